@@ -1670,8 +1670,242 @@ struct GeneralCutQueue {
     int made = 0;  // the slots made for the row: their rays hold the row's shared values
     bool haveTerms = false;  // terms set up for the row
     GeneralCutTerms terms;
+    // Rays of the row frame on a tool of bottom cylinder, column, shank and corner bound alone are
+    // prepared together when the queue is flushed (queued: how many of the first rays wait for
+    // that); the row flags they update are then those of the queue's row.
+    bool together = false;
+    int queued = 0;
+    RowFlags* flags = nullptr;
     GeneralCutQueue() {}
 };
+
+// The chords of one cylinder on the axis for rays 0 .. count - 1 of a row from their quadratics
+// (the lanes' w, C, disc0 and scale; the rest is the row's): per ray 2 with the ends in low and
+// high, 0 where it misses the cylinder, -1 where the quadratic does not decide. The arithmetic is
+// AxisCylinderChordWithTerms's, lane by lane. len: each ray's length (capped), or null for lenAll.
+struct FrameLanes {
+    static const int kRays = GeneralCutQueue::kRays;
+    double w[kRays], C[kRays], disc0[kRays], scale[kRays];
+    double T2, invA, invNz;
+};
+
+void AxisCylinderChordLanes(const FrameLanes& f, int count, const AxisCylinderTerms& terms, const double* len,
+                            double lenAll, bool capped, int* status, double* low, double* high)
+{
+    ToolFrameRay ray{};
+    ray.usable = true;
+    ray.invA = f.invA;
+    ray.invNz = f.invNz;
+    const double T[3] = {0.0, 0.0, f.T2};
+    ray.T = T;
+    for (int i = 0; i < count; i++) {
+        ray.w = f.w[i];
+        ray.C = f.C[i];
+        ray.disc0 = f.disc0[i];
+        ray.scale = f.scale[i];
+        ray.lastDisc = -1.0;
+        double sLow, sHigh;
+        status[i] = AxisCylinderChordWithTerms(ray, terms, len ? len[i] : lenAll, capped, &low[i], &high[i], &sLow,
+                                               &sHigh);
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// AxisCylinderChordLanes four rays at a time: each lane does the scalar routine's operations in its
+// order, and the comparisons are of the same kind (ordered, false for NaN).
+__attribute__((target("avx2"))) void AxisCylinderChordFour(const FrameLanes& f, int count,
+                                                           const AxisCylinderTerms& terms, const double* len,
+                                                           double lenAll, bool capped, int* status, double* low,
+                                                           double* high)
+{
+    const __m256d AR2 = _mm256_set1_pd(terms.AR2), AAh2 = _mm256_set1_pd(terms.AAh2);
+    const __m256d h = _mm256_set1_pd(terms.h), tiny = _mm256_set1_pd(1e-300);
+    const __m256d minusTol = _mm256_set1_pd(-1e-5), tol = _mm256_set1_pd(1e-5);
+    const __m256d invA = _mm256_set1_pd(f.invA), invNz = _mm256_set1_pd(f.invNz), T2 = _mm256_set1_pd(f.T2);
+    const __m256d zero = _mm256_setzero_pd(), sign = _mm256_set1_pd(-0.0);
+    const __m256d cappedMask = _mm256_castsi256_pd(_mm256_set1_epi64x(capped ? -1 : 0));
+    for (int i = 0; i < count; i += 4) {
+        const __m256d C = _mm256_loadu_pd(f.C + i), w = _mm256_loadu_pd(f.w + i);
+        const __m256d L = len ? _mm256_loadu_pd(len + i) : _mm256_set1_pd(lenAll);
+        const __m256d disc = _mm256_add_pd(_mm256_loadu_pd(f.disc0 + i), AR2);
+        const __m256d size =
+            _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(f.scale + i), AR2), AAh2), tiny);
+        const __m256d missed = _mm256_cmp_pd(disc, _mm256_mul_pd(minusTol, size), _CMP_LE_OQ);
+        const __m256d decided = _mm256_cmp_pd(disc, _mm256_mul_pd(tol, size), _CMP_GE_OQ);
+        const __m256d root = _mm256_sqrt_pd(disc);
+        const __m256d up = _mm256_mul_pd(_mm256_sub_pd(root, C), invA);
+        const __m256d down = _mm256_mul_pd(_mm256_sub_pd(_mm256_xor_pd(C, sign), root), invA);
+        const __m256d s0 = _mm256_sub_pd(down, h), s1 = _mm256_sub_pd(up, h);
+        __m256d gone = _mm256_cmp_pd(s1, zero, _CMP_LT_OQ);
+        gone = _mm256_or_pd(gone, _mm256_and_pd(cappedMask, _mm256_cmp_pd(s0, L, _CMP_GT_OQ)));
+        const __m256d base = _mm256_add_pd(T2, _mm256_mul_pd(_mm256_add_pd(h, w), invNz));
+        const __m256d end = _mm256_add_pd(T2, _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(h, L), w), invNz));
+        __m256d t0 = _mm256_add_pd(T2, _mm256_mul_pd(_mm256_add_pd(down, w), invNz));
+        __m256d t1 = _mm256_add_pd(T2, _mm256_mul_pd(_mm256_add_pd(up, w), invNz));
+        const __m256d below0 = _mm256_cmp_pd(s0, zero, _CMP_LT_OQ), below1 = _mm256_cmp_pd(s1, zero, _CMP_LT_OQ);
+        const __m256d past0 = _mm256_andnot_pd(below0, _mm256_and_pd(cappedMask, _mm256_cmp_pd(s0, L, _CMP_GT_OQ)));
+        const __m256d past1 = _mm256_andnot_pd(below1, _mm256_and_pd(cappedMask, _mm256_cmp_pd(s1, L, _CMP_GT_OQ)));
+        t0 = _mm256_blendv_pd(_mm256_blendv_pd(t0, end, past0), base, below0);
+        t1 = _mm256_blendv_pd(_mm256_blendv_pd(t1, end, past1), base, below1);
+        const __m256d swap = _mm256_cmp_pd(t1, t0, _CMP_LT_OQ);
+        _mm256_storeu_pd(low + i, _mm256_blendv_pd(t0, t1, swap));
+        _mm256_storeu_pd(high + i, _mm256_blendv_pd(t1, t0, swap));
+        const int missBits = _mm256_movemask_pd(missed), decidedBits = _mm256_movemask_pd(decided);
+        const int goneBits = _mm256_movemask_pd(gone);
+        for (int k = 0; k < 4; k++) {
+            const int bit = 1 << k;
+            status[i + k] = (missBits & bit) ? 0 : !(decidedBits & bit) ? -1 : (goneBits & bit) ? 0 : 2;
+        }
+    }
+}
+#endif
+
+bool ChordFourLanes()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool available = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return available;
+#else
+    return false;
+#endif
+}
+
+inline void AxisCylinderChords(const FrameLanes& f, int count, const AxisCylinderTerms& terms, const double* len,
+                               double lenAll, bool capped, int* status, double* low, double* high)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (ChordFourLanes()) {
+        AxisCylinderChordFour(f, count, terms, len, lenAll, capped, status, low, high);
+        return;
+    }
+#endif
+    AxisCylinderChordLanes(f, count, terms, len, lenAll, capped, status, low, high);
+}
+
+// Whether the rays of a tool whose row frame serves them may be prepared together: the bottom is
+// the cylinder under the corner, there is no side cone, and the corner bound is solved.
+bool PreparesTogether(const ToolShape& tool, const GeneralCutTerms& terms)
+{
+    const ToolCutGeometry& g = *tool.g;
+    return terms.axis && tool.type != TOOL_OVAL && !(g.bottomConeHeight > 0.0) && g.cornerCentreOffset > 0.0 &&
+           !(g.sideStartRadius < g.maxCuttingRadius) && tool.type != TOOL_TAPER_BALL &&
+           g.sideStartRadius > g.cornerCentreOffset;
+}
+
+// PrepareGeneralCutWith<kRowFrame> for the queue's first rays (queue->queued), each cylinder's
+// chords found for all of them at once; the row flags then decide in ray order which chords count,
+// as they would have ray by ray. A ray whose quadratic does not decide a chord takes the plain
+// routine, as it would alone.
+void PrepareQueuedCuts(const ToolShape& tool, GeneralCutQueue* queue)
+{
+    const int kRays = GeneralCutQueue::kRays;
+    const int count = queue->queued;
+    const GeneralCutTerms& terms = queue->terms;
+    const ToolFrameAxis& k = *terms.axis;
+    const RayContext& first = queue->cuts[0].ray;
+    const DexelSweepState* st = first.state;
+    const ToolCutGeometry& g = *tool.g;
+    const double* n = st->axisVector;
+    const double* T = st->basePoint;
+    FrameLanes f;
+    f.T2 = T[2];
+    f.invA = k.invA;
+    f.invNz = k.invNz;
+    const double dy = T[1] - first.c2;
+    for (int i = 0; i < kRays; i++) {
+        // SetUpToolFrameRayOnAxis's arithmetic (the lanes past count are never read).
+        const double dx = T[0] - (i < count ? queue->cuts[i].ray.c1 : T[0]);
+        const double w = n[0] * dx + n[1] * dy;
+        const double C = w * k.Cfactor;
+        const double G = dx * dx + dy * dy + w * w * k.invNz2;
+        f.w[i] = w;
+        f.C[i] = C;
+        f.disc0[i] = C * C - k.A * G;
+        f.scale[i] = C * C + k.A * G;
+    }
+    // The column as ColumnChord takes it.
+    bool columnMet = true, columnCapped = true;
+    double columnLen = 0.0;
+    if (g.cuttingTopRadius > g.neckRadius) {
+        columnMet = g.sideEndHeight < tool.L2;
+        columnLen = tool.L2 - g.sideEndHeight;
+    } else if (g.cuttingTopRadius != g.shankRadius) {
+        columnMet = g.sideEndHeight < tool.h;
+        columnLen = tool.h - g.sideEndHeight;
+    } else {
+        columnCapped = false;
+    }
+    int bottom[kRays], column[kRays], shank[kRays], bound[kRays];
+    double bottomLow[kRays], bottomHigh[kRays], columnLow[kRays], columnHigh[kRays];
+    double shankLow[kRays], shankHigh[kRays], boundLow[kRays], boundHigh[kRays], boundLen[kRays];
+    AxisCylinderChords(f, count, terms.bottom, nullptr, g.cornerCentreHeight, true, bottom, bottomLow, bottomHigh);
+    if (columnMet)
+        AxisCylinderChords(f, count, terms.column, nullptr, columnLen, columnCapped, column, columnLow, columnHigh);
+    if (g.hasShank)
+        AxisCylinderChords(f, count, terms.shank, nullptr, 0.0, false, shank, shankLow, shankHigh);
+    RowFlags* flags = queue->flags;
+    for (int i = 0; i < count; i++) {
+        GeneralCut* cut = &queue->cuts[i];
+        const RayContext& ray = cut->ray;
+        cut->torus = false;
+        bool hull = bottom[i] == 2;
+        double low = hull ? bottomLow[i] : 0.0, high = hull ? bottomHigh[i] : 0.0;
+        if (bottom[i] < 0)
+            hull = AxisCylinderChord(nullptr, st->basePoint, n, g.bottomEdgeRadius, g.cornerCentreHeight, true, ray,
+                                     &low, &high);
+        cut->hull = hull;
+        cut->low = low;
+        cut->high = high;
+        bool haveColumn = false, haveShank = false;
+        cut->column[0] = cut->column[1] = cut->shank[0] = cut->shank[1] = 0.0;
+        if (flags->column != 1) {
+            if (columnMet) {
+                haveColumn = column[i] == 2;
+                if (haveColumn) cut->column[0] = columnLow[i], cut->column[1] = columnHigh[i];
+                if (column[i] < 0)
+                    haveColumn = AxisCylinderChord(nullptr, st->sideEndPoint, n, g_CutBoundRadius, columnLen,
+                                                   columnCapped, ray, &cut->column[0], &cut->column[1]);
+            }
+            UpdateRowFlag(&flags->column, haveColumn);
+        }
+        if (g.hasShank && flags->shank != 1) {
+            haveShank = shank[i] == 2;
+            if (haveShank) cut->shank[0] = shankLow[i], cut->shank[1] = shankHigh[i];
+            if (shank[i] < 0)
+                haveShank = AxisCylinderChord(nullptr, st->shankBasePoint, n, g.shankRadius, 0.0, false, ray,
+                                              &cut->shank[0], &cut->shank[1]);
+            UpdateRowFlag(&flags->shank, haveShank);
+        }
+        cut->haveColumn = haveColumn;
+        cut->haveShank = haveShank;
+        boundLen[i] = haveColumn ? tool.cornerBoundHeight : 2.0 * g.cornerRadius;
+    }
+    for (int i = count; i < kRays; i++) boundLen[i] = 0.0;
+    AxisCylinderChords(f, count, terms.bound, boundLen, 0.0, true, bound, boundLow, boundHigh);
+    int torusCount = 0;
+    for (int i = 0; i < count; i++) {
+        GeneralCut* cut = &queue->cuts[i];
+        double t[2] = {boundLow[i], boundHigh[i]};
+        bool met = bound[i] == 2;
+        if (bound[i] < 0)
+            met = AxisCylinderChord(nullptr, st->cornerBasePoint, n, g.bottomEdgeRadius + g.cornerRadius,
+                                    boundLen[i], true, cut->ray, &t[0], &t[1]);
+        if (!met) continue;
+        double least = HUGE_VAL, most = -HUGE_VAL;
+        if (cut->hull) least = cut->low, most = cut->high;
+        if (cut->haveColumn) least = std::min(least, cut->column[0]), most = std::max(most, cut->column[1]);
+        cut->torusStretches.count = 0;
+        cut->torus = (t[0] < least || t[1] > most) &&
+                     TorusMayMeetMaterial(cut->ray, t, least, most, cut->haveShank ? 2 : 0, n, g.bottomEdgeRadius,
+                                          g.cornerRadius, &cut->torusStretches) != 0;
+        torusCount += cut->torus;
+    }
+    queue->torusCount += torusCount;
+    queue->queued = 0;
+}
 
 // Makes the queued cuts in order, with the torus hulls of the rays that need them found together:
 // first the stretches that may spare rays the torus are tested together, then the torus is solved
@@ -1683,6 +1917,7 @@ void FlushGeneralCuts(const ToolShape& tool, GeneralCutQueue* queue)
     bool clear[2 * kRays];
     double hull[kRays][2];
     int found[kRays];
+    if (queue->queued > 0) PrepareQueuedCuts(tool, queue);
     const DexelSweepState* st = queue->cuts[0].ray.state;
     const double Rc = tool.g->bottomEdgeRadius, Rt = tool.g->cornerRadius;
     int m = 0;
@@ -1741,8 +1976,13 @@ void QueueGeneralCut(const ToolShape& tool, const RayContext& ray, RowFlags* fla
 {
     if (!queue->haveTerms) {
         SetUpGeneralCutTerms(tool, ray, &queue->terms);
+        queue->together = PreparesTogether(tool, queue->terms);
         queue->haveTerms = true;
     }
+    // Rays prepared together wait in the queue; a ray prepared alone follows them only once they
+    // are cut, and the other way round, so the row flags see the rays in order.
+    const bool together = queue->together && ray.frameAxis == queue->terms.axis;
+    if (queue->count > 0 && together != (queue->queued > 0)) FlushGeneralCuts(tool, queue);
     // The ray's record is kept in its slot: a slot made for the row already holds what every ray
     // of the row shares, so only the values that differ from ray to ray are set.
     GeneralCut* cut;
@@ -1760,9 +2000,14 @@ void QueueGeneralCut(const ToolShape& tool, const RayContext& ray, RowFlags* fla
         cut->ray = ray;
         queue->made = queue->count;
     }
-    // Prepared from the caller's record, which no store into the slot can change.
-    PrepareGeneralCut(tool, ray, flags, cut, &queue->terms);
-    queue->torusCount += cut->torus;
+    if (together) {
+        queue->queued = queue->count;
+        queue->flags = flags;
+    } else {
+        // Prepared from the caller's record, which no store into the slot can change.
+        PrepareGeneralCut(tool, ray, flags, cut, &queue->terms);
+        queue->torusCount += cut->torus;
+    }
     if (queue->count == GeneralCutQueue::kRays || queue->torusCount == GeneralCutQueue::kTorusRays)
         FlushGeneralCuts(tool, queue);
 }
