@@ -1760,6 +1760,10 @@ __attribute__((target("avx2"))) void AxisCylinderChordFour(const FrameLanes& f, 
 }
 #endif
 
+// The chords four rays at a time where the processor allows it (unless a test asked for one ray
+// after the other).
+bool s_ChordsOneByOne = false;
+
 bool ChordFourLanes()
 {
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -1767,7 +1771,7 @@ bool ChordFourLanes()
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
     }();
-    return available;
+    return available && !s_ChordsOneByOne;
 #else
     return false;
 #endif
@@ -4433,6 +4437,11 @@ void ReleaseCutScratches()
 void SetCutSummaryPairsOnlyForTest(bool pairsOnly)
 {
     s_SummaryPairsOnly = pairsOnly;
+}
+
+void SetCutChordsOneByOneForTest(bool oneByOne)
+{
+    s_ChordsOneByOne = oneByOne;
 }
 
 const float* GetZTopSummaryForTest(const WorkModel* work)

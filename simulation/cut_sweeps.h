@@ -41,6 +41,10 @@ const float* GetZTopSummaryForTest(const WorkModel* work);
 // With pairsOnly the kernel tests the summary two rays at a time even where it could four (whose
 // results must be the same). For tests.
 void SetCutSummaryPairsOnlyForTest(bool pairsOnly);
+// With oneByOne the kernel finds the cylinder chords of the rays a general tool's row prepares
+// together one ray after the other even where it could four at a time (whose results must be the
+// same). For tests.
+void SetCutChordsOneByOneForTest(bool oneByOne);
 // The kernel's known empty stretches of the work's X-rays (family 0) or Y-rays (family 1): per ray
 // a low and a high float bounding a stretch without material (low > high where none is known), or
 // null when they do not describe the family's current rays. For tests.

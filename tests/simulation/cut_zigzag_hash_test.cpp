@@ -12,6 +12,7 @@
 #include <iomanip>
 #include <ostream>
 
+#include "simulation/cut_sweeps.h"
 #include "tests/simulation/cut_test_support.h"
 
 namespace {
@@ -124,6 +125,26 @@ TEST_P(CutZigZagHash, RaysAndVolumeMatchTheRecordedOnesOnAnyThreadCount)
 }
 
 INSTANTIATE_TEST_SUITE_P(ZigZags, CutZigZagHash, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ZigZagCase>& info) { return info.param.name; });
+
+class CutZigZagHashOneByOne : public CutZigZagHash {
+protected:
+    void TearDown() override
+    {
+        SetCutChordsOneByOneForTest(false);
+        CutZigZagHash::TearDown();
+    }
+};
+
+TEST_P(CutZigZagHashOneByOne, ChordsOfOneRayAfterTheOtherCutTheRecordedRays)
+{
+    // The tilted bulls' rows find their cylinder chords four rays at a time where the processor
+    // can: one ray after the other they must cut the same.
+    SetCutChordsOneByOneForTest(true);
+    ExpectRecordedCuts(GetParam(), {1}, CutZigZag);
+}
+
+INSTANTIATE_TEST_SUITE_P(ZigZags, CutZigZagHashOneByOne, ::testing::Values(kCases[3], kCases[7]),
                          [](const ::testing::TestParamInfo<ZigZagCase>& info) { return info.param.name; });
 
 // Crossed zig-zags of a D2 tool whose grooves stay apart: rows along X 6 apart and 3 deep, then
