@@ -1680,18 +1680,24 @@ struct GeneralCutQueue {
 };
 
 // The chords of one cylinder on the axis for rays 0 .. count - 1 of a row from their quadratics
-// (the lanes' w, C, disc0 and scale; the rest is the row's): per ray 2 with the ends in low and
-// high, 0 where it misses the cylinder, -1 where the quadratic does not decide. The arithmetic is
-// AxisCylinderChordWithTerms's, lane by lane. len: each ray's length (capped), or null for lenAll.
+// (the lanes' w, C, disc0 and scale; the rest is the row's): bit i of met set where ray i meets
+// the cylinder, with the ends in low[i] and high[i], bit i of open where the quadratic does not
+// decide. The arithmetic is AxisCylinderChordWithTerms's, lane by lane. len: each ray's length
+// (capped), or null for lenAll.
+struct ChordBits {
+    unsigned met, open;
+};
+
 struct FrameLanes {
     static const int kRays = GeneralCutQueue::kRays;
     double w[kRays], C[kRays], disc0[kRays], scale[kRays];
     double T2, invA, invNz;
 };
 
-void AxisCylinderChordLanes(const FrameLanes& f, int count, const AxisCylinderTerms& terms, const double* len,
-                            double lenAll, bool capped, int* status, double* low, double* high)
+ChordBits AxisCylinderChordLanes(const FrameLanes& f, int count, const AxisCylinderTerms& terms, const double* len,
+                                 double lenAll, bool capped, double* low, double* high)
 {
+    ChordBits bits{0, 0};
     ToolFrameRay ray{};
     ray.usable = true;
     ray.invA = f.invA;
@@ -1705,19 +1711,23 @@ void AxisCylinderChordLanes(const FrameLanes& f, int count, const AxisCylinderTe
         ray.scale = f.scale[i];
         ray.lastDisc = -1.0;
         double sLow, sHigh;
-        status[i] = AxisCylinderChordWithTerms(ray, terms, len ? len[i] : lenAll, capped, &low[i], &high[i], &sLow,
-                                               &sHigh);
+        const int status = AxisCylinderChordWithTerms(ray, terms, len ? len[i] : lenAll, capped, &low[i], &high[i],
+                                                      &sLow, &sHigh);
+        bits.met |= unsigned(status == 2) << i;
+        bits.open |= unsigned(status < 0) << i;
     }
+    return bits;
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // AxisCylinderChordLanes four rays at a time: each lane does the scalar routine's operations in its
 // order, and the comparisons are of the same kind (ordered, false for NaN).
-__attribute__((target("avx2"))) void AxisCylinderChordFour(const FrameLanes& f, int count,
-                                                           const AxisCylinderTerms& terms, const double* len,
-                                                           double lenAll, bool capped, int* status, double* low,
-                                                           double* high)
+__attribute__((target("avx2"))) ChordBits AxisCylinderChordFour(const FrameLanes& f, int count,
+                                                                const AxisCylinderTerms& terms, const double* len,
+                                                                double lenAll, bool capped, double* low,
+                                                                double* high)
 {
+    ChordBits bits{0, 0};
     const __m256d AR2 = _mm256_set1_pd(terms.AR2), AAh2 = _mm256_set1_pd(terms.AAh2);
     const __m256d h = _mm256_set1_pd(terms.h), tiny = _mm256_set1_pd(1e-300);
     const __m256d minusTol = _mm256_set1_pd(-1e-5), tol = _mm256_set1_pd(1e-5);
@@ -1750,13 +1760,12 @@ __attribute__((target("avx2"))) void AxisCylinderChordFour(const FrameLanes& f, 
         const __m256d swap = _mm256_cmp_pd(t1, t0, _CMP_LT_OQ);
         _mm256_storeu_pd(low + i, _mm256_blendv_pd(t0, t1, swap));
         _mm256_storeu_pd(high + i, _mm256_blendv_pd(t1, t0, swap));
-        const int missBits = _mm256_movemask_pd(missed), decidedBits = _mm256_movemask_pd(decided);
-        const int goneBits = _mm256_movemask_pd(gone);
-        for (int k = 0; k < 4; k++) {
-            const int bit = 1 << k;
-            status[i + k] = (missBits & bit) ? 0 : !(decidedBits & bit) ? -1 : (goneBits & bit) ? 0 : 2;
-        }
+        const unsigned missBits = _mm256_movemask_pd(missed), decidedBits = _mm256_movemask_pd(decided);
+        const unsigned goneBits = _mm256_movemask_pd(gone);
+        bits.met |= (decidedBits & ~missBits & ~goneBits) << i;
+        bits.open |= (~decidedBits & ~missBits & 15u) << i;
     }
+    return bits;
 }
 #endif
 
@@ -1777,16 +1786,13 @@ bool ChordFourLanes()
 #endif
 }
 
-inline void AxisCylinderChords(const FrameLanes& f, int count, const AxisCylinderTerms& terms, const double* len,
-                               double lenAll, bool capped, int* status, double* low, double* high)
+inline ChordBits AxisCylinderChords(const FrameLanes& f, int count, const AxisCylinderTerms& terms,
+                                    const double* len, double lenAll, bool capped, double* low, double* high)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (ChordFourLanes()) {
-        AxisCylinderChordFour(f, count, terms, len, lenAll, capped, status, low, high);
-        return;
-    }
+    if (ChordFourLanes()) return AxisCylinderChordFour(f, count, terms, len, lenAll, capped, low, high);
 #endif
-    AxisCylinderChordLanes(f, count, terms, len, lenAll, capped, status, low, high);
+    return AxisCylinderChordLanes(f, count, terms, len, lenAll, capped, low, high);
 }
 
 // Whether the rays of a tool whose row frame serves them may be prepared together: the bottom is
@@ -1842,22 +1848,23 @@ void PrepareQueuedCuts(const ToolShape& tool, GeneralCutQueue* queue)
     } else {
         columnCapped = false;
     }
-    int bottom[kRays], column[kRays], shank[kRays], bound[kRays];
+    ChordBits column{0, 0}, shank{0, 0};
     double bottomLow[kRays], bottomHigh[kRays], columnLow[kRays], columnHigh[kRays];
     double shankLow[kRays], shankHigh[kRays], boundLow[kRays], boundHigh[kRays], boundLen[kRays];
-    AxisCylinderChords(f, count, terms.bottom, nullptr, g.cornerCentreHeight, true, bottom, bottomLow, bottomHigh);
+    const ChordBits bottom =
+        AxisCylinderChords(f, count, terms.bottom, nullptr, g.cornerCentreHeight, true, bottomLow, bottomHigh);
     if (columnMet)
-        AxisCylinderChords(f, count, terms.column, nullptr, columnLen, columnCapped, column, columnLow, columnHigh);
-    if (g.hasShank)
-        AxisCylinderChords(f, count, terms.shank, nullptr, 0.0, false, shank, shankLow, shankHigh);
+        column = AxisCylinderChords(f, count, terms.column, nullptr, columnLen, columnCapped, columnLow, columnHigh);
+    if (g.hasShank) shank = AxisCylinderChords(f, count, terms.shank, nullptr, 0.0, false, shankLow, shankHigh);
     RowFlags* flags = queue->flags;
     for (int i = 0; i < count; i++) {
         GeneralCut* cut = &queue->cuts[i];
         const RayContext& ray = cut->ray;
         cut->torus = false;
-        bool hull = bottom[i] == 2;
+        const unsigned bit = 1u << i;
+        bool hull = (bottom.met & bit) != 0;
         double low = hull ? bottomLow[i] : 0.0, high = hull ? bottomHigh[i] : 0.0;
-        if (bottom[i] < 0)
+        if (bottom.open & bit)
             hull = AxisCylinderChord(nullptr, st->basePoint, n, g.bottomEdgeRadius, g.cornerCentreHeight, true, ray,
                                      &low, &high);
         cut->hull = hull;
@@ -1867,18 +1874,18 @@ void PrepareQueuedCuts(const ToolShape& tool, GeneralCutQueue* queue)
         cut->column[0] = cut->column[1] = cut->shank[0] = cut->shank[1] = 0.0;
         if (flags->column != 1) {
             if (columnMet) {
-                haveColumn = column[i] == 2;
+                haveColumn = (column.met & bit) != 0;
                 if (haveColumn) cut->column[0] = columnLow[i], cut->column[1] = columnHigh[i];
-                if (column[i] < 0)
+                if (column.open & bit)
                     haveColumn = AxisCylinderChord(nullptr, st->sideEndPoint, n, g_CutBoundRadius, columnLen,
                                                    columnCapped, ray, &cut->column[0], &cut->column[1]);
             }
             UpdateRowFlag(&flags->column, haveColumn);
         }
         if (g.hasShank && flags->shank != 1) {
-            haveShank = shank[i] == 2;
+            haveShank = (shank.met & bit) != 0;
             if (haveShank) cut->shank[0] = shankLow[i], cut->shank[1] = shankHigh[i];
-            if (shank[i] < 0)
+            if (shank.open & bit)
                 haveShank = AxisCylinderChord(nullptr, st->shankBasePoint, n, g.shankRadius, 0.0, false, ray,
                                               &cut->shank[0], &cut->shank[1]);
             UpdateRowFlag(&flags->shank, haveShank);
@@ -1888,13 +1895,14 @@ void PrepareQueuedCuts(const ToolShape& tool, GeneralCutQueue* queue)
         boundLen[i] = haveColumn ? tool.cornerBoundHeight : 2.0 * g.cornerRadius;
     }
     for (int i = count; i < kRays; i++) boundLen[i] = 0.0;
-    AxisCylinderChords(f, count, terms.bound, boundLen, 0.0, true, bound, boundLow, boundHigh);
+    const ChordBits bound = AxisCylinderChords(f, count, terms.bound, boundLen, 0.0, true, boundLow, boundHigh);
     int torusCount = 0;
     for (int i = 0; i < count; i++) {
         GeneralCut* cut = &queue->cuts[i];
         double t[2] = {boundLow[i], boundHigh[i]};
-        bool met = bound[i] == 2;
-        if (bound[i] < 0)
+        const unsigned bit = 1u << i;
+        bool met = (bound.met & bit) != 0;
+        if (bound.open & bit)
             met = AxisCylinderChord(nullptr, st->cornerBasePoint, n, g.bottomEdgeRadius + g.cornerRadius,
                                     boundLen[i], true, cut->ray, &t[0], &t[1]);
         if (!met) continue;
