@@ -1408,22 +1408,24 @@ int TorusMayMeetMaterial(const RayContext& ray, const double t[2], double low, d
         return -1;
     }
     int k = 0;
-    int atLow = -1;  // FindFirstMaterialExitAbove(material, count, low) where found
+    int known = -1;  // FindFirstMaterialExitAbove(material, count, at) where searched
+    double at = 0.0;
     const double start = t[0] - kMargin;
     if (start < low && low > lowest && start < highest) {
         const int i = FindFirstMaterialExitAbove(material, count, start);
+        known = i, at = start;
         if (i < count && material[i] < low) {
             if (!provable) return 1;
             // The last material before low: the interval across low, or else the last one ending below it.
             const int j = FindFirstMaterialExitAboveFrom(material, count, low, start, i);
             const double last = j < count && material[j] < low ? low : material[j - 1];
             stretches->from[k] = start, stretches->to[k++] = last + kMargin;
-            atLow = j;
+            known = j, at = low;
         }
     }
     const double end = t[1] + kMargin;
     if (high < end && end > lowest && high < highest) {
-        const int j = atLow >= 0 ? FindFirstMaterialExitAboveFrom(material, count, high, low, atLow)
+        const int j = known >= 0 ? FindFirstMaterialExitAboveFrom(material, count, high, at, known)
                                  : FindFirstMaterialExitAbove(material, count, high);
         if (j < count && material[j] < end) {
             if (!provable) return 1;
