@@ -1383,7 +1383,10 @@ int TorusMayMeetMaterial(const RayContext& ray, const double t[2], double low, d
     const DexelDirectionBlock* b = ray.block;
     const int count = b->counts[ray.index];
     if (count == 0) return 0;
-    const bool provable = std::fabs(n[2]) >= 0.1 && !(n[0] == 0.0 && n[1] == 0.0) && Rt > 0.0 && Rc > 0.0;
+    // Whether a stretch can be shown clear of the torus for this axis, asked only where it matters.
+    const auto provable = [n, Rc, Rt] {
+        return std::fabs(n[2]) >= 0.1 && !(n[0] == 0.0 && n[1] == 0.0) && Rt > 0.0 && Rc > 0.0;
+    };
     const double* material = GetDexelEndsPointer(ray.index, b->capacity, b->counts, b->ends);
     // Each search below gives both whether material lies in a stretch (as MaterialBetween) and the
     // index the stretch's end is then found from, so no interval is searched for twice.
@@ -1397,7 +1400,7 @@ int TorusMayMeetMaterial(const RayContext& ray, const double t[2], double low, d
         if (!(from < to) || !(to > lowest) || !(from < highest)) return 0;
         const int i = FindFirstMaterialExitAbove(material, count, from);
         if (!(i < count && material[i] < to)) return 0;
-        if (!provable) return 1;
+        if (!provable()) return 1;
         const double first = std::max(material[i], from);
         const int j = FindFirstMaterialExitAboveFrom(material, count, to, from, i);
         const double last = j < count && material[j] < to ? to : material[j - 1];
@@ -1415,7 +1418,7 @@ int TorusMayMeetMaterial(const RayContext& ray, const double t[2], double low, d
         const int i = FindFirstMaterialExitAbove(material, count, start);
         known = i, at = start;
         if (i < count && material[i] < low) {
-            if (!provable) return 1;
+            if (!provable()) return 1;
             // The last material before low: the interval across low, or else the last one ending below it.
             const int j = FindFirstMaterialExitAboveFrom(material, count, low, start, i);
             const double last = j < count && material[j] < low ? low : material[j - 1];
@@ -1428,7 +1431,7 @@ int TorusMayMeetMaterial(const RayContext& ray, const double t[2], double low, d
         const int j = known >= 0 ? FindFirstMaterialExitAboveFrom(material, count, high, at, known)
                                  : FindFirstMaterialExitAbove(material, count, high);
         if (j < count && material[j] < end) {
-            if (!provable) return 1;
+            if (!provable()) return 1;
             const double first = std::max(material[j], high);
             stretches->from[k] = first - kMargin, stretches->to[k++] = end;
         }
