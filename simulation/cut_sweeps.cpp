@@ -1383,19 +1383,26 @@ int TorusMayMeetMaterial(const RayContext& ray, const double t[2], double low, d
     const DexelDirectionBlock* b = ray.block;
     const int count = b->counts[ray.index];
     if (count == 0) return 0;
-    const bool provable = std::fabs(n[2]) >= 0.1 && !(n[0] == 0.0 && n[1] == 0.0) && Rt > 0.0 && Rc > 0.0;
+    // Whether a stretch can be shown clear of the torus for this axis, asked only where it matters.
+    const auto provable = [n, Rc, Rt] {
+        return std::fabs(n[2]) >= 0.1 && !(n[0] == 0.0 && n[1] == 0.0) && Rt > 0.0 && Rc > 0.0;
+    };
     const double* material = GetDexelEndsPointer(ray.index, b->capacity, b->counts, b->ends);
+    // Each search below gives both whether material lies in a stretch (as MaterialBetween) and the
+    // index the stretch's end is then found from, so no interval is searched for twice.
+    const double lowest = material[0], highest = material[count - 1];
     if (low > high) {
         // No other solid: the torus's hull is all the ray loses. It removes nothing where the torus
         // stays off the ray from the margin before the first material in the chord up to the
         // chord's end (its last crossing then lies before all of it), or from the chord's start up
         // to the margin past the last material.
         const double from = t[0] - kMargin, to = t[1] + kMargin;
-        if (!MaterialBetween(material, count, from, to)) return 0;
-        if (!provable) return 1;
+        if (!(from < to) || !(to > lowest) || !(from < highest)) return 0;
         const int i = FindFirstMaterialExitAbove(material, count, from);
+        if (!(i < count && material[i] < to)) return 0;
+        if (!provable()) return 1;
         const double first = std::max(material[i], from);
-        const int j = FindFirstMaterialExitAbove(material, count, to);
+        const int j = FindFirstMaterialExitAboveFrom(material, count, to, from, i);
         const double last = j < count && material[j] < to ? to : material[j - 1];
         stretches->count = 2;
         stretches->anyClear = true;
@@ -1404,18 +1411,30 @@ int TorusMayMeetMaterial(const RayContext& ray, const double t[2], double low, d
         return -1;
     }
     int k = 0;
-    if (MaterialBetween(material, count, t[0] - kMargin, low)) {
-        if (!provable) return 1;
-        // The last material before low: the interval across low, or else the last one ending below it.
-        const int j = FindFirstMaterialExitAbove(material, count, low);
-        const double last = j < count && material[j] < low ? low : material[j - 1];
-        stretches->from[k] = t[0] - kMargin, stretches->to[k++] = last + kMargin;
+    int known = -1;  // FindFirstMaterialExitAbove(material, count, at) where searched
+    double at = 0.0;
+    const double start = t[0] - kMargin;
+    if (start < low && low > lowest && start < highest) {
+        const int i = FindFirstMaterialExitAbove(material, count, start);
+        known = i, at = start;
+        if (i < count && material[i] < low) {
+            if (!provable()) return 1;
+            // The last material before low: the interval across low, or else the last one ending below it.
+            const int j = FindFirstMaterialExitAboveFrom(material, count, low, start, i);
+            const double last = j < count && material[j] < low ? low : material[j - 1];
+            stretches->from[k] = start, stretches->to[k++] = last + kMargin;
+            known = j, at = low;
+        }
     }
-    if (MaterialBetween(material, count, high, t[1] + kMargin)) {
-        if (!provable) return 1;
-        const int j = FindFirstMaterialExitAbove(material, count, high);
-        const double first = std::max(material[j], high);
-        stretches->from[k] = first - kMargin, stretches->to[k++] = t[1] + kMargin;
+    const double end = t[1] + kMargin;
+    if (high < end && end > lowest && high < highest) {
+        const int j = known >= 0 ? FindFirstMaterialExitAboveFrom(material, count, high, at, known)
+                                 : FindFirstMaterialExitAbove(material, count, high);
+        if (j < count && material[j] < end) {
+            if (!provable()) return 1;
+            const double first = std::max(material[j], high);
+            stretches->from[k] = first - kMargin, stretches->to[k++] = end;
+        }
     }
     if (k == 0) return 0;
     stretches->count = k;
