@@ -1689,11 +1689,20 @@ void FlushGeneralCuts(const ToolShape& tool, GeneralCutQueue* queue)
     for (int i = 0; i < queue->count; i++) {
         const GeneralCut& cut = queue->cuts[i];
         if (!cut.torus) continue;
-        for (int k = 0; k < cut.torusStretches.count; k++) {
+        // At most two stretches a ray, written one by one: a loop over them is made into calls
+        // that copy one or two values.
+        const TorusStretches& s = cut.torusStretches;
+        if (s.count > 0) {
             c1[m] = cut.ray.c1;
             c2[m] = cut.ray.c2;
-            from[m] = cut.torusStretches.from[k];
-            to[m++] = cut.torusStretches.to[k];
+            from[m] = s.from[0];
+            to[m++] = s.to[0];
+        }
+        if (s.count > 1) {
+            c1[m] = cut.ray.c1;
+            c2[m] = cut.ray.c2;
+            from[m] = s.from[1];
+            to[m++] = s.to[1];
         }
     }
     if (m > 0) TorusClearOfRayStretches(st->cornerBasePoint, st->axisVector, Rc, Rt, m, c1, c2, from, to, clear);
