@@ -565,9 +565,11 @@ struct BodyCutConstants {
     bool heightCheck, chipCheck;
     int32_t lineTag[2];
     double band;
+    double heightFactor;  // the tip plane's factor along the rays (of one ray axis)
 };
 
-inline void ReadBodyCutConstants(BodyCutConstants* c)
+// The settings for rays along rayAxis.
+inline void ReadBodyCutConstants(int rayAxis, BodyCutConstants* c)
 {
     c->cutColour[0] = t_CutColour[0];
     c->cutColour[1] = t_CutColour[1];
@@ -579,6 +581,7 @@ inline void ReadBodyCutConstants(BodyCutConstants* c)
     c->lineTag[0] = t_CutLineTag[0];
     c->lineTag[1] = t_CutLineTag[1];
     c->band = g_ToolAxisPlane[5];
+    c->heightFactor = g_ToolAxisPlane[rayAxis];
 }
 
 // ChooseBodyEndColour with the settings read before.
@@ -586,7 +589,8 @@ inline uint8_t ChooseBodyEndColourWith(const BodyCutConstants& c, const RayConte
 {
     if (!c.feed) return c.cutColour[side];
     uint8_t colour = c.penAttribute;
-    if (c.bandTest && HeightAboveTip(ray.block->rayAxis, ray.plane, t) > c.band) colour |= 1;
+    // HeightAboveTip with the factor read before.
+    if (c.bandTest && std::fabs(c.heightFactor * t + ray.plane) > c.band) colour |= 1;
     return colour;
 }
 
@@ -1011,7 +1015,7 @@ inline int CutOneIntervalInPlace(const RayContext& ray, double t0, double t1, Bo
     if (!(coversGap || coversExit || coversEntry) || n > DEXEL_MAX_ENDS) return -1;
     // The settings of a run of rays where the caller read them, else read here before any store.
     BodyCutConstants read;
-    if (!held) ReadBodyCutConstants(&read);
+    if (!held) ReadBodyCutConstants(b->rayAxis, &read);
     const BodyCutConstants& c = held ? *held : read;
     // A trim stores the colour of the one end it moves: only that end's colour is chosen.
     uint8_t colour[2];
@@ -1955,11 +1959,20 @@ void FlushGeneralCuts(const ToolShape& tool, GeneralCutQueue* queue)
     for (int i = 0; i < queue->count; i++) {
         const GeneralCut& cut = queue->cuts[i];
         if (!cut.torus) continue;
-        for (int k = 0; k < cut.torusStretches.count; k++) {
+        // At most two stretches a ray, written one by one: a loop over them is made into calls
+        // that copy one or two values.
+        const TorusStretches& s = cut.torusStretches;
+        if (s.count > 0) {
             c1[m] = cut.ray.c1;
             c2[m] = cut.ray.c2;
-            from[m] = cut.torusStretches.from[k];
-            to[m++] = cut.torusStretches.to[k];
+            from[m] = s.from[0];
+            to[m++] = s.to[0];
+        }
+        if (s.count > 1) {
+            c1[m] = cut.ray.c1;
+            c2[m] = cut.ray.c2;
+            from[m] = s.from[1];
+            to[m++] = s.to[1];
         }
     }
     if (m > 0) TorusClearOfRayStretches(st->cornerBasePoint, st->axisVector, Rc, Rt, m, c1, c2, from, to, clear);
@@ -1986,8 +1999,9 @@ void FlushGeneralCuts(const ToolShape& tool, GeneralCutQueue* queue)
     }
     if (m > 0)
         IntersectLinesWithTorusHullInBound(st->cornerBasePoint, st->axisVector, Rc, Rt, m, c1, c2, true, hull, found);
+    // The queued rays are of one row.
     BodyCutConstants constants;
-    ReadBodyCutConstants(&constants);
+    ReadBodyCutConstants(queue->cuts[0].ray.block->rayAxis, &constants);
     m = 0;
     for (int i = 0; i < queue->count; i++) {
         GeneralCut* cut = &queue->cuts[i];
