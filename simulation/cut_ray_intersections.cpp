@@ -1087,17 +1087,26 @@ bool s_TorusPairsOnly = false;
 bool TorusFourLanes()
 {
 #if defined(QUMBRA_TORUS_FOUR_LANES)
-    static const bool available = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return available && !s_TorusPairsOnly;
+    return ProcessorHasAvx2() && !s_TorusPairsOnly;
 #else
     return false;
 #endif
 }
 
 }  // namespace
+
+bool ProcessorHasAvx2()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool available = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return available;
+#else
+    return false;
+#endif
+}
 
 void IntersectLinesWithTorusHullInBound(const double B[3], const double n[3], double Rc, double Rt, int rayCount,
                                         const double c1[], const double c2[], bool boundMet, double t[][2],

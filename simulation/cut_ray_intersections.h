@@ -43,6 +43,8 @@ void IntersectLinesWithTorusHullInBound(const double B[3], const double n[3], do
 // Makes IntersectLinesWithTorusHullInBound solve two rays at a time even where the processor could
 // take four (for tests comparing the two).
 void SetTorusPairsOnlyForTest(bool pairsOnly);
+// Whether the processor runs AVX2, which the four-lane paths of the cut need (found once).
+bool ProcessorHasAvx2();
 // True when the ray provably has no point inside the torus for ray coordinates ta to tb (a bound of
 // the torus quartic from ta's end stays positive over the stretch); false where that is not shown,
 // and always for an axis with |nz| < 0.1 or along the ray.

@@ -1798,15 +1798,7 @@ bool s_ChordsOneByOne = false;
 
 bool ChordFourLanes()
 {
-#if defined(__x86_64__) && defined(__GNUC__)
-    static const bool available = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return available && !s_ChordsOneByOne;
-#else
-    return false;
-#endif
+    return ProcessorHasAvx2() && !s_ChordsOneByOne;
 }
 
 inline ChordBits AxisCylinderChords(const FrameLanes& f, int count, const AxisCylinderTerms& terms,
@@ -3548,15 +3540,7 @@ bool s_SummaryPairsOnly = false;
 
 bool SummaryFourLanes()
 {
-#if defined(__x86_64__) && defined(__GNUC__)
-    static const bool available = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return available && !s_SummaryPairsOnly;
-#else
-    return false;
-#endif
+    return ProcessorHasAvx2() && !s_SummaryPairsOnly;
 }
 
 // One row of Z-rays under a ball along +Z, with the summary of the rays' tops: only the rays the
