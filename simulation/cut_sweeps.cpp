@@ -1475,6 +1475,21 @@ inline bool AxisCylinderChord(const ToolFrameRay* frame, const double B[3], cons
     return true;
 }
 
+// The column above base height H: whether the tool has one, capped at the neck or the top of the
+// cutting part (capped, of length len) or open up the shank.
+struct ColumnExtent {
+    bool present, capped;
+    double len;
+};
+
+inline ColumnExtent GetColumnExtent(const ToolShape& tool, double H)
+{
+    const ToolCutGeometry& g = *tool.g;
+    if (g.cuttingTopRadius > g.neckRadius) return ColumnExtent{H < tool.L2, true, tool.L2 - H};
+    if (g.cuttingTopRadius != g.shankRadius) return ColumnExtent{H < tool.h, true, tool.h - H};
+    return ColumnExtent{true, false, 0.0};
+}
+
 // IntersectColumn's chord through AxisCylinderChord (terms: the column's for the frame, or null).
 #if defined(__GNUC__)
 __attribute__((always_inline))
@@ -1482,17 +1497,26 @@ __attribute__((always_inline))
 inline bool ColumnChord(const ToolShape& tool, const RayContext& ray, const ToolFrameRay* frame, const double B[3],
                         double R, double H, double* low, double* high, const AxisCylinderTerms* terms = nullptr)
 {
-    const ToolCutGeometry& g = *tool.g;
-    const double* n = ray.state->axisVector;
-    if (g.cuttingTopRadius > g.neckRadius) {
-        if (!(H < tool.L2)) return false;
-        return AxisCylinderChord(frame, B, n, R, tool.L2 - H, true, ray, low, high, terms);
-    }
-    if (g.cuttingTopRadius != g.shankRadius) {
-        if (!(H < tool.h)) return false;
-        return AxisCylinderChord(frame, B, n, R, tool.h - H, true, ray, low, high, terms);
-    }
-    return AxisCylinderChord(frame, B, n, R, 0.0, false, ray, low, high, terms);
+    const ColumnExtent column = GetColumnExtent(tool, H);
+    if (!column.present) return false;
+    return AxisCylinderChord(frame, B, ray.state->axisVector, R, column.len, column.capped, ray, low, high, terms);
+}
+
+// Whether the corner torus is still to be solved for a ray whose chord through the torus's bounding
+// cylinder is t, beside the hull [low, high] of the other solids (where hull) and the column's chord
+// (where haveColumn): only where that chord reaches beyond them and the torus may change the cut
+// (TorusMayMeetMaterial, which fills *stretches where that depends on their clearance).
+inline bool TorusToBeSolved(const ToolShape& tool, const RayContext& ray, const double t[2], bool hull, double low,
+                            double high, bool haveColumn, const double column[2], bool haveShank,
+                            TorusStretches* stretches)
+{
+    double least = HUGE_VAL, most = -HUGE_VAL;
+    if (hull) least = low, most = high;
+    if (haveColumn) least = std::min(least, column[0]), most = std::max(most, column[1]);
+    stretches->count = 0;
+    return (t[0] < least || t[1] > most) &&
+           TorusMayMeetMaterial(ray, t, least, most, haveShank ? 2 : 0, ray.state->axisVector,
+                                tool.g->bottomEdgeRadius, tool.g->cornerRadius, stretches) != 0;
 }
 
 // The hull [*low, *high] (none yet where !*hull) widened by the chord [a, b].
@@ -1618,13 +1642,8 @@ void PrepareGeneralCutWith(const ToolShape& tool, const RayContext& ray, RowFlag
         AxisCylinderChord(frame, st->cornerBasePoint, n, g.bottomEdgeRadius + g.cornerRadius,
                           haveColumn ? tool.cornerBoundHeight : 2.0 * g.cornerRadius, true, ray, &t[0], &t[1],
                           terms ? &terms->bound : nullptr)) {
-        double least = HUGE_VAL, most = -HUGE_VAL;
-        if (hull) least = low, most = high;
-        if (haveColumn) least = std::min(least, column[0]), most = std::max(most, column[1]);
-        cut->torusStretches.count = 0;
-        cut->torus = (t[0] < least || t[1] > most) &&
-                     TorusMayMeetMaterial(ray, t, least, most, haveShank ? 2 : 0, n, g.bottomEdgeRadius,
-                                          g.cornerRadius, &cut->torusStretches) != 0;
+        cut->torus = TorusToBeSolved(tool, ray, t, hull, low, high, haveColumn, column, haveShank,
+                                     &cut->torusStretches);
     }
     cut->hull = hull;
     cut->low = low;
@@ -1839,30 +1858,18 @@ void PrepareQueuedCuts(const ToolShape& tool, GeneralCutQueue* queue)
     f.T2 = T[2];
     f.invA = k.invA;
     f.invNz = k.invNz;
-    const double dy = T[1] - first.c2;
     for (int i = 0; i < kRays; i++) {
-        // SetUpToolFrameRayOnAxis's arithmetic (the lanes past count are never read).
-        const double dx = T[0] - (i < count ? queue->cuts[i].ray.c1 : T[0]);
-        const double w = n[0] * dx + n[1] * dy;
-        const double C = w * k.Cfactor;
-        const double G = dx * dx + dy * dy + w * w * k.invNz2;
-        f.w[i] = w;
-        f.C[i] = C;
-        f.disc0[i] = C * C - k.A * G;
-        f.scale[i] = C * C + k.A * G;
+        // The lanes past count (a ray on the axis's cross coordinate) are never read.
+        ToolFrameRay ray;
+        SetUpToolFrameRayOnAxis(k, T, n, i < count ? queue->cuts[i].ray.c1 : T[0], first.c2, &ray);
+        f.w[i] = ray.w;
+        f.C[i] = ray.C;
+        f.disc0[i] = ray.disc0;
+        f.scale[i] = ray.scale;
     }
-    // The column as ColumnChord takes it.
-    bool columnMet = true, columnCapped = true;
-    double columnLen = 0.0;
-    if (g.cuttingTopRadius > g.neckRadius) {
-        columnMet = g.sideEndHeight < tool.L2;
-        columnLen = tool.L2 - g.sideEndHeight;
-    } else if (g.cuttingTopRadius != g.shankRadius) {
-        columnMet = g.sideEndHeight < tool.h;
-        columnLen = tool.h - g.sideEndHeight;
-    } else {
-        columnCapped = false;
-    }
+    const ColumnExtent columnExtent = GetColumnExtent(tool, g.sideEndHeight);
+    const bool columnMet = columnExtent.present, columnCapped = columnExtent.capped;
+    const double columnLen = columnExtent.len;
     ChordBits column{0, 0}, shank{0, 0};
     double bottomLow[kRays], bottomHigh[kRays], columnLow[kRays], columnHigh[kRays];
     double shankLow[kRays], shankHigh[kRays], boundLow[kRays], boundHigh[kRays], boundLen[kRays];
@@ -1921,13 +1928,8 @@ void PrepareQueuedCuts(const ToolShape& tool, GeneralCutQueue* queue)
             met = AxisCylinderChord(nullptr, st->cornerBasePoint, n, g.bottomEdgeRadius + g.cornerRadius,
                                     boundLen[i], true, cut->ray, &t[0], &t[1]);
         if (!met) continue;
-        double least = HUGE_VAL, most = -HUGE_VAL;
-        if (cut->hull) least = cut->low, most = cut->high;
-        if (cut->haveColumn) least = std::min(least, cut->column[0]), most = std::max(most, cut->column[1]);
-        cut->torusStretches.count = 0;
-        cut->torus = (t[0] < least || t[1] > most) &&
-                     TorusMayMeetMaterial(cut->ray, t, least, most, cut->haveShank ? 2 : 0, n, g.bottomEdgeRadius,
-                                          g.cornerRadius, &cut->torusStretches) != 0;
+        cut->torus = TorusToBeSolved(tool, cut->ray, t, cut->hull, cut->low, cut->high, cut->haveColumn,
+                                     cut->column, cut->haveShank, &cut->torusStretches);
         torusCount += cut->torus;
     }
     queue->torusCount += torusCount;
