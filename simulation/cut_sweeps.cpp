@@ -3536,6 +3536,153 @@ __attribute__((target("avx2"))) uint64_t SummaryOpenBitsFour(const SummaryTest& 
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// ObliqueLanes and ObliqueChordsOfPair for four rays at a time.
+struct ObliqueLanesFour {
+    __m256d baseX, n0, n1, n2, rowW, rowTerm, reachTerm, planeMargin, inverseRayComponent, inverseA, tipT, margin,
+        zero, up;
+};
+
+struct ObliqueChordFour {
+    __m256d outside, onLimit, centre, halfSquared, split;
+};
+
+__attribute__((target("avx2"))) inline ObliqueLanesFour SetUpObliqueLanesFour(const ObliqueRowTest& s)
+{
+    return ObliqueLanesFour{_mm256_set1_pd(s.baseX),
+                            _mm256_set1_pd(s.n0),
+                            _mm256_set1_pd(s.n1),
+                            _mm256_set1_pd(s.n2),
+                            _mm256_set1_pd(s.b2 * s.n1),
+                            _mm256_set1_pd(s.rowTerm),
+                            _mm256_set1_pd(s.reachTerm),
+                            _mm256_set1_pd(-s.planeMargin),
+                            _mm256_set1_pd(s.inverseRayComponent),
+                            _mm256_set1_pd(s.inverseA),
+                            _mm256_set1_pd(s.tipT),
+                            _mm256_set1_pd(s.margin),
+                            _mm256_setzero_pd(),
+                            _mm256_castsi256_pd(_mm256_set1_epi64x(s.n2 > 0.0 ? -1 : 0))};
+}
+
+__attribute__((target("avx2"))) inline ObliqueChordFour ObliqueChordsOfFour(const ObliqueLanesFour& l,
+                                                                           const double* coordinates)
+{
+    ObliqueChordFour c;
+    const __m256d a = _mm256_sub_pd(_mm256_loadu_pd(coordinates), l.baseX);
+    const __m256d w = _mm256_add_pd(_mm256_mul_pd(a, l.n0), l.rowW);
+    const __m256d k = _mm256_sub_pd(_mm256_mul_pd(l.n1, a), l.rowTerm);
+    const __m256d disc = _mm256_sub_pd(l.reachTerm, _mm256_mul_pd(k, k));
+    c.outside = _mm256_cmp_pd(disc, l.zero, _CMP_NGT_UQ);
+    c.onLimit = _mm256_mul_pd(_mm256_sub_pd(l.planeMargin, w), l.inverseRayComponent);
+    c.centre = _mm256_mul_pd(_mm256_mul_pd(l.n2, w), l.inverseA);
+    c.halfSquared = _mm256_mul_pd(_mm256_mul_pd(disc, l.inverseA), l.inverseA);
+    c.split = _mm256_blendv_pd(_mm256_min_pd(c.onLimit, c.centre), _mm256_max_pd(c.onLimit, c.centre), l.up);
+    return c;
+}
+
+// ExitsClearBelowObliqueChords for four rays at a time.
+__attribute__((target("avx2"))) inline __m256d ExitsClearBelowObliqueChordsFour(const ObliqueLanesFour& l,
+                                                                                const ObliqueChordFour& c,
+                                                                                __m256d exit)
+{
+    const __m256d below = _mm256_sub_pd(_mm256_sub_pd(c.centre, exit), l.margin);
+    return _mm256_or_pd(
+        _mm256_and_pd(l.up, _mm256_cmp_pd(exit, _mm256_sub_pd(c.onLimit, l.margin), _CMP_LE_OQ)),
+        _mm256_and_pd(_mm256_cmp_pd(below, l.zero, _CMP_GT_OQ),
+                      _mm256_cmp_pd(_mm256_mul_pd(below, below), c.halfSquared, _CMP_GE_OQ)));
+}
+
+// The lows and the highs of four rays' known empty stretches (low, high per ray from gaps).
+__attribute__((target("avx2"))) inline void LoadStretchesFour(const float* gaps, __m256d* g0, __m256d* g1)
+{
+    const __m256 stretch = _mm256_loadu_ps(gaps);
+    const __m256 sorted = _mm256_permutevar8x32_ps(stretch, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+    *g0 = _mm256_cvtps_pd(_mm256_castps256_ps128(sorted));
+    *g1 = _mm256_cvtps_pd(_mm256_extractf128_ps(sorted, 1));
+}
+
+// ObliqueSummaryOpenBits, ObliqueGapOpenBits and AcrossGapOpenBits four rays at a time where the
+// processor has the four-lane instructions: the same operations on each ray, and comparisons of
+// the same kind (ordered, false for NaN; not greater: true for NaN), so the bits are the same as
+// from the pairs.
+__attribute__((target("avx2"))) uint64_t ObliqueSummaryOpenBitsFour(const ObliqueRowTest& s, int first, int last)
+{
+    uint64_t bits = 0;
+    int i = first;
+    const ObliqueLanesFour l = SetUpObliqueLanesFour(s);
+    for (; i + 3 <= last; i += 4) {
+        const __m256d top = _mm256_cvtps_pd(_mm_loadu_ps(s.summary + i));
+        const ObliqueChordFour c = ObliqueChordsOfFour(l, s.coordinates + i);
+        const __m256d inSplit = _mm256_cmp_pd(top, _mm256_add_pd(l.tipT, c.split), _CMP_LE_OQ);
+        const __m256d clearBelow = ExitsClearBelowObliqueChordsFour(l, c, _mm256_sub_pd(top, l.tipT));
+        const __m256d closed = _mm256_or_pd(c.outside, _mm256_and_pd(inSplit, clearBelow));
+        bits |= uint64_t(~_mm256_movemask_pd(closed) & 15) << (i - first);
+    }
+    for (; i <= last; i++) bits |= uint64_t(ObliqueSummaryLeavesOpen(s, i)) << (i - first);
+    return bits;
+}
+
+__attribute__((target("avx2"))) uint64_t ObliqueGapOpenBitsFour(const ObliqueRowTest& s, int first, int last)
+{
+    uint64_t bits = 0;
+    int i = first;
+    const ObliqueLanesFour l = SetUpObliqueLanesFour(s);
+    for (; i + 3 <= last; i += 4) {
+        __m256d g0, g1;
+        LoadStretchesFour(s.summary + 2 * i, &g0, &g1);
+        const ObliqueChordFour c = ObliqueChordsOfFour(l, s.coordinates + i);
+        const __m256d splitPoint = _mm256_add_pd(l.tipT, c.split);
+        const __m256d inGap =
+            _mm256_and_pd(_mm256_cmp_pd(g0, splitPoint, _CMP_LE_OQ), _mm256_cmp_pd(splitPoint, g1, _CMP_LT_OQ));
+        const __m256d exit = _mm256_sub_pd(g0, l.tipT), entry = _mm256_sub_pd(g1, l.tipT);
+        const __m256d clearBelow = ExitsClearBelowObliqueChordsFour(l, c, exit);
+        const __m256d above = _mm256_sub_pd(_mm256_sub_pd(entry, c.centre), l.margin);
+        const __m256d clearAbove = _mm256_and_pd(
+            _mm256_cmp_pd(entry, c.split, _CMP_GT_OQ),
+            _mm256_or_pd(
+                _mm256_andnot_pd(l.up, _mm256_cmp_pd(entry, _mm256_add_pd(c.onLimit, l.margin), _CMP_GE_OQ)),
+                _mm256_and_pd(_mm256_cmp_pd(above, l.zero, _CMP_GT_OQ),
+                              _mm256_cmp_pd(_mm256_mul_pd(above, above), c.halfSquared, _CMP_GE_OQ))));
+        const __m256d closed = _mm256_or_pd(c.outside, _mm256_and_pd(inGap, _mm256_and_pd(clearBelow, clearAbove)));
+        bits |= uint64_t(~_mm256_movemask_pd(closed) & 15) << (i - first);
+    }
+    for (; i <= last; i++) bits |= uint64_t(ObliqueGapLeavesOpen(s, i)) << (i - first);
+    return bits;
+}
+
+__attribute__((target("avx2"))) uint64_t AcrossGapOpenBitsFour(const AcrossRowTest& s, int first, int last)
+{
+    uint64_t bits = 0;
+    int i = first;
+    const __m256d baseX = _mm256_set1_pd(s.baseX), n0 = _mm256_set1_pd(s.n0), rowW = _mm256_set1_pd(s.b2 * s.n1);
+    const __m256d minusN2 = _mm256_set1_pd(-s.n2), rowC = _mm256_set1_pd(s.rowC), A = _mm256_set1_pd(s.A);
+    const __m256d planeLimit = _mm256_set1_pd(-s.planeMargin), tipT = _mm256_set1_pd(s.tipT);
+    const __m256d offset = _mm256_set1_pd(s.offset), zero = _mm256_setzero_pd();
+    for (; i + 3 <= last; i += 4) {
+        const __m256d a = _mm256_sub_pd(_mm256_loadu_pd(s.coordinates + i), baseX);
+        const __m256d w = _mm256_add_pd(_mm256_mul_pd(a, n0), rowW);
+        const __m256d B = _mm256_mul_pd(minusN2, w);
+        const __m256d C = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(a, a), rowC), _mm256_mul_pd(w, w));
+        const __m256d disc = _mm256_sub_pd(_mm256_mul_pd(B, B), _mm256_mul_pd(A, C));
+        __m256d g0, g1;
+        LoadStretchesFour(s.gaps + 2 * i, &g0, &g1);
+        const __m256d inGap = _mm256_and_pd(_mm256_cmp_pd(g0, tipT, _CMP_LE_OQ), _mm256_cmp_pd(tipT, g1, _CMP_LT_OQ));
+        // std::min(p, q) is q where q < p, else p: _mm256_min_pd(q, p).
+        const __m256d knownClear =
+            _mm256_sub_pd(_mm256_min_pd(_mm256_sub_pd(tipT, g0), _mm256_sub_pd(g1, tipT)), offset);
+        const __m256d clear =
+            _mm256_and_pd(inGap, _mm256_and_pd(_mm256_cmp_pd(knownClear, zero, _CMP_GT_OQ),
+                                               _mm256_cmp_pd(_mm256_mul_pd(knownClear, knownClear), disc, _CMP_GT_OQ)));
+        const __m256d closed = _mm256_or_pd(
+            _mm256_or_pd(_mm256_cmp_pd(disc, zero, _CMP_NGT_UQ), _mm256_cmp_pd(w, planeLimit, _CMP_LT_OQ)), clear);
+        bits |= uint64_t(~_mm256_movemask_pd(closed) & 15) << (i - first);
+    }
+    for (; i <= last; i++) bits |= uint64_t(AcrossGapLeavesOpen(s, i)) << (i - first);
+    return bits;
+}
+#endif
+
 // The summary tests four rays at a time where the processor allows it (unless a test asked for
 // the pairs), else two.
 bool s_SummaryPairsOnly = false;
@@ -3880,6 +4027,7 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
                                      inverseRayComponent, inverseA, tipT, kSquareMargin};
     uint64_t open = 0;
     int chunk = low1;  // the first ray of the chunk after the one open describes
+    const bool fourLanes = (obliqueBits || gapBits || acrossBits) && SummaryFourLanes();
     GeneralCutQueue generalCuts;
     // The ray handed to the cuts: what every ray of the row shares set here, the rest per ray.
     RayContext ray{};
@@ -3896,9 +4044,16 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
         if (obliqueBits || gapBits || acrossBits) {
             while (open == 0 && chunk <= high1) {
                 const int last = std::min(chunk + 63, high1);
-                open = obliqueBits ? ObliqueSummaryOpenBits(obliqueTest, chunk, last)
-                       : gapBits   ? ObliqueGapOpenBits(obliqueTest, chunk, last)
-                                   : AcrossGapOpenBits(acrossTest, chunk, last);
+#if defined(__x86_64__) && defined(__GNUC__)
+                if (fourLanes)
+                    open = obliqueBits ? ObliqueSummaryOpenBitsFour(obliqueTest, chunk, last)
+                           : gapBits   ? ObliqueGapOpenBitsFour(obliqueTest, chunk, last)
+                                       : AcrossGapOpenBitsFour(acrossTest, chunk, last);
+                else
+#endif
+                    open = obliqueBits ? ObliqueSummaryOpenBits(obliqueTest, chunk, last)
+                           : gapBits   ? ObliqueGapOpenBits(obliqueTest, chunk, last)
+                                       : AcrossGapOpenBits(acrossTest, chunk, last);
                 chunk += 64;
             }
             if (open == 0) break;

@@ -147,6 +147,27 @@ TEST_P(CutZigZagHashOneByOne, ChordsOfOneRayAfterTheOtherCutTheRecordedRays)
 INSTANTIATE_TEST_SUITE_P(ZigZags, CutZigZagHashOneByOne, ::testing::Values(kCases[3], kCases[7]),
                          [](const ::testing::TestParamInfo<ZigZagCase>& info) { return info.param.name; });
 
+class CutZigZagHashSummaryPairs : public CutZigZagHash {
+protected:
+    void TearDown() override
+    {
+        SetCutSummaryPairsOnlyForTest(false);
+        CutZigZagHash::TearDown();
+    }
+};
+
+TEST_P(CutZigZagHashSummaryPairs, TestsOfTwoRaysAtATimeCutTheRecordedRays)
+{
+    // The tilted bulls' rows test the summaries of their rays (tops, known empty stretches, across
+    // the axis and obliquely) four rays at a time where the processor can, keeping the chords they
+    // find for the rays they leave open: two at a time they must cut the same.
+    SetCutSummaryPairsOnlyForTest(true);
+    ExpectRecordedCuts(GetParam(), {1}, CutZigZag);
+}
+
+INSTANTIATE_TEST_SUITE_P(ZigZags, CutZigZagHashSummaryPairs, ::testing::Values(kCases[3], kCases[7]),
+                         [](const ::testing::TestParamInfo<ZigZagCase>& info) { return info.param.name; });
+
 // Crossed zig-zags of a D2 tool whose grooves stay apart: rows along X 6 apart and 3 deep, then
 // rows along Y 2.5 apart and 1 deep across them, so that rays hold many intervals (X-rays near the
 // top more than 16 ends, past the short scan of a ray's ends) and the tool meets interval ends
