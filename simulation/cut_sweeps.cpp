@@ -3297,28 +3297,48 @@ struct ObliqueRowTest {
     double baseX, n0, n1, n2, b2, rowTerm, reachTerm, planeMargin, inverseRayComponent, inverseA, tipT, margin;
 };
 
-// The padded chord of ray i (without a sphere); false where the ray lies outside the reach.
-inline bool ObliqueChordOfRay(const ObliqueRowTest& s, int i, ObliqueChord* chord)
+// The values of the chords of a chunk's rays (index: the ray's bit) that the summary tests find on
+// their way, for SweepRow's test of the rays they leave open: the rays outside the reach hold none.
+struct ObliqueChordValues {
+    double disc[64], onLimit[64], centre[64], halfSquared[64], split[64];
+};
+
+// The padded chord of ray i (without a sphere) and its discriminant; false where the ray lies
+// outside the reach.
+inline bool ObliqueChordOfRay(const ObliqueRowTest& s, int i, ObliqueChord* chord, double* disc)
 {
     const double a = s.coordinates[i] - s.baseX;
     const double w = a * s.n0 + s.b2 * s.n1;
     const double k = s.n1 * a - s.rowTerm;
-    const double disc = s.reachTerm - k * k;
-    if (!(disc > 0.0)) return false;
+    const double d = s.reachTerm - k * k;
+    if (!(d > 0.0)) return false;
     const double onLimit = (-s.planeMargin - w) * s.inverseRayComponent;
     const double centre = s.n2 * w * s.inverseA;
-    const double halfSquared = disc * s.inverseA * s.inverseA;
+    const double halfSquared = d * s.inverseA * s.inverseA;
     const double split = s.n2 > 0.0 ? std::max(centre, onLimit) : std::min(centre, onLimit);
     *chord = ObliqueChord{s.n2 > 0.0, onLimit, centre, halfSquared, split, 0.0, 0.0, s.margin};
+    *disc = d;
     return true;
+}
+
+// Keeps the chord of the chunk's ray k in values.
+inline void KeepObliqueChord(ObliqueChordValues* values, int k, const ObliqueChord& chord, double disc)
+{
+    values->disc[k] = disc;
+    values->onLimit[k] = chord.onLimit;
+    values->centre[k] = chord.centre;
+    values->halfSquared[k] = chord.halfSquared;
+    values->split[k] = chord.split;
 }
 
 // A Z-ray outside the reach, or whose summary top lies at or below its split point and below its
 // chord (or the tip plane), is passed over.
-inline bool ObliqueSummaryLeavesOpen(const ObliqueRowTest& s, int i)
+inline bool ObliqueSummaryLeavesOpen(const ObliqueRowTest& s, int i, ObliqueChordValues* values, int k)
 {
     ObliqueChord chord;
-    if (!ObliqueChordOfRay(s, i, &chord)) return false;
+    double disc;
+    if (!ObliqueChordOfRay(s, i, &chord, &disc)) return false;
+    KeepObliqueChord(values, k, chord, disc);
     const double top = s.summary[i];
     if (!(top <= s.tipT + chord.split)) return true;
     return !ExitClearBelowObliqueChord(chord, top - s.tipT);
@@ -3326,10 +3346,12 @@ inline bool ObliqueSummaryLeavesOpen(const ObliqueRowTest& s, int i)
 
 // An X- or Y-ray outside the reach, or whose stretch holds its split point and its chord
 // (MaterialClearOfObliqueChord on the stretch's ends), is passed over.
-inline bool ObliqueGapLeavesOpen(const ObliqueRowTest& s, int i)
+inline bool ObliqueGapLeavesOpen(const ObliqueRowTest& s, int i, ObliqueChordValues* values, int k)
 {
     ObliqueChord chord;
-    if (!ObliqueChordOfRay(s, i, &chord)) return false;
+    double disc;
+    if (!ObliqueChordOfRay(s, i, &chord, &disc)) return false;
+    KeepObliqueChord(values, k, chord, disc);
     const double splitPoint = s.tipT + chord.split;
     const double g0 = s.summary[2 * i], g1 = s.summary[2 * i + 1];
     return !(g0 <= splitPoint && splitPoint < g1 && MaterialClearOfObliqueChord(chord, g0 - s.tipT, g1 - s.tipT));
@@ -3344,7 +3366,7 @@ struct ObliqueLanes {
 };
 
 struct ObliqueChordPair {
-    __m128d outside, onLimit, centre, halfSquared, split;
+    __m128d disc, outside, onLimit, centre, halfSquared, split;
 };
 
 inline ObliqueLanes SetUpObliqueLanes(const ObliqueRowTest& s)
@@ -3371,15 +3393,25 @@ inline ObliqueChordPair ObliqueChordsOfPair(const ObliqueLanes& l, const double*
     const __m128d a = _mm_sub_pd(_mm_loadu_pd(coordinates), l.baseX);
     const __m128d w = _mm_add_pd(_mm_mul_pd(a, l.n0), l.rowW);
     const __m128d k = _mm_sub_pd(_mm_mul_pd(l.n1, a), l.rowTerm);
-    const __m128d disc = _mm_sub_pd(l.reachTerm, _mm_mul_pd(k, k));
-    c.outside = _mm_cmpngt_pd(disc, l.zero);
+    c.disc = _mm_sub_pd(l.reachTerm, _mm_mul_pd(k, k));
+    c.outside = _mm_cmpngt_pd(c.disc, l.zero);
     c.onLimit = _mm_mul_pd(_mm_sub_pd(l.planeMargin, w), l.inverseRayComponent);
     c.centre = _mm_mul_pd(_mm_mul_pd(l.n2, w), l.inverseA);
-    c.halfSquared = _mm_mul_pd(_mm_mul_pd(disc, l.inverseA), l.inverseA);
+    c.halfSquared = _mm_mul_pd(_mm_mul_pd(c.disc, l.inverseA), l.inverseA);
     // std::max(centre, onLimit) takes onLimit only where it is greater, std::min only where less.
     c.split = _mm_or_pd(_mm_and_pd(l.up, _mm_max_pd(c.onLimit, c.centre)),
                         _mm_andnot_pd(l.up, _mm_min_pd(c.onLimit, c.centre)));
     return c;
+}
+
+// KeepObliqueChord for the chunk's rays k and k + 1.
+inline void KeepObliqueChordPair(ObliqueChordValues* values, int k, const ObliqueChordPair& c)
+{
+    _mm_storeu_pd(values->disc + k, c.disc);
+    _mm_storeu_pd(values->onLimit + k, c.onLimit);
+    _mm_storeu_pd(values->centre + k, c.centre);
+    _mm_storeu_pd(values->halfSquared + k, c.halfSquared);
+    _mm_storeu_pd(values->split + k, c.split);
 }
 
 // ExitClearBelowObliqueChord for two rays at once.
@@ -3391,7 +3423,7 @@ inline __m128d ExitsClearBelowObliqueChords(const ObliqueLanes& l, const Oblique
 }
 #endif
 
-uint64_t ObliqueSummaryOpenBits(const ObliqueRowTest& s, int first, int last)
+uint64_t ObliqueSummaryOpenBits(const ObliqueRowTest& s, int first, int last, ObliqueChordValues* values)
 {
     uint64_t bits = 0;
     int i = first;
@@ -3401,17 +3433,18 @@ uint64_t ObliqueSummaryOpenBits(const ObliqueRowTest& s, int first, int last)
         const __m128d top =
             _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.summary + i))));
         const ObliqueChordPair c = ObliqueChordsOfPair(l, s.coordinates + i);
+        KeepObliqueChordPair(values, i - first, c);
         const __m128d inSplit = _mm_cmple_pd(top, _mm_add_pd(l.tipT, c.split));
         const __m128d clearBelow = ExitsClearBelowObliqueChords(l, c, _mm_sub_pd(top, l.tipT));
         const __m128d closed = _mm_or_pd(c.outside, _mm_and_pd(inSplit, clearBelow));
         bits |= uint64_t(~_mm_movemask_pd(closed) & 3) << (i - first);
     }
 #endif
-    for (; i <= last; i++) bits |= uint64_t(ObliqueSummaryLeavesOpen(s, i)) << (i - first);
+    for (; i <= last; i++) bits |= uint64_t(ObliqueSummaryLeavesOpen(s, i, values, i - first)) << (i - first);
     return bits;
 }
 
-uint64_t ObliqueGapOpenBits(const ObliqueRowTest& s, int first, int last)
+uint64_t ObliqueGapOpenBits(const ObliqueRowTest& s, int first, int last, ObliqueChordValues* values)
 {
     uint64_t bits = 0;
     int i = first;
@@ -3423,6 +3456,7 @@ uint64_t ObliqueGapOpenBits(const ObliqueRowTest& s, int first, int last)
         const __m128 sorted = _mm_shuffle_ps(stretch, stretch, _MM_SHUFFLE(3, 1, 2, 0));
         const __m128d g0 = _mm_cvtps_pd(sorted), g1 = _mm_cvtps_pd(_mm_movehl_ps(sorted, sorted));
         const ObliqueChordPair c = ObliqueChordsOfPair(l, s.coordinates + i);
+        KeepObliqueChordPair(values, i - first, c);
         const __m128d splitPoint = _mm_add_pd(l.tipT, c.split);
         const __m128d inGap = _mm_and_pd(_mm_cmple_pd(g0, splitPoint), _mm_cmplt_pd(splitPoint, g1));
         const __m128d exit = _mm_sub_pd(g0, l.tipT), entry = _mm_sub_pd(g1, l.tipT);
@@ -3436,7 +3470,7 @@ uint64_t ObliqueGapOpenBits(const ObliqueRowTest& s, int first, int last)
         bits |= uint64_t(~_mm_movemask_pd(closed) & 3) << (i - first);
     }
 #endif
-    for (; i <= last; i++) bits |= uint64_t(ObliqueGapLeavesOpen(s, i)) << (i - first);
+    for (; i <= last; i++) bits |= uint64_t(ObliqueGapLeavesOpen(s, i, values, i - first)) << (i - first);
     return bits;
 }
 
@@ -3544,7 +3578,7 @@ struct ObliqueLanesFour {
 };
 
 struct ObliqueChordFour {
-    __m256d outside, onLimit, centre, halfSquared, split;
+    __m256d disc, outside, onLimit, centre, halfSquared, split;
 };
 
 __attribute__((target("avx2"))) inline ObliqueLanesFour SetUpObliqueLanesFour(const ObliqueRowTest& s)
@@ -3572,13 +3606,24 @@ __attribute__((target("avx2"))) inline ObliqueChordFour ObliqueChordsOfFour(cons
     const __m256d a = _mm256_sub_pd(_mm256_loadu_pd(coordinates), l.baseX);
     const __m256d w = _mm256_add_pd(_mm256_mul_pd(a, l.n0), l.rowW);
     const __m256d k = _mm256_sub_pd(_mm256_mul_pd(l.n1, a), l.rowTerm);
-    const __m256d disc = _mm256_sub_pd(l.reachTerm, _mm256_mul_pd(k, k));
-    c.outside = _mm256_cmp_pd(disc, l.zero, _CMP_NGT_UQ);
+    c.disc = _mm256_sub_pd(l.reachTerm, _mm256_mul_pd(k, k));
+    c.outside = _mm256_cmp_pd(c.disc, l.zero, _CMP_NGT_UQ);
     c.onLimit = _mm256_mul_pd(_mm256_sub_pd(l.planeMargin, w), l.inverseRayComponent);
     c.centre = _mm256_mul_pd(_mm256_mul_pd(l.n2, w), l.inverseA);
-    c.halfSquared = _mm256_mul_pd(_mm256_mul_pd(disc, l.inverseA), l.inverseA);
+    c.halfSquared = _mm256_mul_pd(_mm256_mul_pd(c.disc, l.inverseA), l.inverseA);
     c.split = _mm256_blendv_pd(_mm256_min_pd(c.onLimit, c.centre), _mm256_max_pd(c.onLimit, c.centre), l.up);
     return c;
+}
+
+// KeepObliqueChord for the chunk's rays k .. k + 3.
+__attribute__((target("avx2"))) inline void KeepObliqueChordFour(ObliqueChordValues* values, int k,
+                                                                 const ObliqueChordFour& c)
+{
+    _mm256_storeu_pd(values->disc + k, c.disc);
+    _mm256_storeu_pd(values->onLimit + k, c.onLimit);
+    _mm256_storeu_pd(values->centre + k, c.centre);
+    _mm256_storeu_pd(values->halfSquared + k, c.halfSquared);
+    _mm256_storeu_pd(values->split + k, c.split);
 }
 
 // ExitsClearBelowObliqueChords for four rays at a time.
@@ -3606,7 +3651,8 @@ __attribute__((target("avx2"))) inline void LoadStretchesFour(const float* gaps,
 // processor has the four-lane instructions: the same operations on each ray, and comparisons of
 // the same kind (ordered, false for NaN; not greater: true for NaN), so the bits are the same as
 // from the pairs.
-__attribute__((target("avx2"))) uint64_t ObliqueSummaryOpenBitsFour(const ObliqueRowTest& s, int first, int last)
+__attribute__((target("avx2"))) uint64_t ObliqueSummaryOpenBitsFour(const ObliqueRowTest& s, int first, int last,
+                                                                   ObliqueChordValues* values)
 {
     uint64_t bits = 0;
     int i = first;
@@ -3614,16 +3660,18 @@ __attribute__((target("avx2"))) uint64_t ObliqueSummaryOpenBitsFour(const Obliqu
     for (; i + 3 <= last; i += 4) {
         const __m256d top = _mm256_cvtps_pd(_mm_loadu_ps(s.summary + i));
         const ObliqueChordFour c = ObliqueChordsOfFour(l, s.coordinates + i);
+        KeepObliqueChordFour(values, i - first, c);
         const __m256d inSplit = _mm256_cmp_pd(top, _mm256_add_pd(l.tipT, c.split), _CMP_LE_OQ);
         const __m256d clearBelow = ExitsClearBelowObliqueChordsFour(l, c, _mm256_sub_pd(top, l.tipT));
         const __m256d closed = _mm256_or_pd(c.outside, _mm256_and_pd(inSplit, clearBelow));
         bits |= uint64_t(~_mm256_movemask_pd(closed) & 15) << (i - first);
     }
-    for (; i <= last; i++) bits |= uint64_t(ObliqueSummaryLeavesOpen(s, i)) << (i - first);
+    for (; i <= last; i++) bits |= uint64_t(ObliqueSummaryLeavesOpen(s, i, values, i - first)) << (i - first);
     return bits;
 }
 
-__attribute__((target("avx2"))) uint64_t ObliqueGapOpenBitsFour(const ObliqueRowTest& s, int first, int last)
+__attribute__((target("avx2"))) uint64_t ObliqueGapOpenBitsFour(const ObliqueRowTest& s, int first, int last,
+                                                               ObliqueChordValues* values)
 {
     uint64_t bits = 0;
     int i = first;
@@ -3632,6 +3680,7 @@ __attribute__((target("avx2"))) uint64_t ObliqueGapOpenBitsFour(const ObliqueRow
         __m256d g0, g1;
         LoadStretchesFour(s.summary + 2 * i, &g0, &g1);
         const ObliqueChordFour c = ObliqueChordsOfFour(l, s.coordinates + i);
+        KeepObliqueChordFour(values, i - first, c);
         const __m256d splitPoint = _mm256_add_pd(l.tipT, c.split);
         const __m256d inGap =
             _mm256_and_pd(_mm256_cmp_pd(g0, splitPoint, _CMP_LE_OQ), _mm256_cmp_pd(splitPoint, g1, _CMP_LT_OQ));
@@ -3647,7 +3696,7 @@ __attribute__((target("avx2"))) uint64_t ObliqueGapOpenBitsFour(const ObliqueRow
         const __m256d closed = _mm256_or_pd(c.outside, _mm256_and_pd(inGap, _mm256_and_pd(clearBelow, clearAbove)));
         bits |= uint64_t(~_mm256_movemask_pd(closed) & 15) << (i - first);
     }
-    for (; i <= last; i++) bits |= uint64_t(ObliqueGapLeavesOpen(s, i)) << (i - first);
+    for (; i <= last; i++) bits |= uint64_t(ObliqueGapLeavesOpen(s, i, values, i - first)) << (i - first);
     return bits;
 }
 
@@ -4028,6 +4077,9 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
     uint64_t open = 0;
     int chunk = low1;  // the first ray of the chunk after the one open describes
     const bool fourLanes = (obliqueBits || gapBits || acrossBits) && SummaryFourLanes();
+    // The chords of the chunk's rays as the oblique tests above found them.
+    ObliqueChordValues chordValues;
+    const bool chordsKnown = obliqueBits || gapBits;
     GeneralCutQueue generalCuts;
     // The ray handed to the cuts: what every ray of the row shares set here, the rest per ray.
     RayContext ray{};
@@ -4046,13 +4098,13 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
                 const int last = std::min(chunk + 63, high1);
 #if defined(__x86_64__) && defined(__GNUC__)
                 if (fourLanes)
-                    open = obliqueBits ? ObliqueSummaryOpenBitsFour(obliqueTest, chunk, last)
-                           : gapBits   ? ObliqueGapOpenBitsFour(obliqueTest, chunk, last)
+                    open = obliqueBits ? ObliqueSummaryOpenBitsFour(obliqueTest, chunk, last, &chordValues)
+                           : gapBits   ? ObliqueGapOpenBitsFour(obliqueTest, chunk, last, &chordValues)
                                        : AcrossGapOpenBitsFour(acrossTest, chunk, last);
                 else
 #endif
-                    open = obliqueBits ? ObliqueSummaryOpenBits(obliqueTest, chunk, last)
-                           : gapBits   ? ObliqueGapOpenBits(obliqueTest, chunk, last)
+                    open = obliqueBits ? ObliqueSummaryOpenBits(obliqueTest, chunk, last, &chordValues)
+                           : gapBits   ? ObliqueGapOpenBits(obliqueTest, chunk, last, &chordValues)
                                        : AcrossGapOpenBits(acrossTest, chunk, last);
                 chunk += 64;
             }
@@ -4153,22 +4205,34 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
             }
         }
         if (oblique && !belowUpperParts && n[2] != 0.0) {
-            const double a = block->crossCoordinates1[i1] - st->basePoint[0];
-            const double w = a * n[0] + b2 * n[1];
-            const double k = n[1] * a - obliqueRowTerm;
-            const double disc = reachTerm - k * k;
-            if (!(disc > 0.0)) continue;
-            // Every solid lies on or above the tip plane, as below; a ball's reach cylinder is only
-            // needed above the upper parts' base, its sphere below.
-            const double onPlane = (-kPlaneMargin - w) * inverseRayComponent;
+            double w = 0.0, disc = 0.0, onPlane = 0.0, centre = 0.0, halfSquared = 0.0, split = 0.0;
+            if (chordsKnown) {
+                // The tests above left the ray open inside the reach, with these values (not a ball:
+                // the chord's limit is the tip plane).
+                const int k = i1 - (chunk - 64);
+                disc = chordValues.disc[k];
+                onPlane = chordValues.onLimit[k];
+                centre = chordValues.centre[k];
+                halfSquared = chordValues.halfSquared[k];
+                split = chordValues.split[k];
+            } else {
+                const double a = block->crossCoordinates1[i1] - st->basePoint[0];
+                w = a * n[0] + b2 * n[1];
+                const double k = n[1] * a - obliqueRowTerm;
+                disc = reachTerm - k * k;
+                if (!(disc > 0.0)) continue;
+                // Every solid lies on or above the tip plane, as below; a ball's reach cylinder is
+                // only needed above the upper parts' base, its sphere below.
+                onPlane = (-kPlaneMargin - w) * inverseRayComponent;
+                centre = n[2] * w * inverseA;
+                halfSquared = disc * inverseA * inverseA;
+            }
             const double onLimit = ballParts ? (upperPartHeight - kPlaneMargin - w) * inverseRayComponent : onPlane;
-            const double centre = n[2] * w * inverseA;
-            const double halfSquared = disc * inverseA * inverseA;
             // The material next to a split point: the last exit at or below it and the first entry
             // above it (none: beyond any chord). A ray passes over when the exit lies below the
             // chord's lower end and the entry above its upper end (an interval across the split
             // point is taken to meet the chord).
-            double split = n[2] > 0.0 ? std::max(centre, onLimit) : std::min(centre, onLimit);
+            if (!chordsKnown) split = n[2] > 0.0 ? std::max(centre, onLimit) : std::min(centre, onLimit);
             double sphereQ = HUGE_VAL, sphereHalfSquared = 0.0;
             const double sphereCentre = st->cornerCentrePoint[2] - tipT;
             if (ballParts) {
