@@ -1008,6 +1008,9 @@ __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const
     const __m256d vMargin = _mm256_set1_pd(margin), vLowEnd = _mm256_set1_pd(-margin);
     const __m256d vHighIn = _mm256_set1_pd(2.0 * Rt - margin), vHighOut = _mm256_set1_pd(2.0 * Rt + margin);
     const __m256d infinity = _mm256_set1_pd(HUGE_VAL);
+    // Each stage below runs over every group before the next starts, so that the groups' long
+    // chains (roots, then quotients) overlap instead of one group's waiting on the next stage.
+    __m256d roots[4][kTorusLanes / 4], present[2][kTorusLanes / 4], decided[kTorusLanes / 4];
     for (int g = 0; g < lanes / 4; g++) {
         const int i = 4 * g;
         const __m256d yv = _mm256_load_pd(y + i), Lv = L[g], Uv = U[g];
@@ -1019,32 +1022,38 @@ __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const
         const __m256d betas[2] = {_mm256_sub_pd(Lv, af), _mm256_add_pd(Lv, af)};
         const __m256d Uy = _mm256_add_pd(Uv, yv);
         const __m256d gammas[2] = {_mm256_sub_pd(Uy, bf), _mm256_add_pd(Uy, bf)};
-        __m256d roots[4], present[2];
         // Decided: y finite and both discriminants clear of 0.
-        __m256d decided = _mm256_cmp_pd(AbsFour(yv), infinity, _CMP_LT_OQ);
+        __m256d clear = _mm256_cmp_pd(AbsFour(yv), infinity, _CMP_LT_OQ);
         for (int f = 0; f < 2; f++) {
             const __m256d bb = _mm256_mul_pd(betas[f], betas[f]);
             const __m256d d = _mm256_sub_pd(bb, _mm256_mul_pd(vFourK, gammas[f]));
             const __m256d q = _mm256_mul_pd(_mm256_set1_pd(-0.5), _mm256_add_pd(betas[f], CopySignFour(SqrtOfPositiveFour(d), betas[f])));
-            roots[2 * f] = _mm256_mul_pd(q, vInvK);
-            roots[2 * f + 1] = _mm256_div_pd(gammas[f], q);
+            roots[2 * f][g] = _mm256_mul_pd(q, vInvK);
+            roots[2 * f + 1][g] = _mm256_div_pd(gammas[f], q);
             const __m256d extent = _mm256_add_pd(bb, _mm256_mul_pd(vFourK, AbsFour(gammas[f])));
-            decided = _mm256_and_pd(decided, _mm256_cmp_pd(AbsFour(d), _mm256_mul_pd(_mm256_set1_pd(1e-6), extent), _CMP_GT_OQ));
-            present[f] = _mm256_cmp_pd(d, zero, _CMP_NLT_UQ);
+            clear = _mm256_and_pd(clear, _mm256_cmp_pd(AbsFour(d), _mm256_mul_pd(_mm256_set1_pd(1e-6), extent), _CMP_GT_OQ));
+            present[f][g] = _mm256_cmp_pd(d, zero, _CMP_NLT_UQ);
         }
+        decided[g] = clear;
+    }
+    __m256d endValues[2][kTorusLanes / 4];
+    for (int g = 0; g < lanes / 4; g++) {
+        const int i = 4 * g;
         // The lowest and highest roots in the height range; undecided where a present root lies near
         // an end of the range or is not a number, or a kept root lies near an earlier present one.
         __m256d inRange[4], low = infinity, high = NegateFour(infinity), kept = zero, keptTwo = zero;
+        __m256d isDecided = decided[g];
         for (int e = 0; e < 4; e++) {
-            const __m256d re = roots[e], has = present[e / 2];
+            const __m256d re = roots[e][g], has = present[e / 2][g];
             inRange[e] = _mm256_and_pd(has, _mm256_and_pd(_mm256_cmp_pd(re, vMargin, _CMP_GT_OQ),
                                                           _mm256_cmp_pd(re, vHighIn, _CMP_LT_OQ)));
             const __m256d outside = _mm256_or_pd(_mm256_cmp_pd(re, vLowEnd, _CMP_LT_OQ),
                                                  _mm256_cmp_pd(re, vHighOut, _CMP_GT_OQ));
-            decided = _mm256_andnot_pd(_mm256_andnot_pd(_mm256_or_pd(inRange[e], outside), has), decided);
+            isDecided = _mm256_andnot_pd(_mm256_andnot_pd(_mm256_or_pd(inRange[e], outside), has), isDecided);
             for (int j = 0; j < e; j++) {
-                const __m256d apart = _mm256_cmp_pd(AbsFour(_mm256_sub_pd(roots[j], re)), vMargin, _CMP_GT_OQ);
-                decided = _mm256_andnot_pd(_mm256_andnot_pd(apart, _mm256_and_pd(inRange[e], present[j / 2])), decided);
+                const __m256d apart = _mm256_cmp_pd(AbsFour(_mm256_sub_pd(roots[j][g], re)), vMargin, _CMP_GT_OQ);
+                isDecided = _mm256_andnot_pd(_mm256_andnot_pd(apart, _mm256_and_pd(inRange[e], present[j / 2][g])),
+                                             isDecided);
             }
             low = _mm256_blendv_pd(low, _mm256_min_pd(low, re), inRange[e]);
             high = _mm256_blendv_pd(high, _mm256_max_pd(high, re), inRange[e]);
@@ -1052,16 +1061,20 @@ __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const
             kept = _mm256_or_pd(kept, inRange[e]);
         }
         // Lanes kept with two roots get their ends; the others 0, as in the pairs.
-        const __m256d use = _mm256_and_pd(decided, keptTwo);
-        const __m256d endValues[2] = {_mm256_and_pd(low, use), _mm256_and_pd(high, use)};
-        const int decidedBits = _mm256_movemask_pd(decided), useBits = _mm256_movemask_pd(use);
+        const __m256d use = _mm256_and_pd(isDecided, keptTwo);
+        endValues[0][g] = _mm256_and_pd(low, use);
+        endValues[1][g] = _mm256_and_pd(high, use);
+        const int decidedBits = _mm256_movemask_pd(isDecided), useBits = _mm256_movemask_pd(use);
         for (int j = 0; j < 4; j++) {
             if (i + j >= m || mode[i + j] == 0 || mode[i + j] == 3) continue;
             mode[i + j] = !(decidedBits >> j & 1) ? 3 : !(useBits >> j & 1) ? 0 : mode[i + j];
         }
-        // A Newton step on the quartic at both kept ends.
+    }
+    // A Newton step on the quartic at both kept ends.
+    for (int g = 0; g < lanes / 4; g++) {
+        const int i = 4 * g;
         for (int e = 0; e < 2; e++) {
-            const __m256d re = endValues[e];
+            const __m256d re = endValues[e][g], Lv = L[g], Uv = U[g];
             const __m256d q = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(vK, re), Lv), re), Uv);
             const __m256d value = _mm256_sub_pd(_mm256_mul_pd(q, q), _mm256_mul_pd(_mm256_sub_pd(vTwoRt, re), re));
             const __m256d slope = _mm256_add_pd(
