@@ -1150,13 +1150,19 @@ namespace {
 #define QUMBRA_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 // TorusClearOfRayStretch for four stretches at once (axis checked by the caller): the same
 // operations on each lane, ordered comparisons as there, min and max with the operand order of
-// std::min and std::max, so each lane's answer is the single call's.
-QUMBRA_AVX2_INLINE int TorusClearOfFourStretches(const double B[3], const double n[3], double Rc, double Rt,
-                                                 const TorusAxisConstants& k, const double* c1, const double* c2,
-                                                 const double* ta, const double* tb)
+// std::min and std::max, so each lane's answer is the single call's. In two stages, each run over
+// several groups of four before the next (TorusClearOfRayStretchesFour), so that the groups'
+// chains overlap: the stretch's heights and the ray's quartic terms, then the bound.
+struct FourStretches {
+    __m256d sa, sb, L, U, vertex, inHeights, outcome;  // outcome: the answer where !inHeights
+};
+
+QUMBRA_AVX2_INLINE void SetUpFourStretches(const double B[3], const double n[3], double Rc, double Rt,
+                                           const TorusAxisConstants& k, const double* c1, const double* c2,
+                                           const double* ta, const double* tb, FourStretches* f)
 {
-    const __m256d zero = _mm256_setzero_pd(), two = _mm256_set1_pd(2.0);
-    const __m256d vK = _mm256_set1_pd(k.K), vRt = _mm256_set1_pd(Rt), vTwoRt = _mm256_set1_pd(2.0 * Rt);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d vRt = _mm256_set1_pd(Rt), vTwoRt = _mm256_set1_pd(2.0 * Rt);
     const __m256d vTa = _mm256_loadu_pd(ta), vTb = _mm256_loadu_pd(tb);
     const __m256d dx = _mm256_sub_pd(_mm256_set1_pd(B[0]), _mm256_loadu_pd(c1));
     const __m256d dy = _mm256_sub_pd(_mm256_set1_pd(B[1]), _mm256_loadu_pd(c2));
@@ -1169,17 +1175,28 @@ QUMBRA_AVX2_INLINE int TorusClearOfFourStretches(const double B[3], const double
     const __m256d sa = _mm256_max_pd(zero, _mm256_blendv_pd(s0, s1, swap));
     const __m256d sb = _mm256_min_pd(vTwoRt, _mm256_blendv_pd(s1, s0, swap));
     const __m256d ordered = _mm256_cmp_pd(vTa, vTb, _CMP_LE_OQ);
-    const __m256d inHeights = _mm256_cmp_pd(sa, sb, _CMP_LE_OQ);
-    const __m256d aboveHeights = _mm256_cmp_pd(sa, sb, _CMP_GT_OQ);
+    f->sa = sa;
+    f->sb = sb;
+    f->inHeights = _mm256_and_pd(ordered, _mm256_cmp_pd(sa, sb, _CMP_LE_OQ));
+    f->outcome = _mm256_and_pd(ordered, _mm256_cmp_pd(sa, sb, _CMP_GT_OQ));
     const __m256d L = _mm256_mul_pd(
         _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(w, _mm256_set1_pd(k.q)), _mm256_set1_pd(k.invNz2)), w),
                       vRt),
         _mm256_set1_pd(k.invRc));
-    const __m256d U = _mm256_mul_pd(
+    f->L = L;
+    f->U = _mm256_mul_pd(
         _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)),
                                     _mm256_mul_pd(_mm256_mul_pd(w, w), _mm256_set1_pd(k.invNz2))),
                       _mm256_set1_pd(Rc * Rc)),
         _mm256_set1_pd(k.invTwoRc));
+    f->vertex = _mm256_div_pd(NegateFour(L), _mm256_set1_pd(2.0 * k.K));
+}
+
+QUMBRA_AVX2_INLINE int FourStretchesClear(double Rt, const TorusAxisConstants& k, const FourStretches& f)
+{
+    const __m256d zero = _mm256_setzero_pd(), two = _mm256_set1_pd(2.0);
+    const __m256d vK = _mm256_set1_pd(k.K), vTwoRt = _mm256_set1_pd(2.0 * Rt);
+    const __m256d sa = f.sa, sb = f.sb, L = f.L, U = f.U;
     const __m256d qa = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(vK, sa), L), sa), U);
     const __m256d p0 = _mm256_sub_pd(_mm256_mul_pd(qa, qa), _mm256_mul_pd(_mm256_sub_pd(vTwoRt, sa), sa));
     const __m256d p1 = _mm256_add_pd(
@@ -1194,8 +1211,8 @@ QUMBRA_AVX2_INLINE int TorusClearOfFourStretches(const double B[3], const double
     const __m256d atA = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(c2s, sa), c1s), sa), c0);
     const __m256d atB = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(c2s, sb), c1s), sb), c0);
     __m256d m = _mm256_min_pd(atB, atA);
-    const __m256d vertex = _mm256_div_pd(NegateFour(L), _mm256_set1_pd(2.0 * k.K));
-    const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(vertex, sa, _CMP_GT_OQ), _mm256_cmp_pd(vertex, sb, _CMP_LT_OQ));
+    const __m256d inside =
+        _mm256_and_pd(_mm256_cmp_pd(f.vertex, sa, _CMP_GT_OQ), _mm256_cmp_pd(f.vertex, sb, _CMP_LT_OQ));
     const __m256d atVertex = _mm256_sub_pd(_mm256_add_pd(fourKU, two), _mm256_mul_pd(L, L));
     m = _mm256_blendv_pd(m, _mm256_min_pd(atVertex, m), inside);
     const __m256d h = _mm256_sub_pd(sb, sa);
@@ -1215,8 +1232,7 @@ QUMBRA_AVX2_INLINE int TorusClearOfFourStretches(const double B[3], const double
                                              _mm256_mul_pd(p1, p1), _CMP_GT_OQ);
     const __m256d clearInside = _mm256_and_pd(bounded, _mm256_blendv_pd(_mm256_castsi256_pd(_mm256_set1_epi64x(-1)),
                                                                          innerClear, innerMinimum));
-    const __m256d clear = _mm256_and_pd(ordered, _mm256_blendv_pd(aboveHeights, clearInside, inHeights));
-    return _mm256_movemask_pd(clear);
+    return _mm256_movemask_pd(_mm256_blendv_pd(f.outcome, clearInside, f.inHeights));
 }
 
 __attribute__((target("avx2"))) void TorusClearOfRayStretchesFour(const double B[3], const double n[3], double Rc,
@@ -1224,20 +1240,29 @@ __attribute__((target("avx2"))) void TorusClearOfRayStretchesFour(const double B
                                                                   const double c1[], const double c2[],
                                                                   const double ta[], const double tb[], bool clear[])
 {
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const int bits = TorusClearOfFourStretches(B, n, Rc, Rt, k, c1 + i, c2 + i, ta + i, tb + i);
-        for (int j = 0; j < 4; j++) clear[i + j] = (bits >> j & 1) != 0;
-    }
-    if (i < count) {
-        // The last stretches padded with copies of the last one.
-        double p1[4], p2[4], pa[4], pb[4];
-        for (int j = 0; j < 4; j++) {
-            const int from = std::min(i + j, count - 1);
-            p1[j] = c1[from], p2[j] = c2[from], pa[j] = ta[from], pb[j] = tb[from];
+    const int kGroups = 8;
+    for (int first = 0; first < count; first += 4 * kGroups) {
+        const int part = std::min(count - first, 4 * kGroups), groups = (part + 3) / 4;
+        FourStretches f[kGroups];
+        for (int g = 0; g < groups; g++) {
+            const int i = first + 4 * g;
+            if (i + 4 <= count) {
+                SetUpFourStretches(B, n, Rc, Rt, k, c1 + i, c2 + i, ta + i, tb + i, &f[g]);
+                continue;
+            }
+            // The last stretches padded with copies of the last one.
+            double p1[4], p2[4], pa[4], pb[4];
+            for (int j = 0; j < 4; j++) {
+                const int from = std::min(i + j, count - 1);
+                p1[j] = c1[from], p2[j] = c2[from], pa[j] = ta[from], pb[j] = tb[from];
+            }
+            SetUpFourStretches(B, n, Rc, Rt, k, p1, p2, pa, pb, &f[g]);
         }
-        const int bits = TorusClearOfFourStretches(B, n, Rc, Rt, k, p1, p2, pa, pb);
-        for (int j = 0; i + j < count; j++) clear[i + j] = (bits >> j & 1) != 0;
+        for (int g = 0; g < groups; g++) {
+            const int i = first + 4 * g;
+            const int bits = FourStretchesClear(Rt, k, f[g]);
+            for (int j = 0; j < 4 && i + j < count; j++) clear[i + j] = (bits >> j & 1) != 0;
+        }
     }
 }
 #undef QUMBRA_AVX2_INLINE

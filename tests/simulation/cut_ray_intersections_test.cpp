@@ -563,4 +563,32 @@ TEST(TorusClearOfRayStretches, EachAsOnItsOwn)
     SetTorusPairsOnlyForTest(false);
 }
 
+// More stretches at once than the four-lane test takes in one batch (32), and batches ending in a
+// part of a group, still get each the single call's answer.
+TEST(TorusClearOfRayStretches, ManyAtOnceAsOnItsOwn)
+{
+    std::mt19937 rng(20261217);
+    std::uniform_real_distribution<double> u(-1, 1);
+    int clear = 0, notClear = 0;
+    for (int trial = 0; trial < 300; trial++) {
+        const TorusCase c = RandomTorusCase(rng, u, trial);
+        const int count = 29 + trial % 43;
+        double c1[71], c2[71], ta[71], tb[71];
+        for (int i = 0; i < count; i++) {
+            RandomTorusRay(c, i % 3, rng, u, &c1[i], &c2[i]);
+            ta[i] = c.B[2] + (c.Rc + 2 * c.Rt) * u(rng);
+            tb[i] = ta[i] + (c.Rc + c.Rt) * (1 + u(rng));
+        }
+        bool together[71];
+        TorusClearOfRayStretches(c.B, c.n, c.Rc, c.Rt, count, c1, c2, ta, tb, together);
+        for (int i = 0; i < count; i++) {
+            const bool one = TorusClearOfRayStretch(c.B, c.n, c.Rc, c.Rt, c1[i], c2[i], ta[i], tb[i]);
+            ASSERT_EQ(together[i], one) << "trial " << trial << " stretch " << i;
+            (one ? clear : notClear)++;
+        }
+    }
+    EXPECT_GT(clear, 1000);
+    EXPECT_GT(notClear, 1000);
+}
+
 }  // namespace
