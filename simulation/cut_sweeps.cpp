@@ -1378,12 +1378,14 @@ struct TorusStretches {
 // Returns 1 where the torus may change the cut, 0 where it cannot, and -1 where that depends on
 // the stretches in *stretches being shown clear of the torus (TorusClearOfRayStretch), which the
 // caller does for several rays at once. For an axis whose clearance is never shown the material
-// alone decides.
+// alone decides, but for an axis across the ray: the ray's torus hull then costs less than the
+// search for material, and solved where it could not change the cut it changes nothing.
 int TorusMayMeetMaterial(const RayContext& ray, const double t[2], double low, double high, int shankCount,
                          const double n[3], double Rc, double Rt, TorusStretches* stretches)
 {
     const double kMargin = 1e-5;
     if (shankCount != 0 || (low <= high && !(high - low >= kMinChord))) return 1;
+    if (n[2] == 0.0 && Rt > 0.0) return 1;
     const DexelDirectionBlock* b = ray.block;
     const int count = b->counts[ray.index];
     if (count == 0) return 0;
