@@ -1090,6 +1090,72 @@ __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const
     }
     TakeTorusHulls(B, n, Rc, Rt, m, c1, c2, mode, step, ends, t, found);
 }
+
+// TorusHullAcrossAxis for m rays (at most kTorusLanes) four at a time: every lane does the single
+// ray's operations in its order, with comparisons of the same kind (ordered, and a NaN passing the
+// tests the single ray's early returns make), so each ray gets the very same hull. The square roots
+// of every group are taken before the next stage needs them (the tube's half width, then the outer
+// and inner chords), so that the groups' roots overlap: a ray's own roots depend on each other.
+__attribute__((target("avx2"))) void TorusHullsAcrossAxisFour(const double B[3], const double n[3], double Rc,
+                                                              double Rt, int m, const double x1[], const double x2[],
+                                                              double t[][2], int found[])
+{
+    const int groups = (m + 3) / 4;  // the last ray repeated in the spare lanes
+    alignas(32) double c1[kTorusLanes], c2[kTorusLanes];
+    for (int i = 0; i < 4 * groups; i++) {
+        c1[i] = x1[std::min(i, m - 1)];
+        c2[i] = x2[std::min(i, m - 1)];
+    }
+    const double bound = std::fabs(Rc) + Rt;
+    const __m256d zero = _mm256_setzero_pd(), vRc = _mm256_set1_pd(Rc), vTwoRt = _mm256_set1_pd(2.0 * Rt);
+    const __m256d vN0 = _mm256_set1_pd(n[0]), vN1 = _mm256_set1_pd(n[1]), vB2 = _mm256_set1_pd(B[2]);
+    __m256d met[kTorusLanes / 4], outer[kTorusLanes / 4], inner[kTorusLanes / 4], hole[kTorusLanes / 4];
+    __m256d half[kTorusLanes / 4], ex[kTorusLanes / 4], ey[kTorusLanes / 4];
+    for (int g = 0; g < groups; g++) {
+        const __m256d p1 = _mm256_load_pd(c1 + 4 * g), p2 = _mm256_load_pd(c2 + 4 * g);
+        const __m256d centre1 = _mm256_sub_pd(_mm256_set1_pd(B[0] + Rt * n[0]), p1);
+        const __m256d centre2 = _mm256_sub_pd(_mm256_set1_pd(B[1] + Rt * n[1]), p2);
+        const __m256d dx = _mm256_sub_pd(_mm256_set1_pd(B[0]), p1), dy = _mm256_sub_pd(_mm256_set1_pd(B[1]), p2);
+        const __m256d height = NegateFour(_mm256_add_pd(_mm256_mul_pd(vN0, dx), _mm256_mul_pd(vN1, dy)));
+        const __m256d off = _mm256_or_pd(
+            _mm256_cmp_pd(_mm256_add_pd(_mm256_mul_pd(centre1, centre1), _mm256_mul_pd(centre2, centre2)),
+                          _mm256_set1_pd(bound * bound), _CMP_GE_OQ),
+            _mm256_or_pd(_mm256_cmp_pd(height, zero, _CMP_LE_OQ), _mm256_cmp_pd(height, vTwoRt, _CMP_GE_OQ)));
+        met[g] = off;  // inverted below, once the chord is known
+        half[g] = _mm256_sqrt_pd(_mm256_mul_pd(_mm256_sub_pd(vTwoRt, height), height));
+        ex[g] = _mm256_add_pd(dx, _mm256_mul_pd(height, vN0));
+        ey[g] = _mm256_add_pd(dy, _mm256_mul_pd(height, vN1));
+    }
+    for (int g = 0; g < groups; g++) {
+        const __m256d cross2 = _mm256_add_pd(_mm256_mul_pd(ex[g], ex[g]), _mm256_mul_pd(ey[g], ey[g]));
+        const __m256d sum = _mm256_add_pd(vRc, half[g]), difference = _mm256_sub_pd(vRc, half[g]);
+        outer[g] = _mm256_sub_pd(_mm256_mul_pd(sum, sum), cross2);
+        inner[g] = _mm256_sub_pd(_mm256_mul_pd(difference, difference), cross2);
+        met[g] = _mm256_andnot_pd(met[g], _mm256_cmp_pd(outer[g], zero, _CMP_GT_OQ));
+        hole[g] = _mm256_and_pd(_mm256_cmp_pd(difference, zero, _CMP_GT_OQ), _mm256_cmp_pd(inner[g], zero, _CMP_GT_OQ));
+        outer[g] = _mm256_sqrt_pd(outer[g]);
+        inner[g] = _mm256_sqrt_pd(inner[g]);
+    }
+    for (int g = 0; g < groups; g++) {
+        const __m256d t0 = _mm256_sub_pd(vB2, outer[g]), t1 = _mm256_add_pd(vB2, outer[g]);
+        // Sorted, the four crossings are t0 <= B2 - ri <= B2 + ri <= t1; the upper two equal leave
+        // the lower two, and those equal leave none.
+        const __m256d tie = _mm256_and_pd(hole[g], _mm256_cmp_pd(_mm256_add_pd(vB2, inner[g]), t1, _CMP_EQ_OQ));
+        const __m256d end = _mm256_blendv_pd(t1, _mm256_sub_pd(vB2, inner[g]), tie);
+        // A hole the ray crosses without the tie keeps both ends; otherwise equal ends leave none.
+        const __m256d kept = _mm256_and_pd(
+            met[g], _mm256_or_pd(_mm256_andnot_pd(tie, hole[g]), _mm256_cmp_pd(t0, end, _CMP_NEQ_UQ)));
+        alignas(32) double low[4], high[4];
+        _mm256_store_pd(low, t0);
+        _mm256_store_pd(high, end);
+        const int metBits = _mm256_movemask_pd(met[g]), keptBits = _mm256_movemask_pd(kept);
+        for (int j = 0; j < 4 && 4 * g + j < m; j++) {
+            const int i = 4 * g + j;
+            if (metBits >> j & 1) t[i][0] = low[j], t[i][1] = high[j];
+            found[i] = keptBits >> j & 1 ? 2 : 0;
+        }
+    }
+}
 #undef QUMBRA_AVX2_INLINE
 #endif
 
@@ -1125,6 +1191,14 @@ void IntersectLinesWithTorusHullInBound(const double B[3], const double n[3], do
                                         const double c1[], const double c2[], bool boundMet, double t[][2],
                                         int found[])
 {
+#if defined(QUMBRA_TORUS_FOUR_LANES)
+    if (n[2] == 0.0 && Rt > 0.0 && TorusFourLanes()) {
+        for (int first = 0; first < rayCount; first += kTorusLanes)
+            TorusHullsAcrossAxisFour(B, n, Rc, Rt, std::min(kTorusLanes, rayCount - first), c1 + first, c2 + first,
+                                     t + first, found + first);
+        return;
+    }
+#endif
     if (!(std::fabs(n[2]) >= 0.1) || (n[0] == 0.0 && n[1] == 0.0) || !(Rt > 0.0) || !(Rc > 0.0)) {
         for (int i = 0; i < rayCount; i++)
             found[i] = IntersectLineWithTorusHullInBound(B, n, Rc, Rt, c1[i], c2[i], boundMet, t[i]);
