@@ -910,6 +910,24 @@ QUMBRA_AVX2_INLINE __m256d NegateFour(__m256d v) { return _mm256_xor_pd(v, _mm25
 // x > 0 ? sqrt(x) : 0 for each element (a NaN gives 0), as SqrtOfPositive.
 QUMBRA_AVX2_INLINE __m256d SqrtOfPositiveFour(__m256d v) { return _mm256_sqrt_pd(_mm256_max_pd(v, _mm256_setzero_pd())); }
 
+// CubeRootStarts for four values |x| (sign bit clear) in the lanes, without their going through
+// memory: the bits divided by three exactly, as the high half of their product with
+// 0xAAAAAAAAAAAAAAAB halved, from products of 32-bit halves.
+QUMBRA_AVX2_INLINE __m256d CubeRootStartFour(__m256d a)
+{
+    const __m256i bits = _mm256_castpd_si256(a);
+    const __m256i hi = _mm256_srli_epi64(bits, 32);
+    const __m256i magicLow = _mm256_set1_epi64x(0xAAAAAAABll), magicHigh = _mm256_set1_epi64x(0xAAAAAAAAll);
+    const __m256i lowHalf = _mm256_set1_epi64x(0xFFFFFFFFll);
+    const __m256i lowLow = _mm256_srli_epi64(_mm256_mul_epu32(bits, magicLow), 32);
+    const __m256i middle = _mm256_add_epi64(_mm256_mul_epu32(hi, magicLow), lowLow);
+    const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(bits, magicHigh), _mm256_and_si256(middle, lowHalf));
+    const __m256i high = _mm256_add_epi64(_mm256_add_epi64(_mm256_mul_epu32(hi, magicHigh), _mm256_srli_epi64(middle, 32)),
+                                          _mm256_srli_epi64(cross, 32));
+    const __m256i third = _mm256_srli_epi64(high, 1);
+    return _mm256_castsi256_pd(_mm256_add_epi64(third, _mm256_set1_epi64x(0x2A9F7893782DA1CEll)));
+}
+
 // SolveTorusHullLanes four rays at a time where the processor has the four-lane instructions: every
 // arithmetic operation is the one of the pairs, in the same order on each ray, and comparisons are of
 // the same kind (ordered: false for a NaN), so each ray gets the very same hull. The roots are
@@ -923,7 +941,7 @@ __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const
     const double K = k.K;
     const double bound = std::fabs(Rc) + Rt;
     const int lanes = (m + 3) & ~3;  // the last ray repeated in the spare lanes
-    alignas(32) double c1[kTorusLanes], c2[kTorusLanes], x[kTorusLanes], r[kTorusLanes], y[kTorusLanes];
+    alignas(32) double c1[kTorusLanes], c2[kTorusLanes], x[kTorusLanes], y[kTorusLanes];
     alignas(32) double R[kTorusLanes], Q[kTorusLanes], Bc[kTorusLanes];
     alignas(32) double step[2][kTorusLanes], ends[2][kTorusLanes];
     int mode[kTorusLanes];
@@ -985,11 +1003,10 @@ __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const
     }
     if (!boundMet) DropRaysOffTorusBound(B, n, Rc, Rt, m, c1, c2, mode);
     // The cube root of x for every lane: the start from the bits, then two Halley steps.
-    CubeRootStarts(lanes, x, r);
     for (int i = 0; i < lanes; i += 4) {
         const __m256d xv = _mm256_load_pd(x + i);
         const __m256d a = AbsFour(xv);
-        __m256d rv = _mm256_load_pd(r + i);
+        __m256d rv = CubeRootStartFour(a);
         for (int s = 0; s < 2; s++) {
             const __m256d r3 = _mm256_mul_pd(_mm256_mul_pd(rv, rv), rv);
             rv = _mm256_div_pd(_mm256_mul_pd(rv, _mm256_add_pd(r3, _mm256_mul_pd(two, a))),
