@@ -1399,10 +1399,10 @@ int TorusMayMeetMaterial(const RayContext& ray, const double t[2], double low, d
     if (low > high) {
         // No other solid: the torus's hull is all the ray loses. It removes nothing where the torus
         // stays off the ray from the margin before the first material in the chord up to the
-        // chord's end (its last crossing then lies before all of it). (So it does where it stays
-        // off the ray from the chord's start up to the margin past the last material, but a torus
-        // that meets only one of the two stretches is rare: the rays that one would spare are
-        // fewer than the stretches it costs.)
+        // chord's end (its last crossing then lies before all of it). Its staying off the ray from
+        // the chord's start up to the margin past the last material would show that as well, but a
+        // torus meets the one stretch and not the other on few rays: testing both costs more than
+        // the solves it spares.
         const double from = t[0] - kMargin, to = t[1] + kMargin;
         if (!(from < to) || !(to > lowest) || !(from < highest)) return 0;
         const int i = FindFirstMaterialExitAbove(material, count, from);
