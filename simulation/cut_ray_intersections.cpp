@@ -910,6 +910,24 @@ QUMBRA_AVX2_INLINE __m256d NegateFour(__m256d v) { return _mm256_xor_pd(v, _mm25
 // x > 0 ? sqrt(x) : 0 for each element (a NaN gives 0), as SqrtOfPositive.
 QUMBRA_AVX2_INLINE __m256d SqrtOfPositiveFour(__m256d v) { return _mm256_sqrt_pd(_mm256_max_pd(v, _mm256_setzero_pd())); }
 
+// CubeRootStarts for four values |x| (sign bit clear) in the lanes, without their going through
+// memory: the bits divided by three exactly, as the high half of their product with
+// 0xAAAAAAAAAAAAAAAB halved, from products of 32-bit halves.
+QUMBRA_AVX2_INLINE __m256d CubeRootStartFour(__m256d a)
+{
+    const __m256i bits = _mm256_castpd_si256(a);
+    const __m256i hi = _mm256_srli_epi64(bits, 32);
+    const __m256i magicLow = _mm256_set1_epi64x(0xAAAAAAABll), magicHigh = _mm256_set1_epi64x(0xAAAAAAAAll);
+    const __m256i lowHalf = _mm256_set1_epi64x(0xFFFFFFFFll);
+    const __m256i lowLow = _mm256_srli_epi64(_mm256_mul_epu32(bits, magicLow), 32);
+    const __m256i middle = _mm256_add_epi64(_mm256_mul_epu32(hi, magicLow), lowLow);
+    const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(bits, magicHigh), _mm256_and_si256(middle, lowHalf));
+    const __m256i high = _mm256_add_epi64(_mm256_add_epi64(_mm256_mul_epu32(hi, magicHigh), _mm256_srli_epi64(middle, 32)),
+                                          _mm256_srli_epi64(cross, 32));
+    const __m256i third = _mm256_srli_epi64(high, 1);
+    return _mm256_castsi256_pd(_mm256_add_epi64(third, _mm256_set1_epi64x(0x2A9F7893782DA1CEll)));
+}
+
 // SolveTorusHullLanes four rays at a time where the processor has the four-lane instructions: every
 // arithmetic operation is the one of the pairs, in the same order on each ray, and comparisons are of
 // the same kind (ordered: false for a NaN), so each ray gets the very same hull. The roots are
@@ -923,7 +941,7 @@ __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const
     const double K = k.K;
     const double bound = std::fabs(Rc) + Rt;
     const int lanes = (m + 3) & ~3;  // the last ray repeated in the spare lanes
-    alignas(32) double c1[kTorusLanes], c2[kTorusLanes], x[kTorusLanes], r[kTorusLanes], y[kTorusLanes];
+    alignas(32) double c1[kTorusLanes], c2[kTorusLanes], x[kTorusLanes], y[kTorusLanes];
     alignas(32) double R[kTorusLanes], Q[kTorusLanes], Bc[kTorusLanes];
     alignas(32) double step[2][kTorusLanes], ends[2][kTorusLanes];
     int mode[kTorusLanes];
@@ -985,11 +1003,10 @@ __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const
     }
     if (!boundMet) DropRaysOffTorusBound(B, n, Rc, Rt, m, c1, c2, mode);
     // The cube root of x for every lane: the start from the bits, then two Halley steps.
-    CubeRootStarts(lanes, x, r);
     for (int i = 0; i < lanes; i += 4) {
         const __m256d xv = _mm256_load_pd(x + i);
         const __m256d a = AbsFour(xv);
-        __m256d rv = _mm256_load_pd(r + i);
+        __m256d rv = CubeRootStartFour(a);
         for (int s = 0; s < 2; s++) {
             const __m256d r3 = _mm256_mul_pd(_mm256_mul_pd(rv, rv), rv);
             rv = _mm256_div_pd(_mm256_mul_pd(rv, _mm256_add_pd(r3, _mm256_mul_pd(two, a))),
@@ -1008,6 +1025,9 @@ __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const
     const __m256d vMargin = _mm256_set1_pd(margin), vLowEnd = _mm256_set1_pd(-margin);
     const __m256d vHighIn = _mm256_set1_pd(2.0 * Rt - margin), vHighOut = _mm256_set1_pd(2.0 * Rt + margin);
     const __m256d infinity = _mm256_set1_pd(HUGE_VAL);
+    // Each stage below runs over every group before the next starts, so that the groups' long
+    // chains (roots, then quotients) overlap instead of one group's waiting on the next stage.
+    __m256d roots[4][kTorusLanes / 4], present[2][kTorusLanes / 4], decided[kTorusLanes / 4];
     for (int g = 0; g < lanes / 4; g++) {
         const int i = 4 * g;
         const __m256d yv = _mm256_load_pd(y + i), Lv = L[g], Uv = U[g];
@@ -1019,32 +1039,38 @@ __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const
         const __m256d betas[2] = {_mm256_sub_pd(Lv, af), _mm256_add_pd(Lv, af)};
         const __m256d Uy = _mm256_add_pd(Uv, yv);
         const __m256d gammas[2] = {_mm256_sub_pd(Uy, bf), _mm256_add_pd(Uy, bf)};
-        __m256d roots[4], present[2];
         // Decided: y finite and both discriminants clear of 0.
-        __m256d decided = _mm256_cmp_pd(AbsFour(yv), infinity, _CMP_LT_OQ);
+        __m256d clear = _mm256_cmp_pd(AbsFour(yv), infinity, _CMP_LT_OQ);
         for (int f = 0; f < 2; f++) {
             const __m256d bb = _mm256_mul_pd(betas[f], betas[f]);
             const __m256d d = _mm256_sub_pd(bb, _mm256_mul_pd(vFourK, gammas[f]));
             const __m256d q = _mm256_mul_pd(_mm256_set1_pd(-0.5), _mm256_add_pd(betas[f], CopySignFour(SqrtOfPositiveFour(d), betas[f])));
-            roots[2 * f] = _mm256_mul_pd(q, vInvK);
-            roots[2 * f + 1] = _mm256_div_pd(gammas[f], q);
+            roots[2 * f][g] = _mm256_mul_pd(q, vInvK);
+            roots[2 * f + 1][g] = _mm256_div_pd(gammas[f], q);
             const __m256d extent = _mm256_add_pd(bb, _mm256_mul_pd(vFourK, AbsFour(gammas[f])));
-            decided = _mm256_and_pd(decided, _mm256_cmp_pd(AbsFour(d), _mm256_mul_pd(_mm256_set1_pd(1e-6), extent), _CMP_GT_OQ));
-            present[f] = _mm256_cmp_pd(d, zero, _CMP_NLT_UQ);
+            clear = _mm256_and_pd(clear, _mm256_cmp_pd(AbsFour(d), _mm256_mul_pd(_mm256_set1_pd(1e-6), extent), _CMP_GT_OQ));
+            present[f][g] = _mm256_cmp_pd(d, zero, _CMP_NLT_UQ);
         }
+        decided[g] = clear;
+    }
+    __m256d endValues[2][kTorusLanes / 4];
+    for (int g = 0; g < lanes / 4; g++) {
+        const int i = 4 * g;
         // The lowest and highest roots in the height range; undecided where a present root lies near
         // an end of the range or is not a number, or a kept root lies near an earlier present one.
         __m256d inRange[4], low = infinity, high = NegateFour(infinity), kept = zero, keptTwo = zero;
+        __m256d isDecided = decided[g];
         for (int e = 0; e < 4; e++) {
-            const __m256d re = roots[e], has = present[e / 2];
+            const __m256d re = roots[e][g], has = present[e / 2][g];
             inRange[e] = _mm256_and_pd(has, _mm256_and_pd(_mm256_cmp_pd(re, vMargin, _CMP_GT_OQ),
                                                           _mm256_cmp_pd(re, vHighIn, _CMP_LT_OQ)));
             const __m256d outside = _mm256_or_pd(_mm256_cmp_pd(re, vLowEnd, _CMP_LT_OQ),
                                                  _mm256_cmp_pd(re, vHighOut, _CMP_GT_OQ));
-            decided = _mm256_andnot_pd(_mm256_andnot_pd(_mm256_or_pd(inRange[e], outside), has), decided);
+            isDecided = _mm256_andnot_pd(_mm256_andnot_pd(_mm256_or_pd(inRange[e], outside), has), isDecided);
             for (int j = 0; j < e; j++) {
-                const __m256d apart = _mm256_cmp_pd(AbsFour(_mm256_sub_pd(roots[j], re)), vMargin, _CMP_GT_OQ);
-                decided = _mm256_andnot_pd(_mm256_andnot_pd(apart, _mm256_and_pd(inRange[e], present[j / 2])), decided);
+                const __m256d apart = _mm256_cmp_pd(AbsFour(_mm256_sub_pd(roots[j][g], re)), vMargin, _CMP_GT_OQ);
+                isDecided = _mm256_andnot_pd(_mm256_andnot_pd(apart, _mm256_and_pd(inRange[e], present[j / 2][g])),
+                                             isDecided);
             }
             low = _mm256_blendv_pd(low, _mm256_min_pd(low, re), inRange[e]);
             high = _mm256_blendv_pd(high, _mm256_max_pd(high, re), inRange[e]);
@@ -1052,16 +1078,20 @@ __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const
             kept = _mm256_or_pd(kept, inRange[e]);
         }
         // Lanes kept with two roots get their ends; the others 0, as in the pairs.
-        const __m256d use = _mm256_and_pd(decided, keptTwo);
-        const __m256d endValues[2] = {_mm256_and_pd(low, use), _mm256_and_pd(high, use)};
-        const int decidedBits = _mm256_movemask_pd(decided), useBits = _mm256_movemask_pd(use);
+        const __m256d use = _mm256_and_pd(isDecided, keptTwo);
+        endValues[0][g] = _mm256_and_pd(low, use);
+        endValues[1][g] = _mm256_and_pd(high, use);
+        const int decidedBits = _mm256_movemask_pd(isDecided), useBits = _mm256_movemask_pd(use);
         for (int j = 0; j < 4; j++) {
             if (i + j >= m || mode[i + j] == 0 || mode[i + j] == 3) continue;
             mode[i + j] = !(decidedBits >> j & 1) ? 3 : !(useBits >> j & 1) ? 0 : mode[i + j];
         }
-        // A Newton step on the quartic at both kept ends.
+    }
+    // A Newton step on the quartic at both kept ends.
+    for (int g = 0; g < lanes / 4; g++) {
+        const int i = 4 * g;
         for (int e = 0; e < 2; e++) {
-            const __m256d re = endValues[e];
+            const __m256d re = endValues[e][g], Lv = L[g], Uv = U[g];
             const __m256d q = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(vK, re), Lv), re), Uv);
             const __m256d value = _mm256_sub_pd(_mm256_mul_pd(q, q), _mm256_mul_pd(_mm256_sub_pd(vTwoRt, re), re));
             const __m256d slope = _mm256_add_pd(
@@ -1076,6 +1106,72 @@ __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const
         }
     }
     TakeTorusHulls(B, n, Rc, Rt, m, c1, c2, mode, step, ends, t, found);
+}
+
+// TorusHullAcrossAxis for m rays (at most kTorusLanes) four at a time: every lane does the single
+// ray's operations in its order, with comparisons of the same kind (ordered, and a NaN passing the
+// tests the single ray's early returns make), so each ray gets the very same hull. The square roots
+// of every group are taken before the next stage needs them (the tube's half width, then the outer
+// and inner chords), so that the groups' roots overlap: a ray's own roots depend on each other.
+__attribute__((target("avx2"))) void TorusHullsAcrossAxisFour(const double B[3], const double n[3], double Rc,
+                                                              double Rt, int m, const double x1[], const double x2[],
+                                                              double t[][2], int found[])
+{
+    const int groups = (m + 3) / 4;  // the last ray repeated in the spare lanes
+    alignas(32) double c1[kTorusLanes], c2[kTorusLanes];
+    for (int i = 0; i < 4 * groups; i++) {
+        c1[i] = x1[std::min(i, m - 1)];
+        c2[i] = x2[std::min(i, m - 1)];
+    }
+    const double bound = std::fabs(Rc) + Rt;
+    const __m256d zero = _mm256_setzero_pd(), vRc = _mm256_set1_pd(Rc), vTwoRt = _mm256_set1_pd(2.0 * Rt);
+    const __m256d vN0 = _mm256_set1_pd(n[0]), vN1 = _mm256_set1_pd(n[1]), vB2 = _mm256_set1_pd(B[2]);
+    __m256d met[kTorusLanes / 4], outer[kTorusLanes / 4], inner[kTorusLanes / 4], hole[kTorusLanes / 4];
+    __m256d half[kTorusLanes / 4], ex[kTorusLanes / 4], ey[kTorusLanes / 4];
+    for (int g = 0; g < groups; g++) {
+        const __m256d p1 = _mm256_load_pd(c1 + 4 * g), p2 = _mm256_load_pd(c2 + 4 * g);
+        const __m256d centre1 = _mm256_sub_pd(_mm256_set1_pd(B[0] + Rt * n[0]), p1);
+        const __m256d centre2 = _mm256_sub_pd(_mm256_set1_pd(B[1] + Rt * n[1]), p2);
+        const __m256d dx = _mm256_sub_pd(_mm256_set1_pd(B[0]), p1), dy = _mm256_sub_pd(_mm256_set1_pd(B[1]), p2);
+        const __m256d height = NegateFour(_mm256_add_pd(_mm256_mul_pd(vN0, dx), _mm256_mul_pd(vN1, dy)));
+        const __m256d off = _mm256_or_pd(
+            _mm256_cmp_pd(_mm256_add_pd(_mm256_mul_pd(centre1, centre1), _mm256_mul_pd(centre2, centre2)),
+                          _mm256_set1_pd(bound * bound), _CMP_GE_OQ),
+            _mm256_or_pd(_mm256_cmp_pd(height, zero, _CMP_LE_OQ), _mm256_cmp_pd(height, vTwoRt, _CMP_GE_OQ)));
+        met[g] = off;  // inverted below, once the chord is known
+        half[g] = _mm256_sqrt_pd(_mm256_mul_pd(_mm256_sub_pd(vTwoRt, height), height));
+        ex[g] = _mm256_add_pd(dx, _mm256_mul_pd(height, vN0));
+        ey[g] = _mm256_add_pd(dy, _mm256_mul_pd(height, vN1));
+    }
+    for (int g = 0; g < groups; g++) {
+        const __m256d cross2 = _mm256_add_pd(_mm256_mul_pd(ex[g], ex[g]), _mm256_mul_pd(ey[g], ey[g]));
+        const __m256d sum = _mm256_add_pd(vRc, half[g]), difference = _mm256_sub_pd(vRc, half[g]);
+        outer[g] = _mm256_sub_pd(_mm256_mul_pd(sum, sum), cross2);
+        inner[g] = _mm256_sub_pd(_mm256_mul_pd(difference, difference), cross2);
+        met[g] = _mm256_andnot_pd(met[g], _mm256_cmp_pd(outer[g], zero, _CMP_GT_OQ));
+        hole[g] = _mm256_and_pd(_mm256_cmp_pd(difference, zero, _CMP_GT_OQ), _mm256_cmp_pd(inner[g], zero, _CMP_GT_OQ));
+        outer[g] = _mm256_sqrt_pd(outer[g]);
+        inner[g] = _mm256_sqrt_pd(inner[g]);
+    }
+    for (int g = 0; g < groups; g++) {
+        const __m256d t0 = _mm256_sub_pd(vB2, outer[g]), t1 = _mm256_add_pd(vB2, outer[g]);
+        // Sorted, the four crossings are t0 <= B2 - ri <= B2 + ri <= t1; the upper two equal leave
+        // the lower two, and those equal leave none.
+        const __m256d tie = _mm256_and_pd(hole[g], _mm256_cmp_pd(_mm256_add_pd(vB2, inner[g]), t1, _CMP_EQ_OQ));
+        const __m256d end = _mm256_blendv_pd(t1, _mm256_sub_pd(vB2, inner[g]), tie);
+        // A hole the ray crosses without the tie keeps both ends; otherwise equal ends leave none.
+        const __m256d kept = _mm256_and_pd(
+            met[g], _mm256_or_pd(_mm256_andnot_pd(tie, hole[g]), _mm256_cmp_pd(t0, end, _CMP_NEQ_UQ)));
+        alignas(32) double low[4], high[4];
+        _mm256_store_pd(low, t0);
+        _mm256_store_pd(high, end);
+        const int metBits = _mm256_movemask_pd(met[g]), keptBits = _mm256_movemask_pd(kept);
+        for (int j = 0; j < 4 && 4 * g + j < m; j++) {
+            const int i = 4 * g + j;
+            if (metBits >> j & 1) t[i][0] = low[j], t[i][1] = high[j];
+            found[i] = keptBits >> j & 1 ? 2 : 0;
+        }
+    }
 }
 #undef QUMBRA_AVX2_INLINE
 #endif
@@ -1112,6 +1208,14 @@ void IntersectLinesWithTorusHullInBound(const double B[3], const double n[3], do
                                         const double c1[], const double c2[], bool boundMet, double t[][2],
                                         int found[])
 {
+#if defined(QUMBRA_TORUS_FOUR_LANES)
+    if (n[2] == 0.0 && Rt > 0.0 && TorusFourLanes()) {
+        for (int first = 0; first < rayCount; first += kTorusLanes)
+            TorusHullsAcrossAxisFour(B, n, Rc, Rt, std::min(kTorusLanes, rayCount - first), c1 + first, c2 + first,
+                                     t + first, found + first);
+        return;
+    }
+#endif
     if (!(std::fabs(n[2]) >= 0.1) || (n[0] == 0.0 && n[1] == 0.0) || !(Rt > 0.0) || !(Rc > 0.0)) {
         for (int i = 0; i < rayCount; i++)
             found[i] = IntersectLineWithTorusHullInBound(B, n, Rc, Rt, c1[i], c2[i], boundMet, t[i]);
@@ -1137,13 +1241,19 @@ namespace {
 #define QUMBRA_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 // TorusClearOfRayStretch for four stretches at once (axis checked by the caller): the same
 // operations on each lane, ordered comparisons as there, min and max with the operand order of
-// std::min and std::max, so each lane's answer is the single call's.
-QUMBRA_AVX2_INLINE int TorusClearOfFourStretches(const double B[3], const double n[3], double Rc, double Rt,
-                                                 const TorusAxisConstants& k, const double* c1, const double* c2,
-                                                 const double* ta, const double* tb)
+// std::min and std::max, so each lane's answer is the single call's. In two stages, each run over
+// several groups of four before the next (TorusClearOfRayStretchesFour), so that the groups'
+// chains overlap: the stretch's heights and the ray's quartic terms, then the bound.
+struct FourStretches {
+    __m256d sa, sb, L, U, vertex, inHeights, outcome;  // outcome: the answer where !inHeights
+};
+
+QUMBRA_AVX2_INLINE void SetUpFourStretches(const double B[3], const double n[3], double Rc, double Rt,
+                                           const TorusAxisConstants& k, const double* c1, const double* c2,
+                                           const double* ta, const double* tb, FourStretches* f)
 {
-    const __m256d zero = _mm256_setzero_pd(), two = _mm256_set1_pd(2.0);
-    const __m256d vK = _mm256_set1_pd(k.K), vRt = _mm256_set1_pd(Rt), vTwoRt = _mm256_set1_pd(2.0 * Rt);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d vRt = _mm256_set1_pd(Rt), vTwoRt = _mm256_set1_pd(2.0 * Rt);
     const __m256d vTa = _mm256_loadu_pd(ta), vTb = _mm256_loadu_pd(tb);
     const __m256d dx = _mm256_sub_pd(_mm256_set1_pd(B[0]), _mm256_loadu_pd(c1));
     const __m256d dy = _mm256_sub_pd(_mm256_set1_pd(B[1]), _mm256_loadu_pd(c2));
@@ -1156,17 +1266,28 @@ QUMBRA_AVX2_INLINE int TorusClearOfFourStretches(const double B[3], const double
     const __m256d sa = _mm256_max_pd(zero, _mm256_blendv_pd(s0, s1, swap));
     const __m256d sb = _mm256_min_pd(vTwoRt, _mm256_blendv_pd(s1, s0, swap));
     const __m256d ordered = _mm256_cmp_pd(vTa, vTb, _CMP_LE_OQ);
-    const __m256d inHeights = _mm256_cmp_pd(sa, sb, _CMP_LE_OQ);
-    const __m256d aboveHeights = _mm256_cmp_pd(sa, sb, _CMP_GT_OQ);
+    f->sa = sa;
+    f->sb = sb;
+    f->inHeights = _mm256_and_pd(ordered, _mm256_cmp_pd(sa, sb, _CMP_LE_OQ));
+    f->outcome = _mm256_and_pd(ordered, _mm256_cmp_pd(sa, sb, _CMP_GT_OQ));
     const __m256d L = _mm256_mul_pd(
         _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(w, _mm256_set1_pd(k.q)), _mm256_set1_pd(k.invNz2)), w),
                       vRt),
         _mm256_set1_pd(k.invRc));
-    const __m256d U = _mm256_mul_pd(
+    f->L = L;
+    f->U = _mm256_mul_pd(
         _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)),
                                     _mm256_mul_pd(_mm256_mul_pd(w, w), _mm256_set1_pd(k.invNz2))),
                       _mm256_set1_pd(Rc * Rc)),
         _mm256_set1_pd(k.invTwoRc));
+    f->vertex = _mm256_div_pd(NegateFour(L), _mm256_set1_pd(2.0 * k.K));
+}
+
+QUMBRA_AVX2_INLINE int FourStretchesClear(double Rt, const TorusAxisConstants& k, const FourStretches& f)
+{
+    const __m256d zero = _mm256_setzero_pd(), two = _mm256_set1_pd(2.0);
+    const __m256d vK = _mm256_set1_pd(k.K), vTwoRt = _mm256_set1_pd(2.0 * Rt);
+    const __m256d sa = f.sa, sb = f.sb, L = f.L, U = f.U;
     const __m256d qa = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(vK, sa), L), sa), U);
     const __m256d p0 = _mm256_sub_pd(_mm256_mul_pd(qa, qa), _mm256_mul_pd(_mm256_sub_pd(vTwoRt, sa), sa));
     const __m256d p1 = _mm256_add_pd(
@@ -1181,8 +1302,8 @@ QUMBRA_AVX2_INLINE int TorusClearOfFourStretches(const double B[3], const double
     const __m256d atA = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(c2s, sa), c1s), sa), c0);
     const __m256d atB = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(c2s, sb), c1s), sb), c0);
     __m256d m = _mm256_min_pd(atB, atA);
-    const __m256d vertex = _mm256_div_pd(NegateFour(L), _mm256_set1_pd(2.0 * k.K));
-    const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(vertex, sa, _CMP_GT_OQ), _mm256_cmp_pd(vertex, sb, _CMP_LT_OQ));
+    const __m256d inside =
+        _mm256_and_pd(_mm256_cmp_pd(f.vertex, sa, _CMP_GT_OQ), _mm256_cmp_pd(f.vertex, sb, _CMP_LT_OQ));
     const __m256d atVertex = _mm256_sub_pd(_mm256_add_pd(fourKU, two), _mm256_mul_pd(L, L));
     m = _mm256_blendv_pd(m, _mm256_min_pd(atVertex, m), inside);
     const __m256d h = _mm256_sub_pd(sb, sa);
@@ -1202,8 +1323,7 @@ QUMBRA_AVX2_INLINE int TorusClearOfFourStretches(const double B[3], const double
                                              _mm256_mul_pd(p1, p1), _CMP_GT_OQ);
     const __m256d clearInside = _mm256_and_pd(bounded, _mm256_blendv_pd(_mm256_castsi256_pd(_mm256_set1_epi64x(-1)),
                                                                          innerClear, innerMinimum));
-    const __m256d clear = _mm256_and_pd(ordered, _mm256_blendv_pd(aboveHeights, clearInside, inHeights));
-    return _mm256_movemask_pd(clear);
+    return _mm256_movemask_pd(_mm256_blendv_pd(f.outcome, clearInside, f.inHeights));
 }
 
 __attribute__((target("avx2"))) void TorusClearOfRayStretchesFour(const double B[3], const double n[3], double Rc,
@@ -1211,20 +1331,29 @@ __attribute__((target("avx2"))) void TorusClearOfRayStretchesFour(const double B
                                                                   const double c1[], const double c2[],
                                                                   const double ta[], const double tb[], bool clear[])
 {
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const int bits = TorusClearOfFourStretches(B, n, Rc, Rt, k, c1 + i, c2 + i, ta + i, tb + i);
-        for (int j = 0; j < 4; j++) clear[i + j] = (bits >> j & 1) != 0;
-    }
-    if (i < count) {
-        // The last stretches padded with copies of the last one.
-        double p1[4], p2[4], pa[4], pb[4];
-        for (int j = 0; j < 4; j++) {
-            const int from = std::min(i + j, count - 1);
-            p1[j] = c1[from], p2[j] = c2[from], pa[j] = ta[from], pb[j] = tb[from];
+    const int kGroups = 8;
+    for (int first = 0; first < count; first += 4 * kGroups) {
+        const int part = std::min(count - first, 4 * kGroups), groups = (part + 3) / 4;
+        FourStretches f[kGroups];
+        for (int g = 0; g < groups; g++) {
+            const int i = first + 4 * g;
+            if (i + 4 <= count) {
+                SetUpFourStretches(B, n, Rc, Rt, k, c1 + i, c2 + i, ta + i, tb + i, &f[g]);
+                continue;
+            }
+            // The last stretches padded with copies of the last one.
+            double p1[4], p2[4], pa[4], pb[4];
+            for (int j = 0; j < 4; j++) {
+                const int from = std::min(i + j, count - 1);
+                p1[j] = c1[from], p2[j] = c2[from], pa[j] = ta[from], pb[j] = tb[from];
+            }
+            SetUpFourStretches(B, n, Rc, Rt, k, p1, p2, pa, pb, &f[g]);
         }
-        const int bits = TorusClearOfFourStretches(B, n, Rc, Rt, k, p1, p2, pa, pb);
-        for (int j = 0; i + j < count; j++) clear[i + j] = (bits >> j & 1) != 0;
+        for (int g = 0; g < groups; g++) {
+            const int i = first + 4 * g;
+            const int bits = FourStretchesClear(Rt, k, f[g]);
+            for (int j = 0; j < 4 && i + j < count; j++) clear[i + j] = (bits >> j & 1) != 0;
+        }
     }
 }
 #undef QUMBRA_AVX2_INLINE

@@ -1360,8 +1360,7 @@ void CutFlat(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 // unchanged: from the chord's start up to a margin past the last material before low, and from a
 // margin before the first material after high up to the chord's end.
 struct TorusStretches {
-    int count;      // stretches to show clear (0 to 2)
-    bool anyClear;  // one stretch shown clear suffices (else every one must be)
+    int count;  // stretches to show clear, every one (0 to 2)
     double from[2], to[2];
 };
 
@@ -1378,12 +1377,14 @@ struct TorusStretches {
 // Returns 1 where the torus may change the cut, 0 where it cannot, and -1 where that depends on
 // the stretches in *stretches being shown clear of the torus (TorusClearOfRayStretch), which the
 // caller does for several rays at once. For an axis whose clearance is never shown the material
-// alone decides.
+// alone decides, but for an axis across the ray: the ray's torus hull then costs less than the
+// search for material, and solved where it could not change the cut it changes nothing.
 int TorusMayMeetMaterial(const RayContext& ray, const double t[2], double low, double high, int shankCount,
                          const double n[3], double Rc, double Rt, TorusStretches* stretches)
 {
     const double kMargin = 1e-5;
     if (shankCount != 0 || (low <= high && !(high - low >= kMinChord))) return 1;
+    if (n[2] == 0.0 && Rt > 0.0) return 1;
     const DexelDirectionBlock* b = ray.block;
     const int count = b->counts[ray.index];
     if (count == 0) return 0;
@@ -1398,20 +1399,18 @@ int TorusMayMeetMaterial(const RayContext& ray, const double t[2], double low, d
     if (low > high) {
         // No other solid: the torus's hull is all the ray loses. It removes nothing where the torus
         // stays off the ray from the margin before the first material in the chord up to the
-        // chord's end (its last crossing then lies before all of it), or from the chord's start up
-        // to the margin past the last material.
+        // chord's end (its last crossing then lies before all of it). Its staying off the ray from
+        // the chord's start up to the margin past the last material would show that as well, but a
+        // torus meets the one stretch and not the other on few rays: testing both costs more than
+        // the solves it spares.
         const double from = t[0] - kMargin, to = t[1] + kMargin;
         if (!(from < to) || !(to > lowest) || !(from < highest)) return 0;
         const int i = FindFirstMaterialExitAbove(material, count, from);
         if (!(i < count && material[i] < to)) return 0;
         if (!provable()) return 1;
         const double first = std::max(material[i], from);
-        const int j = FindFirstMaterialExitAboveFrom(material, count, to, from, i);
-        const double last = j < count && material[j] < to ? to : material[j - 1];
-        stretches->count = 2;
-        stretches->anyClear = true;
+        stretches->count = 1;
         stretches->from[0] = first - kMargin, stretches->to[0] = to;
-        stretches->from[1] = from, stretches->to[1] = last + kMargin;
         return -1;
     }
     int k = 0;
@@ -1442,7 +1441,6 @@ int TorusMayMeetMaterial(const RayContext& ray, const double t[2], double low, d
     }
     if (k == 0) return 0;
     stretches->count = k;
-    stretches->anyClear = false;
     return -1;
 }
 
@@ -1977,13 +1975,10 @@ void FlushGeneralCuts(const ToolShape& tool, GeneralCutQueue* queue)
         if (!cut->torus) continue;
         const TorusStretches& s = cut->torusStretches;
         if (s.count > 0) {
-            bool any = false, all = true;
-            for (int k = 0; k < s.count; k++) {
-                any = any || clear[p + k];
-                all = all && clear[p + k];
-            }
+            bool all = true;
+            for (int k = 0; k < s.count; k++) all = all && clear[p + k];
             p += s.count;
-            if (s.anyClear ? any : all) {
+            if (all) {
                 cut->torus = false;
                 continue;
             }

@@ -489,6 +489,72 @@ TEST(IntersectLineWithTorusHullInBound, AcrossTheAxisAsTheFullSolve)
     EXPECT_GT(hits, 5000);
 }
 
+// A ray across the axis (n[2] = 0) of torus trial % 5 as the test above draws them: at a random
+// height, near the lowest and highest circles, grazing the outer equator or touching the hole.
+struct AcrossTorusRay {
+    double n[3], B[3], Rc, Rt, c1, c2;
+};
+
+AcrossTorusRay RandomAcrossTorusRay(std::mt19937& rng, std::uniform_real_distribution<double>& u, int trial)
+{
+    static const double tori[][2] = {{4, 2}, {3, 1}, {1, 2}, {5, 0.25}, {0.0, 1.5}};
+    AcrossTorusRay r;
+    const double angle = M_PI * u(rng);
+    r.n[0] = std::cos(angle), r.n[1] = std::sin(angle), r.n[2] = 0.0;
+    r.Rc = tori[trial % 5][0], r.Rt = tori[trial % 5][1];
+    for (int k = 0; k < 3; k++) r.B[k] = 5 * u(rng);
+    // The ray's height along the axis and its offset across it, within the axis plane.
+    double height = r.Rt * (1.0 + 1.05 * u(rng));
+    if (trial % 7 == 1) height = 2.0 * r.Rt * (1.0 + 1e-12 * u(rng));
+    if (trial % 7 == 2) height = 1e-9 * (1.0 + u(rng));
+    double side = (r.Rc + r.Rt + 0.5) * u(rng);
+    if (trial % 7 == 3) side = (r.Rc + r.Rt) * (1.0 + 1e-12 * u(rng));
+    if (trial % 7 == 4) side = r.Rc - r.Rt + 1e-12 * u(rng);
+    r.c1 = r.B[0] + height * r.n[0] - side * r.n[1], r.c2 = r.B[1] + height * r.n[1] + side * r.n[0];
+    return r;
+}
+
+// Rays across the axis handed over together, the edge rays above among them, get each the single
+// ray's hull, with four rays at a time (where the processor has it) and one by one.
+TEST(IntersectLinesWithTorusHullInBound, AcrossTheAxisEachRayAsOnItsOwn)
+{
+    for (bool pairsOnly : {false, true}) {
+        SetTorusPairsOnlyForTest(pairsOnly);
+        std::mt19937 rng(20261218);
+        std::uniform_real_distribution<double> u(-1, 1);
+        int hits = 0;
+        for (int trial = 0; trial < 2000; trial++) {
+            // One torus and axis for the group; each ray's own height and offset.
+            const AcrossTorusRay first = RandomAcrossTorusRay(rng, u, trial);
+            const int count = 1 + trial % 37;
+            double c1[37], c2[37];
+            for (int i = 0; i < count; i++) {
+                AcrossTorusRay r = RandomAcrossTorusRay(rng, u, trial + 5 * i);
+                // The same height and offset about the group's torus.
+                const double height = r.n[0] * (r.c1 - r.B[0]) + r.n[1] * (r.c2 - r.B[1]);
+                const double side = r.n[0] * (r.c2 - r.B[1]) - r.n[1] * (r.c1 - r.B[0]);
+                c1[i] = first.B[0] + height * first.n[0] - side * first.n[1];
+                c2[i] = first.B[1] + height * first.n[1] + side * first.n[0];
+            }
+            double t[37][2];
+            int found[37];
+            IntersectLinesWithTorusHullInBound(first.B, first.n, first.Rc, first.Rt, count, c1, c2, true, t, found);
+            for (int i = 0; i < count; i++) {
+                double hull[2];
+                const int one =
+                    IntersectLineWithTorusHullInBound(first.B, first.n, first.Rc, first.Rt, c1[i], c2[i], true, hull);
+                ASSERT_EQ(found[i], one) << "trial " << trial << " ray " << i;
+                if (one != 2) continue;
+                EXPECT_EQ(t[i][0], hull[0]) << "trial " << trial << " ray " << i;
+                EXPECT_EQ(t[i][1], hull[1]) << "trial " << trial << " ray " << i;
+                hits++;
+            }
+        }
+        EXPECT_GT(hits, 10000);
+    }
+    SetTorusPairsOnlyForTest(false);
+}
+
 // A stretch of a ray shown clear of a ring torus holds no crossing of the full solve and no sampled
 // point inside the tube; stretches beside the torus, through it and just short of it are tried.
 TEST(TorusClearOfRayStretch, ClearOnlyWhereTheRayStaysOutside)
@@ -561,6 +627,34 @@ TEST(TorusClearOfRayStretches, EachAsOnItsOwn)
         EXPECT_GT(notClear, 2000);
     }
     SetTorusPairsOnlyForTest(false);
+}
+
+// More stretches at once than the four-lane test takes in one batch (32), and batches ending in a
+// part of a group, still get each the single call's answer.
+TEST(TorusClearOfRayStretches, ManyAtOnceAsOnItsOwn)
+{
+    std::mt19937 rng(20261217);
+    std::uniform_real_distribution<double> u(-1, 1);
+    int clear = 0, notClear = 0;
+    for (int trial = 0; trial < 300; trial++) {
+        const TorusCase c = RandomTorusCase(rng, u, trial);
+        const int count = 29 + trial % 43;
+        double c1[71], c2[71], ta[71], tb[71];
+        for (int i = 0; i < count; i++) {
+            RandomTorusRay(c, i % 3, rng, u, &c1[i], &c2[i]);
+            ta[i] = c.B[2] + (c.Rc + 2 * c.Rt) * u(rng);
+            tb[i] = ta[i] + (c.Rc + c.Rt) * (1 + u(rng));
+        }
+        bool together[71];
+        TorusClearOfRayStretches(c.B, c.n, c.Rc, c.Rt, count, c1, c2, ta, tb, together);
+        for (int i = 0; i < count; i++) {
+            const bool one = TorusClearOfRayStretch(c.B, c.n, c.Rc, c.Rt, c1[i], c2[i], ta[i], tb[i]);
+            ASSERT_EQ(together[i], one) << "trial " << trial << " stretch " << i;
+            (one ? clear : notClear)++;
+        }
+    }
+    EXPECT_GT(clear, 1000);
+    EXPECT_GT(notClear, 1000);
 }
 
 }  // namespace
