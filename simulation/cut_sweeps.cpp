@@ -1858,8 +1858,10 @@ void PrepareQueuedCuts(const ToolShape& tool, GeneralCutQueue* queue)
     f.T2 = T[2];
     f.invA = k.invA;
     f.invNz = k.invNz;
-    for (int i = 0; i < kRays; i++) {
-        // The lanes past count (a ray on the axis's cross coordinate) are never read.
+    // The chords read the lanes in fours: the lanes past count up to the next four (a ray on the
+    // axis's cross coordinate) are found but never read, those beyond are not even found.
+    const int lanes = std::min(kRays, (count + 3) & ~3);
+    for (int i = 0; i < lanes; i++) {
         ToolFrameRay ray;
         SetUpToolFrameRayOnAxis(k, T, n, i < count ? queue->cuts[i].ray.c1 : T[0], first.c2, &ray);
         f.w[i] = ray.w;
@@ -1916,7 +1918,7 @@ void PrepareQueuedCuts(const ToolShape& tool, GeneralCutQueue* queue)
         cut->haveShank = haveShank;
         boundLen[i] = haveColumn ? tool.cornerBoundHeight : 2.0 * g.cornerRadius;
     }
-    for (int i = count; i < kRays; i++) boundLen[i] = 0.0;
+    for (int i = count; i < lanes; i++) boundLen[i] = 0.0;
     const ChordBits bound = AxisCylinderChords(f, count, terms.bound, boundLen, 0.0, true, boundLow, boundHigh);
     int torusCount = 0;
     for (int i = 0; i < count; i++) {
