@@ -2012,8 +2012,43 @@ void FlushGeneralCuts(const ToolShape& tool, GeneralCutQueue* queue)
     queue->torusCount = 0;
 }
 
-// CutGeneral for a ray of the row whose queue this is: its cut is made when the queue is flushed.
-void QueueGeneralCut(const ToolShape& tool, const RayContext& ray, RowFlags* flags, GeneralCutQueue* queue)
+// Puts the ray's record in the queue's next slot. A slot made for the row already holds what every
+// ray of the row shares, so only the values that differ from ray to ray are set. A slot made here
+// takes the shared values one by one too: a copy of the whole record would read the values the
+// caller has just stored for this ray in wider pieces than it stored them, which waits for the
+// stores to reach the cache.
+inline GeneralCut* TakeGeneralCutSlot(const RayContext& ray, GeneralCutQueue* queue)
+{
+    GeneralCut* cut = &queue->cuts[queue->count];
+    RayContext* r = &cut->ray;
+    if (queue->count >= queue->made) {
+        new (cut) GeneralCut;
+        r->block = ray.block;
+        r->state = ray.state;
+        r->scratch = ray.scratch;
+        r->volume = ray.volume;
+        r->volumeTerms = ray.volumeTerms;
+        r->endCount = ray.endCount;
+        r->i2 = ray.i2;
+        r->c2 = ray.c2;
+        r->frameAxis = ray.frameAxis;
+        queue->made = queue->count + 1;
+    }
+    queue->count++;
+    r->i1 = ray.i1;
+    r->index = ray.index;
+    r->c1 = ray.c1;
+    r->area = ray.area;
+    r->plane = ray.plane;
+    r->top = ray.top;
+    return cut;
+}
+
+// QueueGeneralCut for any ray (kept out of line: most rays take the short path in the sweep).
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void QueueGeneralCutChecked(const ToolShape& tool, const RayContext& ray, RowFlags* flags, GeneralCutQueue* queue)
 {
     if (!queue->haveTerms) {
         SetUpGeneralCutTerms(tool, ray, &queue->terms);
@@ -2024,23 +2059,7 @@ void QueueGeneralCut(const ToolShape& tool, const RayContext& ray, RowFlags* fla
     // are cut, and the other way round, so the row flags see the rays in order.
     const bool together = queue->together && ray.frameAxis == queue->terms.axis;
     if (queue->count > 0 && together != (queue->queued > 0)) FlushGeneralCuts(tool, queue);
-    // The ray's record is kept in its slot: a slot made for the row already holds what every ray
-    // of the row shares, so only the values that differ from ray to ray are set.
-    GeneralCut* cut;
-    if (queue->count < queue->made) {
-        cut = &queue->cuts[queue->count++];
-        RayContext* r = &cut->ray;
-        r->i1 = ray.i1;
-        r->index = ray.index;
-        r->c1 = ray.c1;
-        r->area = ray.area;
-        r->plane = ray.plane;
-        r->top = ray.top;
-    } else {
-        cut = new (&queue->cuts[queue->count++]) GeneralCut;
-        cut->ray = ray;
-        queue->made = queue->count;
-    }
+    GeneralCut* cut = TakeGeneralCutSlot(ray, queue);
     if (together) {
         queue->queued = queue->count;
         queue->flags = flags;
@@ -2051,6 +2070,26 @@ void QueueGeneralCut(const ToolShape& tool, const RayContext& ray, RowFlags* fla
     }
     if (queue->count == GeneralCutQueue::kRays || queue->torusCount == GeneralCutQueue::kTorusRays)
         FlushGeneralCuts(tool, queue);
+}
+
+// CutGeneral for a ray of the row whose queue this is: its cut is made when the queue is flushed.
+// A ray prepared together with the rays queued before it (every queued ray waits for that, or
+// none is queued) only has its record stored; where the row's terms are not set up yet, together
+// is false. Expanded in the sweep: a call costs more than the stores.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void QueueGeneralCut(const ToolShape& tool, const RayContext& ray, RowFlags* flags, GeneralCutQueue* queue)
+{
+    if (queue->together && ray.frameAxis == queue->terms.axis && queue->queued == queue->count) {
+        TakeGeneralCutSlot(ray, queue);
+        queue->queued = queue->count;
+        queue->flags = flags;
+        if (queue->count == GeneralCutQueue::kRays || queue->torusCount == GeneralCutQueue::kTorusRays)
+            FlushGeneralCuts(tool, queue);
+        return;
+    }
+    QueueGeneralCutChecked(tool, ray, flags, queue);
 }
 
 // The same tools with a corner radius stored as a negative number (hollow corner).
