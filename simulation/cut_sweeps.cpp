@@ -1718,6 +1718,11 @@ struct GeneralCutQueue {
     bool together = false;
     int queued = 0;
     RowFlags* flags = nullptr;
+    // The rays of a row across the axis (n[2] = 0) on such a tool are prepared together as well,
+    // their chords by CylinderChordAcrossAxis; togetherAxis: the row's axis values of the rays
+    // that wait (those of the row frame, or any where the rays lie across the axis).
+    bool across = false;
+    const ToolFrameAxis* togetherAxis = nullptr;
     GeneralCutQueue() {}
 };
 
@@ -1829,6 +1834,72 @@ inline ChordBits AxisCylinderChords(const FrameLanes& f, int count, const AxisCy
     return AxisCylinderChordLanes(f, count, terms, len, lenAll, capped, low, high);
 }
 
+// The chords of one cylinder (base B, radius R) of an axis across the rays (n[2] = 0) for rays
+// 0 .. count - 1 of a row at cross coordinates c1[i] and c2, as AxisCylinderChord finds them (by
+// CylinderChordAcrossAxis): bit i of the result set where ray i meets the cylinder, with the ends
+// in low[i] and high[i]. len: each ray's length (capped), or null for lenAll.
+unsigned CylinderChordAcrossAxisLanes(const double* c1, double c2, int count, const double B[3], const double n[3],
+                                      double R, const double* len, double lenAll, bool capped, double* low,
+                                      double* high)
+{
+    unsigned met = 0;
+    for (int i = 0; i < count; i++) {
+        double t[2], s[2];
+        if (CylinderChordAcrossAxis(B, n, R, len ? len[i] : lenAll, capped, c1[i], c2, t, s) == 2) {
+            low[i] = t[0];
+            high[i] = t[1];
+            met |= 1u << i;
+        }
+    }
+    return met;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// CylinderChordAcrossAxisLanes four rays at a time for an axis that leans to both cross axes (the
+// general case of CylinderChordAcrossAxis): each lane does the scalar routine's operations in its
+// order, and the comparisons are of the same kind (ordered, false for NaN).
+__attribute__((target("avx2"))) unsigned CylinderChordAcrossAxisFour(const double* c1, double c2, int count,
+                                                                      const double B[3], const double n[3],
+                                                                      double R, const double* len, double lenAll,
+                                                                      bool capped, double* low, double* high)
+{
+    unsigned met = 0;
+    const double dy = B[1] - c2, n1dy = n[1] * dy;
+    const __m256d B0 = _mm256_set1_pd(B[0]), B2 = _mm256_set1_pd(B[2]), n0 = _mm256_set1_pd(n[0]);
+    const __m256d n1 = _mm256_set1_pd(n[1]), dyAll = _mm256_set1_pd(dy), n1dyAll = _mm256_set1_pd(n1dy);
+    const __m256d RR = _mm256_set1_pd(R * R), zero = _mm256_setzero_pd(), sign = _mm256_set1_pd(-0.0);
+    const __m256d cappedMask = _mm256_castsi256_pd(_mm256_set1_epi64x(capped ? -1 : 0));
+    for (int i = 0; i < count; i += 4) {
+        const __m256d dx = _mm256_sub_pd(B0, _mm256_loadu_pd(c1 + i));
+        const __m256d L = len ? _mm256_loadu_pd(len + i) : _mm256_set1_pd(lenAll);
+        const __m256d height = _mm256_xor_pd(_mm256_add_pd(_mm256_mul_pd(n0, dx), n1dyAll), sign);
+        const __m256d ex = _mm256_add_pd(dx, _mm256_mul_pd(height, n0));
+        const __m256d ey = _mm256_add_pd(dyAll, _mm256_mul_pd(height, n1));
+        const __m256d radicand = _mm256_sub_pd(_mm256_sub_pd(RR, _mm256_mul_pd(ex, ex)), _mm256_mul_pd(ey, ey));
+        const __m256d out = _mm256_or_pd(_mm256_cmp_pd(height, zero, _CMP_LT_OQ),
+                                         _mm256_and_pd(cappedMask, _mm256_cmp_pd(height, L, _CMP_GT_OQ)));
+        const __m256d in = _mm256_andnot_pd(out, _mm256_cmp_pd(radicand, zero, _CMP_GT_OQ));
+        const __m256d root = _mm256_sqrt_pd(radicand);
+        _mm256_storeu_pd(low + i, _mm256_sub_pd(B2, root));
+        _mm256_storeu_pd(high + i, _mm256_add_pd(B2, root));
+        met |= unsigned(_mm256_movemask_pd(in)) << i;
+    }
+    return met & ((1u << count) - 1u);
+}
+#endif
+
+inline unsigned CylinderChordsAcrossAxis(const double* c1, double c2, int count, const double B[3], const double n[3],
+                                         double R, const double* len, double lenAll, bool capped, double* low,
+                                         double* high)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    // CylinderChordAcrossAxis's general case, for an axis along neither cross axis.
+    if (ChordFourLanes() && n[0] != 0.0 && n[1] != 0.0)
+        return CylinderChordAcrossAxisFour(c1, c2, count, B, n, R, len, lenAll, capped, low, high);
+#endif
+    return CylinderChordAcrossAxisLanes(c1, c2, count, B, n, R, len, lenAll, capped, low, high);
+}
+
 // Whether the rays of a tool whose row frame serves them may be prepared together: the bottom is
 // the cylinder under the corner, there is no side cone, and the corner bound is solved.
 bool PreparesTogether(const ToolShape& tool, const GeneralCutTerms& terms)
@@ -1839,47 +1910,75 @@ bool PreparesTogether(const ToolShape& tool, const GeneralCutTerms& terms)
            g.sideStartRadius > g.cornerCentreOffset;
 }
 
+// Whether the rays across the axis n (n[2] = 0) of such a tool may be prepared together.
+bool PreparesAcrossAxis(const ToolShape& tool, const double n[3])
+{
+    const ToolCutGeometry& g = *tool.g;
+    return n[2] == 0.0 && !(n[0] == 0.0 && n[1] == 0.0) && tool.type != TOOL_OVAL && !(g.bottomConeHeight > 0.0) &&
+           g.cornerCentreOffset > 0.0 && !(g.sideStartRadius < g.maxCuttingRadius) &&
+           tool.type != TOOL_TAPER_BALL && g.sideStartRadius > g.cornerCentreOffset;
+}
+
 // PrepareGeneralCutWith<kRowFrame> for the queue's first rays (queue->queued), each cylinder's
 // chords found for all of them at once; the row flags then decide in ray order which chords count,
 // as they would have ray by ray. A ray whose quadratic does not decide a chord takes the plain
-// routine, as it would alone.
+// routine, as it would alone. For rays across the axis (queue->across) the same with the chords of
+// PrepareGeneralCutWith<kNoFrame>, which CylinderChordAcrossAxis always decides.
 void PrepareQueuedCuts(const ToolShape& tool, GeneralCutQueue* queue)
 {
     const int kRays = GeneralCutQueue::kRays;
     const int count = queue->queued;
     const GeneralCutTerms& terms = queue->terms;
-    const ToolFrameAxis& k = *terms.axis;
+    const bool across = queue->across;
     const RayContext& first = queue->cuts[0].ray;
     const DexelSweepState* st = first.state;
     const ToolCutGeometry& g = *tool.g;
     const double* n = st->axisVector;
     const double* T = st->basePoint;
-    FrameLanes f;
-    f.T2 = T[2];
-    f.invA = k.invA;
-    f.invNz = k.invNz;
     // The chords read the lanes in fours: the lanes past count up to the next four (a ray on the
-    // axis's cross coordinate) are found but never read, those beyond are not even found.
+    // axis's cross coordinate, or the first ray's) are found but never read, those beyond are not
+    // even found.
     const int lanes = std::min(kRays, (count + 3) & ~3);
-    for (int i = 0; i < lanes; i++) {
-        ToolFrameRay ray;
-        SetUpToolFrameRayOnAxis(k, T, n, i < count ? queue->cuts[i].ray.c1 : T[0], first.c2, &ray);
-        f.w[i] = ray.w;
-        f.C[i] = ray.C;
-        f.disc0[i] = ray.disc0;
-        f.scale[i] = ray.scale;
+    FrameLanes f;
+    double c1[kRays];
+    if (across) {
+        for (int i = 0; i < lanes; i++) c1[i] = queue->cuts[i < count ? i : 0].ray.c1;
+    } else {
+        const ToolFrameAxis& k = *terms.axis;
+        f.T2 = T[2];
+        f.invA = k.invA;
+        f.invNz = k.invNz;
+        for (int i = 0; i < lanes; i++) {
+            ToolFrameRay ray;
+            SetUpToolFrameRayOnAxis(k, T, n, i < count ? queue->cuts[i].ray.c1 : T[0], first.c2, &ray);
+            f.w[i] = ray.w;
+            f.C[i] = ray.C;
+            f.disc0[i] = ray.disc0;
+            f.scale[i] = ray.scale;
+        }
     }
     const ColumnExtent columnExtent = GetColumnExtent(tool, g.sideEndHeight);
     const bool columnMet = columnExtent.present, columnCapped = columnExtent.capped;
     const double columnLen = columnExtent.len;
-    ChordBits column{0, 0}, shank{0, 0};
+    ChordBits bottom{0, 0}, column{0, 0}, shank{0, 0};
     double bottomLow[kRays], bottomHigh[kRays], columnLow[kRays], columnHigh[kRays];
     double shankLow[kRays], shankHigh[kRays], boundLow[kRays], boundHigh[kRays], boundLen[kRays];
-    const ChordBits bottom =
-        AxisCylinderChords(f, count, terms.bottom, nullptr, g.cornerCentreHeight, true, bottomLow, bottomHigh);
-    if (columnMet)
-        column = AxisCylinderChords(f, count, terms.column, nullptr, columnLen, columnCapped, columnLow, columnHigh);
-    if (g.hasShank) shank = AxisCylinderChords(f, count, terms.shank, nullptr, 0.0, false, shankLow, shankHigh);
+    if (across) {
+        bottom.met = CylinderChordsAcrossAxis(c1, first.c2, count, st->basePoint, n, g.bottomEdgeRadius, nullptr,
+                                              g.cornerCentreHeight, true, bottomLow, bottomHigh);
+        if (columnMet)
+            column.met = CylinderChordsAcrossAxis(c1, first.c2, count, st->sideEndPoint, n, g_CutBoundRadius, nullptr,
+                                                  columnLen, columnCapped, columnLow, columnHigh);
+        if (g.hasShank)
+            shank.met = CylinderChordsAcrossAxis(c1, first.c2, count, st->shankBasePoint, n, g.shankRadius, nullptr,
+                                                 0.0, false, shankLow, shankHigh);
+    } else {
+        bottom = AxisCylinderChords(f, count, terms.bottom, nullptr, g.cornerCentreHeight, true, bottomLow, bottomHigh);
+        if (columnMet)
+            column =
+                AxisCylinderChords(f, count, terms.column, nullptr, columnLen, columnCapped, columnLow, columnHigh);
+        if (g.hasShank) shank = AxisCylinderChords(f, count, terms.shank, nullptr, 0.0, false, shankLow, shankHigh);
+    }
     RowFlags* flags = queue->flags;
     for (int i = 0; i < count; i++) {
         GeneralCut* cut = &queue->cuts[i];
@@ -1919,7 +2018,13 @@ void PrepareQueuedCuts(const ToolShape& tool, GeneralCutQueue* queue)
         boundLen[i] = haveColumn ? tool.cornerBoundHeight : 2.0 * g.cornerRadius;
     }
     for (int i = count; i < lanes; i++) boundLen[i] = 0.0;
-    const ChordBits bound = AxisCylinderChords(f, count, terms.bound, boundLen, 0.0, true, boundLow, boundHigh);
+    ChordBits bound{0, 0};
+    if (across)
+        bound.met = CylinderChordsAcrossAxis(c1, first.c2, count, st->cornerBasePoint, n,
+                                             g.bottomEdgeRadius + g.cornerRadius, boundLen, 0.0, true, boundLow,
+                                             boundHigh);
+    else
+        bound = AxisCylinderChords(f, count, terms.bound, boundLen, 0.0, true, boundLow, boundHigh);
     int torusCount = 0;
     for (int i = 0; i < count; i++) {
         GeneralCut* cut = &queue->cuts[i];
@@ -2052,12 +2157,14 @@ void QueueGeneralCutChecked(const ToolShape& tool, const RayContext& ray, RowFla
 {
     if (!queue->haveTerms) {
         SetUpGeneralCutTerms(tool, ray, &queue->terms);
-        queue->together = PreparesTogether(tool, queue->terms);
+        queue->across = !PreparesTogether(tool, queue->terms) && PreparesAcrossAxis(tool, ray.state->axisVector);
+        queue->together = queue->across || PreparesTogether(tool, queue->terms);
+        queue->togetherAxis = queue->across ? ray.frameAxis : queue->terms.axis;
         queue->haveTerms = true;
     }
     // Rays prepared together wait in the queue; a ray prepared alone follows them only once they
     // are cut, and the other way round, so the row flags see the rays in order.
-    const bool together = queue->together && ray.frameAxis == queue->terms.axis;
+    const bool together = queue->together && ray.frameAxis == queue->togetherAxis;
     if (queue->count > 0 && together != (queue->queued > 0)) FlushGeneralCuts(tool, queue);
     GeneralCut* cut = TakeGeneralCutSlot(ray, queue);
     if (together) {
@@ -2081,7 +2188,7 @@ __attribute__((always_inline))
 #endif
 inline void QueueGeneralCut(const ToolShape& tool, const RayContext& ray, RowFlags* flags, GeneralCutQueue* queue)
 {
-    if (queue->together && ray.frameAxis == queue->terms.axis && queue->queued == queue->count) {
+    if (queue->together && ray.frameAxis == queue->togetherAxis && queue->queued == queue->count) {
         TakeGeneralCutSlot(ray, queue);
         queue->queued = queue->count;
         queue->flags = flags;
