@@ -1825,6 +1825,63 @@ bool ChordFourLanes()
     return ProcessorHasAvx2() && !s_ChordsOneByOne;
 }
 
+// The quadratics of rays 0 .. lanes - 1 of a row at cross coordinates c1[i] and c2 about tip T on
+// the axis values k, as SetUpToolFrameRayOnAxis finds them.
+void SetUpFrameLanesOneByOne(const ToolFrameAxis& k, const double T[3], const double n[3], const double* c1,
+                             double c2, int lanes, FrameLanes* f)
+{
+    for (int i = 0; i < lanes; i++) {
+        ToolFrameRay ray;
+        SetUpToolFrameRayOnAxis(k, T, n, c1[i], c2, &ray);
+        f->w[i] = ray.w;
+        f->C[i] = ray.C;
+        f->disc0[i] = ray.disc0;
+        f->scale[i] = ray.scale;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// SetUpFrameLanesOneByOne four rays at a time (lanes a multiple of four): each lane does
+// SetUpToolFrameRayOnAxis's operations in its order; those of the row's c2 alone are done once.
+__attribute__((target("avx2"))) void SetUpFrameLanesFour(const ToolFrameAxis& k, const double T[3],
+                                                         const double n[3], const double* c1, double c2, int lanes,
+                                                         FrameLanes* f)
+{
+    const double dy = T[1] - c2, n1dy = n[1] * dy, dy2 = dy * dy;
+    const __m256d T0 = _mm256_set1_pd(T[0]), n0 = _mm256_set1_pd(n[0]), n1dyAll = _mm256_set1_pd(n1dy);
+    const __m256d dy2All = _mm256_set1_pd(dy2), Cfactor = _mm256_set1_pd(k.Cfactor);
+    const __m256d invNz2 = _mm256_set1_pd(k.invNz2), A = _mm256_set1_pd(k.A);
+    for (int i = 0; i < lanes; i += 4) {
+        const __m256d dx = _mm256_sub_pd(T0, _mm256_loadu_pd(c1 + i));
+        const __m256d w = _mm256_add_pd(_mm256_mul_pd(n0, dx), n1dyAll);
+        const __m256d C = _mm256_mul_pd(w, Cfactor);
+        const __m256d G =
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), dy2All), _mm256_mul_pd(_mm256_mul_pd(w, w), invNz2));
+        const __m256d CC = _mm256_mul_pd(C, C), AG = _mm256_mul_pd(A, G);
+        _mm256_storeu_pd(f->w + i, w);
+        _mm256_storeu_pd(f->C + i, C);
+        _mm256_storeu_pd(f->disc0 + i, _mm256_sub_pd(CC, AG));
+        _mm256_storeu_pd(f->scale + i, _mm256_add_pd(CC, AG));
+    }
+}
+#endif
+
+// The lanes' quadratics (SetUpFrameLanesOneByOne) with the row's shared values.
+inline void SetUpFrameLanes(const ToolFrameAxis& k, const double T[3], const double n[3], const double* c1,
+                            double c2, int lanes, FrameLanes* f)
+{
+    f->T2 = T[2];
+    f->invA = k.invA;
+    f->invNz = k.invNz;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (ChordFourLanes()) {
+        SetUpFrameLanesFour(k, T, n, c1, c2, lanes, f);
+        return;
+    }
+#endif
+    SetUpFrameLanesOneByOne(k, T, n, c1, c2, lanes, f);
+}
+
 inline ChordBits AxisCylinderChords(const FrameLanes& f, int count, const AxisCylinderTerms& terms,
                                     const double* len, double lenAll, bool capped, double* low, double* high)
 {
@@ -1944,18 +2001,8 @@ void PrepareQueuedCuts(const ToolShape& tool, GeneralCutQueue* queue)
     if (across) {
         for (int i = 0; i < lanes; i++) c1[i] = queue->cuts[i < count ? i : 0].ray.c1;
     } else {
-        const ToolFrameAxis& k = *terms.axis;
-        f.T2 = T[2];
-        f.invA = k.invA;
-        f.invNz = k.invNz;
-        for (int i = 0; i < lanes; i++) {
-            ToolFrameRay ray;
-            SetUpToolFrameRayOnAxis(k, T, n, i < count ? queue->cuts[i].ray.c1 : T[0], first.c2, &ray);
-            f.w[i] = ray.w;
-            f.C[i] = ray.C;
-            f.disc0[i] = ray.disc0;
-            f.scale[i] = ray.scale;
-        }
+        for (int i = 0; i < lanes; i++) c1[i] = i < count ? queue->cuts[i].ray.c1 : T[0];
+        SetUpFrameLanes(*terms.axis, T, n, c1, first.c2, lanes, &f);
     }
     const ColumnExtent columnExtent = GetColumnExtent(tool, g.sideEndHeight);
     const bool columnMet = columnExtent.present, columnCapped = columnExtent.capped;
