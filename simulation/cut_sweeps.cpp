@@ -1341,7 +1341,11 @@ inline void CutBallAfterSphere(const ToolShape& tool, const RayContext& ray, Row
     SubtractBodyIntervals(ray, list, BodyCutOptions{false, true});
 }
 
-void CutFlat(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
+// Expanded in the sweep, whose loop grows past what the compiler expands by itself.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void CutFlat(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     const DexelSweepState* st = ray.state;
     int columnCount, shankCount;
@@ -2196,7 +2200,7 @@ inline GeneralCut* TakeGeneralCutSlot(const RayContext& ray, GeneralCutQueue* qu
     return cut;
 }
 
-// QueueGeneralCut for any ray (kept apart: most rays take its short path).
+// QueueGeneralCut for any ray (kept out of line: most rays take the short path in the sweep).
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
@@ -2229,12 +2233,11 @@ void QueueGeneralCutChecked(const ToolShape& tool, const RayContext& ray, RowFla
 // CutGeneral for a ray of the row whose queue this is: its cut is made when the queue is flushed.
 // A ray prepared together with the rays queued before it (every queued ray waits for that, or
 // none is queued) only has its record stored; where the row's terms are not set up yet, together
-// is false. Kept out of line: expanded in the sweep it slows the sweep's loop for every tool. Its
-// calls are its last steps, so it saves no registers.
+// is false. Expanded in the sweep: a call costs more than the stores.
 #if defined(__GNUC__)
-__attribute__((noinline))
+__attribute__((always_inline))
 #endif
-void QueueGeneralCut(const ToolShape& tool, const RayContext& ray, RowFlags* flags, GeneralCutQueue* queue)
+inline void QueueGeneralCut(const ToolShape& tool, const RayContext& ray, RowFlags* flags, GeneralCutQueue* queue)
 {
     if (queue->together && ray.frameAxis == queue->togetherAxis && queue->queued == queue->count) {
         TakeGeneralCutSlot(ray, queue);
