@@ -1341,7 +1341,11 @@ inline void CutBallAfterSphere(const ToolShape& tool, const RayContext& ray, Row
     SubtractBodyIntervals(ray, list, BodyCutOptions{false, true});
 }
 
-void CutFlat(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
+// Expanded in the sweep, whose loop grows past what the compiler expands by itself.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void CutFlat(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     const DexelSweepState* st = ray.state;
     int columnCount, shankCount;
@@ -1716,6 +1720,11 @@ struct GeneralCutQueue {
     bool together = false;
     int queued = 0;
     RowFlags* flags = nullptr;
+    // The rays of a row across the axis (n[2] = 0) on such a tool are prepared together as well,
+    // their chords by CylinderChordAcrossAxis; togetherAxis: the row's axis values of the rays
+    // that wait (those of the row frame, or any where the rays lie across the axis).
+    bool across = false;
+    const ToolFrameAxis* togetherAxis = nullptr;
     GeneralCutQueue() {}
 };
 
@@ -1818,6 +1827,63 @@ bool ChordFourLanes()
     return ProcessorHasAvx2() && !s_ChordsOneByOne;
 }
 
+// The quadratics of rays 0 .. lanes - 1 of a row at cross coordinates c1[i] and c2 about tip T on
+// the axis values k, as SetUpToolFrameRayOnAxis finds them.
+void SetUpFrameLanesOneByOne(const ToolFrameAxis& k, const double T[3], const double n[3], const double* c1,
+                             double c2, int lanes, FrameLanes* f)
+{
+    for (int i = 0; i < lanes; i++) {
+        ToolFrameRay ray;
+        SetUpToolFrameRayOnAxis(k, T, n, c1[i], c2, &ray);
+        f->w[i] = ray.w;
+        f->C[i] = ray.C;
+        f->disc0[i] = ray.disc0;
+        f->scale[i] = ray.scale;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// SetUpFrameLanesOneByOne four rays at a time (lanes a multiple of four): each lane does
+// SetUpToolFrameRayOnAxis's operations in its order; those of the row's c2 alone are done once.
+__attribute__((target("avx2"))) void SetUpFrameLanesFour(const ToolFrameAxis& k, const double T[3],
+                                                         const double n[3], const double* c1, double c2, int lanes,
+                                                         FrameLanes* f)
+{
+    const double dy = T[1] - c2, n1dy = n[1] * dy, dy2 = dy * dy;
+    const __m256d T0 = _mm256_set1_pd(T[0]), n0 = _mm256_set1_pd(n[0]), n1dyAll = _mm256_set1_pd(n1dy);
+    const __m256d dy2All = _mm256_set1_pd(dy2), Cfactor = _mm256_set1_pd(k.Cfactor);
+    const __m256d invNz2 = _mm256_set1_pd(k.invNz2), A = _mm256_set1_pd(k.A);
+    for (int i = 0; i < lanes; i += 4) {
+        const __m256d dx = _mm256_sub_pd(T0, _mm256_loadu_pd(c1 + i));
+        const __m256d w = _mm256_add_pd(_mm256_mul_pd(n0, dx), n1dyAll);
+        const __m256d C = _mm256_mul_pd(w, Cfactor);
+        const __m256d G =
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), dy2All), _mm256_mul_pd(_mm256_mul_pd(w, w), invNz2));
+        const __m256d CC = _mm256_mul_pd(C, C), AG = _mm256_mul_pd(A, G);
+        _mm256_storeu_pd(f->w + i, w);
+        _mm256_storeu_pd(f->C + i, C);
+        _mm256_storeu_pd(f->disc0 + i, _mm256_sub_pd(CC, AG));
+        _mm256_storeu_pd(f->scale + i, _mm256_add_pd(CC, AG));
+    }
+}
+#endif
+
+// The lanes' quadratics (SetUpFrameLanesOneByOne) with the row's shared values.
+inline void SetUpFrameLanes(const ToolFrameAxis& k, const double T[3], const double n[3], const double* c1,
+                            double c2, int lanes, FrameLanes* f)
+{
+    f->T2 = T[2];
+    f->invA = k.invA;
+    f->invNz = k.invNz;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (ChordFourLanes()) {
+        SetUpFrameLanesFour(k, T, n, c1, c2, lanes, f);
+        return;
+    }
+#endif
+    SetUpFrameLanesOneByOne(k, T, n, c1, c2, lanes, f);
+}
+
 inline ChordBits AxisCylinderChords(const FrameLanes& f, int count, const AxisCylinderTerms& terms,
                                     const double* len, double lenAll, bool capped, double* low, double* high)
 {
@@ -1825,6 +1891,72 @@ inline ChordBits AxisCylinderChords(const FrameLanes& f, int count, const AxisCy
     if (ChordFourLanes()) return AxisCylinderChordFour(f, count, terms, len, lenAll, capped, low, high);
 #endif
     return AxisCylinderChordLanes(f, count, terms, len, lenAll, capped, low, high);
+}
+
+// The chords of one cylinder (base B, radius R) of an axis across the rays (n[2] = 0) for rays
+// 0 .. count - 1 of a row at cross coordinates c1[i] and c2, as AxisCylinderChord finds them (by
+// CylinderChordAcrossAxis): bit i of the result set where ray i meets the cylinder, with the ends
+// in low[i] and high[i]. len: each ray's length (capped), or null for lenAll.
+unsigned CylinderChordAcrossAxisLanes(const double* c1, double c2, int count, const double B[3], const double n[3],
+                                      double R, const double* len, double lenAll, bool capped, double* low,
+                                      double* high)
+{
+    unsigned met = 0;
+    for (int i = 0; i < count; i++) {
+        double t[2], s[2];
+        if (CylinderChordAcrossAxis(B, n, R, len ? len[i] : lenAll, capped, c1[i], c2, t, s) == 2) {
+            low[i] = t[0];
+            high[i] = t[1];
+            met |= 1u << i;
+        }
+    }
+    return met;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// CylinderChordAcrossAxisLanes four rays at a time for an axis that leans to both cross axes (the
+// general case of CylinderChordAcrossAxis): each lane does the scalar routine's operations in its
+// order, and the comparisons are of the same kind (ordered, false for NaN).
+__attribute__((target("avx2"))) unsigned CylinderChordAcrossAxisFour(const double* c1, double c2, int count,
+                                                                      const double B[3], const double n[3],
+                                                                      double R, const double* len, double lenAll,
+                                                                      bool capped, double* low, double* high)
+{
+    unsigned met = 0;
+    const double dy = B[1] - c2, n1dy = n[1] * dy;
+    const __m256d B0 = _mm256_set1_pd(B[0]), B2 = _mm256_set1_pd(B[2]), n0 = _mm256_set1_pd(n[0]);
+    const __m256d n1 = _mm256_set1_pd(n[1]), dyAll = _mm256_set1_pd(dy), n1dyAll = _mm256_set1_pd(n1dy);
+    const __m256d RR = _mm256_set1_pd(R * R), zero = _mm256_setzero_pd(), sign = _mm256_set1_pd(-0.0);
+    const __m256d cappedMask = _mm256_castsi256_pd(_mm256_set1_epi64x(capped ? -1 : 0));
+    for (int i = 0; i < count; i += 4) {
+        const __m256d dx = _mm256_sub_pd(B0, _mm256_loadu_pd(c1 + i));
+        const __m256d L = len ? _mm256_loadu_pd(len + i) : _mm256_set1_pd(lenAll);
+        const __m256d height = _mm256_xor_pd(_mm256_add_pd(_mm256_mul_pd(n0, dx), n1dyAll), sign);
+        const __m256d ex = _mm256_add_pd(dx, _mm256_mul_pd(height, n0));
+        const __m256d ey = _mm256_add_pd(dyAll, _mm256_mul_pd(height, n1));
+        const __m256d radicand = _mm256_sub_pd(_mm256_sub_pd(RR, _mm256_mul_pd(ex, ex)), _mm256_mul_pd(ey, ey));
+        const __m256d out = _mm256_or_pd(_mm256_cmp_pd(height, zero, _CMP_LT_OQ),
+                                         _mm256_and_pd(cappedMask, _mm256_cmp_pd(height, L, _CMP_GT_OQ)));
+        const __m256d in = _mm256_andnot_pd(out, _mm256_cmp_pd(radicand, zero, _CMP_GT_OQ));
+        const __m256d root = _mm256_sqrt_pd(radicand);
+        _mm256_storeu_pd(low + i, _mm256_sub_pd(B2, root));
+        _mm256_storeu_pd(high + i, _mm256_add_pd(B2, root));
+        met |= unsigned(_mm256_movemask_pd(in)) << i;
+    }
+    return met & ((1u << count) - 1u);
+}
+#endif
+
+inline unsigned CylinderChordsAcrossAxis(const double* c1, double c2, int count, const double B[3], const double n[3],
+                                         double R, const double* len, double lenAll, bool capped, double* low,
+                                         double* high)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    // CylinderChordAcrossAxis's general case, for an axis along neither cross axis.
+    if (ChordFourLanes() && n[0] != 0.0 && n[1] != 0.0)
+        return CylinderChordAcrossAxisFour(c1, c2, count, B, n, R, len, lenAll, capped, low, high);
+#endif
+    return CylinderChordAcrossAxisLanes(c1, c2, count, B, n, R, len, lenAll, capped, low, high);
 }
 
 // Whether the rays of a tool whose row frame serves them may be prepared together: the bottom is
@@ -1837,45 +1969,65 @@ bool PreparesTogether(const ToolShape& tool, const GeneralCutTerms& terms)
            g.sideStartRadius > g.cornerCentreOffset;
 }
 
+// Whether the rays across the axis n (n[2] = 0) of such a tool may be prepared together.
+bool PreparesAcrossAxis(const ToolShape& tool, const double n[3])
+{
+    const ToolCutGeometry& g = *tool.g;
+    return n[2] == 0.0 && !(n[0] == 0.0 && n[1] == 0.0) && tool.type != TOOL_OVAL && !(g.bottomConeHeight > 0.0) &&
+           g.cornerCentreOffset > 0.0 && !(g.sideStartRadius < g.maxCuttingRadius) &&
+           tool.type != TOOL_TAPER_BALL && g.sideStartRadius > g.cornerCentreOffset;
+}
+
 // PrepareGeneralCutWith<kRowFrame> for the queue's first rays (queue->queued), each cylinder's
 // chords found for all of them at once; the row flags then decide in ray order which chords count,
 // as they would have ray by ray. A ray whose quadratic does not decide a chord takes the plain
-// routine, as it would alone.
+// routine, as it would alone. For rays across the axis (queue->across) the same with the chords of
+// PrepareGeneralCutWith<kNoFrame>, which CylinderChordAcrossAxis always decides.
 void PrepareQueuedCuts(const ToolShape& tool, GeneralCutQueue* queue)
 {
     const int kRays = GeneralCutQueue::kRays;
     const int count = queue->queued;
     const GeneralCutTerms& terms = queue->terms;
-    const ToolFrameAxis& k = *terms.axis;
+    const bool across = queue->across;
     const RayContext& first = queue->cuts[0].ray;
     const DexelSweepState* st = first.state;
     const ToolCutGeometry& g = *tool.g;
     const double* n = st->axisVector;
     const double* T = st->basePoint;
+    // The chords read the lanes in fours: the lanes past count up to the next four (a ray on the
+    // axis's cross coordinate, or the first ray's) are found but never read, those beyond are not
+    // even found.
+    const int lanes = std::min(kRays, (count + 3) & ~3);
     FrameLanes f;
-    f.T2 = T[2];
-    f.invA = k.invA;
-    f.invNz = k.invNz;
-    for (int i = 0; i < kRays; i++) {
-        // The lanes past count (a ray on the axis's cross coordinate) are never read.
-        ToolFrameRay ray;
-        SetUpToolFrameRayOnAxis(k, T, n, i < count ? queue->cuts[i].ray.c1 : T[0], first.c2, &ray);
-        f.w[i] = ray.w;
-        f.C[i] = ray.C;
-        f.disc0[i] = ray.disc0;
-        f.scale[i] = ray.scale;
+    double c1[kRays];
+    if (across) {
+        for (int i = 0; i < lanes; i++) c1[i] = queue->cuts[i < count ? i : 0].ray.c1;
+    } else {
+        for (int i = 0; i < lanes; i++) c1[i] = i < count ? queue->cuts[i].ray.c1 : T[0];
+        SetUpFrameLanes(*terms.axis, T, n, c1, first.c2, lanes, &f);
     }
     const ColumnExtent columnExtent = GetColumnExtent(tool, g.sideEndHeight);
     const bool columnMet = columnExtent.present, columnCapped = columnExtent.capped;
     const double columnLen = columnExtent.len;
-    ChordBits column{0, 0}, shank{0, 0};
+    ChordBits bottom{0, 0}, column{0, 0}, shank{0, 0};
     double bottomLow[kRays], bottomHigh[kRays], columnLow[kRays], columnHigh[kRays];
     double shankLow[kRays], shankHigh[kRays], boundLow[kRays], boundHigh[kRays], boundLen[kRays];
-    const ChordBits bottom =
-        AxisCylinderChords(f, count, terms.bottom, nullptr, g.cornerCentreHeight, true, bottomLow, bottomHigh);
-    if (columnMet)
-        column = AxisCylinderChords(f, count, terms.column, nullptr, columnLen, columnCapped, columnLow, columnHigh);
-    if (g.hasShank) shank = AxisCylinderChords(f, count, terms.shank, nullptr, 0.0, false, shankLow, shankHigh);
+    if (across) {
+        bottom.met = CylinderChordsAcrossAxis(c1, first.c2, count, st->basePoint, n, g.bottomEdgeRadius, nullptr,
+                                              g.cornerCentreHeight, true, bottomLow, bottomHigh);
+        if (columnMet)
+            column.met = CylinderChordsAcrossAxis(c1, first.c2, count, st->sideEndPoint, n, g_CutBoundRadius, nullptr,
+                                                  columnLen, columnCapped, columnLow, columnHigh);
+        if (g.hasShank)
+            shank.met = CylinderChordsAcrossAxis(c1, first.c2, count, st->shankBasePoint, n, g.shankRadius, nullptr,
+                                                 0.0, false, shankLow, shankHigh);
+    } else {
+        bottom = AxisCylinderChords(f, count, terms.bottom, nullptr, g.cornerCentreHeight, true, bottomLow, bottomHigh);
+        if (columnMet)
+            column =
+                AxisCylinderChords(f, count, terms.column, nullptr, columnLen, columnCapped, columnLow, columnHigh);
+        if (g.hasShank) shank = AxisCylinderChords(f, count, terms.shank, nullptr, 0.0, false, shankLow, shankHigh);
+    }
     RowFlags* flags = queue->flags;
     for (int i = 0; i < count; i++) {
         GeneralCut* cut = &queue->cuts[i];
@@ -1914,8 +2066,14 @@ void PrepareQueuedCuts(const ToolShape& tool, GeneralCutQueue* queue)
         cut->haveShank = haveShank;
         boundLen[i] = haveColumn ? tool.cornerBoundHeight : 2.0 * g.cornerRadius;
     }
-    for (int i = count; i < kRays; i++) boundLen[i] = 0.0;
-    const ChordBits bound = AxisCylinderChords(f, count, terms.bound, boundLen, 0.0, true, boundLow, boundHigh);
+    for (int i = count; i < lanes; i++) boundLen[i] = 0.0;
+    ChordBits bound{0, 0};
+    if (across)
+        bound.met = CylinderChordsAcrossAxis(c1, first.c2, count, st->cornerBasePoint, n,
+                                             g.bottomEdgeRadius + g.cornerRadius, boundLen, 0.0, true, boundLow,
+                                             boundHigh);
+    else
+        bound = AxisCylinderChords(f, count, terms.bound, boundLen, 0.0, true, boundLow, boundHigh);
     int torusCount = 0;
     for (int i = 0; i < count; i++) {
         GeneralCut* cut = &queue->cuts[i];
@@ -2005,35 +2163,56 @@ void FlushGeneralCuts(const ToolShape& tool, GeneralCutQueue* queue)
     queue->torusCount = 0;
 }
 
-// CutGeneral for a ray of the row whose queue this is: its cut is made when the queue is flushed.
-void QueueGeneralCut(const ToolShape& tool, const RayContext& ray, RowFlags* flags, GeneralCutQueue* queue)
+// Puts the ray's record in the queue's next slot. A slot made for the row already holds what every
+// ray of the row shares, so only the values that differ from ray to ray are set. A slot made here
+// takes the shared values one by one too: a copy of the whole record would read the values the
+// caller has just stored for this ray in wider pieces than it stored them, which waits for the
+// stores to reach the cache.
+inline GeneralCut* TakeGeneralCutSlot(const RayContext& ray, GeneralCutQueue* queue)
+{
+    GeneralCut* cut = &queue->cuts[queue->count];
+    RayContext* r = &cut->ray;
+    if (queue->count >= queue->made) {
+        new (cut) GeneralCut;
+        r->block = ray.block;
+        r->state = ray.state;
+        r->scratch = ray.scratch;
+        r->volume = ray.volume;
+        r->volumeTerms = ray.volumeTerms;
+        r->endCount = ray.endCount;
+        r->i2 = ray.i2;
+        r->c2 = ray.c2;
+        r->frameAxis = ray.frameAxis;
+        queue->made = queue->count + 1;
+    }
+    queue->count++;
+    r->i1 = ray.i1;
+    r->index = ray.index;
+    r->c1 = ray.c1;
+    r->area = ray.area;
+    r->plane = ray.plane;
+    r->top = ray.top;
+    return cut;
+}
+
+// QueueGeneralCut for any ray (kept out of line: most rays take the short path in the sweep).
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void QueueGeneralCutChecked(const ToolShape& tool, const RayContext& ray, RowFlags* flags, GeneralCutQueue* queue)
 {
     if (!queue->haveTerms) {
         SetUpGeneralCutTerms(tool, ray, &queue->terms);
-        queue->together = PreparesTogether(tool, queue->terms);
+        queue->across = !PreparesTogether(tool, queue->terms) && PreparesAcrossAxis(tool, ray.state->axisVector);
+        queue->together = queue->across || PreparesTogether(tool, queue->terms);
+        queue->togetherAxis = queue->across ? ray.frameAxis : queue->terms.axis;
         queue->haveTerms = true;
     }
     // Rays prepared together wait in the queue; a ray prepared alone follows them only once they
     // are cut, and the other way round, so the row flags see the rays in order.
-    const bool together = queue->together && ray.frameAxis == queue->terms.axis;
+    const bool together = queue->together && ray.frameAxis == queue->togetherAxis;
     if (queue->count > 0 && together != (queue->queued > 0)) FlushGeneralCuts(tool, queue);
-    // The ray's record is kept in its slot: a slot made for the row already holds what every ray
-    // of the row shares, so only the values that differ from ray to ray are set.
-    GeneralCut* cut;
-    if (queue->count < queue->made) {
-        cut = &queue->cuts[queue->count++];
-        RayContext* r = &cut->ray;
-        r->i1 = ray.i1;
-        r->index = ray.index;
-        r->c1 = ray.c1;
-        r->area = ray.area;
-        r->plane = ray.plane;
-        r->top = ray.top;
-    } else {
-        cut = new (&queue->cuts[queue->count++]) GeneralCut;
-        cut->ray = ray;
-        queue->made = queue->count;
-    }
+    GeneralCut* cut = TakeGeneralCutSlot(ray, queue);
     if (together) {
         queue->queued = queue->count;
         queue->flags = flags;
@@ -2044,6 +2223,26 @@ void QueueGeneralCut(const ToolShape& tool, const RayContext& ray, RowFlags* fla
     }
     if (queue->count == GeneralCutQueue::kRays || queue->torusCount == GeneralCutQueue::kTorusRays)
         FlushGeneralCuts(tool, queue);
+}
+
+// CutGeneral for a ray of the row whose queue this is: its cut is made when the queue is flushed.
+// A ray prepared together with the rays queued before it (every queued ray waits for that, or
+// none is queued) only has its record stored; where the row's terms are not set up yet, together
+// is false. Expanded in the sweep: a call costs more than the stores.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void QueueGeneralCut(const ToolShape& tool, const RayContext& ray, RowFlags* flags, GeneralCutQueue* queue)
+{
+    if (queue->together && ray.frameAxis == queue->togetherAxis && queue->queued == queue->count) {
+        TakeGeneralCutSlot(ray, queue);
+        queue->queued = queue->count;
+        queue->flags = flags;
+        if (queue->count == GeneralCutQueue::kRays || queue->torusCount == GeneralCutQueue::kTorusRays)
+            FlushGeneralCuts(tool, queue);
+        return;
+    }
+    QueueGeneralCutChecked(tool, ray, flags, queue);
 }
 
 // The same tools with a corner radius stored as a negative number (hollow corner).
