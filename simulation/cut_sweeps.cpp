@@ -495,6 +495,17 @@ inline RowRayValues GetRowRayValues(const DexelDirectionBlock* block, int i2)
     return row;
 }
 
+// The ends of ray i1 of a row whose end slots start at rowEnds, as GetDexelEndsPointer finds them
+// from the ray's count.
+inline const double* RayEndsOfRow(const double* rowEnds, int capacity, int count, int i1)
+{
+    const double* slots = rowEnds + size_t(i1) * size_t(capacity);
+    if (count <= capacity) return slots;
+    const double* pointer;
+    std::memcpy(&pointer, slots, sizeof pointer);
+    return pointer;
+}
+
 // SetUpRay for ray i1 of a ray already set up for a ray of the same row: only the values that
 // differ from ray to ray, found as SetUpRay finds them.
 inline void SetUpRayOfRow(RayContext* ray, const RowRayValues& row, const DexelDirectionBlock* block, int i1)
@@ -4122,6 +4133,154 @@ void SweepZRowUnderBall(const ToolShape& tool, DexelDirectionBlock* block, int i
     }
 }
 
+// True when SweepRow queues the tool's cuts (QueueGeneralCut).
+inline bool CutsQueued(const ToolShape& tool)
+{
+    switch (tool.type) {
+    case TOOL_BALL:
+    case TOOL_FLAT:
+    case TOOL_VERTICAL:
+    case TOOL_T_SLOT:
+    case TOOL_RADIUS: return false;
+    default: return tool.r >= 0.0;
+    }
+}
+
+// The values SweepRow hands to SweepOpenRaysQueued for a row whose rays the summary bit tests visit.
+struct OpenBitsRow {
+    const ObliqueRowTest* obliqueTest;  // the X-, Y- and Z-rays crossing the axis obliquely
+    const AcrossRowTest* acrossTest;    // the X- and Y-rays across it (n[2] = 0)
+    bool obliqueBits, gapBits, fourLanes;
+    int low1, high1;
+    float* rayGaps;  // the row's known empty stretches (null: Z-rays)
+    double tipT, b2, rowC, A, inverseA, kPlaneMargin, chordMargin, kSquareMargin;
+    const RowRayValues* rowValues;
+};
+
+// SweepRow's visit of the rays the summary bit tests leave open, for a tool other than a ball whose
+// cuts are queued: the same tests on each open ray, in the same order, without the branches of the
+// other tools and families, so that the row's values stay in registers. Cuts the rays' queue.
+void SweepOpenRaysQueued(const ToolShape& tool, DexelDirectionBlock* block, int i2, const OpenBitsRow& r,
+                         RayContext* ray)
+{
+    const DexelSweepState* st = block->sweep;
+    const double* n = st->axisVector;
+    const int32_t* counts = block->counts + i2 * block->crossNodeCount1;
+    const double* coordinates = block->crossCoordinates1;
+    const double tipT = r.tipT;
+    const bool up = n[2] > 0.0;
+    const bool across = !r.obliqueBits && !r.gapBits;
+    const double sphereCentre = st->cornerCentrePoint[2] - tipT;
+    // The row's end slots: neither they nor the capacity move while the row is cut (a ray that
+    // outgrows its slots keeps its ends elsewhere and the address of them in its slots).
+    const int capacity = block->capacity;
+    const double* const rowEnds = block->ends + size_t(i2) * size_t(block->crossNodeCount1) * size_t(capacity);
+    float* const rayGaps = r.rayGaps;
+    RowFlags flags{-1, -1, -1};
+    GeneralCutQueue generalCuts;
+    ObliqueChordValues chordValues;
+    for (int chunk = r.low1; chunk <= r.high1; chunk += 64) {
+        const int last = std::min(chunk + 63, r.high1);
+        uint64_t open;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (r.fourLanes)
+            open = r.obliqueBits ? ObliqueSummaryOpenBitsFour(*r.obliqueTest, chunk, last, &chordValues)
+                   : r.gapBits   ? ObliqueGapOpenBitsFour(*r.obliqueTest, chunk, last, &chordValues)
+                                 : AcrossGapOpenBitsFour(*r.acrossTest, chunk, last);
+        else
+#endif
+            open = r.obliqueBits ? ObliqueSummaryOpenBits(*r.obliqueTest, chunk, last, &chordValues)
+                   : r.gapBits   ? ObliqueGapOpenBits(*r.obliqueTest, chunk, last, &chordValues)
+                                 : AcrossGapOpenBits(*r.acrossTest, chunk, last);
+        while (open != 0) {
+            const int k = __builtin_ctzll(open);
+            const int i1 = chunk + k;
+            open &= open - 1;
+            // The next open ray's count and end slots are requested while this one is tested and cut
+            // (most open rays are cut, and the first load of their ends is what they wait for).
+            if (open != 0) {
+                const size_t next = size_t(chunk) + size_t(__builtin_ctzll(open));
+                __builtin_prefetch(counts + next);
+                __builtin_prefetch(rowEnds + next * size_t(capacity));
+            }
+            if (!across) {
+                // The tests above left the ray open inside the reach, with these values (not a ball:
+                // the chord's limit is the tip plane).
+                const double disc = chordValues.disc[k];
+                const double onPlane = chordValues.onLimit[k];
+                const double centre = chordValues.centre[k];
+                const double halfSquared = chordValues.halfSquared[k];
+                const double split = chordValues.split[k];
+                const ObliqueChord chord{up, onPlane, centre, halfSquared, split, sphereCentre, 0.0, r.kSquareMargin};
+                const double splitPoint = tipT + split;
+                float* gap = rayGaps ? rayGaps + 2 * i1 : nullptr;
+                const int cnt = counts[i1];
+                if (cnt == 0) {
+                    if (gap) {
+                        gap[0] = -HUGE_VALF;
+                        gap[1] = HUGE_VALF;
+                    }
+                    continue;
+                }
+                const double* material = RayEndsOfRow(rowEnds, capacity, cnt, i1);
+                const int j = FindFirstMaterialExitAbove(material, cnt, splitPoint);
+                const double exit = j >= 2 ? material[j - 1] - tipT : -HUGE_VAL;
+                const double entry = j < cnt ? material[j] - tipT : HUGE_VAL;
+                if (MaterialClearOfObliqueChord(chord, exit, entry)) {
+                    if (gap) {
+                        gap[0] = j >= 2 ? TopBound(material[j - 1]) : -HUGE_VALF;
+                        gap[1] = j < cnt ? FloatAtOrBelow(material[j]) : HUGE_VALF;
+                    }
+                    continue;
+                }
+                const double root = std::sqrt(disc) * r.inverseA;
+                double low = centre - root, high = centre + root;
+                if (up)
+                    low = std::max(low, onPlane);
+                else
+                    high = std::min(high, onPlane);
+                if (!(low < high)) continue;
+                if (!MaterialBetweenFrom(material, cnt, tipT + low, tipT + high, splitPoint, j)) continue;
+            } else {
+                // A ray across the axis, as in SweepRow.
+                const double a = coordinates[i1] - st->basePoint[0];
+                const double w = a * n[0] + r.b2 * n[1];
+                const double B = -n[2] * w;
+                const double C = a * a + r.rowC - w * w;
+                const double disc = B * B - r.A * C;
+                if (!(disc > 0.0)) continue;
+                if (w < -r.kPlaneMargin) continue;
+                const double halfSquared = disc;
+                const double offset = r.chordMargin;
+                float* gap = rayGaps + 2 * i1;
+                const int cnt = counts[i1];
+                if (cnt == 0) {
+                    gap[0] = -HUGE_VALF;
+                    gap[1] = HUGE_VALF;
+                    continue;
+                }
+                const double* material = RayEndsOfRow(rowEnds, capacity, cnt, i1);
+                const int j = FindFirstMaterialExitAbove(material, cnt, tipT);
+                double distance = HUGE_VAL;
+                if (j < cnt) distance = material[j] - tipT;
+                if (j >= 2) distance = std::min(distance, tipT - material[j - 1]);
+                const double clear = distance - offset;
+                if (clear > 0.0 && clear * clear > halfSquared) {
+                    gap[0] = j >= 2 ? TopBound(material[j - 1]) : -HUGE_VALF;
+                    gap[1] = j < cnt ? FloatAtOrBelow(material[j]) : HUGE_VALF;
+                    continue;
+                }
+                const double root = std::sqrt(disc);
+                const double low = (-B - root) * r.inverseA, high = (root - B) * r.inverseA;
+                if (!MaterialBetweenFrom(material, cnt, tipT + low, tipT + high, tipT, j)) continue;
+            }
+            SetUpRayOfRow(ray, *r.rowValues, block, i1);
+            QueueGeneralCut(tool, *ray, &flags, &generalCuts);
+        }
+    }
+    if (generalCuts.count > 0) FlushGeneralCuts(tool, &generalCuts);
+}
+
 void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch,
               std::vector<double>* volumeTerms, int* endCount)
 {
@@ -4274,7 +4433,6 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
     // The chords of the chunk's rays as the oblique tests above found them.
     ObliqueChordValues chordValues;
     const bool chordsKnown = obliqueBits || gapBits;
-    GeneralCutQueue generalCuts;
     // The ray handed to the cuts: what every ray of the row shares set here, the rest per ray.
     RayContext ray{};
     ray.block = block;
@@ -4286,6 +4444,17 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
     ray.c2 = block->crossCoordinates2[i2];
     ray.frameAxis = oblique ? &frameAxis : nullptr;
     const RowRayValues rowValues = GetRowRayValues(block, i2);
+    if ((obliqueBits || gapBits || acrossBits) && CutsQueued(tool)) {
+        const OpenBitsRow openRow{&obliqueTest, &acrossTest, obliqueBits, gapBits, fourLanes, low1, high1, rayGaps,
+                                  tipT, b2, rowC, A, inverseA, kPlaneMargin, chordMargin, kSquareMargin, &rowValues};
+        SweepOpenRaysQueued(tool, block, i2, openRow, &ray);
+        return;
+    }
+    GeneralCutQueue generalCuts;
+    // The row's end slots: neither they nor the capacity move while the row is cut (a ray that
+    // outgrows its slots keeps its ends elsewhere and the address of them in its slots).
+    const int capacity = block->capacity;
+    double* const rowEnds = block->ends + size_t(i2) * size_t(block->crossNodeCount1) * size_t(capacity);
     for (int i1 = low1; i1 <= high1; i1++) {
         if (obliqueBits || gapBits || acrossBits) {
             while (open == 0 && chunk <= high1) {
@@ -4310,8 +4479,7 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
             if (open != 0) {
                 const size_t next = size_t(chunk - 64) + size_t(__builtin_ctzll(open));
                 __builtin_prefetch(counts + next);
-                __builtin_prefetch(block->ends + (size_t(i2) * size_t(block->crossNodeCount1) + next) *
-                                                     size_t(block->capacity));
+                __builtin_prefetch(rowEnds + next * size_t(capacity));
             }
         } else if (tops) {
             const double top = tops[i1];
@@ -4454,9 +4622,8 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
                     continue;
                 }
             }
-            const int d = i1 + i2 * block->crossNodeCount1;
-            const double* material = GetDexelEndsPointer(d, block->capacity, block->counts, block->ends);
             const int cnt = counts[i1];
+            const double* material = RayEndsOfRow(rowEnds, capacity, cnt, i1);
             const int j = FindFirstMaterialExitAbove(material, cnt, splitPoint);
             const double exit = j >= 2 ? material[j - 1] - tipT : -HUGE_VAL;
             const double entry = j < cnt ? material[j] - tipT : HUGE_VAL;
@@ -4527,9 +4694,8 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
                     continue;
                 }
             }
-            const int d = i1 + i2 * block->crossNodeCount1;
-            const double* material = GetDexelEndsPointer(d, block->capacity, block->counts, block->ends);
             const int cnt = counts[i1];
+            const double* material = RayEndsOfRow(rowEnds, capacity, cnt, i1);
             const int j = FindFirstMaterialExitAbove(material, cnt, tipT);
             double distance = HUGE_VAL;
             if (j < cnt) distance = material[j] - tipT;
