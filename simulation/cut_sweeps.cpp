@@ -1171,7 +1171,11 @@ inline void JoinColumnAndShank(IntervalList* list, int columnCount, const double
 inline void JoinUpperParts(IntervalList* list, int columnCount, const double column[2], int shankCount,
                            const double shank[2]);
 
-void CutBall(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
+// Expanded in the sweep, as CutFlat is.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void CutBall(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     const DexelSweepState* st = ray.state;
     IntervalList list;
