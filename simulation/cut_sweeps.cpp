@@ -866,6 +866,38 @@ inline int FindFirstMaterialExitAbove(const double* material, int n, double a)
     return SearchFirstMaterialExitAbove(material, n, a);
 }
 
+// A ray's known empty stretch once its material next to a point was found clear of a chord: from
+// the last exit at or below the point (j - 1) to the first entry above it (j), rounded inward.
+__attribute__((always_inline)) inline void KeepKnownGap(float* gap, const double* material, int count, int j)
+{
+    gap[0] = j >= 2 ? TopBound(material[j - 1]) : -HUGE_VALF;
+    gap[1] = j < count ? FloatAtOrBelow(material[j]) : HUGE_VALF;
+}
+
+// The known empty stretch of a ray without material: all of it.
+__attribute__((always_inline)) inline void KeepEmptyRayGap(float* gap)
+{
+    gap[0] = -HUGE_VALF;
+    gap[1] = HUGE_VALF;
+}
+
+// The material next to a point of a ray across the axis against the chords around it: -1 where it
+// lies farther from the point, less the margin offset, than the chords reach (halfSquared: the
+// square of their longest half), the ray's known empty stretch (if it has a summary) kept; else the
+// index of the first exit above the point.
+__attribute__((always_inline)) inline int MaterialNextToPointOrClear(const double* material, int count, double point,
+                                                                     double offset, double halfSquared, float* gap)
+{
+    const int j = FindFirstMaterialExitAbove(material, count, point);
+    double distance = HUGE_VAL;
+    if (j < count) distance = material[j] - point;
+    if (j >= 2) distance = std::min(distance, point - material[j - 1]);
+    const double clear = distance - offset;
+    if (!(clear > 0.0 && clear * clear > halfSquared)) return j;
+    if (gap) KeepKnownGap(gap, material, count, j);
+    return -1;
+}
+
 // The binary search of FindFirstMaterialExitAbove (kept out of line: the scan is what most rays take).
 int SearchFirstMaterialExitAbove(const double* material, int n, double a)
 {
@@ -3134,18 +3166,8 @@ void SweepRowAcrossAxis(const ToolShape& tool, DexelDirectionBlock* block, int i
             }
             const int d = i1 + i2 * block->crossNodeCount1;
             double* material = GetDexelEndsPointer(d, block->capacity, block->counts, block->ends);
-            const int j = FindFirstMaterialExitAbove(material, cnt, tipT);
-            double distance = HUGE_VAL;
-            if (j < cnt) distance = material[j] - tipT;
-            if (j >= 2) distance = std::min(distance, tipT - material[j - 1]);
-            const double clear = distance - offset;
-            if (clear > 0.0 && clear * clear > most) {
-                if (gap) {
-                    gap[0] = j >= 2 ? TopBound(material[j - 1]) : -HUGE_VALF;
-                    gap[1] = j < cnt ? FloatAtOrBelow(material[j]) : HUGE_VALF;
-                }
-                continue;
-            }
+            const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
+            if (j < 0) continue;
             const double root = std::sqrt(most);
             const double t0 = C2 - root, t1 = C2 + root;
             const BodyCutOptions options{false, true};
@@ -3187,19 +3209,9 @@ void SweepRowAcrossAxis(const ToolShape& tool, DexelDirectionBlock* block, int i
         }
         const int d = i1 + i2 * block->crossNodeCount1;
         double* material = GetDexelEndsPointer(d, block->capacity, block->counts, block->ends);
-        const int j = FindFirstMaterialExitAbove(material, cnt, tipT);
-        double distance = HUGE_VAL;
-        if (j < cnt) distance = material[j] - tipT;
-        if (j >= 2) distance = std::min(distance, tipT - material[j - 1]);
-        const double clear = distance - offset;
-        if (clear > 0.0 && clear * clear > most) {
-            // Left: the gap around the tip is kept for the next positions.
-            if (gap) {
-                gap[0] = j >= 2 ? TopBound(material[j - 1]) : -HUGE_VALF;
-                gap[1] = j < cnt ? FloatAtOrBelow(material[j]) : HUGE_VALF;
-            }
-            continue;
-        }
+        // Left where clear: the gap around the tip is kept for the next positions.
+        const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
+        if (j < 0) continue;
         double columnChord[2], shankChord[2];
         const int columnCount = ChordOfRadicand(column.B[2], columnRadicand, columnChord);
         const int shankCount = ChordOfRadicand(shank.B[2], shankRadicand, shankChord);
@@ -3435,6 +3447,21 @@ inline bool MaterialClearOfObliqueChord(const ObliqueChord& c, double exit, doub
         clearAbove = clearAbove && sphereAbove > 0.0 && sphereAbove * sphereAbove >= c.sphereHalfSquared;
     }
     return clearBelow && clearAbove;
+}
+
+// The material next to the split point (the last exit at or below it, the first entry above it)
+// against the oblique chord: -1 where it lies clear of the chord, the ray's known empty stretch (if
+// it has a summary) kept; else the index of the first exit above the split point.
+__attribute__((always_inline)) inline int MaterialNextToSplitOrClear(const ObliqueChord& chord, const double* material,
+                                                                     int count, double tipT, double splitPoint,
+                                                                     float* gap)
+{
+    const int j = FindFirstMaterialExitAbove(material, count, splitPoint);
+    const double exit = j >= 2 ? material[j - 1] - tipT : -HUGE_VAL;
+    const double entry = j < count ? material[j] - tipT : HUGE_VAL;
+    if (!MaterialClearOfObliqueChord(chord, exit, entry)) return j;
+    if (gap) KeepKnownGap(gap, material, count, j);
+    return -1;
 }
 
 // One row (cross index i2) of a family's range cut by the tool body; the row's removed volumes are
@@ -4221,22 +4248,13 @@ void SweepOpenRaysQueued(const ToolShape& tool, DexelDirectionBlock* block, int 
                 const int cnt = counts[i1];
                 if (cnt == 0) {
                     if (gap) {
-                        gap[0] = -HUGE_VALF;
-                        gap[1] = HUGE_VALF;
+                        KeepEmptyRayGap(gap);
                     }
                     continue;
                 }
                 const double* material = RayEndsOfRow(rowEnds, capacity, cnt, i1);
-                const int j = FindFirstMaterialExitAbove(material, cnt, splitPoint);
-                const double exit = j >= 2 ? material[j - 1] - tipT : -HUGE_VAL;
-                const double entry = j < cnt ? material[j] - tipT : HUGE_VAL;
-                if (MaterialClearOfObliqueChord(chord, exit, entry)) {
-                    if (gap) {
-                        gap[0] = j >= 2 ? TopBound(material[j - 1]) : -HUGE_VALF;
-                        gap[1] = j < cnt ? FloatAtOrBelow(material[j]) : HUGE_VALF;
-                    }
-                    continue;
-                }
+                const int j = MaterialNextToSplitOrClear(chord, material, cnt, tipT, splitPoint, gap);
+                if (j < 0) continue;
                 const double root = std::sqrt(disc) * r.inverseA;
                 double low = centre - root, high = centre + root;
                 if (up)
@@ -4259,21 +4277,12 @@ void SweepOpenRaysQueued(const ToolShape& tool, DexelDirectionBlock* block, int 
                 float* gap = rayGaps + 2 * i1;
                 const int cnt = counts[i1];
                 if (cnt == 0) {
-                    gap[0] = -HUGE_VALF;
-                    gap[1] = HUGE_VALF;
+                    KeepEmptyRayGap(gap);
                     continue;
                 }
                 const double* material = RayEndsOfRow(rowEnds, capacity, cnt, i1);
-                const int j = FindFirstMaterialExitAbove(material, cnt, tipT);
-                double distance = HUGE_VAL;
-                if (j < cnt) distance = material[j] - tipT;
-                if (j >= 2) distance = std::min(distance, tipT - material[j - 1]);
-                const double clear = distance - offset;
-                if (clear > 0.0 && clear * clear > halfSquared) {
-                    gap[0] = j >= 2 ? TopBound(material[j - 1]) : -HUGE_VALF;
-                    gap[1] = j < cnt ? FloatAtOrBelow(material[j]) : HUGE_VALF;
-                    continue;
-                }
+                const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, halfSquared, gap);
+                if (j < 0) continue;
                 const double root = std::sqrt(disc);
                 const double low = (-B - root) * r.inverseA, high = (root - B) * r.inverseA;
                 if (!MaterialBetweenFrom(material, cnt, tipT + low, tipT + high, tipT, j)) continue;
@@ -4621,23 +4630,14 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
                     MaterialClearOfObliqueChord(chord, g0 - tipT, g1 - tipT))
                     continue;
                 if (counts[i1] == 0) {
-                    gap[0] = -HUGE_VALF;
-                    gap[1] = HUGE_VALF;
+                    KeepEmptyRayGap(gap);
                     continue;
                 }
             }
             const int cnt = counts[i1];
             const double* material = RayEndsOfRow(rowEnds, capacity, cnt, i1);
-            const int j = FindFirstMaterialExitAbove(material, cnt, splitPoint);
-            const double exit = j >= 2 ? material[j - 1] - tipT : -HUGE_VAL;
-            const double entry = j < cnt ? material[j] - tipT : HUGE_VAL;
-            if (MaterialClearOfObliqueChord(chord, exit, entry)) {
-                if (gap) {
-                    gap[0] = j >= 2 ? TopBound(material[j - 1]) : -HUGE_VALF;
-                    gap[1] = j < cnt ? FloatAtOrBelow(material[j]) : HUGE_VALF;
-                }
-                continue;
-            }
+            const int j = MaterialNextToSplitOrClear(chord, material, cnt, tipT, splitPoint, gap);
+            if (j < 0) continue;
             const double root = std::sqrt(disc) * inverseA;
             double low = centre - root, high = centre + root;
             if (n[2] > 0.0)
@@ -4693,25 +4693,14 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
                     if (knownClear > 0.0 && knownClear * knownClear > halfSquared) continue;
                 }
                 if (counts[i1] == 0) {
-                    gap[0] = -HUGE_VALF;
-                    gap[1] = HUGE_VALF;
+                    KeepEmptyRayGap(gap);
                     continue;
                 }
             }
             const int cnt = counts[i1];
             const double* material = RayEndsOfRow(rowEnds, capacity, cnt, i1);
-            const int j = FindFirstMaterialExitAbove(material, cnt, tipT);
-            double distance = HUGE_VAL;
-            if (j < cnt) distance = material[j] - tipT;
-            if (j >= 2) distance = std::min(distance, tipT - material[j - 1]);
-            const double clear = distance - offset;
-            if (clear > 0.0 && clear * clear > halfSquared) {
-                if (gap) {
-                    gap[0] = j >= 2 ? TopBound(material[j - 1]) : -HUGE_VALF;
-                    gap[1] = j < cnt ? FloatAtOrBelow(material[j]) : HUGE_VALF;
-                }
-                continue;
-            }
+            const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, halfSquared, gap);
+            if (j < 0) continue;
             const double root = std::sqrt(disc);
             double low = (-B - root) * inverseA, high = (root - B) * inverseA;
             if (ballParts) {
