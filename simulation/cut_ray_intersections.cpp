@@ -723,6 +723,15 @@ void CubeRootStarts(int lanes, const double x[], double r[])
     }
 }
 
+// The cross coordinates of m rays in lanes 0 .. lanes - 1, the last ray repeated in the spare lanes.
+inline void PadRayLanes(int lanes, int m, const double x1[], const double x2[], double c1[], double c2[])
+{
+    for (int i = 0; i < lanes; i++) {
+        c1[i] = x1[std::min(i, m - 1)];
+        c2[i] = x2[std::min(i, m - 1)];
+    }
+}
+
 // Lanes whose ray misses the torus's bounding cylinder (mode 0: no crossing), where the caller has
 // not checked it.
 void DropRaysOffTorusBound(const double B[3], const double n[3], double Rc, double Rt, int m, const double c1[],
@@ -770,10 +779,7 @@ void SolveTorusHullLanes(const double B[3], const double n[3], double Rc, double
     const double bound = std::fabs(Rc) + Rt;
     const int lanes = (m + 1) & ~1;  // the last ray repeated in a spare lane
     double c1[kTorusLanes], c2[kTorusLanes];
-    for (int i = 0; i < lanes; i++) {
-        c1[i] = x1[std::min(i, m - 1)];
-        c2[i] = x2[std::min(i, m - 1)];
-    }
+    PadRayLanes(lanes, m, x1, x2, c1, c2);
     double w[kTorusLanes], L[kTorusLanes], U[kTorusLanes], Bc[kTorusLanes], R[kTorusLanes], Q[kTorusLanes];
     double D[kTorusLanes], size[kTorusLanes], x[kTorusLanes], outside[kTorusLanes];
     const double centreBase1 = B[0] + Rt * n[0], centreBase2 = B[1] + Rt * n[1];
@@ -945,10 +951,7 @@ __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const
     alignas(32) double R[kTorusLanes], Q[kTorusLanes], Bc[kTorusLanes];
     alignas(32) double step[2][kTorusLanes], ends[2][kTorusLanes];
     int mode[kTorusLanes];
-    for (int i = 0; i < lanes; i++) {
-        c1[i] = x1[std::min(i, m - 1)];
-        c2[i] = x2[std::min(i, m - 1)];
-    }
+    PadRayLanes(lanes, m, x1, x2, c1, c2);
     const __m256d zero = _mm256_setzero_pd();
     const __m256d vK = _mm256_set1_pd(K), vRt = _mm256_set1_pd(Rt);
     const __m256d vq = _mm256_set1_pd(k.q), vInvNz2 = _mm256_set1_pd(k.invNz2), vInvRc = _mm256_set1_pd(k.invRc);
@@ -1119,10 +1122,7 @@ __attribute__((target("avx2"))) void TorusHullsAcrossAxisFour(const double B[3],
 {
     const int groups = (m + 3) / 4;  // the last ray repeated in the spare lanes
     alignas(32) double c1[kTorusLanes], c2[kTorusLanes];
-    for (int i = 0; i < 4 * groups; i++) {
-        c1[i] = x1[std::min(i, m - 1)];
-        c2[i] = x2[std::min(i, m - 1)];
-    }
+    PadRayLanes(4 * groups, m, x1, x2, c1, c2);
     const double bound = std::fabs(Rc) + Rt;
     const __m256d zero = _mm256_setzero_pd(), vRc = _mm256_set1_pd(Rc), vTwoRt = _mm256_set1_pd(2.0 * Rt);
     const __m256d vN0 = _mm256_set1_pd(n[0]), vN1 = _mm256_set1_pd(n[1]), vB2 = _mm256_set1_pd(B[2]);

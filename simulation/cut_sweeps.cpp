@@ -495,6 +495,13 @@ inline RowRayValues GetRowRayValues(const DexelDirectionBlock* block, int i2)
     return row;
 }
 
+// The end slots of row i2: neither they nor the capacity move while the row is cut (a ray that
+// outgrows its slots keeps its ends elsewhere and the address of them in its slots).
+inline const double* RowEndSlots(const DexelDirectionBlock* block, int i2)
+{
+    return block->ends + size_t(i2) * size_t(block->crossNodeCount1) * size_t(block->capacity);
+}
+
 // The ends of ray i1 of a row whose end slots start at rowEnds, as GetDexelEndsPointer finds them
 // from the ray's count.
 inline const double* RayEndsOfRow(const double* rowEnds, int capacity, int count, int i1)
@@ -2006,23 +2013,26 @@ inline unsigned CylinderChordsAcrossAxis(const double* c1, double c2, int count,
     return CylinderChordAcrossAxisLanes(c1, c2, count, B, n, R, len, lenAll, capped, low, high);
 }
 
-// Whether the rays of a tool whose row frame serves them may be prepared together: the bottom is
-// the cylinder under the corner, there is no side cone, and the corner bound is solved.
-bool PreparesTogether(const ToolShape& tool, const GeneralCutTerms& terms)
+// Whether a tool's body allows its rays' chords to be found together: the bottom is the cylinder
+// under the corner, there is no side cone, and the corner bound is solved.
+bool HasBottomCylinderAndCornerBound(const ToolShape& tool)
 {
     const ToolCutGeometry& g = *tool.g;
-    return terms.axis && tool.type != TOOL_OVAL && !(g.bottomConeHeight > 0.0) && g.cornerCentreOffset > 0.0 &&
+    return tool.type != TOOL_OVAL && !(g.bottomConeHeight > 0.0) && g.cornerCentreOffset > 0.0 &&
            !(g.sideStartRadius < g.maxCuttingRadius) && tool.type != TOOL_TAPER_BALL &&
            g.sideStartRadius > g.cornerCentreOffset;
+}
+
+// Whether the rays of such a tool whose row frame serves them may be prepared together.
+bool PreparesTogether(const ToolShape& tool, const GeneralCutTerms& terms)
+{
+    return terms.axis && HasBottomCylinderAndCornerBound(tool);
 }
 
 // Whether the rays across the axis n (n[2] = 0) of such a tool may be prepared together.
 bool PreparesAcrossAxis(const ToolShape& tool, const double n[3])
 {
-    const ToolCutGeometry& g = *tool.g;
-    return n[2] == 0.0 && !(n[0] == 0.0 && n[1] == 0.0) && tool.type != TOOL_OVAL && !(g.bottomConeHeight > 0.0) &&
-           g.cornerCentreOffset > 0.0 && !(g.sideStartRadius < g.maxCuttingRadius) &&
-           tool.type != TOOL_TAPER_BALL && g.sideStartRadius > g.cornerCentreOffset;
+    return n[2] == 0.0 && !(n[0] == 0.0 && n[1] == 0.0) && HasBottomCylinderAndCornerBound(tool);
 }
 
 // PrepareGeneralCutWith<kRowFrame> for the queue's first rays (queue->queued), each cylinder's
@@ -2250,8 +2260,9 @@ void QueueGeneralCutChecked(const ToolShape& tool, const RayContext& ray, RowFla
 {
     if (!queue->haveTerms) {
         SetUpGeneralCutTerms(tool, ray, &queue->terms);
-        queue->across = !PreparesTogether(tool, queue->terms) && PreparesAcrossAxis(tool, ray.state->axisVector);
-        queue->together = queue->across || PreparesTogether(tool, queue->terms);
+        const bool rowFrame = PreparesTogether(tool, queue->terms);
+        queue->across = !rowFrame && PreparesAcrossAxis(tool, ray.state->axisVector);
+        queue->together = rowFrame || queue->across;
         queue->togetherAxis = queue->across ? ray.frameAxis : queue->terms.axis;
         queue->haveTerms = true;
     }
@@ -4164,6 +4175,26 @@ void SweepZRowUnderBall(const ToolShape& tool, DexelDirectionBlock* block, int i
     }
 }
 
+// The summary bit tests of a row's rays first .. last (at most 64): on the Z-rays' tops or the X-
+// and Y-rays' known empty stretches crossing the axis obliquely (the oblique tests keep the chords
+// of the rays they leave open in values), else across it; four rays at a time where the processor
+// allows it.
+inline uint64_t RowOpenBits(bool fourLanes, bool obliqueBits, bool gapBits, const ObliqueRowTest& oblique,
+                            const AcrossRowTest& across, int first, int last, ObliqueChordValues* values)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (fourLanes)
+        return obliqueBits ? ObliqueSummaryOpenBitsFour(oblique, first, last, values)
+               : gapBits   ? ObliqueGapOpenBitsFour(oblique, first, last, values)
+                           : AcrossGapOpenBitsFour(across, first, last);
+#else
+    (void)fourLanes;
+#endif
+    return obliqueBits ? ObliqueSummaryOpenBits(oblique, first, last, values)
+           : gapBits   ? ObliqueGapOpenBits(oblique, first, last, values)
+                       : AcrossGapOpenBits(across, first, last);
+}
+
 // True when SweepRow queues the tool's cuts (QueueGeneralCut).
 inline bool CutsQueued(const ToolShape& tool)
 {
@@ -4202,27 +4233,16 @@ void SweepOpenRaysQueued(const ToolShape& tool, DexelDirectionBlock* block, int 
     const bool up = n[2] > 0.0;
     const bool across = !r.obliqueBits && !r.gapBits;
     const double sphereCentre = st->cornerCentrePoint[2] - tipT;
-    // The row's end slots: neither they nor the capacity move while the row is cut (a ray that
-    // outgrows its slots keeps its ends elsewhere and the address of them in its slots).
     const int capacity = block->capacity;
-    const double* const rowEnds = block->ends + size_t(i2) * size_t(block->crossNodeCount1) * size_t(capacity);
+    const double* const rowEnds = RowEndSlots(block, i2);
     float* const rayGaps = r.rayGaps;
     RowFlags flags{-1, -1, -1};
     GeneralCutQueue generalCuts;
     ObliqueChordValues chordValues;
     for (int chunk = r.low1; chunk <= r.high1; chunk += 64) {
         const int last = std::min(chunk + 63, r.high1);
-        uint64_t open;
-#if defined(__x86_64__) && defined(__GNUC__)
-        if (r.fourLanes)
-            open = r.obliqueBits ? ObliqueSummaryOpenBitsFour(*r.obliqueTest, chunk, last, &chordValues)
-                   : r.gapBits   ? ObliqueGapOpenBitsFour(*r.obliqueTest, chunk, last, &chordValues)
-                                 : AcrossGapOpenBitsFour(*r.acrossTest, chunk, last);
-        else
-#endif
-            open = r.obliqueBits ? ObliqueSummaryOpenBits(*r.obliqueTest, chunk, last, &chordValues)
-                   : r.gapBits   ? ObliqueGapOpenBits(*r.obliqueTest, chunk, last, &chordValues)
-                                 : AcrossGapOpenBits(*r.acrossTest, chunk, last);
+        uint64_t open = RowOpenBits(r.fourLanes, r.obliqueBits, r.gapBits, *r.obliqueTest, *r.acrossTest, chunk, last,
+                                    &chordValues);
         while (open != 0) {
             const int k = __builtin_ctzll(open);
             const int i1 = chunk + k;
@@ -4247,9 +4267,7 @@ void SweepOpenRaysQueued(const ToolShape& tool, DexelDirectionBlock* block, int 
                 float* gap = rayGaps ? rayGaps + 2 * i1 : nullptr;
                 const int cnt = counts[i1];
                 if (cnt == 0) {
-                    if (gap) {
-                        KeepEmptyRayGap(gap);
-                    }
+                    if (gap) KeepEmptyRayGap(gap);
                     continue;
                 }
                 const double* material = RayEndsOfRow(rowEnds, capacity, cnt, i1);
@@ -4464,24 +4482,13 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
         return;
     }
     GeneralCutQueue generalCuts;
-    // The row's end slots: neither they nor the capacity move while the row is cut (a ray that
-    // outgrows its slots keeps its ends elsewhere and the address of them in its slots).
     const int capacity = block->capacity;
-    double* const rowEnds = block->ends + size_t(i2) * size_t(block->crossNodeCount1) * size_t(capacity);
+    const double* const rowEnds = RowEndSlots(block, i2);
     for (int i1 = low1; i1 <= high1; i1++) {
         if (obliqueBits || gapBits || acrossBits) {
             while (open == 0 && chunk <= high1) {
                 const int last = std::min(chunk + 63, high1);
-#if defined(__x86_64__) && defined(__GNUC__)
-                if (fourLanes)
-                    open = obliqueBits ? ObliqueSummaryOpenBitsFour(obliqueTest, chunk, last, &chordValues)
-                           : gapBits   ? ObliqueGapOpenBitsFour(obliqueTest, chunk, last, &chordValues)
-                                       : AcrossGapOpenBitsFour(acrossTest, chunk, last);
-                else
-#endif
-                    open = obliqueBits ? ObliqueSummaryOpenBits(obliqueTest, chunk, last, &chordValues)
-                           : gapBits   ? ObliqueGapOpenBits(obliqueTest, chunk, last, &chordValues)
-                                       : AcrossGapOpenBits(acrossTest, chunk, last);
+                open = RowOpenBits(fourLanes, obliqueBits, gapBits, obliqueTest, acrossTest, chunk, last, &chordValues);
                 chunk += 64;
             }
             if (open == 0) break;

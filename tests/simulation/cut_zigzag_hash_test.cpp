@@ -127,16 +127,19 @@ TEST_P(CutZigZagHash, RaysAndVolumeMatchTheRecordedOnesOnAnyThreadCount)
 INSTANTIATE_TEST_SUITE_P(ZigZags, CutZigZagHash, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ZigZagCase>& info) { return info.param.name; });
 
-class CutZigZagHashOneByOne : public CutZigZagHash {
+// The tilted bulls' zig-zags with the kernel's four-lane work narrowed by a test switch; each test
+// sets its own, and both are reset after.
+class CutZigZagHashNarrowLanes : public CutZigZagHash {
 protected:
     void TearDown() override
     {
         SetCutChordsOneByOneForTest(false);
+        SetCutSummaryPairsOnlyForTest(false);
         CutZigZagHash::TearDown();
     }
 };
 
-TEST_P(CutZigZagHashOneByOne, ChordsOfOneRayAfterTheOtherCutTheRecordedRays)
+TEST_P(CutZigZagHashNarrowLanes, ChordsOfOneRayAfterTheOtherCutTheRecordedRays)
 {
     // The tilted bulls' rows find their cylinder chords four rays at a time where the processor
     // can: one ray after the other they must cut the same.
@@ -144,19 +147,7 @@ TEST_P(CutZigZagHashOneByOne, ChordsOfOneRayAfterTheOtherCutTheRecordedRays)
     ExpectRecordedCuts(GetParam(), {1}, CutZigZag);
 }
 
-INSTANTIATE_TEST_SUITE_P(ZigZags, CutZigZagHashOneByOne, ::testing::Values(kCases[3], kCases[7]),
-                         [](const ::testing::TestParamInfo<ZigZagCase>& info) { return info.param.name; });
-
-class CutZigZagHashSummaryPairs : public CutZigZagHash {
-protected:
-    void TearDown() override
-    {
-        SetCutSummaryPairsOnlyForTest(false);
-        CutZigZagHash::TearDown();
-    }
-};
-
-TEST_P(CutZigZagHashSummaryPairs, TestsOfTwoRaysAtATimeCutTheRecordedRays)
+TEST_P(CutZigZagHashNarrowLanes, TestsOfTwoRaysAtATimeCutTheRecordedRays)
 {
     // The tilted bulls' rows test the summaries of their rays (tops, known empty stretches, across
     // the axis and obliquely) four rays at a time where the processor can, keeping the chords they
@@ -165,7 +156,7 @@ TEST_P(CutZigZagHashSummaryPairs, TestsOfTwoRaysAtATimeCutTheRecordedRays)
     ExpectRecordedCuts(GetParam(), {1}, CutZigZag);
 }
 
-INSTANTIATE_TEST_SUITE_P(ZigZags, CutZigZagHashSummaryPairs, ::testing::Values(kCases[3], kCases[7]),
+INSTANTIATE_TEST_SUITE_P(ZigZags, CutZigZagHashNarrowLanes, ::testing::Values(kCases[3], kCases[7]),
                          [](const ::testing::TestParamInfo<ZigZagCase>& info) { return info.param.name; });
 
 // Crossed zig-zags of a D2 tool whose grooves stay apart: rows along X 6 apart and 3 deep, then
