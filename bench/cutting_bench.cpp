@@ -50,6 +50,28 @@ struct ZigZag {
     }
 };
 
+// The Z-rays of a tool's footprint at a position: the grid nodes strictly within its radius of the
+// tip, as the floor's loop visits them. Time per footprint ray compares a cut with the floor across
+// tool sizes (the floor stamps a D10 ball; the bull is a D12).
+int FootprintRays(double radius)
+{
+    const int n = int(std::ceil(radius / kPitch));
+    int count = 0;
+    for (int j = -n; j <= n; j++)
+        for (int i = -n; i <= n; i++) {
+            const double dx = i * kPitch, dy = j * kPitch;
+            if (radius * radius - dx * dx - dy * dy > 0.0) count++;
+        }
+    return count;
+}
+
+// Seconds per footprint ray of every timed position.
+benchmark::Counter TimePerFootprintRay(const benchmark::State& state, double radius)
+{
+    return benchmark::Counter(double(state.iterations()) * FootprintRays(radius),
+                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // The streaming floor: a D10 ball along Z over 1001 x 1001 Z-rays of one interval each. Per ray of
 // the footprint: the chord of the sphere, the subtraction of the chord and everything above it
 // from the interval, the store.
@@ -90,6 +112,7 @@ void BM_StreamingFloorBallD10Axial(benchmark::State& state)
     }
     state.counters["positions/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["ray updates/s"] = benchmark::Counter(double(updates), benchmark::Counter::kIsRate);
+    state.counters["s/footprint ray"] = TimePerFootprintRay(state, radius);
 }
 
 // Tool type, diameter, corner radius; the tilt in degrees about Y, or the unit axis where given; the
@@ -139,6 +162,7 @@ void CutZigZag(benchmark::State& state, int type, double diameter, double corner
     SetCuttingThreadCount(0);
     state.counters["positions/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["ray updates/s"] = benchmark::Counter(double(pieces), benchmark::Counter::kIsRate);
+    state.counters["s/footprint ray"] = TimePerFootprintRay(state, 0.5 * diameter);
     DestroyWorkModel(&work);
 }
 
