@@ -941,10 +941,13 @@ inline int FindFirstMaterialExitAboveFrom(const double* material, int n, double 
 }
 
 // MaterialBetween with the search started from the index j of a point p
-// (FindFirstMaterialExitAbove(material, n, p)).
+// (FindFirstMaterialExitAbove(material, n, p)). Where a lies at or below p, the first exit above a
+// belongs to interval j or an earlier one, whose entry lies at or below j's: an entry of j below b
+// answers without the search (as it does for most rays, whose chord holds p).
 inline bool MaterialBetweenFrom(const double* material, int n, double a, double b, double p, int j)
 {
     if (!(a < b) || !(b > material[0]) || !(a < material[n - 1])) return false;
+    if (a <= p && j < n && material[j] < b) return true;
     const int k = FindFirstMaterialExitAboveFrom(material, n, a, p, j);
     return k < n && material[k] < b;
 }
