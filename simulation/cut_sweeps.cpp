@@ -4250,13 +4250,6 @@ void SweepOpenRaysQueued(const ToolShape& tool, DexelDirectionBlock* block, int 
             const int k = __builtin_ctzll(open);
             const int i1 = chunk + k;
             open &= open - 1;
-            // The next open ray's count and end slots are requested while this one is tested and cut
-            // (most open rays are cut, and the first load of their ends is what they wait for).
-            if (open != 0) {
-                const size_t next = size_t(chunk) + size_t(__builtin_ctzll(open));
-                __builtin_prefetch(counts + next);
-                __builtin_prefetch(rowEnds + next * size_t(capacity));
-            }
             if (!across) {
                 // The tests above left the ray open inside the reach, with these values (not a ball:
                 // the chord's limit is the tip plane).
