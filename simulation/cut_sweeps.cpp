@@ -4490,13 +4490,6 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
             if (open == 0) break;
             i1 = chunk - 64 + __builtin_ctzll(open);
             open &= open - 1;
-            // The next open ray's count and end slots are requested while this one is tested and cut
-            // (most open rays are cut, and the first load of their ends is what they wait for).
-            if (open != 0) {
-                const size_t next = size_t(chunk - 64) + size_t(__builtin_ctzll(open));
-                __builtin_prefetch(counts + next);
-                __builtin_prefetch(rowEnds + next * size_t(capacity));
-            }
         } else if (tops) {
             const double top = tops[i1];
             if (tipT >= top) {
