@@ -941,10 +941,13 @@ inline int FindFirstMaterialExitAboveFrom(const double* material, int n, double 
 }
 
 // MaterialBetween with the search started from the index j of a point p
-// (FindFirstMaterialExitAbove(material, n, p)).
+// (FindFirstMaterialExitAbove(material, n, p)). Where a lies at or below p, the first exit above a
+// belongs to interval j or an earlier one, whose entry lies at or below j's: an entry of j below b
+// answers without the search (as it does for most rays, whose chord holds p).
 inline bool MaterialBetweenFrom(const double* material, int n, double a, double b, double p, int j)
 {
     if (!(a < b) || !(b > material[0]) || !(a < material[n - 1])) return false;
+    if (a <= p && j < n && material[j] < b) return true;
     const int k = FindFirstMaterialExitAboveFrom(material, n, a, p, j);
     return k < n && material[k] < b;
 }
@@ -4247,13 +4250,6 @@ void SweepOpenRaysQueued(const ToolShape& tool, DexelDirectionBlock* block, int 
             const int k = __builtin_ctzll(open);
             const int i1 = chunk + k;
             open &= open - 1;
-            // The next open ray's count and end slots are requested while this one is tested and cut
-            // (most open rays are cut, and the first load of their ends is what they wait for).
-            if (open != 0) {
-                const size_t next = size_t(chunk) + size_t(__builtin_ctzll(open));
-                __builtin_prefetch(counts + next);
-                __builtin_prefetch(rowEnds + next * size_t(capacity));
-            }
             if (!across) {
                 // The tests above left the ray open inside the reach, with these values (not a ball:
                 // the chord's limit is the tip plane).
@@ -4494,13 +4490,6 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
             if (open == 0) break;
             i1 = chunk - 64 + __builtin_ctzll(open);
             open &= open - 1;
-            // The next open ray's count and end slots are requested while this one is tested and cut
-            // (most open rays are cut, and the first load of their ends is what they wait for).
-            if (open != 0) {
-                const size_t next = size_t(chunk - 64) + size_t(__builtin_ctzll(open));
-                __builtin_prefetch(counts + next);
-                __builtin_prefetch(rowEnds + next * size_t(capacity));
-            }
         } else if (tops) {
             const double top = tops[i1];
             if (tipT >= top) {
