@@ -1,6 +1,7 @@
 // Benchmarks of the cutting kernel: a D10 ball, a D12 R2 bull and a D10 flat cutting a 100 x 100 x 30
 // box at pitch 0.1 along a zig-zag at move pitch 0.1, with the axis along Z and tilted 30 degrees.
-// Reported: tool positions per second and removed pieces (ray updates) per second. Beside them the
+// Reported: tool positions per second, removed pieces (ray updates) per second and the time per Z-ray of
+// the tool's footprint, which compares tools of different sizes with the floor. Beside them the
 // streaming floor: the least a cut can cost, a D10 ball stamped along the same zig-zag over plain
 // single-interval Z-rays (chord, subtract, store), and the same kernel cuts on 1 to 8 threads.
 #include <benchmark/benchmark.h>
