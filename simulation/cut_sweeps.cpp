@@ -563,16 +563,6 @@ inline void ChooseBodyColour(const RayContext& ray, double t0, double t1, bool v
     ChooseBodyColourOnRay(ray.block, ray.plane, ray.c1, ray.c2, t0, t1, verticalSingle, colour);
 }
 
-// The colour ChooseBodyColour gives end side (0: an exit at t, 1: an entry at t) of a candidate of
-// a tool that is not vertical single.
-inline uint8_t ChooseBodyEndColour(const RayContext& ray, double t, int side)
-{
-    if (g_MotionKind <= 0) return t_CutColour[side];
-    uint8_t colour = g_ToolPenAttribute;
-    if (!g_CycleRapidInHole && HeightAboveTip(ray.block->rayAxis, ray.plane, t) > g_ToolAxisPlane[5]) colour |= 1;
-    return colour;
-}
-
 // The settings every in-place cut of a ray reads, read once for a run of rays: read where they are
 // used, they are loaded again after each store into a ray's attributes (which may alias them).
 struct BodyCutConstants {
@@ -602,7 +592,8 @@ inline void ReadBodyCutConstants(int rayAxis, BodyCutConstants* c)
     c->heightFactor = g_ToolAxisPlane[rayAxis];
 }
 
-// ChooseBodyEndColour with the settings read before.
+// The colour ChooseBodyColour gives end side (0: an exit at t, 1: an entry at t) of a candidate of
+// a tool that is not vertical single, with the settings read before.
 inline uint8_t ChooseBodyEndColourWith(const BodyCutConstants& c, const RayContext& ray, double t, int side)
 {
     if (!c.feed) return c.cutColour[side];
