@@ -415,6 +415,23 @@ TEST(IntersectLineWithTorusHullInBound, MatchesTheFullSolve)
     EXPECT_GT(hits, 4000);
 }
 
+// Each of count rays handed over together (found, t) got what it gets on its own, to the bit; the
+// rays with a hull are added to hits.
+void ExpectEachRayAsOnItsOwn(const double B[3], const double n[3], double Rc, double Rt, int count,
+                             const double* c1, const double* c2, bool boundMet, const double (*t)[2],
+                             const int* found, int trial, int* hits)
+{
+    for (int i = 0; i < count; i++) {
+        double hull[2];
+        const int one = IntersectLineWithTorusHullInBound(B, n, Rc, Rt, c1[i], c2[i], boundMet, hull);
+        ASSERT_EQ(found[i], one) << "trial " << trial << " ray " << i;
+        if (one != 2) continue;
+        EXPECT_EQ(t[i][0], hull[0]) << "trial " << trial << " ray " << i;
+        EXPECT_EQ(t[i][1], hull[1]) << "trial " << trial << " ray " << i;
+        (*hits)++;
+    }
+}
+
 // Rays handed over together give each the very values it gets on its own, whatever its neighbours:
 // the random, grazing and lowest-circle rays above in groups of 1 to 19 (past one group of lanes),
 // over ring and spindle tori and axes on both sides of the |nz| = 0.1 switch; both with four rays
@@ -438,15 +455,8 @@ TEST(IntersectLinesWithTorusHullInBound, EachRayAsOnItsOwn)
                 double t[19][2];
                 int found[19];
                 IntersectLinesWithTorusHullInBound(B, n, Rc, Rt, count, c1, c2, boundMet, t, found);
-                for (int i = 0; i < count; i++) {
-                    double hull[2];
-                    const int one = IntersectLineWithTorusHullInBound(B, n, Rc, Rt, c1[i], c2[i], boundMet, hull);
-                    ASSERT_EQ(found[i], one) << "trial " << trial << " ray " << i;
-                    if (one != 2) continue;
-                    EXPECT_EQ(t[i][0], hull[0]) << "trial " << trial << " ray " << i;
-                    EXPECT_EQ(t[i][1], hull[1]) << "trial " << trial << " ray " << i;
-                    hits++;
-                }
+                ASSERT_NO_FATAL_FAILURE(
+                    ExpectEachRayAsOnItsOwn(B, n, Rc, Rt, count, c1, c2, boundMet, t, found, trial, &hits));
             }
         }
         EXPECT_GT(hits, 10000);
@@ -539,16 +549,8 @@ TEST(IntersectLinesWithTorusHullInBound, AcrossTheAxisEachRayAsOnItsOwn)
             double t[37][2];
             int found[37];
             IntersectLinesWithTorusHullInBound(first.B, first.n, first.Rc, first.Rt, count, c1, c2, true, t, found);
-            for (int i = 0; i < count; i++) {
-                double hull[2];
-                const int one =
-                    IntersectLineWithTorusHullInBound(first.B, first.n, first.Rc, first.Rt, c1[i], c2[i], true, hull);
-                ASSERT_EQ(found[i], one) << "trial " << trial << " ray " << i;
-                if (one != 2) continue;
-                EXPECT_EQ(t[i][0], hull[0]) << "trial " << trial << " ray " << i;
-                EXPECT_EQ(t[i][1], hull[1]) << "trial " << trial << " ray " << i;
-                hits++;
-            }
+            ASSERT_NO_FATAL_FAILURE(ExpectEachRayAsOnItsOwn(first.B, first.n, first.Rc, first.Rt, count, c1, c2, true,
+                                                            t, found, trial, &hits));
         }
         EXPECT_GT(hits, 10000);
     }
