@@ -1,8 +1,10 @@
 // The automation thread of the command line: it carries out the requests of the command line by
 // sending the frame the same menu commands a user would choose, waits for a run by polling g_RunMode,
-// and ends a batch by posting WM_AUTOMATION_FINISHED.
+// and ends a batch by posting WM_AUTOMATION_FINISHED. Every step that fails stops the requests after
+// it; the outcome of the steps is the program's exit code.
 #include "app/automation.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "app/command_line.h"
@@ -12,111 +14,175 @@
 #include "app/startup.h"
 #include "nc/interpreter_state.h"
 #include "platform/os/clock.h"
+#include "platform/os/files.h"
 #include "platform/ui/event_core.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/shell_services.h"
 #include "simulation/run_state.h"
 
 namespace {
+
+std::atomic<int> g_Outcome{OUTCOME_CLEAN};
+std::atomic<int> g_RequestDepth{0};
 
 intptr_t Send(int command, intptr_t argument = 0)
 {
     return SendUiMessage(g_MainWindow, WM_COMMAND, static_cast<uintptr_t>(command), argument);
 }
 
-void Finish() { PostUiMessage(g_MainWindow, WM_AUTOMATION_FINISHED, 0, 0); }
-
 void WaitForRun()
 {
     while (g_RunMode != 0 || g_RunFinishing) SleepMs(100);
 }
 
-// A batch request that was not carried out is recorded as failed in the macro log.
-void LogFailure(const char* what)
+int Failed() { return g_Outcome >= OUTCOME_FAILED; }
+
+// The end of the requests: a batch or silent run ends the program; a window stays for the user.
+void Finish(int endProgram)
 {
-    WriteMacroLogRecord(what, " - failed\n");
+    CloseMacroLog();
+    if (endProgram) PostUiMessage(g_MainWindow, WM_AUTOMATION_FINISHED, 0, 0);
 }
 
-int SaveRequested(int batch)
+void SendSaveRequest()
 {
-    if (g_CmdSaveWork <= 0) return 1;
+    if (g_CmdSaveWork <= 0) return;
     const int kind = g_CmdSaveWork;
     g_CmdSaveWork = 0;
-    Send(32786, kind);
-    // The save command reports its own failures; a batch also marks the request as failed.
-    if (batch && !DoesSavedFileExist()) {
-        LogFailure(g_WorkSavePath);
-        return 0;
-    }
-    return 1;
+    Send(32786, kind);   // the save command reports and notes its own failure
 }
 
-}  // namespace
-
-int DoesSavedFileExist()
+// Sends a run command; 0 when the run did not start (a missing NC program has been reported by the
+// command, anything else is reported here).
+int StartRun(int command)
 {
-    FILE* f = g_WorkSavePath[0] != '\0' ? std::fopen(g_WorkSavePath, "rb") : nullptr;
-    if (f == nullptr) return 0;
-    std::fclose(f);
-    return 1;
+    if (Send(command) != 0) return 1;
+    if (DoesFileExist(g_NcFilePath)) {
+        ReportFailedRequest(g_MainWindow, g_NcFilePath, "The cutting could not be started.", "切削を開始できませんでした");
+    } else {
+        NoteRequestOutcome(OUTCOME_FAILED);
+    }
+    return 0;
 }
 
-int RunStartupAutomation(void*)
+// The verification report (32773) when the NC program raised no alarm; quiet: its quiet form.
+void SendReport(int quiet)
 {
-    if (g_CmdMacroGiven) {
-        g_CmdMacroGiven = 0;
-        RunMacroFile(nullptr);
-        return 0;
-    }
+    if (g_NcAlarmCode == 0) Send(32773, quiet);
+}
+
+// Work edits are asked for with a work, a save and no NC program. The edit commands are not built
+// yet: the work is neither edited nor saved, and the request is reported as not done.
+void RefuseWorkEdit()
+{
+    g_CmdMoveWork = g_CmdRotateWork = g_CmdPaint = g_CmdStripPen = g_CmdDifference = 0;
+    g_CmdSaveWork = 0;
+    ReportFailedRequest(g_MainWindow, g_WorkFilePath, "This work edit cannot be carried out yet.", "この被切削材の編集はまだ実行できません");
+}
+
+int CarryOutRequests()
+{
     const int runMode = g_CmdRunMode;
-    const int batch = runMode >= 5;
+    const int batch = runMode >= CMD_RUN_BATCH;
+    const int anyEdit = g_CmdMoveWork || g_CmdRotateWork || g_CmdPaint || g_CmdStripPen || g_CmdDifference;
+    if (Failed()) return 1;   // the start-up checks refused the requests
+    if (anyEdit) {
+        Send(32784);
+        g_CmdWorkGiven = 0;
+        if (!Failed()) RefuseWorkEdit();
+        return 1;
+    }
     if (g_CmdWorkGiven == 1) {
         Send(32784);
-        if (g_WorkFilePath[0] != '\0' && !g_WorkFileFound && (batch || g_SilentMode)) {
-            Finish();
-            return 0;
-        }
+        if (Failed()) return batch || g_SilentMode;
     }
     if (g_CmdNcGiven) {
         const int stock = (!g_CmdWorkGiven && g_CmdSaveWork > 0 && runMode == 0) || (!g_CmdNoAutoStock && runMode > 0);
         Send(stock ? 32772 : 32771);
-        if ((runMode > 4 || g_CmdReportMode > 4) && g_NcAlarmCode > 0) {
-            if (g_CmdSaveWork > 0) LogFailure(g_WorkSavePath);
-            Finish();
-            return 0;
-        }
+        if (Failed()) return batch || g_SilentMode || g_CmdReportMode > 4;
+        if ((runMode > 4 || g_CmdReportMode > 4) && g_NcAlarmCode > 0) return 1;
     }
     g_CmdWorkGiven = 0;
     g_CmdNcGiven = 0;
-    if (runMode >= 2 && runMode <= 4) {
-        Send(32774 + runMode - 2);
+    if (g_CmdReportMode > 0 && !g_CmdReportAfterCut) {
+        SendReport(runMode >= 5 || g_CmdReportMode >= 5 || g_CmdQuietResults);
+        if (runMode == CMD_RUN_NONE && g_CmdReportMode >= 5) return 1;
+        if (runMode > 4 && g_NcAlarmCode > 0) return 1;
+        g_CmdReportMode = 0;
+        if (Failed()) return batch || g_SilentMode;
+    }
+    if (runMode >= CMD_RUN_REAL && runMode <= CMD_RUN_RESULT) {
+        if (!StartRun(RUN_COMMAND_REAL + runMode - CMD_RUN_REAL)) return g_SilentMode;
         WaitForRun();
-        SaveRequested(0);
+        if (g_CmdReportMode > 0) SendReport(g_CmdQuietResults);
+        g_CmdReportMode = g_CmdReportAfterCut = 0;
+        SendSaveRequest();
         g_CmdQuietResults = 0;
-        if (g_SilentMode) Finish();
-        return 0;
+        return g_SilentMode;
     }
     if (batch) {
-        if (Send(RUN_COMMAND_RESULT) == 0 && g_RunMode == 0) {
-            // The run did not start (no NC program, no thread): nothing was cut.
-            LogFailure(g_NcFilePath);
-        }
+        if (!StartRun(RUN_COMMAND_RESULT)) return 1;
         WaitForRun();
-        g_CmdReportMode = 0;
-        g_CmdReportAfterCut = 0;
-        if (g_ExitCodeOverride != -1) SaveRequested(1);
-        if (g_MacroLog != nullptr) {
-            std::fputs("\n", g_MacroLog);
-            CloseMacroLog();
-        }
-        Finish();
-        return 0;
+        EndMacroLogRecord();   // the run's record ends before any record of the steps after it
+        if (g_ExitCodeOverride == -1 || Failed()) return 1;
+        if (g_CmdReportMode > 0) SendReport(1);
+        g_CmdReportMode = g_CmdReportAfterCut = 0;
+        SendSaveRequest();
+        return 1;
     }
     if (g_CmdSaveWork > 0) {
-        SaveRequested(g_SilentMode);
-        Finish();
-        return 0;
+        SendSaveRequest();
+        return 1;
     }
     g_CmdQuietResults = 0;
-    if (g_SilentMode) Finish();
+    return g_SilentMode;
+}
+
+}  // namespace
+
+void NoteRequestOutcome(int outcome)
+{
+    if (g_RequestDepth <= 0) return;
+    int seen = g_Outcome;
+    while (outcome > seen && !g_Outcome.compare_exchange_weak(seen, outcome)) {
+    }
+}
+
+int GetRequestOutcome() { return g_Outcome; }
+
+void BeginRequests() { ++g_RequestDepth; }
+
+void EndRequests() { --g_RequestDepth; }
+
+void ResetRequestOutcome()
+{
+    g_Outcome = OUTCOME_CLEAN;
+    g_RequestDepth = 0;
+}
+
+int IsRunUnattended() { return g_SilentMode || g_CmdBatchRun || g_CmdRunMode >= 5 || g_CmdReportMode >= 5; }
+
+void ReportFailedRequest(WindowHandle owner, const char* path, const char* english, const char* japanese)
+{
+    NoteRequestOutcome(OUTCOME_FAILED);
+    if (IsRunUnattended()) {
+        WriteMacroLogMessage(path, english, japanese);
+    } else {
+        ShowUiMessageBox(owner, path, g_EnglishUi ? english : japanese, MB_TOPMOST);
+    }
+}
+
+int RunStartupAutomation(void*)
+{
+    BeginRequests();
+    if (g_CmdMacroGiven) {
+        g_CmdMacroGiven = 0;
+        RunMacroFile(nullptr);
+        EndRequests();
+        return 0;
+    }
+    const int endProgram = CarryOutRequests();
+    EndRequests();
+    Finish(endProgram);
     return 0;
 }

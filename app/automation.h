@@ -1,7 +1,9 @@
 // The automation thread that carries out the command-line requests and the macro thread of a macro file
 // (named on the command line or dropped); the macro lines it carries out are listed in macro_file.cpp.
+// What the requests came to is kept here and becomes the program's exit code.
 #pragma once
 #include "platform/ui/ui_constants.h"
+#include "platform/ui/ui_types.h"
 
 // Posted to the frame when a command-line batch has finished (the frame then waits for the thread).
 constexpr unsigned WM_AUTOMATION_FINISHED = WM_USER;
@@ -10,5 +12,28 @@ constexpr unsigned WM_AUTOMATION_FINISHED = WM_USER;
 int RunStartupAutomation(void* argument);
 int RunMacroFile(void* argument);
 
-// 1 when the file named by the save request (g_WorkSavePath) exists.
-int DoesSavedFileExist();
+// What the steps the command line or a macro asked for came to. Batch users build on it: it is the
+// program's exit code (an abort of a batch run with the abort key exits -1 instead).
+enum RequestOutcome {
+    OUTCOME_CLEAN = 0,    // every requested step was done and raised no alarm
+    OUTCOME_ALARMS = 1,   // done, with alarms (they are in the macro log in batch runs)
+    OUTCOME_FAILED = 2    // a requested step could not be done (input missing or unreadable, ...)
+};
+// Keeps the worse of the outcome so far and outcome. It counts only while requests are carried out
+// (between BeginRequests and EndRequests): what a user does in the window later changes nothing.
+// Any thread.
+void NoteRequestOutcome(int outcome);
+int GetRequestOutcome();
+// The span in which requests are carried out: the start-up checks and the automation and macro
+// threads. Spans may nest.
+void BeginRequests();
+void EndRequests();
+// Back to no outcome and no span (tests).
+void ResetRequestOutcome();
+
+// 1 when nobody answers message boxes (a silent or batch run): messages go to the macro log.
+int IsRunUnattended();
+// A request that could not be done: noted as OUTCOME_FAILED and, in an unattended run, a record of the
+// macro log "path - message" in the interface's language, else a message box with the path as its text
+// and the message as its caption.
+void ReportFailedRequest(WindowHandle owner, const char* path, const char* english, const char* japanese);

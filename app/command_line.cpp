@@ -4,11 +4,14 @@
 #include "app/command_line.h"
 #include "simulation/run_state.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/command_line_internal.h"
+#include "platform/os/files.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
@@ -39,6 +42,8 @@ int g_CmdProcessor = -1;
 int g_AutomationPending = 0;
 int g_MainWindowIconic = 0;
 char g_WorkFilePath[CMD_PATH_SIZE] = "";
+char g_CmdNcName[CMD_PATH_SIZE] = "";
+char g_CmdMalformedArgument[CMD_PATH_SIZE] = "";
 char g_MacroFilePath[CMD_PATH_SIZE] = "";
 char g_BasicModelTitle[64] = "";
 double g_MoveWorkVector[3] = {0.0, 0.0, 0.0};
@@ -78,8 +83,10 @@ int ClassifyArgument(const char* token, int length)
     return ARG_NC;
 }
 
+// A file that opens for reading (a folder does not count).
 int CanOpenFile(const char* path)
 {
+    if (!DoesFileExist(path)) return 0;
     FILE* file = OpenFile(path, "r");
     if (file == nullptr) return 0;
     std::fclose(file);
@@ -134,7 +141,10 @@ int TakeFileArgument(int kind, const char* name)
     default: break;
     }
     g_CmdNcGiven = 1;
-    if (std::strlen(name) >= sizeof g_NcFilePath || !CanOpenFile(name)) return 0;
+    if (std::strlen(name) >= sizeof g_NcFilePath || !CanOpenFile(name)) {
+        if (g_CmdNcName[0] == '\0') CopyBoundedName(name, g_CmdNcName, sizeof g_CmdNcName);
+        return 0;
+    }
     std::strcpy(g_NcFilePath, name);   // the last NC argument that opens wins
     return 1;
 }
@@ -288,9 +298,33 @@ void ClearWorkEdits()
     g_CmdMoveWork = g_CmdRotateWork = g_CmdPaint = g_CmdStripPen = g_CmdDifference = 0;
 }
 
+// The argument at start as written, up to the next blank.
+void RecordMalformedArgument(const char* line, int start)
+{
+    const int end = SkipToBlank(line, start);
+    const int length = end - start < CMD_PATH_SIZE ? end - start : CMD_PATH_SIZE - 1;
+    std::memcpy(g_CmdMalformedArgument, line + start, length);
+    g_CmdMalformedArgument[length] = '\0';
+}
+
+// A malformed argument ended the parse: nothing of the line is carried out (a batch run asked for
+// before it stays unattended, so that it reports the argument and ends).
+void DropRequestsOfMalformedLine()
+{
+    g_CmdWorkGiven = g_CmdNcGiven = g_CmdMacroGiven = 0;
+    g_CmdRunMode = CMD_RUN_NONE;
+    g_CmdSaveWork = g_CmdReportMode = g_CmdReportAfterCut = 0;
+    ClearWorkEdits();
+    g_AutomationPending = 0;
+}
+
 // The consistency rules applied once the whole line is read.
 void FinishCommandLine(const ParseState* state)
 {
+    if (g_CmdMalformedArgument[0] != '\0') {
+        DropRequestsOfMalformedLine();
+        return;
+    }
     if (!g_CmdNcGiven && g_CmdRunMode != CMD_RUN_NONE) {
         g_CmdRunMode = CMD_RUN_NONE;
         g_CmdBatchRun = 0;
@@ -326,6 +360,50 @@ void FinishCommandLine(const ParseState* state)
         g_SilentMode = 1;
     }
     if (g_CmdWorkGiven || g_CmdNcGiven || g_CmdMacroGiven || editSurvives) g_AutomationPending = 1;
+}
+
+// Characters at the end of name that an STL work name carries as its axis suffix ("+Z"), else 0.
+size_t StlAxisSuffixLength(const std::string& name)
+{
+    const size_t n = name.size();
+    if (n < 6 || (name[n - 2] != '+' && name[n - 2] != '-')) return 0;
+    if (!std::isalpha(static_cast<unsigned char>(name[n - 1]))) return 0;
+    return EndsWithTextNoCase(name.c_str(), static_cast<int>(n - 2), ".STL") ? 2 : 0;
+}
+
+// name in double quotes, an STL axis suffix left behind the closing quote.
+std::string QuoteName(const std::string& name)
+{
+    const size_t suffix = StlAxisSuffixLength(name);
+    return "\"" + name.substr(0, name.size() - suffix) + "\"" + name.substr(name.size() - suffix);
+}
+
+// One program argument as the parser reads it: an argument holding a blank is one argument whatever its
+// first character. A file name is put in double quotes; a file switch keeps its letters (and the blanks
+// after them) outside and its options after the first "," too; a switch with a number list or no file
+// name, and an argument that holds a double quote itself, stay as written.
+std::string QuoteCommandLineArgument(const char* argument)
+{
+    const std::string text = argument;
+    if (text.find_first_of(" \t") == std::string::npos || text.find('"') != std::string::npos) return text;
+    const size_t length = text.size();
+    if (!IsSwitchToken(argument, 0) || length < 2) return QuoteName(text);
+    const int letter = std::toupper(static_cast<unsigned char>(text[1]));
+    if (std::strchr("ITCMOKD", letter) == nullptr) return text;
+    size_t nameStart = 2;
+    if (letter == 'I' && length > 3 && std::toupper(static_cast<unsigned char>(text[2])) == 'C' &&
+        (text[3] == ' ' || text[3] == '\t')) {
+        nameStart = 3;
+    }
+    nameStart = text.find_first_not_of(" \t", nameStart);
+    if (nameStart == std::string::npos || text[nameStart] == '(') return text;
+    if (letter == 'D' && std::strchr("XYZxyz", text[nameStart]) != nullptr && nameStart + 1 < length &&
+        text[nameStart + 1] == '(') {
+        return text;   // a cylinder
+    }
+    size_t nameEnd = length;
+    if (std::strchr("TOKD", letter) != nullptr) nameEnd = std::min(length, text.find(',', nameStart));
+    return text.substr(0, nameStart) + QuoteName(text.substr(nameStart, nameEnd - nameStart)) + text.substr(nameEnd);
 }
 
 }  // namespace
@@ -379,10 +457,13 @@ void ParseCommandLine(const char* commandLine)
     for (;;) {
         while (commandLine[position] == ' ' || commandLine[position] == '\t') ++position;
         if (commandLine[position] == '\0') break;
+        const int start = position;
         if (IsSwitchToken(commandLine, position)) {
             position = ParseSwitch(commandLine, position + 1, &state);
+            if (position < 0) RecordMalformedArgument(commandLine, start);
         } else if (commandLine[position] == '"') {
             position = ParseQuotedArgument(commandLine, position);
+            if (position < 0) RecordMalformedArgument(commandLine, start);
         } else {
             position = ParseBareArgument(commandLine, position);
         }
@@ -394,23 +475,16 @@ void ParseCommandLine(const char* commandLine)
 int JoinCommandLineArguments(int argc, char** argv, char* out, int outSize)
 {
     if (outSize < 1) return 0;
-    int length = 0;
-    out[0] = '\0';
+    std::string line;
     for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
-        const int hasBlank = std::strpbrk(argument, " \t") != nullptr && std::strchr(argument, '"') == nullptr;
-        int prefix = 0;
-        if (hasBlank && (argument[0] == '-' || argument[0] == '/') && argument[1] != '\0') prefix = 2;
-        const int written = hasBlank
-            ? std::snprintf(out + length, outSize - length, "%s%.*s\"%s\"", i > 1 ? " " : "", prefix, argument,
-                            argument + prefix)
-            : std::snprintf(out + length, outSize - length, "%s%s", i > 1 ? " " : "", argument);
-        if (written < 0 || written >= outSize - length) {
-            out[0] = '\0';
-            return 0;
-        }
-        length += written;
+        if (i > 1) line += ' ';
+        line += QuoteCommandLineArgument(argv[i]);
     }
+    if (line.size() >= static_cast<size_t>(outSize)) {
+        out[0] = '\0';
+        return 0;
+    }
+    std::memcpy(out, line.c_str(), line.size() + 1);
     return 1;
 }
 
@@ -427,6 +501,7 @@ void ResetCommandLineRequests()
     g_MainWindowIconic = 0;
     g_AutomationPending = 0;
     g_WorkFilePath[0] = g_WorkSavePath[0] = g_MacroFilePath[0] = g_BasicModelTitle[0] = '\0';
+    g_CmdNcName[0] = g_CmdMalformedArgument[0] = '\0';
     g_MoveWorkVector[0] = g_MoveWorkVector[1] = g_MoveWorkVector[2] = 0.0;
     g_RotateAxis = 0;
     g_RotateAngle = 0.0;

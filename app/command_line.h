@@ -44,6 +44,10 @@ extern int g_AutomationPending;       // 1: the automation thread has requests t
 
 // Paths and values the command line fixes directly (owned here).
 extern char g_WorkFilePath[CMD_PATH_SIZE];   // work file to load (empty: none)
+extern char g_CmdNcName[CMD_PATH_SIZE];      // the first NC argument that did not open, as written
+// The switch that ended the parse because it is malformed ("-D(abc)", a list without ")"), as
+// written; empty when the line was read to its end.
+extern char g_CmdMalformedArgument[CMD_PATH_SIZE];
 // g_WorkSavePath (where the -O request saves the work): simulation/run_state.h.
 extern char g_MacroFilePath[CMD_PATH_SIZE];  // macro file to run
 extern char g_BasicModelTitle[64];           // file name of g_BasicModelPath
@@ -57,10 +61,14 @@ extern int g_PanelFontHeight;                // -F font height of the panels; 0 
 
 // Reads the whole command line (the text after the program name) into the variables above and those of
 // machine_setup_state.h, the STL import options, the box, cylinder, start point and pitches. Nothing is
-// reported; a malformed switch ends the parse there.
+// reported here; a malformed switch ends the parse there, is kept in g_CmdMalformedArgument and drops
+// every request of the line (start-up reports it).
 void ParseCommandLine(const char* commandLine);
-// The command line of argv[1..argc-1] as one text: an argument holding a blank is put in double quotes
-// (a switch keeps its letters outside: -T"my tools"). Returns 1, or 0 when it does not fit in outSize.
+// The command line of argv[1..argc-1] as one text in which every argument holding a blank stays one
+// argument, whatever its first character: a file name is put in double quotes ("/nc/my prog.nc"); a
+// file switch keeps its letters and its options outside (-T"my tools.ttl",5 -O"out 1.stl",b), an STL
+// axis suffix stays behind the quote ("my part.stl"+Z), a number list stays as written. Returns 1, or
+// 0 when it does not fit in outSize.
 int JoinCommandLineArguments(int argc, char** argv, char* out, int outSize);
 
 // Reads the work-file argument of -D (kind 1) or -K (kind 2) starting at *position into path (256

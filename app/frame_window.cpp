@@ -424,7 +424,7 @@ intptr_t MainWindowProc(WindowHandle window, unsigned message, uintptr_t wParam,
     case WM_COMMAND: {
         intptr_t result = 0;
         if (RunMenuCommand(window, static_cast<int>(LowWord(wParam)), lParam, &result)) return result;
-        if (RunShellCommand(window, static_cast<int>(LowWord(wParam)), lParam)) return 0;
+        if (RunShellCommand(window, static_cast<int>(LowWord(wParam)), lParam, &result)) return result;
         return DefaultWindowProc(window, message, wParam, lParam);
     }
     case WM_AUTOMATION_FINISHED: OnAutomationFinished(window); return 0;

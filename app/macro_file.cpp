@@ -17,6 +17,7 @@
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/work_settings.h"
+#include "machine_setup/tools/tool_table.h"
 #include "nc/interpreter_state.h"
 #include "platform/os/clock.h"
 #include "platform/ui/event_core.h"
@@ -65,9 +66,18 @@ void Cut(int command, int runMode)
         Send(command);
     }
     WaitForRun();
-    if (g_MacroLog != nullptr) {
-        std::fputs("\n", g_MacroLog);
-        CloseMacroLog();
+    CloseMacroLog();   // ends the run's record
+}
+
+// LOAD_TTL, LOAD_CTL, LOAD_MTL: a definition file that cannot be read is a step not done.
+void ReportUnreadDefinition(int command, const char* path)
+{
+    if (command == 32781 && g_ToolTableStatus == -1) {
+        ReportFailedRequest(g_MainWindow, path, "The tool table cannot be read.", "工具設定ファイルが読めません");
+    } else if (command == 32782 && g_ControllerFileStatus == -1) {
+        ReportFailedRequest(g_MainWindow, path, "The controller file cannot be read.", "コントローラー定義ファイルが読めません");
+    } else if (command == 32783 && g_MachineFileStatus == -1) {
+        ReportFailedRequest(g_MainWindow, path, "The machine file cannot be read.", "機械定義ファイルが読めません");
     }
 }
 
@@ -111,6 +121,7 @@ int RunMacroLine(const char* line)
             g_FileNamePreset = 1;
             std::snprintf(d.path, d.size, "%s", file);
             Send(d.command);
+            ReportUnreadDefinition(d.command, d.path);
         }
         return 1;
     }
@@ -201,15 +212,18 @@ const char* ParseMacroFileArgument(const char* text, char* out, int size)
     return end;
 }
 
-int RunMacroFile(void*)
+namespace {
+
+// The macro's lines; 0 when the macro could not be read.
+int RunMacroLines()
 {
     if (g_CmdWorkGiven) {
-        Send(32784);
-        if (g_WorkFilePath[0] != '\0' && !g_WorkFileFound) {
-            PostUiMessage(g_MainWindow, WM_AUTOMATION_FINISHED, 0, 0);
-            return 0;
-        }
+        const intptr_t loaded = Send(32784);
         g_CmdWorkGiven = 0;
+        if (!loaded) {
+            PostUiMessage(g_MainWindow, WM_AUTOMATION_FINISHED, 0, 0);
+            return 1;
+        }
     }
     FILE* file = g_MacroFilePath[0] != '\0' ? std::fopen(g_MacroFilePath, "rb") : nullptr;
     if (file == nullptr) return 0;
@@ -220,5 +234,17 @@ int RunMacroFile(void*)
         if (!RunMacroLine(line)) break;
     }
     std::fclose(file);
+    return 1;
+}
+
+}  // namespace
+
+int RunMacroFile(void*)
+{
+    BeginRequests();
+    if (!RunMacroLines()) {
+        ReportFailedRequest(g_MainWindow, g_MacroFilePath, "The macro file cannot be read.", "マクロファイルが読めません");
+    }
+    EndRequests();
     return 0;
 }

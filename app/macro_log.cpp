@@ -1,6 +1,7 @@
 // The macro log of batch runs.
 #include "app/macro_log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -11,9 +12,18 @@
 
 char g_MacroLogPath[300] = "";
 
+namespace {
+
+// 1 while a record has been started and not yet ended. The UI thread and the automation thread write
+// the log in turn (the automation writes only while the frame serves none of its commands).
+std::atomic<int> g_RecordOpen{0};
+
+}  // namespace
+
 void OpenMacroLog()
 {
     if (g_MacroLog != nullptr) return;
+    g_RecordOpen = 0;
     const size_t n = std::strlen(g_LogFolder);
     const char* separator = n == 0 || g_LogFolder[n - 1] == '/' || g_LogFolder[n - 1] == '\\' ? "" : "/";
     std::snprintf(g_MacroLogPath, sizeof g_MacroLogPath, "%s%s%s", g_LogFolder, separator, "qumbra.log");
@@ -26,11 +36,20 @@ void OpenMacroLog()
 void WriteMacroLogLine(const char* text)
 {
     if (g_MacroLog == nullptr) return;
+    EndMacroLogRecord();
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     std::fprintf(g_MacroLog, "%04d/%02d/%02d %02d:%02d:%02d\xEF\xBC\x9A%s", local.tm_year + 1900, local.tm_mon + 1,
-                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, text);
+                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, text != nullptr ? text : "");
+    std::fflush(g_MacroLog);
+    g_RecordOpen = 1;
+}
+
+void EndMacroLogRecord()
+{
+    if (g_MacroLog == nullptr || !g_RecordOpen.exchange(0)) return;
+    std::fputs("\n", g_MacroLog);
     std::fflush(g_MacroLog);
 }
 
@@ -40,14 +59,20 @@ void WriteMacroLogRecord(const char* text, const char* message)
     OpenMacroLog();
     if (g_MacroLog == nullptr) return;
     WriteMacroLogLine(text);
-    std::fputs(message, g_MacroLog);
-    std::fflush(g_MacroLog);
+    std::fprintf(g_MacroLog, " - %s", message);
+    EndMacroLogRecord();
     if (!wasOpen) CloseMacroLog();
+}
+
+void WriteMacroLogMessage(const char* text, const char* english, const char* japanese)
+{
+    WriteMacroLogRecord(text, g_EnglishUi ? english : japanese);
 }
 
 void CloseMacroLog()
 {
     if (g_MacroLog == nullptr) return;
+    EndMacroLogRecord();
     std::fclose(g_MacroLog);
     g_MacroLog = nullptr;
 }

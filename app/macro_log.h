@@ -1,6 +1,7 @@
-// The macro log "qumbra.log": an append-mode record of what batch runs did. A record starts with the
-// local time and a text (normally the NC or work file path); the alarms of a batch run append
-// "(line) - text" to it and a line end closes it. Everything is written only when the log opened.
+// The macro log "qumbra.log": an append-mode record of what batch runs did, one record per line. A
+// record starts with the local time and a text (normally the NC or work file path); the alarms of a
+// batch run append "(line) - text" to it and a line end closes it. Everything is written only when
+// the log opened.
 #pragma once
 
 extern char g_MacroLogPath[300];   // g_LogFolder joined with "qumbra.log"
@@ -8,10 +9,14 @@ extern char g_MacroLogPath[300];   // g_LogFolder joined with "qumbra.log"
 // Opens g_MacroLog for appending (creating a missing log folder, one level); none when it cannot be
 // opened. An open log stays as it is.
 void OpenMacroLog();
-// Starts a record: "YYYY/MM/DD hh:mm:ss：text" without a line end.
+// Starts a record: "YYYY/MM/DD hh:mm:ss：text" without a line end. A record still open is ended first.
 void WriteMacroLogLine(const char* text);
-// Opens the log, writes a whole record (text, then message, which ends with its line end) and closes
-// the log again unless it was open before.
+// Ends the record that is open with its line end; nothing when none is open (so no blank lines).
+void EndMacroLogRecord();
+// Opens the log, writes a whole record "time：text - message" with its line end (ending an open record
+// first) and closes the log again unless it was open before.
 void WriteMacroLogRecord(const char* text, const char* message);
-// Closes the log (g_MacroLog none).
+// The same with the message in the interface's language.
+void WriteMacroLogMessage(const char* text, const char* english, const char* japanese);
+// Ends an open record and closes the log (g_MacroLog none).
 void CloseMacroLog();

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "app/automation.h"
 #include "app/command_line.h"
 #include "app/editor_bridge.h"
 #include "app/file_dialogs.h"
@@ -97,16 +99,7 @@ void WriteReport(WindowHandle frame, intptr_t quiet)
     RunNcDataCheck(frame);
     g_ReportCheckRunning = 0;
     if (g_NcAlarmCode > 0) {
-        const int batch = g_CmdRunMode >= 4 || (g_CmdRunMode == 0 && g_CmdReportMode >= 5);
-        if (batch) {
-            OpenMacroLog();
-            WriteMacroLogLine(g_NcFilePath);
-        }
-        ShowAlarm(frame, batch, g_NcFilePath, 100 + g_NcAlarmCode);
-        if (batch) {
-            if (g_MacroLog != nullptr) std::fputs("\n", g_MacroLog);
-            CloseMacroLog();
-        }
+        ShowDataCheckAlarm(frame, g_CmdRunMode >= 4 || (g_CmdRunMode == 0 && g_CmdReportMode >= 5));
         RestoreInteractionCursor();
         return;
     }
@@ -117,7 +110,12 @@ void WriteReport(WindowHandle frame, intptr_t quiet)
     g_ActiveWorkOffset = g_RunStartActiveWorkOffset;
     std::memcpy(g_WorkOffsets, g_RunStartWorkOffsets, sizeof g_RunStartWorkOffsets);
     g_WorkOffsetIndex = g_StartWorkOffset;
-    WriteVerificationReport(frame, static_cast<int>(quiet));
+    if (!WriteVerificationReport(frame, static_cast<int>(quiet))) {
+        // The box "Write protect" was shown in the window; an unattended run records it.
+        const std::string path = MakeVerificationReportPath();
+        if (IsRunUnattended()) ReportFailedRequest(frame, path.c_str(), "Write protect", "書き込み保護されています");
+        else NoteRequestOutcome(OUTCOME_FAILED);
+    }
     RestoreInteractionCursor();
 }
 

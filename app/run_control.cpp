@@ -9,6 +9,7 @@
 #include "app/frame_window.h"
 #include "app/macro_log.h"
 #include "app/message_file.h"
+#include "app/shell_commands.h"
 #include "app/startup.h"
 #include "app/command_line.h"
 #include "machine_setup/controller/controller_definition.h"
@@ -263,7 +264,7 @@ void OnRunPollTimer(WindowHandle frame)
             if (g_AlarmsToMacroLog || g_SilentMode) {
                 // An unattended run never waits at a stop: the stop block is logged and the run goes on.
                 if (g_MacroLog != nullptr) {
-                    std::fprintf(g_MacroLog, "(%d) - STOP\n", g_NcLineNumber);
+                    std::fprintf(g_MacroLog, "(%d) - STOP", g_NcLineNumber);
                     std::fflush(g_MacroLog);
                 }
                 StoreRunFlag(g_GoPromptBlink, 0);
@@ -333,6 +334,7 @@ void FinishEndedRun(WindowHandle frame)
         RestoreStartState();
         if (frame != nullptr) InvalidateUiWindow(frame, 1);
     }
+    ReportRunEnd(frame, alarm);
     g_RunMode = 0;
     EndRunCommon(frame);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/automation.h"
 #include "app/command_line.h"
 #include "app/file_dialogs.h"
 #include "app/gdi_resources.h"
@@ -56,18 +57,15 @@ char g_WorkBaseName[256] = "";
 
 namespace {
 
-int Unattended() { return g_SilentMode || g_CmdBatchRun || g_CmdRunMode >= 5 || g_CmdReportMode >= 5; }
+// The name of the work that is current (a file, or empty for a box), which the title shows; a load
+// that fails puts it back into g_WorkFilePath, where the sender had put the name it asked for.
+char g_CurrentWorkName[sizeof g_WorkFilePath] = "";
 
-// A message about a file: a message box, or in a batch run a record of the macro log.
+// A message about a file that a requested step could not use: a message box, or in an unattended run
+// a record of the macro log; the step counts as not done.
 void ReportFileMessage(WindowHandle frame, const char* path, const char* english, const char* japanese)
 {
-    if (Unattended()) {
-        char line[256];
-        std::snprintf(line, sizeof line, " - %s\n", g_EnglishUi ? english : japanese);
-        WriteMacroLogRecord(path, line);
-    } else {
-        ShowUiMessageBox(frame, path, g_EnglishUi ? english : japanese, MB_TOPMOST);
-    }
+    ReportFailedRequest(frame, path, english, japanese);
 }
 
 void RepaintFrame(WindowHandle frame)
@@ -198,6 +196,50 @@ void LiftToolOverWork(const WorkModel* work)
     g_NcStartPoint = g_ControlPoint;
 }
 
+}  // namespace
+
+void ShowDataCheckAlarm(WindowHandle frame, int toMacroLog)
+{
+    NoteRequestOutcome(OUTCOME_ALARMS);
+    const int wasOpen = g_MacroLog != nullptr;
+    if (toMacroLog) {
+        OpenMacroLog();
+        WriteMacroLogLine(g_NcFilePath);
+    }
+    ShowAlarm(frame, toMacroLog, g_NcFilePath, 100 + g_NcAlarmCode);
+    if (toMacroLog) {
+        EndMacroLogRecord();
+        if (!wasOpen) CloseMacroLog();
+    }
+}
+
+void ReportRunEnd(WindowHandle frame, int alarm)
+{
+    if (alarm != 0) NoteRequestOutcome(OUTCOME_ALARMS);
+    if (g_AlarmListFile != nullptr) NoteRequestOutcome(OUTCOME_ALARMS);   // gouges listed in "alarm.txt"
+    if (g_RunEndMessage[0] == '\0') return;
+    NoteRequestOutcome(OUTCOME_ALARMS);
+    if (!g_AlarmsToMacroLog) {
+        ShowUiMessageBox(frame, g_NcFilePath, g_RunEndMessage, MB_TOPMOST);
+    } else if (g_MacroLog != nullptr) {
+        std::fprintf(g_MacroLog, " - %s", g_RunEndMessage);
+        std::fflush(g_MacroLog);
+    }
+}
+
+namespace {
+
+// A stock box no grid can hold: the box ("Memory over!") in the window, a record in unattended runs.
+void ReportStockSizeError(WindowHandle frame)
+{
+    if (IsRunUnattended()) {
+        ReportFailedRequest(frame, g_NcFilePath, "Data size error", "データサイズエラー");
+        return;
+    }
+    NoteRequestOutcome(OUTCOME_FAILED);
+    ShowUiMessageBox(frame, "Memory over!", "Data size error", MB_TOPMOST);
+}
+
 int MakeOptimalStock(WindowHandle frame)
 {
     if (g_CmdRunMode == 1) g_CmdRunMode = 0;
@@ -208,10 +250,12 @@ int MakeOptimalStock(WindowHandle frame)
     RunNcDataCheck(frame);
     g_ReportCheckRunning = 0;
     EndPanelDraw(frame);
-    CheckExtentBox box = g_CheckExtentsCutWork;
+    // The stock is placed where the tool tip cuts on the machine: the program's work coordinates are
+    // shifted by its work offsets.
+    CheckExtentBox box = g_CheckExtentsCutMachine;
     double minZ, maxZ;
     if (box.min[0] > box.max[0] || box.min[1] > box.max[1]) {
-        box = g_CheckExtentsWork;
+        box = g_CheckExtentsMachine;
         maxZ = box.min[2] - 5.0;
         minZ = maxZ - 10.0;
     } else {
@@ -256,21 +300,14 @@ int MakeOptimalStock(WindowHandle frame)
 
     if (g_NcAlarmCode > 0) {
         RestoreStockChoice(saved);
-        const int log = g_CmdRunMode != 0;
-        if (log) {
-            OpenMacroLog();
-            WriteMacroLogLine(g_NcFilePath);
-        }
-        ShowAlarm(frame, log, g_NcFilePath, 100 + g_NcAlarmCode);
-        if (log && g_MacroLog != nullptr) std::fputs("\n", g_MacroLog);
-        if (log) CloseMacroLog();
+        ShowDataCheckAlarm(frame, g_CmdRunMode != 0);
         RestoreInteractionCursor();
         return 0;
     }
     if (!gridFits) {
         // No grid can hold such a box: the current work stays as it is.
         RestoreStockChoice(saved);
-        ShowUiMessageBox(frame, "Memory over!", "Data size error", MB_TOPMOST);
+        ReportStockSizeError(frame);
         RestoreInteractionCursor();
         return 0;
     }
@@ -283,12 +320,13 @@ int MakeOptimalStock(WindowHandle frame)
     WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
     DestroyWorkModel(work);
     g_WorkFilePath[0] = '\0';
+    g_CurrentWorkName[0] = '\0';
     work->undoLevels = g_UndoRingSize;
     const double corners[6] = {minX, minY, minZ, maxX, maxY, maxZ};
     if (CreateBoxWorkIdentity(work, corners, p) != 1) {
         // The old work is gone already: nothing is defined any more.
         g_WorkDefined = 0;
-        ShowUiMessageBox(frame, "Memory over!", "Data size error", MB_TOPMOST);
+        ReportStockSizeError(frame);
         RestoreInteractionCursor();
         return 0;
     }
@@ -330,7 +368,11 @@ int SelectNcData(WindowHandle frame, int optimalStock)
             if (found <= 0) {
                 if (found == 0) {
                     g_NcAlarmCode = 101;
-                    ReportFileMessage(frame, g_NcFilePath, "The NC data does not exist.", "NCデータが存在しません");
+                    // The command line drops a name that does not open: the message names it as written.
+                    const char* name = g_NcFilePath[0] != '\0' ? g_NcFilePath : g_CmdNcName;
+                    ReportFileMessage(frame, name, "The NC data does not exist.", "NCデータが存在しません");
+                } else {
+                    NoteRequestOutcome(OUTCOME_FAILED);
                 }
                 g_CmdRunMode = 0;
                 g_FileNamePreset = 0;
@@ -399,45 +441,60 @@ int LoadCommandLineWork(WindowHandle frame)
 {
     g_WorkFileFound = 0;
     WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
-    if (g_WorkFilePath[0] == '\0') {
+    // The new work is made beside the current one, which it replaces only once it stands: a load that
+    // fails keeps the work and the name that were there.
+    WorkModel made{};
+    made.undoLevels = work->undoLevels;
+    char requested[sizeof g_WorkFilePath];
+    std::memcpy(requested, g_WorkFilePath, sizeof requested);
+    std::memcpy(g_WorkFilePath, g_CurrentWorkName, sizeof g_WorkFilePath);
+    if (requested[0] == '\0') {
         if (g_CmdWorkKind != CMD_WORK_BOX && g_CmdWorkKind != CMD_WORK_BOX_FROM_ORIGIN) return 0;
         const double box[6] = {g_InitialSizeMinCorner[0], g_InitialSizeMinCorner[1], g_InitialSizeMinCorner[2],
                                g_InitialSizeMaxCorner[0], g_InitialSizeMaxCorner[1], g_InitialSizeMaxCorner[2]};
-        DestroyWorkModel(work);
-        if (CreateBoxWorkIdentity(work, box, g_WorkPitch) != 1 || work->nodeCountX == 0) {
-            ReportFileMessage(frame, "", "Data size error", "データサイズエラー");
+        if (CreateBoxWorkIdentity(&made, box, g_WorkPitch) != 1 || made.nodeCountX == 0) {
+            DestroyWorkModel(&made);
+            char text[200];
+            std::snprintf(text, sizeof text, "(%g,%g,%g,%g,%g,%g)", box[3], box[4], box[5], box[0], box[1], box[2]);
+            ReportFileMessage(frame, text, "Data size error", "データサイズエラー");
             return 0;
         }
     } else {
         char path[sizeof g_WorkFilePath];
-        LocateDataFile(g_DmeFolder, g_WorkFilePath, path, sizeof path);
+        LocateDataFile(g_DmeFolder, requested, path, sizeof path);
         if (!CanRead(path)) {
-            ReportFileMessage(frame, g_WorkFilePath, "The Work data does not exist.", "被切削材データが存在しません");
-            return 1;
-        }
-        g_WorkFileFound = 1;
-        std::memcpy(g_WorkFilePath, path, sizeof path);
-        DestroyWorkModel(work);
-        const ImportFrame importFrame = GetActiveImportFrame(g_ExportInWorkCoordinates);
-        const int loaded = LoadWorkModelDme(work, g_WorkFilePath, &importFrame);
-        if (loaded != 1) {
-            g_WorkFileFound = 0;
-            ReportFileMessage(frame, g_WorkFilePath, "The Work data cannot be read.", "被切削材データが読めません");
+            ReportFileMessage(frame, requested, "The Work data does not exist.", "被切削材データが存在しません");
             return 0;
         }
-        g_WorkPitch = work->pitch;
+        const ImportFrame importFrame = GetActiveImportFrame(g_ExportInWorkCoordinates);
+        if (LoadWorkModelDme(&made, path, &importFrame) != 1) {
+            DestroyWorkModel(&made);
+            ReportFileMessage(frame, path, "The Work data cannot be read.", "被切削材データが読めません");
+            return 0;
+        }
+        g_WorkFileFound = 1;
+        std::memcpy(requested, path, sizeof path);
+        g_WorkPitch = made.pitch;
     }
+    DestroyWorkModel(work);
+    *work = made;
+    std::memcpy(g_WorkFilePath, requested, sizeof g_WorkFilePath);
+    std::memcpy(g_CurrentWorkName, requested, sizeof g_CurrentWorkName);
     PrepareWorkForCutting(work);
     g_WorkDefined = 1;
     ShowNewWork();
     if (!g_SilentMode) RepaintFrame(frame);
-    return 0;
+    return 1;
 }
 
 int SaveWorkForCommand(WindowHandle frame, int kind)
 {
     const WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
-    if (g_WorkDefined <= 0 || work->nodeCountX == 0 || g_WorkSavePath[0] == '\0') return 0;
+    if (g_WorkSavePath[0] == '\0') return 0;
+    if (g_WorkDefined <= 0 || work->nodeCountX == 0) {
+        ReportFileMessage(frame, g_WorkSavePath, "There is no work to save.", "保存する被切削材がありません");
+        return 0;
+    }
     const int stlFormat = kind >= 2 && kind <= 4 ? kind : 0;
     const int saved = SaveWorkModel(work, g_WorkSavePath, stlFormat, g_ExportInWorkCoordinates, g_WorkCoordRotated,
                                     g_ActiveWorkInverseRotation, g_ActiveWorkOrigin);
@@ -448,17 +505,17 @@ int SaveWorkForCommand(WindowHandle frame, int kind)
     return 1;
 }
 
-int RunShellCommand(WindowHandle frame, int id, intptr_t lParam)
+int RunShellCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result)
 {
     switch (id) {
     case RUN_COMMAND_REAL:
     case RUN_COMMAND_SKIP:
-    case RUN_COMMAND_RESULT: RunCuttingCommand(frame, id); return 1;
+    case RUN_COMMAND_RESULT: *result = RunCuttingCommand(frame, id); return 1;
     case 32784:
         if (!g_CmdWorkGiven) return 0;
-        LoadCommandLineWork(frame);
+        *result = LoadCommandLineWork(frame);
         return 1;
-    case 32786: SaveWorkForCommand(frame, static_cast<int>(lParam)); return 1;
+    case 32786: *result = SaveWorkForCommand(frame, static_cast<int>(lParam)); return 1;
     default: return 0;
     }
 }

@@ -12,13 +12,25 @@ extern int g_WorkFileFound;   // after 32784: 1 when the named work file was fou
 extern char g_WorkBaseName[256];
 
 // Runs command id when it is the work load, the work save or a run command; returns 1 when handled,
-// else 0. The NC selection is reached through the menu commands (menu_commands.h).
-int RunShellCommand(WindowHandle frame, int id, intptr_t lParam);
+// else 0, with the command's own result in *result (a run: 1 started; the load and the save: as
+// below). The NC selection is reached through the menu commands (menu_commands.h).
+int RunShellCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result);
 
 // 32771 (optimalStock 0) or 32772 (1): the NC program from the sender's name (g_CmdNcGiven,
 // g_FileNamePreset) or the open dialog. Returns 0, or 1 when it stopped because the file is missing.
 int SelectNcData(WindowHandle frame, int optimalStock);
-// 32784 on behalf of the command line. Returns 0, or 1 when the named file is missing.
+// The alarm the NC data check raised (100 + g_NcAlarmCode): a message box, or (toMacroLog) a record of
+// the macro log "time：NC path(line) - alarm". The requests count as done with alarms.
+void ShowDataCheckAlarm(WindowHandle frame, int toMacroLog);
+// The end of a run that was not aborted, after its alarm (0 none) was shown: what the run says at its
+// end (a tool the table does not define, rays the cutting could not update) is shown or appended to the
+// run's record of the macro log; an alarm, such a message or gouges listed in "alarm.txt" make the
+// requests count as done with alarms.
+void ReportRunEnd(WindowHandle frame, int alarm);
+// 32784 on behalf of the command line or a macro: the box of -D, or the work file the sender put into
+// g_WorkFilePath. Returns 1 when the new work stands; 0 when it could not be made (reported), and then
+// the work and its name stay as they were.
 int LoadCommandLineWork(WindowHandle frame);
-// 32786 with save kind 1 to 4 into g_WorkSavePath. Returns 1 when written.
+// 32786 with save kind 1 to 4 into g_WorkSavePath. Returns 1 when written; a save that fails is
+// reported.
 int SaveWorkForCommand(WindowHandle frame, int kind);

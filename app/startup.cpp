@@ -3,6 +3,7 @@
 #include "app/run_control.h"
 #include "app/startup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "app/frame_window.h"
 #include "app/message_file.h"
 #include "app/plugins.h"
+#include "app/startup_checks.h"
 #include "app/sound_effects.h"
 #include "app/system_info.h"
 #include "machine_setup/controller/controller_definition.h"
@@ -156,9 +158,14 @@ void StartEventCoreForRun(ChooseUiBackendFn chooseBackend)
     const UiBackend* backend = chooseBackend != nullptr ? chooseBackend(g_SilentMode) : nullptr;
     if (backend == nullptr && !g_SilentMode) {
         // Without a display nobody can work with the frame: the run goes on without windows, as a
-        // silent run does, and ends when its requests are done.
+        // silent run does, and ends when its requests are done. The user is told on the terminal.
         g_SilentMode = 1;
         g_MainWindowIconic = 1;
+        if (chooseBackend != nullptr) {
+            std::fputs(g_EnglishUi ? "qumbra: no display: the run goes on without a window.\n"
+                                   : "qumbra: ディスプレイがないため、ウィンドウなしで続けます。\n",
+                       stderr);
+        }
     }
     StartEventCore(backend);
     g_UiSettings.isUnattendedHook = IsShellUnattended;
@@ -189,6 +196,9 @@ int RunProgram(const char* commandLine, int showCommand, ChooseUiBackendFn choos
     GetProcessorInfo();
     SetMainThreadIdealProcessor();
     ReadSettingsAndDefinitions();
+    // Requests that a malformed argument or an unusable definition file spoil are not carried out.
+    const int refused = !CheckStartupInputs();
+    if (refused) g_AutomationPending = 0;
     g_PumpDispatchAllowed = DecidePumpDispatch(g_WindowsBuild, g_PumpOption);
     LoadSoundImages();
     CreateGdiResources();
@@ -199,12 +209,16 @@ int RunProgram(const char* commandLine, int showCommand, ChooseUiBackendFn choos
     LoadStringResource(STRING_CLASS_NAME, g_MainWindowClassName, sizeof g_MainWindowClassName);
     RegisterMainWindowClass();
     if (!CreateMainWindow(showCommand)) return 0;
-    // A silent run with nothing to carry out has nobody to close it: it ends at once.
-    if (g_SilentMode && g_AutomationThread == nullptr) PostUiMessage(g_MainWindow, WM_CLOSE, 0, 0);
+    // A silent run with nothing to carry out has nobody to close it, nor has a batch run whose requests
+    // were refused: it ends at once.
+    if ((g_SilentMode || (refused && g_CmdBatchRun)) && g_AutomationThread == nullptr) {
+        PostUiMessage(g_MainWindow, WM_CLOSE, 0, 0);
+    }
     const int exitCode = RunMessageLoop(LoadAcceleratorTable(ACCELERATORS_MAIN));
     ReleaseEverything();
     StopEventCore();
-    return g_ExitCodeOverride == -1 ? -1 : exitCode;
+    if (g_ExitCodeOverride == -1) return -1;
+    return exitCode > GetRequestOutcome() ? exitCode : GetRequestOutcome();
 }
 
 void RegisterMainWindowClass()

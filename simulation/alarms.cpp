@@ -100,8 +100,9 @@ int IsMountedSetAlarm(int code)
 void WriteMacroLogLine(const char* text)
 {
     if (g_MacroLog == nullptr) return;
-    std::fprintf(g_MacroLog, "(%d) - ", g_NcLineNumber);
-    std::fputs(text, g_MacroLog);
+    // The entry joins the run's record, which keeps one line: a text's own line end is left out.
+    const size_t length = std::strcspn(text, "\r\n");
+    std::fprintf(g_MacroLog, "(%d) - %.*s", g_NcLineNumber, static_cast<int>(length), text);
     std::fflush(g_MacroLog);
 }
 

@@ -420,11 +420,12 @@ int CopyVerifyTemplateLine(const char* line, int previousCommas, std::string* ou
     }
 }
 
-void WriteVerificationReport(WindowHandle window, int quiet)
+int WriteVerificationReport(WindowHandle window, int quiet)
 {
     const std::string path = MakeVerificationReportPath();
     // The report is built first, so the file is written at once and a failure leaves no half report.
     const std::string text = BuildReportText();
-    if (!WriteReportFile(window, path, text)) return;
+    if (!WriteReportFile(window, path, text)) return 0;
     if (quiet == 0) OpenWithDefaultApplication(path.c_str());
+    return 1;
 }

@@ -17,6 +17,7 @@
 
 char g_ControllerFilePath[CONTROLLER_PATH_SIZE] = "hanuc.ctl";
 int g_ControllerFileStatus = 0;
+int g_ControllerKeywordLines = 0;
 FileTime g_ControllerFileTime = {};
 
 char g_ControllerName[CONTROLLER_NAME_MAX + 1] = {};
@@ -289,7 +290,7 @@ void ReadControllerLines(FILE* file)
             line[n - 2] = '\n';
             line[n - 1] = '\0';
         }
-        ApplyControllerLine(line);
+        g_ControllerKeywordLines += ApplyControllerLine(line);
     }
 }
 
@@ -403,6 +404,7 @@ void ReadControllerFile()
         return;
     }
     g_ControllerFileStatus = 1;
+    g_ControllerKeywordLines = 0;
     ReadControllerLines(file);
     std::fclose(file);
     DeriveAfterReading();

@@ -36,6 +36,7 @@ enum ToolCentreModeCode { TOOL_CENTRE_NO = 0, TOOL_CENTRE_TYPE1 = 1, TOOL_CENTRE
 // --- The file ------------------------------------------------------------------------------------
 extern char g_ControllerFilePath[CONTROLLER_PATH_SIZE];  // settings file or command line
 extern int g_ControllerFileStatus;                       // -1 cannot be opened, 1 read (0 reported)
+extern int g_ControllerKeywordLines;                     // lines of the last read whose keyword matched
 extern FileTime g_ControllerFileTime;                    // last-write time taken before reading
 
 // --- Name and display ----------------------------------------------------------------------------

@@ -181,10 +181,25 @@ void FinishToolRecords() {
     if (g_MountedToolCount == 1) ClearLayoutTables();
 }
 
-// Makes every defined tool current once; a tool whose profile does not fit is refused.
+// A shape tool (types 0 to 9) with a negative diameter holds no usable shape: it would cut nothing and
+// say nothing.
+int HasNegativeDiameter(const ToolRecord& tool) {
+    return tool.type >= TOOL_GENERAL && tool.type <= TOOL_RADIUS && tool.diameter < 0.0f;
+}
+
+// Makes every defined tool current once; a tool whose profile does not fit, or with a negative
+// diameter, is refused.
 void BuildEveryToolOnce() {
     for (int i = 1; i < g_ToolArrayCapacity; i++) {
         if (!g_ToolTable[i].defined) continue;
+        if (HasNegativeDiameter(g_ToolTable[i])) {
+            SelectCurrentTool(i, 0);   // its geometry is still derived, as for every tool read
+            g_ToolTable[i].defined = 0;
+            char text[96];
+            std::snprintf(text, sizeof(text), "tool %d refused: its diameter is negative", i);
+            AddToolTableMessage(text);
+            continue;
+        }
         if (SelectCurrentTool(i, 0) != -2) continue;
         g_ToolTable[i].defined = 0;
         char text[160];

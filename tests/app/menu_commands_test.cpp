@@ -290,8 +290,12 @@ TEST_F(MenuCommands, OptimalStockFromTheNcExtents)
     UpdateCurrentMachinePosition();
     for (int a = 0; a < 5; ++a) EXPECT_NEAR(g_MachinePosition.axis[a], lifted.axis[a], 1e-9) << a;
     for (int a = 0; a < 3; ++a) EXPECT_NEAR(g_ToolTipPoint[a], liftedTip[a], 1e-9) << a;
-    const CheckExtentBox cut = g_CheckExtentsCutWork;
+    // The box lies where the pocket is cut on the machine: G54 of the demo is X 20, Y 15.
+    const CheckExtentBox cut = g_CheckExtentsCutMachine;
+    EXPECT_DOUBLE_EQ(cut.min[0], g_CheckExtentsCutWork.min[0] + 20.0);
+    EXPECT_DOUBLE_EQ(cut.min[1], g_CheckExtentsCutWork.min[1] + 15.0);
     EXPECT_DOUBLE_EQ(g_InitialSizeMinCorner[0], cut.min[0]);
+    EXPECT_DOUBLE_EQ(g_InitialSizeMinCorner[1], cut.min[1]);
     EXPECT_DOUBLE_EQ(g_InitialSizeMinCorner[2], cut.min[2] - 10.0);
     EXPECT_GE(g_InitialSizeMaxCorner[0], cut.max[0]);
     EXPECT_LT(g_InitialSizeMaxCorner[0], cut.max[0] + 0.5);
@@ -315,7 +319,7 @@ TEST_F(MenuCommands, OptimalStockFromTheNcExtents)
     std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "%s", folder.File("rapids.nc").c_str());
     PresetMessageBoxAnswer(IDYES);
     EXPECT_EQ(Send(32772), 0);
-    const CheckExtentBox all = g_CheckExtentsWork;
+    const CheckExtentBox all = g_CheckExtentsMachine;
     EXPECT_DOUBLE_EQ(g_InitialSizeMaxCorner[2], all.min[2] - 5.0);
     EXPECT_DOUBLE_EQ(g_InitialSizeMinCorner[2], all.min[2] - 25.0);
     EXPECT_EQ(g_WorkModels[g_CurrentWorkIndex].nodeCountX, 2);

@@ -423,7 +423,8 @@ TEST_F(ToolTableTest, AbsurdValuesAreReadSafely) {
     for (const char* text : tables) {
         SCOPED_TRACE(text);
         ASSERT_EQ(1, ReadToolTableText(text));
-        EXPECT_EQ(1, g_ToolTable[1].defined);
+        EXPECT_EQ(0, g_ToolTable[1].defined);  // built once, then refused for its negative diameter
+        EXPECT_NE(nullptr, std::strstr(g_ToolTableMessage, "tool 1 refused"));
         EXPECT_LE(g_ToolProfilePointCount, TOOL_PROFILE_MAX_POINTS);
     }
 }

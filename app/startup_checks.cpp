@@ -1,0 +1,133 @@
+// Start-up checks of what the command line and the settings name.
+#include "app/startup_checks.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/automation.h"
+#include "app/command_line.h"
+#include "app/macro_log.h"
+#include "machine_setup/controller/controller_definition.h"
+#include "machine_setup/machine/machine_definition.h"
+#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/settings/settings_file.h"
+#include "machine_setup/settings/settings_sections.h"
+#include "machine_setup/tools/tool_table.h"
+#include "platform/os/files.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/shell_services.h"
+
+namespace {
+
+struct CheckState {
+    int problems;   // problems that stop the requests
+};
+
+void Report(const char* path, const char* english, const char* japanese)
+{
+    if (IsRunUnattended()) {
+        WriteMacroLogMessage(path, english, japanese);
+    } else {
+        ShowUiMessageBox(nullptr, path, g_EnglishUi ? english : japanese, MB_TOPMOST);
+    }
+}
+
+// A problem that stops the requests.
+void Refuse(CheckState* state, const char* path, const char* english, const char* japanese)
+{
+    ++state->problems;
+    Report(path, english, japanese);
+}
+
+// A definition file that cannot be read: reported here only in unattended runs (the change watch names
+// it in the window).
+void RefuseMissing(CheckState* state, const char* path, const char* english, const char* japanese)
+{
+    ++state->problems;
+    if (IsRunUnattended()) Report(path, english, japanese);
+}
+
+// A defined tool with a shape to cut: a shape tool (types 0 to 9) needs a diameter above 0.
+int IsUsableTool(const ToolRecord& tool)
+{
+    if (!tool.defined) return 0;
+    return tool.type < TOOL_GENERAL || tool.type > TOOL_RADIUS || tool.diameter > 0.0f;
+}
+
+// The settings or the command line name the definition file of key (a default name is not a choice).
+int IsNamed(int givenOnCommandLine, const char* key)
+{
+    if (givenOnCommandLine) return 1;
+    char value[SETTINGS_PATH_SIZE];
+    ReadIniValue("Table", key, "", value, sizeof value);
+    return value[0] != '\0';
+}
+
+void CheckToolTable(CheckState* state)
+{
+    if (g_ToolTableStatus == -1) {
+        if (IsNamed(g_CmdToolTableGiven, "TOOL_TABLE")) {
+            RefuseMissing(state, g_ToolTableFilePath, "The tool table cannot be read.", "工具設定ファイルが読めません");
+        }
+        return;
+    }
+    int usable = 0;
+    for (int i = 1; i < g_ToolArrayCapacity && g_ToolTable != nullptr; ++i) usable += IsUsableTool(g_ToolTable[i]);
+    // The reader's own words on what it refused follow the message.
+    const char* detail = g_ToolTableMessage;
+    const char* open = detail[0] != '\0' ? " (" : "";
+    const char* close = detail[0] != '\0' ? ")" : "";
+    char english[640], japanese[640];
+    if (usable == 0) {
+        std::snprintf(english, sizeof english, "The tool table defines no usable tool.%s%s%s", open, detail, close);
+        std::snprintf(japanese, sizeof japanese, "工具設定ファイルに使える工具がありません%s%s%s", open, detail, close);
+        Refuse(state, g_ToolTableFilePath, english, japanese);
+    } else if (detail[0] != '\0') {
+        // Some entries were refused: a program that calls one of those tools raises its alarm at the
+        // end of the run.
+        std::snprintf(english, sizeof english, "The tool table has entries that cannot be used.%s%s%s", open, detail,
+                      close);
+        std::snprintf(japanese, sizeof japanese, "工具設定ファイルに使えない定義があります%s%s%s", open, detail, close);
+        Report(g_ToolTableFilePath, english, japanese);
+    }
+}
+
+void CheckController(CheckState* state)
+{
+    if (!IsNamed(g_CmdControllerGiven, "CONTROLLER_TABLE")) return;
+    if (g_ControllerFileStatus == -1) {
+        RefuseMissing(state, g_ControllerFilePath, "The controller file cannot be read.",
+                      "コントローラー定義ファイルが読めません");
+    } else if (g_ControllerKeywordLines == 0) {
+        Refuse(state, g_ControllerFilePath, "The controller file holds no known setting.",
+               "コントローラー定義ファイルに有効な定義がありません");
+    }
+}
+
+void CheckMachine(CheckState* state)
+{
+    if (g_MachineFileStatus == -1 && IsNamed(g_CmdMachineGiven, "MACHINE_TABLE")) {
+        RefuseMissing(state, g_MachineFilePath, "The machine file cannot be read.", "機械定義ファイルが読めません");
+    }
+}
+
+}  // namespace
+
+int CheckStartupInputs()
+{
+    const int requested = g_AutomationPending || g_CmdMalformedArgument[0] != '\0';
+    if (requested) BeginRequests();
+    CheckState state = {0};
+    if (g_CmdMalformedArgument[0] != '\0') {
+        Refuse(&state, g_CmdMalformedArgument, "The argument is malformed.", "引数が不正です");
+    }
+    if (g_CmdIniGiven && !DoesFileExist(g_IniFilePath)) {
+        Refuse(&state, g_IniFilePath, "The settings file cannot be read.", "設定ファイルが読めません");
+    }
+    CheckToolTable(&state);
+    CheckController(&state);
+    CheckMachine(&state);
+    if (state.problems > 0) NoteRequestOutcome(OUTCOME_FAILED);
+    if (requested) EndRequests();
+    return state.problems == 0;
+}
