@@ -378,32 +378,56 @@ std::string QuoteName(const std::string& name)
     return "\"" + name.substr(0, name.size() - suffix) + "\"" + name.substr(name.size() - suffix);
 }
 
+// The letter of a file switch ("I", "C" for -IC, "T", "M", "O", "K", "D") whose name starts at
+// *nameStart of argument, or 0 when argument is no file switch.
+int FindFileSwitchName(const std::string& argument, size_t* nameStart)
+{
+    if (argument.size() < 2 || !IsSwitchToken(argument.c_str(), 0)) return 0;
+    const int letter = std::toupper(static_cast<unsigned char>(argument[1]));
+    if (std::strchr("ITCMOKD", letter) == nullptr) return 0;
+    *nameStart = 2;
+    if (letter == 'I' && argument.size() > 2 && std::toupper(static_cast<unsigned char>(argument[2])) == 'C' &&
+        (argument.size() == 3 || argument[3] == ' ' || argument[3] == '\t')) {
+        *nameStart = 3;
+        return 'C';
+    }
+    return letter;
+}
+
+// A file name of switch letter as the parser reads it: in double quotes, the options after the first
+// "," of -T, -O, -K and -D left outside; a number list and a cylinder stay as written.
+std::string QuoteSwitchName(int letter, const std::string& name)
+{
+    if (name.empty() || name[0] == '(') return name;
+    if (letter == 'D' && name.size() > 1 && std::strchr("XYZxyz", name[0]) != nullptr && name[1] == '(') return name;
+    size_t end = name.size();
+    if (std::strchr("TOKD", letter) != nullptr) end = std::min(end, name.find(','));
+    return QuoteName(name.substr(0, end)) + name.substr(end);
+}
+
 // One program argument as the parser reads it: an argument holding a blank is one argument whatever its
 // first character. A file name is put in double quotes; a file switch keeps its letters (and the blanks
-// after them) outside and its options after the first "," too; a switch with a number list or no file
-// name, and an argument that holds a double quote itself, stay as written.
-std::string QuoteCommandLineArgument(const char* argument)
+// after them) outside, and the name may also be the next argument (previousLetter: the letter of a
+// file switch that stood alone before it, else 0); a switch without a file name and an argument that
+// holds a double quote itself stay as written. *letter gets the letter of a file switch standing
+// alone, for the next argument.
+std::string QuoteCommandLineArgument(const std::string& text, int previousLetter, int* letter)
 {
-    const std::string text = argument;
+    *letter = 0;
+    size_t nameStart = 0;
+    const int switchLetter = FindFileSwitchName(text, &nameStart);
+    if (switchLetter != 0 && text.find_first_not_of(" \t", nameStart) == std::string::npos) {
+        *letter = switchLetter;
+        return text;
+    }
     if (text.find_first_of(" \t") == std::string::npos || text.find('"') != std::string::npos) return text;
-    const size_t length = text.size();
-    if (!IsSwitchToken(argument, 0) || length < 2) return QuoteName(text);
-    const int letter = std::toupper(static_cast<unsigned char>(text[1]));
-    if (std::strchr("ITCMOKD", letter) == nullptr) return text;
-    size_t nameStart = 2;
-    if (letter == 'I' && length > 3 && std::toupper(static_cast<unsigned char>(text[2])) == 'C' &&
-        (text[3] == ' ' || text[3] == '\t')) {
-        nameStart = 3;
+    if (previousLetter != 0) return QuoteSwitchName(previousLetter, text);
+    if (IsSwitchToken(text.c_str(), 0)) {
+        if (switchLetter == 0) return text;
+        nameStart = text.find_first_not_of(" \t", nameStart);
+        return text.substr(0, nameStart) + QuoteSwitchName(switchLetter, text.substr(nameStart));
     }
-    nameStart = text.find_first_not_of(" \t", nameStart);
-    if (nameStart == std::string::npos || text[nameStart] == '(') return text;
-    if (letter == 'D' && std::strchr("XYZxyz", text[nameStart]) != nullptr && nameStart + 1 < length &&
-        text[nameStart + 1] == '(') {
-        return text;   // a cylinder
-    }
-    size_t nameEnd = length;
-    if (std::strchr("TOKD", letter) != nullptr) nameEnd = std::min(length, text.find(',', nameStart));
-    return text.substr(0, nameStart) + QuoteName(text.substr(nameStart, nameEnd - nameStart)) + text.substr(nameEnd);
+    return QuoteName(text);
 }
 
 }  // namespace
@@ -476,9 +500,10 @@ int JoinCommandLineArguments(int argc, char** argv, char* out, int outSize)
 {
     if (outSize < 1) return 0;
     std::string line;
+    int letter = 0;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) line += ' ';
-        line += QuoteCommandLineArgument(argv[i]);
+        line += QuoteCommandLineArgument(argv[i], letter, &letter);
     }
     if (line.size() >= static_cast<size_t>(outSize)) {
         out[0] = '\0';

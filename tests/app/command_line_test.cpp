@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "app_test_support.h"
 #include "app/command_line.h"
@@ -379,6 +380,90 @@ TEST(CommandLineJoin, QuotesArgumentsWithBlanks)
     char small[8];
     EXPECT_EQ(JoinCommandLineArguments(5, argv, small, sizeof small), 0);
     EXPECT_STREQ(small, "");
+}
+
+// Program arguments holding blanks (and Japanese names) reach the parser as the names they are, whatever
+// their first character: absolute and relative, bare and after the file switches with their options.
+TEST_F(CommandLine, ArgumentsWithBlanksStayWhole)
+{
+    folder.Write("with space/my prog.nc", "");
+    folder.Write("日本 語/ポケット 1.nc", "");
+    const std::string absoluteNc = folder.File("with space/my prog.nc");
+    struct ArgvCase {
+        std::vector<std::string> arguments;
+        std::function<void()> check;
+    } cases[] = {
+        {{absoluteNc, "-X6"}, [&] {
+             EXPECT_EQ(std::string(g_NcFilePath), absoluteNc);
+             EXPECT_EQ(g_CmdRunMode, CMD_RUN_SILENT_BATCH);
+         }},
+        {{"日本 語/ポケット 1.nc"}, [] { EXPECT_STREQ(g_NcFilePath, "日本 語/ポケット 1.nc"); }},
+        {{"-T", folder.File("工具 表.ttl") + ",5", "-C設定 1.ctl", "-M machine 1.mtl"}, [&] {
+             EXPECT_EQ(std::string(g_ToolTableFilePath), folder.File("工具 表.ttl"));
+             EXPECT_EQ(g_CmdToolNumber, 5);
+             EXPECT_STREQ(g_ControllerFilePath, "設定 1.ctl");
+             EXPECT_STREQ(g_MachineFilePath, "machine 1.mtl");
+         }},
+        {{"-I日本 語/設定 1.ini", "-IC my colours.ctc"}, [] {
+             EXPECT_STREQ(g_CmdIniFile, "日本 語/設定 1.ini");
+             EXPECT_STREQ(g_CmdCtcFile, "my colours.ctc");
+         }},
+        {{"-D" + folder.File("ワーク 1.dme") + ",W", "-O出力 1.stl,b"}, [&] {
+             EXPECT_EQ(std::string(g_WorkFilePath), folder.File("ワーク 1.dme"));
+             EXPECT_EQ(g_WorkPlacementOverride, 1);
+             EXPECT_STREQ(g_WorkSavePath, "出力 1.stl");
+             EXPECT_EQ(g_CmdSaveWork, 3);
+         }},
+        {{"-Dpart one.stl+Z", "-D(100, 80, 0, 0, 0, -25)"}, [] {
+             EXPECT_STREQ(g_WorkFilePath, "");   // the later box replaces the STL work
+             EXPECT_EQ(g_InitialSizeMaxCorner[1], 80.0);
+             EXPECT_EQ(g_InitialSizeMinCorner[2], -25.0);
+             EXPECT_EQ(g_StlWorkAxisCode, 3);
+             EXPECT_STREQ(g_CmdMalformedArgument, "");
+         }},
+        {{"part one.stl+Y"}, [] {
+             EXPECT_STREQ(g_WorkFilePath, "part one.stl");
+             EXPECT_EQ(g_StlWorkAxisCode, 2);
+         }},
+    };
+    InFolder inside(folder.path);
+    for (const ArgvCase& c : cases) {
+        std::vector<char*> argv = {const_cast<char*>("qumbra")};
+        for (const std::string& argument : c.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        char line[2048];
+        ASSERT_EQ(JoinCommandLineArguments(static_cast<int>(argv.size()), argv.data(), line, sizeof line), 1);
+        SCOPED_TRACE(line);
+        ResetAll();
+        ParseCommandLine(line);
+        c.check();
+    }
+}
+
+// A malformed switch ends the parse, is kept as written and drops every request of the line; a batch run
+// asked for before it stays unattended so that it can report it and end.
+TEST_F(CommandLine, MalformedArgumentsAreKeptAndDropTheRequests)
+{
+    const struct {
+        const char* line;
+        const char* argument;
+        int silent;
+    } cases[] = {
+        {"-X6 -D(abc) -Ox.dme a.nc", "-D(abc)", 1},
+        {"-X6 -Ox.dme -D(100,80 a.nc", "-D(100,80", 1},
+        {"-D(1,2,3,4,5) -X4 a.nc", "-D(1,2,3,4,5)", 0},
+        {"-X6 \"unclosed.nc -Ox.dme", "\"unclosed.nc", 1},
+        {"-X6 -D(1,2,3,4,5,6) a.nc", "", 1},
+    };
+    InFolder inside(folder.path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Parse(folder, c.line);
+        EXPECT_STREQ(g_CmdMalformedArgument, c.argument);
+        EXPECT_EQ(g_SilentMode, c.silent);
+        const int dropped = c.argument[0] != '\0';
+        EXPECT_EQ(g_AutomationPending, !dropped);
+        EXPECT_EQ(g_CmdSaveWork == 0 && g_CmdNcGiven == 0 && g_CmdWorkGiven == 0, dropped);
+    }
 }
 
 }  // namespace
