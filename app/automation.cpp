@@ -179,6 +179,8 @@ int RunStartupAutomation(void*)
         g_CmdMacroGiven = 0;
         RunMacroFile(nullptr);
         EndRequests();
+        // A window stays open for the user unless the macro ended it; a silent run has nobody to end it.
+        if (g_SilentMode) Finish(1);
         return 0;
     }
     const int endProgram = CarryOutRequests();

@@ -1,6 +1,6 @@
 // The macro thread: a macro file read line by line, each line sent to the frame as the menu command a
-// user would choose. Carried out so far: comments, LOAD_WORK, SELECT_NCDATA, LOAD_TTL, LOAD_CTL,
-// LOAD_MTL, the three CUT lines, SLEEP, SAVE_IMAGE and EXIT; every other line is passed over.
+// user would choose. Carried out so far: comments, LOAD_WORK, SAVE_WORK, SELECT_NCDATA, LOAD_TTL,
+// LOAD_CTL, LOAD_MTL, the three CUT lines, SLEEP, SAVE_IMAGE and EXIT; every other line is passed over.
 #include "app/automation.h"
 #include "app/macro_file.h"
 
@@ -22,6 +22,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/shell_services.h"
+#include "simulation/run_state.h"
 
 namespace {
 
@@ -81,6 +82,43 @@ void ReportUnreadDefinition(int command, const char* path)
     }
 }
 
+int EndsWithNoCase(const char* text, const char* suffix)
+{
+    const size_t n = std::strlen(text), m = std::strlen(suffix);
+    if (n < m) return 0;
+    for (size_t i = 0; i < m; ++i) {
+        if (std::toupper(static_cast<unsigned char>(text[n - m + i])) != std::toupper(static_cast<unsigned char>(suffix[i]))) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// The save kind of a SAVE_WORK name (size bytes; after: the text behind the argument): 1 ".DME" (the
+// extension appended when the name has none of the work kinds), 2 STL text, 3 ",b" binary, 4 ",b2" binary
+// big-endian. A ",b" or ",b2" written inside the name is cut from it.
+int TakeSaveKind(char* name, int size, const char* after)
+{
+    const char* kept[] = {".DME", ".DMF", ".DMEZ", ".DMFZ", ".STL", ",b2", ",b"};
+    int known = 0;
+    for (const char* suffix : kept) known |= EndsWithNoCase(name, suffix);
+    if (!known && std::strlen(name) + 4 < static_cast<size_t>(size)) std::strcat(name, ".DME");
+    if (EndsWithNoCase(name, ".STL")) {
+        if (after[0] == ',' && (after[1] == 'b' || after[1] == 'B')) return after[2] == '2' ? 4 : 3;
+        return 2;
+    }
+    const struct {
+        const char* suffix;
+        int kind;
+    } options[] = {{".STL,b2", 4}, {".STL,b", 3}};
+    for (const auto& option : options) {
+        if (!EndsWithNoCase(name, option.suffix)) continue;
+        name[std::strlen(name) - std::strlen(option.suffix) + 4] = '\0';
+        return option.kind;
+    }
+    return 1;
+}
+
 // Carries out one trimmed line; 0 when the macro is to stop (EXIT).
 int RunMacroLine(const char* line)
 {
@@ -93,6 +131,15 @@ int RunMacroLine(const char* line)
             Send(32784);
             g_CmdWorkGiven = 0;
         }
+        return 1;
+    }
+    if (Starts(line, "SAVE_WORK", 9)) {
+        if (std::strlen(line) < 9) return 1;
+        const char* after = ParseMacroFileArgument(line + 9, file, sizeof file);
+        if (after == nullptr) return 1;
+        const int kind = TakeSaveKind(file, sizeof file, after);
+        std::snprintf(g_WorkSavePath, sizeof g_WorkSavePath, "%s", file);
+        Send(32786, kind);
         return 1;
     }
     if (Starts(line, "SELECT_NCDATA", 13)) {

@@ -1,15 +1,18 @@
-// The program's batch run end to end: "qumbra -X6" with the demo definitions, a box work and an NC
-// program on its command line cuts without a window, records the run in the macro log "qumbra.log"
-// (with its alarms as "(NC line) - text"), saves the cut work (-O) and exits 0; the saved work is
-// loaded back and probed where the program cut and where it did not.
+// The program's batch runs end to end, as a script meets them: "qumbra -X6" with the demo definitions
+// cuts without a window, records the run in the macro log "qumbra.log" (one record per line, its
+// alarms as "(NC line) - text") and saves the cut work (-O). The exit code tells a clean run (0) from
+// one with alarms (1) and one whose step could not be done (2); every failure is a record naming its
+// file, and nothing is saved over an existing file then.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/os/files.h"
 #include "tests/scoped_temp_folder.h"
@@ -20,6 +23,7 @@
 namespace {
 
 const std::string kDemoFolder = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
+const char kBox[] = "\"-D(100,80,0,0,0,-25)\"";
 
 std::string ReadText(const std::string& path)
 {
@@ -36,6 +40,22 @@ void WriteText(const std::string& path, const std::string& text)
     std::fclose(f);
 }
 
+// Every line of a log part is one record: "YYYY/MM/DD hh:mm:ss：text", none empty.
+void ExpectOneRecordPerLine(const std::string& part)
+{
+    size_t start = 0;
+    while (start < part.size()) {
+        size_t end = part.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "a record without its line end: " << part.substr(start);
+        const std::string line = part.substr(start, end - start);
+        ASSERT_GT(line.size(), 22u) << "[" << line << "]";
+        EXPECT_TRUE(line[4] == '/' && line[7] == '/' && line[13] == ':' && line.compare(19, 3, "\xEF\xBC\x9A") == 0)
+            << "[" << line << "]";
+        EXPECT_EQ(line.find("failed"), std::string::npos) << line;
+        start = end + 1;
+    }
+}
+
 class BatchRun : public ::testing::Test {
 protected:
     ScopedTempFolder folder{"qumbra_batch_"};
@@ -47,14 +67,18 @@ protected:
             WriteText(folder.File(name), ReadText(kDemoFolder + name));
         }
     }
-    // Runs the program in the folder with arguments; returns its exit code (-1 as 255).
-    int Run(const std::string& arguments)
+    // Runs the program in the folder with arguments (as a shell reads them) without a display; returns
+    // its exit code (-1 as 255).
+    int Run(const std::string& arguments, const std::string& settings = "-Iqumbra.ini")
     {
-        const std::string command = "cd '" + folder.path + "' && " + QUMBRA_BINARY + " -Iqumbra.ini " + arguments +
-                                    " > run.txt 2>&1";
+        const std::string command = "cd '" + folder.path + "' && env -u DISPLAY " + QUMBRA_BINARY + " " + settings +
+                                    " " + arguments + " > run.txt 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
     }
+    // What the runs since the log had size `before` added to it.
+    std::string LogSince(size_t before) { return ReadText(folder.File("qumbra.log")).substr(before); }
+    size_t LogSize() { return ReadText(folder.File("qumbra.log")).size(); }
 };
 
 // Top of the material on the Z-ray through machine (x, y), or NAN when the ray is empty.
@@ -62,6 +86,7 @@ double TopAt(const WorkModel& work, double x, double y)
 {
     const int i = int(std::lround((x - work.originX) / work.pitch));
     const int j = int(std::lround((y - work.originY) / work.pitch));
+    if (i < 0 || j < 0 || i >= work.nodeCountX || j >= work.nodeCountY) return NAN;
     const int d = i + j * work.nodeCountX;
     const DexelFamily& f = work.familyZ;
     if (f.counts[d] == 0) return NAN;
@@ -70,12 +95,9 @@ double TopAt(const WorkModel& work, double x, double y)
 
 TEST_F(BatchRun, CutsTheDemoPocketLogsTheRunAndSavesTheWork)
 {
-    ASSERT_EQ(Run("-X6 \"-D(100,80,0,0,0,-25)\" -Ocut.dme pocket.nc"), 0) << ReadText(folder.File("run.txt"));
+    ASSERT_EQ(Run("-X6 " + std::string(kBox) + " -Ocut.dme pocket.nc"), 0) << ReadText(folder.File("run.txt"));
     const std::string log = ReadText(folder.File("qumbra.log"));
-    // "YYYY/MM/DD hh:mm:ss：path" and the line end of the record; no alarm.
-    ASSERT_GT(log.size(), 20u);
-    EXPECT_EQ(log[4], '/');
-    EXPECT_EQ(log[13], ':');
+    ExpectOneRecordPerLine(log);
     EXPECT_NE(log.find("\xEF\xBC\x9A" + folder.File("pocket.nc") + "\n"), std::string::npos) << log;
     EXPECT_EQ(log.find(" - "), std::string::npos) << log;
 
@@ -100,26 +122,163 @@ TEST_F(BatchRun, CutsTheDemoPocketLogsTheRunAndSavesTheWork)
     DestroyWorkModel(&work);
 }
 
-TEST_F(BatchRun, AlarmsGoToTheLogAndMissingFilesAreLoggedAsFailed)
+// Without -D the stock is sized from where the program cuts on the machine (its G54 shifts it), so the
+// pocket lands inside it.
+TEST_F(BatchRun, TheAutomaticStockLiesWhereTheProgramCuts)
 {
-    WriteText(folder.File("bad.nc"), "%\nO0001\nG90 G54 G00 X10. Y10. Z50.\nT1 M6\nG00 X5000. Y10.\nM30\n%\n");
-    ASSERT_EQ(Run("-X6 \"-D(100,80,0,0,0,-25)\" -Obad.dme bad.nc"), 0) << ReadText(folder.File("run.txt"));
-    std::string log = ReadText(folder.File("qumbra.log"));
-    EXPECT_NE(log.find(folder.File("bad.nc") + "(5) - "), std::string::npos) << log;
-    EXPECT_TRUE(DoesFileExist(folder.File("bad.dme").c_str()));
+    ASSERT_EQ(Run("-X6 -Oauto.dme pocket.nc"), 0) << ReadText(folder.File("run.txt"));
+    WorkModel work{};
+    ASSERT_EQ(LoadWorkModelDme(&work, folder.File("auto.dme").c_str(), nullptr), 1);
+    // The tool tip cuts from X 36 to 64, Y 31 to 49 on the machine (program X 16 to 44, Y 16 to 34).
+    EXPECT_GT(work.originX, 30.0);
+    EXPECT_LE(work.originX, 36.0);
+    EXPECT_GE(work.originX + (work.nodeCountX - 1) * work.pitch, 64.0);
+    EXPECT_GT(work.originY, 25.0);
+    EXPECT_LE(work.originY, 31.0);
+    EXPECT_NEAR(TopAt(work, 50.0, 40.0), -6.0, 1e-9);   // the pocket's floor at program (30, 25)
+    EXPECT_NEAR(TopAt(work, 58.0, 40.0), -7.5, 1e-9);   // the groove
+    DestroyWorkModel(&work);
+}
 
-    // A work file that is not there: logged, nothing cut, nothing saved, no message box to wait for.
-    EXPECT_EQ(Run("-X6 -Dnone.dme -Onone_cut.dme pocket.nc"), 0);
-    log = ReadText(folder.File("qumbra.log"));
-    EXPECT_NE(log.find("none.dme - "), std::string::npos) << log;
-    EXPECT_FALSE(DoesFileExist(folder.File("none_cut.dme").c_str()));
+// One case: the files it needs, its arguments, the exit code and the records it must leave; the work it
+// names with -O must (saved 1) or must not (0) be written.
+struct ExitCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string arguments;
+    int exitCode;
+    std::vector<std::string> records;
+    int saved;
+    const char* settings = "-Iqumbra.ini";
+};
 
-    // An NC program that is not there: the record says so.
-    const size_t before = log.size();
-    EXPECT_EQ(Run("-X6 \"-D(100,80,0,0,0,-25)\" -Onone_cut.dme missing.nc"), 0);
-    log = ReadText(folder.File("qumbra.log"));
-    EXPECT_NE(log.find(" - ", before), std::string::npos) << log;
-    EXPECT_FALSE(DoesFileExist(folder.File("none_cut.dme").c_str()));
+TEST_F(BatchRun, ExitCodesAndRecordsOfWhatCouldNotBeDone)
+{
+    const std::string box = kBox;
+    const std::string garbage("\x01\xfe\x7f garbage\n\x00\x10", 14);
+    const ExitCase cases[] = {
+        {"clean", {}, "-X6 " + box + " -Oout.dme pocket.nc", 0, {}, 1},
+        {"NC alarm", {{"bad.nc", "%\nO0001\nG90 G54 G00 X10. Y10. Z50.\nT1 M6\nG00 X5000. Y10.\nM30\n%\n"}},
+         "-X6 " + box + " -Oout.dme bad.nc", 1, {"bad.nc(5) - "}, 1},
+        {"tool the table does not have", {{"t7.nc", "%\nO1\nG90 G54 G00 X10. Y10. Z5.\nT7 M6\nG01 Z-3. F100\nX30.\nM30\n%\n"}},
+         "-X6 " + box + " -Oout.dme t7.nc", 1, {"t7.nc - 工具7は工具テーブルに定義されていません"}, 1},
+        {"missing NC program", {}, "-X6 " + box + " -Oout.dme missing.nc", 2, {"missing.nc - NCデータが存在しません"}, 0},
+        {"NC program that is a folder", {{"folder.nc/x", ""}}, "-X6 " + box + " -Oout.dme folder.nc", 2,
+         {"folder.nc - NCデータが存在しません"}, 0},
+        {"broken work file", {{"broken.dme", garbage}}, "-X6 -Dbroken.dme -Oout.dme pocket.nc", 2,
+         {"broken.dme - 被切削材データが読めません"}, 0},
+        {"missing work file", {}, "-X6 -Dnone.dme -Oout.dme pocket.nc", 2, {"none.dme - 被切削材データが存在しません"}, 0},
+        {"box no grid holds", {}, "-X6 \"-D(1e9,1e9,1e9,0,0,0)\" -Oout.dme pocket.nc", 2, {" - データサイズエラー"}, 0},
+        {"box without numbers", {}, "-X6 \"-D(abc)\" -Oout.dme pocket.nc", 2, {"-D(abc) - 引数が不正です"}, 0},
+        {"box without its bracket", {}, "-X6 -Oout.dme \"-D(100,80\" pocket.nc", 2, {"-D(100,80 - 引数が不正です"}, 0},
+        {"save into a missing folder", {}, "-X6 " + box + " -Ono/such/out.dme pocket.nc", 2,
+         {"out.dme - 被切削材データを書き込めません"}, 0},
+        {"missing tool table", {}, "-X6 " + box + " -Tmissing.ttl -Oout.dme pocket.nc", 2,
+         {"missing.ttl - 工具設定ファイルが読めません"}, 0},
+        {"garbage tool table", {{"garbage.ttl", garbage}}, "-X6 " + box + " -Tgarbage.ttl -Oout.dme pocket.nc", 2,
+         {"garbage.ttl - 工具設定ファイルに使える工具がありません"}, 0},
+        {"empty tool table", {{"empty.ttl", ""}}, "-X6 " + box + " -Tempty.ttl -Oout.dme pocket.nc", 2,
+         {"empty.ttl - 工具設定ファイルに使える工具がありません"}, 0},
+        {"negative radius", {{"negative.ttl", "MAGAZINE 1 FLAT -10, 25\nMAGAZINE 2 BALL -6, 18\n"}},
+         "-X6 " + box + " -Tnegative.ttl -Oout.dme pocket.nc", 2,
+         {"negative.ttl - 工具設定ファイルに使える工具がありません (tool 1 refused"}, 0},
+        {"missing controller", {}, "-X6 " + box + " -Cmissing.ctl -Oout.dme pocket.nc", 2,
+         {"missing.ctl - コントローラー定義ファイルが読めません"}, 0},
+        {"garbage controller", {{"garbage.ctl", garbage + "\nxyz 1\n"}}, "-X6 " + box + " -Cgarbage.ctl -Oout.dme pocket.nc", 2,
+         {"garbage.ctl - コントローラー定義ファイルに有効な定義がありません"}, 0},
+        {"missing machine", {}, "-X6 " + box + " -Mmissing.mtl -Oout.dme pocket.nc", 2,
+         {"missing.mtl - 機械定義ファイルが読めません"}, 0},
+        {"missing settings", {}, "-X6 " + box + " -Oout.dme pocket.nc", 2, {"missing.ini - 設定ファイルが読めません"}, 0,
+         "-Imissing.ini"},
+        {"settings naming a missing tool table", {{"other.ini", "[Table]\nTOOL_TABLE=gone.ttl\nCONTROLLER_TABLE=fanuc_demo.ctl\n"}},
+         "-X6 " + box + " -Oout.dme pocket.nc", 2, {"gone.ttl - 工具設定ファイルが読めません"}, 0, "-Iother.ini"},
+        {"missing macro", {}, "missing.mac", 2, {"missing.mac - マクロファイルが読めません"}, 0},
+    };
+    for (const ExitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& file : c.files) {
+            const std::string path = folder.File(file.first.c_str());
+            std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str());
+            WriteText(path, file.second);
+        }
+        // A work saved before stays as it is when the run does not save.
+        WriteText(folder.File("out.dme"), "kept");
+        const size_t before = LogSize();
+        EXPECT_EQ(Run(c.arguments, c.settings), c.exitCode) << ReadText(folder.File("run.txt"));
+        const std::string part = LogSince(before);
+        ExpectOneRecordPerLine(part);
+        for (const std::string& record : c.records) EXPECT_NE(part.find(record), std::string::npos) << part;
+        if (c.exitCode == 0) {
+            EXPECT_EQ(part.find(" - "), std::string::npos) << part;
+        }
+        EXPECT_EQ(ReadText(folder.File("out.dme")) != "kept", c.saved == 1);
+    }
+}
+
+// -V6 writes the report without a run and ends; -VA with a batch run writes it after the cut; a report
+// that cannot be written is a record and exit 2.
+TEST_F(BatchRun, ReportsAreWrittenBeforeOrAfterTheCut)
+{
+    const std::string report = folder.File("verify.txt");
+    ASSERT_EQ(Run("-V6 pocket.nc"), 0) << ReadText(folder.File("run.txt"));
+    EXPECT_NE(ReadText(report).find("pocket.nc"), std::string::npos);
+    std::remove(report.c_str());
+
+    ASSERT_EQ(Run("-X6 -VA " + std::string(kBox) + " -Oout.dme pocket.nc"), 0) << ReadText(folder.File("run.txt"));
+    EXPECT_TRUE(DoesFileExist(report.c_str()));
+    EXPECT_TRUE(DoesFileExist(folder.File("out.dme").c_str()));
+
+    WriteText(folder.File("report.ini"), ReadText(folder.File("qumbra.ini")) +
+                                             "\n[OUTPUTdata]\nTarget_VERIFYdir=qumbra.ini/sub\n");
+    const size_t before = LogSize();
+    EXPECT_EQ(Run("-V6 pocket.nc", "-Ireport.ini"), 2) << ReadText(folder.File("run.txt"));
+    const std::string part = LogSince(before);
+    ExpectOneRecordPerLine(part);
+    EXPECT_NE(part.find("verify.txt - 書き込み保護されています"), std::string::npos) << part;
+}
+
+// Names with blanks and Japanese characters, absolute and relative, for the NC program, -D, -I, -T and
+// -O, reach the program as the files they name.
+TEST_F(BatchRun, PathsWithBlanksAndJapaneseNames)
+{
+    mkdir(folder.File("日本 語").c_str(), 0700);
+    mkdir(folder.File("with space").c_str(), 0700);
+    WriteText(folder.File("日本 語/設定 1.ini"), ReadText(folder.File("qumbra.ini")));
+    WriteText(folder.File("with space/工具 表.ttl"), ReadText(folder.File("demo.ttl")));
+    WriteText(folder.File("with space/my prog.nc"), ReadText(folder.File("pocket.nc")));
+    WriteText(folder.File("日本 語/ポケット 1.nc"), ReadText(folder.File("pocket.nc")));
+    const std::string absolute = folder.path + "/";
+    ASSERT_EQ(Run("-X6 '-T" + absolute + "with space/工具 表.ttl' " + kBox + " '-O日本 語/切削 1.dme' '" + absolute +
+                      "with space/my prog.nc'",
+                  "'-I日本 語/設定 1.ini'"),
+              0)
+        << ReadText(folder.File("run.txt"));
+    EXPECT_NE(ReadText(folder.File("qumbra.log")).find(absolute + "with space/my prog.nc\n"), std::string::npos);
+    ASSERT_TRUE(DoesFileExist(folder.File("日本 語/切削 1.dme").c_str()));
+
+    ASSERT_EQ(Run("-X6 '-D" + absolute + "日本 語/切削 1.dme' '-Owith space/再 切削.dme' '日本 語/ポケット 1.nc'",
+                  "'-I" + absolute + "日本 語/設定 1.ini'"),
+              0)
+        << ReadText(folder.File("run.txt"));
+    EXPECT_TRUE(DoesFileExist(folder.File("with space/再 切削.dme").c_str()));
+}
+
+// A macro's LOAD_WORK of a truncated ".DME" reports it and keeps the work loaded before: SAVE_WORK then
+// saves that work, and the macro ends with exit 2.
+TEST_F(BatchRun, AFailedMacroLoadKeepsTheWork)
+{
+    ASSERT_EQ(Run("-X6 " + std::string(kBox) + " -Ogood.dme pocket.nc"), 0);
+    const std::string good = ReadText(folder.File("good.dme"));
+    WriteText(folder.File("truncated.dme"), good.substr(0, 300));
+    WriteText(folder.File("job.mac"), "LOAD_WORK good.dme\nLOAD_WORK truncated.dme\nSAVE_WORK kept.dme\nEXIT\n");
+    const size_t before = LogSize();
+    EXPECT_EQ(Run("job.mac"), 2) << ReadText(folder.File("run.txt"));
+    const std::string part = LogSince(before);
+    ExpectOneRecordPerLine(part);
+    EXPECT_NE(part.find("truncated.dme - 被切削材データが読めません"), std::string::npos) << part;
+    EXPECT_EQ(ReadText(folder.File("kept.dme")), good);
+    // Without a display the run goes on without a window and says so.
+    EXPECT_NE(ReadText(folder.File("run.txt")).find("qumbra: "), std::string::npos);
 }
 
 }  // namespace

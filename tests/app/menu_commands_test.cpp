@@ -25,6 +25,7 @@
 #include "machine_setup/settings/work_settings.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_data_check.h"
+#include "platform/os/files.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
@@ -32,6 +33,7 @@
 #include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
 #include "resources/menu_resources.h"
+#include "simulation/run_state.h"
 #include "simulation/verification_report.h"
 #include "tests/simulation/run_test_support.h"
 #include "view/status_panel.h"
@@ -263,6 +265,58 @@ TEST_F(MenuCommands, SelectNcDataFromSenderNamesAndMissingFiles)
     ASSERT_EQ(GetShownMessageBox(CountShownMessageBoxes() - 1, &box), 1);
     EXPECT_STREQ(box.caption, "NCデータが存在しません");
     EXPECT_EQ(g_FileNamePreset, 0);
+}
+
+// A work load that fails (a truncated ".DME", a missing file) keeps the work and the name the title
+// shows; the load before it and the one after it replace both.
+TEST_F(MenuCommands, AFailedWorkLoadKeepsTheWorkAndItsName)
+{
+    g_WorkPitch = 1.0;
+    g_CmdWorkKind = CMD_WORK_BOX;
+    g_InitialSizeMinCorner[0] = g_InitialSizeMinCorner[1] = g_InitialSizeMinCorner[2] = 0.0;
+    g_InitialSizeMaxCorner[0] = 20.0;
+    g_InitialSizeMaxCorner[1] = g_InitialSizeMaxCorner[2] = 10.0;
+    auto load = [&](const std::string& path) {
+        std::snprintf(g_WorkFilePath, sizeof g_WorkFilePath, "%s", path.c_str());
+        g_CmdWorkGiven = 1;
+        const intptr_t result = Send(32784);
+        g_CmdWorkGiven = 0;
+        return result;
+    };
+    auto title = [] {
+        char text[FRAME_TITLE_SIZE];
+        ComposeMainTitle(text, sizeof text);
+        return std::string(text);
+    };
+    ASSERT_EQ(load(""), 1);   // the box
+    const std::string good = folder.File("good.dme");
+    std::snprintf(g_WorkSavePath, sizeof g_WorkSavePath, "%s", good.c_str());
+    ASSERT_EQ(Send(32786, 1), 1);
+    ASSERT_EQ(load(good), 1);
+    const int nodes = g_WorkModels[g_CurrentWorkIndex].nodeCountX;
+    ASSERT_EQ(nodes, 21);
+    std::string text;
+    ASSERT_EQ(ReadWholeFile(good.c_str(), &text), 1);
+    WriteTextFile(folder.File("truncated.dme"), text.substr(0, 200));
+    const struct {
+        const char* name;
+        const char* caption;
+    } failures[] = {{"truncated.dme", "被切削材データが読めません"}, {"missing.dme", "被切削材データが存在しません"}};
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        PresetMessageBoxAnswer(IDOK);
+        EXPECT_EQ(load(folder.File(failure.name)), 0);
+        ShownMessageBox box{};
+        ASSERT_EQ(GetShownMessageBox(CountShownMessageBoxes() - 1, &box), 1);
+        EXPECT_STREQ(box.caption, failure.caption);
+        EXPECT_EQ(std::string(g_WorkFilePath), good);
+        EXPECT_NE(title().find("good.dme"), std::string::npos) << title();
+        EXPECT_EQ(g_WorkDefined, 1);
+        EXPECT_EQ(g_WorkModels[g_CurrentWorkIndex].nodeCountX, nodes);
+    }
+    ASSERT_EQ(load(""), 1);   // a box again: no file name any more
+    EXPECT_EQ(g_WorkFilePath[0], '\0');
+    EXPECT_EQ(title().find("good.dme"), std::string::npos) << title();
 }
 
 TEST_F(MenuCommands, OptimalStockFromTheNcExtents)
