@@ -116,7 +116,7 @@ int CarryOutRequests()
         WaitForRun();
         if (g_CmdReportMode > 0) SendReport(g_CmdQuietResults);
         g_CmdReportMode = g_CmdReportAfterCut = 0;
-        SendSaveRequest();
+        if (!Failed()) SendSaveRequest();
         g_CmdQuietResults = 0;
         return g_SilentMode;
     }
@@ -127,7 +127,7 @@ int CarryOutRequests()
         if (g_ExitCodeOverride == -1 || Failed()) return 1;
         if (g_CmdReportMode > 0) SendReport(1);
         g_CmdReportMode = g_CmdReportAfterCut = 0;
-        SendSaveRequest();
+        if (!Failed()) SendSaveRequest();
         return 1;
     }
     if (g_CmdSaveWork > 0) {

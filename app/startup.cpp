@@ -32,6 +32,7 @@
 #include "platform/ui/event_core.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/status_bar.h"
+#include "resources/bitmap_resources.h"
 #include "resources/menu_resources.h"
 #include "simulation/warning_file.h"
 #include "view/progress_display.h"
@@ -168,6 +169,7 @@ void StartEventCoreForRun(ChooseUiBackendFn chooseBackend)
         }
     }
     StartEventCore(backend);
+    SetUiBitmapResources(FindBitmapResource);
     g_UiSettings.isUnattendedHook = IsShellUnattended;
     g_AbortKeyHook = IsAbortKeyHeld;
     g_StatusBarTextHook = SetStatusBarTextOfFrame;

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Builds the program and runs its demo job in batch mode (no display needed): "qumbra -X6" cuts the
-# NC program of examples/ on a box work with the demo's tool table, controller and machine, records
-# the run in the macro log build/demo/qumbra.log (the run's alarms appended as "(NC line) - text";
-# "alarm.txt" holds the NC alarms when the program raised any) and saves the cut work as
-# build/demo/pocket.dme.
+# Builds the program (only the program: the tests and benchmarks are scripts/test.sh's) and runs its
+# demo job in batch mode (no display needed): "qumbra -X6" cuts the NC program of examples/ on a box
+# work with the demo's tool table, controller and machine, records the run in the macro log
+# build/demo/qumbra.log (the run's alarms appended as "(NC line) - text"; "alarm.txt" holds the
+# radius-offset gouges when the program has any) and saves the cut work as build/demo/pocket.dme; a
+# second run converts that work into build/demo/pocket.stl for any 3D viewer. The script exits with
+# the cutting run's exit code (0 clean, 1 alarms, 2 a step could not be done).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh build
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs" --target qumbra
 rm -rf build/demo
 mkdir -p build/demo
 cp examples/qumbra.ini examples/demo.ttl examples/fanuc_demo.ctl examples/vmc3.mtl examples/pocket.nc build/demo/
@@ -14,8 +18,14 @@ cd build/demo
 status=0
 ../qumbra -Iqumbra.ini -X6 "-D(100,80,0,0,0,-25)" -Opocket.dme pocket.nc || status=$?
 echo "qumbra -X6 exited with $status"
+if [ -f pocket.dme ]; then
+    convert=0
+    ../qumbra -Iqumbra.ini -Dpocket.dme -Opocket.stl || convert=$?
+    if [ "$convert" -ne 0 ]; then echo "the conversion into STL exited with $convert"; status=2; fi
+fi
 echo "macro log (build/demo/qumbra.log):"
 cat qumbra.log
-if [ -f alarm.txt ]; then echo "NC alarms (build/demo/alarm.txt):"; cat alarm.txt; fi
-if [ -f pocket.dme ]; then echo "cut work: build/demo/pocket.dme"; else echo "no cut work was saved"; status=1; fi
+if [ -f alarm.txt ]; then echo "radius-offset gouges (build/demo/alarm.txt):"; cat alarm.txt; fi
+if [ -f pocket.dme ]; then echo "cut work: build/demo/pocket.dme"; else echo "no cut work was saved"; fi
+if [ -f pocket.stl ]; then echo "cut work as STL: build/demo/pocket.stl"; fi
 exit "$status"

@@ -145,6 +145,9 @@ void DrawTableSide(const double* t, int machineShown)
         }
         break;
     default:
+        // A machine without rotary axes has no TABLE1 part, but the vice its file names stands on the
+        // table all the same.
+        if (machineShown) GlCallList(LIST_VICE_MODELS);
         break;
     }
 }

@@ -25,6 +25,7 @@ namespace {
 
 std::mutex g_MenuLock;
 std::deque<int> g_PopupChoices;   // guarded by g_MenuLock
+FindUiBitmapResourceFn g_FindBitmapResource = nullptr;   // guarded by g_MenuLock
 
 constexpr unsigned kStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED;
 
@@ -215,6 +216,26 @@ int GetUiMenuItemId(MenuHandle menu, int position) {
     std::lock_guard<std::mutex> guard(g_MenuLock);
     UiMenuItem* item = FindItemLocked(menu, position, MF_BYPOSITION, nullptr);
     return item != nullptr ? item->id : -1;
+}
+
+int GetUiMenuItemBitmap(MenuHandle menu, int position) {
+    std::lock_guard<std::mutex> guard(g_MenuLock);
+    UiMenuItem* item = FindItemLocked(menu, position, MF_BYPOSITION, nullptr);
+    return item != nullptr && (item->flags & MF_BITMAP) != 0 ? item->bitmapId : 0;
+}
+
+void SetUiBitmapResources(FindUiBitmapResourceFn find) {
+    std::lock_guard<std::mutex> guard(g_MenuLock);
+    g_FindBitmapResource = find;
+}
+
+const UiBitmapResource* FindUiBitmapResource(int id) {
+    FindUiBitmapResourceFn find = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_MenuLock);
+        find = g_FindBitmapResource;
+    }
+    return find != nullptr ? find(id) : nullptr;
 }
 
 MenuHandle GetUiSubMenu(MenuHandle menu, int position) {

@@ -39,6 +39,25 @@ int CountUiMenuItems(MenuHandle menu);                   // -1 for a null menu
 int GetUiMenuItemId(MenuHandle menu, int position);      // -1 for a separator, a sub-menu or no item
 MenuHandle GetUiSubMenu(MenuHandle menu, int position);  // null when that item has none
 
+// The bitmap id of the MF_BITMAP item at position, 0 for any other item or none.
+int GetUiMenuItemBitmap(MenuHandle menu, int position);
+
+// A bitmap resource that an MF_BITMAP item shows: width x height pixels of 4 bytes (red, green, blue,
+// alpha), row by row from the top, and the words that name the item, English and Japanese, which the
+// backend shows beside it.
+struct UiBitmapResource {
+    int width;
+    int height;
+    const unsigned char* rgba;
+    const char* english;
+    const char* japanese;
+};
+// The program's bitmap resources, looked up by id (the program installs its table at start-up; null
+// uninstalls it). FindUiBitmapResource gives null for an unknown id or without a table.
+typedef const UiBitmapResource* (*FindUiBitmapResourceFn)(int id);
+void SetUiBitmapResources(FindUiBitmapResourceFn find);
+const UiBitmapResource* FindUiBitmapResource(int id);
+
 // The window's menu bar (the backend shows it); DrawUiMenuBar tells the backend that items changed.
 int SetUiWindowMenu(WindowHandle window, MenuHandle menu);
 MenuHandle GetUiWindowMenu(WindowHandle window);

@@ -206,6 +206,18 @@ TEST_F(SceneTest, TableMachineIsDrawnInTheFixedOrder)
     EXPECT_EQ(expected, CalledLists());
 }
 
+// A machine without rotary axes draws the vice models on its table too (and no TABLE1 part).
+TEST_F(SceneTest, MachineWithoutRotaryAxesDrawsItsVice)
+{
+    g_MachineKind = MACHINE_NONE;
+    CreateView(GlBackend(), 400, 300);
+    GetGlRecorder().calls.clear();
+    SendUiMessage(g_ViewWindow, WM_PAINT, 0, 0);
+    const std::vector<int> called = CalledLists();
+    EXPECT_EQ(1, std::count(called.begin(), called.end(), 27));
+    EXPECT_EQ(0, std::count(called.begin(), called.end(), 25));
+}
+
 TEST_F(SceneTest, MachineDisplayOffStillMovesTheToolWithTheMachine)
 {
     g_MachineKind = MACHINE_HEAD;

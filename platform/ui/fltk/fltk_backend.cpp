@@ -331,6 +331,7 @@ void CloseFltkDisplay() {
     DestroyFltkGlHolder();
     while (Fl::first_window() != nullptr) Fl::first_window()->hide();
     Fl::do_widget_deletion();
+    ReleaseFltkMenuPictures();
     Fl::unlock();
     fl_close_display();
     g_Fltk.displayOpen = 0;

@@ -19,8 +19,8 @@ void SetFltkEnglishButtons(int english);
 // Chooses the menu-bar item with commandId of window as a click in its open menu would (posting
 // WM_COMMAND). Returns 1, 0 when the item is not in the shown menu bar or is greyed.
 int ChooseFltkMenuItem(WindowHandle window, int commandId);
-// The item as the menu bar shows it: label (at most size - 1 bytes) and MF_GRAYED / MF_CHECKED
-// flags. Returns 1, 0 when the shown menu bar has no such item.
+// The item as the menu bar shows it: label (at most size - 1 bytes; a picture item's words) and
+// MF_GRAYED / MF_CHECKED / MF_BITMAP flags. Returns 1, 0 when the shown menu bar has no such item.
 int DescribeFltkMenuItem(WindowHandle window, int commandId, char* label, int size, unsigned* flags);
 // A left click (press and release) at client point x, y of window, delivered through FLTK's event
 // handling to whatever widget is there. Returns 1 when the window is shown.

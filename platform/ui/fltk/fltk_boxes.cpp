@@ -108,8 +108,9 @@ std::string ConvertPattern(const std::string& patterns) {
     return joined + "}";
 }
 
-// The NUL-separated pairs "name", "patterns" become FLTK's tab-separated "name (pattern)" list; the
-// name's own brackets are changed so that FLTK reads only ours.
+// The NUL-separated pairs "name", "patterns" become FLTK's tab-separated "name (pattern)" list. A name
+// that ends with its own patterns in brackets ("NC-File(*.NC)") loses them, since FLTK shows the
+// pattern it matches; other brackets of the name are changed so that FLTK reads only ours.
 std::string ConvertFilter(const char* filter) {
     std::string result;
     for (const char* p = filter; p != nullptr && *p != '\0';) {
@@ -117,6 +118,8 @@ std::string ConvertFilter(const char* filter) {
         p += name.size() + 1;
         std::string patterns = p;
         p += patterns.size() + 1;
+        const size_t open = name.rfind('(');
+        if (open != std::string::npos && open > 0 && name.back() == ')') name.erase(open);
         for (char& c : name) {
             if (c == '(') c = '[';
             else if (c == ')') c = ']';
@@ -169,6 +172,36 @@ std::string AddDefaultExtension(const std::string& path, const FileDialogRequest
     std::string extended = path + extension;
     if (!save && DoesFileExist(path.c_str())) return path;
     return extended;
+}
+
+// The chooser's own words (its labels, its groups "All Files" and "Custom Filter", its messages) in
+// the interface's language: FLTK's English ones, or Japanese.
+void SetFileChooserLanguage(int english) {
+    struct Label {
+        const char** text;
+        const char* japanese;
+        const char* english;   // FLTK's own, taken before the first change
+    };
+    static Label labels[] = {
+        {&Fl_File_Chooser::add_favorites_label, "お気に入りに追加", nullptr},
+        {&Fl_File_Chooser::all_files_label, "すべてのファイル (*)", nullptr},
+        {&Fl_File_Chooser::custom_filter_label, "フィルタを指定", nullptr},
+        {&Fl_File_Chooser::existing_file_label, "既にあるファイルを選んでください。", nullptr},
+        {&Fl_File_Chooser::favorites_label, "お気に入り", nullptr},
+        {&Fl_File_Chooser::filename_label, "ファイル名:", nullptr},
+        {&Fl_File_Chooser::filesystems_label, "ファイルシステム", nullptr},
+        {&Fl_File_Chooser::manage_favorites_label, "お気に入りの整理", nullptr},
+        {&Fl_File_Chooser::new_directory_label, "新しいフォルダーの名前:", nullptr},
+        {&Fl_File_Chooser::new_directory_tooltip, "新しいフォルダーを作ります", nullptr},
+        {&Fl_File_Chooser::preview_label, "プレビュー", nullptr},
+        {&Fl_File_Chooser::save_label, "保存", nullptr},
+        {&Fl_File_Chooser::show_label, "表示:", nullptr},
+        {&Fl_File_Chooser::hidden_label, "隠しファイルを表示", nullptr},
+    };
+    for (Label& label : labels) {
+        if (label.english == nullptr) label.english = *label.text;
+        *label.text = english ? label.english : label.japanese;
+    }
 }
 
 // Shows the chooser until a usable answer or Cancel; returns the chosen path or "".
@@ -289,6 +322,7 @@ int ShowFltkFileDialog(FileDialogRequest* request, int save) {
     std::string filter = ConvertFilter(request->filter);
     std::string folder = StartFolder(request);
     fl_cancel = GetFltkStockButtonText(IDCANCEL);   // the chooser's Cancel button
+    SetFileChooserLanguage(g_Fltk.englishButtons);
     Fl_Group::current(nullptr);
     Fl_File_Chooser chooser(folder.c_str(), filter.c_str(), save ? Fl_File_Chooser::CREATE : Fl_File_Chooser::SINGLE,
                             request->title != nullptr ? request->title : "");

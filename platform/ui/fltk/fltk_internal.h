@@ -100,6 +100,8 @@ const struct UiGlCalls* GetFltkGlCalls();
 // Menus (fltk_menu.cpp).
 void RebuildFltkMenuBar(FltkWindowRecord* record);
 int TrackFltkPopupMenu(MenuHandle menu, int screenX, int screenY, WindowHandle owner);
+// Frees the pictures of bitmap items (before the display closes).
+void ReleaseFltkMenuPictures();
 
 // Dialogs (fltk_dialogs.cpp).
 void CreateFltkDialogControls(FltkWindowRecord* record);

@@ -4,8 +4,12 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Button.H>
+#include <FL/Fl_Multi_Label.H>
+#include <FL/Fl_Image.H>
 #include <FL/Fl_Window.H>
 #include <cstring>
+#include <map>
+#include <memory>
 #include "platform/ui/fltk/fltk_internal.h"
 #include "platform/ui/menu.h"
 
@@ -41,6 +45,45 @@ public:
     }
 };
 
+// The picture and words an MF_BITMAP item shows, made once per bitmap and language and kept until the
+// display closes (the menus' items point at them).
+struct BitmapLabel {
+    std::unique_ptr<Fl_RGB_Image> image;
+    std::string text;
+    Fl_Multi_Label label;
+};
+std::map<int, std::unique_ptr<BitmapLabel>> g_BitmapLabels;   // key: id * 2 + English
+
+Fl_Multi_Label* FindBitmapLabel(int bitmapId) {
+    const UiBitmapResource* bitmap = FindUiBitmapResource(bitmapId);
+    if (bitmap == nullptr || bitmap->rgba == nullptr || bitmap->width <= 0 || bitmap->height <= 0) return nullptr;
+    std::unique_ptr<BitmapLabel>& entry = g_BitmapLabels[bitmapId * 2 + (g_Fltk.englishButtons ? 1 : 0)];
+    if (entry == nullptr) {
+        entry.reset(new BitmapLabel());
+        entry->image.reset(new Fl_RGB_Image(bitmap->rgba, bitmap->width, bitmap->height, 4));
+        // FLTK knows how to draw an image label only once an image has labelled a menu item.
+        Fl_Menu_Item first = {};
+        entry->image->label(&first);
+        const char* words = g_Fltk.englishButtons ? bitmap->english : bitmap->japanese;
+        entry->text = std::string(" ") + (words != nullptr ? words : "");
+        entry->label.labela = reinterpret_cast<const char*>(entry->image.get());
+        entry->label.typea = _FL_IMAGE_LABEL;
+        entry->label.labelb = entry->text.c_str();
+        entry->label.typeb = FL_NORMAL_LABEL;
+    }
+    return &entry->label;
+}
+
+// A caption as FLTK draws it: "@" starts a symbol there, so a "@" of the caption is doubled.
+std::string EscapeCaption(const char* caption) {
+    std::string text;
+    for (const char* p = caption; *p != '\0'; ++p) {
+        text += *p;
+        if (*p == '@') text += '@';
+    }
+    return text.empty() ? " " : text;
+}
+
 // Appends the items of menu (and, recursively, its sub-menus) to items.
 void AppendMenuItems(MenuHandle menu, std::vector<Fl_Menu_Item>* items, std::deque<std::string>* labels) {
     int count = CountUiMenuItems(menu);
@@ -54,9 +97,11 @@ void AppendMenuItems(MenuHandle menu, std::vector<Fl_Menu_Item>* items, std::deq
         }
         char caption[512];
         GetUiMenuItemCaption(menu, i, MF_BYPOSITION, caption, sizeof(caption));
-        labels->push_back(caption[0] != '\0' ? caption : " ");
+        labels->push_back(EscapeCaption(caption));
         Fl_Menu_Item item = {};
         item.text = labels->back().c_str();
+        Fl_Multi_Label* picture = (state & MF_BITMAP) != 0 ? FindBitmapLabel(GetUiMenuItemBitmap(menu, i)) : nullptr;
+        if (picture != nullptr) picture->label(&item);
         if ((state & (MF_GRAYED | MF_DISABLED)) != 0) item.flags |= FL_MENU_INACTIVE;
         previous = static_cast<long>(items->size());
         if ((state & MF_POPUP) != 0) {
@@ -166,10 +211,17 @@ int ChooseFltkMenuItem(WindowHandle window, int commandId) {
 int DescribeFltkMenuItem(WindowHandle window, int commandId, char* label, int size, unsigned* flags) {
     const Fl_Menu_Item* item = FindCommandItem(GetFltkTopRecord(window), commandId);
     if (item == nullptr) return 0;
+    const int picture = item->labeltype_ == _FL_MULTI_LABEL;
     if (label != nullptr && size > 0) {
-        std::strncpy(label, item->text, static_cast<size_t>(size - 1));
+        // A picture item gives its words (after the blank that parts them from the picture).
+        const char* text = picture ? reinterpret_cast<const Fl_Multi_Label*>(item->text)->labelb + 1 : item->text;
+        std::strncpy(label, text, static_cast<size_t>(size - 1));
         label[size - 1] = '\0';
     }
-    if (flags != nullptr) *flags = (item->active() ? 0u : MF_GRAYED) | (item->value() ? MF_CHECKED : 0u);
+    if (flags != nullptr) {
+        *flags = (item->active() ? 0u : MF_GRAYED) | (item->value() ? MF_CHECKED : 0u) | (picture ? MF_BITMAP : 0u);
+    }
     return 1;
 }
+
+void ReleaseFltkMenuPictures() { g_BitmapLabels.clear(); }
