@@ -121,7 +121,8 @@ int CheckStartupInputs()
     if (g_CmdMalformedArgument[0] != '\0') {
         Refuse(&state, g_CmdMalformedArgument, "The argument is malformed.", "引数が不正です");
     }
-    if (g_CmdIniGiven && !DoesFileExist(g_IniFilePath)) {
+    // A settings file named for a window session alone may be new: it is written at exit.
+    if (g_CmdIniGiven && !DoesFileExist(g_IniFilePath) && (requested || IsRunUnattended())) {
         Refuse(&state, g_IniFilePath, "The settings file cannot be read.", "設定ファイルが読めません");
     }
     CheckToolTable(&state);

@@ -1,7 +1,8 @@
 // The inputs the command line and the settings name, checked once the settings and the definition
-// files are read at start-up: a malformed argument, a settings file named by -I that cannot be read, and
-// a tool table, controller or machine definition that the command line or the settings name and that
-// cannot be read or holds nothing usable. UI thread, before the automation thread exists.
+// files are read at start-up: a malformed argument, a settings file named by -I that cannot be read
+// (unless a window session without requests names a new one, which is written at exit), and a tool
+// table, controller or machine definition that the command line or the settings name and that cannot
+// be read or holds nothing usable. UI thread, before the automation thread exists.
 #pragma once
 
 // Reports every problem (a record of the macro log in an unattended run, else a message box; a

@@ -32,6 +32,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/status_bar.h"
+#include "resources/bitmap_resources.h"
 #include "resources/menu_resources.h"
 
 namespace {
@@ -92,6 +93,27 @@ TEST_F(Frame, CreationMakesMenuStatusBarAndViewChild)
     GetUiWindowRect(g_ViewWindow, &view);
     EXPECT_EQ(view.right - view.left, g_ViewportWidth);
     EXPECT_GT(g_ViewportHeight, 0);
+    // The view's popup menu: rotate, measure and NC jump, each a picture the resources hold, with
+    // dark pixels on a clear ground and the words of both languages.
+    ASSERT_NE(g_ViewPopupMenu, nullptr);
+    const int expected[][2] = {{257, 228}, {250, 154}, {254, 149}};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(GetUiMenuItemId(g_ViewPopupMenu, 2 * k), expected[k][0]);
+        ASSERT_EQ(GetUiMenuItemBitmap(g_ViewPopupMenu, 2 * k), expected[k][1]);
+        const UiBitmapResource* picture = FindBitmapResource(expected[k][1]);
+        ASSERT_NE(picture, nullptr);
+        int dark = 0, clear = 0;
+        for (int i = 0; i < picture->width * picture->height; ++i) {
+            dark += picture->rgba[4 * i + 3] == 255 && picture->rgba[4 * i] < 0x80;
+            clear += picture->rgba[4 * i + 3] == 0;
+        }
+        EXPECT_GT(dark, 10);
+        EXPECT_GT(clear, dark);
+        EXPECT_GT(std::strlen(picture->english), 0u);
+        EXPECT_GT(std::strlen(picture->japanese), 0u);
+    }
+    EXPECT_EQ(FindBitmapResource(1), nullptr);
 }
 
 TEST_F(Frame, PaintDuringLongWorkKeepsItsProgressAndAClickWaits)
@@ -308,9 +330,13 @@ TEST(WholeRun, EndsByItselfWithoutADisplay)
     const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
     const std::string files = "-I" + folder.File("qumbra.ini") + " " + demo + "demo.ttl " + demo +
                               "fanuc_demo.ctl " + demo + "vmc3.mtl";
+    const std::string settings = "[Define]\nPITCH(WORK)=1.0\n";
+    folder.Write("qumbra.ini", settings);
     EXPECT_EQ(RunWholeProgram(files), 0);                        // no display: runs without windows
     EXPECT_EQ(g_SilentMode, 1);
-    EXPECT_EQ(DoesFileExist(folder.File("qumbra.ini").c_str()), 0);
+    std::string written;
+    ReadWholeFile(folder.File("qumbra.ini").c_str(), &written);
+    EXPECT_EQ(written, settings);                                // a silent run saves no settings
     ResetShell();
     EXPECT_EQ(RunWholeProgram(files + " " + demo + "pocket.nc -X6"), 0);   // a silent batch run
     EXPECT_EQ(g_FrameDestroyed, 1);

@@ -3,6 +3,7 @@
 // Japanese menu, ten status parts, a progress bar and an OpenGL view read back from a screenshot,
 // menu commands, keys and clicks, a dialog from a template, a message box and the choosers.
 #include <gtest/gtest.h>
+#include <FL/Fl_File_Chooser.H>
 #include <GL/gl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +65,9 @@ TEST(FltkUnderXvfb, RunsTheBackendTests) {
 constexpr int kOpenCommand = 101;
 constexpr int kExitCommand = 102;
 constexpr int kGridCommand = 201;
+constexpr int kPerspectiveCommand = 202;
+constexpr int kRotateCommand = 203;
+constexpr int kRotateBitmap = 228;
 constexpr unsigned kAskMessage = WM_USER + 5;
 
 struct FrameRecord {
@@ -437,6 +441,29 @@ TEST_F(FltkBackend, MenuCommandsKeysAndClicksBecomeMessages) {
     EXPECT_EQ(sizes.back(), SIZE_RESTORED);
 }
 
+// A 2 x 2 picture for a bitmap item.
+const unsigned char kPicturePixels[16] = {0, 0, 0, 255, 255, 255, 255, 0, 255, 255, 255, 0, 0, 0, 0, 255};
+const UiBitmapResource kPicture = {2, 2, kPicturePixels, "Rotate", "回転"};
+
+TEST_F(FltkBackend, BitmapItemsShowTheirPictureAndCaptionsKeepTheirAtSign) {
+    SetUiBitmapResources([](int id) -> const UiBitmapResource* { return id == kRotateBitmap ? &kPicture : nullptr; });
+    CreateTestFrame();
+    MenuHandle view = GetUiSubMenu(g_Frame.menu, 1);
+    ASSERT_NE(view, nullptr);
+    AppendUiMenuItem(view, MF_STRING, kPerspectiveCommand, "遠近感(&@)");
+    AppendUiBitmapItem(view, kRotateCommand, kRotateBitmap);
+    char label[256];
+    unsigned flags = 0;
+    // "@" would start an FLTK symbol and swallow the rest of the caption: it is drawn as itself.
+    ASSERT_EQ(DescribeFltkMenuItem(g_Frame.frame, kPerspectiveCommand, label, sizeof(label), &flags), 1);
+    EXPECT_STREQ(label, "遠近感(&@@)");
+    ASSERT_EQ(DescribeFltkMenuItem(g_Frame.frame, kRotateCommand, label, sizeof(label), &flags), 1);
+    EXPECT_STREQ(label, "回転");
+    EXPECT_EQ(flags, MF_BITMAP);
+    ASSERT_EQ(ChooseFltkMenuItem(g_Frame.frame, kRotateCommand), 1);
+    SetUiBitmapResources(nullptr);
+}
+
 TEST_F(FltkBackend, PopupMenuServesSendsAndPostsTheChosenCommand) {
     CreateTestFrame();
     MenuHandle popup = CreateUiPopupMenu();
@@ -722,6 +749,11 @@ TEST_F(FltkBackend, ChoosersAnswerAndServeSends) {
     EXPECT_NE(name.find(file), std::string::npos) << name;
     EXPECT_EQ(request.checkboxValue, 1);
 
+    // The chooser's own words follow the interface's language.
+    EXPECT_STREQ(Fl_File_Chooser::show_label, "表示:");
+    EXPECT_STREQ(Fl_File_Chooser::filename_label, "ファイル名:");
+
+    SetFltkEnglishButtons(1);
     std::thread cancel = answerLater(0, "");
     chosen[0] = '\0';
     {
@@ -729,7 +761,9 @@ TEST_F(FltkBackend, ChoosersAnswerAndServeSends) {
         opened = ShowOpenFileDialog(&request);
     }
     cancel.join();
+    SetFltkEnglishButtons(0);
     EXPECT_EQ(opened, 0);
+    EXPECT_STREQ(Fl_File_Chooser::show_label, "Show:");
 
     unsigned colour = 0x000000FFu;
     unsigned custom[16] = {};
