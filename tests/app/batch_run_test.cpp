@@ -215,6 +215,18 @@ TEST_F(BatchRun, ExitCodesAndRecordsOfWhatCouldNotBeDone)
     }
 }
 
+// With the message file the records are English, with the path they are about.
+TEST_F(BatchRun, RecordsFollowTheInterfaceLanguage)
+{
+    WriteText(folder.File("qumbra5000.mes"), ReadText(std::string(QUMBRA_SOURCE_DIR) + "/resources/qumbra5000.mes"));
+    EXPECT_EQ(Run("-X6 " + std::string(kBox) + " -Oout.dme missing.nc"), 2);
+    EXPECT_EQ(Run("-X6 -Dnone.dme -Oout.dme pocket.nc"), 2);
+    const std::string log = ReadText(folder.File("qumbra.log"));
+    ExpectOneRecordPerLine(log);
+    EXPECT_NE(log.find("missing.nc - The NC data does not exist.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("none.dme - The Work data does not exist.\n"), std::string::npos) << log;
+}
+
 // -V6 writes the report without a run and ends; -VA with a batch run writes it after the cut; a report
 // that cannot be written is a record and exit 2.
 TEST_F(BatchRun, ReportsAreWrittenBeforeOrAfterTheCut)

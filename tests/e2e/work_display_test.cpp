@@ -304,8 +304,9 @@ TEST(WorkRunOnDisplay, OptimalStockOfTheSelectedProgramIsDrawn)
     EXPECT_EQ(exitCode, 0);
     ASSERT_EQ(g_StockFacts.shown, 1);
     EXPECT_GT(g_StockFacts.blocks, 0);
-    // The stock holds every cutting move of the program in X and Y, and reaches below the deepest.
-    const CheckExtentBox& cuts = g_CheckExtentsCutWork;
+    // The stock holds every cutting move of the program in X and Y where it lies on the machine, and
+    // reaches below the deepest.
+    const CheckExtentBox& cuts = g_CheckExtentsCutMachine;
     ASSERT_LE(cuts.min[0], cuts.max[0]);
     for (int a = 0; a < 2; a++) {
         EXPECT_LE(g_StockFacts.low[a], cuts.min[a]) << a;
