@@ -58,7 +58,8 @@ int StartRun(int command)
 {
     if (Send(command) != 0) return 1;
     if (DoesFileExist(g_NcFilePath)) {
-        ReportFailedRequest(g_MainWindow, g_NcFilePath, "The cutting could not be started.", "切削を開始できませんでした");
+        ReportFailedRequest(g_MainWindow, g_NcFilePath, "The cutting could not be started.",
+                            "切削を開始できませんでした");
     } else {
         NoteRequestOutcome(OUTCOME_FAILED);
     }
@@ -77,7 +78,17 @@ void RefuseWorkEdit()
 {
     g_CmdMoveWork = g_CmdRotateWork = g_CmdPaint = g_CmdStripPen = g_CmdDifference = 0;
     g_CmdSaveWork = 0;
-    ReportFailedRequest(g_MainWindow, g_WorkFilePath, "This work edit cannot be carried out yet.", "この被切削材の編集はまだ実行できません");
+    ReportFailedRequest(g_MainWindow, g_WorkFilePath, "This work edit cannot be carried out yet.",
+                        "この被切削材の編集はまだ実行できません");
+}
+
+// An NC data alarm ends a batch run before the cut: a save it asked for is not done.
+void RefuseSaveAfterAlarm()
+{
+    if (g_CmdSaveWork <= 0) return;
+    g_CmdSaveWork = 0;
+    ReportFailedRequest(g_MainWindow, g_WorkSavePath, "The work is not saved: the NC data raised an alarm.",
+                        "NCデータのアラームのため被切削材を保存しません");
 }
 
 int CarryOutRequests()
@@ -100,14 +111,20 @@ int CarryOutRequests()
         const int stock = (!g_CmdWorkGiven && g_CmdSaveWork > 0 && runMode == 0) || (!g_CmdNoAutoStock && runMode > 0);
         Send(stock ? 32772 : 32771);
         if (Failed()) return batch || g_SilentMode || g_CmdReportMode > 4;
-        if ((runMode > 4 || g_CmdReportMode > 4) && g_NcAlarmCode > 0) return 1;
+        if ((runMode > 4 || g_CmdReportMode > 4) && g_NcAlarmCode > 0) {
+            RefuseSaveAfterAlarm();
+            return 1;
+        }
     }
     g_CmdWorkGiven = 0;
     g_CmdNcGiven = 0;
     if (g_CmdReportMode > 0 && !g_CmdReportAfterCut) {
         SendReport(runMode >= 5 || g_CmdReportMode >= 5 || g_CmdQuietResults);
         if (runMode == CMD_RUN_NONE && g_CmdReportMode >= 5) return 1;
-        if (runMode > 4 && g_NcAlarmCode > 0) return 1;
+        if (runMode > 4 && g_NcAlarmCode > 0) {
+            RefuseSaveAfterAlarm();
+            return 1;
+        }
         g_CmdReportMode = 0;
         if (Failed()) return batch || g_SilentMode;
     }

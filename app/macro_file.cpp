@@ -74,11 +74,14 @@ void Cut(int command, int runMode)
 void ReportUnreadDefinition(int command, const char* path)
 {
     if (command == 32781 && g_ToolTableStatus == -1) {
-        ReportFailedRequest(g_MainWindow, path, "The tool table cannot be read.", "工具設定ファイルが読めません");
+        ReportFailedRequest(g_MainWindow, path, "The tool table cannot be read.",
+                            "工具設定ファイルが読めません");
     } else if (command == 32782 && g_ControllerFileStatus == -1) {
-        ReportFailedRequest(g_MainWindow, path, "The controller file cannot be read.", "コントローラー定義ファイルが読めません");
+        ReportFailedRequest(g_MainWindow, path, "The controller file cannot be read.",
+                            "コントローラー定義ファイルが読めません");
     } else if (command == 32783 && g_MachineFileStatus == -1) {
-        ReportFailedRequest(g_MainWindow, path, "The machine file cannot be read.", "機械定義ファイルが読めません");
+        ReportFailedRequest(g_MainWindow, path, "The machine file cannot be read.",
+                            "機械定義ファイルが読めません");
     }
 }
 
@@ -87,9 +90,8 @@ int EndsWithNoCase(const char* text, const char* suffix)
     const size_t n = std::strlen(text), m = std::strlen(suffix);
     if (n < m) return 0;
     for (size_t i = 0; i < m; ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[n - m + i])) != std::toupper(static_cast<unsigned char>(suffix[i]))) {
-            return 0;
-        }
+        const int a = std::toupper(static_cast<unsigned char>(text[n - m + i]));
+        if (a != std::toupper(static_cast<unsigned char>(suffix[i]))) return 0;
     }
     return 1;
 }
@@ -290,7 +292,8 @@ int RunMacroFile(void*)
 {
     BeginRequests();
     if (!RunMacroLines()) {
-        ReportFailedRequest(g_MainWindow, g_MacroFilePath, "The macro file cannot be read.", "マクロファイルが読めません");
+        ReportFailedRequest(g_MainWindow, g_MacroFilePath, "The macro file cannot be read.",
+                            "マクロファイルが読めません");
     }
     EndRequests();
     return 0;

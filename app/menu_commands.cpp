@@ -113,8 +113,11 @@ void WriteReport(WindowHandle frame, intptr_t quiet)
     if (!WriteVerificationReport(frame, static_cast<int>(quiet))) {
         // The box "Write protect" was shown in the window; an unattended run records it.
         const std::string path = MakeVerificationReportPath();
-        if (IsRunUnattended()) ReportFailedRequest(frame, path.c_str(), "Write protect", "書き込み保護されています");
-        else NoteRequestOutcome(OUTCOME_FAILED);
+        if (IsRunUnattended()) {
+            ReportFailedRequest(frame, path.c_str(), "Write protect", "書き込み保護されています");
+        } else {
+            NoteRequestOutcome(OUTCOME_FAILED);
+        }
     }
     RestoreInteractionCursor();
 }

@@ -463,7 +463,8 @@ int LoadCommandLineWork(WindowHandle frame)
         char path[sizeof g_WorkFilePath];
         LocateDataFile(g_DmeFolder, requested, path, sizeof path);
         if (!CanRead(path)) {
-            ReportFileMessage(frame, requested, "The Work data does not exist.", "被切削材データが存在しません");
+            ReportFileMessage(frame, requested, "The Work data does not exist.",
+                              "被切削材データが存在しません");
             return 0;
         }
         const ImportFrame importFrame = GetActiveImportFrame(g_ExportInWorkCoordinates);
@@ -492,7 +493,8 @@ int SaveWorkForCommand(WindowHandle frame, int kind)
     const WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
     if (g_WorkSavePath[0] == '\0') return 0;
     if (g_WorkDefined <= 0 || work->nodeCountX == 0) {
-        ReportFileMessage(frame, g_WorkSavePath, "There is no work to save.", "保存する被切削材がありません");
+        ReportFileMessage(frame, g_WorkSavePath, "There is no work to save.",
+                          "保存する被切削材がありません");
         return 0;
     }
     const int stlFormat = kind >= 2 && kind <= 4 ? kind : 0;
