@@ -168,6 +168,11 @@ TEST_F(BatchRun, ExitCodesAndRecordsOfWhatCouldNotBeDone)
          "-X6 zero.nc", 1, {"zero.nc(", ") - 送り速度が0です!"}, 0},
         {"NC data alarm before the cut and a save", {}, "-X6 -Oout.dme zero.nc", 2,
          {") - 送り速度が0です!", "out.dme - NCデータのアラームのため被切削材を保存しません"}, 0},
+        {"radius-offset gouges",
+         {{"gouge.ctl", ReadText(kDemoFolder + "fanuc_demo.ctl") + "CHECK RADIUS OFFSET= LIST\nD-CODE VALUE= AUTO\n"},
+          {"gouge.nc", "%\nO1\nG90 G54 G00 X30. Y25. Z5.\nT1 M6\nG01 Z-2. F300\nG41 D1 X20. Y20.\nX40.\nY22.\n"
+                       "X20.\nY40.\nG40 X30. Y25.\nM30\n%\n"}},
+         "-X6 " + box + " -Cgouge.ctl -Oout.dme gouge.nc", 1, {}, 1},
         {"missing NC program", {}, "-X6 " + box + " -Oout.dme missing.nc", 2, {"missing.nc - NCデータが存在しません"}, 0},
         {"NC program that is a folder", {{"folder.nc/x", ""}}, "-X6 " + box + " -Oout.dme folder.nc", 2,
          {"folder.nc - NCデータが存在しません"}, 0},
@@ -221,6 +226,8 @@ TEST_F(BatchRun, ExitCodesAndRecordsOfWhatCouldNotBeDone)
         }
         EXPECT_EQ(ReadText(folder.File("out.dme")) != "kept", c.saved == 1);
     }
+    // The gouges went to "alarm.txt" (the macro log holds the alarms of the runs).
+    EXPECT_NE(ReadText(folder.File("alarm.txt")).find("INTERFERENCE IN RADIUS"), std::string::npos);
 }
 
 // With the message file the records are English, with the path they are about.
