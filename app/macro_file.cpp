@@ -136,7 +136,6 @@ int RunMacroLine(const char* line)
         return 1;
     }
     if (Starts(line, "SAVE_WORK", 9)) {
-        if (std::strlen(line) < 9) return 1;
         const char* after = ParseMacroFileArgument(line + 9, file, sizeof file);
         if (after == nullptr) return 1;
         const int kind = TakeSaveKind(file, sizeof file, after);

@@ -188,6 +188,7 @@ void StartEventCoreForRun(ChooseUiBackendFn chooseBackend)
 
 int RunProgram(const char* commandLine, int showCommand, ChooseUiBackendFn chooseBackend)
 {
+    ResetRequestOutcome();
     LocateProgramFolder();
     OpenMessageFile();
     GetOsDescription(&g_WindowsVersionCode, &g_WindowsBuild, g_OsName);
@@ -210,7 +211,7 @@ int RunProgram(const char* commandLine, int showCommand, ChooseUiBackendFn choos
     if (g_AutomationPending) g_AutomationThread = StartThread(RunStartupAutomation, nullptr, 1);
     LoadStringResource(STRING_CLASS_NAME, g_MainWindowClassName, sizeof g_MainWindowClassName);
     RegisterMainWindowClass();
-    if (!CreateMainWindow(showCommand)) return 0;
+    if (!CreateMainWindow(showCommand)) return OUTCOME_FAILED;
     // A silent run with nothing to carry out has nobody to close it, nor has a batch run whose requests
     // were refused: it ends at once.
     if ((g_SilentMode || (refused && g_CmdBatchRun)) && g_AutomationThread == nullptr) {

@@ -25,7 +25,9 @@ extern unsigned char* g_PathFlagBuffer;   // the view's measuring polyline: flag
 typedef const UiBackend* (*ChooseUiBackendFn)(int silent);
 
 // The whole program: start-up, message loop, shut-down. commandLine is the text after the program
-// name; showCommand the initial show state (SW_SHOWNORMAL). Returns the exit code.
+// name; showCommand the initial show state (SW_SHOWNORMAL). Returns the exit code: what the requests of
+// the command line came to (RequestOutcome, app/automation.h; 2 also when no frame could be made), or
+// -1 after a batch run aborted with the abort key.
 int RunProgram(const char* commandLine, int showCommand, ChooseUiBackendFn chooseBackend);
 
 // The frame class (menu 109 unless the no-menu switch is given) and the frame itself. CreateMainWindow
