@@ -196,8 +196,14 @@ void SetFltkClipboardImage(const unsigned char* pixels, int width, int height) {
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-// The root window's mapped children (a window that goes while they are looked at is not counted),
-// less except's own window when it is shown.
+// 1 when the X window is mapped (a window that goes meanwhile is not).
+int IsXWindowMapped(::Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(fl_display, window, &attributes) && attributes.map_state != IsUnmapped;
+}
+
+// The root window's mapped children, less except's own window when it is mapped (directly or inside
+// a window manager's frame, which is the root's child then).
 int CountFltkTopLevelWindows(WindowHandle except) {
     ::Window root = RootWindow(fl_display, fl_screen);
     ::Window rootReturn = 0, parent = 0;
@@ -207,16 +213,16 @@ int CountFltkTopLevelWindows(WindowHandle except) {
     int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(IgnoreXError);
     int mapped = 0;
     if (XQueryTree(fl_display, root, &rootReturn, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(fl_display, children[i], &attributes) && attributes.map_state != IsUnmapped) ++mapped;
-        }
+        for (unsigned i = 0; i < count; ++i) mapped += IsXWindowMapped(children[i]);
         if (children != nullptr) XFree(children);
+    }
+    FltkWindowRecord* record = GetFltkRecord(except);
+    if (record != nullptr && record->isTop && record->top->shown() && mapped > 0 &&
+        IsXWindowMapped(fl_xid(record->top))) {
+        --mapped;
     }
     XSync(fl_display, False);
     XSetErrorHandler(previous);
-    FltkWindowRecord* record = GetFltkRecord(except);
-    if (record != nullptr && record->isTop && record->top->shown() && record->top->visible() && mapped > 0) --mapped;
     return mapped;
 }
 
