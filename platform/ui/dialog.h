@@ -128,6 +128,6 @@ int SetDialogSliderPosition(WindowHandle dialog, int id, int position);
 int GetDialogSliderPosition(WindowHandle dialog, int id);        // 0 when unknown
 // What a user does to a slider: code TB_* moves it (TB_THUMBTRACK and TB_THUMBPOSITION to
 // thumbPosition, TB_ENDTRACK not at all), then WM_HSCROLL (WM_VSCROLL for DIALOG_ITEM_VERTICAL) goes
-// to the procedure with MakeParam(code, new position) and lParam the control id. Returns 1, 0 for an
-// unknown or disabled slider.
+// to the procedure with MakeParam(code, new position) (SignedHighWord reads the position) and lParam
+// the control id. Returns 1, 0 for an unknown or disabled slider.
 int ScrollDialogSlider(WindowHandle dialog, int id, unsigned code, int thumbPosition);
