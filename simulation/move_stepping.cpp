@@ -23,11 +23,11 @@
 #include "platform/ui/shell_services.h"
 #include "simulation/check_flags.h"
 #include "simulation/cutting.h"
-#include "simulation/head_interference.h"
-#include "simulation/holder_interference.h"
+#include "simulation/checks/head_interference.h"
+#include "simulation/checks/holder_interference.h"
 #include "simulation/interference_reports.h"
 #include "simulation/limit_log.h"
-#include "simulation/mounted_tools.h"
+#include "simulation/checks/mounted_tools.h"
 #include "simulation/run_display.h"
 #include "simulation/run_state.h"
 #include "simulation/simulation_thread.h"
@@ -149,14 +149,18 @@ int AnyAbove0(std::initializer_list<int> settings)
     return 0;
 }
 
-// The holder and head checks after an ordinary cut, each group only when one of its settings is on.
+// The holder and head checks after an ordinary cut, each group only when one of its settings is on;
+// in the output-length mode the holder-length search in their place.
 void RunInterferenceChecks()
 {
+    if (g_RunMode >= 1 && g_OutputLengthCheckAll && g_ArborCheck == 1) {
+        RunHolderLengthSearch();
+        return;
+    }
     if (AnyAbove0({g_CheckToolVice, g_CheckToolTable2, g_CheckToolTable1, g_CheckToolTable, g_CheckToolBasic})) {
         CheckHolderInterference(0, g_ToolProfileShankEnd, g_ToolBox.minimum, g_ToolBox.maximum, g_ToolBox.corners,
                                 g_ToolTipPoint);
     }
-    if (g_OutputLengthCheckAll && g_ArborCheck == 1) return;  // the holder-length search measures instead
     if (AnyAbove0({g_CheckArborVice, g_CheckArborTable2, g_CheckArborTable1, g_CheckArborTable, g_CheckArborBasic})) {
         CheckHolderInterference(g_ToolProfileShankEnd - 1, g_ToolProfilePointCount, g_ToolHolderBox.minimum,
                                 g_ToolHolderBox.maximum, g_ToolHolderBox.corners, g_ToolTipPoint);
