@@ -181,15 +181,16 @@ int VisitNodePairs(const PairWalk& w, int na, int nb)
     MoveBox(a.boxMin, a.boxMax, w.offsetA, low, high);
     if (!DoBoxesMeet(low, high, b.boxMin, b.boxMax)) return 0;
     if (a.count > 0 && b.count > 0) return VisitLeafPairs(w, a, b);
-    // Split the inner node of the pair, the larger one when both are inner.
+    // Split the inner node of the pair, the larger one (by the sum of its extents) when both are inner:
+    // a tall, narrow node is not split before a wide one around it.
     int splitA = b.count > 0;
     if (a.count == 0 && b.count == 0) {
-        double extentA = 0.0, extentB = 0.0;
+        double sizeA = 0.0, sizeB = 0.0;
         for (int k = 0; k < 3; ++k) {
-            extentA = std::max(extentA, a.boxMax[k] - a.boxMin[k]);
-            extentB = std::max(extentB, b.boxMax[k] - b.boxMin[k]);
+            sizeA += a.boxMax[k] - a.boxMin[k];
+            sizeB += b.boxMax[k] - b.boxMin[k];
         }
-        splitA = extentA >= extentB;
+        splitA = sizeA >= sizeB;
     }
     if (splitA) {
         const int result = VisitNodePairs(w, a.first, nb);

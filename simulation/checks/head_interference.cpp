@@ -248,12 +248,20 @@ int TestTriangleAgainstFacets(const MeshTest& test, const double triangle[9], co
     return 0;
 }
 
+int FindAnyFacet(const FacetBoxEntry*, void*)
+{
+    return 1;
+}
+
 // 1 when a head triangle placed for position touches a facet of target. The caller has tested the
-// head box against the target's box.
-int HeadTouchesMesh(const MachinePartMesh* head, int placement, const double position[3],
-                    const MachinePartMesh* target, const ModelFreeBox* freeBox)
+// head box (headMin, headMax) against the target's box.
+int HeadTouchesMesh(const MachinePartMesh* head, int placement, const double position[3], const double headMin[3],
+                    const double headMax[3], const MachinePartMesh* target, const ModelFreeBox* freeBox)
 {
     if (target->count <= 0 || target->planes == nullptr) return 0;
+    // No facet's box meets the head box: nothing to test (a head within a vice frame's box).
+    if (target->tree.nodeCount > 0 && !VisitFacetsMeetingBox(&target->tree, nullptr, headMin, headMax, FindAnyFacet, nullptr))
+        return 0;
     MeshTest test = {head, target, position, freeBox};
     if (placement == PLACE_SHIFT && head->tree.nodeCount > 0 && target->tree.nodeCount > 0)
         return VisitMeetingFacetPairs(&head->tree, position, &target->tree, VisitShiftedPair, &test);
@@ -363,7 +371,8 @@ int HeadTouchesSharedTarget(HeadCall* call, int placement, const MachinePartMesh
     const double* boxMin = HeadBoxMin(call, placement);
     if (target->count <= 0 || !DoBoxesMeet(boxMin, call->boxMax[placement], target->boxMin, target->boxMax))
         return 0;
-    return HeadTouchesMesh(call->head->mesh, placement, call->position, target, nullptr);
+    return HeadTouchesMesh(call->head->mesh, placement, call->position, boxMin, call->boxMax[placement], target,
+                           nullptr);
 }
 
 int HeadTouchesVice(HeadCall* call, int placement)
@@ -401,7 +410,7 @@ int HeadTouchesBasic(HeadCall* call, int placement)
         for (int k = 0; k < BASIC_REGION_COUNT; ++k) {
             const MachinePartMesh* region = &g_BasicMeshes[k];
             if (region->count <= 0 || !DoBoxesMeet(boxMin, boxMax, region->boxMin, region->boxMax)) continue;
-            if (HeadTouchesMesh(head, placement, position, region, nullptr)) return 8;
+            if (HeadTouchesMesh(head, placement, position, boxMin, boxMax, region, nullptr)) return 8;
         }
         return 0;
     }
@@ -411,7 +420,7 @@ int HeadTouchesBasic(HeadCall* call, int placement)
         if (model->count <= 0 || IsStrictlyInside(boxMin, boxMax, g_BasicFreeBoxes[k])) continue;
         // A head box apart from the model's box cannot touch its triangles.
         if (!DoBoxesMeet(boxMin, boxMax, model->boxMin, model->boxMax)) continue;
-        if (HeadTouchesMesh(head, placement, position, model, &g_BasicFreeBoxes[k])) return 9;
+        if (HeadTouchesMesh(head, placement, position, boxMin, boxMax, model, &g_BasicFreeBoxes[k])) return 9;
     }
     return 0;
 }

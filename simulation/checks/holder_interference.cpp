@@ -55,7 +55,8 @@ struct HolderPlacement {
     double origin[3];
 };
 
-// One check: the rings, where the tool stands, and the points placed for the last placement used.
+// One check: the rings, where the tool stands, and the placement in use: its box (the eight corners
+// placed) and, once a target needs them, the placed points and their bounds.
 struct HolderCall {
     int first, end;
     const double (*corners)[3];
@@ -63,9 +64,11 @@ struct HolderCall {
     const double* tip;
     const double* surface;  // ring j, step k at (j * 36 + k) * 3
     int zero1, zero2;
-    int placed;             // points hold placement `placement`
+    int chosen;             // a placement is in use
+    int placed;             // its points are placed
     HolderPlacement placement;
     double skipMin[3], skipMax[3];
+    double pointsMin[3], pointsMax[3];
     double points[TOOL_PROFILE_MAX_POINTS][TOOL_SURFACE_STEPS][3];
 };
 
@@ -126,23 +129,17 @@ HolderPlacement ChooseHolderPlacement(const HolderCall& call, int target)
     return h;
 }
 
-// Places the rings for placement (unless they are placed so already) and bounds the eight box corners
-// placed the same way: the box that lets a target be passed over.
-void PlaceRings(HolderCall* call, const HolderPlacement& h)
+// Puts placement in use (unless it is already) with the box of the eight corners placed the same way:
+// the box that lets a target be passed over.
+void UsePlacement(HolderCall* call, const HolderPlacement& h)
 {
     const HolderPlacement& p = call->placement;
-    if (call->placed && p.turn == h.turn && p.origin[0] == h.origin[0] && p.origin[1] == h.origin[1] &&
+    if (call->chosen && p.turn == h.turn && p.origin[0] == h.origin[0] && p.origin[1] == h.origin[1] &&
         p.origin[2] == h.origin[2])
         return;
     call->placement = h;
-    call->placed = 1;
-    for (int j = call->first; j < call->end; ++j) {
-        for (int k = 0; k < TOOL_SURFACE_STEPS; ++k) {
-            double turned[3];
-            TurnPoint(h.turn, call->surface + (j * TOOL_SURFACE_STEPS + k) * 3, turned);
-            AddVectors(turned, h.origin, call->points[j][k]);
-        }
-    }
+    call->chosen = 1;
+    call->placed = 0;
     for (int k = 0; k < 3; ++k) {
         call->skipMin[k] = 1e12;
         call->skipMax[k] = -1e12;
@@ -154,6 +151,30 @@ void PlaceRings(HolderCall* call, const HolderPlacement& h)
         for (int k = 0; k < 3; ++k) {
             call->skipMin[k] = std::min(call->skipMin[k], p3[k]);
             call->skipMax[k] = std::max(call->skipMax[k], p3[k]);
+        }
+    }
+}
+
+// Places the rings for the placement in use, once.
+void PlaceRings(HolderCall* call)
+{
+    if (call->placed) return;
+    call->placed = 1;
+    const HolderPlacement& h = call->placement;
+    for (int k = 0; k < 3; ++k) {
+        call->pointsMin[k] = 1e12;
+        call->pointsMax[k] = -1e12;
+    }
+    for (int j = call->first; j < call->end; ++j) {
+        for (int k = 0; k < TOOL_SURFACE_STEPS; ++k) {
+            double turned[3];
+            double* p = call->points[j][k];
+            TurnPoint(h.turn, call->surface + (j * TOOL_SURFACE_STEPS + k) * 3, turned);
+            AddVectors(turned, h.origin, p);
+            for (int a = 0; a < 3; ++a) {
+                call->pointsMin[a] = std::min(call->pointsMin[a], p[a]);
+                call->pointsMax[a] = std::max(call->pointsMax[a], p[a]);
+            }
         }
     }
 }
@@ -173,6 +194,11 @@ int TestSegmentAgainstFacet(const SegmentTest& t, int facet)
 int VisitFacetOfSegment(const FacetBoxEntry* entry, void* context)
 {
     return TestSegmentAgainstFacet(*static_cast<const SegmentTest*>(context), entry->facet);
+}
+
+int FindAnyFacet(const FacetBoxEntry*, void*)
+{
+    return 1;
 }
 
 // 1 when the segment start-end pierces a facet of mesh whose box meets the segment's box.
@@ -203,10 +229,19 @@ int IsStrictlyInside(const double boxMin[3], const double boxMax[3], const Model
 
 // 1 when a generator segment of the placed rings touches mesh. freeBox (several BASIC models): a
 // segment strictly inside it is passed over.
-int HolderTouchesMesh(const HolderCall& call, const MachinePartMesh* mesh, const ModelFreeBox* freeBox)
+int HolderTouchesMesh(HolderCall* holder, const MachinePartMesh* mesh, const ModelFreeBox* freeBox)
 {
     if (mesh->count <= 0 || mesh->planes == nullptr) return 0;
-    if (!DoBoxesMeet(call.skipMin, call.skipMax, mesh->boxMin, mesh->boxMax)) return 0;
+    if (!DoBoxesMeet(holder->skipMin, holder->skipMax, mesh->boxMin, mesh->boxMax)) return 0;
+    // Every segment lies in the placed box, and in the placed points' bounds: where no facet's box
+    // meets them there is no segment to test (a tool inside a vice's box, clear of its jaws).
+    const int tree = mesh->tree.nodeCount > 0;
+    if (tree && !VisitFacetsMeetingBox(&mesh->tree, nullptr, holder->skipMin, holder->skipMax, FindAnyFacet, nullptr))
+        return 0;
+    PlaceRings(holder);
+    const HolderCall& call = *holder;
+    if (tree && !VisitFacetsMeetingBox(&mesh->tree, nullptr, call.pointsMin, call.pointsMax, FindAnyFacet, nullptr))
+        return 0;
     for (int j = call.first; j + 1 < call.end; ++j) {
         for (int k = 0; k < TOOL_SURFACE_STEPS; ++k) {
             const double* start = call.points[j][k];
@@ -252,20 +287,20 @@ int HasTriangles(int target)
 // The target's code when the placed holder touches it, else 0.
 int TestHolderTarget(HolderCall* call, int target)
 {
-    PlaceRings(call, ChooseHolderPlacement(*call, target));
+    UsePlacement(call, ChooseHolderPlacement(*call, target));
     switch (target) {
     case HOLDER_VICE:
         for (int k = 0; k < std::min(g_ViceModelCount, VICE_MESH_COUNT); ++k) {
-            if (HolderTouchesMesh(*call, &g_ViceMeshes[k], nullptr)) return target;
+            if (HolderTouchesMesh(call, &g_ViceMeshes[k], nullptr)) return target;
         }
         return 0;
-    case HOLDER_TABLE2: return HolderTouchesMesh(*call, &g_Table2Mesh, nullptr) ? target : 0;
+    case HOLDER_TABLE2: return HolderTouchesMesh(call, &g_Table2Mesh, nullptr) ? target : 0;
     case HOLDER_TABLE1:
         for (int k = 0; k < std::min(g_Table1PieceCount, TABLE1_PIECE_COUNT); ++k) {
-            if (HolderTouchesMesh(*call, &g_Table1Pieces[k], nullptr)) return target;
+            if (HolderTouchesMesh(call, &g_Table1Pieces[k], nullptr)) return target;
         }
         return 0;
-    case HOLDER_TABLE: return HolderTouchesMesh(*call, &g_TableMesh, nullptr) ? target : 0;
+    case HOLDER_TABLE: return HolderTouchesMesh(call, &g_TableMesh, nullptr) ? target : 0;
     default:
         break;
     }
@@ -273,7 +308,7 @@ int TestHolderTarget(HolderCall* call, int target)
         // Inside the free box there is no triangle of the model.
         if (IsStrictlyInside(call->skipMin, call->skipMax, g_BasicFreeBoxes[0])) return 0;
         for (int k = 0; k < BASIC_REGION_COUNT; ++k) {
-            if (HolderTouchesMesh(*call, &g_BasicMeshes[k], nullptr)) return 8;
+            if (HolderTouchesMesh(call, &g_BasicMeshes[k], nullptr)) return 8;
         }
         return 0;
     }
@@ -282,7 +317,7 @@ int TestHolderTarget(HolderCall* call, int target)
     const int count = std::min(std::min(g_BasicModelCount, MAX_BASIC_MODEL_FILES), BASIC_REGION_COUNT);
     for (int k = 0; k < count; ++k) {
         if (IsStrictlyInside(call->skipMin, call->skipMax, g_BasicFreeBoxes[k])) continue;
-        if (HolderTouchesMesh(*call, &g_BasicMeshes[k], &g_BasicFreeBoxes[k])) return 9;
+        if (HolderTouchesMesh(call, &g_BasicMeshes[k], &g_BasicFreeBoxes[k])) return 9;
     }
     return 0;
 }
@@ -308,6 +343,7 @@ void RunHolderCheck(int first, int end, const double (*corners)[3], const AxisPo
     call->surface = surface;
     call->zero1 = position->axis[AXIS_ROTARY1] == 0.0;
     call->zero2 = position->axis[AXIS_ROTARY2] == 0.0;
+    call->chosen = 0;
     call->placed = 0;
     for (const HolderTargetCheck& check : kHolderTargets) {
         const int setting = arbor ? *check.arborSetting : *check.toolSetting;
