@@ -16,6 +16,7 @@
 #include "machine_setup/settings/display_settings.h"
 #include "platform/ui/shell_services.h"
 #include "simulation/check_flags.h"
+#include "simulation/checks/part_queries.h"
 #include "simulation/checks/placement_angles.h"
 #include "work_model/dexel_intervals.h"
 #include "work_model/direction_blocks.h"
@@ -163,14 +164,6 @@ void MakeHeadBox(const MachinePartMesh* head, int placement, const double positi
     }
 }
 
-int IsStrictlyInside(const double boxMin[3], const double boxMax[3], const ModelFreeBox& free)
-{
-    for (int k = 0; k < 3; ++k) {
-        if (!(boxMax[k] < free.high[k] && boxMin[k] > free.low[k])) return 0;
-    }
-    return 1;
-}
-
 // One check: the head, where it stands, and its boxes per placement, built when first needed.
 struct HeadCall {
     const HeadPart* head;
@@ -214,7 +207,7 @@ int VisitShiftedPair(const FacetBoxEntry* a, const FacetBoxEntry* b, void* conte
             low[k] = a->boxMin[k] + t.position[k];
             high[k] = a->boxMax[k] + t.position[k];
         }
-        if (IsStrictlyInside(low, high, *t.freeBox)) return 0;
+        if (IsStrictlyInsideFreeBox(low, high, *t.freeBox)) return 0;
     }
     double triangle[9];
     PlaceTriangle(PLACE_SHIFT, t.position, t.head->facets[a->facet].vertices, triangle);
@@ -248,11 +241,6 @@ int TestTriangleAgainstFacets(const MeshTest& test, const double triangle[9], co
     return 0;
 }
 
-int FindAnyFacet(const FacetBoxEntry*, void*)
-{
-    return 1;
-}
-
 // 1 when a head triangle placed for position touches a facet of target. The caller has tested the
 // head box (headMin, headMax) against the target's box.
 int HeadTouchesMesh(const MachinePartMesh* head, int placement, const double position[3], const double headMin[3],
@@ -260,8 +248,7 @@ int HeadTouchesMesh(const MachinePartMesh* head, int placement, const double pos
 {
     if (target->count <= 0 || target->planes == nullptr) return 0;
     // No facet's box meets the head box: nothing to test (a head within a vice frame's box).
-    if (target->tree.nodeCount > 0 && !VisitFacetsMeetingBox(&target->tree, nullptr, headMin, headMax, FindAnyFacet, nullptr))
-        return 0;
+    if (!HasFacetMeetingBox(target, headMin, headMax)) return 0;
     MeshTest test = {head, target, position, freeBox};
     if (placement == PLACE_SHIFT && head->tree.nodeCount > 0 && target->tree.nodeCount > 0)
         return VisitMeetingFacetPairs(&head->tree, position, &target->tree, VisitShiftedPair, &test);
@@ -270,7 +257,7 @@ int HeadTouchesMesh(const MachinePartMesh* head, int placement, const double pos
         PlaceTriangle(placement, position, head->facets[f].vertices, triangle);
         GetTriangleBounds(triangle, low, high);
         if (!DoBoxesMeet(low, high, target->boxMin, target->boxMax)) continue;
-        if (freeBox != nullptr && IsStrictlyInside(low, high, *freeBox)) continue;
+        if (freeBox != nullptr && IsStrictlyInsideFreeBox(low, high, *freeBox)) continue;
         if (TestTriangleAgainstFacets(test, triangle, low, high)) return 1;
     }
     return 0;
@@ -406,7 +393,7 @@ int HeadTouchesBasic(HeadCall* call, int placement)
     double boxMin[3], boxMax[3];
     MakeHeadBox(head, placement, position, boxMin, boxMax);
     if (g_BasicModelCount == 1) {
-        if (IsStrictlyInside(boxMin, boxMax, g_BasicFreeBoxes[0])) return 0;
+        if (IsStrictlyInsideFreeBox(boxMin, boxMax, g_BasicFreeBoxes[0])) return 0;
         for (int k = 0; k < BASIC_REGION_COUNT; ++k) {
             const MachinePartMesh* region = &g_BasicMeshes[k];
             if (region->count <= 0 || !DoBoxesMeet(boxMin, boxMax, region->boxMin, region->boxMax)) continue;
@@ -417,7 +404,7 @@ int HeadTouchesBasic(HeadCall* call, int placement)
     const int count = std::min(std::min(g_BasicModelCount, MAX_BASIC_MODEL_FILES), BASIC_REGION_COUNT);
     for (int k = 0; k < count; ++k) {
         const MachinePartMesh* model = &g_BasicMeshes[k];
-        if (model->count <= 0 || IsStrictlyInside(boxMin, boxMax, g_BasicFreeBoxes[k])) continue;
+        if (model->count <= 0 || IsStrictlyInsideFreeBox(boxMin, boxMax, g_BasicFreeBoxes[k])) continue;
         // A head box apart from the model's box cannot touch its triangles.
         if (!DoBoxesMeet(boxMin, boxMax, model->boxMin, model->boxMax)) continue;
         if (HeadTouchesMesh(head, placement, position, boxMin, boxMax, model, &g_BasicFreeBoxes[k])) return 9;

@@ -19,6 +19,7 @@
 #include "platform/ui/shell_services.h"
 #include "simulation/check_flags.h"
 #include "simulation/checks/head_interference.h"
+#include "simulation/checks/part_queries.h"
 #include "simulation/checks/placement_angles.h"
 #include "work_model/geometry.h"
 #include "work_model/hit_tests.h"
@@ -196,11 +197,6 @@ int VisitFacetOfSegment(const FacetBoxEntry* entry, void* context)
     return TestSegmentAgainstFacet(*static_cast<const SegmentTest*>(context), entry->facet);
 }
 
-int FindAnyFacet(const FacetBoxEntry*, void*)
-{
-    return 1;
-}
-
 // 1 when the segment start-end pierces a facet of mesh whose box meets the segment's box.
 int SegmentTouchesMesh(const double start[3], const double end[3], const MachinePartMesh* mesh)
 {
@@ -219,14 +215,6 @@ int SegmentTouchesMesh(const double start[3], const double end[3], const Machine
     return 0;
 }
 
-int IsStrictlyInside(const double boxMin[3], const double boxMax[3], const ModelFreeBox& free)
-{
-    for (int k = 0; k < 3; ++k) {
-        if (!(boxMax[k] < free.high[k] && boxMin[k] > free.low[k])) return 0;
-    }
-    return 1;
-}
-
 // 1 when a generator segment of the placed rings touches mesh. freeBox (several BASIC models): a
 // segment strictly inside it is passed over.
 int HolderTouchesMesh(HolderCall* holder, const MachinePartMesh* mesh, const ModelFreeBox* freeBox)
@@ -235,13 +223,10 @@ int HolderTouchesMesh(HolderCall* holder, const MachinePartMesh* mesh, const Mod
     if (!DoBoxesMeet(holder->skipMin, holder->skipMax, mesh->boxMin, mesh->boxMax)) return 0;
     // Every segment lies in the placed box, and in the placed points' bounds: where no facet's box
     // meets them there is no segment to test (a tool inside a vice's box, clear of its jaws).
-    const int tree = mesh->tree.nodeCount > 0;
-    if (tree && !VisitFacetsMeetingBox(&mesh->tree, nullptr, holder->skipMin, holder->skipMax, FindAnyFacet, nullptr))
-        return 0;
+    if (!HasFacetMeetingBox(mesh, holder->skipMin, holder->skipMax)) return 0;
     PlaceRings(holder);
     const HolderCall& call = *holder;
-    if (tree && !VisitFacetsMeetingBox(&mesh->tree, nullptr, call.pointsMin, call.pointsMax, FindAnyFacet, nullptr))
-        return 0;
+    if (!HasFacetMeetingBox(mesh, call.pointsMin, call.pointsMax)) return 0;
     for (int j = call.first; j + 1 < call.end; ++j) {
         for (int k = 0; k < TOOL_SURFACE_STEPS; ++k) {
             const double* start = call.points[j][k];
@@ -252,7 +237,7 @@ int HolderTouchesMesh(HolderCall* holder, const MachinePartMesh* mesh, const Mod
                     low[a] = std::min(start[a], end[a]);
                     high[a] = std::max(start[a], end[a]);
                 }
-                if (IsStrictlyInside(low, high, *freeBox)) continue;
+                if (IsStrictlyInsideFreeBox(low, high, *freeBox)) continue;
             }
             if (SegmentTouchesMesh(start, end, mesh)) return 1;
         }
@@ -306,7 +291,7 @@ int TestHolderTarget(HolderCall* call, int target)
     }
     if (g_BasicModelCount == 1) {
         // Inside the free box there is no triangle of the model.
-        if (IsStrictlyInside(call->skipMin, call->skipMax, g_BasicFreeBoxes[0])) return 0;
+        if (IsStrictlyInsideFreeBox(call->skipMin, call->skipMax, g_BasicFreeBoxes[0])) return 0;
         for (int k = 0; k < BASIC_REGION_COUNT; ++k) {
             if (HolderTouchesMesh(call, &g_BasicMeshes[k], nullptr)) return 8;
         }
@@ -316,7 +301,7 @@ int TestHolderTarget(HolderCall* call, int target)
     // that model; the other models are still tested.
     const int count = std::min(std::min(g_BasicModelCount, MAX_BASIC_MODEL_FILES), BASIC_REGION_COUNT);
     for (int k = 0; k < count; ++k) {
-        if (IsStrictlyInside(call->skipMin, call->skipMax, g_BasicFreeBoxes[k])) continue;
+        if (IsStrictlyInsideFreeBox(call->skipMin, call->skipMax, g_BasicFreeBoxes[k])) continue;
         if (HolderTouchesMesh(call, &g_BasicMeshes[k], &g_BasicFreeBoxes[k])) return 9;
     }
     return 0;
@@ -358,24 +343,6 @@ void RunHolderCheck(int first, int end, const double (*corners)[3], const AxisPo
     }
 }
 
-int AnyAbove0(std::initializer_list<int> settings)
-{
-    for (int s : settings) {
-        if (s > 0) return 1;
-    }
-    return 0;
-}
-
-int AnyToolSetting()
-{
-    return AnyAbove0({g_CheckToolVice, g_CheckToolTable2, g_CheckToolTable1, g_CheckToolTable, g_CheckToolBasic});
-}
-
-int AnyArborSetting()
-{
-    return AnyAbove0({g_CheckArborVice, g_CheckArborTable2, g_CheckArborTable1, g_CheckArborTable, g_CheckArborBasic});
-}
-
 // The search places the tool tip s up the tool axis from where it stands and the machine there with
 // the current rotary angles.
 struct SearchBase {
@@ -401,14 +368,9 @@ int CheckHeadsAt(const AxisPosition* position)
         int on;
         int (*check)(const AxisPosition*);
     };
-    const HeadTwin heads[3] = {
-        {AnyAbove0({g_CheckHead2Work, g_CheckHead2Vice, g_CheckHead2Table, g_CheckHead2Basic}), CheckHead2InterferenceAt},
-        {AnyAbove0({g_CheckHead1Work, g_CheckHead1Vice, g_CheckHead1Table1, g_CheckHead1Table, g_CheckHead1Basic}),
-         CheckHead1InterferenceAt},
-        {AnyAbove0({g_CheckHeadWork, g_CheckHeadVice, g_CheckHeadTable2, g_CheckHeadTable1, g_CheckHeadTable,
-                    g_CheckHeadBasic}),
-         CheckHeadInterferenceAt},
-    };
+    const HeadTwin heads[3] = {{IsHead2GroupOn(), CheckHead2InterferenceAt},
+                               {IsHead1GroupOn(), CheckHead1InterferenceAt},
+                               {IsHeadGroupOn(), CheckHeadInterferenceAt}};
     for (const HeadTwin& head : heads) {
         if (!head.on) continue;
         head.check(position);
@@ -453,13 +415,13 @@ void RunHolderLengthSearch()
         base.tip[k] = g_ToolTipPoint[k];
         base.axis[k] = g_ToolAxisVector[k];
     }
-    if (AnyToolSetting()) {
+    if (IsToolGroupOn()) {
         const int bodyEnd = sections ? g_ToolProfileLength2Index + 1 : g_ToolProfileShankEnd;
         CheckHolderInterference(0, bodyEnd, g_ToolBox.minimum, g_ToolBox.maximum, g_ToolBox.corners, g_ToolTipPoint);
     }
     AxisPosition position;
     double point[3];
-    const int arborOn = AnyArborSetting();
+    const int arborOn = IsArborGroupOn();
     // The taper section: how long the part below it must be (Lu).
     if (sections && g_ToolTaperLength + m.lu < kSearchLimit) {
         while (arborOn) {

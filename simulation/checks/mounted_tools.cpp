@@ -19,6 +19,7 @@
 #include "nc/interpreter_state.h"
 #include "simulation/check_flags.h"
 #include "simulation/checks/holder_interference.h"
+#include "simulation/checks/part_queries.h"
 #include "simulation/cutting.h"
 #include "simulation/tool_switch_lock.h"
 #include "work_model/work_model.h"
@@ -57,12 +58,6 @@ int SharesLayoutPosition(int tool, int s)
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
-int AnyToolPairSetting()
-{
-    return g_CheckToolVice > 0 || g_CheckToolTable2 > 0 || g_CheckToolTable1 > 0 || g_CheckToolTable > 0 ||
-           g_CheckToolBasic > 0;
-}
-
 void MakeToolCurrent(int tool)
 {
     g_SpindleToolNumber = tool;
@@ -95,7 +90,7 @@ void CutCurrentTool(const double tip[3], const double axis[3])
 
 void CheckCurrentToolBody(const double tip[3])
 {
-    if (!AnyToolPairSetting()) return;
+    if (!IsToolGroupOn()) return;
     CheckHolderInterference(0, g_ToolProfileShankEnd, g_ToolBox.minimum, g_ToolBox.maximum, g_ToolBox.corners, tip);
 }
 

@@ -9,14 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "machine_setup/machine/machine_definition.h"
-#include "machine_setup/machine/machine_models.h"
-#include "machine_setup/machine/machine_position.h"
-#include "machine_setup/settings/display_settings.h"
 #include "platform/ui/shell_services.h"
-#include "simulation/check_flags.h"
-#include "tests/scoped_temp_folder.h"
-#include "tests/work_model/stl_test_support.h"
+#include "tests/simulation/checks/check_test_support.h"
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"
 
@@ -45,60 +39,40 @@ protected:
     }
     void ResetAll()
     {
-        FreeMachineModels();
-        ResetMachineModels(1);
-        ResetDisplaySettings();
-        ResetMachineDefinition();
-        g_CheckFlags = CheckFlags{};
+        ResetPartsAndChecks();
         g_WorkDefined = 0;
         g_WorkState = 0;
         g_CurrentWorkIndex = 0;
-        g_MachinePosition = AxisPosition{};
-        for (int i = 0; i < 4; ++i) g_RotaryCosSin[i] = i % 2 == 0 ? 1.0 : 0.0;
-    }
-
-    std::string WriteFacets(const std::string& name, const std::vector<TestFacet>& facets)
-    {
-        const std::string path = folder.File(name);
-        EXPECT_TRUE(WriteTestFile(path, MakeTestStlText(facets)));
-        return path;
-    }
-    std::string WriteBox(const std::string& name, const double lo[3], const double hi[3])
-    {
-        std::vector<TestFacet> facets;
-        AddTestBox(&facets, lo, hi);
-        return WriteFacets(name, facets);
     }
     // The target box centred at x.
     std::string WriteTargetBox(const std::string& name, double x)
     {
         const double lo[3] = {x - 20, -20, -50}, hi[3] = {x + 20, 20, 0};
-        return WriteBox(name, lo, hi);
+        return WriteStlBox(folder, name, lo, hi);
     }
-    static void SetPath(char* slot, const std::string& path) { std::snprintf(slot, MACHINE_PATH_SIZE, "%s", path.c_str()); }
 
     // The head model: a 10 x 10 x 40 box standing on the model origin.
     void NameHead(int head)
     {
         const double lo[3] = {-5, -5, 0}, hi[3] = {5, 5, 40};
         static const int parts[] = {PART_MODEL_HEAD, PART_MODEL_HEAD1, PART_MODEL_HEAD2};
-        SetPath(g_PartModelFiles[parts[head]], WriteBox("head.stl", lo, hi));
+        NameModelFile(g_PartModelFiles[parts[head]], WriteStlBox(folder, "head.stl", lo, hi));
     }
     // Every target named at its place (two vices, the second at the vice's place; one basic model or
     // two, the first far off), every head pair setting on.
     void NameTargets(int basicModels)
     {
-        SetPath(g_ViceModelFiles[0], WriteTargetBox("vice0.stl", -2000));
-        SetPath(g_ViceModelFiles[1], WriteTargetBox("vice1.stl", TargetCentre(VICE)));
+        NameModelFile(g_ViceModelFiles[0], WriteTargetBox("vice0.stl", -2000));
+        NameModelFile(g_ViceModelFiles[1], WriteTargetBox("vice1.stl", TargetCentre(VICE)));
         g_ViceModelCount = 2;
-        SetPath(g_PartModelFiles[PART_MODEL_TABLE], WriteTargetBox("table.stl", TargetCentre(TABLE)));
-        SetPath(g_PartModelFiles[PART_MODEL_TABLE1], WriteTargetBox("table1.stl", TargetCentre(TABLE1)));
-        SetPath(g_PartModelFiles[PART_MODEL_TABLE2], WriteTargetBox("table2.stl", TargetCentre(TABLE2)));
+        NameModelFile(g_PartModelFiles[PART_MODEL_TABLE], WriteTargetBox("table.stl", TargetCentre(TABLE)));
+        NameModelFile(g_PartModelFiles[PART_MODEL_TABLE1], WriteTargetBox("table1.stl", TargetCentre(TABLE1)));
+        NameModelFile(g_PartModelFiles[PART_MODEL_TABLE2], WriteTargetBox("table2.stl", TargetCentre(TABLE2)));
         if (basicModels == 1) {
-            SetPath(g_BasicModelFiles[0], WriteTargetBox("basic.stl", TargetCentre(BASIC_ONE)));
+            NameModelFile(g_BasicModelFiles[0], WriteTargetBox("basic.stl", TargetCentre(BASIC_ONE)));
         } else {
-            SetPath(g_BasicModelFiles[0], WriteTargetBox("basic0.stl", -1000));
-            SetPath(g_BasicModelFiles[1], WriteTargetBox("basic1.stl", TargetCentre(BASIC_SEVERAL)));
+            NameModelFile(g_BasicModelFiles[0], WriteTargetBox("basic0.stl", -1000));
+            NameModelFile(g_BasicModelFiles[1], WriteTargetBox("basic1.stl", TargetCentre(BASIC_SEVERAL)));
         }
         g_BasicModelCount = basicModels;
         for (int* s : {&g_CheckHeadWork, &g_CheckHeadVice, &g_CheckHeadTable2, &g_CheckHeadTable1, &g_CheckHeadTable,
@@ -106,6 +80,14 @@ protected:
                        &g_CheckHead1Table, &g_CheckHead1Basic, &g_CheckHead2Work, &g_CheckHead2Vice,
                        &g_CheckHead2Table, &g_CheckHead2Basic})
             *s = 1;
+    }
+    // A machine of kind with one head and every target, loaded.
+    void LoadMachine(int kind, int head, int basicModels)
+    {
+        g_MachineKind = kind;
+        NameHead(head);
+        NameTargets(basicModels);
+        LoadAllMachineModels();
     }
     // A box work of 40 x 40 x 50 under Z 0 centred at x, taking part in the checks.
     void MakeWork(double x)
@@ -150,10 +132,7 @@ TEST_F(HeadInterference, EachHeadTargetPairRaisesItsOwnFlag)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " head " << c.head << " target " << c.target);
         ResetAll();
-        g_MachineKind = c.kind;
-        NameHead(c.head);
-        NameTargets(c.target == BASIC_SEVERAL ? 2 : 1);
-        LoadAllMachineModels();
+        LoadMachine(c.kind, c.head, c.target == BASIC_SEVERAL ? 2 : 1);
         MakeWork(TargetCentre(WORK));
         // The head's foot 10 below the target's top, over its middle.
         g_MachinePosition.axis[AXIS_X] = TargetCentre(c.target);
@@ -171,10 +150,7 @@ TEST_F(HeadInterference, EachHeadTargetPairRaisesItsOwnFlag)
 
 TEST_F(HeadInterference, ATargetWithoutItsSettingIsNotTested)
 {
-    g_MachineKind = MACHINE_HEAD;
-    NameHead(HEAD);
-    NameTargets(1);
-    LoadAllMachineModels();
+    LoadMachine(MACHINE_HEAD, HEAD, 1);
     g_CheckHeadVice = 0;
     g_MachinePosition.axis[AXIS_X] = TargetCentre(VICE);
     g_MachinePosition.axis[AXIS_Z] = -10;
@@ -184,10 +160,7 @@ TEST_F(HeadInterference, ATargetWithoutItsSettingIsNotTested)
 
 TEST_F(HeadInterference, AHeadBoxTouchingTheFreeBoxOfOneBasicModelIsTested)
 {
-    g_MachineKind = MACHINE_HEAD;
-    NameHead(HEAD);
-    NameTargets(1);
-    LoadAllMachineModels();
+    LoadMachine(MACHINE_HEAD, HEAD, 1);
     // The basic box's near face at X 580 bounds the free box around the table top's middle.
     ASSERT_EQ(g_BasicFreeBoxes[0].high[0], 580.0);
     g_MachinePosition.axis[AXIS_Z] = -10;
@@ -203,10 +176,7 @@ TEST_F(HeadInterference, AHeadBoxTouchingTheFreeBoxOfOneBasicModelIsTested)
 TEST_F(HeadInterference, ExactZeroAnglesTranslateAndAnyOtherAngleTransforms)
 {
     // A TABLE machine whose table axes turn the head half round about Z: only the transform sees it.
-    g_MachineKind = MACHINE_TABLE;
-    NameHead(HEAD);
-    NameTargets(1);
-    LoadAllMachineModels();
+    LoadMachine(MACHINE_TABLE, HEAD, 1);
     g_RotaryCosSin[2] = -1.0;
     g_RotaryCosSin[3] = 0.0;
     g_MachinePosition.axis[AXIS_X] = TargetCentre(VICE);
@@ -222,10 +192,7 @@ TEST_F(HeadInterference, ExactZeroAnglesTranslateAndAnyOtherAngleTransforms)
 
 TEST_F(HeadInterference, TheTwinPlacesWithItsPositionsAnglesAndLeavesTheCurrentOnes)
 {
-    g_MachineKind = MACHINE_TABLE;
-    NameHead(HEAD);
-    NameTargets(1);
-    LoadAllMachineModels();
+    LoadMachine(MACHINE_TABLE, HEAD, 1);
     // Turned half round about Z the head at X -200 stands over the vice at X 200.
     AxisPosition at{};
     at.axis[AXIS_X] = -TargetCentre(VICE);
@@ -248,11 +215,11 @@ TEST_F(HeadInterference, InTheOutputLengthModeTheTwinReportsTheFirstHitsCode)
     std::vector<TestFacet> facets;
     const double a[3] = {2, -5, 0}, b[3] = {2, 5, 0}, c[3] = {2, 0, 40};
     AddTestTriangle(&facets, a, b, c);
-    SetPath(g_PartModelFiles[PART_MODEL_HEAD], WriteFacets("blade.stl", facets));
+    NameModelFile(g_PartModelFiles[PART_MODEL_HEAD], WriteStlFacets(folder, "blade.stl", facets));
     g_MachineKind = MACHINE_HEAD;
     g_CheckHeadWork = 1;
     g_CheckHeadVice = 1;
-    SetPath(g_ViceModelFiles[0], WriteTargetBox("vice.stl", TargetCentre(WORK)));
+    NameModelFile(g_ViceModelFiles[0], WriteTargetBox("vice.stl", TargetCentre(WORK)));
     g_ViceModelCount = 1;
     LoadAllMachineModels();
     MakeWork(TargetCentre(WORK));

@@ -12,34 +12,12 @@
 #include <vector>
 
 #include "platform/os/files.h"
-#include "tests/scoped_temp_folder.h"
-#include "tests/work_model/stl_test_support.h"
+#include "tests/simulation/checks/check_test_support.h"
+#include "tests/simulation/run_test_support.h"
 
 namespace {
 
 const std::string kDemoFolder = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-
-std::string ReadText(const std::string& path)
-{
-    std::string text;
-    ReadWholeFile(path.c_str(), &text);
-    return text;
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-}
-
-void WriteBox(const std::string& path, const double lo[3], const double hi[3])
-{
-    std::vector<TestFacet> facets;
-    AddTestBox(&facets, lo, hi);
-    ASSERT_TRUE(WriteTestFile(path, MakeTestStlText(facets)));
-}
 
 class HeadViceBatchRun : public ::testing::Test {
 protected:
@@ -48,24 +26,24 @@ protected:
     void SetUp() override
     {
         if (!DoesFileExist(QUMBRA_BINARY)) GTEST_SKIP() << QUMBRA_BINARY << " is not built";
-        for (const char* name : {"demo.ttl", "fanuc_demo.ctl"}) WriteText(folder.File(name), ReadText(kDemoFolder + name));
+        for (const char* name : {"demo.ttl", "fanuc_demo.ctl"}) WriteTextFile(folder.File(name), ReadTextFile(kDemoFolder + name));
         // The shipped message file beside the run: English texts.
-        WriteText(folder.File("qumbra5000.mes"), ReadText(std::string(QUMBRA_SOURCE_DIR) + "/resources/qumbra5000.mes"));
+        WriteTextFile(folder.File("qumbra5000.mes"), ReadTextFile(std::string(QUMBRA_SOURCE_DIR) + "/resources/qumbra5000.mes"));
         // The demo machine with a spindle head (60 x 60 x 150 above the spindle nose) and a vice block
         // beside the work (machine X 150 .. 250, top at Z 20).
-        WriteText(folder.File("vmc3.mtl"), ReadText(kDemoFolder + "vmc3.mtl") + "HEAD MODEL head.stl\nVICE MODEL vice.stl\n");
+        WriteTextFile(folder.File("vmc3.mtl"), ReadTextFile(kDemoFolder + "vmc3.mtl") + "HEAD MODEL head.stl\nVICE MODEL vice.stl\n");
         const double headLo[3] = {-30, -30, 0}, headHi[3] = {30, 30, 150};
-        WriteBox(folder.File("head.stl"), headLo, headHi);
+        WriteStlBox(folder, "head.stl", headLo, headHi);
         const double viceLo[3] = {150, 0, -25}, viceHi[3] = {250, 80, 20};
-        WriteBox(folder.File("vice.stl"), viceLo, viceHi);
+        WriteStlBox(folder, "vice.stl", viceLo, viceHi);
         // Tool 1 (60 long) over the vice, then down until the spindle nose is 10 above Z 0.
-        WriteText(folder.File("lower.nc"), "%\nO1002\nG90 G17 G21 G40 G49 G80\nG54\nT1 M6\nS8000 M3\n"
+        WriteTextFile(folder.File("lower.nc"), "%\nO1002\nG90 G17 G21 G40 G49 G80\nG54\nT1 M6\nS8000 M3\n"
                                            "G00 X180. Y25.\nG43 H1 Z100.\nG01 Z-50. F500.\nM30\n%\n");
     }
     void WriteSettings(const char* headVice)
     {
-        WriteText(folder.File("qumbra.ini"),
-                  ReadText(kDemoFolder + "qumbra.ini") + "HEAD-VICE CHECK=" + headVice + "\n");
+        WriteTextFile(folder.File("qumbra.ini"),
+                  ReadTextFile(kDemoFolder + "qumbra.ini") + "HEAD-VICE CHECK=" + headVice + "\n");
     }
     int Run(const std::string& arguments)
     {
@@ -80,16 +58,16 @@ TEST_F(HeadViceBatchRun, TheLineThatLowersTheHeadOntoTheViceIsLogged)
 {
     WriteSettings("YES");
     const int code = Run("-X6 \"-D(100,80,0,0,0,-25)\" lower.nc");
-    EXPECT_NE(code, -1000) << ReadText(folder.File("run.txt"));
-    const std::string log = ReadText(folder.File("qumbra.log"));
+    EXPECT_NE(code, -1000) << ReadTextFile(folder.File("run.txt"));
+    const std::string log = ReadTextFile(folder.File("qumbra.log"));
     EXPECT_NE(log.find(folder.File("lower.nc") + "(9) - HEADvsVICE interfered."), std::string::npos) << log;
 }
 
 TEST_F(HeadViceBatchRun, WithTheCheckOffTheRunIsClean)
 {
     WriteSettings("NO");
-    EXPECT_EQ(Run("-X6 \"-D(100,80,0,0,0,-25)\" lower.nc"), 0) << ReadText(folder.File("run.txt"));
-    const std::string log = ReadText(folder.File("qumbra.log"));
+    EXPECT_EQ(Run("-X6 \"-D(100,80,0,0,0,-25)\" lower.nc"), 0) << ReadTextFile(folder.File("run.txt"));
+    const std::string log = ReadTextFile(folder.File("qumbra.log"));
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.find(" - "), std::string::npos) << log;
 }

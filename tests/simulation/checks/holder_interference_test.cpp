@@ -9,15 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "machine_setup/machine/machine_definition.h"
-#include "machine_setup/machine/machine_models.h"
-#include "machine_setup/machine/machine_position.h"
-#include "machine_setup/settings/display_settings.h"
 #include "platform/ui/shell_services.h"
-#include "simulation/check_flags.h"
 #include "tests/machine_setup/tool_test_support.h"
-#include "tests/scoped_temp_folder.h"
-#include "tests/work_model/stl_test_support.h"
+#include "tests/simulation/checks/check_test_support.h"
 
 namespace {
 
@@ -44,16 +38,10 @@ protected:
     }
     void ResetAll()
     {
-        FreeMachineModels();
-        ResetMachineModels(1);
-        ResetDisplaySettings();
-        ResetMachineDefinition();
-        g_CheckFlags = CheckFlags{};
+        ResetPartsAndChecks();
         ClearToolMeasureResult();
         g_ReportedInterferenceCode = 0;
         g_TaperInterferenceCode = 0;
-        g_MachinePosition = AxisPosition{};
-        for (int i = 0; i < 4; ++i) g_RotaryCosSin[i] = i % 2 == 0 ? 1.0 : 0.0;
     }
     // The tool upright with its tip at (x, 0, z); the machine stands the tool length above.
     void PutTipAt(double z, double x = 0.0)
@@ -70,17 +58,12 @@ protected:
     // A slab over X and Y -100 .. 100 between z0 and z1.
     std::string WriteSlab(const std::string& name, double z0, double z1, double x0 = -100, double x1 = 100)
     {
-        std::vector<TestFacet> facets;
         const double lo[3] = {x0, -100, z0}, hi[3] = {x1, 100, z1};
-        AddTestBox(&facets, lo, hi);
-        const std::string path = folder.File(name);
-        EXPECT_TRUE(WriteTestFile(path, MakeTestStlText(facets)));
-        return path;
+        return WriteStlBox(folder, name, lo, hi);
     }
-    static void SetPath(char* slot, const std::string& path) { std::snprintf(slot, MACHINE_PATH_SIZE, "%s", path.c_str()); }
     void LoadVices(const std::vector<std::string>& paths)
     {
-        for (size_t k = 0; k < paths.size(); ++k) SetPath(g_ViceModelFiles[k], paths[k]);
+        for (size_t k = 0; k < paths.size(); ++k) NameModelFile(g_ViceModelFiles[k], paths[k]);
         g_ViceModelCount = int(paths.size());
         LoadAllMachineModels();
     }
@@ -140,8 +123,8 @@ TEST_F(HolderInterference, EveryBasicModelIsTestedWhereverTheToolStandsInAnother
 {
     // Model 0, a slab far below, frees everything above Z -990; model 1 is a block the tool's side
     // pierces at X 100.
-    SetPath(g_BasicModelFiles[0], WriteSlab("floor.stl", -1000, -990));
-    SetPath(g_BasicModelFiles[1], WriteSlab("block.stl", -50, 10, 80, 120));
+    NameModelFile(g_BasicModelFiles[0], WriteSlab("floor.stl", -1000, -990));
+    NameModelFile(g_BasicModelFiles[1], WriteSlab("block.stl", -50, 10, 80, 120));
     g_BasicModelCount = 2;
     g_CheckToolBasic = 1;
     LoadAllMachineModels();
@@ -184,7 +167,7 @@ TEST_F(HolderLengthSearch, ATaperOverTheTableRaisesTheLengthBelowIt)
 {
     // Tool 2: cutting edge to 25, taper to 35, holder from 60. The table's top 5.05 above the tip.
     ASSERT_EQ(SelectCurrentTool(2, g_WorkPitch), 1);
-    SetPath(g_PartModelFiles[PART_MODEL_TABLE], WriteSlab("table.stl", -100, 15.05));
+    NameModelFile(g_PartModelFiles[PART_MODEL_TABLE], WriteSlab("table.stl", -100, 15.05));
     g_CheckArborTable = 1;
     LoadAllMachineModels();
     PutTipAt(10.0);
@@ -207,12 +190,8 @@ TEST_F(HolderLengthSearch, AtTheLimitTheHeadPassStillRunsOnce)
     EXPECT_EQ(g_ReportedInterferenceCode, 4);
 
     ClearToolMeasureResult();
-    std::vector<TestFacet> facets;
     const double lo[3] = {-30, -30, 0}, hi[3] = {30, 30, 100};
-    AddTestBox(&facets, lo, hi);
-    const std::string head = folder.File("head.stl");
-    ASSERT_TRUE(WriteTestFile(head, MakeTestStlText(facets)));
-    SetPath(g_PartModelFiles[PART_MODEL_HEAD], head);
+    NameModelFile(g_PartModelFiles[PART_MODEL_HEAD], WriteStlBox(folder, "head.stl", lo, hi));
     g_CheckHeadVice = 1;
     LoadAllMachineModels();
     RunHolderLengthSearch();

@@ -11,18 +11,13 @@
 
 #include "machine_setup/controller/work_coordinates.h"
 #include "machine_setup/machine/forward_kinematics.h"
-#include "machine_setup/machine/machine_definition.h"
-#include "machine_setup/machine/machine_models.h"
-#include "machine_setup/machine/machine_position.h"
-#include "machine_setup/settings/display_settings.h"
+#include "machine_setup/machine_setup_state.h"
 #include "nc/interpreter_state.h"
 #include "platform/ui/shell_services.h"
-#include "simulation/check_flags.h"
 #include "simulation/cutting.h"
 #include "simulation/tool_switch_lock.h"
 #include "tests/machine_setup/tool_test_support.h"
-#include "tests/scoped_temp_folder.h"
-#include "tests/work_model/stl_test_support.h"
+#include "tests/simulation/checks/check_test_support.h"
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"
 
@@ -34,10 +29,7 @@ protected:
 
     void SetUp() override
     {
-        FreeMachineModels();
-        ResetMachineModels(1);
-        ResetDisplaySettings();
-        ResetMachineDefinition();
+        ResetPartsAndChecks();
         ResetToolSettings();
         ClearMountedToolResults();
         g_ActiveWorkOffset = AxisPosition{};
@@ -47,9 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        FreeMachineModels();
-        ResetMachineModels(1);
-        ResetDisplaySettings();
+        ResetPartsAndChecks();
         DestroyWorkModel(&g_WorkModels[0]);
         g_WorkModels[0].nodeCountX = 0;
         g_WorkDefined = 0;
@@ -67,11 +57,7 @@ protected:
     // A vice from lo to hi, checked against the tools.
     void LoadVice(const double lo[3], const double hi[3])
     {
-        std::vector<TestFacet> facets;
-        AddTestBox(&facets, lo, hi);
-        const std::string vice = folder.File("vice.stl");
-        ASSERT_TRUE(WriteTestFile(vice, MakeTestStlText(facets)));
-        std::snprintf(g_ViceModelFiles[0], MACHINE_PATH_SIZE, "%s", vice.c_str());
+        NameModelFile(g_ViceModelFiles[0], WriteStlBox(folder, "vice.stl", lo, hi));
         g_ViceModelCount = 1;
         g_CheckToolVice = 1;
         LoadAllMachineModels();
