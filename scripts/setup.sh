@@ -12,4 +12,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri \
   clang libclang-rt-14-dev \
   xvfb xauth x11-utils imagemagick ffmpeg fonts-noto-cjk \
-  admesh >/dev/null
+  admesh python3 >/dev/null
