@@ -84,8 +84,15 @@ void RecordCell(void* context, const int faceFlags[CELL_FACE_COUNT], const FaceS
 void CheckClosedMesh(const char* path)
 {
     const int kind = DetectStlKind(path);
+    if (kind == STL_NONE) {
+        // A work without material: a head and a trail without facets (84 bytes at most).
+        FILE* f = std::fopen(path, "rb");
+        if (!f || std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) > 84) std::abort();
+        std::fclose(f);
+        return;
+    }
     StlFacetReader reader;
-    if (kind == STL_NONE || OpenStlFacetReader(&reader, kind, path) != 1) std::abort();
+    if (OpenStlFacetReader(&reader, kind, path) != 1) std::abort();
     std::map<std::array<double, 6>, int> balance;
     double normal[3], v[9];
     int read;
