@@ -1,5 +1,6 @@
-// Writing STL facets: the program-wide writer state of a work saved as STL and the two facet writers
-// the mesh export calls between the head and the trail that the save writes.
+// Writing STL facets: the program-wide writer state of a work saved as STL and the facet writers
+// that go between the head and the trail the save writes: of vertices given as doubles, and of
+// vertices placed and rounded beforehand (the mesh export's, which compares vertices as written).
 #pragma once
 #include <cstdint>
 #include <cstdio>

@@ -216,23 +216,18 @@ void WriteCellLoops(MeshWriter* w, unsigned inside, const double (*points)[3],
     }
 }
 
-// The crossing of cell edge e whose lower corner is node `lower`: its point and material share.
-void SetEdgeCrossing(const WorkModel* work, int e, const int lower[3], bool lowerInside,
-                     double point[3], double* fraction)
+void GetNodePoint(const WorkModel* work, const int node[3], double point[3])
 {
-    const int axis = e / 4;
-    const double* c = GetCoordinates(work, axis);
-    const double L = c[lower[axis]], U = c[lower[axis] + 1];
-    const double t = FindEdgeCrossing(work, axis, lower, lowerInside);
-    point[0] = work->coordinatesX[lower[0]];
-    point[1] = work->coordinatesY[lower[1]];
-    point[2] = work->coordinatesZ[lower[2]];
-    point[axis] = t;
-    *fraction = (lowerInside ? t - L : U - t) / (U - L);
+    point[0] = work->coordinatesX[node[0]];
+    point[1] = work->coordinatesY[node[1]];
+    point[2] = work->coordinatesZ[node[2]];
 }
 
-// Writes the surface in grid cell (i, j, k) of the given corner states.
-void WriteGridCell(const WorkModel* work, MeshWriter* w, int i, int j, int k, unsigned inside)
+// Writes the loops of a cell whose corner c lies at node nodes[c], in material when bit c of inside
+// is set. A corner whose bit in onGrid is clear lies outside the grid (empty): an edge from it into
+// the grid is crossed at its node in the grid. innerFaces: as for WriteCellLoops.
+void WriteCell(const WorkModel* work, MeshWriter* w, unsigned inside, const int (*nodes)[3],
+               unsigned onGrid, bool innerFaces)
 {
     double points[CELL_LOOP_EDGES][3];
     double fraction[CELL_LOOP_EDGES];
@@ -241,10 +236,32 @@ void WriteGridCell(const WorkModel* work, MeshWriter* w, int i, int j, int k, un
         const bool lowerInside = ((inside >> lo) & 1) != 0;
         fraction[e] = 0;
         if (lowerInside == (((inside >> hi) & 1) != 0)) continue;
-        const int node[3] = {i + (lo & 1), j + ((lo >> 1) & 1), k + ((lo >> 2) & 1)};
-        SetEdgeCrossing(work, e, node, lowerInside, points[e], &fraction[e]);
+        if (((onGrid >> lo) & (onGrid >> hi) & 1) == 0) {
+            GetNodePoint(work, nodes[((onGrid >> lo) & 1) ? lo : hi], points[e]);
+            continue;
+        }
+        // The crossing of the ray along the edge, and the share of the edge in material.
+        const int axis = e / 4;
+        const double* c = GetCoordinates(work, axis);
+        const double L = c[nodes[lo][axis]], U = c[nodes[lo][axis] + 1];
+        const double t = FindEdgeCrossing(work, axis, nodes[lo], lowerInside);
+        GetNodePoint(work, nodes[lo], points[e]);
+        points[e][axis] = t;
+        fraction[e] = (lowerInside ? t - L : U - t) / (U - L);
     }
-    WriteCellLoops(w, inside, points, fraction, true);
+    WriteCellLoops(w, inside, points, fraction, innerFaces);
+}
+
+// Writes the surface in grid cell (i, j, k) of the given corner states.
+void WriteGridCell(const WorkModel* work, MeshWriter* w, int i, int j, int k, unsigned inside)
+{
+    int nodes[CELL_CORNER_COUNT][3];
+    for (int c = 0; c < CELL_CORNER_COUNT; c++) {
+        nodes[c][0] = i + (c & 1);
+        nodes[c][1] = j + ((c >> 1) & 1);
+        nodes[c][2] = k + ((c >> 2) & 1);
+    }
+    WriteCell(work, w, inside, nodes, 0xFF, true);
 }
 
 // --- The faces of the grid box ------------------------------------------------------------------
@@ -267,13 +284,6 @@ void GetFaceNode(const WorkModel* work, const BoxFace& face, int a, int b, int n
     node[face.v] = b;
 }
 
-void GetNodePoint(const WorkModel* work, const int node[3], double point[3])
-{
-    point[0] = work->coordinatesX[node[0]];
-    point[1] = work->coordinatesY[node[1]];
-    point[2] = work->coordinatesZ[node[2]];
-}
-
 void FillFaceStates(const WorkModel* work, BoxFace* face)
 {
     for (int b = 0; b < face->vCount; b++) {
@@ -291,30 +301,18 @@ void FillFaceStates(const WorkModel* work, BoxFace* face)
 // at its node on the face.
 void WriteOuterCell(const WorkModel* work, MeshWriter* w, const BoxFace& face, int a, int b)
 {
-    unsigned inside = 0;
+    unsigned inside = 0, onFace = 0;
     int nodes[CELL_CORNER_COUNT][3];
-    bool onFace[CELL_CORNER_COUNT];
     for (int c = 0; c < CELL_CORNER_COUNT; c++) {
-        onFace[c] = ((c >> face.n) & 1) == (face.side ? 0 : 1);
         const int na = a + ((c >> face.u) & 1), nb = b + ((c >> face.v) & 1);
         GetFaceNode(work, face, na, nb, nodes[c]);
-        if (onFace[c] && face.inside[size_t(na) + size_t(nb) * size_t(face.uCount)]) inside |= 1u << c;
-    }
-    double points[CELL_LOOP_EDGES][3];
-    double fraction[CELL_LOOP_EDGES];
-    for (int e = 0; e < CELL_LOOP_EDGES; e++) {
-        const int lo = kCell.edgeLower[e], hi = kCell.edgeUpper[e];
-        const bool lowerInside = ((inside >> lo) & 1) != 0;
-        fraction[e] = 0;
-        if (lowerInside == (((inside >> hi) & 1) != 0)) continue;
-        if (onFace[lo] && onFace[hi])
-            SetEdgeCrossing(work, e, nodes[lo], lowerInside, points[e], &fraction[e]);
-        else
-            GetNodePoint(work, nodes[onFace[lo] ? lo : hi], points[e]);
+        if (((c >> face.n) & 1) == (face.side ? 1 : 0)) continue;
+        onFace |= 1u << c;
+        if (face.inside[size_t(na) + size_t(nb) * size_t(face.uCount)]) inside |= 1u << c;
     }
     // Its points lie on the face or on sides that only other such cells share, where each pair of
     // points is joined by a segment already: any edge may be added.
-    WriteCellLoops(w, inside, points, fraction, false);
+    WriteCell(work, w, inside, nodes, onFace, false);
 }
 
 // Merges the face's squares wholly in material into rectangles (grown along u over unmerged

@@ -30,12 +30,9 @@ std::string ReadText(const std::string& path)
     return text;
 }
 
-void WriteText(const std::string& path, const std::string& text)
+void CopyText(const std::string& text, const std::string& path)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    ASSERT_EQ(WriteFileThroughTemporary(path.c_str(), text.data(), text.size()), 1) << path;
 }
 
 // Six holes in a plate with the demo's D8 drill: three through, three blind, by G81 and G83.
@@ -59,7 +56,7 @@ protected:
         const std::string path = folder.File(name);
         EXPECT_EQ(std::system(("mkdir '" + path + "'").c_str()), 0);
         for (const char* file : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl", "pocket.nc"})
-            WriteText(path + "/" + file, ReadText(kSourceFolder + "examples/" + file));
+            CopyText(ReadText(kSourceFolder + "examples/" + file), path + "/" + file);
         return path;
     }
     // Runs the program in a folder with arguments; returns its exit code.
@@ -140,7 +137,7 @@ TEST_F(WorkStlExport, CutWorksGiveClosedMeshesOfTheRaysVolume)
             ASSERT_EQ(std::system(make.c_str()), 0) << "python3 is needed (scripts/setup.sh installs it)";
         } else {
             in = MakeDemoFolder(c.name);
-            if (std::string(c.name) == "plate") WriteText(in + "/pocket.nc", kDrillProgram);
+            if (std::string(c.name) == "plate") CopyText(kDrillProgram, in + "/pocket.nc");
         }
         const std::string stock = "\"-D(" + std::string(c.box) + ")\" ";
         ASSERT_EQ(Run(in, stock + "-Ocut.dme pocket.nc"), 0) << ReadText(in + "/run.txt");
