@@ -42,6 +42,7 @@
 #include "platform/ui/ui_constants.h"
 #include "simulation/alarms.h"
 #include "simulation/cutting.h"
+#include "simulation/interference_reports.h"
 #include "simulation/run_state.h"
 #include "view/status_panel.h"
 #include "view/tool_path.h"
@@ -213,10 +214,35 @@ void ShowDataCheckAlarm(WindowHandle frame, int toMacroLog)
     }
 }
 
+namespace {
+
+// What a run listed in a file of its own rather than as alarms of the macro log: it counts as an alarm,
+// and a batch run's record names the list.
+void NoteListedAlarms(const char* english, const char* japanese)
+{
+    NoteRequestOutcome(OUTCOME_ALARMS);
+    if (!g_AlarmsToMacroLog || g_MacroLog == nullptr) return;
+    std::fprintf(g_MacroLog, " - %s", g_EnglishUi ? english : japanese);
+    std::fflush(g_MacroLog);
+}
+
+}  // namespace
+
 void ReportRunEnd(WindowHandle frame, int alarm)
 {
     if (alarm != 0) NoteRequestOutcome(OUTCOME_ALARMS);
-    if (g_AlarmListFile != nullptr) NoteRequestOutcome(OUTCOME_ALARMS);   // gouges listed in "alarm.txt"
+    if (g_AlarmListFile != nullptr) {
+        NoteListedAlarms("Radius offset gouges are listed in alarm.txt.", "工具径補正の食い込みをalarm.txtに記録しました");
+    }
+    // Checks in their pause setting let a batch run go on; what they found is in the interference report
+    // (written at the latest when the run's lists are closed).
+    if (g_InterferenceReportFile != nullptr || g_PauseReasonCount > 0) {
+        if (g_DetailedInterferenceReport) {
+            NoteListedAlarms("Interferences are listed in interference2.txt.", "干渉をinterference2.txtに記録しました");
+        } else {
+            NoteListedAlarms("Interferences are listed in interference.txt.", "干渉をinterference.txtに記録しました");
+        }
+    }
     if (g_RunEndMessage[0] == '\0') return;
     NoteRequestOutcome(OUTCOME_ALARMS);
     if (!g_AlarmsToMacroLog) {

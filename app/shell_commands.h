@@ -24,8 +24,9 @@ int SelectNcData(WindowHandle frame, int optimalStock);
 void ShowDataCheckAlarm(WindowHandle frame, int toMacroLog);
 // The end of a run that was not aborted, after its alarm (0 none) was shown: what the run says at its
 // end (a tool the table does not define, rays the cutting could not update) is shown or appended to the
-// run's record of the macro log; an alarm, such a message or gouges listed in "alarm.txt" make the
-// requests count as done with alarms.
+// run's record of the macro log; an alarm, such a message, gouges listed in "alarm.txt" or interferences
+// listed in the interference report (checks in their pause setting) make the requests count as done with
+// alarms, and a batch run's record names the list.
 void ReportRunEnd(WindowHandle frame, int alarm);
 // 32784 on behalf of the command line or a macro: the box of -D, or the work file the sender put into
 // g_WorkFilePath. Returns 1 when the new work stands; 0 when it could not be made (reported), and then

@@ -156,6 +156,9 @@ TEST_F(BatchRun, ExitCodesAndRecordsOfWhatCouldNotBeDone)
 {
     const std::string box = kBox;
     const std::string garbage("\x01\xfe\x7f garbage\n\x00\x10", 14);
+    // A rapid move down into the uncut stock at machine (10, 10), line 9.
+    const std::string rapid = "%\nO1\nG90 G17 G21 G40 G49 G80\nG54\nT1 M6\nS8000 M3\nG00 X-10. Y-5.\nG43 H1 Z50.\n"
+                              "G00 Z-5.\nG01 X-5. F500.\nG00 Z50.\nM30\n%\n";
     const ExitCase cases[] = {
         {"clean", {}, "-X6 " + box + " -Oout.dme pocket.nc", 0, {}, 1},
         {"NC alarm", {{"bad.nc", "%\nO0001\nG90 G54 G00 X10. Y10. Z50.\nT1 M6\nG00 X5000. Y10.\nM30\n%\n"}},
@@ -172,7 +175,13 @@ TEST_F(BatchRun, ExitCodesAndRecordsOfWhatCouldNotBeDone)
          {{"gouge.ctl", ReadText(kDemoFolder + "fanuc_demo.ctl") + "CHECK RADIUS OFFSET= LIST\nD-CODE VALUE= AUTO\n"},
           {"gouge.nc", "%\nO1\nG90 G54 G00 X30. Y25. Z5.\nT1 M6\nG01 Z-2. F300\nG41 D1 X20. Y20.\nX40.\nY22.\n"
                        "X20.\nY40.\nG40 X30. Y25.\nM30\n%\n"}},
-         "-X6 " + box + " -Cgouge.ctl -Oout.dme gouge.nc", 1, {}, 1},
+         "-X6 " + box + " -Cgouge.ctl -Oout.dme gouge.nc", 1, {"gouge.nc - 工具径補正の食い込みをalarm.txtに記録しました"}, 1},
+        {"rapid into the work", {{"rapid.nc", rapid}}, "-X6 " + box + " -Oout.dme rapid.nc", 1,
+         {"rapid.nc(9) - "}, 1},
+        {"rapid into the work with the check in its pause setting",
+         {{"pause.ini", ReadText(kDemoFolder + "qumbra.ini") + "INTERFERENCE=STOP\n"}},
+         "-X6 " + box + " -Oout.dme rapid.nc", 1, {"rapid.nc - 干渉をinterference.txtに記録しました"}, 1,
+         "-Ipause.ini"},
         {"missing NC program", {}, "-X6 " + box + " -Oout.dme missing.nc", 2, {"missing.nc - NCデータが存在しません"}, 0},
         {"NC program that is a folder", {{"folder.nc/x", ""}}, "-X6 " + box + " -Oout.dme folder.nc", 2,
          {"folder.nc - NCデータが存在しません"}, 0},
@@ -226,8 +235,10 @@ TEST_F(BatchRun, ExitCodesAndRecordsOfWhatCouldNotBeDone)
         }
         EXPECT_EQ(ReadText(folder.File("out.dme")) != "kept", c.saved == 1);
     }
-    // The gouges went to "alarm.txt" (the macro log holds the alarms of the runs).
+    // The gouges went to "alarm.txt", the paused rapid move to "interference.txt" (the macro log holds the
+    // alarms of the runs and names those lists).
     EXPECT_NE(ReadText(folder.File("alarm.txt")).find("INTERFERENCE IN RADIUS"), std::string::npos);
+    EXPECT_NE(ReadText(folder.File("interference.txt")).find("RAPID(G00)\n9:G00 Z-5."), std::string::npos);
 }
 
 // With the message file the records are English, with the path they are about.

@@ -1,7 +1,7 @@
 // The head check through the real program: a batch run ("qumbra -X6") whose machine definition names a
 // HEAD and a VICE model and whose settings turn HEAD-VICE CHECK on stops at the line that lowers the
 // head onto the vice and writes its alarm (in English, with the shipped message file) to the macro
-// log; with the check off the run is clean.
+// log and exits with 1 (done, with alarms); with the check off the run is clean.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -58,7 +58,7 @@ TEST_F(HeadViceBatchRun, TheLineThatLowersTheHeadOntoTheViceIsLogged)
 {
     WriteSettings("YES");
     const int code = Run("-X6 \"-D(100,80,0,0,0,-25)\" lower.nc");
-    EXPECT_NE(code, -1000) << ReadTextFile(folder.File("run.txt"));
+    EXPECT_EQ(code, 1) << ReadTextFile(folder.File("run.txt"));   // done, with an alarm
     const std::string log = ReadTextFile(folder.File("qumbra.log"));
     EXPECT_NE(log.find(folder.File("lower.nc") + "(9) - HEADvsVICE interfered."), std::string::npos) << log;
 }
