@@ -264,7 +264,27 @@ struct StockFacts {
 StockFacts g_StockFacts;
 std::string g_StockImage;
 
-// Once the view has drawn a defined work: its lists, its box and the view saved as a picture.
+// Pixels of the work colour (pen 0, bluish (127, 127, 255) by default, lit) in the 40 x 40 middle of
+// a picture and in its 60 x 60 far corner.
+int WorkColoured(const unsigned char* p) { return p[2] >= 150 && p[2] > p[0] + 40 && p[2] > p[1] + 40; }
+
+int CountWorkPixels(const Picture& picture, int x0, int y0, int size)
+{
+    int count = 0;
+    for (int y = y0; y < y0 + size; y++)
+        for (int x = x0; x < x0 + size; x++) count += WorkColoured(picture.At(x, y));
+    return count;
+}
+
+int CountMiddleWorkPixels(const Picture& picture)
+{
+    return CountWorkPixels(picture, picture.width / 2 - 20, picture.height / 2 - 20, 40);
+}
+
+// Once the view has drawn a defined work: its lists, its box and the view saved as a picture. The view
+// is centred on the new box only when the selection has finished, which a loaded machine may show
+// later than the first drawing of the box: the sample is taken again until its middle shows the work
+// (the watcher's time limit ends the tries, the last sample is what the test judges).
 intptr_t SampleStock(void*)
 {
     const WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
@@ -280,7 +300,8 @@ intptr_t SampleStock(void*)
     }
     g_StockFacts.saved = SaveViewImage(g_StockImage.c_str());
     g_StockFacts.shown = 1;
-    return 1;
+    Picture picture;
+    return g_StockFacts.saved == 1 && ReadPng(g_StockImage + ".PNG", &picture) == 1 && CountMiddleWorkPixels(picture) > 40;
 }
 
 TEST(WorkRunOnDisplay, OptimalStockOfTheSelectedProgramIsDrawn)
@@ -313,20 +334,13 @@ TEST(WorkRunOnDisplay, OptimalStockOfTheSelectedProgramIsDrawn)
         EXPECT_GE(g_StockFacts.high[a], cuts.max[a]) << a;
     }
     EXPECT_LT(g_StockFacts.low[2], cuts.min[2]);
-    // The view is centred on the new box: the middle of the saved view shows the work colour (pen 0,
-    // bluish (127, 127, 255) by default, lit), the far corner only background.
+    // The view is centred on the new box: the middle of the saved view shows the work colour, the far
+    // corner only background.
     ASSERT_EQ(g_StockFacts.saved, 1);
     Picture picture;
     ASSERT_EQ(1, ReadPng(g_StockImage + ".PNG", &picture));
-    auto workColoured = [](const unsigned char* p) { return p[2] >= 150 && p[2] > p[0] + 40 && p[2] > p[1] + 40; };
-    int work = 0;
-    for (int y = picture.height / 2 - 20; y < picture.height / 2 + 20; y++)
-        for (int x = picture.width / 2 - 20; x < picture.width / 2 + 20; x++) work += workColoured(picture.At(x, y)) ? 1 : 0;
-    EXPECT_GT(work, 40) << Describe(picture.At(picture.width / 2, picture.height / 2));
-    int far = 0;
-    for (int y = 0; y < 60; y++)
-        for (int x = picture.width - 60; x < picture.width; x++) far += workColoured(picture.At(x, y)) ? 1 : 0;
-    EXPECT_EQ(far, 0);
+    EXPECT_GT(CountMiddleWorkPixels(picture), 40) << Describe(picture.At(picture.width / 2, picture.height / 2));
+    EXPECT_EQ(CountWorkPixels(picture, picture.width - 60, 0, 60), 0);
 }
 
 // The GL table of the display with glNewList counting the work's display blocks as they are compiled,
