@@ -255,9 +255,8 @@ void CreateTestFrame() {
     ShowUiWindow(g_Frame.progress, SW_SHOW);
     ShowUiWindow(g_Frame.frame, SW_SHOW);
     SetUiFocus(g_Frame.view);
-    // Shown, exposed and painted through FLTK's drawing at least once (the limit is generous: on a
-    // loaded machine the virtual display's first paints can take many seconds).
-    ASSERT_TRUE(RunLoopUntil([] { return g_Frame.paints >= 2; }, 30000));
+    // Shown, exposed and painted through FLTK's drawing at least once.
+    ASSERT_TRUE(RunLoopUntil([] { return g_Frame.paints >= 2; }, 5000));
     RunLoopUntil([] { return 0; }, 200);
 }
 
