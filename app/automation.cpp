@@ -27,7 +27,7 @@ void Finish() { PostUiMessage(g_MainWindow, WM_AUTOMATION_FINISHED, 0, 0); }
 
 void WaitForRun()
 {
-    while (g_RunMode != 0 || g_RunFinishing) SleepMs(100);
+    while (LoadRunFlag(g_RunMode) != 0 || LoadRunFlag(g_RunFinishing)) SleepMs(100);
 }
 
 // A batch request that was not carried out is recorded as failed in the macro log.
@@ -96,7 +96,7 @@ int RunStartupAutomation(void*)
         return 0;
     }
     if (batch) {
-        if (Send(RUN_COMMAND_RESULT) == 0 && g_RunMode == 0) {
+        if (Send(RUN_COMMAND_RESULT) == 0 && LoadRunFlag(g_RunMode) == 0) {
             // The run did not start (no NC program, no thread): nothing was cut.
             LogFailure(g_NcFilePath);
         }

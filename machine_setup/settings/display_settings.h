@@ -2,6 +2,7 @@
 // they do when they fire, display modes and drawing options, difference painting defaults, run-control
 // keys and the initial view. One value reader per key; the settings file reader decides order and skips.
 #pragma once
+#include "platform/ui/run_flags.h"
 
 // PartDisplayMode of work, tool, machine parts and basic model.
 enum PartDisplayMode {
@@ -48,8 +49,8 @@ extern int g_WorkDisplayMode;         // PartDisplayMode (start 1)
 extern int g_ToolDisplayMode;         // (start 1)
 extern int g_MachineDisplayMode;      // (start 1)
 extern int g_BasicModelDisplayMode;   // (start 0)
-extern int g_SkipBlock;               // blocks between redraws while cutting
-extern int g_SkipView;                // blocks between view updates
+extern RunFlag g_SkipBlock;               // blocks between redraws while cutting
+extern RunFlag g_SkipView;                // blocks between view updates
 extern int g_RealRotation;            // simulation options of the same names
 extern int g_RealRapid;
 extern int g_WorkDisplayStyle;        // 1 = mesh mode of the work display

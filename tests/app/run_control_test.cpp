@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         RunFixture::SetUp();
-        g_RunMode = 0;  // idle: the run commands start the runs
+        StoreRunFlag(g_RunMode, 0);  // idle: the run commands start the runs
     }
     void TearDown() override
     {
@@ -36,13 +36,13 @@ protected:
     int Poll(const std::function<void(int)>& tick = nullptr)
     {
         int ticks = 0;
-        while (g_RunMode != 0 && ticks < 60000) {
+        while (LoadRunFlag(g_RunMode) != 0 && ticks < 60000) {
             if (tick) tick(ticks);
             OnRunPollTimer(nullptr);
             SleepMs(1);
             ++ticks;
         }
-        EXPECT_EQ(g_RunMode, 0);
+        EXPECT_EQ(LoadRunFlag(g_RunMode), 0);
         EXPECT_EQ(g_SimulationThread, nullptr);
         return ticks;
     }
@@ -98,11 +98,11 @@ TEST_F(RunControlTest, BatchRunLogsItsAlarmAndRestoresTheStart)
     g_CmdRunMode = CMD_RUN_SILENT_BATCH;
     g_CmdBatchRun = 1;
     ASSERT_EQ(RunCuttingCommand(nullptr, RUN_COMMAND_RESULT), 1);
-    EXPECT_EQ(g_RunMode, 3);
+    EXPECT_EQ(LoadRunFlag(g_RunMode), 3);
     EXPECT_EQ(g_CmdRunMode, 0);
     // A second run command only changes the mode of the running run.
     EXPECT_EQ(RunCuttingCommand(nullptr, RUN_COMMAND_REAL), 0);
-    EXPECT_EQ(g_RunMode, 1);
+    EXPECT_EQ(LoadRunFlag(g_RunMode), 1);
     Poll();
     CloseMacroLog();
     const std::string log = ReadTextFile(folder.File("qumbra.log"));
@@ -121,14 +121,14 @@ TEST_F(RunControlTest, StopAtM00WaitsForGoUnlessTheRunIsUnattended)
         BuildWork();
         UseProgram(program);
         g_SilentMode = unattended;
-        g_StopMode = STOP_NORMAL;
+        StoreRunFlag(g_StopMode, STOP_NORMAL);
         ASSERT_EQ(RunCuttingCommand(nullptr, RUN_COMMAND_REAL), 1);
         int stops = 0;
         Poll([&](int) {
             if (!g_RunPollTimerOn) {  // the poll stopped at the stop and the prompt blinks
                 ++stops;
                 EXPECT_TRUE(g_BlinkTimerOn);
-                EXPECT_EQ(g_StopAtNextBlock, 1);
+                EXPECT_EQ(LoadRunFlag(g_StopAtNextBlock), 1);
                 OnStopBlinkTimer(nullptr);
                 EXPECT_EQ(LoadRunFlag(g_GoPromptBlink), 1);
                 StartRunPolling();  // G
@@ -138,7 +138,7 @@ TEST_F(RunControlTest, StopAtM00WaitsForGoUnlessTheRunIsUnattended)
         });
         EXPECT_EQ(stops, unattended ? 0 : 1);
         EXPECT_EQ(g_NcAlarmCode, 0);
-        g_StopAtNextBlock = 0;
+        StoreRunFlag(g_StopAtNextBlock, 0);
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F(RunControlTest, AbortedBatchRunEndsWithExitCodeMinusOne)
     g_RunCutStepHook = nullptr;
     EXPECT_EQ(g_ExitCodeOverride, -1);
     EXPECT_EQ(LoadRunFlag(g_AbortRequest), 0);
-    EXPECT_EQ(g_RunFinishing, 0);
+    EXPECT_EQ(LoadRunFlag(g_RunFinishing), 0);
 }
 
 TEST_F(RunControlTest, MissingProgramIsLoggedInBatchAndStartsNoRun)
@@ -165,7 +165,7 @@ TEST_F(RunControlTest, MissingProgramIsLoggedInBatchAndStartsNoRun)
     std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "%s", folder.File("none.nc").c_str());
     g_CmdBatchRun = 1;
     EXPECT_EQ(RunCuttingCommand(nullptr, RUN_COMMAND_RESULT), 0);
-    EXPECT_EQ(g_RunMode, 0);
+    EXPECT_EQ(LoadRunFlag(g_RunMode), 0);
     const std::string log = ReadTextFile(folder.File("qumbra.log"));
     EXPECT_NE(log.find("none.nc - "), std::string::npos) << log;
 }

@@ -188,7 +188,7 @@ struct RunFacts {
 intptr_t SampleRun(void* context)
 {
     RunFacts* facts = static_cast<RunFacts*>(context);
-    if (g_RunMode != 0) {
+    if (LoadRunFlag(g_RunMode) != 0) {
         facts->sawRun = 1;
         if (GetProgress() > facts->counter) facts->counter = GetProgress();
         return 0;

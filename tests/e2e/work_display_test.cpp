@@ -381,7 +381,7 @@ struct RunState {
 intptr_t SampleRunEnd(void* context)
 {
     RunState* state = static_cast<RunState*>(context);
-    if (g_RunMode != 0) {
+    if (LoadRunFlag(g_RunMode) != 0) {
         state->sawRun = 1;
         return 0;
     }

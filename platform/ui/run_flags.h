@@ -1,0 +1,108 @@
+// The state of a cutting run, shared by the user-interface thread and the simulation thread. The two
+// threads meet only through the flags below (each a RunFlag, touched only by LoadRunFlag and
+// StoreRunFlag: an acquire load and a release store) and through the display hand-shake they carry.
+//
+//                      RunCuttingCommand
+//   +------+  (UI: mode, thread started)  +---------+  WaitForStepDisplay (thread: StepDisplayWait 1)
+//   | IDLE | ---------------------------> | RUNNING | -----------------------------------+
+//   +------+                              +---------+ <--------------------------+       |
+//      ^                                   |  |  |  ^   OnRunPollTimer (UI: view    |       v
+//      |                                   |  |  |  |   repainted, then           +--------------------+
+//      |                                   |  |  |  |   StepDisplayWait 0)        | WAITING FOR DISPLAY|
+//      |          pause key, GO/STOP, poll |  |  |  |                             +--------------------+
+//      |          (UI: PauseRequest 1)     |  |  |  | StartRunPolling (UI, G key or GO:
+//      |                                   v  |  |  | RunWaitingForGo 0, PauseRequest 0)
+//      |                            +--------+ |  |  |
+//      |                            | PAUSED | |  |  |
+//      |                            +--------+ |  |  |
+//      |    stop test (thread: StopBlockPending 1,|  |
+//      |    RunWaitingForGo 1 in WaitForGo)    |  |  |
+//      |              +------------------------+  |  |
+//      |              v                           |  |
+//      |   +-------------------+ ------------------------+
+//      |   | STOPPED AT A BLOCK|  (UI: poll off, blink on, ShowRunStopped)
+//      |   +-------------------+                  |
+//      |              | AbortRun (UI: abort key,   | AbortRun from RUNNING, WAITING FOR DISPLAY or
+//      |              | ESC button, frame closed)  | PAUSED (UI: AbortRequest 1)
+//      |              v                           v
+//      |          +----------+  the thread sees AbortRequest at its next step, block or wait, and ends
+//      |          | ABORTING |------------------------------------------------+
+//      |          +----------+                                                |
+//      |                        the program's end, an alarm or an over-stroke v
+//      |   FinishCuttingRun (aborted: RunFinishing 1 while it    +-------+ <--- RUNNING (thread returns)
+//      +---------------------------------------------------------| ENDED |
+//          winds down) or FinishEndedRun (UI: RunMode 0)         +-------+  OnRunPollTimer joins it
+//
+// State             flags that carry it (writer)                        who may read the run's data
+// IDLE              RunMode 0 (UI), no simulation thread                 the UI thread
+// RUNNING           RunMode 1..3 (UI: run commands, Tab, F5)             the simulation thread only
+// WAITING FOR       StepDisplayWait 1 (thread), cleared by the run poll   the UI thread, from the poll
+//   DISPLAY           after the view was repainted (UI), or by the        seeing the flag until it
+//                     thread itself on an abort                           clears it (RUN_HOLD_STEP)
+// PAUSED            PauseRequest 1 (UI); the thread stops at the next    the simulation thread only
+//                     block and StartRunPolling clears it (UI)
+// STOPPED AT        StopBlockPending 1 (thread), RunWaitingForGo 1        the UI thread, from the poll
+//   A BLOCK           (thread), GoPromptBlink (both), StopAtNextBlock    seeing RunWaitingForGo until
+//                     (UI at the stop, thread after it)                   the resume or abort (RUN_HOLD_STOP)
+// ABORTING          AbortRequest 1 (UI), RunWaitingForGo and             the simulation thread only
+//                     GoPromptBlink 0 (UI)
+// ENDED             the thread has returned; RunFinishing 1 (UI) while    the UI thread (after the join)
+//                     an aborted run is wound down, AbortRequest 0 and
+//                     RunMode 0 (UI) at its end
+//
+// StepDisplayRequest (view keys and paints, UI: 1; thread: 0 when it hands a step over) asks the
+// thread to show its next step whatever the run mode. SkipView, SkipBlock (arrow keys, UI), StopMode
+// (stop-mode commands, UI), RealCutDisplayMove, PauseReasonCount and RadiusOffsetAlarm (thread) are
+// values of the run that the other thread reads while it goes, so they are RunFlags too.
+//
+// Between the hand-overs the UI thread reads none of what the thread cuts and computes (the work's
+// rays, the machine position, the interpreter's modes, the current tool): g_RunHold tells the
+// UI-thread code whether the simulation thread is held where the UI may read (see IsRunDataReadable).
+#pragma once
+
+// A run-state value shared by the two threads. Only LoadRunFlag and StoreRunFlag reach its value, so
+// a plain read or write of a flag does not compile.
+class RunFlag {
+public:
+    constexpr explicit RunFlag(int value) : m_value(value) {}
+    RunFlag(const RunFlag&) = delete;
+    RunFlag& operator=(const RunFlag&) = delete;
+
+private:
+    int m_value;
+    friend int LoadRunFlag(const RunFlag& flag);
+    friend void StoreRunFlag(RunFlag& flag, int value);
+};
+
+inline int LoadRunFlag(const RunFlag& flag) { return __atomic_load_n(&flag.m_value, __ATOMIC_ACQUIRE); }
+inline void StoreRunFlag(RunFlag& flag, int value) { __atomic_store_n(&flag.m_value, value, __ATOMIC_RELEASE); }
+
+// Run steering (the UI thread writes, the simulation thread reads).
+extern RunFlag g_RunMode;           // RunMode: 0 idle, 1 real cutting, 2 skip cutting, 3 cut and show
+extern RunFlag g_AbortRequest;      // 1: the run ends at the thread's next poll
+extern RunFlag g_PauseRequest;      // 1: the run stops at the next block (the thread's stop test clears it)
+extern RunFlag g_StopAtNextBlock;   // 1 after a stop was shown: the stop test stops once more, then 0
+extern RunFlag g_StepDisplayRequest;  // 1: show the next sub-step (view keys, view paints); thread 0
+extern RunFlag g_RunFinishing;      // 1 while FinishCuttingRun winds an aborted run down
+extern RunFlag g_NcRowRequest;      // 1: the thread shows the next block it fetches in the NC row (the run
+                                    // poll asks for it in cut-and-show-result mode, where the thread does
+                                    // not show every block); the thread clears it
+
+// Thread signals (the simulation thread raises them; the UI thread reads and clears them).
+extern RunFlag g_StepDisplayWait;   // 1 after a step to be shown; the run poll clears it after drawing
+extern RunFlag g_RunWaitingForGo;   // 1 while the thread waits at a stop; GO or abort clear it
+extern RunFlag g_GoPromptBlink;     // the blinking "G or ESC" prompt (thread 1 at a stop; UI toggles)
+extern RunFlag g_RunInSubprogram;   // 1 while the thread reads a sub-program (the poll shows its progress)
+
+// Where the UI thread knows the simulation thread to be (UI thread only).
+enum RunHold {
+    RUN_HOLD_NONE = 0,      // no simulation thread runs: everything may be read
+    RUN_HOLD_CUTTING = 1,   // the thread may be cutting: the UI reads only the run flags
+    RUN_HOLD_STEP = 2,      // the thread waits in a display hand-shake the run poll has not answered
+    RUN_HOLD_STOP = 3       // the thread waits at a stop block until GO or an abort
+};
+extern int g_RunHold;
+
+// 1 when the UI thread may read what the simulation thread writes (the work's rays, positions, modes,
+// the current tool): no thread runs, or it is held in a hand-shake or at a stop. UI thread.
+inline int IsRunDataReadable() { return g_RunHold != RUN_HOLD_CUTTING; }
