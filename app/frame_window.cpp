@@ -353,9 +353,11 @@ void ComposeMainTitle(char* text, int size)
     if (LoadRunFlag(g_RunMode) > 0) {
         AppendTitle(text, size, " - ");
         if (LoadRunFlag(g_RunMode) == 1) {
-            std::snprintf(part, sizeof part, "%s%d", g_EnglishUi ? "Cutting : Real:" : "加工 : 実切削:", LoadRunFlag(g_SkipView));
+            std::snprintf(part, sizeof part, "%s%d", g_EnglishUi ? "Cutting : Real:" : "加工 : 実切削:",
+                          LoadRunFlag(g_SkipView));
         } else if (LoadRunFlag(g_RunMode) == 2) {
-            std::snprintf(part, sizeof part, "%s%d", g_EnglishUi ? "Cutting : Skip:" : "加工 : スキップ:", LoadRunFlag(g_SkipBlock));
+            std::snprintf(part, sizeof part, "%s%d", g_EnglishUi ? "Cutting : Skip:" : "加工 : スキップ:",
+                          LoadRunFlag(g_SkipBlock));
         } else {
             std::snprintf(part, sizeof part, "%s", g_EnglishUi ? "Cutting : Result" : "加工 : 結果表示");
         }

@@ -120,6 +120,28 @@ void CloseThread(ThreadHandle* thread)
     *thread = nullptr;
 }
 
+ThreadHandle g_AwaitedThread = nullptr;
+
+int IsAwaitedThreadDone(void*)
+{
+    int code = 0;
+    return !GetThreadExitCode(g_AwaitedThread, &code) || code != kThreadStillActive;
+}
+
+// After the frame has gone, the automation and macro threads find their sends refused and end; they
+// are given a moment (serving their last sends) before the tables they may read are released. A thread
+// that does not end by then (a macro sleeping) runs on without them.
+void AwaitWorkerThreads()
+{
+    const unsigned kWorkerEndMs = 2000;
+    for (ThreadHandle thread : {g_AutomationThread, g_MacroThread}) {
+        if (thread == nullptr) continue;
+        g_AwaitedThread = thread;
+        WaitServingSends(IsAwaitedThreadDone, nullptr, kWorkerEndMs);
+    }
+    g_AwaitedThread = nullptr;
+}
+
 // After the message loop, in this order.
 void ReleaseEverything()
 {
@@ -202,6 +224,7 @@ int RunProgram(const char* commandLine, int showCommand, ChooseUiBackendFn choos
     // A silent run with nothing to carry out has nobody to close it: it ends at once.
     if (g_SilentMode && g_AutomationThread == nullptr) PostUiMessage(g_MainWindow, WM_CLOSE, 0, 0);
     const int exitCode = RunMessageLoop(LoadAcceleratorTable(ACCELERATORS_MAIN));
+    AwaitWorkerThreads();
     ReleaseEverything();
     StopEventCore();
     return g_ExitCodeOverride == -1 ? -1 : exitCode;
@@ -232,15 +255,17 @@ int CreateMainWindow(int showCommand)
     const UiRect* rect = accepted ? &saved : &standard;
     const UiRect size = {rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top};
     MenuHandle menu = g_MainClass.menuId != 0 ? LoadMenuResource(g_MainClass.menuId) : nullptr;
-    g_MainWindow = CreateUiWindow(g_MainWindowClassName, "", MainWindowProc, nullptr, 0, &size,
-                                  reinterpret_cast<intptr_t>(menu));
-    if (g_MainWindow == nullptr) {
+    // The frame's WM_CREATE sets g_MainWindow before its first resize can resume the automation thread,
+    // which reads it; it is not written again here.
+    WindowHandle frame = CreateUiWindow(g_MainWindowClassName, "", MainWindowProc, nullptr, 0, &size,
+                                        reinterpret_cast<intptr_t>(menu));
+    if (frame == nullptr) {
         if (menu != nullptr) DestroyUiMenu(menu);
         return 0;
     }
     const int show = g_SilentMode ? SW_MINIMIZE : accepted ? g_SaveShowCmd : showCommand;
-    ShowUiWindow(g_MainWindow, show);
-    UpdateUiWindow(g_MainWindow);
+    ShowUiWindow(frame, show);
+    UpdateUiWindow(frame);
     return 1;
 }
 

@@ -658,8 +658,9 @@ int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int
         if (RecordStopReasons() != 0) return 1;
     }
     g_RunEnded = 0;
-    if (!IsFrameMinimised() && (LoadRunFlag(g_RunMode) == 1 || LoadRunFlag(g_RealCutDisplayMove) || LoadRunFlag(g_StepDisplayRequest)) &&
-        (skipView == 1 || k == n || k % skipView == 0)) {
+    const int shown = LoadRunFlag(g_RunMode) == 1 || LoadRunFlag(g_RealCutDisplayMove) ||
+                      LoadRunFlag(g_StepDisplayRequest);
+    if (!IsFrameMinimised() && shown && (skipView == 1 || k == n || k % skipView == 0)) {
         *displayPending = 1;
     }
     return 0;
@@ -785,8 +786,8 @@ int RunMoveSteps(int carry)
             // The pass stays open for the next move only when the end of this one shows or stops
             // nothing.
             const int keep = carry && !ToolHasCuttingLimit() && !LoadRunFlag(g_AbortRequest) &&
-                             !(LoadRunFlag(g_RunMode) == 2 && !IsFrameMinimised()) && !LoadRunFlag(g_PauseReasonCount) &&
-                             !LoadRunFlag(g_RadiusOffsetAlarm);
+                             !(LoadRunFlag(g_RunMode) == 2 && !IsFrameMinimised()) &&
+                             !LoadRunFlag(g_PauseReasonCount) && !LoadRunFlag(g_RadiusOffsetAlarm);
             if (!keep && CutAndCheckPass(1)) aborted = 1;
         }
     } else {
@@ -823,7 +824,8 @@ int RunMoveSteps(int carry)
             g_LastRedrawLine = counter;
         }
     }
-    if (((LoadRunFlag(g_PauseReasonCount) && g_StopOnCheck) || LoadRunFlag(g_RadiusOffsetAlarm)) && !IsFrameMinimised() && !g_AlarmsToMacroLog) {
+    if (((LoadRunFlag(g_PauseReasonCount) && g_StopOnCheck) || LoadRunFlag(g_RadiusOffsetAlarm)) &&
+        !IsFrameMinimised() && !g_AlarmsToMacroLog) {
         WaitForStepDisplay(0);
     }
     if (LoadRunFlag(g_AbortRequest)) return MOVE_END_RUN;

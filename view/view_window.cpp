@@ -102,7 +102,8 @@ void UpdateCutAnimationTimer(WindowHandle window)
         if (LoadRunFlag(g_RunMode) == 1 && turning) g_CutAnimationTimer = SetUiTimer(window, TIMER_CUT_ANIMATION, 10);
         return;
     }
-    const int keep = (g_MachineKind == MACHINE_TABLE || g_MachineKind == MACHINE_MIX) ? turning : LoadRunFlag(g_RunMode) == 1;
+    const int table = g_MachineKind == MACHINE_TABLE || g_MachineKind == MACHINE_MIX;
+    const int keep = table ? turning : LoadRunFlag(g_RunMode) == 1;
     if (keep) return;
     KillUiTimer(window, TIMER_CUT_ANIMATION);
     g_CutAnimationStep = 0;

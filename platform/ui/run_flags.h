@@ -1,63 +1,55 @@
 // The state of a cutting run, shared by the user-interface thread and the simulation thread. The two
 // threads meet only through the flags below (each a RunFlag, touched only by LoadRunFlag and
-// StoreRunFlag: an acquire load and a release store) and through the display hand-shake they carry.
+// StoreRunFlag: an acquire load and a release store) and through the hand-overs they carry.
 //
-//                      RunCuttingCommand
-//   +------+  (UI: mode, thread started)  +---------+  WaitForStepDisplay (thread: StepDisplayWait 1)
-//   | IDLE | ---------------------------> | RUNNING | -----------------------------------+
-//   +------+                              +---------+ <--------------------------+       |
-//      ^                                   |  |  |  ^   OnRunPollTimer (UI: view    |       v
-//      |                                   |  |  |  |   repainted, then           +--------------------+
-//      |                                   |  |  |  |   StepDisplayWait 0)        | WAITING FOR DISPLAY|
-//      |          pause key, GO/STOP, poll |  |  |  |                             +--------------------+
-//      |          (UI: PauseRequest 1)     |  |  |  | StartRunPolling (UI, G key or GO:
-//      |                                   v  |  |  | RunWaitingForGo 0, PauseRequest 0)
-//      |                            +--------+ |  |  |
-//      |                            | PAUSED | |  |  |
-//      |                            +--------+ |  |  |
-//      |    stop test (thread: StopBlockPending 1,|  |
-//      |    RunWaitingForGo 1 in WaitForGo)    |  |  |
-//      |              +------------------------+  |  |
-//      |              v                           |  |
-//      |   +-------------------+ ------------------------+
-//      |   | STOPPED AT A BLOCK|  (UI: poll off, blink on, ShowRunStopped)
-//      |   +-------------------+                  |
-//      |              | AbortRun (UI: abort key,   | AbortRun from RUNNING, WAITING FOR DISPLAY or
-//      |              | ESC button, frame closed)  | PAUSED (UI: AbortRequest 1)
-//      |              v                           v
-//      |          +----------+  the thread sees AbortRequest at its next step, block or wait, and ends
-//      |          | ABORTING |------------------------------------------------+
-//      |          +----------+                                                |
-//      |                        the program's end, an alarm or an over-stroke v
-//      |   FinishCuttingRun (aborted: RunFinishing 1 while it    +-------+ <--- RUNNING (thread returns)
-//      +---------------------------------------------------------| ENDED |
-//          winds down) or FinishEndedRun (UI: RunMode 0)         +-------+  OnRunPollTimer joins it
+//              RunCuttingCommand (UI)               WaitForStepDisplay (thread)
+//   +------+ ------------------------> +---------+ ----------------------------> +---------------------+
+//   | IDLE |                           | RUNNING |                               | WAITING FOR DISPLAY |
+//   +------+                           +---------+ <---------------------------- +---------------------+
+//      ^                                |   ^   |    OnRunPollTimer (UI: the view repainted, then
+//      |              PauseRequest 1 (UI)|   |   |    StepDisplayWait 0)
+//      |                                v   |   | WaitForGo (thread, at a stop block)
+//      |                          +--------+ |   v
+//      |                          | PAUSED |-|->+--------------------+
+//      |                          +--------+ |  | STOPPED AT A BLOCK |
+//      |                        WaitForGo    |  +--------------------+
+//      |                      (next block)   +--------- |  StartRunPolling (UI: G key, GO button)
+//      |                                                |
+//      |    AbortRun (UI: abort key, ESC button, frame closed) from any state above but IDLE
+//      |                                                v
+//      |   FinishCuttingRun (UI, aborted)   +-------+  +----------+
+//      +------------------------------------| ENDED |<-| ABORTING |  the thread ends at its next sub-step,
+//          FinishEndedRun (UI, otherwise)   +-------+  +----------+  block or wait
+//                                               ^
+//                                               +-- RUNNING: the program's end, an NC alarm, an over-stroke
+//                                                   or a stopping check (the thread returns; the poll joins it)
 //
-// State             flags that carry it (writer)                        who may read the run's data
-// IDLE              RunMode 0 (UI), no simulation thread                 the UI thread
-// RUNNING           RunMode 1..3 (UI: run commands, Tab, F5)             the simulation thread only
-// WAITING FOR       StepDisplayWait 1 (thread), cleared by the run poll   the UI thread, from the poll
-//   DISPLAY           after the view was repainted (UI), or by the        seeing the flag until it
-//                     thread itself on an abort                           clears it (RUN_HOLD_STEP)
-// PAUSED            PauseRequest 1 (UI); the thread stops at the next    the simulation thread only
-//                     block and StartRunPolling clears it (UI)
-// STOPPED AT        StopBlockPending 1 (thread), RunWaitingForGo 1        the UI thread, from the poll
-//   A BLOCK           (thread), GoPromptBlink (both), StopAtNextBlock    seeing RunWaitingForGo until
-//                     (UI at the stop, thread after it)                   the resume or abort (RUN_HOLD_STOP)
-// ABORTING          AbortRequest 1 (UI), RunWaitingForGo and             the simulation thread only
-//                     GoPromptBlink 0 (UI)
-// ENDED             the thread has returned; RunFinishing 1 (UI) while    the UI thread (after the join)
-//                     an aborted run is wound down, AbortRequest 0 and
-//                     RunMode 0 (UI) at its end
+// State             flags that carry it (thread that writes them)              who may read the run's data
+// IDLE              RunMode 0 (UI); no simulation thread                        the UI thread
+// RUNNING           RunMode 1, 2 or 3 (UI: run commands, Tab, F5)               the simulation thread only
+// WAITING FOR       StepDisplayWait 1 (thread); the run poll repaints the view  the UI thread, from the poll
+//   DISPLAY           and then clears it (UI); an abort lets the thread clear    seeing the flag until it
+//                     it itself                                                  clears it (RUN_HOLD_STEP)
+// PAUSED            PauseRequest 1 (UI: pause key, GO/STOP button, the poll on  the simulation thread only
+//                     a pause reason); the thread's stop test stops at the
+//                     next block, StartRunPolling clears it (UI)
+// STOPPED AT        StopBlockPending 1 and RunWaitingForGo 1 (thread),          the UI thread, from the poll
+//   A BLOCK           GoPromptBlink (thread 1, UI toggles), StopAtNextBlock     seeing RunWaitingForGo until
+//                     (UI 1 at the stop, thread 0 after it)                      GO or an abort releases it
+//                                                                                (RUN_HOLD_STOP)
+// ABORTING          AbortRequest 1, RunWaitingForGo 0, GoPromptBlink 0 (UI)     the simulation thread only
+// ENDED             the thread has returned; RunFinishing 1 (UI) while an       the UI thread (after the join)
+//                     aborted run is wound down; AbortRequest 0, RunMode 0 (UI)
 //
-// StepDisplayRequest (view keys and paints, UI: 1; thread: 0 when it hands a step over) asks the
-// thread to show its next step whatever the run mode. SkipView, SkipBlock (arrow keys, UI), StopMode
-// (stop-mode commands, UI), RealCutDisplayMove, PauseReasonCount and RadiusOffsetAlarm (thread) are
-// values of the run that the other thread reads while it goes, so they are RunFlags too.
+// StepDisplayRequest (UI: view keys and view paints 1; thread 0 when it hands a step over) asks the
+// thread to show its next step whatever the run mode; NcRowRequest (UI 1, thread 0) asks it to show the
+// next block in the NC row. SkipView, SkipBlock (arrow keys, UI), StopMode (stop-mode commands, UI),
+// RealCutDisplayMove, PauseReasonCount, RadiusOffsetAlarm and RunInSubprogram (thread) are values of
+// the run that the other thread reads while it goes, so they are RunFlags too.
 //
 // Between the hand-overs the UI thread reads none of what the thread cuts and computes (the work's
-// rays, the machine position, the interpreter's modes, the current tool): g_RunHold tells the
-// UI-thread code whether the simulation thread is held where the UI may read (see IsRunDataReadable).
+// rays, the machine position, the interpreter's modes, the current tool): g_RunHold tells UI-thread
+// code where the simulation thread is held (IsRunDataReadable).
 #pragma once
 
 // A run-state value shared by the two threads. Only LoadRunFlag and StoreRunFlag reach its value, so

@@ -121,7 +121,11 @@ TEST_F(MenuCommands, SwitchCommandsChangeTheirSettings)
         {"construction points", 32800, [] { g_ShowConstructionPoints = 0; g_ShowToolPath = 1; },
          [] { EXPECT_EQ(g_ShowConstructionPoints, 1); EXPECT_EQ(g_RebuildToolPathList, 1); }},
         {"construction points while running", 32800, [] { StoreRunFlag(g_RunMode, 1); g_RebuildToolPathList = 0; },
-         [] { EXPECT_EQ(g_ShowConstructionPoints, 1); EXPECT_EQ(g_RebuildToolPathList, 0); StoreRunFlag(g_RunMode, 0); }},
+         [] {
+             EXPECT_EQ(g_ShowConstructionPoints, 1);
+             EXPECT_EQ(g_RebuildToolPathList, 0);
+             StoreRunFlag(g_RunMode, 0);
+         }},
         {"axis triad from 2", 32828, [] { g_ShowAxisTriad = 2; }, [] { EXPECT_EQ(g_ShowAxisTriad, 1); }},
         {"axis triad off", 32828, nullptr, [] { EXPECT_EQ(g_ShowAxisTriad, 0); }},
         {"work display style wraps", 32872, [] { g_WorkDisplayStyle = 5; }, [] { EXPECT_EQ(g_WorkDisplayStyle, 0); }},
