@@ -428,6 +428,7 @@ intptr_t MainWindowProc(WindowHandle window, unsigned message, uintptr_t wParam,
     case WM_COMMAND: {
         intptr_t result = 0;
         if (IsCommandRefusedDuringRun(static_cast<int>(LowWord(wParam)))) {
+            g_FileNamePreset = 0;   // a name preset for the command is dropped with it, not kept for later
             ShowRefusedDuringRun();
             return 0;
         }
