@@ -146,7 +146,7 @@ void CutRotatingWork(int subStep, int subStepCount)
 // in the output-length mode the holder-length search in their place.
 void RunInterferenceChecks()
 {
-    if (g_RunMode >= 1 && g_OutputLengthCheckAll && g_ArborCheck == 1) {
+    if (LoadRunFlag(g_RunMode) >= 1 && g_OutputLengthCheckAll && g_ArborCheck == 1) {
         RunHolderLengthSearch();
         return;
     }

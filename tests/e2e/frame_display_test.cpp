@@ -131,7 +131,15 @@ void RunFrameOnDisplay(int english)
         if (shown) {
             SleepMs(300);
             RunOnUiThread(CollectFacts, &facts);
-            std::system(("import -window root '" + shot + "'").c_str());
+            // The frame is drawn as the X server's exposures arrive, later on a slow or loaded machine:
+            // the screen is taken again until the menu bar shows (or 10 s have gone).
+            for (int i = 0; i < 50; ++i) {
+                std::system(("import -window root '" + shot + "'").c_str());
+                double mean = 0.0, spread = 0.0;
+                MeasureArea(shot, facts.clientX + 2, facts.clientY - 22, 400, 18, &mean, &spread);
+                if (mean > 0.4) break;
+                SleepMs(200);
+            }
         }
         CloseProgramFrame(2);   // a second close request does nothing more
     });

@@ -378,7 +378,15 @@ TEST(RunOnDisplay, ClosingTheFrameEndsTheRunAtOnce)
     const uint64_t end = GetTickCountMs();
     EXPECT_EQ(exitCode, 0);
     ASSERT_GT(closedAt.load(), start);
-    EXPECT_LT(end - closedAt.load(), 1000u) << "the program took this long to end after the close";
+    // The run is aborted and its thread ended in some 40 ms even under ThreadSanitizer; what remains is
+    // the window system's teardown (the frame's windows, the GL driver), which ThreadSanitizer slows
+    // several times over.
+#ifdef __SANITIZE_THREAD__
+    const uint64_t limitMs = 3000;
+#else
+    const uint64_t limitMs = 1000;
+#endif
+    EXPECT_LT(end - closedAt.load(), limitMs) << "the program took this long to end after the close";
 }
 
 }  // namespace
