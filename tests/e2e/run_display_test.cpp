@@ -378,11 +378,12 @@ TEST(RunOnDisplay, ClosingTheFrameEndsTheRunAtOnce)
     const uint64_t end = GetTickCountMs();
     EXPECT_EQ(exitCode, 0);
     ASSERT_GT(closedAt.load(), start);
-    // The run is aborted and its thread ended in some 40 ms even under ThreadSanitizer; what remains is
-    // the window system's teardown (the frame's windows, the GL driver), which ThreadSanitizer slows
-    // several times over.
+    // The one-second bound holds in the plain and AddressSanitizer builds. Under ThreadSanitizer the
+    // window system's teardown (the frame's windows, the GL driver) is slowed many times over, more on a
+    // loaded machine (3.4 s seen); there the test shows that the close cut the run short (its 60 rows
+    // with the view at every step take many minutes there) and that it ends with no report.
 #ifdef __SANITIZE_THREAD__
-    const uint64_t limitMs = 3000;
+    const uint64_t limitMs = 30000;
 #else
     const uint64_t limitMs = 1000;
 #endif
