@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "simulation/cut_sweeps.h"
+#include "simulation/kernel/cut_sweeps.h"
 #include "tests/simulation/cut_test_support.h"
 #include "work_model/dexel_cleaning.h"
 #include "work_model/undo_levels.h"

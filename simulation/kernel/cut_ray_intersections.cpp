@@ -1,7 +1,7 @@
 // Closed-form intersections of a dexel ray with the solids of revolution of a tool body. The cases
 // follow exact comparisons of the axis components with 0; every routine returns its crossings in
 // ascending ray order with the height of each above the solid's base.
-#include "simulation/cut_ray_intersections.h"
+#include "simulation/kernel/cut_ray_intersections.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include <iomanip>
 #include <ostream>
 
-#include "simulation/cut_sweeps.h"
+#include "simulation/kernel/cut_sweeps.h"
 #include "tests/simulation/cut_test_support.h"
 
 namespace {

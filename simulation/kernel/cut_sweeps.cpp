@@ -1,7 +1,7 @@
 // Dexel-grid sweeps of the tool body: per ray of a family's range, the stretch inside the tool
 // (a union of simple solids on the tool axis, joined into a few intervals) is removed with the
 // cut's colour and tag, the changed ray stored, its display blocks marked and LENGTH/CHIP checked.
-#include "simulation/cut_sweeps.h"
+#include "simulation/kernel/cut_sweeps.h"
 
 #include <algorithm>
 #include <array>
@@ -30,10 +30,10 @@
 #include "machine_setup/settings/display_settings.h"
 #include "nc/interpreter_state.h"
 #include "simulation/check_flags.h"
-#include "simulation/cut_interval_subtraction.h"
-#include "simulation/cut_ray_intersections.h"
-#include "simulation/cut_thread_pool.h"
-#include "simulation/cutting.h"
+#include "simulation/kernel/cut_interval_subtraction.h"
+#include "simulation/kernel/cut_ray_intersections.h"
+#include "simulation/kernel/cut_thread_pool.h"
+#include "simulation/kernel/cutting.h"
 #include "work_model/dexel_intervals.h"
 
 // The tool-axis plane values and points on the axis of the position being cut, as

@@ -1,7 +1,7 @@
 // The dexel-grid sweeps of the cutting kernel: the tool body over one ray family, one neck section,
 // one holder step, and the helpers they share (interval joining, paint bits, LENGTH and CHIP).
 #pragma once
-#include "simulation/cutting.h"
+#include "simulation/kernel/cutting.h"
 #include "work_model/direction_blocks.h"
 
 // Cuts the tool body (every type but the STL body) from the rays of the three blocks' ranges on up

@@ -20,9 +20,9 @@
 #include "nc/interpreter_state.h"
 #include "simulation/check_flags.h"
 #include "simulation/mesh_tool_cut.h"
-#include "simulation/cut_sweeps.h"
-#include "simulation/cut_thread_pool.h"
-#include "simulation/cutting.h"
+#include "simulation/kernel/cut_sweeps.h"
+#include "simulation/kernel/cut_thread_pool.h"
+#include "simulation/kernel/cutting.h"
 #include "work_model/dexel_intervals.h"
 #include "work_model/geometry.h"
 

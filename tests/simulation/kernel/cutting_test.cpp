@@ -2,7 +2,7 @@
 // pen and tag of new ends, the ray ranges, the blend rule, the three families agreeing for tilted
 // tools, the paint bit of neck sections and holder steps, and the LENGTH, CHIP, TAPER and ARBOR
 // checks.
-#include "simulation/cutting.h"
+#include "simulation/kernel/cutting.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
 #include "platform/ui/shell_services.h"
-#include "simulation/cut_sweeps.h"
+#include "simulation/kernel/cut_sweeps.h"
 #include "tests/simulation/cut_test_support.h"
 
 namespace {
