@@ -901,8 +901,6 @@ void SolveTorusHullLanes(const double B[3], const double n[3], double Rc, double
     TakeTorusHulls(B, n, Rc, Rt, m, c1, c2, mode, step, ends, t, found);
 }
 
-
-
 #if defined(__x86_64__) && defined(__GNUC__)
 #define QUMBRA_TORUS_FOUR_LANES 1
 #define QUMBRA_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline

@@ -15,7 +15,7 @@
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
 #include "platform/ui/shell_services.h"
-#include "simulation/kernel/cut_sweeps.h"
+#include "simulation/kernel/interval_lists.h"
 #include "tests/simulation/cut_test_support.h"
 
 namespace {

@@ -1,0 +1,592 @@
+// The sweep of one row of rays by any tool body: the row's values found once, the rays the reach,
+// the summaries and the padded chords leave open visited, and each of them cut by its tool's cut.
+#include <algorithm>
+#include <cmath>
+
+#include "simulation/kernel/ball_flat_cuts.h"
+#include "simulation/kernel/general_cuts.h"
+#include "simulation/kernel/row_narrowing.h"
+#include "simulation/kernel/row_sweeps.h"
+#include "simulation/kernel/special_tool_cuts.h"
+#include "simulation/kernel/summary_bit_tests.h"
+
+namespace {
+
+// The summary bit tests of a row's rays first .. last (at most 64): on the Z-rays' tops or the X-
+// and Y-rays' known empty stretches crossing the axis obliquely (the oblique tests keep the chords
+// of the rays they leave open in values), else across it; four rays at a time where the processor
+// allows it.
+inline uint64_t RowOpenBits(bool fourLanes, bool obliqueBits, bool gapBits, const ObliqueRowTest& oblique,
+                            const AcrossRowTest& across, int first, int last, ObliqueChordValues* values)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (fourLanes)
+        return obliqueBits ? ObliqueSummaryOpenBitsFour(oblique, first, last, values)
+               : gapBits   ? ObliqueGapOpenBitsFour(oblique, first, last, values)
+                           : AcrossGapOpenBitsFour(across, first, last);
+#else
+    (void)fourLanes;
+#endif
+    return obliqueBits ? ObliqueSummaryOpenBits(oblique, first, last, values)
+           : gapBits   ? ObliqueGapOpenBits(oblique, first, last, values)
+                       : AcrossGapOpenBits(across, first, last);
+}
+
+// True when SweepRow queues the tool's cuts (QueueGeneralCut).
+inline bool CutsQueued(const ToolShape& tool)
+{
+    switch (tool.type) {
+    case TOOL_BALL:
+    case TOOL_FLAT:
+    case TOOL_VERTICAL:
+    case TOOL_T_SLOT:
+    case TOOL_RADIUS: return false;
+    default: return tool.r >= 0.0;
+    }
+}
+
+// The values SweepRow hands to SweepOpenRaysQueued for a row whose rays the summary bit tests visit.
+struct OpenBitsRow {
+    const ObliqueRowTest* obliqueTest;  // the X-, Y- and Z-rays crossing the axis obliquely
+    const AcrossRowTest* acrossTest;    // the X- and Y-rays across it (n[2] = 0)
+    bool obliqueBits, gapBits, fourLanes;
+    int low1, high1;
+    float* rayGaps;  // the row's known empty stretches (null: Z-rays)
+    double tipT, b2, rowC, A, inverseA, kPlaneMargin, chordMargin, kSquareMargin;
+    const RowRayValues* rowValues;
+};
+
+// SweepRow's visit of the rays the summary bit tests leave open, for a tool other than a ball whose
+// cuts are queued: the same tests on each open ray, in the same order, without the branches of the
+// other tools and families, so that the row's values stay in registers. Cuts the rays' queue.
+void SweepOpenRaysQueued(const ToolShape& tool, DexelDirectionBlock* block, int i2, const OpenBitsRow& r,
+                         RayContext* ray)
+{
+    const DexelSweepState* st = block->sweep;
+    const double* n = st->axisVector;
+    const int32_t* counts = block->counts + i2 * block->crossNodeCount1;
+    const double* coordinates = block->crossCoordinates1;
+    const double tipT = r.tipT;
+    const bool up = n[2] > 0.0;
+    const bool across = !r.obliqueBits && !r.gapBits;
+    const double sphereCentre = st->cornerCentrePoint[2] - tipT;
+    const int capacity = block->capacity;
+    const double* const rowEnds = RowEndSlots(block, i2);
+    float* const rayGaps = r.rayGaps;
+    RowFlags flags{-1, -1, -1};
+    GeneralCutQueue generalCuts;
+    ObliqueChordValues chordValues;
+    for (int chunk = r.low1; chunk <= r.high1; chunk += 64) {
+        const int last = std::min(chunk + 63, r.high1);
+        uint64_t open = RowOpenBits(r.fourLanes, r.obliqueBits, r.gapBits, *r.obliqueTest, *r.acrossTest, chunk, last,
+                                    &chordValues);
+        while (open != 0) {
+            const int k = __builtin_ctzll(open);
+            const int i1 = chunk + k;
+            open &= open - 1;
+            if (!across) {
+                // The tests above left the ray open inside the reach, with these values (not a ball:
+                // the chord's limit is the tip plane).
+                const double disc = chordValues.disc[k];
+                const double onPlane = chordValues.onLimit[k];
+                const double centre = chordValues.centre[k];
+                const double halfSquared = chordValues.halfSquared[k];
+                const double split = chordValues.split[k];
+                const ObliqueChord chord{up, onPlane, centre, halfSquared, split, sphereCentre, 0.0, r.kSquareMargin};
+                const double splitPoint = tipT + split;
+                float* gap = rayGaps ? rayGaps + 2 * i1 : nullptr;
+                const int cnt = counts[i1];
+                if (cnt == 0) {
+                    if (gap) KeepEmptyRayGap(gap);
+                    continue;
+                }
+                const double* material = RayEndsOfRow(rowEnds, capacity, cnt, i1);
+                const int j = MaterialNextToSplitOrClear(chord, material, cnt, tipT, splitPoint, gap);
+                if (j < 0) continue;
+                const double root = std::sqrt(disc) * r.inverseA;
+                double low = centre - root, high = centre + root;
+                if (up)
+                    low = std::max(low, onPlane);
+                else
+                    high = std::min(high, onPlane);
+                if (!(low < high)) continue;
+                if (!MaterialBetweenFrom(material, cnt, tipT + low, tipT + high, splitPoint, j)) continue;
+            } else {
+                // A ray across the axis, as in SweepRow.
+                const double a = coordinates[i1] - st->basePoint[0];
+                const double w = a * n[0] + r.b2 * n[1];
+                const double B = -n[2] * w;
+                const double C = a * a + r.rowC - w * w;
+                const double disc = B * B - r.A * C;
+                if (!(disc > 0.0)) continue;
+                if (w < -r.kPlaneMargin) continue;
+                const double halfSquared = disc;
+                const double offset = r.chordMargin;
+                float* gap = rayGaps + 2 * i1;
+                const int cnt = counts[i1];
+                if (cnt == 0) {
+                    KeepEmptyRayGap(gap);
+                    continue;
+                }
+                const double* material = RayEndsOfRow(rowEnds, capacity, cnt, i1);
+                const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, halfSquared, gap);
+                if (j < 0) continue;
+                const double root = std::sqrt(disc);
+                const double low = (-B - root) * r.inverseA, high = (root - B) * r.inverseA;
+                if (!MaterialBetweenFrom(material, cnt, tipT + low, tipT + high, tipT, j)) continue;
+            }
+            SetUpRayOfRow(ray, *r.rowValues, block, i1);
+            QueueGeneralCut(tool, *ray, &flags, &generalCuts);
+        }
+    }
+    if (generalCuts.count > 0) FlushGeneralCuts(tool, &generalCuts);
+}
+
+}  // namespace
+
+void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch,
+              std::vector<double>* volumeTerms, int* endCount)
+{
+    const DexelSweepState* st = block->sweep;
+    RowFlags flags{-1, -1, -1};
+    const int32_t* counts = block->counts + i2 * block->crossNodeCount1;
+    // Rays along the axis of a tool whose body lies above its tip plane: a ray whose material ends
+    // short of the tip (or, with the axis against the ray, starts beyond it) is passed over before
+    // any solid is intersected; most rays below a tool moving over cut material are.
+    const double* n = st->axisVector;
+    const bool bounded = tool.type != TOOL_T_SLOT && tool.type != TOOL_RADIUS && tool.r >= 0.0;
+    const bool axial = n[0] == 0.0 && n[1] == 0.0 && bounded;
+    const double tipT = st->basePoint[2];
+    // Such a body lies within the reach radius of its axis, so a ray clearly outside it (by a
+    // margin that covers the rounding of the solids' own tests) meets none of its solids.
+    const double reach = tool.g->hasShank ? std::max(g_CutBoundRadius, tool.g->shankRadius) : g_CutBoundRadius;
+    const double outsideReach = reach * reach * (1.0 + 1e-9);
+    const double dy = st->basePoint[1] - block->crossCoordinates2[i2];
+    // A ball along +Z: every candidate of a ray through the sphere starts at or above the sphere's
+    // lower crossing (the column and shank start higher), so a ray whose material ends there is
+    // left before the column and shank are intersected.
+    const bool ballFromAbove = axial && tool.type == TOOL_BALL && n[2] > 0.0;
+    if (ballFromAbove && block->counts == g_RaySummaries.topCounts) {
+        SweepZRowUnderBall(tool, block, i2, scratch, volumeTerms, endCount, outsideReach, dy);
+        return;
+    }
+    // Rays across the axis: every candidate of such a body lies in the ray's chord through the
+    // cylinder of the body's reach around the axis line. Widened by a margin far above the
+    // rounding of the solids, the chord of a ray that has no material in it is passed over before
+    // any solid is intersected (as most rays beside a tool moving over cut material are). A ray
+    // nearly parallel to the axis (A tiny) is left to the solids.
+    const double A = 1.0 - n[2] * n[2];
+    const bool oblique = bounded && !axial && A > 1e-12;
+    const double paddedReach = tool.bodyReach + 1e-4;
+    const double b2 = block->crossCoordinates2[i2] - st->basePoint[1];
+    const double rowC = b2 * b2 - paddedReach * paddedReach;
+    // The chord ends are only compared with the material, so the margin covers their rounding
+    // through the reciprocals.
+    const double inverseA = 1.0 / A;
+    if (oblique && CutsAcrossAxis(tool, n)) {
+        SweepRowAcrossAxis(tool, block, i2, scratch, volumeTerms, endCount);
+        return;
+    }
+    // Every solid of such a body lies on or above its tip plane: n . (ray point - tip) = w + n[2] u
+    // >= 0, less the same margin. A ray across the axis (n[2] = 0) lies wholly below it or not.
+    const double kPlaneMargin = 1e-4;
+    const double inverseRayComponent = n[2] != 0.0 ? 1.0 / n[2] : 0.0;
+    // A ball's sphere, column and shank: below the lower of the column's base (the sphere's centre)
+    // and the shank's base only the sphere is there, and every candidate (hulls of the sphere's and
+    // the column's chords, joined to the shank's only where they touch) lies in the sphere or in
+    // the reach cylinder above that height. The chord tested is the hull of both parts, so a ray
+    // beside the sphere under the column (as most rays behind a ball moving over cut material
+    // are) is passed over before the column and shank are intersected.
+    const bool ballParts = oblique && tool.type == TOOL_BALL;
+    double upperPartHeight = tool.g->cornerCentreHeight;
+    if (tool.g->hasShank) {
+        double shankHeight = 0.0;
+        for (int k = 0; k < 3; k++) shankHeight += n[k] * (st->shankBasePoint[k] - st->basePoint[k]);
+        upperPartHeight = std::min(upperPartHeight, shankHeight);
+    }
+    const double paddedSphere = g_CutBoundRadius + 1e-4;
+    const double sphereRowC = st->cornerCentrePoint[1] - block->crossCoordinates2[i2];
+    // A ray across the axis lies at one height w above the tip: below the upper parts' base (by the
+    // margin) only the sphere can meet it, so the reach cylinder is not needed for the test and the
+    // column and shank miss it (their own tests find it below their bases).
+    const bool sphereBelowUpperParts = ballParts && n[2] == 0.0;
+    // The sphere's lower crossing of a Z-ray lies above its material when C - top exceeds the root
+    // by a margin far above the rounding of the root and the difference: tested on squares, so most
+    // such rays are passed over without the root.
+    const double* C = st->cornerCentrePoint;
+    const double R = g_CutBoundRadius;
+    const double sphereMargin = 1e-9 * (1.0 + std::fabs(C[2]));
+    const double e2 = C[1] - block->crossCoordinates2[i2];
+    const double chordMargin = 1e-9 * (1.0 + std::fabs(tipT));
+    // A ray crossing the axis obliquely (n[2] not 0) at distance k from the axis line meets the
+    // reach cylinder on a chord centred at n[2] w / A of half length sqrt(A P^2 - k^2) / A, with
+    // k = n[1] a - n[0] b2 for a, b2 its cross offsets from the tip (the same chord as above). Its
+    // material is compared with the chord's ends on squares first, less a margin far above their
+    // rounding and far below the padding, so that a ray whose material lies wholly below or above
+    // the chord is passed over without the root.
+    const double obliqueRowTerm = n[0] * b2;
+    const double reachTerm = A * (paddedReach * paddedReach);
+    const double kSquareMargin = 1e-7 * (1.0 + std::fabs(tipT));
+    AxialUpperParts axialParts;
+    if (ballFromAbove) FindAxialUpperParts(tool, block, &axialParts);
+    // The axis values of the rays' quadratics, found once for a row that the axis crosses obliquely
+    // (other rays find them per ray where they need them).
+    ToolFrameAxis frameAxis;
+    if (oblique) SetUpToolFrameAxis(n, &frameAxis);
+    int firstRay = st->rangeLow1, lastRay = st->rangeHigh1;
+    if (oblique && n[2] != 0.0)
+        NarrowObliqueRow(block, i2, paddedReach, kPlaneMargin, &firstRay, &lastRay);
+    else if (oblique)
+        NarrowAcrossRow(block, i2, paddedReach, kPlaneMargin, !ballParts, &firstRay, &lastRay);
+    // Z-rays under a tool along +Z: the tests below on the summary of the rays' tops (at or above
+    // each top, so whatever they pass over the tests on the ray's own top pass over too), before
+    // the ray's count and ends are loaded.
+    const float* tops = axial && n[2] > 0.0 && block->counts == g_RaySummaries.topCounts
+                            ? g_RaySummaries.tops + size_t(i2) * size_t(block->crossNodeCount1)
+                            : nullptr;
+    // Z-rays under a tool crossing them obliquely: the summary of their tops, tested before a ray's
+    // count and ends are loaded.
+    const float* obliqueTops = oblique && n[2] != 0.0 && block->counts == g_RaySummaries.topCounts
+                                   ? g_RaySummaries.tops + size_t(i2) * size_t(block->crossNodeCount1)
+                                   : nullptr;
+    // X- and Y-rays under a tilted tool: their known empty stretches (the gap summary), tested
+    // before a ray's count and ends are loaded and set where a ray is loaded and left. Such a
+    // stretch holds no material, so where it holds the split point (across the axis: the tip),
+    // the material next to that point lies at or beyond its ends and the tests on squares below
+    // pass on the stretch only where they pass on the material. A ball across the axis takes its
+    // own tests first, without the summary.
+    const int family = block->rayAxis;
+    float* rayGaps = oblique && (family == 0 || family == 1) && block->counts == g_RaySummaries.gapCounts[family] &&
+                             !(ballParts && n[2] == 0.0)
+                         ? g_RaySummaries.gapEntries[family] + 2 * int64_t(i2) * block->crossNodeCount1
+                         : nullptr;
+    int low1 = firstRay, high1 = lastRay;
+    // The greatest float at or below the tip: a summary entry at or below it is a top the tip clears.
+    float tipFloor = 0.0f;
+    if (tops) {
+        // Only the rays within the reach of the axis, found from the reach circle's chord in this row
+        // widened by two nodes (the per-ray test below stays the exact one).
+        const double rest = outsideReach - dy * dy;
+        if (rest < 0.0) return;  // dx^2 + dy^2 >= dy^2 > the reach's square for every ray of the row
+        const double half = std::sqrt(rest);
+        const double origin = block->crossCoordinates1[0], pitch = block->pitch;
+        const double first = std::floor((st->basePoint[0] - half - origin) / pitch) - 2.0;
+        const double last = std::ceil((st->basePoint[0] + half - origin) / pitch) + 2.0;
+        if (first > double(low1) && first <= double(high1)) low1 = int(first);
+        if (last < double(high1) && last >= double(low1)) high1 = int(last);
+        tipFloor = TopBound(tipT);
+        if (double(tipFloor) > tipT) tipFloor = std::nextafter(tipFloor, -HUGE_VALF);
+    }
+    // Under a tilted tool other than a ball the summary tests below, 64 rays at a time, on the
+    // Z-rays' tops or on the X- and Y-rays' known empty stretches: only the rays they leave open
+    // are visited.
+    const bool obliqueBits = obliqueTops && !ballParts;
+    const bool gapBits = rayGaps && n[2] != 0.0 && !ballParts;
+    // X- and Y-rays across the axis under a tool other than a ball: the gap tests below, 64 rays at
+    // a time.
+    const bool acrossBits = oblique && rayGaps && n[2] == 0.0 && !ballParts;
+    const AcrossRowTest acrossTest{rayGaps, block->crossCoordinates1, st->basePoint[0], n[0], n[1], n[2], b2,
+                                   rowC, A, kPlaneMargin, tipT, chordMargin};
+    const ObliqueRowTest obliqueTest{obliqueBits ? obliqueTops : rayGaps, block->crossCoordinates1, st->basePoint[0],
+                                     n[0], n[1], n[2], b2, obliqueRowTerm, reachTerm, kPlaneMargin,
+                                     inverseRayComponent, inverseA, tipT, kSquareMargin};
+    uint64_t open = 0;
+    int chunk = low1;  // the first ray of the chunk after the one open describes
+    const bool fourLanes = (obliqueBits || gapBits || acrossBits) && SummaryFourLanes();
+    // The chords of the chunk's rays as the oblique tests above found them.
+    ObliqueChordValues chordValues;
+    const bool chordsKnown = obliqueBits || gapBits;
+    // The ray handed to the cuts: what every ray of the row shares set here, the rest per ray.
+    RayContext ray{};
+    ray.block = block;
+    ray.state = block->sweep;
+    ray.scratch = scratch;
+    ray.volumeTerms = volumeTerms;
+    ray.endCount = endCount;
+    ray.i2 = i2;
+    ray.c2 = block->crossCoordinates2[i2];
+    ray.frameAxis = oblique ? &frameAxis : nullptr;
+    const RowRayValues rowValues = GetRowRayValues(block, i2);
+    if ((obliqueBits || gapBits || acrossBits) && CutsQueued(tool)) {
+        const OpenBitsRow openRow{&obliqueTest, &acrossTest, obliqueBits, gapBits, fourLanes, low1, high1, rayGaps,
+                                  tipT, b2, rowC, A, inverseA, kPlaneMargin, chordMargin, kSquareMargin, &rowValues};
+        SweepOpenRaysQueued(tool, block, i2, openRow, &ray);
+        return;
+    }
+    GeneralCutQueue generalCuts;
+    const int capacity = block->capacity;
+    const double* const rowEnds = RowEndSlots(block, i2);
+    for (int i1 = low1; i1 <= high1; i1++) {
+        if (obliqueBits || gapBits || acrossBits) {
+            while (open == 0 && chunk <= high1) {
+                const int last = std::min(chunk + 63, high1);
+                open = RowOpenBits(fourLanes, obliqueBits, gapBits, obliqueTest, acrossTest, chunk, last, &chordValues);
+                chunk += 64;
+            }
+            if (open == 0) break;
+            i1 = chunk - 64 + __builtin_ctzll(open);
+            open &= open - 1;
+        } else if (tops) {
+            const double top = tops[i1];
+            if (tipT >= top) {
+                // The runs of eight rays after it whose tops the tip clears too (as under a flat
+                // bottom) are passed over at once.
+                while (i1 + 8 <= high1) {
+                    bool above = false;
+                    for (int k = 1; k <= 8; k++) above |= !(tops[i1 + k] <= tipFloor);
+                    if (above) break;
+                    i1 += 8;
+                }
+                continue;
+            }
+            const double dx = st->basePoint[0] - block->crossCoordinates1[i1];
+            if (dx * dx + dy * dy > outsideReach) continue;
+        }
+        if (obliqueTops && !obliqueBits) {
+            // The test below on the summary's bound of the ray's top in place of its material: the
+            // summary at or below the split point puts every exit there, and the chord's clearance
+            // of the top only shrinks as the top rises (the same arithmetic, rounded monotonically),
+            // so a ray passed over here is one the test on its material passes over too. Most
+            // Z-rays behind a tilted tool moving over cut material are, without loading their ends.
+            const double top = obliqueTops[i1];
+            const double a = block->crossCoordinates1[i1] - st->basePoint[0];
+            const double w = a * n[0] + b2 * n[1];
+            const double k = n[1] * a - obliqueRowTerm;
+            const double disc = reachTerm - k * k;
+            if (!(disc > 0.0)) continue;
+            const double onLimit = ballParts ? (upperPartHeight - kPlaneMargin - w) * inverseRayComponent
+                                             : (-kPlaneMargin - w) * inverseRayComponent;
+            const double centre = n[2] * w * inverseA;
+            const double halfSquared = disc * inverseA * inverseA;
+            double split = n[2] > 0.0 ? std::max(centre, onLimit) : std::min(centre, onLimit);
+            double sphereHalfSquared = 0.0;
+            const double sphereCentre = st->cornerCentrePoint[2] - tipT;
+            if (ballParts) {
+                const double e1 = st->cornerCentrePoint[0] - block->crossCoordinates1[i1];
+                const double sphereQ = e1 * e1 + sphereRowC * sphereRowC;
+                if (sphereQ < paddedSphere * paddedSphere) {
+                    sphereHalfSquared = paddedSphere * paddedSphere - sphereQ;
+                    split = sphereCentre;
+                }
+            }
+            if (top <= tipT + split) {
+                const double exit = top - tipT;
+                const double below = centre - exit - kSquareMargin;
+                bool clearBelow =
+                    (n[2] > 0.0 && exit <= onLimit - kSquareMargin) || (below > 0.0 && below * below >= halfSquared);
+                if (sphereHalfSquared > 0.0) {
+                    const double sphereBelow = sphereCentre - exit - kSquareMargin;
+                    clearBelow = clearBelow && sphereBelow > 0.0 && sphereBelow * sphereBelow >= sphereHalfSquared;
+                }
+                if (clearBelow) continue;
+            }
+        }
+        if (!rayGaps && counts[i1] == 0) continue;
+        int sphereCount = -1;  // -1: the sphere is not intersected yet
+        double sphere[2] = {0.0, 0.0};
+        bool belowUpperParts = false;
+        if (oblique && sphereBelowUpperParts) {
+            const double a = block->crossCoordinates1[i1] - st->basePoint[0];
+            const double w = a * n[0] + b2 * n[1];
+            if (w < upperPartHeight - kPlaneMargin) {
+                if (w < -kPlaneMargin) continue;
+                const double e1 = st->cornerCentrePoint[0] - block->crossCoordinates1[i1];
+                const double q = e1 * e1 + sphereRowC * sphereRowC;
+                if (!(q < paddedSphere * paddedSphere)) continue;
+                const double centre = st->cornerCentrePoint[2] - tipT;
+                const int d = i1 + i2 * block->crossNodeCount1;
+                const double* material = GetDexelEndsPointer(d, block->capacity, block->counts, block->ends);
+                // The material's distance from the chord's centre against the half chord on squares
+                // first (margin as for the chord across the axis below).
+                const int cnt = counts[i1];
+                const double middle = tipT + centre;
+                const int j = FindFirstMaterialExitAbove(material, cnt, middle);
+                double distance = HUGE_VAL;
+                if (j < cnt) distance = material[j] - middle;
+                if (j >= 2) distance = std::min(distance, middle - material[j - 1]);
+                const double clear = distance - chordMargin - 1e-9 * std::fabs(centre);
+                if (clear > 0.0 && clear * clear > paddedSphere * paddedSphere - q) continue;
+                const double half = std::sqrt(paddedSphere * paddedSphere - q);
+                if (!MaterialBetween(material, cnt, tipT + (centre - half), tipT + (centre + half))) continue;
+                belowUpperParts = true;
+            }
+        }
+        if (oblique && !belowUpperParts && n[2] != 0.0) {
+            double w = 0.0, disc = 0.0, onPlane = 0.0, centre = 0.0, halfSquared = 0.0, split = 0.0;
+            if (chordsKnown) {
+                // The tests above left the ray open inside the reach, with these values (not a ball:
+                // the chord's limit is the tip plane).
+                const int k = i1 - (chunk - 64);
+                disc = chordValues.disc[k];
+                onPlane = chordValues.onLimit[k];
+                centre = chordValues.centre[k];
+                halfSquared = chordValues.halfSquared[k];
+                split = chordValues.split[k];
+            } else {
+                const double a = block->crossCoordinates1[i1] - st->basePoint[0];
+                w = a * n[0] + b2 * n[1];
+                const double k = n[1] * a - obliqueRowTerm;
+                disc = reachTerm - k * k;
+                if (!(disc > 0.0)) continue;
+                // Every solid lies on or above the tip plane, as below; a ball's reach cylinder is
+                // only needed above the upper parts' base, its sphere below.
+                onPlane = (-kPlaneMargin - w) * inverseRayComponent;
+                centre = n[2] * w * inverseA;
+                halfSquared = disc * inverseA * inverseA;
+            }
+            const double onLimit = ballParts ? (upperPartHeight - kPlaneMargin - w) * inverseRayComponent : onPlane;
+            // The material next to a split point: the last exit at or below it and the first entry
+            // above it (none: beyond any chord). A ray passes over when the exit lies below the
+            // chord's lower end and the entry above its upper end (an interval across the split
+            // point is taken to meet the chord).
+            if (!chordsKnown) split = n[2] > 0.0 ? std::max(centre, onLimit) : std::min(centre, onLimit);
+            double sphereQ = HUGE_VAL, sphereHalfSquared = 0.0;
+            const double sphereCentre = st->cornerCentrePoint[2] - tipT;
+            if (ballParts) {
+                // The chord is the hull with the padded sphere's: the material must lie beyond both.
+                const double e1 = st->cornerCentrePoint[0] - block->crossCoordinates1[i1];
+                sphereQ = e1 * e1 + sphereRowC * sphereRowC;
+                if (sphereQ < paddedSphere * paddedSphere) {
+                    sphereHalfSquared = paddedSphere * paddedSphere - sphereQ;
+                    split = sphereCentre;
+                }
+            }
+            const ObliqueChord chord{n[2] > 0.0, onLimit, centre, halfSquared, split, sphereCentre,
+                                     sphereHalfSquared, kSquareMargin};
+            const double splitPoint = tipT + split;
+            float* gap = rayGaps ? rayGaps + 2 * i1 : nullptr;
+            if (gap) {
+                // The bits above left open only the rays this test keeps.
+                const double g0 = gap[0], g1 = gap[1];
+                if (!gapBits && g0 <= splitPoint && splitPoint < g1 &&
+                    MaterialClearOfObliqueChord(chord, g0 - tipT, g1 - tipT))
+                    continue;
+                if (counts[i1] == 0) {
+                    KeepEmptyRayGap(gap);
+                    continue;
+                }
+            }
+            const int cnt = counts[i1];
+            const double* material = RayEndsOfRow(rowEnds, capacity, cnt, i1);
+            const int j = MaterialNextToSplitOrClear(chord, material, cnt, tipT, splitPoint, gap);
+            if (j < 0) continue;
+            const double root = std::sqrt(disc) * inverseA;
+            double low = centre - root, high = centre + root;
+            if (n[2] > 0.0)
+                low = std::max(low, onPlane);
+            else
+                high = std::min(high, onPlane);
+            if (!(low < high)) continue;
+            if (ballParts) {
+                // The reach cylinder's part above the upper parts' base, hulled with the sphere.
+                if (n[2] > 0.0)
+                    low = std::max(low, onLimit);
+                else
+                    high = std::min(high, onLimit);
+                if (!HullWithPaddedSphere(low < high, sphereQ, paddedSphere, st->cornerCentrePoint[2] - tipT, &low,
+                                          &high))
+                    continue;
+            }
+            if (!MaterialBetweenFrom(material, cnt, tipT + low, tipT + high, splitPoint, j)) continue;
+        } else if (oblique && !belowUpperParts) {
+            // A ray across the axis (n[2] = 0; the rays crossing it obliquely took the branch above).
+            // |v|^2 - (v . n)^2 <= reach^2 for v = ray point - tip = (a, b2, u): A u^2 + 2 B u + C <= 0,
+            // so the chord is tipT -/+ root (B = 0, A = 1), hulled for a ball with the padded sphere's
+            // chord around the sphere centre. The ray lies at one height w above the tip, wholly
+            // below the tip plane or not. The material's distance from tipT, less a margin far above
+            // the rounding of the chord's ends, is compared with the chord's half lengths on squares,
+            // so that a ray whose material lies beyond the chord (as most rays beside the column of a
+            // tool moving over cut material) is passed over without the root; the others take the
+            // exact test on the chord.
+            const double a = block->crossCoordinates1[i1] - st->basePoint[0];
+            const double w = a * n[0] + b2 * n[1];
+            const double B = -n[2] * w;
+            const double C = a * a + rowC - w * w;
+            const double disc = B * B - A * C;
+            if (!(disc > 0.0)) continue;
+            if (w < -kPlaneMargin) continue;
+            double halfSquared = disc;
+            double offset = chordMargin;
+            // The padded sphere's square distance from the ray (ball only).
+            double sphereQ = HUGE_VAL;
+            if (ballParts) {
+                const double e1 = st->cornerCentrePoint[0] - block->crossCoordinates1[i1];
+                sphereQ = e1 * e1 + sphereRowC * sphereRowC;
+                if (sphereQ < paddedSphere * paddedSphere)
+                    halfSquared = std::max(halfSquared, paddedSphere * paddedSphere - sphereQ);
+                offset += std::fabs(st->cornerCentrePoint[2] - tipT);
+            }
+            float* gap = rayGaps ? rayGaps + 2 * i1 : nullptr;
+            if (gap) {
+                // The bits above left open only the rays this test keeps.
+                const double g0 = gap[0], g1 = gap[1];
+                if (!acrossBits && g0 <= tipT && tipT < g1) {
+                    const double knownClear = std::min(g1 - tipT, tipT - g0) - offset;
+                    if (knownClear > 0.0 && knownClear * knownClear > halfSquared) continue;
+                }
+                if (counts[i1] == 0) {
+                    KeepEmptyRayGap(gap);
+                    continue;
+                }
+            }
+            const int cnt = counts[i1];
+            const double* material = RayEndsOfRow(rowEnds, capacity, cnt, i1);
+            const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, halfSquared, gap);
+            if (j < 0) continue;
+            const double root = std::sqrt(disc);
+            double low = (-B - root) * inverseA, high = (root - B) * inverseA;
+            if (ballParts) {
+                // The reach cylinder's part above the upper parts' base, hulled with the sphere.
+                if (!HullWithPaddedSphere(w >= upperPartHeight - kPlaneMargin, sphereQ, paddedSphere,
+                                          st->cornerCentrePoint[2] - tipT, &low, &high))
+                    continue;
+            }
+            if (!MaterialBetweenFrom(material, cnt, tipT + low, tipT + high, tipT, j)) continue;
+        }
+        if (axial) {
+            const double dx = st->basePoint[0] - block->crossCoordinates1[i1];
+            if (dx * dx + dy * dy > outsideReach) continue;
+            const int d = i1 + i2 * block->crossNodeCount1;
+            const double* material = GetDexelEndsPointer(d, block->capacity, block->counts, block->ends);
+            const double top = material[counts[i1] - 1];
+            if (n[2] > 0.0 ? tipT >= top : tipT <= material[0]) continue;
+            if (ballFromAbove) {
+                // IntersectSphere's arithmetic, with the root only where the squares leave it open.
+                const double e1 = C[0] - block->crossCoordinates1[i1];
+                const double q = e1 * e1 + e2 * e2;
+                sphereCount = 0;
+                if (q < R * R) {
+                    const double u = C[2] - top - sphereMargin;
+                    if (u > 0.0 && u * u > R * R - q) continue;
+                    const double root = std::sqrt(R * R - q);
+                    sphere[0] = C[2] - root;
+                    sphere[1] = C[2] + root;
+                    sphereCount = 2;
+                    if (sphere[0] >= top) continue;
+                }
+            }
+        }
+        SetUpRayOfRow(&ray, rowValues, block, i1);
+        if (tool.type == TOOL_BALL && (sphereCount >= 0 || belowUpperParts)) {
+            if (sphereCount < 0)
+                sphereCount = IntersectSphere(st->cornerCentrePoint, g_CutBoundRadius, ray, sphere);
+            CutBallAfterSphere(tool, ray, &flags, sphereCount, sphere, belowUpperParts,
+                               ballFromAbove ? &axialParts : nullptr);
+            continue;
+        }
+        switch (tool.type) {
+        case TOOL_BALL: CutBall(tool, ray, &flags); break;
+        case TOOL_FLAT:
+        case TOOL_VERTICAL: CutFlat(tool, ray, &flags); break;
+        case TOOL_T_SLOT: CutTSlot(tool, ray); break;
+        case TOOL_RADIUS: CutRadiusMill(tool, ray, &flags); break;
+        default:
+            if (tool.r < 0.0)
+                CutHollowCorner(tool, ray, &flags);
+            else
+                QueueGeneralCut(tool, ray, &flags, &generalCuts);
+            break;
+        }
+    }
+    if (generalCuts.count > 0) FlushGeneralCuts(tool, &generalCuts);
+}
