@@ -287,65 +287,89 @@ bool PreparesAcrossAxis(const ToolShape& tool, const double n[3])
     return n[2] == 0.0 && !(n[0] == 0.0 && n[1] == 0.0) && HasBottomCylinderAndCornerBound(tool);
 }
 
-// PrepareGeneralCutWith<kRowFrame> for the queue's first rays (queue->queued), each cylinder's
-// chords found for all of them at once; the row flags then decide in ray order which chords count,
-// as they would have ray by ray. A ray whose quadratic does not decide a chord takes the plain
-// routine, as it would alone. For rays across the axis (queue->across) the same with the chords of
-// PrepareGeneralCutWith<kNoFrame>, which CylinderChordAcrossAxis always decides.
-void PrepareQueuedCuts(const ToolShape& tool, GeneralCutQueue* queue)
+// The chords of the cylinders on the axis for the rays of a queue prepared together, found for all
+// of them at once (bit i of a ChordBits for the queue's ray i).
+struct QueuedChords {
+    int count;  // the rays prepared together: the queue's first
+    // The chords read the lanes in fours: the lanes past count up to the next four (a ray on the
+    // axis's cross coordinate, or the first ray's) are found but never read, those beyond are not
+    // even found.
+    int lanes;
+    bool across;  // rays across the axis (n[2] = 0): the chords of CylinderChordAcrossAxis
+    FrameLanes f;
+    double c1[kQueuedRays];
+    ColumnExtent columnExtent;
+    ChordBits bottom, column, shank, bound;
+    double bottomLow[kQueuedRays], bottomHigh[kQueuedRays], columnLow[kQueuedRays], columnHigh[kQueuedRays];
+    double shankLow[kQueuedRays], shankHigh[kQueuedRays], boundLow[kQueuedRays], boundHigh[kQueuedRays];
+    double boundLen[kQueuedRays];
+};
+
+// The chords of the bottom cylinder, the column and the shank for the queue's first rays.
+__attribute__((always_inline)) inline void FindQueuedChords(const ToolShape& tool, const GeneralCutQueue* queue,
+                                                            QueuedChords* q)
 {
-    const int kRays = kQueuedRays;
     const int count = queue->queued;
     const GeneralCutTerms& terms = queue->terms;
-    const bool across = queue->across;
     const RayContext& first = queue->cuts[0].ray;
     const DexelSweepState* st = first.state;
     const ToolCutGeometry& g = *tool.g;
     const double* n = st->axisVector;
     const double* T = st->basePoint;
-    // The chords read the lanes in fours: the lanes past count up to the next four (a ray on the
-    // axis's cross coordinate, or the first ray's) are found but never read, those beyond are not
-    // even found.
-    const int lanes = std::min(kRays, (count + 3) & ~3);
-    FrameLanes f;
-    double c1[kRays];
-    if (across) {
-        for (int i = 0; i < lanes; i++) c1[i] = queue->cuts[i < count ? i : 0].ray.c1;
+    q->count = count;
+    q->across = queue->across;
+    q->lanes = std::min(kQueuedRays, (count + 3) & ~3);
+    double* c1 = q->c1;
+    if (q->across) {
+        for (int i = 0; i < q->lanes; i++) c1[i] = queue->cuts[i < count ? i : 0].ray.c1;
     } else {
-        for (int i = 0; i < lanes; i++) c1[i] = i < count ? queue->cuts[i].ray.c1 : T[0];
-        SetUpFrameLanes(*terms.axis, T, n, c1, first.c2, lanes, &f);
+        for (int i = 0; i < q->lanes; i++) c1[i] = i < count ? queue->cuts[i].ray.c1 : T[0];
+        SetUpFrameLanes(*terms.axis, T, n, c1, first.c2, q->lanes, &q->f);
     }
-    const ColumnExtent columnExtent = GetColumnExtent(tool, g.sideEndHeight);
-    const bool columnMet = columnExtent.present, columnCapped = columnExtent.capped;
-    const double columnLen = columnExtent.len;
-    ChordBits bottom{0, 0}, column{0, 0}, shank{0, 0};
-    double bottomLow[kRays], bottomHigh[kRays], columnLow[kRays], columnHigh[kRays];
-    double shankLow[kRays], shankHigh[kRays], boundLow[kRays], boundHigh[kRays], boundLen[kRays];
-    if (across) {
-        bottom.met = CylinderChordsAcrossAxis(c1, first.c2, count, st->basePoint, n, g.bottomEdgeRadius, nullptr,
-                                              g.cornerCentreHeight, true, bottomLow, bottomHigh);
+    q->columnExtent = GetColumnExtent(tool, g.sideEndHeight);
+    const bool columnMet = q->columnExtent.present, columnCapped = q->columnExtent.capped;
+    const double columnLen = q->columnExtent.len;
+    q->bottom = q->column = q->shank = ChordBits{0, 0};
+    if (q->across) {
+        q->bottom.met = CylinderChordsAcrossAxis(c1, first.c2, count, st->basePoint, n, g.bottomEdgeRadius, nullptr,
+                                                 g.cornerCentreHeight, true, q->bottomLow, q->bottomHigh);
         if (columnMet)
-            column.met = CylinderChordsAcrossAxis(c1, first.c2, count, st->sideEndPoint, n, g_CutBoundRadius, nullptr,
-                                                  columnLen, columnCapped, columnLow, columnHigh);
+            q->column.met = CylinderChordsAcrossAxis(c1, first.c2, count, st->sideEndPoint, n, g_CutBoundRadius,
+                                                     nullptr, columnLen, columnCapped, q->columnLow, q->columnHigh);
         if (g.hasShank)
-            shank.met = CylinderChordsAcrossAxis(c1, first.c2, count, st->shankBasePoint, n, g.shankRadius, nullptr,
-                                                 0.0, false, shankLow, shankHigh);
+            q->shank.met = CylinderChordsAcrossAxis(c1, first.c2, count, st->shankBasePoint, n, g.shankRadius,
+                                                    nullptr, 0.0, false, q->shankLow, q->shankHigh);
     } else {
-        bottom = AxisCylinderChords(f, count, terms.bottom, nullptr, g.cornerCentreHeight, true, bottomLow, bottomHigh);
+        q->bottom = AxisCylinderChords(q->f, count, terms.bottom, nullptr, g.cornerCentreHeight, true, q->bottomLow,
+                                       q->bottomHigh);
         if (columnMet)
-            column =
-                AxisCylinderChords(f, count, terms.column, nullptr, columnLen, columnCapped, columnLow, columnHigh);
-        if (g.hasShank) shank = AxisCylinderChords(f, count, terms.shank, nullptr, 0.0, false, shankLow, shankHigh);
+            q->column = AxisCylinderChords(q->f, count, terms.column, nullptr, columnLen, columnCapped, q->columnLow,
+                                           q->columnHigh);
+        if (g.hasShank)
+            q->shank = AxisCylinderChords(q->f, count, terms.shank, nullptr, 0.0, false, q->shankLow, q->shankHigh);
     }
+}
+
+// The chords of each ray in ray order, the row flags deciding which chords count as they would have
+// ray by ray (a ray whose quadratic does not decide a chord takes the plain routine), into the cuts;
+// with the height of each ray's corner bound.
+__attribute__((always_inline)) inline void TakeQueuedChords(const ToolShape& tool, GeneralCutQueue* queue,
+                                                            QueuedChords* q)
+{
+    const DexelSweepState* st = queue->cuts[0].ray.state;
+    const ToolCutGeometry& g = *tool.g;
+    const double* n = st->axisVector;
+    const bool columnMet = q->columnExtent.present, columnCapped = q->columnExtent.capped;
+    const double columnLen = q->columnExtent.len;
     RowFlags* flags = queue->flags;
-    for (int i = 0; i < count; i++) {
+    for (int i = 0; i < q->count; i++) {
         GeneralCut* cut = &queue->cuts[i];
         const RayContext& ray = cut->ray;
         cut->torus = false;
         const unsigned bit = 1u << i;
-        bool hull = (bottom.met & bit) != 0;
-        double low = hull ? bottomLow[i] : 0.0, high = hull ? bottomHigh[i] : 0.0;
-        if (bottom.open & bit)
+        bool hull = (q->bottom.met & bit) != 0;
+        double low = hull ? q->bottomLow[i] : 0.0, high = hull ? q->bottomHigh[i] : 0.0;
+        if (q->bottom.open & bit)
             hull = AxisCylinderChord(nullptr, st->basePoint, n, g.bottomEdgeRadius, g.cornerCentreHeight, true, ray,
                                      &low, &high);
         cut->hull = hull;
@@ -355,49 +379,75 @@ void PrepareQueuedCuts(const ToolShape& tool, GeneralCutQueue* queue)
         cut->column[0] = cut->column[1] = cut->shank[0] = cut->shank[1] = 0.0;
         if (flags->column != 1) {
             if (columnMet) {
-                haveColumn = (column.met & bit) != 0;
-                if (haveColumn) cut->column[0] = columnLow[i], cut->column[1] = columnHigh[i];
-                if (column.open & bit)
+                haveColumn = (q->column.met & bit) != 0;
+                if (haveColumn) cut->column[0] = q->columnLow[i], cut->column[1] = q->columnHigh[i];
+                if (q->column.open & bit)
                     haveColumn = AxisCylinderChord(nullptr, st->sideEndPoint, n, g_CutBoundRadius, columnLen,
                                                    columnCapped, ray, &cut->column[0], &cut->column[1]);
             }
             UpdateRowFlag(&flags->column, haveColumn);
         }
         if (g.hasShank && flags->shank != 1) {
-            haveShank = (shank.met & bit) != 0;
-            if (haveShank) cut->shank[0] = shankLow[i], cut->shank[1] = shankHigh[i];
-            if (shank.open & bit)
+            haveShank = (q->shank.met & bit) != 0;
+            if (haveShank) cut->shank[0] = q->shankLow[i], cut->shank[1] = q->shankHigh[i];
+            if (q->shank.open & bit)
                 haveShank = AxisCylinderChord(nullptr, st->shankBasePoint, n, g.shankRadius, 0.0, false, ray,
                                               &cut->shank[0], &cut->shank[1]);
             UpdateRowFlag(&flags->shank, haveShank);
         }
         cut->haveColumn = haveColumn;
         cut->haveShank = haveShank;
-        boundLen[i] = haveColumn ? tool.cornerBoundHeight : 2.0 * g.cornerRadius;
+        q->boundLen[i] = haveColumn ? tool.cornerBoundHeight : 2.0 * g.cornerRadius;
     }
-    for (int i = count; i < lanes; i++) boundLen[i] = 0.0;
-    ChordBits bound{0, 0};
-    if (across)
-        bound.met = CylinderChordsAcrossAxis(c1, first.c2, count, st->cornerBasePoint, n,
-                                             g.bottomEdgeRadius + g.cornerRadius, boundLen, 0.0, true, boundLow,
-                                             boundHigh);
+    for (int i = q->count; i < q->lanes; i++) q->boundLen[i] = 0.0;
+}
+
+// The chords of the corner's bounding cylinder for every ray at once, and where a ray meets it,
+// whether its torus is to be solved. Returns the rays whose torus is.
+__attribute__((always_inline)) inline int DecideQueuedTorusSolves(const ToolShape& tool, GeneralCutQueue* queue,
+                                                                  QueuedChords* q)
+{
+    const RayContext& first = queue->cuts[0].ray;
+    const DexelSweepState* st = first.state;
+    const ToolCutGeometry& g = *tool.g;
+    const double* n = st->axisVector;
+    const int count = q->count;
+    q->bound = ChordBits{0, 0};
+    if (q->across)
+        q->bound.met = CylinderChordsAcrossAxis(q->c1, first.c2, count, st->cornerBasePoint, n,
+                                                g.bottomEdgeRadius + g.cornerRadius, q->boundLen, 0.0, true,
+                                                q->boundLow, q->boundHigh);
     else
-        bound = AxisCylinderChords(f, count, terms.bound, boundLen, 0.0, true, boundLow, boundHigh);
+        q->bound = AxisCylinderChords(q->f, count, queue->terms.bound, q->boundLen, 0.0, true, q->boundLow,
+                                      q->boundHigh);
     int torusCount = 0;
     for (int i = 0; i < count; i++) {
         GeneralCut* cut = &queue->cuts[i];
-        double t[2] = {boundLow[i], boundHigh[i]};
+        double t[2] = {q->boundLow[i], q->boundHigh[i]};
         const unsigned bit = 1u << i;
-        bool met = (bound.met & bit) != 0;
-        if (bound.open & bit)
+        bool met = (q->bound.met & bit) != 0;
+        if (q->bound.open & bit)
             met = AxisCylinderChord(nullptr, st->cornerBasePoint, n, g.bottomEdgeRadius + g.cornerRadius,
-                                    boundLen[i], true, cut->ray, &t[0], &t[1]);
+                                    q->boundLen[i], true, cut->ray, &t[0], &t[1]);
         if (!met) continue;
         cut->torus = TorusToBeSolved(tool, cut->ray, t, cut->hull, cut->low, cut->high, cut->haveColumn,
                                      cut->column, cut->haveShank, &cut->torusStretches);
         torusCount += cut->torus;
     }
-    queue->torusCount += torusCount;
+    return torusCount;
+}
+
+// PrepareGeneralCutWith<kRowFrame> for the queue's first rays (queue->queued), each cylinder's
+// chords found for all of them at once; the row flags then decide in ray order which chords count,
+// as they would have ray by ray. A ray whose quadratic does not decide a chord takes the plain
+// routine, as it would alone. For rays across the axis (queue->across) the same with the chords of
+// PrepareGeneralCutWith<kNoFrame>, which CylinderChordAcrossAxis always decides.
+void PrepareQueuedCuts(const ToolShape& tool, GeneralCutQueue* queue)
+{
+    QueuedChords chords;
+    FindQueuedChords(tool, queue, &chords);
+    TakeQueuedChords(tool, queue, &chords);
+    queue->torusCount += DecideQueuedTorusSolves(tool, queue, &chords);
     queue->queued = 0;
 }
 

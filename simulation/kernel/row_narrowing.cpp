@@ -8,7 +8,14 @@
 
 #include "work_model/work_model.h"
 
-void NarrowObliqueRow(const DexelDirectionBlock* block, int i2, double P, double planeMargin, int* first, int* last)
+namespace {
+
+// The bounds of w = n[0] a + n[1] b2 (a, b2 the ray's cross offsets from the tip T) for the rays of
+// row i2 whose chord through the cylinder of radius P around the axis (of half length at most H,
+// centred at n[2] w / A) meets the grid's span along the rays, widened by a pitch, on the tool's side
+// of the tip plane (less planeMargin); widened by their own margin. False where no ray has a chord.
+bool FindObliqueRowWBounds(const DexelDirectionBlock* block, int i2, double P, double planeMargin, double* wLow,
+                           double* wHigh)
 {
     const DexelSweepState* st = block->sweep;
     const double* n = st->axisVector;
@@ -17,10 +24,7 @@ void NarrowObliqueRow(const DexelDirectionBlock* block, int i2, double P, double
     const double b2 = block->crossCoordinates2[i2] - T[1];
     const double kLeast = n[1] == 0.0 ? std::fabs(n[0] * b2) : 0.0;  // least distance of a ray from the axis
     const double discMost = A * P * P - kLeast * kLeast;
-    if (!(discMost > 0.0) || !(A > 0.0)) {
-        *last = *first - 1;
-        return;
-    }
+    if (!(discMost > 0.0) || !(A > 0.0)) return false;
     const double H = std::sqrt(discMost) / A;
     double rayLow, rayHigh;
     const WorkModel* work = block->work;
@@ -35,19 +39,27 @@ void NarrowObliqueRow(const DexelDirectionBlock* block, int i2, double P, double
     const double U0 = rayLow - block->pitch - T[2], U1 = rayHigh + block->pitch - T[2];
     const double nz = n[2];
     // Lower bounds of w: the chord reaches the tool's side of the plane, and that side the span.
-    double wLow, wHigh;
+    double low, high;
     if (nz > 0.0) {
-        wLow = std::max((-planeMargin / nz - H) / (nz / A + 1.0 / nz), -planeMargin - U1 * nz);
-        wLow = std::max(wLow, (U0 - H) * A / nz);   // the chord's top above the span's start
-        wHigh = (U1 + H) * A / nz;                   // its bottom below the span's end
+        low = std::max((-planeMargin / nz - H) / (nz / A + 1.0 / nz), -planeMargin - U1 * nz);
+        low = std::max(low, (U0 - H) * A / nz);  // the chord's top above the span's start
+        high = (U1 + H) * A / nz;                // its bottom below the span's end
     } else {
-        wLow = std::max((-planeMargin + H * nz) / (nz * nz / A + 1.0), -planeMargin - U0 * nz);
-        wLow = std::max(wLow, (U1 + H) * A / nz);
-        wHigh = (U0 - H) * A / nz;
+        low = std::max((-planeMargin + H * nz) / (nz * nz / A + 1.0), -planeMargin - U0 * nz);
+        low = std::max(low, (U1 + H) * A / nz);
+        high = (U0 - H) * A / nz;
     }
-    const double wMargin = 1e-6 * (1.0 + std::fabs(wLow) + std::fabs(wHigh));
-    wLow -= wMargin;
-    wHigh += wMargin;
+    const double wMargin = 1e-6 * (1.0 + std::fabs(low) + std::fabs(high));
+    *wLow = low - wMargin;
+    *wHigh = high + wMargin;
+    return true;
+}
+
+// The bounds of a = c1 - T0 that the bounds of w give, and, where n[1] is not 0, the cylinder itself
+// (|n[1] a - n[0] b2| < sqrt(A) P); widened by their own margin. False where they hold no ray.
+bool BoundCrossOffset(const double n[3], double A, double b2, double P, double T0, double wLow, double wHigh,
+                      double* aLowOut, double* aHighOut)
+{
     double aLow = -HUGE_VAL, aHigh = HUGE_VAL;
     const double w0 = n[1] * b2;  // w at a = 0
     if (n[0] != 0.0) {
@@ -55,65 +67,78 @@ void NarrowObliqueRow(const DexelDirectionBlock* block, int i2, double P, double
         aHigh = (wHigh - w0) / n[0];
         if (aLow > aHigh) std::swap(aLow, aHigh);
     } else if (!(w0 >= wLow && w0 <= wHigh)) {
-        *last = *first - 1;
-        return;
+        return false;
     }
     if (n[1] != 0.0) {
-        // |n[1] a - n[0] b2| < sqrt(A) P.
         const double reach = std::sqrt(A) * P;
         double low = (n[0] * b2 - reach) / n[1], high = (n[0] * b2 + reach) / n[1];
         if (low > high) std::swap(low, high);
         aLow = std::max(aLow, low);
         aHigh = std::min(aHigh, high);
     }
-    if (!(aLow <= aHigh)) {
+    if (!(aLow <= aHigh)) return false;
+    const double aMargin = 1e-6 * (1.0 + std::fabs(T0) + std::fabs(aLow) + std::fabs(aHigh));
+    *aLowOut = aLow - aMargin;
+    *aHighOut = aHigh + aMargin;
+    return true;
+}
+
+// The chord reaches the tool's side of the plane where its centre lies there (u = m A + w > 0, with m
+// the plane margin) or its half length exceeds the centre's distance from the plane:
+// u^2 + nz^2 k^2 < nz^2 A P^2 for k = n[1] a - n[0] b2. Both are intervals of a and so is their hull;
+// the rays outside it have no chord there. *aLow, *aHigh narrowed to that hull, widened far beyond the
+// rounding of both the bounds and the rays' own tests (near a tangent the bounds move with the square
+// root of that rounding). False where no ray is left.
+bool BoundByChordOnToolSide(const double n[3], double A, double b2, double P, double T0, double planeMargin,
+                            double* aLow, double* aHigh)
+{
+    const double nz = n[2];
+    const double u0 = n[1] * b2 + planeMargin * A, k0 = -n[0] * b2;
+    const double alpha = n[0] * n[0] + nz * nz * n[1] * n[1];
+    const double beta = n[0] * u0 + nz * nz * n[1] * k0;
+    const double gamma = u0 * u0 + nz * nz * (k0 * k0 - A * P * P);
+    const double D = beta * beta - alpha * gamma;
+    double kLow = HUGE_VAL, kHigh = -HUGE_VAL;  // the hull, empty so far
+    if (alpha > 0.0 && D > 0.0) {
+        const double root = std::sqrt(D);
+        kLow = (-beta - root) / alpha;
+        kHigh = (root - beta) / alpha;
+    }
+    // The centre on the tool's side, within the reach (aLow .. aHigh holds the latter).
+    double cLow = *aLow, cHigh = *aHigh;
+    if (n[0] > 0.0)
+        cLow = std::max(cLow, -u0 / n[0]);
+    else if (n[0] < 0.0)
+        cHigh = std::min(cHigh, -u0 / n[0]);
+    else if (!(u0 > 0.0))
+        cHigh = cLow - 1.0;
+    if (cLow <= cHigh) {
+        kLow = std::min(kLow, cLow);
+        kHigh = std::max(kHigh, cHigh);
+    }
+    if (!(kLow <= kHigh)) return false;
+    const double margin = 1e-4 * (1.0 + std::fabs(T0) + std::fabs(kLow) + std::fabs(kHigh) + P);
+    *aLow = std::max(*aLow, kLow - margin);
+    *aHigh = std::min(*aHigh, kHigh + margin);
+    return *aLow <= *aHigh;
+}
+
+}  // namespace
+
+void NarrowObliqueRow(const DexelDirectionBlock* block, int i2, double P, double planeMargin, int* first, int* last)
+{
+    const DexelSweepState* st = block->sweep;
+    const double* n = st->axisVector;
+    const double* T = st->basePoint;
+    const double A = 1.0 - n[2] * n[2];
+    const double b2 = block->crossCoordinates2[i2] - T[1];
+    double wLow, wHigh, aLow, aHigh;
+    if (!FindObliqueRowWBounds(block, i2, P, planeMargin, &wLow, &wHigh) ||
+        !BoundCrossOffset(n, A, b2, P, T[0], wLow, wHigh, &aLow, &aHigh) ||
+        (A >= 1e-3 && std::fabs(n[2]) >= 1e-3 &&
+         !BoundByChordOnToolSide(n, A, b2, P, T[0], planeMargin, &aLow, &aHigh))) {
         *last = *first - 1;
         return;
-    }
-    const double aMargin = 1e-6 * (1.0 + std::fabs(T[0]) + std::fabs(aLow) + std::fabs(aHigh));
-    aLow -= aMargin;
-    aHigh += aMargin;
-    if (A >= 1e-3 && std::fabs(nz) >= 1e-3) {
-        // The chord reaches the tool's side of the plane where its centre lies there (u = m A + w
-        // > 0, with m the plane margin) or its half length exceeds the centre's distance from the
-        // plane: u^2 + nz^2 k^2 < nz^2 A P^2 for k = n[1] a - n[0] b2. Both are intervals of a and
-        // so is their hull; the rays outside it have no chord there. Widened far beyond the
-        // rounding of both the bounds and the rays' own tests (near a tangent the bounds move with
-        // the square root of that rounding).
-        const double u0 = n[1] * b2 + planeMargin * A, k0 = -n[0] * b2;
-        const double alpha = n[0] * n[0] + nz * nz * n[1] * n[1];
-        const double beta = n[0] * u0 + nz * nz * n[1] * k0;
-        const double gamma = u0 * u0 + nz * nz * (k0 * k0 - A * P * P);
-        const double D = beta * beta - alpha * gamma;
-        double kLow = HUGE_VAL, kHigh = -HUGE_VAL;  // the hull, empty so far
-        if (alpha > 0.0 && D > 0.0) {
-            const double root = std::sqrt(D);
-            kLow = (-beta - root) / alpha;
-            kHigh = (root - beta) / alpha;
-        }
-        // The centre on the tool's side, within the reach (aLow .. aHigh holds the latter).
-        double cLow = aLow, cHigh = aHigh;
-        if (n[0] > 0.0)
-            cLow = std::max(cLow, -u0 / n[0]);
-        else if (n[0] < 0.0)
-            cHigh = std::min(cHigh, -u0 / n[0]);
-        else if (!(u0 > 0.0))
-            cHigh = cLow - 1.0;
-        if (cLow <= cHigh) {
-            kLow = std::min(kLow, cLow);
-            kHigh = std::max(kHigh, cHigh);
-        }
-        if (!(kLow <= kHigh)) {
-            *last = *first - 1;
-            return;
-        }
-        const double margin = 1e-4 * (1.0 + std::fabs(T[0]) + std::fabs(kLow) + std::fabs(kHigh) + P);
-        aLow = std::max(aLow, kLow - margin);
-        aHigh = std::min(aHigh, kHigh + margin);
-        if (!(aLow <= aHigh)) {
-            *last = *first - 1;
-            return;
-        }
     }
     const double* c = block->crossCoordinates1;
     if (aLow > -HUGE_VAL) *first = int(std::lower_bound(c + *first, c + *last + 1, T[0] + aLow) - c);

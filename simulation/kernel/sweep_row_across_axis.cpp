@@ -167,16 +167,16 @@ inline int FindFirstExitAboveFromTip(const double* material, int n, int j, doubl
     return k;
 }
 
-// SubtractBodyIntervals of one candidate [t0, t1] from ray i1 (at c1, material of n ends whose
-// first interval with its exit above the tip is j) of the row, where the candidate meets no
+// SubtractBodyIntervals of one candidate [t0, t1] from ray i1 (index d in the family, at c1, material
+// of n ends whose first interval with its exit above the tip is j) of the row, where the candidate meets no
 // material or lies as the in-place moves of the subtraction take it: the same ends, attributes,
 // tags, volume terms, counts, marks and checks, without the ray's full set-up. Returns false,
 // having changed nothing, where the subtraction has to run.
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline bool CutAcrossRayInPlace(AcrossRowCut& row, int i1, double c1, double* material, int n, int j, double t0,
-                                double t1, BodyCutOptions options)
+inline bool CutAcrossRayInPlace(AcrossRowCut& row, int i1, int d, double c1, double* material, int n, int j,
+                                double t0, double t1, BodyCutOptions options)
 {
     if (!(t1 - t0 >= kMinChord)) return true;
     const int k = FindFirstExitAboveFromTip(material, n, j, row.tipT, t0);
@@ -188,7 +188,6 @@ inline bool CutAcrossRayInPlace(AcrossRowCut& row, int i1, double c1, double* ma
     const bool coversGap = entry < t0 && !(t1 < exit) && k + 2 < n && material[k + 2] < t1 && material[k + 3] > t1;
     if (!coversGap && !coversExit && !coversEntry) return false;
     DexelDirectionBlock* b = row.block;
-    const int d = i1 + row.i2 * b->crossNodeCount1;
     double area = row.rowArea;
     if (i1 == 0 || i1 == row.lastCell1) area *= 0.5;
     const double plane = row.plane1 * c1 + row.plane2 + row.plane3;
@@ -245,6 +244,182 @@ inline bool CutAcrossRayInPlace(AcrossRowCut& row, int i1, double c1, double* ma
     return true;
 }
 
+// The values of a row across the axis that the loops over its rays read.
+struct AcrossRowRays {
+    DexelDirectionBlock* block;
+    int i2;
+    CutScratch* scratch;
+    std::vector<double>* volumeTerms;
+    int* endCount;
+    const int32_t* counts;  // the row's counts
+    const double* x;        // the rays' cross coordinates along the row
+    const double* C;        // the corner centre (a ball's sphere centre)
+    double RR, e22;         // the sphere's squared radius and squared offset from the row
+    double tipT, offset;    // the tip along the rays; the margin of the tests on squares
+    float* gaps;            // the row's known empty stretches (null: none)
+    int low1, high1;        // the rays to visit
+};
+
+// The rays that can have a radicand lie within the hull of the sphere's circle on the row, the
+// cylinders' circles (axis across the row) or their heights (axis along the row, where the row's
+// circle has a radicand), each widened by a margin far above the rounding of the radicands; the rays
+// beyond it are passed over unread: *low1 .. *high1 narrowed to them. False where no ray can have one.
+inline bool NarrowAcrossRowToRadicands(const DexelDirectionBlock* block, bool ball, const double* C, double R,
+                                       double e2, const AcrossRowCylinder& rowColumn,
+                                       const AcrossRowCylinder& rowShank, int* low1, int* high1)
+{
+    if (!(*low1 <= *high1)) return true;
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    bool known = true;
+    auto widen = [&](double a, double b, double scale) {
+        const double margin = 1e-6 * (1.0 + scale);
+        if (!(a - margin <= b + margin)) known = false;
+        low = std::min(low, a - margin);
+        high = std::max(high, b + margin);
+    };
+    if (ball && e2 * e2 < R * R)
+        widen(C[0] - std::sqrt(R * R - e2 * e2), C[0] + std::sqrt(R * R - e2 * e2), std::fabs(C[0]) + R);
+    else if (ball && !(e2 * e2 >= R * R))
+        known = false;
+    for (const AcrossRowCylinder* r : {&rowColumn, &rowShank}) {
+        if (r->kind == 0) continue;
+        if (!r->alongRow) {
+            const double radius = std::sqrt(r->RR);
+            widen(r->B0 - radius, r->B0 + radius, std::fabs(r->B0) + radius);
+        } else if (r->radicand > 0.0) {
+            const bool up = r->nh > 0.0;
+            const double length = r->kind == 1 ? r->len : HUGE_VAL;
+            widen(up ? r->B0 : r->B0 - length, up ? r->B0 + length : r->B0,
+                  std::fabs(r->B0) + (r->kind == 1 ? r->len : 0.0));
+        }
+    }
+    if (!known) return true;
+    if (!(low <= high)) return false;
+    const double* x = block->crossCoordinates1;
+    *low1 = int(std::lower_bound(x + *low1, x + *high1 + 1, low) - x);
+    *high1 = int(std::upper_bound(x + *low1, x + *high1 + 1, high) - x) - 1;
+    return true;
+}
+
+// A cylinder whose axis lies along the row gives the row's radicand to the rays at its heights
+// (AcrossRadicand): where that radicand is not positive, or every ray of low1 .. high1 lies below
+// the cylinder's base, it gives no ray a chord nor a largest radicand above the sphere's.
+inline bool CylinderMeetsRays(const AcrossRowCylinder& r, const double* x, int low1, int high1)
+{
+    if (r.kind == 0) return false;
+    if (!r.alongRow || !(low1 <= high1)) return true;
+    if (r.radicand <= 0.0) return false;
+    return r.nh > 0.0 ? !(x[high1] - r.B0 < 0.0) : !(r.B0 - x[low1] < 0.0);
+}
+
+// The rays of a row of a ball that neither cylinder meets (most rows under a ball): the sphere's
+// chord is the ray's one candidate.
+__attribute__((always_inline)) inline void SweepSphereOnlyAcrossRow(const AcrossRowRays& rays, AcrossRowCut& row)
+{
+    const double C0 = rays.C[0], C2 = rays.C[2];
+    const double* x = rays.x;
+    const double tipT = rays.tipT, offset = rays.offset;
+    DexelDirectionBlock* block = rays.block;
+    for (int i1 = rays.low1; i1 <= rays.high1; i1++) {
+        const int cnt = rays.counts[i1];
+        if (cnt == 0) continue;
+        const double c1 = x[i1];
+        const double e1 = C0 - c1;
+        const double q = e1 * e1 + rays.e22;
+        if (!(q < rays.RR)) continue;
+        const double most = rays.RR - q;
+        float* gap = rays.gaps ? rays.gaps + 2 * i1 : nullptr;
+        if (gap) {
+            const double known = std::min(tipT - double(gap[0]), double(gap[1]) - tipT);
+            const double knownClear = known - offset;
+            if (knownClear > 0.0 && knownClear * knownClear > most) continue;
+        }
+        const int d = i1 + rays.i2 * block->crossNodeCount1;
+        double* material = GetDexelEndsPointer(d, block->capacity, block->counts, block->ends);
+        const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
+        if (j < 0) continue;
+        const double root = std::sqrt(most);
+        const double t0 = C2 - root, t1 = C2 + root;
+        const BodyCutOptions options{false, true};
+        if (CutAcrossRayInPlace(row, i1, d, c1, material, cnt, j, t0, t1, options)) continue;
+        IntervalList list;
+        AddInterval(&list, t0, t1);
+        RayContext ray;
+        SetUpRay(&ray, block, i1, rays.i2, rays.scratch, nullptr, rays.volumeTerms, rays.endCount);
+        SubtractBodyIntervals(ray, list, options);
+        ReadRowBox(&row);
+    }
+}
+
+// The rays of any other row: each ray's candidates are the sphere's chord (a ball's) and the
+// cylinders' chords joined as CutBall or CutFlat join them.
+__attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolShape& tool, const AcrossRowRays& rays,
+                                                                   AcrossRowCut& row, const AcrossCylinder& column,
+                                                                   const AcrossCylinder& shank,
+                                                                   const AcrossRowCylinder& rowColumn,
+                                                                   const AcrossRowCylinder& rowShank)
+{
+    const bool ball = tool.type == TOOL_BALL;
+    const bool cylinders = rowColumn.kind != 0 || rowShank.kind != 0;
+    const double* C = rays.C;
+    const double* x = rays.x;
+    const double tipT = rays.tipT, offset = rays.offset;
+    DexelDirectionBlock* block = rays.block;
+    for (int i1 = rays.low1; i1 <= rays.high1; i1++) {
+        const int cnt = rays.counts[i1];
+        if (cnt == 0) continue;
+        const double c1 = x[i1];
+        double columnRadicand = 0.0, shankRadicand = 0.0;
+        if (cylinders) {
+            columnRadicand = AcrossRadicand(rowColumn, c1);
+            shankRadicand = AcrossRadicand(rowShank, c1);
+        }
+        // IntersectSphere's arithmetic.
+        double sphereRadicand = 0.0;
+        if (ball) {
+            const double e1 = C[0] - c1;
+            const double q = e1 * e1 + rays.e22;
+            if (q < rays.RR) sphereRadicand = rays.RR - q;
+        }
+        const double most = std::max({columnRadicand, shankRadicand, sphereRadicand});
+        if (!(most > 0.0)) continue;
+        // The ray's known empty stretch lies within the material's gap around the tip (when it
+        // holds the tip), so where it clears the chords on squares, the material does.
+        float* gap = rays.gaps ? rays.gaps + 2 * i1 : nullptr;
+        if (gap) {
+            const double known = std::min(tipT - double(gap[0]), double(gap[1]) - tipT);
+            const double knownClear = known - offset;
+            if (knownClear > 0.0 && knownClear * knownClear > most) continue;
+        }
+        const int d = i1 + rays.i2 * block->crossNodeCount1;
+        double* material = GetDexelEndsPointer(d, block->capacity, block->counts, block->ends);
+        // Left where clear: the gap around the tip is kept for the next positions.
+        const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
+        if (j < 0) continue;
+        double columnChord[2], shankChord[2];
+        const int columnCount = ChordOfRadicand(column.B[2], columnRadicand, columnChord);
+        const int shankCount = ChordOfRadicand(shank.B[2], shankRadicand, shankChord);
+        IntervalList list;
+        bool verticalSingle = false;
+        if (ball) {
+            double sphere[2];
+            if (ChordOfRadicand(C[2], sphereRadicand, sphere) == 2) AddInterval(&list, sphere[0], sphere[1]);
+            JoinUpperParts(&list, columnCount, columnChord, shankCount, shankChord);
+        } else {
+            JoinColumnAndShank(&list, columnCount, columnChord, shankCount, shankChord);
+            verticalSingle = tool.type == TOOL_VERTICAL && list.count == 2;
+        }
+        const BodyCutOptions options{verticalSingle, true};
+        if (list.count == 2 &&
+            CutAcrossRayInPlace(row, i1, d, c1, material, cnt, j, list.ends[0], list.ends[1], options))
+            continue;
+        RayContext ray;
+        SetUpRay(&ray, block, i1, rays.i2, rays.scratch, nullptr, rays.volumeTerms, rays.endCount);
+        SubtractBodyIntervals(ray, list, options);
+        ReadRowBox(&row);
+    }
+}
+
 }  // namespace
 
 bool CutsAcrossAxis(const ToolShape& tool, const double n[3])
@@ -267,16 +442,25 @@ void SweepRowAcrossAxis(const ToolShape& tool, DexelDirectionBlock* block, int i
                                                             g.cornerCentreHeight)
                                        : ChooseAcrossColumn(tool, st->basePoint, tool.d / 2.0, 0.0);
     const AcrossCylinder shank{g.hasShank ? 2 : 0, st->shankBasePoint, g.shankRadius, 0.0};
-    const int32_t* counts = block->counts + i2 * block->crossNodeCount1;
+    AcrossRowRays rays;
+    rays.block = block;
+    rays.i2 = i2;
+    rays.scratch = scratch;
+    rays.volumeTerms = volumeTerms;
+    rays.endCount = endCount;
+    rays.counts = block->counts + i2 * block->crossNodeCount1;
     const double* C = st->cornerCentrePoint;
+    rays.C = C;
     const double R = g_CutBoundRadius;
     // Every chord lies within its solid's centre -+ its root: a ray whose material lies farther from
     // the tip than the largest root (by a margin far above the rounding of the roots, their centres'
     // offsets from the tip included) is passed over on squares, without the roots.
     const double tipT = st->basePoint[2];
+    rays.tipT = tipT;
     double offset = 1e-9 * (1.0 + std::fabs(tipT));
     offset += std::max({ball ? std::fabs(C[2] - tipT) : 0.0, column.kind ? std::fabs(column.B[2] - tipT) : 0.0,
                         shank.kind ? std::fabs(shank.B[2] - tipT) : 0.0});
+    rays.offset = offset;
     const double c2 = block->crossCoordinates2[i2];
     const double e2 = C[1] - c2;
     const AcrossRowCylinder rowColumn = SetUpAcrossRow(column, h, nh, c2);
@@ -286,142 +470,20 @@ void SweepRowAcrossAxis(const ToolShape& tool, DexelDirectionBlock* block, int i
     // under the tool's path; under a tool along X or Y they cost more than they save. The axis is
     // given in the family's frame: cross axis h is the work's Z for a tool along Z.
     const bool alongZ = (h == 0 ? block->crossAxis1 : block->crossAxis2) == 2;
-    float* gaps = alongZ && (f == 0 || f == 1) && block->counts == g_RaySummaries.gapCounts[f]
-                      ? g_RaySummaries.gapEntries[f] + 2 * int64_t(i2) * block->crossNodeCount1
-                      : nullptr;
+    rays.gaps = alongZ && (f == 0 || f == 1) && block->counts == g_RaySummaries.gapCounts[f]
+                    ? g_RaySummaries.gapEntries[f] + 2 * int64_t(i2) * block->crossNodeCount1
+                    : nullptr;
     int low1 = st->rangeLow1, high1 = st->rangeHigh1;
-    if (low1 <= high1) {
-        // The rays that can have a radicand lie within the hull of the sphere's circle on the row,
-        // the cylinders' circles (axis across the row) or their heights (axis along the row, where
-        // the row's circle has a radicand), each widened by a margin far above the rounding of the
-        // radicands; the rays beyond it are passed over unread.
-        double low = HUGE_VAL, high = -HUGE_VAL;
-        bool known = true;
-        auto widen = [&](double a, double b, double scale) {
-            const double margin = 1e-6 * (1.0 + scale);
-            if (!(a - margin <= b + margin)) known = false;
-            low = std::min(low, a - margin);
-            high = std::max(high, b + margin);
-        };
-        if (ball && e2 * e2 < R * R) widen(C[0] - std::sqrt(R * R - e2 * e2), C[0] + std::sqrt(R * R - e2 * e2), std::fabs(C[0]) + R);
-        else if (ball && !(e2 * e2 >= R * R)) known = false;
-        for (const AcrossRowCylinder* r : {&rowColumn, &rowShank}) {
-            if (r->kind == 0) continue;
-            if (!r->alongRow) {
-                const double radius = std::sqrt(r->RR);
-                widen(r->B0 - radius, r->B0 + radius, std::fabs(r->B0) + radius);
-            } else if (r->radicand > 0.0) {
-                const bool up = r->nh > 0.0;
-                const double length = r->kind == 1 ? r->len : HUGE_VAL;
-                widen(up ? r->B0 : r->B0 - length, up ? r->B0 + length : r->B0, std::fabs(r->B0) + (r->kind == 1 ? r->len : 0.0));
-            }
-        }
-        if (known) {
-            if (!(low <= high)) return;
-            const double* x = block->crossCoordinates1;
-            low1 = int(std::lower_bound(x + low1, x + high1 + 1, low) - x);
-            high1 = int(std::upper_bound(x + low1, x + high1 + 1, high) - x) - 1;
-        }
-    }
+    if (!NarrowAcrossRowToRadicands(block, ball, C, R, e2, rowColumn, rowShank, &low1, &high1)) return;
+    rays.low1 = low1;
+    rays.high1 = high1;
     AcrossRowCut row;
     SetUpAcrossRowCut(&row, block, scratch, volumeTerms, endCount, i2, tipT);
-    const double* x = block->crossCoordinates1;
-    // A cylinder whose axis lies along the row gives the row's radicand to the rays at its heights
-    // (AcrossRadicand): where that radicand is not positive, or every ray of the range lies below
-    // the cylinder's base, it gives no ray a chord nor a largest radicand above the sphere's.
-    auto meetsRange = [&](const AcrossRowCylinder& r) {
-        if (r.kind == 0) return false;
-        if (!r.alongRow || !(low1 <= high1)) return true;
-        if (r.radicand <= 0.0) return false;
-        return r.nh > 0.0 ? !(x[high1] - r.B0 < 0.0) : !(r.B0 - x[low1] < 0.0);
-    };
-    const bool cylinders = rowColumn.kind != 0 || rowShank.kind != 0;
-    const double RR = R * R, e22 = e2 * e2;
-    if (ball && !meetsRange(rowColumn) && !meetsRange(rowShank)) {
-        // A row of a ball that neither cylinder meets (most rows under a ball): the loop below
-        // with the sphere's chord alone, which is then the ray's one candidate.
-        const double C0 = C[0], C2 = C[2];
-        for (int i1 = low1; i1 <= high1; i1++) {
-            const int cnt = counts[i1];
-            if (cnt == 0) continue;
-            const double c1 = x[i1];
-            const double e1 = C0 - c1;
-            const double q = e1 * e1 + e22;
-            if (!(q < RR)) continue;
-            const double most = RR - q;
-            float* gap = gaps ? gaps + 2 * i1 : nullptr;
-            if (gap) {
-                const double known = std::min(tipT - double(gap[0]), double(gap[1]) - tipT);
-                const double knownClear = known - offset;
-                if (knownClear > 0.0 && knownClear * knownClear > most) continue;
-            }
-            const int d = i1 + i2 * block->crossNodeCount1;
-            double* material = GetDexelEndsPointer(d, block->capacity, block->counts, block->ends);
-            const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
-            if (j < 0) continue;
-            const double root = std::sqrt(most);
-            const double t0 = C2 - root, t1 = C2 + root;
-            const BodyCutOptions options{false, true};
-            if (CutAcrossRayInPlace(row, i1, c1, material, cnt, j, t0, t1, options)) continue;
-            IntervalList list;
-            AddInterval(&list, t0, t1);
-            RayContext ray;
-            SetUpRay(&ray, block, i1, i2, scratch, nullptr, volumeTerms, endCount);
-            SubtractBodyIntervals(ray, list, options);
-            ReadRowBox(&row);
-        }
-        return;
-    }
-    for (int i1 = low1; i1 <= high1; i1++) {
-        const int cnt = counts[i1];
-        if (cnt == 0) continue;
-        const double c1 = x[i1];
-        double columnRadicand = 0.0, shankRadicand = 0.0;
-        if (cylinders) {
-            columnRadicand = AcrossRadicand(rowColumn, c1);
-            shankRadicand = AcrossRadicand(rowShank, c1);
-        }
-        // IntersectSphere's arithmetic.
-        double sphereRadicand = 0.0;
-        if (ball) {
-            const double e1 = C[0] - c1;
-            const double q = e1 * e1 + e22;
-            if (q < RR) sphereRadicand = RR - q;
-        }
-        const double most = std::max({columnRadicand, shankRadicand, sphereRadicand});
-        if (!(most > 0.0)) continue;
-        // The ray's known empty stretch lies within the material's gap around the tip (when it
-        // holds the tip), so where it clears the chords on squares, the material does.
-        float* gap = gaps ? gaps + 2 * i1 : nullptr;
-        if (gap) {
-            const double known = std::min(tipT - double(gap[0]), double(gap[1]) - tipT);
-            const double knownClear = known - offset;
-            if (knownClear > 0.0 && knownClear * knownClear > most) continue;
-        }
-        const int d = i1 + i2 * block->crossNodeCount1;
-        double* material = GetDexelEndsPointer(d, block->capacity, block->counts, block->ends);
-        // Left where clear: the gap around the tip is kept for the next positions.
-        const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
-        if (j < 0) continue;
-        double columnChord[2], shankChord[2];
-        const int columnCount = ChordOfRadicand(column.B[2], columnRadicand, columnChord);
-        const int shankCount = ChordOfRadicand(shank.B[2], shankRadicand, shankChord);
-        IntervalList list;
-        bool verticalSingle = false;
-        if (ball) {
-            double sphere[2];
-            if (ChordOfRadicand(C[2], sphereRadicand, sphere) == 2) AddInterval(&list, sphere[0], sphere[1]);
-            JoinUpperParts(&list, columnCount, columnChord, shankCount, shankChord);
-        } else {
-            JoinColumnAndShank(&list, columnCount, columnChord, shankCount, shankChord);
-            verticalSingle = tool.type == TOOL_VERTICAL && list.count == 2;
-        }
-        const BodyCutOptions options{verticalSingle, true};
-        if (list.count == 2 && CutAcrossRayInPlace(row, i1, c1, material, cnt, j, list.ends[0], list.ends[1], options))
-            continue;
-        RayContext ray;
-        SetUpRay(&ray, block, i1, i2, scratch, nullptr, volumeTerms, endCount);
-        SubtractBodyIntervals(ray, list, options);
-        ReadRowBox(&row);
-    }
+    rays.x = block->crossCoordinates1;
+    rays.RR = R * R;
+    rays.e22 = e2 * e2;
+    if (ball && !CylinderMeetsRays(rowColumn, rays.x, low1, high1) && !CylinderMeetsRays(rowShank, rays.x, low1, high1))
+        SweepSphereOnlyAcrossRow(rays, row);
+    else
+        SweepCylindersAcrossRow(tool, rays, row, column, shank, rowColumn, rowShank);
 }

@@ -8,82 +8,197 @@
 #include "simulation/kernel/row_sweeps.h"
 #include "simulation/kernel/summary_bit_tests.h"
 
-void SweepZRowUnderBall(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch,
-                        std::vector<double>* volumeTerms, int* endCount, double outsideReach, double dy)
+namespace {
+
+// The column's and shank's chords depend on the position only: found by the first row a thread
+// cuts at it.
+thread_local struct {
+    uint64_t sweep = 0;
+    int position = -1;
+    AxialUpperParts parts;
+} t_Parts;
+
+// The values of one row that the cuts of its rays read, found once for the row: none of them
+// changes while the row is cut (but the box, read again after every mark), and after a ray's
+// attribute bytes are stored the compiler would read every value again from memory.
+struct UnderBallRow {
+    DexelDirectionBlock* block;
+    int i2;
+    CutScratch* scratch;
+    std::vector<double>* volumeTerms;
+    int* endCount;
+    size_t rowStart;             // index of the row's ray 0
+    float* tops;                 // the row's top summary
+    const int32_t* counts;       // the row's counts
+    int capacity;
+    const double* coordinates;   // the rays' cross coordinates along the row
+    double tipT;
+    const double* C;             // the sphere's centre
+    double RR, sphereMargin, e2, c2;
+    int cells1;                  // the last cell along the row: rays 0 and this weigh half
+    double rowArea;
+    // The tip plane's value on the ray at c1 is planeFactor1 c1 + planeTerm2 + planeOffset.
+    double planeFactor1, planeTerm2, planeOffset, planeFactorRay, bandHeight;
+    // The colour of a new end: the cut's, or under a feed move the pen's, with bit 0 above the
+    // band unless a cycle's rapid in the hole.
+    bool bandTest;
+    uint8_t baseColour;
+    int32_t tag;
+    bool heightCheck, hasShank;
+    const int32_t* lower1;
+    const int32_t* upper1;
+    int32_t lower2, upper2;
+    // The box this thread marked last, where it holds this row (read again after every mark).
+    bool boxHoldsRow;
+    double boxLow, boxHigh;
+    int boxFirst1, boxLast1;
+};
+
+// Only the rays within the reach of the axis, found from the reach circle's chord in the row widened
+// by two nodes (the summary tests stay the exact ones): *low1 .. *high1 narrowed; false where no ray
+// of the row lies within the reach.
+__attribute__((always_inline)) inline bool FindRaysWithinReach(const DexelDirectionBlock* block, double outsideReach,
+                                                               double dy, int* low1, int* high1)
 {
     const DexelSweepState* st = block->sweep;
-    const double tipT = st->basePoint[2];
-    int low1 = st->rangeLow1, high1 = st->rangeHigh1;
-    // Only the rays within the reach of the axis, found from the reach circle's chord in this row
-    // widened by two nodes (the summary tests stay the exact ones).
     const double rest = outsideReach - dy * dy;
-    if (rest < 0.0) return;  // dx^2 + dy^2 >= dy^2 > the reach's square for every ray of the row
+    if (rest < 0.0) return false;  // dx^2 + dy^2 >= dy^2 > the reach's square for every ray of the row
     const double half = std::sqrt(rest);
-    const double* coordinates = block->crossCoordinates1;
-    const double origin = coordinates[0], pitch = block->pitch;
+    const double origin = block->crossCoordinates1[0], pitch = block->pitch;
     const double first = std::floor((st->basePoint[0] - half - origin) / pitch) - 2.0;
     const double last = std::ceil((st->basePoint[0] + half - origin) / pitch) + 2.0;
-    if (first > double(low1) && first <= double(high1)) low1 = int(first);
-    if (last < double(high1) && last >= double(low1)) high1 = int(last);
-    const double* C = st->cornerCentrePoint;
+    if (first > double(*low1) && first <= double(*high1)) *low1 = int(first);
+    if (last < double(*high1) && last >= double(*low1)) *high1 = int(last);
+    return true;
+}
+
+// The box this thread marked last as the row sees it.
+__attribute__((always_inline)) inline void ReadUnderBallBox(UnderBallRow* row)
+{
+    const CutScratch::MarkedBox& box = row->scratch->lastBox;
+    row->boxHoldsRow = box.block == row->block && row->lower2 >= box.first2 && row->upper2 <= box.last2;
+    row->boxLow = box.low;
+    row->boxHigh = box.high;
+    row->boxFirst1 = box.first1;
+    row->boxLast1 = box.last1;
+}
+
+__attribute__((always_inline)) inline void SetUpUnderBallRow(const ToolShape& tool, DexelDirectionBlock* block, int i2,
+                                                             CutScratch* scratch, std::vector<double>* volumeTerms,
+                                                             int* endCount, UnderBallRow* row)
+{
+    const DexelSweepState* st = block->sweep;
+    row->block = block;
+    row->i2 = i2;
+    row->scratch = scratch;
+    row->volumeTerms = volumeTerms;
+    row->endCount = endCount;
+    row->tipT = st->basePoint[2];
+    row->coordinates = block->crossCoordinates1;
+    row->C = st->cornerCentrePoint;
     const double R = g_CutBoundRadius;
-    const double RR = R * R;
-    const double sphereMargin = 1e-9 * (1.0 + std::fabs(C[2]));
-    const double e2 = C[1] - block->crossCoordinates2[i2];
-    const size_t rowStart = size_t(i2) * size_t(block->crossNodeCount1);
-    float* tops = g_RaySummaries.tops + rowStart;
-    const SummaryTest summaryTest{tops, coordinates, tipT, st->basePoint[0], dy * dy, outsideReach,
-                                  true, C[0], e2 * e2, C[2], RR, sphereMargin};
-    // The column's and shank's chords depend on the position only: found by the first row a thread
-    // cuts at it.
-    static thread_local struct {
-        uint64_t sweep = 0;
-        int position = -1;
-        AxialUpperParts parts;
-    } t_Parts;
+    row->RR = R * R;
+    row->sphereMargin = 1e-9 * (1.0 + std::fabs(row->C[2]));
+    row->e2 = row->C[1] - block->crossCoordinates2[i2];
+    row->rowStart = size_t(i2) * size_t(block->crossNodeCount1);
+    row->tops = g_RaySummaries.tops + row->rowStart;
+    row->hasShank = tool.g->hasShank;
+    row->counts = block->counts + row->rowStart;
+    row->capacity = block->capacity;
+    row->c2 = block->crossCoordinates2[i2];
+    row->cells1 = block->crossCellCount1;
+    const double pitch = block->pitch;
+    double rowArea = pitch * pitch;
+    if (i2 == 0 || i2 == block->crossCellCount2) rowArea *= 0.5;
+    row->rowArea = rowArea;
+    row->planeFactor1 = t_ToolAxisPlane[block->crossAxis1];
+    row->planeTerm2 = t_ToolAxisPlane[block->crossAxis2] * row->c2;
+    row->planeOffset = t_ToolAxisPlane[3];
+    row->planeFactorRay = t_ToolAxisPlane[block->rayAxis];
+    row->bandHeight = t_ToolAxisPlane[5];
+    const bool feedColour = g_MotionKind > 0;
+    row->bandTest = feedColour && !g_CycleRapidInHole;
+    row->baseColour = feedColour ? g_ToolPenAttribute : t_CutColour[0];
+    row->tag = t_CutLineTag[0];
+    row->heightCheck = g_HeightCheck > 0;
+    row->lower1 = block->crossLowerBlock1;
+    row->upper1 = block->crossUpperBlock1;
+    row->lower2 = block->crossLowerBlock2[i2];
+    row->upper2 = block->crossUpperBlock2[i2];
+    ReadUnderBallBox(row);
+}
+
+// The chords of the ball's column and shank at the position this thread cuts (found once per
+// position).
+__attribute__((always_inline)) inline const AxialUpperParts& GetPositionUpperParts(const ToolShape& tool, DexelDirectionBlock* block)
+{
     if (t_Parts.sweep != g_SweepSerial || t_Parts.position != t_PositionIndex) {
         FindAxialUpperParts(tool, block, &t_Parts.parts);
         t_Parts.sweep = g_SweepSerial;
         t_Parts.position = t_PositionIndex;
     }
-    const AxialUpperParts& parts = t_Parts.parts;
+    return t_Parts.parts;
+}
+
+// The lean cut of ray i1 (index d, c1 its cross coordinate): its highest interval loses the part
+// above t0, up to its exit, the top end moving down to t0; with the end, colour, tag, piece, volume
+// term, summary entry, block marks and checks that SubtractBodyIntervals gives it.
+__attribute__((always_inline)) inline void MoveTopUnderBall(UnderBallRow* row, int i1, int d, double c1,
+                                                            double* material, int n, double t0, double exit)
+{
+    DexelDirectionBlock* block = row->block;
+    const double plane = row->planeFactor1 * c1 + row->planeTerm2 + row->planeOffset;
+    uint8_t colour = row->baseColour;
+    if (row->bandTest && std::fabs(row->planeFactorRay * t0 + plane) > row->bandHeight) colour |= 1;
+    double area = row->rowArea;
+    if (i1 == 0 || i1 == row->cells1) area *= 0.5;
+    const int c = row->capacity;
+    uint8_t* attributes = GetDexelAttributesPointer(d, c, block->counts, block->ends, block->attributes);
+    int32_t* values = GetDexelValuesPointer(d, c, block->counts, block->values);
+    material[n - 1] = t0;
+    row->tops[i1] = TopBound(t0);
+    attributes[n - 1] = colour;
+    values[n - 1] = row->tag;
+    row->volumeTerms->push_back(0.0 + (exit - t0) * area);
+    *row->endCount += 2;
+    // MarkRayBlocks: most pieces lie in the box this thread marked last.
+    const bool inBox = row->boxHoldsRow && t0 >= row->boxLow && exit <= row->boxHigh &&
+                       row->lower1[i1] >= row->boxFirst1 && row->upper1[i1] <= row->boxLast1;
+    if (!inBox || row->heightCheck) {
+        CutScratch* scratch = row->scratch;
+        double* pieces = scratch->pieces;
+        pieces[0] = t0;
+        pieces[1] = exit;
+        if (!inBox) {
+            // Most of the others lie in a box marked a little earlier, which then becomes the
+            // one the next rays are tested against first.
+            if (const CutScratch::MarkedBox* known = FindMarkedBox(scratch, block, row->lower1[i1], row->upper1[i1],
+                                                                   row->lower2, row->upper2, t0, exit)) {
+                scratch->lastBox = *known;
+            } else {
+                MarkRayBlocksOutsideBox(block, scratch, i1, row->i2, pieces, 2);
+            }
+            ReadUnderBallBox(row);
+        }
+        if (row->heightCheck) CheckAxialDepth(block->rayAxis, plane, pieces, 2, &scratch->checks);
+    }
+}
+
+}  // namespace
+
+void SweepZRowUnderBall(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch,
+                        std::vector<double>* volumeTerms, int* endCount, double outsideReach, double dy)
+{
+    const DexelSweepState* st = block->sweep;
+    int low1 = st->rangeLow1, high1 = st->rangeHigh1;
+    if (!FindRaysWithinReach(block, outsideReach, dy, &low1, &high1)) return;
+    UnderBallRow row;
+    SetUpUnderBallRow(tool, block, i2, scratch, volumeTerms, endCount, &row);
+    const double* C = row.C;
+    const SummaryTest summaryTest{row.tops, row.coordinates, row.tipT, st->basePoint[0], dy * dy, outsideReach, true,
+                                  C[0],     row.e2 * row.e2, C[2],     row.RR,           row.sphereMargin};
+    const AxialUpperParts& parts = GetPositionUpperParts(tool, block);
     RowFlags flags{-1, -1, -1};
-    const bool hasShank = tool.g->hasShank;
-    // The row's values of the lean cut: none of them changes while the row is cut.
-    const int32_t* counts = block->counts + rowStart;
-    const int c = block->capacity;
-    const double c2 = block->crossCoordinates2[i2];
-    const int cells1 = block->crossCellCount1;
-    double rowArea = pitch * pitch;
-    if (i2 == 0 || i2 == block->crossCellCount2) rowArea *= 0.5;
-    const double planeFactor1 = t_ToolAxisPlane[block->crossAxis1];
-    const double planeTerm2 = t_ToolAxisPlane[block->crossAxis2] * c2;
-    const double planeOffset = t_ToolAxisPlane[3];
-    const double planeFactorRay = t_ToolAxisPlane[block->rayAxis];
-    const double bandHeight = t_ToolAxisPlane[5];
-    // The colour of a new end: the cut's, or under a feed move the pen's, with bit 0 above the
-    // band unless a cycle's rapid in the hole.
-    const bool feedColour = g_MotionKind > 0;
-    const bool bandTest = feedColour && !g_CycleRapidInHole;
-    const uint8_t baseColour = feedColour ? g_ToolPenAttribute : t_CutColour[0];
-    const int32_t tag = t_CutLineTag[0];
-    const bool heightCheck = g_HeightCheck > 0;
-    const int32_t* lower1 = block->crossLowerBlock1;
-    const int32_t* upper1 = block->crossUpperBlock1;
-    const int32_t lower2 = block->crossLowerBlock2[i2], upper2 = block->crossUpperBlock2[i2];
-    // The box this thread marked last, where it holds this row (read again after every mark).
-    bool boxHoldsRow = false;
-    double boxLow = 0.0, boxHigh = 0.0;
-    int boxFirst1 = 0, boxLast1 = -1;
-    auto readBox = [&]() {
-        const CutScratch::MarkedBox& box = scratch->lastBox;
-        boxHoldsRow = box.block == block && lower2 >= box.first2 && upper2 <= box.last2;
-        boxLow = box.low;
-        boxHigh = box.high;
-        boxFirst1 = box.first1;
-        boxLast1 = box.last1;
-    };
-    readBox();
     const bool fourLanes = SummaryFourLanes();
     uint64_t open = 0;
     int chunk = low1;  // the first ray of the chunk after the one open describes
@@ -100,34 +215,39 @@ void SweepZRowUnderBall(const ToolShape& tool, DexelDirectionBlock* block, int i
         if (open == 0) break;
         const int i1 = chunk - 64 + __builtin_ctzll(open);
         open &= open - 1;
-        const int n = counts[i1];
+        // A visited ray is passed over when the tip or the sphere's lower crossing clears its top; a
+        // ray through the sphere whose top interval only loses the part above the sphere's lower
+        // crossing (the tool moved on by a step: one candidate from below that top to above it) is
+        // cut by MoveTopUnderBall; every other ray by the general routines (CutBallAfterSphere with
+        // the column and shank found on the axis).
+        const int n = row.counts[i1];
         if (n == 0) continue;
-        const int d = int(rowStart) + i1;
-        double* material = GetDexelEndsPointer(d, c, block->counts, block->ends);
+        const int d = int(row.rowStart) + i1;
+        double* material = GetDexelEndsPointer(d, row.capacity, block->counts, block->ends);
         const double top = material[n - 1];
-        if (tipT >= top) continue;
+        if (row.tipT >= top) continue;
         // IntersectSphere's arithmetic, with the root only where the squares leave it open.
-        const double c1 = coordinates[i1];
+        const double c1 = row.coordinates[i1];
         const double e1 = C[0] - c1;
-        const double q = e1 * e1 + e2 * e2;
+        const double q = e1 * e1 + row.e2 * row.e2;
         double sphere[2] = {0.0, 0.0};
-        if (!(q < RR)) {
+        if (!(q < row.RR)) {
             // Beside the sphere: the column and shank may still meet it.
             RayContext ray;
             SetUpRay(&ray, block, i1, i2, scratch, nullptr, volumeTerms, endCount);
             CutBallAfterSphere(tool, ray, &flags, 0, sphere, false, &parts);
-            readBox();
+            ReadUnderBallBox(&row);
             continue;
         }
-        const double u = C[2] - top - sphereMargin;
-        if (u > 0.0 && u * u > RR - q) continue;
-        const double root = std::sqrt(RR - q);
+        const double u = C[2] - top - row.sphereMargin;
+        if (u > 0.0 && u * u > row.RR - q) continue;
+        const double root = std::sqrt(row.RR - q);
         sphere[0] = C[2] - root;
         sphere[1] = C[2] + root;
         if (sphere[0] >= top) continue;
         int columnCount, shankCount;
         double column[2] = {0.0, 0.0}, shank[2] = {0.0, 0.0};
-        IntersectAxialUpperParts(parts, c1, c2, &flags, &columnCount, column, &shankCount, shank, hasShank);
+        IntersectAxialUpperParts(parts, c1, row.c2, &flags, &columnCount, column, &shankCount, shank, row.hasShank);
         // Without the shank, JoinUpperParts gives the hull of the sphere's and the column's chords.
         double t0 = sphere[0], t1 = sphere[1];
         if (columnCount == 2) {
@@ -145,41 +265,9 @@ void SweepZRowUnderBall(const ToolShape& tool, DexelDirectionBlock* block, int i
             RayContext ray;
             SetUpRay(&ray, block, i1, i2, scratch, nullptr, volumeTerms, endCount);
             SubtractBodyIntervals(ray, list, BodyCutOptions{false, true});
-            readBox();
+            ReadUnderBallBox(&row);
             continue;
         }
-        const double plane = planeFactor1 * c1 + planeTerm2 + planeOffset;
-        uint8_t colour = baseColour;
-        if (bandTest && std::fabs(planeFactorRay * t0 + plane) > bandHeight) colour |= 1;
-        double area = rowArea;
-        if (i1 == 0 || i1 == cells1) area *= 0.5;
-        uint8_t* attributes = GetDexelAttributesPointer(d, c, block->counts, block->ends, block->attributes);
-        int32_t* values = GetDexelValuesPointer(d, c, block->counts, block->values);
-        material[n - 1] = t0;
-        tops[i1] = TopBound(t0);
-        attributes[n - 1] = colour;
-        values[n - 1] = tag;
-        volumeTerms->push_back(0.0 + (exit - t0) * area);
-        *endCount += 2;
-        // MarkRayBlocks: most pieces lie in the box this thread marked last.
-        const bool inBox = boxHoldsRow && t0 >= boxLow && exit <= boxHigh && lower1[i1] >= boxFirst1 &&
-                           upper1[i1] <= boxLast1;
-        if (!inBox || heightCheck) {
-            double* pieces = scratch->pieces;
-            pieces[0] = t0;
-            pieces[1] = exit;
-            if (!inBox) {
-                // Most of the others lie in a box marked a little earlier, which then becomes the
-                // one the next rays are tested against first.
-                if (const CutScratch::MarkedBox* known =
-                        FindMarkedBox(scratch, block, lower1[i1], upper1[i1], lower2, upper2, t0, exit)) {
-                    scratch->lastBox = *known;
-                } else {
-                    MarkRayBlocksOutsideBox(block, scratch, i1, i2, pieces, 2);
-                }
-                readBox();
-            }
-            if (heightCheck) CheckAxialDepth(block->rayAxis, plane, pieces, 2, &scratch->checks);
-        }
+        MoveTopUnderBall(&row, i1, d, c1, material, n, t0, exit);
     }
 }
