@@ -44,6 +44,138 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
     }
 }
 
+// The T-slot cutter's lower corner: the bottom disc's cylinder and the corner torus (or the sphere
+// where the corner radius is the bounding radius) hulled, less the bounding cylinder's inside where
+// the corner is wider than half the head.
+void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalList* lower)
+{
+    const DexelSweepState* st = ray.state;
+    const ToolCutGeometry& g = *tool.g;
+    const double* n = st->axisVector;
+    const double v = g_CutBoundRadius;
+    double t[2], s[2];
+    if (g.cornerRadius != v) {
+        const double len =
+            (g.slotSideLength == 0.0 && g.bottomEdgeRadius == g.slotTopCornerRadius) ? tool.T1 : g.cornerRadius;
+        if (IntersectLineWithToolCylinder(st->basePoint, n, g.bottomEdgeRadius, len, ray.c1, ray.c2, t, s) == 2)
+            JoinHull(lower, t[0], t[1]);
+        if (IntersectTorusHull(ray, st->basePoint, n, g.bottomEdgeRadius, g.cornerRadius, t) == 2)
+            JoinHull(lower, t[0], t[1]);
+    } else if (IntersectSphere(st->cornerCentrePoint, v, ray, t) == 2) {
+        AddInterval(lower, t[0], t[1]);
+    }
+    if (lower->count > 0 && g.cornerRadius > tool.T1 / 2.0 &&
+        IntersectLineWithToolCylinder(st->cornerCentrePoint, n, g.slotBoundingDiameter, g.cornerRadius, ray.c1, ray.c2,
+                                      t, s) == 2)
+        SubtractPlainInterval(lower->ends, &lower->count, t[0], t[1]);
+}
+
+// The T-slot cutter's side: a frustum between the corners of a shaped head (growing or shrinking
+// upward), else the cylinder of the side radius. Returns the chord's count (0 or 2) with its ends in t.
+int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
+{
+    const DexelSweepState* st = ray.state;
+    const ToolCutGeometry& g = *tool.g;
+    const double* n = st->axisVector;
+    double s[2];
+    const bool shaped = g.cornerRadius != 0.0 || tool.c2 != 0.0 || (tool.D2 != 0.0 && tool.D2 != tool.d);
+    if (!(g.slotSideLength > 0.0 && shaped))
+        return IntersectLineWithToolCylinder(st->cornerCentrePoint, n, g.sideStartRadius, g.slotSideLength, ray.c1,
+                                             ray.c2, t, s);
+    double B[3];
+    if (tool.D2 > tool.d) {
+        PointOnAxis(st, g.slotSideStartHeight, B);
+        return IntersectLineWithToolCone(B, n, g.slotSideStartRadius,
+                                         (g.slotSideEndRadius - g.slotSideStartRadius) / g.slotSideLength,
+                                         g.slotSideLength, ray.c1, ray.c2, t, s);
+    }
+    PointOnAxis(st, g.slotSideEndHeight, B);
+    const double reversed[3] = {-n[0], -n[1], -n[2]};
+    return IntersectLineWithToolCone(B, reversed, g.slotSideEndRadius,
+                                     (g.slotSideStartRadius - g.slotSideEndRadius) / g.slotSideLength,
+                                     g.slotSideLength, ray.c1, ray.c2, t, s);
+}
+
+// The T-slot cutter's upper corner (second radius c2 > 0): the disc inside it, part of the head also
+// when both corner radii are equal (then only a side of no length lets the lower cylinder reach the
+// top), hulled with its torus less the bounding cylinder's inside where the corner is wider than half
+// the head.
+void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalList* upper)
+{
+    const DexelSweepState* st = ray.state;
+    const ToolCutGeometry& g = *tool.g;
+    const double* n = st->axisVector;
+    double t[2], s[2];
+    if (IntersectLineWithToolCylinder(st->sideStartPoint, n, g.slotTopCornerRadius, tool.c2, ray.c1, ray.c2, t, s) ==
+        2)
+        JoinHull(upper, t[0], t[1]);
+    double B[3];
+    PointOnAxis(st, g.slotTopCornerHeight - tool.c2, B);
+    IntervalList torus;
+    if (IntersectTorusHull(ray, B, n, g.slotTopCornerRadius, tool.c2, t) == 2) {
+        AddInterval(&torus, t[0], t[1]);
+        if (tool.c2 > tool.T1 / 2.0 &&
+            IntersectLineWithToolCylinder(B, n, g.slotBoundingDiameter, tool.c2, ray.c1, ray.c2, t, s) == 2)
+            SubtractPlainInterval(torus.ends, &torus.count, t[0], t[1]);
+    }
+    JoinListByHull(upper, torus);
+}
+
+// The candidates of the T-slot cutter's head: a sphere for a head of no side or corners, else the
+// lower corner, the side and the upper corner joined by hull.
+void FindSlotHeadCandidates(const ToolShape& tool, const RayContext& ray, IntervalList* result)
+{
+    const DexelSweepState* st = ray.state;
+    const ToolCutGeometry& g = *tool.g;
+    double t[2];
+    if (g.slotSideLength == 0.0 && g.bottomEdgeRadius == 0.0 && g.slotTopCornerRadius == 0.0) {
+        if (IntersectSphere(st->cornerCentrePoint, g_CutBoundRadius, ray, t) == 2) AddInterval(result, t[0], t[1]);
+        return;
+    }
+    IntervalList lower;
+    if (g.cornerRadius > 0.0) FindSlotLowerCorner(tool, ray, &lower);
+    *result = lower;
+    if (IntersectSlotSide(tool, ray, t) == 2) {
+        IntervalList joined;
+        JoinListByHull(&joined, *result);
+        JoinHull(&joined, t[0], t[1]);
+        *result = joined;
+    }
+    if (tool.c2 > 0.0) {
+        IntervalList upper;
+        FindSlotUpperCorner(tool, ray, &upper);
+        if (upper.count > 0) {
+            IntervalList joined;
+            JoinListByHull(&joined, *result);
+            JoinListByHull(&joined, upper);
+            *result = joined;
+        }
+    }
+}
+
+// The candidate of the neck above the T-slot cutter's head (capped at the neck or the top of the
+// cutting part, or open up the shank).
+void FindSlotNeckCandidate(const ToolShape& tool, const RayContext& ray, IntervalList* neck)
+{
+    const DexelSweepState* st = ray.state;
+    const ToolCutGeometry& g = *tool.g;
+    const double* n = st->axisVector;
+    double t[2], s[2];
+    int count = 0;
+    if (g.cuttingTopRadius > g.neckRadius) {
+        if (tool.L2 > tool.T1 - tool.c2)
+            count = IntersectLineWithToolCylinder(st->sideStartPoint, n, g.cuttingTopRadius,
+                                                  tool.L2 - (tool.T1 - tool.c2), ray.c1, ray.c2, t, s);
+    } else if (g.cuttingTopRadius != g.shankRadius) {
+        if (g.cornerCentreHeight < tool.h)
+            count = IntersectLineWithToolCylinder(st->cornerCentrePoint, n, g.cuttingTopRadius,
+                                                  tool.h - g.cornerCentreHeight, ray.c1, ray.c2, t, s);
+    } else {
+        count = IntersectLineWithShank(st->cornerCentrePoint, n, g.cuttingTopRadius, ray.c1, ray.c2, t, s);
+    }
+    if (count == 2) AddInterval(neck, t[0], t[1]);
+}
+
 }  // namespace
 
 void CutHollowCorner(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
@@ -90,103 +222,11 @@ void CutHollowCorner(const ToolShape& tool, const RayContext& ray, RowFlags* fla
 
 void CutTSlot(const ToolShape& tool, const RayContext& ray)
 {
-    const DexelSweepState* st = ray.state;
-    const ToolCutGeometry& g = *tool.g;
-    const double* n = st->axisVector;
-    const double v = g_CutBoundRadius;
-    double t[2], s[2];
-    IntervalList result;
-    if (g.slotSideLength == 0.0 && g.bottomEdgeRadius == 0.0 && g.slotTopCornerRadius == 0.0) {
-        if (IntersectSphere(st->cornerCentrePoint, v, ray, t) == 2) AddInterval(&result, t[0], t[1]);
-    } else {
-        IntervalList lower;
-        if (g.cornerRadius > 0.0) {
-            if (g.cornerRadius != v) {
-                const double len = (g.slotSideLength == 0.0 && g.bottomEdgeRadius == g.slotTopCornerRadius)
-                                       ? tool.T1
-                                       : g.cornerRadius;
-                if (IntersectLineWithToolCylinder(st->basePoint, n, g.bottomEdgeRadius, len, ray.c1, ray.c2,
-                                                  t, s) == 2)
-                    JoinHull(&lower, t[0], t[1]);
-                if (IntersectTorusHull(ray, st->basePoint, n, g.bottomEdgeRadius, g.cornerRadius, t) == 2)
-                    JoinHull(&lower, t[0], t[1]);
-            } else if (IntersectSphere(st->cornerCentrePoint, v, ray, t) == 2) {
-                AddInterval(&lower, t[0], t[1]);
-            }
-            if (lower.count > 0 && g.cornerRadius > tool.T1 / 2.0 &&
-                IntersectLineWithToolCylinder(st->cornerCentrePoint, n, g.slotBoundingDiameter,
-                                              g.cornerRadius, ray.c1, ray.c2, t, s) == 2)
-                SubtractPlainInterval(lower.ends, &lower.count, t[0], t[1]);
-        }
-        result = lower;
-        int sideCount = 0;
-        const bool shaped = g.cornerRadius != 0.0 || tool.c2 != 0.0 || (tool.D2 != 0.0 && tool.D2 != tool.d);
-        if (g.slotSideLength > 0.0 && shaped) {
-            if (tool.D2 > tool.d) {
-                double B[3];
-                PointOnAxis(st, g.slotSideStartHeight, B);
-                sideCount = IntersectLineWithToolCone(B, n, g.slotSideStartRadius,
-                                                      (g.slotSideEndRadius - g.slotSideStartRadius) / g.slotSideLength,
-                                                      g.slotSideLength, ray.c1, ray.c2, t, s);
-            } else {
-                double B[3];
-                PointOnAxis(st, g.slotSideEndHeight, B);
-                const double reversed[3] = {-n[0], -n[1], -n[2]};
-                sideCount = IntersectLineWithToolCone(B, reversed, g.slotSideEndRadius,
-                                                      (g.slotSideStartRadius - g.slotSideEndRadius) / g.slotSideLength,
-                                                      g.slotSideLength, ray.c1, ray.c2, t, s);
-            }
-        } else {
-            sideCount = IntersectLineWithToolCylinder(st->cornerCentrePoint, n, g.sideStartRadius,
-                                                      g.slotSideLength, ray.c1, ray.c2, t, s);
-        }
-        if (sideCount == 2) {
-            IntervalList joined;
-            JoinListByHull(&joined, result);
-            JoinHull(&joined, t[0], t[1]);
-            result = joined;
-        }
-        if (tool.c2 > 0.0) {
-            IntervalList upper;
-            // The disc inside the upper corner is part of the head also when both corner radii
-            // are equal (then only a side of no length lets the lower cylinder reach the top).
-            if (IntersectLineWithToolCylinder(st->sideStartPoint, n, g.slotTopCornerRadius, tool.c2, ray.c1,
-                                              ray.c2, t, s) == 2)
-                JoinHull(&upper, t[0], t[1]);
-            double B[3];
-            PointOnAxis(st, g.slotTopCornerHeight - tool.c2, B);
-            IntervalList torus;
-            if (IntersectTorusHull(ray, B, n, g.slotTopCornerRadius, tool.c2, t) == 2) {
-                AddInterval(&torus, t[0], t[1]);
-                if (tool.c2 > tool.T1 / 2.0 &&
-                    IntersectLineWithToolCylinder(B, n, g.slotBoundingDiameter, tool.c2, ray.c1, ray.c2, t, s) == 2)
-                    SubtractPlainInterval(torus.ends, &torus.count, t[0], t[1]);
-            }
-            JoinListByHull(&upper, torus);
-            if (upper.count > 0) {
-                IntervalList joined;
-                JoinListByHull(&joined, result);
-                JoinListByHull(&joined, upper);
-                result = joined;
-            }
-        }
-    }
-    SubtractBodyIntervals(ray, result, BodyCutOptions{false, true});
-    // The neck above the head.
+    IntervalList head;
+    FindSlotHeadCandidates(tool, ray, &head);
+    SubtractBodyIntervals(ray, head, BodyCutOptions{false, true});
     IntervalList neck;
-    int count = 0;
-    if (g.cuttingTopRadius > g.neckRadius) {
-        if (tool.L2 > tool.T1 - tool.c2)
-            count = IntersectLineWithToolCylinder(st->sideStartPoint, n, g.cuttingTopRadius,
-                                                  tool.L2 - (tool.T1 - tool.c2), ray.c1, ray.c2, t, s);
-    } else if (g.cuttingTopRadius != g.shankRadius) {
-        if (g.cornerCentreHeight < tool.h)
-            count = IntersectLineWithToolCylinder(st->cornerCentrePoint, n, g.cuttingTopRadius,
-                                                  tool.h - g.cornerCentreHeight, ray.c1, ray.c2, t, s);
-    } else {
-        count = IntersectLineWithShank(st->cornerCentrePoint, n, g.cuttingTopRadius, ray.c1, ray.c2, t, s);
-    }
-    if (count == 2) AddInterval(&neck, t[0], t[1]);
+    FindSlotNeckCandidate(tool, ray, &neck);
     SubtractBodyIntervals(ray, neck, BodyCutOptions{false, true});
 }
 

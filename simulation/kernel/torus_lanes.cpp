@@ -113,21 +113,27 @@ void TakeTorusHulls(const double B[3], const double n[3], double Rc, double Rt, 
     }
 }
 
-// The arithmetic of IntersectLineWithTorusHullInBound for the tilted axes it solves in closed form,
-// operation for operation, one stage at a time across up to sixteen rays, two at a time in each
-// operation: the rays' long dependent chains (roots, cube root, quotients) overlap and share the
-// divider, and every ray gets the very same values as on its own. Rays the fast factoring does not
-// decide take the full solve one by one, as there.
-void SolveTorusHullLanes(const double B[3], const double n[3], double Rc, double Rt, const TorusAxisConstants& k,
-                         int m, const double x1[], const double x2[], bool boundMet, double t[][2], int found[])
+// The values of the pairs' stages for up to sixteen rays: the quartic's terms (w, L, U), the
+// resolvent cubic's (Bc, R, Q, its discriminant D and the size D is compared with), the cube root's
+// argument x, start r and the resolvent's largest root y, the two factor quadratics' coefficients,
+// discriminants and roots, and the kept ends.
+struct TorusPairStages {
+    double w[kTorusLanes], L[kTorusLanes], U[kTorusLanes], Bc[kTorusLanes], R[kTorusLanes], Q[kTorusLanes];
+    double D[kTorusLanes], size[kTorusLanes], x[kTorusLanes], outside[kTorusLanes];
+    double r[kTorusLanes], y[kTorusLanes];
+    double beta[2][kTorusLanes], gamma[2][kTorusLanes], disc[2][kTorusLanes], roots[2][2][kTorusLanes];
+    double end[2][kTorusLanes];
+};
+
+// The quartic's and the resolvent's terms of every lane, and each lane's mode: 0 passes outside the
+// torus's bounding sphere, 1 one real resolvent root, 2 three, 3 the full solve.
+__attribute__((always_inline)) inline void FindResolventPairs(const double B[3], const double n[3], double Rc,
+                                                              double Rt, const TorusAxisConstants& k, int lanes,
+                                                              const double c1[], const double c2[],
+                                                              TorusPairStages* s, int mode[])
 {
     const double K = k.K;
     const double bound = std::fabs(Rc) + Rt;
-    const int lanes = (m + 1) & ~1;  // the last ray repeated in a spare lane
-    double c1[kTorusLanes], c2[kTorusLanes];
-    PadRayLanes(lanes, m, x1, x2, c1, c2);
-    double w[kTorusLanes], L[kTorusLanes], U[kTorusLanes], Bc[kTorusLanes], R[kTorusLanes], Q[kTorusLanes];
-    double D[kTorusLanes], size[kTorusLanes], x[kTorusLanes], outside[kTorusLanes];
     const double centreBase1 = B[0] + Rt * n[0], centreBase2 = B[1] + Rt * n[1];
     for (int i = 0; i < lanes; i += 2) {
         const Pair p1 = LoadPair(c1 + i), p2 = LoadPair(c2 + i);
@@ -142,52 +148,59 @@ void SolveTorusHullLanes(const double B[3], const double n[3], double Rc, double
         const Pair Qv = (3.0 * Cc - Bv * Bv) * (1.0 / 9.0);
         const Pair Q3 = Qv * Qv * Qv;
         const Pair Dv = Rv * Rv + Q3;
-        StorePair(w + i, wv);
-        StorePair(L + i, Lv);
-        StorePair(U + i, Uv);
-        StorePair(Bc + i, Bv);
-        StorePair(R + i, Rv);
-        StorePair(Q + i, Qv);
-        StorePair(D + i, Dv);
-        StorePair(size + i, Rv * Rv + Abs(Q3));
-        StorePair(x + i, -(Rv + CopySign(SqrtOfPositive(Dv), Rv)));
+        StorePair(s->w + i, wv);
+        StorePair(s->L + i, Lv);
+        StorePair(s->U + i, Uv);
+        StorePair(s->Bc + i, Bv);
+        StorePair(s->R + i, Rv);
+        StorePair(s->Q + i, Qv);
+        StorePair(s->D + i, Dv);
+        StorePair(s->size + i, Rv * Rv + Abs(Q3));
+        StorePair(s->x + i, -(Rv + CopySign(SqrtOfPositive(Dv), Rv)));
         // Outside the bounding sphere where centre1^2 + centre2^2 >= bound^2: a mask of all ones.
         const auto out = centre1 * centre1 + centre2 * centre2 >= bound * bound;
-        StorePair(outside + i, Pair(out));
+        StorePair(s->outside + i, Pair(out));
     }
-    // 0: passes outside the torus; 1: one real resolvent root; 2: three; 3: full solve.
-    int mode[kTorusLanes];
     for (int i = 0; i < lanes; i++) {
-        mode[i] = D[i] > 1e-6 * size[i] ? 1 : D[i] < -1e-6 * size[i] ? 2 : 3;
+        mode[i] = s->D[i] > 1e-6 * s->size[i] ? 1 : s->D[i] < -1e-6 * s->size[i] ? 2 : 3;
         uint64_t out;
-        std::memcpy(&out, &outside[i], sizeof out);
+        std::memcpy(&out, &s->outside[i], sizeof out);
         if (out != 0) mode[i] = 0;
     }
-    if (!boundMet) DropRaysOffTorusBound(B, n, Rc, Rt, m, c1, c2, mode);
-    // The cube root of x for every lane (used where the mode says so): the start from the bits,
-    // then two Halley steps.
-    double r[kTorusLanes], y[kTorusLanes];
-    CubeRootStarts(lanes, x, r);
+}
+
+// The resolvent's largest root y of every lane: from the cube root of x (the start from the bits,
+// then two Halley steps) where it has one real root, from the cosine form where it has three.
+__attribute__((always_inline)) inline void FindResolventRootPairs(int m, int lanes, const int mode[],
+                                                                  TorusPairStages* s)
+{
+    CubeRootStarts(lanes, s->x, s->r);
     for (int i = 0; i < lanes; i += 2) {
-        const Pair xv = LoadPair(x + i);
+        const Pair xv = LoadPair(s->x + i);
         const Pair a = Abs(xv);
-        Pair rv = LoadPair(r + i);
+        Pair rv = LoadPair(s->r + i);
         for (int step = 0; step < 2; step++) {
             const Pair r3 = rv * rv * rv;
             rv = rv * (r3 + 2.0 * a) / (2.0 * r3 + a);
         }
         const Pair u = CopySign(rv, xv);
-        StorePair(y + i, u - LoadPair(Q + i) / u - LoadPair(Bc + i) * (1.0 / 3.0));
+        StorePair(s->y + i, u - LoadPair(s->Q + i) / u - LoadPair(s->Bc + i) * (1.0 / 3.0));
     }
     for (int i = 0; i < m; i++)
         if (mode[i] == 2) {
-            const double theta = std::acos(-R[i] / std::sqrt(-(Q[i] * Q[i] * Q[i]))) * (1.0 / 3.0);
-            y[i] = 2.0 * std::sqrt(-Q[i]) * std::cos(theta) - Bc[i] * (1.0 / 3.0);
+            const double* Q = s->Q;
+            const double theta = std::acos(-s->R[i] / std::sqrt(-(Q[i] * Q[i] * Q[i]))) * (1.0 / 3.0);
+            s->y[i] = 2.0 * std::sqrt(-Q[i]) * std::cos(theta) - s->Bc[i] * (1.0 / 3.0);
         }
-    // The two factor quadratics K s^2 + beta s + gamma of every lane and their roots.
-    double beta[2][kTorusLanes], gamma[2][kTorusLanes], disc[2][kTorusLanes], roots[2][2][kTorusLanes];
+}
+
+// The two factor quadratics K s^2 + beta s + gamma of every lane and their roots.
+__attribute__((always_inline)) inline void FindFactorRootPairs(double Rt, const TorusAxisConstants& k, int lanes,
+                                                               TorusPairStages* s)
+{
+    const double K = k.K;
     for (int i = 0; i < lanes; i += 2) {
-        const Pair yv = LoadPair(y + i), Lv = LoadPair(L + i), Uv = LoadPair(U + i);
+        const Pair yv = LoadPair(s->y + i), Lv = LoadPair(s->L + i), Uv = LoadPair(s->U + i);
         const Pair a2 = 2.0 * yv * K - 1.0;
         const Pair b2 = yv * (2.0 * Uv + yv);
         const Pair af = SqrtOfPositive(a2);
@@ -197,28 +210,34 @@ void SolveTorusHullLanes(const double B[3], const double n[3], double Rc, double
         for (int f = 0; f < 2; f++) {
             const Pair d = betas[f] * betas[f] - 4.0 * K * gammas[f];
             const Pair q = -0.5 * (betas[f] + CopySign(SqrtOfPositive(d), betas[f]));
-            StorePair(beta[f] + i, betas[f]);
-            StorePair(gamma[f] + i, gammas[f]);
-            StorePair(disc[f] + i, d);
-            StorePair(roots[f][0] + i, q * k.invK);
-            StorePair(roots[f][1] + i, gammas[f] / q);
+            StorePair(s->beta[f] + i, betas[f]);
+            StorePair(s->gamma[f] + i, gammas[f]);
+            StorePair(s->disc[f] + i, d);
+            StorePair(s->roots[f][0] + i, q * k.invK);
+            StorePair(s->roots[f][1] + i, gammas[f] / q);
         }
     }
-    // Which roots are kept, in the order and with the tests of the single ray's routine.
-    double end[2][kTorusLanes];
+}
+
+// Which roots are kept, in the order and with the tests of the single ray's routine: the lowest and
+// highest in the tube's height range as each lane's ends, the lane's mode 0 where fewer than two are
+// kept and 3 where the factoring does not decide them.
+__attribute__((always_inline)) inline void KeepOuterRootsOfLanes(double Rt, double K, int m, int lanes, int mode[],
+                                                                 TorusPairStages* s)
+{
     for (int i = 0; i < lanes; i++) {
-        end[0][i] = end[1][i] = 0.0;
+        s->end[0][i] = s->end[1][i] = 0.0;
         if (i >= m || mode[i] == 0 || mode[i] == 3) continue;
-        bool decided = std::isfinite(y[i]);
+        bool decided = std::isfinite(s->y[i]);
         double list[4];
         int count = 0;
         for (int f = 0; f < 2 && decided; f++) {
-            const double extent = beta[f][i] * beta[f][i] + 4.0 * K * std::fabs(gamma[f][i]);
-            if (!(std::fabs(disc[f][i]) > 1e-6 * extent)) {
+            const double extent = s->beta[f][i] * s->beta[f][i] + 4.0 * K * std::fabs(s->gamma[f][i]);
+            if (!(std::fabs(s->disc[f][i]) > 1e-6 * extent)) {
                 decided = false;
-            } else if (!(disc[f][i] < 0.0)) {
-                list[count++] = roots[f][0][i];
-                list[count++] = roots[f][1][i];
+            } else if (!(s->disc[f][i] < 0.0)) {
+                list[count++] = s->roots[f][0][i];
+                list[count++] = s->roots[f][1][i];
             }
         }
         int low = -1, high = -1;
@@ -228,25 +247,55 @@ void SolveTorusHullLanes(const double B[3], const double n[3], double Rc, double
         } else if (low < 0 || low == high) {
             mode[i] = 0;
         } else {
-            end[0][i] = list[low];
-            end[1][i] = list[high];
+            s->end[0][i] = list[low];
+            s->end[1][i] = list[high];
         }
     }
-    // A Newton step on the quartic at both kept ends.
-    double step[2][kTorusLanes], ends[2][kTorusLanes];
+}
+
+// A Newton step on the quartic at both kept ends of every lane: the steps, and the ends as ray
+// coordinates.
+__attribute__((always_inline)) inline void PolishOuterRootPairs(const double B[3], double Rt,
+                                                                const TorusAxisConstants& k, int lanes,
+                                                                const TorusPairStages* s,
+                                                                double step[2][kTorusLanes],
+                                                                double ends[2][kTorusLanes])
+{
+    const double K = k.K;
     for (int e = 0; e < 2; e++)
         for (int i = 0; i < lanes; i += 2) {
-            const Pair re = LoadPair(end[e] + i), Lv = LoadPair(L + i);
-            const Pair q = (K * re + Lv) * re + LoadPair(U + i);
+            const Pair re = LoadPair(s->end[e] + i), Lv = LoadPair(s->L + i);
+            const Pair q = (K * re + Lv) * re + LoadPair(s->U + i);
             const Pair value = q * q - (2.0 * Rt - re) * re;
             const Pair slope = 2.0 * q * (2.0 * K * re + Lv) - 2.0 * Rt + 2.0 * re;
             const Pair sv = value / slope;
             StorePair(step[e] + i, sv);
-            StorePair(ends[e] + i, B[2] + (re - sv + LoadPair(w + i)) * k.invNz);
+            StorePair(ends[e] + i, B[2] + (re - sv + LoadPair(s->w + i)) * k.invNz);
         }
-    TakeTorusHulls(B, n, Rc, Rt, m, c1, c2, mode, step, ends, t, found);
 }
 
+// The arithmetic of IntersectLineWithTorusHullInBound for the tilted axes it solves in closed form,
+// operation for operation, one stage at a time across up to sixteen rays, two at a time in each
+// operation: the rays' long dependent chains (roots, cube root, quotients) overlap and share the
+// divider, and every ray gets the very same values as on its own. Rays the fast factoring does not
+// decide take the full solve one by one, as there.
+void SolveTorusHullLanes(const double B[3], const double n[3], double Rc, double Rt, const TorusAxisConstants& k,
+                         int m, const double x1[], const double x2[], bool boundMet, double t[][2], int found[])
+{
+    const int lanes = (m + 1) & ~1;  // the last ray repeated in a spare lane
+    double c1[kTorusLanes], c2[kTorusLanes];
+    PadRayLanes(lanes, m, x1, x2, c1, c2);
+    TorusPairStages stages;
+    int mode[kTorusLanes];
+    FindResolventPairs(B, n, Rc, Rt, k, lanes, c1, c2, &stages, mode);
+    if (!boundMet) DropRaysOffTorusBound(B, n, Rc, Rt, m, c1, c2, mode);
+    FindResolventRootPairs(m, lanes, mode, &stages);
+    FindFactorRootPairs(Rt, k, lanes, &stages);
+    KeepOuterRootsOfLanes(Rt, k.K, m, lanes, mode, &stages);
+    double step[2][kTorusLanes], ends[2][kTorusLanes];
+    PolishOuterRootPairs(B, Rt, k, lanes, &stages, step, ends);
+    TakeTorusHulls(B, n, Rc, Rt, m, c1, c2, mode, step, ends, t, found);
+}
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define QUMBRA_TORUS_FOUR_LANES 1
@@ -279,33 +328,31 @@ QUMBRA_AVX2_INLINE __m256d CubeRootStartFour(__m256d a)
     return _mm256_castsi256_pd(_mm256_add_epi64(third, _mm256_set1_epi64x(0x2A9F7893782DA1CEll)));
 }
 
-// SolveTorusHullLanes four rays at a time where the processor has the four-lane instructions: every
-// arithmetic operation is the one of the pairs, in the same order on each ray, and comparisons are of
-// the same kind (ordered: false for a NaN), so each ray gets the very same hull. The roots are
-// picked with masks here: for kept roots clear of each other the lowest and the highest in the tube's
-// height range are the ones the single ray's routine keeps.
-__attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const double n[3], double Rc, double Rt,
-                                                        const TorusAxisConstants& k, int m, const double x1[],
-                                                        const double x2[], bool boundMet, double t[][2],
-                                                        int found[])
+// The values of the four-lane stages for up to sixteen rays (groups of four): the cube root's
+// argument x and the resolvent's largest root y with the cubic's R, Q and Bc, the quartic's terms
+// (w, L, U), the factor quadratics' roots (present where their discriminant is not negative),
+// whether the factoring decides the lanes, and the kept ends.
+struct TorusFourStages {
+    alignas(32) double x[kTorusLanes], y[kTorusLanes];
+    alignas(32) double R[kTorusLanes], Q[kTorusLanes], Bc[kTorusLanes];
+    __m256d w[kTorusLanes / 4], L[kTorusLanes / 4], U[kTorusLanes / 4];
+    __m256d roots[4][kTorusLanes / 4], present[2][kTorusLanes / 4], decided[kTorusLanes / 4];
+    __m256d endValues[2][kTorusLanes / 4];
+};
+
+// FindResolventPairs four lanes at a time.
+QUMBRA_AVX2_INLINE void FindResolventFour(const double B[3], const double n[3], double Rc, double Rt,
+                                          const TorusAxisConstants& k, int lanes, const double c1[],
+                                          const double c2[], TorusFourStages* s, int mode[])
 {
     const double K = k.K;
     const double bound = std::fabs(Rc) + Rt;
-    const int lanes = (m + 3) & ~3;  // the last ray repeated in the spare lanes
-    alignas(32) double c1[kTorusLanes], c2[kTorusLanes], x[kTorusLanes], y[kTorusLanes];
-    alignas(32) double R[kTorusLanes], Q[kTorusLanes], Bc[kTorusLanes];
-    alignas(32) double step[2][kTorusLanes], ends[2][kTorusLanes];
-    int mode[kTorusLanes];
-    PadRayLanes(lanes, m, x1, x2, c1, c2);
-    const __m256d zero = _mm256_setzero_pd();
-    const __m256d vK = _mm256_set1_pd(K), vRt = _mm256_set1_pd(Rt);
+    const __m256d vRt = _mm256_set1_pd(Rt);
     const __m256d vq = _mm256_set1_pd(k.q), vInvNz2 = _mm256_set1_pd(k.invNz2), vInvRc = _mm256_set1_pd(k.invRc);
     const __m256d vInvTwoRc = _mm256_set1_pd(k.invTwoRc), vInvTwoK = _mm256_set1_pd(k.invTwoK);
     const __m256d vInvK = _mm256_set1_pd(k.invK);
-    const __m256d vFourK = _mm256_set1_pd(4.0 * K), vTwoK = _mm256_set1_pd(2.0 * K);
+    const __m256d vFourK = _mm256_set1_pd(4.0 * K);
     const __m256d one = _mm256_set1_pd(1.0), two = _mm256_set1_pd(2.0);
-    const __m256d vTwoRt = _mm256_set1_pd(2.0 * Rt);
-    __m256d w[kTorusLanes / 4], L[kTorusLanes / 4], U[kTorusLanes / 4];
     for (int g = 0; g < lanes / 4; g++) {
         const int i = 4 * g;
         const __m256d p1 = _mm256_load_pd(c1 + i), p2 = _mm256_load_pd(c2 + i);
@@ -333,13 +380,13 @@ __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const
         const __m256d Q3 = _mm256_mul_pd(_mm256_mul_pd(Qv, Qv), Qv);
         const __m256d Dv = _mm256_add_pd(_mm256_mul_pd(Rv, Rv), Q3);
         const __m256d size = _mm256_mul_pd(_mm256_set1_pd(1e-6), _mm256_add_pd(_mm256_mul_pd(Rv, Rv), AbsFour(Q3)));
-        _mm256_store_pd(x + i, NegateFour(_mm256_add_pd(Rv, CopySignFour(SqrtOfPositiveFour(Dv), Rv))));
-        _mm256_store_pd(R + i, Rv);
-        _mm256_store_pd(Q + i, Qv);
-        _mm256_store_pd(Bc + i, Bv);
-        w[g] = wv;
-        L[g] = Lv;
-        U[g] = Uv;
+        _mm256_store_pd(s->x + i, NegateFour(_mm256_add_pd(Rv, CopySignFour(SqrtOfPositiveFour(Dv), Rv))));
+        _mm256_store_pd(s->R + i, Rv);
+        _mm256_store_pd(s->Q + i, Qv);
+        _mm256_store_pd(s->Bc + i, Bv);
+        s->w[g] = wv;
+        s->L[g] = Lv;
+        s->U[g] = Uv;
         // 0: passes outside the torus; 1: one real resolvent root; 2: three; 3: full solve.
         const int outside = _mm256_movemask_pd(_mm256_cmp_pd(
             _mm256_add_pd(_mm256_mul_pd(centre1, centre1), _mm256_mul_pd(centre2, centre2)),
@@ -349,37 +396,46 @@ __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const
         for (int j = 0; j < 4; j++)
             mode[i + j] = outside >> j & 1 ? 0 : oneRoot >> j & 1 ? 1 : threeRoots >> j & 1 ? 2 : 3;
     }
-    if (!boundMet) DropRaysOffTorusBound(B, n, Rc, Rt, m, c1, c2, mode);
-    // The cube root of x for every lane: the start from the bits, then two Halley steps.
+}
+
+// FindResolventRootPairs four lanes at a time.
+QUMBRA_AVX2_INLINE void FindResolventRootFour(int m, int lanes, const int mode[], TorusFourStages* s)
+{
+    const __m256d two = _mm256_set1_pd(2.0);
     for (int i = 0; i < lanes; i += 4) {
-        const __m256d xv = _mm256_load_pd(x + i);
+        const __m256d xv = _mm256_load_pd(s->x + i);
         const __m256d a = AbsFour(xv);
         __m256d rv = CubeRootStartFour(a);
-        for (int s = 0; s < 2; s++) {
+        for (int step = 0; step < 2; step++) {
             const __m256d r3 = _mm256_mul_pd(_mm256_mul_pd(rv, rv), rv);
             rv = _mm256_div_pd(_mm256_mul_pd(rv, _mm256_add_pd(r3, _mm256_mul_pd(two, a))),
                                _mm256_add_pd(_mm256_mul_pd(two, r3), a));
         }
         const __m256d u = CopySignFour(rv, xv);
-        _mm256_store_pd(y + i, _mm256_sub_pd(_mm256_sub_pd(u, _mm256_div_pd(_mm256_load_pd(Q + i), u)),
-                                             _mm256_mul_pd(_mm256_load_pd(Bc + i), _mm256_set1_pd(1.0 / 3.0))));
+        _mm256_store_pd(s->y + i, _mm256_sub_pd(_mm256_sub_pd(u, _mm256_div_pd(_mm256_load_pd(s->Q + i), u)),
+                                                _mm256_mul_pd(_mm256_load_pd(s->Bc + i), _mm256_set1_pd(1.0 / 3.0))));
     }
     for (int i = 0; i < m; i++)
         if (mode[i] == 2) {
-            const double theta = std::acos(-R[i] / std::sqrt(-(Q[i] * Q[i] * Q[i]))) * (1.0 / 3.0);
-            y[i] = 2.0 * std::sqrt(-Q[i]) * std::cos(theta) - Bc[i] * (1.0 / 3.0);
+            const double* Q = s->Q;
+            const double theta = std::acos(-s->R[i] / std::sqrt(-(Q[i] * Q[i] * Q[i]))) * (1.0 / 3.0);
+            s->y[i] = 2.0 * std::sqrt(-Q[i]) * std::cos(theta) - s->Bc[i] * (1.0 / 3.0);
         }
-    const double margin = 1e-6 * (1.0 + 2.0 * Rt);
-    const __m256d vMargin = _mm256_set1_pd(margin), vLowEnd = _mm256_set1_pd(-margin);
-    const __m256d vHighIn = _mm256_set1_pd(2.0 * Rt - margin), vHighOut = _mm256_set1_pd(2.0 * Rt + margin);
+}
+
+// The two factor quadratics K s^2 + beta s + gamma of every group and their roots; decided where y is
+// finite and both discriminants are clear of 0. Each stage runs over every group before the next
+// starts, so that the groups' long chains (roots, then quotients) overlap instead of one group's
+// waiting on the next stage.
+QUMBRA_AVX2_INLINE void FindFactorRootsFour(double Rt, const TorusAxisConstants& k, int lanes, TorusFourStages* s)
+{
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0), two = _mm256_set1_pd(2.0);
+    const __m256d vK = _mm256_set1_pd(k.K), vRt = _mm256_set1_pd(Rt), vInvK = _mm256_set1_pd(k.invK);
+    const __m256d vFourK = _mm256_set1_pd(4.0 * k.K);
     const __m256d infinity = _mm256_set1_pd(HUGE_VAL);
-    // Each stage below runs over every group before the next starts, so that the groups' long
-    // chains (roots, then quotients) overlap instead of one group's waiting on the next stage.
-    __m256d roots[4][kTorusLanes / 4], present[2][kTorusLanes / 4], decided[kTorusLanes / 4];
     for (int g = 0; g < lanes / 4; g++) {
         const int i = 4 * g;
-        const __m256d yv = _mm256_load_pd(y + i), Lv = L[g], Uv = U[g];
-        // The two factor quadratics K s^2 + beta s + gamma and their roots.
+        const __m256d yv = _mm256_load_pd(s->y + i), Lv = s->L[g], Uv = s->U[g];
         const __m256d a2 = _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(two, yv), vK), one);
         const __m256d b2 = _mm256_mul_pd(yv, _mm256_add_pd(_mm256_mul_pd(two, Uv), yv));
         const __m256d af = SqrtOfPositiveFour(a2);
@@ -387,37 +443,45 @@ __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const
         const __m256d betas[2] = {_mm256_sub_pd(Lv, af), _mm256_add_pd(Lv, af)};
         const __m256d Uy = _mm256_add_pd(Uv, yv);
         const __m256d gammas[2] = {_mm256_sub_pd(Uy, bf), _mm256_add_pd(Uy, bf)};
-        // Decided: y finite and both discriminants clear of 0.
         __m256d clear = _mm256_cmp_pd(AbsFour(yv), infinity, _CMP_LT_OQ);
         for (int f = 0; f < 2; f++) {
             const __m256d bb = _mm256_mul_pd(betas[f], betas[f]);
             const __m256d d = _mm256_sub_pd(bb, _mm256_mul_pd(vFourK, gammas[f]));
             const __m256d q = _mm256_mul_pd(_mm256_set1_pd(-0.5), _mm256_add_pd(betas[f], CopySignFour(SqrtOfPositiveFour(d), betas[f])));
-            roots[2 * f][g] = _mm256_mul_pd(q, vInvK);
-            roots[2 * f + 1][g] = _mm256_div_pd(gammas[f], q);
+            s->roots[2 * f][g] = _mm256_mul_pd(q, vInvK);
+            s->roots[2 * f + 1][g] = _mm256_div_pd(gammas[f], q);
             const __m256d extent = _mm256_add_pd(bb, _mm256_mul_pd(vFourK, AbsFour(gammas[f])));
             clear = _mm256_and_pd(clear, _mm256_cmp_pd(AbsFour(d), _mm256_mul_pd(_mm256_set1_pd(1e-6), extent), _CMP_GT_OQ));
-            present[f][g] = _mm256_cmp_pd(d, zero, _CMP_NLT_UQ);
+            s->present[f][g] = _mm256_cmp_pd(d, zero, _CMP_NLT_UQ);
         }
-        decided[g] = clear;
+        s->decided[g] = clear;
     }
-    __m256d endValues[2][kTorusLanes / 4];
+}
+
+// The lowest and highest roots in the tube's height range as each lane's ends; undecided (mode 3)
+// where a present root lies near an end of the range or is not a number, or a kept root lies near an
+// earlier present one; mode 0 where fewer than two are kept.
+QUMBRA_AVX2_INLINE void KeepOuterRootsFour(double Rt, int m, int lanes, int mode[], TorusFourStages* s)
+{
+    const double margin = 1e-6 * (1.0 + 2.0 * Rt);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d vMargin = _mm256_set1_pd(margin), vLowEnd = _mm256_set1_pd(-margin);
+    const __m256d vHighIn = _mm256_set1_pd(2.0 * Rt - margin), vHighOut = _mm256_set1_pd(2.0 * Rt + margin);
+    const __m256d infinity = _mm256_set1_pd(HUGE_VAL);
     for (int g = 0; g < lanes / 4; g++) {
         const int i = 4 * g;
-        // The lowest and highest roots in the height range; undecided where a present root lies near
-        // an end of the range or is not a number, or a kept root lies near an earlier present one.
         __m256d inRange[4], low = infinity, high = NegateFour(infinity), kept = zero, keptTwo = zero;
-        __m256d isDecided = decided[g];
+        __m256d isDecided = s->decided[g];
         for (int e = 0; e < 4; e++) {
-            const __m256d re = roots[e][g], has = present[e / 2][g];
+            const __m256d re = s->roots[e][g], has = s->present[e / 2][g];
             inRange[e] = _mm256_and_pd(has, _mm256_and_pd(_mm256_cmp_pd(re, vMargin, _CMP_GT_OQ),
                                                           _mm256_cmp_pd(re, vHighIn, _CMP_LT_OQ)));
             const __m256d outside = _mm256_or_pd(_mm256_cmp_pd(re, vLowEnd, _CMP_LT_OQ),
                                                  _mm256_cmp_pd(re, vHighOut, _CMP_GT_OQ));
             isDecided = _mm256_andnot_pd(_mm256_andnot_pd(_mm256_or_pd(inRange[e], outside), has), isDecided);
             for (int j = 0; j < e; j++) {
-                const __m256d apart = _mm256_cmp_pd(AbsFour(_mm256_sub_pd(roots[j][g], re)), vMargin, _CMP_GT_OQ);
-                isDecided = _mm256_andnot_pd(_mm256_andnot_pd(apart, _mm256_and_pd(inRange[e], present[j / 2][g])),
+                const __m256d apart = _mm256_cmp_pd(AbsFour(_mm256_sub_pd(s->roots[j][g], re)), vMargin, _CMP_GT_OQ);
+                isDecided = _mm256_andnot_pd(_mm256_andnot_pd(apart, _mm256_and_pd(inRange[e], s->present[j / 2][g])),
                                              isDecided);
             }
             low = _mm256_blendv_pd(low, _mm256_min_pd(low, re), inRange[e]);
@@ -427,19 +491,27 @@ __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const
         }
         // Lanes kept with two roots get their ends; the others 0, as in the pairs.
         const __m256d use = _mm256_and_pd(isDecided, keptTwo);
-        endValues[0][g] = _mm256_and_pd(low, use);
-        endValues[1][g] = _mm256_and_pd(high, use);
+        s->endValues[0][g] = _mm256_and_pd(low, use);
+        s->endValues[1][g] = _mm256_and_pd(high, use);
         const int decidedBits = _mm256_movemask_pd(isDecided), useBits = _mm256_movemask_pd(use);
         for (int j = 0; j < 4; j++) {
             if (i + j >= m || mode[i + j] == 0 || mode[i + j] == 3) continue;
             mode[i + j] = !(decidedBits >> j & 1) ? 3 : !(useBits >> j & 1) ? 0 : mode[i + j];
         }
     }
-    // A Newton step on the quartic at both kept ends.
+}
+
+// PolishOuterRootPairs four lanes at a time.
+QUMBRA_AVX2_INLINE void PolishOuterRootsFour(const double B[3], double Rt, const TorusAxisConstants& k, int lanes,
+                                             const TorusFourStages* s, double step[2][kTorusLanes],
+                                             double ends[2][kTorusLanes])
+{
+    const __m256d vK = _mm256_set1_pd(k.K), vTwoK = _mm256_set1_pd(2.0 * k.K);
+    const __m256d two = _mm256_set1_pd(2.0), vTwoRt = _mm256_set1_pd(2.0 * Rt);
     for (int g = 0; g < lanes / 4; g++) {
         const int i = 4 * g;
         for (int e = 0; e < 2; e++) {
-            const __m256d re = endValues[e][g], Lv = L[g], Uv = U[g];
+            const __m256d re = s->endValues[e][g], Lv = s->L[g], Uv = s->U[g];
             const __m256d q = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(vK, re), Lv), re), Uv);
             const __m256d value = _mm256_sub_pd(_mm256_mul_pd(q, q), _mm256_mul_pd(_mm256_sub_pd(vTwoRt, re), re));
             const __m256d slope = _mm256_add_pd(
@@ -449,10 +521,34 @@ __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const
             _mm256_store_pd(step[e] + i, sv);
             _mm256_store_pd(ends[e] + i,
                             _mm256_add_pd(_mm256_set1_pd(B[2]),
-                                          _mm256_mul_pd(_mm256_add_pd(_mm256_sub_pd(re, sv), w[g]),
+                                          _mm256_mul_pd(_mm256_add_pd(_mm256_sub_pd(re, sv), s->w[g]),
                                                         _mm256_set1_pd(k.invNz))));
         }
     }
+}
+
+// SolveTorusHullLanes four rays at a time where the processor has the four-lane instructions: every
+// arithmetic operation is the one of the pairs, in the same order on each ray, and comparisons are of
+// the same kind (ordered: false for a NaN), so each ray gets the very same hull. The roots are
+// picked with masks here: for kept roots clear of each other the lowest and the highest in the tube's
+// height range are the ones the single ray's routine keeps.
+__attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const double n[3], double Rc, double Rt,
+                                                        const TorusAxisConstants& k, int m, const double x1[],
+                                                        const double x2[], bool boundMet, double t[][2],
+                                                        int found[])
+{
+    const int lanes = (m + 3) & ~3;  // the last ray repeated in the spare lanes
+    alignas(32) double c1[kTorusLanes], c2[kTorusLanes];
+    alignas(32) double step[2][kTorusLanes], ends[2][kTorusLanes];
+    int mode[kTorusLanes];
+    PadRayLanes(lanes, m, x1, x2, c1, c2);
+    TorusFourStages stages;
+    FindResolventFour(B, n, Rc, Rt, k, lanes, c1, c2, &stages, mode);
+    if (!boundMet) DropRaysOffTorusBound(B, n, Rc, Rt, m, c1, c2, mode);
+    FindResolventRootFour(m, lanes, mode, &stages);
+    FindFactorRootsFour(Rt, k, lanes, &stages);
+    KeepOuterRootsFour(Rt, m, lanes, mode, &stages);
+    PolishOuterRootsFour(B, Rt, k, lanes, &stages, step, ends);
     TakeTorusHulls(B, n, Rc, Rt, m, c1, c2, mode, step, ends, t, found);
 }
 
