@@ -8,7 +8,14 @@
 
 namespace {
 
-__attribute__((noinline)) ChordBits AxisCylinderChordLanes(const FrameLanes& f, int count, const AxisCylinderTerms& terms, const double* len,
+// The one-lane routines below are kept out of line, so that the dispatch of AxisCylinderChords,
+// SetUpFrameLanes and CylinderChordsAcrossAxis to the four lanes stays a few instructions.
+
+// AxisCylinderChords one ray after the other, by AxisCylinderChordWithTerms.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+ChordBits AxisCylinderChordLanes(const FrameLanes& f, int count, const AxisCylinderTerms& terms, const double* len,
                                  double lenAll, bool capped, double* low, double* high)
 {
     ChordBits bits{0, 0};
@@ -94,7 +101,10 @@ bool ChordFourLanes()
 
 // The quadratics of rays 0 .. lanes - 1 of a row at cross coordinates c1[i] and c2 about tip T on
 // the axis values k, as SetUpToolFrameRayOnAxis finds them.
-__attribute__((noinline)) void SetUpFrameLanesOneByOne(const ToolFrameAxis& k, const double T[3], const double n[3], const double* c1,
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void SetUpFrameLanesOneByOne(const ToolFrameAxis& k, const double T[3], const double n[3], const double* c1,
                              double c2, int lanes, FrameLanes* f)
 {
     for (int i = 0; i < lanes; i++) {
@@ -133,11 +143,11 @@ __attribute__((target("avx2"))) void SetUpFrameLanesFour(const ToolFrameAxis& k,
 }
 #endif
 
-// The chords of one cylinder (base B, radius R) of an axis across the rays (n[2] = 0) for rays
-// 0 .. count - 1 of a row at cross coordinates c1[i] and c2, as AxisCylinderChord finds them (by
-// CylinderChordAcrossAxis): bit i of the result set where ray i meets the cylinder, with the ends
-// in low[i] and high[i]. len: each ray's length (capped), or null for lenAll.
-__attribute__((noinline)) unsigned CylinderChordAcrossAxisLanes(const double* c1, double c2, int count, const double B[3], const double n[3],
+// CylinderChordsAcrossAxis one ray after the other, by CylinderChordAcrossAxis.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+unsigned CylinderChordAcrossAxisLanes(const double* c1, double c2, int count, const double B[3], const double n[3],
                                       double R, const double* len, double lenAll, bool capped, double* low,
                                       double* high)
 {

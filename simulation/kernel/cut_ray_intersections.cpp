@@ -280,12 +280,13 @@ void SetUpToolFrameAxis(const double n[3], ToolFrameAxis* k)
 void SetUpToolFrameRay(const double T[3], const double n[3], double c1, double c2, ToolFrameRay* ray)
 {
     // The values of the last axis seen, kept per thread.
-    thread_local double last[3] = {NAN, NAN, NAN};
-    thread_local ToolFrameAxis k = {0.0, 0.0, 0.0, 0.0, 0.0, false};
-    if (n[0] != last[0] || n[1] != last[1] || n[2] != last[2]) {
-        for (int i = 0; i < 3; i++) last[i] = n[i];
-        SetUpToolFrameAxis(n, &k);
+    thread_local double t_LastAxis[3] = {NAN, NAN, NAN};
+    thread_local ToolFrameAxis t_LastAxisValues = {0.0, 0.0, 0.0, 0.0, 0.0, false};
+    if (n[0] != t_LastAxis[0] || n[1] != t_LastAxis[1] || n[2] != t_LastAxis[2]) {
+        for (int i = 0; i < 3; i++) t_LastAxis[i] = n[i];
+        SetUpToolFrameAxis(n, &t_LastAxisValues);
     }
+    const ToolFrameAxis& k = t_LastAxisValues;
     ray->T = T;
     ray->usable = k.usable;
     if (!k.usable) return;
@@ -295,11 +296,11 @@ void SetUpToolFrameRay(const double T[3], const double n[3], double c1, double c
 bool ProcessorHasAvx2()
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool available = [] {
+    static const bool s_Avx2 = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
     }();
-    return available;
+    return s_Avx2;
 #else
     return false;
 #endif

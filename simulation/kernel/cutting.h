@@ -1,6 +1,33 @@
 // The cutting kernel: one position of the current tool removes the material it occupies from the
 // three ray families of the current work, with the cut's colour and line tag on every new end, the
 // removed volume, the changed display blocks marked and the LENGTH, CHIP, TAPER and ARBOR checks.
+//
+// The call chain of a cut, from the move stepping (simulation/move_stepping.cpp) down to one ray:
+//   CutWorkAlongMove (one position) or CutWorkAtPositions (consecutive positions of a move), cutting.cpp
+//   -> PreparePosition, ComputeColumnRanges, NarrowRangesToGrid (cut_position.cpp): the tip and axis in
+//      the work frame, the points on the axis, the node ranges of the rays each family can lose
+//   -> SweepToolThroughDexelGrids / SweepToolThroughDexelGridsAtPositions (sweep_rounds.cpp): the rows
+//      of the three families dealt out in runs to the cutting threads (RunCutTasks, cut_thread_pool.h)
+//   -> SweepRow (sweep_row.cpp), which hands the rows across a ball's, flat's or vertical tool's axis to
+//      SweepRowAcrossAxis and the Z-rows under a ball along +Z to SweepZRowUnderBall: the rays the
+//      summaries (ray_summaries.h, summary_bit_tests.h) and the padded chords (row_narrowing.h) leave
+//      open, each cut by its tool's cut: CutBall, CutFlat (ball_flat_cuts.h), the general tools' queue
+//      (general_cuts.h, chord_lanes.h), CutTSlot, CutRadiusMill, CutHollowCorner (special_tool_cuts.h)
+//   -> the ray intersections (cut_ray_intersections.h; the torus in torus_intersections.cpp and, many
+//      rays at once, torus_lanes.cpp) and the subtraction of the ray's candidates (ray_subtraction.h),
+//      which marks the display blocks (block_marks.h) and runs the checks (cut_checks.h)
+// and then, on the calling thread, the neck sections and holder steps (cut_sections.h).
+//
+// Threads: the thread that calls the kernel (the simulation thread, a jog, a test) holds the work for
+// the whole call. A sweep hands its tasks to RunCutTasks and takes part as worker 0; every worker cuts
+// whole rows, so each ray is cut by one thread, with a scratch of its own (sweep_scratch.h) and the
+// position's values in thread-local copies (thread_position.h), and writes only its rays, their
+// summary entries and its scratch. Each family's volumes are summed in ray order (by the round's last
+// tasks, or as the rows are cut on one thread), and RunCutTasks returns once every task has run (the
+// hand-over back to the caller), which then merges the scratches' marks, checks and unstored rays:
+// every result is the same for any thread count.
+// Between sweeps the pool's threads wait on its round counter and touch no data; they end with the
+// work they cut (g_WorkDestroyHook) or at exit.
 #pragma once
 #include <cstdint>
 

@@ -453,9 +453,6 @@ void PrepareQueuedCuts(const ToolShape& tool, GeneralCutQueue* queue)
 
 }  // namespace
 
-// Makes the queued cuts in order, with the torus hulls of the rays that need them found together:
-// first the stretches that may spare rays the torus are tested together, then the torus is solved
-// for the rays left.
 void FlushGeneralCuts(const ToolShape& tool, GeneralCutQueue* queue)
 {
     const int kRays = kQueuedRays;

@@ -7,7 +7,6 @@ const double kJoinGap = 1e-9;  // intervals this close become one
 
 }  // namespace
 
-// The join rule of two intervals P and Q into out (one or two intervals, ordered by start).
 void JoinRule(const double P[2], const double Q[2], IntervalList* out)
 {
     out->count = 0;

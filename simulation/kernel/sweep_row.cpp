@@ -56,7 +56,7 @@ struct OpenBitsRow {
     bool obliqueBits, gapBits, fourLanes;
     int low1, high1;
     float* rayGaps;  // the row's known empty stretches (null: Z-rays)
-    double tipT, b2, rowC, A, inverseA, chordMargin, kSquareMargin;
+    double tipT, b2, rowC, A, inverseA, chordMargin, squareMargin;
     const RowRayValues* rowValues;
 };
 
@@ -96,7 +96,7 @@ void SweepOpenRaysQueued(const ToolShape& tool, DexelDirectionBlock* block, int 
                 const double centre = chordValues.centre[k];
                 const double halfSquared = chordValues.halfSquared[k];
                 const double split = chordValues.split[k];
-                const ObliqueChord chord{up, onPlane, centre, halfSquared, split, sphereCentre, 0.0, r.kSquareMargin};
+                const ObliqueChord chord{up, onPlane, centre, halfSquared, split, sphereCentre, 0.0, r.squareMargin};
                 const double splitPoint = tipT + split;
                 float* gap = rayGaps ? rayGaps + 2 * i1 : nullptr;
                 const int cnt = counts[i1];
@@ -159,7 +159,7 @@ struct RowSweep {
     double A, paddedReach, b2, rowC, inverseA, inverseRayComponent;
     double upperPartHeight, paddedSphere, sphereRowC;
     const double* C;  // the corner centre (a ball's sphere centre)
-    double R, sphereMargin, e2, chordMargin, obliqueRowTerm, reachTerm, kSquareMargin;
+    double R, sphereMargin, e2, chordMargin, obliqueRowTerm, reachTerm, squareMargin;
     const float* tops;         // Z-rays under a tool along +Z: the row's top summary (null: none)
     const float* obliqueTops;  // Z-rays under a tool crossing them obliquely: the same
     float* rayGaps;            // X- and Y-rays under a tilted tool: the row's gap summary (null: none)
@@ -260,7 +260,7 @@ __attribute__((always_inline)) inline void SetUpRowTests(const ToolShape& tool, 
     // the chord is passed over without the root.
     row->obliqueRowTerm = n[0] * row->b2;
     row->reachTerm = row->A * (row->paddedReach * row->paddedReach);
-    row->kSquareMargin = 1e-7 * (1.0 + std::fabs(row->tipT));
+    row->squareMargin = 1e-7 * (1.0 + std::fabs(row->tipT));
 }
 
 // The row's summaries and the rays to visit (firstRay .. lastRay narrowed further under a tool along
@@ -395,11 +395,11 @@ __attribute__((always_inline)) inline bool ObliqueTopLeavesRay(const RowSweep& r
     }
     if (top <= row.tipT + split) {
         const double exit = top - row.tipT;
-        const double below = centre - exit - row.kSquareMargin;
+        const double below = centre - exit - row.squareMargin;
         bool clearBelow =
-            (n[2] > 0.0 && exit <= onLimit - row.kSquareMargin) || (below > 0.0 && below * below >= halfSquared);
+            (n[2] > 0.0 && exit <= onLimit - row.squareMargin) || (below > 0.0 && below * below >= halfSquared);
         if (sphereHalfSquared > 0.0) {
-            const double sphereBelow = sphereCentre - exit - row.kSquareMargin;
+            const double sphereBelow = sphereCentre - exit - row.squareMargin;
             clearBelow = clearBelow && sphereBelow > 0.0 && sphereBelow * sphereBelow >= sphereHalfSquared;
         }
         if (clearBelow) return true;
@@ -488,7 +488,7 @@ __attribute__((always_inline)) inline bool ObliqueChordLeavesRay(const RowSweep&
         }
     }
     const ObliqueChord chord{n[2] > 0.0, onLimit, centre, halfSquared, split, sphereCentre, sphereHalfSquared,
-                             row.kSquareMargin};
+                             row.squareMargin};
     const double tipT = row.tipT;
     const double splitPoint = tipT + split;
     float* gap = row.rayGaps ? row.rayGaps + 2 * i1 : nullptr;
@@ -691,7 +691,7 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
                                      row.inverseRayComponent,
                                      row.inverseA,
                                      row.tipT,
-                                     row.kSquareMargin};
+                                     row.squareMargin};
     // The ray handed to the cuts: what every ray of the row shares set here, the rest per ray.
     RayContext ray{};
     ray.block = block;
@@ -706,7 +706,7 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
     if ((row.obliqueBits || row.gapBits || row.acrossBits) && CutsQueued(tool)) {
         const OpenBitsRow openRow{&obliqueTest, &acrossTest, row.obliqueBits, row.gapBits,       row.fourLanes,
                                   row.low1,     row.high1,   row.rayGaps,     row.tipT,          row.b2,
-                                  row.rowC,     row.A,       row.inverseA,    row.chordMargin,   row.kSquareMargin,
+                                  row.rowC,     row.A,       row.inverseA,    row.chordMargin,   row.squareMargin,
                                   &rowValues};
         SweepOpenRaysQueued(tool, block, i2, openRow, &ray);
         return;

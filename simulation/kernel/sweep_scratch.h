@@ -1,6 +1,6 @@
 // The working values of the threads that cut: each thread's scratch (a copy of one ray, the pieces of
-// one subtraction, the display blocks it marked, its check results). The scratches are made on the calling thread before a sweep and merged after it; during the
-// sweep each thread touches only its own.
+// one subtraction, the display blocks it marked, its check results). The scratches are made on the
+// calling thread before a sweep and merged after it; during the sweep each thread touches only its own.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -169,7 +169,9 @@ inline int TorusHullAcrossAxis(const double B[3], const double n[3], double Rc, 
 
 const TorusAxisConstants& GetTorusAxisConstants(const double n[3], double Rc, double Rt)
 {
-    thread_local TorusAxisConstants k = {{NAN, NAN, NAN}, NAN, NAN, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    thread_local TorusAxisConstants t_AxisConstants = {
+        {NAN, NAN, NAN}, NAN, NAN, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    TorusAxisConstants& k = t_AxisConstants;
     if (n[0] != k.n[0] || n[1] != k.n[1] || n[2] != k.n[2] || Rc != k.Rc || Rt != k.Rt) {
         for (int i = 0; i < 3; i++) k.n[i] = n[i];
         k.Rc = Rc;

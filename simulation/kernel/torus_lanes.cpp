@@ -15,6 +15,13 @@
 #include "simulation/kernel/cut_ray_intersections.h"
 #include "simulation/kernel/torus_solve.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// The four-lane routines run where the processor has AVX2 (ProcessorHasAvx2); their helpers are
+// expanded in them.
+#define QUMBRA_TORUS_FOUR_LANES 1
+#define QUMBRA_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+#endif
+
 namespace {
 
 // Two doubles worked on side by side: each operation is the IEEE operation of each element, so a
@@ -297,9 +304,7 @@ void SolveTorusHullLanes(const double B[3], const double n[3], double Rc, double
     TakeTorusHulls(B, n, Rc, Rt, m, c1, c2, mode, step, ends, t, found);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define QUMBRA_TORUS_FOUR_LANES 1
-#define QUMBRA_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+#if defined(QUMBRA_TORUS_FOUR_LANES)
 QUMBRA_AVX2_INLINE __m256d CopySignFour(__m256d magnitude, __m256d sign)
 {
     const __m256d signBit = _mm256_set1_pd(-0.0);
@@ -614,7 +619,6 @@ __attribute__((target("avx2"))) void TorusHullsAcrossAxisFour(const double B[3],
         }
     }
 }
-#undef QUMBRA_AVX2_INLINE
 #endif
 
 // The torus is solved four rays at a time where the processor allows it (unless a test asked for
@@ -631,7 +635,6 @@ bool TorusFourLanes()
 }
 
 #if defined(QUMBRA_TORUS_FOUR_LANES)
-#define QUMBRA_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 // TorusClearOfRayStretch for four stretches at once (axis checked by the caller): the same
 // operations on each lane, ordered comparisons as there, min and max with the operand order of
 // std::min and std::max, so each lane's answer is the single call's. In two stages, each run over
@@ -749,7 +752,6 @@ __attribute__((target("avx2"))) void TorusClearOfRayStretchesFour(const double B
         }
     }
 }
-#undef QUMBRA_AVX2_INLINE
 #endif
 
 }  // namespace
