@@ -3,6 +3,7 @@
 // before any solid is intersected.
 #pragma once
 #include <algorithm>
+#include <cmath>
 
 #include "simulation/kernel/cutting.h"
 #include "simulation/kernel/ray_material.h"
@@ -94,4 +95,23 @@ __attribute__((always_inline)) inline int MaterialNextToSplitOrClear(const Obliq
     if (!MaterialClearOfObliqueChord(chord, exit, entry)) return j;
     if (gap) KeepKnownGap(gap, material, count, j);
     return -1;
+}
+
+// The rays of a row of Z-rays under a tool along +Z that lie within the reach of its axis (the square
+// of the reach's radius, widened, in outsideReach; dy the row's offset from the axis), found from the
+// reach circle's chord in the row widened by two nodes (the tests of each ray stay the exact ones):
+// *low1 .. *high1 narrowed; false where no ray of the row lies within the reach.
+__attribute__((always_inline)) inline bool NarrowRowToReach(const DexelDirectionBlock* block, double outsideReach,
+                                                            double dy, int* low1, int* high1)
+{
+    const DexelSweepState* st = block->sweep;
+    const double rest = outsideReach - dy * dy;
+    if (rest < 0.0) return false;  // dx^2 + dy^2 >= dy^2 > the reach's square for every ray of the row
+    const double half = std::sqrt(rest);
+    const double origin = block->crossCoordinates1[0], pitch = block->pitch;
+    const double first = std::floor((st->basePoint[0] - half - origin) / pitch) - 2.0;
+    const double last = std::ceil((st->basePoint[0] + half - origin) / pitch) + 2.0;
+    if (first > double(*low1) && first <= double(*high1)) *low1 = int(first);
+    if (last < double(*high1) && last >= double(*low1)) *high1 = int(last);
+    return true;
 }

@@ -296,16 +296,8 @@ __attribute__((always_inline)) inline bool SetUpRowSummaries(RowSweep* row, int 
     // The greatest float at or below the tip: a summary entry at or below it is a top the tip clears.
     float tipFloor = 0.0f;
     if (row->tops) {
-        // Only the rays within the reach of the axis, found from the reach circle's chord in this row
-        // widened by two nodes (the per-ray test below stays the exact one).
-        const double rest = row->outsideReach - row->dy * row->dy;
-        if (rest < 0.0) return false;  // dx^2 + dy^2 >= dy^2 > the reach's square for every ray of the row
-        const double half = std::sqrt(rest);
-        const double origin = block->crossCoordinates1[0], pitch = block->pitch;
-        const double first = std::floor((row->st->basePoint[0] - half - origin) / pitch) - 2.0;
-        const double last = std::ceil((row->st->basePoint[0] + half - origin) / pitch) + 2.0;
-        if (first > double(low1) && first <= double(high1)) low1 = int(first);
-        if (last < double(high1) && last >= double(low1)) high1 = int(last);
+        // Only the rays within the reach of the axis.
+        if (!NarrowRowToReach(block, row->outsideReach, row->dy, &low1, &high1)) return false;
         tipFloor = TopBound(row->tipT);
         if (double(tipFloor) > row->tipT) tipFloor = std::nextafter(tipFloor, -HUGE_VALF);
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "simulation/kernel/ball_flat_cuts.h"
+#include "simulation/kernel/row_narrowing.h"
 #include "simulation/kernel/row_sweeps.h"
 #include "simulation/kernel/summary_bit_tests.h"
 
@@ -53,24 +54,6 @@ struct UnderBallRow {
     double boxLow, boxHigh;
     int boxFirst1, boxLast1;
 };
-
-// Only the rays within the reach of the axis, found from the reach circle's chord in the row widened
-// by two nodes (the summary tests stay the exact ones): *low1 .. *high1 narrowed; false where no ray
-// of the row lies within the reach.
-__attribute__((always_inline)) inline bool FindRaysWithinReach(const DexelDirectionBlock* block, double outsideReach,
-                                                               double dy, int* low1, int* high1)
-{
-    const DexelSweepState* st = block->sweep;
-    const double rest = outsideReach - dy * dy;
-    if (rest < 0.0) return false;  // dx^2 + dy^2 >= dy^2 > the reach's square for every ray of the row
-    const double half = std::sqrt(rest);
-    const double origin = block->crossCoordinates1[0], pitch = block->pitch;
-    const double first = std::floor((st->basePoint[0] - half - origin) / pitch) - 2.0;
-    const double last = std::ceil((st->basePoint[0] + half - origin) / pitch) + 2.0;
-    if (first > double(*low1) && first <= double(*high1)) *low1 = int(first);
-    if (last < double(*high1) && last >= double(*low1)) *high1 = int(last);
-    return true;
-}
 
 // The box this thread marked last as the row sees it.
 __attribute__((always_inline)) inline void ReadUnderBallBox(UnderBallRow* row)
@@ -191,7 +174,7 @@ void SweepZRowUnderBall(const ToolShape& tool, DexelDirectionBlock* block, int i
 {
     const DexelSweepState* st = block->sweep;
     int low1 = st->rangeLow1, high1 = st->rangeHigh1;
-    if (!FindRaysWithinReach(block, outsideReach, dy, &low1, &high1)) return;
+    if (!NarrowRowToReach(block, outsideReach, dy, &low1, &high1)) return;
     UnderBallRow row;
     SetUpUnderBallRow(tool, block, i2, scratch, volumeTerms, endCount, &row);
     const double* C = row.C;
