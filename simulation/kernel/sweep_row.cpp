@@ -270,9 +270,9 @@ __attribute__((always_inline)) inline bool SetUpRowSummaries(RowSweep* row, int 
     const DexelDirectionBlock* block = row->block;
     const double* n = row->n;
     const int i2 = row->i2;
-    // Z-rays under a tool along +Z: the tests below on the summary of the rays' tops (at or above
-    // each top, so whatever they pass over the tests on the ray's own top pass over too), before
-    // the ray's count and ends are loaded.
+    // Z-rays under a tool along +Z: the rays' tests on the summary of their tops (at or above each
+    // top, so whatever they pass over the tests on the ray's own top pass over too), before the
+    // ray's count and ends are loaded (ReachNextRowRay).
     row->tops = row->axial && n[2] > 0.0 && block->counts == g_RaySummaries.topCounts
                     ? g_RaySummaries.tops + size_t(i2) * size_t(block->crossNodeCount1)
                     : nullptr;
@@ -284,7 +284,7 @@ __attribute__((always_inline)) inline bool SetUpRowSummaries(RowSweep* row, int 
     // X- and Y-rays under a tilted tool: their known empty stretches (the gap summary), tested
     // before a ray's count and ends are loaded and set where a ray is loaded and left. Such a
     // stretch holds no material, so where it holds the split point (across the axis: the tip),
-    // the material next to that point lies at or beyond its ends and the tests on squares below
+    // the material next to that point lies at or beyond its ends and the rays' tests on squares
     // pass on the stretch only where they pass on the material. A ball across the axis takes its
     // own tests first, without the summary.
     const int family = block->rayAxis;
@@ -304,13 +304,13 @@ __attribute__((always_inline)) inline bool SetUpRowSummaries(RowSweep* row, int 
     row->low1 = low1;
     row->high1 = high1;
     row->tipFloor = tipFloor;
-    // Under a tilted tool other than a ball the summary tests below, 64 rays at a time, on the
-    // Z-rays' tops or on the X- and Y-rays' known empty stretches: only the rays they leave open
-    // are visited.
+    // Under a tilted tool other than a ball the summary bit tests, 64 rays at a time, on the Z-rays'
+    // tops or on the X- and Y-rays' known empty stretches: only the rays they leave open are
+    // visited.
     row->obliqueBits = row->obliqueTops && !row->ballParts;
     row->gapBits = row->rayGaps && n[2] != 0.0 && !row->ballParts;
-    // X- and Y-rays across the axis under a tool other than a ball: the gap tests below, 64 rays at
-    // a time.
+    // X- and Y-rays across the axis under a tool other than a ball: the gap bit tests, 64 rays at a
+    // time.
     row->acrossBits = row->oblique && row->rayGaps && n[2] == 0.0 && !row->ballParts;
     row->fourLanes = (row->obliqueBits || row->gapBits || row->acrossBits) && SummaryFourLanes();
     // The oblique tests find the chords of the rays they leave open.
