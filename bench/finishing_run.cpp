@@ -31,7 +31,7 @@
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
 #include "simulation/check_flags.h"
-#include "simulation/cutting.h"
+#include "simulation/kernel/cutting.h"
 #include "simulation/run_state.h"
 #include "simulation/simulation_thread.h"
 #include "platform/os/thread.h"

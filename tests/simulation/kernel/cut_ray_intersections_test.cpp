@@ -1,7 +1,7 @@
 // Ray intersections with the tool solids: the named cases (torus hole, tangent cylinder, disc rim,
 // open shank along the axis, oblique base plane, frustum through both discs, the |nz| = 0.1 switch)
 // and a sampled comparison of every routine with the solid's own inside test on random rays.
-#include "simulation/cut_ray_intersections.h"
+#include "simulation/kernel/cut_ray_intersections.h"
 
 #include <gtest/gtest.h>
 

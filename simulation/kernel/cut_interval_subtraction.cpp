@@ -1,6 +1,6 @@
 // Removal of one cut interval from a ray with colour and tag on the new ends, the removed volume
 // and pieces, comparing material ends against the cut widened by 1e-9 on both sides.
-#include "simulation/cut_interval_subtraction.h"
+#include "simulation/kernel/cut_interval_subtraction.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,7 +4,7 @@
 // workers that joined, so a worker that the system has not scheduled in time costs nothing. Workers
 // spin on the round counter for a short while before they sleep on a condition variable, so that
 // positions following each other closely do not pay for a wake-up.
-#include "simulation/cut_thread_pool.h"
+#include "simulation/kernel/cut_thread_pool.h"
 
 #include <algorithm>
 #include <atomic>

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "simulation/cut_thread_pool.h"
+#include "simulation/kernel/cut_thread_pool.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include <iomanip>
 #include <ostream>
 
-#include "simulation/cut_sweeps.h"
+#include "simulation/kernel/chord_lanes.h"
+#include "simulation/kernel/summary_bit_tests.h"
 #include "tests/simulation/cut_test_support.h"
 
 namespace {

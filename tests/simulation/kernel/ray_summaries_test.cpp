@@ -12,7 +12,8 @@
 #include <functional>
 #include <vector>
 
-#include "simulation/cut_sweeps.h"
+#include "simulation/kernel/ray_summaries.h"
+#include "simulation/kernel/summary_bit_tests.h"
 #include "tests/simulation/cut_test_support.h"
 #include "work_model/dexel_cleaning.h"
 #include "work_model/undo_levels.h"

@@ -1,6 +1,6 @@
 // Removal of a cut interval from one ray: the reach of 1e-9, splitting, the short-cut (sliver)
 // rule, colours and tags of new ends, the removed volume and the reported pieces.
-#include "simulation/cut_interval_subtraction.h"
+#include "simulation/kernel/cut_interval_subtraction.h"
 
 #include <gtest/gtest.h>
 
