@@ -1,0 +1,177 @@
+// The model edits on a cut work of 1.6 million rays (a 100 x 100 x 30 box at pitch 0.1 with a stepped
+// pocket and ball dimples): the copy into a grid four cells wider (time per ray, the reference), the
+// ball offset by 1 and by 4 pitches growing and shrinking (time per chord written: every chord a pass
+// unites into or subtracts from a result ray), and the difference painting once its offset model is
+// built (a second painting reuses it; compare its time with the whole copy's).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "tests/work_model/work_surface_test_support.h"
+#include "work_model/basic_model.h"
+#include "work_model/edits/difference_offset_model.h"
+#include "work_model/edits/difference_painting.h"
+#include "work_model/edits/model_copy.h"
+#include "work_model/edits/work_offset.h"
+#include "work_model/work_creation.h"
+#include "work_model/work_values.h"
+
+namespace {
+
+WorkModel* BuildCutWork()
+{
+    static WorkModel work{};
+    if (work.nodeCountX > 0) return &work;
+    work.undoLevels = 1;
+    const double box[6] = {0, 0, 0, 100, 100, 30};
+    if (CreateBoxWorkIdentity(&work, box, 0.1) != 1) return nullptr;
+    const double pocketLo[3] = {20.05, 20.05, 15.03}, pocketHi[3] = {79.95, 79.95, 31};
+    CutBox(&work, pocketLo, pocketHi);
+    const double stepLo[3] = {35.02, 35.02, 8.04}, stepHi[3] = {64.98, 64.98, 31};
+    CutBox(&work, stepLo, stepHi);
+    for (int i = 0; i < 5; i++) {
+        for (int j = 0; j < 5; j++) {
+            if (i >= 1 && i <= 3 && j >= 1 && j <= 3) continue;
+            const double centre[3] = {6.0 + 22 * i, 6.0 + 22 * j, 32};
+            CutBall(&work, centre, 4.5);
+        }
+    }
+    return &work;
+}
+
+int64_t CountRays(const WorkModel* work)
+{
+    return int64_t(work->rayCountX) + work->rayCountY + work->rayCountZ;
+}
+
+// The result record of an offset by margin cells on every side (grid and arrays; no copy).
+bool PrepareResult(const WorkModel* work, int margin, WorkModel* result)
+{
+    *result = WorkModel{};
+    result->undoLevels = 1;
+    result->nodeCountX = work->nodeCountX + 2 * margin;
+    result->nodeCountY = work->nodeCountY + 2 * margin;
+    result->nodeCountZ = work->nodeCountZ + 2 * margin;
+    result->pitch = work->pitch;
+    for (int k : {0, 4, 8}) result->rotation[k] = result->inverseRotation[k] = 1.0;
+    result->originX = work->originX - margin * work->pitch;
+    result->originY = work->originY - margin * work->pitch;
+    result->originZ = work->originZ - margin * work->pitch;
+    return SetUpWorkGrid(result) == 1 && AllocateWorkModelArrays(result) == 1;
+}
+
+// Time per ray of the copy into a grid 4 cells wider on every side.
+void BM_CopyModelWithMargin(benchmark::State& state)
+{
+    WorkModel* work = BuildCutWork();
+    WorkModel result{};
+    if (!work || !PrepareResult(work, 4, &result)) {
+        state.SkipWithError("work not built");
+        return;
+    }
+    for (auto _ : state) {
+        if (CopyModelWithMargin(work, 4, &result) != 1) state.SkipWithError("copy refused");
+    }
+    state.counters["time_per_ray"] =
+        benchmark::Counter(double(CountRays(work)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    DestroyWorkModel(&result);
+}
+BENCHMARK(BM_CopyModelWithMargin)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Arguments: the reach in pitches, 1 growing / -1 shrinking. Time per chord written; the copy into the
+// result is made outside the timing.
+void BM_BallOffset(benchmark::State& state)
+{
+    WorkModel* work = BuildCutWork();
+    if (!work) {
+        state.SkipWithError("work not built");
+        return;
+    }
+    const int e = int(state.range(0));
+    const double distance = double(state.range(1)) * e * work->pitch;
+    uint64_t chords = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        WorkModel result{};
+        const int margin = distance > 0 ? e : 0;
+        if (!PrepareResult(work, margin, &result) || CopyModelWithMargin(work, margin, &result) != 1) {
+            state.SkipWithError("result not allocated");
+            break;
+        }
+        state.ResumeTiming();
+        uint64_t written = 0;
+        if (OffsetWorkModel(work, e, OFFSET_NORMAL, distance, &result, &written) != 1) state.SkipWithError("offset failed");
+        chords += written;
+        state.PauseTiming();
+        DestroyWorkModel(&result);
+        state.ResumeTiming();
+    }
+    state.counters["chords"] = double(chords) / double(state.iterations());
+    state.counters["time_per_chord"] = benchmark::Counter(double(chords), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BallOffset)
+    ->Args({1, 1})
+    ->Args({1, -1})
+    ->Args({4, 1})
+    ->Args({4, -1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The difference painting with its offset model already built (the second painting): the basic model
+// is the uncut box, the area MINUS, so the cut surfaces inside it are marked and painted with a pen.
+void BM_SecondDifferencePainting(benchmark::State& state)
+{
+    WorkModel* work = BuildCutWork();
+    static WorkModel basic{};
+    if (!work) {
+        state.SkipWithError("work not built");
+        return;
+    }
+    if (basic.nodeCountX == 0) {
+        double gridMin[3], gridMax[3];
+        DeriveMarginGrid(work, &basic, gridMin, gridMax, &g_BasicModelMarginX, &g_BasicModelMarginY,
+                         &g_BasicModelMarginZ);
+        for (int k : {0, 4, 8}) basic.rotation[k] = basic.inverseRotation[k] = 1.0;
+        if (SetUpWorkGridSingleBlock(&basic) != 1 || AllocateWorkModelArrays(&basic) != 1) {
+            state.SkipWithError("basic model not allocated");
+            return;
+        }
+        const double low[3] = {0, 0, 0}, high[3] = {100, 100, 30};
+        for (int axis = 0; axis < 3; axis++) {
+            const int ua = (axis + 1) % 3, va = (axis + 2) % 3;
+            const double interval[2] = {low[axis], high[axis]};
+            DexelFamily* f = axis == 0 ? &basic.familyX : axis == 1 ? &basic.familyY : &basic.familyZ;
+            const double* cu = ua == 0 ? basic.coordinatesX : ua == 1 ? basic.coordinatesY : basic.coordinatesZ;
+            const double* cv = va == 0 ? basic.coordinatesX : va == 1 ? basic.coordinatesY : basic.coordinatesZ;
+            const int nu = ua == 0 ? basic.nodeCountX : ua == 1 ? basic.nodeCountY : basic.nodeCountZ;
+            const int nv = va == 0 ? basic.nodeCountX : va == 1 ? basic.nodeCountY : basic.nodeCountZ;
+            const uint8_t attributes[2] = {0, 0};
+            const int32_t values[2] = {0, 0};
+            for (int b = 0; b < nv; b++)
+                for (int a = 0; a < nu; a++)
+                    if (cu[a] >= low[ua] && cu[a] <= high[ua] && cv[b] >= low[va] && cv[b] <= high[va])
+                        StoreDexel(a + b * nu, f->capacity, f->counts, f->ends, f->attributes, f->values, interval,
+                                   attributes, values, 2);
+        }
+        g_BasicModelLoadCount++;
+    }
+    g_DifferenceArea = -1;
+    g_DifferenceMargin = 0.1;
+    g_DifferenceUsesPen = 1;
+    g_DifferencePen = 3;
+    g_DifferenceKeepSameColour = 1;
+    g_DifferenceOffset = 0.0;
+    g_DifferenceTargetGiven = 0;
+    if (PaintDifference(work, &basic) != 1) {  // the first painting builds the offset model
+        state.SkipWithError("painting refused");
+        return;
+    }
+    for (auto _ : state) {
+        if (PaintDifference(work, &basic) != 1) state.SkipWithError("painting refused");
+    }
+    state.counters["rays"] = double(CountRays(work));
+}
+BENCHMARK(BM_SecondDifferencePainting)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
