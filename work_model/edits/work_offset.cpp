@@ -1,10 +1,12 @@
 // The work offset's passes and the offset command's work-model part.
 //
-// A pass is written from the result ray's side: each result ray is visited once, every source ray
-// whose shape can reach it is visited in the source order (second cross index, then first, then its
-// intervals or ends), and the chords are applied to one working copy of the ray that is stored once.
-// Since a pass reads only the source and each result ray only receives its own chords, in the order
-// the source rays come, this gives exactly the rays a read, union and store per chord would.
+// Each result ray a pass writes is read once, receives its chords in the source order (second cross
+// index, then first, then its intervals or ends) in one working copy, and is stored once. Most passes
+// are written from the result ray's side: every source ray whose shape can reach it is visited in that
+// order. The shrinking passes into a crossing family, whose chords are few, collect them from the
+// source's side in that order and apply them ray by ray. Since a pass reads only the source and each
+// result ray only receives its own chords, in the order the source rays come, this gives exactly the
+// rays a read, union (or subtraction) and store per chord would.
 #include "work_model/edits/work_offset.h"
 
 #include <algorithm>
@@ -208,24 +210,22 @@ void UniteWidenedIntervals(OffsetPasses* passes, const OffsetRays* source, const
 
 // --- Passes into a crossing family --------------------------------------------------------------------
 
-// Builds (or keeps) the reach of every source interval (or end) along the source rays' axis, in result
-// nodes: from trunc((s - r - w0) / p) to ceil((t + r - w0) / p), clamped to the result's nodes.
+// Builds (or keeps) the reach of every source interval along the source rays' axis, in result nodes:
+// from trunc((s - r - w0) / p) to ceil((t + r - w0) / p), clamped to the result's nodes.
 const OffsetSourceReach& GetSourceReach(OffsetPasses* passes, const OffsetRays* source,
-                                        const double* nodeCoordinates, int nodeCount, int perEnd)
+                                        const double* nodeCoordinates, int nodeCount)
 {
     OffsetSourceReach& reach = passes->reach;
-    if (reach.family == source->family && reach.nodeCoordinates == nodeCoordinates && reach.perEnd == perEnd)
-        return reach;
+    if (reach.family == source->family && reach.nodeCoordinates == nodeCoordinates) return reach;
     const DexelFamily* f = source->family;
     reach.family = f;
     reach.nodeCoordinates = nodeCoordinates;
-    reach.perEnd = perEnd;
     reach.first.assign(size_t(f->rayCount) + 1, 0);
     reach.rays.assign(size_t(f->rayCount) * 2, 0);
     int64_t items = 0;
     for (int d = 0; d < f->rayCount; d++) {
         reach.first[size_t(d)] = items;
-        items += perEnd ? f->counts[d] : f->counts[d] / 2;
+        items += std::max(f->counts[d], 0) / 2;
     }
     reach.first[size_t(f->rayCount)] = items;
     reach.items.assign(size_t(items) * 2, 0);
@@ -236,10 +236,9 @@ const OffsetSourceReach& GetSourceReach(OffsetPasses* passes, const OffsetRays* 
         const int n = f->counts[d];
         int32_t* item = &reach.items[size_t(reach.first[size_t(d)]) * 2];
         int32_t lowest = INT32_MAX, highest = -1;
-        const int step = perEnd ? 1 : 2;
-        for (int k = 0; k + step - 1 < n; k += step, item += 2) {
+        for (int k = 0; k + 1 < n; k += 2, item += 2) {
             const double low = std::max(0.0, std::trunc((ends[k] - r - w0) / p));
-            const double high = std::min(last, std::ceil((ends[k + step - 1] + r - w0) / p));
+            const double high = std::min(last, std::ceil((ends[k + 1] + r - w0) / p));
             if (!(low <= high)) {  // reaches no node of the result
                 item[0] = 1;
                 item[1] = 0;
@@ -263,12 +262,12 @@ const OffsetSourceReach& GetSourceReach(OffsetPasses* passes, const OffsetRays* 
 // whose items reach node k, in the source order.
 template <class Apply>
 void PullAcross(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes, int crossingC,
-                int span, int perEnd, Apply apply)
+                int span, Apply apply)
 {
     const double* wCoordinates = crossingC ? result->coordinatesA : result->coordinatesB;
     const int wNodes = crossingC ? result->nodesA : result->nodesB;
     const int uNodes = crossingC ? result->nodesB : result->nodesA;
-    const OffsetSourceReach& reach = GetSourceReach(passes, source, wCoordinates, wNodes, perEnd);
+    const OffsetSourceReach& reach = GetSourceReach(passes, source, wCoordinates, wNodes);
     PrepareResultFamily(passes, result);
     StartPassProgress(passes, source->family->rayCount);
     const int shift = passes->shift;
@@ -318,7 +317,7 @@ void PullBallAcross(const OffsetRays* source, const OffsetRays* result, OffsetPa
 {
     const OffsetSourceReach& reach = passes->reach;
     const double rr = passes->r * passes->r;
-    PullAcross(source, result, passes, crossingC, passes->e, 0,
+    PullAcross(source, result, passes, crossingC, passes->e,
                [&](int d, int64_t firstItem, int k, double wk, double offset, double centre) {
                    const double* ends = SourceEnds(source, d);
                    const int n = source->family->counts[d];
@@ -566,16 +565,26 @@ void BeginOffsetPasses(OffsetPasses* passes, double pitch, int e, double distanc
     passes->progressTotal = passes->progressDone = 0;
     passes->reach.family = nullptr;
     passes->reach.nodeCoordinates = nullptr;
+    passes->pendingChords.clear();
 }
 
 // --- Ball ----------------------------------------------------------------------------------------------
 
-void OffsetGrowNormalKernelA(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes)
+// The source rays within spanA and spanB cells give their intervals widened by the ball's half chord
+// at their offset: the ball into the same family (both spans e), or the disc within a layer of X-rays
+// (spanA e, along Y) or of Y-rays (spanB e, along X).
+void WidenFromNeighbours(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes, int spanA,
+                         int spanB)
 {
     PullFromNeighbours(
-        source, result, passes, passes->e, passes->e,
+        source, result, passes, spanA, spanB,
         [&](int da, int db) { return BallHalfChord(passes, da, db, false); },
         [&](int d, double h) { UniteWidenedIntervals(passes, source, result, d, h); });
+}
+
+void OffsetGrowNormalKernelA(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes)
+{
+    WidenFromNeighbours(source, result, passes, passes->e, passes->e);
 }
 
 void OffsetGrowNormalKernelB(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes)
@@ -631,7 +640,7 @@ void PullDiscAcross(const OffsetRays* source, const OffsetRays* result, OffsetPa
 {
     const OffsetSourceReach& reach = passes->reach;
     const double rr = passes->r * passes->r;
-    PullAcross(source, result, passes, crossingC, passes->e, 0,
+    PullAcross(source, result, passes, crossingC, passes->e,
                [&](int d, int64_t firstItem, int k, double wk, double offset, double centre) {
                    const double* ends = SourceEnds(source, d);
                    const int n = source->family->counts[d];
@@ -656,23 +665,14 @@ void OffsetGrowHorizontalKernelC(const OffsetRays* source, const OffsetRays* res
     PullDiscAcross(source, result, passes, 1);
 }
 
-// X-rays into X-rays (spanA: Y) and Y-rays into Y-rays (spanB: X) of the same layer.
-void WidenInLayer(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes, int spanA, int spanB)
-{
-    PullFromNeighbours(
-        source, result, passes, spanA, spanB,
-        [&](int da, int db) { return BallHalfChord(passes, da, db, false); },
-        [&](int d, double h) { UniteWidenedIntervals(passes, source, result, d, h); });
-}
-
 void OffsetGrowHorizontalKernelD(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes)
 {
-    WidenInLayer(source, result, passes, passes->e, 0);
+    WidenFromNeighbours(source, result, passes, passes->e, 0);  // X-rays of a layer, along Y
 }
 
 void OffsetGrowHorizontalKernelF(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes)
 {
-    WidenInLayer(source, result, passes, 0, passes->e);
+    WidenFromNeighbours(source, result, passes, 0, passes->e);  // Y-rays of a layer, along X
 }
 
 // An X-ray seen by the Y-rays of its layer (or a Y-ray by the X-rays): the disc swept along each
@@ -681,7 +681,7 @@ void PullDiscInLayer(const OffsetRays* source, const OffsetRays* result, OffsetP
 {
     const OffsetSourceReach& reach = passes->reach;
     const double r = passes->r;
-    PullAcross(source, result, passes, crossingC, 0, 0,
+    PullAcross(source, result, passes, crossingC, 0,
                [&](int d, int64_t firstItem, int k, double wk, double, double centre) {
                    const double* ends = SourceEnds(source, d);
                    const int n = source->family->counts[d];
@@ -726,34 +726,88 @@ void OffsetShrinkKernelA(const OffsetRays* source, const OffsetRays* result, Off
         });
 }
 
-// Around every end of the source rays, the ball seen by a crossing family.
-void PullShrinkAcross(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes, int crossingC)
+// Applies the chords kept by a shrinking crossing pass: sorted by result ray (the order among the
+// chords of one ray kept), each ray read once, its chords subtracted in turn while it holds material,
+// and stored once.
+void ApplyPendingChords(OffsetPasses* passes, const DexelFamily* f)
 {
-    const OffsetSourceReach& reach = passes->reach;
-    const double rr = passes->r * passes->r;
-    PullAcross(source, result, passes, crossingC, passes->e, 1,
-               [&](int d, int64_t firstItem, int k, double wk, double offset, double centre) {
-                   const double* ends = SourceEnds(source, d);
-                   const int n = source->family->counts[d];
-                   for (int i = 0; i < n; i++) {
-                       if (!ItemReaches(reach, firstItem + i, k)) continue;
-                       const double dw = wk - ends[i];
-                       const double q = rr - dw * dw - offset * offset;
-                       if (!(q > 0.0)) continue;
-                       const double h = std::sqrt(q);
-                       SubtractChord(passes, result->family, centre - h, centre + h);
-                   }
-               });
+    std::vector<OffsetChord>& pending = passes->pendingChords;
+    if (pending.empty()) return;
+    int32_t lowest = INT32_MAX, highest = INT32_MIN;
+    for (const OffsetChord& c : pending) {
+        lowest = std::min(lowest, c.ray);
+        highest = std::max(highest, c.ray);
+    }
+    std::vector<int32_t>& first = passes->chordRays;
+    first.assign(size_t(int64_t(highest) - lowest) + 2, 0);
+    for (const OffsetChord& c : pending) first[size_t(c.ray - lowest) + 1]++;
+    for (size_t i = 1; i < first.size(); i++) first[i] += first[i - 1];
+    passes->sortedChords.resize(pending.size());
+    for (const OffsetChord& c : pending) passes->sortedChords[size_t(first[size_t(c.ray - lowest)]++)] = c;
+    pending.clear();
+    const std::vector<OffsetChord>& sorted = passes->sortedChords;
+    for (size_t i = 0; i < sorted.size() && passes->result == 1;) {
+        BeginResultRay(passes, sorted[i].ray);
+        for (; i < sorted.size() && sorted[i].ray == passes->rayIndex; i++)
+            SubtractChord(passes, f, sorted[i].low, sorted[i].high);
+        EndResultRay(passes, f);
+    }
+}
+
+// Around every end of the source rays, the ball seen by a crossing family: pairing B (crossingC 0)
+// writes result ray (b', k), pairing C result ray (k, a'), k the node along the source rays' axis and
+// b' - b (a' - a) within e. Only a few chords reach each result ray, so they are collected from the
+// source's side, in its order, and applied ray by ray.
+void PushShrinkAcross(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes, int crossingC)
+{
+    const size_t kChordsPerApply = size_t(1) << 21;
+    const double* wCoordinates = crossingC ? result->coordinatesA : result->coordinatesB;
+    const int wNodes = crossingC ? result->nodesA : result->nodesB;
+    const int uNodes = crossingC ? result->nodesB : result->nodesA;
+    const double w0 = wCoordinates[0], p = passes->pitch, r = passes->r, rr = r * r;
+    const int e = passes->e;
+    StartPassProgress(passes, source->family->rayCount);
+    for (int b = 0; b < source->nodesB && passes->result == 1; b++) {
+        for (int a = 0; a < source->nodesA; a++) {
+            const int d = a + b * source->nodesA;
+            const int n = source->family->counts[d];
+            if (n <= 0) continue;
+            const double* ends = SourceEnds(source, d);
+            const int own = crossingC ? a : b;
+            const double centre = result->coordinatesW[crossingC ? b : a];
+            for (int i = 0; i < n; i++) {
+                const double c = ends[i];
+                const double low = std::max(0.0, std::trunc((c - r - w0) / p));
+                const double high = std::min(double(wNodes - 1), std::ceil((c + r - w0) / p));
+                if (!(low <= high)) continue;
+                for (int k = int(low); k <= int(high); k++) {
+                    const double dw = wCoordinates[k] - c;
+                    for (int dd = std::max(-e, -own); dd <= e && own + dd < uNodes; dd++) {
+                        const double offset = dd * p;
+                        const double q = rr - dw * dw - offset * offset;
+                        if (!(q > 0.0)) continue;
+                        const double h = std::sqrt(q);
+                        const int u = own + dd;
+                        passes->pendingChords.push_back(
+                            OffsetChord{crossingC ? k + u * result->nodesA : u + k * result->nodesA, centre - h, centre + h});
+                    }
+                }
+            }
+        }
+        if (passes->pendingChords.size() >= kChordsPerApply) ApplyPendingChords(passes, result->family);
+        AdvancePassProgress(passes, b, source->nodesB);
+    }
+    ApplyPendingChords(passes, result->family);
 }
 
 void OffsetShrinkKernelB(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes)
 {
-    PullShrinkAcross(source, result, passes, 0);
+    PushShrinkAcross(source, result, passes, 0);
 }
 
 void OffsetShrinkKernelC(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes)
 {
-    PullShrinkAcross(source, result, passes, 1);
+    PushShrinkAcross(source, result, passes, 1);
 }
 
 // --- The offset ----------------------------------------------------------------------------------------

@@ -47,16 +47,21 @@ struct OffsetRays {
 // The family of model whose rays run along rayAxis (0 X, 1 Y, 2 Z).
 void DescribeOffsetRays(const WorkModel* model, int rayAxis, OffsetRays* rays);
 
-// What a crossing pass needs of each source ray: per interval (growing) or end (shrinking) the lowest
-// and highest result node along the source rays' axis that its chords can reach, and per ray the
-// lowest and highest of those, so that a result ray passes over the source rays that cannot reach it.
+// What a growing crossing pass needs of each source ray: per interval the lowest and highest result
+// node along the source rays' axis that its chords can reach, and per ray the lowest and highest of
+// those, so that a result ray passes over the source rays that cannot reach it.
 struct OffsetSourceReach {
     const DexelFamily* family;        // the source family it was built for (null: none)
     const double* nodeCoordinates;    // the result's node coordinates along the source rays' axis
-    int perEnd;                       // 1: one item per end, 0: one per interval
-    std::vector<int64_t> first;       // per source ray and one more: index of its first item
-    std::vector<int32_t> items;       // two per item: lowest, highest node
-    std::vector<int32_t> rays;        // two per source ray: lowest, highest node of its items
+    std::vector<int64_t> first;       // per source ray and one more: index of its first interval
+    std::vector<int32_t> items;       // two per interval: lowest, highest node
+    std::vector<int32_t> rays;        // two per source ray: lowest, highest node of its intervals
+};
+
+// A chord a shrinking crossing pass subtracts, kept until the chords are applied ray by ray.
+struct OffsetChord {
+    int32_t ray;       // result ray
+    double low, high;
 };
 
 // The working state of one offset's passes (UI thread).
@@ -82,6 +87,11 @@ struct OffsetPasses {
     int64_t progressTotal;
     int64_t progressDone;
     OffsetSourceReach reach;  // kept from a crossing pass to the next one of the same source family
+    // The chords of a shrinking crossing pass, in the source order, and the same sorted by result ray
+    // (few chords reach a result ray there, so they are gathered from the source's side).
+    std::vector<OffsetChord> pendingChords;
+    std::vector<OffsetChord> sortedChords;
+    std::vector<int32_t> chordRays;
 };
 // Readies passes of an offset by distance (e cells) whose result grid is shifted by shift nodes.
 void BeginOffsetPasses(OffsetPasses* passes, double pitch, int e, double distance, int shift);
