@@ -56,8 +56,9 @@ void FreeFragmentMarks(FragmentMarks* marks);
 // The fragment command's work-model part: counts the intervals, shows the fill's progress ("Searching
 // Unused" for mode 1, "Searching Remain" otherwise), fills from start and, on FRAGMENT_MORE_PIECES,
 // pushes an undo level when pushUndoLevel is 1 and deletes (DeleteMarkedIntervals with mode). On
-// FRAGMENT_ONE_PIECE shows the "Invalid" box; when the marks or the undo level cannot be allocated,
-// shows a message and returns FRAGMENT_NO_MEMORY. Nothing is deleted unless the result is
-// FRAGMENT_MORE_PIECES. The view copies the pushed level's list names and redraws.
+// FRAGMENT_ONE_PIECE shows the "Invalid" box. FRAGMENT_NO_MEMORY comes after a message: nothing is
+// deleted when the marks or the undo level could not be allocated; when a ray of the piece could not
+// be stored, that ray keeps its intervals and the rest of the piece is deleted. Nothing is deleted for
+// the other results. The view copies the pushed level's list names and redraws.
 int RemoveWorkFragment(WindowHandle owner, WorkModel* work, const FragmentRecord* start, int mode,
                        int pushUndoLevel);

@@ -49,21 +49,38 @@ TEST(ApplyWorkOffset, BallAroundOneZRayReachesItsNeighboursAndTheCrossingRays)
     EXPECT_EQ(r.maxCorner[2], 11.0);
 }
 
-TEST(ApplyWorkOffset, VerticalSegmentStretchesZAndCopiesLayers)
+TEST(ApplyWorkOffset, VerticalSegmentStretchesZCopiesLayersAndFillsTheRest)
 {
-    ScopedWork w;
-    const double box[6] = {0, 0, 0, 4, 4, 4};
-    ASSERT_TRUE(MakeBoxWork(&w.work, box, 1.0));
-    ASSERT_EQ(ApplyWorkOffset(nullptr, &w.work, 2.5, OFFSET_Z), 1);  // e = 3, two layers each way
-    WorkModel& r = w.work;
-    ASSERT_EQ(r.nodeCountX, 11);
-    EXPECT_EQ(RayEnds(&r, 2, 5, 5), (std::vector<double>{-2.5, 6.5}));
-    EXPECT_TRUE(RayEnds(&r, 2, 2, 5).empty());  // no growth sideways
-    for (int k = 0; k < r.nodeCountZ; k++) {
-        const double z = r.coordinatesZ[k];
-        const std::vector<double> layer = z >= -2.0 && z <= 6.0 ? std::vector<double>{0, 4} : std::vector<double>{};
-        EXPECT_EQ(RayEnds(&r, 0, 5, k), layer) << z;
-        EXPECT_EQ(RayEnds(&r, 1, k, 5), layer) << z;
+    // A box whose top (4.6) lies between nodes: its X- and Y-rays sit at Z 0 to 4.
+    struct Case {
+        double distance;
+        int e;
+        double zRay[2];
+        double lowestLayer, highestLayer;  // Z of the X- and Y-rays that hold material afterwards
+    };
+    const Case cases[] = {
+        // e = 3: two layers copied each way (-2 to 6); the fill adds Z 7, which the Z-rays reach.
+        {2.5, 3, {-2.5, 7.1}, -2.0, 7.0},
+        // Below the pitch: no layer is copied; the fill alone gives Z 5 its rays.
+        {0.5, 1, {-0.5, 5.1}, 0.0, 5.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        ScopedWork w;
+        const double box[6] = {0, 0, 0, 4, 4, 4.6};
+        ASSERT_TRUE(MakeBoxWork(&w.work, box, 1.0));
+        ASSERT_EQ(ApplyWorkOffset(nullptr, &w.work, c.distance, OFFSET_Z), 1);
+        WorkModel& r = w.work;
+        ASSERT_EQ(r.nodeCountX, 5 + 2 * c.e);
+        EXPECT_EQ(RayEnds(&r, 2, c.e + 2, c.e + 2), (std::vector<double>{c.zRay[0], c.zRay[1]}));
+        EXPECT_TRUE(RayEnds(&r, 2, c.e - 1, c.e + 2).empty());  // no growth sideways
+        for (int k = 0; k < r.nodeCountZ; k++) {
+            const double z = r.coordinatesZ[k];
+            const std::vector<double> layer =
+                z >= c.lowestLayer && z <= c.highestLayer ? std::vector<double>{0, 4} : std::vector<double>{};
+            EXPECT_EQ(RayEnds(&r, 0, c.e + 2, k), layer) << z;
+            EXPECT_EQ(RayEnds(&r, 1, k, c.e + 2), layer) << z;
+        }
     }
 }
 
