@@ -793,8 +793,8 @@ void PushShrinkAcross(const OffsetRays* source, const OffsetRays* result, Offset
                     }
                 }
             }
+            if (passes->pendingChords.size() >= kChordsPerApply) ApplyPendingChords(passes, result->family);
         }
-        if (passes->pendingChords.size() >= kChordsPerApply) ApplyPendingChords(passes, result->family);
         AdvancePassProgress(passes, b, source->nodesB);
     }
     ApplyPendingChords(passes, result->family);
