@@ -766,6 +766,7 @@ void PushShrinkAcross(const OffsetRays* source, const OffsetRays* result, Offset
     const int uNodes = crossingC ? result->nodesB : result->nodesA;
     const double w0 = wCoordinates[0], p = passes->pitch, r = passes->r, rr = r * r;
     const int e = passes->e;
+    passes->pendingChords.reserve(kChordsPerApply + 4096);
     StartPassProgress(passes, source->family->rayCount);
     for (int b = 0; b < source->nodesB && passes->result == 1; b++) {
         for (int a = 0; a < source->nodesA; a++) {
