@@ -31,9 +31,9 @@ int PushLevelBeforePainting(WindowHandle frame, WorkModel* work)
     if (pushed != 1) StepUndoLevelBack(work);
     SetStatusBarText(0, "");
     if (pushed != 1) {
-        ShowUiMessageBox(frame, g_EnglishUi ? "There is not enough memory for the undo level. The difference is not painted."
-                                            : "元に戻すためのメモリが足りません。差分塗りを行いません。",
-                         g_ProgramCaption, MB_OK | MB_ICONERROR);
+        const char* english = "There is not enough memory for the undo level. The difference is not painted.";
+        const char* japanese = "元に戻すためのメモリが足りません。差分塗りを行いません。";
+        ShowUiMessageBox(frame, g_EnglishUi ? english : japanese, g_ProgramCaption, MB_OK | MB_ICONERROR);
         return 0;
     }
     if (g_WorkListIdTables[g_CurrentWorkIndex]) CopyPreviousStepListIds(work, g_WorkListIdTables[g_CurrentWorkIndex]);

@@ -73,8 +73,8 @@ void BM_CopyModelWithMargin(benchmark::State& state)
     for (auto _ : state) {
         if (CopyModelWithMargin(work, 4, &result) != 1) state.SkipWithError("copy refused");
     }
-    state.counters["time_per_ray"] =
-        benchmark::Counter(double(CountRays(work)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_ray"] = benchmark::Counter(
+        double(CountRays(work)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     DestroyWorkModel(&result);
 }
 BENCHMARK(BM_CopyModelWithMargin)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -101,14 +101,16 @@ void BM_BallOffset(benchmark::State& state)
         }
         state.ResumeTiming();
         uint64_t written = 0;
-        if (OffsetWorkModel(work, e, OFFSET_NORMAL, distance, &result, &written) != 1) state.SkipWithError("offset failed");
+        if (OffsetWorkModel(work, e, OFFSET_NORMAL, distance, &result, &written) != 1)
+            state.SkipWithError("offset failed");
         chords += written;
         state.PauseTiming();
         DestroyWorkModel(&result);
         state.ResumeTiming();
     }
     state.counters["chords"] = double(chords) / double(state.iterations());
-    state.counters["time_per_chord"] = benchmark::Counter(double(chords), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_chord"] =
+        benchmark::Counter(double(chords), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BallOffset)
     ->Args({1, 1})

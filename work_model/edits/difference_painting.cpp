@@ -260,13 +260,15 @@ int PaintDifference(WorkModel* work, const WorkModel* basicModel)
 {
     if (!HasArrays(work)) return 0;
     if (!DoesModelFitWorkGrid(work, basicModel)) {
-        ShowSkippedMessage("The basic model does not lie on the grid of the current work. The difference is not painted.",
+        ShowSkippedMessage("The basic model does not lie on the grid of the current work. "
+                           "The difference is not painted.",
                            "基本モデルが現在のワークのグリッドと合いません。差分塗りを行いません。");
         return 0;
     }
     const int built = BuildDifferenceOffsetModel(work, basicModel);
     if (built == DIFFERENCE_MODEL_RAY_TOO_LONG) {
-        ShowSkippedMessage("The difference model would give one ray more than 10000 ends. The difference is not painted.",
+        ShowSkippedMessage("The difference model would give one ray more than 10000 ends. "
+                           "The difference is not painted.",
                            "差分モデルで1本のレイの端点が10000を超えます。差分塗りを行いません。");
         return 0;
     }

@@ -162,7 +162,8 @@ void PullFromNeighbours(const OffsetRays* source, const OffsetRays* result, Offs
     const bool tabled = widthA * widthB <= (int64_t(1) << 16);
     std::vector<double> halves(tabled ? size_t(widthA * widthB) : 0);
     for (int db = -spanB; tabled && db <= spanB; db++)
-        for (int da = -spanA; da <= spanA; da++) halves[size_t((da + spanA) + (db + spanB) * widthA)] = halfChord(da, db);
+        for (int da = -spanA; da <= spanA; da++)
+            halves[size_t((da + spanA) + (db + spanB) * widthA)] = halfChord(da, db);
     PrepareResultFamily(passes, result);
     StartPassProgress(passes, source->family->rayCount);
     const int32_t* counts = source->family->counts;
@@ -312,24 +313,35 @@ inline double DistanceToInterval(double w, double s, double t)
     return w > t ? w - t : s - w;
 }
 
-// The ball swept along each interval, seen by a crossing family: chord of the capsule.
-void PullBallAcross(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes, int crossingC)
+// Every interval of the source rays whose reach covers node k gives the result ray the chord of half
+// length halfChord(s, t, w_k, cell offset) around the source's node (none when it is below 0).
+template <class HalfChord>
+void PullIntervalsAcross(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes, int crossingC,
+                         int span, HalfChord halfChord)
 {
     const OffsetSourceReach& reach = passes->reach;
-    const double rr = passes->r * passes->r;
-    PullAcross(source, result, passes, crossingC, passes->e,
+    PullAcross(source, result, passes, crossingC, span,
                [&](int d, int64_t firstItem, int k, double wk, double offset, double centre) {
                    const double* ends = SourceEnds(source, d);
                    const int n = source->family->counts[d];
                    for (int i = 0; 2 * i + 1 < n; i++) {
                        if (!ItemReaches(reach, firstItem + i, k)) continue;
-                       const double dw = DistanceToInterval(wk, ends[2 * i], ends[2 * i + 1]);
-                       const double q = rr - offset * offset - dw * dw;
-                       if (!(q >= 0.0)) continue;
-                       const double h = std::sqrt(q);
-                       UniteChord(passes, result->family, centre - h, centre + h);
+                       const double h = halfChord(ends[2 * i], ends[2 * i + 1], wk, offset);
+                       if (h >= 0.0) UniteChord(passes, result->family, centre - h, centre + h);
                    }
                });
+}
+
+// The ball swept along each interval, seen by a crossing family: the chord of the capsule.
+void PullBallAcross(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes, int crossingC)
+{
+    const double rr = passes->r * passes->r;
+    PullIntervalsAcross(source, result, passes, crossingC, passes->e,
+                        [&](double s, double t, double wk, double offset) {
+                            const double dw = DistanceToInterval(wk, s, t);
+                            const double q = rr - offset * offset - dw * dw;
+                            return q >= 0.0 ? std::sqrt(q) : -1.0;
+                        });
 }
 
 // --- Fill passes ------------------------------------------------------------------------------------
@@ -638,21 +650,13 @@ void OffsetGrowHorizontalKernelA(const OffsetRays* source, const OffsetRays* res
 // Z-rays seen by a crossing family: at the nodes within each interval, the disc's chord.
 void PullDiscAcross(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes, int crossingC)
 {
-    const OffsetSourceReach& reach = passes->reach;
     const double rr = passes->r * passes->r;
-    PullAcross(source, result, passes, crossingC, passes->e,
-               [&](int d, int64_t firstItem, int k, double wk, double offset, double centre) {
-                   const double* ends = SourceEnds(source, d);
-                   const int n = source->family->counts[d];
-                   for (int i = 0; 2 * i + 1 < n; i++) {
-                       if (!ItemReaches(reach, firstItem + i, k)) continue;
-                       if (!(ends[2 * i] <= wk && wk <= ends[2 * i + 1])) continue;
-                       const double q = rr - offset * offset;
-                       if (!(q >= 0.0)) continue;
-                       const double h = std::sqrt(q);
-                       UniteChord(passes, result->family, centre - h, centre + h);
-                   }
-               });
+    PullIntervalsAcross(source, result, passes, crossingC, passes->e,
+                        [&](double s, double t, double wk, double offset) {
+                            if (!(s <= wk && wk <= t)) return -1.0;
+                            const double q = rr - offset * offset;
+                            return q >= 0.0 ? std::sqrt(q) : -1.0;
+                        });
 }
 
 void OffsetGrowHorizontalKernelB(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes)
@@ -679,26 +683,12 @@ void OffsetGrowHorizontalKernelF(const OffsetRays* source, const OffsetRays* res
 // interval, in the layer.
 void PullDiscInLayer(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes, int crossingC)
 {
-    const OffsetSourceReach& reach = passes->reach;
     const double r = passes->r;
-    PullAcross(source, result, passes, crossingC, 0,
-               [&](int d, int64_t firstItem, int k, double wk, double, double centre) {
-                   const double* ends = SourceEnds(source, d);
-                   const int n = source->family->counts[d];
-                   for (int i = 0; 2 * i + 1 < n; i++) {
-                       if (!ItemReaches(reach, firstItem + i, k)) continue;
-                       const double dw = DistanceToInterval(wk, ends[2 * i], ends[2 * i + 1]);
-                       double h;
-                       if (dw == 0.0) {
-                           h = r;
-                       } else if (dw < r) {
-                           h = std::sqrt(r * r - dw * dw);
-                       } else {
-                           continue;
-                       }
-                       UniteChord(passes, result->family, centre - h, centre + h);
-                   }
-               });
+    PullIntervalsAcross(source, result, passes, crossingC, 0, [&](double s, double t, double wk, double) {
+        const double dw = DistanceToInterval(wk, s, t);
+        if (dw == 0.0) return r;
+        return dw < r ? std::sqrt(r * r - dw * dw) : -1.0;
+    });
 }
 
 void OffsetGrowHorizontalKernelE(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes)
@@ -789,8 +779,8 @@ void PushShrinkAcross(const OffsetRays* source, const OffsetRays* result, Offset
                         if (!(q > 0.0)) continue;
                         const double h = std::sqrt(q);
                         const int u = own + dd;
-                        passes->pendingChords.push_back(
-                            OffsetChord{crossingC ? k + u * result->nodesA : u + k * result->nodesA, centre - h, centre + h});
+                        const int ray = crossingC ? k + u * result->nodesA : u + k * result->nodesA;
+                        passes->pendingChords.push_back(OffsetChord{ray, centre - h, centre + h});
                     }
                 }
             }

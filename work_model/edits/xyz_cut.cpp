@@ -156,7 +156,8 @@ void CutByBox(CutState* state, WorkModel* work, const double boxLow[3], const do
     std::memcpy(low, boxLow, sizeof low);
     std::memcpy(high, boxHigh, sizeof high);
     if (!g_XyzCutRemoveInside) {
-        for (const CutFamily& c : families) ClearDexelsOutsideRect(c, low[c.axisA], high[c.axisA], low[c.axisB], high[c.axisB]);
+        for (const CutFamily& c : families)
+            ClearDexelsOutsideRect(c, low[c.axisA], high[c.axisA], low[c.axisB], high[c.axisB]);
         for (const CutFamily& c : families) TrimIntervalsToRange(state, c, low[c.rayAxis], high[c.rayAxis]);
         return;
     }

@@ -113,7 +113,8 @@ inline int CountDifferentRays(const WorkModel* a, const WorkModel* b, int report
             const double* ea = GetDexelEndsPointer(d, fa->capacity, fa->counts, fa->ends);
             const double* eb = GetDexelEndsPointer(d, fb->capacity, fb->counts, fb->ends);
             if (n == fb->counts[d] && std::equal(ea, ea + std::max(n, 0), eb)) continue;
-            if (different++ < report) ADD_FAILURE() << "axis " << axis << " ray " << d << ": " << n << " against " << fb->counts[d] << " ends";
+            if (different++ < report)
+                ADD_FAILURE() << "axis " << axis << " ray " << d << ": " << n << " ends against " << fb->counts[d];
         }
     }
     return different;

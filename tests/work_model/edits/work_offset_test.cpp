@@ -243,7 +243,8 @@ void ReferenceBallOffset(const WorkModel* source, const WorkModel* resultGrid, d
                                                            : wk - s;
                             for (int dd = -e; dd <= e; dd++) {
                                 const double off = dd * p;
-                                const double q = distance > 0 ? r * r - off * off - dw * dw : r * r - dw * dw - off * off;
+                                const double q =
+                                    distance > 0 ? r * r - off * off - dw * dw : r * r - dw * dw - off * off;
                                 if (distance > 0 ? !(q >= 0) : !(q > 0)) continue;
                                 const double h = std::sqrt(q);
                                 std::vector<double>* ray;

@@ -158,7 +158,8 @@ TEST(CutWorkByXyzValues, TurnedWorkCutInMachineCoordinatesEqualsTheBoxTurnedByHa
     // The box by hand: each corner into the work's frame, then the smallest and largest values.
     double low[3] = {1e9, 1e9, 1e9}, high[3] = {-1e9, -1e9, -1e9};
     for (int corner = 0; corner < 8; corner++) {
-        const double p[3] = {(corner & 1 ? machineHigh : machineLow)[0] - 20, (corner & 2 ? machineHigh : machineLow)[1] - 10,
+        const double p[3] = {(corner & 1 ? machineHigh : machineLow)[0] - 20,
+                             (corner & 2 ? machineHigh : machineLow)[1] - 10,
                              (corner & 4 ? machineHigh : machineLow)[2] - 0};
         double q[3];
         RotateVector(inverse, p, q);
