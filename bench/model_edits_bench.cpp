@@ -2,7 +2,8 @@
 // pocket and ball dimples): the copy into a grid four cells wider (time per ray, the reference), the
 // ball offset by 1 and by 4 pitches growing and shrinking (time per chord written: every chord a pass
 // unites into or subtracts from a result ray), and the difference painting once its offset model is
-// built (a second painting reuses it; compare its time with the whole copy's).
+// built (a second painting reuses it; compare its time with the whole copy's). Beside them, per ray, the
+// XYZ-value cut on the box path and the plane path, and the fragment fill over the whole work.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,8 +13,11 @@
 #include "work_model/basic_model.h"
 #include "work_model/edits/difference_offset_model.h"
 #include "work_model/edits/difference_painting.h"
+#include "work_model/edits/fragment_removal.h"
 #include "work_model/edits/model_copy.h"
 #include "work_model/edits/work_offset.h"
+#include "work_model/edits/xyz_cut.h"
+#include "work_model/pens_paint.h"
 #include "work_model/work_creation.h"
 #include "work_model/work_values.h"
 
@@ -165,5 +169,83 @@ void BM_SecondDifferencePainting(benchmark::State& state)
     state.counters["rays"] = double(CountRays(work));
 }
 BENCHMARK(BM_SecondDifferencePainting)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Arguments: 0 keep / 1 remove, 0 box path / 1 plane path (the work turned a quarter about Z). Time per
+// ray of the cut; the copy it cuts is made outside the timing.
+void BM_XyzCut(benchmark::State& state)
+{
+    WorkModel* work = BuildCutWork();
+    if (!work) {
+        state.SkipWithError("work not built");
+        return;
+    }
+    const int remove = int(state.range(0)), turned = int(state.range(1));
+    ImportFrame frame{};
+    for (int k : {0, 4, 8}) frame.rotation[k] = 1.0;
+    // Box typed in machine coordinates: the middle of the work, the pocket's floor to above the top.
+    double low[3] = {10.03, 12.07, 5.01}, high[3] = {90.02, 87.04, 40};
+    for (auto _ : state) {
+        state.PauseTiming();
+        WorkModel copy{};
+        if (!PrepareResult(work, 0, &copy) || CopyModelWithMargin(work, 0, &copy) != 1) {
+            state.SkipWithError("copy not allocated");
+            break;
+        }
+        if (turned) {  // a quarter turn about Z, placed back over the same box
+            const double quarter[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+            std::memcpy(copy.rotation, quarter, sizeof quarter);
+            const double inverse[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+            std::memcpy(copy.inverseRotation, inverse, sizeof inverse);
+            copy.translation[0] = 100.0;
+        }
+        g_XyzCutRemoveInside = remove;
+        for (int& flag : g_XyzCutSideFlags) flag = 1;
+        GetWorkTransformFlags(&copy);
+        state.ResumeTiming();
+        if (CutWorkByXyzValues(&copy, low, high, &frame, 0) != 1) state.SkipWithError("cut failed");
+        state.PauseTiming();
+        DestroyWorkModel(&copy);
+        state.ResumeTiming();
+    }
+    state.counters["time_per_ray"] = benchmark::Counter(double(CountRays(work)) * double(state.iterations()),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_XyzCut)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The fragment fill from the first interval of the middle Z-ray over the whole work (one piece: every
+// interval is visited), time per interval.
+void BM_FragmentFill(benchmark::State& state)
+{
+    WorkModel* work = BuildCutWork();
+    if (!work) {
+        state.SkipWithError("work not built");
+        return;
+    }
+    int largest[3];
+    const int64_t total = CountModelIntervals(work, &largest[0], &largest[1], &largest[2]);
+    FragmentMarks marks{};
+    if (AllocateFragmentMarks(work, largest[0], largest[1], largest[2], total, &marks) != 1) {
+        state.SkipWithError("marks not allocated");
+        return;
+    }
+    const int i = work->nodeCountX / 2, j = 2;
+    const FragmentRecord start{FRAGMENT_Z_RAYS, i, j, i + j * work->nodeCountX, 0};
+    for (auto _ : state) {
+        marks.stack[0] = start;
+        ClearFragmentMarks(work, &marks);
+        if (FloodFillFragment(work, &marks) != FRAGMENT_ONE_PIECE) state.SkipWithError("not one piece");
+    }
+    FreeFragmentMarks(&marks);
+    state.counters["intervals"] = double(total);
+    state.counters["time_per_interval"] = benchmark::Counter(
+        double(total), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FragmentFill)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
