@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/command_line.h"
+#include "app/difference_paint_command.h"
 #include "app/macro_log.h"
 #include "app/run_control.h"
 #include "app/shell_commands.h"
@@ -65,6 +66,12 @@ int RunStartupAutomation(void*)
     if (g_CmdMacroGiven) {
         g_CmdMacroGiven = 0;
         RunMacroFile(nullptr);
+        return 0;
+    }
+    // A command-line difference painting: the work, the painting, then the save (none when not painted).
+    if (g_CmdDifference) {
+        if (RunCommandLineDifference() == 1) SaveRequested(1);
+        Finish();
         return 0;
     }
     const int runMode = g_CmdRunMode;

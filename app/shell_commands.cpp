@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/difference_paint_command.h"
 #include "app/file_dialogs.h"
 #include "app/gdi_resources.h"
 #include "app/message_file.h"
@@ -460,6 +461,10 @@ int RunShellCommand(WindowHandle frame, int id, intptr_t lParam)
         LoadCommandLineWork(frame);
         return 1;
     case 32786: SaveWorkForCommand(frame, static_cast<int>(lParam)); return 1;
+    case 32893:  // the command line's difference painting; the menu's goes to the painting commands
+        if (!g_CmdDifference) return 0;
+        g_DifferencePaintResult = PaintDifferenceForCommand(frame);
+        return 1;
     default: return 0;
     }
 }
