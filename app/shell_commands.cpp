@@ -42,6 +42,7 @@
 #include "platform/ui/ui_constants.h"
 #include "simulation/alarms.h"
 #include "simulation/cutting.h"
+#include "simulation/kernel/mesh_tool_cut.h"
 #include "simulation/run_state.h"
 #include "view/status_panel.h"
 #include "view/tool_path.h"
@@ -282,6 +283,7 @@ int MakeOptimalStock(WindowHandle frame)
     g_InitialSizeMaxCorner[1] = maxY;
     g_InitialSizeMaxCorner[2] = maxZ;
     WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
+    if (g_ToolBodyFacetCount > 0) FreeMeshCutListArrays(work);
     DestroyWorkModel(work);
     g_WorkFilePath[0] = '\0';
     work->undoLevels = g_UndoRingSize;

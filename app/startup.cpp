@@ -21,6 +21,7 @@
 #include "machine_setup/machine/machine_models.h"
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/settings/settings_file.h"
+#include "machine_setup/tools/tool_body.h"
 #include "machine_setup/tools/tool_table.h"
 #include "machine_setup/settings/work_settings.h"
 #include "nc/interpreter_state.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/status_bar.h"
 #include "resources/menu_resources.h"
+#include "simulation/kernel/mesh_tool_cut.h"
 #include "simulation/warning_file.h"
 #include "view/progress_display.h"
 #include "view/view_window.h"
@@ -192,6 +194,7 @@ void StartEventCoreForRun(ChooseUiBackendFn chooseBackend)
     g_DefinitionReloadHooks.playSound = PlayDefinitionReloadSound;
     g_DefinitionReloadHooks.tablesInUse = IsDataCheckRunning;
     InstallWarningFileHook();
+    g_AllocateMeshCutListsHook = AllocateMeshCutListsForCurrentWork;
     InstallStatusPanelHooks();
     InstallProgressDisplayHooks();
     g_ProgressHooks.updateMainTitle = UpdateMainTitleOfFrame;

@@ -19,7 +19,7 @@
 #include "simulation/kernel/cut_sections.h"
 #include "simulation/kernel/cut_sweeps.h"
 #include "simulation/kernel/cut_thread_pool.h"
-#include "simulation/mesh_tool_cut.h"
+#include "simulation/kernel/mesh_tool_cut.h"
 #include "work_model/dexel_intervals.h"
 
 int32_t g_CutLineTag[2] = {0, 0};
