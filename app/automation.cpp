@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/command_line.h"
+#include "app/difference_paint_command.h"
 #include "app/macro_log.h"
 #include "app/run_control.h"
 #include "app/shell_commands.h"
@@ -32,7 +33,7 @@ intptr_t Send(int command, intptr_t argument = 0)
 
 void WaitForRun()
 {
-    while (g_RunMode != 0 || g_RunFinishing) SleepMs(100);
+    while (LoadRunFlag(g_RunMode) != 0 || LoadRunFlag(g_RunFinishing)) SleepMs(100);
 }
 
 int Failed() { return g_Outcome >= OUTCOME_FAILED; }
@@ -95,12 +96,22 @@ int CarryOutRequests()
 {
     const int runMode = g_CmdRunMode;
     const int batch = runMode >= CMD_RUN_BATCH;
-    const int anyEdit = g_CmdMoveWork || g_CmdRotateWork || g_CmdPaint || g_CmdStripPen || g_CmdDifference;
+    const int anyEdit = g_CmdMoveWork || g_CmdRotateWork || g_CmdPaint || g_CmdStripPen;
     if (Failed()) return 1;   // the start-up checks refused the requests
     if (anyEdit) {
         Send(32784);
         g_CmdWorkGiven = 0;
         if (!Failed()) RefuseWorkEdit();
+        return 1;
+    }
+    // A command-line difference painting: the work, the painting, then the save (none when not painted).
+    if (g_CmdDifference) {
+        if (RunCommandLineDifference() == 1) {
+            SendSaveRequest();
+        } else {
+            g_CmdSaveWork = 0;
+            NoteRequestOutcome(OUTCOME_FAILED);
+        }
         return 1;
     }
     if (g_CmdWorkGiven == 1) {

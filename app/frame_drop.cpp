@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/frame_services.h"
 #include "app/frame_window.h"
+#include "app/run_control.h"
 #include "app/startup.h"
 #include "machine_setup/settings/colour_file.h"
 #include "machine_setup/controller/controller_definition.h"
@@ -126,6 +127,13 @@ void StartDroppedMacro(const char* path)
 
 void HandleDroppedFiles(WindowHandle frame, uintptr_t drop)
 {
+    if (IsRunInProgress()) {
+        // The tables, the work and the NC text are the running thread's: nothing dropped is loaded or
+        // kept for later.
+        ShowRefusedDuringRun();
+        FinishDrop(drop);
+        return;
+    }
     static DroppedFiles files;   // UI thread only; too large for the stack of a nested send
     ReadDroppedFiles(drop, &files);
     const char* path = FindFirst(&files, IsMachineFile);

@@ -1,8 +1,10 @@
 // Keys and the mouse wheel as the frame receives them: the abort key during a run, the function keys
 // that start runs and path displays, the arrows and Tab that change the run's speed and mode, GO at a
-// stop, and the letter keys handed on to the view.
+// stop, and the letter keys handed on to the view. The rows that steer a run are shared with the view's
+// keys (the view calls them through g_ViewRunKeyHook, which the frame installs when it makes the view).
 #include "app/frame_window.h"
 
+#include "app/command_line.h"
 #include "app/plugins.h"
 #include "app/run_control.h"
 #include "machine_setup/settings/display_settings.h"
@@ -19,37 +21,44 @@ void PostCommand(WindowHandle frame, int command)
     PostUiMessage(frame, WM_COMMAND, static_cast<uintptr_t>(command), 0);
 }
 
-void OnAbortKey(WindowHandle frame)
-{
-    g_AbortRequest = 1;
-    g_RunWaitingForGo = 0;
-    g_GoPromptBlink = 0;
-    if (!IsUiTimerSet(frame, TIMER_RUN_POLL, nullptr)) SetUiTimer(frame, TIMER_RUN_POLL, g_RunMode == 3 ? 100 : 5);
-}
-
-// Right (step 1) or Left (step -1): the redraw interval of the run, never below 1.
+// Right (step 1) or Left (step -1): the redraw interval of the run, never below 1; other run modes
+// change nothing.
 void ChangeSkip(WindowHandle frame, int step)
 {
-    int* skip = g_RunMode == 1 ? &g_SkipView : g_RunMode == 2 ? &g_SkipBlock : nullptr;
+    const int mode = LoadRunFlag(g_RunMode);
+    RunFlag* skip = mode == 1 ? &g_SkipView : mode == 2 ? &g_SkipBlock : nullptr;
     if (skip == nullptr) return;
-    if (step > 0) ++*skip;
-    else if (*skip > 1) --*skip;
+    const int value = LoadRunFlag(*skip);
+    if (step > 0) StoreRunFlag(*skip, value + 1);
+    else if (value > 1) StoreRunFlag(*skip, value - 1);
     UpdateMainTitle(frame);
 }
 
 // Tab: the next run mode (1 to 2 to 3), with Shift the previous one; an idle program stays idle.
 void ChangeRunMode(WindowHandle frame)
 {
-    if (g_NcSelected <= 0) return;
+    const int mode = LoadRunFlag(g_RunMode);
     if (IsUiKeyDown(VK_SHIFT)) {
-        if (g_RunMode == 2 || g_RunMode == 3) --g_RunMode;
-    } else if (g_RunMode == 1 || g_RunMode == 2) {
-        ++g_RunMode;
+        if (mode == 2 || mode == 3) StoreRunFlag(g_RunMode, mode - 1);
+    } else if (mode == 1 || mode == 2) {
+        StoreRunFlag(g_RunMode, mode + 1);
     }
     UpdateMainTitle(frame);
 }
 
-// The keys of the table; returns 1 when the key was one of them.
+// G: resumes the run when it waits at a stop block; ignored otherwise.
+void ResumeOnGo()
+{
+    if (IsRunStoppedAtBlock()) StartRunPolling();
+}
+
+// The abort key's condition: a run goes and the frame is not minimised.
+int AbortKeyApplies(WindowHandle frame, int key)
+{
+    return key == g_AbortKey && LoadRunFlag(g_RunMode) > 0 && !IsUiWindowMinimised(frame);
+}
+
+// The keys of the frame's table; returns 1 when the key was one of them.
 int HandleTableKey(WindowHandle frame, int key)
 {
     const int nc = g_NcSelected > 0;
@@ -67,7 +76,9 @@ int HandleTableKey(WindowHandle frame, int key)
         return 1;
     case VK_RIGHT: ChangeSkip(frame, 1); return 1;
     case VK_LEFT: ChangeSkip(frame, -1); return 1;
-    case VK_TAB: ChangeRunMode(frame); return 1;
+    case VK_TAB:
+        if (nc) ChangeRunMode(frame);
+        return 1;
     default: return 0;
     }
 }
@@ -81,8 +92,8 @@ void HandleFrameKeyDown(WindowHandle frame, int key)
         g_ViewCtrlKeyDown = 1;
         return;
     }
-    if (key == g_AbortKey && g_RunMode > 0 && !IsUiWindowMinimised(frame)) {
-        OnAbortKey(frame);
+    if (AbortKeyApplies(frame, key)) {
+        AbortRun(frame);
         return;
     }
     if (g_ViewDragging) return;
@@ -90,10 +101,40 @@ void HandleFrameKeyDown(WindowHandle frame, int key)
     if (HandleTableKey(frame, key)) return;
     const int character = MapVirtualKeyToChar(key);
     if (character == 'G' || character == 'g') {
-        if (g_StopBlockPending) StartRunPolling();
+        ResumeOnGo();
     } else if (character >= '0') {
         PostUiMessage(g_ViewWindow, WM_KEYDOWN, static_cast<uintptr_t>(key), 0);
     }
+}
+
+int HandleViewRunKey(int key, int character)
+{
+    WindowHandle frame = g_MainWindow;
+    const int nc = g_NcSelected > 0;
+    switch (key) {
+    case VK_F5:
+    case VK_F6:
+    case VK_F7:
+        if (!nc) return 0;
+        PostCommand(frame, key == VK_F5 ? 32776 : key == VK_F6 ? 32777 : 32778);
+        return 1;
+    case VK_RIGHT: ChangeSkip(frame, 1); return 1;
+    case VK_LEFT: ChangeSkip(frame, -1); return 1;
+    case VK_TAB:
+        if (!nc) return 0;
+        ChangeRunMode(frame);
+        return 1;
+    default: break;
+    }
+    if (character == 'G' || character == 'g') {
+        ResumeOnGo();
+        return 1;
+    }
+    if (key == g_AbortKey && LoadRunFlag(g_RunMode) > 0 && !g_MainWindowIconic) {
+        AbortRun(frame);
+        return 1;
+    }
+    return 0;
 }
 
 void HandleFrameKeyUp(int key)

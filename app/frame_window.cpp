@@ -148,6 +148,7 @@ int OnCreate(WindowHandle frame, MenuHandle menu)
     g_FileWatchState = FILE_WATCH_IDLE;
     SetStartPosition();
     RegisterViewClass();
+    g_ViewRunKeyHook = HandleViewRunKey;
     g_ViewWindow = CreateUiWindow(g_ViewClassName, "", ViewWindowProc, frame, 0x40000000u /* WS_CHILD */,
                                   &g_ViewRect, 0);
     ShowUiWindow(g_ViewWindow, g_SilentMode ? SW_MINIMIZE : SW_HIDE);
@@ -237,7 +238,7 @@ void OnPaint(WindowHandle frame)
             UpdateStatusBar();
         }
         // A paint served by the pump of long work leaves that work's progress running.
-        if (g_RunMode == 0 && !IsPumpingDuringWork()) EndProgress();
+        if (LoadRunFlag(g_RunMode) == 0 && !IsPumpingDuringWork()) EndProgress();
     }
     // Not in a paint the pump of long work serves: a definition reloaded under the running work could
     // free what it reads. The next paint or activation after the work looks again.
@@ -288,6 +289,7 @@ void DestroyFrameMenus(WindowHandle frame)
 void OnDestroy(WindowHandle frame)
 {
     if (g_FrameDestroyed) return;
+    EndRunForClose(frame);   // nothing the run reads is released while its thread goes on
     g_FrameDestroyed = 1;
     if (!g_SilentMode) {
         SaveSettingsToIni(g_MainWindow);
@@ -348,12 +350,14 @@ void ComposeMainTitle(char* text, int size)
     AppendFileName(text, size, g_MachineFilePath, 0);
     AppendTitle(text, size, ")");
     char part[64];
-    if (g_RunMode > 0) {
+    if (LoadRunFlag(g_RunMode) > 0) {
         AppendTitle(text, size, " - ");
-        if (g_RunMode == 1) {
-            std::snprintf(part, sizeof part, "%s%d", g_EnglishUi ? "Cutting : Real:" : "加工 : 実切削:", g_SkipView);
-        } else if (g_RunMode == 2) {
-            std::snprintf(part, sizeof part, "%s%d", g_EnglishUi ? "Cutting : Skip:" : "加工 : スキップ:", g_SkipBlock);
+        if (LoadRunFlag(g_RunMode) == 1) {
+            std::snprintf(part, sizeof part, "%s%d", g_EnglishUi ? "Cutting : Real:" : "加工 : 実切削:",
+                          LoadRunFlag(g_SkipView));
+        } else if (LoadRunFlag(g_RunMode) == 2) {
+            std::snprintf(part, sizeof part, "%s%d", g_EnglishUi ? "Cutting : Skip:" : "加工 : スキップ:",
+                          LoadRunFlag(g_SkipBlock));
         } else {
             std::snprintf(part, sizeof part, "%s", g_EnglishUi ? "Cutting : Result" : "加工 : 結果表示");
         }
@@ -370,7 +374,7 @@ void ComposeMainTitle(char* text, int size)
 
 void UpdateMainTitle(WindowHandle frame)
 {
-    if (IsUiWindowMinimised(frame) && g_RunMode > 0) return;
+    if (IsUiWindowMinimised(frame) && LoadRunFlag(g_RunMode) > 0) return;
     char title[FRAME_TITLE_SIZE];
     ComposeMainTitle(title, sizeof title);
     SetUiWindowText(frame, title);
@@ -423,12 +427,20 @@ intptr_t MainWindowProc(WindowHandle window, unsigned message, uintptr_t wParam,
     case WM_DROPFILES: HandleDroppedFiles(window, wParam); return 0;
     case WM_COMMAND: {
         intptr_t result = 0;
+        if (IsCommandRefusedDuringRun(static_cast<int>(LowWord(wParam)))) {
+            g_FileNamePreset = 0;   // a name preset for the command is dropped with it, not kept for later
+            ShowRefusedDuringRun();
+            return 0;
+        }
         if (RunMenuCommand(window, static_cast<int>(LowWord(wParam)), lParam, &result)) return result;
         if (RunShellCommand(window, static_cast<int>(LowWord(wParam)), lParam, &result)) return result;
         return DefaultWindowProc(window, message, wParam, lParam);
     }
     case WM_AUTOMATION_FINISHED: OnAutomationFinished(window); return 0;
-    case WM_CLOSE: DestroyUiWindow(window); return 0;
+    case WM_CLOSE:
+        EndRunForClose(window);
+        DestroyUiWindow(window);
+        return 0;
     case WM_DESTROY: OnDestroy(window); return 0;
     default: return DefaultWindowProc(window, message, wParam, lParam);
     }

@@ -47,6 +47,10 @@ void ComputeStatusBarParts(int clientWidth, int parts[STATUS_BAR_PART_COUNT]);
 void HandleDroppedFiles(WindowHandle frame, uintptr_t drop);
 // Keys and wheel of the frame (frame_keys.cpp).
 void HandleFrameKeyDown(WindowHandle frame, int key);
+// The rows of the view's keys that steer a run (F5 to F7, the arrows, Tab, G and the abort key), as
+// the frame's keys carry them out; installed as the view's g_ViewRunKeyHook. Returns 1 when the key was
+// one of them (its condition held), 0 when the view goes on with it.
+int HandleViewRunKey(int key, int character);
 void HandleFrameKeyUp(int key);
 void HandleFrameWheel(int delta);
 // Resets the frame state to its program start values (for tests and a second start).

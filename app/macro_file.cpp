@@ -33,7 +33,7 @@ intptr_t Send(int command, intptr_t argument = 0)
 
 void WaitForRun()
 {
-    while (g_RunMode != 0 || g_RunFinishing) SleepMs(100);
+    while (LoadRunFlag(g_RunMode) != 0 || LoadRunFlag(g_RunFinishing)) SleepMs(100);
 }
 
 // A keyword at column 0, compared over count characters without regard to case.

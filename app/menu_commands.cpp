@@ -203,7 +203,7 @@ int IsToolPathListBuilt(int interpolateRotary)
 void SwitchPathDisplay(WindowHandle frame, int interpolateRotary)
 {
     int* shown = interpolateRotary ? &g_ShowToolPath : &g_ShowLinearToolPath;
-    if (g_RunMode == 0) {
+    if (LoadRunFlag(g_RunMode) == 0) {
         if (!CheckNcFileExists(frame)) return;
         *shown ^= 1;
         if (*shown) {
@@ -255,7 +255,7 @@ void SetWorkPitch(WindowHandle frame)
 
 void SetControlPoint(WindowHandle frame)
 {
-    if (g_RunMode != 0) return;
+    if (LoadRunFlag(g_RunMode) != 0) return;
     if (RunControlPointDialog(frame) == 1) {
         SetCursorTo(g_WaitCursor);
         RepaintWindow(frame);
@@ -388,7 +388,7 @@ int RunMenuCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result
     case 32782: ReloadController(frame); return 1;
     case 32783: ReloadMachine(frame); return 1;
     case 32800:
-        if (g_RunMode != 0) return 1;
+        if (LoadRunFlag(g_RunMode) != 0) return 1;
         g_ShowConstructionPoints ^= 1;
         UpdateMenuChecks(g_MainMenu);
         if (g_ShowToolPath) g_RebuildToolPathList = 1;
@@ -412,7 +412,7 @@ int RunMenuCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result
     case 32855:
     case 32856:
     case 32857:
-        g_StopMode = id - 32853;
+        StoreRunFlag(g_StopMode, id - 32853);
         if (!g_SilentMode && !IsUiWindowMinimised(frame)) {
             BeginPanelDraw(frame);
             DrawStopModeRow();

@@ -78,7 +78,7 @@ void UpdateMenuChecks(MenuHandle menu)
     const int centreItem = g_ToolCentreMode == 0 ? 32897 : g_ToolCentreMode == 1 ? 32898 : 32899;
     for (int id = 32897; id <= 32899; ++id) CheckItem(menu, id, id == centreItem);
     for (int id = 32853; id <= 32857; ++id) CheckItem(menu, id, 0);
-    CheckItem(menu, 32853 + g_StopMode, 1);
+    CheckItem(menu, 32853 + LoadRunFlag(g_StopMode), 1);
     CheckItem(menu, 32902, g_RealRotation);
     CheckItem(menu, 32908, g_RealRapid);
     if (g_NcComPlugin != nullptr) CheckItem(menu, 32931, g_UseNcComPlugin == 0);

@@ -1,6 +1,7 @@
 // Run control on the UI thread: the run commands start the simulation thread, TIMER_RUN_POLL shows the
 // steps it hands over and finds its end, TIMER_STOP_BLINK blinks the "G or ESC" prompt at a stop. The
-// thread and the frame meet only through the run integers (platform/ui/shell_services.h).
+// thread and the frame meet only through the run flags and the hand-overs of platform/ui/run_flags.h;
+// g_RunHold records which of them the UI thread is in.
 #include "app/run_control.h"
 
 #include <cstdio>
@@ -45,15 +46,17 @@
 unsigned g_RunPollInterval = 5;
 int g_RunPollTimerOn = 0;
 int g_BlinkTimerOn = 0;
-int g_RunFinishing = 0;
 
 namespace {
 
-unsigned WantedPollInterval() { return g_RunMode == 3 && !g_RealCutDisplayMove ? 100u : 5u; }
+unsigned WantedPollInterval()
+{
+    return LoadRunFlag(g_RunMode) == 3 && !LoadRunFlag(g_RealCutDisplayMove) ? 100u : 5u;
+}
 
 void StartPollTimer(WindowHandle frame)
 {
-    g_RunPollInterval = g_RunMode == 3 ? 100u : 5u;
+    g_RunPollInterval = LoadRunFlag(g_RunMode) == 3 ? 100u : 5u;
     SetUiTimer(frame, TIMER_RUN_POLL, g_RunPollInterval);
     g_RunPollTimerOn = 1;
 }
@@ -107,6 +110,14 @@ void TakeCurrentBlockText()
 void RepaintView()
 {
     if (g_ViewWindow != nullptr) InvalidateUiWindow(g_ViewWindow, 0);
+}
+
+// The view drawn now, while the thread is held (its lists rebuilt from the rays as they are).
+void RepaintViewNow()
+{
+    if (g_ViewWindow == nullptr) return;
+    InvalidateUiWindow(g_ViewWindow, 0);
+    UpdateUiWindow(g_ViewWindow);
 }
 
 // Sub-program levels left open by an ended run.
@@ -191,9 +202,9 @@ int CheckNcFileExists(WindowHandle frame)
 int RunCuttingCommand(WindowHandle frame, int command)
 {
     if (command < RUN_COMMAND_REAL || command > RUN_COMMAND_RESULT) return 0;
-    const int wasRunning = g_RunMode != 0;
+    const int wasRunning = LoadRunFlag(g_RunMode) != 0;
     if (!wasRunning && !CheckNcFileExists(frame)) return 0;
-    g_RunMode = command - RUN_COMMAND_REAL + 1;
+    StoreRunFlag(g_RunMode, command - RUN_COMMAND_REAL + 1);
     UpdateMainTitle(frame);
     if (wasRunning) return 0;
 
@@ -216,9 +227,13 @@ int RunCuttingCommand(WindowHandle frame, int command)
         JoinThread(g_SimulationThread, nullptr);
         g_SimulationThread = nullptr;
     }
+    StoreRunFlag(g_NcRowRequest, 0);
+    StoreRunFlag(g_RunInSubprogram, 0);
+    g_RunHold = RUN_HOLD_CUTTING;   // from here on the thread owns the work, positions and modes
     g_SimulationThread = StartSimulationThread();
     if (g_SimulationThread == nullptr) {
-        g_RunMode = 0;
+        g_RunHold = RUN_HOLD_NONE;
+        StoreRunFlag(g_RunMode, 0);
         EndNcProgress();
         EnableMenusAfterRun(frame, g_MainMenu);
         return 0;
@@ -236,27 +251,32 @@ void OnRunPollTimer(WindowHandle frame)
         g_RunPollInterval = wanted;
         SetUiTimer(frame, TIMER_RUN_POLL, wanted);
     }
-    if (g_SubprogramDepth == 0) UpdateNcProgress(0);
+    if (!LoadRunFlag(g_RunInSubprogram)) UpdateNcProgress(0);
     else UpdateSubProgress(0);
-    if (g_RunMode == 3 && !g_RealCutDisplayMove && !Minimised(frame)) {
-        TakeCurrentBlockText();
-        g_NcRowState = 2;
-        DrawRunCells(frame, 1, 0, 0);
+    // Cut and show result: the thread does not show every block; it shows the next one it fetches in
+    // the NC row (it owns the line and the interpreter's state), once per tick.
+    if (LoadRunFlag(g_RunMode) == 3 && !LoadRunFlag(g_RealCutDisplayMove) && !Minimised(frame)) {
+        StoreRunFlag(g_NcRowRequest, 1);
     }
 
     int exitCode = 0;
     const int running = g_SimulationThread != nullptr && GetThreadExitCode(g_SimulationThread, &exitCode) &&
                         exitCode == kThreadStillActive;
     if (running) {
-        if (!g_AlarmsToMacroLog && ((g_RadiusOffsetAlarm && g_RadiusCheckStop) || g_PauseReasonCount)) {
+        if (!g_AlarmsToMacroLog &&
+            ((LoadRunFlag(g_RadiusOffsetAlarm) && g_RadiusCheckStop) || LoadRunFlag(g_PauseReasonCount))) {
             StoreRunFlag(g_PauseRequest, 1);
         }
         if (LoadRunFlag(g_StepDisplayWait)) {
+            // The thread waits until the flag is cleared: the step is drawn first (the view repainted,
+            // the blocks its cuts changed compiled from the rays), then the thread is released.
+            g_RunHold = RUN_HOLD_STEP;
             if (!Minimised(frame) && !g_AlarmsToMacroLog) {
                 DrawRunCells(frame, 0, 1, 0);
                 MarkWorkStepForRebuild();   // the cuts since the last step are shown
-                RepaintView();
+                RepaintViewNow();
             }
+            g_RunHold = RUN_HOLD_CUTTING;
             StoreRunFlag(g_StepDisplayWait, 0);
             return;
         }
@@ -271,6 +291,7 @@ void OnRunPollTimer(WindowHandle frame)
                 StoreRunFlag(g_RunWaitingForGo, 0);
                 return;
             }
+            g_RunHold = RUN_HOLD_STOP;   // the thread waits until GO or an abort releases it
             StopPollTimer(frame);
             if (!g_BlinkTimerOn) ShowRunStopped(frame);
             return;
@@ -284,6 +305,7 @@ void OnRunPollTimer(WindowHandle frame)
         JoinThread(g_SimulationThread, nullptr);
         g_SimulationThread = nullptr;
     }
+    g_RunHold = RUN_HOLD_NONE;
     ResetRunTimeModes();
     if (LoadRunFlag(g_AbortRequest)) {
         FinishCuttingRun(frame);
@@ -316,7 +338,7 @@ int ChooseRunAlarm()
     if (g_OvertravelAxis >= 0) return 91;
     if (g_NcAlarmCode > 0) return 100 + g_NcAlarmCode;
     if (g_MotionKind == 0 && g_InterferenceCheck == 1) return 1;
-    return LoadRunFlag(g_AlarmPositionSaved) ? 7 : 6;
+    return g_AlarmPositionSaved ? 7 : 6;
 }
 
 void FinishEndedRun(WindowHandle frame)
@@ -335,14 +357,14 @@ void FinishEndedRun(WindowHandle frame)
         if (frame != nullptr) InvalidateUiWindow(frame, 1);
     }
     ReportRunEnd(frame, alarm);
-    g_RunMode = 0;
+    StoreRunFlag(g_RunMode, 0);
     EndRunCommon(frame);
 }
 
 void FinishCuttingRun(WindowHandle frame)
 {
     CloseSubprogramLevels();
-    g_RunFinishing = 1;
+    StoreRunFlag(g_RunFinishing, 1);
     if (g_CmdBatchRun) g_ExitCodeOverride = -1;
     CloseRunLists();
     StopBlinkTimer(frame);
@@ -356,23 +378,23 @@ void FinishCuttingRun(WindowHandle frame)
         std::fclose(g_NcFile);
         g_NcFile = nullptr;
     }
-    g_StopBlockPending = 0;
+    StoreRunFlag(g_StopBlockPending, 0);
     if (!Minimised(frame)) {
         g_NcRowState = 1;
         DrawRunCells(frame, 1, 1, 1);
     }
-    g_StopAtNextBlock = 0;
-    g_RunMode = 0;
+    StoreRunFlag(g_StopAtNextBlock, 0);
+    StoreRunFlag(g_RunMode, 0);
     g_RunEnded = 0;
     EndRunCommon(frame);
     g_SubprogramDepth = 0;
     StoreRunFlag(g_AbortRequest, 0);
-    g_RunFinishing = 0;
+    StoreRunFlag(g_RunFinishing, 0);
 }
 
 void ShowRunStopped(WindowHandle frame)
 {
-    g_StopAtNextBlock = 1;
+    StoreRunFlag(g_StopAtNextBlock, 1);
     g_NcRowState = 2;
     TakeCurrentBlockText();
     DrawRunCells(frame, 1, 0, 0);
@@ -397,28 +419,96 @@ void OnStopBlinkTimer(WindowHandle frame)
 void StartRunPolling()
 {
     WindowHandle frame = g_MainWindow;
-    g_PauseReasonCount = 0;
-    g_RadiusOffsetAlarm = 0;
-    std::memset(g_StopReasonFlags, 0, sizeof g_StopReasonFlags);
+    // The stop's reasons belong to the thread, which is held at the stop until it is released below.
+    if (g_RunHold != RUN_HOLD_CUTTING) std::memset(g_StopReasonFlags, 0, sizeof g_StopReasonFlags);
+    StoreRunFlag(g_PauseReasonCount, 0);
+    StoreRunFlag(g_RadiusOffsetAlarm, 0);
     StopBlinkTimer(frame);
     DrawCell(frame, CELL_STOP_GO, "\tSTOP", SBT_POPOUT);
     DrawCell(frame, CELL_ESC, "\tESC", SBT_POPOUT);
-    StoreRunFlag(g_RunWaitingForGo, 0);
+    // The pause is withdrawn before the thread goes on, or its next stop test would stop it again.
+    StoreRunFlag(g_PauseRequest, 0);
     StoreRunFlag(g_GoPromptBlink, 0);
+    if (g_RunHold == RUN_HOLD_STOP) g_RunHold = RUN_HOLD_CUTTING;
+    StoreRunFlag(g_RunWaitingForGo, 0);
     SetStatusBarText(3, "");
     SetStatusBarText(4, "");
-    StoreRunFlag(g_PauseRequest, 0);
     StartPollTimer(frame);
+}
+
+int IsRunStoppedAtBlock() { return g_RunHold == RUN_HOLD_STOP && LoadRunFlag(g_StopBlockPending); }
+
+void AbortRun(WindowHandle frame)
+{
+    if (g_RunHold == RUN_HOLD_STOP) g_RunHold = RUN_HOLD_CUTTING;   // the thread goes on to its end
+    StoreRunFlag(g_AbortRequest, 1);
+    StoreRunFlag(g_RunWaitingForGo, 0);
+    StoreRunFlag(g_GoPromptBlink, 0);
+    // At a stop the poll is off: it is started again so that the end of the thread is seen.
+    if (!g_RunPollTimerOn) StartPollTimer(frame);
 }
 
 void UpdateRunStatusBar()
 {
-    if (g_StopBlockPending) {
-        const char* stop = g_RadiusOffsetAlarm ? "OFFSET ALARM" : g_PauseReasonCount ? g_InterferenceKindsText
-                                                               : g_EnglishUi ? "STOP" : "停止";
+    // The stop's reasons are the thread's: the UI thread reads them only while the thread is held (the
+    // simulation thread, which also rewrites the status bar, reads its own).
+    const int readable = !IsUiThread() || IsRunDataReadable();
+    if (LoadRunFlag(g_StopBlockPending) && readable) {
+        const char* stop = LoadRunFlag(g_RadiusOffsetAlarm)  ? "OFFSET ALARM"
+                           : LoadRunFlag(g_PauseReasonCount) ? g_InterferenceKindsText
+                           : g_EnglishUi                     ? "STOP"
+                                                             : "停止";
         SetStatusBarText(3, stop);
         SetStatusBarText(4, LoadRunFlag(g_GoPromptBlink) ? "G or ESC" : "");
     } else {
         for (int part : {2, 3, 4}) SetStatusBarText(part, "");
     }
+}
+
+int IsRunInProgress()
+{
+    return LoadRunFlag(g_RunMode) != 0 || g_SimulationThread != nullptr || LoadRunFlag(g_RunFinishing);
+}
+
+int IsCommandRefusedDuringRun(int id)
+{
+    if (!IsRunInProgress()) return 0;
+    // The commands of the menus a run greys: NC data, work, setting files, colours, movie settings.
+    static const int kNeverDuringRun[] = {32771, 32772, 32773, 32784, 32786, 32787, 32911, 32896, 138,
+                                          32905, 32788, 32826, 32827, 32906, 32789, 32790, 32820, 32851,
+                                          32893, 32904, 32781, 32782, 32783, 32912, 208,   32779, 32907};
+    // Values the thread reads as it cuts: changed only while it is held at a stop.
+    static const int kAtStopOnly[] = {154, 32841, 32842, 32884, 32852, 32894, 32897, 32898, 32899, 32902, 32908};
+    for (int never : kNeverDuringRun) {
+        if (id == never) return 1;
+    }
+    for (int atStop : kAtStopOnly) {
+        if (id == atStop) return g_RunHold != RUN_HOLD_STOP;
+    }
+    return 0;
+}
+
+void ShowRefusedDuringRun()
+{
+    SetStatusBarText(0, g_EnglishUi ? "Not available while cutting" : "切削中は実行できません");
+}
+
+namespace {
+
+int IsSimulationThreadDone(void*)
+{
+    int code = 0;
+    return !GetThreadExitCode(g_SimulationThread, &code) || code != kThreadStillActive;
+}
+
+}  // namespace
+
+void EndRunForClose(WindowHandle frame)
+{
+    if (g_SimulationThread == nullptr) return;
+    AbortRun(frame);
+    // The thread sees the abort at its next sub-step, block or wait; a send it is making to the frame
+    // (a panel or tool-panel repaint) is served meanwhile.
+    WaitServingSends(IsSimulationThreadDone, nullptr, 0xFFFFFFFFu);
+    OnRunPollTimer(frame);   // joins the thread and winds the aborted run down
 }

@@ -2,9 +2,11 @@
 // the mode of the running one), the run poll that shows the steps the thread hands over, the stop,
 // resume and abort of a run, the choice of its alarm when the thread has ended and the closing of the
 // run's output files.
+//
+// The run's states (idle, running, waiting for display, stopped at a block, paused, aborting, ended),
+// the flags that carry them, the thread that writes each and the function of each transition are drawn
+// once, in platform/ui/run_flags.h, beside the flags (the simulation thread reads them too).
 #pragma once
-// The shared integers the frame's keys write (g_AbortRequest, g_RunWaitingForGo, g_GoPromptBlink)
-// are declared with the rest of the run control's integers in platform/ui/shell_services.h.
 #include "platform/ui/shell_services.h"
 #include "platform/ui/ui_types.h"
 
@@ -18,7 +20,6 @@ constexpr int RUN_COMMAND_RESULT = 32776;
 extern unsigned g_RunPollInterval;   // 5 ms, 100 ms in cut-and-show-result mode (UI thread)
 extern int g_RunPollTimerOn;         // 1 while TIMER_RUN_POLL runs (UI thread)
 extern int g_BlinkTimerOn;           // 1 while TIMER_STOP_BLINK runs (UI thread)
-extern int g_RunFinishing;           // 1 while an aborted run is wound down (UI thread; automation reads)
 
 // Command 32774, 32775 or 32776: starts a run in mode 1, 2 or 3, or changes the mode of the running
 // one. Returns 1 when a thread was started.
@@ -30,6 +31,11 @@ void OnRunPollTimer(WindowHandle frame);
 void OnStopBlinkTimer(WindowHandle frame);
 // Resumes a stopped run (the G key, the GO button): the stop reasons cleared, the poll restarted.
 void StartRunPolling();
+// 1 while the run waits at a stop block and the poll has seen it (the thread is held there).
+int IsRunStoppedAtBlock();
+// The abort key, the ESC button and a close of the frame during a run: the thread is asked to end,
+// released from a stop, and the poll (off at a stop) runs again to see its end.
+void AbortRun(WindowHandle frame);
 // The poll found the thread waiting at a stop: the NC row and the blinking prompt.
 void ShowRunStopped(WindowHandle frame);
 // The end of an aborted run: files closed, start state restored, g_RunMode 0.
@@ -41,3 +47,16 @@ void FinishEndedRun(WindowHandle frame);
 int ChooseRunAlarm();
 // Status bar parts 3 and 4 while a run is stopped at a block (installed as the status bar hook).
 void UpdateRunStatusBar();
+
+// 1 from the run command until the run is wound down (a run mode, a thread, or an abort being finished).
+int IsRunInProgress();
+// Whether command id must be refused now: the commands that reload the definitions, replace or edit
+// the work or select an NC program never run during a run (their menus are greyed); those that change
+// what the thread reads (offsets, coordinates, control point, the run's options) only while the run
+// waits at a stop. Returns 1 when refused.
+int IsCommandRefusedDuringRun(int id);
+// What a refused drop or command shows: the status text (status bar part 0).
+void ShowRefusedDuringRun();
+// The frame closes: a run in progress is aborted, its thread waited for (the sends it makes served
+// meanwhile) and the run wound down as an abort, before anything the thread reads is released.
+void EndRunForClose(WindowHandle frame);

@@ -8,6 +8,7 @@
 
 #include "app/automation.h"
 #include "app/command_line.h"
+#include "app/difference_paint_command.h"
 #include "app/file_dialogs.h"
 #include "app/gdi_resources.h"
 #include "app/message_file.h"
@@ -43,6 +44,7 @@
 #include "simulation/alarms.h"
 #include "simulation/cutting.h"
 #include "simulation/interference_reports.h"
+#include "simulation/kernel/mesh_tool_cut.h"
 #include "simulation/run_state.h"
 #include "view/status_panel.h"
 #include "view/tool_path.h"
@@ -344,6 +346,7 @@ int MakeOptimalStock(WindowHandle frame)
     g_InitialSizeMaxCorner[1] = maxY;
     g_InitialSizeMaxCorner[2] = maxZ;
     WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
+    if (g_ToolBodyFacetCount > 0) FreeMeshCutListArrays(work);
     DestroyWorkModel(work);
     g_WorkFilePath[0] = '\0';
     g_CurrentWorkName[0] = '\0';
@@ -545,6 +548,10 @@ int RunShellCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* resul
         *result = LoadCommandLineWork(frame);
         return 1;
     case 32786: *result = SaveWorkForCommand(frame, static_cast<int>(lParam)); return 1;
+    case 32893:  // the command line's difference painting; the menu's goes to the painting commands
+        if (!g_CmdDifference) return 0;
+        *result = g_DifferencePaintResult = PaintDifferenceForCommand(frame);
+        return 1;
     default: return 0;
     }
 }

@@ -11,9 +11,10 @@ extern int g_WorkFileFound;   // after 32784: 1 when the named work file was fou
 // file name here (UI thread, and the automation before it sends 32889).
 extern char g_WorkBaseName[256];
 
-// Runs command id when it is the work load, the work save or a run command; returns 1 when handled,
-// else 0, with the command's own result in *result (a run: 1 started; the load and the save: as
-// below). The NC selection is reached through the menu commands (menu_commands.h).
+// Runs command id when it is the work load, the work save, a run command or the command line's difference
+// painting (32893 with g_CmdDifference); returns 1 when handled, else 0, with the command's own result
+// in *result (a run: 1 started; the load, the save and the difference painting: as below). The NC
+// selection is reached through the menu commands (menu_commands.h).
 int RunShellCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result);
 
 // 32771 (optimalStock 0) or 32772 (1): the NC program from the sender's name (g_CmdNcGiven,

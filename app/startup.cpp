@@ -23,6 +23,7 @@
 #include "machine_setup/machine/machine_models.h"
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/settings/settings_file.h"
+#include "machine_setup/tools/tool_body.h"
 #include "machine_setup/tools/tool_table.h"
 #include "machine_setup/settings/work_settings.h"
 #include "nc/interpreter_state.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/status_bar.h"
 #include "resources/bitmap_resources.h"
 #include "resources/menu_resources.h"
+#include "simulation/kernel/mesh_tool_cut.h"
 #include "simulation/warning_file.h"
 #include "view/progress_display.h"
 #include "view/view_window.h"
@@ -123,6 +125,28 @@ void CloseThread(ThreadHandle* thread)
     *thread = nullptr;
 }
 
+ThreadHandle g_AwaitedThread = nullptr;
+
+int IsAwaitedThreadDone(void*)
+{
+    int code = 0;
+    return !GetThreadExitCode(g_AwaitedThread, &code) || code != kThreadStillActive;
+}
+
+// After the frame has gone, the automation and macro threads find their sends refused and end; they
+// are given a moment (serving their last sends) before the tables they may read are released. A thread
+// that does not end by then (a macro sleeping) runs on without them.
+void AwaitWorkerThreads()
+{
+    const unsigned kWorkerEndMs = 2000;
+    for (ThreadHandle thread : {g_AutomationThread, g_MacroThread}) {
+        if (thread == nullptr) continue;
+        g_AwaitedThread = thread;
+        WaitServingSends(IsAwaitedThreadDone, nullptr, kWorkerEndMs);
+    }
+    g_AwaitedThread = nullptr;
+}
+
 // After the message loop, in this order.
 void ReleaseEverything()
 {
@@ -179,6 +203,7 @@ void StartEventCoreForRun(ChooseUiBackendFn chooseBackend)
     g_DefinitionReloadHooks.playSound = PlayDefinitionReloadSound;
     g_DefinitionReloadHooks.tablesInUse = IsDataCheckRunning;
     InstallWarningFileHook();
+    g_AllocateMeshCutListsHook = AllocateMeshCutListsForCurrentWork;
     InstallStatusPanelHooks();
     InstallProgressDisplayHooks();
     g_ProgressHooks.updateMainTitle = UpdateMainTitleOfFrame;
@@ -218,6 +243,7 @@ int RunProgram(const char* commandLine, int showCommand, ChooseUiBackendFn choos
         PostUiMessage(g_MainWindow, WM_CLOSE, 0, 0);
     }
     const int exitCode = RunMessageLoop(LoadAcceleratorTable(ACCELERATORS_MAIN));
+    AwaitWorkerThreads();
     ReleaseEverything();
     StopEventCore();
     if (g_ExitCodeOverride == -1) return -1;
@@ -249,15 +275,17 @@ int CreateMainWindow(int showCommand)
     const UiRect* rect = accepted ? &saved : &standard;
     const UiRect size = {rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top};
     MenuHandle menu = g_MainClass.menuId != 0 ? LoadMenuResource(g_MainClass.menuId) : nullptr;
-    g_MainWindow = CreateUiWindow(g_MainWindowClassName, "", MainWindowProc, nullptr, 0, &size,
-                                  reinterpret_cast<intptr_t>(menu));
-    if (g_MainWindow == nullptr) {
+    // The frame's WM_CREATE sets g_MainWindow before its first resize can resume the automation thread,
+    // which reads it; it is not written again here.
+    WindowHandle frame = CreateUiWindow(g_MainWindowClassName, "", MainWindowProc, nullptr, 0, &size,
+                                        reinterpret_cast<intptr_t>(menu));
+    if (frame == nullptr) {
         if (menu != nullptr) DestroyUiMenu(menu);
         return 0;
     }
     const int show = g_SilentMode ? SW_MINIMIZE : accepted ? g_SaveShowCmd : showCommand;
-    ShowUiWindow(g_MainWindow, show);
-    UpdateUiWindow(g_MainWindow);
+    ShowUiWindow(frame, show);
+    UpdateUiWindow(frame);
     return 1;
 }
 

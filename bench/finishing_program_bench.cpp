@@ -30,7 +30,7 @@
 #include "machine_setup/settings/work_settings.h"
 #include "machine_setup/tools/tool_table.h"
 #include "platform/os/clock.h"
-#include "simulation/cutting.h"
+#include "simulation/kernel/cutting.h"
 #include "simulation/move_stepping.h"
 #include "simulation/simulation_thread.h"
 #include "work_model/work_creation.h"

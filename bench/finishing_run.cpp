@@ -31,7 +31,7 @@
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
 #include "simulation/check_flags.h"
-#include "simulation/cutting.h"
+#include "simulation/kernel/cutting.h"
 #include "simulation/run_state.h"
 #include "simulation/simulation_thread.h"
 #include "platform/os/thread.h"
@@ -183,12 +183,12 @@ int RunProgramThread(FinishingRunReport* report)
         return Fail(report, FINISHING_RUN_NC_MISSING, "NC program %s cannot be opened", report->ncPath);
     }
     std::memcpy(g_NcFilePath, report->ncPath, std::strlen(report->ncPath) + 1);
-    const int stopMode = g_StopMode, alarmsToLog = g_AlarmsToMacroLog;
-    g_StopMode = 0;
+    const int stopMode = LoadRunFlag(g_StopMode), alarmsToLog = g_AlarmsToMacroLog;
+    StoreRunFlag(g_StopMode, 0);
     g_AlarmsToMacroLog = 1;
     StoreRunFlag(g_PauseRequest, 0);
     StoreRunFlag(g_AbortRequest, 0);
-    g_RunMode = 3;
+    StoreRunFlag(g_RunMode, 3);
     g_CountingReport = report;
     g_LastCountedTool = -1;
     g_OtherStepWatcher = g_RunCutStepHook;
@@ -211,8 +211,8 @@ int RunProgramThread(FinishingRunReport* report)
     g_RunCutStepHook = g_OtherStepWatcher;
     g_OtherStepWatcher = nullptr;
     g_CountingReport = nullptr;
-    g_RunMode = 0;
-    g_StopMode = stopMode;
+    StoreRunFlag(g_RunMode, 0);
+    StoreRunFlag(g_StopMode, stopMode);
     g_AlarmsToMacroLog = alarmsToLog;
     if (result != 1) return result;
 

@@ -11,7 +11,7 @@
 #include "machine_setup/tools/current_tool.h"
 #include "nc/interpreter_state.h"
 #include "simulation/check_flags.h"
-#include "simulation/cutting.h"
+#include "simulation/kernel/cutting.h"
 #include "view/view_camera.h"
 #include "view/work_display.h"
 #include "tests/origin_box_work.h"

@@ -29,17 +29,7 @@ WorkModel* BuildCutWork()
     work.undoLevels = 1;
     const double box[6] = {0, 0, 0, 100, 100, 30};
     if (CreateBoxWorkIdentity(&work, box, 0.1) != 1) return nullptr;
-    const double pocketLo[3] = {20.05, 20.05, 15.03}, pocketHi[3] = {79.95, 79.95, 31};
-    CutBox(&work, pocketLo, pocketHi);
-    const double stepLo[3] = {35.02, 35.02, 8.04}, stepHi[3] = {64.98, 64.98, 31};
-    CutBox(&work, stepLo, stepHi);
-    for (int i = 0; i < 5; i++) {
-        for (int j = 0; j < 5; j++) {
-            const double centre[3] = {6.0 + 22 * i, 6.0 + 22 * j, 32};
-            if (i >= 1 && i <= 3 && j >= 1 && j <= 3) continue;
-            CutBall(&work, centre, 4.5);
-        }
-    }
+    CutSteppedPocketAndDimples(&work);
     return &work;
 }
 

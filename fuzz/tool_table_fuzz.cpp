@@ -68,7 +68,7 @@ void SetReadSettings(size_t size) {
     g_ToolClearance = 0.5;
     g_HeightCheckType = (int)(size / 54 % 3);
     const int runCheck = (int)(size / 162 % 2);  // the needed-length output of a batch run
-    g_RunMode = runCheck;
+    StoreRunFlag(g_RunMode, runCheck);
     g_OutputLengthCheckAll = runCheck;
     g_ArborCheck = runCheck;
     g_WorkPitch = 0.5;

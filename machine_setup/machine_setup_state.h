@@ -7,6 +7,7 @@
 
 #include "machine_setup/machine/axis_position.h"
 #include "platform/os/files.h"
+#include "platform/ui/run_flags.h"
 #include "platform/ui/ui_types.h"
 
 struct ColourSettings;
@@ -77,7 +78,7 @@ extern int g_ReferenceReturnPhase;     // 0 none, 1 to the intermediate point, 2
 extern int g_MachineCoordinateBlock;   // 1 when the block's axis words are machine coordinates
 extern int g_CutCodeState;             // 1 cutting on, 0 off (controller cut codes)
 extern int g_LatheModeOn;              // turning mode (diameter programming of X)
-extern int g_RadiusOffsetAlarm;        // a radius-offset gouge was listed this run
+extern RunFlag g_RadiusOffsetAlarm;        // a radius-offset gouge was listed this run
 extern int g_Rotary1Locked;            // 1 while rotary 1 is clamped ("ROTARY1 LOCK" code)
 extern int g_Rotary2Locked;
 

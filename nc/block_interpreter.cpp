@@ -30,12 +30,12 @@
 
 void UpdateStatusWhileRunning()
 {
-    if (g_RunMode > 0) UpdateStatusBar();
+    if (LoadRunFlag(g_RunMode) > 0) UpdateStatusBar();
 }
 
 void RedrawAxisLabels()
 {
-    if (g_RunMode <= 0) return;
+    if (LoadRunFlag(g_RunMode) <= 0) return;
     if (!IsUiWindowMinimised(g_MainWindow)) {
         BeginPanelDraw(g_MainWindow);
         DrawAxisLabelColumn();
@@ -132,8 +132,8 @@ void BeginTextBlock()
     g_HeidenhainMachineM = 0;
     g_MachineCoordinateBlock = 0;
     g_LocalCoordinateBlock = 0;
-    g_PauseReasonCount = 0;
-    g_RadiusOffsetAlarm = 0;
+    StoreRunFlag(g_PauseReasonCount, 0);
+    StoreRunFlag(g_RadiusOffsetAlarm, 0);
 }
 
 // Index where the scan of the line ends: before the line feed, or with SIEMENS and HEIDENHAIN at the

@@ -28,7 +28,7 @@ struct CycleExpansion {
 
 int IsSkipRun()
 {
-    return g_RunMode == 2 || g_RunMode == 3;
+    return LoadRunFlag(g_RunMode) == 2 || LoadRunFlag(g_RunMode) == 3;
 }
 
 void Append(CycleExpansion* e, int kind, double value)

@@ -73,7 +73,7 @@ void MarkAxisGiven(int axis)
 
 void UpdateStatusWhileRunning()
 {
-    if (g_RunMode > 0) UpdateStatusBar();
+    if (LoadRunFlag(g_RunMode) > 0) UpdateStatusBar();
 }
 
 int CurrentEntry()

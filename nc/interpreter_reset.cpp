@@ -111,7 +111,7 @@ void ResetReadingAndModes()
     g_NcAlarmCode = 0;
     g_NcAlarmChar = 0;
     g_NcAlarmColumn = 0;
-    g_StopBlockPending = 0;
+    StoreRunFlag(g_StopBlockPending, 0);
     g_MotionKind = MOTION_RAPID;
     g_IncrementalMode = 0;
     g_ToolChangeInProgress = 0;
@@ -209,8 +209,8 @@ void ResetInterpreterState()
     if (g_MachineWire) g_WireTaperMode = 0;
     g_InterferenceReportFile = nullptr;
     g_AlarmListFile = nullptr;
-    g_PauseReasonCount = 0;
-    g_RadiusOffsetAlarm = 0;
+    StoreRunFlag(g_PauseReasonCount, 0);
+    StoreRunFlag(g_RadiusOffsetAlarm, 0);
 
     if (g_AutoLengthOffset || g_AutomaticToolOffset) ComputeToolLengthReference();
     if ((g_MachineLathe || g_DialectMazak) && g_AutomaticToolOffset && g_Rotary1Letter == 'B') {
@@ -231,5 +231,5 @@ void ResetInterpreterState()
         g_ToolAxisIndex = g_AxisOrderNormal;
     }
     AllocateLookaheadArrays();
-    if (g_RunMode > 0) UpdateStatusBar();
+    if (LoadRunFlag(g_RunMode) > 0) UpdateStatusBar();
 }

@@ -26,7 +26,7 @@ int g_NcAlarmColumn;
 int g_SequenceSearchNumber = -1;
 char g_SequenceSearchName[6];
 int g_DecimalPointMode;
-int g_StopBlockPending;
+RunFlag g_StopBlockPending{0};
 
 // Positions
 AxisPosition g_NcPreviousPosition = {};
@@ -75,7 +75,7 @@ double g_FeedValues[2];
 int g_SnapshotPerStep;
 FILE* g_AlarmListFile;
 FILE* g_InterferenceReportFile;
-int g_PauseReasonCount;
+RunFlag g_PauseReasonCount{0};
 
 // Tool centre point, rotary following and tilted working plane
 double g_ToolAxisChange[3];

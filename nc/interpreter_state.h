@@ -13,6 +13,7 @@
 #include "machine_setup/machine/axis_position.h"
 #include "machine_setup/machine_setup_state.h"
 #include "platform/os/files.h"
+#include "platform/ui/run_flags.h"
 #include "platform/ui/ui_types.h"
 
 
@@ -69,7 +70,7 @@ extern int g_NcAlarmColumn;           // 1-based column of alarm 4 or 5
 extern int g_SequenceSearchNumber;    // N number searched for (GOTO), -1 no search
 extern char g_SequenceSearchName[6];  // OSP sequence name searched for (at most 5 letters and digits)
 extern int g_DecimalPointMode;        // DecimalPointMode in force; 1 / 2 record the form of the last word
-extern int g_StopBlockPending;        // 1: the line read ahead for the stop test is delivered next
+extern RunFlag g_StopBlockPending;        // 1: the line read ahead for the stop test is delivered next
 
 // =====================================================================================================
 // Positions (program coordinates unless noted)
@@ -122,7 +123,7 @@ extern double g_FeedValues[2];         // [0] feed, [1] arc sweep (radians)
 extern int g_SnapshotPerStep;          // directive "SAVE WORK AT EACH PROCESS" met
 extern FILE* g_AlarmListFile;          // "alarm.txt" (opened by the compensation), none at reset
 extern FILE* g_InterferenceReportFile; // interference report of the run, none at reset
-extern int g_PauseReasonCount;         // pause reasons recorded this run
+extern RunFlag g_PauseReasonCount;         // pause reasons recorded this run
 
 // =====================================================================================================
 // Tool centre point, rotary following and tilted working plane

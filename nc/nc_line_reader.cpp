@@ -96,7 +96,7 @@ int ReadMemoryLevelLine(int level)
     g_NcLineLength = n + 1;
     g_LevelLineNumber = ++g_SubprogramLineCount[level];
     CountBlockLine();
-    if (g_RunMode > 0 && g_EditorOpen && g_EditorFollowsRun) {
+    if (LoadRunFlag(g_RunMode) > 0 && g_EditorOpen && g_EditorFollowsRun) {
         if (start == 0) {
             EditorJumpToLine(g_EditorKind, g_LevelLineNumber, 0);
         } else {
@@ -120,7 +120,7 @@ int ReadRawLine()
         }
         ++g_NcLineNumber;
         CountBlockLine();
-        if (g_RunMode > 0 && g_EditorOpen) EditorFollowRunLine(g_EditorKind, g_NcLineNumber);
+        if (LoadRunFlag(g_RunMode) > 0 && g_EditorOpen) EditorFollowRunLine(g_EditorKind, g_NcLineNumber);
         g_NcLineLength = length;
         AddProgress(length);
         return 1;
@@ -381,8 +381,8 @@ void CutAtNonAlphanumeric(char* name, int limit)
 
 int ReadNextNcLine()
 {
-    if (g_StopBlockPending) {
-        g_StopBlockPending = 0;
+    if (LoadRunFlag(g_StopBlockPending)) {
+        StoreRunFlag(g_StopBlockPending, 0);
         return 1;
     }
     if (g_ActiveReaderPlugin >= 0) return ReadPluginRecord();

@@ -348,5 +348,5 @@ void ListRadiusOffsetGouge(const char* line)
         std::fprintf(g_AlarmListFile, "%d:%s", g_NcLineNumber, line != nullptr ? line : "");
         std::fflush(g_AlarmListFile);
     }
-    g_RadiusOffsetAlarm = 1;
+    StoreRunFlag(g_RadiusOffsetAlarm, 1);
 }

@@ -97,17 +97,17 @@ void SetSnapshotBaseName()
 
 int IsProgramStopBlock(const char* line)
 {
-    if (g_StopAtNextBlock || g_PauseRequest) {
-        g_StopAtNextBlock = 0;
+    if (LoadRunFlag(g_StopAtNextBlock) || LoadRunFlag(g_PauseRequest)) {
+        StoreRunFlag(g_StopAtNextBlock, 0);
         return 1;
     }
     if (line == nullptr) return 0;
-    switch (g_StopMode) {
+    switch (LoadRunFlag(g_StopMode)) {
     case STOP_SINGLE: return 1;
     case STOP_DEFINE: return HasStopWord(line);
     case STOP_NORMAL:
     case STOP_M01: {
-        const int optional = g_StopMode == STOP_M01;
+        const int optional = LoadRunFlag(g_StopMode) == STOP_M01;
         if (g_ActiveReaderPlugin >= 0) return 0;
         if (optional ? std::strchr(line, 'M') == nullptr : std::strstr(line, "M0") == nullptr) return 0;
         const int value = FindLastMValue(line, optional);
@@ -119,7 +119,7 @@ int IsProgramStopBlock(const char* line)
 
 void CheckNcDirectiveComment(const char* text)
 {
-    if (g_RunMode == 0 || text == nullptr) return;
+    if (LoadRunFlag(g_RunMode) == 0 || text == nullptr) return;
     const size_t length = sizeof kDirectivePrefix - 1;
     if (text[0] == ' ') ++text;
     if (strncasecmp(text, kDirectivePrefix, length) == 0) ApplySaveEachProcessDirective(text + length);
@@ -144,7 +144,7 @@ int ApplySaveEachProcessDirective(const char* text)
 
 void CloseAlarmFile()
 {
-    g_RadiusOffsetAlarm = 0;
+    StoreRunFlag(g_RadiusOffsetAlarm, 0);
     if (g_AlarmListFile == nullptr) return;
     std::fclose(g_AlarmListFile);
     g_AlarmListFile = nullptr;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the include graph against the layers, builds the program and runs every test, then runs them
-# again in a build with AddressSanitizer and UndefinedBehaviorSanitizer, and runs the fuzz targets for
-# a bounded time.
+# again in a build with AddressSanitizer and UndefinedBehaviorSanitizer, runs the tests that start
+# threads (label "threads") in a build with ThreadSanitizer, and runs the fuzz targets for a bounded
+# time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -20,11 +21,23 @@ check_scratch
 bash scripts/build.sh build-asan -DQUMBRA_SANITIZE=ON -DQUMBRA_BUILD_BENCH=OFF
 (cd build-asan && TMPDIR="$scratch" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs") | tee "$logs/asan.log"
 check_scratch
+# ThreadSanitizer: only the program and the threaded test programs are built. Any report fails the test
+# that made it (halt_on_error); tests/tsan_suppressions.txt names the third-party code it must not see.
+# Address-space randomisation is turned off where the system allows it: with the widest randomisation
+# some kernels give, ThreadSanitizer's fixed memory layout can fail to start.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUMBRA_TSAN=ON -DQUMBRA_BUILD_BENCH=OFF >/dev/null
+cmake --build build-tsan -j"$jobs" --target threaded_tests
+tsan_options="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan_suppressions.txt"
+fixed_layout=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then fixed_layout=(setarch "$(uname -m)" -R); fi
+(cd build-tsan && TMPDIR="$scratch" TSAN_OPTIONS="$tsan_options" \
+  "${fixed_layout[@]}" ctest --output-on-failure -j"$jobs" -L threads) | tee "$logs/tsan.log"
+check_scratch
 rmdir "$scratch"
 bash scripts/fuzz.sh
-# One closing line for both test runs (each ctest run above stops the script when a test fails).
+# One closing line for the three test runs (each ctest run above stops the script when a test fails).
 total=0
-for log in "$logs/plain.log" "$logs/asan.log"; do
+for log in "$logs/plain.log" "$logs/asan.log" "$logs/tsan.log"; do
   count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
   total=$((total + ${count:-0}))
 done

@@ -77,7 +77,7 @@ void RecordReason(int index)
 {
     if (index < 0 || index >= STOP_REASON_COUNT) return;
     g_StopReasonFlags[index] = 1;
-    if (g_PauseReasonCount == 0) g_PauseReasonCount = 1;
+    if (LoadRunFlag(g_PauseReasonCount) == 0) StoreRunFlag(g_PauseReasonCount, 1);
 }
 
 }  // namespace

@@ -286,7 +286,7 @@ void WriteInterferenceReport()
     }
     std::memset(g_StopReasonFlags, 0, sizeof g_StopReasonFlags);
     if (g_SoundOn) PlaySystemSound("SystemHand");
-    g_PauseReasonCount = 2;
+    StoreRunFlag(g_PauseReasonCount, 2);
 }
 
 void FormatInterferenceKinds(char* text)
@@ -341,9 +341,9 @@ void FormatInterferenceKinds(char* text)
 
 void CloseInterferenceFile()
 {
-    if (g_PauseReasonCount > 0) {
-        if (g_PauseReasonCount == 1) WriteInterferenceReport();
-        g_PauseReasonCount = 0;
+    if (LoadRunFlag(g_PauseReasonCount) > 0) {
+        if (LoadRunFlag(g_PauseReasonCount) == 1) WriteInterferenceReport();
+        StoreRunFlag(g_PauseReasonCount, 0);
     }
     std::memset(g_StopReasonFlags, 0, sizeof g_StopReasonFlags);
     if (g_InterferenceReportFile != nullptr) {

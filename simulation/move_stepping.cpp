@@ -146,7 +146,7 @@ void CutRotatingWork(int subStep, int subStepCount)
 // in the output-length mode the holder-length search in their place.
 void RunInterferenceChecks()
 {
-    if (g_RunMode >= 1 && g_OutputLengthCheckAll && g_ArborCheck == 1) {
+    if (LoadRunFlag(g_RunMode) >= 1 && g_OutputLengthCheckAll && g_ArborCheck == 1) {
         RunHolderLengthSearch();
         return;
     }
@@ -354,8 +354,8 @@ int PlanMove(MovePlan* p)
         }
     }
     if (g_RotaryFollowState == -1) g_RotaryFollowState = 0;
-    g_RealCutDisplayMove = (g_RealRotation && (delta.axis[3] != 0.0 || delta.axis[4] != 0.0)) ||
-                           (g_RealRapid && kind == MOTION_RAPID && g_CannedCycleCode == 80);
+    StoreRunFlag(g_RealCutDisplayMove, (g_RealRotation && (delta.axis[3] != 0.0 || delta.axis[4] != 0.0)) ||
+                                           (g_RealRapid && kind == MOTION_RAPID && g_CannedCycleCode == 80));
     return 1;
 }
 
@@ -419,7 +419,7 @@ int CanCutStepsAhead(const MovePlan& plan)
     if (plan.n < 2 || g_CutStepsAhead < 2 || plan.machineMove || plan.toolAxisFrame) return 0;
     if (g_ToolCentreMode != 0 || g_ReferenceReturnPhase == 2 || g_RotaryFollowState == 1) return 0;
     if (RotatingWork() || UsesMountedSet() || g_RapidCheckActive) return 0;
-    if (g_RunMode == 1 || g_RealCutDisplayMove) return 0;
+    if (LoadRunFlag(g_RunMode) == 1 || LoadRunFlag(g_RealCutDisplayMove)) return 0;
     if (g_SpindleCheck > 0 && IsSpindleOutOfRange()) return 0;
     const int s = g_SpindleToolNumber;
     if (g_ToolLimitTable != nullptr && s >= 0 && s < g_ToolArrayCapacity) {
@@ -510,7 +510,7 @@ PassMove CapturePassMove(int n)
     m.cannedCycleCode = g_CannedCycleCode;
     m.cycleRapidInHole = g_CycleRapidInHole;
     m.rapidCheckActive = g_RapidCheckActive;
-    m.realCutDisplayMove = g_RealCutDisplayMove;
+    m.realCutDisplayMove = LoadRunFlag(g_RealCutDisplayMove);
     m.spindleState = g_SpindleState;
     m.spindleCheck = g_SpindleCheck;
     m.spindleSpeed = g_SpindleSpeed;
@@ -525,7 +525,7 @@ void InstallPassMove(const PassMove& m)
     g_CannedCycleCode = m.cannedCycleCode;
     g_CycleRapidInHole = m.cycleRapidInHole;
     g_RapidCheckActive = m.rapidCheckActive;
-    g_RealCutDisplayMove = m.realCutDisplayMove;
+    StoreRunFlag(g_RealCutDisplayMove, m.realCutDisplayMove);
     g_SpindleState = m.spindleState;
     g_SpindleCheck = m.spindleCheck;
     g_SpindleSpeed = m.spindleSpeed;
@@ -644,8 +644,9 @@ int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int
         if (RecordStopReasons() != 0) return 1;
     }
     g_RunEnded = 0;
-    if (!IsFrameMinimised() && (g_RunMode == 1 || g_RealCutDisplayMove || LoadRunFlag(g_StepDisplayRequest)) &&
-        (skipView == 1 || k == n || k % skipView == 0)) {
+    const int shown = LoadRunFlag(g_RunMode) == 1 || LoadRunFlag(g_RealCutDisplayMove) ||
+                      LoadRunFlag(g_StepDisplayRequest);
+    if (!IsFrameMinimised() && shown && (skipView == 1 || k == n || k % skipView == 0)) {
         *displayPending = 1;
     }
     return 0;
@@ -676,7 +677,7 @@ int CutAndCheckPass(int serveAbort)
                        reinterpret_cast<const double(*)[3]>(p.axes.data()), p.results.data(),
                        reinterpret_cast<const unsigned char(*)[2]>(p.colours.data()),
                        reinterpret_cast<const int32_t(*)[2]>(p.tags.data()));
-    const int skipView = g_SkipView > 1 ? g_SkipView : 1;
+    const int skipView = LoadRunFlag(g_SkipView) > 1 ? LoadRunFlag(g_SkipView) : 1;
     int displayPending = 0;
     int aborted = 0;
     for (int j = 0; j < count; ++j) {
@@ -729,7 +730,7 @@ int RunMoveSteps(int carry)
 
     WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
     const int n = plan.n;
-    const int skipView = g_SkipView > 1 ? g_SkipView : 1;
+    const int skipView = LoadRunFlag(g_SkipView) > 1 ? LoadRunFlag(g_SkipView) : 1;
     int stopRun = 0;
     int aborted = 0;
     g_OvertravelAxis = -1;
@@ -771,8 +772,8 @@ int RunMoveSteps(int carry)
             // The pass stays open for the next move only when the end of this one shows or stops
             // nothing.
             const int keep = carry && !ToolHasCuttingLimit() && !LoadRunFlag(g_AbortRequest) &&
-                             !(g_RunMode == 2 && !IsFrameMinimised()) && !g_PauseReasonCount &&
-                             !g_RadiusOffsetAlarm;
+                             !(LoadRunFlag(g_RunMode) == 2 && !IsFrameMinimised()) &&
+                             !LoadRunFlag(g_PauseReasonCount) && !LoadRunFlag(g_RadiusOffsetAlarm);
             if (!keep && CutAndCheckPass(1)) aborted = 1;
         }
     } else {
@@ -802,18 +803,19 @@ int RunMoveSteps(int carry)
     g_RunStartMachinePosition = g_MachinePosition;
     g_MachineAxisWords = g_MachinePosition;
     if (g_RunEnded == 1 || stopRun || aborted || g_OvertravelAxis >= 0) return MOVE_END_RUN;
-    if (g_RunMode == 2 && !g_RealCutDisplayMove && !IsFrameMinimised()) {
+    if (LoadRunFlag(g_RunMode) == 2 && !LoadRunFlag(g_RealCutDisplayMove) && !IsFrameMinimised()) {
         const int counter = CurrentLineCounter();
-        if (counter - g_LastRedrawLine >= g_SkipBlock) {
+        if (counter - g_LastRedrawLine >= LoadRunFlag(g_SkipBlock)) {
             WaitForStepDisplay(0);
             g_LastRedrawLine = counter;
         }
     }
-    if (((g_PauseReasonCount && g_StopOnCheck) || g_RadiusOffsetAlarm) && !IsFrameMinimised() && !g_AlarmsToMacroLog) {
+    if (((LoadRunFlag(g_PauseReasonCount) && g_StopOnCheck) || LoadRunFlag(g_RadiusOffsetAlarm)) &&
+        !IsFrameMinimised() && !g_AlarmsToMacroLog) {
         WaitForStepDisplay(0);
     }
     if (LoadRunFlag(g_AbortRequest)) return MOVE_END_RUN;
-    if (g_PauseReasonCount) WriteInterferenceReport();
+    if (LoadRunFlag(g_PauseReasonCount)) WriteInterferenceReport();
     return g_CheckFlags.limit ? MOVE_END_RUN : MOVE_NEXT_BLOCK;
 }
 

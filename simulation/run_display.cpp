@@ -7,6 +7,7 @@
 #include "platform/ui/panel_cells.h"
 #include "platform/ui/shell_services.h"
 #include "simulation/run_state.h"
+#include "simulation/tool_switch_lock.h"
 
 RunDisplayHooks g_RunDisplayHooks = {nullptr, nullptr};
 
@@ -35,13 +36,17 @@ int IsFrameMinimised()
 
 void WaitForStepDisplay(int clearStepRequest)
 {
-    StoreRunFlag(g_StepDisplayWait, 1);
+    // The view (UI thread) switches the current tool while it builds the list of the mounted tools:
+    // the run lets go of the tools for as long as it waits.
+    EndRunToolUse();
     if (clearStepRequest) StoreRunFlag(g_StepDisplayRequest, 0);
+    StoreRunFlag(g_StepDisplayWait, 1);
     while (LoadRunFlag(g_StepDisplayWait)) {
         if (LoadRunFlag(g_AbortRequest)) {
             StoreRunFlag(g_StepDisplayWait, 0);
-            return;
+            break;
         }
         SleepMs(5);
     }
+    BeginRunToolUse();
 }

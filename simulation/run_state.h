@@ -4,6 +4,7 @@
 // them while the thread waits in a display handshake or after it ended.
 #pragma once
 #include "machine_setup/machine/machine_position.h"
+#include "platform/ui/run_flags.h"
 
 extern double g_RunStartAxes[5];       // X, Y, Z, rotary 1, rotary 2 of the machine at the run start
 // The positions kept at the end of the last run (control point, machine position, active work offset,
@@ -19,7 +20,7 @@ extern char g_CurrentBlockText[256];   // the block shown in the NC row (without
 // the last per-step snapshot of a run (simulation thread).
 constexpr int WORK_SAVE_PATH_SIZE = 256;
 extern char g_WorkSavePath[WORK_SAVE_PATH_SIZE];
-extern int g_RealCutDisplayMove;       // 1 when the move is shown step by step whatever the run mode
+extern RunFlag g_RealCutDisplayMove;       // 1 when the move is shown step by step whatever the run mode
 extern int g_RapidCheckActive;         // 1 when the rapid check applies to the move
 extern double g_RotaryRadii[2];        // distance of the tool point from rotary axis 1 and 2
 extern double g_PrevRotaryRadii[2];    // the same before the move

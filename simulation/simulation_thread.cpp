@@ -39,6 +39,7 @@
 #include "simulation/run_display.h"
 #include "simulation/run_state.h"
 #include "simulation/tool_length_results.h"
+#include "simulation/tool_switch_lock.h"
 #include "simulation/warning_file.h"
 #include "work_model/dexel_intervals.h"
 #include "work_model/file_routines.h"
@@ -54,7 +55,7 @@ int g_LastRedrawLine = 0;
 int g_PreviousTool = 0;
 char g_CurrentBlockText[256] = "";
 char g_WorkSavePath[WORK_SAVE_PATH_SIZE] = "";
-int g_RealCutDisplayMove = 0;
+RunFlag g_RealCutDisplayMove{0};
 int g_RapidCheckActive = 0;
 double g_RotaryRadii[2] = {1.0, 1.0};
 double g_PrevRotaryRadii[2] = {1.0, 1.0};
@@ -82,10 +83,14 @@ int IsBetweenBlocks()
            g_LookaheadCount == 0 && g_ReferenceReturnPhase != 1;
 }
 
-// The block just fetched, shown in the NC row.
+// The block just fetched, shown in the NC row. In cut-and-show-result mode only when the run poll asked
+// for it (once per poll tick).
 void ShowCurrentBlock()
 {
-    if (g_RunMode >= 3 && !g_RealCutDisplayMove) return;
+    if (LoadRunFlag(g_RunMode) >= 3 && !LoadRunFlag(g_RealCutDisplayMove)) {
+        if (!LoadRunFlag(g_NcRowRequest)) return;
+        StoreRunFlag(g_NcRowRequest, 0);
+    }
     g_NcRowState = 2;
     g_LevelLineNumber = CurrentLineCounter();
     size_t length = std::strlen(g_NcLineBuffer);
@@ -106,16 +111,23 @@ void RepaintToolPanel()
     SendUiMessage(g_ToolPanelWindow, WM_PAINT, 0, 0);
 }
 
-// Waits at a stop block until GO; 0 when an abort ended the wait.
+// Waits at a stop block until GO; 0 when an abort ended the wait. The UI thread may read the run's
+// data while the thread waits here (it sees g_RunWaitingForGo and holds on until it clears it).
 int WaitForGo()
 {
+    EndRunToolUse();
     StoreRunFlag(g_GoPromptBlink, 1);
     StoreRunFlag(g_RunWaitingForGo, 1);
+    int resumed = 1;
     while (LoadRunFlag(g_RunWaitingForGo)) {
-        if (LoadRunFlag(g_AbortRequest)) return 0;
+        if (LoadRunFlag(g_AbortRequest)) {
+            resumed = 0;
+            break;
+        }
         SleepMs(kStopPollMs);
     }
-    return 1;
+    BeginRunToolUse();
+    return resumed;
 }
 
 void SetStepTool()
@@ -341,7 +353,7 @@ int IsPlainMoveBlock()
 // Whether the block row is drawn for the block just fetched.
 int ShowsCurrentBlock()
 {
-    return !(g_RunMode >= 3 && !g_RealCutDisplayMove) && !IsFrameMinimised();
+    return !(LoadRunFlag(g_RunMode) >= 3 && !LoadRunFlag(g_RealCutDisplayMove)) && !IsFrameMinimised();
 }
 
 // One pass of the block loop. Sub-steps of earlier moves may wait for their cut (RunMoveInPass):
@@ -350,19 +362,19 @@ int ShowsCurrentBlock()
 int RunBlockPass()
 {
     int fetched = 0;
-    const int stopTestDue = LoadRunFlag(g_PauseRequest) || (g_StopMode != 0 && IsBetweenBlocks());
-    if (!(g_StopBlockPending || !stopTestDue)) CutWaitingSubSteps();
-    if (g_StopBlockPending || !stopTestDue) {
+    const int stopTestDue = LoadRunFlag(g_PauseRequest) || (LoadRunFlag(g_StopMode) != 0 && IsBetweenBlocks());
+    if (!(LoadRunFlag(g_StopBlockPending) || !stopTestDue)) CutWaitingSubSteps();
+    if (LoadRunFlag(g_StopBlockPending) || !stopTestDue) {
         FetchNextMotion();
         fetched = 1;
     } else if (g_ToolChangeRouteSteps >= 1) {
         NextToolChangeRouteStep();
     } else if (ReadNextNcLine()) {
-        g_StopBlockPending = 1;
+        StoreRunFlag(g_StopBlockPending, 1);
         if (IsProgramStopBlock(g_NcLineBuffer)) {
             ShowCurrentBlock();
             if (!WaitForGo()) return PASS_END_RUN;
-            g_StopAtNextBlock = 0;
+            StoreRunFlag(g_StopAtNextBlock, 0);
             return PASS_NEXT;
         }
         FetchNextMotion();
@@ -379,7 +391,10 @@ int RunBlockPass()
           ((g_CommandedToolNumber >= 0 && g_ToolChangeRouteSteps <= 0) || !IsPlainMoveBlock())))) {
         CutWaitingSubSteps();
     }
-    if (fetched) ShowCurrentBlock();
+    if (fetched) {
+        StoreRunFlag(g_RunInSubprogram, g_SubprogramDepth > 0 ? 1 : 0);
+        ShowCurrentBlock();
+    }
     if (g_NcAlarmCode > 0) {
         g_RunEnded = 1;
         return PASS_END_RUN;
@@ -397,7 +412,7 @@ void BeginRun()
     g_RotaryRadii[0] = g_RotaryRadii[1] = 1.0;
     g_PrevRotaryRadii[0] = g_PrevRotaryRadii[1] = 1.0;
     ClearToolMeasureResult();
-    g_RealCutDisplayMove = 0;
+    StoreRunFlag(g_RealCutDisplayMove, 0);
     g_ToolContactState = CONTACT_CUTTING;
     g_ReportedInterferenceCode = 0;
     g_TaperInterferenceCode = 0;
@@ -577,11 +592,13 @@ void ConvertPolarOrCylindricalSwitch()
 
 int RunSimulationThread(void*)
 {
+    BeginRunToolUse();
     BeginRun();
     while (g_NcRunState < NC_RUN_FINISHED) {
         if (RunBlockPass() == PASS_END_RUN) break;
     }
     EndRun();
+    EndRunToolUse();
     return 0;
 }
 

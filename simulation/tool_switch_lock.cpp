@@ -7,19 +7,22 @@
 #include "platform/os/clock.h"
 
 std::atomic<int> g_OtherToolsCheckActive{0};
+std::atomic<int> g_RunToolsInUse{0};
 std::atomic<int> g_ToolListBuilding{0};
 
 namespace {
 
 std::mutex g_ToolSwitchLock;
 
-// Raises mine once other is 0, testing and raising under the lock.
-void WaitAndRaise(std::atomic<int>& other, std::atomic<int>& mine)
+// Raises mine once every flag of others is 0, testing and raising under the lock.
+void WaitAndRaise(std::atomic<int>* const* others, int count, std::atomic<int>& mine)
 {
     for (;;) {
         {
             std::lock_guard<std::mutex> guard(g_ToolSwitchLock);
-            if (other.load() == 0) {
+            int idle = 1;
+            for (int i = 0; i < count; ++i) idle = idle && others[i]->load() == 0;
+            if (idle) {
                 mine.store(1);
                 return;
             }
@@ -28,9 +31,32 @@ void WaitAndRaise(std::atomic<int>& other, std::atomic<int>& mine)
     }
 }
 
+// Lowered under the lock too, so that the other side's test sees it with what it guarded.
+void Lower(std::atomic<int>& mine)
+{
+    std::lock_guard<std::mutex> guard(g_ToolSwitchLock);
+    mine.store(0);
+}
+
 }  // namespace
 
-void BeginToolListBuilding() { WaitAndRaise(g_OtherToolsCheckActive, g_ToolListBuilding); }
-void EndToolListBuilding() { g_ToolListBuilding.store(0); }
-void BeginOtherToolsCheck() { WaitAndRaise(g_ToolListBuilding, g_OtherToolsCheckActive); }
-void EndOtherToolsCheck() { g_OtherToolsCheckActive.store(0); }
+void BeginToolListBuilding()
+{
+    std::atomic<int>* const simulation[] = {&g_OtherToolsCheckActive, &g_RunToolsInUse};
+    WaitAndRaise(simulation, 2, g_ToolListBuilding);
+}
+void EndToolListBuilding() { Lower(g_ToolListBuilding); }
+
+void BeginOtherToolsCheck()
+{
+    std::atomic<int>* const view[] = {&g_ToolListBuilding};
+    WaitAndRaise(view, 1, g_OtherToolsCheckActive);
+}
+void EndOtherToolsCheck() { Lower(g_OtherToolsCheckActive); }
+
+void BeginRunToolUse()
+{
+    std::atomic<int>* const view[] = {&g_ToolListBuilding};
+    WaitAndRaise(view, 1, g_RunToolsInUse);
+}
+void EndRunToolUse() { Lower(g_RunToolsInUse); }

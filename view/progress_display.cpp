@@ -32,7 +32,7 @@ uint64_t SubprogramTotal(const char*)
     return length > 0 ? static_cast<uint64_t>(length) : 0;
 }
 
-int IsStopPending() { return g_StopBlockPending; }
+int IsStopPending() { return LoadRunFlag(g_StopBlockPending); }
 
 // A reader plug-in that cannot count its blocks shows no main progress.
 int NcProgressShown() { return g_ActiveReaderPlugin < 0 || ReaderPluginHasTotalBlock(); }

@@ -281,6 +281,9 @@ void PaintFrameWindow(WindowHandle frame)
 void PaintStatusPanel()
 {
     if (g_SilentMode || g_PanelPaint.window == nullptr) return;
+    // While a run may be cutting, the cells that show its position, modes, block and the work are left
+    // as the thread (or the run poll at its last step) drew them: their values are the thread's.
+    const int runData = IsRunDataReadable();
     const int axes = PanelAxisCount();
     DrawCell(CELL_PANEL_FRAME, "", SBT_POPOUT);
     g_StatusPanelCells[CELL_PANEL_FILL].bottom = g_StatusPanelCells[CELL_PANEL_FRAME].bottom - 1;
@@ -305,8 +308,10 @@ void PaintStatusPanel()
         DrawCell(CELL_AXIS_PLUS + i, "\t+", SBT_POPOUT);
         DrawCell(CELL_AXIS_MINUS + i, "\t-", SBT_POPOUT);
     }
-    DrawAxisLabelColumnCells();
-    DrawAxisValuesPanel(1);
+    if (runData) {
+        DrawAxisLabelColumnCells();
+        DrawAxisValuesPanel(1);
+    }
     DrawCell(CELL_D_CODE, Pick("\tD-Code", "\t径補正値"), SBT_POPOUT);
     DrawCell(CELL_H_CODE, Pick("\tH-Code", "\t長補正値"), SBT_POPOUT);
     DrawCell(CELL_WORK_COORDINATES, Pick("\tWorkpiece", "\tﾜｰｸ座標"), SBT_POPOUT);
@@ -335,8 +340,10 @@ void PaintStatusPanel()
     std::snprintf(pitch, sizeof pitch, g_EnglishUi ? "\tPitch:%5.3f\t" : "\t精度:%5.3f\t", g_WorkPitch);
     DrawMaxMinRow();
     DrawCell(CELL_PITCH, pitch, SBT_POPOUT);
-    DrawWorkExtentsCells();
-    DrawNcBlockRow();
+    if (runData) {
+        DrawWorkExtentsCells();
+        DrawNcBlockRow();
+    }
 }
 
 // --- Cell groups -------------------------------------------------------------------------------------
@@ -445,15 +452,15 @@ void DrawAxisValuesPanel(int force)
 void DrawStopModeRow()
 {
     if (g_SilentMode) return;
-    DrawCell(CELL_STOP_M01, "\tM01", g_StopMode == 2 ? 0 : SBT_POPOUT);
-    DrawCell(CELL_STOP_SINGLE, Pick("\tSingle", "\tｼﾝｸﾞﾙ"), g_StopMode == 3 ? 0 : SBT_POPOUT);
-    DrawCell(CELL_STOP_DEFINE, Pick("\tDefine", "\t指定"), g_StopMode == 4 ? 0 : SBT_POPOUT);
-    DrawCell(CELL_STOP_NONE, Pick("\tNone", "\tﾉﾝｽﾄｯﾌﾟ"), g_StopMode == 0 ? 0 : SBT_POPOUT);
-    if (g_StopBlockPending) {
-        DrawCell(CELL_STOP_GO, g_GoPromptBlink ? "\tGO" : "\t", SBT_POPOUT);
-        DrawCell(CELL_ESC, g_GoPromptBlink ? "\tESC" : "\t", SBT_POPOUT);
+    DrawCell(CELL_STOP_M01, "\tM01", LoadRunFlag(g_StopMode) == 2 ? 0 : SBT_POPOUT);
+    DrawCell(CELL_STOP_SINGLE, Pick("\tSingle", "\tｼﾝｸﾞﾙ"), LoadRunFlag(g_StopMode) == 3 ? 0 : SBT_POPOUT);
+    DrawCell(CELL_STOP_DEFINE, Pick("\tDefine", "\t指定"), LoadRunFlag(g_StopMode) == 4 ? 0 : SBT_POPOUT);
+    DrawCell(CELL_STOP_NONE, Pick("\tNone", "\tﾉﾝｽﾄｯﾌﾟ"), LoadRunFlag(g_StopMode) == 0 ? 0 : SBT_POPOUT);
+    if (LoadRunFlag(g_StopBlockPending)) {
+        DrawCell(CELL_STOP_GO, LoadRunFlag(g_GoPromptBlink) ? "\tGO" : "\t", SBT_POPOUT);
+        DrawCell(CELL_ESC, LoadRunFlag(g_GoPromptBlink) ? "\tESC" : "\t", SBT_POPOUT);
     } else {
-        const int style = g_RunMode > 0 ? SBT_POPOUT : 0;
+        const int style = LoadRunFlag(g_RunMode) > 0 ? SBT_POPOUT : 0;
         DrawCell(CELL_STOP_GO, "\tSTOP", style);
         DrawCell(CELL_ESC, "\tESC", style);
     }

@@ -99,10 +99,11 @@ void UpdateCutAnimationTimer(WindowHandle window)
 {
     const int turning = IsTurningWork();
     if (g_CutAnimationTimer == 0) {
-        if (g_RunMode == 1 && turning) g_CutAnimationTimer = SetUiTimer(window, TIMER_CUT_ANIMATION, 10);
+        if (LoadRunFlag(g_RunMode) == 1 && turning) g_CutAnimationTimer = SetUiTimer(window, TIMER_CUT_ANIMATION, 10);
         return;
     }
-    const int keep = (g_MachineKind == MACHINE_TABLE || g_MachineKind == MACHINE_MIX) ? turning : g_RunMode == 1;
+    const int table = g_MachineKind == MACHINE_TABLE || g_MachineKind == MACHINE_MIX;
+    const int keep = table ? turning : LoadRunFlag(g_RunMode) == 1;
     if (keep) return;
     KillUiTimer(window, TIMER_CUT_ANIMATION);
     g_CutAnimationStep = 0;
@@ -121,11 +122,31 @@ void OnSize(WindowHandle, intptr_t lParam)
     ResetViewViewport();
 }
 
+// 1 while the view paints: a paint asked for inside it (a pump of long work) is not nested.
+int g_ViewPainting = 0;
+
 void OnPaint(WindowHandle window)
 {
     const int drawable = BeginUiPaint(window);
+    if (g_ViewPainting) {
+        EndUiPaint(window);   // the paint under way draws the latest state when it ends
+        return;
+    }
+    if (!IsRunDataReadable()) {
+        // The simulation thread may be cutting the work and moving the machine: nothing of the run is
+        // read now. The thread is asked to hand its next step over, and the run poll paints it then.
+        StoreRunFlag(g_StepDisplayRequest, 1);
+        EndUiPaint(window);
+        return;
+    }
     if (drawable && g_ViewGlContext && g_ViewportWidth > 0 && g_ViewportHeight > 0 && MakeUiGlCurrent(window)) {
+        // The lists are compiled inside the paint: the pump of long work must not paint the view again
+        // or carry out a cross-thread call (which could start a run or replace the work) meanwhile.
+        g_ViewPainting = 1;
+        SuspendPumpDuringWork();
         RenderScene(&g_WorkModels[g_CurrentWorkIndex]);
+        ResumePumpDuringWork();
+        g_ViewPainting = 0;
         SwapUiGlBuffers(window);
         GlFinish();
         MakeUiGlCurrent(nullptr);
@@ -401,6 +422,9 @@ intptr_t ViewWindowProc(WindowHandle window, unsigned message, uintptr_t wParam,
         return 0;
     case WM_MOUSEWHEEL:
         HandleViewWheel(SignedHighWord(wParam));
+        return 0;
+    case WM_KEYDOWN:
+        HandleViewKeyDown(window, static_cast<int>(wParam));
         return 0;
     case WM_TIMER:
         OnTimer(window, wParam);

@@ -532,6 +532,9 @@ int TessellateWorkBlock(const WorkModel* work, int wire, int x0, int x1, int y0,
 int RebuildWorkBlockLists(WorkModel* work, int32_t* idTable, int wire)
 {
     if (!work->changedBlocks || !work->blockListIds || !idTable) return 0;
+    // The rays are read (here and on the gathering threads) only while no run cuts them: the blocks stay
+    // marked until the run hands a step over.
+    if (!IsRunDataReadable()) return 0;
     if (!PrepareWorkFaceBuffers(work)) return 0;   // no memory: the blocks stay marked for the next frame
     const int slot = WorkSlot(work);
     const int level = work->currentLevel;

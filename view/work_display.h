@@ -42,7 +42,8 @@ void MarkWorkStepForRebuild();
 
 // Tessellates every display block of the work whose changed byte is set, at the current undo level,
 // into a list name no other level of that block uses; stores the counts in the level's row of
-// blockListIds and clears the changed bytes. Returns the blocks tessellated.
+// blockListIds and clears the changed bytes. Returns the blocks tessellated; 0 (the blocks stay
+// marked) while a run may be cutting the work (IsRunDataReadable).
 int RebuildWorkBlockLists(WorkModel* work, int32_t* idTable, int wire);
 // Compiles the surface of cells [x0, x1) x [y0, y1) x [z0, z1) into list `listName` (opened only when
 // something is emitted; 0: into the list the caller opened). Returns the rectangles plus triangles

@@ -19,6 +19,7 @@ int g_BasicModelMarginX = 5;
 int g_BasicModelMarginY = 5;
 int g_BasicModelMarginZ = 5;
 int g_BasicModelPlacementOverride = -1;
+uint64_t g_BasicModelLoadCount = 0;
 
 namespace {
 
@@ -107,6 +108,7 @@ int ReadPlacementNumber(const char* line, double* value)
 int LoadBasicModelStl(WindowHandle owner, WorkModel* basicModel, const char* path,
                       const WorkModel* work, const ImportFrame* frame)
 {
+    g_BasicModelLoadCount++;
     ImportFrame used = *frame;
     if (g_BasicModelPlacementOverride == 0 || g_BasicModelPlacementOverride == 1) {
         used.inWorkCoordinates = g_BasicModelPlacementOverride;

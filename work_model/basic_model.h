@@ -2,6 +2,7 @@
 // an STL solid loaded onto the current work's grid widened by five cells on every side, with the
 // work's placement; and the placement file of twelve numbers that places an STL work.
 #pragma once
+#include <cstdint>
 #include "platform/ui/ui_types.h"
 #include "work_model/stl_import_placement.h"
 #include "work_model/work_model.h"
@@ -11,6 +12,10 @@
 extern int g_BasicModelMarginX;
 extern int g_BasicModelMarginY;
 extern int g_BasicModelMarginZ;
+// Loads of a basic model so far: every LoadBasicModelStl call adds 1, whatever its result (UI thread).
+// The difference painting's offset model remembers the load it was built from and is built again after
+// another one.
+extern uint64_t g_BasicModelLoadCount;
 // -1 none; 0 or 1 replaces "IMPORT COORDINATE" for the next basic model load (command line); 2 while
 // that load runs. UI thread.
 extern int g_BasicModelPlacementOverride;

@@ -9,6 +9,10 @@ inline DexelFamily* GetFamilyAlongAxis(WorkModel* work, int axis)
 {
     return axis == 0 ? &work->familyX : axis == 1 ? &work->familyY : &work->familyZ;
 }
+inline const DexelFamily* GetFamilyAlongAxis(const WorkModel* work, int axis)
+{
+    return axis == 0 ? &work->familyX : axis == 1 ? &work->familyY : &work->familyZ;
+}
 
 inline int GetNodeCountAlongAxis(const WorkModel* work, int axis)
 {

@@ -18,5 +18,17 @@ double g_MovePitch = 0.0;
 int g_AutoMovePitch = 0;
 double g_AutoMovePitchFactor = 1.0;
 
+// Model edit settings: no initializer, ResetDisplaySettings (machine_setup/settings) writes the start values.
+double g_OffsetValue;
+int g_DifferenceArea;
+double g_DifferenceMargin;
+double g_DifferenceMarginBuilt;
+int g_DifferenceUsesPen;
+int g_DifferencePen;
+int g_DifferenceKeepSameColour;
+double g_DifferenceOffset;
+int g_DifferenceTargetGiven;
+int g_DifferenceTargetPen;
+
 // Controller definition
 int g_InputIncrement = 1000;

@@ -123,7 +123,7 @@ double g_Rotary2Range[2] = {};
 int g_Rotary1RangeGiven;
 int g_Rotary2RangeGiven;
 
-int g_StopMode;
+RunFlag g_StopMode{0};
 char g_StopPatterns[STOP_PATTERN_SLOTS][STOP_PATTERN_SIZE] = {};
 int g_StopPatternCount;
 int g_WaitMCodes[WAIT_MCODE_MAX] = {};
@@ -253,7 +253,7 @@ void ResetRotaryAndRunControl()
     g_Rotary2Direction = 1;
     g_Rotary1RangeGiven = 0;
     g_Rotary2RangeGiven = 0;
-    g_StopMode = STOP_NONE;
+    StoreRunFlag(g_StopMode, STOP_NONE);
     g_StopPatternCount = 0;
     g_WaitMCodeCount = 0;
     g_LatheOnCodeLengths[0] = g_LatheOnCodeLengths[1] = 0;
@@ -273,7 +273,7 @@ void ResetInterpreterValues()
     g_Rotary2Locked = 0;
     g_CutCodeState = 1;
     g_LatheModeOn = 0;
-    g_RadiusOffsetAlarm = 0;
+    StoreRunFlag(g_RadiusOffsetAlarm, 0);
     for (int k = 0; k < 3; ++k) g_ScaleCentre[k] = 0.1;
     g_StartWorkOffset = 1;
     g_WorkOffsetIndex = 1;

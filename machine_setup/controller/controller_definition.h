@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/os/files.h"
+#include "platform/ui/run_flags.h"
 
 constexpr int CONTROLLER_PATH_SIZE = 256;
 constexpr int CONTROLLER_LINE_SIZE = 1024;      // a longer line continues as the next line
@@ -153,7 +154,7 @@ extern int g_Rotary1RangeGiven;
 extern int g_Rotary2RangeGiven;
 
 // --- Run control ---------------------------------------------------------------------------------
-extern int g_StopMode;                    // StopModeCode ("STOP OPTION"); the menu changes it too
+extern RunFlag g_StopMode;                    // StopModeCode ("STOP OPTION"); the menu changes it too
 extern char g_StopPatterns[STOP_PATTERN_SLOTS][STOP_PATTERN_SIZE];
 extern int g_StopPatternCount;
 extern int g_WaitMCodes[WAIT_MCODE_MAX];

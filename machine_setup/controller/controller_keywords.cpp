@@ -770,7 +770,7 @@ int ReadStopOptionLine(const char* line, int cursor)
 {
     static const char* const words[] = {"NONE", "NORMAL", "M01", "SINGLE", "DEFINE"};
     int k = MatchValueWord(line, cursor, words, 5);
-    if (k >= 0) g_StopMode = k;
+    if (k >= 0) StoreRunFlag(g_StopMode, k);
     return 1;
 }
 

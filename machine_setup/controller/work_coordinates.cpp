@@ -107,6 +107,17 @@ void UpdateActiveWorkCoordinate()
     g_RebuildAxisTriad = 1;
 }
 
+int g_CutRotaryActive = 0;
+
+void GetRotaryStateFlags()
+{
+    const double first = g_ActiveWorkCoordEntry.axis[AXIS_ROTARY1];
+    const double second = g_ActiveWorkCoordEntry.axis[AXIS_ROTARY2];
+    if (g_MachineKind == MACHINE_TABLE) g_CutRotaryActive = first != 0.0 || second != 0.0;
+    else if (g_MachineKind == MACHINE_MIX) g_CutRotaryActive = second != 0.0;
+    else g_CutRotaryActive = 0;
+}
+
 ImportFrame GetActiveImportFrame(int inWorkCoordinates)
 {
     ImportFrame frame;

@@ -15,6 +15,13 @@ extern double g_ActiveWorkInverseRotation[9];    // inverse of g_ActiveWorkRotat
 extern int g_WorkCoordRotated;                   // 1 when the rotation is in force
 extern int g_WorkOriginShifted;                  // 1 when g_ActiveWorkOrigin is not zero
 
+// 1 when the active work coordinate system is turned by a rotary table: set by GetRotaryStateFlags
+// before the XYZ cut's dialog opens (UI thread), handed to CutWorkByXyzValues.
+extern int g_CutRotaryActive;
+// g_CutRotaryActive = 1 when the machine is TABLE and either rotary value of g_ActiveWorkCoordEntry is
+// not 0, or MIX and its second rotary value is not 0; else 0.
+void GetRotaryStateFlags();
+
 // The active work coordinate system as the work-file readers take it, with the given
 // "IMPORT COORDINATE" choice (1: file coordinates are work coordinates).
 ImportFrame GetActiveImportFrame(int inWorkCoordinates);

@@ -43,7 +43,7 @@ int g_ReferenceReturnPhase;
 int g_MachineCoordinateBlock;
 int g_CutCodeState = 1;
 int g_LatheModeOn;
-int g_RadiusOffsetAlarm;
+RunFlag g_RadiusOffsetAlarm{0};
 int g_Rotary1Locked;
 int g_Rotary2Locked;
 double g_ToolAxisStart[3] = {0.0, 0.0, 1.0};

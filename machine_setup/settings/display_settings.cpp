@@ -42,8 +42,8 @@ int g_WorkDisplayMode;
 int g_ToolDisplayMode;
 int g_MachineDisplayMode;
 int g_BasicModelDisplayMode;
-int g_SkipBlock;
-int g_SkipView;
+RunFlag g_SkipBlock{5};
+RunFlag g_SkipView{5};
 int g_RealRotation;
 int g_RealRapid;
 int g_WorkDisplayStyle;
@@ -56,18 +56,8 @@ int g_ShowAxisTriad;
 char g_ProgressName[24];
 int g_SoundOn;
 int g_IgnoreG00;
-double g_OffsetValue;
 int g_PauseKey;
 int g_AbortKey;
-int g_DifferenceArea;
-double g_DifferenceMargin;
-double g_DifferenceMarginBuilt;
-int g_DifferenceUsesPen;
-int g_DifferencePen;
-int g_DifferenceKeepSameColour;
-double g_DifferenceOffset;
-int g_DifferenceTargetGiven;
-int g_DifferenceTargetPen;
 int g_ViewCentreFromIni;
 double g_IniViewCentre[3];
 int g_FullViewWork;
@@ -122,7 +112,8 @@ void ResetDisplaySettings()
     g_ToolClearance = g_ArborClearance = 0.0;
     g_WorkDisplayMode = g_ToolDisplayMode = g_MachineDisplayMode = PART_DISPLAY_ON;
     g_BasicModelDisplayMode = PART_DISPLAY_OFF;
-    g_SkipBlock = g_SkipView = 5;
+    StoreRunFlag(g_SkipBlock, 5);
+    StoreRunFlag(g_SkipView, 5);
     g_RealRotation = g_RealRapid = g_WorkDisplayStyle = g_ColourMode = 0;
     g_TopPathColourSpecified = g_ToolTopColourSpecified = 1;
     g_ShowViewCentre = g_ShowConstructionPoints = 0;
@@ -243,8 +234,17 @@ void CopyTextCut(char* destination, size_t size, const char* source)
 
 // --- First part of "Define" ------------------------------------------------------------------------
 
-int ReadSkipBlock(const char* v) { return ReadInteger(v, &g_SkipBlock); }
-int ReadSkipView(const char* v) { return ReadInteger(v, &g_SkipView); }
+// The run's redraw intervals are run flags: the arrow keys change them while the thread reads them.
+int ReadRunFlagInteger(const char* value, RunFlag* target)
+{
+    int number = 0;
+    if (!ReadInteger(value, &number)) return 0;
+    StoreRunFlag(*target, number);
+    return 1;
+}
+
+int ReadSkipBlock(const char* v) { return ReadRunFlagInteger(v, &g_SkipBlock); }
+int ReadSkipView(const char* v) { return ReadRunFlagInteger(v, &g_SkipView); }
 int ReadRealRotation(const char* v) { return ReadOneWord(v, "YES", 1, &g_RealRotation); }
 int ReadRealRapid(const char* v) { return ReadOneWord(v, "YES", 1, &g_RealRapid); }
 int ReadMeshMode(const char* v) { return ReadOneWord(v, "YES", 1, &g_WorkDisplayStyle); }

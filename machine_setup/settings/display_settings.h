@@ -2,6 +2,8 @@
 // they do when they fire, display modes and drawing options, difference painting defaults, run-control
 // keys and the initial view. One value reader per key; the settings file reader decides order and skips.
 #pragma once
+#include "platform/ui/run_flags.h"
+#include "work_model/work_values.h"  // the difference painting values and g_OffsetValue the readers write
 
 // PartDisplayMode of work, tool, machine parts and basic model.
 enum PartDisplayMode {
@@ -48,8 +50,8 @@ extern int g_WorkDisplayMode;         // PartDisplayMode (start 1)
 extern int g_ToolDisplayMode;         // (start 1)
 extern int g_MachineDisplayMode;      // (start 1)
 extern int g_BasicModelDisplayMode;   // (start 0)
-extern int g_SkipBlock;               // blocks between redraws while cutting
-extern int g_SkipView;                // blocks between view updates
+extern RunFlag g_SkipBlock;               // blocks between redraws while cutting
+extern RunFlag g_SkipView;                // blocks between view updates
 extern int g_RealRotation;            // simulation options of the same names
 extern int g_RealRapid;
 extern int g_WorkDisplayStyle;        // 1 = mesh mode of the work display
@@ -62,18 +64,9 @@ extern int g_ShowAxisTriad;           // (start 1)
 extern char g_ProgressName[24];       // caption of the progress display ("" = built-in caption)
 extern int g_SoundOn;                 // 1 = sound effects (start 1)
 extern int g_IgnoreG00;               // 1 = rapid moves are skipped by the simulation and path drawing
-extern double g_OffsetValue;          // default distance of the work offset command
+// The offset distance and the difference painting settings these readers write: work_model/work_values.h.
 extern int g_PauseKey;                // virtual-key code that pauses a run
 extern int g_AbortKey;                // virtual-key code that aborts a run
-extern int g_DifferenceArea;          // 1 PLUS, -1 MINUS (start 1)
-extern double g_DifferenceMargin;     // (start 0.1)
-extern double g_DifferenceMarginBuilt;// margin the difference offset model was built with
-extern int g_DifferenceUsesPen;       // 1 = difference painting uses g_DifferencePen, 0 the paint colour
-extern int g_DifferencePen;           // 1 to 15 (start 1)
-extern int g_DifferenceKeepSameColour;// 0 = keep the parts of the same colour (start 1)
-extern double g_DifferenceOffset;
-extern int g_DifferenceTargetGiven;   // 1 = only faces of g_DifferenceTargetPen are compared
-extern int g_DifferenceTargetPen;     // 1 to 15 (start 1)
 extern int g_ViewCentreFromIni;       // 1 = the view rotates about g_IniViewCentre
 extern double g_IniViewCentre[3];
 extern int g_FullViewWork;            // 1 "WORK", 0 "ALL": what the full-view command fits

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
@@ -20,6 +21,10 @@ char g_ProgressTitleText[64] = "";
 ProgressHooks g_ProgressHooks = {nullptr, nullptr, nullptr, nullptr, nullptr};
 
 namespace {
+
+// The sub-file channel is begun by the simulation thread (a sub-program called) and shown by the run
+// poll on the UI thread: its bookkeeping is kept under this lock.
+std::mutex g_SubChannelLock;
 
 const int kBarRange = 1001;
 const int kTitleRefreshMs = 700;
@@ -225,12 +230,15 @@ void BeginSubprogramProgress(WindowHandle, const char* path)
     uint64_t total = g_ProgressHooks.subprogramTotal != nullptr ? g_ProgressHooks.subprogramTotal(path) : 0;
     if (total == 0) total = FileSizeOrZero(path);
     if (total < 1) total = 1;
-    g_Progress.subTotal = total;
-    g_Progress.subZeroShown = 0;
-    g_Progress.subCount.store(0);
-    g_Progress.subLastShown = 0;
-    g_Progress.subCurrent = 0;
-    g_Progress.subScale = 1000.0 / static_cast<double>(total);
+    {
+        std::lock_guard<std::mutex> guard(g_SubChannelLock);
+        g_Progress.subTotal = total;
+        g_Progress.subZeroShown = 0;
+        g_Progress.subCount.store(0);
+        g_Progress.subLastShown = 0;
+        g_Progress.subCurrent = 0;
+        g_Progress.subScale = 1000.0 / static_cast<double>(total);
+    }
     if (!g_SilentMode) ShowBar(g_ProgressBar2);
 }
 
@@ -241,6 +249,7 @@ void AddSubProgress(int count)
 
 void UpdateSubProgress(int force)
 {
+    std::lock_guard<std::mutex> guard(g_SubChannelLock);
     const int p = PerMille(g_Progress.subCount.load(std::memory_order_relaxed), g_Progress.subScale);
     g_Progress.subCurrent = p;
     if (IsTitleMode()) {

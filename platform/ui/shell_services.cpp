@@ -8,7 +8,7 @@ int g_PumpMessagesInLoops = 0;
 int g_EnglishUi = 0;
 int g_SilentMode = 0;
 int g_SuppressResultListOpen = 0;
-int g_RunMode = 0;
+RunFlag g_RunMode{0};
 int g_FileNamePreset = 0;
 int g_WindowsVersionCode = 0;
 int g_WorkDefined = 0;
@@ -16,13 +16,17 @@ int g_WorkState = 0;
 WindowHandle g_MainWindow = nullptr;
 WindowHandle g_StatusBarWindow = nullptr;
 char g_ProgramCaption[64] = "QUMBRA5000";
-int g_StopAtNextBlock = 0;
-int g_PauseRequest = 0;
-int g_AbortRequest = 0;
-int g_RunWaitingForGo = 0;
-int g_GoPromptBlink = 0;
-int g_StepDisplayWait = 0;
-int g_StepDisplayRequest = 0;
+RunFlag g_StopAtNextBlock{0};
+RunFlag g_PauseRequest{0};
+RunFlag g_AbortRequest{0};
+RunFlag g_RunWaitingForGo{0};
+RunFlag g_GoPromptBlink{0};
+RunFlag g_StepDisplayWait{0};
+RunFlag g_StepDisplayRequest{0};
+RunFlag g_RunFinishing{0};
+RunFlag g_NcRowRequest{0};
+RunFlag g_RunInSubprogram{0};
+int g_RunHold = RUN_HOLD_NONE;
 int g_AlarmsToMacroLog = 0;
 FILE* g_MacroLog = nullptr;
 WindowHandle g_ToolPanelWindow = nullptr;
@@ -36,6 +40,7 @@ const uint64_t kPumpIntervalMs = 3000;
 uint64_t g_LastPumpTime = 0;
 uint64_t g_LastBusyCursorTime = 0;
 int g_Pumping = 0;
+int g_PumpSuspended = 0;
 }
 
 extern void (*g_PumpOneMessageHook)();         // defined and installed by the event core (platform/ui)
@@ -48,7 +53,7 @@ void PumpMessagesDuringWork() { PumpMessagesDuringWorkAt(GetTickCountMs()); }
 int PumpMessagesDuringWorkAt(uint64_t now) {
     if (now - g_LastPumpTime <= kPumpIntervalMs) return 0;
     g_LastPumpTime = now;   // before dispatching: a paint that pumps again returns at once
-    if (g_Pumping || g_PumpOneMessageHook == nullptr) return 1;
+    if (g_Pumping || g_PumpSuspended > 0 || g_PumpOneMessageHook == nullptr) return 1;
     g_Pumping = 1;
     g_PumpOneMessageHook();
     g_Pumping = 0;
@@ -66,6 +71,13 @@ int PumpMessagesAndBusyCursorAt(uint64_t now) {
 }
 
 int IsPumpingDuringWork() { return g_Pumping; }
+
+void SuspendPumpDuringWork() { ++g_PumpSuspended; }
+
+void ResumePumpDuringWork()
+{
+    if (g_PumpSuspended > 0) --g_PumpSuspended;
+}
 
 void ResetPumpTimes() {
     g_LastPumpTime = 0;

@@ -44,7 +44,7 @@ void ResetShell()
     ResetMessageFileTexts();
     g_SilentMode = 0;
     g_EnglishUi = 0;
-    g_RunMode = 0;
+    StoreRunFlag(g_RunMode, 0);
     g_FileNamePreset = 0;
     g_AutomationThread = nullptr;
 }
@@ -179,14 +179,14 @@ TEST_F(Frame, TitleNamesMachineFilesRunAndChecks)
     g_NcSelected = 1;
     std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "/n/pocket.nc");
     std::snprintf(g_WorkFilePath, sizeof g_WorkFilePath, "/w/block.dme");
-    g_RunMode = 1;
-    g_SkipView = 7;
+    StoreRunFlag(g_RunMode, 1);
+    StoreRunFlag(g_SkipView, 7);
     ComposeMainTitle(title, sizeof title);
     EXPECT_STREQ(title, "VMC3 - pocket.nc/block.dme(demo,fanuc,vmc3) - Cutting : Real:7Check-SCON");
     char small[12];
     ComposeMainTitle(small, sizeof small);   // bounded
     EXPECT_STREQ(small, "VMC3 - pock");
-    g_RunMode = 0;
+    StoreRunFlag(g_RunMode, 0);
     g_NcSelected = 0;
     g_NcFilePath[0] = g_WorkFilePath[0] = '\0';
     g_InterferenceCheck = g_ArborCheck = g_HeightCheck = 0;
@@ -363,30 +363,30 @@ TEST_F(Frame, KeysChangeRunModeSkipsAndReachTheView)
     WindowHandle frame = CreateFrame();
     auto key = [frame](int vk) { SendUiMessage(frame, WM_KEYDOWN, static_cast<uintptr_t>(vk), 0); };
     g_NcSelected = 1;
-    g_RunMode = 0;
+    StoreRunFlag(g_RunMode, 0);
     key(VK_TAB);
-    EXPECT_EQ(g_RunMode, 0);   // an idle program is never switched
-    g_RunMode = 3;
+    EXPECT_EQ(LoadRunFlag(g_RunMode), 0);   // an idle program is never switched
+    StoreRunFlag(g_RunMode, 3);
     key(VK_TAB);
-    EXPECT_EQ(g_RunMode, 3);
-    g_RunMode = 1;
+    EXPECT_EQ(LoadRunFlag(g_RunMode), 3);
+    StoreRunFlag(g_RunMode, 1);
     SetUiKeyState(VK_SHIFT, 1);
     key(VK_TAB);
-    EXPECT_EQ(g_RunMode, 1);
+    EXPECT_EQ(LoadRunFlag(g_RunMode), 1);
     SetUiKeyState(VK_SHIFT, 0);
     key(VK_TAB);
-    EXPECT_EQ(g_RunMode, 2);
-    g_RunMode = 1;
-    g_SkipView = 1;
+    EXPECT_EQ(LoadRunFlag(g_RunMode), 2);
+    StoreRunFlag(g_RunMode, 1);
+    StoreRunFlag(g_SkipView, 1);
     key(VK_LEFT);
-    EXPECT_EQ(g_SkipView, 1);
+    EXPECT_EQ(LoadRunFlag(g_SkipView), 1);
     key(VK_RIGHT);
-    EXPECT_EQ(g_SkipView, 2);
+    EXPECT_EQ(LoadRunFlag(g_SkipView), 2);
     char title[FRAME_TITLE_SIZE];
     GetUiWindowText(frame, title, sizeof title);
     EXPECT_NE(std::string(title).find("実切削:2"), std::string::npos) << title;
-    g_RunMode = 0;
-    g_SkipView = 1;
+    StoreRunFlag(g_RunMode, 0);
+    StoreRunFlag(g_SkipView, 1);
     // F5 posts the run command; a letter goes on to the view; F8 without its plug-in is ignored.
     while (RunUiLoopOnce(0, 0, nullptr) > 0) {
     }

@@ -74,7 +74,7 @@ protected:
         ClearFileAndColourPresets();
         ClearMessageBoxPresets();
         g_FileNamePreset = 0;
-        g_RunMode = 0;
+        StoreRunFlag(g_RunMode, 0);
         g_SilentMode = 0;
         g_EnglishUi = 0;
         g_NcAlarmCode = 0;
@@ -107,11 +107,11 @@ struct SwitchCase {
 TEST_F(MenuCommands, SwitchCommandsChangeTheirSettings)
 {
     const SwitchCase cases[] = {
-        {"non-stop", 32853, [] { g_StopMode = 3; }, [] { EXPECT_EQ(g_StopMode, 0); }},
-        {"M00", 32854, nullptr, [] { EXPECT_EQ(g_StopMode, 1); }},
-        {"M01", 32855, nullptr, [] { EXPECT_EQ(g_StopMode, 2); }},
-        {"single block", 32856, nullptr, [] { EXPECT_EQ(g_StopMode, 3); }},
-        {"defined positions", 32857, nullptr, [] { EXPECT_EQ(g_StopMode, 4); }},
+        {"non-stop", 32853, [] { StoreRunFlag(g_StopMode, 3); }, [] { EXPECT_EQ(LoadRunFlag(g_StopMode), 0); }},
+        {"M00", 32854, nullptr, [] { EXPECT_EQ(LoadRunFlag(g_StopMode), 1); }},
+        {"M01", 32855, nullptr, [] { EXPECT_EQ(LoadRunFlag(g_StopMode), 2); }},
+        {"single block", 32856, nullptr, [] { EXPECT_EQ(LoadRunFlag(g_StopMode), 3); }},
+        {"defined positions", 32857, nullptr, [] { EXPECT_EQ(LoadRunFlag(g_StopMode), 4); }},
         {"tool centre normal", 32897, [] { g_ToolCentreMode = g_ToolCentreModeAtStart = 2; },
          [] { EXPECT_EQ(g_ToolCentreMode, 0); EXPECT_EQ(g_ToolCentreModeAtStart, 0); }},
         {"tool centre type 2", 32899, nullptr,
@@ -122,8 +122,12 @@ TEST_F(MenuCommands, SwitchCommandsChangeTheirSettings)
         {"real rapid", 32908, [] { g_RealRapid = 0; }, [] { EXPECT_EQ(g_RealRapid, 1); }},
         {"construction points", 32800, [] { g_ShowConstructionPoints = 0; g_ShowToolPath = 1; },
          [] { EXPECT_EQ(g_ShowConstructionPoints, 1); EXPECT_EQ(g_RebuildToolPathList, 1); }},
-        {"construction points while running", 32800, [] { g_RunMode = 1; g_RebuildToolPathList = 0; },
-         [] { EXPECT_EQ(g_ShowConstructionPoints, 1); EXPECT_EQ(g_RebuildToolPathList, 0); g_RunMode = 0; }},
+        {"construction points while running", 32800, [] { StoreRunFlag(g_RunMode, 1); g_RebuildToolPathList = 0; },
+         [] {
+             EXPECT_EQ(g_ShowConstructionPoints, 1);
+             EXPECT_EQ(g_RebuildToolPathList, 0);
+             StoreRunFlag(g_RunMode, 0);
+         }},
         {"axis triad from 2", 32828, [] { g_ShowAxisTriad = 2; }, [] { EXPECT_EQ(g_ShowAxisTriad, 1); }},
         {"axis triad off", 32828, nullptr, [] { EXPECT_EQ(g_ShowAxisTriad, 0); }},
         {"work display style wraps", 32872, [] { g_WorkDisplayStyle = 5; }, [] { EXPECT_EQ(g_WorkDisplayStyle, 0); }},
@@ -425,11 +429,11 @@ TEST_F(MenuCommands, PathDisplaySwitchesAndStaysWhileTheFileChangedDuringARun)
     EXPECT_EQ(g_ShowToolPath, 0);
 
     // During a run, with a file time other than the lists' (or no list), nothing changes.
-    g_RunMode = 1;
+    StoreRunFlag(g_RunMode, 1);
     g_ToolPathFileTime = FileTime{1, 1};
     Send(32777);
     EXPECT_EQ(g_ShowToolPath, 0);
-    g_RunMode = 0;
+    StoreRunFlag(g_RunMode, 0);
 
     // Without the NC file nothing switches.
     std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "%s", folder.File("gone.nc").c_str());

@@ -172,7 +172,7 @@ TEST_F(MessageFile, LetterLinesAreSkippedAsEntriesButTakenAsPanelLines)
 
 TEST_F(MessageFile, MenuChecksMirrorTheSettings)
 {
-    g_StopMode = 4;
+    StoreRunFlag(g_StopMode, 4);
     g_ToolCentreMode = 1;
     g_ShowAxisTriad = 1;
     g_RealRapid = 0;
@@ -186,7 +186,7 @@ TEST_F(MessageFile, MenuChecksMirrorTheSettings)
     EXPECT_TRUE(GetUiMenuItemState(menu, 32828, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_FALSE(GetUiMenuItemState(menu, 32908, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_EQ(GetUiMenuItemState(menu, 32931, MF_BYCOMMAND), -1);   // no NC tool-data library: no item
-    g_StopMode = 0;
+    StoreRunFlag(g_StopMode, 0);
     g_ToolCentreMode = 0;
 }
 

@@ -1,6 +1,8 @@
-// The run control driven without a window: the run command starts the thread, the poll ticks show
+// The run control driven without a display: the run command starts the thread, the poll ticks show
 // its steps and find its end; the alarm is chosen from the raised flags and shown or logged; a stop
-// waits for GO; an abort winds the run down.
+// waits for GO; an abort winds the run down. With the frame and view on the headless event core: the
+// view is painted only inside the hand-overs, drops and commands are refused while the run goes, a
+// close aborts the run first, and the view's keys steer the run.
 #include "app/run_control.h"
 
 #include "app/command_line.h"
@@ -12,6 +14,17 @@
 #include "simulation/run_state.h"
 #include "tests/simulation/run_test_support.h"
 
+#include <atomic>
+#include <vector>
+
+#include "app/frame_window.h"
+#include "machine_setup/settings/colour_settings.h"
+#include "platform/ui/cursor_clipboard.h"
+#include "platform/ui/event_core.h"
+#include "resources/menu_resources.h"
+#include "view/view_window.h"
+#include "work_model/work_files.h"
+
 namespace {
 
 class RunControlTest : public RunFixture {
@@ -19,7 +32,7 @@ protected:
     void SetUp() override
     {
         RunFixture::SetUp();
-        g_RunMode = 0;  // idle: the run commands start the runs
+        StoreRunFlag(g_RunMode, 0);  // idle: the run commands start the runs
     }
     void TearDown() override
     {
@@ -33,16 +46,16 @@ protected:
 
     // Ticks the run poll every millisecond until the run is over; tick(ms) runs before each tick.
     // Returns the ticks taken.
-    int Poll(const std::function<void(int)>& tick = nullptr)
+    int Poll(const std::function<void(int)>& tick = nullptr, WindowHandle frame = nullptr)
     {
         int ticks = 0;
-        while (g_RunMode != 0 && ticks < 60000) {
+        while (LoadRunFlag(g_RunMode) != 0 && ticks < 60000) {
             if (tick) tick(ticks);
-            OnRunPollTimer(nullptr);
+            OnRunPollTimer(frame);
             SleepMs(1);
             ++ticks;
         }
-        EXPECT_EQ(g_RunMode, 0);
+        EXPECT_EQ(LoadRunFlag(g_RunMode), 0);
         EXPECT_EQ(g_SimulationThread, nullptr);
         return ticks;
     }
@@ -98,11 +111,11 @@ TEST_F(RunControlTest, BatchRunLogsItsAlarmAndRestoresTheStart)
     g_CmdRunMode = CMD_RUN_SILENT_BATCH;
     g_CmdBatchRun = 1;
     ASSERT_EQ(RunCuttingCommand(nullptr, RUN_COMMAND_RESULT), 1);
-    EXPECT_EQ(g_RunMode, 3);
+    EXPECT_EQ(LoadRunFlag(g_RunMode), 3);
     EXPECT_EQ(g_CmdRunMode, 0);
     // A second run command only changes the mode of the running run.
     EXPECT_EQ(RunCuttingCommand(nullptr, RUN_COMMAND_REAL), 0);
-    EXPECT_EQ(g_RunMode, 1);
+    EXPECT_EQ(LoadRunFlag(g_RunMode), 1);
     Poll();
     CloseMacroLog();
     const std::string log = ReadTextFile(folder.File("qumbra.log"));
@@ -121,14 +134,14 @@ TEST_F(RunControlTest, StopAtM00WaitsForGoUnlessTheRunIsUnattended)
         BuildWork();
         UseProgram(program);
         g_SilentMode = unattended;
-        g_StopMode = STOP_NORMAL;
+        StoreRunFlag(g_StopMode, STOP_NORMAL);
         ASSERT_EQ(RunCuttingCommand(nullptr, RUN_COMMAND_REAL), 1);
         int stops = 0;
         Poll([&](int) {
             if (!g_RunPollTimerOn) {  // the poll stopped at the stop and the prompt blinks
                 ++stops;
                 EXPECT_TRUE(g_BlinkTimerOn);
-                EXPECT_EQ(g_StopAtNextBlock, 1);
+                EXPECT_EQ(LoadRunFlag(g_StopAtNextBlock), 1);
                 OnStopBlinkTimer(nullptr);
                 EXPECT_EQ(LoadRunFlag(g_GoPromptBlink), 1);
                 StartRunPolling();  // G
@@ -138,7 +151,7 @@ TEST_F(RunControlTest, StopAtM00WaitsForGoUnlessTheRunIsUnattended)
         });
         EXPECT_EQ(stops, unattended ? 0 : 1);
         EXPECT_EQ(g_NcAlarmCode, 0);
-        g_StopAtNextBlock = 0;
+        StoreRunFlag(g_StopAtNextBlock, 0);
     }
 }
 
@@ -157,7 +170,7 @@ TEST_F(RunControlTest, AbortedBatchRunEndsWithExitCodeMinusOne)
     g_RunCutStepHook = nullptr;
     EXPECT_EQ(g_ExitCodeOverride, -1);
     EXPECT_EQ(LoadRunFlag(g_AbortRequest), 0);
-    EXPECT_EQ(g_RunFinishing, 0);
+    EXPECT_EQ(LoadRunFlag(g_RunFinishing), 0);
 }
 
 TEST_F(RunControlTest, MissingProgramIsLoggedInBatchAndStartsNoRun)
@@ -165,9 +178,282 @@ TEST_F(RunControlTest, MissingProgramIsLoggedInBatchAndStartsNoRun)
     std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "%s", folder.File("none.nc").c_str());
     g_CmdBatchRun = 1;
     EXPECT_EQ(RunCuttingCommand(nullptr, RUN_COMMAND_RESULT), 0);
-    EXPECT_EQ(g_RunMode, 0);
+    EXPECT_EQ(LoadRunFlag(g_RunMode), 0);
     const std::string log = ReadTextFile(folder.File("qumbra.log"));
     EXPECT_NE(log.find("none.nc - "), std::string::npos) << log;
+}
+
+// --- With the frame and the view on the headless event core ------------------------------------------
+
+// A program of rapid moves and cuts across the box, long enough that a run is still cutting when the
+// test acts; stops are the M00 lines given.
+std::string CuttingProgram(int passes, int stopAfterPass = -1, int secondStopAfterPass = -1)
+{
+    std::string program = "%\nO0010\nG90 G54 G00 X10. Y10. Z50.\nT1 M6\nS8000 M3\nG01 Z-1. F500\n";
+    for (int i = 0; i < passes; ++i) {
+        program += i % 2 ? "X10. Y" : "X90. Y";
+        program += std::to_string(10 + i % 60) + ".\n";
+        if (i == stopAfterPass || i == secondStopAfterPass) program += "M00\n";
+    }
+    return program + "G00 Z50.\nM30\n%\n";
+}
+
+// The thread held inside its first cut (the hook of the cut steps) until the test lets it go, or
+// until an abort is asked for.
+std::atomic<int> g_CutEntered{0};
+std::atomic<int> g_CutReleased{0};
+
+void HoldFirstCut(const RunCutStep*)
+{
+    if (g_CutEntered.exchange(1) != 0) return;
+    while (!g_CutReleased.load() && !LoadRunFlag(g_AbortRequest)) SleepMs(1);
+}
+
+// What the view saw at each paint: whether the thread waited in a hand-over, and whether the UI thread
+// counted the run's data readable.
+struct ViewPaint {
+    int stepWaiting;
+    int readable;
+};
+std::vector<ViewPaint> g_ViewPaints;
+
+intptr_t RecordingViewProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    if (message == WM_PAINT) {
+        g_ViewPaints.push_back({LoadRunFlag(g_StepDisplayWait), IsRunDataReadable()});
+        return ViewWindowProc(window, message, wParam, lParam);
+    }
+    return DefaultWindowProc(window, message, wParam, lParam);
+}
+
+intptr_t PlainFrameProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    return DefaultWindowProc(window, message, wParam, lParam);
+}
+
+class RunWindowsTest : public RunControlTest {
+protected:
+    void SetUp() override
+    {
+        RunControlTest::SetUp();
+        ASSERT_EQ(StartEventCore(nullptr), 1);
+        g_CutEntered = 0;
+        g_CutReleased = 0;
+        g_ViewPaints.clear();
+    }
+    void TearDown() override
+    {
+        g_RunCutStepHook = nullptr;
+        StopEventCore();
+        ResetFrameState();
+        g_ViewWindow = nullptr;
+        g_MainWindowIconic = 0;
+        RunControlTest::TearDown();
+    }
+    // The program's frame (its view created with it).
+    WindowHandle CreateFrame()
+    {
+        const UiRect rect = {0, 0, 1000, 700};
+        g_MainWindow = CreateUiWindow("QUMBRA5000", "", MainWindowProc, nullptr, 0, &rect,
+                                      reinterpret_cast<intptr_t>(LoadMenuResource(MENU_MAIN)));
+        return g_MainWindow;
+    }
+    // The work's content as its file would hold it.
+    static std::vector<uint8_t> WorkBytes()
+    {
+        const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, origin[3] = {0, 0, 0};
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(SerializeWorkModelDme(&g_WorkModels[0], 0, 0, identity, origin, &bytes), 1);
+        return bytes;
+    }
+};
+
+TEST_F(RunWindowsTest, TheViewIsPaintedOnlyWhileTheThreadIsHeld)
+{
+    WindowHandle frame = CreateUiWindow("frame", "", PlainFrameProc, nullptr, 0, nullptr, 0);
+    g_MainWindow = frame;
+    g_ViewWindow = CreateUiWindow("view", "", RecordingViewProc, frame, 0x40000000u, nullptr, 0);
+    UseProgram(CuttingProgram(6));
+
+    // Cut and show result shows no step by itself: a paint asked for while the thread cuts draws
+    // nothing and asks the thread to hand its next step over, which the poll then paints.
+    g_RunCutStepHook = HoldFirstCut;
+    ASSERT_EQ(RunCuttingCommand(frame, RUN_COMMAND_RESULT), 1);
+    while (!g_CutEntered.load()) SleepMs(1);
+    StoreRunFlag(g_StepDisplayRequest, 0);
+    InvalidateUiWindow(g_ViewWindow, 0);
+    UpdateUiWindow(g_ViewWindow);
+    ASSERT_EQ(g_ViewPaints.size(), 1u);
+    EXPECT_EQ(g_ViewPaints[0].readable, 0);
+    EXPECT_EQ(LoadRunFlag(g_StepDisplayRequest), 1);
+    g_CutReleased = 1;
+    Poll(nullptr, frame);
+    ASSERT_GE(g_ViewPaints.size(), 2u);
+    for (size_t i = 1; i < g_ViewPaints.size(); ++i) {
+        EXPECT_EQ(g_ViewPaints[i].stepWaiting, 1) << i;
+        EXPECT_EQ(g_ViewPaints[i].readable, 1) << i;
+    }
+
+    // Real cutting hands every step over: each is painted before the thread goes on.
+    BuildWork();
+    g_RunCutStepHook = nullptr;
+    g_ViewPaints.clear();
+    StoreRunFlag(g_SkipView, 1);
+    ASSERT_EQ(RunCuttingCommand(frame, RUN_COMMAND_REAL), 1);
+    Poll(nullptr, frame);
+    EXPECT_GT(g_ViewPaints.size(), 6u);
+    for (const ViewPaint& paint : g_ViewPaints) {
+        EXPECT_EQ(paint.stepWaiting, 1);
+        EXPECT_EQ(paint.readable, 1);
+    }
+    EXPECT_EQ(g_RunHold, RUN_HOLD_NONE);
+    StoreRunFlag(g_SkipView, 5);
+}
+
+TEST_F(RunWindowsTest, DropsAndCommandsDuringARunAreRefusedAndTheRunCutsAsWithoutThem)
+{
+    WindowHandle frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    UseProgram(CuttingProgram(20));
+    ASSERT_EQ(RunCuttingCommand(frame, RUN_COMMAND_RESULT), 1);
+    Poll(nullptr, frame);
+    const std::vector<uint8_t> reference = WorkBytes();
+
+    // Files of every kind, each different from what the run uses.
+    const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
+    WriteTextFile(folder.File("other.ttl"), ReadTextFile(demo + "demo.ttl"));
+    WriteTextFile(folder.File("other.ctl"), ReadTextFile(demo + "fanuc_demo.ctl"));
+    WriteTextFile(folder.File("other.mtl"), ReadTextFile(demo + "vmc3.mtl"));
+    WriteTextFile(folder.File("other.nc"), CuttingProgram(2));
+    WriteTextFile(folder.File("other.dme"), std::string(reference.begin(), reference.end()));
+    WriteTextFile(folder.File("colours.ctc"), "BACKGROUND COLOR 1,2,3\n");
+    WriteTextFile(folder.File("other.mac"), "EXIT\n");
+    const std::string files[] = {folder.File("other.ttl"), folder.File("other.ctl"), folder.File("other.mtl"),
+                                 folder.File("other.nc"),  folder.File("other.dme"), folder.File("colours.ctc"),
+                                 folder.File("other.mac")};
+    const char* names[7];
+    for (int i = 0; i < 7; ++i) names[i] = files[i].c_str();
+    const std::string tools = g_ToolTableFilePath, controller = g_ControllerFilePath, machine = g_MachineFilePath;
+    const std::string nc = g_NcFilePath, work = g_WorkFilePath;
+    const unsigned background = g_BackgroundColourSetting;
+
+    BuildWork();
+    g_RunCutStepHook = HoldFirstCut;
+    ASSERT_EQ(RunCuttingCommand(frame, RUN_COMMAND_RESULT), 1);
+    while (!g_CutEntered.load()) SleepMs(1);
+    // All at once, then one by one: nothing dropped is loaded or kept for later.
+    HandleDroppedFiles(frame, DropUiFiles(frame, names, 7));
+    for (const char* name : names) HandleDroppedFiles(frame, DropUiFiles(frame, &name, 1));
+    // The commands the drops (and automation) send, with their names preset.
+    for (int id : {32783, 32782, 32781, 32784, 32771, 32772, 32786}) {
+        g_FileNamePreset = 1;
+        SendUiMessage(frame, WM_COMMAND, static_cast<uintptr_t>(id), 0);
+        EXPECT_EQ(g_FileNamePreset, 0) << id;
+    }
+    EXPECT_EQ(g_ToolTableFilePath, tools);
+    EXPECT_EQ(g_ControllerFilePath, controller);
+    EXPECT_EQ(g_MachineFilePath, machine);
+    EXPECT_EQ(g_NcFilePath, nc);
+    EXPECT_EQ(g_WorkFilePath, work);
+    EXPECT_EQ(g_BackgroundColourSetting, background);
+    EXPECT_EQ(g_MacroThread, nullptr);
+    g_CutReleased = 1;
+    Poll(nullptr, frame);
+    EXPECT_TRUE(WorkBytes() == reference);
+    EXPECT_EQ(g_DropLoadedWork, 0);
+    DestroyUiWindow(frame);
+}
+
+TEST_F(RunWindowsTest, ClosingTheFrameAbortsTheRunAndWaitsForItsThread)
+{
+    WindowHandle frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    UseProgram(CuttingProgram(200));
+    g_CmdBatchRun = 1;
+    g_RunCutStepHook = HoldFirstCut;
+    ASSERT_EQ(RunCuttingCommand(frame, RUN_COMMAND_RESULT), 1);
+    while (!g_CutEntered.load()) SleepMs(1);
+    const uint64_t start = GetTickCountMs();
+    SendUiMessage(frame, WM_CLOSE, 0, 0);
+    EXPECT_LT(GetTickCountMs() - start, 1000u);
+    EXPECT_EQ(IsUiWindow(frame), 0);
+    EXPECT_EQ(g_SimulationThread, nullptr);
+    EXPECT_EQ(LoadRunFlag(g_RunMode), 0);
+    EXPECT_EQ(LoadRunFlag(g_AbortRequest), 0);
+    EXPECT_EQ(g_RunHold, RUN_HOLD_NONE);
+    EXPECT_EQ(g_ExitCodeOverride, -1);   // an aborted command-line batch run
+}
+
+TEST_F(RunWindowsTest, TheViewsKeysSteerTheRun)
+{
+    g_SilentMode = 0;
+    g_UiSettings.unattended = 1;
+    WindowHandle frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(g_ViewWindow, nullptr);
+    g_MainWindowIconic = 0;
+    g_NcSelected = 1;
+    StoreRunFlag(g_StopMode, STOP_NORMAL);
+    StoreRunFlag(g_SkipView, 5);
+    StoreRunFlag(g_SkipBlock, 5);
+    UseProgram(CuttingProgram(20, 3, 12));
+    auto key = [&](int virtualKey) { SendUiMessage(g_ViewWindow, WM_KEYDOWN, static_cast<uintptr_t>(virtualKey), 0); };
+    auto pollUntilStopped = [&] {
+        for (int i = 0; i < 60000 && !IsRunStoppedAtBlock() && LoadRunFlag(g_RunMode) != 0; ++i) {
+            OnRunPollTimer(frame);
+            SleepMs(1);
+        }
+        return IsRunStoppedAtBlock();
+    };
+    ASSERT_EQ(RunCuttingCommand(frame, RUN_COMMAND_REAL), 1);
+    ASSERT_TRUE(pollUntilStopped());
+    SetUiFocus(frame);
+    key(VK_RIGHT);
+    EXPECT_EQ(GetUiFocus(), g_ViewWindow);
+    EXPECT_EQ(LoadRunFlag(g_SkipView), 6);
+    key(VK_LEFT);
+    key(VK_LEFT);
+    EXPECT_EQ(LoadRunFlag(g_SkipView), 4);
+    key(VK_TAB);
+    EXPECT_EQ(LoadRunFlag(g_RunMode), 2);
+    key(VK_RIGHT);
+    EXPECT_EQ(LoadRunFlag(g_SkipBlock), 6);
+    EXPECT_EQ(LoadRunFlag(g_SkipView), 4);
+    key(VK_TAB);
+    key(VK_TAB);
+    EXPECT_EQ(LoadRunFlag(g_RunMode), 3);   // mode 3 is the last
+    key(VK_RIGHT);
+    EXPECT_EQ(LoadRunFlag(g_SkipBlock), 6);
+    SetUiKeyState(VK_SHIFT, 1);
+    key(VK_TAB);
+    key(VK_TAB);
+    key(VK_TAB);
+    SetUiKeyState(VK_SHIFT, 0);
+    EXPECT_EQ(LoadRunFlag(g_RunMode), 1);   // and 1 the first
+    char title[FRAME_TITLE_SIZE];
+    GetUiWindowText(frame, title, sizeof title);
+    EXPECT_NE(std::string(title).find(":4"), std::string::npos) << title;
+    // G goes on from the first stop; the abort key ends the run at the second.
+    key('G');
+    EXPECT_EQ(g_RunHold, RUN_HOLD_CUTTING);
+    EXPECT_EQ(g_RunPollTimerOn, 1);
+    ASSERT_TRUE(pollUntilStopped());
+    key(g_AbortKey);
+    EXPECT_EQ(LoadRunFlag(g_AbortRequest), 1);
+    Poll(nullptr, frame);
+    EXPECT_EQ(LoadRunFlag(g_AbortRequest), 0);
+    EXPECT_EQ(g_RunHold, RUN_HOLD_NONE);
+    // With no run the keys change nothing.
+    key(VK_RIGHT);
+    key(VK_TAB);
+    EXPECT_EQ(LoadRunFlag(g_RunMode), 0);
+    EXPECT_EQ(LoadRunFlag(g_SkipView), 4);
+    g_UiSettings.unattended = 0;
+    g_NcSelected = 0;
+    StoreRunFlag(g_StopMode, STOP_NONE);
+    StoreRunFlag(g_SkipView, 5);
+    StoreRunFlag(g_SkipBlock, 5);
+    DestroyUiWindow(frame);
 }
 
 }  // namespace

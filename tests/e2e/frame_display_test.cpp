@@ -25,6 +25,7 @@
 #include "platform/ui/fltk/fltk_backend.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/status_bar.h"
+#include "tests/e2e/program_watch.h"
 #include "tests/xvfb_rerun.h"
 
 namespace {
@@ -90,7 +91,7 @@ intptr_t CollectFacts(void* context)
 intptr_t IsFrameShown(void*)
 {
     char title[8];
-    return g_MainWindow != nullptr && g_ViewCreated && GetUiWindowText(g_MainWindow, title, sizeof title) > 0;
+    return IsProgramFrameUp() && GetUiWindowText(g_MainWindow, title, sizeof title) > 0;
 }
 
 // The mean grey level (0 .. 1) and its spread over a rectangle of the screenshot.
@@ -130,10 +131,17 @@ void RunFrameOnDisplay(int english)
         if (shown) {
             SleepMs(300);
             RunOnUiThread(CollectFacts, &facts);
-            std::system(("import -window root '" + shot + "'").c_str());
+            // The frame is drawn as the X server's exposures arrive, later on a slow or loaded machine:
+            // the screen is taken again until the menu bar shows (or 10 s have gone).
+            for (int i = 0; i < 50; ++i) {
+                std::system(("import -window root '" + shot + "'").c_str());
+                double mean = 0.0, spread = 0.0;
+                MeasureArea(shot, facts.clientX + 2, facts.clientY - 22, 400, 18, &mean, &spread);
+                if (mean > 0.4) break;
+                SleepMs(200);
+            }
         }
-        PostUiMessage(g_MainWindow, WM_CLOSE, 0, 0);
-        PostUiMessage(g_MainWindow, WM_CLOSE, 0, 0);   // a second close request does nothing more
+        CloseProgramFrame(2);   // a second close request does nothing more
     });
     const int exitCode = RunProgram(line.c_str(), SW_SHOWNORMAL, OpenDisplay);
     watcher.join();
@@ -188,7 +196,8 @@ struct RunFacts {
 intptr_t SampleRun(void* context)
 {
     RunFacts* facts = static_cast<RunFacts*>(context);
-    if (g_RunMode != 0) {
+    if (!IsProgramFrameUp()) return 0;
+    if (LoadRunFlag(g_RunMode) != 0) {
         facts->sawRun = 1;
         if (GetProgress() > facts->counter) facts->counter = GetProgress();
         return 0;
@@ -231,9 +240,9 @@ TEST(FrameOnDisplay, CutsTheDemo)
     std::thread watcher([&] {
         for (int i = 0; i < 20000 && !facts.ended; ++i) {
             SleepMs(2);
-            if (g_MainWindow != nullptr && g_ViewCreated) RunOnUiThread(SampleRun, &facts);
+            RunOnUiThread(SampleRun, &facts);
         }
-        PostUiMessage(g_MainWindow, WM_CLOSE, 0, 0);
+        CloseProgramFrame();
     });
     const int exitCode = RunProgram(line.c_str(), SW_SHOWNORMAL, OpenDisplay);
     watcher.join();

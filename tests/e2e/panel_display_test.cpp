@@ -103,7 +103,7 @@ TEST(PanelOnDisplay, CellsAndProgressDuringARun)
         g_AxisLabelCells[k][2] = '\0';
     }
     g_InputIncrement = 100;   // "UNIT" 0.01
-    g_StopMode = 3;
+    StoreRunFlag(g_StopMode, 3);
     g_WorkPitch = 0.5;
     g_ControllerNameTextColour[0] = 255;
     std::snprintf(g_ControllerName, sizeof g_ControllerName, "FANUC");
@@ -133,7 +133,7 @@ TEST(PanelOnDisplay, CellsAndProgressDuringARun)
 
     // The run: the user-interface thread begins the progress and polls it; the worker advances it and
     // redraws the axis values, as the simulation thread does.
-    g_RunMode = 1;
+    StoreRunFlag(g_RunMode, 1);
     BeginProgress(frame, 1, 400, nullptr, 1, "切削", "Cut");
     std::atomic<int> done{0};
     std::thread simulation([&] {
@@ -188,7 +188,7 @@ TEST(PanelOnDisplay, CellsAndProgressDuringARun)
         EXPECT_GT(spread, 0.05) << "the axis cells carry text";
     }
 
-    g_RunMode = 0;
+    StoreRunFlag(g_RunMode, 0);
     EndProgress();
     GetProgressBarState(g_ProgressBar, &bar);
     EXPECT_EQ(bar.shown, 0);

@@ -37,6 +37,7 @@
 #include "tests/scoped_temp_folder.h"
 #include "tests/origin_box_work.h"
 #include "tests/png_picture.h"
+#include "tests/e2e/program_watch.h"
 #include "tests/xvfb_rerun.h"
 #include "view/image_capture.h"
 #include "view/view_camera.h"
@@ -287,6 +288,7 @@ int CountMiddleWorkPixels(const Picture& picture)
 // (the watcher's time limit ends the tries, the last sample is what the test judges).
 intptr_t SampleStock(void*)
 {
+    if (!IsProgramFrameUp()) return 0;
     const WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
     if (g_WorkDefined != 1 || work->nodeCountX < 2 || g_WorkListRebuild == nullptr ||
         g_WorkListRebuild[work->currentLevel] != 0 || BlocksWithLists(work) == 0)
@@ -315,9 +317,9 @@ TEST(WorkRunOnDisplay, OptimalStockOfTheSelectedProgramIsDrawn)
     std::thread watcher([&] {
         for (int i = 0; i < 3000 && !done; ++i) {
             SleepMs(10);
-            if (g_MainWindow != nullptr && g_ViewCreated && RunOnUiThread(SampleStock, nullptr)) done = 1;
+            if (RunOnUiThread(SampleStock, nullptr)) done = 1;
         }
-        PostUiMessage(g_MainWindow, WM_CLOSE, 0, 0);
+        CloseProgramFrame();
     });
     const int exitCode = RunProgram("-Iqumbra.ini -X1 pocket.nc", SW_SHOWNORMAL, OpenDisplay);
     watcher.join();
@@ -374,6 +376,7 @@ void CountingClear(unsigned mask)
 
 intptr_t InstallCountingCalls(void*)
 {
+    if (!IsProgramFrameUp()) return 0;
     if (g_DisplayCalls == nullptr) {
         g_DisplayCalls = GetUiGlCalls();
         if (g_DisplayCalls == nullptr || g_DisplayCalls->newList == nullptr || g_DisplayCalls->clear == nullptr)
@@ -396,7 +399,7 @@ struct RunState {
 intptr_t SampleRunEnd(void* context)
 {
     RunState* state = static_cast<RunState*>(context);
-    if (g_RunMode != 0) {
+    if (LoadRunFlag(g_RunMode) != 0) {
         state->sawRun = 1;
         return 0;
     }
@@ -422,11 +425,10 @@ TEST(WorkRunOnDisplay, ARunCompilesAgainOnlyTheBlocksItsCutsMarked)
     std::thread watcher([&] {
         for (int i = 0; i < 20000 && !state.ended; ++i) {
             SleepMs(2);
-            if (g_MainWindow == nullptr || !g_ViewCreated) continue;
             if (!installed) installed = int(RunOnUiThread(InstallCountingCalls, nullptr));
             if (installed) RunOnUiThread(SampleRunEnd, &state);
         }
-        PostUiMessage(g_MainWindow, WM_CLOSE, 0, 0);
+        CloseProgramFrame();
     });
     const int exitCode = RunProgram("-Iqumbra.ini -X4 \"-D(100,80,0,0,0,-25)\" pocket.nc", SW_SHOWNORMAL, OpenDisplay);
     watcher.join();

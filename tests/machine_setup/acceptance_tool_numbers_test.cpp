@@ -18,7 +18,7 @@ protected:
         ResetToolSettings();
         g_ToolHolderOffset = 0;
         g_ToolDirectionTilted = 0;
-        g_RunMode = 0;
+        StoreRunFlag(g_RunMode, 0);
     }
     void TearDown() override
     {

@@ -111,7 +111,7 @@ std::string Snapshot()
     Append(&s, g_Rotary1ShortestSetting); Append(&s, g_Rotary1Shortest); Append(&s, g_Rotary2ShortestSetting);
     Append(&s, g_Rotary2Shortest); Append(&s, g_Rotary1Range); Append(&s, g_Rotary2Range);
     Append(&s, g_Rotary1RangeGiven); Append(&s, g_Rotary2RangeGiven);
-    Append(&s, g_StopMode); Append(&s, g_StopPatternCount);
+    Append(&s, LoadRunFlag(g_StopMode)); Append(&s, g_StopPatternCount);
     s.append(&g_StopPatterns[0][0], (size_t)g_StopPatternCount * STOP_PATTERN_SIZE);
     Append(&s, g_WaitMCodeCount);
     for (int k = 0; k < g_WaitMCodeCount; ++k) {
@@ -209,7 +209,7 @@ TEST_F(ControllerFileTest, EveryKeywordGivesItsValue)
     EXPECT_EQ(g_CutCodeState, 0);
     EXPECT_EQ(g_CuttingOnAtStart, 0);
     EXPECT_EQ(g_ConcaveArcFeedAdjust, 0);
-    EXPECT_EQ(g_StopMode, 4);
+    EXPECT_EQ(LoadRunFlag(g_StopMode), 4);
     ASSERT_EQ(g_WaitMCodeCount, 2);
     EXPECT_EQ(g_WaitMCodes[0], 100);
     EXPECT_STREQ(g_WaitFileNames[0], "done1");
@@ -400,7 +400,7 @@ TEST_F(ControllerFileTest, MissingFileLeavesTheDefaults)
     EXPECT_EQ(g_ActiveWorkOffset.axis[0], 123.0);
     EXPECT_EQ(g_ReplaceRules.count, 0);
     EXPECT_EQ(g_ToolOffsetMemoryType, 3);
-    EXPECT_EQ(g_StopMode, 0);
+    EXPECT_EQ(LoadRunFlag(g_StopMode), 0);
     EXPECT_EQ(g_WarningLevel, 1);
     EXPECT_EQ(g_PeckReturnG83, 0.1);
 
@@ -485,7 +485,6 @@ TEST(ControllerLines, ValueWordsAndNumbers)
         {"UNIT(DEG)= .00001\n", &g_AngleInputUnit, 100000},
         {"FEEDRATE= AUTO2\n", &g_FeedrateMode, 3},
         {"FEEDRATE= SOMETIMES\n", &g_FeedrateMode, 0},
-        {"STOP OPTION= M01\n", &g_StopMode, 2},
         {"LENGTH OFFSET TYPE= FANUC-C\n", &g_LengthOffsetType, 2},
         {"AUTO LENGTH POSITION= R-HEIGHT\n", &g_AutoLengthPosition, 3},
         {"WARNING LEVEL= 0\n", &g_WarningLevel, 0},
@@ -500,6 +499,9 @@ TEST(ControllerLines, ValueWordsAndNumbers)
         ApplyControllerLine(c.line);
         EXPECT_EQ(*c.value, c.expected) << c.line;
     }
+    ResetControllerSettings();
+    ApplyControllerLine("STOP OPTION= M01\n");
+    EXPECT_EQ(LoadRunFlag(g_StopMode), 2);
     ResetControllerSettings();
     ApplyControllerLine("# MEMORY D01= 5\n");  // no comment syntax, but no keyword either
     EXPECT_EQ(g_ToolOffsetD[1], 0.0f);

@@ -56,7 +56,7 @@ protected:
         ASSERT_EQ(chdir(folder.path.c_str()), 0);
         std::snprintf(g_CurrentFolder, sizeof g_CurrentFolder, "%s/", folder.path.c_str());
         g_EnglishUi = 1;
-        g_RunMode = 0;
+        StoreRunFlag(g_RunMode, 0);
         ResetToolSettings();
         toolTable = Write("atc.ttl", "ATL = holder.atl\nMAGAZINE 1 FLAT 10, 20\nLENGTH 50\n");
         arbor = Write("holder.atl", "ARBOR 40, 30\n");
@@ -84,7 +84,7 @@ protected:
     {
         g_FileWatchState = FILE_WATCH_OFF;
         g_DefinitionReloadHooks = DefinitionReloadHooks{};
-        g_RunMode = 0;
+        StoreRunFlag(g_RunMode, 0);
         g_ToolTableFilePath[0] = g_ControllerFilePath[0] = g_MachineFilePath[0] = g_ArborFilePath[0] = '\0';
         g_ToolTableStatus = g_ControllerFileStatus = g_MachineFileStatus = g_ArborFileStatus = 0;
         ClearOffsetMemories();
@@ -194,9 +194,9 @@ TEST_F(DefinitionReloadTest, NoPassOutsideTheStartFolderOrWhileBusy)
     EXPECT_EQ(Pass(), Texts{});
     g_FileWatchState = FILE_WATCH_IDLE;
 
-    g_RunMode = 1;  // the run's tables are not replaced: the reload waits for its end
+    StoreRunFlag(g_RunMode, 1);  // the run's tables are not replaced: the reload waits for its end
     EXPECT_EQ(Pass(), Texts{});
-    g_RunMode = 0;
+    StoreRunFlag(g_RunMode, 0);
     g_DefinitionReloadHooks.tablesInUse = [] { return 1; };
     EXPECT_EQ(Pass(), Texts{});
     g_DefinitionReloadHooks.tablesInUse = nullptr;

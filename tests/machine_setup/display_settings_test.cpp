@@ -44,14 +44,15 @@ TEST_F(SettingsTest, DefaultsOfEveryDisplayKey)
 {
     // Start from values that no default gives, so each default shows.
     g_InterferenceCheck = g_ArborCheck = g_HeightCheck = g_ChipWidthCheck = 9;
-    g_SkipBlock = g_SkipView = 9;
+    StoreRunFlag(g_SkipBlock, 9);
+    StoreRunFlag(g_SkipView, 9);
     g_SoundOn = 1;
     g_PauseKey = g_AbortKey = 0;
     g_OpenGlBufferMode = g_PumpOption = 9;
     ApplyAllDefaults();
     UpdateCheckStopFlag();
-    EXPECT_EQ(5, g_SkipBlock);
-    EXPECT_EQ(5, g_SkipView);
+    EXPECT_EQ(5, LoadRunFlag(g_SkipBlock));
+    EXPECT_EQ(5, LoadRunFlag(g_SkipView));
     EXPECT_EQ(1, g_TopPathColourSpecified);
     EXPECT_EQ(1, g_ToolTopColourSpecified);
     EXPECT_EQ(1, g_InterferenceCheck);

@@ -190,7 +190,7 @@ TEST(InverseKinematics, LongMoveAfterLosingASolutionIsWarned)
     g_WarningLevel = 1;
     g_MotionKind = 1;
     g_ToolCentreMode = 2;
-    g_RunMode = 1;
+    StoreRunFlag(g_RunMode, 1);
     int count = g_WarningCount;
     const int enabled[2] = {1, 0};
     const double range1[2] = {-100.0, 100.0};
@@ -206,7 +206,7 @@ TEST(InverseKinematics, LongMoveAfterLosingASolutionIsWarned)
     EXPECT_EQ(g_LastRotarySolutionCount, 1);
     EXPECT_NEAR(result[0], -90.0, 1e-9);
     EXPECT_EQ(g_WarningCount, count + 1);
-    g_RunMode = 0;
+    StoreRunFlag(g_RunMode, 0);
     g_MotionKind = 0;
     g_ToolCentreMode = 0;
 }

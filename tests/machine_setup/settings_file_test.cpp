@@ -167,8 +167,8 @@ TEST_F(SettingsTest, EveryKeyOfTheFullFile)
     EXPECT_EQ(2, g_LengthNamingMode);
     EXPECT_EQ(2, g_VerifyNamingAuto);
     // "Define": display, colours, work and pitch keys, checks, further keys, view
-    EXPECT_EQ(12, g_SkipBlock);
-    EXPECT_EQ(7, g_SkipView);
+    EXPECT_EQ(12, LoadRunFlag(g_SkipBlock));
+    EXPECT_EQ(7, LoadRunFlag(g_SkipView));
     EXPECT_EQ(1, g_RealRotation);
     EXPECT_EQ(1, g_RealRapid);
     EXPECT_EQ(1, g_WorkDisplayStyle);
@@ -295,24 +295,24 @@ TEST_F(SettingsTest, SettingsFileIsFoundInTheCurrentThenTheProgramFolder)
     settings_test::WriteText(program + "qumbra.ini", "[Define]\nSKIP BLOCK=22\n");
     ReadSettings();
     EXPECT_EQ(program + "qumbra.ini", g_IniFilePath);
-    EXPECT_EQ(22, g_SkipBlock);
+    EXPECT_EQ(22, LoadRunFlag(g_SkipBlock));
 
     settings_test::WriteText(folder.File("qumbra.ini"), "[define]\nskip block=11\n");
     ReadSettings();
     EXPECT_EQ(folder.File("qumbra.ini"), g_IniFilePath);
-    EXPECT_EQ(11, g_SkipBlock);
+    EXPECT_EQ(11, LoadRunFlag(g_SkipBlock));
 
     // A name given by the switch: a bare name is looked for in the same two places ...
     settings_test::CopyText(g_CmdIniFile, sizeof g_CmdIniFile, "other.ini");
     settings_test::WriteText(program + "other.ini", "[Define]\nSKIP BLOCK=33\n");
     ReadSettings();
     EXPECT_EQ(program + "other.ini", g_IniFilePath);
-    EXPECT_EQ(33, g_SkipBlock);
+    EXPECT_EQ(33, LoadRunFlag(g_SkipBlock));
     // ... and a path is used as it is, even when it does not exist yet.
     settings_test::CopyText(g_CmdIniFile, sizeof g_CmdIniFile, folder.File("conf/new.ini"));
     ReadSettings();
     EXPECT_EQ(folder.File("conf/new.ini"), g_IniFilePath);
-    EXPECT_EQ(5, g_SkipBlock);
+    EXPECT_EQ(5, LoadRunFlag(g_SkipBlock));
 }
 
 TEST_F(SettingsTest, ProgramFolderAndHelpPage)

@@ -27,11 +27,11 @@ protected:
         g_ToolHolderOffset = 100;
         g_ToolDirectionTilted = 0;
         g_AngleHeadAngles[0] = g_AngleHeadAngles[1] = g_AngleHeadAngles[2] = 0;
-        g_RunMode = 0;
+        StoreRunFlag(g_RunMode, 0);
     }
     void TearDown() override {
         g_ToolHolderOffset = 0;
-        g_RunMode = 0;
+        StoreRunFlag(g_RunMode, 0);
         g_ToolDirectionTilted = 0;
         g_AngleHeadAngles[0] = 0;
     }
@@ -211,7 +211,7 @@ TEST_F(ToolProfileTest, TwoAndThreeSectionLengths) {
 
 TEST_F(ToolProfileTest, ShankBoxDuringAnOutputLengthRun) {
     Load("MAGAZINE 1 FLAT 10, 30\nLENGTH2 60, 25, 10, 16\n");
-    g_RunMode = 1;
+    StoreRunFlag(g_RunMode, 1);
     g_OutputLengthCheckAll = 1;
     g_ArborCheck = 1;
     ASSERT_EQ(1, SelectCurrentTool(1, 0));

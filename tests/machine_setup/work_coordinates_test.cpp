@@ -252,3 +252,25 @@ TEST_F(WorkCoordinatesTest, UnrotatedConversionsUseTheActiveOffset)
     ApplyCurrentWorkOffset();
     EXPECT_EQ(g_WorkOriginShifted, 0);
 }
+
+// The XYZ cut takes a box in work coordinates as turned by the table only when a table axis of the
+// active entry is not 0 (for a mixed machine, its table axis: the second).
+TEST_F(WorkCoordinatesTest, RotaryStateFlagsFollowTheTableAxesOfTheActiveEntry)
+{
+    struct Case {
+        int kind;
+        double r1, r2;
+        int active;
+    };
+    const Case cases[] = {{MACHINE_TABLE, 0, 0, 0},  {MACHINE_TABLE, 15, 0, 1}, {MACHINE_TABLE, 0, -90, 1},
+                          {MACHINE_MIX, 30, 0, 0},   {MACHINE_MIX, 0, 45, 1},   {MACHINE_HEAD, 30, 45, 0},
+                          {MACHINE_NONE, 30, 45, 0}};
+    for (const Case& c : cases) {
+        g_MachineKind = c.kind;
+        SetEntry(1, 0, 0, 0, c.r1, c.r2);
+        ApplyCurrentWorkOffset();
+        g_CutRotaryActive = -1;
+        GetRotaryStateFlags();
+        EXPECT_EQ(g_CutRotaryActive, c.active) << c.kind << " " << c.r1 << " " << c.r2;
+    }
+}

@@ -24,9 +24,9 @@ protected:
     void SetUp() override
     {
         ResetBlockTestState();
-        g_RunMode = 0;
+        StoreRunFlag(g_RunMode, 0);
     }
-    void TearDown() override { g_RunMode = 0; }
+    void TearDown() override { StoreRunFlag(g_RunMode, 0); }
 
     // A cycle with the hole at (x, y), coming from (px, py, pz).
     void SetCycle(int code, int returnToInitial, double r, double bottom, double q, double x, double y, double px,
@@ -95,7 +95,7 @@ TEST_F(CannedCyclesTest, PeckCycleWithoutPeckDepthFeedsToTheBottomOnce)
             ExpectPoints({{1, -10.0}, {0, 2.0}});
         }
     }
-    g_RunMode = 2;  // skip-cutting runs drill every peck cycle in one feed
+    StoreRunFlag(g_RunMode, 2);  // skip-cutting runs drill every peck cycle in one feed
     SetCycle(83, 0, 2.0, -10.0, 3.0, 10.0, 0.0, 10.0, 0.0, 2.0);
     QueueCannedCyclePoints();
     ExpectPoints({{1, -10.0}, {0, 2.0}});

@@ -19,16 +19,17 @@ protected:
     void SetUp() override
     {
         ResetControllerSettings();
-        g_RunMode = 1;
-        g_StopAtNextBlock = g_PauseRequest = 0;
+        StoreRunFlag(g_RunMode, 1);
+        StoreRunFlag(g_StopAtNextBlock, 0);
+        StoreRunFlag(g_PauseRequest, 0);
         g_SnapshotPerStep = 0;
         g_SnapshotBaseName[0] = '\0';
         g_NcFilePath[0] = '\0';
     }
     void TearDown() override
     {
-        g_RunMode = 0;
-        g_StopMode = 0;
+        StoreRunFlag(g_RunMode, 0);
+        StoreRunFlag(g_StopMode, 0);
         g_ActiveReaderPlugin = -1;
         g_NcFilePath[0] = '\0';
         ResetControllerSettings();
@@ -58,7 +59,7 @@ TEST_F(StopBlocksTest, StopModesDecideByTheLastMWord)
         {STOP_NONE, 0, "M00\n", 0},
     };
     for (const Case& c : cases) {
-        g_StopMode = c.mode;
+        StoreRunFlag(g_StopMode, c.mode);
         g_DialectHeidenhain = c.heidenhain;
         EXPECT_EQ(c.stops, IsProgramStopBlock(c.line)) << c.mode << " " << c.line;
     }
@@ -67,20 +68,20 @@ TEST_F(StopBlocksTest, StopModesDecideByTheLastMWord)
 
 TEST_F(StopBlocksTest, StopWordsUserStopAndReaderPlugin)
 {
-    g_StopMode = STOP_DEFINE;
+    StoreRunFlag(g_StopMode, STOP_DEFINE);
     std::strcpy(g_StopPatterns[0], "T12");
     g_StopPatternCount = 1;
     EXPECT_EQ(1, IsProgramStopBlock("M06 T12\n"));
     EXPECT_EQ(0, IsProgramStopBlock("M06 T13\n"));
-    g_StopAtNextBlock = 1;
+    StoreRunFlag(g_StopAtNextBlock, 1);
     EXPECT_EQ(1, IsProgramStopBlock("G01 X1\n"));
-    EXPECT_EQ(0, g_StopAtNextBlock);
+    EXPECT_EQ(0, LoadRunFlag(g_StopAtNextBlock));
     g_ActiveReaderPlugin = 0;  // with a reader plug-in only every-block stops apply
     for (int mode : {STOP_NORMAL, STOP_M01, STOP_DEFINE}) {
-        g_StopMode = mode;
+        StoreRunFlag(g_StopMode, mode);
         EXPECT_EQ(0, IsProgramStopBlock("M00 T12\n")) << mode;
     }
-    g_StopMode = STOP_SINGLE;
+    StoreRunFlag(g_StopMode, STOP_SINGLE);
     EXPECT_EQ(1, IsProgramStopBlock("G01 X1\n"));
 }
 
@@ -88,10 +89,10 @@ TEST_F(StopBlocksTest, DirectiveSwitchesSnapshotsOnDuringARunOnly)
 {
     std::strcpy(g_NcFilePath, "/data/v1.2/PART.NC");
     g_SpindleToolNumber = 7;
-    g_RunMode = 0;
+    StoreRunFlag(g_RunMode, 0);
     CheckNcDirectiveComment("QUMBRA:SAVE WORK AT EACH PROCESS)\n");
     EXPECT_EQ(0, g_SnapshotPerStep);
-    g_RunMode = 1;
+    StoreRunFlag(g_RunMode, 1);
     CheckNcDirectiveComment(" qumbra:save dme at each process)\n");
     EXPECT_EQ(1, g_SnapshotPerStep);
     EXPECT_STREQ("/data/v1.2/PART", g_SnapshotBaseName);
@@ -99,7 +100,7 @@ TEST_F(StopBlocksTest, DirectiveSwitchesSnapshotsOnDuringARunOnly)
     EXPECT_EQ(1, ApplySaveEachProcessDirective("SAVE SOMETHING ELSE"));
     // A file name without extension keeps the whole path, even with a dot in a folder name.
     std::strcpy(g_NcFilePath, "/data/v1.2/PART");
-    g_StopMode = STOP_NORMAL;
+    StoreRunFlag(g_StopMode, STOP_NORMAL);
     EXPECT_EQ(1, IsProgramStopBlock("M05 (QUMBRA:SAVE WORK AT EACH PROCESS) M00\n"));  // the comment is checked too
     EXPECT_STREQ("/data/v1.2/PART", g_SnapshotBaseName);
 }
@@ -109,11 +110,11 @@ TEST_F(StopBlocksTest, CloseAlarmFileClosesTheListAndClearsTheFlag)
     motion_test::TempWorkFolder folder;
     g_AlarmListFile = std::fopen(kAlarmListFileName, "w");
     ASSERT_NE(nullptr, g_AlarmListFile);
-    g_RadiusOffsetAlarm = 1;
+    StoreRunFlag(g_RadiusOffsetAlarm, 1);
     g_RadiusCheckList = 1;
     CloseAlarmFile();
     EXPECT_EQ(nullptr, g_AlarmListFile);
-    EXPECT_EQ(0, g_RadiusOffsetAlarm);
+    EXPECT_EQ(0, LoadRunFlag(g_RadiusOffsetAlarm));
     CloseAlarmFile();  // nothing open: nothing happens
 }
 

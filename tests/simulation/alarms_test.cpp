@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         ClearShownMessageBoxes();
-        g_RunMode = 0;
+        StoreRunFlag(g_RunMode, 0);
         g_EnglishUi = 1;
         g_NcLineNumber = 0;
         g_ToolChangeInProgress = 0;
@@ -36,7 +36,7 @@ protected:
     void TearDown() override
     {
         ClearShownMessageBoxes();
-        g_RunMode = 0;
+        StoreRunFlag(g_RunMode, 0);
         g_EnglishUi = 0;
         g_NcLineNumber = 0;
         g_ToolChangeInProgress = 0;
@@ -137,7 +137,7 @@ TEST_F(Alarms, RunDependentTexts)
     g_G00Mode = 0;
     ShowAlarm(nullptr, 0, "p", 1);
     EXPECT_STREQ(LastBox().caption, "工具が干渉しました");
-    g_RunMode = 1;
+    StoreRunFlag(g_RunMode, 1);
     ShowAlarm(nullptr, 0, "p", 1);
     EXPECT_STREQ(LastBox().caption, "工具が破損しました(G00干渉) --- Jキーで干渉位置と往復");
     g_EnglishUi = 1;
@@ -151,7 +151,7 @@ TEST_F(Alarms, RunDependentTexts)
     g_SpindleToolNumber = 3;
     ShowAlarm(nullptr, 0, "p", 2);
     EXPECT_STREQ(LastBox().caption, "工具交換(T01→T03)中にT03の工具保持具が干渉しました\n");
-    g_RunMode = 0;
+    StoreRunFlag(g_RunMode, 0);
     ShowAlarm(nullptr, 0, "p", 1);
     EXPECT_STREQ(LastBox().caption, "工具が干渉しました");
 
@@ -168,7 +168,7 @@ TEST_F(Alarms, RunDependentTexts)
 
 TEST_F(Alarms, MountedSetTextsNameTheToolThatWasHit)
 {
-    g_RunMode = 1;
+    StoreRunFlag(g_RunMode, 1);
     g_SpindleToolNumber = 3;
     g_ToolLayoutFlags[3] = g_ToolLayoutFlags[5] = 1;
     g_MountedTools[0] = 3;

@@ -21,7 +21,7 @@ protected:
         ResetDisplaySettings();
         g_CheckFlags = CheckFlags{};
         std::memset(g_StopReasonFlags, 0, sizeof g_StopReasonFlags);
-        g_PauseReasonCount = 0;
+        StoreRunFlag(g_PauseReasonCount, 0);
         g_WorkDefined = 1;
         g_WorkState = 0;
         g_CutInMove = 0;
@@ -35,7 +35,7 @@ protected:
     {
         ResetDisplaySettings();
         g_CheckFlags = CheckFlags{};
-        g_PauseReasonCount = 0;
+        StoreRunFlag(g_PauseReasonCount, 0);
         g_WorkDefined = 0;
         g_CutInMove = 0;
     }
@@ -56,7 +56,7 @@ TEST_F(CheckRules, PauseSettingsRecordReasonsAndStopSettingsStop)
     EXPECT_EQ(AnyCheckFlagRaised(), 1);
     EXPECT_EQ(RecordStopReasons(), 0);
     EXPECT_EQ(g_StopReasonFlags[18], 1);
-    EXPECT_EQ(g_PauseReasonCount, 1);
+    EXPECT_EQ(LoadRunFlag(g_PauseReasonCount), 1);
     EXPECT_EQ(RecordedReasons(), 1);
 
     // The same with TOOL-BASIC YES raised too: the run stops.
@@ -158,7 +158,7 @@ TEST_F(CheckRules, TheAlarmOfTheFirstRaisedPairIsShown)
     g_CheckFlags.toolVsBasic = 1;
     ShowAlarmForRaisedFlag(nullptr);
     g_CheckFlags = CheckFlags{};
-    g_RunMode = 0;
+    StoreRunFlag(g_RunMode, 0);
     ShowAlarmForRaisedFlag(nullptr);
     ASSERT_EQ(CountShownMessageBoxes(), 2);
     ShownMessageBox box;

@@ -10,7 +10,7 @@
 #include "machine_setup/settings/display_settings.h"
 #include "nc/interpreter_state.h"
 #include "simulation/check_flags.h"
-#include "simulation/cutting.h"
+#include "simulation/kernel/cutting.h"
 #include "work_model/dexel_intervals.h"
 #include "work_model/work_model.h"
 

@@ -43,7 +43,7 @@ protected:
         std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "%s", "C:\\NC\\PART1.NC");
         std::memset(g_StopReasonFlags, 0, sizeof g_StopReasonFlags);
         ClearCheckFlags();
-        g_PauseReasonCount = 0;
+        StoreRunFlag(g_PauseReasonCount, 0);
         g_SubprogramDepth = 0;
     }
     void TearDown() override
@@ -70,9 +70,9 @@ TEST_F(InterferenceReportTest, SummaryListMatchesGolden)
 {
     SetLine(57, "G01 X10. Y20.\n");
     g_StopReasonFlags[18] = 1;  // TOOL-VICE
-    g_PauseReasonCount = 1;
+    StoreRunFlag(g_PauseReasonCount, 1);
     WriteInterferenceReport();
-    EXPECT_EQ(g_PauseReasonCount, 2);
+    EXPECT_EQ(LoadRunFlag(g_PauseReasonCount), 2);
     EXPECT_EQ(g_StopReasonFlags[18], 0);
 
     // Inside a sub-program, with the reason still pending when the run ends.
@@ -81,10 +81,10 @@ TEST_F(InterferenceReportTest, SummaryListMatchesGolden)
     g_SubprogramLineCount[0] = 5;
     SetLine(300, "G00 Z-5.\n");
     for (int reason : {0, 18, 26, 28, 45, 49}) g_StopReasonFlags[reason] = 1;
-    g_PauseReasonCount = 1;
+    StoreRunFlag(g_PauseReasonCount, 1);
     CloseInterferenceFile();
     EXPECT_EQ(g_InterferenceReportFile, nullptr);
-    EXPECT_EQ(g_PauseReasonCount, 0);
+    EXPECT_EQ(LoadRunFlag(g_PauseReasonCount), 0);
     EXPECT_EQ(motion_test::ReadText(folder.File("interference.txt")), Golden("interference.txt"));
     EXPECT_FALSE(DoesFileExist(folder.File("interference2.txt").c_str()));
 }
@@ -103,7 +103,7 @@ TEST_F(InterferenceReportTest, DetailedListWhenTheUserCreatedIt)
     WriteInterference2Entry();
     WriteInterference2Position(2, 2, tip2, 'A', 0.0, 'C', 90.0);
     g_StopReasonFlags[18] = 1;
-    g_PauseReasonCount = 1;
+    StoreRunFlag(g_PauseReasonCount, 1);
     WriteInterferenceReport();  // detailed mode: nothing goes to the summary
 
     SetLine(13, "G01 X6.\n");

@@ -129,9 +129,9 @@ protected:
         keptHeight = g_HeightCheck;
         keptChip = g_ChipWidthCheck;
         keptEnglish = g_EnglishUi;
-        keptRunMode = g_RunMode;
+        keptRunMode = LoadRunFlag(g_RunMode);
         g_EnglishUi = 1;
-        g_RunMode = 1;
+        StoreRunFlag(g_RunMode, 1);
         g_LengthOutputFile = std::fopen(folder.File("length.txt").c_str(), "w");
     }
     void TearDown() override
@@ -146,7 +146,7 @@ protected:
         g_HeightCheck = keptHeight;
         g_ChipWidthCheck = keptChip;
         g_EnglishUi = keptEnglish;
-        g_RunMode = keptRunMode;
+        StoreRunFlag(g_RunMode, keptRunMode);
         g_PluginToolActive = 0;
         g_MeasureToolPending = 0;
         ClearToolMeasureResult();
@@ -216,9 +216,9 @@ TEST_F(ToolLengthResultTest, NoLineWithoutOutputSettingPendingToolOrInCheckMode)
     WriteToolLengthResult();
     EXPECT_EQ(g_ToolMeasure.height, 3.0);  // nothing cleared
     g_MeasureToolPending = 1;
-    g_RunMode = 4;
+    StoreRunFlag(g_RunMode, 4);
     WriteToolLengthResult();
-    g_RunMode = 1;
+    StoreRunFlag(g_RunMode, 1);
     g_HeightCheck = 2;
     WriteToolLengthResult();
     EXPECT_EQ(g_MeasureToolPending, 1);

@@ -81,8 +81,8 @@ protected:
         ASSERT_EQ(chdir(folder.path.c_str()), 0);
         startPoint = g_ControlPoint;
         g_SilentMode = 1;
-        g_StopMode = STOP_NONE;
-        g_RunMode = 3;
+        StoreRunFlag(g_StopMode, STOP_NONE);
+        StoreRunFlag(g_RunMode, 3);
         StoreRunFlag(g_AbortRequest, 0);
         StoreRunFlag(g_PauseRequest, 0);
         StoreRunFlag(g_StepDisplayWait, 0);
@@ -92,9 +92,9 @@ protected:
     void TearDown() override
     {
         g_RunCutStepHook = nullptr;
-        g_RunMode = 0;
+        StoreRunFlag(g_RunMode, 0);
         g_SilentMode = 0;
-        g_StopMode = STOP_NONE;
+        StoreRunFlag(g_StopMode, STOP_NONE);
         StoreRunFlag(g_AbortRequest, 0);
         StoreRunFlag(g_PauseRequest, 0);
         DestroyWorkModel(&g_WorkModels[0]);

@@ -124,7 +124,7 @@ TEST_F(SimulationThread, TwoToolProgramCutsAsTheKernelAtTheSameSubSteps)
     double kernelVolume = 0.0;
     size_t steps = 0;
     int tool = -1;
-    g_RunMode = 1;
+    StoreRunFlag(g_RunMode, 1);
     NcMotion motion;
     for (;;) {
         const int moved = FetchNcMotion(&motion);
@@ -289,7 +289,7 @@ TEST_F(SimulationThread, StopsAtM00AndAtEveryBlockAndResumesOnGo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stopMode);
         BuildWork();
-        g_StopMode = c.stopMode;
+        StoreRunFlag(g_StopMode, c.stopMode);
         int stops = 0;
         std::string stoppedAt;
         Run([&](uint64_t) {
@@ -299,7 +299,7 @@ TEST_F(SimulationThread, StopsAtM00AndAtEveryBlockAndResumesOnGo)
                 StoreRunFlag(g_RunWaitingForGo, 0);  // GO
             }
         });
-        EXPECT_EQ(stops, c.stops) << "line " << g_NcLineNumber << " alarm " << g_NcAlarmCode << " state " << g_NcRunState << " ended " << g_RunEnded << " contact " << g_ToolContactState << " over " << g_OvertravelAxis << " abort " << g_AbortRequest << " cut " << g_CutInMove << " rapidcheck " << g_RapidCheckActive << " tip z " << g_ToolTipPoint[2] << " tool " << g_SpindleToolNumber << " limit " << g_CheckFlags.limit << " pos " << g_AlarmPositionSaved;
+        EXPECT_EQ(stops, c.stops) << "line " << g_NcLineNumber << " alarm " << g_NcAlarmCode << " state " << g_NcRunState << " ended " << g_RunEnded << " contact " << g_ToolContactState << " over " << g_OvertravelAxis << " abort " << LoadRunFlag(g_AbortRequest) << " cut " << g_CutInMove << " rapidcheck " << g_RapidCheckActive << " tip z " << g_ToolTipPoint[2] << " tool " << g_SpindleToolNumber << " limit " << g_CheckFlags.limit << " pos " << g_AlarmPositionSaved;
         EXPECT_EQ(g_NcRunState, NC_RUN_FINISHED);
         EXPECT_EQ(StepsPerLine()[8], 10);  // X40. cut after the stop
         if (c.stopMode == STOP_NORMAL) {
@@ -313,8 +313,8 @@ TEST_F(SimulationThread, PauseAndAbortWhileWaiting)
 {
     UseProgram("%\nG90 G54\nT1 M6\nS8000 M3\nG00 X30. Y25. Z2.\nG01 Z-1. F200.\nX40.\nX50.\nX60.\nM30\n%\n");
     // A pause request stops the run at the next block; GO resumes it.
-    g_RunMode = 1;
-    g_SkipView = 5;  // a step is shown after every 5th sub-step and the last of a move
+    StoreRunFlag(g_RunMode, 1);
+    StoreRunFlag(g_SkipView, 5);  // a step is shown after every 5th sub-step and the last of a move
     int paused = 0, waits = 0;
     Run([&](uint64_t) {
         if (LoadRunFlag(g_StepDisplayWait)) {
@@ -350,8 +350,8 @@ TEST_F(SimulationThread, PauseAndAbortWhileWaiting)
     // An abort while waiting at a stop ends the run without the block.
     BuildWork();
     StoreRunFlag(g_AbortRequest, 0);
-    g_RunMode = 3;
-    g_StopMode = STOP_SINGLE;
+    StoreRunFlag(g_RunMode, 3);
+    StoreRunFlag(g_StopMode, STOP_SINGLE);
     Run([&](uint64_t) {
         if (LoadRunFlag(g_RunWaitingForGo)) StoreRunFlag(g_AbortRequest, 1);
     });

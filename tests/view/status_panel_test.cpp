@@ -54,9 +54,9 @@ protected:
         g_EnglishUi = 1;
         g_InputIncrement = 1000;
         g_PositionDisplayKind = 0;
-        g_StopMode = 1;
-        g_RunMode = 0;
-        g_StopBlockPending = 0;
+        StoreRunFlag(g_StopMode, 1);
+        StoreRunFlag(g_RunMode, 0);
+        StoreRunFlag(g_StopBlockPending, 0);
         g_MeasurePointCount = 0;
         g_PathPointBuffer = points;
         g_CylindricalInterpolationOn = 0;
@@ -168,29 +168,29 @@ TEST_F(StatusPanelTest, ToolTipKindRedrawsOnlyTheMovingAxesUnlessForced)
 
 TEST_F(StatusPanelTest, StopModeRowShowsTheModeAndTheRunState)
 {
-    g_StopMode = 1;
+    StoreRunFlag(g_StopMode, 1);
     Draw([] { DrawStopModeRow(); });
     for (int index = CELL_STOP_M01; index <= CELL_STOP_NONE; ++index) EXPECT_EQ(Cell(index).style, SBT_POPOUT) << index;
     EXPECT_EQ(Text(CELL_STOP_GO), "\tSTOP");
     EXPECT_EQ(Cell(CELL_STOP_GO).style, 0) << "idle: sunken";
     EXPECT_EQ(Cell(CELL_ESC).style, 0);
-    g_StopMode = 3;
-    g_RunMode = 1;
+    StoreRunFlag(g_StopMode, 3);
+    StoreRunFlag(g_RunMode, 1);
     Draw([] { DrawStopModeRow(); });
     EXPECT_EQ(Cell(CELL_STOP_SINGLE).style, 0);
     EXPECT_EQ(Cell(CELL_STOP_M01).style, SBT_POPOUT);
     EXPECT_EQ(Cell(CELL_STOP_GO).style, SBT_POPOUT) << "running: raised";
-    g_StopBlockPending = 1;
-    g_GoPromptBlink = 1;
+    StoreRunFlag(g_StopBlockPending, 1);
+    StoreRunFlag(g_GoPromptBlink, 1);
     Draw([] { DrawStopModeRow(); });
     EXPECT_EQ(Text(CELL_STOP_GO), "\tGO");
     EXPECT_EQ(Text(CELL_ESC), "\tESC");
-    g_GoPromptBlink = 0;
+    StoreRunFlag(g_GoPromptBlink, 0);
     Draw([] { DrawStopModeRow(); });
     EXPECT_EQ(Text(CELL_STOP_GO), "\t");
     EXPECT_EQ(Text(CELL_ESC), "\t");
-    g_StopBlockPending = 0;
-    g_RunMode = 0;
+    StoreRunFlag(g_StopBlockPending, 0);
+    StoreRunFlag(g_RunMode, 0);
 }
 
 TEST_F(StatusPanelTest, MeasureCellsShowPointsLocksAndRadii)

@@ -78,6 +78,23 @@ inline void CutBall(WorkModel* work, const double centre[3], double radius)
     }
 }
 
+// The benchmarks' cut work, on a box X 0 to 100, Y 0 to 100, Z 0 to 30: a stepped pocket and a ring
+// of ball dimples around it.
+inline void CutSteppedPocketAndDimples(WorkModel* work)
+{
+    const double pocketLo[3] = {20.05, 20.05, 15.03}, pocketHi[3] = {79.95, 79.95, 31};
+    CutBox(work, pocketLo, pocketHi);
+    const double stepLo[3] = {35.02, 35.02, 8.04}, stepHi[3] = {64.98, 64.98, 31};
+    CutBox(work, stepLo, stepHi);
+    for (int i = 0; i < 5; i++) {
+        for (int j = 0; j < 5; j++) {
+            if (i >= 1 && i <= 3 && j >= 1 && j <= 3) continue;
+            const double centre[3] = {6.0 + 22 * i, 6.0 + 22 * j, 32};
+            CutBall(work, centre, 4.5);
+        }
+    }
+}
+
 // Material volume from the Z-rays, each ray weighted by the part of its cell-sized column that lies
 // inside the grid (half on a side of the grid box, a quarter at its edges).
 inline double MeasureRayVolume(const WorkModel* work)

@@ -255,8 +255,9 @@ void CreateTestFrame() {
     ShowUiWindow(g_Frame.progress, SW_SHOW);
     ShowUiWindow(g_Frame.frame, SW_SHOW);
     SetUiFocus(g_Frame.view);
-    // Shown, exposed and painted through FLTK's drawing at least once.
-    ASSERT_TRUE(RunLoopUntil([] { return g_Frame.paints >= 2; }, 5000));
+    // Shown, exposed and painted through FLTK's drawing at least once (the wait ends as soon as it
+    // is; the bound is wide for a loaded machine and the sanitizer builds).
+    ASSERT_TRUE(RunLoopUntil([] { return g_Frame.paints >= 2; }, 60000));
     RunLoopUntil([] { return 0; }, 200);
 }
 

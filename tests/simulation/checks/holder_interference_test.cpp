@@ -34,7 +34,7 @@ protected:
     void TearDown() override
     {
         ResetAll();
-        g_RunMode = 0;
+        StoreRunFlag(g_RunMode, 0);
     }
     void ResetAll()
     {
@@ -142,7 +142,7 @@ protected:
     void SetUp() override
     {
         HolderInterference::SetUp();
-        g_RunMode = 1;
+        StoreRunFlag(g_RunMode, 1);
         g_OutputLengthCheckAll = 1;
         g_ArborCheck = 1;
     }

@@ -1,0 +1,76 @@
+// The difference painting of the command line: 32893's batch branch and the automation's edit step.
+#include "app/difference_paint_command.h"
+
+#include "app/command_line.h"
+#include "app/macro_log.h"
+#include "app/shell_commands.h"
+#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/settings/work_settings.h"
+#include "platform/ui/event_core.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/repaint_requests.h"
+#include "platform/ui/shell_services.h"
+#include "platform/ui/ui_constants.h"
+#include "view/work_display.h"
+#include "work_model/basic_model.h"
+#include "work_model/direction_blocks.h"
+#include "work_model/edits/difference_painting.h"
+#include "work_model/undo_levels.h"
+#include "work_model/work_values.h"
+
+int g_DifferencePaintResult = 0;
+
+namespace {
+
+// Pushes an undo level before the painting so that the undo key restores the work. Returns 1, or 0
+// (after a message, the work as it was) when the level could not be made.
+int PushLevelBeforePainting(WindowHandle frame, WorkModel* work)
+{
+    SetStatusBarText(0, g_EnglishUi ? "Backup(C-Key=UNDO)" : "バックアップ中(C-Key=UNDO)");
+    const int pushed = PushUndoLevel(work);
+    if (pushed != 1) StepUndoLevelBack(work);
+    SetStatusBarText(0, "");
+    if (pushed != 1) {
+        const char* english = "There is not enough memory for the undo level. The difference is not painted.";
+        const char* japanese = "元に戻すためのメモリが足りません。差分塗りを行いません。";
+        ShowUiMessageBox(frame, g_EnglishUi ? english : japanese, g_ProgramCaption, MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    if (g_WorkListIdTables[g_CurrentWorkIndex]) CopyPreviousStepListIds(work, g_WorkListIdTables[g_CurrentWorkIndex]);
+    PublishDexelDirectionBlocks(work);
+    MarkWorkBlocksForRebuild();
+    return 1;
+}
+
+}  // namespace
+
+int PaintDifferenceForCommand(WindowHandle frame)
+{
+    WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
+    if (g_WorkDefined <= 0 || work->nodeCountX <= 0) return 0;
+    // A basic model loaded for another grid (the work was offset or replaced since) is loaded again.
+    if (!DoesModelFitWorkGrid(work, &g_BasicModel)) {
+        if (g_BasicModelPath[0] == '\0') return 0;
+        const ImportFrame importFrame = GetActiveImportFrame(g_ImportInWorkCoordinates);
+        if (PrepareBasicModelForWork(frame, &g_BasicModel, g_BasicModelPath, work, &importFrame) != 1) return 0;
+        g_RebuildBasicModelList = 1;
+    }
+    if (g_UndoRingSize > 1 && !PushLevelBeforePainting(frame, work)) return 0;
+    return PaintDifference(work, &g_BasicModel);
+}
+
+int RunCommandLineDifference()
+{
+    SendUiMessage(g_MainWindow, WM_COMMAND, 32784, 0);
+    g_CmdWorkGiven = 0;
+    if (g_WorkFilePath[0] != '\0' && !g_WorkFileFound) {
+        g_CmdDifference = 0;
+        return 0;  // the load recorded the missing file
+    }
+    g_DifferencePaintResult = 0;
+    SendUiMessage(g_MainWindow, WM_COMMAND, 32893, 0);
+    g_CmdDifference = 0;
+    if (g_DifferencePaintResult == 1) return 1;
+    WriteMacroLogRecord(g_BasicModelPath, " - failed\n");
+    return 0;
+}

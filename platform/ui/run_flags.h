@@ -1,0 +1,100 @@
+// The state of a cutting run, shared by the user-interface thread and the simulation thread. The two
+// threads meet only through the flags below (each a RunFlag, touched only by LoadRunFlag and
+// StoreRunFlag: an acquire load and a release store) and through the hand-overs they carry.
+//
+//              RunCuttingCommand (UI)               WaitForStepDisplay (thread)
+//   +------+ ------------------------> +---------+ ----------------------------> +---------------------+
+//   | IDLE |                           | RUNNING |                               | WAITING FOR DISPLAY |
+//   +------+                           +---------+ <---------------------------- +---------------------+
+//      ^                                |   ^   |    OnRunPollTimer (UI: the view repainted, then
+//      |              PauseRequest 1 (UI)|   |   |    StepDisplayWait 0)
+//      |                                v   |   | WaitForGo (thread, at a stop block)
+//      |                          +--------+ |   v
+//      |                          | PAUSED |-|->+--------------------+
+//      |                          +--------+ |  | STOPPED AT A BLOCK |
+//      |                        WaitForGo    |  +--------------------+
+//      |                      (next block)   +--------- |  StartRunPolling (UI: G key, GO button)
+//      |                                                |
+//      |    AbortRun (UI: abort key, ESC button, frame closed) from any state above but IDLE
+//      |                                                v
+//      |   FinishCuttingRun (UI, aborted)   +-------+  +----------+
+//      +------------------------------------| ENDED |<-| ABORTING |  the thread ends at its next sub-step,
+//          FinishEndedRun (UI, otherwise)   +-------+  +----------+  block or wait
+//                                               ^
+//                                               +-- RUNNING: the program's end, an NC alarm, an over-stroke
+//                                                   or a stopping check (the thread returns; the poll joins it)
+//
+// State             flags that carry it (thread that writes them)              who may read the run's data
+// IDLE              RunMode 0 (UI); no simulation thread                        the UI thread
+// RUNNING           RunMode 1, 2 or 3 (UI: run commands, Tab, F5)               the simulation thread only
+// WAITING FOR       StepDisplayWait 1 (thread); the run poll repaints the view  the UI thread, from the poll
+//   DISPLAY           and then clears it (UI); an abort lets the thread clear    seeing the flag until it
+//                     it itself                                                  clears it (RUN_HOLD_STEP)
+// PAUSED            PauseRequest 1 (UI: pause key, GO/STOP button, the poll on  the simulation thread only
+//                     a pause reason); the thread's stop test stops at the
+//                     next block, StartRunPolling clears it (UI)
+// STOPPED AT        StopBlockPending 1 and RunWaitingForGo 1 (thread),          the UI thread, from the poll
+//   A BLOCK           GoPromptBlink (thread 1, UI toggles), StopAtNextBlock     seeing RunWaitingForGo until
+//                     (UI 1 at the stop, thread 0 after it)                      GO or an abort releases it
+//                                                                                (RUN_HOLD_STOP)
+// ABORTING          AbortRequest 1, RunWaitingForGo 0, GoPromptBlink 0 (UI)     the simulation thread only
+// ENDED             the thread has returned; RunFinishing 1 (UI) while an       the UI thread (after the join)
+//                     aborted run is wound down; AbortRequest 0, RunMode 0 (UI)
+//
+// StepDisplayRequest (UI: view keys and view paints 1; thread 0 when it hands a step over) asks the
+// thread to show its next step whatever the run mode; NcRowRequest (UI 1, thread 0) asks it to show the
+// next block in the NC row. SkipView, SkipBlock (arrow keys, UI), StopMode (stop-mode commands, UI),
+// RealCutDisplayMove, PauseReasonCount, RadiusOffsetAlarm and RunInSubprogram (thread) are values of
+// the run that the other thread reads while it goes, so they are RunFlags too.
+//
+// Between the hand-overs the UI thread reads none of what the thread cuts and computes (the work's
+// rays, the machine position, the interpreter's modes, the current tool): g_RunHold tells UI-thread
+// code where the simulation thread is held (IsRunDataReadable).
+#pragma once
+
+// A run-state value shared by the two threads. Only LoadRunFlag and StoreRunFlag reach its value, so
+// a plain read or write of a flag does not compile.
+class RunFlag {
+public:
+    constexpr explicit RunFlag(int value) : m_value(value) {}
+    RunFlag(const RunFlag&) = delete;
+    RunFlag& operator=(const RunFlag&) = delete;
+
+private:
+    int m_value;
+    friend int LoadRunFlag(const RunFlag& flag);
+    friend void StoreRunFlag(RunFlag& flag, int value);
+};
+
+inline int LoadRunFlag(const RunFlag& flag) { return __atomic_load_n(&flag.m_value, __ATOMIC_ACQUIRE); }
+inline void StoreRunFlag(RunFlag& flag, int value) { __atomic_store_n(&flag.m_value, value, __ATOMIC_RELEASE); }
+
+// Run steering (the UI thread writes, the simulation thread reads).
+extern RunFlag g_RunMode;           // RunMode: 0 idle, 1 real cutting, 2 skip cutting, 3 cut and show
+extern RunFlag g_AbortRequest;      // 1: the run ends at the thread's next poll
+extern RunFlag g_PauseRequest;      // 1: the run stops at the next block (the thread's stop test clears it)
+extern RunFlag g_StopAtNextBlock;   // 1 after a stop was shown: the stop test stops once more, then 0
+extern RunFlag g_StepDisplayRequest;  // 1: show the next sub-step (view keys, view paints); thread 0
+extern RunFlag g_RunFinishing;      // 1 while FinishCuttingRun winds an aborted run down
+extern RunFlag g_NcRowRequest;      // 1: the thread shows the next block it fetches in the NC row (the run
+                                    // poll asks for it in cut-and-show-result mode, where the thread does
+                                    // not show every block); the thread clears it
+
+// Thread signals (the simulation thread raises them; the UI thread reads and clears them).
+extern RunFlag g_StepDisplayWait;   // 1 after a step to be shown; the run poll clears it after drawing
+extern RunFlag g_RunWaitingForGo;   // 1 while the thread waits at a stop; GO or abort clear it
+extern RunFlag g_GoPromptBlink;     // the blinking "G or ESC" prompt (thread 1 at a stop; UI toggles)
+extern RunFlag g_RunInSubprogram;   // 1 while the thread reads a sub-program (the poll shows its progress)
+
+// Where the UI thread knows the simulation thread to be (UI thread only).
+enum RunHold {
+    RUN_HOLD_NONE = 0,      // no simulation thread runs: everything may be read
+    RUN_HOLD_CUTTING = 1,   // the thread may be cutting: the UI reads only the run flags
+    RUN_HOLD_STEP = 2,      // the thread waits in a display hand-shake the run poll has not answered
+    RUN_HOLD_STOP = 3       // the thread waits at a stop block until GO or an abort
+};
+extern int g_RunHold;
+
+// 1 when the UI thread may read what the simulation thread writes (the work's rays, positions, modes,
+// the current tool): no thread runs, or it is held in a hand-shake or at a stop. UI thread.
+inline int IsRunDataReadable() { return g_RunHold != RUN_HOLD_CUTTING; }

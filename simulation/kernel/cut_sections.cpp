@@ -1,0 +1,321 @@
+// The neck sections and holder steps: their solids from the tool's length record and holder, the
+// stamp of one section over a family's range (a test or a cut), the overhang searches of the OUTPUT
+// mode and the cuts with the TAPER and ARBOR flags.
+#include "simulation/kernel/cut_sections.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "machine_setup/settings/display_settings.h"
+#include "machine_setup/tools/current_tool.h"
+#include "machine_setup/tools/tool_profile.h"
+#include "nc/stop_blocks.h"
+#include "simulation/check_flags.h"
+#include "simulation/kernel/cut_interval_subtraction.h"
+#include "simulation/kernel/cut_sweeps.h"
+#include "simulation/kernel/ray_subtraction.h"
+#include "simulation/kernel/tool_shape.h"
+
+namespace {
+
+const double kSearchLimit = 499.0;   // Lu and Length searches stop here (mm)
+const double kTaperLimit = 199.0;    // the Lt search gives up here
+const double kSearchStep = 0.1;
+const double kTestSectionLength = 500.0;
+
+// The solid of neck section st->sectionIndex.
+int IntersectNeckSection(const ToolShape& tool, const RayContext& ray, double t[2])
+{
+    const DexelSweepState* st = ray.state;
+    const ToolCutGeometry& g = *tool.g;
+    const double len = t_ToolAxisPlane[8];
+    const double base = t_ToolAxisPlane[9];
+    const double top = t_ToolAxisPlane[10];
+    double s[2];
+    if (st->sectionIndex == 0) {
+        if (top != base) {
+            if (!(len > 0.0)) return 0;
+            // The sign of the slope chooses the growing or the shrinking frustum.
+            if (top > base)
+                return IntersectLineWithToolCone(st->basePoint, st->axisVector, base, (top - base) / len, len,
+                                                 ray.c1, ray.c2, t, s);
+            return IntersectLineWithNextConeBand(st->basePoint, st->axisVector, base, (top - base) / len, len,
+                                                 ray.c1, ray.c2, t, s);
+        }
+        return IntersectLineWithShank(st->basePoint, st->axisVector, base, ray.c1, ray.c2, t, s);
+    }
+    if (st->sectionIndex == 1) {
+        if (!(len > 0.0)) return 0;
+        return IntersectLineWithToolCone(st->basePoint, st->axisVector, base, (top - base) / len, len, ray.c1,
+                                         ray.c2, t, s);
+    }
+    return IntersectLineWithToolCylinder(st->basePoint, st->axisVector, g.neckRadius, len, ray.c1, ray.c2, t, s);
+}
+
+// The solid of holder step st->sectionIndex of the current holder.
+int IntersectHolderStep(const RayContext& ray, double t[2])
+{
+    const DexelSweepState* st = ray.state;
+    const ArborRecord& a = g_CurrentArbor;
+    const int i = st->sectionIndex;
+    const double len = a.lengths[i];
+    if (!(len > 0.0)) return 0;  // a step of no height holds nothing
+    const double* n = st->axisVector;
+    double s[2];
+    double R0 = a.diameters[i] / 2.0, R1 = R0;
+    if (a.kind == ARBOR_KIND_TAPERS) {
+        R0 = i == 0 ? g_ToolCut.neckRadius : a.diameters[i - 1] / 2.0;
+        R1 = a.diameters[i] / 2.0;
+    } else if (a.kind == ARBOR_KIND_SECTIONS && a.sectionCodes[i] != 0) {
+        R1 = a.diameters[i + 1] / 2.0;
+    }
+    if (R0 == R1) return IntersectLineWithToolCylinder(st->basePoint, n, R0, len, ray.c1, ray.c2, t, s);
+    // A step narrowing upwards is the shrinking frustum it is.
+    if (R1 > R0) return IntersectLineWithToolCone(st->basePoint, n, R0, (R1 - R0) / len, len, ray.c1, ray.c2, t, s);
+    return IntersectLineWithNextConeBand(st->basePoint, n, R0, (R1 - R0) / len, len, ray.c1, ray.c2, t, s);
+}
+
+// Removes [t0, t1] from a scratch copy of the ray with the given colours; stores it, marks the
+// display and runs the LENGTH check unless this is a test. Returns 1 when it is a test and
+// material would go.
+int StampInterval(const RayContext& ray, double t0, double t1, const uint8_t colour[2], bool test,
+                  bool lengthCheck)
+{
+    DexelDirectionBlock* b = ray.block;
+    double* pieces = ray.scratch->pieces;
+    RayEdit edit;
+    BeginRayEdit(ray, 1 << 30, &edit);
+    int pieceEnds = 0;
+    SubtractCutIntervalFromDexel(edit.ends, edit.attributes, edit.values, &edit.count, b->pitch,
+                                 b->rayNodeCount, b->rayCoordinates, ray.area, ray.volume, pieces,
+                                 &pieceEnds, t0, t1, colour, t_CutLineTag);
+    if (pieceEnds <= 0) return 0;
+    *ray.endCount += pieceEnds;
+    if (test) return 1;
+    edit.changed = true;
+    FinishRayEdit(ray, &edit);
+    MarkRayBlocks(ray, pieces, pieceEnds);
+    if (lengthCheck && g_HeightCheck > 0) CheckAxialDepth(b->rayAxis, ray.plane, pieces, pieceEnds, &ray.scratch->checks);
+    return 0;
+}
+
+// Stamps one section solid (neck section or holder step) over a block's range on the calling
+// thread. Returns 1 when a test stamp meets material.
+int StampSectionRays(DexelDirectionBlock* block, const ToolShape* tool, bool test)
+{
+    DexelSweepState* st = block->sweep;
+    ProvideScratches(1, block->work);
+    AttachTopSummary(block);
+    CutScratch* scratch = GetCutScratch(0);
+    int touched = 0;
+    for (int i2 = st->rangeLow2; i2 <= st->rangeHigh2 && !touched; i2++) {
+        for (int i1 = st->rangeLow1; i1 <= st->rangeHigh1 && !touched; i1++) {
+            if (block->counts[i1 + i2 * block->crossNodeCount1] == 0) continue;
+            RayContext ray;
+            SetUpRay(&ray, block, i1, i2, scratch, &st->removedVolume, nullptr, &st->removedEndCount);
+            double t[2];
+            if (tool) {
+                if (IntersectNeckSection(*tool, ray, t) != 2) continue;
+                uint8_t colour[2] = {g_SectionPaintColour[0], g_SectionPaintColour[1]};
+                if (tool->lengthKind > 10) ChooseBodyColour(ray, t[0], t[1], false, colour);
+                touched = StampInterval(ray, t[0], t[1], colour, test, tool->lengthKind > 10);
+            } else {
+                if (IntersectHolderStep(ray, t) != 2) continue;
+                touched = StampInterval(ray, t[0], t[1], g_SectionPaintColour, test, false);
+            }
+        }
+    }
+    MergeScratches(1, block->work);
+    return touched;
+}
+
+// Adds a section's blend to the sub-step's volume with the cut flag and step mark.
+void AddSectionVolume(double blend)
+{
+    g_MoveRemovedVolume += blend;
+    if (g_MoveRemovedVolume > 0.0) {
+        g_CutInMove = 1;
+        SetStepMark();
+    } else if (g_CutInMove == 1) {
+        SetStepMark();
+    }
+}
+
+// One neck section or holder step: its geometry, base and ranges. Returns 0 when it has no length
+// or reaches no ray.
+struct Section {
+    int index;
+    double baseHeight, length, baseRadius, topRadius, boundRadius;
+};
+
+int PrepareSection(const WorkModel* work, const Section& section, CutFrame* frame)
+{
+    if (!(section.length > 0.0)) return 0;
+    double base[3];
+    PointAtHeight(*frame, section.baseHeight, base);
+    SetBasePoint(frame, base);
+    frame->toolAxisPlane[8] = section.length;
+    frame->toolAxisPlane[9] = section.baseRadius;
+    frame->toolAxisPlane[10] = section.topRadius;
+    if (!ComputeSectionRanges(work, *frame, base, section.boundRadius, section.length)) return 0;
+    ClearBlockResults();
+    for (DexelDirectionBlock* block : kCutBlocks) block->sweep->sectionIndex = section.index;
+    SetCutPositionValues(frame->toolAxisPlane, frame->cutPoints);
+    return 1;
+}
+
+// A test stamp: Z-, then Y-, then X-rays, stopping at the first touch.
+int TestStamp(int (*stamp)(DexelDirectionBlock*))
+{
+    return stamp(&g_DexelDirectionZ) || stamp(&g_DexelDirectionY) || stamp(&g_DexelDirectionX);
+}
+
+// The neck sections of the current tool with section 0 from height start (L2 normally).
+int BuildNeckSections(double start, double length0, double top0, Section sections[3])
+{
+    const ToolCutGeometry& g = g_ToolCut;
+    const int kind = g_CurrentToolLengthRecord.kind;
+    const bool three = kind == LENGTH_THREE || kind == LENGTH_THREE_A;
+    int count = 0;
+    sections[count++] = Section{0, start, length0, g.cuttingTopRadius, top0, std::max(top0, g.cuttingTopRadius)};
+    double end = start + std::max(length0, 0.0);
+    if (three) {
+        const double length1 = (g.neckRadius - top0) * g.neckCotangent2;
+        sections[count++] = Section{1, end, length1, top0, g.neckRadius, std::max(top0, g.neckRadius)};
+        end += std::max(length1, 0.0);
+    }
+    const double L1 = g_CurrentToolLengthRecord.lengths[0];
+    sections[count++] = Section{2, end, L1 - end, g.neckRadius, g.neckRadius, g.neckRadius};
+    return count;
+}
+
+// Test of neck sections: 1 when one of them touches material.
+int TestNeckSections(const WorkModel* work, Section* sections, int count, CutFrame* frame)
+{
+    for (int i = 0; i < count; i++)
+        if (PrepareSection(work, sections[i], frame) && TestStamp(StampToolSection)) return 1;
+    return 0;
+}
+
+// The holder step i from base height with its bounding radius (that of its widest end).
+Section MakeHolderStep(int i, double baseHeight)
+{
+    const ArborRecord& a = g_CurrentArbor;
+    double width = a.diameters[i];
+    if (a.kind == ARBOR_KIND_SECTIONS && a.sectionCodes[i] != 0) width = std::max(width, double(a.diameters[i + 1]));
+    if (a.kind == ARBOR_KIND_TAPERS) {
+        const double lowerWidth = i == 0 ? 2.0 * g_ToolCut.neckRadius : double(a.diameters[i - 1]);
+        width = std::max(width, lowerWidth);
+    }
+    return Section{i, baseHeight, a.lengths[i], 0.0, 0.0, width / 2.0};
+}
+
+int HolderStepCount()
+{
+    return std::min(std::max(g_CurrentArbor.stepCount, 0), ARBOR_MAX_STEPS);
+}
+
+}  // namespace
+
+void SearchNeckOverhang(const WorkModel* work, CutFrame* frame)
+{
+    const ToolCutGeometry& g = g_ToolCut;
+    const int kind = g_CurrentToolLengthRecord.kind;
+    const double L2 = g_CurrentToolLengthRecord.lengths[1];
+    const double L3 = g_CurrentToolLengthRecord.lengths[2];
+    const double top0 = kind == LENGTH_TWO ? g.neckRadius : g.neckConeTopRadius;
+    Section sections[3];
+    for (;;) {
+        const int count = BuildNeckSections(g_ToolMeasure.lu, L3, top0, sections);
+        sections[count - 1].length = kTestSectionLength;
+        if (!TestNeckSections(work, sections, count, frame) || g_ToolMeasure.lu >= kSearchLimit) break;
+        g_TaperInterferenceCode = 0;
+        g_ToolMeasure.lu += kSearchStep;
+    }
+    while (g_ToolMeasure.lt >= 0.0) {
+        const double lt = g_ToolMeasure.lt;
+        const double top = kind == LENGTH_TWO ? g.neckRadius : g.maxCuttingRadius + lt * g.neckCotangent1;
+        if (top > g.neckRadius) {
+            g_ToolMeasure.lt = -1.0;
+            break;
+        }
+        const int count = BuildNeckSections(L2, lt, top, sections);
+        sections[count - 1].length = kTestSectionLength;
+        const int touched = TestNeckSections(work, sections, count, frame);
+        if (lt >= kTaperLimit) {
+            g_ToolMeasure.lt = -1.0;
+            break;
+        }
+        if (!touched) break;
+        g_ToolMeasure.lt += kSearchStep;
+    }
+}
+
+void CutNeckSections(const WorkModel* work, CutFrame* frame)
+{
+    const int kind = g_CurrentToolLengthRecord.kind;
+    const double L2 = g_CurrentToolLengthRecord.lengths[1];
+    const double L3 = g_CurrentToolLengthRecord.lengths[2];
+    const bool two = kind == LENGTH_TWO || kind == LENGTH_TWO_A;
+    const double top0 = two ? g_ToolCut.neckRadius : g_ToolCut.neckConeTopRadius;
+    g_SectionPaintColour[0] = g_SectionPaintColour[1] = uint8_t(g_ToolPenAttribute | 1);
+    Section sections[3];
+    const int count = BuildNeckSections(L2, L3, top0, sections);
+    for (int i = 0; i < count; i++) {
+        // Blocks keep the results of an earlier stamp: only a stamped section adds a volume.
+        if (!PrepareSection(work, sections[i], frame)) continue;
+        for (DexelDirectionBlock* block : kCutBlocks) StampToolSection(block);
+        const double blend = BlendBlocks();
+        if (g_ArborCheck >= 3 && kind < 10 && AnyBlockVolume()) g_CheckFlags.taper = 1;
+        AddSectionVolume(blend);
+    }
+}
+
+void SearchHolderLength(const WorkModel* work, CutFrame* frame)
+{
+    g_ToolMeasure.length = std::max(g_ToolMeasure.length, g_ToolMeasure.lu);
+    for (;;) {
+        int touched = 0;
+        double offset = g_ToolMeasure.length;
+        for (int i = 0; i < HolderStepCount() && !touched; i++) {
+            const Section step = MakeHolderStep(i, offset);
+            offset += g_CurrentArbor.lengths[i];
+            if (PrepareSection(work, step, frame)) touched = TestStamp(StampToolSectionFromTable);
+        }
+        if (!touched || g_ToolMeasure.length >= kSearchLimit) return;
+        g_ReportedInterferenceCode = 0;
+        g_ToolMeasure.length += kSearchStep;
+        if (g_OutputLengthCheckAll)
+            g_ToolMeasure.holderSearchLength =
+                std::max(g_ToolMeasure.holderSearchLength, g_HolderHeightAboveTool + g_ToolMeasure.length);
+    }
+}
+
+void CutHolderSteps(const WorkModel* work, CutFrame* frame)
+{
+    g_SectionPaintColour[0] = g_SectionPaintColour[1] = uint8_t(g_ToolPenAttribute | 1);
+    double offset = g_CurrentToolLengthRecord.lengths[0];
+    for (int i = 0; i < HolderStepCount(); i++) {
+        const Section step = MakeHolderStep(i, offset);
+        offset += g_CurrentArbor.lengths[i];
+        if (!PrepareSection(work, step, frame)) continue;
+        for (DexelDirectionBlock* block : kCutBlocks) StampToolSectionFromTable(block);
+        const double blend = BlendBlocks();
+        if (g_ArborCheck >= 3 && AnyBlockVolume()) g_CheckFlags.arbor = 1;
+        AddSectionVolume(blend);
+    }
+}
+
+int StampToolSection(DexelDirectionBlock* block)
+{
+    if (!block->sweep) return 0;
+    const ToolShape tool = ReadToolShape();
+    return StampSectionRays(block, &tool, g_ArborCheck == 1 && tool.lengthKind < 10);
+}
+
+int StampToolSectionFromTable(DexelDirectionBlock* block)
+{
+    DexelSweepState* st = block->sweep;
+    if (!st || st->sectionIndex < 0 || st->sectionIndex >= ARBOR_MAX_STEPS) return 0;
+    return StampSectionRays(block, nullptr, g_ArborCheck == 1);
+}

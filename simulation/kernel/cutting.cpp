@@ -1,0 +1,290 @@
+// The kernel's entry points: one position or a run of positions of the current tool cut from the
+// work (the body swept through the three ray families, then the neck sections and holder steps),
+// the kernel's run values, and the set-up helpers for callers outside a run.
+#include "simulation/kernel/cutting.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "machine_setup/settings/display_settings.h"
+#include "machine_setup/settings/work_settings.h"
+#include "machine_setup/tools/current_tool.h"
+#include "machine_setup/tools/tool_arrays.h"
+#include "machine_setup/tools/tool_profile.h"
+#include "nc/interpreter_state.h"
+#include "platform/ui/shell_services.h"
+#include "simulation/check_flags.h"
+#include "simulation/kernel/cut_position.h"
+#include "simulation/kernel/cut_sections.h"
+#include "simulation/kernel/cut_sweeps.h"
+#include "simulation/kernel/cut_thread_pool.h"
+#include "simulation/kernel/mesh_tool_cut.h"
+#include "work_model/dexel_intervals.h"
+
+int32_t g_CutLineTag[2] = {0, 0};
+double g_MoveRemovedVolume = 0.0;
+int g_CutInMove = 0;
+int g_UnstoredRayCount = 0;
+int32_t g_FirstUnstoredRayLine = 0;
+double g_CutBoundRadius = 0.0;
+double g_CutBoundRadiusSquared = 0.0;
+uint8_t g_SectionPaintColour[2] = {0, 0};
+DexelSweepState g_SweepStateX, g_SweepStateY, g_SweepStateZ;
+int g_CutThreadCount = 0;
+int g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
+
+namespace {
+
+// The position being cut, in the work frame.
+CutFrame s_Frame;
+
+// The work whose cuts the cutting threads serve: they end when it is destroyed.
+const WorkModel* s_ThreadsWork = nullptr;
+
+void StopThreadsWithWork(const WorkModel* work)
+{
+    if (work != s_ThreadsWork) return;
+    StopCutThreads();
+    ReleaseCutScratches();
+    s_ThreadsWork = nullptr;
+}
+
+// The mesh-tool cut and its cut-flag rules.
+void CutWithMeshTool()
+{
+    CutWorkWithMeshTool();
+    // Its cuts do not keep the sweeps' summary of the Z-rays' tops: the next sweep builds it anew.
+    MarkDexelStorageChanged();
+    const double vx = g_SweepStateX.removedVolume, vy = g_SweepStateY.removedVolume, vz = g_SweepStateZ.removedVolume;
+    if (vx > 0.0 || vy > 0.0 || vz > 0.0) {
+        g_CutInMove = 1;
+        SetStepMark();
+    } else if (g_CutInMove == 1) {
+        SetStepMark();
+    }
+    if (g_MotionKind == 0 && vx < 0.001 && vy < 0.001 && vz < 0.001 && (vx == 0.0 || vy == 0.0 || vz == 0.0))
+        g_CutInMove = 0;
+}
+
+}  // namespace
+
+void BlendThreeValues(double volumeX, int endsX, double volumeY, int endsY, double volumeZ, int endsZ,
+                      double* out)
+{
+    const double volumes[3] = {volumeX, volumeY, volumeZ};
+    int winner = 2;
+    int most = endsZ;
+    if (endsX > most) {
+        winner = 0;
+        most = endsX;
+    }
+    if (endsY > most) winner = 1;
+    double sum = volumes[winner];
+    int count = 1;
+    for (int k = 0; k < 3; k++) {
+        if (k != winner && volumes[k] < volumes[winner]) {
+            sum += volumes[k];
+            count++;
+        }
+    }
+    *out = sum / count;
+}
+
+void CutWorkAlongMove(WorkModel* work, const double tip[3], const double axis[3])
+{
+    if (!g_CutCodeState || !g_WorkDefined || g_WorkState > 0 || !g_CurrentTool.defined) return;
+    if (!work || work->nodeCountX < 2 || !work->familyZ.counts) return;
+    AttachSweepStates(work);
+    PreparePosition(work, tip, axis, &s_Frame);
+    const double v = ComputeBoundRadius();
+    g_CutBoundRadius = v;
+    const double L1 = g_CurrentToolLengthRecord.lengths[0];
+    const double* q = g_CurrentTool.cornerRadius < 0.0 ? s_Frame.tip : s_Frame.cutPoints[0];
+    // A shank wider than the cutting part reaches rays beyond v.
+    const double reach = g_ToolCut.hasShank && g_CurrentTool.type != TOOL_STL ? std::max(v, g_ToolCut.shankRadius) : v;
+    if (ComputeColumnRanges(work, s_Frame, q, reach, L1)) {
+        if (g_CurrentTool.type != TOOL_STL) NarrowRangesToGrid(work, s_Frame, reach, LowestBodyHeight(s_Frame));
+        ClearBlockResults();
+        g_CutBoundRadiusSquared = v * v;
+        if (g_CurrentTool.type == TOOL_STL) {
+            CutWithMeshTool();
+        } else {
+            if (s_ThreadsWork != work) {
+                StopThreadsWithWork(s_ThreadsWork);
+                s_ThreadsWork = work;
+                g_WorkDestroyHook = StopThreadsWithWork;
+            }
+            SetCutPositionValues(s_Frame.toolAxisPlane, s_Frame.cutPoints);
+            SweepToolThroughDexelGrids(kCutBlocks, ResolveCutThreadCount(g_CutThreadCount));
+            g_MoveRemovedVolume = BlendBlocks();
+            if (AnyBlockVolume()) g_CutInMove = 1;
+        }
+    }
+    const int kind = g_CurrentToolLengthRecord.kind;
+    if ((g_ArborCheck > 0 && kind > 1) || kind > 10) {
+        if (g_ArborCheck == 1 && kind < 10)
+            SearchNeckOverhang(work, &s_Frame);
+        else
+            CutNeckSections(work, &s_Frame);
+    }
+    if (g_ArborCheck > 0 && g_CurrentArbor.used) {
+        if (g_ArborCheck == 1)
+            SearchHolderLength(work, &s_Frame);
+        else
+            CutHolderSteps(work, &s_Frame);
+    }
+}
+
+int CanCutPositionsTogether()
+{
+    if (!g_CutCodeState || !g_WorkDefined || g_WorkState > 0 || !g_CurrentTool.defined) return 0;
+    const int type = g_CurrentTool.type;
+    if (type == TOOL_STL || (type == TOOL_RADIUS && g_ChipWidthCheck == 1)) return 0;
+    if (g_HeightCheck != 0 || g_ChipWidthCheck != 0) return 0;
+    const int kind = g_CurrentToolLengthRecord.kind;
+    if ((g_ArborCheck > 0 && kind > 1) || kind > 10) return 0;
+    if (g_ArborCheck > 0 && g_CurrentArbor.used) return 0;
+    return 1;
+}
+
+void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], const double (*axes)[3],
+                        CutPositionResult* results, const unsigned char (*colours)[2], const int32_t (*lineTags)[2])
+{
+    static std::vector<SweepPosition> s_Positions;
+    if (count <= 0) return;
+    for (int j = 0; j < count; j++) results[j] = CutPositionResult{0, 0, 0.0};
+    if (!work || work->nodeCountX < 2 || !work->familyZ.counts) return;
+    if (!CanCutPositionsTogether()) {
+        const double keptVolume = g_MoveRemovedVolume;
+        const int keptCut = g_CutInMove;
+        unsigned char keptColour[2] = {g_CutColour[0], g_CutColour[1]};
+        const int32_t keptTag[2] = {g_CutLineTag[0], g_CutLineTag[1]};
+        for (int j = 0; j < count; j++) {
+            g_MoveRemovedVolume = 0.0;
+            g_CutInMove = 0;
+            if (colours) std::memcpy(g_CutColour, colours[j], sizeof g_CutColour);
+            if (lineTags) std::memcpy(g_CutLineTag, lineTags[j], sizeof g_CutLineTag);
+            CutWorkAlongMove(work, tips[j], axes[j]);
+            results[j].swept = 1;
+            results[j].cut = g_CutInMove;
+            results[j].removedVolume = g_MoveRemovedVolume;
+        }
+        g_MoveRemovedVolume = keptVolume;
+        g_CutInMove = keptCut;
+        std::memcpy(g_CutColour, keptColour, sizeof g_CutColour);
+        std::memcpy(g_CutLineTag, keptTag, sizeof g_CutLineTag);
+        return;
+    }
+    AttachSweepStates(work);
+    if (int(s_Positions.size()) < count) s_Positions.resize(size_t(count));
+    // The ranges and points of every position, as CutWorkAlongMove finds them.
+    bool any = false;
+    for (int j = 0; j < count; j++) {
+        PreparePosition(work, tips[j], axes[j], &s_Frame);
+        const double v = ComputeBoundRadius();
+        g_CutBoundRadius = v;
+        const double L1 = g_CurrentToolLengthRecord.lengths[0];
+        const double* q = g_CurrentTool.cornerRadius < 0.0 ? s_Frame.tip : s_Frame.cutPoints[0];
+        const double reach = g_ToolCut.hasShank ? std::max(v, g_ToolCut.shankRadius) : v;
+        SweepPosition& position = s_Positions[size_t(j)];
+        if (ComputeColumnRanges(work, s_Frame, q, reach, L1)) {
+            NarrowRangesToGrid(work, s_Frame, reach, LowestBodyHeight(s_Frame));
+            ClearBlockResults();
+            g_CutBoundRadiusSquared = v * v;
+            results[j].swept = 1;
+            any = true;
+        }
+        for (int f = 0; f < 3; f++) {
+            position.states[f] = *kCutBlocks[f]->sweep;
+            if (!results[j].swept) {
+                // Not swept: no ray of this position is visited.
+                position.states[f].rangeLow1 = position.states[f].rangeLow2 = 1;
+                position.states[f].rangeHigh1 = position.states[f].rangeHigh2 = 0;
+            }
+        }
+        std::memcpy(position.toolAxisPlane, s_Frame.toolAxisPlane, sizeof position.toolAxisPlane);
+        std::memcpy(position.cutPoints, s_Frame.cutPoints, sizeof position.cutPoints);
+        std::memcpy(position.colour, colours ? colours[j] : g_CutColour, sizeof position.colour);
+        std::memcpy(position.lineTag, lineTags ? lineTags[j] : g_CutLineTag, sizeof position.lineTag);
+    }
+    if (any) {
+        if (s_ThreadsWork != work) {
+            StopThreadsWithWork(s_ThreadsWork);
+            s_ThreadsWork = work;
+            g_WorkDestroyHook = StopThreadsWithWork;
+        }
+        SweepToolThroughDexelGridsAtPositions(kCutBlocks, s_Positions.data(), count,
+                                              ResolveCutThreadCount(g_CutThreadCount));
+    }
+    for (int j = 0; j < count; j++) {
+        if (!results[j].swept) continue;
+        const DexelSweepState* st = s_Positions[size_t(j)].states;
+        BlendThreeValues(st[0].removedVolume, st[0].removedEndCount, st[1].removedVolume, st[1].removedEndCount,
+                         st[2].removedVolume, st[2].removedEndCount, &results[j].removedVolume);
+        results[j].cut = st[0].removedVolume > 0.0 || st[1].removedVolume > 0.0 || st[2].removedVolume > 0.0;
+    }
+    // The sweep states hold the ranges and points of the last position already; their results are
+    // those of the last position swept, as after cutting the positions one by one.
+    for (int j = count - 1; j >= 0; j--) {
+        if (!results[j].swept) continue;
+        for (int f = 0; f < 3; f++) {
+            kCutBlocks[f]->sweep->removedVolume = s_Positions[size_t(j)].states[f].removedVolume;
+            kCutBlocks[f]->sweep->removedEndCount = s_Positions[size_t(j)].states[f].removedEndCount;
+        }
+        break;
+    }
+}
+
+void PrepareWorkForCutting(WorkModel* work)
+{
+    PublishDexelDirectionBlocks(work);
+    AttachSweepStates(work);
+    g_WorkDefined = 1;
+    g_WorkState = 0;
+    g_CutCodeState = 1;
+}
+
+int MakeCuttingToolCurrent(int number, const ToolRecord* tool, const ToolLengthRecord* length,
+                           const ArborRecord* arbor, int pen)
+{
+    if (number < 0 || !tool) return -1;
+    if (!g_ToolTable || number >= g_ToolArrayCapacity) {
+        g_MaxMagazine = std::max(std::max(g_MaxMagazine, number), 200);
+        AllocateToolArrays();
+        if (!g_ToolTable || number >= g_ToolArrayCapacity) return -1;
+    }
+    g_ToolTable[number] = *tool;
+    if (length) {
+        g_ToolLengthTable[number] = *length;
+    } else {
+        g_ToolLengthTable[number] = ToolLengthRecord{};
+        g_ToolLengthTable[number].semicolonValue = -1.0f;
+    }
+    if (arbor)
+        g_ArborTable[number] = *arbor;
+    else
+        ClearArborRecord(&g_ArborTable[number]);
+    g_ToolLengths[number] = 0.0f;
+    g_ToolPenTable[number] = std::min(std::max(pen, 0), 15);
+    return SelectCurrentTool(number, 0.0);
+}
+
+void SetCutColourAndTag(int32_t lineTag)
+{
+    uint8_t colour = g_ToolPenAttribute;
+    if (g_MotionKind == 0 && !g_CycleRapidInHole) colour = uint8_t(colour | 1);
+    g_CutColour[0] = g_CutColour[1] = colour;
+    g_CutLineTag[0] = g_CutLineTag[1] = lineTag;
+}
+
+void ClearCutRunValues()
+{
+    g_UnstoredRayCount = 0;
+    g_FirstUnstoredRayLine = 0;
+}
+
+void SetCuttingThreadCount(int count)
+{
+    g_CutThreadCount = count > 0 ? count : 0;
+}

@@ -1,0 +1,435 @@
+// The mesh-tool cut: the tool body's triangles crossed with the work's rays, the crossings read as
+// stretches of the tool's solid and subtracted; and the crossing lists it fills.
+#include "simulation/kernel/mesh_tool_cut.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "machine_setup/machine/machine_definition.h"
+#include "machine_setup/machine/machine_position.h"
+#include "machine_setup/machine/part_transforms.h"
+#include "machine_setup/machine/rotation.h"
+#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/tools/current_tool.h"
+#include "machine_setup/tools/tool_body.h"
+#include "machine_setup/tools/tool_profile.h"
+#include "platform/ui/shell_services.h"
+#include "simulation/kernel/cutting.h"
+#include "work_model/dexel_intervals.h"
+#include "work_model/direction_blocks.h"
+#include "work_model/geometry.h"
+#include "work_model/work_model.h"
+
+int32_t* g_MeshCutCounts[3] = {nullptr, nullptr, nullptr};
+double* g_MeshCutSlots[3] = {nullptr, nullptr, nullptr};
+
+namespace {
+
+// The grid the lists were made for: ray count and capacity per family.
+int32_t s_ListRayCount[3] = {0, 0, 0};
+int32_t s_ListCapacity[3] = {0, 0, 0};
+
+const DexelFamily& FamilyOfAxis(const WorkModel* work, int axis)
+{
+    return axis == 0 ? work->familyX : axis == 1 ? work->familyY : work->familyZ;
+}
+
+bool ListsMatch(const WorkModel* work)
+{
+    for (int f = 0; f < 3; f++) {
+        const DexelFamily& family = FamilyOfAxis(work, f);
+        if (!g_MeshCutCounts[f] || s_ListRayCount[f] != family.rayCount || s_ListCapacity[f] != family.capacity)
+            return false;
+    }
+    return true;
+}
+
+double* HeapValues(const double* slots)
+{
+    double* values;
+    std::memcpy(&values, slots, sizeof values);
+    return values;
+}
+
+void SetHeapValues(double* slots, double* values) { std::memcpy(slots, &values, sizeof values); }
+
+// The values of a list of count values in its slots.
+double* ListValues(int capacity, int count, double* slots) { return count > capacity ? HeapValues(slots) : slots; }
+
+void EmptyList(int capacity, int32_t* count, double* slots)
+{
+    if (*count > capacity) std::free(HeapValues(slots));
+    *count = 0;
+}
+
+// Sets a list that was cleaned in place to newCount values, moving a heap list that now fits back
+// into its slots.
+void ShrinkList(int capacity, int32_t* count, double* slots, int newCount)
+{
+    if (newCount < 2) {
+        EmptyList(capacity, count, slots);
+        return;
+    }
+    if (*count > capacity && newCount <= capacity) {
+        double* heap = HeapValues(slots);
+        std::memcpy(slots, heap, sizeof(double) * size_t(newCount));
+        std::free(heap);
+    }
+    *count = newCount;
+}
+
+// The tool triangle of facet f at the current position, in the work's frame.
+void PlaceFacet(const WorkModel* work, const double* facet, double triangle[9])
+{
+    const double* position = g_MachinePosition.axis;
+    for (int k = 0; k < 3; k++) {
+        double vertex[3] = {facet[3 + 3 * k], facet[4 + 3 * k], facet[5 + 3 * k]};
+        if (g_ZTurnAngle != 0.0) RotateAboutZByAxisAngle(vertex, vertex);
+        vertex[2] -= g_ToolLength;
+        double* placed = triangle + 3 * k;
+        if (g_MachineKind == MACHINE_HEAD)
+            TransformHead2ModelPoint(position, vertex, placed);
+        else if (g_MachineKind == MACHINE_TABLE)
+            TransformHeadModelPointOnTable(position, vertex, placed);
+        else
+            TransformHead1ModelPoint(position, vertex, placed);
+        ToWorkModelFrame(work, placed);
+    }
+}
+
+// The node index range of the triangle along one axis; false when it lies outside the grid there.
+bool NodeRangeOfAxis(const double* coordinates, int lastNode, double pitch, double low, double high, int range[2])
+{
+    if (!(std::isfinite(low) && std::isfinite(high))) return false;
+    const double first = coordinates[0];
+    if (first > high || low > coordinates[lastNode]) return false;
+    range[0] = int(std::max(0.0, std::ceil((low - first) / pitch)));
+    range[1] = int(std::min(double(lastNode), std::trunc((high - first) / pitch)));
+    return range[0] <= range[1];
+}
+
+}  // namespace
+
+int ClassifyPointAgainstTriangle(const double triangle[9], const double point[3], int rayAxis, int crossAxis1,
+                                 int crossAxis2)
+{
+    (void)rayAxis;
+    const double p1 = point[crossAxis1], p2 = point[crossAxis2];
+    for (int k = 0; k < 3; k++)
+        if (triangle[3 * k + crossAxis1] == p1 && triangle[3 * k + crossAxis2] == p2) return k + 1;
+    double w[3][2];
+    for (int k = 0; k < 3; k++) {
+        const double d1 = triangle[3 * k + crossAxis1] - p1, d2 = triangle[3 * k + crossAxis2] - p2;
+        const double length = std::sqrt(d1 * d1 + d2 * d2);
+        w[k][0] = d1 / length;
+        w[k][1] = d2 / length;
+    }
+    const auto dot = [&w](int a, int b) { return std::clamp(w[a][0] * w[b][0] + w[a][1] * w[b][1], -1.0, 1.0); };
+    const auto cross = [&w](int a, int b) { return w[a][0] * w[b][1] - w[a][1] * w[b][0]; };
+    const double c01 = dot(0, 1), c12 = dot(1, 2), c20 = dot(2, 0);
+    if (c01 == -1.0) return 4;
+    if (c12 == -1.0) return 5;
+    const double L = cross(0, 1);
+    if (L == 0.0) return 0;
+    double sum = std::acos(c01);
+    sum += cross(1, 2) * L < 0.0 ? -std::acos(c12) : std::acos(c12);
+    sum += cross(2, 0) * L < 0.0 ? -std::acos(c20) : std::acos(c20);
+    return std::fabs(sum) > 6.0 ? 7 : 0;
+}
+
+void AppendCellCrossing(int capacity, int32_t* count, double* slots, double value)
+{
+    const int n = *count;
+    if (n < capacity) {
+        slots[n] = value;
+        *count = n + 1;
+        return;
+    }
+    if (n >= MESH_CUT_MAX_CROSSINGS) return;
+    // Beyond the slots the list lives in a heap array of exactly its count.
+    double* grown = static_cast<double*>(std::malloc(sizeof(double) * size_t(n + 1)));
+    if (!grown) return;
+    const double* old = n == capacity ? slots : HeapValues(slots);
+    std::memcpy(grown, old, sizeof(double) * size_t(n));
+    grown[n] = value;
+    if (n > capacity) std::free(HeapValues(slots));
+    SetHeapValues(slots, grown);
+    *count = n + 1;
+}
+
+int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r, int u, int v, int firstColumn,
+                                int lastColumn, int firstRow, int lastRow, int stride,
+                                const double* columnCoordinates, const double* rowCoordinates, int capacity,
+                                const int32_t* workRayCounts, int32_t* listCounts, double* listSlots)
+{
+    for (int j = firstRow; j <= lastRow; j++) {
+        const double rowValue = rowCoordinates[j];
+        for (int i = firstColumn; i <= lastColumn; i++) {
+            const int g = i + j * stride;
+            if (workRayCounts[g] < 2) continue;
+            if (plane[0] == 0.0 && plane[1] == 0.0 && plane[2] == 0.0) ComputeTrianglePlane(triangle, plane);
+            // A triangle parallel to the rays crosses none of them.
+            if (plane[r] == 0.0) return 0;
+            const double columnValue = columnCoordinates[i];
+            double point[3];
+            point[u] = columnValue;
+            point[v] = rowValue;
+            point[r] = -(plane[u] * columnValue + plane[v] * rowValue + plane[3]) / plane[r];
+            const int where = ClassifyPointAgainstTriangle(triangle, point, r, u, v);
+            if (where == 0) continue;
+            // A ray through a vertex takes the vertex's own coordinate.
+            if (where <= 3) point[r] = triangle[3 * (where - 1) + r];
+            AppendCellCrossing(capacity, listCounts + g, listSlots + size_t(g) * size_t(capacity), point[r]);
+        }
+    }
+    return 0;
+}
+
+void SortBoundaryValues(int count, double* values)
+{
+    for (int i = 0; i + 1 < count; i++) {
+        int smallest = i;
+        for (int k = i + 1; k < count; k++)
+            if (values[k] < values[smallest]) smallest = k;
+        std::swap(values[i], values[smallest]);
+    }
+}
+
+void RemoveRepeatedCrossings(int32_t* count, double* values)
+{
+    if (*count == 0) return;
+    int kept = 1;
+    for (int k = 1; k < *count; k++)
+        if (values[k] != values[kept - 1]) values[kept++] = values[k];
+    *count = kept < 2 ? 0 : kept;
+}
+
+void ClipBoundaryLists(int rayCount, int capacity, const int32_t* workRayCounts, const double* workRayEnds,
+                       int32_t* listCounts, double* listSlots)
+{
+    for (int d = 0; d < rayCount; d++) {
+        int32_t* count = listCounts + d;
+        if (*count <= 1) continue;
+        double* slots = listSlots + size_t(d) * size_t(capacity);
+        const int m = workRayCounts[d];
+        if (m < 2) {
+            EmptyList(capacity, count, slots);
+            continue;
+        }
+        const double* ends = workRayEnds + size_t(d) * size_t(capacity);
+        if (m > capacity) std::memcpy(&ends, ends, sizeof ends);
+        const double first = ends[0], last = ends[m - 1];
+        double* values = ListValues(capacity, *count, slots);
+        if (*count == 2) {
+            if (values[0] > values[1]) std::swap(values[0], values[1]);
+            if (values[0] > last || first > values[1] || values[0] == values[1]) EmptyList(capacity, count, slots);
+            continue;
+        }
+        int n = *count;
+        SortBoundaryValues(n, values);
+        if (values[0] > last || first > values[n - 1]) {
+            EmptyList(capacity, count, slots);
+            continue;
+        }
+        if (values[0] == values[1]) {
+            std::memmove(values, values + 1, sizeof(double) * size_t(n - 1));
+            n--;
+        }
+        if (n >= 2 && values[n - 1] == values[n - 2]) n--;
+        if (n >= 2 && n % 2 == 1) {
+            int32_t cleaned = n;
+            RemoveRepeatedCrossings(&cleaned, values);
+            n = cleaned;
+        }
+        ShrinkList(capacity, count, slots, n);
+    }
+}
+
+void ApplyMeshCutLists(DexelDirectionBlock* block, const int32_t* listCounts, double* listSlots)
+{
+    DexelSweepState* state = block->sweep;
+    const int capacity = block->capacity;
+    std::vector<double> ends, pieces, rayPieces;
+    std::vector<uint8_t> attributes;
+    std::vector<int32_t> values;
+    for (int i2 = state->rangeLow2; i2 <= state->rangeHigh2; i2++) {
+        for (int i1 = state->rangeLow1; i1 <= state->rangeHigh1; i1++) {
+            const int e = i1 + i2 * block->crossNodeCount1;
+            const int listCount = listCounts[e];
+            if (block->counts[e] == 0 || listCount < 2) continue;
+            double area = block->pitch * block->pitch;
+            if (i1 == 0 || i1 == block->crossCellCount1) area *= 0.5;
+            if (i2 == 0 || i2 == block->crossCellCount2) area *= 0.5;
+            const double* list = ListValues(capacity, listCount, listSlots + size_t(e) * size_t(capacity));
+            // Three values after cleaning are one stretch from the first to the last; otherwise
+            // the values pair up in order and an odd last one is left over.
+            double pairs3[2] = {list[0], list[2]};
+            const double* pairValues = listCount == 3 ? pairs3 : list;
+            const int pairCount = listCount == 3 ? 1 : listCount / 2;
+            // A ray with room for the two ends a cut may add is cut in its slots; otherwise in a copy.
+            const int m0 = block->counts[e];
+            bool inPlace = m0 < capacity;
+            int m = m0;
+            double* rayEnds;
+            uint8_t* rayAttributes;
+            int32_t* rayValues;
+            if (inPlace) {
+                rayEnds = block->ends + size_t(e) * size_t(capacity);
+                rayAttributes = block->attributes + size_t(e) * size_t(capacity);
+                rayValues = block->values + size_t(e) * size_t(capacity);
+            } else {
+                const size_t room = size_t(m0) + 2 * size_t(pairCount) + 2;
+                ends.resize(room);
+                attributes.resize(room);
+                values.resize(room);
+                ReadDexel(e, capacity, block->counts, block->ends, block->attributes, block->values, &m, ends.data(),
+                          attributes.data(), values.data());
+                rayEnds = ends.data();
+                rayAttributes = attributes.data();
+                rayValues = values.data();
+            }
+            rayPieces.clear();
+            for (int p = 0; p < pairCount; p++) {
+                const double a = pairValues[2 * p], b = pairValues[2 * p + 1];
+                if (m == 0 || a > rayEnds[m - 1]) break;
+                if (rayEnds[0] > b) continue;
+                pieces.resize(size_t(m) + 2);
+                int pieceEnds = 0;
+                SubtractDexelIntervalWithVolume(rayEnds, rayAttributes, rayValues, &m, block->pitch,
+                                                block->rayCoordinates, area, &state->removedVolume, pieces.data(),
+                                                &pieceEnds, a, b, g_CutColour, g_CutLineTag);
+                if (inPlace) block->counts[e] = m;
+                rayPieces.insert(rayPieces.end(), pieces.begin(), pieces.begin() + pieceEnds);
+                // In place the ray must keep room for the next pair's two ends.
+                if (inPlace && m + 2 > capacity && p + 1 < pairCount) {
+                    // Continue in a copy of what the slots now hold.
+                    const size_t room = size_t(m) + 2 * size_t(pairCount) + 2;
+                    ends.assign(rayEnds, rayEnds + m);
+                    attributes.assign(rayAttributes, rayAttributes + m);
+                    values.assign(rayValues, rayValues + m);
+                    ends.resize(room);
+                    attributes.resize(room);
+                    values.resize(room);
+                    rayEnds = ends.data();
+                    rayAttributes = attributes.data();
+                    rayValues = values.data();
+                    inPlace = false;
+                }
+            }
+            if (rayPieces.empty()) continue;
+            if (!inPlace) {
+                if (StoreDexel(e, capacity, block->counts, block->ends, block->attributes, block->values, rayEnds,
+                               rayAttributes, rayValues, m) != 1) {
+                    // The ray keeps its old list: material stays where the tool passed, and the run
+                    // is told so.
+                    if (g_UnstoredRayCount++ == 0) g_FirstUnstoredRayLine = g_CutLineTag[0];
+                    continue;
+                }
+            }
+            const int pieceEnds = int(rayPieces.size());
+            state->removedEndCount += pieceEnds;
+            const int low1 = block->crossLowerBlock1[i1], high1 = block->crossUpperBlock1[i1];
+            const int low2 = block->crossLowerBlock2[i2], high2 = block->crossUpperBlock2[i2];
+            if (block->rayAxis == 0)
+                MarkChangedBlocksX(block->work, low1, high1, low2, high2, rayPieces.data(), pieceEnds);
+            else if (block->rayAxis == 1)
+                MarkChangedBlocksY(block->work, low1, high1, low2, high2, rayPieces.data(), pieceEnds);
+            else
+                MarkChangedBlocksZ(block->work, low1, high1, low2, high2, rayPieces.data(), pieceEnds);
+        }
+    }
+}
+
+int AllocateMeshCutLists(const WorkModel* work)
+{
+    FreeMeshCutListArrays(work);
+    if (!work || work->nodeCountX == 0) return 0;
+    for (int f = 0; f < 3; f++) {
+        const DexelFamily& family = FamilyOfAxis(work, f);
+        g_MeshCutCounts[f] = static_cast<int32_t*>(std::calloc(size_t(family.rayCount), sizeof(int32_t)));
+        g_MeshCutSlots[f] =
+            static_cast<double*>(std::malloc(sizeof(double) * size_t(family.rayCount) * size_t(family.capacity)));
+        s_ListRayCount[f] = family.rayCount;
+        s_ListCapacity[f] = family.capacity;
+        if (!g_MeshCutCounts[f] || !g_MeshCutSlots[f]) {
+            FreeMeshCutListArrays(work);
+            return 0;
+        }
+    }
+    g_MeshCutListsAllocated = 1;
+    return 1;
+}
+
+void FreeMeshCutLists(const WorkModel*)
+{
+    for (int f = 0; f < 3; f++) {
+        if (!g_MeshCutCounts[f]) continue;
+        for (int d = 0; d < s_ListRayCount[f]; d++) {
+            if (g_MeshCutCounts[f][d] > s_ListCapacity[f])
+                std::free(HeapValues(g_MeshCutSlots[f] + size_t(d) * size_t(s_ListCapacity[f])));
+            g_MeshCutCounts[f][d] = 0;
+        }
+    }
+}
+
+void FreeMeshCutListArrays(const WorkModel* work)
+{
+    FreeMeshCutLists(work);
+    for (int f = 0; f < 3; f++) {
+        std::free(g_MeshCutCounts[f]);
+        std::free(g_MeshCutSlots[f]);
+        g_MeshCutCounts[f] = nullptr;
+        g_MeshCutSlots[f] = nullptr;
+        s_ListRayCount[f] = 0;
+        s_ListCapacity[f] = 0;
+    }
+    g_MeshCutListsAllocated = 0;
+}
+
+int AllocateMeshCutListsForCurrentWork() { return AllocateMeshCutLists(&g_WorkModels[g_CurrentWorkIndex]); }
+
+int CutWorkWithMeshTool()
+{
+    if (g_ToolBodyFacetCount == 0 || !g_ToolBodyFacets || !g_WorkDefined || g_WorkState != 0) return 0;
+    WorkModel* work = g_DexelDirectionZ.work;
+    if (!work || work->nodeCountX == 0 || !g_DexelDirectionZ.sweep) return 0;
+    // Lists made for another grid (a work replaced while no mesh tool was current, or a tool
+    // changed during the run) are made anew for this one.
+    if (!ListsMatch(work) && AllocateMeshCutLists(work) != 1) return 0;
+    const double* coordinates[3] = {work->coordinatesX, work->coordinatesY, work->coordinatesZ};
+    const int lastNode[3] = {work->nodeCountX - 1, work->nodeCountY - 1, work->nodeCountZ - 1};
+    const int nodeCount[3] = {work->nodeCountX, work->nodeCountY, work->nodeCountZ};
+    for (int f = 0; f < g_ToolBodyFacetCount; f++) {
+        double triangle[9];
+        PlaceFacet(work, g_ToolBodyFacets + size_t(f) * 12, triangle);
+        double low[3], high[3];
+        GetTriangleBounds(triangle, low, high);
+        int range[3][2];
+        bool inside[3];
+        for (int a = 0; a < 3; a++)
+            inside[a] = NodeRangeOfAxis(coordinates[a], lastNode[a], work->pitch, low[a], high[a], range[a]);
+        double plane[4] = {0.0, 0.0, 0.0, 0.0};
+        // Each family: ray axis r, columns along u, rows along v (the family's ray numbering).
+        for (int r = 0; r < 3; r++) {
+            const int u = (r + 1) % 3, v = (r + 2) % 3;
+            if (!inside[u] || !inside[v]) continue;
+            const DexelFamily& family = FamilyOfAxis(work, r);
+            RasteriseTriangleIntoDexels(triangle, plane, r, u, v, range[u][0], range[u][1], range[v][0], range[v][1],
+                                        nodeCount[u], coordinates[u], coordinates[v], family.capacity, family.counts,
+                                        g_MeshCutCounts[r], g_MeshCutSlots[r]);
+        }
+    }
+    for (int r = 0; r < 3; r++) {
+        const DexelFamily& family = FamilyOfAxis(work, r);
+        ClipBoundaryLists(family.rayCount, family.capacity, family.counts, family.ends, g_MeshCutCounts[r],
+                          g_MeshCutSlots[r]);
+    }
+    ApplyMeshCutLists(&g_DexelDirectionX, g_MeshCutCounts[0], g_MeshCutSlots[0]);
+    ApplyMeshCutLists(&g_DexelDirectionY, g_MeshCutCounts[1], g_MeshCutSlots[1]);
+    ApplyMeshCutLists(&g_DexelDirectionZ, g_MeshCutCounts[2], g_MeshCutSlots[2]);
+    FreeMeshCutLists(work);
+    return 0;
+}

@@ -1,0 +1,129 @@
+// The general subtraction of a ray's candidate intervals and the edit of a ray's list (in place or in
+// the thread's scratch copy), with the volume terms listed in the order a one-thread sweep adds them.
+#include "simulation/kernel/ray_subtraction.h"
+
+namespace {
+
+// Lists the volume terms of one subtraction in the order the subtraction added them: its volume
+// when it removed one piece, else each piece's length x area (a subtraction of several pieces
+// adds exactly those; only a single piece may be a trimmed sliver whose volume is not its length).
+// Summed later in the order of the rays, they give the sum a sweep on one thread would give.
+void ListVolumeTerms(const RayContext& ray, double volume, const double* pieces, int pieceEnds)
+{
+    if (pieceEnds == 2) {
+        ray.volumeTerms->push_back(volume);
+        return;
+    }
+    for (int k = 0; k + 1 < pieceEnds; k += 2) ray.volumeTerms->push_back((pieces[k + 1] - pieces[k]) * ray.area);
+}
+
+// True when some candidate of at least kMinChord meets the ray's material. The subtractions only
+// remove material, so a ray that no candidate meets is left unchanged by all of them.
+bool CandidatesMeetMaterial(const IntervalList& list, const double* material, int n)
+{
+    for (int k = 0; k + 1 < list.count; k += 2) {
+        const double t0 = list.ends[k], t1 = list.ends[k + 1];
+        if (t1 - t0 >= kMinChord && MaterialBetween(material, n, t0, t1)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void BeginRayEdit(const RayContext& ray, int growth, RayEdit* edit)
+{
+    DexelDirectionBlock* b = ray.block;
+    const int d = ray.index;
+    const int c = b->capacity;
+    edit->count = b->counts[d];
+    edit->oldCount = edit->count;
+    edit->changed = false;
+    const int room = edit->count > c ? GetDexelSeparateCapacity(edit->count) : c;
+    edit->inPlace = growth <= DEXEL_MAX_ENDS - edit->count && edit->count + growth <= room;
+    double* ends = GetDexelEndsPointer(d, c, b->counts, b->ends);
+    uint8_t* attributes = GetDexelAttributesPointer(d, c, b->counts, b->ends, b->attributes);
+    int32_t* values = GetDexelValuesPointer(d, c, b->counts, b->values);
+    if (edit->inPlace) {
+        edit->ends = ends;
+        edit->attributes = attributes;
+        edit->values = values;
+        return;
+    }
+    int n = edit->count;
+    if (n > DEXEL_MAX_ENDS) n = DEXEL_MAX_ENDS;
+    CutScratch* scratch = ray.scratch;
+    std::memcpy(scratch->ends, ends, size_t(n) * sizeof(double));
+    std::memcpy(scratch->attributes, attributes, size_t(n));
+    std::memcpy(scratch->values, values, size_t(n) * sizeof(int32_t));
+    edit->count = n;
+    edit->ends = scratch->ends;
+    edit->attributes = scratch->attributes;
+    edit->values = scratch->values;
+}
+
+void FinishRayEdit(const RayContext& ray, RayEdit* edit)
+{
+    DexelDirectionBlock* b = ray.block;
+    if (!edit->changed) return;
+    const int c = b->capacity;
+    // Edited in its own storage: only the count changes, unless a ray held in separate arrays
+    // leaves their size class (StoreDexel then moves it, reading it where it was edited).
+    if (edit->inPlace && (edit->oldCount <= c || (edit->count > c && GetDexelSeparateCapacity(edit->count) ==
+                                                                          GetDexelSeparateCapacity(edit->oldCount)))) {
+        b->counts[ray.index] = edit->count;
+        if (ray.top) *ray.top = RayTopBound(b, ray.index);
+        return;
+    }
+    // A ray that would outgrow the most ends a ray may hold keeps its old list; the run is told.
+    const int stored = StoreDexelKeepingGeneration(ray.index, b->capacity, b->counts, b->ends, b->attributes,
+                                                   b->values, edit->ends, edit->attributes, edit->values,
+                                                   edit->count);
+    if (ray.top) *ray.top = RayTopBound(b, ray.index);
+    if (!stored) {
+        CutScratch* scratch = ray.scratch;
+        if (scratch->unstoredRays++ == 0 || t_PositionIndex < scratch->unstoredPosition) {
+            scratch->unstoredPosition = t_PositionIndex;
+            scratch->unstoredTag = t_CutLineTag[0];
+        }
+    }
+}
+
+int SubtractBodyIntervals(const RayContext& ray, const IntervalList& list, BodyCutOptions options)
+{
+    if (list.count < 2 || ray.block->counts[ray.index] == 0) return 0;
+    DexelDirectionBlock* b = ray.block;
+    // A subtraction of [t0, t1] changes the ray exactly when one of its material intervals has its
+    // exit above t0 and its entry below t1, and the subtractions only remove material: a ray that
+    // no candidate meets, as most rays already cut by the previous position are, is left before
+    // anything is copied, coloured or subtracted.
+    const int n = b->counts[ray.index];
+    double* material = GetDexelEndsPointer(ray.index, b->capacity, b->counts, b->ends);
+    double* pieces = ray.scratch->pieces;
+    if (list.count == 2) {
+        const int pieceEnds = CutOneIntervalInPlace(ray, list.ends[0], list.ends[1], options);
+        if (pieceEnds >= 0) return pieceEnds;
+    } else if (!CandidatesMeetMaterial(list, material, n)) {
+        return 0;
+    }
+    RayEdit edit;
+    BeginRayEdit(ray, list.count, &edit);
+    int removedTotal = 0;
+    for (int k = 0; k + 1 < list.count && edit.count > 0; k += 2) {
+        const double t0 = list.ends[k], t1 = list.ends[k + 1];
+        if (!(t1 - t0 >= kMinChord)) continue;
+        uint8_t colour[2];
+        ChooseBodyColour(ray, t0, t1, options.verticalSingle, colour);
+        int pieceEnds = 0;
+        double volume = 0.0;
+        SubtractDexelIntervalWithVolume(edit.ends, edit.attributes, edit.values, &edit.count,
+                                        b->pitch, b->rayCoordinates, ray.area, &volume,
+                                        pieces, &pieceEnds, t0, t1, colour, t_CutLineTag);
+        if (pieceEnds <= 0) continue;
+        ListVolumeTerms(ray, volume, pieces, pieceEnds);
+        edit.changed = true;
+        removedTotal += pieceEnds;
+        NoteRemovedPieces(ray, options, pieces, pieceEnds);
+    }
+    FinishRayEdit(ray, &edit);
+    return removedTotal;
+}

@@ -1,0 +1,16 @@
+// The cuts of one ray by the tools whose body the general preparation does not take: a corner
+// radius stored as a negative number (hollow corner), the T-slot cutter with its neck, and the radius
+// mill (with the CenterH search of CHIP-W CHECK OUTPUT).
+#pragma once
+#include "simulation/kernel/interval_lists.h"
+#include "simulation/kernel/ray_subtraction.h"
+#include "simulation/kernel/tool_shape.h"
+
+// The tools of the general preparation with a corner radius stored as a negative number.
+void CutHollowCorner(const ToolShape& tool, const RayContext& ray, RowFlags* flags);
+// The T-slot cutter: its head (lower corner, side, upper corner) and the neck above it.
+void CutTSlot(const ToolShape& tool, const RayContext& ray);
+// The radius mill: the open cylinder inside its corner (CHIP where it removes material), the column
+// less the core below the corner, the shank and the corner torus; with CHIP-W CHECK OUTPUT the search
+// of its centre height in place of the inner cylinder.
+void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags);

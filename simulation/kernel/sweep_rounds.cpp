@@ -1,0 +1,256 @@
+// The rounds of a sweep: the rows of the three families that the positions reach, dealt out in runs
+// of rows (tasks) to the cutting threads, each thread cutting its rows at every position in turn;
+// then the volumes summed in ray order and the threads' marks and checks merged, so that every
+// result is the same for any number of threads.
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <thread>
+#include <vector>
+
+#include "simulation/kernel/cut_sweeps.h"
+#include "simulation/kernel/cut_thread_pool.h"
+#include "simulation/kernel/ray_summaries.h"
+#include "simulation/kernel/row_sweeps.h"
+#include "simulation/kernel/sweep_scratch.h"
+#include "simulation/kernel/tool_shape.h"
+
+uint64_t g_SweepSerial = 0;
+
+namespace {
+
+// A run of rows of one family, the unit of work handed to a thread, with its results for every
+// position of the round (a thread cuts its rows at the positions one after the other, so every ray
+// sees the positions in their order). Each on its own cache lines: the workers grow their tasks'
+// lists side by side.
+struct alignas(64) SweepTask {
+    int family;
+    int firstRow, lastRow;
+    std::vector<double> volumeTerms;  // removed volumes in position order, then ray order
+    std::vector<size_t> termEnds;     // per position: the end of its terms in volumeTerms
+    std::vector<int> endCounts;       // per position: removed ends
+    std::atomic<int> done{0};         // set once the task has cut its rows at every position
+};
+
+// The sweep of one or more positions: its tasks in family and row order (slots kept from sweep to
+// sweep).
+struct SweepRound {
+    DexelDirectionBlock* blocks[3];
+    ToolShape tool;
+    SweepPosition* positions;
+    int positionCount;
+    std::deque<SweepTask> tasks;  // a deque: its tasks never move
+    int taskCount;
+    int familyTasks[4];  // the tasks of family f: familyTasks[f] .. familyTasks[f + 1] - 1
+    // The 3 x sumChunks tasks past taskCount sum the volumes of one family each at one run of
+    // positions (sum task s: family s / sumChunks, chunk s % sumChunks), once the family's sweep
+    // tasks are done.
+    int sumChunks;
+    // One thread cuts every task in order: each position's sums grow as its rows are cut (the same
+    // terms in the same order), and no task sums them afterwards.
+    bool sumAsCut;
+};
+
+SweepRound s_Round;
+
+// Per worker: the three blocks with block->sweep on the state of the position being cut.
+// Each worker's on its own cache lines.
+struct alignas(64) WorkerBlocks {
+    std::array<DexelDirectionBlock, 3> blocks;
+};
+std::vector<WorkerBlocks> s_WorkerBlocks;
+
+void AddSweepTask(SweepRound* round, int family, int firstRow, int lastRow)
+{
+    if (int(round->tasks.size()) <= round->taskCount) round->tasks.emplace_back();
+    SweepTask& task = round->tasks[size_t(round->taskCount++)];
+    task.family = family;
+    task.firstRow = firstRow;
+    task.lastRow = lastRow;
+    task.volumeTerms.clear();
+    task.termEnds.clear();
+    task.endCounts.clear();
+    task.done.store(0, std::memory_order_relaxed);
+}
+
+// The working values of position `index` of a sweep into the calling thread's copies.
+void InstallPositionValues(const SweepPosition& position, int index)
+{
+    SetCutPositionValues(position.toolAxisPlane, position.cutPoints);
+    t_CutColour = position.colour;
+    t_CutLineTag = position.lineTag;
+    t_PositionIndex = index;
+}
+
+// The volumes and end counts of family f at every position summed in the order of the rays (the
+// family's tasks in row order, each task's terms in ray order): the sums of a sweep on one thread,
+// whichever thread cut a row. One worker reads each task's lists from start to end.
+// Positions first .. last - 1 only; each position's sum takes its terms in the same order whatever
+// the runs of positions, so the runs can be summed on several workers.
+void SumFamilyResults(const SweepRound& round, int f, int first, int last)
+{
+    // Every sweep task is drawn already (the pool deals these tasks out last) and ends soon.
+    for (int k = round.familyTasks[f]; k < round.familyTasks[f + 1]; k++) {
+        for (int spin = 0; !round.tasks[size_t(k)].done.load(std::memory_order_acquire); spin++) {
+            if (spin < 4000) PauseCutThread(spin);
+            else std::this_thread::yield();
+        }
+    }
+    // Task by task (their lists read from start to end), every position's sum growing in turn.
+    for (int k = round.familyTasks[f]; k < round.familyTasks[f + 1]; k++) {
+        const SweepTask& task = round.tasks[size_t(k)];
+        const double* terms = task.volumeTerms.data();
+        const size_t* termEnds = task.termEnds.data();
+        const int* endCounts = task.endCounts.data();
+        size_t t = first == 0 ? 0 : termEnds[first - 1];
+        for (int j = first; j < last; j++) {
+            DexelSweepState* st = &round.positions[j].states[f];
+            double volume = st->removedVolume;
+            for (const size_t end = termEnds[j]; t < end; t++) volume += terms[t];
+            st->removedVolume = volume;
+            st->removedEndCount += endCounts[j];
+        }
+    }
+}
+
+void RunSweepTask(int taskIndex, int worker, void* context)
+{
+    SweepRound* round = static_cast<SweepRound*>(context);
+    if (taskIndex >= round->taskCount) {
+        const int sum = taskIndex - round->taskCount, chunks = round->sumChunks;
+        const int chunk = sum % chunks, n = round->positionCount;
+        SumFamilyResults(*round, sum / chunks, int(int64_t(n) * chunk / chunks),
+                         int(int64_t(n) * (chunk + 1) / chunks));
+        return;
+    }
+    SweepTask& task = round->tasks[size_t(taskIndex)];
+    DexelDirectionBlock* block = &s_WorkerBlocks[size_t(worker)].blocks[size_t(task.family)];
+    *block = *round->blocks[task.family];
+    CutScratch* scratch = GetCutScratch(worker);
+    for (int j = 0; j < round->positionCount; j++) {
+        SweepPosition& position = round->positions[j];
+        DexelSweepState* st = &position.states[task.family];
+        int endCount = 0;
+        const int first = std::max(task.firstRow, st->rangeLow2), last = std::min(task.lastRow, st->rangeHigh2);
+        if (first <= last && st->rangeLow1 <= st->rangeHigh1) {
+            InstallPositionValues(position, j);
+            block->sweep = st;
+            if (round->sumAsCut) {
+                // Each row's terms added (and let go) while the next row is cut.
+                double volume = st->removedVolume;
+                for (int i2 = first; i2 <= last; i2++) {
+                    task.volumeTerms.clear();
+                    SweepRow(round->tool, block, i2, scratch, &task.volumeTerms, &endCount);
+                    const double* terms = task.volumeTerms.data();
+                    for (size_t t = 0, end = task.volumeTerms.size(); t < end; t++) volume += terms[t];
+                }
+                task.volumeTerms.clear();
+                st->removedVolume = volume;
+            } else {
+                for (int i2 = first; i2 <= last; i2++)
+                    SweepRow(round->tool, block, i2, scratch, &task.volumeTerms, &endCount);
+            }
+        }
+        if (round->sumAsCut) st->removedEndCount += endCount;
+        task.termEnds.push_back(task.volumeTerms.size());
+        task.endCounts.push_back(endCount);
+    }
+    task.done.store(1, std::memory_order_release);
+}
+
+// Rays in a state's range (0 when empty).
+int64_t CountRangeRays(const DexelSweepState* st)
+{
+    if (!st || st->rangeLow1 > st->rangeHigh1 || st->rangeLow2 > st->rangeHigh2) return 0;
+    return int64_t(st->rangeHigh1 - st->rangeLow1 + 1) * int64_t(st->rangeHigh2 - st->rangeLow2 + 1);
+}
+
+}  // namespace
+
+void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3], SweepPosition* positions,
+                                           int count, int threads)
+{
+    SweepRound& round = s_Round;
+    g_SweepSerial++;
+    round.tool = ReadToolShape();
+    round.taskCount = 0;
+    round.positions = positions;
+    round.positionCount = count;
+    // Per family the rows that some position reaches.
+    int64_t rays = 0;
+    int rows = 0;
+    int rowLow[3], rowHigh[3];
+    for (int f = 0; f < 3; f++) {
+        round.blocks[f] = blocks[f];
+        rowLow[f] = INT32_MAX;
+        rowHigh[f] = INT32_MIN;
+        for (int j = 0; j < count; j++) {
+            const DexelSweepState* st = &positions[j].states[f];
+            const int64_t n = CountRangeRays(st);
+            if (n == 0) continue;
+            rays += n;
+            rowLow[f] = std::min(rowLow[f], int(st->rangeLow2));
+            rowHigh[f] = std::max(rowHigh[f], int(st->rangeHigh2));
+        }
+        if (rowLow[f] <= rowHigh[f]) rows += rowHigh[f] - rowLow[f] + 1;
+    }
+    if (rays == 0) return;
+    // The search of a radius mill's centre height carries values from ray to ray: one thread.
+    int workers = round.tool.type == TOOL_RADIUS && g_ChipWidthCheck == 1 ? 1 : threads;
+    workers = int(std::max<int64_t>(1, std::min<int64_t>(workers, rays / std::max(1, g_CutRaysPerThread))));
+    const int rowsPerTask = std::max(1, rows / (16 * workers));
+    for (int f = 0; f < 3; f++) {
+        round.familyTasks[f] = round.taskCount;
+        for (int first = rowLow[f]; first <= rowHigh[f]; first += rowsPerTask)
+            AddSweepTask(&round, f, first, std::min(first + rowsPerTask - 1, rowHigh[f]));
+    }
+    round.familyTasks[3] = round.taskCount;
+    WorkModel* work = blocks[0]->work;
+    ProvideScratches(workers, work);
+    for (int f = 0; f < 3; f++)
+        if (blocks[f]->rayAxis == 2) AttachTopSummary(blocks[f]);
+        else AttachGapSummary(blocks[f]);
+    if (int(s_WorkerBlocks.size()) < workers) s_WorkerBlocks.resize(size_t(workers));
+    // The sweep tasks, then per family the tasks summing its results (a long run of positions in
+    // a few parts).
+    round.sumChunks = std::max(1, std::min(count / 32, (workers + 2) / 3));
+    round.sumAsCut = workers == 1;
+    RunCutTasks(round.taskCount + (round.sumAsCut ? 0 : 3 * round.sumChunks), round.taskCount, workers,
+                RunSweepTask, &round);
+    // The caller's thread keeps the working values of the last position, as after cutting it alone.
+    InstallPositionValues(positions[count - 1], count - 1);
+    MergeScratches(workers, work);
+    // Cuts on this thread outside a sweep (sections, holder steps) take the run's colour and tag.
+    t_CutColour = g_CutColour;
+    t_CutLineTag = g_CutLineTag;
+    t_PositionIndex = 0;
+}
+
+void SweepToolThroughDexelGrids(DexelDirectionBlock* const blocks[3], int threads)
+{
+    SweepPosition position;
+    for (int f = 0; f < 3; f++) position.states[f] = *blocks[f]->sweep;
+    std::memcpy(position.toolAxisPlane, t_ToolAxisPlane, sizeof position.toolAxisPlane);
+    std::memcpy(position.cutPoints, t_CutPoints, sizeof position.cutPoints);
+    std::memcpy(position.colour, g_CutColour, sizeof position.colour);
+    std::memcpy(position.lineTag, g_CutLineTag, sizeof position.lineTag);
+    SweepToolThroughDexelGridsAtPositions(blocks, &position, 1, threads);
+    // The states with their results (and whatever the sweep moved, as the radius mill's search does).
+    for (int f = 0; f < 3; f++) *blocks[f]->sweep = position.states[f];
+}
+
+void SetCutPositionValues(const double toolAxisPlane[11], const double cutPoints[5][3])
+{
+    std::memcpy(t_ToolAxisPlane, toolAxisPlane, sizeof t_ToolAxisPlane);
+    std::memcpy(t_CutPoints, cutPoints, sizeof t_CutPoints);
+}
+
+void ReleaseCutScratches()
+{
+    ReleaseScratches();
+    ReleaseRaySummaries();
+}

@@ -1,0 +1,98 @@
+// The difference painting from the command line, end to end: "qumbra -K<basic model> -XD... -O" on the
+// demo settings loads the box work, paints where it departs from the basic model by more than the
+// margin and saves it; read back, the pen sits exactly on the ends outside the grown basic model. A
+// basic model that cannot be loaded is recorded as failed and nothing is saved.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/os/files.h"
+#include "tests/scoped_temp_folder.h"
+#include "tests/work_model/stl_test_support.h"
+#include "work_model/dexel_intervals.h"
+#include "work_model/work_files.h"
+#include "work_model/work_model.h"
+
+namespace {
+
+const std::string kDemoFolder = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
+
+std::string ReadText(const std::string& path)
+{
+    std::string text;
+    ReadWholeFile(path.c_str(), &text);
+    return text;
+}
+
+class DifferenceBatch : public ::testing::Test {
+protected:
+    ScopedTempFolder folder{"qumbra_difference_"};
+
+    void SetUp() override
+    {
+        if (!DoesFileExist(QUMBRA_BINARY)) GTEST_SKIP() << QUMBRA_BINARY << " is not built";
+        for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"})
+            ASSERT_TRUE(WriteTestFile(folder.File(name), ReadText(kDemoFolder + name)));
+        // The basic model: the work (X 0 to 100, Y 0 to 80, Z -25 to 0) less X 89.75 to 100, with
+        // 1.25 to spare on every other side.
+        std::vector<TestFacet> facets;
+        const double low[3] = {-1.25, -1.25, -26.25}, high[3] = {89.75, 81.25, 1.25};
+        AddTestBox(&facets, low, high);
+        ASSERT_TRUE(WriteTestFile(folder.File("basic.stl"), MakeTestStlBinary(facets, false)));
+    }
+    int Run(const std::string& arguments)
+    {
+        const std::string command = "cd '" + folder.path + "' && " + QUMBRA_BINARY + " -Iqumbra.ini " + arguments +
+                                    " > run.txt 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+    }
+};
+
+TEST_F(DifferenceBatch, PaintsPenThreeOutsideTheGrownBasicModelAndSaves)
+{
+    ASSERT_EQ(Run("\"-D(100,80,0,0,0,-25)\" -Kbasic.stl -XD+0.1N3 -Oout.dme"), 0) << ReadText(folder.File("run.txt"));
+    WorkModel work{};
+    ASSERT_EQ(LoadWorkModelDme(&work, folder.File("out.dme").c_str(), nullptr), 1);
+    ASSERT_EQ(work.pitch, 0.5);
+    ASSERT_EQ(work.coordinatesX[work.nodeCountX - 1], 100.0);
+    int wrong = 0, painted = 0;
+    // Z- and Y-rays: pen 3 on both ends exactly where the ray lies at X 90 or beyond. X-rays: on the
+    // X = 100 end only.
+    const DexelFamily* families[3] = {&work.familyZ, &work.familyY, &work.familyX};
+    for (const DexelFamily* f : families) {
+        for (int d = 0; d < f->rayCount; d++) {
+            const int n = f->counts[d];
+            if (n <= 0) continue;
+            const double* ends = GetDexelEndsPointer(d, f->capacity, f->counts, const_cast<double*>(f->ends));
+            const uint8_t* bytes = GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes);
+            for (int k = 0; k < n; k++) {
+                bool expected;
+                if (f == &work.familyZ) expected = work.coordinatesX[d % work.nodeCountX] >= 90.0;
+                else if (f == &work.familyY) expected = work.coordinatesX[d / work.nodeCountZ] >= 90.0;
+                else expected = ends[k] == 100.0;
+                const bool pen3 = (bytes[k] >> 4) == 3;
+                painted += pen3;
+                if (pen3 != expected && wrong++ < 5) ADD_FAILURE() << "ray " << d << " end " << k << " at " << ends[k];
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(painted, 0);
+    DestroyWorkModel(&work);
+}
+
+TEST_F(DifferenceBatch, BasicModelThatCannotBeLoadedIsLoggedAndNothingSaved)
+{
+    Run("\"-D(100,80,0,0,0,-25)\" -Kmissing.stl -XD+0.1N3 -Oout.dme");
+    const std::string log = ReadText(folder.File("qumbra.log"));
+    EXPECT_NE(log.find("missing.stl - failed"), std::string::npos) << log << ReadText(folder.File("run.txt"));
+    EXPECT_FALSE(DoesFileExist(folder.File("out.dme").c_str()));
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// Helpers of the end-to-end tests that run the whole program on the test's thread while a watcher
+// thread looks at it: everything the watcher learns of the program (its frame, its run, its work) it
+// learns on the UI thread, through RunOnUiThread, which orders it after what the UI thread wrote.
+#pragma once
+#include <cstdint>
+
+#include "app/frame_window.h"
+#include "platform/ui/event_core.h"
+#include "platform/ui/shell_services.h"
+
+// 1 once the frame and its view exist (UI thread).
+inline int IsProgramFrameUp() { return g_MainWindow != nullptr && g_ViewCreated; }
+
+// Posts a close request to the frame from the watcher (nothing when the program has no frame).
+inline void CloseProgramFrame(int times = 1)
+{
+    RunOnUiThread(
+        [](void* context) -> intptr_t {
+            const int count = *static_cast<int*>(context);
+            for (int i = 0; i < count; ++i) {
+                if (g_MainWindow != nullptr) PostUiMessage(g_MainWindow, WM_CLOSE, 0, 0);
+            }
+            return 0;
+        },
+        &times);
+}

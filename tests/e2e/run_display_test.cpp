@@ -1,0 +1,393 @@
+// Runs of the program in its window on a real X display. RunUnderXvfb starts this program again under
+// xvfb-run with QUMBRA_RUN_UNDER_XVFB=1; the RunOnDisplay tests run only there:
+// - real cutting of a long program of short moves with the view shown at every step: the saved work
+//   equals a batch run's byte for byte, and the view after the run equals the view of the saved work
+//   loaded afresh (the view never drew the rays while they were being cut);
+// - the abort key typed with the view focused ends a command-line batch run with exit code -1;
+// - at a stop the view's keys change the run's redraw intervals and mode, G resumes it and the abort
+//   key ends it;
+// - closing the frame in the middle of a run ends the program within a second.
+// QUMBRA_RUN_DISPLAY_ROWS sets the rows of 90 one-millimetre moves of the long program (6 when unset:
+// about 560 lines; 66 gives about 6000).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "../app/app_test_support.h"
+#include "app/command_line.h"
+#include "app/frame_window.h"
+#include "app/run_control.h"
+#include "app/shell_commands.h"
+#include "app/startup.h"
+#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/settings/display_settings.h"
+#include "platform/os/clock.h"
+#include "platform/os/files.h"
+#include "platform/ui/event_core.h"
+#include "platform/ui/fltk/fltk_backend.h"
+#include "platform/ui/shell_services.h"
+#include "tests/e2e/program_watch.h"
+#include "tests/png_picture.h"
+#include "tests/xvfb_rerun.h"
+#include "view/image_capture.h"
+#include "view/view_camera.h"
+#include "view/view_window.h"
+#include "work_model/work_model.h"
+
+namespace {
+
+const char kInnerVariable[] = "QUMBRA_RUN_UNDER_XVFB";
+
+void CheckOnDisplay(const char* filter)
+{
+    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
+    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    CheckTestsUnderXvfb(kInnerVariable, filter, 1);
+}
+
+TEST(RunUnderXvfb, LongRealCutInTheWindow) { CheckOnDisplay("RunOnDisplay.LongRealCutMatchesBatchAndFreshView"); }
+TEST(RunUnderXvfb, AbortKeyInTheView) { CheckOnDisplay("RunOnDisplay.AbortKeyInTheViewEndsABatchRun"); }
+TEST(RunUnderXvfb, KeysAtAStop) { CheckOnDisplay("RunOnDisplay.ViewKeysSteerAStoppedRun"); }
+TEST(RunUnderXvfb, CloseDuringARun) { CheckOnDisplay("RunOnDisplay.ClosingTheFrameEndsTheRunAtOnce"); }
+
+// --- The inner runs ----------------------------------------------------------------------------------
+
+const UiBackend* OpenDisplay(int silent)
+{
+    if (silent || !OpenFltkDisplay()) return nullptr;
+    return GetFltkBackend();
+}
+
+int RowsOfLongProgram()
+{
+    const char* value = std::getenv("QUMBRA_RUN_DISPLAY_ROWS");
+    const int rows = value != nullptr ? std::atoi(value) : 0;
+    return rows > 0 && rows <= 140 ? rows : 6;
+}
+
+// A pocket floor 1 mm deep cut in rows 0.5 mm apart, each row 90 moves of 1 mm (one sub-step each at
+// the demo's move pitch); stops (M00) after the rows given.
+std::string LongProgram(int rows, int stopRow = -1, int secondStopRow = -1)
+{
+    std::string program = "%\nO2001\nG90 G17 G21 G40 G49 G80\nG54\nT1 M6\nS8000 M3\nG00 X5. Y5.\nG43 H1 Z50.\nZ2.\n";
+    program += "G01 Z-1. F150.\n";
+    char line[64];
+    for (int row = 0; row < rows; ++row) {
+        std::snprintf(line, sizeof line, "G01 Y%.1f F2000.\n", 5.0 + 0.5 * row);
+        program += line;
+        for (int step = 1; step <= 90; ++step) {
+            std::snprintf(line, sizeof line, "X%d.\n", row % 2 == 0 ? 5 + step : 95 - step);
+            program += line;
+        }
+        if (row == stopRow || row == secondStopRow) program += "M00\n";
+    }
+    return program + "G00 Z50.\nM5\nM30\n%\n";
+}
+
+// The demo's settings, tables and machine with the view shown at every step, and the program, in a
+// folder that is current while the object lives.
+struct RunFolder {
+    TempFolder folder;
+    char previous[4096] = "";
+    explicit RunFolder(const std::string& program)
+    {
+        const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
+        for (const char* name : {"demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"})
+            std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str());
+        std::string ini;
+        ReadWholeFile((demo + "qumbra.ini").c_str(), &ini);
+        const size_t undo = ini.find("UNDO=0");
+        if (undo != std::string::npos) ini.insert(undo, "SKIP VIEW=1\n");
+        folder.Write("qumbra.ini", ini);
+        folder.Write("long.nc", program);
+        if (getcwd(previous, sizeof previous) == nullptr) previous[0] = '\0';
+        EXPECT_EQ(chdir(folder.path.c_str()), 0);
+    }
+    ~RunFolder()
+    {
+        if (previous[0] != '\0' && chdir(previous) != 0) std::perror("chdir");
+    }
+};
+
+// Runs the program with its watcher; watch(elapsed ms) runs every 20 ms until it returns 1, then the
+// frame is closed. Returns the program's exit code.
+template <typename Watch>
+int RunWatched(const std::string& line, Watch watch, int timeLimitMs = 1800000)
+{
+    std::atomic<int> done{0};
+    std::thread watcher([&] {
+        const uint64_t start = GetTickCountMs();
+        while (!done && GetTickCountMs() - start < static_cast<uint64_t>(timeLimitMs)) {
+            SleepMs(20);
+            if (watch(GetTickCountMs() - start)) break;
+        }
+        CloseProgramFrame();
+    });
+    const int exitCode = RunProgram(line.c_str(), SW_SHOWNORMAL, OpenDisplay);
+    done = 1;
+    watcher.join();
+    CloseFltkDisplay();
+    return exitCode;
+}
+
+// --- Real cutting with the view at every step ---------------------------------------------------------
+
+struct ViewFacts {
+    int sawRun = 0;
+    int done = 0;
+    std::string savedWork;
+    std::string afterRun;
+    std::string fresh;
+    int freshLoaded = 0;
+};
+
+void PaintViewNow()
+{
+    InvalidateUiWindow(g_ViewWindow, 0);
+    UpdateUiWindow(g_ViewWindow);
+    SyncFltkDisplay();
+}
+
+// Once the run has ended and its work is saved: the view is read as the run left it, then with the
+// saved work loaded afresh under the same camera (only the work is shown in both).
+intptr_t CompareViews(void* context)
+{
+    ViewFacts* facts = static_cast<ViewFacts*>(context);
+    if (!IsProgramFrameUp()) return 0;
+    if (LoadRunFlag(g_RunMode) != 0) {
+        facts->sawRun = 1;
+        return 0;
+    }
+    if (!facts->sawRun || IsRunInProgress() || !DoesFileExist(facts->savedWork.c_str())) return 0;
+    g_ToolDisplayMode = PART_DISPLAY_OFF;
+    g_MachineDisplayMode = PART_DISPLAY_OFF;
+    g_ShowAxisTriad = 0;
+    // Looking down at the cut floor from the side, the box filling most of the view's width.
+    g_Perspective = 0;
+    g_ViewAngleA = -30.0;
+    g_ViewAngleB = 55.0;
+    UpdateViewRotationCosSin();
+    const double s = g_SceneScale;
+    g_ViewCentre[0] = 50.0 / s;
+    g_ViewCentre[1] = 40.0 / s;
+    g_ViewCentre[2] = -12.5 / s;
+    g_ViewZoom = 0.6 * g_ViewportWidth * s / (100.0 * g_ViewPixelsPerUnit);
+    ResetViewViewport();
+    PaintViewNow();
+    SaveViewImage(facts->afterRun.c_str());
+    const double angles[2] = {g_ViewAngleA, g_ViewAngleB};
+    const double zoom = g_ViewZoom, scale = g_SceneScale;
+    const double centre[3] = {g_ViewCentre[0], g_ViewCentre[1], g_ViewCentre[2]};
+    std::snprintf(g_WorkFilePath, sizeof g_WorkFilePath, "%s", facts->savedWork.c_str());
+    g_CmdWorkGiven = 1;
+    SendUiMessage(g_MainWindow, WM_COMMAND, 32784, 0);
+    g_CmdWorkGiven = 0;
+    facts->freshLoaded = g_WorkFileFound;
+    g_ViewAngleA = angles[0];
+    g_ViewAngleB = angles[1];
+    UpdateViewRotationCosSin();
+    g_ViewZoom = zoom;
+    g_SceneScale = scale;
+    for (int k = 0; k < 3; ++k) g_ViewCentre[k] = centre[k];
+    ResetViewViewport();
+    PaintViewNow();
+    SaveViewImage(facts->fresh.c_str());
+    facts->done = 1;
+    return 1;
+}
+
+TEST(RunOnDisplay, LongRealCutMatchesBatchAndFreshView)
+{
+    if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb only (RunUnderXvfb starts it)";
+    RunFolder run(LongProgram(RowsOfLongProgram()));
+    ViewFacts facts;
+    facts.savedWork = run.folder.File("real.dme");
+    facts.afterRun = run.folder.File("after");
+    facts.fresh = run.folder.File("fresh");
+    const int exitCode = RunWatched("-Iqumbra.ini -X20 -D(100,80,0,0,0,-25) -Oreal.dme long.nc",
+                                    [&](uint64_t) { return RunOnUiThread(CompareViews, &facts) == 1; });
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(facts.done, 1);
+    EXPECT_EQ(facts.freshLoaded, 1);
+
+    // A second run of the program in this process starts from the shell's first state.
+    ResetFrameState();
+    ResetCommandLineRequests();
+    g_SilentMode = 0;
+    const int batch = RunProgram("-Iqumbra.ini -X60 -D(100,80,0,0,0,-25) -Obatch.dme long.nc", SW_SHOWNORMAL,
+                                 OpenDisplay);
+    EXPECT_EQ(batch, 0);
+    std::string real, batchWork;
+    ASSERT_EQ(ReadWholeFile(facts.savedWork.c_str(), &real), 1);
+    ASSERT_EQ(ReadWholeFile(run.folder.File("batch.dme").c_str(), &batchWork), 1);
+    EXPECT_GT(real.size(), 1000u);
+    EXPECT_TRUE(real == batchWork) << "the work cut in the window differs from the batch run's";
+
+    Picture after, fresh;
+    ASSERT_EQ(1, ReadPng(facts.afterRun + ".PNG", &after));
+    ASSERT_EQ(1, ReadPng(facts.fresh + ".PNG", &fresh));
+    ASSERT_EQ(after.width, fresh.width);
+    ASSERT_EQ(after.height, fresh.height);
+    int differing = 0, workPixels = 0;
+    for (int y = 0; y < after.height; ++y) {
+        for (int x = 0; x < after.width; ++x) {
+            const unsigned char* a = after.At(x, y);
+            const unsigned char* b = fresh.At(x, y);
+            if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) ++differing;
+            if (a[0] != after.At(0, 0)[0] || a[1] != after.At(0, 0)[1] || a[2] != after.At(0, 0)[2]) ++workPixels;
+        }
+    }
+    EXPECT_GT(workPixels, after.width * after.height / 20);   // the work fills a good part of the view
+    EXPECT_EQ(differing, 0) << "pixels that differ from the view of the saved work";
+}
+
+// --- The run's keys in the view ------------------------------------------------------------------------
+
+// Types key into the view as a user would (the view has the keyboard focus).
+struct TypedKey {
+    int key;
+    unsigned modifiers;
+};
+
+intptr_t TypeIntoView(void* context)
+{
+    const TypedKey* typed = static_cast<const TypedKey*>(context);
+    SetUiFocus(g_ViewWindow);
+    return SimulateFltkKey(g_MainWindow, typed->key, typed->modifiers);
+}
+
+void TypeKey(int key, unsigned modifiers = 0)
+{
+    TypedKey typed = {key, modifiers};
+    RunOnUiThread(TypeIntoView, &typed);
+    SleepMs(50);   // the key is posted to the view and handled by the message loop
+}
+
+intptr_t IsRunning(void*) { return IsProgramFrameUp() && LoadRunFlag(g_RunMode) != 0 && !IsRunStoppedAtBlock(); }
+intptr_t IsStopped(void*) { return IsProgramFrameUp() && IsRunStoppedAtBlock(); }
+intptr_t IsIdle(void*) { return IsProgramFrameUp() && !IsRunInProgress(); }
+
+TEST(RunOnDisplay, AbortKeyInTheViewEndsABatchRun)
+{
+    if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb only (RunUnderXvfb starts it)";
+    RunFolder run(LongProgram(40));
+    std::atomic<int> typed{0};
+    const int exitCode = RunWatched("-Iqumbra.ini -X5 -D(100,80,0,0,0,-25) long.nc", [&](uint64_t) {
+        if (!typed && RunOnUiThread(IsRunning, nullptr)) {
+            TypeKey(g_AbortKey);
+            typed = 1;
+        }
+        return 0;   // the batch run ends the program by itself
+    });
+    EXPECT_EQ(typed.load(), 1);
+    EXPECT_EQ(exitCode, -1);
+}
+
+struct RunSteering {
+    int skipView[3] = {0, 0, 0};
+    int skipBlock = 0;
+    int modes[3] = {0, 0, 0};
+    int resumed = 0;
+    int stoppedAgain = 0;
+    int ended = 0;
+};
+
+intptr_t StartRealCutting(void*)
+{
+    if (!IsProgramFrameUp() || g_NcSelected <= 0) return 0;
+    SendUiMessage(g_MainWindow, WM_COMMAND, 32854, 0);   // stop at M00
+    PostUiMessage(g_MainWindow, WM_COMMAND, 32774, 0);   // real cutting
+    return 1;
+}
+
+TEST(RunOnDisplay, ViewKeysSteerAStoppedRun)
+{
+    if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb only (RunUnderXvfb starts it)";
+    RunFolder run(LongProgram(8, 1, 4));
+    RunSteering steering;
+    std::atomic<int> stage{0};
+    const int exitCode = RunWatched("-Iqumbra.ini -D(100,80,0,0,0,-25) long.nc", [&](uint64_t) {
+        if (stage == 0) {
+            if (RunOnUiThread(StartRealCutting, nullptr)) stage = 1;
+            return 0;
+        }
+        if (stage == 1) {
+            if (!RunOnUiThread(IsStopped, nullptr)) return 0;
+            TypeKey(VK_RIGHT);
+            steering.skipView[0] = static_cast<int>(RunOnUiThread([](void*) -> intptr_t { return LoadRunFlag(g_SkipView); }, nullptr));
+            TypeKey(VK_LEFT);
+            TypeKey(VK_LEFT);
+            steering.skipView[1] = static_cast<int>(RunOnUiThread([](void*) -> intptr_t { return LoadRunFlag(g_SkipView); }, nullptr));
+            TypeKey(VK_TAB);
+            steering.modes[0] = static_cast<int>(RunOnUiThread([](void*) -> intptr_t { return LoadRunFlag(g_RunMode); }, nullptr));
+            TypeKey(VK_RIGHT);
+            steering.skipBlock = static_cast<int>(RunOnUiThread([](void*) -> intptr_t { return LoadRunFlag(g_SkipBlock); }, nullptr));
+            TypeKey(VK_TAB);
+            TypeKey(VK_TAB);
+            steering.modes[1] = static_cast<int>(RunOnUiThread([](void*) -> intptr_t { return LoadRunFlag(g_RunMode); }, nullptr));
+            TypeKey(VK_TAB, MK_SHIFT);
+            TypeKey(VK_TAB, MK_SHIFT);
+            steering.modes[2] = static_cast<int>(RunOnUiThread([](void*) -> intptr_t { return LoadRunFlag(g_RunMode); }, nullptr));
+            TypeKey('G');
+            steering.resumed = static_cast<int>(RunOnUiThread(IsRunning, nullptr));
+            stage = 2;
+            return 0;
+        }
+        if (stage == 2) {
+            if (!RunOnUiThread(IsStopped, nullptr)) return 0;
+            steering.stoppedAgain = 1;
+            TypeKey(g_AbortKey);
+            stage = 3;
+            return 0;
+        }
+        steering.ended = static_cast<int>(RunOnUiThread(IsIdle, nullptr));
+        return steering.ended;
+    });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(steering.skipView[0], 2);   // SKIP VIEW=1, one more
+    EXPECT_EQ(steering.skipView[1], 1);   // never below 1
+    EXPECT_EQ(steering.modes[0], 2);      // Tab: real cutting to skip cutting
+    EXPECT_EQ(steering.skipBlock, 6);     // the demo's SKIP BLOCK of 5, one more
+    EXPECT_EQ(steering.modes[1], 3);      // cut and show result is the last
+    EXPECT_EQ(steering.modes[2], 1);      // Shift+Tab back to real cutting
+    EXPECT_EQ(steering.resumed, 1);
+    EXPECT_EQ(steering.stoppedAgain, 1);
+    EXPECT_EQ(steering.ended, 1);
+}
+
+// --- Closing the frame during a run -------------------------------------------------------------------
+
+TEST(RunOnDisplay, ClosingTheFrameEndsTheRunAtOnce)
+{
+    if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb only (RunUnderXvfb starts it)";
+    RunFolder run(LongProgram(60));
+    std::atomic<uint64_t> closedAt{0};
+    const uint64_t start = GetTickCountMs();
+    const int exitCode = RunWatched("-Iqumbra.ini -X2 -D(100,80,0,0,0,-25) long.nc", [&](uint64_t) {
+        if (!RunOnUiThread(IsRunning, nullptr)) return 0;
+        SleepMs(300);   // well into the run
+        closedAt = GetTickCountMs();
+        return 1;       // the watcher closes the frame
+    });
+    const uint64_t end = GetTickCountMs();
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_GT(closedAt.load(), start);
+    // The one-second bound holds in the plain and AddressSanitizer builds. Under ThreadSanitizer the
+    // window system's teardown (the frame's windows, the GL driver) is slowed many times over, more on a
+    // loaded machine (3.4 s seen); there the test shows that the close cut the run short (its 60 rows
+    // with the view at every step take many minutes there) and that it ends with no report.
+#ifdef __SANITIZE_THREAD__
+    const uint64_t limitMs = 30000;
+#else
+    const uint64_t limitMs = 1000;
+#endif
+    EXPECT_LT(end - closedAt.load(), limitMs) << "the program took this long to end after the close";
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+// The mesh-tool cut: the point classification, the crossing lists (growth past the slots, the
+// cleaning rules), the rasterisation of one triangle, the subtraction of the lists inside the move's
+// ranges, and whole cuts of a convex body checked point by point against the box minus the body.
+#include "simulation/kernel/mesh_tool_cut.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "machine_setup/machine/machine_definition.h"
+#include "machine_setup/machine/machine_position.h"
+#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/tools/tool_body.h"
+#include "machine_setup/tools/tool_profile.h"
+#include "platform/ui/shell_services.h"
+#include "tests/simulation/cut_test_support.h"
+#include "work_model/direction_blocks.h"
+
+namespace {
+
+// The values of a list (heap or slots), and its release.
+std::vector<double> ListOf(int capacity, int32_t count, const double* slots)
+{
+    const double* values = slots;
+    if (count > capacity) std::memcpy(&values, slots, sizeof values);
+    return std::vector<double>(values, values + count);
+}
+
+void ReleaseList(int capacity, int32_t* count, double* slots)
+{
+    const int32_t empty = 0;
+    ClipBoundaryLists(1, capacity, &empty, nullptr, count, slots);
+    if (*count == 1) *count = 0;
+}
+
+TEST(MeshToolCut, PointsAreClassifiedAgainstTheTriangleInTheCrossPlane)
+{
+    // Triangle in the XY plane; the ray axis Z takes no part. Its edges 0-1 and 1-2 lie along the
+    // axes, where the unit vectors to a point on them are exact.
+    const double t[9] = {0, 4, 5, 0, 0, 7, 4, 0, 9};
+    struct Case {
+        double x, y;
+        int expected;
+    } cases[] = {
+        {0, 4, 1}, {0, 0, 2}, {4, 0, 3},   // the vertices
+        {0, 2, 4},                         // edge 0-1
+        {2, 0, 5},                         // edge 1-2
+        {1, 1, 7},                         // inside
+        {3, 3, 0}, {-1, 1, 0}, {6, 0, 0},  // outside, also on an edge's line beyond the triangle
+    };
+    for (const Case& c : cases) {
+        const double p[3] = {c.x, c.y, 123.0};
+        EXPECT_EQ(ClassifyPointAgainstTriangle(t, p, 2, 0, 1), c.expected) << c.x << ", " << c.y;
+    }
+}
+
+TEST(MeshToolCut, ListsGrowPastTheirSlotsAndReturnWhenCleanedShort)
+{
+    double slots[8];
+    int32_t count = 0;
+    for (int k = 0; k < 8; k++) AppendCellCrossing(8, &count, slots, 10.0 - k);
+    EXPECT_EQ(ListOf(8, count, slots), (std::vector<double>{10, 9, 8, 7, 6, 5, 4, 3}));
+    AppendCellCrossing(8, &count, slots, 2.0);  // the ninth moves the list into a heap array
+    EXPECT_EQ(ListOf(8, count, slots), (std::vector<double>{10, 9, 8, 7, 6, 5, 4, 3, 2}));
+    ReleaseList(8, &count, slots);
+    EXPECT_EQ(count, 0);
+
+    // Seven values in a list of capacity 4: cleaned to three, they return to the slots.
+    double small[4];
+    count = 0;
+    for (double v : {3.0, 1.0, 2.0, 2.0, 1.0, 3.0, 2.0}) AppendCellCrossing(4, &count, small, v);
+    const int32_t workCount = 2;
+    const double workEnds[4] = {0, 10, 0, 0};
+    ClipBoundaryLists(1, 4, &workCount, workEnds, &count, small);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(ListOf(4, count, small), (std::vector<double>{1, 2, 3}));
+}
+
+TEST(MeshToolCut, ListsAreSortedAndCleanedAgainstTheRay)
+{
+    // The work ray holds [0, 10].
+    struct Case {
+        std::vector<double> in, out;
+    } cases[] = {
+        {{5, 2}, {2, 5}},
+        {{3, 3}, {}},                  // two equal values
+        {{12, 15}, {}},                // beyond the ray's last end
+        {{-5, -2}, {}},                // before its first end
+        {{-5, -2, 11, 12}, {-5, -2, 11, 12}},  // reaches over the ray: kept
+        {{6, 1, 1, 4}, {1, 4, 6}},     // an equal first pair loses one value
+        {{1, 4, 6, 6}, {1, 4, 6}},     // an equal last pair too
+        {{5, 2, 2, 2, 1}, {1, 2, 5}},  // an odd list has its repeats collapsed
+        {{7}, {7}},                    // one value stays (and is never applied)
+    };
+    for (const Case& c : cases) {
+        double slots[8];
+        int32_t count = 0;
+        for (double v : c.in) AppendCellCrossing(8, &count, slots, v);
+        const int32_t workCount = 2;
+        const double workEnds[8] = {0, 10};
+        ClipBoundaryLists(1, 8, &workCount, workEnds, &count, slots);
+        EXPECT_EQ(ListOf(8, count, slots), c.out) << c.in.size() << " values from " << c.in[0];
+    }
+    struct Repeat {
+        std::vector<double> in, out;
+    } repeats[] = {{{}, {}}, {{4}, {}}, {{1, 1, 1}, {}}, {{1, 1, 2, 3, 3}, {1, 2, 3}}};
+    for (Repeat r : repeats) {
+        int32_t count = int32_t(r.in.size());
+        RemoveRepeatedCrossings(&count, r.in.data());
+        EXPECT_EQ(std::vector<double>(r.in.begin(), r.in.begin() + count), r.out);
+    }
+}
+
+TEST(MeshToolCut, ATriangleAddsItsCrossingsToTheRaysItCovers)
+{
+    // Z-rays on a 3 x 3 grid at 0, 1, 2; the triangle rises along X.
+    const double coordinates[3] = {0, 1, 2};
+    const double triangle[9] = {0, 0, 1, 2, 0, 3, 0, 2, 1};
+    int32_t workCounts[9] = {2, 2, 2, 2, 2, 2, 0, 2, 2};  // ray (0, 2) holds no material
+    int32_t listCounts[9] = {};
+    double slots[9 * 4];
+    double plane[4] = {0, 0, 0, 0};
+    RasteriseTriangleIntoDexels(triangle, plane, 2, 0, 1, 0, 2, 0, 2, 3, coordinates, coordinates, 4, workCounts,
+                                listCounts, slots);
+    // Vertices (0, 0), (2, 0) take their own z; (1, 1) lies on edge 1-2, (0, 1) on edge 2-0.
+    EXPECT_EQ(ListOf(4, listCounts[0], slots + 0), (std::vector<double>{1}));
+    EXPECT_EQ(ListOf(4, listCounts[2], slots + 8), (std::vector<double>{3}));
+    EXPECT_EQ(ListOf(4, listCounts[4], slots + 16), (std::vector<double>{2}));
+    EXPECT_EQ(ListOf(4, listCounts[3], slots + 12), (std::vector<double>{1}));
+    EXPECT_EQ(listCounts[6], 0);  // no material: no crossing, though the vertex lies there
+    EXPECT_EQ(listCounts[8], 0);  // outside
+    EXPECT_NE(plane[2], 0.0);     // the plane was computed for the next family
+
+    // The same triangle holds the X direction: X-rays (columns Y, rows Z) pass along it.
+    int32_t xCounts[9] = {};
+    int32_t xWork[9] = {2, 2, 2, 2, 2, 2, 2, 2, 2};
+    double flat[9] = {0, 0, 1, 2, 0, 1, 0, 2, 1};
+    double flatPlane[4] = {0, 0, 0, 0};
+    RasteriseTriangleIntoDexels(flat, flatPlane, 0, 1, 2, 0, 2, 0, 2, 3, coordinates, coordinates, 4, xWork, xCounts,
+                                slots);
+    for (int32_t n : xCounts) EXPECT_EQ(n, 0);
+}
+
+// A box work [0, 40] x [0, 40] x [0, 20] at pitch 0.5 and an octahedron tool body.
+class MeshCutOnWork : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const double lo[3] = {0, 0, 0}, hi[3] = {40, 40, 20};
+        ASSERT_EQ(BuildBoxWork(&work, lo, hi, 0.5), 1);
+        PrepareWorkForCutting(&work);
+        ResetCutSettings();
+        ToolRecord tool = MakeToolRecord(TOOL_STL, 12, 0, 30);
+        ASSERT_EQ(MakeCuttingToolCurrent(1, &tool, nullptr, nullptr, 3), 1);
+        MakeOctahedron(6.0);
+        g_ToolBodyFacets = facets.data();
+        g_ToolBodyFacetCount = int(facets.size() / 12);
+        g_ToolBodyBox[0][0] = g_ToolBodyBox[0][1] = -6.0;
+        g_ToolBodyBox[1][0] = g_ToolBodyBox[1][1] = 6.0;
+        g_ToolLength = 0.0;
+        g_ZTurnAngle = 0.0;
+        g_MachineKind = MACHINE_NONE;
+        g_RotaryCosSin[0] = g_RotaryCosSin[2] = 1.0;
+        g_RotaryCosSin[1] = g_RotaryCosSin[3] = 0.0;
+        g_WorkDefined = 1;
+        g_WorkState = 0;
+        g_CutCodeState = 1;
+    }
+    void TearDown() override
+    {
+        FreeMeshCutListArrays(&work);
+        g_ToolBodyFacets = nullptr;
+        g_ToolBodyFacetCount = 0;
+        DestroyWorkModel(&work);
+    }
+
+    // An octahedron |x| + |y| + |z - R| <= R: its lowest vertex is the tip.
+    void MakeOctahedron(double R)
+    {
+        facets.clear();
+        for (int sx : {-1, 1})
+            for (int sy : {-1, 1})
+                for (int sz : {-1, 1}) {
+                    const double a[3] = {sx * R, 0, R}, b[3] = {0, sy * R, R}, c[3] = {0, 0, R + sz * R};
+                    facets.insert(facets.end(), {0, 0, 0});
+                    for (const double* v : {a, b, c}) facets.insert(facets.end(), v, v + 3);
+                }
+        radius = R;
+    }
+
+    double Cut(const double tip[3])
+    {
+        for (int k = 0; k < 3; k++) g_MachinePosition.axis[k] = tip[k];
+        const double up[3] = {0, 0, 1};
+        return CutOnce(&work, tip, up);
+    }
+
+    // Samples every ray of the three families and counts where the ray's material disagrees with
+    // the box minus the octahedrons at the given tips. Rays whose chord through a body is shorter
+    // than the pitch are left out: the interval subtraction trims such slivers to a cell's end.
+    int CountMismatches(const std::vector<std::array<double, 3>>& tips, long* samples)
+    {
+        const DexelFamily* families[3] = {&work.familyX, &work.familyY, &work.familyZ};
+        const double* coordinates[3] = {work.coordinatesX, work.coordinatesY, work.coordinatesZ};
+        const int nodes[3] = {work.nodeCountX, work.nodeCountY, work.nodeCountZ};
+        const double top[3] = {40, 40, 20};
+        int mismatches = 0;
+        for (int r = 0; r < 3; r++) {
+            const int u = (r + 1) % 3, v = (r + 2) % 3;
+            for (int j = 0; j < nodes[v]; j++)
+                for (int i = 0; i < nodes[u]; i++) {
+                    double p[3];
+                    p[u] = coordinates[u][i];
+                    p[v] = coordinates[v][j];
+                    bool sliver = false;
+                    for (const auto& tip : tips) {
+                        const double chord = 2 * (radius - std::fabs(p[u] - tip[u] - (u == 2 ? radius : 0)) -
+                                                  std::fabs(p[v] - tip[v] - (v == 2 ? radius : 0)));
+                        if (chord > 0 && chord < work.pitch) sliver = true;
+                    }
+                    if (sliver) continue;
+                    const std::vector<double> ends = RayEnds(*families[r], i + j * nodes[u]);
+                    for (double t = 0.013; t < top[r]; t += 0.097) {
+                        p[r] = t;
+                        bool inBody = false, nearSurface = false;
+                        for (const auto& tip : tips) {
+                            const double l1 = std::fabs(p[0] - tip[0]) + std::fabs(p[1] - tip[1]) +
+                                              std::fabs(p[2] - tip[2] - radius);
+                            if (std::fabs(l1 - radius) < 1e-6) nearSurface = true;
+                            if (l1 < radius) inBody = true;
+                        }
+                        if (nearSurface) continue;
+                        bool material = false;
+                        for (size_t k = 0; k + 1 < ends.size(); k += 2)
+                            if (ends[k] <= t && t <= ends[k + 1]) material = true;
+                        ++*samples;
+                        if (material == inBody) mismatches++;
+                    }
+                }
+        }
+        return mismatches;
+    }
+
+    WorkModel work{};
+    std::vector<double> facets;
+    double radius = 0;
+};
+
+TEST_F(MeshCutOnWork, TheBodyIsRemovedFromEveryFamilyAndOnlyOnce)
+{
+    const double tip[3] = {20.13, 19.87, 16.21};
+    const double removed = Cut(tip);
+    EXPECT_EQ(g_CutInMove, 1);
+    // The part of the octahedron below the work's top (z 20): its lower pyramid up to 3.79 above
+    // the tip, whose section at height s is a square of area 2 s^2.
+    const double h = 20 - tip[2], expected = 2 * h * h * h / 3;
+    EXPECT_NEAR(g_SweepStateZ.removedVolume, expected, 0.03 * expected);
+    (void)removed;
+    long samples = 0;
+    EXPECT_EQ(CountMismatches({{tip[0], tip[1], tip[2]}}, &samples), 0);
+    EXPECT_GT(samples, 100000);
+    for (int f = 0; f < 3; f++)
+        for (int d = 0; d < (f == 2 ? work.familyZ.rayCount : f == 0 ? work.familyX.rayCount : work.familyY.rayCount);
+             d++)
+            ASSERT_EQ(g_MeshCutCounts[f][d], 0) << "a crossing survived the cut";
+    // The same position again: nothing left to remove.
+    g_CutInMove = 0;
+    Cut(tip);
+    EXPECT_EQ(g_SweepStateX.removedVolume + g_SweepStateY.removedVolume + g_SweepStateZ.removedVolume, 0.0);
+    EXPECT_EQ(g_CutInMove, 0);
+}
+
+TEST_F(MeshCutOnWork, SeveralBodiesLeaveRaysWithManyEnds)
+{
+    // Overlapping and separate positions: X-rays through all of them hold several gaps.
+    std::vector<std::array<double, 3>> tips;
+    for (int k = 0; k < 5; k++) tips.push_back({5.13 + 7.1 * k, 20.37, 10.29 + 0.4 * k});
+    for (const auto& tip : tips) Cut(tip.data());
+    long samples = 0;
+    EXPECT_EQ(CountMismatches(tips, &samples), 0);
+    EXPECT_GT(samples, 100000);
+}
+
+TEST_F(MeshCutOnWork, ListsAreAppliedOnlyInsideTheMoveRangesAndThreeValuesAreOneStretch)
+{
+    ASSERT_EQ(AllocateMeshCutLists(&work), 1);
+    DexelSweepState& z = g_SweepStateZ;
+    g_DexelDirectionZ.sweep = &z;
+    z.rangeLow1 = 10;  // the Z-rays at nodes (10..12, 10)
+    z.rangeHigh1 = 12;
+    z.rangeLow2 = z.rangeHigh2 = 10;
+    z.removedVolume = 0;
+    z.removedEndCount = 0;
+    const int nx = work.nodeCountX;
+    const int inside = 10 + 10 * nx, outside = 11 + 11 * nx, threePairs = 12 + 10 * nx;
+    auto fill = [](int ray, std::initializer_list<double> values) {
+        for (double v : values) AppendCellCrossing(4, &g_MeshCutCounts[2][ray], g_MeshCutSlots[2] + ray * 4, v);
+    };
+    fill(inside, {5, 8, 12});
+    fill(outside, {5, 8});
+    // Three stretches: the ray outgrows its four slots on the way.
+    fill(threePairs, {2, 3, 5, 6, 8, 9});
+    ApplyMeshCutLists(&g_DexelDirectionZ, g_MeshCutCounts[2], g_MeshCutSlots[2]);
+    EXPECT_EQ(RayEnds(work.familyZ, inside), (std::vector<double>{0, 5, 12, 20}));
+    EXPECT_EQ(RayEnds(work.familyZ, outside), (std::vector<double>{0, 20}));
+    EXPECT_EQ(RayEnds(work.familyZ, threePairs), (std::vector<double>{0, 2, 3, 5, 6, 8, 9, 20}));
+    EXPECT_DOUBLE_EQ(z.removedVolume, 10 * 0.25);
+    EXPECT_EQ(z.removedEndCount, 8);
+    FreeMeshCutLists(&work);
+    EXPECT_EQ(g_MeshCutCounts[2][inside], 0);
+}
+
+TEST_F(MeshCutOnWork, ListsFollowTheWorkTheyCut)
+{
+    // Lists made for another grid are made anew before the cut; without a body, a work or with the
+    // work disabled nothing is cut.
+    WorkModel other{};
+    const double lo[3] = {0, 0, 0}, hi[3] = {10, 10, 10};
+    ASSERT_EQ(BuildBoxWork(&other, lo, hi, 1.0), 1);
+    ASSERT_EQ(AllocateMeshCutLists(&other), 1);
+    DestroyWorkModel(&other);
+    const double tip[3] = {20.13, 19.87, 16.21};
+    g_WorkState = 1;
+    Cut(tip);
+    g_WorkState = 0;
+    g_ToolBodyFacetCount = 0;
+    Cut(tip);
+    EXPECT_EQ(RayEnds(work.familyZ, 40 + 40 * work.nodeCountX), (std::vector<double>{0, 20}));
+    g_ToolBodyFacetCount = int(facets.size() / 12);
+    Cut(tip);
+    EXPECT_EQ(g_MeshCutListsAllocated, 1);
+    const std::vector<double> ends = RayEnds(work.familyZ, 40 + 40 * work.nodeCountX);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_NEAR(ends[1], tip[2] + 0.13 + 0.13, 1e-9);  // under the body's slope at (20, 20)
+}
+
+}  // namespace
