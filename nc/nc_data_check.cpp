@@ -24,6 +24,7 @@
 #include "nc/nc_line_reader.h"
 #include "nc/nurbs.h"
 #include "nc/reader_plugin.h"
+#include "nc/subprogram_calls.h"
 #include "nc/subprograms.h"
 #include "platform/ui/progress.h"
 #include "work_model/work_values.h"
@@ -344,10 +345,7 @@ int OpenCheckInput()
 
 void CloseCheckInput()
 {
-    for (int level = 0; level < MAX_SUBPROGRAM_DEPTH; ++level) {
-        if (g_SubprogramFiles[level] != nullptr) std::fclose(g_SubprogramFiles[level]);
-        g_SubprogramFiles[level] = nullptr;
-    }
+    CloseSubprogramFiles();
     if (g_ActiveReaderPlugin >= 0) {
         CloseNcReadPlugin();
     } else if (g_NcFile != nullptr) {
@@ -431,10 +429,6 @@ void RunNcDataCheck(WindowHandle window)
     ResetInterpreterState();
     g_NcAlarmCode = alarm;
     EndProgress();
-    if (g_SubprogramDepth > 0) {
-        HideSubProgress();
-        g_SubprogramDepth = 0;
-    }
     CloseAlarmFile();
     g_DataCheckRunning = 0;
 }

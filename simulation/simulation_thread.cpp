@@ -49,7 +49,6 @@ double g_RunStartAxes[5] = {};
 SavedMachineState g_LastRunState = {-1, {{0.0}}, {{0.0}}, {{0.0}}, {0.0, 0.0, 0.0}, {0.0, 0.0, 1.0}};
 int g_RunEnded = 0;
 int g_AlarmPositionSaved = 0;
-int g_LastRedrawLine = 0;
 int g_PreviousTool = 0;
 char g_CurrentBlockText[256] = "";
 char g_WorkSavePath[WORK_SAVE_PATH_SIZE] = "";
