@@ -212,6 +212,12 @@ void FinishCheckMotion(double* rotaryRadii, double* degreeFactors)
     if (g_MotionKind == MOTION_NURBS_SPAN) TransformNurbsControlPoints();
     if (g_SubprogramDepth == 0) UpdateProgress(0);
     g_ControlPoint = g_NcMoveEnd;
+    // The leg to a reference point is a machine move: the axes it names stand at the reference point.
+    if (g_ReferenceReturnPhase == 2) {
+        for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+            if (g_ReturnIntermediateGiven[a]) g_MachinePosition.axis[a] = g_MachineAxisWords.axis[a];
+        }
+    }
     UpdateCurrentMachinePosition();
     double radii[2] = {0.0, 0.0};
     ComputeToolAxisOfPosition(&g_MachinePosition, radii);
@@ -365,7 +371,7 @@ void RunCheckLoop()
         if (g_NcAlarmCode != 0) break;
         if (g_SpindleSpeedWord > g_CheckMaxSpindleSpeed) g_CheckMaxSpindleSpeed = g_SpindleSpeedWord;
         HandleToolWord();
-        if (g_LastGCode == 92) continue;
+        if (IsFrameSettingBlock()) continue;
         if (g_CoordinateShiftState == 1 && g_PendingToolLengthShift != 0.0) {
             ApplyPendingLengthShift();
             continue;

@@ -273,13 +273,7 @@ int SettleBlockBeforeMove()
         UpdateCurrentMachinePosition();
         return PASS_NEXT;
     }
-    if (code == 68) return PASS_NEXT;
-    if (code == 127 && g_DialectCode == 1) return PASS_NEXT;
-    if (g_CoordinateRotationState == 2 && g_ReferenceReturnKind == 0) {
-        const int kind = g_MotionKind;
-        const int arc = kind == MOTION_ARC_CW || kind == MOTION_ARC_CCW;
-        if ((!arc && !g_MoveChanged) || (arc && g_ArcLength == 0.0)) return PASS_NEXT;
-    }
+    if (IsBlockWithoutMove()) return PASS_NEXT;  // G68, the mirror codes, a dropped block under rotation
     if (g_CoordinateShiftState == 1) {
         if (g_RotaryFollowState == 1) {
             g_PendingToolLengthShift = 0.0;
@@ -330,8 +324,9 @@ int SettleBlockBeforeMove()
         ConvertPolarOrCylindricalSwitch();
         return PASS_NEXT;
     }
-    if (((g_PolarInterpolationOn || g_CylindricalInterpolationOn) && !g_MoveChanged) || code == 17 || code == 18 ||
-        code == 19) {
+    // A plane code written last in a block with axis words still moves the tool there.
+    if (!g_MoveChanged && (g_PolarInterpolationOn || g_CylindricalInterpolationOn || code == 17 || code == 18 ||
+                           code == 19)) {
         return PASS_NEXT;
     }
     return PASS_GO_ON;
@@ -343,7 +338,7 @@ int IsPlainMoveBlock()
 {
     const int code = g_LastGCode;
     if (code == 92 || code == 68 || code == 127 || code == 354 || code == 17 || code == 18 || code == 19 ||
-        IsRotationCancelCode(code)) {
+        IsRotationCancelCode(code) || IsBlockWithoutMove()) {
         return 0;
     }
     return g_CoordinateRotationState == 0 && g_CoordinateShiftState == 0 && !g_ToolChangeInProgress &&
