@@ -20,7 +20,8 @@ void FinishBlockPosition();
 
 // 1 for a block that sets the coordinate frame of the blocks after it and moves nothing itself: G92
 // (it places the move end itself), G68, the mirror codes G51.1 and G50.1, OSP G127. Its axis words
-// are values of the setting, not a target.
+// are values of the setting, not a target. 0 while cutter compensation is on: the motion handed out
+// is then an element read before.
 int IsFrameSettingBlock();
 
 // 1 when the block just fetched moves nothing, so that its drivers run neither the end-of-block step

@@ -94,6 +94,18 @@ inline const std::vector<MotionProgram>& MotionPrograms()
           {1, {55, 0, 0}, {55, -25, 0}},      // inner corner: cut at the intersection
           {1, {55, -25, 0}, {80, -25, 0}},
           {1, {80, -25, 0}, {90, -40, 0}}}},  // exit move of G40
+        // A block read ahead by the compensation that sets a frame does not take the place of the
+        // element handed out before it.
+        {"mirror cancel inside a compensated contour", {normal}, D1Is5, {},
+         "G90 G00 X-10. Y10.\nG41 D1 G01 X0 Y0 F100.\nX50.\nG50.1 X0.\nY-30.\nX80.\nG40 X90. Y-40.\nM30\n", 0,
+         {{0, {0, 0, 0}, {-10, 10, 0}},
+          {1, {-10, 10, 0}, {0, 5, 0}},
+          {1, {0, 5, 0}, {50, 5, 0}},
+          {1, {50, 5, 0}, {50 + t5, 5, 0}},
+          {1, {50 + t5, 5, 0}, {55, 0, 0}},
+          {1, {55, 0, 0}, {55, -25, 0}},
+          {1, {55, -25, 0}, {80, -25, 0}},
+          {1, {80, -25, 0}, {90, -40, 0}}}},
         {"right compensation turns outer on left turns", {normal}, D2Is3, {},
          "G00 X0 Y-10.\nG42 D2 G01 X0 Y0 F100.\nX40.\nY20.\nG40 X50. Y30.\nM30\n", 0,
          {{0, {0, 0, 0}, {0, -10, 0}},
