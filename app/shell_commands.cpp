@@ -438,7 +438,8 @@ int SaveWorkForCommand(WindowHandle frame, int kind)
 {
     const WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
     if (g_WorkDefined <= 0 || work->nodeCountX == 0 || g_WorkSavePath[0] == '\0') return 0;
-    const int stlFormat = kind >= 2 && kind <= 4 ? kind : 0;
+    // Save kinds 2, 3 and 4 (STL text, binary little-endian, binary big-endian) are formats 0 to 2.
+    const int stlFormat = kind >= 2 && kind <= 4 ? kind - 2 : 0;
     const int saved = SaveWorkModel(work, g_WorkSavePath, stlFormat, g_ExportInWorkCoordinates, g_WorkCoordRotated,
                                     g_ActiveWorkInverseRotation, g_ActiveWorkOrigin);
     if (saved != 1) {

@@ -1,16 +1,23 @@
 // Feeds arbitrary rays to the work surface: a small grid whose rays take sorted ends from the input
 // (on quarter cells, so that ends fall on nodes often), then the mesh export and the cell walk of the
-// view. Every cell must stay within its segment limits and every loop must close or be given up, and
-// the walk over the cells ray ends touch must give exactly what the walk over every cell gives.
+// view. The exported mesh, read back, must be closed and consistently oriented (every edge used as
+// often in one direction as in the other), in any placement and either file kind; every cell of the
+// view's walk must stay within its segment limits and every loop must close or be given up, and the
+// walk over the cells ray ends touch must give exactly what the walk over every cell gives.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
+#include "fuzz/fuzz_input_file.h"
 #include "work_model/dexel_intervals.h"
+#include "work_model/stl_files.h"
 #include "work_model/stl_writer.h"
 #include "work_model/work_creation.h"
+#include "work_model/work_files.h"
 #include "work_model/work_mesh_export.h"
 #include "work_model/work_surface.h"
 
@@ -72,27 +79,67 @@ void RecordCell(void* context, const int faceFlags[CELL_FACE_COUNT], const FaceS
     }
 }
 
+// Reads the saved mesh back and stops unless each edge is used as often in one direction as in the
+// other.
+void CheckClosedMesh(const char* path)
+{
+    const int kind = DetectStlKind(path);
+    if (kind == STL_NONE) {
+        // A work without material: a head and a trail without facets (84 bytes at most).
+        FILE* f = std::fopen(path, "rb");
+        if (!f || std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) > 84) std::abort();
+        std::fclose(f);
+        return;
+    }
+    StlFacetReader reader;
+    if (OpenStlFacetReader(&reader, kind, path) != 1) std::abort();
+    std::map<std::array<double, 6>, int> balance;
+    double normal[3], v[9];
+    int read;
+    while ((read = ReadNextStlFacet(&reader, normal, v)) == 1) {
+        for (int k = 0; k < 3; k++) {
+            const double* a = v + 3 * k;
+            const double* b = v + 3 * ((k + 1) % 3);
+            const std::array<double, 3> pa = {a[0], a[1], a[2]}, pb = {b[0], b[1], b[2]};
+            if (pa < pb)
+                balance[{pa[0], pa[1], pa[2], pb[0], pb[1], pb[2]}]++;
+            else
+                balance[{pb[0], pb[1], pb[2], pa[0], pa[1], pa[2]}]--;
+        }
+    }
+    CloseStlFacetReader(&reader);
+    if (read != 0) std::abort();
+    for (const auto& edge : balance)
+        if (edge.second != 0) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    PrepareFuzzScratch(".stl");
     Input in = {data, size, 0};
     WorkModel work{};
     work.undoLevels = 1;
     const double box[6] = {0, 0, 0, double(1 + in.Next() % 5), double(1 + in.Next() % 5),
                            double(1 + in.Next() % 5)};
-    if (CreateBoxWorkIdentity(&work, box, 1.0) != 1) return 0;
+    // Placed as it is, turned a quarter about Z and shifted, or mirrored (a turn of determinant -1).
+    const int placement = in.Next() % 3;
+    const double turn[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 5, 6, 7};
+    const double mirror[12] = {1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 0};
+    const int created = placement == 0 ? CreateBoxWorkIdentity(&work, box, 1.0)
+                                       : CreateBoxWork(&work, box, placement == 1 ? turn : mirror, 1.0);
+    if (created != 1) return 0;
     for (int axis = 0; axis < 3; axis++) FillFamily(&work, axis, &in);
-    FILE* sink = std::tmpfile();
-    if (sink) {
-        g_MeshOutput.stream = sink;
-        g_MeshOutput.format = (in.Next() & 1) ? STL_OUT_BINARY : STL_OUT_ASCII;
-        g_MeshOutput.toWorkCoordinates = 0;
-        uint32_t facets = 0;
-        ExportWorkMesh(&work, &facets);
-        g_MeshOutput.stream = nullptr;
-        std::fclose(sink);
-    }
+    // Saved in work coordinates through a mirroring frame now and then.
+    const int format = in.Next() % 3;
+    const bool workFrame = (in.Next() & 1) != 0;
+    const double frame[9] = {1, 0, 0, 0, 0, 1, 0, 1, 0};
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double origin[3] = {0.5, 1, 2};
+    if (SaveWorkModel(&work, g_FuzzScratch.inputPath, format, workFrame ? 1 : 0, workFrame ? 1 : 0,
+                      workFrame ? frame : identity, origin) == 1)
+        CheckClosedMesh(g_FuzzScratch.inputPath);
     const int lo[3] = {0, 0, 0}, hi[3] = {work.cellCountX, work.cellCountY, work.cellCountZ};
     WalkWorkCells(&work, lo, hi, nullptr, CheckCell, nullptr);
     // The walk over the cells ray ends touch gives what the walk over every cell gives, on a sub-box.

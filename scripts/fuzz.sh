@@ -13,10 +13,12 @@ for exe in build-fuzz/fuzz/*_fuzz; do
   name=$(basename "$exe" _fuzz)
   work=$(mktemp -d)
   seeds=()
-  if [ -d "fuzz/corpus/$name" ]; then seeds=("fuzz/corpus/$name"); fi
+  # Absolute paths for the seeds and the artifacts: targets that read files move into a scratch
+  # folder of their own, and libFuzzer reads the seeds only as it runs them.
+  if [ -d "fuzz/corpus/$name" ]; then seeds=("$PWD/fuzz/corpus/$name"); fi
   echo "fuzzing $name for ${seconds}s"
   mkdir -p build-fuzz/artifacts
-  "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 -artifact_prefix=build-fuzz/artifacts/ \
+  "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 -artifact_prefix="$PWD/build-fuzz/artifacts/" \
     "$work" "${seeds[@]}" 2>"$work/log" || {
     tail -60 "$work/log"; echo "fuzz target $name failed"; exit 1; }
   grep -E '^Done|#[0-9]+.*DONE' "$work/log" | tail -1 || true

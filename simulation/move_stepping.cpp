@@ -23,11 +23,12 @@
 #include "platform/ui/shell_services.h"
 #include "simulation/check_flags.h"
 #include "simulation/cutting.h"
-#include "simulation/head_interference.h"
-#include "simulation/holder_interference.h"
+#include "simulation/checks/head_interference.h"
+#include "simulation/checks/holder_interference.h"
 #include "simulation/interference_reports.h"
 #include "simulation/limit_log.h"
-#include "simulation/mounted_tools.h"
+#include "simulation/checks/mounted_tools.h"
+#include "simulation/checks/part_queries.h"
 #include "simulation/run_display.h"
 #include "simulation/run_state.h"
 #include "simulation/simulation_thread.h"
@@ -141,34 +142,25 @@ void CutRotatingWork(int subStep, int subStepCount)
     UpdateCurrentMachinePosition();
 }
 
-int AnyAbove0(std::initializer_list<int> settings)
-{
-    for (int s : settings) {
-        if (s > 0) return 1;
-    }
-    return 0;
-}
-
-// The holder and head checks after an ordinary cut, each group only when one of its settings is on.
+// The holder and head checks after an ordinary cut, each group only when one of its settings is on;
+// in the output-length mode the holder-length search in their place.
 void RunInterferenceChecks()
 {
-    if (AnyAbove0({g_CheckToolVice, g_CheckToolTable2, g_CheckToolTable1, g_CheckToolTable, g_CheckToolBasic})) {
+    if (g_RunMode >= 1 && g_OutputLengthCheckAll && g_ArborCheck == 1) {
+        RunHolderLengthSearch();
+        return;
+    }
+    if (IsToolGroupOn()) {
         CheckHolderInterference(0, g_ToolProfileShankEnd, g_ToolBox.minimum, g_ToolBox.maximum, g_ToolBox.corners,
                                 g_ToolTipPoint);
     }
-    if (g_OutputLengthCheckAll && g_ArborCheck == 1) return;  // the holder-length search measures instead
-    if (AnyAbove0({g_CheckArborVice, g_CheckArborTable2, g_CheckArborTable1, g_CheckArborTable, g_CheckArborBasic})) {
+    if (IsArborGroupOn()) {
         CheckHolderInterference(g_ToolProfileShankEnd - 1, g_ToolProfilePointCount, g_ToolHolderBox.minimum,
                                 g_ToolHolderBox.maximum, g_ToolHolderBox.corners, g_ToolTipPoint);
     }
-    if (AnyAbove0({g_CheckHead2Work, g_CheckHead2Vice, g_CheckHead2Table, g_CheckHead2Basic})) CheckHead2Interference();
-    if (AnyAbove0({g_CheckHead1Work, g_CheckHead1Vice, g_CheckHead1Table1, g_CheckHead1Table, g_CheckHead1Basic})) {
-        CheckHead1Interference();
-    }
-    if (AnyAbove0({g_CheckHeadWork, g_CheckHeadVice, g_CheckHeadTable2, g_CheckHeadTable1, g_CheckHeadTable,
-                   g_CheckHeadBasic})) {
-        CheckHeadInterference();
-    }
+    if (IsHead2GroupOn()) CheckHead2Interference();
+    if (IsHead1GroupOn()) CheckHead1Interference();
+    if (IsHeadGroupOn()) CheckHeadInterference();
 }
 
 int HolderOrCutFlagRaised()
@@ -434,13 +426,7 @@ int CanCutStepsAhead(const MovePlan& plan)
         const ToolLimitRecord& limit = g_ToolLimitTable[s];
         if ((limit.kind == LIMIT_PLAIN || limit.kind == LIMIT_S) && limit.limits[0] > 0.0) return 0;
     }
-    if (AnyAbove0({g_CheckToolVice, g_CheckToolTable2, g_CheckToolTable1, g_CheckToolTable, g_CheckToolBasic,
-                   g_CheckArborVice, g_CheckArborTable2, g_CheckArborTable1, g_CheckArborTable, g_CheckArborBasic,
-                   g_CheckHead2Work, g_CheckHead2Vice, g_CheckHead2Table, g_CheckHead2Basic, g_CheckHead1Work,
-                   g_CheckHead1Vice, g_CheckHead1Table1, g_CheckHead1Table, g_CheckHead1Basic, g_CheckHeadWork,
-                   g_CheckHeadVice, g_CheckHeadTable2, g_CheckHeadTable1, g_CheckHeadTable, g_CheckHeadBasic})) {
-        return 0;
-    }
+    if (IsToolGroupOn() || IsArborGroupOn() || IsHead2GroupOn() || IsHead1GroupOn() || IsHeadGroupOn()) return 0;
     return CanCutPositionsTogether();
 }
 

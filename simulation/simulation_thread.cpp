@@ -32,6 +32,7 @@
 #include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
 #include "simulation/check_flags.h"
+#include "simulation/checks/mounted_tools.h"
 #include "simulation/cutting.h"
 #include "simulation/limit_log.h"
 #include "simulation/move_stepping.h"
@@ -418,6 +419,7 @@ void BeginRun()
     g_RunRefusedTool = -1;
     s_UnsavedSnapshotCount = 0;
     ClearCutRunValues();
+    ClearMountedToolResults();
     g_MachineStepCount = 0;
     std::memset(g_StepCutMarks, 0, sizeof g_StepCutMarks);
     std::memset(g_StepToolNumbers, 0, sizeof g_StepToolNumbers);

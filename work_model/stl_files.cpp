@@ -202,6 +202,13 @@ int ReadStlToolShape(int kind, int count, const char* path, const double offset[
 {
     const int result = ReadStlFacets(kind, count, path, offset, minOut, maxOut, facets);
     if (result != 1 || !angleHeadAngles || (kind != STL_ASCII && !IsBinaryKind(kind))) return result;
+    TurnFacetsForAngleHead(count, facets, angleHeadAngles, minOut, maxOut);
+    return 1;
+}
+
+void TurnFacetsForAngleHead(int count, FacetVertices* facets, const double angleHeadAngles[3], double minOut[3],
+                            double maxOut[3])
+{
     StartBox(minOut, maxOut, 1e11);
     for (int f = 0; f < count; f++) {
         TurnForAngleHead(angleHeadAngles, facets[f].normal);
@@ -210,7 +217,6 @@ int ReadStlToolShape(int kind, int count, const char* path, const double offset[
             TakeIntoBox(facets[f].vertices + 3 * v, minOut, maxOut);
         }
     }
-    return 1;
 }
 
 int ReadStlVertices(int kind, const char* path, double maxOut[3], double minOut[3])

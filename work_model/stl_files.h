@@ -47,6 +47,9 @@ int ReadStlFacets(int kind, int count, const char* path, const double offset[3],
 int ReadStlToolShape(int kind, int count, const char* path, const double offset[3],
                      double minOut[3], double maxOut[3], FacetVertices* facets,
                      const double* angleHeadAngles);
+// The turn of ReadStlToolShape on facets in memory, with the box of the turned vertices.
+void TurnFacetsForAngleHead(int count, FacetVertices* facets, const double angleHeadAngles[3], double minOut[3],
+                            double maxOut[3]);
 // The box of all vertices after the import scale and mirror options (starting at 9999999 /
 // -9999999, so a file without vertices leaves min above max). Returns 1 or STL_DATA_ERROR.
 int ReadStlVertices(int kind, const char* path, double maxOut[3], double minOut[3]);

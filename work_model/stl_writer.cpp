@@ -2,6 +2,8 @@
 // written as text lines or as a binary record of either byte order.
 #include "work_model/stl_writer.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "work_model/geometry.h"
@@ -69,6 +71,53 @@ int WriteStlFacetWithNormal(const double normal[3], const double v0[3], const do
     if (g_MeshOutput.toWorkCoordinates == 1 && g_MeshOutput.rotate == 1)
         RotateVector(g_MeshOutput.rotation, n, n);
     return WritePlacedFacet(n, vertices);
+}
+
+void PlaceStlVertex(const double v[3], float out[3])
+{
+    double placed[3];
+    PlacePoint(v, placed);
+    for (int k = 0; k < 3; k++) {
+        out[k] = float(placed[k]);
+        if (g_MeshOutput.format != STL_OUT_ASCII) continue;
+        // Text keeps six decimals, which below 16 is coarser than a float: take the float that the
+        // printed number stands for, so that vertices equal in the file are equal here and the
+        // normal is that of the vertices as read back. It prints as the same text again.
+        char text[64];
+        std::snprintf(text, sizeof text, "%f", double(out[k]));
+        out[k] = float(std::strtod(text, nullptr));
+    }
+}
+
+int WriteStlPlacedFacet(uint32_t* counter, const float v0[3], const float v1[3], const float v2[3])
+{
+    if (AreEqualFloatPoints(v0, v1) || AreEqualFloatPoints(v0, v2) || AreEqualFloatPoints(v1, v2))
+        return 1;
+    float vertices[9];
+    std::memcpy(vertices, v0, 3 * sizeof(float));
+    std::memcpy(vertices + 3, v1, 3 * sizeof(float));
+    std::memcpy(vertices + 6, v2, 3 * sizeof(float));
+    // The normal of the vertices as written, so that a reader computing it again agrees.
+    double a[3], b[3], n[3];
+    for (int k = 0; k < 3; k++) {
+        a[k] = double(v1[k]) - double(v0[k]);
+        b[k] = double(v2[k]) - double(v0[k]);
+    }
+    ComputeCrossProduct(a, b, n);
+    const double length = GetVectorLength(n);
+    for (int k = 0; k < 3; k++) n[k] = length > 0.0 ? n[k] / length : 0.0;
+    const int ok = WritePlacedFacet(n, vertices);
+    if (ok) (*counter)++;
+    return ok;
+}
+
+int DoesStlPlacementMirror()
+{
+    if (!g_MeshOutput.toWorkCoordinates || g_MeshOutput.rotate != 1) return 0;
+    const double* m = g_MeshOutput.rotation;
+    const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
+                       m[2] * (m[3] * m[7] - m[4] * m[6]);
+    return det < 0.0 ? 1 : 0;
 }
 
 int WriteStlFacet(uint32_t* counter, const double v0[3], const double v1[3], const double v2[3])

@@ -1,5 +1,6 @@
-// Writing STL facets: the program-wide writer state of a work saved as STL and the two facet writers
-// the mesh export calls between the head and the trail that the save writes.
+// Writing STL facets: the program-wide writer state of a work saved as STL and the facet writers
+// that go between the head and the trail the save writes: of vertices given as doubles, and of
+// vertices placed and rounded beforehand (the mesh export's, which compares vertices as written).
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -8,7 +9,7 @@
 enum StlOutputFormat { STL_OUT_ASCII = 0, STL_OUT_BINARY = 1, STL_OUT_BINARY_SWAPPED = 2 };
 
 // The writer state of one STL save. The save sets the first seven fields, the mesh export the last
-// five at every start; the facet writers read them. One save at a time (the thread that saves).
+// four at every start; the facet writers read them. One save at a time (the thread that saves).
 struct MeshOutputState {
     FILE* stream;                  // the open output file
     int format;                    // StlOutputFormat
@@ -21,7 +22,6 @@ struct MeshOutputState {
     double outputTranslation[3];   // the work's translation for the mesh export
     int outputRotate;              // 1 when outputRotation applies
     int outputTranslate;           // 1 when outputTranslation applies
-    uint32_t givenUpChains;        // segment chains the mesh export could not close
 };
 extern MeshOutputState g_MeshOutput;
 
@@ -33,3 +33,13 @@ int WriteStlFacetWithNormal(const double normal[3], const double v0[3], const do
 // for two vertices equal as floats or a zero normal. Returns 1 (also when nothing was written), or 0
 // when a write failed.
 int WriteStlFacet(uint32_t* counter, const double v0[3], const double v1[3], const double v2[3]);
+// Places one vertex as the state says (into work coordinates when asked) and rounds it to floats:
+// the vertex as WriteStlPlacedFacet takes it.
+void PlaceStlVertex(const double v[3], float out[3]);
+// Appends one facet of placed vertices with the normal of those vertices and adds 1 to *counter. A
+// facet with two equal vertices is left out (its two other edges cancel, so a closed mesh stays
+// closed); one whose three vertices lie on a line is written with a zero normal, since leaving it
+// out would open its edges. Returns 1 (also when nothing was written), or 0 when a write failed.
+int WriteStlPlacedFacet(uint32_t* counter, const float v0[3], const float v1[3], const float v2[3]);
+// 1 when the state's placement into work coordinates mirrors (a rotation of determinant below 0).
+int DoesStlPlacementMirror();

@@ -1,7 +1,8 @@
 // The cell kernel of the work surface: the twelve edges of one grid cell classified against the
 // rays that run along them, reconciled at the cell's nodes and turned into oriented segments on the
-// cell's six faces; and a walk over a box of cells that feeds each cell's segments to a driver.
-// Chaining the segments into loops and writing triangles is in work_mesh_export.h.
+// cell's six faces; and a walk over a box of cells that feeds each cell's segments to a driver: the
+// view's tessellation, which chains them into loops with ChainCellSegments (work_mesh_export.h).
+// The STL export builds its closed mesh on its own (work_mesh_export.h).
 #pragma once
 #include <cstdint>
 #include "work_model/work_model.h"

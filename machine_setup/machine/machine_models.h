@@ -4,6 +4,7 @@
 // lists, the tool-change route and the angle-head direction. The point transforms that carry the
 // models through the machine position are in part_transforms.h.
 #pragma once
+#include "work_model/facet_box_tree.h"
 #include "work_model/facet_types.h"
 #include "work_model/geometry.h"  // MakeBoxCorners
 
@@ -19,6 +20,7 @@ struct MachinePartMesh {
     double boxMin[3];          // bounds of the triangles
     double boxMax[3];
     double corners[8][3];      // heads only: the box corners in MakeBoxCorners order
+    FacetBoxTree tree;         // the facets' boxes for the interference checks (empty: none built)
 };
 
 // The free box around the reference point of one basic-model slot.

@@ -33,6 +33,7 @@ void FreeMesh(MachinePartMesh* mesh)
 {
     std::free(mesh->facets);
     std::free(mesh->planes);
+    FreeFacetBoxTree(&mesh->tree);
     std::memset(mesh, 0, sizeof *mesh);
 }
 
@@ -57,8 +58,9 @@ int ReadFacetArray(const char* path, const double offset[3], FacetVertices** fac
     return count;
 }
 
-// Builds the plane table of a mesh whose facets are set and sorts both by highest Z. Returns 1, or 0
-// (the mesh freed) when the planes cannot be allocated.
+// Builds the plane table of a mesh whose facets are set, sorts both by highest Z and builds the box
+// tree of the sorted facets. Returns 1, or 0 (the mesh freed) when the planes or the tree cannot be
+// allocated.
 int AttachSortedPlanes(MachinePartMesh* mesh)
 {
     mesh->planes = static_cast<FacetPlane*>(std::calloc(static_cast<size_t>(mesh->count), sizeof(FacetPlane)));
@@ -68,6 +70,10 @@ int AttachSortedPlanes(MachinePartMesh* mesh)
     }
     BuildFacetPlaneTable(mesh->count, mesh->facets, mesh->planes);
     SortFacetsByTopChunked(mesh->count, mesh->facets, mesh->planes);
+    if (BuildFacetBoxTree(mesh->count, mesh->facets, &mesh->tree) != 1) {
+        FreeMesh(mesh);
+        return 0;
+    }
     return 1;
 }
 
@@ -85,6 +91,10 @@ int LoadPartMesh(const char* path, const double offset[3], int form, MachinePart
     mesh->count = count;
     if (form == MESH_HEAD) {
         MakeBoxCorners(mesh->boxMin, mesh->boxMax, mesh->corners);
+        if (BuildFacetBoxTree(mesh->count, mesh->facets, &mesh->tree) != 1) {
+            FreeMesh(mesh);
+            return 0;
+        }
         return 1;
     }
     return AttachSortedPlanes(mesh);

@@ -264,6 +264,7 @@ void CopyToolRecords(int n) {
 
 int SelectCurrentTool(int n, double gate) {
     g_CurrentToolNumber = n;
+    ClearCurrentToolBody();  // an IMPORT tool makes its own body current below
     if (!IsToolNumberInTable(n)) {
         std::memset(&g_CurrentTool, 0, sizeof(g_CurrentTool));
         std::memset(&g_CurrentToolLengthRecord, 0, sizeof(g_CurrentToolLengthRecord));
@@ -287,7 +288,7 @@ int SelectCurrentTool(int n, double gate) {
     if (IsAutomaticLengthOn()) ComputeToolLengthReference();
     if (g_MachineLathe && g_AutomaticToolOffset && g_Rotary1Letter == 'B')
         ComputeHeadTipOffset(g_NcTargetPosition.axis[AXIS_ROTARY1] + g_ActiveWorkOffset.axis[AXIS_ROTARY1]);
-    if (g_CurrentTool.type == TOOL_STL) LoadToolBody(&g_CurrentTool, 1);
+    if (g_CurrentTool.type == TOOL_STL) UseToolBody(&g_CurrentTool, 1);
     g_RebuildToolList = 1;
     return g_ToolProfileStatus == -2 ? -2 : 1;
 }

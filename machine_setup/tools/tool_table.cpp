@@ -257,14 +257,14 @@ void FreeToolShapeBuffers() {
         std::free(t.dxfSegments);
         t.dxfSegments = nullptr;
         t.dxfSegmentCount = t.dxfSegmentsUsed = 0;
+        FreeToolBody(&t);
     }
     // The current tool shares the heap fields of the record it was copied from.
     g_CurrentTool.name = g_CurrentTool.shapeFile = nullptr;
     g_CurrentTool.dxfSegments = nullptr;
     g_CurrentTool.dxfSegmentCount = g_CurrentTool.dxfSegmentsUsed = 0;
-    std::free(g_ToolBodyFacets);
-    g_ToolBodyFacets = nullptr;
-    g_ToolBodyFacetCount = 0;
+    g_CurrentTool.body = nullptr;
+    ClearCurrentToolBody();
 }
 
 void FreeToolArrays() {
@@ -307,7 +307,7 @@ int ReadToolTableFile() {
     g_ToolTableLoaded = 1;
     ResetToolRecords();
     g_ArborFileStatus = 0;
-    g_ToolBodyFacetCount = 0;
+    ClearCurrentToolBody();
     g_SavedState.spindleToolNumber = -1;
     ResetToolNumbers();
     g_SpindleToolNumber = g_SelectedToolNumber;

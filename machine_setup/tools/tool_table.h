@@ -39,6 +39,8 @@ constexpr int TOOL_LINE_SIZE = 1024;       // line buffer of the reader
 constexpr int TOOL_NAME_MAX = 255;         // longest stored name (DXF title)
 constexpr float TOOL_PLUGIN_LENGTH_MARKER = -0.0123f;  // tool 0 length shift meaning "no length"
 
+struct ToolBody;  // tool_body.h
+
 struct ToolRecord {
     int defined;               // 1 once a MAGAZINE line named this number
     int type;                  // ToolTypeCode
@@ -64,6 +66,7 @@ struct ToolRecord {
     double bodyPlacement[3];   // IMPORT: offset X, Y, Z of the STL body
     char* name;                // heap string or null; IMPORT: STL file; IMPORT-TOOL: DXF title
     char* shapeFile;           // heap string or null; IMPORT-TOOL: DXF file name
+    ToolBody* body;            // heap or null; IMPORT: the STL body read with the table
 };
 
 struct ToolLengthRecord {

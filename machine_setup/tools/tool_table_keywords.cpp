@@ -353,14 +353,14 @@ void ApplyImport(LineScan* s) {
     t->cornerRadius = t->cornerCentreRadius = t->cornerCentreHeight = 0;
     ClearAngles(t);
     t->type = TOOL_STL;
-    if (!LoadToolBody(t, 0)) {
+    if (!ReadToolBody(t)) {
         char text[400];
         std::snprintf(text, sizeof(text), "tool %d: STL file %.200s cannot be read", s->n,
                       t->name ? t->name : "");
         AddToolTableMessage(text);
         return;
     }
-    const double (*box)[3] = g_ToolBodyBox;
+    const double (*box)[3] = t->body->box;
     t->diameter = float(((box[1][0] - box[0][0]) + (box[1][1] - box[0][1])) / 2.0);
     t->cuttingLength = float(box[1][2] - box[0][2]);
 }

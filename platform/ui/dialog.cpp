@@ -54,6 +54,9 @@ std::unique_ptr<DialogState> MakeDialogState(const DialogTemplate* t, WindowProc
         item.enabled = (it.style & DIALOG_ITEM_DISABLED) == 0;
         item.shown = (it.style & DIALOG_ITEM_HIDDEN) == 0;
         item.selection = -1;
+        item.sliderMinimum = 0;
+        item.sliderMaximum = 100;
+        item.sliderPosition = 0;
         state->items.push_back(item);
     }
     return state;
@@ -330,19 +333,24 @@ int GetDialogListSelection(WindowHandle dialog, int id) {
 // --- A user's actions ------------------------------------------------------------------------------
 
 int ClickDialogItem(WindowHandle dialog, int id) {
+    unsigned notification = BN_CLICKED;
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
         DialogItemState* item = FindItemLocked(dialog, id);
-        if (item == nullptr || !item->enabled || !IsButtonKind(item->kind)) return 0;
-        if (item->kind == DIALOG_ITEM_CHECKBOX) {
+        if (item == nullptr || !item->enabled) return 0;
+        if (item->kind == DIALOG_ITEM_STATIC && (item->style & DIALOG_ITEM_NOTIFY) != 0) {
+            notification = STN_CLICKED;
+        } else if (!IsButtonKind(item->kind)) {
+            return 0;
+        } else if (item->kind == DIALOG_ITEM_CHECKBOX) {
             item->checked = item->checked == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
         } else if (item->kind == DIALOG_ITEM_RADIO) {
             DialogState* state = GetDialogState(FindLiveWindowLocked(dialog));
             CheckRadioLocked(state, static_cast<size_t>(item - state->items.data()));
         }
     }
-    NoteItemChanged(dialog, id);
-    Notify(dialog, id, BN_CLICKED);
+    if (notification == BN_CLICKED) NoteItemChanged(dialog, id);
+    Notify(dialog, id, notification);
     return 1;
 }
 
@@ -354,5 +362,169 @@ int TypeDialogItemText(WindowHandle dialog, int id, const char* text) {
 int SelectDialogListItem(WindowHandle dialog, int id, int index) {
     if (!IsDialogItemEnabled(dialog, id) || !SetDialogListSelection(dialog, id, index)) return 0;
     Notify(dialog, id, LBN_SELCHANGE);
+    return 1;
+}
+
+int FocusDialogItem(WindowHandle dialog, int id) {
+    int previous = 0, previousIsEdit = 0, nextIsEdit = 0, ended = 0;
+    {
+        std::lock_guard<std::mutex> guard(g_UiCore.lock);
+        DialogState* state = GetDialogState(FindLiveWindowLocked(dialog));
+        if (state == nullptr) return 0;
+        DialogItemState* next = id != 0 ? FindItemLocked(dialog, id) : nullptr;
+        if (id != 0 && next == nullptr) return 0;
+        previous = state->focusId;
+        if (previous == id) return 1;
+        DialogItemState* old = previous != 0 ? FindItemLocked(dialog, previous) : nullptr;
+        previousIsEdit = old != nullptr && old->kind == DIALOG_ITEM_EDIT;
+        nextIsEdit = next != nullptr && next->kind == DIALOG_ITEM_EDIT;
+        state->focusId = id;
+        ended = state->ended;
+    }
+    // A dialog that was ended is going away: its procedure has nothing left to check.
+    if (ended) return 1;
+    if (previousIsEdit) Notify(dialog, previous, EN_KILLFOCUS);
+    if (nextIsEdit && GetDialogItemFocus(dialog) == id) Notify(dialog, id, EN_SETFOCUS);
+    return 1;
+}
+
+int GetDialogItemFocus(WindowHandle dialog) {
+    std::lock_guard<std::mutex> guard(g_UiCore.lock);
+    DialogState* state = GetDialogState(FindLiveWindowLocked(dialog));
+    return state != nullptr ? state->focusId : 0;
+}
+
+int PressDialogKey(WindowHandle dialog, int virtualKey) {
+    if (virtualKey == VK_ESCAPE) {
+        if (GetUiDialogTemplate(dialog) == nullptr) return 0;
+        Notify(dialog, IDCANCEL, BN_CLICKED);
+        return 1;
+    }
+    if (virtualKey != VK_RETURN) return 0;
+    int defaultId = 0, found = 0;
+    {
+        std::lock_guard<std::mutex> guard(g_UiCore.lock);
+        DialogState* state = GetDialogState(FindLiveWindowLocked(dialog));
+        if (state == nullptr) return 0;
+        for (const DialogItemState& item : state->items) {
+            if (item.kind != DIALOG_ITEM_DEFAULT_BUTTON) continue;
+            found = 1;
+            if (item.enabled && item.shown) defaultId = item.id;
+            break;
+        }
+    }
+    if (!found) {
+        Notify(dialog, IDOK, BN_CLICKED);
+        return 1;
+    }
+    return defaultId != 0 ? ClickDialogItem(dialog, defaultId) : 0;
+}
+
+// --- Static colours --------------------------------------------------------------------------------
+
+namespace {
+
+// A colour answer carries this bit, so that black differs from "not handled" (0) and from 1.
+constexpr uintptr_t kSolidBrushTag = 0x01000000u;
+
+}  // namespace
+
+intptr_t MakeSolidBrushAnswer(unsigned colour) {
+    return static_cast<intptr_t>(kSolidBrushTag | (colour & 0x00FFFFFFu));
+}
+
+int GetDialogItemColour(WindowHandle dialog, int id, unsigned* colour) {
+    if (GetDialogItemKind(dialog, id) != DIALOG_ITEM_STATIC || id == -1) return 0;
+    intptr_t answer = SendUiMessage(dialog, WM_CTLCOLORSTATIC, 0, id);
+    if ((static_cast<uintptr_t>(answer) & ~static_cast<uintptr_t>(0x00FFFFFFu)) != kSolidBrushTag) return 0;
+    if (colour != nullptr) *colour = static_cast<unsigned>(answer) & 0x00FFFFFFu;
+    return 1;
+}
+
+// --- Sliders ---------------------------------------------------------------------------------------
+
+namespace {
+
+DialogItemState* FindSliderLocked(WindowHandle dialog, int id) {
+    DialogItemState* item = FindItemLocked(dialog, id);
+    return item != nullptr && item->kind == DIALOG_ITEM_SLIDER ? item : nullptr;
+}
+
+int ClampToRange(const DialogItemState& item, int position) {
+    if (position > item.sliderMaximum) position = item.sliderMaximum;
+    if (position < item.sliderMinimum) position = item.sliderMinimum;
+    return position;
+}
+
+}  // namespace
+
+int SetDialogSliderRange(WindowHandle dialog, int id, int minimum, int maximum) {
+    {
+        std::lock_guard<std::mutex> guard(g_UiCore.lock);
+        DialogItemState* item = FindSliderLocked(dialog, id);
+        if (item == nullptr) return 0;
+        item->sliderMinimum = minimum;
+        item->sliderMaximum = maximum > minimum ? maximum : minimum;
+        item->sliderPosition = ClampToRange(*item, item->sliderPosition);
+    }
+    NoteItemChanged(dialog, id);
+    return 1;
+}
+
+int GetDialogSliderRange(WindowHandle dialog, int id, int* minimum, int* maximum) {
+    std::lock_guard<std::mutex> guard(g_UiCore.lock);
+    DialogItemState* item = FindSliderLocked(dialog, id);
+    if (item == nullptr) return 0;
+    if (minimum != nullptr) *minimum = item->sliderMinimum;
+    if (maximum != nullptr) *maximum = item->sliderMaximum;
+    return 1;
+}
+
+int SetDialogSliderPosition(WindowHandle dialog, int id, int position) {
+    {
+        std::lock_guard<std::mutex> guard(g_UiCore.lock);
+        DialogItemState* item = FindSliderLocked(dialog, id);
+        if (item == nullptr) return 0;
+        item->sliderPosition = ClampToRange(*item, position);
+    }
+    NoteItemChanged(dialog, id);
+    return 1;
+}
+
+int GetDialogSliderPosition(WindowHandle dialog, int id) {
+    std::lock_guard<std::mutex> guard(g_UiCore.lock);
+    DialogItemState* item = FindSliderLocked(dialog, id);
+    return item != nullptr ? item->sliderPosition : 0;
+}
+
+int ScrollDialogSlider(WindowHandle dialog, int id, unsigned code, int thumbPosition) {
+    int position = 0;
+    unsigned message = WM_HSCROLL;
+    {
+        std::lock_guard<std::mutex> guard(g_UiCore.lock);
+        DialogItemState* item = FindSliderLocked(dialog, id);
+        if (item == nullptr || !item->enabled || code > TB_ENDTRACK) return 0;
+        long long page = (static_cast<long long>(item->sliderMaximum) - item->sliderMinimum) / 5;
+        if (page < 1) page = 1;
+        long long moved = item->sliderPosition;
+        switch (code) {
+        case TB_LINEUP: moved -= 1; break;
+        case TB_LINEDOWN: moved += 1; break;
+        case TB_PAGEUP: moved -= page; break;
+        case TB_PAGEDOWN: moved += page; break;
+        case TB_THUMBPOSITION:
+        case TB_THUMBTRACK: moved = thumbPosition; break;
+        case TB_TOP: moved = item->sliderMinimum; break;
+        case TB_BOTTOM: moved = item->sliderMaximum; break;
+        default: break;
+        }
+        if (moved < item->sliderMinimum) moved = item->sliderMinimum;
+        if (moved > item->sliderMaximum) moved = item->sliderMaximum;
+        position = static_cast<int>(moved);
+        item->sliderPosition = position;
+        if ((item->style & DIALOG_ITEM_VERTICAL) != 0) message = WM_VSCROLL;
+    }
+    NoteItemChanged(dialog, id);
+    SendUiMessage(dialog, message, MakeParam(code, static_cast<unsigned>(position)), id);
     return 1;
 }

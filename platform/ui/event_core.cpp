@@ -20,7 +20,7 @@ namespace {
 
 const UiBackend kHeadlessBackend = {"headless", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr, nullptr, nullptr, nullptr, nullptr};
+                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 std::atomic<int> g_KeyStates[256];                  // any thread: 1 while the key is held
 std::map<std::string, unsigned> g_RegisteredMessages;   // guarded by g_UiCore.lock
@@ -408,6 +408,20 @@ WindowHandle GetUiWindowParent(WindowHandle window) {
 const char* GetUiWindowClassName(WindowHandle window) {
     UiWindow* w = FindLiveWindow(window);
     return w != nullptr ? w->className.c_str() : "";
+}
+
+int CountTopLevelWindows(WindowHandle except) {
+    const UiBackend* backend = GetUiBackend();
+    if (backend->countTopLevelWindows != nullptr) {
+        int count = backend->countTopLevelWindows(except);
+        if (count >= 0) return count;
+    }
+    std::lock_guard<std::mutex> guard(g_UiCore.lock);
+    int count = 0;
+    for (UiWindow* w : g_UiCore.windows) {
+        if (w->alive && w->parent == nullptr && w != except) ++count;
+    }
+    return count;
 }
 
 intptr_t DefaultWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {

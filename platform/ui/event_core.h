@@ -63,6 +63,9 @@ int DestroyUiWindow(WindowHandle window);
 int IsUiWindow(WindowHandle window);
 WindowHandle GetUiWindowParent(WindowHandle window);
 const char* GetUiWindowClassName(WindowHandle window);   // "" for a dead window
+// The top-level windows of the display other than except (null: none excepted): on a real display
+// every program's mapped windows, headless the core's own windows without a parent.
+int CountTopLevelWindows(WindowHandle except);
 // The default handling of a message: WM_CLOSE destroys, WM_SYSCOMMAND SC_MINIMIZE, SC_MAXIMIZE,
 // SC_RESTORE change the state, SC_CLOSE sends WM_CLOSE; WM_PAINT validates; anything else gives 0.
 intptr_t DefaultWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam);
@@ -101,7 +104,8 @@ WindowHandle SetUiCapture(WindowHandle window);
 void ReleaseUiCapture();
 WindowHandle GetUiCapture();
 
-// Key and mouse-button states as the backend (or a test) reports them: 1 while held.
+// Key and mouse-button states as the backend (or a test) reports them: 1 while held, whichever
+// window (a dialog's control too) has the keyboard focus.
 void SetUiKeyState(int virtualKey, int down);
 int IsUiKeyDown(int virtualKey);
 // The character of a virtual key as the keyboard maps it (upper-case letters, digits, space, tab,

@@ -29,7 +29,7 @@ constexpr unsigned UI_CHANGE_MENU = 0x020;         // the window's menu bar or i
 constexpr unsigned UI_CHANGE_STATUS = 0x040;       // status-bar parts or texts
 constexpr unsigned UI_CHANGE_PROGRESS = 0x080;     // progress-bar range or position
 constexpr unsigned UI_CHANGE_DIALOG_ITEM = 0x100;  // a control of a dialog (detail: its id, -1 all)
-constexpr unsigned UI_CHANGE_PANEL = 0x200;        // the panel-cell model: draw it
+constexpr unsigned UI_CHANGE_PANEL = 0x200;        // the panel cells or the 2D drawing: draw them
 constexpr unsigned UI_CHANGE_FOCUS = 0x400;
 constexpr unsigned UI_CHANGE_CLASS_CURSOR = 0x800;
 
@@ -67,6 +67,8 @@ struct UiBackend {
     void (*setClipboardImage)(const unsigned char* pixels, int width, int height);
     // The GL calls of the windows' contexts (gl_calls.h), installed by StartEventCore; null: none.
     const UiGlCalls* gl;
+    // The display's top-level windows other than except (all programs' windows), or -1 cannot.
+    int (*countTopLevelWindows)(WindowHandle except);
 };
 
 // The headless backend (every entry null): what StartEventCore(null) installs.

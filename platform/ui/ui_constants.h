@@ -28,8 +28,10 @@ constexpr unsigned WM_INITDIALOG = 0x0110;       // lParam: the dialog's paramet
 constexpr unsigned WM_COMMAND = 0x0111;          // wParam: id (low), notification (high); lParam: 0
 constexpr unsigned WM_SYSCOMMAND = 0x0112;       // wParam: SC_*
 constexpr unsigned WM_TIMER = 0x0113;            // wParam: timer id
+constexpr unsigned WM_HSCROLL = 0x0114;          // sliders: wParam TB_* (low), position (high); lParam: id
+constexpr unsigned WM_VSCROLL = 0x0115;          // the same for a vertical slider
 constexpr unsigned WM_MENUSELECT = 0x011F;
-constexpr unsigned WM_CTLCOLORSTATIC = 0x0138;
+constexpr unsigned WM_CTLCOLORSTATIC = 0x0138;  // lParam: static control id; answer MakeSolidBrushAnswer
 constexpr unsigned WM_MOUSEMOVE = 0x0200;        // wParam: MK_*; lParam: client x (low), y (high)
 constexpr unsigned WM_LBUTTONDOWN = 0x0201;
 constexpr unsigned WM_LBUTTONUP = 0x0202;
@@ -185,9 +187,21 @@ constexpr unsigned BN_CLICKED = 0;
 constexpr unsigned EN_SETFOCUS = 0x0100;
 constexpr unsigned EN_KILLFOCUS = 0x0200;
 constexpr unsigned EN_CHANGE = 0x0300;
+constexpr unsigned STN_CLICKED = 0;               // a static control with DIALOG_ITEM_NOTIFY was clicked
 constexpr unsigned LBN_SELCHANGE = 1;
 constexpr unsigned LBN_DBLCLK = 2;
 constexpr unsigned CBN_SELCHANGE = 1;
+
+// Slider actions (low word of WM_HSCROLL's and WM_VSCROLL's wParam). "Up" is towards the minimum.
+constexpr unsigned TB_LINEUP = 0;
+constexpr unsigned TB_LINEDOWN = 1;
+constexpr unsigned TB_PAGEUP = 2;
+constexpr unsigned TB_PAGEDOWN = 3;
+constexpr unsigned TB_THUMBPOSITION = 4;         // the thumb was let go at a position
+constexpr unsigned TB_THUMBTRACK = 5;            // the thumb is being dragged
+constexpr unsigned TB_TOP = 6;
+constexpr unsigned TB_BOTTOM = 7;
+constexpr unsigned TB_ENDTRACK = 8;              // the key or button was released
 
 // Check states of buttons.
 constexpr int BST_UNCHECKED = 0;

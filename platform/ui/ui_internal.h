@@ -15,6 +15,7 @@
 #include "platform/ui/panel_cells.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/ui_backend.h"
+#include "platform/ui/window_drawing.h"
 
 // One control of a dialog.
 struct DialogItemState {
@@ -28,6 +29,9 @@ struct DialogItemState {
     int shown;
     std::vector<std::string> listItems;
     int selection;                     // -1 none
+    int sliderMinimum;                 // sliders: range and position
+    int sliderMaximum;
+    int sliderPosition;
 };
 
 // The dialog part of a window record (UI thread writes; other threads read under g_UiCore.lock).
@@ -39,6 +43,7 @@ struct DialogState {
     int ended;                         // 1 after EndUiDialog
     intptr_t result;
     int initialised;                   // 1 once WM_INITDIALOG was sent
+    int focusId;                       // the control with the keyboard focus, 0 none
     std::vector<DialogItemState> items;
 };
 
@@ -53,6 +58,11 @@ struct StatusBarState {
 struct PanelModel {
     PanelCell cells[kPanelMaxCells];
     int drawCount;                     // UI thread: model drawings delivered
+};
+
+// The recorded 2D drawing of a window (window_drawing.cpp; guarded by its drawing lock).
+struct DrawingModel {
+    std::vector<DrawingOp> layers[kDrawingMaxLayers];
 };
 
 // A window of the core. Records are never freed while the core runs, so a stale handle held by another
@@ -81,6 +91,7 @@ struct UiWindow {
     std::unique_ptr<StatusBarState> statusBar;
     ProgressBarState progress;         // progress bars
     std::unique_ptr<PanelModel> panel; // created on first use
+    std::unique_ptr<DrawingModel> drawing;   // created by the first recording
 };
 
 // A cross-thread send (or a call to run on the UI thread) waiting to be served.

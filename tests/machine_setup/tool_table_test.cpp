@@ -466,4 +466,32 @@ TEST_F(ToolTableTest, ImportReadsTheStlBodyAndSelectionTurnsItForTheAngleHead) {
     std::remove(body.c_str());
 }
 
+TEST_F(ToolTableTest, EachImportToolKeepsTheBodyReadWithTheTable) {
+    const std::string one = WriteToolTestFile("one_body.stl",
+        "solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 4 0 0\nvertex 0 6 0\nendloop\nendfacet\n"
+        "endsolid\n");
+    const std::string two = WriteToolTestFile("two_body.stl",
+        "solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 2 0 0\nvertex 0 2 0\nendloop\nendfacet\n"
+        "facet normal 0 0 1\nouter loop\nvertex 0 0 5\nvertex 2 0 5\nvertex 0 2 5\nendloop\nendfacet\nendsolid\n");
+    ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 FLAT 10, 20\n"
+                                   "MAGAZINE 2 X IMPORT \"one_body.stl\", 0, 0, 0, 8\n"
+                                   "MAGAZINE 3 X IMPORT \"two_body.stl\", 0, 0, 0, 8\n"));
+    // The files are gone: selecting reads nothing, each tool gets the body read with the table.
+    std::remove(one.c_str());
+    std::remove(two.c_str());
+    SelectCurrentTool(2, 0);
+    EXPECT_EQ(1, g_ToolBodyFacetCount);
+    EXPECT_DOUBLE_EQ(6, g_ToolBodyBox[1][1]);
+    SelectCurrentTool(3, 0);
+    EXPECT_EQ(2, g_ToolBodyFacetCount);
+    const double* threeFacets = g_ToolBodyFacets;
+    SelectCurrentTool(1, 0);  // a tool without a body leaves none current
+    EXPECT_EQ(0, g_ToolBodyFacetCount);
+    EXPECT_EQ(nullptr, g_ToolBodyFacets);
+    SelectCurrentTool(3, 0);
+    EXPECT_EQ(threeFacets, g_ToolBodyFacets);
+    FreeToolShapeBuffers();
+    EXPECT_EQ(nullptr, g_ToolTable[3].body);
+}
+
 }  // namespace

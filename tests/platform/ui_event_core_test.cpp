@@ -456,4 +456,29 @@ TEST_F(EventCoreTest, MoveSendsMoveAndSizeAndPointsConvert) {
     EXPECT_EQ(y, 2);
 }
 
+int g_BackendWindowCount = -1;
+int CountBackendWindows(WindowHandle) { return g_BackendWindowCount; }
+
+TEST_F(EventCoreTest, TopLevelWindowsAreCountedByTheBackendOrTheCore) {
+    WindowHandle frame = CreateUiWindow("Frame", "", RecordingProc, nullptr, WS_VISIBLE, nullptr, 0);
+    CreateUiWindow("View", "", RecordingProc, frame, WS_CHILD | WS_VISIBLE, nullptr, 0);
+    WindowHandle hidden = CreateUiWindow("Hidden", "", RecordingProc, nullptr, 0, nullptr, 0);
+    // The fixture's window, the frame and the hidden window: children are not top-level.
+    EXPECT_EQ(CountTopLevelWindows(nullptr), 3);
+    EXPECT_EQ(CountTopLevelWindows(frame), 2);
+    DestroyUiWindow(hidden);
+    EXPECT_EQ(CountTopLevelWindows(nullptr), 2);
+
+    // A backend that sees the whole display answers for it, unless it cannot.
+    StopEventCore();
+    static UiBackend backend = {};   // in use until the fixture stops the core
+    backend.countTopLevelWindows = CountBackendWindows;
+    ASSERT_EQ(StartEventCore(&backend), 1);
+    CreateUiWindow("Frame", "", RecordingProc, nullptr, 0, nullptr, 0);
+    g_BackendWindowCount = 7;
+    EXPECT_EQ(CountTopLevelWindows(nullptr), 7);
+    g_BackendWindowCount = -1;
+    EXPECT_EQ(CountTopLevelWindows(nullptr), 1);
+}
+
 }  // namespace

@@ -18,7 +18,7 @@
 #include "nc/interpreter_state.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/shell_services.h"
-#include "simulation/mounted_tools.h"
+#include "simulation/checks/mounted_tools.h"
 #include "simulation/run_state.h"
 
 namespace {

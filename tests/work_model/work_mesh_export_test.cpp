@@ -1,6 +1,7 @@
-// The work mesh export and the STL save: uncut boxes, works cut by boxes and balls (closed,
-// right volume), the boundary rectangles, re-import, the three output formats, an outside STL
-// tool's view of the output, and a failed save keeping the earlier file.
+// The work mesh export and the STL save: uncut boxes, works cut by boxes and balls and arbitrary
+// rays (closed meshes, the rays' volume), the cell loops and edge crossings, the boundary
+// rectangles, facets without area, re-import, the three output formats, an outside STL tool's view
+// of the output, and a failed save keeping the earlier file.
 #include "work_model/work_mesh_export.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ TEST(WorkMeshExport, UncutBoxGivesTwelveOutwardFacets)
     const double lo[3] = {0, 0, 0}, hi[3] = {10, 8, 5};
     ExpectNormalsOutward(r.mesh, lo, hi);
     EXPECT_DOUBLE_EQ(MeasureSignedVolume(r.mesh), 400.0);
-    EXPECT_EQ(CountUnbalancedEdges(r.mesh), 0);
+    EXPECT_EQ(CountUnmatchedEdges(r.mesh), 0);
     EXPECT_EQ(g_MeshOutput.outputRotate, 0);
     EXPECT_EQ(g_MeshOutput.outputTranslate, 0);
 }
@@ -122,7 +123,7 @@ TEST(WorkMeshExport, PlacementMovesAndTurnsEveryPoint)
     CutBox(&turned.work, cut, cutHi);  // a step: x > 2.5, z > 1.5 removed
     r = SaveAndRead(&turned.work, folder.File("turned.stl"), STL_OUT_ASCII);
     EXPECT_EQ(g_MeshOutput.outputRotate, 1);
-    EXPECT_EQ(CountUnbalancedEdges(r.mesh), 0);
+    EXPECT_EQ(CountUnmatchedEdges(r.mesh), 0);
     // The step's inner corner lies inside a cell, which knows only where its edges cross the
     // surface: the corner is cut off by a chamfer of legs 0.5 along the work's 3 mm.
     EXPECT_NEAR(MeasureSignedVolume(r.mesh), 4 * 3 * 2 - 1.5 * 3 * 0.5 + 0.5 * 0.5 / 2 * 3, 1e-4);
@@ -155,20 +156,128 @@ TEST(WorkMeshExport, CutWorksGiveClosedMeshesOfTheRaysVolume)
         const ExportResult r = SaveAndRead(&w.work, folder.File("cut.stl"), STL_OUT_BINARY);
         ASSERT_EQ(r.saved, 1);
         EXPECT_EQ(r.headerCount, r.mesh.size());
-        int twice = 0;
-        EXPECT_EQ(CountUnbalancedEdges(r.mesh, &twice), 0);
+        int overused = 0;
+        EXPECT_EQ(CountUnmatchedEdges(r.mesh, &overused), 0);
+        EXPECT_EQ(overused, 0);
+        // A wall on a node plane leaves the rays on it in material, which the sum counts for half a
+        // cell beyond the wall.
         const double rays = MeasureRayVolume(&w.work);
-        EXPECT_NEAR(MeasureSignedVolume(r.mesh), rays, 0.04 * rays);
-        // Boxes whose sides lie between node planes leave no chain open; on node planes a corner
-        // is cut off diagonally and flat edges of the cell are left over.
-        if (c.balls == 0 && !c.snap) {
-            EXPECT_EQ(g_MeshOutput.givenUpChains, 0u);
-        }
-        std::printf("seed %u: %zu facets, %d edges used twice, %u chains given up, volume %.3f "
-                    "(rays %.3f)\n",
-                    c.seed, r.mesh.size(), twice, g_MeshOutput.givenUpChains,
-                    MeasureSignedVolume(r.mesh), rays);
+        EXPECT_NEAR(MeasureSignedVolume(r.mesh), rays, (c.snap ? 0.04 : 0.01) * rays);
     }
+}
+
+// Rays of every family set apart from the others, ends on quarter cells (so on nodes often), some
+// beyond the grid: no work a cut makes, but the mesh must close all the same, in any placement.
+TEST(WorkMeshExport, ArbitraryRaysGiveClosedMeshes)
+{
+    TempFolder folder;
+    const double mirror[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
+    const double origin[3] = {1, 2, 3};
+    for (unsigned seed = 1; seed <= 40; seed++) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        WorkHolder w;
+        const double box[6] = {0, 0, 0, double(1 + random() % 4), double(1 + random() % 4),
+                               double(1 + random() % 4)};
+        if (seed % 4 == 0) {
+            const double turn[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 5, 6, 7};
+            ASSERT_EQ(CreateBoxWork(&w.work, box, turn, 1.0), 1);
+        } else {
+            ASSERT_EQ(CreateBoxWorkIdentity(&w.work, box, 1.0), 1);
+        }
+        for (int axis = 0; axis < 3; axis++) {
+            DexelFamily* f = axis == 0 ? &w.work.familyX : axis == 1 ? &w.work.familyY : &w.work.familyZ;
+            for (int d = 0; d < f->rayCount; d++) {
+                std::vector<double> ends;
+                double at = -0.5;
+                for (int e = int(2 * (random() % 4)); e > 0; e--) ends.push_back(at += 0.25 * (random() % 9));
+                if (random() % 3 == 0) ends = {0.0, box[3 + axis]};
+                const std::vector<uint8_t> attributes(ends.size(), 0);
+                const std::vector<int32_t> values(ends.size(), 0);
+                StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, ends.data(),
+                           attributes.data(), values.data(), int(ends.size()));
+            }
+        }
+        // Work coordinates through a mirroring frame every third time: the facets turn round too.
+        const bool mirrored = seed % 3 == 0;
+        const std::string path = folder.File("rays.stl");
+        ASSERT_EQ(SaveWorkModel(&w.work, path.c_str(), STL_OUT_BINARY, mirrored ? 1 : 0, mirrored ? 1 : 0,
+                                mirrored ? mirror : kIdentity, mirrored ? origin : kNoOrigin),
+                  1);
+        std::vector<MeshTriangle> mesh;
+        ASSERT_TRUE(ReadMesh(path, &mesh));
+        EXPECT_EQ(CountUnmatchedEdges(mesh), 0);
+        EXPECT_GE(MeasureSignedVolume(mesh), 0.0);
+    }
+}
+
+TEST(WorkMeshExport, EveryCellLoopTakesEachCrossedEdgeOnce)
+{
+    // Each corner state, with the material on the crossed edges short (alternating faces stay apart)
+    // and long (they join).
+    for (double share : {0.2, 0.8}) {
+        for (unsigned inside = 0; inside < 256; inside++) {
+            SCOPED_TRACE(std::to_string(inside) + " share " + std::to_string(share));
+            double fraction[CELL_LOOP_EDGES];
+            int crossed = 0;
+            for (int e = 0; e < CELL_LOOP_EDGES; e++) {
+                fraction[e] = share;
+                const int axis = e / 4, r = e % 4;
+                const int lower = ((r & 1) << ((axis + 1) % 3)) | ((r >> 1) << ((axis + 2) % 3));
+                crossed += ((inside >> lower) & 1) != ((inside >> (lower | (1 << axis))) & 1);
+            }
+            int edges[CELL_LOOP_EDGES], lengths[CELL_LOOP_EDGES];
+            const int loops = TraceCellLoops(inside, fraction, edges, lengths);
+            int total = 0, seen = 0;
+            for (int l = 0; l < loops; l++) {
+                EXPECT_GE(lengths[l], 3);
+                total += lengths[l];
+            }
+            ASSERT_EQ(total, crossed);
+            for (int i = 0; i < total; i++) seen |= 1 << edges[i];
+            EXPECT_EQ(__builtin_popcount(unsigned(seen)), crossed);
+        }
+    }
+    // Two opposite corners of the lower face (z 0) in material: apart they give two triangles, joined
+    // one hexagon-like loop through the face.
+    double apart[CELL_LOOP_EDGES], joined[CELL_LOOP_EDGES];
+    for (int e = 0; e < CELL_LOOP_EDGES; e++) {
+        apart[e] = 0.3;
+        joined[e] = 0.7;
+    }
+    int edges[CELL_LOOP_EDGES], lengths[CELL_LOOP_EDGES];
+    EXPECT_EQ(TraceCellLoops(0x09, apart, edges, lengths), 2);
+    EXPECT_EQ(TraceCellLoops(0x09, joined, edges, lengths), 1);
+}
+
+TEST(WorkMeshExport, EdgeCrossingsCloseGapsAndFollowTheStates)
+{
+    WorkHolder w;
+    const double box[6] = {0, 0, 0, 4, 1, 1};
+    ASSERT_EQ(CreateBoxWorkIdentity(&w.work, box, 1.0), 1);
+    DexelFamily* f = &w.work.familyX;
+    auto store = [&](std::vector<double> ends) {
+        const std::vector<uint8_t> attributes(ends.size(), 0);
+        const std::vector<int32_t> values(ends.size(), 0);
+        StoreDexel(0, f->capacity, f->counts, f->ends, f->attributes, f->values, ends.data(),
+                   attributes.data(), values.data(), int(ends.size()));
+    };
+    const int node[3] = {1, 0, 0};  // the edge x 1 to 2 of the X-ray at y 0, z 0
+    store({0, 1.25, 1.5, 1.75});
+    EXPECT_EQ(FindEdgeCrossing(&w.work, 0, node, true), 1.75);  // the last exit: the gap is closed
+    store({1.25, 1.5, 1.75, 4});
+    EXPECT_EQ(FindEdgeCrossing(&w.work, 0, node, false), 1.25);  // the first entry
+    store({0, 4});
+    EXPECT_EQ(FindEdgeCrossing(&w.work, 0, node, true), 2.0);  // full: at the node called empty
+    store({});
+    EXPECT_EQ(FindEdgeCrossing(&w.work, 0, node, true), 1.0);  // empty: at the node called full
+    store({0, 1});
+    EXPECT_EQ(FindEdgeCrossing(&w.work, 0, node, true), 1.0);  // an exit on the node
+    const double ends[4] = {0, 1, 2, 2};
+    EXPECT_TRUE(DoesRayHold(ends, 4, 1.0));
+    EXPECT_TRUE(DoesRayHold(ends, 4, 2.0));
+    EXPECT_FALSE(DoesRayHold(ends, 4, 1.5));
+    EXPECT_FALSE(DoesRayHold(ends, 4, -0.5));
 }
 
 TEST(WorkMeshExport, PocketOpeningIsFramedByMergedRectangles)
@@ -181,79 +290,68 @@ TEST(WorkMeshExport, PocketOpeningIsFramedByMergedRectangles)
     CutBox(&w.work, lo, hi);
     const ExportResult r = SaveAndRead(&w.work, folder.File("pocket.stl"), STL_OUT_ASCII);
     ASSERT_EQ(r.saved, 1);
-    EXPECT_EQ(CountUnbalancedEdges(r.mesh), 0);
+    EXPECT_EQ(CountUnmatchedEdges(r.mesh), 0);
     // The pocket's edges lie inside cells, which cut them off by chamfers of legs 0.5.
     const double volume = MeasureSignedVolume(r.mesh);
     EXPECT_GT(volume, 600 - 3 * 3 * 3.5);
     EXPECT_LT(volume, 600 - 3 * 3 * 3.5 + (4 * 3 + 4 * 3.5) * 0.125);
-    EXPECT_EQ(g_MeshOutput.givenUpChains, 0u);
-    // The top face (z = 6): every square whose four corners reach it (all but the 4 x 4 squares
+    // The top face (z = 6): the squares whose four corners reach it (all but the 4 x 4 squares
     // around the opening) as four merged rectangles (rows 0-2, then left, right and the middle
-    // above the opening); the cells along the opening close the rest up to its edge.
-    int rectangleFacets = 0;
+    // above the opening), each with the nodes along the opening that the squares around it share;
+    // those squares close the rest up to the opening's edge.
+    int mergedFacets = 0;
     double topArea = 0;
     for (const MeshTriangle& t : r.mesh) {
         if (t.v[0][2] != 6 || t.v[1][2] != 6 || t.v[2][2] != 6) continue;
         const double area = 0.5 * std::fabs((t.v[1][0] - t.v[0][0]) * (t.v[2][1] - t.v[0][1]) -
                                             (t.v[2][0] - t.v[0][0]) * (t.v[1][1] - t.v[0][1]));
-        rectangleFacets += area > 1;  // a cell's facets are at most one square
+        mergedFacets += area > 1;  // a square's facets are at most one square
         topArea += area;
         EXPECT_EQ(t.normal[2], 1.0);
     }
-    EXPECT_EQ(rectangleFacets, 8);
+    EXPECT_GE(mergedFacets, 8);
+    EXPECT_LE(mergedFacets, 8 + 2 * 16);
     // The opening's corners lie inside cells: each is cut off by a chamfer of legs 0.5.
     EXPECT_NEAR(topArea, 100 - 9 + 4 * 0.125, 1e-9);
 }
 
-TEST(WorkMeshExport, BoundaryRectanglesGrowAlongRowsThenWholeRows)
+TEST(WorkMeshExport, FacetsWithoutAreaKeepTheMeshClosed)
 {
-    // A 4 x 4 node face whose covered squares form an L: the first row and the first column.
-    const double u[4] = {0, 1, 2, 3}, v[4] = {0, 1, 2, 3};
-    const double plane = 0;
-    std::vector<double> ends(16, 5.0);
-    for (int a = 0; a < 4; a++) ends[size_t(a)] = ends[size_t(a + 4)] = plane;  // rows 0, 1
-    for (int b = 0; b < 4; b++) ends[size_t(b * 4)] = ends[size_t(1 + b * 4)] = plane;  // columns 0, 1
-    std::vector<uint8_t> marks(16, 0);
     std::memset(&g_MeshOutput, 0, sizeof g_MeshOutput);
     FILE* sink = std::tmpfile();
     ASSERT_NE(sink, nullptr);
     g_MeshOutput.stream = sink;
     g_MeshOutput.format = STL_OUT_BINARY;
     uint32_t facets = 0;
-    WriteCellFaces(4, &facets, 4, u, 4, v, plane, ends.data(), marks.data());
-    std::fclose(sink);
-    g_MeshOutput.stream = nullptr;
-    // The whole first row, then the rest of the first column.
-    EXPECT_EQ(facets, 4u);
-    const std::vector<uint8_t> expected = {1, 1, 1, 0, 1, 2, 2, 0, 1, 2, 2, 0, 0, 0, 0, 0};
-    EXPECT_EQ(marks, expected);
-}
-
-TEST(WorkMeshExport, DegenerateLoopTrianglesAreDroppedUncounted)
-{
-    // A square loop crossing the top face whose second point lies within float rounding of the first.
-    const double p[4][3] = {{1, 0, 0.5}, {1 + 1e-12, 0, 0.5}, {2, 1, 0.5}, {1, 1, 0.5}};
-    FaceSegment segments[4];
-    for (int s = 0; s < 4; s++) {
-        // Reversed when chained, so stored from the next point back to this one.
-        std::memcpy(segments[s].points[0], p[(s + 1) % 4], sizeof p[0]);
-        std::memcpy(segments[s].points[1], p[s], sizeof p[0]);
-        segments[s].attributes[0] = segments[s].attributes[1] = 0;
-        segments[s].label = SEGMENT_CROSSES_FACE + s;
-    }
-    std::memset(&g_MeshOutput, 0, sizeof g_MeshOutput);
-    FILE* sink = std::tmpfile();
-    ASSERT_NE(sink, nullptr);
-    g_MeshOutput.stream = sink;
-    g_MeshOutput.format = STL_OUT_BINARY;
-    const int flags[6] = {0, 0, 0, 0, 0, 0};
-    uint32_t facets = 0;
-    WriteClosingPolygons(&facets, flags, segments, 4);
-    EXPECT_EQ(std::ftell(sink), 50);
-    std::fclose(sink);
-    g_MeshOutput.stream = nullptr;
+    // Two vertices equal as floats: left out and not counted (its other two edges cancel).
+    float p[3], q[3], r[3];
+    const double a[3] = {1, 0, 0.5}, b[3] = {1 + 1e-12, 0, 0.5}, c[3] = {2, 1, 0.5};
+    PlaceStlVertex(a, p);
+    PlaceStlVertex(b, q);
+    PlaceStlVertex(c, r);
+    EXPECT_EQ(WriteStlPlacedFacet(&facets, p, q, r), 1);
+    EXPECT_EQ(facets, 0u);
+    EXPECT_EQ(std::ftell(sink), 0);
+    // Three vertices on a line: written with a zero normal, since its edges are the mesh's.
+    const double m[3] = {1.5, 0.5, 0.5};
+    PlaceStlVertex(m, q);
+    EXPECT_EQ(WriteStlPlacedFacet(&facets, p, q, r), 1);
     EXPECT_EQ(facets, 1u);
-    EXPECT_EQ(g_MeshOutput.givenUpChains, 0u);
+    float record[12];
+    std::rewind(sink);
+    ASSERT_EQ(std::fread(record, sizeof(float), 12, sink), 12u);
+    EXPECT_EQ(record[0], 0.0f);
+    EXPECT_EQ(record[1], 0.0f);
+    EXPECT_EQ(record[2], 0.0f);
+    std::fclose(sink);
+    g_MeshOutput.stream = nullptr;
+    // Text keeps six decimals: vertices that print alike are one vertex.
+    g_MeshOutput.format = STL_OUT_ASCII;
+    const double near1[3] = {1.0000001, 2, 3}, near2[3] = {1.0000002, 2, 3};
+    PlaceStlVertex(near1, p);
+    PlaceStlVertex(near2, q);
+    EXPECT_EQ(p[0], q[0]);
+    EXPECT_EQ(p[0], 1.0f);
 }
 
 TEST(StlWorkSave, EveryFormatRoundTripsThroughTheReader)
@@ -325,42 +423,40 @@ TEST(StlWorkSave, ReimportGivesTheSameRaysWithinOneCell)
     EXPECT_LE(differing, rays / 200) << differing << " of " << rays;
 }
 
-TEST(StlWorkSave, OutsideToolAgreesOnVolumeAndNormals)
+TEST(StlWorkSave, OutsideToolFindsAClosedOrientedMesh)
 {
     if (std::system("command -v admesh >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "admesh is not installed (scripts/setup.sh installs it)";
     TempFolder folder;
-    WorkHolder w;
     const double box[6] = {0, 0, 0, 12, 10, 8};
-    ASSERT_EQ(CreateBoxWorkIdentity(&w.work, box, 0.5), 1);
-    // A pocket and a ball apart from it: no wall thinner than a cell, whose cells would each close
-    // their piece of it and so share faces with the next (edges the tool takes as backwards).
+    // A pocket and a ball apart from it; then random boxes and balls, whose material may hang on by
+    // necks thinner than a cell, which the nodes cannot see: a piece may come loose there.
+    WorkHolder apart, random;
+    ASSERT_EQ(CreateBoxWorkIdentity(&apart.work, box, 0.5), 1);
     const double lo[3] = {2.2, 2.3, 4.2}, hi[3] = {5.3, 6.1, 9};
-    CutBox(&w.work, lo, hi);
+    CutBox(&apart.work, lo, hi);
     const double centre[3] = {8.6, 6.3, 8.1};
-    CutBall(&w.work, centre, 2.3);
-    for (int format : {STL_OUT_ASCII, STL_OUT_BINARY}) {
-        SCOPED_TRACE(format);
-        const std::string path = folder.File(format ? "b.stl" : "a.stl");
-        const ExportResult r = SaveAndRead(&w.work, path, format);
-        ASSERT_EQ(r.saved, 1);
-        const std::string report = folder.File("admesh.txt");
-        // Exact edge matching (the T-junctions of merged rectangles stay unmatched, so its hole
-        // filling and part-wise orientation are left out), then a check of every normal.
-        ASSERT_EQ(std::system(("admesh -e -v '" + path + "' > '" + report + "' 2>&1").c_str()), 0);
-        std::string text;
-        ASSERT_TRUE(ReadWholeFile(report.c_str(), &text));
-        auto number = [&](const char* label) {
-            const size_t at = text.find(label);
-            EXPECT_NE(at, std::string::npos) << label;
-            if (at == std::string::npos) return -1.0;
-            const size_t colon = text.find(':', at);
-            return std::atof(text.c_str() + colon + 1);
-        };
-        EXPECT_EQ(number("Number of facets"), double(r.mesh.size()));
-        EXPECT_NEAR(number("Volume"), MeasureSignedVolume(r.mesh), 1e-3 * MeasureSignedVolume(r.mesh));
-        EXPECT_EQ(number("Backwards edges"), 0.0);
-        EXPECT_EQ(number("Normals fixed"), 0.0);
+    CutBall(&apart.work, centre, 2.3);
+    ASSERT_EQ(CreateBoxWorkIdentity(&random.work, box, 0.5), 1);
+    CutRandomly(&random.work, 31, 3, 3, false);
+    for (const WorkModel* work : {&apart.work, &random.work}) {
+        for (int format : {STL_OUT_ASCII, STL_OUT_BINARY}) {
+            SCOPED_TRACE(std::to_string(format) + (work == &apart.work ? " apart" : " random"));
+            const std::string path = folder.File("cut" + std::to_string(format) + ".stl");
+            const ExportResult r = SaveAndRead(work, path, format);
+            ASSERT_EQ(r.saved, 1);
+            const AdmeshFigures f = CheckWithAdmesh(path);
+            EXPECT_EQ(f.facets, double(r.mesh.size()));
+            EXPECT_EQ(f.openFacets, 0.0);
+            if (work == &apart.work) {
+                EXPECT_EQ(f.parts, 1.0);
+            }
+            EXPECT_EQ(f.degenerate, 0.0);
+            EXPECT_EQ(f.reversed, 0.0);
+            EXPECT_EQ(f.backwards, 0.0);
+            EXPECT_EQ(f.normalsFixed, 0.0);
+            EXPECT_NEAR(f.volume, MeasureSignedVolume(r.mesh), 1e-3 * MeasureSignedVolume(r.mesh));
+        }
     }
 }
 

@@ -1,16 +1,15 @@
 // Helpers of the surface tests: works cut by boxes and balls ray by ray, STL meshes read back as
-// triangles, and the measures of a mesh: signed volume, and the balance of its edges once every
-// edge is split at the mesh vertices lying on it.
+// triangles, and the measures of a mesh: signed volume, its edges matched exactly, and what an
+// outside STL tool finds in the file.
 #pragma once
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
-#include <random>
 #include <string>
-#include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "work_model/dexel_intervals.h"
@@ -136,64 +135,62 @@ inline double MeasureSignedVolume(const std::vector<MeshTriangle>& mesh)
     return volume / 6.0;
 }
 
-// Directed edges whose reverse is missing or used a different number of times, after each edge is
-// split at every mesh vertex that lies on it (the T-junctions of merged rectangles). Zero-length
-// edges are left out. *twiceUsed gets the number of edges used more than once in one direction.
-inline int CountUnbalancedEdges(const std::vector<MeshTriangle>& mesh, int* twiceUsed = nullptr)
+// Edges of a closed, consistently oriented mesh, matched exactly (vertices as written, no edge split
+// at a vertex lying on it): the directed edges whose reverse is used a different number of times
+// (an open or backwards edge); *overused gets the number of directed edges used more than once.
+inline int CountUnmatchedEdges(const std::vector<MeshTriangle>& mesh, int* overused = nullptr)
 {
-    typedef std::array<double, 3> Point;
-    std::map<Point, int> ids;
-    std::vector<Point> points;
-    auto idOf = [&](const double* p) {
-        const Point key = {p[0], p[1], p[2]};
-        auto it = ids.find(key);
-        if (it != ids.end()) return it->second;
-        const int id = int(points.size());
-        ids.emplace(key, id);
-        points.push_back(key);
-        return id;
-    };
-    for (const MeshTriangle& t : mesh)
-        for (int k = 0; k < 3; k++) idOf(t.v[k]);
-    // Vertices along each axis-parallel line, sorted along the line.
-    std::map<std::tuple<int, double, double>, std::vector<std::pair<double, int>>> lines;
-    for (int id = 0; id < int(points.size()); id++) {
-        const Point& p = points[size_t(id)];
-        for (int axis = 0; axis < 3; axis++)
-            lines[std::make_tuple(axis, p[(axis + 1) % 3], p[(axis + 2) % 3])].push_back(
-                std::make_pair(p[axis], id));
-    }
-    for (auto& line : lines) std::sort(line.second.begin(), line.second.end());
-    std::map<std::pair<int, int>, int> uses;
+    typedef std::array<double, 6> Edge;
+    std::map<Edge, int> uses;
     for (const MeshTriangle& t : mesh) {
         for (int k = 0; k < 3; k++) {
-            const int a = idOf(t.v[k]), b = idOf(t.v[(k + 1) % 3]);
-            if (a == b) continue;
-            const Point& pa = points[size_t(a)];
-            const Point& pb = points[size_t(b)];
-            int axis = -1;
-            for (int c = 0; c < 3; c++)
-                if (pa[(c + 1) % 3] == pb[(c + 1) % 3] && pa[(c + 2) % 3] == pb[(c + 2) % 3]) axis = c;
-            std::vector<int> chain = {a};
-            if (axis >= 0) {
-                const auto& line = lines[std::make_tuple(axis, pa[(axis + 1) % 3], pa[(axis + 2) % 3])];
-                const double lo = std::min(pa[axis], pb[axis]), hi = std::max(pa[axis], pb[axis]);
-                std::vector<int> inner;
-                for (const auto& entry : line)
-                    if (entry.first > lo && entry.first < hi) inner.push_back(entry.second);
-                if (pa[axis] > pb[axis]) std::reverse(inner.begin(), inner.end());
-                chain.insert(chain.end(), inner.begin(), inner.end());
-            }
-            chain.push_back(b);
-            for (size_t s = 0; s + 1 < chain.size(); s++) uses[std::make_pair(chain[s], chain[s + 1])]++;
+            const double* a = t.v[k];
+            const double* b = t.v[(k + 1) % 3];
+            uses[Edge{a[0], a[1], a[2], b[0], b[1], b[2]}]++;
         }
     }
-    int unbalanced = 0, twice = 0;
+    int unmatched = 0, over = 0;
     for (const auto& use : uses) {
-        auto reverse = uses.find(std::make_pair(use.first.second, use.first.first));
-        if (reverse == uses.end() || reverse->second != use.second) unbalanced++;
-        if (use.second > 1) twice++;
+        const Edge& e = use.first;
+        auto reverse = uses.find(Edge{e[3], e[4], e[5], e[0], e[1], e[2]});
+        if (reverse == uses.end() || reverse->second != use.second) unmatched++;
+        if (use.second > 1) over++;
     }
-    if (twiceUsed) *twiceUsed = twice;
-    return unbalanced;
+    if (overused) *overused = over;
+    return unmatched;
+}
+
+// What an outside STL tool finds in a file with its exact edge check, its check of the facets'
+// orientation and of their normals ("admesh -e -d -v"); every figure -1 when the tool could not run.
+struct AdmeshFigures {
+    double facets = -1, openFacets = -1, parts = -1, volume = -1, degenerate = -1, reversed = -1,
+           backwards = -1, normalsFixed = -1;
+};
+
+inline AdmeshFigures CheckWithAdmesh(const std::string& path)
+{
+    AdmeshFigures f;
+    const std::string command = "admesh -e -d -v '" + path + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return f;
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    if (pclose(pipe) != 0) return f;
+    // The figure after the label's colon (the first column: as read, before any repair).
+    auto number = [&](const char* label) {
+        const size_t at = text.find(label);
+        if (at == std::string::npos) return -1.0;
+        return std::atof(text.c_str() + text.find(':', at) + 1);
+    };
+    f.facets = number("Number of facets");
+    f.openFacets = number("Total disconnected facets");
+    f.parts = number("Number of parts");
+    f.volume = number("Volume");
+    f.degenerate = number("Degenerate facets");
+    f.reversed = number("Facets reversed");
+    f.backwards = number("Backwards edges");
+    f.normalsFixed = number("Normals fixed");
+    return f;
 }

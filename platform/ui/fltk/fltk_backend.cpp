@@ -194,6 +194,38 @@ void SetFltkClipboardImage(const unsigned char* pixels, int width, int height) {
     Fl_Display_Device::display_device()->set_current();
 }
 
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// 1 when the X window is mapped (a window that goes meanwhile is not).
+int IsXWindowMapped(::Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(fl_display, window, &attributes) && attributes.map_state != IsUnmapped;
+}
+
+// The root window's mapped children, less except's own window when it is mapped (directly or inside
+// a window manager's frame, which is the root's child then).
+int CountFltkTopLevelWindows(WindowHandle except) {
+    ::Window root = RootWindow(fl_display, fl_screen);
+    ::Window rootReturn = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    XSync(fl_display, False);
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(IgnoreXError);
+    int mapped = 0;
+    if (XQueryTree(fl_display, root, &rootReturn, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) mapped += IsXWindowMapped(children[i]);
+        if (children != nullptr) XFree(children);
+    }
+    FltkWindowRecord* record = GetFltkRecord(except);
+    if (record != nullptr && record->isTop && record->top->shown() && mapped > 0 &&
+        IsXWindowMapped(fl_xid(record->top))) {
+        --mapped;
+    }
+    XSync(fl_display, False);
+    XSetErrorHandler(previous);
+    return mapped;
+}
+
 const UiBackend kFltkBackend = {
     "fltk",
     WakeFltk,
@@ -216,6 +248,7 @@ const UiBackend kFltkBackend = {
     nullptr,
     SetFltkClipboardImage,
     nullptr,   // the GL calls: set by GetFltkBackend
+    CountFltkTopLevelWindows,
 };
 
 }  // namespace
@@ -309,6 +342,7 @@ int OpenFltkDisplay() {
     FL_NORMAL_SIZE = kFltkFontSize;
     Fl::scheme("gtk+");
     Fl::lock();   // enables Fl::awake from other threads
+    Fl::event_dispatch(DispatchFltkEvent);
     int x = 0, y = 0, w = 0, h = 0;
     Fl::screen_work_area(x, y, w, h);
     if (w > 0 && h > kFltkMenuBarHeight) {
@@ -331,6 +365,7 @@ void CloseFltkDisplay() {
     DestroyFltkGlHolder();
     while (Fl::first_window() != nullptr) Fl::first_window()->hide();
     Fl::do_widget_deletion();
+    Fl::event_dispatch(nullptr);
     Fl::unlock();
     fl_close_display();
     g_Fltk.displayOpen = 0;

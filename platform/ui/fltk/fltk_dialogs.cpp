@@ -1,6 +1,7 @@
-// Dialog controls built from the event core's templates (static texts, buttons, check boxes, radio
-// buttons, edits, group boxes, list and combo boxes, images, tab strips), kept equal to the control
-// model, and the user's actions on them reported through the core's user-action calls.
+// Dialog controls built from the event core's templates (static texts and colour swatches, buttons,
+// check boxes, radio buttons, edits, group boxes, list and combo boxes, images, tab strips, sliders),
+// kept equal to the control model, and the user's actions on them (clicks, typing, focus, slider
+// moves) reported through the core's user-action calls.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -43,6 +44,173 @@ void ListCallback(Fl_Widget* widget, void* data) {
         SendUiMessage(dialog, WM_COMMAND, MakeParam(static_cast<unsigned>(id), LBN_DBLCLK), 0);
     }
 }
+
+// An edit's focus, reported to the control model (which sends EN_KILLFOCUS and EN_SETFOCUS).
+void ReportEditFocus(Fl_Widget* widget, int gained) {
+    WindowHandle dialog = DialogOf(widget);
+    if (GetFltkRecord(dialog) == nullptr) return;   // the dialog is going away
+    int id = ItemIdOf(widget->user_data());
+    if (gained) FocusDialogItem(dialog, id);
+    else if (GetDialogItemFocus(dialog) == id) FocusDialogItem(dialog, 0);
+}
+
+template <class Input>
+class FltkEdit : public Input {
+public:
+    FltkEdit(int x, int y, int w, int h) : Input(x, y, w, h) {}
+
+    int handle(int event) override {
+        int result = Input::handle(event);
+        if (event == FL_FOCUS && result) ReportEditFocus(this, 1);
+        else if (event == FL_UNFOCUS) ReportEditFocus(this, 0);
+        return result;
+    }
+};
+
+// A static text or swatch: filled with the colour the dialog procedure answers to WM_CTLCOLORSTATIC;
+// with DIALOG_ITEM_NOTIFY a click on it is reported, otherwise the mouse passes to the dialog.
+class FltkStatic : public Fl_Box {
+public:
+    FltkStatic(int x, int y, int w, int h, int notify) : Fl_Box(FL_NO_BOX, x, y, w, h, nullptr), notify_(notify) {}
+
+    void draw() override {
+        unsigned colour = 0;
+        int id = ItemIdOf(user_data());
+        if (id != -1 && GetDialogItemColour(DialogOf(this), id, &colour))
+            fl_rectf(x(), y(), w(), h(), static_cast<Fl_Color>(ToFltkColour(colour)));
+        draw_label();
+    }
+
+    int handle(int event) override {
+        if (!notify_) return 0;
+        if (event == FL_PUSH) return 1;
+        if (event == FL_RELEASE) {
+            if (Fl::event_inside(this)) ClickDialogItem(DialogOf(this), ItemIdOf(user_data()));
+            return 1;
+        }
+        return Fl_Box::handle(event);
+    }
+
+private:
+    int notify_;
+};
+
+// A slider drawn from the control model: a press on the thumb drags it (TB_THUMBTRACK while it
+// moves, TB_THUMBPOSITION where it is let go), a press beside it pages towards the press, the arrow keys move a line, Page Up
+// and Page Down a page, Home and End to the ends; each release ends with TB_ENDTRACK.
+class FltkSlider : public Fl_Widget {
+public:
+    FltkSlider(int x, int y, int w, int h, int vertical) : Fl_Widget(x, y, w, h), vertical_(vertical) {}
+
+    void draw() override {
+        draw_box(FL_FLAT_BOX, x(), y(), w(), h(), FL_BACKGROUND_COLOR);
+        int length = Length(), across = Across();
+        int middle = across / 2;
+        if (vertical_) draw_box(FL_THIN_DOWN_BOX, x() + middle - 2, y() + kThumb / 2, 4, length - kThumb, FL_WHITE);
+        else draw_box(FL_THIN_DOWN_BOX, x() + kThumb / 2, y() + middle - 2, length - kThumb, 4, FL_WHITE);
+        int start = ThumbStart();
+        Fl_Color face = active_r() ? FL_BACKGROUND_COLOR : fl_inactive(FL_BACKGROUND_COLOR);
+        int thickness = across - 4 > 4 ? across - 4 : across;
+        if (vertical_) draw_box(FL_UP_BOX, x() + (across - thickness) / 2, y() + start, thickness, kThumb, face);
+        else draw_box(FL_UP_BOX, x() + start, y() + (across - thickness) / 2, kThumb, thickness, face);
+        if (Fl::focus() == this) draw_focus(FL_NO_BOX, x(), y(), w(), h());
+    }
+
+    int handle(int event) override {
+        WindowHandle dialog = DialogOf(this);
+        int id = ItemIdOf(user_data());
+        switch (event) {
+        case FL_PUSH: {
+            if (Fl::visible_focus()) take_focus();
+            int at = Along() - ThumbStart();
+            if (at >= 0 && at < kThumb) {
+                dragOffset_ = at;
+                dragging_ = 1;
+            } else {
+                ScrollDialogSlider(dialog, id, at < 0 ? TB_PAGEUP : TB_PAGEDOWN, 0);
+            }
+            return 1;
+        }
+        case FL_DRAG:
+            if (dragging_) {
+                int position = PositionAt(Along() - dragOffset_);
+                if (position != GetDialogSliderPosition(dialog, id)) ScrollDialogSlider(dialog, id, TB_THUMBTRACK, position);
+            }
+            return 1;
+        case FL_RELEASE:
+            if (dragging_) ScrollDialogSlider(dialog, id, TB_THUMBPOSITION, PositionAt(Along() - dragOffset_));
+            dragging_ = 0;
+            ScrollDialogSlider(dialog, id, TB_ENDTRACK, 0);
+            return 1;
+        case FL_KEYBOARD:
+        case FL_KEYUP: {
+            int code = KeyCode(Fl::event_key());
+            if (code < 0) return 0;
+            ScrollDialogSlider(dialog, id, event == FL_KEYBOARD ? static_cast<unsigned>(code) : TB_ENDTRACK, 0);
+            return 1;
+        }
+        case FL_FOCUS:
+        case FL_UNFOCUS:
+            redraw();
+            return 1;
+        case FL_ENTER:
+        case FL_LEAVE:
+        case FL_MOVE:
+            return 1;
+        default:
+            return 0;
+        }
+    }
+
+private:
+    static constexpr int kThumb = 11;
+
+    int Length() const { return vertical_ ? h() : w(); }
+    int Across() const { return vertical_ ? w() : h(); }
+    int Along() const { return vertical_ ? Fl::event_y() - y() : Fl::event_x() - x(); }
+
+    // The thumb's offset along the slider for the model's position.
+    int ThumbStart() const {
+        WindowHandle dialog = DialogOf(const_cast<FltkSlider*>(this));
+        int id = ItemIdOf(user_data());
+        int minimum = 0, maximum = 0;
+        GetDialogSliderRange(dialog, id, &minimum, &maximum);
+        int position = GetDialogSliderPosition(dialog, id);
+        if (maximum <= minimum || Length() <= kThumb) return 0;
+        double share = (static_cast<double>(position) - minimum) / (static_cast<double>(maximum) - minimum);
+        return static_cast<int>(share * (Length() - kThumb) + 0.5);
+    }
+
+    // The position whose thumb starts nearest to offset.
+    int PositionAt(int offset) const {
+        WindowHandle dialog = DialogOf(const_cast<FltkSlider*>(this));
+        int minimum = 0, maximum = 0;
+        GetDialogSliderRange(dialog, ItemIdOf(user_data()), &minimum, &maximum);
+        if (maximum <= minimum || Length() <= kThumb) return minimum;
+        double share = static_cast<double>(offset) / (Length() - kThumb);
+        if (share < 0.0) share = 0.0;
+        if (share > 1.0) share = 1.0;
+        return minimum + static_cast<int>(share * (static_cast<double>(maximum) - minimum) + 0.5);
+    }
+
+    static int KeyCode(int key) {
+        switch (key) {
+        case FL_Left:
+        case FL_Up: return static_cast<int>(TB_LINEUP);
+        case FL_Right:
+        case FL_Down: return static_cast<int>(TB_LINEDOWN);
+        case FL_Page_Up: return static_cast<int>(TB_PAGEUP);
+        case FL_Page_Down: return static_cast<int>(TB_PAGEDOWN);
+        case FL_Home: return static_cast<int>(TB_TOP);
+        case FL_End: return static_cast<int>(TB_BOTTOM);
+        default: return -1;
+        }
+    }
+
+    int vertical_;
+    int dragging_ = 0;
+    int dragOffset_ = 0;
+};
 
 void ComboCallback(Fl_Widget* widget, void* data) {
     SelectDialogListItem(DialogOf(widget), ItemIdOf(data), static_cast<Fl_Choice*>(widget)->value());
@@ -117,9 +285,9 @@ private:
 
 Fl_Widget* CreateEdit(const DialogItemTemplate& item, int x, int y, int w, int h) {
     Fl_Input* edit = nullptr;
-    if ((item.style & DIALOG_ITEM_MULTILINE) != 0) edit = new Fl_Multiline_Input(x, y, w, h);
-    else if ((item.style & DIALOG_ITEM_NUMBER) != 0) edit = new Fl_Int_Input(x, y, w, h);
-    else edit = new Fl_Input(x, y, w, h);
+    if ((item.style & DIALOG_ITEM_MULTILINE) != 0) edit = new FltkEdit<Fl_Multiline_Input>(x, y, w, h);
+    else if ((item.style & DIALOG_ITEM_NUMBER) != 0) edit = new FltkEdit<Fl_Int_Input>(x, y, w, h);
+    else edit = new FltkEdit<Fl_Input>(x, y, w, h);
     edit->when(FL_WHEN_CHANGED);
     edit->callback(EditCallback);
     if ((item.style & DIALOG_ITEM_READ_ONLY) != 0) edit->readonly(1);
@@ -158,8 +326,9 @@ Fl_Widget* CreateControl(const DialogItemTemplate& item) {
     }
     case DIALOG_ITEM_IMAGE: widget = new Fl_Box(FL_THIN_DOWN_FRAME, x, y, w, h, nullptr); break;
     case DIALOG_ITEM_TAB: widget = new FltkTabStrip(x, y, w, h); break;
+    case DIALOG_ITEM_SLIDER: widget = new FltkSlider(x, y, w, h, (item.style & DIALOG_ITEM_VERTICAL) != 0); break;
     default:
-        widget = new Fl_Box(FL_NO_BOX, x, y, w, h, nullptr);
+        widget = new FltkStatic(x, y, w, h, (item.style & DIALOG_ITEM_NOTIFY) != 0);
         widget->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
         break;
     }
@@ -167,7 +336,7 @@ Fl_Widget* CreateControl(const DialogItemTemplate& item) {
     widget->labelsize(kFltkFontSize);
     // Controls with id -1 are never addressed: the template alone says what they show.
     int hasLabel = item.kind != DIALOG_ITEM_EDIT && item.kind != DIALOG_ITEM_LIST_BOX &&
-                   item.kind != DIALOG_ITEM_COMBO_BOX && item.kind != DIALOG_ITEM_TAB;
+                   item.kind != DIALOG_ITEM_COMBO_BOX && item.kind != DIALOG_ITEM_TAB && item.kind != DIALOG_ITEM_SLIDER;
     if (hasLabel && item.caption != nullptr) widget->copy_label(item.caption);
     if ((item.style & DIALOG_ITEM_DISABLED) != 0) widget->deactivate();
     if ((item.style & DIALOG_ITEM_HIDDEN) != 0) widget->hide();
@@ -230,6 +399,7 @@ void SyncControl(WindowHandle dialog, const FltkControl& control) {
         break;
     case DIALOG_ITEM_TAB:
     case DIALOG_ITEM_IMAGE:
+    case DIALOG_ITEM_SLIDER:
         break;
     default:
         if (widget->label() == nullptr || text != widget->label()) widget->copy_label(text.c_str());
@@ -247,7 +417,7 @@ void CreateFltkDialogControls(FltkWindowRecord* record) {
         Fl_Group::current(nullptr);
         Fl_Widget* widget = CreateControl(t->items[i]);
         record->top->add(widget);
-        record->controls.push_back(FltkControl{t->items[i].id, t->items[i].kind, widget});
+        record->controls.push_back(FltkControl{t->items[i].id, t->items[i].kind, t->items[i].style, widget});
     }
     Fl_Group::current(nullptr);
     SyncFltkDialogItem(record, -1);
@@ -264,4 +434,18 @@ void SyncFltkDialogItem(FltkWindowRecord* record, int id) {
         if (id == -1 || control.id == id || (radio && control.kind == DIALOG_ITEM_RADIO))
             SyncControl(record->window, control);
     }
+}
+
+int IsFltkDialogControlAt(const FltkWindowRecord* record, int x, int y) {
+    for (const FltkControl& control : record->controls) {
+        const Fl_Widget* widget = control.widget;
+        if (!widget->visible() || x < widget->x() || y < widget->y() || x >= widget->x() + widget->w() ||
+            y >= widget->y() + widget->h()) {
+            continue;
+        }
+        if (control.kind == DIALOG_ITEM_GROUP_BOX || control.kind == DIALOG_ITEM_IMAGE) continue;
+        if (control.kind == DIALOG_ITEM_STATIC && (control.style & DIALOG_ITEM_NOTIFY) == 0) continue;
+        return 1;
+    }
+    return 0;
 }

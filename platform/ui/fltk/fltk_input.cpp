@@ -156,6 +156,14 @@ int MapFltkKeyToVirtualKey(int key) {
     return 0;
 }
 
+int DispatchFltkEvent(int event, Fl_Window* window) {
+    if (event == FL_KEYBOARD || event == FL_KEYUP) {
+        int virtualKey = MapFltkKeyToVirtualKey(Fl::event_key());
+        if (virtualKey != 0) SetUiKeyState(virtualKey, event == FL_KEYBOARD);
+    }
+    return Fl::handle_(event, window);
+}
+
 int HandleFltkMouseEvent(WindowHandle window, int event, int clientX, int clientY) {
     if (!IsUiWindow(window)) return 0;
     if (event == FL_ENTER) {
@@ -171,9 +179,14 @@ int HandleFltkMouseEvent(WindowHandle window, int event, int clientX, int client
     unsigned flags = MouseKeyFlags();
     intptr_t point = MakeLParam(static_cast<unsigned>(clientX), static_cast<unsigned>(clientY));
     switch (event) {
-    case FL_PUSH:
-        PostUiMessage(window, ButtonMessage(Fl::event_button(), 1), flags, point);
+    case FL_PUSH: {
+        unsigned message = ButtonMessage(Fl::event_button(), 1);
+        // A dialog's surface sees the second press of a double click as such.
+        if (message == WM_LBUTTONDOWN && (Fl::event_clicks() & 1) != 0 && GetUiWindowKind(window) == UI_WINDOW_DIALOG)
+            message = WM_LBUTTONDBLCLK;
+        PostUiMessage(window, message, flags, point);
         return 1;
+    }
     case FL_RELEASE:
         PostUiMessage(window, ButtonMessage(Fl::event_button(), 0), flags, point);
         return 1;

@@ -22,6 +22,7 @@ constexpr int kFltkFontSize = 13;
 struct FltkControl {
     int id;
     int kind;                          // DialogItemKind
+    unsigned style;                    // DIALOG_ITEM_* flags of the template
     Fl_Widget* widget;
 };
 
@@ -76,6 +77,8 @@ Fl_Widget* CreateFltkProgressWidget(WindowHandle window);
 void UpdateFltkProgressWidget(FltkWindowRecord* record);
 // Draws the panel-cell model of window with its client origin at ox, oy of the current drawing.
 void DrawFltkPanelCells(WindowHandle window, int ox, int oy);
+// Replays the window's recorded 2D drawing with its client origin at ox, oy (fltk_drawing.cpp).
+void DrawFltkWindowDrawing(WindowHandle window, int ox, int oy);
 // Draws text split by tabs into left, centred and right parts inside the rectangle.
 void DrawFltkTabbedText(const char* text, int x, int y, int w, int h, unsigned colour);
 // Converts a colour 0x00BBGGRR.
@@ -87,6 +90,8 @@ int HandleFltkKeyEvent(WindowHandle window, int event);
 int HandleFltkDropEvent(WindowHandle window, int event);
 void ApplyFltkCursor(int cursor);
 int MapFltkKeyToVirtualKey(int key);
+// Every FLTK event passes here (Fl::event_dispatch): key states are noted whatever widget takes the key.
+int DispatchFltkEvent(int event, Fl_Window* window);
 
 // OpenGL (fltk_gl_view.cpp).
 int CreateFltkGlContext(WindowHandle window, int doubleBuffered);
@@ -104,6 +109,9 @@ int TrackFltkPopupMenu(MenuHandle menu, int screenX, int screenY, WindowHandle o
 // Dialogs (fltk_dialogs.cpp).
 void CreateFltkDialogControls(FltkWindowRecord* record);
 void SyncFltkDialogItem(FltkWindowRecord* record, int id);
+// 1 when a control that takes the mouse (not a plain static, group box or image) is at dialog
+// point x, y; elsewhere the dialog's own surface gets the mouse.
+int IsFltkDialogControlAt(const FltkWindowRecord* record, int x, int y);
 
 // Boxes and choosers (fltk_boxes.cpp).
 int ShowFltkMessageBox(WindowHandle owner, const char* text, const char* caption, unsigned style);

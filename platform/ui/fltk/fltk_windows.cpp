@@ -1,6 +1,7 @@
 // The widgets that show the event core's windows: top-level windows (frames, popups, dialogs), the
 // plain surface of a child window, the status bar and the progress bar; and the drawing of the
-// panel-cell model and of status texts. Input translation is in fltk_input.cpp.
+// panel-cell model and of status texts. Input translation is in fltk_input.cpp; a dialog's own
+// surface takes the mouse where no control does, and Return where no default button does.
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Gl_Window.H>
@@ -9,6 +10,7 @@
 #include <FL/fl_draw.H>
 #include <string>
 #include <vector>
+#include "platform/ui/dialog.h"
 #include "platform/ui/fltk/fltk_internal.h"
 #include "platform/ui/panel_cells.h"
 #include "platform/ui/status_bar.h"
@@ -31,7 +33,7 @@ void TopWindowCallback(Fl_Widget* widget, void*) {
     if (!IsUiWindow(window)) return;
     int escape = Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape;
     if (GetUiWindowKind(window) == UI_WINDOW_DIALOG) {
-        if (escape) SendUiMessage(window, WM_COMMAND, MakeParam(IDCANCEL, BN_CLICKED), 0);
+        if (escape) PressDialogKey(window, VK_ESCAPE);
         else SendUiMessage(window, WM_CLOSE, 0, 0);
         return;
     }
@@ -62,8 +64,10 @@ public:
         // Only a full redraw paints the background; otherwise just the damaged children draw again.
         if ((damage() & ~FL_DAMAGE_CHILD) != 0) {
             draw_box(FL_FLAT_BOX, 0, 0, w(), h(), color());
-            if (record != nullptr && record->kind != UI_WINDOW_DIALOG)
+            if (record != nullptr) {
                 DrawFltkPanelCells(window, 0, record->menuHeight);
+                DrawFltkWindowDrawing(window, 0, record->menuHeight);
+            }
         }
         draw_children();
     }
@@ -78,7 +82,7 @@ public:
             NoteIconicChange(record, event, wasShown);
             return result;
         }
-        if (record->kind == UI_WINDOW_DIALOG) return Fl_Double_Window::handle(event);
+        if (record->kind == UI_WINDOW_DIALOG) return HandleDialogEvent(window, record, event);
         if (event == FL_KEYBOARD || event == FL_KEYUP) {
             // An OpenGL view with the focus already posted the key before passing it up.
             FltkWindowRecord* focus = GetFltkRecord(GetWidgetUiWindow(Fl::focus()));
@@ -105,6 +109,34 @@ public:
         ReportUiWindowGeometry(window, x, y, w, h - record->menuHeight);
         LayoutFltkTopWindow(record);
     }
+
+private:
+    int HandleDialogEvent(WindowHandle window, FltkWindowRecord* record, int event) {
+        // Return that no control took: the model clicks the default button, or sends IDOK.
+        if (event == FL_SHORTCUT && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
+            PressDialogKey(window, VK_RETURN);
+            return 1;
+        }
+        if (!IsMouseEvent(event)) return Fl_Double_Window::handle(event);
+        int overControl = IsFltkDialogControlAt(record, Fl::event_x(), Fl::event_y());
+        switch (event) {
+        case FL_ENTER:
+        case FL_LEAVE:
+            Fl_Double_Window::handle(event);
+            break;
+        case FL_MOVE:
+            Fl_Double_Window::handle(event);   // the controls' enter and leave
+            if (overControl) return 1;
+            break;
+        case FL_PUSH:
+        case FL_MOUSEWHEEL:
+            if (overControl) return Fl_Double_Window::handle(event);
+            break;
+        default:
+            break;   // drags and the release come here only after the surface took the press
+        }
+        return HandleFltkMouseEvent(window, event, Fl::event_x(), Fl::event_y());
+    }
 };
 
 class FltkPlainSurface : public Fl_Widget {
@@ -115,6 +147,7 @@ public:
         fl_push_clip(x(), y(), w(), h());
         draw_box(FL_FLAT_BOX, x(), y(), w(), h(), FL_BACKGROUND_COLOR);
         DrawFltkPanelCells(GetWidgetUiWindow(this), x(), y());
+        DrawFltkWindowDrawing(GetWidgetUiWindow(this), x(), y());
         fl_pop_clip();
     }
 

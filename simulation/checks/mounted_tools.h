@@ -1,0 +1,28 @@
+// The check of a tool set mounted together (LAYOUT1 lines of the tool table): while the spindle tool
+// cuts, every other tool of the set goes along at its layout offset, cuts the work and is checked
+// against the machine parts; its result names it in the alarm texts and raises the step's flags.
+#pragma once
+#include "machine_setup/machine/axis_position.h"
+
+// MountedToolCode: 0 none, 5 removed material, 6 TOOLvsVICE, 7 TOOLvsTABLE, 8 TOOLvsTABLE1, 9 TOOLvsTABLE2.
+struct MountedToolResult {
+    int code;
+    int toolChange;  // g_ToolChangeInProgress when the result was taken
+};
+constexpr int MOUNTED_TOOL_RESULT_SLOTS = 201;
+
+// Written by the thread that runs the check (simulation thread in a run, UI thread for jogs); the
+// alarm texts read them after the run. A call leaves a non-zero result only for the tools it cut.
+extern MountedToolResult g_MountedToolResults[MOUNTED_TOOL_RESULT_SLOTS];  // by tool number
+extern int g_MountedToolSharesPosition;  // 1: another tool of the set sits where the spindle tool is
+extern int g_MountedToolHitCode;         // last non-zero result code of the call (0 none)
+extern AxisPosition g_MountedToolPosition;  // where the tool being checked stands
+extern double g_MountedToolTipPoint[3];
+extern double g_MountedToolAxisVector[3];
+
+// Cuts and checks every other tool of the set at the sub-step, then the spindle tool (and the tools
+// that share its position) with its holder's TOOL check, and raises the step's flags for the other
+// tools' results. Takes the tool switch of tool_switch_lock.h while it changes the current tool.
+void CutAndCheckMountedTools();
+// Clears every result (start of a run).
+void ClearMountedToolResults();
