@@ -17,6 +17,7 @@
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_profile.h"
+#include "platform/os/clock.h"
 #include "platform/os/files.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/repaint_requests.h"
@@ -460,6 +461,9 @@ TEST_F(SceneTest, MouseTurnsZoomsAndPansTheView)
     EXPECT_EQ(1, g_ViewDragging);
     SendUiMessage(g_ViewWindow, WM_MOUSEMOVE, MK_LBUTTON, MakePoint(120, 100));
     EXPECT_DOUBLE_EQ(315.0 + 7 * 2.5, g_ViewAngleA);   // n = int(20 x 72 / 200 + 0.5) = 7
+    // The release comes straight after the last step, however long a loaded machine took over it.
+    ASSERT_NE(0u, g_LastDragTime);
+    g_LastDragTime = GetTickCountMs();
     SendUiMessage(g_ViewWindow, WM_LBUTTONUP, 0, MakePoint(120, 100));
     EXPECT_EQ(0, g_ViewDragging);
     EXPECT_EQ(1, IsUiTimerSet(g_ViewWindow, TIMER_AUTO_ROTATE, nullptr));
