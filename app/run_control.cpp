@@ -22,6 +22,7 @@
 #include "nc/interpreter_state.h"
 #include "nc/nc_line_reader.h"
 #include "nc/stop_blocks.h"
+#include "nc/subprogram_calls.h"
 #include "platform/os/clock.h"
 #include "platform/os/thread.h"
 #include "platform/ui/event_core.h"
@@ -120,11 +121,10 @@ void RepaintViewNow()
     UpdateUiWindow(g_ViewWindow);
 }
 
-// Sub-program levels left open by an ended run.
+// Sub-program levels left open by an ended run: their files are closed too.
 void CloseSubprogramLevels()
 {
-    if (g_SubprogramDepth > 0) HideSubProgress();
-    g_SubprogramDepth = 0;
+    CloseSubprogramFiles();
 }
 
 // The run's output lists: the limit log, the warning file, the alarm list and the interference list;

@@ -194,22 +194,25 @@ void CompleteOffsetSetting()
     g_OspCoordinateSelectMode = 0;
 }
 
-// Step 8: G92 coordinate setting.
+// Step 8: G92 coordinate setting. The tool stays: the shift is what lies between where it stands (the
+// end of the last move handed out, which the interpreter keeps itself, so every driver sees it) and
+// the move end the block end gives the target (with the length offset it adds).
 void CompleteCoordinateSetting()
 {
     const int moveMode = g_G92Mode == 1 && !g_G92StartTaken;
+    AxisPosition end = g_NcTargetPosition;
+    AddMoveEndOffsets(end.axis);
     if (!moveMode) {
         for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-            double d = g_ControlPoint.axis[a] - g_NcTargetPosition.axis[a];
-            if (a == AXIS_Z && g_ToolLengthCompOn && g_ToolCentreMode == 0) d -= g_ToolLengthOffset;
+            const double d = g_NcMoveEnd.axis[a] - end.axis[a];
             if (g_DialectCode == DIALECT_DEFAULT) g_CoordinateSetShift.axis[a] += d;
             g_ActiveWorkOffset.axis[a] += d;
         }
     }
     g_NcCommandedPosition = g_NcTargetPosition;
-    g_ControlPoint = g_NcTargetPosition;
-    g_NcMoveEnd = g_NcTargetPosition;
-    g_NcMoveStart = g_NcTargetPosition;
+    g_ControlPoint = end;
+    g_NcMoveEnd = end;
+    g_NcMoveStart = end;
     g_NcPreviousPosition = g_NcTargetPosition;
     if (moveMode) {
         g_NcStartPoint = g_NcTargetPosition;

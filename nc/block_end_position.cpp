@@ -187,19 +187,41 @@ void FinishBlockPosition()
     if (arc) {
         for (int k = 0; k < 3; ++k) g_MoveArcCentre[k] = g_ArcCentre[k];
     }
-    if (g_OffsetApplyMode == 0) {
-        if (g_AutomaticToolOffset) {
-            AddWorkOffsetsToPoint(g_NcMoveEnd.axis);
-            if (arc) AddWorkOffsetsToPoint(g_MoveArcCentre);
-        } else {
-            if (g_ReferenceReturnPhase == 0) AddToolLengthOffset(g_NcMoveEnd.axis);
-            if (arc) AddToolLengthOffset(g_MoveArcCentre);
-        }
+    AddMoveEndOffsets(g_NcMoveEnd.axis);
+    if (g_OffsetApplyMode == 0 && arc) {
+        if (g_AutomaticToolOffset) AddWorkOffsetsToPoint(g_MoveArcCentre);
+        else AddToolLengthOffset(g_MoveArcCentre);
     }
     if (g_DialectOsp) FinishOspRotation();
     if (g_CoordinateRotationState == 2 && g_LastGCode != 68) FinishCoordinateRotation();
     if (g_DialectOsp) FinishOspHeadMode();
     if (g_MirrorOn) FinishMirror();
+}
+
+void AddMoveEndOffsets(double* point)
+{
+    if (g_OffsetApplyMode != 0) return;
+    if (g_AutomaticToolOffset) {
+        AddWorkOffsetsToPoint(point);
+    } else if (g_ReferenceReturnPhase == 0) {
+        AddToolLengthOffset(point);
+    }
+}
+
+int IsFrameSettingBlock()
+{
+    // While the compensation look-ahead runs, the motion handed out is an earlier element, and the
+    // code may be left from a block read ahead of it.
+    if (g_CutterCompensationState != 0) return 0;
+    const int code = g_LastGCode;
+    return code == 92 || code == 68 || code == 501 || code == 511 || (code == 127 && g_DialectCode == DIALECT_OSP);
+}
+
+int IsBlockWithoutMove()
+{
+    if (IsFrameSettingBlock()) return 1;
+    if (g_CoordinateRotationState != 2 || g_ReferenceReturnKind != 0) return 0;
+    return IsArc() ? g_ArcLength == 0.0 : !g_MoveChanged;
 }
 
 void AddWorkOffsetsToPoint(double* point)

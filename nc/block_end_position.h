@@ -18,8 +18,26 @@ double ScaleArcRadius(double radius);
 // The end-of-block step, once per motion after the motion was produced.
 void FinishBlockPosition();
 
+// 1 for a block that sets the coordinate frame of the blocks after it and moves nothing itself: G92
+// (it places the move end itself), G68, the mirror codes G51.1 and G50.1, OSP G127. Its axis words
+// are values of the setting, not a target. 0 while cutter compensation is on: the motion handed out
+// is then an element read before.
+int IsFrameSettingBlock();
+
+// 1 when the block just fetched moves nothing, so that its drivers run neither the end-of-block step
+// nor a move and the tool stays where the last move left it: a frame-setting block, and, while a
+// coordinate rotation is on and the block is no reference return, a rapid or linear block without
+// axis words or an arc without length.
+int IsBlockWithoutMove();
+
 // Adds the head-tip or automatic tool offset to point (at least three doubles) in place.
 void AddWorkOffsetsToPoint(double* point);
+
+// Adds to a target (five doubles, in place) the offsets the end-of-block step adds to make the move
+// end of it: the head-tip offset with "AUTOMATIC TOOL OFFSET", else the tool length offset on the tool
+// axis while length compensation is on outside tool centre mode and no reference return runs; none
+// in the OSP head mode.
+void AddMoveEndOffsets(double* point);
 
 // Turns point (five or three doubles, by axis index) in place by one rotation level: axes is the
 // level's axis triple (first, second, normal), c and s the cosine and sine, centre three doubles in

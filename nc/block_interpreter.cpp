@@ -134,6 +134,10 @@ void BeginTextBlock()
     g_LocalCoordinateBlock = 0;
     StoreRunFlag(g_PauseReasonCount, 0);
     StoreRunFlag(g_RadiusOffsetAlarm, 0);
+    // The block's G code is its own: a block the compensation look-ahead reads in the same call as the
+    // one before it does not take that block's code (a G50.1 before it would read its axis words as
+    // mirror words).
+    g_LastGCode = 0;
 }
 
 // Index where the scan of the line ends: before the line feed, or with SIEMENS and HEIDENHAIN at the

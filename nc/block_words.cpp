@@ -303,12 +303,15 @@ void ReadOffsetSettingP(int* position, const char* line)
     g_BlockPNumber = p;
 }
 
-// P rule 6: M98 / M198 P: the call; the scan ends.
+// P rule 6: M98 / M198 P: the call; the scan ends. M98 P calls a sub-program that stands in the
+// program itself, which exists only when the program runs from memory: otherwise the call cannot be
+// carried out and the run stops there rather than go on without the sub-program's moves.
 int ReadCallP(int* position, const char* line)
 {
     const int number = ReadInteger(position, line);
     if (g_LastMCode == 98) {
         if (g_RunFromMemory) CallMemorySubprogram(number, nullptr);
+        else RefuseSubprogramCall();
         return WORD_SCAN_ENDS;
     }
     char name[32];

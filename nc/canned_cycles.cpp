@@ -13,11 +13,15 @@
 
 namespace {
 
+// Entries kept free behind the points of an expansion: the peck loops stop five short of the arrays'
+// end, so the arrays are made this much larger than the count for both passes to end alike.
+constexpr int CYCLE_POINT_MARGIN = 10;
+
 // The levels of a cycle along the plane normal and the expansion's output state.
 struct CycleExpansion {
     int fill;         // 1: store the points
     int limit;        // entries the points may fill
-    int full;         // 1 once a point did not fit
+    int full;         // 1 once a point did not fit, or a peck loop ended early for want of room
     double g;         // R level
     double f;         // bottom
     double m;         // return level
@@ -63,10 +67,16 @@ void SetLastFeedToBottom(CycleExpansion* e)
     if (n < LOOKAHEAD_POINT_COUNT) g_LookaheadPoints[n][g_PlaneNormalAxis] = e->f;
 }
 
-// 1 when a peck loop must end before its next point: bottom reached, a skip run, or no room left.
-int PeckEnds(const CycleExpansion* e, double depth)
+// 1 when a peck loop must end before its next point: bottom reached, a skip run, or no room left
+// (which marks the expansion as cut short).
+int PeckEnds(CycleExpansion* e, double depth)
 {
-    return IsSkipRun() || e->f >= depth || g_LookaheadCount + 1 > e->limit - 5 || e->full;
+    if (IsSkipRun() || e->f >= depth || e->full) return 1;
+    if (g_LookaheadCount + 1 > e->limit - 5) {
+        e->full = 1;
+        return 1;
+    }
+    return 0;
 }
 
 // Retract distance of a peck in the HEIDENHAIN dialect.
@@ -231,16 +241,16 @@ int ReallocateLookaheadArrays(int capacity)
 
 }  // namespace
 
-void ExpandCannedCycle(int fill)
+int ExpandCannedCycle(int fill)
 {
     const int code = g_CannedCycleCode;
     CycleExpansion e = {};
     e.fill = fill;
-    e.limit = fill ? g_LookaheadCapacity : LOOKAHEAD_MAX_CAPACITY;
+    e.limit = fill ? g_LookaheadCapacity : LOOKAHEAD_MAX_CAPACITY - CYCLE_POINT_MARGIN;
     e.lastFeed = -1;
     g_LookaheadCount = 0;
     if (fill && (g_LookaheadKinds == nullptr || g_LookaheadValues == nullptr || g_LookaheadPlaneValues == nullptr)) {
-        return;
+        return 0;
     }
     ComputeCycleLevels(&e, code);
     const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2;
@@ -253,22 +263,37 @@ void ExpandCannedCycle(int fill)
             const double step = g_NcTargetPosition.axis[a] - g_NcPreviousPosition.axis[a];
             g_NcPreviousPosition.axis[a] = g_NcTargetPosition.axis[a];
             g_NcTargetPosition.axis[a] += step;
+            // Incremental words of later blocks add to the commanded position: it moves on with the
+            // holes, so that they count from the last hole.
+            g_NcCommandedPosition.axis[a] += step;
         }
         // The next hole starts where this one's return left the tool, not at the height before it.
         if (g_LookaheadCount > 0) g_NcPreviousPosition.axis[g_PlaneNormalAxis] = e.lastValue;
     }
+    return !e.full;
 }
 
 int QueueCannedCyclePoints()
 {
     const AxisPosition previous = g_NcPreviousPosition;
     const AxisPosition target = g_NcTargetPosition;
+    const AxisPosition commanded = g_NcCommandedPosition;
     const double peckReturns[2] = {g_PeckReturnG73, g_PeckReturnG83};
-    ExpandCannedCycle(0);
+    if (!ExpandCannedCycle(0)) {
+        // More points than the arrays can hold: the block is refused whole rather than cut short.
+        g_NcPreviousPosition = previous;
+        g_NcTargetPosition = target;
+        g_NcCommandedPosition = commanded;
+        g_PeckReturnG73 = peckReturns[0];
+        g_PeckReturnG83 = peckReturns[1];
+        g_LookaheadCount = 0;
+        RaiseWordRangeAlarm(0);
+        return 0;
+    }
     const int count = g_LookaheadCount;
     // Room for the points and the margin the peck loops keep, so that both passes end alike.
-    if (count + 10 > g_LookaheadCapacity || g_LookaheadKinds == nullptr) {
-        int capacity = count + 10 < LOOKAHEAD_MAX_CAPACITY ? count + 10 : LOOKAHEAD_MAX_CAPACITY;
+    if (count + CYCLE_POINT_MARGIN > g_LookaheadCapacity || g_LookaheadKinds == nullptr) {
+        int capacity = count + CYCLE_POINT_MARGIN;
         if (capacity < LOOKAHEAD_INITIAL_CAPACITY) capacity = LOOKAHEAD_INITIAL_CAPACITY;
         if (capacity != g_LookaheadCapacity && !ReallocateLookaheadArrays(capacity)) {
             g_LookaheadCount = 0;
@@ -278,6 +303,7 @@ int QueueCannedCyclePoints()
     // The second pass starts from the same inputs as the first.
     g_NcPreviousPosition = previous;
     g_NcTargetPosition = target;
+    g_NcCommandedPosition = commanded;
     g_PeckReturnG73 = peckReturns[0];
     g_PeckReturnG83 = peckReturns[1];
     ExpandCannedCycle(1);

@@ -6,10 +6,13 @@
 // queue from index 0. fill 0 only counts them into g_LookaheadCount; fill 1 also stores kinds, normal
 // values and in-plane values (the first LOOKAHEAD_POINT_COUNT points also as g_LookaheadPoints). Both
 // passes give the same points; neither goes beyond the arrays' size (the counting pass beyond
-// LOOKAHEAD_MAX_CAPACITY). Repetitions leave the last hole in g_NcTargetPosition and the one before it
-// in g_NcPreviousPosition.
-void ExpandCannedCycle(int fill);
+// LOOKAHEAD_MAX_CAPACITY less a small margin). Repetitions leave the last hole in g_NcTargetPosition
+// and the one before it in g_NcPreviousPosition, and move g_NcCommandedPosition on with them. Returns
+// 1, or 0 when the points did not all fit (the queue then holds only those that did).
+int ExpandCannedCycle(int fill);
 
-// Counts the points, grows the look-ahead arrays when they are too small (count + 10 entries, at most
-// LOOKAHEAD_MAX_CAPACITY) and fills them. Returns the number of points queued.
+// Counts the points, grows the look-ahead arrays when they are too small (count + a small margin, at
+// most LOOKAHEAD_MAX_CAPACITY) and fills them. Returns the number of points queued. A block with more
+// points than the arrays can hold queues none: it raises NC_ALARM_WORD_OUT_OF_RANGE and leaves the
+// positions as they were.
 int QueueCannedCyclePoints();

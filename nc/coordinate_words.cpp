@@ -153,6 +153,40 @@ void SetMachineLinearWord(int axis, double value)
     }
 }
 
+// The mirror image of point (X, Y, Z) as the block end reflects it (the mirror is its own inverse).
+void ReflectByMirror(const double* point, double* image)
+{
+    for (int a = 0; a < 3; ++a) {
+        image[a] = g_MirrorOn && g_MirrorAxes[a] ? 2.0 * g_MirrorCentre[a] - point[a] : point[a];
+    }
+}
+
+// A mirror word changes the frame, not where the tool stands (the block moves nothing): the target
+// and the commanded position move by the change of the move end's pre-mirror point, turned back
+// through an active coordinate rotation, so that the next block end leaves the tool where it is, an
+// arc starts there and incremental words count from there. before: the pre-mirror point under the
+// mirror as it was before the word.
+void KeepToolThroughMirrorChange(const double* before)
+{
+    double after[3];
+    ReflectByMirror(g_NcMoveEnd.axis, after);
+    double d[3] = {after[0] - before[0], after[1] - before[1], after[2] - before[2]};
+    if (g_CoordinateRotationState == 2) {
+        // The block end turns the last level first, so the levels are undone from the first on.
+        for (int i = 0; i < g_RotationCount && i < 2; ++i) {
+            const int a = g_RotationPlaneAxes[i][0], b = g_RotationPlaneAxes[i][1];
+            const double c = g_RotationCos[i], s = g_RotationSin[i];
+            const double da = d[a], db = d[b];
+            d[a] = da * c + db * s;
+            d[b] = db * c - da * s;
+        }
+    }
+    for (int a = 0; a < 3; ++a) {
+        g_NcTargetPosition.axis[a] += d[a];
+        g_NcCommandedPosition.axis[a] += d[a];
+    }
+}
+
 // Rule 6 of the linear words: G50.1, G51.1 and G68.2 words; 0 when the code reads no word.
 int ApplyHighCodeWord(int* position, const char* line, int axis)
 {
@@ -161,7 +195,11 @@ int ApplyHighCodeWord(int* position, const char* line, int axis)
     const double value = ReadValue(position, line);
     if (g == 682) {
         g_TiltedPlaneOrigin[axis] = value;
-    } else if (g == 511) {
+        return 1;
+    }
+    double before[3];
+    ReflectByMirror(g_NcMoveEnd.axis, before);
+    if (g == 511) {
         g_MirrorCentre[axis] = value;
         g_MirrorAxes[axis] = 1;
         g_MirrorOn = 1;
@@ -170,6 +208,7 @@ int ApplyHighCodeWord(int* position, const char* line, int axis)
         g_MirrorAxes[axis] = 0;
         if (!(g_MirrorAxes[(axis + 1) % 3] && g_MirrorAxes[(axis + 2) % 3])) g_MirrorOn = 0;
     }
+    KeepToolThroughMirrorChange(before);
     return 1;
 }
 

@@ -18,6 +18,7 @@
 #include "nc/interpreter_state.h"
 #include "nc/block_state.h"
 #include "nc/reader_plugin.h"
+#include "nc/subprogram_calls.h"
 #include "machine_setup/tools/tool_length_reference.h"
 
 namespace {
@@ -180,7 +181,7 @@ void ResetInterpreterState()
     ClearNcToolPluginCallMemory();
     g_PlaneCode = g_InitialPlane;
     g_BlockPlaneCode = g_InitialPlane;
-    g_SubprogramDepth = 0;
+    CloseSubprogramFiles();  // levels a pass left open (an alarm or an abort inside a sub-program)
     g_LastGCode = 0;
     if (g_DialectHeidenhain) CheckRotaryTurnOver360(0);
     SelectPlane();

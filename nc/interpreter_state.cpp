@@ -76,6 +76,8 @@ int g_SnapshotPerStep;
 FILE* g_AlarmListFile;
 FILE* g_InterferenceReportFile;
 RunFlag g_PauseReasonCount{0};
+int g_LastRedrawLine;
+int g_LastInterference2Line;
 
 // Tool centre point, rotary following and tilted working plane
 double g_ToolAxisChange[3];

@@ -124,6 +124,11 @@ extern int g_SnapshotPerStep;          // directive "SAVE WORK AT EACH PROCESS" 
 extern FILE* g_AlarmListFile;          // "alarm.txt" (opened by the compensation), none at reset
 extern FILE* g_InterferenceReportFile; // interference report of the run, none at reset
 extern RunFlag g_PauseReasonCount;         // pause reasons recorded this run
+// Line marks of a run that count in the level being read: the simulation thread writes them as it
+// shows and reports lines, and a sub-program call or return sets both to the line the new level's
+// counter starts from, so that a level's first lines are not taken for lines already handled.
+extern int g_LastRedrawLine;           // NC line at which the skip-cutting display last waited
+extern int g_LastInterference2Line;    // NC line of the last detailed interference entry head (0 at open)
 
 // =====================================================================================================
 // Tool centre point, rotary following and tilted working plane

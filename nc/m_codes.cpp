@@ -31,8 +31,7 @@ int ReadFileCallWord(int open, const char* line)
     const int length = (int)(close - (line + open + 1));
     if (length <= 0) return 1;  // no name: no call, the scan ends
     if (length >= (int)sizeof name) {
-        // No file can have this name: the call finds nothing.
-        if (g_SubprogramDepth < MAX_CALL_LEVELS && g_NcAlarmCode == 0) g_NcAlarmCode = NC_ALARM_SUBPROGRAM_NOT_FOUND;
+        RefuseSubprogramCall();  // no file can have this name
         return 1;
     }
     std::memcpy(name, line + open + 1, (size_t)length);

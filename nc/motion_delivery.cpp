@@ -9,6 +9,10 @@
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/offset_memories.h"
+#include "machine_setup/machine/machine_definition.h"
+#include "machine_setup/machine/machine_position.h"
+#include "machine_setup/tools/current_tool.h"
+#include "machine_setup/tools/tool_profile.h"
 #include "nc/block_interpreter.h"
 #include "nc/block_state.h"
 #include "nc/canned_cycles.h"
@@ -33,9 +37,16 @@ int IsArcKind(int kind)
     return kind == MOTION_ARC_CW || kind == MOTION_ARC_CCW;
 }
 
-// Step 2: the fields every call that is not a route step starts from.
+// Step 2: the fields every call that is not a route step starts from. A reference return that
+// reached its reference point leaves the target as the kinematics' reverse mode does: the move end
+// without its offsets, so that the next block end adds them again and a block without axis words
+// keeps the tool there.
 void ClearPerCallFields()
 {
+    if (g_ReferenceReturnPhase == 2) {
+        g_NcTargetPosition = g_NcMoveEnd;
+        RemoveMoveEndOffsets(&g_NcTargetPosition);
+    }
     ClearPerBlockFields();
     g_CycleRapidInHole = 0;
     g_CornerMotion = 0;
@@ -203,7 +214,19 @@ void HandOutNextLookaheadEntry()
     HandOutLookaheadEntry(g_QueueReadIndex);
 }
 
-// Step 7: the second leg of a reference return.
+// How far machine axis a lies beyond the move frame for the current tool: the tool length difference
+// along the spindle direction (Z unless the spindle is tilted), as machine-coordinate blocks add it.
+double LengthDifferenceOnAxis(int a)
+{
+    if (a < 0 || a >= 3) return 0.0;
+    const double d = g_ToolLength - g_CurrentToolLength;
+    if (g_ToolDirectionTilted) return d * g_ToolDirection[a];
+    return a == AXIS_Z ? d : 0.0;
+}
+
+// Step 7: the second leg of a reference return. To a reference point of the controller the leg is a
+// machine move; its target is the reference point in the move frame (no length offset is added while
+// a return is in progress), so that the move handed out ends there.
 void HandOutReferenceSecondLeg()
 {
     g_MotionKind = MOTION_RAPID;
@@ -216,6 +239,7 @@ void HandOutReferenceSecondLeg()
                 if (!g_ReturnIntermediateGiven[a]) continue;
                 g_MachineAxisWords.axis[a] = g_ReferencePoints[p][a];
                 g_NcCommandedPosition.axis[a] = g_ReferencePoints[p][a] - g_ActiveWorkOffset.axis[a];
+                g_NcTargetPosition.axis[a] = g_NcCommandedPosition.axis[a] - LengthDifferenceOnAxis(a);
             }
             return;
         }
@@ -273,7 +297,10 @@ void StartCannedCycleBlock()
         return;
     }
     const AxisPosition from = g_NcPreviousPosition;
-    if (QueueCannedCyclePoints() <= 0) return;
+    if (QueueCannedCyclePoints() <= 0) {
+        if (g_NcAlarmCode != 0) g_NcTargetPosition = from;  // a refused block moves nothing
+        return;
+    }
     SaveBlockState();
     g_NcTargetPosition = from;
     HandOutLookaheadEntry(0);

@@ -24,6 +24,7 @@
 #include "nc/nc_line_reader.h"
 #include "nc/nurbs.h"
 #include "nc/reader_plugin.h"
+#include "nc/subprogram_calls.h"
 #include "nc/subprograms.h"
 #include "platform/ui/progress.h"
 #include "work_model/work_values.h"
@@ -211,6 +212,12 @@ void FinishCheckMotion(double* rotaryRadii, double* degreeFactors)
     if (g_MotionKind == MOTION_NURBS_SPAN) TransformNurbsControlPoints();
     if (g_SubprogramDepth == 0) UpdateProgress(0);
     g_ControlPoint = g_NcMoveEnd;
+    // The leg to a reference point is a machine move: the axes it names stand at the reference point.
+    if (g_ReferenceReturnPhase == 2) {
+        for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+            if (g_ReturnIntermediateGiven[a]) g_MachinePosition.axis[a] = g_MachineAxisWords.axis[a];
+        }
+    }
     UpdateCurrentMachinePosition();
     double radii[2] = {0.0, 0.0};
     ComputeToolAxisOfPosition(&g_MachinePosition, radii);
@@ -344,10 +351,7 @@ int OpenCheckInput()
 
 void CloseCheckInput()
 {
-    for (int level = 0; level < MAX_SUBPROGRAM_DEPTH; ++level) {
-        if (g_SubprogramFiles[level] != nullptr) std::fclose(g_SubprogramFiles[level]);
-        g_SubprogramFiles[level] = nullptr;
-    }
+    CloseSubprogramFiles();
     if (g_ActiveReaderPlugin >= 0) {
         CloseNcReadPlugin();
     } else if (g_NcFile != nullptr) {
@@ -367,7 +371,7 @@ void RunCheckLoop()
         if (g_NcAlarmCode != 0) break;
         if (g_SpindleSpeedWord > g_CheckMaxSpindleSpeed) g_CheckMaxSpindleSpeed = g_SpindleSpeedWord;
         HandleToolWord();
-        if (g_LastGCode == 92) continue;
+        if (IsFrameSettingBlock()) continue;
         if (g_CoordinateShiftState == 1 && g_PendingToolLengthShift != 0.0) {
             ApplyPendingLengthShift();
             continue;
@@ -431,10 +435,6 @@ void RunNcDataCheck(WindowHandle window)
     ResetInterpreterState();
     g_NcAlarmCode = alarm;
     EndProgress();
-    if (g_SubprogramDepth > 0) {
-        HideSubProgress();
-        g_SubprogramDepth = 0;
-    }
     CloseAlarmFile();
     g_DataCheckRunning = 0;
 }

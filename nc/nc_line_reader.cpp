@@ -11,7 +11,9 @@
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/offset_memories.h"
 #include "nc/interpreter_state.h"
+#include "nc/motion_delivery.h"
 #include "nc/reader_plugin.h"
+#include "nc/subprogram_calls.h"
 #include "platform/ui/progress.h"
 
 char g_NcLineBuffer[NC_LINE_BUFFER_SIZE] = {};
@@ -69,6 +71,7 @@ void LeaveSubprogramFileLevel(int level)
     g_SubprogramFiles[level] = nullptr;
     --g_SubprogramDepth;
     if (g_SubprogramDepth == 0) HideSubProgress();
+    SetLevelStartLine(CurrentLineCounter());
 }
 
 // One line of an in-memory sub-program level; 0 when the level has no text left (it is then left).
@@ -81,6 +84,7 @@ int ReadMemoryLevelLine(int level)
         g_SubprogramInMemory[level] = 0;
         --g_SubprogramDepth;
         if (g_SubprogramDepth == 0) HideSubProgress();
+        SetLevelStartLine(CurrentLineCounter());
         return 0;
     }
     const int64_t start = g_SubprogramOffset[level];

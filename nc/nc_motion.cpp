@@ -14,22 +14,31 @@ int FetchNcMotion(NcMotion* motion)
         return 0;
     }
     FetchNextMotion();
-    FinishBlockPosition();
+    // A block that raised an alarm ends the run before it moves; a block that moves nothing (a frame
+    // setting, a dropped block) leaves the tool where the last move left it, as the simulation does.
+    const int stays = g_NcAlarmCode != 0 || IsBlockWithoutMove();
+    if (!stays) FinishBlockPosition();
+    const AxisPosition& start = stays ? g_NcMoveEnd : g_NcMoveStart;
+    const int arc = g_MotionKind == MOTION_ARC_CW || g_MotionKind == MOTION_ARC_CCW;
+    int moved = 0;
     motion->kind = g_MotionKind;
-    int moved = g_MotionKind == MOTION_ARC_CW || g_MotionKind == MOTION_ARC_CCW;
     for (int a = 0; a < 3; ++a) {
-        motion->start[a] = g_NcMoveStart.axis[a];
+        motion->start[a] = start.axis[a];
         motion->end[a] = g_NcMoveEnd.axis[a];
         if (motion->start[a] != motion->end[a]) moved = 1;
     }
     for (int r = 0; r < 2; ++r) {
-        motion->rotaryStart[r] = g_NcMoveStart.axis[AXIS_ROTARY1 + r];
+        motion->rotaryStart[r] = start.axis[AXIS_ROTARY1 + r];
         motion->rotary[r] = g_NcMoveEnd.axis[AXIS_ROTARY1 + r];
         if (motion->rotaryStart[r] != motion->rotary[r]) moved = 1;
     }
-    if (g_MotionKind == MOTION_ARC_CW || g_MotionKind == MOTION_ARC_CCW) {
+    if (arc) {
         for (int a = 0; a < 3; ++a) motion->centre[a] = g_MoveArcCentre[a];
+        // An arc moves by its length: a full circle ends where it starts, and a block that moves
+        // nothing in arc mode has none.
+        moved = g_ArcLength > 0.0;
     }
+    if (stays) moved = 0;
     motion->plane = g_PlaneCode;
     motion->feed = g_FeedValues[0];
     motion->line = g_BlockLineNumber;

@@ -22,8 +22,13 @@ struct NcMotion {
 };
 
 // Runs the interpreter until it hands out its next motion or ends, and fills *motion.
-// Returns 1 when *motion holds a move (its end differs from its start on any axis, or it is an arc); 0 when
-// the call handed out no move (a line before the program start, an end-of-record line, a block that moves
-// nothing). The driver calls again while motion->last is 0. The driver has opened the NC file (or the
-// reader plug-in) and reset the interpreter before the first call (see nc/motion_delivery.h).
+// Returns 1 when *motion holds a move: a straight move whose end differs from its start on any axis,
+// or an arc with a length (a full circle ends where it starts). Returns 0 when the call handed out no
+// move: a line before the program start, an end-of-record line, a block that moves nothing (start and
+// end are then both where the tool stays, whatever the modal kind), a block that raised an NC alarm.
+// Each move starts where the tool stands, in the coordinate system of its block (a block that sets a
+// coordinate system moves nothing, and the moves after it are given in the new one): the moves alone
+// are the tool's path, both legs of a reference return included. The driver calls again while
+// motion->last is 0. The driver has opened the NC file (or the reader plug-in) and reset the
+// interpreter before the first call (see nc/motion_delivery.h).
 int FetchNcMotion(NcMotion* motion);

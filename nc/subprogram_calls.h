@@ -8,5 +8,15 @@ void CallMemorySubprogram(int number, const char* ospName);
 // below 1000 the name "O%04d" is tried when the first does not open. No call when the stack is full;
 // NC alarm 11 when no file opens.
 void CallSubprogramFile(const char* name, int fallbackNumber);
+// A call that cannot be carried out (no sub-program can be run from it): NC alarm 11, unless the stack
+// is full, where every call is passed over.
+void RefuseSubprogramCall();
 // Return to the calling level (M99, OSP RTS); nothing at depth 0.
 void ReturnFromSubprogram();
+// A new level is read from line (its counter's start: a sub-program's start line, 0 for a file, the
+// caller's counter on a return): the run's line marks g_LastRedrawLine and g_LastInterference2Line
+// take it, so that the level's first lines count as new.
+void SetLevelStartLine(int line);
+// Leaves every sub-program level at once, however the pass ended (its end, an alarm, an abort): each
+// level's file is closed and its slot cleared, the depth becomes 0 and the sub-file progress is hidden.
+void CloseSubprogramFiles();

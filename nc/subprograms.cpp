@@ -14,6 +14,7 @@
 #include "machine_setup/controller/offset_memories.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_line_reader.h"
+#include "nc/nc_words.h"
 #include "platform/ui/progress.h"
 #include "nc/subprogram_calls.h"
 #include "platform/os/files.h"
@@ -122,10 +123,13 @@ void IndexLine(IndexScan* scan, const char* line, int offset, int length)
     }
     scan->entryLength += length;
     if (c == 'M') {
-        const char* digits = line + k + 1;
-        if (std::strncmp(digits, "30", 2) == 0 || std::strncmp(digits, "02", 2) == 0) {
+        // The M number is read as the block interpreter reads it: M2, M02 and M002 are one code.
+        int position = k + 1;
+        int code = -1;
+        ReadIntegerWord(&position, line, &code);
+        if (code == 30 || code == 2) {
             scan->section = SECTION_AFTER_MAIN;
-        } else if (std::strncmp(digits, "99", 2) == 0 && scan->section == SECTION_IN_SUBPROGRAM) {
+        } else if (code == 99 && scan->section == SECTION_IN_SUBPROGRAM) {
             CompleteIndexEntry(scan);
         }
     } else if (c == 'R' && g_DialectOsp && scan->section == SECTION_IN_SUBPROGRAM &&
@@ -165,11 +169,6 @@ int IndexArraysReady()
         g_MemorySubprogramNames = (char*)std::calloc(MEMORY_SUBPROGRAM_NAMES_SIZE, 1);
     }
     return 1;
-}
-
-void RaiseSubprogramAlarm()
-{
-    if (g_NcAlarmCode == 0) g_NcAlarmCode = NC_ALARM_SUBPROGRAM_NOT_FOUND;
 }
 
 // Opens folder + name into g_SubprogramPath; null when the path does not fit or the file does not open.
@@ -252,7 +251,7 @@ void CallMemorySubprogram(int number, const char* ospName)
     if (g_SubprogramDepth >= MAX_CALL_LEVELS) return;
     const int index = ospName != nullptr ? FindSubprogramByName(ospName) : FindSubprogramByNumber(number);
     if (index < 0) {
-        RaiseSubprogramAlarm();
+        RefuseSubprogramCall();
         return;
     }
     const int level = g_SubprogramDepth;
@@ -268,6 +267,7 @@ void CallMemorySubprogram(int number, const char* ospName)
     g_SubprogramLineCount[level] = g_MemorySubprogramLines[index];
     g_SubprogramFiles[level] = nullptr;
     ++g_SubprogramDepth;
+    SetLevelStartLine(g_MemorySubprogramLines[index]);
     BeginSubprogramProgress(g_MainWindow, callName);
 }
 
@@ -284,7 +284,7 @@ void CallSubprogramFile(const char* name, int fallbackNumber)
         file = OpenSubprogramFile(callName);
     }
     if (file == nullptr) {
-        RaiseSubprogramAlarm();
+        RefuseSubprogramCall();
         return;
     }
     g_SubprogramInMemory[level] = 0;
@@ -293,8 +293,14 @@ void CallSubprogramFile(const char* name, int fallbackNumber)
     g_SubprogramLineCount[level] = 0;
     g_SubprogramFiles[level] = file;
     ++g_SubprogramDepth;
+    SetLevelStartLine(0);
     std::snprintf(g_LastSubprogramPath, sizeof g_LastSubprogramPath, "%s", g_SubprogramPath);
     BeginSubprogramProgress(g_MainWindow, g_SubprogramPath);
+}
+
+void RefuseSubprogramCall()
+{
+    if (g_SubprogramDepth < MAX_CALL_LEVELS && g_NcAlarmCode == 0) g_NcAlarmCode = NC_ALARM_SUBPROGRAM_NOT_FOUND;
 }
 
 void ReturnFromSubprogram()
@@ -312,4 +318,22 @@ void ReturnFromSubprogram()
     g_SubprogramFiles[left] = nullptr;
     g_SubprogramInMemory[left] = 0;
     if (g_SubprogramDepth == 0) HideSubProgress();
+    SetLevelStartLine(g_LevelLineNumber);
+}
+
+void SetLevelStartLine(int line)
+{
+    g_LastRedrawLine = line;
+    g_LastInterference2Line = line;
+}
+
+void CloseSubprogramFiles()
+{
+    for (int level = 0; level < MAX_SUBPROGRAM_DEPTH; ++level) {
+        if (g_SubprogramFiles[level] != nullptr) std::fclose(g_SubprogramFiles[level]);
+        g_SubprogramFiles[level] = nullptr;
+        g_SubprogramInMemory[level] = 0;
+    }
+    if (g_SubprogramDepth > 0) HideSubProgress();
+    g_SubprogramDepth = 0;
 }

@@ -20,7 +20,6 @@
 #include "simulation/cutting.h"
 
 int g_DetailedInterferenceReport = 0;
-int g_LastInterference2Line = 0;
 char g_InterferenceKindsText[INTERFERENCE_KINDS_TEXT_SIZE] = "";
 
 namespace {

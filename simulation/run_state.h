@@ -13,7 +13,7 @@ extern double g_RunStartAxes[5];       // X, Y, Z, rotary 1, rotary 2 of the mac
 extern SavedMachineState g_LastRunState;
 extern int g_RunEnded;                 // 1 when the run ended early on an NC alarm; 0 after each sub-step
 extern int g_AlarmPositionSaved;       // 1 when this sub-step saved the alarm position
-extern int g_LastRedrawLine;           // NC line at which the skip-cutting display last waited
+// g_LastRedrawLine (nc/interpreter_state.h): NC line at which the skip-cutting display last waited.
 extern int g_PreviousTool;             // spindle tool before the last change of a mounted set
 extern char g_CurrentBlockText[256];   // the block shown in the NC row (without its line end)
 // A work file name: where the command line's -O request saves the work (UI thread), and the name of

@@ -51,7 +51,6 @@ double g_RunStartAxes[5] = {};
 SavedMachineState g_LastRunState = {-1, {{0.0}}, {{0.0}}, {{0.0}}, {0.0, 0.0, 0.0}, {0.0, 0.0, 1.0}};
 int g_RunEnded = 0;
 int g_AlarmPositionSaved = 0;
-int g_LastRedrawLine = 0;
 int g_PreviousTool = 0;
 char g_CurrentBlockText[256] = "";
 char g_WorkSavePath[WORK_SAVE_PATH_SIZE] = "";
@@ -76,6 +75,18 @@ enum PassOutcome {
 };
 
 const int kStopPollMs = 100;
+
+// Per-step snapshots of this run that could not be saved: their count, the first one's name and NC line.
+int s_UnsavedSnapshotCount = 0;
+char s_FirstUnsavedSnapshot[WORK_SAVE_PATH_SIZE] = "";
+int s_FirstUnsavedSnapshotLine = 0;
+
+void NoteUnsavedSnapshot(const char* name)
+{
+    if (s_UnsavedSnapshotCount++ > 0) return;
+    std::snprintf(s_FirstUnsavedSnapshot, sizeof s_FirstUnsavedSnapshot, "%s", name);
+    s_FirstUnsavedSnapshotLine = g_NcLineNumber;
+}
 
 int IsBetweenBlocks()
 {
@@ -151,10 +162,13 @@ void SavePerStepSnapshot()
                                       k + 1, g_StepToolNumbers[k]);
     if (written < 0 || written >= static_cast<int>(sizeof g_WorkSavePath)) {
         g_WorkSavePath[0] = '\0';  // a name that does not fit is not cut short into another file's name
+        NoteUnsavedSnapshot(g_SnapshotBaseName);
         return;
     }
-    SaveWorkModel(&g_WorkModels[g_CurrentWorkIndex], g_WorkSavePath, 0, g_ExportInWorkCoordinates, g_WorkCoordRotated,
-                  g_ActiveWorkInverseRotation, g_ActiveWorkOrigin);
+    if (SaveWorkModel(&g_WorkModels[g_CurrentWorkIndex], g_WorkSavePath, 0, g_ExportInWorkCoordinates, g_WorkCoordRotated,
+                      g_ActiveWorkInverseRotation, g_ActiveWorkOrigin) != 1) {
+        NoteUnsavedSnapshot(g_WorkSavePath);
+    }
 }
 
 void MakeSpindleToolCurrent(int tool)
@@ -272,13 +286,7 @@ int SettleBlockBeforeMove()
         UpdateCurrentMachinePosition();
         return PASS_NEXT;
     }
-    if (code == 68) return PASS_NEXT;
-    if (code == 127 && g_DialectCode == 1) return PASS_NEXT;
-    if (g_CoordinateRotationState == 2 && g_ReferenceReturnKind == 0) {
-        const int kind = g_MotionKind;
-        const int arc = kind == MOTION_ARC_CW || kind == MOTION_ARC_CCW;
-        if ((!arc && !g_MoveChanged) || (arc && g_ArcLength == 0.0)) return PASS_NEXT;
-    }
+    if (IsBlockWithoutMove()) return PASS_NEXT;  // G68, the mirror codes, a dropped block under rotation
     if (g_CoordinateShiftState == 1) {
         if (g_RotaryFollowState == 1) {
             g_PendingToolLengthShift = 0.0;
@@ -329,8 +337,9 @@ int SettleBlockBeforeMove()
         ConvertPolarOrCylindricalSwitch();
         return PASS_NEXT;
     }
-    if (((g_PolarInterpolationOn || g_CylindricalInterpolationOn) && !g_MoveChanged) || code == 17 || code == 18 ||
-        code == 19) {
+    // A plane code written last in a block with axis words still moves the tool there.
+    if (!g_MoveChanged && (g_PolarInterpolationOn || g_CylindricalInterpolationOn || code == 17 || code == 18 ||
+                           code == 19)) {
         return PASS_NEXT;
     }
     return PASS_GO_ON;
@@ -342,7 +351,7 @@ int IsPlainMoveBlock()
 {
     const int code = g_LastGCode;
     if (code == 92 || code == 68 || code == 127 || code == 354 || code == 17 || code == 18 || code == 19 ||
-        IsRotationCancelCode(code)) {
+        IsRotationCancelCode(code) || IsBlockWithoutMove()) {
         return 0;
     }
     return g_CoordinateRotationState == 0 && g_CoordinateShiftState == 0 && !g_ToolChangeInProgress &&
@@ -423,6 +432,7 @@ void BeginRun()
     g_LastMoveStepCount = 0;
     g_RunEndMessage[0] = '\0';
     g_RunRefusedTool = -1;
+    s_UnsavedSnapshotCount = 0;
     ClearCutRunValues();
     ClearMountedToolResults();
     g_MachineStepCount = 0;
@@ -455,6 +465,23 @@ void BeginRun()
     }
 }
 
+// The warning file for what a run could not do, opened whatever the warning level (the result is
+// incomplete); null when it cannot be created. Its count starts as when the warning writer opens it.
+FILE* OpenRunWarningFile()
+{
+    if (g_WarningFile == nullptr) OpenWarningFile();
+    if (g_WarningFile == nullptr) {
+        char path[WARNING_FILE_PATH_SIZE];
+        MakeWarningFilePath(g_NcFilePath, path);
+        g_WarningFile = OpenFile(path, "w");
+        if (g_WarningFile == nullptr) return nullptr;
+        std::memcpy(g_WarningFilePath, path, sizeof path);
+        g_WarningCount = 0;
+        std::fputs("<<< WARNING INFORMATION >>>\n-----------\n", g_WarningFile);
+    }
+    return g_WarningFile;
+}
+
 // Rays the kernel could not update: one warning-file line for the run and the count in the end message.
 void ReportUnstoredRays()
 {
@@ -464,21 +491,34 @@ void ReportUnstoredRays()
                   g_EnglishUi ? "%d rays could not take the cut (more than %d ends) and keep material; first at line %d"
                               : "%d本の線で切削できませんでした(端点%d個超過、材料が残ります)。最初は%d行目",
                   g_UnstoredRayCount, static_cast<int>(DEXEL_MAX_ENDS), line);
-    if (g_WarningFile == nullptr) OpenWarningFile();
-    if (g_WarningFile == nullptr) {
-        // The warning file is written for this whatever the warning level: the cut is incomplete. Its
-        // count starts here as when the warning writer opens it.
-        char path[WARNING_FILE_PATH_SIZE];
-        MakeWarningFilePath(g_NcFilePath, path);
-        g_WarningFile = OpenFile(path, "w");
-        if (g_WarningFile == nullptr) return;
-        std::memcpy(g_WarningFilePath, path, sizeof path);
-        g_WarningCount = 0;
-        std::fputs("<<< WARNING INFORMATION >>>\n-----------\n", g_WarningFile);
+    FILE* file = OpenRunWarningFile();
+    if (file == nullptr) return;
+    std::fprintf(file, "%d:* %d rays could not take the cut (more than %d ends) *\n\n", line, g_UnstoredRayCount,
+                 static_cast<int>(DEXEL_MAX_ENDS));
+    std::fflush(file);
+    ++g_WarningCount;
+}
+
+// Per-step snapshots that could not be saved, once for the run: a warning-file line, the end message
+// (unless another one is there) and, when the run's alarms go to the macro log, a line there.
+void ReportUnsavedSnapshots()
+{
+    if (s_UnsavedSnapshotCount <= 0) return;
+    char text[sizeof g_RunEndMessage];
+    std::snprintf(text, sizeof text,
+                  g_EnglishUi ? "%d work snapshot(s) could not be saved; the first: %.180s"
+                              : "工程ごとのワークを%d件保存できませんでした。最初: %.180s",
+                  s_UnsavedSnapshotCount, s_FirstUnsavedSnapshot);
+    if (g_RunEndMessage[0] == '\0') std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage, "%s", text);
+    if (g_AlarmsToMacroLog && g_MacroLog != nullptr) {
+        std::fprintf(g_MacroLog, "(%d) - %s\n", s_FirstUnsavedSnapshotLine, text);
+        std::fflush(g_MacroLog);
     }
-    std::fprintf(g_WarningFile, "%d:* %d rays could not take the cut (more than %d ends) *\n\n", line,
-                 g_UnstoredRayCount, static_cast<int>(DEXEL_MAX_ENDS));
-    std::fflush(g_WarningFile);
+    FILE* file = OpenRunWarningFile();
+    if (file == nullptr) return;
+    std::fprintf(file, "%d:* %d work snapshot(s) could not be saved; the first: %s *\n\n", s_FirstUnsavedSnapshotLine,
+                 s_UnsavedSnapshotCount, s_FirstUnsavedSnapshot);
+    std::fflush(file);
     ++g_WarningCount;
 }
 
@@ -493,6 +533,7 @@ void EndRun()
     }
     SavePerStepSnapshot();
     ReportUnstoredRays();
+    ReportUnsavedSnapshots();
     if (g_RunRefusedTool >= 0 && g_RunEndMessage[0] == '\0') {
         std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage,
                       g_EnglishUi ? "Tool %d is not defined in the tool table" : "工具%dは工具テーブルに定義されていません",

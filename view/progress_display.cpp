@@ -1,13 +1,12 @@
 // The NC variants of the progress display and the hooks the progress channels use.
 #include "view/progress_display.h"
 
-#include <cstring>
-
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine_setup_state.h"
 #include "machine_setup/settings/display_settings.h"
 #include "nc/interpreter_state.h"
 #include "nc/reader_plugin.h"
+#include "nc/subprograms.h"
 #include "platform/ui/progress.h"
 
 namespace {
@@ -18,7 +17,11 @@ uint64_t KindTotal(int kind, const char* file)
         const int64_t blocks = ReaderPluginTotalBlocks(file);
         return blocks > 0 ? static_cast<uint64_t>(blocks) : 0;
     }
-    if (kind == 1000 && g_ProgramText != nullptr) return std::strlen(g_ProgramText);
+    // A program run from memory counts the main program's lines as read (the sub-programs after it
+    // have a bar of their own); the text in memory ends every line with a NUL.
+    if (kind == 1000 && g_ProgramText != nullptr && g_MainProgramBytes > 0) {
+        return static_cast<uint64_t>(g_MainProgramBytes);
+    }
     return 0;
 }
 

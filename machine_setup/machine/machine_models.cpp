@@ -85,22 +85,23 @@ void ComputeToolDirectionFromAngles(double a, double b, double c, double* direct
     direction[2] = z;
 }
 
-// A is the angle from the vertical (0 to 180 degrees); C the azimuth measured from +Y towards +X, so
-// that a direction along +Y gives 0, -Y 180, +X 90 and -X -90.
+// The inverse of ComputeToolDirectionFromAngles with B = 0: A tilts the spindle from +Z towards -Y
+// (0 to 180 degrees), then C turns it about Z, so the direction is (sin C sin A, -cos C sin A, cos A).
+// A direction along -Y gives C 0, +Y 180, +X 90 and -X -90; one along -Z gives A 180.
 void ComputeDirectionAngles(const double* direction, double* a, double* c)
 {
     double x = direction[0], y = direction[1], z = direction[2];
     if (x == 0.0 && y == 0.0) {
-        *a = 0.0;
+        *a = z < 0.0 ? 180.0 : 0.0;
         *c = 0.0;
         return;
     }
     if (x == 0.0) {
-        *c = (y > 0.0) ? 0.0 : 180.0;
+        *c = (y < 0.0) ? 0.0 : 180.0;
     } else if (y == 0.0) {
         *c = (x > 0.0) ? 90.0 : -90.0;
     } else {
-        *c = std::atan2(x, y) * 180.0 / kPi;
+        *c = std::atan2(x, -y) * 180.0 / kPi;
     }
     if (z == 0.0) {
         *a = 90.0;

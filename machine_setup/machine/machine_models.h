@@ -64,7 +64,8 @@ int CheckModelFileReadable(const char* path);
 // Unit spindle direction of an angle head with angles A, B, C (degrees).
 void ComputeToolDirectionFromAngles(double a, double b, double c, double* direction);
 
-// Angle-head angles A (from the vertical) and C (azimuth), degrees, of a direction vector.
+// Angle-head angles A (from the vertical) and C (azimuth), degrees, of a direction vector: the angles
+// that ComputeToolDirectionFromAngles (with B = 0) turns back into that direction.
 void ComputeDirectionAngles(const double* direction, double* a, double* c);
 
 // Empties the model file lists, counts and offsets before a machine definition is read; the vice list

@@ -60,17 +60,6 @@ void SubtractLengthDifference(AxisPosition* p, double d)
     }
 }
 
-// Step 3 of the reference return: the head tip offset or the length compensation on the target.
-void ApplyTargetOffsets(AxisPosition* target, const PositionLengths& lengths)
-{
-    if (g_AutomaticToolOffset) {
-        target->axis[AXIS_X] -= g_HeadTipOffset[0];
-        target->axis[AXIS_Z] -= g_HeadTipOffset[2];
-    } else if (g_ToolLengthCompOn) {
-        target->axis[g_ToolAxisIndex] -= lengths.H;
-    }
-}
-
 // Reference-point return, second phase: the control point and target follow from the machine position.
 void ComputeReferenceReturn(const AxisPosition& mp, const PositionLengths& lengths, double* tip, double* axis)
 {
@@ -78,7 +67,7 @@ void ComputeReferenceReturn(const AxisPosition& mp, const PositionLengths& lengt
     AxisPosition cp;
     for (int k = 0; k < AXIS_POSITION_COUNT; ++k) cp.axis[k] = mp.axis[k] - g_ActiveWorkOffset.axis[k];
     AxisPosition target = cp, moveEnd = cp;
-    ApplyTargetOffsets(&target, lengths);
+    RemoveMoveEndOffsets(&target);
     SubtractLengthDifference(&target, lengths.D);
     SubtractLengthDifference(&moveEnd, lengths.D);
     g_ControlPoint = cp;
@@ -150,7 +139,7 @@ void ComputeMachineCoordinateBlock(const AxisPosition& mp, const AxisPosition& c
         for (int k = 0; k < AXIS_POSITION_COUNT; ++k) cp.axis[k] = mp.axis[k] - wo.axis[k];
         cp.axis[AXIS_Z] -= lengths.D;
         target = cp;
-        ApplyTargetOffsets(&target, lengths);
+        RemoveMoveEndOffsets(&target);
     }
     g_ControlPoint = cp;
     g_NcTargetPosition = target;
@@ -291,6 +280,16 @@ void ApplyToolLengthCorrection(const double* toolTip, const double* toolAxis)
         g_MachinePosition.axis[AXIS_ROTARY1] - wo.axis[AXIS_ROTARY1] - g_RotaryDisplayAngles[0];
     g_ControlPoint.axis[AXIS_ROTARY2] =
         g_MachinePosition.axis[AXIS_ROTARY2] - wo.axis[AXIS_ROTARY2] - g_RotaryDisplayAngles[1];
+}
+
+void RemoveMoveEndOffsets(AxisPosition* position)
+{
+    if (g_AutomaticToolOffset) {
+        position->axis[AXIS_X] -= g_HeadTipOffset[0];
+        position->axis[AXIS_Z] -= g_HeadTipOffset[2];
+    } else if (g_ToolLengthCompOn && g_ToolAxisIndex >= 0 && g_ToolAxisIndex < 3) {
+        position->axis[g_ToolAxisIndex] -= g_ToolLengthOffset;
+    }
 }
 
 void ComputePolarAngle(const AxisPosition* source, int headOffsetFlag, AxisPosition* out)

@@ -40,6 +40,11 @@ int ComputeMachinePositionForBlockB(const AxisPosition* controlPoint, const Axis
 // Sets g_ControlPoint from a tool tip and axis (the reverse of the tool-centre-point computation).
 void ApplyToolLengthCorrection(const double* toolTip, const double* toolAxis);
 
+// The interpreter's target of a move end in place: the head-tip offset taken off X and Z ("AUTOMATIC
+// TOOL OFFSET"), or else the tool length offset off the tool axis while length compensation is on.
+// The reverse modes leave the target so, and a reference return settles its target so.
+void RemoveMoveEndOffsets(AxisPosition* position);
+
 // Polar form of source's X and Y: out.X radius, out.r2 angle (0 to 360) + g_PolarAngleOffset,
 // out.Y 0, out.Z and out.r1 copied; headOffsetFlag 1 adds the head tip offset (automatic tool offset).
 void ComputePolarAngle(const AxisPosition* source, int headOffsetFlag, AxisPosition* out);

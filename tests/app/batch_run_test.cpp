@@ -122,6 +122,34 @@ TEST_F(BatchRun, CutsTheDemoPocketLogsTheRunAndSavesTheWork)
     DestroyWorkModel(&work);
 }
 
+// Holes repeated with K in G91 and the incremental move after them, cut by the real program: the move
+// counts from the last hole. The sub-program call after it cannot be carried out (the program does
+// not run from memory): the run stops there with alarm 111 in the log.
+TEST_F(BatchRun, RepeatedHolesAndARefusedSubprogramCall)
+{
+    WriteText(folder.File("holes.nc"), "%\nO0042\nG90 G54 G00 X10. Y10. Z50.\nT1 M6\nS8000 M3\nG00 Z2.\n"
+                                       "G91 G98 G81 X10. Y0. Z-5. R-1. K2 F200.\nG80\nG01 X5. Z-3.\n"
+                                       "G90 G00 Z50.\nM98 P100\nG00 Z-20.\nM30\n%\n");
+    Run("-X6 \"-D(100,80,0,0,0,-25)\" -Oholes.dme holes.nc");
+    const std::string log = ReadText(folder.File("qumbra.log"));
+    EXPECT_NE(log.find(folder.File("holes.nc") + "(11) - "), std::string::npos) << log;
+    WorkModel work{};
+    ASSERT_EQ(LoadWorkModelDme(&work, folder.File("holes.dme").c_str(), nullptr), 1);
+    struct Probe {
+        double x, y, top;
+    } probes[] = {
+        {20, 10, -4.0},  // the holes: R at 2 - 1, bottom 5 below it
+        {30, 10, -4.0},
+        {39, 10, -1.0},  // the D10 mill's end at X35 Z-1 after the last hole
+        {10, 10, 0.0},   // where the moves start, above the work
+        {35, 10, -1.0},  // the plunge to Z-20 after the refused call never comes
+    };
+    for (const Probe& p : probes) {
+        EXPECT_NEAR(TopAt(work, p.x + 20.0, p.y + 15.0), p.top, 1e-9) << p.x << ", " << p.y;
+    }
+    DestroyWorkModel(&work);
+}
+
 // Without -D the stock is sized from where the program cuts on the machine (its G54 shifts it), so the
 // pocket lands inside it.
 TEST_F(BatchRun, TheAutomaticStockLiesWhereTheProgramCuts)

@@ -5,6 +5,8 @@
 // close aborts the run first, and the view's keys steer the run.
 #include "app/run_control.h"
 
+#include <dirent.h>
+
 #include "app/command_line.h"
 #include "app/macro_log.h"
 #include "app/startup.h"
@@ -171,6 +173,56 @@ TEST_F(RunControlTest, AbortedBatchRunEndsWithExitCodeMinusOne)
     EXPECT_EQ(g_ExitCodeOverride, -1);
     EXPECT_EQ(LoadRunFlag(g_AbortRequest), 0);
     EXPECT_EQ(LoadRunFlag(g_RunFinishing), 0);
+}
+
+int CountOpenFiles()
+{
+    int count = 0;
+    DIR* folder = opendir("/proc/self/fd");
+    if (folder == nullptr) return -1;
+    while (readdir(folder) != nullptr) ++count;
+    closedir(folder);
+    return count;
+}
+
+// Runs that end inside a sub-program file, aborted or on an NC alarm, leave no file open behind them.
+TEST_F(RunControlTest, RunsEndedInsideASubprogramLeaveNoFileOpen)
+{
+    std::string cuts = "G01 Z-1. F500\n";
+    for (int i = 0; i < 40; ++i) cuts += i % 2 ? "X10.\n" : "X40.\n";
+    WriteTextFile(folder.File("O0100"), cuts + "M99\n");
+    WriteTextFile(folder.File("O0200"), "G01 Z-1. F500\nG20\nX40.\nM99\n");
+    const std::string aborted = "%\nO0005\nG90 G54 G00 X10. Y10. Z50.\nT1 M6\nM198 P100\nM30\n%\n";
+    const std::string alarmed = "%\nO0006\nG90 G54 G00 X10. Y10. Z50.\nT1 M6\nM198 P200\nM30\n%\n";
+    // The abort comes while the sub-program cuts (counted, to know each run ended inside it).
+    static int abortsInside;
+    abortsInside = 0;
+    g_RunCutStepHook = [](const RunCutStep*) {
+        if (g_SubprogramDepth > 0 && !LoadRunFlag(g_AbortRequest)) {
+            StoreRunFlag(g_AbortRequest, 1);
+            ++abortsInside;
+        }
+    };
+    auto runToTheEnd = [this] {
+        ASSERT_EQ(RunCuttingCommand(nullptr, RUN_COMMAND_RESULT), 1);
+        Poll();
+    };
+    const int before = CountOpenFiles();
+    ASSERT_GT(before, 0);
+    UseProgram(aborted);
+    for (int run = 0; run < 2000; ++run) {
+        runToTheEnd();
+        ASSERT_EQ(abortsInside, run + 1);
+    }
+    EXPECT_EQ(CountOpenFiles(), before);
+    g_RunCutStepHook = nullptr;
+    UseProgram(alarmed);
+    for (int run = 0; run < 20; ++run) {
+        runToTheEnd();
+        ASSERT_EQ(g_NcAlarmCode, NC_ALARM_INCH_INPUT);
+    }
+    EXPECT_EQ(CountOpenFiles(), before);
+    EXPECT_EQ(g_SubprogramDepth, 0);
 }
 
 TEST_F(RunControlTest, MissingProgramIsLoggedInBatchAndStartsNoRun)

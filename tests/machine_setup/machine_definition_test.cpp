@@ -316,15 +316,23 @@ TEST(MachineModels, AngleHeadDirection)
     EXPECT_EQ(d[1], -1.0);
     EXPECT_EQ(d[2], 0.0);
 
+    // The angles of a direction turn back into that direction: the two rules are each other's inverse.
+    const double r = 1.0 / std::sqrt(3.0), s = std::sqrt(0.5);
     struct Case { double x, y, z, a, c; };
-    const Case cases[] = {{0.0, 0.0, 1.0, 0.0, 0.0}, {0.0, 1.0, 0.0, 90.0, 0.0}, {0.0, -1.0, 0.0, 90.0, 180.0},
-                          {1.0, 0.0, 0.0, 90.0, 90.0}, {-1.0, 0.0, 0.0, 90.0, -90.0}};
+    const Case cases[] = {{0.0, 0.0, 1.0, 0.0, 0.0},     {0.0, -1.0, 0.0, 90.0, 0.0},  {0.0, 1.0, 0.0, 90.0, 180.0},
+                          {1.0, 0.0, 0.0, 90.0, 90.0},   {-1.0, 0.0, 0.0, 90.0, -90.0}, {0.0, 0.0, -1.0, 180.0, 0.0},
+                          {r, r, r, std::acos(r) * 180.0 / 3.141592653589793, 135.0},
+                          {-s, 0.0, s, 45.0, -90.0},      {0.0, 0.6, -0.8, 180.0 - std::acos(0.8) * 180.0 / 3.141592653589793, 180.0}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.z));
         const double v[3] = {c.x, c.y, c.z};
         double a = -1.0, angleC = -1.0;
         ComputeDirectionAngles(v, &a, &angleC);
-        EXPECT_EQ(a, c.a);
-        EXPECT_EQ(angleC, c.c);
+        EXPECT_NEAR(a, c.a, 1e-12);
+        EXPECT_NEAR(angleC, c.c, 1e-12);
+        double back[3];
+        ComputeToolDirectionFromAngles(a, 0.0, angleC, back);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(back[k], v[k], 1e-12) << k;
     }
 }
 

@@ -38,17 +38,20 @@ inline void ResetBlockTestState()
 // The fields motion delivery clears before each block it reads.
 inline void ClearPerCallFields() { ClearPerBlockFields(); }
 
-// Interprets one block (a line feed is appended) and runs the block-end step; the drivers' control
-// point follows the move end.
-inline void RunBlock(const std::string& text)
+// Interprets one block (a line feed is appended) and runs the block-end step unless the block moves
+// nothing (as the drivers do); the drivers' control point follows the move end. Returns 1 when the
+// block-end step ran.
+inline int RunBlock(const std::string& text)
 {
     ClearPerCallFields();
     std::string line = text + "\n";
     if (line.size() >= sizeof g_NcLineBuffer) line.resize(sizeof g_NcLineBuffer - 1);
     std::memcpy(g_NcLineBuffer, line.c_str(), line.size() + 1);
     InterpretNcBlock(g_NcLineBuffer);
-    FinishBlockPosition();
+    const int moves = !IsBlockWithoutMove();
+    if (moves) FinishBlockPosition();
     g_ControlPoint = g_NcTargetPosition;
+    return moves;
 }
 
 // Machine position of the move end: program coordinates plus the active work offset.
@@ -58,7 +61,7 @@ inline double MachineAxis(int axis)
 }
 
 // Runs the blocks of a program with RunBlock and checks that every move starts in the machine where
-// the one before it ended: the move start and end are taken with the active offset of their own
+// the one before it ended (a block that moves nothing leaves the tool where it is): the move start and end are taken with the active offset of their own
 // block, so a change of coordinate system between them must not move the tool. Returns "" or a
 // description of the first block whose move jumps.
 inline std::string FindFirstMoveJump(const std::vector<std::string>& blocks, double tolerance = 1e-9)
@@ -66,8 +69,8 @@ inline std::string FindFirstMoveJump(const std::vector<std::string>& blocks, dou
     double lastEnd[AXIS_POSITION_COUNT];
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) lastEnd[a] = MachineAxis(a);
     for (size_t k = 0; k < blocks.size(); ++k) {
-        RunBlock(blocks[k]);
-        for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+        const int moved = RunBlock(blocks[k]);
+        for (int a = 0; a < AXIS_POSITION_COUNT && moved; ++a) {
             const double start = g_NcMoveStart.axis[a] + g_ActiveWorkOffset.axis[a];
             if (!(std::fabs(start - lastEnd[a]) <= tolerance)) {
                 char text[320];

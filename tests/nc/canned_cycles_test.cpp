@@ -144,12 +144,32 @@ TEST_F(CannedCyclesTest, LargeExpansionsGrowAndStayBounded)
     EXPECT_EQ(1210, g_LookaheadCapacity);
     EXPECT_EQ(-400.0, g_LookaheadValues[1198]);
 
+    // Four points a hole: 12497 holes fit the arrays with their margin, 12498 do not, and such a block is
+    // refused whole with the word-range alarm, its positions as they were.
     SetCycle(81, 0, 2.0, -10.0, 0.0, 10.0, 0.0, 0.0, 0.0, 50.0);
-    g_CycleRepeatCount = 100000;  // would be 400000 points: cut off within the arrays
-    const int count = QueueCannedCyclePoints();
-    EXPECT_LE(count, LOOKAHEAD_MAX_CAPACITY);
-    EXPECT_LE(count, g_LookaheadCapacity);
-    EXPECT_GT(count, 40000);
+    g_CycleRepeatCount = 12497;
+    ASSERT_EQ(4 * 12497, QueueCannedCyclePoints());
+    EXPECT_EQ(LOOKAHEAD_MAX_CAPACITY - 2, g_LookaheadCapacity);
+    EXPECT_EQ(10.0 * 12497, g_LookaheadPlaneValues[2 * (4 * 12497 - 1)]);
+    EXPECT_EQ(0, g_NcAlarmCode);
+    for (int holes : {12498, 100000}) {
+        SetCycle(81, 0, 2.0, -10.0, 0.0, 10.0, 0.0, 0.0, 0.0, 50.0);
+        g_NcCommandedPosition = g_NcTargetPosition;
+        g_CycleRepeatCount = holes;
+        g_NcAlarmCode = 0;
+        EXPECT_EQ(0, QueueCannedCyclePoints()) << holes;
+        EXPECT_EQ(0, g_LookaheadCount);
+        EXPECT_EQ(NC_ALARM_WORD_OUT_OF_RANGE, g_NcAlarmCode);
+        EXPECT_EQ(10.0, g_NcTargetPosition.axis[AXIS_X]);
+        EXPECT_EQ(0.0, g_NcPreviousPosition.axis[AXIS_X]);
+        EXPECT_EQ(10.0, g_NcCommandedPosition.axis[AXIS_X]);
+    }
+    // A peck cycle too deep for the arrays is refused too, rather than drilled in one last feed.
+    SetCycle(83, 0, 0.0, -100.0, 0.001, 10.0, 0.0, 10.0, 0.0, 50.0);
+    g_NcAlarmCode = 0;
+    EXPECT_EQ(0, QueueCannedCyclePoints());
+    EXPECT_EQ(NC_ALARM_WORD_OUT_OF_RANGE, g_NcAlarmCode);
+    g_NcAlarmCode = 0;
 }
 
 TEST_F(CannedCyclesTest, HeidenhainCycle200SetsThePeckReturns)

@@ -119,9 +119,8 @@ TEST_F(GmCodesTest, G49KeepSetsTheShiftState)
 
 TEST_F(GmCodesTest, G92ShiftsTheActiveOffset)
 {
-    g_ControlPoint.axis[AXIS_X] = 100.0;
-    g_ControlPoint.axis[AXIS_Y] = 50.0;
-    g_NcTargetPosition = g_ControlPoint;
+    RunBlock("G00 X100. Y50.");
+    g_ControlPoint = AxisPosition{};  // the shift comes from the move end, not from a driver's bookkeeping
     RunBlock("G92 X0 Y0");
     EXPECT_DOUBLE_EQ(g_ActiveWorkOffset.axis[AXIS_X], 100.0);
     EXPECT_DOUBLE_EQ(g_ActiveWorkOffset.axis[AXIS_Y], 50.0);
@@ -138,8 +137,7 @@ TEST_F(GmCodesTest, G92ShiftsTheActiveOffset)
 TEST_F(GmCodesTest, G92MoveModeTakesTheStartPointFirst)
 {
     g_G92Mode = 1;
-    g_ControlPoint.axis[AXIS_X] = 30.0;
-    g_NcTargetPosition = g_ControlPoint;
+    RunBlock("G00 X30.");
     RunBlock("G92 X10.");
     EXPECT_DOUBLE_EQ(g_ActiveWorkOffset.axis[AXIS_X], 0.0);
     EXPECT_DOUBLE_EQ(g_NcStartPoint.axis[AXIS_X], 10.0);

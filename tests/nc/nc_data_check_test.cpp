@@ -8,7 +8,9 @@
 
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/settings/display_settings.h"
+#include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_arrays.h"
+#include "machine_setup/tools/tool_profile.h"
 #include "machine_setup/tools/tool_table.h"
 #include "motion_test_support.h"
 #include "nc/motion_delivery.h"
@@ -191,6 +193,23 @@ TEST_F(DataCheckTest, FullCircleWidensTheBoxByItsRadius)
     EXPECT_NEAR(g_CheckExtentsCutWork.max[1], 10.0, 1e-9);
     EXPECT_NEAR(g_CheckExtentsCutWork.min[1], -10.0, 1e-9);
     EXPECT_NEAR(g_CheckFeedPathLength, 2.0 * 3.14159265358979 * 10.0, 1e-6);
+}
+
+// The leg of G28 to the reference point is measured to the point; mirror blocks measure nothing.
+TEST_F(DataCheckTest, ReferenceReturnsReachThePointAndMirrorBlocksMoveNothing)
+{
+    ApplyControllerLine("MEMORY REF-PT= (100,200,300,0,0)");
+    Check("%\nG90 G00 X10. Y20. Z30.\nG28 Z50.\nM30\n%\n");
+    EXPECT_EQ(g_NcAlarmCode, 0);
+    EXPECT_DOUBLE_EQ(g_CheckExtentsWork.max[2], 300.0);
+    EXPECT_DOUBLE_EQ(g_CheckExtentsMachine.max[2], 300.0);
+    // The leg ends at machine Z 300, which lies the tool length difference beyond program Z.
+    const double d = g_ToolLength - static_cast<double>(g_CurrentToolLength);
+    EXPECT_DOUBLE_EQ(g_CheckRapidLength, std::sqrt(1400.0) + 20.0 + (300.0 - d - 50.0));
+    Check("%\nG90 G00 X0. Y0. Z0.\nG51.1 X20.\nG01 X10. F100.\nG50.1 X0.\nG01 X0.\nM30\n%\n");
+    EXPECT_DOUBLE_EQ(g_CheckExtentsWork.max[0], 30.0);
+    EXPECT_DOUBLE_EQ(g_CheckFeedPathLength, 60.0);
+    EXPECT_DOUBLE_EQ(g_CheckRapidLength, 0.0);
 }
 
 TEST_F(DataCheckTest, ToolChangesMakeStepsAndUsedNumbersAreFlagged)

@@ -1,6 +1,7 @@
 // The program index of a program run from memory and the sub-program calls and returns: which
-// sub-programs are indexed, which lines a call reads, file calls with the four-digit fallback, the
-// alarm of a call that finds nothing, the nesting limit and the re-index on a changed file.
+// sub-programs are indexed (the program end read as a number), which lines a call reads, file calls
+// with the four-digit fallback, the alarm of a call that cannot be carried out, the line marks a level
+// change starts, the nesting limit and the re-index on a changed file.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -106,7 +107,8 @@ TEST_F(SubprogramsTest, CallThatFindsNothingRaisesAlarm11)
         {0, "M198 P77\nX1\n", NC_ALARM_SUBPROGRAM_NOT_FOUND},        // no file O77 nor O0077
         {0, "M98<NOFILE.NC>\nX1\n", NC_ALARM_SUBPROGRAM_NOT_FOUND}, // named file missing
         {1, "M98 P999\nM30\nO100\nM99\n", NC_ALARM_SUBPROGRAM_NOT_FOUND},  // number not indexed
-        {0, "M98 P100\nX1\n", 0},                                     // M98 P without memory: no call
+        {0, "M98 P100\nX1\n", NC_ALARM_SUBPROGRAM_NOT_FOUND},   // M98 P without the program in memory
+        {1, "M98 P12345\nM30\nO12345\nM99\n", 0},                  // five digits name the program
     };
     const std::string longName = "M98<" + std::string(300, 'A') + ">\nX1\n";  // longer than any path
     const std::string longFolderName = "M198<" + std::string(250, 'B') + ">\nX1\n";  // folder + name too long
@@ -128,6 +130,51 @@ TEST_F(SubprogramsTest, CallThatFindsNothingRaisesAlarm11)
     }
     EXPECT_STREQ("Subprogram not found", kSubprogramNotFoundText[1]);
     EXPECT_STREQ("サブプログラムが見つかりません", kSubprogramNotFoundText[0]);
+}
+
+// The program end and the sub-program end are M numbers, however many digits they are written with.
+TEST_F(SubprogramsTest, ProgramEndIsFoundByItsNumber)
+{
+    struct Case {
+        const char* end;
+        int indexed;
+    } cases[] = {{"M2", 2}, {"M02", 2}, {"M002", 2}, {"m30", 2}, {"N5 M030", 2}, {"M300", 0}, {"M20", 0}};
+    for (const Case& c : cases) {
+        ResetWithController(kMemoryRun, 1);
+        const std::string text = std::string("G00 X0\n") + c.end + "\nO100\nX1\nM099\nO200\nX2\nM99\n";
+        ASSERT_TRUE(StartProgram(folder, "MAIN.NC", text));
+        EXPECT_EQ(c.indexed, g_MemorySubprogramCount) << c.end;
+        CloseProgram();
+    }
+}
+
+// A call and a return start the run's line marks at the line the new level counts from, so that
+// the first lines of a level are not taken for lines handled before.
+TEST_F(SubprogramsTest, LevelChangesStartTheLineMarks)
+{
+    ResetWithController(kMemoryRun, 1);
+    WriteText(folder.File("O7"), "X7\nM99\n");
+    ASSERT_TRUE(StartProgram(folder, "MAIN.NC", "X0\nX1\nM98 P100\nM198 P7\nM30\nO100\nX2\nM99\n"));
+    struct Mark {
+        const char* line;  // after this line was interpreted
+        int depth;
+        int mark;
+    } const expected[] = {{"M98 P100", 1, 5}, {"M99", 0, 3}, {"M198 P7", 1, 0}, {"M99", 0, 4}};
+    size_t next = 0;
+    for (int k = 0; k < 100 && g_NcRunState < NC_RUN_FINISHED && next < 4; ++k) {
+        ClearPerBlockFields();
+        g_LastRedrawLine = g_LastInterference2Line = 99;
+        if (!ReadNextNcLine()) continue;
+        InterpretNcBlock(g_NcLineBuffer);
+        const Mark& m = expected[next];
+        if (std::string(g_NcLineBuffer).compare(0, std::strlen(m.line), m.line) != 0) continue;
+        SCOPED_TRACE(m.line);
+        EXPECT_EQ(m.depth, g_SubprogramDepth);
+        EXPECT_EQ(m.mark, g_LastRedrawLine);
+        EXPECT_EQ(m.mark, g_LastInterference2Line);
+        ++next;
+    }
+    EXPECT_EQ(4u, next);
 }
 
 TEST_F(SubprogramsTest, FifthNestedCallIsIgnored)

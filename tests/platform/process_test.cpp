@@ -27,10 +27,16 @@ std::string WriteScript(const std::string& path, const std::string& body) {
     return path;
 }
 
-// Waits up to two seconds for a file to appear and returns its content.
+// Shell text that writes what command prints to path whole: under a temporary name first, so that
+// the file never shows up half written.
+std::string WriteWhole(const std::string& command, const std::string& path) {
+    return command + " > '" + path + ".part' && mv '" + path + ".part' '" + path + "'\n";
+}
+
+// Waits for a file a started script writes whole (up to 20 seconds, for a loaded machine) and returns
+// its content.
 std::string WaitAndRead(const std::string& path) {
-    for (int i = 0; i < 200 && access(path.c_str(), F_OK) != 0; ++i) SleepMs(10);
-    SleepMs(20);
+    for (int i = 0; i < 2000 && access(path.c_str(), F_OK) != 0; ++i) SleepMs(10);
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -60,7 +66,7 @@ TEST(Process, RunsAProgramWithOneArgumentAndWaits) {
 
 TEST(Process, StartsAProgramDetachedWithQuotedParameters) {
     std::string out = TempPath("start.txt");
-    std::string script = WriteScript(TempPath("start.sh"), "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" + out + "'\n");
+    std::string script = WriteScript(TempPath("start.sh"), WriteWhole("for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done", out));
     uint64_t start = GetTickCountMs();
     ASSERT_EQ(StartProgram(script.c_str(), "-n \"C:\\My Files\\a.nc\" 12"), 1);
     EXPECT_LT(GetTickCountMs() - start, 2000u);
@@ -75,7 +81,7 @@ TEST(Process, OpensAFileWithTheDefaultApplication) {
     std::string folder = TempPath("bin");
     mkdir(folder.c_str(), 0755);
     std::string out = TempPath("opened.txt");
-    WriteScript(folder + "/xdg-open", "echo \"$1\" > '" + out + "'\n");
+    WriteScript(folder + "/xdg-open", WriteWhole("echo \"$1\"", out));
     const char* oldPath = std::getenv("PATH");
     std::string savedPath = oldPath != nullptr ? oldPath : "";
     setenv("PATH", (folder + ":" + savedPath).c_str(), 1);

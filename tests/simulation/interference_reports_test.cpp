@@ -1,6 +1,7 @@
 // The interference reports against hand-written golden files: the summary list with entries in the
-// main program and in a sub-program, the detailed list when "interference2.txt" exists, a reason
-// still pending at the end of the run; the status-bar text and the interference-code tags.
+// main program and in a sub-program, the detailed list when "interference2.txt" exists (with an entry
+// head for the first lines of every level), a reason still pending at the end of the run; the
+// status-bar text and the interference-code tags.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "machine_setup/settings/settings_file.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_line_reader.h"
+#include "nc/subprogram_calls.h"
 #include "platform/os/files.h"
 #include "platform/ui/shell_services.h"
 #include "simulation/check_flags.h"
@@ -118,6 +120,40 @@ TEST_F(InterferenceReportTest, DetailedListWhenTheUserCreatedIt)
     EXPECT_EQ(g_DetailedInterferenceReport, 0);
     EXPECT_EQ(motion_test::ReadText(folder.File("interference2.txt")), Golden("interference2.txt"));
     EXPECT_FALSE(DoesFileExist(folder.File("interference.txt").c_str()));
+}
+
+// A sub-program file counts its lines from 1 again, and the main program goes on from the calling line
+// after it: the first lines of each level that fire get their own entry head all the same.
+TEST_F(InterferenceReportTest, EveryLevelsFirstLinesGetTheirEntryHead)
+{
+    motion_test::WriteText(folder.File("interference2.txt"), "");
+    motion_test::WriteText(folder.File("O7"), "G01 X7.\nG01 X8.\nM99\n");
+    std::snprintf(g_SubprogramFolder, sizeof g_SubprogramFolder, "%s", folder.path.c_str());
+    g_CheckToolVice = 2;
+    g_CheckFlags.toolVsVice = 1;
+    const double tip[3] = {1.0, 2.0, 3.0};
+    auto fire = [&tip] {
+        WriteInterference2Entry();
+        WriteInterference2Position(1, 1, tip, 'A', 0.0, 'C', 0.0);
+    };
+    SetLine(1, "G01 X5.\n");
+    OpenInterference2Report();
+    ASSERT_EQ(g_DetailedInterferenceReport, 1);
+    fire();
+    CallSubprogramFile("O7", -1);
+    ASSERT_EQ(g_SubprogramDepth, 1);
+    for (int line = 1; line <= 2; ++line) {
+        ASSERT_EQ(ReadNextNcLine(), 1);
+        fire();
+    }
+    ReturnFromSubprogram();
+    SetLine(2, "G01 X6.\n");
+    fire();
+    CloseInterferenceFile();
+    const std::string text = motion_test::ReadText(folder.File("interference2.txt"));
+    for (const char* head : {"\n1:G01 X5.\n", "\nO7:1:G01 X7.\n", "\nO7:2:G01 X8.\n", "\n2:G01 X6.\n"}) {
+        EXPECT_NE(text.find(head), std::string::npos) << head << text;
+    }
 }
 
 TEST_F(InterferenceReportTest, NoDetailedListWithoutTheFileOrWithoutAPauseReason)

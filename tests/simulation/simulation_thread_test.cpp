@@ -3,6 +3,7 @@
 // display wait; over-travel, cutting-condition limits, tool-change kinds, per-step snapshots; the rays
 // the kernel could not update; the sub-step counts of moves.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -487,6 +488,40 @@ TEST_F(SimulationThread, PerStepSnapshotsAreNamedByStepAndTool)
         if (entry.path().extension() == ".DME") ++files;
     }
     EXPECT_EQ(files, 2);
+}
+
+// Snapshots that cannot be saved (here: folders stand where the files would go) are reported once for
+// the run: one warning-file line with their count and the first name, the end message, and a line in
+// the macro log when the run's alarms go there.
+TEST_F(SimulationThread, UnsavedSnapshotsAreReportedOncePerRun)
+{
+    ASSERT_EQ(mkdir(folder.File("job_001_T001.DME").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(folder.File("job_002_T002.DME").c_str(), 0700), 0);
+    UseProgram("%\n(QUMBRA:SAVE WORK AT EACH PROCESS)\nG90 G54 S8000 M3\nT1 M6\nG00 X30. Y25. Z2.\n"
+               "G01 Z-1. F200.\nG00 Z50.\nT2 M6\nG00 Z2.\nG01 Z-1.\nX40.\nM30\n%\n",
+               "job.nc");
+    g_EnglishUi = 1;
+    g_AlarmsToMacroLog = 1;
+    g_MacroLog = std::fopen(folder.File("macro.log").c_str(), "w");
+    ASSERT_NE(g_MacroLog, nullptr);
+    Run();
+    std::fclose(g_MacroLog);
+    g_MacroLog = nullptr;
+    g_AlarmsToMacroLog = 0;
+    g_EnglishUi = 0;
+    EXPECT_EQ(g_NcRunState, NC_RUN_FINISHED);
+    EXPECT_NE(std::string(g_RunEndMessage).find("2 work snapshot(s) could not be saved"), std::string::npos)
+        << g_RunEndMessage;
+    const std::string first = folder.File("job_001_T001.DME");
+    EXPECT_NE(std::string(g_RunEndMessage).find(first), std::string::npos) << g_RunEndMessage;
+    const std::string log = ReadTextFile(folder.File("macro.log"));
+    EXPECT_EQ(log, "(8) - " + std::string(g_RunEndMessage) + "\n");
+    ASSERT_NE(g_WarningFile, nullptr);
+    std::fclose(g_WarningFile);
+    g_WarningFile = nullptr;
+    const std::string text = ReadTextFile(g_WarningFilePath);
+    EXPECT_NE(text.find("8:* 2 work snapshot(s) could not be saved; the first: " + first + " *"), std::string::npos)
+        << text;
 }
 
 TEST_F(SimulationThread, RaysNotUpdatedAreReportedOncePerRun)

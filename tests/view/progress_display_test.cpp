@@ -4,12 +4,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine_setup_state.h"
 #include "nc/interpreter_state.h"
 #include "platform/ui/progress.h"
+#include "nc/subprograms.h"
+#include "tests/scoped_temp_folder.h"
 #include "view/progress_display.h"
 
 namespace {
@@ -31,30 +34,37 @@ TEST(NcProgress, UnitFollowsTheNcInput)
     EXPECT_EQ(GetProgressSnapshot().perMille, 1000);
     EndNcProgress();
     EXPECT_EQ(GetProgressSnapshot().active, 0);
-    // The program held in memory with sub-programs: its length.
-    char program[] = "O1\nM98P2\nM30\n";
-    g_ProgramText = program;
-    g_RunFromMemory = 1;
-    g_MemorySubprogramCount = 1;
-    BeginNcProgress(nullptr, path, "切削", "Cut");
-    EXPECT_EQ(GetProgressSnapshot().total, std::strlen(program));
+    // The program held in memory with sub-programs: the main program's bytes as read (the text in
+    // memory ends each line with a NUL), whatever its sub-programs add.
+    const std::string main = "O1\r\nM98P2\r\nM30\r\n";
+    ScopedTempFolder folder("qumbra_ncprogress_");
+    ASSERT_FALSE(folder.path.empty());
+    const std::string programPath = folder.path + "/MAIN.NC";
+    FILE* program = std::fopen(programPath.c_str(), "wb");
+    ASSERT_NE(program, nullptr);
+    std::fputs((main + "O2\r\nG01 X1.\r\nM99\r\n").c_str(), program);
+    std::fclose(program);
+    ApplyControllerLine("RUN TYPE MEMORY");
+    std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "%s", programPath.c_str());
+    ClearFileTime(&g_NcExtentsFileTime);
+    IndexNcFile();
+    ASSERT_EQ(g_MemorySubprogramCount, 1);
+    BeginNcProgress(nullptr, programPath.c_str(), "切削", "Cut");
+    EXPECT_EQ(GetProgressSnapshot().total, main.size());
     EndNcProgress();
     // An in-memory sub-program gives the sub-file channel its length.
-    int32_t lengths[1] = {321};
-    g_MemorySubprogramLengths = lengths;
     g_SubprogramDepth = 1;
     g_SubprogramInMemory[0] = 1;
     g_SubprogramIndex[0] = 0;
     BeginSubprogramProgress(nullptr, path);
-    EXPECT_EQ(g_Progress.subTotal, 321u);
+    EXPECT_EQ(g_Progress.subTotal, std::strlen("O2\rG01 X1.\rM99\r"));
     g_SubprogramInMemory[0] = 0;
     BeginSubprogramProgress(nullptr, path);
     EXPECT_EQ(g_Progress.subTotal, 16u);
     g_SubprogramDepth = 0;
-    g_MemorySubprogramLengths = nullptr;
-    g_ProgramText = nullptr;
-    g_RunFromMemory = 0;
-    g_MemorySubprogramCount = 0;
+    FreeInMemoryProgramBuffers();
+    ResetControllerSettings();
+    g_NcFilePath[0] = '\0';
     // A reader plug-in without a block total: no main progress at all.
     g_ActiveReaderPlugin = 0;
     BeginNcProgress(nullptr, path, "切削", "Cut");

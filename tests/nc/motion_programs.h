@@ -1,0 +1,296 @@
+// The programs of the motion tests: FANUC programs with the controller lines and settings they run
+// under, the sub-program files beside them, and the motions FetchNcMotion must hand out for them,
+// written by hand (kind, start, end, and the centre of arcs). The motion delivery test checks every
+// list; the record test of the simulation runs every program through a driver that reads nothing but
+// FetchNcMotion and through the simulation thread, and compares the two paths.
+#pragma once
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "machine_setup/machine/machine_definition.h"
+#include "machine_setup/settings/work_settings.h"
+#include "motion_test_support.h"
+#include "nc/nc_motion.h"
+#include "nc/rapid_planning.h"
+
+namespace motion_test {
+
+struct GoldenMotion {
+    int kind;
+    double start[3];
+    double end[3];
+    double centre[3] = {};  // arcs only
+};
+
+struct MotionProgram {
+    const char* name;
+    std::vector<const char*> controller;  // controller lines over the defaults
+    void (*setUp)();                       // further settings (offset memories, rapid modes), or null
+    std::vector<std::pair<const char*, const char*>> files;  // sub-program files: name, text
+    const char* text;                      // the main program
+    int alarm;                             // NC alarm that ends it, 0 none
+    std::vector<GoldenMotion> motions;     // empty: the program's own test checks what it hands out
+};
+
+// Settings the programs change that no controller reset restores; restored when it goes.
+struct KeptMotionSettings {
+    double movePitch = g_MovePitch;
+    float rapidFeedRates[3] = {g_RapidFeedRates[0], g_RapidFeedRates[1], g_RapidFeedRates[2]};
+    ~KeptMotionSettings()
+    {
+        g_MovePitch = movePitch;
+        for (int a = 0; a < 3; ++a) g_RapidFeedRates[a] = rapidFeedRates[a];
+        for (float& d : g_ToolOffsetD) d = 0.0f;
+        for (float& h : g_ToolOffsetH) h = 0.0f;
+    }
+};
+
+namespace programs {
+inline void D1Is5() { g_ToolOffsetD[1] = 5.0f; }
+inline void D2Is3() { g_ToolOffsetD[2] = 3.0f; }
+inline void H1Is100() { g_ToolOffsetH[1] = 100.0f; }
+inline void EqualSpeedRapids() { g_G00Mode = RAPID_EQUAL_SPEED; }
+// Accelerated rapids with X slower than Y: a rapid in X and Y is split at the move pitch.
+inline void AcceleratedRapids()
+{
+    g_G00Mode = RAPID_ACCELERATED;
+    g_RapidFeedRates[0] = 6000.0f;
+    g_RapidFeedRates[1] = 12000.0f;
+    g_MovePitch = 2.0;
+}
+inline void AcceleratedRapidsWithoutPitch()
+{
+    AcceleratedRapids();
+    g_MovePitch = 0.0;  // no subdivision
+}
+inline void AcceleratedRapidsOfEqualAxes()
+{
+    AcceleratedRapids();
+    g_RapidFeedRates[0] = g_RapidFeedRates[1];
+}
+}  // namespace programs
+
+inline const std::vector<MotionProgram>& MotionPrograms()
+{
+    using namespace programs;
+    const char* const normal = "DECIMAL POINT NORMAL";
+    const double t5 = 5.0;  // the envelope points of a quarter turn at radius 5 (tan 45 x 5)
+    const double t3 = 3.0;
+    static const double h = std::sqrt(200.0);  // an arc of radius 15 meets the line 5 off its centre
+    static const std::vector<MotionProgram> list = {
+        {"record marks start and end the program", {normal, "EOR = %"}, nullptr, {},
+         "G00 X77.\n%\nG90 G00 X10. Y0 Z5.\nG01 Z-1. F100.\nX20.\n%\nX99.\n", 0,
+         {{0, {0, 0, 0}, {10, 0, 5}}, {1, {10, 0, 5}, {10, 0, -1}}, {1, {10, 0, -1}, {20, 0, -1}}}},
+        {"left compensation with outer and inner corners", {normal}, D1Is5, {},
+         "G90 G00 X-10. Y10.\nG41 D1 G01 X0 Y0 F100.\nX50.\nY-30.\nX80.\nG40 X90. Y-40.\nM30\n", 0,
+         {{0, {0, 0, 0}, {-10, 10, 0}},
+          {1, {-10, 10, 0}, {0, 5, 0}},       // entry to the first element's compensated start
+          {1, {0, 5, 0}, {50, 5, 0}},
+          {1, {50, 5, 0}, {50 + t5, 5, 0}},   // outer corner: tangents meet at (55, 5)
+          {1, {50 + t5, 5, 0}, {55, 0, 0}},
+          {1, {55, 0, 0}, {55, -25, 0}},      // inner corner: cut at the intersection
+          {1, {55, -25, 0}, {80, -25, 0}},
+          {1, {80, -25, 0}, {90, -40, 0}}}},  // exit move of G40
+        // A block read ahead by the compensation that sets a frame does not take the place of the
+        // element handed out before it.
+        {"mirror cancel inside a compensated contour", {normal}, D1Is5, {},
+         "G90 G00 X-10. Y10.\nG41 D1 G01 X0 Y0 F100.\nX50.\nG50.1 X0.\nY-30.\nX80.\nG40 X90. Y-40.\nM30\n", 0,
+         {{0, {0, 0, 0}, {-10, 10, 0}},
+          {1, {-10, 10, 0}, {0, 5, 0}},
+          {1, {0, 5, 0}, {50, 5, 0}},
+          {1, {50, 5, 0}, {50 + t5, 5, 0}},
+          {1, {50 + t5, 5, 0}, {55, 0, 0}},
+          {1, {55, 0, 0}, {55, -25, 0}},
+          {1, {55, -25, 0}, {80, -25, 0}},
+          {1, {80, -25, 0}, {90, -40, 0}}}},
+        {"right compensation turns outer on left turns", {normal}, D2Is3, {},
+         "G00 X0 Y-10.\nG42 D2 G01 X0 Y0 F100.\nX40.\nY20.\nG40 X50. Y30.\nM30\n", 0,
+         {{0, {0, 0, 0}, {0, -10, 0}},
+          {1, {0, -10, 0}, {0, -3, 0}},
+          {1, {0, -3, 0}, {40, -3, 0}},
+          {1, {40, -3, 0}, {40 + t3, -3, 0}},
+          {1, {40 + t3, -3, 0}, {43, 0, 0}},
+          {1, {43, 0, 0}, {43, 20, 0}},
+          {1, {43, 20, 0}, {50, 30, 0}}}},
+        // The clockwise arc of radius 10 about (30, 0) grows to 15 and meets the offset lines y = 5 at
+        // x = 30 -+ sqrt(15 * 15 - 5 * 5).
+        {"compensated arc cut at both inner corners", {normal}, D1Is5, {},
+         "G00 X0 Y-10.\nG41 D1 G01 Y0 F100.\nX20.\nG02 X40. I10.\nG01 X60.\nG40 X70.\nM30\n", 0,
+         {{0, {0, 0, 0}, {0, -10, 0}},
+          {1, {0, -10, 0}, {0, 5, 0}},
+          {1, {0, 5, 0}, {30 - h, 5, 0}},
+          {2, {30 - h, 5, 0}, {30 + h, 5, 0}, {30, 0, 0}},
+          {1, {30 + h, 5, 0}, {60, 5, 0}},
+          {1, {60, 5, 0}, {70, 0, 0}}}},
+        {"gouging inner corner", {normal, "CHECK RADIUS OFFSET LIST"}, D1Is5, {},
+         "G00 X0 Y-10.\nG41 D1 G01 Y0 F100.\nX50.\nY3.\nG40 X60.\nM30\n", 0,
+         {{0, {0, 0, 0}, {0, -10, 0}},
+          {1, {0, -10, 0}, {0, 5, 0}},
+          {1, {0, 5, 0}, {50, 5, 0}},
+          {1, {50, 5, 0}, {45, 0, 0}},  // the connecting move over the gouge
+          {1, {45, 0, 0}, {45, 3, 0}},
+          {1, {45, 3, 0}, {60, 3, 0}}}},
+        {"drilling and peck cycles with return levels and repeats", {normal}, nullptr, {},
+         "G90 G00 X10. Y10. Z50.\nG99 G81 X20. Y10. Z-10. R2. F100.\nX30. K2\nG98 G83 X50. Y10. Z-9. R2. Q4.\n"
+         "G80\nM30\n",
+         0,
+         {{0, {0, 0, 0}, {10, 10, 50}},
+          // G81 G99: in the plane at the old height, to R, down, back to R
+          {0, {10, 10, 50}, {20, 10, 50}},
+          {0, {20, 10, 50}, {20, 10, 2}},
+          {1, {20, 10, 2}, {20, 10, -10}},
+          {0, {20, 10, -10}, {20, 10, 2}},
+          // K2: two holes 10 apart, each back to the initial level
+          {0, {20, 10, 2}, {30, 10, 2}},
+          {1, {30, 10, 2}, {30, 10, -10}},
+          {0, {30, 10, -10}, {30, 10, 50}},
+          {0, {30, 10, 50}, {40, 10, 50}},
+          {0, {40, 10, 50}, {40, 10, 2}},
+          {1, {40, 10, 2}, {40, 10, -10}},
+          {0, {40, 10, -10}, {40, 10, 50}},
+          // G83 G98 Q4: pecks with full retracts to R, the last one clamped to the bottom
+          {0, {40, 10, 50}, {50, 10, 50}},
+          {0, {50, 10, 50}, {50, 10, 2}},
+          {1, {50, 10, 2}, {50, 10, -2}},
+          {0, {50, 10, -2}, {50, 10, 2}},
+          {0, {50, 10, 2}, {50, 10, -1.9}},
+          {1, {50, 10, -1.9}, {50, 10, -6}},
+          {0, {50, 10, -6}, {50, 10, 2}},
+          {0, {50, 10, 2}, {50, 10, -5.9}},
+          {1, {50, 10, -5.9}, {50, 10, -9}},
+          {0, {50, 10, -9}, {50, 10, 50}}}},
+        // K2 in G91: the holes at X10 and X20; the next cycle block and the next move count from the
+        // last hole, not from the first.
+        {"incremental moves after repeated holes", {normal}, nullptr, {},
+         "G90 G00 X0. Y0. Z20.\nG91 G98 G81 X10. Y0. Z-10. R-15. K2 F100.\nY-10. K2\nG80\nG01 X5. F100.\nM30\n", 0,
+         {{0, {0, 0, 0}, {0, 0, 20}},
+          {0, {0, 0, 20}, {10, 0, 20}},
+          {0, {10, 0, 20}, {10, 0, 5}},
+          {1, {10, 0, 5}, {10, 0, -5}},
+          {0, {10, 0, -5}, {10, 0, 20}},
+          {0, {10, 0, 20}, {20, 0, 20}},
+          {0, {20, 0, 20}, {20, 0, 5}},
+          {1, {20, 0, 5}, {20, 0, -5}},
+          {0, {20, 0, -5}, {20, 0, 20}},
+          {0, {20, 0, 20}, {20, -10, 20}},  // the step of Y-10. K2 is (0, -10)
+          {0, {20, -10, 20}, {20, -10, 5}},
+          {1, {20, -10, 5}, {20, -10, -5}},
+          {0, {20, -10, -5}, {20, -10, 20}},
+          {0, {20, -10, 20}, {20, -20, 20}},
+          {0, {20, -20, 20}, {20, -20, 5}},
+          {1, {20, -20, 5}, {20, -20, -5}},
+          {0, {20, -20, -5}, {20, -20, 20}},
+          {1, {20, -20, 20}, {25, -20, 20}}}},
+        {"holes beyond the look-ahead arrays", {normal}, nullptr, {},
+         "G90 G00 X0. Y0. Z10.\nG91 G81 X0.005 Z-5. R-8. K20000 F100.\nG90 G00 X50.\nM30\n", NC_ALARM_WORD_OUT_OF_RANGE,
+         {{0, {0, 0, 0}, {0, 0, 10}}}},
+        // The mirror blocks move nothing, in linear and in arc mode: the tool goes on from where it is.
+        {"mirror blocks", {normal}, nullptr, {},
+         "G00 X0. Y0. Z0.\nG51.1 X20.\nG01 X10. F100.\nG50.1 X0.\nG01 X0.\nG02 X10. R5.\nG51.1 X10.\nG50.1 X10.\n"
+         "M30\n",
+         0,
+         {{1, {0, 0, 0}, {30, 0, 0}}, {1, {30, 0, 0}, {0, 0, 0}}, {2, {0, 0, 0}, {10, 0, 0}, {5, 0, 0}}}},
+        // After an arc, blocks that move nothing are no motion; a full circle is one.
+        {"blocks without motion after an arc", {normal}, nullptr, {},
+         "G90 G00 X10. Y0. Z0.\nG02 X20. Y0. R5. F100.\nG54\nG52 X0.\nG69\nG50\nG02 I5.\nM30\n", 0,
+         {{0, {0, 0, 0}, {10, 0, 0}}, {2, {10, 0, 0}, {20, 0, 0}, {15, 0, 0}}, {2, {20, 0, 0}, {20, 0, 0}, {25, 0, 0}}}},
+        // Both legs of G28 and G30: the second ends at the reference point less the work offset.
+        {"reference returns",
+         {normal, "MEMORY G54= (20,15,0,0,0)", "MEMORY REF-PT= (100,200,300,0,0)", "MEMORY REF-PT2= (-100,-50,250,0,0)"},
+         nullptr, {}, "G90 G54 G00 X10. Y20. Z30.\nG28 Z50.\nG00 X0. Y0.\nG30 P2 X5. Y5.\nG00 Z100.\nM30\n", 0,
+         {{0, {0, 0, 0}, {10, 20, 30}},
+          {0, {10, 20, 30}, {10, 20, 50}},
+          {0, {10, 20, 50}, {10, 20, 300}},
+          {0, {10, 20, 300}, {0, 0, 300}},
+          {0, {0, 0, 300}, {5, 5, 300}},
+          {0, {5, 5, 300}, {-120, -65, 300}},
+          {0, {-120, -65, 300}, {-120, -65, 100}}}},
+        // G91 G28 Z0. with a length offset of 100: the intermediate point is where the tool is, the
+        // reference point is reached, and the next move stays at its height.
+        {"reference return with a length offset", {normal, "MEMORY REF-PT= (100,200,300,0,0)"}, H1Is100, {},
+         "G90 G00 X10. Y20. Z30.\nG43 H1 Z50.\nG91 G28 Z0.\nG90 G00 X0. Y0.\nM30\n", 0,
+         {{0, {0, 0, 0}, {10, 20, 30}},
+          {0, {10, 20, 30}, {10, 20, 150}},
+          {0, {10, 20, 150}, {10, 20, 300}},
+          {0, {10, 20, 300}, {0, 0, 300}}}},
+        // G92 takes its shift from where the tool stands, with a length offset of 100 on: the tool
+        // stays at program Z0 plus the offset, and machine X0 Y0 is then program X-10 Y-20.
+        {"coordinate setting", {normal}, H1Is100, {},
+         "G90 G00 X10. Y20. Z30.\nG43 H1 Z50.\nG92 X0. Y0. Z0.\nG01 X5. F100.\nG53 G00 X0. Y0.\nM30\n", 0,
+         {{0, {0, 0, 0}, {10, 20, 30}},
+          {0, {10, 20, 30}, {10, 20, 150}},
+          {1, {0, 0, 100}, {5, 0, 100}},
+          {0, {5, 0, 100}, {-10, -20, 100}}}},
+        // A plane code written last in a block with axis words: the block still moves the tool.
+        {"plane codes written last", {normal}, nullptr, {}, "G90 G01 G17 X5. F100.\nG18\nG17 Y5.\nM30\n", 0,
+         {{1, {0, 0, 0}, {5, 0, 0}}, {1, {5, 0, 0}, {5, 5, 0}}}},
+        {"sub-programs in memory and in files", {normal, "RUN TYPE MEMORY"}, nullptr, {{"O0012", "G01 Z5.\nM99\n"}},
+         "G90 G00 X0 Y0 Z10.\nM98 P100\nG00 X5.\nM198 P12\nM30\nO100\nG01 X10. F100.\nY10.\nM99\n", 0,
+         {{0, {0, 0, 0}, {0, 0, 10}},
+          {1, {0, 0, 10}, {10, 0, 10}},
+          {1, {10, 0, 10}, {10, 10, 10}},
+          {0, {10, 10, 10}, {5, 10, 10}},
+          {1, {5, 10, 10}, {5, 10, 5}}}},
+        // The program end written M2 still leaves the sub-programs after it indexed.
+        {"program end M2 before the sub-programs", {normal, "RUN TYPE MEMORY"}, nullptr, {},
+         "G90 G00 X0. Y0. Z10.\nM98 P100\nM2\nO100\nG01 X10. F100.\nM99\n", 0,
+         {{0, {0, 0, 0}, {0, 0, 10}}, {1, {0, 0, 10}, {10, 0, 10}}}},
+        {"record mark inside a sub-program", {normal, "RUN TYPE MEMORY", "EOR = %"}, nullptr, {},
+         "%\nG00 X1.\nM98 P100\nG00 X5.\nM30\nO100\n%\nG01 X3. F100.\nM99\n", 0,
+         {{0, {0, 0, 0}, {1, 0, 0}}, {1, {1, 0, 0}, {3, 0, 0}}, {0, {3, 0, 0}, {5, 0, 0}}}},
+        {"missing sub-program file", {normal}, nullptr, {}, "G00 X1.\nM198 P12\nG00 X5.\n",
+         NC_ALARM_SUBPROGRAM_NOT_FOUND, {{0, {0, 0, 0}, {1, 0, 0}}}},
+        // M98 P calls a sub-program in the program itself, which only a run from memory has.
+        {"sub-program call without the program in memory", {normal}, nullptr, {},
+         "G00 X1.\nM98 P100\nG00 X5.\nM30\nO100\nG01 X3. F100.\nM99\n", NC_ALARM_SUBPROGRAM_NOT_FOUND,
+         {{0, {0, 0, 0}, {1, 0, 0}}}},
+        {"rapids at equal speed", {normal}, EqualSpeedRapids, {}, "G00 X10. Y5. Z2.\nG00 X20. Y15. Z2.\nG01 X30.\n", 0,
+         {{0, {0, 0, 0}, {2, 2, 2}},
+          {0, {2, 2, 2}, {5, 5, 2}},
+          {0, {5, 5, 2}, {10, 5, 2}},
+          {0, {10, 5, 2}, {20, 15, 2}},  // two axes, equal distances: one move
+          {1, {20, 15, 2}, {30, 15, 2}}}},
+        {"accelerated rapids", {normal}, AcceleratedRapids, {}, "G00 X10. Y5.\n", 0, {}},
+        {"accelerated rapids without a move pitch", {normal}, AcceleratedRapidsWithoutPitch, {}, "G00 X10. Y5.\n", 0,
+         {{0, {0, 0, 0}, {10, 5, 0}}}},
+        {"accelerated rapids of equal axes", {normal}, AcceleratedRapidsOfEqualAxes, {}, "G00 X10. Y10.\n", 0,
+         {{0, {0, 0, 0}, {10, 10, 0}}}},
+    };
+    return list;
+}
+
+inline const MotionProgram& FindMotionProgram(const char* name)
+{
+    for (const MotionProgram& p : MotionPrograms()) {
+        if (std::strcmp(p.name, name) == 0) return p;
+    }
+    ADD_FAILURE() << "no motion program " << name;
+    return MotionPrograms().front();
+}
+
+// The controller lines and settings of p, its sub-program files written into folder, and p's text as
+// the main program, indexed (from memory), reset and open. 1 when it opened.
+inline int StartMotionProgram(const TempWorkFolder& folder, const MotionProgram& p)
+{
+    ResetWithController(p.controller.data(), static_cast<int>(p.controller.size()));
+    if (p.setUp != nullptr) p.setUp();
+    for (const auto& file : p.files) WriteText(folder.File(file.first), file.second);
+    return StartProgram(folder, "P.NC", p.text);
+}
+
+// Every move FetchNcMotion hands out until the run ends (bounded); the last record in *end.
+inline std::vector<NcMotion> RecordMotions(NcMotion* end = nullptr)
+{
+    std::vector<NcMotion> motions;
+    NcMotion motion = {};
+    for (int k = 0; k < 100000 && !motion.last; ++k) {
+        if (FetchNcMotion(&motion)) motions.push_back(motion);
+    }
+    if (end != nullptr) *end = motion;
+    return motions;
+}
+
+}  // namespace motion_test
