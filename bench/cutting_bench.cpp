@@ -10,12 +10,18 @@
 #include <cmath>
 #include <vector>
 
+#include "machine_setup/machine/machine_definition.h"
+#include "machine_setup/machine/machine_position.h"
+#include "machine_setup/machine_setup_state.h"
 #include "machine_setup/tools/current_tool.h"
+#include "machine_setup/tools/tool_body.h"
+#include "machine_setup/tools/tool_profile.h"
 #include "machine_setup/settings/display_settings.h"
 #include "nc/interpreter_state.h"
 #include "simulation/check_flags.h"
 #include "simulation/kernel/cut_ray_intersections.h"
 #include "simulation/kernel/cutting.h"
+#include "simulation/kernel/mesh_tool_cut.h"
 #include "work_model/dexel_intervals.h"
 #include "work_model/work_model.h"
 #include "tests/origin_box_work.h"
@@ -116,10 +122,34 @@ void BM_StreamingFloorBallD10Axial(benchmark::State& state)
     state.counters["s/footprint ray"] = TimePerFootprintRay(state, radius);
 }
 
+// A closed cylinder of the diameter and length standing on its lower face at the origin, its side
+// and faces made of triangles over the given number of segments (12 doubles a facet, normals zero).
+std::vector<double> MakeCylinderBody(double diameter, double length, int segments)
+{
+    std::vector<double> facets;
+    auto add = [&facets](const double* a, const double* b, const double* c) {
+        facets.insert(facets.end(), {0.0, 0.0, 0.0});
+        for (const double* v : {a, b, c}) facets.insert(facets.end(), v, v + 3);
+    };
+    const double r = 0.5 * diameter, centre[2][3] = {{0, 0, 0}, {0, 0, length}};
+    for (int k = 0; k < segments; k++) {
+        const double a0 = 2.0 * M_PI * k / segments, a1 = 2.0 * M_PI * (k + 1) / segments;
+        const double p[4][3] = {{r * std::cos(a0), r * std::sin(a0), 0.0},
+                                {r * std::cos(a1), r * std::sin(a1), 0.0},
+                                {r * std::cos(a1), r * std::sin(a1), length},
+                                {r * std::cos(a0), r * std::sin(a0), length}};
+        add(p[0], p[1], p[2]);
+        add(p[0], p[2], p[3]);
+        add(centre[0], p[1], p[0]);
+        add(centre[1], p[3], p[2]);
+    }
+    return facets;
+}
+
 // Tool type, diameter, corner radius; the tilt in degrees about Y, or the unit axis where given; the
-// cutting threads (0: one per processor).
+// cutting threads (0: one per processor); for an STL-body tool its facets.
 void CutZigZag(benchmark::State& state, int type, double diameter, double cornerRadius, double tiltDegrees,
-               int threads = 1, const double* unitAxis = nullptr)
+               int threads = 1, const double* unitAxis = nullptr, std::vector<double>* body = nullptr)
 {
     static WorkModel work;
     if (!BuildBox(&work)) {
@@ -147,12 +177,23 @@ void CutZigZag(benchmark::State& state, int type, double diameter, double corner
     double axis[3] = {std::sin(tilt), 0.0, std::cos(tilt)};
     if (unitAxis)
         for (int k = 0; k < 3; k++) axis[k] = unitAxis[k];
+    if (body) {
+        g_ToolBodyFacets = body->data();
+        g_ToolBodyFacetCount = int(body->size() / 12);
+        g_ToolBodyBox[0][0] = g_ToolBodyBox[0][1] = -0.5 * diameter;
+        g_ToolBodyBox[1][0] = g_ToolBodyBox[1][1] = 0.5 * diameter;
+        g_ToolLength = 0.0;
+        g_MachineKind = MACHINE_NONE;
+        g_RotaryCosSin[0] = g_RotaryCosSin[2] = 1.0;
+        g_RotaryCosSin[1] = g_RotaryCosSin[3] = 0.0;
+    }
     const double depth = 3.0;
     ZigZag path;
     SetCuttingThreadCount(threads);
     long pieces = 0;
     for (auto _ : state) {
         const double tip[3] = {path.x, path.y, kSize[2] - depth};
+        for (int k = 0; k < 3; k++) g_MachinePosition.axis[k] = tip[k];
         g_MoveRemovedVolume = 0.0;
         ClearCheckFlags();
         SetCutColourAndTag(10);
@@ -161,6 +202,11 @@ void CutZigZag(benchmark::State& state, int type, double diameter, double corner
         path.Advance();
     }
     SetCuttingThreadCount(0);
+    if (body) {
+        FreeMeshCutListArrays(&work);
+        g_ToolBodyFacets = nullptr;
+        g_ToolBodyFacetCount = 0;
+    }
     state.counters["positions/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["ray updates/s"] = benchmark::Counter(double(pieces), benchmark::Counter::kIsRate);
     state.counters["s/footprint ray"] = TimePerFootprintRay(state, 0.5 * diameter);
@@ -241,6 +287,12 @@ void BM_CutBullD12R2Axial(benchmark::State& s) { CutZigZag(s, TOOL_BULL, 12, 2, 
 void BM_CutBullD12R2Tilted30(benchmark::State& s) { CutZigZag(s, TOOL_BULL, 12, 2, 30); }
 void BM_CutFlatD10Axial(benchmark::State& s) { CutZigZag(s, TOOL_FLAT, 10, 0, 0); }
 void BM_CutFlatD10Tilted30(benchmark::State& s) { CutZigZag(s, TOOL_FLAT, 10, 0, 30); }
+// The flat D10's cylinder as an STL body of 64 segments (256 facets): the mesh-tool cut.
+void BM_CutMeshCylinderD10Axial(benchmark::State& s)
+{
+    std::vector<double> body = MakeCylinderBody(10.0, 30.0, 64);
+    CutZigZag(s, TOOL_STL, 10, 0, 0, 1, nullptr, &body);
+}
 // Tilted 30 degrees toward the diagonal of X and -Y: no family's rays lie in a plane of the axis.
 const double kDiagonalTilt30[3] = {0.5 * std::sqrt(0.5), -0.5 * std::sqrt(0.5), 0.8660254037844386};
 void BM_CutBullD12R2TiltedDiagonal30(benchmark::State& s) { CutZigZag(s, TOOL_BULL, 12, 2, 0, 1, kDiagonalTilt30); }
@@ -255,6 +307,7 @@ BENCHMARK(BM_CutBullD12R2Axial)->Unit(benchmark::kMicrosecond)->Iterations(kPosi
 BENCHMARK(BM_CutBullD12R2Tilted30)->Unit(benchmark::kMicrosecond)->Iterations(kPositions);
 BENCHMARK(BM_CutFlatD10Axial)->Unit(benchmark::kMicrosecond)->Iterations(kPositions);
 BENCHMARK(BM_CutFlatD10Tilted30)->Unit(benchmark::kMicrosecond)->Iterations(kPositions);
+BENCHMARK(BM_CutMeshCylinderD10Axial)->Unit(benchmark::kMicrosecond)->Iterations(kPositions);
 BENCHMARK(BM_TorusHullD12R2Tilted30)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_TorusHullD12R2Tilted30Grouped)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_CutBullD12R2TiltedDiagonal30)->Unit(benchmark::kMicrosecond)->Iterations(kPositions);

@@ -50,9 +50,17 @@ void StopThreadsWithWork(const WorkModel* work)
     s_ThreadsWork = nullptr;
 }
 
+// A work being destroyed takes its cutting threads and the mesh-cut lists made for it along.
+void ReleaseWithWork(const WorkModel* work)
+{
+    StopThreadsWithWork(work);
+    ReleaseMeshCutListsOfWork(work);
+}
+
 // The mesh-tool cut and its cut-flag rules.
 void CutWithMeshTool()
 {
+    g_WorkDestroyHook = ReleaseWithWork;
     CutWorkWithMeshTool();
     // Its cuts do not keep the sweeps' summary of the Z-rays' tops: the next sweep builds it anew.
     MarkDexelStorageChanged();
@@ -113,7 +121,7 @@ void CutWorkAlongMove(WorkModel* work, const double tip[3], const double axis[3]
             if (s_ThreadsWork != work) {
                 StopThreadsWithWork(s_ThreadsWork);
                 s_ThreadsWork = work;
-                g_WorkDestroyHook = StopThreadsWithWork;
+                g_WorkDestroyHook = ReleaseWithWork;
             }
             SetCutPositionValues(s_Frame.toolAxisPlane, s_Frame.cutPoints);
             SweepToolThroughDexelGrids(kCutBlocks, ResolveCutThreadCount(g_CutThreadCount));
@@ -212,7 +220,7 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
         if (s_ThreadsWork != work) {
             StopThreadsWithWork(s_ThreadsWork);
             s_ThreadsWork = work;
-            g_WorkDestroyHook = StopThreadsWithWork;
+            g_WorkDestroyHook = ReleaseWithWork;
         }
         SweepToolThroughDexelGridsAtPositions(kCutBlocks, s_Positions.data(), count,
                                               ResolveCutThreadCount(g_CutThreadCount));

@@ -31,6 +31,14 @@ namespace {
 // The grid the lists were made for: ray count and capacity per family.
 int32_t s_ListRayCount[3] = {0, 0, 0};
 int32_t s_ListCapacity[3] = {0, 0, 0};
+const WorkModel* s_ListWork = nullptr;
+
+// A ray the cut leaves as it was although the tool passed: counted with the kernel's unstored rays,
+// which the run reports once.
+void CountUnstoredRay()
+{
+    if (g_UnstoredRayCount++ == 0) g_FirstUnstoredRayLine = g_CutLineTag[0];
+}
 
 const DexelFamily& FamilyOfAxis(const WorkModel* work, int axis)
 {
@@ -215,6 +223,12 @@ void ClipBoundaryLists(int rayCount, int capacity, const int32_t* workRayCounts,
         if (*count <= 1) continue;
         double* slots = listSlots + size_t(d) * size_t(capacity);
         const int m = workRayCounts[d];
+        if (*count >= MESH_CUT_MAX_CROSSINGS) {
+            // Crossings were dropped: the pairs cannot be told, so the ray is not cut.
+            EmptyList(capacity, count, slots);
+            CountUnstoredRay();
+            continue;
+        }
         if (m < 2) {
             EmptyList(capacity, count, slots);
             continue;
@@ -325,7 +339,7 @@ void ApplyMeshCutLists(DexelDirectionBlock* block, const int32_t* listCounts, do
                                rayAttributes, rayValues, m) != 1) {
                     // The ray keeps its old list: material stays where the tool passed, and the run
                     // is told so.
-                    if (g_UnstoredRayCount++ == 0) g_FirstUnstoredRayLine = g_CutLineTag[0];
+                    CountUnstoredRay();
                     continue;
                 }
             }
@@ -354,6 +368,7 @@ int AllocateMeshCutLists(const WorkModel* work)
             static_cast<double*>(std::malloc(sizeof(double) * size_t(family.rayCount) * size_t(family.capacity)));
         s_ListRayCount[f] = family.rayCount;
         s_ListCapacity[f] = family.capacity;
+        s_ListWork = work;
         if (!g_MeshCutCounts[f] || !g_MeshCutSlots[f]) {
             FreeMeshCutListArrays(work);
             return 0;
@@ -386,7 +401,13 @@ void FreeMeshCutListArrays(const WorkModel* work)
         s_ListRayCount[f] = 0;
         s_ListCapacity[f] = 0;
     }
+    s_ListWork = nullptr;
     g_MeshCutListsAllocated = 0;
+}
+
+void ReleaseMeshCutListsOfWork(const WorkModel* work)
+{
+    if (work == s_ListWork && g_MeshCutCounts[0]) FreeMeshCutListArrays(work);
 }
 
 int AllocateMeshCutListsForCurrentWork() { return AllocateMeshCutLists(&g_WorkModels[g_CurrentWorkIndex]); }
@@ -398,7 +419,11 @@ int CutWorkWithMeshTool()
     if (!work || work->nodeCountX == 0 || !g_DexelDirectionZ.sweep) return 0;
     // Lists made for another grid (a work replaced while no mesh tool was current, or a tool
     // changed during the run) are made anew for this one.
-    if (!ListsMatch(work) && AllocateMeshCutLists(work) != 1) return 0;
+    if (!ListsMatch(work) && AllocateMeshCutLists(work) != 1) {
+        CountUnstoredRay();
+        return 0;
+    }
+    s_ListWork = work;
     const double* coordinates[3] = {work->coordinatesX, work->coordinatesY, work->coordinatesZ};
     const int lastNode[3] = {work->nodeCountX - 1, work->nodeCountY - 1, work->nodeCountZ - 1};
     const int nodeCount[3] = {work->nodeCountX, work->nodeCountY, work->nodeCountZ};

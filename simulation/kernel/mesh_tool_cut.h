@@ -8,14 +8,16 @@
 // values in its slots, beyond that the first slot holds the address of a heap array of exactly
 // count values. Between cuts every count is 0 and no heap array is held. The cut runs on the
 // simulation thread; the lists are made and released on the user-interface thread only while no
-// run is going, and a cut whose lists were made for another grid makes them anew first.
+// run is going, a cut whose lists were made for another grid makes them anew first (a failed
+// allocation skips the cut and counts as an unstored ray), and they go with the work they were made for.
 #pragma once
 #include <cstdint>
 
 struct WorkModel;
 struct DexelDirectionBlock;
 
-// Most crossings one list holds; further crossings of the ray at one position are dropped.
+// Most crossings one list holds: a ray crossed more often at one position is not cut there and
+// counts as a ray the kernel could not update (g_UnstoredRayCount).
 constexpr int MESH_CUT_MAX_CROSSINGS = 10000;
 
 // Per family (0 X-rays, 1 Y-rays, 2 Z-rays): crossings per ray, and capacity slots per ray.
@@ -61,5 +63,7 @@ void ApplyMeshCutLists(DexelDirectionBlock* block, const int32_t* listCounts, do
 int AllocateMeshCutLists(const WorkModel* work);
 void FreeMeshCutLists(const WorkModel* work);
 void FreeMeshCutListArrays(const WorkModel* work);
+// Releases the lists when they were made for this work (the work is being destroyed).
+void ReleaseMeshCutListsOfWork(const WorkModel* work);
 // AllocateMeshCutLists for the current work: installed at start-up behind the tool table's call.
 int AllocateMeshCutListsForCurrentWork();

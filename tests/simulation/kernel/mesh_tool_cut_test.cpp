@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -335,6 +336,118 @@ TEST_F(MeshCutOnWork, ListsFollowTheWorkTheyCut)
     const std::vector<double> ends = RayEnds(work.familyZ, 40 + 40 * work.nodeCountX);
     ASSERT_EQ(ends.size(), 2u);
     EXPECT_NEAR(ends[1], tip[2] + 0.13 + 0.13, 1e-9);  // under the body's slope at (20, 20)
+    // The lists go with the work they were made for.
+    DestroyWorkModel(&work);
+    EXPECT_EQ(g_MeshCutListsAllocated, 0);
+    const double lo2[3] = {0, 0, 0}, hi2[3] = {40, 40, 20};
+    ASSERT_EQ(BuildBoxWork(&work, lo2, hi2, 0.5), 1);
+}
+
+TEST_F(MeshCutOnWork, ABoxBodyPlungedAlongZRemovesExactlyItsFootprintsChords)
+{
+    // A box 4.5 x 4.5 x 10 with its lower face at the tip, lowered in three steps.
+    facets.clear();
+    const double x[2] = {-2.25, 2.25}, y[2] = {-2.25, 2.25}, z[2] = {0, 10};
+    auto P = [&](int i, int j, int k) { return std::array<double, 3>{x[i], y[j], z[k]}; };
+    auto quad = [&](std::array<double, 3> a, std::array<double, 3> b, std::array<double, 3> c, std::array<double, 3> d) {
+        for (const auto& t : {std::array<std::array<double, 3>, 3>{a, b, c}, std::array<std::array<double, 3>, 3>{a, c, d}}) {
+            facets.insert(facets.end(), {0, 0, 0});
+            for (const auto& v : t) facets.insert(facets.end(), v.begin(), v.end());
+        }
+    };
+    quad(P(0, 0, 0), P(0, 1, 0), P(1, 1, 0), P(1, 0, 0));
+    quad(P(0, 0, 1), P(1, 0, 1), P(1, 1, 1), P(0, 1, 1));
+    quad(P(0, 0, 0), P(1, 0, 0), P(1, 0, 1), P(0, 0, 1));
+    quad(P(0, 1, 0), P(0, 1, 1), P(1, 1, 1), P(1, 1, 0));
+    quad(P(0, 0, 0), P(0, 0, 1), P(0, 1, 1), P(0, 1, 0));
+    quad(P(1, 0, 0), P(1, 1, 0), P(1, 1, 1), P(1, 0, 1));
+    g_ToolBodyFacets = facets.data();
+    g_ToolBodyFacetCount = int(facets.size() / 12);
+    g_ToolBodyBox[0][0] = g_ToolBodyBox[0][1] = -2.25;
+    g_ToolBodyBox[1][0] = g_ToolBodyBox[1][1] = 2.25;
+    for (double depth : {18.3, 16.1, 14.6}) {
+        const double tip[3] = {20.1, 19.9, depth};
+        Cut(tip);
+    }
+    // Z-rays: those whose node lies inside the footprint [17.85, 22.35] x [17.65, 22.15] end at 14.6.
+    for (int j = 0; j < work.nodeCountY; j++)
+        for (int i = 0; i < work.nodeCountX; i++) {
+            const double cx = work.coordinatesX[i], cy = work.coordinatesY[j];
+            const bool inside = cx > 17.85 && cx < 22.35 && cy > 17.65 && cy < 22.15;
+            const std::vector<double> expected = inside ? std::vector<double>{0, 14.6} : std::vector<double>{0, 20};
+            ASSERT_EQ(RayEnds(work.familyZ, i + j * work.nodeCountX), expected) << cx << ", " << cy;
+        }
+    // X-rays through the footprint above the lowest face lose exactly the box's chord.
+    for (int k = 0; k < work.nodeCountZ; k++)
+        for (int j = 0; j < work.nodeCountY; j++) {
+            const double cy = work.coordinatesY[j], cz = work.coordinatesZ[k];
+            const bool inside = cy > 17.65 && cy < 22.15 && cz > 14.6;
+            const std::vector<double> expected =
+                inside ? std::vector<double>{0, 17.85, 22.35, 40} : std::vector<double>{0, 40};
+            ASSERT_EQ(RayEnds(work.familyX, j + k * work.nodeCountY), expected) << cy << ", " << cz;
+        }
+}
+
+TEST_F(MeshCutOnWork, AFacetedCylinderRemovesNoMoreThanTheFlatToolItStandsFor)
+{
+    // Flat D10 and the 64-segment cylinder inscribed in it, along the same row of positions.
+    std::vector<std::array<double, 3>> tips;
+    for (double x = 12.3; x < 27.8; x += 0.5) tips.push_back({x, 20.13, 16.21});
+    WorkModel flat{};
+    const double lo[3] = {0, 0, 0}, hi[3] = {40, 40, 20};
+    ASSERT_EQ(BuildBoxWork(&flat, lo, hi, 0.5), 1);
+    PrepareWorkForCutting(&flat);
+    ToolRecord tool = MakeToolRecord(TOOL_FLAT, 10, 0, 30);
+    ASSERT_EQ(MakeCuttingToolCurrent(1, &tool, nullptr, nullptr, 3), 1);
+    const double up[3] = {0, 0, 1};
+    for (const auto& tip : tips) CutOnce(&flat, tip.data(), up);
+
+    PrepareWorkForCutting(&work);
+    ToolRecord mesh = MakeToolRecord(TOOL_STL, 10, 0, 30);
+    ASSERT_EQ(MakeCuttingToolCurrent(1, &mesh, nullptr, nullptr, 3), 1);
+    const int segments = 64;
+    const double r = 5.0, pi = 3.14159265358979323846;
+    facets.clear();
+    for (int k = 0; k < segments; k++) {
+        const double a0 = 2 * pi * k / segments, a1 = 2 * pi * (k + 1) / segments;
+        const double p[4][3] = {{r * std::cos(a0), r * std::sin(a0), 0}, {r * std::cos(a1), r * std::sin(a1), 0},
+                                {r * std::cos(a1), r * std::sin(a1), 30}, {r * std::cos(a0), r * std::sin(a0), 30}};
+        const double bottom[3] = {0, 0, 0}, top[3] = {0, 0, 30};
+        const double* tris[4][3] = {{p[0], p[1], p[2]}, {p[0], p[2], p[3]}, {bottom, p[1], p[0]}, {top, p[3], p[2]}};
+        for (auto& t : tris) {
+            facets.insert(facets.end(), {0, 0, 0});
+            for (const double* v : t) facets.insert(facets.end(), v, v + 3);
+        }
+    }
+    g_ToolBodyFacets = facets.data();
+    g_ToolBodyFacetCount = int(facets.size() / 12);
+    g_ToolBodyBox[0][0] = g_ToolBodyBox[0][1] = -5.0;
+    g_ToolBodyBox[1][0] = g_ToolBodyBox[1][1] = 5.0;
+    for (const auto& tip : tips) Cut(tip.data());
+
+    // Every end the flat tool left bounds material the mesh left too.
+    const DexelFamily* meshFamilies[3] = {&work.familyX, &work.familyY, &work.familyZ};
+    const DexelFamily* flatFamilies[3] = {&flat.familyX, &flat.familyY, &flat.familyZ};
+    int flatOnly = 0;
+    for (int f = 0; f < 3; f++)
+        for (int d = 0; d < meshFamilies[f]->rayCount; d++) {
+            const std::vector<double> a = RayEnds(*flatFamilies[f], d), b = RayEnds(*meshFamilies[f], d);
+            for (size_t k = 0; k + 1 < a.size(); k += 2)
+                for (double t = a[k] + 1e-6; t < a[k + 1]; t += 0.05) {
+                    bool kept = false;
+                    for (size_t q = 0; q + 1 < b.size(); q += 2)
+                        if (b[q] <= t && t <= b[q + 1]) kept = true;
+                    if (!kept) flatOnly++;
+                }
+        }
+    EXPECT_EQ(flatOnly, 0);
+    const double flatVolume = FamilyVolume(flat, flat.familyZ, flat.nodeCountX, flat.nodeCountY);
+    const double meshVolume = FamilyVolume(work, work.familyZ, work.nodeCountX, work.nodeCountY);
+    // The polygon's area falls short of the disc's by the segments' deficit, over the cut's depth.
+    const double deficit = pi * r * r - 0.5 * segments * r * r * std::sin(2 * pi / segments);
+    EXPECT_GE(meshVolume, flatVolume);
+    EXPECT_LE(meshVolume - flatVolume, deficit * (20 - 16.21) + 1e-9) << flatVolume << " " << meshVolume;
+    DestroyWorkModel(&flat);
 }
 
 }  // namespace
