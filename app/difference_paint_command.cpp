@@ -71,6 +71,6 @@ int RunCommandLineDifference()
     SendUiMessage(g_MainWindow, WM_COMMAND, 32893, 0);
     g_CmdDifference = 0;
     if (g_DifferencePaintResult == 1) return 1;
-    WriteMacroLogRecord(g_BasicModelPath, " - failed\n");
+    WriteMacroLogRecord(g_BasicModelPath, "failed");
     return 0;
 }

@@ -192,7 +192,7 @@ int CheckNcFileExists(WindowHandle frame)
     const char* caption = g_EnglishUi ? "Selected NC data does not exist." : "選択中のNCデータが存在しません";
     if (g_AlarmsToMacroLog || g_CmdBatchRun || g_SilentMode) {
         // Nobody is there to close a message box: the message goes to the macro log.
-        WriteMacroLogRecord(g_NcFilePath, g_EnglishUi ? " - The NC data does not exist.\n" : " - NCデータが存在しません\n");
+        WriteMacroLogRecord(g_NcFilePath, g_EnglishUi ? "The NC data does not exist." : "NCデータが存在しません");
     } else {
         ShowUiMessageBox(frame, g_NcFilePath, caption, MB_TOPMOST);
     }

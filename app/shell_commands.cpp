@@ -238,7 +238,7 @@ void ReportRunEnd(WindowHandle frame, int alarm)
     }
     // Checks in their pause setting let a batch run go on; what they found is in the interference report
     // (written at the latest when the run's lists are closed).
-    if (g_InterferenceReportFile != nullptr || g_PauseReasonCount > 0) {
+    if (g_InterferenceReportFile != nullptr || LoadRunFlag(g_PauseReasonCount) > 0) {
         if (g_DetailedInterferenceReport) {
             NoteListedAlarms("Interferences are listed in interference2.txt.", "干渉をinterference2.txtに記録しました");
         } else {

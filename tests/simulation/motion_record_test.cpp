@@ -41,8 +41,8 @@ void RunSimulation()
 {
     g_Path.clear();
     g_RunCutStepHook = RecordPathStep;
-    g_RunMode = 1;
-    g_StopMode = 0;
+    StoreRunFlag(g_RunMode, 1);
+    StoreRunFlag(g_StopMode, 0);
     g_SilentMode = 1;
     ThreadHandle thread = StartSimulationThread();
     ASSERT_NE(thread, nullptr);
@@ -54,7 +54,7 @@ void RunSimulation()
     }
     JoinThread(thread, &exitCode);
     g_RunCutStepHook = nullptr;
-    g_RunMode = 0;
+    StoreRunFlag(g_RunMode, 0);
     g_SilentMode = 0;
 }
 
