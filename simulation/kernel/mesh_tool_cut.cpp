@@ -128,12 +128,27 @@ int ClassifyPointAgainstTriangle(const double triangle[9], const double point[3]
     const double p1 = point[crossAxis1], p2 = point[crossAxis2];
     for (int k = 0; k < 3; k++)
         if (triangle[3 * k + crossAxis1] == p1 && triangle[3 * k + crossAxis2] == p2) return k + 1;
+    double d[3][2], squared[3];
+    for (int k = 0; k < 3; k++) {
+        d[k][0] = triangle[3 * k + crossAxis1] - p1;
+        d[k][1] = triangle[3 * k + crossAxis2] - p2;
+        squared[k] = d[k][0] * d[k][0] + d[k][1] * d[k][1];
+    }
+    // Where the point sees every edge under an angle whose sine is clearly away from zero, the angle
+    // sum below is 2 pi exactly when the three turns go the same way and 0 otherwise: the signs of the
+    // turns answer at once. Points on or near an edge's line take the angle sum.
+    const double s01 = d[0][0] * d[1][1] - d[0][1] * d[1][0];
+    const double s12 = d[1][0] * d[2][1] - d[1][1] * d[2][0];
+    const double s20 = d[2][0] * d[0][1] - d[2][1] * d[0][0];
+    const double e = 1e-12;  // the sine's square below which the angle sum decides
+    if (s01 * s01 > e * squared[0] * squared[1] && s12 * s12 > e * squared[1] * squared[2] &&
+        s20 * s20 > e * squared[2] * squared[0])
+        return (s01 > 0.0) == (s12 > 0.0) && (s12 > 0.0) == (s20 > 0.0) ? 7 : 0;
     double w[3][2];
     for (int k = 0; k < 3; k++) {
-        const double d1 = triangle[3 * k + crossAxis1] - p1, d2 = triangle[3 * k + crossAxis2] - p2;
-        const double length = std::sqrt(d1 * d1 + d2 * d2);
-        w[k][0] = d1 / length;
-        w[k][1] = d2 / length;
+        const double length = std::sqrt(squared[k]);
+        w[k][0] = d[k][0] / length;
+        w[k][1] = d[k][1] / length;
     }
     const auto dot = [&w](int a, int b) { return std::clamp(w[a][0] * w[b][0] + w[a][1] * w[b][1], -1.0, 1.0); };
     const auto cross = [&w](int a, int b) { return w[a][0] * w[b][1] - w[a][1] * w[b][0]; };
