@@ -2,7 +2,8 @@
 // box work (once, or twice at neighbouring tips); every ray of the three families is then sampled
 // along its length and each sample is classified independently as material or not: the box minus
 // the tool solids (body, neck sections, holder steps), point by point, never by ray crossings.
-// Tool positions only (no swept moves); the STL body and the DXF outline tools are skipped.
+// Tool positions only (no swept moves); the STL body (tested with the mesh-tool cut) and the DXF
+// outline tools are skipped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,7 +80,7 @@ const ToolCase kToolCases[] = {
     // LENGTH2A: the neck (wider than the cutter) is cut whatever ARBOR CHECK says; the holder not.
     {"FlatNeck2A", "MAGAZINE 1 FLAT 4, 1\nLENGTH2A 3, 1, 1, 5\nARBOR 8, 2\n", nullptr, 0},
     {"DxfOutline", "", "an IMPORT-TOOL needs a DXF outline file; not built by this test", 0},
-    {"StlBody", "", "the STL-body tool goes to the mesh-tool cut, which comes with a later issue", 0},
+    {"StlBody", "", "the STL-body tool goes to the mesh-tool cut, checked point by point in its own test", 0},
 };
 
 struct AxisCase {
