@@ -12,7 +12,8 @@ void JoinListByHull(IntervalList* dst, const IntervalList& src)
     JoinHull(dst, src.ends[0], src.ends[src.count - 1]);
 }
 
-// The CenterH search of a radius mill (CHIP-W CHECK OUTPUT) on one ray.
+// With CHIP-W CHECK OUTPUT: raises the radius mill's measured centre height (g_ToolMeasure.centerH)
+// in steps of 0.1 while the inner cylinder at that height still removes material from the ray.
 void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     DexelSweepState* st = ray.state;
