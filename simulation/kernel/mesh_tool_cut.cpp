@@ -3,6 +3,7 @@
 #include "simulation/kernel/mesh_tool_cut.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -393,16 +394,24 @@ int AllocateMeshCutLists(const WorkModel* work)
     return 1;
 }
 
+namespace {
+
+// Empties the lists of rays first to last of family f.
+void EmptyListsOfRays(int f, int first, int last)
+{
+    if (!g_MeshCutCounts[f]) return;
+    for (int d = first; d <= last; d++) {
+        if (g_MeshCutCounts[f][d] > s_ListCapacity[f])
+            std::free(HeapValues(g_MeshCutSlots[f] + size_t(d) * size_t(s_ListCapacity[f])));
+        g_MeshCutCounts[f][d] = 0;
+    }
+}
+
+}  // namespace
+
 void FreeMeshCutLists(const WorkModel*)
 {
-    for (int f = 0; f < 3; f++) {
-        if (!g_MeshCutCounts[f]) continue;
-        for (int d = 0; d < s_ListRayCount[f]; d++) {
-            if (g_MeshCutCounts[f][d] > s_ListCapacity[f])
-                std::free(HeapValues(g_MeshCutSlots[f] + size_t(d) * size_t(s_ListCapacity[f])));
-            g_MeshCutCounts[f][d] = 0;
-        }
-    }
+    for (int f = 0; f < 3; f++) EmptyListsOfRays(f, 0, s_ListRayCount[f] - 1);
 }
 
 void FreeMeshCutListArrays(const WorkModel* work)
@@ -442,6 +451,9 @@ int CutWorkWithMeshTool()
     const double* coordinates[3] = {work->coordinatesX, work->coordinatesY, work->coordinatesZ};
     const int lastNode[3] = {work->nodeCountX - 1, work->nodeCountY - 1, work->nodeCountZ - 1};
     const int nodeCount[3] = {work->nodeCountX, work->nodeCountY, work->nodeCountZ};
+    // The rays each family's facets reached: only their lists are cleaned and emptied afterwards
+    // (every other list is empty already), not the whole grid's at every position.
+    int touched[3][2] = {{INT32_MAX, -1}, {INT32_MAX, -1}, {INT32_MAX, -1}};
     for (int f = 0; f < g_ToolBodyFacetCount; f++) {
         double triangle[9];
         PlaceFacet(work, g_ToolBodyFacets + size_t(f) * 12, triangle);
@@ -460,16 +472,21 @@ int CutWorkWithMeshTool()
             RasteriseTriangleIntoDexels(triangle, plane, r, u, v, range[u][0], range[u][1], range[v][0], range[v][1],
                                         nodeCount[u], coordinates[u], coordinates[v], family.capacity, family.counts,
                                         g_MeshCutCounts[r], g_MeshCutSlots[r]);
+            touched[r][0] = std::min(touched[r][0], range[u][0] + range[v][0] * nodeCount[u]);
+            touched[r][1] = std::max(touched[r][1], range[u][1] + range[v][1] * nodeCount[u]);
         }
     }
     for (int r = 0; r < 3; r++) {
+        const int first = touched[r][0], count = touched[r][1] - first + 1;
+        if (count <= 0) continue;
         const DexelFamily& family = FamilyOfAxis(work, r);
-        ClipBoundaryLists(family.rayCount, family.capacity, family.counts, family.ends, g_MeshCutCounts[r],
-                          g_MeshCutSlots[r]);
+        const size_t slot = size_t(first) * size_t(family.capacity);
+        ClipBoundaryLists(count, family.capacity, family.counts + first, family.ends + slot,
+                          g_MeshCutCounts[r] + first, g_MeshCutSlots[r] + slot);
     }
     ApplyMeshCutLists(&g_DexelDirectionX, g_MeshCutCounts[0], g_MeshCutSlots[0]);
     ApplyMeshCutLists(&g_DexelDirectionY, g_MeshCutCounts[1], g_MeshCutSlots[1]);
     ApplyMeshCutLists(&g_DexelDirectionZ, g_MeshCutCounts[2], g_MeshCutSlots[2]);
-    FreeMeshCutLists(work);
+    for (int r = 0; r < 3; r++) EmptyListsOfRays(r, touched[r][0], touched[r][1]);
     return 0;
 }
