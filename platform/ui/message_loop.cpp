@@ -9,19 +9,23 @@ namespace {
 
 constexpr unsigned kWaitForever = 0xFFFFFFFFu;
 
-// Waits on the UI thread for up to timeoutMs, or until a send, a post or a change arrives.
-void WaitForUiWork(unsigned timeoutMs) {
+// Waits on the UI thread for up to timeoutMs, or until a send, a post or a change arrives, or until
+// a wake after the one counted in seen. The caller counts the wakes from before it served anything,
+// so that a wake given while it served (a dialog ended by a send, say) ends the wait at once.
+void WaitForUiWork(unsigned timeoutMs, unsigned seen) {
     const UiBackend* backend = GetUiBackend();
     if (backend->waitEvents != nullptr) {
         {
             std::lock_guard<std::mutex> guard(g_UiCore.lock);
-            if (!g_UiCore.sends.empty() || !g_UiCore.posts.empty() || g_UiCore.changesPending) return;
+            if (!g_UiCore.sends.empty() || !g_UiCore.posts.empty() || g_UiCore.changesPending ||
+                g_UiCore.wakeCount != seen) {
+                return;
+            }
         }
         backend->waitEvents(timeoutMs);
         return;
     }
     std::unique_lock<std::mutex> guard(g_UiCore.lock);
-    int seen = g_UiCore.wakeCount;
     auto ready = [&] {
         return !g_UiCore.running || !g_UiCore.sends.empty() || !g_UiCore.posts.empty() || g_UiCore.changesPending ||
                g_UiCore.wakeCount != seen;
@@ -76,6 +80,11 @@ void DispatchPost(const PostRecord& post, const AcceleratorTable* accelerators) 
 
 // One round: sends, then a post, a paint or a timer; else a wait. See RunUiLoopOnce.
 int RunLoopStep(unsigned timeoutMs, int withTimers, const AcceleratorTable* accelerators, int* exitCode) {
+    unsigned seen = 0;
+    {
+        std::lock_guard<std::mutex> guard(g_UiCore.lock);
+        seen = g_UiCore.wakeCount;
+    }
     ServePendingSends();
     DeliverPendingChanges();
     PostRecord post = {};
@@ -113,7 +122,7 @@ int RunLoopStep(unsigned timeoutMs, int withTimers, const AcceleratorTable* acce
         CallWindowProcedure(timerWindow, WM_TIMER, timerId, 0);
         return 1;
     }
-    if (wait > 0) WaitForUiWork(wait);
+    if (wait > 0) WaitForUiWork(wait, seen);
     ServePendingSends();
     DeliverPendingChanges();
     return 0;

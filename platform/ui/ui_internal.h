@@ -139,7 +139,7 @@ struct UiCoreState {
     UiWindow* focus;
     UiWindow* foreground;
     UiWindow* capture;
-    int wakeCount;                            // bumped by every wake
+    unsigned wakeCount;                       // bumped by every wake (wraps)
 };
 extern UiCoreState g_UiCore;
 
