@@ -91,6 +91,18 @@ extern double g_TiltedPlaneMatrix[9];  // tilted plane rotation, row by row (row
 extern double g_TiltedPlaneInverse[9]; // its inverse
 extern double g_TiltedPlaneOrigin[3];  // its origin shift (G68.2 X, Y, Z)
 
+// The values of the last SIEMENS "CYCLE800" call, as the call gives them; the tilted plane and the
+// rotation-order angle (SelectRotationAngle) are built from them.
+struct Cycle800Parameters {
+    int firstValue;       // 1: the plane moves the tool (the block counts as a move)
+    char name[32];        // the quoted name, NUL-terminated, at most 31 characters
+    int thirdDigits[6];   // decimal digits of the third value from the units up; units 1: additive
+    int mode;             // rotation order of the angles (BuildCycle800Plane); 0 cancels
+    double values[9];     // 0-2 first origin shift, 3-5 angles A, B, C (degrees), 6-8 second shift
+    int lastValues[2];
+};
+extern Cycle800Parameters g_Cycle800Parameters;
+
 // Polar and cylindrical interpolation
 extern double g_PolarAngleOffset;
 // Length on the cylinder per degree of rotary 2 (radius x pi / 180); also named g_CylinderLengthPerDegree.
@@ -130,6 +142,7 @@ extern FileTime g_NcExtentsFileTime;  // NC file time last indexed; cleared forc
 extern double g_PendingToolLengthShift;  // offset change the drivers have not applied yet
 extern int g_HWordNumber;                // H number in effect
 extern double g_HeidenhainLengthDelta;   // DL of the last HEIDENHAIN tool call
+extern double g_HeidenhainRadiusDelta;   // DR of the last HEIDENHAIN tool call
 extern int g_MazakHeadOffsetMode;
 
 // NC plug-in tool state (the interpreter's plug-in calls write it; the tool selection reads it).
@@ -139,7 +152,8 @@ extern int g_KeepPluginTool;             // plug-in tool data of the previous ru
 // Finds the machine plane that the program plane g_PlaneCode lands on (g_PlaneCodes) and sets
 // g_PlaneCode to +-17, +-18 or +-19 with g_PlaneAxis1, g_PlaneAxis2 and g_PlaneNormalAxis.
 void SelectPlane();
-// One of the angles kept for an active SIEMENS rotation-order code, or angleDeg itself.
+// The CYCLE800 angle that the rotation order of g_Cycle800Parameters keeps about the tool axis: A for
+// modes 27, 125, 155, 39, 167, C for 57, 185, 45, 173, B for 30, 158, 54, 182; angleDeg for any other.
 double SelectRotationAngle(double angleDeg);
 
 // === Simulation values ===========================================================================

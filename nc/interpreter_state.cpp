@@ -84,6 +84,7 @@ double g_ToolAxisChange[3];
 double g_TiltedPlaneAngles[3];
 int g_HeidenhainRotaryWord = 0;
 int g_OrientationByAngles = 0;
+int g_OrientationAngleKind = 0;
 
 // Polar and cylindrical interpolation
 double g_OspPolarC = 0.0;

@@ -136,6 +136,7 @@ extern double g_ToolAxisChange[3];     // its change over the block
 extern double g_TiltedPlaneAngles[3];  // G68.2 I, J, K angles (degrees)
 extern int g_HeidenhainRotaryWord;     // 1 when a HEIDENHAIN block gave a rotary word
 extern int g_OrientationByAngles;      // SIEMENS: tool orientation given by angles
+extern int g_OrientationAngleKind;     // SIEMENS angle form: 0 ORIEULER, 1 ORIRPY, 2 ORIRPY2
 
 // =====================================================================================================
 // Polar and cylindrical interpolation

@@ -53,6 +53,7 @@ double g_RotaryFollowAngles[2];
 double g_TiltedPlaneMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 double g_TiltedPlaneInverse[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 double g_TiltedPlaneOrigin[3];
+Cycle800Parameters g_Cycle800Parameters = {};
 double g_PolarAngleOffset = 0.0;
 double g_CylinderMmPerDegree = 0.0;
 double& g_CylinderLengthPerDegree = g_CylinderMmPerDegree;
@@ -80,6 +81,7 @@ FileTime g_NcExtentsFileTime = {};
 int g_HWordNumber = 0;
 double g_PendingToolLengthShift = 0;
 double g_HeidenhainLengthDelta = 0;
+double g_HeidenhainRadiusDelta = 0;
 int g_MazakHeadOffsetMode = 0;
 int g_PluginToolActive;
 int g_KeepPluginTool = 0;
@@ -110,8 +112,23 @@ void SelectPlane()
     }
 }
 
-// No SIEMENS frame rotation-order code is kept yet: the angle stands.
 double SelectRotationAngle(double angleDeg)
 {
-    return angleDeg;
+    const double* angles = g_Cycle800Parameters.values + 3;
+    switch (g_Cycle800Parameters.mode) {
+    case 27:
+    case 125:
+    case 155:
+    case 39:
+    case 167: return angles[0];
+    case 57:
+    case 185:
+    case 45:
+    case 173: return angles[2];
+    case 30:
+    case 158:
+    case 54:
+    case 182: return angles[1];
+    default: return angleDeg;
+    }
 }
