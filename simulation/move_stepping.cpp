@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "machine_setup/controller/controller_definition.h"
+#include "machine_setup/controller/work_coordinates.h"
 #include "machine_setup/machine/forward_kinematics.h"
 #include "machine_setup/machine/inverse_kinematics.h"
 #include "machine_setup/machine/machine_definition.h"
@@ -18,8 +19,10 @@
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_profile.h"
 #include "machine_setup/tools/tool_table.h"
+#include "nc/block_end_position.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
+#include "nc/nurbs.h"
 #include "platform/ui/shell_services.h"
 #include "simulation/check_flags.h"
 #include "simulation/cutting.h"
@@ -33,6 +36,7 @@
 #include "simulation/run_state.h"
 #include "simulation/simulation_thread.h"
 #include "simulation/tool_length_results.h"
+#include "work_model/geometry.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
 
@@ -246,7 +250,73 @@ void InterpolateMachinePoint(const MovePlan& p, int k)
     }
 }
 
-// Plans the move; 0 when it is not simulated (dropped, too short, a rapid ignored).
+// The block of a tilted working plane (G68.2, code 682, or code 254): the tool stands where it is
+// while the plane's tool axis is taken. With the HEIDENHAIN and SIEMENS dialects the rotary axes turn
+// to the plane's tool axis and the block's move goes on to that point (delta is planned anew); in the
+// other dialects the block ends here. Returns 1 when the block ends (next block), 0 when its move goes
+// on.
+int SettleTiltedPlaneBlock(AxisPosition* delta)
+{
+    const int code = g_LastGCode;
+    const int siemens = g_DialectSiemens != 0;
+    const int keywordDialect = siemens || g_DialectHeidenhain;
+    AxisPosition position = g_MachinePosition;
+    double planeAngles[2] = {position.axis[AXIS_ROTARY1], position.axis[AXIS_ROTARY2]};
+    if (keywordDialect) {
+        const double planeZ[3] = {g_TiltedPlaneMatrix[6], g_TiltedPlaneMatrix[7], g_TiltedPlaneMatrix[8]};
+        double axis[3] = {planeZ[0], planeZ[1], planeZ[2]};
+        if (g_WorkCoordRotated) RotateVector(g_ActiveWorkRotation, planeZ, axis);
+        const int ranges[2] = {g_Rotary1RangeGiven, g_Rotary2RangeGiven};
+        double angles[2] = {planeAngles[0], planeAngles[1]};
+        // No solution keeps the angles (the interpreter raised the tool-axis alarm for the block).
+        if (SolveInverseKinematics(axis, planeAngles, ranges, g_Rotary1Range, g_Rotary2Range, angles)) {
+            planeAngles[0] = angles[0];
+            planeAngles[1] = angles[1];
+        }
+        position.axis[AXIS_ROTARY1] = planeAngles[0];
+        position.axis[AXIS_ROTARY2] = planeAngles[1];
+    }
+    ApplyForwardKinematics(&position, g_ToolTipPoint, g_ToolAxisVector);
+    if (code == 682 && g_CurrentToolLength != 0.0) {
+        for (int a = 0; a < 3; ++a) g_ToolTipPoint[a] += g_CurrentToolLength * g_ToolAxisVector[a];
+    }
+    double work[3];
+    MachineToWorkCoordinates(g_ToolTipPoint, work);
+    for (int a = 0; a < 3; ++a) g_ControlPoint.axis[a] = work[a];
+    g_NcTargetPosition = g_ControlPoint;
+    const int toolAxis = g_ToolAxisIndex >= 0 && g_ToolAxisIndex < 3 ? g_ToolAxisIndex : 2;
+    if (siemens) {
+        g_NcMoveEnd = g_ControlPoint;
+        if (g_ToolLengthCompOn && g_ToolCentreMode == 0) g_NcMoveEnd.axis[toolAxis] += g_ToolLengthOffset;
+    } else if (code == 682) {
+        FinishBlockPosition();
+    }
+    g_RunStartMachinePosition = g_MachinePosition;
+    g_MachineAxisWords = g_MachinePosition;
+    if (!keywordDialect) {
+        if (code == 682) return 1;
+        g_ControlPoint.axis[2] += g_CurrentToolLength;
+    }
+    g_NcMoveEnd = g_ControlPoint;
+    g_NcTargetPosition = g_ControlPoint;
+    if (g_ToolLengthCompOn) g_NcTargetPosition.axis[toolAxis] -= g_ToolLengthOffset;
+    if (!keywordDialect) return 1;
+    if (siemens) {
+        g_NcMoveEnd.axis[AXIS_ROTARY1] = planeAngles[0] - g_ActiveWorkOffset.axis[AXIS_ROTARY1];
+        g_NcMoveEnd.axis[AXIS_ROTARY2] = planeAngles[1] - g_ActiveWorkOffset.axis[AXIS_ROTARY2];
+        g_RotaryAxesMoving = 1;
+        for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
+            delta->axis[a] = RotaryDelta(a, g_NcMoveStart.axis[a], g_NcMoveEnd.axis[a]);
+        }
+    }
+    // The linear part goes to the new end, so that the last sub-step does not jump.
+    for (int a = 0; a < 3; ++a) delta->axis[a] = g_NcMoveEnd.axis[a] - g_NcMoveStart.axis[a];
+    g_MoveDelta = *delta;
+    return g_MoveChanged ? 0 : 1;
+}
+
+// Plans the move; 0 when it is not simulated (dropped, too short, a rapid ignored), 2 for a NURBS
+// block (stepped span by span), -1 when the run ends before the move.
 int PlanMove(MovePlan* p)
 {
     const int kind = g_MotionKind;
@@ -261,11 +331,13 @@ int PlanMove(MovePlan* p)
     const double spindleAxisDelta = g_SpindleAxisPosition - g_SpindleAxisPrevious;
     const int referencePhase2 = g_ReferenceReturnPhase == 2;
     const int machineMove = g_MachineCoordinateBlock || code == 531 || code == 536 || referencePhase2;
+    if ((code == 682 || code == 254) && SettleTiltedPlaneBlock(&delta)) return 0;
 
     // Blocks that move nothing are dropped.
     if (!g_RotaryFollowState && !g_RotaryFollowMode && !g_MachineCoordinateBlock) {
         const int tiltChange = g_WireTaperMode != 0 && (g_ToolAxisChange[0] != 0.0 || g_ToolAxisChange[1] != 0.0);
-        if (code != 531 && code != 536 && !referencePhase2 && !IsArc(kind) && delta.axis[0] == 0.0 &&
+        if (code != 531 && code != 536 && !referencePhase2 && !IsArc(kind) && kind != MOTION_NURBS_SPAN &&
+            delta.axis[0] == 0.0 &&
             delta.axis[1] == 0.0 && delta.axis[2] == 0.0 && delta.axis[3] == 0.0 && delta.axis[4] == 0.0 &&
             !tiltChange) {
             return 0;
@@ -301,7 +373,7 @@ int PlanMove(MovePlan* p)
         return -1;
     }
     g_RapidCheckActive = g_InterferenceCheck >= 1 && (kind == MOTION_RAPID || g_FeedValues[0] >= g_RapidFeedrate);
-    if (kind == MOTION_NURBS_SPAN) return 0;  // NURBS spans are not stepped yet
+    if (kind == MOTION_NURBS_SPAN) return 2;
     if (kind == MOTION_RAPID && g_IgnoreG00) return 0;
 
     double length;
@@ -590,8 +662,12 @@ void AddToPass(int k)
 
 // The rest of sub-step k of n once its position is current: the cut (or its result cut ahead),
 // the hook, the checks, the limit and the stop rules. Returns 1 when the run stops at the step.
+// A NURBS sub-step only cuts the work with the tool body: no turning work, no mounted set, no holder or
+// head check, no step mark, no limit log line and no detailed interference line; nor does it wait
+// for the display.
 int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int skipView, int* displayPending)
 {
+    const int nurbs = g_MotionKind == MOTION_NURBS_SPAN;
     g_MoveRemovedVolume = 0.0;
     ClearCheckFlags();
     if (ahead != nullptr) {
@@ -600,8 +676,11 @@ int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int
         if (ahead->swept) g_MoveRemovedVolume = ahead->removedVolume;
         if (ahead->cut) g_CutInMove = 1;
         CallCutStepHook(k, n);
-        if (g_CutInMove == 1) MarkStepCut();
+        if (g_CutInMove == 1 && !nurbs) MarkStepCut();
         if (g_CannedCycleCode != 80 && g_CycleRapidInHole) g_CutInMove = 0;
+    } else if (nurbs) {
+        CutWorkAlongMove(work, g_ToolTipPoint, g_ToolAxisVector);
+        CallCutStepHook(k, n);
     } else if (RotatingWork()) {
         CutRotatingWork(k, n);
     } else {
@@ -636,7 +715,7 @@ int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int
     }
     if (g_ToolContactState == CONTACT_CHECK_FIRED) {
         if (g_InterferenceReportFile == nullptr) OpenInterference2Report();
-        if (g_DetailedInterferenceReport && g_InterferenceReportFile != nullptr) {
+        if (g_DetailedInterferenceReport && g_InterferenceReportFile != nullptr && !nurbs) {
             WriteInterference2Entry();
             WriteInterference2Position(k, n, g_ToolTipPoint, g_Rotary1Letter, g_MachinePosition.axis[AXIS_ROTARY1],
                                        g_Rotary2Letter, g_MachinePosition.axis[AXIS_ROTARY2]);
@@ -646,7 +725,7 @@ int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int
     g_RunEnded = 0;
     const int shown = LoadRunFlag(g_RunMode) == 1 || LoadRunFlag(g_RealCutDisplayMove) ||
                       LoadRunFlag(g_StepDisplayRequest);
-    if (!IsFrameMinimised() && shown && (skipView == 1 || k == n || k % skipView == 0)) {
+    if (!nurbs && !IsFrameMinimised() && shown && (skipView == 1 || k == n || k % skipView == 0)) {
         *displayPending = 1;
     }
     return 0;
@@ -714,10 +793,127 @@ int PassTakesMove()
     return s_Pass.count == 0 || (SameKernelState(s_Pass.kernel, CaptureKernelState()) && !ToolHasCuttingLimit());
 }
 
+// Whether the sub-steps of a NURBS block may be cut ahead of their checks (as CanCutStepsAhead for a
+// plain move; the holder and head checks do not run in a NURBS block).
+int CanCutNurbsAhead()
+{
+    if (g_CutStepsAhead < 2 || g_ToolCentreMode != 0 || g_ReferenceReturnPhase == 2 || g_RotaryFollowState == 1) {
+        return 0;
+    }
+    if (g_RapidCheckActive || LoadRunFlag(g_RunMode) == 1 || LoadRunFlag(g_StopMode) == 2) return 0;
+    if (g_SpindleCheck > 0 && IsSpindleOutOfRange()) return 0;
+    const int s = g_SpindleToolNumber;
+    if (g_ToolLimitTable != nullptr && s >= 0 && s < g_ToolArrayCapacity) {
+        const ToolLimitRecord& limit = g_ToolLimitTable[s];
+        if ((limit.kind == LIMIT_PLAIN || limit.kind == LIMIT_S) && limit.limits[0] > 0.0) return 0;
+    }
+    return CanCutPositionsTogether();
+}
+
+// Sub-step i of m of NURBS span j: the curve point through the block end into the control point, the
+// machine position, the tool tip and axis, the cut colour (never the rapid mark) and tag.
+void ComputeNurbsStepPosition(int j, int i, int m)
+{
+    const double* knots = g_NurbsCurve.knots;
+    const double t = i == m ? knots[j + 1] : knots[j] + i * (knots[j + 1] - knots[j]) / m;
+    EvaluateNurbsPoint(g_NurbsOrder, g_NurbsPointCount, knots, j, t, g_NcTargetPosition.axis);
+    FinishBlockPosition();
+    g_ControlPoint = g_NcMoveEnd;
+    SetCutColourAndTag(CutTag());
+    UpdateCurrentMachinePosition();
+    for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) WrapIntoAxisRange(a, &g_MachinePosition.axis[a]);
+}
+
+// A NURBS block, span by span: each knot span of length is cut in max(1, ceil(span length / pitch))
+// sub-steps placed at equal parameter steps, the last exactly on the span's end knot. Every span of
+// the curve is run (up to the last control point). Returns a MoveOutcome.
+int RunNurbsBlock()
+{
+    StoreRunFlag(g_RealCutDisplayMove, 0);
+    StoreRunFlag(g_StopBlockPending, 0);
+    const int cutAhead = CanCutNurbsAhead();
+    if (!cutAhead || !PassTakesMove()) CutAndCheckPass(0);
+    WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
+    const int skipView = 1;
+    int displayPending = 0;
+    int stopRun = 0, aborted = 0;
+    g_OvertravelAxis = -1;
+    g_LastMoveStepCount = 0;
+    const int order = g_NurbsOrder;
+    for (int j = order - 1; j < g_NurbsPointCount && !stopRun && !aborted && g_OvertravelAxis < 0; ++j) {
+        const double* knots = g_NurbsCurve.knots;
+        if (!(knots[j] < knots[j + 1])) continue;
+        const double length = MeasureNurbsSpan(j);
+        const int m = CountMoveSubSteps(length, g_MovePitch);
+        g_StepLength = length / m;
+        g_LastMoveStepCount += m;
+        CutPass& p = s_Pass;
+        if (cutAhead) {
+            if (p.count == 0) {
+                p.moves.clear();
+                p.kernel = CaptureKernelState();
+            }
+            p.moves.push_back(CapturePassMove(m));
+        }
+        for (int i = 1; i <= m; ++i) {
+            ComputeNurbsStepPosition(j, i, m);
+            g_AlarmPositionSaved = 0;
+            if (g_StrokeLimitSetCount > 0) {
+                const int axis = FindNearestAxisOvertravel(g_MachinePosition.axis);
+                if (axis >= 0) {
+                    if (cutAhead && CutAndCheckPass(1)) {
+                        aborted = 1;
+                        break;
+                    }
+                    g_OvertravelAxis = axis;
+                    g_AlarmPositionSaved = 1;
+                    SaveCurrentPositions();
+                    break;
+                }
+            }
+            if (cutAhead) {
+                AddToPass(i);
+                if (p.count >= g_CutStepsAhead && CutAndCheckPass(1)) {
+                    aborted = 1;
+                    break;
+                }
+                continue;
+            }
+            if (CheckStep(i, m, nullptr, work, skipView, &displayPending)) {
+                stopRun = 1;
+                break;
+            }
+            if (LoadRunFlag(g_AbortRequest)) {
+                aborted = 1;
+                break;
+            }
+        }
+        if (g_RunEnded == 1) break;
+        if (LoadRunFlag(g_StopMode) == 2 && !stopRun && !aborted && g_OvertravelAxis < 0 && !IsFrameMinimised()) {
+            WaitForStepDisplay(1);
+        }
+        if (LoadRunFlag(g_AbortRequest)) aborted = 1;
+    }
+    if (cutAhead && !aborted && CutAndCheckPass(1)) aborted = 1;
+    g_RunStartMachinePosition = g_MachinePosition;
+    g_MachineAxisWords = g_MachinePosition;
+    if (g_RunEnded == 1 || stopRun || aborted || g_OvertravelAxis >= 0) return MOVE_END_RUN;
+    if (LoadRunFlag(g_StopMode) == 3 && !IsFrameMinimised()) WaitForStepDisplay(0);
+    if (((LoadRunFlag(g_PauseReasonCount) && g_StopOnCheck) || LoadRunFlag(g_RadiusOffsetAlarm)) &&
+        !IsFrameMinimised() && !g_AlarmsToMacroLog) {
+        WaitForStepDisplay(0);
+    }
+    if (LoadRunFlag(g_AbortRequest)) return MOVE_END_RUN;
+    if (LoadRunFlag(g_PauseReasonCount)) WriteInterferenceReport();
+    g_MotionKind = MOTION_RAPID;
+    return g_CheckFlags.limit ? MOVE_END_RUN : MOVE_NEXT_BLOCK;
+}
+
 int RunMoveSteps(int carry)
 {
     MovePlan plan;
     const int planned = PlanMove(&plan);
+    if (planned == 2) return RunNurbsBlock();
     g_LastMoveStepCount = planned > 0 ? plan.n : 0;
     if (planned < 0) {
         CutAndCheckPass(0);
@@ -865,6 +1061,7 @@ void CheckCuttingLimit()
         SaveCurrentPositions();
         return;
     }
+    if (g_MotionKind == MOTION_NURBS_SPAN) return;  // a NURBS block writes no limit log line
     if (g_LimitLogFile == nullptr) OpenToolLimitLog(s);
     WriteLimitLogLine(value);
 }
