@@ -42,6 +42,9 @@ protected:
         g_Rotary2Shortest = 0;
         g_StrokeLimitSetCount = 0;
         for (int k = 0; k < AXIS_POSITION_COUNT; ++k) g_ActiveWorkOffset.axis[k] = 0.0;
+        g_DialectSiemens = 0;
+        g_RotaryFollowMode = 0;
+        for (int k = 0; k < 9; ++k) g_TiltedPlaneMatrix[k] = g_TiltedPlaneInverse[k] = k % 4 == 0 ? 1.0 : 0.0;
         RunFixture::TearDown();
     }
     // A straight feed move from start to end (program positions), the machine standing at the start.
@@ -88,6 +91,38 @@ TEST_F(MoveStepping, ToolCentreVectorModeInterpolatesTheToolAxisVector)
     }
     // A quarter of the way the vector is 14.04 degrees off the start, the angles would be 11.25.
     EXPECT_NEAR(std::fabs(g_MachinePosition.axis[AXIS_ROTARY1]), 45.0, 1e-9);
+}
+
+// A tilted-plane block (G68.2): in SIEMENS the rotary axes turn to the plane's tool axis; in the FANUC
+// family the block moves nothing.
+TEST_F(MoveStepping, TiltedPlaneBlockTurnsToThePlanesToolAxis)
+{
+    SetUpMachineForTest(MACHINE_HEAD, 1, 2);  // B about Y, C about Z
+    const double aboutY90[9] = {0, 0, -1, 0, 1, 0, 1, 0, 0};  // the plane's Z row is +X
+    for (int k = 0; k < 9; ++k) {
+        g_TiltedPlaneMatrix[k] = aboutY90[k];
+        g_TiltedPlaneInverse[k] = aboutY90[3 * (k % 3) + k / 3];  // a rotation's inverse is its transpose
+    }
+    for (int siemens : {0, 1}) {
+        SCOPED_TRACE(siemens);
+        g_Steps.clear();
+        g_DialectSiemens = siemens;
+        g_RotaryFollowMode = 0;
+        PlaceMove({{10.0, 20.0, 300.0, 0.0, 0.0}}, {{10.0, 20.0, 300.0, 0.0, 0.0}});
+        g_LastGCode = 682;
+        g_MoveChanged = 1;
+        g_RotaryFollowMode = 1;
+        ASSERT_EQ(RunMove(), MOVE_NEXT_BLOCK);
+        if (!siemens) {
+            EXPECT_TRUE(g_Steps.empty());
+            continue;
+        }
+        ASSERT_FALSE(g_Steps.empty());
+        const RunCutStep& last = g_Steps.back();
+        EXPECT_NEAR(1.0, last.axis[0], 1e-9);
+        EXPECT_NEAR(0.0, last.axis[2], 1e-9);
+        EXPECT_NEAR(90.0, std::fabs(g_MachinePosition.axis[AXIS_ROTARY1]), 1e-9);
+    }
 }
 
 TEST_F(MoveStepping, ShortestWayRotaryStaysInItsRangeOnTheMachine)
