@@ -38,7 +38,9 @@ std::vector<Wave> LayerWaves()
         const double y = 5.0 + 10.0 * row;
         for (int k = 0; k < 3; ++k) {
             const double x = -10.0 + 30.0 * k;
-            waves.push_back({{{x, y}, {x + 10.0, y + 8.0}, {x + 20.0, y - 8.0}, {x + 30.0, y}}});
+            // A low wave: its chords at equal parameter steps stay below the move pitch, so every G01
+            // segment of the other program is one sub-step.
+            waves.push_back({{{x, y}, {x + 10.0, y + 2.0}, {x + 20.0, y - 2.0}, {x + 30.0, y}}});
         }
     }
     return waves;
