@@ -44,6 +44,7 @@ protected:
         for (int k = 0; k < AXIS_POSITION_COUNT; ++k) g_ActiveWorkOffset.axis[k] = 0.0;
         g_DialectSiemens = 0;
         g_RotaryFollowMode = 0;
+        g_RotaryFollowState = 0;
         for (int k = 0; k < 9; ++k) g_TiltedPlaneMatrix[k] = g_TiltedPlaneInverse[k] = k % 4 == 0 ? 1.0 : 0.0;
         RunFixture::TearDown();
     }
@@ -93,8 +94,8 @@ TEST_F(MoveStepping, ToolCentreVectorModeInterpolatesTheToolAxisVector)
     EXPECT_NEAR(std::fabs(g_MachinePosition.axis[AXIS_ROTARY1]), 45.0, 1e-9);
 }
 
-// A tilted-plane block (G68.2): in SIEMENS the rotary axes turn to the plane's tool axis; in the FANUC
-// family the block moves nothing.
+// A tilted-plane block (G68.2): in SIEMENS the rotary axes turn to the plane's tool axis with the tool
+// tip where it stands; in the FANUC family the block moves nothing.
 TEST_F(MoveStepping, TiltedPlaneBlockTurnsToThePlanesToolAxis)
 {
     SetUpMachineForTest(MACHINE_HEAD, 1, 2);  // B about Y, C about Z
@@ -108,10 +109,13 @@ TEST_F(MoveStepping, TiltedPlaneBlockTurnsToThePlanesToolAxis)
         g_Steps.clear();
         g_DialectSiemens = siemens;
         g_RotaryFollowMode = 0;
+        g_RotaryFollowState = 0;
         PlaceMove({{10.0, 20.0, 300.0, 0.0, 0.0}}, {{10.0, 20.0, 300.0, 0.0, 0.0}});
+        const double tip[3] = {g_ToolTipPoint[0], g_ToolTipPoint[1], g_ToolTipPoint[2]};
         g_LastGCode = 682;
         g_MoveChanged = 1;
-        g_RotaryFollowMode = 1;
+        g_RotaryFollowMode = 1;  // as a CYCLE800 block leaves them
+        g_RotaryFollowState = 1;
         ASSERT_EQ(RunMove(), MOVE_NEXT_BLOCK);
         if (!siemens) {
             EXPECT_TRUE(g_Steps.empty());
@@ -122,6 +126,7 @@ TEST_F(MoveStepping, TiltedPlaneBlockTurnsToThePlanesToolAxis)
         EXPECT_NEAR(1.0, last.axis[0], 1e-9);
         EXPECT_NEAR(0.0, last.axis[2], 1e-9);
         EXPECT_NEAR(90.0, std::fabs(g_MachinePosition.axis[AXIS_ROTARY1]), 1e-9);
+        for (int a = 0; a < 3; ++a) EXPECT_NEAR(tip[a], last.tip[a], 1e-9) << a;  // the tip stands
     }
 }
 
