@@ -90,6 +90,16 @@ extern double g_RotaryFollowAngles[2]; // rotary angles kept at the switch (degr
 extern double g_TiltedPlaneMatrix[9];  // tilted plane rotation, row by row (row vector x matrix)
 extern double g_TiltedPlaneInverse[9]; // its inverse
 extern double g_TiltedPlaneOrigin[3];  // its origin shift (G68.2 X, Y, Z)
+// The values of the last SIEMENS "CYCLE800" call, in the order they are written.
+struct Cycle800Parameters {
+    int first;           // first value (1: the move changes)
+    char name[32];       // the quoted name, at most 31 characters and a NUL
+    int digits[6];       // the third value's decimal digits, units first (units 1: additive plane)
+    int mode;            // axis order of the angles
+    double values[9];    // first shift X, Y, Z; angles A, B, C; second shift X, Y, Z
+    int last[2];         // the two integers after them
+};
+extern Cycle800Parameters g_Cycle800Parameters;
 
 // Polar and cylindrical interpolation
 extern double g_PolarAngleOffset;
@@ -130,6 +140,7 @@ extern FileTime g_NcExtentsFileTime;  // NC file time last indexed; cleared forc
 extern double g_PendingToolLengthShift;  // offset change the drivers have not applied yet
 extern int g_HWordNumber;                // H number in effect
 extern double g_HeidenhainLengthDelta;   // DL of the last HEIDENHAIN tool call
+extern double g_HeidenhainRadiusDelta;   // DR of the last HEIDENHAIN tool call
 extern int g_MazakHeadOffsetMode;
 
 // NC plug-in tool state (the interpreter's plug-in calls write it; the tool selection reads it).

@@ -14,3 +14,12 @@ void RotateWorkOffsetByRotaryAngles(int sourceNumber, double shiftX, double shif
                                     double angle1, double angle2, int destinationNumber);
 // Sets every position of the interpreter from the start point (tool centre control switched off).
 void SetAllPositionsFromStartPoint();
+// DL, DR (g_HeidenhainLengthDelta, g_HeidenhainRadiusDelta) and S (the spindle speed) from the rest of
+// a HEIDENHAIN "TOOL CALL" line.
+void ParseToolDeltas(const char* text);
+// The first defined tool whose name is the length characters of text (case ignored); 0 none.
+int FindToolByName(const char* text, int length);
+// Polar form of (a, b): the radius and the angle (degrees, 0 to 360).
+void ComputePolarCoordinates(double a, double b, double* radius, double* angle);
+// From position, steps back over blanks and tabs; the position just after the last other character.
+int SkipBlanksBackward(int position, const char* text);

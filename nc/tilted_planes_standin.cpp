@@ -1,5 +1,5 @@
 // Stand-ins for the tilted-plane routines until they are built: each does nothing (ComputeToolAxisVector
-// gives the spindle axis +Z).
+// gives the spindle axis +Z; the text and polar routines find nothing).
 #include "nc/tilted_planes.h"
 
 void BuildSpatialPlane() {}
@@ -13,3 +13,11 @@ void ComputeToolAxisVector(const double*, double* out)
 void RotateWorkOffsetsWithTable(const double*, int) {}
 void RotateWorkOffsetByRotaryAngles(int, double, double, double, double, double, int) {}
 void SetAllPositionsFromStartPoint() {}
+void ParseToolDeltas(const char*) {}
+int FindToolByName(const char*, int) { return 0; }
+void ComputePolarCoordinates(double, double, double* radius, double* angle)
+{
+    *radius = 0.0;
+    *angle = 0.0;
+}
+int SkipBlanksBackward(int position, const char*) { return position; }
