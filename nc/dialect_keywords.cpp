@@ -84,10 +84,9 @@ void StepOverWithinLine(int* position, const char* line, int count)
 // Index of the next occurrence of text at or after position on the line, -1 none.
 int FindOnLine(const char* line, int position, const char* text)
 {
-    const int end = LineEnd(line);
     const int length = (int)std::strlen(text);
-    for (int k = position; k + length <= end; ++k) {
-        if (std::strncmp(line + k, text, (size_t)length) == 0) return k;
+    for (int k = position; !IsLineEnd(line[k]); ++k) {
+        if (line[k] == text[0] && std::strncmp(line + k, text, (size_t)length) == 0) return k;
     }
     return -1;
 }
@@ -365,41 +364,45 @@ void ParsePlaneFunction(int* position, const char* line)
 int ReadHeidenhainKeyword(int* position, const char* line)
 {
     const int p = *position;
-    const char c = line[p];
-    int length = EitherKeywordAt(line, p, "CALL PGM", "CALLPGM");
-    if (length > 0) {
-        int start = p + length;
-        SkipBlanks(&start, line);
-        CallFileNamed(line, start, LineEnd(line));
-        *position = LineEnd(line);
-        return DIALECT_WORD_ENDS_SCAN;
+    const char upper = line[p] & ~0x20;  // the keywords begin with B, C, E or L (blanks and digits come here most)
+    if (upper == 'L') return ReadStraightBlock(position, line);
+    if (upper == 'C') {
+        int length = EitherKeywordAt(line, p, "CALL PGM", "CALLPGM");
+        if (length > 0) {
+            int start = p + length;
+            SkipBlanks(&start, line);
+            CallFileNamed(line, start, LineEnd(line));
+            *position = LineEnd(line);
+            return DIALECT_WORD_ENDS_SCAN;
+        }
+        length = EitherKeywordAt(line, p, "CYCL DEF", "CYCLDEF");
+        if (length > 0) {
+            *position = p + length;
+            ParseCyclDef(position, line);
+            *position = LineEnd(line);
+            return DIALECT_WORD_ENDS_SCAN;
+        }
+        length = EitherKeywordAt(line, p, "CYCL CALL", "CYCLCALL");
+        if (length > 0) {
+            *position = p + length;
+            StepOverWithinLine(position, line, 1);
+            CallDefinedCycle();
+            return DIALECT_WORD_READ;
+        }
+        return ReadCircleBlock(position, line);
     }
-    length = EitherKeywordAt(line, p, "CYCL DEF", "CYCLDEF");
-    if (length > 0) {
-        *position = p + length;
-        ParseCyclDef(position, line);
-        *position = LineEnd(line);
-        return DIALECT_WORD_ENDS_SCAN;
+    if (upper == 'B') {
+        if (KeywordAt(line, p, "BLK")) {
+            *position = LineEnd(line);
+            return DIALECT_WORD_ENDS_SCAN;
+        }
+        if (EitherKeywordAt(line, p, "BEGIN PGM", "BEGINPGM") > 0) {
+            g_ProgramStarted = 1;
+            *position = LineEnd(line);
+            return DIALECT_WORD_ENDS_SCAN;
+        }
     }
-    length = EitherKeywordAt(line, p, "CYCL CALL", "CYCLCALL");
-    if (length > 0) {
-        *position = p + length;
-        StepOverWithinLine(position, line, 1);
-        CallDefinedCycle();
-        return DIALECT_WORD_READ;
-    }
-    if (c == 'L' || c == 'l') return ReadStraightBlock(position, line);
-    if (c == 'C' || c == 'c') return ReadCircleBlock(position, line);
-    if (KeywordAt(line, p, "BLK")) {
-        *position = LineEnd(line);
-        return DIALECT_WORD_ENDS_SCAN;
-    }
-    if (EitherKeywordAt(line, p, "BEGIN PGM", "BEGINPGM") > 0) {
-        g_ProgramStarted = 1;
-        *position = LineEnd(line);
-        return DIALECT_WORD_ENDS_SCAN;
-    }
-    if (EitherKeywordAt(line, p, "END PGM", "ENDPGM") > 0) {
+    if (upper == 'E' && EitherKeywordAt(line, p, "END PGM", "ENDPGM") > 0) {
         EndProgramBlock();
         *position = LineEnd(line);
         return DIALECT_WORD_ENDS_SCAN;
@@ -657,6 +660,8 @@ int ReadOrientationWord(int* position, const char* line)
 int ReadSiemensKeyword(int* position, const char* line)
 {
     const int p = *position;
+    const char upper = line[p] & ~0x20;  // the keywords begin with A, B, C, O or S
+    if (upper != 'A' && upper != 'B' && upper != 'C' && upper != 'O' && upper != 'S') return DIALECT_WORD_NONE;
     if (KeywordAt(line, p, "CYCLE800")) {
         *position = p + 8;
         if (line[*position] == '(') ++*position;
@@ -815,6 +820,7 @@ void ApplyOspTableWorkOffsetCall(int* position, const char* line)
 int ReadOspCallWord(int* position, const char* line)
 {
     const int p = *position;
+    if ((line[p] & ~0x20) != 'C') return DIALECT_WORD_NONE;
     if (!KeywordAt(line, p, "CALL")) return DIALECT_WORD_NONE;
     int k = p + 4;
     while (!IsLineEnd(line[k]) && line[k] != '(' && !IsLetter(line[k])) ++k;
