@@ -366,6 +366,8 @@ int ReadHeidenhainKeyword(int* position, const char* line)
     const int p = *position;
     const char upper = line[p] & ~0x20;  // the keywords begin with B, C, E or L (blanks and digits come here most)
     if (upper == 'L') return ReadStraightBlock(position, line);
+    const char second = line[p + 1] & ~0x20;
+    if (upper == 'C' && second != 'A' && second != 'Y') return ReadCircleBlock(position, line);
     if (upper == 'C') {
         int length = EitherKeywordAt(line, p, "CALL PGM", "CALLPGM");
         if (length > 0) {
