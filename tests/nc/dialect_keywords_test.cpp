@@ -155,15 +155,26 @@ TEST_F(DialectKeywordTest, HeidenhainToolCallAndDatumValues)
     ResetWithController(lines, 2);
     ASSERT_TRUE(StartProgram(folder, "P.H", "TOOL CALL 7 Z S2000 DL+0.2 DR-0.1\nCYCL DEF 7.1 X+10\n"
                                             "CYCL DEF 247 DATUM SETTING Q339=+4 ;NUMBER\nTOOL DEF 9\n"));
+    // The tool call hands the rest of its line to the delta reader: what the reader makes of that text.
+    g_HeidenhainLengthDelta = g_HeidenhainRadiusDelta = 0.0;
+    ParseToolDeltas(" 7 Z S2000 DL+0.2 DR-0.1\n");
+    const double deltas[2] = {g_HeidenhainLengthDelta, g_HeidenhainRadiusDelta};
+    const int speed = g_SpindleSpeedWord;
+    g_HeidenhainLengthDelta = g_HeidenhainRadiusDelta = 0.0;
+    g_SpindleSpeedWord = 0;
     NcMotion m = {};
     FetchNcMotion(&m);
     EXPECT_EQ(7, g_ToolCallNumber);
     EXPECT_EQ(7, g_CommandedToolNumber);
+    EXPECT_EQ(deltas[0], g_HeidenhainLengthDelta);
+    EXPECT_EQ(deltas[1], g_HeidenhainRadiusDelta);
+    EXPECT_EQ(speed, g_SpindleSpeedWord);
     RecordMotions();
     EXPECT_EQ(0, g_NcAlarmCode);
     EXPECT_EQ(7, g_CommandedToolNumber);  // TOOL DEF selects nothing
     EXPECT_EQ(10.0, g_WorkOffsets[1].axis[0]);
     EXPECT_EQ(4, g_WorkOffsetIndex);
+    g_HeidenhainLengthDelta = g_HeidenhainRadiusDelta = 0.0;
 }
 
 // The plane's angles, sequence and kind as the block leaves them; a missing angle is 0 and the search
