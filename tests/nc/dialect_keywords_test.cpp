@@ -124,14 +124,22 @@ TEST_F(DialectKeywordTest, HeidenhainBlocksHandOutTheirMotions)
         {"drilling cycle called by M99", {kHeidenhain, kNormal}, nullptr, {},
          "L X+0 Y+0 Z+100 R0 FMAX\nCYCL DEF 200 DRILLING\nQ200=2 ;SET-UP CLEARANCE\nQ201=-10 ;DEPTH\n"
          "Q206=150 ;FEED\nQ202=10 ;PLUNGING DEPTH\nQ210=0\nQ203=+0 ;SURFACE\nQ204=50 ;2ND SET-UP CLEARANCE\n"
-         "Q211=0\nL X+10 Y+10 R0 FMAX M99\nL Z+100 FMAX\n",
+         "Q211=0\nL X+10 Y+10 R0 FMAX M99\nL Z+100 FMAX\nL X+20 FMAX\nCYCL CALL\n",
          0,
          {{0, {0, 0, 0}, {0, 0, 100}},
           {0, {0, 0, 100}, {10, 10, 100}},
           {0, {10, 10, 100}, {10, 10, 2}},
           {1, {10, 10, 2}, {10, 10, -10}},
           {0, {10, 10, -10}, {10, 10, 50}},
-          {0, {10, 10, 50}, {10, 10, 100}}}},
+          {0, {10, 10, 50}, {10, 10, 100}},
+          {0, {10, 10, 100}, {20, 10, 100}},  // CYCL CALL drills where the tool stands
+          {0, {20, 10, 100}, {20, 10, 2}},
+          {1, {20, 10, 2}, {20, 10, -10}},
+          {0, {20, 10, -10}, {20, 10, 50}}}},
+        // CALL PGM runs the file beside the program; its END PGM returns to the caller.
+        {"program call", {kHeidenhain, kNormal}, nullptr, {{"SUB.H", "BEGIN PGM SUB MM\nL X+7 F100\nEND PGM SUB MM\n"}},
+         "CALL PGM SUB.H\nL Y+3 FMAX\nEND PGM P MM\nL Y+9 FMAX\n", 0,
+         {{1, {0, 0, 0}, {7, 0, 0}}, {0, {7, 0, 0}, {7, 3, 0}}}},
     };
     RunPrograms(programs);
 }
