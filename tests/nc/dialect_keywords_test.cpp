@@ -1,8 +1,8 @@
 // The dialect keyword blocks against hand-written motion lists, one table per dialect (HEIDENHAIN
 // plain-language blocks, SIEMENS keywords, OSP calls), and the values the keyword parsers store: tool
 // calls, datum shifts and work offset rows, working plane angles and sequence, CYCLE800 records,
-// orientation words; the word range alarm of table entries outside the table; parsers that stop at
-// their line's end.
+// orientation words, OSP head angles; the word range alarm of table entries outside the table; parsers
+// that stop at their line's end.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -244,7 +244,7 @@ TEST_F(DialectKeywordTest, SiemensKeywordsStoreTheirValues)
     const std::string name32(32, 'N');
     ASSERT_TRUE(StartProgram(folder, "P.MPF",
                              "T=\"DRILL10\"\nTRAORI\nA3=0 B3=0 C3=1\nCYCLE800(1,\"" + name32 +
-                                 "\",200001,57,1,2,3,0,45,0,4,5,6,-1,0)\n"));
+                                 "\",200001,57,1,2,3,0,45,0,4,5,6,-1,0)\nORIRPY2 A2=10 B2=20 C2=30 A5=7\nTRAFOOF\n"));
     const int named = FindToolByName("DRILL10", 7);
     NcMotion m = {};
     FetchNcMotion(&m);  // T="DRILL10"
@@ -269,6 +269,16 @@ TEST_F(DialectKeywordTest, SiemensKeywordsStoreTheirValues)
     EXPECT_EQ(4, g_RotaryFollowKind);
     EXPECT_EQ(1, g_RotaryFollowState);
     EXPECT_EQ(1, g_RotaryFollowMode);
+    FetchNcMotion(&m);  // the angle form
+    EXPECT_EQ(2, g_OrientationAngleKind);
+    EXPECT_EQ(1, g_OrientationByAngles);
+    EXPECT_EQ(2, g_ToolCentreMode);
+    const double angles[3] = {10, 20, 30};
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(angles[k], g_OrientationAngles[k]) << k;
+    EXPECT_EQ(7.0, g_OrientationNormalValue);
+    FetchNcMotion(&m);  // TRAFOOF
+    EXPECT_EQ(0, g_ToolCentreMode);
+    EXPECT_EQ(2, g_ToolCentreOn);
 }
 
 // CYCLE800 forms through the block: the two cancels, a mode of 0, a name without its closing quote
@@ -347,6 +357,31 @@ TEST_F(DialectKeywordTest, OspTableCallWithoutSourceTakesTheCurrentEntry)
     EXPECT_EQ(1.0, g_WorkOffsets[3].axis[0]);
     EXPECT_EQ(7.0, g_WorkOffsets[3].axis[1]);
     EXPECT_EQ(3.0, g_WorkOffsets[3].axis[2]);
+}
+
+// PAC= turns the other way round (30 and -30 both give 330, 0 stays 0); PAB= is taken as written; PAT=
+// and a P word of none of the three change nothing.
+TEST(DialectKeywordBlocks, OspHeadAnglesOfG354Blocks)
+{
+    ResetBlockTestState();
+    ApplyControllerLine(kOsp);
+    ApplyControllerLine(kNormal);
+    struct Case {
+        const char* block;
+        double rotary1, rotary2;
+    } cases[] = {
+        {"G354 PAC=30 PAB=-15", 330, -15},
+        {"G354 PAC=-30 PAT=5", 330, -15},
+        {"G354 PAC=0 PQ7 PAB=40", 0, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        RunBlock(c.block);
+        EXPECT_EQ(0, g_NcAlarmCode);
+        EXPECT_EQ(c.rotary1, g_NcTargetPosition.axis[AXIS_ROTARY1]);
+        EXPECT_EQ(c.rotary2, g_NcTargetPosition.axis[AXIS_ROTARY2]);
+    }
+    ResetControllerSettings();
 }
 
 // HEIDENHAIN and OSP file-call names that no call name holds are refused with the sub-program alarm.
