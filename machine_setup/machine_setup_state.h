@@ -90,7 +90,6 @@ extern double g_RotaryFollowAngles[2]; // rotary angles kept at the switch (degr
 extern double g_TiltedPlaneMatrix[9];  // tilted plane rotation, row by row (row vector x matrix)
 extern double g_TiltedPlaneInverse[9]; // its inverse
 extern double g_TiltedPlaneOrigin[3];  // its origin shift (G68.2 X, Y, Z)
-
 // The values of the last SIEMENS "CYCLE800" call, as the call gives them; the tilted plane and the
 // rotation-order angle (SelectRotationAngle) are built from them.
 struct Cycle800Parameters {

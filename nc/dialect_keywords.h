@@ -1,5 +1,5 @@
 // Dialect keyword blocks (SIEMENS, HEIDENHAIN, OSP): the keyword words the block interpreter tries
-// before its plain letters, and the SIEMENS orientation values they fill.
+// before its plain letters, the keyword parsers they use, and the SIEMENS orientation values they fill.
 #pragma once
 
 // Result of a keyword handler: no keyword at the position, the keyword was read (the pass goes on
@@ -9,6 +9,7 @@ enum DialectWordResult { DIALECT_WORD_NONE = 0, DIALECT_WORD_READ = 1, DIALECT_W
 // SIEMENS orientation of the tool (ORIEULER / ORIRPY angles, A3= B3= C3= vector).
 extern double g_OrientationAngles[3];
 extern double g_OrientationVector[3];
+extern double g_OrientationNormalValue;  // the last A4= ... C5= value
 
 // Each takes the position (on the first character of the keyword; moved past what was read) and the
 // line, and returns a DialectWordResult.
@@ -24,3 +25,18 @@ int ReadSiemensKeyword(int* position, const char* line);
 int ReadOspHeadAngleWord(int* position, const char* line);
 // OSP "CALL".
 int ReadOspCallWord(int* position, const char* line);
+
+// The keyword parsers. None reads beyond the line feed (or the NUL) of its line.
+// HEIDENHAIN "CYCL DEF" (position behind the keyword): datum shift 7.x, cycle 247 (Q339), cycles 200
+// to 209. A work offset entry outside the table raises the word range alarm and changes nothing.
+void ParseCyclDef(int* position, const char* line);
+// HEIDENHAIN "PLANE " (position behind it): SPATIAL with SPA, SPB, SPC (a missing one is 0) and SEQ,
+// or RESET.
+void ParsePlaneFunction(int* position, const char* line);
+// SIEMENS "CYCLE800(" (position behind the bracket) into g_Cycle800Parameters; 1 when a plane was
+// given, 0 when the call cancels it.
+int ParseCycle800(int* position, const char* line);
+// OSP "CALL OO88" (position behind OO88): work offset entry PP from entry PH (the current entry when
+// PH is not given) with the shifts PX, PY, PZ, turned with the table by the angles; PP becomes the
+// active entry. PH or PP outside the table raises the word range alarm and changes nothing.
+void ApplyOspTableWorkOffsetCall(int* position, const char* line);

@@ -12,6 +12,8 @@ enum WordScanResult { WORD_SCAN_ENDS = 0, WORD_SCAN_GOES_ON = 1 };
 int ReadGWord(int* position, const char* line);
 // The M word at *position (on the letter): reads the code into g_LastMCode and applies it.
 int ReadMWord(int* position, const char* line);
+// HEIDENHAIN cycle call (M99, "CYCL CALL"): the cycle "CYCL DEF" defined runs at this block.
+void CallDefinedCycle();
 
 // Selects work offset entry (0..200) and applies it (ChangeActiveWorkOffset with ComposeWorkOffset):
 // the machine position stays. 0 (nothing changed) when the entry lies outside the work offset table.

@@ -17,6 +17,7 @@
 #include "machine_setup/controller/work_coordinates.h"
 #include "nc/interpreter_state.h"
 #include "nc/block_state.h"
+#include "nc/dialect_keywords.h"
 #include "nc/reader_plugin.h"
 #include "nc/subprogram_calls.h"
 #include "machine_setup/tools/tool_length_reference.h"
@@ -80,6 +81,10 @@ void ClearWorkingValues()
     g_HeidenhainMachineM = g_LocalCoordinateBlock = 0;
     g_DirectionGiven = g_PolarBlock = g_CircleCentreBlock = g_OrientationAnglesGiven = 0;
     g_OffsetSettingBlock = g_OffsetSettingL = g_BlockPNumber = 0;
+    // The SIEMENS tool orientation of an earlier run does not carry into this one.
+    for (int k = 0; k < 3; ++k) g_OrientationAngles[k] = g_OrientationVector[k] = 0.0;
+    g_OrientationNormalValue = 0.0;
+    g_OrientationAngleKind = 0;
 
     g_OvertravelAxis = -1;
     g_CommandedToolNumber = -1;

@@ -53,15 +53,7 @@ void EndInputFromMemory()
 int ApplyHeidenhainMCode(int code)
 {
     switch (code) {
-    case 99: {
-        g_CannedCycleCode = g_DefinedCycleCode;
-        g_CycleRepeatCount = 1;
-        g_CycleAxisWordSeen = 1;
-        g_LastMCode = 0;
-        g_CycleInitialLevel = g_NcPreviousPosition.axis[g_PlaneNormalAxis];
-        g_FeedValues[0] = g_HeidenhainCycleParameters.plungeFeed;
-        return WORD_SCAN_GOES_ON;
-    }
+    case 99: CallDefinedCycle(); return WORD_SCAN_GOES_ON;
     case 126: CheckRotaryTurnOver360(1); return WORD_SCAN_GOES_ON;
     case 127: CheckRotaryTurnOver360(0); return WORD_SCAN_GOES_ON;
     case 128:
@@ -136,6 +128,16 @@ int ApplyMCode(int code, int open, const char* line)
 }
 
 }  // namespace
+
+void CallDefinedCycle()
+{
+    g_CannedCycleCode = g_DefinedCycleCode;
+    g_CycleRepeatCount = 1;
+    g_CycleAxisWordSeen = 1;
+    g_LastMCode = 0;
+    g_CycleInitialLevel = g_NcPreviousPosition.axis[g_PlaneNormalAxis];
+    g_FeedValues[0] = g_HeidenhainCycleParameters.plungeFeed;
+}
 
 int ReadMWord(int* position, const char* line)
 {

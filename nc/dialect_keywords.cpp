@@ -1,0 +1,842 @@
+// Dialect keyword blocks: HEIDENHAIN plain-language blocks (TOOL CALL, L, LP, C, CC, CP, DR, RL / RR /
+// R0, FMAX, CALL PGM, CYCL DEF, CYCL CALL, PLANE, BLK, BEGIN PGM, END PGM), SIEMENS keywords (TRAORI,
+// TRAFOOF, T= by name or number, the orientation words, CYCLE800, ORIEULER, ORIRPY, SUPA) and OSP
+// calls (CALL with OO88, in-memory and file calls) and the head angle words of G353 / G354. Keywords
+// are compared without regard to case over their own length. No keyword is read beyond its line: every
+// search stops at the line feed or the NUL.
+#include "nc/dialect_keywords.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "machine_setup/controller/controller_definition.h"
+#include "machine_setup/controller/offset_memories.h"
+#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/machine_definition.h"
+#include "machine_setup/machine/machine_position.h"
+#include "machine_setup/machine/rotation.h"
+#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/settings/token_readers.h"
+#include "machine_setup/tools/current_tool.h"
+#include "machine_setup/tools/tool_length_reference.h"
+#include "nc/block_interpreter.h"
+#include "nc/block_state.h"
+#include "nc/gm_codes.h"
+#include "nc/interpreter_state.h"
+#include "nc/nc_line_reader.h"
+#include "nc/nc_words.h"
+#include "nc/subprogram_calls.h"
+#include "nc/subprograms.h"
+#include "nc/tilted_planes.h"
+#include "nc/tool_change_route.h"
+#include "platform/ui/repaint_requests.h"
+
+double g_OrientationAngles[3] = {};
+double g_OrientationVector[3] = {};
+double g_OrientationNormalValue = 0.0;
+
+namespace {
+
+int IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// 1 when the character ends the line (the line feed or the NUL).
+int IsLineEnd(char c) { return c == '\0' || c == '\n'; }
+
+int IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Index of the line feed (or the NUL) that ends the line.
+int LineEnd(const char* line)
+{
+    int k = 0;
+    while (!IsLineEnd(line[k])) ++k;
+    return k;
+}
+
+// 1 when the keyword stands at position (case ignored, within the line).
+int KeywordAt(const char* line, int position, const char* keyword)
+{
+    const size_t length = std::strlen(keyword);
+    return strncasecmp(line + position, keyword, length) == 0;
+}
+
+// The first of two spellings of a keyword at position (the blank form and the joined form); its length,
+// 0 none.
+int EitherKeywordAt(const char* line, int position, const char* spaced, const char* joined)
+{
+    if (KeywordAt(line, position, spaced)) return (int)std::strlen(spaced);
+    if (KeywordAt(line, position, joined)) return (int)std::strlen(joined);
+    return 0;
+}
+
+void SkipBlanks(int* position, const char* line)
+{
+    while (IsBlank(line[*position])) ++*position;
+}
+
+// Steps over at most count characters, never over the line end.
+void StepOverWithinLine(int* position, const char* line, int count)
+{
+    for (int k = 0; k < count && !IsLineEnd(line[*position]); ++k) ++*position;
+}
+
+// Index of the next occurrence of text at or after position on the line, -1 none.
+int FindOnLine(const char* line, int position, const char* text)
+{
+    const int length = (int)std::strlen(text);
+    for (int k = position; !IsLineEnd(line[k]); ++k) {
+        if (line[k] == text[0] && std::strncmp(line + k, text, (size_t)length) == 0) return k;
+    }
+    return -1;
+}
+
+double ReadValueAt(int* position, const char* line)
+{
+    double value = 0.0;
+    ReadWordValue(position, line, &value);
+    return value;
+}
+
+int ReadIntegerAt(int* position, const char* line)
+{
+    int value = 0;
+    ReadIntegerWord(position, line, &value);
+    return value;
+}
+
+// The tool of a tool call (number or name): the called and commanded tool, and the route to the tool
+// change position when the machine has one.
+void CallTool(int tool)
+{
+    g_ToolCallNumber = tool;
+    if (tool >= 0) g_CommandedToolNumber = tool;
+    if (g_ToolChangePositionGiven) {
+        PrepareToolChangeRoute();
+        if (g_ToolChangeRouteSteps > 0) NextToolChangeRouteStep();
+    }
+}
+
+// A file call with the text [start, end) of the line as its name (blanks before the line end left
+// out). A name longer than a call name holds cannot be any file: the call is refused.
+void CallFileNamed(const char* line, int start, int end)
+{
+    if (end > start && line[end - 1] == '\r') --end;
+    end = SkipBlanksBackward(end, line);
+    const int length = end - start;
+    if (length <= 0) return;
+    char name[sizeof g_SubprogramCallNames[0]];
+    if (length >= (int)sizeof name) {
+        RefuseSubprogramCall();
+        return;
+    }
+    std::memcpy(name, line + start, (size_t)length);
+    name[length] = '\0';
+    CallSubprogramFile(name, -1);
+}
+
+// --- HEIDENHAIN -------------------------------------------------------------------------------------
+
+// The start of a polar block (LP, CP): the start point's polar form about the circle centre.
+void BeginPolarBlock()
+{
+    const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2;
+    g_PolarBlock = 1;
+    g_NcPreviousPosition.axis[a1] = g_NcTargetPosition.axis[a1];
+    g_NcPreviousPosition.axis[a2] = g_NcTargetPosition.axis[a2];
+    g_ArcStartDirection[a1] = g_NcPreviousPosition.axis[a1] - g_ArcCentre[a1];
+    g_ArcStartDirection[a2] = g_NcPreviousPosition.axis[a2] - g_ArcCentre[a2];
+    double length = 0.0;
+    ComputePolarCoordinates(g_ArcStartDirection[a1], g_ArcStartDirection[a2], &length, &g_PolarAngle);
+    g_ArcStartRadius = length;
+    g_ArcEndRadius = length;
+    g_PolarRadius = length;
+    g_PolarEndAngle = g_PolarAngle;  // without PA the end lies at the start's angle
+}
+
+void EndCannedCycle()
+{
+    g_CannedCycleCode = 80;
+    g_CycleRPoint = 0.0;
+}
+
+// L: a straight block; LP a polar one; M91 / M92 on the line give machine coordinates.
+int ReadStraightBlock(int* position, const char* line)
+{
+    ++*position;
+    g_LastGCode = 1;
+    g_MotionKind = MOTION_LINEAR;
+    g_BlockMotionKind = MOTION_LINEAR;
+    g_ToolLengthCompOn = 1;
+    if (line[*position] == 'P' || line[*position] == 'p') {
+        ++*position;
+        BeginPolarBlock();
+        SkipBlanks(position, line);
+    } else {
+        for (int k = FindOnLine(line, *position, "M9"); k >= 0; k = FindOnLine(line, k + 2, "M9")) {
+            const char which = line[k + 2];
+            if (which != '1' && which != '2') continue;
+            g_LastGCode = 53;
+            g_MachineCoordinateBlock = 1;
+            g_HeidenhainMachineM = which == '1' ? 91 : 92;
+            break;
+        }
+    }
+    EndCannedCycle();
+    return DIALECT_WORD_READ;
+}
+
+void BeginArcBlock()
+{
+    g_MotionKind = MOTION_ARC_CW;
+    g_BlockMotionKind = MOTION_ARC_CW;
+    g_ToolLengthCompOn = 1;
+    g_CannedCycleCode = 80;
+    g_ArcDefinitionKind = 1;
+}
+
+// CC, CP, C: circle centre, polar arc, arc. NONE when the C begins none of them (a rotary C word).
+int ReadCircleBlock(int* position, const char* line)
+{
+    const char next = line[*position + 1];
+    if (next == 'C' || next == 'c') {
+        for (int a = 0; a < 3; ++a) g_ArcCentre[a] = g_NcTargetPosition.axis[a];
+        g_CircleCentreBlock = 1;
+        g_PolarAngle = 0.0;
+        *position += 2;
+        return DIALECT_WORD_READ;
+    }
+    if (next == 'P' || next == 'p') {
+        *position += 2;
+        BeginPolarBlock();
+        BeginArcBlock();
+        SkipBlanks(position, line);
+        return DIALECT_WORD_READ;
+    }
+    if (IsBlank(next)) {
+        *position += 2;
+        BeginArcBlock();
+        return DIALECT_WORD_READ;
+    }
+    if (next == 'X' || next == 'Y' || next == 'Z') {
+        ++*position;
+        BeginArcBlock();
+        return DIALECT_WORD_READ;
+    }
+    return DIALECT_WORD_NONE;
+}
+
+// "END PGM": the return from a sub-program, or the end of the input in the main program.
+void EndProgramBlock()
+{
+    if (g_SubprogramDepth > 0) {
+        ReturnFromSubprogram();
+        return;
+    }
+    EndNcInput();
+}
+
+// The work offset entry n of the datum shift (CYCL DEF 7.1 #n, cycle 247 Q339) at column; outside the
+// table the word range alarm.
+void SelectDatumEntry(int n, int column)
+{
+    if (n < 0 || n >= WORK_OFFSET_COUNT) {
+        RaiseWordRangeAlarm(column + 1);
+        return;
+    }
+    g_WorkOffsetIndex = n;
+    ChangeActiveWorkOffset(ComposeWorkOffset(n));
+    g_RebuildAxisTriad = 1;
+    UpdateActiveWorkCoordinate();
+}
+
+// CYCL DEF 7.1 / 7.2 / 7.3 with an axis value: entry 1 on that axis, the active offset from entry 0.
+void SetDatumShift(int axis, double value)
+{
+    g_WorkOffsets[1].axis[axis] = value;
+    AxisPosition next = g_ActiveWorkOffset;
+    next.axis[axis] = g_WorkOffsets[0].axis[axis] + value;
+    ChangeActiveWorkOffset(next);
+    g_RebuildAxisTriad = 1;
+}
+
+// HEIDENHAIN Q parameters 200 to 209 define the cycle of the following M99 or CYCL CALL.
+int ReadDefinedCycleNumber(const char* line, int position)
+{
+    if (line[position] != '2' || line[position + 1] != '0') return -1;
+    const char units = line[position + 2];
+    if (units < '0' || units > '9') return -1;
+    const char after = line[position + 3];
+    if (after >= '0' && after <= '9') return -1;
+    return 200 + (units - '0');
+}
+
+}  // namespace
+
+void ParseCyclDef(int* position, const char* line)
+{
+    SkipBlanks(position, line);
+    if (KeywordAt(line, *position, "7.0")) {
+        *position += 3;
+        return;
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        const char code[4] = {'7', '.', (char)('1' + axis), '\0'};
+        if (!KeywordAt(line, *position, code)) continue;
+        *position += 3;
+        SkipBlanks(position, line);
+        if (axis == 0 && line[*position] == '#') {
+            ++*position;
+            const int column = *position;
+            SelectDatumEntry(ReadIntegerAt(position, line), column);
+            return;
+        }
+        StepOverWithinLine(position, line, 1);  // the axis letter
+        SetDatumShift(axis, ReadValueAt(position, line));
+        return;
+    }
+    if (KeywordAt(line, *position, "247")) {
+        *position += 3;
+        SkipBlanks(position, line);
+        StepOverWithinLine(position, line, 5);
+        SkipBlanks(position, line);
+        StepOverWithinLine(position, line, 7);
+        SkipBlanks(position, line);
+        if (!KeywordAt(line, *position, "Q339")) return;
+        *position += 4;
+        SkipBlanks(position, line);
+        StepOverWithinLine(position, line, 1);  // the "="
+        const int column = *position;
+        SelectDatumEntry(ReadIntegerAt(position, line), column);
+        return;
+    }
+    const int cycle = ReadDefinedCycleNumber(line, *position);
+    if (cycle >= 0) {
+        g_DefinedCycleCode = cycle;
+        *position += 3;
+    }
+}
+
+void ParsePlaneFunction(int* position, const char* line)
+{
+    if (KeywordAt(line, *position, "SPATIAL")) {
+        *position += 7;
+        const char* const names[3] = {"SPA", "SPB", "SPC"};
+        double angles[3] = {0.0, 0.0, 0.0};
+        for (int k = 0; k < 3; ++k) {
+            const int at = FindOnLine(line, *position, names[k]);
+            if (at < 0) continue;  // a missing angle is 0
+            *position = at + 3;
+            angles[k] = std::strtod(line + *position, nullptr);
+        }
+        g_RotaryFollowAngles[0] = angles[0];
+        g_RotaryFollowAngles[1] = angles[1];
+        g_SpatialAngleC = angles[2];
+        const int seq = FindOnLine(line, *position, "SEQ");
+        g_PlaneSpatialSequence = 0;
+        if (seq >= 0) {
+            const char sign = line[seq + 3];
+            g_PlaneSpatialSequence = sign == '+' ? 1 : sign == '-' ? -1 : 0;
+            *position = seq + 3;
+        }
+        g_LastGCode = 682;
+        g_RotaryFollowKind = 5;
+        return;
+    }
+    if (KeywordAt(line, *position, "RESET")) {
+        *position += 5;
+        g_LastGCode = 69;
+        g_RotaryFollowAngles[0] = 0.0;
+        g_RotaryFollowAngles[1] = 0.0;
+        g_SpatialAngleC = 0.0;
+        AxisPosition next = g_ActiveWorkOffset;
+        for (int a = 0; a < 3; ++a) next.axis[a] = g_WorkOffsets[0].axis[a];
+        ChangeActiveWorkOffset(next);
+        g_RotaryFollowState = 0;
+        g_RotaryFollowKind = 0;
+        for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
+            g_NcCommandedPosition.axis[a] = 0.0;
+            g_NcTargetPosition.axis[a] = 0.0;
+        }
+    }
+}
+
+int ReadHeidenhainKeyword(int* position, const char* line)
+{
+    const int p = *position;
+    const char upper = line[p] & ~0x20;  // the keywords begin with B, C, E or L (blanks and digits come here most)
+    if (upper == 'L') return ReadStraightBlock(position, line);
+    const char second = line[p + 1] & ~0x20;
+    if (upper == 'C' && second != 'A' && second != 'Y') return ReadCircleBlock(position, line);
+    if (upper == 'C') {
+        int length = EitherKeywordAt(line, p, "CALL PGM", "CALLPGM");
+        if (length > 0) {
+            int start = p + length;
+            SkipBlanks(&start, line);
+            CallFileNamed(line, start, LineEnd(line));
+            *position = LineEnd(line);
+            return DIALECT_WORD_ENDS_SCAN;
+        }
+        length = EitherKeywordAt(line, p, "CYCL DEF", "CYCLDEF");
+        if (length > 0) {
+            *position = p + length;
+            ParseCyclDef(position, line);
+            *position = LineEnd(line);
+            return DIALECT_WORD_ENDS_SCAN;
+        }
+        length = EitherKeywordAt(line, p, "CYCL CALL", "CYCLCALL");
+        if (length > 0) {
+            *position = p + length;
+            StepOverWithinLine(position, line, 1);
+            CallDefinedCycle();
+            return DIALECT_WORD_READ;
+        }
+        return ReadCircleBlock(position, line);
+    }
+    if (upper == 'B') {
+        if (KeywordAt(line, p, "BLK")) {
+            *position = LineEnd(line);
+            return DIALECT_WORD_ENDS_SCAN;
+        }
+        if (EitherKeywordAt(line, p, "BEGIN PGM", "BEGINPGM") > 0) {
+            g_ProgramStarted = 1;
+            *position = LineEnd(line);
+            return DIALECT_WORD_ENDS_SCAN;
+        }
+    }
+    if (upper == 'E' && EitherKeywordAt(line, p, "END PGM", "ENDPGM") > 0) {
+        EndProgramBlock();
+        *position = LineEnd(line);
+        return DIALECT_WORD_ENDS_SCAN;
+    }
+    return DIALECT_WORD_NONE;
+}
+
+namespace {
+
+// RL, RR: radius compensation on with the spindle tool's radius and the tool call's DR.
+void StartHeidenhainCompensation(int side)
+{
+    if (g_PlaneCode < 0) side = -side;
+    g_CompensationSide = side;
+    const int t = g_SpindleToolNumber;
+    double radius = g_CurrentTool.diameter * 0.5 + g_HeidenhainRadiusDelta;
+    if (t >= 0 && t < TOOL_OFFSET_COUNT) {
+        g_ToolOffsetD2[t] = (float)g_HeidenhainRadiusDelta;
+        g_ToolOffsetD[t] = g_CurrentTool.diameter * 0.5f;
+        radius = (double)g_ToolOffsetD[t] + (double)g_ToolOffsetD2[t];
+    }
+    g_CompensationValue = side * radius;
+    if (g_CutterCompensationState == 0) g_CutterCompensationState = 1;
+}
+
+int IsDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+
+}  // namespace
+
+int ReadHeidenhainLetterWord(int* position, const char* line)
+{
+    const int p = *position;
+    const char c = line[p];
+    const char next = line[p + 1];
+    if (c == 'R') {
+        if (next == 'L' || next == 'R') {
+            StartHeidenhainCompensation(next == 'L' ? 1 : -1);
+            *position = p + 2;
+            return DIALECT_WORD_READ;
+        }
+        if (next == '0' && !IsDigitOrPoint(line[p + 2])) {
+            g_CompensationSide = 0;
+            if (g_CutterCompensationState == 1) g_CutterCompensationState = 2;
+            *position = p + 2;
+            return DIALECT_WORD_READ;
+        }
+        return DIALECT_WORD_NONE;
+    }
+    if (c == 'D') {
+        if (next != 'R' || g_MotionKind != MOTION_ARC_CW) return DIALECT_WORD_NONE;
+        const char sign = line[p + 2];
+        int kind = sign == '+' ? MOTION_ARC_CCW : MOTION_ARC_CW;
+        if (g_PlaneCode < 0) kind = kind == MOTION_ARC_CW ? MOTION_ARC_CCW : MOTION_ARC_CW;
+        g_MotionKind = kind;
+        g_BlockMotionKind = kind;
+        g_DirectionGiven = 1;
+        *position = p + 2;
+        StepOverWithinLine(position, line, 1);
+        return DIALECT_WORD_READ;
+    }
+    if (c == 'F') {
+        int k = p + 1;
+        if (IsBlank(line[k])) ++k;
+        if (!KeywordAt(line, k, "MAX")) return DIALECT_WORD_NONE;
+        g_MotionKind = MOTION_RAPID;
+        g_BlockMotionKind = MOTION_RAPID;
+        *position = k + 3;
+        return DIALECT_WORD_READ;
+    }
+    if (c == 'P' && KeywordAt(line, p, "PLANE ")) {
+        *position = p + 6;
+        ParsePlaneFunction(position, line);
+        *position = LineEnd(line);
+        return DIALECT_WORD_ENDS_SCAN;
+    }
+    return DIALECT_WORD_NONE;
+}
+
+// --- SIEMENS and the HEIDENHAIN tool call ------------------------------------------------------------
+
+namespace {
+
+// "TRAORI": tool centre point on.
+void SwitchToolCentreOn()
+{
+    g_ToolLengthCompOn = 1;
+    g_ToolCentreOn = 1;
+    if (g_ToolCentreModeAtStart == 0) g_ToolCentreMode = 1;
+    ComputeToolLengthReference();
+    UpdateStatusWhileRunning();
+}
+
+// "TRAFOOF": tool centre point off.
+void SwitchToolCentreOff()
+{
+    if (g_ToolCentreMode != 0) {
+        g_LastGCode = 49;
+        if (g_ToolLengthCompOn && g_G49Mode == 1) g_CoordinateShiftState = 1;
+        g_ToolCentreOn = 2;
+        SetAllPositionsFromStartPoint();
+        if (g_ToolCentreModeAtStart == 0) g_ToolCentreMode = 0;
+    }
+    UpdateStatusWhileRunning();
+    UpdateMenuChecks();
+}
+
+// T=: the tool by quoted name or by number; NONE when the T is a plain T word.
+int ReadToolAssignment(int* position, const char* line)
+{
+    int k = *position + 1;
+    SkipBlanks(&k, line);
+    if (line[k] != '=') return DIALECT_WORD_NONE;
+    ++k;
+    SkipBlanks(&k, line);
+    if (line[k] == '"') {
+        const int start = k + 1;
+        const int close = FindOnLine(line, start, "\"");
+        if (close < 0) return DIALECT_WORD_NONE;
+        CallTool(FindToolByName(line + start, close - start));
+        *position = LineEnd(line);
+        return DIALECT_WORD_ENDS_SCAN;
+    }
+    if (!((line[k] >= '0' && line[k] <= '9') || line[k] == '+' || line[k] == '-')) return DIALECT_WORD_NONE;
+    CallTool(ReadIntegerAt(&k, line));
+    *position = LineEnd(line);
+    return DIALECT_WORD_ENDS_SCAN;
+}
+
+}  // namespace
+
+int ReadDialectToolWord(int* position, const char* line)
+{
+    const int p = *position;
+    if (g_DialectHeidenhain) {
+        const int length = EitherKeywordAt(line, p, "TOOL CALL", "TOOLCALL");
+        if (length > 0) {
+            int k = p + length;
+            const int tool = ReadIntegerAt(&k, line);
+            ParseToolDeltas(line + p + length);
+            CallTool(tool);
+            *position = LineEnd(line);
+            return DIALECT_WORD_ENDS_SCAN;
+        }
+        if (KeywordAt(line, p, "TOOL")) {
+            // TOOL DEF and the other tool blocks select nothing; their words are not a T word.
+            *position = LineEnd(line);
+            return DIALECT_WORD_ENDS_SCAN;
+        }
+        return DIALECT_WORD_NONE;
+    }
+    if (!g_DialectSiemens) return DIALECT_WORD_NONE;
+    if (KeywordAt(line, p, "TRAORI")) {
+        *position = p + 6;
+        SwitchToolCentreOn();
+        return DIALECT_WORD_READ;
+    }
+    if (KeywordAt(line, p, "TRAFOOF")) {
+        *position = p + 7;
+        SwitchToolCentreOff();
+        return DIALECT_WORD_READ;
+    }
+    return ReadToolAssignment(position, line);
+}
+
+int ParseCycle800(int* position, const char* line)
+{
+    Cycle800Parameters& c = g_Cycle800Parameters;
+    c.name[0] = '\0';
+    const int end = LineEnd(line);
+    int p = *position;
+    if (std::strncmp(line + p, ",\"0\"", 4) == 0) {
+        *position = p + 4;
+        return 0;
+    }
+    if (p >= end) return 0;
+    if (line[p] == ')') {
+        *position = p + 1;
+        return 0;
+    }
+    if (line[p] == ',') {
+        c.firstValue = 0;
+        ++p;
+    } else {
+        ReadNextInteger(&p, line, &c.firstValue);
+    }
+    // The name: the text between the next pair of quotes, at most 31 characters kept.
+    while (p < end && line[p] != '"') ++p;
+    if (p < end) {
+        ++p;
+        if (line[p] == '"') {
+            ++p;
+            if (line[p] == '"' && line[p + 1] == '"') p += 2;
+        } else {
+            int close = p;
+            while (close < end && line[close] != '"') ++close;
+            int length = close - p;
+            if (length > (int)sizeof c.name - 1) length = (int)sizeof c.name - 1;
+            std::memcpy(c.name, line + p, (size_t)length);
+            c.name[length] = '\0';
+            p = close < end ? close + 1 : end;
+        }
+    }
+    int third = 0;
+    ReadNextInteger(&p, line, &third);
+    long digits = third < 0 ? -(long)third : third;
+    for (int k = 0; k < 6; ++k, digits /= 10) c.thirdDigits[k] = (int)(digits % 10);
+    ReadIntegerAfterComma(&p, line, &c.mode);
+    if (c.mode == 0) {
+        *position = p;
+        return 0;
+    }
+    for (double& value : c.values) ReadNumberAfterComma(&p, line, &value);
+    for (int& value : c.lastValues) ReadIntegerAfterComma(&p, line, &value);
+    *position = p;
+    return 1;
+}
+
+namespace {
+
+// A2= to C2=, A3= to C3=, A4= to C5= and the other digits (read and dropped).
+int ReadOrientationWord(int* position, const char* line)
+{
+    const int p = *position;
+    const char letter = line[p];
+    const char digit = line[p + 1];
+    if ((letter != 'A' && letter != 'B' && letter != 'C') || digit < '0' || digit > '9' || line[p + 2] != '=') {
+        return DIALECT_WORD_NONE;
+    }
+    const int k = letter - 'A';
+    *position = p + 3;
+    if (digit == '2') {
+        g_OrientationAngles[k] = ReadValueAt(position, line);
+        g_OrientationAnglesGiven = 1;
+        if (!(g_OrientationByAngles && g_ToolCentreMode == 2)) {
+            g_OrientationByAngles = 1;
+            g_ToolCentreMode = 2;
+            UpdateStatusWhileRunning();
+        }
+    } else if (digit == '3') {
+        const double value = ReadValueAt(position, line);
+        g_OrientationVector[k] = g_AxisCodeReversed[k] ? -value : value;
+        if (!(!g_OrientationByAngles && g_ToolCentreMode == 2)) {
+            g_OrientationByAngles = 0;
+            g_ToolCentreMode = 2;
+            UpdateStatusWhileRunning();
+        }
+    } else if (digit == '4' || digit == '5') {
+        g_OrientationNormalValue = ReadValueAt(position, line);
+    }
+    return DIALECT_WORD_READ;
+}
+
+}  // namespace
+
+int ReadSiemensKeyword(int* position, const char* line)
+{
+    const int p = *position;
+    const char upper = line[p] & ~0x20;  // the keywords begin with A, B, C, O or S
+    if (upper != 'A' && upper != 'B' && upper != 'C' && upper != 'O' && upper != 'S') return DIALECT_WORD_NONE;
+    if (KeywordAt(line, p, "CYCLE800")) {
+        *position = p + 8;
+        if (line[*position] == '(') ++*position;
+        if (ParseCycle800(position, line)) {
+            g_RotaryFollowKind = 4;
+            g_LastGCode = 682;
+            g_RotaryFollowState = 1;
+            g_RotaryFollowMode = 1;
+            g_RebuildAxisTriad = 1;
+            RedrawAxisLabels();
+        } else {
+            g_LastGCode = 69;
+            g_ToolLengthCompOn = 0;
+            g_RotaryFollowState = -1;
+            g_RotaryFollowKind = 0;
+        }
+        return DIALECT_WORD_READ;
+    }
+    if (KeywordAt(line, p, "ORIEULER")) {
+        g_OrientationAngleKind = 0;
+        *position = p + 8;
+        return DIALECT_WORD_READ;
+    }
+    if (KeywordAt(line, p, "ORIRPY")) {
+        *position = p + 6;
+        g_OrientationAngleKind = 1;
+        if (line[*position] == '2') {
+            g_OrientationAngleKind = 2;
+            ++*position;
+        }
+        return DIALECT_WORD_READ;
+    }
+    if ((line[p] == 'S' || line[p] == 's') && KeywordAt(line, p + 1, "UPA")) {
+        *position = p + 4;
+        g_MachineCoordinateBlock = 1;
+        g_LastGCode = 53;
+        return DIALECT_WORD_READ;
+    }
+    return ReadOrientationWord(position, line);
+}
+
+// --- OSP ----------------------------------------------------------------------------------------------
+
+int ReadOspHeadAngleWord(int* position, const char* line)
+{
+    const int p = *position;  // on the character after the P
+    const char which = line[p + 1];
+    int k = p;
+    if ((line[p] == 'A' || line[p] == 'a') && (which == 'B' || which == 'C' || which == 'T') && line[p + 2] == '=') {
+        k = p + 3;
+        double value = 0.0;
+        ReadValueWithDivisor(&k, line, &value, 1);
+        if (which == 'B') {
+            g_NcTargetPosition.axis[AXIS_ROTARY2] = value;
+            g_AxisWordGiven[AXIS_ROTARY2] = 1;
+            g_MoveChanged = 1;
+        } else if (which == 'C') {
+            if (value > 0.0) value = 360.0 - value;
+            else if (value < 0.0) value = 360.0 + value;
+            g_NcTargetPosition.axis[AXIS_ROTARY1] = value;
+            g_AxisWordGiven[AXIS_ROTARY1] = 1;
+            g_MoveChanged = 1;
+        }
+    } else if (!IsLineEnd(line[k])) {
+        ++k;  // a P word of none of the three
+    }
+    // On to the next letter; without one the scan ends.
+    while (!IsLineEnd(line[k]) && !IsLetter(line[k])) ++k;
+    *position = k;
+    return IsLineEnd(line[k]) ? DIALECT_WORD_ENDS_SCAN : DIALECT_WORD_READ;
+}
+
+void ApplyOspTableWorkOffsetCall(int* position, const char* line)
+{
+    const int end = LineEnd(line);
+    int source = g_WorkOffsetIndex;
+    int target = g_WorkOffsetIndex;
+    int sourceColumn = *position, targetColumn = *position;
+    double angles[3] = {0.0, 0.0, 0.0};
+    double secondAngles[3] = {0.0, 0.0, 0.0};
+    double shift[3] = {0.0, 0.0, 0.0};
+    int p = *position;
+    for (;;) {
+        while (p < end && line[p] != 'P') ++p;
+        if (p >= end) break;
+        const char name = line[p + 1];
+        const char after = p + 2 < end ? line[p + 2] : '\0';
+        p = p + 2 < end ? p + 2 : end;
+        int start = p;
+        while (start < end && std::strchr("1234567890-.", line[start]) == nullptr) ++start;
+        const char* number = line + start;  // the line feed (or the NUL) when none: 0
+        if (name == 'H') {
+            source = std::atoi(number);
+            sourceColumn = start;
+        } else if (name == 'P') {
+            target = std::atoi(number);
+            targetColumn = start;
+        } else if (name == 'A' || name == 'B') {
+            angles[name - 'A'] = std::atof(number);
+        } else if (name == 'C') {
+            if (after == 'A' || after == 'B' || after == 'C') secondAngles[after - 'A'] = std::atof(number);
+            else angles[2] = std::atof(number);
+        } else if (name == 'X' || name == 'Y' || name == 'Z') {
+            shift[name - 'X'] = std::atof(number);
+        }
+    }
+    *position = p;
+    if (source < 0 || source >= WORK_OFFSET_COUNT) {
+        RaiseWordRangeAlarm(sourceColumn + 1);
+        return;
+    }
+    if (target < 0 || target >= WORK_OFFSET_COUNT) {
+        RaiseWordRangeAlarm(targetColumn + 1);
+        return;
+    }
+    double point[3];
+    for (int a = 0; a < 3; ++a) point[a] = g_WorkOffsets[source].axis[a] + shift[a];
+    auto angleOf = [&](char letter) {
+        const int k = letter - 'A';
+        return k >= 0 && k < 3 ? angles[k] + secondAngles[k] : 0.0;
+    };
+    double s1 = 0.0, c1 = 1.0, s2 = 0.0, c2 = 1.0;
+    ComputeAxisAngleSinCos(angleOf(g_Rotary1Letter), g_Rotary1Direction, &s1, &c1);
+    ComputeAxisAngleSinCos(angleOf(g_Rotary2Letter), g_Rotary2Direction, &s2, &c2);
+    const int r1a = g_Rotary1CrossAxes[0], r1b = g_Rotary1CrossAxes[1];
+    const int r2a = g_Rotary2CrossAxes[0], r2b = g_Rotary2CrossAxes[1];
+    const double* t = g_TablePosition;
+    const double* f = g_TableOffset;
+    auto turn = [&](int first, int second, double c, double s) {
+        const double u = point[first], v = point[second];
+        point[first] = c * u + s * v;
+        point[second] = c * v - s * u;
+    };
+    point[r1a] -= t[r1a];
+    point[r1b] -= t[r1b];
+    point[r2a] -= f[r2a];
+    point[r2b] -= f[r2b];
+    turn(r2a, r2b, c2, s2);
+    point[r2a] += f[r2a];
+    point[r2b] += f[r2b];
+    turn(r1a, r1b, c1, s1);
+    point[r1a] += t[r1a];
+    point[r1b] += t[r1b];
+    AxisPosition& row = g_WorkOffsets[target];
+    const AxisPosition from = g_WorkOffsets[source];
+    for (int a = 0; a < 3; ++a) row.axis[a] = point[a];
+    row.axis[AXIS_ROTARY1] = from.axis[AXIS_ROTARY1];
+    row.axis[AXIS_ROTARY2] = from.axis[AXIS_ROTARY2];
+    g_WorkOffsetIndex = target;
+    RedrawCoordinatePanels();
+    ChangeActiveWorkOffset(g_WorkOffsets[target]);
+    g_ControlPoint = g_NcTargetPosition;
+    UpdateActiveWorkCoordinate();
+}
+
+int ReadOspCallWord(int* position, const char* line)
+{
+    const int p = *position;
+    if ((line[p] & ~0x20) != 'C') return DIALECT_WORD_NONE;
+    if (!KeywordAt(line, p, "CALL")) return DIALECT_WORD_NONE;
+    int k = p + 4;
+    while (!IsLineEnd(line[k]) && line[k] != '(' && !IsLetter(line[k])) ++k;
+    const int end = LineEnd(line);
+    *position = end;
+    if (KeywordAt(line, k, "OO88")) {
+        int at = k + 4;
+        ApplyOspTableWorkOffsetCall(&at, line);
+        return DIALECT_WORD_ENDS_SCAN;
+    }
+    if (g_SubprogramDepth >= MAX_CALL_LEVELS) return DIALECT_WORD_ENDS_SCAN;
+    if ((line[k] == 'O' || line[k] == 'o') && g_RunFromMemory) {
+        CallMemorySubprogram(0, line + k + 1);
+        return DIALECT_WORD_ENDS_SCAN;
+    }
+    if (k < end) CallFileNamed(line, k, end);
+    return DIALECT_WORD_ENDS_SCAN;
+}
