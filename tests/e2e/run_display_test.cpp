@@ -276,7 +276,9 @@ intptr_t IsIdle(void*) { return IsProgramFrameUp() && !IsRunInProgress(); }
 TEST(RunOnDisplay, AbortKeyInTheViewEndsABatchRun)
 {
     if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb only (RunUnderXvfb starts it)";
-    RunFolder run(LongProgram(40));
+    // Long enough that the run is still cutting when a loaded machine delivers the key: an abort ends it
+    // within a row, so the length costs nothing when the key works.
+    RunFolder run(LongProgram(400));
     std::atomic<int> typed{0};
     const int exitCode = RunWatched("-Iqumbra.ini -X5 -D(100,80,0,0,0,-25) long.nc", [&](uint64_t) {
         if (!typed && RunOnUiThread(IsRunning, nullptr)) {
