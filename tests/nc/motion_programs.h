@@ -93,6 +93,11 @@ inline void ToolChangeAt300(int atcType, int spindleTool)
 inline void DirectChangeFromTool1() { ToolChangeAt300(ATC_DIRECT, 1); }
 inline void DirectChangeFromTool2() { ToolChangeAt300(ATC_DIRECT, 2); }
 inline void WaitChangeFromTool3() { ToolChangeAt300(ATC_WAIT, 3); }
+inline void DirectChangeWithH1Is100()
+{
+    DirectChangeFromTool1();
+    H1Is100();
+}
 }  // namespace programs
 
 inline const std::vector<MotionProgram>& MotionPrograms()
@@ -276,6 +281,20 @@ inline const std::vector<MotionProgram>& MotionPrograms()
          "G90 G54 G00 X50. Y40. Z10.\nT2 M6\nG01 X0. F100.\nM30\n", 0,
          {{0, {0, 0, 0}, {50, 40, 10}},
           {0, {50, 40, 10}, {50, 40, 300}},
+          {0, {50, 40, 300}, {-20, -15, 300}},
+          {1, {-20, -15, 300}, {0, -15, 300}}}},
+        // Already at the change height: the Z step moves nothing and is no motion.
+        {"tool change route from the change height", {normal, g54}, DirectChangeFromTool1, {},
+         "G90 G54 G00 X50. Y40. Z300.\nT2 M6\nG01 X0. F100.\nM30\n", 0,
+         {{0, {0, 0, 0}, {50, 40, 300}},
+          {0, {50, 40, 300}, {-20, -15, 300}},
+          {1, {-20, -15, 300}, {0, -15, 300}}}},
+        // With a length offset of 100 the route starts where the tool is, and the offset is off after it.
+        {"tool change route with a length offset", {normal, g54}, DirectChangeWithH1Is100, {},
+         "G90 G54 G00 X50. Y40. Z10.\nG43 H1 Z10.\nT2 M6\nG01 X0. F100.\nM30\n", 0,
+         {{0, {0, 0, 0}, {50, 40, 10}},
+          {0, {50, 40, 10}, {50, 40, 110}},
+          {0, {50, 40, 110}, {50, 40, 300}},
           {0, {50, 40, 300}, {-20, -15, 300}},
           {1, {-20, -15, 300}, {0, -15, 300}}}},
         {"tool change to the tool in the spindle", {normal, g54}, DirectChangeFromTool2, {},
