@@ -89,6 +89,23 @@ TEST_F(PluginLoader, LoadsRegistersAndUnloadsReadersAndTheNcToolLibrary)
     EXPECT_EQ(nullptr, g_NcToolPluginEntries.tool);
 }
 
+// A reader whose INIT rejects it is unloaded at registration; its slot keeps its place and its suffix
+// list, and the reader after it keeps slot 1.
+TEST_F(PluginLoader, AReaderRejectedByItsInitKeepsItsSlotEmpty)
+{
+    CopyFile(QUMBRA_TEST_READER_REJECTED, folder.File("qbread.so"));
+    CopyFile(QUMBRA_TEST_READER, folder.File("qbread1.so"));
+    LoadPluginsFrom((folder.path + "/").c_str());
+    ASSERT_EQ(2, g_ReadPlugins.count);
+    RegisterPluginsAndMenus(nullptr, nullptr, 0);
+    EXPECT_EQ(2, g_ReadPlugins.count);
+    EXPECT_EQ(nullptr, g_ReadPlugins.module[0]);
+    EXPECT_EQ(nullptr, g_ReaderPluginEntries[0].open);
+    EXPECT_STREQ(".sqp", g_ReadPlugins.suffix[0]);
+    EXPECT_NE(nullptr, g_ReadPlugins.module[1]);
+    EXPECT_STREQ("Square path (ja)", g_ReadPlugins.name[1]);
+}
+
 TEST_F(PluginLoader, ALibraryInTheCurrentFolderIsNotLoaded)
 {
     CopyFile(QUMBRA_TEST_READER, folder.File("qbread.so"));

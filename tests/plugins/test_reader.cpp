@@ -2,12 +2,17 @@
 // "kind x y z i j k plane feed" (block numbers count the lines from 1). Its tool is a flat end mill
 // of diameter 10, its start point (0, 0, 50). Built twice: with the path entry that carries a plane,
 // and with QB_TEST_VECTOR_ONLY as a library that has only the vector entry and writes its texts
-// (KIND, SUFFIX, the tool name) to the last byte of their fields, without an end, and too many colours.
+// (KIND, SUFFIX, the tool name) to the last byte of their fields, without an end, and too many colours;
+// with QB_TEST_REJECT its INIT rejects it.
 #include <cstdio>
 #include <cstring>
 
 #ifndef QB_TEST_VECTOR_ONLY
 #define QB_TEST_VECTOR_ONLY 0
+#endif
+
+#ifndef QB_TEST_REJECT
+#define QB_TEST_REJECT 0
 #endif
 
 #define QB_EXPORT extern "C" __attribute__((visibility("default")))
@@ -52,7 +57,7 @@ int ReadRecord(int* blockNumber, int* kind, double* point, double* ijk, int* pla
 }  // namespace
 
 QB_EXPORT void QBREADSUFFIX(char* list) { WriteText(list, 10, ".sqp"); }
-QB_EXPORT void QBREADINIT(int* ok) { *ok = 1; }
+QB_EXPORT void QBREADINIT(int* ok) { *ok = QB_TEST_REJECT ? 0 : 1; }
 QB_EXPORT void QBREADKIND(int* language, char* name)
 {
     WriteText(name, 50, *language ? "Square path" : "Square path (ja)");
