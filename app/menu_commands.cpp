@@ -352,7 +352,9 @@ void SwitchNcComPlugin(WindowHandle frame)
 {
     g_UseNcComPlugin ^= 1;
     UpdateMenuChecks(g_MainMenu);
-    if (!g_UseNcComPlugin) {
+    if (g_UseNcComPlugin) {
+        CallNcToolPluginForFile();
+    } else {
         ReadToolTableFile();
         g_FileNamePreset = 0;
         UpdateMainTitle(frame);

@@ -425,6 +425,10 @@ int SelectNcData(WindowHandle frame, int optimalStock)
         ReadToolTableFile();
         if (g_ShowToolPanel && g_ToolPanelWindow != nullptr) SendUiMessage(g_ToolPanelWindow, WM_PAINT, 0, 0);
     }
+    // The tools the NC tool library gave for the previous file go; it is asked about the new one.
+    g_FileToolsFromPlugin = 0;
+    g_KeepPluginTool = 0;
+    if (g_NcComPlugin != nullptr) CallNcToolPluginForFile();
     g_RebuildToolPathList = g_RebuildLinearToolPathList = 0;
     g_ShowToolPath = g_ShowLinearToolPath = 0;
     ClearFileTime(&g_ToolPathFileTime);

@@ -324,7 +324,8 @@ void InterpretNcBlock(const char* line)
 {
     g_NcPreviousPosition = g_NcTargetPosition;
     if (g_ActiveReaderPlugin >= 0) {
-        InterpretPluginBlock();
+        // A record the reader raised an alarm for is not carried out.
+        if (g_NcAlarmCode == NC_ALARM_NONE) InterpretPluginBlock();
         return;
     }
     if (line == nullptr) return;

@@ -1,5 +1,6 @@
-// Dynamic libraries on dlopen: a plain name is looked for as "NAME.so" in the program's folder, the
-// current folder and then the system's default search, like the plug-in search of the program.
+// Dynamic libraries on dlopen: a plain name is looked for as "NAME.so" in the program's folder only.
+// Neither the current folder nor the system's search is tried: a batch run started in a folder of
+// untrusted files must not load code from it.
 #include "platform/os/dynamic_library.h"
 
 #include <dlfcn.h>
@@ -42,13 +43,9 @@ LibraryHandle LoadDynamicLibrary(const char* name) {
     std::replace(fileName.begin(), fileName.end(), '\\', '/');
     if (!EndsWithSo(fileName)) fileName += ".so";
     if (fileName.find('/') != std::string::npos) return OpenLibrary(fileName);
-    std::string programFolder = GetProgramFolder();
-    LibraryHandle library = nullptr;
-    if (!programFolder.empty() && access((programFolder + fileName).c_str(), F_OK) == 0)
-        library = OpenLibrary(programFolder + fileName);
-    if (library == nullptr && access(fileName.c_str(), F_OK) == 0) library = OpenLibrary("./" + fileName);
-    if (library == nullptr) library = OpenLibrary(fileName);
-    return library;
+    const std::string programFolder = GetProgramFolder();
+    if (programFolder.empty()) return nullptr;
+    return OpenLibrary(programFolder + fileName);
 }
 
 void* FindLibraryEntry(LibraryHandle library, const char* name) {

@@ -4,9 +4,9 @@
 // A loaded library; null means none.
 typedef void* LibraryHandle;
 
-// Loads a library by name: "NAME" means "NAME.so" (a name already ending ".so" is kept), tried in the
-// program's folder, then the current folder, then the system's default search. A name with a folder in
-// it ("/" or "\") is loaded from there only. Returns the handle or null.
+// Loads a library by name: "NAME" means "NAME.so" (a name already ending ".so" is kept), from the
+// program's folder only, never from the current folder or the system's search. A name with a folder
+// in it ("/" or "\") is loaded from there only. Returns the handle or null.
 LibraryHandle LoadDynamicLibrary(const char* name);
 
 // The address of the exported entry point called name, or null when the library lacks it.

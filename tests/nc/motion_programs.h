@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "machine_setup/machine/machine_definition.h"
+#include "machine_setup/machine/machine_models.h"
+#include "machine_setup/machine_setup_state.h"
 #include "machine_setup/settings/work_settings.h"
 #include "motion_test_support.h"
 #include "nc/nc_motion.h"
@@ -39,8 +41,16 @@ struct MotionProgram {
 struct KeptMotionSettings {
     double movePitch = g_MovePitch;
     float rapidFeedRates[3] = {g_RapidFeedRates[0], g_RapidFeedRates[1], g_RapidFeedRates[2]};
+    int atcType = g_AtcType;
+    int toolChangePositionGiven = g_ToolChangePositionGiven;
+    AxisPosition toolChangePosition = g_ToolChangePosition;
+    int spindleTool = g_SpindleToolNumber;
     ~KeptMotionSettings()
     {
+        g_AtcType = atcType;
+        g_ToolChangePositionGiven = toolChangePositionGiven;
+        g_ToolChangePosition = toolChangePosition;
+        g_SpindleToolNumber = spindleTool;
         g_MovePitch = movePitch;
         for (int a = 0; a < 3; ++a) g_RapidFeedRates[a] = rapidFeedRates[a];
         for (float& d : g_ToolOffsetD) d = 0.0f;
@@ -71,12 +81,30 @@ inline void AcceleratedRapidsOfEqualAxes()
     AcceleratedRapids();
     g_RapidFeedRates[0] = g_RapidFeedRates[1];
 }
+// A tool change position at machine (0, 0, 300) with the default route: Z first, then X and Y.
+inline void ToolChangeAt300(int atcType, int spindleTool)
+{
+    g_AtcType = atcType;
+    g_ToolChangePositionGiven = 1;
+    g_ToolChangePosition = AxisPosition{{0.0, 0.0, 300.0, 0.0, 0.0}};
+    ParseToolChangeRoute("");
+    g_SpindleToolNumber = spindleTool;
+}
+inline void DirectChangeFromTool1() { ToolChangeAt300(ATC_DIRECT, 1); }
+inline void DirectChangeFromTool2() { ToolChangeAt300(ATC_DIRECT, 2); }
+inline void WaitChangeFromTool3() { ToolChangeAt300(ATC_WAIT, 3); }
+inline void DirectChangeWithH1Is100()
+{
+    DirectChangeFromTool1();
+    H1Is100();
+}
 }  // namespace programs
 
 inline const std::vector<MotionProgram>& MotionPrograms()
 {
     using namespace programs;
     const char* const normal = "DECIMAL POINT NORMAL";
+    const char* const g54 = "MEMORY G54= (20,15,0,0,0)";
     const double t5 = 5.0;  // the envelope points of a quarter turn at radius 5 (tan 45 x 5)
     const double t3 = 3.0;
     static const double h = std::sqrt(200.0);  // an arc of radius 15 meets the line 5 off its centre
@@ -247,6 +275,39 @@ inline const std::vector<MotionProgram>& MotionPrograms()
         {"sub-program call without the program in memory", {normal}, nullptr, {},
          "G00 X1.\nM98 P100\nG00 X5.\nM30\nO100\nG01 X3. F100.\nM99\n", NC_ALARM_SUBPROGRAM_NOT_FOUND,
          {{0, {0, 0, 0}, {1, 0, 0}}}},
+        // The route goes to the tool change position less the G54 offset, Z first, then X and Y; the
+        // next block moves on from there.
+        {"tool change route", {normal, g54}, DirectChangeFromTool1, {},
+         "G90 G54 G00 X50. Y40. Z10.\nT2 M6\nG01 X0. F100.\nM30\n", 0,
+         {{0, {0, 0, 0}, {50, 40, 10}},
+          {0, {50, 40, 10}, {50, 40, 300}},
+          {0, {50, 40, 300}, {-20, -15, 300}},
+          {1, {-20, -15, 300}, {0, -15, 300}}}},
+        // Already at the change height: the Z step moves nothing and is no motion.
+        {"tool change route from the change height", {normal, g54}, DirectChangeFromTool1, {},
+         "G90 G54 G00 X50. Y40. Z300.\nT2 M6\nG01 X0. F100.\nM30\n", 0,
+         {{0, {0, 0, 0}, {50, 40, 300}},
+          {0, {50, 40, 300}, {-20, -15, 300}},
+          {1, {-20, -15, 300}, {0, -15, 300}}}},
+        // With a length offset of 100 the route starts where the tool is, and the offset is off after it.
+        {"tool change route with a length offset", {normal, g54}, DirectChangeWithH1Is100, {},
+         "G90 G54 G00 X50. Y40. Z10.\nG43 H1 Z10.\nT2 M6\nG01 X0. F100.\nM30\n", 0,
+         {{0, {0, 0, 0}, {50, 40, 10}},
+          {0, {50, 40, 10}, {50, 40, 110}},
+          {0, {50, 40, 110}, {50, 40, 300}},
+          {0, {50, 40, 300}, {-20, -15, 300}},
+          {1, {-20, -15, 300}, {0, -15, 300}}}},
+        {"tool change to the tool in the spindle", {normal, g54}, DirectChangeFromTool2, {},
+         "G90 G54 G00 X50. Y40. Z10.\nT2 M6\nG01 X0. F100.\nM30\n", 0,
+         {{0, {0, 0, 0}, {50, 40, 10}}, {1, {50, 40, 10}, {0, 40, 10}}}},
+        // A T word alone only selects the tool; M6 changes it.
+        {"tool change route at M6", {normal, g54}, WaitChangeFromTool3, {},
+         "G90 G54 G00 X50. Y40. Z10.\nT5\nG01 X0. F100.\nT5 M6\nG01 Y0.\nM30\n", 0,
+         {{0, {0, 0, 0}, {50, 40, 10}},
+          {1, {50, 40, 10}, {0, 40, 10}},
+          {0, {0, 40, 10}, {0, 40, 300}},
+          {0, {0, 40, 300}, {-20, -15, 300}},
+          {1, {-20, -15, 300}, {-20, 0, 300}}}},
         {"rapids at equal speed", {normal}, EqualSpeedRapids, {}, "G00 X10. Y5. Z2.\nG00 X20. Y15. Z2.\nG01 X30.\n", 0,
          {{0, {0, 0, 0}, {2, 2, 2}},
           {0, {2, 2, 2}, {5, 5, 2}},

@@ -1,5 +1,6 @@
-// Dynamic libraries: a plug-in copied into the current folder is found by its bare name, entry points
-// are looked up by name, missing libraries and entries give null.
+// Dynamic libraries: a bare name is looked for beside the program only, so a library in the current
+// folder is not loaded by it, while a name with its folder loads from there; entry points are looked
+// up by name, missing libraries and entries give null.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -28,7 +29,7 @@ std::string FindZlibFile() {
 
 }  // namespace
 
-TEST(DynamicLibrary, FindsAPluginInTheCurrentFolderByItsBareName) {
+TEST(DynamicLibrary, ABareNameNeverLoadsFromTheCurrentFolder) {
     std::string zlib = FindZlibFile();
     if (zlib.empty()) GTEST_SKIP() << "no zlib shared library";
     char oldFolder[4096];
@@ -42,7 +43,9 @@ TEST(DynamicLibrary, FindsAPluginInTheCurrentFolderByItsBareName) {
         std::ofstream out("qbtestplugin.so", std::ios::binary);
         out << in.rdbuf();
     }
-    for (const char* name : {"qbtestplugin", "qbtestplugin.so", "./qbtestplugin", ".\\qbtestplugin"}) {
+    for (const char* name : {"qbtestplugin", "qbtestplugin.so"}) EXPECT_EQ(LoadDynamicLibrary(name), nullptr) << name;
+    const std::string full = folder + "/qbtestplugin";
+    for (const char* name : {full.c_str(), "./qbtestplugin", ".\\qbtestplugin"}) {
         SCOPED_TRACE(name);
         LibraryHandle library = LoadDynamicLibrary(name);
         ASSERT_NE(library, nullptr);
