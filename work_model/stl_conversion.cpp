@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/os/thread_pool.h"
@@ -318,11 +319,23 @@ int CastFacetBatch(const StlRayFamily* f, std::vector<PlacedFacet>* batch, const
         rows.failedFacet = batch->size();
         rows.failCode = 1;
     }
+    // Each range's facets, in file order: those whose box reaches one of its rows.
+    std::vector<std::vector<uint32_t>> lists(static_cast<size_t>(rangeCount));
+    for (size_t k = 0; k < batch->size(); k++) {
+        double boxMin[3], boxMax[3];
+        GetTriangleBounds((*batch)[k].v, boxMin, boxMax);
+        int first1, last1;
+        if (!GetNodeRange(f, f->ax1, f->last1, boxMin[f->ax1], boxMax[f->ax1], &first1, &last1)) continue;
+        int64_t i = int64_t(first1) * rangeCount / rowCount;
+        while (i + 1 < rangeCount && ranges[size_t(i + 1)].firstRow <= first1) i++;
+        while (i > 0 && ranges[size_t(i)].firstRow > first1) i--;
+        for (; i < rangeCount && ranges[size_t(i)].firstRow <= last1; i++) lists[size_t(i)].push_back(uint32_t(k));
+    }
     auto castRanges = [&](int64_t first, int64_t end) {
         RayScratch scratch;
         for (int64_t i = first; i < end; i++) {
             RowRange* rows = &ranges[size_t(i)];
-            for (size_t k = 0; k < batch->size(); k++) {
+            for (const uint32_t k : lists[size_t(i)]) {
                 const int result = cast((*batch)[k], rows, &scratch);
                 if (result == 1) continue;
                 rows->failedFacet = k;
