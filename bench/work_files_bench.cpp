@@ -32,11 +32,10 @@ WorkModel* GetBenchWork()
         DexelFamily& z = work.familyZ;
         for (int j = 0; j < work.nodeCountY; j++)
             for (int i = 0; i < work.nodeCountX; i++) {
-                const int d = i + j * work.nodeCountX;
-                const double top = 280.0 + 10.0 * std::sin(i * 0.013) * std::cos(j * 0.021);
-                z.ends[d * 8 + 1] = top;
-                z.attributes[d * 8 + 1] = uint8_t(((i / 50) % 15 + 1) << 4);
-                z.values[d * 8 + 1] = 1000 + (i + 7 * j) / 97;
+                const size_t top = size_t(i + j * work.nodeCountX) * size_t(z.capacity) + 1;
+                z.ends[top] = 280.0 + 10.0 * std::sin(i * 0.013) * std::cos(j * 0.021);
+                z.attributes[top] = uint8_t(((i / 50) % 15 + 1) << 4);
+                z.values[top] = 1000 + (i + 7 * j) / 97;
             }
     }
     return &work;

@@ -1,12 +1,17 @@
 // Ray casting of STL facets into one ray family: per facet only the nodes of its box are tested, a
 // row stops at its first miss after it entered the triangle, and each crossing is appended to its
-// ray (in the ray's own slots while they have room).
+// ray (in the ray's own slots while they have room). Facets are read in batches; each batch is cast
+// on the thread pool with the rows of rays split between the workers, every worker taking the
+// batch's facets in file order for its rows, so each ray meets its crossings in file order, as on
+// one thread.
 #include "work_model/stl_conversion.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "platform/os/thread_pool.h"
 #include "work_model/dexel_intervals.h"
 #include "work_model/geometry.h"
 #include "work_model/ray_axes.h"
@@ -18,7 +23,23 @@ namespace {
 
 const double kOneDirectionReach = 5.0;   // a plane point this far beyond the facet is no crossing
 const double kParallelNormal = 1e-8;
+const size_t kFacetsPerBatch = 8192;    // facets read before the workers cast them
+const int64_t kRowsPerRange = 4;        // rows of rays a worker casts at least at a time
 
+// A placed facet waiting to be cast: its vertices and record normal.
+struct PlacedFacet {
+    double v[9];
+    double normal[3];
+};
+
+// The rows of rays [firstRow, endRow) of a family a worker casts into, the extent of the crossings
+// it met along the rays, and the first facet it could not cast.
+struct RowRange {
+    int firstRow, endRow;
+    double low, high;
+    size_t failedFacet;  // the batch's facet a ray of these rows could not take (batch size: none)
+    int failCode;        // its code
+};
 // Working copy of one ray that outgrew its slots.
 struct RayScratch {
     std::vector<double> ends;
@@ -63,7 +84,6 @@ int AppendCrossing(const StlRayFamily* f, int d, double z, uint8_t attribute, Ra
 {
     int n = f->counts[d];
     if (n >= DEXEL_MAX_ENDS) return STL_DATA_ERROR;
-    MarkDexelStorageChanged();
     if (n < f->capacity) {
         const size_t slot = size_t(d) * size_t(f->capacity) + size_t(n);
         f->ends[slot] = z;
@@ -82,9 +102,9 @@ int AppendCrossing(const StlRayFamily* f, int d, double z, uint8_t attribute, Ra
     scratch->ends[size_t(n)] = z;
     scratch->attributes[size_t(n)] = attribute;
     scratch->values[size_t(n)] = 0;
-    if (!StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values,
-                    scratch->ends.data(), scratch->attributes.data(), scratch->values.data(),
-                    n + 1))
+    if (!StoreDexelKeepingGeneration(d, f->capacity, f->counts, f->ends, f->attributes, f->values,
+                                     scratch->ends.data(), scratch->attributes.data(), scratch->values.data(),
+                                     n + 1))
         return WORK_GRID_NO_MEMORY;
     return 1;
 }
@@ -150,8 +170,9 @@ uint8_t GetBorderBits(const StlRayFamily* f, const double p[3], const double box
     return bits;
 }
 
-// Casts one placed facet into the family. Returns 1 or the code of a ray that cannot take it.
-int CastFacet(const StlRayFamily* f, const double v[9], const double recordNormal[3],
+// Casts one placed facet into the family's rows of rays in rows. Returns 1 or the code of a ray that
+// cannot take it.
+int CastFacet(const StlRayFamily* f, const double v[9], const double recordNormal[3], RowRange* rows,
               RayScratch* scratch)
 {
     const int a0 = f->ax0, a1 = f->ax1, r = f->axR;
@@ -165,6 +186,8 @@ int CastFacet(const StlRayFamily* f, const double v[9], const double recordNorma
     if (!GetNodeRange(f, a0, f->last0, boxMin[a0], boxMax[a0], &first0, &last0) ||
         !GetNodeRange(f, a1, f->last1, boxMin[a1], boxMax[a1], &first1, &last1))
         return 1;
+    first1 = std::max(first1, rows->firstRow);
+    last1 = std::min(last1, rows->endRow - 1);
     double p[3] = {0.0, 0.0, 0.0};
     for (int i1 = first1; i1 <= last1; i1++) {
         p[a1] = f->origin[a1] + i1 * f->pitch;
@@ -179,8 +202,8 @@ int CastFacet(const StlRayFamily* f, const double v[9], const double recordNorma
                 continue;
             }
             const double z = GetCrossing(f, v, n, k, code, p, boxMin, boxMax, &entered);
-            f->maxCorner[r] = std::max(f->maxCorner[r], z);
-            f->minCorner[r] = std::min(f->minCorner[r], z);
+            rows->high = std::max(rows->high, z);
+            rows->low = std::min(rows->low, z);
             const int result = AppendCrossing(f, i0 + i1 * f->n0, z,
                                               GetBorderBits(f, p, boxMin, boxMax), scratch);
             if (result != 1) return result;
@@ -214,20 +237,21 @@ int OpenConversionReader(StlFacetReader* reader, int kind, const char* path)
 }
 
 // Lowers the ray's interval to z (sign +1: raises its top) when z lies beyond it.
-void ExtendInterval(const StlRayFamily* f, int sign, int d, double z)
+void ExtendInterval(const StlRayFamily* f, int sign, int d, double z, RowRange* rows)
 {
     double* ends = f->ends + size_t(d) * size_t(f->capacity);
     if (sign > 0 && z > ends[1]) {
         ends[1] = z;
-        f->maxCorner[f->axR] = std::max(f->maxCorner[f->axR], z);
+        rows->high = std::max(rows->high, z);
     } else if (sign < 0 && z < ends[0]) {
         ends[0] = z;
-        f->minCorner[f->axR] = std::min(f->minCorner[f->axR], z);
+        rows->low = std::min(rows->low, z);
     }
 }
 
-// Casts one facet of a one-direction read.
-void CastFacetOneDirection(const StlRayFamily* f, int sign, const double v[9], double n[3])
+// Casts one facet of a one-direction read into the family's rows of rays in rows (the record
+// normal is made the facet's unit normal when it is zero).
+void CastFacetOneDirection(const StlRayFamily* f, int sign, const double v[9], double n[3], RowRange* rows)
 {
     const int a0 = f->ax0, a1 = f->ax1, r = f->axR;
     for (int i = 0; i < 9; i++)
@@ -249,6 +273,8 @@ void CastFacetOneDirection(const StlRayFamily* f, int sign, const double v[9], d
     if (!GetNodeRange(f, a0, f->last0, boxMin[a0], boxMax[a0], &first0, &last0) ||
         !GetNodeRange(f, a1, f->last1, boxMin[a1], boxMax[a1], &first1, &last1))
         return;
+    first1 = std::max(first1, rows->firstRow);
+    last1 = std::min(last1, rows->endRow - 1);
     const double startFace = sign > 0 ? f->origin[r] : f->origin[r] + f->lastR * f->pitch;
     double p[3] = {0.0, 0.0, 0.0};
     for (int i1 = first1; i1 <= last1; i1++) {
@@ -267,9 +293,71 @@ void CastFacetOneDirection(const StlRayFamily* f, int sign, const double v[9], d
                 z = startFace;
             else
                 z = ClampToRange(z, boxMin[r], boxMax[r]);
-            ExtendInterval(f, sign, i0 + i1 * f->n0, z);
+            ExtendInterval(f, sign, i0 + i1 * f->n0, z, rows);
         }
     }
+}
+
+// Casts a batch of facets with cast(facet, rows, scratch) on the pool, the family's rows of rays
+// split between the workers, and widens the family's corners along its rays by the crossings met.
+// Returns 1, or the code of the first facet (in file order) that a ray could not take.
+template <class Cast>
+int CastFacetBatch(const StlRayFamily* f, std::vector<PlacedFacet>* batch, const Cast& cast)
+{
+    if (batch->empty()) return 1;
+    const int threads = ResolvePoolThreadCount(GetPoolThreadSetting());
+    const int64_t rowCount = int64_t(f->last1) + 1;
+    const int64_t rangeCount = std::max<int64_t>(1, std::min<int64_t>(rowCount / kRowsPerRange, 16 * threads));
+    // Each range's record is written by the worker that casts it only; read after the round.
+    std::vector<RowRange> ranges(static_cast<size_t>(rangeCount));
+    for (int64_t i = 0; i < rangeCount; i++) {
+        RowRange& rows = ranges[size_t(i)];
+        rows.firstRow = int(rowCount * i / rangeCount);
+        rows.endRow = int(rowCount * (i + 1) / rangeCount);
+        rows.low = f->minCorner[f->axR];
+        rows.high = f->maxCorner[f->axR];
+        rows.failedFacet = batch->size();
+        rows.failCode = 1;
+    }
+    // Each range's facets, in file order: those whose box reaches one of its rows.
+    std::vector<std::vector<uint32_t>> lists(static_cast<size_t>(rangeCount));
+    for (size_t k = 0; k < batch->size(); k++) {
+        double boxMin[3], boxMax[3];
+        GetTriangleBounds((*batch)[k].v, boxMin, boxMax);
+        int first1, last1;
+        if (!GetNodeRange(f, f->ax1, f->last1, boxMin[f->ax1], boxMax[f->ax1], &first1, &last1)) continue;
+        int64_t i = int64_t(first1) * rangeCount / rowCount;
+        while (i + 1 < rangeCount && ranges[size_t(i + 1)].firstRow <= first1) i++;
+        while (i > 0 && ranges[size_t(i)].firstRow > first1) i--;
+        for (; i < rangeCount && ranges[size_t(i)].firstRow <= last1; i++) lists[size_t(i)].push_back(uint32_t(k));
+    }
+    auto castRanges = [&](int64_t first, int64_t end) {
+        RayScratch scratch;
+        for (int64_t i = first; i < end; i++) {
+            RowRange* rows = &ranges[size_t(i)];
+            for (const uint32_t k : lists[size_t(i)]) {
+                const int result = cast((*batch)[k], rows, &scratch);
+                if (result == 1) continue;
+                rows->failedFacet = k;
+                rows->failCode = result;
+                break;
+            }
+        }
+    };
+    RunPoolRangesWith(rangeCount, 1, threads, castRanges);
+    // The first failing facet in file order decides the code, as on one thread.
+    size_t failedFacet = batch->size();
+    int code = 1;
+    for (const RowRange& rows : ranges) {
+        f->minCorner[f->axR] = std::min(f->minCorner[f->axR], rows.low);
+        f->maxCorner[f->axR] = std::max(f->maxCorner[f->axR], rows.high);
+        if (rows.failedFacet < failedFacet) {
+            failedFacet = rows.failedFacet;
+            code = rows.failCode;
+        }
+    }
+    batch->clear();
+    return code;
 }
 
 }  // namespace
@@ -306,14 +394,26 @@ int ConvertStlToDexels(int kind, const char* path, const StlRayFamily* family)
     StlFacetReader reader;
     int result = OpenConversionReader(&reader, kind, path);
     if (result != 1) return result;
-    RayScratch scratch;
-    double normal[3], v[9];
-    while ((result = ReadNextStlFacet(&reader, normal, v)) == 1) {
-        PlaceFacet(kind, normal, v);
-        result = CastFacet(family, v, normal, &scratch);
-        if (result != 1) break;
+    std::vector<PlacedFacet> batch;
+    batch.reserve(kFacetsPerBatch);
+    auto cast = [family](const PlacedFacet& facet, RowRange* rows, RayScratch* scratch) {
+        return CastFacet(family, facet.v, facet.normal, rows, scratch);
+    };
+    PlacedFacet facet;
+    int castResult = 1;
+    MarkDexelStorageChanged();
+    while ((result = ReadNextStlFacet(&reader, facet.normal, facet.v)) == 1) {
+        PlaceFacet(kind, facet.normal, facet.v);
+        batch.push_back(facet);
+        if (batch.size() == kFacetsPerBatch) castResult = CastFacetBatch(family, &batch, cast);
+        if (castResult != 1) break;
         if (kind != STL_ASCII) PumpDuringStlWork();
     }
+    // The facets read before the end of the file (or a read error) are cast all the same; a facet
+    // that cannot be cast comes before the read's end and decides the result.
+    if (castResult == 1) castResult = CastFacetBatch(family, &batch, cast);
+    if (castResult != 1) result = castResult;
+    MarkDexelStorageChanged();
     CloseStlFacetReader(&reader);
     if (kind == STL_ASCII && result == 0) PumpDuringStlWork();
     return result == 0 ? 1 : result;
@@ -338,14 +438,24 @@ int ConvertStlToDexelsOneDirection(int kind, const char* path, int sign, const S
     StlFacetReader reader;
     int result = OpenConversionReader(&reader, kind, path);
     if (result != 1) return result;
-    double normal[3], v[9];
     const int scaled = IsImportScaleMirrorOn();
-    while ((result = ReadNextStlFacet(&reader, normal, v)) == 1) {
+    std::vector<PlacedFacet> batch;
+    batch.reserve(kFacetsPerBatch);
+    auto cast = [family, sign](const PlacedFacet& facet, RowRange* rows, RayScratch*) {
+        double n[3] = {facet.normal[0], facet.normal[1], facet.normal[2]};
+        CastFacetOneDirection(family, sign, facet.v, n, rows);
+        return 1;
+    };
+    PlacedFacet facet;
+    while ((result = ReadNextStlFacet(&reader, facet.normal, facet.v)) == 1) {
         if (scaled)
-            for (int i = 0; i < 3; i++) ApplyImportScaleMirror(v + 3 * i);
-        MirrorImportNormal(normal);
-        CastFacetOneDirection(family, sign, v, normal);
+            for (int i = 0; i < 3; i++) ApplyImportScaleMirror(facet.v + 3 * i);
+        MirrorImportNormal(facet.normal);
+        batch.push_back(facet);
+        if (batch.size() == kFacetsPerBatch) CastFacetBatch(family, &batch, cast);
     }
+    CastFacetBatch(family, &batch, cast);
+    MarkDexelStorageChanged();
     CloseStlFacetReader(&reader);
     return result == 0 ? 1 : result;
 }

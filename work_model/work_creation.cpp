@@ -1,12 +1,17 @@
 // Box and cylinder works and the automatic work pitch: the grid is laid over the stock, every ray
 // is filled with its intervals (directly in its inline slots where they fit), and the placement is set. Also moving a
-// work in the machine frame.
+// work in the machine frame. The rays are filled on the thread pool, rows of rays split between the
+// workers: each ray is written by one worker only, and its content depends on its nodes alone, so the
+// work is the same for any thread count. The fill is mostly the first touch of the fresh arrays'
+// pages, which the workers share out too.
 #include "work_model/work_creation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
+#include "platform/os/thread_pool.h"
 #include "work_model/dexel_intervals.h"
 #include "work_model/work_values.h"
 #include "work_model/matrix.h"
@@ -48,15 +53,23 @@ int ComputeNodeCount(double extent, double pitch, int32_t* nodes)
     return 1;
 }
 
+// A worker fills at least this many rays at a time (whole rows of rays).
+const int64_t kFillRaysPerRange = 4096;
+
+// The rows of rays a worker fills at least at a time, for rows of rowLength rays.
+int64_t GetFillRowGrain(int rowLength)
+{
+    return std::max<int64_t>(1, kFillRaysPerRange / std::max(rowLength, 1));
+}
+
 // Writes up to four ends (attribute 0, value 0) into ray d of a fresh family: into its slots, or
 // into separate arrays when the family keeps fewer inline. Returns 1, or 0 when those arrays
-// cannot be obtained.
+// cannot be obtained. The caller marks the ray storage changed once for the whole fill.
 int SetFreshRay(DexelFamily* family, int d, const double* ends, int count)
 {
-    MarkDexelStorageChanged();
     if (count > family->capacity)
-        return StoreDexel(d, family->capacity, family->counts, family->ends, family->attributes,
-                          family->values, ends, nullptr, nullptr, count);
+        return StoreDexelKeepingGeneration(d, family->capacity, family->counts, family->ends,
+                                           family->attributes, family->values, ends, nullptr, nullptr, count);
     const size_t base = size_t(d) * size_t(family->capacity);
     for (int e = 0; e < count; e++) {
         family->ends[base + e] = ends[e];
@@ -155,19 +168,25 @@ int CreateBoxWork(WorkModel* work, const double box[6], const double placement[1
         const int last = GetNodeCountAlongAxis(work, axis) - 1;
         beyond[axis] = IsBeyondFace(GetNodeCoordinatesAlongAxis(work, axis)[last], box[axis + 3], pitch);
     }
+    MarkDexelStorageChanged();
+    const int threads = ResolvePoolThreadCount(GetPoolThreadSetting());
     for (int axis = 0; axis < 3; axis++) {
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
         const int lastU = GetNodeCountAlongAxis(work, u) - 1, lastV = GetNodeCountAlongAxis(work, v) - 1;
         const double interval[2] = {box[axis], box[axis + 3]};
         DexelFamily* family = GetFamilyAlongAxis(work, axis);
-        int nodes[3] = {0, 0, 0};
-        for (nodes[v] = 0; nodes[v] <= lastV; nodes[v]++) {
-            for (nodes[u] = 0; nodes[u] <= lastU; nodes[u]++) {
-                const bool empty = (nodes[u] == lastU && beyond[u]) || (nodes[v] == lastV && beyond[v]);
-                SetFreshRay(family, GetRayIndexAlongAxis(work, axis, nodes), interval, empty ? 0 : 2);
+        auto fillRows = [&](int64_t firstRow, int64_t endRow) {
+            int nodes[3] = {0, 0, 0};
+            for (nodes[v] = int(firstRow); nodes[v] < int(endRow); nodes[v]++) {
+                for (nodes[u] = 0; nodes[u] <= lastU; nodes[u]++) {
+                    const bool empty = (nodes[u] == lastU && beyond[u]) || (nodes[v] == lastV && beyond[v]);
+                    SetFreshRay(family, GetRayIndexAlongAxis(work, axis, nodes), interval, empty ? 0 : 2);
+                }
             }
-        }
+        };
+        RunPoolRangesWith(int64_t(lastV) + 1, GetFillRowGrain(lastU + 1), threads, fillRows);
     }
+    MarkDexelStorageChanged();
     FinishPlacement(work);
     return 1;
 }
@@ -181,52 +200,61 @@ namespace {
 
 // Fills the rays along the cylinder axis w: material over [S_w, S_w + L] where r <= d <= R.
 void FillAxialRays(WorkModel* work, int w, const double start[3], double length, double outer,
-                   double inner, int centreNode)
+                   double inner, int centreNode, int threads)
 {
     const int u = (w + 1) % 3, v = (w + 2) % 3;
     const double interval[2] = {start[w], start[w] + length};
     DexelFamily* family = GetFamilyAlongAxis(work, w);
-    int nodes[3] = {0, 0, 0};
-    for (nodes[v] = 0; nodes[v] < GetNodeCountAlongAxis(work, v); nodes[v]++) {
-        for (nodes[u] = 0; nodes[u] < GetNodeCountAlongAxis(work, u); nodes[u]++) {
-            const double du = (nodes[u] - centreNode) * work->pitch;
-            const double dv = (nodes[v] - centreNode) * work->pitch;
-            const double d2 = du * du + dv * dv;
-            const bool full = inner * inner <= d2 && d2 <= outer * outer;
-            SetFreshRay(family, GetRayIndexAlongAxis(work, w, nodes), interval, full ? 2 : 0);
+    auto fillRows = [&](int64_t firstRow, int64_t endRow) {
+        int nodes[3] = {0, 0, 0};
+        for (nodes[v] = int(firstRow); nodes[v] < int(endRow); nodes[v]++) {
+            for (nodes[u] = 0; nodes[u] < GetNodeCountAlongAxis(work, u); nodes[u]++) {
+                const double du = (nodes[u] - centreNode) * work->pitch;
+                const double dv = (nodes[v] - centreNode) * work->pitch;
+                const double d2 = du * du + dv * dv;
+                const bool full = inner * inner <= d2 && d2 <= outer * outer;
+                SetFreshRay(family, GetRayIndexAlongAxis(work, w, nodes), interval, full ? 2 : 0);
+            }
         }
-    }
+    };
+    RunPoolRangesWith(GetNodeCountAlongAxis(work, v), GetFillRowGrain(GetNodeCountAlongAxis(work, u)), threads,
+                      fillRows);
 }
 
 // Fills the rays along cross axis a (the other cross axis b) of a cylinder along w. Returns 1, or
 // 0 when the separate arrays of a ray crossing the bore cannot be obtained.
 int FillCrossRays(WorkModel* work, int w, int a, int b, const double start[3], double length,
-                   double outer, double inner, int centreNode)
+                   double outer, double inner, int centreNode, int threads)
 {
     DexelFamily* family = GetFamilyAlongAxis(work, a);
     const double* axial = GetNodeCoordinatesAlongAxis(work, w);
     const double c = start[a];
-    int nodes[3] = {0, 0, 0};
-    for (nodes[w] = 0; nodes[w] < GetNodeCountAlongAxis(work, w); nodes[w]++) {
-        for (nodes[b] = 0; nodes[b] < GetNodeCountAlongAxis(work, b); nodes[b]++) {
-            const double delta = (nodes[b] - centreNode) * work->pitch;
-            const int d = GetRayIndexAlongAxis(work, a, nodes);
-            if (IsBeyondFace(axial[nodes[w]], start[w] + length, work->pitch) || std::fabs(delta) > outer) {
-                SetFreshRay(family, d, nullptr, 0);
-                continue;
-            }
-            const double hOuter = std::sqrt(outer * outer - delta * delta);
-            if (std::fabs(delta) < inner) {
-                const double hInner = std::sqrt(inner * inner - delta * delta);
-                const double ends[4] = {c - hOuter, c - hInner, c + hInner, c + hOuter};
-                if (!SetFreshRay(family, d, ends, 4)) return 0;
-            } else {
-                const double ends[2] = {c - hOuter, c + hOuter};
-                SetFreshRay(family, d, ends, 2);
+    std::atomic<int> failed{0};
+    auto fillRows = [&](int64_t firstRow, int64_t endRow) {
+        int nodes[3] = {0, 0, 0};
+        for (nodes[w] = int(firstRow); nodes[w] < int(endRow); nodes[w]++) {
+            for (nodes[b] = 0; nodes[b] < GetNodeCountAlongAxis(work, b); nodes[b]++) {
+                const double delta = (nodes[b] - centreNode) * work->pitch;
+                const int d = GetRayIndexAlongAxis(work, a, nodes);
+                if (IsBeyondFace(axial[nodes[w]], start[w] + length, work->pitch) || std::fabs(delta) > outer) {
+                    SetFreshRay(family, d, nullptr, 0);
+                    continue;
+                }
+                const double hOuter = std::sqrt(outer * outer - delta * delta);
+                if (std::fabs(delta) < inner) {
+                    const double hInner = std::sqrt(inner * inner - delta * delta);
+                    const double ends[4] = {c - hOuter, c - hInner, c + hInner, c + hOuter};
+                    if (!SetFreshRay(family, d, ends, 4)) failed.store(1);
+                } else {
+                    const double ends[2] = {c - hOuter, c + hOuter};
+                    SetFreshRay(family, d, ends, 2);
+                }
             }
         }
-    }
-    return 1;
+    };
+    RunPoolRangesWith(GetNodeCountAlongAxis(work, w), GetFillRowGrain(GetNodeCountAlongAxis(work, b)), threads,
+                      fillRows);
+    return failed.load() ? 0 : 1;
 }
 
 }  // namespace
@@ -260,10 +288,13 @@ int CreateCylinderWork(WorkModel* work, const double start[3], int axis, double 
         work->maxCorner[k] = k == w ? start[w] + length : start[k] + outerRadius;
     }
     const int centreNode = int(t);
-    FillAxialRays(work, w, start, length, outerRadius, innerRadius, centreNode);
-    if (!FillCrossRays(work, w, u, v, start, length, outerRadius, innerRadius, centreNode) ||
-        !FillCrossRays(work, w, v, u, start, length, outerRadius, innerRadius, centreNode))
-        return FailCreation(work, WORK_GRID_NO_MEMORY);
+    const int threads = ResolvePoolThreadCount(GetPoolThreadSetting());
+    MarkDexelStorageChanged();
+    FillAxialRays(work, w, start, length, outerRadius, innerRadius, centreNode, threads);
+    const bool filled = FillCrossRays(work, w, u, v, start, length, outerRadius, innerRadius, centreNode, threads) &&
+                        FillCrossRays(work, w, v, u, start, length, outerRadius, innerRadius, centreNode, threads);
+    MarkDexelStorageChanged();
+    if (!filled) return FailCreation(work, WORK_GRID_NO_MEMORY);
     FinishPlacement(work);
     return 0;
 }

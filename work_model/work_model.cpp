@@ -31,7 +31,7 @@ void* AllocateWorkArray(size_t bytes, int code, int level, bool zeroed)
         return nullptr;
     }
     if (bytes == 0) bytes = 1;
-    return zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
+    return AllocateLargeArray(bytes, zeroed);
 }
 
 int LevelTableCount(const WorkModel* work) { return std::max(work->undoLevels, 1); }

@@ -138,3 +138,21 @@ int GetProcessorCount() {
     long online = sysconf(_SC_NPROCESSORS_ONLN);
     return online > 0 ? static_cast<int>(online) : 1;
 }
+
+int GetUsableProcessorCount() {
+    // A machine with more processors than cpu_set_t holds needs a larger set: grow it until the
+    // call takes it (EINVAL means too small).
+    for (int size = CPU_SETSIZE; size <= (1 << 16); size *= 2) {
+        cpu_set_t* set = CPU_ALLOC(size);
+        if (set == nullptr) break;
+        const size_t bytes = CPU_ALLOC_SIZE(size);
+        CPU_ZERO_S(bytes, set);
+        const int result = sched_getaffinity(0, bytes, set);
+        const int count = result == 0 ? CPU_COUNT_S(bytes, set) : 0;
+        const int error = errno;
+        CPU_FREE(set);
+        if (result == 0) return count > 0 ? count : GetProcessorCount();
+        if (error != EINVAL) break;
+    }
+    return GetProcessorCount();
+}

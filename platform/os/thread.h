@@ -39,3 +39,6 @@ void CloseThreadHandle(ThreadHandle thread);
 
 // The number of processors online (at least 1); processors are numbered from 0.
 int GetProcessorCount();
+// The number of processors the process may run on (its CPU affinity: a container, `taskset`, a
+// job slot may allow fewer than are online); the online count when the system does not tell.
+int GetUsableProcessorCount();

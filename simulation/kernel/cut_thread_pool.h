@@ -1,25 +1,22 @@
-// The threads that cut one tool position together: the caller hands out a list of tasks and takes
-// part as worker 0; the other workers wait between positions (spinning briefly, then asleep) and
-// are ended with the work they cut or at exit. The only locks are those of the start handshake.
+// The threads that cut one tool position together: the program's pool of worker threads
+// (platform/os/thread_pool.h) under the names the kernel uses.
 #pragma once
 
-typedef void (*CutTaskProcedure)(int taskIndex, int worker, void* context);
+#include "platform/os/thread_pool.h"
 
-// Runs procedure(task, worker, context) once for every task in 0 .. taskCount-1 on at most
-// `threads` workers (worker 0 is the caller; the rest are the pool's threads, started when first
-// needed) and returns when all have run. Each task runs on one worker; which one is not fixed.
-// The tasks below spreadCount are dealt out in runs of consecutive tasks, one run per worker, so
-// that a worker meets much the same tasks (and their data) round after round; a worker done with
-// its run helps with the others'. The tasks from spreadCount on are drawn in their order once every
-// spread task is drawn. On one worker the tasks run in their order.
-void RunCutTasks(int taskCount, int spreadCount, int threads, CutTaskProcedure procedure, void* context);
+typedef PoolTaskProcedure CutTaskProcedure;
 
-// The number of workers RunCutTasks may use for a thread count setting (0: one per processor).
-int ResolveCutThreadCount(int setting);
+// RunPoolTasks: every task once, the spread ones in runs per worker, the rest in order after them.
+inline void RunCutTasks(int taskCount, int spreadCount, int threads, CutTaskProcedure procedure, void* context)
+{
+    RunPoolTasks(taskCount, spreadCount, threads, procedure, context);
+}
 
-// A short pause for a thread that spins waiting on another (a processor hint where there is one),
-// at its spin-th check: now and then it gives the processor to another thread ready to run there.
-void PauseCutThread(int spin);
+// The number of workers RunCutTasks may use for a thread count setting (0: one per processor the
+// process may run on; never more than those).
+inline int ResolveCutThreadCount(int setting) { return ResolvePoolThreadCount(setting); }
+
+inline void PauseCutThread(int spin) { PausePoolThread(spin); }
 
 // Ends the pool's threads (a later RunCutTasks starts them again).
-void StopCutThreads();
+inline void StopCutThreads() { StopPoolThreads(); }

@@ -295,4 +295,6 @@ void ClearCutRunValues()
 void SetCuttingThreadCount(int count)
 {
     g_CutThreadCount = count > 0 ? count : 0;
+    // The work creation fills its rays on as many threads.
+    SetPoolThreadSetting(g_CutThreadCount);
 }

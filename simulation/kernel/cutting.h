@@ -115,7 +115,8 @@ void BlendThreeValues(double volumeX, int endsX, double volumeY, int endsY, doub
                       int endsZ, double* out);
 
 // Threads that cut one position together (the caller's thread among them); 0, the default, is one
-// per processor. Every result is the same for any count.
+// per processor the process may run on, and never more than those. Every result is the same for any
+// count. SetCuttingThreadCount also sets the threads that fill a new work's rays.
 extern int g_CutThreadCount;
 void SetCuttingThreadCount(int count);
 // A position uses one more thread for every this many rays in its ranges (tests lower it to run

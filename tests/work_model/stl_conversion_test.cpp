@@ -1,12 +1,14 @@
 // STL solids cast into ray families and read as works: a cube gives the rays of the same box work,
 // a sphere's chords follow the sphere, a height field gives the rays of the ".DMF" height field,
-// and the projected triangle tests, the normal snap and the spike smoothing.
+// and the projected triangle tests, the normal snap and the spike smoothing; the cast on several
+// threads gives every ray as the cast on one does.
 #include "work_model/stl_conversion.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "platform/os/thread_pool.h"
 #include "tests/work_model/stl_test_support.h"
 #include "tests/work_model/work_file_test_support.h"
 #include "work_model/dexel_cleaning.h"
@@ -191,6 +193,51 @@ TEST(StlConversion, RayWithTooManyCrossingsFailsTheLoad)
     WorkHolder h;
     EXPECT_EQ(LoadStl(&h, path, 1.0, 0), STL_DATA_ERROR);
     EXPECT_EQ(h.work.nodeCountX, 0);
+}
+
+// Three nested spheres and a box through them (more facets than one batch, rays crossing up to eight
+// facets, so that Z-rays outgrow their slots): on one thread and on eight, the raw cast of every family
+// (crossings in file order, before any cleaning), the cleaned whole solid and the one-direction reads
+// give the same rays and corners.
+TEST(StlConversion, CastOnSeveralThreadsMatchesTheCastOnOne)
+{
+    TempFolder folder;
+    std::vector<TestFacet> facets;
+    const double centre[3] = {10.2, 9.7, 10.1};
+    for (double radius : {9.5, 6.3, 3.1}) AddTestSphere(&facets, centre, radius, 50, 70);
+    const double lo[3] = {4, 2, 7}, hi[3] = {16, 17, 13};
+    AddTestBox(&facets, lo, hi);
+    ASSERT_GT(facets.size(), 20000u);
+    const std::string path = folder.File("spheres.stl");
+    ASSERT_TRUE(WriteTestFile(path, MakeTestStlBinary(facets, false)));
+    const double box[6] = {0, 0, 0, 20, 20, 20};
+    static const int orders[3][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}};
+    WorkHolder raw[2], whole[2], up[2], down[2];
+    for (int t = 0; t < 2; t++) {
+        SetPoolThreadSetting(t == 0 ? 1 : 8);
+        ASSERT_EQ(CreateBoxWorkIdentity(&raw[t].work, box, 0.25), 1);
+        for (const int* order : orders) {
+            StlRayFamily family;
+            DescribeRayFamily(&raw[t].work, order[0], order[1], order[2], &family);
+            ASSERT_EQ(ConvertStlToDexels(STL_BINARY_LE, path.c_str(), &family), 1);
+        }
+        ASSERT_EQ(LoadStl(&whole[t], path, 0.25, 0), 1);
+        ASSERT_EQ(LoadStl(&up[t], path, 0.25, 3), 1);
+        ASSERT_EQ(LoadStl(&down[t], path, 0.25, -2), 1);
+    }
+    SetPoolThreadSetting(0);
+    int longRays = 0;
+    for (int d = 0; d < raw[0].work.familyZ.rayCount; d++) longRays += raw[0].work.familyZ.counts[d] > 4;
+    EXPECT_GT(longRays, 100);
+    WorkHolder* pairs[4] = {raw, whole, up, down};
+    for (WorkHolder* pair : pairs) {
+        ExpectSameWork(pair[0].work, pair[1].work);
+        for (int k = 0; k < 3; k++) {
+            EXPECT_EQ(pair[0].work.minCorner[k], pair[1].work.minCorner[k]);
+            EXPECT_EQ(pair[0].work.maxCorner[k], pair[1].work.maxCorner[k]);
+        }
+    }
+    StopPoolThreads();
 }
 
 TEST(StlConversion, FacetsParallelToTheRaysAndSharedVertices)

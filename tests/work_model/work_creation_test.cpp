@@ -1,12 +1,16 @@
-// Box and cylinder works, the automatic work pitch and moving a work.
+// Box and cylinder works, the automatic work pitch and moving a work; the fill on one thread and on
+// several gives the same work.
 #include "work_model/work_creation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "machine_setup/settings/work_settings.h"
+#include "platform/os/thread_pool.h"
 #include "work_model/dexel_intervals.h"
 #include "work_model/ray_axes.h"
 #include "work_model/undo_levels.h"
@@ -23,6 +27,63 @@ std::vector<double> RayEnds(const DexelFamily& f, int d)
 {
     const double* ends = GetDexelEndsPointer(d, f.capacity, f.counts, f.ends);
     return std::vector<double>(ends, ends + f.counts[d]);
+}
+
+// Every ray of every family of two works the same: counts, and the bits of every end, attribute and
+// value; corners too. Returns the number of rays that differ.
+int CountDifferentRays(const WorkModel& a, const WorkModel& b)
+{
+    int different = 0;
+    const DexelFamily* fa[3] = {&a.familyX, &a.familyY, &a.familyZ};
+    const DexelFamily* fb[3] = {&b.familyX, &b.familyY, &b.familyZ};
+    for (int k = 0; k < 3; k++) {
+        if (fa[k]->rayCount != fb[k]->rayCount) return -1;
+        if (a.minCorner[k] != b.minCorner[k] || a.maxCorner[k] != b.maxCorner[k]) different++;
+        const DexelFamily& x = *fa[k];
+        const DexelFamily& y = *fb[k];
+        for (int d = 0; d < x.rayCount; d++) {
+            const int n = x.counts[d];
+            if (n != y.counts[d]) {
+                different++;
+                continue;
+            }
+            const double* ex = GetDexelEndsPointer(d, x.capacity, x.counts, x.ends);
+            const double* ey = GetDexelEndsPointer(d, y.capacity, y.counts, y.ends);
+            const uint8_t* ax = GetDexelAttributesPointer(d, x.capacity, x.counts, x.ends, x.attributes);
+            const uint8_t* ay = GetDexelAttributesPointer(d, y.capacity, y.counts, y.ends, y.attributes);
+            const int32_t* vx = GetDexelValuesPointer(d, x.capacity, x.counts, x.values);
+            const int32_t* vy = GetDexelValuesPointer(d, y.capacity, y.counts, y.values);
+            if (std::memcmp(ex, ey, sizeof(double) * size_t(n)) != 0 || std::memcmp(ax, ay, size_t(n)) != 0 ||
+                std::memcmp(vx, vy, sizeof(int32_t) * size_t(n)) != 0)
+                different++;
+        }
+    }
+    return different;
+}
+
+// The rays are filled on the thread pool: a box with partial last cells (and a placement), a tube
+// along Z and one along X give the same work, ray for ray, on one thread and on several.
+TEST(CreateWork, FillOnSeveralThreadsMatchesTheFillOnOne)
+{
+    const double box[6] = {-3.05, 1.0, -9.13, 34.3, 52.77, 0.0};
+    const double placement[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 5, -2, 1};
+    const double start[3] = {1.5, -2.0, -20.0};
+    for (int shape = 0; shape < 3; shape++) {
+        SCOPED_TRACE(shape);
+        WorkHolder one, several;
+        WorkHolder* holders[2] = {&one, &several};
+        for (int t = 0; t < 2; t++) {
+            SetPoolThreadSetting(t == 0 ? 1 : 8);
+            WorkModel* w = &holders[t]->work;
+            const int made = shape == 0   ? CreateBoxWork(w, box, placement, 0.1) - 1
+                             : shape == 1 ? CreateCylinderWork(w, start, 2, 30.3, 12.25, 4.0, 0.1)
+                                          : CreateCylinderWork(w, start, 0, 40.0, 15.0, 14.0, 0.1);
+            ASSERT_EQ(made, 0);
+        }
+        SetPoolThreadSetting(0);
+        EXPECT_EQ(CountDifferentRays(one.work, several.work), 0);
+    }
+    StopPoolThreads();
 }
 
 TEST(CreateBoxWork, WholeNumberBoxFillsEveryRayWithOneInterval)

@@ -1,10 +1,12 @@
-// The pool of cutting threads. The caller opens a round (a number, the workers allowed, the tasks),
+// The pool of worker threads. The caller opens a round (a number, the workers allowed, the tasks),
 // wakes the workers and draws tasks itself; a worker that sees the round while it is open joins it
 // and draws tasks too. When the tasks are gone the caller closes the round and waits only for the
 // workers that joined, so a worker that the system has not scheduled in time costs nothing. Workers
 // spin on the round counter for a short while before they sleep on a condition variable, so that
-// positions following each other closely do not pay for a wake-up.
-#include "simulation/kernel/cut_thread_pool.h"
+// rounds following each other closely (the cut positions) do not pay for a wake-up. A caller
+// owns the pool from its round's start to its end (`s_Busy`, taken with acquire and given back
+// with release): that is the hand-over of the pool's record between the threads that use it.
+#include "platform/os/thread_pool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,13 +21,13 @@
 
 namespace {
 
-const int kMaxCutThreads = 64;
+const int kMaxPoolThreads = 64;
 const int kSpinRounds = 2000;           // checks of the round counter before a worker sleeps
 const int kYieldEvery = 64;             // a waiting thread gives its processor away this often
 const uint64_t kRoundClosed = 1u << 15;  // in `entry`: no worker may join any more
 const uint64_t kJoinedMask = kRoundClosed - 1;
 
-struct CutThreadPool {
+struct ThreadPool {
     std::vector<std::thread> threads;  // workers 1 .. size
     std::mutex mutex;
     std::condition_variable wake;
@@ -39,7 +41,7 @@ struct CutThreadPool {
     // worker that joined has finished.
     int taskCount = 0;
     int runCount = 0;  // runs of spread tasks: one per worker allowed
-    CutTaskProcedure procedure = nullptr;
+    PoolTaskProcedure procedure = nullptr;
     void* context = nullptr;
     // The spread tasks in runs of consecutive tasks, each with the next task to draw (on its own
     // cache line: its worker draws from it while the others work on theirs).
@@ -47,13 +49,29 @@ struct CutThreadPool {
         std::atomic<int> next{0};
         int end = 0;
     };
-    TaskRun runs[kMaxCutThreads];
+    TaskRun runs[kMaxPoolThreads];
     alignas(64) std::atomic<int> nextTask{0};  // the tasks after the spread ones
     alignas(64) std::atomic<int> finishedWorkers{0};
 };
 
-CutThreadPool* s_Pool = nullptr;
-bool s_ExitHandlerSet = false;
+ThreadPool* s_Pool = nullptr;    // owned by the holder of s_Busy
+bool s_ExitHandlerSet = false;   // owned by the holder of s_Busy
+std::atomic<bool> s_Busy{false};  // a caller runs a round (or stops the pool)
+std::atomic<int> s_ThreadSetting{0};
+
+// Takes the pool for the calling thread; false when another round holds it.
+bool TryTakePool()
+{
+    bool expected = false;
+    return s_Busy.compare_exchange_strong(expected, true, std::memory_order_acquire);
+}
+
+void GivePoolBack()
+{
+    s_Busy.store(false, std::memory_order_release);
+}
+
+void StopPoolHeld();
 
 // A pause while spinning; now and then the processor is given to another thread ready to run
 // there, so that on a busy machine a worker holding a task is not kept waiting by those waiting
@@ -79,11 +97,11 @@ void PauseInSpin(int spin)
 
 // A worker draws from its own run first, then from the others' in turn (a run once found empty
 // stays empty), then the tasks after the spread ones.
-void RunRoundTasks(CutThreadPool* pool, int worker)
+void RunRoundTasks(ThreadPool* pool, int worker)
 {
     const int runCount = pool->runCount;
     for (int i = 0; i < runCount; i++) {
-        CutThreadPool::TaskRun& run = pool->runs[(worker + i) % runCount];
+        ThreadPool::TaskRun& run = pool->runs[(worker + i) % runCount];
         for (;;) {
             const int task = run.next.fetch_add(1);
             if (task >= run.end) break;
@@ -98,7 +116,7 @@ void RunRoundTasks(CutThreadPool* pool, int worker)
 }
 
 // Waits until the round value differs from seen or the pool quits; returns the new value.
-uint64_t WaitForRound(CutThreadPool* pool, uint64_t seen)
+uint64_t WaitForRound(ThreadPool* pool, uint64_t seen)
 {
     for (int spin = 0; spin < kSpinRounds; spin++) {
         const uint64_t round = pool->round.load();
@@ -113,7 +131,7 @@ uint64_t WaitForRound(CutThreadPool* pool, uint64_t seen)
 }
 
 // Joins round number `number` while it is open. Returns true when joined.
-bool JoinRound(CutThreadPool* pool, uint64_t number)
+bool JoinRound(ThreadPool* pool, uint64_t number)
 {
     uint64_t entry = pool->entry.load();
     while ((entry >> 16) == number && !(entry & kRoundClosed)) {
@@ -123,14 +141,14 @@ bool JoinRound(CutThreadPool* pool, uint64_t number)
 }
 
 // Wakes one sleeping worker, if any.
-void WakeOneSleeper(CutThreadPool* pool)
+void WakeOneSleeper(ThreadPool* pool)
 {
     if (pool->sleepers.load() <= 0) return;
     { std::lock_guard<std::mutex> lock(pool->mutex); }
     pool->wake.notify_one();
 }
 
-void RunWorker(CutThreadPool* pool, int worker)
+void RunWorker(ThreadPool* pool, int worker)
 {
     uint64_t seen = 0;
     for (;;) {
@@ -147,19 +165,19 @@ void RunWorker(CutThreadPool* pool, int worker)
 
 void StopPoolAtExit()
 {
-    StopCutThreads();
+    StopPoolThreads();
 }
 
 // The pool with at least `workers` workers (the caller included), or null when no thread starts.
-CutThreadPool* ProvidePool(int workers)
+ThreadPool* ProvidePool(int workers)
 {
     if (s_Pool && int(s_Pool->threads.size()) + 1 >= workers) return s_Pool;
-    StopCutThreads();
+    StopPoolHeld();
     if (!s_ExitHandlerSet) {
         std::atexit(StopPoolAtExit);
         s_ExitHandlerSet = true;
     }
-    CutThreadPool* pool = new CutThreadPool;
+    ThreadPool* pool = new ThreadPool;
     try {
         for (int w = 1; w < workers; w++) pool->threads.emplace_back(RunWorker, pool, w);
     } catch (...) {
@@ -169,28 +187,65 @@ CutThreadPool* ProvidePool(int workers)
     return pool;
 }
 
+// Ends the threads of the pool; the caller holds s_Busy.
+void StopPoolHeld()
+{
+    ThreadPool* pool = s_Pool;
+    if (!pool) return;
+    s_Pool = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(pool->mutex);
+        pool->quit.store(true);
+    }
+    pool->wake.notify_all();
+    for (std::thread& thread : pool->threads) thread.join();
+    delete pool;
+}
+
+// The tasks of a round run one after the other on the calling thread.
+void RunTasksHere(int taskCount, PoolTaskProcedure procedure, void* context)
+{
+    for (int task = 0; task < taskCount; task++) procedure(task, 0, context);
+}
+
 }  // namespace
 
-void PauseCutThread(int spin)
+void PausePoolThread(int spin)
 {
     PauseInSpin(spin);
 }
 
-int ResolveCutThreadCount(int setting)
+int ResolvePoolThreadCount(int setting)
 {
-    int count = setting > 0 ? setting : GetProcessorCount();
+    const int usable = GetUsableProcessorCount();
+    int count = setting > 0 && setting < usable ? setting : usable;
     if (count < 1) count = 1;
-    return count > kMaxCutThreads ? kMaxCutThreads : count;
+    return count > kMaxPoolThreads ? kMaxPoolThreads : count;
 }
 
-void RunCutTasks(int taskCount, int spreadCount, int threads, CutTaskProcedure procedure, void* context)
+void SetPoolThreadSetting(int setting)
+{
+    s_ThreadSetting.store(setting > 0 ? setting : 0);
+}
+
+int GetPoolThreadSetting()
+{
+    return s_ThreadSetting.load();
+}
+
+void RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure procedure, void* context)
 {
     if (taskCount <= 0) return;
     spreadCount = std::min(std::max(spreadCount, 0), taskCount);
     if (threads > taskCount) threads = taskCount;
-    CutThreadPool* pool = threads > 1 ? ProvidePool(threads) : nullptr;
+    if (threads <= 1 || !TryTakePool()) {
+        RunTasksHere(taskCount, procedure, context);
+        return;
+    }
+    ThreadPool* pool = ProvidePool(threads);
     if (!pool || pool->threads.empty()) {
-        for (int task = 0; task < taskCount; task++) procedure(task, 0, context);
+        GivePoolBack();
+        RunTasksHere(taskCount, procedure, context);
         return;
     }
     const int workers = std::min(threads, int(pool->threads.size()) + 1);
@@ -214,18 +269,32 @@ void RunCutTasks(int taskCount, int spreadCount, int threads, CutTaskProcedure p
         if (spin < kSpinRounds) PauseInSpin(spin);
         else std::this_thread::yield();
     }
+    GivePoolBack();
 }
 
-void StopCutThreads()
+void RunPoolRanges(int64_t count, int64_t grain, int threads, PoolRangeProcedure procedure, void* context)
 {
-    CutThreadPool* pool = s_Pool;
-    if (!pool) return;
-    s_Pool = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(pool->mutex);
-        pool->quit.store(true);
-    }
-    pool->wake.notify_all();
-    for (std::thread& thread : pool->threads) thread.join();
-    delete pool;
+    if (count <= 0) return;
+    if (grain < 1) grain = 1;
+    // Enough ranges for a worker that finishes early to help the others, none shorter than grain.
+    const int64_t most = int64_t(std::max(threads, 1)) * 16;
+    const int64_t ranges = std::max<int64_t>(1, std::min(count / grain, most));
+    struct Ranges {
+        int64_t count, ranges;
+        PoolRangeProcedure procedure;
+        void* context;
+    } r{count, ranges, procedure, context};
+    RunPoolTasks(int(ranges), int(ranges), threads,
+                 [](int task, int, void* raw) {
+                     const Ranges* r = static_cast<const Ranges*>(raw);
+                     r->procedure(r->count * task / r->ranges, r->count * (task + 1) / r->ranges, r->context);
+                 },
+                 &r);
+}
+
+void StopPoolThreads()
+{
+    for (int spin = 0; !TryTakePool(); spin++) PauseInSpin(spin);
+    StopPoolHeld();
+    GivePoolBack();
 }
