@@ -184,29 +184,158 @@ void AppendCellCrossing(int capacity, int32_t* count, double* slots, double valu
     *count = n + 1;
 }
 
+namespace {
+
+// The crossing of the ray at (columnValue, rowValue) with the triangle's plane.
+inline double PlaneCrossing(const double plane[4], int r, int u, int v, double columnValue, double rowValue)
+{
+    return -(plane[u] * columnValue + plane[v] * rowValue + plane[3]) / plane[r];
+}
+
+// Classifies the ray of column i, row j against the triangle and adds its crossing where the ray meets
+// it (a ray through a vertex takes the vertex's own coordinate).
+inline void ClassifyAndAddCrossing(const double triangle[9], const double plane[4], int r, int u, int v,
+                                   double columnValue, double rowValue, int capacity, int32_t* count, double* slots)
+{
+    double point[3];
+    point[u] = columnValue;
+    point[v] = rowValue;
+    point[r] = PlaneCrossing(plane, r, u, v, columnValue, rowValue);
+    const int where = ClassifyPointAgainstTriangle(triangle, point, r, u, v);
+    if (where == 0) return;
+    if (where <= 3) point[r] = triangle[3 * (where - 1) + r];
+    AppendCellCrossing(capacity, count, slots, point[r]);
+}
+
+// Every ray of the rectangle classified on its own: for triangles whose projection is too thin for
+// the rows' spans to be told apart from the classification's own rounding.
+void ClassifyRaysOfRectangle(const double triangle[9], const double plane[4], int r, int u, int v, int firstColumn,
+                             int lastColumn, int firstRow, int lastRow, int stride, const double* columnCoordinates,
+                             const double* rowCoordinates, int capacity, const int32_t* workRayCounts,
+                             int32_t* listCounts, double* listSlots)
+{
+    for (int j = firstRow; j <= lastRow; j++)
+        for (int i = firstColumn; i <= lastColumn; i++) {
+            const int g = i + j * stride;
+            if (workRayCounts[g] < 2) continue;
+            ClassifyAndAddCrossing(triangle, plane, r, u, v, columnCoordinates[i], rowCoordinates[j], capacity,
+                                   listCounts + g, listSlots + size_t(g) * size_t(capacity));
+        }
+}
+
+// The first column in [first, last] whose coordinate is at least value (last + 1 when none is), and
+// the last one at most value (first - 1 when none is). The guess assumes even spacing; the walk
+// makes the answer exact for any ascending coordinates.
+int GuessColumn(const double* coordinates, int first, int last, double spacing, double value)
+{
+    const double steps = std::floor((value - coordinates[first]) / spacing);
+    return steps >= 0.0 && steps <= double(last - first) ? first + int(steps) : first;
+}
+
+int FirstColumnAtLeast(const double* coordinates, int first, int last, double spacing, double value)
+{
+    if (!(value > coordinates[first])) return first;
+    if (value > coordinates[last]) return last + 1;
+    int i = GuessColumn(coordinates, first, last, spacing, value);
+    while (i > first && coordinates[i - 1] >= value) i--;
+    while (i <= last && coordinates[i] < value) i++;
+    return i;
+}
+
+int LastColumnAtMost(const double* coordinates, int first, int last, double spacing, double value)
+{
+    if (!(value < coordinates[last])) return last;
+    if (value < coordinates[first]) return first - 1;
+    int i = GuessColumn(coordinates, first, last, spacing, value);
+    while (i < last && coordinates[i + 1] <= value) i++;
+    while (i >= first && coordinates[i] > value) i--;
+    return i;
+}
+
+}  // namespace
+
 int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r, int u, int v, int firstColumn,
                                 int lastColumn, int firstRow, int lastRow, int stride,
                                 const double* columnCoordinates, const double* rowCoordinates, int capacity,
                                 const int32_t* workRayCounts, int32_t* listCounts, double* listSlots)
 {
+    if (firstColumn > lastColumn || firstRow > lastRow) return 0;
+    if (plane[0] == 0.0 && plane[1] == 0.0 && plane[2] == 0.0) ComputeTrianglePlane(triangle, plane);
+    // A triangle parallel to the rays crosses none of them.
+    if (plane[r] == 0.0) return 0;
+
+    // The triangle in the cross plane as three half-planes f_k(x, y) = nu x + nv y + c >= 0, each f_k the
+    // distance from edge k's line, positive inside. A ray farther than `margin` inside every edge's line
+    // lies where the classification answers from the turns' signs alone, and one farther than `margin`
+    // outside some edge's line where it answers outside; only the rays between are classified. The
+    // margin keeps the sine the classification compares at least four times its threshold for every
+    // point inside (distance times edge over the product of the distances to the two vertices, both at
+    // most the longest edge), is doubled for the rounding of the spans below, and stays well above the
+    // rounding of the coordinates themselves.
+    double pu[3], pv[3];
+    for (int k = 0; k < 3; k++) {
+        pu[k] = triangle[3 * k + u];
+        pv[k] = triangle[3 * k + v];
+    }
+    const double area2 = (pu[1] - pu[0]) * (pv[2] - pv[0]) - (pv[1] - pv[0]) * (pu[2] - pu[0]);
+    double length[3], longest = 0.0, shortest = HUGE_VAL, magnitude = 1.0;
+    for (int k = 0; k < 3; k++) {
+        const int b = (k + 1) % 3;
+        length[k] = std::hypot(pu[b] - pu[k], pv[b] - pv[k]);
+        longest = std::max(longest, length[k]);
+        shortest = std::min(shortest, length[k]);
+        magnitude = std::max({magnitude, std::fabs(pu[k]), std::fabs(pv[k])});
+    }
+    const double margin = 2.0 * (4e-6 * longest * longest / shortest + 1e-10 * magnitude);
+    // A projection whose area is lost in the rounding of its edges' products has no sure side.
+    if (!(std::fabs(area2) > 1e-9 * longest * longest) || !std::isfinite(area2) || !std::isfinite(margin)) {
+        ClassifyRaysOfRectangle(triangle, plane, r, u, v, firstColumn, lastColumn, firstRow, lastRow, stride,
+                                columnCoordinates, rowCoordinates, capacity, workRayCounts, listCounts, listSlots);
+        return 0;
+    }
+    double nu[3], nv[3], c[3];
+    const double sense = area2 > 0.0 ? 1.0 : -1.0;
+    for (int k = 0; k < 3; k++) {
+        const int b = (k + 1) % 3;
+        nu[k] = -sense * (pv[b] - pv[k]) / length[k];
+        nv[k] = sense * (pu[b] - pu[k]) / length[k];
+        c[k] = -(nu[k] * pu[k] + nv[k] * pv[k]);
+    }
+
+    const double spacing = lastColumn > firstColumn ? (columnCoordinates[lastColumn] - columnCoordinates[firstColumn]) /
+                                                          double(lastColumn - firstColumn)
+                                                    : 1.0;
     for (int j = firstRow; j <= lastRow; j++) {
         const double rowValue = rowCoordinates[j];
-        for (int i = firstColumn; i <= lastColumn; i++) {
+        // The row's span of candidates (f_k >= -margin for every k) and its sure part (f_k >= margin).
+        double lowCandidate = -HUGE_VAL, highCandidate = HUGE_VAL, lowSure = -HUGE_VAL, highSure = HUGE_VAL;
+        bool anyCandidate = true;
+        for (int k = 0; k < 3; k++) {
+            const double base = nv[k] * rowValue + c[k];
+            if (nu[k] > 0.0) {
+                lowCandidate = std::max(lowCandidate, (-margin - base) / nu[k]);
+                lowSure = std::max(lowSure, (margin - base) / nu[k]);
+            } else if (nu[k] < 0.0) {
+                highCandidate = std::min(highCandidate, (-margin - base) / nu[k]);
+                highSure = std::min(highSure, (margin - base) / nu[k]);
+            } else {
+                if (base < -margin) anyCandidate = false;
+                if (base < margin) lowSure = HUGE_VAL;
+            }
+        }
+        if (!anyCandidate || !(lowCandidate <= highCandidate)) continue;
+        const int first = FirstColumnAtLeast(columnCoordinates, firstColumn, lastColumn, spacing, lowCandidate);
+        const int last = LastColumnAtMost(columnCoordinates, firstColumn, lastColumn, spacing, highCandidate);
+        for (int i = first; i <= last; i++) {
             const int g = i + j * stride;
             if (workRayCounts[g] < 2) continue;
-            if (plane[0] == 0.0 && plane[1] == 0.0 && plane[2] == 0.0) ComputeTrianglePlane(triangle, plane);
-            // A triangle parallel to the rays crosses none of them.
-            if (plane[r] == 0.0) return 0;
             const double columnValue = columnCoordinates[i];
-            double point[3];
-            point[u] = columnValue;
-            point[v] = rowValue;
-            point[r] = -(plane[u] * columnValue + plane[v] * rowValue + plane[3]) / plane[r];
-            const int where = ClassifyPointAgainstTriangle(triangle, point, r, u, v);
-            if (where == 0) continue;
-            // A ray through a vertex takes the vertex's own coordinate.
-            if (where <= 3) point[r] = triangle[3 * (where - 1) + r];
-            AppendCellCrossing(capacity, listCounts + g, listSlots + size_t(g) * size_t(capacity), point[r]);
+            int32_t* count = listCounts + g;
+            double* slots = listSlots + size_t(g) * size_t(capacity);
+            if (columnValue >= lowSure && columnValue <= highSure)
+                AppendCellCrossing(capacity, count, slots, PlaneCrossing(plane, r, u, v, columnValue, rowValue));
+            else
+                ClassifyAndAddCrossing(triangle, plane, r, u, v, columnValue, rowValue, capacity, count, slots);
         }
     }
     return 0;
