@@ -407,15 +407,22 @@ void ClipBoundaryLists(int rayCount, int capacity, const int32_t* workRayCounts,
     }
 }
 
-void ApplyMeshCutLists(DexelDirectionBlock* block, const int32_t* listCounts, double* listSlots)
+namespace {
+
+// ApplyMeshCutLists over the rays of the block's move ranges that also lie in columns low1 to high1
+// and rows low2 to high2 (where the lists may hold values).
+void ApplyMeshCutListsWithin(DexelDirectionBlock* block, const int32_t* listCounts, double* listSlots, int low1,
+                             int high1, int low2, int high2)
 {
     DexelSweepState* state = block->sweep;
     const int capacity = block->capacity;
     std::vector<double> ends, pieces, rayPieces;
     std::vector<uint8_t> attributes;
     std::vector<int32_t> values;
-    for (int i2 = state->rangeLow2; i2 <= state->rangeHigh2; i2++) {
-        for (int i1 = state->rangeLow1; i1 <= state->rangeHigh1; i1++) {
+    const int first1 = std::max(low1, int(state->rangeLow1)), last1 = std::min(high1, int(state->rangeHigh1));
+    const int first2 = std::max(low2, int(state->rangeLow2)), last2 = std::min(high2, int(state->rangeHigh2));
+    for (int i2 = first2; i2 <= last2; i2++) {
+        for (int i1 = first1; i1 <= last1; i1++) {
             const int e = i1 + i2 * block->crossNodeCount1;
             const int listCount = listCounts[e];
             if (block->counts[e] == 0 || listCount < 2) continue;
@@ -490,16 +497,25 @@ void ApplyMeshCutLists(DexelDirectionBlock* block, const int32_t* listCounts, do
             }
             const int pieceEnds = int(rayPieces.size());
             state->removedEndCount += pieceEnds;
-            const int low1 = block->crossLowerBlock1[i1], high1 = block->crossUpperBlock1[i1];
-            const int low2 = block->crossLowerBlock2[i2], high2 = block->crossUpperBlock2[i2];
+            const int block1 = block->crossLowerBlock1[i1], blockEnd1 = block->crossUpperBlock1[i1];
+            const int block2 = block->crossLowerBlock2[i2], blockEnd2 = block->crossUpperBlock2[i2];
             if (block->rayAxis == 0)
-                MarkChangedBlocksX(block->work, low1, high1, low2, high2, rayPieces.data(), pieceEnds);
+                MarkChangedBlocksX(block->work, block1, blockEnd1, block2, blockEnd2, rayPieces.data(), pieceEnds);
             else if (block->rayAxis == 1)
-                MarkChangedBlocksY(block->work, low1, high1, low2, high2, rayPieces.data(), pieceEnds);
+                MarkChangedBlocksY(block->work, block1, blockEnd1, block2, blockEnd2, rayPieces.data(), pieceEnds);
             else
-                MarkChangedBlocksZ(block->work, low1, high1, low2, high2, rayPieces.data(), pieceEnds);
+                MarkChangedBlocksZ(block->work, block1, blockEnd1, block2, blockEnd2, rayPieces.data(), pieceEnds);
         }
     }
+}
+
+}  // namespace
+
+void ApplyMeshCutLists(DexelDirectionBlock* block, const int32_t* listCounts, double* listSlots)
+{
+    const DexelSweepState* state = block->sweep;
+    ApplyMeshCutListsWithin(block, listCounts, listSlots, state->rangeLow1, state->rangeHigh1, state->rangeLow2,
+                            state->rangeHigh2);
 }
 
 int AllocateMeshCutLists(const WorkModel* work)
@@ -535,6 +551,11 @@ void EmptyListsOfRays(int f, int first, int last)
         g_MeshCutCounts[f][d] = 0;
     }
 }
+
+// The columns and rows of one family whose lists a cut's facets reached.
+struct RayRectangle {
+    int firstColumn = INT32_MAX, lastColumn = -1, firstRow = INT32_MAX, lastRow = -1;
+};
 
 }  // namespace
 
@@ -580,9 +601,9 @@ int CutWorkWithMeshTool()
     const double* coordinates[3] = {work->coordinatesX, work->coordinatesY, work->coordinatesZ};
     const int lastNode[3] = {work->nodeCountX - 1, work->nodeCountY - 1, work->nodeCountZ - 1};
     const int nodeCount[3] = {work->nodeCountX, work->nodeCountY, work->nodeCountZ};
-    // The rays each family's facets reached: only their lists are cleaned and emptied afterwards
-    // (every other list is empty already), not the whole grid's at every position.
-    int touched[3][2] = {{INT32_MAX, -1}, {INT32_MAX, -1}, {INT32_MAX, -1}};
+    // The rays each family's facets reached: only their lists are cleaned, applied and emptied
+    // afterwards (every other list is empty already), not the whole grid's or move range's.
+    RayRectangle touched[3];
     for (int f = 0; f < g_ToolBodyFacetCount; f++) {
         double triangle[9];
         PlaceFacet(work, g_ToolBodyFacets + size_t(f) * 12, triangle);
@@ -601,21 +622,33 @@ int CutWorkWithMeshTool()
             RasteriseTriangleIntoDexels(triangle, plane, r, u, v, range[u][0], range[u][1], range[v][0], range[v][1],
                                         nodeCount[u], coordinates[u], coordinates[v], family.capacity, family.counts,
                                         g_MeshCutCounts[r], g_MeshCutSlots[r]);
-            touched[r][0] = std::min(touched[r][0], range[u][0] + range[v][0] * nodeCount[u]);
-            touched[r][1] = std::max(touched[r][1], range[u][1] + range[v][1] * nodeCount[u]);
+            RayRectangle& t = touched[r];
+            t.firstColumn = std::min(t.firstColumn, range[u][0]);
+            t.lastColumn = std::max(t.lastColumn, range[u][1]);
+            t.firstRow = std::min(t.firstRow, range[v][0]);
+            t.lastRow = std::max(t.lastRow, range[v][1]);
         }
     }
     for (int r = 0; r < 3; r++) {
-        const int first = touched[r][0], count = touched[r][1] - first + 1;
-        if (count <= 0) continue;
+        const RayRectangle& t = touched[r];
         const DexelFamily& family = FamilyOfAxis(work, r);
-        const size_t slot = size_t(first) * size_t(family.capacity);
-        ClipBoundaryLists(count, family.capacity, family.counts + first, family.ends + slot,
-                          g_MeshCutCounts[r] + first, g_MeshCutSlots[r] + slot);
+        const int stride = nodeCount[(r + 1) % 3], count = t.lastColumn - t.firstColumn + 1;
+        for (int row = t.firstRow; row <= t.lastRow; row++) {
+            const int first = t.firstColumn + row * stride;
+            const size_t slot = size_t(first) * size_t(family.capacity);
+            ClipBoundaryLists(count, family.capacity, family.counts + first, family.ends + slot,
+                              g_MeshCutCounts[r] + first, g_MeshCutSlots[r] + slot);
+        }
     }
-    ApplyMeshCutLists(&g_DexelDirectionX, g_MeshCutCounts[0], g_MeshCutSlots[0]);
-    ApplyMeshCutLists(&g_DexelDirectionY, g_MeshCutCounts[1], g_MeshCutSlots[1]);
-    ApplyMeshCutLists(&g_DexelDirectionZ, g_MeshCutCounts[2], g_MeshCutSlots[2]);
-    for (int r = 0; r < 3; r++) EmptyListsOfRays(r, touched[r][0], touched[r][1]);
+    DexelDirectionBlock* blocks[3] = {&g_DexelDirectionX, &g_DexelDirectionY, &g_DexelDirectionZ};
+    for (int r = 0; r < 3; r++)
+        ApplyMeshCutListsWithin(blocks[r], g_MeshCutCounts[r], g_MeshCutSlots[r], touched[r].firstColumn,
+                                touched[r].lastColumn, touched[r].firstRow, touched[r].lastRow);
+    for (int r = 0; r < 3; r++) {
+        const RayRectangle& t = touched[r];
+        const int stride = nodeCount[(r + 1) % 3];
+        for (int row = t.firstRow; row <= t.lastRow; row++)
+            EmptyListsOfRays(r, t.firstColumn + row * stride, t.lastColumn + row * stride);
+    }
     return 0;
 }
