@@ -226,27 +226,27 @@ void ClassifyRaysOfRectangle(const double triangle[9], const double plane[4], in
 // The first column in [first, last] whose coordinate is at least value (last + 1 when none is), and
 // the last one at most value (first - 1 when none is). The guess assumes even spacing; the walk
 // makes the answer exact for any ascending coordinates.
-int GuessColumn(const double* coordinates, int first, int last, double spacing, double value)
+int GuessColumn(const double* coordinates, int first, int last, double stepsPerUnit, double value)
 {
-    const double steps = std::floor((value - coordinates[first]) / spacing);
+    const double steps = std::floor((value - coordinates[first]) * stepsPerUnit);
     return steps >= 0.0 && steps <= double(last - first) ? first + int(steps) : first;
 }
 
-int FirstColumnAtLeast(const double* coordinates, int first, int last, double spacing, double value)
+int FirstColumnAtLeast(const double* coordinates, int first, int last, double stepsPerUnit, double value)
 {
     if (!(value > coordinates[first])) return first;
     if (value > coordinates[last]) return last + 1;
-    int i = GuessColumn(coordinates, first, last, spacing, value);
+    int i = GuessColumn(coordinates, first, last, stepsPerUnit, value);
     while (i > first && coordinates[i - 1] >= value) i--;
     while (i <= last && coordinates[i] < value) i++;
     return i;
 }
 
-int LastColumnAtMost(const double* coordinates, int first, int last, double spacing, double value)
+int LastColumnAtMost(const double* coordinates, int first, int last, double stepsPerUnit, double value)
 {
     if (!(value < coordinates[last])) return last;
     if (value < coordinates[first]) return first - 1;
-    int i = GuessColumn(coordinates, first, last, spacing, value);
+    int i = GuessColumn(coordinates, first, last, stepsPerUnit, value);
     while (i < last && coordinates[i + 1] <= value) i++;
     while (i >= first && coordinates[i] > value) i--;
     return i;
@@ -293,49 +293,74 @@ int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r
                                 columnCoordinates, rowCoordinates, capacity, workRayCounts, listCounts, listSlots);
         return 0;
     }
-    double nu[3], nv[3], c[3];
+    // Each edge bounds a row's x from one side, or (along the rows) admits the whole row or none of
+    // it: where nu != 0, f_k = +-margin at x = at + slope * y.
+    struct RowBound {
+        double candidateAt, sureAt, slope;
+    } lower[3], upper[3];
+    int lowerCount = 0, upperCount = 0;
+    double alongRows[3], alongRowsC[3];  // f_k = nv y + c of the edges along the rows
+    int alongCount = 0;
     const double sense = area2 > 0.0 ? 1.0 : -1.0;
     for (int k = 0; k < 3; k++) {
         const int b = (k + 1) % 3;
-        nu[k] = -sense * (pv[b] - pv[k]) / length[k];
-        nv[k] = sense * (pu[b] - pu[k]) / length[k];
-        c[k] = -(nu[k] * pu[k] + nv[k] * pv[k]);
+        const double nu = -sense * (pv[b] - pv[k]) / length[k];
+        const double nv = sense * (pu[b] - pu[k]) / length[k];
+        const double c = -(nu * pu[k] + nv * pv[k]);
+        if (nu == 0.0) {
+            alongRows[alongCount] = nv;
+            alongRowsC[alongCount++] = c;
+            continue;
+        }
+        const RowBound bound{(-margin - c) / nu, (margin - c) / nu, -nv / nu};
+        if (nu > 0.0)
+            lower[lowerCount++] = bound;
+        else
+            upper[upperCount++] = bound;
     }
 
-    const double spacing = lastColumn > firstColumn ? (columnCoordinates[lastColumn] - columnCoordinates[firstColumn]) /
-                                                          double(lastColumn - firstColumn)
-                                                    : 1.0;
+    const double firstCoordinate = columnCoordinates[firstColumn];
+    const double stepsPerUnit =
+        lastColumn > firstColumn ? double(lastColumn - firstColumn) / (columnCoordinates[lastColumn] - firstCoordinate)
+                                 : 0.0;
     for (int j = firstRow; j <= lastRow; j++) {
         const double rowValue = rowCoordinates[j];
         // The row's span of candidates (f_k >= -margin for every k) and its sure part (f_k >= margin).
         double lowCandidate = -HUGE_VAL, highCandidate = HUGE_VAL, lowSure = -HUGE_VAL, highSure = HUGE_VAL;
         bool anyCandidate = true;
-        for (int k = 0; k < 3; k++) {
-            const double base = nv[k] * rowValue + c[k];
-            if (nu[k] > 0.0) {
-                lowCandidate = std::max(lowCandidate, (-margin - base) / nu[k]);
-                lowSure = std::max(lowSure, (margin - base) / nu[k]);
-            } else if (nu[k] < 0.0) {
-                highCandidate = std::min(highCandidate, (-margin - base) / nu[k]);
-                highSure = std::min(highSure, (margin - base) / nu[k]);
-            } else {
-                if (base < -margin) anyCandidate = false;
-                if (base < margin) lowSure = HUGE_VAL;
-            }
+        for (int k = 0; k < lowerCount; k++) {
+            const double shift = lower[k].slope * rowValue;
+            lowCandidate = std::max(lowCandidate, lower[k].candidateAt + shift);
+            lowSure = std::max(lowSure, lower[k].sureAt + shift);
+        }
+        for (int k = 0; k < upperCount; k++) {
+            const double shift = upper[k].slope * rowValue;
+            highCandidate = std::min(highCandidate, upper[k].candidateAt + shift);
+            highSure = std::min(highSure, upper[k].sureAt + shift);
+        }
+        for (int k = 0; k < alongCount; k++) {
+            const double f = alongRows[k] * rowValue + alongRowsC[k];
+            if (f < -margin) anyCandidate = false;
+            if (f < margin) lowSure = HUGE_VAL;
         }
         if (!anyCandidate || !(lowCandidate <= highCandidate)) continue;
-        const int first = FirstColumnAtLeast(columnCoordinates, firstColumn, lastColumn, spacing, lowCandidate);
-        const int last = LastColumnAtMost(columnCoordinates, firstColumn, lastColumn, spacing, highCandidate);
+        const int first = FirstColumnAtLeast(columnCoordinates, firstColumn, lastColumn, stepsPerUnit, lowCandidate);
+        const int last = LastColumnAtMost(columnCoordinates, firstColumn, lastColumn, stepsPerUnit, highCandidate);
         for (int i = first; i <= last; i++) {
             const int g = i + j * stride;
             if (workRayCounts[g] < 2) continue;
             const double columnValue = columnCoordinates[i];
             int32_t* count = listCounts + g;
             double* slots = listSlots + size_t(g) * size_t(capacity);
-            if (columnValue >= lowSure && columnValue <= highSure)
-                AppendCellCrossing(capacity, count, slots, PlaneCrossing(plane, r, u, v, columnValue, rowValue));
-            else
+            if (columnValue >= lowSure && columnValue <= highSure) {
+                const double crossing = PlaneCrossing(plane, r, u, v, columnValue, rowValue);
+                if (*count < capacity)
+                    slots[(*count)++] = crossing;
+                else
+                    AppendCellCrossing(capacity, count, slots, crossing);
+            } else {
                 ClassifyAndAddCrossing(triangle, plane, r, u, v, columnValue, rowValue, capacity, count, slots);
+            }
         }
     }
     return 0;
