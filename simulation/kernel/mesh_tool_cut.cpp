@@ -265,41 +265,46 @@ int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r
     if (plane[r] == 0.0) return 0;
 
     // The triangle in the cross plane as three half-planes f_k(x, y) = nu x + nv y + c >= 0, each f_k the
-    // distance from edge k's line, positive inside. A ray farther than `margin` inside every edge's line
-    // lies where the classification answers from the turns' signs alone, and one farther than `margin`
-    // outside some edge's line where it answers outside; only the rays between are classified. The
-    // margin keeps the sine the classification compares at least four times its threshold for every
-    // point inside (distance times edge over the product of the distances to the two vertices, both at
-    // most the longest edge), is doubled for the rounding of the spans below, and stays well above the
-    // rounding of the coordinates themselves.
+    // distance from edge k's line, positive inside. A ray farther than margin_k inside every edge's
+    // line lies where the classification answers from the turns' signs alone, and one farther than
+    // margin_k outside some edge's line where it answers outside; only the rays between are
+    // classified. Inside, the sine of the angle under which a point sees edge k is f_k |e_k| over the
+    // product of its distances to the edge's ends, whose sum is at most the sum S_k of the two other
+    // edges: a margin of 4e-6 (S_k / 2)^2 / |e_k| keeps that sine at least four times the threshold
+    // the classification compares it with. The margin is doubled for the rounding of the spans below
+    // and stays well above the rounding of the coordinates themselves.
     double pu[3], pv[3];
     for (int k = 0; k < 3; k++) {
         pu[k] = triangle[3 * k + u];
         pv[k] = triangle[3 * k + v];
     }
     const double area2 = (pu[1] - pu[0]) * (pv[2] - pv[0]) - (pv[1] - pv[0]) * (pu[2] - pu[0]);
-    double length[3], longest = 0.0, shortest = HUGE_VAL, magnitude = 1.0;
+    double length[3], longest = 0.0, magnitude = 1.0;
     for (int k = 0; k < 3; k++) {
         const int b = (k + 1) % 3;
         length[k] = std::hypot(pu[b] - pu[k], pv[b] - pv[k]);
         longest = std::max(longest, length[k]);
-        shortest = std::min(shortest, length[k]);
         magnitude = std::max({magnitude, std::fabs(pu[k]), std::fabs(pv[k])});
     }
-    const double margin = 2.0 * (4e-6 * longest * longest / shortest + 1e-10 * magnitude);
+    double margin[3];
+    for (int k = 0; k < 3; k++) {
+        const double others = length[(k + 1) % 3] + length[(k + 2) % 3];
+        margin[k] = 2.0 * (1e-6 * others * others / length[k] + 1e-10 * magnitude);
+    }
     // A projection whose area is lost in the rounding of its edges' products has no sure side.
-    if (!(std::fabs(area2) > 1e-9 * longest * longest) || !std::isfinite(area2) || !std::isfinite(margin)) {
+    if (!(std::fabs(area2) > 1e-9 * longest * longest) || !std::isfinite(area2) ||
+        !std::isfinite(margin[0] + margin[1] + margin[2])) {
         ClassifyRaysOfRectangle(triangle, plane, r, u, v, firstColumn, lastColumn, firstRow, lastRow, stride,
                                 columnCoordinates, rowCoordinates, capacity, workRayCounts, listCounts, listSlots);
         return 0;
     }
     // Each edge bounds a row's x from one side, or (along the rows) admits the whole row or none of
-    // it: where nu != 0, f_k = +-margin at x = at + slope * y.
+    // it: where nu != 0, f_k = +-margin_k at x = at + slope * y.
     struct RowBound {
         double candidateAt, sureAt, slope;
     } lower[3], upper[3];
     int lowerCount = 0, upperCount = 0;
-    double alongRows[3], alongRowsC[3];  // f_k = nv y + c of the edges along the rows
+    double alongRows[3], alongRowsC[3], alongMargin[3];  // f_k = nv y + c of the edges along the rows
     int alongCount = 0;
     const double sense = area2 > 0.0 ? 1.0 : -1.0;
     for (int k = 0; k < 3; k++) {
@@ -309,10 +314,11 @@ int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r
         const double c = -(nu * pu[k] + nv * pv[k]);
         if (nu == 0.0) {
             alongRows[alongCount] = nv;
-            alongRowsC[alongCount++] = c;
+            alongRowsC[alongCount] = c;
+            alongMargin[alongCount++] = margin[k];
             continue;
         }
-        const RowBound bound{(-margin - c) / nu, (margin - c) / nu, -nv / nu};
+        const RowBound bound{(-margin[k] - c) / nu, (margin[k] - c) / nu, -nv / nu};
         if (nu > 0.0)
             lower[lowerCount++] = bound;
         else
@@ -325,7 +331,7 @@ int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r
                                  : 0.0;
     for (int j = firstRow; j <= lastRow; j++) {
         const double rowValue = rowCoordinates[j];
-        // The row's span of candidates (f_k >= -margin for every k) and its sure part (f_k >= margin).
+        // The row's span of candidates (f_k >= -margin_k for every k) and its sure part (f_k >= margin_k).
         double lowCandidate = -HUGE_VAL, highCandidate = HUGE_VAL, lowSure = -HUGE_VAL, highSure = HUGE_VAL;
         bool anyCandidate = true;
         for (int k = 0; k < lowerCount; k++) {
@@ -340,8 +346,8 @@ int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r
         }
         for (int k = 0; k < alongCount; k++) {
             const double f = alongRows[k] * rowValue + alongRowsC[k];
-            if (f < -margin) anyCandidate = false;
-            if (f < margin) lowSure = HUGE_VAL;
+            if (f < -alongMargin[k]) anyCandidate = false;
+            if (f < alongMargin[k]) lowSure = HUGE_VAL;
         }
         if (!anyCandidate || !(lowCandidate <= highCandidate)) continue;
         const int first = FirstColumnAtLeast(columnCoordinates, firstColumn, lastColumn, stepsPerUnit, lowCandidate);
