@@ -660,6 +660,10 @@ int CutWorkWithMeshTool()
             t.lastRow = std::max(t.lastRow, range[v][1]);
         }
     }
+    // Family by family, while its lists are still at hand: the lists cleaned against the rays, applied
+    // and emptied. A family's cut changes only its own rays, which no other family's lists are cleaned
+    // against.
+    DexelDirectionBlock* blocks[3] = {&g_DexelDirectionX, &g_DexelDirectionY, &g_DexelDirectionZ};
     for (int r = 0; r < 3; r++) {
         const RayRectangle& t = touched[r];
         const DexelFamily& family = FamilyOfAxis(work, r);
@@ -670,14 +674,8 @@ int CutWorkWithMeshTool()
             ClipBoundaryLists(count, family.capacity, family.counts + first, family.ends + slot,
                               g_MeshCutCounts[r] + first, g_MeshCutSlots[r] + slot);
         }
-    }
-    DexelDirectionBlock* blocks[3] = {&g_DexelDirectionX, &g_DexelDirectionY, &g_DexelDirectionZ};
-    for (int r = 0; r < 3; r++)
-        ApplyMeshCutListsWithin(blocks[r], g_MeshCutCounts[r], g_MeshCutSlots[r], touched[r].firstColumn,
-                                touched[r].lastColumn, touched[r].firstRow, touched[r].lastRow);
-    for (int r = 0; r < 3; r++) {
-        const RayRectangle& t = touched[r];
-        const int stride = nodeCount[(r + 1) % 3];
+        ApplyMeshCutListsWithin(blocks[r], g_MeshCutCounts[r], g_MeshCutSlots[r], t.firstColumn, t.lastColumn,
+                                t.firstRow, t.lastRow);
         for (int row = t.firstRow; row <= t.lastRow; row++)
             EmptyListsOfRays(r, t.firstColumn + row * stride, t.lastColumn + row * stride);
     }
