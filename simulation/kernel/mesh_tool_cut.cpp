@@ -228,7 +228,7 @@ void ClassifyRaysOfRectangle(const double triangle[9], const double plane[4], in
 // makes the answer exact for any ascending coordinates.
 int GuessColumn(const double* coordinates, int first, int last, double stepsPerUnit, double value)
 {
-    const double steps = std::floor((value - coordinates[first]) * stepsPerUnit);
+    const double steps = (value - coordinates[first]) * stepsPerUnit;
     return steps >= 0.0 && steps <= double(last - first) ? first + int(steps) : first;
 }
 
@@ -282,7 +282,8 @@ int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r
     double length[3], longest = 0.0, magnitude = 1.0;
     for (int k = 0; k < 3; k++) {
         const int b = (k + 1) % 3;
-        length[k] = std::hypot(pu[b] - pu[k], pv[b] - pv[k]);
+        const double du = pu[b] - pu[k], dv = pv[b] - pv[k];
+        length[k] = std::sqrt(du * du + dv * dv);
         longest = std::max(longest, length[k]);
         magnitude = std::max({magnitude, std::fabs(pu[k]), std::fabs(pv[k])});
     }
@@ -491,8 +492,9 @@ void ApplyMeshCutListsWithin(DexelDirectionBlock* block, const int32_t* listCoun
             rayPieces.clear();
             for (int p = 0; p < pairCount; p++) {
                 const double a = pairValues[2 * p], b = pairValues[2 * p + 1];
-                if (m == 0 || a > rayEnds[m - 1]) break;
-                if (rayEnds[0] > b) continue;
+                // A stretch that at most touches the material's ends removes nothing.
+                if (m == 0 || a >= rayEnds[m - 1]) break;
+                if (rayEnds[0] >= b) continue;
                 pieces.resize(size_t(m) + 2);
                 int pieceEnds = 0;
                 SubtractDexelIntervalWithVolume(rayEnds, rayAttributes, rayValues, &m, block->pitch,
