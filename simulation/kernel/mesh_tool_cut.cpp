@@ -184,29 +184,190 @@ void AppendCellCrossing(int capacity, int32_t* count, double* slots, double valu
     *count = n + 1;
 }
 
+namespace {
+
+// The crossing of the ray at (columnValue, rowValue) with the triangle's plane.
+inline double PlaneCrossing(const double plane[4], int r, int u, int v, double columnValue, double rowValue)
+{
+    return -(plane[u] * columnValue + plane[v] * rowValue + plane[3]) / plane[r];
+}
+
+// Classifies the ray of column i, row j against the triangle and adds its crossing where the ray meets
+// it (a ray through a vertex takes the vertex's own coordinate).
+inline void ClassifyAndAddCrossing(const double triangle[9], const double plane[4], int r, int u, int v,
+                                   double columnValue, double rowValue, int capacity, int32_t* count, double* slots)
+{
+    double point[3];
+    point[u] = columnValue;
+    point[v] = rowValue;
+    point[r] = PlaneCrossing(plane, r, u, v, columnValue, rowValue);
+    const int where = ClassifyPointAgainstTriangle(triangle, point, r, u, v);
+    if (where == 0) return;
+    if (where <= 3) point[r] = triangle[3 * (where - 1) + r];
+    AppendCellCrossing(capacity, count, slots, point[r]);
+}
+
+// Every ray of the rectangle classified on its own: for triangles whose projection is too thin for
+// the rows' spans to be told apart from the classification's own rounding.
+void ClassifyRaysOfRectangle(const double triangle[9], const double plane[4], int r, int u, int v, int firstColumn,
+                             int lastColumn, int firstRow, int lastRow, int stride, const double* columnCoordinates,
+                             const double* rowCoordinates, int capacity, const int32_t* workRayCounts,
+                             int32_t* listCounts, double* listSlots)
+{
+    for (int j = firstRow; j <= lastRow; j++)
+        for (int i = firstColumn; i <= lastColumn; i++) {
+            const int g = i + j * stride;
+            if (workRayCounts[g] < 2) continue;
+            ClassifyAndAddCrossing(triangle, plane, r, u, v, columnCoordinates[i], rowCoordinates[j], capacity,
+                                   listCounts + g, listSlots + size_t(g) * size_t(capacity));
+        }
+}
+
+// The first column in [first, last] whose coordinate is at least value (last + 1 when none is), and
+// the last one at most value (first - 1 when none is). The guess assumes even spacing; the walk
+// makes the answer exact for any ascending coordinates.
+int GuessColumn(const double* coordinates, int first, int last, double stepsPerUnit, double value)
+{
+    const double steps = (value - coordinates[first]) * stepsPerUnit;
+    return steps >= 0.0 && steps <= double(last - first) ? first + int(steps) : first;
+}
+
+int FirstColumnAtLeast(const double* coordinates, int first, int last, double stepsPerUnit, double value)
+{
+    if (!(value > coordinates[first])) return first;
+    if (value > coordinates[last]) return last + 1;
+    int i = GuessColumn(coordinates, first, last, stepsPerUnit, value);
+    while (i > first && coordinates[i - 1] >= value) i--;
+    while (i <= last && coordinates[i] < value) i++;
+    return i;
+}
+
+int LastColumnAtMost(const double* coordinates, int first, int last, double stepsPerUnit, double value)
+{
+    if (!(value < coordinates[last])) return last;
+    if (value < coordinates[first]) return first - 1;
+    int i = GuessColumn(coordinates, first, last, stepsPerUnit, value);
+    while (i < last && coordinates[i + 1] <= value) i++;
+    while (i >= first && coordinates[i] > value) i--;
+    return i;
+}
+
+}  // namespace
+
 int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r, int u, int v, int firstColumn,
                                 int lastColumn, int firstRow, int lastRow, int stride,
                                 const double* columnCoordinates, const double* rowCoordinates, int capacity,
                                 const int32_t* workRayCounts, int32_t* listCounts, double* listSlots)
 {
+    if (firstColumn > lastColumn || firstRow > lastRow) return 0;
+    if (plane[0] == 0.0 && plane[1] == 0.0 && plane[2] == 0.0) ComputeTrianglePlane(triangle, plane);
+    // A triangle parallel to the rays crosses none of them.
+    if (plane[r] == 0.0) return 0;
+
+    // The triangle in the cross plane as three half-planes f_k(x, y) = nu x + nv y + c >= 0, each f_k the
+    // distance from edge k's line, positive inside. A ray farther than margin_k inside every edge's
+    // line lies where the classification answers from the turns' signs alone, and one farther than
+    // margin_k outside some edge's line where it answers outside; only the rays between are
+    // classified. Inside, the sine of the angle under which a point sees edge k is f_k |e_k| over the
+    // product of its distances to the edge's ends, whose sum is at most the sum S_k of the two other
+    // edges: a margin of 4e-6 (S_k / 2)^2 / |e_k| keeps that sine at least four times the threshold
+    // the classification compares it with. The margin is doubled for the rounding of the spans below
+    // and stays well above the rounding of the coordinates themselves.
+    double pu[3], pv[3];
+    for (int k = 0; k < 3; k++) {
+        pu[k] = triangle[3 * k + u];
+        pv[k] = triangle[3 * k + v];
+    }
+    const double area2 = (pu[1] - pu[0]) * (pv[2] - pv[0]) - (pv[1] - pv[0]) * (pu[2] - pu[0]);
+    double length[3], longest = 0.0, magnitude = 1.0;
+    for (int k = 0; k < 3; k++) {
+        const int b = (k + 1) % 3;
+        const double du = pu[b] - pu[k], dv = pv[b] - pv[k];
+        length[k] = std::sqrt(du * du + dv * dv);
+        longest = std::max(longest, length[k]);
+        magnitude = std::max({magnitude, std::fabs(pu[k]), std::fabs(pv[k])});
+    }
+    double margin[3];
+    for (int k = 0; k < 3; k++) {
+        const double others = length[(k + 1) % 3] + length[(k + 2) % 3];
+        margin[k] = 2.0 * (1e-6 * others * others / length[k] + 1e-10 * magnitude);
+    }
+    // A projection whose area is lost in the rounding of its edges' products has no sure side.
+    if (!(std::fabs(area2) > 1e-9 * longest * longest) || !std::isfinite(area2) ||
+        !std::isfinite(margin[0] + margin[1] + margin[2])) {
+        ClassifyRaysOfRectangle(triangle, plane, r, u, v, firstColumn, lastColumn, firstRow, lastRow, stride,
+                                columnCoordinates, rowCoordinates, capacity, workRayCounts, listCounts, listSlots);
+        return 0;
+    }
+    // Each edge bounds a row's x from one side, or (along the rows) admits the whole row or none of
+    // it: where nu != 0, f_k = +-margin_k at x = at + slope * y.
+    struct RowBound {
+        double candidateAt, sureAt, slope;
+    } lower[3], upper[3];
+    int lowerCount = 0, upperCount = 0;
+    double alongRows[3], alongRowsC[3], alongMargin[3];  // f_k = nv y + c of the edges along the rows
+    int alongCount = 0;
+    const double sense = area2 > 0.0 ? 1.0 : -1.0;
+    for (int k = 0; k < 3; k++) {
+        const int b = (k + 1) % 3;
+        const double nu = -sense * (pv[b] - pv[k]) / length[k];
+        const double nv = sense * (pu[b] - pu[k]) / length[k];
+        const double c = -(nu * pu[k] + nv * pv[k]);
+        if (nu == 0.0) {
+            alongRows[alongCount] = nv;
+            alongRowsC[alongCount] = c;
+            alongMargin[alongCount++] = margin[k];
+            continue;
+        }
+        const RowBound bound{(-margin[k] - c) / nu, (margin[k] - c) / nu, -nv / nu};
+        if (nu > 0.0)
+            lower[lowerCount++] = bound;
+        else
+            upper[upperCount++] = bound;
+    }
+
+    const double firstCoordinate = columnCoordinates[firstColumn];
+    const double stepsPerUnit =
+        lastColumn > firstColumn ? double(lastColumn - firstColumn) / (columnCoordinates[lastColumn] - firstCoordinate)
+                                 : 0.0;
     for (int j = firstRow; j <= lastRow; j++) {
         const double rowValue = rowCoordinates[j];
-        for (int i = firstColumn; i <= lastColumn; i++) {
+        // The row's span of candidates (f_k >= -margin_k for every k) and its sure part (f_k >= margin_k).
+        double lowCandidate = -HUGE_VAL, highCandidate = HUGE_VAL, lowSure = -HUGE_VAL, highSure = HUGE_VAL;
+        bool anyCandidate = true;
+        for (int k = 0; k < lowerCount; k++) {
+            const double shift = lower[k].slope * rowValue;
+            lowCandidate = std::max(lowCandidate, lower[k].candidateAt + shift);
+            lowSure = std::max(lowSure, lower[k].sureAt + shift);
+        }
+        for (int k = 0; k < upperCount; k++) {
+            const double shift = upper[k].slope * rowValue;
+            highCandidate = std::min(highCandidate, upper[k].candidateAt + shift);
+            highSure = std::min(highSure, upper[k].sureAt + shift);
+        }
+        for (int k = 0; k < alongCount; k++) {
+            const double f = alongRows[k] * rowValue + alongRowsC[k];
+            if (f < -alongMargin[k]) anyCandidate = false;
+            if (f < alongMargin[k]) lowSure = HUGE_VAL;
+        }
+        if (!anyCandidate || !(lowCandidate <= highCandidate)) continue;
+        const int first = FirstColumnAtLeast(columnCoordinates, firstColumn, lastColumn, stepsPerUnit, lowCandidate);
+        const int last = LastColumnAtMost(columnCoordinates, firstColumn, lastColumn, stepsPerUnit, highCandidate);
+        for (int i = first; i <= last; i++) {
             const int g = i + j * stride;
             if (workRayCounts[g] < 2) continue;
-            if (plane[0] == 0.0 && plane[1] == 0.0 && plane[2] == 0.0) ComputeTrianglePlane(triangle, plane);
-            // A triangle parallel to the rays crosses none of them.
-            if (plane[r] == 0.0) return 0;
             const double columnValue = columnCoordinates[i];
-            double point[3];
-            point[u] = columnValue;
-            point[v] = rowValue;
-            point[r] = -(plane[u] * columnValue + plane[v] * rowValue + plane[3]) / plane[r];
-            const int where = ClassifyPointAgainstTriangle(triangle, point, r, u, v);
-            if (where == 0) continue;
-            // A ray through a vertex takes the vertex's own coordinate.
-            if (where <= 3) point[r] = triangle[3 * (where - 1) + r];
-            AppendCellCrossing(capacity, listCounts + g, listSlots + size_t(g) * size_t(capacity), point[r]);
+            int32_t* count = listCounts + g;
+            double* slots = listSlots + size_t(g) * size_t(capacity);
+            if (columnValue >= lowSure && columnValue <= highSure) {
+                const double crossing = PlaneCrossing(plane, r, u, v, columnValue, rowValue);
+                if (*count < capacity)
+                    slots[(*count)++] = crossing;
+                else
+                    AppendCellCrossing(capacity, count, slots, crossing);
+            } else {
+                ClassifyAndAddCrossing(triangle, plane, r, u, v, columnValue, rowValue, capacity, count, slots);
+            }
         }
     }
     return 0;
@@ -278,15 +439,22 @@ void ClipBoundaryLists(int rayCount, int capacity, const int32_t* workRayCounts,
     }
 }
 
-void ApplyMeshCutLists(DexelDirectionBlock* block, const int32_t* listCounts, double* listSlots)
+namespace {
+
+// ApplyMeshCutLists over the rays of the block's move ranges that also lie in columns low1 to high1
+// and rows low2 to high2 (where the lists may hold values).
+void ApplyMeshCutListsWithin(DexelDirectionBlock* block, const int32_t* listCounts, double* listSlots, int low1,
+                             int high1, int low2, int high2)
 {
     DexelSweepState* state = block->sweep;
     const int capacity = block->capacity;
     std::vector<double> ends, pieces, rayPieces;
     std::vector<uint8_t> attributes;
     std::vector<int32_t> values;
-    for (int i2 = state->rangeLow2; i2 <= state->rangeHigh2; i2++) {
-        for (int i1 = state->rangeLow1; i1 <= state->rangeHigh1; i1++) {
+    const int first1 = std::max(low1, int(state->rangeLow1)), last1 = std::min(high1, int(state->rangeHigh1));
+    const int first2 = std::max(low2, int(state->rangeLow2)), last2 = std::min(high2, int(state->rangeHigh2));
+    for (int i2 = first2; i2 <= last2; i2++) {
+        for (int i1 = first1; i1 <= last1; i1++) {
             const int e = i1 + i2 * block->crossNodeCount1;
             const int listCount = listCounts[e];
             if (block->counts[e] == 0 || listCount < 2) continue;
@@ -324,8 +492,9 @@ void ApplyMeshCutLists(DexelDirectionBlock* block, const int32_t* listCounts, do
             rayPieces.clear();
             for (int p = 0; p < pairCount; p++) {
                 const double a = pairValues[2 * p], b = pairValues[2 * p + 1];
-                if (m == 0 || a > rayEnds[m - 1]) break;
-                if (rayEnds[0] > b) continue;
+                // A stretch that at most touches the material's ends removes nothing.
+                if (m == 0 || a >= rayEnds[m - 1]) break;
+                if (rayEnds[0] >= b) continue;
                 pieces.resize(size_t(m) + 2);
                 int pieceEnds = 0;
                 SubtractDexelIntervalWithVolume(rayEnds, rayAttributes, rayValues, &m, block->pitch,
@@ -361,16 +530,25 @@ void ApplyMeshCutLists(DexelDirectionBlock* block, const int32_t* listCounts, do
             }
             const int pieceEnds = int(rayPieces.size());
             state->removedEndCount += pieceEnds;
-            const int low1 = block->crossLowerBlock1[i1], high1 = block->crossUpperBlock1[i1];
-            const int low2 = block->crossLowerBlock2[i2], high2 = block->crossUpperBlock2[i2];
+            const int block1 = block->crossLowerBlock1[i1], blockEnd1 = block->crossUpperBlock1[i1];
+            const int block2 = block->crossLowerBlock2[i2], blockEnd2 = block->crossUpperBlock2[i2];
             if (block->rayAxis == 0)
-                MarkChangedBlocksX(block->work, low1, high1, low2, high2, rayPieces.data(), pieceEnds);
+                MarkChangedBlocksX(block->work, block1, blockEnd1, block2, blockEnd2, rayPieces.data(), pieceEnds);
             else if (block->rayAxis == 1)
-                MarkChangedBlocksY(block->work, low1, high1, low2, high2, rayPieces.data(), pieceEnds);
+                MarkChangedBlocksY(block->work, block1, blockEnd1, block2, blockEnd2, rayPieces.data(), pieceEnds);
             else
-                MarkChangedBlocksZ(block->work, low1, high1, low2, high2, rayPieces.data(), pieceEnds);
+                MarkChangedBlocksZ(block->work, block1, blockEnd1, block2, blockEnd2, rayPieces.data(), pieceEnds);
         }
     }
+}
+
+}  // namespace
+
+void ApplyMeshCutLists(DexelDirectionBlock* block, const int32_t* listCounts, double* listSlots)
+{
+    const DexelSweepState* state = block->sweep;
+    ApplyMeshCutListsWithin(block, listCounts, listSlots, state->rangeLow1, state->rangeHigh1, state->rangeLow2,
+                            state->rangeHigh2);
 }
 
 int AllocateMeshCutLists(const WorkModel* work)
@@ -406,6 +584,11 @@ void EmptyListsOfRays(int f, int first, int last)
         g_MeshCutCounts[f][d] = 0;
     }
 }
+
+// The columns and rows of one family whose lists a cut's facets reached.
+struct RayRectangle {
+    int firstColumn = INT32_MAX, lastColumn = -1, firstRow = INT32_MAX, lastRow = -1;
+};
 
 }  // namespace
 
@@ -451,9 +634,9 @@ int CutWorkWithMeshTool()
     const double* coordinates[3] = {work->coordinatesX, work->coordinatesY, work->coordinatesZ};
     const int lastNode[3] = {work->nodeCountX - 1, work->nodeCountY - 1, work->nodeCountZ - 1};
     const int nodeCount[3] = {work->nodeCountX, work->nodeCountY, work->nodeCountZ};
-    // The rays each family's facets reached: only their lists are cleaned and emptied afterwards
-    // (every other list is empty already), not the whole grid's at every position.
-    int touched[3][2] = {{INT32_MAX, -1}, {INT32_MAX, -1}, {INT32_MAX, -1}};
+    // The rays each family's facets reached: only their lists are cleaned, applied and emptied
+    // afterwards (every other list is empty already), not the whole grid's or move range's.
+    RayRectangle touched[3];
     for (int f = 0; f < g_ToolBodyFacetCount; f++) {
         double triangle[9];
         PlaceFacet(work, g_ToolBodyFacets + size_t(f) * 12, triangle);
@@ -472,21 +655,31 @@ int CutWorkWithMeshTool()
             RasteriseTriangleIntoDexels(triangle, plane, r, u, v, range[u][0], range[u][1], range[v][0], range[v][1],
                                         nodeCount[u], coordinates[u], coordinates[v], family.capacity, family.counts,
                                         g_MeshCutCounts[r], g_MeshCutSlots[r]);
-            touched[r][0] = std::min(touched[r][0], range[u][0] + range[v][0] * nodeCount[u]);
-            touched[r][1] = std::max(touched[r][1], range[u][1] + range[v][1] * nodeCount[u]);
+            RayRectangle& t = touched[r];
+            t.firstColumn = std::min(t.firstColumn, range[u][0]);
+            t.lastColumn = std::max(t.lastColumn, range[u][1]);
+            t.firstRow = std::min(t.firstRow, range[v][0]);
+            t.lastRow = std::max(t.lastRow, range[v][1]);
         }
     }
+    // Family by family, while its lists are still at hand: the lists cleaned against the rays, applied
+    // and emptied. A family's cut changes only its own rays, which no other family's lists are cleaned
+    // against.
+    DexelDirectionBlock* blocks[3] = {&g_DexelDirectionX, &g_DexelDirectionY, &g_DexelDirectionZ};
     for (int r = 0; r < 3; r++) {
-        const int first = touched[r][0], count = touched[r][1] - first + 1;
-        if (count <= 0) continue;
+        const RayRectangle& t = touched[r];
         const DexelFamily& family = FamilyOfAxis(work, r);
-        const size_t slot = size_t(first) * size_t(family.capacity);
-        ClipBoundaryLists(count, family.capacity, family.counts + first, family.ends + slot,
-                          g_MeshCutCounts[r] + first, g_MeshCutSlots[r] + slot);
+        const int stride = nodeCount[(r + 1) % 3], count = t.lastColumn - t.firstColumn + 1;
+        for (int row = t.firstRow; row <= t.lastRow; row++) {
+            const int first = t.firstColumn + row * stride;
+            const size_t slot = size_t(first) * size_t(family.capacity);
+            ClipBoundaryLists(count, family.capacity, family.counts + first, family.ends + slot,
+                              g_MeshCutCounts[r] + first, g_MeshCutSlots[r] + slot);
+        }
+        ApplyMeshCutListsWithin(blocks[r], g_MeshCutCounts[r], g_MeshCutSlots[r], t.firstColumn, t.lastColumn,
+                                t.firstRow, t.lastRow);
+        for (int row = t.firstRow; row <= t.lastRow; row++)
+            EmptyListsOfRays(r, t.firstColumn + row * stride, t.lastColumn + row * stride);
     }
-    ApplyMeshCutLists(&g_DexelDirectionX, g_MeshCutCounts[0], g_MeshCutSlots[0]);
-    ApplyMeshCutLists(&g_DexelDirectionY, g_MeshCutCounts[1], g_MeshCutSlots[1]);
-    ApplyMeshCutLists(&g_DexelDirectionZ, g_MeshCutCounts[2], g_MeshCutSlots[2]);
-    for (int r = 0; r < 3; r++) EmptyListsOfRays(r, touched[r][0], touched[r][1]);
     return 0;
 }

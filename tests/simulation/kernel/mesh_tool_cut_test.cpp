@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "machine_setup/machine/machine_definition.h"
@@ -143,6 +145,100 @@ TEST(MeshToolCut, ATriangleAddsItsCrossingsToTheRaysItCovers)
     RasteriseTriangleIntoDexels(flat, flatPlane, 0, 1, 2, 0, 2, 0, 2, 3, coordinates, coordinates, 4, xWork, xCounts,
                                 slots);
     for (int32_t n : xCounts) EXPECT_EQ(n, 0);
+}
+
+// The rows' spans must give every ray exactly what classifying it on its own gives: the same rays,
+// the same crossings, whether the triangle's edges and vertices fall between the rays or on them.
+TEST(MeshToolCut, RowSpansCoverTheRaysThePointClassificationFinds)
+{
+    // A 41 x 41 grid at pitch 0.1 from 2.5 (coordinates not exact in binary), every family's axis order.
+    const int n = 41;
+    std::vector<double> coordinates(n);
+    for (int i = 0; i < n; i++) coordinates[i] = 2.5 + 0.1 * i;
+    std::vector<int32_t> workCounts(size_t(n) * n, 2);
+    for (size_t g = 0; g < workCounts.size(); g += 7) workCounts[g] = 0;
+    std::vector<int32_t> counts(size_t(n) * n, 0);
+    std::vector<double> slots(size_t(n) * n * 8);
+    std::mt19937 random(45);
+    std::uniform_real_distribution<double> anywhere(2.3, 6.7), depth(-3.0, 3.0);
+    std::uniform_int_distribution<int> node(0, n - 1), smallStep(-3, 3), triangleKind(0, 6);
+    int onBoundary = 0, inside = 0;
+    for (int t = 0; t < 6000; t++) {
+        const int r = t % 3, u = (r + 1) % 3, v = (r + 2) % 3;
+        // Vertices: anywhere; on rays; on rays a few nodes apart (edges along rows, columns and
+        // diagonals through rays); halfway between rays; edges a hair off a row and a column; a speck
+        // inside one cell; a sliver.
+        double tri[9];
+        const int kind = triangleKind(random);
+        const int i0 = node(random), j0 = node(random);
+        for (int k = 0; k < 3; k++) {
+            double cu, cv;
+            if (kind == 0) {
+                cu = anywhere(random);
+                cv = anywhere(random);
+            } else if (kind == 1) {
+                cu = coordinates[size_t(node(random))];
+                cv = coordinates[size_t(node(random))];
+            } else if (kind == 2) {
+                cu = coordinates[size_t(std::clamp(i0 + smallStep(random), 0, n - 1))];
+                cv = coordinates[size_t(std::clamp(j0 + smallStep(random), 0, n - 1))];
+            } else if (kind == 3) {
+                cu = coordinates[size_t(node(random))] + 0.05;
+                cv = coordinates[size_t(node(random))] - 0.05;
+            } else if (kind == 4) {
+                cu = coordinates[size_t(i0)] + (k == 2 ? 1e-9 : 2.0 * k);
+                cv = coordinates[size_t(j0)] + (k == 2 ? 1.0 : -1e-9 * k);
+            } else if (kind == 5) {
+                cu = coordinates[size_t(i0)] + 1e-7 * k;
+                cv = coordinates[size_t(j0)] + 1e-7 * (k == 1);
+            } else {
+                cu = coordinates[size_t(i0)] + 0.5 * k + (k == 1 ? 1e-9 : 0.0);
+                cv = coordinates[size_t(j0)] + 0.3 * k;
+            }
+            tri[3 * k + u] = cu;
+            tri[3 * k + v] = cv;
+            tri[3 * k + r] = depth(random);
+        }
+        double low[3], high[3];
+        for (int a = 0; a < 3; a++) {
+            low[a] = std::min({tri[a], tri[3 + a], tri[6 + a]});
+            high[a] = std::max({tri[a], tri[3 + a], tri[6 + a]});
+        }
+        const auto nodeRange = [&coordinates, n](double lo, double hi, int range[2]) {
+            range[0] = int(std::max(0.0, std::ceil((lo - 2.5) / 0.1)));
+            range[1] = int(std::min(double(n - 1), std::trunc((hi - 2.5) / 0.1)));
+            return range[0] <= range[1];
+        };
+        int columns[2], rows[2];
+        if (!nodeRange(low[u], high[u], columns) || !nodeRange(low[v], high[v], rows)) continue;
+        double plane[4] = {0, 0, 0, 0};
+        RasteriseTriangleIntoDexels(tri, plane, r, u, v, columns[0], columns[1], rows[0], rows[1], n,
+                                    coordinates.data(), coordinates.data(), 8, workCounts.data(), counts.data(),
+                                    slots.data());
+        for (int j = rows[0]; j <= rows[1]; j++)
+            for (int i = columns[0]; i <= columns[1]; i++) {
+                const size_t g = size_t(i) + size_t(j) * n;
+                double point[3];
+                point[u] = coordinates[size_t(i)];
+                point[v] = coordinates[size_t(j)];
+                point[r] = 0.0;
+                const bool crossed = workCounts[g] >= 2 && plane[r] != 0.0;
+                const int where = crossed ? ClassifyPointAgainstTriangle(tri, point, r, u, v) : 0;
+                std::vector<double> expected;
+                if (where >= 1 && where <= 3) expected.push_back(tri[3 * (where - 1) + r]);
+                if (where > 3)
+                    expected.push_back(-(plane[u] * point[u] + plane[v] * point[v] + plane[3]) / plane[r]);
+                onBoundary += where >= 1 && where <= 5;
+                inside += where == 7;
+                ASSERT_EQ(ListOf(8, counts[g], &slots[g * 8]), expected)
+                    << "triangle " << t << " kind " << kind << " ray " << i << ", " << j;
+                counts[g] = 0;
+            }
+        for (int32_t c : counts) ASSERT_EQ(c, 0) << "triangle " << t << " reached a ray outside its box";
+    }
+    // The set reached the rays on edges and vertices as well as plain insides.
+    EXPECT_GT(onBoundary, 1000);
+    EXPECT_GT(inside, 100000);
 }
 
 // A box work [0, 40] x [0, 40] x [0, 20] at pitch 0.5 and an octahedron tool body.
