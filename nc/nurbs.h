@@ -17,3 +17,11 @@ double MeasureNurbsLength();
 void TransformNurbsControlPoints();
 // Frees the curve arrays.
 void FreeNurbsBuffers();
+
+// The knot vector of the curve just read: its count, and knot index (0 outside the vector).
+int GetNurbsKnotCount();
+double GetNurbsKnot(int index);
+// Length of the curve between knots span and span + 1 (mm); 0 for a span of no length.
+double MeasureNurbsSpan(int span);
+// The curve point at parameter u into the interpreter's target position (g_NcTargetPosition).
+void EvaluateNurbsPoint(double u);

@@ -11,3 +11,7 @@ int GetNurbsControlPoint(int, double*) { return 0; }
 double MeasureNurbsLength() { return 0.0; }
 void TransformNurbsControlPoints() {}
 void FreeNurbsBuffers() {}
+int GetNurbsKnotCount() { return 0; }
+double GetNurbsKnot(int) { return 0.0; }
+double MeasureNurbsSpan(int) { return 0.0; }
+void EvaluateNurbsPoint(double) {}

@@ -14,3 +14,6 @@ void RotateWorkOffsetByRotaryAngles(int sourceNumber, double shiftX, double shif
                                     double angle1, double angle2, int destinationNumber);
 // Sets every position of the interpreter from the start point (tool centre control switched off).
 void SetAllPositionsFromStartPoint();
+// The move of a tilted-plane block (G68.2 and the PLANE codes): its rotary angles solved for the plane's
+// tool axis and its tool tip recomputed from them, as the machine turns before it moves.
+void SolveTiltedPlaneMoveAngles();

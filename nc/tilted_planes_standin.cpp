@@ -13,3 +13,4 @@ void ComputeToolAxisVector(const double*, double* out)
 void RotateWorkOffsetsWithTable(const double*, int) {}
 void RotateWorkOffsetByRotaryAngles(int, double, double, double, double, double, int) {}
 void SetAllPositionsFromStartPoint() {}
+void SolveTiltedPlaneMoveAngles() {}
