@@ -433,7 +433,7 @@ void DrawToolPath(int interpolateRotary)
     g_RunEnded = 0;
     s_ToolChanged = 0;
     if (g_RunFromMemory) IndexNcFile();
-    GetFileLastWriteTime(g_NcFilePath, &g_ToolPathFileTime);
+    if (!GetFileLastWriteTime(g_NcFilePath, &g_ToolPathFileTime)) ClearFileTime(&g_ToolPathFileTime);
     BeginNcProgress(g_MainWindow, g_NcFilePath, "パス表示", "Draw Path");
     if (g_ShowConstructionPoints) GlPointSize(3.0f);
 
