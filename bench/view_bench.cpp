@@ -59,6 +59,7 @@ const UiGlCalls* CountingGl()
         [](unsigned) { ++g_GlCallCount; },
         [](int, int, int, int, unsigned, unsigned, void*) { ++g_GlCallCount; },
         []() { ++g_GlCallCount; },
+        [](int, unsigned short) { ++g_GlCallCount; },
     };
     return &table;
 }

@@ -250,71 +250,6 @@ void InterpolateMachinePoint(const MovePlan& p, int k)
     }
 }
 
-// The block of a tilted working plane (G68.2, code 682, or code 254): the tool stands where it is
-// while the plane's tool axis is taken. With the HEIDENHAIN and SIEMENS dialects the rotary axes turn
-// to the plane's tool axis and the block's move goes on to that point (delta is planned anew); in the
-// other dialects the block ends here. Returns 1 when the block ends (next block), 0 when its move goes
-// on.
-int SettleTiltedPlaneBlock(AxisPosition* delta)
-{
-    const int code = g_LastGCode;
-    const int siemens = g_DialectSiemens != 0;
-    const int keywordDialect = siemens || g_DialectHeidenhain;
-    AxisPosition position = g_MachinePosition;
-    double planeAngles[2] = {position.axis[AXIS_ROTARY1], position.axis[AXIS_ROTARY2]};
-    if (keywordDialect) {
-        const double planeZ[3] = {g_TiltedPlaneMatrix[6], g_TiltedPlaneMatrix[7], g_TiltedPlaneMatrix[8]};
-        double axis[3] = {planeZ[0], planeZ[1], planeZ[2]};
-        if (g_WorkCoordRotated) RotateVector(g_ActiveWorkRotation, planeZ, axis);
-        const int ranges[2] = {g_Rotary1RangeGiven, g_Rotary2RangeGiven};
-        double angles[2] = {planeAngles[0], planeAngles[1]};
-        // No solution keeps the angles (the interpreter raised the tool-axis alarm for the block).
-        if (SolveInverseKinematics(axis, planeAngles, ranges, g_Rotary1Range, g_Rotary2Range, angles)) {
-            planeAngles[0] = angles[0];
-            planeAngles[1] = angles[1];
-        }
-        position.axis[AXIS_ROTARY1] = planeAngles[0];
-        position.axis[AXIS_ROTARY2] = planeAngles[1];
-    }
-    ApplyForwardKinematics(&position, g_ToolTipPoint, g_ToolAxisVector);
-    if (code == 682 && g_CurrentToolLength != 0.0) {
-        for (int a = 0; a < 3; ++a) g_ToolTipPoint[a] += g_CurrentToolLength * g_ToolAxisVector[a];
-    }
-    double work[3];
-    MachineToWorkCoordinates(g_ToolTipPoint, work);
-    for (int a = 0; a < 3; ++a) g_ControlPoint.axis[a] = work[a];
-    g_NcTargetPosition = g_ControlPoint;
-    const int toolAxis = g_ToolAxisIndex >= 0 && g_ToolAxisIndex < 3 ? g_ToolAxisIndex : 2;
-    if (siemens) {
-        g_NcMoveEnd = g_ControlPoint;
-        if (g_ToolLengthCompOn && g_ToolCentreMode == 0) g_NcMoveEnd.axis[toolAxis] += g_ToolLengthOffset;
-    } else if (code == 682) {
-        FinishBlockPosition();
-    }
-    g_RunStartMachinePosition = g_MachinePosition;
-    g_MachineAxisWords = g_MachinePosition;
-    if (!keywordDialect) {
-        if (code == 682) return 1;
-        g_ControlPoint.axis[2] += g_CurrentToolLength;
-    }
-    g_NcMoveEnd = g_ControlPoint;
-    g_NcTargetPosition = g_ControlPoint;
-    if (g_ToolLengthCompOn) g_NcTargetPosition.axis[toolAxis] -= g_ToolLengthOffset;
-    if (!keywordDialect) return 1;
-    if (siemens) {
-        g_NcMoveEnd.axis[AXIS_ROTARY1] = planeAngles[0] - g_ActiveWorkOffset.axis[AXIS_ROTARY1];
-        g_NcMoveEnd.axis[AXIS_ROTARY2] = planeAngles[1] - g_ActiveWorkOffset.axis[AXIS_ROTARY2];
-        g_RotaryAxesMoving = 1;
-        for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
-            delta->axis[a] = RotaryDelta(a, g_NcMoveStart.axis[a], g_NcMoveEnd.axis[a]);
-        }
-    }
-    // The linear part goes to the new end, so that the last sub-step does not jump.
-    for (int a = 0; a < 3; ++a) delta->axis[a] = g_NcMoveEnd.axis[a] - g_NcMoveStart.axis[a];
-    g_MoveDelta = *delta;
-    return g_MoveChanged ? 0 : 1;
-}
-
 // Plans the move; 0 when it is not simulated (dropped, too short, a rapid ignored), 2 for a NURBS
 // block (stepped span by span), -1 when the run ends before the move.
 int PlanMove(MovePlan* p)
@@ -1016,6 +951,71 @@ int RunMoveSteps(int carry)
 }
 
 }  // namespace
+
+// The block of a tilted working plane (G68.2, code 682, or code 254): the tool stands where it is
+// while the plane's tool axis is taken. With the HEIDENHAIN and SIEMENS dialects the rotary axes turn
+// to the plane's tool axis and the block's move goes on to that point (delta is planned anew); in the
+// other dialects the block ends here. Returns 1 when the block ends (next block), 0 when its move goes
+// on.
+int SettleTiltedPlaneBlock(AxisPosition* delta)
+{
+    const int code = g_LastGCode;
+    const int siemens = g_DialectSiemens != 0;
+    const int keywordDialect = siemens || g_DialectHeidenhain;
+    AxisPosition position = g_MachinePosition;
+    double planeAngles[2] = {position.axis[AXIS_ROTARY1], position.axis[AXIS_ROTARY2]};
+    if (keywordDialect) {
+        const double planeZ[3] = {g_TiltedPlaneMatrix[6], g_TiltedPlaneMatrix[7], g_TiltedPlaneMatrix[8]};
+        double axis[3] = {planeZ[0], planeZ[1], planeZ[2]};
+        if (g_WorkCoordRotated) RotateVector(g_ActiveWorkRotation, planeZ, axis);
+        const int ranges[2] = {g_Rotary1RangeGiven, g_Rotary2RangeGiven};
+        double angles[2] = {planeAngles[0], planeAngles[1]};
+        // No solution keeps the angles (the interpreter raised the tool-axis alarm for the block).
+        if (SolveInverseKinematics(axis, planeAngles, ranges, g_Rotary1Range, g_Rotary2Range, angles)) {
+            planeAngles[0] = angles[0];
+            planeAngles[1] = angles[1];
+        }
+        position.axis[AXIS_ROTARY1] = planeAngles[0];
+        position.axis[AXIS_ROTARY2] = planeAngles[1];
+    }
+    ApplyForwardKinematics(&position, g_ToolTipPoint, g_ToolAxisVector);
+    if (code == 682 && g_CurrentToolLength != 0.0) {
+        for (int a = 0; a < 3; ++a) g_ToolTipPoint[a] += g_CurrentToolLength * g_ToolAxisVector[a];
+    }
+    double work[3];
+    MachineToWorkCoordinates(g_ToolTipPoint, work);
+    for (int a = 0; a < 3; ++a) g_ControlPoint.axis[a] = work[a];
+    g_NcTargetPosition = g_ControlPoint;
+    const int toolAxis = g_ToolAxisIndex >= 0 && g_ToolAxisIndex < 3 ? g_ToolAxisIndex : 2;
+    if (siemens) {
+        g_NcMoveEnd = g_ControlPoint;
+        if (g_ToolLengthCompOn && g_ToolCentreMode == 0) g_NcMoveEnd.axis[toolAxis] += g_ToolLengthOffset;
+    } else if (code == 682) {
+        FinishBlockPosition();
+    }
+    g_RunStartMachinePosition = g_MachinePosition;
+    g_MachineAxisWords = g_MachinePosition;
+    if (!keywordDialect) {
+        if (code == 682) return 1;
+        g_ControlPoint.axis[2] += g_CurrentToolLength;
+    }
+    g_NcMoveEnd = g_ControlPoint;
+    g_NcTargetPosition = g_ControlPoint;
+    if (g_ToolLengthCompOn) g_NcTargetPosition.axis[toolAxis] -= g_ToolLengthOffset;
+    if (!keywordDialect) return 1;
+    if (siemens) {
+        g_NcMoveEnd.axis[AXIS_ROTARY1] = planeAngles[0] - g_ActiveWorkOffset.axis[AXIS_ROTARY1];
+        g_NcMoveEnd.axis[AXIS_ROTARY2] = planeAngles[1] - g_ActiveWorkOffset.axis[AXIS_ROTARY2];
+        g_RotaryAxesMoving = 1;
+        for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
+            delta->axis[a] = RotaryDelta(a, g_NcMoveStart.axis[a], g_NcMoveEnd.axis[a]);
+        }
+    }
+    // The linear part goes to the new end, so that the last sub-step does not jump.
+    for (int a = 0; a < 3; ++a) delta->axis[a] = g_NcMoveEnd.axis[a] - g_NcMoveStart.axis[a];
+    g_MoveDelta = *delta;
+    return g_MoveChanged ? 0 : 1;
+}
 
 double MeasureStraightMoveLength(const AxisPosition* delta, const double previousRadii[2], const double radii[2])
 {

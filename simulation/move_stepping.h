@@ -33,6 +33,13 @@ int SubStepsWaitWithOtherKernelValues();
 constexpr int CUT_STEPS_AHEAD = 128;
 extern int g_CutStepsAhead;
 
+// The block of a tilted working plane (G68.2, code 682, or code 254): the tool stands where it is
+// while the plane's tool axis is taken. With the HEIDENHAIN and SIEMENS dialects the rotary axes turn
+// to the plane's tool axis and the block's move goes on to that point (delta is planned anew); in the
+// other dialects the block ends here. Returns 1 when the block ends (next block), 0 when its move goes
+// on. The run and the tool path display both settle such blocks with it.
+int SettleTiltedPlaneBlock(AxisPosition* delta);
+
 // Length of a straight move for its step count: the linear deltas with the rotary deltas (degrees)
 // weighted by the tool point's travel per degree, k = (previous radius + radius) x pi / 360.
 double MeasureStraightMoveLength(const AxisPosition* delta, const double previousRadii[2], const double radii[2]);

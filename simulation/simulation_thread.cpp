@@ -548,6 +548,11 @@ int RunThreadProcedure(void* argument)
 
 }  // namespace
 
+int SettleBlockPosition()
+{
+    return SettleBlockBeforeMove() == PASS_GO_ON;
+}
+
 void ConvertPolarOrCylindricalSwitch()
 {
     const double degree = 3.14159265358979323846 / 180.0;

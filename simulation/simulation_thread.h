@@ -36,6 +36,12 @@ struct RunCutStep {
 };
 extern void (*g_RunCutStepHook)(const RunCutStep* step);
 
+// The block just fetched settled as the run settles it before its move: G92, rotations, coordinate
+// shifts, tool centre control, polar and cylindrical switches and every other block's end position
+// (FinishBlockPosition). Returns 1 when the block goes on to its move, 0 when it moves nothing. The tool
+// path drawing follows the run's bookkeeping through it.
+int SettleBlockPosition();
+
 // The block that switches polar or cylindrical interpolation on or off (g_PolarInterpolationState or
 // g_CylindricalInterpolationState 1 or 2): the interpreter's positions go from one form to the other
 // (polar: X a radius and rotary 2 an angle from g_OspPolarC; cylindrical: rotary 2 times

@@ -307,19 +307,18 @@ void BuildViewCentreMarkList()
 
 void BuildToolPathList()
 {
+    if (!CanCompileToolPath()) return;   // stays flagged until the run ends
     g_RebuildToolPathList = 0;
     OpenList(LIST_TOOL_PATH);
-    const int pen = g_CurrentToolPenIndex >= 0 && g_CurrentToolPenIndex < PEN_COLOUR_COUNT ? g_CurrentToolPenIndex : 0;
-    SetSceneMaterial(g_TopPathColourSpecified ? &g_TopPathMaterial : &g_PenMaterials[pen]);
     DrawToolPath(1);
     GlEndList();
 }
 
 void BuildLinearToolPathList()
 {
+    if (!CanCompileToolPath()) return;
     g_RebuildLinearToolPathList = 0;
     OpenList(LIST_LINEAR_TOOL_PATH);
-    SetSceneMaterial(&g_TopPath2Material);
     DrawToolPath(0);
     GlEndList();
 }

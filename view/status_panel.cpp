@@ -588,6 +588,12 @@ void DrawNcBlockRow()
     }
 }
 
+void DrawNcRowMessage(const char* text)
+{
+    DrawCell(CELL_NC_LABEL, "", 0);
+    DrawCell(CELL_NC_TEXT, text, 0);
+}
+
 char* FormatPanelValue(char* text, int size, double value, int locked)
 {
     FormatValueCell(text, size, value, locked, 0);

@@ -115,6 +115,8 @@ void DrawMeasureResultPanel();
 void DrawMaxMinRow();
 void DrawWorkExtentsCells();
 void DrawNcBlockRow();
+// The NC row with an empty label and text (the answer of a measure click).
+void DrawNcRowMessage(const char* text);
 
 // The value text of a number by g_InputIncrement: "\t\t%9.3f" (1000), "\t\t%8.2f" (100), else
 // "\t\t%10.4f"; locked puts a star at the left. Returns text.

@@ -18,6 +18,7 @@
 #include "simulation/cutting.h"
 #include "view/scene_materials.h"
 #include "view/display_lists.h"
+#include "view/picking.h"
 #include "view/scene_rendering.h"
 #include "work_model/work_model.h"
 
@@ -196,8 +197,11 @@ void OnLeftButtonDown(WindowHandle window, int x, int y, uintptr_t keys)
         }
         SetMode(g_ViewMouseMode);
         g_ViewDragging = 1;
+    } else if (g_ViewMouseMode == VIEW_MOUSE_MEASURE) {
+        MeasureAtClick(window, (keys & MK_SHIFT) ? 1 : 0);
+    } else if (g_ViewMouseMode == VIEW_MOUSE_NC_JUMP) {
+        JumpToPickedBlock(window, (keys & MK_SHIFT) ? 1 : 0);
     } else {
-        // Measuring and the jump to the NC block pick on the work; the mode's cursor only.
         SetUiCursor(CursorOfMode(g_ViewMouseMode));
     }
 }
@@ -438,6 +442,23 @@ intptr_t ViewWindowProc(WindowHandle window, unsigned message, uintptr_t wParam,
     default:
         return DefaultWindowProc(window, message, wParam, lParam);
     }
+}
+
+void ShowFloatingPanels(int showCommand)
+{
+    const int menuPanel = g_ShowCommandMenuPanel && g_CommandMenuPanel != nullptr;
+    const int toolPanel = g_ShowToolPanel && g_ToolPanelWindow != nullptr;
+    if (!menuPanel && !toolPanel) return;
+    if (menuPanel) ShowUiWindow(g_CommandMenuPanel, showCommand);
+    if (toolPanel) ShowUiWindow(g_ToolPanelWindow, showCommand);
+    if (showCommand == SW_HIDE) {
+        // The screen read that follows must find no panel over the view.
+        if (g_ViewWindow != nullptr) RepaintNow(g_ViewWindow);
+        return;
+    }
+    g_RepaintState = 1;
+    if (menuPanel) SendUiMessage(g_CommandMenuPanel, WM_PAINT, 0, 0);
+    if (toolPanel) SendUiMessage(g_ToolPanelWindow, WM_PAINT, 0, 0);
 }
 
 void ResetViewWindowState()

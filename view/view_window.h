@@ -75,6 +75,10 @@ void HandleViewKeyDown(WindowHandle view, int key);
 // view): returns 1 when the key was one of them. Null: the view steers nothing.
 extern int (*g_ViewRunKeyHook)(int key, int character);
 
+// Shows (SW_SHOW) or hides (SW_HIDE) the command menu panel and the tool panel where the settings show
+// them, around reads of the screen: after hiding the view is repainted at once, after showing the
+// panels are painted again.
+void ShowFloatingPanels(int showCommand);
 // Stops the auto-rotation and restores the mode cursor.
 void RestoreCursorAndKillTimer();
 // Puts the view window's state back to its start values (tests, a second start).

@@ -61,3 +61,4 @@ void GlReadPixels(int x, int y, int width, int height, unsigned format, unsigned
     QUMBRA_GL_FORWARD(readPixels, x, y, width, height, format, type, pixels);
 }
 void GlFinish() { QUMBRA_GL_FORWARD0(finish); }
+void GlLineStipple(int factor, unsigned short pattern) { QUMBRA_GL_FORWARD(lineStipple, factor, pattern); }

@@ -18,6 +18,7 @@ enum UiGlValue : unsigned {
     UI_GL_FRONT = 0x0404,
     UI_GL_BACK = 0x0405,
     UI_GL_FRONT_AND_BACK = 0x0408,
+    UI_GL_LINE_STIPPLE = 0x0B24,
     UI_GL_CULL_FACE = 0x0B44,
     UI_GL_LIGHTING = 0x0B50,
     UI_GL_DEPTH_TEST = 0x0B71,
@@ -78,6 +79,7 @@ struct UiGlCalls {
     void (*readBuffer)(unsigned mode);
     void (*readPixels)(int x, int y, int width, int height, unsigned format, unsigned type, void* pixels);
     void (*finish)();
+    void (*lineStipple)(int factor, unsigned short pattern);
 };
 
 // Installs the table (null: none). StartEventCore installs the backend's; tests may replace it after.
@@ -121,3 +123,4 @@ void GluPerspective(double fovY, double aspect, double zNear, double zFar);
 void GlReadBuffer(unsigned mode);
 void GlReadPixels(int x, int y, int width, int height, unsigned format, unsigned type, void* pixels);
 void GlFinish();
+void GlLineStipple(int factor, unsigned short pattern);

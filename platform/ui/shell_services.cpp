@@ -30,6 +30,7 @@ int g_RunHold = RUN_HOLD_NONE;
 int g_AlarmsToMacroLog = 0;
 FILE* g_MacroLog = nullptr;
 WindowHandle g_ToolPanelWindow = nullptr;
+WindowHandle g_CommandMenuPanel = nullptr;
 int g_RepaintState = 0;
 int g_ToolDialogRefresh = 0;
 

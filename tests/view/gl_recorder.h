@@ -118,6 +118,7 @@ inline const UiGlCalls* Table()
         [](unsigned mode) { Record("readBuffer", {double(mode)}); },
         [](int, int, int w, int h, unsigned format, unsigned, void*) { Record("readPixels", {double(w), double(h), double(format)}); },
         []() { Record("finish"); },
+        [](int factor, unsigned short pattern) { Record("lineStipple", {double(factor), double(pattern)}); },
     };
     return &table;
 }

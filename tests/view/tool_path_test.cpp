@@ -1,0 +1,216 @@
+// The tool path lists drawn into a recording GL table from the demo's set-up: strips and vertices per
+// move in both lists, rotary interpolation, the rapid's stipple and its absence, pens without a path,
+// the state given back, and the mends (pitch 0, an unreadable file, no compile during a run).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "machine_setup/controller/controller_definition.h"
+#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/settings/colour_settings.h"
+#include "machine_setup/settings/display_settings.h"
+#include "machine_setup/tools/current_tool.h"
+#include "machine_setup/tools/tool_table.h"
+#include "platform/ui/repaint_requests.h"
+#include "nc/nc_line_reader.h"
+#include "platform/ui/run_flags.h"
+#include "simulation/run_state.h"
+#include "tests/machine_setup/kinematics_test_support.h"
+#include "tests/simulation/run_test_support.h"
+#include "tests/view/gl_recorder.h"
+#include "view/display_lists.h"
+#include "view/scene_materials.h"
+#include "view/tool_path.h"
+#include "view/view_camera.h"
+
+namespace {
+
+// One line strip of the recording: its vertices (scene units) and whether the stipple was on.
+struct Strip {
+    std::vector<std::vector<double>> vertices;
+    int stippled = 0;
+    std::vector<double> colour;
+};
+
+std::vector<Strip> RecordedStrips()
+{
+    std::vector<Strip> strips;
+    int stipple = 0, inStrip = 0;
+    for (const GlCall& call : GetGlRecorder().calls) {
+        if (call.name == "enable" && call.values[0] == UI_GL_LINE_STIPPLE) stipple = 1;
+        if (call.name == "disable" && call.values[0] == UI_GL_LINE_STIPPLE) stipple = 0;
+        if (call.name == "begin") {
+            inStrip = call.values[0] == UI_GL_LINE_STRIP;
+            if (inStrip) {
+                strips.push_back(Strip{});
+                strips.back().stippled = stipple;
+            }
+        }
+        if (call.name == "end") inStrip = 0;
+        if (inStrip && call.name == "vertex") strips.back().vertices.push_back(call.values);
+        if (inStrip && call.name == "color") strips.back().colour = call.values;
+    }
+    return strips;
+}
+
+class ToolPathTest : public RunFixture {
+protected:
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        StoreRunFlag(g_RunMode, 0);
+        g_ControlPoint = AxisPosition{};
+        g_MovePitch = 1.0;
+        g_PathShiftHeld = 0;
+        g_IgnoreG00 = 0;
+        g_TopPathColourSpecified = 0;
+        for (int& flag : g_PenColourFlags2) flag = 1;
+        UpdateCurrentMachinePosition();
+        InstallGlRecorder();
+    }
+    void TearDown() override
+    {
+        SetUiGlCalls(nullptr);
+        g_PathShiftHeld = 0;
+        g_IgnoreG00 = 0;
+        RunFixture::TearDown();
+    }
+    std::vector<Strip> Draw(int interpolateRotary)
+    {
+        InstallGlRecorder();
+        DrawToolPath(interpolateRotary);
+        return RecordedStrips();
+    }
+};
+
+TEST_F(ToolPathTest, OneFeedMoveIsOneSegmentInBothLists)
+{
+    UseProgram("%\nG90G01X100.F500\n%\n");
+    for (int list : {1, 0}) {
+        const std::vector<Strip> strips = Draw(list);
+        ASSERT_EQ(strips.size(), 1u) << list;
+        ASSERT_EQ(strips[0].vertices.size(), 2u) << list;
+        EXPECT_NEAR(strips[0].vertices[1][0] - strips[0].vertices[0][0], 100.0 / g_SceneScale, 1e-12);
+        EXPECT_EQ(strips[0].stippled, 0);
+    }
+}
+
+TEST_F(ToolPathTest, RotaryMoveIsInterpolatedOnlyInListThirtyOne)
+{
+    // Rotary axis 1 turns about X: a tip 50 from the axis travels 90 degrees x 50 x pi / 180 = 78.54.
+    SetUpMachineForTest(MACHINE_TABLE, 0, 2);
+    ResetInterpreterState();
+    // The turning radius is measured at the machine position, as a run measures it.
+    const double axisY = g_MachinePosition.axis[1], axisZ = g_MachinePosition.axis[2] - 50.0;
+    SetVectorForTest(g_TablePosition, 0.0, axisY, axisZ);
+    UpdateCurrentMachinePosition();
+    UseProgram("%\nG90G01X10.F500\nA90.\n%\n");
+    std::vector<Strip> strips = Draw(1);
+    ASSERT_EQ(strips.size(), 2u);
+    EXPECT_NEAR(g_StepLength * 79, 78.5398, 1e-3);
+    ASSERT_EQ(strips[1].vertices.size(), 80u);   // the start and 79 sub-steps
+    auto radius = [&](const std::vector<double>& v) {
+        return std::hypot(v[1] * g_SceneScale - axisY, v[2] * g_SceneScale - axisZ);
+    };
+    for (const std::vector<double>& v : strips[1].vertices) EXPECT_NEAR(radius(v), radius(strips[1].vertices[0]), 1e-9);
+    strips = Draw(0);
+    ASSERT_EQ(strips.size(), 2u);
+    EXPECT_EQ(strips[1].vertices.size(), 2u);
+
+    // A move pitch of 0 draws one sub-step per move, as a run steps it.
+    g_MovePitch = 0.0;
+    strips = Draw(1);
+    ASSERT_EQ(strips.size(), 2u);
+    EXPECT_EQ(strips[1].vertices.size(), 2u);
+}
+
+TEST_F(ToolPathTest, RapidsAreStippledOrLeftOut)
+{
+    UseProgram("%\nG90G00X50.\nG01X100.F500\n%\n");
+    struct Case {
+        const char* name;
+        int shift, ignore;
+        size_t strips;
+    } cases[] = {{"stippled", 0, 0, 2}, {"shift at the command", 1, 0, 1}, {"IGNORE G00", 0, 1, 1}};
+    for (const Case& c : cases) {
+        g_PathShiftHeld = c.shift;
+        g_IgnoreG00 = c.ignore;
+        const std::vector<Strip> strips = Draw(1);
+        ASSERT_EQ(strips.size(), c.strips) << c.name;
+        if (c.strips == 2) {
+            EXPECT_EQ(strips[0].stippled, 1);
+            EXPECT_EQ(RecordedCalls("lineStipple").at(0).values, (std::vector<double>{1, 0xF0F0}));
+        }
+        EXPECT_EQ(strips.back().stippled, 0) << c.name;
+        const Strip& feed = strips.back();
+        EXPECT_NEAR(feed.vertices.back()[0] - feed.vertices.front()[0], 50.0 / g_SceneScale, 1e-12) << c.name;
+    }
+}
+
+TEST_F(ToolPathTest, PenColoursAndPensWithoutPath)
+{
+    UseProgram("%\nG90G00X50.\nT3M6\nG01X100.F500\n%\n");
+    std::vector<Strip> strips = Draw(1);
+    ASSERT_EQ(strips.size(), 2u);
+    const int pen = g_ToolPenTable[3];
+    const float* rgba = g_PenMaterials[pen].rgba;
+    EXPECT_EQ(strips[1].colour, (std::vector<double>{rgba[0], rgba[1], rgba[2]}));
+    for (int& flag : g_PenColourFlags2) flag = 0;
+    EXPECT_TRUE(Draw(1).empty());
+    EXPECT_TRUE(RecordedCalls("vertex").empty());
+    g_TopPathColourSpecified = 1;
+    strips = Draw(1);
+    ASSERT_EQ(strips.size(), 2u);
+    EXPECT_EQ(strips[1].colour, (std::vector<double>{g_TopPathMaterial.rgba[0], g_TopPathMaterial.rgba[1],
+                                                     g_TopPathMaterial.rgba[2]}));
+}
+
+TEST_F(ToolPathTest, StateIsGivenBack)
+{
+    g_SpindleToolNumber = 1;
+    ASSERT_EQ(SelectCurrentTool(1, g_WorkPitch), 1);
+    g_ControlPoint.axis[AXIS_X] = 7.0;
+    g_ControlPoint.axis[AXIS_Z] = 30.0;
+    UpdateCurrentMachinePosition();
+    const AxisPosition control = g_ControlPoint, machine = g_MachinePosition, offset = g_ActiveWorkOffset;
+    const int spindle = g_SpindleToolNumber, workOffset = g_WorkOffsetIndex, pen = g_CurrentToolPenIndex;
+    UseProgram("%\nG90G55\nT2M6\nG00X50.Y20.\nG01Z-5.F100\nT3M6\nG01X80.\n%\n");
+    ASSERT_FALSE(Draw(1).empty());
+    EXPECT_EQ(g_SpindleToolNumber, spindle);
+    EXPECT_EQ(g_CurrentToolPenIndex, pen);
+    EXPECT_EQ(g_WorkOffsetIndex, workOffset);
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+        EXPECT_EQ(g_ControlPoint.axis[a], control.axis[a]) << a;
+        EXPECT_EQ(g_MachinePosition.axis[a], machine.axis[a]) << a;
+        EXPECT_EQ(g_ActiveWorkOffset.axis[a], offset.axis[a]) << a;
+    }
+    EXPECT_EQ(g_NcFile, nullptr);
+}
+
+TEST_F(ToolPathTest, UnreadableFileGivesAnEmptyPath)
+{
+    UseProgram("%\nG90G01X100.F500\n%\n");
+    std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "%s", folder.File("missing.nc").c_str());
+    EXPECT_TRUE(Draw(1).empty());
+    EXPECT_TRUE(RecordedCalls("vertex").empty());
+}
+
+TEST_F(ToolPathTest, ListsWaitForTheRunToEnd)
+{
+    UseProgram("%\nG90G01X100.F500\n%\n");
+    g_RebuildToolPathList = g_RebuildLinearToolPathList = 1;
+    StoreRunFlag(g_RunMode, 1);
+    BuildToolPathList();
+    BuildLinearToolPathList();
+    EXPECT_TRUE(RecordedCalls("newList").empty());
+    EXPECT_EQ(g_RebuildToolPathList, 1);
+    EXPECT_EQ(g_RebuildLinearToolPathList, 1);
+    StoreRunFlag(g_RunMode, 0);
+    BuildToolPathList();
+    EXPECT_EQ(g_RebuildToolPathList, 0);
+    EXPECT_EQ(RecordedCalls("vertex").size(), 2u);
+}
+
+}  // namespace
