@@ -16,6 +16,7 @@ struct PluginFamilyTable {
     char suffix[PLUGIN_SLOT_COUNT][PLUGIN_SUFFIX_SIZE];
 };
 extern PluginFamilyTable g_ReadPlugins;   // readers of NC data: their groups in the NC open dialog
+extern PluginFamilyTable g_LoadPlugins;   // work loaders: a work file with one of their suffixes is theirs
 
 extern void* g_NcComPlugin;        // the NC tool-data library "qbnccom", null when not loaded
 extern int g_UseNcComPlugin;       // 1 while its tools are used

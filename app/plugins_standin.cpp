@@ -2,6 +2,7 @@
 #include "app/plugins.h"
 
 PluginFamilyTable g_ReadPlugins = {};
+PluginFamilyTable g_LoadPlugins = {};
 void* g_NcComPlugin = nullptr;
 int g_UseNcComPlugin = 0;
 
