@@ -327,11 +327,15 @@ void TakeControlPoint()
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) g_RunStartAxes[a] = g_MachinePosition.axis[a];
 }
 
+// Over the work's minimum corner, the tool's length above its top. A start point that was higher stays
+// at its height: the first rapid move of a program would otherwise run along the top face (with no
+// tool in the spindle the tip lies on it) and be taken for a collision.
 void PlaceControlPointOnTop(const WorkModel* work)
 {
     g_ControlPoint.axis[0] = work->minCorner[0];
     g_ControlPoint.axis[1] = work->minCorner[1];
-    g_ControlPoint.axis[2] = work->maxCorner[2] + static_cast<double>(g_CurrentToolLength);
+    const double top = work->maxCorner[2] + static_cast<double>(g_CurrentToolLength);
+    if (top > g_ControlPoint.axis[2]) g_ControlPoint.axis[2] = top;
 }
 
 // The end every path that leaves a work takes: positions and offsets settled, the view refitted.

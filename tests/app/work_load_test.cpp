@@ -201,6 +201,7 @@ TEST_F(WorkLoad, DefinedBoxAndCylinder)
     g_InitialSizeMaxCorner[1] = 50.0;
     g_InitialSizeMaxCorner[2] = 20.0;
     g_FullViewWork = 1;
+    g_ControlPoint = AxisPosition{};
     ASSERT_EQ(Define(CMD_WORK_BOX), 1);
     EXPECT_EQ(Current().nodeCountX, 51);
     EXPECT_EQ(g_WorkFilePath[0], '\0');
@@ -208,9 +209,13 @@ TEST_F(WorkLoad, DefinedBoxAndCylinder)
     EXPECT_DOUBLE_EQ(g_SceneScale, 100.0);
     EXPECT_DOUBLE_EQ(g_ViewFitZoom, 2.5);
     EXPECT_DOUBLE_EQ(g_ViewZoom, 2.5);
-    // "NEW CONTROL POINT" = BOX-TOP: over the box's minimum corner, the tool's length above its top.
+    // "NEW CONTROL POINT" = BOX-TOP: over the box's minimum corner, the tool's length above its top, or
+    // higher when the start point was.
     EXPECT_DOUBLE_EQ(g_ControlPoint.axis[0], 0.0);
     EXPECT_DOUBLE_EQ(g_ControlPoint.axis[2], 20.0 + g_CurrentToolLength);
+    g_ControlPoint.axis[2] = 500.0;
+    ASSERT_EQ(Define(CMD_WORK_BOX), 1);
+    EXPECT_DOUBLE_EQ(g_ControlPoint.axis[2], 500.0);
     for (int a = 0; a < 5; ++a) EXPECT_EQ(g_NcStartPoint.axis[a], g_ControlPoint.axis[a]);
 
     g_InitialSizeMaxCorner[0] = g_InitialSizeMaxCorner[1] = g_InitialSizeMaxCorner[2] = 1e9;
