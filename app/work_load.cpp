@@ -449,6 +449,10 @@ int ReadWorkFile(WindowHandle frame, WorkModel* made, const char* path, int kind
     }
     double placement[12];
     std::memcpy(placement, kIdentityPlacement, sizeof placement);
+    // A name of no other kind is read as STL, whatever its ending.
+    if (kind == WORK_LOAD_STL) {
+        return LoadStlWork(frame, made, path, placement, g_WorkPitchSetting, g_StlWorkAxisCode, &importFrame);
+    }
     return LoadWorkModel(frame, made, path, placement, g_WorkPitchSetting, g_StlWorkAxisCode, &importFrame);
 }
 

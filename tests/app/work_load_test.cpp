@@ -152,12 +152,14 @@ TEST_F(WorkLoad, EveryKindFromEverySenderIsTheWorkTheLibrariesRead)
     const double low[3] = {2, 3, -9}, high[3] = {27, 18, -1};
     AddTestBox(&facets, low, high);
     ASSERT_TRUE(WriteTestFile(folder.File("part.stl"), MakeTestStlBinary(facets, false)));
+    ASSERT_TRUE(WriteTestFile(folder.File("solid.xyz"), MakeTestStlText(facets)));
     const std::vector<std::string> before = FolderFiles();
 
     const struct {
         const char* name;
         int compressed;
-    } files[] = {{"part.dme", 0}, {"part.dmez", 1}, {"field.dmf", 0}, {"field.dmfz", 1}, {"part.stl", 0}};
+    } files[] = {{"part.dme", 0},   {"part.dmez", 1}, {"field.dmf", 0},
+                 {"field.dmfz", 1}, {"part.stl", 0},  {"solid.xyz", 0}};
     for (Sender sender : {COMMAND_LINE, DROP, MENU}) {
         for (const auto& file : files) {
             SCOPED_TRACE(std::string(file.name) + " sender " + std::to_string(sender));
@@ -165,7 +167,9 @@ TEST_F(WorkLoad, EveryKindFromEverySenderIsTheWorkTheLibrariesRead)
             ASSERT_EQ(Load(sender, path), 1);
             WorkHolder expected;
             const ImportFrame importFrame = GetActiveImportFrame(g_ImportInWorkCoordinates);
-            ASSERT_EQ(LoadWorkFileForCommand(nullptr, &expected.work, path.c_str(), nullptr, &importFrame), 1);
+            // Any other ending is read as STL: the reference is the same solid under ".stl".
+            const std::string reference = file.name == std::string("solid.xyz") ? folder.File("part.stl") : path;
+            ASSERT_EQ(LoadWorkFileForCommand(nullptr, &expected.work, reference.c_str(), nullptr, &importFrame), 1);
             ExpectSameWork(Current(), expected.work);
             EXPECT_EQ(g_WorkDefined, 1);
             EXPECT_EQ(g_WorkFileCompressed, file.compressed);
