@@ -367,7 +367,6 @@ int MakeOptimalStock(WindowHandle frame)
     SetViewCentreFromTarget();
     g_ViewZoom = g_ViewFitZoom;
     g_ViewChanged = 1;
-    EnableWorkEditMenu(g_MainMenu, MF_ENABLED);
     RepaintFrame(frame);
     PlaySoundEffect(SOUND_WORKSET, 0);
     UpdateMenuChecks(g_MainMenu);
@@ -454,7 +453,12 @@ int SelectNcData(WindowHandle frame, int optimalStock)
                                       g_EnglishUi ? "Do you update the work?" : "被切削材を更新してよいですね？",
                                       MB_TOPMOST | MB_ICONQUESTION | MB_YESNO) == IDYES;
         }
-        if (update && !MakeOptimalStock(frame)) return 0;
+        if (update) {
+            const int made = MakeOptimalStock(frame);
+            // The items that need a work follow whether one exists, also when the stock was refused.
+            EnableWorkEditMenu(g_MainMenu, g_WorkDefined > 0 ? MF_ENABLED : MF_GRAYED);
+            if (!made) return 0;
+        }
     }
     if (!g_SilentMode && g_EditorSelectOpen) SendUiMessage(frame, WM_COMMAND, 32813, 0);
     return 0;
