@@ -30,9 +30,13 @@
 #include "resources/dialog_templates.h"
 #include "resources/menu_resources.h"
 #include "tests/simulation/run_test_support.h"
+#include "tests/view/gl_recorder.h"
 #include "tests/work_model/stl_test_support.h"
 #include "tests/work_model/work_file_test_support.h"
+#include "view/display_lists.h"
 #include "view/view_camera.h"
+#include "view/view_window.h"
+#include "view/work_display.h"
 #include "work_model/compressed_work_files.h"
 #include "work_model/stl_import_options.h"
 #include "work_model/work_creation.h"
@@ -228,6 +232,39 @@ TEST_F(WorkLoad, DefinedBoxAndCylinder)
     EXPECT_EQ(LastCaption(), "Data size error");
     EXPECT_EQ(Current().nodeCountX, 51);
     EXPECT_EQ(g_WorkPitch, 2.0);
+}
+
+// A new work frees every list of the old one and makes its list names afresh; the basic model, made
+// for the old work's grid, goes with it.
+TEST_F(WorkLoad, ANewWorkDiscardsTheOldListsAndTheBasicModel)
+{
+    InstallGlRecorder();
+    const unsigned savedBase = g_ListIdBase;
+    g_ListIdBase = 1;
+    g_InitialSizeMinCorner[0] = g_InitialSizeMinCorner[1] = g_InitialSizeMinCorner[2] = 0.0;
+    g_InitialSizeMaxCorner[0] = g_InitialSizeMaxCorner[1] = g_InitialSizeMaxCorner[2] = 10.0;
+    ASSERT_EQ(Define(CMD_WORK_BOX), 1);
+    ASSERT_NE(g_WorkListIdTables[g_CurrentWorkIndex], nullptr);
+    const double box[6] = {-5, -5, -5, 15, 15, 15};
+    ASSERT_EQ(CreateBoxWorkIdentity(&g_BasicModel, box, 1.0), 1);
+    std::snprintf(g_BasicModelPath, sizeof g_BasicModelPath, "%s", "basic.stl");
+    EnableUiMenuItem(g_MainMenu, 32893, MF_BYCOMMAND | MF_ENABLED);
+    GetGlRecorder().calls.clear();
+    ASSERT_EQ(Define(CMD_WORK_BOX), 1);
+    int deleted = 0;
+    for (const GlCall& call : GetGlRecorder().calls) {
+        if (call.name == "deleteLists" && call.values[0] == WorkBlockListName(1, g_CurrentWorkIndex, 0, 0) &&
+            call.values[1] >= WORK_LIST_ROW_SIZE) {
+            ++deleted;
+        }
+    }
+    EXPECT_EQ(deleted, 1);
+    EXPECT_NE(g_WorkListIdTables[g_CurrentWorkIndex], nullptr);
+    EXPECT_EQ(g_BasicModel.nodeCountX, 0);
+    EXPECT_EQ(g_BasicModelPath[0], '\0');
+    EXPECT_TRUE(GetUiMenuItemState(g_MainMenu, 32893, MF_BYCOMMAND) & MF_GRAYED);
+    g_ListIdBase = savedBase;
+    SetUiGlCalls(nullptr);
 }
 
 // "NEW CONTROL POINTD" for a file: BOX-TOP, CURRENT, SPECIFY; a start position from the command line
