@@ -25,6 +25,7 @@ struct PluginFamilyTable {
     PluginPlainEntry release[PLUGIN_SLOT_COUNT];  // FREE
 };
 extern PluginFamilyTable g_ReadPlugins;   // readers of NC data: their groups in the NC open dialog
+extern PluginFamilyTable g_LoadPlugins;   // work loaders: a work file with one of their suffixes is theirs
 
 extern void* g_NcComPlugin;        // the NC tool-data library "qbnccom", null when not loaded
 

@@ -14,6 +14,7 @@
 #include "app/message_file.h"
 #include "app/plugins.h"
 #include "app/sound_effects.h"
+#include "app/work_load.h"
 #include "app/work_steps.h"
 #include "app/frame_window.h"
 #include "app/macro_log.h"
@@ -55,14 +56,7 @@
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
 
-int g_WorkFileFound = 0;
-char g_WorkBaseName[256] = "";
-
 namespace {
-
-// The name of the work that is current (a file, or empty for a box), which the title shows; a load
-// that fails puts it back into g_WorkFilePath, where the sender had put the name it asked for.
-char g_CurrentWorkName[sizeof g_WorkFilePath] = "";
 
 // A message about a file that a requested step could not use: a message box, or in an unattended run
 // a record of the macro log; the step counts as not done.
@@ -346,8 +340,7 @@ int MakeOptimalStock(WindowHandle frame)
     g_InitialSizeMaxCorner[1] = maxY;
     g_InitialSizeMaxCorner[2] = maxZ;
     WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
-    if (g_ToolBodyFacetCount > 0) FreeMeshCutListArrays(work);
-    DestroyWorkModel(work);
+    DiscardCurrentWork(frame);
     g_WorkFilePath[0] = '\0';
     g_CurrentWorkName[0] = '\0';
     work->undoLevels = g_UndoRingSize;
@@ -464,61 +457,15 @@ int SelectNcData(WindowHandle frame, int optimalStock)
                                       g_EnglishUi ? "Do you update the work?" : "被切削材を更新してよいですね？",
                                       MB_TOPMOST | MB_ICONQUESTION | MB_YESNO) == IDYES;
         }
-        if (update && !MakeOptimalStock(frame)) return 0;
+        if (update) {
+            const int made = MakeOptimalStock(frame);
+            // The items that need a work follow whether one exists, also when the stock was refused.
+            EnableWorkEditMenu(g_MainMenu, g_WorkDefined > 0 ? MF_ENABLED : MF_GRAYED);
+            if (!made) return 0;
+        }
     }
     if (!g_SilentMode && g_EditorSelectOpen) SendUiMessage(frame, WM_COMMAND, 32813, 0);
     return 0;
-}
-
-int LoadCommandLineWork(WindowHandle frame)
-{
-    g_WorkFileFound = 0;
-    WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
-    // The new work is made beside the current one, which it replaces only once it stands: a load that
-    // fails keeps the work and the name that were there.
-    WorkModel made{};
-    made.undoLevels = work->undoLevels;
-    char requested[sizeof g_WorkFilePath];
-    std::memcpy(requested, g_WorkFilePath, sizeof requested);
-    std::memcpy(g_WorkFilePath, g_CurrentWorkName, sizeof g_WorkFilePath);
-    if (requested[0] == '\0') {
-        if (g_CmdWorkKind != CMD_WORK_BOX && g_CmdWorkKind != CMD_WORK_BOX_FROM_ORIGIN) return 0;
-        const double box[6] = {g_InitialSizeMinCorner[0], g_InitialSizeMinCorner[1], g_InitialSizeMinCorner[2],
-                               g_InitialSizeMaxCorner[0], g_InitialSizeMaxCorner[1], g_InitialSizeMaxCorner[2]};
-        if (CreateBoxWorkIdentity(&made, box, g_WorkPitch) != 1 || made.nodeCountX == 0) {
-            DestroyWorkModel(&made);
-            char text[200];
-            std::snprintf(text, sizeof text, "(%g,%g,%g,%g,%g,%g)", box[3], box[4], box[5], box[0], box[1], box[2]);
-            ReportFileMessage(frame, text, "Data size error", "データサイズエラー");
-            return 0;
-        }
-    } else {
-        char path[sizeof g_WorkFilePath];
-        LocateDataFile(g_DmeFolder, requested, path, sizeof path);
-        if (!CanRead(path)) {
-            ReportFileMessage(frame, requested, "The Work data does not exist.",
-                              "被切削材データが存在しません");
-            return 0;
-        }
-        const ImportFrame importFrame = GetActiveImportFrame(g_ExportInWorkCoordinates);
-        if (LoadWorkModelDme(&made, path, &importFrame) != 1) {
-            DestroyWorkModel(&made);
-            ReportFileMessage(frame, path, "The Work data cannot be read.", "被切削材データが読めません");
-            return 0;
-        }
-        g_WorkFileFound = 1;
-        std::memcpy(requested, path, sizeof path);
-        g_WorkPitch = made.pitch;
-    }
-    DestroyWorkModel(work);
-    *work = made;
-    std::memcpy(g_WorkFilePath, requested, sizeof g_WorkFilePath);
-    std::memcpy(g_CurrentWorkName, requested, sizeof g_CurrentWorkName);
-    PrepareWorkForCutting(work);
-    g_WorkDefined = 1;
-    ShowNewWork();
-    if (!g_SilentMode) RepaintFrame(frame);
-    return 1;
 }
 
 int SaveWorkForCommand(WindowHandle frame, int kind)
@@ -547,10 +494,7 @@ int RunShellCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* resul
     case RUN_COMMAND_REAL:
     case RUN_COMMAND_SKIP:
     case RUN_COMMAND_RESULT: *result = RunCuttingCommand(frame, id); return 1;
-    case 32784:
-        if (!g_CmdWorkGiven) return 0;
-        *result = LoadCommandLineWork(frame);
-        return 1;
+    case 32784: *result = LoadWorkCommand(frame); return 1;
     case 32786: *result = SaveWorkForCommand(frame, static_cast<int>(lParam)); return 1;
     case 32893:  // the command line's difference painting; the menu's goes to the painting commands
         if (!g_CmdDifference) return 0;

@@ -1,19 +1,14 @@
 // The frame's commands a command-line batch cut needs: selecting the NC program (32771, and 32772
-// with the optimal stock box from the NC data check), the command-line work load (32784: the box of
-// -D or a ".DME" file named on the command line), the command-line work save (32786, -O) and the
-// three run commands (32774 to 32776).
+// with the optimal stock box from the NC data check), the work load (32784, app/work_load.h), the
+// command-line work save (32786, -O) and the three run commands (32774 to 32776).
 #pragma once
 #include <cstdint>
+#include "app/work_load.h"   // the work load command (32784) and the names it keeps
 #include "platform/ui/ui_types.h"
-
-extern int g_WorkFileFound;   // after 32784: 1 when the named work file was found and read
-// The file name part of the work file without folder and extension; the image-save request puts its
-// file name here (UI thread, and the automation before it sends 32889).
-extern char g_WorkBaseName[256];
 
 // Runs command id when it is the work load, the work save, a run command or the command line's difference
 // painting (32893 with g_CmdDifference); returns 1 when handled, else 0, with the command's own result
-// in *result (a run: 1 started; the load, the save and the difference painting: as below). The NC
+// in *result (a run: 1 started; the load: LoadWorkCommand; the save and the difference painting: as below). The NC
 // selection is reached through the menu commands (menu_commands.h).
 int RunShellCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result);
 
@@ -29,10 +24,6 @@ void ShowDataCheckAlarm(WindowHandle frame, int toMacroLog);
 // listed in the interference report (checks in their pause setting) make the requests count as done with
 // alarms, and a batch run's record names the list.
 void ReportRunEnd(WindowHandle frame, int alarm);
-// 32784 on behalf of the command line or a macro: the box of -D, or the work file the sender put into
-// g_WorkFilePath. Returns 1 when the new work stands; 0 when it could not be made (reported), and then
-// the work and its name stay as they were.
-int LoadCommandLineWork(WindowHandle frame);
 // 32786 with save kind 1 to 4 into g_WorkSavePath. Returns 1 when written; a save that fails is
 // reported.
 int SaveWorkForCommand(WindowHandle frame, int kind);

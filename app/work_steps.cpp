@@ -1,15 +1,25 @@
-// The steps every command that makes the current work shares.
+// The steps every command that makes, replaces or removes the current work shares.
 #include "app/work_steps.h"
 
 #include <cmath>
 
+#include "app/automation.h"
+#include "app/command_line.h"
+#include "app/frame_window.h"
+#include "app/macro_log.h"
+
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/work_settings.h"
+#include "machine_setup/tools/tool_table.h"
+#include "platform/ui/event_core.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
 #include "view/default_shapes.h"
 #include "view/view_camera.h"
 #include "view/view_window.h"
+#include "simulation/kernel/mesh_tool_cut.h"
 #include "view/work_display.h"
 #include "work_model/work_model.h"
 
@@ -55,4 +65,42 @@ void ShowNewWork()
     SetViewCentreFromTarget();
     g_ViewZoom = g_ViewFitZoom;
     g_ViewChanged = 1;
+}
+
+void DiscardCurrentWork(WindowHandle frame)
+{
+    WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
+    if (work->nodeCountX <= 0) return;
+    // The lists live in the view's context: made current for the deletion, released after.
+    const int current = g_ViewGlContext && g_ViewWindow != nullptr && MakeUiGlCurrent(g_ViewWindow);
+    FreeWorkDisplayLists(g_CurrentWorkIndex, work);
+    if (current) MakeUiGlCurrent(nullptr);
+    if (g_ToolBodyFacetCount > 0) FreeMeshCutListArrays(work);
+    DestroyWorkModel(work);
+    work->nodeCountX = 0;
+    if (g_BasicModel.nodeCountX > 0) DropBasicModel(frame, 0);
+}
+
+void DropBasicModel(WindowHandle frame, int notify)
+{
+    if (g_DifferenceOffsetModel.nodeCountX > 0) {
+        DestroyWorkModel(&g_DifferenceOffsetModel);
+        g_DifferenceOffsetModel.nodeCountX = 0;
+    }
+    DestroyWorkModel(&g_BasicModel);
+    g_RebuildBasicModelList = 0;
+    g_BasicModel.nodeCountX = 0;
+    if (g_MainMenu != nullptr) EnableUiMenuItem(g_MainMenu, 32893, MF_BYCOMMAND | MF_GRAYED);
+    if (notify) {
+        const char* english = "When you use function of [Paint Difference]. Please respecify Basic Model.";
+        const char* japanese = "差分塗り機能使用時は、基準形状を再指定して下さい。";
+        if (IsRunUnattended()) {
+            WriteMacroLogMessage(g_BasicModelPath, english, japanese);
+        } else {
+            ShowUiMessageBox(frame, g_EnglishUi ? english : japanese, g_BasicModelPath, MB_TOPMOST);
+        }
+    }
+    g_BasicModelPath[0] = '\0';
+    g_BasicModelTitle[0] = '\0';
+    UpdateStatusBar();
 }

@@ -394,15 +394,7 @@ int LoadWorkModel(WindowHandle owner, WorkModel* work, const char* path, double 
                   double pitch, int axisCode, const ImportFrame* frame)
 {
     if (!frame) frame = &kMachineFrame;
-    if (HasFileExtension(path, ".STL")) {
-        DestroyWorkModel(work);
-        StlWorkLoadOptions options;
-        GetStlWorkLoadOptions(frame, &options);
-        const int result = LoadStlWorkModel(owner, work, path, placement, pitch, axisCode, &options);
-        if (result != 1) return FailLoad(work, result);
-        GetWorkExtents(work, work->minCorner, work->maxCorner);
-        return FinishLoad(work);
-    }
+    if (HasFileExtension(path, ".STL")) return LoadStlWork(owner, work, path, placement, pitch, axisCode, frame);
     const int contentKind = GetContentKindOfPath(path);
     if (contentKind == 0) {
         DestroyWorkModel(work);
@@ -410,6 +402,19 @@ int LoadWorkModel(WindowHandle owner, WorkModel* work, const char* path, double 
     }
     return LoadWorkFileContent(owner, work, path, contentKind, DME_PLACEMENT_CHECKED, placement,
                                frame);
+}
+
+int LoadStlWork(WindowHandle owner, WorkModel* work, const char* path, double placement[12], double pitch,
+                int axisCode, const ImportFrame* frame)
+{
+    if (!frame) frame = &kMachineFrame;
+    DestroyWorkModel(work);
+    StlWorkLoadOptions options;
+    GetStlWorkLoadOptions(frame, &options);
+    const int result = LoadStlWorkModel(owner, work, path, placement, pitch, axisCode, &options);
+    if (result != 1) return FailLoad(work, result);
+    GetWorkExtents(work, work->minCorner, work->maxCorner);
+    return FinishLoad(work);
 }
 
 int LoadWorkModelIdentity(WindowHandle owner, WorkModel* work, const char* path, double pitch,

@@ -46,6 +46,9 @@ int GetWorkFileKindOfBuffer(const uint8_t* data, size_t size);
 // part to "" on success.
 int LoadWorkModel(WindowHandle owner, WorkModel* work, const char* path, double placement[12],
                   double pitch, int axisCode, const ImportFrame* frame);
+// The STL branch of LoadWorkModel for a file of any name. Results as LoadWorkModel.
+int LoadStlWork(WindowHandle owner, WorkModel* work, const char* path, double placement[12], double pitch,
+                int axisCode, const ImportFrame* frame);
 // LoadWorkModel with the identity placement, in the machine frame.
 int LoadWorkModelIdentity(WindowHandle owner, WorkModel* work, const char* path, double pitch,
                           int axisCode);

@@ -5,18 +5,23 @@
 // file, and nothing is saved over an existing file then.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/os/files.h"
 #include "tests/scoped_temp_folder.h"
+#include "tests/work_model/stl_test_support.h"
+#include "tests/work_model/work_file_test_support.h"
 #include "work_model/dexel_intervals.h"
+#include "work_model/work_creation.h"
 #include "work_model/work_files.h"
 #include "work_model/work_model.h"
 
@@ -216,6 +221,8 @@ TEST_F(BatchRun, ExitCodesAndRecordsOfWhatCouldNotBeDone)
         {"broken work file", {{"broken.dme", garbage}}, "-X6 -Dbroken.dme -Oout.dme pocket.nc", 2,
          {"broken.dme - 被切削材データが読めません"}, 0},
         {"missing work file", {}, "-X6 -Dnone.dme -Oout.dme pocket.nc", 2, {"none.dme - 被切削材データが存在しません"}, 0},
+        {"plain work under a compressed name", {{"plain.dmez", garbage}}, "-X6 -Dplain.dmez -Oout.dme pocket.nc", 2,
+         {"plain.dmez - Broken Data?"}, 0},
         {"box no grid holds", {}, "-X6 \"-D(1e9,1e9,1e9,0,0,0)\" -Oout.dme pocket.nc", 2, {" - データサイズエラー"}, 0},
         {"box without numbers", {}, "-X6 \"-D(abc)\" -Oout.dme pocket.nc", 2, {"-D(abc) - 引数が不正です"}, 0},
         {"box without its bracket", {}, "-X6 -Oout.dme \"-D(100,80\" pocket.nc", 2, {"-D(100,80 - 引数が不正です"}, 0},
@@ -327,6 +334,71 @@ TEST_F(BatchRun, PathsWithBlanksAndJapaneseNames)
               0)
         << ReadText(folder.File("run.txt"));
     EXPECT_TRUE(DoesFileExist(folder.File("with space/再 切削.dme").c_str()));
+}
+
+std::set<std::string> FilesIn(const std::string& path)
+{
+    std::set<std::string> names;
+    if (DIR* dir = opendir(path.c_str())) {
+        while (dirent* entry = readdir(dir)) names.insert(entry->d_name);
+        closedir(dir);
+    }
+    return names;
+}
+
+// The work named by -D in its other forms, cut and saved: a compressed ".DMEZ" gives the very file its
+// plain ".DME" gives; an STL work and a cylinder (-DZ) cut to the works of the same inputs read or made
+// by the libraries; nothing but the saved work appears.
+TEST_F(BatchRun, CompressedStlAndCylinderWorksCutLikeTheLibrariesWorks)
+{
+    // A defined work keeps the settings' start point, as a file's work does, so the runs start alike.
+    std::string ini = ReadText(folder.File("qumbra.ini"));
+    ini.replace(ini.find("[Define]\n"), 9, "[Define]\nNEW CONTROL POINT=CURRENT\n");
+    WriteText(folder.File("qumbra.ini"), ini);
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, origin[3] = {0, 0, 0};
+    {
+        WorkHolder box;
+        const double corners[6] = {0, 0, -25, 100, 80, 0};
+        ASSERT_EQ(CreateBoxWorkIdentity(&box.work, corners, 0.5), 1);
+        for (const char* name : {"part.dme", "part.dmez"})
+            ASSERT_EQ(SaveWorkModel(&box.work, folder.File(name).c_str(), 0, 0, 0, identity, origin), 1);
+        std::vector<TestFacet> facets;
+        const double low[3] = {10, 5, -25}, high[3] = {90, 75, 0};
+        AddTestBox(&facets, low, high);
+        ASSERT_TRUE(WriteTestFile(folder.File("part.stl"), MakeTestStlBinary(facets, false)));
+        WorkHolder stl;
+        ASSERT_EQ(LoadWorkModelIdentity(nullptr, &stl.work, folder.File("part.stl").c_str(), 0.5, 0), 1);
+        ASSERT_EQ(SaveWorkModel(&stl.work, folder.File("stl_ref.dme").c_str(), 0, 0, 0, identity, origin), 1);
+        WorkHolder cylinder;
+        const double base[3] = {50, 40, -25};
+        ASSERT_EQ(CreateCylinderWork(&cylinder.work, base, 2, 25, 30, 0, 0.5), 0);
+        ASSERT_EQ(SaveWorkModel(&cylinder.work, folder.File("cyl_ref.dme").c_str(), 0, 0, 0, identity, origin), 1);
+    }
+    ASSERT_EQ(Run("-X6 -Dpart.dme -Ofirst.dme pocket.nc"), 0) << ReadText(folder.File("run.txt"));
+    const struct {
+        std::string work;
+        const char* out;
+    } runs[] = {{"-Dpart.dme", "cut_dme.dme"},        {"-Dpart.dmez", "cut_dmez.dme"},
+                {"-Dpart.stl", "cut_stl.dme"},        {"-Dstl_ref.dme", "cut_stl_ref.dme"},
+                {"\"-DZ(50,40,-25,25,60,0)\"", "cut_cyl.dme"}, {"-Dcyl_ref.dme", "cut_cyl_ref.dme"}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.work);
+        std::set<std::string> expected = FilesIn(folder.path);
+        expected.insert(run.out);
+        EXPECT_EQ(Run("-X6 " + run.work + " -O" + run.out + " pocket.nc"), 0) << ReadText(folder.File("run.txt"));
+        EXPECT_EQ(FilesIn(folder.path), expected);
+    }
+    const std::string plain = ReadText(folder.File("cut_dme.dme"));
+    EXPECT_FALSE(plain.empty());
+    EXPECT_TRUE(plain == ReadText(folder.File("cut_dmez.dme")));
+    for (const auto& pair : {std::make_pair("cut_stl.dme", "cut_stl_ref.dme"), std::make_pair("cut_cyl.dme", "cut_cyl_ref.dme")}) {
+        SCOPED_TRACE(pair.first);
+        WorkHolder cut, reference;
+        ASSERT_EQ(LoadWorkModelDme(&cut.work, folder.File(pair.first).c_str(), nullptr), 1);
+        ASSERT_EQ(LoadWorkModelDme(&reference.work, folder.File(pair.second).c_str(), nullptr), 1);
+        ExpectSameWork(cut.work, reference.work);
+        EXPECT_NEAR(TopAt(cut.work, 50.0, 40.0), -6.0, 1e-9);   // the pocket's floor
+    }
 }
 
 // A macro's LOAD_WORK of a truncated ".DME" reports it and keeps the work loaded before: SAVE_WORK then

@@ -334,6 +334,7 @@ TEST_F(MenuCommands, OptimalStockFromTheNcExtents)
     g_ControlPoint = AxisPosition{{0.0, 0.0, -50.0, 0.0, 0.0}};
     EXPECT_EQ(Send(32772), 0);
     ASSERT_EQ(g_WorkDefined, 1);
+    EXPECT_FALSE(GetUiMenuItemState(g_MainMenu, 32786, MF_BYCOMMAND) & MF_GRAYED);   // the work items
     EXPECT_EQ(g_WorkPitch, 0.5);
     EXPECT_EQ(g_WorkPitchSquared, 0.25);
     const WorkModel& work = g_WorkModels[g_CurrentWorkIndex];
