@@ -148,7 +148,7 @@ int OnCreate(WindowHandle frame, MenuHandle menu)
     g_FileWatchState = FILE_WATCH_IDLE;
     SetStartPosition();
     RegisterViewClass();
-    g_ViewRunKeyHook = HandleViewRunKey;
+    InstallViewShellHooks();
     g_ViewWindow = CreateUiWindow(g_ViewClassName, "", ViewWindowProc, frame, 0x40000000u /* WS_CHILD */,
                                   &g_ViewRect, 0);
     ShowUiWindow(g_ViewWindow, g_SilentMode ? SW_MINIMIZE : SW_HIDE);

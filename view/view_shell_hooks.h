@@ -1,0 +1,31 @@
+// The calls of the 3D view into the application shell (the frame, the editors, the cursors of the
+// shell), as one record of function pointers that the frame fills when it makes the view. A null entry
+// does nothing (its result is 0), which is what the view's tests and batch runs without a frame want.
+#pragma once
+
+struct ViewShellHooks {
+    // The rows of the view's keys that steer a run (F5 to F7, arrows, Tab, G, the abort key), carried
+    // out by the frame: returns 1 when the key was one of them.
+    int (*runKey)(int key, int character);
+    // The wait cursor, and the cursor of the view's interaction mode again.
+    void (*setWaitCursor)();
+    void (*restoreInteractionCursor)();
+    // Opens file in the editor program (the settings file, the tool table and holder file, the
+    // definition files and the report template): the file path quoted as the editor wants it.
+    void (*launchEditor)(const char* program, const char* file);
+    // Opens the macro file named for the next macro run in the program editor, unless a macro file is
+    // open; nothing when none is named.
+    void (*editMacroFile)();
+    // Hides (0) or shows (1) the floating panels (command menu panel, tool panel) around a read of the
+    // view's pixels.
+    void (*showFloatingPanels)(int show);
+    // Opens a file with the desktop's program for it (the screenshot, the help page).
+    void (*openWithShell)(const char* path);
+    // 1 while a macro drives the program (its keys do not re-centre at the cursor).
+    int (*isMacroRunning)();
+    // Starts a second instance of the program with the settings' "EXEC_OPTION" of [ExecSelf].
+    void (*startSecondInstance)();
+};
+
+// Filled by the frame when it makes the view (UI thread); read by the view's keys.
+extern ViewShellHooks g_ViewShellHooks;
