@@ -299,7 +299,8 @@ int HandleViewChangingKey(WindowHandle view, int key, int c)
     const int workDefined = g_WorkDefined > 0;
     const int idle = LoadRunFlag(g_RunMode) == 0;
     const int upper = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-    if (upper == 'B' && g_UndoRingSize > 1 && workDefined) {
+    // The thread owns the work while it cuts: a level is pushed only while it is idle or held at a stop.
+    if (upper == 'B' && g_UndoRingSize > 1 && workDefined && IsRunDataReadable()) {
         PushWorkUndoLevel(view);
         return KEY_ENDED;
     }
@@ -363,11 +364,12 @@ int HandleViewChangingKey(WindowHandle view, int key, int c)
         }
         return KEY_THEN_REFRESH;
     }
-    if (upper == 'I' && g_ToolDisplayMode != PART_DISPLAY_OFF) {
+    // The positions are the run's while one goes (a stopped run goes on from them): swapped only idle.
+    if (upper == 'I' && g_ToolDisplayMode != PART_DISPLAY_OFF && idle) {
         ExchangeAndShow(view, &g_LastRunState);
         return KEY_ENDED;
     }
-    if (upper == 'J' && g_ToolDisplayMode != PART_DISPLAY_OFF && g_SavedState.spindleToolNumber >= 0) {
+    if (upper == 'J' && g_ToolDisplayMode != PART_DISPLAY_OFF && g_SavedState.spindleToolNumber >= 0 && idle) {
         ExchangeAndShow(view, &g_SavedState);
         return KEY_ENDED;
     }

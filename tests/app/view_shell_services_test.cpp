@@ -176,6 +176,20 @@ TEST_F(ViewShellServices, FunctionKeysOpenTheirFilesWithTheirPrograms)
     for (int k = 0; k < 6; ++k) std::snprintf(editors[k], SETTINGS_PATH_SIZE, "%s", keptEditors[k].c_str());
 }
 
+TEST_F(ViewShellServices, PathAndRunKeysPostToTheFrameOnlyWithAProgram)
+{
+    while (RunUiLoopOnce(0, 0, nullptr) > 0) {
+    }
+    const int keptSelected = g_NcSelected;
+    g_NcSelected = 0;
+    for (int key : {VK_F5, VK_F6, VK_F7}) Key(key);
+    EXPECT_EQ(CountQueuedUiMessages(), 0);
+    g_NcSelected = 1;
+    for (int key : {VK_F5, VK_F6, VK_F7, int('E'), int('H')}) Key(key);
+    EXPECT_EQ(CountQueuedUiMessages(), 5);
+    g_NcSelected = keptSelected;
+}
+
 TEST(ViewStatusTexts, WorkCoordinateSystemAndDisplayParts)
 {
     struct Case {

@@ -275,11 +275,15 @@ TEST_F(ViewKeys, BackupAndUndoLevelsOfTheWork)
     Key('C');
     EXPECT_EQ(work->currentLevel, 0);
     EXPECT_EQ(RayEnds(work, 0, 3, 3), cut);
-    // During a run C does not step back.
+    // During a run C does not step back, and B pushes no level while the thread cuts.
     Key('B');
     StoreRunFlag(g_RunMode, 1);
     Key('C');
     EXPECT_EQ(work->currentLevel, 1);
+    g_RunHold = RUN_HOLD_CUTTING;
+    Key('B');
+    EXPECT_EQ(work->currentLevel, 1);
+    g_RunHold = RUN_HOLD_NONE;
     StoreRunFlag(g_RunMode, 0);
     // Without undo slots B pushes nothing.
     g_UndoRingSize = 1;
@@ -317,6 +321,10 @@ TEST_F(ViewKeys, PositionExchangesSwapAndSwapBack)
     Key('J');
     EXPECT_DOUBLE_EQ(g_ControlPoint.axis[0], 1.0);
     g_ToolDisplayMode = PART_DISPLAY_ON;
+    StoreRunFlag(g_RunMode, 1);   // a run owns the positions
+    Key('J');
+    EXPECT_DOUBLE_EQ(g_ControlPoint.axis[0], 1.0);
+    StoreRunFlag(g_RunMode, 0);
     Key('J');
     EXPECT_DOUBLE_EQ(g_ControlPoint.axis[0], 5.0);
     Key('J');
