@@ -473,7 +473,7 @@ int LoadCommandLineWork(WindowHandle frame)
     // The new work is made beside the current one, which it replaces only once it stands: a load that
     // fails keeps the work and the name that were there.
     WorkModel made{};
-    made.undoLevels = work->undoLevels;
+    made.undoLevels = g_UndoRingSize;   // the work keeps the undo levels the settings ask for
     char requested[sizeof g_WorkFilePath];
     std::memcpy(requested, g_WorkFilePath, sizeof requested);
     std::memcpy(g_WorkFilePath, g_CurrentWorkName, sizeof g_WorkFilePath);
