@@ -450,8 +450,8 @@ int PushCurrentWorkUndoLevel()
 int NextPartDisplayMode(int mode, float alpha)
 {
     if (mode == PART_DISPLAY_ON) return PART_DISPLAY_OFF;
-    if (mode == PART_DISPLAY_OFF) return alpha == 0.0f || alpha == 1.0f ? PART_DISPLAY_ON : PART_DISPLAY_SEMITRANSPARENT;
-    return PART_DISPLAY_ON;
+    if (mode != PART_DISPLAY_OFF) return PART_DISPLAY_ON;
+    return alpha == 0.0f || alpha == 1.0f ? PART_DISPLAY_ON : PART_DISPLAY_SEMITRANSPARENT;
 }
 
 void ExchangeMachinePositions(SavedMachineState* state)
@@ -461,8 +461,10 @@ void ExchangeMachinePositions(SavedMachineState* state)
     ExchangeAxisPosition(&g_ActiveWorkOffset, &state->activeWorkOffset);
     ExchangeTriple(g_ToolTipPoint, state->toolTip);
     ExchangeTriple(g_ToolAxisVector, state->toolAxis);
-    ComputeAxisAngleSinCos(g_MachinePosition.axis[AXIS_ROTARY1], g_Rotary1Direction, &g_RotaryCosSin[1], &g_RotaryCosSin[0]);
-    ComputeAxisAngleSinCos(g_MachinePosition.axis[AXIS_ROTARY2], g_Rotary2Direction, &g_RotaryCosSin[3], &g_RotaryCosSin[2]);
+    ComputeAxisAngleSinCos(g_MachinePosition.axis[AXIS_ROTARY1], g_Rotary1Direction, &g_RotaryCosSin[1],
+                           &g_RotaryCosSin[0]);
+    ComputeAxisAngleSinCos(g_MachinePosition.axis[AXIS_ROTARY2], g_Rotary2Direction, &g_RotaryCosSin[3],
+                           &g_RotaryCosSin[2]);
 }
 
 int RemovePickedFragment(WindowHandle view, int keepPicked, const double* point, const PickHit* hit)
@@ -473,7 +475,8 @@ int RemovePickedFragment(WindowHandle view, int keepPicked, const double* point,
         return 0;
     }
     WorkModel* work = CurrentWork();
-    SetStatusBarText(0, keepPicked ? Text("Searching Remain", "残す部分検索中") : Text("Searching Unused", "削除部検索中"));
+    SetStatusBarText(0, keepPicked ? Text("Searching Remain", "残す部分検索中")
+                                   : Text("Searching Unused", "削除部検索中"));
     // The pick mark shows the point while the piece is searched.
     double previous[3];
     std::memcpy(previous, g_PickedPoint, sizeof previous);
