@@ -1,7 +1,7 @@
 // Keys and the mouse wheel as the frame receives them: the abort key during a run, the function keys
 // that start runs and path displays, the arrows and Tab that change the run's speed and mode, GO at a
 // stop, and the letter keys handed on to the view. The rows that steer a run are shared with the view's
-// keys (the view calls them through g_ViewRunKeyHook, which the frame installs when it makes the view).
+// keys (the view calls them through g_ViewShellHooks.runKey, installed when the frame makes the view).
 #include "app/frame_window.h"
 
 #include "app/command_line.h"

@@ -30,7 +30,6 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/progress.h"
-#include "view/picking_shell_hooks.h"
 #include "view/status_panel.h"
 #include "view/view_window.h"
 #include "work_model/file_routines.h"
@@ -149,10 +148,7 @@ int OnCreate(WindowHandle frame, MenuHandle menu)
     g_FileWatchState = FILE_WATCH_IDLE;
     SetStartPosition();
     RegisterViewClass();
-    g_ViewRunKeyHook = HandleViewRunKey;
-    g_PickingShellHooks.ncProgramSelected = [] { return g_NcSelected != 0 ? 1 : 0; };
-    g_PickingShellHooks.checkNcFileExists = CheckNcFileExists;
-    g_PickingShellHooks.playJumpSound = [] { PlaySoundEffect(SOUND_PI, 0); };
+    InstallViewShellHooks();
     g_ViewWindow = CreateUiWindow(g_ViewClassName, "", ViewWindowProc, frame, 0x40000000u /* WS_CHILD */,
                                   &g_ViewRect, 0);
     ShowUiWindow(g_ViewWindow, g_SilentMode ? SW_MINIMIZE : SW_HIDE);

@@ -48,10 +48,13 @@ void HandleDroppedFiles(WindowHandle frame, uintptr_t drop);
 // Keys and wheel of the frame (frame_keys.cpp).
 void HandleFrameKeyDown(WindowHandle frame, int key);
 // The rows of the view's keys that steer a run (F5 to F7, the arrows, Tab, G and the abort key), as
-// the frame's keys carry them out; installed as the view's g_ViewRunKeyHook. Returns 1 when the key was
+// the frame's keys carry them out; installed as the view's g_ViewShellHooks.runKey. Returns 1 when the key was
 // one of them (its condition held), 0 when the view goes on with it.
 int HandleViewRunKey(int key, int character);
 void HandleFrameKeyUp(int key);
+// Fills the view's record of calls into the shell (view_shell_services.cpp); the frame calls it when it
+// makes the view.
+void InstallViewShellHooks();
 void HandleFrameWheel(int delta);
 // Resets the frame state to its program start values (for tests and a second start).
 void ResetFrameState();

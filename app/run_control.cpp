@@ -15,6 +15,7 @@
 #include "app/command_line.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/offset_memories.h"
+#include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine_setup_state.h"
 #include "machine_setup/settings/display_settings.h"
@@ -42,6 +43,8 @@
 #include "simulation/warning_file.h"
 #include "view/progress_display.h"
 #include "view/status_panel.h"
+#include "view/view_camera.h"
+#include "view/view_keys.h"
 #include "work_model/work_model.h"
 
 unsigned g_RunPollInterval = 5;
@@ -218,6 +221,13 @@ int RunCuttingCommand(WindowHandle frame, int command)
     g_CmdRunMode = 0;
     StoreRunFlag(g_PauseRequest, 0);
     StoreRunFlag(g_AbortRequest, 0);
+    // The work as it was before the run is kept as an undo level: C in the view steps back over the run.
+    if (g_WorkDefined > 0 && g_WorkState == 0 && g_UndoRingSize > 1) {
+        SetStatusBarText(0, g_EnglishUi ? "Backup(C-Key=UNDO)" : "バックアップ中(C-Key=UNDO)");
+        PushCurrentWorkUndoLevel();
+        g_PickMarkState = 0;
+        RepaintViewNow();
+    }
     DrawCell(frame, CELL_STOP_GO, "\tSTOP", SBT_POPOUT);
     DrawCell(frame, CELL_ESC, "\tESC", SBT_POPOUT);
     DisableMenusForRun(frame, g_MainMenu);
@@ -463,6 +473,31 @@ void UpdateRunStatusBar()
     } else {
         for (int part : {2, 3, 4}) SetStatusBarText(part, "");
     }
+    char text[64];
+    // The work offset index is the thread's while it cuts; it rewrites the bar itself when it changes.
+    if (readable) {
+        FormatWorkOffsetStatus(g_WorkOffsetIndex, g_DialectCode, text, sizeof text);
+        SetStatusBarText(5, text);
+    }
+    FormatDisplayStatus(text, sizeof text);
+    SetStatusBarText(8, text);
+}
+
+void FormatWorkOffsetStatus(int index, int dialect, char* out, int size)
+{
+    const size_t n = static_cast<size_t>(size);
+    if (index == 0) std::snprintf(out, n, "%s", g_EnglishUi ? "No Workpiece" : "座標系なし");
+    else if (dialect != 0) std::snprintf(out, n, g_EnglishUi ? "Workpiece%d" : "座標系%d", index);
+    else if (index < 7) std::snprintf(out, n, g_EnglishUi ? "Workpiece(G5%d)" : "座標系(G5%d)", index + 3);
+    else std::snprintf(out, n, g_EnglishUi ? "Workpiece(P%d)" : "座標系(P%d)", index - 6);
+}
+
+void FormatDisplayStatus(char* out, int size)
+{
+    const char* move = g_TableMovedAxisCount == 0 ? "|" : g_ViewFollowsTableMove ? "[" : " ";
+    const char* rotation = g_MachineKind == MACHINE_HEAD ? "|" : g_ViewFollowsTableRotation ? "]" : " ";
+    std::snprintf(out, static_cast<size_t>(size), "%s%s%s%s", g_EnglishUi ? "Disp" : "描画", move,
+                  g_Perspective ? "◎" : "○", rotation);
 }
 
 int IsRunInProgress()

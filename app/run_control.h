@@ -45,8 +45,16 @@ void FinishEndedRun(WindowHandle frame);
 // The alarm of an ended run from the raised check flags, the NC alarm and the over-stroke, in their
 // fixed order; 0 when the run ended without an alarm state.
 int ChooseRunAlarm();
-// Status bar parts 3 and 4 while a run is stopped at a block (installed as the status bar hook).
+// Status bar parts 3 and 4 while a run is stopped at a block, part 5 (the work coordinate system) and
+// part 8 (how the view follows the table, the projection); installed as the status bar hook.
 void UpdateRunStatusBar();
+// Part 5: "No Workpiece" for index 0; "Workpiece(G54)" to "(G59)", then "Workpiece(P1)".. with the
+// default dialect family (dialect 0); "Workpiece<index>" with the others (Japanese unless g_EnglishUi).
+void FormatWorkOffsetStatus(int index, int dialect, char* out, int size);
+// Part 8: "Disp", then "|" (no table-moved axis), "[" (the view follows the table's move) or a blank;
+// the perspective mark (filled circle on, open off); "|" (HEAD machine), "]" (follows its rotation) or
+// a blank.
+void FormatDisplayStatus(char* out, int size);
 
 // 1 from the run command until the run is wound down (a run mode, a thread, or an abort being finished).
 int IsRunInProgress();

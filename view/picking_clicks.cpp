@@ -14,12 +14,11 @@
 #include "platform/ui/shell_services.h"
 #include "simulation/run_state.h"
 #include "view/picking.h"
-#include "view/picking_shell_hooks.h"
+#include "view/view_shell_hooks.h"
 #include "view/status_panel.h"
 #include "view/view_window.h"
 #include "work_model/file_routines.h"
 
-PickingShellHooks g_PickingShellHooks = {nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 
@@ -71,7 +70,7 @@ int ReadNcLine(int k, long* offset)
 
 void PlayJumpSoundOrWait()
 {
-    if (g_SoundOn && g_PickingShellHooks.playJumpSound != nullptr) g_PickingShellHooks.playJumpSound();
+    if (g_SoundOn && g_ViewShellHooks.playJumpSound != nullptr) g_ViewShellHooks.playJumpSound();
     else SleepMs(100);
 }
 
@@ -105,7 +104,7 @@ void JumpToPickedBlock(WindowHandle view, int shiftHeld)
     DrawMeasurePointPanel();
     EndPanelDraw(g_MainWindow);
 
-    const int selected = g_PickingShellHooks.ncProgramSelected != nullptr ? g_PickingShellHooks.ncProgramSelected()
+    const int selected = g_ViewShellHooks.ncProgramSelected != nullptr ? g_ViewShellHooks.ncProgramSelected()
                                                                            : g_NcFilePath[0] != '\0';
     if (!selected) return;
     if (!g_PickLookupEnabled || g_PickedBlockNumber == 0) {
@@ -123,16 +122,16 @@ void JumpToPickedBlock(WindowHandle view, int shiftHeld)
         // The line is read through a handle of its own: a run stopped at a block keeps reading its file
         // where it stopped.
         const int stopped = LoadRunFlag(g_StopBlockPending) && g_RunHold == RUN_HOLD_STOP;
-        if (!stopped && g_PickingShellHooks.checkNcFileExists != nullptr &&
-            !g_PickingShellHooks.checkNcFileExists(g_MainWindow)) {
+        if (!stopped && g_ViewShellHooks.checkNcFileExists != nullptr &&
+            !g_ViewShellHooks.checkNcFileExists(g_MainWindow)) {
             return;
         }
         if (!ReadNcLine(k, &offset)) return;
         const int characterJump =
-            g_PickingShellHooks.editorJumpsByCharacter != nullptr && g_PickingShellHooks.editorJumpsByCharacter();
+            g_ViewShellHooks.editorJumpsByCharacter != nullptr && g_ViewShellHooks.editorJumpsByCharacter();
         if (!characterJump) offset = 0;
     }
-    if (g_SoundOn && g_PickingShellHooks.playJumpSound != nullptr) g_PickingShellHooks.playJumpSound();
+    if (g_SoundOn && g_ViewShellHooks.playJumpSound != nullptr) g_ViewShellHooks.playJumpSound();
     if (g_EditorOpen) EditorJumpToLine(g_EditorKind, k, static_cast<int>(offset));
     // The row blinks: the line, blank, the line (twice for a line of the program's own blocks).
     DrawNcRow(6);

@@ -300,7 +300,7 @@ int HandleViewMouseDrag(WindowHandle view, int x, int y)
 int UnprojectViewPoint(int x, int y, int allowPan, double* centre)
 {
     double hit[3];
-    if (PickNearestWorkPoint(x, y, hit)) {
+    if (PickNearestWorkPoint(x, y, hit, nullptr)) {
         double shown[3];
         TransformByMachineKinematics(hit, shown);
         for (int k = 0; k < 3; ++k) centre[k] = shown[k] / g_SceneScale;

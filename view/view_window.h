@@ -68,12 +68,9 @@ int ComputeWheelZoomSteps(int delta, int reverse);
 // One wheel step of the view or the frame: zooms and starts the end-of-wheel-zoom timer (no repaint).
 void HandleViewWheel(int delta);
 // The view's keys (WM_KEYDOWN with the virtual key), on the UI thread: ignored while the zoom window
-// is armed; Ctrl latched; ignored while a drag goes on; the view takes the focus; then the rows that
-// steer a run, through g_ViewRunKeyHook.
+// is armed; Ctrl latched; ignored while a drag goes on; the view takes the focus; then the key's row
+// (view_keys.cpp; the rows that steer a run through g_ViewShellHooks.runKey).
 void HandleViewKeyDown(WindowHandle view, int key);
-// The run-steering rows of the view's keys, carried out by the frame (installed when it makes the
-// view): returns 1 when the key was one of them. Null: the view steers nothing.
-extern int (*g_ViewRunKeyHook)(int key, int character);
 
 // Shows (SW_SHOW) or hides (SW_HIDE) the command menu panel and the tool panel where the settings show
 // them, around reads of the screen: after hiding the view is repainted at once, after showing the

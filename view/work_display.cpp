@@ -687,6 +687,11 @@ void CallWorkBlockLists(const WorkModel* work)
         if (work->blockListIds[row + size_t(b)] > 0) GlCallList(unsigned(table[row + size_t(b)]));
 }
 
+void SelectPointModeListId(const WorkModel* work)
+{
+    g_PointModeListId = WorkBlockListName(g_ListIdBase, WorkSlot(work), work->currentLevel, kPointModeColumn);
+}
+
 void MarkWorkStepForRebuild()
 {
     if (!g_WorkDefined) return;

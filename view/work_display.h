@@ -36,6 +36,8 @@ void DrawWorkModel(WorkModel* work);
 void CallWorkBlockLists(const WorkModel* work);
 // Marks every display block of the current work changed and its current level's lists for rebuilding.
 void MarkWorkBlocksForRebuild();
+// g_PointModeListId for the work's current undo level (after a level was pushed or stepped back).
+void SelectPointModeListId(const WorkModel* work);
 // Asks for the current work's lists of its current level to be brought up to date at the next paint
 // (the blocks a cut changed are tessellated again); nothing without a defined work.
 void MarkWorkStepForRebuild();

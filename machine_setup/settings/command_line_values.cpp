@@ -25,7 +25,7 @@ void ResetCommandLineValues()
     g_CmdControllerGiven = 0;
     g_CmdMachineGiven = 0;
     g_CmdWorkGiven = 0;
-    g_CmdWorkKind = CMD_WORK_FILE;
+    g_CmdWorkKind = CMD_WORK_BOX;
     g_CmdStartPositionGiven = 0;
     g_CmdDifference = 0;
     g_CmdOffsetRequest = 0;

@@ -640,6 +640,10 @@ int MapVirtualKeyToChar(int virtualKey) {
     case VK_OEM_MINUS: return '-';
     case VK_OEM_PERIOD: return '.';
     case VK_OEM_2: return '/';
+    case VK_OEM_3: return '@';
+    case VK_OEM_4: return '[';
+    case VK_OEM_6: return ']';
+    case VK_OEM_7: return '^';
     default: return 0;
     }
 }

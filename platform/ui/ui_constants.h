@@ -136,6 +136,10 @@ constexpr int VK_OEM_COMMA = 0xBC;
 constexpr int VK_OEM_MINUS = 0xBD;
 constexpr int VK_OEM_PERIOD = 0xBE;
 constexpr int VK_OEM_2 = 0xBF;                   // '/'
+constexpr int VK_OEM_3 = 0xC0;                   // '@' (Japanese layout)
+constexpr int VK_OEM_4 = 0xDB;                   // '['
+constexpr int VK_OEM_6 = 0xDD;                   // ']'
+constexpr int VK_OEM_7 = 0xDE;                   // '^' (Japanese layout)
 
 // Dialog and message-box results, and the ids of the usual OK and Cancel buttons.
 constexpr int IDOK = 1;

@@ -21,6 +21,7 @@
 
 #include "app/frame_window.h"
 #include "machine_setup/settings/colour_settings.h"
+#include "machine_setup/settings/work_settings.h"
 #include "platform/ui/cursor_clipboard.h"
 #include "platform/ui/event_core.h"
 #include "resources/menu_resources.h"
@@ -434,6 +435,37 @@ TEST_F(RunWindowsTest, ClosingTheFrameAbortsTheRunAndWaitsForItsThread)
     EXPECT_EQ(LoadRunFlag(g_AbortRequest), 0);
     EXPECT_EQ(g_RunHold, RUN_HOLD_NONE);
     EXPECT_EQ(g_ExitCodeOverride, -1);   // an aborted command-line batch run
+}
+
+TEST_F(RunWindowsTest, ARunStartsOnANewUndoLevelThatTheCKeyStepsBackTo)
+{
+    g_SilentMode = 0;
+    g_UiSettings.unattended = 1;
+    WindowHandle frame = CreateFrame();
+    ASSERT_NE(g_ViewWindow, nullptr);
+    unsigned char rebuild[3] = {0, 0, 0};
+    unsigned char* keptRebuild = g_WorkListRebuild;
+    const int keptRing = g_UndoRingSize;
+    g_WorkListRebuild = rebuild;
+    g_UndoRingSize = 3;
+    g_WorkModels[0].undoLevels = 3;
+    BuildWork();
+    g_WorkDefined = 1;
+    g_WorkState = 0;
+    const std::vector<uint8_t> before = WorkBytes();
+    UseProgram(CuttingProgram(4));
+    ASSERT_EQ(RunCuttingCommand(frame, RUN_COMMAND_RESULT), 1);
+    EXPECT_EQ(g_WorkModels[0].currentLevel, 1);
+    Poll(nullptr, frame);
+    EXPECT_NE(WorkBytes(), before);   // the run cut the new level
+    SendUiMessage(g_ViewWindow, WM_KEYDOWN, 'C', 0);
+    EXPECT_EQ(g_WorkModels[0].currentLevel, 0);
+    EXPECT_EQ(WorkBytes(), before);
+    g_WorkListRebuild = keptRebuild;
+    g_UndoRingSize = keptRing;
+    g_WorkModels[0].undoLevels = 1;
+    g_UiSettings.unattended = 0;
+    DestroyUiWindow(frame);
 }
 
 TEST_F(RunWindowsTest, TheViewsKeysSteerTheRun)

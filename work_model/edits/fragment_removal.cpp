@@ -250,9 +250,12 @@ int RemoveWorkFragment(WindowHandle owner, WorkModel* work, const FragmentRecord
     ClearFragmentMarks(work, &marks);
     int result = FloodFillFragment(work, &marks);
     EndProgress();
+    const int highestLevel = work->highestLevel;
     if (result == FRAGMENT_MORE_PIECES && pushUndoLevel && PushUndoLevel(work) != 1) {
-        // The new level lacks some long rays: show the level before and delete nothing.
+        // The new level lacks some long rays: show the level before, forget the new one (C must not
+        // wrap onto it) and delete nothing.
         StepUndoLevelBack(work);
+        work->highestLevel = highestLevel;
         ShowFragmentMessage(owner, "There is not enough memory for the undo level. Nothing is deleted.",
                             "元に戻すためのメモリが足りません。削除しません。", "Memory", "メモリ");
         result = FRAGMENT_NO_MEMORY;

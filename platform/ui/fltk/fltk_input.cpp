@@ -30,7 +30,8 @@ const KeyPair kKeyPairs[] = {
     {FL_KP + '+', VK_ADD},       {FL_KP + '-', VK_SUBTRACT},   {FL_KP + '.', VK_DECIMAL},
     {FL_KP + '/', VK_DIVIDE},    {';', VK_OEM_1},              {'=', VK_OEM_PLUS},
     {',', VK_OEM_COMMA},         {'-', VK_OEM_MINUS},          {'.', VK_OEM_PERIOD},
-    {'/', VK_OEM_2},
+    {'/', VK_OEM_2},             {'@', VK_OEM_3},              {'[', VK_OEM_4},
+    {']', VK_OEM_6},             {'^', VK_OEM_7},
 };
 
 int MapVirtualKeyToFltkKey(int virtualKey) {

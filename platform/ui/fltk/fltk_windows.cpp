@@ -83,6 +83,9 @@ public:
             return result;
         }
         if (record->kind == UI_WINDOW_DIALOG) return HandleDialogEvent(window, record, event);
+        // The window manager gave a top window the keyboard: it is the foreground window now.
+        if (event == FL_FOCUS && GetUiWindowParent(window) == nullptr && GetUiForegroundWindow() != window)
+            SetUiForegroundWindow(window);
         if (event == FL_KEYBOARD || event == FL_KEYUP) {
             // An OpenGL view with the focus already posted the key before passing it up.
             FltkWindowRecord* focus = GetFltkRecord(GetWidgetUiWindow(Fl::focus()));

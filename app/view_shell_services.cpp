@@ -1,0 +1,62 @@
+// The shell's side of the 3D view's calls (view/view_shell_hooks.h): cursors, the editors of the
+// setting files, the floating panels around a screen read, the shell opener and a second instance.
+// InstallViewShellHooks fills the record when the frame makes the view. UI thread.
+#include "app/frame_window.h"
+
+#include "app/command_line.h"
+#include "app/editor_bridge.h"
+#include "app/gdi_resources.h"
+#include "app/run_control.h"
+#include "app/sound_effects.h"
+#include "app/startup.h"
+#include "machine_setup/settings/settings_file.h"
+#include "platform/os/process.h"
+#include "platform/os/thread.h"
+#include "platform/ui/event_core.h"
+#include "platform/ui/shell_services.h"
+#include "platform/ui/ui_constants.h"
+#include "view/view_shell_hooks.h"
+#include "view/view_window.h"
+
+namespace {
+
+void SetWaitCursorOfShell() { SetCursorTo(g_WaitCursor != 0 ? g_WaitCursor : IDC_WAIT); }
+
+void LaunchEditorOfFrame(const char* program, const char* file) { LaunchEditorQuoted(g_MainWindow, program, file); }
+
+int IsMacroThreadRunning()
+{
+    int code = 0;
+    return g_MacroThread != nullptr && GetThreadExitCode(g_MacroThread, &code) && code == kThreadStillActive;
+}
+
+// Ctrl+F3: the macro file named for the next run, unless a macro runs (its file is open then).
+void EditMacroFile()
+{
+    if (g_MacroFilePath[0] == '\0' || IsMacroThreadRunning()) return;
+    LaunchEditorQuoted(g_MainWindow, g_EditorProgram, g_MacroFilePath);
+}
+
+void OpenWithShell(const char* path) { OpenWithDefaultApplication(path); }
+
+void StartSecondInstance()
+{
+    if (g_ProgramFilePath[0] != '\0') StartProgram(g_ProgramFilePath, g_ExecSelfOption);
+}
+
+}  // namespace
+
+void InstallViewShellHooks()
+{
+    g_ViewShellHooks.runKey = HandleViewRunKey;
+    g_ViewShellHooks.setWaitCursor = SetWaitCursorOfShell;
+    g_ViewShellHooks.restoreInteractionCursor = RestoreInteractionCursor;
+    g_ViewShellHooks.launchEditor = LaunchEditorOfFrame;
+    g_ViewShellHooks.editMacroFile = EditMacroFile;
+    g_ViewShellHooks.openWithShell = OpenWithShell;
+    g_ViewShellHooks.isMacroRunning = IsMacroThreadRunning;
+    g_ViewShellHooks.startSecondInstance = StartSecondInstance;
+    g_ViewShellHooks.ncProgramSelected = [] { return g_NcSelected != 0 ? 1 : 0; };
+    g_ViewShellHooks.checkNcFileExists = CheckNcFileExists;
+    g_ViewShellHooks.playJumpSound = [] { PlaySoundEffect(SOUND_PI, 0); };
+}

@@ -1,0 +1,160 @@
+// The view's keys in the program itself on a real X display: the program runs under xvfb-run on a copy
+// of the demo with a box work, and xdotool types into its frame as a user would. Ctrl+P saves the view
+// as tmp.png and opens it with the desktop's opener (a recording stand-in on the PATH); when tmp.png
+// cannot be written (a folder of that name is in the way) tmp1.png is written; "8" turns the view to
+// look from above, which the next picture shows. C after a run started with undo levels shows the
+// work as it was before the run.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/png_picture.h"
+#include "tests/scoped_temp_folder.h"
+#include "tests/xvfb_rerun.h"
+
+namespace {
+
+void WriteExecutable(const std::string& path, const std::string& text)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    chmod(path.c_str(), 0755);
+}
+
+// Counts the pixels that differ between two pictures of one size (all when the sizes differ).
+long CountDifferentPixels(const Picture& a, const Picture& b)
+{
+    if (a.width != b.width || a.height != b.height) return long(a.width) * a.height + 1;
+    long count = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
+        if (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ++count;
+    }
+    return count;
+}
+
+TEST(ViewKeysUnderXvfb, ScreenshotKeyWritesTmpPngOrTheNextFreeName)
+{
+    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    ScopedTempFolder folder{"qumbra_view_keys_"};
+    ASSERT_FALSE(folder.path.empty());
+    const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
+    for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"}) {
+        ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
+    }
+    ASSERT_EQ(mkdir(folder.File("bin").c_str(), 0755), 0);
+    WriteExecutable(folder.File("bin/xdg-open"), "#!/bin/sh\necho \"$1\" >> '" + folder.File("opened.txt") + "'\n");
+    // The driver: waits for the frame, gives it the keyboard, and after each key waits (bounded) for
+    // the file the key writes; the program is ended at the close.
+    WriteExecutable(folder.File("drive.sh"),
+                    "#!/bin/sh\n"
+                    "cd '" + folder.path + "'\n"
+                    "wait_for() { i=0; while [ ! -f \"$1\" ] && [ $i -lt 300 ]; do sleep 0.2; i=$((i+1)); done; }\n"
+                    "shot() { xdotool keydown ctrl; sleep 0.3; xdotool key p; sleep 0.3; xdotool keyup ctrl; }\n"
+                    "PATH='" + folder.File("bin") + "':$PATH '" QUMBRA_BINARY "' -Iqumbra.ini "
+                    "\"-D(100,80,0,0,0,-25)\" > program.log 2>&1 &\n"
+                    "p=$!\n"
+                    "xdotool search --sync --onlyvisible --pid $p > /dev/null\n"
+                    "i=0; w=''\n"
+                    "while [ -z \"$w\" ] && [ $i -lt 300 ]; do w=$(xdotool search --onlyvisible --name machining | head -1);"
+                    " sleep 0.2; i=$((i+1)); done\n"
+                    "sleep 2\n"
+                    "xdotool windowfocus --sync $w\n"
+                    "xdotool mousemove --window $w 10 10\n"
+                    "shot; wait_for tmp.png; mv tmp.png first.png\n"
+                    "mkdir tmp.png\n"
+                    "xdotool key 8; sleep 1\n"
+                    "shot; wait_for tmp1.png\n"
+                    "sleep 1\n"
+                    "kill $p; wait $p\n"
+                    "exit 0\n");
+    const std::string log = folder.File("run.log");
+    const std::string command = "timeout 300 xvfb-run -a -s \"-screen 0 1024x768x24\" '" + folder.File("drive.sh") +
+                                "' > '" + log + "' 2>&1";
+    int status = std::system(command.c_str());
+    for (int attempt = 1; attempt < 3 && ReadTextFile(log).find("Xvfb failed to start") != std::string::npos;
+         ++attempt) {
+        status = std::system(command.c_str());
+    }
+    const std::string output = ReadTextFile(log) + ReadTextFile(folder.File("program.log"));
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+
+    Picture first, above;
+    ASSERT_EQ(ReadPng(folder.File("first.png"), &first), 1) << output;
+    ASSERT_EQ(ReadPng(folder.File("tmp1.png"), &above), 1) << output;
+    EXPECT_GT(first.width, 100);
+    EXPECT_GT(CountDifferentPixels(first, above), 1000);   // the view from above is another picture
+    EXPECT_EQ(ReadTextFile(folder.File("opened.txt")), "tmp.png\ntmp1.png\n");
+}
+
+TEST(ViewKeysUnderXvfb, CStepsBackOverARun)
+{
+    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    ScopedTempFolder folder{"qumbra_view_undo_"};
+    ASSERT_FALSE(folder.path.empty());
+    const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
+    for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl", "pocket.nc"}) {
+        ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
+    }
+    // Two undo levels; a macro saves the view before and after cutting the demo program and leaves the
+    // program open for the keys.
+    ASSERT_EQ(std::system(("sed -i 's/^UNDO=0/UNDO=2/' '" + folder.File("qumbra.ini") + "'").c_str()), 0);
+    WriteExecutable(folder.File("shots.mac"), "SELECT_NCDATA pocket.nc\nSAVE_IMAGE \"before.png\"\nCUT(RESULT)\n"
+                                              "SLEEP 2000\nSAVE_IMAGE \"cut.png\"\n");
+    ASSERT_EQ(mkdir(folder.File("bin").c_str(), 0755), 0);
+    WriteExecutable(folder.File("bin/xdg-open"), "#!/bin/sh\nexit 0\n");
+    WriteExecutable(folder.File("drive.sh"),
+                    "#!/bin/sh\n"
+                    "cd '" + folder.path + "'\n"
+                    "wait_for() { i=0; while [ ! -f \"$1\" ] && [ $i -lt 900 ]; do sleep 0.2; i=$((i+1)); done; }\n"
+                    "PATH='" + folder.File("bin") + "':$PATH '" QUMBRA_BINARY "' -Iqumbra.ini "
+                    "\"-D(100,80,0,0,0,-25)\" shots.mac > program.log 2>&1 &\n"
+                    "p=$!\n"
+                    "wait_for cut.png; sleep 2\n"
+                    "w=$(xdotool search --onlyvisible --name machining | head -1)\n"
+                    "xdotool windowfocus --sync $w\n"
+                    "xdotool mousemove --window $w 10 10\n"
+                    "xdotool key c; sleep 2\n"
+                    "xdotool keydown ctrl; sleep 0.3; xdotool key p; sleep 0.3; xdotool keyup ctrl\n"
+                    "wait_for tmp.png; sleep 1\n"
+                    "kill $p; wait $p\n"
+                    "exit 0\n");
+    const std::string log = folder.File("run.log");
+    const std::string command = "timeout 400 xvfb-run -a -s \"-screen 0 1024x768x24\" '" + folder.File("drive.sh") +
+                                "' > '" + log + "' 2>&1";
+    int status = std::system(command.c_str());
+    for (int attempt = 1; attempt < 3 && ReadTextFile(log).find("Xvfb failed to start") != std::string::npos;
+         ++attempt) {
+        status = std::system(command.c_str());
+    }
+    const std::string output = ReadTextFile(log) + ReadTextFile(folder.File("program.log"));
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    Picture before, cut, undone;
+    ASSERT_EQ(ReadPng(folder.File("before.png"), &before), 1) << output;
+    ASSERT_EQ(ReadPng(folder.File("cut.png"), &cut), 1) << output;
+    ASSERT_EQ(ReadPng(folder.File("tmp.png"), &undone), 1) << output;
+    // The run changed the pocket and moved the tool; after C the pocket's pixels are those of before
+    // the run again (the tool stays where the run left it).
+    ASSERT_EQ(before.rgb.size(), cut.rgb.size());
+    ASSERT_EQ(before.rgb.size(), undone.rgb.size());
+    long changed = 0, restored = 0;
+    for (size_t i = 0; i + 2 < cut.rgb.size(); i += 3) {
+        auto same = [i](const Picture& a, const Picture& b) {
+            return a.rgb[i] == b.rgb[i] && a.rgb[i + 1] == b.rgb[i + 1] && a.rgb[i + 2] == b.rgb[i + 2];
+        };
+        if (same(before, cut)) continue;
+        ++changed;
+        if (same(before, undone)) ++restored;
+    }
+    EXPECT_GT(changed, 2000);
+    EXPECT_GT(restored, changed / 4) << changed;
+}
+
+}  // namespace
