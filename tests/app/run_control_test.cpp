@@ -448,6 +448,9 @@ TEST_F(RunWindowsTest, ARunStartsOnANewUndoLevelThatTheCKeyStepsBackTo)
     const int keptRing = g_UndoRingSize;
     g_WorkListRebuild = rebuild;
     g_UndoRingSize = 3;
+    // The level count sizes the work's tables when they are made and when they are freed: the work is
+    // freed before it changes, and made anew with three levels.
+    DestroyWorkModel(&g_WorkModels[0]);
     g_WorkModels[0].undoLevels = 3;
     BuildWork();
     g_WorkDefined = 1;
@@ -463,6 +466,7 @@ TEST_F(RunWindowsTest, ARunStartsOnANewUndoLevelThatTheCKeyStepsBackTo)
     EXPECT_EQ(WorkBytes(), before);
     g_WorkListRebuild = keptRebuild;
     g_UndoRingSize = keptRing;
+    DestroyWorkModel(&g_WorkModels[0]);
     g_WorkModels[0].undoLevels = 1;
     g_UiSettings.unattended = 0;
     DestroyUiWindow(frame);
