@@ -441,16 +441,30 @@ void ClipBoundaryLists(int rayCount, int capacity, const int32_t* workRayCounts,
 
 namespace {
 
-// ApplyMeshCutLists over the rays of the block's move ranges that also lie in columns low1 to high1
-// and rows low2 to high2 (where the lists may hold values).
-void ApplyMeshCutListsWithin(DexelDirectionBlock* block, const int32_t* listCounts, double* listSlots, int low1,
-                             int high1, int low2, int high2)
-{
-    DexelSweepState* state = block->sweep;
-    const int capacity = block->capacity;
+// The working arrays of the apply loop, kept over the rows of one family's cut, and the last block
+// box it marked: marking the same box again changes nothing, so a ray whose removed pieces start and
+// end where the last marked ones did, in the same cross blocks, is not marked again.
+struct ApplyScratch {
     std::vector<double> ends, pieces, rayPieces;
     std::vector<uint8_t> attributes;
     std::vector<int32_t> values;
+    bool marked = false;
+    int block1 = 0, blockEnd1 = 0, block2 = 0, blockEnd2 = 0;
+    double start = 0.0, end = 0.0;
+};
+
+// ApplyMeshCutLists over the rays of the block's move ranges that also lie in columns low1 to high1
+// and rows low2 to high2 (where the lists may hold values).
+void ApplyMeshCutListsWithin(DexelDirectionBlock* block, const int32_t* listCounts, double* listSlots, int low1,
+                             int high1, int low2, int high2, ApplyScratch& scratch)
+{
+    DexelSweepState* state = block->sweep;
+    const int capacity = block->capacity;
+    std::vector<double>& ends = scratch.ends;
+    std::vector<double>& pieces = scratch.pieces;
+    std::vector<double>& rayPieces = scratch.rayPieces;
+    std::vector<uint8_t>& attributes = scratch.attributes;
+    std::vector<int32_t>& values = scratch.values;
     const int first1 = std::max(low1, int(state->rangeLow1)), last1 = std::min(high1, int(state->rangeHigh1));
     const int first2 = std::max(low2, int(state->rangeLow2)), last2 = std::min(high2, int(state->rangeHigh2));
     for (int i2 = first2; i2 <= last2; i2++) {
@@ -532,6 +546,18 @@ void ApplyMeshCutListsWithin(DexelDirectionBlock* block, const int32_t* listCoun
             state->removedEndCount += pieceEnds;
             const int block1 = block->crossLowerBlock1[i1], blockEnd1 = block->crossUpperBlock1[i1];
             const int block2 = block->crossLowerBlock2[i2], blockEnd2 = block->crossUpperBlock2[i2];
+            const double start = rayPieces[0], end = rayPieces[size_t(pieceEnds) - 1];
+            if (scratch.marked && scratch.block1 == block1 && scratch.blockEnd1 == blockEnd1 &&
+                scratch.block2 == block2 && scratch.blockEnd2 == blockEnd2 && scratch.start == start &&
+                scratch.end == end)
+                continue;
+            scratch.marked = true;
+            scratch.block1 = block1;
+            scratch.blockEnd1 = blockEnd1;
+            scratch.block2 = block2;
+            scratch.blockEnd2 = blockEnd2;
+            scratch.start = start;
+            scratch.end = end;
             if (block->rayAxis == 0)
                 MarkChangedBlocksX(block->work, block1, blockEnd1, block2, blockEnd2, rayPieces.data(), pieceEnds);
             else if (block->rayAxis == 1)
@@ -547,8 +573,9 @@ void ApplyMeshCutListsWithin(DexelDirectionBlock* block, const int32_t* listCoun
 void ApplyMeshCutLists(DexelDirectionBlock* block, const int32_t* listCounts, double* listSlots)
 {
     const DexelSweepState* state = block->sweep;
+    ApplyScratch scratch;
     ApplyMeshCutListsWithin(block, listCounts, listSlots, state->rangeLow1, state->rangeHigh1, state->rangeLow2,
-                            state->rangeHigh2);
+                            state->rangeHigh2, scratch);
 }
 
 int AllocateMeshCutLists(const WorkModel* work)
@@ -666,20 +693,24 @@ int CutWorkWithMeshTool()
     // and emptied. A family's cut changes only its own rays, which no other family's lists are cleaned
     // against.
     DexelDirectionBlock* blocks[3] = {&g_DexelDirectionX, &g_DexelDirectionY, &g_DexelDirectionZ};
+    ApplyScratch scratch;
     for (int r = 0; r < 3; r++) {
+        scratch.marked = false;
         const RayRectangle& t = touched[r];
         const DexelFamily& family = FamilyOfAxis(work, r);
         const int stride = nodeCount[(r + 1) % 3], count = t.lastColumn - t.firstColumn + 1;
+        // Row by row while its lists are still in cache: a row's cut changes only that row's rays,
+        // which no other row's lists are cleaned against. Rows outside the move range are cleaned
+        // too, so that lists cut off by their length are counted there as well.
         for (int row = t.firstRow; row <= t.lastRow; row++) {
             const int first = t.firstColumn + row * stride;
             const size_t slot = size_t(first) * size_t(family.capacity);
             ClipBoundaryLists(count, family.capacity, family.counts + first, family.ends + slot,
                               g_MeshCutCounts[r] + first, g_MeshCutSlots[r] + slot);
+            ApplyMeshCutListsWithin(blocks[r], g_MeshCutCounts[r], g_MeshCutSlots[r], t.firstColumn, t.lastColumn, row,
+                                    row, scratch);
+            EmptyListsOfRays(r, first, t.lastColumn + row * stride);
         }
-        ApplyMeshCutListsWithin(blocks[r], g_MeshCutCounts[r], g_MeshCutSlots[r], t.firstColumn, t.lastColumn,
-                                t.firstRow, t.lastRow);
-        for (int row = t.firstRow; row <= t.lastRow; row++)
-            EmptyListsOfRays(r, t.firstColumn + row * stride, t.lastColumn + row * stride);
     }
     return 0;
 }
