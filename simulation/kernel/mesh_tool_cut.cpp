@@ -330,8 +330,12 @@ int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r
     const double stepsPerUnit =
         lastColumn > firstColumn ? double(lastColumn - firstColumn) / (columnCoordinates[lastColumn] - firstCoordinate)
                                  : 0.0;
+    // The plane held in locals, which the stores into the lists below cannot alias; the crossings are
+    // computed exactly as PlaneCrossing computes them.
+    const double planeU = plane[u], planeV = plane[v], planeD = plane[3], planeR = plane[r];
     for (int j = firstRow; j <= lastRow; j++) {
         const double rowValue = rowCoordinates[j];
+        const double rowTerm = planeV * rowValue;
         // The row's span of candidates (f_k >= -margin_k for every k) and its sure part (f_k >= margin_k).
         double lowCandidate = -HUGE_VAL, highCandidate = HUGE_VAL, lowSure = -HUGE_VAL, highSure = HUGE_VAL;
         bool anyCandidate = true;
@@ -360,7 +364,7 @@ int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r
             int32_t* count = listCounts + g;
             double* slots = listSlots + size_t(g) * size_t(capacity);
             if (columnValue >= lowSure && columnValue <= highSure) {
-                const double crossing = PlaneCrossing(plane, r, u, v, columnValue, rowValue);
+                const double crossing = -(planeU * columnValue + rowTerm + planeD) / planeR;
                 if (*count < capacity)
                     slots[(*count)++] = crossing;
                 else
