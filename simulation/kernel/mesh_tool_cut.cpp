@@ -330,8 +330,12 @@ int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r
     const double stepsPerUnit =
         lastColumn > firstColumn ? double(lastColumn - firstColumn) / (columnCoordinates[lastColumn] - firstCoordinate)
                                  : 0.0;
+    // The plane held in locals, which the stores into the lists below cannot alias; the crossings are
+    // computed exactly as PlaneCrossing computes them.
+    const double planeU = plane[u], planeV = plane[v], planeD = plane[3], planeR = plane[r];
     for (int j = firstRow; j <= lastRow; j++) {
         const double rowValue = rowCoordinates[j];
+        const double rowTerm = planeV * rowValue;
         // The row's span of candidates (f_k >= -margin_k for every k) and its sure part (f_k >= margin_k).
         double lowCandidate = -HUGE_VAL, highCandidate = HUGE_VAL, lowSure = -HUGE_VAL, highSure = HUGE_VAL;
         bool anyCandidate = true;
@@ -360,7 +364,7 @@ int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r
             int32_t* count = listCounts + g;
             double* slots = listSlots + size_t(g) * size_t(capacity);
             if (columnValue >= lowSure && columnValue <= highSure) {
-                const double crossing = PlaneCrossing(plane, r, u, v, columnValue, rowValue);
+                const double crossing = -(planeU * columnValue + rowTerm + planeD) / planeR;
                 if (*count < capacity)
                     slots[(*count)++] = crossing;
                 else
@@ -392,65 +396,185 @@ void RemoveRepeatedCrossings(int32_t* count, double* values)
     *count = kept < 2 ? 0 : kept;
 }
 
+namespace {
+
+// Sorts and cleans one list against its work ray's m ends (in the ray's slots `ends`).
+inline void CleanList(int capacity, int m, const double* ends, int32_t* count, double* slots)
+{
+    if (*count <= 1) return;
+    if (*count >= MESH_CUT_MAX_CROSSINGS) {
+        // Crossings were dropped: the pairs cannot be told, so the ray is not cut.
+        EmptyList(capacity, count, slots);
+        CountUnstoredRay();
+        return;
+    }
+    if (m < 2) {
+        EmptyList(capacity, count, slots);
+        return;
+    }
+    if (m > capacity) std::memcpy(&ends, ends, sizeof ends);
+    const double first = ends[0], last = ends[m - 1];
+    double* values = ListValues(capacity, *count, slots);
+    if (*count == 2) {
+        if (values[0] > values[1]) std::swap(values[0], values[1]);
+        if (values[0] > last || first > values[1] || values[0] == values[1]) EmptyList(capacity, count, slots);
+        return;
+    }
+    int n = *count;
+    SortBoundaryValues(n, values);
+    if (values[0] > last || first > values[n - 1]) {
+        EmptyList(capacity, count, slots);
+        return;
+    }
+    if (values[0] == values[1]) {
+        std::memmove(values, values + 1, sizeof(double) * size_t(n - 1));
+        n--;
+    }
+    if (n >= 2 && values[n - 1] == values[n - 2]) n--;
+    if (n >= 2 && n % 2 == 1) {
+        int32_t cleaned = n;
+        RemoveRepeatedCrossings(&cleaned, values);
+        n = cleaned;
+    }
+    ShrinkList(capacity, count, slots, n);
+}
+
+}  // namespace
+
 void ClipBoundaryLists(int rayCount, int capacity, const int32_t* workRayCounts, const double* workRayEnds,
                        int32_t* listCounts, double* listSlots)
 {
-    for (int d = 0; d < rayCount; d++) {
-        int32_t* count = listCounts + d;
-        if (*count <= 1) continue;
-        double* slots = listSlots + size_t(d) * size_t(capacity);
-        const int m = workRayCounts[d];
-        if (*count >= MESH_CUT_MAX_CROSSINGS) {
-            // Crossings were dropped: the pairs cannot be told, so the ray is not cut.
-            EmptyList(capacity, count, slots);
-            CountUnstoredRay();
-            continue;
-        }
-        if (m < 2) {
-            EmptyList(capacity, count, slots);
-            continue;
-        }
-        const double* ends = workRayEnds + size_t(d) * size_t(capacity);
-        if (m > capacity) std::memcpy(&ends, ends, sizeof ends);
-        const double first = ends[0], last = ends[m - 1];
-        double* values = ListValues(capacity, *count, slots);
-        if (*count == 2) {
-            if (values[0] > values[1]) std::swap(values[0], values[1]);
-            if (values[0] > last || first > values[1] || values[0] == values[1]) EmptyList(capacity, count, slots);
-            continue;
-        }
-        int n = *count;
-        SortBoundaryValues(n, values);
-        if (values[0] > last || first > values[n - 1]) {
-            EmptyList(capacity, count, slots);
-            continue;
-        }
-        if (values[0] == values[1]) {
-            std::memmove(values, values + 1, sizeof(double) * size_t(n - 1));
-            n--;
-        }
-        if (n >= 2 && values[n - 1] == values[n - 2]) n--;
-        if (n >= 2 && n % 2 == 1) {
-            int32_t cleaned = n;
-            RemoveRepeatedCrossings(&cleaned, values);
-            n = cleaned;
-        }
-        ShrinkList(capacity, count, slots, n);
-    }
+    for (int d = 0; d < rayCount; d++)
+        CleanList(capacity, workRayCounts[d], workRayEnds + size_t(d) * size_t(capacity), listCounts + d,
+                  listSlots + size_t(d) * size_t(capacity));
 }
 
 namespace {
 
-// ApplyMeshCutLists over the rays of the block's move ranges that also lie in columns low1 to high1
-// and rows low2 to high2 (where the lists may hold values).
-void ApplyMeshCutListsWithin(DexelDirectionBlock* block, const int32_t* listCounts, double* listSlots, int low1,
-                             int high1, int low2, int high2)
-{
-    DexelSweepState* state = block->sweep;
-    const int capacity = block->capacity;
+// The working arrays of the apply loop, kept over the rows of one family's cut, and the last block
+// box it marked: marking the same box again changes nothing, so a ray whose removed pieces start and
+// end where the last marked ones did, in the same cross blocks, is not marked again.
+struct ApplyScratch {
     std::vector<double> ends, pieces, rayPieces;
     std::vector<uint8_t> attributes;
     std::vector<int32_t> values;
+    bool marked = false;
+    int block1 = 0, blockEnd1 = 0, block2 = 0, blockEnd2 = 0;
+    double start = 0.0, end = 0.0;
+};
+
+// Subtracts the list of ray e (column i1, row i2 of the block; listCount >= 2 values, listSlots the
+// list's own slots) from the ray, which holds material.
+void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listCount, double* listSlots,
+                    ApplyScratch& scratch)
+{
+    DexelSweepState* state = block->sweep;
+    const int capacity = block->capacity;
+    std::vector<double>& ends = scratch.ends;
+    std::vector<double>& pieces = scratch.pieces;
+    std::vector<double>& rayPieces = scratch.rayPieces;
+    std::vector<uint8_t>& attributes = scratch.attributes;
+    std::vector<int32_t>& values = scratch.values;
+    double area = block->pitch * block->pitch;
+    if (i1 == 0 || i1 == block->crossCellCount1) area *= 0.5;
+    if (i2 == 0 || i2 == block->crossCellCount2) area *= 0.5;
+    const double* list = ListValues(capacity, listCount, listSlots);
+    // Three values after cleaning are one stretch from the first to the last; otherwise
+    // the values pair up in order and an odd last one is left over.
+    double pairs3[2] = {list[0], list[2]};
+    const double* pairValues = listCount == 3 ? pairs3 : list;
+    const int pairCount = listCount == 3 ? 1 : listCount / 2;
+    // A ray with room for the two ends a cut may add is cut in its slots; otherwise in a copy.
+    const int m0 = block->counts[e];
+    bool inPlace = m0 < capacity;
+    int m = m0;
+    double* rayEnds;
+    uint8_t* rayAttributes;
+    int32_t* rayValues;
+    if (inPlace) {
+        rayEnds = block->ends + size_t(e) * size_t(capacity);
+        rayAttributes = block->attributes + size_t(e) * size_t(capacity);
+        rayValues = block->values + size_t(e) * size_t(capacity);
+    } else {
+        const size_t room = size_t(m0) + 2 * size_t(pairCount) + 2;
+        ends.resize(room);
+        attributes.resize(room);
+        values.resize(room);
+        ReadDexel(e, capacity, block->counts, block->ends, block->attributes, block->values, &m, ends.data(),
+                  attributes.data(), values.data());
+        rayEnds = ends.data();
+        rayAttributes = attributes.data();
+        rayValues = values.data();
+    }
+    rayPieces.clear();
+    for (int p = 0; p < pairCount; p++) {
+        const double a = pairValues[2 * p], b = pairValues[2 * p + 1];
+        // A stretch that at most touches the material's ends removes nothing.
+        if (m == 0 || a >= rayEnds[m - 1]) break;
+        if (rayEnds[0] >= b) return;
+        pieces.resize(size_t(m) + 2);
+        int pieceEnds = 0;
+        SubtractDexelIntervalWithVolume(rayEnds, rayAttributes, rayValues, &m, block->pitch,
+                                        block->rayCoordinates, area, &state->removedVolume, pieces.data(),
+                                        &pieceEnds, a, b, g_CutColour, g_CutLineTag);
+        if (inPlace) block->counts[e] = m;
+        rayPieces.insert(rayPieces.end(), pieces.begin(), pieces.begin() + pieceEnds);
+        // In place the ray must keep room for the next pair's two ends.
+        if (inPlace && m + 2 > capacity && p + 1 < pairCount) {
+            // Continue in a copy of what the slots now hold.
+            const size_t room = size_t(m) + 2 * size_t(pairCount) + 2;
+            ends.assign(rayEnds, rayEnds + m);
+            attributes.assign(rayAttributes, rayAttributes + m);
+            values.assign(rayValues, rayValues + m);
+            ends.resize(room);
+            attributes.resize(room);
+            values.resize(room);
+            rayEnds = ends.data();
+            rayAttributes = attributes.data();
+            rayValues = values.data();
+            inPlace = false;
+        }
+    }
+    if (rayPieces.empty()) return;
+    if (!inPlace) {
+        if (StoreDexel(e, capacity, block->counts, block->ends, block->attributes, block->values, rayEnds,
+                       rayAttributes, rayValues, m) != 1) {
+            // The ray keeps its old list: material stays where the tool passed, and the run
+            // is told so.
+            CountUnstoredRay();
+            return;
+        }
+    }
+    const int pieceEnds = int(rayPieces.size());
+    state->removedEndCount += pieceEnds;
+    const int block1 = block->crossLowerBlock1[i1], blockEnd1 = block->crossUpperBlock1[i1];
+    const int block2 = block->crossLowerBlock2[i2], blockEnd2 = block->crossUpperBlock2[i2];
+    const double start = rayPieces[0], end = rayPieces[size_t(pieceEnds) - 1];
+    if (scratch.marked && scratch.block1 == block1 && scratch.blockEnd1 == blockEnd1 &&
+        scratch.block2 == block2 && scratch.blockEnd2 == blockEnd2 && scratch.start == start &&
+        scratch.end == end)
+        return;
+    scratch.marked = true;
+    scratch.block1 = block1;
+    scratch.blockEnd1 = blockEnd1;
+    scratch.block2 = block2;
+    scratch.blockEnd2 = blockEnd2;
+    scratch.start = start;
+    scratch.end = end;
+    if (block->rayAxis == 0)
+        MarkChangedBlocksX(block->work, block1, blockEnd1, block2, blockEnd2, rayPieces.data(), pieceEnds);
+    else if (block->rayAxis == 1)
+        MarkChangedBlocksY(block->work, block1, blockEnd1, block2, blockEnd2, rayPieces.data(), pieceEnds);
+    else
+        MarkChangedBlocksZ(block->work, block1, blockEnd1, block2, blockEnd2, rayPieces.data(), pieceEnds);
+}
+
+// ApplyMeshCutLists over the rays of the block's move ranges that also lie in columns low1 to high1
+// and rows low2 to high2 (where the lists may hold values).
+void ApplyMeshCutListsWithin(DexelDirectionBlock* block, const int32_t* listCounts, double* listSlots, int low1,
+                             int high1, int low2, int high2, ApplyScratch& scratch)
+{
+    const DexelSweepState* state = block->sweep;
     const int first1 = std::max(low1, int(state->rangeLow1)), last1 = std::min(high1, int(state->rangeHigh1));
     const int first2 = std::max(low2, int(state->rangeLow2)), last2 = std::min(high2, int(state->rangeHigh2));
     for (int i2 = first2; i2 <= last2; i2++) {
@@ -458,87 +582,32 @@ void ApplyMeshCutListsWithin(DexelDirectionBlock* block, const int32_t* listCoun
             const int e = i1 + i2 * block->crossNodeCount1;
             const int listCount = listCounts[e];
             if (block->counts[e] == 0 || listCount < 2) continue;
-            double area = block->pitch * block->pitch;
-            if (i1 == 0 || i1 == block->crossCellCount1) area *= 0.5;
-            if (i2 == 0 || i2 == block->crossCellCount2) area *= 0.5;
-            const double* list = ListValues(capacity, listCount, listSlots + size_t(e) * size_t(capacity));
-            // Three values after cleaning are one stretch from the first to the last; otherwise
-            // the values pair up in order and an odd last one is left over.
-            double pairs3[2] = {list[0], list[2]};
-            const double* pairValues = listCount == 3 ? pairs3 : list;
-            const int pairCount = listCount == 3 ? 1 : listCount / 2;
-            // A ray with room for the two ends a cut may add is cut in its slots; otherwise in a copy.
-            const int m0 = block->counts[e];
-            bool inPlace = m0 < capacity;
-            int m = m0;
-            double* rayEnds;
-            uint8_t* rayAttributes;
-            int32_t* rayValues;
-            if (inPlace) {
-                rayEnds = block->ends + size_t(e) * size_t(capacity);
-                rayAttributes = block->attributes + size_t(e) * size_t(capacity);
-                rayValues = block->values + size_t(e) * size_t(capacity);
-            } else {
-                const size_t room = size_t(m0) + 2 * size_t(pairCount) + 2;
-                ends.resize(room);
-                attributes.resize(room);
-                values.resize(room);
-                ReadDexel(e, capacity, block->counts, block->ends, block->attributes, block->values, &m, ends.data(),
-                          attributes.data(), values.data());
-                rayEnds = ends.data();
-                rayAttributes = attributes.data();
-                rayValues = values.data();
-            }
-            rayPieces.clear();
-            for (int p = 0; p < pairCount; p++) {
-                const double a = pairValues[2 * p], b = pairValues[2 * p + 1];
-                // A stretch that at most touches the material's ends removes nothing.
-                if (m == 0 || a >= rayEnds[m - 1]) break;
-                if (rayEnds[0] >= b) continue;
-                pieces.resize(size_t(m) + 2);
-                int pieceEnds = 0;
-                SubtractDexelIntervalWithVolume(rayEnds, rayAttributes, rayValues, &m, block->pitch,
-                                                block->rayCoordinates, area, &state->removedVolume, pieces.data(),
-                                                &pieceEnds, a, b, g_CutColour, g_CutLineTag);
-                if (inPlace) block->counts[e] = m;
-                rayPieces.insert(rayPieces.end(), pieces.begin(), pieces.begin() + pieceEnds);
-                // In place the ray must keep room for the next pair's two ends.
-                if (inPlace && m + 2 > capacity && p + 1 < pairCount) {
-                    // Continue in a copy of what the slots now hold.
-                    const size_t room = size_t(m) + 2 * size_t(pairCount) + 2;
-                    ends.assign(rayEnds, rayEnds + m);
-                    attributes.assign(rayAttributes, rayAttributes + m);
-                    values.assign(rayValues, rayValues + m);
-                    ends.resize(room);
-                    attributes.resize(room);
-                    values.resize(room);
-                    rayEnds = ends.data();
-                    rayAttributes = attributes.data();
-                    rayValues = values.data();
-                    inPlace = false;
-                }
-            }
-            if (rayPieces.empty()) continue;
-            if (!inPlace) {
-                if (StoreDexel(e, capacity, block->counts, block->ends, block->attributes, block->values, rayEnds,
-                               rayAttributes, rayValues, m) != 1) {
-                    // The ray keeps its old list: material stays where the tool passed, and the run
-                    // is told so.
-                    CountUnstoredRay();
-                    continue;
-                }
-            }
-            const int pieceEnds = int(rayPieces.size());
-            state->removedEndCount += pieceEnds;
-            const int block1 = block->crossLowerBlock1[i1], blockEnd1 = block->crossUpperBlock1[i1];
-            const int block2 = block->crossLowerBlock2[i2], blockEnd2 = block->crossUpperBlock2[i2];
-            if (block->rayAxis == 0)
-                MarkChangedBlocksX(block->work, block1, blockEnd1, block2, blockEnd2, rayPieces.data(), pieceEnds);
-            else if (block->rayAxis == 1)
-                MarkChangedBlocksY(block->work, block1, blockEnd1, block2, blockEnd2, rayPieces.data(), pieceEnds);
-            else
-                MarkChangedBlocksZ(block->work, block1, blockEnd1, block2, blockEnd2, rayPieces.data(), pieceEnds);
+            ApplyListToRay(block, e, i1, i2, listCount, listSlots + size_t(e) * size_t(block->capacity), scratch);
         }
+    }
+}
+
+// Columns firstColumn to lastColumn of one row of the block's family, ray by ray: the list cleaned
+// against the ray, applied where the ray lies in the move ranges, and emptied. A ray's cut changes only
+// that ray, which no other list is cleaned against. Lists outside the move ranges are cleaned too, so
+// that lists cut off by their length are counted there as well.
+void CleanApplyAndEmptyRow(DexelDirectionBlock* block, int32_t* listCounts, double* listSlots, int firstColumn,
+                           int lastColumn, int row, ApplyScratch& scratch)
+{
+    const DexelSweepState* state = block->sweep;
+    const int capacity = block->capacity;
+    const bool rowInRange = row >= int(state->rangeLow2) && row <= int(state->rangeHigh2);
+    const int low1 = state->rangeLow1, high1 = state->rangeHigh1;
+    for (int i1 = firstColumn; i1 <= lastColumn; i1++) {
+        const int e = i1 + row * block->crossNodeCount1;
+        int32_t* count = listCounts + e;
+        if (*count == 0) continue;
+        double* slots = listSlots + size_t(e) * size_t(capacity);
+        const int m = block->counts[e];
+        CleanList(capacity, m, block->ends + size_t(e) * size_t(capacity), count, slots);
+        if (*count >= 2 && m != 0 && rowInRange && i1 >= low1 && i1 <= high1)
+            ApplyListToRay(block, e, i1, row, *count, slots, scratch);
+        EmptyList(capacity, count, slots);
     }
 }
 
@@ -547,8 +616,9 @@ void ApplyMeshCutListsWithin(DexelDirectionBlock* block, const int32_t* listCoun
 void ApplyMeshCutLists(DexelDirectionBlock* block, const int32_t* listCounts, double* listSlots)
 {
     const DexelSweepState* state = block->sweep;
+    ApplyScratch scratch;
     ApplyMeshCutListsWithin(block, listCounts, listSlots, state->rangeLow1, state->rangeHigh1, state->rangeLow2,
-                            state->rangeHigh2);
+                            state->rangeHigh2, scratch);
 }
 
 int AllocateMeshCutLists(const WorkModel* work)
@@ -666,20 +736,13 @@ int CutWorkWithMeshTool()
     // and emptied. A family's cut changes only its own rays, which no other family's lists are cleaned
     // against.
     DexelDirectionBlock* blocks[3] = {&g_DexelDirectionX, &g_DexelDirectionY, &g_DexelDirectionZ};
+    ApplyScratch scratch;
     for (int r = 0; r < 3; r++) {
+        scratch.marked = false;
         const RayRectangle& t = touched[r];
-        const DexelFamily& family = FamilyOfAxis(work, r);
-        const int stride = nodeCount[(r + 1) % 3], count = t.lastColumn - t.firstColumn + 1;
-        for (int row = t.firstRow; row <= t.lastRow; row++) {
-            const int first = t.firstColumn + row * stride;
-            const size_t slot = size_t(first) * size_t(family.capacity);
-            ClipBoundaryLists(count, family.capacity, family.counts + first, family.ends + slot,
-                              g_MeshCutCounts[r] + first, g_MeshCutSlots[r] + slot);
-        }
-        ApplyMeshCutListsWithin(blocks[r], g_MeshCutCounts[r], g_MeshCutSlots[r], t.firstColumn, t.lastColumn,
-                                t.firstRow, t.lastRow);
         for (int row = t.firstRow; row <= t.lastRow; row++)
-            EmptyListsOfRays(r, t.firstColumn + row * stride, t.lastColumn + row * stride);
+            CleanApplyAndEmptyRow(blocks[r], g_MeshCutCounts[r], g_MeshCutSlots[r], t.firstColumn, t.lastColumn, row,
+                                  scratch);
     }
     return 0;
 }
