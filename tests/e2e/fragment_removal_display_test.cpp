@@ -1,9 +1,9 @@
 // Removing a loose piece of the work from the keyboard on a real X display. FragmentRemovalUnderXvfb
-// starts this program again under xvfb-run with QUMBRA_FRAGMENT_VIEW_UNDER_XVFB=1; FragmentRemovalOnDisplay
-// runs the program itself there: a box work is cut through by a full-depth slot into two blocks, the
-// view from above is saved, the cursor is put over the left block and Delete is pressed through the
-// event core: the saved view shows background where that block was and the right block as it was;
-// C then gives back the first picture, pixel for pixel.
+// starts this program again under xvfb-run with QUMBRA_FRAGMENT_VIEW_UNDER_XVFB=1;
+// FragmentRemovalOnDisplay runs the program itself there: a box work is cut through by a full-depth
+// slot into two blocks, the view from above is saved, the cursor is put over the left block and Delete
+// is sent to the view through the event core: the saved view shows background where that block was
+// and every other pixel as it was; C then gives back the first picture, pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -107,7 +107,8 @@ intptr_t SaveFirstPicture(void*)
 }
 
 // The cursor over the chosen view pixel, as the last mouse move over the view leaves it, then the key
-// as the frame receives it; the view is saved as the key left it.
+// as the view receives it while it has the focus (the frame passes on only keys with a character);
+// the view is saved as the key left it.
 intptr_t PressDelete(void*)
 {
     int x = g_Facts.cursor[0], y = g_Facts.cursor[1];
