@@ -1,6 +1,7 @@
 // The tool path lists drawn into a recording GL table from the demo's set-up: strips and vertices per
-// move in both lists, rotary interpolation, the rapid's stipple and its absence, pens without a path,
-// the state given back, and the mends (pitch 0, an unreadable file, no compile during a run).
+// move in both lists, rotary interpolation, a NURBS block in the run's sub-steps, the rapid's stipple and
+// its absence, pens without a path, the state given back, and the mends (pitch 0, an unreadable file, no
+// compile during a run).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_table.h"
+#include "nc/nurbs.h"
 #include "platform/ui/repaint_requests.h"
 #include "nc/nc_line_reader.h"
 #include "platform/ui/run_flags.h"
@@ -124,6 +126,33 @@ TEST_F(ToolPathTest, RotaryMoveIsInterpolatedOnlyInListThirtyOne)
     strips = Draw(1);
     ASSERT_EQ(strips.size(), 2u);
     EXPECT_EQ(strips[1].vertices.size(), 2u);
+}
+
+TEST_F(ToolPathTest, NurbsBlockIsDrawnInTheRunsSubSteps)
+{
+    // A cubic Bezier curve from (0, 0) over (10, 20) and (30, 20) to (40, 0), 52.58 long: at move pitch 1
+    // the run cuts it in 53 sub-steps at equal parameter steps, the last on its end. The feed to X40
+    // before it gives the tip at the curve's end as a straight move reaches it.
+    UseProgram("%\nG90 G54\nT1 M6\nG00 X0. Y0. Z5.\nG01 Z0. F500.\nX40.\nX0.\n"
+               "G06.2 P4 K0. X0. Y0. Z0. R1. F1000.\nK0. X10. Y20.\nK0. X30. Y20.\nK0. X40. Y0.\n"
+               "K1.\nK1.\nK1.\nK1.\nM30\n%\n");
+    const std::vector<Strip> strips = Draw(1);
+    FreeNurbsBuffers();
+    ASSERT_EQ(strips.size(), 5u);
+    const Strip& curve = strips[4];
+    ASSERT_EQ(curve.vertices.size(), 54u);   // the start and 53 sub-steps
+    EXPECT_EQ(curve.stippled, 0);
+    EXPECT_EQ(curve.vertices.back(), strips[2].vertices.back());
+    EXPECT_EQ(curve.vertices.front(), strips[3].vertices.back());
+    for (size_t k = 1; k < curve.vertices.size(); ++k) {
+        const double t = double(k) / 53.0, u = 1.0 - t;
+        const double x = 3 * u * u * t * 10.0 + 3 * u * t * t * 30.0 + t * t * t * 40.0;
+        const double y = 3 * u * u * t * 20.0 + 3 * u * t * t * 20.0;
+        const std::vector<double>& v = curve.vertices[k];
+        EXPECT_NEAR((v[0] - curve.vertices[0][0]) * g_SceneScale, x, 1e-9) << k;
+        EXPECT_NEAR((v[1] - curve.vertices[0][1]) * g_SceneScale, y, 1e-9) << k;
+        EXPECT_NEAR((v[2] - curve.vertices[0][2]) * g_SceneScale, 0.0, 1e-9) << k;
+    }
 }
 
 TEST_F(ToolPathTest, RapidsAreStippledOrLeftOut)
