@@ -70,12 +70,15 @@ void ShowNewWork()
 void DiscardCurrentWork(WindowHandle frame)
 {
     WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
-    if (work->nodeCountX <= 0) return;
-    // The lists live in the view's context: made current for the deletion, released after.
-    const int current = g_ViewGlContext && g_ViewWindow != nullptr && MakeUiGlCurrent(g_ViewWindow);
-    FreeWorkDisplayLists(g_CurrentWorkIndex, work);
-    if (current) MakeUiGlCurrent(nullptr);
-    if (g_ToolBodyFacetCount > 0) FreeMeshCutListArrays(work);
+    if (work->nodeCountX > 0) {
+        // The lists live in the view's context: made current for the deletion, released after.
+        const int current = g_ViewGlContext && g_ViewWindow != nullptr && MakeUiGlCurrent(g_ViewWindow);
+        FreeWorkDisplayLists(g_CurrentWorkIndex, work);
+        if (current) MakeUiGlCurrent(nullptr);
+        if (g_ToolBodyFacetCount > 0) FreeMeshCutListArrays(work);
+    }
+    // The arrays go even when the grid counts as empty: a start of the program forgets the grid of a
+    // work an earlier start in the same process left, and its arrays must not be lost.
     DestroyWorkModel(work);
     work->nodeCountX = 0;
     if (g_BasicModel.nodeCountX > 0) DropBasicModel(frame, 0);
