@@ -1,4 +1,4 @@
-// The hollow-corner, T-slot and radius-mill cuts of one ray.
+// Ray cuts for tools with a concave corner, T-slot cutters and radius mills.
 #include "simulation/kernel/special_tool_cuts.h"
 
 #include "simulation/check_flags.h"
@@ -12,8 +12,9 @@ void JoinListByHull(IntervalList* dst, const IntervalList& src)
     JoinHull(dst, src.ends[0], src.ends[src.count - 1]);
 }
 
-// With CHIP-W CHECK OUTPUT: raises the radius mill's measured centre height (g_ToolMeasure.centerH)
-// in steps of 0.1 while the inner cylinder at that height still removes material from the ray.
+// Finds how high the radius mill's centre cuts: raises g_ToolMeasure.centerH by 0.1 at a time for as
+// long as the inner cylinder at that height would still remove material from the ray. The removal is
+// tried on a scratch copy, so the ray itself is left alone.
 void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     DexelSweepState* st = ray.state;
