@@ -1,11 +1,11 @@
 // The dialog templates with their Japanese captions.
 #include "resources/dialog_templates.h"
 
+#include "resources/dialog_template_groups.h"
+
 namespace {
 
 const unsigned GROUP = DIALOG_ITEM_GROUP_START;
-
-#define ITEM_COUNT(items) static_cast<int>(sizeof(items) / sizeof((items)[0]))
 
 const DialogItemTemplate kStlReadItems[] = {
     {IDC_READ_COORDINATE_GROUP, DIALOG_ITEM_GROUP_BOX, {10, 8, 470, 58}, "座標系の選択", 0},
@@ -55,16 +55,25 @@ const DialogItemTemplate kDmfReadItems[] = {
 };
 
 const DialogTemplate kTemplates[] = {
-    {DIALOG_STL_READ_SETTINGS, "STL読み込み設定", 480, 446, kStlReadItems, ITEM_COUNT(kStlReadItems), 0},
-    {DIALOG_DMF_READ_SETTINGS, "DMF読み込み設定", 310, 106, kDmfReadItems, ITEM_COUNT(kDmfReadItems), 0},
+    {DIALOG_STL_READ_SETTINGS, "STL読み込み設定", 480, 446, kStlReadItems, DIALOG_ITEM_COUNT(kStlReadItems), 0},
+    {DIALOG_DMF_READ_SETTINGS, "DMF読み込み設定", 310, 106, kDmfReadItems, DIALOG_ITEM_COUNT(kDmfReadItems), 0},
 };
 
 }  // namespace
 
 const DialogTemplate* GetDialogTemplate(int id)
 {
-    for (const DialogTemplate& dialogTemplate : kTemplates) {
-        if (dialogTemplate.id == id) return &dialogTemplate;
+    const DialogTemplateGroup groups[] = {
+        {kTemplates, DIALOG_ITEM_COUNT(kTemplates)},
+        WorkCommandDialogTemplates(),
+        ToolPanelDialogTemplates(),
+        DisplayDialogTemplates(),
+        TableDialogTemplates(),
+    };
+    for (const DialogTemplateGroup& group : groups) {
+        for (int i = 0; i < group.count; ++i) {
+            if (group.templates[i].id == id) return &group.templates[i];
+        }
     }
     return nullptr;
 }
