@@ -1,0 +1,78 @@
+// The command ids of the main menu, its accelerators, the view's pop-up menu and the frame's own
+// commands: one name per id, shared by the menu tables and the frame's dispatch.
+#pragma once
+
+enum MenuCommandId {
+    // NC data
+    IDM_SELECT_NC_DATA = 32771,
+    IDM_SELECT_NC_DATA_AND_DEFINE_STOCK = 32772,
+    IDM_VERIFICATION_REPORT = 32773,
+    IDM_EDIT_NC_IN_EDITOR = 32813,
+    IDM_EXIT = 105,
+    // Work
+    IDM_LOAD_WORK = 32784,
+    IDM_SAVE_WORK = 32786,
+    IDM_DEFINE_WORK_BY_TWO_POINTS = 32787,
+    IDM_DEFINE_WORK_FROM_ORIGIN = 32911,
+    IDM_DEFINE_CYLINDER_WORK = 32896,
+    IDM_WORK_PITCH = 138,
+    IDM_DELETE_DISABLE_ENABLE_WORK = 32905,
+    IDM_OFFSET_WORK = 32788,
+    IDM_ROTATE_WORK = 32826,
+    IDM_MOVE_WORK = 32827,
+    IDM_XYZ_VALUE_CUT = 32906,
+    IDM_PAINT_ALL = 32789,
+    IDM_STRIP_PAINT = 32790,
+    IDM_STRIP_PEN_COLOUR = 32820,
+    IDM_BASIC_MODEL = 32851,
+    IDM_DIFFERENCE_PAINTING = 32893,
+    IDM_LOAD_VICE_MODEL = 32904,
+    // Cutting
+    IDM_REAL_CUTTING = 32774,
+    IDM_SKIP_CUTTING = 32775,
+    IDM_CUT_AND_SHOW_RESULT = 32776,
+    IDM_STOP_NON_STOP = 32853,          // the five stop modes: 32853 + the mode
+    IDM_STOP_AT_M00 = 32854,
+    IDM_STOP_AT_M00_M01 = 32855,
+    IDM_STOP_SINGLE_BLOCK = 32856,
+    IDM_STOP_AT_DEFINED_POSITIONS = 32857,
+    IDM_TOOL_PATH = 32777,
+    IDM_TOOL_PATH_LINEAR = 32778,
+    IDM_PATH_CONSTRUCTION_POINTS = 32800,
+    IDM_TOOL_CENTRE_NORMAL = 32897,     // the three tool centre modes: 32897 + the mode
+    IDM_TOOL_CENTRE_FORCED_1 = 32898,
+    IDM_TOOL_CENTRE_FORCED_2 = 32899,
+    IDM_OPTIONAL_BLOCK_SKIP = 32852,
+    IDM_REAL_ROTARY_MOTION = 32902,     // shared with the second simulation plug-in's item
+    IDM_REAL_RAPID_MOTION = 32908,
+    IDM_RADIUS_OFFSETS = 32841,
+    IDM_LENGTH_OFFSETS = 32842,
+    IDM_WORK_COORDINATE_SYSTEMS = 32884,
+    IDM_CONTROL_POINT = 154,
+    IDM_CUTTING_CHECK_SETTINGS = 32894,
+    IDM_MOVIE_SETTINGS = 32907,
+    IDM_NC_COM_PLUGIN = 32931,
+    // Setting files
+    IDM_TOOL_TABLE_FILE = 32781,
+    IDM_CONTROLLER_FILE = 32782,
+    IDM_MACHINE_FILE = 32783,
+    IDM_MACHINE_CHECK_SETTINGS = 32912,
+    IDM_STARTUP_STATE = 208,
+    // Display
+    IDM_AXIS_TRIAD = 32828,
+    IDM_PERSPECTIVE = 32901,            // shared with the first simulation plug-in's item
+    IDM_DISPLAY_VISIBILITY = 32900,
+    IDM_COMMAND_MENU = 213,
+    IDM_TOOL_PANEL = 32816,
+    IDM_COLOURS = 32779,
+    IDM_NEXT_WORK_DISPLAY_STYLE = 32872,
+    // Help
+    IDM_HELP = 801,
+    IDM_VERSION_INFO = 104,
+    // The view's pop-up menu
+    IDM_VIEW_MEASURE = 250,
+    IDM_VIEW_NC_JUMP = 254,
+    IDM_VIEW_ROTATE = 257,
+    // Sent by the automation and the frame's helpers
+    IDM_SAVE_VIEW_IMAGE = 32889,
+};
