@@ -92,7 +92,7 @@ void LocateProgramFolder()
     std::strcpy(g_ProgramFolder, program);
 }
 
-// Step 4: nothing loaded yet.
+// Nothing loaded yet.
 void ResetLoadedState()
 {
     ClearFileTime(&g_NcExtentsFileTime);

@@ -91,7 +91,7 @@ double MeasureWorkVolume(const WorkModel* work)
     return volume;
 }
 
-// Step 1: the settings file of the data folder, then the tool table, controller and machine it names.
+// The settings file of the data folder, then the tool table, controller and machine it names.
 int ReadRunDefinitions(const char* dataFolder, FinishingRunReport* report)
 {
     // The settings file of the data folder only (never one beside the program); the folder also
@@ -127,7 +127,7 @@ int ReadRunDefinitions(const char* dataFolder, FinishingRunReport* report)
     return 1;
 }
 
-// Step 2: the box work of "INITIAL SIZE" on the work pitch, made the current work and ready to be cut.
+// The box work of "INITIAL SIZE" on the work pitch, made the current work and ready to be cut.
 int CreateRunWork(FinishingRunReport* report)
 {
     const double box[6] = {g_InitialSizeMinCorner[0], g_InitialSizeMinCorner[1], g_InitialSizeMinCorner[2],
@@ -171,7 +171,7 @@ void CountCutStep(const RunCutStep* step)
     if (step->kernelCheck) ++report->checkSteps;
 }
 
-// Step 3: the run on the simulation thread, in cut-and-show-result mode with the alarms for the log
+// The run on the simulation thread, in cut-and-show-result mode with the alarms for the log
 // and no stops (no one is there to press GO); the driver answers the display handshake as the frame's
 // run poll would.
 int RunProgramThread(FinishingRunReport* report)
@@ -229,7 +229,7 @@ int RunProgramThread(FinishingRunReport* report)
     return 1;
 }
 
-// Step 5: the cut work as ".DME" in the output folder, with the placement the settings ask for.
+// The cut work as ".DME" in the output folder, with the placement the settings ask for.
 int SaveRunWork(const char* outputFolder, FinishingRunReport* report)
 {
     const WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];

@@ -50,7 +50,7 @@ int IsSpecialAngle(double a)
            a == 360.0 || a == -360.0;
 }
 
-// Step 2: the rotation set up by G68 (OSP G69) or OSP G127 in this block.
+// The rotation set up by G68 (OSP G69) or OSP G127 in this block.
 void CompleteRotation()
 {
     const int k = g_RotationCount;
@@ -115,7 +115,7 @@ void SolveRotaryTargets()
     g_NcTargetPosition.axis[AXIS_ROTARY2] = g_Rotary2Reversed ? -solved[1] : solved[1];
 }
 
-// Step 3: the tool-axis vector of the vector mode.
+// The tool-axis vector of the vector mode.
 void CompleteToolAxisVector()
 {
     if (g_DialectSiemens) {
@@ -139,7 +139,7 @@ void CompleteToolAxisVector()
     }
 }
 
-// Step 4: the tool axis at the start and end of the block and its change.
+// The tool axis at the start and end of the block and its change.
 void CompleteToolAxisInterpolation()
 {
     if (!g_TclVectorInterpolation && g_PlaneRotationAngle == 0.0 && g_SecondRotationAngle == 0.0) return;
@@ -158,7 +158,7 @@ void CompleteToolAxisInterpolation()
     }
 }
 
-// Step 6 for straight HEIDENHAIN blocks: the polar end point (LP) and the length of an I/J block.
+// Straight HEIDENHAIN blocks: the polar end point (LP) and the length of an I/J block.
 void CompleteHeidenhainLine()
 {
     const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2;
@@ -174,7 +174,7 @@ void CompleteHeidenhainLine()
     }
 }
 
-// Step 7: the offset setting ends; OSP G16 adds the selected row to the given axes.
+// The offset setting ends; OSP G16 adds the selected row to the given axes.
 void CompleteOffsetSetting()
 {
     g_OffsetSettingL = 0;
@@ -194,7 +194,7 @@ void CompleteOffsetSetting()
     g_OspCoordinateSelectMode = 0;
 }
 
-// Step 8: G92 coordinate setting. The tool stays: the shift is what lies between where it stands (the
+// G92 coordinate setting. The tool stays: the shift is what lies between where it stands (the
 // end of the last move handed out, which the interpreter keeps itself, so every driver sees it) and
 // the move end the block end gives the target (with the length offset it adds).
 void CompleteCoordinateSetting()
@@ -220,7 +220,7 @@ void CompleteCoordinateSetting()
     }
 }
 
-// Step 10, kinds 0 and 1: the tilted plane from the G68.2 Euler angles I, J, K.
+// The tilted plane of kinds 0 and 1: from the G68.2 Euler angles I, J, K.
 void BuildEulerPlane()
 {
     double c[3], s[3];
@@ -251,7 +251,7 @@ void BuildEulerPlane()
     InvertMatrix3(g_TiltedPlaneMatrix, g_TiltedPlaneInverse);
 }
 
-// Step 10, kind 2: the destination work offset row from two rotary words; rows are numbers - 53.
+// The tilted plane of kind 2: the destination work offset row from two rotary words; rows are numbers - 53.
 void RotateRowByRotaryWords()
 {
     g_LastGCode = 65;
@@ -267,7 +267,7 @@ void RotateRowByRotaryWords()
                                    g_TiltedPlaneQWord);
 }
 
-// Step 10: the tilted working plane by g_RotaryFollowKind.
+// The tilted working plane by g_RotaryFollowKind.
 void CompleteTiltedPlane()
 {
     switch (g_RotaryFollowKind) {
@@ -292,7 +292,7 @@ void CompleteTiltedPlane()
     }
 }
 
-// Step 9: the dialect's finishing of G52 and the tilted-plane codes.
+// The dialect's finishing of G52 and the tilted-plane codes.
 void CompleteDialectCodes()
 {
     const int g = g_LastGCode;
@@ -320,7 +320,7 @@ void CompleteDialectCodes()
     }
 }
 
-// Step 11: a feed move with feed 0 that goes somewhere.
+// A feed move with feed 0 that goes somewhere.
 void CheckZeroFeed()
 {
     if (!g_CheckF0 || g_MotionKind <= 0 || g_FeedValues[0] != 0.0) return;

@@ -23,7 +23,7 @@ void AddToolLengthOffset(double* point)
     }
 }
 
-// Step 2: the rotation cancel; the move keeps its end (no length).
+// The rotation cancel; the move keeps its end (no length).
 void FinishRotationCancel()
 {
     if (g_RotationAxisCodes[0] == 0) {
@@ -77,7 +77,7 @@ double* OspRotationOrigin()
     return g_WorkOffsets[g_WorkOffsetIndex].axis;
 }
 
-// Step 6: the OSP rotation by its state.
+// The OSP rotation by its state.
 void FinishOspRotation()
 {
     double* origin = OspRotationOrigin();
@@ -104,7 +104,7 @@ void FinishOspRotation()
     }
 }
 
-// Step 7: the coordinate rotations, last level first.
+// The coordinate rotations, last level first.
 void FinishCoordinateRotation()
 {
     for (int i = g_RotationCount - 1; i >= 0; --i) {
@@ -121,7 +121,7 @@ void FinishCoordinateRotation()
     }
 }
 
-// Step 8: the OSP head mode by g_OffsetApplyMode.
+// The OSP head mode by g_OffsetApplyMode.
 void FinishOspHeadMode()
 {
     if (g_OffsetApplyMode == 1) {
@@ -148,7 +148,7 @@ int MirrorReversesArcs()
     return (g_MirrorAxes[first] != 0) != (g_MirrorAxes[second] != 0);
 }
 
-// Step 9: the programmable mirror image.
+// The programmable mirror image.
 void FinishMirror()
 {
     const int arc = IsArc();

@@ -24,7 +24,7 @@
 
 namespace {
 
-// Step 6: rotations, arc geometry, compensation working values, coordinate shifts and queues.
+// Rotations, arc geometry, compensation working values, coordinate shifts and queues.
 void ClearWorkingValues()
 {
     g_PlaneRotationMode = 0;
@@ -95,7 +95,7 @@ void ClearWorkingValues()
     g_MoveDelta = AxisPosition{};
 }
 
-// Step 9: tool 0 of the tool table becomes undefined (unless the NC tool plug-in gave it).
+// Tool 0 of the tool table becomes undefined (unless the NC tool plug-in gave it).
 void ClearPluginToolSlot()
 {
     if (g_ToolArrayCapacity <= 0) return;
@@ -140,7 +140,7 @@ void ResetReadingAndModes()
     g_FeedValues[0] = 0.0;
 }
 
-// Step 12: every program position starts at the control point; the machine position is the control
+// Every program position starts at the control point; the machine position is the control
 // point plus the active work offset plus the tool length difference.
 void StartPositionsFromControlPoint()
 {
@@ -163,7 +163,7 @@ void StartPositionsFromControlPoint()
     g_MachineAxisWords = machine;
 }
 
-// Step 18: the look-ahead arrays are allocated by the first reset and kept.
+// The look-ahead arrays are allocated by the first reset and kept.
 void AllocateLookaheadArrays()
 {
     if (g_LookaheadKinds != nullptr && g_LookaheadValues != nullptr && g_LookaheadPlaneValues != nullptr) return;

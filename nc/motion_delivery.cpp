@@ -37,7 +37,7 @@ int IsArcKind(int kind)
     return kind == MOTION_ARC_CW || kind == MOTION_ARC_CCW;
 }
 
-// Step 2: the fields every call that is not a route step starts from. A reference return that
+// The fields every call that is not a route step starts from. A reference return that
 // reached its reference point leaves the target as the kinematics' reverse mode does: the move end
 // without its offsets, so that the next block end adds them again and a block without axis words
 // keeps the tool there.
@@ -67,7 +67,7 @@ void ApplyLocalOffsetToQueueEntry(int last)
     g_ActiveWorkOffset = last ? g_LocalActiveWorkOffset : g_SavedActiveWorkOffset;
 }
 
-// Step 3: the next rapid-path step.
+// The next rapid-path step.
 void HandOutRapidStep()
 {
     const int k = ++g_RapidStepReadIndex;
@@ -102,7 +102,7 @@ int SplitRapid()
     return 1;
 }
 
-// Step 4: the next normal-axis entry.
+// The next normal-axis entry.
 void HandOutNormalAxisEntry()
 {
     const int i = g_QueueReadIndex++;
@@ -118,7 +118,7 @@ void HandOutNormalAxisEntry()
     }
 }
 
-// Step 5: the next wire inclination entry (no travel).
+// The next wire inclination entry (no travel).
 void HandOutWireTaperEntry()
 {
     const int i = g_QueueReadIndex++;
@@ -180,7 +180,7 @@ void SetTargetFromLookahead(int i)
     g_NcTargetPosition.axis[g_PlaneNormalAxis] = g_LookaheadValues[i];
 }
 
-// Step 6 without the compensation fields: look-ahead entry i becomes the motion.
+// Look-ahead entry i becomes the motion (the compensation fields are the caller's).
 void HandOutLookaheadEntry(int i)
 {
     const int last = i + 1 >= g_LookaheadCount;
@@ -203,7 +203,8 @@ void HandOutLookaheadEntry(int i)
     }
 }
 
-// Step 6.
+// The next queued look-ahead entry becomes the motion; with cutter compensation on it keeps the modal
+// feed and counts as a corner move.
 void HandOutNextLookaheadEntry()
 {
     if (g_CutterCompensationState != 0) {
@@ -224,7 +225,7 @@ double LengthDifferenceOnAxis(int a)
     return a == AXIS_Z ? d : 0.0;
 }
 
-// Step 7: the second leg of a reference return. To a reference point of the controller the leg is a
+// The second leg of a reference return. To a reference point of the controller the leg is a
 // machine move; its target is the reference point in the move frame (no length offset is added while
 // a return is in progress), so that the move handed out ends there.
 void HandOutReferenceSecondLeg()
@@ -259,7 +260,7 @@ void HandOutReferenceSecondLeg()
     }
 }
 
-// Step 12: the first leg of G28 / G30 / G29, to the intermediate point.
+// The first leg of G28 / G30 / G29, to the intermediate point.
 void StartReferenceReturn()
 {
     g_ReferenceReturnPhase = 1;
@@ -289,7 +290,7 @@ void ClearReturnAxisFlags()
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) g_ReturnIntermediateGiven[a] = g_ReturnFromReferenceGiven[a] = 0;
 }
 
-// Step 12, canned cycle with a hole position: its points queued and the first one handed out.
+// A canned cycle block with a hole position: its points queued and the first one handed out.
 void StartCannedCycleBlock()
 {
     if (g_NoCycleBlock) {

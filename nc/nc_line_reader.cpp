@@ -113,7 +113,7 @@ int ReadMemoryLevelLine(int level)
     return 1;
 }
 
-// Step 3: one raw line from the source of the current level; 0 when there is none this time.
+// One raw line from the source of the current level; 0 when there is none this time.
 int ReadRawLine()
 {
     if (g_SubprogramDepth <= 0) {
@@ -143,7 +143,7 @@ int ReadRawLine()
     return 1;
 }
 
-// Step 2: the next path record of the reader plug-in.
+// The next path record of the reader plug-in.
 int ReadPluginRecord()
 {
     const int status = CallReaderPluginPathNext();
@@ -160,7 +160,7 @@ int ReadPluginRecord()
     return 0;
 }
 
-// Step 7: a CR LF end becomes one line feed; a line without a line end gets one.
+// A CR LF end becomes one line feed; a line without a line end gets one.
 void NormaliseLineEnd()
 {
     int length = (int)std::strlen(g_NcLineBuffer);

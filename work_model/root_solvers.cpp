@@ -121,7 +121,7 @@ double MeasureQuarticRootSet(double b, double c, double d, double e, const doubl
     return worst;
 }
 
-// Step 3 of Ferrari's method: the square roots z1, z2 of the two quadratic factors' discriminants.
+// Ferrari's method, after the resolvent: the square roots z1, z2 of the two quadratic factors' discriminants.
 // They do not depend on the sign of u, so both root sets share them.
 void ComputeQuarticFactorRoots(double y1, double p, const double w[2], double z1[2], double z2[2])
 {
@@ -132,7 +132,7 @@ void ComputeQuarticFactorRoots(double y1, double p, const double w[2], double z1
     ComputeComplexSqrt(arg2, z2);
 }
 
-// Step 4 for one sign of u: the four roots, shifted back by b / 4.
+// Ferrari's method, last: for one sign of u the four roots, shifted back by b / 4.
 void MakeQuarticRootSet(const double u[2], const double z1[2], const double z2[2], double shift,
                         double out[8])
 {

@@ -176,7 +176,7 @@ extern int g_CuttingOnAtStart;            // (1)
 void ReadControllerFile();
 
 // Sets every setting to its default (kept values stay), empties the rules and the offset memories
-// (not the F numbers) and resets the interpreter values a read resets. Step 1 of ReadControllerFile.
+// (not the F numbers) and resets the interpreter values a read resets. ReadControllerFile starts with it.
 void ResetControllerSettings();
 
 // Handles one line of a controller file (keyword at column 0); 1 when a keyword matched.

@@ -107,7 +107,7 @@ void SetVector3(double* v, double x, double y, double z)
     v[2] = z;
 }
 
-// Step 1 of a read: the tool-changer values, also reset when the file is missing.
+// First of a read: the tool-changer values, also reset when the file is missing.
 void ResetToolChangerValues()
 {
     g_AtcType = ATC_DIRECT;
@@ -193,7 +193,7 @@ void DeriveRotaryFrames(const MachineReadState& state)
     }
 }
 
-// Step 12: the spindle direction from the angle head or from TOOL DIRECTION (made a unit vector).
+// The spindle direction from the angle head or from TOOL DIRECTION (made a unit vector).
 void DeriveToolDirection()
 {
     if (g_AngleHeadAngles[0] != 0.0 || g_AngleHeadAngles[1] != 0.0) {
@@ -210,7 +210,7 @@ void DeriveToolDirection()
     ComputeDirectionAngles(g_ToolDirection, &g_AngleHeadAngles[0], &g_AngleHeadAngles[2]);
 }
 
-// Step 6: the kept stroke lines whose letter names a rotary axis.
+// The kept stroke lines whose letter names a rotary axis.
 void ApplyRotaryStrokeLines(const MachineReadState& state)
 {
     for (int k = 0; k < state.rotaryStrokeCount; ++k) {
