@@ -20,6 +20,7 @@
 #include "tests/scoped_temp_folder.h"
 #include "tests/work_model/stl_test_support.h"
 #include "tests/work_model/work_file_test_support.h"
+#include "tests/test_files.h"
 #include "work_model/dexel_intervals.h"
 #include "work_model/work_creation.h"
 #include "work_model/work_files.h"
@@ -29,21 +30,6 @@ namespace {
 
 const std::string kDemoFolder = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
 const char kBox[] = "\"-D(100,80,0,0,0,-25)\"";
-
-std::string ReadText(const std::string& path)
-{
-    std::string text;
-    ReadWholeFile(path.c_str(), &text);
-    return text;
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-}
 
 // Every line of a log part is one record: "YYYY/MM/DD hh:mm:ss：text", none empty.
 void ExpectOneRecordPerLine(const std::string& part)

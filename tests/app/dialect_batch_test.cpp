@@ -13,6 +13,7 @@
 
 #include "platform/os/files.h"
 #include "tests/scoped_temp_folder.h"
+#include "tests/test_files.h"
 #include "work_model/dexel_intervals.h"
 #include "work_model/work_files.h"
 #include "work_model/work_model.h"
@@ -20,21 +21,6 @@
 namespace {
 
 const std::string kDemoFolder = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-
-std::string ReadText(const std::string& path)
-{
-    std::string text;
-    ReadWholeFile(path.c_str(), &text);
-    return text;
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-}
 
 // Top of the material on the Z-ray through machine (x, y), or NAN when the ray is empty.
 double TopAt(const WorkModel& work, double x, double y)

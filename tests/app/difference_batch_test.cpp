@@ -14,6 +14,7 @@
 #include "platform/os/files.h"
 #include "tests/scoped_temp_folder.h"
 #include "tests/work_model/stl_test_support.h"
+#include "tests/test_files.h"
 #include "work_model/dexel_intervals.h"
 #include "work_model/work_files.h"
 #include "work_model/work_model.h"
@@ -21,13 +22,6 @@
 namespace {
 
 const std::string kDemoFolder = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-
-std::string ReadText(const std::string& path)
-{
-    std::string text;
-    ReadWholeFile(path.c_str(), &text);
-    return text;
-}
 
 class DifferenceBatch : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 
 #include "platform/os/files.h"
 #include "tests/scoped_temp_folder.h"
+#include "tests/test_files.h"
 #include "work_model/dexel_intervals.h"
 #include "work_model/work_files.h"
 #include "work_model/work_model.h"
@@ -30,13 +31,6 @@ void CopyFile(const std::string& from, const std::string& to, bool executable = 
         out << in.rdbuf();
     }
     if (executable) std::system(("chmod +x '" + to + "'").c_str());
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::string text;
-    ReadWholeFile(path.c_str(), &text);
-    return text;
 }
 
 // Top of the material on the Z-ray through machine (x, y), or NAN when the ray is empty.

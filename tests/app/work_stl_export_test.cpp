@@ -15,6 +15,7 @@
 #include "platform/os/files.h"
 #include "tests/scoped_temp_folder.h"
 #include "tests/work_model/work_surface_test_support.h"
+#include "tests/test_files.h"
 #include "work_model/stl_files.h"
 #include "work_model/work_files.h"
 #include "work_model/work_model.h"
@@ -22,13 +23,6 @@
 namespace {
 
 const std::string kSourceFolder = std::string(QUMBRA_SOURCE_DIR) + "/";
-
-std::string ReadText(const std::string& path)
-{
-    std::string text;
-    ReadWholeFile(path.c_str(), &text);
-    return text;
-}
 
 void CopyText(const std::string& text, const std::string& path)
 {

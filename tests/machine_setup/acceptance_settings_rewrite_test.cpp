@@ -19,7 +19,7 @@ class AcceptanceSettingsRewrite : public settings_test::FullSettingsWithFrameTes
 
 TEST_F(AcceptanceSettingsRewrite, OldFileIsReplacedNotWrittenInPlace)
 {
-    const std::string original = settings_test::ReadText(ini);
+    const std::string original = ReadText(ini);
     const std::string second = folder.File("second-name.ini");
     ASSERT_EQ(0, link(ini.c_str(), second.c_str()));
     struct stat before {};
@@ -31,9 +31,9 @@ TEST_F(AcceptanceSettingsRewrite, OldFileIsReplacedNotWrittenInPlace)
     g_MachineAlpha = 0.55f;
     SaveSettingsToIni(frame);
 
-    const std::string saved = settings_test::ReadText(ini);
+    const std::string saved = ReadText(ini);
     EXPECT_NE(original, saved);
-    EXPECT_EQ(original, settings_test::ReadText(second)) << "the old file was written in place";
+    EXPECT_EQ(original, ReadText(second)) << "the old file was written in place";
     struct stat after {};
     ASSERT_EQ(0, stat(ini.c_str(), &after));
     EXPECT_NE(before.st_ino, after.st_ino);

@@ -90,7 +90,7 @@ TEST_F(SettingsTest, LongLinesKeyOnlyLinesAndLineEnds)
     text += "TOOL-TOP COLOR white  \r\n";
     text += "TOOL-SIDE COLOR (7,8,9)";   // no line end at the end of the file
     const std::string path = folder.File("long.CTC");
-    settings_test::WriteText(path, text);
+    WriteText(path, text);
     ASSERT_EQ(1, ReadColourFile(path.c_str()));
     RestoreColourSettings();
     EXPECT_EQ(Rgb(127, 127, 63), g_ViceColour);

@@ -154,7 +154,7 @@ TEST_F(SettingsTest, MissingSettingsFileGivesEveryDefaultColour)
 TEST_F(SettingsTest, ColoursFromTheSettingsFile)
 {
     const std::string path = folder.File("qumbra.ini");
-    settings_test::WriteText(path, settings_test::ReadText(settings_test::FixturePath("full.ini")));
+    WriteText(path, ReadText(settings_test::FixturePath("full.ini")));
     settings_test::CopyText(g_IniFilePath, sizeof g_IniFilePath, path);
     ReadIniColourSettings();
     EXPECT_EQ(Rgb(10, 20, 30), g_PenColours[0]);

@@ -117,8 +117,8 @@ TEST_F(SettingsTest, NoSettingsFileGivesEveryDefault)
 
 TEST_F(SettingsTest, EveryKeyOfTheFullFile)
 {
-    settings_test::WriteText(folder.File("qumbra.ini"),
-                             settings_test::ReadText(settings_test::FixturePath("full.ini")));
+    WriteText(folder.File("qumbra.ini"),
+                             ReadText(settings_test::FixturePath("full.ini")));
     CurrentFolderScope scope(folder.path);
     ReadSettings();
     EXPECT_EQ(folder.File("qumbra.ini"), g_IniFilePath);
@@ -292,19 +292,19 @@ TEST_F(SettingsTest, SettingsFileIsFoundInTheCurrentThenTheProgramFolder)
 {
     const std::string program = folder.path + "bin/";
     MakeFolder(program);
-    settings_test::WriteText(program + "qumbra.ini", "[Define]\nSKIP BLOCK=22\n");
+    WriteText(program + "qumbra.ini", "[Define]\nSKIP BLOCK=22\n");
     ReadSettings();
     EXPECT_EQ(program + "qumbra.ini", g_IniFilePath);
     EXPECT_EQ(22, LoadRunFlag(g_SkipBlock));
 
-    settings_test::WriteText(folder.File("qumbra.ini"), "[define]\nskip block=11\n");
+    WriteText(folder.File("qumbra.ini"), "[define]\nskip block=11\n");
     ReadSettings();
     EXPECT_EQ(folder.File("qumbra.ini"), g_IniFilePath);
     EXPECT_EQ(11, LoadRunFlag(g_SkipBlock));
 
     // A name given by the switch: a bare name is looked for in the same two places ...
     settings_test::CopyText(g_CmdIniFile, sizeof g_CmdIniFile, "other.ini");
-    settings_test::WriteText(program + "other.ini", "[Define]\nSKIP BLOCK=33\n");
+    WriteText(program + "other.ini", "[Define]\nSKIP BLOCK=33\n");
     ReadSettings();
     EXPECT_EQ(program + "other.ini", g_IniFilePath);
     EXPECT_EQ(33, LoadRunFlag(g_SkipBlock));
@@ -327,15 +327,15 @@ TEST_F(SettingsTest, ProgramFolderAndHelpPage)
     EXPECT_STREQ("/opt/q/", g_ProgramFolder);
     EXPECT_STREQ("/opt/q/HELP/index.htm", g_HelpIndexPath);
     MakeFolder(folder.File("HELP"));
-    settings_test::WriteText(folder.File("HELP/index.htm"), "<html></html>");
+    WriteText(folder.File("HELP/index.htm"), "<html></html>");
     LocateIniFile(folder.path.c_str(), "/opt/q/qumbra");
     EXPECT_EQ(folder.File("HELP/index.htm"), g_HelpIndexPath);
 }
 
 TEST_F(SettingsTest, CommandLineValuesAreNotOverwritten)
 {
-    settings_test::WriteText(folder.File("qumbra.ini"),
-                             settings_test::ReadText(settings_test::FixturePath("full.ini")));
+    WriteText(folder.File("qumbra.ini"),
+                             ReadText(settings_test::FixturePath("full.ini")));
     g_CmdToolTableGiven = 1;
     std::strcpy(g_ToolTableFilePath, "/cmd/tools.ttl");
     g_CmdControllerGiven = 1;
@@ -404,10 +404,10 @@ TEST_F(SettingsTest, DefinitionFilesAreResolvedInFolderCurrentThenProgramFolder)
     const std::string ctl = folder.path + "ctl/";
     MakeFolder(ctl);
     MakeFolder(folder.path + "bin");
-    settings_test::WriteText(ctl + "found.ctl", "");
-    settings_test::WriteText(folder.File("here.mtl"), "");
-    settings_test::WriteText(folder.File("both.ttl"), "");
-    settings_test::WriteText(ctl + "both.ttl", "");
+    WriteText(ctl + "found.ctl", "");
+    WriteText(folder.File("here.mtl"), "");
+    WriteText(folder.File("both.ttl"), "");
+    WriteText(ctl + "both.ttl", "");
     const std::string ini = folder.File("qumbra.ini");
     WriteProfileString("Table", "Target_TTLdir", ctl.c_str(), ini.c_str());
     WriteProfileString("Table", "Target_CTLdir", (folder.path + "ctl").c_str(), ini.c_str());
@@ -429,7 +429,7 @@ TEST_F(SettingsTest, DefinitionFilesAreResolvedInFolderCurrentThenProgramFolder)
     EXPECT_EQ(folder.path + "bin/ctl", out);
 
     // The basic model is resolved against the work-file folder.
-    settings_test::WriteText(ctl + "model.stl", "");
+    WriteText(ctl + "model.stl", "");
     WriteProfileString("DMEdata", "Target_DMEdir", ctl.c_str(), ini.c_str());
     WriteProfileString("DMEdata", "BASIC DME", "model.stl", ini.c_str());
     ReadSettings();
@@ -439,8 +439,8 @@ TEST_F(SettingsTest, DefinitionFilesAreResolvedInFolderCurrentThenProgramFolder)
 
 TEST_F(SettingsTest, ColourFileNamedOnTheCommandLine)
 {
-    settings_test::WriteText(folder.File("qumbra.ini"), "[Define]\nPEN3 COLOR=(1,1,1)\nVICE COLOR=(2,2,2)\n");
-    settings_test::WriteText(folder.File("my.ctc"), "PEN3 COLOR (255,0,0)01\n");
+    WriteText(folder.File("qumbra.ini"), "[Define]\nPEN3 COLOR=(1,1,1)\nVICE COLOR=(2,2,2)\n");
+    WriteText(folder.File("my.ctc"), "PEN3 COLOR (255,0,0)01\n");
     g_CmdCtcGiven = 1;
     std::strcpy(g_CmdCtcFile, "my.ctc");   // a bare name is taken from the current folder
     ReadSettings();
@@ -464,8 +464,8 @@ void ReplaceProgram(char* buffer) { std::strcpy(buffer, "plugin-editor"); }
 
 TEST_F(SettingsTest, SilentModeAndEditorPlugin)
 {
-    settings_test::WriteText(folder.File("qumbra.ini"),
-                             settings_test::ReadText(settings_test::FixturePath("full.ini")));
+    WriteText(folder.File("qumbra.ini"),
+                             ReadText(settings_test::FixturePath("full.ini")));
     g_SilentMode = 1;
     g_EditorPlugin.execProgram = ReplaceProgram;
     g_EditorKind = 0;

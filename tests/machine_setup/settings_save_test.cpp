@@ -152,7 +152,7 @@ TEST_F(SettingsTest, WorkShapesReadBackExactly)
 
 TEST_F(SaveTest, SavedSettingsReadBackAndOtherLinesStayAsTheyWere)
 {
-    const std::string before = settings_test::ReadText(ini);
+    const std::string before = ReadText(ini);
     g_SaveMachineColour = 1;
     g_PenColours[0] = Rgb(1, 2, 3);
     g_PenColourFlags[6] = 0;            // a hidden pen
@@ -178,7 +178,7 @@ TEST_F(SaveTest, SavedSettingsReadBackAndOtherLinesStayAsTheyWere)
     SaveSettingsToIni(frame);
 
     const std::vector<std::string> oldLines = SplitLines(before);
-    const std::vector<std::string> newLines = SplitLines(settings_test::ReadText(ini));
+    const std::vector<std::string> newLines = SplitLines(ReadText(ini));
     ASSERT_EQ(oldLines.size(), newLines.size()) << "every written key already existed";
     const std::set<std::string> ownedSections = {"Save", "Define", "DMEdata"};
     std::string section;
@@ -309,11 +309,11 @@ TEST_F(SaveTest, PlacementIsKeptWhenNotSavedOrMinimised)
 
 TEST_F(SaveTest, SilentModeAndUnwritableFilesLeaveEverythingAsItWas)
 {
-    const std::string before = settings_test::ReadText(ini);
+    const std::string before = ReadText(ini);
     g_SilentMode = 1;
     g_PenColours[0] = Rgb(99, 99, 99);
     SaveSettingsToIni(frame);
-    EXPECT_EQ(before, settings_test::ReadText(ini));
+    EXPECT_EQ(before, ReadText(ini));
     g_SilentMode = 0;
 
     settings_test::CopyText(g_IniFilePath, sizeof g_IniFilePath, folder.File("missing/folder/q.ini"));

@@ -14,6 +14,7 @@
 #include "machine_setup/settings/work_settings.h"
 #include "platform/ui/event_core.h"
 #include "tests/scoped_temp_folder.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -34,20 +35,6 @@ struct TempFolder {
     std::string path = scratch.path.empty() ? std::string() : scratch.path + "/";   // ends in "/"
     std::string File(const char* name) const { return path + name; }
 };
-
-inline std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 inline std::string FixturePath(const char* name)
 {

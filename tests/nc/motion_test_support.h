@@ -22,6 +22,7 @@
 #include "platform/ui/progress.h"
 #include "nc/subprograms.h"
 #include "tests/scoped_temp_folder.h"
+#include "tests/test_files.h"
 
 namespace motion_test {
 
@@ -44,20 +45,6 @@ struct TempWorkFolder {
     }
     std::string File(const char* name) const { return path + name; }
 };
-
-inline std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 // Default controller settings plus the given controller lines, then the interpreter reset with the
 // control point at the origin.

@@ -155,7 +155,7 @@ TEST_F(RadiusCompensationTest, GougeListFormat)
     CloseAlarmFile();
     EXPECT_EQ("<<< ALARM INFORMATION >>>\n--------------\nINTERFERENCE IN RADIUS(-5.000) OFFSET\n12:G01 X10 Y10\n"
               "\nINTERFERENCE IN RADIUS(-5.000) OFFSET\n14:G01 X20\n",
-              motion_test::ReadText(folder.File("alarm.txt")));
+              ReadText(folder.File("alarm.txt")));
     g_RadiusCheckList = 0;  // any other action only raises the flag
     ListRadiusOffsetGouge("G01 X30\n");
     EXPECT_EQ(1, LoadRunFlag(g_RadiusOffsetAlarm));

@@ -15,6 +15,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/sound.h"
 #include "tests/scoped_temp_folder.h"
+#include "tests/test_files.h"
 
 namespace {
 
@@ -28,13 +29,6 @@ std::string WriteScript(const char* name, const std::string& body) {
     std::ofstream(path) << "#!/bin/sh\n" << body;
     chmod(path.c_str(), 0755);
     return path;
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::vector<uint8_t> MakeImage() {

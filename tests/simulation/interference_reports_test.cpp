@@ -87,13 +87,13 @@ TEST_F(InterferenceReportTest, SummaryListMatchesGolden)
     CloseInterferenceFile();
     EXPECT_EQ(g_InterferenceReportFile, nullptr);
     EXPECT_EQ(LoadRunFlag(g_PauseReasonCount), 0);
-    EXPECT_EQ(motion_test::ReadText(folder.File("interference.txt")), Golden("interference.txt"));
+    EXPECT_EQ(ReadText(folder.File("interference.txt")), Golden("interference.txt"));
     EXPECT_FALSE(DoesFileExist(folder.File("interference2.txt").c_str()));
 }
 
 TEST_F(InterferenceReportTest, DetailedListWhenTheUserCreatedIt)
 {
-    motion_test::WriteText(folder.File("interference2.txt"), "");
+    WriteText(folder.File("interference2.txt"), "");
     g_CheckToolVice = 2;
     g_CheckFlags.toolVsVice = 1;
     SetLine(12, "G01 X5.\n");
@@ -118,7 +118,7 @@ TEST_F(InterferenceReportTest, DetailedListWhenTheUserCreatedIt)
     WriteInterference2Position(1, 1, tip3, 'A', -30.5, 'C', 0.0);
     CloseInterferenceFile();
     EXPECT_EQ(g_DetailedInterferenceReport, 0);
-    EXPECT_EQ(motion_test::ReadText(folder.File("interference2.txt")), Golden("interference2.txt"));
+    EXPECT_EQ(ReadText(folder.File("interference2.txt")), Golden("interference2.txt"));
     EXPECT_FALSE(DoesFileExist(folder.File("interference.txt").c_str()));
 }
 
@@ -126,8 +126,8 @@ TEST_F(InterferenceReportTest, DetailedListWhenTheUserCreatedIt)
 // after it: the first lines of each level that fire get their own entry head all the same.
 TEST_F(InterferenceReportTest, EveryLevelsFirstLinesGetTheirEntryHead)
 {
-    motion_test::WriteText(folder.File("interference2.txt"), "");
-    motion_test::WriteText(folder.File("O7"), "G01 X7.\nG01 X8.\nM99\n");
+    WriteText(folder.File("interference2.txt"), "");
+    WriteText(folder.File("O7"), "G01 X7.\nG01 X8.\nM99\n");
     std::snprintf(g_SubprogramFolder, sizeof g_SubprogramFolder, "%s", folder.path.c_str());
     g_CheckToolVice = 2;
     g_CheckFlags.toolVsVice = 1;
@@ -150,7 +150,7 @@ TEST_F(InterferenceReportTest, EveryLevelsFirstLinesGetTheirEntryHead)
     SetLine(2, "G01 X6.\n");
     fire();
     CloseInterferenceFile();
-    const std::string text = motion_test::ReadText(folder.File("interference2.txt"));
+    const std::string text = ReadText(folder.File("interference2.txt"));
     for (const char* head : {"\n1:G01 X5.\n", "\nO7:1:G01 X7.\n", "\nO7:2:G01 X8.\n", "\n2:G01 X6.\n"}) {
         EXPECT_NE(text.find(head), std::string::npos) << head << text;
     }
@@ -160,10 +160,10 @@ TEST_F(InterferenceReportTest, NoDetailedListWithoutTheFileOrWithoutAPauseReason
 {
     g_CheckToolVice = 1;  // stop setting: no pause reason
     g_CheckFlags.toolVsVice = 1;
-    motion_test::WriteText(folder.File("interference2.txt"), "keep");
+    WriteText(folder.File("interference2.txt"), "keep");
     OpenInterference2Report();
     EXPECT_EQ(g_InterferenceReportFile, nullptr);
-    EXPECT_EQ(motion_test::ReadText(folder.File("interference2.txt")), "keep");
+    EXPECT_EQ(ReadText(folder.File("interference2.txt")), "keep");
     std::remove(folder.File("interference2.txt").c_str());
     g_CheckToolVice = 2;
     OpenInterference2Report();
@@ -223,7 +223,7 @@ TEST_F(InterferenceReportTest, InterferenceCodeTags)
         PrintTaperInterferenceTag(file);
         PrintPartInterferenceTag(file);
         std::fclose(file);
-        EXPECT_EQ(motion_test::ReadText(path), c.text);
+        EXPECT_EQ(ReadText(path), c.text);
     }
     g_TaperInterferenceCode = g_ReportedInterferenceCode = 0;
 }

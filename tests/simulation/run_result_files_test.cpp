@@ -81,7 +81,7 @@ TEST_F(WarningFileTest, EntriesFromTheKinematicsMatchGolden)
     EXPECT_STREQ(g_WarningFilePath, folder.File("PART_warning.txt").c_str());
     std::fclose(g_WarningFile);
     g_WarningFile = nullptr;
-    EXPECT_EQ(motion_test::ReadText(folder.File("PART_warning.txt")), Golden("PART_warning.txt"));
+    EXPECT_EQ(ReadText(folder.File("PART_warning.txt")), Golden("PART_warning.txt"));
 }
 
 TEST_F(WarningFileTest, NothingAtWarningLevelZeroOrDuringTheDataCheck)
@@ -204,7 +204,7 @@ TEST_F(ToolLengthResultTest, LinesMatchGolden)
 
     std::fclose(g_LengthOutputFile);
     g_LengthOutputFile = nullptr;
-    EXPECT_EQ(motion_test::ReadText(folder.File("length.txt")), Golden("length.txt"));
+    EXPECT_EQ(ReadText(folder.File("length.txt")), Golden("length.txt"));
 }
 
 TEST_F(ToolLengthResultTest, NoLineWithoutOutputSettingPendingToolOrInCheckMode)
@@ -232,7 +232,7 @@ TEST_F(ToolLengthResultTest, NoLineWithoutOutputSettingPendingToolOrInCheckMode)
     g_LengthOutputFile = file;
     std::fclose(g_LengthOutputFile);
     g_LengthOutputFile = nullptr;
-    EXPECT_EQ(motion_test::ReadText(folder.File("length.txt")), "");
+    EXPECT_EQ(ReadText(folder.File("length.txt")), "");
 }
 
 TEST_F(ToolLengthResultTest, JapaneseTexts)
@@ -243,7 +243,7 @@ TEST_F(ToolLengthResultTest, JapaneseTexts)
     WriteToolLengthResult();
     std::fclose(g_LengthOutputFile);
     g_LengthOutputFile = nullptr;
-    EXPECT_EQ(motion_test::ReadText(folder.File("length.txt")),
+    EXPECT_EQ(ReadText(folder.File("length.txt")),
               "T01:F:ARBOR未定義（算出不能） :首下= 不定 or Lt= 不定:刃長=   1.000以上:NOT VERTICAL（算出不能）\n");
 }
 

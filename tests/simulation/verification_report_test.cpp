@@ -70,7 +70,7 @@ protected:
         g_EnglishUi = 1;
         g_DialectCode = 0;
         g_SilentMode = 1;
-        motion_test::WriteText(folder.File("A01.NC"), std::string(123, 'x'));
+        WriteText(folder.File("A01.NC"), std::string(123, 'x'));
         std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "A01.NC");
         std::snprintf(g_ToolTableFilePath, sizeof g_ToolTableFilePath, "atc.ttl");
         std::snprintf(g_ControllerFilePath, sizeof g_ControllerFilePath, "fanuc.ctl");
@@ -153,11 +153,11 @@ protected:
 
 TEST_F(VerificationReportTest, ShippedTemplateGivesTheGoldenReport)
 {
-    motion_test::WriteText(folder.File("verify_form.def"), ShippedTemplate());
+    WriteText(folder.File("verify_form.def"), ShippedTemplate());
     WriteVerificationReport(nullptr, 1);
     const std::string golden = Fixture("verify_golden.txt");
     ASSERT_GT(golden.size(), 1000u);
-    EXPECT_EQ(motion_test::ReadText(folder.File("verify.txt")), golden);
+    EXPECT_EQ(ReadText(folder.File("verify.txt")), golden);
     // "$GCODEW" took G54 to G59 out of the G list until the next check.
     EXPECT_EQ(g_UsedGCodes[54], 0);
 }
@@ -166,20 +166,20 @@ TEST_F(VerificationReportTest, TemplateFromTheProgramFolderAndFixedBlockWithout)
 {
     // No template anywhere: the fixed block.
     WriteVerificationReport(nullptr, 1);
-    EXPECT_EQ(motion_test::ReadText(folder.File("verify.txt")), Fixture("verify_fixed.txt"));
+    EXPECT_EQ(ReadText(folder.File("verify.txt")), Fixture("verify_fixed.txt"));
     // A template beside the program is used when the current folder has none.
     ASSERT_TRUE(CreateFolder(folder.File("program").c_str()));
-    motion_test::WriteText(folder.File("program/verify_form.def"), "Lines:$LINES\n");
+    WriteText(folder.File("program/verify_form.def"), "Lines:$LINES\n");
     std::snprintf(g_ProgramFolder, sizeof g_ProgramFolder, "%s", folder.File("program/").c_str());
     WriteVerificationReport(nullptr, 1);
-    EXPECT_EQ(motion_test::ReadText(folder.File("verify.txt")), "Lines:    1234\n");
+    EXPECT_EQ(ReadText(folder.File("verify.txt")), "Lines:    1234\n");
 }
 
 TEST_F(VerificationReportTest, JapaneseFixedBlock)
 {
     g_EnglishUi = 0;
     WriteVerificationReport(nullptr, 1);
-    const std::string text = motion_test::ReadText(folder.File("verify.txt"));
+    const std::string text = ReadText(folder.File("verify.txt"));
     EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1),
               "<<< \"A01.NC\" の加工情報出力 >>>\n※:\"verify_form.def\"が見つかりません。一部適当に出力しておきます。\n");
     EXPECT_NE(text.find("早送り長さ:   1234\n切削送り長さ:   2346\n全加工時間: 367325\n"), std::string::npos);
@@ -188,20 +188,20 @@ TEST_F(VerificationReportTest, JapaneseFixedBlock)
 
 TEST_F(VerificationReportTest, NamingAndCreateModes)
 {
-    motion_test::WriteText(folder.File("verify_form.def"), "$LINES\n");
+    WriteText(folder.File("verify_form.def"), "$LINES\n");
     // FIXED naming into a report folder that does not exist yet, with another suffix.
     std::snprintf(g_VerifyFolder, sizeof g_VerifyFolder, "%s", folder.File("reports").c_str());
     std::strcpy(g_VerifySuffix, "log");
     EXPECT_EQ(MakeVerificationReportPath(), folder.File("reports/verify.log"));
     WriteVerificationReport(nullptr, 1);
-    EXPECT_EQ(motion_test::ReadText(folder.File("reports/verify.log")), "    1234\n");
+    EXPECT_EQ(ReadText(folder.File("reports/verify.log")), "    1234\n");
     // NEW replaces, APPEND adds.
     g_CheckLineCount = 7;
     WriteVerificationReport(nullptr, 1);
     g_VerifyCreateAppend = 1;
     g_CheckLineCount = 8;
     WriteVerificationReport(nullptr, 1);
-    EXPECT_EQ(motion_test::ReadText(folder.File("reports/verify.log")), "       7\n       8\n");
+    EXPECT_EQ(ReadText(folder.File("reports/verify.log")), "       7\n       8\n");
     // AUTO naming: beside the NC program, its extension replaced or the ending appended.
     g_VerifyNamingAuto = 2;
     g_VerifyCreateAppend = 0;
@@ -216,7 +216,7 @@ TEST_F(VerificationReportTest, NamingAndCreateModes)
     }
     std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "A01.NC");
     WriteVerificationReport(nullptr, 1);
-    EXPECT_EQ(motion_test::ReadText(folder.File("A01_verify.txt")), "       8\n");
+    EXPECT_EQ(ReadText(folder.File("A01_verify.txt")), "       8\n");
     // FIXED naming with an empty folder: the current folder.
     g_VerifyNamingAuto = 1;
     g_VerifyFolder[0] = '\0';
@@ -226,7 +226,7 @@ TEST_F(VerificationReportTest, NamingAndCreateModes)
 TEST_F(VerificationReportTest, ReportThatCannotBeWrittenSaysWriteProtect)
 {
     // The report folder is a file: neither the report nor the folder can be made.
-    motion_test::WriteText(folder.File("blocked"), "");
+    WriteText(folder.File("blocked"), "");
     std::snprintf(g_VerifyFolder, sizeof g_VerifyFolder, "%s", folder.File("blocked").c_str());
     ClearShownMessageBoxes();
     WriteVerificationReport(nullptr, 1);
@@ -235,7 +235,7 @@ TEST_F(VerificationReportTest, ReportThatCannotBeWrittenSaysWriteProtect)
     GetShownMessageBox(0, &box);
     EXPECT_STREQ(box.text, "Write protect");
     EXPECT_EQ(std::string(box.caption), folder.File("blocked/verify.txt"));
-    EXPECT_EQ(motion_test::ReadText(folder.File("blocked")), "");
+    EXPECT_EQ(ReadText(folder.File("blocked")), "");
 }
 
 TEST(ClockText, TwoDigitHoursUpTo99)
@@ -290,13 +290,13 @@ TEST_F(VerificationReportTest, LongTemplateLinesAndEmptyTemplate)
 {
     // A line over 1023 characters is copied as several lines (no characters lost).
     const std::string longLine = std::string(1500, 'a') + "$LINES\n";
-    motion_test::WriteText(folder.File("verify_form.def"), longLine);
+    WriteText(folder.File("verify_form.def"), longLine);
     WriteVerificationReport(nullptr, 1);
-    EXPECT_EQ(motion_test::ReadText(folder.File("verify.txt")), std::string(1500, 'a') + "    1234\n");
-    motion_test::WriteText(folder.File("verify_form.def"), "");
+    EXPECT_EQ(ReadText(folder.File("verify.txt")), std::string(1500, 'a') + "    1234\n");
+    WriteText(folder.File("verify_form.def"), "");
     WriteVerificationReport(nullptr, 1);
     EXPECT_TRUE(DoesFileExist(folder.File("verify.txt").c_str()));
-    EXPECT_EQ(motion_test::ReadText(folder.File("verify.txt")), "");
+    EXPECT_EQ(ReadText(folder.File("verify.txt")), "");
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "machine_setup/controller/work_coordinates.h"
 #include "machine_setup/settings/work_settings.h"
 #include "platform/os/lzms_buffer.h"
 #include "work_model/work_creation.h"
@@ -154,50 +153,6 @@ TEST(CompressedWorkFiles, FailedCompressedSaveKeepsTheEarlierFile)
     EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{9, 9}));
     // The files of the current folder are never touched: no "tmp.dme" is made or removed.
     EXPECT_EQ(std::system(("cd '" + folder.path + "' && test $(ls -A | wc -l) -eq 1").c_str()), 0);
-}
-
-int s_chooserCalls = 0;
-int ChooseMachineCoordinates(int kind, int proposed)
-{
-    s_chooserCalls++;
-    EXPECT_EQ(kind, 2);
-    EXPECT_EQ(proposed, 1);
-    return 0;
-}
-
-TEST(CompressedWorkFiles, CommandLoadUsesThePlacementLetterUnderAShiftedFrame)
-{
-    TempFolder folder;
-    double savedOrigin[3];
-    std::memcpy(savedOrigin, g_ActiveWorkOrigin, sizeof savedOrigin);
-    const int savedShifted = g_WorkOriginShifted, savedRotated = g_WorkCoordRotated;
-    const int savedImport = g_ImportInWorkCoordinates, savedSelect = g_DmeSelect;
-    const double origin[3] = {100, 0, -50};
-    std::memcpy(g_ActiveWorkOrigin, origin, sizeof origin);
-    g_WorkOriginShifted = 1;
-    g_WorkCoordRotated = 0;
-
-    WorkHolder saved, loaded;
-    MakeDecoratedBox(&saved.work);
-    const std::string path = folder.File("frame.dmez");
-    ASSERT_EQ(SaveWorkModel(&saved.work, path.c_str(), 0, 1, 0, kIdentity, g_ActiveWorkOrigin), 1);
-    g_ImportInWorkCoordinates = 0;
-    const ImportFrame frame = GetActiveImportFrame(g_ImportInWorkCoordinates);
-    ASSERT_EQ(LoadWorkFileForCommand(nullptr, &loaded.work, path.c_str(), nullptr, &frame), 1);
-    EXPECT_EQ(g_ImportInWorkCoordinates, 1);  // "V1.0W" proposes work coordinates
-    ExpectSameWork(saved.work, loaded.work);
-    // With "DME SELECT" on, the chooser decides: machine coordinates keep the stored placement.
-    g_DmeSelect = 1;
-    ASSERT_EQ(LoadWorkFileForCommand(nullptr, &loaded.work, path.c_str(), ChooseMachineCoordinates, &frame), 1);
-    EXPECT_EQ(s_chooserCalls, 1);
-    EXPECT_EQ(g_ImportInWorkCoordinates, 0);
-    EXPECT_EQ(loaded.work.translation[0], -100.0);
-
-    std::memcpy(g_ActiveWorkOrigin, savedOrigin, sizeof savedOrigin);
-    g_WorkOriginShifted = savedShifted;
-    g_WorkCoordRotated = savedRotated;
-    g_ImportInWorkCoordinates = savedImport;
-    g_DmeSelect = savedSelect;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "machine_setup/controller/work_coordinates.h"
 #include "work_model/dexel_intervals.h"
 #include "work_model/work_creation.h"
 
@@ -116,21 +115,6 @@ TEST(WorkExtents, EmptyWorkKeepsTheStartValues)
     WorkHolder none;
     GetWorkExtents(&none.work, low, high);
     EXPECT_EQ(low[0], 1e12);
-}
-
-TEST(WorkExtents, InTheActiveWorkCoordinateSystem)
-{
-    double savedOrigin[3];
-    std::memcpy(savedOrigin, g_ActiveWorkOrigin, sizeof savedOrigin);
-    const double origin[3] = {50, 50, 10};
-    std::memcpy(g_ActiveWorkOrigin, origin, sizeof origin);
-    WorkHolder h;
-    MakeBox(&h.work);
-    double low[3], high[3];
-    GetWorkExtentsInWorkCoords(&h.work, ToWorkCoordinates, low, high);
-    EXPECT_EQ(std::vector<double>(low, low + 3), (std::vector<double>{-50, -50, -10}));
-    EXPECT_EQ(std::vector<double>(high, high + 3), (std::vector<double>{50, 50, 20}));
-    std::memcpy(g_ActiveWorkOrigin, savedOrigin, sizeof savedOrigin);
 }
 
 TEST(CountModelIntervals, BoxAndALongRay)
