@@ -49,10 +49,8 @@ extern int g_SpindleToolNumber;              // tool in the spindle (0 for a plu
 extern AxisPosition g_ActiveWorkOffset;      // external offset + selected entry (+ shifts); G52, G92, G10 L2
 extern int g_WorkOffsetIndex;                // selected work offset entry: 0 external alone, 1 G54, ...
 extern int g_StartWorkOffset;                // entry selected at reset
-// Local coordinate shift (G52) of each work offset entry. The controller reader clears it under the
-// name g_WorkOffsetAdjustments; g_LocalCoordinateShifts names the same table.
-extern AxisPosition g_WorkOffsetAdjustments[NC_WORK_OFFSET_ENTRIES];
-extern AxisPosition (&g_LocalCoordinateShifts)[NC_WORK_OFFSET_ENTRIES];
+// Local coordinate shift (G52) of each work offset entry; the controller reader clears it.
+extern AxisPosition g_LocalCoordinateShifts[NC_WORK_OFFSET_ENTRIES];
 
 // Plane
 extern int g_PlaneCode;         // PlaneCode: 17, 18, 19; negative for the plane seen reversed
@@ -104,16 +102,13 @@ extern Cycle800Parameters g_Cycle800Parameters;
 
 // Polar and cylindrical interpolation
 extern double g_PolarAngleOffset;
-// Length on the cylinder per degree of rotary 2 (radius x pi / 180); also named g_CylinderLengthPerDegree.
-extern double g_CylinderMmPerDegree;
-extern double& g_CylinderLengthPerDegree;
+// Length on the cylinder per degree of rotary 2 (radius x pi / 180).
+extern double g_CylinderLengthPerDegree;
 extern int g_CylindricalAxisPlane;     // axis the cylinder angle moves: 0 X (plane 18), 1 Y
 
 // Coordinate rotation (up to two stacked levels), OSP rotation, mirror image, scaling
-// Scaling centre (G51 and its axis words). The controller reader sets it under the name g_ScaleCentre;
-// g_ScalingCentre names the same values.
-extern double g_ScaleCentre[3];
-extern double (&g_ScalingCentre)[3];
+// Scaling centre (G51 and its axis words); the controller reader sets it.
+extern double g_ScalingCentre[3];
 
 // Motion queues (motion delivery). All empty after a reset.
 extern int g_ToolChangeRouteSteps;        // route steps still to be handed out; 0 none pending

@@ -90,7 +90,7 @@ void ClearWorkingValues()
     g_CommandedToolNumber = -1;
     g_SequenceSearchNumber = -1;
     g_SequenceSearchName[0] = '\0';
-    std::memset(g_WorkOffsetAdjustments, 0, sizeof g_WorkOffsetAdjustments);
+    std::memset(g_LocalCoordinateShifts, 0, sizeof g_LocalCoordinateShifts);
     g_CoordinateSetShift = AxisPosition{};
     g_MoveDelta = AxisPosition{};
 }

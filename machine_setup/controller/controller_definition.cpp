@@ -274,10 +274,10 @@ void ResetInterpreterValues()
     g_CutCodeState = 1;
     g_LatheModeOn = 0;
     StoreRunFlag(g_RadiusOffsetAlarm, 0);
-    for (int k = 0; k < 3; ++k) g_ScaleCentre[k] = 0.1;
+    for (int k = 0; k < 3; ++k) g_ScalingCentre[k] = 0.1;
     g_StartWorkOffset = 1;
     g_WorkOffsetIndex = 1;
-    std::memset(g_WorkOffsetAdjustments, 0, sizeof g_WorkOffsetAdjustments);
+    std::memset(g_LocalCoordinateShifts, 0, sizeof g_LocalCoordinateShifts);
 }
 
 // Reads the lines of an open file; CR LF line ends count as LF.

@@ -192,7 +192,7 @@ void ComputePlainPosition(const AxisPosition& cp, const PositionLengths& lengths
     } else if (g_CylindricalInterpolationOn) {
         mp->axis[AXIS_X] = cp.axis[g_PlaneNormalAxis] + wo.axis[AXIS_X];
         mp->axis[AXIS_Y] = wo.axis[AXIS_Y];
-        if (g_CylinderMmPerDegree > 0.0) mp->axis[AXIS_ROTARY2] = cp.axis[g_CylindricalAxisPlane] / g_CylinderMmPerDegree;
+        if (g_CylinderLengthPerDegree > 0.0) mp->axis[AXIS_ROTARY2] = cp.axis[g_CylindricalAxisPlane] / g_CylinderLengthPerDegree;
         mp->axis[AXIS_Z] = cp.axis[AXIS_Z] + wo.axis[AXIS_Z];
         mp->axis[AXIS_ROTARY1] = cp.axis[AXIS_ROTARY1] + wo.axis[AXIS_ROTARY1];
         mp->axis[AXIS_ROTARY2] += wo.axis[AXIS_ROTARY2];

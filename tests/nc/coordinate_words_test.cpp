@@ -114,7 +114,7 @@ TEST_F(CoordinateWordsTest, G52SetsOrAddsTheLocalShiftOfTheSelectedEntry)
     EXPECT_DOUBLE_EQ(15.0, g_LocalCoordinateShifts[1].axis[AXIS_X]);
     int position = 0;
     ReadIncrementalAxisWord(&position, "U1.\n", AXIS_X);
-    EXPECT_DOUBLE_EQ(16.0, g_WorkOffsetAdjustments[1].axis[AXIS_X]);
+    EXPECT_DOUBLE_EQ(16.0, g_LocalCoordinateShifts[1].axis[AXIS_X]);
     g_DialectCode = DIALECT_OSP;  // other dialects: an ordinary word
     g_IncrementalMode = 0;
     Linear("X7.\n", AXIS_X);
@@ -163,7 +163,7 @@ TEST_F(CoordinateWordsTest, G51WordsSetTheScalingCentre)
     Linear("X0\n", AXIS_X);
     Linear("Y3.\n", AXIS_Y);
     EXPECT_DOUBLE_EQ(0.0, g_ScalingCentre[AXIS_X]);
-    EXPECT_DOUBLE_EQ(3.0, g_ScaleCentre[AXIS_Y]);
+    EXPECT_DOUBLE_EQ(3.0, g_ScalingCentre[AXIS_Y]);
     EXPECT_EQ(0, g_AxisWordGiven[AXIS_X]);
     ArcCentre("I2000\n", AXIS_X);  // G51 I: scale factor, divided by "UNIT(SCALE)"
     EXPECT_DOUBLE_EQ(2.0, g_ScaleFactor[AXIS_X]);
