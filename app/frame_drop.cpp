@@ -1,12 +1,15 @@
 // Files dropped on the frame or the view: shortcuts resolved, then one pass per kind in a fixed order
 // (machine, controller, tool table, colours, work, NC program, macro), each acting on the first dropped
-// name of its kind, so that a drop loads its files in the order the later ones depend on.
+// name of its kind, so that a drop loads its files in the order the later ones depend on. A name with
+// the suffix of a work-loader plug-in is a work, never an NC program.
 #include <cstring>
 
 #include "app/automation.h"
 #include "app/command_line.h"
 #include "app/frame_services.h"
+#include "app/file_dialogs.h"
 #include "app/frame_window.h"
+#include "app/plugins.h"
 #include "app/run_control.h"
 #include "app/startup.h"
 #include "machine_setup/settings/colour_file.h"
@@ -33,10 +36,19 @@ struct DroppedFiles {
 const char* const kNotNcExtensions[] = {".TTL", ".CTL", ".MTL", ".CTC", ".MAC",
                                         ".STL", ".DMF", ".DME", ".DMFZ", ".DMEZ"};
 
+// 1 when a work-loader plug-in takes files of the name's extension.
+int IsLoadPluginFile(const char* path)
+{
+    for (int slot = 0; slot < PLUGIN_SLOT_COUNT && slot < g_LoadPlugins.count; ++slot) {
+        if (MatchesExtensionList(g_LoadPlugins.module[slot], path, g_LoadPlugins.suffix[slot])) return 1;
+    }
+    return 0;
+}
+
 int IsWorkFile(const char* path)
 {
     return HasFileExtension(path, ".DME") || HasFileExtension(path, ".DMF") || HasFileExtension(path, ".DMEZ") ||
-           HasFileExtension(path, ".DMFZ") || HasFileExtension(path, ".STL");
+           HasFileExtension(path, ".DMFZ") || HasFileExtension(path, ".STL") || IsLoadPluginFile(path);
 }
 
 int IsNcFile(const char* path)
@@ -44,7 +56,7 @@ int IsNcFile(const char* path)
     for (const char* extension : kNotNcExtensions) {
         if (HasFileExtension(path, extension)) return 0;
     }
-    return 1;
+    return !IsLoadPluginFile(path);
 }
 
 // Reads the dropped names (each at most 255 characters; a longer one is left out), shortcuts resolved.

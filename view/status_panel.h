@@ -78,7 +78,8 @@ extern double g_MeasureResults[8];      // delta X, Y, Z, distance, R(2D-X), R(2
 extern int g_MeasureAxisLock[3];        // at most one of X, Y, Z set
 extern int g_StartSoundPlayed;          // 1 after the first paint of the frame
 // Written by the shell (run control, plug-ins); the panel reads them.
-extern int g_SyncMachineAccepted;       // the sync plug-in accepted the machine definition
+// The sync plug-in accepted the machine definition: the machine reader's g_SyncCellsEnabled itself.
+extern int& g_SyncMachineAccepted;
 extern int g_SyncGetEntryPresent;       // the sync plug-in exports its GET entry
 extern int g_SyncPutEntryPresent;       // ... and its PUT entry
 extern int g_PluginPathMotionKind;      // the path point last fetched from the reader plug-in

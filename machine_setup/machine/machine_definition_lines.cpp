@@ -12,6 +12,7 @@
 #include "machine_setup/settings/token_readers.h"
 #include "machine_setup/settings/work_settings.h"
 #include "machine_setup/machine/stroke_limits.h"
+#include "machine_setup/machine_setup_state.h"
 #include "work_model/file_routines.h"
 
 namespace {
@@ -176,6 +177,10 @@ void ReadNameLine(const char* line, int keywordLength)
     if (length > MACHINE_PATH_SIZE - 1) length = MACHINE_PATH_SIZE - 1;
     std::memcpy(g_MachineName, value, length);
     g_MachineName[length] = '\0';
+    // The sync library decides by the machine's name whether its GET and PUT cells are shown.
+    if (g_SyncPlugin.module != nullptr && g_SyncPlugin.getName != nullptr) {
+        g_SyncPlugin.getName(g_MachineName, &g_SyncCellsEnabled);
+    }
 }
 
 void ReadAtcTypeLine(const char* line, int keywordLength)

@@ -1,6 +1,7 @@
-// The editor bridge values the settings reader and the interpreter use: no plug-in loaded at start-up;
-// the shell's plug-in loader fills them.
+// The editor and sync plug-in values the settings and machine-definition readers use: no plug-in loaded
+// at start-up; the shell's plug-in loader fills them.
 #include "machine_setup/machine_setup_state.h"
 
-EditorPluginEntries g_EditorPlugin = {nullptr, nullptr};
+EditorPluginEntries g_EditorPlugin = {};
+SyncPluginEntries g_SyncPlugin = {};
 int g_EditorKind = 0;

@@ -17,6 +17,7 @@
 #include "app/command_line.h"
 #include "app/frame_window.h"
 #include "app/message_file.h"
+#include "app/plugins.h"
 #include "app/startup.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/settings/display_settings.h"
@@ -251,6 +252,32 @@ TEST_F(Frame, DroppedFilesReachTheirCommandsInFixedOrder)
     g_Sent.clear();
     HandleDroppedFiles(frame, DropUiFiles(frame, longNames, 1));
     EXPECT_TRUE(g_Sent.empty());
+    DestroyUiWindow(frame);
+}
+
+// A name with a work-loader plug-in's suffix is a work, never an NC program.
+TEST_F(Frame, DroppedFilesWithALoadPluginSuffixAreWorks)
+{
+    WindowHandle frame = CreateUiWindow("drop", "", RecordingFrameProc, nullptr, 0, nullptr, 0);
+    int module = 0;
+    g_LoadPlugins.count = 2;
+    g_LoadPlugins.module[1] = &module;   // slot 0 was rejected by its INIT
+    std::snprintf(g_LoadPlugins.suffix[1], PLUGIN_SUFFIX_SIZE, ".tld;.tl2");
+    const char* names[] = {"/x/prog.TL2", "/x/prog.nc", "/x/work.tld"};
+    g_Sent.clear();
+    HandleDroppedFiles(frame, DropUiFiles(frame, names, 3));
+    ASSERT_EQ(g_Sent.size(), 2u);
+    EXPECT_EQ(g_Sent[0].id, 32784);
+    EXPECT_EQ(g_Sent[0].path, "/x/prog.TL2");
+    EXPECT_EQ(g_Sent[1].id, 32771);
+    EXPECT_EQ(g_Sent[1].path, "/x/prog.nc");
+    const char* onlyWork[] = {"/x/work.tld"};
+    g_Sent.clear();
+    HandleDroppedFiles(frame, DropUiFiles(frame, onlyWork, 1));
+    ASSERT_EQ(g_Sent.size(), 1u);
+    EXPECT_EQ(g_Sent[0].id, 32784);
+    g_LoadPlugins = PluginFamilyTable{};
+    g_WorkFilePath[0] = g_NcFilePath[0] = '\0';
     DestroyUiWindow(frame);
 }
 
