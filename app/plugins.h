@@ -42,3 +42,6 @@ void RegisterPluginsAndMenus(WindowHandle frame, MenuHandle menu, int english);
 void CallPluginFreeFunctions();
 // Unloads the plug-in libraries and forgets their entry points.
 void UnloadPlugins();
+// Lets go of the editor plug-in (the editor bridge drives an editor it knows itself) and reads the
+// settings' "EXEC_OPTION" into g_EditorOption again, in place of a template the plug-in rewrote.
+void DisableEditorPluginAndReadExecOption();

@@ -254,6 +254,15 @@ extern void (*g_ColoursAppliedHook)(const ColourSettings* previous);
 struct EditorPluginEntries {
     void (*execProgram)(char* buffer);   // "EXEC_PROGRAM" value; null when the plug-in is not loaded
     void (*execOption)(char* buffer);    // "EXEC_OPTION" value; null when not exported
+    // The editor following the NC program (the editor bridge calls them; null when not exported).
+    // findWindow is the entry that makes the plug-in count as loaded.
+    void (*findWindow)(const char* ncPath, int* editorOpen);   // sets *editorOpen to 1 when its editor shows it
+    void (*top)(int editorKind, int line);                     // the run starts again at line 1
+    void (*down)(int* line);                                   // the run reads the next line
+    void (*down2)(int* progress);                              // the same, given the run's progress
+    void (*jump)(int* line);                                   // show this line
+    void (*jump2)(int* characterOffset);                       // show the line at this character offset
+    void (*exit)(int editorKind);                              // close the editor at shut-down
 };
 extern EditorPluginEntries g_EditorPlugin;   // UI thread (plug-in loading at start-up)
 extern int g_EditorKind;                     // 99 = the editor plug-in; UI thread

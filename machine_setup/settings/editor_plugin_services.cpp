@@ -2,5 +2,5 @@
 // the shell's plug-in loader fills them.
 #include "machine_setup/machine_setup_state.h"
 
-EditorPluginEntries g_EditorPlugin = {nullptr, nullptr};
+EditorPluginEntries g_EditorPlugin = {};
 int g_EditorKind = 0;
