@@ -1,7 +1,7 @@
 // The colour, display and start-up state dialogs. Each edits working copies: the colour dialog the
 // backup colour set (ApplyColourSettings takes the changed entries into use on OK), the display dialog
 // the four display modes and transparency sliders, the start-up dialog the eight "Save" flags. Cancel
-// leaves every setting as it was.
+// leaves every setting as it was. Each dialog comes to the front when it opens.
 #include "app/colour_dialogs.h"
 
 #include <cmath>
@@ -200,6 +200,7 @@ void ShowPenColourModes(WindowHandle dialog)
 
 void InitColourDialog(WindowHandle dialog)
 {
+    SetUiForegroundWindow(dialog);
     if (g_EnglishUi) {
         SetUiWindowText(dialog, "Setting of Color");
         for (const ColourDialogRow& row : g_ColourDialogRows) SetDialogItemText(dialog, row.button, row.englishCaption);
@@ -258,6 +259,7 @@ void CheckDisplayRadios(WindowHandle dialog)
 
 void InitDisplayDialog(WindowHandle dialog)
 {
+    SetUiForegroundWindow(dialog);
     if (g_EnglishUi) {
         SetUiWindowText(dialog, "Display ON/OFF/Semitransparent");
         for (const DisplayPart& part : kDisplayParts) {
@@ -429,6 +431,7 @@ intptr_t DisplayVisibilityDialogProc(WindowHandle dialog, unsigned message, uint
 intptr_t StartupStateDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t)
 {
     if (message == WM_INITDIALOG) {
+        SetUiForegroundWindow(dialog);
         if (g_EnglishUi) {
             SetUiWindowText(dialog, "Initial Condition");
             SetDialogItemText(dialog, 1200, "Window");
