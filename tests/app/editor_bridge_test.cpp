@@ -13,6 +13,7 @@
 #include "app/editor_bridge.h"
 #include "app/frame_window.h"
 #include "app/plugins.h"
+#include "app/run_control.h"
 #include "app/shell_commands.h"
 #include "machine_setup/machine_setup_state.h"
 #include "machine_setup/settings/settings_file.h"
@@ -271,6 +272,10 @@ TEST_F(EditorPluginTest, LineEditorFollowsTheRunAndJumpsToLines)
     Run();
     // The run's lines: the first brings the editor to the top, every further one a line down.
     EXPECT_EQ(Log(library.log).substr(0, 44), "TOP 99 1\nDOWN 2\nDOWN 3\nDOWN 4\nDOWN 5\nDOWN 6\n");
+    // The end of the run brings the editor back to the top.
+    StoreRunFlag(g_RunMode, 0);
+    FinishCuttingRun(nullptr);
+    EXPECT_EQ(Log(library.log), "TOP 99 1\n");
     // The view's jump (a pick's line and its character offset): the line.
     EditorJumpToLine(EDITOR_PLUGIN, 5, 31);
     EXPECT_EQ(Log(library.log), "JUMP 5\n");
