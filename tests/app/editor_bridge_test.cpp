@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,7 +26,12 @@
 #include "resources/menu_resources.h"
 #include "tests/app/app_test_support.h"
 #include "tests/simulation/run_test_support.h"
+#include "view/picking.h"
+#include "view/status_panel.h"
+#include "view/view_camera.h"
 #include "view/view_shell_hooks.h"
+#include "view/view_window.h"
+#include "work_model/dexel_intervals.h"
 
 namespace {
 
@@ -324,6 +330,69 @@ TEST_F(EditorPluginTest, TheEditorCommandOpensAndShutDownClosesWithCloseEnd)
     }
     g_NcSelected = 0;
     StopEventCore();
+}
+
+// The view's NC-jump click on a face the demo program cut: the editor gets the line that cut it, or with
+// JUMP2 that line's character offset in the file.
+TEST_F(EditorPluginTest, APickJumpsTheEditorToTheLineThatCutTheFace)
+{
+    std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "%s", folder.File("pocket.nc").c_str());
+    Run();
+    StoreRunFlag(g_RunMode, 0);
+    g_WorkDefined = 1;
+    g_PickLookupEnabled = 1;
+    g_SceneScale = 200.0;
+    SetViewAreaSize(800, 600);
+    g_ViewAngleA = g_ViewAngleB = 0.0;
+    UpdateViewRotationCosSin();
+    g_Perspective = 0;
+    g_ViewZoom = 1.0;
+    SetViewCentreFromTarget();
+    // A Z ray inside the work whose top end the program cut.
+    const WorkModel* w = &g_WorkModels[0];
+    int cut = -1;
+    for (int r = 0; r < w->familyZ.rayCount && cut < 0; ++r) {
+        double ends[DEXEL_MAX_ENDS];
+        int32_t values[DEXEL_MAX_ENDS];
+        int count = 0;
+        ReadDexelEndsValues(r, w->familyZ.capacity, w->familyZ.counts, w->familyZ.ends, w->familyZ.values, &count,
+                            ends, values);
+        const int i = r % w->nodeCountX, j = r / w->nodeCountX;
+        if (count < 2 || i < 5 || j < 5 || i > w->nodeCountX - 6 || j > w->nodeCountY - 6) continue;
+        if (values[count - 1] > 0) cut = r;
+    }
+    ASSERT_GE(cut, 0);
+    const double top[3] = {w->coordinatesX[cut % w->nodeCountX], w->coordinatesY[cut / w->nodeCountX],
+                           w->maxCorner[2]};
+    double shown[3], depth, sx, sy;
+    TransformByMachineKinematics(top, shown);
+    ProjectToScreen(shown, &depth, &sx, &sy);
+    std::string program;
+    ASSERT_EQ(ReadWholeFile(g_NcFilePath, &program), 1);
+    g_ViewMouseMode = VIEW_MOUSE_NC_JUMP;
+    // Only the bridge's answer to the view (a frame made by an earlier test filled the rest).
+    g_ViewShellHooks = ViewShellHooks{};
+    InstallEditorBridgeHooks();
+    for (const char* path : {QUMBRA_TEST_EDITOR, QUMBRA_TEST_EDITOR2}) {
+        SCOPED_TRACE(path);
+        EditorLibrary library(path);
+        ASSERT_NE(library.log, nullptr);
+        g_EditorOpen = 1;
+        g_LastCursorPoint[0] = static_cast<int>(std::lround(sx));
+        g_LastCursorPoint[1] = static_cast<int>(std::lround(sy));
+        g_PickedPoint[0] = -1e9;
+        JumpToPickedBlock(nullptr, 0);
+        const std::string log = Log(library.log);
+        const int line = g_PickedBlockNumber;
+        ASSERT_GT(line, 0);
+        size_t offset = 0;
+        for (int n = 1; n < line; ++n) offset = program.find('\n', offset) + 1;
+        const std::string expected = g_EditorPlugin.jump2 != nullptr ? "JUMP2 " + std::to_string(offset)
+                                                                     : "JUMP " + std::to_string(line);
+        EXPECT_EQ(log, expected + "\n");
+    }
+    g_PickLookupEnabled = 0;
+    g_ViewMouseMode = VIEW_MOUSE_ROTATE;
 }
 
 // A known editor lets go of the plug-in: the bridge drives it itself, with its own template.
