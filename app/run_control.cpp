@@ -388,6 +388,7 @@ void FinishCuttingRun(WindowHandle frame)
         std::fclose(g_NcFile);
         g_NcFile = nullptr;
     }
+    if (g_EditorOpen) EditorFollowRunLine(g_EditorKind, 1);   // the editor back at the program's start
     StoreRunFlag(g_StopBlockPending, 0);
     if (!Minimised(frame)) {
         g_NcRowState = 1;

@@ -2,8 +2,9 @@
 // colours and display visibility, control point, offset and work-coordinate tables, the cutting and
 // machine check settings, and the version dialog. Each edits working copies that OK stores; each returns
 // 1 on OK and any other value on Cancel, and the command that opened it acts only on 1.
-// Stand-ins (pitch_dialogs_standin.cpp, colour_dialogs_standin.cpp, settings_dialogs_standin.cpp) until
-// the dialogs are built: each returns IDCANCEL and changes nothing.
+// The colour, display and start-up state dialogs are in colour_dialogs.cpp. Stand-ins
+// (pitch_dialogs_standin.cpp, settings_dialogs_standin.cpp) until the others are built: each returns
+// IDCANCEL and changes nothing.
 #pragma once
 #include "platform/ui/ui_types.h"
 

@@ -9,6 +9,7 @@
 
 #include "app/automation.h"
 #include "app/command_line.h"
+#include "app/editor_bridge.h"
 #include "app/frame_services.h"
 #include "app/frame_window.h"
 #include "app/message_file.h"
@@ -199,6 +200,7 @@ void StartEventCoreForRun(ChooseUiBackendFn chooseBackend)
     g_StatusBarTextHook = SetStatusBarTextOfFrame;
     g_UpdateStatusBarHook = UpdateRunStatusBar;
     g_InterpreterUiHooks.updateMenuChecks = UpdateMenuChecksOfFrame;
+    InstallEditorBridgeHooks();
     g_DefinitionReloadHooks.updateMainTitle = UpdateMainTitle;
     g_DefinitionReloadHooks.playSound = PlayDefinitionReloadSound;
     g_DefinitionReloadHooks.tablesInUse = IsDataCheckRunning;
