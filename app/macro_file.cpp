@@ -544,6 +544,8 @@ void EndMacro()
 
 }  // namespace
 
+int CarryOutMacroLine(const char* line) { return RunMacroLine(line); }
+
 int RunMacroFile(void*)
 {
     BeginRequests();

@@ -23,3 +23,5 @@ void ParseInterferenceCheckLetters(const char* text);
 // "M", "Z", "m" and "z" press nothing (0); a lower-case letter presses its letter's key; any other
 // character presses the key of its code (to the frame).
 int MacroKeyCode(const char* line, int* toView);
+// Carries out one trimmed macro line as the macro thread does; 0 when the macro is to stop (EXIT).
+int CarryOutMacroLine(const char* line);
