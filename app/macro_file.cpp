@@ -86,11 +86,12 @@ int FrameMinimised()
 
 // 1 after a LOAD_WORK that left no work: the edits, cuts and saves that would act on it are refused.
 int s_LoadLeftNoWork = 0;
+char s_LoadedWorkPath[MACRO_ARGUMENT_SIZE] = "";   // the work file that LOAD_WORK named
 
 int RefusedWithoutWork(const char* english, const char* japanese)
 {
     if (!s_LoadLeftNoWork) return 0;
-    ReportFailedRequest(g_MainWindow, g_WorkFilePath, english, japanese);
+    ReportFailedRequest(g_MainWindow, s_LoadedWorkPath, english, japanese);
     return 1;
 }
 
@@ -255,6 +256,7 @@ int RunMacroLine(const char* line)
     if (Starts(line, "LOAD_WORK", 9)) {
         if (TakeArgument(line, 9, file, sizeof file)) {
             std::snprintf(g_WorkFilePath, sizeof g_WorkFilePath, "%s", file);
+            std::snprintf(s_LoadedWorkPath, sizeof s_LoadedWorkPath, "%s", file);
             g_CmdWorkGiven = 1;
             Send(32784);
             g_CmdWorkGiven = 0;
@@ -434,11 +436,19 @@ void ExpandPathMacros(const char* source, char* out, int size)
         const char* close = std::strchr(p + 2, ')');
         if (close == nullptr) break;   // an unclosed macro ends the text
         const size_t length = static_cast<size_t>(close - (p + 2));
+        const char* folder = nullptr;
         if (length <= 15) {
-            if (length >= 5 && Starts(p + 2, "ncdir", 5)) put(g_NcFolder, std::strlen(g_NcFolder));
-            else if (length >= 7 && Starts(p + 2, "workdir", 7)) put(g_DmeFolder, std::strlen(g_DmeFolder));
+            if (length >= 5 && Starts(p + 2, "ncdir", 5)) folder = g_NcFolder;
+            else if (length >= 7 && Starts(p + 2, "workdir", 7)) folder = g_DmeFolder;
         }
         p = close + 1;
+        if (folder != nullptr && folder[0] != '\0') {
+            // A folder setting without its closing separator still joins the name after the macro.
+            const size_t f = std::strlen(folder);
+            put(folder, f);
+            const int ends = folder[f - 1] == '/' || folder[f - 1] == '\\';
+            if (!ends && *p != '\0' && *p != '/' && *p != '\\') put("/", 1);
+        }
     }
     out[n] = '\0';
 }

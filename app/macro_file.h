@@ -12,8 +12,9 @@ const int MACRO_ARGUMENT_SIZE = 256;   // a file argument, quoted or not (at mos
 // quote, an empty argument); out is then unchanged.
 const char* ParseMacroFileArgument(const char* text, char* out, int size);
 // Copies source into out (size bytes, always ended): "$(ncdir)" becomes g_NcFolder and "$(workdir)"
-// g_DmeFolder (names compared without regard to case), any other name of at most 15 characters becomes
-// nothing; a macro without its closing parenthesis ends the text there.
+// g_DmeFolder (names compared without regard to case; a "/" joins a folder without its closing
+// separator to the name after it), any other name, and one longer than 15 characters, becomes nothing;
+// a macro without its closing parenthesis ends the text there.
 void ExpandPathMacros(const char* source, char* out, int size);
 // SET_INTERFERENCE_CHECK: blanks and tabs skipped, then four letters (case-sensitive) set the checks
 // in turn: interference N 0, Y 1, S 2; arbor N 0, O 1, C 2, Y 3, S 4; height and chip width N 0, O 1,

@@ -56,6 +56,13 @@ TEST(MacroFile, FileArguments)
     char small[16];
     ASSERT_NE(ParseMacroFileArgument(longName.c_str(), small, sizeof small), nullptr);
     EXPECT_EQ(std::string(small), std::string(15, 'n'));
+    // A folder setting without its closing separator is joined to the name with one.
+    std::snprintf(g_DmeFolder, sizeof g_DmeFolder, "/w");
+    char joined[MACRO_ARGUMENT_SIZE];
+    ExpandPathMacros("$(workdir)p.dme", joined, sizeof joined);
+    EXPECT_STREQ(joined, "/w/p.dme");
+    ExpandPathMacros("$(workdir)/p.dme", joined, sizeof joined);
+    EXPECT_STREQ(joined, "/w/p.dme");
     g_NcFolder[0] = g_DmeFolder[0] = '\0';
 }
 
