@@ -17,6 +17,7 @@
 #include "app/run_control.h"
 #include "app/shell_commands.h"
 #include "app/work_load.h"
+#include "app/work_steps.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/settings/display_settings.h"
@@ -28,7 +29,6 @@
 #include "platform/os/process.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/menu.h"
-#include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
 #include "simulation/run_state.h"
 #include "view/view_window.h"
@@ -195,10 +195,7 @@ void SetWorkPitch(double pitch)
 void SelectBasicModel(const char* path)
 {
     if (g_WorkDefined <= 0) return;
-    if (std::strcmp(path, g_BasicModelPath) != 0 && g_BasicModel.nodeCountX > 0) {
-        DestroyWorkModel(&g_BasicModel);
-        g_RebuildBasicModelList = 1;
-    }
+    if (std::strcmp(path, g_BasicModelPath) != 0 && g_BasicModel.nodeCountX > 0) DropBasicModel(g_MainWindow, 0);
     std::snprintf(g_BasicModelPath, sizeof g_BasicModelPath, "%s", path);
     const char* slash = std::strrchr(path, '/');
     const char* backslash = std::strrchr(path, '\\');

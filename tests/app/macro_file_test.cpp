@@ -12,6 +12,9 @@
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/work_settings.h"
 #include "platform/ui/shell_services.h"
+#include "app/command_line.h"
+#include "work_model/work_creation.h"
+#include "work_model/work_model.h"
 #include "work_model/work_values.h"
 
 namespace {
@@ -179,6 +182,35 @@ TEST(MacroFile, MacroStatus)
     FormatMacroStatus(0, text, sizeof text);
     EXPECT_STREQ(text, "");
     g_EnglishUi = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// SELECT_BASIC_MODEL needs a work; another file than the loaded model's drops that model (the next
+// difference painting loads the new one), the same file keeps it.
+TEST(MacroFile, SelectBasicModel)
+{
+    const int defined = g_WorkDefined;
+    const double box[6] = {0, 0, -5, 10, 10, 0};
+    g_BasicModelPath[0] = g_BasicModelTitle[0] = '\0';
+    g_WorkDefined = 0;
+    CarryOutMacroLine("SELECT_BASIC_MODEL /m/a.stl");
+    EXPECT_STREQ(g_BasicModelPath, "");
+    g_WorkDefined = 1;
+    CarryOutMacroLine("SELECT_BASIC_MODEL /m/a.stl");
+    EXPECT_STREQ(g_BasicModelPath, "/m/a.stl");
+    EXPECT_STREQ(g_BasicModelTitle, "a.stl");
+    ASSERT_EQ(CreateBoxWorkIdentity(&g_BasicModel, box, 1.0), 1);
+    CarryOutMacroLine("SELECT_BASIC_MODEL /m/a.stl");
+    EXPECT_GT(g_BasicModel.nodeCountX, 0);
+    CarryOutMacroLine("SELECT_BASIC_MODEL \"/m/other model.stl\"");
+    EXPECT_STREQ(g_BasicModelTitle, "other model.stl");
+    EXPECT_EQ(g_BasicModel.nodeCountX, 0);
+    DestroyWorkModel(&g_BasicModel);
+    g_BasicModelPath[0] = g_BasicModelTitle[0] = '\0';
+    g_WorkDefined = defined;
 }
 
 }  // namespace
