@@ -84,6 +84,14 @@ int FrameMinimised()
     return iconic;
 }
 
+// The status bar redrawn on the UI thread (it reads the run's values), unless the frame is minimised.
+void RefreshStatusBar()
+{
+    OnUiThread([] {
+        if (!g_MainWindowIconic && !(g_MainWindow != nullptr && IsUiWindowMinimised(g_MainWindow))) UpdateStatusBar();
+    });
+}
+
 // 1 after a LOAD_WORK that left no work: the edits, cuts and saves that would act on it are refused.
 int s_LoadLeftNoWork = 0;
 char s_LoadedWorkPath[MACRO_ARGUMENT_SIZE] = "";   // the work file that LOAD_WORK named
@@ -104,13 +112,21 @@ void Cut(int command, int runMode)
         return;
     }
     if (FrameMinimised()) {
-        const int interference = g_CmdQuietInterference, results = g_CmdQuietResults, silent = g_SilentMode;
+        // The frame reads these flags while the run goes: they change on its thread only.
+        int interference = 0, results = 0, silent = 0;
+        OnUiThread([&] {
+            interference = g_CmdQuietInterference;
+            results = g_CmdQuietResults;
+            silent = g_SilentMode;
+            g_CmdQuietInterference = g_CmdQuietResults = g_SilentMode = 1;
+        });
         g_CmdRunMode = 6;
-        g_CmdQuietInterference = g_CmdQuietResults = g_SilentMode = 1;
         Send(RUN_COMMAND_RESULT);
-        g_CmdQuietInterference = interference;
-        g_CmdQuietResults = results;
-        g_SilentMode = silent;
+        OnUiThread([&] {
+            g_CmdQuietInterference = interference;
+            g_CmdQuietResults = results;
+            g_SilentMode = silent;
+        });
     } else {
         g_CmdRunMode = runMode;
         Send(command);
@@ -409,7 +425,7 @@ int RunMacroLine(const char* line)
         return 1;
     }
     if (Starts(line, "EXIT", 4)) {
-        if (!FrameMinimised()) UpdateStatusBar();
+        RefreshStatusBar();
         PostUiMessage(g_MainWindow, WM_AUTOMATION_FINISHED, 0, 0);
         return 0;
     }
@@ -534,7 +550,7 @@ int RunMacroLines()
             continue;
         }
         SetMacroLine(line);
-        if (!FrameMinimised()) UpdateStatusBar();
+        RefreshStatusBar();
         if (!RunMacroLine(line)) break;
     }
     std::fclose(file);
@@ -546,7 +562,7 @@ void EndMacro()
 {
     if (LoadRunFlag(g_MacroBreakState) == 0) StoreRunFlag(g_MacroCompleted, 1);
     StoreRunFlag(g_MacroRunning, 0);
-    if (!FrameMinimised()) UpdateStatusBar();
+    RefreshStatusBar();
 }
 
 }  // namespace
