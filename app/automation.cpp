@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 #include "app/command_line.h"
 #include "app/difference_paint_command.h"
@@ -21,7 +22,15 @@
 #include "platform/ui/shell_services.h"
 #include "simulation/run_state.h"
 
+RunFlag g_MacroRunning{0};
+RunFlag g_MacroBreakState{0};
+RunFlag g_MacroCompleted{0};
+char g_MacroLine[512] = "";
+
 namespace {
+
+// The macro thread writes the line while the UI thread may be drawing the status bar.
+std::mutex s_MacroLineLock;
 
 std::atomic<int> g_Outcome{OUTCOME_CLEAN};
 std::atomic<int> g_RequestDepth{0};
@@ -167,6 +176,19 @@ int CarryOutRequests()
 }
 
 }  // namespace
+
+void SetMacroLine(const char* line)
+{
+    std::lock_guard<std::mutex> guard(s_MacroLineLock);
+    std::snprintf(g_MacroLine, sizeof g_MacroLine, "%s", line != nullptr ? line : "");
+}
+
+void CopyMacroLine(char* out, int size)
+{
+    if (size <= 0) return;
+    std::lock_guard<std::mutex> guard(s_MacroLineLock);
+    std::snprintf(out, static_cast<size_t>(size), "%s", g_MacroLine);
+}
 
 void NoteRequestOutcome(int outcome)
 {

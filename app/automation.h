@@ -2,6 +2,7 @@
 // (named on the command line or dropped); the macro lines it carries out are listed in macro_file.cpp.
 // What the requests came to is kept here and becomes the program's exit code.
 #pragma once
+#include "platform/ui/run_flags.h"
 #include "platform/ui/ui_constants.h"
 #include "platform/ui/ui_types.h"
 
@@ -11,6 +12,15 @@ constexpr unsigned WM_AUTOMATION_FINISHED = WM_USER;
 // Thread procedures (argument unused; result 0).
 int RunStartupAutomation(void* argument);
 int RunMacroFile(void* argument);
+
+// The macro that runs, for the status bar (part 9) and the run's end.
+extern RunFlag g_MacroRunning;      // 1 from the opening of a macro file to its end (macro thread)
+extern RunFlag g_MacroBreakState;   // a run the macro started ended on an alarm (2) or was aborted (1)
+extern RunFlag g_MacroCompleted;    // 1 after a macro ended without a break, until the status bar showed it
+extern char g_MacroLine[512];       // the current macro line (only through the two calls below)
+// The macro thread sets the line it carries out; the status bar copies it (out: size bytes). Any thread.
+void SetMacroLine(const char* line);
+void CopyMacroLine(char* out, int size);
 
 // What the steps the command line or a macro asked for came to. Batch users build on it: it is the
 // program's exit code (an abort of a batch run with the abort key exits -1 instead).

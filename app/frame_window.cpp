@@ -258,18 +258,21 @@ void OnResizeTimer(WindowHandle frame)
     RestoreInteractionCursor();
 }
 
-int IsAutomationThreadDone(void*)
+int IsThreadDone(void* handle)
 {
     int code = 0;
-    return !GetThreadExitCode(g_AutomationThread, &code) || code != kThreadStillActive;
+    return !GetThreadExitCode(static_cast<ThreadHandle>(handle), &code) || code != kThreadStillActive;
 }
 
-// The automation thread has posted its end: wait until it has ended (serving its last sends meanwhile),
-// then close the frame. Once the frame is going, a late message does nothing.
+// The automation thread or a dropped macro's thread has posted the end: wait until both have ended
+// (serving their last sends meanwhile), then close the frame. Once the frame is going, a late message
+// does nothing.
 void OnAutomationFinished(WindowHandle frame)
 {
     if (g_FrameDestroyed) return;
-    if (g_AutomationThread != nullptr) WaitServingSends(IsAutomationThreadDone, nullptr, 0xFFFFFFFFu);
+    for (ThreadHandle thread : {g_AutomationThread, g_MacroThread}) {
+        if (thread != nullptr) WaitServingSends(IsThreadDone, thread, 0xFFFFFFFFu);
+    }
     DestroyUiWindow(frame);
 }
 

@@ -1,6 +1,7 @@
-// The macro thread: a macro file read line by line, each line sent to the frame as the menu command a
-// user would choose. Carried out so far: comments, LOAD_WORK, SAVE_WORK, SELECT_NCDATA, LOAD_TTL,
-// LOAD_CTL, LOAD_MTL, the three CUT lines, SLEEP, SAVE_IMAGE and EXIT; every other line is passed over.
+// The macro thread: a macro file read line by line, each line sent to the frame as the menu command,
+// key or window command a user would give. A run a macro started that ends on an alarm or an abort
+// ends the macro at its next line unless that line is CONTINUE. Values a line sets that the frame
+// reads (pitches, checks, the basic model) are set on the UI thread.
 #include "app/automation.h"
 #include "app/macro_file.h"
 
@@ -10,19 +11,29 @@
 #include <cstring>
 
 #include "app/command_line.h"
+#include "app/difference_paint_command.h"
+#include "app/frame_window.h"
 #include "app/macro_log.h"
 #include "app/run_control.h"
 #include "app/shell_commands.h"
+#include "app/work_load.h"
+#include "app/work_steps.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
+#include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/work_settings.h"
 #include "machine_setup/tools/tool_table.h"
 #include "nc/interpreter_state.h"
 #include "platform/os/clock.h"
+#include "platform/os/process.h"
 #include "platform/ui/event_core.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/shell_services.h"
 #include "simulation/run_state.h"
+#include "view/view_window.h"
+#include "work_model/work_model.h"
+#include "work_model/work_values.h"
 
 namespace {
 
@@ -54,14 +65,68 @@ int TakeArgument(const char* line, size_t column, char* out, int size)
     return ParseMacroFileArgument(line + column, out, size) != nullptr;
 }
 
-// CUT(REAL), CUT(SKIP), CUT(RESULT): a run in the given command-line run mode, waited for.
+// Runs f on the UI thread, which owns what it changes (directly when no event core runs).
+template <class F>
+void OnUiThread(F f)
+{
+    auto call = [](void* context) -> intptr_t {
+        (*static_cast<F*>(context))();
+        return 1;
+    };
+    if (RunOnUiThread(call, &f) == 0) f();
+}
+
+// The frame is minimised (or the command line asked for a minimised start before it showed).
+int FrameMinimised()
+{
+    int iconic = 0;
+    OnUiThread([&] { iconic = g_MainWindowIconic || (g_MainWindow != nullptr && IsUiWindowMinimised(g_MainWindow)); });
+    return iconic;
+}
+
+// The status bar redrawn on the UI thread (it reads the run's values), unless the frame is minimised.
+void RefreshStatusBar()
+{
+    OnUiThread([] {
+        if (!g_MainWindowIconic && !(g_MainWindow != nullptr && IsUiWindowMinimised(g_MainWindow))) UpdateStatusBar();
+    });
+}
+
+// 1 after a LOAD_WORK that left no work: the edits, cuts and saves that would act on it are refused.
+int s_LoadLeftNoWork = 0;
+char s_LoadedWorkPath[MACRO_ARGUMENT_SIZE] = "";   // the work file that LOAD_WORK named
+
+int RefusedWithoutWork(const char* english, const char* japanese)
+{
+    if (!s_LoadLeftNoWork) return 0;
+    ReportFailedRequest(g_MainWindow, s_LoadedWorkPath, english, japanese);
+    return 1;
+}
+
+// CUT(REAL), CUT(SKIP), CUT(RESULT): a run in the given command-line run mode, waited for. A minimised
+// frame cuts as a quiet batch run (alarms into the macro log); the flags are put back as they were.
 void Cut(int command, int runMode)
 {
-    if (g_MainWindowIconic) {
+    if (RefusedWithoutWork("The work was not loaded: the cutting is not carried out.",
+                           "被切削材が読み込まれていないため切削しません")) {
+        return;
+    }
+    if (FrameMinimised()) {
+        // The frame reads these flags while the run goes: they change on its thread only.
+        int interference = 0, results = 0, silent = 0;
+        OnUiThread([&] {
+            interference = g_CmdQuietInterference;
+            results = g_CmdQuietResults;
+            silent = g_SilentMode;
+            g_CmdQuietInterference = g_CmdQuietResults = g_SilentMode = 1;
+        });
         g_CmdRunMode = 6;
-        g_CmdQuietInterference = g_CmdQuietResults = g_SilentMode = 1;
         Send(RUN_COMMAND_RESULT);
-        g_CmdQuietInterference = g_CmdQuietResults = g_SilentMode = 0;
+        OnUiThread([&] {
+            g_CmdQuietInterference = interference;
+            g_CmdQuietResults = results;
+            g_SilentMode = silent;
+        });
     } else {
         g_CmdRunMode = runMode;
         Send(command);
@@ -121,6 +186,81 @@ int TakeSaveKind(char* name, int size, const char* after)
     return 1;
 }
 
+// The number at or after column of line (its first character of "1234567890-.\n"); 0 when there is none.
+int FindNumber(const char* line, size_t column, double* value)
+{
+    if (std::strlen(line) < column) return 0;
+    const char* p = line + column;
+    p += std::strcspn(p, "1234567890-.\n");
+    if (*p == '\0' || *p == '\n') return 0;
+    char* end = nullptr;
+    const double v = std::strtod(p, &end);
+    if (end == p) return 0;
+    *value = v;
+    return 1;
+}
+
+void SetWorkPitch(double pitch)
+{
+    g_WorkPitch = g_WorkPitchSetting = pitch;
+    g_AutoWorkPitch = 0;
+}
+
+// SELECT_BASIC_MODEL (UI thread): only with a work. Another file than the loaded model's drops that model,
+// so that the next difference painting loads the new one.
+void SelectBasicModel(const char* path)
+{
+    if (g_WorkDefined <= 0) return;
+    if (std::strcmp(path, g_BasicModelPath) != 0 && g_BasicModel.nodeCountX > 0) DropBasicModel(g_MainWindow, 0);
+    std::snprintf(g_BasicModelPath, sizeof g_BasicModelPath, "%s", path);
+    const char* slash = std::strrchr(path, '/');
+    const char* backslash = std::strrchr(path, '\\');
+    const char* title = slash > backslash ? slash + 1 : backslash != nullptr ? backslash + 1 : path;
+    std::snprintf(g_BasicModelTitle, sizeof g_BasicModelTitle, "%s", title);
+    UpdateStatusBar();
+    if (g_BasicModelPath[0] != '\0' && g_MainMenu != nullptr) EnableUiMenuItem(g_MainMenu, 32893, MF_BYCOMMAND | MF_ENABLED);
+}
+
+// DIFF: the difference painting against the selected basic model, with the argument from its sign.
+void Difference(const char* line)
+{
+    int named = 0;
+    OnUiThread([&] { named = g_BasicModelPath[0] != '\0'; });
+    if (!named) return;
+    if (RefusedWithoutWork("The work was not loaded: the difference is not painted.",
+                           "被切削材が読み込まれていないため差分塗りを行いません")) {
+        return;
+    }
+    const char* sign = std::strlen(line) > 4 ? line + 4 + std::strcspn(line + 4, "+-") : "";
+    if (*sign != '\0') OnUiThread([&] { ParseDifferenceArgument(sign); });
+    g_DifferencePaintResult = 0;
+    g_CmdDifference = 1;
+    Send(32893);
+    g_CmdDifference = 0;
+    if (g_DifferencePaintResult != 1) {
+        ReportFailedRequest(g_MainWindow, g_BasicModelPath, "The difference is not painted.", "差分塗りを行いませんでした");
+    }
+}
+
+// EXEC: the program and its one argument, run until it ends.
+void RunMacroProgram(const char* line)
+{
+    char program[MACRO_ARGUMENT_SIZE];
+    char argument[MACRO_ARGUMENT_SIZE] = "";
+    const char* after = std::strlen(line) >= 4 ? ParseMacroFileArgument(line + 4, program, sizeof program) : nullptr;
+    if (after == nullptr) return;
+    if (*after == ' ' || *after == '\t') ParseMacroFileArgument(after, argument, sizeof argument);
+    RunProgramAndWait(program, argument, nullptr);
+}
+
+void SendMacroKey(const char* line)
+{
+    int toView = 0;
+    const int key = MacroKeyCode(line, &toView);
+    if (key == 0) return;
+    SendUiMessage(toView ? g_ViewWindow : g_MainWindow, WM_KEYDOWN, static_cast<uintptr_t>(key), 0);
+}
+
 // Carries out one trimmed line; 0 when the macro is to stop (EXIT).
 int RunMacroLine(const char* line)
 {
@@ -129,17 +269,24 @@ int RunMacroLine(const char* line)
     if (Starts(line, "LOAD_WORK", 9)) {
         if (TakeArgument(line, 9, file, sizeof file)) {
             std::snprintf(g_WorkFilePath, sizeof g_WorkFilePath, "%s", file);
+            std::snprintf(s_LoadedWorkPath, sizeof s_LoadedWorkPath, "%s", file);
             g_CmdWorkGiven = 1;
             Send(32784);
             g_CmdWorkGiven = 0;
+            int defined = 0;
+            OnUiThread([&] { defined = g_WorkDefined > 0 && g_WorkModels[g_CurrentWorkIndex].nodeCountX > 0; });
+            s_LoadLeftNoWork = !defined;
         }
         return 1;
     }
     if (Starts(line, "SAVE_WORK", 9)) {
-        const char* after = ParseMacroFileArgument(line + 9, file, sizeof file);
+        const char* after = std::strlen(line) >= 9 ? ParseMacroFileArgument(line + 9, file, sizeof file) : nullptr;
         if (after == nullptr) return 1;
         const int kind = TakeSaveKind(file, sizeof file, after);
         std::snprintf(g_WorkSavePath, sizeof g_WorkSavePath, "%s", file);
+        if (RefusedWithoutWork("The work was not loaded: it is not saved.", "被切削材が読み込まれていないため保存しません")) {
+            return 1;
+        }
         Send(32786, kind);
         return 1;
     }
@@ -150,6 +297,10 @@ int RunMacroLine(const char* line)
             Send(32771);
             g_CmdNcGiven = 0;
         }
+        return 1;
+    }
+    if (Starts(line, "SELECT_BASIC_MODEL", 18)) {
+        if (TakeArgument(line, 18, file, sizeof file)) OnUiThread([&] { SelectBasicModel(file); });
         return 1;
     }
     struct FileCommand {
@@ -173,6 +324,53 @@ int RunMacroLine(const char* line)
         }
         return 1;
     }
+    if (Starts(line, "VERIFY SILENT", 13)) {
+        g_CmdReportMode = FrameMinimised() ? 6 : 5;
+        Send(32773, 1);
+        g_CmdReportMode = 0;
+        return 1;
+    }
+    if (Starts(line, "VERIFY", 6)) {
+        const int minimised = FrameMinimised();
+        g_CmdReportMode = minimised ? 6 : 1;
+        Send(32773, minimised ? 1 : 0);
+        g_CmdReportMode = 0;
+        return 1;
+    }
+    if (Starts(line, "SET_INTERFERENCE_CHECK", 22)) {
+        const char* letters = std::strlen(line) >= 26 ? line + 26 : "";
+        OnUiThread([&] { ParseInterferenceCheckLetters(letters); });
+        return 1;
+    }
+    if (Starts(line, "SET_MACHINE_CHECK", 17)) return 1;
+    if (Starts(line, "SET_WORK_PITCH", 14)) {
+        double pitch = 0.0;
+        if (FindNumber(line, 15, &pitch) && pitch > 0.0) OnUiThread([&] { SetWorkPitch(pitch); });
+        return 1;
+    }
+    if (Starts(line, "SET_MOVE_PITCH", 14)) {
+        double pitch = 0.0;
+        if (FindNumber(line, 15, &pitch) && pitch >= 0.0) {
+            OnUiThread([&] {
+                g_MovePitch = pitch;
+                g_AutoMovePitch = 0;
+            });
+        }
+        return 1;
+    }
+    if (Starts(line, "SET_PITCH", 9)) {
+        double pitch = 0.0, move = 0.0;
+        if (!FindNumber(line, 10, &pitch) || !(pitch > 0.0)) return 1;
+        const char* comma = std::strlen(line) > 10 ? std::strchr(line + 10, ',') : nullptr;
+        const int withMove = comma != nullptr && FindNumber(comma + 1, 0, &move);
+        if (withMove && move < 0.0) return 1;
+        OnUiThread([&] {
+            SetWorkPitch(pitch);
+            if (withMove) g_MovePitch = move;
+            g_AutoMovePitch = withMove ? 0 : 1;
+        });
+        return 1;
+    }
     if (Starts(line, "CUT(REAL)", 9)) {
         Cut(RUN_COMMAND_REAL, 2);
         return 1;
@@ -184,6 +382,27 @@ int RunMacroLine(const char* line)
     if (Starts(line, "CUT(RESULT)", 11)) {
         const int silent = std::strlen(line) >= 17 && Starts(line + 12, "SILEN", 5);
         Cut(RUN_COMMAND_RESULT, silent ? 5 : 4);
+        return 1;
+    }
+    if (Starts(line, "DIFF", 4)) {
+        Difference(line);
+        return 1;
+    }
+    if (Starts(line, "KEY", 3)) {
+        SendMacroKey(line);
+        return 1;
+    }
+    if (Starts(line, "UNDO", 4)) {
+        SendUiMessage(g_MainWindow, WM_KEYDOWN, 'C', 0);
+        return 1;
+    }
+    const struct {
+        const char* keyword;
+        unsigned command;
+    } windowCommands[] = {{"MINIMIZE_WINDOW", SC_MINIMIZE}, {"MAXIMIZE_WINDOW", SC_MAXIMIZE}, {"RESTORE_WINDOW", SC_RESTORE}};
+    for (const auto& w : windowCommands) {
+        if (!Starts(line, w.keyword, 14)) continue;
+        SendUiMessage(g_MainWindow, WM_SYSCOMMAND, w.command, 0);
         return 1;
     }
     if (Starts(line, "SLEEP", 5)) {
@@ -201,7 +420,12 @@ int RunMacroLine(const char* line)
         }
         return 1;
     }
+    if (Starts(line, "EXEC", 4)) {
+        RunMacroProgram(line);
+        return 1;
+    }
     if (Starts(line, "EXIT", 4)) {
+        RefreshStatusBar();
         PostUiMessage(g_MainWindow, WM_AUTOMATION_FINISHED, 0, 0);
         return 0;
     }
@@ -225,13 +449,50 @@ void ExpandPathMacros(const char* source, char* out, int size)
         const char* close = std::strchr(p + 2, ')');
         if (close == nullptr) break;   // an unclosed macro ends the text
         const size_t length = static_cast<size_t>(close - (p + 2));
+        const char* folder = nullptr;
         if (length <= 15) {
-            if (length >= 5 && Starts(p + 2, "ncdir", 5)) put(g_NcFolder, std::strlen(g_NcFolder));
-            else if (length >= 7 && Starts(p + 2, "workdir", 7)) put(g_DmeFolder, std::strlen(g_DmeFolder));
+            if (length >= 5 && Starts(p + 2, "ncdir", 5)) folder = g_NcFolder;
+            else if (length >= 7 && Starts(p + 2, "workdir", 7)) folder = g_DmeFolder;
         }
         p = close + 1;
+        if (folder != nullptr && folder[0] != '\0') {
+            // A folder setting without its closing separator still joins the name after the macro.
+            const size_t f = std::strlen(folder);
+            put(folder, f);
+            const int ends = folder[f - 1] == '/' || folder[f - 1] == '\\';
+            if (!ends && *p != '\0' && *p != '/' && *p != '\\') put("/", 1);
+        }
     }
     out[n] = '\0';
+}
+
+void ParseInterferenceCheckLetters(const char* text)
+{
+    const char* p = text + std::strspn(text, " \t");
+    auto take = [&p](const char* letters) {
+        const char* at = *p != '\0' ? std::strchr(letters, *p) : nullptr;
+        if (*p != '\0') ++p;
+        return at != nullptr ? static_cast<int>(at - letters) : 0;
+    };
+    g_InterferenceCheck = take("NYS");
+    g_ArborCheck = take("NOCYS");
+    g_HeightCheck = take("NOYS");
+    g_ChipWidthCheck = take("NOYS");
+}
+
+int MacroKeyCode(const char* line, int* toView)
+{
+    *toView = 0;
+    if (std::strlen(line) < 5) return 0;
+    const unsigned char c = static_cast<unsigned char>(line[4]);
+    if (c == 'F' && line[5] >= '1' && line[5] <= '9') {
+        *toView = 1;
+        return line[5] + 63;   // VK_F1 is 112
+    }
+    if (c == 'M' || c == 'Z' || c == 'm' || c == 'z' || c == '\n') return 0;
+    // The key of a letter is its capital's code: a lower-case code would be a function key's.
+    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+    return c;
 }
 
 const char* ParseMacroFileArgument(const char* text, char* out, int size)
@@ -275,17 +536,38 @@ int RunMacroLines()
     }
     FILE* file = g_MacroFilePath[0] != '\0' ? std::fopen(g_MacroFilePath, "rb") : nullptr;
     if (file == nullptr) return 0;
+    StoreRunFlag(g_MacroRunning, 1);
+    StoreRunFlag(g_MacroBreakState, 0);
+    s_LoadLeftNoWork = 0;
     char line[MACRO_LINE_SIZE];
     while (std::fgets(line, sizeof line, file) != nullptr) {
         size_t n = std::strlen(line);
         while (n > 0 && std::strchr(" \t\r\n", line[n - 1]) != nullptr) line[--n] = '\0';
+        // A run that ended on an alarm or was aborted ends the macro unless CONTINUE follows it.
+        if (LoadRunFlag(g_MacroBreakState) > 0) {
+            if (!Starts(line, "CONTINUE", 8)) break;
+            StoreRunFlag(g_MacroBreakState, 0);
+            continue;
+        }
+        SetMacroLine(line);
+        RefreshStatusBar();
         if (!RunMacroLine(line)) break;
     }
     std::fclose(file);
     return 1;
 }
 
+// The macro's end: a clean end or a break, shown in the status bar unless minimised.
+void EndMacro()
+{
+    if (LoadRunFlag(g_MacroBreakState) == 0) StoreRunFlag(g_MacroCompleted, 1);
+    StoreRunFlag(g_MacroRunning, 0);
+    RefreshStatusBar();
+}
+
 }  // namespace
+
+int CarryOutMacroLine(const char* line) { return RunMacroLine(line); }
 
 int RunMacroFile(void*)
 {
@@ -294,6 +576,7 @@ int RunMacroFile(void*)
         ReportFailedRequest(g_MainWindow, g_MacroFilePath, "The macro file cannot be read.",
                             "マクロファイルが読めません");
     }
+    EndMacro();
     EndRequests();
     return 0;
 }

@@ -12,6 +12,17 @@ const int MACRO_ARGUMENT_SIZE = 256;   // a file argument, quoted or not (at mos
 // quote, an empty argument); out is then unchanged.
 const char* ParseMacroFileArgument(const char* text, char* out, int size);
 // Copies source into out (size bytes, always ended): "$(ncdir)" becomes g_NcFolder and "$(workdir)"
-// g_DmeFolder (names compared without regard to case), any other name of at most 15 characters becomes
-// nothing; a macro without its closing parenthesis ends the text there.
+// g_DmeFolder (names compared without regard to case; a "/" joins a folder without its closing
+// separator to the name after it), any other name, and one longer than 15 characters, becomes nothing;
+// a macro without its closing parenthesis ends the text there.
 void ExpandPathMacros(const char* source, char* out, int size);
+// SET_INTERFERENCE_CHECK: blanks and tabs skipped, then four letters (case-sensitive) set the checks
+// in turn: interference N 0, Y 1, S 2; arbor N 0, O 1, C 2, Y 3, S 4; height and chip width N 0, O 1,
+// Y 2, S 3. Any other character, and the line's end, gives 0.
+void ParseInterferenceCheckLetters(const char* text);
+// The key a KEY line presses: "F1" to "F9" at column 4 are the function keys (to the view: *toView 1);
+// "M", "Z", "m" and "z" press nothing (0); a lower-case letter presses its letter's key; any other
+// character presses the key of its code (to the frame).
+int MacroKeyCode(const char* line, int* toView);
+// Carries out one trimmed macro line as the macro thread does; 0 when the macro is to stop (EXIT).
+int CarryOutMacroLine(const char* line);

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "app/automation.h"
 #include "app/frame_window.h"
 #include "app/macro_log.h"
 #include "app/message_file.h"
@@ -19,12 +21,15 @@
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine_setup_state.h"
 #include "machine_setup/settings/display_settings.h"
+#include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/work_settings.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_line_reader.h"
 #include "nc/stop_blocks.h"
 #include "nc/subprogram_calls.h"
 #include "platform/os/clock.h"
+#include "platform/os/files.h"
+#include "platform/os/process.h"
 #include "platform/os/thread.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/message_box.h"
@@ -37,9 +42,11 @@
 #include "simulation/cutting.h"
 #include "simulation/interference_reports.h"
 #include "simulation/limit_log.h"
+#include "simulation/output_files.h"
 #include "simulation/run_state.h"
 #include "view/work_display.h"
 #include "simulation/simulation_thread.h"
+#include "simulation/tool_length_results.h"
 #include "simulation/warning_file.h"
 #include "view/progress_display.h"
 #include "view/status_panel.h"
@@ -130,20 +137,72 @@ void CloseSubprogramLevels()
     CloseSubprogramFiles();
 }
 
+// 1 when the lists a run wrote are opened for the user at its end: never in unattended or quiet runs.
+int OpensListsAtRunEnd() { return !g_SilentMode && !g_AlarmsToMacroLog && !g_CmdQuietResults; }
+
 // The run's output lists: the limit log, the warning file, the alarm list and the interference list;
-// each is closed only when it was opened.
+// each is closed only when it was opened, and shown to the user when it holds something.
 void CloseRunLists()
 {
     if (g_LimitLogFile != nullptr) {
         std::fclose(g_LimitLogFile);
         g_LimitLogFile = nullptr;
+        if (g_LimitLogLines > 0 && OpensListsAtRunEnd()) {
+            OpenWithDefaultApplication(g_LimitLogKind == 1 ? kLimitLogAreaFileName : kLimitLogRateFileName);
+        }
     }
     if (g_WarningFile != nullptr) {
         std::fclose(g_WarningFile);
         g_WarningFile = nullptr;
+        if (g_WarningCount > 0 && OpensListsAtRunEnd()) {
+            OpenWithDefaultApplication(g_WarningFilePath);
+            SleepMs(100);
+        }
     }
     CloseAlarmFile();
     CloseInterferenceFile();
+}
+
+// The tool-length result file of the run being started (ARBOR, HEIGHT or CHIP-W CHECK in their
+// OUTPUT setting, run modes 1 to 3); written anew through a temporary name unless appended to.
+FileRewrite s_LengthRewrite;
+int s_LengthRewriting = 0;
+
+int IsToolLengthOutputOn()
+{
+    return (g_ArborCheck == 1 || g_HeightCheck == 1 || g_ChipWidthCheck == 1) && LoadRunFlag(g_RunMode) < 4;
+}
+
+void OpenToolLengthFile()
+{
+    if (!IsToolLengthOutputOn()) return;
+    char path[SETTINGS_PATH_SIZE + 16];
+    MakeToolLengthFilePath(path, sizeof path);
+    const int append = g_LengthCreateAppend == 1;
+    g_LengthOutputFile = OpenOutputFileCreatingFolder(append, path, g_LengthFolder, 0, &s_LengthRewrite);
+    s_LengthRewriting = g_LengthOutputFile != nullptr && !append;
+    if (g_LengthOutputFile != nullptr) std::fprintf(g_LengthOutputFile, "%s\n", g_NcFilePath);
+    ToolMeasureResult& m = g_ToolMeasure;
+    m.length = m.height = m.tipW = m.centerH = m.lu = m.lt = m.holderSearchLength = 0.0;
+    g_MeasureToolPending = 0;
+}
+
+// The file is closed (a new one takes the place of the old only now) and shown unless the run was
+// unattended or quiet.
+void CloseToolLengthFile()
+{
+    if (g_LengthOutputFile == nullptr) return;
+    int written;
+    if (s_LengthRewriting) {
+        written = CommitFileRewrite(&s_LengthRewrite);
+    } else {
+        written = std::fclose(g_LengthOutputFile) == 0;
+    }
+    g_LengthOutputFile = nullptr;
+    s_LengthRewriting = 0;
+    char shown[SETTINGS_PATH_SIZE + 16];
+    MakeToolLengthFilePath(shown, sizeof shown);
+    if (written && !g_AlarmsToMacroLog && !g_CmdQuietResults && !g_SilentMode) OpenWithDefaultApplication(shown);
 }
 
 // The run modes the interpreter keeps only while a run lasts.
@@ -183,6 +242,26 @@ void EndRunCommon(WindowHandle frame)
 }
 
 }  // namespace
+
+void MakeToolLengthFilePath(char* out, int size)
+{
+    const size_t n = static_cast<size_t>(size);
+    if (g_LengthNamingMode == 2) {
+        // Beside the NC file, named after it.
+        std::string path = g_NcFilePath;
+        const size_t slash = path.find_last_of("/\\");
+        const size_t dot = path.rfind('.');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+        std::snprintf(out, n, "%s_length.txt", path.c_str());
+        return;
+    }
+    const char* name;
+    if (g_LengthNamingMode == 1) name = "length.txt";
+    else if (g_ArborCheck == 1) name = g_EnglishUi ? "length.txt" : "突出し長.txt";
+    else if (g_HeightCheck == 1) name = g_EnglishUi ? "height.txt" : "有効刃長.txt";
+    else name = g_EnglishUi ? "chip-w.txt" : "チップ幅.txt";
+    JoinPath(g_LengthFolder, name, out, size);
+}
 
 int CheckNcFileExists(WindowHandle frame)
 {
@@ -232,6 +311,7 @@ int RunCuttingCommand(WindowHandle frame, int command)
     DrawCell(frame, CELL_ESC, "\tESC", SBT_POPOUT);
     DisableMenusForRun(frame, g_MainMenu);
     BeginNcProgress(frame, g_NcFilePath, "切削", "Cut");
+    OpenToolLengthFile();
 
     if (g_SimulationThread != nullptr) {
         JoinThread(g_SimulationThread, nullptr);
@@ -359,6 +439,7 @@ void FinishEndedRun(WindowHandle frame)
     CloseSubprogramLevels();
     const int alarm = ChooseRunAlarm();
     if (alarm != 0) {
+        if (LoadRunFlag(g_MacroRunning)) StoreRunFlag(g_MacroBreakState, 2);   // the macro stops here
         g_CheckFlags.limit = 0;
         g_ToolContactState = 0;
         if (g_SoundOn && alarm >= 6 && alarm <= 7) PlaySoundEffect(SOUND_POKIN, 0);
@@ -367,12 +448,15 @@ void FinishEndedRun(WindowHandle frame)
         if (frame != nullptr) InvalidateUiWindow(frame, 1);
     }
     ReportRunEnd(frame, alarm);
+    WriteToolLengthResult();
+    CloseToolLengthFile();
     StoreRunFlag(g_RunMode, 0);
     EndRunCommon(frame);
 }
 
 void FinishCuttingRun(WindowHandle frame)
 {
+    if (LoadRunFlag(g_MacroRunning)) StoreRunFlag(g_MacroBreakState, 1);   // an abort stops the macro
     CloseSubprogramLevels();
     StoreRunFlag(g_RunFinishing, 1);
     if (g_CmdBatchRun) g_ExitCodeOverride = -1;
@@ -394,6 +478,8 @@ void FinishCuttingRun(WindowHandle frame)
         g_NcRowState = 1;
         DrawRunCells(frame, 1, 1, 1);
     }
+    WriteToolLengthResult();
+    CloseToolLengthFile();
     StoreRunFlag(g_StopAtNextBlock, 0);
     StoreRunFlag(g_RunMode, 0);
     g_RunEnded = 0;
@@ -482,6 +568,31 @@ void UpdateRunStatusBar()
     }
     FormatDisplayStatus(text, sizeof text);
     SetStatusBarText(8, text);
+    char basic[128];
+    std::snprintf(basic, sizeof basic, "%s%s", g_EnglishUi ? "Basic:" : "基準:",
+                  g_BasicModelTitle[0] != '\0' ? g_BasicModelTitle : "NONE");
+    SetStatusBarText(7, basic);
+    char macro[MACRO_STATUS_SIZE];
+    FormatMacroStatus(g_MainWindow == nullptr || IsUiWindowMinimised(g_MainWindow), macro, sizeof macro);
+    SetStatusBarText(9, macro);
+}
+
+void FormatMacroStatus(int minimised, char* out, int size)
+{
+    const size_t n = static_cast<size_t>(size);
+    out[0] = '\0';
+    char line[sizeof g_MacroLine];
+    if (LoadRunFlag(g_MacroRunning)) {
+        CopyMacroLine(line, sizeof line);
+        std::snprintf(out, n, "%s%s", g_EnglishUi ? "Runnning MAC:" : "マクロ実行中:", line);
+    } else if (!minimised && LoadRunFlag(g_MacroBreakState) > 0) {
+        CopyMacroLine(line, sizeof line);
+        std::snprintf(out, n, "%s%s", g_EnglishUi ? "Break Macro:" : "マクロ中断:", line);
+        StoreRunFlag(g_MacroBreakState, 0);
+    } else if (!minimised && LoadRunFlag(g_MacroCompleted)) {
+        std::snprintf(out, n, "%s", g_EnglishUi ? "Complete Macro" : "マクロ正常終了");
+        StoreRunFlag(g_MacroCompleted, 0);
+    }
 }
 
 void FormatWorkOffsetStatus(int index, int dialect, char* out, int size)

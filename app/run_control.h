@@ -24,6 +24,10 @@ extern int g_BlinkTimerOn;           // 1 while TIMER_STOP_BLINK runs (UI thread
 // Command 32774, 32775 or 32776: starts a run in mode 1, 2 or 3, or changes the mode of the running
 // one. Returns 1 when a thread was started.
 int RunCuttingCommand(WindowHandle frame, int command);
+// The tool-length result file of a run by the "NAMING MODE(LENGTH)" setting: "length.txt" (or
+// "height.txt", "chip-w.txt" by the check in its OUTPUT setting) in the length folder, or the NC file's
+// path with "_length.txt" in place of its extension.
+void MakeToolLengthFilePath(char* out, int size);
 // 1 when the NC program g_NcFilePath can be read (or is already open); else the message and 0.
 int CheckNcFileExists(WindowHandle frame);
 // One tick of TIMER_RUN_POLL and of TIMER_STOP_BLINK.
@@ -55,6 +59,11 @@ void FormatWorkOffsetStatus(int index, int dialect, char* out, int size);
 // the perspective mark (filled circle on, open off); "|" (HEAD machine), "]" (follows its rotation) or
 // a blank.
 void FormatDisplayStatus(char* out, int size);
+// Part 9, the macro: "Runnning MAC:" and the line while one runs; otherwise, unless minimised, "Break
+// Macro:" and its last line once after a break, or "Complete Macro" once after a clean end (each notice
+// is cleared as it is shown); else empty.
+constexpr int MACRO_STATUS_SIZE = 560;
+void FormatMacroStatus(int minimised, char* out, int size);
 
 // 1 from the run command until the run is wound down (a run mode, a thread, or an abort being finished).
 int IsRunInProgress();

@@ -1,6 +1,7 @@
 // The shell's side of the 3D view's calls (view/view_shell_hooks.h): cursors, the editors of the
 // setting files, the floating panels around a screen read, the shell opener and a second instance.
 // InstallViewShellHooks fills the record when the frame makes the view. UI thread.
+#include "app/automation.h"
 #include "app/frame_window.h"
 
 #include "app/command_line.h"
@@ -24,8 +25,10 @@ void SetWaitCursorOfShell() { SetCursorTo(g_WaitCursor != 0 ? g_WaitCursor : IDC
 
 void LaunchEditorOfFrame(const char* program, const char* file) { LaunchEditorQuoted(g_MainWindow, program, file); }
 
+// A macro runs: a dropped one on its thread, or the command line's inside the automation thread.
 int IsMacroThreadRunning()
 {
+    if (LoadRunFlag(g_MacroRunning)) return 1;
     int code = 0;
     return g_MacroThread != nullptr && GetThreadExitCode(g_MacroThread, &code) && code == kThreadStillActive;
 }

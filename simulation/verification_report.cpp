@@ -24,6 +24,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/shell_services.h"
 #include "platform/ui/ui_constants.h"
+#include "simulation/output_files.h"
 #include "simulation/removed_volume.h"
 
 namespace {
@@ -321,37 +322,32 @@ std::string BuildReportText()
     return out;
 }
 
-void ShowWriteProtect(WindowHandle window, const std::string& path)
+void ShowWriteProtect(const std::string& path)
 {
-    ShowUiMessageBox(window, g_EnglishUi ? "Write protect" : "書き込み保護されています", path.c_str(), MB_OK | MB_TOPMOST);
+    ShowUiMessageBox(g_MainWindow, g_EnglishUi ? "Write protect" : "書き込み保護されています", path.c_str(), MB_OK | MB_TOPMOST);
 }
 
-// Writes text as the report: appended, or anew through a temporary name. A missing report folder is
+// Writes text as the report: appended, or anew through a temporary name; a missing report folder is
 // created once. 0 when the report could not be written (the message was shown).
-int WriteReportFile(WindowHandle window, const std::string& path, const std::string& text)
+int WriteReportFile(const std::string& path, const std::string& text)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (attempt == 1) {
-            if (g_VerifyFolder[0] == '\0' || !CreateFolder(g_VerifyFolder)) break;
-        }
-        if (g_VerifyCreateAppend == 1) {
-            FILE* file = std::fopen(path.c_str(), "a");
-            if (file == nullptr) continue;
-            const size_t written = std::fwrite(text.data(), 1, text.size(), file);
-            const int closed = std::fclose(file) == 0;
-            if (written == text.size() && closed) return 1;
-            break;
-        }
-        FileRewrite rewrite;
-        if (!BeginFileRewrite(path.c_str(), &rewrite)) continue;
-        if (std::fwrite(text.data(), 1, text.size(), rewrite.stream) != text.size()) {
-            AbortFileRewrite(&rewrite);
-            break;
-        }
-        if (CommitFileRewrite(&rewrite)) return 1;
-        break;
+    if (g_VerifyCreateAppend == 1) {
+        FILE* file = OpenOutputFileCreatingFolder(1, path.c_str(), g_VerifyFolder, 1);
+        if (file == nullptr) return 0;
+        const size_t written = std::fwrite(text.data(), 1, text.size(), file);
+        const int closed = std::fclose(file) == 0;
+        if (written == text.size() && closed) return 1;
+        ShowWriteProtect(path);
+        return 0;
     }
-    ShowWriteProtect(window, path);
+    FileRewrite rewrite;
+    if (OpenOutputFileCreatingFolder(0, path.c_str(), g_VerifyFolder, 1, &rewrite) == nullptr) return 0;
+    if (std::fwrite(text.data(), 1, text.size(), rewrite.stream) != text.size()) {
+        AbortFileRewrite(&rewrite);
+    } else if (CommitFileRewrite(&rewrite)) {
+        return 1;
+    }
+    ShowWriteProtect(path);
     return 0;
 }
 
@@ -420,12 +416,12 @@ int CopyVerifyTemplateLine(const char* line, int previousCommas, std::string* ou
     }
 }
 
-int WriteVerificationReport(WindowHandle window, int quiet)
+int WriteVerificationReport(WindowHandle, int quiet)
 {
     const std::string path = MakeVerificationReportPath();
     // The report is built first, so the file is written at once and a failure leaves no half report.
     const std::string text = BuildReportText();
-    if (!WriteReportFile(window, path, text)) return 0;
+    if (!WriteReportFile(path, text)) return 0;
     if (quiet == 0) OpenWithDefaultApplication(path.c_str());
     return 1;
 }

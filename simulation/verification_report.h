@@ -15,8 +15,8 @@ constexpr int VERIFY_TEMPLATE_LINE_SIZE = 1024;  // a longer template line is ha
 // Writes the report (named by the "OUTPUTdata" settings: "verify." + suffix in the report folder, or
 // the NC name with "_verify." + suffix; written anew or appended) from the results of the data check
 // run just before, then opens it with the desktop's default application unless quiet is non-zero.
-// window owns the messages and the opening. A report that cannot be opened shows "Write protect" and
-// nothing more happens. Returns 1 when written, 0 when not.
+// The frame owns the messages. A report that cannot be opened shows "Write protect" and nothing more
+// happens. Returns 1 when written, 0 when not.
 int WriteVerificationReport(WindowHandle window, int quiet);
 
 // The report's path by the naming settings.

@@ -35,6 +35,7 @@
 #include "platform/ui/status_bar.h"
 #include "resources/bitmap_resources.h"
 #include "resources/menu_resources.h"
+#include "work_model/work_values.h"
 
 namespace {
 
@@ -313,6 +314,30 @@ TEST_F(Frame, AutomationFinishedWaitsForTheThreadWhileServingItsSends)
     EXPECT_EQ(DoesFileExist(g_IniFilePath), 0);   // the settings were saved once, not again
     JoinThread(g_AutomationThread, nullptr);
     g_AutomationThread = nullptr;
+}
+
+// A dropped macro runs on the macro thread: its lines reach the frame (the pitch is set on the UI
+// thread), and its EXIT closes the frame only after the thread has ended.
+TEST_F(Frame, DroppedMacroRunsOnItsThreadAndItsExitWaitsForIt)
+{
+    WindowHandle frame = CreateFrame();
+    g_WorkPitch = 1.0;
+    const std::string macro = folder.Write("job.MAC", "SET_WORK_PITCH 0.25\nKEY M\nUNDO\nEXIT\nSET_WORK_PITCH 2\n");
+    const char* names[] = {macro.c_str()};
+    HandleDroppedFiles(frame, DropUiFiles(frame, names, 1));
+    ASSERT_NE(g_MacroThread, nullptr);
+    int exitCode = 99;
+    for (int i = 0; i < 4000 && IsUiWindow(frame) && RunUiLoopOnce(5, 1, &exitCode) >= 0; ++i) {
+    }
+    EXPECT_EQ(IsUiWindow(frame), 0);
+    int code = 0;
+    EXPECT_TRUE(!GetThreadExitCode(g_MacroThread, &code) || code != kThreadStillActive);
+    JoinThread(g_MacroThread, nullptr);
+    g_MacroThread = nullptr;
+    EXPECT_EQ(g_WorkPitch, 0.25);
+    EXPECT_EQ(LoadRunFlag(g_MacroRunning), 0);
+    StoreRunFlag(g_MacroCompleted, 0);
+    g_MacroFilePath[0] = '\0';
 }
 
 TEST_F(Frame, ShutDownSavesSettingsUnlessSilent)

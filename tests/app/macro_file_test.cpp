@@ -1,12 +1,21 @@
-// The macro lines' file arguments: quoted and plain, missing ones, and the path macros.
+// The macro lines: file arguments (quoted and plain, missing ones, the path macros), the check letters,
+// the pitch lines, the keys and the status bar's macro part.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
+#include "app/automation.h"
 #include "app/macro_file.h"
+#include "app/run_control.h"
+#include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/work_settings.h"
+#include "platform/ui/shell_services.h"
+#include "app/command_line.h"
+#include "work_model/work_creation.h"
+#include "work_model/work_model.h"
+#include "work_model/work_values.h"
 
 namespace {
 
@@ -50,7 +59,158 @@ TEST(MacroFile, FileArguments)
     char small[16];
     ASSERT_NE(ParseMacroFileArgument(longName.c_str(), small, sizeof small), nullptr);
     EXPECT_EQ(std::string(small), std::string(15, 'n'));
+    // A folder setting without its closing separator is joined to the name with one.
+    std::snprintf(g_DmeFolder, sizeof g_DmeFolder, "/w");
+    char joined[MACRO_ARGUMENT_SIZE];
+    ExpandPathMacros("$(workdir)p.dme", joined, sizeof joined);
+    EXPECT_STREQ(joined, "/w/p.dme");
+    ExpandPathMacros("$(workdir)/p.dme", joined, sizeof joined);
+    EXPECT_STREQ(joined, "/w/p.dme");
     g_NcFolder[0] = g_DmeFolder[0] = '\0';
+}
+
+}  // namespace
+
+namespace {
+
+// The check letters of SET_INTERFERENCE_CHECK, and the lines that set the pitches: a pitch of 0 or less,
+// or a negative move pitch, leaves every setting as it was.
+struct MacroSettings : ::testing::Test {
+    void SetUp() override
+    {
+        g_WorkPitch = g_WorkPitchSetting = 0.5;
+        g_MovePitch = 1.0;
+        g_AutoWorkPitch = g_AutoMovePitch = 1;
+    }
+};
+
+TEST_F(MacroSettings, InterferenceCheckLetters)
+{
+    struct Case {
+        const char* line;
+        int interference, arbor, height, chip;
+    };
+    const Case cases[] = {
+        {"SET_INTERFERENCE_CHECK    NOYS", 0, 1, 2, 3},
+        {"SET_INTERFERENCE_CHECK    YCOS", 1, 2, 1, 3},
+        {"SET_INTERFERENCE_CHECK    SSSS", 2, 4, 3, 3},
+        {"SET_INTERFERENCE_CHECK    \tYY", 1, 3, 0, 0},   // the line's end gives 0
+        {"SET_INTERFERENCE_CHECK    nosy", 0, 0, 0, 0},   // letters are case-sensitive
+        {"SET_INTERFERENCE_CHECK", 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        g_InterferenceCheck = g_ArborCheck = g_HeightCheck = g_ChipWidthCheck = 9;
+        EXPECT_EQ(CarryOutMacroLine(c.line), 1);
+        EXPECT_EQ(g_InterferenceCheck, c.interference);
+        EXPECT_EQ(g_ArborCheck, c.arbor);
+        EXPECT_EQ(g_HeightCheck, c.height);
+        EXPECT_EQ(g_ChipWidthCheck, c.chip);
+    }
+}
+
+TEST_F(MacroSettings, Pitches)
+{
+    struct Case {
+        const char* line;
+        double work, move;
+        int autoWork, autoMove;
+    };
+    const Case cases[] = {
+        {"SET_WORK_PITCH 0.25", 0.25, 1.0, 0, 1},
+        {"SET_WORK_PITCH 0", 0.5, 1.0, 1, 1},
+        {"SET_WORK_PITCH -0.2", 0.5, 1.0, 1, 1},
+        {"SET_WORK_PITCH", 0.5, 1.0, 1, 1},
+        {"SET_MOVE_PITCH 0.3", 0.5, 0.3, 1, 0},
+        {"SET_MOVE_PITCH -1", 0.5, 1.0, 1, 1},
+        {"SET_PITCH 0.2,0.4", 0.2, 0.4, 0, 0},
+        {"SET_PITCH 0.2", 0.2, 1.0, 0, 1},         // without a move pitch the move pitch follows
+        {"SET_PITCH 0,0.4", 0.5, 1.0, 1, 1},
+        {"SET_PITCH 0.2,-0.4", 0.5, 1.0, 1, 1},
+        {"SET_MACHINE_CHECK", 0.5, 1.0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        SetUp();
+        EXPECT_EQ(CarryOutMacroLine(c.line), 1);
+        EXPECT_DOUBLE_EQ(g_WorkPitch, c.work);
+        EXPECT_DOUBLE_EQ(g_WorkPitchSetting, c.work);
+        EXPECT_DOUBLE_EQ(g_MovePitch, c.move);
+        EXPECT_EQ(g_AutoWorkPitch, c.autoWork);
+        EXPECT_EQ(g_AutoMovePitch, c.autoMove);
+    }
+}
+
+TEST(MacroFile, KeyLines)
+{
+    struct Case {
+        const char* line;
+        int key, toView;
+    };
+    const Case cases[] = {
+        {"KEY F6", 117, 1}, {"KEY F1", 112, 1}, {"KEY F0", 'F', 0}, {"KEY R", 'R', 0},
+        {"KEY t", 'T', 0},   // a lower-case letter presses its letter, never F5
+        {"KEY 1", '1', 0},  {"KEY M", 0, 0},    {"KEY z", 0, 0},    {"KEY", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        int toView = -1;
+        EXPECT_EQ(MacroKeyCode(c.line, &toView), c.key);
+        EXPECT_EQ(toView, c.toView);
+    }
+}
+
+// Part 9 of the status bar: the running line, then a break or a clean end shown once.
+TEST(MacroFile, MacroStatus)
+{
+    char text[MACRO_STATUS_SIZE];
+    g_EnglishUi = 1;
+    SetMacroLine("CUT(REAL)");
+    StoreRunFlag(g_MacroRunning, 1);
+    FormatMacroStatus(0, text, sizeof text);
+    EXPECT_STREQ(text, "Runnning MAC:CUT(REAL)");
+    StoreRunFlag(g_MacroRunning, 0);
+    StoreRunFlag(g_MacroBreakState, 2);
+    FormatMacroStatus(1, text, sizeof text);   // minimised: kept for later
+    EXPECT_STREQ(text, "");
+    FormatMacroStatus(0, text, sizeof text);
+    EXPECT_STREQ(text, "Break Macro:CUT(REAL)");
+    EXPECT_EQ(LoadRunFlag(g_MacroBreakState), 0);
+    StoreRunFlag(g_MacroCompleted, 1);
+    FormatMacroStatus(0, text, sizeof text);
+    EXPECT_STREQ(text, "Complete Macro");
+    FormatMacroStatus(0, text, sizeof text);
+    EXPECT_STREQ(text, "");
+    g_EnglishUi = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// SELECT_BASIC_MODEL needs a work; another file than the loaded model's drops that model (the next
+// difference painting loads the new one), the same file keeps it.
+TEST(MacroFile, SelectBasicModel)
+{
+    const int defined = g_WorkDefined;
+    const double box[6] = {0, 0, -5, 10, 10, 0};
+    g_BasicModelPath[0] = g_BasicModelTitle[0] = '\0';
+    g_WorkDefined = 0;
+    CarryOutMacroLine("SELECT_BASIC_MODEL /m/a.stl");
+    EXPECT_STREQ(g_BasicModelPath, "");
+    g_WorkDefined = 1;
+    CarryOutMacroLine("SELECT_BASIC_MODEL /m/a.stl");
+    EXPECT_STREQ(g_BasicModelPath, "/m/a.stl");
+    EXPECT_STREQ(g_BasicModelTitle, "a.stl");
+    ASSERT_EQ(CreateBoxWorkIdentity(&g_BasicModel, box, 1.0), 1);
+    CarryOutMacroLine("SELECT_BASIC_MODEL /m/a.stl");
+    EXPECT_GT(g_BasicModel.nodeCountX, 0);
+    CarryOutMacroLine("SELECT_BASIC_MODEL \"/m/other model.stl\"");
+    EXPECT_STREQ(g_BasicModelTitle, "other model.stl");
+    EXPECT_EQ(g_BasicModel.nodeCountX, 0);
+    DestroyWorkModel(&g_BasicModel);
+    g_BasicModelPath[0] = g_BasicModelTitle[0] = '\0';
+    g_WorkDefined = defined;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 
+#include "app/automation.h"
 #include "app/command_line.h"
 #include "app/macro_log.h"
 #include "app/startup.h"
@@ -21,6 +22,7 @@
 
 #include "app/frame_window.h"
 #include "machine_setup/settings/colour_settings.h"
+#include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/work_settings.h"
 #include "platform/ui/cursor_clipboard.h"
 #include "platform/ui/event_core.h"
@@ -174,6 +176,65 @@ TEST_F(RunControlTest, AbortedBatchRunEndsWithExitCodeMinusOne)
     EXPECT_EQ(g_ExitCodeOverride, -1);
     EXPECT_EQ(LoadRunFlag(g_AbortRequest), 0);
     EXPECT_EQ(LoadRunFlag(g_RunFinishing), 0);
+}
+
+// A run a macro started tells the macro how it ended: 2 after an alarm, 1 after an abort, nothing when
+// no macro runs.
+TEST_F(RunControlTest, MacroBreakStateAfterAnAlarmAndAnAbort)
+{
+    const std::string alarm = "%\nO0001\nG90 G54 G00 X10. Y10. Z50.\nT1 M6\nG00 X5000. Y10.\nM30\n%\n";
+    for (int macro : {1, 0}) {
+        SCOPED_TRACE(macro);
+        StoreRunFlag(g_MacroRunning, macro);
+        StoreRunFlag(g_MacroBreakState, 0);
+        UseProgram(alarm);
+        g_CmdRunMode = CMD_RUN_SILENT_BATCH;
+        ASSERT_EQ(RunCuttingCommand(nullptr, RUN_COMMAND_RESULT), 1);
+        Poll();
+        CloseMacroLog();
+        EXPECT_EQ(LoadRunFlag(g_MacroBreakState), macro ? 2 : 0);
+    }
+    StoreRunFlag(g_MacroRunning, 1);
+    StoreRunFlag(g_MacroBreakState, 0);
+    UseProgram("%\nO0003\nG90 G54 G00 X10. Y10. Z50.\nT1 M6\nG01 Z-1. F500\nX80.\nX10.\nM30\n%\n");
+    g_RunCutStepHook = [](const RunCutStep*) { StoreRunFlag(g_AbortRequest, 1); };
+    ASSERT_EQ(RunCuttingCommand(nullptr, RUN_COMMAND_REAL), 1);
+    Poll();
+    g_RunCutStepHook = nullptr;
+    EXPECT_EQ(LoadRunFlag(g_MacroBreakState), 1);
+    StoreRunFlag(g_MacroRunning, 0);
+    StoreRunFlag(g_MacroBreakState, 0);
+}
+
+// The tool-length result file by the naming mode and the check in its OUTPUT setting.
+TEST(ToolLengthFile, NamedByTheSettings)
+{
+    const int english = g_EnglishUi, arbor = g_ArborCheck, height = g_HeightCheck, mode = g_LengthNamingMode;
+    g_EnglishUi = 1;
+    std::snprintf(g_LengthFolder, sizeof g_LengthFolder, "out");
+    struct Case {
+        int mode, arbor, height;
+        const char* nc;
+        const char* path;
+    } cases[] = {
+        {0, 1, 0, "a.nc", "out/length.txt"},      {0, 0, 1, "a.nc", "out/height.txt"},
+        {0, 0, 0, "a.nc", "out/chip-w.txt"},      {1, 0, 1, "a.nc", "out/length.txt"},
+        {2, 1, 0, "/d/PART.NC", "/d/PART_length.txt"}, {2, 1, 0, "/d.x/PART", "/d.x/PART_length.txt"},
+    };
+    for (const Case& c : cases) {
+        g_LengthNamingMode = c.mode;
+        g_ArborCheck = c.arbor;
+        g_HeightCheck = c.height;
+        std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "%s", c.nc);
+        char path[300];
+        MakeToolLengthFilePath(path, sizeof path);
+        EXPECT_STREQ(path, c.path) << c.mode << " " << c.nc;
+    }
+    g_LengthFolder[0] = '\0';
+    g_EnglishUi = english;
+    g_ArborCheck = arbor;
+    g_HeightCheck = height;
+    g_LengthNamingMode = mode;
 }
 
 int CountOpenFiles()
