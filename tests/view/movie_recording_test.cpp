@@ -14,6 +14,8 @@
 #include <vector>
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine_setup_state.h"
@@ -379,6 +381,38 @@ TEST_F(MovieRecordingTest, BlockMomentRecordsFivePerSecondAndOnlyAtTheStartingSi
     EXPECT_EQ(200000u, header.microsecondsPerFrame);
     EXPECT_EQ(4u, header.frames);
     g_SubprogramLineCount[0] = 0;
+}
+
+// A write error (here: the file size limit of the process) ends the recording at once: the movie is
+// closed, its temporary file removed, and the older movie of that name stays as it was.
+TEST_F(MovieRecordingTest, WriteErrorEndsTheRecordingAndKeepsTheOlderMovie)
+{
+    ChooseMoments(0, 0, 0, 1);
+    const std::string path = folder.path + "/QUMBRA.AVI";
+    FILE* old = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(old, nullptr);
+    std::fputs("older movie", old);
+    std::fclose(old);
+    OpenFromRunThread();
+    ASSERT_EQ(1, IsMovieRecording());
+    rlimit previous = {};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &previous));
+    void (*previousHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    int calls = 0;
+    while (IsMovieRecording() && calls < 1000) {
+        WriteMovieFrameIfChanged();
+        ++calls;
+    }
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(0, IsMovieRecording());
+    EXPECT_GT(calls, 10);
+    EXPECT_LT(calls, 1000);
+    EXPECT_EQ("older movie", ReadFile(path));
+    EXPECT_EQ(1, CountFolderEntries(folder.path));
 }
 
 TEST_F(MovieRecordingTest, NoMovieWithoutAMomentInSilentModeOrForAPathThatCannotBeMadeWhole)
