@@ -26,12 +26,14 @@
 #include "nc/interpreter_state.h"
 #include "nc/nc_data_check.h"
 #include "platform/os/files.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/panel_cells.h"
 #include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
+#include "resources/dialog_ids_movie.h"
 #include "resources/menu_resources.h"
 #include "simulation/run_state.h"
 #include "simulation/verification_report.h"
@@ -169,6 +171,7 @@ TEST_F(MenuCommands, SettingsDialogsAnsweredWithCancelChangeNothing)
     g_WorkPitchSetting = 0.25;
     const double pitch = g_WorkPitch;
     g_ViewChanged = 0;
+    PresetDialogCommand(DIALOG_MOVIE_SETTINGS, IDCANCEL);
     for (int id : {104, 138, 154, 208, 32779, 32841, 32842, 32852, 32884, 32894, 32900, 32907, 32912, 32951}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(Send(id), 0);

@@ -77,8 +77,9 @@ TEST(ClipboardUnderXvfb, CopyKeyPutsTheViewOnTheClipboardForOtherPrograms)
     }
     ASSERT_EQ(mkdir(folder.File("bin").c_str(), 0755), 0);
     WriteFile(folder.File("bin/xdg-open"), "#!/bin/sh\nexit 0\n", 1);
-    // The driver: waits for the frame, gives it the keyboard, types Ctrl+C, lets xclip read the
-    // clipboard while the program still owns it, then saves the view with Ctrl+P for comparison.
+    // The driver: waits for the frame, gives it the keyboard and types Ctrl+C until xclip reads a
+    // picture from the clipboard (a loaded machine may be slow to give the frame the focus), while the
+    // program still owns the clipboard; then saves the view with Ctrl+P for comparison.
     WriteFile(folder.File("drive.sh"),
               "#!/bin/sh\n"
               "cd '" + folder.path + "'\n"
@@ -92,11 +93,9 @@ TEST(ClipboardUnderXvfb, CopyKeyPutsTheViewOnTheClipboardForOtherPrograms)
               "while [ -z \"$w\" ] && [ $i -lt 900 ]; do w=$(xdotool search --onlyvisible --name machining | head -1);"
               " sleep 0.2; i=$((i+1)); done\n"
               "sleep 2\n"
-              "xdotool windowfocus --sync $w\n"
-              "xdotool mousemove --window $w 10 10\n"
-              "ctrl c\n"
-              "i=0; while [ $i -lt 100 ]; do xclip -selection clipboard -t image/bmp -o > clip.bmp 2> clip.err;"
-              " [ -s clip.bmp ] && break; sleep 0.3; i=$((i+1)); done\n"
+              "i=0; while [ $i -lt 60 ]; do xdotool windowfocus --sync $w; xdotool mousemove --window $w 10 10;"
+              " ctrl c; sleep 0.5; xclip -selection clipboard -t image/bmp -o > clip.bmp 2> clip.err;"
+              " [ -s clip.bmp ] && break; sleep 1; i=$((i+1)); done\n"
               "ctrl p; wait_for tmp.png\n"
               "sleep 1\n"
               "kill $p; wait $p\n"
