@@ -130,7 +130,8 @@ void WriteMovieFrameIfChanged()
         r->lastTool = g_SpindleToolNumber;
         take = g_MovieFrameOnToolChange;
     }
-    if (std::memcmp(r->lastAxis, g_ToolAxisVector, sizeof r->lastAxis) != 0) {
+    if (r->lastAxis[0] != g_ToolAxisVector[0] || r->lastAxis[1] != g_ToolAxisVector[1] ||
+        r->lastAxis[2] != g_ToolAxisVector[2]) {
         std::memcpy(r->lastAxis, g_ToolAxisVector, sizeof r->lastAxis);
         take = take || g_MovieFrameOnAxisChange;
     }

@@ -383,6 +383,24 @@ TEST_F(MovieRecordingTest, BlockMomentRecordsFivePerSecondAndOnlyAtTheStartingSi
     g_SubprogramLineCount[0] = 0;
 }
 
+TEST_F(MovieRecordingTest, AxisMomentTakesAFrameWhenTheToolAxisTurns)
+{
+    ChooseMoments(0, 1, 0, 0);
+    OpenFromRunThread();
+    ASSERT_EQ(1, IsMovieRecording());
+    EXPECT_EQ(1, FrameCall());
+    g_SpindleToolNumber = 3;
+    g_NcLineNumber = 9;
+    EXPECT_EQ(0, FrameCall());
+    g_ToolAxisVector[0] = -0.0;   // the same direction
+    EXPECT_EQ(0, FrameCall());
+    g_ToolAxisVector[0] = 0.6;
+    g_ToolAxisVector[2] = 0.8;
+    EXPECT_EQ(1, FrameCall());
+    CloseMovieRecording();
+    EXPECT_EQ(2u, ReadMovieHeader(folder.path + "/QUMBRA.AVI").frames);
+}
+
 // A write error (here: the file size limit of the process) ends the recording at once: the movie is
 // closed, its temporary file removed, and the older movie of that name stays as it was.
 TEST_F(MovieRecordingTest, WriteErrorEndsTheRecordingAndKeepsTheOlderMovie)
