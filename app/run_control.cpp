@@ -48,6 +48,7 @@
 #include "simulation/simulation_thread.h"
 #include "simulation/tool_length_results.h"
 #include "simulation/warning_file.h"
+#include "view/movie_recording.h"
 #include "view/progress_display.h"
 #include "view/status_panel.h"
 #include "view/view_camera.h"
@@ -233,10 +234,20 @@ void RestoreStartState()
     for (int a = 0; a < 5; ++a) g_RunStartAxes[a] = g_MachinePosition.axis[a];
 }
 
+// A movie frame of the view as it is now drawn, when the run records one (the view is repainted first).
+void WriteMovieFrameOfView(WindowHandle frame)
+{
+    if (!IsMovieRecording() || Minimised(frame)) return;
+    RepaintViewNow();
+    WriteMovieFrameIfChanged();
+}
+
 void EndRunCommon(WindowHandle frame)
 {
     CloseRunLists();
     EndNcProgress();
+    // The run that opened a movie closes it, whatever the movie settings say now.
+    CloseMovieRecording();
     EnableMenusAfterRun(frame, g_MainMenu);
     UpdateStatusBar();
 }
@@ -365,6 +376,7 @@ void OnRunPollTimer(WindowHandle frame)
                 DrawRunCells(frame, 0, 1, 0);
                 MarkWorkStepForRebuild();   // the cuts since the last step are shown
                 RepaintViewNow();
+                WriteMovieFrameIfChanged();
             }
             g_RunHold = RUN_HOLD_CUTTING;
             StoreRunFlag(g_StepDisplayWait, 0);
@@ -436,6 +448,7 @@ void FinishEndedRun(WindowHandle frame)
     DrawRunCells(frame, 1, 1, 1);
     MarkWorkStepForRebuild();
     RepaintView();
+    WriteMovieFrameOfView(frame);
     CloseSubprogramLevels();
     const int alarm = ChooseRunAlarm();
     if (alarm != 0) {
@@ -467,6 +480,7 @@ void FinishCuttingRun(WindowHandle frame)
     ResetInterpreterState();
     UpdateCurrentMachinePosition();
     RepaintView();
+    WriteMovieFrameOfView(frame);
     DrawCell(frame, CELL_ESC, "\tESC", 0);
     if (g_NcFile != nullptr) {
         std::fclose(g_NcFile);
@@ -498,6 +512,7 @@ void ShowRunStopped(WindowHandle frame)
     DrawCell(frame, CELL_STOP_GO, "\tSTOP", 0);
     if (frame != nullptr) InvalidateUiWindow(frame, 1);
     RepaintView();
+    WriteMovieFrameOfView(frame);
     StoreRunFlag(g_GoPromptBlink, 0);
     SetUiTimer(frame, TIMER_STOP_BLINK, 500);
     g_BlinkTimerOn = 1;

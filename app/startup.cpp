@@ -38,6 +38,7 @@
 #include "resources/menu_resources.h"
 #include "simulation/kernel/mesh_tool_cut.h"
 #include "simulation/warning_file.h"
+#include "view/movie_recording.h"
 #include "view/progress_display.h"
 #include "view/view_window.h"
 #include "work_model/work_model.h"
@@ -208,6 +209,7 @@ void StartEventCoreForRun(ChooseUiBackendFn chooseBackend)
     g_AllocateMeshCutListsHook = AllocateMeshCutListsForCurrentWork;
     InstallStatusPanelHooks();
     InstallProgressDisplayHooks();
+    InstallMovieRecordingHook();
     g_ProgressHooks.updateMainTitle = UpdateMainTitleOfFrame;
 }
 

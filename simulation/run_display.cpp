@@ -2,6 +2,7 @@
 // display handshake with the frame's run poll.
 #include "simulation/run_display.h"
 
+#include "machine_setup/settings/settings_file.h"
 #include "platform/os/clock.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/panel_cells.h"
@@ -10,6 +11,12 @@
 #include "simulation/tool_switch_lock.h"
 
 RunDisplayHooks g_RunDisplayHooks = {nullptr, nullptr};
+void (*g_OpenRunMovieHook)() = nullptr;
+
+void OpenRunMovie()
+{
+    if (g_MovieOptions > 0 && !g_SilentMode && g_OpenRunMovieHook != nullptr) g_OpenRunMovieHook();
+}
 
 void DrawRunNcBlockRow()
 {

@@ -10,10 +10,17 @@ struct RunDisplayHooks {
 };
 extern RunDisplayHooks g_RunDisplayHooks;  // installed by the view at start-up
 
+// The movie of a run: opened on the simulation thread at the run's start by the view's opener (it
+// publishes the recording to the UI thread, which adds the frames and closes it at the run's end).
+extern void (*g_OpenRunMovieHook)();       // installed by the view at start-up; null: no movies
+
 // Panel cell of the frame that shows the NC row when no view draws it.
 constexpr int RUN_NC_ROW_CELL = 1;
 
 void DrawRunNcBlockRow();
+// At a run's start (simulation thread): opens the run's movie when a frame moment is chosen
+// (g_MovieOptions above 0) and the program shows a window (not silent).
+void OpenRunMovie();
 void DrawRunAxisValues(int force);
 // 1 while the frame window exists and is minimised: no panel drawing and no display waits then.
 int IsFrameMinimised();

@@ -640,6 +640,7 @@ int RunSimulationThread(void*)
 {
     BeginRunToolUse();
     BeginRun();
+    OpenRunMovie();
     while (g_NcRunState < NC_RUN_FINISHED) {
         if (RunBlockPass() == PASS_END_RUN) break;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/os/png_writer.h"
+#include "platform/ui/cursor_clipboard.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/gl_calls.h"
 #include "view/view_window.h"
@@ -99,4 +100,12 @@ int SaveViewScreenshot(char* written, int size)
         }
     }
     return 0;
+}
+
+int CopyViewImageToClipboard()
+{
+    // A view without pixels leaves the clipboard as it was.
+    std::vector<unsigned char> pixels = ReadWholeView(UI_GL_BGR);
+    if (pixels.empty()) return 0;
+    return SetClipboardImage(pixels.data(), g_ViewWidth, g_ViewHeight);
 }

@@ -18,6 +18,7 @@ int SaveViewImage(const char* path);
 // The screenshot key: writes "tmp.png" in the current folder, or the first of "tmp1.png" .. "tmp9.png"
 // that can be written; the name written goes to written (at least 16 bytes). Returns 1, or 0 when none.
 int SaveViewScreenshot(char* written, int size);
-// The clipboard key: the view's picture onto the clipboard. Returns 1 when copied, 0 otherwise.
-// Stand-in (image_clipboard_standin.cpp) until the clipboard picture is built: nothing is copied.
+// The clipboard key: the view's picture onto the clipboard as a 24-bit device-independent bitmap
+// (blue-green-red rows, bottom row first). Returns 1 when copied; 0 for a view without pixels, whose
+// copy leaves the clipboard as it was.
 int CopyViewImageToClipboard();

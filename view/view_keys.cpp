@@ -259,11 +259,14 @@ void SaveScreenshot()
     RestoreInteractionCursorOfShell();
 }
 
+// Ctrl+C: the view's picture onto the clipboard, without the floating panels.
 void CopyViewToClipboard()
 {
+    SetWaitCursor();
     ShowPanelsAroundCapture(0);
     CopyViewImageToClipboard();
     ShowPanelsAroundCapture(1);
+    RestoreInteractionCursorOfShell();
 }
 
 // Toggles one of the view-follows flags of the table and puts the centre where it now belongs.

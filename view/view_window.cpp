@@ -1,6 +1,7 @@
 // The 3D view window: its OpenGL context and display-list names, size, paint with the turning
 // animation, left and right mouse buttons, drags, the zoom window, the wheel and its timers.
 #include "view/view_window.h"
+#include "view/movie_recording.h"
 
 #include <cstdlib>
 
@@ -120,6 +121,7 @@ void OnSize(WindowHandle, intptr_t lParam)
     // A view of zero height keeps a finite aspect; it is never drawn.
     g_ViewAspect = g_ViewHeight > 0 ? static_cast<double>(g_ViewWidth) / g_ViewHeight : 1.0;
     g_ViewImageBytes = g_ViewHeight * g_ViewRowBytes;
+    PublishViewSizeForMovies(g_ViewWidth, g_ViewHeight);
     ResetViewViewport();
 }
 
@@ -464,6 +466,7 @@ void ShowFloatingPanels(int showCommand)
 void ResetViewWindowState()
 {
     g_ViewWidth = g_ViewHeight = g_ViewRowBytes = g_ViewImageBytes = 0;
+    PublishViewSizeForMovies(0, 0);
     g_ViewAspect = 1.0;
     g_ViewGlContext = 0;
     g_ListIdBase = 0;

@@ -49,7 +49,15 @@ extern char g_ExecSelfOption[SETTINGS_PATH_SIZE];  // command-line option when t
 // --- "Video", "Mouse", "Save" ---------------------------------------------------------------------
 extern char g_VideoFolder[SETTINGS_PATH_SIZE];     // movie folder
 extern int g_VideoNameAuto;                        // 1 = name the movie after the NC file
-extern int g_VideoLapDialog;                       // 1 = show the lap dialog
+extern int g_VideoLapDialog;                       // 1 = the floating panels stay on screen for a frame
+// The moments a movie frame is taken at during a run (0/1; "TIMING" switches one on at start, the movie
+// settings dialog any of them); g_MovieOptions is their sum, and a run records only while it is above 0.
+// Written by the UI thread while no run goes on; the simulation thread reads them at a run's start.
+extern int g_MovieFrameOnToolChange;
+extern int g_MovieFrameOnAxisChange;
+extern int g_MovieFrameEachBlock;
+extern int g_MovieFrameOnUpdate;
+extern int g_MovieOptions;
 extern int g_MoveSwitchRButtonDown;                // 1 = the view moves while the right button is down
 extern int g_WheelZoomReverse;                     // 1 = the wheel zooms the other way
 extern int g_SaveDisplay;                          // "Save" flags: which groups are written at exit

@@ -36,6 +36,11 @@ char g_ExecSelfOption[SETTINGS_PATH_SIZE];
 char g_VideoFolder[SETTINGS_PATH_SIZE];
 int g_VideoNameAuto;
 int g_VideoLapDialog;
+int g_MovieFrameOnToolChange;
+int g_MovieFrameOnAxisChange;
+int g_MovieFrameEachBlock;
+int g_MovieFrameOnUpdate;
+int g_MovieOptions;
 int g_MoveSwitchRButtonDown;
 int g_WheelZoomReverse;
 int g_SaveDisplay;
@@ -70,6 +75,8 @@ void ResetSettingsSections()
     std::strcpy(g_ExecSelfOption, "/X2 ZEZOZ!.NC");
     g_VideoFolder[0] = '\0';
     g_VideoNameAuto = g_VideoLapDialog = g_MoveSwitchRButtonDown = g_WheelZoomReverse = 0;
+    g_MovieFrameOnToolChange = g_MovieFrameOnAxisChange = g_MovieFrameEachBlock = g_MovieFrameOnUpdate = 0;
+    g_MovieOptions = 0;
     g_SaveDisplay = g_SaveWorkColour = g_SaveToolColour = g_SaveMachineColour = 1;
     g_SaveLineColour = g_SaveBackground = 1;
     g_WindowX = g_WindowY = g_WindowHeight = g_WindowWidth = -1;
@@ -168,6 +175,21 @@ void ReadVideoSection()
     ReadIniValue("Video", "NAME MODE", "FIXED", value, sizeof value);
     g_VideoNameAuto = StartsWithWordNoCase(value, "AUTO") ? 1 : 0;
     ReadYesKey("Video", "LAP DIALOG", &g_VideoLapDialog);
+    // "TIMING" names the one moment a run's movie takes its frames at; "NO" (or any other word) records
+    // nothing until the movie settings dialog chooses a moment.
+    ReadIniValue("Video", "TIMING", "NO", value, sizeof value);
+    const struct {
+        const char* word;
+        int* moment;
+    } kTimings[] = {{"TOOL", &g_MovieFrameOnToolChange},
+                    {"AXIS", &g_MovieFrameOnAxisChange},
+                    {"BLOCK", &g_MovieFrameEachBlock},
+                    {"UPDATE", &g_MovieFrameOnUpdate}};
+    g_MovieFrameOnToolChange = g_MovieFrameOnAxisChange = g_MovieFrameEachBlock = g_MovieFrameOnUpdate = 0;
+    for (const auto& timing : kTimings) {
+        if (StartsWithWordNoCase(value, timing.word)) *timing.moment = 1;
+    }
+    g_MovieOptions = g_MovieFrameOnToolChange + g_MovieFrameOnAxisChange + g_MovieFrameEachBlock + g_MovieFrameOnUpdate;
 }
 
 void ReadMouseSection()

@@ -33,6 +33,7 @@
 #include "platform/ui/panel_cells.h"
 #include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
+#include "resources/dialog_ids_movie.h"
 #include "resources/menu_resources.h"
 #include "simulation/run_state.h"
 #include "simulation/verification_report.h"
@@ -171,6 +172,7 @@ TEST_F(MenuCommands, SettingsDialogsAnsweredWithCancelChangeNothing)
     const double pitch = g_WorkPitch;
     g_ViewChanged = 0;
     for (int templateId : {207, 218, 279}) PresetDialogCommand(templateId, IDCANCEL);
+    PresetDialogCommand(DIALOG_MOVIE_SETTINGS, IDCANCEL);
     for (int id : {104, 138, 154, 208, 32779, 32841, 32842, 32852, 32884, 32894, 32900, 32907, 32912, 32951}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(Send(id), 0);

@@ -12,8 +12,10 @@
 #include "app/macro_log.h"
 #include "app/startup.h"
 #include "machine_setup/settings/display_settings.h"
+#include "machine_setup/settings/settings_file.h"
 #include "nc/interpreter_state.h"
 #include "simulation/check_flags.h"
+#include "simulation/run_display.h"
 #include "simulation/run_state.h"
 #include "tests/simulation/run_test_support.h"
 
@@ -27,6 +29,7 @@
 #include "platform/ui/cursor_clipboard.h"
 #include "platform/ui/event_core.h"
 #include "resources/menu_resources.h"
+#include "view/movie_recording.h"
 #include "view/view_window.h"
 #include "work_model/work_files.h"
 
@@ -158,6 +161,39 @@ TEST_F(RunControlTest, StopAtM00WaitsForGoUnlessTheRunIsUnattended)
         EXPECT_EQ(g_NcAlarmCode, 0);
         StoreRunFlag(g_StopAtNextBlock, 0);
     }
+}
+
+// The run that opened a movie closes it at its end, also when the frame moments were switched off
+// meanwhile: the movie lies whole in the movie folder (without a view that has pixels it holds no frame).
+TEST_F(RunControlTest, RunClosesTheMovieItOpenedWhateverTheSettingsSayAtItsEnd)
+{
+    BuildWork();
+    UseProgram("%\nO0003\nG90 G54 G00 X10. Y10. Z50.\nG01 X20. F500.\nM30\n%\n");
+    g_SilentMode = 0;   // a silent run records no movie
+    InstallMovieRecordingHook();
+    PublishViewSizeForMovies(30, 20);
+    std::snprintf(g_VideoFolder, sizeof g_VideoFolder, "%s/", folder.path.c_str());
+    g_VideoNameAuto = 0;
+    g_MovieFrameOnToolChange = 1;
+    g_MovieOptions = 1;
+    ASSERT_EQ(RunCuttingCommand(nullptr, RUN_COMMAND_REAL), 1);
+    int seen = 0;
+    // The thread opens the movie before its first step and then waits for the poll to show it.
+    Poll([&](int) {
+        if (!seen && IsMovieRecording()) {
+            seen = 1;
+            g_MovieFrameOnToolChange = 0;
+            g_MovieOptions = 0;
+        }
+    });
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(IsMovieRecording(), 0);
+    const std::string movie = ReadTextFile(folder.File("QUMBRA.AVI"));
+    EXPECT_EQ(movie.substr(0, 4), "RIFF");
+    EXPECT_NE(movie.find("idx1"), std::string::npos);
+    g_OpenRunMovieHook = nullptr;
+    PublishViewSizeForMovies(0, 0);
+    g_VideoFolder[0] = '\0';
 }
 
 TEST_F(RunControlTest, AbortedBatchRunEndsWithExitCodeMinusOne)

@@ -288,6 +288,25 @@ TEST_F(SettingsTest, EveryKeyOfTheFullFile)
     EXPECT_EQ(1, g_ShowToolPanel);
 }
 
+// "TIMING" of "Video" switches on the one frame moment its word names; any other word none.
+TEST_F(SettingsTest, VideoTimingSwitchesOnTheMomentItNames)
+{
+    const struct {
+        const char* word;
+        int tool, axis, block, update;
+    } kCases[] = {{"NO", 0, 0, 0, 0},     {"TOOL", 1, 0, 0, 0},   {"axis", 0, 1, 0, 0},
+                  {"BLOCK", 0, 0, 1, 0},  {"UPDATE", 0, 0, 0, 1}, {"ALWAYS", 0, 0, 0, 0}};
+    for (const auto& c : kCases) {
+        settings_test::WriteText(folder.File("qumbra.ini"), std::string("[Video]\nTIMING=") + c.word + "\n");
+        ReadSettings();
+        EXPECT_EQ(c.tool, g_MovieFrameOnToolChange) << c.word;
+        EXPECT_EQ(c.axis, g_MovieFrameOnAxisChange) << c.word;
+        EXPECT_EQ(c.block, g_MovieFrameEachBlock) << c.word;
+        EXPECT_EQ(c.update, g_MovieFrameOnUpdate) << c.word;
+        EXPECT_EQ(c.tool + c.axis + c.block + c.update, g_MovieOptions) << c.word;
+    }
+}
+
 TEST_F(SettingsTest, SettingsFileIsFoundInTheCurrentThenTheProgramFolder)
 {
     const std::string program = folder.path + "bin/";

@@ -1,0 +1,131 @@
+// The clipboard picture in the program itself on a real X display: the program runs under xvfb-run on
+// a copy of the demo with a box work; Ctrl+C in the view, typed by xdotool, puts the view on the
+// clipboard, which xclip, another X client, reads as a bitmap of the view's size and picture (Ctrl+P
+// saves the view for comparison). Like the other xdotool test, it runs in the plain and
+// AddressSanitizer builds only.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/png_picture.h"
+#include "tests/scoped_temp_folder.h"
+#include "tests/xvfb_rerun.h"
+
+namespace {
+
+int HasCommand(const char* name)
+{
+    return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+void WriteFile(const std::string& path, const std::string& text, int executable = 0)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    if (executable) chmod(path.c_str(), 0755);
+}
+
+// A 24-bit BMP file (what the clipboard's "image/bmp" target holds), as top-down RGB; 0 when it is not one.
+int ReadBmp(const std::string& path, Picture* picture)
+{
+    const std::string bytes = ReadTextFile(path);
+    if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0) return 0;
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+        return v;
+    };
+    const uint32_t offset = u32(10);
+    const int width = static_cast<int>(u32(18));
+    const int rawHeight = static_cast<int>(u32(22));
+    const int height = rawHeight < 0 ? -rawHeight : rawHeight;
+    if (static_cast<unsigned char>(bytes[28]) != 24 || width <= 0 || height <= 0) return 0;
+    const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    if (bytes.size() < offset + rowBytes * static_cast<size_t>(height)) return 0;
+    picture->width = width;
+    picture->height = height;
+    picture->rgb.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
+    for (int y = 0; y < height; ++y) {
+        const int sourceRow = rawHeight > 0 ? height - 1 - y : y;
+        const size_t from = offset + static_cast<size_t>(sourceRow) * rowBytes;
+        for (int x = 0; x < width; ++x) {
+            unsigned char* to = &picture->rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+            to[0] = static_cast<unsigned char>(bytes[from + static_cast<size_t>(x) * 3 + 2]);
+            to[1] = static_cast<unsigned char>(bytes[from + static_cast<size_t>(x) * 3 + 1]);
+            to[2] = static_cast<unsigned char>(bytes[from + static_cast<size_t>(x) * 3]);
+        }
+    }
+    return 1;
+}
+
+TEST(ClipboardUnderXvfb, CopyKeyPutsTheViewOnTheClipboardForOtherPrograms)
+{
+    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!HasCommand("xdotool") || !HasCommand("xclip")) GTEST_SKIP() << "xdotool or xclip is not installed";
+    ScopedTempFolder folder{"qumbra_clipboard_"};
+    ASSERT_FALSE(folder.path.empty());
+    const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
+    for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"}) {
+        ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
+    }
+    ASSERT_EQ(mkdir(folder.File("bin").c_str(), 0755), 0);
+    WriteFile(folder.File("bin/xdg-open"), "#!/bin/sh\nexit 0\n", 1);
+    // The driver: waits for the frame, gives it the keyboard and types Ctrl+C until xclip reads a
+    // picture from the clipboard (a loaded machine may be slow to give the frame the focus), while the
+    // program still owns the clipboard; then saves the view with Ctrl+P for comparison.
+    WriteFile(folder.File("drive.sh"),
+              "#!/bin/sh\n"
+              "cd '" + folder.path + "'\n"
+              "wait_for() { i=0; while [ ! -s \"$1\" ] && [ $i -lt 900 ]; do sleep 0.2; i=$((i+1)); done; }\n"
+              "ctrl() { xdotool keydown ctrl; sleep 0.3; xdotool key $1; sleep 0.3; xdotool keyup ctrl; }\n"
+              "PATH='" + folder.File("bin") + "':$PATH '" QUMBRA_BINARY "' -Iqumbra.ini "
+              "\"-D(100,80,0,0,0,-25)\" > program.log 2>&1 &\n"
+              "p=$!\n"
+              "xdotool search --sync --onlyvisible --pid $p > /dev/null\n"
+              "i=0; w=''\n"
+              "while [ -z \"$w\" ] && [ $i -lt 900 ]; do w=$(xdotool search --onlyvisible --name machining | head -1);"
+              " sleep 0.2; i=$((i+1)); done\n"
+              "sleep 2\n"
+              "i=0; while [ $i -lt 60 ]; do xdotool windowfocus --sync $w; xdotool mousemove --window $w 10 10;"
+              " ctrl c; sleep 0.5; xclip -selection clipboard -t image/bmp -o > clip.bmp 2> clip.err;"
+              " [ -s clip.bmp ] && break; sleep 1; i=$((i+1)); done\n"
+              "ctrl p; wait_for tmp.png\n"
+              "sleep 1\n"
+              "kill $p; wait $p\n"
+              "exit 0\n",
+              1);
+    const std::string log = folder.File("run.log");
+    const std::string command = "timeout 300 xvfb-run -a -s \"-screen 0 1024x768x24\" '" + folder.File("drive.sh") +
+                                "' > '" + log + "' 2>&1";
+    int status = std::system(command.c_str());
+    for (int attempt = 1; attempt < 3 && ReadTextFile(log).find("Xvfb failed to start") != std::string::npos;
+         ++attempt) {
+        status = std::system(command.c_str());
+    }
+    const std::string output = ReadTextFile(log) + ReadTextFile(folder.File("program.log")) +
+                               ReadTextFile(folder.File("clip.err"));
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    Picture clip, view;
+    ASSERT_EQ(ReadBmp(folder.File("clip.bmp"), &clip), 1) << output;
+    ASSERT_EQ(ReadPng(folder.File("tmp.png"), &view), 1) << output;
+    EXPECT_GT(view.width, 100);
+    ASSERT_EQ(view.width, clip.width);
+    ASSERT_EQ(view.height, clip.height);
+    // The same picture: the view did not change between the two keys.
+    long different = 0;
+    for (size_t i = 0; i + 2 < view.rgb.size(); i += 3) {
+        if (view.rgb[i] != clip.rgb[i] || view.rgb[i + 1] != clip.rgb[i + 1] || view.rgb[i + 2] != clip.rgb[i + 2]) {
+            ++different;
+        }
+    }
+    EXPECT_LT(different, static_cast<long>(view.width) * view.height / 100);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Movies in the program itself on a real X display. The program runs under
+// xvfb-run on a copy of the demo whose settings file switches recording on with "TIMING": a macro saves
+// the view (for its size) and cuts the demo program in real cutting; ffprobe must read the movie as raw
+// video of the view's size, with "TOOL" one frame per tool at 1 frame per second, with "BLOCK" one frame
+// per NC line with moves at 5 frames per second.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tests/png_picture.h"
+#include "tests/scoped_temp_folder.h"
+#include "tests/xvfb_rerun.h"
+
+namespace {
+
+int HasCommand(const char* name)
+{
+    return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+void WriteFile(const std::string& path, const std::string& text, int executable = 0)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    if (executable) chmod(path.c_str(), 0755);
+}
+
+void CopyDemo(const ScopedTempFolder& folder, const char* settingsTail)
+{
+    const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
+    for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl", "pocket.nc"}) {
+        ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
+    }
+    FILE* ini = std::fopen(folder.File("qumbra.ini").c_str(), "ab");
+    ASSERT_NE(ini, nullptr);
+    std::fputs(settingsTail, ini);
+    std::fclose(ini);
+}
+
+// Runs command under xvfb-run, again when Xvfb lost the race for a display; returns the status.
+int RunUnderXvfb(const std::string& command, const std::string& log)
+{
+    const std::string line = "timeout 300 xvfb-run -a -s \"-screen 0 1024x768x24\" " + command + " > '" + log + "' 2>&1";
+    int status = std::system(line.c_str());
+    for (int attempt = 1; attempt < 3 && ReadTextFile(log).find("Xvfb failed to start") != std::string::npos;
+         ++attempt) {
+        status = std::system(line.c_str());
+    }
+    return status;
+}
+
+// What ffprobe reads of the movie's video stream ("key=value" lines).
+std::string ProbeMovie(const ScopedTempFolder& folder, const std::string& movie)
+{
+    const std::string out = folder.File("probe.txt");
+    const std::string command = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                "stream=codec_name,pix_fmt,width,height,r_frame_rate,nb_read_frames -of default=nw=1 '" +
+                                folder.File(movie) + "' > '" + out + "' 2>&1";
+    if (std::system(command.c_str()) != 0) return "ffprobe failed: " + ReadTextFile(out);
+    return ReadTextFile(out);
+}
+
+// Cuts the demo in real cutting with the movie settings of settingsTail; the view is saved first.
+void CutDemo(const ScopedTempFolder& folder, const char* settingsTail, std::string* output, Picture* view)
+{
+    CopyDemo(folder, settingsTail);
+    WriteFile(folder.File("movie.mac"), "SELECT_NCDATA pocket.nc\nSAVE_IMAGE view.png\nCUT(REAL)\nEXIT\n");
+    std::string lsan = std::string("suppressions=") + QUMBRA_SOURCE_DIR + "/tests/platform/fltk/lsan_suppressions.txt";
+    const char* previous = std::getenv("LSAN_OPTIONS");
+    if (previous != nullptr && previous[0] != '\0') lsan += std::string(":") + previous;
+    lsan += ":exitcode=0";
+    const std::string log = folder.File("run.log");
+    const int status = RunUnderXvfb("sh -c \"cd '" + folder.path + "' && LSAN_OPTIONS='" + lsan + "' '" QUMBRA_BINARY
+                                    "' -Iqumbra.ini '-D(100,80,0,0,0,-25)' movie.mac\"",
+                                    log);
+    *output = ReadTextFile(log);
+    ASSERT_TRUE(WIFEXITED(status)) << *output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << *output;
+    EXPECT_EQ(LeakLinesFromOurSources(*output, QUMBRA_SOURCE_DIR), "") << *output;
+    ASSERT_EQ(ReadPng(folder.File("view.png"), view), 1) << *output;
+}
+
+std::string ExpectedProbe(const Picture& view, const char* rate, int frames)
+{
+    return "codec_name=rawvideo\nwidth=" + std::to_string(view.width) + "\nheight=" + std::to_string(view.height) +
+           "\npix_fmt=bgr24\nr_frame_rate=" + rate + "\nnb_read_frames=" + std::to_string(frames) + "\n";
+}
+
+// The lines of the demo program that move the tool (an X, Y, Z, I or J word outside a comment).
+int CountMovingLines()
+{
+    const std::string program = ReadTextFile(std::string(QUMBRA_SOURCE_DIR) + "/examples/pocket.nc");
+    int count = 0;
+    size_t start = 0;
+    while (start < program.size()) {
+        size_t end = program.find('\n', start);
+        if (end == std::string::npos) end = program.size();
+        const std::string line = program.substr(start, end - start);
+        const std::string code = line.substr(0, line.find('('));
+        for (size_t i = 0; i + 1 < code.size(); ++i) {
+            if (std::strchr("XYZIJ", code[i]) != nullptr && std::strchr("-.0123456789", code[i + 1]) != nullptr) {
+                ++count;
+                break;
+            }
+        }
+        start = end + 1;
+    }
+    return count;
+}
+
+TEST(MovieUnderXvfb, ToolTimingRecordsOneFramePerToolAtOneFramePerSecond)
+{
+    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!HasCommand("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    ScopedTempFolder folder{"qumbra_movie_tool_"};
+    ASSERT_FALSE(folder.path.empty());
+    std::string output;
+    Picture view;
+    CutDemo(folder, "\n[Video]\nTIMING=TOOL\nNAME MODE=AUTO\n", &output, &view);
+    // The demo cuts with tools 1 and 2.
+    EXPECT_EQ(ExpectedProbe(view, "1/1", 2), ProbeMovie(folder, "pocket.AVI")) << output;
+}
+
+TEST(MovieUnderXvfb, BlockTimingRecordsOneFramePerMovingLineAtFiveFramesPerSecond)
+{
+    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!HasCommand("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    ScopedTempFolder folder{"qumbra_movie_block_"};
+    ASSERT_FALSE(folder.path.empty());
+    std::string output;
+    Picture view;
+    CutDemo(folder, "\n[Video]\nTIMING=BLOCK\n", &output, &view);
+    const int lines = CountMovingLines();
+    ASSERT_GT(lines, 30);
+    EXPECT_EQ(ExpectedProbe(view, "5/1", lines), ProbeMovie(folder, "QUMBRA.AVI")) << output;
+}
+
+}  // namespace
