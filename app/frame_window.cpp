@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/frame_services.h"
 #include "app/message_file.h"
+#include "app/panel_clicks.h"
 #include "app/plugins.h"
 #include "app/run_control.h"
 #include "app/shell_commands.h"
@@ -412,7 +413,13 @@ intptr_t MainWindowProc(WindowHandle window, unsigned message, uintptr_t wParam,
         if (wParam == static_cast<uintptr_t>(TIMER_RESIZE_REDRAW)) OnResizeTimer(window);
         else if (wParam == static_cast<uintptr_t>(TIMER_RUN_POLL)) OnRunPollTimer(window);
         else if (wParam == static_cast<uintptr_t>(TIMER_STOP_BLINK)) OnStopBlinkTimer(window);
+        else if (wParam == static_cast<uintptr_t>(TIMER_JOG_REPEAT)) HandleJogRepeatTimer(window);
         return 0;
+    case WM_LBUTTONDOWN:
+        HandlePanelButtonDown(window, SignedLowWord(static_cast<uintptr_t>(lParam)),
+                              SignedHighWord(static_cast<uintptr_t>(lParam)));
+        return 0;
+    case WM_LBUTTONUP: HandlePanelButtonUp(window); return 0;
     case WM_ACTIVATE:
         if (LowWord(wParam) == WA_ACTIVE || LowWord(wParam) == WA_CLICKACTIVE) OnDefinitionTest(window);
         return 0;
