@@ -32,6 +32,7 @@
 #include "platform/ui/status_bar.h"
 #include "platform/ui/progress.h"
 #include "view/status_panel.h"
+#include "view/tool_panel.h"
 #include "view/view_window.h"
 #include "work_model/file_routines.h"
 
@@ -122,6 +123,12 @@ void SetStartPosition()
     SetViewCentreFromTarget();
 }
 
+// The frame's measures by which the tool panel places itself at the frame's lower right.
+void TakeToolPanelMetrics()
+{
+    g_ToolPanelFrameMetrics = ToolPanelFrameMetrics{g_StatusBarHeight, g_FrameBorderWidth, g_PanelInset, g_ToolPanelInset};
+}
+
 int OnCreate(WindowHandle frame, MenuHandle menu)
 {
     g_MainWindow = frame;   // the automation thread may post to it from the first resize on
@@ -154,6 +161,8 @@ int OnCreate(WindowHandle frame, MenuHandle menu)
                                   &g_ViewRect, 0);
     ShowUiWindow(g_ViewWindow, g_SilentMode ? SW_MINIMIZE : SW_HIDE);
     g_ViewCreated = 1;
+    TakeToolPanelMetrics();
+    if (g_ShowToolPanel && !g_CmdNoMenu && !g_SilentMode) g_ToolPanelWindow = CreateToolPanel(frame);
     return 0;
 }
 
@@ -220,6 +229,8 @@ void OnSize(WindowHandle frame, uintptr_t kind, intptr_t lParam)
     SetStatusBarParts(g_StatusBarWindow, STATUS_BAR_PART_COUNT, g_StatusBarParts);
     if (g_MainWindowIconic) g_MainWindowIconic = 0;
     CreateProgressBars();
+    TakeToolPanelMetrics();
+    PlaceToolPanel(frame);
 }
 
 void OnPaint(WindowHandle frame)
@@ -408,6 +419,9 @@ intptr_t MainWindowProc(WindowHandle window, unsigned message, uintptr_t wParam,
     switch (message) {
     case WM_CREATE: return OnCreate(window, reinterpret_cast<MenuHandle>(lParam));
     case WM_SIZE: OnSize(window, wParam, lParam); return 0;
+    case WM_MOVE:
+        if (!g_SilentMode) PlaceToolPanel(window);
+        return DefaultWindowProc(window, message, wParam, lParam);
     case WM_PAINT: OnPaint(window); return 0;
     case WM_TIMER:
         if (wParam == static_cast<uintptr_t>(TIMER_RESIZE_REDRAW)) OnResizeTimer(window);
