@@ -348,6 +348,8 @@ void HandlePanelButtonUp(WindowHandle frame)
 
 void HandleJogRepeatTimer(WindowHandle frame)
 {
+    // A tick queued before the timer was killed (release, alarm) does nothing.
+    if (g_JogTimer == 0) return;
     int x = 0, y = 0;
     GetUiCursorPosition(&x, &y);
     ScreenToClientPoint(frame, &x, &y);
