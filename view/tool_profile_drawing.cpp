@@ -275,6 +275,7 @@ void DrawToolProfile(DrawingHandle d, const UiRect& target, int number, const To
     // Labels: diameter, profile height and the tool number.
     char text[32];
     const int lh = LabelBoxHeight(), lw = LabelBoxWidth();
+    SetUiFontHeight(d, lh);
     std::snprintf(text, sizeof text, "%5.2f", tool.type == TOOL_TAPER_BALL ? tool.cornerRadius : tool.diameter);
     UiRect top{target.left, target.top, target.right, target.top + lh + 2};
     DrawLabel(d, top, text, ColourOf(g_DiameterValueColour), DT_CENTER | DT_TOP);
