@@ -56,6 +56,18 @@ void Pump()
     }
 }
 
+std::string ReadAll(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return "";
+    std::string text;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+}
+
 intptr_t Point(int x, int y) { return static_cast<intptr_t>((static_cast<unsigned>(y) << 16) | (x & 0xFFFF)); }
 
 int s_SyncCalls = 0;
@@ -66,6 +78,11 @@ void TestSyncGet(float* d, float*, float*, float*, float* work, int* changed)
     work[0] = 11.0f;   // work offset 1, X
     work[5 + 2] = 22.0f;   // work offset 2, Z
     *changed = 0;
+}
+void TestSyncGetChanged(float* d, float* d2, float* h, float* h2, float* work, int* changed)
+{
+    TestSyncGet(d, d2, h, h2, work, changed);
+    *changed = 1;
 }
 
 class PanelClicks : public ::testing::Test {
@@ -268,6 +285,14 @@ TEST_F(PanelClicks, SyncGetCopiesOffsetsWithoutRewriteWhenNothingChanged)
     const size_t n = std::fread(text, 1, sizeof text - 1, f);
     std::fclose(f);
     EXPECT_EQ(std::string(text, n), "D1=1.0\n");
+    // A change reported by the plug-in rewrites the controller file's D, H and work offset lines.
+    g_SyncGetEntry = TestSyncGetChanged;
+    Press(CELL_SYNC_GET);
+    EXPECT_EQ(s_SyncCalls, 2);
+    const std::string rewritten = ReadAll(ctl);
+    EXPECT_NE(rewritten, "D1=1.0\n");
+    EXPECT_NE(rewritten.find("4.5"), std::string::npos) << rewritten;
+    EXPECT_NE(rewritten.find("22"), std::string::npos) << rewritten;
     for (int i = 1; i <= 2; ++i) g_WorkOffsets[i] = AxisPosition{};
     g_ToolOffsetD[1] = 0.0f;
     g_ControllerFilePath[0] = '\0';

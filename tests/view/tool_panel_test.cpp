@@ -13,6 +13,7 @@
 #include "machine_setup/machine_setup_state.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
+#include "machine_setup/tools/arbor_file.h"
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_profile.h"
 #include "machine_setup/tools/tool_table.h"
@@ -221,6 +222,47 @@ TEST_F(ToolPanelTest, PocketClicksTurnTheClickedToolIntoPocketFiveAndMountIt)
     g_PluginToolActive = 1;
     Click(MidX(g_ToolPanelRects[2]), MidY(g_ToolPanelRects[2]));
     EXPECT_EQ(g_SelectedToolNumber, 8);
+}
+
+TEST_F(ToolPanelTest, OutlineWithoutExtentDrawsOnlyItsLabels)
+{
+    SelectCurrentTool(3, 0.0);
+    const UiRect tiny{0, 0, 8, 8};   // smaller than its margins
+    DrawingHandle d = BeginUiDrawing(panel, 5);
+    DrawToolProfile(d, tiny, 3, g_ToolTable[3], &g_ToolLengthTable[3], &g_ArborTable[3], 10.0, 1);
+    EndUiDrawing(d);
+    std::vector<DrawingOp> ops = Layer(5);
+    ASSERT_EQ(ops.size(), 3u);   // diameter, height and number
+    for (const DrawingOp& op : ops) EXPECT_EQ(op.kind, DRAWING_TEXT);
+    EXPECT_EQ(ops[0].text, " 3.00");
+    EXPECT_EQ(ops[2].text, "03");
+    // A tool of no diameter has no extent either.
+    const ToolRecord flat = FlatTool(0.0f);
+    ASSERT_GE(MakeCuttingToolCurrent(4, &flat, nullptr, nullptr, 1), 0);
+    d = BeginUiDrawing(panel, 5);
+    DrawToolProfile(d, g_ToolPanelBigRect, 4, g_ToolTable[4], nullptr, nullptr, 0.0, 1);
+    EndUiDrawing(d);
+    ops = Layer(5);
+    for (const DrawingOp& op : ops) EXPECT_EQ(op.kind, DRAWING_TEXT);
+}
+
+TEST_F(ToolPanelTest, EditorOpensTheHolderAndTheToolTableAndCloseClearsTheSetting)
+{
+    static std::vector<std::string> opened;
+    opened.clear();
+    g_ViewShellHooks.launchEditor = [](const char*, const char* file) { opened.push_back(file); };
+    std::snprintf(g_ToolTableFilePath, sizeof g_ToolTableFilePath, "%s", "/tmp/t.ttl");
+    std::snprintf(g_ArborFilePath, sizeof g_ArborFilePath, "%s", "/tmp/a.atl");
+    g_ArborFileStatus = 1;
+    SendUiMessage(panel, WM_COMMAND, TOOL_PANEL_EDITOR_BUTTON, 0);
+    EXPECT_EQ(opened, (std::vector<std::string>{"/tmp/a.atl", "/tmp/t.ttl"}));
+    g_ArborFileStatus = 0;
+    g_ArborFilePath[0] = g_ToolTableFilePath[0] = '\0';
+    g_ShowToolPanel = 1;
+    SendUiMessage(panel, WM_CLOSE, 0, 0);
+    EXPECT_EQ(g_ShowToolPanel, 0);
+    EXPECT_EQ(g_ToolPanelWindow, nullptr);
+    EXPECT_EQ(IsUiWindow(panel), 0);
 }
 
 TEST_F(ToolPanelTest, PluginToolGreysEveryPocketAndWritesTmp)
