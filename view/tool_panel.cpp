@@ -228,7 +228,8 @@ void ToggleEnlargement(WindowHandle window)
     const int clientHeight = client.bottom - client.top;
     if (!g_ToolPanelEnlarged) {
         s_NormalWindow = win;
-        const int monitor = g_MonitorWidthForPanel > 0 ? g_MonitorWidthForPanel : kDefaultMonitorWidth;
+        const int screen = g_UiSettings.screenWidth > 0 ? g_UiSettings.screenWidth : kDefaultMonitorWidth;
+        const int monitor = g_MonitorWidthForPanel > 0 ? g_MonitorWidthForPanel : screen;
         double ratio = width > 0 ? double(monitor) / width : 1.0;
         int newWidth = monitor;
         if (g_ToolDialogZoomRate > 0.0 && ratio > g_ToolDialogZoomRate) {

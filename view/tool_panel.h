@@ -29,7 +29,7 @@ extern int g_ToolColumnWidth;
 extern int g_ToolRowGap;
 extern int g_ToolScrollDirection;   // +1 while ">>" is held, -1 while "<<" is held
 extern int g_ToolScrollTicks;
-extern int g_MonitorWidthForPanel;  // width of the monitor the panel enlarges to (0: the screen's)
+extern int g_MonitorWidthForPanel;  // width of the monitor the panel enlarges to (0: the display's screen)
 
 // The frame's measures the panel is placed by (the frame fills them when it lays itself out).
 struct ToolPanelFrameMetrics {
