@@ -89,31 +89,38 @@ TEST(ToolPanelUnderXvfb, PanelShowsTheSpindleToolPocketClicksMountAndTheJogStops
         ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
     }
     ASSERT_EQ(std::system(("printf '\\n[Save]\\nVIEW_T=1\\n' >> '" + folder.File("qumbra.ini") + "'").c_str()), 0);
-    WriteExecutable(folder.File("save.mac"), "SLEEP 30000\nSAVE_WORK \"cut.stl\"\n");
+    // The macro saves the work well after the jog (a loaded machine renders slowly).
+    WriteExecutable(folder.File("save.mac"), "SLEEP 60000\nSAVE_WORK \"cut.stl\"\n");
     // Panel client coordinates of the 543 x 153 panel: pocket 6 (lower row, column 4) and pocket 5; the
-    // frame's Z "-" button below its 26-pixel menu bar.
+    // frame's Z "-" button below its 26-pixel menu bar. Every wait is for what the step shows, bounded:
+    // the panel, the mounted tool's title, and the alarm box of the jog's first touch.
     WriteExecutable(folder.File("drive.sh"),
                     "#!/bin/sh\n"
                     "cd '" + folder.path + "'\n"
                     "'" QUMBRA_BINARY "' -Iqumbra.ini \"-D(100,80,0,0,0,-25)\" save.mac > program.log 2>&1 &\n"
                     "p=$!\n"
-                    "i=0; w=''\n"
-                    "while [ -z \"$w\" ] && [ $i -lt 600 ]; do w=$(xdotool search --onlyvisible --name machining | head -1);"
-                    " sleep 0.2; i=$((i+1)); done\n"
-                    "t=$(xdotool search --onlyvisible --name 'end mill' | head -1)\n"
+                    "i=0; w=''; t=''\n"
+                    "while { [ -z \"$w\" ] || [ -z \"$t\" ]; } && [ $i -lt 600 ]; do"
+                    " w=$(xdotool search --onlyvisible --name machining | head -1);"
+                    " t=$(xdotool search --onlyvisible --name 'end mill' | head -1); sleep 0.2; i=$((i+1)); done\n"
                     "sleep 3\n"
                     "import -window root shot.png\n"
                     "xwininfo -id $w > frame.txt; xwininfo -id $t > panel.txt\n"
                     "xdotool mousemove --window $t 314 118 click 1; sleep 1.5\n"
-                    "xdotool mousemove --window $t 264 76 click 1; sleep 1.5\n"
+                    "xdotool mousemove --window $t 264 76 click 1\n"
+                    "i=0; while ! xwininfo -id $t | grep -q 'R3 ball' && [ $i -lt 100 ]; do sleep 0.2; i=$((i+1)); done\n"
                     "xwininfo -id $t > mounted.txt\n"
-                    "xdotool mousemove --window $w 27 100 mousedown 1; sleep 12; xdotool mouseup 1\n"
+                    "n=$(xdotool search --onlyvisible --name '' | wc -l)\n"
+                    "xdotool mousemove --window $w 27 100 mousedown 1\n"
+                    "i=0; while [ $(xdotool search --onlyvisible --name '' | wc -l) -le $n ] && [ $i -lt 200 ]; do"
+                    " sleep 0.2; i=$((i+1)); done\n"
+                    "sleep 1; xdotool mouseup 1\n"
                     "i=0; while [ ! -f cut.stl ] && [ $i -lt 600 ]; do sleep 0.2; i=$((i+1)); done\n"
                     "sleep 2\n"
                     "kill $p; wait $p\n"
                     "exit 0\n");
     const std::string log = folder.File("run.log");
-    const std::string command = "timeout 300 xvfb-run -a -s \"-screen 0 1024x768x24\" '" + folder.File("drive.sh") +
+    const std::string command = "timeout 400 xvfb-run -a -s \"-screen 0 1024x768x24\" '" + folder.File("drive.sh") +
                                 "' > '" + log + "' 2>&1";
     int status = std::system(command.c_str());
     for (int attempt = 1; attempt < 3 && ReadTextFile(log).find("Xvfb failed to start") != std::string::npos;
