@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/frame_services.h"
 #include "app/message_file.h"
+#include "app/panel_clicks.h"
 #include "app/plugins.h"
 #include "app/run_control.h"
 #include "app/shell_commands.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/status_bar.h"
 #include "platform/ui/progress.h"
 #include "view/status_panel.h"
+#include "view/tool_panel.h"
 #include "view/view_window.h"
 #include "work_model/file_routines.h"
 
@@ -121,6 +123,12 @@ void SetStartPosition()
     SetViewCentreFromTarget();
 }
 
+// The frame's measures by which the tool panel places itself at the frame's lower right.
+void TakeToolPanelMetrics()
+{
+    g_ToolPanelFrameMetrics = ToolPanelFrameMetrics{g_StatusBarHeight, g_FrameBorderWidth, g_PanelInset, g_ToolPanelInset};
+}
+
 int OnCreate(WindowHandle frame, MenuHandle menu)
 {
     g_MainWindow = frame;   // the automation thread may post to it from the first resize on
@@ -153,6 +161,8 @@ int OnCreate(WindowHandle frame, MenuHandle menu)
                                   &g_ViewRect, 0);
     ShowUiWindow(g_ViewWindow, g_SilentMode ? SW_MINIMIZE : SW_HIDE);
     g_ViewCreated = 1;
+    TakeToolPanelMetrics();
+    if (g_ShowToolPanel && !g_CmdNoMenu && !g_SilentMode) g_ToolPanelWindow = CreateToolPanel(frame);
     return 0;
 }
 
@@ -219,6 +229,8 @@ void OnSize(WindowHandle frame, uintptr_t kind, intptr_t lParam)
     SetStatusBarParts(g_StatusBarWindow, STATUS_BAR_PART_COUNT, g_StatusBarParts);
     if (g_MainWindowIconic) g_MainWindowIconic = 0;
     CreateProgressBars();
+    TakeToolPanelMetrics();
+    PlaceToolPanel(frame);
 }
 
 void OnPaint(WindowHandle frame)
@@ -410,12 +422,21 @@ intptr_t MainWindowProc(WindowHandle window, unsigned message, uintptr_t wParam,
     switch (message) {
     case WM_CREATE: return OnCreate(window, reinterpret_cast<MenuHandle>(lParam));
     case WM_SIZE: OnSize(window, wParam, lParam); return 0;
+    case WM_MOVE:
+        if (!g_SilentMode) PlaceToolPanel(window);
+        return DefaultWindowProc(window, message, wParam, lParam);
     case WM_PAINT: OnPaint(window); return 0;
     case WM_TIMER:
         if (wParam == static_cast<uintptr_t>(TIMER_RESIZE_REDRAW)) OnResizeTimer(window);
         else if (wParam == static_cast<uintptr_t>(TIMER_RUN_POLL)) OnRunPollTimer(window);
         else if (wParam == static_cast<uintptr_t>(TIMER_STOP_BLINK)) OnStopBlinkTimer(window);
+        else if (wParam == static_cast<uintptr_t>(TIMER_JOG_REPEAT)) HandleJogRepeatTimer(window);
         return 0;
+    case WM_LBUTTONDOWN:
+        HandlePanelButtonDown(window, SignedLowWord(static_cast<uintptr_t>(lParam)),
+                              SignedHighWord(static_cast<uintptr_t>(lParam)));
+        return 0;
+    case WM_LBUTTONUP: HandlePanelButtonUp(window); return 0;
     case WM_ACTIVATE:
         if (LowWord(wParam) == WA_ACTIVE || LowWord(wParam) == WA_CLICKACTIVE) OnDefinitionTest(window);
         return 0;

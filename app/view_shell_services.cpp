@@ -4,18 +4,26 @@
 #include "app/automation.h"
 #include "app/frame_window.h"
 
+#include <cstdio>
+
 #include "app/command_line.h"
 #include "app/editor_bridge.h"
+#include "app/file_dialogs.h"
+#include "app/message_file.h"
+#include "app/plugins.h"
 #include "app/gdi_resources.h"
 #include "app/run_control.h"
 #include "app/sound_effects.h"
 #include "app/startup.h"
 #include "machine_setup/settings/settings_file.h"
+#include "machine_setup/machine/machine_position.h"
+#include "machine_setup/tools/tool_table.h"
 #include "platform/os/process.h"
 #include "platform/os/thread.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/shell_services.h"
 #include "platform/ui/ui_constants.h"
+#include "view/tool_profile_drawing.h"
 #include "view/view_shell_hooks.h"
 #include "view/view_window.h"
 
@@ -47,6 +55,21 @@ void StartSecondInstance()
     if (g_ProgramFilePath[0] != '\0') StartProgram(g_ProgramFilePath, g_ExecSelfOption);
 }
 
+// The tool panel's "Change": a tool table from the open dialog, read; the frame's title follows.
+int ChooseToolTable(WindowHandle owner)
+{
+    char folder[FILE_DIALOG_PATH_SIZE], path[FILE_DIALOG_PATH_SIZE];
+    std::snprintf(folder, sizeof folder, "%s", g_TtlFolder);
+    std::snprintf(path, sizeof path, "%s", g_ToolTableFilePath);
+    if (ShowOpenDataFileDialog(owner, OPEN_TOOL_TABLE, folder, path) != 1) return 0;
+    std::snprintf(g_TtlFolder, sizeof g_TtlFolder, "%s", folder);
+    std::snprintf(g_ToolTableFilePath, sizeof g_ToolTableFilePath, "%s", path);
+    ReadToolTableFile();
+    UpdateCurrentMachinePosition();
+    if (g_MainWindow != nullptr) UpdateMainTitle(g_MainWindow);
+    return 1;
+}
+
 }  // namespace
 
 void InstallViewShellHooks()
@@ -62,4 +85,9 @@ void InstallViewShellHooks()
     g_ViewShellHooks.ncProgramSelected = [] { return g_NcSelected != 0 ? 1 : 0; };
     g_ViewShellHooks.checkNcFileExists = CheckNcFileExists;
     g_ViewShellHooks.playJumpSound = [] { PlaySoundEffect(SOUND_PI, 0); };
+    g_ViewShellHooks.ncToolPluginLoaded = [] { return g_NcComPlugin != nullptr ? 1 : 0; };
+    g_ViewShellHooks.chooseToolTable = ChooseToolTable;
+    g_ViewShellHooks.playToolChangeSound = [](int wait) { PlaySoundEffect(SOUND_TOOLCHG, wait); };
+    g_ViewShellHooks.updateMenuChecks = [] { UpdateMenuChecks(g_MainMenu); };
+    g_ToolDimensionLabelTable = g_ToolDimensionLabels;
 }

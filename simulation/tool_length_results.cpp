@@ -6,13 +6,13 @@
 #include "machine_setup/machine_setup_state.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/tools/current_tool.h"
+#include "machine_setup/tools/tool_type_name.h"
 #include "platform/ui/shell_services.h"
 #include "simulation/check_flags.h"
 #include "simulation/interference_reports.h"
 
 FILE* g_LengthOutputFile = nullptr;
 int g_MeasureToolPending = 0;
-void (*g_ToolTypeNameHook)(const ToolRecord*, char*, int) = nullptr;
 
 namespace {
 
@@ -22,11 +22,7 @@ const char* Text(const char* english, const char* japanese) { return g_EnglishUi
 void WriteToolField(FILE* file)
 {
     char name[TOOL_NAME_MAX + 1] = "";
-    if (g_CurrentTool.name != nullptr) {
-        std::snprintf(name, sizeof name, "%s", g_CurrentTool.name);
-    } else if (g_ToolTypeNameHook != nullptr) {
-        g_ToolTypeNameHook(&g_CurrentTool, name, static_cast<int>(sizeof name));
-    }
+    GetToolTypeName(&g_CurrentTool, name, static_cast<int>(sizeof name));
     if (g_PluginToolActive) {
         std::fprintf(file, "TMP:%s", name);
     } else {

@@ -11,10 +11,6 @@
 extern FILE* g_LengthOutputFile;    // opened by the frame (UI thread), or none
 extern int g_MeasureToolPending;    // 1 when the spindle tool made a sub-step since its last line
 
-// The tool's display name when it has none of its own (its type name in the interface language);
-// installed by the view, which owns the type names. Null: the line carries the tool's own name only.
-extern void (*g_ToolTypeNameHook)(const ToolRecord* tool, char* text, int size);
-
 // Writes the line of the spindle tool and clears its measured values, g_ReportedInterferenceCode,
 // g_TaperInterferenceCode and g_MeasureToolPending. Only when ARBOR CHECK, HEIGHT CHECK or CHIP-W
 // CHECK is OUTPUT, g_RunMode is 3 or less and g_MeasureToolPending is 1; otherwise nothing changes.

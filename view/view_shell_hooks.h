@@ -30,6 +30,13 @@ struct ViewShellHooks {
     int (*checkNcFileExists)(WindowHandle frame);
     void (*playJumpSound)();
     int (*editorJumpsByCharacter)();
+    // What the tool panel needs: whether the NC tool plug-in is loaded, the open dialog of a tool table
+    // with its read (1 when a table was read; the frame's title follows), the tool-change sound
+    // (wait 1: returns at its end; nothing while sounds are off) and the menu's check marks.
+    int (*ncToolPluginLoaded)();
+    int (*chooseToolTable)(WindowHandle owner);
+    void (*playToolChangeSound)(int wait);
+    void (*updateMenuChecks)();
 };
 
 // Filled by the frame when it makes the view (UI thread); read by the view's keys.

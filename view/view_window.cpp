@@ -230,7 +230,19 @@ void OnMouseMove(WindowHandle window, int x, int y, uintptr_t keys)
         return;
     }
     if (!g_ViewDragging) {
-        if (!g_WheelZooming && GetUiFocus() != window) SetUiFocus(window);
+        if (g_WheelZooming) return;
+        // Over the tool panel (it floats above the view) the keyboard goes to the panel.
+        if (g_ShowToolPanel && g_ToolPanelWindow != nullptr && IsUiWindowVisible(g_ToolPanelWindow)) {
+            int sx = 0, sy = 0;
+            GetUiCursorPosition(&sx, &sy);
+            UiRect panel;
+            if (GetUiWindowRect(g_ToolPanelWindow, &panel) && sx > panel.left && sx < panel.right && sy > panel.top &&
+                sy < panel.bottom) {
+                if (GetUiFocus() != g_ToolPanelWindow) SetUiFocus(g_ToolPanelWindow);
+                return;
+            }
+        }
+        if (GetUiFocus() != window) SetUiFocus(window);
         return;
     }
     if (!(keys & MK_LBUTTON)) {

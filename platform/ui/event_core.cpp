@@ -694,6 +694,12 @@ int GetUiWindowKind(WindowHandle window) {
     return w != nullptr ? w->kind : -1;
 }
 
+WindowHandle GetUiWindowOwner(WindowHandle window) {
+    std::lock_guard<std::mutex> guard(g_UiCore.lock);
+    UiWindow* w = FindLiveWindowLocked(window);
+    return w != nullptr ? w->owner : nullptr;
+}
+
 unsigned GetUiWindowStyle(WindowHandle window) {
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);

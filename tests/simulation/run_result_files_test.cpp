@@ -154,6 +154,7 @@ protected:
     void SetTool(int number, int type, const char* toolName, int arbor, int lengthKind)
     {
         g_SpindleToolNumber = number;
+        g_CurrentTool.defined = 1;
         g_CurrentTool.type = type;
         std::snprintf(name, sizeof name, "%s", toolName);
         g_CurrentTool.name = name[0] != '\0' ? name : nullptr;

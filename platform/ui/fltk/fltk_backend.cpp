@@ -62,6 +62,19 @@ void ApplyTitle(FltkWindowRecord* record) {
     record->top->copy_label(title);
 }
 
+// The modeless dialogs a window owns stay above it (as owned windows do): a window shown after them,
+// or shown again, raises them again.
+void RaiseOwnedDialogs(WindowHandle owner) {
+    WindowHandle windows[256];
+    const int count = ListUiWindows(windows, 256);
+    for (int i = 0; i < count; ++i) {
+        WindowHandle w = windows[i];
+        if (w == owner || GetUiWindowOwner(w) != owner || GetUiWindowKind(w) != UI_WINDOW_DIALOG) continue;
+        FltkWindowRecord* owned = GetFltkRecord(w);
+        if (owned != nullptr && owned->top != nullptr && owned->top->shown() && IsUiWindowVisible(w)) owned->top->show();
+    }
+}
+
 // Moves, shows, hides, iconises or restores a top window as the model says.
 void ApplyTopPlacement(FltkWindowRecord* record) {
     WindowHandle window = record->window;
@@ -87,6 +100,7 @@ void ApplyTopPlacement(FltkWindowRecord* record) {
     } else if (!minimised && (record->shownMinimised || !top->shown())) {
         top->show();
         record->shownMinimised = 0;
+        RaiseOwnedDialogs(window);
     }
     record->applying = 0;
 }
