@@ -31,8 +31,6 @@ int g_JogPressedCell = 0;
 double g_JogStep = 1.0;
 int g_JogTimer = 0;
 float g_SyncWorkOffsetBuffer[200][5];
-SyncTransferEntry g_SyncGetEntry = nullptr;
-SyncTransferEntry g_SyncPutEntry = nullptr;
 
 namespace {
 
@@ -135,8 +133,9 @@ void FirstJogStep(WindowHandle frame, int x, int y)
     g_JogTimer = TIMER_JOG_REPEAT;
 }
 
-// The work offsets handed to and taken from the sync plug-in, and its call.
-void CallSyncEntry(SyncTransferEntry entry, int* changed)
+// The sync plug-in's GET or PUT (g_SyncPlugin): the tool offsets from offset 1, the work offset buffer
+// and the change flag.
+void CallSyncEntry(void (*entry)(float*, float*, float*, float*, float*, int*), int* changed)
 {
     entry(&g_ToolOffsetD[1], &g_ToolOffsetD2[1], &g_ToolOffsetH[1], &g_ToolOffsetH2[1], &g_SyncWorkOffsetBuffer[0][0],
           changed);
@@ -146,7 +145,7 @@ void SyncGet(WindowHandle frame)
 {
     DrawButton(frame, CELL_SYNC_GET, "\tGET", 0);
     int changed = 0;
-    CallSyncEntry(g_SyncGetEntry, &changed);
+    CallSyncEntry(g_SyncPlugin.get, &changed);
     for (int i = 0; i < 200; ++i) {
         for (int a = 0; a < 3; ++a) g_WorkOffsets[i + 1].axis[a] = g_SyncWorkOffsetBuffer[i][a];
     }
@@ -166,7 +165,7 @@ void SyncPut(WindowHandle frame)
         for (int a = 0; a < 3; ++a) g_SyncWorkOffsetBuffer[i][a] = static_cast<float>(g_WorkOffsets[i + 1].axis[a]);
     }
     int changed = 0;
-    CallSyncEntry(g_SyncPutEntry, &changed);
+    CallSyncEntry(g_SyncPlugin.put, &changed);
     SleepMs(100);
     DrawButton(frame, CELL_SYNC_PUT, "\tPUT", SBT_POPOUT);
 }
@@ -281,11 +280,11 @@ void HandlePanelButtonDown(WindowHandle frame, int x, int y)
         return;
     }
     if (Inside(c[CELL_SYNC_GET], x, y)) {
-        if (g_SyncGetEntry != nullptr && g_SyncMachineAccepted) SyncGet(frame);
+        if (g_SyncPlugin.get != nullptr && g_SyncMachineAccepted) SyncGet(frame);
         return;
     }
     if (Inside(c[CELL_SYNC_PUT], x, y)) {
-        if (g_SyncPutEntry != nullptr && g_SyncMachineAccepted) SyncPut(frame);
+        if (g_SyncPlugin.put != nullptr && g_SyncMachineAccepted) SyncPut(frame);
         return;
     }
     if (Inside(c[CELL_STOP_NONE], x, y)) {

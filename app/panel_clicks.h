@@ -12,12 +12,6 @@ extern double g_JogStep;         // repeat step in least input increments
 extern int g_JogTimer;           // TIMER_JOG_REPEAT while it runs, else 0
 extern float g_SyncWorkOffsetBuffer[200][5];   // work offsets 1 to 200 handed to the sync plug-in
 
-// The sync plug-in's GET and PUT entries: the D, second D, H and second H values from offset 1, the work
-// offset buffer and a change flag. Null while no sync plug-in gives them.
-typedef void (*SyncTransferEntry)(float* d, float* d2, float* h, float* h2, float* workOffsets, int* changed);
-extern SyncTransferEntry g_SyncGetEntry;
-extern SyncTransferEntry g_SyncPutEntry;
-
 // The frame's WM_LBUTTONDOWN (x, y: client pixels of the cursor), WM_LBUTTONUP and TIMER_JOG_REPEAT.
 void HandlePanelButtonDown(WindowHandle frame, int x, int y);
 void HandlePanelButtonUp(WindowHandle frame);

@@ -118,7 +118,7 @@ protected:
     void TearDown() override
     {
         KillUiTimer(frame, TIMER_JOG_REPEAT);
-        g_SyncGetEntry = g_SyncPutEntry = nullptr;
+        g_SyncPlugin.get = g_SyncPlugin.put = nullptr;
         g_SyncMachineAccepted = 0;
         g_StrokeLimitSetCount = 0;
         g_OvertravelAxis = -1;
@@ -267,7 +267,7 @@ TEST_F(PanelClicks, SyncGetCopiesOffsetsWithoutRewriteWhenNothingChanged)
 {
     Press(CELL_SYNC_GET);   // no plug-in: nothing
     EXPECT_EQ(s_SyncCalls, 0);
-    g_SyncGetEntry = TestSyncGet;
+    g_SyncPlugin.get = TestSyncGet;
     g_SyncMachineAccepted = 1;
     // A controller file that must stay as it is.
     const std::string ctl = folder.Write("m.ctl", "D1=1.0\n");
@@ -286,7 +286,7 @@ TEST_F(PanelClicks, SyncGetCopiesOffsetsWithoutRewriteWhenNothingChanged)
     std::fclose(f);
     EXPECT_EQ(std::string(text, n), "D1=1.0\n");
     // A change reported by the plug-in rewrites the controller file's D, H and work offset lines.
-    g_SyncGetEntry = TestSyncGetChanged;
+    g_SyncPlugin.get = TestSyncGetChanged;
     Press(CELL_SYNC_GET);
     EXPECT_EQ(s_SyncCalls, 2);
     const std::string rewritten = ReadAll(ctl);

@@ -297,7 +297,7 @@ TEST_F(SettingsTest, VideoTimingSwitchesOnTheMomentItNames)
     } kCases[] = {{"NO", 0, 0, 0, 0},     {"TOOL", 1, 0, 0, 0},   {"axis", 0, 1, 0, 0},
                   {"BLOCK", 0, 0, 1, 0},  {"UPDATE", 0, 0, 0, 1}, {"ALWAYS", 0, 0, 0, 0}};
     for (const auto& c : kCases) {
-        settings_test::WriteText(folder.File("qumbra.ini"), std::string("[Video]\nTIMING=") + c.word + "\n");
+        WriteText(folder.File("qumbra.ini"), std::string("[Video]\nTIMING=") + c.word + "\n");
         ReadSettings();
         EXPECT_EQ(c.tool, g_MovieFrameOnToolChange) << c.word;
         EXPECT_EQ(c.axis, g_MovieFrameOnAxisChange) << c.word;
