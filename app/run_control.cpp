@@ -30,6 +30,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/panel_cells.h"
 #include "app/sound_effects.h"
+#include "app/work_save_commands.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/ui_constants.h"
 #include "simulation/alarms.h"
@@ -481,6 +482,9 @@ void UpdateRunStatusBar()
     }
     FormatDisplayStatus(text, sizeof text);
     SetStatusBarText(8, text);
+    char basic[96];
+    FormatBasicModelStatus(basic, sizeof basic);
+    SetStatusBarText(7, basic);
 }
 
 void FormatWorkOffsetStatus(int index, int dialect, char* out, int size)
