@@ -9,7 +9,6 @@
 #include "app/file_dialogs.h"
 #include "app/frame_window.h"
 #include "app/gdi_resources.h"
-#include "app/macro_log.h"
 #include "app/message_file.h"
 #include "app/sound_effects.h"
 #include "app/work_load.h"
@@ -50,15 +49,10 @@ int s_WorkStateCopy = 0;   // dialog 281's copy of g_WorkState
 int HasArrays(const WorkModel* work) { return work->nodeCountX > 0 && work->familyZ.counts != nullptr; }
 
 // A save that did not write its file: a box naming the file, or in an unattended run the record
-// "path - failed"; the request counts as not done.
+// "path - message"; the request counts as not done.
 void ReportSaveFailure(WindowHandle frame, const char* path, const char* english, const char* japanese)
 {
-    NoteRequestOutcome(OUTCOME_FAILED);
-    if (IsRunUnattended()) {
-        WriteMacroLogRecord(path, "failed");
-    } else {
-        ShowUiMessageBox(frame, path, g_EnglishUi ? english : japanese, MB_TOPMOST);
-    }
+    ReportFailedRequest(frame, path, english, japanese);
 }
 
 // Writes the current work under path in format (WorkSaveFormat, STL format stlFormat); 1 when written,

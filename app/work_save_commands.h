@@ -19,7 +19,7 @@ int RunWorkSaveCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* re
 // ending chooses ".STL" (in the kind's STL format) or ".DMEZ" (compressed, made in memory); any other
 // name gets a ".DME" content. kind 0: the save dialog, whose chosen group gives the format whatever
 // the typed extension. Returns 1 when written; a failure is reported (a box, or a record of the macro
-// log "path - failed" in an unattended run); a cancelled dialog returns 0 quietly.
+// log "path - message" in an unattended run); a cancelled dialog returns 0 quietly.
 int SaveWorkCommand(WindowHandle frame, intptr_t kind);
 // 32851: the basic model from g_BasicModelPath (g_FileNamePreset) or the open dialog, loaded onto the
 // current work's grid after the previous one and its offset model were freed. Returns 1 when loaded;

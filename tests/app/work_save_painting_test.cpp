@@ -358,7 +358,7 @@ TEST_F(WorkSavePainting, BasicModelIsReplacedOrRefused)
 
 // The named save: the ending chooses STL (in the kind's format) or ".DMEZ", any other name holds a DME;
 // a name without a folder lands in the work folder of the start. The dialog's group gives the format
-// whatever was typed. Failures are a box, or in a batch a record " - failed".
+// whatever was typed. Failures are a box, or in a batch a record of the macro log.
 TEST_F(WorkSavePainting, SavesWriteTheirFormatWhereAsked)
 {
     LoadBox();
@@ -420,7 +420,7 @@ TEST_F(WorkSavePainting, SavesWriteTheirFormatWhereAsked)
     EXPECT_EQ(LastBoxCaption(), "被切削材データを書き込めません");
     g_SilentMode = 1;
     EXPECT_EQ(Send(IDM_SAVE_WORK, 1), 0);
-    EXPECT_NE(ReadTextFile("qumbra.log").find(missing + " - failed"), std::string::npos) << ReadTextFile("qumbra.log");
+    EXPECT_NE(ReadTextFile("qumbra.log").find(missing + " - 被切削材データを書き込めません"), std::string::npos) << ReadTextFile("qumbra.log");
 }
 
 }  // namespace
