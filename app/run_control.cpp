@@ -421,7 +421,8 @@ void ShowRunStopped(WindowHandle frame)
 void OnStopBlinkTimer(WindowHandle frame)
 {
     if (!g_BlinkTimerOn) return;
-    if (!Minimised(frame)) SetUiFocus(frame);
+    // The save dialog keeps the focus while it is open.
+    if (!Minimised(frame) && !g_SaveDialogOpen) SetUiFocus(frame);
     StoreRunFlag(g_GoPromptBlink, 1 - LoadRunFlag(g_GoPromptBlink));
     DrawRunCells(frame, 0, 0, 1);
     UpdateStatusBar();
