@@ -39,7 +39,6 @@
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
 
-int g_ViceChosenByCommand = 0;
 int g_SaveDialogOpen = 0;
 
 namespace {
@@ -202,7 +201,7 @@ int LoadViceModelCommand(WindowHandle frame)
     if (ShowOpenDataFileDialog(frame, OPEN_VICE, g_DmeFolder, g_ViceModelFiles[0]) == 0) return 0;
     FreeViceModels();
     g_ViceModelCount = 1;
-    g_ViceChosenByCommand = 1;
+    g_ViceModelsFromUser = 1;
     g_RebuildViceModelsList = 1;
     LoadViceModels();
     UpdateMainTitle(frame);

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include "platform/ui/ui_types.h"
 
-// 1 after 32904 chose the vice model (a reload of the machine definition drops the choice).
-extern int g_ViceChosenByCommand;
 // 1 while the work save dialog is open.
 extern int g_SaveDialogOpen;
 
@@ -25,7 +23,8 @@ int SaveWorkCommand(WindowHandle frame, intptr_t kind);
 // current work's grid after the previous one and its offset model were freed. Returns 1 when loaded;
 // a model that cannot be loaded is reported and leaves no basic model, no name and 32893 greyed.
 int SelectBasicModelCommand(WindowHandle frame);
-// 32904: the vice model from the open dialog replaces the machine's vice models.
+// 32904: the vice model from the open dialog replaces the machine's vice models (g_ViceModelsFromUser:
+// a reload of the controller definition keeps it, one of the machine definition drops it).
 int LoadViceModelCommand(WindowHandle frame);
 // 32905: dialog 281; OK with delete frees the work (the state is then 0 again for the next work).
 int ChangeWorkStateCommand(WindowHandle frame);

@@ -17,6 +17,8 @@
 #include "app/painting_commands.h"
 #include "app/work_load.h"
 #include "app/work_save_commands.h"
+#include "machine_setup/machine/machine_definition.h"
+#include "machine_setup/machine/machine_models.h"
 #include "machine_setup/machine_setup_state.h"
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/settings/settings_file.h"
@@ -354,6 +356,27 @@ TEST_F(WorkSavePainting, BasicModelIsReplacedOrRefused)
     FormatBasicModelStatus(status, sizeof status);
     EXPECT_STREQ(status, "基準:NONE");
     EXPECT_EQ(LastBoxCaption(), "基準形状を読み込めません");
+}
+
+// The vice command replaces the machine's vices by the chosen file, which a controller reload keeps.
+TEST_F(WorkSavePainting, ViceCommandReplacesTheVices)
+{
+    std::vector<TestFacet> facets;
+    const double low[3] = {0, 0, -40}, high[3] = {30, 20, -30};
+    AddTestBox(&facets, low, high);
+    const std::string vice = folder.File("vice.stl");
+    ASSERT_TRUE(WriteTestFile(vice, MakeTestStlBinary(facets, false)));
+    PresetFileDialogAnswer(0, nullptr, 1, 0);
+    EXPECT_EQ(Send(IDM_LOAD_VICE_MODEL), 0);   // cancelled
+    PresetFileDialogAnswer(1, vice.c_str(), 1, 0);
+    ASSERT_EQ(Send(IDM_LOAD_VICE_MODEL), 1);
+    EXPECT_STREQ(g_ViceModelFiles[0], vice.c_str());
+    EXPECT_EQ(g_ViceModelCount, 1);
+    ReadMachineFile(0);
+    EXPECT_STREQ(g_ViceModelFiles[0], vice.c_str());
+    ReadMachineFile(1);
+    EXPECT_STRNE(g_ViceModelFiles[0], vice.c_str());
+    g_ViceModelsFromUser = 0;
 }
 
 // The named save: the ending chooses STL (in the kind's format) or ".DMEZ", any other name holds a DME;
