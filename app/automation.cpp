@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/difference_paint_command.h"
 #include "app/macro_log.h"
+#include "app/painting_commands.h"
 #include "app/run_control.h"
 #include "app/shell_commands.h"
 #include "app/startup.h"
@@ -105,12 +106,22 @@ int CarryOutRequests()
 {
     const int runMode = g_CmdRunMode;
     const int batch = runMode >= CMD_RUN_BATCH;
-    const int anyEdit = g_CmdMoveWork || g_CmdRotateWork || g_CmdPaint || g_CmdStripPen;
+    const int anyEdit = g_CmdMoveWork || g_CmdRotateWork;
     if (Failed()) return 1;   // the start-up checks refused the requests
     if (anyEdit) {
         Send(32784);
         g_CmdWorkGiven = 0;
         if (!Failed()) RefuseWorkEdit();
+        return 1;
+    }
+    // A command-line paint or strip: the work, the step, then the save (none when the step was not done).
+    if (g_CmdPaint || g_CmdStripPen) {
+        if (RunCommandLinePaint() == 1) {
+            SendSaveRequest();
+        } else {
+            g_CmdSaveWork = 0;
+            NoteRequestOutcome(OUTCOME_FAILED);
+        }
         return 1;
     }
     // A command-line difference painting: the work, the painting, then the save (none when not painted).

@@ -1,6 +1,9 @@
 // The difference painting of the command line: 32893's batch branch and the automation's edit step.
 #include "app/difference_paint_command.h"
 
+#include <cstdio>
+
+#include "app/automation.h"
 #include "app/command_line.h"
 #include "app/macro_log.h"
 #include "app/shell_commands.h"
@@ -48,6 +51,14 @@ int PaintDifferenceForCommand(WindowHandle frame)
 {
     WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
     if (g_WorkDefined <= 0 || work->nodeCountX <= 0) return 0;
+    // Pens are 1 to 15 whoever asked for the painting (the dialog, -XD, a macro's DIFF).
+    if (g_DifferenceUsesPen && (g_DifferencePen < 1 || g_DifferencePen > 15)) {
+        char english[64], japanese[64];
+        std::snprintf(english, sizeof english, "Pen No = 1-15 (pen %d is refused)", g_DifferencePen);
+        std::snprintf(japanese, sizeof japanese, "ペン番号は1-15です (ペン%d)", g_DifferencePen);
+        ReportFailedRequest(frame, g_BasicModelPath, english, japanese);
+        return 0;
+    }
     // A basic model loaded for another grid (the work was offset or replaced since) is loaded again.
     if (!DoesModelFitWorkGrid(work, &g_BasicModel)) {
         if (g_BasicModelPath[0] == '\0') return 0;

@@ -15,11 +15,13 @@
 #include "app/gdi_resources.h"
 #include "app/macro_log.h"
 #include "app/message_file.h"
+#include "app/painting_commands.h"
 #include "app/plugins.h"
 #include "app/run_control.h"
 #include "app/settings_dialogs.h"
 #include "app/shell_commands.h"
 #include "app/sound_effects.h"
+#include "app/work_save_commands.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/machine/machine_definition.h"
@@ -45,6 +47,7 @@
 #include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
 #include "platform/ui/ui_constants.h"
+#include "resources/menu_command_ids.h"
 #include "simulation/alarms.h"
 #include "simulation/run_state.h"
 #include "simulation/verification_report.h"
@@ -389,6 +392,14 @@ int RunMenuCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result
     case 32781: ReloadToolTable(frame); return 1;
     case 32782: ReloadController(frame); return 1;
     case 32783: ReloadMachine(frame); return 1;
+    case IDM_SAVE_WORK:
+    case IDM_BASIC_MODEL:
+    case IDM_LOAD_VICE_MODEL:
+    case IDM_DELETE_DISABLE_ENABLE_WORK: return RunWorkSaveCommand(frame, id, lParam, result);
+    case IDM_PAINT_ALL:
+    case IDM_STRIP_PAINT:
+    case IDM_STRIP_PEN_COLOUR:
+    case IDM_DIFFERENCE_PAINTING: return RunPaintingCommand(frame, id, lParam, result);
     case 32800:
         if (LoadRunFlag(g_RunMode) != 0) return 1;
         g_ShowConstructionPoints ^= 1;

@@ -35,6 +35,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/panel_cells.h"
 #include "app/sound_effects.h"
+#include "app/work_save_commands.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/ui_constants.h"
 #include "simulation/alarms.h"
@@ -522,7 +523,8 @@ void ShowRunStopped(WindowHandle frame)
 void OnStopBlinkTimer(WindowHandle frame)
 {
     if (!g_BlinkTimerOn) return;
-    if (!Minimised(frame)) SetUiFocus(frame);
+    // The save dialog keeps the focus while it is open.
+    if (!Minimised(frame) && !g_SaveDialogOpen) SetUiFocus(frame);
     StoreRunFlag(g_GoPromptBlink, 1 - LoadRunFlag(g_GoPromptBlink));
     DrawRunCells(frame, 0, 0, 1);
     UpdateStatusBar();
@@ -583,9 +585,8 @@ void UpdateRunStatusBar()
     }
     FormatDisplayStatus(text, sizeof text);
     SetStatusBarText(8, text);
-    char basic[128];
-    std::snprintf(basic, sizeof basic, "%s%s", g_EnglishUi ? "Basic:" : "基準:",
-                  g_BasicModelTitle[0] != '\0' ? g_BasicModelTitle : "NONE");
+    char basic[96];
+    FormatBasicModelStatus(basic, sizeof basic);
     SetStatusBarText(7, basic);
     char macro[MACRO_STATUS_SIZE];
     FormatMacroStatus(g_MainWindow == nullptr || IsUiWindowMinimised(g_MainWindow), macro, sizeof macro);

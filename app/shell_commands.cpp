@@ -8,7 +8,6 @@
 
 #include "app/automation.h"
 #include "app/command_line.h"
-#include "app/difference_paint_command.h"
 #include "app/file_dialogs.h"
 #include "app/gdi_resources.h"
 #include "app/message_file.h"
@@ -468,38 +467,13 @@ int SelectNcData(WindowHandle frame, int optimalStock)
     return 0;
 }
 
-int SaveWorkForCommand(WindowHandle frame, int kind)
-{
-    const WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
-    if (g_WorkSavePath[0] == '\0') return 0;
-    if (g_WorkDefined <= 0 || work->nodeCountX == 0) {
-        ReportFileMessage(frame, g_WorkSavePath, "There is no work to save.",
-                          "保存する被切削材がありません");
-        return 0;
-    }
-    // Save kinds 2, 3 and 4 (STL text, binary little-endian, binary big-endian) are formats 0 to 2.
-    const int stlFormat = kind >= 2 && kind <= 4 ? kind - 2 : 0;
-    const int saved = SaveWorkModel(work, g_WorkSavePath, stlFormat, g_ExportInWorkCoordinates, g_WorkCoordRotated,
-                                    g_ActiveWorkInverseRotation, g_ActiveWorkOrigin);
-    if (saved != 1) {
-        ReportFileMessage(frame, g_WorkSavePath, "The Work data cannot be written.", "被切削材データを書き込めません");
-        return 0;
-    }
-    return 1;
-}
-
-int RunShellCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result)
+int RunShellCommand(WindowHandle frame, int id, intptr_t, intptr_t* result)
 {
     switch (id) {
     case RUN_COMMAND_REAL:
     case RUN_COMMAND_SKIP:
     case RUN_COMMAND_RESULT: *result = RunCuttingCommand(frame, id); return 1;
     case 32784: *result = LoadWorkCommand(frame); return 1;
-    case 32786: *result = SaveWorkForCommand(frame, static_cast<int>(lParam)); return 1;
-    case 32893:  // the command line's difference painting; the menu's goes to the painting commands
-        if (!g_CmdDifference) return 0;
-        *result = g_DifferencePaintResult = PaintDifferenceForCommand(frame);
-        return 1;
     default: return 0;
     }
 }

@@ -1,14 +1,13 @@
 // The frame's commands a command-line batch cut needs: selecting the NC program (32771, and 32772
-// with the optimal stock box from the NC data check), the work load (32784, app/work_load.h), the
-// command-line work save (32786, -O) and the three run commands (32774 to 32776).
+// with the optimal stock box from the NC data check), the work load (32784, app/work_load.h) and
+// the three run commands (32774 to 32776).
 #pragma once
 #include <cstdint>
 #include "app/work_load.h"   // the work load command (32784) and the names it keeps
 #include "platform/ui/ui_types.h"
 
-// Runs command id when it is the work load, the work save, a run command or the command line's difference
-// painting (32893 with g_CmdDifference); returns 1 when handled, else 0, with the command's own result
-// in *result (a run: 1 started; the load: LoadWorkCommand; the save and the difference painting: as below). The NC
+// Runs command id when it is the work load or a run command; returns 1 when handled, else 0, with the
+// command's own result in *result (a run: 1 started; the load: LoadWorkCommand). The NC
 // selection is reached through the menu commands (menu_commands.h).
 int RunShellCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result);
 
@@ -24,6 +23,3 @@ void ShowDataCheckAlarm(WindowHandle frame, int toMacroLog);
 // listed in the interference report (checks in their pause setting) make the requests count as done with
 // alarms, and a batch run's record names the list.
 void ReportRunEnd(WindowHandle frame, int alarm);
-// 32786 with save kind 1 to 4 into g_WorkSavePath. Returns 1 when written; a save that fails is
-// reported.
-int SaveWorkForCommand(WindowHandle frame, int kind);

@@ -613,15 +613,27 @@ int SerializeWorkModelDme(const WorkModel* work, int inWorkCoordinates, int rota
 int SaveWorkModel(const WorkModel* work, const char* path, int stlFormat, int inWorkCoordinates,
                   int rotated, const double inverseRotation[9], const double workOrigin[3])
 {
-    if (HasFileExtension(path, ".DME"))
-        return SaveDmeFile(work, path, inWorkCoordinates, rotated, inverseRotation, workOrigin);
-    if (HasFileExtension(path, ".DMEZ"))
-        return SaveWorkModelCompressed(work, path, inWorkCoordinates, rotated, inverseRotation,
-                                       workOrigin);
-    if (HasFileExtension(path, ".STL")) {
+    return SaveWorkModelAs(work, path, WORK_SAVE_BY_NAME, stlFormat, inWorkCoordinates, rotated, inverseRotation,
+                           workOrigin);
+}
+
+int SaveWorkModelAs(const WorkModel* work, const char* path, int format, int stlFormat, int inWorkCoordinates,
+                    int rotated, const double inverseRotation[9], const double workOrigin[3])
+{
+    if (format == WORK_SAVE_BY_NAME) {
+        format = HasFileExtension(path, ".DME")    ? WORK_SAVE_DME
+                 : HasFileExtension(path, ".DMEZ") ? WORK_SAVE_DMEZ
+                 : HasFileExtension(path, ".STL")  ? WORK_SAVE_STL
+                                                   : WORK_SAVE_BY_NAME;
+    }
+    switch (format) {
+    case WORK_SAVE_DME: return SaveDmeFile(work, path, inWorkCoordinates, rotated, inverseRotation, workOrigin);
+    case WORK_SAVE_DMEZ:
+        return SaveWorkModelCompressed(work, path, inWorkCoordinates, rotated, inverseRotation, workOrigin);
+    case WORK_SAVE_STL:
         if (!HasWork(work)) return WORK_FILE_DATA_ERROR;
         return SaveStlWorkModel(work, path, stlFormat, inWorkCoordinates, rotated, inverseRotation,
                                 workOrigin) == 1 ? 1 : WORK_FILE_WRITE_FAILED;
+    default: return WORK_FILE_DATA_ERROR;
     }
-    return WORK_FILE_DATA_ERROR;
 }

@@ -73,6 +73,16 @@ int LoadWorkModelDmeFromBuffer(WorkModel* work, const uint8_t* data, size_t size
 // WORK_FILE_DATA_ERROR (unknown ending or no work), WORK_FILE_NO_COMPRESSION, or what the STL writer gives.
 int SaveWorkModel(const WorkModel* work, const char* path, int stlFormat, int inWorkCoordinates,
                   int rotated, const double inverseRotation[9], const double workOrigin[3]);
+// Formats of SaveWorkModelAs.
+enum WorkSaveFormat {
+    WORK_SAVE_BY_NAME = 0,   // as SaveWorkModel: by the path's ending
+    WORK_SAVE_DME = 1,       // ".DME" content under any name
+    WORK_SAVE_DMEZ = 2,      // compressed ".DME" content under any name
+    WORK_SAVE_STL = 3,       // STL (stlFormat 0 text, 1 binary little-endian, 2 big-endian) under any name
+};
+// SaveWorkModel with the format given rather than read from the name. Results as SaveWorkModel.
+int SaveWorkModelAs(const WorkModel* work, const char* path, int format, int stlFormat, int inWorkCoordinates,
+                    int rotated, const double inverseRotation[9], const double workOrigin[3]);
 // The whole ".DME" content in memory (header and placement chosen as SaveWorkModel does).
 // Returns 1, or WORK_FILE_DATA_ERROR for a record without work, WORK_FILE_WRITE_FAILED without memory.
 int SerializeWorkModelDme(const WorkModel* work, int inWorkCoordinates, int rotated,
