@@ -332,4 +332,29 @@ TEST_F(WorkDefinitions, EditItemsFollowTheWorkAndAFailedDefinitionKeepsIt)
     ExpectCorners(0, 0, 0, 20, 10, 5);
 }
 
+// The Detail button runs the pitch dialog; after OK the definition dialog shows the new setting, which
+// takes effect at once only while no work exists (with a work the pitch in effect stays until the next
+// definition), and the field follows the automatic choice.
+TEST_F(WorkDefinitions, DetailButtonAppliesThePitchDialog)
+{
+    g_EnglishUi = 1;
+    for (int workDefined : {1, 0}) {
+        SCOPED_TRACE(workDefined);
+        g_WorkDefined = workDefined;
+        g_WorkPitch = g_WorkPitchSetting = 1.0;
+        g_AutoWorkPitch = 0;
+        Open(DIALOG_CYLINDER_WORK, CylinderWorkDialogProc);
+        EXPECT_EQ(Text(IDC_PITCH_DETAIL), "Detail");
+        // The pitch dialog stores the setting it shows; the automatic pitch greys the field afterwards.
+        g_WorkPitchSetting = 0.25;
+        g_AutoWorkPitch = 1;
+        PresetDialogCommand(DIALOG_PITCH, IDOK);
+        ClickDialogItem(dialog, IDC_PITCH_DETAIL);
+        EXPECT_EQ(Text(IDC_WORK_PITCH), "0.250");
+        EXPECT_FALSE(IsDialogItemEnabled(dialog, IDC_WORK_PITCH));
+        EXPECT_EQ(g_WorkPitch, workDefined ? 1.0 : 0.25);
+        Close();
+    }
+}
+
 }  // namespace
