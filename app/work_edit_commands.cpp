@@ -373,14 +373,26 @@ int XyzCutCommand(WindowHandle frame, intptr_t parameter)
         done = CutWorkByXyzValues(work, g_XyzCutMinCorner, g_XyzCutMaxCorner, &importFrame, g_CutRotaryActive);
     }
     if (!done) {
-        work->highestLevel = highestLevel;
-        StepUndoLevelBack(work);
+        // With a single undo level there is no earlier level to go back to: the rays that could be
+        // cut are.
+        const int restored = work->undoLevels > 1;
+        if (restored) {
+            work->highestLevel = highestLevel;
+            StepUndoLevelBack(work);
+        }
+        SelectPointModeListId(work);
         MarkWorkBlocksForRebuild();
         RestoreInteractionCursor();
-        ReportEditRefused(frame, "There is not enough memory for the XYZ cut. The work is unchanged.",
-                          "XYZ値カットに必要なメモリが足りません。ワークは変更されません。");
+        if (restored) {
+            ReportEditRefused(frame, "There is not enough memory for the XYZ cut. The work is unchanged.",
+                              "XYZ値カットに必要なメモリが足りません。ワークは変更されません。");
+        } else {
+            ReportEditRefused(frame, "There is not enough memory for the XYZ cut. Some rays are not cut.",
+                              "XYZ値カットに必要なメモリが足りません。カットされていないレイがあります。");
+        }
         return 0;
     }
+    SelectPointModeListId(work);
     DropBasicModelOfEdit(frame);
     MarkWorkBlocksForRebuild();
     EndEdit(frame);

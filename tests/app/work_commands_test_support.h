@@ -12,6 +12,7 @@
 #include "app/frame_window.h"
 #include "app/message_file.h"
 #include "app/work_load.h"
+#include "app/work_steps.h"
 #include "machine_setup/controller/work_coordinates.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/event_core.h"
@@ -47,6 +48,7 @@ protected:
     void TearDown() override
     {
         if (dialog != nullptr) DestroyUiWindow(dialog);
+        DiscardCurrentWork(frame);   // with the work's list-name table, sized for its undo levels
         StopEventCore();
         ResetFrameState();
         ClearDialogPresets();
@@ -59,7 +61,7 @@ protected:
     // No work: the record emptied and the work items greyed, as at a start without one.
     void RemoveWork()
     {
-        DestroyWorkModel(&Current());
+        DiscardCurrentWork(frame);
         Current() = WorkModel{};
         g_WorkDefined = 0;
         EnableWorkEditMenu(g_MainMenu, MF_GRAYED);

@@ -44,7 +44,7 @@ protected:
     }
     void MakeBox(double x0, double y0, double z0, double x1, double y1, double z1, double pitch)
     {
-        DestroyWorkModel(&Current());
+        DiscardCurrentWork(frame);
         Current() = WorkModel{};
         Current().undoLevels = g_UndoRingSize;
         const double box[6] = {x0, y0, z0, x1, y1, z1};
