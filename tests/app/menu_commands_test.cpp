@@ -27,6 +27,7 @@
 #include "nc/nc_data_check.h"
 #include "platform/os/files.h"
 #include "platform/ui/event_core.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/panel_cells.h"
@@ -169,6 +170,8 @@ TEST_F(MenuCommands, SettingsDialogsAnsweredWithCancelChangeNothing)
     g_WorkPitchSetting = 0.25;
     const double pitch = g_WorkPitch;
     g_ViewChanged = 0;
+    PresetDialogCommand(139, IDCANCEL);   // the pitch dialog
+    PresetDialogCommand(236, IDCANCEL);   // the optional block skip dialog
     for (int id : {104, 138, 154, 208, 32779, 32841, 32842, 32852, 32884, 32894, 32900, 32907, 32912, 32951}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(Send(id), 0);
