@@ -83,14 +83,40 @@ void SendReport(int quiet)
     if (g_NcAlarmCode == 0) Send(32773, quiet);
 }
 
-// Work edits are asked for with a work, a save and no NC program. The edit commands are not built
-// yet: the work is neither edited nor saved, and the request is reported as not done.
+// Work edits are asked for with a work, a save and no NC program. An edit that is not built yet
+// leaves the work neither edited nor saved, and the request is reported as not done.
 void RefuseWorkEdit()
 {
     g_CmdMoveWork = g_CmdRotateWork = g_CmdPaint = g_CmdStripPen = g_CmdDifference = 0;
     g_CmdSaveWork = 0;
     ReportFailedRequest(g_MainWindow, g_WorkFilePath, "This work edit cannot be carried out yet.",
                         "この被切削材の編集はまだ実行できません");
+}
+
+// The first edit asked for, on the loaded work, then the save. The move and the rotation run without
+// their dialogs (the command line made the run silent) on the stored vector, axis and angle; a shift
+// by nothing saves the work as it is, an edit that could not be carried out saves nothing.
+void CarryOutWorkEdit()
+{
+    int command = 0;
+    if (g_CmdMoveWork) {
+        command = 32827;
+    } else if (g_CmdRotateWork) {
+        command = 32826;
+    } else {
+        RefuseWorkEdit();
+        return;
+    }
+    g_CmdMoveWork = g_CmdRotateWork = 0;
+    const int noMove = command == 32827 && g_MoveWorkVector[0] == 0.0 && g_MoveWorkVector[1] == 0.0 &&
+                       g_MoveWorkVector[2] == 0.0;
+    if (!noMove && Send(command, 1) != 1) {
+        g_CmdSaveWork = 0;
+        ReportFailedRequest(g_MainWindow, g_WorkFilePath, "The work could not be edited.",
+                            "被切削材を編集できませんでした");
+        return;
+    }
+    SendSaveRequest();
 }
 
 // An NC data alarm ends a batch run before the cut: a save it asked for is not done.
@@ -111,7 +137,7 @@ int CarryOutRequests()
     if (anyEdit) {
         Send(32784);
         g_CmdWorkGiven = 0;
-        if (!Failed()) RefuseWorkEdit();
+        if (!Failed()) CarryOutWorkEdit();
         return 1;
     }
     // A command-line paint or strip: the work, the step, then the save (none when the step was not done).

@@ -48,7 +48,7 @@ char g_MacroFilePath[CMD_PATH_SIZE] = "";
 char g_BasicModelTitle[64] = "";
 double g_MoveWorkVector[3] = {0.0, 0.0, 0.0};
 int g_RotateAxis = 0;
-double g_RotateAngle = 0.0;
+double g_RotateAngle = 90.0;   // what the rotation dialog first proposes
 int g_WorkPlacementOverride = -1;
 int g_SavePlacementOverride = -1;
 int g_PanelFontHeight = 0;
@@ -529,7 +529,7 @@ void ResetCommandLineRequests()
     g_CmdNcName[0] = g_CmdMalformedArgument[0] = '\0';
     g_MoveWorkVector[0] = g_MoveWorkVector[1] = g_MoveWorkVector[2] = 0.0;
     g_RotateAxis = 0;
-    g_RotateAngle = 0.0;
+    g_RotateAngle = 90.0;
     g_WorkPlacementOverride = g_SavePlacementOverride = g_BasicModelPlacementOverride = -1;
     g_PanelFontHeight = 0;
     g_CmdToolNumber = 0;

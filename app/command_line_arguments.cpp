@@ -424,7 +424,8 @@ int ParsePitchSwitch(const char* line, int position)
 {
     double values[2];
     const int after = ReadFixedNumberList(line, position, values, 2);
-    if (after < 0) return -1;
+    // A work pitch of 0 or less or a negative move pitch makes no work: the switch is malformed.
+    if (after < 0 || !(values[0] > 0.0) || !(values[1] >= 0.0)) return -1;
     g_WorkPitch = g_WorkPitchSetting = values[0];
     g_MovePitch = values[1];
     return after;

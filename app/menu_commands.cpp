@@ -20,6 +20,8 @@
 #include "app/run_control.h"
 #include "app/settings_dialogs.h"
 #include "app/shell_commands.h"
+#include "app/work_definition_commands.h"
+#include "app/work_edit_commands.h"
 #include "app/sound_effects.h"
 #include "app/work_save_commands.h"
 #include "machine_setup/controller/controller_definition.h"
@@ -400,6 +402,8 @@ int RunMenuCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result
     case IDM_STRIP_PAINT:
     case IDM_STRIP_PEN_COLOUR:
     case IDM_DIFFERENCE_PAINTING: return RunPaintingCommand(frame, id, lParam, result);
+    case 32787: *result = DefineWorkByTwoPoints(frame); return 1;
+    case 32788: *result = OffsetWorkCommand(frame, lParam); return 1;
     case 32800:
         if (LoadRunFlag(g_RunMode) != 0) return 1;
         g_ShowConstructionPoints ^= 1;
@@ -412,6 +416,8 @@ int RunMenuCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result
         if (g_NcSelected > 0 && g_ActiveReaderPlugin < 0) OpenNcFileInEditor();
         return 1;
     case 32816: SwitchToolPanel(frame); return 1;
+    case 32826: *result = RotateWorkCommand(frame); return 1;
+    case 32827: *result = MoveWorkCommand(frame); return 1;
     case 32828:
         g_ShowAxisTriad = g_ShowAxisTriad == 1 ? 0 : 1;
         UpdateMenuChecks(g_MainMenu);
@@ -445,6 +451,7 @@ int RunMenuCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result
     case 32894:
         if (RunCutCheckSettingsDialog(frame) == 1) UpdateMainTitle(frame);
         return 1;
+    case 32896: *result = DefineCylinderWork(frame); return 1;
     case 32897:
     case 32898:
     case 32899: SetToolCentreMode(frame, id - 32897); return 1;
@@ -459,11 +466,13 @@ int RunMenuCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result
         g_RealRotation ^= 1;
         UpdateMenuChecks(g_MainMenu);
         return 1;
+    case 32906: *result = XyzCutCommand(frame, lParam); return 1;
     case 32907: RunMovieSettingsDialog(frame); return 1;
     case 32908:
         g_RealRapid ^= 1;
         UpdateMenuChecks(g_MainMenu);
         return 1;
+    case 32911: *result = DefineWorkFromOrigin(frame); return 1;
     case 32912:
         if (RunMachineCheckSettingsDialog(frame) == 1) {
             SetCursorTo(g_WaitCursor);

@@ -453,6 +453,8 @@ TEST_F(CommandLine, MalformedArgumentsAreKeptAndDropTheRequests)
         {"-D(1,2,3,4,5) -X4 a.nc", "-D(1,2,3,4,5)", 0},
         {"-X6 \"unclosed.nc -Ox.dme", "\"unclosed.nc", 1},
         {"-X6 -D(1,2,3,4,5,6) a.nc", "", 1},
+        {"-X6 -P(0,1) -Ox.dme a.nc", "-P(0,1)", 1},
+        {"-X6 -P(0.5,-0.1) -Ox.dme a.nc", "-P(0.5,-0.1)", 1},
     };
     InFolder inside(folder.path);
     for (const auto& c : cases) {

@@ -173,6 +173,8 @@ TEST_F(MenuCommands, SettingsDialogsAnsweredWithCancelChangeNothing)
     g_ViewChanged = 0;
     for (int templateId : {207, 218, 279}) PresetDialogCommand(templateId, IDCANCEL);
     PresetDialogCommand(DIALOG_MOVIE_SETTINGS, IDCANCEL);
+    PresetDialogCommand(139, IDCANCEL);   // the pitch dialog
+    PresetDialogCommand(236, IDCANCEL);   // the optional block skip dialog
     for (int id : {104, 138, 154, 208, 32779, 32841, 32842, 32852, 32884, 32894, 32900, 32907, 32912, 32951}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(Send(id), 0);

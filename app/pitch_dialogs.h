@@ -1,0 +1,28 @@
+// The pitch dialog (139: work pitch, move pitch, each fixed or automatic) and the optional block skip
+// dialog (236: levels /1 to /9), with the number fields every work dialog shares. UI thread.
+// RunPitchDialog and RunOptionalBlockSkipDialog are declared in settings_dialogs.h.
+#pragma once
+#include <cstdint>
+#include "platform/ui/ui_types.h"
+
+intptr_t PitchDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam);
+intptr_t OptionalBlockSkipDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam);
+
+// After the Detail button of a definition dialog ran the pitch dialog with result: on OK the pitch
+// takes effect at once when no work exists (the tool follows it), and the definition dialog's field
+// 140 shows the setting again, enabled while the pitch is not automatic; in every case the panel's
+// Pitch cell shows the pitch in effect.
+void ApplyPitchSetting(WindowHandle definitionDialog, int pitchDialogResult);
+
+// The pitches a user may give: a work pitch above 0, a move pitch of 0 or more, a ratio of the
+// automatic move pitch above 0 (NaN fails each).
+int IsWorkPitchAcceptable(double pitch);
+int IsMovePitchAcceptable(double pitch);
+int IsMovePitchRatioAcceptable(double ratio);
+// "The pitch is 0.0 or less." with caption "Warning" (or their Japanese texts), owned by owner.
+void ShowPitchRefusal(WindowHandle owner);
+
+// Number fields: a value shown with format; a field read as at most 24 characters taken as a decimal
+// number (text without a number gives 0).
+void ShowDialogNumber(WindowHandle dialog, int id, const char* format, double value);
+double ReadDialogNumber(WindowHandle dialog, int id);

@@ -1,0 +1,602 @@
+// The work definition commands and their dialogs.
+#include "app/work_definition_commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/command_line.h"
+#include "app/frame_window.h"
+#include "app/gdi_resources.h"
+#include "app/message_file.h"
+#include "app/pitch_dialogs.h"
+#include "app/settings_dialogs.h"
+#include "app/sound_effects.h"
+#include "app/work_load.h"
+#include "app/work_steps.h"
+#include "machine_setup/controller/offset_memories.h"
+#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/machine_definition.h"
+#include "machine_setup/machine/machine_position.h"
+#include "machine_setup/machine/part_transforms.h"
+#include "machine_setup/machine/rotation.h"
+#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/settings/display_settings.h"
+#include "machine_setup/settings/settings_file.h"
+#include "machine_setup/settings/work_settings.h"
+#include "machine_setup/tools/current_tool.h"
+#include "machine_setup/tools/tool_table.h"
+#include "nc/interpreter_state.h"
+#include "platform/os/profile.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/event_core.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/panel_cells.h"
+#include "platform/ui/repaint_requests.h"
+#include "platform/ui/shell_services.h"
+#include "platform/ui/ui_constants.h"
+#include "resources/dialog_ids_work_edits.h"
+#include "resources/dialog_templates.h"
+#include "simulation/kernel/cutting.h"
+#include "simulation/kernel/mesh_tool_cut.h"
+#include "simulation/run_state.h"
+#include "view/status_panel.h"
+#include "view/view_camera.h"
+#include "view/work_display.h"
+#include "work_model/work_creation.h"
+#include "work_model/work_model.h"
+#include "work_model/work_values.h"
+
+namespace {
+
+enum DefinitionKind { DEFINE_TWO_POINTS, DEFINE_FROM_ORIGIN, DEFINE_CYLINDER };
+
+const char* Choose(const char* english, const char* japanese) { return g_EnglishUi ? english : japanese; }
+
+void SetCheck(WindowHandle dialog, int id, int on) { CheckDialogButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
+
+// The working copies of the open definition dialog (one at a time).
+struct DefinitionCopy {
+    int inWorkCoordinates;
+    int newControlPoint;
+    int cylinderAxis;
+    int align[3];
+};
+DefinitionCopy s_Copy;
+
+// The coordinate choice means something only while the work frame is shifted or turned.
+int IsWorkFrameInUse()
+{
+    return g_ActiveWorkOffset.axis[0] != 0.0 || g_ActiveWorkOffset.axis[1] != 0.0 ||
+           g_ActiveWorkOffset.axis[2] != 0.0 || g_WorkCoordRotated != 0;
+}
+
+// What the coordinate fields show of a machine value on axis a under the current choice.
+double ShownCoordinate(double machine, int a)
+{
+    return s_Copy.inWorkCoordinates == 1 ? machine - g_ActiveWorkOffset.axis[a] : machine;
+}
+
+double StoredCoordinate(double shown, int a)
+{
+    return s_Copy.inWorkCoordinates == 1 ? shown + g_ActiveWorkOffset.axis[a] : shown;
+}
+
+void ShowSpecifiedPoint(WindowHandle dialog, const char* format)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, g_SpecifiedPoint[0], g_SpecifiedPoint[1], g_SpecifiedPoint[2]);
+    SetDialogItemText(dialog, IDC_SPECIFIED_POINT_TEXT, text);
+}
+
+void CheckCoordinateButtons(WindowHandle dialog)
+{
+    SetCheck(dialog, IDC_MACHINE_COORDINATES, s_Copy.inWorkCoordinates == 0);
+    SetCheck(dialog, IDC_WORK_COORDINATES, s_Copy.inWorkCoordinates == 1);
+}
+
+void CheckControlPointButtons(WindowHandle dialog, int choice)
+{
+    SetCheck(dialog, IDC_NEW_POINT_BOX_TOP, choice == 0);
+    SetCheck(dialog, IDC_NEW_POINT_CURRENT, choice == 1);
+    SetCheck(dialog, IDC_NEW_POINT_SPECIFY, choice == 2);
+}
+
+// The English captions of the pitch row and the control point group.
+void SetTailTextsInEnglish(WindowHandle dialog, const char* pitchLabel, const char* boxTop)
+{
+    SetDialogItemText(dialog, IDC_WORK_PITCH_LABEL, pitchLabel);
+    SetDialogItemText(dialog, IDC_PITCH_DETAIL, "Detail");
+    SetDialogItemText(dialog, IDC_CONTROL_POINT_GROUP, "Initial Control Point(Saved)");
+    SetDialogItemText(dialog, IDC_NEW_POINT_BOX_TOP, boxTop);
+    SetDialogItemText(dialog, IDC_NEW_POINT_CURRENT, "Current Position");
+    SetDialogItemText(dialog, IDC_NEW_POINT_SPECIFY, "Specify");
+    SetDialogItemText(dialog, IDC_CONTROL_POINT_BUTTON, "Control Point");
+}
+
+// The pitch field and the control point group, common to the three dialogs.
+void InitTail(WindowHandle dialog)
+{
+    ShowDialogNumber(dialog, IDC_WORK_PITCH, "%5.3f", g_WorkPitchSetting);
+    EnableDialogItem(dialog, IDC_WORK_PITCH, g_AutoWorkPitch == 0);
+    s_Copy.newControlPoint = g_NewControlPoint;
+    CheckControlPointButtons(dialog, s_Copy.newControlPoint);
+    ShowSpecifiedPoint(dialog, "( %.3f, %.3f, %.3f )");
+}
+
+void InitCoordinateChoice(WindowHandle dialog)
+{
+    s_Copy.inWorkCoordinates = g_InputInWorkCoordinates == 1;
+    CheckCoordinateButtons(dialog);
+    const int enable = IsWorkFrameInUse();
+    EnableDialogItem(dialog, IDC_MACHINE_COORDINATES, enable);
+    EnableDialogItem(dialog, IDC_WORK_COORDINATES, enable);
+    if (g_EnglishUi) {
+        SetDialogItemText(dialog, IDC_MACHINE_COORDINATES, "Machine Coordinate");
+        SetDialogItemText(dialog, IDC_WORK_COORDINATES, "Workpiece Coordinate");
+    }
+}
+
+// The Control Point button: the control point dialog edits an exchange copy of the specified point,
+// which OK makes the specified point, shown and written to the settings file.
+void RunControlPointButton(WindowHandle dialog)
+{
+    double exchange[3];
+    std::memcpy(exchange, g_SpecifiedPoint, sizeof exchange);
+    if (RunControlPointDialog(dialog) != 1) return;
+    std::memcpy(g_SpecifiedPoint, exchange, sizeof exchange);
+    ShowSpecifiedPoint(dialog, "(%.3f,%.3f,%.3f)");
+    char text[128];
+    std::snprintf(text, sizeof text, "(%.3f,%.3f,%.3f)", g_SpecifiedPoint[0], g_SpecifiedPoint[1], g_SpecifiedPoint[2]);
+    if (g_IniFilePath[0] != '\0') WriteProfileString("Define", "SPECIFIED POINT", text, g_IniFilePath);
+}
+
+// The pitch field of OK: 1 when it holds a pitch above 0 (stored), else the pitch dialog's refusal and 0.
+int TakePitchField(WindowHandle dialog)
+{
+    const double pitch = ReadDialogNumber(dialog, IDC_WORK_PITCH);
+    if (!IsWorkPitchAcceptable(pitch)) {
+        ShowPitchRefusal(dialog);
+        return 0;
+    }
+    g_WorkPitchSetting = pitch;
+    return 1;
+}
+
+// Command messages the three dialogs share; 1 when handled.
+int HandleTailCommand(WindowHandle dialog, int id, int writesChoiceAtOnce)
+{
+    switch (id) {
+    case IDC_MACHINE_COORDINATES:
+    case IDC_WORK_COORDINATES: s_Copy.inWorkCoordinates = id == IDC_WORK_COORDINATES; return 1;
+    case IDC_NEW_POINT_BOX_TOP:
+    case IDC_NEW_POINT_CURRENT:
+    case IDC_NEW_POINT_SPECIFY:
+        s_Copy.newControlPoint = id - IDC_NEW_POINT_BOX_TOP;
+        if (writesChoiceAtOnce) g_NewControlPoint = s_Copy.newControlPoint;
+        return 1;
+    case IDC_CONTROL_POINT_BUTTON: RunControlPointButton(dialog); return 1;
+    case IDC_PITCH_DETAIL: ApplyPitchSetting(dialog, RunPitchDialog(dialog)); return 1;
+    case IDCANCEL: EndUiDialog(dialog, 0); return 1;
+    default: return 0;
+    }
+}
+
+int RunDefinitionDialog(WindowHandle frame, int id, WindowProc proc)
+{
+    const DialogTemplate* dialogTemplate = GetDialogTemplate(id);
+    if (dialogTemplate == nullptr) return 0;
+    return RunModalDialog(dialogTemplate, frame, proc, 0) == 1;
+}
+
+// --- The definition ------------------------------------------------------------------------------
+
+// Positions before a new work: the machine at the control point, the start offset the selected one,
+// the position state saved; the work comes from no file.
+void ResetPositionsForNewWork()
+{
+    g_MachinePosition = g_ControlPoint;
+    g_StartWorkOffset = g_WorkOffsetIndex;
+    ComputeAxisAngleSinCos(g_MachinePosition.axis[3], g_Rotary1Direction, &g_RotaryCosSin[1], &g_RotaryCosSin[0]);
+    ComputeAxisAngleSinCos(g_MachinePosition.axis[4], g_Rotary2Direction, &g_RotaryCosSin[3], &g_RotaryCosSin[2]);
+    UpdateCurrentMachinePosition();
+    g_WorkFilePath[0] = '\0';
+    g_CurrentWorkName[0] = '\0';
+    CaptureCurrentPositions(&g_LastRunState);
+}
+
+// The control point after a definition, by g_NewControlPoint; the choice is written to the settings.
+void PlaceControlPointOnNewWork(const WorkModel* work)
+{
+    const double top = work->maxCorner[2] + static_cast<double>(g_CurrentToolLength);
+    const char* word = nullptr;
+    switch (g_NewControlPoint) {
+    case 0:
+        g_ControlPoint.axis[0] = work->minCorner[0];
+        g_ControlPoint.axis[1] = work->minCorner[1];
+        g_ControlPoint.axis[2] = top;
+        word = "BOX-TOP";
+        break;
+    case 1:
+        // Raised out of the work, never lowered.
+        if (g_ControlPoint.axis[2] < top) g_ControlPoint.axis[2] = top;
+        word = "CURRENT";
+        break;
+    case 2:
+        for (int a = 0; a < 3; ++a) g_ControlPoint.axis[a] = g_SpecifiedPoint[a];
+        word = "SPECIFY";
+        break;
+    default: return;
+    }
+    if (g_IniFilePath[0] != '\0') WriteProfileString("Define", "NEW CONTROL POINT", word, g_IniFilePath);
+}
+
+// The pitches before a definition; put back when the stock could not be built.
+struct SavedPitches {
+    double pitch, setting, squared, move;
+};
+
+void ReportMemoryOver(WindowHandle frame)
+{
+    ShowUiMessageBox(frame, "Memory over!", "Data size error", MB_TOPMOST);
+}
+
+void DrawWorkButtonRaised(WindowHandle frame)
+{
+    if (g_SilentMode || frame == nullptr || IsUiWindowMinimised(frame)) return;
+    BeginPanelDraw(frame);
+    DrawPanelStatusText(frame, CELL_WORK_LABEL, &g_StatusPanelCells[CELL_WORK_LABEL],
+                        Choose("\tWork\t", "\t被切削材\t"), SBT_POPOUT, 0x000000, 0xF0F0F0);
+    EndPanelDraw(frame);
+}
+
+// Builds the stock of kind and makes it the current work. 1 when it stands; 0 when it could not be
+// built ("Memory over!"; the current work, its name and the pitches stay).
+int DefineWork(WindowHandle frame, int kind)
+{
+    SetCursorTo(g_WaitCursor);
+    ApplyCurrentWorkOffset();
+    const SavedPitches saved = {g_WorkPitch, g_WorkPitchSetting, g_WorkPitchSquared, g_MovePitch};
+    // The automatic pitch measures the box held now: for the origin box that of the previous definition.
+    ChooseAutoWorkPitch();
+    g_WorkPitch = g_WorkPitchSetting;
+    g_WorkPitchSquared = g_WorkPitch * g_WorkPitch;
+
+    WorkModel made{};
+    made.undoLevels = g_UndoRingSize > 0 ? g_UndoRingSize : 1;
+    double originBox[6];
+    int result;
+    if (kind == DEFINE_CYLINDER) {
+        double base[3] = {g_CylinderValues[0], g_CylinderValues[1], g_CylinderValues[2]};
+        double length = g_CylinderValues[3];
+        const int axis = g_CylinderAxis >= 0 && g_CylinderAxis <= 2 ? g_CylinderAxis : 2;
+        // A negative length runs back from the base point; the settings keep what was entered.
+        if (length < 0.0) {
+            base[axis] += length;
+            length = -length;
+        }
+        result = CreateCylinderWork(&made, base, axis, length, g_CylinderValues[4] * 0.5, g_CylinderValues[5] * 0.5,
+                                    g_WorkPitch);
+    } else if (kind == DEFINE_FROM_ORIGIN) {
+        ComputeOriginBox(originBox);
+        result = CreateBoxWorkIdentity(&made, originBox, g_WorkPitch);
+    } else {
+        const double box[6] = {g_InitialSizeMinCorner[0], g_InitialSizeMinCorner[1], g_InitialSizeMinCorner[2],
+                               g_InitialSizeMaxCorner[0], g_InitialSizeMaxCorner[1], g_InitialSizeMaxCorner[2]};
+        result = CreateBoxWorkIdentity(&made, box, g_WorkPitch);
+    }
+    if (result < 0 || made.nodeCountX <= 0) {
+        DestroyWorkModel(&made);
+        g_WorkPitch = saved.pitch;
+        g_WorkPitchSetting = saved.setting;
+        g_WorkPitchSquared = saved.squared;
+        g_MovePitch = saved.move;
+        RestoreInteractionCursor();
+        ReportMemoryOver(frame);
+        InvalidateUiWindow(frame, 1);
+        UpdateUiWindow(frame);
+        return 0;
+    }
+    // A turned work coordinate system turns the new work with it (the two-point box and the cylinder
+    // only when their values are work coordinates).
+    if (g_WorkCoordRotated && (kind == DEFINE_FROM_ORIGIN || g_InputInWorkCoordinates)) {
+        ComputeTablePlacementMatrix(&made);
+        made.hasPlacement = 1;
+    }
+
+    ResetPositionsForNewWork();
+    if (kind != DEFINE_CYLINDER) g_ViewZoom = g_ViewFitZoom;   // the previous work's fit zoom
+    DiscardCurrentWork(frame);
+    WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
+    *work = made;
+    made = WorkModel{};
+    InitWorkListIdTable(work, &g_WorkListIdTables[g_CurrentWorkIndex]);
+    if (g_ToolBodyFacetCount > 0) AllocateMeshCutLists(work);
+    if (kind == DEFINE_FROM_ORIGIN) {
+        for (int a = 0; a < 3; ++a) {
+            g_InitialSizeMinCorner[a] = originBox[a];
+            g_InitialSizeMaxCorner[a] = originBox[a + 3];
+        }
+    }
+    PrepareWorkForCutting(work);
+    SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch);
+
+    PlaceControlPointOnNewWork(work);
+    if (g_ToolCentreMode > 0) {
+        for (int a = 0; a < 3; ++a) g_ToolTipPoint[a] = g_ControlPoint.axis[a];
+    }
+    UpdateCurrentMachinePosition();
+    g_NcStartPoint = g_ControlPoint;
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) g_RunStartAxes[a] = g_MachinePosition.axis[a];
+
+    FitViewToWork();
+    if (kind == DEFINE_CYLINDER) g_ViewZoom = g_ViewFitZoom;
+    g_WorkDefined = 1;
+    FinishNewWork();
+    if (g_ToolDisplayMode > 0) g_RebuildToolList = 1;
+    if (g_ShowToolPath) g_RebuildToolPathList = 1;
+    if (g_ShowLinearToolPath) g_RebuildLinearToolPathList = 1;
+    // The items that need a work come on once it exists.
+    EnableWorkEditMenu(g_MainMenu, MF_ENABLED);
+    InvalidateUiWindow(frame, 1);
+    UpdateUiWindow(frame);
+    PlaySoundEffect(SOUND_WORKSET, 0);
+    UpdateMenuChecks(g_MainMenu);
+    RestoreInteractionCursor();
+    return 1;
+}
+
+// --- Dialog 148 ----------------------------------------------------------------------------------
+
+void InitTwoPointDialog(WindowHandle dialog)
+{
+    if (g_EnglishUi) {
+        SetUiWindowText(dialog, "Define Work by 2-Points");
+        SetDialogItemText(dialog, IDC_TWO_POINT_GROUP, "MIN-MAX Point");
+        const char* minLabels[3] = {"XMIN :", "YMIN :", "ZMIN :"};
+        const char* maxLabels[3] = {"XMAX :", "YMAX :", "ZMAX :"};
+        for (int a = 0; a < 3; ++a) {
+            SetDialogItemText(dialog, IDC_MIN_LABEL_X + a, minLabels[a]);
+            SetDialogItemText(dialog, IDC_MAX_LABEL_X + a, maxLabels[a]);
+        }
+        SetTailTextsInEnglish(dialog, "Work Pitch :", "XY-min,Z-max(old spec)");
+    }
+    InitCoordinateChoice(dialog);
+    for (int a = 0; a < 3; ++a) {
+        ShowDialogNumber(dialog, IDC_MIN_CORNER_X + a, "%8.3f", ShownCoordinate(g_InitialSizeMinCorner[a], a));
+        ShowDialogNumber(dialog, IDC_MAX_CORNER_X + a, "%8.3f", ShownCoordinate(g_InitialSizeMaxCorner[a], a));
+    }
+    InitTail(dialog);
+}
+
+void StoreTwoPointDialog(WindowHandle dialog)
+{
+    if (!TakePitchField(dialog)) return;
+    for (int a = 0; a < 3; ++a) {
+        g_InitialSizeMinCorner[a] = StoredCoordinate(ReadDialogNumber(dialog, IDC_MIN_CORNER_X + a), a);
+        g_InitialSizeMaxCorner[a] = StoredCoordinate(ReadDialogNumber(dialog, IDC_MAX_CORNER_X + a), a);
+    }
+    g_InputInWorkCoordinates = s_Copy.inWorkCoordinates;
+    g_NewControlPoint = s_Copy.newControlPoint;
+    EndUiDialog(dialog, 1);
+}
+
+// --- Dialog 286 ----------------------------------------------------------------------------------
+
+const int kOriginAxisIds[3] = {IDC_ORIGIN_AXIS_X, IDC_ORIGIN_AXIS_Y, IDC_ORIGIN_AXIS_Z};
+
+void CheckReferenceButtons(WindowHandle dialog, int a)
+{
+    for (int r = -1; r <= 1; ++r) SetCheck(dialog, kOriginAxisIds[a] + ORIGIN_REFERENCE_CENTRE + r, s_Copy.align[a] == r);
+}
+
+void InitOriginDialog(WindowHandle dialog)
+{
+    if (g_EnglishUi) {
+        SetUiWindowText(dialog, "Define Work by Origin Point");
+        const char* texts[3][7] = {
+            {"X Position and Width", "Left", "Center", "Right", "Width:", "Left Margin:", "Right Margin:"},
+            {"Y Position and Width", "Front", "Center", "Back", "Width:", "Front Margin:", "Back Margin:"},
+            {"Z Position and Height", "Bottom", "Center", "Top", "Height:", "Bottom Margin:", "Top Margin:"}};
+        const int offsets[7] = {ORIGIN_GROUP, ORIGIN_REFERENCE_LOW, ORIGIN_REFERENCE_CENTRE, ORIGIN_REFERENCE_HIGH,
+                                ORIGIN_SIZE_LABEL, ORIGIN_LOW_MARGIN_LABEL, ORIGIN_HIGH_MARGIN_LABEL};
+        for (int a = 0; a < 3; ++a) {
+            for (int k = 0; k < 7; ++k) SetDialogItemText(dialog, kOriginAxisIds[a] + offsets[k], texts[a][k]);
+        }
+        SetTailTextsInEnglish(dialog, "Pitch :", "XY-min,Z-max");
+    }
+    for (int a = 0; a < 3; ++a) {
+        s_Copy.align[a] = g_StockAlign[a] < 0 ? -1 : g_StockAlign[a] > 0 ? 1 : 0;
+        CheckReferenceButtons(dialog, a);
+        ShowDialogNumber(dialog, kOriginAxisIds[a] + ORIGIN_SIZE, "%8.3f", g_StockValues[a][0]);
+        ShowDialogNumber(dialog, kOriginAxisIds[a] + ORIGIN_LOW_MARGIN, "%8.3f", g_StockValues[a][1]);
+        ShowDialogNumber(dialog, kOriginAxisIds[a] + ORIGIN_HIGH_MARGIN, "%8.3f", g_StockValues[a][2]);
+    }
+    InitTail(dialog);
+}
+
+void StoreOriginDialog(WindowHandle dialog)
+{
+    if (!TakePitchField(dialog)) return;
+    for (int a = 0; a < 3; ++a) {
+        g_StockAlign[a] = s_Copy.align[a];
+        g_StockValues[a][0] = ReadDialogNumber(dialog, kOriginAxisIds[a] + ORIGIN_SIZE);
+        g_StockValues[a][1] = ReadDialogNumber(dialog, kOriginAxisIds[a] + ORIGIN_LOW_MARGIN);
+        g_StockValues[a][2] = ReadDialogNumber(dialog, kOriginAxisIds[a] + ORIGIN_HIGH_MARGIN);
+    }
+    g_NewControlPoint = s_Copy.newControlPoint;
+    EndUiDialog(dialog, 1);
+}
+
+// A reference button of dialog 286; 1 when id is one.
+int TakeReferenceButton(int id)
+{
+    for (int a = 0; a < 3; ++a) {
+        const int r = id - (kOriginAxisIds[a] + ORIGIN_REFERENCE_CENTRE);
+        if (r >= -1 && r <= 1) {
+            s_Copy.align[a] = r;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// --- Dialog 278 ----------------------------------------------------------------------------------
+
+const int kCylinderAxisIds[3] = {IDC_CYLINDER_AXIS_X, IDC_CYLINDER_AXIS_Y, IDC_CYLINDER_AXIS_Z};
+
+void CheckCylinderAxisButtons(WindowHandle dialog)
+{
+    for (int a = 0; a < 3; ++a) SetCheck(dialog, kCylinderAxisIds[a], s_Copy.cylinderAxis == a);
+}
+
+void InitCylinderDialog(WindowHandle dialog)
+{
+    if (g_EnglishUi) {
+        SetUiWindowText(dialog, "Define Cylinder Work");
+        SetDialogItemText(dialog, IDC_CYLINDER_BASE_GROUP, "Base Point");
+        SetDialogItemText(dialog, IDC_CYLINDER_DIRECTION_GROUP, "Direction");
+        SetDialogItemText(dialog, IDC_CYLINDER_LENGTH_LABEL, "Length :");
+        SetDialogItemText(dialog, IDC_CYLINDER_OUTER_LABEL, "Outer-R");
+        SetDialogItemText(dialog, IDC_CYLINDER_INNER_LABEL, "Inner-R");
+        SetTailTextsInEnglish(dialog, "Work Pitch :", "XY-min,Z-max(old spec)");
+    }
+    InitCoordinateChoice(dialog);
+    for (int a = 0; a < 3; ++a) {
+        ShowDialogNumber(dialog, IDC_CYLINDER_BASE_X + a, "%8.3f", ShownCoordinate(g_CylinderValues[a], a));
+    }
+    ShowDialogNumber(dialog, IDC_CYLINDER_LENGTH, "%8.3f", g_CylinderValues[3]);
+    ShowDialogNumber(dialog, IDC_CYLINDER_OUTER, "%8.3f", g_CylinderValues[4]);
+    ShowDialogNumber(dialog, IDC_CYLINDER_INNER, "%8.3f", g_CylinderValues[5]);
+    s_Copy.cylinderAxis = g_CylinderAxis >= 0 && g_CylinderAxis <= 2 ? g_CylinderAxis : 2;
+    CheckCylinderAxisButtons(dialog);
+    InitTail(dialog);
+}
+
+void StoreCylinderDialog(WindowHandle dialog)
+{
+    if (!TakePitchField(dialog)) return;
+    for (int a = 0; a < 3; ++a) {
+        g_CylinderValues[a] = StoredCoordinate(ReadDialogNumber(dialog, IDC_CYLINDER_BASE_X + a), a);
+    }
+    g_CylinderValues[3] = ReadDialogNumber(dialog, IDC_CYLINDER_LENGTH);
+    g_CylinderValues[4] = ReadDialogNumber(dialog, IDC_CYLINDER_OUTER);
+    g_CylinderValues[5] = ReadDialogNumber(dialog, IDC_CYLINDER_INNER);
+    g_CylinderAxis = s_Copy.cylinderAxis;
+    g_InputInWorkCoordinates = s_Copy.inWorkCoordinates;
+    g_NewControlPoint = s_Copy.newControlPoint;
+    EndUiDialog(dialog, 1);
+}
+
+}  // namespace
+
+void ComputeOriginBox(double box[6])
+{
+    for (int a = 0; a < 3; ++a) {
+        double origin = g_WorkOffsets[0].axis[a];
+        if (g_WorkOffsetIndex > 0 && g_WorkOffsetIndex < WORK_OFFSET_COUNT) origin += g_WorkOffsets[g_WorkOffsetIndex].axis[a];
+        const double w = g_StockValues[a][0];
+        const double shift = g_StockAlign[a] < 0 ? 0.0 : g_StockAlign[a] == 0 ? -w * 0.5 : -w;
+        box[a] = origin + shift - g_StockValues[a][1];
+        box[a + 3] = box[a] + w + g_StockValues[a][2];
+    }
+}
+
+int DefineWorkByTwoPoints(WindowHandle frame)
+{
+    int made = 0;
+    if (RunDefinitionDialog(frame, DIALOG_TWO_POINT_WORK, TwoPointWorkDialogProc)) {
+        const char* english[3] = {"The maximum and the minimum of X value are reversed.",
+                                  "The maximum and the minimum of Y value are reversed.",
+                                  "The maximum and the minimum of Z value are reversed."};
+        const char* japanese[3] = {"X値の最大最小が逆転しています", "Y値の最大最小が逆転しています",
+                                   "Z値の最大最小が逆転しています"};
+        for (int a = 0; a < 3; ++a) {
+            if (!(g_InitialSizeMinCorner[a] < g_InitialSizeMaxCorner[a])) {
+                ShowUiMessageBox(frame, Choose(english[a], japanese[a]), "QUMBRA5000", MB_TOPMOST);
+                DrawWorkButtonRaised(frame);
+                return 0;
+            }
+        }
+        made = DefineWork(frame, DEFINE_TWO_POINTS);
+        if (!made) return 0;
+    }
+    DrawWorkButtonRaised(frame);
+    return made;
+}
+
+int DefineWorkFromOrigin(WindowHandle frame)
+{
+    int made = 0;
+    if (RunDefinitionDialog(frame, DIALOG_ORIGIN_WORK, OriginWorkDialogProc)) {
+        made = DefineWork(frame, DEFINE_FROM_ORIGIN);
+        if (!made) return 0;
+    }
+    DrawWorkButtonRaised(frame);
+    return made;
+}
+
+int DefineCylinderWork(WindowHandle frame)
+{
+    if (!RunDefinitionDialog(frame, DIALOG_CYLINDER_WORK, CylinderWorkDialogProc)) return 0;
+    return DefineWork(frame, DEFINE_CYLINDER);
+}
+
+intptr_t TwoPointWorkDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t)
+{
+    if (message == WM_INITDIALOG) {
+        InitTwoPointDialog(dialog);
+        return 1;
+    }
+    if (message != WM_COMMAND) return 0;
+    const int id = static_cast<int>(LowWord(wParam));
+    intptr_t handled = 0;
+    if (id == IDOK) {
+        StoreTwoPointDialog(dialog);
+        handled = 1;
+    } else {
+        handled = HandleTailCommand(dialog, id, 0) && (id == IDCANCEL);
+    }
+    CheckCoordinateButtons(dialog);
+    CheckControlPointButtons(dialog, s_Copy.newControlPoint);
+    return handled;
+}
+
+intptr_t OriginWorkDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t)
+{
+    if (message == WM_INITDIALOG) {
+        InitOriginDialog(dialog);
+        return 1;
+    }
+    if (message != WM_COMMAND) return 0;
+    const int id = static_cast<int>(LowWord(wParam));
+    if (id == IDOK) {
+        StoreOriginDialog(dialog);
+        return 1;
+    }
+    if (TakeReferenceButton(id)) return 0;
+    return HandleTailCommand(dialog, id, 1) && id == IDCANCEL;
+}
+
+intptr_t CylinderWorkDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t)
+{
+    if (message == WM_INITDIALOG) {
+        InitCylinderDialog(dialog);
+        return 1;
+    }
+    if (message != WM_COMMAND) return 0;
+    const int id = static_cast<int>(LowWord(wParam));
+    intptr_t handled = 0;
+    if (id == IDOK) {
+        StoreCylinderDialog(dialog);
+        handled = 1;
+    } else if (id == IDC_CYLINDER_AXIS_X || id == IDC_CYLINDER_AXIS_Y || id == IDC_CYLINDER_AXIS_Z) {
+        s_Copy.cylinderAxis = id == IDC_CYLINDER_AXIS_X ? 0 : id == IDC_CYLINDER_AXIS_Y ? 1 : 2;
+    } else {
+        handled = HandleTailCommand(dialog, id, 0) && id == IDCANCEL;
+    }
+    CheckCoordinateButtons(dialog);
+    CheckControlPointButtons(dialog, s_Copy.newControlPoint);
+    CheckCylinderAxisButtons(dialog);
+    return handled;
+}
