@@ -2,11 +2,14 @@
 // end of automation, closing and the first half of shut-down, and the title. Drops: frame_drop.cpp.
 #include "app/frame_window.h"
 
+#include "app/command_menu_panel.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "app/automation.h"
 #include "app/command_line.h"
+#include "app/command_menu_panel.h"
 #include "app/frame_services.h"
 #include "app/message_file.h"
 #include "app/plugins.h"
@@ -138,6 +141,7 @@ int OnCreate(WindowHandle frame, MenuHandle menu)
         g_PumpMessagesInLoops = 1;
         g_ViewPopupMenu = CreateViewPopupMenu();
         MeasureFrameBorder(frame);
+        CreateCommandMenuPanel(frame);
         g_StatusBarWindow = CreateStatusBar(frame, kStatusBarPixelHeight);
         g_StatusBarHeight = kStatusBarPixelHeight;
         SetStatusBarParts(g_StatusBarWindow, STATUS_BAR_PART_COUNT, g_StatusBarParts);
@@ -214,6 +218,7 @@ void OnSize(WindowHandle frame, uintptr_t kind, intptr_t lParam)
     g_SavedViewportSize[0] = g_SavedViewportSize[1] = 0;
     MoveUiWindow(g_ViewWindow, g_ViewRect.left, g_ViewRect.top, g_ViewportWidth, g_ViewportHeight);
     ShowUiWindow(g_ViewWindow, SW_SHOW);
+    PlaceCommandMenuPanel(frame, 1);
     SendUiMessage(g_StatusBarWindow, WM_SIZE, kind, lParam);
     ComputeStatusBarParts(static_cast<int>(LowWord(static_cast<uintptr_t>(lParam))), g_StatusBarParts);
     SetStatusBarParts(g_StatusBarWindow, STATUS_BAR_PART_COUNT, g_StatusBarParts);
@@ -407,6 +412,9 @@ intptr_t MainWindowProc(WindowHandle window, unsigned message, uintptr_t wParam,
     switch (message) {
     case WM_CREATE: return OnCreate(window, reinterpret_cast<MenuHandle>(lParam));
     case WM_SIZE: OnSize(window, wParam, lParam); return 0;
+    case WM_MOVE:
+        if (!g_SilentMode && !IsUiWindowMinimised(window)) PlaceCommandMenuPanel(window, 0);
+        return 0;
     case WM_PAINT: OnPaint(window); return 0;
     case WM_TIMER:
         if (wParam == static_cast<uintptr_t>(TIMER_RESIZE_REDRAW)) OnResizeTimer(window);

@@ -4,6 +4,7 @@
 #include "app/frame_window.h"
 
 #include "app/command_line.h"
+#include "app/command_menu_panel.h"
 #include "app/editor_bridge.h"
 #include "app/gdi_resources.h"
 #include "app/run_control.h"
@@ -59,4 +60,5 @@ void InstallViewShellHooks()
     g_ViewShellHooks.ncProgramSelected = [] { return g_NcSelected != 0 ? 1 : 0; };
     g_ViewShellHooks.checkNcFileExists = CheckNcFileExists;
     g_ViewShellHooks.playJumpSound = [] { PlaySoundEffect(SOUND_PI, 0); };
+    g_ViewShellHooks.createOriginNote = CreateOriginNote;
 }

@@ -30,6 +30,8 @@ struct ViewShellHooks {
     int (*checkNcFileExists)(WindowHandle frame);
     void (*playJumpSound)();
     int (*editorJumpsByCharacter)();
+    // Makes the note of where the work origin lies in machine coordinates, hidden, on the view.
+    WindowHandle (*createOriginNote)(WindowHandle view);
 };
 
 // Filled by the frame when it makes the view (UI thread); read by the view's keys.
