@@ -16,6 +16,8 @@
 #include "app/plugins.h"
 #include "app/run_control.h"
 #include "app/settings_dialogs.h"
+#include "platform/ui/dialog.h"
+#include "resources/dialog_ids_tables.h"
 #include "app/shell_commands.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_position.h"
@@ -147,6 +149,9 @@ TEST_F(MenuCommands, SwitchCommandsChangeTheirSettings)
         {"nc tool library off", 32931, [] { g_UseNcComPlugin = 1; g_FileNamePreset = 1; },
          [] { EXPECT_EQ(g_UseNcComPlugin, 0); EXPECT_EQ(g_FileNamePreset, 0); }},
     };
+    // The two offset tables are answered with Cancel.
+    PresetDialogCommand(DIALOG_OFFSET_TABLE, IDCANCEL);
+    PresetDialogCommand(DIALOG_OFFSET_TABLE, IDCANCEL);
     for (const SwitchCase& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.before) c.before();
@@ -169,6 +174,10 @@ TEST_F(MenuCommands, SettingsDialogsAnsweredWithCancelChangeNothing)
     g_WorkPitchSetting = 0.25;
     const double pitch = g_WorkPitch;
     g_ViewChanged = 0;
+    for (int templateId : {DIALOG_VERSION_INFO, DIALOG_CONTROL_POINT, DIALOG_OFFSET_TABLE, DIALOG_OFFSET_TABLE,
+                           DIALOG_WORK_COORDINATES, DIALOG_CUT_CHECK_SETTINGS, DIALOG_MACHINE_CHECK_SETTINGS}) {
+        PresetDialogCommand(templateId, IDCANCEL);
+    }
     for (int id : {104, 138, 154, 208, 32779, 32841, 32842, 32852, 32884, 32894, 32900, 32907, 32912, 32951}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(Send(id), 0);
