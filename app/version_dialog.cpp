@@ -49,9 +49,9 @@ void InitVersionDialog(WindowHandle dialog)
     char os[160];
     FormatOsText(os, sizeof os);
     SetDialogItemText(dialog, IDC_VERSION_OS, os);
-    const uint64_t bytes = GetWorkMemorySize(&g_WorkModels[g_CurrentWorkIndex]);
-    if (bytes == 0) SetDialogItemText(dialog, IDC_VERSION_WORK_SIZE, "undefined ");
-    else ShowFigure(dialog, IDC_VERSION_WORK_SIZE, static_cast<long long>(bytes >> 10), 1);
+    char size[40];
+    FormatWorkSize(GetWorkMemorySize(&g_WorkModels[g_CurrentWorkIndex]), size, sizeof size);
+    SetDialogItemText(dialog, IDC_VERSION_WORK_SIZE, size);
     ShowMemory(dialog, 1);
     SetUiTimer(dialog, kRefreshTimer, kRefreshMs);
 }
@@ -72,6 +72,16 @@ void InsertThousandsSeparators(char* text, int size)
     }
     for (int i = 0; i < out; ++i) text[i] = buffer[out - 1 - i];
     text[out] = '\0';
+}
+
+void FormatWorkSize(uint64_t bytes, char* text, int size)
+{
+    if (bytes == 0) {
+        std::snprintf(text, size, "undefined ");
+        return;
+    }
+    std::snprintf(text, size, "%llu", static_cast<unsigned long long>(bytes >> 10));
+    InsertThousandsSeparators(text, size);
 }
 
 void FormatOsText(char* text, int size)

@@ -10,6 +10,8 @@
 // from the right (1234567 becomes 1,234,567; 999 stays). size is the room of text; a text whose
 // separated form would not fit stays as it is.
 void InsertThousandsSeparators(char* text, int size);
+// The work size of the dialog: "undefined " for 0 bytes, else the whole KB with separators.
+void FormatWorkSize(uint64_t bytes, char* text, int size);
 // "OS: " and the system's name and release (for example "OS: Linux 6.1.0").
 void FormatOsText(char* text, int size);
 
