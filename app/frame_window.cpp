@@ -457,7 +457,7 @@ intptr_t MainWindowProc(WindowHandle window, unsigned message, uintptr_t wParam,
 void ResetFrameState()
 {
     g_MainMenu = nullptr;
-    g_ViewWindow = g_ProgressBar = g_ProgressBar2 = nullptr;
+    g_ViewWindow = g_ProgressBar = g_ProgressBar2 = g_CommandMenuPanel = nullptr;
     g_ViewPopupMenu = nullptr;
     g_FrameCreated = g_ViewCreated = g_FrameDestroyed = 0;
     g_FileWatchState = FILE_WATCH_OFF;
