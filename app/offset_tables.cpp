@@ -17,6 +17,7 @@
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine_setup_state.h"
+#include "machine_setup/tools/current_tool.h"
 #include "nc/interpreter_state.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/event_core.h"
@@ -418,6 +419,8 @@ int PlaceAtTypedPosition(WindowHandle dialog)
             g_ControlPoint.axis[a] = value;
         }
     }
+    // New cuts carry the current tool's colour with the paint mark.
+    g_CutColour[0] = g_CutColour[1] = static_cast<unsigned char>(g_ToolPenAttribute | 1);
     if (PlaceToolAtControlPoint(s_Point.frame) == TOOL_PLACEMENT_OVERSTROKE) {
         s_Point.placedBeyondStroke = 1;
         return 0;

@@ -62,6 +62,18 @@ void ApplyTitle(FltkWindowRecord* record) {
     record->top->copy_label(title);
 }
 
+// The shown top windows owned by owner go above it again (a window manager keeps them there; without
+// one the owner, shown later, would cover them).
+void RaiseOwnedWindows(WindowHandle owner) {
+    WindowHandle windows[256];
+    const int count = ListUiWindows(windows, 256);
+    for (int i = 0; i < count && i < 256; ++i) {
+        if (GetUiWindowOwner(windows[i]) != owner) continue;
+        FltkWindowRecord* owned = GetFltkRecord(windows[i]);
+        if (owned != nullptr && owned->isTop && owned->top != nullptr && owned->top->shown()) owned->top->show();
+    }
+}
+
 // Moves, shows, hides, iconises or restores a top window as the model says.
 void ApplyTopPlacement(FltkWindowRecord* record) {
     WindowHandle window = record->window;
@@ -87,6 +99,7 @@ void ApplyTopPlacement(FltkWindowRecord* record) {
     } else if (!minimised && (record->shownMinimised || !top->shown())) {
         top->show();
         record->shownMinimised = 0;
+        RaiseOwnedWindows(window);
     }
     record->applying = 0;
 }
@@ -154,6 +167,8 @@ void ShowFltkWindowChange(WindowHandle window, unsigned what, int detail) {
     if ((what & UI_CHANGE_DIALOG_ITEM) != 0) SyncFltkDialogItem(record, detail);
     if ((what & UI_CHANGE_FOCUS) != 0 && record->glView != nullptr && record->glView->shown()) {
         Fl::focus(record->glView);
+        FltkWindowRecord* top = GetFltkTopRecord(window);
+        if (top != nullptr) RaiseOwnedWindows(top->window);
     }
 }
 
