@@ -2,11 +2,14 @@
 // end of automation, closing and the first half of shut-down, and the title. Drops: frame_drop.cpp.
 #include "app/frame_window.h"
 
+#include "app/command_menu_panel.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "app/automation.h"
 #include "app/command_line.h"
+#include "app/command_menu_panel.h"
 #include "app/frame_services.h"
 #include "app/message_file.h"
 #include "app/panel_clicks.h"
@@ -146,6 +149,7 @@ int OnCreate(WindowHandle frame, MenuHandle menu)
         g_PumpMessagesInLoops = 1;
         g_ViewPopupMenu = CreateViewPopupMenu();
         MeasureFrameBorder(frame);
+        CreateCommandMenuPanel(frame);
         g_StatusBarWindow = CreateStatusBar(frame, kStatusBarPixelHeight);
         g_StatusBarHeight = kStatusBarPixelHeight;
         SetStatusBarParts(g_StatusBarWindow, STATUS_BAR_PART_COUNT, g_StatusBarParts);
@@ -224,6 +228,7 @@ void OnSize(WindowHandle frame, uintptr_t kind, intptr_t lParam)
     g_SavedViewportSize[0] = g_SavedViewportSize[1] = 0;
     MoveUiWindow(g_ViewWindow, g_ViewRect.left, g_ViewRect.top, g_ViewportWidth, g_ViewportHeight);
     ShowUiWindow(g_ViewWindow, SW_SHOW);
+    PlaceCommandMenuPanel(frame, 1);
     SendUiMessage(g_StatusBarWindow, WM_SIZE, kind, lParam);
     ComputeStatusBarParts(static_cast<int>(LowWord(static_cast<uintptr_t>(lParam))), g_StatusBarParts);
     SetStatusBarParts(g_StatusBarWindow, STATUS_BAR_PART_COUNT, g_StatusBarParts);
@@ -424,6 +429,7 @@ intptr_t MainWindowProc(WindowHandle window, unsigned message, uintptr_t wParam,
     case WM_SIZE: OnSize(window, wParam, lParam); return 0;
     case WM_MOVE:
         if (!g_SilentMode) PlaceToolPanel(window);
+        if (!g_SilentMode && !IsUiWindowMinimised(window)) PlaceCommandMenuPanel(window, 0);
         return DefaultWindowProc(window, message, wParam, lParam);
     case WM_PAINT: OnPaint(window); return 0;
     case WM_TIMER:
@@ -473,7 +479,7 @@ intptr_t MainWindowProc(WindowHandle window, unsigned message, uintptr_t wParam,
 void ResetFrameState()
 {
     g_MainMenu = nullptr;
-    g_ViewWindow = g_ProgressBar = g_ProgressBar2 = nullptr;
+    g_ViewWindow = g_ProgressBar = g_ProgressBar2 = g_CommandMenuPanel = nullptr;
     g_ViewPopupMenu = nullptr;
     g_FrameCreated = g_ViewCreated = g_FrameDestroyed = 0;
     g_FileWatchState = FILE_WATCH_OFF;

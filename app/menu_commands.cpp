@@ -9,6 +9,7 @@
 
 #include "app/automation.h"
 #include "app/command_line.h"
+#include "app/command_menu_panel.h"
 #include "app/editor_bridge.h"
 #include "app/file_dialogs.h"
 #include "app/frame_window.h"
@@ -280,9 +281,9 @@ void EditOffsetTable(WindowHandle frame, int kind)
 
 // The command menu panel: the flag follows the menu item's check mark; the panel is placed at the
 // frame's lower right corner above the status bar.
-void SwitchCommandMenuPanel(WindowHandle frame)
+void ShowOrHideCommandMenuPanel(WindowHandle frame)
 {
-    g_ShowCommandMenuPanel = IsMenuItemChecked(213) ? 0 : 1;
+    SwitchCommandMenuPanel(frame, IsMenuItemChecked(213) ? 0 : 1);
     UpdateMenuChecks(g_MainMenu);
     SetUiFocus(frame);
 }
@@ -378,7 +379,7 @@ int RunMenuCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result
     case 138: SetWorkPitch(frame); return 1;
     case 154: SetControlPoint(frame); return 1;
     case 208: RunStartupStateDialog(frame); return 1;
-    case 213: SwitchCommandMenuPanel(frame); return 1;
+    case 213: ShowOrHideCommandMenuPanel(frame); return 1;
     case 250: SetViewMouseMode(VIEW_MOUSE_MEASURE, 248); return 1;
     case 254: SetViewMouseMode(VIEW_MOUSE_NC_JUMP, 240); return 1;
     case 257: SetViewMouseMode(VIEW_MOUSE_ROTATE, 247); return 1;

@@ -206,15 +206,6 @@ void GetMemoryStatusKb(double* totalPhysical, double* freePhysical, double* tota
     *freeVirtual = *totalVirtual - (*totalPhysical - *freePhysical);
 }
 
-int CountOtherWindows(WindowHandle window)
-{
-    WindowHandle windows[256];
-    const int count = ListUiWindows(windows, 256);
-    int others = 0;
-    for (int i = 0; i < count && i < 256; ++i) {
-        if (windows[i] != window && GetUiWindowParent(windows[i]) == nullptr) ++others;
-    }
-    return others;
-}
+int CountOtherWindows(WindowHandle window) { return CountTopLevelWindows(window); }
 
 void GetProcessorInfo() { g_ProcessorCount = GetProcessorCount(); }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/command_line.h"
+#include "app/command_menu_panel.h"
 #include "app/editor_bridge.h"
 #include "app/file_dialogs.h"
 #include "app/message_file.h"
@@ -90,4 +91,5 @@ void InstallViewShellHooks()
     g_ViewShellHooks.playToolChangeSound = [](int wait) { PlaySoundEffect(SOUND_TOOLCHG, wait); };
     g_ViewShellHooks.updateMenuChecks = [] { UpdateMenuChecks(g_MainMenu); };
     g_ToolDimensionLabelTable = g_ToolDimensionLabels;
+    g_ViewShellHooks.createOriginNote = CreateOriginNote;
 }

@@ -37,6 +37,8 @@ struct ViewShellHooks {
     int (*chooseToolTable)(WindowHandle owner);
     void (*playToolChangeSound)(int wait);
     void (*updateMenuChecks)();
+    // Makes the note of where the work origin lies in machine coordinates, hidden, on the view.
+    WindowHandle (*createOriginNote)(WindowHandle view);
 };
 
 // Filled by the frame when it makes the view (UI thread); read by the view's keys.

@@ -3,6 +3,7 @@
 #include "view/view_window.h"
 #include "view/movie_recording.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "machine_setup/machine/machine_definition.h"
@@ -21,6 +22,8 @@
 #include "view/display_lists.h"
 #include "view/picking.h"
 #include "view/scene_rendering.h"
+#include "view/view_camera.h"
+#include "view/view_shell_hooks.h"
 #include "work_model/work_model.h"
 
 const char g_ViewClassName[] = "Picture";
@@ -43,6 +46,8 @@ int g_ViewDragging = 0;
 int g_ViewMouseMode = VIEW_MOUSE_ROTATE;
 int g_RightButtonDown = 0;
 int g_ViewPopupMenuOpen = 0;
+WindowHandle g_OriginDialog = nullptr;
+int g_OriginDialogOpen = 0;
 uint64_t g_WheelZoomTime = 0;
 uintptr_t g_WheelZoomTimer = 0;
 int g_WheelZooming = 0;
@@ -170,8 +175,43 @@ void OnCommand(uintptr_t wParam)
     }
 }
 
+// The work origin note goes at the next button press in the view and when the right button is let go.
+void CloseOriginNote()
+{
+    if (g_OriginDialog != nullptr) DestroyUiWindow(g_OriginDialog);
+    g_OriginDialog = nullptr;
+    g_OriginDialogOpen = 0;
+}
+
+// 1 when client point x, y lies within 19 pixels (both axes' distances summed) of the work origin as
+// the view shows it.
+int IsAtWorkOrigin(int x, int y)
+{
+    const double origin[3] = {g_ActiveWorkOffset.axis[0], g_ActiveWorkOffset.axis[1], g_ActiveWorkOffset.axis[2]};
+    double depth = 0.0, px = 0.0, py = 0.0;
+    ProjectToScreen(origin, &depth, &px, &py);
+    if (!std::isfinite(px) || !std::isfinite(py)) return 0;
+    return std::fabs(x - px) + std::fabs(y - py) < 20.0;
+}
+
+void OpenOriginNote(WindowHandle window, int x, int y)
+{
+    if (g_ViewShellHooks.createOriginNote == nullptr) return;
+    g_OriginDialog = g_ViewShellHooks.createOriginNote(window);
+    if (g_OriginDialog == nullptr) return;
+    UiRect rect = {0, 0, 0, 0};
+    GetUiWindowRect(g_OriginDialog, &rect);
+    int sx = x, sy = y;
+    ClientToScreenPoint(window, &sx, &sy);
+    ShowUiWindow(g_OriginDialog, SW_HIDE);
+    MoveUiWindow(g_OriginDialog, sx, sy, rect.right - rect.left, rect.bottom - rect.top);
+    ShowUiWindow(g_OriginDialog, SW_SHOW);
+    g_OriginDialogOpen = 1;
+}
+
 void OnLeftButtonDown(WindowHandle window, int x, int y, uintptr_t keys)
 {
+    CloseOriginNote();
     if (g_ViewPopupMenuOpen) {
         g_ViewPopupMenuOpen = 0;
         return;
@@ -308,9 +348,15 @@ void OnRightButtonDown(WindowHandle window, int x, int y)
         else SetMode(g_ViewMouseMode == VIEW_MOUSE_ROTATE ? VIEW_MOUSE_PAN : VIEW_MOUSE_ROTATE);
         return;
     }
-    // No drag: the popup menu of the mouse modes at the click; the choice comes back as WM_COMMAND.
+    // No drag: at the work origin its note, elsewhere the popup menu of the mouse modes at the click
+    // (the choice comes back as WM_COMMAND).
+    CloseOriginNote();
     g_LastCursorPoint[0] = x;
     g_LastCursorPoint[1] = y;
+    if (IsAtWorkOrigin(x, y)) {
+        OpenOriginNote(window, x, y);
+        return;
+    }
     if (g_ViewPopupMenu == nullptr) return;
     int sx = x, sy = y;
     ClientToScreenPoint(window, &sx, &sy);
@@ -320,6 +366,7 @@ void OnRightButtonDown(WindowHandle window, int x, int y)
 
 void OnRightButtonUp()
 {
+    CloseOriginNote();
     g_RightButtonDown = 0;
     if (g_ViewDragging) {
         if (g_ViewCtrlKeyDown) SetMode(VIEW_MOUSE_ZOOM);
@@ -486,6 +533,8 @@ void ResetViewWindowState()
     g_ViewCtrlKeyDown = g_ViewDragging = 0;
     g_ViewMouseMode = VIEW_MOUSE_ROTATE;
     g_RightButtonDown = g_ViewPopupMenuOpen = 0;
+    g_OriginDialog = nullptr;
+    g_OriginDialogOpen = 0;
     g_WheelZoomTime = 0;
     g_WheelZoomTimer = 0;
     g_WheelZooming = 0;

@@ -42,6 +42,8 @@ extern int g_ViewCtrlKeyDown;       // 1 while Ctrl is held
 extern int g_ViewDragging;          // 1 while a left drag turns, zooms or pans the view
 extern int g_ViewMouseMode;         // ViewMouseMode
 extern int g_RightButtonDown;       // 1 between a right press and release in the view
+extern WindowHandle g_OriginDialog; // the work origin note a right press on the origin opens, or none
+extern int g_OriginDialogOpen;      // 1 while that note is shown
 extern int g_ViewPopupMenuOpen;     // 1 while the popup menu is tracked; the next left click clears it
 extern uint64_t g_WheelZoomTime;    // milliseconds of the last wheel step
 extern uintptr_t g_WheelZoomTimer;  // the view's end-of-wheel-zoom timer, 0 when not running

@@ -405,6 +405,12 @@ WindowHandle GetUiWindowParent(WindowHandle window) {
     return w != nullptr ? w->parent : nullptr;
 }
 
+WindowHandle GetUiWindowOwner(WindowHandle window) {
+    std::lock_guard<std::mutex> guard(g_UiCore.lock);
+    UiWindow* w = FindLiveWindowLocked(window);
+    return w != nullptr ? w->owner : nullptr;
+}
+
 const char* GetUiWindowClassName(WindowHandle window) {
     UiWindow* w = FindLiveWindow(window);
     return w != nullptr ? w->className.c_str() : "";
@@ -692,12 +698,6 @@ int GetUiWindowKind(WindowHandle window) {
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     return w != nullptr ? w->kind : -1;
-}
-
-WindowHandle GetUiWindowOwner(WindowHandle window) {
-    std::lock_guard<std::mutex> guard(g_UiCore.lock);
-    UiWindow* w = FindLiveWindowLocked(window);
-    return w != nullptr ? w->owner : nullptr;
 }
 
 unsigned GetUiWindowStyle(WindowHandle window) {

@@ -62,6 +62,7 @@ int DestroyUiWindow(WindowHandle window);
 // 1 for a live window of the core.
 int IsUiWindow(WindowHandle window);
 WindowHandle GetUiWindowParent(WindowHandle window);
+WindowHandle GetUiWindowOwner(WindowHandle window);     // a dialog's owner; null for other windows
 const char* GetUiWindowClassName(WindowHandle window);   // "" for a dead window
 // The top-level windows of the display other than except (null: none excepted): on a real display
 // every program's mapped windows, headless the core's own windows without a parent.

@@ -77,7 +77,6 @@ const UiBackend* GetHeadlessUiBackend();
 // Window facts for backends.
 int GetUiWindowKind(WindowHandle window);                          // UiWindowKind, -1 when dead
 unsigned GetUiWindowStyle(WindowHandle window);
-WindowHandle GetUiWindowOwner(WindowHandle window);                // dialogs: the owner; else null
 const DialogTemplate* GetUiDialogTemplate(WindowHandle window);    // null unless a dialog
 void SetUiWindowBackendData(WindowHandle window, void* data);     // the backend's own record
 void* GetUiWindowBackendData(WindowHandle window);

@@ -34,6 +34,7 @@
 #include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
 #include "resources/dialog_ids_movie.h"
+#include "resources/dialog_ids_tables.h"
 #include "resources/menu_resources.h"
 #include "simulation/run_state.h"
 #include "simulation/verification_report.h"
@@ -149,6 +150,9 @@ TEST_F(MenuCommands, SwitchCommandsChangeTheirSettings)
         {"nc tool library off", 32931, [] { g_UseNcComPlugin = 1; g_FileNamePreset = 1; },
          [] { EXPECT_EQ(g_UseNcComPlugin, 0); EXPECT_EQ(g_FileNamePreset, 0); }},
     };
+    // The two offset tables are answered with Cancel.
+    PresetDialogCommand(DIALOG_OFFSET_TABLE, IDCANCEL);
+    PresetDialogCommand(DIALOG_OFFSET_TABLE, IDCANCEL);
     for (const SwitchCase& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.before) c.before();
@@ -175,6 +179,10 @@ TEST_F(MenuCommands, SettingsDialogsAnsweredWithCancelChangeNothing)
     PresetDialogCommand(DIALOG_MOVIE_SETTINGS, IDCANCEL);
     PresetDialogCommand(139, IDCANCEL);   // the pitch dialog
     PresetDialogCommand(236, IDCANCEL);   // the optional block skip dialog
+    for (int templateId : {DIALOG_VERSION_INFO, DIALOG_CONTROL_POINT, DIALOG_OFFSET_TABLE, DIALOG_OFFSET_TABLE,
+                           DIALOG_WORK_COORDINATES, DIALOG_CUT_CHECK_SETTINGS, DIALOG_MACHINE_CHECK_SETTINGS}) {
+        PresetDialogCommand(templateId, IDCANCEL);
+    }
     for (int id : {104, 138, 154, 208, 32779, 32841, 32842, 32852, 32884, 32894, 32900, 32907, 32912, 32951}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(Send(id), 0);

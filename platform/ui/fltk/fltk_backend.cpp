@@ -62,16 +62,18 @@ void ApplyTitle(FltkWindowRecord* record) {
     record->top->copy_label(title);
 }
 
-// The modeless dialogs a window owns stay above it (as owned windows do): a window shown after them,
-// or shown again, raises them again.
-void RaiseOwnedDialogs(WindowHandle owner) {
+// The shown top windows owned by owner go above it again (a window manager keeps them there; without
+// one the owner, shown later, would cover them).
+void RaiseOwnedWindows(WindowHandle owner) {
     WindowHandle windows[256];
     const int count = ListUiWindows(windows, 256);
-    for (int i = 0; i < count; ++i) {
-        WindowHandle w = windows[i];
-        if (w == owner || GetUiWindowOwner(w) != owner || GetUiWindowKind(w) != UI_WINDOW_DIALOG) continue;
-        FltkWindowRecord* owned = GetFltkRecord(w);
-        if (owned != nullptr && owned->top != nullptr && owned->top->shown() && IsUiWindowVisible(w)) owned->top->show();
+    for (int i = 0; i < count && i < 256; ++i) {
+        if (GetUiWindowOwner(windows[i]) != owner) continue;
+        FltkWindowRecord* owned = GetFltkRecord(windows[i]);
+        if (owned != nullptr && owned->isTop && owned->top != nullptr && owned->top->shown() &&
+            IsUiWindowVisible(windows[i])) {
+            owned->top->show();
+        }
     }
 }
 
@@ -100,7 +102,7 @@ void ApplyTopPlacement(FltkWindowRecord* record) {
     } else if (!minimised && (record->shownMinimised || !top->shown())) {
         top->show();
         record->shownMinimised = 0;
-        RaiseOwnedDialogs(window);
+        RaiseOwnedWindows(window);
     }
     record->applying = 0;
 }
@@ -168,6 +170,8 @@ void ShowFltkWindowChange(WindowHandle window, unsigned what, int detail) {
     if ((what & UI_CHANGE_DIALOG_ITEM) != 0) SyncFltkDialogItem(record, detail);
     if ((what & UI_CHANGE_FOCUS) != 0 && record->glView != nullptr && record->glView->shown()) {
         Fl::focus(record->glView);
+        FltkWindowRecord* top = GetFltkTopRecord(window);
+        if (top != nullptr) RaiseOwnedWindows(top->window);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 #include <cstring>
+#include <string>
 #include "platform/ui/dialog.h"
 #include "platform/ui/fltk/fltk_internal.h"
 
@@ -27,6 +28,21 @@ WindowHandle DialogOf(Fl_Widget* widget) {
 }
 
 int ItemIdOf(void* data) { return static_cast<int>(reinterpret_cast<intptr_t>(data)); }
+
+// A caption as an FLTK label: "@" starts a symbol there, so a plain "@" is written "@@".
+std::string LabelText(const std::string& text) {
+    std::string label;
+    for (char c : text) {
+        label += c;
+        if (c == '@') label += '@';
+    }
+    return label;
+}
+
+void SetLabel(Fl_Widget* widget, const std::string& text) {
+    const std::string label = LabelText(text);
+    if (widget->label() == nullptr || label != widget->label()) widget->copy_label(label.c_str());
+}
 
 void ButtonCallback(Fl_Widget* widget, void* data) { ClickDialogItem(DialogOf(widget), ItemIdOf(data)); }
 
@@ -337,7 +353,7 @@ Fl_Widget* CreateControl(const DialogItemTemplate& item) {
     // Controls with id -1 are never addressed: the template alone says what they show.
     int hasLabel = item.kind != DIALOG_ITEM_EDIT && item.kind != DIALOG_ITEM_LIST_BOX &&
                    item.kind != DIALOG_ITEM_COMBO_BOX && item.kind != DIALOG_ITEM_TAB && item.kind != DIALOG_ITEM_SLIDER;
-    if (hasLabel && item.caption != nullptr) widget->copy_label(item.caption);
+    if (hasLabel && item.caption != nullptr) widget->copy_label(LabelText(item.caption).c_str());
     if ((item.style & DIALOG_ITEM_DISABLED) != 0) widget->deactivate();
     if ((item.style & DIALOG_ITEM_HIDDEN) != 0) widget->hide();
     return widget;
@@ -395,14 +411,14 @@ void SyncControl(WindowHandle dialog, const FltkControl& control) {
     case DIALOG_ITEM_CHECKBOX:
     case DIALOG_ITEM_RADIO:
         static_cast<Fl_Button*>(widget)->value(IsDialogButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0);
-        if (widget->label() == nullptr || text != widget->label()) widget->copy_label(text.c_str());
+        SetLabel(widget, text);
         break;
     case DIALOG_ITEM_TAB:
     case DIALOG_ITEM_IMAGE:
     case DIALOG_ITEM_SLIDER:
         break;
     default:
-        if (widget->label() == nullptr || text != widget->label()) widget->copy_label(text.c_str());
+        SetLabel(widget, text);
         break;
     }
     widget->redraw();

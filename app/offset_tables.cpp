@@ -1,0 +1,575 @@
+// The tool offset table, the work coordinate table and the control point dialog.
+#include "app/offset_tables.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app/settings_dialogs.h"
+#include "app/startup.h"
+#include "app/tool_placement.h"
+#include "machine_setup/controller/controller_definition.h"
+#include "machine_setup/controller/memory_rewrite.h"
+#include "machine_setup/controller/offset_memories.h"
+#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/machine_definition.h"
+#include "machine_setup/machine/machine_position.h"
+#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/tools/current_tool.h"
+#include "nc/interpreter_state.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/event_core.h"
+#include "platform/ui/repaint_requests.h"
+#include "platform/ui/shell_services.h"
+#include "platform/ui/ui_constants.h"
+#include "resources/dialog_ids_tables.h"
+#include "resources/dialog_templates.h"
+#include "view/status_panel.h"
+
+int g_OffsetTableKind = 0;
+int g_ModifyCtlFile = 1;
+
+namespace {
+
+const int kOffsetRows = 20;
+const int kOffsetPages = 50;
+const int kWorkRows = 10;
+const int kWorkPages = 20;
+const int kFieldChars = 24;
+
+const char* Choose(const char* english, const char* japanese) { return g_EnglishUi ? english : japanese; }
+
+// strtod over the first 24 characters; infinities and NaN count as no number.
+double ParseNumber(const char* text, const char** end)
+{
+    char buffer[kFieldChars + 1];
+    const size_t length = text != nullptr ? strnlen(text, kFieldChars) : 0;
+    std::memcpy(buffer, text != nullptr ? text : "", length);
+    buffer[length] = '\0';
+    char* stop = buffer;
+    double value = std::strtod(buffer, &stop);
+    if (stop == buffer || !std::isfinite(value)) {
+        value = 0.0;
+        stop = buffer;
+    }
+    if (end != nullptr) *end = text + (stop - buffer);
+    return value;
+}
+
+double ReadFieldNumber(WindowHandle dialog, int id)
+{
+    char text[64];
+    GetDialogItemText(dialog, id, text, sizeof text);
+    return ReadLeadingNumber(text);
+}
+
+double EvaluateField(WindowHandle dialog, int id)
+{
+    char text[64];
+    GetDialogItemText(dialog, id, text, sizeof text);
+    double value = 0.0;
+    EvaluateFieldExpression(text, &value);
+    return value;
+}
+
+void SetFieldNumber(WindowHandle dialog, int id, const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    SetDialogItemText(dialog, id, text);
+}
+
+int ModifyBoxChecked(WindowHandle dialog) { return IsDialogButtonChecked(dialog, IDC_MODIFY_CTL_FILE) == BST_CHECKED; }
+
+int IsRunGoing() { return LoadRunFlag(g_RunMode) != 0; }
+
+// --- Tool offset table --------------------------------------------------------------------------
+
+struct OffsetTableState {
+    std::vector<float> offsets, wear;
+    int page = 0;
+};
+OffsetTableState s_Offsets;
+
+float* KindOffsets() { return g_OffsetTableKind == 0 ? g_ToolOffsetD : g_ToolOffsetH; }
+float* KindWear() { return g_OffsetTableKind == 0 ? g_ToolOffsetD2 : g_ToolOffsetH2; }
+int HasWearColumn() { return g_ToolOffsetMemoryType == 2 || g_ToolOffsetMemoryType == 3; }
+
+void ShowOffsetPage(WindowHandle dialog)
+{
+    const int wear = HasWearColumn();
+    for (int r = 1; r <= kOffsetRows; ++r) {
+        const int n = kOffsetRows * s_Offsets.page + r;
+        if (n >= TOOL_OFFSET_COUNT) {
+            SetDialogItemText(dialog, IDC_OFFSET_LABEL_0 + r, "");
+            SetDialogItemText(dialog, IDC_OFFSET_VALUE_0 + r, "");
+            SetDialogItemText(dialog, IDC_OFFSET_WEAR_0 + r, "");
+            EnableDialogItem(dialog, IDC_OFFSET_LABEL_0 + r, 0);
+            EnableDialogItem(dialog, IDC_OFFSET_VALUE_0 + r, 0);
+            EnableDialogItem(dialog, IDC_OFFSET_WEAR_0 + r, 0);
+            continue;
+        }
+        char label[16];
+        std::snprintf(label, sizeof label, g_OffsetTableKind == 0 ? "D%02d" : "H%02d", n);
+        SetDialogItemText(dialog, IDC_OFFSET_LABEL_0 + r, label);
+        EnableDialogItem(dialog, IDC_OFFSET_LABEL_0 + r, 1);
+        EnableDialogItem(dialog, IDC_OFFSET_VALUE_0 + r, 1);
+        SetFieldNumber(dialog, IDC_OFFSET_VALUE_0 + r, "%9.3f", s_Offsets.offsets[n]);
+        EnableDialogItem(dialog, IDC_OFFSET_WEAR_0 + r, wear);
+        if (wear) SetFieldNumber(dialog, IDC_OFFSET_WEAR_0 + r, "%9.3f", s_Offsets.wear[n]);
+        else SetDialogItemText(dialog, IDC_OFFSET_WEAR_0 + r, "");
+    }
+}
+
+void ReadOffsetPage(WindowHandle dialog)
+{
+    const int wear = HasWearColumn();
+    for (int r = 1; r <= kOffsetRows; ++r) {
+        const int n = kOffsetRows * s_Offsets.page + r;
+        if (n >= TOOL_OFFSET_COUNT) continue;
+        s_Offsets.offsets[n] = static_cast<float>(ReadFieldNumber(dialog, IDC_OFFSET_VALUE_0 + r));
+        if (wear) s_Offsets.wear[n] = static_cast<float>(ReadFieldNumber(dialog, IDC_OFFSET_WEAR_0 + r));
+    }
+}
+
+void InitOffsetTable(WindowHandle dialog)
+{
+    EnableDialogThemeTexture(dialog);
+    if (g_EnglishUi) {
+        SetDialogItemText(dialog, IDC_OFFSET_CAPTION_1, "Offset");
+        SetDialogItemText(dialog, IDC_OFFSET_CAPTION_2, "Offset");
+        SetDialogItemText(dialog, IDC_WEAR_CAPTION_1, "Wear");
+        SetDialogItemText(dialog, IDC_WEAR_CAPTION_2, "Wear");
+        SetDialogItemText(dialog, IDC_MODIFY_CTL_FILE, "Modify CTL-File");
+    }
+    SetUiWindowText(dialog, g_OffsetTableKind == 0 ? Choose("Setting of D-CODE", "工具径補正値(D-CODE)設定")
+                                                   : Choose("Setting of H-CODE", "工具長補正値(H-CODE)設定"));
+    s_Offsets.page = 0;
+    s_Offsets.offsets.assign(KindOffsets(), KindOffsets() + TOOL_OFFSET_COUNT);
+    s_Offsets.wear.assign(KindWear(), KindWear() + TOOL_OFFSET_COUNT);
+    ClearDialogList(dialog, IDC_TABLE_TABS);
+    for (int p = 0; p < kOffsetPages; ++p) {
+        char title[16];
+        std::snprintf(title, sizeof title, p < 5 ? "%02d" : "%d", kOffsetRows * p + 1);
+        AddDialogListItem(dialog, IDC_TABLE_TABS, title);
+    }
+    SetDialogListSelection(dialog, IDC_TABLE_TABS, 0);
+    CheckDialogButton(dialog, IDC_MODIFY_CTL_FILE, g_ModifyCtlFile == 1 ? BST_CHECKED : BST_UNCHECKED);
+    ShowOffsetPage(dialog);
+}
+
+void StoreOffsetTable(WindowHandle dialog)
+{
+    ReadOffsetPage(dialog);
+    const int wear = HasWearColumn();
+    float* offsets = KindOffsets();
+    float* wearValues = KindWear();
+    int changed = 0;
+    if (g_ModifyCtlFile == 1) {
+        for (int n = 1; n < TOOL_OFFSET_COUNT && !changed; ++n) {
+            if (s_Offsets.offsets[n] != offsets[n] || (wear && s_Offsets.wear[n] != wearValues[n])) changed = 1;
+        }
+    }
+    std::memcpy(offsets, s_Offsets.offsets.data(), TOOL_OFFSET_COUNT * sizeof(float));
+    if (wear) std::memcpy(wearValues, s_Offsets.wear.data(), TOOL_OFFSET_COUNT * sizeof(float));
+    if (changed) RewriteCtlToolOffsets(g_OffsetTableKind == 0 ? TOOL_OFFSET_KIND_D : TOOL_OFFSET_KIND_H);
+}
+
+// --- Work coordinate table ----------------------------------------------------------------------
+
+struct WorkTableState {
+    std::vector<AxisPosition> entries;
+    int page = 0;
+    int selection = 0;
+};
+WorkTableState s_Work;
+
+const int kExternalFields[AXIS_POSITION_COUNT] = {IDC_EXTERNAL_X, IDC_EXTERNAL_X + 1, IDC_EXTERNAL_X + 2,
+                                                   IDC_EXTERNAL_X + 3, IDC_EXTERNAL_R2};
+
+int GridField(int row, int axis) { return IDC_WORK_FIELD_1 + 5 * (row - 1) + axis; }
+
+// The entry and axis a field of the table holds; 0 when id is no field.
+int FindWorkField(int id, int* entry, int* axis)
+{
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+        if (id == kExternalFields[a]) {
+            *entry = 0;
+            *axis = a;
+            return 1;
+        }
+    }
+    if (id < IDC_WORK_FIELD_1 || id >= IDC_WORK_FIELD_1 + 5 * kWorkRows) return 0;
+    *entry = kWorkRows * s_Work.page + (id - IDC_WORK_FIELD_1) / 5 + 1;
+    *axis = (id - IDC_WORK_FIELD_1) % 5;
+    return 1;
+}
+
+void ShowWorkPage(WindowHandle dialog)
+{
+    for (int k = 1; k <= kWorkRows; ++k) {
+        const int e = kWorkRows * s_Work.page + k;
+        char label[16];
+        if (g_DialectCode == 0) {
+            if (e <= 6) std::snprintf(label, sizeof label, "G5%d", k + 3);
+            else std::snprintf(label, sizeof label, "P%d", e - 6);
+        } else {
+            std::snprintf(label, sizeof label, "%d", e);
+        }
+        SetDialogItemText(dialog, IDC_WORK_SELECT_0 + k, label);
+        for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+            SetFieldNumber(dialog, GridField(k, a), "%10.3f", s_Work.entries[e].axis[a]);
+        }
+        EnableDialogItem(dialog, IDC_WORK_SET_0 + k, 1);
+    }
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+        SetFieldNumber(dialog, kExternalFields[a], "%10.3f", s_Work.entries[0].axis[a]);
+    }
+}
+
+// Every field of the shown page into the working copy, with its operation or its leading number.
+void ReadWorkPage(WindowHandle dialog, int evaluate)
+{
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+        const int id = kExternalFields[a];
+        s_Work.entries[0].axis[a] = evaluate ? EvaluateField(dialog, id) : ReadFieldNumber(dialog, id);
+    }
+    for (int k = 1; k <= kWorkRows; ++k) {
+        const int e = kWorkRows * s_Work.page + k;
+        for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+            const int id = GridField(k, a);
+            s_Work.entries[e].axis[a] = evaluate ? EvaluateField(dialog, id) : ReadFieldNumber(dialog, id);
+        }
+    }
+}
+
+void CheckSelectionBoxes(WindowHandle dialog)
+{
+    for (int k = 1; k <= kWorkRows; ++k) {
+        const int on = s_Work.selection == kWorkRows * s_Work.page + k;
+        CheckDialogButton(dialog, IDC_WORK_SELECT_0 + k, on ? BST_CHECKED : BST_UNCHECKED);
+    }
+}
+
+void InitWorkTable(WindowHandle dialog)
+{
+    EnableDialogThemeTexture(dialog);
+    const char letters[AXIS_POSITION_COUNT] = {g_AxisChars[0], g_AxisChars[1], g_AxisChars[2], g_Rotary1Letter,
+                                               g_Rotary2Letter};
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+        const char text[3] = {letters[a], ' ', '\0'};
+        SetDialogItemText(dialog, IDC_AXIS_LETTER_X + a, text);
+    }
+    if (g_EnglishUi) {
+        SetUiWindowText(dialog, "Setting of Workpiece Coordinate");
+        SetDialogItemText(dialog, IDC_WORK_CAPTION_STATE, "State");
+        SetDialogItemText(dialog, IDC_WORK_CAPTION_SELECTION, "Workpiece Coordinate");
+        SetDialogItemText(dialog, IDC_WORK_CAPTION_STYLUS, "Stylus");
+        for (int k = 1; k <= kWorkRows; ++k) SetDialogItemText(dialog, IDC_WORK_SET_0 + k, "Set");
+        SetDialogItemText(dialog, IDC_MODIFY_CTL_FILE, "Modify CTL-File");
+        SetDialogItemText(dialog, IDC_WORK_CAPTION_ORIGIN, "Workpiece Origin:");
+    }
+    s_Work.page = 0;
+    s_Work.selection = g_WorkOffsetIndex;
+    s_Work.entries.assign(g_WorkOffsets, g_WorkOffsets + WORK_OFFSET_COUNT);
+    ClearDialogList(dialog, IDC_TABLE_TABS);
+    for (int p = 0; p < kWorkPages; ++p) {
+        char title[16];
+        std::snprintf(title, sizeof title, "%d", kWorkRows * p + 1);
+        AddDialogListItem(dialog, IDC_TABLE_TABS, title);
+    }
+    SetDialogListSelection(dialog, IDC_TABLE_TABS, 0);
+    CheckDialogButton(dialog, IDC_MODIFY_CTL_FILE, g_ModifyCtlFile == 1 ? BST_CHECKED : BST_UNCHECKED);
+    CheckSelectionBoxes(dialog);
+    ShowWorkPage(dialog);
+}
+
+void ClickSelectionBox(WindowHandle dialog, int k)
+{
+    const int entry = kWorkRows * s_Work.page + k;
+    if (entry == s_Work.selection) {
+        if (g_DialectCode != 0) s_Work.selection = 0;
+    } else {
+        s_Work.selection = entry;
+    }
+    CheckSelectionBoxes(dialog);
+}
+
+// "Set": the last measured point into the row's X, Y, Z fields, or into the one whose key is held.
+void TakeMeasuredPoint(WindowHandle dialog, int k)
+{
+    if (g_MeasurePointCount <= 0 || g_PathPointBuffer == nullptr) return;
+    const double* point = g_PathPointBuffer + 3 * (g_MeasurePointCount - 1);
+    int only = -1;
+    if (IsUiKeyDown('X')) only = 0;
+    else if (IsUiKeyDown('Y')) only = 1;
+    else if (IsUiKeyDown('Z')) only = 2;
+    for (int a = 0; a < 3; ++a) {
+        if (only < 0 || only == a) SetFieldNumber(dialog, GridField(k, a), "%10.3f", point[a]);
+    }
+}
+
+void StoreWorkTable(WindowHandle dialog, WindowHandle frame)
+{
+    ReadWorkPage(dialog, 0);
+    int changed = 0;
+    if (g_ModifyCtlFile == 1) {
+        for (int e = 0; e < WORK_OFFSET_COUNT && !changed; ++e) {
+            for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+                if (s_Work.entries[e].axis[a] != g_WorkOffsets[e].axis[a]) changed = 1;
+            }
+        }
+    }
+    g_RebuildAxisTriad = 1;
+    std::memcpy(g_WorkOffsets, s_Work.entries.data(), WORK_OFFSET_COUNT * sizeof(AxisPosition));
+    g_WorkOffsetIndex = s_Work.selection;
+    UpdateStatusBar();
+    AxisPosition active = g_WorkOffsets[0];
+    if (s_Work.selection > 0) {
+        for (int a = 0; a < AXIS_POSITION_COUNT; ++a) active.axis[a] += g_WorkOffsets[s_Work.selection].axis[a];
+    }
+    int differs = 0;
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) differs |= active.axis[a] != g_ActiveWorkOffset.axis[a];
+    if (differs) {
+        // The control point keeps its machine position.
+        for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+            g_ControlPoint.axis[a] += g_ActiveWorkOffset.axis[a] - active.axis[a];
+        }
+        g_ActiveWorkOffset = active;
+    }
+    if (frame != nullptr) {
+        BeginPanelDraw(frame);
+        DrawAxisValuesPanel(1);
+        if (g_ShowWorkCoordinates) DrawMeasurePointPanel();
+        if (g_ShowExtentsInWorkCoordinates) DrawWorkExtentsPanel();
+        EndPanelDraw(frame);
+    }
+    UpdateActiveWorkCoordinate();
+    ResetInterpreterState();
+    if (changed) RewriteCtlWorkOffsets();
+}
+
+// --- Control point dialog -----------------------------------------------------------------------
+
+struct ControlPointState {
+    int machineMode = 0;
+    double values[AXIS_POSITION_COUNT] = {};
+    AxisPosition openControlPoint{}, openMachinePosition{};
+    int placedBeyondStroke = 0;
+    WindowHandle frame = nullptr;
+};
+ControlPointState s_Point;
+
+void ShowControlPointFields(WindowHandle dialog)
+{
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+        SetFieldNumber(dialog, IDC_CONTROL_POINT_X + a, "%9.3f", s_Point.values[a]);
+    }
+}
+
+void InitControlPoint(WindowHandle dialog, WindowHandle frame)
+{
+    s_Point.frame = frame;
+    s_Point.placedBeyondStroke = 0;
+    s_Point.openControlPoint = g_ControlPoint;
+    s_Point.openMachinePosition = g_MachinePosition;
+    s_Point.machineMode = g_PositionDisplayKind != 0;
+    const AxisPosition& start = s_Point.machineMode ? g_MachinePosition : g_ControlPoint;
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) s_Point.values[a] = start.axis[a];
+    EnableDialogThemeTexture(dialog);
+    if (g_EnglishUi) {
+        SetUiWindowText(dialog, "Control Point");
+        SetDialogItemText(dialog, IDC_CONTROL_POINT_WORK, "Workpiece Coordinate");
+        SetDialogItemText(dialog, IDC_CONTROL_POINT_MACHINE, "Machine Coordinate");
+    }
+    const char letters[AXIS_POSITION_COUNT] = {g_AxisChars[0], g_AxisChars[1], g_AxisChars[2], g_Rotary1Letter,
+                                               g_Rotary2Letter};
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+        const char text[4] = {letters[a], ' ', ':', '\0'};
+        SetDialogItemText(dialog, IDC_AXIS_LETTER_X + a, text);
+    }
+    ShowControlPointFields(dialog);
+    CheckDialogButton(dialog, IDC_CONTROL_POINT_WORK, s_Point.machineMode ? BST_UNCHECKED : BST_CHECKED);
+    CheckDialogButton(dialog, IDC_CONTROL_POINT_MACHINE, s_Point.machineMode ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void SwitchControlPointMode(WindowHandle dialog, int machine)
+{
+    if (machine == s_Point.machineMode) return;
+    const double sign = machine ? 1.0 : -1.0;
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+        s_Point.values[a] = ReadFieldNumber(dialog, IDC_CONTROL_POINT_X + a) + sign * g_ActiveWorkOffset.axis[a];
+    }
+    s_Point.machineMode = machine;
+    ShowControlPointFields(dialog);
+}
+
+// OK: the typed position becomes the control point and the tool is placed there. An over-stroke
+// keeps the dialog open (1 is returned only when it may close).
+int PlaceAtTypedPosition(WindowHandle dialog)
+{
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+        const double value = ReadFieldNumber(dialog, IDC_CONTROL_POINT_X + a);
+        if (s_Point.machineMode) {
+            g_MachinePosition.axis[a] = value;
+            g_ControlPoint.axis[a] = value - g_ActiveWorkOffset.axis[a];
+        } else {
+            g_ControlPoint.axis[a] = value;
+        }
+    }
+    // New cuts carry the current tool's colour with the paint mark.
+    g_CutColour[0] = g_CutColour[1] = static_cast<unsigned char>(g_ToolPenAttribute | 1);
+    if (PlaceToolAtControlPoint(s_Point.frame) == TOOL_PLACEMENT_OVERSTROKE) {
+        s_Point.placedBeyondStroke = 1;
+        return 0;
+    }
+    return 1;
+}
+
+// Cancel after an over-stroke: the positions as they were when the dialog opened.
+void RestoreOpenPosition()
+{
+    if (!s_Point.placedBeyondStroke) return;
+    g_ControlPoint = s_Point.openControlPoint;
+    UpdateCurrentMachinePosition();
+    g_MachinePosition = s_Point.openMachinePosition;
+    if (s_Point.frame != nullptr) InvalidateUiWindow(s_Point.frame, 1);
+}
+
+WindowHandle FrameOf(intptr_t lParam) { return reinterpret_cast<WindowHandle>(lParam); }
+
+}  // namespace
+
+double ReadLeadingNumber(const char* text) { return ParseNumber(text, nullptr); }
+
+int EvaluateFieldExpression(const char* text, double* value)
+{
+    if (text == nullptr) text = "";
+    const char* end = text;
+    *value = ParseNumber(text, &end);
+    if (end == text) return 0;
+    const char* op = std::strpbrk(end, "-+*/");
+    if (op == nullptr) return 0;
+    const double second = ParseNumber(op + 1, nullptr);
+    switch (*op) {
+    case '+': *value += second; break;
+    case '-': *value -= second; break;
+    case '*': *value *= second; break;
+    default:
+        if (second != 0.0) *value /= second;
+        break;
+    }
+    return 1;
+}
+
+intptr_t OffsetTableDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t)
+{
+    if (message == WM_INITDIALOG) {
+        InitOffsetTable(dialog);
+        return 1;
+    }
+    if (message != WM_COMMAND) return 0;
+    const int id = static_cast<int>(LowWord(wParam));
+    if (id == IDC_TABLE_TABS) {
+        ReadOffsetPage(dialog);
+        if (HighWord(wParam) == LBN_SELCHANGE) {
+            const int page = GetDialogListSelection(dialog, IDC_TABLE_TABS);
+            if (page >= 0 && page < kOffsetPages) s_Offsets.page = page;
+            ShowOffsetPage(dialog);
+        }
+    } else if (id == IDC_MODIFY_CTL_FILE) {
+        g_ModifyCtlFile = ModifyBoxChecked(dialog);
+    } else if (id == IDOK) {
+        StoreOffsetTable(dialog);
+        EndUiDialog(dialog, 1);
+    } else if (id == IDCANCEL) {
+        EndUiDialog(dialog, 0);
+    }
+    return 1;
+}
+
+intptr_t WorkCoordinateDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    static WindowHandle s_Frame = nullptr;
+    if (message == WM_INITDIALOG) {
+        s_Frame = FrameOf(lParam);
+        InitWorkTable(dialog);
+        return 1;
+    }
+    if (message != WM_COMMAND) return 0;
+    const int id = static_cast<int>(LowWord(wParam));
+    const unsigned code = HighWord(wParam);
+    int entry = 0, axis = 0;
+    if (code == EN_KILLFOCUS && FindWorkField(id, &entry, &axis)) {
+        const double value = EvaluateField(dialog, id);
+        s_Work.entries[entry].axis[axis] = value;
+        SetFieldNumber(dialog, id, "%10.3f", value);
+    } else if (id == IDC_TABLE_TABS) {
+        if (code == LBN_SELCHANGE) {
+            ReadWorkPage(dialog, 1);
+            const int page = GetDialogListSelection(dialog, IDC_TABLE_TABS);
+            if (page >= 0 && page < kWorkPages) s_Work.page = page;
+            CheckSelectionBoxes(dialog);
+            ShowWorkPage(dialog);
+        }
+    } else if (id > IDC_WORK_SELECT_0 && id <= IDC_WORK_SELECT_0 + kWorkRows) {
+        ClickSelectionBox(dialog, id - IDC_WORK_SELECT_0);
+    } else if (id > IDC_WORK_SET_0 && id <= IDC_WORK_SET_0 + kWorkRows && code == BN_CLICKED) {
+        TakeMeasuredPoint(dialog, id - IDC_WORK_SET_0);
+    } else if (id == IDC_MODIFY_CTL_FILE) {
+        g_ModifyCtlFile = ModifyBoxChecked(dialog);
+    } else if (id == IDOK) {
+        StoreWorkTable(dialog, s_Frame);
+        EndUiDialog(dialog, 1);
+    } else if (id == IDCANCEL) {
+        EndUiDialog(dialog, 0);
+    }
+    return 1;
+}
+
+intptr_t ControlPointDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    if (message == WM_INITDIALOG) {
+        InitControlPoint(dialog, FrameOf(lParam));
+        return 1;
+    }
+    if (message != WM_COMMAND) return 0;
+    const int id = static_cast<int>(LowWord(wParam));
+    if (id == IDC_CONTROL_POINT_WORK || id == IDC_CONTROL_POINT_MACHINE) {
+        SwitchControlPointMode(dialog, id == IDC_CONTROL_POINT_MACHINE);
+    } else if (id == IDOK) {
+        if (PlaceAtTypedPosition(dialog)) EndUiDialog(dialog, 1);
+    } else if (id == IDCANCEL) {
+        RestoreOpenPosition();
+        EndUiDialog(dialog, 0);
+    }
+    return 1;
+}
+
+// The tables change what a running interpreter reads: they open only while no run goes.
+int RunOffsetTableDialog(WindowHandle owner)
+{
+    const DialogTemplate* dialogTemplate = GetDialogTemplate(DIALOG_OFFSET_TABLE);
+    if (IsRunGoing() || dialogTemplate == nullptr) return 0;
+    const int result = RunModalDialog(dialogTemplate, owner, OffsetTableDialogProc, reinterpret_cast<intptr_t>(owner));
+    s_Offsets = OffsetTableState();
+    return result;
+}
+
+int RunWorkCoordinateDialog(WindowHandle owner)
+{
+    const DialogTemplate* dialogTemplate = GetDialogTemplate(DIALOG_WORK_COORDINATES);
+    if (IsRunGoing() || dialogTemplate == nullptr) return 0;
+    const int result = RunModalDialog(dialogTemplate, owner, WorkCoordinateDialogProc, reinterpret_cast<intptr_t>(owner));
+    s_Work = WorkTableState();
+    return result;
+}
+
+int RunControlPointDialog(WindowHandle owner)
+{
+    const DialogTemplate* dialogTemplate = GetDialogTemplate(DIALOG_CONTROL_POINT);
+    if (IsRunGoing() || dialogTemplate == nullptr) return 0;
+    return RunModalDialog(dialogTemplate, owner, ControlPointDialogProc, reinterpret_cast<intptr_t>(owner));
+}

@@ -1,0 +1,23 @@
+// The tool offset table (D and H codes), the work coordinate table and the control point dialog:
+// modal dialogs of the frame that edit, between runs, the controller's memories and the position the
+// tool stands at. The two tables can write their memories back into the controller definition file.
+// UI thread. The Run*Dialog entries are declared in app/settings_dialogs.h.
+#pragma once
+#include <cstdint>
+
+#include "platform/ui/ui_types.h"
+
+// The "Modify CTL-File" box of both tables: 1 (the start value) writes changed memories back into the
+// controller definition file on OK. Not kept in the settings file.
+extern int g_ModifyCtlFile;
+
+// A field's text as a number with at most one operation: the leading number, then, after its end, the
+// first of "-+*/" and a second number. Fills *value (0 when the text holds no number) and returns 1
+// when an operation was applied, else 0. Division by 0 keeps the first number.
+int EvaluateFieldExpression(const char* text, double* value);
+// The leading number of at most the first 24 characters of text; 0 when there is none.
+double ReadLeadingNumber(const char* text);
+
+intptr_t OffsetTableDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam);
+intptr_t WorkCoordinateDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam);
+intptr_t ControlPointDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam);

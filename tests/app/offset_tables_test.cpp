@@ -1,0 +1,385 @@
+// The offset table, the work coordinate table and the control point dialog, driven through the event
+// core as a user's clicks and typing arrive; and the field arithmetic.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/offset_tables.h"
+#include "app/settings_dialogs.h"
+#include "machine_setup/controller/controller_definition.h"
+#include "machine_setup/controller/offset_memories.h"
+#include "machine_setup/machine/machine_position.h"
+#include "machine_setup/machine_setup_state.h"
+#include "platform/os/files.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/event_core.h"
+#include "platform/ui/shell_services.h"
+#include "resources/dialog_ids_tables.h"
+#include "resources/dialog_templates.h"
+#include "tests/scoped_temp_folder.h"
+#include "view/status_panel.h"
+
+namespace {
+
+TEST(EvaluateFieldExpression, OneOperationAfterTheFirstNumber)
+{
+    const struct {
+        const char* text;
+        double value;
+        int applied;
+    } cases[] = {
+        {"12.5+3", 15.5, 1}, {"-4*2", -8.0, 1},   {"10/0", 10.0, 1},     {"7", 7.0, 0},
+        {"no number", 0.0, 0}, {"", 0.0, 0},      {"100+2.5", 102.5, 1}, {"1e-3", 0.001, 0},
+        {" 5 - 3", 2.0, 1},  {"2e1*2", 40.0, 1},  {"nan", 0.0, 0},       {"6/-2", -3.0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        double value = -99.0;
+        EXPECT_EQ(EvaluateFieldExpression(c.text, &value), c.applied);
+        EXPECT_DOUBLE_EQ(value, c.value);
+    }
+}
+
+class TableDialogs : public ::testing::Test {
+protected:
+    ScopedTempFolder folder;
+    std::string ctl;
+    WindowHandle dialog = nullptr;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(StartEventCore(nullptr), 1);
+        ClearOffsetMemories();
+        ctl = folder.File("machine.ctl");
+        std::snprintf(g_ControllerFilePath, sizeof g_ControllerFilePath, "%s", ctl.c_str());
+        g_ToolOffsetMemoryType = TOOL_OFFSET_MEMORY_C;
+        g_DialectCode = DIALECT_DEFAULT;
+        g_ModifyCtlFile = 1;
+        g_WorkOffsetIndex = 0;
+        g_ActiveWorkOffset = AxisPosition{};
+        g_ControlPoint = AxisPosition{};
+        g_MeasurePointCount = 0;
+        StoreRunFlag(g_RunMode, 0);
+    }
+    void TearDown() override
+    {
+        if (dialog != nullptr) DestroyUiWindow(dialog);
+        StopEventCore();
+        ClearOffsetMemories();
+        g_ControllerFilePath[0] = '\0';
+        g_OffsetTableKind = 0;
+        g_WorkOffsetIndex = 0;
+        g_ActiveWorkOffset = AxisPosition{};
+        g_ControlPoint = AxisPosition{};
+        g_MeasurePointCount = 0;
+        g_ModifyCtlFile = 1;
+        for (int key : {'X', 'Y', 'Z'}) SetUiKeyState(key, 0);
+    }
+
+    void Open(int templateId, WindowProc proc)
+    {
+        dialog = CreateModelessDialog(GetDialogTemplate(templateId), nullptr, proc, 0);
+        ASSERT_NE(dialog, nullptr);
+    }
+    std::string Text(int id)
+    {
+        char text[128];
+        GetDialogItemText(dialog, id, text, sizeof text);
+        return text;
+    }
+    void WriteCtl(const std::string& text) { ASSERT_EQ(WriteFileThroughTemporary(ctl.c_str(), text.data(), text.size()), 1); }
+    std::string ReadFile(const std::string& file)
+    {
+        std::string text;
+        ReadWholeFile(file.c_str(), &text);
+        return text;
+    }
+    int BackupExists() { return DoesPathExist((ctl + ".bak").c_str()); }
+};
+
+TEST_F(TableDialogs, LastLengthPageShowsH981ToH999AndAnEmptyDisabledRow)
+{
+    g_OffsetTableKind = 1;
+    g_ModifyCtlFile = 0;
+    g_ToolOffsetH[998] = 4.0f;
+    Open(DIALOG_OFFSET_TABLE, OffsetTableDialogProc);
+    EXPECT_EQ(CountDialogListItems(dialog, IDC_TABLE_TABS), 50);
+    char title[16];
+    GetDialogListItemText(dialog, IDC_TABLE_TABS, 4, title, sizeof title);
+    EXPECT_STREQ(title, "81");
+    GetDialogListItemText(dialog, IDC_TABLE_TABS, 49, title, sizeof title);
+    EXPECT_STREQ(title, "981");
+    EXPECT_EQ(Text(IDC_OFFSET_LABEL_0 + 5), "H05");
+
+    ASSERT_EQ(SelectDialogListItem(dialog, IDC_TABLE_TABS, 49), 1);
+    EXPECT_EQ(Text(IDC_OFFSET_LABEL_0 + 1), "H981");
+    EXPECT_EQ(Text(IDC_OFFSET_LABEL_0 + 19), "H999");
+    EXPECT_EQ(Text(IDC_OFFSET_VALUE_0 + 18), "    4.000");
+    EXPECT_EQ(Text(IDC_OFFSET_LABEL_0 + 20), "");
+    EXPECT_EQ(Text(IDC_OFFSET_VALUE_0 + 20), "");
+    EXPECT_EQ(IsDialogItemEnabled(dialog, IDC_OFFSET_VALUE_0 + 20), 0);
+    EXPECT_EQ(IsDialogItemEnabled(dialog, IDC_OFFSET_WEAR_0 + 20), 0);
+
+    TypeDialogItemText(dialog, IDC_OFFSET_VALUE_0 + 19, "2.5");
+    TypeDialogItemText(dialog, IDC_OFFSET_VALUE_0 + 20, "77");   // nobody reads it
+    ClickDialogItem(dialog, IDOK);
+    EXPECT_EQ(g_ToolOffsetH[999], 2.5f);
+    EXPECT_EQ(g_ToolOffsetH[998], 4.0f);
+    EXPECT_EQ(BackupExists(), 0);
+
+    // Back on the first page after another page: the rows are enabled again.
+    SelectDialogListItem(dialog, IDC_TABLE_TABS, 0);
+    EXPECT_EQ(IsDialogItemEnabled(dialog, IDC_OFFSET_VALUE_0 + 20), 1);
+    EXPECT_EQ(Text(IDC_OFFSET_LABEL_0 + 20), "H20");
+}
+
+TEST_F(TableDialogs, MemoryTypeAHasNoWearColumnAndNeverWritesWear)
+{
+    g_ToolOffsetMemoryType = TOOL_OFFSET_MEMORY_A;
+    g_ModifyCtlFile = 0;
+    g_ToolOffsetD2[3] = 7.0f;
+    Open(DIALOG_OFFSET_TABLE, OffsetTableDialogProc);
+    for (int page : {0, 5, 49}) {
+        SelectDialogListItem(dialog, IDC_TABLE_TABS, page);
+        for (int r = 1; r <= 20; ++r) EXPECT_EQ(IsDialogItemEnabled(dialog, IDC_OFFSET_WEAR_0 + r), 0) << page << " " << r;
+    }
+    SelectDialogListItem(dialog, IDC_TABLE_TABS, 0);
+    TypeDialogItemText(dialog, IDC_OFFSET_VALUE_0 + 3, "1.25");
+    ClickDialogItem(dialog, IDOK);
+    EXPECT_EQ(g_ToolOffsetD[3], 1.25f);
+    EXPECT_EQ(g_ToolOffsetD2[3], 7.0f);
+}
+
+TEST_F(TableDialogs, OffsetTableRewritesTheControllerOnlyWhenAskedAndChanged)
+{
+    const std::string original = "REPLACE \"G28\" \"G30\"\nMEMORY D01= 1.000000\nMEMORY H01= 3.000000\n";
+    WriteCtl(original);
+    g_ToolOffsetMemoryType = TOOL_OFFSET_MEMORY_A;
+    g_ToolOffsetD[1] = 1.0f;
+    g_ToolOffsetH[1] = 3.0f;
+
+    // Checked, nothing changed: no rewrite.
+    Open(DIALOG_OFFSET_TABLE, OffsetTableDialogProc);
+    EXPECT_EQ(IsDialogButtonChecked(dialog, IDC_MODIFY_CTL_FILE), BST_CHECKED);
+    ClickDialogItem(dialog, IDOK);
+    EXPECT_EQ(BackupExists(), 0);
+    DestroyUiWindow(dialog);
+
+    // Unchecked (the box flips the setting at once), changed: the memory only.
+    Open(DIALOG_OFFSET_TABLE, OffsetTableDialogProc);
+    ClickDialogItem(dialog, IDC_MODIFY_CTL_FILE);
+    EXPECT_EQ(g_ModifyCtlFile, 0);
+    TypeDialogItemText(dialog, IDC_OFFSET_VALUE_0 + 1, "2");
+    ClickDialogItem(dialog, IDOK);
+    EXPECT_EQ(g_ToolOffsetD[1], 2.0f);
+    EXPECT_EQ(BackupExists(), 0);
+    EXPECT_EQ(ReadFile(ctl), original);
+    DestroyUiWindow(dialog);
+
+    // Checked and changed on another page (read back at the page change): the D line is rewritten.
+    g_ModifyCtlFile = 1;
+    Open(DIALOG_OFFSET_TABLE, OffsetTableDialogProc);
+    TypeDialogItemText(dialog, IDC_OFFSET_VALUE_0 + 1, "5");
+    SelectDialogListItem(dialog, IDC_TABLE_TABS, 1);
+    ClickDialogItem(dialog, IDOK);
+    dialog = nullptr;
+    EXPECT_EQ(g_ToolOffsetD[1], 5.0f);
+    EXPECT_EQ(ReadFile(ctl), "REPLACE \"G28\" \"G30\"\nMEMORY D01= 5.000000\nMEMORY H01= 3.000000\n");
+    EXPECT_EQ(ReadFile(ctl + ".bak"), original);
+}
+
+TEST_F(TableDialogs, OffsetTableCancelLeavesTheMemories)
+{
+    g_ToolOffsetD[2] = 1.5f;
+    PresetDialogCommand(DIALOG_OFFSET_TABLE, IDCANCEL);
+    EXPECT_EQ(RunOffsetTableDialog(nullptr), 0);
+    EXPECT_EQ(g_ToolOffsetD[2], 1.5f);
+}
+
+TEST_F(TableDialogs, TablesDoNotOpenWhileARunGoes)
+{
+    StoreRunFlag(g_RunMode, 1);
+    PresetDialogCommand(DIALOG_OFFSET_TABLE, IDOK);
+    PresetDialogCommand(DIALOG_WORK_COORDINATES, IDOK);
+    g_WorkOffsets[1].axis[0] = 5.0;
+    g_WorkOffsetIndex = 1;
+    EXPECT_EQ(RunOffsetTableDialog(nullptr), 0);
+    EXPECT_EQ(RunWorkCoordinateDialog(nullptr), 0);
+    EXPECT_EQ(RunControlPointDialog(nullptr), 0);
+    EXPECT_EQ(g_ActiveWorkOffset.axis[0], 0.0);   // the OK never came
+    StoreRunFlag(g_RunMode, 0);
+    ClearDialogPresets();
+}
+
+TEST_F(TableDialogs, WorkTableLabelsByDialect)
+{
+    Open(DIALOG_WORK_COORDINATES, WorkCoordinateDialogProc);
+    EXPECT_EQ(CountDialogListItems(dialog, IDC_TABLE_TABS), 20);
+    const char* const firstPage[10] = {"G54", "G55", "G56", "G57", "G58", "G59", "P1", "P2", "P3", "P4"};
+    for (int k = 1; k <= 10; ++k) EXPECT_EQ(Text(IDC_WORK_SELECT_0 + k), firstPage[k - 1]);
+    SelectDialogListItem(dialog, IDC_TABLE_TABS, 1);
+    EXPECT_EQ(Text(IDC_WORK_SELECT_0 + 1), "P5");
+    EXPECT_EQ(Text(IDC_WORK_SELECT_0 + 10), "P14");
+    DestroyUiWindow(dialog);
+
+    g_DialectCode = DIALECT_HEIDENHAIN;
+    Open(DIALOG_WORK_COORDINATES, WorkCoordinateDialogProc);
+    EXPECT_EQ(Text(IDC_WORK_SELECT_0 + 1), "1");
+    SelectDialogListItem(dialog, IDC_TABLE_TABS, 19);
+    EXPECT_EQ(Text(IDC_WORK_SELECT_0 + 10), "200");
+}
+
+TEST_F(TableDialogs, WorkFieldEvaluatesItsArithmeticWhenLeft)
+{
+    Open(DIALOG_WORK_COORDINATES, WorkCoordinateDialogProc);
+    const int field = IDC_WORK_FIELD_1 + 5 * 1 + 2;   // G55 Z
+    FocusDialogItem(dialog, field);
+    TypeDialogItemText(dialog, field, "100+2.5");
+    FocusDialogItem(dialog, IDC_EXTERNAL_X);
+    EXPECT_EQ(Text(field), "   102.500");
+    FocusDialogItem(dialog, IDC_EXTERNAL_X);
+    TypeDialogItemText(dialog, IDC_EXTERNAL_X, "abc");
+    FocusDialogItem(dialog, 0);
+    EXPECT_EQ(Text(IDC_EXTERNAL_X), "     0.000");
+    ClickDialogItem(dialog, IDOK);
+    EXPECT_EQ(g_WorkOffsets[2].axis[2], 102.5);
+}
+
+TEST_F(TableDialogs, ChangedRotaryOfTheSelectedEntryKeepsTheMachinePosition)
+{
+    g_WorkOffsets[1].axis[3] = 10.0;
+    g_WorkOffsetIndex = 1;
+    g_ActiveWorkOffset = g_WorkOffsets[1];
+    g_ControlPoint.axis[3] = 5.0;
+    Open(DIALOG_WORK_COORDINATES, WorkCoordinateDialogProc);
+    EXPECT_EQ(IsDialogButtonChecked(dialog, IDC_WORK_SELECT_0 + 1), BST_CHECKED);
+    TypeDialogItemText(dialog, IDC_WORK_FIELD_1 + 3, "4");
+    ClickDialogItem(dialog, IDOK);
+    EXPECT_EQ(g_WorkOffsets[1].axis[3], 4.0);
+    EXPECT_EQ(g_ActiveWorkOffset.axis[3], 4.0);
+    EXPECT_EQ(g_ControlPoint.axis[3], 11.0);
+    EXPECT_EQ(g_ControlPoint.axis[3] + g_ActiveWorkOffset.axis[3], 15.0);
+}
+
+TEST_F(TableDialogs, ExternalOffsetAloneAndUnchangedLeavesTheControlPoint)
+{
+    g_WorkOffsets[0].axis[0] = 10.0;
+    g_ActiveWorkOffset = g_WorkOffsets[0];
+    g_ControlPoint.axis[0] = 3.0;
+    Open(DIALOG_WORK_COORDINATES, WorkCoordinateDialogProc);
+    ClickDialogItem(dialog, IDOK);
+    EXPECT_EQ(g_ControlPoint.axis[0], 3.0);
+    EXPECT_EQ(g_ActiveWorkOffset.axis[0], 10.0);
+    EXPECT_EQ(BackupExists(), 0);
+}
+
+TEST_F(TableDialogs, SelectionBoxesFollowTheSelectedEntry)
+{
+    g_WorkOffsetIndex = 10;
+    Open(DIALOG_WORK_COORDINATES, WorkCoordinateDialogProc);
+    for (int k = 1; k <= 10; ++k) {
+        EXPECT_EQ(IsDialogButtonChecked(dialog, IDC_WORK_SELECT_0 + k), k == 10 ? BST_CHECKED : BST_UNCHECKED);
+    }
+    SelectDialogListItem(dialog, IDC_TABLE_TABS, 1);
+    for (int k = 1; k <= 10; ++k) EXPECT_EQ(IsDialogButtonChecked(dialog, IDC_WORK_SELECT_0 + k), BST_UNCHECKED);
+    ClickDialogItem(dialog, IDC_WORK_SELECT_0 + 3);   // entry 13
+    // Dialect 0 keeps a selected box checked when it is clicked again.
+    ClickDialogItem(dialog, IDC_WORK_SELECT_0 + 3);
+    EXPECT_EQ(IsDialogButtonChecked(dialog, IDC_WORK_SELECT_0 + 3), BST_CHECKED);
+    SelectDialogListItem(dialog, IDC_TABLE_TABS, 0);
+    EXPECT_EQ(IsDialogButtonChecked(dialog, IDC_WORK_SELECT_0 + 10), BST_UNCHECKED);
+    ClickDialogItem(dialog, IDOK);
+    EXPECT_EQ(g_WorkOffsetIndex, 13);
+    DestroyUiWindow(dialog);
+
+    // Other dialects clear the selection with a second click.
+    g_DialectCode = DIALECT_OSP;
+    g_WorkOffsetIndex = 2;
+    Open(DIALOG_WORK_COORDINATES, WorkCoordinateDialogProc);
+    ClickDialogItem(dialog, IDC_WORK_SELECT_0 + 2);
+    EXPECT_EQ(IsDialogButtonChecked(dialog, IDC_WORK_SELECT_0 + 2), BST_UNCHECKED);
+    ClickDialogItem(dialog, IDOK);
+    EXPECT_EQ(g_WorkOffsetIndex, 0);
+}
+
+TEST_F(TableDialogs, SetTakesTheLastMeasuredPointOrTheHeldAxis)
+{
+    double points[6] = {9.0, 9.0, 9.0, 1.0, 2.0, 3.0};
+    double* const saved = g_PathPointBuffer;
+    g_PathPointBuffer = points;
+    Open(DIALOG_WORK_COORDINATES, WorkCoordinateDialogProc);
+    ClickDialogItem(dialog, IDC_WORK_SET_0 + 2);   // no measured point: nothing
+    EXPECT_EQ(Text(IDC_WORK_FIELD_1 + 5), "     0.000");
+    g_MeasurePointCount = 2;
+    SetUiKeyState('Y', 1);
+    ClickDialogItem(dialog, IDC_WORK_SET_0 + 2);
+    SetUiKeyState('Y', 0);
+    EXPECT_EQ(Text(IDC_WORK_FIELD_1 + 5), "     0.000");
+    EXPECT_EQ(Text(IDC_WORK_FIELD_1 + 6), "     2.000");
+    EXPECT_EQ(Text(IDC_WORK_FIELD_1 + 7), "     0.000");
+    ClickDialogItem(dialog, IDC_WORK_SET_0 + 3);
+    EXPECT_EQ(Text(IDC_WORK_FIELD_1 + 10), "     1.000");
+    EXPECT_EQ(Text(IDC_WORK_FIELD_1 + 12), "     3.000");
+    EXPECT_EQ(Text(IDC_WORK_FIELD_1 + 13), "     0.000");
+    g_PathPointBuffer = saved;
+}
+
+TEST_F(TableDialogs, WorkTableCancelChangesNothing)
+{
+    g_WorkOffsets[1].axis[0] = 1.0;
+    g_WorkOffsetIndex = 1;
+    g_ActiveWorkOffset = g_WorkOffsets[1];
+    Open(DIALOG_WORK_COORDINATES, WorkCoordinateDialogProc);
+    TypeDialogItemText(dialog, IDC_WORK_FIELD_1, "50");
+    ClickDialogItem(dialog, IDC_WORK_SELECT_0 + 4);
+    ClickDialogItem(dialog, IDCANCEL);
+    EXPECT_EQ(g_WorkOffsets[1].axis[0], 1.0);
+    EXPECT_EQ(g_WorkOffsetIndex, 1);
+    EXPECT_EQ(g_ControlPoint.axis[0], 0.0);
+    EXPECT_EQ(BackupExists(), 0);
+}
+
+TEST_F(TableDialogs, ChangedG54RewritesOnlyItsLine)
+{
+    const std::string original = "MEMORY G54= (1,2,3,0,0)\nMEMORY G55= (4,5,6,0,0)\nMEMORY D01= 1.0\n";
+    WriteCtl(original);
+    g_WorkOffsets[1] = AxisPosition{{1, 2, 3, 0, 0}};
+    g_WorkOffsets[2] = AxisPosition{{4, 5, 6, 0, 0}};
+    Open(DIALOG_WORK_COORDINATES, WorkCoordinateDialogProc);
+    TypeDialogItemText(dialog, IDC_WORK_FIELD_1 + 1, "7.5");
+    ClickDialogItem(dialog, IDOK);
+    EXPECT_EQ(ReadFile(ctl + ".bak"), original);
+    const std::string now = ReadFile(ctl);
+    EXPECT_NE(now.find("G55= (4,5,6,0,0)\n"), std::string::npos) << now;
+    EXPECT_NE(now.find("MEMORY D01= 1.0\n"), std::string::npos) << now;
+    EXPECT_EQ(now.find("(1,2,3,0,0)"), std::string::npos) << now;
+    EXPECT_NE(now.find("(1,7.5,3,0,0)"), std::string::npos) << now;
+}
+
+TEST_F(TableDialogs, ControlPointModesConvertThroughTheActiveOffset)
+{
+    g_ActiveWorkOffset = AxisPosition{{100, 200, 300, 0, 0}};
+    g_ControlPoint = AxisPosition{{1, 2, 3, 0, 0}};
+    g_PositionDisplayKind = 0;
+    Open(DIALOG_CONTROL_POINT, ControlPointDialogProc);
+    EXPECT_EQ(IsDialogButtonChecked(dialog, IDC_CONTROL_POINT_WORK), BST_CHECKED);
+    EXPECT_EQ(Text(IDC_CONTROL_POINT_X), "    1.000");
+    ClickDialogItem(dialog, IDC_CONTROL_POINT_MACHINE);
+    EXPECT_EQ(Text(IDC_CONTROL_POINT_X + 1), "  202.000");
+    TypeDialogItemText(dialog, IDC_CONTROL_POINT_X + 2, "250");
+    ClickDialogItem(dialog, IDOK);
+    EXPECT_EQ(IsUiWindowVisible(dialog), 0);   // closed
+    EXPECT_EQ(g_ControlPoint.axis[0], 1.0);
+    EXPECT_EQ(g_ControlPoint.axis[2], -50.0);
+    DestroyUiWindow(dialog);
+
+    // Cancel changes nothing.
+    Open(DIALOG_CONTROL_POINT, ControlPointDialogProc);
+    TypeDialogItemText(dialog, IDC_CONTROL_POINT_X, "77");
+    ClickDialogItem(dialog, IDCANCEL);
+    EXPECT_EQ(g_ControlPoint.axis[0], 1.0);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The offset and work coordinate tables in the program itself on a real X display: the program runs
+// under xvfb-run on a copy of the demo, and xdotool opens the tables from the Cutting menu, types into
+// their fields and presses OK as a user would. Each OK rewrites only the controller file's line of
+// the changed memory and keeps the old file as ".bak".
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/scoped_temp_folder.h"
+#include "tests/xvfb_rerun.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST(TablesUnderXvfb, OffsetAndWorkCoordinateEditsRewriteOnlyTheirLines)
+{
+    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    ScopedTempFolder folder{"qumbra_tables_"};
+    ASSERT_FALSE(folder.path.empty());
+    const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
+    for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"}) {
+        ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
+    }
+    // The driver: Alt+C K opens the radius offsets, a click into D01's field, Ctrl+A and 5 replace its
+    // text, a click on OK stores it; Alt+C W opens the work coordinates, where G54's X becomes 25.
+    // Window positions are those of the dialogs' templates.
+    const std::string driver =
+        "#!/bin/sh\n"
+        "cd '" + folder.path + "'\n"
+        "find_win() { for x in $(xdotool search --onlyvisible --name . 2>/dev/null); do"
+        " n=$(xdotool getwindowname $x 2>/dev/null); case \"$n\" in *\"$1\"*) echo $x; return;; esac; done; }\n"
+        "wait_win() { i=0; d=''; while [ -z \"$d\" ] && [ $i -lt 300 ]; do d=$(find_win \"$1\"); sleep 0.2;"
+        " i=$((i+1)); done; }\n"
+        "'" QUMBRA_BINARY "' -Iqumbra.ini > program.log 2>&1 &\n"
+        "p=$!\n"
+        "wait_win machining; w=$d\n"
+        "sleep 2\n"
+        "xdotool windowfocus --sync $w\n"
+        "xdotool key alt+c; sleep 1; xdotool key k\n"
+        "wait_win D-CODE; sleep 0.5\n"
+        "xdotool mousemove --window $d 130 77 click 1; sleep 0.3\n"
+        "xdotool key ctrl+a; xdotool type 5; sleep 0.3\n"
+        "xdotool mousemove --window $d 475 341 click 1; sleep 1\n"
+        "cp fanuc_demo.ctl after_d.ctl; cp fanuc_demo.ctl.bak bak_d.ctl\n"
+        "xdotool windowfocus --sync $w\n"
+        "xdotool key alt+c; sleep 1; xdotool key w\n"
+        "wait_win 座標設定; sleep 0.5\n"
+        "xdotool mousemove --window $d 217 93 click 1; sleep 0.3\n"
+        "xdotool key ctrl+a; xdotool type 25; sleep 0.3\n"
+        "xdotool mousemove --window $d 525 401 click 1; sleep 1\n"
+        "kill $p; wait $p\n"
+        "exit 0\n";
+    const std::string drive = folder.File("drive.sh");
+    FILE* f = std::fopen(drive.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(driver.c_str(), f);
+    std::fclose(f);
+    chmod(drive.c_str(), 0755);
+    const std::string log = folder.File("run.log");
+    const std::string command = "timeout 300 xvfb-run -a -s \"-screen 0 1024x768x24\" '" + drive + "' > '" + log + "' 2>&1";
+    int status = std::system(command.c_str());
+    for (int attempt = 1; attempt < 3 && ReadTextFile(log).find("Xvfb failed to start") != std::string::npos;
+         ++attempt) {
+        status = std::system(command.c_str());
+    }
+    const std::string output = ReadTextFile(log) + ReadTextFile(folder.File("program.log"));
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+
+    const std::string original = ReadTextFile(demo + "fanuc_demo.ctl");
+    // D01: the new line is the only difference; the old file is the backup.
+    std::vector<std::string> afterD = Lines(ReadTextFile(folder.File("after_d.ctl")));
+    std::vector<std::string> expected = Lines(original);
+    bool found = false;
+    for (size_t i = 0; i < afterD.size(); ++i) {
+        if (afterD[i].rfind("MEMORY D01= 5", 0) == 0) {
+            afterD.erase(afterD.begin() + static_cast<long>(i));
+            found = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(found) << ReadTextFile(folder.File("after_d.ctl")) << output;
+    EXPECT_EQ(afterD, expected);
+    EXPECT_EQ(ReadTextFile(folder.File("bak_d.ctl")), original);
+
+    // G54: only its line changed.
+    const std::vector<std::string> before = Lines(ReadTextFile(folder.File("after_d.ctl")));
+    const std::vector<std::string> after = Lines(ReadTextFile(folder.File("fanuc_demo.ctl")));
+    ASSERT_EQ(before.size(), after.size()) << output;
+    int changed = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == after[i]) continue;
+        ++changed;
+        EXPECT_EQ(before[i], "MEMORY G54= (20,15,0,0,0)");
+        EXPECT_EQ(after[i], "MEMORY G54= (25,15,0,0,0)");
+    }
+    EXPECT_EQ(changed, 1) << output;
+    EXPECT_EQ(ReadTextFile(folder.File("fanuc_demo.ctl.bak")), ReadTextFile(folder.File("after_d.ctl")));
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// The version dialog on a real X display: VersionDialogUnderXvfb starts this program again under
+// xvfb-run with QUMBRA_VERSION_DIALOG_UNDER_XVFB=1, where the dialog's window count follows another X
+// client's window within its one-second refresh.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "app/version_dialog.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/event_core.h"
+#include "platform/ui/fltk/fltk_backend.h"
+#include "resources/dialog_ids_tables.h"
+#include "resources/dialog_templates.h"
+#include "tests/xvfb_rerun.h"
+
+namespace {
+
+const char kInnerVariable[] = "QUMBRA_VERSION_DIALOG_UNDER_XVFB";
+
+TEST(VersionDialogUnderXvfb, RunsTheDisplayTests)
+{
+    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
+    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v xmessage > /dev/null 2>&1") != 0) GTEST_SKIP() << "xmessage is not installed";
+    CheckTestsUnderXvfb(kInnerVariable, "VersionDialogOnDisplay.*", 1);
+}
+
+int RunLoopUntil(const std::function<int()>& done, unsigned limitMs)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done() && std::chrono::steady_clock::now() < end) RunUiLoopOnce(20, 1, nullptr);
+    return done();
+}
+
+int WindowCount(WindowHandle dialog)
+{
+    char text[32];
+    GetDialogItemText(dialog, IDC_VERSION_WINDOWS, text, sizeof text);
+    return std::atoi(text);
+}
+
+TEST(VersionDialogOnDisplay, WindowCountFollowsAnotherClientsWindow)
+{
+    if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb through VersionDialogUnderXvfb";
+    ASSERT_EQ(OpenFltkDisplay(), 1);
+    ASSERT_EQ(StartEventCore(GetFltkBackend()), 1);
+    WindowHandle dialog = CreateModelessDialog(GetDialogTemplate(DIALOG_VERSION_INFO), nullptr, VersionInfoDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowUiWindow(dialog, SW_SHOW);
+    RunLoopUntil([] { return 0; }, 1500);
+    const int before = WindowCount(dialog);
+    ASSERT_EQ(std::system("xmessage -timeout 4 'another client' > /dev/null 2>&1 &"), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(RunLoopUntil([&] { return WindowCount(dialog) > before; }, 4000)) << before;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    EXPECT_TRUE(RunLoopUntil([&] { return WindowCount(dialog) == before; }, 8000)) << "it went again";
+    DestroyUiWindow(dialog);
+    StopEventCore();
+    CloseFltkDisplay();
+}
+
+}  // namespace
