@@ -21,6 +21,7 @@
 #include "platform/ui/event_core.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/shell_services.h"
+#include "resources/menu_command_ids.h"
 #include "simulation/run_state.h"
 
 RunFlag g_MacroRunning{0};
@@ -43,7 +44,7 @@ intptr_t Send(int command, intptr_t argument = 0)
 
 void WaitForRun()
 {
-    while (LoadRunFlag(g_RunMode) != 0 || LoadRunFlag(g_RunFinishing)) SleepMs(100);
+    while (LoadRunFlag(g_RunMode) != RUN_IDLE || LoadRunFlag(g_RunFinishing)) SleepMs(100);
 }
 
 int Failed() { return g_Outcome >= OUTCOME_FAILED; }
@@ -60,7 +61,7 @@ void SendSaveRequest()
     if (g_CmdSaveWork <= 0) return;
     const int kind = g_CmdSaveWork;
     g_CmdSaveWork = 0;
-    Send(32786, kind);   // the save command reports and notes its own failure
+    Send(IDM_SAVE_WORK, kind);   // the save command reports and notes its own failure
 }
 
 // Sends a run command; 0 when the run did not start (a missing NC program has been reported by the
@@ -80,7 +81,7 @@ int StartRun(int command)
 // The verification report (32773) when the NC program raised no alarm; quiet: its quiet form.
 void SendReport(int quiet)
 {
-    if (g_NcAlarmCode == 0) Send(32773, quiet);
+    if (g_NcAlarmCode == 0) Send(IDM_VERIFICATION_REPORT, quiet);
 }
 
 // Work edits are asked for with a work, a save and no NC program. An edit that is not built yet
@@ -100,15 +101,15 @@ void CarryOutWorkEdit()
 {
     int command = 0;
     if (g_CmdMoveWork) {
-        command = 32827;
+        command = IDM_MOVE_WORK;
     } else if (g_CmdRotateWork) {
-        command = 32826;
+        command = IDM_ROTATE_WORK;
     } else {
         RefuseWorkEdit();
         return;
     }
     g_CmdMoveWork = g_CmdRotateWork = 0;
-    const int noMove = command == 32827 && g_MoveWorkVector[0] == 0.0 && g_MoveWorkVector[1] == 0.0 &&
+    const int noMove = command == IDM_MOVE_WORK && g_MoveWorkVector[0] == 0.0 && g_MoveWorkVector[1] == 0.0 &&
                        g_MoveWorkVector[2] == 0.0;
     if (!noMove && Send(command, 1) != 1) {
         g_CmdSaveWork = 0;
@@ -135,7 +136,7 @@ int CarryOutRequests()
     const int anyEdit = g_CmdMoveWork || g_CmdRotateWork;
     if (Failed()) return 1;   // the start-up checks refused the requests
     if (anyEdit) {
-        Send(32784);
+        Send(IDM_LOAD_WORK);
         g_CmdWorkGiven = 0;
         if (!Failed()) CarryOutWorkEdit();
         return 1;
@@ -161,12 +162,12 @@ int CarryOutRequests()
         return 1;
     }
     if (g_CmdWorkGiven == 1) {
-        Send(32784);
+        Send(IDM_LOAD_WORK);
         if (Failed()) return batch || g_SilentMode;
     }
     if (g_CmdNcGiven) {
         const int stock = (!g_CmdWorkGiven && g_CmdSaveWork > 0 && runMode == 0) || (!g_CmdNoAutoStock && runMode > 0);
-        Send(stock ? 32772 : 32771);
+        Send(stock ? IDM_SELECT_NC_DATA_AND_DEFINE_STOCK : IDM_SELECT_NC_DATA);
         if (Failed()) return batch || g_SilentMode || g_CmdReportMode > 4;
         if ((runMode > 4 || g_CmdReportMode > 4) && g_NcAlarmCode > 0) {
             RefuseSaveAfterAlarm();

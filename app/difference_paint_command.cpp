@@ -14,6 +14,7 @@
 #include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
 #include "platform/ui/ui_constants.h"
+#include "resources/menu_command_ids.h"
 #include "view/work_display.h"
 #include "work_model/basic_model.h"
 #include "work_model/direction_blocks.h"
@@ -72,14 +73,14 @@ int PaintDifferenceForCommand(WindowHandle frame)
 
 int RunCommandLineDifference()
 {
-    SendUiMessage(g_MainWindow, WM_COMMAND, 32784, 0);
+    SendUiMessage(g_MainWindow, WM_COMMAND, IDM_LOAD_WORK, 0);
     g_CmdWorkGiven = 0;
     if (g_WorkFilePath[0] != '\0' && !g_WorkFileFound) {
         g_CmdDifference = 0;
         return 0;  // the load recorded the missing file
     }
     g_DifferencePaintResult = 0;
-    SendUiMessage(g_MainWindow, WM_COMMAND, 32893, 0);
+    SendUiMessage(g_MainWindow, WM_COMMAND, IDM_DIFFERENCE_PAINTING, 0);
     g_CmdDifference = 0;
     if (g_DifferencePaintResult == 1) return 1;
     WriteMacroLogRecord(g_BasicModelPath, "failed");

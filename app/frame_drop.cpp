@@ -22,6 +22,7 @@
 #include "platform/os/paths.h"
 #include "platform/ui/cursor_clipboard.h"
 #include "platform/ui/event_core.h"
+#include "resources/menu_command_ids.h"
 
 namespace {
 
@@ -105,10 +106,10 @@ void DropWorkFile(WindowHandle frame, const char* path)
 {
     const int ctrl = IsUiKeyDown(VK_CONTROL);
     if (!HasFileExtension(path, ".STL") || !ctrl) {
-        SendFileCommand(frame, path, g_WorkFilePath, sizeof g_WorkFilePath, 32784);
+        SendFileCommand(frame, path, g_WorkFilePath, sizeof g_WorkFilePath, IDM_LOAD_WORK);
         g_DropLoadedWork = 1;
     } else if (g_WorkDefined) {
-        SendFileCommand(frame, path, g_BasicModelPath, sizeof g_BasicModelPath, 32851);
+        SendFileCommand(frame, path, g_BasicModelPath, sizeof g_BasicModelPath, IDM_BASIC_MODEL);
     }
 }
 
@@ -149,12 +150,12 @@ void HandleDroppedFiles(WindowHandle frame, uintptr_t drop)
     static DroppedFiles files;   // UI thread only; too large for the stack of a nested send
     ReadDroppedFiles(drop, &files);
     const char* path = FindFirst(&files, IsMachineFile);
-    if (path != nullptr) SendFileCommand(frame, path, g_MachineFilePath, sizeof g_MachineFilePath, 32783);
+    if (path != nullptr) SendFileCommand(frame, path, g_MachineFilePath, sizeof g_MachineFilePath, IDM_MACHINE_FILE);
     if ((path = FindFirst(&files, IsControllerFile)) != nullptr) {
-        SendFileCommand(frame, path, g_ControllerFilePath, sizeof g_ControllerFilePath, 32782);
+        SendFileCommand(frame, path, g_ControllerFilePath, sizeof g_ControllerFilePath, IDM_CONTROLLER_FILE);
     }
     if ((path = FindFirst(&files, IsToolTableFile)) != nullptr) {
-        SendFileCommand(frame, path, g_ToolTableFilePath, sizeof g_ToolTableFilePath, 32781);
+        SendFileCommand(frame, path, g_ToolTableFilePath, sizeof g_ToolTableFilePath, IDM_TOOL_TABLE_FILE);
     }
     if ((path = FindFirst(&files, IsColourFile)) != nullptr) {
         if (ReadColourFile(path)) ApplyColourSettings();
@@ -164,7 +165,7 @@ void HandleDroppedFiles(WindowHandle frame, uintptr_t drop)
     }
     if ((path = FindFirst(&files, IsWorkFile)) != nullptr) DropWorkFile(frame, path);
     if ((path = FindFirst(&files, IsNcFile)) != nullptr) {
-        SendFileCommand(frame, path, g_NcFilePath, sizeof g_NcFilePath, 32771);
+        SendFileCommand(frame, path, g_NcFilePath, sizeof g_NcFilePath, IDM_SELECT_NC_DATA);
     }
     if ((path = FindFirst(&files, IsMacroFile)) != nullptr) StartDroppedMacro(path);
     FinishDrop(drop);

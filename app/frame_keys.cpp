@@ -12,6 +12,7 @@
 #include "nc/interpreter_state.h"
 #include "platform/os/clock.h"
 #include "platform/ui/event_core.h"
+#include "resources/menu_command_ids.h"
 #include "view/view_window.h"
 
 namespace {
@@ -55,7 +56,7 @@ void ResumeOnGo()
 // The abort key's condition: a run goes and the frame is not minimised.
 int AbortKeyApplies(WindowHandle frame, int key)
 {
-    return key == g_AbortKey && LoadRunFlag(g_RunMode) > 0 && !IsUiWindowMinimised(frame);
+    return key == g_AbortKey && LoadRunFlag(g_RunMode) > RUN_IDLE && !IsUiWindowMinimised(frame);
 }
 
 // The keys of the frame's table; returns 1 when the key was one of them.
@@ -63,16 +64,16 @@ int HandleTableKey(WindowHandle frame, int key)
 {
     const int nc = g_NcSelected > 0;
     switch (key) {
-    case VK_F5: if (nc) PostCommand(frame, 32776); return 1;
-    case VK_F6: if (nc) PostCommand(frame, 32777); return 1;
-    case VK_F7: if (nc) PostCommand(frame, 32778); return 1;
+    case VK_F5: if (nc) PostCommand(frame, IDM_CUT_AND_SHOW_RESULT); return 1;
+    case VK_F6: if (nc) PostCommand(frame, IDM_TOOL_PATH); return 1;
+    case VK_F7: if (nc) PostCommand(frame, IDM_TOOL_PATH_LINEAR); return 1;
     case VK_F8:
         if (!IsSimPluginLoaded(0)) return 0;
-        if (nc) PostCommand(frame, 32901);
+        if (nc) PostCommand(frame, IDM_PERSPECTIVE);
         return 1;
     case VK_F9:
         if (!IsSimPluginLoaded(1)) return 0;
-        if (nc) PostCommand(frame, 32902);
+        if (nc) PostCommand(frame, IDM_REAL_ROTARY_MOTION);
         return 1;
     case VK_RIGHT: ChangeSkip(frame, 1); return 1;
     case VK_LEFT: ChangeSkip(frame, -1); return 1;
@@ -116,7 +117,7 @@ int HandleViewRunKey(int key, int character)
     case VK_F6:
     case VK_F7:
         if (!nc) return 0;
-        PostCommand(frame, key == VK_F5 ? 32776 : key == VK_F6 ? 32777 : 32778);
+        PostCommand(frame, key == VK_F5 ? IDM_CUT_AND_SHOW_RESULT : key == VK_F6 ? IDM_TOOL_PATH : IDM_TOOL_PATH_LINEAR);
         return 1;
     case VK_RIGHT: ChangeSkip(frame, 1); return 1;
     case VK_LEFT: ChangeSkip(frame, -1); return 1;
@@ -130,7 +131,7 @@ int HandleViewRunKey(int key, int character)
         ResumeOnGo();
         return 1;
     }
-    if (key == g_AbortKey && LoadRunFlag(g_RunMode) > 0 && !g_MainWindowIconic) {
+    if (key == g_AbortKey && LoadRunFlag(g_RunMode) > RUN_IDLE && !g_MainWindowIconic) {
         AbortRun(frame);
         return 1;
     }

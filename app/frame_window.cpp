@@ -255,7 +255,7 @@ void OnPaint(WindowHandle frame)
             UpdateStatusBar();
         }
         // A paint served by the pump of long work leaves that work's progress running.
-        if (LoadRunFlag(g_RunMode) == 0 && !IsPumpingDuringWork()) EndProgress();
+        if (LoadRunFlag(g_RunMode) == RUN_IDLE && !IsPumpingDuringWork()) EndProgress();
     }
     // Not in a paint the pump of long work serves: a definition reloaded under the running work could
     // free what it reads. The next paint or activation after the work looks again.
@@ -370,12 +370,12 @@ void ComposeMainTitle(char* text, int size)
     AppendFileName(text, size, g_MachineFilePath, 0);
     AppendTitle(text, size, ")");
     char part[64];
-    if (LoadRunFlag(g_RunMode) > 0) {
+    if (LoadRunFlag(g_RunMode) > RUN_IDLE) {
         AppendTitle(text, size, " - ");
-        if (LoadRunFlag(g_RunMode) == 1) {
+        if (LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING) {
             std::snprintf(part, sizeof part, "%s%d", g_EnglishUi ? "Cutting : Real:" : "加工 : 実切削:",
                           LoadRunFlag(g_SkipView));
-        } else if (LoadRunFlag(g_RunMode) == 2) {
+        } else if (LoadRunFlag(g_RunMode) == RUN_SKIP_CUTTING) {
             std::snprintf(part, sizeof part, "%s%d", g_EnglishUi ? "Cutting : Skip:" : "加工 : スキップ:",
                           LoadRunFlag(g_SkipBlock));
         } else {
@@ -394,7 +394,7 @@ void ComposeMainTitle(char* text, int size)
 
 void UpdateMainTitle(WindowHandle frame)
 {
-    if (IsUiWindowMinimised(frame) && LoadRunFlag(g_RunMode) > 0) return;
+    if (IsUiWindowMinimised(frame) && LoadRunFlag(g_RunMode) > RUN_IDLE) return;
     char title[FRAME_TITLE_SIZE];
     ComposeMainTitle(title, sizeof title);
     SetUiWindowText(frame, title);

@@ -30,6 +30,7 @@
 #include "platform/ui/event_core.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/shell_services.h"
+#include "resources/menu_command_ids.h"
 #include "simulation/run_state.h"
 #include "view/view_window.h"
 #include "work_model/work_model.h"
@@ -44,7 +45,7 @@ intptr_t Send(int command, intptr_t argument = 0)
 
 void WaitForRun()
 {
-    while (LoadRunFlag(g_RunMode) != 0 || LoadRunFlag(g_RunFinishing)) SleepMs(100);
+    while (LoadRunFlag(g_RunMode) != RUN_IDLE || LoadRunFlag(g_RunFinishing)) SleepMs(100);
 }
 
 // A keyword at column 0, compared over count characters without regard to case.
@@ -138,13 +139,13 @@ void Cut(int command, int runMode)
 // LOAD_TTL, LOAD_CTL, LOAD_MTL: a definition file that cannot be read is a step not done.
 void ReportUnreadDefinition(int command, const char* path)
 {
-    if (command == 32781 && g_ToolTableStatus == -1) {
+    if (command == IDM_TOOL_TABLE_FILE && g_ToolTableStatus == -1) {
         ReportFailedRequest(g_MainWindow, path, "The tool table cannot be read.",
                             "工具設定ファイルが読めません");
-    } else if (command == 32782 && g_ControllerFileStatus == -1) {
+    } else if (command == IDM_CONTROLLER_FILE && g_ControllerFileStatus == -1) {
         ReportFailedRequest(g_MainWindow, path, "The controller file cannot be read.",
                             "コントローラー定義ファイルが読めません");
-    } else if (command == 32783 && g_MachineFileStatus == -1) {
+    } else if (command == IDM_MACHINE_FILE && g_MachineFileStatus == -1) {
         ReportFailedRequest(g_MainWindow, path, "The machine file cannot be read.",
                             "機械定義ファイルが読めません");
     }
@@ -218,7 +219,7 @@ void SelectBasicModel(const char* path)
     const char* title = slash > backslash ? slash + 1 : backslash != nullptr ? backslash + 1 : path;
     std::snprintf(g_BasicModelTitle, sizeof g_BasicModelTitle, "%s", title);
     UpdateStatusBar();
-    if (g_BasicModelPath[0] != '\0' && g_MainMenu != nullptr) EnableUiMenuItem(g_MainMenu, 32893, MF_BYCOMMAND | MF_ENABLED);
+    if (g_BasicModelPath[0] != '\0' && g_MainMenu != nullptr) EnableUiMenuItem(g_MainMenu, IDM_DIFFERENCE_PAINTING, MF_BYCOMMAND | MF_ENABLED);
 }
 
 // DIFF: the difference painting against the selected basic model, with the argument from its sign.
@@ -235,7 +236,7 @@ void Difference(const char* line)
     if (*sign != '\0') OnUiThread([&] { ParseDifferenceArgument(sign); });
     g_DifferencePaintResult = 0;
     g_CmdDifference = 1;
-    Send(32893);
+    Send(IDM_DIFFERENCE_PAINTING);
     g_CmdDifference = 0;
     if (g_DifferencePaintResult != 1) {
         ReportFailedRequest(g_MainWindow, g_BasicModelPath, "The difference is not painted.", "差分塗りを行いませんでした");
@@ -271,7 +272,7 @@ int RunMacroLine(const char* line)
             std::snprintf(g_WorkFilePath, sizeof g_WorkFilePath, "%s", file);
             std::snprintf(s_LoadedWorkPath, sizeof s_LoadedWorkPath, "%s", file);
             g_CmdWorkGiven = 1;
-            Send(32784);
+            Send(IDM_LOAD_WORK);
             g_CmdWorkGiven = 0;
             int defined = 0;
             OnUiThread([&] { defined = g_WorkDefined > 0 && g_WorkModels[g_CurrentWorkIndex].nodeCountX > 0; });
@@ -287,14 +288,14 @@ int RunMacroLine(const char* line)
         if (RefusedWithoutWork("The work was not loaded: it is not saved.", "被切削材が読み込まれていないため保存しません")) {
             return 1;
         }
-        Send(32786, kind);
+        Send(IDM_SAVE_WORK, kind);
         return 1;
     }
     if (Starts(line, "SELECT_NCDATA", 13)) {
         if (TakeArgument(line, 13, file, sizeof file)) {
             std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "%s", file);
             g_CmdNcGiven = 1;
-            Send(32771);
+            Send(IDM_SELECT_NC_DATA);
             g_CmdNcGiven = 0;
         }
         return 1;
@@ -310,9 +311,9 @@ int RunMacroLine(const char* line)
         int command;
     };
     const FileCommand definitions[] = {
-        {"LOAD_TTL", g_ToolTableFilePath, sizeof g_ToolTableFilePath, 32781},
-        {"LOAD_CTL", g_ControllerFilePath, sizeof g_ControllerFilePath, 32782},
-        {"LOAD_MTL", g_MachineFilePath, sizeof g_MachineFilePath, 32783},
+        {"LOAD_TTL", g_ToolTableFilePath, sizeof g_ToolTableFilePath, IDM_TOOL_TABLE_FILE},
+        {"LOAD_CTL", g_ControllerFilePath, sizeof g_ControllerFilePath, IDM_CONTROLLER_FILE},
+        {"LOAD_MTL", g_MachineFilePath, sizeof g_MachineFilePath, IDM_MACHINE_FILE},
     };
     for (const FileCommand& d : definitions) {
         if (!Starts(line, d.keyword, 8)) continue;
@@ -326,14 +327,14 @@ int RunMacroLine(const char* line)
     }
     if (Starts(line, "VERIFY SILENT", 13)) {
         g_CmdReportMode = FrameMinimised() ? 6 : 5;
-        Send(32773, 1);
+        Send(IDM_VERIFICATION_REPORT, 1);
         g_CmdReportMode = 0;
         return 1;
     }
     if (Starts(line, "VERIFY", 6)) {
         const int minimised = FrameMinimised();
         g_CmdReportMode = minimised ? 6 : 1;
-        Send(32773, minimised ? 1 : 0);
+        Send(IDM_VERIFICATION_REPORT, minimised ? 1 : 0);
         g_CmdReportMode = 0;
         return 1;
     }
@@ -416,7 +417,7 @@ int RunMacroLine(const char* line)
         if (TakeArgument(line, 10, file, sizeof file)) {
             g_FileNamePreset = 1;
             std::snprintf(g_WorkBaseName, sizeof g_WorkBaseName, "%s", file);
-            Send(32889);
+            Send(IDM_SAVE_VIEW_IMAGE);
         }
         return 1;
     }
@@ -527,7 +528,7 @@ namespace {
 int RunMacroLines()
 {
     if (g_CmdWorkGiven) {
-        const intptr_t loaded = Send(32784);
+        const intptr_t loaded = Send(IDM_LOAD_WORK);
         g_CmdWorkGiven = 0;
         if (!loaded) {
             PostUiMessage(g_MainWindow, WM_AUTOMATION_FINISHED, 0, 0);

@@ -209,7 +209,7 @@ int IsToolPathListBuilt(int interpolateRotary)
 void SwitchPathDisplay(WindowHandle frame, int interpolateRotary)
 {
     int* shown = interpolateRotary ? &g_ShowToolPath : &g_ShowLinearToolPath;
-    if (LoadRunFlag(g_RunMode) == 0) {
+    if (LoadRunFlag(g_RunMode) == RUN_IDLE) {
         if (!CheckNcFileExists(frame)) return;
         *shown ^= 1;
         if (*shown) {
@@ -261,7 +261,7 @@ void SetWorkPitch(WindowHandle frame)
 
 void SetControlPoint(WindowHandle frame)
 {
-    if (LoadRunFlag(g_RunMode) != 0) return;
+    if (LoadRunFlag(g_RunMode) != RUN_IDLE) return;
     if (RunControlPointDialog(frame) == 1) {
         SetCursorTo(g_WaitCursor);
         RepaintWindow(frame);
@@ -292,7 +292,7 @@ void SwitchToolPanel(WindowHandle frame)
 {
     UiRect frameRect = {0, 0, 0, 0};
     GetUiWindowRect(frame, &frameRect);
-    if (IsMenuItemChecked(32816)) {
+    if (IsMenuItemChecked(IDM_TOOL_PANEL)) {
         if (g_ToolPanelWindow != nullptr) DestroyUiWindow(g_ToolPanelWindow);
         g_ToolPanelWindow = nullptr;
         g_ShowToolPanel = 0;
@@ -374,27 +374,27 @@ int RunMenuCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result
 {
     *result = 0;
     switch (id) {
-    case 104: RunVersionInfoDialog(frame); return 1;
-    case 105: DestroyUiWindow(frame); return 1;
-    case 138: SetWorkPitch(frame); return 1;
-    case 154: SetControlPoint(frame); return 1;
-    case 208: RunStartupStateDialog(frame); return 1;
-    case 213: ShowOrHideCommandMenuPanel(frame); return 1;
-    case 250: SetViewMouseMode(VIEW_MOUSE_MEASURE, 248); return 1;
-    case 254: SetViewMouseMode(VIEW_MOUSE_NC_JUMP, 240); return 1;
-    case 257: SetViewMouseMode(VIEW_MOUSE_ROTATE, 247); return 1;
-    case 801:
+    case IDM_VERSION_INFO: RunVersionInfoDialog(frame); return 1;
+    case IDM_EXIT: DestroyUiWindow(frame); return 1;
+    case IDM_WORK_PITCH: SetWorkPitch(frame); return 1;
+    case IDM_CONTROL_POINT: SetControlPoint(frame); return 1;
+    case IDM_STARTUP_STATE: RunStartupStateDialog(frame); return 1;
+    case IDM_COMMAND_MENU: ShowOrHideCommandMenuPanel(frame); return 1;
+    case IDM_VIEW_MEASURE: SetViewMouseMode(VIEW_MOUSE_MEASURE, 248); return 1;
+    case IDM_VIEW_NC_JUMP: SetViewMouseMode(VIEW_MOUSE_NC_JUMP, 240); return 1;
+    case IDM_VIEW_ROTATE: SetViewMouseMode(VIEW_MOUSE_ROTATE, 247); return 1;
+    case IDM_HELP:
         if (g_HelpIndexPath[0] != '\0') OpenWithDefaultApplication(g_HelpIndexPath);
         return 1;
-    case 32771: *result = SelectNcData(frame, 0); return 1;
-    case 32772: *result = SelectNcData(frame, 1); return 1;
-    case 32773: WriteReport(frame, lParam); return 1;
-    case 32777: SwitchPathDisplay(frame, 1); return 1;
-    case 32778: SwitchPathDisplay(frame, 0); return 1;
-    case 32779: AfterSettingsDialog(frame, RunColourSettingsDialog(frame), 0); return 1;
-    case 32781: ReloadToolTable(frame); return 1;
-    case 32782: ReloadController(frame); return 1;
-    case 32783: ReloadMachine(frame); return 1;
+    case IDM_SELECT_NC_DATA: *result = SelectNcData(frame, 0); return 1;
+    case IDM_SELECT_NC_DATA_AND_DEFINE_STOCK: *result = SelectNcData(frame, 1); return 1;
+    case IDM_VERIFICATION_REPORT: WriteReport(frame, lParam); return 1;
+    case IDM_TOOL_PATH: SwitchPathDisplay(frame, 1); return 1;
+    case IDM_TOOL_PATH_LINEAR: SwitchPathDisplay(frame, 0); return 1;
+    case IDM_COLOURS: AfterSettingsDialog(frame, RunColourSettingsDialog(frame), 0); return 1;
+    case IDM_TOOL_TABLE_FILE: ReloadToolTable(frame); return 1;
+    case IDM_CONTROLLER_FILE: ReloadController(frame); return 1;
+    case IDM_MACHINE_FILE: ReloadMachine(frame); return 1;
     case IDM_SAVE_WORK:
     case IDM_BASIC_MODEL:
     case IDM_LOAD_VICE_MODEL:
@@ -403,36 +403,36 @@ int RunMenuCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result
     case IDM_STRIP_PAINT:
     case IDM_STRIP_PEN_COLOUR:
     case IDM_DIFFERENCE_PAINTING: return RunPaintingCommand(frame, id, lParam, result);
-    case 32787: *result = DefineWorkByTwoPoints(frame); return 1;
-    case 32788: *result = OffsetWorkCommand(frame, lParam); return 1;
-    case 32800:
-        if (LoadRunFlag(g_RunMode) != 0) return 1;
+    case IDM_DEFINE_WORK_BY_TWO_POINTS: *result = DefineWorkByTwoPoints(frame); return 1;
+    case IDM_OFFSET_WORK: *result = OffsetWorkCommand(frame, lParam); return 1;
+    case IDM_PATH_CONSTRUCTION_POINTS:
+        if (LoadRunFlag(g_RunMode) != RUN_IDLE) return 1;
         g_ShowConstructionPoints ^= 1;
         UpdateMenuChecks(g_MainMenu);
         if (g_ShowToolPath) g_RebuildToolPathList = 1;
         if (g_ShowLinearToolPath) g_RebuildLinearToolPathList = 1;
         RepaintWindow(g_ViewWindow);
         return 1;
-    case 32813:
+    case IDM_EDIT_NC_IN_EDITOR:
         if (g_NcSelected > 0 && g_ActiveReaderPlugin < 0) OpenNcFileInEditor();
         return 1;
-    case 32816: SwitchToolPanel(frame); return 1;
-    case 32826: *result = RotateWorkCommand(frame); return 1;
-    case 32827: *result = MoveWorkCommand(frame); return 1;
-    case 32828:
+    case IDM_TOOL_PANEL: SwitchToolPanel(frame); return 1;
+    case IDM_ROTATE_WORK: *result = RotateWorkCommand(frame); return 1;
+    case IDM_MOVE_WORK: *result = MoveWorkCommand(frame); return 1;
+    case IDM_AXIS_TRIAD:
         g_ShowAxisTriad = g_ShowAxisTriad == 1 ? 0 : 1;
         UpdateMenuChecks(g_MainMenu);
         RepaintWindow(g_ViewWindow);
         return 1;
-    case 32841: EditOffsetTable(frame, 0); return 1;
-    case 32842: EditOffsetTable(frame, 1); return 1;
-    case 32852: RunOptionalBlockSkipDialog(frame); return 1;
-    case 32853:
-    case 32854:
-    case 32855:
-    case 32856:
-    case 32857:
-        StoreRunFlag(g_StopMode, id - 32853);
+    case IDM_RADIUS_OFFSETS: EditOffsetTable(frame, 0); return 1;
+    case IDM_LENGTH_OFFSETS: EditOffsetTable(frame, 1); return 1;
+    case IDM_OPTIONAL_BLOCK_SKIP: RunOptionalBlockSkipDialog(frame); return 1;
+    case IDM_STOP_NON_STOP:
+    case IDM_STOP_AT_M00:
+    case IDM_STOP_AT_M00_M01:
+    case IDM_STOP_SINGLE_BLOCK:
+    case IDM_STOP_AT_DEFINED_POSITIONS:
+        StoreRunFlag(g_StopMode, id - IDM_STOP_NON_STOP);
         if (!g_SilentMode && !IsUiWindowMinimised(frame)) {
             BeginPanelDraw(frame);
             DrawStopModeRow();
@@ -440,48 +440,48 @@ int RunMenuCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result
         }
         UpdateMenuChecks(g_MainMenu);
         return 1;
-    case 32872: NextWorkDisplayStyle(); return 1;
-    case 32884:
+    case IDM_NEXT_WORK_DISPLAY_STYLE: NextWorkDisplayStyle(); return 1;
+    case IDM_WORK_COORDINATE_SYSTEMS:
         if (RunWorkCoordinateDialog(frame) == 1) {
             UpdateCurrentMachinePosition();
             RepaintWindow(g_ViewWindow);
         }
         DrawCell(frame, CELL_WORK_COORDINATES, Choose("\tWorkpiece", "\tﾜｰｸ座標"), SBT_POPOUT);
         return 1;
-    case 32889: SaveImageOfView(); return 1;
-    case 32894:
+    case IDM_SAVE_VIEW_IMAGE: SaveImageOfView(); return 1;
+    case IDM_CUTTING_CHECK_SETTINGS:
         if (RunCutCheckSettingsDialog(frame) == 1) UpdateMainTitle(frame);
         return 1;
-    case 32896: *result = DefineCylinderWork(frame); return 1;
-    case 32897:
-    case 32898:
-    case 32899: SetToolCentreMode(frame, id - 32897); return 1;
-    case 32900: AfterSettingsDialog(frame, RunDisplayVisibilityDialog(frame), 1); return 1;
-    case 32901:
+    case IDM_DEFINE_CYLINDER_WORK: *result = DefineCylinderWork(frame); return 1;
+    case IDM_TOOL_CENTRE_NORMAL:
+    case IDM_TOOL_CENTRE_FORCED_1:
+    case IDM_TOOL_CENTRE_FORCED_2: SetToolCentreMode(frame, id - IDM_TOOL_CENTRE_NORMAL); return 1;
+    case IDM_DISPLAY_VISIBILITY: AfterSettingsDialog(frame, RunDisplayVisibilityDialog(frame), 1); return 1;
+    case IDM_PERSPECTIVE:
         g_Perspective ^= 1;
         UpdateMenuChecks(g_MainMenu);
         ResetViewViewport();
         RepaintWindow(g_ViewWindow);
         return 1;
-    case 32902:
+    case IDM_REAL_ROTARY_MOTION:
         g_RealRotation ^= 1;
         UpdateMenuChecks(g_MainMenu);
         return 1;
-    case 32906: *result = XyzCutCommand(frame, lParam); return 1;
-    case 32907: RunMovieSettingsDialog(frame); return 1;
-    case 32908:
+    case IDM_XYZ_VALUE_CUT: *result = XyzCutCommand(frame, lParam); return 1;
+    case IDM_MOVIE_SETTINGS: RunMovieSettingsDialog(frame); return 1;
+    case IDM_REAL_RAPID_MOTION:
         g_RealRapid ^= 1;
         UpdateMenuChecks(g_MainMenu);
         return 1;
-    case 32911: *result = DefineWorkFromOrigin(frame); return 1;
-    case 32912:
+    case IDM_DEFINE_WORK_FROM_ORIGIN: *result = DefineWorkFromOrigin(frame); return 1;
+    case IDM_MACHINE_CHECK_SETTINGS:
         if (RunMachineCheckSettingsDialog(frame) == 1) {
             SetCursorTo(g_WaitCursor);
             LoadCheckModelsIfNeeded();
             SetCursorTo(g_ArrowCursor);
         }
         return 1;
-    case 32931: SwitchNcComPlugin(frame); return 1;
+    case IDM_NC_COM_PLUGIN: SwitchNcComPlugin(frame); return 1;
     case 32951:
     case 32952:
     case 32953: return 1;

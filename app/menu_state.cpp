@@ -11,12 +11,13 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/machine_setup_state.h"
+#include "resources/menu_command_ids.h"
 
 namespace {
 
 // The items that need a work (the difference painting also needs a basic model).
-const int kWorkEditItems[] = {32905, 32786, 32826, 32827, 32788, 32906, 32789, 32790, 32820, 32851};
-const int kDifferencePaintItem = 32893;
+const int kWorkEditItems[] = {IDM_DELETE_DISABLE_ENABLE_WORK, IDM_SAVE_WORK, IDM_ROTATE_WORK, IDM_MOVE_WORK, IDM_OFFSET_WORK, IDM_XYZ_VALUE_CUT, IDM_PAINT_ALL, IDM_STRIP_PAINT, IDM_STRIP_PEN_COLOUR, IDM_BASIC_MODEL};
+const int kDifferencePaintItem = IDM_DIFFERENCE_PAINTING;
 
 // Positions of the menu bar's popups.
 const int kNcDataMenu = 0;
@@ -26,7 +27,7 @@ const int kSettingFilesMenu = 3;
 const int kDisplayMenu = 4;
 const int kWorkMenuKeptPosition = 5;
 const int kColourSettingsPosition = 5;
-const int kMovieSettingsItem = 32907;
+const int kMovieSettingsItem = IDM_MOVIE_SETTINGS;
 
 void CheckItem(MenuHandle menu, int id, int on)
 {
@@ -72,20 +73,20 @@ void EnableWorkEditMenu(MenuHandle menu, unsigned state)
 void UpdateMenuChecks(MenuHandle menu)
 {
     if (menu == nullptr) return;
-    CheckItem(menu, 32800, g_ShowConstructionPoints);
-    CheckItem(menu, 32777, g_ShowToolPath);
-    CheckItem(menu, 32778, g_ShowLinearToolPath);
-    const int centreItem = g_ToolCentreMode == 0 ? 32897 : g_ToolCentreMode == 1 ? 32898 : 32899;
-    for (int id = 32897; id <= 32899; ++id) CheckItem(menu, id, id == centreItem);
-    for (int id = 32853; id <= 32857; ++id) CheckItem(menu, id, 0);
-    CheckItem(menu, 32853 + LoadRunFlag(g_StopMode), 1);
-    CheckItem(menu, 32902, g_RealRotation);
-    CheckItem(menu, 32908, g_RealRapid);
-    if (g_NcComPlugin != nullptr) CheckItem(menu, 32931, g_UseNcComPlugin == 0);
+    CheckItem(menu, IDM_PATH_CONSTRUCTION_POINTS, g_ShowConstructionPoints);
+    CheckItem(menu, IDM_TOOL_PATH, g_ShowToolPath);
+    CheckItem(menu, IDM_TOOL_PATH_LINEAR, g_ShowLinearToolPath);
+    const int centreItem = g_ToolCentreMode == 0 ? IDM_TOOL_CENTRE_NORMAL : g_ToolCentreMode == 1 ? IDM_TOOL_CENTRE_FORCED_1 : IDM_TOOL_CENTRE_FORCED_2;
+    for (int id = IDM_TOOL_CENTRE_NORMAL; id <= IDM_TOOL_CENTRE_FORCED_2; ++id) CheckItem(menu, id, id == centreItem);
+    for (int id = IDM_STOP_NON_STOP; id <= IDM_STOP_AT_DEFINED_POSITIONS; ++id) CheckItem(menu, id, 0);
+    CheckItem(menu, IDM_STOP_NON_STOP + LoadRunFlag(g_StopMode), 1);
+    CheckItem(menu, IDM_REAL_ROTARY_MOTION, g_RealRotation);
+    CheckItem(menu, IDM_REAL_RAPID_MOTION, g_RealRapid);
+    if (g_NcComPlugin != nullptr) CheckItem(menu, IDM_NC_COM_PLUGIN, g_UseNcComPlugin == 0);
     CheckItem(menu, 213, g_ShowCommandMenuPanel);
-    CheckItem(menu, 32816, g_ShowToolPanel);
-    CheckItem(menu, 32828, g_ShowAxisTriad);
-    CheckItem(menu, 32901, g_Perspective);
+    CheckItem(menu, IDM_TOOL_PANEL, g_ShowToolPanel);
+    CheckItem(menu, IDM_AXIS_TRIAD, g_ShowAxisTriad);
+    CheckItem(menu, IDM_PERSPECTIVE, g_Perspective);
 }
 
 void DisableMenusForRun(WindowHandle frame, MenuHandle menu)

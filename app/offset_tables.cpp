@@ -83,7 +83,7 @@ void SetFieldNumber(WindowHandle dialog, int id, const char* format, double valu
 
 int ModifyBoxChecked(WindowHandle dialog) { return IsDialogButtonChecked(dialog, IDC_MODIFY_CTL_FILE) == BST_CHECKED; }
 
-int IsRunGoing() { return LoadRunFlag(g_RunMode) != 0; }
+int IsRunGoing() { return LoadRunFlag(g_RunMode) != RUN_IDLE; }
 
 // --- Tool offset table --------------------------------------------------------------------------
 

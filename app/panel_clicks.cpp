@@ -22,6 +22,7 @@
 #include "platform/ui/run_flags.h"
 #include "platform/ui/shell_services.h"
 #include "platform/ui/ui_constants.h"
+#include "resources/menu_command_ids.h"
 #include "simulation/kernel/cutting.h"
 #include "view/status_panel.h"
 #include "view/view_window.h"
@@ -36,13 +37,13 @@ namespace {
 
 const unsigned kCellFace = 0x00F0F0F0u;
 const unsigned kCellText = 0x00000000u;
-const int kCmdEditNcFile = 32813;
+const int kCmdEditNcFile = IDM_EDIT_NC_IN_EDITOR;
 const int kCmdControlPointDialog = 154;
-const int kCmdDTable = 32841;
-const int kCmdHTable = 32842;
-const int kCmdWorkCoordinates = 32884;
-const int kCmdStopModeBase = 32853;
-const int kCmdWorkDefinition = 32787;
+const int kCmdDTable = IDM_RADIUS_OFFSETS;
+const int kCmdHTable = IDM_LENGTH_OFFSETS;
+const int kCmdWorkCoordinates = IDM_WORK_COORDINATE_SYSTEMS;
+const int kCmdStopModeBase = IDM_STOP_NON_STOP;
+const int kCmdWorkDefinition = IDM_DEFINE_WORK_BY_TWO_POINTS;
 const int kCmdPitchDialog = 138;
 
 const char* Pick(const char* english, const char* japanese) { return g_EnglishUi ? english : japanese; }
@@ -219,7 +220,7 @@ void HandlePanelButtonDown(WindowHandle frame, int x, int y)
     g_JogStep = 1.0;
     SetUiCapture(frame);
     const UiRect* c = g_StatusPanelCells;
-    const int running = LoadRunFlag(g_RunMode) >= 1;
+    const int running = LoadRunFlag(g_RunMode) >= RUN_REAL_CUTTING;
     if (x >= c[CELL_NC_LABEL].left && x < c[CELL_NC_TEXT].right && y >= c[CELL_NC_LABEL].top &&
         y < c[CELL_NC_TEXT].bottom) {
         PostCommand(frame, kCmdEditNcFile);
@@ -308,7 +309,7 @@ void HandlePanelButtonDown(WindowHandle frame, int x, int y)
         StoreRunFlag(g_RunWaitingForGo, 0);
         StoreRunFlag(g_GoPromptBlink, 0);
         if (!g_RunPollTimerOn) {
-            SetUiTimer(frame, TIMER_RUN_POLL, LoadRunFlag(g_RunMode) == 3 ? 100 : 5);
+            SetUiTimer(frame, TIMER_RUN_POLL, LoadRunFlag(g_RunMode) == RUN_CUT_AND_SHOW_RESULT ? 100 : 5);
             g_RunPollTimerOn = 1;
         }
         return;

@@ -38,6 +38,7 @@
 #include "app/work_save_commands.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/ui_constants.h"
+#include "resources/menu_command_ids.h"
 #include "simulation/alarms.h"
 #include "simulation/check_flags.h"
 #include "simulation/cutting.h"
@@ -64,12 +65,12 @@ namespace {
 
 unsigned WantedPollInterval()
 {
-    return LoadRunFlag(g_RunMode) == 3 && !LoadRunFlag(g_RealCutDisplayMove) ? 100u : 5u;
+    return LoadRunFlag(g_RunMode) == RUN_CUT_AND_SHOW_RESULT && !LoadRunFlag(g_RealCutDisplayMove) ? 100u : 5u;
 }
 
 void StartPollTimer(WindowHandle frame)
 {
-    g_RunPollInterval = LoadRunFlag(g_RunMode) == 3 ? 100u : 5u;
+    g_RunPollInterval = LoadRunFlag(g_RunMode) == RUN_CUT_AND_SHOW_RESULT ? 100u : 5u;
     SetUiTimer(frame, TIMER_RUN_POLL, g_RunPollInterval);
     g_RunPollTimerOn = 1;
 }
@@ -172,7 +173,7 @@ int s_LengthRewriting = 0;
 
 int IsToolLengthOutputOn()
 {
-    return (g_ArborCheck == 1 || g_HeightCheck == 1 || g_ChipWidthCheck == 1) && LoadRunFlag(g_RunMode) < 4;
+    return (g_ArborCheck == 1 || g_HeightCheck == 1 || g_ChipWidthCheck == 1) && LoadRunFlag(g_RunMode) <= RUN_CUT_AND_SHOW_RESULT;
 }
 
 void OpenToolLengthFile()
@@ -296,7 +297,7 @@ int CheckNcFileExists(WindowHandle frame)
 int RunCuttingCommand(WindowHandle frame, int command)
 {
     if (command < RUN_COMMAND_REAL || command > RUN_COMMAND_RESULT) return 0;
-    const int wasRunning = LoadRunFlag(g_RunMode) != 0;
+    const int wasRunning = LoadRunFlag(g_RunMode) != RUN_IDLE;
     if (!wasRunning && !CheckNcFileExists(frame)) return 0;
     StoreRunFlag(g_RunMode, command - RUN_COMMAND_REAL + 1);
     UpdateMainTitle(frame);
@@ -335,7 +336,7 @@ int RunCuttingCommand(WindowHandle frame, int command)
     g_SimulationThread = StartSimulationThread();
     if (g_SimulationThread == nullptr) {
         g_RunHold = RUN_HOLD_NONE;
-        StoreRunFlag(g_RunMode, 0);
+        StoreRunFlag(g_RunMode, RUN_IDLE);
         EndNcProgress();
         EnableMenusAfterRun(frame, g_MainMenu);
         return 0;
@@ -357,7 +358,7 @@ void OnRunPollTimer(WindowHandle frame)
     else UpdateSubProgress(0);
     // Cut and show result: the thread does not show every block; it shows the next one it fetches in
     // the NC row (it owns the line and the interpreter's state), once per tick.
-    if (LoadRunFlag(g_RunMode) == 3 && !LoadRunFlag(g_RealCutDisplayMove) && !Minimised(frame)) {
+    if (LoadRunFlag(g_RunMode) == RUN_CUT_AND_SHOW_RESULT && !LoadRunFlag(g_RealCutDisplayMove) && !Minimised(frame)) {
         StoreRunFlag(g_NcRowRequest, 1);
     }
 
@@ -464,7 +465,7 @@ void FinishEndedRun(WindowHandle frame)
     ReportRunEnd(frame, alarm);
     WriteToolLengthResult();
     CloseToolLengthFile();
-    StoreRunFlag(g_RunMode, 0);
+    StoreRunFlag(g_RunMode, RUN_IDLE);
     EndRunCommon(frame);
 }
 
@@ -496,7 +497,7 @@ void FinishCuttingRun(WindowHandle frame)
     WriteToolLengthResult();
     CloseToolLengthFile();
     StoreRunFlag(g_StopAtNextBlock, 0);
-    StoreRunFlag(g_RunMode, 0);
+    StoreRunFlag(g_RunMode, RUN_IDLE);
     g_RunEnded = 0;
     EndRunCommon(frame);
     g_SubprogramDepth = 0;
@@ -630,18 +631,18 @@ void FormatDisplayStatus(char* out, int size)
 
 int IsRunInProgress()
 {
-    return LoadRunFlag(g_RunMode) != 0 || g_SimulationThread != nullptr || LoadRunFlag(g_RunFinishing);
+    return LoadRunFlag(g_RunMode) != RUN_IDLE || g_SimulationThread != nullptr || LoadRunFlag(g_RunFinishing);
 }
 
 int IsCommandRefusedDuringRun(int id)
 {
     if (!IsRunInProgress()) return 0;
     // The commands of the menus a run greys: NC data, work, setting files, colours, movie settings.
-    static const int kNeverDuringRun[] = {32771, 32772, 32773, 32784, 32786, 32787, 32911, 32896, 138,
-                                          32905, 32788, 32826, 32827, 32906, 32789, 32790, 32820, 32851,
-                                          32893, 32904, 32781, 32782, 32783, 32912, 208,   32779, 32907};
+    static const int kNeverDuringRun[] = {IDM_SELECT_NC_DATA, IDM_SELECT_NC_DATA_AND_DEFINE_STOCK, IDM_VERIFICATION_REPORT, IDM_LOAD_WORK, IDM_SAVE_WORK, IDM_DEFINE_WORK_BY_TWO_POINTS, IDM_DEFINE_WORK_FROM_ORIGIN, IDM_DEFINE_CYLINDER_WORK, 138,
+                                          IDM_DELETE_DISABLE_ENABLE_WORK, IDM_OFFSET_WORK, IDM_ROTATE_WORK, IDM_MOVE_WORK, IDM_XYZ_VALUE_CUT, IDM_PAINT_ALL, IDM_STRIP_PAINT, IDM_STRIP_PEN_COLOUR, IDM_BASIC_MODEL,
+                                          IDM_DIFFERENCE_PAINTING, IDM_LOAD_VICE_MODEL, IDM_TOOL_TABLE_FILE, IDM_CONTROLLER_FILE, IDM_MACHINE_FILE, IDM_MACHINE_CHECK_SETTINGS, 208,   IDM_COLOURS, IDM_MOVIE_SETTINGS};
     // Values the thread reads as it cuts: changed only while it is held at a stop.
-    static const int kAtStopOnly[] = {154, 32841, 32842, 32884, 32852, 32894, 32897, 32898, 32899, 32902, 32908};
+    static const int kAtStopOnly[] = {154, IDM_RADIUS_OFFSETS, IDM_LENGTH_OFFSETS, IDM_WORK_COORDINATE_SYSTEMS, IDM_OPTIONAL_BLOCK_SKIP, IDM_CUTTING_CHECK_SETTINGS, IDM_TOOL_CENTRE_NORMAL, IDM_TOOL_CENTRE_FORCED_1, IDM_TOOL_CENTRE_FORCED_2, IDM_REAL_ROTARY_MOTION, IDM_REAL_RAPID_MOTION};
     for (int never : kNeverDuringRun) {
         if (id == never) return 1;
     }

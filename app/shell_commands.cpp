@@ -41,6 +41,7 @@
 #include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
 #include "platform/ui/ui_constants.h"
+#include "resources/menu_command_ids.h"
 #include "simulation/alarms.h"
 #include "simulation/cutting.h"
 #include "simulation/interference_reports.h"
@@ -429,11 +430,11 @@ int SelectNcData(WindowHandle frame, int optimalStock)
         return 0;
     }
 
-    const int ncItems[] = {32773, 32813, 32774, 32775, 32776, 32777, 32778};
+    const int ncItems[] = {IDM_VERIFICATION_REPORT, IDM_EDIT_NC_IN_EDITOR, IDM_REAL_CUTTING, IDM_SKIP_CUTTING, IDM_CUT_AND_SHOW_RESULT, IDM_TOOL_PATH, IDM_TOOL_PATH_LINEAR};
     if (g_MainMenu != nullptr) {
         for (int id : ncItems) EnableUiMenuItem(g_MainMenu, id, MF_BYCOMMAND | MF_ENABLED);
         for (int slot = 0; slot < 2; ++slot) {
-            if (IsSimPluginLoaded(slot)) EnableUiMenuItem(g_MainMenu, 32901 + slot, MF_BYCOMMAND | MF_ENABLED);
+            if (IsSimPluginLoaded(slot)) EnableUiMenuItem(g_MainMenu, IDM_PERSPECTIVE + slot, MF_BYCOMMAND | MF_ENABLED);
         }
     }
     g_FileNamePreset = 0;
@@ -463,7 +464,7 @@ int SelectNcData(WindowHandle frame, int optimalStock)
             if (!made) return 0;
         }
     }
-    if (!g_SilentMode && g_EditorSelectOpen) SendUiMessage(frame, WM_COMMAND, 32813, 0);
+    if (!g_SilentMode && g_EditorSelectOpen) SendUiMessage(frame, WM_COMMAND, IDM_EDIT_NC_IN_EDITOR, 0);
     return 0;
 }
 
@@ -473,7 +474,7 @@ int RunShellCommand(WindowHandle frame, int id, intptr_t, intptr_t* result)
     case RUN_COMMAND_REAL:
     case RUN_COMMAND_SKIP:
     case RUN_COMMAND_RESULT: *result = RunCuttingCommand(frame, id); return 1;
-    case 32784: *result = LoadWorkCommand(frame); return 1;
+    case IDM_LOAD_WORK: *result = LoadWorkCommand(frame); return 1;
     default: return 0;
     }
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
+#include "resources/menu_command_ids.h"
 #include "view/default_shapes.h"
 #include "view/view_camera.h"
 #include "view/view_window.h"
@@ -93,7 +94,7 @@ void DropBasicModel(WindowHandle frame, int notify)
     DestroyWorkModel(&g_BasicModel);
     g_RebuildBasicModelList = 0;
     g_BasicModel.nodeCountX = 0;
-    if (g_MainMenu != nullptr) EnableUiMenuItem(g_MainMenu, 32893, MF_BYCOMMAND | MF_GRAYED);
+    if (g_MainMenu != nullptr) EnableUiMenuItem(g_MainMenu, IDM_DIFFERENCE_PAINTING, MF_BYCOMMAND | MF_GRAYED);
     if (notify) {
         const char* english = "When you use function of [Paint Difference]. Please respecify Basic Model.";
         const char* japanese = "差分塗り機能使用時は、基準形状を再指定して下さい。";

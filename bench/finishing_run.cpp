@@ -188,7 +188,7 @@ int RunProgramThread(FinishingRunReport* report)
     g_AlarmsToMacroLog = 1;
     StoreRunFlag(g_PauseRequest, 0);
     StoreRunFlag(g_AbortRequest, 0);
-    StoreRunFlag(g_RunMode, 3);
+    StoreRunFlag(g_RunMode, RUN_CUT_AND_SHOW_RESULT);
     g_CountingReport = report;
     g_LastCountedTool = -1;
     g_OtherStepWatcher = g_RunCutStepHook;
@@ -211,7 +211,7 @@ int RunProgramThread(FinishingRunReport* report)
     g_RunCutStepHook = g_OtherStepWatcher;
     g_OtherStepWatcher = nullptr;
     g_CountingReport = nullptr;
-    StoreRunFlag(g_RunMode, 0);
+    StoreRunFlag(g_RunMode, RUN_IDLE);
     StoreRunFlag(g_StopMode, stopMode);
     g_AlarmsToMacroLog = alarmsToLog;
     if (result != 1) return result;

@@ -85,7 +85,7 @@ void CompleteRotation()
         g_CoordinateRotationState = 0;
     }
     if (g_No60Bit2 == 1 && g_RotationCount > 0) {
-        const double* tip = LoadRunFlag(g_RunMode) > 0 ? g_ToolTipPoint : g_PathToolTipPoint;
+        const double* tip = LoadRunFlag(g_RunMode) > RUN_IDLE ? g_ToolTipPoint : g_PathToolTipPoint;
         for (int a = 0; a < 3; ++a) g_NcTargetPosition.axis[a] = tip[a];
         for (int i = 0; i < g_RotationCount; ++i) {
             double centre[3];

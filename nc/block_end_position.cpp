@@ -47,7 +47,7 @@ void FinishRotationCancel()
     g_CoordinateRotationState = 0;
     g_RotationAxisCodes[0] = 0;
     g_RotationAxisCodes[1] = 0;
-    if (LoadRunFlag(g_RunMode) > 0 && !IsUiWindowMinimised(g_MainWindow)) {
+    if (LoadRunFlag(g_RunMode) > RUN_IDLE && !IsUiWindowMinimised(g_MainWindow)) {
         BeginPanelDraw(g_MainWindow);
         DrawAxisLabelColumn();
         EndPanelDraw(g_MainWindow);

@@ -30,12 +30,12 @@
 
 void UpdateStatusWhileRunning()
 {
-    if (LoadRunFlag(g_RunMode) > 0) UpdateStatusBar();
+    if (LoadRunFlag(g_RunMode) > RUN_IDLE) UpdateStatusBar();
 }
 
 void RedrawAxisLabels()
 {
-    if (LoadRunFlag(g_RunMode) <= 0) return;
+    if (LoadRunFlag(g_RunMode) <= RUN_IDLE) return;
     if (!IsUiWindowMinimised(g_MainWindow)) {
         BeginPanelDraw(g_MainWindow);
         DrawAxisLabelColumn();

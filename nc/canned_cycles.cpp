@@ -32,7 +32,7 @@ struct CycleExpansion {
 
 int IsSkipRun()
 {
-    return LoadRunFlag(g_RunMode) == 2 || LoadRunFlag(g_RunMode) == 3;
+    return LoadRunFlag(g_RunMode) == RUN_SKIP_CUTTING || LoadRunFlag(g_RunMode) == RUN_CUT_AND_SHOW_RESULT;
 }
 
 void Append(CycleExpansion* e, int kind, double value)

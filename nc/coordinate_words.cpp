@@ -73,7 +73,7 @@ void MarkAxisGiven(int axis)
 
 void UpdateStatusWhileRunning()
 {
-    if (LoadRunFlag(g_RunMode) > 0) UpdateStatusBar();
+    if (LoadRunFlag(g_RunMode) > RUN_IDLE) UpdateStatusBar();
 }
 
 int CurrentEntry()

@@ -237,5 +237,5 @@ void ResetInterpreterState()
         g_ToolAxisIndex = g_AxisOrderNormal;
     }
     AllocateLookaheadArrays();
-    if (LoadRunFlag(g_RunMode) > 0) UpdateStatusBar();
+    if (LoadRunFlag(g_RunMode) > RUN_IDLE) UpdateStatusBar();
 }

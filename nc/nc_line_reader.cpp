@@ -100,7 +100,7 @@ int ReadMemoryLevelLine(int level)
     g_NcLineLength = n + 1;
     g_LevelLineNumber = ++g_SubprogramLineCount[level];
     CountBlockLine();
-    if (LoadRunFlag(g_RunMode) > 0 && g_EditorOpen && g_EditorFollowsRun) {
+    if (LoadRunFlag(g_RunMode) > RUN_IDLE && g_EditorOpen && g_EditorFollowsRun) {
         if (start == 0) {
             EditorJumpToLine(g_EditorKind, g_LevelLineNumber, 0);
         } else {
@@ -124,7 +124,7 @@ int ReadRawLine()
         }
         ++g_NcLineNumber;
         CountBlockLine();
-        if (LoadRunFlag(g_RunMode) > 0 && g_EditorOpen) EditorFollowRunLine(g_EditorKind, g_NcLineNumber);
+        if (LoadRunFlag(g_RunMode) > RUN_IDLE && g_EditorOpen) EditorFollowRunLine(g_EditorKind, g_NcLineNumber);
         g_NcLineLength = length;
         AddProgress(length);
         return 1;

@@ -153,7 +153,7 @@ void PlanRapidMove(int mode, const AxisPosition* start, const AxisPosition* end,
 {
     *count = 0;
     if (mode != RAPID_EQUAL_SPEED && mode != RAPID_ACCELERATED) return;
-    if ((g_G00PathLine && LoadRunFlag(g_RunMode) >= 4) || g_CoordinateRotationState > 0) return;
+    if ((g_G00PathLine && LoadRunFlag(g_RunMode) > RUN_CUT_AND_SHOW_RESULT) || g_CoordinateRotationState > 0) return;
     int axes = g_AxisCount < AXIS_POSITION_COUNT ? g_AxisCount : AXIS_POSITION_COUNT;
     if (axes < 3) axes = 3;
     double distance[AXIS_POSITION_COUNT] = {};

@@ -119,7 +119,7 @@ int IsProgramStopBlock(const char* line)
 
 void CheckNcDirectiveComment(const char* text)
 {
-    if (LoadRunFlag(g_RunMode) == 0 || text == nullptr) return;
+    if (LoadRunFlag(g_RunMode) == RUN_IDLE || text == nullptr) return;
     const size_t length = sizeof kDirectivePrefix - 1;
     if (text[0] == ' ') ++text;
     if (strncasecmp(text, kDirectivePrefix, length) == 0) ApplySaveEachProcessDirective(text + length);

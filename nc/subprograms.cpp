@@ -311,7 +311,7 @@ void ReturnFromSubprogram()
     const int caller = left - 1;
     g_LevelLineNumber = caller >= 0 ? g_SubprogramLineCount[caller] : g_NcLineNumber;
     const int callerInMemory = caller < 0 || g_SubprogramInMemory[caller];
-    if (LoadRunFlag(g_RunMode) > 0 && g_EditorOpen && g_EditorFollowsRun && callerInMemory) {
+    if (LoadRunFlag(g_RunMode) > RUN_IDLE && g_EditorOpen && g_EditorFollowsRun && callerInMemory) {
         EditorJumpToLine(g_EditorKind, g_LevelLineNumber, 0);
     }
     if (g_SubprogramFiles[left] != nullptr) std::fclose(g_SubprogramFiles[left]);

@@ -122,7 +122,7 @@ int FormatAlarmTexts(int code, char* english, char* japanese)
     char eor[2] = {g_EndOfRecordChar, '\0'};
     switch (code) {
     case 1:
-        if (LoadRunFlag(g_RunMode) == 0) {
+        if (LoadRunFlag(g_RunMode) == RUN_IDLE) {
             Copy(english, "The tool was dameged.");
             Copy(japanese, "工具が干渉しました");
         } else if (g_G00Mode == 9) {
@@ -207,11 +207,11 @@ void ShowAlarm(WindowHandle owner, int toMacroLog, const char* body, int code)
         std::snprintf(japanese, sizeof japanese, "開始コード(%s)が見つかりません!", eor);
     }
     const char* toolChange =
-        g_ToolChangeInProgress && (code != 1 || LoadRunFlag(g_RunMode) != 0) ? ToolChangeJapaneseFormat(code) : nullptr;
+        g_ToolChangeInProgress && (code != 1 || LoadRunFlag(g_RunMode) != RUN_IDLE) ? ToolChangeJapaneseFormat(code) : nullptr;
     if (toolChange != nullptr) {
         std::snprintf(japanese, sizeof japanese, toolChange, g_PreviousTool, g_SpindleToolNumber,
                       g_SpindleToolNumber);
-    } else if (code == 1 && LoadRunFlag(g_RunMode) != 0 && !toMacroLog) {
+    } else if (code == 1 && LoadRunFlag(g_RunMode) != RUN_IDLE && !toMacroLog) {
         std::strncat(japanese, kJapaneseJumpHint, sizeof japanese - std::strlen(japanese) - 1);
     }
     OutputAlarmText(owner, toMacroLog, body, english, japanese);
@@ -245,7 +245,7 @@ void ShowToolChangeInterference(WindowHandle owner, int toMacroLog, int code)
         } else {
             std::snprintf(body, sizeof body, "工具交換(T%02d→T%02d)中にT%02dが干渉\n", p, s, m);
         }
-    } else if (LoadRunFlag(g_RunMode) > 0) {
+    } else if (LoadRunFlag(g_RunMode) > RUN_IDLE) {
         if (g_EnglishUi) {
             std::snprintf(body, sizeof body, "T%02d interference during cutting by T%02d.\n", m, s);
         } else {

@@ -150,7 +150,7 @@ void CutRotatingWork(int subStep, int subStepCount)
 // in the output-length mode the holder-length search in their place.
 void RunInterferenceChecks()
 {
-    if (LoadRunFlag(g_RunMode) >= 1 && g_OutputLengthCheckAll && g_ArborCheck == 1) {
+    if (LoadRunFlag(g_RunMode) >= RUN_REAL_CUTTING && g_OutputLengthCheckAll && g_ArborCheck == 1) {
         RunHolderLengthSearch();
         return;
     }
@@ -426,7 +426,7 @@ int CanCutStepsAhead(const MovePlan& plan)
     if (plan.n < 2 || g_CutStepsAhead < 2 || plan.machineMove || plan.toolAxisFrame) return 0;
     if (g_ToolCentreMode != 0 || g_ReferenceReturnPhase == 2 || g_RotaryFollowState == 1) return 0;
     if (RotatingWork() || UsesMountedSet() || g_RapidCheckActive) return 0;
-    if (LoadRunFlag(g_RunMode) == 1 || LoadRunFlag(g_RealCutDisplayMove)) return 0;
+    if (LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || LoadRunFlag(g_RealCutDisplayMove)) return 0;
     if (g_SpindleCheck > 0 && IsSpindleOutOfRange()) return 0;
     const int s = g_SpindleToolNumber;
     if (g_ToolLimitTable != nullptr && s >= 0 && s < g_ToolArrayCapacity) {
@@ -658,7 +658,7 @@ int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int
         if (RecordStopReasons() != 0) return 1;
     }
     g_RunEnded = 0;
-    const int shown = LoadRunFlag(g_RunMode) == 1 || LoadRunFlag(g_RealCutDisplayMove) ||
+    const int shown = LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || LoadRunFlag(g_RealCutDisplayMove) ||
                       LoadRunFlag(g_StepDisplayRequest);
     if (!nurbs && !IsFrameMinimised() && shown && (skipView == 1 || k == n || k % skipView == 0)) {
         *displayPending = 1;
@@ -735,7 +735,7 @@ int CanCutNurbsAhead()
     if (g_CutStepsAhead < 2 || g_ToolCentreMode != 0 || g_ReferenceReturnPhase == 2 || g_RotaryFollowState == 1) {
         return 0;
     }
-    if (g_RapidCheckActive || LoadRunFlag(g_RunMode) == 1 || LoadRunFlag(g_StopMode) == 2) return 0;
+    if (g_RapidCheckActive || LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || LoadRunFlag(g_StopMode) == 2) return 0;
     if (g_SpindleCheck > 0 && IsSpindleOutOfRange()) return 0;
     const int s = g_SpindleToolNumber;
     if (g_ToolLimitTable != nullptr && s >= 0 && s < g_ToolArrayCapacity) {
@@ -903,7 +903,7 @@ int RunMoveSteps(int carry)
             // The pass stays open for the next move only when the end of this one shows or stops
             // nothing.
             const int keep = carry && !ToolHasCuttingLimit() && !LoadRunFlag(g_AbortRequest) &&
-                             !(LoadRunFlag(g_RunMode) == 2 && !IsFrameMinimised()) &&
+                             !(LoadRunFlag(g_RunMode) == RUN_SKIP_CUTTING && !IsFrameMinimised()) &&
                              !LoadRunFlag(g_PauseReasonCount) && !LoadRunFlag(g_RadiusOffsetAlarm);
             if (!keep && CutAndCheckPass(1)) aborted = 1;
         }
@@ -934,7 +934,7 @@ int RunMoveSteps(int carry)
     g_RunStartMachinePosition = g_MachinePosition;
     g_MachineAxisWords = g_MachinePosition;
     if (g_RunEnded == 1 || stopRun || aborted || g_OvertravelAxis >= 0) return MOVE_END_RUN;
-    if (LoadRunFlag(g_RunMode) == 2 && !LoadRunFlag(g_RealCutDisplayMove) && !IsFrameMinimised()) {
+    if (LoadRunFlag(g_RunMode) == RUN_SKIP_CUTTING && !LoadRunFlag(g_RealCutDisplayMove) && !IsFrameMinimised()) {
         const int counter = CurrentLineCounter();
         if (counter - g_LastRedrawLine >= LoadRunFlag(g_SkipBlock)) {
             WaitForStepDisplay(0);

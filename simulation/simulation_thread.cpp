@@ -98,7 +98,7 @@ int IsBetweenBlocks()
 // for it (once per poll tick).
 void ShowCurrentBlock()
 {
-    if (LoadRunFlag(g_RunMode) >= 3 && !LoadRunFlag(g_RealCutDisplayMove)) {
+    if (LoadRunFlag(g_RunMode) >= RUN_CUT_AND_SHOW_RESULT && !LoadRunFlag(g_RealCutDisplayMove)) {
         if (!LoadRunFlag(g_NcRowRequest)) return;
         StoreRunFlag(g_NcRowRequest, 0);
     }
@@ -362,7 +362,7 @@ int IsPlainMoveBlock()
 // Whether the block row is drawn for the block just fetched.
 int ShowsCurrentBlock()
 {
-    return !(LoadRunFlag(g_RunMode) >= 3 && !LoadRunFlag(g_RealCutDisplayMove)) && !IsFrameMinimised();
+    return !(LoadRunFlag(g_RunMode) >= RUN_CUT_AND_SHOW_RESULT && !LoadRunFlag(g_RealCutDisplayMove)) && !IsFrameMinimised();
 }
 
 // One pass of the block loop. Sub-steps of earlier moves may wait for their cut (RunMoveInPass):

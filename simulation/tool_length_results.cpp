@@ -71,7 +71,7 @@ void WriteChipWidthField(FILE* file)
 void WriteToolLengthResult()
 {
     const int output = g_ArborCheck == 1 || g_HeightCheck == 1 || g_ChipWidthCheck == 1;
-    if (!output || LoadRunFlag(g_RunMode) > 3 || g_MeasureToolPending != 1) return;
+    if (!output || LoadRunFlag(g_RunMode) > RUN_CUT_AND_SHOW_RESULT || g_MeasureToolPending != 1) return;
     FILE* file = g_LengthOutputFile;
     if (file != nullptr) {
         WriteToolField(file);

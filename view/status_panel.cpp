@@ -460,7 +460,7 @@ void DrawStopModeRow()
         DrawCell(CELL_STOP_GO, LoadRunFlag(g_GoPromptBlink) ? "\tGO" : "\t", SBT_POPOUT);
         DrawCell(CELL_ESC, LoadRunFlag(g_GoPromptBlink) ? "\tESC" : "\t", SBT_POPOUT);
     } else {
-        const int style = LoadRunFlag(g_RunMode) > 0 ? SBT_POPOUT : 0;
+        const int style = LoadRunFlag(g_RunMode) > RUN_IDLE ? SBT_POPOUT : 0;
         DrawCell(CELL_STOP_GO, "\tSTOP", style);
         DrawCell(CELL_ESC, "\tESC", style);
     }

@@ -53,8 +53,8 @@ const char* Pick(const char* english, const char* japanese) { return g_EnglishUi
 int StrictlyInside(const UiRect& r, int x, int y) { return x > r.left && x < r.right && y > r.top && y < r.bottom; }
 int InsideInclusive(const UiRect& r, int x, int y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
 
-int Running() { return LoadRunFlag(g_RunMode) > 0; }
-int Idle() { return LoadRunFlag(g_RunMode) == 0; }
+int Running() { return LoadRunFlag(g_RunMode) > RUN_IDLE; }
+int Idle() { return LoadRunFlag(g_RunMode) == RUN_IDLE; }
 
 int ToolDefined(int n)
 {

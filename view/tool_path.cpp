@@ -486,5 +486,5 @@ void DrawToolPath(int interpolateRotary)
 
 int CanCompileToolPath()
 {
-    return LoadRunFlag(g_RunMode) == 0 && g_RunHold == RUN_HOLD_NONE;
+    return LoadRunFlag(g_RunMode) == RUN_IDLE && g_RunHold == RUN_HOLD_NONE;
 }

@@ -298,7 +298,7 @@ enum KeyEnd { KEY_THEN_REFRESH, KEY_ENDED, KEY_UNHANDLED };
 int HandleViewChangingKey(WindowHandle view, int key, int c)
 {
     const int workDefined = g_WorkDefined > 0;
-    const int idle = LoadRunFlag(g_RunMode) == 0;
+    const int idle = LoadRunFlag(g_RunMode) == RUN_IDLE;
     const int upper = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
     // The thread owns the work while it cuts: a level is pushed only while it is idle or held at a stop.
     if (upper == 'B' && g_UndoRingSize > 1 && workDefined && IsRunDataReadable()) {
@@ -419,7 +419,7 @@ void FinishViewKey(WindowHandle view)
 {
     if (g_ViewChanged) {
         StoreRunFlag(g_StepDisplayRequest, 1);
-        if (LoadRunFlag(g_StopBlockPending) || LoadRunFlag(g_RunMode) == 0) {
+        if (LoadRunFlag(g_StopBlockPending) || LoadRunFlag(g_RunMode) == RUN_IDLE) {
             InvalidateUiWindow(view, 1);
             UpdateUiWindow(view);
         }
@@ -510,7 +510,7 @@ void HandleViewKeyDown(WindowHandle view, int key)
             g_ViewMouseMode = VIEW_MOUSE_ZOOM;
             SetUiCursor(243);
         }
-        if (LoadRunFlag(g_RunMode) == 0) return;
+        if (LoadRunFlag(g_RunMode) == RUN_IDLE) return;
     }
     if (g_ViewDragging) return;
     SetUiFocus(view);

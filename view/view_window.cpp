@@ -106,11 +106,11 @@ void UpdateCutAnimationTimer(WindowHandle window)
 {
     const int turning = IsTurningWork();
     if (g_CutAnimationTimer == 0) {
-        if (LoadRunFlag(g_RunMode) == 1 && turning) g_CutAnimationTimer = SetUiTimer(window, TIMER_CUT_ANIMATION, 10);
+        if (LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING && turning) g_CutAnimationTimer = SetUiTimer(window, TIMER_CUT_ANIMATION, 10);
         return;
     }
     const int table = g_MachineKind == MACHINE_TABLE || g_MachineKind == MACHINE_MIX;
-    const int keep = table ? turning : LoadRunFlag(g_RunMode) == 1;
+    const int keep = table ? turning : LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING;
     if (keep) return;
     KillUiTimer(window, TIMER_CUT_ANIMATION);
     g_CutAnimationStep = 0;

@@ -100,7 +100,7 @@ int IsInStartupFolder()
 
 int AreDefinitionsInUse()
 {
-    if (LoadRunFlag(g_RunMode) > 0) return 1;
+    if (LoadRunFlag(g_RunMode) > RUN_IDLE) return 1;
     return g_DefinitionReloadHooks.tablesInUse != nullptr && g_DefinitionReloadHooks.tablesInUse();
 }
 

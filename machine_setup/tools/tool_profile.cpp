@@ -352,7 +352,7 @@ void BuildBoxes() {
     const int kind = g_CurrentToolLengthRecord.kind;
     const int shankEnd = g_ToolProfileShankEnd < g_ToolProfilePointCount ? g_ToolProfileShankEnd
                                                                           : g_ToolProfilePointCount;
-    const int runCase = LoadRunFlag(g_RunMode) > 0 && g_OutputLengthCheckAll && g_ArborCheck == 1 &&
+    const int runCase = LoadRunFlag(g_RunMode) > RUN_IDLE && g_OutputLengthCheckAll && g_ArborCheck == 1 &&
                         (kind == LENGTH_TWO || kind == LENGTH_THREE);
     if (runCase) {
         const int split = g_ToolProfileLength2Index < shankEnd ? g_ToolProfileLength2Index : shankEnd - 1;

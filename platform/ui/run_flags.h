@@ -69,6 +69,9 @@ private:
 inline int LoadRunFlag(const RunFlag& flag) { return __atomic_load_n(&flag.m_value, __ATOMIC_ACQUIRE); }
 inline void StoreRunFlag(RunFlag& flag, int value) { __atomic_store_n(&flag.m_value, value, __ATOMIC_RELEASE); }
 
+// What a run does; held in g_RunMode.
+enum RunMode { RUN_IDLE = 0, RUN_REAL_CUTTING = 1, RUN_SKIP_CUTTING = 2, RUN_CUT_AND_SHOW_RESULT = 3 };
+
 // Run steering (the UI thread writes, the simulation thread reads).
 extern RunFlag g_RunMode;           // RunMode: 0 idle, 1 real cutting, 2 skip cutting, 3 cut and show
 extern RunFlag g_AbortRequest;      // 1: the run ends at the thread's next poll

@@ -395,7 +395,7 @@ void CheckHolderInterferenceAt(int firstRing, int endRing, const double*, const 
                                const double (*boxCorners)[3], const AxisPosition* position, const double* tip)
 {
     g_LastHolderTarget = 0;
-    const int search = LoadRunFlag(g_RunMode) >= 1 && g_OutputLengthCheckAll && g_ArborCheck == 1;
+    const int search = LoadRunFlag(g_RunMode) >= RUN_REAL_CUTTING && g_OutputLengthCheckAll && g_ArborCheck == 1;
     double saved[4];
     PutRotaryAnglesInPlace(position, saved);
     RunHolderCheck(firstRing, endRing, boxCorners, position, tip, search);
