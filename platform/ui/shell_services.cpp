@@ -44,7 +44,6 @@ int g_Pumping = 0;
 int g_PumpSuspended = 0;
 }
 
-extern void (*g_PumpOneMessageHook)();         // defined and installed by the event core (platform/ui)
 int (*g_AbortKeyHook)() = nullptr;             // installed by the frame
 void (*g_StatusBarTextHook)(int, const char*) = nullptr;
 void (*g_UpdateStatusBarHook)() = nullptr;

@@ -57,7 +57,10 @@ void SetStatusBarText(int part, const char* text);
 // Rewrites the status bar parts (through g_UpdateStatusBarHook, which the frame installs).
 void UpdateStatusBar();
 // Hooks of the three calls above, installed by the event core and the frame; null: the call does
-// nothing (g_PumpOneMessageHook is the event core's, in platform/ui/event_core.cpp).
+// nothing (g_PumpOneMessageHook, below, is the event core's).
 extern int (*g_AbortKeyHook)();
 extern void (*g_StatusBarTextHook)(int part, const char* text);
 extern void (*g_UpdateStatusBarHook)();
+// One message of the event core, served by PumpOneMessage; the event core installs it when it starts
+// (UI thread) and removes it when it stops.
+extern void (*g_PumpOneMessageHook)();
