@@ -40,8 +40,8 @@ TEST(TablesUnderXvfb, OffsetAndWorkCoordinateEditsRewriteOnlyTheirLines)
     for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"}) {
         ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
     }
-    // The driver: a click on the D-Code cell opens the radius offsets (the demo's machine has three
-    // axes, so the cell lies at panel client 5..70 x 82..97, below the frame's 26-pixel menu bar), a
+    // The driver: a click on the D-Code cell opens the radius offsets (the panel keeps five axis rows,
+    // so the cell lies at client 5..70 x 112..127, below the frame's 26-pixel menu bar), a
     // click into D01's field, Ctrl+A and 5 replace its text, a click on OK stores it; Alt+C W opens the
     // work coordinates, where G54's X becomes 25. Window positions are those of the dialogs' templates.
     const std::string driver =
@@ -56,7 +56,7 @@ TEST(TablesUnderXvfb, OffsetAndWorkCoordinateEditsRewriteOnlyTheirLines)
         "wait_win machining; w=$d\n"
         "sleep 2\n"
         "xdotool windowfocus --sync $w\n"
-        "xdotool mousemove --window $w 37 115 click 1\n"
+        "xdotool mousemove --window $w 37 145 click 1\n"
         "wait_win D-CODE; sleep 0.5\n"
         "xdotool mousemove --window $d 130 77 click 1; sleep 0.3\n"
         "xdotool key ctrl+a; xdotool type 5; sleep 0.3\n"
