@@ -412,12 +412,8 @@ int PlaceAtTypedPosition(WindowHandle dialog)
 {
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
         const double value = ReadFieldNumber(dialog, IDC_CONTROL_POINT_X + a);
-        if (s_Point.machineMode) {
-            g_MachinePosition.axis[a] = value;
-            g_ControlPoint.axis[a] = value - g_ActiveWorkOffset.axis[a];
-        } else {
-            g_ControlPoint.axis[a] = value;
-        }
+        // The machine position is left to the placement: it moves from where the tool stands now.
+        g_ControlPoint.axis[a] = s_Point.machineMode ? value - g_ActiveWorkOffset.axis[a] : value;
     }
     // New cuts carry the current tool's colour with the paint mark.
     g_CutColour[0] = g_CutColour[1] = static_cast<unsigned char>(g_ToolPenAttribute | 1);

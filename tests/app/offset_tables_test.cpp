@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -10,16 +11,22 @@
 #include "app/settings_dialogs.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/offset_memories.h"
+#include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine_setup_state.h"
+#include "machine_setup/tools/tool_profile.h"
+#include "machine_setup/tools/tool_table.h"
 #include "platform/os/files.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/event_core.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/shell_services.h"
 #include "resources/dialog_ids_tables.h"
 #include "resources/dialog_templates.h"
 #include "tests/scoped_temp_folder.h"
 #include "view/status_panel.h"
+#include "work_model/work_model.h"
+#include "../simulation/cut_test_support.h"
 
 namespace {
 
@@ -82,6 +89,7 @@ protected:
     {
         dialog = CreateModelessDialog(GetDialogTemplate(templateId), nullptr, proc, 0);
         ASSERT_NE(dialog, nullptr);
+        ShowUiWindow(dialog, SW_SHOW);   // as a modal run shows it: EndUiDialog hides it again
     }
     std::string Text(int id)
     {
@@ -380,6 +388,178 @@ TEST_F(TableDialogs, ControlPointModesConvertThroughTheActiveOffset)
     TypeDialogItemText(dialog, IDC_CONTROL_POINT_X, "77");
     ClickDialogItem(dialog, IDCANCEL);
     EXPECT_EQ(g_ControlPoint.axis[0], 1.0);
+}
+
+// The control point dialog places the tool for real: the stroke check, then the cut and checks.
+class ControlPointPlacement : public TableDialogs {
+protected:
+    void SetUp() override
+    {
+        TableDialogs::SetUp();
+        g_EnglishUi = 1;
+        g_MovePitch = 0.0;
+        g_StrokeLimitSetCount = 0;
+        g_OvertravelAxis = -1;
+        UpdateCurrentMachinePosition();
+        ClearShownMessageBoxes();
+    }
+    void TearDown() override
+    {
+        g_StrokeLimitSetCount = 0;
+        g_OvertravelAxis = -1;
+        g_PositionDisplayKind = 0;
+        ClearDialogPresets();
+        TableDialogs::TearDown();
+    }
+    // Only X has a stroke: up to xMax (machine).
+    static void LimitX(double xMax)
+    {
+        g_StrokeLimitSetCount = 1;
+        for (int a = 0; a < MACHINE_AXIS_COUNT; ++a) {
+            g_StrokeLimits[0].enabled[a] = a == AXIS_X;
+            g_StrokeLimits[0].range[2 * a] = -1e6;
+            g_StrokeLimits[0].range[2 * a + 1] = a == AXIS_X ? xMax : 1e6;
+        }
+    }
+    static std::string LastCaption()
+    {
+        ShownMessageBox box{};
+        GetShownMessageBox(CountShownMessageBoxes() - 1, &box);
+        return box.caption;
+    }
+};
+
+TEST_F(ControlPointPlacement, MachineModeBeyondAStrokeAlarmsAndCancelRestoresTheOpenPosition)
+{
+    g_ActiveWorkOffset = AxisPosition{{10, 20, 30, 0, 0}};
+    g_ControlPoint = AxisPosition{{1, 2, 3, 0, 0}};
+    UpdateCurrentMachinePosition();
+    const AxisPosition openControlPoint = g_ControlPoint;
+    const AxisPosition openMachine = g_MachinePosition;
+    LimitX(openMachine.axis[AXIS_X] + 50.0);
+    g_PositionDisplayKind = 1;
+    Open(DIALOG_CONTROL_POINT, ControlPointDialogProc);
+    EXPECT_EQ(IsDialogButtonChecked(dialog, IDC_CONTROL_POINT_MACHINE), BST_CHECKED);
+
+    char beyond[32];
+    std::snprintf(beyond, sizeof beyond, "%.3f", openMachine.axis[AXIS_X] + 80.0);
+    TypeDialogItemText(dialog, IDC_CONTROL_POINT_X, beyond);
+    TypeDialogItemText(dialog, IDC_CONTROL_POINT_X + 2, "-40");
+    ClickDialogItem(dialog, IDOK);
+    ASSERT_EQ(CountShownMessageBoxes(), 1);
+    EXPECT_NE(LastCaption().find("Over Stroke"), std::string::npos) << LastCaption();
+    EXPECT_EQ(g_OvertravelAxis, AXIS_X);
+    EXPECT_EQ(IsUiWindowVisible(dialog), 1);   // stays open for another value
+    EXPECT_NE(g_ControlPoint.axis[AXIS_X], openControlPoint.axis[AXIS_X]);
+
+    // A second value still beyond, then Cancel: everything as at open.
+    TypeDialogItemText(dialog, IDC_CONTROL_POINT_X + 1, "500");
+    ClickDialogItem(dialog, IDOK);
+    EXPECT_EQ(CountShownMessageBoxes(), 2);
+    ClickDialogItem(dialog, IDCANCEL);
+    EXPECT_EQ(IsUiWindowVisible(dialog), 0);
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+        EXPECT_EQ(g_ControlPoint.axis[a], openControlPoint.axis[a]) << a;
+        EXPECT_EQ(g_MachinePosition.axis[a], openMachine.axis[a]) << a;
+    }
+    EXPECT_EQ(CountShownMessageBoxes(), 2);
+
+    // Within the stroke OK closes.
+    DestroyUiWindow(dialog);
+    Open(DIALOG_CONTROL_POINT, ControlPointDialogProc);
+    std::snprintf(beyond, sizeof beyond, "%.3f", openMachine.axis[AXIS_X] + 20.0);
+    TypeDialogItemText(dialog, IDC_CONTROL_POINT_X, beyond);
+    ClickDialogItem(dialog, IDOK);
+    EXPECT_EQ(IsUiWindowVisible(dialog), 0);
+    EXPECT_EQ(CountShownMessageBoxes(), 2);
+    EXPECT_NEAR(g_ControlPoint.axis[AXIS_X], openControlPoint.axis[AXIS_X] + 20.0, 1e-9);
+}
+
+TEST_F(ControlPointPlacement, CancelWithoutAnOverStrokeLeavesThePosition)
+{
+    LimitX(g_MachinePosition.axis[AXIS_X] + 1.0);
+    const AxisPosition openMachine = g_MachinePosition;
+    PresetDialogCommand(DIALOG_CONTROL_POINT, IDCANCEL);
+    EXPECT_EQ(RunControlPointDialog(nullptr), 0);
+    EXPECT_EQ(CountShownMessageBoxes(), 0);
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) EXPECT_EQ(g_MachinePosition.axis[a], openMachine.axis[a]) << a;
+}
+
+// A box work whose top lies half a millimetre under the flat tool's tip.
+class ControlPointIntoWork : public ControlPointPlacement {
+protected:
+    void SetUp() override
+    {
+        ControlPointPlacement::SetUp();
+        ASSERT_EQ(AllocToolProfileBuffers(), 1);
+        ResetCutSettings();
+        const ToolRecord tool = MakeToolRecord(TOOL_FLAT, 10.0, 0.0, 20.0);
+        ASSERT_EQ(1, MakeCuttingToolCurrent(1, &tool, nullptr, nullptr, 2));
+        g_SpindleToolNumber = 1;
+        UpdateCurrentMachinePosition();
+        top_ = g_ToolTipPoint[2] - 0.5;
+        const double lo[3] = {g_ToolTipPoint[0] - 20.0, g_ToolTipPoint[1] - 20.0, top_ - 10.0};
+        const double hi[3] = {g_ToolTipPoint[0] + 20.0, g_ToolTipPoint[1] + 20.0, top_};
+        ASSERT_EQ(BuildBoxWork(&g_WorkModels[0], lo, hi, 0.5), 1);
+        PrepareWorkForCutting(&g_WorkModels[0]);
+    }
+    void TearDown() override
+    {
+        DestroyWorkModel(&g_WorkModels[0]);
+        g_WorkModels[0].nodeCountX = 0;
+        g_WorkDefined = 0;
+        g_SpindleToolNumber = 0;
+        g_CutCodeState = 0;
+        FreeToolArrays();
+        ControlPointPlacement::TearDown();
+    }
+    double top_ = 0.0;
+};
+
+TEST_F(ControlPointIntoWork, PlacementIntoTheWorkAlarmsAndClosesWithOne)
+{
+    // Above the work: placed, no alarm, closed with 1.
+    g_ControlPoint.axis[AXIS_Z] += 5.0;
+    PresetDialogCommand(DIALOG_CONTROL_POINT, IDOK);
+    EXPECT_EQ(RunControlPointDialog(nullptr), 1);
+    EXPECT_EQ(CountShownMessageBoxes(), 0);
+
+    // Typed 1.5 mm into the work: the cut's alarm, the dialog closes, the tool stands at the new position.
+    Open(DIALOG_CONTROL_POINT, ControlPointDialogProc);
+    char z[32];
+    std::snprintf(z, sizeof z, "%.3f", g_ControlPoint.axis[AXIS_Z] - 7.0);
+    TypeDialogItemText(dialog, IDC_CONTROL_POINT_X + 2, z);
+    const double typedZ = std::atof(z);
+    ClickDialogItem(dialog, IDOK);
+    EXPECT_EQ(CountShownMessageBoxes(), 1);
+    EXPECT_EQ(IsUiWindowVisible(dialog), 0);
+    EXPECT_NEAR(g_ControlPoint.axis[AXIS_Z], typedZ, 1e-9);
+    EXPECT_NEAR(g_ToolTipPoint[2], top_ - 1.5, 1e-6);
+    EXPECT_GT(g_MoveRemovedVolume, 0.0);
+    DestroyUiWindow(dialog);
+
+    // The modal run with the control point already moved deeper: alarm, result 1.
+    g_ControlPoint.axis[AXIS_Z] -= 1.0;
+    PresetDialogCommand(DIALOG_CONTROL_POINT, IDOK);
+    EXPECT_EQ(RunControlPointDialog(nullptr), 1);
+    EXPECT_EQ(CountShownMessageBoxes(), 2);
+    EXPECT_NEAR(g_ToolTipPoint[2], top_ - 2.5, 1e-6);
+}
+
+TEST_F(ControlPointIntoWork, MachineModeStepStopsAtTheFirstTouchingSubStep)
+{
+    g_MovePitch = 0.1;
+    g_PositionDisplayKind = 1;
+    Open(DIALOG_CONTROL_POINT, ControlPointDialogProc);
+    char z[32];
+    // Machine mode converts through the work offset alone (none here): 8 mm down in one step.
+    std::snprintf(z, sizeof z, "%.3f", g_ControlPoint.axis[AXIS_Z] + g_ActiveWorkOffset.axis[AXIS_Z] - 8.0);
+    TypeDialogItemText(dialog, IDC_CONTROL_POINT_X + 2, z);
+    ClickDialogItem(dialog, IDOK);
+    EXPECT_EQ(CountShownMessageBoxes(), 1);
+    EXPECT_EQ(IsUiWindowVisible(dialog), 0);
+    EXPECT_LE(g_ToolTipPoint[2], top_);
+    EXPECT_GT(g_ToolTipPoint[2], top_ - 0.1 - 1e-9);
 }
 
 }  // namespace

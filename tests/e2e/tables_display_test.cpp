@@ -1,6 +1,7 @@
 // The offset and work coordinate tables in the program itself on a real X display: the program runs
-// under xvfb-run on a copy of the demo, and xdotool opens the tables from the Cutting menu, types into
-// their fields and presses OK as a user would. Each OK rewrites only the controller file's line of
+// under xvfb-run on a copy of the demo, and xdotool opens the radius offsets with a click on the status
+// panel's D-Code cell and the work coordinates from the Cutting menu, types into their fields and
+// presses OK as a user would. Each OK rewrites only the controller file's line of
 // the changed memory and keeps the old file as ".bak".
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -39,9 +40,10 @@ TEST(TablesUnderXvfb, OffsetAndWorkCoordinateEditsRewriteOnlyTheirLines)
     for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"}) {
         ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
     }
-    // The driver: Alt+C K opens the radius offsets, a click into D01's field, Ctrl+A and 5 replace its
-    // text, a click on OK stores it; Alt+C W opens the work coordinates, where G54's X becomes 25.
-    // Window positions are those of the dialogs' templates.
+    // The driver: a click on the D-Code cell opens the radius offsets (the panel keeps five axis rows,
+    // so the cell lies at client 5..70 x 112..127, below the frame's 26-pixel menu bar), a
+    // click into D01's field, Ctrl+A and 5 replace its text, a click on OK stores it; Alt+C W opens the
+    // work coordinates, where G54's X becomes 25. Window positions are those of the dialogs' templates.
     const std::string driver =
         "#!/bin/sh\n"
         "cd '" + folder.path + "'\n"
@@ -54,7 +56,7 @@ TEST(TablesUnderXvfb, OffsetAndWorkCoordinateEditsRewriteOnlyTheirLines)
         "wait_win machining; w=$d\n"
         "sleep 2\n"
         "xdotool windowfocus --sync $w\n"
-        "xdotool key alt+c; sleep 1; xdotool key k\n"
+        "xdotool mousemove --window $w 37 145 click 1\n"
         "wait_win D-CODE; sleep 0.5\n"
         "xdotool mousemove --window $d 130 77 click 1; sleep 0.3\n"
         "xdotool key ctrl+a; xdotool type 5; sleep 0.3\n"
