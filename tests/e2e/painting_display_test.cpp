@@ -34,6 +34,7 @@
 #include "tests/xvfb_rerun.h"
 #include "view/image_capture.h"
 #include "work_model/work_model.h"
+#include "work_model/work_values.h"
 
 namespace {
 
@@ -169,8 +170,15 @@ intptr_t WatchPainting(void*)
     if (!IsProgramFrameUp()) return 0;
     g_Facts.defined = g_WorkDefined;
     if (g_WorkDefined <= 0 && !g_Facts.loadSent) {
-        // The box of the command line, loaded as the automation would.
+        // A 100 x 80 x 25 box, loaded as the start-up automation loads a -D box. The program starts
+        // without -D, so no automation thread reads these command-line values meanwhile.
         g_Facts.loadSent = 1;
+        const double maxCorner[3] = {100, 80, 0}, minCorner[3] = {0, 0, -25};
+        for (int i = 0; i < 3; ++i) {
+            g_InitialSizeMaxCorner[i] = maxCorner[i];
+            g_InitialSizeMinCorner[i] = minCorner[i];
+        }
+        g_CmdWorkKind = CMD_WORK_BOX;
         g_CmdWorkGiven = 1;
         g_WorkFilePath[0] = '\0';
         SendUiMessage(g_MainWindow, WM_COMMAND, IDM_LOAD_WORK, 0);
@@ -219,7 +227,7 @@ TEST(PaintingOnDisplay, PaintAllShowsThePaintColourInTheSavedView)
         }
         CloseProgramFrame();
     });
-    const int exitCode = RunProgram("-Iqumbra.ini \"-D(100,80,0,0,0,-25)\"", SW_SHOWNORMAL, OpenDisplay);
+    const int exitCode = RunProgram("-Iqumbra.ini", SW_SHOWNORMAL, OpenDisplay);
     watcher.join();
     CloseFltkDisplay();
     ASSERT_EQ(chdir(previous), 0);
