@@ -46,6 +46,9 @@ inline std::string SelfExecutablePath()
     return length > 0 ? std::string(self, static_cast<size_t>(length)) : std::string();
 }
 
+// Every xvfb-run here is given its authority file beside the log ("-f log.xauth", in the test's own
+// folder): without one it makes a temporary folder of its own, and when it cannot remove that folder
+// at the end it exits with 5 in place of the program's status.
 // Starts this program under xvfb-run (screen 1024x768x24 unless another is given) with innerVariable=1
 // and --gtest_filter=gtestFilter, its output going to logPath. FLTK, Xft, fontconfig and Mesa keep
 // caches for the life of the process: LSAN_OPTIONS gets the suppressions naming their libraries (ahead
@@ -66,7 +69,7 @@ inline int RunSelfUnderXvfb(const char* innerVariable, const char* gtestFilter, 
     if (previous != nullptr && previous[0] != '\0') lsan += std::string(":") + previous;
     lsan += ":exitcode=0";
     setenv("LSAN_OPTIONS", lsan.c_str(), 1);
-    const std::string command = std::string("xvfb-run -a -s \"-screen 0 ") + screen + "\" env " + innerVariable +
+    const std::string command = std::string("xvfb-run -a -f '" + logPath + ".xauth' -s \"-screen 0 ") + screen + "\" env " + innerVariable +
                                 "=1 '" + self + "' --gtest_filter='" + gtestFilter + "' > '" + logPath + "' 2>&1";
     int status = std::system(command.c_str());
     for (int attempt = 1; attempt < 3 && ReadTextFile(logPath).find("Xvfb failed to start") != std::string::npos;

@@ -84,7 +84,7 @@ TEST(MacroKeysUnderXvfb, PathUndoKeysAndAMinimisedCut)
     lsan += ":exitcode=0";
     const std::string log = folder.File("run.log");
     const std::string command = "cd '" + folder.path + "' && LSAN_OPTIONS='" + lsan +
-                                "' timeout 300 xvfb-run -a -s \"-screen 0 1024x768x24\" '" QUMBRA_BINARY
+                                "' timeout 300 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" '" QUMBRA_BINARY
                                 "' -Iqumbra.ini \"-D(100,80,0,0,0,-25)\" keys.mac > '" + log + "' 2>&1";
     int status = std::system(command.c_str());
     for (int attempt = 1; attempt < 3 && ReadTextFile(log).find("Xvfb failed to start") != std::string::npos;

@@ -48,7 +48,7 @@ void CopyDemo(const ScopedTempFolder& folder, const char* settingsTail)
 // Runs command under xvfb-run, again when Xvfb lost the race for a display; returns the status.
 int RunUnderXvfb(const std::string& command, const std::string& log)
 {
-    const std::string line = "timeout 300 xvfb-run -a -s \"-screen 0 1024x768x24\" " + command + " > '" + log + "' 2>&1";
+    const std::string line = "timeout 300 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" " + command + " > '" + log + "' 2>&1";
     int status = std::system(line.c_str());
     for (int attempt = 1; attempt < 3 && ReadTextFile(log).find("Xvfb failed to start") != std::string::npos;
          ++attempt) {

@@ -77,7 +77,7 @@ TEST(TablesUnderXvfb, OffsetAndWorkCoordinateEditsRewriteOnlyTheirLines)
     std::fclose(f);
     chmod(drive.c_str(), 0755);
     const std::string log = folder.File("run.log");
-    const std::string command = "timeout 300 xvfb-run -a -s \"-screen 0 1024x768x24\" '" + drive + "' > '" + log + "' 2>&1";
+    const std::string command = "timeout 300 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" '" + drive + "' > '" + log + "' 2>&1";
     int status = std::system(command.c_str());
     for (int attempt = 1; attempt < 3 && ReadTextFile(log).find("Xvfb failed to start") != std::string::npos;
          ++attempt) {

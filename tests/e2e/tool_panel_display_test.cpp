@@ -120,7 +120,7 @@ TEST(ToolPanelUnderXvfb, PanelShowsTheSpindleToolPocketClicksMountAndTheJogStops
                     "kill $p; wait $p\n"
                     "exit 0\n");
     const std::string log = folder.File("run.log");
-    const std::string command = "timeout 400 xvfb-run -a -s \"-screen 0 1024x768x24\" '" + folder.File("drive.sh") +
+    const std::string command = "timeout 400 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" '" + folder.File("drive.sh") +
                                 "' > '" + log + "' 2>&1";
     int status = std::system(command.c_str());
     for (int attempt = 1; attempt < 3 && ReadTextFile(log).find("Xvfb failed to start") != std::string::npos;
