@@ -12,9 +12,9 @@ void JoinListByHull(IntervalList* dst, const IntervalList& src)
     JoinHull(dst, src.ends[0], src.ends[src.count - 1]);
 }
 
-// Finds how high the radius mill's centre cuts: raises g_ToolMeasure.centerH by 0.1 at a time for as
-// long as the inner cylinder at that height would still remove material from the ray. The removal is
-// tried on a scratch copy, so the ray itself is left alone.
+// Measures the radius mill's centre height for the chip-width results: g_ToolMeasure.centerH rises by
+// 0.1 for as long as the inner cylinder at that height still finds material on the ray. Each try works
+// on the edit's scratch copy, so the ray itself is never changed by the measurement.
 void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     DexelSweepState* st = ray.state;

@@ -1,18 +1,21 @@
-// Cutting one ray with the tool shapes the queued cuts of general_cuts.h cannot describe: tools with a
-// concave corner, T-slot cutters and radius mills. Each routine intersects the ray with the pieces of
-// the tool's solid and subtracts the resulting stretches from the ray's material.
+// Ray cuts of the tools that general_cuts.h cannot queue as a stack of cylinders, cones and tori: a
+// concave corner, a T-slot cutter and a radius mill. Each works on one ray of the sweep (RayContext) and
+// removes what it finds through SubtractBodyIntervals, so colours, volumes and check flags follow the
+// same rules as every other cut.
 #pragma once
 #include "simulation/kernel/interval_lists.h"
 #include "simulation/kernel/ray_subtraction.h"
 #include "simulation/kernel/tool_shape.h"
 
-// A tool with a concave corner (its corner radius is negative in the tool table): the material swept
-// by the corner ring minus the corner torus, then the solid core and the shank.
+// Concave corner (negative corner radius in the tool table): the corner ring's column with the torus
+// carved out of it, then the core below the corner joined with the shank, so their shared end leaves
+// no seam of uncut material.
 void CutHollowCorner(const ToolShape& tool, const RayContext& ray, RowFlags* flags);
-// A T-slot cutter: the head (lower corner, side, upper corner) and the narrower neck above it.
+// T-slot cutter: the head, then the neck. They are removed one after the other, not as one hull,
+// because the neck is narrower than the head and a hull would cut where the tool does not reach.
 void CutTSlot(const ToolShape& tool, const RayContext& ray);
-// A radius mill: the cylinder inside its corner ring (which raises the chip flag when it removes
-// material), the ring's column without the core below it, the shank and the corner torus. When the
-// chip-width check writes its results (g_ChipWidthCheck 1), the inner cylinder is replaced by the
-// search for the height at which the tool's centre stops cutting.
+// Radius mill: the open cylinder inside the corner ring (material it removes raises the chip flag when
+// the chip-width check is on), the column less the core below the corner, the shank, and last the
+// corner torus. When the chip-width check writes its results (g_ChipWidthCheck 1), SearchCenterHeight
+// measures the centre height in place of cutting the inner cylinder.
 void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags);
