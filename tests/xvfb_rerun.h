@@ -46,6 +46,17 @@ inline std::string SelfExecutablePath()
     return length > 0 ? std::string(self, static_cast<size_t>(length)) : std::string();
 }
 
+// LeakSanitizer options for a program run under Xvfb: the toolkit's known leaks suppressed, the
+// caller's options kept, and leaks reported without changing the exit status (tests read the report).
+inline std::string ProgramLsanOptions()
+{
+    std::string lsan = std::string("suppressions=") + QUMBRA_SOURCE_DIR + "/tests/platform/fltk/lsan_suppressions.txt";
+    const char* previous = std::getenv("LSAN_OPTIONS");
+    if (previous != nullptr && previous[0] != '\0') lsan += std::string(":") + previous;
+    lsan += ":exitcode=0";
+    return lsan;
+}
+
 // Every xvfb-run here is given its authority file beside the log ("-f log.xauth", in the test's own
 // folder): without one it makes a temporary folder of its own, and when it cannot remove that folder
 // at the end it exits with 5 in place of the program's status.
@@ -64,10 +75,7 @@ inline int RunSelfUnderXvfb(const char* innerVariable, const char* gtestFilter, 
         *output = "cannot read /proc/self/exe";
         return -1;
     }
-    std::string lsan = std::string("suppressions=") + QUMBRA_SOURCE_DIR + "/tests/platform/fltk/lsan_suppressions.txt";
-    const char* previous = std::getenv("LSAN_OPTIONS");
-    if (previous != nullptr && previous[0] != '\0') lsan += std::string(":") + previous;
-    lsan += ":exitcode=0";
+    const std::string lsan = ProgramLsanOptions();
     setenv("LSAN_OPTIONS", lsan.c_str(), 1);
     const std::string command = std::string("xvfb-run -a -f '" + logPath + ".xauth' -s \"-screen 0 ") + screen + "\" env " + innerVariable +
                                 "=1 '" + self + "' --gtest_filter='" + gtestFilter + "' > '" + logPath + "' 2>&1";

@@ -35,10 +35,7 @@ TEST(ImageCommandUnderXvfb, MacroSavesTheViewBeforeAndAfterTheCut)
                "EXIT\n",
                macro);
     std::fclose(macro);
-    std::string lsan = std::string("suppressions=") + QUMBRA_SOURCE_DIR + "/tests/platform/fltk/lsan_suppressions.txt";
-    const char* previous = std::getenv("LSAN_OPTIONS");
-    if (previous != nullptr && previous[0] != '\0') lsan += std::string(":") + previous;
-    lsan += ":exitcode=0";
+    const std::string lsan = ProgramLsanOptions();
     const std::string log = folder.File("run.log");
     const std::string command = "cd '" + folder.path + "' && LSAN_OPTIONS='" + lsan +
                                 "' timeout 300 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" '" QUMBRA_BINARY

@@ -73,10 +73,7 @@ void CutDemo(const ScopedTempFolder& folder, const char* settingsTail, std::stri
 {
     CopyDemo(folder, settingsTail);
     WriteFile(folder.File("movie.mac"), "SELECT_NCDATA pocket.nc\nSAVE_IMAGE view.png\nCUT(REAL)\nEXIT\n");
-    std::string lsan = std::string("suppressions=") + QUMBRA_SOURCE_DIR + "/tests/platform/fltk/lsan_suppressions.txt";
-    const char* previous = std::getenv("LSAN_OPTIONS");
-    if (previous != nullptr && previous[0] != '\0') lsan += std::string(":") + previous;
-    lsan += ":exitcode=0";
+    const std::string lsan = ProgramLsanOptions();
     const std::string log = folder.File("run.log");
     const int status = RunUnderXvfb("sh -c \"cd '" + folder.path + "' && LSAN_OPTIONS='" + lsan + "' '" QUMBRA_BINARY
                                     "' -Iqumbra.ini '-D(100,80,0,0,0,-25)' movie.mac\"",
