@@ -20,7 +20,7 @@
 #include "machine_setup/settings/token_readers.h"
 #include "machine_setup/settings/work_settings.h"
 #include "nc/interpreter_state.h"
-#include "work_model/file_routines.h"
+#include "work_model/files/file_routines.h"
 
 int g_CmdIniGiven = 0;
 int g_CmdMacroGiven = 0;

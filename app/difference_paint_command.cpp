@@ -17,9 +17,9 @@
 #include "resources/menu_command_ids.h"
 #include "view/work_display.h"
 #include "work_model/basic_model.h"
-#include "work_model/direction_blocks.h"
+#include "work_model/dexel/direction_blocks.h"
 #include "work_model/edits/difference_painting.h"
-#include "work_model/undo_levels.h"
+#include "work_model/dexel/undo_levels.h"
 #include "work_model/work_values.h"
 
 int g_DifferencePaintResult = 0;

@@ -37,7 +37,7 @@
 #include "resources/bitmap_resources.h"
 #include "resources/menu_resources.h"
 #include "simulation/kernel/mesh_tool_cut.h"
-#include "simulation/warning_file.h"
+#include "simulation/reports/warning_file.h"
 #include "view/movie_recording.h"
 #include "view/progress_display.h"
 #include "view/view_window.h"

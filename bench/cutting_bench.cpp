@@ -18,11 +18,11 @@
 #include "machine_setup/tools/tool_profile.h"
 #include "machine_setup/settings/display_settings.h"
 #include "nc/interpreter_state.h"
-#include "simulation/check_flags.h"
+#include "simulation/checks/check_flags.h"
 #include "simulation/kernel/cut_ray_intersections.h"
 #include "simulation/kernel/cutting.h"
 #include "simulation/kernel/mesh_tool_cut.h"
-#include "work_model/dexel_intervals.h"
+#include "work_model/dexel/dexel_intervals.h"
 #include "work_model/work_model.h"
 #include "tests/origin_box_work.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "work_model/dexel_intervals.h"
-#include "work_model/direction_blocks.h"
+#include "work_model/dexel/dexel_intervals.h"
+#include "work_model/dexel/direction_blocks.h"
 #include "work_model/work_model.h"
 
 namespace {

@@ -20,9 +20,9 @@
 
 #include "bench/finishing_run.h"
 #include "platform/os/files.h"
-#include "simulation/cutting.h"
+#include "simulation/kernel/cutting.h"
 #include "simulation/move_stepping.h"
-#include "tests/work_model/stl_test_support.h"
+#include "tests/work_model/stl/stl_test_support.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "machine_setup/machine/machine_models.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/part_transforms.h"
-#include "work_model/facet_tables.h"
+#include "work_model/stl/facet_tables.h"
 #include "work_model/hit_tests.h"
 
 namespace {

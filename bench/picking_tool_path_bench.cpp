@@ -25,7 +25,7 @@
 #include "platform/os/paths.h"
 #include "platform/ui/gl_calls.h"
 #include "platform/ui/shell_services.h"
-#include "simulation/check_flags.h"
+#include "simulation/checks/check_flags.h"
 #include "simulation/kernel/cutting.h"
 #include "tests/origin_box_work.h"
 #include "view/picking.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/work_model/stl_test_support.h"
-#include "work_model/stl_files.h"
-#include "work_model/work_files.h"
+#include "tests/work_model/stl/stl_test_support.h"
+#include "work_model/stl/stl_files.h"
+#include "work_model/files/work_files.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "machine_setup/settings/work_settings.h"
 #include "machine_setup/tools/current_tool.h"
 #include "nc/interpreter_state.h"
-#include "simulation/check_flags.h"
+#include "simulation/checks/check_flags.h"
 #include "simulation/kernel/cutting.h"
 #include "view/view_camera.h"
 #include "view/work_display.h"
 #include "tests/origin_box_work.h"
-#include "work_model/dexel_intervals.h"
+#include "work_model/dexel/dexel_intervals.h"
 #include "work_model/work_model.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "platform/os/files.h"
 #include "platform/os/lzms_buffer.h"
-#include "work_model/compressed_work_files.h"
-#include "work_model/dexel_intervals.h"
+#include "work_model/files/compressed_work_files.h"
+#include "work_model/dexel/dexel_intervals.h"
 #include "work_model/work_creation.h"
-#include "work_model/work_files.h"
+#include "work_model/files/work_files.h"
 #include "tests/scoped_temp_folder.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "tests/scoped_temp_folder.h"
 #include "tests/work_model/work_surface_test_support.h"
 #include "work_model/work_creation.h"
-#include "work_model/work_files.h"
-#include "work_model/work_mesh_export.h"
+#include "work_model/files/work_files.h"
+#include "work_model/stl/work_mesh_export.h"
 #include "work_model/work_surface.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "work_model/stl_import_options.h"
+#include "work_model/stl/stl_import_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

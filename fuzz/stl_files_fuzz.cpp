@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "work_model/dexel_cleaning.h"
+#include "work_model/dexel/dexel_cleaning.h"
 #include "work_model/polygon_sink.h"
-#include "work_model/stl_conversion.h"
-#include "work_model/stl_drawing.h"
-#include "work_model/stl_files.h"
+#include "work_model/stl/stl_conversion.h"
+#include "work_model/stl/stl_drawing.h"
+#include "work_model/stl/stl_files.h"
 #include "work_model/work_creation.h"
-#include "work_model/work_files.h"
+#include "work_model/files/work_files.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "work_model/dexel_intervals.h"
-#include "work_model/work_files.h"
+#include "work_model/dexel/dexel_intervals.h"
+#include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 
 namespace {

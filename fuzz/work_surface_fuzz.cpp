@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "fuzz/fuzz_input_file.h"
-#include "work_model/dexel_intervals.h"
-#include "work_model/stl_files.h"
-#include "work_model/stl_writer.h"
+#include "work_model/dexel/dexel_intervals.h"
+#include "work_model/stl/stl_files.h"
+#include "work_model/stl/stl_writer.h"
 #include "work_model/work_creation.h"
-#include "work_model/work_files.h"
-#include "work_model/work_mesh_export.h"
+#include "work_model/files/work_files.h"
+#include "work_model/stl/work_mesh_export.h"
 #include "work_model/work_surface.h"
 
 namespace {

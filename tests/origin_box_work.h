@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "work_model/dexel_intervals.h"
+#include "work_model/dexel/dexel_intervals.h"
 #include "work_model/work_model.h"
 
 inline bool BuildOriginBoxWork(WorkModel* work, const double size[3], double pitch)

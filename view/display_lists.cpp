@@ -19,8 +19,8 @@
 #include "view/view_camera.h"
 #include "view/work_display.h"
 #include "work_model/polygon_sink.h"
-#include "work_model/stl_drawing.h"
-#include "work_model/stl_files.h"
+#include "work_model/stl/stl_drawing.h"
+#include "work_model/stl/stl_files.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
 

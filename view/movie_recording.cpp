@@ -23,7 +23,7 @@
 #include "platform/ui/ui_constants.h"
 #include "resources/dialog_ids_movie.h"
 #include "resources/dialog_templates.h"
-#include "simulation/check_flags.h"
+#include "simulation/checks/check_flags.h"
 #include "simulation/run_display.h"
 #include "view/image_capture.h"
 #include "view/view_window.h"

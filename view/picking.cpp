@@ -13,10 +13,10 @@
 #include "view/status_panel.h"
 #include "view/view_camera.h"
 #include "view/view_window.h"
-#include "work_model/dexel_intervals.h"
+#include "work_model/dexel/dexel_intervals.h"
 #include "work_model/polygon_sink.h"
-#include "work_model/stl_drawing.h"
-#include "work_model/stl_files.h"
+#include "work_model/stl/stl_drawing.h"
+#include "work_model/stl/stl_files.h"
 #include "work_model/work_model.h"
 
 int g_PickMarkState = 0;

@@ -17,7 +17,7 @@
 #include "view/view_shell_hooks.h"
 #include "view/status_panel.h"
 #include "view/view_window.h"
-#include "work_model/file_routines.h"
+#include "work_model/files/file_routines.h"
 
 
 namespace {

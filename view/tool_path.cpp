@@ -34,15 +34,15 @@
 #include "platform/ui/gl_calls.h"
 #include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
-#include "simulation/check_flags.h"
+#include "simulation/checks/check_flags.h"
 #include "simulation/move_stepping.h"
 #include "simulation/run_state.h"
 #include "simulation/simulation_thread.h"
-#include "simulation/tool_length_results.h"
+#include "simulation/reports/tool_length_results.h"
 #include "view/progress_display.h"
 #include "view/scene_materials.h"
 #include "view/view_camera.h"
-#include "work_model/file_routines.h"
+#include "work_model/files/file_routines.h"
 #include "work_model/work_values.h"
 
 int g_PathShiftHeld = 0;

@@ -34,9 +34,9 @@
 #include "view/view_window.h"
 #include "view/work_display.h"
 #include "work_model/basic_model.h"
-#include "work_model/direction_blocks.h"
+#include "work_model/dexel/direction_blocks.h"
 #include "work_model/edits/fragment_removal.h"
-#include "work_model/undo_levels.h"
+#include "work_model/dexel/undo_levels.h"
 #include "work_model/work_model.h"
 
 ViewShellHooks g_ViewShellHooks = {};

@@ -17,7 +17,7 @@
 #include "platform/ui/gl_calls.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/shell_services.h"
-#include "simulation/cutting.h"
+#include "simulation/kernel/cutting.h"
 #include "view/scene_materials.h"
 #include "view/display_lists.h"
 #include "view/picking.h"

@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "platform/os/paths.h"
-#include "work_model/dexel_cleaning.h"
-#include "work_model/file_routines.h"
+#include "work_model/dexel/dexel_cleaning.h"
+#include "work_model/files/file_routines.h"
 #include "work_model/matrix.h"
 #include "work_model/pens_paint.h"
-#include "work_model/stl_conversion.h"
-#include "work_model/stl_files.h"
-#include "work_model/stl_load_reports.h"
+#include "work_model/stl/stl_conversion.h"
+#include "work_model/stl/stl_files.h"
+#include "work_model/stl/stl_load_reports.h"
 
 int g_BasicModelMarginX = 5;
 int g_BasicModelMarginY = 5;

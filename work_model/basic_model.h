@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "platform/ui/ui_types.h"
-#include "work_model/stl_import_placement.h"
+#include "work_model/stl/stl_import_placement.h"
 #include "work_model/work_model.h"
 
 // Cells the basic model's grid reaches beyond the work's on each side along x, y, z; set to 5 by

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "work_model/dexel_intervals.h"
-#include "work_model/ray_axes.h"
+#include "work_model/dexel/dexel_intervals.h"
+#include "work_model/dexel/ray_axes.h"
 
 void SliceTopProfile(const double* heights, int stride, double minimum, double maximum, int n,
                      double pitch, const double* coordinates, double level, double* outEnds,

@@ -1,7 +1,7 @@
 // Point-in-triangle tests, segment/facet and triangle/facet hit tests for the collision checks, the bounds of
 // a moved box, and the rounding of a length to the controller's least input increment.
 #pragma once
-#include "work_model/facet_types.h"
+#include "work_model/stl/facet_types.h"
 
 // Result codes of the point-in-triangle tests; callers treat any code above 0 as a hit.
 enum PointInTriangleCode {

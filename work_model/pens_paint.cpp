@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/ui/shell_services.h"
-#include "work_model/dexel_intervals.h"
+#include "work_model/dexel/dexel_intervals.h"
 #include "work_model/geometry.h"
 
 namespace {

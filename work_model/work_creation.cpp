@@ -12,10 +12,10 @@
 #include <cstring>
 
 #include "platform/os/thread_pool.h"
-#include "work_model/dexel_intervals.h"
+#include "work_model/dexel/dexel_intervals.h"
 #include "work_model/work_values.h"
 #include "work_model/matrix.h"
-#include "work_model/ray_axes.h"
+#include "work_model/dexel/ray_axes.h"
 
 const double g_AutoPitchTable[AUTO_PITCH_TABLE_SIZE] = {
     0.001, 0.002, 0.005, 0.01, 0.02, 0.025, 0.05, 0.1, 0.2, 0.25, 0.5, 1,

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/os/system_memory.h"
-#include "work_model/dexel_intervals.h"
+#include "work_model/dexel/dexel_intervals.h"
 
 WorkModel g_WorkModels[WORK_MODEL_SLOTS];
 int g_CurrentWorkIndex = 0;

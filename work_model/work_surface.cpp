@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "work_model/dexel_intervals.h"
+#include "work_model/dexel/dexel_intervals.h"
 
 namespace {
 

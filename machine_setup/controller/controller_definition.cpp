@@ -13,7 +13,7 @@
 #include "machine_setup/controller/work_coordinates.h"
 #include "machine_setup/machine_setup_state.h"
 #include "platform/os/files.h"
-#include "work_model/file_routines.h"
+#include "work_model/files/file_routines.h"
 
 char g_ControllerFilePath[CONTROLLER_PATH_SIZE] = "hanuc.ctl";
 int g_ControllerFileStatus = 0;

@@ -12,7 +12,7 @@
 #include "machine_setup/settings/token_readers.h"
 #include "machine_setup/machine_setup_state.h"
 #include "machine_setup/machine/stroke_limits.h"
-#include "work_model/file_routines.h"
+#include "work_model/files/file_routines.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "machine_setup/controller/controller_line.h"
 #include "machine_setup/settings/token_readers.h"
-#include "work_model/file_routines.h"
+#include "work_model/files/file_routines.h"
 
 ReplaceRuleTable g_ReplaceRules;
 uint32_t g_ReplaceRulesGeneration = 0;

@@ -3,7 +3,7 @@
 // and the conversions of points between machine and work coordinates.
 #pragma once
 #include "machine_setup/controller/offset_memories.h"
-#include "work_model/stl_import_placement.h"
+#include "work_model/stl/stl_import_placement.h"
 
 // Rebuilt by UpdateActiveWorkCoordinate on the UI or the simulation thread (whichever runs the
 // interpreter); read by the kinematics, the checks and the view.

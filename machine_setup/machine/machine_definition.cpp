@@ -13,7 +13,7 @@
 #include "machine_setup/controller/work_coordinates.h"
 #include "machine_setup/machine_setup_state.h"
 #include "platform/ui/repaint_requests.h"
-#include "work_model/file_routines.h"
+#include "work_model/files/file_routines.h"
 
 // ---------------------------------------------------------------------------------------------------
 // Values (start values; ReadMachineFile resets those a file does not keep)

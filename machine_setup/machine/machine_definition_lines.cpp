@@ -13,7 +13,7 @@
 #include "machine_setup/settings/work_settings.h"
 #include "machine_setup/machine/stroke_limits.h"
 #include "machine_setup/machine_setup_state.h"
-#include "work_model/file_routines.h"
+#include "work_model/files/file_routines.h"
 
 namespace {
 

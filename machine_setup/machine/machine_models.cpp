@@ -12,7 +12,7 @@
 #include "machine_setup/machine/rotation.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_constants.h"
-#include "work_model/file_routines.h"
+#include "work_model/files/file_routines.h"
 
 ToolChangeRouteStep g_ToolChangeRoute[MAX_TOOL_CHANGE_ROUTE_STEPS];
 int g_ToolChangeRouteStepCount = 0;

@@ -4,8 +4,8 @@
 // lists, the tool-change route and the angle-head direction. The point transforms that carry the
 // models through the machine position are in part_transforms.h.
 #pragma once
-#include "work_model/facet_box_tree.h"
-#include "work_model/facet_types.h"
+#include "work_model/stl/facet_box_tree.h"
+#include "work_model/stl/facet_types.h"
 #include "work_model/geometry.h"  // MakeBoxCorners
 
 constexpr int BASIC_REGION_COUNT = 18;   // regions of one basic model file (or one slot per file)

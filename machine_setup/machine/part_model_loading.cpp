@@ -9,8 +9,8 @@
 
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/settings/display_settings.h"
-#include "work_model/facet_tables.h"
-#include "work_model/stl_files.h"
+#include "work_model/stl/facet_tables.h"
+#include "work_model/stl/stl_files.h"
 
 MachinePartMesh g_TableMesh = {};
 MachinePartMesh g_Table1Pieces[TABLE1_PIECE_COUNT] = {};

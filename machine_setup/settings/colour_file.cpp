@@ -3,7 +3,7 @@
 #include "machine_setup/settings/colour_file.h"
 
 #include "machine_setup/settings/colour_settings.h"
-#include "work_model/file_routines.h"
+#include "work_model/files/file_routines.h"
 
 #include <cstdio>
 #include <cstring>

@@ -14,7 +14,7 @@
 #include "machine_setup/settings/work_settings.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
-#include "work_model/file_routines.h"
+#include "work_model/files/file_routines.h"
 
 #include <cstdio>
 #include <cstring>

@@ -13,7 +13,7 @@
 #include "machine_setup/tools/tool_table.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
-#include "work_model/file_routines.h"
+#include "work_model/files/file_routines.h"
 
 FileTime g_ArborFileTime;
 

@@ -11,7 +11,7 @@
 
 #include "machine_setup/settings/token_readers.h"
 #include "platform/os/files.h"
-#include "work_model/file_routines.h"
+#include "work_model/files/file_routines.h"
 
 namespace {
 

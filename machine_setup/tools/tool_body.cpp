@@ -10,8 +10,8 @@
 #include "machine_setup/settings/settings_file.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
-#include "work_model/file_routines.h"
-#include "work_model/stl_files.h"
+#include "work_model/files/file_routines.h"
+#include "work_model/stl/stl_files.h"
 
 double* g_ToolBodyFacets = nullptr;
 double g_ToolBodyBox[2][3];

@@ -5,7 +5,7 @@
 // selection) or the simulation thread (a tool change during a run makes a body current, never frees one).
 #pragma once
 #include "machine_setup/tools/tool_table.h"
-#include "work_model/facet_types.h"
+#include "work_model/stl/facet_types.h"
 
 // The body of one IMPORT tool, owned by its ToolRecord (body).
 struct ToolBody {

@@ -17,7 +17,7 @@
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_profile.h"
 #include "platform/ui/shell_services.h"
-#include "simulation/check_flags.h"
+#include "simulation/checks/check_flags.h"
 #include "simulation/checks/head_interference.h"
 #include "simulation/checks/part_queries.h"
 #include "simulation/checks/placement_angles.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "simulation/kernel/sweep_scratch.h"
-#include "work_model/direction_blocks.h"
+#include "work_model/dexel/direction_blocks.h"
 
 // Forgets the boxes a thread marked: its marks were merged, cleared or made anew.
 inline void ForgetMarkedBoxes(CutScratch* scratch)

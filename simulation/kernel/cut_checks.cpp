@@ -7,7 +7,7 @@
 
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/tools/current_tool.h"
-#include "simulation/check_flags.h"
+#include "simulation/checks/check_flags.h"
 #include "simulation/kernel/thread_position.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_body.h"
 #include "nc/stop_blocks.h"
-#include "simulation/check_flags.h"
+#include "simulation/checks/check_flags.h"
 #include "work_model/geometry.h"
 
 namespace {

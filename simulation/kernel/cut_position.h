@@ -3,7 +3,7 @@
 // the tool can reach (stored in the three blocks' sweep states), and the blocks' results.
 #pragma once
 #include "simulation/kernel/cutting.h"
-#include "work_model/direction_blocks.h"
+#include "work_model/dexel/direction_blocks.h"
 #include "work_model/work_model.h"
 
 // The three direction blocks the kernel cuts, in family order X, Y, Z.

@@ -10,7 +10,7 @@
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_profile.h"
 #include "nc/stop_blocks.h"
-#include "simulation/check_flags.h"
+#include "simulation/checks/check_flags.h"
 #include "simulation/kernel/cut_interval_subtraction.h"
 #include "simulation/kernel/cut_sweeps.h"
 #include "simulation/kernel/ray_subtraction.h"

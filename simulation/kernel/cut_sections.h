@@ -3,7 +3,7 @@
 // and the holder length). Each section is stamped over the three families on the calling thread.
 #pragma once
 #include "simulation/kernel/cut_position.h"
-#include "work_model/direction_blocks.h"
+#include "work_model/dexel/direction_blocks.h"
 #include "work_model/work_model.h"
 
 // Cuts the neck sections at the position of frame, adding their volumes to the sub-step's.

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "simulation/kernel/cutting.h"
-#include "work_model/direction_blocks.h"
+#include "work_model/dexel/direction_blocks.h"
 
 // Cuts the tool body (every type but the STL body) from the rays of the three blocks' ranges on up
 // to `threads` threads (disjoint runs of rows; the caller's thread takes part). Each block's

@@ -14,13 +14,13 @@
 #include "machine_setup/tools/tool_profile.h"
 #include "nc/interpreter_state.h"
 #include "platform/ui/shell_services.h"
-#include "simulation/check_flags.h"
+#include "simulation/checks/check_flags.h"
 #include "simulation/kernel/cut_position.h"
 #include "simulation/kernel/cut_sections.h"
 #include "simulation/kernel/cut_sweeps.h"
 #include "simulation/kernel/cut_thread_pool.h"
 #include "simulation/kernel/mesh_tool_cut.h"
-#include "work_model/dexel_intervals.h"
+#include "work_model/dexel/dexel_intervals.h"
 
 int32_t g_CutLineTag[2] = {0, 0};
 double g_MoveRemovedVolume = 0.0;

@@ -32,7 +32,7 @@
 #include <cstdint>
 
 #include "machine_setup/tools/tool_table.h"
-#include "work_model/direction_blocks.h"
+#include "work_model/dexel/direction_blocks.h"
 #include "work_model/work_model.h"
 
 // Machining steps of the run (g_MachineStepCount, g_StepCutMarks): the interpreter keeps them with

@@ -19,8 +19,8 @@
 #include "machine_setup/tools/tool_profile.h"
 #include "platform/ui/shell_services.h"
 #include "simulation/kernel/cutting.h"
-#include "work_model/dexel_intervals.h"
-#include "work_model/direction_blocks.h"
+#include "work_model/dexel/dexel_intervals.h"
+#include "work_model/dexel/direction_blocks.h"
 #include "work_model/geometry.h"
 #include "work_model/work_model.h"
 

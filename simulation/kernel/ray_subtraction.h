@@ -17,8 +17,8 @@
 #include "simulation/kernel/ray_material.h"
 #include "simulation/kernel/ray_summaries.h"
 #include "simulation/kernel/sweep_scratch.h"
-#include "work_model/dexel_intervals.h"
-#include "work_model/direction_blocks.h"
+#include "work_model/dexel/dexel_intervals.h"
+#include "work_model/dexel/direction_blocks.h"
 
 // A body interval shorter than this removes nothing: a ray that only touches the tool would
 // otherwise be split by a gap of rounding size at every position that touches it.

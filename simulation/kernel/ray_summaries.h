@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "work_model/dexel_intervals.h"
-#include "work_model/direction_blocks.h"
+#include "work_model/dexel/dexel_intervals.h"
+#include "work_model/dexel/direction_blocks.h"
 #include "work_model/work_model.h"
 
 // The summaries the current sweep reads: hung on the families by AttachTopSummary and

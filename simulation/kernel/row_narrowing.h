@@ -7,7 +7,7 @@
 
 #include "simulation/kernel/cutting.h"
 #include "simulation/kernel/ray_material.h"
-#include "work_model/direction_blocks.h"
+#include "work_model/dexel/direction_blocks.h"
 
 // The rays of row i2 (first .. last of the family's range) that can pass the reach-chord test of a
 // tool whose axis n crosses them obliquely (n[2] not 0): only those whose chord through the cylinder

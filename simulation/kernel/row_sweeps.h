@@ -7,7 +7,7 @@
 
 #include "simulation/kernel/sweep_scratch.h"
 #include "simulation/kernel/tool_shape.h"
-#include "work_model/direction_blocks.h"
+#include "work_model/dexel/direction_blocks.h"
 
 void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch,
               std::vector<double>* volumeTerms, int* endCount);

@@ -1,7 +1,7 @@
 // Ray cuts for tools with a concave corner, T-slot cutters and radius mills.
 #include "simulation/kernel/special_tool_cuts.h"
 
-#include "simulation/check_flags.h"
+#include "simulation/checks/check_flags.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "simulation/kernel/cutting.h"
 #include "simulation/kernel/interval_lists.h"
 #include "simulation/kernel/thread_position.h"
-#include "work_model/dexel_intervals.h"
-#include "work_model/direction_blocks.h"
+#include "work_model/dexel/dexel_intervals.h"
+#include "work_model/dexel/direction_blocks.h"
 #include "work_model/work_model.h"
 
 constexpr int kScratchEnds = DEXEL_MAX_ENDS + kMaxCandidateEnds + 2;

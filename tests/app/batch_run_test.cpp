@@ -18,12 +18,12 @@
 
 #include "platform/os/files.h"
 #include "tests/scoped_temp_folder.h"
-#include "tests/work_model/stl_test_support.h"
-#include "tests/work_model/work_file_test_support.h"
+#include "tests/work_model/stl/stl_test_support.h"
+#include "tests/work_model/files/work_file_test_support.h"
 #include "tests/test_files.h"
-#include "work_model/dexel_intervals.h"
+#include "work_model/dexel/dexel_intervals.h"
 #include "work_model/work_creation.h"
-#include "work_model/work_files.h"
+#include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 
 namespace {

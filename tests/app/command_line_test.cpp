@@ -22,7 +22,7 @@
 #include "platform/ui/shell_services.h"
 #include "machine_setup/settings/work_settings.h"
 #include "nc/interpreter_state.h"
-#include "work_model/stl_import_options.h"
+#include "work_model/stl/stl_import_options.h"
 
 namespace {
 

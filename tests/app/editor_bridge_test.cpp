@@ -31,7 +31,7 @@
 #include "view/view_camera.h"
 #include "view/view_shell_hooks.h"
 #include "view/view_window.h"
-#include "work_model/dexel_intervals.h"
+#include "work_model/dexel/dexel_intervals.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "platform/os/files.h"
 #include "tests/scoped_temp_folder.h"
-#include "work_model/work_files.h"
+#include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 
 namespace {

@@ -37,7 +37,7 @@
 #include "resources/dialog_ids_tables.h"
 #include "resources/menu_resources.h"
 #include "simulation/run_state.h"
-#include "simulation/verification_report.h"
+#include "simulation/reports/verification_report.h"
 #include "tests/simulation/run_test_support.h"
 #include "view/status_panel.h"
 #include "view/tool_path.h"

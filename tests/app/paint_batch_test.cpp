@@ -15,11 +15,11 @@
 
 #include "platform/os/files.h"
 #include "tests/scoped_temp_folder.h"
-#include "tests/work_model/stl_test_support.h"
-#include "work_model/compressed_work_files.h"
-#include "work_model/dexel_intervals.h"
-#include "work_model/stl_files.h"
-#include "work_model/work_files.h"
+#include "tests/work_model/stl/stl_test_support.h"
+#include "work_model/files/compressed_work_files.h"
+#include "work_model/dexel/dexel_intervals.h"
+#include "work_model/stl/stl_files.h"
+#include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 
 namespace {

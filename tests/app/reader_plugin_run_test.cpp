@@ -15,8 +15,8 @@
 #include "platform/os/files.h"
 #include "tests/scoped_temp_folder.h"
 #include "tests/test_files.h"
-#include "work_model/dexel_intervals.h"
-#include "work_model/work_files.h"
+#include "work_model/dexel/dexel_intervals.h"
+#include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
 #include "nc/interpreter_state.h"
-#include "simulation/check_flags.h"
+#include "simulation/checks/check_flags.h"
 #include "simulation/run_display.h"
 #include "simulation/run_state.h"
 #include "tests/simulation/run_test_support.h"
@@ -31,7 +31,7 @@
 #include "resources/menu_resources.h"
 #include "view/movie_recording.h"
 #include "view/view_window.h"
-#include "work_model/work_files.h"
+#include "work_model/files/work_files.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "view/view_camera.h"
 #include "resources/dialog_ids_work_edits.h"
 #include "tests/app/work_commands_test_support.h"
-#include "work_model/work_files.h"
+#include "work_model/files/work_files.h"
 #include "work_model/work_values.h"
 
 namespace {

@@ -12,9 +12,9 @@
 
 #include "platform/os/files.h"
 #include "tests/scoped_temp_folder.h"
-#include "tests/work_model/stl_test_support.h"
+#include "tests/work_model/stl/stl_test_support.h"
 #include "work_model/geometry.h"
-#include "work_model/work_files.h"
+#include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 
 namespace {

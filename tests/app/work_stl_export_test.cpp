@@ -16,8 +16,8 @@
 #include "tests/scoped_temp_folder.h"
 #include "tests/work_model/work_surface_test_support.h"
 #include "tests/test_files.h"
-#include "work_model/stl_files.h"
-#include "work_model/work_files.h"
+#include "work_model/stl/stl_files.h"
+#include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "nc/block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/reader_plugin.h"
-#include "tests/machine_setup/kinematics_test_support.h"
+#include "tests/machine_setup/machine/kinematics_test_support.h"
 
 namespace {
 

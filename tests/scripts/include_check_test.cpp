@@ -75,7 +75,7 @@ TEST(IncludeCheck, LayeredTreePassesAndEachFaultFails)
     };
     const Fault faults[] = {
         {"machine_setup/machine/kinematics.cpp", "#include \"nc/interpreter_state.h\"\n"},  // upward
-        {"work_model/work_files.cpp", "  #  include \"app/shell_services.h\"\n"},          // upward, spaced
+        {"work_model/files/work_files.cpp", "  #  include \"app/shell_services.h\"\n"},          // upward, spaced
         {"nc/reader.cpp", "#include \"platform/ui/fltk/window.h\"\n"},                     // backend outside the entry
         {"platform/ui/fltk/frame.cpp", "#include \"view/drawing.h\"\n"},                    // backend sees a subsystem
         {"simulation/cut.cpp", "#include <GL/gl.h>\n"},                                      // toolkit outside the backend

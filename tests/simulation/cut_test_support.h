@@ -9,9 +9,9 @@
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/settings/display_settings.h"
 #include "nc/interpreter_state.h"
-#include "simulation/check_flags.h"
+#include "simulation/checks/check_flags.h"
 #include "simulation/kernel/cutting.h"
-#include "work_model/dexel_intervals.h"
+#include "work_model/dexel/dexel_intervals.h"
 #include "work_model/work_model.h"
 
 // A box [lo, hi] on a grid whose node 0 lies at lo (hi - lo a multiple of the pitch).

@@ -12,10 +12,10 @@
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine_setup_state.h"
 #include "nc/interpreter_state.h"
-#include "simulation/cutting.h"
+#include "simulation/kernel/cutting.h"
 #include "simulation/move_stepping.h"
 #include "simulation/simulation_thread.h"
-#include "tests/machine_setup/kinematics_test_support.h"
+#include "tests/machine_setup/machine/kinematics_test_support.h"
 #include "tests/simulation/cut_test_support.h"
 #include "tests/simulation/run_test_support.h"
 

@@ -22,13 +22,13 @@
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
 #include "platform/ui/shell_services.h"
-#include "simulation/cutting.h"
+#include "simulation/kernel/cutting.h"
 #include "simulation/simulation_thread.h"
 #include "tests/scoped_temp_folder.h"
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
-#include "work_model/file_routines.h"
+#include "work_model/files/file_routines.h"
 
 inline std::string ReadTextFile(const std::string& path)
 {

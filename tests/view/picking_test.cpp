@@ -15,7 +15,7 @@
 #include "view/status_panel.h"
 #include "view/view_camera.h"
 #include "view/view_window.h"
-#include "work_model/dexel_intervals.h"
+#include "work_model/dexel/dexel_intervals.h"
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"
 

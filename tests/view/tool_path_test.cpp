@@ -19,7 +19,7 @@
 #include "nc/nc_line_reader.h"
 #include "platform/ui/run_flags.h"
 #include "simulation/run_state.h"
-#include "tests/machine_setup/kinematics_test_support.h"
+#include "tests/machine_setup/machine/kinematics_test_support.h"
 #include "tests/simulation/run_test_support.h"
 #include "tests/view/gl_recorder.h"
 #include "view/display_lists.h"

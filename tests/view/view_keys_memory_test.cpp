@@ -15,7 +15,7 @@
 #include "view/view_keys.h"
 #include "work_model/edits/fragment_removal.h"
 #include "work_model/work_creation.h"
-#include "work_model/work_files.h"
+#include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/work_model/stl_test_support.h"
-#include "tests/work_model/work_file_test_support.h"
+#include "tests/work_model/stl/stl_test_support.h"
+#include "tests/work_model/files/work_file_test_support.h"
 #include "work_model/work_creation.h"
-#include "work_model/stl_work.h"
-#include "work_model/work_files.h"
+#include "work_model/stl/stl_work.h"
+#include "work_model/files/work_files.h"
 
 namespace {
 

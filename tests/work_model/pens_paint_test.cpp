@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "work_model/dexel_intervals.h"
+#include "work_model/dexel/dexel_intervals.h"
 #include "work_model/work_creation.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "machine_setup/settings/work_settings.h"
 #include "platform/os/thread_pool.h"
-#include "work_model/dexel_intervals.h"
-#include "work_model/ray_axes.h"
-#include "work_model/undo_levels.h"
+#include "work_model/dexel/dexel_intervals.h"
+#include "work_model/dexel/ray_axes.h"
+#include "work_model/dexel/undo_levels.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "work_model/dexel_intervals.h"
+#include "work_model/dexel/dexel_intervals.h"
 
 namespace {
 

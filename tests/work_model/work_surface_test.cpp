@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "work_model/dexel_intervals.h"
+#include "work_model/dexel/dexel_intervals.h"
 #include "work_model/work_creation.h"
-#include "work_model/work_mesh_export.h"
-#include "work_file_test_support.h"
+#include "work_model/stl/work_mesh_export.h"
+#include "tests/work_model/files/work_file_test_support.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "work_model/dexel_intervals.h"
-#include "work_model/stl_files.h"
+#include "work_model/dexel/dexel_intervals.h"
+#include "work_model/stl/stl_files.h"
 #include "work_model/work_model.h"
 
 // Subtracts [a, b] (along the ray) from every ray of the family for which inside(u, v) gives the

@@ -9,7 +9,7 @@
 #include "platform/ui/progress.h"
 #include "platform/ui/shell_services.h"
 #include "work_model/basic_model.h"
-#include "work_model/dexel_intervals.h"
+#include "work_model/dexel/dexel_intervals.h"
 #include "work_model/edits/model_copy.h"
 #include "work_model/work_values.h"
 

@@ -10,10 +10,10 @@
 #include "platform/ui/progress.h"
 #include "platform/ui/shell_services.h"
 #include "work_model/basic_model.h"
-#include "work_model/dexel_intervals.h"
+#include "work_model/dexel/dexel_intervals.h"
 #include "work_model/edits/difference_offset_model.h"
 #include "work_model/pens_paint.h"
-#include "work_model/ray_axes.h"
+#include "work_model/dexel/ray_axes.h"
 #include "work_model/work_values.h"
 
 namespace {

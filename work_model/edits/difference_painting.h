@@ -5,8 +5,8 @@
 // g_Difference... values of work_values.h. Only attribute bytes of the work's current level change.
 #pragma once
 #include "platform/ui/ui_types.h"
-#include "work_model/stl_import_placement.h"
-#include "work_model/undo_levels.h"
+#include "work_model/stl/stl_import_placement.h"
+#include "work_model/dexel/undo_levels.h"
 #include "work_model/work_model.h"
 
 // 1 when model (the basic model or its offset model) lies on work's grid as the painting reads it: the

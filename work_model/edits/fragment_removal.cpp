@@ -9,11 +9,11 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/shell_services.h"
-#include "work_model/dexel_intervals.h"
-#include "work_model/direction_blocks.h"
+#include "work_model/dexel/dexel_intervals.h"
+#include "work_model/dexel/direction_blocks.h"
 #include "work_model/pens_paint.h"
-#include "work_model/ray_axes.h"
-#include "work_model/undo_levels.h"
+#include "work_model/dexel/ray_axes.h"
+#include "work_model/dexel/undo_levels.h"
 
 namespace {
 

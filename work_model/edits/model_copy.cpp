@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "work_model/dexel_intervals.h"
-#include "work_model/ray_axes.h"
+#include "work_model/dexel/dexel_intervals.h"
+#include "work_model/dexel/ray_axes.h"
 
 namespace {
 

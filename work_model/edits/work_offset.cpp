@@ -18,10 +18,10 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/shell_services.h"
-#include "work_model/dexel_intervals.h"
-#include "work_model/direction_blocks.h"
+#include "work_model/dexel/dexel_intervals.h"
+#include "work_model/dexel/direction_blocks.h"
 #include "work_model/edits/model_copy.h"
-#include "work_model/ray_axes.h"
+#include "work_model/dexel/ray_axes.h"
 
 int g_OffsetDirection = OFFSET_NORMAL;
 WorkModel g_OffsetResultModel;

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "work_model/dexel_intervals.h"
+#include "work_model/dexel/dexel_intervals.h"
 #include "work_model/geometry.h"
 #include "work_model/matrix.h"
-#include "work_model/ray_axes.h"
+#include "work_model/dexel/ray_axes.h"
 
 double g_XyzCutMinCorner[3] = {0.0, 0.0, 0.0};
 double g_XyzCutMaxCorner[3] = {0.0, 0.0, 0.0};

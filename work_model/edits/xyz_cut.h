@@ -2,7 +2,7 @@
 // removed from it. The box is brought into the work's own frame; while it stays axis-aligned there the
 // rays are cut by plain comparisons, otherwise each ray is clipped against the box's six face planes.
 #pragma once
-#include "work_model/stl_import_placement.h"
+#include "work_model/stl/stl_import_placement.h"
 #include "work_model/work_model.h"
 
 // The cut's values, set by its dialog (UI thread).

@@ -11,9 +11,9 @@
 #include "machine_setup/machine/machine_models.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/settings/display_settings.h"
-#include "simulation/check_flags.h"
+#include "simulation/checks/check_flags.h"
 #include "tests/scoped_temp_folder.h"
-#include "tests/work_model/stl_test_support.h"
+#include "tests/work_model/stl/stl_test_support.h"
 
 inline void ResetPartsAndChecks()
 {

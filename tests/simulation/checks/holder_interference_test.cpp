@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/ui/shell_services.h"
-#include "tests/machine_setup/tool_test_support.h"
+#include "tests/machine_setup/tools/tool_test_support.h"
 #include "tests/simulation/checks/check_test_support.h"
 
 namespace {

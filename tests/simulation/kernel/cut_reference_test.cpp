@@ -23,13 +23,13 @@
 #include "machine_setup/tools/tool_table.h"
 #include "machine_setup/settings/work_settings.h"
 #include "nc/interpreter_state.h"
-#include "simulation/check_flags.h"
+#include "simulation/checks/check_flags.h"
 #include "simulation/kernel/cutting.h"
 #include "tests/scoped_temp_folder.h"
 #include "tests/simulation/kernel/cut_reference_geometry.h"
 #include "tests/simulation/cut_test_support.h"
-#include "work_model/dexel_intervals.h"
-#include "work_model/direction_blocks.h"
+#include "work_model/dexel/dexel_intervals.h"
+#include "work_model/dexel/direction_blocks.h"
 #include "work_model/work_model.h"
 
 namespace {

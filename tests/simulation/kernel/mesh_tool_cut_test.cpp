@@ -20,7 +20,7 @@
 #include "machine_setup/tools/tool_profile.h"
 #include "platform/ui/shell_services.h"
 #include "tests/simulation/cut_test_support.h"
-#include "work_model/direction_blocks.h"
+#include "work_model/dexel/direction_blocks.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "simulation/kernel/ray_summaries.h"
 #include "simulation/kernel/summary_bit_tests.h"
 #include "tests/simulation/cut_test_support.h"
-#include "work_model/dexel_cleaning.h"
-#include "work_model/undo_levels.h"
-#include "work_model/work_files.h"
+#include "work_model/dexel/dexel_cleaning.h"
+#include "work_model/dexel/undo_levels.h"
+#include "work_model/files/work_files.h"
 
 namespace {
 

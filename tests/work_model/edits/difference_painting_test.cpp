@@ -13,7 +13,7 @@
 #include "platform/ui/shell_services.h"
 #include "tests/scoped_temp_folder.h"
 #include "tests/work_model/edits/edit_test_support.h"
-#include "tests/work_model/stl_test_support.h"
+#include "tests/work_model/stl/stl_test_support.h"
 #include "work_model/basic_model.h"
 #include "work_model/edits/difference_offset_model.h"
 #include "work_model/edits/work_offset.h"

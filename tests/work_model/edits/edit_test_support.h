@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "work_model/dexel_intervals.h"
-#include "work_model/ray_axes.h"
+#include "work_model/dexel/dexel_intervals.h"
+#include "work_model/dexel/ray_axes.h"
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"
 

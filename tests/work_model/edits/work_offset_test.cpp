@@ -11,7 +11,7 @@
 #include "tests/work_model/edits/edit_test_support.h"
 #include "tests/work_model/work_surface_test_support.h"
 #include "work_model/edits/model_copy.h"
-#include "work_model/work_files.h"
+#include "work_model/files/work_files.h"
 
 namespace {
 
