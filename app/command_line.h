@@ -2,7 +2,7 @@
 // later through the frame's menu commands, and what the settings reader must keep), and the parser that
 // reads the line once at start-up. The parser performs nothing itself.
 #pragma once
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/settings/command_line_values.h"
 #include "nc/interpreter_state.h"
 
 const int CMD_PATH_SIZE = 256;       // every path the command line fills
@@ -60,7 +60,7 @@ extern int g_SavePlacementOverride;
 extern int g_PanelFontHeight;                // -F font height of the panels; 0 automatic
 
 // Reads the whole command line (the text after the program name) into the variables above and those of
-// machine_setup_state.h, the STL import options, the box, cylinder, start point and pitches. Nothing is
+// machine_setup/settings/command_line_values.h, the STL import options, the box, cylinder, start point and pitches. Nothing is
 // reported here; a malformed switch ends the parse there, is kept in g_CmdMalformedArgument and drops
 // every request of the line (start-up reports it).
 void ParseCommandLine(const char* commandLine);
@@ -86,5 +86,5 @@ int ParseDifferenceArgument(const char* text);
 // when replaced.
 int ResolveShellLink(char* path, int* length);
 
-// Puts every request variable (also the command-line results of machine_setup_state.h) back to its program start value.
+// Puts every request variable (also the command-line results of command_line_values.h) back to its program start value.
 void ResetCommandLineRequests();

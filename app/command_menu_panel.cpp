@@ -6,7 +6,7 @@
 #include "app/command_line.h"
 #include "app/frame_window.h"
 #include "app/message_file.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/settings_file.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/event_core.h"

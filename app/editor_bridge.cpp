@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "app/plugins.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/settings/editor_plugin_services.h"
 #include "machine_setup/settings/settings_file.h"
 #include "nc/interpreter_state.h"
 #include "platform/os/files.h"

@@ -30,7 +30,9 @@
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_models.h"
 #include "machine_setup/machine/machine_position.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/settings/command_line_values.h"
+#include "machine_setup/settings/view_settings_services.h"
 #include "machine_setup/settings/definition_reload.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
@@ -83,11 +85,6 @@ void RepaintWindow(WindowHandle window)
     if (window == nullptr) return;
     InvalidateUiWindow(window, 1);
     UpdateUiWindow(window);
-}
-
-void RepaintToolPanel()
-{
-    if (g_ShowToolPanel && g_ToolPanelWindow != nullptr) SendUiMessage(g_ToolPanelWindow, WM_PAINT, 0, 0);
 }
 
 int IsMenuItemChecked(int id)
@@ -144,11 +141,6 @@ void StopViewSpin()
     g_AutoRotateTimer = 0;
 }
 
-void RemakeBackgroundBrush()
-{
-    if (g_DefinitionReloadHooks.remakeBackgroundBrush != nullptr) g_DefinitionReloadHooks.remakeBackgroundBrush();
-}
-
 void ReloadToolTable(WindowHandle frame)
 {
     if (!TakeDefinitionFile(frame, OPEN_TOOL_TABLE, g_TtlFolder, g_ToolTableFilePath)) {
@@ -162,7 +154,7 @@ void ReloadToolTable(WindowHandle frame)
     g_FileNamePreset = 0;
     UpdateMainTitle(frame);
     PlaySoundEffect(SOUND_TOOLCHG, 0);
-    RepaintToolPanel();
+    RepaintToolPanelWindow();
     RepaintWindow(frame);
 }
 
@@ -171,7 +163,6 @@ void ReloadController(WindowHandle frame)
     if (!TakeDefinitionFile(frame, OPEN_CONTROLLER, g_CtlFolder, g_ControllerFilePath)) return;
     StopViewSpin();
     ReadControllerFile();
-    RemakeBackgroundBrush();
     UpdateStatusBar();
     ReadMachineFile(0);
     ReadToolTableFile();
@@ -193,7 +184,7 @@ void ReloadMachine(WindowHandle frame)
     UpdateMainTitle(frame);
     RepaintWindow(frame);
     PlaySoundEffect(SOUND_WORKSET, 0);
-    RepaintToolPanel();
+    RepaintToolPanelWindow();
 }
 
 // 32777 (interpolateRotary 1, list 31) and 32778 (0, list 32).
@@ -365,7 +356,7 @@ void SwitchNcComPlugin(WindowHandle frame)
         g_FileNamePreset = 0;
         UpdateMainTitle(frame);
     }
-    RepaintToolPanel();
+    RepaintToolPanelWindow();
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "nc/interpreter_state.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/shell_services.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/settings/command_line_values.h"
+#include "machine_setup/settings/view_settings_services.h"
 #include "resources/menu_command_ids.h"
 
 namespace {

@@ -7,7 +7,9 @@
 
 #include "app/settings_dialogs.h"
 #include "machine_setup/controller/controller_definition.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/settings/command_line_values.h"
+#include "machine_setup/settings/view_settings_services.h"
 #include "machine_setup/tools/current_tool.h"
 #include "nc/interpreter_state.h"
 #include "platform/ui/dialog.h"

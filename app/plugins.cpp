@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/gdi_resources.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/settings/editor_plugin_services.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/settings_sections.h"
 #include "platform/os/dynamic_library.h"

@@ -4,7 +4,7 @@
 // add-ons, work loaders, work modifiers, work savers) and three single libraries: the NC tool library
 // "qbnccom", the editor driver "qbeditor" and the machine link "qbsync". The reader's and the NC tool
 // library's working entry points go to nc/reader_plugin.h, the editor's and the sync library's to
-// g_EditorPlugin and g_SyncPlugin (machine_setup/machine_setup_state.h).
+// g_EditorPlugin and g_SyncPlugin (machine_setup/settings/editor_plugin_services.h).
 #pragma once
 #include "nc/reader_plugin.h"
 #include "platform/ui/ui_types.h"

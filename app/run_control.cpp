@@ -19,7 +19,11 @@
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/machine/simulation_services.h"
+#include "machine_setup/settings/command_line_values.h"
+#include "machine_setup/settings/view_settings_services.h"
+#include "machine_setup/settings/editor_plugin_services.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/work_settings.h"
@@ -426,12 +430,12 @@ int ChooseRunAlarm()
     if (!(g_ToolContactState == CONTACT_CHECK_FIRED || g_NcAlarmCode > 0 || g_OvertravelAxis >= 0 || f.limit)) return 0;
     if (f.taper && g_ArborCheck == 3) return 5;
     for (const PartPairCheck& check : kPartPairChecks) {
-        if (f.*check.flag && *check.setting == 1) return check.alarm;
+        if (f.*check.flag && *check.setting == CHECK_ALARM) return check.alarm;
     }
     if (f.attachment && g_ArborCheck == 3) return 8;
     if (f.arbor && g_ArborCheck == 3) return 2;
     if (f.length && g_HeightCheck == 2) return 3;
-    if (g_SpindleCheck >= 1 && g_CutInMove) {
+    if (g_SpindleCheck >= CHECK_ALARM && g_CutInMove) {
         if (g_SpindleState == 0) return 9;
         if (g_SpindleState == 1 && g_SpindleCheckLimitsGiven &&
             (g_SpindleSpeed < g_SpindleCheckLimit1 || g_SpindleSpeed > g_SpindleCheckLimit2)) {
@@ -441,7 +445,7 @@ int ChooseRunAlarm()
     if (f.chip && g_ChipWidthCheck == 2) return 4;
     if (g_OvertravelAxis >= 0) return 91;
     if (g_NcAlarmCode > 0) return 100 + g_NcAlarmCode;
-    if (g_MotionKind == 0 && g_InterferenceCheck == 1) return 1;
+    if (g_MotionKind == MOTION_RAPID && g_InterferenceCheck == 1) return 1;
     return g_AlarmPositionSaved ? 7 : 6;
 }
 

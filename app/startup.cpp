@@ -27,6 +27,7 @@
 #include "machine_setup/tools/tool_body.h"
 #include "machine_setup/tools/tool_table.h"
 #include "machine_setup/settings/work_settings.h"
+#include "machine_setup/settings/editor_plugin_services.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
 #include "platform/os/files.h"
@@ -36,10 +37,13 @@
 #include "platform/ui/status_bar.h"
 #include "resources/bitmap_resources.h"
 #include "resources/menu_resources.h"
+#include "simulation/kernel/cutting.h"
 #include "simulation/kernel/mesh_tool_cut.h"
 #include "simulation/reports/warning_file.h"
 #include "view/movie_recording.h"
 #include "view/progress_display.h"
+#include "view/status_panel.h"
+#include "view/tool_panel.h"
 #include "view/view_window.h"
 #include "work_model/work_model.h"
 
@@ -61,6 +65,15 @@ struct MainWindowClass {
 };
 MainWindowClass g_MainClass = {0, 0};
 int g_ThemeLibraryState = -1;   // -1 not tried; 1 loaded, 0 missing
+
+// After a definition reload the sync plug-in's GET and PUT cells are drawn anew.
+void RepaintSyncCells()
+{
+    if (g_SyncPlugin.module == nullptr || g_MainWindow == nullptr || g_SilentMode) return;
+    BeginPanelDrawing(g_MainWindow);
+    PaintStatusPanel();
+    EndPanelDrawing(g_MainWindow);
+}
 
 int IsAbortKeyHeld()
 {
@@ -205,8 +218,12 @@ void StartEventCoreForRun(ChooseUiBackendFn chooseBackend)
     g_DefinitionReloadHooks.updateMainTitle = UpdateMainTitle;
     g_DefinitionReloadHooks.playSound = PlayDefinitionReloadSound;
     g_DefinitionReloadHooks.tablesInUse = IsDataCheckRunning;
+    g_DefinitionReloadHooks.stopCutAnimation = StopCutAnimation;
+    g_DefinitionReloadHooks.repaintToolPanel = RepaintToolPanelWindow;
+    g_DefinitionReloadHooks.repaintStatusPanel = RepaintSyncCells;
     InstallWarningFileHook();
     g_AllocateMeshCutListsHook = AllocateMeshCutListsForCurrentWork;
+    g_WorkDestroyHook = ReleaseCuttingDataOfWork;
     InstallStatusPanelHooks();
     InstallProgressDisplayHooks();
     InstallMovieRecordingHook();

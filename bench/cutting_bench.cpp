@@ -12,7 +12,7 @@
 
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_body.h"
 #include "machine_setup/tools/tool_profile.h"

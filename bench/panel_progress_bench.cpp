@@ -5,7 +5,9 @@
 
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/settings/command_line_values.h"
+#include "machine_setup/settings/view_settings_services.h"
 #include "nc/interpreter_state.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/progress.h"

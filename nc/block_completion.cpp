@@ -323,7 +323,7 @@ void CompleteDialectCodes()
 // A feed move with feed 0 that goes somewhere.
 void CheckZeroFeed()
 {
-    if (!g_CheckF0 || g_MotionKind <= 0 || g_FeedValues[0] != 0.0) return;
+    if (!g_CheckF0 || g_MotionKind <= MOTION_RAPID || g_FeedValues[0] != 0.0) return;
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
         if (g_NcTargetPosition.axis[a] != g_NcPreviousPosition.axis[a]) {
             g_NcAlarmCode = NC_ALARM_ZERO_FEED;
@@ -487,10 +487,13 @@ void AdjustWireArcLength(double* arcLength, double sweep, double startRadius, do
     if (maxStart > startRadius || maxEnd > endRadius) *arcLength = (maxEnd + maxStart) * sweep * 0.5;
 }
 
+// The G code that turns the work offsets with the table: its block moves nothing.
+constexpr int G_ROTATE_WORK_OFFSETS_WITH_TABLE = 8110;
+
 void CompleteNcBlock()
 {
     const int g = g_LastGCode;
-    if (g == 8110) {
+    if (g == G_ROTATE_WORK_OFFSETS_WITH_TABLE) {
         RotateWorkOffsetsWithTable(g_NcTargetPosition.axis, g_WWordNumber);
         g_NcTargetPosition = g_NcPreviousPosition;
         g_NcCommandedPosition = g_NcPreviousPosition;

@@ -143,8 +143,8 @@ int MirrorReversesArcs()
 {
     const int plane = g_PlaneCode < 0 ? -g_PlaneCode : g_PlaneCode;
     int first = 0, second = 1;
-    if (plane == 18) first = 0, second = 2;
-    else if (plane == 19) first = 1, second = 2;
+    if (plane == PLANE_ZX) first = 0, second = 2;
+    else if (plane == PLANE_YZ) first = 1, second = 2;
     return (g_MirrorAxes[first] != 0) != (g_MirrorAxes[second] != 0);
 }
 

@@ -559,7 +559,7 @@ void ReadArcCentreWord(int* position, const char* line, int axis)
         if (!g_OspCycleParameters.peck) g_OspCycleParameters.iGiven = 1;
         return;
     }
-    if (axis < 2 && g_MachineWire && g_MotionKind > 1 && g_ToolCentreMode == 2) {
+    if (axis < 2 && g_MachineWire && g_MotionKind > MOTION_LINEAR && g_ToolCentreMode == 2) {
         g_WireArcWords[axis] = Signed(axis, value);
         g_IjkGiven = 1;
         g_ArcDefinitionKind = 1;

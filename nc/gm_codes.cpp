@@ -266,16 +266,16 @@ int ApplyMotionGCode(int code, int decimal, int* position, const char* line)
     else if (code == 107) {
         g_CylindricalInterpolationOn = 1;
         const int plane = std::abs(g_PlaneCode);
-        if (plane == 18 || plane == 19) {
-            g_CylindricalAxisPlane = plane == 18 ? 0 : 1;
+        if (plane == PLANE_ZX || plane == PLANE_YZ) {
+            g_CylindricalAxisPlane = plane == PLANE_ZX ? 0 : 1;
             SelectPlane();
         }
         UpdateStatusWhileRunning();
     } else if (osp && code == 119) {
         g_CylindricalInterpolationState = 1;
         g_CylindricalInterpolationOn = 1;
-        if (g_ZCeCoordinate) g_CylindricalAxisPlane = 0, g_PlaneCode = 18;
-        else g_CylindricalAxisPlane = 1, g_PlaneCode = 19;
+        if (g_ZCeCoordinate) g_CylindricalAxisPlane = 0, g_PlaneCode = PLANE_ZX;
+        else g_CylindricalAxisPlane = 1, g_PlaneCode = PLANE_YZ;
         StartCylindrical(g_PlaneCode);
     } else if ((code0 && code == 12 && decimal == 1) || (osp && code == 137)) {
         g_PolarInterpolationState = 1;

@@ -46,7 +46,7 @@ int g_G92StartTaken = 0;
 int g_CoordinateShiftState;
 
 // Plane
-int g_BlockPlaneCode = 17;
+int g_BlockPlaneCode = PLANE_XY;
 
 // Modal codes
 int g_BlockMotionKind = MOTION_RAPID;

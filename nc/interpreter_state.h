@@ -11,14 +11,14 @@
 #include <cstdio>
 
 #include "machine_setup/machine/axis_position.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
 #include "platform/os/files.h"
 #include "platform/ui/run_flags.h"
 #include "platform/ui/ui_types.h"
 
 
 // NcRunState: every driver loops while g_NcRunState is below NC_RUN_FINISHED.
-enum NcRunStateCode {
+enum NcRunState {
     NC_RUN_READING = 0,
     NC_RUN_INPUT_ENDED = 1,   // input ended, queued look-ahead motions remain
     NC_RUN_FINISHED = 2

@@ -87,7 +87,7 @@ int ApplyOspMCode(int code)
         g_CycleReturnToInitial = levels[code - 52];
     } else if (code == 109 && g_CylindricalInterpolationOn) {
         g_CylindricalInterpolationState = 2;
-        g_PlaneCode = 18;
+        g_PlaneCode = PLANE_ZX;
         SelectPlane();
         UpdateStatusWhileRunning();
     }

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/settings/editor_plugin_services.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/offset_memories.h"

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/work_settings.h"
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_profile.h"

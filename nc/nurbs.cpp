@@ -11,7 +11,7 @@
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/machine/machine_definition.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
 #include "nc/block_end_position.h"
 #include "nc/block_state.h"
 #include "nc/interpreter_state.h"

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "machine_setup/machine/machine_position.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/tools/current_tool.h"
 #include "nc/block_state.h"
 #include "nc/interpreter_state.h"

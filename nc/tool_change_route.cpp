@@ -4,7 +4,7 @@
 #include "nc/tool_change_route.h"
 
 #include "machine_setup/machine/machine_definition.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
 #include "machine_setup/tools/tool_table.h"
 #include "nc/interpreter_state.h"
 

@@ -13,7 +13,9 @@
 #include "machine_setup/machine/inverse_kinematics.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/machine/simulation_services.h"
+#include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/machine/stroke_limits.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/tools/current_tool.h"
@@ -427,7 +429,7 @@ int CanCutStepsAhead(const MovePlan& plan)
     if (g_ToolCentreMode != 0 || g_ReferenceReturnPhase == 2 || g_RotaryFollowState == 1) return 0;
     if (RotatingWork() || UsesMountedSet() || g_RapidCheckActive) return 0;
     if (LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || LoadRunFlag(g_RealCutDisplayMove)) return 0;
-    if (g_SpindleCheck > 0 && IsSpindleOutOfRange()) return 0;
+    if (g_SpindleCheck > CHECK_IGNORE && IsSpindleOutOfRange()) return 0;
     const int s = g_SpindleToolNumber;
     if (g_ToolLimitTable != nullptr && s >= 0 && s < g_ToolArrayCapacity) {
         const ToolLimitRecord& limit = g_ToolLimitTable[s];
@@ -493,7 +495,7 @@ PassKernelState CaptureKernelState()
     k.spindleTool = g_SpindleToolNumber;
     k.machineStep = g_MachineStepCount;
     k.toolPen = g_ToolPenAttribute;
-    k.feedMove = g_MotionKind > 0;
+    k.feedMove = g_MotionKind > MOTION_RAPID;
     k.cycleRapidInHole = g_CycleRapidInHole;
     k.arborCheck = g_ArborCheck;
     k.chipWidthCheck = g_ChipWidthCheck;
@@ -631,7 +633,7 @@ int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int
     }
 
     CheckCuttingLimit();
-    const int spindleFails = g_SpindleCheck > 0 && HasCut() && IsSpindleOutOfRange();
+    const int spindleFails = g_SpindleCheck > CHECK_IGNORE && HasCut() && IsSpindleOutOfRange();
     if ((HasCut() && g_RapidCheckActive) || spindleFails || HolderOrCutFlagRaised() || AnyCheckFlagRaised()) {
         g_AlarmPositionSaved = 1;
         SaveCurrentPositions();
@@ -736,7 +738,7 @@ int CanCutNurbsAhead()
         return 0;
     }
     if (g_RapidCheckActive || LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || LoadRunFlag(g_StopMode) == 2) return 0;
-    if (g_SpindleCheck > 0 && IsSpindleOutOfRange()) return 0;
+    if (g_SpindleCheck > CHECK_IGNORE && IsSpindleOutOfRange()) return 0;
     const int s = g_SpindleToolNumber;
     if (g_ToolLimitTable != nullptr && s >= 0 && s < g_ToolArrayCapacity) {
         const ToolLimitRecord& limit = g_ToolLimitTable[s];

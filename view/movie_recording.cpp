@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "machine_setup/machine/machine_position.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/settings_file.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "machine_setup/machine/machine_definition.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/settings/view_settings_services.h"
 #include "nc/interpreter_state.h"
 #include "platform/ui/shell_services.h"
 #include "view/status_panel.h"

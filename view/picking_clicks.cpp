@@ -4,7 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/settings/view_settings_services.h"
+#include "machine_setup/settings/editor_plugin_services.h"
 #include "machine_setup/settings/display_settings.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_line_reader.h"

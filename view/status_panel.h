@@ -1,5 +1,5 @@
 // The status panel drawn on the frame's client area: a column of cells at the left and the NC row along
-// the top, each cell a rectangle of g_StatusPanelCells (machine_setup/machine_setup_state.h)
+// the top, each cell a rectangle of g_StatusPanelCells (machine_setup/settings/view_settings_services.h)
 // drawn as a status text into the frame's panel-cell model. One routine per group of cells; every
 // drawing outside the frame's paint is bracketed by BeginPanelDraw and EndPanelDraw.
 //
@@ -11,7 +11,7 @@
 #include "nc/interpreter_state.h"   // BeginPanelDraw, EndPanelDraw and the interpreter's panel calls
 #include "platform/ui/ui_types.h"
 
-// Cells of g_StatusPanelCells (machine_setup_state.h) that the frame's layout uses.
+// Cells of g_StatusPanelCells (view_settings_services.h) that the frame's layout uses.
 enum StatusPanelCell {
     CELL_NC_LABEL = 0,            // NC row label, block number or sub-program name
     CELL_NC_TEXT = 1,             // NC row text, to the client's right edge

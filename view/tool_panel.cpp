@@ -6,7 +6,8 @@
 #include <cstdio>
 
 #include "machine_setup/machine/machine_position.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
@@ -245,12 +246,16 @@ void ToggleEnlargement(WindowHandle window)
         g_ToolPanelEnlarged = 1;
         g_ToolFieldWidth = RoundHalfUp(g_ToolFieldBaseWidth * ratio);
         g_ToolFieldHeight = RoundHalfUp(g_ToolFieldBaseHeight * ratio);
+        g_ToolLabelWidth = RoundHalfUp(g_ToolLabelBaseWidth * ratio);
+        g_ToolLabelHeight = RoundHalfUp(g_ToolLabelBaseHeight * ratio);
         MoveUiWindow(window, x, y, newWidth, newHeight);
     } else {
         g_ToolPanelZoom = 1.0;
         g_ToolPanelEnlarged = 0;
         g_ToolFieldWidth = g_ToolFieldBaseWidth;
         g_ToolFieldHeight = g_ToolFieldBaseHeight;
+        g_ToolLabelWidth = g_ToolLabelBaseWidth;
+        g_ToolLabelHeight = g_ToolLabelBaseHeight;
         MoveUiWindow(window, s_NormalWindow.left, s_NormalWindow.top, s_NormalWindow.right - s_NormalWindow.left,
                      s_NormalWindow.bottom - s_NormalWindow.top);
         PlaceToolPanel(g_MainWindow);
@@ -397,6 +402,8 @@ intptr_t ToolPanelDialogProc(WindowHandle window, unsigned message, uintptr_t wP
         g_ToolPanelWindow = window;
         g_ToolFieldWidth = g_ToolFieldBaseWidth;
         g_ToolFieldHeight = g_ToolFieldBaseHeight;
+        g_ToolLabelWidth = g_ToolLabelBaseWidth;
+        g_ToolLabelHeight = g_ToolLabelBaseHeight;
         g_ToolViewMode = g_ToolScrollTicks = g_ToolScrollDirection = 0;
         g_ToolPanelEnlarged = 0;
         g_ToolPanelZoom = 1.0;
@@ -486,4 +493,9 @@ void PlaceToolPanel(WindowHandle frame)
     const int x = f.right + g_ToolPanelFrameMetrics.toolPanelInset - width - commandWidth - g_ToolPanelFrameMetrics.frameBorderWidth;
     const int y = f.bottom + g_ToolPanelFrameMetrics.panelInset - height - g_ToolPanelFrameMetrics.frameBorderWidth - g_ToolPanelFrameMetrics.statusBarHeight;
     MoveUiWindow(g_ToolPanelWindow, x, y, width, height);
+}
+
+void RepaintToolPanelWindow()
+{
+    if (g_ShowToolPanel && g_ToolPanelWindow != nullptr) SendUiMessage(g_ToolPanelWindow, WM_PAINT, 0, 0);
 }

@@ -46,6 +46,8 @@ WindowHandle CreateToolPanel(WindowHandle owner);
 intptr_t ToolPanelDialogProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam);
 // Draws the panel: mode 1 or 3 the outline and the pockets, 2 the pockets only.
 void PaintToolPanel(int mode);
+// Sends WM_PAINT to the tool panel when it is shown (UI thread).
+void RepaintToolPanelWindow();
 // Lays the panel out for the client rectangle (creation: also the row gap).
 void LayOutToolPanel(int left, int top, int right, int bottom, int creation);
 // The tool number pocket j shows (0 when there are no tools).

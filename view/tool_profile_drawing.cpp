@@ -9,7 +9,8 @@
 
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/work_settings.h"
@@ -64,9 +65,6 @@ void AddPoint(std::vector<UiPoint>* out, double x, double y, double scale)
 }
 
 unsigned ColourOf(ColourValue c) { return c & 0x00FFFFFFu; }
-
-int LabelBoxWidth() { return g_ToolPanelEnlarged ? RoundHalfUp(g_ToolLabelBaseWidth * g_ToolPanelZoom) : 21; }
-int LabelBoxHeight() { return g_ToolPanelEnlarged ? RoundHalfUp(g_ToolLabelBaseHeight * g_ToolPanelZoom) : 11; }
 
 // The largest radius of the tool's profile in [first, end).
 double ProfileRadius(int first, int end)
@@ -274,7 +272,7 @@ void DrawToolProfile(DrawingHandle d, const UiRect& target, int number, const To
     }
     // Labels: diameter, profile height and the tool number.
     char text[32];
-    const int lh = LabelBoxHeight(), lw = LabelBoxWidth();
+    const int lh = g_ToolLabelHeight, lw = g_ToolLabelWidth;
     SetUiFontHeight(d, lh);
     std::snprintf(text, sizeof text, "%5.2f", tool.type == TOOL_TAPER_BALL ? tool.cornerRadius : tool.diameter);
     UiRect top{target.left, target.top, target.right, target.top + lh + 2};

@@ -11,7 +11,9 @@
 
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/rotation.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/settings/command_line_values.h"
+#include "machine_setup/settings/view_settings_services.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/work_coordinates.h"
 #include "machine_setup/settings/colour_settings.h"

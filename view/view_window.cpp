@@ -9,7 +9,9 @@
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/settings/command_line_values.h"
+#include "machine_setup/settings/view_settings_services.h"
 #include "nc/interpreter_state.h"
 #include "platform/os/clock.h"
 #include "platform/ui/cursor_clipboard.h"
@@ -396,6 +398,13 @@ void OnTimer(WindowHandle window, uintptr_t id)
 }
 
 }  // namespace
+
+void StopCutAnimation()
+{
+    if (g_CutAnimationTimer != 0 && g_ViewWindow != nullptr) KillUiTimer(g_ViewWindow, TIMER_CUT_ANIMATION);
+    g_CutAnimationStep = 0;
+    g_CutAnimationTimer = 0;
+}
 
 int RegisterViewClass() { return 1; }
 

@@ -51,6 +51,8 @@ extern int g_WheelZooming;          // 1 from the first wheel step until the tim
 extern uintptr_t g_AutoRotateTimer; // auto-rotation timer, 0 when off
 extern uint64_t g_DragReleaseTime;  // milliseconds of the last drag release
 extern uintptr_t g_CutAnimationTimer;  // turning animation timer, 0 when off
+// Stops the turning animation timer and clears its counter (UI thread).
+void StopCutAnimation();
 extern int g_CutAnimationStep;      // 0 to 35: the turning work is shown 10 degrees further per step
 
 // The class name of the view window.

@@ -31,7 +31,7 @@ enum DecimalPointMode { DECIMAL_POINT_NO = 0, DECIMAL_POINT_YES = 1, DECIMAL_POI
                         DECIMAL_POINT_NORMAL = 3 };
 enum FeedrateMode { FEEDRATE_DIRECT = 0, FEEDRATE_INDIRECT = 1, FEEDRATE_AUTO1 = 2, FEEDRATE_AUTO2 = 3 };
 enum ToolOffsetMemoryType { TOOL_OFFSET_MEMORY_A = 1, TOOL_OFFSET_MEMORY_B = 2, TOOL_OFFSET_MEMORY_C = 3 };
-enum StopModeCode { STOP_NONE = 0, STOP_NORMAL = 1, STOP_M01 = 2, STOP_SINGLE = 3, STOP_DEFINE = 4 };
+enum StopMode { STOP_NONE = 0, STOP_NORMAL = 1, STOP_M01 = 2, STOP_SINGLE = 3, STOP_DEFINE = 4 };
 enum ToolCentreModeCode { TOOL_CENTRE_NO = 0, TOOL_CENTRE_TYPE1 = 1, TOOL_CENTRE_TYPE2 = 2 };
 
 // --- The file ------------------------------------------------------------------------------------
@@ -154,7 +154,7 @@ extern int g_Rotary1RangeGiven;
 extern int g_Rotary2RangeGiven;
 
 // --- Run control ---------------------------------------------------------------------------------
-extern RunFlag g_StopMode;                    // StopModeCode ("STOP OPTION"); the menu changes it too
+extern RunFlag g_StopMode;                    // StopMode ("STOP OPTION"); the menu changes it too
 extern char g_StopPatterns[STOP_PATTERN_SLOTS][STOP_PATTERN_SIZE];
 extern int g_StopPatternCount;
 extern int g_WaitMCodes[WAIT_MCODE_MAX];

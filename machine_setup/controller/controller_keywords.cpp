@@ -10,7 +10,7 @@
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/settings/token_readers.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/stroke_limits.h"
 #include "work_model/files/file_routines.h"
 
@@ -214,7 +214,7 @@ int ReadTypeLine(const char* line, int cursor)
         g_MachineLathe = 1;
         g_LatheModeOn = 1;
         g_InitialPlane = 18;
-        g_PlaneCode = 18;
+        g_PlaneCode = PLANE_ZX;
     }
     return 1;
 }

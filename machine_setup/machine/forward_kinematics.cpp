@@ -9,7 +9,8 @@
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/rotation.h"
 #include "machine_setup/tools/tool_profile.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/machine/simulation_services.h"
 
 namespace {
 
@@ -220,12 +221,12 @@ void ComputePathPointToolFrame(const double* point, double dq, int n, double* di
     for (int k = 0; k < 3; ++k) toolAxis[k] = g_ToolAxisStart[k] + n * g_StepAxisIncrements[k];
     if (g_SecondRotationAngle == 0.0 && g_PlaneRotationAngle == 0.0) return;
     double q = n * dq + g_SecondRotationAngle;
-    if (g_MotionKind == 2 || g_MotionKind == 3) {
+    if (g_MotionKind == MOTION_ARC_CW || g_MotionKind == MOTION_ARC_CCW) {
         double r[3] = {0.0, 0.0, 0.0};
         r[g_PlaneAxis1] = point[g_PlaneAxis1] - g_MoveArcCentre[g_PlaneAxis1];
         r[g_PlaneAxis2] = point[g_PlaneAxis2] - g_MoveArcCentre[g_PlaneAxis2];
         double nz[3] = {0.0, 0.0, 0.0};
-        nz[g_PlaneNormalAxis] = (g_MotionKind == 3) ? -1.0 : 1.0;
+        nz[g_PlaneNormalAxis] = (g_MotionKind == MOTION_ARC_CCW) ? -1.0 : 1.0;
         double d[3] = {r[1] * nz[2] - r[2] * nz[1], r[2] * nz[0] - r[0] * nz[2], r[0] * nz[1] - r[1] * nz[0]};
         double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         for (int k = 0; k < 3; ++k) direction[k] = length > 0.0 ? d[k] / length : d[k];

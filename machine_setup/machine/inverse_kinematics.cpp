@@ -10,7 +10,8 @@
 #include "machine_setup/machine/inverse_kinematics_internal.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/stroke_limits.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/machine/simulation_services.h"
 
 int g_LastRotarySolutionCount = 0;
 int g_RotarySolutionMemory = 0;
@@ -269,7 +270,7 @@ int FinishRotarySolve(RotaryCandidates* list, const double* previousDeg, const i
     }
     int chosen = 0;
     if (n >= 2) chosen = ChooseBetweenTwo(survivors, previousDeg);
-    if (g_MotionKind > 0 && g_ToolCentreMode == 2 && (!requireRunMode || LoadRunFlag(g_RunMode) > RUN_IDLE) &&
+    if (g_MotionKind > MOTION_RAPID && g_ToolCentreMode == 2 && (!requireRunMode || LoadRunFlag(g_RunMode) > RUN_IDLE) &&
         (rangeEnabled[0] || rangeEnabled[1]) && g_LastRotarySolutionCount == 2 && n == 1 &&
         (std::fabs(previousDeg[0] - survivors[0][0]) > 160.0 || std::fabs(previousDeg[1] - survivors[0][1]) > 160.0)) {
         WarnLongRotaryMove(previousDeg[0], previousDeg[1], survivors[0][0], survivors[0][1]);

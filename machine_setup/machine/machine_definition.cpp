@@ -11,7 +11,10 @@
 #include "machine_setup/machine/machine_definition_lines.h"
 #include "machine_setup/machine/machine_models.h"
 #include "machine_setup/controller/work_coordinates.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/machine/simulation_services.h"
+#include "machine_setup/settings/command_line_values.h"
+#include "machine_setup/settings/editor_plugin_services.h"
 #include "platform/ui/repaint_requests.h"
 #include "work_model/files/file_routines.h"
 

@@ -12,7 +12,7 @@
 #include "machine_setup/settings/token_readers.h"
 #include "machine_setup/settings/work_settings.h"
 #include "machine_setup/machine/stroke_limits.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/settings/editor_plugin_services.h"
 #include "work_model/files/file_routines.h"
 
 namespace {

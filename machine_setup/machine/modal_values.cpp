@@ -3,7 +3,7 @@
 // writes carries no initializer here when its start value is zero. A non-zero start value stays
 // written here: the interpreter's reset runs once per pass over a program and reads the controller
 // settings, so it cannot run at start-up, and these values are read before the first pass.
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
 
 #include <cstdlib>
 
@@ -21,7 +21,7 @@ AxisPosition g_ActiveWorkOffset = {};
 int g_WorkOffsetIndex = 1;
 int g_StartWorkOffset = 1;
 AxisPosition g_LocalCoordinateShifts[NC_WORK_OFFSET_ENTRIES];
-int g_PlaneCode = 17;
+int g_PlaneCode = PLANE_XY;
 int g_PlaneAxis1 = 0;
 int g_PlaneAxis2 = 1;
 int g_PlaneNormalAxis = 2;

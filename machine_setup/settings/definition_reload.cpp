@@ -136,7 +136,6 @@ void ReloadControllerSettings()
 {
     if (g_DefinitionReloadHooks.stopCutAnimation != nullptr) g_DefinitionReloadHooks.stopCutAnimation();
     ReadControllerFile();
-    if (g_DefinitionReloadHooks.remakeBackgroundBrush != nullptr) g_DefinitionReloadHooks.remakeBackgroundBrush();
     UpdateStatusBar();
 }
 

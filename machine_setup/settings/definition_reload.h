@@ -18,7 +18,6 @@ enum DefinitionReloadSound { DEFINITION_SOUND_TOOL_CHANGE = 0, DEFINITION_SOUND_
 // nothing (tablesInUse null: only g_RunMode counts).
 struct DefinitionReloadHooks {
     void (*stopCutAnimation)();             // stops the view's cut animation timer and clears its counter
-    void (*remakeBackgroundBrush)();        // the frame's background brush from g_ControllerNameBackColour
     void (*updateMainTitle)(WindowHandle frame);
     void (*playSound)(int sound);           // DefinitionReloadSound, from memory, while sound is on
     void (*repaintToolPanel)();             // sends WM_PAINT to the tool panel when it is shown

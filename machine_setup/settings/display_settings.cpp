@@ -5,7 +5,8 @@
 
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/settings/token_readers.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/settings/command_line_values.h"
+#include "machine_setup/settings/view_settings_services.h"
 
 #include <cstring>
 
@@ -80,12 +81,12 @@ int* const kPartPairChecks[PART_PAIR_CHECK_COUNT] = {
 void UpdateCheckStopFlag()
 {
     int stop = g_InterferenceCheck == 2 || g_ArborCheck == 4 || g_HeightCheck == 3 || g_ChipWidthCheck == 3 ||
-               g_SpindleCheck == 2;
+               g_SpindleCheck == CHECK_PAUSE;
     for (int i = 0; i < PART_PAIR_CHECK_COUNT && !stop; ++i) {
         stop = *kPartPairChecks[i] == 2;
     }
     for (int i = 0; i < DIALOG_PAIR_CHECK_COUNT && !stop; ++i) {
-        stop = g_DialogPairChecks[i] == 2;
+        stop = g_DialogPairChecks[i] == CHECK_PAUSE;
     }
     g_StopOnCheck = stop ? 1 : 0;
 }
@@ -310,7 +311,7 @@ int ReadSpindleCheck(const char* v)
     }
     g_SpindleCheckLimitsGiven = 0;
     g_SpindleCheckLimit1 = g_SpindleCheckLimit2 = 0.0;
-    if (g_SpindleCheck == 0 || std::strlen(v) < 4) {
+    if (g_SpindleCheck == CHECK_IGNORE || std::strlen(v) < 4) {
         return 1;
     }
     int first = FindNumberStart(v, 3);

@@ -26,6 +26,12 @@ extern int g_HeightCheckType;         // 0 A, 1 B, 2 C ("HEIGHT CHECK TYPE")
 extern double g_HeightCheckValue;     // the value given with B
 extern int g_HeightCheck;             // 0 NO, 1 OUTPUT, 2 other word, 3 STOP ("HEIGHT CHECK")
 extern int g_ChipWidthCheck;          // likewise ("CHIP-W CHECK")
+// CheckAction: what a raised check does to the run.
+enum CheckAction {
+    CHECK_IGNORE = 0,  // "NO"
+    CHECK_ALARM = 1,   // "YES" or any other word: the run stops with the alarm
+    CHECK_PAUSE = 2    // "STOP": the run pauses and the reason is recorded
+};
 extern int g_SpindleCheck;            // CheckAction: 0 NO, 1 other word, 2 STOP ("SPINDLE CHECK")
 extern int g_SpindleCheckLimitsGiven; // 1 when both limits were given
 extern double g_SpindleCheckLimit1;

@@ -1,7 +1,7 @@
 // The check flags and measured lengths of a cutting run and their clearing.
 #include "simulation/checks/check_flags.h"
 
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/display_settings.h"
 #include "nc/interpreter_state.h"
 #include "platform/ui/shell_services.h"
@@ -105,11 +105,11 @@ int IsStopRequiredByChecks()
         if (g_ArborCheck == 3 && (f.taper || f.attachment || f.arbor)) return 1;
         if (g_HeightCheck == 2 && f.length) return 1;
         if (g_ChipWidthCheck == 2 && f.chip) return 1;
-        if (g_SpindleCheck == 1 && IsSpindleOutOfRange()) return 1;
+        if (g_SpindleCheck == CHECK_ALARM && IsSpindleOutOfRange()) return 1;
         return 0;
     }
     for (const PartPairCheck& c : kPartPairChecks) {
-        if (f.*c.flag && *c.setting == 1) return 1;
+        if (f.*c.flag && *c.setting == CHECK_ALARM) return 1;
     }
     return 0;
 }
@@ -135,7 +135,7 @@ int RecordStopReasons()
         }
         if (g_HeightCheck == 3 && f.length) record(2);
         if (g_ChipWidthCheck == 3 && f.chip) record(3);
-        if (g_SpindleCheck == 2) {
+        if (g_SpindleCheck == CHECK_PAUSE) {
             if (g_SpindleState == 0) {
                 record(7);
             } else if (g_SpindleState == 1 && g_SpindleCheckLimitsGiven) {
@@ -155,7 +155,7 @@ int RecordStopReasons()
         }
     }
     for (const PartPairCheck& c : kPartPairChecks) {
-        if (*c.setting == 2 && f.*c.flag) record(c.alarm + 7);
+        if (*c.setting == CHECK_PAUSE && f.*c.flag) record(c.alarm + 7);
     }
     return recorded && !IsStopRequiredByChecks() ? 0 : 1;
 }

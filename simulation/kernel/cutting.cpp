@@ -50,17 +50,9 @@ void StopThreadsWithWork(const WorkModel* work)
     s_ThreadsWork = nullptr;
 }
 
-// A work being destroyed takes its cutting threads and the mesh-cut lists made for it along.
-void ReleaseWithWork(const WorkModel* work)
-{
-    StopThreadsWithWork(work);
-    ReleaseMeshCutListsOfWork(work);
-}
-
 // The mesh-tool cut and its cut-flag rules.
 void CutWithMeshTool()
 {
-    g_WorkDestroyHook = ReleaseWithWork;
     CutWorkWithMeshTool();
     // Its cuts do not keep the sweeps' summary of the Z-rays' tops: the next sweep builds it anew.
     MarkDexelStorageChanged();
@@ -71,11 +63,17 @@ void CutWithMeshTool()
     } else if (g_CutInMove == 1) {
         SetStepMark();
     }
-    if (g_MotionKind == 0 && vx < 0.001 && vy < 0.001 && vz < 0.001 && (vx == 0.0 || vy == 0.0 || vz == 0.0))
+    if (g_MotionKind == MOTION_RAPID && vx < 0.001 && vy < 0.001 && vz < 0.001 && (vx == 0.0 || vy == 0.0 || vz == 0.0))
         g_CutInMove = 0;
 }
 
 }  // namespace
+
+void ReleaseCuttingDataOfWork(const WorkModel* work)
+{
+    StopThreadsWithWork(work);
+    ReleaseMeshCutListsOfWork(work);
+}
 
 void BlendThreeValues(double volumeX, int endsX, double volumeY, int endsY, double volumeZ, int endsZ,
                       double* out)
@@ -121,7 +119,6 @@ void CutWorkAlongMove(WorkModel* work, const double tip[3], const double axis[3]
             if (s_ThreadsWork != work) {
                 StopThreadsWithWork(s_ThreadsWork);
                 s_ThreadsWork = work;
-                g_WorkDestroyHook = ReleaseWithWork;
             }
             SetCutPositionValues(s_Frame.toolAxisPlane, s_Frame.cutPoints);
             SweepToolThroughDexelGrids(kCutBlocks, ResolveCutThreadCount(g_CutThreadCount));
@@ -220,7 +217,6 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
         if (s_ThreadsWork != work) {
             StopThreadsWithWork(s_ThreadsWork);
             s_ThreadsWork = work;
-            g_WorkDestroyHook = ReleaseWithWork;
         }
         SweepToolThroughDexelGridsAtPositions(kCutBlocks, s_Positions.data(), count,
                                               ResolveCutThreadCount(g_CutThreadCount));
@@ -281,7 +277,7 @@ int MakeCuttingToolCurrent(int number, const ToolRecord* tool, const ToolLengthR
 void SetCutColourAndTag(int32_t lineTag)
 {
     uint8_t colour = g_ToolPenAttribute;
-    if (g_MotionKind == 0 && !g_CycleRapidInHole) colour = uint8_t(colour | 1);
+    if (g_MotionKind == MOTION_RAPID && !g_CycleRapidInHole) colour = uint8_t(colour | 1);
     g_CutColour[0] = g_CutColour[1] = colour;
     g_CutLineTag[0] = g_CutLineTag[1] = lineTag;
 }

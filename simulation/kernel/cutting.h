@@ -27,13 +27,19 @@
 // hand-over back to the caller), which then merges the scratches' marks, checks and unstored rays:
 // every result is the same for any thread count.
 // Between sweeps the pool's threads wait on its round counter and touch no data; they end with the
-// work they cut (g_WorkDestroyHook) or at exit.
+// work they cut (ReleaseCuttingDataOfWork, installed at start-up as g_WorkDestroyHook), when a cut
+// comes for another work, or at exit.
 #pragma once
 #include <cstdint>
 
 #include "machine_setup/tools/tool_table.h"
 #include "work_model/dexel/direction_blocks.h"
 #include "work_model/work_model.h"
+
+// Stops the cutting threads serving work and frees the mesh-cut lists made for it: the program
+// installs it as g_WorkDestroyHook at start-up. Without it they are released when a cut comes for
+// another work (the summaries, scratches and lists check the work they were made for) or at exit.
+void ReleaseCuttingDataOfWork(const WorkModel* work);
 
 // Machining steps of the run (g_MachineStepCount, g_StepCutMarks): the interpreter keeps them with
 // its stop blocks; the kernel marks each step that removed material.

@@ -13,7 +13,7 @@
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/part_transforms.h"
 #include "machine_setup/machine/rotation.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/simulation_services.h"
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_body.h"
 #include "machine_setup/tools/tool_profile.h"

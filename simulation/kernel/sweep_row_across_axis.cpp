@@ -143,7 +143,7 @@ void SetUpAcrossRowCut(AcrossRowCut* row, DexelDirectionBlock* block, CutScratch
     row->plane1 = t_ToolAxisPlane[block->crossAxis1];
     row->plane2 = t_ToolAxisPlane[block->crossAxis2] * row->c2;
     row->plane3 = t_ToolAxisPlane[3];
-    const bool feed = g_MotionKind > 0;
+    const bool feed = g_MotionKind > MOTION_RAPID;
     row->colour[0] = feed ? g_ToolPenAttribute : t_CutColour[0];
     row->colour[1] = feed ? g_ToolPenAttribute : t_CutColour[1];
     row->bandTest = feed && !g_CycleRapidInHole;

@@ -99,7 +99,7 @@ __attribute__((always_inline)) inline void SetUpUnderBallRow(const ToolShape& to
     row->planeOffset = t_ToolAxisPlane[3];
     row->planeFactorRay = t_ToolAxisPlane[block->rayAxis];
     row->bandHeight = t_ToolAxisPlane[5];
-    const bool feedColour = g_MotionKind > 0;
+    const bool feedColour = g_MotionKind > MOTION_RAPID;
     row->bandTest = feedColour && !g_CycleRapidInHole;
     row->baseColour = feedColour ? g_ToolPenAttribute : t_CutColour[0];
     row->tag = t_CutLineTag[0];

@@ -160,9 +160,9 @@ std::string DetailedKindList()
         }
     }
     const char* spindleWord = nullptr;
-    if (g_SpindleCheck == 2 && cut && SpindleFails(&spindleWord)) add(spindleWord);
+    if (g_SpindleCheck == CHECK_PAUSE && cut && SpindleFails(&spindleWord)) add(spindleWord);
     AppendPairItems(&list, kDetailedOrder, "+",
-                    [](int k) { return *kPairs[k].setting == 2 && g_CheckFlags.*kPairs[k].flag != 0; });
+                    [](int k) { return *kPairs[k].setting == CHECK_PAUSE && g_CheckFlags.*kPairs[k].flag != 0; });
     return list;
 }
 
@@ -176,9 +176,9 @@ int HasPauseReason()
     if (g_HeightCheck == 3 && g_CheckFlags.length) return 1;
     if (g_ChipWidthCheck == 3 && g_CheckFlags.chip) return 1;
     for (const PairCheck& pair : kPairs) {
-        if (*pair.setting == 2 && g_CheckFlags.*pair.flag != 0) return 1;
+        if (*pair.setting == CHECK_PAUSE && g_CheckFlags.*pair.flag != 0) return 1;
     }
-    return g_SpindleCheck == 2 && cut && SpindleFails(&word);
+    return g_SpindleCheck == CHECK_PAUSE && cut && SpindleFails(&word);
 }
 
 // The NC file's name and extension (no folder).

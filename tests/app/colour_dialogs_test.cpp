@@ -12,7 +12,7 @@
 #include "app/frame_window.h"
 #include "app/settings_dialogs.h"
 #include "machine_setup/machine/machine_definition.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/settings/view_settings_services.h"
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"

@@ -45,6 +45,9 @@
 #include "view/view_window.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/settings/command_line_values.h"
+#include "machine_setup/settings/view_settings_services.h"
 
 namespace {
 

@@ -32,6 +32,9 @@
 #include "view/movie_recording.h"
 #include "view/view_window.h"
 #include "work_model/files/work_files.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/machine/simulation_services.h"
+#include "machine_setup/settings/command_line_values.h"
 
 namespace {
 

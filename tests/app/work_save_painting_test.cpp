@@ -19,7 +19,7 @@
 #include "app/work_save_commands.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_models.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/work_settings.h"

@@ -16,7 +16,7 @@
 
 #include "app/run_control.h"
 #include "app/startup.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/settings/view_settings_services.h"
 #include "machine_setup/settings/display_settings.h"
 #include "platform/os/clock.h"
 #include "platform/ui/event_core.h"

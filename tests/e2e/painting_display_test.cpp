@@ -18,7 +18,7 @@
 #include "app/startup.h"
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/settings/display_settings.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/work_settings.h"
 #include "platform/os/clock.h"
 #include "platform/ui/dialog.h"

@@ -15,7 +15,7 @@
 
 #include "app/startup.h"
 #include "machine_setup/controller/work_coordinates.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/settings/view_settings_services.h"
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/settings/display_settings.h"
 #include "platform/os/clock.h"

@@ -12,7 +12,8 @@
 
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_models.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/work_settings.h"
 #include "motion_test_support.h"
 #include "nc/nc_motion.h"

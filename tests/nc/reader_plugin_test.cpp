@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/work_settings.h"
 #include "machine_setup/tools/current_tool.h"
 #include "motion_test_support.h"

@@ -9,7 +9,7 @@
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/work_settings.h"
 #include "machine_setup/tools/tool_table.h"
 #include "nc/block_state.h"

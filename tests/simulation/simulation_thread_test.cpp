@@ -15,7 +15,9 @@
 
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/machine/simulation_services.h"
+#include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/machine/stroke_limits.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/settings/display_settings.h"

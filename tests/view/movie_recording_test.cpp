@@ -18,7 +18,8 @@
 #include <sys/resource.h>
 
 #include "machine_setup/machine/machine_position.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/settings_sections.h"
 #include "nc/interpreter_state.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/settings/view_settings_services.h"
 #include "nc/interpreter_state.h"
 #include "simulation/run_state.h"
 #include "tests/simulation/run_test_support.h"

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "machine_setup/controller/controller_definition.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
 #include "nc/interpreter_state.h"
 #include "platform/ui/progress.h"
 #include "nc/subprograms.h"

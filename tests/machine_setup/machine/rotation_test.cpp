@@ -9,7 +9,8 @@
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/rotation.h"
 #include "nc/interpreter_state.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/machine/simulation_services.h"
 
 namespace {
 

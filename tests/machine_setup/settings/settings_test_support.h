@@ -2,7 +2,8 @@
 // reset of every setting and command-line value to its program start value.
 #pragma once
 
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/settings/command_line_values.h"
+#include "machine_setup/settings/view_settings_services.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/controller/controller_definition.h"

@@ -11,7 +11,8 @@
 
 #include "machine_setup/controller/work_coordinates.h"
 #include "machine_setup/machine/forward_kinematics.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/settings/command_line_values.h"
 #include "nc/interpreter_state.h"
 #include "platform/ui/shell_services.h"
 #include "simulation/kernel/cutting.h"

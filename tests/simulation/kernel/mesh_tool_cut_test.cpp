@@ -15,7 +15,8 @@
 
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
-#include "machine_setup/machine_setup_state.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/machine/simulation_services.h"
 #include "machine_setup/tools/tool_body.h"
 #include "machine_setup/tools/tool_profile.h"
 #include "platform/ui/shell_services.h"
@@ -249,6 +250,7 @@ protected:
         const double lo[3] = {0, 0, 0}, hi[3] = {40, 40, 20};
         ASSERT_EQ(BuildBoxWork(&work, lo, hi, 0.5), 1);
         PrepareWorkForCutting(&work);
+        g_WorkDestroyHook = ReleaseCuttingDataOfWork;  // as the program installs it at start-up
         ResetCutSettings();
         ToolRecord tool = MakeToolRecord(TOOL_STL, 12, 0, 30);
         ASSERT_EQ(MakeCuttingToolCurrent(1, &tool, nullptr, nullptr, 3), 1);
@@ -272,6 +274,7 @@ protected:
         g_ToolBodyFacets = nullptr;
         g_ToolBodyFacetCount = 0;
         DestroyWorkModel(&work);
+        g_WorkDestroyHook = nullptr;
     }
 
     // An octahedron |x| + |y| + |z - R| <= R: its lowest vertex is the tip.
