@@ -136,7 +136,6 @@ void AskNcToolPlugin(const char* text, const NcToolCalls& calls)
     g_ToolLengths[0] = CorrectedPositioningLength();
     g_CurrentToolLength = g_ToolLengths[0];
     SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch);
-    g_RepaintToolPanel = 1;
 }
 
 }  // namespace

@@ -108,7 +108,6 @@ int StartNcReadPlugin()
     if (e->tool != nullptr && IsToolNumberInTable(0)) TakeReaderTool(*e);
     if (g_PluginToolActive) {
         SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch);
-        g_RepaintToolPanel = 1;
     }
     if (e->startPoint != nullptr) {
         double point[AXIS_POSITION_COUNT];

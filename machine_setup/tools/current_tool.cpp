@@ -26,7 +26,6 @@ double g_HolderStepHeights[HOLDER_STEP_ENTRIES];
 double g_HolderStepRadii[HOLDER_STEP_ENTRIES];
 double g_HolderStepRadiiSquared[HOLDER_STEP_ENTRIES];
 double g_ToolReachClearance = 0;
-double g_ToolReachRadius = 0;
 
 ToolRecord g_CurrentTool;
 ToolLengthRecord g_CurrentToolLengthRecord;
@@ -37,9 +36,9 @@ int g_CurrentToolNumber = -1;
 int g_CurrentToolPenIndex = 0;
 unsigned char g_ToolPenAttribute = 0;
 unsigned char g_CutColour[2] = {0, 0};
-int g_ToolProfileStatus = 0;
-
 namespace {
+
+int s_ToolProfileStatus = 0;  // result of the last BuildToolProfile (1 ok, -1 refused)
 
 constexpr double DEG = M_PI / 180.0;
 
@@ -284,14 +283,14 @@ int SelectCurrentTool(int n, double gate) {
     const double cutBefore = DeriveLengthSections(n, &g_CurrentTool, &g_CurrentToolLengthRecord, &g_ToolCut);
     const double L1 = g_CurrentToolLengthRecord.lengths[0];
     DeriveHolderSteps(g_CurrentArbor, L1 != 0 ? L1 : cutBefore, g_ToolCut.neckRadius);
-    g_ToolProfileStatus = BuildToolProfile();
+    s_ToolProfileStatus = BuildToolProfile();
     if (n > 0) g_PluginToolActive = 0;
     if (IsAutomaticLengthOn()) ComputeToolLengthReference();
     if (g_MachineLathe && g_AutomaticToolOffset && g_Rotary1Letter == 'B')
         ComputeHeadTipOffset(g_NcTargetPosition.axis[AXIS_ROTARY1] + g_ActiveWorkOffset.axis[AXIS_ROTARY1]);
     if (g_CurrentTool.type == TOOL_STL) UseToolBody(&g_CurrentTool, 1);
     g_RebuildToolList = 1;
-    return g_ToolProfileStatus == -2 ? -2 : 1;
+    return s_ToolProfileStatus == -2 ? -2 : 1;
 }
 
 void ComputeTaperGeometry(const ToolRecord* tool) { ComputeTaperGeometryInto(tool, &g_ToolCut); }
@@ -401,7 +400,6 @@ void UpdateToolReachOffset() {
     if (g_ToolClearanceMode == 1) g_ToolReachClearance = std::sqrt(p * p / 4.0 + Square(p + radius)) - radius;
     else if (g_ToolClearanceMode == 2) g_ToolReachClearance = g_ToolClearance;
     else g_ToolReachClearance = 0;
-    g_ToolReachRadius = g_ToolReachClearance + radius;
 }
 
 double ComputeBullNoseOffset(double d, double r, double f) {

@@ -56,7 +56,6 @@ extern double g_HolderStepHeights[HOLDER_STEP_ENTRIES];   // 0: holder base; i: 
 extern double g_HolderStepRadii[HOLDER_STEP_ENTRIES];
 extern double g_HolderStepRadiiSquared[HOLDER_STEP_ENTRIES];
 extern double g_ToolReachClearance;                       // TOOL CLEARANCE allowance of the cutting radius
-extern double g_ToolReachRadius;                          // maxCuttingRadius + g_ToolReachClearance
 
 extern ToolRecord g_CurrentTool;                 // copy of the selected tool (its heap fields are shared)
 extern ToolLengthRecord g_CurrentToolLengthRecord;
@@ -67,7 +66,6 @@ extern int g_CurrentToolNumber;                  // tool number last selected (-
 extern int g_CurrentToolPenIndex;
 extern unsigned char g_ToolPenAttribute;         // pen x 16: attribute byte of new interval ends
 extern unsigned char g_CutColour[2];             // pen x 16, both bytes
-extern int g_ToolProfileStatus;                  // result of the last BuildToolProfile (1 ok, -1 refused)
 
 // Makes tool n current and derives its geometry (gate: g_WorkPitch, or 0 for no holder clearance).
 // Returns 1 for a defined tool whose profile was built, 0 for an undefined tool, -1 when n lies outside
@@ -83,7 +81,7 @@ void ComputeTaperGeometryInto(const ToolRecord* tool, ToolCutGeometry* geometry)
 double SolveProfileIntersection(double e, double f, double r, double d);
 // A holder diameter enlarged by the ARBOR CLEARANCE setting.
 float ComputeEffectiveDiameter(float diameter);
-// The TOOL CLEARANCE allowance into g_ToolReachClearance and g_ToolReachRadius.
+// The TOOL CLEARANCE allowance into g_ToolReachClearance.
 void UpdateToolReachOffset();
 // d/2 - r - s, s = r when f >= r, else sqrt(max(0, r^2 - (r - f)^2)).
 double ComputeBullNoseOffset(double d, double r, double f);
