@@ -1,7 +1,7 @@
 // The finishing benchmark: a 35,000-line 3-axis finish of a relief with a D2 ball over a
 // 167 x 208 x 7 stock (written by make_finishing_program.py at build time), run by the driver of finishing_run.h on
 // the simulation thread: line reader, interpreter, move stepping, machine position, the run's checks
-// and the cutting kernel at every sub-step. Work pitch and move pitch 0.2 and 0.1, on 1, 2, 4 and 8
+// and the cutting kernel at every sub-step. Work pitch and move pitch 0.2, 0.1 and 0.05, on 1, 2, 4 and 8
 // cutting threads. Reported: seconds per run, sub-steps per second and the process's peak resident
 // memory (run one case per process for a peak that belongs to that case alone).
 //
@@ -74,10 +74,13 @@ void RunFinishingProgram(benchmark::State& state, const char* pitch)
 
 void BM_FinishingProgramPitch02(benchmark::State& state) { RunFinishingProgram(state, "0.2"); }
 void BM_FinishingProgramPitch01(benchmark::State& state) { RunFinishingProgram(state, "0.1"); }
+void BM_FinishingProgramPitch005(benchmark::State& state) { RunFinishingProgram(state, "0.05"); }
 
 BENCHMARK(BM_FinishingProgramPitch02)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)
     ->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FinishingProgramPitch01)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)
+    ->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FinishingProgramPitch005)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)
     ->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // --- The kernel alone at the thread's sub-steps ----------------------------------------------------
