@@ -3,7 +3,8 @@
 // Reported: tool positions per second, removed pieces (ray updates) per second and the time per Z-ray of
 // the tool's footprint, which compares tools of different sizes with the floor. Beside them the
 // streaming floor: the least a cut can cost, a D10 ball stamped along the same zig-zag over plain
-// single-interval Z-rays (chord, subtract, store), and the same kernel cuts on 1 to 8 threads.
+// single-interval Z-rays (chord, subtract, store), the same kernel cuts on 1 to 8 threads, and the ball
+// along X-rays that hold several hundred ends each (a relief's long rays at a fine pitch).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -146,13 +147,32 @@ std::vector<double> MakeCylinderBody(double diameter, double length, int segment
     return facets;
 }
 
+// The X-rays of the box's top 4 mm in the band of Y the zig-zag's first rows pass (Y 0 to 45) made
+// into combs of 200 teeth, 0.25 long every 0.5 along X: 400 ends a ray, kept in separate arrays.
+// The other families keep their one interval (each family is cut on its own).
+bool CombXRays(WorkModel* work)
+{
+    std::vector<double> ends;
+    for (int k = 0; k < 200; k++) ends.insert(ends.end(), {0.5 * k, 0.5 * k + 0.25});
+    const std::vector<uint8_t> attributes(ends.size(), 0);
+    const std::vector<int32_t> values(ends.size(), 0);
+    for (int iz = int(std::lround(26.0 / kPitch)); iz < work->nodeCountZ; iz++)
+        for (int iy = 0; iy <= int(std::lround(45.0 / kPitch)); iy++)
+            if (StoreDexelOfFamily(work, 0, iy, iz, ends.data(), attributes.data(), values.data(),
+                                   int(ends.size())) != 1)
+                return false;
+    return true;
+}
+
 // Tool type, diameter, corner radius; the tilt in degrees about Y, or the unit axis where given; the
-// cutting threads (0: one per processor); for an STL-body tool its facets.
+// cutting threads (0: one per processor); for an STL-body tool its facets; whether the X-rays are
+// combed (CombXRays).
 void CutZigZag(benchmark::State& state, int type, double diameter, double cornerRadius, double tiltDegrees,
-               int threads = 1, const double* unitAxis = nullptr, std::vector<double>* body = nullptr)
+               int threads = 1, const double* unitAxis = nullptr, std::vector<double>* body = nullptr,
+               bool combedXRays = false)
 {
     static WorkModel work;
-    if (!BuildBox(&work)) {
+    if (!BuildBox(&work) || (combedXRays && !CombXRays(&work))) {
         state.SkipWithError("no work");
         return;
     }
@@ -297,6 +317,10 @@ void BM_CutMeshCylinderD10Axial(benchmark::State& s)
 const double kDiagonalTilt30[3] = {0.5 * std::sqrt(0.5), -0.5 * std::sqrt(0.5), 0.8660254037844386};
 void BM_CutBullD12R2TiltedDiagonal30(benchmark::State& s) { CutZigZag(s, TOOL_BULL, 12, 2, 0, 1, kDiagonalTilt30); }
 
+// The ball along X-rays of 400 ends (CombXRays): the search of a long ray, the moves and removals of
+// its ends, the reads of its separate arrays.
+void BM_CutBallD10AxialLongXRays(benchmark::State& s) { CutZigZag(s, TOOL_BALL, 10, 5, 0, 1, nullptr, nullptr, true); }
+
 void BM_CutBallD10AxialThreads(benchmark::State& s) { CutZigZag(s, TOOL_BALL, 10, 5, 0, int(s.range(0))); }
 void BM_CutBullD12R2Tilted30Threads(benchmark::State& s) { CutZigZag(s, TOOL_BULL, 12, 2, 30, int(s.range(0))); }
 
@@ -311,6 +335,7 @@ BENCHMARK(BM_CutMeshCylinderD10Axial)->Unit(benchmark::kMicrosecond)->Iterations
 BENCHMARK(BM_TorusHullD12R2Tilted30)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_TorusHullD12R2Tilted30Grouped)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_CutBullD12R2TiltedDiagonal30)->Unit(benchmark::kMicrosecond)->Iterations(kPositions);
+BENCHMARK(BM_CutBallD10AxialLongXRays)->Unit(benchmark::kMicrosecond)->Iterations(kPositions);
 
 BENCHMARK(BM_CutBallD10AxialThreads)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)
     ->Unit(benchmark::kMicrosecond)->Iterations(kPositions)->UseRealTime();

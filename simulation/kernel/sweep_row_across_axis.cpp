@@ -320,22 +320,30 @@ __attribute__((always_inline)) inline void SweepSphereOnlyAcrossRow(const Across
     const double* x = rays.x;
     const double tipT = rays.tipT, offset = rays.offset;
     DexelDirectionBlock* block = rays.block;
-    for (int i1 = rays.low1; i1 <= rays.high1; i1++) {
-        const int cnt = rays.counts[i1];
+    // Held in locals: read through the references, they would be read again after every store
+    // into a ray (which the compiler cannot tell apart from them).
+    const double e22 = rays.e22, RR = rays.RR;
+    const int32_t* rowCounts = rays.counts;
+    float* const gaps = rays.gaps;
+    const int rowBase = rays.i2 * block->crossNodeCount1, capacity = block->capacity, high1 = rays.high1;
+    const int32_t* counts = block->counts;
+    double* const ends = block->ends;
+    for (int i1 = rays.low1; i1 <= high1; i1++) {
+        const int cnt = rowCounts[i1];
         if (cnt == 0) continue;
         const double c1 = x[i1];
         const double e1 = C0 - c1;
-        const double q = e1 * e1 + rays.e22;
-        if (!(q < rays.RR)) continue;
-        const double most = rays.RR - q;
-        float* gap = rays.gaps ? rays.gaps + 2 * i1 : nullptr;
+        const double q = e1 * e1 + e22;
+        if (!(q < RR)) continue;
+        const double most = RR - q;
+        float* gap = gaps ? gaps + 2 * i1 : nullptr;
         if (gap) {
             const double known = std::min(tipT - double(gap[0]), double(gap[1]) - tipT);
             const double knownClear = known - offset;
             if (knownClear > 0.0 && knownClear * knownClear > most) continue;
         }
-        const int d = i1 + rays.i2 * block->crossNodeCount1;
-        double* material = GetDexelEndsPointer(d, block->capacity, block->counts, block->ends);
+        const int d = i1 + rowBase;
+        double* material = GetDexelEndsPointer(d, capacity, counts, ends);
         const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
         if (j < 0) continue;
         const double root = std::sqrt(most);
@@ -365,8 +373,15 @@ __attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolSha
     const double* x = rays.x;
     const double tipT = rays.tipT, offset = rays.offset;
     DexelDirectionBlock* block = rays.block;
-    for (int i1 = rays.low1; i1 <= rays.high1; i1++) {
-        const int cnt = rays.counts[i1];
+    // Held in locals as SweepSphereOnlyAcrossRow holds them.
+    const double C0 = C[0], e22 = rays.e22, RR = rays.RR;
+    const int32_t* rowCounts = rays.counts;
+    float* const gaps = rays.gaps;
+    const int rowBase = rays.i2 * block->crossNodeCount1, capacity = block->capacity, high1 = rays.high1;
+    const int32_t* counts = block->counts;
+    double* const ends = block->ends;
+    for (int i1 = rays.low1; i1 <= high1; i1++) {
+        const int cnt = rowCounts[i1];
         if (cnt == 0) continue;
         const double c1 = x[i1];
         double columnRadicand = 0.0, shankRadicand = 0.0;
@@ -377,22 +392,22 @@ __attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolSha
         // IntersectSphere's arithmetic.
         double sphereRadicand = 0.0;
         if (ball) {
-            const double e1 = C[0] - c1;
-            const double q = e1 * e1 + rays.e22;
-            if (q < rays.RR) sphereRadicand = rays.RR - q;
+            const double e1 = C0 - c1;
+            const double q = e1 * e1 + e22;
+            if (q < RR) sphereRadicand = RR - q;
         }
         const double most = std::max({columnRadicand, shankRadicand, sphereRadicand});
         if (!(most > 0.0)) continue;
         // The ray's known empty stretch lies within the material's gap around the tip (when it
         // holds the tip), so where it clears the chords on squares, the material does.
-        float* gap = rays.gaps ? rays.gaps + 2 * i1 : nullptr;
+        float* gap = gaps ? gaps + 2 * i1 : nullptr;
         if (gap) {
             const double known = std::min(tipT - double(gap[0]), double(gap[1]) - tipT);
             const double knownClear = known - offset;
             if (knownClear > 0.0 && knownClear * knownClear > most) continue;
         }
-        const int d = i1 + rays.i2 * block->crossNodeCount1;
-        double* material = GetDexelEndsPointer(d, block->capacity, block->counts, block->ends);
+        const int d = i1 + rowBase;
+        double* material = GetDexelEndsPointer(d, capacity, counts, ends);
         // Left where clear: the gap around the tip is kept for the next positions.
         const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
         if (j < 0) continue;
