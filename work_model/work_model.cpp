@@ -400,9 +400,7 @@ void FreeDexelFamilyArrays(int capacity, int rayCount, int32_t* counts, double* 
     if (counts && ends && attributes && values) {
         for (int d = 0; d < rayCount; d++) {
             if (counts[d] <= capacity) continue;
-            std::free(GetDexelEndsPointer(d, capacity, counts, ends));
-            std::free(GetDexelAttributesPointer(d, capacity, counts, ends, attributes));
-            std::free(GetDexelValuesPointer(d, capacity, counts, values));
+            ReleaseDexelSeparateBlock(d, capacity, counts, ends);
         }
     }
     std::free(counts);

@@ -7,9 +7,9 @@
 enum {
     WORK_MODEL_SLOTS = 20,            // work records kept in g_WorkModels
     DEXEL_INLINE_CAPACITY = 8,        // ends an X- or Y-ray keeps in its own slots
-    DEXEL_INLINE_CAPACITY_Z = 4,      // ends a Z-ray keeps in its own slots: a work cut from above
-                                      // seldom has more than one interval along Z, and room for a
-                                      // second lets a cut edit it in place
+    DEXEL_INLINE_CAPACITY_Z = 2,      // ends a Z-ray keeps in its own slots: a work cut from above
+                                      // holds one interval along Z almost everywhere (the slots
+                                      // are most of a fine work's memory: 30 bytes per Z-ray)
     DEXEL_MAX_ENDS = 10000,           // most ends one ray may hold (5000 intervals)
     WORK_MAX_BLOCKS = 999,            // most display blocks of one work
     BLOCK_LIST_IDS_PER_LEVEL = 1000,  // one row of blockListIds per undo level
@@ -27,11 +27,11 @@ enum {
 enum { WORK_ALLOC_LEVEL_TABLES = -10004 };
 
 // One family of parallel rays of one undo level. Ray d owns slots d*capacity .. d*capacity+capacity-1
-// of ends, attributes and values. A ray of more than `capacity` ends keeps them in three separate
-// heap arrays of GetDexelSeparateCapacity(counts[d]) entries whose addresses are stored in its slots (see
-// GetDexelEndsPointer and friends in dexel_intervals.h).
+// of ends, attributes and values. A ray of more than `capacity` ends keeps them in one separate heap
+// block of GetDexelSeparateCapacity(counts[d]) entries of each whose addresses are stored in its slots
+// (see GetDexelEndsPointer and friends in dexel_intervals.h).
 struct DexelFamily {
-    int32_t capacity;     // inline capacity: 8 for X- and Y-rays, 4 for Z-rays
+    int32_t capacity;     // inline capacity (DEXEL_INLINE_CAPACITY, DEXEL_INLINE_CAPACITY_Z)
     int32_t rayCount;     // number of rays
     int32_t* counts;      // ends per ray (even, 0 = empty)
     double* ends;         // rayCount * capacity slots: ascending (entry, exit) pairs
@@ -44,7 +44,7 @@ struct DexelFamily {
 struct WorkModel {
     double rotation[9];        // placement rotation, row by row: machine = work x rotation + translation
     double translation[3];     // placement translation
-    int32_t capacityX, capacityY, capacityZ;     // inline capacity of each family (8, 8, 4)
+    int32_t capacityX, capacityY, capacityZ;     // inline capacity of each family
     int32_t nodeCountX, nodeCountY, nodeCountZ;  // grid nodes per axis (>= 2; nodeCountX 0 = no work)
     double pitch;                                // node spacing, the same on all axes
     double originX, originY, originZ;            // coordinates of node (0, 0, 0)
@@ -133,7 +133,7 @@ uint64_t EstimateWorkMemoryBytes(const int32_t nodes[3], int undoLevels);
 uint64_t GetWorkMemoryLimit();
 // Bytes held by the work's arrays (display-block arrays not counted); 0 when there is no work.
 uint64_t GetWorkMemorySize(const WorkModel* work);
-// Releases the separate arrays of every ray longer than capacity, then the four arrays.
+// Releases the separate block of every ray longer than capacity, then the four arrays.
 void FreeDexelFamilyArrays(int capacity, int rayCount, int32_t* counts, double* ends,
                            uint8_t* attributes, int32_t* values);
 // Releases everything the record owns and nulls the pointers; the caller sets nodeCountX 0 or builds anew.

@@ -47,7 +47,7 @@ std::vector<uint8_t> WorkBytes(const WorkModel* work)
 TEST(ViewKeysMemory, AFailedUndoPushLeavesTheWorkAsItWas)
 {
     // Two blocks of a 10 x 6 x 6 box with three undo levels; the X-ray at (Y 0, Z 0) holds 100 ends
-    // (arrays of 120 entries of its own: 960 bytes of ends).
+    // (a block of 120 entries of its own: 120 ends, values and attribute bytes, 1560 bytes).
     WorkModel* work = &g_WorkModels[0];
     *work = WorkModel{};
     work->undoLevels = 3;
@@ -66,7 +66,7 @@ TEST(ViewKeysMemory, AFailedUndoPushLeavesTheWorkAsItWas)
     g_UndoRingSize = 3;
     const std::vector<uint8_t> before = WorkBytes(work);
 
-    s_RefusedSize = 120 * sizeof(double);
+    s_RefusedSize = 120 * (sizeof(double) + sizeof(int32_t) + 1);
     EXPECT_EQ(PushCurrentWorkUndoLevel(), 0);
     s_RefusedSize = 0;
     EXPECT_EQ(work->currentLevel, 0);
@@ -80,7 +80,7 @@ TEST(ViewKeysMemory, AFailedUndoPushLeavesTheWorkAsItWas)
     hit.rayIndex = RayIndex(work, 0, 3, 3);
     const double point[3] = {0, 3, 3};
     g_UiSettings.unattended = 1;
-    s_RefusedSize = 120 * sizeof(double);
+    s_RefusedSize = 120 * (sizeof(double) + sizeof(int32_t) + 1);
     EXPECT_EQ(RemovePickedFragment(nullptr, 0, point, &hit), FRAGMENT_NO_MEMORY);
     s_RefusedSize = 0;
     g_UiSettings.unattended = 0;

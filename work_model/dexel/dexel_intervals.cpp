@@ -1,4 +1,4 @@
-// Storage of one ray (inline slots or three separate arrays referenced from the slots), the ray
+// Storage of one ray (inline slots or one separate block referenced from the slots), the ray
 // readers, and the interval operations: subtraction (with volume and sliver rule, with cleared
 // marks, on plain lists) and union into a plain list. All coordinate comparisons are exact.
 #include "work_model/dexel/dexel_intervals.h"
@@ -47,22 +47,29 @@ struct SeparateArrays {
     int32_t* values;
 };
 
+// One block per long ray: n ends, then n values, then n attribute bytes, so that a long ray costs
+// one allocation (and one allocator header) instead of three. The block is released through its ends.
 bool AllocateSeparateArrays(SeparateArrays* arrays, int n)
 {
-    arrays->ends = static_cast<double*>(std::malloc(size_t(n) * sizeof(double)));
-    arrays->attributes = static_cast<uint8_t*>(std::malloc(size_t(n)));
-    arrays->values = static_cast<int32_t*>(std::malloc(size_t(n) * sizeof(int32_t)));
-    if (arrays->ends && arrays->attributes && arrays->values) return true;
-    std::free(arrays->ends);
-    std::free(arrays->attributes);
-    std::free(arrays->values);
-    return false;
+    const size_t entries = size_t(n);
+    char* block = static_cast<char*>(
+        std::malloc(entries * (sizeof(double) + sizeof(int32_t) + sizeof(uint8_t))));
+    if (!block) return false;
+    arrays->ends = reinterpret_cast<double*>(block);
+    arrays->values = reinterpret_cast<int32_t*>(block + entries * sizeof(double));
+    arrays->attributes =
+        reinterpret_cast<uint8_t*>(block + entries * (sizeof(double) + sizeof(int32_t)));
+    return true;
 }
 
 }  // namespace
 
 int GetDexelSeparateCapacity(int count)
 {
+    // Short rays past a small inline capacity (a ray cut into two or three intervals) take small
+    // blocks; from 16 on the classes grow by half.
+    if (count <= 4) return 4;
+    if (count <= 8) return 8;
     int capacity = 16;
     while (capacity < count) capacity += (capacity >> 1) & ~1;
     return count <= DEXEL_MAX_ENDS && capacity > DEXEL_MAX_ENDS ? DEXEL_MAX_ENDS : capacity;
@@ -130,9 +137,7 @@ int StoreDexelKeepingGeneration(int d, int c, int32_t* counts, double* ends, uin
         CopyEntries(attributes + base, newAttributes, n);
         CopyEntries(values + base, newValues, n);
     }
-    std::free(old.ends);
-    std::free(old.attributes);
-    std::free(old.values);
+    std::free(old.ends);  // the block of all three
     counts[d] = n;
     return 1;
 }

@@ -4,13 +4,16 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include "work_model/work_model.h"
 
-// Where ray d keeps its ends, attributes and values: its slots when counts[d] <= c, otherwise three
-// separate arrays. The address of the separate ends is held in the ray's first end slot, that of
-// the values in its first value slots (4 * c bytes, at least 8), and that of the attributes in its
-// first attribute slots when they can hold an address (c >= 8), otherwise in its second end slot.
+// Where ray d keeps its ends, attributes and values: its slots when counts[d] <= c, otherwise one
+// separate block (ends, values, attributes one after the other). The address of the separate ends is
+// held in the ray's first end slot, that of the values in its first value slots (4 * c bytes, at
+// least 8), and that of the attributes in its first attribute slots when they can hold an address
+// (c >= 8), otherwise in its second end slot. The block is released by freeing the ends' address
+// (ReleaseDexelSeparateBlock).
 // Inline: the cutting kernel reads them for every ray it visits.
 template <class T>
 inline T* GetDexelEntriesPointer(int d, int c, const int32_t* counts, T* entries)
@@ -46,8 +49,14 @@ inline int32_t* GetDexelValuesPointer(int d, int c, const int32_t* counts, int32
     return GetDexelEntriesPointer(d, c, counts, values);
 }
 
+// Releases the separate block of ray d (counts[d] > c); the slots and count are left as they are.
+inline void ReleaseDexelSeparateBlock(int d, int c, const int32_t* counts, double* ends)
+{
+    std::free(GetDexelEndsPointer(d, c, counts, ends));
+}
+
 // Entries the separate arrays of a ray of count ends (above the inline capacity) hold: count
-// rounded up to a size class that grows by half, so that a ray growing by a few ends at a time
+// rounded up to a size class (4, 8, then from 16 growing by half), so that a ray growing by a few ends at a time
 // keeps its arrays and a store allocates only when the count leaves its class. Never above
 // DEXEL_MAX_ENDS for a count within it.
 int GetDexelSeparateCapacity(int count);

@@ -36,9 +36,7 @@ void ReleaseLongRays(const FamilyLevels& f, int level)
     const int32_t* counts = f.counts[level];
     for (int d = 0; d < f.rayCount; d++) {
         if (counts[d] <= f.capacity) continue;
-        std::free(GetDexelEndsPointer(d, f.capacity, counts, f.ends[level]));
-        std::free(GetDexelAttributesPointer(d, f.capacity, counts, f.ends[level], f.attributes[level]));
-        std::free(GetDexelValuesPointer(d, f.capacity, counts, f.values[level]));
+        ReleaseDexelSeparateBlock(d, f.capacity, counts, f.ends[level]);
     }
 }
 
@@ -109,7 +107,7 @@ void StepUndoLevelBack(WorkModel* work)
 
 int GetAttributeSnapshotCapacity(int capacity)
 {
-    return std::max(capacity, int(DEXEL_INLINE_CAPACITY));
+    return std::max(capacity, int(sizeof(uint8_t*)));
 }
 
 int AllocateAttributeSnapshot(AttributeSnapshot* snapshot, const WorkModel* work)

@@ -396,12 +396,13 @@ TEST_F(MeshCutOnWork, ListsAreAppliedOnlyInsideTheMoveRangesAndThreeValuesAreOne
     z.removedEndCount = 0;
     const int nx = work.nodeCountX;
     const int inside = 10 + 10 * nx, outside = 11 + 11 * nx, threePairs = 12 + 10 * nx;
-    auto fill = [](int ray, std::initializer_list<double> values) {
-        for (double v : values) AppendCellCrossing(4, &g_MeshCutCounts[2][ray], g_MeshCutSlots[2] + ray * 4, v);
+    auto fill = [&](int ray, std::initializer_list<double> values) {
+        const int c = work.familyZ.capacity;
+        for (double v : values) AppendCellCrossing(c, &g_MeshCutCounts[2][ray], g_MeshCutSlots[2] + ray * c, v);
     };
     fill(inside, {5, 8, 12});
     fill(outside, {5, 8});
-    // Three stretches: the ray outgrows its four slots on the way.
+    // Three stretches: the ray outgrows its slots on the way.
     fill(threePairs, {2, 3, 5, 6, 8, 9});
     ApplyMeshCutLists(&g_DexelDirectionZ, g_MeshCutCounts[2], g_MeshCutSlots[2]);
     EXPECT_EQ(RayEnds(work.familyZ, inside), (std::vector<double>{0, 5, 12, 20}));

@@ -477,4 +477,61 @@ TEST(StoreDexel, NarrowFamilyKeepsItsNeighboursAndItsLongRays)
     }
 }
 
+
+// A ray of a family with room for one interval (the Z-rays' layout): past it the ray moves into one
+// separate block of a small size class (4, 8, then from 16), keeps the block while its count stays in
+// the class, and moves back into its slots; its ends, attributes and values survive every move.
+TEST(StoreDexel, OneIntervalFamilySpillsIntoSmallBlocksAndBack)
+{
+    const int c = 2;
+    EXPECT_EQ(GetDexelSeparateCapacity(3), 4);
+    EXPECT_EQ(GetDexelSeparateCapacity(4), 4);
+    EXPECT_EQ(GetDexelSeparateCapacity(6), 8);
+    EXPECT_EQ(GetDexelSeparateCapacity(8), 8);
+    int32_t counts[3] = {0, 0, 0};
+    double ends[3 * c];
+    uint8_t attributes[3 * c];
+    int32_t values[3 * c];
+    const Ray neighbour = MakeRay({-7, 0});
+    for (int d : {0, 2})
+        ASSERT_EQ(StoreDexel(d, c, counts, ends, attributes, values, neighbour.ends, neighbour.attributes,
+                             neighbour.values, 2), 1);
+    const double* block = nullptr;
+    // {count, 1 when the ray keeps the block of the count before}
+    const int steps[][2] = {{4, 0}, {6, 0}, {8, 1}, {10, 0}, {24, 0}, {4, 0}, {2, 0}, {4, 0}, {0, 0}};
+    for (const auto& step : steps) {
+        const int n = step[0];
+        std::vector<double> list;
+        for (int e = 0; e < n; e++) list.push_back(0.5 * e);
+        const Ray ray = MakeRay(list);
+        ASSERT_EQ(StoreDexel(1, c, counts, ends, attributes, values, ray.ends, ray.attributes, ray.values, n), 1);
+        const double* now = GetDexelEndsPointer(1, c, counts, ends);
+        EXPECT_EQ(now == ends + c, n <= c) << n;
+        if (step[1]) {
+            EXPECT_EQ(now, block) << n;
+        }
+        block = now;
+        std::vector<double> readEnds(24);
+        std::vector<uint8_t> readAttributes(24);
+        std::vector<int32_t> readValues(24);
+        int count = -1;
+        ReadDexel(1, c, counts, ends, attributes, values, &count, readEnds.data(), readAttributes.data(),
+                  readValues.data());
+        ASSERT_EQ(count, n);
+        for (int e = 0; e < n; e++) {
+            EXPECT_EQ(readEnds[e], 0.5 * e) << n;
+            EXPECT_EQ(readAttributes[e], ray.attributes[e]) << n << " " << e;
+            EXPECT_EQ(readValues[e], ray.values[e]) << n << " " << e;
+        }
+        for (int d : {0, 2}) {  // the neighbours' slots are untouched
+            EXPECT_EQ(counts[d], 2);
+            for (int e = 0; e < 2; e++) {
+                EXPECT_EQ(ends[d * c + e], neighbour.ends[e]);
+                EXPECT_EQ(attributes[d * c + e], neighbour.attributes[e]);
+                EXPECT_EQ(values[d * c + e], neighbour.values[e]);
+            }
+        }
+    }
+}
+
 }  // namespace
