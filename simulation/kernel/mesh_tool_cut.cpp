@@ -122,6 +122,15 @@ bool NodeRangeOfAxis(const double* coordinates, int lastNode, double pitch, doub
 
 }  // namespace
 
+double RoughArcCosine(double c)
+{
+    // A polynomial in |c| times sqrt(1 - |c|), within 7e-5 of the arc cosine on [0, 1]; the arc
+    // cosine of -x is pi less that of x. A NaN stays NaN.
+    const double x = std::fabs(c);
+    const double r = std::sqrt(1.0 - x) * (1.5707288 + x * (-0.2121144 + x * (0.0742610 - 0.0187293 * x)));
+    return c < 0.0 ? M_PI - r : r;
+}
+
 int ClassifyPointAgainstTriangle(const double triangle[9], const double point[3], int rayAxis, int crossAxis1,
                                  int crossAxis2)
 {
@@ -158,9 +167,18 @@ int ClassifyPointAgainstTriangle(const double triangle[9], const double point[3]
     if (c12 == -1.0) return 5;
     const double L = cross(0, 1);
     if (L == 0.0) return 0;
+    const bool back12 = cross(1, 2) * L < 0.0, back20 = cross(2, 0) * L < 0.0;
+    // The sum first from angles within 7e-5 of acos's: where it lies clearly away from 6, the sum of
+    // the exact angles lies on the same side (their difference is at most 2.1e-4 and the rounding's).
+    double rough = RoughArcCosine(c01);
+    rough += back12 ? -RoughArcCosine(c12) : RoughArcCosine(c12);
+    rough += back20 ? -RoughArcCosine(c20) : RoughArcCosine(c20);
+    const double beyond = std::fabs(rough) - 6.0;
+    if (beyond > 1e-3) return 7;
+    if (beyond < -1e-3) return 0;
     double sum = std::acos(c01);
-    sum += cross(1, 2) * L < 0.0 ? -std::acos(c12) : std::acos(c12);
-    sum += cross(2, 0) * L < 0.0 ? -std::acos(c20) : std::acos(c20);
+    sum += back12 ? -std::acos(c12) : std::acos(c12);
+    sum += back20 ? -std::acos(c20) : std::acos(c20);
     return std::fabs(sum) > 6.0 ? 7 : 0;
 }
 
@@ -452,16 +470,41 @@ void ClipBoundaryLists(int rayCount, int capacity, const int32_t* workRayCounts,
 namespace {
 
 // The working arrays of the apply loop, kept over the rows of one family's cut, and the last block
-// box it marked: marking the same box again changes nothing, so a ray whose removed pieces start and
-// end where the last marked ones did, in the same cross blocks, is not marked again.
+// box it marked: marking the same box again changes nothing, so a ray whose removed pieces give the
+// same blocks along the ray, in the same cross blocks, is not marked again.
 struct ApplyScratch {
     std::vector<double> ends, pieces, rayPieces;
     std::vector<uint8_t> attributes;
     std::vector<int32_t> values;
     bool marked = false;
-    int block1 = 0, blockEnd1 = 0, block2 = 0, blockEnd2 = 0;
-    double start = 0.0, end = 0.0;
+    int block1 = 0, blockEnd1 = 0, block2 = 0, blockEnd2 = 0, rayBlock = 0, rayBlockEnd = 0;
 };
+
+// The node of coordinate x along the ray axis, and the first and last display block along that axis
+// the marking of a span from start to end sets (before they are kept inside the work's blocks).
+int SpanNode(double x, double origin, double pitch, int nodeCount)
+{
+    const double index = std::trunc((x - origin) / pitch);
+    if (!(index >= 0.0)) return 0;
+    if (index > double(nodeCount - 1)) return nodeCount - 1;
+    return int(index);
+}
+
+void SpanRayBlocks(const WorkModel* work, int rayAxis, double start, double end, int* first, int* last)
+{
+    const double origin = rayAxis == 0 ? work->originX : rayAxis == 1 ? work->originY : work->originZ;
+    const int nodeCount = rayAxis == 0 ? work->nodeCountX : rayAxis == 1 ? work->nodeCountY : work->nodeCountZ;
+    const double* coordinates =
+        rayAxis == 0 ? work->coordinatesX : rayAxis == 1 ? work->coordinatesY : work->coordinatesZ;
+    const int32_t* lower = rayAxis == 0 ? work->lowerBlockX : rayAxis == 1 ? work->lowerBlockY : work->lowerBlockZ;
+    const int32_t* upper = rayAxis == 0 ? work->upperBlockX : rayAxis == 1 ? work->upperBlockY : work->upperBlockZ;
+    const int nodeFirst = SpanNode(start, origin, work->pitch, nodeCount);
+    const int nodeLast = SpanNode(end, origin, work->pitch, nodeCount);
+    // The span's start takes the block below only when it lies exactly on a boundary node.
+    const bool onNode = coordinates ? start == coordinates[nodeFirst] : start == origin + nodeFirst * work->pitch;
+    *first = onNode ? lower[nodeFirst] : upper[nodeFirst];
+    *last = upper[nodeLast];
+}
 
 // Subtracts the list of ray e (column i1, row i2 of the block; listCount >= 2 values, listSlots the
 // list's own slots) from the ray, which holds material.
@@ -475,9 +518,6 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
     std::vector<double>& rayPieces = scratch.rayPieces;
     std::vector<uint8_t>& attributes = scratch.attributes;
     std::vector<int32_t>& values = scratch.values;
-    double area = block->pitch * block->pitch;
-    if (i1 == 0 || i1 == block->crossCellCount1) area *= 0.5;
-    if (i2 == 0 || i2 == block->crossCellCount2) area *= 0.5;
     const double* list = ListValues(capacity, listCount, listSlots);
     // Three values after cleaning are one stretch from the first to the last; otherwise
     // the values pair up in order and an odd last one is left over.
@@ -487,6 +527,15 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
     // A ray with room for the two ends a cut may add is cut in its slots; otherwise in a copy.
     const int m0 = block->counts[e];
     bool inPlace = m0 < capacity;
+    if (inPlace) {
+        // A first stretch that at most touches the material's ends removes nothing, and no later one
+        // is tried then.
+        const double* slotEnds = block->ends + size_t(e) * size_t(capacity);
+        if (m0 == 0 || pairValues[0] >= slotEnds[m0 - 1] || slotEnds[0] >= pairValues[1]) return;
+    }
+    double area = block->pitch * block->pitch;
+    if (i1 == 0 || i1 == block->crossCellCount1) area *= 0.5;
+    if (i2 == 0 || i2 == block->crossCellCount2) area *= 0.5;
     int m = m0;
     double* rayEnds;
     uint8_t* rayAttributes;
@@ -506,19 +555,21 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
         rayAttributes = attributes.data();
         rayValues = values.data();
     }
+    // One stretch leaves its removed pieces where the subtraction put them; more are gathered.
     rayPieces.clear();
+    int pieceEnds = 0;
     for (int p = 0; p < pairCount; p++) {
         const double a = pairValues[2 * p], b = pairValues[2 * p + 1];
         // A stretch that at most touches the material's ends removes nothing.
         if (m == 0 || a >= rayEnds[m - 1]) break;
         if (rayEnds[0] >= b) return;
-        pieces.resize(size_t(m) + 2);
-        int pieceEnds = 0;
+        if (pieces.size() < size_t(m) + 2) pieces.resize(size_t(m) + 2);
+        pieceEnds = 0;
         SubtractDexelIntervalWithVolume(rayEnds, rayAttributes, rayValues, &m, block->pitch,
                                         block->rayCoordinates, area, &state->removedVolume, pieces.data(),
                                         &pieceEnds, a, b, g_CutColour, g_CutLineTag);
         if (inPlace) block->counts[e] = m;
-        rayPieces.insert(rayPieces.end(), pieces.begin(), pieces.begin() + pieceEnds);
+        if (pairCount > 1) rayPieces.insert(rayPieces.end(), pieces.begin(), pieces.begin() + pieceEnds);
         // In place the ray must keep room for the next pair's two ends.
         if (inPlace && m + 2 > capacity && p + 1 < pairCount) {
             // Continue in a copy of what the slots now hold.
@@ -535,7 +586,12 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
             inPlace = false;
         }
     }
-    if (rayPieces.empty()) return;
+    const double* removed = pieces.data();
+    if (pairCount > 1) {
+        removed = rayPieces.data();
+        pieceEnds = int(rayPieces.size());
+    }
+    if (pieceEnds == 0) return;
     if (!inPlace) {
         if (StoreDexel(e, capacity, block->counts, block->ends, block->attributes, block->values, rayEnds,
                        rayAttributes, rayValues, m) != 1) {
@@ -545,28 +601,31 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
             return;
         }
     }
-    const int pieceEnds = int(rayPieces.size());
     state->removedEndCount += pieceEnds;
+    WorkModel* work = block->work;
+    if (!work->changedBlocks) return;
+    // The marking sets the box of these cross blocks and of the span's blocks along the ray.
     const int block1 = block->crossLowerBlock1[i1], blockEnd1 = block->crossUpperBlock1[i1];
     const int block2 = block->crossLowerBlock2[i2], blockEnd2 = block->crossUpperBlock2[i2];
-    const double start = rayPieces[0], end = rayPieces[size_t(pieceEnds) - 1];
+    int rayBlock, rayBlockEnd;
+    SpanRayBlocks(work, block->rayAxis, removed[0], removed[pieceEnds - 1], &rayBlock, &rayBlockEnd);
     if (scratch.marked && scratch.block1 == block1 && scratch.blockEnd1 == blockEnd1 &&
-        scratch.block2 == block2 && scratch.blockEnd2 == blockEnd2 && scratch.start == start &&
-        scratch.end == end)
+        scratch.block2 == block2 && scratch.blockEnd2 == blockEnd2 && scratch.rayBlock == rayBlock &&
+        scratch.rayBlockEnd == rayBlockEnd)
         return;
     scratch.marked = true;
     scratch.block1 = block1;
     scratch.blockEnd1 = blockEnd1;
     scratch.block2 = block2;
     scratch.blockEnd2 = blockEnd2;
-    scratch.start = start;
-    scratch.end = end;
+    scratch.rayBlock = rayBlock;
+    scratch.rayBlockEnd = rayBlockEnd;
     if (block->rayAxis == 0)
-        MarkChangedBlocksX(block->work, block1, blockEnd1, block2, blockEnd2, rayPieces.data(), pieceEnds);
+        MarkChangedBlocksX(work, block1, blockEnd1, block2, blockEnd2, removed, pieceEnds);
     else if (block->rayAxis == 1)
-        MarkChangedBlocksY(block->work, block1, blockEnd1, block2, blockEnd2, rayPieces.data(), pieceEnds);
+        MarkChangedBlocksY(work, block1, blockEnd1, block2, blockEnd2, removed, pieceEnds);
     else
-        MarkChangedBlocksZ(block->work, block1, blockEnd1, block2, blockEnd2, rayPieces.data(), pieceEnds);
+        MarkChangedBlocksZ(work, block1, blockEnd1, block2, blockEnd2, removed, pieceEnds);
 }
 
 // ApplyMeshCutLists over the rays of the block's move ranges that also lie in columns low1 to high1
