@@ -90,22 +90,50 @@ void ShrinkList(int capacity, int32_t* count, double* slots, int newCount)
     *count = newCount;
 }
 
-// The tool triangle of facet f at the current position, in the work's frame.
-void PlaceFacet(const WorkModel* work, const double* facet, double triangle[9])
+// The body's vertices placed at one position: a vertex shared by several facets is placed once.
+// Vertices are told apart by their bits, so the placement of each is the one it would get alone.
+struct PlacedVertices {
+    static constexpr int SIZE = 256;
+    double source[SIZE][3];
+    double placed[SIZE][3];
+    bool used[SIZE];
+    void Clear() { std::memset(used, 0, sizeof used); }
+};
+
+void PlaceVertex(const WorkModel* work, const double* source, double placed[3])
 {
+    double vertex[3] = {source[0], source[1], source[2]};
+    if (g_ZTurnAngle != 0.0) RotateAboutZByAxisAngle(vertex, vertex);
+    vertex[2] -= g_ToolLength;
     const double* position = g_MachinePosition.axis;
+    if (g_MachineKind == MACHINE_HEAD)
+        TransformHead2ModelPoint(position, vertex, placed);
+    else if (g_MachineKind == MACHINE_TABLE)
+        TransformHeadModelPointOnTable(position, vertex, placed);
+    else
+        TransformHead1ModelPoint(position, vertex, placed);
+    ToWorkModelFrame(work, placed);
+}
+
+// The tool triangle of facet f at the current position, in the work's frame.
+void PlaceFacet(const WorkModel* work, const double* facet, double triangle[9], PlacedVertices& known)
+{
     for (int k = 0; k < 3; k++) {
-        double vertex[3] = {facet[3 + 3 * k], facet[4 + 3 * k], facet[5 + 3 * k]};
-        if (g_ZTurnAngle != 0.0) RotateAboutZByAxisAngle(vertex, vertex);
-        vertex[2] -= g_ToolLength;
+        const double* source = facet + 3 + 3 * k;
+        uint64_t bits[3];
+        std::memcpy(bits, source, sizeof bits);
+        uint64_t hash = (bits[0] * 0x9E3779B97F4A7C15ull) ^ (bits[1] * 0xC2B2AE3D27D4EB4Full) ^
+                        (bits[2] * 0x165667B19E3779F9ull);
+        const int slot = int((hash ^ (hash >> 29)) % PlacedVertices::SIZE);
         double* placed = triangle + 3 * k;
-        if (g_MachineKind == MACHINE_HEAD)
-            TransformHead2ModelPoint(position, vertex, placed);
-        else if (g_MachineKind == MACHINE_TABLE)
-            TransformHeadModelPointOnTable(position, vertex, placed);
-        else
-            TransformHead1ModelPoint(position, vertex, placed);
-        ToWorkModelFrame(work, placed);
+        if (known.used[slot] && std::memcmp(known.source[slot], source, sizeof known.source[slot]) == 0) {
+            std::memcpy(placed, known.placed[slot], sizeof known.placed[slot]);
+            continue;
+        }
+        PlaceVertex(work, source, placed);
+        known.used[slot] = true;
+        std::memcpy(known.source[slot], source, sizeof known.source[slot]);
+        std::memcpy(known.placed[slot], placed, sizeof known.placed[slot]);
     }
 }
 
@@ -766,9 +794,11 @@ int CutWorkWithMeshTool()
     // The rays each family's facets reached: only their lists are cleaned, applied and emptied
     // afterwards (every other list is empty already), not the whole grid's or move range's.
     RayRectangle touched[3];
+    PlacedVertices known;
+    known.Clear();
     for (int f = 0; f < g_ToolBodyFacetCount; f++) {
         double triangle[9];
-        PlaceFacet(work, g_ToolBodyFacets + size_t(f) * 12, triangle);
+        PlaceFacet(work, g_ToolBodyFacets + size_t(f) * 12, triangle, known);
         double low[3], high[3];
         GetTriangleBounds(triangle, low, high);
         int range[3][2];
