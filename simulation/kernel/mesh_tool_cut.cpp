@@ -250,7 +250,10 @@ inline void ClassifyAndAddCrossing(const double triangle[9], const double plane[
     const int where = ClassifyPointAgainstTriangle(triangle, point, r, u, v);
     if (where == 0) return;
     if (where <= 3) point[r] = triangle[3 * (where - 1) + r];
-    AppendCellCrossing(capacity, count, slots, point[r]);
+    if (*count < capacity)
+        slots[(*count)++] = point[r];
+    else
+        AppendCellCrossing(capacity, count, slots, point[r]);
 }
 
 // Every ray of the rectangle classified on its own: for triangles whose projection is too thin for
