@@ -677,6 +677,15 @@ void ApplyMeshCutListsWithin(DexelDirectionBlock* block, const int32_t* listCoun
     }
 }
 
+// Whether a list in its slots whose first stretch at most touches the ends of a ray of m > 0 ends held
+// in the ray's slots (m below the capacity) removes nothing: ApplyListToRay's first test, without the call.
+inline bool FirstStretchMisses(int capacity, int m, const double* rayEnds, int listCount, const double* list)
+{
+    if (m >= capacity || listCount > capacity) return false;
+    const double a = list[0], b = list[listCount == 3 ? 2 : 1];
+    return a >= rayEnds[m - 1] || rayEnds[0] >= b;
+}
+
 // Columns firstColumn to lastColumn of one row of the block's family, ray by ray: the list cleaned
 // against the ray, applied where the ray lies in the move ranges, and emptied. A ray's cut changes only
 // that ray, which no other list is cleaned against. Lists outside the move ranges are cleaned too, so
@@ -694,8 +703,10 @@ void CleanApplyAndEmptyRow(DexelDirectionBlock* block, int32_t* listCounts, doub
         if (*count == 0) continue;
         double* slots = listSlots + size_t(e) * size_t(capacity);
         const int m = block->counts[e];
-        CleanList(capacity, m, block->ends + size_t(e) * size_t(capacity), count, slots);
-        if (*count >= 2 && m != 0 && rowInRange && i1 >= low1 && i1 <= high1)
+        const double* rayEnds = block->ends + size_t(e) * size_t(capacity);
+        CleanList(capacity, m, rayEnds, count, slots);
+        if (*count >= 2 && m != 0 && rowInRange && i1 >= low1 && i1 <= high1 &&
+            !FirstStretchMisses(capacity, m, rayEnds, *count, slots))
             ApplyListToRay(block, e, i1, row, *count, slots, scratch);
         EmptyList(capacity, count, slots);
     }
