@@ -122,9 +122,11 @@ void PlaceFacet(const WorkModel* work, const double* facet, double triangle[9], 
         const double* source = facet + 3 + 3 * k;
         uint64_t bits[3];
         std::memcpy(bits, source, sizeof bits);
-        uint64_t hash = (bits[0] * 0x9E3779B97F4A7C15ull) ^ (bits[1] * 0xC2B2AE3D27D4EB4Full) ^
-                        (bits[2] * 0x165667B19E3779F9ull);
-        const int slot = int((hash ^ (hash >> 29)) % PlacedVertices::SIZE);
+        // The bits mixed until every bit of the three coordinates reaches the slot's.
+        uint64_t hash = bits[0] ^ ((bits[1] << 21) | (bits[1] >> 43)) ^ ((bits[2] << 42) | (bits[2] >> 22));
+        hash = (hash ^ (hash >> 33)) * 0xFF51AFD7ED558CCDull;
+        hash = (hash ^ (hash >> 33)) * 0xC4CEB9FE1A85EC53ull;
+        const int slot = int((hash ^ (hash >> 33)) % PlacedVertices::SIZE);
         double* placed = triangle + 3 * k;
         if (known.used[slot] && std::memcmp(known.source[slot], source, sizeof known.source[slot]) == 0) {
             std::memcpy(placed, known.placed[slot], sizeof known.placed[slot]);
