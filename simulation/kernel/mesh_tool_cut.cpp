@@ -841,7 +841,8 @@ int CutWorkWithMeshTool()
     // and emptied. A family's cut changes only its own rays, which no other family's lists are cleaned
     // against.
     DexelDirectionBlock* blocks[3] = {&g_DexelDirectionX, &g_DexelDirectionY, &g_DexelDirectionZ};
-    ApplyScratch scratch;
+    // The working arrays stay with the thread from one position to the next, grown to the longest ray.
+    thread_local ApplyScratch scratch;
     for (int r = 0; r < 3; r++) {
         scratch.marked = false;
         const RayRectangle& t = touched[r];
