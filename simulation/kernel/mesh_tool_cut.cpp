@@ -502,9 +502,9 @@ void ClipBoundaryLists(int rayCount, int capacity, const int32_t* workRayCounts,
 
 namespace {
 
-// The working arrays of the apply loop, kept over the rows of one family's cut, and the last block
-// box it marked: marking the same box again changes nothing, so a ray whose removed pieces give the
-// same blocks along the ray, in the same cross blocks, is not marked again.
+// The working arrays of the apply loop, and the last block box it marked in one family's cut: marking
+// the same box again changes nothing, so a ray whose removed pieces give the same blocks along the
+// ray, in the same cross blocks, is not marked again.
 struct ApplyScratch {
     std::vector<double> ends, pieces, rayPieces;
     std::vector<uint8_t> attributes;
