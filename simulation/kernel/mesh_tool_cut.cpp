@@ -90,22 +90,52 @@ void ShrinkList(int capacity, int32_t* count, double* slots, int newCount)
     *count = newCount;
 }
 
-// The tool triangle of facet f at the current position, in the work's frame.
-void PlaceFacet(const WorkModel* work, const double* facet, double triangle[9])
+// The body's vertices placed at one position: a vertex shared by several facets is placed once.
+// Vertices are told apart by their bits, so the placement of each is the one it would get alone.
+struct PlacedVertices {
+    static constexpr int SIZE = 256;
+    double source[SIZE][3];
+    double placed[SIZE][3];
+    bool used[SIZE];
+    void Clear() { std::memset(used, 0, sizeof used); }
+};
+
+void PlaceVertex(const WorkModel* work, const double* source, double placed[3])
 {
+    double vertex[3] = {source[0], source[1], source[2]};
+    if (g_ZTurnAngle != 0.0) RotateAboutZByAxisAngle(vertex, vertex);
+    vertex[2] -= g_ToolLength;
     const double* position = g_MachinePosition.axis;
+    if (g_MachineKind == MACHINE_HEAD)
+        TransformHead2ModelPoint(position, vertex, placed);
+    else if (g_MachineKind == MACHINE_TABLE)
+        TransformHeadModelPointOnTable(position, vertex, placed);
+    else
+        TransformHead1ModelPoint(position, vertex, placed);
+    ToWorkModelFrame(work, placed);
+}
+
+// The tool triangle of facet f at the current position, in the work's frame.
+void PlaceFacet(const WorkModel* work, const double* facet, double triangle[9], PlacedVertices& known)
+{
     for (int k = 0; k < 3; k++) {
-        double vertex[3] = {facet[3 + 3 * k], facet[4 + 3 * k], facet[5 + 3 * k]};
-        if (g_ZTurnAngle != 0.0) RotateAboutZByAxisAngle(vertex, vertex);
-        vertex[2] -= g_ToolLength;
+        const double* source = facet + 3 + 3 * k;
+        uint64_t bits[3];
+        std::memcpy(bits, source, sizeof bits);
+        // The bits mixed until every bit of the three coordinates reaches the slot's.
+        uint64_t hash = bits[0] ^ ((bits[1] << 21) | (bits[1] >> 43)) ^ ((bits[2] << 42) | (bits[2] >> 22));
+        hash = (hash ^ (hash >> 33)) * 0xFF51AFD7ED558CCDull;
+        hash = (hash ^ (hash >> 33)) * 0xC4CEB9FE1A85EC53ull;
+        const int slot = int((hash ^ (hash >> 33)) % PlacedVertices::SIZE);
         double* placed = triangle + 3 * k;
-        if (g_MachineKind == MACHINE_HEAD)
-            TransformHead2ModelPoint(position, vertex, placed);
-        else if (g_MachineKind == MACHINE_TABLE)
-            TransformHeadModelPointOnTable(position, vertex, placed);
-        else
-            TransformHead1ModelPoint(position, vertex, placed);
-        ToWorkModelFrame(work, placed);
+        if (known.used[slot] && std::memcmp(known.source[slot], source, sizeof known.source[slot]) == 0) {
+            std::memcpy(placed, known.placed[slot], sizeof known.placed[slot]);
+            continue;
+        }
+        PlaceVertex(work, source, placed);
+        known.used[slot] = true;
+        std::memcpy(known.source[slot], source, sizeof known.source[slot]);
+        std::memcpy(known.placed[slot], placed, sizeof known.placed[slot]);
     }
 }
 
@@ -121,6 +151,15 @@ bool NodeRangeOfAxis(const double* coordinates, int lastNode, double pitch, doub
 }
 
 }  // namespace
+
+double RoughArcCosine(double c)
+{
+    // A polynomial in |c| times sqrt(1 - |c|), within 7e-5 of the arc cosine on [0, 1]; the arc
+    // cosine of -x is pi less that of x. A NaN stays NaN.
+    const double x = std::fabs(c);
+    const double r = std::sqrt(1.0 - x) * (1.5707288 + x * (-0.2121144 + x * (0.0742610 - 0.0187293 * x)));
+    return c < 0.0 ? M_PI - r : r;
+}
 
 int ClassifyPointAgainstTriangle(const double triangle[9], const double point[3], int rayAxis, int crossAxis1,
                                  int crossAxis2)
@@ -158,9 +197,18 @@ int ClassifyPointAgainstTriangle(const double triangle[9], const double point[3]
     if (c12 == -1.0) return 5;
     const double L = cross(0, 1);
     if (L == 0.0) return 0;
+    const bool back12 = cross(1, 2) * L < 0.0, back20 = cross(2, 0) * L < 0.0;
+    // The sum first from angles within 7e-5 of acos's: where it lies clearly away from 6, the sum of
+    // the exact angles lies on the same side (their difference is at most 2.1e-4 and the rounding's).
+    double rough = RoughArcCosine(c01);
+    rough += back12 ? -RoughArcCosine(c12) : RoughArcCosine(c12);
+    rough += back20 ? -RoughArcCosine(c20) : RoughArcCosine(c20);
+    const double beyond = std::fabs(rough) - 6.0;
+    if (beyond > 1e-3) return 7;
+    if (beyond < -1e-3) return 0;
     double sum = std::acos(c01);
-    sum += cross(1, 2) * L < 0.0 ? -std::acos(c12) : std::acos(c12);
-    sum += cross(2, 0) * L < 0.0 ? -std::acos(c20) : std::acos(c20);
+    sum += back12 ? -std::acos(c12) : std::acos(c12);
+    sum += back20 ? -std::acos(c20) : std::acos(c20);
     return std::fabs(sum) > 6.0 ? 7 : 0;
 }
 
@@ -204,7 +252,10 @@ inline void ClassifyAndAddCrossing(const double triangle[9], const double plane[
     const int where = ClassifyPointAgainstTriangle(triangle, point, r, u, v);
     if (where == 0) return;
     if (where <= 3) point[r] = triangle[3 * (where - 1) + r];
-    AppendCellCrossing(capacity, count, slots, point[r]);
+    if (*count < capacity)
+        slots[(*count)++] = point[r];
+    else
+        AppendCellCrossing(capacity, count, slots, point[r]);
 }
 
 // Every ray of the rectangle classified on its own: for triangles whose projection is too thin for
@@ -451,17 +502,42 @@ void ClipBoundaryLists(int rayCount, int capacity, const int32_t* workRayCounts,
 
 namespace {
 
-// The working arrays of the apply loop, kept over the rows of one family's cut, and the last block
-// box it marked: marking the same box again changes nothing, so a ray whose removed pieces start and
-// end where the last marked ones did, in the same cross blocks, is not marked again.
+// The working arrays of the apply loop, and the last block box it marked in one family's cut: marking
+// the same box again changes nothing, so a ray whose removed pieces give the same blocks along the
+// ray, in the same cross blocks, is not marked again.
 struct ApplyScratch {
     std::vector<double> ends, pieces, rayPieces;
     std::vector<uint8_t> attributes;
     std::vector<int32_t> values;
     bool marked = false;
-    int block1 = 0, blockEnd1 = 0, block2 = 0, blockEnd2 = 0;
-    double start = 0.0, end = 0.0;
+    int block1 = 0, blockEnd1 = 0, block2 = 0, blockEnd2 = 0, rayBlock = 0, rayBlockEnd = 0;
 };
+
+// The node of coordinate x along the ray axis, and the first and last display block along that axis
+// the marking of a span from start to end sets (before they are kept inside the work's blocks).
+int SpanNode(double x, double origin, double pitch, int nodeCount)
+{
+    const double index = std::trunc((x - origin) / pitch);
+    if (!(index >= 0.0)) return 0;
+    if (index > double(nodeCount - 1)) return nodeCount - 1;
+    return int(index);
+}
+
+void SpanRayBlocks(const WorkModel* work, int rayAxis, double start, double end, int* first, int* last)
+{
+    const double origin = rayAxis == 0 ? work->originX : rayAxis == 1 ? work->originY : work->originZ;
+    const int nodeCount = rayAxis == 0 ? work->nodeCountX : rayAxis == 1 ? work->nodeCountY : work->nodeCountZ;
+    const double* coordinates =
+        rayAxis == 0 ? work->coordinatesX : rayAxis == 1 ? work->coordinatesY : work->coordinatesZ;
+    const int32_t* lower = rayAxis == 0 ? work->lowerBlockX : rayAxis == 1 ? work->lowerBlockY : work->lowerBlockZ;
+    const int32_t* upper = rayAxis == 0 ? work->upperBlockX : rayAxis == 1 ? work->upperBlockY : work->upperBlockZ;
+    const int nodeFirst = SpanNode(start, origin, work->pitch, nodeCount);
+    const int nodeLast = SpanNode(end, origin, work->pitch, nodeCount);
+    // The span's start takes the block below only when it lies exactly on a boundary node.
+    const bool onNode = coordinates ? start == coordinates[nodeFirst] : start == origin + nodeFirst * work->pitch;
+    *first = onNode ? lower[nodeFirst] : upper[nodeFirst];
+    *last = upper[nodeLast];
+}
 
 // Subtracts the list of ray e (column i1, row i2 of the block; listCount >= 2 values, listSlots the
 // list's own slots) from the ray, which holds material.
@@ -475,9 +551,6 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
     std::vector<double>& rayPieces = scratch.rayPieces;
     std::vector<uint8_t>& attributes = scratch.attributes;
     std::vector<int32_t>& values = scratch.values;
-    double area = block->pitch * block->pitch;
-    if (i1 == 0 || i1 == block->crossCellCount1) area *= 0.5;
-    if (i2 == 0 || i2 == block->crossCellCount2) area *= 0.5;
     const double* list = ListValues(capacity, listCount, listSlots);
     // Three values after cleaning are one stretch from the first to the last; otherwise
     // the values pair up in order and an odd last one is left over.
@@ -487,6 +560,15 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
     // A ray with room for the two ends a cut may add is cut in its slots; otherwise in a copy.
     const int m0 = block->counts[e];
     bool inPlace = m0 < capacity;
+    if (inPlace) {
+        // A first stretch that at most touches the material's ends removes nothing, and no later one
+        // is tried then.
+        const double* slotEnds = block->ends + size_t(e) * size_t(capacity);
+        if (m0 == 0 || pairValues[0] >= slotEnds[m0 - 1] || slotEnds[0] >= pairValues[1]) return;
+    }
+    double area = block->pitch * block->pitch;
+    if (i1 == 0 || i1 == block->crossCellCount1) area *= 0.5;
+    if (i2 == 0 || i2 == block->crossCellCount2) area *= 0.5;
     int m = m0;
     double* rayEnds;
     uint8_t* rayAttributes;
@@ -506,19 +588,21 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
         rayAttributes = attributes.data();
         rayValues = values.data();
     }
+    // One stretch leaves its removed pieces where the subtraction put them; more are gathered.
     rayPieces.clear();
+    int pieceEnds = 0;
     for (int p = 0; p < pairCount; p++) {
         const double a = pairValues[2 * p], b = pairValues[2 * p + 1];
         // A stretch that at most touches the material's ends removes nothing.
         if (m == 0 || a >= rayEnds[m - 1]) break;
         if (rayEnds[0] >= b) return;
-        pieces.resize(size_t(m) + 2);
-        int pieceEnds = 0;
+        if (pieces.size() < size_t(m) + 2) pieces.resize(size_t(m) + 2);
+        pieceEnds = 0;
         SubtractDexelIntervalWithVolume(rayEnds, rayAttributes, rayValues, &m, block->pitch,
                                         block->rayCoordinates, area, &state->removedVolume, pieces.data(),
                                         &pieceEnds, a, b, g_CutColour, g_CutLineTag);
         if (inPlace) block->counts[e] = m;
-        rayPieces.insert(rayPieces.end(), pieces.begin(), pieces.begin() + pieceEnds);
+        if (pairCount > 1) rayPieces.insert(rayPieces.end(), pieces.begin(), pieces.begin() + pieceEnds);
         // In place the ray must keep room for the next pair's two ends.
         if (inPlace && m + 2 > capacity && p + 1 < pairCount) {
             // Continue in a copy of what the slots now hold.
@@ -535,7 +619,12 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
             inPlace = false;
         }
     }
-    if (rayPieces.empty()) return;
+    const double* removed = pieces.data();
+    if (pairCount > 1) {
+        removed = rayPieces.data();
+        pieceEnds = int(rayPieces.size());
+    }
+    if (pieceEnds == 0) return;
     if (!inPlace) {
         if (StoreDexel(e, capacity, block->counts, block->ends, block->attributes, block->values, rayEnds,
                        rayAttributes, rayValues, m) != 1) {
@@ -545,28 +634,31 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
             return;
         }
     }
-    const int pieceEnds = int(rayPieces.size());
     state->removedEndCount += pieceEnds;
+    WorkModel* work = block->work;
+    if (!work->changedBlocks) return;
+    // The marking sets the box of these cross blocks and of the span's blocks along the ray.
     const int block1 = block->crossLowerBlock1[i1], blockEnd1 = block->crossUpperBlock1[i1];
     const int block2 = block->crossLowerBlock2[i2], blockEnd2 = block->crossUpperBlock2[i2];
-    const double start = rayPieces[0], end = rayPieces[size_t(pieceEnds) - 1];
+    int rayBlock, rayBlockEnd;
+    SpanRayBlocks(work, block->rayAxis, removed[0], removed[pieceEnds - 1], &rayBlock, &rayBlockEnd);
     if (scratch.marked && scratch.block1 == block1 && scratch.blockEnd1 == blockEnd1 &&
-        scratch.block2 == block2 && scratch.blockEnd2 == blockEnd2 && scratch.start == start &&
-        scratch.end == end)
+        scratch.block2 == block2 && scratch.blockEnd2 == blockEnd2 && scratch.rayBlock == rayBlock &&
+        scratch.rayBlockEnd == rayBlockEnd)
         return;
     scratch.marked = true;
     scratch.block1 = block1;
     scratch.blockEnd1 = blockEnd1;
     scratch.block2 = block2;
     scratch.blockEnd2 = blockEnd2;
-    scratch.start = start;
-    scratch.end = end;
+    scratch.rayBlock = rayBlock;
+    scratch.rayBlockEnd = rayBlockEnd;
     if (block->rayAxis == 0)
-        MarkChangedBlocksX(block->work, block1, blockEnd1, block2, blockEnd2, rayPieces.data(), pieceEnds);
+        MarkChangedBlocksX(work, block1, blockEnd1, block2, blockEnd2, removed, pieceEnds);
     else if (block->rayAxis == 1)
-        MarkChangedBlocksY(block->work, block1, blockEnd1, block2, blockEnd2, rayPieces.data(), pieceEnds);
+        MarkChangedBlocksY(work, block1, blockEnd1, block2, blockEnd2, removed, pieceEnds);
     else
-        MarkChangedBlocksZ(block->work, block1, blockEnd1, block2, blockEnd2, rayPieces.data(), pieceEnds);
+        MarkChangedBlocksZ(work, block1, blockEnd1, block2, blockEnd2, removed, pieceEnds);
 }
 
 // ApplyMeshCutLists over the rays of the block's move ranges that also lie in columns low1 to high1
@@ -587,6 +679,15 @@ void ApplyMeshCutListsWithin(DexelDirectionBlock* block, const int32_t* listCoun
     }
 }
 
+// Whether a list in its slots whose first stretch at most touches the ends of a ray of m > 0 ends held
+// in the ray's slots (m below the capacity) removes nothing: ApplyListToRay's first test, without the call.
+inline bool FirstStretchMisses(int capacity, int m, const double* rayEnds, int listCount, const double* list)
+{
+    if (m >= capacity || listCount > capacity) return false;
+    const double a = list[0], b = list[listCount == 3 ? 2 : 1];
+    return a >= rayEnds[m - 1] || rayEnds[0] >= b;
+}
+
 // Columns firstColumn to lastColumn of one row of the block's family, ray by ray: the list cleaned
 // against the ray, applied where the ray lies in the move ranges, and emptied. A ray's cut changes only
 // that ray, which no other list is cleaned against. Lists outside the move ranges are cleaned too, so
@@ -604,8 +705,10 @@ void CleanApplyAndEmptyRow(DexelDirectionBlock* block, int32_t* listCounts, doub
         if (*count == 0) continue;
         double* slots = listSlots + size_t(e) * size_t(capacity);
         const int m = block->counts[e];
-        CleanList(capacity, m, block->ends + size_t(e) * size_t(capacity), count, slots);
-        if (*count >= 2 && m != 0 && rowInRange && i1 >= low1 && i1 <= high1)
+        const double* rayEnds = block->ends + size_t(e) * size_t(capacity);
+        CleanList(capacity, m, rayEnds, count, slots);
+        if (*count >= 2 && m != 0 && rowInRange && i1 >= low1 && i1 <= high1 &&
+            !FirstStretchMisses(capacity, m, rayEnds, *count, slots))
             ApplyListToRay(block, e, i1, row, *count, slots, scratch);
         EmptyList(capacity, count, slots);
     }
@@ -707,9 +810,11 @@ int CutWorkWithMeshTool()
     // The rays each family's facets reached: only their lists are cleaned, applied and emptied
     // afterwards (every other list is empty already), not the whole grid's or move range's.
     RayRectangle touched[3];
+    PlacedVertices known;
+    known.Clear();
     for (int f = 0; f < g_ToolBodyFacetCount; f++) {
         double triangle[9];
-        PlaceFacet(work, g_ToolBodyFacets + size_t(f) * 12, triangle);
+        PlaceFacet(work, g_ToolBodyFacets + size_t(f) * 12, triangle, known);
         double low[3], high[3];
         GetTriangleBounds(triangle, low, high);
         int range[3][2];
@@ -736,7 +841,8 @@ int CutWorkWithMeshTool()
     // and emptied. A family's cut changes only its own rays, which no other family's lists are cleaned
     // against.
     DexelDirectionBlock* blocks[3] = {&g_DexelDirectionX, &g_DexelDirectionY, &g_DexelDirectionZ};
-    ApplyScratch scratch;
+    // The working arrays stay with the thread from one position to the next, grown to the longest ray.
+    thread_local ApplyScratch scratch;
     for (int r = 0; r < 3; r++) {
         scratch.marked = false;
         const RayRectangle& t = touched[r];

@@ -43,6 +43,9 @@ int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r
 int ClassifyPointAgainstTriangle(const double triangle[9], const double point[3], int rayAxis, int crossAxis1,
                                  int crossAxis2);
 
+// The arc cosine of c in [-1, 1] within 7e-5, for deciding sums of angles away from their thresholds.
+double RoughArcCosine(double c);
+
 // Adds value at the end of the list of one ray (count in and out, its `capacity` slots).
 void AppendCellCrossing(int capacity, int32_t* count, double* slots, double value);
 

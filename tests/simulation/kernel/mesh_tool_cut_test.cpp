@@ -61,6 +61,127 @@ TEST(MeshToolCut, PointsAreClassifiedAgainstTheTriangleInTheCrossPlane)
     }
 }
 
+// The classification with every angle of the sum taken by acos; *summed tells whether the sum was
+// needed (a point on or near an edge's line).
+int ClassifyByAngleSum(const double triangle[9], const double point[3], int a1, int a2, bool* summed)
+{
+    *summed = false;
+    const double p1 = point[a1], p2 = point[a2];
+    for (int k = 0; k < 3; k++)
+        if (triangle[3 * k + a1] == p1 && triangle[3 * k + a2] == p2) return k + 1;
+    double d[3][2], squared[3];
+    for (int k = 0; k < 3; k++) {
+        d[k][0] = triangle[3 * k + a1] - p1;
+        d[k][1] = triangle[3 * k + a2] - p2;
+        squared[k] = d[k][0] * d[k][0] + d[k][1] * d[k][1];
+    }
+    const double s01 = d[0][0] * d[1][1] - d[0][1] * d[1][0];
+    const double s12 = d[1][0] * d[2][1] - d[1][1] * d[2][0];
+    const double s20 = d[2][0] * d[0][1] - d[2][1] * d[0][0];
+    const double e = 1e-12;
+    if (s01 * s01 > e * squared[0] * squared[1] && s12 * s12 > e * squared[1] * squared[2] &&
+        s20 * s20 > e * squared[2] * squared[0])
+        return (s01 > 0.0) == (s12 > 0.0) && (s12 > 0.0) == (s20 > 0.0) ? 7 : 0;
+    *summed = true;
+    double w[3][2];
+    for (int k = 0; k < 3; k++) {
+        const double length = std::sqrt(squared[k]);
+        w[k][0] = d[k][0] / length;
+        w[k][1] = d[k][1] / length;
+    }
+    const auto dot = [&w](int a, int b) { return std::clamp(w[a][0] * w[b][0] + w[a][1] * w[b][1], -1.0, 1.0); };
+    const auto cross = [&w](int a, int b) { return w[a][0] * w[b][1] - w[a][1] * w[b][0]; };
+    const double c01 = dot(0, 1), c12 = dot(1, 2), c20 = dot(2, 0);
+    if (c01 == -1.0) return 4;
+    if (c12 == -1.0) return 5;
+    const double L = cross(0, 1);
+    if (L == 0.0) return 0;
+    double sum = std::acos(c01);
+    sum += cross(1, 2) * L < 0.0 ? -std::acos(c12) : std::acos(c12);
+    sum += cross(2, 0) * L < 0.0 ? -std::acos(c20) : std::acos(c20);
+    return std::fabs(sum) > 6.0 ? 7 : 0;
+}
+
+TEST(MeshToolCut, TheClassificationAgreesWithTheAngleSumOnAndNearEdges)
+{
+    // The rough arc cosine keeps its bound over [-1, 1], ends included.
+    double worst = 0.0;
+    for (int k = 0; k <= 200000; k++) {
+        const double c = -1.0 + k * 1e-5;
+        worst = std::max(worst, std::fabs(RoughArcCosine(c) - std::acos(std::min(c, 1.0))));
+    }
+    EXPECT_LT(worst, 7e-5);
+    EXPECT_TRUE(std::isnan(RoughArcCosine(std::nan(""))));
+    // Triangles of a fan (spokes from a centre, rim edges), arbitrary ones, needles and specks;
+    // points exactly on their edges' lines (inside the edge, beyond its ends), a hair off them, near
+    // the vertices and on grid nodes at pitch 0.1, in every pair of cross axes.
+    std::mt19937 random(4545);
+    std::uniform_real_distribution<double> unit(0.0, 1.0), anywhere(-20.0, 20.0);
+    std::uniform_int_distribution<int> kindOf(0, 5), pointKindOf(0, 5), spokes(0, 63), nodeOf(-60, 60);
+    const double hair[] = {0.0, 1e-300, 1e-17, 1e-15, 1e-13, 1e-10, 1e-7, 1e-4};
+    int summed = 0, disagreements = 0;
+    for (int t = 0; t < 400000; t++) {
+        const int r = t % 3, u = (r + 1) % 3, v = (r + 2) % 3;
+        double tri[9];
+        const int kind = kindOf(random);
+        const double cu = 0.1 * nodeOf(random), cv = 0.1 * nodeOf(random);
+        for (int k = 0; k < 3; k++) {
+            double pu, pv;
+            if (kind <= 1) {
+                // A fan's facet: the centre and two rim points of 64 segments of radius 5.
+                const int s = spokes(random) + (kind == 1 ? 32 : 0);
+                const double a0 = 2.0 * M_PI * s / 64, a1 = 2.0 * M_PI * (s + 1) / 64;
+                pu = cu + (k == 0 ? 0.0 : 5.0 * std::cos(k == 1 ? a1 : a0));
+                pv = cv + (k == 0 ? 0.0 : 5.0 * std::sin(k == 1 ? a1 : a0));
+            } else if (kind == 2) {
+                pu = anywhere(random);
+                pv = anywhere(random);
+            } else if (kind == 3) {
+                pu = cu + (k == 2 ? 1e-9 : 3.0 * k);
+                pv = cv + (k == 2 ? 2.0 : 1e-12 * k);
+            } else if (kind == 4) {
+                pu = cu + 1e-7 * unit(random);
+                pv = cv + 1e-7 * unit(random);
+            } else {
+                pu = 0.1 * nodeOf(random);
+                pv = 0.1 * nodeOf(random);
+            }
+            tri[3 * k + u] = pu;
+            tri[3 * k + v] = pv;
+            tri[3 * k + r] = anywhere(random);
+        }
+        const int edge = t % 3, next = (edge + 1) % 3;
+        double point[3] = {0.0, 0.0, 0.0};
+        const int pointKind = pointKindOf(random);
+        double f = unit(random);
+        if (pointKind == 1) f = -f;
+        if (pointKind == 2) f = 1.0 + f;
+        if (pointKind == 3) f = std::ldexp(f, -40);
+        for (const int a : {u, v})
+            point[a] = tri[3 * edge + a] + f * (tri[3 * next + a] - tri[3 * edge + a]);
+        if (pointKind == 4) {
+            point[u] = cu + 0.1 * nodeOf(random) / 12;
+            point[v] = cv + 0.1 * nodeOf(random) / 12;
+        }
+        if (pointKind == 5) {
+            point[u] = 0.1 * nodeOf(random);
+            point[v] = 0.1 * nodeOf(random);
+        }
+        point[u] += hair[t % 8] * (unit(random) - 0.5);
+        bool sum = false;
+        const int expected = ClassifyByAngleSum(tri, point, u, v, &sum);
+        summed += sum;
+        const int got = ClassifyPointAgainstTriangle(tri, point, r, u, v);
+        disagreements += got != expected;
+        if (got != expected && disagreements < 10)
+            ADD_FAILURE() << "triangle " << t << " kind " << kind << " point kind " << pointKind << ": " << got
+                          << " for " << expected;
+    }
+    EXPECT_EQ(disagreements, 0);
+    // Half the points went to the angle sum.
+    EXPECT_GT(summed, 150000);
+}
+
 TEST(MeshToolCut, ListsGrowPastTheirSlotsAndReturnWhenCleanedShort)
 {
     double slots[8];
