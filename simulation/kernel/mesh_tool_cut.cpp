@@ -560,11 +560,11 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
     // A ray with room for the two ends a cut may add is cut in its slots; otherwise in a copy.
     const int m0 = block->counts[e];
     bool inPlace = m0 < capacity;
-    if (inPlace) {
+    {
         // A first stretch that at most touches the material's ends removes nothing, and no later one
-        // is tried then.
-        const double* slotEnds = block->ends + size_t(e) * size_t(capacity);
-        if (m0 == 0 || pairValues[0] >= slotEnds[m0 - 1] || slotEnds[0] >= pairValues[1]) return;
+        // is tried then: tested on the ray's own ends before any copy is made.
+        const double* rayEndsNow = GetDexelEndsPointer(e, capacity, block->counts, block->ends);
+        if (m0 == 0 || pairValues[0] >= rayEndsNow[m0 - 1] || rayEndsNow[0] >= pairValues[1]) return;
     }
     double area = block->pitch * block->pitch;
     if (i1 == 0 || i1 == block->crossCellCount1) area *= 0.5;
