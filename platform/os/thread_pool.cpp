@@ -2,24 +2,20 @@
 // wakes the workers and draws tasks itself; a worker that sees the round while it is open joins it
 // and draws tasks too. When the tasks are gone the caller closes the round and waits only for the
 // workers that joined, so a worker that the system has not scheduled in time costs nothing. Workers
-// spin on the round counter for a short while before they sleep on a futex word that every round
-// start changes, so that rounds following each other closely (the cut positions) do not pay for a
-// wake-up, and a round after a pause wakes every sleeper with one call. A caller owns the pool
-// from its round's start to its end (`s_Busy`, taken with acquire and given back with release):
-// that is the hand-over of the pool's record between the threads that use it.
+// spin on the round counter for a short while before they sleep on a condition variable, so that
+// rounds following each other closely (the cut positions) do not pay for a wake-up. A caller
+// owns the pool from its round's start to its end (`s_Busy`, taken with acquire and given back
+// with release): that is the hand-over of the pool's record between the threads that use it.
 #include "platform/os/thread_pool.h"
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <vector>
-
-#include <climits>
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include "platform/os/thread.h"
 
@@ -33,13 +29,13 @@ const uint64_t kJoinedMask = kRoundClosed - 1;
 
 struct ThreadPool {
     std::vector<std::thread> threads;  // workers 1 .. size
+    std::mutex mutex;
+    std::condition_variable wake;
     // Round number x 256 + the workers allowed in it (worker indices below that take part).
     std::atomic<uint64_t> round{0};
     // Round number x 65536 + kRoundClosed once closed + the workers that joined it.
     std::atomic<uint64_t> entry{0};
-    // Changed at every round start and at the end: the word sleeping workers wait on.
-    alignas(64) std::atomic<uint32_t> wakeWord{0};
-    std::atomic<int> sleepers{0};  // workers about to sleep or asleep on wakeWord
+    std::atomic<int> sleepers{0};
     std::atomic<bool> quit{false};
     // The current round, written by the caller before it opens the round; stable until every
     // worker that joined has finished.
@@ -119,23 +115,7 @@ void RunRoundTasks(ThreadPool* pool, int worker)
     }
 }
 
-// Sleeps while *word holds value (or until a wake-up call on word).
-void SleepOnWord(std::atomic<uint32_t>* word, uint32_t value)
-{
-    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "a futex word is 32 bits");
-    syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
-}
-
-// Wakes every thread asleep on word.
-void WakeAllOnWord(std::atomic<uint32_t>* word)
-{
-    syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
-}
-
-// Waits until the round value differs from seen or the pool quits; returns the new value. A worker
-// counts itself among the sleepers before it reads the wake word and checks the round once more:
-// a caller that opens a round after that check changes the word (so the sleep ends at once) and
-// sees the sleeper (so it calls the wake-up).
+// Waits until the round value differs from seen or the pool quits; returns the new value.
 uint64_t WaitForRound(ThreadPool* pool, uint64_t seen)
 {
     for (int spin = 0; spin < kSpinRounds; spin++) {
@@ -143,24 +123,11 @@ uint64_t WaitForRound(ThreadPool* pool, uint64_t seen)
         if (round != seen || pool->quit.load()) return round;
         PauseInSpin(spin);
     }
-    for (;;) {
-        pool->sleepers.fetch_add(1);
-        const uint32_t word = pool->wakeWord.load();
-        const uint64_t round = pool->round.load();
-        if (round != seen || pool->quit.load()) {
-            pool->sleepers.fetch_sub(1);
-            return round;
-        }
-        SleepOnWord(&pool->wakeWord, word);
-        pool->sleepers.fetch_sub(1);
-    }
-}
-
-// Changes the wake word (after the round or quit flag it announces) and wakes the sleepers.
-void WakeSleepers(ThreadPool* pool)
-{
-    pool->wakeWord.fetch_add(1);
-    if (pool->sleepers.load() > 0) WakeAllOnWord(&pool->wakeWord);
+    std::unique_lock<std::mutex> lock(pool->mutex);
+    pool->sleepers.fetch_add(1);
+    pool->wake.wait(lock, [&] { return pool->round.load() != seen || pool->quit.load(); });
+    pool->sleepers.fetch_sub(1);
+    return pool->round.load();
 }
 
 // Joins round number `number` while it is open. Returns true when joined.
@@ -173,12 +140,23 @@ bool JoinRound(ThreadPool* pool, uint64_t number)
     return false;
 }
 
+// Wakes one sleeping worker, if any.
+void WakeOneSleeper(ThreadPool* pool)
+{
+    if (pool->sleepers.load() <= 0) return;
+    { std::lock_guard<std::mutex> lock(pool->mutex); }
+    pool->wake.notify_one();
+}
+
 void RunWorker(ThreadPool* pool, int worker)
 {
     uint64_t seen = 0;
     for (;;) {
         seen = WaitForRound(pool, seen);
         if (pool->quit.load()) return;
+        // The wake-up passes on from worker to worker while the round is open, so that the caller
+        // pays for one wake-up and not for one per sleeping worker.
+        if (!(pool->entry.load() & kRoundClosed)) WakeOneSleeper(pool);
         if (worker >= int(seen & 255) || !JoinRound(pool, seen >> 8)) continue;
         RunRoundTasks(pool, worker);
         pool->finishedWorkers.fetch_add(1);
@@ -215,8 +193,11 @@ void StopPoolHeld()
     ThreadPool* pool = s_Pool;
     if (!pool) return;
     s_Pool = nullptr;
-    pool->quit.store(true);
-    WakeSleepers(pool);
+    {
+        std::lock_guard<std::mutex> lock(pool->mutex);
+        pool->quit.store(true);
+    }
+    pool->wake.notify_all();
     for (std::thread& thread : pool->threads) thread.join();
     delete pool;
 }
@@ -281,7 +262,7 @@ void RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure
     const uint64_t number = (pool->round.load() >> 8) + 1;
     pool->entry.store(number << 16);
     pool->round.store(number << 8 | uint64_t(workers));
-    WakeSleepers(pool);
+    WakeOneSleeper(pool);
     RunRoundTasks(pool, 0);
     const int joined = int(pool->entry.fetch_or(kRoundClosed) & kJoinedMask);
     for (int spin = 0; pool->finishedWorkers.load() < joined; spin++) {

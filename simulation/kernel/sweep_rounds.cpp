@@ -23,14 +23,13 @@ uint64_t g_SweepSerial = 0;
 
 namespace {
 
-// A run of rows of one family, or a run of rays of one row, the unit of work handed to a thread, with
-// its results for every position of the round (a thread cuts its rays at the positions one after the
-// other, so every ray sees the positions in their order). Each on its own cache lines: the workers
-// grow their tasks' lists side by side.
+// A run of rows of one family, the unit of work handed to a thread, with its results for every
+// position of the round (a thread cuts its rows at the positions one after the other, so every ray
+// sees the positions in their order). Each on its own cache lines: the workers grow their tasks'
+// lists side by side.
 struct alignas(64) SweepTask {
     int family;
     int firstRow, lastRow;
-    int firstRay, lastRay;  // the rays along cross axis 1 (INT32_MIN, INT32_MAX: all the row's)
     std::vector<double> volumeTerms;  // removed volumes in position order, then ray order
     std::vector<size_t> termEnds;     // per position: the end of its terms in volumeTerms
     std::vector<int> endCounts;       // per position: removed ends
@@ -65,89 +64,17 @@ struct alignas(64) WorkerBlocks {
 };
 std::vector<WorkerBlocks> s_WorkerBlocks;
 
-void AddSweepTask(SweepRound* round, int family, int firstRow, int lastRow, int firstRay = INT32_MIN,
-                  int lastRay = INT32_MAX)
+void AddSweepTask(SweepRound* round, int family, int firstRow, int lastRow)
 {
     if (int(round->tasks.size()) <= round->taskCount) round->tasks.emplace_back();
     SweepTask& task = round->tasks[size_t(round->taskCount++)];
     task.family = family;
     task.firstRow = firstRow;
     task.lastRow = lastRow;
-    task.firstRay = firstRay;
-    task.lastRay = lastRay;
     task.volumeTerms.clear();
     task.termEnds.clear();
     task.endCounts.clear();
     task.done.store(0, std::memory_order_relaxed);
-}
-
-// Rays in a state's range (0 when empty).
-int64_t CountRangeRays(const DexelSweepState* st)
-{
-    if (!st || st->rangeLow1 > st->rangeHigh1 || st->rangeLow2 > st->rangeHigh2) return 0;
-    return int64_t(st->rangeHigh1 - st->rangeLow1 + 1) * int64_t(st->rangeHigh2 - st->rangeLow2 + 1);
-}
-
-// The sweep tasks of several workers, in family, row and ray order, each of about the same share of
-// the ray visits of the round (a ray visited at every position in its range counts once per
-// position): light rows go together, a row with more visits than a share (the rows that a pass
-// along them crosses at each of its positions) is parted into runs of its rays, so that no single
-// task holds up the end of the round.
-void AddBalancedSweepTasks(SweepRound* round, const int rowLow[3], const int rowHigh[3], int64_t rays, int workers)
-{
-    constexpr int kLeastPartRays = 16;  // fewer rays in a part cost more in set-up than they share
-    constexpr int kMostParts = 64;
-    static std::vector<int64_t> s_Visits;
-    static std::vector<int> s_RayLow, s_RayHigh;
-    const int64_t share = std::max<int64_t>(1, rays / (16 * int64_t(workers)));
-    for (int f = 0; f < 3; f++) {
-        round->familyTasks[f] = round->taskCount;
-        if (rowLow[f] > rowHigh[f]) continue;
-        const size_t rowCount = size_t(rowHigh[f] - rowLow[f] + 1);
-        s_Visits.assign(rowCount, 0);
-        s_RayLow.assign(rowCount, INT32_MAX);
-        s_RayHigh.assign(rowCount, INT32_MIN);
-        for (int j = 0; j < round->positionCount; j++) {
-            const DexelSweepState* st = &round->positions[j].states[f];
-            if (CountRangeRays(st) == 0) continue;
-            const int64_t width = st->rangeHigh1 - st->rangeLow1 + 1;
-            for (int r = st->rangeLow2; r <= st->rangeHigh2; r++) {
-                const size_t k = size_t(r - rowLow[f]);
-                s_Visits[k] += width;
-                s_RayLow[k] = std::min(s_RayLow[k], int(st->rangeLow1));
-                s_RayHigh[k] = std::max(s_RayHigh[k], int(st->rangeHigh1));
-            }
-        }
-        int first = rowLow[f];
-        int64_t gathered = 0;
-        for (int r = rowLow[f]; r <= rowHigh[f]; r++) {
-            const size_t k = size_t(r - rowLow[f]);
-            const int64_t visits = s_Visits[k];
-            const int64_t span = int64_t(s_RayHigh[k]) - s_RayLow[k] + 1;
-            const int64_t parts = visits > share && span >= 2 * kLeastPartRays
-                                      ? std::min<int64_t>({(visits + share - 1) / share, span / kLeastPartRays, kMostParts})
-                                      : 1;
-            if (parts > 1) {
-                // The rows gathered so far, then this row in parts; the first and last part reach
-                // past the rays any position visits, so that together they hold the whole row.
-                if (first < r) AddSweepTask(round, f, first, r - 1);
-                for (int64_t p = 0; p < parts; p++) {
-                    const int low = p == 0 ? INT32_MIN : int(s_RayLow[k] + span * p / parts);
-                    const int high = p == parts - 1 ? INT32_MAX : int(s_RayLow[k] + span * (p + 1) / parts - 1);
-                    AddSweepTask(round, f, r, r, low, high);
-                }
-                first = r + 1;
-                gathered = 0;
-                continue;
-            }
-            gathered += visits;
-            if (gathered >= share || r == rowHigh[f]) {
-                AddSweepTask(round, f, first, r);
-                first = r + 1;
-                gathered = 0;
-            }
-        }
-    }
 }
 
 // The working values of position `index` of a sweep into the calling thread's copies.
@@ -209,19 +136,9 @@ void RunSweepTask(int taskIndex, int worker, void* context)
         DexelSweepState* st = &position.states[task.family];
         int endCount = 0;
         const int first = std::max(task.firstRow, st->rangeLow2), last = std::min(task.lastRow, st->rangeHigh2);
-        // A task of part of a row cuts its rays with a copy of the state narrowed to them (the
-        // sweeps only read the state).
-        DexelSweepState part;
-        const DexelSweepState* cut = st;
-        if (task.firstRay > st->rangeLow1 || task.lastRay < st->rangeHigh1) {
-            part = *st;
-            part.rangeLow1 = std::max(st->rangeLow1, task.firstRay);
-            part.rangeHigh1 = std::min(st->rangeHigh1, task.lastRay);
-            cut = &part;
-        }
-        if (first <= last && cut->rangeLow1 <= cut->rangeHigh1) {
+        if (first <= last && st->rangeLow1 <= st->rangeHigh1) {
             InstallPositionValues(position, j);
-            block->sweep = const_cast<DexelSweepState*>(cut);
+            block->sweep = st;
             if (round->sumAsCut) {
                 // Each row's terms added (and let go) while the next row is cut.
                 double volume = st->removedVolume;
@@ -245,6 +162,12 @@ void RunSweepTask(int taskIndex, int worker, void* context)
     task.done.store(1, std::memory_order_release);
 }
 
+// Rays in a state's range (0 when empty).
+int64_t CountRangeRays(const DexelSweepState* st)
+{
+    if (!st || st->rangeLow1 > st->rangeHigh1 || st->rangeLow2 > st->rangeHigh2) return 0;
+    return int64_t(st->rangeHigh1 - st->rangeLow1 + 1) * int64_t(st->rangeHigh2 - st->rangeLow2 + 1);
+}
 
 }  // namespace
 
@@ -279,15 +202,11 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
     // The search of a radius mill's centre height carries values from ray to ray: one thread.
     int workers = round.tool.type == TOOL_RADIUS && g_ChipWidthCheck == 1 ? 1 : threads;
     workers = int(std::max<int64_t>(1, std::min<int64_t>(workers, rays / std::max(1, g_CutRaysPerThread))));
-    if (workers == 1) {
-        const int rowsPerTask = std::max(1, rows / 16);
-        for (int f = 0; f < 3; f++) {
-            round.familyTasks[f] = round.taskCount;
-            for (int first = rowLow[f]; first <= rowHigh[f]; first += rowsPerTask)
-                AddSweepTask(&round, f, first, std::min(first + rowsPerTask - 1, rowHigh[f]));
-        }
-    } else {
-        AddBalancedSweepTasks(&round, rowLow, rowHigh, rays, workers);
+    const int rowsPerTask = std::max(1, rows / (16 * workers));
+    for (int f = 0; f < 3; f++) {
+        round.familyTasks[f] = round.taskCount;
+        for (int first = rowLow[f]; first <= rowHigh[f]; first += rowsPerTask)
+            AddSweepTask(&round, f, first, std::min(first + rowsPerTask - 1, rowHigh[f]));
     }
     round.familyTasks[3] = round.taskCount;
     WorkModel* work = blocks[0]->work;
