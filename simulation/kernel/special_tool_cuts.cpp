@@ -5,16 +5,16 @@
 
 namespace {
 
-// Hull of every interval of src joined into dst.
+// Joins the stretch from src's first end to its last into dst.
 void JoinListByHull(IntervalList* dst, const IntervalList& src)
 {
     if (src.count < 2) return;
     JoinHull(dst, src.ends[0], src.ends[src.count - 1]);
 }
 
-// Measures the radius mill's centre height for the chip-width results: g_ToolMeasure.centerH rises by
-// 0.1 for as long as the inner cylinder at that height still finds material on the ray. Each try works
-// on the edit's scratch copy, so the ray itself is never changed by the measurement.
+// How high the radius mill's centre still cuts, for the chip-width check: g_ToolMeasure.centerH goes up
+// in steps of 0.1 while the inner cylinder at that height would still remove material from this ray.
+// Every try subtracts from a scratch copy of the ray, so the measurement leaves the ray as it was.
 void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     DexelSweepState* st = ray.state;
@@ -46,9 +46,10 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
     }
 }
 
-// The T-slot cutter's lower corner: the bottom disc's cylinder and the corner torus (or the sphere
-// where the corner radius is the bounding radius) hulled, less the bounding cylinder's inside where
-// the corner is wider than half the head.
+// The stretch of the T-slot cutter's lower corner: the cylinder of the bottom face joined with the
+// corner torus (a sphere when the corner radius equals the tool's bounding radius). The cylinder runs
+// up the whole head when the head has no side and both corner radii are equal. Where the corner is
+// wider than half the head, the inside of the bounding cylinder is taken out again.
 void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalList* lower)
 {
     const DexelSweepState* st = ray.state;
@@ -72,8 +73,8 @@ void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalL
         SubtractPlainInterval(lower->ends, &lower->count, t[0], t[1]);
 }
 
-// The T-slot cutter's side: a frustum between the corners of a shaped head (growing or shrinking
-// upward), else the cylinder of the side radius. Returns the chord's count (0 or 2) with its ends in t.
+// The T-slot cutter's side: a cone between the two corners when the head widens or narrows upward,
+// otherwise the cylinder of the side radius. Returns 2 with the chord's ends in t, or 0.
 int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
 {
     const DexelSweepState* st = ray.state;
@@ -98,10 +99,9 @@ int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
                                      g.slotSideLength, ray.c1, ray.c2, t, s);
 }
 
-// The T-slot cutter's upper corner (second radius c2 > 0): the disc inside it, part of the head also
-// when both corner radii are equal (then only a side of no length lets the lower cylinder reach the
-// top), hulled with its torus less the bounding cylinder's inside where the corner is wider than half
-// the head.
+// The stretch of the T-slot cutter's upper corner (c2 > 0): the cylinder inside the corner joined with
+// its torus. As at the lower corner, a corner wider than half the head loses the inside of the bounding
+// cylinder again.
 void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalList* upper)
 {
     const DexelSweepState* st = ray.state;
@@ -123,9 +123,9 @@ void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalL
     JoinListByHull(upper, torus);
 }
 
-// The candidates of the T-slot cutter's head: a sphere for a head of no side or corners, else the
-// lower corner, the side and the upper corner joined by hull.
-void FindSlotHeadCandidates(const ToolShape& tool, const RayContext& ray, IntervalList* result)
+// What the T-slot cutter's head removes from the ray: a sphere for a head with neither side nor
+// corners, otherwise the lower corner, the side and the upper corner joined into one stretch.
+void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalList* result)
 {
     const DexelSweepState* st = ray.state;
     const ToolCutGeometry& g = *tool.g;
@@ -155,9 +155,9 @@ void FindSlotHeadCandidates(const ToolShape& tool, const RayContext& ray, Interv
     }
 }
 
-// The candidate of the neck above the T-slot cutter's head (capped at the neck or the top of the
-// cutting part, or open up the shank).
-void FindSlotNeckCandidate(const ToolShape& tool, const RayContext& ray, IntervalList* neck)
+// What the neck above the T-slot cutter's head removes: a cylinder that ends at the neck or at the top
+// of the cutting part, or runs on up the shank when the neck is as wide as the shank.
+void FindSlotNeckStretch(const ToolShape& tool, const RayContext& ray, IntervalList* neck)
 {
     const DexelSweepState* st = ray.state;
     const ToolCutGeometry& g = *tool.g;
@@ -225,10 +225,10 @@ void CutHollowCorner(const ToolShape& tool, const RayContext& ray, RowFlags* fla
 void CutTSlot(const ToolShape& tool, const RayContext& ray)
 {
     IntervalList head;
-    FindSlotHeadCandidates(tool, ray, &head);
+    FindSlotHeadStretch(tool, ray, &head);
     SubtractBodyIntervals(ray, head, BodyCutOptions{false, true});
     IntervalList neck;
-    FindSlotNeckCandidate(tool, ray, &neck);
+    FindSlotNeckStretch(tool, ray, &neck);
     SubtractBodyIntervals(ray, neck, BodyCutOptions{false, true});
 }
 
@@ -273,8 +273,8 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
         const int coreCount = hasCore ? IntersectLineWithToolCylinder(st->basePoint, n, tool.e, coreHeight,
                                                                       ray.c1, ray.c2, core, s)
                                       : 0;
-        // The column less the core: trimmed at whichever end the core covers, split when the core
-        // lies inside (an axis pointing against the ray puts the core at the column's upper end).
+        // The core is taken out of the column: that trims whichever end the core covers, or splits the
+        // column when the core lies inside it (a tool axis against the ray puts the core at the top).
         AddInterval(&list, column[0], column[1]);
         if (coreCount == 2) SubtractPlainInterval(list.ends, &list.count, core[0], core[1]);
     }

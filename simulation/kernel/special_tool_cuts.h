@@ -1,21 +1,21 @@
-// Ray cuts of the tools that general_cuts.h cannot queue as a stack of cylinders, cones and tori: a
-// concave corner, a T-slot cutter and a radius mill. Each works on one ray of the sweep (RayContext) and
-// removes what it finds through SubtractBodyIntervals, so colours, volumes and check flags follow the
-// same rules as every other cut.
+// Cuts for the three tool shapes that general_cuts.h cannot build from a stack of cylinders, cones and
+// tori: tools with a concave corner, T-slot cutters and radius mills. Each cuts one ray of a sweep
+// (RayContext) and hands what it found to SubtractBodyIntervals, which colours the new ends and counts
+// the removed volume and the check flags as it does for every other tool.
 #pragma once
 #include "simulation/kernel/interval_lists.h"
 #include "simulation/kernel/ray_subtraction.h"
 #include "simulation/kernel/tool_shape.h"
 
-// Concave corner (negative corner radius in the tool table): the corner ring's column with the torus
-// carved out of it, then the core below the corner joined with the shank, so their shared end leaves
-// no seam of uncut material.
+// A tool whose corner radius is negative (a concave corner): first the column swept by the corner
+// ring with the corner torus taken out of it, then the solid core under the corner together with the
+// shank. Core and shank are joined before they are removed, so no sliver stays where they meet.
 void CutHollowCorner(const ToolShape& tool, const RayContext& ray, RowFlags* flags);
-// T-slot cutter: the head, then the neck. They are removed one after the other, not as one hull,
-// because the neck is narrower than the head and a hull would cut where the tool does not reach.
+// A T-slot cutter: the head, then the neck above it, each removed on its own. Joining them into one
+// stretch would also remove the material beside the neck, which is narrower than the head.
 void CutTSlot(const ToolShape& tool, const RayContext& ray);
-// Radius mill: the open cylinder inside the corner ring (material it removes raises the chip flag when
-// the chip-width check is on), the column less the core below the corner, the shank, and last the
-// corner torus. When the chip-width check writes its results (g_ChipWidthCheck 1), SearchCenterHeight
-// measures the centre height in place of cutting the inner cylinder.
+// A radius mill: the cylinder inside the corner ring (whatever it removes raises the chip flag while
+// the chip-width check is on), the ring's column without the core under the corner, the shank, and
+// last the corner torus. While the chip-width check records its measurements (g_ChipWidthCheck 1), the
+// inner cylinder is not cut: SearchCenterHeight measures how high the tool's centre still cuts.
 void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags);
