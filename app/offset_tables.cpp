@@ -75,13 +75,6 @@ double EvaluateField(WindowHandle dialog, int id)
     return value;
 }
 
-void SetFieldNumber(WindowHandle dialog, int id, const char* format, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    SetDialogItemText(dialog, id, text);
-}
-
 int ModifyBoxChecked(WindowHandle dialog) { return IsDialogButtonChecked(dialog, IDC_MODIFY_CTL_FILE) == BST_CHECKED; }
 
 int IsRunGoing() { return LoadRunFlag(g_RunMode) != RUN_IDLE; }
@@ -117,9 +110,9 @@ void ShowOffsetPage(WindowHandle dialog)
         SetDialogItemText(dialog, IDC_OFFSET_LABEL_0 + r, label);
         EnableDialogItem(dialog, IDC_OFFSET_LABEL_0 + r, 1);
         EnableDialogItem(dialog, IDC_OFFSET_VALUE_0 + r, 1);
-        SetFieldNumber(dialog, IDC_OFFSET_VALUE_0 + r, "%9.3f", s_Offsets.offsets[n]);
+        ShowDialogNumber(dialog, IDC_OFFSET_VALUE_0 + r, "%9.3f", s_Offsets.offsets[n]);
         EnableDialogItem(dialog, IDC_OFFSET_WEAR_0 + r, wear);
-        if (wear) SetFieldNumber(dialog, IDC_OFFSET_WEAR_0 + r, "%9.3f", s_Offsets.wear[n]);
+        if (wear) ShowDialogNumber(dialog, IDC_OFFSET_WEAR_0 + r, "%9.3f", s_Offsets.wear[n]);
         else SetDialogItemText(dialog, IDC_OFFSET_WEAR_0 + r, "");
     }
 }
@@ -221,12 +214,12 @@ void ShowWorkPage(WindowHandle dialog)
         }
         SetDialogItemText(dialog, IDC_WORK_SELECT_0 + k, label);
         for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-            SetFieldNumber(dialog, GridField(k, a), "%10.3f", s_Work.entries[e].axis[a]);
+            ShowDialogNumber(dialog, GridField(k, a), "%10.3f", s_Work.entries[e].axis[a]);
         }
         EnableDialogItem(dialog, IDC_WORK_SET_0 + k, 1);
     }
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-        SetFieldNumber(dialog, kExternalFields[a], "%10.3f", s_Work.entries[0].axis[a]);
+        ShowDialogNumber(dialog, kExternalFields[a], "%10.3f", s_Work.entries[0].axis[a]);
     }
 }
 
@@ -308,7 +301,7 @@ void TakeMeasuredPoint(WindowHandle dialog, int k)
     else if (IsUiKeyDown('Y')) only = 1;
     else if (IsUiKeyDown('Z')) only = 2;
     for (int a = 0; a < 3; ++a) {
-        if (only < 0 || only == a) SetFieldNumber(dialog, GridField(k, a), "%10.3f", point[a]);
+        if (only < 0 || only == a) ShowDialogNumber(dialog, GridField(k, a), "%10.3f", point[a]);
     }
 }
 
@@ -366,7 +359,7 @@ ControlPointState s_Point;
 void ShowControlPointFields(WindowHandle dialog)
 {
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-        SetFieldNumber(dialog, IDC_CONTROL_POINT_X + a, "%9.3f", s_Point.values[a]);
+        ShowDialogNumber(dialog, IDC_CONTROL_POINT_X + a, "%9.3f", s_Point.values[a]);
     }
 }
 
@@ -502,7 +495,7 @@ intptr_t WorkCoordinateDialogProc(WindowHandle dialog, unsigned message, uintptr
     if (code == EN_KILLFOCUS && FindWorkField(id, &entry, &axis)) {
         const double value = EvaluateField(dialog, id);
         s_Work.entries[entry].axis[axis] = value;
-        SetFieldNumber(dialog, id, "%10.3f", value);
+        ShowDialogNumber(dialog, id, "%10.3f", value);
     } else if (id == IDC_TABLE_TABS) {
         if (code == LBN_SELCHANGE) {
             ReadWorkPage(dialog, 1);

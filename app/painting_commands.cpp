@@ -133,21 +133,14 @@ void SetDifferenceTextsInEnglish(WindowHandle dialog)
     for (const auto& t : texts) SetDialogItemText(dialog, t.id, t.text);
 }
 
-double ReadNumberField(WindowHandle dialog, int id)
-{
-    char text[25];
-    GetDialogItemText(dialog, id, text, sizeof text);
-    return std::atof(text);
-}
-
 void StoreDifferenceSettings(WindowHandle dialog, int pen)
 {
     g_DifferencePen = pen;
     g_DifferenceArea = s_AreaCopy;
     g_DifferenceUsesPen = s_UsesPenCopy;
     g_DifferenceKeepSameColour = s_KeepCopy;
-    g_DifferenceMargin = ReadNumberField(dialog, IDC_DIFF_MARGIN);
-    g_DifferenceOffset = ReadNumberField(dialog, IDC_DIFF_WIDTH);
+    g_DifferenceMargin = ReadDialogNumber(dialog, IDC_DIFF_MARGIN);
+    g_DifferenceOffset = ReadDialogNumber(dialog, IDC_DIFF_WIDTH);
 }
 
 }  // namespace

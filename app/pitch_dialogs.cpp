@@ -145,21 +145,6 @@ void ShowPitchRefusal(WindowHandle owner)
                      Choose("Warning", "警告"), MB_TOPMOST);
 }
 
-void ShowDialogNumber(WindowHandle dialog, int id, const char* format, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    SetDialogItemText(dialog, id, text);
-}
-
-double ReadDialogNumber(WindowHandle dialog, int id)
-{
-    char text[25];
-    text[0] = '\0';
-    GetDialogItemText(dialog, id, text, sizeof text);
-    return std::strtod(text, nullptr);
-}
-
 intptr_t PitchDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t)
 {
     if (message == WM_INITDIALOG) {

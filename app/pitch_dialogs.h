@@ -21,8 +21,3 @@ int IsMovePitchAcceptable(double pitch);
 int IsMovePitchRatioAcceptable(double ratio);
 // "The pitch is 0.0 or less." with caption "Warning" (or their Japanese texts), owned by owner.
 void ShowPitchRefusal(WindowHandle owner);
-
-// Number fields: a value shown with format; a field read as at most 24 characters taken as a decimal
-// number (text without a number gives 0).
-void ShowDialogNumber(WindowHandle dialog, int id, const char* format, double value);
-double ReadDialogNumber(WindowHandle dialog, int id);

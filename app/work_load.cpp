@@ -66,20 +66,6 @@ const double kIdentityPlacement[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
 void SetText(WindowHandle dialog, int id, const char* text) { SetDialogItemText(dialog, id, text); }
 
-void SetNumber(WindowHandle dialog, int id, const char* format, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    SetDialogItemText(dialog, id, text);
-}
-
-// A number field read back as at most 24 characters taken as a decimal number (no number gives 0).
-double ReadNumber(WindowHandle dialog, int id)
-{
-    char text[25];
-    GetDialogItemText(dialog, id, text, sizeof text);
-    return std::atof(text);
-}
 
 // The coordinate choice means something only while the work frame is shifted or turned.
 int IsWorkFrameInUse()
@@ -160,9 +146,9 @@ void InitStlReadDialog(WindowHandle dialog)
         s_StlCopy.plane[axis] = g_StlMirrorPlanes[axis];
         CheckDialogButton(dialog, IDC_STL_SCALE_X + axis, s_StlCopy.scale[axis] ? BST_CHECKED : BST_UNCHECKED);
         CheckDialogButton(dialog, IDC_STL_MIRROR_X + axis, s_StlCopy.mirror[axis] ? BST_CHECKED : BST_UNCHECKED);
-        SetNumber(dialog, IDC_STL_SCALE_FACTOR_X + axis, "%8.5f", s_StlCopy.factor[axis]);
-        SetNumber(dialog, IDC_STL_SCALE_CENTRE_X + axis, "%8.4f", s_StlCopy.centre[axis]);
-        SetNumber(dialog, IDC_STL_MIRROR_PLANE_X + axis, "%8.4f", s_StlCopy.plane[axis]);
+        ShowDialogNumber(dialog, IDC_STL_SCALE_FACTOR_X + axis, "%8.5f", s_StlCopy.factor[axis]);
+        ShowDialogNumber(dialog, IDC_STL_SCALE_CENTRE_X + axis, "%8.4f", s_StlCopy.centre[axis]);
+        ShowDialogNumber(dialog, IDC_STL_MIRROR_PLANE_X + axis, "%8.4f", s_StlCopy.plane[axis]);
         EnableStlRow(dialog, axis);
     }
     SetCoordinateRadios(dialog, s_StlCopy.inWorkCoordinates);
@@ -179,10 +165,10 @@ void StoreStlReadDialog(WindowHandle dialog)
         g_StlScaleEnabled[axis] = s_StlCopy.scale[axis];
         g_StlMirrorEnabled[axis] = s_StlCopy.mirror[axis];
         if (s_StlCopy.scale[axis]) {
-            g_StlScaleFactors[axis] = ReadNumber(dialog, IDC_STL_SCALE_FACTOR_X + axis);
-            g_StlScaleCentre[axis] = ReadNumber(dialog, IDC_STL_SCALE_CENTRE_X + axis);
+            g_StlScaleFactors[axis] = ReadDialogNumber(dialog, IDC_STL_SCALE_FACTOR_X + axis);
+            g_StlScaleCentre[axis] = ReadDialogNumber(dialog, IDC_STL_SCALE_CENTRE_X + axis);
         }
-        if (s_StlCopy.mirror[axis]) g_StlMirrorPlanes[axis] = ReadNumber(dialog, IDC_STL_MIRROR_PLANE_X + axis);
+        if (s_StlCopy.mirror[axis]) g_StlMirrorPlanes[axis] = ReadDialogNumber(dialog, IDC_STL_MIRROR_PLANE_X + axis);
     }
     g_StlWorkAxisCode = s_StlCopy.axisCode;
 }

@@ -1,5 +1,7 @@
 // Dialogs from templates: modal and modeless dialogs, their procedures, preset answers for tests
 // and unattended runs, and the control model with the notifications a user's actions send.
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include "platform/ui/ui_internal.h"
@@ -242,6 +244,21 @@ int GetDialogItemText(WindowHandle dialog, int id, char* text, int size) {
         return 0;
     }
     return CopyUiText(item->text, text, size);
+}
+
+void ShowDialogNumber(WindowHandle dialog, int id, const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    SetDialogItemText(dialog, id, text);
+}
+
+double ReadDialogNumber(WindowHandle dialog, int id)
+{
+    char text[25];
+    text[0] = '\0';
+    GetDialogItemText(dialog, id, text, sizeof text);
+    return std::strtod(text, nullptr);
 }
 
 int CheckDialogButton(WindowHandle dialog, int id, int state) {

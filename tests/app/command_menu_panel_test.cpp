@@ -25,6 +25,7 @@
 #include "view/view_camera.h"
 #include "view/view_keys.h"
 #include "view/view_window.h"
+#include "tests/app/test_frame.h"
 
 namespace {
 
@@ -72,10 +73,7 @@ protected:
     }
     WindowHandle CreateFrame()
     {
-        const UiRect rect = {0, 0, 1000, 700};
-        g_MainWindow = CreateUiWindow("QUMBRA5000", "", MainWindowProc, nullptr, 0, &rect,
-                                      reinterpret_cast<intptr_t>(LoadMenuResource(MENU_MAIN)));
-        return g_MainWindow;
+        return CreateTestFrame();
     }
     static std::string Text(WindowHandle dialog, int id)
     {

@@ -36,6 +36,7 @@
 #include "resources/bitmap_resources.h"
 #include "resources/menu_resources.h"
 #include "work_model/work_values.h"
+#include "tests/app/test_frame.h"
 
 namespace {
 
@@ -66,10 +67,7 @@ protected:
     }
     WindowHandle CreateFrame(int width = 1000, int height = 700)
     {
-        const UiRect rect = {0, 0, width, height};
-        g_MainWindow = CreateUiWindow("QUMBRA5000", "", MainWindowProc, nullptr, 0, &rect,
-                                      reinterpret_cast<intptr_t>(LoadMenuResource(MENU_MAIN)));
-        return g_MainWindow;
+        return CreateTestFrame(width, height);
     }
     TempFolder folder;
 };

@@ -38,6 +38,8 @@
 #include "resources/menu_resources.h"
 #include "simulation/run_state.h"
 #include "simulation/reports/verification_report.h"
+#include "tests/app/app_test_support.h"
+#include "tests/app/test_frame.h"
 #include "tests/simulation/run_test_support.h"
 #include "view/status_panel.h"
 #include "view/tool_path.h"
@@ -60,11 +62,8 @@ protected:
         RunFixture::SetUp();
         ResetShellValues();
         ASSERT_EQ(StartEventCore(nullptr), 1);
-        const UiRect rect = {0, 0, 1000, 700};
-        frame = CreateUiWindow("QUMBRA5000", "", MainWindowProc, nullptr, 0, &rect,
-                               reinterpret_cast<intptr_t>(LoadMenuResource(MENU_MAIN)));
+        frame = CreateTestFrame();
         ASSERT_NE(frame, nullptr);
-        g_MainWindow = frame;
     }
     void TearDown() override
     {

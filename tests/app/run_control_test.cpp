@@ -17,6 +17,7 @@
 #include "simulation/checks/check_flags.h"
 #include "simulation/run_display.h"
 #include "simulation/run_state.h"
+#include "tests/app/test_frame.h"
 #include "tests/simulation/run_test_support.h"
 
 #include <atomic>
@@ -406,10 +407,7 @@ protected:
     // The program's frame (its view created with it).
     WindowHandle CreateFrame()
     {
-        const UiRect rect = {0, 0, 1000, 700};
-        g_MainWindow = CreateUiWindow("QUMBRA5000", "", MainWindowProc, nullptr, 0, &rect,
-                                      reinterpret_cast<intptr_t>(LoadMenuResource(MENU_MAIN)));
-        return g_MainWindow;
+        return CreateTestFrame();
     }
     // The work's content as its file would hold it.
     static std::vector<uint8_t> WorkBytes()

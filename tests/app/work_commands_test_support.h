@@ -21,6 +21,7 @@
 #include "platform/ui/shell_services.h"
 #include "resources/dialog_templates.h"
 #include "resources/menu_resources.h"
+#include "tests/app/test_frame.h"
 #include "tests/simulation/run_test_support.h"
 #include "work_model/work_model.h"
 
@@ -39,11 +40,8 @@ protected:
         g_SilentMode = g_EnglishUi = 0;
         g_CurrentWorkName[0] = g_WorkFilePath[0] = '\0';
         ASSERT_EQ(StartEventCore(nullptr), 1);
-        const UiRect rect = {0, 0, 1000, 700};
-        frame = CreateUiWindow("QUMBRA5000", "", MainWindowProc, nullptr, 0, &rect,
-                               reinterpret_cast<intptr_t>(LoadMenuResource(MENU_MAIN)));
+        frame = CreateTestFrame();
         ASSERT_NE(frame, nullptr);
-        g_MainWindow = frame;
     }
     void TearDown() override
     {

@@ -35,6 +35,7 @@
 #include "resources/menu_command_ids.h"
 #include "resources/menu_resources.h"
 #include "simulation/run_state.h"
+#include "tests/app/test_frame.h"
 #include "tests/simulation/run_test_support.h"
 #include "tests/work_model/stl/stl_test_support.h"
 #include "work_model/files/compressed_work_files.h"
@@ -59,11 +60,8 @@ protected:
         g_WorkModels[g_CurrentWorkIndex].nodeCountX = 0;
         g_WorkDefined = 0;
         ASSERT_EQ(StartEventCore(nullptr), 1);
-        const UiRect rect = {0, 0, 1000, 700};
-        frame = CreateUiWindow("QUMBRA5000", "", MainWindowProc, nullptr, 0, &rect,
-                               reinterpret_cast<intptr_t>(LoadMenuResource(MENU_MAIN)));
+        frame = CreateTestFrame();
         ASSERT_NE(frame, nullptr);
-        g_MainWindow = frame;
     }
     void TearDown() override
     {
