@@ -121,7 +121,7 @@ int FormatAlarmTexts(int code, char* english, char* japanese)
     const char r1 = g_Rotary1Letter, r2 = g_Rotary2Letter;
     char eor[2] = {g_EndOfRecordChar, '\0'};
     switch (code) {
-    case 1:
+    case ALARM_TOOL_DAMAGED:
         if (LoadRunFlag(g_RunMode) == RUN_IDLE) {
             Copy(english, "The tool was dameged.");
             Copy(japanese, "工具が干渉しました");
@@ -133,7 +133,7 @@ int FormatAlarmTexts(int code, char* english, char* japanese)
             Copy(japanese, "工具が破損しました(G00干渉)");
         }
         return 1;
-    case 10:
+    case ALARM_SPINDLE_SPEED:
         if (g_SpindleSpeed < g_SpindleCheckLimit1) {
             Copy(english, "Low Spindle Speed");
             Copy(japanese, "主軸回転数が指定範囲より少ないです");
@@ -142,38 +142,38 @@ int FormatAlarmTexts(int code, char* english, char* japanese)
             Copy(japanese, "主軸回転数が指定範囲を超えています");
         }
         return 1;
-    case 91:
+    case ALARM_OVER_STROKE:
         std::snprintf(english, ALARM_TEXT_SIZE, "Over Stroke of %c-axis!", g_OvertravelAxisLetter);
         std::snprintf(japanese, ALARM_TEXT_SIZE, "%c軸の可動範囲を越えました!", g_OvertravelAxisLetter);
         return 1;
-    case 103:
+    case ALARM_NC_BASE + NC_ALARM_NO_START_CODE:
         std::snprintf(english, ALARM_TEXT_SIZE, "Start Code(%s) is not Fonud !", eor);
         std::snprintf(japanese, ALARM_TEXT_SIZE, "開始コード(%s)が見つかりません!", eor);
         return 1;
-    case 104:
+    case ALARM_NC_BASE + NC_ALARM_BAD_CHARACTER:
         std::snprintf(english, ALARM_TEXT_SIZE, "%d\"%c\" - Invalid Character!", g_NcAlarmColumn, g_NcAlarmChar);
         std::snprintf(japanese, ALARM_TEXT_SIZE, "%d文字目\"%c\" - 不正文字検出!", g_NcAlarmColumn, g_NcAlarmChar);
         return 1;
-    case 105:
+    case ALARM_NC_BASE + NC_ALARM_DOUBLE_POINT:
         std::snprintf(english, ALARM_TEXT_SIZE, "%dth - Double decimal points!", g_NcAlarmColumn);
         std::snprintf(japanese, ALARM_TEXT_SIZE, "%d文字目 - 小数点重複!", g_NcAlarmColumn);
         return 1;
-    case 106:
+    case ALARM_NC_BASE + NC_ALARM_RADIUS_OFFSET:
         std::snprintf(english, ALARM_TEXT_SIZE, "Over Offset - Reverse Arc!(%dLine)", g_NcLineNumber);
         std::snprintf(japanese, ALARM_TEXT_SIZE, "過剰オフセット - 円弧が反転!(%d行目)", g_NcLineNumber);
         return 1;
-    case 107:
+    case ALARM_NC_BASE + NC_ALARM_OVER_OFFSET:
         std::snprintf(english, ALARM_TEXT_SIZE, "Over Offset - Alarm(%dLine)", g_NcLineNumber);
         std::snprintf(japanese, ALARM_TEXT_SIZE, "過剰オフセット - アラーム(%d行目)", g_NcLineNumber);
         return 1;
-    case 108:
-    case 109: {
-        const char letter = code == 108 ? r1 : r2;
+    case ALARM_NC_BASE + NC_ALARM_ROTARY1_LOCKED:
+    case ALARM_NC_BASE + NC_ALARM_ROTARY2_LOCKED: {
+        const char letter = code == ALARM_NC_BASE + NC_ALARM_ROTARY1_LOCKED ? r1 : r2;
         std::snprintf(english, ALARM_TEXT_SIZE, "%c-Axis Lock(%d行目)", letter, g_NcLineNumber);
         std::snprintf(japanese, ALARM_TEXT_SIZE, "%c軸Lock中!(%dLine)", letter, g_NcLineNumber);
         return 1;
     }
-    case 113:
+    case ALARM_NC_BASE + NC_ALARM_INCH_INPUT:
         Copy(english, kInchInputAlarmTexts[0]);
         Copy(japanese, kInchInputAlarmTexts[1]);
         return 1;
