@@ -27,7 +27,6 @@
 #include "machine_setup/tools/tool_body.h"
 #include "machine_setup/tools/tool_table.h"
 #include "machine_setup/settings/work_settings.h"
-#include "machine_setup/settings/editor_plugin_services.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
 #include "platform/os/files.h"
@@ -65,15 +64,6 @@ struct MainWindowClass {
 };
 MainWindowClass g_MainClass = {0, 0};
 int g_ThemeLibraryState = -1;   // -1 not tried; 1 loaded, 0 missing
-
-// After a definition reload the sync plug-in's GET and PUT cells are drawn anew.
-void RepaintSyncCells()
-{
-    if (g_SyncPlugin.module == nullptr || g_MainWindow == nullptr || g_SilentMode) return;
-    BeginPanelDrawing(g_MainWindow);
-    PaintStatusPanel();
-    EndPanelDrawing(g_MainWindow);
-}
 
 int IsAbortKeyHeld()
 {

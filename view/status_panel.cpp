@@ -614,3 +614,11 @@ int MeasurePanelTextWidth(const char* text)
     }
     return width;
 }
+
+void RepaintSyncCells()
+{
+    if (g_SyncPlugin.module == nullptr || g_MainWindow == nullptr || g_SilentMode) return;
+    BeginPanelDrawing(g_MainWindow);
+    PaintStatusPanel();
+    EndPanelDrawing(g_MainWindow);
+}

@@ -103,6 +103,9 @@ void EndPanelDrawing(WindowHandle window);
 void PaintFrameWindow(WindowHandle frame);
 // Every cell (inside a bracket or the paint). Nothing in silent mode.
 void PaintStatusPanel();
+// Draws the whole panel anew when the sync plug-in is loaded (its GET and PUT cells follow a
+// definition reload); nothing without it, in silent mode or without a frame.
+void RepaintSyncCells();
 
 // Cell routines (inside a bracket).
 void BuildAxisColumnHeaders();
