@@ -57,6 +57,19 @@ inline std::string ProgramLsanOptions()
     return lsan;
 }
 
+// Runs command, a shell line that starts xvfb-run -a with its output going to logPath. xvfb-run -a can
+// lose the race for a display number to a server started at the same moment, so the line is run up to
+// twice more while the log says Xvfb failed to start. Returns the status of std::system.
+inline int RunRetryingXvfbStart(const std::string& command, const std::string& logPath)
+{
+    int status = std::system(command.c_str());
+    for (int attempt = 1; attempt < 3 && ReadTextFile(logPath).find("Xvfb failed to start") != std::string::npos;
+         ++attempt) {
+        status = std::system(command.c_str());
+    }
+    return status;
+}
+
 // Every xvfb-run here is given its authority file beside the log ("-f log.xauth", in the test's own
 // folder): without one it makes a temporary folder of its own, and when it cannot remove that folder
 // at the end it exits with 5 in place of the program's status.
@@ -64,8 +77,8 @@ inline std::string ProgramLsanOptions()
 // and --gtest_filter=gtestFilter, its output going to logPath. FLTK, Xft, fontconfig and Mesa keep
 // caches for the life of the process: LSAN_OPTIONS gets the suppressions naming their libraries (ahead
 // of any value it had), and leaks do not end the run by themselves (exitcode=0), so the outer test
-// checks the report in the output. xvfb-run -a can lose the race for a display number to a server
-// started at the same moment, so the run is tried up to twice more when Xvfb failed to start. Returns
+// checks the report in the output. A run whose Xvfb failed to start is tried again
+// (RunRetryingXvfbStart). Returns
 // the status of std::system (-1 when the program's path is unknown) and fills *output with the log.
 inline int RunSelfUnderXvfb(const char* innerVariable, const char* gtestFilter, const std::string& logPath,
                             std::string* output, const char* screen = "1024x768x24")
@@ -79,11 +92,7 @@ inline int RunSelfUnderXvfb(const char* innerVariable, const char* gtestFilter, 
     setenv("LSAN_OPTIONS", lsan.c_str(), 1);
     const std::string command = std::string("xvfb-run -a -f '" + logPath + ".xauth' -s \"-screen 0 ") + screen + "\" env " + innerVariable +
                                 "=1 '" + self + "' --gtest_filter='" + gtestFilter + "' > '" + logPath + "' 2>&1";
-    int status = std::system(command.c_str());
-    for (int attempt = 1; attempt < 3 && ReadTextFile(logPath).find("Xvfb failed to start") != std::string::npos;
-         ++attempt) {
-        status = std::system(command.c_str());
-    }
+    int status = RunRetryingXvfbStart(command, logPath);
     *output = ReadTextFile(logPath);
     return status;
 }

@@ -40,11 +40,7 @@ TEST(ImageCommandUnderXvfb, MacroSavesTheViewBeforeAndAfterTheCut)
     const std::string command = "cd '" + folder.path + "' && LSAN_OPTIONS='" + lsan +
                                 "' timeout 300 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" '" QUMBRA_BINARY
                                 "' -Iqumbra.ini \"-D(100,80,0,0,0,-25)\" shots.mac > '" + log + "' 2>&1";
-    int status = std::system(command.c_str());
-    for (int attempt = 1; attempt < 3 && ReadTextFile(log).find("Xvfb failed to start") != std::string::npos;
-         ++attempt) {
-        status = std::system(command.c_str());
-    }
+    int status = RunRetryingXvfbStart(command, log);
     const std::string output = ReadTextFile(log);
     ASSERT_TRUE(WIFEXITED(status)) << output;
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;

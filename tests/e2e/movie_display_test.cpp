@@ -49,12 +49,7 @@ void CopyDemo(const ScopedTempFolder& folder, const char* settingsTail)
 int RunUnderXvfb(const std::string& command, const std::string& log)
 {
     const std::string line = "timeout 300 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" " + command + " > '" + log + "' 2>&1";
-    int status = std::system(line.c_str());
-    for (int attempt = 1; attempt < 3 && ReadTextFile(log).find("Xvfb failed to start") != std::string::npos;
-         ++attempt) {
-        status = std::system(line.c_str());
-    }
-    return status;
+    return RunRetryingXvfbStart(line, log);
 }
 
 // What ffprobe reads of the movie's video stream ("key=value" lines).

@@ -78,11 +78,7 @@ TEST(TablesUnderXvfb, OffsetAndWorkCoordinateEditsRewriteOnlyTheirLines)
     chmod(drive.c_str(), 0755);
     const std::string log = folder.File("run.log");
     const std::string command = "timeout 300 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" '" + drive + "' > '" + log + "' 2>&1";
-    int status = std::system(command.c_str());
-    for (int attempt = 1; attempt < 3 && ReadTextFile(log).find("Xvfb failed to start") != std::string::npos;
-         ++attempt) {
-        status = std::system(command.c_str());
-    }
+    int status = RunRetryingXvfbStart(command, log);
     const std::string output = ReadTextFile(log) + ReadTextFile(folder.File("program.log"));
     ASSERT_TRUE(WIFEXITED(status)) << output;
 
