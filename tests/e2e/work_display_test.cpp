@@ -388,6 +388,12 @@ intptr_t InstallCountingCalls(void*)
         g_CountingCalls.clear = CountingClear;
     }
     SetUiGlCalls(&g_CountingCalls);
+    // One paint as soon as the counting is in: a short run on a busy machine may otherwise leave too
+    // few counted paints for the bound below to say anything.
+    if (g_ViewWindow != nullptr) {
+        InvalidateUiWindow(g_ViewWindow, 0);
+        UpdateUiWindow(g_ViewWindow);
+    }
     return 1;
 }
 
