@@ -679,13 +679,20 @@ void ApplyMeshCutListsWithin(DexelDirectionBlock* block, const int32_t* listCoun
     }
 }
 
-// Whether a list in its slots whose first stretch at most touches the ends of a ray of m > 0 ends held
-// in the ray's slots (m below the capacity) removes nothing: ApplyListToRay's first test, without the call.
-inline bool FirstStretchMisses(int capacity, int m, const double* rayEnds, int listCount, const double* list)
+// Whether a cleaned list in its slots removes nothing from a ray of m > 0 ends held in the ray's slots
+// (m at most the capacity), so that ApplyListToRay would return without a change: its first stretch
+// at most touches the material's ends, or a list of one stretch (two or three values) is empty or
+// reversed or lies in a gap of the ray (the subtraction's own search for the first exit above its start).
+inline bool ListRemovesNothing(int capacity, int m, const double* rayEnds, int listCount, const double* list)
 {
-    if (m >= capacity || listCount > capacity) return false;
+    if (m > capacity || listCount > capacity) return false;
     const double a = list[0], b = list[listCount == 3 ? 2 : 1];
-    return a >= rayEnds[m - 1] || rayEnds[0] >= b;
+    if (a >= rayEnds[m - 1] || rayEnds[0] >= b) return true;
+    if (listCount > 3) return false;
+    if (!(a < b)) return true;
+    int k = 0;
+    while (k < m && rayEnds[k + 1] <= a) k += 2;
+    return k >= m || !(rayEnds[k] < b);
 }
 
 // Columns firstColumn to lastColumn of one row of the block's family, ray by ray: the list cleaned
@@ -708,7 +715,7 @@ void CleanApplyAndEmptyRow(DexelDirectionBlock* block, int32_t* listCounts, doub
         const double* rayEnds = block->ends + size_t(e) * size_t(capacity);
         CleanList(capacity, m, rayEnds, count, slots);
         if (*count >= 2 && m != 0 && rowInRange && i1 >= low1 && i1 <= high1 &&
-            !FirstStretchMisses(capacity, m, rayEnds, *count, slots))
+            !ListRemovesNothing(capacity, m, rayEnds, *count, slots))
             ApplyListToRay(block, e, i1, row, *count, slots, scratch);
         EmptyList(capacity, count, slots);
     }
