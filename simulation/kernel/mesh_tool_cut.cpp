@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "machine_setup/machine/machine_definition.h"
@@ -384,9 +385,34 @@ int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r
     // The plane held in locals, which the stores into the lists below cannot alias; the crossings are
     // computed exactly as PlaneCrossing computes them.
     const double planeU = plane[u], planeV = plane[v], planeD = plane[3], planeR = plane[r];
+    // A plane parallel to the columns (or rows) gives crossings that depend on the row (or column) alone:
+    // a product with a zero plane term is a zero, and x + 0 is x for every x other than a zero, so
+    // wherever the other terms' sum is not a zero the crossing is computed once for its row (or column),
+    // with the very value the full expression gives. Zero sums keep the full expression (their sign).
+    thread_local std::vector<double> columnCrossings;
+    const bool byColumn = planeV == 0.0 && planeU != 0.0 && lastRow > firstRow;
+    if (byColumn) {
+        columnCrossings.resize(size_t(lastColumn - firstColumn + 1));
+        for (int i = firstColumn; i <= lastColumn; i++) {
+            const double columnTerm = planeU * columnCoordinates[i];
+            columnCrossings[size_t(i - firstColumn)] =
+                columnTerm != 0.0 ? -(columnTerm + planeD) / planeR : std::numeric_limits<double>::quiet_NaN();
+        }
+    }
     for (int j = firstRow; j <= lastRow; j++) {
         const double rowValue = rowCoordinates[j];
         const double rowTerm = planeV * rowValue;
+        bool byRow = false;
+        double rowCrossing = 0.0;
+        if (planeU == 0.0) {
+            if (rowTerm != 0.0) {
+                rowCrossing = -(rowTerm + planeD) / planeR;
+                byRow = true;
+            } else if (planeD != 0.0) {
+                rowCrossing = -(planeD) / planeR;
+                byRow = true;
+            }
+        }
         // The row's span of candidates (f_k >= -margin_k for every k) and its sure part (f_k >= margin_k).
         double lowCandidate = -HUGE_VAL, highCandidate = HUGE_VAL, lowSure = -HUGE_VAL, highSure = HUGE_VAL;
         bool anyCandidate = true;
@@ -415,7 +441,13 @@ int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r
             int32_t* count = listCounts + g;
             double* slots = listSlots + size_t(g) * size_t(capacity);
             if (columnValue >= lowSure && columnValue <= highSure) {
-                const double crossing = -(planeU * columnValue + rowTerm + planeD) / planeR;
+                double crossing;
+                if (byRow)
+                    crossing = rowCrossing;
+                else if (byColumn && !std::isnan(columnCrossings[size_t(i - firstColumn)]))
+                    crossing = columnCrossings[size_t(i - firstColumn)];
+                else
+                    crossing = -(planeU * columnValue + rowTerm + planeD) / planeR;
                 if (*count < capacity)
                     slots[(*count)++] = crossing;
                 else
