@@ -745,6 +745,21 @@ void CleanApplyAndEmptyRow(DexelDirectionBlock* block, int32_t* listCounts, doub
         double* slots = listSlots + size_t(e) * size_t(capacity);
         const int m = block->counts[e];
         const double* rayEnds = block->ends + size_t(e) * size_t(capacity);
+        if (*count == 2 && m >= 2 && m <= capacity) {
+            // The common case, two values against a ray in its slots: the cleaning's and
+            // ListRemovesNothing's tests at once, and the list (in its slots) emptied.
+            *count = 0;
+            double a = slots[0], b = slots[1];
+            if (a > b) std::swap(a, b);
+            if (!(a < rayEnds[m - 1] && rayEnds[0] < b && a < b) || !rowInRange || i1 < low1 || i1 > high1) continue;
+            int k = 0;
+            while (k < m && rayEnds[k + 1] <= a) k += 2;
+            if (k >= m || !(rayEnds[k] < b)) continue;
+            slots[0] = a;
+            slots[1] = b;
+            ApplyListToRay(block, e, i1, row, 2, slots, scratch);
+            continue;
+        }
         CleanList(capacity, m, rayEnds, count, slots);
         if (*count >= 2 && m != 0 && rowInRange && i1 >= low1 && i1 <= high1 &&
             !ListRemovesNothing(capacity, m, rayEnds, *count, slots))
