@@ -169,6 +169,16 @@ int ClassifyPointAgainstTriangle(const double triangle[9], const double point[3]
     const double p1 = point[crossAxis1], p2 = point[crossAxis2];
     for (int k = 0; k < 3; k++)
         if (triangle[3 * k + crossAxis1] == p1 && triangle[3 * k + crossAxis2] == p2) return k + 1;
+    {
+        // A point strictly inside edge 0-1 where that edge runs along a cross axis: the two directions
+        // to its ends are exact opposite unit vectors (the square root of a square is the value's
+        // magnitude while it neither underflows nor overflows), so the angle sum below answers 4.
+        const double a1 = triangle[crossAxis1] - p1, a2 = triangle[crossAxis2] - p2;
+        const double b1 = triangle[3 + crossAxis1] - p1, b2 = triangle[3 + crossAxis2] - p2;
+        const auto normal = [](double x) { return std::fabs(x) > 1e-140 && std::fabs(x) < 1e140; };
+        if (a2 == 0.0 && b2 == 0.0 && normal(a1) && normal(b1) && (a1 > 0.0) != (b1 > 0.0)) return 4;
+        if (a1 == 0.0 && b1 == 0.0 && normal(a2) && normal(b2) && (a2 > 0.0) != (b2 > 0.0)) return 4;
+    }
     double d[3][2], squared[3];
     for (int k = 0; k < 3; k++) {
         d[k][0] = triangle[3 * k + crossAxis1] - p1;
@@ -186,15 +196,19 @@ int ClassifyPointAgainstTriangle(const double triangle[9], const double point[3]
         s20 * s20 > e * squared[2] * squared[0])
         return (s01 > 0.0) == (s12 > 0.0) && (s12 > 0.0) == (s20 > 0.0) ? 7 : 0;
     double w[3][2];
-    for (int k = 0; k < 3; k++) {
+    const auto unit = [&w, &d, &squared](int k) {
         const double length = std::sqrt(squared[k]);
         w[k][0] = d[k][0] / length;
         w[k][1] = d[k][1] / length;
-    }
+    };
     const auto dot = [&w](int a, int b) { return std::clamp(w[a][0] * w[b][0] + w[a][1] * w[b][1], -1.0, 1.0); };
     const auto cross = [&w](int a, int b) { return w[a][0] * w[b][1] - w[a][1] * w[b][0]; };
-    const double c01 = dot(0, 1), c12 = dot(1, 2), c20 = dot(2, 0);
+    unit(0);
+    unit(1);
+    const double c01 = dot(0, 1);
     if (c01 == -1.0) return 4;
+    unit(2);
+    const double c12 = dot(1, 2), c20 = dot(2, 0);
     if (c12 == -1.0) return 5;
     const double L = cross(0, 1);
     if (L == 0.0) return 0;
@@ -861,45 +875,52 @@ int CutWorkWithMeshTool()
     const double* coordinates[3] = {work->coordinatesX, work->coordinatesY, work->coordinatesZ};
     const int lastNode[3] = {work->nodeCountX - 1, work->nodeCountY - 1, work->nodeCountZ - 1};
     const int nodeCount[3] = {work->nodeCountX, work->nodeCountY, work->nodeCountZ};
-    // The rays each family's facets reached: only their lists are cleaned, applied and emptied
-    // afterwards (every other list is empty already), not the whole grid's or move range's.
-    RayRectangle touched[3];
+    // The facets placed once, with their node ranges and (computed by the first family that needs
+    // it) their plane.
+    struct PlacedFacet {
+        double triangle[9];
+        double plane[4];
+        int range[3][2];
+        bool inside[3];
+    };
+    thread_local std::vector<PlacedFacet> placed;
+    placed.resize(size_t(g_ToolBodyFacetCount));
     PlacedVertices known;
     known.Clear();
     for (int f = 0; f < g_ToolBodyFacetCount; f++) {
-        double triangle[9];
-        PlaceFacet(work, g_ToolBodyFacets + size_t(f) * 12, triangle, known);
+        PlacedFacet& facet = placed[size_t(f)];
+        PlaceFacet(work, g_ToolBodyFacets + size_t(f) * 12, facet.triangle, known);
         double low[3], high[3];
-        GetTriangleBounds(triangle, low, high);
-        int range[3][2];
-        bool inside[3];
+        GetTriangleBounds(facet.triangle, low, high);
         for (int a = 0; a < 3; a++)
-            inside[a] = NodeRangeOfAxis(coordinates[a], lastNode[a], work->pitch, low[a], high[a], range[a]);
-        double plane[4] = {0.0, 0.0, 0.0, 0.0};
-        // Each family: ray axis r, columns along u, rows along v (the family's ray numbering).
-        for (int r = 0; r < 3; r++) {
-            const int u = (r + 1) % 3, v = (r + 2) % 3;
-            if (!inside[u] || !inside[v]) continue;
-            const DexelFamily& family = FamilyOfAxis(work, r);
-            RasteriseTriangleIntoDexels(triangle, plane, r, u, v, range[u][0], range[u][1], range[v][0], range[v][1],
-                                        nodeCount[u], coordinates[u], coordinates[v], family.capacity, family.counts,
-                                        g_MeshCutCounts[r], g_MeshCutSlots[r]);
-            RayRectangle& t = touched[r];
+            facet.inside[a] =
+                NodeRangeOfAxis(coordinates[a], lastNode[a], work->pitch, low[a], high[a], facet.range[a]);
+        for (double& p : facet.plane) p = 0.0;
+    }
+    // Family by family: every facet's crossings added to its lists, then, while they are still at hand,
+    // the lists cleaned against the rays, applied and emptied. A family's cut changes only its own rays,
+    // which no other family's lists are added or cleaned against. Only the rays the family's facets
+    // reached are visited (every other list is empty already), not the whole grid's or move range's.
+    DexelDirectionBlock* blocks[3] = {&g_DexelDirectionX, &g_DexelDirectionY, &g_DexelDirectionZ};
+    // The working arrays stay with the thread from one position to the next, grown to the longest ray.
+    thread_local ApplyScratch scratch;
+    // Each family: ray axis r, columns along u, rows along v (the family's ray numbering).
+    for (int r = 0; r < 3; r++) {
+        const int u = (r + 1) % 3, v = (r + 2) % 3;
+        const DexelFamily& family = FamilyOfAxis(work, r);
+        RayRectangle t;
+        for (PlacedFacet& facet : placed) {
+            if (!facet.inside[u] || !facet.inside[v]) continue;
+            const int(&range)[3][2] = facet.range;
+            RasteriseTriangleIntoDexels(facet.triangle, facet.plane, r, u, v, range[u][0], range[u][1], range[v][0],
+                                        range[v][1], nodeCount[u], coordinates[u], coordinates[v], family.capacity,
+                                        family.counts, g_MeshCutCounts[r], g_MeshCutSlots[r]);
             t.firstColumn = std::min(t.firstColumn, range[u][0]);
             t.lastColumn = std::max(t.lastColumn, range[u][1]);
             t.firstRow = std::min(t.firstRow, range[v][0]);
             t.lastRow = std::max(t.lastRow, range[v][1]);
         }
-    }
-    // Family by family, while its lists are still at hand: the lists cleaned against the rays, applied
-    // and emptied. A family's cut changes only its own rays, which no other family's lists are cleaned
-    // against.
-    DexelDirectionBlock* blocks[3] = {&g_DexelDirectionX, &g_DexelDirectionY, &g_DexelDirectionZ};
-    // The working arrays stay with the thread from one position to the next, grown to the longest ray.
-    thread_local ApplyScratch scratch;
-    for (int r = 0; r < 3; r++) {
         scratch.marked = false;
-        const RayRectangle& t = touched[r];
         for (int row = t.firstRow; row <= t.lastRow; row++)
             CleanApplyAndEmptyRow(blocks[r], g_MeshCutCounts[r], g_MeshCutSlots[r], t.firstColumn, t.lastColumn, row,
                                   scratch);
