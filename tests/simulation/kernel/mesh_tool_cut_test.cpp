@@ -182,6 +182,32 @@ TEST(MeshToolCut, TheClassificationAgreesWithTheAngleSumOnAndNearEdges)
     EXPECT_GT(summed, 150000);
 }
 
+TEST(MeshToolCut, PointsOnAnAxisAlignedFirstEdgeAgreeWithTheAngleSum)
+{
+    // Edge 0-1 along either cross axis, at ordinary and extreme scales: points inside it (on it, 4),
+    // beyond its ends, on its vertices and a hair off its line, each as the angle sum answers.
+    for (const double scale : {1.0, 1e-150, 1e150, 37.3})
+        for (int along = 0; along < 2; along++) {
+            double tri[9] = {0.0};
+            const double corners[3][2] = {{0.1, 0.2}, {4.3, 0.2}, {1.1, 3.0}};
+            for (int k = 0; k < 3; k++) {
+                tri[3 * k + (along == 0 ? 0 : 1)] = scale * corners[k][0];
+                tri[3 * k + (along == 0 ? 1 : 0)] = scale * corners[k][1];
+                tri[3 * k + 2] = 5.0 * k;
+            }
+            for (const double x : {-0.5, 0.1, 0.3, 2.2, 4.3, 4.4, 9.0})
+                for (const double off : {0.0, 1e-16, -1e-9}) {
+                    double point[3] = {0.0, 0.0, 7.0};
+                    point[along == 0 ? 0 : 1] = scale * x;
+                    point[along == 0 ? 1 : 0] = scale * (0.2 + off);
+                    bool summed = false;
+                    EXPECT_EQ(ClassifyPointAgainstTriangle(tri, point, 2, 0, 1),
+                              ClassifyByAngleSum(tri, point, 0, 1, &summed))
+                        << scale << " " << along << " " << x << " " << off;
+                }
+        }
+}
+
 TEST(MeshToolCut, ListsGrowPastTheirSlotsAndReturnWhenCleanedShort)
 {
     double slots[8];
