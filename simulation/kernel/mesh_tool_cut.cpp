@@ -619,15 +619,24 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
     double* rayEnds;
     uint8_t* rayAttributes;
     int32_t* rayValues;
+    // A ray in separate arrays whose size class keeps room for the two ends one stretch may add is
+    // cut in those arrays (a store of the same class would overwrite them in place).
+    const bool inSeparate = !inPlace && pairCount == 1 && m0 > capacity &&
+                            GetDexelSeparateCapacity(m0 + 2) == GetDexelSeparateCapacity(m0);
     if (inPlace) {
         rayEnds = block->ends + size_t(e) * size_t(capacity);
         rayAttributes = block->attributes + size_t(e) * size_t(capacity);
         rayValues = block->values + size_t(e) * size_t(capacity);
+    } else if (inSeparate) {
+        rayEnds = GetDexelEndsPointer(e, capacity, block->counts, block->ends);
+        rayAttributes = GetDexelAttributesPointer(e, capacity, block->counts, block->ends, block->attributes);
+        rayValues = GetDexelValuesPointer(e, capacity, block->counts, block->values);
     } else {
+        // The working arrays only grow: a short ray after a long one leaves them as they are.
         const size_t room = size_t(m0) + 2 * size_t(pairCount) + 2;
-        ends.resize(room);
-        attributes.resize(room);
-        values.resize(room);
+        if (ends.size() < room) ends.resize(room);
+        if (attributes.size() < room) attributes.resize(room);
+        if (values.size() < room) values.resize(room);
         ReadDexel(e, capacity, block->counts, block->ends, block->attributes, block->values, &m, ends.data(),
                   attributes.data(), values.data());
         rayEnds = ends.data();
@@ -671,7 +680,18 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
         pieceEnds = int(rayPieces.size());
     }
     if (pieceEnds == 0) return;
-    if (!inPlace) {
+    if (inSeparate) {
+        if (m > capacity && GetDexelSeparateCapacity(m) == GetDexelSeparateCapacity(m0)) {
+            // What a store of the same class does: the arrays already hold the new list.
+            MarkDexelStorageChanged();
+            block->counts[e] = m;
+        } else if (StoreDexel(e, capacity, block->counts, block->ends, block->attributes, block->values, rayEnds,
+                              rayAttributes, rayValues, m) != 1) {
+            // Moved to the slots or to a smaller class (the store copies from the old arrays before it
+            // releases them); where the smaller arrays cannot be had, the larger ones keep the list.
+            block->counts[e] = m;
+        }
+    } else if (!inPlace) {
         if (StoreDexel(e, capacity, block->counts, block->ends, block->attributes, block->values, rayEnds,
                        rayAttributes, rayValues, m) != 1) {
             // The ray keeps its old list: material stays where the tool passed, and the run
