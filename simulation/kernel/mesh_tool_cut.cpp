@@ -30,7 +30,12 @@ double* g_MeshCutSlots[3] = {nullptr, nullptr, nullptr};
 
 namespace {
 
-// The grid the lists were made for: ray count and capacity per family.
+// Slots a list keeps for a family whose rays keep rayCapacity ends in theirs: at most four, as a ray
+// crossing a closed body's facets meets two of them mostly and seldom more than four, so that the
+// lists of the X- and Y-rays take half the memory their rays' slots take.
+int MeshCutListCapacity(int rayCapacity) { return std::min(rayCapacity, 4); }
+
+// The grid the lists were made for: ray count and list capacity per family.
 int32_t s_ListRayCount[3] = {0, 0, 0};
 int32_t s_ListCapacity[3] = {0, 0, 0};
 const WorkModel* s_ListWork = nullptr;
@@ -51,7 +56,7 @@ bool ListsMatch(const WorkModel* work)
 {
     for (int f = 0; f < 3; f++) {
         const DexelFamily& family = FamilyOfAxis(work, f);
-        if (!g_MeshCutCounts[f] || s_ListRayCount[f] != family.rayCount || s_ListCapacity[f] != family.capacity)
+        if (!g_MeshCutCounts[f] || s_ListRayCount[f] != family.rayCount || s_ListCapacity[f] != MeshCutListCapacity(family.capacity))
             return false;
     }
     return true;
@@ -496,7 +501,7 @@ void RemoveRepeatedCrossings(int32_t* count, double* values)
 namespace {
 
 // Sorts and cleans one list against its work ray's m ends (in the ray's slots `ends`).
-inline void CleanList(int capacity, int m, const double* ends, int32_t* count, double* slots)
+inline void CleanList(int capacity, int rayCapacity, int m, const double* ends, int32_t* count, double* slots)
 {
     if (*count <= 1) return;
     if (*count >= MESH_CUT_MAX_CROSSINGS) {
@@ -509,7 +514,7 @@ inline void CleanList(int capacity, int m, const double* ends, int32_t* count, d
         EmptyList(capacity, count, slots);
         return;
     }
-    if (m > capacity) std::memcpy(&ends, ends, sizeof ends);
+    if (m > rayCapacity) std::memcpy(&ends, ends, sizeof ends);
     const double first = ends[0], last = ends[m - 1];
     double* values = ListValues(capacity, *count, slots);
     if (*count == 2) {
@@ -542,7 +547,7 @@ void ClipBoundaryLists(int rayCount, int capacity, const int32_t* workRayCounts,
                        int32_t* listCounts, double* listSlots)
 {
     for (int d = 0; d < rayCount; d++)
-        CleanList(capacity, workRayCounts[d], workRayEnds + size_t(d) * size_t(capacity), listCounts + d,
+        CleanList(capacity, capacity, workRayCounts[d], workRayEnds + size_t(d) * size_t(capacity), listCounts + d,
                   listSlots + size_t(d) * size_t(capacity));
 }
 
@@ -588,7 +593,7 @@ void SpanRayBlocks(const WorkModel* work, int rayAxis, double start, double end,
 // Subtracts the list of ray e (column i1, row i2 of the block; listCount >= 2 values, listSlots the
 // list's own slots) from the ray, which holds material.
 void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listCount, double* listSlots,
-                    ApplyScratch& scratch)
+                    int listCapacity, ApplyScratch& scratch)
 {
     DexelSweepState* state = block->sweep;
     const int capacity = block->capacity;
@@ -597,7 +602,7 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
     std::vector<double>& rayPieces = scratch.rayPieces;
     std::vector<uint8_t>& attributes = scratch.attributes;
     std::vector<int32_t>& values = scratch.values;
-    const double* list = ListValues(capacity, listCount, listSlots);
+    const double* list = ListValues(listCapacity, listCount, listSlots);
     // Three values after cleaning are one stretch from the first to the last; otherwise
     // the values pair up in order and an odd last one is left over.
     double pairs3[2] = {list[0], list[2]};
@@ -735,12 +740,14 @@ void ApplyMeshCutListsWithin(DexelDirectionBlock* block, const int32_t* listCoun
     const DexelSweepState* state = block->sweep;
     const int first1 = std::max(low1, int(state->rangeLow1)), last1 = std::min(high1, int(state->rangeHigh1));
     const int first2 = std::max(low2, int(state->rangeLow2)), last2 = std::min(high2, int(state->rangeHigh2));
+    const int listCapacity = MeshCutListCapacity(block->capacity);
     for (int i2 = first2; i2 <= last2; i2++) {
         for (int i1 = first1; i1 <= last1; i1++) {
             const int e = i1 + i2 * block->crossNodeCount1;
             const int listCount = listCounts[e];
             if (block->counts[e] == 0 || listCount < 2) continue;
-            ApplyListToRay(block, e, i1, i2, listCount, listSlots + size_t(e) * size_t(block->capacity), scratch);
+            ApplyListToRay(block, e, i1, i2, listCount, listSlots + size_t(e) * size_t(listCapacity), listCapacity,
+                           scratch);
         }
     }
 }
@@ -749,9 +756,10 @@ void ApplyMeshCutListsWithin(DexelDirectionBlock* block, const int32_t* listCoun
 // (m at most the capacity), so that ApplyListToRay would return without a change: its first stretch
 // at most touches the material's ends, or a list of one stretch (two or three values) is empty or
 // reversed or lies in a gap of the ray (the subtraction's own search for the first exit above its start).
-inline bool ListRemovesNothing(int capacity, int m, const double* rayEnds, int listCount, const double* list)
+inline bool ListRemovesNothing(int rayCapacity, int listCapacity, int m, const double* rayEnds, int listCount,
+                               const double* list)
 {
-    if (m > capacity || listCount > capacity) return false;
+    if (m > rayCapacity || listCount > listCapacity) return false;
     const double a = list[0], b = list[listCount == 3 ? 2 : 1];
     if (a >= rayEnds[m - 1] || rayEnds[0] >= b) return true;
     if (listCount > 3) return false;
@@ -769,14 +777,14 @@ void CleanApplyAndEmptyRow(DexelDirectionBlock* block, int32_t* listCounts, doub
                            int lastColumn, int row, ApplyScratch& scratch)
 {
     const DexelSweepState* state = block->sweep;
-    const int capacity = block->capacity;
+    const int capacity = block->capacity, listCapacity = MeshCutListCapacity(capacity);
     const bool rowInRange = row >= int(state->rangeLow2) && row <= int(state->rangeHigh2);
     const int low1 = state->rangeLow1, high1 = state->rangeHigh1;
     for (int i1 = firstColumn; i1 <= lastColumn; i1++) {
         const int e = i1 + row * block->crossNodeCount1;
         int32_t* count = listCounts + e;
         if (*count == 0) continue;
-        double* slots = listSlots + size_t(e) * size_t(capacity);
+        double* slots = listSlots + size_t(e) * size_t(listCapacity);
         const int m = block->counts[e];
         const double* rayEnds = block->ends + size_t(e) * size_t(capacity);
         if (*count == 2 && m >= 2 && m <= capacity) {
@@ -791,14 +799,14 @@ void CleanApplyAndEmptyRow(DexelDirectionBlock* block, int32_t* listCounts, doub
             if (k >= m || !(rayEnds[k] < b)) continue;
             slots[0] = a;
             slots[1] = b;
-            ApplyListToRay(block, e, i1, row, 2, slots, scratch);
+            ApplyListToRay(block, e, i1, row, 2, slots, listCapacity, scratch);
             continue;
         }
-        CleanList(capacity, m, rayEnds, count, slots);
+        CleanList(listCapacity, capacity, m, rayEnds, count, slots);
         if (*count >= 2 && m != 0 && rowInRange && i1 >= low1 && i1 <= high1 &&
-            !ListRemovesNothing(capacity, m, rayEnds, *count, slots))
-            ApplyListToRay(block, e, i1, row, *count, slots, scratch);
-        EmptyList(capacity, count, slots);
+            !ListRemovesNothing(capacity, listCapacity, m, rayEnds, *count, slots))
+            ApplyListToRay(block, e, i1, row, *count, slots, listCapacity, scratch);
+        EmptyList(listCapacity, count, slots);
     }
 }
 
@@ -820,9 +828,10 @@ int AllocateMeshCutLists(const WorkModel* work)
         const DexelFamily& family = FamilyOfAxis(work, f);
         g_MeshCutCounts[f] = static_cast<int32_t*>(std::calloc(size_t(family.rayCount), sizeof(int32_t)));
         g_MeshCutSlots[f] =
-            static_cast<double*>(std::malloc(sizeof(double) * size_t(family.rayCount) * size_t(family.capacity)));
+            static_cast<double*>(std::malloc(sizeof(double) * size_t(family.rayCount) *
+                                             size_t(MeshCutListCapacity(family.capacity))));
         s_ListRayCount[f] = family.rayCount;
-        s_ListCapacity[f] = family.capacity;
+        s_ListCapacity[f] = MeshCutListCapacity(family.capacity);
         s_ListWork = work;
         if (!g_MeshCutCounts[f] || !g_MeshCutSlots[f]) {
             FreeMeshCutListArrays(work);
@@ -933,7 +942,7 @@ int CutWorkWithMeshTool()
             if (!facet.inside[u] || !facet.inside[v]) continue;
             const int(&range)[3][2] = facet.range;
             RasteriseTriangleIntoDexels(facet.triangle, facet.plane, r, u, v, range[u][0], range[u][1], range[v][0],
-                                        range[v][1], nodeCount[u], coordinates[u], coordinates[v], family.capacity,
+                                        range[v][1], nodeCount[u], coordinates[u], coordinates[v], s_ListCapacity[r],
                                         family.counts, g_MeshCutCounts[r], g_MeshCutSlots[r]);
             t.firstColumn = std::min(t.firstColumn, range[u][0]);
             t.lastColumn = std::max(t.lastColumn, range[u][1]);

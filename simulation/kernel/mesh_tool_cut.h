@@ -4,9 +4,9 @@
 // entry/exit pairs of the tool's solid and subtracted from the ray.
 //
 // The crossing lists are program-wide, one set per family (X-, Y-, Z-rays), made for the grid of
-// one work. A list has the layout of a work ray's ends: up to the family's inline capacity of
-// values in its slots, beyond that the first slot holds the address of a heap array of exactly
-// count values. Between cuts every count is 0 and no heap array is held. The cut runs on the
+// one work. A list has the layout of a work ray's ends: up to its capacity of values in its slots
+// (the family's inline capacity, at most four), beyond that the first slot holds the address of a
+// heap array of exactly count values. Between cuts every count is 0 and no heap array is held. The cut runs on the
 // simulation thread; the lists are made and released on the user-interface thread only while no
 // run is going, a cut whose lists were made for another grid makes them anew first (a failed
 // allocation skips the cut and counts as an unstored ray), and they go with the work they were made for.
@@ -20,7 +20,7 @@ struct DexelDirectionBlock;
 // counts as a ray the kernel could not update (g_UnstoredRayCount).
 constexpr int MESH_CUT_MAX_CROSSINGS = 10000;
 
-// Per family (0 X-rays, 1 Y-rays, 2 Z-rays): crossings per ray, and capacity slots per ray.
+// Per family (0 X-rays, 1 Y-rays, 2 Z-rays): crossings per ray, and the list capacity's slots per ray.
 extern int32_t* g_MeshCutCounts[3];
 extern double* g_MeshCutSlots[3];
 
