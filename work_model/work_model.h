@@ -6,7 +6,9 @@
 
 enum {
     WORK_MODEL_SLOTS = 20,            // work records kept in g_WorkModels
-    DEXEL_INLINE_CAPACITY = 8,        // ends an X- or Y-ray keeps in its own slots
+    DEXEL_INLINE_CAPACITY = 6,        // ends an X- or Y-ray keeps in its own slots: most cross a fine
+                                      // work up to three times, and a cut that splits such a ray
+                                      // stays in its slots; longer lists take a separate block
     DEXEL_INLINE_CAPACITY_Z = 2,      // ends a Z-ray keeps in its own slots: a work cut from above
                                       // holds one interval along Z almost everywhere (the slots
                                       // are most of a fine work's memory: 30 bytes per Z-ray)

@@ -98,6 +98,20 @@ inline std::vector<double> RayEnds(const DexelFamily& f, int d)
     return std::vector<double>(e, e + n);
 }
 
+// The attribute bytes and values of ray d of a family (its slots or its separate block).
+inline std::vector<uint8_t> RayAttributes(const DexelFamily& f, int d)
+{
+    const int n = f.counts[d];
+    const uint8_t* a = GetDexelAttributesPointer(d, f.capacity, f.counts, f.ends, f.attributes);
+    return std::vector<uint8_t>(a, a + n);
+}
+inline std::vector<int32_t> RayValues(const DexelFamily& f, int d)
+{
+    const int n = f.counts[d];
+    const int32_t* v = GetDexelValuesPointer(d, f.capacity, f.counts, f.values);
+    return std::vector<int32_t>(v, v + n);
+}
+
 // Total material length of a family times the cell area (a volume estimate of the work).
 inline double FamilyVolume(const WorkModel& work, const DexelFamily& f, int nodes1, int nodes2)
 {

@@ -114,8 +114,8 @@ TEST(BuildSideRaysFromHeights, SlicesRowsAndColumnsOfAHeightField)
     EXPECT_EQ(RayEnds(h.work.familyY, 2 + 0 * 4), (std::vector<double>{0.5, 1}));
     EXPECT_EQ(RayEnds(h.work.familyY, 1 + 1 * 4), (std::vector<double>{0, 1}));
     // Built ends carry attribute 0 and value 0.
-    EXPECT_EQ(h.work.familyY.attributes[(2 + 0 * 4) * 8], 0);
-    EXPECT_EQ(h.work.familyY.values[(2 + 0 * 4) * 8 + 1], 0);
+    EXPECT_EQ(h.work.familyY.attributes[(2 + 0 * 4) * h.work.familyY.capacity], 0);
+    EXPECT_EQ(h.work.familyY.values[(2 + 0 * 4) * h.work.familyY.capacity + 1], 0);
 }
 
 TEST(BuildCrossRaysFromHeights, NegativeCodeSlicesFirstEndsFromBelow)

@@ -28,7 +28,7 @@ TEST(SetUpWorkGrid, HundredCellsGiveTwelveCellBlocks)
 {
     WorkModel work = MakeGrid(101, 101, 101, 0.5);
     ASSERT_EQ(SetUpWorkGrid(&work), 1);
-    EXPECT_EQ(work.capacityX, 8);
+    EXPECT_EQ(work.capacityX, DEXEL_INLINE_CAPACITY);
     EXPECT_EQ(work.capacityZ, 2);  // Z-rays keep one interval inline
     EXPECT_EQ(work.rayCountZ, 101 * 101);
     EXPECT_EQ(work.cellCountY, 100);
@@ -114,7 +114,7 @@ TEST(SetUpWorkGrid, RefusesBadGrids)
         {5, 5, 5, nan, WORK_GRID_BAD_PITCH},
         {5, 5, 5, inf, WORK_GRID_BAD_PITCH},
         {70000, 70000, 2, 0.1, WORK_GRID_TOO_LARGE},  // 4.9e9 Z-rays
-        {2, 20000, 20000, 0.1, WORK_GRID_TOO_LARGE},  // 4e8 X-rays: 3.2e9 slots
+        {2, 40000, 40000, 0.1, WORK_GRID_TOO_LARGE},  // 1.6e9 X-rays: 3.2e9 slots
     };
     for (const Case& c : cases) {
         WorkModel work = MakeGrid(c.nx, c.ny, c.nz, c.pitch);
@@ -152,10 +152,11 @@ TEST(AllocateWorkModelArrays, AllocatesEveryLevelAndTheCoordinateTables)
     EXPECT_EQ(work.coordinatesX[3], -1.0 + 3 * 0.5);
     EXPECT_EQ(work.coordinatesY[2], 3.0);
     EXPECT_EQ(work.coordinatesZ[4], 2.5);
-    // Memory: 174 per level, coordinate tables, 13 * capacity + 4 per ray and level (capacity 8 for
-    // X- and Y-rays, 2 for Z-rays).
+    // Memory: 174 per level, coordinate tables, 13 * capacity + 4 per ray and level (the X- and Y-rays'
+    // capacity, 2 for Z-rays).
     const uint64_t crossRays = 3 * 5 + 4 * 5, zRays = 4 * 3;
-    const uint64_t base = 3 * 174 + 8 * (4 + 3 + 5) + 3 * (crossRays * (13 * 8 + 4) + zRays * (13 * 2 + 4));
+    const uint64_t base =
+        3 * 174 + 8 * (4 + 3 + 5) + 3 * (crossRays * (13 * DEXEL_INLINE_CAPACITY + 4) + zRays * (13 * 2 + 4));
     EXPECT_EQ(GetWorkMemorySize(&work), base);
     std::vector<double> ends = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     ASSERT_EQ(StoreDexelOfFamily(&work, 2, 3, 2, ends.data(), nullptr, nullptr, 12), 1);  // long ray
@@ -198,7 +199,7 @@ TEST(AllocateWorkModelArrays, UndoLevelsBelowOneCountAsOne)
     WorkModel work = MakeWork(3, 3, 3, 1.0, 0);
     ASSERT_EQ(AllocateWorkModelArrays(&work), 1);
     EXPECT_EQ(work.undoLevels, 1);
-    EXPECT_EQ(GetWorkMemorySize(&work), 174u + 8 * 9 + 18u * (13 * 8 + 4) + 9u * (13 * 2 + 4));
+    EXPECT_EQ(GetWorkMemorySize(&work), 174u + 8 * 9 + 18u * (13 * DEXEL_INLINE_CAPACITY + 4) + 9u * (13 * 2 + 4));
     DestroyWorkModel(&work);
 }
 

@@ -103,10 +103,10 @@ TEST_F(CutAlongMove, NewEndsCarryThePenAndLineTagAndThePaintBitAboveTheCuttingLe
     // X-ray at y = 20, z = 18: the new ends lie 3 above the tip, above the cutting length 2.
     const int x = 40 + 36 * work.nodeCountY;
     ASSERT_EQ(work.familyX.counts[x], 4);
-    EXPECT_EQ(work.familyX.attributes[x * 8 + 1], 0x31);
-    EXPECT_EQ(work.familyX.attributes[x * 8 + 2], 0x31);
-    EXPECT_EQ(work.familyX.values[x * 8 + 2], 1234);
-    EXPECT_EQ(work.familyX.attributes[x * 8 + 0], 0);  // old ends keep theirs
+    EXPECT_EQ(RayAttributes(work.familyX, x)[1], 0x31);
+    EXPECT_EQ(RayAttributes(work.familyX, x)[2], 0x31);
+    EXPECT_EQ(RayValues(work.familyX, x)[2], 1234);
+    EXPECT_EQ(RayAttributes(work.familyX, x)[0], 0);  // old ends keep theirs
     // A rapid move keeps the caller's colour: pen with bit 0, also at the tip.
     g_MotionKind = 0;
     const double tip2[3] = {8, 8, 15};
@@ -366,9 +366,9 @@ TEST_F(CutAlongMove, NeckSectionsPaintAndRaiseTaperByTheArborCheck)
     // The X-ray at y = 20, z = 19 crosses the neck (radius 5.8 there): painted new ends.
     const int x = 40 + 38 * work.nodeCountY;
     ASSERT_EQ(work.familyX.counts[x], 4);
-    EXPECT_NEAR(work.familyX.ends[x * 8 + 1], 20 - 5.8, 1e-9);
-    EXPECT_EQ(work.familyX.attributes[x * 8 + 1], 0x31);
-    EXPECT_EQ(work.familyX.attributes[x * 8 + 2], 0x31);
+    EXPECT_NEAR(RayEnds(work.familyX, x)[1], 20 - 5.8, 1e-9);
+    EXPECT_EQ(RayAttributes(work.familyX, x)[1], 0x31);
+    EXPECT_EQ(RayAttributes(work.familyX, x)[2], 0x31);
     // YES: the same cut raises TAPER.
     SetUp();
     UseTool(TOOL_FLAT, 10, 0, 15, &length);
@@ -384,7 +384,7 @@ TEST_F(CutAlongMove, NeckSectionsPaintAndRaiseTaperByTheArborCheck)
     CutOnce(&work, tipA, up);
     EXPECT_EQ(g_CheckFlags.taper, 0);
     EXPECT_EQ(work.familyX.counts[x], 4);
-    EXPECT_NEAR(work.familyX.ends[x * 8 + 1], 20 - 5.8, 1e-9);
+    EXPECT_NEAR(RayEnds(work.familyX, x)[1], 20 - 5.8, 1e-9);
 }
 
 TEST_F(CutAlongMove, HolderStepsPaintRaiseArborAndNarrowingStepsAreCones)
@@ -512,7 +512,7 @@ TEST_F(CutAlongMove, InHoleRapidSkipsThePlaneBandButNotTheInnerCylinder)
     CutOnce(&work, tip, up);
     // X-ray at y = 20, z = 18: ends at radius 5, 3 above the tip: no band bit while in the hole.
     const int x = 40 + 36 * work.nodeCountY;
-    EXPECT_EQ(work.familyX.attributes[x * 8 + 1], 0x20);
+    EXPECT_EQ(RayAttributes(work.familyX, x)[1], 0x20);
     // The Z-ray under the axis: inside the inner radius, marked in spite of the in-hole flag.
     EXPECT_EQ(work.familyZ.attributes[ZIndex(40, 40) * work.familyZ.capacity + 1], 0x21);
 }

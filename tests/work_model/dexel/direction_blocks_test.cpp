@@ -58,7 +58,7 @@ TEST(PublishDexelDirectionBlocks, AxisRolesAndArrays)
         EXPECT_EQ(b.crossLowerBlock2, lower[cross2[axis]]);
         EXPECT_EQ(b.counts, families[axis]->counts);
         EXPECT_EQ(b.values, families[axis]->values);
-        EXPECT_EQ(b.capacity, axis == 2 ? 2 : 8);
+        EXPECT_EQ(b.capacity, axis == 2 ? DEXEL_INLINE_CAPACITY_Z : DEXEL_INLINE_CAPACITY);
         // The family numbering: ray i1 + i2 * crossNodeCount1 covers exactly the ray count.
         EXPECT_EQ(b.crossNodeCount1 * b.crossNodeCount2, families[axis]->rayCount);
     }

@@ -114,8 +114,8 @@ TEST(DmeFile, HandMadeFilesLoadAsLaidOut)
     EXPECT_EQ(w.work.minCorner[2], 2.5);
     EXPECT_EQ(w.work.maxCorner[2], 4.5);
     ASSERT_EQ(w.work.familyY.counts[5], 10);
-    EXPECT_NE(GetDexelEndsPointer(5, 8, w.work.familyY.counts, w.work.familyY.ends),
-              w.work.familyY.ends + 5 * 8);
+    EXPECT_NE(GetDexelEndsPointer(5, w.work.familyY.capacity, w.work.familyY.counts, w.work.familyY.ends),
+              w.work.familyY.ends + 5 * w.work.familyY.capacity);
     EXPECT_EQ(RayValues(w.work.familyY, 5)[9], 109);
     EXPECT_EQ(w.work.familyX.counts[3], 0);  // a negative count reads as an empty ray
     // No X-ray material: the start values, boxed by BoundTransformedGrid.
@@ -299,7 +299,7 @@ TEST(DmfFile, ColourModesGiveTheSameRaysAndTheirValues)
         EXPECT_EQ(RayEnds(w.work.familyX, 1 + 2 * 2), (std::vector<double>{-1, 0}));
         // Y-rays k + i * 4: x0's profile 1, 3 over y = -2, -1 at z = 2.
         EXPECT_EQ(RayEnds(w.work.familyY, 2 + 0 * 4), (std::vector<double>{-1.5, -1}));
-        EXPECT_EQ(w.work.familyY.values[(2 + 0 * 4) * 8 + 1], 0);
+        EXPECT_EQ(w.work.familyY.values[(2 + 0 * 4) * w.work.familyY.capacity + 1], 0);
     }
 }
 
