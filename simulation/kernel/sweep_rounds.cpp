@@ -53,6 +53,13 @@ struct SweepRound {
     // One thread cuts every task in order: each position's sums grow as its rows are cut (the same
     // terms in the same order), and no task sums them afterwards.
     bool sumAsCut;
+    // Per family, per position: the first and last row it reaches (first > last: no ray), side by
+    // side, so that a task finds the positions that reach its rows without reading their states.
+    std::vector<int32_t> rowRanges[3];
+    // Per family, per position: the removed volume and ends, summed here during the round (apart
+    // from the positions' states, which the workers read meanwhile) and stored in the states after.
+    std::vector<double> volumes[3];
+    std::vector<int> endCounts[3];
 };
 
 SweepRound s_Round;
@@ -91,7 +98,7 @@ void InstallPositionValues(const SweepPosition& position, int index)
 // whichever thread cut a row. One worker reads each task's lists from start to end.
 // Positions first .. last - 1 only; each position's sum takes its terms in the same order whatever
 // the runs of positions, so the runs can be summed on several workers.
-void SumFamilyResults(const SweepRound& round, int f, int first, int last)
+void SumFamilyResults(SweepRound& round, int f, int first, int last)
 {
     // Every sweep task is drawn already (the pool deals these tasks out last) and ends soon.
     for (int k = round.familyTasks[f]; k < round.familyTasks[f + 1]; k++) {
@@ -100,19 +107,49 @@ void SumFamilyResults(const SweepRound& round, int f, int first, int last)
             else std::this_thread::yield();
         }
     }
-    // Task by task (their lists read from start to end), every position's sum growing in turn.
+    double* volumes = round.volumes[f].data();
+    int* endCountSums = round.endCounts[f].data();
+    // Task by task (their lists read from start to end), every position's sum growing in turn. The
+    // sums of four positions grow side by side over the terms they all have: each is its own chain of
+    // additions taking its terms in order, and the processor overlaps the chains.
     for (int k = round.familyTasks[f]; k < round.familyTasks[f + 1]; k++) {
         const SweepTask& task = round.tasks[size_t(k)];
         const double* terms = task.volumeTerms.data();
         const size_t* termEnds = task.termEnds.data();
         const int* endCounts = task.endCounts.data();
-        size_t t = first == 0 ? 0 : termEnds[first - 1];
-        for (int j = first; j < last; j++) {
-            DexelSweepState* st = &round.positions[j].states[f];
-            double volume = st->removedVolume;
-            for (const size_t end = termEnds[j]; t < end; t++) volume += terms[t];
-            st->removedVolume = volume;
-            st->removedEndCount += endCounts[j];
+        size_t begin = first == 0 ? 0 : termEnds[first - 1];
+        int j = first;
+        for (; j + 4 <= last; j += 4) {
+            const double* t0 = terms + begin;
+            const double* t1 = terms + termEnds[j];
+            const double* t2 = terms + termEnds[j + 1];
+            const double* t3 = terms + termEnds[j + 2];
+            const size_t n0 = termEnds[j] - begin, n1 = termEnds[j + 1] - termEnds[j];
+            const size_t n2 = termEnds[j + 2] - termEnds[j + 1], n3 = termEnds[j + 3] - termEnds[j + 2];
+            const size_t common = std::min(std::min(n0, n1), std::min(n2, n3));
+            double v0 = volumes[j], v1 = volumes[j + 1], v2 = volumes[j + 2], v3 = volumes[j + 3];
+            for (size_t t = 0; t < common; t++) {
+                v0 += t0[t];
+                v1 += t1[t];
+                v2 += t2[t];
+                v3 += t3[t];
+            }
+            for (size_t t = common; t < n0; t++) v0 += t0[t];
+            for (size_t t = common; t < n1; t++) v1 += t1[t];
+            for (size_t t = common; t < n2; t++) v2 += t2[t];
+            for (size_t t = common; t < n3; t++) v3 += t3[t];
+            volumes[j] = v0;
+            volumes[j + 1] = v1;
+            volumes[j + 2] = v2;
+            volumes[j + 3] = v3;
+            for (int q = 0; q < 4; q++) endCountSums[j + q] += endCounts[j + q];
+            begin = termEnds[j + 3];
+        }
+        for (; j < last; j++) {
+            double volume = volumes[j];
+            for (const size_t end = termEnds[j]; begin < end; begin++) volume += terms[begin];
+            volumes[j] = volume;
+            endCountSums[j] += endCounts[j];
         }
     }
 }
@@ -128,36 +165,49 @@ void RunSweepTask(int taskIndex, int worker, void* context)
         return;
     }
     SweepTask& task = round->tasks[size_t(taskIndex)];
-    DexelDirectionBlock* block = &s_WorkerBlocks[size_t(worker)].blocks[size_t(task.family)];
-    *block = *round->blocks[task.family];
+    const int f = task.family, count = round->positionCount;
+    DexelDirectionBlock* block = &s_WorkerBlocks[size_t(worker)].blocks[size_t(f)];
+    *block = *round->blocks[f];
     CutScratch* scratch = GetCutScratch(worker);
-    for (int j = 0; j < round->positionCount; j++) {
-        SweepPosition& position = round->positions[j];
-        DexelSweepState* st = &position.states[task.family];
-        int endCount = 0;
-        const int first = std::max(task.firstRow, st->rangeLow2), last = std::min(task.lastRow, st->rangeHigh2);
-        if (first <= last && st->rangeLow1 <= st->rangeHigh1) {
+    const int32_t* rows = round->rowRanges[f].data();
+    if (round->sumAsCut) {
+        double* volumes = round->volumes[f].data();
+        int* endCounts = round->endCounts[f].data();
+        for (int j = 0; j < count; j++) {
+            const int first = std::max(task.firstRow, rows[2 * j]), last = std::min(task.lastRow, rows[2 * j + 1]);
+            if (first > last) continue;
+            SweepPosition& position = round->positions[j];
             InstallPositionValues(position, j);
-            block->sweep = st;
-            if (round->sumAsCut) {
-                // Each row's terms added (and let go) while the next row is cut.
-                double volume = st->removedVolume;
-                for (int i2 = first; i2 <= last; i2++) {
-                    task.volumeTerms.clear();
-                    SweepRow(round->tool, block, i2, scratch, &task.volumeTerms, &endCount);
-                    const double* terms = task.volumeTerms.data();
-                    for (size_t t = 0, end = task.volumeTerms.size(); t < end; t++) volume += terms[t];
-                }
+            block->sweep = &position.states[f];
+            // Each row's terms added (and let go) while the next row is cut.
+            double volume = volumes[j];
+            int endCount = 0;
+            for (int i2 = first; i2 <= last; i2++) {
                 task.volumeTerms.clear();
-                st->removedVolume = volume;
-            } else {
+                SweepRow(round->tool, block, i2, scratch, &task.volumeTerms, &endCount);
+                const double* terms = task.volumeTerms.data();
+                for (size_t t = 0, end = task.volumeTerms.size(); t < end; t++) volume += terms[t];
+            }
+            task.volumeTerms.clear();
+            volumes[j] = volume;
+            endCounts[j] += endCount;
+        }
+    } else {
+        task.termEnds.resize(size_t(count));
+        task.endCounts.resize(size_t(count));
+        for (int j = 0; j < count; j++) {
+            int endCount = 0;
+            const int first = std::max(task.firstRow, rows[2 * j]), last = std::min(task.lastRow, rows[2 * j + 1]);
+            if (first <= last) {
+                SweepPosition& position = round->positions[j];
+                InstallPositionValues(position, j);
+                block->sweep = &position.states[f];
                 for (int i2 = first; i2 <= last; i2++)
                     SweepRow(round->tool, block, i2, scratch, &task.volumeTerms, &endCount);
             }
+            task.termEnds[size_t(j)] = task.volumeTerms.size();
+            task.endCounts[size_t(j)] = endCount;
         }
-        if (round->sumAsCut) st->removedEndCount += endCount;
-        task.termEnds.push_back(task.volumeTerms.size());
-        task.endCounts.push_back(endCount);
     }
     task.done.store(1, std::memory_order_release);
 }
@@ -188,9 +238,17 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
         round.blocks[f] = blocks[f];
         rowLow[f] = INT32_MAX;
         rowHigh[f] = INT32_MIN;
+        round.rowRanges[f].resize(2 * size_t(count));
+        round.volumes[f].resize(size_t(count));
+        round.endCounts[f].resize(size_t(count));
+        int32_t* rowRanges = round.rowRanges[f].data();
         for (int j = 0; j < count; j++) {
             const DexelSweepState* st = &positions[j].states[f];
+            round.volumes[f][size_t(j)] = st->removedVolume;
+            round.endCounts[f][size_t(j)] = st->removedEndCount;
             const int64_t n = CountRangeRays(st);
+            rowRanges[2 * j] = n == 0 ? INT32_MAX : st->rangeLow2;
+            rowRanges[2 * j + 1] = n == 0 ? INT32_MIN : st->rangeHigh2;
             if (n == 0) continue;
             rays += n;
             rowLow[f] = std::min(rowLow[f], int(st->rangeLow2));
@@ -221,6 +279,11 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
     round.sumAsCut = workers == 1;
     RunCutTasks(round.taskCount + (round.sumAsCut ? 0 : 3 * round.sumChunks), round.taskCount, workers,
                 RunSweepTask, &round);
+    for (int f = 0; f < 3; f++)
+        for (int j = 0; j < count; j++) {
+            positions[j].states[f].removedVolume = round.volumes[f][size_t(j)];
+            positions[j].states[f].removedEndCount = round.endCounts[f][size_t(j)];
+        }
     // The caller's thread keeps the working values of the last position, as after cutting it alone.
     InstallPositionValues(positions[count - 1], count - 1);
     MergeScratches(workers, work);
