@@ -46,6 +46,10 @@ struct SweepRound {
     std::deque<SweepTask> tasks;  // a deque: its tasks never move
     int taskCount;
     int familyTasks[4];  // the tasks of family f: familyTasks[f] .. familyTasks[f + 1] - 1
+    // The sweep tasks in the order the pool deals them (pool task -> task): the pool hands each
+    // worker one run of them, and each run holds its worker's share of every family in turn, so
+    // that the first families are done (and summed) while the last one is still being cut.
+    std::vector<int> dealt;
     // The 3 x sumChunks tasks past taskCount sum the volumes of one family each at one run of
     // positions (sum task s: family s / sumChunks, chunk s % sumChunks), once the family's sweep
     // tasks are done.
@@ -164,7 +168,7 @@ void RunSweepTask(int taskIndex, int worker, void* context)
                          int(int64_t(n) * (chunk + 1) / chunks));
         return;
     }
-    SweepTask& task = round->tasks[size_t(taskIndex)];
+    SweepTask& task = round->tasks[size_t(round->dealt[size_t(taskIndex)])];
     const int f = task.family, count = round->positionCount;
     DexelDirectionBlock* block = &s_WorkerBlocks[size_t(worker)].blocks[size_t(f)];
     *block = *round->blocks[f];
@@ -267,6 +271,13 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
             AddSweepTask(&round, f, first, std::min(first + rowsPerTask - 1, rowHigh[f]));
     }
     round.familyTasks[3] = round.taskCount;
+    round.dealt.clear();
+    for (int w = 0; w < workers; w++)
+        for (int f = 0; f < 3; f++) {
+            const int64_t first = round.familyTasks[f], n = round.familyTasks[f + 1] - first;
+            for (int64_t k = first + n * w / workers; k < first + n * (w + 1) / workers; k++)
+                round.dealt.push_back(int(k));
+        }
     WorkModel* work = blocks[0]->work;
     ProvideScratches(workers, work);
     for (int f = 0; f < 3; f++)
