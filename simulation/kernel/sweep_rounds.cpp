@@ -30,8 +30,11 @@ namespace {
 struct alignas(64) SweepTask {
     int family;
     int firstRow, lastRow;
-    std::vector<double> volumeTerms;  // removed volumes in position order, then ray order
-    std::vector<size_t> termEnds;     // per position: the end of its terms in volumeTerms
+    // Its removed volumes, in position order, then ray order: in the list of worker termWorker for
+    // the family, from termBegin on.
+    int termWorker;
+    size_t termBegin;
+    std::vector<size_t> termEnds;     // per position: the end of its terms (from termBegin)
     std::vector<int> endCounts;       // per position: removed ends
     std::atomic<int> done{0};         // set once the task has cut its rows at every position
 };
@@ -75,6 +78,16 @@ struct alignas(64) WorkerBlocks {
 };
 std::vector<WorkerBlocks> s_WorkerBlocks;
 
+// Per worker: per family the removed volumes of the tasks it cut in the round, one task after the
+// other (one list per worker and family rather than per task: the lists keep their memory from
+// round to round, and the rows a task covers change from round to round). A family's lists grow
+// only while its tasks are cut, so the sums read them once those are done. Each worker's on its
+// own cache lines.
+struct alignas(64) WorkerTerms {
+    std::vector<double> terms[3];
+};
+std::vector<WorkerTerms> s_WorkerTerms;
+
 void AddSweepTask(SweepRound* round, int family, int firstRow, int lastRow)
 {
     if (int(round->tasks.size()) <= round->taskCount) round->tasks.emplace_back();
@@ -82,7 +95,6 @@ void AddSweepTask(SweepRound* round, int family, int firstRow, int lastRow)
     task.family = family;
     task.firstRow = firstRow;
     task.lastRow = lastRow;
-    task.volumeTerms.clear();
     task.termEnds.clear();
     task.endCounts.clear();
     task.done.store(0, std::memory_order_relaxed);
@@ -118,7 +130,7 @@ void SumFamilyResults(SweepRound& round, int f, int first, int last)
     // additions taking its terms in order, and the processor overlaps the chains.
     for (int k = round.familyTasks[f]; k < round.familyTasks[f + 1]; k++) {
         const SweepTask& task = round.tasks[size_t(k)];
-        const double* terms = task.volumeTerms.data();
+        const double* terms = s_WorkerTerms[size_t(task.termWorker)].terms[f].data() + task.termBegin;
         const size_t* termEnds = task.termEnds.data();
         const int* endCounts = task.endCounts.data();
         size_t begin = first == 0 ? 0 : termEnds[first - 1];
@@ -174,7 +186,9 @@ void RunSweepTask(int taskIndex, int worker, void* context)
     *block = *round->blocks[f];
     CutScratch* scratch = GetCutScratch(worker);
     const int32_t* rows = round->rowRanges[f].data();
+    std::vector<double>* terms = &s_WorkerTerms[size_t(worker)].terms[f];
     if (round->sumAsCut) {
+        std::vector<double>* rowTerms = terms;
         double* volumes = round->volumes[f].data();
         int* endCounts = round->endCounts[f].data();
         for (int j = 0; j < count; j++) {
@@ -187,16 +201,18 @@ void RunSweepTask(int taskIndex, int worker, void* context)
             double volume = volumes[j];
             int endCount = 0;
             for (int i2 = first; i2 <= last; i2++) {
-                task.volumeTerms.clear();
-                SweepRow(round->tool, block, i2, scratch, &task.volumeTerms, &endCount);
-                const double* terms = task.volumeTerms.data();
-                for (size_t t = 0, end = task.volumeTerms.size(); t < end; t++) volume += terms[t];
+                rowTerms->clear();
+                SweepRow(round->tool, block, i2, scratch, rowTerms, &endCount);
+                const double* terms = rowTerms->data();
+                for (size_t t = 0, end = rowTerms->size(); t < end; t++) volume += terms[t];
             }
-            task.volumeTerms.clear();
+            rowTerms->clear();
             volumes[j] = volume;
             endCounts[j] += endCount;
         }
     } else {
+        task.termWorker = worker;
+        task.termBegin = terms->size();
         task.termEnds.resize(size_t(count));
         task.endCounts.resize(size_t(count));
         for (int j = 0; j < count; j++) {
@@ -207,9 +223,9 @@ void RunSweepTask(int taskIndex, int worker, void* context)
                 InstallPositionValues(position, j);
                 block->sweep = &position.states[f];
                 for (int i2 = first; i2 <= last; i2++)
-                    SweepRow(round->tool, block, i2, scratch, &task.volumeTerms, &endCount);
+                    SweepRow(round->tool, block, i2, scratch, terms, &endCount);
             }
-            task.termEnds[size_t(j)] = task.volumeTerms.size();
+            task.termEnds[size_t(j)] = terms->size() - task.termBegin;
             task.endCounts[size_t(j)] = endCount;
         }
     }
@@ -284,6 +300,9 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
         if (blocks[f]->rayAxis == 2) AttachTopSummary(blocks[f]);
         else AttachGapSummary(blocks[f]);
     if (int(s_WorkerBlocks.size()) < workers) s_WorkerBlocks.resize(size_t(workers));
+    if (int(s_WorkerTerms.size()) < workers) s_WorkerTerms.resize(size_t(workers));
+    for (int w = 0; w < workers; w++)
+        for (std::vector<double>& terms : s_WorkerTerms[size_t(w)].terms) terms.clear();
     // The sweep tasks, then per family the tasks summing its results (a long run of positions in
     // a few parts).
     round.sumChunks = std::max(1, std::min(count / 32, (workers + 2) / 3));
