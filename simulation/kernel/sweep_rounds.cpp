@@ -9,8 +9,13 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <thread>
 #include <vector>
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+#include <emmintrin.h>
+#define QUMBRA_STREAM_TERMS 1
+#endif
 
 #include "simulation/kernel/cut_sweeps.h"
 #include "simulation/kernel/cut_thread_pool.h"
@@ -78,13 +83,52 @@ struct alignas(64) WorkerBlocks {
 };
 std::vector<WorkerBlocks> s_WorkerBlocks;
 
+// A list of removed volumes that the thread filling it writes past its caches where the processor
+// allows (another thread reads them once, after the round's tasks of the family are done; kept in
+// the caches they would push out the rays the thread cuts next).
+struct TermList {
+    std::unique_ptr<double[]> data;
+    size_t size = 0, capacity = 0;
+
+    void Append(const double* terms, size_t n)
+    {
+        if (size + n > capacity) {
+            const size_t grown = std::max(std::max(size + n, 2 * capacity), size_t(4096));
+            std::unique_ptr<double[]> list(new double[grown]);
+            if (size > 0) std::memcpy(list.get(), data.get(), size * sizeof(double));
+            data = std::move(list);
+            capacity = grown;
+        }
+        double* out = data.get() + size;
+#ifdef QUMBRA_STREAM_TERMS
+        for (size_t t = 0; t < n; t++) {
+            long long bits;
+            std::memcpy(&bits, terms + t, sizeof bits);
+            _mm_stream_si64(reinterpret_cast<long long*>(out + t), bits);
+        }
+#else
+        std::memcpy(out, terms, n * sizeof(double));
+#endif
+        size += n;
+    }
+};
+
+// Makes the terms a thread wrote past its caches visible to the thread it next hands over to.
+inline void FinishStreamedTerms()
+{
+#ifdef QUMBRA_STREAM_TERMS
+    _mm_sfence();
+#endif
+}
+
 // Per worker: per family the removed volumes of the tasks it cut in the round, one task after the
 // other (one list per worker and family rather than per task: the lists keep their memory from
 // round to round, and the rows a task covers change from round to round). A family's lists grow
-// only while its tasks are cut, so the sums read them once those are done. Each worker's on its
-// own cache lines.
+// only while its tasks are cut, so the sums read them once those are done. The terms of one row
+// gather in rowTerms first. Each worker's on its own cache lines.
 struct alignas(64) WorkerTerms {
-    std::vector<double> terms[3];
+    TermList terms[3];
+    std::vector<double> rowTerms;
 };
 std::vector<WorkerTerms> s_WorkerTerms;
 
@@ -130,7 +174,7 @@ void SumFamilyResults(SweepRound& round, int f, int first, int last)
     // additions taking its terms in order, and the processor overlaps the chains.
     for (int k = round.familyTasks[f]; k < round.familyTasks[f + 1]; k++) {
         const SweepTask& task = round.tasks[size_t(k)];
-        const double* terms = s_WorkerTerms[size_t(task.termWorker)].terms[f].data() + task.termBegin;
+        const double* terms = s_WorkerTerms[size_t(task.termWorker)].terms[f].data.get() + task.termBegin;
         const size_t* termEnds = task.termEnds.data();
         const int* endCounts = task.endCounts.data();
         size_t begin = first == 0 ? 0 : termEnds[first - 1];
@@ -186,9 +230,9 @@ void RunSweepTask(int taskIndex, int worker, void* context)
     *block = *round->blocks[f];
     CutScratch* scratch = GetCutScratch(worker);
     const int32_t* rows = round->rowRanges[f].data();
-    std::vector<double>* terms = &s_WorkerTerms[size_t(worker)].terms[f];
+    TermList* terms = &s_WorkerTerms[size_t(worker)].terms[f];
+    std::vector<double>* rowTerms = &s_WorkerTerms[size_t(worker)].rowTerms;
     if (round->sumAsCut) {
-        std::vector<double>* rowTerms = terms;
         double* volumes = round->volumes[f].data();
         int* endCounts = round->endCounts[f].data();
         for (int j = 0; j < count; j++) {
@@ -212,7 +256,7 @@ void RunSweepTask(int taskIndex, int worker, void* context)
         }
     } else {
         task.termWorker = worker;
-        task.termBegin = terms->size();
+        task.termBegin = terms->size;
         task.termEnds.resize(size_t(count));
         task.endCounts.resize(size_t(count));
         for (int j = 0; j < count; j++) {
@@ -222,13 +266,17 @@ void RunSweepTask(int taskIndex, int worker, void* context)
                 SweepPosition& position = round->positions[j];
                 InstallPositionValues(position, j);
                 block->sweep = &position.states[f];
-                for (int i2 = first; i2 <= last; i2++)
-                    SweepRow(round->tool, block, i2, scratch, terms, &endCount);
+                for (int i2 = first; i2 <= last; i2++) {
+                    rowTerms->clear();
+                    SweepRow(round->tool, block, i2, scratch, rowTerms, &endCount);
+                    terms->Append(rowTerms->data(), rowTerms->size());
+                }
             }
-            task.termEnds[size_t(j)] = terms->size() - task.termBegin;
+            task.termEnds[size_t(j)] = terms->size - task.termBegin;
             task.endCounts[size_t(j)] = endCount;
         }
     }
+    FinishStreamedTerms();
     task.done.store(1, std::memory_order_release);
 }
 
@@ -302,7 +350,7 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
     if (int(s_WorkerBlocks.size()) < workers) s_WorkerBlocks.resize(size_t(workers));
     if (int(s_WorkerTerms.size()) < workers) s_WorkerTerms.resize(size_t(workers));
     for (int w = 0; w < workers; w++)
-        for (std::vector<double>& terms : s_WorkerTerms[size_t(w)].terms) terms.clear();
+        for (TermList& terms : s_WorkerTerms[size_t(w)].terms) terms.size = 0;
     // The sweep tasks, then per family the tasks summing its results (a long run of positions in
     // a few parts).
     round.sumChunks = std::max(1, std::min(count / 32, (workers + 2) / 3));
