@@ -39,8 +39,14 @@ struct alignas(64) SweepTask {
     // the family, from termBegin on.
     int termWorker;
     size_t termBegin;
-    std::vector<size_t> termEnds;     // per position: the end of its terms (from termBegin)
-    std::vector<int> endCounts;       // per position: removed ends
+    // The positions that reach its rows, in their order: each with the end of its terms (from
+    // termBegin) and its removed ends (the others add nothing).
+    struct Reach {
+        int position;
+        int endCount;
+        size_t termEnd;
+    };
+    std::vector<Reach> reaches;
     std::atomic<int> done{0};         // set once the task has cut its rows at every position
 };
 
@@ -139,8 +145,7 @@ void AddSweepTask(SweepRound* round, int family, int firstRow, int lastRow)
     task.family = family;
     task.firstRow = firstRow;
     task.lastRow = lastRow;
-    task.termEnds.clear();
-    task.endCounts.clear();
+    task.reaches.clear();
     task.done.store(0, std::memory_order_relaxed);
 }
 
@@ -175,19 +180,23 @@ void SumFamilyResults(SweepRound& round, int f, int first, int last)
     for (int k = round.familyTasks[f]; k < round.familyTasks[f + 1]; k++) {
         const SweepTask& task = round.tasks[size_t(k)];
         const double* terms = s_WorkerTerms[size_t(task.termWorker)].terms[f].data.get() + task.termBegin;
-        const size_t* termEnds = task.termEnds.data();
-        const int* endCounts = task.endCounts.data();
-        size_t begin = first == 0 ? 0 : termEnds[first - 1];
-        int j = first;
-        for (; j + 4 <= last; j += 4) {
+        const SweepTask::Reach* reaches = task.reaches.data();
+        const size_t n = task.reaches.size();
+        size_t e = 0;
+        while (e < n && reaches[e].position < first) e++;
+        size_t begin = e == 0 ? 0 : reaches[e - 1].termEnd;
+        for (; e + 4 <= n && reaches[e + 3].position < last; e += 4) {
+            const int j0 = reaches[e].position, j1 = reaches[e + 1].position;
+            const int j2 = reaches[e + 2].position, j3 = reaches[e + 3].position;
+            const size_t e0 = reaches[e].termEnd, e1 = reaches[e + 1].termEnd;
+            const size_t e2 = reaches[e + 2].termEnd, e3 = reaches[e + 3].termEnd;
             const double* t0 = terms + begin;
-            const double* t1 = terms + termEnds[j];
-            const double* t2 = terms + termEnds[j + 1];
-            const double* t3 = terms + termEnds[j + 2];
-            const size_t n0 = termEnds[j] - begin, n1 = termEnds[j + 1] - termEnds[j];
-            const size_t n2 = termEnds[j + 2] - termEnds[j + 1], n3 = termEnds[j + 3] - termEnds[j + 2];
+            const double* t1 = terms + e0;
+            const double* t2 = terms + e1;
+            const double* t3 = terms + e2;
+            const size_t n0 = e0 - begin, n1 = e1 - e0, n2 = e2 - e1, n3 = e3 - e2;
             const size_t common = std::min(std::min(n0, n1), std::min(n2, n3));
-            double v0 = volumes[j], v1 = volumes[j + 1], v2 = volumes[j + 2], v3 = volumes[j + 3];
+            double v0 = volumes[j0], v1 = volumes[j1], v2 = volumes[j2], v3 = volumes[j3];
             for (size_t t = 0; t < common; t++) {
                 v0 += t0[t];
                 v1 += t1[t];
@@ -198,18 +207,19 @@ void SumFamilyResults(SweepRound& round, int f, int first, int last)
             for (size_t t = common; t < n1; t++) v1 += t1[t];
             for (size_t t = common; t < n2; t++) v2 += t2[t];
             for (size_t t = common; t < n3; t++) v3 += t3[t];
-            volumes[j] = v0;
-            volumes[j + 1] = v1;
-            volumes[j + 2] = v2;
-            volumes[j + 3] = v3;
-            for (int q = 0; q < 4; q++) endCountSums[j + q] += endCounts[j + q];
-            begin = termEnds[j + 3];
+            volumes[j0] = v0;
+            volumes[j1] = v1;
+            volumes[j2] = v2;
+            volumes[j3] = v3;
+            for (int q = 0; q < 4; q++) endCountSums[reaches[e + size_t(q)].position] += reaches[e + size_t(q)].endCount;
+            begin = e3;
         }
-        for (; j < last; j++) {
+        for (; e < n && reaches[e].position < last; e++) {
+            const int j = reaches[e].position;
             double volume = volumes[j];
-            for (const size_t end = termEnds[j]; begin < end; begin++) volume += terms[begin];
+            for (const size_t end = reaches[e].termEnd; begin < end; begin++) volume += terms[begin];
             volumes[j] = volume;
-            endCountSums[j] += endCounts[j];
+            endCountSums[j] += reaches[e].endCount;
         }
     }
 }
@@ -257,23 +267,19 @@ void RunSweepTask(int taskIndex, int worker, void* context)
     } else {
         task.termWorker = worker;
         task.termBegin = terms->size;
-        task.termEnds.resize(size_t(count));
-        task.endCounts.resize(size_t(count));
         for (int j = 0; j < count; j++) {
-            int endCount = 0;
             const int first = std::max(task.firstRow, rows[2 * j]), last = std::min(task.lastRow, rows[2 * j + 1]);
-            if (first <= last) {
-                SweepPosition& position = round->positions[j];
-                InstallPositionValues(position, j);
-                block->sweep = &position.states[f];
-                for (int i2 = first; i2 <= last; i2++) {
-                    rowTerms->clear();
-                    SweepRow(round->tool, block, i2, scratch, rowTerms, &endCount);
-                    terms->Append(rowTerms->data(), rowTerms->size());
-                }
+            if (first > last) continue;
+            SweepPosition& position = round->positions[j];
+            InstallPositionValues(position, j);
+            block->sweep = &position.states[f];
+            int endCount = 0;
+            for (int i2 = first; i2 <= last; i2++) {
+                rowTerms->clear();
+                SweepRow(round->tool, block, i2, scratch, rowTerms, &endCount);
+                terms->Append(rowTerms->data(), rowTerms->size());
             }
-            task.termEnds[size_t(j)] = terms->size - task.termBegin;
-            task.endCounts[size_t(j)] = endCount;
+            task.reaches.push_back(SweepTask::Reach{j, endCount, terms->size - task.termBegin});
         }
     }
     FinishStreamedTerms();
