@@ -29,8 +29,10 @@ void CutWaitingSubSteps();
 // on, the work, the spindle tool, the machining step, feed or rapid, ...) has changed since.
 int SubStepsWaitForCut();
 int SubStepsWaitWithOtherKernelValues();
-// Sub-steps of a move cut together at most (1: each on its own; tests lower it to split moves).
-constexpr int CUT_STEPS_AHEAD = 128;
+// Sub-steps of a move cut together at most (1: each on its own; tests lower it to split moves). A
+// larger pass costs the cutting threads fewer rounds (each ends in a wait for the slowest thread and
+// the sums of the volumes) for some more memory (the volume terms of a pass).
+constexpr int CUT_STEPS_AHEAD = 256;
 extern int g_CutStepsAhead;
 
 // The block of a tilted working plane (G68.2, code 682, or code 254): the tool stands where it is

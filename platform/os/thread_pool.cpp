@@ -3,13 +3,15 @@
 // and draws tasks too. When the tasks are gone the caller closes the round and waits only for the
 // workers that joined, so a worker that the system has not scheduled in time costs nothing. Workers
 // spin on the round counter for a short while before they sleep on a condition variable, so that
-// rounds following each other closely (the cut positions) do not pay for a wake-up. A caller
+// rounds following each other closely (the cut positions) do not pay for a wake-up; a round opened
+// while some sleep wakes them all at once, and a caller may wake them ahead of a round. A caller
 // owns the pool from its round's start to its end (`s_Busy`, taken with acquire and given back
 // with release): that is the hand-over of the pool's record between the threads that use it.
 #include "platform/os/thread_pool.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -22,8 +24,14 @@
 namespace {
 
 const int kMaxPoolThreads = 64;
-const int kSpinRounds = 2000;           // checks of the round counter before a worker sleeps
+const int kSpinRounds = 2000;           // checks before a caller waiting for its workers only yields
 const int kYieldEvery = 64;             // a waiting thread gives its processor away this often
+// How long an idle worker spins on the round counter before it sleeps, how often it reads the clock
+// meanwhile and how often it gives its processor away (on a machine busy with other programs a
+// spinning worker would otherwise hold up the thread that prepares the next round).
+const std::chrono::microseconds kSpinTime(1000);
+const int kClockEvery = 64;
+const int kIdleYieldEvery = 16;
 const uint64_t kRoundClosed = 1u << 15;  // in `entry`: no worker may join any more
 const uint64_t kJoinedMask = kRoundClosed - 1;
 
@@ -36,6 +44,7 @@ struct ThreadPool {
     // Round number x 65536 + kRoundClosed once closed + the workers that joined it.
     std::atomic<uint64_t> entry{0};
     std::atomic<int> sleepers{0};
+    std::atomic<uint64_t> alarm{0};  // raised to wake the sleepers ahead of a round
     std::atomic<bool> quit{false};
     // The current round, written by the caller before it opens the round; stable until every
     // worker that joined has finished.
@@ -115,19 +124,28 @@ void RunRoundTasks(ThreadPool* pool, int worker)
     }
 }
 
-// Waits until the round value differs from seen or the pool quits; returns the new value.
+// Waits until the round value differs from seen or the pool quits; returns the new value. The
+// worker spins for a while (rounds follow each other within a fraction of that while the program
+// cuts), then sleeps until a round opens or the caller wakes the pool ahead of one.
 uint64_t WaitForRound(ThreadPool* pool, uint64_t seen)
 {
-    for (int spin = 0; spin < kSpinRounds; spin++) {
-        const uint64_t round = pool->round.load();
-        if (round != seen || pool->quit.load()) return round;
-        PauseInSpin(spin);
+    for (;;) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int spin = 1;; spin++) {
+            const uint64_t round = pool->round.load();
+            if (round != seen || pool->quit.load()) return round;
+            if (spin % kIdleYieldEvery == 0) std::this_thread::yield();
+            else PauseBriefly();
+            if (spin % kClockEvery == 0 && std::chrono::steady_clock::now() - start > kSpinTime) break;
+        }
+        std::unique_lock<std::mutex> lock(pool->mutex);
+        const uint64_t alarm = pool->alarm.load();
+        pool->sleepers.fetch_add(1);
+        pool->wake.wait(lock, [&] {
+            return pool->round.load() != seen || pool->quit.load() || pool->alarm.load() != alarm;
+        });
+        pool->sleepers.fetch_sub(1);
     }
-    std::unique_lock<std::mutex> lock(pool->mutex);
-    pool->sleepers.fetch_add(1);
-    pool->wake.wait(lock, [&] { return pool->round.load() != seen || pool->quit.load(); });
-    pool->sleepers.fetch_sub(1);
-    return pool->round.load();
 }
 
 // Joins round number `number` while it is open. Returns true when joined.
@@ -140,12 +158,13 @@ bool JoinRound(ThreadPool* pool, uint64_t number)
     return false;
 }
 
-// Wakes one sleeping worker, if any.
-void WakeOneSleeper(ThreadPool* pool)
+// Wakes every sleeping worker, if any (one call: a chain of wake-ups from worker to worker would
+// make the last one start a round long after the first).
+void WakeSleepers(ThreadPool* pool)
 {
     if (pool->sleepers.load() <= 0) return;
     { std::lock_guard<std::mutex> lock(pool->mutex); }
-    pool->wake.notify_one();
+    pool->wake.notify_all();
 }
 
 void RunWorker(ThreadPool* pool, int worker)
@@ -154,9 +173,6 @@ void RunWorker(ThreadPool* pool, int worker)
     for (;;) {
         seen = WaitForRound(pool, seen);
         if (pool->quit.load()) return;
-        // The wake-up passes on from worker to worker while the round is open, so that the caller
-        // pays for one wake-up and not for one per sleeping worker.
-        if (!(pool->entry.load() & kRoundClosed)) WakeOneSleeper(pool);
         if (worker >= int(seen & 255) || !JoinRound(pool, seen >> 8)) continue;
         RunRoundTasks(pool, worker);
         pool->finishedWorkers.fetch_add(1);
@@ -262,12 +278,23 @@ void RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure
     const uint64_t number = (pool->round.load() >> 8) + 1;
     pool->entry.store(number << 16);
     pool->round.store(number << 8 | uint64_t(workers));
-    WakeOneSleeper(pool);
+    WakeSleepers(pool);
     RunRoundTasks(pool, 0);
     const int joined = int(pool->entry.fetch_or(kRoundClosed) & kJoinedMask);
     for (int spin = 0; pool->finishedWorkers.load() < joined; spin++) {
         if (spin < kSpinRounds) PauseInSpin(spin);
         else std::this_thread::yield();
+    }
+    GivePoolBack();
+}
+
+void WakePoolThreads()
+{
+    if (!TryTakePool()) return;
+    ThreadPool* pool = s_Pool;
+    if (pool && pool->sleepers.load() > 0) {
+        pool->alarm.fetch_add(1);
+        WakeSleepers(pool);
     }
     GivePoolBack();
 }

@@ -19,6 +19,10 @@ typedef void (*PoolTaskProcedure)(int taskIndex, int worker, void* context);
 // spread task is drawn. On one worker the tasks run in their order.
 void RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure procedure, void* context);
 
+// Wakes the pool's sleeping workers ahead of a round the caller is about to open (they spin ready
+// for a while, then sleep again); nothing when the pool is busy or none sleeps.
+void WakePoolThreads();
+
 // The number of workers for a thread count setting: the setting (0: one per processor the process
 // may run on), never more than the processors the process may run on, at least 1.
 int ResolvePoolThreadCount(int setting);

@@ -16,6 +16,9 @@ inline void RunCutTasks(int taskCount, int spreadCount, int threads, CutTaskProc
 // process may run on; never more than those).
 inline int ResolveCutThreadCount(int setting) { return ResolvePoolThreadCount(setting); }
 
+// Wakes the pool's sleeping workers ahead of a sweep the caller is about to start.
+inline void WakeCutThreads() { WakePoolThreads(); }
+
 inline void PauseCutThread(int spin) { PausePoolThread(spin); }
 
 // Ends the pool's threads (a later RunCutTasks starts them again).

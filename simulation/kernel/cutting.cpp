@@ -181,6 +181,8 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
         std::memcpy(g_CutLineTag, keptTag, sizeof g_CutLineTag);
         return;
     }
+    // The workers wake while the positions are prepared.
+    WakeCutThreads();
     AttachSweepStates(work);
     if (int(s_Positions.size()) < count) s_Positions.resize(size_t(count));
     // The ranges and points of every position, as CutWorkAlongMove finds them.

@@ -9,8 +9,13 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <thread>
 #include <vector>
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+#include <emmintrin.h>
+#define QUMBRA_STREAM_TERMS 1
+#endif
 
 #include "simulation/kernel/cut_sweeps.h"
 #include "simulation/kernel/cut_thread_pool.h"
@@ -30,9 +35,18 @@ namespace {
 struct alignas(64) SweepTask {
     int family;
     int firstRow, lastRow;
-    std::vector<double> volumeTerms;  // removed volumes in position order, then ray order
-    std::vector<size_t> termEnds;     // per position: the end of its terms in volumeTerms
-    std::vector<int> endCounts;       // per position: removed ends
+    // Its removed volumes, in position order, then ray order: in the list of worker termWorker for
+    // the family, from termBegin on.
+    int termWorker;
+    size_t termBegin;
+    // The positions that reach its rows, in their order: each with the end of its terms (from
+    // termBegin) and its removed ends (the others add nothing).
+    struct Reach {
+        int position;
+        int endCount;
+        size_t termEnd;
+    };
+    std::vector<Reach> reaches;
     std::atomic<int> done{0};         // set once the task has cut its rows at every position
 };
 
@@ -46,6 +60,10 @@ struct SweepRound {
     std::deque<SweepTask> tasks;  // a deque: its tasks never move
     int taskCount;
     int familyTasks[4];  // the tasks of family f: familyTasks[f] .. familyTasks[f + 1] - 1
+    // The sweep tasks in the order the pool deals them (pool task -> task): the pool hands each
+    // worker one run of them, and each run holds its worker's share of every family in turn, so
+    // that the first families are done (and summed) while the last one is still being cut.
+    std::vector<int> dealt;
     // The 3 x sumChunks tasks past taskCount sum the volumes of one family each at one run of
     // positions (sum task s: family s / sumChunks, chunk s % sumChunks), once the family's sweep
     // tasks are done.
@@ -53,6 +71,13 @@ struct SweepRound {
     // One thread cuts every task in order: each position's sums grow as its rows are cut (the same
     // terms in the same order), and no task sums them afterwards.
     bool sumAsCut;
+    // Per family, per position: the first and last row it reaches (first > last: no ray), side by
+    // side, so that a task finds the positions that reach its rows without reading their states.
+    std::vector<int32_t> rowRanges[3];
+    // Per family, per position: the removed volume and ends, summed here during the round (apart
+    // from the positions' states, which the workers read meanwhile) and stored in the states after.
+    std::vector<double> volumes[3];
+    std::vector<int> endCounts[3];
 };
 
 SweepRound s_Round;
@@ -64,6 +89,55 @@ struct alignas(64) WorkerBlocks {
 };
 std::vector<WorkerBlocks> s_WorkerBlocks;
 
+// A list of removed volumes that the thread filling it writes past its caches where the processor
+// allows (another thread reads them once, after the round's tasks of the family are done; kept in
+// the caches they would push out the rays the thread cuts next).
+struct TermList {
+    std::unique_ptr<double[]> data;
+    size_t size = 0, capacity = 0;
+
+    void Append(const double* terms, size_t n)
+    {
+        if (size + n > capacity) {
+            const size_t grown = std::max(std::max(size + n, 2 * capacity), size_t(4096));
+            std::unique_ptr<double[]> list(new double[grown]);
+            if (size > 0) std::memcpy(list.get(), data.get(), size * sizeof(double));
+            data = std::move(list);
+            capacity = grown;
+        }
+        double* out = data.get() + size;
+#ifdef QUMBRA_STREAM_TERMS
+        for (size_t t = 0; t < n; t++) {
+            long long bits;
+            std::memcpy(&bits, terms + t, sizeof bits);
+            _mm_stream_si64(reinterpret_cast<long long*>(out + t), bits);
+        }
+#else
+        std::memcpy(out, terms, n * sizeof(double));
+#endif
+        size += n;
+    }
+};
+
+// Makes the terms a thread wrote past its caches visible to the thread it next hands over to.
+inline void FinishStreamedTerms()
+{
+#ifdef QUMBRA_STREAM_TERMS
+    _mm_sfence();
+#endif
+}
+
+// Per worker: per family the removed volumes of the tasks it cut in the round, one task after the
+// other (one list per worker and family rather than per task: the lists keep their memory from
+// round to round, and the rows a task covers change from round to round). A family's lists grow
+// only while its tasks are cut, so the sums read them once those are done. The terms of one row
+// gather in rowTerms first. Each worker's on its own cache lines.
+struct alignas(64) WorkerTerms {
+    TermList terms[3];
+    std::vector<double> rowTerms;
+};
+std::vector<WorkerTerms> s_WorkerTerms;
+
 void AddSweepTask(SweepRound* round, int family, int firstRow, int lastRow)
 {
     if (int(round->tasks.size()) <= round->taskCount) round->tasks.emplace_back();
@@ -71,9 +145,7 @@ void AddSweepTask(SweepRound* round, int family, int firstRow, int lastRow)
     task.family = family;
     task.firstRow = firstRow;
     task.lastRow = lastRow;
-    task.volumeTerms.clear();
-    task.termEnds.clear();
-    task.endCounts.clear();
+    task.reaches.clear();
     task.done.store(0, std::memory_order_relaxed);
 }
 
@@ -91,7 +163,7 @@ void InstallPositionValues(const SweepPosition& position, int index)
 // whichever thread cut a row. One worker reads each task's lists from start to end.
 // Positions first .. last - 1 only; each position's sum takes its terms in the same order whatever
 // the runs of positions, so the runs can be summed on several workers.
-void SumFamilyResults(const SweepRound& round, int f, int first, int last)
+void SumFamilyResults(SweepRound& round, int f, int first, int last)
 {
     // Every sweep task is drawn already (the pool deals these tasks out last) and ends soon.
     for (int k = round.familyTasks[f]; k < round.familyTasks[f + 1]; k++) {
@@ -100,19 +172,54 @@ void SumFamilyResults(const SweepRound& round, int f, int first, int last)
             else std::this_thread::yield();
         }
     }
-    // Task by task (their lists read from start to end), every position's sum growing in turn.
+    double* volumes = round.volumes[f].data();
+    int* endCountSums = round.endCounts[f].data();
+    // Task by task (their lists read from start to end), every position's sum growing in turn. The
+    // sums of four positions grow side by side over the terms they all have: each is its own chain of
+    // additions taking its terms in order, and the processor overlaps the chains.
     for (int k = round.familyTasks[f]; k < round.familyTasks[f + 1]; k++) {
         const SweepTask& task = round.tasks[size_t(k)];
-        const double* terms = task.volumeTerms.data();
-        const size_t* termEnds = task.termEnds.data();
-        const int* endCounts = task.endCounts.data();
-        size_t t = first == 0 ? 0 : termEnds[first - 1];
-        for (int j = first; j < last; j++) {
-            DexelSweepState* st = &round.positions[j].states[f];
-            double volume = st->removedVolume;
-            for (const size_t end = termEnds[j]; t < end; t++) volume += terms[t];
-            st->removedVolume = volume;
-            st->removedEndCount += endCounts[j];
+        const double* terms = s_WorkerTerms[size_t(task.termWorker)].terms[f].data.get() + task.termBegin;
+        const SweepTask::Reach* reaches = task.reaches.data();
+        const size_t n = task.reaches.size();
+        size_t e = 0;
+        while (e < n && reaches[e].position < first) e++;
+        size_t begin = e == 0 ? 0 : reaches[e - 1].termEnd;
+        for (; e + 4 <= n && reaches[e + 3].position < last; e += 4) {
+            const int j0 = reaches[e].position, j1 = reaches[e + 1].position;
+            const int j2 = reaches[e + 2].position, j3 = reaches[e + 3].position;
+            const size_t e0 = reaches[e].termEnd, e1 = reaches[e + 1].termEnd;
+            const size_t e2 = reaches[e + 2].termEnd, e3 = reaches[e + 3].termEnd;
+            const double* t0 = terms + begin;
+            const double* t1 = terms + e0;
+            const double* t2 = terms + e1;
+            const double* t3 = terms + e2;
+            const size_t n0 = e0 - begin, n1 = e1 - e0, n2 = e2 - e1, n3 = e3 - e2;
+            const size_t common = std::min(std::min(n0, n1), std::min(n2, n3));
+            double v0 = volumes[j0], v1 = volumes[j1], v2 = volumes[j2], v3 = volumes[j3];
+            for (size_t t = 0; t < common; t++) {
+                v0 += t0[t];
+                v1 += t1[t];
+                v2 += t2[t];
+                v3 += t3[t];
+            }
+            for (size_t t = common; t < n0; t++) v0 += t0[t];
+            for (size_t t = common; t < n1; t++) v1 += t1[t];
+            for (size_t t = common; t < n2; t++) v2 += t2[t];
+            for (size_t t = common; t < n3; t++) v3 += t3[t];
+            volumes[j0] = v0;
+            volumes[j1] = v1;
+            volumes[j2] = v2;
+            volumes[j3] = v3;
+            for (int q = 0; q < 4; q++) endCountSums[reaches[e + size_t(q)].position] += reaches[e + size_t(q)].endCount;
+            begin = e3;
+        }
+        for (; e < n && reaches[e].position < last; e++) {
+            const int j = reaches[e].position;
+            double volume = volumes[j];
+            for (const size_t end = reaches[e].termEnd; begin < end; begin++) volume += terms[begin];
+            volumes[j] = volume;
+            endCountSums[j] += reaches[e].endCount;
         }
     }
 }
@@ -127,38 +234,55 @@ void RunSweepTask(int taskIndex, int worker, void* context)
                          int(int64_t(n) * (chunk + 1) / chunks));
         return;
     }
-    SweepTask& task = round->tasks[size_t(taskIndex)];
-    DexelDirectionBlock* block = &s_WorkerBlocks[size_t(worker)].blocks[size_t(task.family)];
-    *block = *round->blocks[task.family];
+    SweepTask& task = round->tasks[size_t(round->dealt[size_t(taskIndex)])];
+    const int f = task.family, count = round->positionCount;
+    DexelDirectionBlock* block = &s_WorkerBlocks[size_t(worker)].blocks[size_t(f)];
+    *block = *round->blocks[f];
     CutScratch* scratch = GetCutScratch(worker);
-    for (int j = 0; j < round->positionCount; j++) {
-        SweepPosition& position = round->positions[j];
-        DexelSweepState* st = &position.states[task.family];
-        int endCount = 0;
-        const int first = std::max(task.firstRow, st->rangeLow2), last = std::min(task.lastRow, st->rangeHigh2);
-        if (first <= last && st->rangeLow1 <= st->rangeHigh1) {
+    const int32_t* rows = round->rowRanges[f].data();
+    TermList* terms = &s_WorkerTerms[size_t(worker)].terms[f];
+    std::vector<double>* rowTerms = &s_WorkerTerms[size_t(worker)].rowTerms;
+    if (round->sumAsCut) {
+        double* volumes = round->volumes[f].data();
+        int* endCounts = round->endCounts[f].data();
+        for (int j = 0; j < count; j++) {
+            const int first = std::max(task.firstRow, rows[2 * j]), last = std::min(task.lastRow, rows[2 * j + 1]);
+            if (first > last) continue;
+            SweepPosition& position = round->positions[j];
             InstallPositionValues(position, j);
-            block->sweep = st;
-            if (round->sumAsCut) {
-                // Each row's terms added (and let go) while the next row is cut.
-                double volume = st->removedVolume;
-                for (int i2 = first; i2 <= last; i2++) {
-                    task.volumeTerms.clear();
-                    SweepRow(round->tool, block, i2, scratch, &task.volumeTerms, &endCount);
-                    const double* terms = task.volumeTerms.data();
-                    for (size_t t = 0, end = task.volumeTerms.size(); t < end; t++) volume += terms[t];
-                }
-                task.volumeTerms.clear();
-                st->removedVolume = volume;
-            } else {
-                for (int i2 = first; i2 <= last; i2++)
-                    SweepRow(round->tool, block, i2, scratch, &task.volumeTerms, &endCount);
+            block->sweep = &position.states[f];
+            // Each row's terms added (and let go) while the next row is cut.
+            double volume = volumes[j];
+            int endCount = 0;
+            for (int i2 = first; i2 <= last; i2++) {
+                rowTerms->clear();
+                SweepRow(round->tool, block, i2, scratch, rowTerms, &endCount);
+                const double* terms = rowTerms->data();
+                for (size_t t = 0, end = rowTerms->size(); t < end; t++) volume += terms[t];
             }
+            rowTerms->clear();
+            volumes[j] = volume;
+            endCounts[j] += endCount;
         }
-        if (round->sumAsCut) st->removedEndCount += endCount;
-        task.termEnds.push_back(task.volumeTerms.size());
-        task.endCounts.push_back(endCount);
+    } else {
+        task.termWorker = worker;
+        task.termBegin = terms->size;
+        for (int j = 0; j < count; j++) {
+            const int first = std::max(task.firstRow, rows[2 * j]), last = std::min(task.lastRow, rows[2 * j + 1]);
+            if (first > last) continue;
+            SweepPosition& position = round->positions[j];
+            InstallPositionValues(position, j);
+            block->sweep = &position.states[f];
+            int endCount = 0;
+            for (int i2 = first; i2 <= last; i2++) {
+                rowTerms->clear();
+                SweepRow(round->tool, block, i2, scratch, rowTerms, &endCount);
+                terms->Append(rowTerms->data(), rowTerms->size());
+            }
+            task.reaches.push_back(SweepTask::Reach{j, endCount, terms->size - task.termBegin});
+        }
     }
+    FinishStreamedTerms();
     task.done.store(1, std::memory_order_release);
 }
 
@@ -188,9 +312,17 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
         round.blocks[f] = blocks[f];
         rowLow[f] = INT32_MAX;
         rowHigh[f] = INT32_MIN;
+        round.rowRanges[f].resize(2 * size_t(count));
+        round.volumes[f].resize(size_t(count));
+        round.endCounts[f].resize(size_t(count));
+        int32_t* rowRanges = round.rowRanges[f].data();
         for (int j = 0; j < count; j++) {
             const DexelSweepState* st = &positions[j].states[f];
+            round.volumes[f][size_t(j)] = st->removedVolume;
+            round.endCounts[f][size_t(j)] = st->removedEndCount;
             const int64_t n = CountRangeRays(st);
+            rowRanges[2 * j] = n == 0 ? INT32_MAX : st->rangeLow2;
+            rowRanges[2 * j + 1] = n == 0 ? INT32_MIN : st->rangeHigh2;
             if (n == 0) continue;
             rays += n;
             rowLow[f] = std::min(rowLow[f], int(st->rangeLow2));
@@ -209,18 +341,33 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
             AddSweepTask(&round, f, first, std::min(first + rowsPerTask - 1, rowHigh[f]));
     }
     round.familyTasks[3] = round.taskCount;
+    round.dealt.clear();
+    for (int w = 0; w < workers; w++)
+        for (int f = 0; f < 3; f++) {
+            const int64_t first = round.familyTasks[f], n = round.familyTasks[f + 1] - first;
+            for (int64_t k = first + n * w / workers; k < first + n * (w + 1) / workers; k++)
+                round.dealt.push_back(int(k));
+        }
     WorkModel* work = blocks[0]->work;
     ProvideScratches(workers, work);
     for (int f = 0; f < 3; f++)
         if (blocks[f]->rayAxis == 2) AttachTopSummary(blocks[f]);
         else AttachGapSummary(blocks[f]);
     if (int(s_WorkerBlocks.size()) < workers) s_WorkerBlocks.resize(size_t(workers));
+    if (int(s_WorkerTerms.size()) < workers) s_WorkerTerms.resize(size_t(workers));
+    for (int w = 0; w < workers; w++)
+        for (TermList& terms : s_WorkerTerms[size_t(w)].terms) terms.size = 0;
     // The sweep tasks, then per family the tasks summing its results (a long run of positions in
     // a few parts).
     round.sumChunks = std::max(1, std::min(count / 32, (workers + 2) / 3));
     round.sumAsCut = workers == 1;
     RunCutTasks(round.taskCount + (round.sumAsCut ? 0 : 3 * round.sumChunks), round.taskCount, workers,
                 RunSweepTask, &round);
+    for (int f = 0; f < 3; f++)
+        for (int j = 0; j < count; j++) {
+            positions[j].states[f].removedVolume = round.volumes[f][size_t(j)];
+            positions[j].states[f].removedEndCount = round.endCounts[f][size_t(j)];
+        }
     // The caller's thread keeps the working values of the last position, as after cutting it alone.
     InstallPositionValues(positions[count - 1], count - 1);
     MergeScratches(workers, work);
