@@ -224,6 +224,21 @@ void SumFamilyResults(SweepRound& round, int f, int first, int last)
     }
 }
 
+// The rows first..last of the task that position j reaches (rows: the positions' row ranges of
+// the task's family); when there are any, the position's values and its state of the family are
+// installed for the calling thread and its block. Returns false when it reaches none.
+bool EnterPositionRows(SweepRound* round, const SweepTask& task, const int32_t* rows, int j,
+                       DexelDirectionBlock* block, int* first, int* last)
+{
+    *first = std::max(task.firstRow, rows[2 * j]);
+    *last = std::min(task.lastRow, rows[2 * j + 1]);
+    if (*first > *last) return false;
+    SweepPosition& position = round->positions[j];
+    InstallPositionValues(position, j);
+    block->sweep = &position.states[task.family];
+    return true;
+}
+
 void RunSweepTask(int taskIndex, int worker, void* context)
 {
     SweepRound* round = static_cast<SweepRound*>(context);
@@ -246,11 +261,8 @@ void RunSweepTask(int taskIndex, int worker, void* context)
         double* volumes = round->volumes[f].data();
         int* endCounts = round->endCounts[f].data();
         for (int j = 0; j < count; j++) {
-            const int first = std::max(task.firstRow, rows[2 * j]), last = std::min(task.lastRow, rows[2 * j + 1]);
-            if (first > last) continue;
-            SweepPosition& position = round->positions[j];
-            InstallPositionValues(position, j);
-            block->sweep = &position.states[f];
+            int first, last;
+            if (!EnterPositionRows(round, task, rows, j, block, &first, &last)) continue;
             // Each row's terms added (and let go) while the next row is cut.
             double volume = volumes[j];
             int endCount = 0;
@@ -268,11 +280,8 @@ void RunSweepTask(int taskIndex, int worker, void* context)
         task.termWorker = worker;
         task.termBegin = terms->size;
         for (int j = 0; j < count; j++) {
-            const int first = std::max(task.firstRow, rows[2 * j]), last = std::min(task.lastRow, rows[2 * j + 1]);
-            if (first > last) continue;
-            SweepPosition& position = round->positions[j];
-            InstallPositionValues(position, j);
-            block->sweep = &position.states[f];
+            int first, last;
+            if (!EnterPositionRows(round, task, rows, j, block, &first, &last)) continue;
             int endCount = 0;
             for (int i2 = first; i2 <= last; i2++) {
                 rowTerms->clear();
