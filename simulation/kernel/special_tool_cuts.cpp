@@ -1,20 +1,21 @@
-// Ray cuts for tools with a concave corner, T-slot cutters and radius mills.
+// Ray cuts for tools with a concave corner, T-slot cutters and radius mills (see the header).
 #include "simulation/kernel/special_tool_cuts.h"
 
 #include "simulation/checks/check_flags.h"
 
 namespace {
 
-// Joins the stretch from src's first end to its last into dst.
+// Widens dst to cover src from its first end to its last: the pieces of one solid part of a tool
+// meet inside the tool, so any gap between them on the ray is tool too.
 void JoinListByHull(IntervalList* dst, const IntervalList& src)
 {
     if (src.count < 2) return;
     JoinHull(dst, src.ends[0], src.ends[src.count - 1]);
 }
 
-// How high the radius mill's centre still cuts, for the chip-width check: g_ToolMeasure.centerH goes up
-// in steps of 0.1 while the inner cylinder at that height would still remove material from this ray.
-// Every try subtracts from a scratch copy of the ray, so the measurement leaves the ray as it was.
+// Raises g_ToolMeasure.centerH in steps of 0.1 for as long as the radius mill's inner cylinder at that
+// height would still take material from this ray; the chip-width check reports the height reached.
+// The trial cuts go to a scratch copy of the ray, so measuring never changes the work.
 void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     DexelSweepState* st = ray.state;
@@ -46,10 +47,10 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
     }
 }
 
-// The stretch of the T-slot cutter's lower corner: the cylinder of the bottom face joined with the
-// corner torus (a sphere when the corner radius equals the tool's bounding radius). The cylinder runs
-// up the whole head when the head has no side and both corner radii are equal. Where the corner is
-// wider than half the head, the inside of the bounding cylinder is taken out again.
+// The T-slot cutter's lower corner on the ray: the disc of the bottom face together with the corner's
+// torus, or a sphere when the corner is as wide as the tool. A head without a side and with equal
+// corners is one cylinder from bottom to top. A corner wider than half the head would otherwise also
+// cover the space inside the torus, so that part is taken out again.
 void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalList* lower)
 {
     const DexelSweepState* st = ray.state;
@@ -73,8 +74,8 @@ void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalL
         SubtractPlainInterval(lower->ends, &lower->count, t[0], t[1]);
 }
 
-// The T-slot cutter's side: a cone between the two corners when the head widens or narrows upward,
-// otherwise the cylinder of the side radius. Returns 2 with the chord's ends in t, or 0.
+// The T-slot cutter's side between its corners: a cone when the head widens or narrows upward,
+// otherwise a cylinder. Returns 2 with the chord's ends in t, or 0 when the ray misses it.
 int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
 {
     const DexelSweepState* st = ray.state;
@@ -99,9 +100,8 @@ int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
                                      g.slotSideLength, ray.c1, ray.c2, t, s);
 }
 
-// The stretch of the T-slot cutter's upper corner (c2 > 0): the cylinder inside the corner joined with
-// its torus. As at the lower corner, a corner wider than half the head loses the inside of the bounding
-// cylinder again.
+// The T-slot cutter's upper corner (c2 > 0) on the ray: the disc inside the corner together with its
+// torus, with the same correction as the lower corner when the corner is wider than half the head.
 void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalList* upper)
 {
     const DexelSweepState* st = ray.state;
@@ -123,8 +123,9 @@ void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalL
     JoinListByHull(upper, torus);
 }
 
-// What the T-slot cutter's head removes from the ray: a sphere for a head with neither side nor
-// corners, otherwise the lower corner, the side and the upper corner joined into one stretch.
+// The T-slot cutter's head on the ray. A head with neither side nor corners is a sphere; otherwise the
+// lower corner, the side and the upper corner make one solid, so their chords are joined into one
+// stretch.
 void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalList* result)
 {
     const DexelSweepState* st = ray.state;
@@ -155,8 +156,8 @@ void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalL
     }
 }
 
-// What the neck above the T-slot cutter's head removes: a cylinder that ends at the neck or at the top
-// of the cutting part, or runs on up the shank when the neck is as wide as the shank.
+// The T-slot cutter's neck above the head on the ray: a cylinder up to the neck's length or to the top
+// of the flutes, or one running on up the shank when the neck is as wide as the shank.
 void FindSlotNeckStretch(const ToolShape& tool, const RayContext& ray, IntervalList* neck)
 {
     const DexelSweepState* st = ray.state;
@@ -273,8 +274,8 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
         const int coreCount = hasCore ? IntersectLineWithToolCylinder(st->basePoint, n, tool.e, coreHeight,
                                                                       ray.c1, ray.c2, core, s)
                                       : 0;
-        // The core is taken out of the column: that trims whichever end the core covers, or splits the
-        // column when the core lies inside it (a tool axis against the ray puts the core at the top).
+        // The column minus the core: trimmed at whichever end the core covers, or split when the core
+        // lies inside it (with the tool axis against the ray the core sits at the column's top).
         AddInterval(&list, column[0], column[1]);
         if (coreCount == 2) SubtractPlainInterval(list.ends, &list.count, core[0], core[1]);
     }

@@ -1,21 +1,21 @@
-// Cuts for the three tool shapes that general_cuts.h cannot build from a stack of cylinders, cones and
-// tori: tools with a concave corner, T-slot cutters and radius mills. Each cuts one ray of a sweep
-// (RayContext) and hands what it found to SubtractBodyIntervals, which colours the new ends and counts
-// the removed volume and the check flags as it does for every other tool.
+// Ray cuts for the tools whose body is not a plain stack of cylinders, cones and tori (those are in
+// general_cuts.h): tools with a concave corner, T-slot cutters and radius mills. Each works on one ray
+// of a sweep (RayContext) and removes what it finds through SubtractBodyIntervals, so the new ends get
+// their colour and tag, and the volume and the check flags are counted, as for any other tool.
 #pragma once
 #include "simulation/kernel/interval_lists.h"
 #include "simulation/kernel/ray_subtraction.h"
 #include "simulation/kernel/tool_shape.h"
 
-// A tool whose corner radius is negative (a concave corner): first the column swept by the corner
-// ring with the corner torus taken out of it, then the solid core under the corner together with the
-// shank. Core and shank are joined before they are removed, so no sliver stays where they meet.
+// A tool with a negative corner radius, i.e. a concave fillet at its foot. The ring around the fillet
+// is cut as a column with the fillet's torus hollowed out of it; the solid core inside the fillet and
+// the shank are cut as one stretch, so that no thin sliver survives where the two touch.
 void CutHollowCorner(const ToolShape& tool, const RayContext& ray, RowFlags* flags);
-// A T-slot cutter: the head, then the neck above it, each removed on its own. Joining them into one
-// stretch would also remove the material beside the neck, which is narrower than the head.
+// A T-slot cutter. The head and the neck are cut separately: the neck is narrower than the head, and
+// one stretch spanning both would also take away the material the slot leaves beside the neck.
 void CutTSlot(const ToolShape& tool, const RayContext& ray);
-// A radius mill: the cylinder inside the corner ring (whatever it removes raises the chip flag while
-// the chip-width check is on), the ring's column without the core under the corner, the shank, and
-// last the corner torus. While the chip-width check records its measurements (g_ChipWidthCheck 1), the
-// inner cylinder is not cut: SearchCenterHeight measures how high the tool's centre still cuts.
+// A radius mill. Material removed by the cylinder inside the corner ring raises the chip flag while
+// the chip-width check is on; then come the ring's column (less the core under the corner), the shank
+// and the corner torus. In the measuring mode of the chip-width check (g_ChipWidthCheck 1) the inner
+// cylinder only measures how high the tool's centre still cuts (SearchCenterHeight) and cuts nothing.
 void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags);
