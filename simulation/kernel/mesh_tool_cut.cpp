@@ -752,10 +752,19 @@ void ApplyMeshCutListsWithin(DexelDirectionBlock* block, const int32_t* listCoun
     }
 }
 
+// Whether the stretch [a, b] (a < b) overlaps the material of a ray of m > 0 ends: the first interval
+// ending above a must begin below b (the subtraction's own search for where a cut starts).
+inline bool StretchMeetsMaterial(int m, const double* rayEnds, double a, double b)
+{
+    int k = 0;
+    while (k < m && rayEnds[k + 1] <= a) k += 2;
+    return k < m && rayEnds[k] < b;
+}
+
 // Whether a cleaned list in its slots removes nothing from a ray of m > 0 ends held in the ray's slots
 // (m at most the capacity), so that ApplyListToRay would return without a change: its first stretch
 // at most touches the material's ends, or a list of one stretch (two or three values) is empty or
-// reversed or lies in a gap of the ray (the subtraction's own search for the first exit above its start).
+// reversed or lies in a gap of the ray.
 inline bool ListRemovesNothing(int rayCapacity, int listCapacity, int m, const double* rayEnds, int listCount,
                                const double* list)
 {
@@ -764,9 +773,7 @@ inline bool ListRemovesNothing(int rayCapacity, int listCapacity, int m, const d
     if (a >= rayEnds[m - 1] || rayEnds[0] >= b) return true;
     if (listCount > 3) return false;
     if (!(a < b)) return true;
-    int k = 0;
-    while (k < m && rayEnds[k + 1] <= a) k += 2;
-    return k >= m || !(rayEnds[k] < b);
+    return !StretchMeetsMaterial(m, rayEnds, a, b);
 }
 
 // Columns firstColumn to lastColumn of one row of the block's family, ray by ray: the list cleaned
@@ -794,9 +801,7 @@ void CleanApplyAndEmptyRow(DexelDirectionBlock* block, int32_t* listCounts, doub
             double a = slots[0], b = slots[1];
             if (a > b) std::swap(a, b);
             if (!(a < rayEnds[m - 1] && rayEnds[0] < b && a < b) || !rowInRange || i1 < low1 || i1 > high1) continue;
-            int k = 0;
-            while (k < m && rayEnds[k + 1] <= a) k += 2;
-            if (k >= m || !(rayEnds[k] < b)) continue;
+            if (!StretchMeetsMaterial(m, rayEnds, a, b)) continue;
             slots[0] = a;
             slots[1] = b;
             ApplyListToRay(block, e, i1, row, 2, slots, listCapacity, scratch);
