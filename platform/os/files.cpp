@@ -206,6 +206,16 @@ void AbortFileRewrite(FileRewrite* rewrite)
     unlink(rewrite->tempPath.c_str());
 }
 
+int StartStreamWriteback(FILE* stream)
+{
+    if (stream == nullptr || std::fflush(stream) != 0) return 0;
+#ifdef __linux__
+    // Only a hint: where the system refuses, the fsync at the end writes everything.
+    sync_file_range(fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    return 1;
+}
+
 int WriteFileThroughTemporary(const char* path, const void* data, size_t size)
 {
     FileRewrite rewrite;

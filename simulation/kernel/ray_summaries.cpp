@@ -2,7 +2,10 @@
 // family arrays and storage generation they describe, hung on the blocks before a sweep, released.
 #include "simulation/kernel/ray_summaries.h"
 
+#include <memory>
 #include <vector>
+
+#include "platform/os/thread_pool.h"
 
 RaySummaryView g_RaySummaries;
 
@@ -35,10 +38,13 @@ inline SummaryStamp StampOf(const DexelDirectionBlock* block, int64_t rays, uint
 // lower crossing already clears without loading the ray. The kernel's cuts, which never raise a
 // top, set the entry of every ray they store.
 struct TopSummary {
-    std::vector<float> tops;
+    std::unique_ptr<float[]> tops;  // one entry per ray of the stamp
+    int64_t size = 0;               // entries allocated
     SummaryStamp stamp;
 };
 TopSummary s_ZTopSummary;
+// Rays per range of the top summary's fill on the pool: enough to pay for handing out a range.
+constexpr int64_t kTopSummaryRaysPerRange = 32768;
 
 // The summary of the X- and Y-rays' material gaps: per ray two floats bounding one stretch that
 // holds no material (rounded inward; +inf, -inf where none is known), set where a sweep across a
@@ -63,12 +69,23 @@ void AttachTopSummary(const DexelDirectionBlock* block)
     const uint64_t generation = GetDexelStorageGeneration();
     if (!StampHolds(summary.stamp, block, rays, generation)) {
         summary.stamp = SummaryStamp{};
-        summary.tops.resize(size_t(rays));
-        for (int64_t d = 0; d < rays; d++) summary.tops[size_t(d)] = RayTopBound(block, int(d));
+        if (summary.size != rays) {
+            // Left unset here: the workers below write (and so first touch) every entry.
+            summary.tops.reset();
+            summary.tops.reset(new float[size_t(rays)]);
+            summary.size = rays;
+        }
+        // Each ray's entry depends on that ray alone: ranges of rays are filled on the pool, the
+        // same entries whatever the thread count.
+        float* tops = summary.tops.get();
+        auto fill = [block, tops](int64_t begin, int64_t end) {
+            for (int64_t d = begin; d < end; d++) tops[d] = RayTopBound(block, int(d));
+        };
+        RunPoolRangesWith(rays, kTopSummaryRaysPerRange, ResolvePoolThreadCount(GetPoolThreadSetting()), fill);
         summary.stamp = StampOf(block, rays, generation);
     }
     g_RaySummaries.topCounts = block->counts;
-    g_RaySummaries.tops = summary.tops.data();
+    g_RaySummaries.tops = summary.tops.get();
 }
 
 void AttachGapSummary(const DexelDirectionBlock* block)
@@ -108,7 +125,7 @@ const float* GetZTopSummaryForTest(const WorkModel* work)
         stamp.rayCount != work->familyZ.rayCount || stamp.capacity != work->familyZ.capacity ||
         stamp.generation != GetDexelStorageGeneration())
         return nullptr;
-    return s_ZTopSummary.tops.data();
+    return s_ZTopSummary.tops.get();
 }
 
 const float* GetGapSummaryForTest(const WorkModel* work, int family)

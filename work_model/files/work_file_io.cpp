@@ -2,22 +2,17 @@
 // work-file readers and writers.
 #include "work_model/files/work_file_io.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <new>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
-namespace {
+#include "platform/os/files.h"
+#include "platform/os/thread.h"
 
-constexpr size_t kSinkFlushBytes = 1 << 20;
-
-bool IsHostLittleEndian()
-{
-    const uint16_t probe = 1;
-    uint8_t first;
-    std::memcpy(&first, &probe, 1);
-    return first == 1;
-}
-
-// Reverses each item of size bytes in place when the host is big-endian.
-void ConvertLittleEndian(void* data, size_t items, size_t size)
+void ConvertToLittleEndian(void* data, size_t items, size_t size)
 {
     if (IsHostLittleEndian()) return;
     uint8_t* bytes = static_cast<uint8_t*>(data);
@@ -27,6 +22,14 @@ void ConvertLittleEndian(void* data, size_t items, size_t size)
             bytes[i * size + k] = bytes[i * size + size - 1 - k];
             bytes[i * size + size - 1 - k] = t;
         }
+}
+
+namespace {
+
+// Reverses each item of size bytes in place when the host is big-endian.
+void ConvertLittleEndian(void* data, size_t items, size_t size)
+{
+    ConvertToLittleEndian(data, items, size);
 }
 
 }  // namespace
@@ -110,11 +113,174 @@ int ReadSourceInt32s(WorkFileSource* source, int32_t* out, int n)
     return 1;
 }
 
+// ---- Sinks ---------------------------------------------------------------------------------------
+
+// A stream sink's two blocks: the encoder fills one while the writer thread writes the other. A
+// block handed over (its byte count set under the lock) belongs to the writer until the writer sets
+// the count back to 0; the encoder waits for that before it fills the block again. Without a thread
+// (one usable processor, or none could be started) the encoder writes each full block itself.
+struct SinkWriter {
+    FILE* stream = nullptr;
+    std::unique_ptr<uint8_t[]> blocks[2];
+    int filling = 0;             // the block the encoder fills (encoder's alone)
+    ThreadHandle thread = nullptr;
+    std::mutex lock;
+    std::condition_variable changed;
+    size_t pending[2] = {0, 0};  // bytes of a block handed to the writer; 0: free (under lock)
+    int nextToWrite = 0;         // the writer's next block (writer's alone)
+    bool stop = false;           // no more blocks come (under lock)
+    bool failed = false;         // a write failed (under lock)
+};
+
+namespace {
+
+constexpr size_t kSinkBlockBytes = kSinkMaxRoom;
+
+// Writes a block and starts its way to the disk, so that the closing fsync has little left to wait
+// for.
+bool WriteBlock(FILE* stream, const uint8_t* data, size_t n)
+{
+    return std::fwrite(data, 1, n, stream) == n && StartStreamWriteback(stream);
+}
+
+int RunSinkWriter(void* argument)
+{
+    SinkWriter* writer = static_cast<SinkWriter*>(argument);
+    for (;;) {
+        size_t n;
+        bool skip;
+        {
+            std::unique_lock<std::mutex> hold(writer->lock);
+            writer->changed.wait(hold, [writer] { return writer->pending[writer->nextToWrite] > 0 || writer->stop; });
+            n = writer->pending[writer->nextToWrite];
+            if (n == 0) return 0;  // stopped with nothing left
+            skip = writer->failed;
+        }
+        // After a failure the rest is not written; the sink reports the failure.
+        const bool ok = skip || WriteBlock(writer->stream, writer->blocks[writer->nextToWrite].get(), n);
+        {
+            std::lock_guard<std::mutex> hold(writer->lock);
+            if (!ok) writer->failed = true;
+            writer->pending[writer->nextToWrite] = 0;
+        }
+        writer->changed.notify_all();
+        writer->nextToWrite ^= 1;
+    }
+}
+
+// Hands the block being filled (n bytes) to be written and makes the other the one to fill.
+void PassOnBlock(WorkFileSink* sink, size_t n)
+{
+    SinkWriter* writer = sink->writer;
+    const int block = writer->filling;
+    if (!writer->thread) {
+        if (n > 0 && !sink->failed && !WriteBlock(writer->stream, writer->blocks[block].get(), n)) sink->failed = 1;
+    } else if (n > 0) {
+        const int other = block ^ 1;
+        std::unique_lock<std::mutex> hold(writer->lock);
+        writer->pending[block] = n;
+        writer->changed.notify_all();
+        writer->changed.wait(hold, [writer, other] { return writer->pending[other] == 0; });
+        if (writer->failed) sink->failed = 1;
+        writer->filling = other;
+    }
+    sink->cursor = writer->blocks[writer->filling].get();
+    sink->limit = sink->cursor + kSinkBlockBytes;
+}
+
+}  // namespace
+
+void InitStreamSink(WorkFileSink* sink, FILE* stream)
+{
+    FinishSink(sink);
+    sink->stream = stream;
+    sink->buffer.clear();
+    sink->failed = 0;
+    SinkWriter* writer = new SinkWriter;
+    writer->stream = stream;
+    writer->blocks[0].reset(new uint8_t[kSinkBlockBytes]);
+    // A second block and a thread to write it only where another processor can run that thread.
+    if (GetUsableProcessorCount() > 1) {
+        writer->blocks[1].reset(new uint8_t[kSinkBlockBytes]);
+        writer->thread = StartThread(RunSinkWriter, writer, 0);
+    }
+    sink->writer = writer;
+    sink->cursor = writer->blocks[0].get();
+    sink->limit = sink->cursor + kSinkBlockBytes;
+}
+
+void InitMemorySink(WorkFileSink* sink, size_t expectedBytes)
+{
+    FinishSink(sink);
+    sink->stream = nullptr;
+    sink->failed = 0;
+    sink->buffer.clear();
+    sink->buffer.resize(expectedBytes);
+    sink->cursor = sink->buffer.data();
+    sink->limit = sink->cursor + sink->buffer.size();
+}
+
+uint8_t* MakeSinkRoom(WorkFileSink* sink, size_t n)
+{
+    if (sink->writer) {
+        PassOnBlock(sink, size_t(sink->cursor - sink->writer->blocks[sink->writer->filling].get()));
+        return sink->cursor;
+    }
+    // A memory sink grows to at least twice its size.
+    const size_t used = sink->buffer.empty() ? 0 : size_t(sink->cursor - sink->buffer.data());
+    const size_t wanted = std::max(used + n, std::max<size_t>(2 * sink->buffer.size(), 4096));
+    try {
+        sink->buffer.resize(wanted);
+    } catch (const std::bad_alloc&) {
+        sink->failed = 1;
+        return nullptr;
+    }
+    sink->cursor = sink->buffer.data() + used;
+    sink->limit = sink->buffer.data() + sink->buffer.size();
+    return sink->cursor;
+}
+
+int FinishSink(WorkFileSink* sink)
+{
+    SinkWriter* writer = sink->writer;
+    if (writer) {
+        PassOnBlock(sink, size_t(sink->cursor - writer->blocks[writer->filling].get()));
+        if (writer->thread) {
+            {
+                std::lock_guard<std::mutex> hold(writer->lock);
+                writer->stop = true;
+            }
+            writer->changed.notify_all();
+            JoinThread(writer->thread, nullptr);
+            if (writer->failed) sink->failed = 1;
+        }
+        delete writer;
+        sink->writer = nullptr;
+        sink->cursor = sink->limit = nullptr;
+    } else if (!sink->stream && sink->cursor) {
+        sink->buffer.resize(size_t(sink->cursor - sink->buffer.data()));
+        sink->cursor = sink->limit = nullptr;
+    }
+    return sink->failed ? 0 : 1;
+}
+
+WorkFileSink::~WorkFileSink()
+{
+    FinishSink(this);
+}
+
 void WriteSinkBytes(WorkFileSink* sink, const void* data, size_t n)
 {
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    sink->buffer.insert(sink->buffer.end(), bytes, bytes + n);
-    if (sink->stream && sink->buffer.size() >= kSinkFlushBytes) FlushSink(sink);
+    while (n > 0) {
+        const size_t part = std::min(n, kSinkMaxRoom);
+        uint8_t* room = GetSinkRoom(sink, part);
+        if (!room) return;
+        std::memcpy(room, bytes, part);
+        AdvanceSink(sink, part);
+        bytes += part;
+        n -= part;
+    }
 }
 
 void WriteSinkInt32(WorkFileSink* sink, int32_t value)
@@ -127,17 +293,16 @@ namespace {
 // Writes n items of size bytes, each turned little-endian.
 void WriteSinkItems(WorkFileSink* sink, const void* items, int n, size_t size)
 {
-    if (n <= 0) return;
-    if (IsHostLittleEndian()) {
-        WriteSinkBytes(sink, items, size_t(n) * size);
-        return;
-    }
     const uint8_t* bytes = static_cast<const uint8_t*>(items);
-    for (int i = 0; i < n; i++) {
-        uint8_t item[8];
-        std::memcpy(item, bytes + size_t(i) * size, size);
-        ConvertLittleEndian(item, 1, size);
-        WriteSinkBytes(sink, item, size);
+    while (n > 0) {
+        const int part = int(std::min<size_t>(size_t(n), kSinkMaxRoom / size));
+        uint8_t* room = GetSinkRoom(sink, size_t(part) * size);
+        if (!room) return;
+        std::memcpy(room, bytes, size_t(part) * size);
+        ConvertLittleEndian(room, size_t(part), size);
+        AdvanceSink(sink, size_t(part) * size);
+        bytes += size_t(part) * size;
+        n -= part;
     }
 }
 
@@ -151,15 +316,4 @@ void WriteSinkDoubles(WorkFileSink* sink, const double* values, int n)
 void WriteSinkInt32s(WorkFileSink* sink, const int32_t* values, int n)
 {
     WriteSinkItems(sink, values, n, sizeof(int32_t));
-}
-
-int FlushSink(WorkFileSink* sink)
-{
-    if (sink->stream && !sink->buffer.empty()) {
-        if (std::fwrite(sink->buffer.data(), 1, sink->buffer.size(), sink->stream) !=
-            sink->buffer.size())
-            sink->failed = 1;
-        sink->buffer.clear();
-    }
-    return sink->failed ? 0 : 1;
 }

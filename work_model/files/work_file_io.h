@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 struct WorkFileSource {
@@ -32,14 +33,58 @@ int ReadSourceFloat(WorkFileSource* source, float* out);
 int ReadSourceDoubles(WorkFileSource* source, double* out, int n);
 int ReadSourceInt32s(WorkFileSource* source, int32_t* out, int n);
 
+// A sink of bytes: a stream written in large blocks (by a second thread while the next block is
+// filled, where the process may run on more than one processor), or a growing memory buffer. Writers
+// either call the WriteSink functions or ask for room with GetSinkRoom, fill it and pass it on with
+// AdvanceSink. The stream is the sink's alone until FinishSink returns.
+struct SinkWriter;  // private to work_file_io.cpp: the blocks and the thread writing them
 struct WorkFileSink {
-    FILE* stream;                 // flushed to when the buffer fills; null: the buffer is the output
-    std::vector<uint8_t> buffer;  // bytes not yet flushed (all bytes for a memory sink)
-    int failed;                   // 1 after a failed write
+    FILE* stream = nullptr;        // null: the bytes collect in buffer
+    std::vector<uint8_t> buffer;   // a memory sink's content (its size the room; see FinishSink)
+    int failed = 0;                // 1 after a failed write
+    uint8_t* cursor = nullptr;     // the next free byte of the block being filled
+    uint8_t* limit = nullptr;      // the end of that block
+    SinkWriter* writer = nullptr;  // a stream sink's blocks and thread
+    WorkFileSink() = default;
+    WorkFileSink(const WorkFileSink&) = delete;
+    WorkFileSink& operator=(const WorkFileSink&) = delete;
+    ~WorkFileSink();
 };
+// A sink writing to stream / into its buffer, with room for expectedBytes from the start.
+void InitStreamSink(WorkFileSink* sink, FILE* stream);
+void InitMemorySink(WorkFileSink* sink, size_t expectedBytes);
+// The most room GetSinkRoom gives at once.
+constexpr size_t kSinkMaxRoom = size_t(4) << 20;
+uint8_t* MakeSinkRoom(WorkFileSink* sink, size_t n);
+// n free bytes (n at most kSinkMaxRoom) at the sink's cursor, for the caller to fill and pass on
+// with AdvanceSink(n); null when a memory sink cannot grow (the sink is then failed).
+inline uint8_t* GetSinkRoom(WorkFileSink* sink, size_t n)
+{
+    if (size_t(sink->limit - sink->cursor) >= n) return sink->cursor;
+    return MakeSinkRoom(sink, n);
+}
+inline void AdvanceSink(WorkFileSink* sink, size_t n)
+{
+    sink->cursor += n;
+}
 void WriteSinkBytes(WorkFileSink* sink, const void* data, size_t n);
 void WriteSinkInt32(WorkFileSink* sink, int32_t value);
 void WriteSinkDoubles(WorkFileSink* sink, const double* values, int n);
 void WriteSinkInt32s(WorkFileSink* sink, const int32_t* values, int n);
-// Writes what is buffered to the stream; 1, or 0 when any write failed.
-int FlushSink(WorkFileSink* sink);
+// Turns n items of size bytes (2, 4 or 8) at data little-endian in place (nothing on a little-endian
+// host).
+void ConvertToLittleEndian(void* data, size_t items, size_t size);
+inline bool IsHostLittleEndian()
+{
+#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__)
+    return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+#else
+    const uint16_t probe = 1;
+    uint8_t first;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
+#endif
+}
+// Writes what is left to the stream and waits until every block is written (a memory sink's buffer
+// is cut to the bytes written); 1, or 0 when any write failed. Nothing may be written after it.
+int FinishSink(WorkFileSink* sink);

@@ -483,26 +483,51 @@ void BoundTransformedGrid(const WorkModel* work, double minCorner[3], double max
 
 namespace {
 
+// Encodes one ray of n ends (n > 0) at out: the ends, the attribute bytes, the values.
+inline void EncodeRayEntries(uint8_t* out, int n, const double* rayEnds, const uint8_t* rayAttributes,
+                             const int32_t* rayValues)
+{
+    if (n == 2) {  // the common ray, with copies of a fixed size
+        std::memcpy(out, rayEnds, 16);
+        std::memcpy(out + 16, rayAttributes, 2);
+        std::memcpy(out + 18, rayValues, 8);
+    } else {
+        std::memcpy(out, rayEnds, size_t(n) * 8);
+        std::memcpy(out + size_t(n) * 8, rayAttributes, size_t(n));
+        std::memcpy(out + size_t(n) * 9, rayValues, size_t(n) * 4);
+    }
+    if (!IsHostLittleEndian()) {
+        ConvertToLittleEndian(out, size_t(n), 8);
+        ConvertToLittleEndian(out + size_t(n) * 9, size_t(n), 4);
+    }
+}
+
+// Writes a family's rays: per ray its count, then (for a count above 0) its ends, attribute bytes and
+// values. Each ray is encoded straight into the sink's block; a ray takes at most
+// 4 + DEXEL_MAX_ENDS * DME_BYTES_PER_END bytes, well within one block.
 void WriteFamilyToSink(WorkFileSink* sink, int capacity, int rayCount, const int32_t* counts,
                        const double* ends, const uint8_t* attributes, const int32_t* values)
 {
+    static_assert(4 + size_t(DEXEL_MAX_ENDS) * DME_BYTES_PER_END <= kSinkMaxRoom, "a ray fits a block");
     for (int d = 0; d < rayCount; d++) {
-        const int n = counts[d];
-        WriteSinkInt32(sink, n);
-        if (n <= 0) continue;
-        const size_t base = size_t(d) * size_t(capacity);
-        const double* rayEnds = ends + base;
-        const uint8_t* rayAttributes = attributes + base;
-        const int32_t* rayValues = values + base;
-        if (n > capacity) {
-            rayEnds = GetDexelEndsPointer(d, capacity, counts, const_cast<double*>(ends));
-            rayAttributes = GetDexelAttributesPointer(d, capacity, counts, ends, const_cast<uint8_t*>(attributes));
-            rayValues = GetDexelValuesPointer(d, capacity, counts, const_cast<int32_t*>(values));
+        const int32_t n = counts[d];
+        const size_t bytes = 4 + (n > 0 ? size_t(n) * DME_BYTES_PER_END : 0);
+        uint8_t* out = GetSinkRoom(sink, bytes);
+        if (!out || sink->failed) return;
+        int32_t count = n;
+        ConvertToLittleEndian(&count, 1, 4);
+        std::memcpy(out, &count, 4);
+        if (n > 0) {
+            const size_t base = size_t(d) * size_t(capacity);
+            if (n > capacity) {
+                EncodeRayEntries(out + 4, n, GetDexelEndsPointer(d, capacity, counts, const_cast<double*>(ends)),
+                                 GetDexelAttributesPointer(d, capacity, counts, ends, const_cast<uint8_t*>(attributes)),
+                                 GetDexelValuesPointer(d, capacity, counts, const_cast<int32_t*>(values)));
+            } else {
+                EncodeRayEntries(out + 4, n, ends + base, attributes + base, values + base);
+            }
         }
-        WriteSinkDoubles(sink, rayEnds, n);
-        WriteSinkBytes(sink, rayAttributes, size_t(n));
-        WriteSinkInt32s(sink, rayValues, n);
-        if (sink->failed) return;
+        AdvanceSink(sink, bytes);
     }
 }
 
@@ -570,10 +595,9 @@ int SaveDmeFile(const WorkModel* work, const char* path, int inWorkCoordinates, 
     FileRewrite rewrite;
     if (!BeginFileRewrite(path, &rewrite)) return WORK_FILE_WRITE_FAILED;
     WorkFileSink sink;
-    sink.stream = rewrite.stream;
-    sink.failed = 0;
+    InitStreamSink(&sink, rewrite.stream);
     WriteDmeContent(work, &sink, inWorkCoordinates, rotated, inverseRotation, workOrigin);
-    if (!FlushSink(&sink)) {
+    if (!FinishSink(&sink)) {
         AbortFileRewrite(&rewrite);
         return WORK_FILE_WRITE_FAILED;
     }
@@ -586,10 +610,9 @@ int WriteDexelFamily(FILE* stream, int capacity, int rayCount, const int32_t* co
                      const double* ends, const uint8_t* attributes, const int32_t* values)
 {
     WorkFileSink sink;
-    sink.stream = stream;
-    sink.failed = 0;
+    InitStreamSink(&sink, stream);
     WriteFamilyToSink(&sink, capacity, rayCount, counts, ends, attributes, values);
-    return FlushSink(&sink);
+    return FinishSink(&sink);
 }
 
 int SerializeWorkModelDme(const WorkModel* work, int inWorkCoordinates, int rotated,
@@ -598,14 +621,17 @@ int SerializeWorkModelDme(const WorkModel* work, int inWorkCoordinates, int rota
 {
     out->clear();
     if (!HasWork(work)) return WORK_FILE_DATA_ERROR;
-    WorkFileSink sink;
-    sink.stream = nullptr;
-    sink.failed = 0;
     const uint64_t size = DME_HEADER_BYTES + CountFamilyBytes(&work->familyZ) +
                           CountFamilyBytes(&work->familyY) + CountFamilyBytes(&work->familyX);
-    if (size > sink.buffer.max_size()) return WORK_FILE_WRITE_FAILED;
-    sink.buffer.reserve(size_t(size));
+    if (size > std::vector<uint8_t>().max_size()) return WORK_FILE_WRITE_FAILED;
+    WorkFileSink sink;
+    try {
+        InitMemorySink(&sink, size_t(size));
+    } catch (const std::bad_alloc&) {
+        return WORK_FILE_WRITE_FAILED;
+    }
     WriteDmeContent(work, &sink, inWorkCoordinates, rotated, inverseRotation, workOrigin);
+    if (!FinishSink(&sink)) return WORK_FILE_WRITE_FAILED;
     out->swap(sink.buffer);
     return 1;
 }
