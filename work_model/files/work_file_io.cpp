@@ -34,12 +34,40 @@ void ConvertLittleEndian(void* data, size_t items, size_t size)
 
 }  // namespace
 
+namespace {
+
+// The read-ahead of a stream source: four times the most a peek shows.
+constexpr size_t kSourceWindowBytes = 4 * kSourceMaxPeek;
+
+// Makes the window hold at least n bytes from the position (n at most the window's size, and no
+// more than remain). 0 when the stream fails.
+int FillSourceWindow(WorkFileSource* source, size_t n)
+{
+    const uint64_t offset = source->position - source->windowStart;
+    if (offset + n <= source->windowBytes) return 1;
+    if (source->window.size() < kSourceWindowBytes) source->window.resize(kSourceWindowBytes);
+    // Keep the bytes from the position on, then read as much as the window holds.
+    const size_t kept = offset < source->windowBytes ? size_t(source->windowBytes - offset) : 0;
+    if (kept > 0) std::memmove(source->window.data(), source->window.data() + offset, kept);
+    source->windowStart = source->position;
+    source->windowBytes = kept;
+    const size_t wanted = size_t(std::min<uint64_t>(kSourceWindowBytes - kept,
+                                                    source->size - source->position - kept));
+    const size_t got = fread_unlocked(source->window.data() + kept, 1, wanted, source->stream);
+    source->windowBytes += got;
+    return got == wanted ? 1 : 0;
+}
+
+}  // namespace
+
 void InitMemorySource(WorkFileSource* source, const uint8_t* data, size_t size)
 {
     source->stream = nullptr;
     source->data = data;
     source->size = size;
     source->position = 0;
+    source->windowStart = 0;
+    source->windowBytes = 0;
 }
 
 int InitStreamSource(WorkFileSource* source, FILE* stream)
@@ -48,6 +76,8 @@ int InitStreamSource(WorkFileSource* source, FILE* stream)
     source->data = nullptr;
     source->size = 0;
     source->position = 0;
+    source->windowStart = 0;
+    source->windowBytes = 0;
     if (fseeko(stream, 0, SEEK_END) != 0) return 0;
     const off_t end = ftello(stream);
     if (end < 0 || fseeko(stream, 0, SEEK_SET) != 0) return 0;
@@ -55,16 +85,33 @@ int InitStreamSource(WorkFileSource* source, FILE* stream)
     return 1;
 }
 
+const uint8_t* PeekSourceBytes(WorkFileSource* source, size_t n)
+{
+    if (n > GetSourceRemaining(source) || n > kSourceMaxPeek) return nullptr;
+    if (!source->stream) return source->data + source->position;
+    // The stream belongs to this reader alone: no locking per read.
+    if (!FillSourceWindow(source, n)) return nullptr;
+    return source->window.data() + (source->position - source->windowStart);
+}
+
 int ReadSourceBytes(WorkFileSource* source, void* out, size_t n)
 {
     if (n > GetSourceRemaining(source)) return 0;
-    if (source->stream) {
-        // The stream belongs to this reader alone: no locking per read.
-        if (fread_unlocked(out, 1, n, source->stream) != n) return 0;
-    } else if (n > 0) {
-        std::memcpy(out, source->data + source->position, n);
+    if (!source->stream) {
+        if (n > 0) std::memcpy(out, source->data + source->position, n);
+        source->position += n;
+        return 1;
     }
-    source->position += n;
+    uint8_t* bytes = static_cast<uint8_t*>(out);
+    while (n > 0) {
+        const size_t part = std::min(n, kSourceMaxPeek);
+        const uint8_t* in = PeekSourceBytes(source, part);
+        if (!in) return 0;
+        std::memcpy(bytes, in, part);
+        source->position += part;
+        bytes += part;
+        n -= part;
+    }
     return 1;
 }
 
@@ -77,7 +124,12 @@ int SkipSourceBytes(WorkFileSource* source, uint64_t n)
 int SeekSource(WorkFileSource* source, uint64_t offset)
 {
     if (offset > source->size) return 0;
-    if (source->stream && fseeko(source->stream, off_t(offset), SEEK_SET) != 0) return 0;
+    if (source->stream && (offset < source->windowStart || offset > source->windowStart + source->windowBytes)) {
+        // Beyond the bytes read ahead: the stream moves there and the window starts anew.
+        if (fseeko(source->stream, off_t(offset), SEEK_SET) != 0) return 0;
+        source->windowStart = offset;
+        source->windowBytes = 0;
+    }
     source->position = offset;
     return 1;
 }

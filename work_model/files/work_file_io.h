@@ -8,10 +8,15 @@
 #include <vector>
 
 struct WorkFileSource {
-    FILE* stream;          // the file being read, or null when reading data
-    const uint8_t* data;   // the whole content when stream is null
-    uint64_t size;         // bytes of the content
-    uint64_t position;     // bytes consumed
+    FILE* stream = nullptr;          // the file being read, or null when reading data
+    const uint8_t* data = nullptr;   // the whole content when stream is null
+    uint64_t size = 0;               // bytes of the content
+    uint64_t position = 0;           // bytes consumed
+    // A stream's bytes read ahead in large blocks: window[0 .. windowBytes) holds the content from
+    // windowStart on, and the stream stands at windowStart + windowBytes.
+    std::vector<uint8_t> window;
+    uint64_t windowStart = 0;
+    size_t windowBytes = 0;
 };
 
 // A source over a whole buffer / an open stream (its size taken by seeking; 0 when it cannot be).
@@ -23,6 +28,16 @@ inline uint64_t GetSourceRemaining(const WorkFileSource* source)
 }
 // Reads n bytes; 0 (nothing consumed) when fewer remain or the stream fails.
 int ReadSourceBytes(WorkFileSource* source, void* out, size_t n);
+// The most bytes PeekSourceBytes shows at once.
+constexpr size_t kSourceMaxPeek = size_t(1) << 20;
+// The next n bytes (n at most kSourceMaxPeek) without consuming them, contiguous, valid until the
+// next call on the source; null when fewer remain or the stream fails.
+const uint8_t* PeekSourceBytes(WorkFileSource* source, size_t n);
+// Consumes n bytes that the last PeekSourceBytes showed.
+inline void ConsumePeekedBytes(WorkFileSource* source, size_t n)
+{
+    source->position += n;
+}
 int SkipSourceBytes(WorkFileSource* source, uint64_t n);
 // Moves to an absolute offset within the content.
 int SeekSource(WorkFileSource* source, uint64_t offset);

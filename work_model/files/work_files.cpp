@@ -95,14 +95,24 @@ struct DexelScratch {
     std::vector<int32_t> values;
 };
 
-// Reads the ends, attributes and values of one ray of n ends (2 .. DEXEL_MAX_ENDS, even) and checks
-// the ends: finite and each at or above the one before. Returns 1 or WORK_FILE_DATA_ERROR.
-int ReadDexelEntries(WorkFileSource* source, int n, double* ends, uint8_t* attributes,
-                     int32_t* values)
+// Decodes the ends, attributes and values of one ray of n ends (2 .. DEXEL_MAX_ENDS, even) from the
+// n * DME_BYTES_PER_END bytes at in and checks the ends: finite and each at or above the one before.
+// Returns 1 or WORK_FILE_DATA_ERROR.
+int DecodeDexelEntries(const uint8_t* in, int n, double* ends, uint8_t* attributes, int32_t* values)
 {
-    if (!ReadSourceDoubles(source, ends, n) || !ReadSourceBytes(source, attributes, size_t(n)) ||
-        !ReadSourceInt32s(source, values, n))
-        return WORK_FILE_DATA_ERROR;
+    if (n == 2) {  // the common ray, with copies of a fixed size
+        std::memcpy(ends, in, 16);
+        std::memcpy(attributes, in + 16, 2);
+        std::memcpy(values, in + 18, 8);
+    } else {
+        std::memcpy(ends, in, size_t(n) * 8);
+        std::memcpy(attributes, in + size_t(n) * 8, size_t(n));
+        std::memcpy(values, in + size_t(n) * 9, size_t(n) * 4);
+    }
+    if (!IsHostLittleEndian()) {
+        ConvertToLittleEndian(ends, size_t(n), 8);
+        ConvertToLittleEndian(values, size_t(n), 4);
+    }
     if (!std::isfinite(ends[0])) return WORK_FILE_DATA_ERROR;
     for (int e = 1; e < n; e++)
         if (!std::isfinite(ends[e]) || ends[e] < ends[e - 1]) return WORK_FILE_DATA_ERROR;
@@ -155,13 +165,20 @@ int ReadDexelFamily(WorkFileSource* source, int capacity, int rayCount, int32_t*
     MarkDexelStorageChanged();
     DexelScratch scratch;
     uint64_t rowStart = source->position;
+    static_assert(4 + size_t(DEXEL_MAX_ENDS) * DME_BYTES_PER_END <= kSourceMaxPeek, "a ray fits a peek");
     for (int d = 0; d < rayCount; d++) {
+        // Each ray is decoded from its bytes in place: the count, then its entries.
+        const uint8_t* in = PeekSourceBytes(source, 4);
+        if (!in) return WORK_FILE_DATA_ERROR;
         int32_t n;
-        if (!ReadSourceInt32(source, &n)) return WORK_FILE_DATA_ERROR;
+        std::memcpy(&n, in, 4);
+        ConvertToLittleEndian(&n, 1, 4);
         if (n > 0) {
             if ((n & 1) != 0 || n > DEXEL_MAX_ENDS ||
-                uint64_t(n) * DME_BYTES_PER_END > GetSourceRemaining(source))
+                uint64_t(n) * DME_BYTES_PER_END > GetSourceRemaining(source) - 4)
                 return WORK_FILE_DATA_ERROR;
+            in = PeekSourceBytes(source, 4 + size_t(n) * DME_BYTES_PER_END);
+            if (!in) return WORK_FILE_DATA_ERROR;
             double* target = ends + size_t(d) * size_t(capacity);
             uint8_t* targetAttributes = attributes + size_t(d) * size_t(capacity);
             int32_t* targetValues = values + size_t(d) * size_t(capacity);
@@ -173,8 +190,9 @@ int ReadDexelFamily(WorkFileSource* source, int capacity, int rayCount, int32_t*
                 targetAttributes = scratch.attributes.data();
                 targetValues = scratch.values.data();
             }
-            const int result = ReadDexelEntries(source, n, target, targetAttributes, targetValues);
+            const int result = DecodeDexelEntries(in + 4, n, target, targetAttributes, targetValues);
             if (result != 1) return result;
+            ConsumePeekedBytes(source, 4 + size_t(n) * DME_BYTES_PER_END);
             *minCorner = std::min(*minCorner, target[0]);
             *maxCorner = std::max(*maxCorner, target[n - 1]);
             const int kept = ClipIntervalsToGrid(target, targetAttributes, targetValues, n, lowerBound,
@@ -187,6 +205,7 @@ int ReadDexelFamily(WorkFileSource* source, int capacity, int rayCount, int32_t*
                 counts[d] = kept;
             }
         } else {
+            ConsumePeekedBytes(source, 4);
             counts[d] = 0;
         }
         if (rowLength > 0 && (d + 1) % rowLength == 0) {

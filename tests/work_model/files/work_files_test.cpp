@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -248,6 +251,99 @@ TEST(DmeFile, FailedSaveKeepsTheEarlierFile)
     // A successful save replaces it and leaves no temporary file beside it.
     ASSERT_EQ(SaveWorkModel(&w.work, path.c_str(), 0, 0, 0, kIdentity, kNoOrigin), 1);
     EXPECT_EQ(HeaderOf(path), "V1.0M       ");
+    EXPECT_EQ(std::system(("test $(ls -A '" + folder.path + "' | wc -l) -eq 1").c_str()), 0);
+}
+
+// The ".DME" layout written plainly, ray by ray, to compare the writer's bytes with.
+void AppendFamilyPlainly(const DexelFamily& f, std::vector<uint8_t>* out)
+{
+    auto append = [out](const void* data, size_t n) {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        out->insert(out->end(), bytes, bytes + n);
+    };
+    for (int d = 0; d < f.rayCount; d++) {
+        append(&f.counts[d], 4);
+        if (f.counts[d] <= 0) continue;
+        const std::vector<double> ends = RayEnds(f, d);
+        const std::vector<int> attributes = RayAttributes(f, d);
+        const std::vector<int32_t> values = RayValues(f, d);
+        append(ends.data(), ends.size() * 8);
+        for (int a : attributes) out->push_back(uint8_t(a));
+        append(values.data(), values.size() * 4);
+    }
+}
+
+// A work of about 11 MB as ".DME": several of the writer's blocks, with long rays (hundreds of ends,
+// kept outside the slots) spread so that some meet the blocks' edges.
+void MakeLargeWork(WorkModel* work)
+{
+    const double box[6] = {0, 0, 0, 500, 500, 100};
+    ASSERT_EQ(CreateBoxWorkIdentity(work, box, 1.0), 1);
+    DecorateWork(work);
+    std::vector<double> ends;
+    std::vector<uint8_t> attributes;
+    std::vector<int32_t> values;
+    for (int k = 0; k < 40; k++) {
+        const int n = 2 * (50 + 37 * k);
+        ends.resize(size_t(n));
+        attributes.resize(size_t(n));
+        values.resize(size_t(n));
+        for (int e = 0; e < n; e++) {
+            ends[size_t(e)] = 100.0 * e / n;
+            attributes[size_t(e)] = uint8_t(e * 7 + k);
+            values[size_t(e)] = e * 1000 + k;
+        }
+        const int i = (k * 131 + 17) % work->nodeCountX, j = (k * 211 + 5) % work->nodeCountY;
+        ASSERT_EQ(StoreDexelOfFamily(work, 2, i, j, ends.data(), attributes.data(), values.data(), n), 1);
+    }
+}
+
+TEST(DmeFile, LargeSaveWritesTheLayoutAndLoadsBack)
+{
+    TempFolder folder;
+    WorkHolder saved;
+    MakeLargeWork(&saved.work);
+    const std::string path = folder.File("large.dme");
+    ASSERT_EQ(SaveWorkModel(&saved.work, path.c_str(), 0, 0, 0, kIdentity, kNoOrigin), 1);
+    const std::vector<uint8_t> file = ReadBytes(path);
+    ASSERT_GT(file.size(), size_t(10) << 20);
+    // The same bytes as a plain encoding after the 152-byte header, and as the content made in memory.
+    std::vector<uint8_t> plain(file.begin(), file.begin() + 152);
+    AppendFamilyPlainly(saved.work.familyZ, &plain);
+    AppendFamilyPlainly(saved.work.familyY, &plain);
+    AppendFamilyPlainly(saved.work.familyX, &plain);
+    EXPECT_TRUE(plain == file);
+    std::vector<uint8_t> content;
+    ASSERT_EQ(SerializeWorkModelDme(&saved.work, 0, 0, kIdentity, kNoOrigin, &content), 1);
+    EXPECT_TRUE(content == file);
+    // Read back from the file (in read-ahead blocks) and from memory: the same rays.
+    WorkHolder loaded, fromMemory;
+    ASSERT_EQ(LoadWorkModelIdentity(nullptr, &loaded.work, path.c_str(), 1.0, 0), 1);
+    ExpectSameWork(saved.work, loaded.work);
+    ASSERT_EQ(LoadWorkModelFromBuffer(nullptr, &fromMemory.work, file.data(), file.size(), WORK_CONTENT_DME,
+                                      nullptr, nullptr), 1);
+    ExpectSameWork(saved.work, fromMemory.work);
+}
+
+TEST(DmeFile, WriteFailingPartWayKeepsTheEarlierFile)
+{
+    TempFolder folder;
+    WorkHolder w;
+    MakeLargeWork(&w.work);
+    const std::string path = folder.File("keep.dme");
+    WriteBytes(path, {1, 2, 3});
+    // Files may grow to 6 MB only: the save's writes fail part way (with an error, not the signal).
+    struct rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = before;
+    limited.rlim_cur = rlim_t(6) << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const int result = SaveWorkModel(&w.work, path.c_str(), 0, 0, 0, kIdentity, kNoOrigin);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result, WORK_FILE_WRITE_FAILED);
+    EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(std::system(("test $(ls -A '" + folder.path + "' | wc -l) -eq 1").c_str()), 0);
 }
 
