@@ -36,8 +36,8 @@ void ConvertLittleEndian(void* data, size_t items, size_t size)
 
 namespace {
 
-// The read-ahead of a stream source: four times the most a peek shows.
-constexpr size_t kSourceWindowBytes = 4 * kSourceMaxPeek;
+// The read-ahead of a stream source: a block.
+constexpr size_t kSourceWindowBytes = kSourceBlockBytes;
 
 // Makes the window hold at least n bytes from the position (n at most the window's size, and no
 // more than remain). 0 when the stream fails.
@@ -91,6 +91,23 @@ const uint8_t* PeekSourceBytes(WorkFileSource* source, size_t n)
     if (!source->stream) return source->data + source->position;
     // The stream belongs to this reader alone: no locking per read.
     if (!FillSourceWindow(source, n)) return nullptr;
+    return source->window.data() + (source->position - source->windowStart);
+}
+
+const uint8_t* PeekSourceBlock(WorkFileSource* source, size_t* available)
+{
+    const uint64_t remaining = GetSourceRemaining(source);
+    if (!source->stream) {
+        *available = size_t(std::min<uint64_t>(remaining, kSourceBlockBytes));
+        return source->data + source->position;
+    }
+    const uint64_t offset = source->position - source->windowStart;
+    if (source->windowBytes - offset < std::min<uint64_t>(remaining, kSourceMaxPeek) &&
+        !FillSourceWindow(source, size_t(std::min<uint64_t>(remaining, kSourceWindowBytes)))) {
+        *available = 0;
+        return nullptr;
+    }
+    *available = source->windowBytes - size_t(source->position - source->windowStart);
     return source->window.data() + (source->position - source->windowStart);
 }
 

@@ -33,7 +33,12 @@ constexpr size_t kSourceMaxPeek = size_t(1) << 20;
 // The next n bytes (n at most kSourceMaxPeek) without consuming them, contiguous, valid until the
 // next call on the source; null when fewer remain or the stream fails.
 const uint8_t* PeekSourceBytes(WorkFileSource* source, size_t n);
-// Consumes n bytes that the last PeekSourceBytes showed.
+// The bytes ahead in one piece, at least kSourceMaxPeek of them where that many remain, at most
+// kSourceBlockBytes: *available of them (0 at the end, or when the stream fails: null then). Valid
+// until the next call on the source.
+constexpr size_t kSourceBlockBytes = 4 * kSourceMaxPeek;
+const uint8_t* PeekSourceBlock(WorkFileSource* source, size_t* available);
+// Consumes n bytes that the last PeekSourceBytes or PeekSourceBlock showed.
 inline void ConsumePeekedBytes(WorkFileSource* source, size_t n)
 {
     source->position += n;

@@ -15,6 +15,7 @@
 #include "platform/os/files.h"
 #include "platform/os/lzms_buffer.h"
 #include "platform/os/paths.h"
+#include "platform/os/thread_pool.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/message_box.h"
 #include "work_model/files/compressed_work_files.h"
@@ -156,6 +157,90 @@ void ReportRowProgress(int bytes)
     if (g_PumpMessagesInLoops) PumpMessagesDuringWork();
 }
 
+namespace {
+
+// Rays per piece of a block that one worker decodes.
+constexpr int kDecodeRaysPerPiece = 2048;
+
+// A piece of a block of ".DME" rays: its first ray and bytes, and what decoding it found.
+struct DecodePiece {
+    int firstRay;
+    size_t offset;    // of the first ray's count within the block
+    int result;       // 1, or the first error among its rays
+    double minEnd;    // the least first end and the greatest last end of its rays as stored
+    double maxEnd;
+};
+
+struct DecodeBlock {
+    const uint8_t* bytes;
+    int capacity;
+    int32_t* counts;
+    double* ends;
+    uint8_t* attributes;
+    int32_t* values;
+    double lowerBound, upperBound;
+    std::vector<DecodePiece> pieces;
+    int endRay;  // one past the block's last ray
+};
+
+// Decodes, checks, clips and stores the rays of one piece (each ray's slots are its own).
+void DecodePieceOfBlock(int taskIndex, int /*worker*/, void* context)
+{
+    DecodeBlock* block = static_cast<DecodeBlock*>(context);
+    DecodePiece& piece = block->pieces[size_t(taskIndex)];
+    const int endRay = size_t(taskIndex) + 1 < block->pieces.size() ? block->pieces[size_t(taskIndex) + 1].firstRay
+                                                                     : block->endRay;
+    const int capacity = block->capacity;
+    const uint8_t* in = block->bytes + piece.offset;
+    DexelScratch scratch;
+    piece.result = 1;
+    piece.minEnd = 99999999999.0;
+    piece.maxEnd = -99999999999.0;
+    for (int d = piece.firstRay; d < endRay; d++) {
+        int32_t n;
+        std::memcpy(&n, in, 4);
+        ConvertToLittleEndian(&n, 1, 4);
+        in += 4;
+        if (n <= 0) {
+            block->counts[d] = 0;
+            continue;
+        }
+        double* target = block->ends + size_t(d) * size_t(capacity);
+        uint8_t* targetAttributes = block->attributes + size_t(d) * size_t(capacity);
+        int32_t* targetValues = block->values + size_t(d) * size_t(capacity);
+        if (n > capacity) {
+            scratch.ends.resize(size_t(n));
+            scratch.attributes.resize(size_t(n));
+            scratch.values.resize(size_t(n));
+            target = scratch.ends.data();
+            targetAttributes = scratch.attributes.data();
+            targetValues = scratch.values.data();
+        }
+        const int result = DecodeDexelEntries(in, n, target, targetAttributes, targetValues);
+        in += size_t(n) * DME_BYTES_PER_END;
+        if (result != 1) {
+            piece.result = result;
+            return;
+        }
+        piece.minEnd = std::min(piece.minEnd, target[0]);
+        piece.maxEnd = std::max(piece.maxEnd, target[n - 1]);
+        const int kept = ClipIntervalsToGrid(target, targetAttributes, targetValues, n, block->lowerBound,
+                                             block->upperBound);
+        if (n > capacity) {
+            // The load marked the storage changed once for the whole family.
+            if (!StoreDexelKeepingGeneration(d, capacity, block->counts, block->ends, block->attributes,
+                                             block->values, target, targetAttributes, targetValues, kept)) {
+                piece.result = WORK_GRID_NO_MEMORY;
+                return;
+            }
+        } else {
+            block->counts[d] = kept;
+        }
+    }
+}
+
+}  // namespace
+
 int ReadDexelFamily(WorkFileSource* source, int capacity, int rayCount, int32_t* counts,
                     double* ends, uint8_t* attributes, int32_t* values, double upperBound,
                     double* maxCorner, double lowerBound, double* minCorner, int rowLength)
@@ -163,52 +248,60 @@ int ReadDexelFamily(WorkFileSource* source, int capacity, int rayCount, int32_t*
     *maxCorner = -99999999999.0;
     *minCorner = 99999999999.0;
     MarkDexelStorageChanged();
-    DexelScratch scratch;
-    uint64_t rowStart = source->position;
     static_assert(4 + size_t(DEXEL_MAX_ENDS) * DME_BYTES_PER_END <= kSourceMaxPeek, "a ray fits a peek");
-    for (int d = 0; d < rayCount; d++) {
-        // Each ray is decoded from its bytes in place: the count, then its entries.
-        const uint8_t* in = PeekSourceBytes(source, 4);
-        if (!in) return WORK_FILE_DATA_ERROR;
-        int32_t n;
-        std::memcpy(&n, in, 4);
-        ConvertToLittleEndian(&n, 1, 4);
-        if (n > 0) {
-            if ((n & 1) != 0 || n > DEXEL_MAX_ENDS ||
-                uint64_t(n) * DME_BYTES_PER_END > GetSourceRemaining(source) - 4)
-                return WORK_FILE_DATA_ERROR;
-            in = PeekSourceBytes(source, 4 + size_t(n) * DME_BYTES_PER_END);
-            if (!in) return WORK_FILE_DATA_ERROR;
-            double* target = ends + size_t(d) * size_t(capacity);
-            uint8_t* targetAttributes = attributes + size_t(d) * size_t(capacity);
-            int32_t* targetValues = values + size_t(d) * size_t(capacity);
-            if (n > capacity) {
-                scratch.ends.resize(size_t(n));
-                scratch.attributes.resize(size_t(n));
-                scratch.values.resize(size_t(n));
-                target = scratch.ends.data();
-                targetAttributes = scratch.attributes.data();
-                targetValues = scratch.values.data();
+    DecodeBlock block;
+    block.capacity = capacity;
+    block.counts = counts;
+    block.ends = ends;
+    block.attributes = attributes;
+    block.values = values;
+    block.lowerBound = lowerBound;
+    block.upperBound = upperBound;
+    const int threads = ResolvePoolThreadCount(GetPoolThreadSetting());
+    int d = 0;
+    int rowsReported = 0;
+    uint64_t rowStart = source->position;
+    while (d < rayCount) {
+        // A block of whole rays: their bounds found here, in order; the rays decoded in pieces on the
+        // pool. Every ray lies whole within the block or its first peek (a ray fits kSourceMaxPeek).
+        size_t available = 0;
+        const uint8_t* bytes = PeekSourceBlock(source, &available);
+        if (!bytes || available < 4) return WORK_FILE_DATA_ERROR;
+        block.bytes = bytes;
+        block.pieces.clear();
+        const uint64_t remaining = GetSourceRemaining(source);
+        size_t offset = 0;
+        int error = 1;
+        const int firstRay = d;
+        for (; d < rayCount; d++) {
+            if (offset + 4 > available) break;
+            int32_t n;
+            std::memcpy(&n, bytes + offset, 4);
+            ConvertToLittleEndian(&n, 1, 4);
+            uint64_t rayBytes = 4;
+            if (n > 0) {
+                if ((n & 1) != 0 || n > DEXEL_MAX_ENDS || uint64_t(n) * DME_BYTES_PER_END > remaining - offset - 4) {
+                    error = WORK_FILE_DATA_ERROR;
+                    break;
+                }
+                rayBytes += uint64_t(n) * DME_BYTES_PER_END;
             }
-            const int result = DecodeDexelEntries(in + 4, n, target, targetAttributes, targetValues);
-            if (result != 1) return result;
-            ConsumePeekedBytes(source, 4 + size_t(n) * DME_BYTES_PER_END);
-            *minCorner = std::min(*minCorner, target[0]);
-            *maxCorner = std::max(*maxCorner, target[n - 1]);
-            const int kept = ClipIntervalsToGrid(target, targetAttributes, targetValues, n, lowerBound,
-                                                 upperBound);
-            if (n > capacity) {
-                if (!StoreDexel(d, capacity, counts, ends, attributes, values, target,
-                                targetAttributes, targetValues, kept))
-                    return WORK_GRID_NO_MEMORY;
-            } else {
-                counts[d] = kept;
-            }
-        } else {
-            ConsumePeekedBytes(source, 4);
-            counts[d] = 0;
+            if (offset + rayBytes > available) break;
+            if ((d - firstRay) % kDecodeRaysPerPiece == 0) block.pieces.push_back(DecodePiece{d, offset, 1, 0, 0});
+            offset += size_t(rayBytes);
         }
-        if (rowLength > 0 && (d + 1) % rowLength == 0) {
+        if (d == firstRay && error == 1) return WORK_FILE_DATA_ERROR;  // the source ended within a count
+        block.endRay = d;
+        RunPoolTasks(int(block.pieces.size()), int(block.pieces.size()), threads, DecodePieceOfBlock, &block);
+        ConsumePeekedBytes(source, offset);
+        for (const DecodePiece& piece : block.pieces) {
+            if (piece.result != 1) return piece.result;
+            *minCorner = std::min(*minCorner, piece.minEnd);
+            *maxCorner = std::max(*maxCorner, piece.maxEnd);
+        }
+        if (error != 1) return error;
+        if (rowLength > 0 && d / rowLength > rowsReported) {
+            rowsReported = d / rowLength;
             ReportRowProgress(int(std::min<uint64_t>(source->position - rowStart, INT32_MAX)));
             rowStart = source->position;
         }
