@@ -614,32 +614,88 @@ inline void EncodeRayEntries(uint8_t* out, int n, const double* rayEnds, const u
     }
 }
 
+// Rays per piece of a block that one worker encodes.
+constexpr int kEncodeRaysPerPiece = 4096;
+
+struct EncodeBlock {
+    uint8_t* out;  // the block's first byte
+    int capacity;
+    const int32_t* counts;
+    const double* ends;
+    const uint8_t* attributes;
+    const int32_t* values;
+    std::vector<int> pieceRays;       // per piece its first ray, then one past the block's last ray
+    std::vector<size_t> pieceOffsets; // per piece the offset of its first ray's count in the block
+};
+
+// Encodes one ray: its count, then (for a count above 0) its ends, attribute bytes and values.
+inline uint8_t* EncodeRay(uint8_t* out, int d, int capacity, const int32_t* counts, const double* ends,
+                          const uint8_t* attributes, const int32_t* values)
+{
+    const int32_t n = counts[d];
+    int32_t count = n;
+    ConvertToLittleEndian(&count, 1, 4);
+    std::memcpy(out, &count, 4);
+    out += 4;
+    if (n <= 0) return out;
+    const size_t base = size_t(d) * size_t(capacity);
+    if (n > capacity) {
+        EncodeRayEntries(out, n, GetDexelEndsPointer(d, capacity, counts, const_cast<double*>(ends)),
+                         GetDexelAttributesPointer(d, capacity, counts, ends, const_cast<uint8_t*>(attributes)),
+                         GetDexelValuesPointer(d, capacity, counts, const_cast<int32_t*>(values)));
+    } else {
+        EncodeRayEntries(out, n, ends + base, attributes + base, values + base);
+    }
+    return out + size_t(n) * DME_BYTES_PER_END;
+}
+
+void EncodePieceOfBlock(int taskIndex, int /*worker*/, void* context)
+{
+    const EncodeBlock* block = static_cast<const EncodeBlock*>(context);
+    uint8_t* out = block->out + block->pieceOffsets[size_t(taskIndex)];
+    const int end = block->pieceRays[size_t(taskIndex) + 1];
+    for (int d = block->pieceRays[size_t(taskIndex)]; d < end; d++)
+        out = EncodeRay(out, d, block->capacity, block->counts, block->ends, block->attributes, block->values);
+}
+
 // Writes a family's rays: per ray its count, then (for a count above 0) its ends, attribute bytes and
-// values. Each ray is encoded straight into the sink's block; a ray takes at most
-// 4 + DEXEL_MAX_ENDS * DME_BYTES_PER_END bytes, well within one block.
+// values. The rays that fit the sink's block are found in order and encoded straight into it, in
+// pieces on the pool; a ray takes at most 4 + DEXEL_MAX_ENDS * DME_BYTES_PER_END bytes, well within
+// one block.
 void WriteFamilyToSink(WorkFileSink* sink, int capacity, int rayCount, const int32_t* counts,
                        const double* ends, const uint8_t* attributes, const int32_t* values)
 {
     static_assert(4 + size_t(DEXEL_MAX_ENDS) * DME_BYTES_PER_END <= kSinkMaxRoom, "a ray fits a block");
-    for (int d = 0; d < rayCount; d++) {
-        const int32_t n = counts[d];
-        const size_t bytes = 4 + (n > 0 ? size_t(n) * DME_BYTES_PER_END : 0);
-        uint8_t* out = GetSinkRoom(sink, bytes);
-        if (!out || sink->failed) return;
-        int32_t count = n;
-        ConvertToLittleEndian(&count, 1, 4);
-        std::memcpy(out, &count, 4);
-        if (n > 0) {
-            const size_t base = size_t(d) * size_t(capacity);
-            if (n > capacity) {
-                EncodeRayEntries(out + 4, n, GetDexelEndsPointer(d, capacity, counts, const_cast<double*>(ends)),
-                                 GetDexelAttributesPointer(d, capacity, counts, ends, const_cast<uint8_t*>(attributes)),
-                                 GetDexelValuesPointer(d, capacity, counts, const_cast<int32_t*>(values)));
-            } else {
-                EncodeRayEntries(out + 4, n, ends + base, attributes + base, values + base);
+    EncodeBlock block;
+    block.capacity = capacity;
+    block.counts = counts;
+    block.ends = ends;
+    block.attributes = attributes;
+    block.values = values;
+    const int threads = ResolvePoolThreadCount(GetPoolThreadSetting());
+    int d = 0;
+    while (d < rayCount) {
+        const size_t first = 4 + (counts[d] > 0 ? size_t(counts[d]) * DME_BYTES_PER_END : 0);
+        if (!GetSinkRoom(sink, first) || sink->failed) return;
+        const size_t room = size_t(sink->limit - sink->cursor);
+        block.out = sink->cursor;
+        block.pieceRays.clear();
+        block.pieceOffsets.clear();
+        size_t used = 0;
+        const int firstRay = d;
+        for (; d < rayCount; d++) {
+            const size_t bytes = 4 + (counts[d] > 0 ? size_t(counts[d]) * DME_BYTES_PER_END : 0);
+            if (used + bytes > room) break;
+            if ((d - firstRay) % kEncodeRaysPerPiece == 0) {
+                block.pieceRays.push_back(d);
+                block.pieceOffsets.push_back(used);
             }
+            used += bytes;
         }
-        AdvanceSink(sink, bytes);
+        block.pieceRays.push_back(d);
+        const int pieces = int(block.pieceOffsets.size());
+        RunPoolTasks(pieces, pieces, threads, EncodePieceOfBlock, &block);
+        AdvanceSink(sink, used);
     }
 }
 
