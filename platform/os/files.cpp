@@ -206,12 +206,15 @@ void AbortFileRewrite(FileRewrite* rewrite)
     unlink(rewrite->tempPath.c_str());
 }
 
-int StartStreamWriteback(FILE* stream)
+int StartStreamWriteback(FILE* stream, uint64_t offset, uint64_t bytes)
 {
     if (stream == nullptr || std::fflush(stream) != 0) return 0;
 #ifdef __linux__
     // Only a hint: where the system refuses, the fsync at the end writes everything.
-    sync_file_range(fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);
+    sync_file_range(fileno(stream), off64_t(offset), off64_t(bytes), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)offset;
+    (void)bytes;
 #endif
     return 1;
 }

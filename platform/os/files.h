@@ -56,7 +56,7 @@ int CommitFileRewrite(FileRewrite* rewrite);
 void AbortFileRewrite(FileRewrite* rewrite);
 // The whole rewrite in one call: 1 when the file now holds exactly data, else 0 and the file unchanged.
 int WriteFileThroughTemporary(const char* path, const void* data, size_t size);
-// Flushes the stream and asks the system to start writing what the file holds so far to the disk,
-// without waiting: a later fsync (CommitFileRewrite) then waits only for the rest. 1, or 0 when the
-// flush failed.
-int StartStreamWriteback(FILE* stream);
+// Flushes the stream and asks the system to start writing the file's bytes [offset, offset + bytes)
+// to the disk, without waiting: a later fsync (CommitFileRewrite) then waits only for the rest. 1,
+// or 0 when the flush failed.
+int StartStreamWriteback(FILE* stream, uint64_t offset, uint64_t bytes);

@@ -184,21 +184,24 @@ int ReadSourceInt32s(WorkFileSource* source, int32_t* out, int n)
 
 // ---- Sinks ---------------------------------------------------------------------------------------
 
-// A stream sink's two blocks: the encoder fills one while the writer thread writes the other. A
-// block handed over (its byte count set under the lock) belongs to the writer until the writer sets
-// the count back to 0; the encoder waits for that before it fills the block again. Without a thread
-// (one usable processor, or none could be started) the encoder writes each full block itself.
+// A stream sink's blocks, a ring: the encoder fills one while the writer thread writes those filled
+// before, in order. A block handed over (its byte count set under the lock) belongs to the writer
+// until the writer sets the count back to 0; the encoder waits for that before it fills the block
+// again. Without a thread (one usable processor, or none could be started) the encoder writes each
+// full block itself.
+constexpr int kSinkBlocks = 4;
 struct SinkWriter {
     FILE* stream = nullptr;
-    std::unique_ptr<uint8_t[]> blocks[2];
-    int filling = 0;             // the block the encoder fills (encoder's alone)
+    std::unique_ptr<uint8_t[]> blocks[kSinkBlocks];
+    int filling = 0;                   // the block the encoder fills (encoder's alone)
     ThreadHandle thread = nullptr;
     std::mutex lock;
     std::condition_variable changed;
-    size_t pending[2] = {0, 0};  // bytes of a block handed to the writer; 0: free (under lock)
-    int nextToWrite = 0;         // the writer's next block (writer's alone)
-    bool stop = false;           // no more blocks come (under lock)
-    bool failed = false;         // a write failed (under lock)
+    size_t pending[kSinkBlocks] = {};  // bytes of a block handed to the writer; 0: free (under lock)
+    int nextToWrite = 0;               // the writer's next block (writer's alone)
+    uint64_t written = 0;              // bytes written so far (writer's alone, or the encoder's without one)
+    bool stop = false;                 // no more blocks come (under lock)
+    bool failed = false;               // a write failed (under lock)
 };
 
 namespace {
@@ -207,9 +210,12 @@ constexpr size_t kSinkBlockBytes = kSinkMaxRoom;
 
 // Writes a block and starts its way to the disk, so that the closing fsync has little left to wait
 // for.
-bool WriteBlock(FILE* stream, const uint8_t* data, size_t n)
+bool WriteBlock(SinkWriter* writer, const uint8_t* data, size_t n)
 {
-    return std::fwrite(data, 1, n, stream) == n && StartStreamWriteback(stream);
+    if (std::fwrite(data, 1, n, writer->stream) != n || !StartStreamWriteback(writer->stream, writer->written, n))
+        return false;
+    writer->written += n;
+    return true;
 }
 
 int RunSinkWriter(void* argument)
@@ -226,32 +232,32 @@ int RunSinkWriter(void* argument)
             skip = writer->failed;
         }
         // After a failure the rest is not written; the sink reports the failure.
-        const bool ok = skip || WriteBlock(writer->stream, writer->blocks[writer->nextToWrite].get(), n);
+        const bool ok = skip || WriteBlock(writer, writer->blocks[writer->nextToWrite].get(), n);
         {
             std::lock_guard<std::mutex> hold(writer->lock);
             if (!ok) writer->failed = true;
             writer->pending[writer->nextToWrite] = 0;
         }
         writer->changed.notify_all();
-        writer->nextToWrite ^= 1;
+        writer->nextToWrite = (writer->nextToWrite + 1) % kSinkBlocks;
     }
 }
 
-// Hands the block being filled (n bytes) to be written and makes the other the one to fill.
+// Hands the block being filled (n bytes) to be written and makes the next one the one to fill.
 void PassOnBlock(WorkFileSink* sink, size_t n)
 {
     SinkWriter* writer = sink->writer;
     const int block = writer->filling;
     if (!writer->thread) {
-        if (n > 0 && !sink->failed && !WriteBlock(writer->stream, writer->blocks[block].get(), n)) sink->failed = 1;
+        if (n > 0 && !sink->failed && !WriteBlock(writer, writer->blocks[block].get(), n)) sink->failed = 1;
     } else if (n > 0) {
-        const int other = block ^ 1;
+        const int next = (block + 1) % kSinkBlocks;
         std::unique_lock<std::mutex> hold(writer->lock);
         writer->pending[block] = n;
         writer->changed.notify_all();
-        writer->changed.wait(hold, [writer, other] { return writer->pending[other] == 0; });
+        writer->changed.wait(hold, [writer, next] { return writer->pending[next] == 0; });
         if (writer->failed) sink->failed = 1;
-        writer->filling = other;
+        writer->filling = next;
     }
     sink->cursor = writer->blocks[writer->filling].get();
     sink->limit = sink->cursor + kSinkBlockBytes;
@@ -268,9 +274,9 @@ void InitStreamSink(WorkFileSink* sink, FILE* stream)
     SinkWriter* writer = new SinkWriter;
     writer->stream = stream;
     writer->blocks[0].reset(new uint8_t[kSinkBlockBytes]);
-    // A second block and a thread to write it only where another processor can run that thread.
+    // More blocks and a thread to write them only where another processor can run that thread.
     if (GetUsableProcessorCount() > 1) {
-        writer->blocks[1].reset(new uint8_t[kSinkBlockBytes]);
+        for (int b = 1; b < kSinkBlocks; b++) writer->blocks[b].reset(new uint8_t[kSinkBlockBytes]);
         writer->thread = StartThread(RunSinkWriter, writer, 0);
     }
     sink->writer = writer;

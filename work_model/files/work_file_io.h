@@ -53,7 +53,7 @@ int ReadSourceFloat(WorkFileSource* source, float* out);
 int ReadSourceDoubles(WorkFileSource* source, double* out, int n);
 int ReadSourceInt32s(WorkFileSource* source, int32_t* out, int n);
 
-// A sink of bytes: a stream written in large blocks (by a second thread while the next block is
+// A sink of bytes: a stream written in large blocks (by a second thread while the next blocks are
 // filled, where the process may run on more than one processor), or a growing memory buffer. Writers
 // either call the WriteSink functions or ask for room with GetSinkRoom, fill it and pass it on with
 // AdvanceSink. The stream is the sink's alone until FinishSink returns.
@@ -74,7 +74,7 @@ struct WorkFileSink {
 void InitStreamSink(WorkFileSink* sink, FILE* stream);
 void InitMemorySink(WorkFileSink* sink, size_t expectedBytes);
 // The most room GetSinkRoom gives at once.
-constexpr size_t kSinkMaxRoom = size_t(4) << 20;
+constexpr size_t kSinkMaxRoom = size_t(2) << 20;
 uint8_t* MakeSinkRoom(WorkFileSink* sink, size_t n);
 // n free bytes (n at most kSinkMaxRoom) at the sink's cursor, for the caller to fill and pass on
 // with AdvanceSink(n); null when a memory sink cannot grow (the sink is then failed).
