@@ -1,5 +1,5 @@
-// Checked little-endian reading from a stream or a memory buffer and buffered writing, for the
-// work-file readers and writers.
+// Checked little-endian reading from a stream (read ahead in large blocks) or a memory buffer, and
+// writing in large blocks, for the work-file readers and writers.
 #include "work_model/files/work_file_io.h"
 
 #include <algorithm>
@@ -23,16 +23,6 @@ void ConvertToLittleEndian(void* data, size_t items, size_t size)
             bytes[i * size + size - 1 - k] = t;
         }
 }
-
-namespace {
-
-// Reverses each item of size bytes in place when the host is big-endian.
-void ConvertLittleEndian(void* data, size_t items, size_t size)
-{
-    ConvertToLittleEndian(data, items, size);
-}
-
-}  // namespace
 
 namespace {
 
@@ -119,11 +109,15 @@ int ReadSourceBytes(WorkFileSource* source, void* out, size_t n)
         source->position += n;
         return 1;
     }
+    const uint64_t start = source->position;
     uint8_t* bytes = static_cast<uint8_t*>(out);
     while (n > 0) {
         const size_t part = std::min(n, kSourceMaxPeek);
         const uint8_t* in = PeekSourceBytes(source, part);
-        if (!in) return 0;
+        if (!in) {
+            SeekSource(source, start);  // nothing consumed
+            return 0;
+        }
         std::memcpy(bytes, in, part);
         source->position += part;
         bytes += part;
@@ -164,21 +158,21 @@ int ReadSourceDouble(WorkFileSource* source, double* out)
 int ReadSourceFloat(WorkFileSource* source, float* out)
 {
     if (!ReadSourceBytes(source, out, sizeof(float))) return 0;
-    ConvertLittleEndian(out, 1, sizeof(float));
+    ConvertToLittleEndian(out, 1, sizeof(float));
     return 1;
 }
 
 int ReadSourceDoubles(WorkFileSource* source, double* out, int n)
 {
     if (n < 0 || !ReadSourceBytes(source, out, size_t(n) * sizeof(double))) return 0;
-    ConvertLittleEndian(out, size_t(n), sizeof(double));
+    ConvertToLittleEndian(out, size_t(n), sizeof(double));
     return 1;
 }
 
 int ReadSourceInt32s(WorkFileSource* source, int32_t* out, int n)
 {
     if (n < 0 || !ReadSourceBytes(source, out, size_t(n) * sizeof(int32_t))) return 0;
-    ConvertLittleEndian(out, size_t(n), sizeof(int32_t));
+    ConvertToLittleEndian(out, size_t(n), sizeof(int32_t));
     return 1;
 }
 
@@ -374,7 +368,7 @@ void WriteSinkItems(WorkFileSink* sink, const void* items, int n, size_t size)
         uint8_t* room = GetSinkRoom(sink, size_t(part) * size);
         if (!room) return;
         std::memcpy(room, bytes, size_t(part) * size);
-        ConvertLittleEndian(room, size_t(part), size);
+        ConvertToLittleEndian(room, size_t(part), size);
         AdvanceSink(sink, size_t(part) * size);
         bytes += size_t(part) * size;
         n -= part;
