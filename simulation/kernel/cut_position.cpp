@@ -38,11 +38,18 @@ int ClampRange(double low, double high, int nodeCount, int range[2])
     return 1;
 }
 
-// Stores per-axis node ranges into the blocks (each takes its two cross axes).
-void StoreRanges(const int ranges[3][2])
+// The sweep states hung on the three blocks, in their order.
+struct BlockStates {
+    DexelSweepState* states[3];
+    BlockStates() : states{kCutBlocks[0]->sweep, kCutBlocks[1]->sweep, kCutBlocks[2]->sweep} {}
+};
+
+// Stores per-axis node ranges into the states of the blocks (each takes its two cross axes).
+void StoreRanges(const int ranges[3][2], DexelSweepState* const states[3])
 {
-    for (DexelDirectionBlock* block : kCutBlocks) {
-        DexelSweepState* st = block->sweep;
+    for (int b = 0; b < 3; b++) {
+        const DexelDirectionBlock* block = kCutBlocks[b];
+        DexelSweepState* st = states[b];
         st->rangeLow1 = ranges[block->crossAxis1][0];
         st->rangeHigh1 = ranges[block->crossAxis1][1];
         st->rangeLow2 = ranges[block->crossAxis2][0];
@@ -96,7 +103,13 @@ void AttachSweepStates(WorkModel* work)
     g_DexelDirectionZ.sweep = &g_SweepStateZ;
 }
 
-void PreparePosition(WorkModel* work, const double tip[3], const double axis[3], CutFrame* framePointer)
+void PreparePosition(WorkModel* work, const double tip[3], const double axis[3], CutFrame* frame)
+{
+    PreparePosition(work, tip, axis, frame, BlockStates().states);
+}
+
+void PreparePosition(const WorkModel* work, const double tip[3], const double axis[3], CutFrame* framePointer,
+                     DexelSweepState* const states[3])
 {
     CutFrame& frame = *framePointer;
     for (int k = 0; k < 3; k++) {
@@ -117,8 +130,9 @@ void PreparePosition(WorkModel* work, const double tip[3], const double axis[3],
     double heights[5];
     ComputePointHeights(heights);
     for (int i = 0; i < 5; i++) PointAtHeight(frame, heights[i], frame.cutPoints[i]);
-    for (DexelDirectionBlock* block : kCutBlocks) {
-        DexelSweepState* st = block->sweep;
+    for (int b = 0; b < 3; b++) {
+        const DexelDirectionBlock* block = kCutBlocks[b];
+        DexelSweepState* st = states[b];
         ToBlockOrder(block, frame.tip, st->basePoint);
         ToBlockOrder(block, frame.cutPoints[0], st->cornerCentrePoint);
         ToBlockOrder(block, frame.cutPoints[1], st->cornerBasePoint);
@@ -152,6 +166,12 @@ double LowestBodyHeight(const CutFrame& frame)
 
 int ComputeColumnRanges(const WorkModel* work, const CutFrame& frame, const double q[3], double v, double L1)
 {
+    return ComputeColumnRanges(work, frame, q, v, L1, BlockStates().states);
+}
+
+int ComputeColumnRanges(const WorkModel* work, const CutFrame& frame, const double q[3], double v, double L1,
+                        DexelSweepState* const states[3])
+{
     double origin[3];
     GridOrigin(work, origin);
     const int nodeCounts[3] = {work->nodeCountX, work->nodeCountY, work->nodeCountZ};
@@ -174,11 +194,17 @@ int ComputeColumnRanges(const WorkModel* work, const CutFrame& frame, const doub
         }
         if (!ClampRange(low, high, nodeCounts[k], ranges[k])) return 0;
     }
-    StoreRanges(ranges);
+    StoreRanges(ranges, states);
     return 1;
 }
 
 void NarrowRangesToGrid(const WorkModel* work, const CutFrame& frame, double reach, double lowest)
+{
+    NarrowRangesToGrid(work, frame, reach, lowest, BlockStates().states);
+}
+
+void NarrowRangesToGrid(const WorkModel* work, const CutFrame& frame, double reach, double lowest,
+                        DexelSweepState* const states[3])
 {
     double origin[3];
     GridOrigin(work, origin);
@@ -208,8 +234,9 @@ void NarrowRangesToGrid(const WorkModel* work, const CutFrame& frame, double rea
         const double high = std::floor((std::max(a, b) + extent[k] - origin[k]) / p);
         if (!ClampRange(low, high, nodeCounts[k], ranges[k])) empty = true;
     }
-    for (DexelDirectionBlock* block : kCutBlocks) {
-        DexelSweepState* st = block->sweep;
+    for (int b = 0; b < 3; b++) {
+        const DexelDirectionBlock* block = kCutBlocks[b];
+        DexelSweepState* st = states[b];
         if (empty) {
             st->rangeLow1 = st->rangeLow2 = 1;
             st->rangeHigh1 = st->rangeHigh2 = 0;
@@ -238,7 +265,7 @@ int ComputeSectionRanges(const WorkModel* work, const CutFrame& frame, const dou
         if (nk < 0.0) low = std::ceil((bk - v + s * nk) / p);
         if (!ClampRange(low, high, nodeCounts[k], ranges[k])) return 0;
     }
-    StoreRanges(ranges);
+    StoreRanges(ranges, BlockStates().states);
     return 1;
 }
 
