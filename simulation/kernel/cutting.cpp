@@ -76,7 +76,7 @@ struct PreparedRun {
     const unsigned char (*colours)[2];
     const int32_t (*lineTags)[2];
     SweepPosition* positions;
-    CutPositionResult* results;
+    uint8_t* swept;            // per position: the body reaches the grid
     DexelSweepState start[3];  // the blocks' states before the run: what preparing leaves alone
     double L1, reach;
     bool fromTip;  // the column ranges around the tip (a hollow corner), else the corner centre
@@ -86,7 +86,7 @@ struct PreparedRun {
 const int64_t kPreparedPerTask = 16;
 
 // Prepares positions begin .. end - 1 of the run: their states, working values and whether the body
-// reaches the grid (results[j].swept), each as CutWorkAlongMove would find them.
+// reaches the grid, each as CutWorkAlongMove would find them.
 void PrepareRunOfPositions(int64_t begin, int64_t end, void* context)
 {
     const PreparedRun& run = *static_cast<const PreparedRun*>(context);
@@ -109,12 +109,26 @@ void PrepareRunOfPositions(int64_t begin, int64_t end, void* context)
                 st->rangeHigh1 = st->rangeHigh2 = 0;
             }
         }
-        run.results[j].swept = swept ? 1 : 0;
+        run.swept[j] = swept ? 1 : 0;
         std::memcpy(position.toolAxisPlane, frame.toolAxisPlane, sizeof position.toolAxisPlane);
         std::memcpy(position.cutPoints, frame.cutPoints, sizeof position.cutPoints);
         std::memcpy(position.colour, run.colours ? run.colours[j] : g_CutColour, sizeof position.colour);
         std::memcpy(position.lineTag, run.lineTags ? run.lineTags[j] : g_CutLineTag, sizeof position.lineTag);
     }
+}
+
+// Asks for the cache lines of [data, data + size) for writing by the calling thread, all at once:
+// the caller writes its next positions there after the cutting threads have read them, and a write
+// miss for each line in turn would cost it far more.
+void TakeLinesForWriting(const void* data, size_t size)
+{
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+    const char* bytes = static_cast<const char*>(data);
+    for (size_t k = 0; k < size; k += 64) asm volatile("prefetchw %0" : : "m"(bytes[k]));
+#else
+    (void)data;
+    (void)size;
+#endif
 }
 
 }  // namespace
@@ -207,6 +221,7 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
                         CutPositionResult* results, const unsigned char (*colours)[2], const int32_t (*lineTags)[2])
 {
     static std::vector<SweepPosition> s_Positions;
+    static std::vector<uint8_t> s_Swept;
     if (count <= 0) return;
     for (int j = 0; j < count; j++) results[j] = CutPositionResult{0, 0, 0.0};
     if (!work || work->nodeCountX < 2 || !work->familyZ.counts) return;
@@ -234,7 +249,10 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
     // The workers wake while the positions are prepared.
     WakeCutThreads();
     AttachSweepStates(work);
-    if (int(s_Positions.size()) < count) s_Positions.resize(size_t(count));
+    if (int(s_Positions.size()) < count) {
+        s_Positions.resize(size_t(count));
+        s_Swept.resize(size_t(count));
+    }
     // The ranges and points of every position, as CutWorkAlongMove finds them, on the cutting
     // threads: each position is prepared apart from the others.
     const double v = ComputeBoundRadius();
@@ -245,7 +263,7 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
     run.colours = colours;
     run.lineTags = lineTags;
     run.positions = s_Positions.data();
-    run.results = results;
+    run.swept = s_Swept.data();
     for (int f = 0; f < 3; f++) run.start[f] = *kCutBlocks[f]->sweep;
     run.L1 = g_CurrentToolLengthRecord.lengths[0];
     run.reach = g_ToolCut.hasShank ? std::max(v, g_ToolCut.shankRadius) : v;
@@ -256,8 +274,10 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
     // position, the ranges of the last one that reached the grid and its cleared results.
     g_CutBoundRadius = v;
     int lastSwept = -1;
-    for (int j = 0; j < count; j++)
+    for (int j = 0; j < count; j++) {
+        results[j].swept = s_Swept[size_t(j)];
         if (results[j].swept) lastSwept = j;
+    }
     const bool any = lastSwept >= 0;
     for (int f = 0; f < 3; f++) {
         DexelSweepState* st = kCutBlocks[f]->sweep;
@@ -293,6 +313,12 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
         BlendThreeValues(st[0].removedVolume, st[0].removedEndCount, st[1].removedVolume, st[1].removedEndCount,
                          st[2].removedVolume, st[2].removedEndCount, &results[j].removedVolume);
         results[j].cut = st[0].removedVolume > 0.0 || st[1].removedVolume > 0.0 || st[2].removedVolume > 0.0;
+    }
+    if (threads > 1) {
+        TakeLinesForWriting(tips, sizeof tips[0] * size_t(count));
+        TakeLinesForWriting(axes, sizeof axes[0] * size_t(count));
+        if (colours) TakeLinesForWriting(colours, sizeof colours[0] * size_t(count));
+        if (lineTags) TakeLinesForWriting(lineTags, sizeof lineTags[0] * size_t(count));
     }
     // The sweep states hold the ranges and points of the last position already; their results are
     // those of the last position swept, as after cutting the positions one by one.
