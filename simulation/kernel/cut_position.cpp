@@ -38,11 +38,24 @@ int ClampRange(double low, double high, int nodeCount, int range[2])
     return 1;
 }
 
-// Stores per-axis node ranges into the blocks (each takes its two cross axes).
-void StoreRanges(const int ranges[3][2])
+// Where the preparation of a position writes: stateOf(b) is the sweep state of block b of kCutBlocks,
+// the one hung on it or one of a position's own.
+struct HungStates {
+    DexelSweepState* operator()(int b) const { return kCutBlocks[b]->sweep; }
+};
+
+struct GivenStates {
+    DexelSweepState* const* states;
+    DexelSweepState* operator()(int b) const { return states[b]; }
+};
+
+// Stores per-axis node ranges into the states of the blocks (each takes its two cross axes).
+template <class StateOf>
+void StoreRanges(const int ranges[3][2], StateOf stateOf)
 {
-    for (DexelDirectionBlock* block : kCutBlocks) {
-        DexelSweepState* st = block->sweep;
+    for (int b = 0; b < 3; b++) {
+        const DexelDirectionBlock* block = kCutBlocks[b];
+        DexelSweepState* st = stateOf(b);
         st->rangeLow1 = ranges[block->crossAxis1][0];
         st->rangeHigh1 = ranges[block->crossAxis1][1];
         st->rangeLow2 = ranges[block->crossAxis2][0];
@@ -96,7 +109,11 @@ void AttachSweepStates(WorkModel* work)
     g_DexelDirectionZ.sweep = &g_SweepStateZ;
 }
 
-void PreparePosition(WorkModel* work, const double tip[3], const double axis[3], CutFrame* framePointer)
+namespace {
+
+template <class StateOf>
+void PrepareInto(const WorkModel* work, const double tip[3], const double axis[3], CutFrame* framePointer,
+                 StateOf stateOf)
 {
     CutFrame& frame = *framePointer;
     for (int k = 0; k < 3; k++) {
@@ -117,8 +134,9 @@ void PreparePosition(WorkModel* work, const double tip[3], const double axis[3],
     double heights[5];
     ComputePointHeights(heights);
     for (int i = 0; i < 5; i++) PointAtHeight(frame, heights[i], frame.cutPoints[i]);
-    for (DexelDirectionBlock* block : kCutBlocks) {
-        DexelSweepState* st = block->sweep;
+    for (int b = 0; b < 3; b++) {
+        const DexelDirectionBlock* block = kCutBlocks[b];
+        DexelSweepState* st = stateOf(b);
         ToBlockOrder(block, frame.tip, st->basePoint);
         ToBlockOrder(block, frame.cutPoints[0], st->cornerCentrePoint);
         ToBlockOrder(block, frame.cutPoints[1], st->cornerBasePoint);
@@ -127,6 +145,19 @@ void PreparePosition(WorkModel* work, const double tip[3], const double axis[3],
         if (g_ToolCut.hasShank) ToBlockOrder(block, frame.cutPoints[4], st->shankBasePoint);
         ToBlockOrder(block, frame.axis, st->axisVector);
     }
+}
+
+}  // namespace
+
+void PreparePosition(WorkModel* work, const double tip[3], const double axis[3], CutFrame* frame)
+{
+    PrepareInto(work, tip, axis, frame, HungStates{});
+}
+
+void PreparePosition(const WorkModel* work, const double tip[3], const double axis[3], CutFrame* frame,
+                     DexelSweepState* const states[3])
+{
+    PrepareInto(work, tip, axis, frame, GivenStates{states});
 }
 
 double ComputeBoundRadius()
@@ -150,7 +181,11 @@ double LowestBodyHeight(const CutFrame& frame)
     return lowest;
 }
 
-int ComputeColumnRanges(const WorkModel* work, const CutFrame& frame, const double q[3], double v, double L1)
+namespace {
+
+template <class StateOf>
+int ColumnRangesInto(const WorkModel* work, const CutFrame& frame, const double q[3], double v, double L1,
+                     StateOf stateOf)
 {
     double origin[3];
     GridOrigin(work, origin);
@@ -174,11 +209,27 @@ int ComputeColumnRanges(const WorkModel* work, const CutFrame& frame, const doub
         }
         if (!ClampRange(low, high, nodeCounts[k], ranges[k])) return 0;
     }
-    StoreRanges(ranges);
+    StoreRanges(ranges, stateOf);
     return 1;
 }
 
-void NarrowRangesToGrid(const WorkModel* work, const CutFrame& frame, double reach, double lowest)
+}  // namespace
+
+int ComputeColumnRanges(const WorkModel* work, const CutFrame& frame, const double q[3], double v, double L1)
+{
+    return ColumnRangesInto(work, frame, q, v, L1, HungStates{});
+}
+
+int ComputeColumnRanges(const WorkModel* work, const CutFrame& frame, const double q[3], double v, double L1,
+                        DexelSweepState* const states[3])
+{
+    return ColumnRangesInto(work, frame, q, v, L1, GivenStates{states});
+}
+
+namespace {
+
+template <class StateOf>
+void NarrowRangesInto(const WorkModel* work, const CutFrame& frame, double reach, double lowest, StateOf stateOf)
 {
     double origin[3];
     GridOrigin(work, origin);
@@ -208,8 +259,9 @@ void NarrowRangesToGrid(const WorkModel* work, const CutFrame& frame, double rea
         const double high = std::floor((std::max(a, b) + extent[k] - origin[k]) / p);
         if (!ClampRange(low, high, nodeCounts[k], ranges[k])) empty = true;
     }
-    for (DexelDirectionBlock* block : kCutBlocks) {
-        DexelSweepState* st = block->sweep;
+    for (int b = 0; b < 3; b++) {
+        const DexelDirectionBlock* block = kCutBlocks[b];
+        DexelSweepState* st = stateOf(b);
         if (empty) {
             st->rangeLow1 = st->rangeLow2 = 1;
             st->rangeHigh1 = st->rangeHigh2 = 0;
@@ -220,6 +272,19 @@ void NarrowRangesToGrid(const WorkModel* work, const CutFrame& frame, double rea
         st->rangeLow2 = std::max(st->rangeLow2, ranges[block->crossAxis2][0]);
         st->rangeHigh2 = std::min(st->rangeHigh2, ranges[block->crossAxis2][1]);
     }
+}
+
+}  // namespace
+
+void NarrowRangesToGrid(const WorkModel* work, const CutFrame& frame, double reach, double lowest)
+{
+    NarrowRangesInto(work, frame, reach, lowest, HungStates{});
+}
+
+void NarrowRangesToGrid(const WorkModel* work, const CutFrame& frame, double reach, double lowest,
+                        DexelSweepState* const states[3])
+{
+    NarrowRangesInto(work, frame, reach, lowest, GivenStates{states});
 }
 
 int ComputeSectionRanges(const WorkModel* work, const CutFrame& frame, const double b[3], double v, double s)
@@ -238,7 +303,7 @@ int ComputeSectionRanges(const WorkModel* work, const CutFrame& frame, const dou
         if (nk < 0.0) low = std::ceil((bk - v + s * nk) / p);
         if (!ClampRange(low, high, nodeCounts[k], ranges[k])) return 0;
     }
-    StoreRanges(ranges);
+    StoreRanges(ranges, HungStates{});
     return 1;
 }
 

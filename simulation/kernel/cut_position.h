@@ -28,6 +28,10 @@ void AttachSweepStates(WorkModel* work);
 // The work-frame tip and axis, the axis plane and the points along the axis of the current tool at
 // tip / axis (machine coordinates) into frame, and the points into every block's sweep state.
 void PreparePosition(WorkModel* work, const double tip[3], const double axis[3], CutFrame* frame);
+// The same with the points into states[0 .. 2] (in the order of kCutBlocks) instead: reads only the
+// work, the current tool and the blocks' axes, so that threads may prepare positions side by side.
+void PreparePosition(const WorkModel* work, const double tip[3], const double axis[3], CutFrame* frame,
+                     DexelSweepState* const states[3]);
 // The bounding radius of the current tool's body.
 double ComputeBoundRadius();
 // The lowest height above the tip that the body reaches (below 0 only for odd hollow corners).
@@ -37,10 +41,14 @@ double LowestBodyHeight(const CutFrame& frame);
 // side toward the tip also covers the tip, so a tool whose tip lies farther than v below the
 // reference point is still reached. Returns 0 when an axis misses the grid.
 int ComputeColumnRanges(const WorkModel* work, const CutFrame& frame, const double q[3], double v, double L1);
+int ComputeColumnRanges(const WorkModel* work, const CutFrame& frame, const double q[3], double v, double L1,
+                        DexelSweepState* const states[3]);
 // Narrows the stored ranges to the rays that the tool body can reach inside the grid (the body lies
 // in the cylinder of radius `reach` around the axis from height lowest upward). An empty result
 // leaves every range empty (low above high).
 void NarrowRangesToGrid(const WorkModel* work, const CutFrame& frame, double reach, double lowest);
+void NarrowRangesToGrid(const WorkModel* work, const CutFrame& frame, double reach, double lowest,
+                        DexelSweepState* const states[3]);
 // Ranges of a section of length s from base b with bounding radius v.
 int ComputeSectionRanges(const WorkModel* work, const CutFrame& frame, const double b[3], double v, double s);
 

@@ -67,6 +67,70 @@ void CutWithMeshTool()
         g_CutInMove = 0;
 }
 
+// The positions of a run cut together, prepared on the cutting threads: what every position needs
+// (read only while they are prepared) and where each one's values and result go.
+struct PreparedRun {
+    const WorkModel* work;
+    const double (*tips)[3];
+    const double (*axes)[3];
+    const unsigned char (*colours)[2];
+    const int32_t (*lineTags)[2];
+    SweepPosition* positions;
+    uint8_t* swept;            // per position: the body reaches the grid
+    DexelSweepState start[3];  // the blocks' states before the run: what preparing leaves alone
+    double L1, reach;
+    bool fromTip;  // the column ranges around the tip (a hollow corner), else the corner centre
+};
+
+// Positions a cutting thread prepares in one go (a fraction of a microsecond each).
+const int64_t kPreparedPerTask = 16;
+
+// Prepares positions begin .. end - 1 of the run: their states, working values and whether the body
+// reaches the grid, each as CutWorkAlongMove would find them.
+void PrepareRunOfPositions(int64_t begin, int64_t end, void* context)
+{
+    const PreparedRun& run = *static_cast<const PreparedRun*>(context);
+    CutFrame frame;
+    for (int64_t j = begin; j < end; j++) {
+        SweepPosition& position = run.positions[j];
+        DexelSweepState* const states[3] = {&position.states[0], &position.states[1], &position.states[2]};
+        for (int f = 0; f < 3; f++) position.states[f] = run.start[f];
+        PreparePosition(run.work, run.tips[j], run.axes[j], &frame, states);
+        const double* q = run.fromTip ? frame.tip : frame.cutPoints[0];
+        const bool swept = ComputeColumnRanges(run.work, frame, q, run.reach, run.L1, states) != 0;
+        if (swept) NarrowRangesToGrid(run.work, frame, run.reach, LowestBodyHeight(frame), states);
+        for (DexelSweepState* st : states) {
+            if (swept) {
+                st->removedVolume = 0.0;
+                st->removedEndCount = 0;
+            } else {
+                // Not swept: no ray of this position is visited.
+                st->rangeLow1 = st->rangeLow2 = 1;
+                st->rangeHigh1 = st->rangeHigh2 = 0;
+            }
+        }
+        run.swept[j] = swept ? 1 : 0;
+        std::memcpy(position.toolAxisPlane, frame.toolAxisPlane, sizeof position.toolAxisPlane);
+        std::memcpy(position.cutPoints, frame.cutPoints, sizeof position.cutPoints);
+        std::memcpy(position.colour, run.colours ? run.colours[j] : g_CutColour, sizeof position.colour);
+        std::memcpy(position.lineTag, run.lineTags ? run.lineTags[j] : g_CutLineTag, sizeof position.lineTag);
+    }
+}
+
+// Asks for the cache lines of [data, data + size) for writing by the calling thread, all at once:
+// the caller writes its next positions there after the cutting threads have read them, and a write
+// miss for each line in turn would cost it far more.
+void TakeLinesForWriting(const void* data, size_t size)
+{
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+    const char* bytes = static_cast<const char*>(data);
+    for (size_t k = 0; k < size; k += 64) asm volatile("prefetchw %0" : : "m"(bytes[k]));
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
 }  // namespace
 
 void ReleaseCuttingDataOfWork(const WorkModel* work)
@@ -157,6 +221,7 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
                         CutPositionResult* results, const unsigned char (*colours)[2], const int32_t (*lineTags)[2])
 {
     static std::vector<SweepPosition> s_Positions;
+    static std::vector<uint8_t> s_Swept;
     if (count <= 0) return;
     for (int j = 0; j < count; j++) results[j] = CutPositionResult{0, 0, 0.0};
     if (!work || work->nodeCountX < 2 || !work->familyZ.counts) return;
@@ -184,37 +249,56 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
     // The workers wake while the positions are prepared.
     WakeCutThreads();
     AttachSweepStates(work);
-    if (int(s_Positions.size()) < count) s_Positions.resize(size_t(count));
-    // The ranges and points of every position, as CutWorkAlongMove finds them.
-    bool any = false;
-    for (int j = 0; j < count; j++) {
-        PreparePosition(work, tips[j], axes[j], &s_Frame);
-        const double v = ComputeBoundRadius();
-        g_CutBoundRadius = v;
-        const double L1 = g_CurrentToolLengthRecord.lengths[0];
-        const double* q = g_CurrentTool.cornerRadius < 0.0 ? s_Frame.tip : s_Frame.cutPoints[0];
-        const double reach = g_ToolCut.hasShank ? std::max(v, g_ToolCut.shankRadius) : v;
-        SweepPosition& position = s_Positions[size_t(j)];
-        if (ComputeColumnRanges(work, s_Frame, q, reach, L1)) {
-            NarrowRangesToGrid(work, s_Frame, reach, LowestBodyHeight(s_Frame));
-            ClearBlockResults();
-            g_CutBoundRadiusSquared = v * v;
-            results[j].swept = 1;
-            any = true;
-        }
-        for (int f = 0; f < 3; f++) {
-            position.states[f] = *kCutBlocks[f]->sweep;
-            if (!results[j].swept) {
-                // Not swept: no ray of this position is visited.
-                position.states[f].rangeLow1 = position.states[f].rangeLow2 = 1;
-                position.states[f].rangeHigh1 = position.states[f].rangeHigh2 = 0;
-            }
-        }
-        std::memcpy(position.toolAxisPlane, s_Frame.toolAxisPlane, sizeof position.toolAxisPlane);
-        std::memcpy(position.cutPoints, s_Frame.cutPoints, sizeof position.cutPoints);
-        std::memcpy(position.colour, colours ? colours[j] : g_CutColour, sizeof position.colour);
-        std::memcpy(position.lineTag, lineTags ? lineTags[j] : g_CutLineTag, sizeof position.lineTag);
+    if (int(s_Positions.size()) < count) {
+        s_Positions.resize(size_t(count));
+        s_Swept.resize(size_t(count));
     }
+    // The ranges and points of every position, as CutWorkAlongMove finds them, on the cutting
+    // threads: each position is prepared apart from the others.
+    const double v = ComputeBoundRadius();
+    PreparedRun run;
+    run.work = work;
+    run.tips = tips;
+    run.axes = axes;
+    run.colours = colours;
+    run.lineTags = lineTags;
+    run.positions = s_Positions.data();
+    run.swept = s_Swept.data();
+    for (int f = 0; f < 3; f++) run.start[f] = *kCutBlocks[f]->sweep;
+    run.L1 = g_CurrentToolLengthRecord.lengths[0];
+    run.reach = g_ToolCut.hasShank ? std::max(v, g_ToolCut.shankRadius) : v;
+    run.fromTip = g_CurrentTool.cornerRadius < 0.0;
+    const int threads = ResolveCutThreadCount(g_CutThreadCount);
+    RunPoolRanges(count, kPreparedPerTask, threads, PrepareRunOfPositions, &run);
+    // The blocks' states end as after preparing the positions one by one: the points of the last
+    // position, the ranges of the last one that reached the grid and its cleared results.
+    g_CutBoundRadius = v;
+    int lastSwept = -1;
+    for (int j = 0; j < count; j++) {
+        results[j].swept = s_Swept[size_t(j)];
+        if (results[j].swept) lastSwept = j;
+    }
+    const bool any = lastSwept >= 0;
+    for (int f = 0; f < 3; f++) {
+        DexelSweepState* st = kCutBlocks[f]->sweep;
+        const DexelSweepState& last = s_Positions[size_t(count - 1)].states[f];
+        std::memcpy(st->basePoint, last.basePoint, sizeof st->basePoint);
+        std::memcpy(st->cornerCentrePoint, last.cornerCentrePoint, sizeof st->cornerCentrePoint);
+        std::memcpy(st->cornerBasePoint, last.cornerBasePoint, sizeof st->cornerBasePoint);
+        std::memcpy(st->sideStartPoint, last.sideStartPoint, sizeof st->sideStartPoint);
+        std::memcpy(st->sideEndPoint, last.sideEndPoint, sizeof st->sideEndPoint);
+        std::memcpy(st->shankBasePoint, last.shankBasePoint, sizeof st->shankBasePoint);
+        std::memcpy(st->axisVector, last.axisVector, sizeof st->axisVector);
+        if (!any) continue;
+        const DexelSweepState& swept = s_Positions[size_t(lastSwept)].states[f];
+        st->rangeLow1 = swept.rangeLow1;
+        st->rangeHigh1 = swept.rangeHigh1;
+        st->rangeLow2 = swept.rangeLow2;
+        st->rangeHigh2 = swept.rangeHigh2;
+        st->removedVolume = 0.0;
+        st->removedEndCount = 0;
+    }
+    if (any) g_CutBoundRadiusSquared = v * v;
     if (any) {
         if (s_ThreadsWork != work) {
             StopThreadsWithWork(s_ThreadsWork);
@@ -229,6 +313,12 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
         BlendThreeValues(st[0].removedVolume, st[0].removedEndCount, st[1].removedVolume, st[1].removedEndCount,
                          st[2].removedVolume, st[2].removedEndCount, &results[j].removedVolume);
         results[j].cut = st[0].removedVolume > 0.0 || st[1].removedVolume > 0.0 || st[2].removedVolume > 0.0;
+    }
+    if (threads > 1) {
+        TakeLinesForWriting(tips, sizeof tips[0] * size_t(count));
+        TakeLinesForWriting(axes, sizeof axes[0] * size_t(count));
+        if (colours) TakeLinesForWriting(colours, sizeof colours[0] * size_t(count));
+        if (lineTags) TakeLinesForWriting(lineTags, sizeof lineTags[0] * size_t(count));
     }
     // The sweep states hold the ranges and points of the last position already; their results are
     // those of the last position swept, as after cutting the positions one by one.

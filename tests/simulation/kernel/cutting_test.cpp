@@ -560,7 +560,7 @@ TEST(OutputHolderSearch, HolderThatKeepsTouchingStopsAt499)
 
 // Positions cut together, in runs that end anywhere in a row and hold positions that reach no ray,
 // give every position the volume and cut flag of cutting them one by one and leave the same rays,
-// display marks and run values, on any thread count.
+// display marks, run values and sweep states, on any thread count.
 TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
 {
     struct Case {
@@ -591,6 +591,17 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
         std::vector<uint8_t> marks;
         std::vector<double> volumes;
         std::vector<int> cuts;
+        std::vector<double> states;  // the blocks' sweep states after each row
+    };
+    // The blocks' sweep states: ranges, points and results.
+    auto addStates = [](std::vector<double>* out) {
+        for (const DexelSweepState* st : {&g_SweepStateX, &g_SweepStateY, &g_SweepStateZ}) {
+            out->insert(out->end(), {double(st->rangeLow1), double(st->rangeHigh1), double(st->rangeLow2),
+                                     double(st->rangeHigh2), st->removedVolume, double(st->removedEndCount)});
+            for (const double* point : {st->basePoint, st->cornerCentrePoint, st->cornerBasePoint, st->sideStartPoint,
+                                        st->sideEndPoint, st->axisVector})
+                out->insert(out->end(), point, point + 3);
+        }
     };
     // Cuts every row in runs of runLength positions (0: one by one with CutWorkAlongMove).
     auto cutAll = [&](const Case& c, int threads, int runLength, Outcome* out) {
@@ -629,6 +640,7 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
                 }
                 first += count;
             }
+            addStates(&out->states);
         }
         out->hash = HashWorkRays(work);
         out->marks.assign(work.changedBlocks, work.changedBlocks + work.blockCount);
@@ -642,13 +654,15 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
         cutAll(c, 1, 0, &alone);
         ASSERT_EQ(alone.volumes.size(), tips.size());
         for (int threads : {1, 2, 8}) {
-            for (int runLength : {7, 128}) {
+            // Runs of 40 end on a position off the work.
+            for (int runLength : {7, 40, 128}) {
                 SCOPED_TRACE(::testing::Message() << threads << " threads, runs of " << runLength);
                 Outcome together;
                 cutAll(c, threads, runLength, &together);
                 EXPECT_EQ(together.hash, alone.hash);
                 EXPECT_TRUE(together.marks == alone.marks);
                 EXPECT_TRUE(together.cuts == alone.cuts);
+                EXPECT_TRUE(together.states == alone.states);
                 ASSERT_EQ(together.volumes.size(), alone.volumes.size());
                 for (size_t k = 0; k < alone.volumes.size(); k++) ASSERT_EQ(together.volumes[k], alone.volumes[k]) << k;
             }
