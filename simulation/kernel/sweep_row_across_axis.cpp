@@ -4,6 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+#include "simulation/kernel/summary_bit_tests.h"
+
 #include "simulation/kernel/ball_flat_cuts.h"
 #include "simulation/kernel/row_sweeps.h"
 
@@ -56,6 +65,194 @@ inline double AcrossRadicand(const AcrossRowCylinder& r, double c1)
     const double e = r.B0 - c1;
     return r.RR - e * e;
 }
+
+// AcrossRadicand without a branch on the ray's height (the row's kind and axis are alike for every ray,
+// the heights are not): the same value, or 0 where AcrossRadicand gives 0.
+inline double AcrossRadicandOfRay(const AcrossRowCylinder& r, double c1)
+{
+    if (r.kind == 0) return 0.0;
+    if (r.alongRow) {
+        const double height = r.nh > 0.0 ? c1 - r.B0 : r.B0 - c1;
+        const bool met = !(height < 0.0) & !((r.kind == 1) & (height > r.len));
+        return met ? r.radicand : 0.0;
+    }
+    const double e = r.B0 - c1;
+    return r.RR - e * e;
+}
+
+// Whether a ray's known empty stretch (gap: low, high) clears the chords around the tip on squares:
+// the stretch lies within the material's gap around the tip (when it holds the tip), so where it
+// clears the chords' longest half (most: its square) by the margin offset, the material does.
+inline bool GapClearsChords(const float* gap, double tipT, double offset, double most)
+{
+    const double known = std::min(tipT - double(gap[0]), double(gap[1]) - tipT);
+    const double knownClear = known - offset;
+    return (knownClear > 0.0) & (knownClear * knownClear > most);
+}
+
+// The rays of a row are tested 64 at a time without a branch per ray (whether a ray is met, and
+// whether its known empty stretch clears it, vary from ray to ray); the rays left open are cut
+// one by one in order.
+constexpr int kAcrossChunk = 64;
+
+#if defined(__SSE2__)
+// The known empty stretches of rays i and i + 1 (gaps: low, high per ray) clear their chords around
+// the tip (GapClearsChords per lane): all bits set in a lane whose ray is cleared.
+inline __m128d GapsClearChordsTwo(const float* gaps, __m128d tipT, __m128d offset, __m128d most)
+{
+    const __m128 stretch = _mm_loadu_ps(gaps);
+    const __m128 lowsFirst = _mm_shuffle_ps(stretch, stretch, _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128d lows = _mm_cvtps_pd(lowsFirst);
+    const __m128d highs = _mm_cvtps_pd(_mm_movehl_ps(lowsFirst, lowsFirst));
+    // std::min(a, b) is b where b < a, else a: _mm_min_pd(b, a).
+    const __m128d known = _mm_min_pd(_mm_sub_pd(highs, tipT), _mm_sub_pd(tipT, lows));
+    const __m128d knownClear = _mm_sub_pd(known, offset);
+    return _mm_and_pd(_mm_cmpgt_pd(knownClear, _mm_setzero_pd()),
+                      _mm_cmpgt_pd(_mm_mul_pd(knownClear, knownClear), most));
+}
+
+// All bits set in the lanes of rays i and i + 1 whose counts are not 0.
+inline __m128d CountsNotZeroTwo(const int32_t* counts)
+{
+    const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(counts));
+    const __m128i zero = _mm_cmpeq_epi32(pair, _mm_setzero_si128());
+    return _mm_castsi128_pd(_mm_xor_si128(_mm_unpacklo_epi32(zero, zero), _mm_set1_epi32(-1)));
+}
+
+// AcrossRadicandOfRay of rays at c (two lanes).
+inline __m128d AcrossRadicandsTwo(const AcrossRowCylinder& r, __m128d c)
+{
+    if (r.kind == 0) return _mm_setzero_pd();
+    const __m128d B0 = _mm_set1_pd(r.B0);
+    if (r.alongRow) {
+        const __m128d height = r.nh > 0.0 ? _mm_sub_pd(c, B0) : _mm_sub_pd(B0, c);
+        const __m128d notBelow = _mm_cmpnlt_pd(height, _mm_setzero_pd());
+        const __m128d met = r.kind == 1 ? _mm_andnot_pd(_mm_cmpgt_pd(height, _mm_set1_pd(r.len)), notBelow) : notBelow;
+        return _mm_and_pd(met, _mm_set1_pd(r.radicand));
+    }
+    const __m128d e = _mm_sub_pd(B0, c);
+    return _mm_sub_pd(_mm_set1_pd(r.RR), _mm_mul_pd(e, e));
+}
+#endif
+
+// What the first pass over a row's rays reads: the rays' coordinates and counts, their known empty
+// stretches (null: none), the sphere (a ball's) and the cylinders as the row sees them.
+struct AcrossFirstPass {
+    const double* x;
+    const int32_t* counts;
+    const float* gaps;
+    const AcrossRowCylinder* column;
+    const AcrossRowCylinder* shank;
+    bool cylinders, ball;
+    double C0, e22, RR, tipT, offset;
+};
+
+// The squared half chords the first pass keeps per ray of a chunk: the longest and, for the
+// cylinders' rows, each solid's.
+struct AcrossChunkRadicands {
+    double most[kAcrossChunk], column[kAcrossChunk], shank[kAcrossChunk], sphere[kAcrossChunk];
+};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// GapsClearChordsTwo of four rays.
+__attribute__((target("avx2"))) inline __m256d GapsClearChordsFour(const float* gaps, __m256d tipT, __m256d offset,
+                                                                   __m256d most)
+{
+    const __m256 stretch = _mm256_loadu_ps(gaps);
+    const __m256 sorted = _mm256_permutevar8x32_ps(stretch, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+    const __m256d lows = _mm256_cvtps_pd(_mm256_castps256_ps128(sorted));
+    const __m256d highs = _mm256_cvtps_pd(_mm256_extractf128_ps(sorted, 1));
+    const __m256d known = _mm256_min_pd(_mm256_sub_pd(highs, tipT), _mm256_sub_pd(tipT, lows));
+    const __m256d knownClear = _mm256_sub_pd(known, offset);
+    return _mm256_and_pd(_mm256_cmp_pd(knownClear, _mm256_setzero_pd(), _CMP_GT_OQ),
+                         _mm256_cmp_pd(_mm256_mul_pd(knownClear, knownClear), most, _CMP_GT_OQ));
+}
+
+// CountsNotZeroTwo of four rays.
+__attribute__((target("avx2"))) inline __m256d CountsNotZeroFour(const int32_t* counts)
+{
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts));
+    const __m256i zero = _mm256_cvtepi32_epi64(_mm_cmpeq_epi32(four, _mm_setzero_si128()));
+    return _mm256_castsi256_pd(_mm256_xor_si256(zero, _mm256_set1_epi32(-1)));
+}
+
+// AcrossRadicandsTwo of four rays.
+__attribute__((target("avx2"))) inline __m256d AcrossRadicandsFour(const AcrossRowCylinder& r, __m256d c)
+{
+    if (r.kind == 0) return _mm256_setzero_pd();
+    const __m256d B0 = _mm256_set1_pd(r.B0);
+    if (r.alongRow) {
+        const __m256d height = r.nh > 0.0 ? _mm256_sub_pd(c, B0) : _mm256_sub_pd(B0, c);
+        const __m256d notBelow = _mm256_cmp_pd(height, _mm256_setzero_pd(), _CMP_NLT_UQ);
+        const __m256d met =
+            r.kind == 1 ? _mm256_andnot_pd(_mm256_cmp_pd(height, _mm256_set1_pd(r.len), _CMP_GT_OQ), notBelow)
+                        : notBelow;
+        return _mm256_and_pd(met, _mm256_set1_pd(r.radicand));
+    }
+    const __m256d e = _mm256_sub_pd(B0, c);
+    return _mm256_sub_pd(_mm256_set1_pd(r.RR), _mm256_mul_pd(e, e));
+}
+
+// The first pass of a sphere-only row over the rays first .. last four at a time, as the pairs
+// take them: the open bits from bit 0 for ray first, the squared half chords into out; *next: the
+// first ray left for the pairs.
+__attribute__((target("avx2"))) uint64_t SphereOpenBitsFour(const AcrossFirstPass& p, int first, int last,
+                                                             AcrossChunkRadicands* out, int* next)
+{
+    uint64_t bits = 0;
+    const __m256d centre = _mm256_set1_pd(p.C0), rowTerm = _mm256_set1_pd(p.e22), radiusSquared = _mm256_set1_pd(p.RR);
+    const __m256d tip = _mm256_set1_pd(p.tipT), margin = _mm256_set1_pd(p.offset);
+    int i = first;
+    for (; i + 3 <= last; i += 4) {
+        const __m256d e1 = _mm256_sub_pd(centre, _mm256_loadu_pd(p.x + i));
+        const __m256d q = _mm256_add_pd(_mm256_mul_pd(e1, e1), rowTerm);
+        const __m256d most = _mm256_sub_pd(radiusSquared, q);
+        __m256d visit = _mm256_and_pd(CountsNotZeroFour(p.counts + i), _mm256_cmp_pd(q, radiusSquared, _CMP_LT_OQ));
+        if (p.gaps) visit = _mm256_andnot_pd(GapsClearChordsFour(p.gaps + 2 * i, tip, margin, most), visit);
+        _mm256_storeu_pd(out->most + (i - first), most);
+        bits |= uint64_t(_mm256_movemask_pd(visit)) << (i - first);
+    }
+    *next = i;
+    return bits;
+}
+
+// SphereOpenBitsFour of a row with cylinders: each solid's squared half chord kept as well.
+__attribute__((target("avx2"))) uint64_t CylinderOpenBitsFour(const AcrossFirstPass& p, int first, int last,
+                                                               AcrossChunkRadicands* out, int* next)
+{
+    uint64_t bits = 0;
+    const __m256d centre = _mm256_set1_pd(p.C0), rowTerm = _mm256_set1_pd(p.e22), radiusSquared = _mm256_set1_pd(p.RR);
+    const __m256d tip = _mm256_set1_pd(p.tipT), margin = _mm256_set1_pd(p.offset);
+    int i = first;
+    for (; i + 3 <= last; i += 4) {
+        const __m256d c1 = _mm256_loadu_pd(p.x + i);
+        __m256d columnRadicand = _mm256_setzero_pd(), shankRadicand = _mm256_setzero_pd();
+        if (p.cylinders) {
+            columnRadicand = AcrossRadicandsFour(*p.column, c1);
+            shankRadicand = AcrossRadicandsFour(*p.shank, c1);
+        }
+        __m256d sphereRadicand = _mm256_setzero_pd();
+        if (p.ball) {
+            const __m256d e1 = _mm256_sub_pd(centre, c1);
+            const __m256d q = _mm256_add_pd(_mm256_mul_pd(e1, e1), rowTerm);
+            sphereRadicand =
+                _mm256_and_pd(_mm256_cmp_pd(q, radiusSquared, _CMP_LT_OQ), _mm256_sub_pd(radiusSquared, q));
+        }
+        const __m256d most = _mm256_max_pd(sphereRadicand, _mm256_max_pd(shankRadicand, columnRadicand));
+        __m256d visit = _mm256_and_pd(CountsNotZeroFour(p.counts + i),
+                                      _mm256_cmp_pd(most, _mm256_setzero_pd(), _CMP_GT_OQ));
+        if (p.gaps) visit = _mm256_andnot_pd(GapsClearChordsFour(p.gaps + 2 * i, tip, margin, most), visit);
+        const int k = i - first;
+        _mm256_storeu_pd(out->most + k, most);
+        _mm256_storeu_pd(out->column + k, columnRadicand);
+        _mm256_storeu_pd(out->shank + k, shankRadicand);
+        _mm256_storeu_pd(out->sphere + k, sphereRadicand);
+        bits |= uint64_t(_mm256_movemask_pd(visit)) << k;
+    }
+    *next = i;
+    return bits;
+}
+#endif
 
 // The chord around centre of a radicand AcrossRadicand or the sphere's gives.
 inline int ChordOfRadicand(double centre, double radicand, double t[2])
@@ -260,6 +457,29 @@ struct AcrossRowRays {
     int low1, high1;        // the rays to visit
 };
 
+// Where std::lower_bound (below: true) or std::upper_bound (false) of v lies among the ascending node
+// coordinates x[first] .. x[last], found from v's place on the grid of pitch p and a short walk over
+// the same comparisons: the same index, without a search's branches per row.
+inline int BoundOnGrid(const double* x, int first, int last, double p, double v, bool below)
+{
+    const double estimate = (v - x[0]) / p;
+    int i = first;
+    if (!(estimate >= double(first)))
+        i = first;
+    else if (!(estimate <= double(last + 1)))
+        i = last + 1;
+    else
+        i = int(estimate);
+    if (below) {
+        while (i > first && !(x[i - 1] < v)) i--;
+        while (i <= last && x[i] < v) i++;
+    } else {
+        while (i > first && v < x[i - 1]) i--;
+        while (i <= last && !(v < x[i])) i++;
+    }
+    return i;
+}
+
 // The rays that can have a radicand lie within the hull of the sphere's circle on the row, the
 // cylinders' circles (axis across the row) or their heights (axis along the row, where the row's
 // circle has a radicand), each widened by a margin far above the rounding of the radicands; the rays
@@ -296,8 +516,8 @@ inline bool NarrowAcrossRowToRadicands(const DexelDirectionBlock* block, bool ba
     if (!known) return true;
     if (!(low <= high)) return false;
     const double* x = block->crossCoordinates1;
-    *low1 = int(std::lower_bound(x + *low1, x + *high1 + 1, low) - x);
-    *high1 = int(std::upper_bound(x + *low1, x + *high1 + 1, high) - x) - 1;
+    *low1 = BoundOnGrid(x, *low1, *high1, block->pitch, low, true);
+    *high1 = BoundOnGrid(x, *low1, *high1, block->pitch, high, false) - 1;
     return true;
 }
 
@@ -328,34 +548,62 @@ __attribute__((always_inline)) inline void SweepSphereOnlyAcrossRow(const Across
     const int rowBase = rays.i2 * block->crossNodeCount1, capacity = block->capacity, high1 = rays.high1;
     const int32_t* counts = block->counts;
     double* const ends = block->ends;
-    for (int i1 = rays.low1; i1 <= high1; i1++) {
-        const int cnt = rowCounts[i1];
-        if (cnt == 0) continue;
-        const double c1 = x[i1];
-        const double e1 = C0 - c1;
-        const double q = e1 * e1 + e22;
-        if (!(q < RR)) continue;
-        const double most = RR - q;
-        float* gap = gaps ? gaps + 2 * i1 : nullptr;
-        if (gap) {
-            const double known = std::min(tipT - double(gap[0]), double(gap[1]) - tipT);
-            const double knownClear = known - offset;
-            if (knownClear > 0.0 && knownClear * knownClear > most) continue;
+    const AcrossFirstPass pass{x, rowCounts, gaps, nullptr, nullptr, false, true, C0, e22, RR, tipT, offset};
+    const bool fourLanes = SummaryFourLanes();
+    for (int first = rays.low1; first <= high1; first += kAcrossChunk) {
+        const int last = std::min(high1, first + kAcrossChunk - 1);
+        AcrossChunkRadicands radicands;
+        double* const mostOf = radicands.most;
+        uint64_t open = 0;
+        int i1 = first;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (fourLanes) open = SphereOpenBitsFour(pass, first, last, &radicands, &i1);
+#endif
+#if defined(__SSE2__)
+        {
+            const __m128d centre = _mm_set1_pd(C0), rowTerm = _mm_set1_pd(e22), radiusSquared = _mm_set1_pd(RR);
+            const __m128d tip = _mm_set1_pd(tipT), margin = _mm_set1_pd(offset);
+            for (; i1 < last; i1 += 2) {
+                const __m128d e1 = _mm_sub_pd(centre, _mm_loadu_pd(x + i1));
+                const __m128d q = _mm_add_pd(_mm_mul_pd(e1, e1), rowTerm);
+                const __m128d most = _mm_sub_pd(radiusSquared, q);
+                __m128d visit = _mm_and_pd(CountsNotZeroTwo(rowCounts + i1), _mm_cmplt_pd(q, radiusSquared));
+                if (gaps) visit = _mm_andnot_pd(GapsClearChordsTwo(gaps + 2 * i1, tip, margin, most), visit);
+                _mm_storeu_pd(mostOf + (i1 - first), most);
+                open |= uint64_t(_mm_movemask_pd(visit)) << (i1 - first);
+            }
         }
-        const int d = i1 + rowBase;
-        double* material = GetDexelEndsPointer(d, capacity, counts, ends);
-        const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
-        if (j < 0) continue;
-        const double root = std::sqrt(most);
-        const double t0 = C2 - root, t1 = C2 + root;
-        const BodyCutOptions options{false, true};
-        if (CutAcrossRayInPlace(row, i1, d, c1, material, cnt, j, t0, t1, options)) continue;
-        IntervalList list;
-        AddInterval(&list, t0, t1);
-        RayContext ray;
-        SetUpRay(&ray, block, i1, rays.i2, rays.scratch, nullptr, rays.volumeTerms, rays.endCount);
-        SubtractBodyIntervals(ray, list, options);
-        ReadRowBox(&row);
+#endif
+        for (; i1 <= last; i1++) {
+            const double e1 = C0 - x[i1];
+            const double q = e1 * e1 + e22;
+            const double most = RR - q;
+            bool visit = (rowCounts[i1] != 0) & (q < RR);
+            if (gaps) visit &= !GapClearsChords(gaps + 2 * i1, tipT, offset, most);
+            mostOf[i1 - first] = most;
+            open |= uint64_t(visit) << (i1 - first);
+        }
+        for (; open != 0; open &= open - 1) {
+            i1 = first + __builtin_ctzll(open);
+            const int cnt = rowCounts[i1];
+            const double c1 = x[i1];
+            const double most = mostOf[i1 - first];
+            float* gap = gaps ? gaps + 2 * i1 : nullptr;
+            const int d = i1 + rowBase;
+            double* material = GetDexelEndsPointer(d, capacity, counts, ends);
+            const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
+            if (j < 0) continue;
+            const double root = std::sqrt(most);
+            const double t0 = C2 - root, t1 = C2 + root;
+            const BodyCutOptions options{false, true};
+            if (CutAcrossRayInPlace(row, i1, d, c1, material, cnt, j, t0, t1, options)) continue;
+            IntervalList list;
+            AddInterval(&list, t0, t1);
+            RayContext ray;
+            SetUpRay(&ray, block, i1, rays.i2, rays.scratch, nullptr, rays.volumeTerms, rays.endCount);
+            SubtractBodyIntervals(ray, list, options);
+            ReadRowBox(&row);
+        }
     }
 }
 
@@ -380,58 +628,109 @@ __attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolSha
     const int rowBase = rays.i2 * block->crossNodeCount1, capacity = block->capacity, high1 = rays.high1;
     const int32_t* counts = block->counts;
     double* const ends = block->ends;
-    for (int i1 = rays.low1; i1 <= high1; i1++) {
-        const int cnt = rowCounts[i1];
-        if (cnt == 0) continue;
-        const double c1 = x[i1];
-        double columnRadicand = 0.0, shankRadicand = 0.0;
-        if (cylinders) {
-            columnRadicand = AcrossRadicand(rowColumn, c1);
-            shankRadicand = AcrossRadicand(rowShank, c1);
+    const AcrossFirstPass pass{x, rowCounts, gaps, &rowColumn, &rowShank, cylinders, ball, C0, e22, RR, tipT, offset};
+    const bool fourLanes = SummaryFourLanes();
+    for (int first = rays.low1; first <= high1; first += kAcrossChunk) {
+        const int last = std::min(high1, first + kAcrossChunk - 1);
+        AcrossChunkRadicands radicands;
+        double* const mostOf = radicands.most;
+        double* const columnOf = radicands.column;
+        double* const shankOf = radicands.shank;
+        double* const sphereOf = radicands.sphere;
+        uint64_t open = 0;
+        int i1 = first;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (fourLanes) open = CylinderOpenBitsFour(pass, first, last, &radicands, &i1);
+#endif
+#if defined(__SSE2__)
+        {
+            const __m128d centre = _mm_set1_pd(C0), rowTerm = _mm_set1_pd(e22), radiusSquared = _mm_set1_pd(RR);
+            const __m128d tip = _mm_set1_pd(tipT), margin = _mm_set1_pd(offset);
+            for (; i1 < last; i1 += 2) {
+                const __m128d c1 = _mm_loadu_pd(x + i1);
+                __m128d columnRadicand = _mm_setzero_pd(), shankRadicand = _mm_setzero_pd();
+                if (cylinders) {
+                    columnRadicand = AcrossRadicandsTwo(rowColumn, c1);
+                    shankRadicand = AcrossRadicandsTwo(rowShank, c1);
+                }
+                __m128d sphereRadicand = _mm_setzero_pd();
+                if (ball) {
+                    const __m128d e1 = _mm_sub_pd(centre, c1);
+                    const __m128d q = _mm_add_pd(_mm_mul_pd(e1, e1), rowTerm);
+                    sphereRadicand = _mm_and_pd(_mm_cmplt_pd(q, radiusSquared), _mm_sub_pd(radiusSquared, q));
+                }
+                // std::max({a, b, c}) takes b where a < b, then c where the result < c: _mm_max_pd(b, a).
+                const __m128d most = _mm_max_pd(sphereRadicand, _mm_max_pd(shankRadicand, columnRadicand));
+                __m128d visit = _mm_and_pd(CountsNotZeroTwo(rowCounts + i1), _mm_cmpgt_pd(most, _mm_setzero_pd()));
+                if (gaps) visit = _mm_andnot_pd(GapsClearChordsTwo(gaps + 2 * i1, tip, margin, most), visit);
+                const int k = i1 - first;
+                _mm_storeu_pd(mostOf + k, most);
+                _mm_storeu_pd(columnOf + k, columnRadicand);
+                _mm_storeu_pd(shankOf + k, shankRadicand);
+                _mm_storeu_pd(sphereOf + k, sphereRadicand);
+                open |= uint64_t(_mm_movemask_pd(visit)) << k;
+            }
         }
-        // IntersectSphere's arithmetic.
-        double sphereRadicand = 0.0;
-        if (ball) {
-            const double e1 = C0 - c1;
-            const double q = e1 * e1 + e22;
-            if (q < RR) sphereRadicand = RR - q;
+#endif
+        for (; i1 <= last; i1++) {
+            const double c1 = x[i1];
+            double columnRadicand = 0.0, shankRadicand = 0.0;
+            if (cylinders) {
+                columnRadicand = AcrossRadicandOfRay(rowColumn, c1);
+                shankRadicand = AcrossRadicandOfRay(rowShank, c1);
+            }
+            // IntersectSphere's arithmetic.
+            double sphereRadicand = 0.0;
+            if (ball) {
+                const double e1 = C0 - c1;
+                const double q = e1 * e1 + e22;
+                sphereRadicand = q < RR ? RR - q : 0.0;
+            }
+            const double most = std::max({columnRadicand, shankRadicand, sphereRadicand});
+            bool visit = (rowCounts[i1] != 0) & (most > 0.0);
+            if (gaps) visit &= !GapClearsChords(gaps + 2 * i1, tipT, offset, most);
+            const int k = i1 - first;
+            mostOf[k] = most;
+            columnOf[k] = columnRadicand;
+            shankOf[k] = shankRadicand;
+            sphereOf[k] = sphereRadicand;
+            open |= uint64_t(visit) << k;
         }
-        const double most = std::max({columnRadicand, shankRadicand, sphereRadicand});
-        if (!(most > 0.0)) continue;
-        // The ray's known empty stretch lies within the material's gap around the tip (when it
-        // holds the tip), so where it clears the chords on squares, the material does.
-        float* gap = gaps ? gaps + 2 * i1 : nullptr;
-        if (gap) {
-            const double known = std::min(tipT - double(gap[0]), double(gap[1]) - tipT);
-            const double knownClear = known - offset;
-            if (knownClear > 0.0 && knownClear * knownClear > most) continue;
+        for (; open != 0; open &= open - 1) {
+            i1 = first + __builtin_ctzll(open);
+            const int cnt = rowCounts[i1];
+            const double c1 = x[i1];
+            const int k = i1 - first;
+            const double most = mostOf[k], columnRadicand = columnOf[k], shankRadicand = shankOf[k];
+            const double sphereRadicand = sphereOf[k];
+            float* gap = gaps ? gaps + 2 * i1 : nullptr;
+            const int d = i1 + rowBase;
+            double* material = GetDexelEndsPointer(d, capacity, counts, ends);
+            // Left where clear: the gap around the tip is kept for the next positions.
+            const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
+            if (j < 0) continue;
+            double columnChord[2], shankChord[2];
+            const int columnCount = ChordOfRadicand(column.B[2], columnRadicand, columnChord);
+            const int shankCount = ChordOfRadicand(shank.B[2], shankRadicand, shankChord);
+            IntervalList list;
+            bool verticalSingle = false;
+            if (ball) {
+                double sphere[2];
+                if (ChordOfRadicand(C[2], sphereRadicand, sphere) == 2) AddInterval(&list, sphere[0], sphere[1]);
+                JoinUpperParts(&list, columnCount, columnChord, shankCount, shankChord);
+            } else {
+                JoinColumnAndShank(&list, columnCount, columnChord, shankCount, shankChord);
+                verticalSingle = tool.type == TOOL_VERTICAL && list.count == 2;
+            }
+            const BodyCutOptions options{verticalSingle, true};
+            if (list.count == 2 &&
+                CutAcrossRayInPlace(row, i1, d, c1, material, cnt, j, list.ends[0], list.ends[1], options))
+                continue;
+            RayContext ray;
+            SetUpRay(&ray, block, i1, rays.i2, rays.scratch, nullptr, rays.volumeTerms, rays.endCount);
+            SubtractBodyIntervals(ray, list, options);
+            ReadRowBox(&row);
         }
-        const int d = i1 + rowBase;
-        double* material = GetDexelEndsPointer(d, capacity, counts, ends);
-        // Left where clear: the gap around the tip is kept for the next positions.
-        const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
-        if (j < 0) continue;
-        double columnChord[2], shankChord[2];
-        const int columnCount = ChordOfRadicand(column.B[2], columnRadicand, columnChord);
-        const int shankCount = ChordOfRadicand(shank.B[2], shankRadicand, shankChord);
-        IntervalList list;
-        bool verticalSingle = false;
-        if (ball) {
-            double sphere[2];
-            if (ChordOfRadicand(C[2], sphereRadicand, sphere) == 2) AddInterval(&list, sphere[0], sphere[1]);
-            JoinUpperParts(&list, columnCount, columnChord, shankCount, shankChord);
-        } else {
-            JoinColumnAndShank(&list, columnCount, columnChord, shankCount, shankChord);
-            verticalSingle = tool.type == TOOL_VERTICAL && list.count == 2;
-        }
-        const BodyCutOptions options{verticalSingle, true};
-        if (list.count == 2 &&
-            CutAcrossRayInPlace(row, i1, d, c1, material, cnt, j, list.ends[0], list.ends[1], options))
-            continue;
-        RayContext ray;
-        SetUpRay(&ray, block, i1, rays.i2, rays.scratch, nullptr, rays.volumeTerms, rays.endCount);
-        SubtractBodyIntervals(ray, list, options);
-        ReadRowBox(&row);
     }
 }
 
