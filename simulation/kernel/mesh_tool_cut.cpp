@@ -635,7 +635,7 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
     } else if (inSeparate) {
         rayEnds = GetDexelEndsPointer(e, capacity, block->counts, block->ends);
         rayAttributes = GetDexelAttributesPointer(e, capacity, block->counts, block->ends, block->attributes);
-        rayValues = GetDexelValuesPointer(e, capacity, block->counts, block->values);
+        rayValues = GetDexelValuesPointer(e, capacity, block->counts, block->ends, block->values);
     } else {
         // The working arrays only grow: a short ray after a long one leaves them as they are.
         const size_t room = size_t(m0) + 2 * size_t(pairCount) + 2;

@@ -42,7 +42,7 @@ void BeginRayEdit(const RayContext& ray, int growth, RayEdit* edit)
     edit->inPlace = growth <= DEXEL_MAX_ENDS - edit->count && edit->count + growth <= room;
     double* ends = GetDexelEndsPointer(d, c, b->counts, b->ends);
     uint8_t* attributes = GetDexelAttributesPointer(d, c, b->counts, b->ends, b->attributes);
-    int32_t* values = GetDexelValuesPointer(d, c, b->counts, b->values);
+    int32_t* values = GetDexelValuesPointer(d, c, b->counts, b->ends, b->values);
     if (edit->inPlace) {
         edit->ends = ends;
         edit->attributes = attributes;

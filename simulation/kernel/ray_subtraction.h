@@ -337,7 +337,7 @@ inline int CutOneIntervalInPlace(const RayContext& ray, double t0, double t1, Bo
         values = b->values + size_t(ray.index) * size_t(b->capacity);
     } else {
         attributes = GetDexelAttributesPointer(ray.index, b->capacity, b->counts, b->ends, b->attributes);
-        values = GetDexelValuesPointer(ray.index, b->capacity, b->counts, b->values);
+        values = GetDexelValuesPointer(ray.index, b->capacity, b->counts, b->ends, b->values);
     }
     double* pieces = ray.scratch->pieces;
     const int pieceEnds = MoveCoveredEndsInPlace(material, attributes, values, n, k, t0, t1, coversGap, coversExit,

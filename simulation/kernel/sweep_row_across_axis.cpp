@@ -203,7 +203,7 @@ inline bool CutAcrossRayInPlace(AcrossRowCut& row, int i1, int d, double c1, dou
         }
     }
     uint8_t* attributes = GetDexelAttributesPointer(d, b->capacity, b->counts, b->ends, b->attributes);
-    int32_t* values = GetDexelValuesPointer(d, b->capacity, b->counts, b->values);
+    int32_t* values = GetDexelValuesPointer(d, b->capacity, b->counts, b->ends, b->values);
     double pieces[4];
     int pieceEnds = 2;
     if (coversGap) {

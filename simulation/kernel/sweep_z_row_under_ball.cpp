@@ -137,7 +137,7 @@ __attribute__((always_inline)) inline void MoveTopUnderBall(UnderBallRow* row, i
     if (i1 == 0 || i1 == row->cells1) area *= 0.5;
     const int c = row->capacity;
     uint8_t* attributes = GetDexelAttributesPointer(d, c, block->counts, block->ends, block->attributes);
-    int32_t* values = GetDexelValuesPointer(d, c, block->counts, block->values);
+    int32_t* values = GetDexelValuesPointer(d, c, block->counts, block->ends, block->values);
     material[n - 1] = t0;
     row->tops[i1] = TopBound(t0);
     attributes[n - 1] = colour;

@@ -108,7 +108,7 @@ inline std::vector<uint8_t> RayAttributes(const DexelFamily& f, int d)
 inline std::vector<int32_t> RayValues(const DexelFamily& f, int d)
 {
     const int n = f.counts[d];
-    const int32_t* v = GetDexelValuesPointer(d, f.capacity, f.counts, f.values);
+    const int32_t* v = GetDexelValuesPointer(d, f.capacity, f.counts, f.ends, f.values);
     return std::vector<int32_t>(v, v + n);
 }
 
@@ -147,7 +147,7 @@ inline uint64_t HashWorkRays(const WorkModel& work)
             add(&n, sizeof n);
             add(GetDexelEndsPointer(d, f->capacity, f->counts, f->ends), size_t(n) * sizeof(double));
             add(GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes), size_t(n));
-            add(GetDexelValuesPointer(d, f->capacity, f->counts, f->values), size_t(n) * sizeof(int32_t));
+            add(GetDexelValuesPointer(d, f->capacity, f->counts, f->ends, f->values), size_t(n) * sizeof(int32_t));
         }
     }
     return hash;

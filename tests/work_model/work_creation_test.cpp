@@ -51,8 +51,8 @@ int CountDifferentRays(const WorkModel& a, const WorkModel& b)
             const double* ey = GetDexelEndsPointer(d, y.capacity, y.counts, y.ends);
             const uint8_t* ax = GetDexelAttributesPointer(d, x.capacity, x.counts, x.ends, x.attributes);
             const uint8_t* ay = GetDexelAttributesPointer(d, y.capacity, y.counts, y.ends, y.attributes);
-            const int32_t* vx = GetDexelValuesPointer(d, x.capacity, x.counts, x.values);
-            const int32_t* vy = GetDexelValuesPointer(d, y.capacity, y.counts, y.values);
+            const int32_t* vx = GetDexelValuesPointer(d, x.capacity, x.counts, x.ends, x.values);
+            const int32_t* vy = GetDexelValuesPointer(d, y.capacity, y.counts, y.ends, y.values);
             if (std::memcmp(ex, ey, sizeof(double) * size_t(n)) != 0 || std::memcmp(ax, ay, size_t(n)) != 0 ||
                 std::memcmp(vx, vy, sizeof(int32_t) * size_t(n)) != 0)
                 different++;

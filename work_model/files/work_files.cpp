@@ -494,10 +494,13 @@ void WriteFamilyToSink(WorkFileSink* sink, int capacity, int rayCount, const int
         const double* rayEnds = ends + base;
         const uint8_t* rayAttributes = attributes + base;
         const int32_t* rayValues = values + base;
-        if (n > capacity) {
-            rayEnds = GetDexelEndsPointer(d, capacity, counts, const_cast<double*>(ends));
-            rayAttributes = GetDexelAttributesPointer(d, capacity, counts, ends, const_cast<uint8_t*>(attributes));
-            rayValues = GetDexelValuesPointer(d, capacity, counts, const_cast<int32_t*>(values));
+        double endPair[2];
+        uint8_t attributePair[2];
+        int32_t valuePair[2];
+        if (n > capacity) {  // a separate block, or a compact family's ray
+            rayEnds = GetDexelEndsForReading(d, capacity, counts, ends, endPair);
+            rayAttributes = GetDexelAttributesForReading(d, capacity, counts, ends, attributes, attributePair);
+            rayValues = GetDexelValuesForReading(d, capacity, counts, ends, values, valuePair);
         }
         WriteSinkDoubles(sink, rayEnds, n);
         WriteSinkBytes(sink, rayAttributes, size_t(n));

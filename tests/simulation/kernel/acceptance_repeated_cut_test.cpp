@@ -101,7 +101,7 @@ WorkImage CaptureWork(const WorkModel& work)
             image.counts.push_back(n);
             const double* e = GetDexelEndsPointer(d, f->capacity, f->counts, f->ends);
             const uint8_t* a = GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes);
-            const int32_t* v = GetDexelValuesPointer(d, f->capacity, f->counts, f->values);
+            const int32_t* v = GetDexelValuesPointer(d, f->capacity, f->counts, f->ends, f->values);
             for (int k = 0; k < n; ++k) {
                 image.ends.push_back(e[k]);
                 image.attributes.push_back(a[k]);

@@ -56,7 +56,7 @@ inline std::vector<int> RayAttributes(const DexelFamily& f, int d)
 
 inline std::vector<int32_t> RayValues(const DexelFamily& f, int d)
 {
-    const int32_t* v = GetDexelValuesPointer(d, f.capacity, f.counts, f.values);
+    const int32_t* v = GetDexelValuesPointer(d, f.capacity, f.counts, f.ends, f.values);
     return std::vector<int32_t>(v, v + std::max(f.counts[d], 0));
 }
 
