@@ -2,6 +2,12 @@
 // family arrays and storage generation they describe, hung on the blocks before a sweep, released.
 #include "simulation/kernel/ray_summaries.h"
 
+float RayTopBoundBeyondSlots(const DexelDirectionBlock* b, int d)
+{
+    double pair[2];
+    return TopBound(GetDexelEndsForReading(d, b->capacity, b->counts, b->ends, pair)[b->counts[d] - 1]);
+}
+
 #include <vector>
 
 RaySummaryView g_RaySummaries;

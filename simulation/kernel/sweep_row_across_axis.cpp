@@ -202,8 +202,16 @@ inline bool CutAcrossRayInPlace(AcrossRowCut& row, int i1, int d, double c1, dou
             if (std::fabs(row.heightFactor * t1 + plane) > row.band) colour[1] |= 1;
         }
     }
-    uint8_t* attributes = GetDexelAttributesPointer(d, b->capacity, b->counts, b->ends, b->attributes);
-    int32_t* values = GetDexelValuesPointer(d, b->capacity, b->counts, b->ends, b->values);
+    uint8_t* attributes;
+    int32_t* values;
+    if (n <= b->capacity) {
+        attributes = b->attributes + size_t(d) * size_t(b->capacity);
+        values = b->values + size_t(d) * size_t(b->capacity);
+    } else {
+        attributes = GetDexelAttributesPointer(d, b->capacity, b->counts, b->ends, b->attributes);
+        if (!attributes) return false;  // an inline compact ray (material its copy): the subtraction stores it
+        values = GetDexelValuesPointer(d, b->capacity, b->counts, b->ends, b->values);
+    }
     double pieces[4];
     int pieceEnds = 2;
     if (coversGap) {
@@ -326,7 +334,6 @@ __attribute__((always_inline)) inline void SweepSphereOnlyAcrossRow(const Across
     const int32_t* rowCounts = rays.counts;
     float* const gaps = rays.gaps;
     const int rowBase = rays.i2 * block->crossNodeCount1, capacity = block->capacity, high1 = rays.high1;
-    const int32_t* counts = block->counts;
     double* const ends = block->ends;
     for (int i1 = rays.low1; i1 <= high1; i1++) {
         const int cnt = rowCounts[i1];
@@ -343,7 +350,8 @@ __attribute__((always_inline)) inline void SweepSphereOnlyAcrossRow(const Across
             if (knownClear > 0.0 && knownClear * knownClear > most) continue;
         }
         const int d = i1 + rowBase;
-        double* material = GetDexelEndsPointer(d, capacity, counts, ends);
+        double* material = cnt <= capacity ? ends + size_t(d) * size_t(capacity)
+                                         : GetRayEndsBeyondSlots(block, capacity, d, rays.scratch);
         const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
         if (j < 0) continue;
         const double root = std::sqrt(most);
@@ -378,7 +386,6 @@ __attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolSha
     const int32_t* rowCounts = rays.counts;
     float* const gaps = rays.gaps;
     const int rowBase = rays.i2 * block->crossNodeCount1, capacity = block->capacity, high1 = rays.high1;
-    const int32_t* counts = block->counts;
     double* const ends = block->ends;
     for (int i1 = rays.low1; i1 <= high1; i1++) {
         const int cnt = rowCounts[i1];
@@ -407,7 +414,8 @@ __attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolSha
             if (knownClear > 0.0 && knownClear * knownClear > most) continue;
         }
         const int d = i1 + rowBase;
-        double* material = GetDexelEndsPointer(d, capacity, counts, ends);
+        double* material = cnt <= capacity ? ends + size_t(d) * size_t(capacity)
+                                         : GetRayEndsBeyondSlots(block, capacity, d, rays.scratch);
         // Left where clear: the gap around the tip is kept for the next positions.
         const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
         if (j < 0) continue;

@@ -116,14 +116,19 @@ int StoreCompactDexel(int d, int32_t* counts, double* ends, uint8_t* attributes,
                       const double* newEnds, const uint8_t* newAttributes, const int32_t* newValues, int n)
 {
     const int oldCount = counts[d];
-    double* oldBlock = oldCount > 0 && DexelSlotHoldsBlock(ends + d) ? GetDexelCompactBlock(ends + d) : nullptr;
+    double* oldBlock = oldCount > 1 && DexelSlotHoldsBlock(ends + d) ? GetDexelCompactBlock(ends + d) : nullptr;
     const double bottom = GetDexelCompactBottom(ends);
-    if (n == 0) {
+    if (n <= 1) {
+        // No end or one (a list being built or tidied): in the slots, as any family keeps a list
+        // within its capacity. Read before releasing: the entry may come from the old block.
+        const double end = n == 1 ? SourceEntry(newEnds, 0) : 0.0;
+        const uint8_t attribute = n == 1 ? SourceEntry(newAttributes, 0) : 0;
+        const int32_t value = n == 1 ? SourceEntry(newValues, 0) : 0;
         std::free(oldBlock);
-        ends[d] = 0.0;
-        attributes[d] = 0;
-        values[d] = 0;
-        counts[d] = 0;
+        ends[d] = end;
+        attributes[d] = attribute;
+        values[d] = value;
+        counts[d] = n;
         return 1;
     }
     const double newBottom = SourceEntry(newEnds, 0);

@@ -20,8 +20,9 @@
 // and value in its one slot of each (an inline compact ray). Every other ray with ends keeps all of
 // them in a separate block (GetDexelSeparateCapacity(count) entries: ends, values, attributes), whose
 // address its end slot holds as a NaN of the pattern kDexelBlockSlotTag, a pattern no stored top takes
-// (a ray whose top is a NaN is never inline): the end slot alone tells the two forms apart. The shared
-// bottom is held in the entry before slot 0 of the ends array. An inline compact ray has no list in
+// (a ray whose top is a NaN is never inline): the end slot alone tells the two forms apart. A list of
+// one end lies in the slot as any list within its family's capacity does. The shared bottom is held
+// in the entry before slot 0 of the ends array. An inline compact ray has no list in
 // memory: the pointer getters below return null for it, and readers take the ...ForReading getters
 // or ReadDexel*, writers StoreDexel.
 constexpr uint64_t kDexelBlockSlotTag = 0x7FFA000000000000ull;
@@ -51,12 +52,12 @@ inline double GetDexelCompactBottom(const double* ends)
 inline bool IsDexelRaySeparate(int d, int c, const int32_t* counts, const double* ends)
 {
     if (!IsDexelCompactCapacity(c)) return counts[d] > c;
-    return counts[d] > 0 && DexelSlotHoldsBlock(ends + d);
+    return counts[d] > 1 && DexelSlotHoldsBlock(ends + d);
 }
 // 1 when ray d is an inline compact ray (two ends, only the top in its slots).
 inline bool IsDexelRayInlineCompact(int d, int c, const int32_t* counts, const double* ends)
 {
-    return IsDexelCompactCapacity(c) && counts[d] > 0 && !DexelSlotHoldsBlock(ends + d);
+    return IsDexelCompactCapacity(c) && counts[d] > 1 && !DexelSlotHoldsBlock(ends + d);
 }
 // The separate block of a compact family's ray whose end slot holds one.
 inline double* GetDexelCompactBlock(const double* slot)
@@ -110,20 +111,26 @@ inline uint8_t* GetDexelAttributesPointer(int d, int c, const int32_t* counts, c
 // Null for an inline compact ray.
 inline int32_t* GetDexelValuesPointer(int d, int c, const int32_t* counts, const double* ends, int32_t* values)
 {
-    if (counts[d] > c && IsDexelCompactCapacity(c)) {
+    int32_t* slots = values + size_t(d) * size_t(c);
+    if (counts[d] <= c) return slots;
+    if (IsDexelCompactCapacity(c)) {
         if (!DexelSlotHoldsBlock(ends + d)) return nullptr;
         const size_t n = size_t(GetDexelSeparateCapacity(counts[d]));
         return reinterpret_cast<int32_t*>(reinterpret_cast<char*>(GetDexelCompactBlock(ends + d)) +
                                           n * sizeof(double));
     }
-    return GetDexelEntriesPointer(d, c, counts, values);
+    int32_t* pointer;
+    std::memcpy(&pointer, slots, sizeof pointer);
+    return pointer;
 }
 
 // Ray d's entries for reading: where it keeps them, or for an inline compact ray the two-entry
-// copy written into the caller's pair.
+// copy written into the caller's pair. A ray within its slots takes the path of the pointer getters.
 inline const double* GetDexelEndsForReading(int d, int c, const int32_t* counts, const double* ends,
                                             double pair[2])
 {
+    const double* slots = ends + size_t(d) * size_t(c);
+    if (counts[d] <= c) return slots;
     const double* e = GetDexelEndsPointer(d, c, counts, const_cast<double*>(ends));
     if (e) return e;
     pair[0] = GetDexelCompactBottom(ends);
@@ -133,6 +140,7 @@ inline const double* GetDexelEndsForReading(int d, int c, const int32_t* counts,
 inline const uint8_t* GetDexelAttributesForReading(int d, int c, const int32_t* counts, const double* ends,
                                                    const uint8_t* attributes, uint8_t pair[2])
 {
+    if (counts[d] <= c) return attributes + size_t(d) * size_t(c);
     const uint8_t* a = GetDexelAttributesPointer(d, c, counts, ends, const_cast<uint8_t*>(attributes));
     if (a) return a;
     pair[0] = 0;
@@ -142,6 +150,7 @@ inline const uint8_t* GetDexelAttributesForReading(int d, int c, const int32_t* 
 inline const int32_t* GetDexelValuesForReading(int d, int c, const int32_t* counts, const double* ends,
                                                const int32_t* values, int32_t pair[2])
 {
+    if (counts[d] <= c) return values + size_t(d) * size_t(c);
     const int32_t* v = GetDexelValuesPointer(d, c, counts, ends, const_cast<int32_t*>(values));
     if (v) return v;
     pair[0] = 0;

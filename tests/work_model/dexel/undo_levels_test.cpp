@@ -111,44 +111,44 @@ void CutEveryZRay(WorkModel* work, double a, double b)
 
 TEST(PushUndoLevel, CutThenStepBackRestoresTheArrays)
 {
-  uint64_t twoSlotSize = 0;
-  for (bool compactZ : {false, true}) {
-    SCOPED_TRACE(compactZ);
-    WorkModel work = MakeFilledWork(3, compactZ);
-    const uint64_t size = GetWorkMemorySize(&work);
-    const std::vector<uint8_t> before = CaptureLevel(work, 0);
-    ASSERT_EQ(PushUndoLevel(&work), 1);
-    EXPECT_EQ(work.currentLevel, 1);
-    EXPECT_EQ(work.highestLevel, 1);
-    EXPECT_EQ(work.familyZ.counts, work.levelCountsZ[1]);
-    EXPECT_EQ(CaptureLevel(work, 1), before);  // a full copy
-    // The copy shares no separate array with level 0.
-    int inlineCompact = 0;
-    for (int d = 0; d < work.rayCountZ; d++) {
-        inlineCompact += IsDexelRayInlineCompact(d, work.capacityZ, work.levelCountsZ[0], work.levelEndsZ[0]);
-        if (IsDexelRaySeparate(d, work.capacityZ, work.levelCountsZ[0], work.levelEndsZ[0])) {
-            EXPECT_NE(GetDexelEndsPointer(d, work.capacityZ, work.levelCountsZ[0], work.levelEndsZ[0]),
-                      GetDexelEndsPointer(d, work.capacityZ, work.levelCountsZ[1], work.levelEndsZ[1]));
+    uint64_t twoSlotSize = 0;
+    for (bool compactZ : {false, true}) {
+        SCOPED_TRACE(compactZ);
+        WorkModel work = MakeFilledWork(3, compactZ);
+        const uint64_t size = GetWorkMemorySize(&work);
+        const std::vector<uint8_t> before = CaptureLevel(work, 0);
+        ASSERT_EQ(PushUndoLevel(&work), 1);
+        EXPECT_EQ(work.currentLevel, 1);
+        EXPECT_EQ(work.highestLevel, 1);
+        EXPECT_EQ(work.familyZ.counts, work.levelCountsZ[1]);
+        EXPECT_EQ(CaptureLevel(work, 1), before);  // a full copy
+        // The copy shares no separate array with level 0.
+        int inlineCompact = 0;
+        for (int d = 0; d < work.rayCountZ; d++) {
+            inlineCompact += IsDexelRayInlineCompact(d, work.capacityZ, work.levelCountsZ[0], work.levelEndsZ[0]);
+            if (IsDexelRaySeparate(d, work.capacityZ, work.levelCountsZ[0], work.levelEndsZ[0])) {
+                EXPECT_NE(GetDexelEndsPointer(d, work.capacityZ, work.levelCountsZ[0], work.levelEndsZ[0]),
+                          GetDexelEndsPointer(d, work.capacityZ, work.levelCountsZ[1], work.levelEndsZ[1]));
+            }
         }
+        CutEveryZRay(&work, 0.1, 1.1);   // splits or trims every ray; long rays change length
+        CutEveryZRay(&work, 3.5, 20.0);  // shrinks long rays back into their slots
+        EXPECT_NE(CaptureLevel(work, 1), before);
+        EXPECT_EQ(CaptureLevel(work, 0), before);
+        StepUndoLevelBack(&work);
+        EXPECT_EQ(work.currentLevel, 0);
+        EXPECT_EQ(work.familyZ.counts, work.levelCountsZ[0]);
+        EXPECT_EQ(work.maxCorner, work.levelMaxCorners[0]);
+        EXPECT_EQ(CaptureLevel(work, 0), before);
+        EXPECT_EQ(inlineCompact, compactZ ? 1 : 0);  // of the five rays of two ends, one starts at 0
+        // Every compact slot set takes 13 bytes less over 30 rays and 3 levels; the four other rays of
+        // two ends take blocks of 4 entries.
+        if (!compactZ)
+            twoSlotSize = size;
+        else
+            EXPECT_EQ(size, twoSlotSize - 3 * 30 * 13 + 4 * 4 * 13);
+        DestroyWorkModel(&work);
     }
-    CutEveryZRay(&work, 0.1, 1.1);   // splits or trims every ray; long rays change length
-    CutEveryZRay(&work, 3.5, 20.0);  // shrinks long rays back into their slots
-    EXPECT_NE(CaptureLevel(work, 1), before);
-    EXPECT_EQ(CaptureLevel(work, 0), before);
-    StepUndoLevelBack(&work);
-    EXPECT_EQ(work.currentLevel, 0);
-    EXPECT_EQ(work.familyZ.counts, work.levelCountsZ[0]);
-    EXPECT_EQ(work.maxCorner, work.levelMaxCorners[0]);
-    EXPECT_EQ(CaptureLevel(work, 0), before);
-    EXPECT_EQ(inlineCompact, compactZ ? 1 : 0);  // of the five rays of two ends, one starts at 0
-    // Every compact slot set takes 13 bytes less over 30 rays and 3 levels; the four other rays of
-    // two ends take blocks of 4 entries.
-    if (!compactZ)
-        twoSlotSize = size;
-    else
-        EXPECT_EQ(size, twoSlotSize - 3 * 30 * 13 + 4 * 4 * 13);
-    DestroyWorkModel(&work);
-  }
 }
 
 TEST(PushUndoLevel, RingWrapsAndStepBackWrapsToHighest)
