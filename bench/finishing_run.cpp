@@ -86,7 +86,8 @@ double MeasureWorkVolume(const WorkModel* work)
             double weight = work->cellArea;
             if (i == 0 || i == work->nodeCountX - 1) weight *= 0.5;
             if (j == 0 || j == work->nodeCountY - 1) weight *= 0.5;
-            const double* ends = GetDexelEndsPointer(d, f.capacity, f.counts, f.ends);
+            double endPair[2];
+            const double* ends = GetDexelEndsForReading(d, f.capacity, f.counts, f.ends, endPair);
             for (int k = 0; k + 1 < f.counts[d]; k += 2) volume += (ends[k + 1] - ends[k]) * weight;
         }
     }

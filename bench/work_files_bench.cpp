@@ -32,7 +32,9 @@ WorkModel* GetBenchWork()
         DexelFamily& z = work.familyZ;
         for (int j = 0; j < work.nodeCountY; j++)
             for (int i = 0; i < work.nodeCountX; i++) {
-                const size_t top = size_t(i + j * work.nodeCountX) * size_t(z.capacity) + 1;
+                // A fresh box's Z-ray holds two ends; its top is the last of its slots (the only
+                // one where the family keeps just the top inline).
+                const size_t top = size_t(i + j * work.nodeCountX) * size_t(z.capacity) + size_t(z.capacity - 1);
                 z.ends[top] = 280.0 + 10.0 * std::sin(i * 0.013) * std::cos(j * 0.021);
                 z.attributes[top] = uint8_t(((i / 50) % 15 + 1) << 4);
                 z.values[top] = 1000 + (i + 7 * j) / 97;

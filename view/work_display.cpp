@@ -162,9 +162,10 @@ void EmitCell(void* context, const int faceFlags[CELL_FACE_COUNT], const FaceSeg
     EmitColouredTriangles(cell->wire, faceFlags, segments, segmentCount, cell->count);
 }
 
-const double* RayEnds(const DexelFamily* family, int ray)
+// The ray's ends; pair receives the list of an inline compact ray.
+const double* RayEnds(const DexelFamily* family, int ray, double pair[2])
 {
-    return GetDexelEndsPointer(ray, family->capacity, family->counts, family->ends);
+    return GetDexelEndsForReading(ray, family->capacity, family->counts, family->ends, pair);
 }
 
 // 1 when some X ray along the block's cells holds material on [x_x0, x_x1].
@@ -177,7 +178,8 @@ bool HasXMaterial(const WorkModel* work, int x0, int x1, int y0, int y1, int z0,
             const int ray = j + k * work->nodeCountY;
             const int n = fx->counts[ray];
             if (n <= 0) continue;
-            const double* e = RayEnds(fx, ray);
+            double endPair[2];
+            const double* e = RayEnds(fx, ray, endPair);
             for (int m = 0; m + 1 < n; m += 2)
                 if (e[m + 1] >= lo && e[m] <= hi) return true;
         }
@@ -207,7 +209,8 @@ void EmitRayPoints(const WorkModel* work, int family)
     for (int d = 0; d < f->rayCount; d++) {
         const int n = f->counts[d];
         if (n <= 0) continue;
-        const double* e = RayEnds(f, d);
+        double endPair[2];
+        const double* e = RayEnds(f, d, endPair);
         double p[3];
         p[u] = coordinates[u][d % nodes[u]];
         p[v] = coordinates[v][d / nodes[u]];
@@ -309,7 +312,10 @@ void CoverWorkModelFace(const WorkModel* work, int wire, int face, const int cel
     // The attribute byte of the ray's first (low face) or last (high face) end; 0 for an empty ray.
     auto attributeAt = [&](size_t q) -> uint8_t {
         const int n = f->counts[q];
-        return n > 0 ? GetDexelAttributesPointer(int(q), f->capacity, f->counts, f->ends, f->attributes)[high ? n - 1 : 0] : 0;
+        uint8_t attributePair[2];
+        return n > 0 ? GetDexelAttributesForReading(int(q), f->capacity, f->counts, f->ends, f->attributes,
+                                                    attributePair)[high ? n - 1 : 0]
+                     : 0;
     };
     // The ray's first (last) end lies on the face with that attribute byte.
     auto onFace = [&](int i, int r, uint8_t attribute) {
@@ -317,8 +323,11 @@ void CoverWorkModelFace(const WorkModel* work, int wire, int face, const int cel
         const int n = f->counts[q];
         if (n <= 0) return false;
         const int m = high ? n - 1 : 0;
-        return GetDexelEndsPointer(int(q), f->capacity, f->counts, f->ends)[m] == d &&
-               GetDexelAttributesPointer(int(q), f->capacity, f->counts, f->ends, f->attributes)[m] == attribute;
+        double endPair[2];
+        uint8_t attributePair[2];
+        return GetDexelEndsForReading(int(q), f->capacity, f->counts, f->ends, endPair)[m] == d &&
+               GetDexelAttributesForReading(int(q), f->capacity, f->counts, f->ends, f->attributes,
+                                            attributePair)[m] == attribute;
     };
     for (int r = k0; r < k1; r++) {
         for (int i = p0; i < p1; i++) {

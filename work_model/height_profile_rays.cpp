@@ -97,8 +97,9 @@ int BuildOneCrossFamily(WorkModel* work, int a, int b, bool top, SliceBuffers* b
             const int d = GetRayIndexAlongAxis(work, a, nodes);
             double h = top ? kNoMaterialBelow : kNoMaterialAbove;
             if (heights->counts[d] >= 2) {
-                const double* ends = GetDexelEndsPointer(d, heights->capacity, heights->counts,
-                                                         heights->ends);
+                double endPair[2];
+                const double* ends = GetDexelEndsForReading(d, heights->capacity, heights->counts,
+                                                            heights->ends, endPair);
                 h = top ? ends[1] : ends[0];
             }
             buffers->profile[size_t(nodes[b])] = h;
@@ -153,7 +154,8 @@ void DropInvertedDexels(WorkModel* work, int family)
     DexelFamily* f = GetFamilyAlongAxis(work, axis);
     for (int d = 0; d < f->rayCount; d++) {
         if (f->counts[d] != 2) continue;
-        const double* ends = GetDexelEndsPointer(d, f->capacity, f->counts, f->ends);
+        double endPair[2];
+        const double* ends = GetDexelEndsForReading(d, f->capacity, f->counts, f->ends, endPair);
         if (ends[0] > ends[1])
             StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, nullptr,
                        nullptr, nullptr, 0);

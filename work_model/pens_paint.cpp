@@ -34,9 +34,11 @@ void RewriteAttributes(WorkModel* work, int pen, uint8_t keep, uint8_t set)
         for (int d = 0; d < f->rayCount; d++) {
             const int n = f->counts[d];
             if (n <= 0) continue;
-            uint8_t* bytes = GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes);
+            uint8_t pair[2];
+            uint8_t* bytes = BeginDexelAttributesEdit(d, f->capacity, f->counts, f->ends, f->attributes, pair);
             for (int e = 0; e < n; e++)
                 if (pen < 0 || (bytes[e] >> 4) == pen) bytes[e] = uint8_t((bytes[e] & keep) | set);
+            FinishDexelAttributesEdit(d, f->capacity, f->counts, f->ends, f->attributes, f->values, bytes, pair);
             if (g_PumpMessagesInLoops && (d & 0xFFFF) == 0) PumpMessagesDuringWork();
         }
     }
@@ -72,8 +74,8 @@ void MeasureExtents(const WorkModel* work, ConvertPointFn toWork, double minOut[
         for (int d = 0; d < family->rayCount; d++) {
             const int n = family->counts[d];
             if (n <= 0) continue;
-            const double* ends = GetDexelEndsPointer(d, family->capacity, family->counts,
-                                                     const_cast<double*>(family->ends));
+            double endPair[2];
+            const double* ends = GetDexelEndsForReading(d, family->capacity, family->counts, family->ends, endPair);
             double point[3];
             SetCrossCoordinates(work, axis, d, point);
             double placed[2][3];

@@ -67,6 +67,15 @@ int64_t GetFillRowGrain(int rowLength)
 // cannot be obtained. The caller marks the ray storage changed once for the whole fill.
 int SetFreshRay(DexelFamily* family, int d, const double* ends, int count)
 {
+    if (count == 2 && IsDexelCompactCapacity(family->capacity) &&
+        ReadDexelSlotBits(&ends[0]) == ReadDexelSlotBits(family->ends - 1) && !std::isnan(ends[1])) {
+        // From the compact family's shared bottom: the top alone in the slots.
+        family->ends[d] = ends[1];
+        family->attributes[d] = 0;
+        family->values[d] = 0;
+        family->counts[d] = 2;
+        return 1;
+    }
     if (count > family->capacity)
         return StoreDexelKeepingGeneration(d, family->capacity, family->counts, family->ends,
                                            family->attributes, family->values, ends, nullptr, nullptr, count);
@@ -100,8 +109,10 @@ void FinishPlacement(WorkModel* work)
     UpdateWorkHasPlacement(work);
 }
 
-// Sets node counts, pitch, grid, origin and arrays. Returns 1 or the negative code (record emptied).
-int BuildGrid(WorkModel* work, const int32_t nodes[3], const double origin[3], double pitch)
+// Sets node counts, pitch, grid, origin and arrays (a compact Z family from compactBottom where one
+// is given). Returns 1 or the negative code (record emptied).
+int BuildGrid(WorkModel* work, const int32_t nodes[3], const double origin[3], double pitch,
+              const double* compactBottom = nullptr)
 {
     for (int axis = 0; axis < 3; axis++)
         if (!std::isfinite(origin[axis])) return FailCreation(work, WORK_GRID_BAD_NODE_COUNT);
@@ -114,6 +125,7 @@ int BuildGrid(WorkModel* work, const int32_t nodes[3], const double origin[3], d
     work->originX = origin[0];
     work->originY = origin[1];
     work->originZ = origin[2];
+    if (compactBottom) ChooseCompactZForm(work, *compactBottom);
     result = AllocateWorkModelArrays(work);
     if (result != 1) return FailCreation(work, result);
     return 1;
@@ -155,7 +167,8 @@ int CreateBoxWork(WorkModel* work, const double box[6], const double placement[1
         const int result = ComputeNodeCount(box[axis + 3] - box[axis], pitch, &nodes[axis]);
         if (result != 1) return FailCreation(work, result);
     }
-    const int result = BuildGrid(work, nodes, box, pitch);
+    // Every Z-ray of a box starts at its bottom: the compact form.
+    const int result = BuildGrid(work, nodes, box, pitch, &box[2]);
     if (result != 1) return result;
     SetPlacement(work, placement);
     for (int axis = 0; axis < 3; axis++) {

@@ -255,15 +255,20 @@ void ReleaseCoordinateTables(WorkModel* work)
 }
 
 // Allocates the four arrays of one family in one level; returns 1 or the code of the failed one.
-int AllocateFamilyLevel(int codeBase, int level, int rayCount, int capacity, int32_t** counts,
-                        double** ends, uint8_t** attributes, int32_t** values)
+// A compact family's ends array carries its shared bottom in one entry before slot 0.
+int AllocateFamilyLevel(int codeBase, int level, int rayCount, int capacity, double compactBottom,
+                        int32_t** counts, double** ends, uint8_t** attributes, int32_t** values)
 {
     const size_t slots = size_t(rayCount) * size_t(capacity);
+    const size_t header = IsDexelCompactCapacity(capacity) ? 1 : 0;
     *counts = static_cast<int32_t*>(
         AllocateWorkArray(size_t(rayCount) * sizeof(int32_t), codeBase - 0, level, true));
     if (!*counts) return codeBase;
-    *ends = static_cast<double*>(AllocateWorkArray(slots * sizeof(double), codeBase - 1, level, false));
-    if (!*ends) return codeBase - 1;
+    double* endsBlock =
+        static_cast<double*>(AllocateWorkArray((slots + header) * sizeof(double), codeBase - 1, level, false));
+    if (!endsBlock) return codeBase - 1;
+    *ends = endsBlock + header;
+    if (header) endsBlock[0] = compactBottom;
     *attributes = static_cast<uint8_t*>(AllocateWorkArray(slots, codeBase - 2, level, false));
     if (!*attributes) return codeBase - 2;
     *values = static_cast<int32_t*>(
@@ -274,15 +279,15 @@ int AllocateFamilyLevel(int codeBase, int level, int rayCount, int capacity, int
 
 int AllocateLevel(WorkModel* work, int level)
 {
-    int result = AllocateFamilyLevel(-1, level, work->rayCountZ, work->capacityZ,
+    int result = AllocateFamilyLevel(-1, level, work->rayCountZ, work->capacityZ, work->compactBottomZ,
                                      &work->levelCountsZ[level], &work->levelEndsZ[level],
                                      &work->levelAttributesZ[level], &work->levelValuesZ[level]);
     if (result != 1) return result;
-    result = AllocateFamilyLevel(-5, level, work->rayCountX, work->capacityX,
+    result = AllocateFamilyLevel(-5, level, work->rayCountX, work->capacityX, work->compactBottomZ,
                                  &work->levelCountsX[level], &work->levelEndsX[level],
                                  &work->levelAttributesX[level], &work->levelValuesX[level]);
     if (result != 1) return result;
-    result = AllocateFamilyLevel(-9, level, work->rayCountY, work->capacityY,
+    result = AllocateFamilyLevel(-9, level, work->rayCountY, work->capacityY, work->compactBottomZ,
                                  &work->levelCountsY[level], &work->levelEndsY[level],
                                  &work->levelAttributesY[level], &work->levelValuesY[level]);
     if (result != 1) return result;
@@ -316,7 +321,8 @@ int AllocateWorkModelArrays(WorkModel* work)
     const int64_t nx = work->nodeCountX, ny = work->nodeCountY, nz = work->nodeCountZ;
     if (nx < 2 || ny < 2 || nz < 2 || work->rayCountZ != nx * ny || work->rayCountX != ny * nz ||
         work->rayCountY != nx * nz || work->capacityX != DEXEL_INLINE_CAPACITY ||
-        work->capacityY != DEXEL_INLINE_CAPACITY || work->capacityZ != DEXEL_INLINE_CAPACITY_Z)
+        work->capacityY != DEXEL_INLINE_CAPACITY ||
+        (work->capacityZ != DEXEL_INLINE_CAPACITY_Z && work->capacityZ != DEXEL_COMPACT_CAPACITY_Z))
         return WORK_GRID_BAD_NODE_COUNT;
     MarkDexelStorageChanged();
     work->undoLevels = LevelTableCount(work);
@@ -381,13 +387,16 @@ uint64_t GetWorkMemorySize(const WorkModel* work)
     const int capacities[3] = {work->capacityZ, work->capacityX, work->capacityY};
     const int rayCounts[3] = {work->rayCountZ, work->rayCountX, work->rayCountY};
     int32_t** const countTables[3] = {work->levelCountsZ, work->levelCountsX, work->levelCountsY};
+    double** const endTables[3] = {work->levelEndsZ, work->levelEndsX, work->levelEndsY};
     for (uint64_t level = 0; level < levels; level++) {
         for (int f = 0; f < 3; f++) {
             bytes += uint64_t(rayCounts[f]) * (13 * uint64_t(capacities[f]) + 4);
             const int32_t* counts = countTables[f][level];
-            if (!counts) continue;
+            const double* ends = endTables[f][level];
+            if (!counts || !ends) continue;
             for (int d = 0; d < rayCounts[f]; d++)
-                if (counts[d] > capacities[f]) bytes += 13 * uint64_t(GetDexelSeparateCapacity(counts[d]));
+                if (IsDexelRaySeparate(d, capacities[f], counts, ends))
+                    bytes += 13 * uint64_t(GetDexelSeparateCapacity(counts[d]));
         }
     }
     return bytes;
@@ -399,14 +408,20 @@ void FreeDexelFamilyArrays(int capacity, int rayCount, int32_t* counts, double* 
     MarkDexelStorageChanged();
     if (counts && ends && attributes && values) {
         for (int d = 0; d < rayCount; d++) {
-            if (counts[d] <= capacity) continue;
+            if (!IsDexelRaySeparate(d, capacity, counts, ends)) continue;
             ReleaseDexelSeparateBlock(d, capacity, counts, ends);
         }
     }
     std::free(counts);
-    std::free(ends);
+    std::free(ends && IsDexelCompactCapacity(capacity) ? ends - 1 : ends);
     std::free(attributes);
     std::free(values);
+}
+
+void ChooseCompactZForm(WorkModel* work, double bottom)
+{
+    work->capacityZ = DEXEL_COMPACT_CAPACITY_Z;
+    work->compactBottomZ = bottom;
 }
 
 void (*g_WorkDestroyHook)(const WorkModel* work) = nullptr;

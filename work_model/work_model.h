@@ -12,6 +12,9 @@ enum {
     DEXEL_INLINE_CAPACITY_Z = 2,      // ends a Z-ray keeps in its own slots: a work cut from above
                                       // holds one interval along Z almost everywhere (the slots
                                       // are most of a fine work's memory: 30 bytes per Z-ray)
+    DEXEL_COMPACT_CAPACITY_Z = 1,     // capacity of a Z family in the compact form: a ray from the
+                                      // family's shared bottom keeps only its top (17 bytes per
+                                      // Z-ray; see dexel_intervals.h)
     DEXEL_MAX_ENDS = 10000,           // most ends one ray may hold (5000 intervals)
     WORK_MAX_BLOCKS = 999,            // most display blocks of one work
     BLOCK_LIST_IDS_PER_LEVEL = 1000,  // one row of blockListIds per undo level
@@ -33,7 +36,8 @@ enum { WORK_ALLOC_LEVEL_TABLES = -10004 };
 // block of GetDexelSeparateCapacity(counts[d]) entries of each whose addresses are stored in its slots
 // (see GetDexelEndsPointer and friends in dexel_intervals.h).
 struct DexelFamily {
-    int32_t capacity;     // inline capacity (DEXEL_INLINE_CAPACITY, DEXEL_INLINE_CAPACITY_Z)
+    int32_t capacity;     // inline capacity (DEXEL_INLINE_CAPACITY, DEXEL_INLINE_CAPACITY_Z,
+                          // DEXEL_COMPACT_CAPACITY_Z)
     int32_t rayCount;     // number of rays
     int32_t* counts;      // ends per ray (even, 0 = empty)
     double* ends;         // rayCount * capacity slots: ascending (entry, exit) pairs
@@ -47,6 +51,7 @@ struct WorkModel {
     double rotation[9];        // placement rotation, row by row: machine = work x rotation + translation
     double translation[3];     // placement translation
     int32_t capacityX, capacityY, capacityZ;     // inline capacity of each family
+    double compactBottomZ;                       // the shared bottom of a compact Z family
     int32_t nodeCountX, nodeCountY, nodeCountZ;  // grid nodes per axis (>= 2; nodeCountX 0 = no work)
     double pitch;                                // node spacing, the same on all axes
     double originX, originY, originZ;            // coordinates of node (0, 0, 0)
@@ -126,6 +131,10 @@ int BuildBlockIndex(WorkModel* work, int startX, int startY, int startZ);
 // (WORK_GRID_BAD_NODE_COUNT when the grid was not set up); on a failure nothing this call
 // allocated is kept. undoLevels below 1 becomes 1; blockListIds is resized to undoLevels rows.
 int AllocateWorkModelArrays(WorkModel* work);
+// Before AllocateWorkModelArrays: keeps the Z family in the compact form, whose rays from `bottom`
+// (attribute 0, value 0) to one top hold only that top in their slots. For works whose Z-rays almost
+// all start at one bottom (a box); others keep the two-slot form.
+void ChooseCompactZForm(WorkModel* work, double bottom);
 // Bytes the arrays of a grid with these node counts and undo levels will take when no ray needs
 // separate arrays: the estimate made before anything is allocated. SetUpWorkGrid and
 // AllocateWorkModelArrays refuse (WORK_GRID_OVER_MEMORY) a grid whose estimate passes the machine's

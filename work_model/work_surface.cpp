@@ -348,13 +348,16 @@ inline int GetQuickEdgeState(const DexelFamily* family, int ray, double L, doubl
 {
     const int count = family->counts[ray];
     if (count <= 0) return 0;
+    double endPair[2];
     const double* e = family->ends + size_t(ray) * size_t(family->capacity);
+    if (count == 2 && IsDexelCompactCapacity(family->capacity))
+        e = GetDexelEndsForReading(ray, family->capacity, family->counts, family->ends, endPair);
     if (count == 2) {
         if (e[1] < L || e[0] > U) return 0;
         if (e[0] < L && e[1] > U) return QUICK_EDGE_MATERIAL;
         return QUICK_EDGE_MATERIAL | QUICK_EDGE_CROSSED;
     }
-    e = GetDexelEndsPointer(ray, family->capacity, family->counts, family->ends);
+    e = GetDexelEndsForReading(ray, family->capacity, family->counts, family->ends, endPair);
     if (e[0] > U || e[count - 1] < L) return 0;
     int below = 0;
     for (int m = 0; m < count; m++) {
@@ -386,11 +389,14 @@ void GetDexelFirstLastEnds(const WorkModel* work, int family, double* first,
             last[d] = coordinates[0];
             continue;
         }
-        const double* ends = GetDexelEndsPointer(d, f->capacity, f->counts, f->ends);
+        double endPair[2];
+        uint8_t attributePair[2];
+        const double* ends = GetDexelEndsForReading(d, f->capacity, f->counts, f->ends, endPair);
         first[d] = ends[0];
         last[d] = ends[count - 1];
         if (firstAttributes || lastAttributes) {
-            const uint8_t* a = GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes);
+            const uint8_t* a =
+                GetDexelAttributesForReading(d, f->capacity, f->counts, f->ends, f->attributes, attributePair);
             if (firstAttributes) firstAttributes[d] = a[0];
             if (lastAttributes) lastAttributes[d] = a[count - 1];
         }
@@ -518,12 +524,21 @@ void ClassifyCellEdge(const DexelFamily* family, int ray, double L, double U, Ce
     edge->count = 0;
     const size_t slot = size_t(ray) * size_t(family->capacity);
     if (count == 2) {
+        // The two-slot forms keep two ends in their slots; a compact family's are read.
+        double endPair[2];
+        uint8_t attributePair[2];
         const double* e = family->ends + slot;
+        const uint8_t* a = family->attributes + slot;
+        if (IsDexelCompactCapacity(family->capacity)) {
+            e = GetDexelEndsForReading(ray, family->capacity, family->counts, family->ends, endPair);
+            a = GetDexelAttributesForReading(ray, family->capacity, family->counts, family->ends, family->attributes,
+                                             attributePair);
+        }
         const double c = e[0], d = e[1];
         if (L > c && U < d) {
             SetFull(edge);
         } else if (!(U < c || L > d)) {
-            ClassifyIntervalInCell(e, family->attributes + slot, L, U, edge);
+            ClassifyIntervalInCell(e, a, L, U, edge);
         }
         return;
     }
@@ -787,7 +802,8 @@ void MarkPlaneRays(const WorkModel* work, int kk, const int lo[3], const int hi[
         const int ray = j + kk * ny;
         const int count = fx->counts[ray];
         if (count <= 0) continue;
-        const double* e = GetDexelEndsPointer(ray, fx->capacity, fx->counts, fx->ends);
+        double endPair[2];
+        const double* e = GetDexelEndsForReading(ray, fx->capacity, fx->counts, fx->ends, endPair);
         for (int m = 0; m < count; m++) {
             if (!(e[m] >= xLo && e[m] <= xHi)) continue;
             const int n = FindCellsHolding(e[m], work->coordinatesX, nx, work->originX, work->pitch, cells);
@@ -803,7 +819,8 @@ void MarkPlaneRays(const WorkModel* work, int kk, const int lo[3], const int hi[
         const int ray = kk + i * nz;
         const int count = fy->counts[ray];
         if (count <= 0) continue;
-        const double* e = GetDexelEndsPointer(ray, fy->capacity, fy->counts, fy->ends);
+        double endPair[2];
+        const double* e = GetDexelEndsForReading(ray, fy->capacity, fy->counts, fy->ends, endPair);
         for (int m = 0; m < count; m++) {
             if (!(e[m] >= yLo && e[m] <= yHi)) continue;
             const int n = FindCellsHolding(e[m], work->coordinatesY, ny, work->originY, work->pitch, cells);
@@ -879,7 +896,8 @@ int WalkWorkCellsSparse(const WorkModel* work, const int cellLo[3], const int ce
                 const int ray = a + b * nx;
                 const int count = fz->counts[ray];
                 if (count <= 0) continue;
-                const double* e = GetDexelEndsPointer(ray, fz->capacity, fz->counts, fz->ends);
+                double endPair[2];
+                const double* e = GetDexelEndsForReading(ray, fz->capacity, fz->counts, fz->ends, endPair);
                 for (int m = 0; m < count; m++) {
                     if (!(e[m] >= zLo && e[m] <= zHi)) continue;
                     const int n =

@@ -486,7 +486,8 @@ int IntersectTriangleWithDexelGrid(const double triangle[9], double plane[4], in
             const int d = i + j * rowStride;
             const int n = counts[d];
             if (n < 2) continue;
-            const double* e = GetDexelEntriesPointer(d, capacity, counts, ends);
+            double endPair[2];
+            const double* e = GetDexelEndsForReading(d, capacity, counts, ends, endPair);
             if (e[0] > tHigh || e[n - 1] < tLow) continue;
             for (int p = 0; p + 1 < n; p += 2) {
                 const double entry = e[p], exit = e[p + 1];

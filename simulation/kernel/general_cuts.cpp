@@ -35,7 +35,8 @@ int TorusMayMeetMaterial(const RayContext& ray, const double t[2], double low, d
     const auto provable = [n, Rc, Rt] {
         return std::fabs(n[2]) >= 0.1 && !(n[0] == 0.0 && n[1] == 0.0) && Rt > 0.0 && Rc > 0.0;
     };
-    const double* material = GetDexelEndsPointer(ray.index, b->capacity, b->counts, b->ends);
+    double compactEnds[2];
+    const double* material = GetDexelEndsForReading(ray.index, b->capacity, b->counts, b->ends, compactEnds);
     // Each search below gives both whether material lies in a stretch (as MaterialBetween) and the
     // index the stretch's end is then found from, so no interval is searched for twice.
     const double lowest = material[0], highest = material[count - 1];

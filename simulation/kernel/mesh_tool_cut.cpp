@@ -33,7 +33,11 @@ namespace {
 // Slots a list keeps for a family whose rays keep rayCapacity ends in theirs: at most four, as a ray
 // crossing a closed body's facets meets two of them mostly and seldom more than four, so that the
 // lists of the X- and Y-rays take half the memory their rays' slots take.
-int MeshCutListCapacity(int rayCapacity) { return std::min(rayCapacity, 4); }
+int MeshCutListCapacity(int rayCapacity)
+{
+    // A compact Z family's lists keep the two values of most lists in their slots all the same.
+    return IsDexelCompactCapacity(rayCapacity) ? 2 : std::min(rayCapacity, 4);
+}
 
 // The grid the lists were made for: ray count and list capacity per family.
 int32_t s_ListRayCount[3] = {0, 0, 0};
@@ -614,7 +618,8 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
     {
         // A first stretch that at most touches the material's ends removes nothing, and no later one
         // is tried then: tested on the ray's own ends before any copy is made.
-        const double* rayEndsNow = GetDexelEndsPointer(e, capacity, block->counts, block->ends);
+        double compactEnds[2];
+        const double* rayEndsNow = GetDexelEndsForReading(e, capacity, block->counts, block->ends, compactEnds);
         if (m0 == 0 || pairValues[0] >= rayEndsNow[m0 - 1] || rayEndsNow[0] >= pairValues[1]) return;
     }
     double area = block->pitch * block->pitch;
@@ -627,7 +632,8 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
     // A ray in separate arrays whose size class keeps room for the two ends one stretch may add is
     // cut in those arrays (a store of the same class would overwrite them in place).
     const bool inSeparate = !inPlace && pairCount == 1 && m0 > capacity &&
-                            GetDexelSeparateCapacity(m0 + 2) == GetDexelSeparateCapacity(m0);
+                            GetDexelSeparateCapacity(m0 + 2) == GetDexelSeparateCapacity(m0) &&
+                            IsDexelRaySeparate(e, capacity, block->counts, block->ends);
     if (inPlace) {
         rayEnds = block->ends + size_t(e) * size_t(capacity);
         rayAttributes = block->attributes + size_t(e) * size_t(capacity);
@@ -635,7 +641,7 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
     } else if (inSeparate) {
         rayEnds = GetDexelEndsPointer(e, capacity, block->counts, block->ends);
         rayAttributes = GetDexelAttributesPointer(e, capacity, block->counts, block->ends, block->attributes);
-        rayValues = GetDexelValuesPointer(e, capacity, block->counts, block->values);
+        rayValues = GetDexelValuesPointer(e, capacity, block->counts, block->ends, block->values);
     } else {
         // The working arrays only grow: a short ray after a long one leaves them as they are.
         const size_t room = size_t(m0) + 2 * size_t(pairCount) + 2;
@@ -807,9 +813,16 @@ void CleanApplyAndEmptyRow(DexelDirectionBlock* block, int32_t* listCounts, doub
             ApplyListToRay(block, e, i1, row, 2, slots, listCapacity, scratch);
             continue;
         }
-        CleanList(listCapacity, capacity, m, rayEnds, count, slots);
+        // A compact family's ray is read through its own getter (an inline one has no list in memory).
+        double compactEnds[2];
+        int rayCapacity = capacity;
+        if (IsDexelCompactCapacity(capacity) && m > 0) {
+            rayEnds = GetDexelEndsForReading(e, capacity, block->counts, block->ends, compactEnds);
+            rayCapacity = DEXEL_MAX_ENDS;
+        }
+        CleanList(listCapacity, rayCapacity, m, rayEnds, count, slots);
         if (*count >= 2 && m != 0 && rowInRange && i1 >= low1 && i1 <= high1 &&
-            !ListRemovesNothing(capacity, listCapacity, m, rayEnds, *count, slots))
+            !ListRemovesNothing(rayCapacity, listCapacity, m, rayEnds, *count, slots))
             ApplyListToRay(block, e, i1, row, *count, slots, listCapacity, scratch);
         EmptyList(listCapacity, count, slots);
     }

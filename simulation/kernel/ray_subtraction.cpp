@@ -42,7 +42,22 @@ void BeginRayEdit(const RayContext& ray, int growth, RayEdit* edit)
     edit->inPlace = growth <= DEXEL_MAX_ENDS - edit->count && edit->count + growth <= room;
     double* ends = GetDexelEndsPointer(d, c, b->counts, b->ends);
     uint8_t* attributes = GetDexelAttributesPointer(d, c, b->counts, b->ends, b->attributes);
-    int32_t* values = GetDexelValuesPointer(d, c, b->counts, b->values);
+    int32_t* values = GetDexelValuesPointer(d, c, b->counts, b->ends, b->values);
+    if (!ends) {
+        // An inline compact ray: edited in the scratch copy, FinishRayEdit stores it.
+        CutScratch* scratch = ray.scratch;
+        scratch->ends[0] = GetDexelCompactBottom(b->ends);
+        scratch->ends[1] = b->ends[d];
+        scratch->attributes[0] = 0;
+        scratch->attributes[1] = b->attributes[d];
+        scratch->values[0] = 0;
+        scratch->values[1] = b->values[d];
+        edit->inPlace = false;
+        edit->ends = scratch->ends;
+        edit->attributes = scratch->attributes;
+        edit->values = scratch->values;
+        return;
+    }
     if (edit->inPlace) {
         edit->ends = ends;
         edit->attributes = attributes;
@@ -88,6 +103,29 @@ void FinishRayEdit(const RayContext& ray, RayEdit* edit)
     }
 }
 
+double* GetRayEndsBeyondSlots(DexelDirectionBlock* b, int capacity, int d, CutScratch* scratch)
+{
+    double* e = GetDexelEndsPointer(d, capacity, b->counts, b->ends);
+    if (e) return e;
+    scratch->compactEnds[0] = GetDexelCompactBottom(b->ends);
+    scratch->compactEnds[1] = b->ends[d];
+    return scratch->compactEnds;
+}
+
+void StoreCompactRayCopy(const RayContext& ray, const double ends[2], const uint8_t attributes[2],
+                         const int32_t values[2])
+{
+    DexelDirectionBlock* b = ray.block;
+    if (StoreDexelKeepingGeneration(ray.index, b->capacity, b->counts, b->ends, b->attributes, b->values, ends,
+                                    attributes, values, 2))
+        return;
+    CutScratch* scratch = ray.scratch;
+    if (scratch->unstoredRays++ == 0 || t_PositionIndex < scratch->unstoredPosition) {
+        scratch->unstoredPosition = t_PositionIndex;
+        scratch->unstoredTag = t_CutLineTag[0];
+    }
+}
+
 int SubtractBodyIntervals(const RayContext& ray, const IntervalList& list, BodyCutOptions options)
 {
     if (list.count < 2 || ray.block->counts[ray.index] == 0) return 0;
@@ -97,7 +135,8 @@ int SubtractBodyIntervals(const RayContext& ray, const IntervalList& list, BodyC
     // no candidate meets, as most rays already cut by the previous position are, is left before
     // anything is copied, coloured or subtracted.
     const int n = b->counts[ray.index];
-    double* material = GetDexelEndsPointer(ray.index, b->capacity, b->counts, b->ends);
+    double compactEnds[2];
+    const double* material = GetDexelEndsForReading(ray.index, b->capacity, b->counts, b->ends, compactEnds);
     double* pieces = ray.scratch->pieces;
     if (list.count == 2) {
         const int pieceEnds = CutOneIntervalInPlace(ray, list.ends[0], list.ends[1], options);

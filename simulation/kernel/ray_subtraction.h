@@ -94,16 +94,45 @@ inline const double* RowEndSlots(const DexelDirectionBlock* block, int i2)
     return block->ends + size_t(i2) * size_t(block->crossNodeCount1) * size_t(block->capacity);
 }
 
-// The ends of ray i1 of a row whose end slots start at rowEnds, as GetDexelEndsPointer finds them
-// from the ray's count.
-inline const double* RayEndsOfRow(const double* rowEnds, int capacity, int count, int i1)
+// The ends of ray i1 of block's row whose end slots start at rowEnds, as GetDexelEndsForReading
+// finds them from the ray's count (pair: the list of an inline compact ray).
+inline const double* RayEndsOfRow(const DexelDirectionBlock* block, const double* rowEnds, int capacity, int count,
+                                  int i1, double pair[2])
 {
     const double* slots = rowEnds + size_t(i1) * size_t(capacity);
     if (count <= capacity) return slots;
+    if (IsDexelCompactCapacity(capacity)) {
+        if (DexelSlotHoldsBlock(slots)) return GetDexelCompactBlock(slots);
+        pair[0] = GetDexelCompactBottom(block->ends);
+        pair[1] = *slots;
+        return pair;
+    }
     const double* pointer;
     std::memcpy(&pointer, slots, sizeof pointer);
     return pointer;
 }
+
+// The ends of ray d (n ends) for the cutting loops: in its slots, its block, or for an inline compact
+// ray a copy in the thread's scratch. The rays beyond their slots go out of line.
+double* GetRayEndsBeyondSlots(DexelDirectionBlock* b, int capacity, int d, CutScratch* scratch);
+inline double* GetRayEndsForCut(DexelDirectionBlock* b, int capacity, int d, int n, CutScratch* scratch)
+{
+    if (n <= capacity) return b->ends + size_t(d) * size_t(capacity);
+    return GetRayEndsBeyondSlots(b, capacity, d, scratch);
+}
+
+// Writes back the top end of an inline compact ray that a cut moved in its two-entry copy (the
+// bottom kept): in its slots.
+inline void StoreCompactRayTop(DexelDirectionBlock* b, int d, double top, uint8_t attribute, int32_t value)
+{
+    b->ends[d] = top;
+    b->attributes[d] = attribute;
+    b->values[d] = value;
+}
+// Stores the two-entry copy of an inline compact ray whose bottom a cut moved (it takes a block);
+// a ray whose block cannot be obtained keeps its old list and the thread counts it.
+void StoreCompactRayCopy(const RayContext& ray, const double ends[2], const uint8_t attributes[2],
+                         const int32_t values[2]);
 
 // SetUpRay for ray i1 of a ray already set up for a ray of the same row: only the values that
 // differ from ray to ray, found as SetUpRay finds them.
@@ -304,7 +333,21 @@ inline int CutOneIntervalInPlace(const RayContext& ray, double t0, double t1, Bo
     DexelDirectionBlock* b = ray.block;
     const int n = b->counts[ray.index];
     if (n == 0) return 0;
-    double* material = GetDexelEndsPointer(ray.index, b->capacity, b->counts, b->ends);
+    // An inline compact ray is cut in a two-entry copy and written back.
+    double compactEnds[2];
+    uint8_t compactAttributes[2];
+    int32_t compactValues[2];
+    bool compact = false;
+    double* material = b->ends + size_t(ray.index) * size_t(b->capacity);
+    if (n > b->capacity) {
+        material = GetDexelEndsPointer(ray.index, b->capacity, b->counts, b->ends);
+        if (!material) {
+            compact = true;
+            compactEnds[0] = GetDexelCompactBottom(b->ends);
+            compactEnds[1] = b->ends[ray.index];
+            material = compactEnds;
+        }
+    }
     // MaterialBetween with its search kept: the first interval whose exit lies above t0 meets the
     // candidate exactly when its entry lies below t1.
     if (!(t1 - t0 >= kMinChord)) return 0;
@@ -335,13 +378,27 @@ inline int CutOneIntervalInPlace(const RayContext& ray, double t0, double t1, Bo
     if (n <= b->capacity) {
         attributes = b->attributes + size_t(ray.index) * size_t(b->capacity);
         values = b->values + size_t(ray.index) * size_t(b->capacity);
+    } else if (compact) {
+        compactAttributes[0] = 0;
+        compactAttributes[1] = b->attributes[ray.index];
+        compactValues[0] = 0;
+        compactValues[1] = b->values[ray.index];
+        attributes = compactAttributes;
+        values = compactValues;
     } else {
         attributes = GetDexelAttributesPointer(ray.index, b->capacity, b->counts, b->ends, b->attributes);
-        values = GetDexelValuesPointer(ray.index, b->capacity, b->counts, b->values);
+        values = GetDexelValuesPointer(ray.index, b->capacity, b->counts, b->ends, b->values);
     }
     double* pieces = ray.scratch->pieces;
     const int pieceEnds = MoveCoveredEndsInPlace(material, attributes, values, n, k, t0, t1, coversGap, coversExit,
                                                  colour, ray.area, ray.top, pieces, ray.volumeTerms, c.lineTag);
+    if (compact) {
+        // Only an exit (the top) or an entry (the bottom) of the one interval moves.
+        if (coversExit)
+            StoreCompactRayTop(b, ray.index, compactEnds[1], compactAttributes[1], compactValues[1]);
+        else
+            StoreCompactRayCopy(ray, compactEnds, compactAttributes, compactValues);
+    }
     NoteRemovedPiecesWith(c, ray, options, pieces, pieceEnds);
     return pieceEnds;
 }

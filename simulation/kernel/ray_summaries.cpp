@@ -7,6 +7,12 @@
 
 #include "platform/os/thread_pool.h"
 
+float RayTopBoundBeyondSlots(const DexelDirectionBlock* b, int d)
+{
+    double pair[2];
+    return TopBound(GetDexelEndsForReading(d, b->capacity, b->counts, b->ends, pair)[b->counts[d] - 1]);
+}
+
 RaySummaryView g_RaySummaries;
 
 namespace {

@@ -52,11 +52,14 @@ inline float TopBound(double top)
     return bound;
 }
 
+// RayTopBound of a ray beyond its slots.
+float RayTopBoundBeyondSlots(const DexelDirectionBlock* b, int d);
 inline float RayTopBound(const DexelDirectionBlock* b, int d)
 {
     const int n = b->counts[d];
     if (n <= 0) return -HUGE_VALF;
-    return TopBound(GetDexelEndsPointer(d, b->capacity, b->counts, b->ends)[n - 1]);
+    if (n > b->capacity) return RayTopBoundBeyondSlots(b, d);
+    return TopBound(b->ends[size_t(d) * size_t(b->capacity) + size_t(n - 1)]);
 }
 
 // The greatest float at or below x (-inf for NaN, which then never bounds a gap).

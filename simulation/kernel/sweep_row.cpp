@@ -104,7 +104,8 @@ void SweepOpenRaysQueued(const ToolShape& tool, DexelDirectionBlock* block, int 
                     if (gap) KeepEmptyRayGap(gap);
                     continue;
                 }
-                const double* material = RayEndsOfRow(rowEnds, capacity, cnt, i1);
+                double compactEnds[2];
+                const double* material = RayEndsOfRow(block, rowEnds, capacity, cnt, i1, compactEnds);
                 const int j = MaterialNextToSplitOrClear(chord, material, cnt, tipT, splitPoint, gap);
                 if (j < 0) continue;
                 const double root = std::sqrt(disc) * r.inverseA;
@@ -132,7 +133,8 @@ void SweepOpenRaysQueued(const ToolShape& tool, DexelDirectionBlock* block, int 
                     KeepEmptyRayGap(gap);
                     continue;
                 }
-                const double* material = RayEndsOfRow(rowEnds, capacity, cnt, i1);
+                double compactEnds[2];
+                const double* material = RayEndsOfRow(block, rowEnds, capacity, cnt, i1, compactEnds);
                 const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, halfSquared, gap);
                 if (j < 0) continue;
                 const double root = std::sqrt(disc);
@@ -415,7 +417,8 @@ __attribute__((always_inline)) inline bool SphereBelowUpperPartsLeavesRay(const 
     if (!(q < row.paddedSphere * row.paddedSphere)) return true;
     const double centre = row.C[2] - row.tipT;
     const int d = i1 + row.i2 * block->crossNodeCount1;
-    const double* material = GetDexelEndsPointer(d, block->capacity, block->counts, block->ends);
+    double compactEnds[2];
+    const double* material = GetDexelEndsForReading(d, block->capacity, block->counts, block->ends, compactEnds);
     // The material's distance from the chord's centre against the half chord on squares
     // first (margin as for the chord across the axis).
     const int cnt = row.counts[i1];
@@ -496,7 +499,8 @@ __attribute__((always_inline)) inline bool ObliqueChordLeavesRay(const RowSweep&
         }
     }
     const int cnt = row.counts[i1];
-    const double* material = RayEndsOfRow(row.rowEnds, row.capacity, cnt, i1);
+    double compactEnds[2];
+    const double* material = RayEndsOfRow(row.block, row.rowEnds, row.capacity, cnt, i1, compactEnds);
     const int j = MaterialNextToSplitOrClear(chord, material, cnt, tipT, splitPoint, gap);
     if (j < 0) return true;
     const double root = std::sqrt(disc) * row.inverseA;
@@ -561,7 +565,8 @@ __attribute__((always_inline)) inline bool AcrossChordLeavesRay(const RowSweep& 
         }
     }
     const int cnt = row.counts[i1];
-    const double* material = RayEndsOfRow(row.rowEnds, row.capacity, cnt, i1);
+    double compactEnds[2];
+    const double* material = RayEndsOfRow(row.block, row.rowEnds, row.capacity, cnt, i1, compactEnds);
     const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, halfSquared, gap);
     if (j < 0) return true;
     const double root = std::sqrt(disc);
@@ -585,7 +590,8 @@ __attribute__((always_inline)) inline bool AxialRayLeft(const RowSweep& row, int
     const double dx = row.st->basePoint[0] - block->crossCoordinates1[i1];
     if (dx * dx + row.dy * row.dy > row.outsideReach) return true;
     const int d = i1 + row.i2 * block->crossNodeCount1;
-    const double* material = GetDexelEndsPointer(d, block->capacity, block->counts, block->ends);
+    double compactEnds[2];
+    const double* material = GetDexelEndsForReading(d, block->capacity, block->counts, block->ends, compactEnds);
     const double top = material[row.counts[i1] - 1];
     if (row.n[2] > 0.0 ? row.tipT >= top : row.tipT <= material[0]) return true;
     if (row.ballFromAbove) {

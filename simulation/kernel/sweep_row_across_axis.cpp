@@ -399,8 +399,16 @@ inline bool CutAcrossRayInPlace(AcrossRowCut& row, int i1, int d, double c1, dou
             if (std::fabs(row.heightFactor * t1 + plane) > row.band) colour[1] |= 1;
         }
     }
-    uint8_t* attributes = GetDexelAttributesPointer(d, b->capacity, b->counts, b->ends, b->attributes);
-    int32_t* values = GetDexelValuesPointer(d, b->capacity, b->counts, b->values);
+    uint8_t* attributes;
+    int32_t* values;
+    if (n <= b->capacity) {
+        attributes = b->attributes + size_t(d) * size_t(b->capacity);
+        values = b->values + size_t(d) * size_t(b->capacity);
+    } else {
+        attributes = GetDexelAttributesPointer(d, b->capacity, b->counts, b->ends, b->attributes);
+        if (!attributes) return false;  // an inline compact ray (material its copy): the subtraction stores it
+        values = GetDexelValuesPointer(d, b->capacity, b->counts, b->ends, b->values);
+    }
     double pieces[4];
     int pieceEnds = 2;
     if (coversGap) {
@@ -546,7 +554,6 @@ __attribute__((always_inline)) inline void SweepSphereOnlyAcrossRow(const Across
     const int32_t* rowCounts = rays.counts;
     float* const gaps = rays.gaps;
     const int rowBase = rays.i2 * block->crossNodeCount1, capacity = block->capacity, high1 = rays.high1;
-    const int32_t* counts = block->counts;
     double* const ends = block->ends;
     const AcrossFirstPass pass{x, rowCounts, gaps, nullptr, nullptr, false, true, C0, e22, RR, tipT, offset};
     const bool fourLanes = SummaryFourLanes();
@@ -590,7 +597,8 @@ __attribute__((always_inline)) inline void SweepSphereOnlyAcrossRow(const Across
             const double most = mostOf[i1 - first];
             float* gap = gaps ? gaps + 2 * i1 : nullptr;
             const int d = i1 + rowBase;
-            double* material = GetDexelEndsPointer(d, capacity, counts, ends);
+            double* material = cnt <= capacity ? ends + size_t(d) * size_t(capacity)
+                                             : GetRayEndsBeyondSlots(block, capacity, d, rays.scratch);
             const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
             if (j < 0) continue;
             const double root = std::sqrt(most);
@@ -626,7 +634,6 @@ __attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolSha
     const int32_t* rowCounts = rays.counts;
     float* const gaps = rays.gaps;
     const int rowBase = rays.i2 * block->crossNodeCount1, capacity = block->capacity, high1 = rays.high1;
-    const int32_t* counts = block->counts;
     double* const ends = block->ends;
     const AcrossFirstPass pass{x, rowCounts, gaps, &rowColumn, &rowShank, cylinders, ball, C0, e22, RR, tipT, offset};
     const bool fourLanes = SummaryFourLanes();
@@ -705,7 +712,8 @@ __attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolSha
             const double sphereRadicand = sphereOf[k];
             float* gap = gaps ? gaps + 2 * i1 : nullptr;
             const int d = i1 + rowBase;
-            double* material = GetDexelEndsPointer(d, capacity, counts, ends);
+            double* material = cnt <= capacity ? ends + size_t(d) * size_t(capacity)
+                                             : GetRayEndsBeyondSlots(block, capacity, d, rays.scratch);
             // Left where clear: the gap around the tip is kept for the next positions.
             const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
             if (j < 0) continue;

@@ -20,6 +20,7 @@ constexpr int kScratchEnds = DEXEL_MAX_ENDS + kMaxCandidateEnds + 2;
 // pieces of one subtraction, the display blocks it changed and its check results.
 // Each thread's on its own cache lines.
 struct alignas(64) CutScratch {
+    double compactEnds[2];  // the two ends of an inline compact ray the cutting loops read
     double ends[kScratchEnds];
     uint8_t attributes[kScratchEnds];
     int32_t values[kScratchEnds];

@@ -136,12 +136,16 @@ __attribute__((always_inline)) inline void MoveTopUnderBall(UnderBallRow* row, i
     double area = row->rowArea;
     if (i1 == 0 || i1 == row->cells1) area *= 0.5;
     const int c = row->capacity;
-    uint8_t* attributes = GetDexelAttributesPointer(d, c, block->counts, block->ends, block->attributes);
-    int32_t* values = GetDexelValuesPointer(d, c, block->counts, block->values);
-    material[n - 1] = t0;
     row->tops[i1] = TopBound(t0);
-    attributes[n - 1] = colour;
-    values[n - 1] = row->tag;
+    if (n <= c || !IsDexelRayInlineCompact(d, c, block->counts, block->ends)) {
+        uint8_t* attributes = GetDexelAttributesPointer(d, c, block->counts, block->ends, block->attributes);
+        int32_t* values = GetDexelValuesPointer(d, c, block->counts, block->ends, block->values);
+        material[n - 1] = t0;
+        attributes[n - 1] = colour;
+        values[n - 1] = row->tag;
+    } else {
+        StoreCompactRayTop(block, d, t0, colour, row->tag);  // material is the ray's copy
+    }
     row->volumeTerms->push_back(0.0 + (exit - t0) * area);
     *row->endCount += 2;
     // MarkRayBlocks: most pieces lie in the box this thread marked last.
@@ -206,7 +210,7 @@ void SweepZRowUnderBall(const ToolShape& tool, DexelDirectionBlock* block, int i
         const int n = row.counts[i1];
         if (n == 0) continue;
         const int d = int(row.rowStart) + i1;
-        double* material = GetDexelEndsPointer(d, row.capacity, block->counts, block->ends);
+        double* material = GetRayEndsForCut(block, row.capacity, d, n, scratch);
         const double top = material[n - 1];
         if (row.tipT >= top) continue;
         // IntersectSphere's arithmetic, with the root only where the squares leave it open.

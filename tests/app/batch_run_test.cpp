@@ -81,7 +81,8 @@ double TopAt(const WorkModel& work, double x, double y)
     const int d = i + j * work.nodeCountX;
     const DexelFamily& f = work.familyZ;
     if (f.counts[d] == 0) return NAN;
-    return GetDexelEndsPointer(d, f.capacity, f.counts, f.ends)[f.counts[d] - 1];
+    double endPair1[2];
+    return GetDexelEndsForReading(d, f.capacity, f.counts, f.ends, endPair1)[f.counts[d] - 1];
 }
 
 TEST_F(BatchRun, CutsTheDemoPocketLogsTheRunAndSavesTheWork)

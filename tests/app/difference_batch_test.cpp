@@ -63,8 +63,10 @@ TEST_F(DifferenceBatch, PaintsPenThreeOutsideTheGrownBasicModelAndSaves)
         for (int d = 0; d < f->rayCount; d++) {
             const int n = f->counts[d];
             if (n <= 0) continue;
-            const double* ends = GetDexelEndsPointer(d, f->capacity, f->counts, const_cast<double*>(f->ends));
-            const uint8_t* bytes = GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes);
+            double endPair2[2];
+            const double* ends = GetDexelEndsForReading(d, f->capacity, f->counts, (f->ends), endPair2);
+            uint8_t attributePair1[2];
+            const uint8_t* bytes = GetDexelAttributesForReading(d, f->capacity, f->counts, f->ends, f->attributes, attributePair1);
             for (int k = 0; k < n; k++) {
                 bool expected;
                 if (f == &work.familyZ) expected = work.coordinatesX[d % work.nodeCountX] >= 90.0;

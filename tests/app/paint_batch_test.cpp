@@ -38,9 +38,13 @@ void VisitEnds(WorkModel* work, const std::function<void(double, uint8_t*)>& vis
 {
     for (DexelFamily* f : {&work->familyZ, &work->familyY, &work->familyX}) {
         for (int d = 0; d < f->rayCount; ++d) {
-            double* ends = GetDexelEndsPointer(d, f->capacity, f->counts, f->ends);
-            uint8_t* bytes = GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes);
+            if (f->counts[d] <= 0) continue;
+            double endPair[2];
+            uint8_t pair[2];
+            const double* ends = GetDexelEndsForReading(d, f->capacity, f->counts, f->ends, endPair);
+            uint8_t* bytes = BeginDexelAttributesEdit(d, f->capacity, f->counts, f->ends, f->attributes, pair);
             for (int k = 0; k < f->counts[d]; ++k) visit(ends[k], &bytes[k]);
+            FinishDexelAttributesEdit(d, f->capacity, f->counts, f->ends, f->attributes, f->values, bytes, pair);
         }
     }
 }

@@ -56,7 +56,8 @@ protected:
     {
         const WorkModel& w = Current();
         const int d = i + j * w.nodeCountX;
-        const double* ends = GetDexelEndsPointer(d, w.familyZ.capacity, w.familyZ.counts, w.familyZ.ends);
+        double endPair1[2];
+        const double* ends = GetDexelEndsForReading(d, w.familyZ.capacity, w.familyZ.counts, w.familyZ.ends, endPair1);
         return std::vector<double>(ends, ends + w.familyZ.counts[d]);
     }
     void MakeBasicModel()

@@ -114,8 +114,11 @@ protected:
         int ends = 0;
         for (DexelFamily* f : {&work->familyZ, &work->familyY, &work->familyX}) {
             for (int d = 0; d < f->rayCount; ++d) {
-                uint8_t* bytes = GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes);
+                if (f->counts[d] <= 0) continue;
+                uint8_t pair[2];
+                uint8_t* bytes = BeginDexelAttributesEdit(d, f->capacity, f->counts, f->ends, f->attributes, pair);
                 for (int k = 0; k < f->counts[d]; ++k, ++ends) check(&bytes[k]);
+                FinishDexelAttributesEdit(d, f->capacity, f->counts, f->ends, f->attributes, f->values, bytes, pair);
             }
         }
         return ends;

@@ -94,7 +94,8 @@ inline double CutOnce(WorkModel* work, const double tip[3], const double axis[3]
 inline std::vector<double> RayEnds(const DexelFamily& f, int d)
 {
     const int n = f.counts[d];
-    const double* e = GetDexelEndsPointer(d, f.capacity, f.counts, f.ends);
+    double endPair6[2];
+    const double* e = GetDexelEndsForReading(d, f.capacity, f.counts, f.ends, endPair6);
     return std::vector<double>(e, e + n);
 }
 
@@ -102,13 +103,15 @@ inline std::vector<double> RayEnds(const DexelFamily& f, int d)
 inline std::vector<uint8_t> RayAttributes(const DexelFamily& f, int d)
 {
     const int n = f.counts[d];
-    const uint8_t* a = GetDexelAttributesPointer(d, f.capacity, f.counts, f.ends, f.attributes);
+    uint8_t attributePair5[2];
+    const uint8_t* a = GetDexelAttributesForReading(d, f.capacity, f.counts, f.ends, f.attributes, attributePair5);
     return std::vector<uint8_t>(a, a + n);
 }
 inline std::vector<int32_t> RayValues(const DexelFamily& f, int d)
 {
     const int n = f.counts[d];
-    const int32_t* v = GetDexelValuesPointer(d, f.capacity, f.counts, f.values);
+    int32_t valuePair4[2];
+    const int32_t* v = GetDexelValuesForReading(d, f.capacity, f.counts, f.ends, f.values, valuePair4);
     return std::vector<int32_t>(v, v + n);
 }
 
@@ -145,9 +148,12 @@ inline uint64_t HashWorkRays(const WorkModel& work)
         for (int d = 0; d < f->rayCount; d++) {
             const int n = f->counts[d];
             add(&n, sizeof n);
-            add(GetDexelEndsPointer(d, f->capacity, f->counts, f->ends), size_t(n) * sizeof(double));
-            add(GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes), size_t(n));
-            add(GetDexelValuesPointer(d, f->capacity, f->counts, f->values), size_t(n) * sizeof(int32_t));
+            double endPair3[2];
+            add(GetDexelEndsForReading(d, f->capacity, f->counts, f->ends, endPair3), size_t(n) * sizeof(double));
+            uint8_t attributePair2[2];
+            add(GetDexelAttributesForReading(d, f->capacity, f->counts, f->ends, f->attributes, attributePair2), size_t(n));
+            int32_t valuePair1[2];
+            add(GetDexelValuesForReading(d, f->capacity, f->counts, f->ends, f->values, valuePair1), size_t(n) * sizeof(int32_t));
         }
     }
     return hash;

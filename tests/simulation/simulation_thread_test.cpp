@@ -62,8 +62,10 @@ bool SameWork(const WorkModel& a, const WorkModel& b)
         for (int d = 0; d < fa[k]->rayCount; ++d) {
             const int n = fa[k]->counts[d];
             if (n != fb[k]->counts[d]) return false;
-            const double* ea = GetDexelEndsPointer(d, fa[k]->capacity, fa[k]->counts, fa[k]->ends);
-            const double* eb = GetDexelEndsPointer(d, fb[k]->capacity, fb[k]->counts, fb[k]->ends);
+            double endPair2[2];
+            const double* ea = GetDexelEndsForReading(d, fa[k]->capacity, fa[k]->counts, fa[k]->ends, endPair2);
+            double endPair1[2];
+            const double* eb = GetDexelEndsForReading(d, fb[k]->capacity, fb[k]->counts, fb[k]->ends, endPair1);
             if (n > 0 && std::memcmp(ea, eb, sizeof(double) * size_t(n)) != 0) return false;
         }
     }

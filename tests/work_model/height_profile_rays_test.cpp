@@ -90,7 +90,8 @@ void MakeGrid(WorkModel* work, int nx, int ny, int nz)
 
 std::vector<double> RayEnds(const DexelFamily& f, int d)
 {
-    const double* ends = GetDexelEndsPointer(d, f.capacity, f.counts, f.ends);
+    double endPair1[2];
+    const double* ends = GetDexelEndsForReading(d, f.capacity, f.counts, f.ends, endPair1);
     return std::vector<double>(ends, ends + f.counts[d]);
 }
 

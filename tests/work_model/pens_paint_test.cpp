@@ -38,10 +38,25 @@ void StoreLongRay(WorkModel* work, uint8_t byte)
     ASSERT_EQ(StoreDexelOfFamily(work, 1, 2, 3, ends, attributes, nullptr, 12), 1);
 }
 
+// The attribute byte of end e of ray d; the top byte of ray d set (an inline ray stays inline).
+uint8_t EndByte(const DexelFamily& f, int d, int e)
+{
+    uint8_t pair[2];
+    return GetDexelAttributesForReading(d, f.capacity, f.counts, f.ends, f.attributes, pair)[e];
+}
+void SetTopByte(DexelFamily* f, int d, uint8_t byte)
+{
+    uint8_t pair[2];
+    uint8_t* bytes = BeginDexelAttributesEdit(d, f->capacity, f->counts, f->ends, f->attributes, pair);
+    bytes[f->counts[d] - 1] = byte;
+    FinishDexelAttributesEdit(d, f->capacity, f->counts, f->ends, f->attributes, f->values, bytes, pair);
+}
+
 uint8_t LongRayByte(const WorkModel& w, int e)
 {
     const int d = 2 + 3 * w.nodeCountZ;
-    return GetDexelAttributesPointer(d, w.familyY.capacity, w.familyY.counts, w.familyY.ends, w.familyY.attributes)[e];
+    uint8_t attributePair1[2];
+    return GetDexelAttributesForReading(d, w.familyY.capacity, w.familyY.counts, w.familyY.ends, w.familyY.attributes, attributePair1)[e];
 }
 
 TEST(PenPaint, PassesRewriteTheRightBits)
@@ -61,14 +76,14 @@ TEST(PenPaint, PassesRewriteTheRightBits)
     for (const Case& c : cases) {
         WorkHolder h;
         MakeBox(&h.work);
-        h.work.familyZ.attributes[h.work.familyZ.capacity] = c.before;  // inline slot of ray 1
+        SetTopByte(&h.work.familyZ, 1, c.before);  // inline ray 1
         h.work.familyX.attributes[h.work.familyX.capacity * 5 + 1] = c.before;
         StoreLongRay(&h.work, c.before);
         if (c.pass)
             c.pass(&h.work);
         else
             ClearPenColour(&h.work, c.pen);
-        EXPECT_EQ(h.work.familyZ.attributes[h.work.familyZ.capacity], c.after) << int(c.before);
+        EXPECT_EQ(EndByte(h.work.familyZ, 1, 1), c.after) << int(c.before);
         EXPECT_EQ(h.work.familyX.attributes[h.work.familyX.capacity * 5 + 1], c.after);
         EXPECT_EQ(LongRayByte(h.work, 11), c.after);
     }
@@ -82,7 +97,7 @@ TEST(PenPaint, PaintAllReachesEveryEnd)
     const DexelFamily* families[3] = {&h.work.familyX, &h.work.familyY, &h.work.familyZ};
     for (const DexelFamily* f : families)
         for (int d = 0; d < f->rayCount; d++)
-            for (int e = 0; e < f->counts[d]; e++) ASSERT_EQ(f->attributes[d * f->capacity + e], 1);
+            for (int e = 0; e < f->counts[d]; e++) ASSERT_EQ(EndByte(*f, d, e), 1);
 }
 
 TEST(WorkExtents, BoxWithAndWithoutPlacement)

@@ -25,7 +25,8 @@ struct WorkHolder {
 
 std::vector<double> RayEnds(const DexelFamily& f, int d)
 {
-    const double* ends = GetDexelEndsPointer(d, f.capacity, f.counts, f.ends);
+    double endPair7[2];
+    const double* ends = GetDexelEndsForReading(d, f.capacity, f.counts, f.ends, endPair7);
     return std::vector<double>(ends, ends + f.counts[d]);
 }
 
@@ -47,12 +48,18 @@ int CountDifferentRays(const WorkModel& a, const WorkModel& b)
                 different++;
                 continue;
             }
-            const double* ex = GetDexelEndsPointer(d, x.capacity, x.counts, x.ends);
-            const double* ey = GetDexelEndsPointer(d, y.capacity, y.counts, y.ends);
-            const uint8_t* ax = GetDexelAttributesPointer(d, x.capacity, x.counts, x.ends, x.attributes);
-            const uint8_t* ay = GetDexelAttributesPointer(d, y.capacity, y.counts, y.ends, y.attributes);
-            const int32_t* vx = GetDexelValuesPointer(d, x.capacity, x.counts, x.values);
-            const int32_t* vy = GetDexelValuesPointer(d, y.capacity, y.counts, y.values);
+            double endPair6[2];
+            const double* ex = GetDexelEndsForReading(d, x.capacity, x.counts, x.ends, endPair6);
+            double endPair5[2];
+            const double* ey = GetDexelEndsForReading(d, y.capacity, y.counts, y.ends, endPair5);
+            uint8_t attributePair4[2];
+            const uint8_t* ax = GetDexelAttributesForReading(d, x.capacity, x.counts, x.ends, x.attributes, attributePair4);
+            uint8_t attributePair3[2];
+            const uint8_t* ay = GetDexelAttributesForReading(d, y.capacity, y.counts, y.ends, y.attributes, attributePair3);
+            int32_t valuePair2[2];
+            const int32_t* vx = GetDexelValuesForReading(d, x.capacity, x.counts, x.ends, x.values, valuePair2);
+            int32_t valuePair1[2];
+            const int32_t* vy = GetDexelValuesForReading(d, y.capacity, y.counts, y.ends, y.values, valuePair1);
             if (std::memcmp(ex, ey, sizeof(double) * size_t(n)) != 0 || std::memcmp(ax, ay, size_t(n)) != 0 ||
                 std::memcmp(vx, vy, sizeof(int32_t) * size_t(n)) != 0)
                 different++;
@@ -95,15 +102,24 @@ TEST(CreateBoxWork, WholeNumberBoxFillsEveryRayWithOneInterval)
     EXPECT_EQ(h.work.nodeCountY, 101);
     EXPECT_EQ(h.work.nodeCountZ, 31);
     EXPECT_EQ(h.work.hasPlacement, 0);
+    // The box's Z-rays all start at its bottom: the compact form, every ray inline.
+    EXPECT_EQ(h.work.capacityZ, DEXEL_COMPACT_CAPACITY_Z);
+    for (int d = 0; d < h.work.rayCountZ; d++)
+        ASSERT_TRUE(IsDexelRayInlineCompact(d, h.work.capacityZ, h.work.familyZ.counts, h.work.familyZ.ends));
     const DexelFamily* families[3] = {&h.work.familyX, &h.work.familyY, &h.work.familyZ};
     for (int axis = 0; axis < 3; axis++) {
         const DexelFamily& f = *families[axis];
         for (int d = 0; d < f.rayCount; d++) {
             ASSERT_EQ(f.counts[d], 2);
-            EXPECT_EQ(f.ends[d * f.capacity], box[axis]);
-            EXPECT_EQ(f.ends[d * f.capacity + 1], box[axis + 3]);
-            EXPECT_EQ(f.attributes[d * f.capacity] | f.attributes[d * f.capacity + 1], 0);
-            EXPECT_EQ(f.values[d * f.capacity] | f.values[d * f.capacity + 1], 0);
+            double ends[2];
+            uint8_t attributes[2];
+            int32_t values[2];
+            int count = 0;
+            ReadDexel(d, f.capacity, f.counts, f.ends, f.attributes, f.values, &count, ends, attributes, values);
+            EXPECT_EQ(ends[0], box[axis]);
+            EXPECT_EQ(ends[1], box[axis + 3]);
+            EXPECT_EQ(attributes[0] | attributes[1], 0);
+            EXPECT_EQ(values[0] | values[1], 0);
         }
     }
     for (int k = 0; k < 3; k++) {

@@ -104,7 +104,8 @@ inline double MeasureRayVolume(const WorkModel* work)
     for (int j = 0; j < work->nodeCountY; j++) {
         for (int i = 0; i < work->nodeCountX; i++) {
             const int d = i + j * work->nodeCountX;
-            const double* e = GetDexelEndsPointer(d, f.capacity, f.counts, f.ends);
+            double endPair1[2];
+            const double* e = GetDexelEndsForReading(d, f.capacity, f.counts, f.ends, endPair1);
             double length = 0;
             for (int n = 0; n + 1 < f.counts[d]; n += 2) length += e[n + 1] - e[n];
             const double wi = (i == 0 || i == work->nodeCountX - 1) ? 0.5 : 1.0;

@@ -280,7 +280,8 @@ JudgingRay ChooseJudgingRay(WorkModel* work, int axis, int judge, int nodes[3], 
 // 1 when coordinate lies in one of the ray's intervals (bounds included).
 bool HoldsCoordinate(const DexelFamily* f, int d, double coordinate)
 {
-    const double* e = GetDexelEndsPointer(d, f->capacity, f->counts, f->ends);
+    double endPair[2];
+    const double* e = GetDexelEndsForReading(d, f->capacity, f->counts, f->ends, endPair);
     for (int i = 0; i + 1 < f->counts[d]; i += 2)
         if (coordinate >= e[i] && coordinate <= e[i + 1]) return true;
     return false;
@@ -440,8 +441,13 @@ void ClearDexelAttributes(WorkModel* work)
         for (int d = 0; d < f->rayCount; d++) {
             const int n = f->counts[d];
             if (n <= 0) continue;
+            if (IsDexelRayInlineCompact(d, f->capacity, f->counts, f->ends)) {
+                f->attributes[d] = 0;  // the top's; the bottom's are 0 already
+                f->values[d] = 0;
+                continue;
+            }
             uint8_t* a = GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes);
-            int32_t* v = GetDexelValuesPointer(d, f->capacity, f->counts, f->values);
+            int32_t* v = GetDexelValuesPointer(d, f->capacity, f->counts, f->ends, f->values);
             std::fill(a, a + n, uint8_t(0));
             std::fill(v, v + n, 0);
         }

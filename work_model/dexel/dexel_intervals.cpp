@@ -100,11 +100,91 @@ int StoreDexel(int d, int c, int32_t* counts, double* ends, uint8_t* attributes,
                                        newValues, newCount);
 }
 
+namespace {
+
+// The entry k of a source array, zero where the source is null.
+template <class T>
+T SourceEntry(const T* source, int k)
+{
+    return source ? source[k] : T(0);
+}
+
+// StoreDexelKeepingGeneration in a compact family: an inline compact ray where the list fits the
+// form (two ends, the bottom bit for bit the shared bottom with attribute 0 and value 0, a top that
+// is a number), else a separate block whose address the end slot holds tagged.
+int StoreCompactDexel(int d, int32_t* counts, double* ends, uint8_t* attributes, int32_t* values,
+                      const double* newEnds, const uint8_t* newAttributes, const int32_t* newValues, int n)
+{
+    const int oldCount = counts[d];
+    double* oldBlock = oldCount > 1 && DexelSlotHoldsBlock(ends + d) ? GetDexelCompactBlock(ends + d) : nullptr;
+    const double bottom = GetDexelCompactBottom(ends);
+    if (n <= 1) {
+        // No end or one (a list being built or tidied): in the slots, as any family keeps a list
+        // within its capacity. Read before releasing: the entry may come from the old block.
+        const double end = n == 1 ? SourceEntry(newEnds, 0) : 0.0;
+        const uint8_t attribute = n == 1 ? SourceEntry(newAttributes, 0) : 0;
+        const int32_t value = n == 1 ? SourceEntry(newValues, 0) : 0;
+        std::free(oldBlock);
+        ends[d] = end;
+        attributes[d] = attribute;
+        values[d] = value;
+        counts[d] = n;
+        return 1;
+    }
+    const double newBottom = SourceEntry(newEnds, 0);
+    const double newTop = n == 2 ? SourceEntry(newEnds, 1) : 0.0;
+    if (n == 2 && ReadDexelSlotBits(&newBottom) == ReadDexelSlotBits(&bottom) &&
+        SourceEntry(newAttributes, 0) == 0 && SourceEntry(newValues, 0) == 0 && !std::isnan(newTop)) {
+        // Read the top's entries before releasing: they may come from the old block.
+        const uint8_t attribute = SourceEntry(newAttributes, 1);
+        const int32_t value = SourceEntry(newValues, 1);
+        std::free(oldBlock);
+        ends[d] = newTop;
+        attributes[d] = attribute;
+        values[d] = value;
+        counts[d] = 2;
+        return 1;
+    }
+    const size_t capacity = size_t(GetDexelSeparateCapacity(n));
+    if (oldBlock && capacity == size_t(GetDexelSeparateCapacity(oldCount))) {
+        // The block has room: overwrite in place.
+        char* block = reinterpret_cast<char*>(oldBlock);
+        CopyEntries(oldBlock, newEnds, n);
+        CopyEntries(reinterpret_cast<int32_t*>(block + capacity * sizeof(double)), newValues, n);
+        CopyEntries(reinterpret_cast<uint8_t*>(block + capacity * (sizeof(double) + sizeof(int32_t))),
+                    newAttributes, n);
+        counts[d] = n;
+        return 1;
+    }
+    SeparateArrays fresh;
+    if (!AllocateSeparateArrays(&fresh, int(capacity))) return 0;  // ray left as it was
+    const uint64_t address = uint64_t(uintptr_t(fresh.ends));
+    if (address & kDexelBlockSlotTagMask) {
+        // An address the tagged slot cannot hold: the ray is left as it was, as when memory runs out.
+        std::free(fresh.ends);
+        return 0;
+    }
+    CopyEntries(fresh.ends, newEnds, n);
+    CopyEntries(fresh.attributes, newAttributes, n);
+    CopyEntries(fresh.values, newValues, n);
+    const uint64_t tagged = address | kDexelBlockSlotTag;
+    std::memcpy(ends + d, &tagged, sizeof tagged);
+    attributes[d] = 0;
+    values[d] = 0;
+    std::free(oldBlock);
+    counts[d] = n;
+    return 1;
+}
+
+}  // namespace
+
 int StoreDexelKeepingGeneration(int d, int c, int32_t* counts, double* ends, uint8_t* attributes,
                                 int32_t* values, const double* newEnds, const uint8_t* newAttributes,
                                 const int32_t* newValues, int newCount)
 {
     if (newCount < 0 || newCount > DEXEL_MAX_ENDS) return 0;
+    if (IsDexelCompactCapacity(c))
+        return StoreCompactDexel(d, counts, ends, attributes, values, newEnds, newAttributes, newValues, newCount);
     const size_t base = size_t(d) * size_t(c);
     const int oldCount = counts[d];
     const int n = newCount;
@@ -168,12 +248,13 @@ void ReadDexel(int d, int c, const int32_t* counts, const double* ends, const ui
     const int n = counts[d];
     *count = n;
     if (n <= 0) return;
-    std::memcpy(outEnds, GetDexelEndsPointer(d, c, counts, const_cast<double*>(ends)),
-                size_t(n) * sizeof(double));
-    std::memcpy(outAttributes,
-                GetDexelAttributesPointer(d, c, counts, ends, const_cast<uint8_t*>(attributes)),
+    double endPair[2];
+    uint8_t attributePair[2];
+    int32_t valuePair[2];
+    std::memcpy(outEnds, GetDexelEndsForReading(d, c, counts, ends, endPair), size_t(n) * sizeof(double));
+    std::memcpy(outAttributes, GetDexelAttributesForReading(d, c, counts, ends, attributes, attributePair),
                 size_t(n));
-    std::memcpy(outValues, GetDexelValuesPointer(d, c, counts, const_cast<int32_t*>(values)),
+    std::memcpy(outValues, GetDexelValuesForReading(d, c, counts, ends, values, valuePair),
                 size_t(n) * sizeof(int32_t));
 }
 
@@ -183,8 +264,8 @@ void ReadDexelEnds(int d, int c, const int32_t* counts, const double* ends, int*
     const int n = counts[d];
     *count = n;
     if (n <= 0) return;
-    std::memcpy(outEnds, GetDexelEndsPointer(d, c, counts, const_cast<double*>(ends)),
-                size_t(n) * sizeof(double));
+    double endPair[2];
+    std::memcpy(outEnds, GetDexelEndsForReading(d, c, counts, ends, endPair), size_t(n) * sizeof(double));
 }
 
 void ReadDexelEndsValues(int d, int c, const int32_t* counts, const double* ends,
@@ -192,7 +273,8 @@ void ReadDexelEndsValues(int d, int c, const int32_t* counts, const double* ends
 {
     ReadDexelEnds(d, c, counts, ends, count, outEnds);
     if (*count <= 0) return;
-    std::memcpy(outValues, GetDexelValuesPointer(d, c, counts, const_cast<int32_t*>(values)),
+    int32_t valuePair[2];
+    std::memcpy(outValues, GetDexelValuesForReading(d, c, counts, ends, values, valuePair),
                 size_t(*count) * sizeof(int32_t));
 }
 
@@ -202,8 +284,8 @@ void ReadDexelEndsAttributes(int d, int c, const int32_t* counts, const double* 
 {
     ReadDexelEnds(d, c, counts, ends, count, outEnds);
     if (*count <= 0) return;
-    std::memcpy(outAttributes,
-                GetDexelAttributesPointer(d, c, counts, ends, const_cast<uint8_t*>(attributes)),
+    uint8_t attributePair[2];
+    std::memcpy(outAttributes, GetDexelAttributesForReading(d, c, counts, ends, attributes, attributePair),
                 size_t(*count));
 }
 
@@ -224,6 +306,25 @@ void RestoreDexelAttributes(int d, int c, const int32_t* counts, uint8_t* attrib
     if (n <= 0) return;
     uint8_t* target = GetDexelEntriesPointer(d, c, counts, attributes);
     if (target) std::memcpy(target, source, size_t(n));
+}
+
+int WriteDexelAttributes(int d, int c, int32_t* counts, double* ends, uint8_t* attributes, int32_t* values,
+                         const uint8_t* source)
+{
+    const int n = counts[d];
+    if (n <= 0) return 1;
+    if (!IsDexelRayInlineCompact(d, c, counts, ends)) {
+        std::memcpy(GetDexelAttributesPointer(d, c, counts, ends, attributes), source, size_t(n));
+        return 1;
+    }
+    if (source[0] == 0) {
+        attributes[d] = source[1];
+        return 1;
+    }
+    const double pair[2] = {GetDexelCompactBottom(ends), ends[d]};
+    const int32_t valuePair[2] = {0, values[d]};
+    const uint8_t attributePair[2] = {source[0], source[1]};
+    return StoreDexel(d, c, counts, ends, attributes, values, pair, attributePair, valuePair, 2);
 }
 
 namespace {

@@ -14,6 +14,57 @@
 // least 8), and that of the attributes in its first attribute slots when they can hold an address
 // (c >= 8), otherwise in its second end slot. The block is released by freeing the ends' address
 // (ReleaseDexelSeparateBlock).
+//
+// The compact form of a Z family (c == DEXEL_COMPACT_CAPACITY_Z): a ray of two ends whose bottom is
+// the family's shared bottom with attribute 0 and value 0 keeps only its top end, the top's attribute
+// and value in its one slot of each (an inline compact ray). Every other ray with ends keeps all of
+// them in a separate block (GetDexelSeparateCapacity(count) entries: ends, values, attributes), whose
+// address its end slot holds as a NaN of the pattern kDexelBlockSlotTag, a pattern no stored top takes
+// (a ray whose top is a NaN is never inline): the end slot alone tells the two forms apart. A list of
+// one end lies in the slot as any list within its family's capacity does. The shared bottom is held
+// in the entry before slot 0 of the ends array. An inline compact ray has no list in
+// memory: the pointer getters below return null for it, and readers take the ...ForReading getters
+// or ReadDexel*, writers StoreDexel.
+constexpr uint64_t kDexelBlockSlotTag = 0x7FFA000000000000ull;
+constexpr uint64_t kDexelBlockSlotTagMask = 0xFFFF000000000000ull;
+
+inline bool IsDexelCompactCapacity(int c)
+{
+    return c == DEXEL_COMPACT_CAPACITY_Z;
+}
+inline uint64_t ReadDexelSlotBits(const void* slot)
+{
+    uint64_t bits;
+    std::memcpy(&bits, slot, sizeof bits);
+    return bits;
+}
+// 1 when a compact family's end slot holds the address of a separate block.
+inline bool DexelSlotHoldsBlock(const double* slot)
+{
+    return (ReadDexelSlotBits(slot) & kDexelBlockSlotTagMask) == kDexelBlockSlotTag;
+}
+// The shared bottom of a compact family's ends array.
+inline double GetDexelCompactBottom(const double* ends)
+{
+    return ends[-1];
+}
+// 1 when ray d keeps its entries in a separate block.
+inline bool IsDexelRaySeparate(int d, int c, const int32_t* counts, const double* ends)
+{
+    if (!IsDexelCompactCapacity(c)) return counts[d] > c;
+    return counts[d] > 1 && DexelSlotHoldsBlock(ends + d);
+}
+// 1 when ray d is an inline compact ray (two ends, only the top in its slots).
+inline bool IsDexelRayInlineCompact(int d, int c, const int32_t* counts, const double* ends)
+{
+    return IsDexelCompactCapacity(c) && counts[d] > 1 && !DexelSlotHoldsBlock(ends + d);
+}
+// The separate block of a compact family's ray whose end slot holds one.
+inline double* GetDexelCompactBlock(const double* slot)
+{
+    return reinterpret_cast<double*>(uintptr_t(ReadDexelSlotBits(slot) & ~kDexelBlockSlotTagMask));
+}
+
 // Inline: the cutting kernel reads them for every ray it visits.
 template <class T>
 inline T* GetDexelEntriesPointer(int d, int c, const int32_t* counts, T* entries)
@@ -24,32 +75,90 @@ inline T* GetDexelEntriesPointer(int d, int c, const int32_t* counts, T* entries
     std::memcpy(&pointer, slots, sizeof pointer);
     return pointer;
 }
+int GetDexelSeparateCapacity(int count);
+// Null for an inline compact ray.
 inline double* GetDexelEndsPointer(int d, int c, const int32_t* counts, double* ends)
 {
-    return GetDexelEntriesPointer(d, c, counts, ends);
+    double* slots = ends + size_t(d) * size_t(c);
+    if (counts[d] <= c) return slots;
+    if (IsDexelCompactCapacity(c)) return DexelSlotHoldsBlock(slots) ? GetDexelCompactBlock(slots) : nullptr;
+    double* pointer;
+    std::memcpy(&pointer, slots, sizeof pointer);
+    return pointer;
 }
 // 1 when attribute slots of capacity c can hold the address of a ray's separate attributes.
 inline bool DexelAttributeSlotsHoldAddress(int c)
 {
     return size_t(c) >= sizeof(uint8_t*);
 }
+// Null for an inline compact ray.
 inline uint8_t* GetDexelAttributesPointer(int d, int c, const int32_t* counts, const double* ends,
                                           uint8_t* attributes)
 {
     uint8_t* slots = attributes + size_t(d) * size_t(c);
     if (counts[d] <= c) return slots;
+    if (IsDexelCompactCapacity(c)) {
+        if (!DexelSlotHoldsBlock(ends + d)) return nullptr;
+        const size_t n = size_t(GetDexelSeparateCapacity(counts[d]));
+        return reinterpret_cast<uint8_t*>(GetDexelCompactBlock(ends + d)) + n * (sizeof(double) + sizeof(int32_t));
+    }
     const void* holder = slots;
     if (!DexelAttributeSlotsHoldAddress(c)) holder = ends + size_t(d) * size_t(c) + 1;
     uint8_t* pointer;
     std::memcpy(&pointer, holder, sizeof pointer);
     return pointer;
 }
-inline int32_t* GetDexelValuesPointer(int d, int c, const int32_t* counts, int32_t* values)
+// Null for an inline compact ray.
+inline int32_t* GetDexelValuesPointer(int d, int c, const int32_t* counts, const double* ends, int32_t* values)
 {
-    return GetDexelEntriesPointer(d, c, counts, values);
+    int32_t* slots = values + size_t(d) * size_t(c);
+    if (counts[d] <= c) return slots;
+    if (IsDexelCompactCapacity(c)) {
+        if (!DexelSlotHoldsBlock(ends + d)) return nullptr;
+        const size_t n = size_t(GetDexelSeparateCapacity(counts[d]));
+        return reinterpret_cast<int32_t*>(reinterpret_cast<char*>(GetDexelCompactBlock(ends + d)) +
+                                          n * sizeof(double));
+    }
+    int32_t* pointer;
+    std::memcpy(&pointer, slots, sizeof pointer);
+    return pointer;
 }
 
-// Releases the separate block of ray d (counts[d] > c); the slots and count are left as they are.
+// Ray d's entries for reading: where it keeps them, or for an inline compact ray the two-entry
+// copy written into the caller's pair. A ray within its slots takes the path of the pointer getters.
+inline const double* GetDexelEndsForReading(int d, int c, const int32_t* counts, const double* ends,
+                                            double pair[2])
+{
+    const double* slots = ends + size_t(d) * size_t(c);
+    if (counts[d] <= c) return slots;
+    const double* e = GetDexelEndsPointer(d, c, counts, const_cast<double*>(ends));
+    if (e) return e;
+    pair[0] = GetDexelCompactBottom(ends);
+    pair[1] = ends[d];
+    return pair;
+}
+inline const uint8_t* GetDexelAttributesForReading(int d, int c, const int32_t* counts, const double* ends,
+                                                   const uint8_t* attributes, uint8_t pair[2])
+{
+    if (counts[d] <= c) return attributes + size_t(d) * size_t(c);
+    const uint8_t* a = GetDexelAttributesPointer(d, c, counts, ends, const_cast<uint8_t*>(attributes));
+    if (a) return a;
+    pair[0] = 0;
+    pair[1] = attributes[d];
+    return pair;
+}
+inline const int32_t* GetDexelValuesForReading(int d, int c, const int32_t* counts, const double* ends,
+                                               const int32_t* values, int32_t pair[2])
+{
+    if (counts[d] <= c) return values + size_t(d) * size_t(c);
+    const int32_t* v = GetDexelValuesPointer(d, c, counts, ends, const_cast<int32_t*>(values));
+    if (v) return v;
+    pair[0] = 0;
+    pair[1] = values[d];
+    return pair;
+}
+
+// Releases the separate block of ray d (IsDexelRaySeparate); the slots and count are left as they are.
 inline void ReleaseDexelSeparateBlock(int d, int c, const int32_t* counts, double* ends)
 {
     std::free(GetDexelEndsPointer(d, c, counts, ends));
@@ -58,9 +167,9 @@ inline void ReleaseDexelSeparateBlock(int d, int c, const int32_t* counts, doubl
 // Entries the separate arrays of a ray of count ends (above the inline capacity) hold: count
 // rounded up to a size class (4, 8, then from 16 growing by half), so that a ray growing by a few ends at a time
 // keeps its arrays and a store allocates only when the count leaves its class. Never above
-// DEXEL_MAX_ENDS for a count within it.
-int GetDexelSeparateCapacity(int count);
-// Replaces the whole content of ray d (newCount entries of each array). Returns 1, or 0 when the
+// DEXEL_MAX_ENDS for a count within it. (Declared above.)
+// Replaces the whole content of ray d (newCount entries of each array; a null source gives zeros),
+// in a compact family choosing the ray's form. Returns 1, or 0 when the
 // separate arrays cannot be obtained or newCount is negative or above DEXEL_MAX_ENDS; the ray is
 // then unchanged. Marks the ray storage changed (MarkDexelStorageChanged).
 int StoreDexel(int d, int c, int32_t* counts, double* ends, uint8_t* attributes, int32_t* values,
@@ -96,12 +205,36 @@ void ReadDexelEndsAttributes(int d, int c, const int32_t* counts, const double* 
                              const uint8_t* attributes, int* count, double* outEnds,
                              uint8_t* outAttributes);
 // The attribute readers without the ends: for byte arrays whose slots hold the address of a long
-// ray's separate bytes themselves (c >= 8, and attribute snapshots).
+// ray's separate bytes themselves (c >= 8, and attribute snapshots); never a compact family.
 void ReadDexelAttributes(int d, int c, const int32_t* counts, const uint8_t* attributes,
                          uint8_t* outAttributes);
 // Writes the ray's attribute bytes from source (count unchanged).
 void RestoreDexelAttributes(int d, int c, const int32_t* counts, uint8_t* attributes,
                             const uint8_t* source);
+
+// Writes ray d's attribute bytes from source (count unchanged): in its storage, or for an inline
+// compact ray in its top's slot, through StoreDexel where the bottom's byte leaves 0 (the ray then
+// takes a block). Returns 1, or 0 when that block cannot be obtained (the ray is unchanged).
+int WriteDexelAttributes(int d, int c, int32_t* counts, double* ends, uint8_t* attributes, int32_t* values,
+                         const uint8_t* source);
+
+// For an edit of ray d's attribute bytes where they lie: their address, or for an inline compact ray
+// pair filled with its two bytes, which FinishDexelAttributesEdit then writes back.
+inline uint8_t* BeginDexelAttributesEdit(int d, int c, const int32_t* counts, const double* ends, uint8_t* attributes,
+                                         uint8_t pair[2])
+{
+    uint8_t* a = GetDexelAttributesPointer(d, c, counts, ends, attributes);
+    if (a) return a;
+    pair[0] = 0;
+    pair[1] = attributes[d];
+    return pair;
+}
+// Returns WriteDexelAttributes' result where bytes is the pair, else 1.
+inline int FinishDexelAttributesEdit(int d, int c, int32_t* counts, double* ends, uint8_t* attributes,
+                                     int32_t* values, const uint8_t* bytes, const uint8_t pair[2])
+{
+    return bytes == pair ? WriteDexelAttributes(d, c, counts, ends, attributes, values, pair) : 1;
+}
 
 // Removes [a, b] from a ray's list in place (arrays with room for count + 2). New end at a takes
 // attributePair[0]/valuePair[0], new end at b member 1. rayCoordinates[0] is the ray's first node.

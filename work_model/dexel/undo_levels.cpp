@@ -35,13 +35,14 @@ void ReleaseLongRays(const FamilyLevels& f, int level)
 {
     const int32_t* counts = f.counts[level];
     for (int d = 0; d < f.rayCount; d++) {
-        if (counts[d] <= f.capacity) continue;
+        if (!IsDexelRaySeparate(d, f.capacity, counts, f.ends[level])) continue;
         ReleaseDexelSeparateBlock(d, f.capacity, counts, f.ends[level]);
     }
 }
 
 void CopyFamilyLevel(const FamilyLevels& f, int from, int to)
 {
+    // A compact family's shared bottom, before slot 0, is the same in every level.
     const size_t slots = size_t(f.rayCount) * size_t(f.capacity);
     MarkDexelStorageChanged();
     std::memcpy(f.counts[to], f.counts[from], size_t(f.rayCount) * sizeof(int32_t));
@@ -58,11 +59,11 @@ int DuplicateLongRays(const FamilyLevels& f, int from, int to)
     int32_t* counts = f.counts[to];
     for (int d = 0; d < f.rayCount; d++) {
         const int n = counts[d];
-        if (n <= f.capacity) continue;
+        if (!IsDexelRaySeparate(d, f.capacity, f.counts[from], f.ends[from])) continue;
         const double* ends = GetDexelEndsPointer(d, f.capacity, f.counts[from], f.ends[from]);
         const uint8_t* attributes =
             GetDexelAttributesPointer(d, f.capacity, f.counts[from], f.ends[from], f.attributes[from]);
-        const int32_t* values = GetDexelValuesPointer(d, f.capacity, f.counts[from], f.values[from]);
+        const int32_t* values = GetDexelValuesPointer(d, f.capacity, f.counts[from], f.ends[from], f.values[from]);
         counts[d] = 0;  // the slots still refer to level `from`'s arrays: store as a fresh ray
         if (StoreDexel(d, f.capacity, counts, f.ends[to], f.attributes[to], f.values[to], ends,
                        attributes, values, n) != 1)

@@ -95,7 +95,10 @@ void ClearAllAttributes(WorkModel* model)
         for (int d = 0; d < f->rayCount; d++) {
             const int n = f->counts[d];
             if (n <= 0) continue;
-            std::memset(GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes), 0, size_t(n));
+            if (IsDexelRayInlineCompact(d, f->capacity, f->counts, f->ends))
+                f->attributes[d] = 0;  // the bottom's byte is 0 already
+            else
+                std::memset(GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes), 0, size_t(n));
         }
     }
 }

@@ -117,8 +117,10 @@ void PaintRayEndsNear(DexelFamily* f, int d, int rayAxis, double crossA, double 
 {
     const int n = f->counts[d];
     if (n <= 0) return;
-    const double* ends = GetDexelEndsPointer(d, f->capacity, f->counts, f->ends);
-    uint8_t* bytes = GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes);
+    double endPair[2];
+    uint8_t pair[2];
+    const double* ends = GetDexelEndsForReading(d, f->capacity, f->counts, f->ends, endPair);
+    uint8_t* bytes = BeginDexelAttributesEdit(d, f->capacity, f->counts, f->ends, f->attributes, pair);
     const double rr = radius * radius;
     double q[3];
     q[axisA] = crossA - point[axisA];
@@ -127,6 +129,7 @@ void PaintRayEndsNear(DexelFamily* f, int d, int rayAxis, double crossA, double 
         q[rayAxis] = ends[k] - point[rayAxis];
         if (rr >= q[0] * q[0] + q[1] * q[1] + q[2] * q[2]) bytes[k] = PaintedByte(bytes[k], false);
     }
+    FinishDexelAttributesEdit(d, f->capacity, f->counts, f->ends, f->attributes, f->values, bytes, pair);
 }
 
 // Node range of an axis within [centre - radius, centre + radius], clamped to the grid.
@@ -175,9 +178,11 @@ void ClearTargetPenPaint(WorkModel* work)
         for (int d = 0; d < f->rayCount; d++) {
             const int n = f->counts[d];
             if (n <= 0) continue;
-            uint8_t* bytes = GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes);
+            uint8_t pair[2];
+            uint8_t* bytes = BeginDexelAttributesEdit(d, f->capacity, f->counts, f->ends, f->attributes, pair);
             for (int k = 0; k < n; k++)
                 if ((bytes[k] >> 4) == g_DifferenceTargetPen) bytes[k] = uint8_t(bytes[k] & ~0x01);
+            FinishDexelAttributesEdit(d, f->capacity, f->counts, f->ends, f->attributes, f->values, bytes, pair);
         }
     }
 }
@@ -195,9 +200,11 @@ void ApplyDifferenceMarks(WorkModel* work, const AttributeSnapshot* marks)
             if (n <= 0) continue;
             ReadDexelAttributes(d, snapshotCapacity, f->counts, snapshotArrays[fi], rayMarks.data());
             // The work's bytes are changed where they lie (a long Z-ray keeps their address in an end slot).
-            uint8_t* bytes = GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes);
+            uint8_t pair[2];
+            uint8_t* bytes = BeginDexelAttributesEdit(d, f->capacity, f->counts, f->ends, f->attributes, pair);
             for (int k = 0; k < n; k++)
                 if (rayMarks[size_t(k)]) bytes[k] = PaintedByte(bytes[k], true);
+            FinishDexelAttributesEdit(d, f->capacity, f->counts, f->ends, f->attributes, f->values, bytes, pair);
         }
     }
 }

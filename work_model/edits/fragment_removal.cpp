@@ -42,7 +42,8 @@ int FindIntervalAt(const DexelFamily* f, int d, double c)
 {
     const int n = f->counts[d];
     if (n == 2) return 0;
-    const double* ends = GetDexelEndsPointer(d, f->capacity, f->counts, f->ends);
+    double endPair[2];
+    const double* ends = GetDexelEndsForReading(d, f->capacity, f->counts, f->ends, endPair);
     int low = 0, high = n / 2;  // first interval whose exit is at or above c
     while (low < high) {
         const int middle = (low + high) / 2;
@@ -58,7 +59,8 @@ void FloodFillStep(const WorkModel* work, FragmentMarks* marks, const FragmentRe
 {
     const int family = current.family;
     const DexelFamily* f = GetFamilyAlongAxis(work, family);
-    const double* ends = GetDexelEndsPointer(current.ray, f->capacity, f->counts, f->ends);
+    double endPair[2];
+    const double* ends = GetDexelEndsForReading(current.ray, f->capacity, f->counts, f->ends, endPair);
     const double s = ends[2 * current.interval], e = ends[2 * current.interval + 1];
     // The nodes of the ray's axis that lie in [s, e], found on the coordinate table itself so that an
     // end exactly on a node (the first and last included) counts as on it; always within the grid.

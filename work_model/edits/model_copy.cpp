@@ -55,9 +55,13 @@ int CopyModelWithMargin(const WorkModel* source, int margin, WorkModel* destinat
                 const int target = (a + margin) + (b + margin) * targetNodesA;
                 if (n <= 0 && to->counts[target] <= 0) continue;
                 // The source's own arrays are the store's input: no copy through a buffer.
-                const double* ends = GetDexelEndsPointer(d, c, from->counts, from->ends);
-                const uint8_t* attributes = GetDexelAttributesPointer(d, c, from->counts, from->ends, from->attributes);
-                const int32_t* values = GetDexelValuesPointer(d, c, from->counts, from->values);
+                double endPair[2];
+                uint8_t attributePair[2];
+                int32_t valuePair[2];
+                const double* ends = GetDexelEndsForReading(d, c, from->counts, from->ends, endPair);
+                const uint8_t* attributes =
+                    GetDexelAttributesForReading(d, c, from->counts, from->ends, from->attributes, attributePair);
+                const int32_t* values = GetDexelValuesForReading(d, c, from->counts, from->ends, from->values, valuePair);
                 if (StoreDexel(target, to->capacity, to->counts, to->ends, to->attributes, to->values, ends,
                                attributes, values, n > 0 ? n : 0) != 1)
                     result = 0;

@@ -41,10 +41,11 @@ bool HasArrays(const WorkModel* model)
            model->coordinatesX && model->coordinatesY && model->coordinatesZ;
 }
 
-inline const double* SourceEnds(const OffsetRays* rays, int d)
+// Ray d's ends; pair receives the list of an inline compact ray.
+inline const double* SourceEnds(const OffsetRays* rays, int d, double pair[2])
 {
     const DexelFamily* f = rays->family;
-    return GetDexelEndsPointer(d, f->capacity, f->counts, f->ends);
+    return GetDexelEndsForReading(d, f->capacity, f->counts, f->ends, pair);
 }
 
 // --- Progress --------------------------------------------------------------------------------------
@@ -204,7 +205,8 @@ double BallHalfChord(const OffsetPasses* passes, int da, int db, bool strict)
 void UniteWidenedIntervals(OffsetPasses* passes, const OffsetRays* source, const OffsetRays* result, int d,
                            double h)
 {
-    const double* ends = SourceEnds(source, d);
+    double endPair[2];
+    const double* ends = SourceEnds(source, d, endPair);
     const int n = source->family->counts[d];
     for (int k = 0; k + 1 < n; k += 2) UniteChord(passes, result->family, ends[k] - h, ends[k + 1] + h);
 }
@@ -233,7 +235,8 @@ const OffsetSourceReach& GetSourceReach(OffsetPasses* passes, const OffsetRays* 
     const double w0 = nodeCoordinates[0], p = passes->pitch, r = passes->r;
     const double last = nodeCount - 1;
     for (int d = 0; d < f->rayCount; d++) {
-        const double* ends = SourceEnds(source, d);
+        double endPair[2];
+        const double* ends = SourceEnds(source, d, endPair);
         const int n = f->counts[d];
         int32_t* item = &reach.items[size_t(reach.first[size_t(d)]) * 2];
         int32_t lowest = INT32_MAX, highest = -1;
@@ -322,7 +325,8 @@ void PullIntervalsAcross(const OffsetRays* source, const OffsetRays* result, Off
     const OffsetSourceReach& reach = passes->reach;
     PullAcross(source, result, passes, crossingC, span,
                [&](int d, int64_t firstItem, int k, double wk, double offset, double centre) {
-                   const double* ends = SourceEnds(source, d);
+                   double endPair[2];
+                   const double* ends = SourceEnds(source, d, endPair);
                    const int n = source->family->counts[d];
                    for (int i = 0; 2 * i + 1 < n; i++) {
                        if (!ItemReaches(reach, firstItem + i, k)) continue;
@@ -359,8 +363,9 @@ void AppendCommonNodes(const DexelFamily* f, int d1, int d2, const double* coord
 {
     const int n1 = f->counts[d1], n2 = f->counts[d2];
     if (n1 <= 0 || n2 <= 0) return;
-    const double* e1 = GetDexelEndsPointer(d1, f->capacity, f->counts, f->ends);
-    const double* e2 = GetDexelEndsPointer(d2, f->capacity, f->counts, f->ends);
+    double endPair1[2], endPair2[2];
+    const double* e1 = GetDexelEndsForReading(d1, f->capacity, f->counts, f->ends, endPair1);
+    const double* e2 = GetDexelEndsForReading(d2, f->capacity, f->counts, f->ends, endPair2);
     int i = 0, j = 0;
     while (i + 1 < n1 && j + 1 < n2) {
         const double low = std::max(e1[i], e2[j]), high = std::min(e1[i + 1], e2[j + 1]);
@@ -709,7 +714,8 @@ void OffsetShrinkKernelA(const OffsetRays* source, const OffsetRays* result, Off
         source, result, passes, passes->e, passes->e,
         [&](int da, int db) { return BallHalfChord(passes, da, db, true); },
         [&](int d, double h) {
-            const double* ends = SourceEnds(source, d);
+            double endPair[2];
+            const double* ends = SourceEnds(source, d, endPair);
             const int n = source->family->counts[d];
             for (int k = 0; k < n && !ResultRayEmpty(passes, result->family); k++)
                 SubtractChord(passes, result->family, ends[k] - h, ends[k] + h);
@@ -763,7 +769,8 @@ void PushShrinkAcross(const OffsetRays* source, const OffsetRays* result, Offset
             const int d = a + b * source->nodesA;
             const int n = source->family->counts[d];
             if (n <= 0) continue;
-            const double* ends = SourceEnds(source, d);
+            double endPair[2];
+            const double* ends = SourceEnds(source, d, endPair);
             const int own = crossingC ? a : b;
             const double centre = result->coordinatesW[crossingC ? b : a];
             for (int i = 0; i < n; i++) {

@@ -639,10 +639,13 @@ inline uint8_t* EncodeRay(uint8_t* out, int d, int capacity, const int32_t* coun
     out += 4;
     if (n <= 0) return out;
     const size_t base = size_t(d) * size_t(capacity);
-    if (n > capacity) {
-        EncodeRayEntries(out, n, GetDexelEndsPointer(d, capacity, counts, const_cast<double*>(ends)),
-                         GetDexelAttributesPointer(d, capacity, counts, ends, const_cast<uint8_t*>(attributes)),
-                         GetDexelValuesPointer(d, capacity, counts, const_cast<int32_t*>(values)));
+    if (n > capacity) {  // a separate block, or a compact family's ray
+        double endPair[2];
+        uint8_t attributePair[2];
+        int32_t valuePair[2];
+        EncodeRayEntries(out, n, GetDexelEndsForReading(d, capacity, counts, ends, endPair),
+                         GetDexelAttributesForReading(d, capacity, counts, ends, attributes, attributePair),
+                         GetDexelValuesForReading(d, capacity, counts, ends, values, valuePair));
     } else {
         EncodeRayEntries(out, n, ends + base, attributes + base, values + base);
     }

@@ -91,7 +91,8 @@ bool HoldsAtZ(const WorkModel* work, int column, double z)
     const DexelFamily* f = &work->familyZ;
     const int count = f->counts[column];
     if (count <= 0) return false;
-    return DoesRayHold(GetDexelEndsPointer(column, f->capacity, f->counts, f->ends), count, z);
+    double endPair[2];
+    return DoesRayHold(GetDexelEndsForReading(column, f->capacity, f->counts, f->ends, endPair), count, z);
 }
 
 // --- Writing ------------------------------------------------------------------------------------
@@ -520,7 +521,8 @@ void BucketColumnsBySlab(const WorkModel* work, std::vector<int64_t>* start, std
         for (int c = 0; c < f->rayCount; c++) {
             const int count = f->counts[c];
             if (count <= 0) continue;
-            const double* e = GetDexelEndsPointer(c, f->capacity, f->counts, f->ends);
+            double endPair[2];
+            const double* e = GetDexelEndsForReading(c, f->capacity, f->counts, f->ends, endPair);
             int last = -1;
             for (int m = 0; m < count; m++) {
                 if (!(e[m] >= cz[0] && e[m] <= cz[nz - 1])) continue;
@@ -596,7 +598,8 @@ bool IsFamilyUncut(const DexelFamily* family, double first, double last)
 {
     for (int d = 0; d < family->rayCount; d++) {
         if (family->counts[d] != 2) return false;
-        const double* e = family->ends + size_t(d) * size_t(family->capacity);
+        double endPair[2];
+        const double* e = GetDexelEndsForReading(d, family->capacity, family->counts, family->ends, endPair);
         if (e[0] != first || e[1] != last) return false;
     }
     return true;
@@ -675,7 +678,8 @@ double FindEdgeCrossing(const WorkModel* work, int axis, const int node[3], bool
     const int ray = GetRayIndex(work, axis, node);
     const int count = f->counts[ray];
     if (count <= 0) return lowerInside ? L : U;
-    const double* e = GetDexelEndsPointer(ray, f->capacity, f->counts, f->ends);
+    double endPair[2];
+    const double* e = GetDexelEndsForReading(ray, f->capacity, f->counts, f->ends, endPair);
     if (lowerInside) {
         // The last exit on the edge.
         for (int m = int(std::upper_bound(e, e + count, U) - e) - 1; m >= 0 && e[m] >= L; m--)

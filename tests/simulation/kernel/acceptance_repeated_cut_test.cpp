@@ -99,9 +99,12 @@ WorkImage CaptureWork(const WorkModel& work)
         for (int d = 0; d < f->rayCount; ++d) {
             const int n = f->counts[d];
             image.counts.push_back(n);
-            const double* e = GetDexelEndsPointer(d, f->capacity, f->counts, f->ends);
-            const uint8_t* a = GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes);
-            const int32_t* v = GetDexelValuesPointer(d, f->capacity, f->counts, f->values);
+            double endPair3[2];
+            const double* e = GetDexelEndsForReading(d, f->capacity, f->counts, f->ends, endPair3);
+            uint8_t attributePair2[2];
+            const uint8_t* a = GetDexelAttributesForReading(d, f->capacity, f->counts, f->ends, f->attributes, attributePair2);
+            int32_t valuePair1[2];
+            const int32_t* v = GetDexelValuesForReading(d, f->capacity, f->counts, f->ends, f->values, valuePair1);
             for (int k = 0; k < n; ++k) {
                 image.ends.push_back(e[k]);
                 image.attributes.push_back(a[k]);

@@ -95,7 +95,8 @@ TEST_F(CutAlongMove, NewEndsCarryThePenAndLineTagAndThePaintBitAboveTheCuttingLe
     g_MotionKind = 1;
     CutOnce(&work, tip, up, 1234);
     const int d = ZIndex(40, 40);
-    const double* ends = GetDexelEndsPointer(d, work.familyZ.capacity, work.familyZ.counts, work.familyZ.ends);
+    double endPair1[2];
+    const double* ends = GetDexelEndsForReading(d, work.familyZ.capacity, work.familyZ.counts, work.familyZ.ends, endPair1);
     ASSERT_EQ(work.familyZ.counts[d], 2);
     EXPECT_EQ(ends[1], 15);
     EXPECT_EQ(work.familyZ.attributes[d * work.familyZ.capacity + 1], 0x30);  // at the tip: below the cutting length

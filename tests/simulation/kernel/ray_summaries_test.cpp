@@ -90,7 +90,8 @@ void ExpectSummaryCoversTops(const WorkModel& work, const float* tops, bool exac
             if (exact && tops[d] != -HUGE_VALF) loose++;
             continue;
         }
-        const double top = GetDexelEndsPointer(d, f.capacity, f.counts, f.ends)[n - 1];
+        double endPair6[2];
+        const double top = GetDexelEndsForReading(d, f.capacity, f.counts, f.ends, endPair6)[n - 1];
         if (!(double(tops[d]) >= top))
             below++;
         else if (exact && !(double(std::nextafter(tops[d], -HUGE_VALF)) < top))
@@ -107,7 +108,8 @@ uint64_t HashZRays(const WorkModel& work)
     uint64_t hash = 14695981039346656037ull;
     for (int d = 0; d < f.rayCount; d++) {
         const int n = f.counts[d];
-        const double* e = GetDexelEndsPointer(d, f.capacity, f.counts, f.ends);
+        double endPair5[2];
+        const double* e = GetDexelEndsForReading(d, f.capacity, f.counts, f.ends, endPair5);
         const unsigned char* bytes = reinterpret_cast<const unsigned char*>(e);
         for (size_t k = 0; k < size_t(n) * sizeof(double); k++) hash = (hash ^ bytes[k]) * 1099511628211ull;
         hash = (hash ^ uint64_t(n)) * 1099511628211ull;
@@ -274,7 +276,8 @@ TEST_F(CutTopSummary, RaysBesideABallAlongZKnowOnlyEmptyStretches)
                 const double low = gaps[2 * d], high = gaps[2 * d + 1];
                 if (!(low <= high)) continue;
                 known++;
-                const double* ends = GetDexelEndsPointer(d, f.capacity, f.counts, f.ends);
+                double endPair4[2];
+                const double* ends = GetDexelEndsForReading(d, f.capacity, f.counts, f.ends, endPair4);
                 for (int k = 0; k + 1 < f.counts[d]; k += 2) {
                     if (ends[k] < high && ends[k + 1] > low) holding++;
                 }
@@ -308,7 +311,8 @@ TEST_F(CutTopSummary, MaterialStoredIntoAGapLeftByTheCutsIsCutByTheNextPass)
         EXPECT_GT(CutRow(&work_, 9.0, 8.0, 0.0, false), 0.0);
         const DexelFamily& f = work_.familyX;
         const int d = i + j * work_.nodeCountY;
-        const double* ends = GetDexelEndsPointer(d, f.capacity, f.counts, f.ends);
+        double endPair3[2];
+        const double* ends = GetDexelEndsForReading(d, f.capacity, f.counts, f.ends, endPair3);
         ASSERT_EQ(f.counts[d], 4);
         EXPECT_LT(ends[1], 4.0 - 2.5);
         EXPECT_GT(ends[2], 16.0 + 2.5);
@@ -356,8 +360,10 @@ TEST_F(CutTopSummary, MaterialStoredIntoAGapLeftByATiltedToolIsCutByTheNextPass)
                 const int d = rays[f][0] + rays[f][1] * firstCount[f];
                 const int n = cut[f]->counts[d];
                 ASSERT_EQ(n, once[f]->counts[d]);
-                const double* ends = GetDexelEndsPointer(d, cut[f]->capacity, cut[f]->counts, cut[f]->ends);
-                const double* expected = GetDexelEndsPointer(d, once[f]->capacity, once[f]->counts, once[f]->ends);
+                double endPair2[2];
+                const double* ends = GetDexelEndsForReading(d, cut[f]->capacity, cut[f]->counts, cut[f]->ends, endPair2);
+                double endPair1[2];
+                const double* expected = GetDexelEndsForReading(d, once[f]->capacity, once[f]->counts, once[f]->ends, endPair1);
                 EXPECT_FALSE(n == 2 && ends[0] == 0.0 && ends[1] == 20.0) << "family " << f << " left uncut";
                 for (int k = 0; k < n; k++) EXPECT_EQ(ends[k], expected[k]) << "family " << f << " end " << k;
             }

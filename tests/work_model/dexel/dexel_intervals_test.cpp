@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -326,13 +329,13 @@ TEST(StoreDexel, RayGrowsFromEightToTenEndsAndBack)
     // A trim keeps the length: cut in the separate arrays themselves and store back in place.
     SubtractDexelIntervalWithVolume(GetDexelEndsPointer(1, 8, f.counts, f.ends),
                                     GetDexelAttributesPointer(1, 8, f.counts, f.ends, f.attributes),
-                                    GetDexelValuesPointer(1, 8, f.counts, f.values), &count, 1.0,
+                                    GetDexelValuesPointer(1, 8, f.counts, f.ends, f.values), &count, 1.0,
                                     origin, 1.0, &volume, pieces, &removed, 9.5, 11, kPair, kTags);
     ASSERT_EQ(count, 10);
     ASSERT_EQ(StoreDexel(1, 8, f.counts, f.ends, f.attributes, f.values,
                          GetDexelEndsPointer(1, 8, f.counts, f.ends),
                          GetDexelAttributesPointer(1, 8, f.counts, f.ends, f.attributes),
-                         GetDexelValuesPointer(1, 8, f.counts, f.values), count), 1);
+                         GetDexelValuesPointer(1, 8, f.counts, f.ends, f.values), count), 1);
     EXPECT_EQ(ReadBack(f, 1), (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9.5}));
 
     // Shrink through a work buffer: back to the slots.
@@ -364,7 +367,7 @@ TEST(StoreDexel, LongToLongOfOtherLengthAndFromItsOwnArrays)
     double* own = GetDexelEndsPointer(0, 8, f.counts, f.ends);
     ASSERT_EQ(StoreDexel(0, 8, f.counts, f.ends, f.attributes, f.values, own,
                          GetDexelAttributesPointer(0, 8, f.counts, f.ends, f.attributes),
-                         GetDexelValuesPointer(0, 8, f.counts, f.values), 4), 1);
+                         GetDexelValuesPointer(0, 8, f.counts, f.ends, f.values), 4), 1);
     std::vector<uint8_t> attributes;
     EXPECT_EQ(ReadBack(f, 0, &attributes), (std::vector<double>{0, 1, 2, 3}));
     EXPECT_EQ(attributes, (std::vector<uint8_t>{0x10, 0x20, 0x30, 0x40}));
@@ -532,6 +535,124 @@ TEST(StoreDexel, OneIntervalFamilySpillsIntoSmallBlocksAndBack)
             }
         }
     }
+}
+
+// A compact family's ray takes the inline form exactly when it holds two ends from the shared bottom
+// (bit for bit, attribute 0, value 0) to a top that is a number; every other list goes to a block
+// whose address the end slot holds, and readers see the same list either way.
+TEST(StoreDexel, CompactFamilyChoosesTheFormByTheList)
+{
+    const int c = DEXEL_COMPACT_CAPACITY_Z;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        std::vector<double> ends;
+        uint8_t bottomAttribute;
+        int32_t bottomValue;
+        bool inlineForm;
+    };
+    const Case cases[] = {
+        {{-7.0, 3.25}, 0, 0, true},
+        {{-7.0, -7.0}, 0, 0, true},
+        {{-7.0, 3.25}, 0x10, 0, false},   // marked bottom
+        {{-7.0, 3.25}, 0, 12, false},     // tagged bottom
+        {{-6.5, 3.25}, 0, 0, false},      // another bottom
+        {{-7.0, nan}, 0, 0, false},       // a top no slot may hold
+        {{-7.0, 1.0, 2.0, 3.0}, 0, 0, false},
+        {{-7.0, 1.0, 2.0, 3.0, 4.0, 5.0}, 0, 0, false},
+        {{}, 0, 0, false},
+        {{-7.0, 3.25}, 0, 0, true},       // back from a block
+    };
+    double endsBlock[4] = {-7.0, 0.0, 0.0, 0.0};  // the shared bottom, then three slots
+    double* ends = endsBlock + 1;
+    int32_t counts[3] = {0, 0, 0};
+    uint8_t attributes[3] = {0, 0, 0};
+    int32_t values[3] = {0, 0, 0};
+    const double bottom = -7.0;
+    for (int d : {0, 2}) {
+        const double pair[2] = {bottom, 1.5 + d};
+        const uint8_t marks[2] = {0, 0x21};
+        const int32_t tags[2] = {0, 40 + d};
+        ASSERT_EQ(StoreDexel(d, c, counts, ends, attributes, values, pair, marks, tags, 2), 1);
+        EXPECT_TRUE(IsDexelRayInlineCompact(d, c, counts, ends));
+    }
+    for (const Case& k : cases) {
+        Ray ray = MakeRay(k.ends);
+        const int n = ray.count;
+        if (n > 0) {
+            ray.attributes[0] = k.bottomAttribute;
+            ray.values[0] = k.bottomValue;
+        }
+        ASSERT_EQ(StoreDexel(1, c, counts, ends, attributes, values, ray.ends, ray.attributes, ray.values, n), 1);
+        ASSERT_EQ(counts[1], n);
+        EXPECT_EQ(IsDexelRayInlineCompact(1, c, counts, ends), k.inlineForm) << n;
+        EXPECT_EQ(IsDexelRaySeparate(1, c, counts, ends), n > 0 && !k.inlineForm) << n;
+        EXPECT_EQ(GetDexelEndsPointer(1, c, counts, ends) == nullptr, k.inlineForm) << n;
+        double readEnds[8];
+        uint8_t readAttributes[8];
+        int32_t readValues[8];
+        int count = -1;
+        ReadDexel(1, c, counts, ends, attributes, values, &count, readEnds, readAttributes, readValues);
+        ASSERT_EQ(count, n);
+        for (int e = 0; e < n; e++) {
+            EXPECT_EQ(std::memcmp(&readEnds[e], &ray.ends[e], sizeof(double)), 0) << n << " " << e;
+            EXPECT_EQ(readAttributes[e], ray.attributes[e]) << n << " " << e;
+            EXPECT_EQ(readValues[e], ray.values[e]) << n << " " << e;
+        }
+        double endPair[2];
+        uint8_t attributePair[2];
+        int32_t valuePair[2];
+        if (n > 0) {
+            EXPECT_EQ(GetDexelEndsForReading(1, c, counts, ends, endPair)[n - 1] == ray.ends[n - 1], !std::isnan(ray.ends[n - 1]));
+            EXPECT_EQ(GetDexelAttributesForReading(1, c, counts, ends, attributes, attributePair)[0], k.bottomAttribute);
+            EXPECT_EQ(GetDexelValuesForReading(1, c, counts, ends, values, valuePair)[0], k.bottomValue);
+        }
+        for (int d : {0, 2}) {  // the neighbours are untouched
+            ReadDexel(d, c, counts, ends, attributes, values, &count, readEnds, readAttributes, readValues);
+            EXPECT_EQ(count, 2);
+            EXPECT_EQ(readEnds[0], bottom);
+            EXPECT_EQ(readEnds[1], 1.5 + d);
+            EXPECT_EQ(readAttributes[1], 0x21);
+            EXPECT_EQ(readValues[1], 40 + d);
+        }
+    }
+    EXPECT_EQ(endsBlock[0], bottom);
+    ASSERT_EQ(StoreDexel(1, c, counts, ends, attributes, values, nullptr, nullptr, nullptr, 0), 1);
+}
+
+// A block of a compact family's ray keeps its place while the count stays in its size class, and
+// a store from the block's own entries (a ray cut in a copy of itself) reads them before they go.
+TEST(StoreDexel, CompactFamilyBlockInPlaceAndFromItsOwnEntries)
+{
+    const int c = DEXEL_COMPACT_CAPACITY_Z;
+    double endsBlock[2] = {0.0, 0.0};
+    double* ends = endsBlock + 1;
+    int32_t counts[1] = {0};
+    uint8_t attributes[1] = {0};
+    int32_t values[1] = {0};
+    const Ray four = MakeRay({0.5, 1.0, 2.0, 3.0});
+    ASSERT_EQ(StoreDexel(0, c, counts, ends, attributes, values, four.ends, four.attributes, four.values, 4), 1);
+    const double* block = GetDexelEndsPointer(0, c, counts, ends);
+    ASSERT_NE(block, nullptr);
+    const Ray three = MakeRay({0.5, 1.0, 2.5, 3.5});
+    ASSERT_EQ(StoreDexel(0, c, counts, ends, attributes, values, three.ends, three.attributes, three.values, 4), 1);
+    EXPECT_EQ(GetDexelEndsPointer(0, c, counts, ends), block);
+    // From the block's own entries 2..3 as the new pair with a zero bottom: 2.5 is no bottom of 0.0,
+    // so it stays in a block; then from a plain pair at the bottom it becomes inline.
+    const double* own = GetDexelEndsPointer(0, c, counts, ends);
+    const uint8_t* ownAttributes = GetDexelAttributesPointer(0, c, counts, ends, attributes);
+    const int32_t* ownValues = GetDexelValuesPointer(0, c, counts, ends, values);
+    ASSERT_EQ(StoreDexel(0, c, counts, ends, attributes, values, own + 2, ownAttributes + 2, ownValues + 2, 2), 1);
+    double readEnds[4];
+    int count = 0;
+    ReadDexelEnds(0, c, counts, ends, &count, readEnds);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(readEnds[0], 2.5);
+    EXPECT_EQ(readEnds[1], 3.5);
+    const double pair[2] = {0.0, 4.0};
+    ASSERT_EQ(StoreDexel(0, c, counts, ends, attributes, values, pair, nullptr, nullptr, 2), 1);
+    EXPECT_TRUE(IsDexelRayInlineCompact(0, c, counts, ends));
+    ASSERT_EQ(StoreDexel(0, c, counts, ends, attributes, values, four.ends, four.attributes, four.values, 4), 1);
+    ReleaseDexelSeparateBlock(0, c, counts, ends);
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 
 namespace {
 
-// A 6 x 5 x 4 work whose rays hold 2 to 12 ends (long rays included), with marks and tags.
-WorkModel MakeFilledWork(int levels)
+// A 6 x 5 x 4 work whose rays hold 2 to 12 ends (long rays included), with marks and tags. With
+// compactZ its Z family takes the compact form with bottom 0, and its Z-rays' first ends carry no
+// mark or tag, so that the rays {0, 1} are inline compact rays and the others keep blocks.
+WorkModel MakeFilledWork(int levels, bool compactZ = false)
 {
     WorkModel work{};
     work.nodeCountX = 6;
@@ -19,6 +21,7 @@ WorkModel MakeFilledWork(int levels)
     work.nodeCountZ = 4;
     work.pitch = 1.0;
     EXPECT_EQ(SetUpWorkGrid(&work), 1);
+    if (compactZ) ChooseCompactZForm(&work, 0.0);
     work.undoLevels = levels;
     EXPECT_EQ(AllocateWorkModelArrays(&work), 1);
     double ends[12];
@@ -33,6 +36,7 @@ WorkModel MakeFilledWork(int levels)
                     attributes[e] = uint8_t(e * 16 + family);
                     values[e] = 1000 * family + 10 * i + e;
                 }
+                if (compactZ && family == 2) attributes[0] = 0, values[0] = 0;
                 const int limit1 = family == 2 ? 6 : family == 1 ? 4 : 5;
                 const int limit2 = family == 2 ? 5 : family == 1 ? 6 : 4;
                 if (i < limit1 && j < limit2) {
@@ -68,9 +72,12 @@ std::vector<uint8_t> CaptureLevel(const WorkModel& work, int level)
         append(counts[f], sizeof(int32_t) * rays[f]);
         for (int d = 0; d < rays[f]; d++) {
             const int n = counts[f][d];
-            append(GetDexelEndsPointer(d, c, counts[f], ends[f]), sizeof(double) * n);
-            append(GetDexelAttributesPointer(d, c, counts[f], ends[f], attributes[f]), n);
-            append(GetDexelValuesPointer(d, c, counts[f], values[f]), sizeof(int32_t) * n);
+            double endPair[2];
+            uint8_t attributePair[2];
+            int32_t valuePair[2];
+            append(GetDexelEndsForReading(d, c, counts[f], ends[f], endPair), sizeof(double) * n);
+            append(GetDexelAttributesForReading(d, c, counts[f], ends[f], attributes[f], attributePair), n);
+            append(GetDexelValuesForReading(d, c, counts[f], ends[f], values[f], valuePair), sizeof(int32_t) * n);
         }
     }
     append(work.levelMaxCorners[level], 3 * sizeof(double));
@@ -104,30 +111,44 @@ void CutEveryZRay(WorkModel* work, double a, double b)
 
 TEST(PushUndoLevel, CutThenStepBackRestoresTheArrays)
 {
-    WorkModel work = MakeFilledWork(3);
-    const std::vector<uint8_t> before = CaptureLevel(work, 0);
-    ASSERT_EQ(PushUndoLevel(&work), 1);
-    EXPECT_EQ(work.currentLevel, 1);
-    EXPECT_EQ(work.highestLevel, 1);
-    EXPECT_EQ(work.familyZ.counts, work.levelCountsZ[1]);
-    EXPECT_EQ(CaptureLevel(work, 1), before);  // a full copy
-    // The copy shares no separate array with level 0.
-    for (int d = 0; d < work.rayCountZ; d++) {
-        if (work.levelCountsZ[0][d] > work.capacityZ) {
-            EXPECT_NE(GetDexelEndsPointer(d, work.capacityZ, work.levelCountsZ[0], work.levelEndsZ[0]),
-                      GetDexelEndsPointer(d, work.capacityZ, work.levelCountsZ[1], work.levelEndsZ[1]));
+    uint64_t twoSlotSize = 0;
+    for (bool compactZ : {false, true}) {
+        SCOPED_TRACE(compactZ);
+        WorkModel work = MakeFilledWork(3, compactZ);
+        const uint64_t size = GetWorkMemorySize(&work);
+        const std::vector<uint8_t> before = CaptureLevel(work, 0);
+        ASSERT_EQ(PushUndoLevel(&work), 1);
+        EXPECT_EQ(work.currentLevel, 1);
+        EXPECT_EQ(work.highestLevel, 1);
+        EXPECT_EQ(work.familyZ.counts, work.levelCountsZ[1]);
+        EXPECT_EQ(CaptureLevel(work, 1), before);  // a full copy
+        // The copy shares no separate array with level 0.
+        int inlineCompact = 0;
+        for (int d = 0; d < work.rayCountZ; d++) {
+            inlineCompact += IsDexelRayInlineCompact(d, work.capacityZ, work.levelCountsZ[0], work.levelEndsZ[0]);
+            if (IsDexelRaySeparate(d, work.capacityZ, work.levelCountsZ[0], work.levelEndsZ[0])) {
+                EXPECT_NE(GetDexelEndsPointer(d, work.capacityZ, work.levelCountsZ[0], work.levelEndsZ[0]),
+                          GetDexelEndsPointer(d, work.capacityZ, work.levelCountsZ[1], work.levelEndsZ[1]));
+            }
         }
+        CutEveryZRay(&work, 0.1, 1.1);   // splits or trims every ray; long rays change length
+        CutEveryZRay(&work, 3.5, 20.0);  // shrinks long rays back into their slots
+        EXPECT_NE(CaptureLevel(work, 1), before);
+        EXPECT_EQ(CaptureLevel(work, 0), before);
+        StepUndoLevelBack(&work);
+        EXPECT_EQ(work.currentLevel, 0);
+        EXPECT_EQ(work.familyZ.counts, work.levelCountsZ[0]);
+        EXPECT_EQ(work.maxCorner, work.levelMaxCorners[0]);
+        EXPECT_EQ(CaptureLevel(work, 0), before);
+        EXPECT_EQ(inlineCompact, compactZ ? 1 : 0);  // of the five rays of two ends, one starts at 0
+        // Every compact slot set takes 13 bytes less over 30 rays and 3 levels; the four other rays of
+        // two ends take blocks of 4 entries.
+        if (!compactZ)
+            twoSlotSize = size;
+        else
+            EXPECT_EQ(size, twoSlotSize - 3 * 30 * 13 + 4 * 4 * 13);
+        DestroyWorkModel(&work);
     }
-    CutEveryZRay(&work, 0.1, 1.1);   // splits or trims every ray; long rays change length
-    CutEveryZRay(&work, 3.5, 20.0);  // shrinks long rays back into their slots
-    EXPECT_NE(CaptureLevel(work, 1), before);
-    EXPECT_EQ(CaptureLevel(work, 0), before);
-    StepUndoLevelBack(&work);
-    EXPECT_EQ(work.currentLevel, 0);
-    EXPECT_EQ(work.familyZ.counts, work.levelCountsZ[0]);
-    EXPECT_EQ(work.maxCorner, work.levelMaxCorners[0]);
-    EXPECT_EQ(CaptureLevel(work, 0), before);
-    DestroyWorkModel(&work);
 }
 
 TEST(PushUndoLevel, RingWrapsAndStepBackWrapsToHighest)

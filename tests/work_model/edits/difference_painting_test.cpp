@@ -34,9 +34,12 @@ int CountProgress(const char* caption)
 
 void SetEndAttribute(WorkModel* work, int axis, int i1, int i2, int end, uint8_t byte)
 {
-    const DexelFamily* f = GetFamilyAlongAxis(work, axis);
+    DexelFamily* f = GetFamilyAlongAxis(work, axis);
     const int d = RayIndex(work, axis, i1, i2);
-    GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes)[end] = byte;
+    uint8_t pair[2];
+    uint8_t* bytes = BeginDexelAttributesEdit(d, f->capacity, f->counts, f->ends, f->attributes, pair);
+    bytes[end] = byte;
+    FinishDexelAttributesEdit(d, f->capacity, f->counts, f->ends, f->attributes, f->values, bytes, pair);
 }
 
 uint8_t EndAttribute(const WorkModel* work, int axis, int i1, int i2, int end)

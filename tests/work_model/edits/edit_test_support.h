@@ -60,7 +60,8 @@ inline std::vector<double> RayEnds(const WorkModel* work, int axis, int i1, int 
 {
     const DexelFamily* f = GetFamilyAlongAxis(work, axis);
     const int d = RayIndex(work, axis, i1, i2);
-    const double* ends = GetDexelEndsPointer(d, f->capacity, f->counts, f->ends);
+    double endPair5[2];
+    const double* ends = GetDexelEndsForReading(d, f->capacity, f->counts, f->ends, endPair5);
     return std::vector<double>(ends, ends + std::max(f->counts[d], 0));
 }
 
@@ -68,7 +69,8 @@ inline std::vector<uint8_t> RayAttributes(const WorkModel* work, int axis, int i
 {
     const DexelFamily* f = GetFamilyAlongAxis(work, axis);
     const int d = RayIndex(work, axis, i1, i2);
-    const uint8_t* bytes = GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes);
+    uint8_t attributePair4[2];
+    const uint8_t* bytes = GetDexelAttributesForReading(d, f->capacity, f->counts, f->ends, f->attributes, attributePair4);
     return std::vector<uint8_t>(bytes, bytes + std::max(f->counts[d], 0));
 }
 
@@ -94,8 +96,10 @@ inline void SetAllAttributes(WorkModel* work, uint8_t byte)
         DexelFamily* f = GetFamilyAlongAxis(work, axis);
         for (int d = 0; d < f->rayCount; d++) {
             if (f->counts[d] <= 0) continue;
-            uint8_t* bytes = GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes);
+            uint8_t pair[2];
+            uint8_t* bytes = BeginDexelAttributesEdit(d, f->capacity, f->counts, f->ends, f->attributes, pair);
             std::fill(bytes, bytes + f->counts[d], byte);
+            FinishDexelAttributesEdit(d, f->capacity, f->counts, f->ends, f->attributes, f->values, bytes, pair);
         }
     }
 }
@@ -110,8 +114,10 @@ inline int CountDifferentRays(const WorkModel* a, const WorkModel* b, int report
         const DexelFamily* fb = GetFamilyAlongAxis(b, axis);
         for (int d = 0; d < fa->rayCount; d++) {
             const int n = fa->counts[d];
-            const double* ea = GetDexelEndsPointer(d, fa->capacity, fa->counts, fa->ends);
-            const double* eb = GetDexelEndsPointer(d, fb->capacity, fb->counts, fb->ends);
+            double endPair3[2];
+            const double* ea = GetDexelEndsForReading(d, fa->capacity, fa->counts, fa->ends, endPair3);
+            double endPair2[2];
+            const double* eb = GetDexelEndsForReading(d, fb->capacity, fb->counts, fb->ends, endPair2);
             if (n == fb->counts[d] && std::equal(ea, ea + std::max(n, 0), eb)) continue;
             if (different++ < report)
                 ADD_FAILURE() << "axis " << axis << " ray " << d << ": " << n << " ends against " << fb->counts[d];
@@ -135,7 +141,8 @@ inline void MaterialExtents(const WorkModel* work, double low[3], double high[3]
         for (int d = 0; d < f->rayCount; d++) {
             const int n = f->counts[d];
             if (n <= 0) continue;
-            const double* ends = GetDexelEndsPointer(d, f->capacity, f->counts, f->ends);
+            double endPair1[2];
+            const double* ends = GetDexelEndsForReading(d, f->capacity, f->counts, f->ends, endPair1);
             const double cross[2] = {GetNodeCoordinatesAlongAxis(work, first)[d % nodesFirst],
                                      GetNodeCoordinatesAlongAxis(work, second)[d / nodesFirst]};
             low[axis] = std::min(low[axis], ends[0]);

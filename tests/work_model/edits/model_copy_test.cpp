@@ -78,7 +78,7 @@ TEST(CopyModelWithMargin, PutsEveryRayMarginCellsInAndRefusesASmallerGrid)
     EXPECT_EQ(RayEnds(&destination.work, 2, 3, 3), many);
     EXPECT_EQ(RayAttributes(&destination.work, 2, 3, 3), std::vector<uint8_t>(12, 0x25));
     EXPECT_EQ(GetDexelValuesPointer(RayIndex(&destination.work, 2, 3, 3), destination.work.familyZ.capacity,
-                                    destination.work.familyZ.counts,
+                                    destination.work.familyZ.counts, destination.work.familyZ.ends,
                                     destination.work.familyZ.values)[11], -4);
     EXPECT_EQ(RayEnds(&destination.work, 0, 7, 8), (std::vector<double>{1.0, 2.5}));
     EXPECT_EQ(RayEnds(&destination.work, 1, 8, 6), (std::vector<double>{2.0, 3.5}));

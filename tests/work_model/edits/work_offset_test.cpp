@@ -216,7 +216,8 @@ void ReferenceBallOffset(const WorkModel* source, const WorkModel* resultGrid, d
                 for (int a = 0; a < nA; a++) {
                     const DexelFamily* f = GetFamilyAlongAxis(source, axis);
                     const int d = RayIndex(source, axis, a, b);
-                    const double* ends = GetDexelEndsPointer(d, f->capacity, f->counts, f->ends);
+                    double endPair1[2];
+                    const double* ends = GetDexelEndsForReading(d, f->capacity, f->counts, f->ends, endPair1);
                     const int step = distance > 0 ? 2 : 1;
                     for (int i = 0; i < f->counts[d]; i += step) {
                         const double s = ends[i], t = ends[i + step - 1];

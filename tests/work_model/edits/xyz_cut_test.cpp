@@ -51,9 +51,11 @@ void UniteWorks(WorkModel* into, const WorkModel* from)
         const DexelFamily* f = GetFamilyAlongAxis(from, axis);
         DexelFamily* g = GetFamilyAlongAxis(into, axis);
         for (int d = 0; d < f->rayCount; d++) {
-            const double* ends = GetDexelEndsPointer(d, f->capacity, f->counts, f->ends);
-            std::vector<double> ray(GetDexelEndsPointer(d, g->capacity, g->counts, g->ends),
-                                    GetDexelEndsPointer(d, g->capacity, g->counts, g->ends) + g->counts[d]);
+            double endPair2[2];
+            const double* ends = GetDexelEndsForReading(d, f->capacity, f->counts, f->ends, endPair2);
+            double endPair1[2];
+            const double* own = GetDexelEndsForReading(d, g->capacity, g->counts, g->ends, endPair1);
+            std::vector<double> ray(own, own + g->counts[d]);
             int n = g->counts[d];
             ray.resize(size_t(n + f->counts[d] + 2));
             for (int k = 0; k + 1 < f->counts[d]; k += 2) UniteDexelInterval(ray.data(), &n, ends[k], ends[k + 1]);

@@ -44,19 +44,22 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
 
 inline std::vector<double> RayEnds(const DexelFamily& f, int d)
 {
-    const double* ends = GetDexelEndsPointer(d, f.capacity, f.counts, f.ends);
+    double endPair3[2];
+    const double* ends = GetDexelEndsForReading(d, f.capacity, f.counts, f.ends, endPair3);
     return std::vector<double>(ends, ends + std::max(f.counts[d], 0));
 }
 
 inline std::vector<int> RayAttributes(const DexelFamily& f, int d)
 {
-    const uint8_t* a = GetDexelAttributesPointer(d, f.capacity, f.counts, f.ends, f.attributes);
+    uint8_t attributePair2[2];
+    const uint8_t* a = GetDexelAttributesForReading(d, f.capacity, f.counts, f.ends, f.attributes, attributePair2);
     return std::vector<int>(a, a + std::max(f.counts[d], 0));
 }
 
 inline std::vector<int32_t> RayValues(const DexelFamily& f, int d)
 {
-    const int32_t* v = GetDexelValuesPointer(d, f.capacity, f.counts, f.values);
+    int32_t valuePair1[2];
+    const int32_t* v = GetDexelValuesForReading(d, f.capacity, f.counts, f.ends, f.values, valuePair1);
     return std::vector<int32_t>(v, v + std::max(f.counts[d], 0));
 }
 

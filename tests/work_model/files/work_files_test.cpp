@@ -117,7 +117,8 @@ TEST(DmeFile, HandMadeFilesLoadAsLaidOut)
     EXPECT_EQ(w.work.minCorner[2], 2.5);
     EXPECT_EQ(w.work.maxCorner[2], 4.5);
     ASSERT_EQ(w.work.familyY.counts[5], 10);
-    EXPECT_NE(GetDexelEndsPointer(5, w.work.familyY.capacity, w.work.familyY.counts, w.work.familyY.ends),
+    double endPair1[2];
+    EXPECT_NE(GetDexelEndsForReading(5, w.work.familyY.capacity, w.work.familyY.counts, w.work.familyY.ends, endPair1),
               w.work.familyY.ends + 5 * w.work.familyY.capacity);
     EXPECT_EQ(RayValues(w.work.familyY, 5)[9], 109);
     EXPECT_EQ(w.work.familyX.counts[3], 0);  // a negative count reads as an empty ray
