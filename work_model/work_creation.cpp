@@ -68,7 +68,7 @@ int64_t GetFillRowGrain(int rowLength)
 int SetFreshRay(DexelFamily* family, int d, const double* ends, int count)
 {
     if (count == 2 && IsDexelCompactCapacity(family->capacity) &&
-        ReadDexelSlotBits(&ends[0]) == ReadDexelSlotBits(family->ends - 1) && !std::isnan(ends[1])) {
+        ReadDexelSlotBits(&ends[0]) == ReadDexelSlotBits(family->ends - 1) && CanDexelTopStayInline(ends[1])) {
         // From the compact family's shared bottom: the top alone in the slots.
         family->ends[d] = ends[1];
         family->attributes[d] = 0;

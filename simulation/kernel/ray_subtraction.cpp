@@ -112,18 +112,37 @@ double* GetRayEndsBeyondSlots(DexelDirectionBlock* b, int capacity, int d, CutSc
     return scratch->compactEnds;
 }
 
-void StoreCompactRayCopy(const RayContext& ray, const double ends[2], const uint8_t attributes[2],
-                         const int32_t values[2])
+namespace {
+
+// Stores the two ends of a compact family's ray d; a ray whose block cannot be obtained keeps its
+// old list and the thread counts it.
+void StoreCompactPair(DexelDirectionBlock* b, CutScratch* scratch, int d, const double ends[2],
+                      const uint8_t attributes[2], const int32_t values[2])
 {
-    DexelDirectionBlock* b = ray.block;
-    if (StoreDexelKeepingGeneration(ray.index, b->capacity, b->counts, b->ends, b->attributes, b->values, ends,
-                                    attributes, values, 2))
+    if (StoreDexelKeepingGeneration(d, b->capacity, b->counts, b->ends, b->attributes, b->values, ends, attributes,
+                                    values, 2))
         return;
-    CutScratch* scratch = ray.scratch;
     if (scratch->unstoredRays++ == 0 || t_PositionIndex < scratch->unstoredPosition) {
         scratch->unstoredPosition = t_PositionIndex;
         scratch->unstoredTag = t_CutLineTag[0];
     }
+}
+
+}  // namespace
+
+void StoreCompactRayCopy(const RayContext& ray, const double ends[2], const uint8_t attributes[2],
+                         const int32_t values[2])
+{
+    StoreCompactPair(ray.block, ray.scratch, ray.index, ends, attributes, values);
+}
+
+void StoreCompactRayTopInBlock(DexelDirectionBlock* b, CutScratch* scratch, int d, double top, uint8_t attribute,
+                               int32_t value)
+{
+    const double ends[2] = {GetDexelCompactBottom(b->ends), top};
+    const uint8_t attributes[2] = {0, attribute};
+    const int32_t values[2] = {0, value};
+    StoreCompactPair(b, scratch, d, ends, attributes, values);
 }
 
 int SubtractBodyIntervals(const RayContext& ray, const IntervalList& list, BodyCutOptions options)
@@ -165,4 +184,10 @@ int SubtractBodyIntervals(const RayContext& ray, const IntervalList& list, BodyC
     }
     FinishRayEdit(ray, &edit);
     return removedTotal;
+}
+
+int CutCompactRayInPlace(const RayContext& ray, double t0, double t1, BodyCutOptions options,
+                         const BodyCutConstants* held)
+{
+    return CutOneIntervalInPlaceOf<true>(ray, t0, t1, options, held);
 }

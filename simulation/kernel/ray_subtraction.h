@@ -121,10 +121,19 @@ inline double* GetRayEndsForCut(DexelDirectionBlock* b, int capacity, int d, int
     return GetRayEndsBeyondSlots(b, capacity, d, scratch);
 }
 
+// StoreCompactRayTop of a top that cannot stay inline: the ray takes a block (a ray whose block cannot
+// be obtained keeps its old list and the thread counts it).
+void StoreCompactRayTopInBlock(DexelDirectionBlock* b, CutScratch* scratch, int d, double top, uint8_t attribute,
+                               int32_t value);
 // Writes back the top end of an inline compact ray that a cut moved in its two-entry copy (the
 // bottom kept): in its slots.
-inline void StoreCompactRayTop(DexelDirectionBlock* b, int d, double top, uint8_t attribute, int32_t value)
+inline void StoreCompactRayTop(DexelDirectionBlock* b, CutScratch* scratch, int d, double top, uint8_t attribute,
+                               int32_t value)
 {
+    if (!CanDexelTopStayInline(top)) {
+        StoreCompactRayTopInBlock(b, scratch, d, top, attribute, value);
+        return;
+    }
     b->ends[d] = top;
     b->attributes[d] = attribute;
     b->values[d] = value;
@@ -323,30 +332,39 @@ inline int MoveCoveredEndsInPlace(double* material, uint8_t* attributes, int32_t
 // the in-place end moves take it: most changed rays lose the part of one material interval beyond
 // one of its ends (the tool moved on by a step). That end is moved where the ray lies, with the
 // piece, volume and colour the general subtraction gives it; returns the piece ends. Returns -1,
-// having changed nothing, where the general subtraction has to run. Expanded in its callers.
+// having changed nothing, where the general subtraction has to run. Expanded in its callers;
+// an inline compact ray (kCompact) is cut in a two-entry copy and written back.
+template <bool kCompact>
+inline int CutOneIntervalInPlaceOf(const RayContext& ray, double t0, double t1, BodyCutOptions options,
+                                   const BodyCutConstants* held);
+
+// CutOneIntervalInPlace of an inline compact ray: out of line, so that the cut of a ray in its
+// slots or block carries none of it.
+int CutCompactRayInPlace(const RayContext& ray, double t0, double t1, BodyCutOptions options,
+                         const BodyCutConstants* held);
+
+template <bool kCompact>
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline int CutOneIntervalInPlace(const RayContext& ray, double t0, double t1, BodyCutOptions options,
-                                 const BodyCutConstants* held = nullptr)
+inline int CutOneIntervalInPlaceOf(const RayContext& ray, double t0, double t1, BodyCutOptions options,
+                                   const BodyCutConstants* held)
 {
     DexelDirectionBlock* b = ray.block;
-    const int n = b->counts[ray.index];
+    // An inline compact ray holds two ends.
+    const int n = kCompact ? 2 : b->counts[ray.index];
     if (n == 0) return 0;
-    // An inline compact ray is cut in a two-entry copy and written back.
     double compactEnds[2];
     uint8_t compactAttributes[2];
     int32_t compactValues[2];
-    bool compact = false;
     double* material = b->ends + size_t(ray.index) * size_t(b->capacity);
-    if (n > b->capacity) {
+    if constexpr (kCompact) {
+        compactEnds[0] = GetDexelCompactBottom(b->ends);
+        compactEnds[1] = b->ends[ray.index];
+        material = compactEnds;
+    } else if (n > b->capacity) {
         material = GetDexelEndsPointer(ray.index, b->capacity, b->counts, b->ends);
-        if (!material) {
-            compact = true;
-            compactEnds[0] = GetDexelCompactBottom(b->ends);
-            compactEnds[1] = b->ends[ray.index];
-            material = compactEnds;
-        }
+        if (!material) return CutCompactRayInPlace(ray, t0, t1, options, held);
     }
     // MaterialBetween with its search kept: the first interval whose exit lies above t0 meets the
     // candidate exactly when its entry lies below t1.
@@ -375,16 +393,16 @@ inline int CutOneIntervalInPlace(const RayContext& ray, double t0, double t1, Bo
         colour[1] = ChooseBodyEndColourWith(c, ray, t1, 1);
     uint8_t* attributes;
     int32_t* values;
-    if (n <= b->capacity) {
-        attributes = b->attributes + size_t(ray.index) * size_t(b->capacity);
-        values = b->values + size_t(ray.index) * size_t(b->capacity);
-    } else if (compact) {
+    if constexpr (kCompact) {
         compactAttributes[0] = 0;
         compactAttributes[1] = b->attributes[ray.index];
         compactValues[0] = 0;
         compactValues[1] = b->values[ray.index];
         attributes = compactAttributes;
         values = compactValues;
+    } else if (n <= b->capacity) {
+        attributes = b->attributes + size_t(ray.index) * size_t(b->capacity);
+        values = b->values + size_t(ray.index) * size_t(b->capacity);
     } else {
         attributes = GetDexelAttributesPointer(ray.index, b->capacity, b->counts, b->ends, b->attributes);
         values = GetDexelValuesPointer(ray.index, b->capacity, b->counts, b->ends, b->values);
@@ -392,15 +410,24 @@ inline int CutOneIntervalInPlace(const RayContext& ray, double t0, double t1, Bo
     double* pieces = ray.scratch->pieces;
     const int pieceEnds = MoveCoveredEndsInPlace(material, attributes, values, n, k, t0, t1, coversGap, coversExit,
                                                  colour, ray.area, ray.top, pieces, ray.volumeTerms, c.lineTag);
-    if (compact) {
+    if constexpr (kCompact) {
         // Only an exit (the top) or an entry (the bottom) of the one interval moves.
         if (coversExit)
-            StoreCompactRayTop(b, ray.index, compactEnds[1], compactAttributes[1], compactValues[1]);
+            StoreCompactRayTop(b, ray.scratch, ray.index, compactEnds[1], compactAttributes[1], compactValues[1]);
         else
             StoreCompactRayCopy(ray, compactEnds, compactAttributes, compactValues);
     }
     NoteRemovedPiecesWith(c, ray, options, pieces, pieceEnds);
     return pieceEnds;
+}
+
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline int CutOneIntervalInPlace(const RayContext& ray, double t0, double t1, BodyCutOptions options,
+                                 const BodyCutConstants* held = nullptr)
+{
+    return CutOneIntervalInPlaceOf<false>(ray, t0, t1, options, held);
 }
 
 // Subtracts the list's intervals from the ray with the body's colour rules. Returns the removed

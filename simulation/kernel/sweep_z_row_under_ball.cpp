@@ -144,7 +144,7 @@ __attribute__((always_inline)) inline void MoveTopUnderBall(UnderBallRow* row, i
         attributes[n - 1] = colour;
         values[n - 1] = row->tag;
     } else {
-        StoreCompactRayTop(block, d, t0, colour, row->tag);  // material is the ray's copy
+        StoreCompactRayTop(block, row->scratch, d, t0, colour, row->tag);  // material is the ray's copy
     }
     row->volumeTerms->push_back(0.0 + (exit - t0) * area);
     *row->endCount += 2;

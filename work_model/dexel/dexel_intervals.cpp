@@ -111,7 +111,7 @@ T SourceEntry(const T* source, int k)
 
 // StoreDexelKeepingGeneration in a compact family: an inline compact ray where the list fits the
 // form (two ends, the bottom bit for bit the shared bottom with attribute 0 and value 0, a top that
-// is a number), else a separate block whose address the end slot holds tagged.
+// CanDexelTopStayInline), else a separate block whose address the end slot holds.
 int StoreCompactDexel(int d, int32_t* counts, double* ends, uint8_t* attributes, int32_t* values,
                       const double* newEnds, const uint8_t* newAttributes, const int32_t* newValues, int n)
 {
@@ -134,7 +134,7 @@ int StoreCompactDexel(int d, int32_t* counts, double* ends, uint8_t* attributes,
     const double newBottom = SourceEntry(newEnds, 0);
     const double newTop = n == 2 ? SourceEntry(newEnds, 1) : 0.0;
     if (n == 2 && ReadDexelSlotBits(&newBottom) == ReadDexelSlotBits(&bottom) &&
-        SourceEntry(newAttributes, 0) == 0 && SourceEntry(newValues, 0) == 0 && !std::isnan(newTop)) {
+        SourceEntry(newAttributes, 0) == 0 && SourceEntry(newValues, 0) == 0 && CanDexelTopStayInline(newTop)) {
         // Read the top's entries before releasing: they may come from the old block.
         const uint8_t attribute = SourceEntry(newAttributes, 1);
         const int32_t value = SourceEntry(newValues, 1);
@@ -159,16 +159,15 @@ int StoreCompactDexel(int d, int32_t* counts, double* ends, uint8_t* attributes,
     SeparateArrays fresh;
     if (!AllocateSeparateArrays(&fresh, int(capacity))) return 0;  // ray left as it was
     const uint64_t address = uint64_t(uintptr_t(fresh.ends));
-    if (address & kDexelBlockSlotTagMask) {
-        // An address the tagged slot cannot hold: the ray is left as it was, as when memory runs out.
+    if (address - 1 >= kDexelBlockAddressLimit - 1) {
+        // An address the slot cannot tell from a top: the ray is left as it was, as when memory runs out.
         std::free(fresh.ends);
         return 0;
     }
     CopyEntries(fresh.ends, newEnds, n);
     CopyEntries(fresh.attributes, newAttributes, n);
     CopyEntries(fresh.values, newValues, n);
-    const uint64_t tagged = address | kDexelBlockSlotTag;
-    std::memcpy(ends + d, &tagged, sizeof tagged);
+    std::memcpy(ends + d, &address, sizeof address);
     attributes[d] = 0;
     values[d] = 0;
     std::free(oldBlock);

@@ -19,14 +19,15 @@
 // the family's shared bottom with attribute 0 and value 0 keeps only its top end, the top's attribute
 // and value in its one slot of each (an inline compact ray). Every other ray with ends keeps all of
 // them in a separate block (GetDexelSeparateCapacity(count) entries: ends, values, attributes), whose
-// address its end slot holds as a NaN of the pattern kDexelBlockSlotTag, a pattern no stored top takes
-// (a ray whose top is a NaN is never inline): the end slot alone tells the two forms apart. A list of
+// address its end slot holds as it is. An address lies above 0 and below 2^52, the bit pattern of a
+// positive subnormal number, which no inline top takes (a ray whose top is a NaN or such a number is
+// never inline; see CanDexelTopStayInline): the end slot alone tells the two forms apart, and the
+// addresses stay visible to tools that look for pointers in memory. A list of
 // one end lies in the slot as any list within its family's capacity does. The shared bottom is held
 // in the entry before slot 0 of the ends array. An inline compact ray has no list in
 // memory: the pointer getters below return null for it, and readers take the ...ForReading getters
 // or ReadDexel*, writers StoreDexel.
-constexpr uint64_t kDexelBlockSlotTag = 0x7FFA000000000000ull;
-constexpr uint64_t kDexelBlockSlotTagMask = 0xFFFF000000000000ull;
+constexpr uint64_t kDexelBlockAddressLimit = uint64_t(1) << 52;
 
 inline bool IsDexelCompactCapacity(int c)
 {
@@ -41,7 +42,13 @@ inline uint64_t ReadDexelSlotBits(const void* slot)
 // 1 when a compact family's end slot holds the address of a separate block.
 inline bool DexelSlotHoldsBlock(const double* slot)
 {
-    return (ReadDexelSlotBits(slot) & kDexelBlockSlotTagMask) == kDexelBlockSlotTag;
+    return ReadDexelSlotBits(slot) - 1 < kDexelBlockAddressLimit - 1;
+}
+// 1 when top may be the one end an inline compact ray keeps: a number whose bits do not look like
+// a block's address.
+inline bool CanDexelTopStayInline(double top)
+{
+    return top == top && !DexelSlotHoldsBlock(&top);
 }
 // The shared bottom of a compact family's ends array.
 inline double GetDexelCompactBottom(const double* ends)
@@ -62,7 +69,7 @@ inline bool IsDexelRayInlineCompact(int d, int c, const int32_t* counts, const d
 // The separate block of a compact family's ray whose end slot holds one.
 inline double* GetDexelCompactBlock(const double* slot)
 {
-    return reinterpret_cast<double*>(uintptr_t(ReadDexelSlotBits(slot) & ~kDexelBlockSlotTagMask));
+    return reinterpret_cast<double*>(uintptr_t(ReadDexelSlotBits(slot)));
 }
 
 // Inline: the cutting kernel reads them for every ray it visits.

@@ -557,6 +557,10 @@ TEST(StoreDexel, CompactFamilyChoosesTheFormByTheList)
         {{-7.0, 3.25}, 0, 12, false},     // tagged bottom
         {{-6.5, 3.25}, 0, 0, false},      // another bottom
         {{-7.0, nan}, 0, 0, false},       // a top no slot may hold
+        {{-7.0, 4.9e-324}, 0, 0, false},  // tops whose bits look like a block's address
+        {{-7.0, 2.2e-308}, 0, 0, false},
+        {{-7.0, -4.9e-324}, 0, 0, true},  // the sign bit set: no address
+        {{-7.0, 0.0}, 0, 0, true},
         {{-7.0, 1.0, 2.0, 3.0}, 0, 0, false},
         {{-7.0, 1.0, 2.0, 3.0, 4.0, 5.0}, 0, 0, false},
         {{}, 0, 0, false},
