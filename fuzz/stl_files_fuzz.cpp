@@ -16,6 +16,7 @@
 #include "work_model/stl/stl_drawing.h"
 #include "work_model/stl/stl_files.h"
 #include "work_model/work_creation.h"
+#include "work_model/work_model.h"
 #include "work_model/files/work_files.h"
 
 namespace {
@@ -50,10 +51,17 @@ void ReadFacets(int kind, const char* path)
 
 void CastOnSmallGrid(int kind, const char* path)
 {
+    // A 17-node grid of pitch 1 from -8 on every axis, set up as an STL work's grid is.
     WorkModel work{};
     work.undoLevels = 1;
-    const double box[6] = {-8, -8, -8, 8, 8, 8};
-    if (CreateBoxWorkIdentity(&work, box, 1.0) != 1) std::abort();
+    work.pitch = 1.0;
+    work.originX = work.originY = work.originZ = -8.0;
+    work.nodeCountX = work.nodeCountY = work.nodeCountZ = 17;
+    if (SetUpWorkGrid(&work) != 1 || AllocateWorkModelArrays(&work) != 1) std::abort();
+    for (int k = 0; k < 3; k++) {
+        work.minCorner[k] = -8.0;
+        work.maxCorner[k] = 8.0;
+    }
     static const int orders[3][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}};
     int result = 1;
     for (int f = 0; f < 3 && result == 1; f++) {
