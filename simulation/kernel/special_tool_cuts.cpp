@@ -5,7 +5,7 @@
 
 namespace {
 
-// Widens dst to cover src from its first end to its last: the pieces of one solid part of a tool
+// Widens dst to cover src from its first end to its last: the pieces of one solid piece of a tool
 // meet inside the tool, so any gap between them on the ray is tool too.
 void JoinListByHull(IntervalList* dst, const IntervalList& src)
 {
@@ -50,7 +50,7 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
 // The T-slot cutter's lower corner on the ray: the disc of the bottom face together with the corner's
 // torus, or a sphere when the corner is as wide as the tool. A head without a side and with equal
 // corners is one cylinder from bottom to top. A corner wider than half the head would otherwise also
-// cover the space inside the torus, so that part is taken out again.
+// cover the space inside the torus, so that space is taken out again.
 void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalList* lower)
 {
     const DexelSweepState* st = ray.state;
