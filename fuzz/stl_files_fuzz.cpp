@@ -15,7 +15,6 @@
 #include "work_model/stl/stl_conversion.h"
 #include "work_model/stl/stl_drawing.h"
 #include "work_model/stl/stl_files.h"
-#include "work_model/work_creation.h"
 #include "work_model/work_model.h"
 #include "work_model/files/work_files.h"
 
