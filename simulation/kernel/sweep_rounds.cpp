@@ -28,6 +28,44 @@ uint64_t g_SweepSerial = 0;
 
 namespace {
 
+// A list of removed volumes that the thread filling it writes past its caches where the processor
+// allows (another thread reads them once, after the task that filled them is done; kept in the
+// caches they would push out the rays the thread cuts next).
+struct TermList {
+    std::unique_ptr<double[]> data;
+    size_t size = 0, capacity = 0;
+
+    void Append(const double* terms, size_t n)
+    {
+        if (size + n > capacity) {
+            const size_t grown = std::max(std::max(size + n, 2 * capacity), size_t(512));
+            std::unique_ptr<double[]> list(new double[grown]);
+            if (size > 0) std::memcpy(list.get(), data.get(), size * sizeof(double));
+            data = std::move(list);
+            capacity = grown;
+        }
+        double* out = data.get() + size;
+#ifdef QUMBRA_STREAM_TERMS
+        for (size_t t = 0; t < n; t++) {
+            long long bits;
+            std::memcpy(&bits, terms + t, sizeof bits);
+            _mm_stream_si64(reinterpret_cast<long long*>(out + t), bits);
+        }
+#else
+        std::memcpy(out, terms, n * sizeof(double));
+#endif
+        size += n;
+    }
+};
+
+// Makes the terms a thread wrote past its caches visible to the thread it next hands over to.
+inline void FinishStreamedTerms()
+{
+#ifdef QUMBRA_STREAM_TERMS
+    _mm_sfence();
+#endif
+}
+
 // A run of rows of one family, the unit of work handed to a thread, with its results for every
 // position of the round (a thread cuts its rows at the positions one after the other, so every ray
 // sees the positions in their order). Each on its own cache lines: the workers grow their tasks'
@@ -35,12 +73,12 @@ namespace {
 struct alignas(64) SweepTask {
     int family;
     int firstRow, lastRow;
-    // Its removed volumes, in position order, then ray order: in the list of worker termWorker for
-    // the family, from termBegin on.
-    int termWorker;
-    size_t termBegin;
-    // The positions that reach its rows, in their order: each with the end of its terms (from
-    // termBegin) and its removed ends (the others add nothing).
+    // Its removed volumes, in position order, then ray order. The task's own list (it keeps its
+    // memory from round to round): only the thread cutting the task grows it, and it is read once the
+    // task is done, so the sums of a family can start while its later tasks are still cut.
+    TermList terms;
+    // The positions that reach its rows, in their order: each with the end of its terms and its
+    // removed ends (the others add nothing).
     struct Reach {
         int position;
         int endCount;
@@ -74,6 +112,8 @@ struct SweepRound {
     // Per family, per position: the first and last row it reaches (first > last: no ray), side by
     // side, so that a task finds the positions that reach its rows without reading their states.
     std::vector<int32_t> rowRanges[3];
+    // Per row of one family: the change in the rays its positions reach from the row before.
+    std::vector<int64_t> rowRays;
     // Per family, per position: the removed volume and ends, summed here during the round (apart
     // from the positions' states, which the workers read meanwhile) and stored in the states after.
     std::vector<double> volumes[3];
@@ -89,51 +129,8 @@ struct alignas(64) WorkerBlocks {
 };
 std::vector<WorkerBlocks> s_WorkerBlocks;
 
-// A list of removed volumes that the thread filling it writes past its caches where the processor
-// allows (another thread reads them once, after the round's tasks of the family are done; kept in
-// the caches they would push out the rays the thread cuts next).
-struct TermList {
-    std::unique_ptr<double[]> data;
-    size_t size = 0, capacity = 0;
-
-    void Append(const double* terms, size_t n)
-    {
-        if (size + n > capacity) {
-            const size_t grown = std::max(std::max(size + n, 2 * capacity), size_t(4096));
-            std::unique_ptr<double[]> list(new double[grown]);
-            if (size > 0) std::memcpy(list.get(), data.get(), size * sizeof(double));
-            data = std::move(list);
-            capacity = grown;
-        }
-        double* out = data.get() + size;
-#ifdef QUMBRA_STREAM_TERMS
-        for (size_t t = 0; t < n; t++) {
-            long long bits;
-            std::memcpy(&bits, terms + t, sizeof bits);
-            _mm_stream_si64(reinterpret_cast<long long*>(out + t), bits);
-        }
-#else
-        std::memcpy(out, terms, n * sizeof(double));
-#endif
-        size += n;
-    }
-};
-
-// Makes the terms a thread wrote past its caches visible to the thread it next hands over to.
-inline void FinishStreamedTerms()
-{
-#ifdef QUMBRA_STREAM_TERMS
-    _mm_sfence();
-#endif
-}
-
-// Per worker: per family the removed volumes of the tasks it cut in the round, one task after the
-// other (one list per worker and family rather than per task: the lists keep their memory from
-// round to round, and the rows a task covers change from round to round). A family's lists grow
-// only while its tasks are cut, so the sums read them once those are done. The terms of one row
-// gather in rowTerms first. Each worker's on its own cache lines.
+// Per worker: the terms of the row it cuts. Each worker's on its own cache lines.
 struct alignas(64) WorkerTerms {
-    TermList terms[3];
     std::vector<double> rowTerms;
 };
 std::vector<WorkerTerms> s_WorkerTerms;
@@ -165,13 +162,6 @@ void InstallPositionValues(const SweepPosition& position, int index)
 // the runs of positions, so the runs can be summed on several workers.
 void SumFamilyResults(SweepRound& round, int f, int first, int last)
 {
-    // Every sweep task is drawn already (the pool deals these tasks out last) and ends soon.
-    for (int k = round.familyTasks[f]; k < round.familyTasks[f + 1]; k++) {
-        for (int spin = 0; !round.tasks[size_t(k)].done.load(std::memory_order_acquire); spin++) {
-            if (spin < 4000) PauseCutThread(spin);
-            else std::this_thread::yield();
-        }
-    }
     double* volumes = round.volumes[f].data();
     int* endCountSums = round.endCounts[f].data();
     // Task by task (their lists read from start to end), every position's sum growing in turn. The
@@ -179,7 +169,13 @@ void SumFamilyResults(SweepRound& round, int f, int first, int last)
     // additions taking its terms in order, and the processor overlaps the chains.
     for (int k = round.familyTasks[f]; k < round.familyTasks[f + 1]; k++) {
         const SweepTask& task = round.tasks[size_t(k)];
-        const double* terms = s_WorkerTerms[size_t(task.termWorker)].terms[f].data.get() + task.termBegin;
+        // Every sweep task is drawn already (the pool deals these tasks out last); each is summed
+        // once done, while the later ones may still be cut.
+        for (int spin = 0; !task.done.load(std::memory_order_acquire); spin++) {
+            if (spin < 4000) PauseCutThread(spin);
+            else std::this_thread::yield();
+        }
+        const double* terms = task.terms.data.get();
         const SweepTask::Reach* reaches = task.reaches.data();
         const size_t n = task.reaches.size();
         size_t e = 0;
@@ -255,7 +251,7 @@ void RunSweepTask(int taskIndex, int worker, void* context)
     *block = *round->blocks[f];
     CutScratch* scratch = GetCutScratch(worker);
     const int32_t* rows = round->rowRanges[f].data();
-    TermList* terms = &s_WorkerTerms[size_t(worker)].terms[f];
+    TermList* terms = &task.terms;
     std::vector<double>* rowTerms = &s_WorkerTerms[size_t(worker)].rowTerms;
     if (round->sumAsCut) {
         double* volumes = round->volumes[f].data();
@@ -277,8 +273,7 @@ void RunSweepTask(int taskIndex, int worker, void* context)
             endCounts[j] += endCount;
         }
     } else {
-        task.termWorker = worker;
-        task.termBegin = terms->size;
+        terms->size = 0;
         for (int j = 0; j < count; j++) {
             int first, last;
             if (!EnterPositionRows(round, task, rows, j, block, &first, &last)) continue;
@@ -288,7 +283,7 @@ void RunSweepTask(int taskIndex, int worker, void* context)
                 SweepRow(round->tool, block, i2, scratch, rowTerms, &endCount);
                 terms->Append(rowTerms->data(), rowTerms->size());
             }
-            task.reaches.push_back(SweepTask::Reach{j, endCount, terms->size - task.termBegin});
+            task.reaches.push_back(SweepTask::Reach{j, endCount, terms->size});
         }
     }
     FinishStreamedTerms();
@@ -315,7 +310,6 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
     round.positionCount = count;
     // Per family the rows that some position reaches.
     int64_t rays = 0;
-    int rows = 0;
     int rowLow[3], rowHigh[3];
     for (int f = 0; f < 3; f++) {
         round.blocks[f] = blocks[f];
@@ -337,17 +331,38 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
             rowLow[f] = std::min(rowLow[f], int(st->rangeLow2));
             rowHigh[f] = std::max(rowHigh[f], int(st->rangeHigh2));
         }
-        if (rowLow[f] <= rowHigh[f]) rows += rowHigh[f] - rowLow[f] + 1;
     }
     if (rays == 0) return;
     // The search of a radius mill's centre height carries values from ray to ray: one thread.
     int workers = round.tool.type == TOOL_RADIUS && g_ChipWidthCheck == 1 ? 1 : threads;
     workers = int(std::max<int64_t>(1, std::min<int64_t>(workers, rays / std::max(1, g_CutRaysPerThread))));
-    const int rowsPerTask = std::max(1, rows / (16 * workers));
+    // Tasks of about the same number of rays each (rows far from the path are reached by few
+    // positions, rows under it by many): per family the rays its positions reach in each row.
+    const int64_t raysPerTask = std::max<int64_t>(1, rays / (16 * int64_t(workers)));
+    std::vector<int64_t>& rowRays = round.rowRays;
     for (int f = 0; f < 3; f++) {
         round.familyTasks[f] = round.taskCount;
-        for (int first = rowLow[f]; first <= rowHigh[f]; first += rowsPerTask)
-            AddSweepTask(&round, f, first, std::min(first + rowsPerTask - 1, rowHigh[f]));
+        if (rowLow[f] > rowHigh[f]) continue;
+        rowRays.assign(size_t(rowHigh[f] - rowLow[f]) + 2, 0);
+        const int32_t* rowRanges = round.rowRanges[f].data();
+        for (int j = 0; j < count; j++) {
+            if (rowRanges[2 * j] > rowRanges[2 * j + 1]) continue;
+            const DexelSweepState* st = &positions[j].states[f];
+            const int64_t width = int64_t(st->rangeHigh1) - st->rangeLow1 + 1;
+            rowRays[size_t(rowRanges[2 * j] - rowLow[f])] += width;
+            rowRays[size_t(rowRanges[2 * j + 1] - rowLow[f]) + 1] -= width;
+        }
+        int64_t reached = 0, inTask = 0;
+        int first = rowLow[f];
+        for (int i2 = rowLow[f]; i2 <= rowHigh[f]; i2++) {
+            reached += rowRays[size_t(i2 - rowLow[f])];
+            inTask += reached;
+            if (inTask >= raysPerTask || i2 == rowHigh[f]) {
+                AddSweepTask(&round, f, first, i2);
+                first = i2 + 1;
+                inTask = 0;
+            }
+        }
     }
     round.familyTasks[3] = round.taskCount;
     round.dealt.clear();
@@ -364,8 +379,6 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
         else AttachGapSummary(blocks[f]);
     if (int(s_WorkerBlocks.size()) < workers) s_WorkerBlocks.resize(size_t(workers));
     if (int(s_WorkerTerms.size()) < workers) s_WorkerTerms.resize(size_t(workers));
-    for (int w = 0; w < workers; w++)
-        for (TermList& terms : s_WorkerTerms[size_t(w)].terms) terms.size = 0;
     // The sweep tasks, then per family the tasks summing its results (a long run of positions in
     // a few parts).
     round.sumChunks = std::max(1, std::min(count / 32, (workers + 2) / 3));
