@@ -343,6 +343,11 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
     for (int f = 0; f < 3; f++) {
         round.familyTasks[f] = round.taskCount;
         if (rowLow[f] > rowHigh[f]) continue;
+        if (workers == 1) {
+            // One thread cuts the rows in order anyway: one task per family.
+            AddSweepTask(&round, f, rowLow[f], rowHigh[f]);
+            continue;
+        }
         rowRays.assign(size_t(rowHigh[f] - rowLow[f]) + 2, 0);
         const int32_t* rowRanges = round.rowRanges[f].data();
         for (int j = 0; j < count; j++) {
