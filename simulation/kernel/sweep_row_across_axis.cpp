@@ -329,6 +329,7 @@ struct AcrossRowCut {
     // holds, bit 0 set on an end whose height above the tip (HeightAboveTip) exceeds band.
     uint8_t colour[2];
     bool bandTest;
+    bool levelRays;  // heightFactor is 0: both ends lie at the plane's height (0 t + plane is plane, or a zero)
     double heightFactor, band;
     int32_t tag[2];      // the new ends' line tags
     bool heightCheck;    // the LENGTH check runs on removed pieces
@@ -382,6 +383,7 @@ __attribute__((noinline)) void SetUpAcrossRowCut(AcrossRowCut* row, const Across
     row->colour[1] = feed ? g_ToolPenAttribute : t_CutColour[1];
     row->bandTest = feed && !g_CycleRapidInHole;
     row->heightFactor = t_ToolAxisPlane[block->rayAxis];
+    row->levelRays = row->heightFactor == 0.0;
     row->band = t_ToolAxisPlane[5];
     row->tag[0] = t_CutLineTag[0];
     row->tag[1] = t_CutLineTag[1];
@@ -431,7 +433,11 @@ inline bool CutAcrossRayInPlace(AcrossRowCut& row, int i1, int d, double c1, dou
     } else {
         colour[0] = row.colour[0];
         colour[1] = row.colour[1];
-        if (row.bandTest) {
+        if (row.bandTest && row.levelRays) {
+            const uint8_t outside = std::fabs(plane) > row.band;
+            colour[0] |= outside;
+            colour[1] |= outside;
+        } else if (row.bandTest) {
             if (std::fabs(row.heightFactor * t0 + plane) > row.band) colour[0] |= 1;
             if (std::fabs(row.heightFactor * t1 + plane) > row.band) colour[1] |= 1;
         }
