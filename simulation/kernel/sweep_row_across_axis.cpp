@@ -354,7 +354,7 @@ void ReadRowBox(AcrossRowCut* row)
     row->boxHigh = box.high;
 }
 
-// Set up at the row's first ray that is cut (most rows have none).
+// Set up at the row's first chunk with a ray left open (some rows have none).
 __attribute__((noinline)) void SetUpAcrossRowCut(AcrossRowCut* row, const AcrossRowRays& rays)
 {
     DexelDirectionBlock* block = rays.block;
@@ -618,6 +618,7 @@ __attribute__((always_inline)) inline void SweepSphereOnlyAcrossRow(const Across
             mostOf[i1 - first] = most;
             open |= uint64_t(visit) << (i1 - first);
         }
+        if (open != 0 && !row.block) SetUpAcrossRowCut(&row, rays);
         for (; open != 0; open &= open - 1) {
             i1 = first + __builtin_ctzll(open);
             const int cnt = rowCounts[i1];
@@ -628,7 +629,6 @@ __attribute__((always_inline)) inline void SweepSphereOnlyAcrossRow(const Across
             double* material = AcrossRayEnds(block, ends, capacity, d, cnt, rays.scratch);
             const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
             if (j < 0) continue;
-            if (!row.block) SetUpAcrossRowCut(&row, rays);
             const double root = std::sqrt(most);
             const double t0 = C2 - root, t1 = C2 + root;
             const BodyCutOptions options{false, true};
@@ -731,6 +731,7 @@ __attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolSha
             sphereOf[k] = sphereRadicand;
             open |= uint64_t(visit) << k;
         }
+        if (open != 0 && !row.block) SetUpAcrossRowCut(&row, rays);
         for (; open != 0; open &= open - 1) {
             i1 = first + __builtin_ctzll(open);
             const int cnt = rowCounts[i1];
@@ -744,7 +745,6 @@ __attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolSha
             // Left where clear: the gap around the tip is kept for the next positions.
             const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
             if (j < 0) continue;
-            if (!row.block) SetUpAcrossRowCut(&row, rays);
             double shankChord[2];
             const int shankCount = ChordOfRadicand(shank.B[2], shankRadicand, shankChord);
             IntervalList list;
@@ -833,7 +833,7 @@ void SweepRowAcrossAxis(const ToolShape& tool, DexelDirectionBlock* block, int i
     rays.low1 = low1;
     rays.high1 = high1;
     AcrossRowCut row;
-    row.block = nullptr;  // set up by the first ray cut
+    row.block = nullptr;  // set up by the first chunk with a ray left open
     rays.x = block->crossCoordinates1;
     rays.RR = R * R;
     rays.e22 = e2 * e2;
