@@ -756,7 +756,8 @@ __attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolSha
                 double upper[2];
                 if (ChordOfRadicand(C[2], columnRadicand > 0.0 ? columnRadicand : sphereRadicand, upper) == 2)
                     AddInterval(&list, upper[0], upper[1]);
-                JoinUpperParts(&list, 0, nullptr, shankCount, shankChord);
+                // Without the shank's chord the join leaves the list as it is.
+                if (shankCount == 2) JoinUpperParts(&list, 0, nullptr, shankCount, shankChord);
             } else {
                 double columnChord[2];
                 const int columnCount = ChordOfRadicand(column.B[2], columnRadicand, columnChord);
