@@ -3,6 +3,7 @@
 // radicands found once per row, and most cuts move one end of the ray's material in place.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -39,7 +40,8 @@ struct AcrossRowCylinder {
     double RR;           // R^2
 };
 
-AcrossRowCylinder SetUpAcrossRow(const AcrossCylinder& s, int h, double nh, double c2)
+__attribute__((always_inline)) inline AcrossRowCylinder SetUpAcrossRow(const AcrossCylinder& s, int h, double nh,
+                                                                        double c2)
 {
     AcrossRowCylinder r{s.kind, h == 0, s.B[0], nh, s.len, 0.0, s.R * s.R};
     if (s.kind == 0) return r;
@@ -254,6 +256,19 @@ __attribute__((target("avx2"))) uint64_t CylinderOpenBitsFour(const AcrossFirstP
 }
 #endif
 
+// The ends of ray d of a row's loops (count ends): in its slots, or for a family that is not compact the
+// address its slots hold, read here; a compact family's ray beyond its slots goes out of line.
+__attribute__((always_inline)) inline double* AcrossRayEnds(DexelDirectionBlock* block, double* ends, int capacity,
+                                                            int d, int count, CutScratch* scratch)
+{
+    double* slots = ends + size_t(d) * size_t(capacity);
+    if (count <= capacity) return slots;
+    if (IsDexelCompactCapacity(capacity)) return GetRayEndsBeyondSlots(block, capacity, d, scratch);
+    double* pointer;
+    std::memcpy(&pointer, slots, sizeof pointer);
+    return pointer;
+}
+
 // The chord around centre of a radicand AcrossRadicand or the sphere's gives.
 inline int ChordOfRadicand(double centre, double radicand, double t[2])
 {
@@ -279,6 +294,22 @@ AcrossCylinder ChooseAcrossColumn(const ToolShape& tool, const double B[3], doub
     return s;
 }
 
+// The values of a row across the axis that the loops over its rays read.
+struct AcrossRowRays {
+    DexelDirectionBlock* block;
+    int i2;
+    CutScratch* scratch;
+    std::vector<double>* volumeTerms;
+    int* endCount;
+    const int32_t* counts;  // the row's counts
+    const double* x;        // the rays' cross coordinates along the row
+    const double* C;        // the corner centre (a ball's sphere centre)
+    double RR, e22;         // the sphere's squared radius and squared offset from the row
+    double tipT, offset;    // the tip along the rays; the margin of the tests on squares
+    float* gaps;            // the row's known empty stretches (null: none)
+    int low1, high1;        // the rays to visit
+};
+
 // The values of one row of rays across a tool's axis that a ray's cut needs, read once per row:
 // after a ray's attribute bytes are stored the compiler would read every value again from memory.
 struct AcrossRowCut {
@@ -298,6 +329,7 @@ struct AcrossRowCut {
     // holds, bit 0 set on an end whose height above the tip (HeightAboveTip) exceeds band.
     uint8_t colour[2];
     bool bandTest;
+    bool levelRays;  // heightFactor is 0: both ends lie at the plane's height (0 t + plane is plane, or a zero)
     double heightFactor, band;
     int32_t tag[2];      // the new ends' line tags
     bool heightCheck;    // the LENGTH check runs on removed pieces
@@ -322,9 +354,15 @@ void ReadRowBox(AcrossRowCut* row)
     row->boxHigh = box.high;
 }
 
-void SetUpAcrossRowCut(AcrossRowCut* row, DexelDirectionBlock* block, CutScratch* scratch,
-                       std::vector<double>* volumeTerms, int* endCount, int i2, double tipT)
+// Set up at the row's first chunk with a ray left open (some rows have none).
+__attribute__((noinline)) void SetUpAcrossRowCut(AcrossRowCut* row, const AcrossRowRays& rays)
 {
+    DexelDirectionBlock* block = rays.block;
+    CutScratch* scratch = rays.scratch;
+    std::vector<double>* volumeTerms = rays.volumeTerms;
+    int* endCount = rays.endCount;
+    const int i2 = rays.i2;
+    const double tipT = rays.tipT;
     row->block = block;
     row->scratch = scratch;
     row->volumeTerms = volumeTerms;
@@ -345,6 +383,7 @@ void SetUpAcrossRowCut(AcrossRowCut* row, DexelDirectionBlock* block, CutScratch
     row->colour[1] = feed ? g_ToolPenAttribute : t_CutColour[1];
     row->bandTest = feed && !g_CycleRapidInHole;
     row->heightFactor = t_ToolAxisPlane[block->rayAxis];
+    row->levelRays = row->heightFactor == 0.0;
     row->band = t_ToolAxisPlane[5];
     row->tag[0] = t_CutLineTag[0];
     row->tag[1] = t_CutLineTag[1];
@@ -394,7 +433,11 @@ inline bool CutAcrossRayInPlace(AcrossRowCut& row, int i1, int d, double c1, dou
     } else {
         colour[0] = row.colour[0];
         colour[1] = row.colour[1];
-        if (row.bandTest) {
+        if (row.bandTest && row.levelRays) {
+            const uint8_t outside = std::fabs(plane) > row.band;
+            colour[0] |= outside;
+            colour[1] |= outside;
+        } else if (row.bandTest) {
             if (std::fabs(row.heightFactor * t0 + plane) > row.band) colour[0] |= 1;
             if (std::fabs(row.heightFactor * t1 + plane) > row.band) colour[1] |= 1;
         }
@@ -449,21 +492,6 @@ inline bool CutAcrossRayInPlace(AcrossRowCut& row, int i1, int d, double c1, dou
     return true;
 }
 
-// The values of a row across the axis that the loops over its rays read.
-struct AcrossRowRays {
-    DexelDirectionBlock* block;
-    int i2;
-    CutScratch* scratch;
-    std::vector<double>* volumeTerms;
-    int* endCount;
-    const int32_t* counts;  // the row's counts
-    const double* x;        // the rays' cross coordinates along the row
-    const double* C;        // the corner centre (a ball's sphere centre)
-    double RR, e22;         // the sphere's squared radius and squared offset from the row
-    double tipT, offset;    // the tip along the rays; the margin of the tests on squares
-    float* gaps;            // the row's known empty stretches (null: none)
-    int low1, high1;        // the rays to visit
-};
 
 // Where std::lower_bound (below: true) or std::upper_bound (false) of v lies among the ascending node
 // coordinates x[first] .. x[last], found from v's place on the grid of pitch p and a short walk over
@@ -590,6 +618,7 @@ __attribute__((always_inline)) inline void SweepSphereOnlyAcrossRow(const Across
             mostOf[i1 - first] = most;
             open |= uint64_t(visit) << (i1 - first);
         }
+        if (open != 0 && !row.block) SetUpAcrossRowCut(&row, rays);
         for (; open != 0; open &= open - 1) {
             i1 = first + __builtin_ctzll(open);
             const int cnt = rowCounts[i1];
@@ -597,8 +626,7 @@ __attribute__((always_inline)) inline void SweepSphereOnlyAcrossRow(const Across
             const double most = mostOf[i1 - first];
             float* gap = gaps ? gaps + 2 * i1 : nullptr;
             const int d = i1 + rowBase;
-            double* material = cnt <= capacity ? ends + size_t(d) * size_t(capacity)
-                                             : GetRayEndsBeyondSlots(block, capacity, d, rays.scratch);
+            double* material = AcrossRayEnds(block, ends, capacity, d, cnt, rays.scratch);
             const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
             if (j < 0) continue;
             const double root = std::sqrt(most);
@@ -703,6 +731,7 @@ __attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolSha
             sphereOf[k] = sphereRadicand;
             open |= uint64_t(visit) << k;
         }
+        if (open != 0 && !row.block) SetUpAcrossRowCut(&row, rays);
         for (; open != 0; open &= open - 1) {
             i1 = first + __builtin_ctzll(open);
             const int cnt = rowCounts[i1];
@@ -712,21 +741,26 @@ __attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolSha
             const double sphereRadicand = sphereOf[k];
             float* gap = gaps ? gaps + 2 * i1 : nullptr;
             const int d = i1 + rowBase;
-            double* material = cnt <= capacity ? ends + size_t(d) * size_t(capacity)
-                                             : GetRayEndsBeyondSlots(block, capacity, d, rays.scratch);
+            double* material = AcrossRayEnds(block, ends, capacity, d, cnt, rays.scratch);
             // Left where clear: the gap around the tip is kept for the next positions.
             const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
             if (j < 0) continue;
-            double columnChord[2], shankChord[2];
-            const int columnCount = ChordOfRadicand(column.B[2], columnRadicand, columnChord);
+            double shankChord[2];
             const int shankCount = ChordOfRadicand(shank.B[2], shankRadicand, shankChord);
             IntervalList list;
             bool verticalSingle = false;
             if (ball) {
-                double sphere[2];
-                if (ChordOfRadicand(C[2], sphereRadicand, sphere) == 2) AddInterval(&list, sphere[0], sphere[1]);
-                JoinUpperParts(&list, columnCount, columnChord, shankCount, shankChord);
+                // The ball's column stands on the sphere's centre with the sphere's radius, so where it
+                // meets the ray its radicand is at least the sphere's (the same terms, one more square
+                // added to the sphere's): its chord holds the sphere's and is their hull, end for end.
+                double upper[2];
+                if (ChordOfRadicand(C[2], columnRadicand > 0.0 ? columnRadicand : sphereRadicand, upper) == 2)
+                    AddInterval(&list, upper[0], upper[1]);
+                // Without the shank's chord the join leaves the list as it is.
+                if (shankCount == 2) JoinUpperParts(&list, 0, nullptr, shankCount, shankChord);
             } else {
+                double columnChord[2];
+                const int columnCount = ChordOfRadicand(column.B[2], columnRadicand, columnChord);
                 JoinColumnAndShank(&list, columnCount, columnChord, shankCount, shankChord);
                 verticalSingle = tool.type == TOOL_VERTICAL && list.count == 2;
             }
@@ -800,7 +834,7 @@ void SweepRowAcrossAxis(const ToolShape& tool, DexelDirectionBlock* block, int i
     rays.low1 = low1;
     rays.high1 = high1;
     AcrossRowCut row;
-    SetUpAcrossRowCut(&row, block, scratch, volumeTerms, endCount, i2, tipT);
+    row.block = nullptr;  // set up by the first chunk with a ray left open
     rays.x = block->crossCoordinates1;
     rays.RR = R * R;
     rays.e22 = e2 * e2;
