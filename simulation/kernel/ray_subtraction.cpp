@@ -155,7 +155,13 @@ int SubtractBodyIntervals(const RayContext& ray, const IntervalList& list, BodyC
     // anything is copied, coloured or subtracted.
     double* pieces = ray.scratch->pieces;
     if (list.count == 2) {
-        const int pieceEnds = CutOneIntervalInPlace(ray, list.ends[0], list.ends[1], options);
+        // A long ray in separate arrays is cut here in those arrays as well: the rays of the X and Y
+        // families that hold many ends come here through their sweep.
+        const double t0 = list.ends[0], t1 = list.ends[1];
+        const int pieceEnds =
+            b->counts[ray.index] > b->capacity && IsDexelRaySeparate(ray.index, b->capacity, b->counts, b->ends)
+                ? CutOneIntervalInPlaceOf<InPlaceRayForm::kSeparate>(ray, t0, t1, options, nullptr)
+                : CutOneIntervalInPlace(ray, t0, t1, options);
         if (pieceEnds >= 0) return pieceEnds;
     } else {
         const int n = b->counts[ray.index];
