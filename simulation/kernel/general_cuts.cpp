@@ -35,8 +35,7 @@ int TorusMayMeetMaterial(const RayContext& ray, const double t[2], double low, d
     const auto provable = [n, Rc, Rt] {
         return std::fabs(n[2]) >= 0.1 && !(n[0] == 0.0 && n[1] == 0.0) && Rt > 0.0 && Rc > 0.0;
     };
-    double compactEnds[2];
-    const double* material = GetDexelEndsForReading(ray.index, b->capacity, b->counts, b->ends, compactEnds);
+    const double* material = GetRayEndsForCut(ray.block, b->capacity, ray.index, count, ray.scratch);
     // Each search below gives both whether material lies in a stretch (as MaterialBetween) and the
     // index the stretch's end is then found from, so no interval is searched for twice.
     const double lowest = material[0], highest = material[count - 1];

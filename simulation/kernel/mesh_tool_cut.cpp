@@ -782,6 +782,31 @@ inline bool ListRemovesNothing(int rayCapacity, int listCapacity, int m, const d
     return !StretchMeetsMaterial(m, rayEnds, a, b);
 }
 
+// CleanApplyAndEmptyRow's list e other than two values against a ray in its slots (inRange: the ray
+// lies in the move ranges): cleaned, applied and emptied. Out of line, so that the row's loop over
+// the common case carries none of it.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void CleanApplyAndEmptyList(DexelDirectionBlock* block, int e, int i1, int row, int32_t* count, double* slots,
+                            int listCapacity, bool inRange, ApplyScratch& scratch)
+{
+    const int capacity = block->capacity;
+    const int m = block->counts[e];
+    const double* rayEnds = block->ends + size_t(e) * size_t(capacity);
+    // A compact family's ray is read through its own getter (an inline one has no list in memory).
+    double compactEnds[2];
+    int rayCapacity = capacity;
+    if (IsDexelCompactCapacity(capacity) && m > 0) {
+        rayEnds = GetDexelEndsForReading(e, capacity, block->counts, block->ends, compactEnds);
+        rayCapacity = DEXEL_MAX_ENDS;
+    }
+    CleanList(listCapacity, rayCapacity, m, rayEnds, count, slots);
+    if (*count >= 2 && m != 0 && inRange && !ListRemovesNothing(rayCapacity, listCapacity, m, rayEnds, *count, slots))
+        ApplyListToRay(block, e, i1, row, *count, slots, listCapacity, scratch);
+    EmptyList(listCapacity, count, slots);
+}
+
 // Columns firstColumn to lastColumn of one row of the block's family, ray by ray: the list cleaned
 // against the ray, applied where the ray lies in the move ranges, and emptied. A ray's cut changes only
 // that ray, which no other list is cleaned against. Lists outside the move ranges are cleaned too, so
@@ -813,18 +838,8 @@ void CleanApplyAndEmptyRow(DexelDirectionBlock* block, int32_t* listCounts, doub
             ApplyListToRay(block, e, i1, row, 2, slots, listCapacity, scratch);
             continue;
         }
-        // A compact family's ray is read through its own getter (an inline one has no list in memory).
-        double compactEnds[2];
-        int rayCapacity = capacity;
-        if (IsDexelCompactCapacity(capacity) && m > 0) {
-            rayEnds = GetDexelEndsForReading(e, capacity, block->counts, block->ends, compactEnds);
-            rayCapacity = DEXEL_MAX_ENDS;
-        }
-        CleanList(listCapacity, rayCapacity, m, rayEnds, count, slots);
-        if (*count >= 2 && m != 0 && rowInRange && i1 >= low1 && i1 <= high1 &&
-            !ListRemovesNothing(rayCapacity, listCapacity, m, rayEnds, *count, slots))
-            ApplyListToRay(block, e, i1, row, *count, slots, listCapacity, scratch);
-        EmptyList(listCapacity, count, slots);
+        CleanApplyAndEmptyList(block, e, i1, row, count, slots, listCapacity,
+                               rowInRange && i1 >= low1 && i1 <= high1, scratch);
     }
 }
 

@@ -153,15 +153,20 @@ int SubtractBodyIntervals(const RayContext& ray, const IntervalList& list, BodyC
     // exit above t0 and its entry below t1, and the subtractions only remove material: a ray that
     // no candidate meets, as most rays already cut by the previous position are, is left before
     // anything is copied, coloured or subtracted.
-    const int n = b->counts[ray.index];
-    double compactEnds[2];
-    const double* material = GetDexelEndsForReading(ray.index, b->capacity, b->counts, b->ends, compactEnds);
     double* pieces = ray.scratch->pieces;
     if (list.count == 2) {
-        const int pieceEnds = CutOneIntervalInPlace(ray, list.ends[0], list.ends[1], options);
+        // A long ray in separate arrays is cut here in those arrays as well: the rays of the X and Y
+        // families that hold many ends come here through their sweep.
+        const double t0 = list.ends[0], t1 = list.ends[1];
+        const int pieceEnds =
+            b->counts[ray.index] > b->capacity && IsDexelRaySeparate(ray.index, b->capacity, b->counts, b->ends)
+                ? CutOneIntervalInPlaceOf<InPlaceRayForm::kSeparate>(ray, t0, t1, options, nullptr)
+                : CutOneIntervalInPlace(ray, t0, t1, options);
         if (pieceEnds >= 0) return pieceEnds;
-    } else if (!CandidatesMeetMaterial(list, material, n)) {
-        return 0;
+    } else {
+        const int n = b->counts[ray.index];
+        const double* material = GetRayEndsForCut(b, b->capacity, ray.index, n, ray.scratch);
+        if (!CandidatesMeetMaterial(list, material, n)) return 0;
     }
     RayEdit edit;
     BeginRayEdit(ray, list.count, &edit);
@@ -186,8 +191,11 @@ int SubtractBodyIntervals(const RayContext& ray, const IntervalList& list, BodyC
     return removedTotal;
 }
 
-int CutCompactRayInPlace(const RayContext& ray, double t0, double t1, BodyCutOptions options,
-                         const BodyCutConstants* held)
+int CutRayBeyondSlotsInPlace(const RayContext& ray, double t0, double t1, BodyCutOptions options,
+                             const BodyCutConstants* held)
 {
-    return CutOneIntervalInPlaceOf<true>(ray, t0, t1, options, held);
+    const DexelDirectionBlock* b = ray.block;
+    if (IsDexelRaySeparate(ray.index, b->capacity, b->counts, b->ends))
+        return CutOneIntervalInPlaceOf<InPlaceRayForm::kSeparate>(ray, t0, t1, options, held);
+    return CutOneIntervalInPlaceOf<InPlaceRayForm::kCompact>(ray, t0, t1, options, held);
 }

@@ -328,28 +328,24 @@ inline int MoveCoveredEndsInPlace(double* material, uint8_t* attributes, int32_t
     return 2;
 }
 
+// Where CutOneIntervalInPlaceOf finds the ray's entries: in its own slots, in separate arrays, or
+// (an inline compact ray) in a two-entry copy it writes back.
+enum class InPlaceRayForm { kSlots, kSeparate, kCompact };
+
 // SubtractBodyIntervals of the one candidate [t0, t1] where it meets no material (0) or lies as
 // the in-place end moves take it: most changed rays lose the part of one material interval beyond
 // one of its ends (the tool moved on by a step). That end is moved where the ray lies, with the
 // piece, volume and colour the general subtraction gives it; returns the piece ends. Returns -1,
-// having changed nothing, where the general subtraction has to run. Expanded in its callers;
-// an inline compact ray (kCompact) is cut in a two-entry copy and written back.
-template <bool kCompact>
-inline int CutOneIntervalInPlaceOf(const RayContext& ray, double t0, double t1, BodyCutOptions options,
-                                   const BodyCutConstants* held);
-
-// CutOneIntervalInPlace of an inline compact ray: out of line, so that the cut of a ray in its
-// slots or block carries none of it.
-int CutCompactRayInPlace(const RayContext& ray, double t0, double t1, BodyCutOptions options,
-                         const BodyCutConstants* held);
-
-template <bool kCompact>
+// having changed nothing, where the general subtraction has to run. Expanded in its callers for a
+// ray within its slots; the rays beyond them take CutRayBeyondSlotsInPlace.
+template <InPlaceRayForm kForm>
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
 inline int CutOneIntervalInPlaceOf(const RayContext& ray, double t0, double t1, BodyCutOptions options,
                                    const BodyCutConstants* held)
 {
+    constexpr bool kCompact = kForm == InPlaceRayForm::kCompact;
     DexelDirectionBlock* b = ray.block;
     // An inline compact ray holds two ends.
     const int n = kCompact ? 2 : b->counts[ray.index];
@@ -357,14 +353,15 @@ inline int CutOneIntervalInPlaceOf(const RayContext& ray, double t0, double t1, 
     double compactEnds[2];
     uint8_t compactAttributes[2];
     int32_t compactValues[2];
-    double* material = b->ends + size_t(ray.index) * size_t(b->capacity);
-    if constexpr (kCompact) {
+    double* material;
+    if constexpr (kForm == InPlaceRayForm::kSlots) {
+        material = b->ends + size_t(ray.index) * size_t(b->capacity);
+    } else if constexpr (kForm == InPlaceRayForm::kSeparate) {
+        material = GetDexelEndsPointer(ray.index, b->capacity, b->counts, b->ends);
+    } else {
         compactEnds[0] = GetDexelCompactBottom(b->ends);
         compactEnds[1] = b->ends[ray.index];
         material = compactEnds;
-    } else if (n > b->capacity) {
-        material = GetDexelEndsPointer(ray.index, b->capacity, b->counts, b->ends);
-        if (!material) return CutCompactRayInPlace(ray, t0, t1, options, held);
     }
     // MaterialBetween with its search kept: the first interval whose exit lies above t0 meets the
     // candidate exactly when its entry lies below t1.
@@ -393,19 +390,19 @@ inline int CutOneIntervalInPlaceOf(const RayContext& ray, double t0, double t1, 
         colour[1] = ChooseBodyEndColourWith(c, ray, t1, 1);
     uint8_t* attributes;
     int32_t* values;
-    if constexpr (kCompact) {
+    if constexpr (kForm == InPlaceRayForm::kSlots) {
+        attributes = b->attributes + size_t(ray.index) * size_t(b->capacity);
+        values = b->values + size_t(ray.index) * size_t(b->capacity);
+    } else if constexpr (kForm == InPlaceRayForm::kSeparate) {
+        attributes = GetDexelAttributesPointer(ray.index, b->capacity, b->counts, b->ends, b->attributes);
+        values = GetDexelValuesPointer(ray.index, b->capacity, b->counts, b->ends, b->values);
+    } else {
         compactAttributes[0] = 0;
         compactAttributes[1] = b->attributes[ray.index];
         compactValues[0] = 0;
         compactValues[1] = b->values[ray.index];
         attributes = compactAttributes;
         values = compactValues;
-    } else if (n <= b->capacity) {
-        attributes = b->attributes + size_t(ray.index) * size_t(b->capacity);
-        values = b->values + size_t(ray.index) * size_t(b->capacity);
-    } else {
-        attributes = GetDexelAttributesPointer(ray.index, b->capacity, b->counts, b->ends, b->attributes);
-        values = GetDexelValuesPointer(ray.index, b->capacity, b->counts, b->ends, b->values);
     }
     double* pieces = ray.scratch->pieces;
     const int pieceEnds = MoveCoveredEndsInPlace(material, attributes, values, n, k, t0, t1, coversGap, coversExit,
@@ -421,13 +418,21 @@ inline int CutOneIntervalInPlaceOf(const RayContext& ray, double t0, double t1, 
     return pieceEnds;
 }
 
+// CutOneIntervalInPlace of a ray beyond its slots (separate arrays or an inline compact ray): out of
+// line, so that the cut of the rays within their slots, nearly all of them, carries none of it.
+int CutRayBeyondSlotsInPlace(const RayContext& ray, double t0, double t1, BodyCutOptions options,
+                             const BodyCutConstants* held);
+
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
 inline int CutOneIntervalInPlace(const RayContext& ray, double t0, double t1, BodyCutOptions options,
                                  const BodyCutConstants* held = nullptr)
 {
-    return CutOneIntervalInPlaceOf<false>(ray, t0, t1, options, held);
+    const DexelDirectionBlock* b = ray.block;
+    if (__builtin_expect(b->counts[ray.index] > b->capacity, 0))
+        return CutRayBeyondSlotsInPlace(ray, t0, t1, options, held);
+    return CutOneIntervalInPlaceOf<InPlaceRayForm::kSlots>(ray, t0, t1, options, held);
 }
 
 // Subtracts the list's intervals from the ray with the body's colour rules. Returns the removed

@@ -123,6 +123,20 @@ __attribute__((always_inline)) inline const AxialUpperParts& GetPositionUpperPar
     return t_Parts.parts;
 }
 
+// MoveTopUnderBall's store of the new top t0 of a ray in separate arrays (material: its ends).
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void MoveSeparateTop(DexelDirectionBlock* block, int d, int c, double* material, int n, double t0, uint8_t colour,
+                     int32_t tag)
+{
+    uint8_t* attributes = GetDexelAttributesPointer(d, c, block->counts, block->ends, block->attributes);
+    int32_t* values = GetDexelValuesPointer(d, c, block->counts, block->ends, block->values);
+    material[n - 1] = t0;
+    attributes[n - 1] = colour;
+    values[n - 1] = tag;
+}
+
 // The lean cut of ray i1 (index d, c1 its cross coordinate): its highest interval loses the part
 // above t0, up to its exit, the top end moving down to t0; with the end, colour, tag, piece, volume
 // term, summary entry, block marks and checks that SubtractBodyIntervals gives it.
@@ -137,14 +151,15 @@ __attribute__((always_inline)) inline void MoveTopUnderBall(UnderBallRow* row, i
     if (i1 == 0 || i1 == row->cells1) area *= 0.5;
     const int c = row->capacity;
     row->tops[i1] = TopBound(t0);
-    if (n <= c || !IsDexelRayInlineCompact(d, c, block->counts, block->ends)) {
-        uint8_t* attributes = GetDexelAttributesPointer(d, c, block->counts, block->ends, block->attributes);
-        int32_t* values = GetDexelValuesPointer(d, c, block->counts, block->ends, block->values);
+    if (n <= c) {
+        const size_t slot = size_t(d) * size_t(c) + size_t(n - 1);
         material[n - 1] = t0;
-        attributes[n - 1] = colour;
-        values[n - 1] = row->tag;
-    } else {
+        block->attributes[slot] = colour;
+        block->values[slot] = row->tag;
+    } else if (IsDexelCompactCapacity(c) && !DexelSlotHoldsBlock(block->ends + d)) {
         StoreCompactRayTop(block, row->scratch, d, t0, colour, row->tag);  // material is the ray's copy
+    } else {
+        MoveSeparateTop(block, d, c, material, n, t0, colour, row->tag);
     }
     row->volumeTerms->push_back(0.0 + (exit - t0) * area);
     *row->endCount += 2;
