@@ -1,21 +1,21 @@
-// Ray cuts for tools with a concave corner, T-slot cutters and radius mills (see the header).
+// Cutting a ray with tools that have a concave corner, with T-slot cutters and with radius mills.
 #include "simulation/kernel/special_tool_cuts.h"
 
 #include "simulation/checks/check_flags.h"
 
 namespace {
 
-// Widens dst to cover src from its first end to its last: the pieces of one solid piece of a tool
-// meet inside the tool, so any gap between them on the ray is tool too.
+// Widens dst over src from its first end to its last. Chords of one solid piece of the tool meet
+// inside the tool, so a gap between them on the ray is tool as well.
 void JoinListByHull(IntervalList* dst, const IntervalList& src)
 {
     if (src.count < 2) return;
     JoinHull(dst, src.ends[0], src.ends[src.count - 1]);
 }
 
-// Raises g_ToolMeasure.centerH in steps of 0.1 for as long as the radius mill's inner cylinder at that
-// height would still take material from this ray; the chip-width check reports the height reached.
-// The trial cuts go to a scratch copy of the ray, so measuring never changes the work.
+// Lifts the measured centre height by 0.1 at a time while the radius mill's inner cylinder at that
+// height still takes material from this ray; the chip-width check reports where it stopped. Each try
+// cuts a scratch copy of the ray, so measuring leaves the work as it was.
 void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     DexelSweepState* st = ray.state;
@@ -47,10 +47,10 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
     }
 }
 
-// The T-slot cutter's lower corner on the ray: the disc of the bottom face together with the corner's
-// torus, or a sphere when the corner is as wide as the tool. A head without a side and with equal
-// corners is one cylinder from bottom to top. A corner wider than half the head would otherwise also
-// cover the space inside the torus, so that space is taken out again.
+// Where the ray meets the T-slot cutter's lower corner: the bottom face's disc joined with the corner
+// torus, or a sphere when the corner is as wide as the tool. A head with no side and equal corners is
+// a single cylinder from bottom to top. When the corner is wider than half the head, the torus hull
+// also covers the hole in its middle, which is taken out again.
 void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalList* lower)
 {
     const DexelSweepState* st = ray.state;
@@ -74,8 +74,8 @@ void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalL
         SubtractPlainInterval(lower->ends, &lower->count, t[0], t[1]);
 }
 
-// The T-slot cutter's side between its corners: a cone when the head widens or narrows upward,
-// otherwise a cylinder. Returns 2 with the chord's ends in t, or 0 when the ray misses it.
+// Where the ray meets the T-slot cutter's side between its corners: a cone when the head widens or
+// narrows upward, a cylinder otherwise. Returns 2 with the chord in t, 0 when the ray misses it.
 int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
 {
     const DexelSweepState* st = ray.state;
@@ -100,8 +100,8 @@ int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
                                      g.slotSideLength, ray.c1, ray.c2, t, s);
 }
 
-// The T-slot cutter's upper corner (c2 > 0) on the ray: the disc inside the corner together with its
-// torus, with the same correction as the lower corner when the corner is wider than half the head.
+// Where the ray meets the T-slot cutter's upper corner, when the head has one: the disc inside the
+// corner joined with its torus, with the hole taken out as for the lower corner.
 void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalList* upper)
 {
     const DexelSweepState* st = ray.state;
@@ -123,8 +123,8 @@ void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalL
     JoinListByHull(upper, torus);
 }
 
-// The T-slot cutter's head on the ray. A head with neither side nor corners is a sphere; otherwise the
-// lower corner, the side and the upper corner make one solid, so their chords are joined into one
+// Where the ray meets the T-slot cutter's head. A head with neither side nor corners is a sphere;
+// any other head is one solid of lower corner, side and upper corner, so their chords become one
 // stretch.
 void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalList* result)
 {
@@ -156,8 +156,8 @@ void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalL
     }
 }
 
-// The T-slot cutter's neck above the head on the ray: a cylinder up to the neck's length or to the top
-// of the flutes, or one running on up the shank when the neck is as wide as the shank.
+// Where the ray meets the T-slot cutter's neck above the head: a cylinder up to the end of the neck or
+// of the flutes, or, when the neck is as wide as the shank, one that runs on up the shank.
 void FindSlotNeckStretch(const ToolShape& tool, const RayContext& ray, IntervalList* neck)
 {
     const DexelSweepState* st = ray.state;
@@ -274,8 +274,8 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
         const int coreCount = hasCore ? IntersectLineWithToolCylinder(st->basePoint, n, tool.e, coreHeight,
                                                                       ray.c1, ray.c2, core, s)
                                       : 0;
-        // The column minus the core: trimmed at whichever end the core covers, or split when the core
-        // lies inside it (with the tool axis against the ray the core sits at the column's top).
+        // The column less the core: shortened at the end the core covers, or split in two when the core
+        // lies within it (where the tool's axis points against the ray, the core lies at the column's top).
         AddInterval(&list, column[0], column[1]);
         if (coreCount == 2) SubtractPlainInterval(list.ends, &list.count, core[0], core[1]);
     }

@@ -1,21 +1,21 @@
-// Ray cuts for the tools whose body is not a plain stack of cylinders, cones and tori (those are in
-// general_cuts.h): tools with a concave corner, T-slot cutters and radius mills. Each works on one ray
-// of a sweep (RayContext) and removes what it finds through SubtractBodyIntervals, so the new ends get
-// their colour and tag, and the volume and the check flags are counted, as for any other tool.
+// Cutting one ray with the tools whose body is more than a stack of cylinders, cones and tori: tools
+// with a concave corner, T-slot cutters and radius mills (the plain tools are cut in general_cuts.h).
+// Every cut here ends in SubtractBodyIntervals, so the ends it leaves are coloured and tagged, and its
+// volume and check flags are counted, exactly as for the plain tools.
 #pragma once
 #include "simulation/kernel/interval_lists.h"
 #include "simulation/kernel/ray_subtraction.h"
 #include "simulation/kernel/tool_shape.h"
 
-// A tool with a negative corner radius, i.e. a concave fillet at its foot. The ring around the fillet
-// is cut as a column with the fillet's torus hollowed out of it; the solid core inside the fillet and
-// the shank are cut as one stretch, so that no thin sliver survives where the two touch.
+// Cuts the ray with a tool whose foot has a concave fillet (a negative corner radius). The outer ring
+// is a column with the fillet's torus taken out of it. The core inside the fillet and the shank are
+// removed as one stretch: cut apart, they would leave a thin sliver where they touch.
 void CutHollowCorner(const ToolShape& tool, const RayContext& ray, RowFlags* flags);
-// A T-slot cutter. The head and the neck are cut separately: the neck is narrower than the head, and
-// one stretch spanning both would also take away the material the slot leaves beside the neck.
+// Cuts the ray with a T-slot cutter. Head and neck are removed one after the other: the neck is
+// narrower than the head, and a single stretch over both would also eat the material beside the neck.
 void CutTSlot(const ToolShape& tool, const RayContext& ray);
-// A radius mill. Material removed by the cylinder inside the corner ring raises the chip flag while
-// the chip-width check is on; then come the ring's column (less the core under the corner), the shank
-// and the corner torus. In the measuring mode of the chip-width check (g_ChipWidthCheck 1) the inner
-// cylinder only measures how high the tool's centre still cuts (SearchCenterHeight) and cuts nothing.
+// Cuts the ray with a radius mill: first the cylinder inside the corner ring (any material it takes
+// raises the chip flag while the chip-width check is on), then the ring's column less the core under
+// the corner, the shank, and last the corner torus. When the chip-width check only measures, the inner
+// cylinder cuts nothing: it finds how high the tool's centre still meets material.
 void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags);
