@@ -4,7 +4,6 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "machine_setup/settings/display_settings.h"
@@ -107,9 +106,7 @@ inline const double* RayEndsOfRow(const DexelDirectionBlock* block, const double
         pair[1] = *slots;
         return pair;
     }
-    const double* pointer;
-    std::memcpy(&pointer, slots, sizeof pointer);
-    return pointer;
+    return ReadDexelSlotsAddress<const double>(slots);
 }
 
 // The ends of ray d (n ends) for the cutting loops: in its slots, its block, or for an inline compact

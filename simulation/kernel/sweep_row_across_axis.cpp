@@ -3,7 +3,6 @@
 // radicands found once per row, and most cuts move one end of the ray's material in place.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -256,17 +255,16 @@ __attribute__((target("avx2"))) uint64_t CylinderOpenBitsFour(const AcrossFirstP
 }
 #endif
 
-// The ends of ray d of a row's loops (count ends): in its slots, or for a family that is not compact the
-// address its slots hold, read here; a compact family's ray beyond its slots goes out of line.
+// The ends of ray d of a row's loops (count ends): in its slots or, for a family that is not compact,
+// in the separate block its slots point to, both read here; a compact family's ray beyond its slots
+// goes out of line.
 __attribute__((always_inline)) inline double* AcrossRayEnds(DexelDirectionBlock* block, double* ends, int capacity,
                                                             int d, int count, CutScratch* scratch)
 {
     double* slots = ends + size_t(d) * size_t(capacity);
     if (count <= capacity) return slots;
     if (IsDexelCompactCapacity(capacity)) return GetRayEndsBeyondSlots(block, capacity, d, scratch);
-    double* pointer;
-    std::memcpy(&pointer, slots, sizeof pointer);
-    return pointer;
+    return ReadDexelSlotsAddress<double>(slots);
 }
 
 // The chord around centre of a radicand AcrossRadicand or the sphere's gives.
@@ -491,7 +489,6 @@ inline bool CutAcrossRayInPlace(AcrossRowCut& row, int i1, int d, double c1, dou
                               &row.scratch->checks);
     return true;
 }
-
 
 // Where std::lower_bound (below: true) or std::upper_bound (false) of v lies among the ascending node
 // coordinates x[first] .. x[last], found from v's place on the grid of pitch p and a short walk over

@@ -10,14 +10,6 @@
 
 namespace {
 
-template <class T>
-T* ReadSlotPointer(const void* slot)
-{
-    T* pointer;
-    std::memcpy(&pointer, slot, sizeof pointer);
-    return pointer;
-}
-
 void WriteSlotPointer(void* slot, const void* pointer)
 {
     std::memcpy(slot, &pointer, sizeof pointer);
@@ -189,18 +181,18 @@ int StoreDexelKeepingGeneration(int d, int c, int32_t* counts, double* ends, uin
     const int n = newCount;
     if (oldCount > c && n > c && GetDexelSeparateCapacity(n) == GetDexelSeparateCapacity(oldCount)) {
         // The separate arrays have room: overwrite in place.
-        CopyEntries(ReadSlotPointer<double>(ends + base), newEnds, n);
-        CopyEntries(ReadSlotPointer<uint8_t>(AttributesAddressSlot(base, c, ends, attributes)),
+        CopyEntries(ReadDexelSlotsAddress<double>(ends + base), newEnds, n);
+        CopyEntries(ReadDexelSlotsAddress<uint8_t>(AttributesAddressSlot(base, c, ends, attributes)),
                     newAttributes, n);
-        CopyEntries(ReadSlotPointer<int32_t>(values + base), newValues, n);
+        CopyEntries(ReadDexelSlotsAddress<int32_t>(values + base), newValues, n);
         counts[d] = n;
         return 1;
     }
     SeparateArrays old = {nullptr, nullptr, nullptr};
     if (oldCount > c)
-        old = SeparateArrays{ReadSlotPointer<double>(ends + base),
-                             ReadSlotPointer<uint8_t>(AttributesAddressSlot(base, c, ends, attributes)),
-                             ReadSlotPointer<int32_t>(values + base)};
+        old = SeparateArrays{ReadDexelSlotsAddress<double>(ends + base),
+                             ReadDexelSlotsAddress<uint8_t>(AttributesAddressSlot(base, c, ends, attributes)),
+                             ReadDexelSlotsAddress<int32_t>(values + base)};
     if (n > c) {
         SeparateArrays fresh;
         if (!AllocateSeparateArrays(&fresh, GetDexelSeparateCapacity(n))) return 0;  // ray left as it was

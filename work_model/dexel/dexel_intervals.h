@@ -72,15 +72,22 @@ inline double* GetDexelCompactBlock(const double* slot)
     return reinterpret_cast<double*>(uintptr_t(ReadDexelSlotBits(slot)));
 }
 
+// The address of a ray's separate array that its slots hold (a family that is not compact).
+template <class T>
+inline T* ReadDexelSlotsAddress(const void* slots)
+{
+    T* pointer;
+    std::memcpy(&pointer, slots, sizeof pointer);
+    return pointer;
+}
+
 // Inline: the cutting kernel reads them for every ray it visits.
 template <class T>
 inline T* GetDexelEntriesPointer(int d, int c, const int32_t* counts, T* entries)
 {
     T* slots = entries + size_t(d) * size_t(c);
     if (counts[d] <= c) return slots;
-    T* pointer;
-    std::memcpy(&pointer, slots, sizeof pointer);
-    return pointer;
+    return ReadDexelSlotsAddress<T>(slots);
 }
 int GetDexelSeparateCapacity(int count);
 // Null for an inline compact ray.
@@ -89,9 +96,7 @@ inline double* GetDexelEndsPointer(int d, int c, const int32_t* counts, double* 
     double* slots = ends + size_t(d) * size_t(c);
     if (counts[d] <= c) return slots;
     if (IsDexelCompactCapacity(c)) return DexelSlotHoldsBlock(slots) ? GetDexelCompactBlock(slots) : nullptr;
-    double* pointer;
-    std::memcpy(&pointer, slots, sizeof pointer);
-    return pointer;
+    return ReadDexelSlotsAddress<double>(slots);
 }
 // 1 when attribute slots of capacity c can hold the address of a ray's separate attributes.
 inline bool DexelAttributeSlotsHoldAddress(int c)
@@ -111,9 +116,7 @@ inline uint8_t* GetDexelAttributesPointer(int d, int c, const int32_t* counts, c
     }
     const void* holder = slots;
     if (!DexelAttributeSlotsHoldAddress(c)) holder = ends + size_t(d) * size_t(c) + 1;
-    uint8_t* pointer;
-    std::memcpy(&pointer, holder, sizeof pointer);
-    return pointer;
+    return ReadDexelSlotsAddress<uint8_t>(holder);
 }
 // Null for an inline compact ray.
 inline int32_t* GetDexelValuesPointer(int d, int c, const int32_t* counts, const double* ends, int32_t* values)
@@ -126,9 +129,7 @@ inline int32_t* GetDexelValuesPointer(int d, int c, const int32_t* counts, const
         return reinterpret_cast<int32_t*>(reinterpret_cast<char*>(GetDexelCompactBlock(ends + d)) +
                                           n * sizeof(double));
     }
-    int32_t* pointer;
-    std::memcpy(&pointer, slots, sizeof pointer);
-    return pointer;
+    return ReadDexelSlotsAddress<int32_t>(slots);
 }
 
 // Ray d's entries for reading: where it keeps them, or for an inline compact ray the two-entry
