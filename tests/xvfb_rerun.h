@@ -60,13 +60,19 @@ inline std::string ProgramLsanOptions()
 // Runs command, a shell line that starts xvfb-run -a with its output going to logPath. xvfb-run -a can
 // lose the race for a display number to a server started at the same moment, so the line is run up to
 // twice more while the log says Xvfb failed to start. Returns the status of std::system.
-inline int RunRetryingXvfbStart(const std::string& command, const std::string& logPath)
+// programLogPath, when given, is where a driver script sends the program's own output: a program that
+// could not reach the new server's display says so there and runs without a window, and is tried again
+// too.
+inline int RunRetryingXvfbStart(const std::string& command, const std::string& logPath,
+                                const std::string& programLogPath = std::string())
 {
+    const auto failedToStart = [&] {
+        return ReadTextFile(logPath).find("Xvfb failed to start") != std::string::npos ||
+               (!programLogPath.empty() &&
+                ReadTextFile(programLogPath).find("ウィンドウなしで続けます") != std::string::npos);
+    };
     int status = std::system(command.c_str());
-    for (int attempt = 1; attempt < 3 && ReadTextFile(logPath).find("Xvfb failed to start") != std::string::npos;
-         ++attempt) {
-        status = std::system(command.c_str());
-    }
+    for (int attempt = 1; attempt < 3 && failedToStart(); ++attempt) status = std::system(command.c_str());
     return status;
 }
 
