@@ -77,7 +77,7 @@ TEST(ViewKeysUnderXvfb, ScreenshotKeyWritesTmpPngOrTheNextFreeName)
     const std::string log = folder.File("run.log");
     const std::string command = "timeout 300 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" '" + folder.File("drive.sh") +
                                 "' > '" + log + "' 2>&1";
-    int status = RunRetryingXvfbStart(command, log);
+    int status = RunRetryingXvfbStart(command, log, folder.File("program.log"));
     const std::string output = ReadTextFile(log) + ReadTextFile(folder.File("program.log"));
     ASSERT_TRUE(WIFEXITED(status)) << output;
 
@@ -125,7 +125,7 @@ TEST(ViewKeysUnderXvfb, CStepsBackOverARun)
     const std::string log = folder.File("run.log");
     const std::string command = "timeout 400 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" '" + folder.File("drive.sh") +
                                 "' > '" + log + "' 2>&1";
-    int status = RunRetryingXvfbStart(command, log);
+    int status = RunRetryingXvfbStart(command, log, folder.File("program.log"));
     const std::string output = ReadTextFile(log) + ReadTextFile(folder.File("program.log"));
     ASSERT_TRUE(WIFEXITED(status)) << output;
     Picture before, cut, undone;
