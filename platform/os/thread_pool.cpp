@@ -4,9 +4,17 @@
 // workers that joined, so a worker that the system has not scheduled in time costs nothing. Workers
 // spin on the round counter for a short while before they sleep on a condition variable, so that
 // rounds following each other closely (the cut positions) do not pay for a wake-up; a round opened
-// while some sleep wakes them all at once, and a caller may wake them ahead of a round. A caller
-// owns the pool from its round's start to its end (`s_Busy`, taken with acquire and given back
-// with release): that is the hand-over of the pool's record between the threads that use it.
+// while some sleep wakes those it lets take part all at once, and a caller may wake them ahead of a
+// round. A caller owns the pool from its round's start to its end (`s_Busy`, taken with acquire and
+// given back with release): that is the hand-over of the pool's record between the threads that use
+// it.
+//
+// On a machine busy with other programs a round waits for any worker the system takes off its
+// processor in the middle of a task, for a whole time slice: with many short rounds the run would
+// take many times longer than on one thread. Now and then a round is sampled: its workers measure
+// the processor time they got against the time they were in it. A round whose workers got much less
+// than they were in halves the workers that may join the following rounds; rounds whose workers got
+// it all give one back, up to the workers asked for. Which worker runs a task never changes a result.
 #include "platform/os/thread_pool.h"
 
 #include <algorithm>
@@ -18,6 +26,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <time.h>
 
 #include "platform/os/thread.h"
 
@@ -34,16 +44,29 @@ const int kClockEvery = 64;
 const int kIdleYieldEvery = 16;
 const uint64_t kRoundClosed = 1u << 15;  // in `entry`: no worker may join any more
 const uint64_t kJoinedMask = kRoundClosed - 1;
+// The share of processor time below which a sampled round's workers count as held up by other
+// programs, the share a round needs to count as free, how many free samples in a row give a worker
+// back, one round in how many is sampled, and the time in a round below which a sample says nothing.
+const double kHeldUpShare = 0.75;
+const double kFreeShare = 0.9;
+const int kFreeSamplesToGrow = 16;
+const int kHeldUpSamplesToShrink = 2;
+const uint64_t kSampleEvery = 8;
+const int64_t kLeastSampleNanoseconds = 20000;
 
 struct ThreadPool {
     std::vector<std::thread> threads;  // workers 1 .. size
     std::mutex mutex;
-    std::condition_variable wake;
     // Round number x 256 + the workers allowed in it (worker indices below that take part).
     std::atomic<uint64_t> round{0};
     // Round number x 65536 + kRoundClosed once closed + the workers that joined it.
     std::atomic<uint64_t> entry{0};
-    std::atomic<int> sleepers{0};
+    // Per worker, woken on its own: a round wakes only the workers it allows.
+    struct alignas(64) Sleeper {
+        std::condition_variable wake;
+        std::atomic<bool> asleep{false};
+    };
+    Sleeper sleepers[kMaxPoolThreads];
     std::atomic<uint64_t> alarm{0};  // raised to wake the sleepers ahead of a round
     std::atomic<bool> quit{false};
     // The current round, written by the caller before it opens the round; stable until every
@@ -61,6 +84,14 @@ struct ThreadPool {
     TaskRun runs[kMaxPoolThreads];
     alignas(64) std::atomic<int> nextTask{0};  // the tasks after the spread ones
     alignas(64) std::atomic<int> finishedWorkers{0};
+    // A sampled round: set by the caller before it opens the round; each worker that joined adds
+    // its processor time and its time in the round before it counts itself finished.
+    bool sampling = false;
+    std::atomic<int64_t> sampleProcessor{0}, sampleElapsed{0};
+    // The workers that may join the coming rounds, and the free samples in a row (the caller's).
+    int admitted = kMaxPoolThreads;
+    int freeSamples = 0;
+    int heldUpSamples = 0;
 };
 
 ThreadPool* s_Pool = nullptr;    // owned by the holder of s_Busy
@@ -124,27 +155,90 @@ void RunRoundTasks(ThreadPool* pool, int worker)
     }
 }
 
-// Waits until the round value differs from seen or the pool quits; returns the new value. The
-// worker spins for a while (rounds follow each other within a fraction of that while the program
-// cuts), then sleeps until a round opens or the caller wakes the pool ahead of one.
-uint64_t WaitForRound(ThreadPool* pool, uint64_t seen)
+// The calling thread's processor time and the steady clock, in nanoseconds.
+struct RoundTimes {
+    int64_t processor, elapsed;
+};
+
+RoundTimes ReadRoundTimes()
 {
-    for (;;) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int spin = 1;; spin++) {
-            const uint64_t round = pool->round.load();
-            if (round != seen || pool->quit.load()) return round;
-            if (spin % kIdleYieldEvery == 0) std::this_thread::yield();
-            else PauseBriefly();
-            if (spin % kClockEvery == 0 && std::chrono::steady_clock::now() - start > kSpinTime) break;
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return RoundTimes{int64_t(cpu.tv_sec) * 1000000000 + cpu.tv_nsec,
+                      int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count())};
+}
+
+// Adds the calling thread's times in the round since start to the round's sample.
+void AddRoundSample(ThreadPool* pool, const RoundTimes& start)
+{
+    const RoundTimes end = ReadRoundTimes();
+    pool->sampleProcessor.fetch_add(end.processor - start.processor, std::memory_order_relaxed);
+    pool->sampleElapsed.fetch_add(end.elapsed - start.elapsed, std::memory_order_relaxed);
+}
+
+// The workers admitted to the coming rounds after a sampled round with `joined` workers besides the
+// caller: halved when they got much less processor time than they were in the round, one more after
+// enough rounds in a row where they got it all.
+void AdmitAfterSample(ThreadPool* pool, int joined, int asked)
+{
+    const int64_t elapsed = pool->sampleElapsed.load(std::memory_order_relaxed);
+    if (elapsed < kLeastSampleNanoseconds) return;
+    const double share = double(pool->sampleProcessor.load(std::memory_order_relaxed)) / double(elapsed);
+    const int running = std::min(pool->admitted, asked);
+    if (share < kHeldUpShare) {
+        // One such round may be the pool's own (threads starting, memory first touched): two in a
+        // row halve the workers.
+        if (++pool->heldUpSamples >= kHeldUpSamplesToShrink) {
+            pool->admitted = std::max(1, std::min(running, joined + 1) / 2);
+            pool->heldUpSamples = 0;
         }
+        pool->freeSamples = 0;
+        return;
+    }
+    pool->heldUpSamples = 0;
+    if (share >= kFreeShare && ++pool->freeSamples >= kFreeSamplesToGrow) {
+        pool->admitted = running + 1;
+        pool->freeSamples = 0;
+    }
+}
+
+// Whether round value r lets worker take part.
+inline bool Admits(uint64_t r, int worker)
+{
+    return worker < int(r & 255);
+}
+
+// Waits until the round value differs from seen or the pool quits; returns the new value. A worker
+// the round seen let take part spins for a while (rounds follow each other within a fraction of
+// that while the program cuts), then sleeps until a round opens that lets it take part or the
+// caller wakes the pool ahead of one; a worker the round seen left out sleeps at once (spinning,
+// it would take processor time from those taking part).
+uint64_t WaitForRound(ThreadPool* pool, int worker, uint64_t seen)
+{
+    for (bool spinFirst = Admits(seen, worker);; spinFirst = true) {
+        if (spinFirst) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int spin = 1;; spin++) {
+                const uint64_t round = pool->round.load();
+                if (round != seen || pool->quit.load()) return round;
+                if (spin % kIdleYieldEvery == 0) std::this_thread::yield();
+                else PauseBriefly();
+                if (spin % kClockEvery == 0 && std::chrono::steady_clock::now() - start > kSpinTime) break;
+            }
+        }
+        ThreadPool::Sleeper& sleeper = pool->sleepers[worker];
         std::unique_lock<std::mutex> lock(pool->mutex);
         const uint64_t alarm = pool->alarm.load();
-        pool->sleepers.fetch_add(1);
-        pool->wake.wait(lock, [&] {
-            return pool->round.load() != seen || pool->quit.load() || pool->alarm.load() != alarm;
+        sleeper.asleep.store(true);
+        sleeper.wake.wait(lock, [&] {
+            const uint64_t round = pool->round.load();
+            return (round != seen && Admits(round, worker)) || pool->quit.load() || pool->alarm.load() != alarm;
         });
-        pool->sleepers.fetch_sub(1);
+        sleeper.asleep.store(false);
+        const uint64_t round = pool->round.load();
+        if (round != seen || pool->quit.load()) return round;
+        // Woken ahead of a round: spins for it.
     }
 }
 
@@ -158,23 +252,38 @@ bool JoinRound(ThreadPool* pool, uint64_t number)
     return false;
 }
 
-// Wakes every sleeping worker, if any (one call: a chain of wake-ups from worker to worker would
-// make the last one start a round long after the first).
-void WakeSleepers(ThreadPool* pool)
+// Wakes the sleeping workers among 1 .. workers - 1 (all at once: a chain of wake-ups from worker to
+// worker would make the last one start a round long after the first). A worker about to sleep
+// checks the round and the alarm holding the mutex, so taking it once before the wake-ups makes
+// sure none of them is lost.
+void WakeSleepers(ThreadPool* pool, int workers)
 {
-    if (pool->sleepers.load() <= 0) return;
-    { std::lock_guard<std::mutex> lock(pool->mutex); }
-    pool->wake.notify_all();
+    workers = std::min(workers, int(pool->threads.size()) + 1);
+    bool locked = false;
+    for (int w = 1; w < workers; w++) {
+        if (!pool->sleepers[w].asleep.load()) continue;
+        if (!locked) {
+            std::lock_guard<std::mutex> lock(pool->mutex);
+            locked = true;
+        }
+        pool->sleepers[w].wake.notify_one();
+    }
 }
 
 void RunWorker(ThreadPool* pool, int worker)
 {
     uint64_t seen = 0;
     for (;;) {
-        seen = WaitForRound(pool, seen);
+        seen = WaitForRound(pool, worker, seen);
         if (pool->quit.load()) return;
         if (worker >= int(seen & 255) || !JoinRound(pool, seen >> 8)) continue;
-        RunRoundTasks(pool, worker);
+        if (pool->sampling) {
+            const RoundTimes start = ReadRoundTimes();
+            RunRoundTasks(pool, worker);
+            AddRoundSample(pool, start);
+        } else {
+            RunRoundTasks(pool, worker);
+        }
         pool->finishedWorkers.fetch_add(1);
     }
 }
@@ -213,7 +322,7 @@ void StopPoolHeld()
         std::lock_guard<std::mutex> lock(pool->mutex);
         pool->quit.store(true);
     }
-    pool->wake.notify_all();
+    for (ThreadPool::Sleeper& sleeper : pool->sleepers) sleeper.wake.notify_all();
     for (std::thread& thread : pool->threads) thread.join();
     delete pool;
 }
@@ -264,7 +373,8 @@ void RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure
         RunTasksHere(taskCount, procedure, context);
         return;
     }
-    const int workers = std::min(threads, int(pool->threads.size()) + 1);
+    const int asked = std::min(threads, int(pool->threads.size()) + 1);
+    const int workers = std::max(1, std::min(asked, pool->admitted));
     pool->taskCount = taskCount;
     pool->procedure = procedure;
     pool->context = context;
@@ -276,15 +386,21 @@ void RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure
     pool->nextTask.store(spreadCount);
     pool->finishedWorkers.store(0);
     const uint64_t number = (pool->round.load() >> 8) + 1;
+    pool->sampling = number % kSampleEvery == 0;
+    pool->sampleProcessor.store(0, std::memory_order_relaxed);
+    pool->sampleElapsed.store(0, std::memory_order_relaxed);
     pool->entry.store(number << 16);
     pool->round.store(number << 8 | uint64_t(workers));
-    WakeSleepers(pool);
+    WakeSleepers(pool, workers);
+    const RoundTimes start = pool->sampling ? ReadRoundTimes() : RoundTimes{};
     RunRoundTasks(pool, 0);
+    if (pool->sampling) AddRoundSample(pool, start);
     const int joined = int(pool->entry.fetch_or(kRoundClosed) & kJoinedMask);
     for (int spin = 0; pool->finishedWorkers.load() < joined; spin++) {
         if (spin < kSpinRounds) PauseInSpin(spin);
         else std::this_thread::yield();
     }
+    if (pool->sampling) AdmitAfterSample(pool, joined, asked);
     GivePoolBack();
 }
 
@@ -292,9 +408,9 @@ void WakePoolThreads()
 {
     if (!TryTakePool()) return;
     ThreadPool* pool = s_Pool;
-    if (pool && pool->sleepers.load() > 0) {
+    if (pool) {
         pool->alarm.fetch_add(1);
-        WakeSleepers(pool);
+        WakeSleepers(pool, pool->admitted);
     }
     GivePoolBack();
 }

@@ -12,7 +12,8 @@ typedef void (*PoolTaskProcedure)(int taskIndex, int worker, void* context);
 
 // Runs procedure(task, worker, context) once for every task in 0 .. taskCount-1 on at most
 // `threads` workers (worker 0 is the caller; the rest are the pool's threads, started when first
-// needed) and returns when all have run. Each task runs on one worker; which one is not fixed.
+// needed; fewer take part while other programs keep them off their processors) and returns when all
+// have run. Each task runs on one worker; which one is not fixed.
 // The tasks below spreadCount are dealt out in runs of consecutive tasks, one run per worker, so
 // that a worker meets much the same tasks (and their data) round after round; a worker done with
 // its run helps with the others'. The tasks from spreadCount on are drawn in their order once every

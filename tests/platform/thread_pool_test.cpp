@@ -2,7 +2,8 @@
 // thread count, whatever the mix of spread and ordered tasks, and an ordered task starts only once
 // every spread task has been drawn, so that it may wait for them to end (the kernel's sums do). Index
 // ranges cover every index once; a round started inside a task or beside another thread's round runs
-// alone on its caller; the thread count follows the processors the process may run on.
+// alone on its caller; rounds held up by other programs let fewer workers join the next ones; the
+// thread count follows the processors the process may run on.
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -140,6 +141,36 @@ TEST(ThreadPool, RoundsStartedInsideATaskOrBesideAnotherRoundRunAlone)
     other.join();
     EXPECT_EQ(ran[0].load(), 200 * 32);
     EXPECT_EQ(ran[1].load(), 200 * 32);
+    StopPoolThreads();
+}
+
+// Rounds whose workers get far less processor time than they spend in them (here their tasks sleep, as
+// a worker does that the system has taken off its processor for other programs) let fewer workers
+// join the rounds after them; every task still runs once.
+TEST(ThreadPool, RoundsHeldUpLetFewerWorkersJoinTheNext)
+{
+    const int threads = 8, tasks = 32;
+    struct Held {
+        std::vector<std::atomic<int>> runs;
+        std::atomic<int> highestWorker{0};
+    };
+    const auto sleepingTask = [](int task, int worker, void* context) {
+        Held* held = static_cast<Held*>(context);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        int highest = held->highestWorker.load();
+        while (worker > highest && !held->highestWorker.compare_exchange_weak(highest, worker)) {
+        }
+        held->runs[size_t(task)].fetch_add(1);
+    };
+    for (int round = 0; round < 64; round++) {
+        Held held{std::vector<std::atomic<int>>(size_t(tasks))};
+        RunPoolTasks(tasks, tasks, threads, sleepingTask, &held);
+        for (const std::atomic<int>& r : held.runs) ASSERT_EQ(r.load(), 1);
+    }
+    Held last{std::vector<std::atomic<int>>(size_t(2 * tasks))};
+    RunPoolTasks(2 * tasks, 2 * tasks, threads, sleepingTask, &last);
+    for (const std::atomic<int>& r : last.runs) ASSERT_EQ(r.load(), 1);
+    EXPECT_LT(last.highestWorker.load(), threads / 2);
     StopPoolThreads();
 }
 
