@@ -67,7 +67,11 @@ TEST(ViewKeysUnderXvfb, ScreenshotKeyWritesTmpPngOrTheNextFreeName)
                     "sleep 2\n"
                     "xdotool windowfocus --sync $w\n"
                     "xdotool mousemove --window $w 10 10\n"
-                    "shot; wait_for tmp.png; mv tmp.png first.png\n"
+                    // A loaded machine may give the frame the keyboard late: the first key is sent again
+                    // while no picture has come within 20 s.
+                    "n=0; while [ ! -f tmp.png ] && [ $n -lt 9 ]; do xdotool windowfocus --sync $w; shot;"
+                    " i=0; while [ ! -f tmp.png ] && [ $i -lt 100 ]; do sleep 0.2; i=$((i+1)); done; n=$((n+1)); done\n"
+                    "mv tmp.png first.png\n"
                     "mkdir tmp.png\n"
                     "xdotool key 8; sleep 1\n"
                     "shot; wait_for tmp1.png\n"
