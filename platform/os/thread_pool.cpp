@@ -277,13 +277,10 @@ void RunWorker(ThreadPool* pool, int worker)
         seen = WaitForRound(pool, worker, seen);
         if (pool->quit.load()) return;
         if (worker >= int(seen & 255) || !JoinRound(pool, seen >> 8)) continue;
-        if (pool->sampling) {
-            const RoundTimes start = ReadRoundTimes();
-            RunRoundTasks(pool, worker);
-            AddRoundSample(pool, start);
-        } else {
-            RunRoundTasks(pool, worker);
-        }
+        const bool sampling = pool->sampling;
+        const RoundTimes start = sampling ? ReadRoundTimes() : RoundTimes{};
+        RunRoundTasks(pool, worker);
+        if (sampling) AddRoundSample(pool, start);
         pool->finishedWorkers.fetch_add(1);
     }
 }
