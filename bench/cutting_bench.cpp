@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "machine_setup/machine/machine_definition.h"
@@ -34,7 +35,14 @@ const double kSize[3] = {100, 100, 30};
 // Every case cuts the same first positions of its zig-zag (about seven rows): the zig-zag comes back
 // over rows already cut after about 18,000 positions, where positions cost less, so a case timed
 // for a while would report a lower cost the faster it runs.
-const int kPositions = 6000;
+// A profile-guided build's training run cuts fewer (QUMBRA_BENCH_POSITIONS).
+int PositionsToCut()
+{
+    const char* text = std::getenv("QUMBRA_BENCH_POSITIONS");
+    const long n = text ? std::strtol(text, nullptr, 10) : 0;
+    return n > 0 && n <= 6000 ? int(n) : 6000;
+}
+const int kPositions = PositionsToCut();
 
 // A box work on the grid with node 0 at the origin: one interval per ray.
 bool BuildBox(WorkModel* work)

@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
-# Builds the program (only the program: the tests and benchmarks are scripts/test.sh's) and runs its
-# demo job in batch mode (no display needed): "qumbra -X6" cuts the NC program of examples/ on a box
-# work with the demo's tool table, controller and machine, records the run in the macro log
-# build/demo/qumbra.log (the run's alarms appended as "(NC line) - text"; "alarm.txt" holds the
-# radius-offset gouges when the program has any) and saves the cut work as build/demo/pocket.dme; a
-# second run converts that work into build/demo/pocket.stl for any 3D viewer. The script exits with
-# the cutting run's exit code (0 clean, 1 alarms, 2 a step could not be done).
+# Builds the program (only the program and its profile-guided training build, build-profile/: the
+# tests and benchmarks are scripts/test.sh's) and runs its demo job in batch mode (no display needed):
+# "qumbra -X6" cuts the NC program of examples/ on a box work with the demo's tool table, controller
+# and machine, records the run in the macro log build/demo/qumbra.log (the run's alarms appended as
+# "(NC line) - text"; "alarm.txt" holds the radius-offset gouges when the program has any) and saves
+# the cut work as build/demo/pocket.dme; a second run converts that work into build/demo/pocket.stl
+# for any 3D viewer. The script exits with the cutting run's exit code (0 clean, 1 alarms, 2 a step
+# could not be done).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs" --target qumbra
+QUMBRA_BUILD_TARGET=qumbra bash scripts/build.sh build
 rm -rf build/demo
 mkdir -p build/demo
 cp examples/qumbra.ini examples/demo.ttl examples/fanuc_demo.ctl examples/vmc3.mtl examples/pocket.nc build/demo/

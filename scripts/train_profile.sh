@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The training run of a profile-guided build: scripts/train_profile.sh DIR, DIR a build configured
+# with -DQUMBRA_PROFILE=generate. Its programs cut what users' runs cut most: the finishing program
+# of bench/ (a ball along Z over a relief, at 0.2 mm on two threads, so that the worker rounds run
+# too), the demo job of examples/, and the cutting benchmark's tools, upright and tilted, on fewer
+# positions. Their counts land in the build's QUMBRA_PROFILE_DATA folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=$(cd "$1" && pwd)
+cmake --build "$dir" -j"$(nproc 2>/dev/null || echo 2)" --target qumbra cutting_bench finishing_program_data
+cpus=0
+if [ "$(nproc 2>/dev/null || echo 1)" -gt 1 ]; then cpus=0,1; fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+finishing="$dir/bench/finishing_0.2"
+cp "$finishing"/qumbra.ini "$finishing"/finish.* "$finishing"/pocket.nc "$work"/
+# A run exits with 1 when it raised alarms, which the training does not mind.
+run() { "$@" || [ $? -eq 1 ]; }
+(cd "$work" && run taskset -c "$cpus" "$dir/qumbra" -Iqumbra.ini -X6 "-D(167,208,0,0,0,-7)" -Opocket.dme pocket.nc)
+rm -rf "$work"/*
+cp examples/qumbra.ini examples/demo.ttl examples/fanuc_demo.ctl examples/vmc3.mtl examples/pocket.nc "$work"/
+(cd "$work" && run "$dir/qumbra" -Iqumbra.ini -X6 "-D(100,80,0,0,0,-25)" -Opocket.dme pocket.nc &&
+  "$dir/qumbra" -Iqumbra.ini -Dpocket.dme -Opocket.stl)
+QUMBRA_BENCH_POSITIONS=600 "$dir/bench/cutting_bench" \
+  --benchmark_filter='^BM_(Cut|TorusHull)[A-Za-z0-9]*/(iterations|min_time)|Threads/threads:2/' >/dev/null
