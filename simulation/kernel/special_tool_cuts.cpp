@@ -1,21 +1,22 @@
-// Cutting a ray with tools that have a concave corner, with T-slot cutters and with radius mills.
+// The cuts of one ray by end mills with a concave foot, T-slot cutters and radius mills.
 #include "simulation/kernel/special_tool_cuts.h"
 
 #include "simulation/checks/check_flags.h"
 
 namespace {
 
-// Widens dst over src from its first end to its last. Chords of one solid piece of the tool meet
-// inside the tool, so a gap between them on the ray is tool as well.
+// Stretches dst over everything src covers, gaps included. src holds chords of one solid piece of the
+// tool, and the ray between two chords of a solid still runs inside the tool.
 void JoinListByHull(IntervalList* dst, const IntervalList& src)
 {
     if (src.count < 2) return;
     JoinHull(dst, src.ends[0], src.ends[src.count - 1]);
 }
 
-// Lifts the measured centre height by 0.1 at a time while the radius mill's inner cylinder at that
-// height still takes material from this ray; the chip-width check reports where it stopped. Each try
-// cuts a scratch copy of the ray, so measuring leaves the work as it was.
+// Raises the measured centre height in steps of 0.1 for as long as the radius mill's inner cylinder,
+// placed at that height, would still remove material from this ray; the chip check then reports the
+// height it reached. Every trial cuts a throw-away copy of the ray, so the work itself is untouched.
+// The step limit only stops a runaway loop on absurd input.
 void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     DexelSweepState* st = ray.state;
@@ -32,7 +33,7 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
         }
         UpdateRowFlag(&flags->radiusMill, true);
         RayEdit edit;
-        BeginRayEdit(ray, 1 << 30, &edit);  // always the scratch copy: nothing is stored
+        BeginRayEdit(ray, 1 << 30, &edit);  // more ends than any ray holds: always the scratch copy
         uint8_t colour[2];
         ChooseBodyColour(ray, t[0], t[1], false, colour);
         double volume = 0.0;
@@ -47,10 +48,10 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
     }
 }
 
-// Where the ray meets the T-slot cutter's lower corner: the bottom face's disc joined with the corner
-// torus, or a sphere when the corner is as wide as the tool. A head with no side and equal corners is
-// a single cylinder from bottom to top. When the corner is wider than half the head, the torus hull
-// also covers the hole in its middle, which is taken out again.
+// The stretch of the ray inside the T-slot cutter's lower corner: the disc of the bottom face joined
+// with the corner's torus, or a sphere where the corner radius equals the tool's. A head without a side
+// and with equal corners is simply one cylinder over its full height. A corner wider than half the
+// head makes the torus hull cover the hole in the middle too, so that hole is cut back out.
 void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalList* lower)
 {
     const DexelSweepState* st = ray.state;
@@ -74,8 +75,8 @@ void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalL
         SubtractPlainInterval(lower->ends, &lower->count, t[0], t[1]);
 }
 
-// Where the ray meets the T-slot cutter's side between its corners: a cone when the head widens or
-// narrows upward, a cylinder otherwise. Returns 2 with the chord in t, 0 when the ray misses it.
+// The chord of the ray through the T-slot cutter's side between the corners: a cone for a head that
+// widens or narrows towards the top, else a cylinder. 2 with the chord in t, or 0 for a miss.
 int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
 {
     const DexelSweepState* st = ray.state;
@@ -100,8 +101,8 @@ int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
                                      g.slotSideLength, ray.c1, ray.c2, t, s);
 }
 
-// Where the ray meets the T-slot cutter's upper corner, when the head has one: the disc inside the
-// corner joined with its torus, with the hole taken out as for the lower corner.
+// The stretch of the ray inside the head's upper corner, for heads that have one: the disc within
+// the corner joined with its torus, the middle hole cut back out as in the lower corner.
 void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalList* upper)
 {
     const DexelSweepState* st = ray.state;
@@ -123,9 +124,9 @@ void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalL
     JoinListByHull(upper, torus);
 }
 
-// Where the ray meets the T-slot cutter's head. A head with neither side nor corners is a sphere;
-// any other head is one solid of lower corner, side and upper corner, so their chords become one
-// stretch.
+// The stretch of the ray inside the T-slot cutter's head. With no side and no corners the head is a
+// sphere. Otherwise lower corner, side and upper corner make up one solid, so their chords are merged
+// into a single stretch.
 void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalList* result)
 {
     const DexelSweepState* st = ray.state;
@@ -156,8 +157,8 @@ void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalL
     }
 }
 
-// Where the ray meets the T-slot cutter's neck above the head: a cylinder up to the end of the neck or
-// of the flutes, or, when the neck is as wide as the shank, one that runs on up the shank.
+// The stretch of the ray inside the neck above the T-slot cutter's head: a cylinder that ends where
+// the neck or the flutes end, or that carries on up the shank when the neck is as wide as the shank.
 void FindSlotNeckStretch(const ToolShape& tool, const RayContext& ray, IntervalList* neck)
 {
     const DexelSweepState* st = ray.state;
@@ -274,8 +275,8 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
         const int coreCount = hasCore ? IntersectLineWithToolCylinder(st->basePoint, n, tool.e, coreHeight,
                                                                       ray.c1, ray.c2, core, s)
                                       : 0;
-        // The column less the core: shortened at the end the core covers, or split in two when the core
-        // lies within it (where the tool's axis points against the ray, the core lies at the column's top).
+        // Taking the core out either trims the column at one end or splits it in two. Which end depends
+        // on the ray's direction: for a ray running against the tool's axis the core is at the top.
         AddInterval(&list, column[0], column[1]);
         if (coreCount == 2) SubtractPlainInterval(list.ends, &list.count, core[0], core[1]);
     }

@@ -1,21 +1,21 @@
-// Cutting one ray with the tools whose body is more than a stack of cylinders, cones and tori: tools
-// with a concave corner, T-slot cutters and radius mills (the plain tools are cut in general_cuts.h).
-// Every cut here ends in SubtractBodyIntervals, so the ends it leaves are coloured and tagged, and its
-// volume and check flags are counted, exactly as for the plain tools.
+// The cuts of one ray by the tools whose body is more than a stack of cylinders, cones and tori:
+// end mills with a concave foot, T-slot cutters and radius mills (general_cuts.h cuts the others).
+// Each one finds where the tool's solids meet the ray and hands the stretches to
+// SubtractBodyIntervals, so colours, tags, removed volume and checks come out as for any other tool.
 #pragma once
 #include "simulation/kernel/interval_lists.h"
 #include "simulation/kernel/ray_subtraction.h"
 #include "simulation/kernel/tool_shape.h"
 
-// Cuts the ray with a tool whose foot has a concave fillet (a negative corner radius). The outer ring
-// is a column with the fillet's torus taken out of it. The core inside the fillet and the shank are
-// removed as one stretch: cut apart, they would leave a thin sliver where they touch.
+// An end mill whose foot curves inward (negative corner radius). Its outer ring is a column with the
+// fillet's torus hollowed out of it. The solid core inside the fillet and the shank above it go in one
+// stretch, because two separate cuts that only touch could leave a sliver of material between them.
 void CutHollowCorner(const ToolShape& tool, const RayContext& ray, RowFlags* flags);
-// Cuts the ray with a T-slot cutter. Head and neck are removed one after the other: the neck is
-// narrower than the head, and a single stretch over both would also eat the material beside the neck.
+// A T-slot cutter: the head first, then the neck. They are two cuts, not one: the neck is thinner
+// than the head, and a single stretch spanning both would also remove the material beside the neck.
 void CutTSlot(const ToolShape& tool, const RayContext& ray);
-// Cuts the ray with a radius mill: first the cylinder inside the corner ring (any material it takes
-// raises the chip flag while the chip-width check is on), then the ring's column less the core under
-// the corner, the shank, and last the corner torus. When the chip-width check only measures, the inner
-// cylinder cuts nothing: it finds how high the tool's centre still meets material.
+// A radius mill. The cylinder inside the corner ring goes first, so that any material it finds can be
+// reported as a chip while chip checking is on. Then the column of the ring without the core under the
+// corner, the shank, and last the corner's torus. With chip checking set to measure, the inner
+// cylinder removes nothing: it is used to find how far up the tool's centre still touches material.
 void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags);
