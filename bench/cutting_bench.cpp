@@ -38,9 +38,10 @@ const double kSize[3] = {100, 100, 30};
 // A profile-guided build's training run cuts fewer (QUMBRA_BENCH_POSITIONS).
 int PositionsToCut()
 {
+    const int all = 6000;
     const char* text = std::getenv("QUMBRA_BENCH_POSITIONS");
     const long n = text ? std::strtol(text, nullptr, 10) : 0;
-    return n > 0 && n <= 6000 ? int(n) : 6000;
+    return n > 0 && n <= all ? int(n) : all;
 }
 const int kPositions = PositionsToCut();
 

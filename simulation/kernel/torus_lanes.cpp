@@ -546,7 +546,8 @@ __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const
     alignas(32) double c1[kTorusLanes], c2[kTorusLanes];
     alignas(32) double step[2][kTorusLanes], ends[2][kTorusLanes];
     int mode[kTorusLanes];
-    // Every lane set (the spare ones with the last ray): the stages read whole groups of four.
+    // Every lane set, the spare ones with the last ray: the stages read only the first `lanes`, but the
+    // compiler cannot see that and, building from a profile, warns of unset lanes.
     PadRayLanes(kTorusLanes, m, x1, x2, c1, c2);
     TorusFourStages stages;
     FindResolventFour(B, n, Rc, Rt, k, lanes, c1, c2, &stages, mode);
