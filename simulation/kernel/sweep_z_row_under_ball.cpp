@@ -3,6 +3,7 @@
 // which is moved in place with the row's values found once.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "simulation/kernel/ball_flat_cuts.h"
 #include "simulation/kernel/row_narrowing.h"
@@ -12,12 +13,13 @@
 namespace {
 
 // The column's and shank's chords depend on the position only: found by the first row a thread
-// cuts at it.
-thread_local struct {
+// cuts at it, and kept per position for the whole sweep (a thread cuts its tasks one after the
+// other, each at every position that reaches it, so it comes back to a position once per task).
+struct PositionUpperParts {
     uint64_t sweep = 0;
-    int position = -1;
     AxialUpperParts parts;
-} t_Parts;
+};
+thread_local std::vector<PositionUpperParts> t_Parts;
 
 // The values of one row that the cuts of its rays read, found once for the row: none of them
 // changes while the row is cut (but the box, read again after every mark), and after a ray's
@@ -115,12 +117,14 @@ __attribute__((always_inline)) inline void SetUpUnderBallRow(const ToolShape& to
 // position).
 __attribute__((always_inline)) inline const AxialUpperParts& GetPositionUpperParts(const ToolShape& tool, DexelDirectionBlock* block)
 {
-    if (t_Parts.sweep != g_SweepSerial || t_Parts.position != t_PositionIndex) {
-        FindAxialUpperParts(tool, block, &t_Parts.parts);
-        t_Parts.sweep = g_SweepSerial;
-        t_Parts.position = t_PositionIndex;
+    const size_t j = size_t(t_PositionIndex);
+    if (t_Parts.size() <= j) t_Parts.resize(j + 1);
+    PositionUpperParts& kept = t_Parts[j];
+    if (kept.sweep != g_SweepSerial) {
+        FindAxialUpperParts(tool, block, &kept.parts);
+        kept.sweep = g_SweepSerial;
     }
-    return t_Parts.parts;
+    return kept.parts;
 }
 
 // MoveTopUnderBall's store of the new top t0 of a ray in separate arrays (material: its ends).
