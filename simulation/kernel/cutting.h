@@ -129,6 +129,10 @@ void SetCuttingThreadCount(int count);
 // small cuts on several threads).
 constexpr int CUT_RAYS_PER_THREAD = 256;
 extern int g_CutRaysPerThread;
+// The removed volumes of a round of positions cut together wait for their sums in chunks of
+// 2^g_CutTermChunkShift terms (tests lower it so that the sums cross chunks everywhere).
+constexpr int CUT_TERM_CHUNK_SHIFT = 12;
+extern int g_CutTermChunkShift;
 
 // --- Set-up helpers for callers outside a run (jogs, tests, benchmarks) ---------------------------
 // Publishes the direction blocks of work, marks it defined and taking part (g_WorkDefined 1,

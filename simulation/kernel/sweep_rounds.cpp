@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 #if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
@@ -25,38 +26,100 @@
 #include "simulation/kernel/tool_shape.h"
 
 uint64_t g_SweepSerial = 0;
+int g_CutTermChunkShift = CUT_TERM_CHUNK_SHIFT;
 
 namespace {
 
-// A list of removed volumes that the thread filling it writes past its caches where the processor
-// allows (another thread reads them once, after the task that filled them is done; kept in the
-// caches they would push out the rays the thread cuts next).
-struct TermList {
-    std::unique_ptr<double[]> data;
-    size_t size = 0, capacity = 0;
+// The removed volumes of a round wait for their sums in chunks (4096 terms, 32 KB, by default),
+// which the tasks take from the round's store as their lists grow. A round needs all its terms at
+// once, and chunks handed out afresh every round keep the memory near the most one round has held;
+// lists of their own, kept by the tasks from round to round, would each keep the most its slot ever
+// held. The store holds every chunk made so far, of 2^shift terms each; the first `handedOut` are in
+// use in the current round. The tasks take them while they cut, on any worker: under the mutex.
+struct TermChunkStore {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<double[]>> chunks;
+    size_t handedOut = 0;
+    int shift = CUT_TERM_CHUNK_SHIFT;
 
-    void Append(const double* terms, size_t n)
+    // At the start of a round (no task holds a chunk): every chunk free, of the size set now.
+    void StartRound()
     {
-        if (size + n > capacity) {
-            const size_t grown = std::max(std::max(size + n, 2 * capacity), size_t(512));
-            std::unique_ptr<double[]> list(new double[grown]);
-            if (size > 0) std::memcpy(list.get(), data.get(), size * sizeof(double));
-            data = std::move(list);
-            capacity = grown;
+        handedOut = 0;
+        const int wanted = std::min(std::max(g_CutTermChunkShift, 0), 20);
+        if (wanted != shift) {
+            chunks.clear();
+            shift = wanted;
         }
-        double* out = data.get() + size;
-#ifdef QUMBRA_STREAM_TERMS
-        for (size_t t = 0; t < n; t++) {
-            long long bits;
-            std::memcpy(&bits, terms + t, sizeof bits);
-            _mm_stream_si64(reinterpret_cast<long long*>(out + t), bits);
-        }
-#else
-        std::memcpy(out, terms, n * sizeof(double));
-#endif
-        size += n;
+    }
+
+    double* Take()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (handedOut == chunks.size()) chunks.emplace_back(new double[size_t(1) << shift]);
+        return chunks[handedOut++].get();
     }
 };
+
+// A list of removed volumes in chunks of the round's store, which the thread filling it writes past
+// its caches where the processor allows (another thread reads them once, after the task that
+// filled them is done; kept in the caches they would push out the rays the thread cuts next).
+struct TermList {
+    std::vector<double*> chunks;
+    size_t size = 0;
+    int shift = CUT_TERM_CHUNK_SHIFT;
+
+    void Clear(int chunkShift)
+    {
+        chunks.clear();
+        size = 0;
+        shift = chunkShift;
+    }
+
+    void Append(const double* terms, size_t n, TermChunkStore* store)
+    {
+        const size_t chunkSize = size_t(1) << shift;
+        while (n > 0) {
+            const size_t offset = size & (chunkSize - 1);
+            if (offset == 0 && (size >> shift) == chunks.size()) chunks.push_back(store->Take());
+            double* out = chunks[size >> shift] + offset;
+            const size_t k = std::min(n, chunkSize - offset);
+#ifdef QUMBRA_STREAM_TERMS
+            for (size_t t = 0; t < k; t++) {
+                long long bits;
+                std::memcpy(&bits, terms + t, sizeof bits);
+                _mm_stream_si64(reinterpret_cast<long long*>(out + t), bits);
+            }
+#else
+            std::memcpy(out, terms, k * sizeof(double));
+#endif
+            size += k;
+            terms += k;
+            n -= k;
+        }
+    }
+
+    // Term i and the terms after it in the same chunk (at most `most`): *run of them.
+    const double* RunFrom(size_t i, size_t most, size_t* run) const
+    {
+        const size_t chunkSize = size_t(1) << shift;
+        const size_t offset = i & (chunkSize - 1);
+        *run = std::min(most, chunkSize - offset);
+        return chunks[i >> shift] + offset;
+    }
+};
+
+// Adds terms begin .. end - 1 of a list to v in their order.
+inline double AddTermRange(const TermList& list, size_t begin, size_t end, double v)
+{
+    while (begin < end) {
+        size_t run;
+        const double* t = list.RunFrom(begin, end - begin, &run);
+        for (size_t k = 0; k < run; k++) v += t[k];
+        begin += run;
+    }
+    return v;
+}
 
 // Makes the terms a thread wrote past its caches visible to the thread it next hands over to.
 inline void FinishStreamedTerms()
@@ -73,9 +136,9 @@ inline void FinishStreamedTerms()
 struct alignas(64) SweepTask {
     int family;
     int firstRow, lastRow;
-    // Its removed volumes, in position order, then ray order. The task's own list (it keeps its
-    // memory from round to round): only the thread cutting the task grows it, and it is read once the
-    // task is done, so the sums of a family can start while its later tasks are still cut.
+    // Its removed volumes, in position order, then ray order, in chunks of the round's store: only
+    // the thread cutting the task grows the list, and it is read once the task is done, so the sums
+    // of a family can start while its later tasks are still cut.
     TermList terms;
     // The positions that reach its rows, in their order: each with the end of its terms and its
     // removed ends (the others add nothing).
@@ -118,6 +181,8 @@ struct SweepRound {
     // from the positions' states, which the workers read meanwhile) and stored in the states after.
     std::vector<double> volumes[3];
     std::vector<int> endCounts[3];
+    // The chunks the tasks' volume terms are kept in.
+    TermChunkStore termChunks;
 };
 
 SweepRound s_Round;
@@ -175,63 +240,80 @@ void SumFamilyResults(SweepRound& round, int f, int first, int last)
             if (spin < 4000) PauseCutThread(spin);
             else std::this_thread::yield();
         }
-        const double* terms = task.terms.data.get();
+        const TermList& terms = task.terms;
         const SweepTask::Reach* reaches = task.reaches.data();
         const size_t n = task.reaches.size();
-        size_t e = 0;
-        while (e < n && reaches[e].position < first) e++;
+        // The first reach of the run: the reaches ascend by position.
+        size_t e = size_t(std::lower_bound(reaches, reaches + n, first,
+                                           [](const SweepTask::Reach& r, int j) { return r.position < j; }) -
+                          reaches);
         size_t begin = e == 0 ? 0 : reaches[e - 1].termEnd;
         for (; e + 4 <= n && reaches[e + 3].position < last; e += 4) {
             const int j0 = reaches[e].position, j1 = reaches[e + 1].position;
             const int j2 = reaches[e + 2].position, j3 = reaches[e + 3].position;
             const size_t e0 = reaches[e].termEnd, e1 = reaches[e + 1].termEnd;
             const size_t e2 = reaches[e + 2].termEnd, e3 = reaches[e + 3].termEnd;
-            const double* t0 = terms + begin;
-            const double* t1 = terms + e0;
-            const double* t2 = terms + e1;
-            const double* t3 = terms + e2;
-            const size_t n0 = e0 - begin, n1 = e1 - e0, n2 = e2 - e1, n3 = e3 - e2;
-            const size_t common = std::min(std::min(n0, n1), std::min(n2, n3));
+            // Each position's next term and its end; the four chains grow over runs that lie within
+            // one chunk of every list, then each takes the rest of its terms alone.
+            size_t at0 = begin, at1 = e0, at2 = e1, at3 = e2;
             double v0 = volumes[j0], v1 = volumes[j1], v2 = volumes[j2], v3 = volumes[j3];
-            for (size_t t = 0; t < common; t++) {
-                v0 += t0[t];
-                v1 += t1[t];
-                v2 += t2[t];
-                v3 += t3[t];
+            for (;;) {
+                const size_t most = std::min(std::min(e0 - at0, e1 - at1), std::min(e2 - at2, e3 - at3));
+                if (most == 0) break;
+                size_t r0, r1, r2, r3;
+                const double* t0 = terms.RunFrom(at0, most, &r0);
+                const double* t1 = terms.RunFrom(at1, most, &r1);
+                const double* t2 = terms.RunFrom(at2, most, &r2);
+                const double* t3 = terms.RunFrom(at3, most, &r3);
+                const size_t common = std::min(std::min(r0, r1), std::min(r2, r3));
+                for (size_t t = 0; t < common; t++) {
+                    v0 += t0[t];
+                    v1 += t1[t];
+                    v2 += t2[t];
+                    v3 += t3[t];
+                }
+                at0 += common;
+                at1 += common;
+                at2 += common;
+                at3 += common;
             }
-            for (size_t t = common; t < n0; t++) v0 += t0[t];
-            for (size_t t = common; t < n1; t++) v1 += t1[t];
-            for (size_t t = common; t < n2; t++) v2 += t2[t];
-            for (size_t t = common; t < n3; t++) v3 += t3[t];
-            volumes[j0] = v0;
-            volumes[j1] = v1;
-            volumes[j2] = v2;
-            volumes[j3] = v3;
+            volumes[j0] = AddTermRange(terms, at0, e0, v0);
+            volumes[j1] = AddTermRange(terms, at1, e1, v1);
+            volumes[j2] = AddTermRange(terms, at2, e2, v2);
+            volumes[j3] = AddTermRange(terms, at3, e3, v3);
             for (int q = 0; q < 4; q++) endCountSums[reaches[e + size_t(q)].position] += reaches[e + size_t(q)].endCount;
             begin = e3;
         }
         for (; e < n && reaches[e].position < last; e++) {
             const int j = reaches[e].position;
-            double volume = volumes[j];
-            for (const size_t end = reaches[e].termEnd; begin < end; begin++) volume += terms[begin];
-            volumes[j] = volume;
+            volumes[j] = AddTermRange(terms, begin, reaches[e].termEnd, volumes[j]);
+            begin = reaches[e].termEnd;
             endCountSums[j] += reaches[e].endCount;
         }
     }
 }
 
+// Installs position j's values and its state of the task's family for the calling thread and its
+// block.
+void EnterPosition(SweepRound* round, const SweepTask& task, int j, DexelDirectionBlock* block)
+{
+    SweepPosition& position = round->positions[j];
+    InstallPositionValues(position, j);
+    block->sweep = &position.states[task.family];
+}
+
 // The rows first..last of the task that position j reaches (rows: the positions' row ranges of
 // the task's family); when there are any, the position's values and its state of the family are
-// installed for the calling thread and its block. Returns false when it reaches none.
-bool EnterPositionRows(SweepRound* round, const SweepTask& task, const int32_t* rows, int j,
-                       DexelDirectionBlock* block, int* first, int* last)
+// installed for the calling thread and its block. Returns false when it reaches none (most
+// positions of a round reach few of its tasks: that test is expanded in the loops over them).
+__attribute__((always_inline)) inline bool EnterPositionRows(SweepRound* round, const SweepTask& task,
+                                                             const int32_t* rows, int j, DexelDirectionBlock* block,
+                                                             int* first, int* last)
 {
     *first = std::max(task.firstRow, rows[2 * j]);
     *last = std::min(task.lastRow, rows[2 * j + 1]);
     if (*first > *last) return false;
-    SweepPosition& position = round->positions[j];
-    InstallPositionValues(position, j);
-    block->sweep = &position.states[task.family];
+    EnterPosition(round, task, j, block);
     return true;
 }
 
@@ -273,7 +355,7 @@ void RunSweepTask(int taskIndex, int worker, void* context)
             endCounts[j] += endCount;
         }
     } else {
-        terms->size = 0;
+        terms->Clear(round->termChunks.shift);
         for (int j = 0; j < count; j++) {
             int first, last;
             if (!EnterPositionRows(round, task, rows, j, block, &first, &last)) continue;
@@ -281,7 +363,7 @@ void RunSweepTask(int taskIndex, int worker, void* context)
             for (int i2 = first; i2 <= last; i2++) {
                 rowTerms->clear();
                 SweepRow(round->tool, block, i2, scratch, rowTerms, &endCount);
-                terms->Append(rowTerms->data(), rowTerms->size());
+                terms->Append(rowTerms->data(), rowTerms->size(), &round->termChunks);
             }
             task.reaches.push_back(SweepTask::Reach{j, endCount, terms->size});
         }
@@ -388,6 +470,7 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
     // a few parts).
     round.sumChunks = std::max(1, std::min(count / 32, (workers + 2) / 3));
     round.sumAsCut = workers == 1;
+    round.termChunks.StartRound();  // the last round's terms are summed
     RunCutTasks(round.taskCount + (round.sumAsCut ? 0 : 3 * round.sumChunks), round.taskCount, workers,
                 RunSweepTask, &round);
     for (int f = 0; f < 3; f++)
@@ -425,6 +508,9 @@ void SetCutPositionValues(const double toolAxisPlane[11], const double cutPoints
 
 void ReleaseCutScratches()
 {
+    for (SweepTask& task : s_Round.tasks) task.terms.Clear(s_Round.termChunks.shift);
+    s_Round.termChunks.chunks.clear();
+    s_Round.termChunks.handedOut = 0;
     ReleaseScratches();
     ReleaseRaySummaries();
 }

@@ -655,6 +655,9 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
         cutAll(c, 1, 0, &alone);
         ASSERT_EQ(alone.volumes.size(), tips.size());
         for (int threads : {1, 2, 8}) {
+            // On 8 threads the volumes wait for their sums in chunks of 8 terms, so that every sum
+            // crosses chunks, side by side with the others and alone.
+            g_CutTermChunkShift = threads == 8 ? 3 : CUT_TERM_CHUNK_SHIFT;
             // Runs of 40 end on a position off the work.
             for (int runLength : {7, 40, 128}) {
                 SCOPED_TRACE(::testing::Message() << threads << " threads, runs of " << runLength);
@@ -671,4 +674,5 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
     }
     SetCuttingThreadCount(0);
     g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
+    g_CutTermChunkShift = CUT_TERM_CHUNK_SHIFT;
 }
