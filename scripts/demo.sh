@@ -11,17 +11,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 QUMBRA_BUILD_TARGET=qumbra bash scripts/build.sh build
 rm -rf build/demo
-mkdir -p build/demo
-cp examples/qumbra.ini examples/demo.ttl examples/fanuc_demo.ctl examples/vmc3.mtl examples/pocket.nc build/demo/
-cd build/demo
 status=0
-../qumbra -Iqumbra.ini -X6 "-D(100,80,0,0,0,-25)" -Opocket.dme pocket.nc || status=$?
-echo "qumbra -X6 exited with $status"
-if [ -f pocket.dme ]; then
-    convert=0
-    ../qumbra -Iqumbra.ini -Dpocket.dme -Opocket.stl || convert=$?
-    if [ "$convert" -ne 0 ]; then echo "the conversion into STL exited with $convert"; status=2; fi
-fi
+bash scripts/demo_job.sh build/qumbra build/demo || status=$?
+cd build/demo
 echo "macro log (build/demo/qumbra.log):"
 cat qumbra.log
 if [ -f alarm.txt ]; then echo "radius-offset gouges (build/demo/alarm.txt):"; cat alarm.txt; fi

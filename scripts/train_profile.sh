@@ -25,9 +25,7 @@ cp "$finishing"/qumbra.ini "$finishing"/finish.* "$finishing"/pocket.nc "$work"/
 run() { "$@" || [ $? -eq 1 ]; }
 (cd "$work" && run taskset -c "$cpus" "$dir/qumbra" -Iqumbra.ini -X6 "-D(167,208,0,0,0,-7)" -Opocket.dme pocket.nc)
 rm -rf "$work"/*
-cp examples/qumbra.ini examples/demo.ttl examples/fanuc_demo.ctl examples/vmc3.mtl examples/pocket.nc "$work"/
-(cd "$work" && run "$dir/qumbra" -Iqumbra.ini -X6 "-D(100,80,0,0,0,-25)" -Opocket.dme pocket.nc &&
-  "$dir/qumbra" -Iqumbra.ini -Dpocket.dme -Opocket.stl)
+run bash scripts/demo_job.sh "$dir/qumbra" "$work" >/dev/null
 QUMBRA_BENCH_POSITIONS=600 "$dir/bench/cutting_bench" \
   --benchmark_filter='^BM_(Cut|TorusHull)[A-Za-z0-9]*/(iterations|min_time)|Threads/threads:2/' >/dev/null 2>&1
 rm -rf "$work"/*
