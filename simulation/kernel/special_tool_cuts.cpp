@@ -5,18 +5,18 @@
 
 namespace {
 
-// Stretches dst over everything src covers, gaps included. src holds chords of one solid piece of the
-// tool, and the ray between two chords of a solid still runs inside the tool.
+// Stretches dst over everything src covers, gaps included: src holds the chords of one solid of the
+// tool, and between two chords of one solid the ray still runs inside the tool.
 void JoinListByHull(IntervalList* dst, const IntervalList& src)
 {
     if (src.count < 2) return;
     JoinHull(dst, src.ends[0], src.ends[src.count - 1]);
 }
 
-// Raises the measured centre height in steps of 0.1 for as long as the radius mill's inner cylinder,
-// placed at that height, would still remove material from this ray; the chip check then reports the
-// height it reached. Every trial cuts a throw-away copy of the ray, so the work itself is untouched.
-// The step limit only stops a runaway loop on absurd input.
+// Raises the measured centre height by 0.1 at a time while the radius mill's inner cylinder, set at
+// that height, still finds material on this ray, so that the chip check can report how high the
+// tool's centre reaches into the work. Each trial cuts a scratch copy of the ray and the work is left
+// as it was. The step limit is there only so that absurd tool values cannot loop for ever.
 void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     DexelSweepState* st = ray.state;
@@ -37,21 +37,21 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
         uint8_t colour[2];
         ChooseBodyColour(ray, t[0], t[1], false, colour);
         double volume = 0.0;
-        int pieceEnds = 0;
+        int removedEnds = 0;
         SubtractDexelIntervalWithVolume(edit.ends, edit.attributes, edit.values, &edit.count, b->pitch,
-                                        b->rayCoordinates, ray.area, &volume, ray.scratch->pieces, &pieceEnds,
+                                        b->rayCoordinates, ray.area, &volume, ray.scratch->pieces, &removedEnds,
                                         t[0], t[1], colour, t_CutLineTag);
-        if (pieceEnds <= 0) return;
+        if (removedEnds <= 0) return;
         g_CheckFlags.chip = 1;
         g_ToolMeasure.centerH += 0.1;
         PointOnAxis(st, g_ToolMeasure.centerH, st->cornerBasePoint);
     }
 }
 
-// The stretch of the ray inside the T-slot cutter's lower corner: the disc of the bottom face joined
-// with the corner's torus, or a sphere where the corner radius equals the tool's. A head without a side
-// and with equal corners is simply one cylinder over its full height. A corner wider than half the
-// head makes the torus hull cover the hole in the middle too, so that hole is cut back out.
+// Where the ray runs through the T-slot cutter's lower corner: the bottom disc and the corner's torus
+// together, or a sphere when the corner's radius is the tool's own. A head with no side and two equal
+// corners is a single cylinder the height of the head. When the corner is deeper than half the head,
+// the torus's hull also spans the hole in its middle, which is then taken out again.
 void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalList* lower)
 {
     const DexelSweepState* st = ray.state;
@@ -75,8 +75,8 @@ void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalL
         SubtractPlainInterval(lower->ends, &lower->count, t[0], t[1]);
 }
 
-// The chord of the ray through the T-slot cutter's side between the corners: a cone for a head that
-// widens or narrows towards the top, else a cylinder. 2 with the chord in t, or 0 for a miss.
+// The ray's chord through the T-slot cutter's side, between its two corners: a cone when the head
+// widens or narrows upwards, a cylinder otherwise. Returns 2 with the chord in t, 0 when it misses.
 int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
 {
     const DexelSweepState* st = ray.state;
@@ -101,8 +101,8 @@ int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
                                      g.slotSideLength, ray.c1, ray.c2, t, s);
 }
 
-// The stretch of the ray inside the head's upper corner, for heads that have one: the disc within
-// the corner joined with its torus, the middle hole cut back out as in the lower corner.
+// Where the ray runs through the head's upper corner, when the head has one: the disc inside the
+// corner and its torus together, with the middle hole taken out again as for the lower corner.
 void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalList* upper)
 {
     const DexelSweepState* st = ray.state;
@@ -124,9 +124,9 @@ void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalL
     JoinListByHull(upper, torus);
 }
 
-// The stretch of the ray inside the T-slot cutter's head. With no side and no corners the head is a
-// sphere. Otherwise lower corner, side and upper corner make up one solid, so their chords are merged
-// into a single stretch.
+// Where the ray runs through the T-slot cutter's head. A head with no side and no corners is a sphere;
+// any other head is one solid made of its lower corner, side and upper corner, so their chords become
+// a single stretch.
 void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalList* result)
 {
     const DexelSweepState* st = ray.state;
@@ -157,8 +157,8 @@ void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalL
     }
 }
 
-// The stretch of the ray inside the neck above the T-slot cutter's head: a cylinder that ends where
-// the neck or the flutes end, or that carries on up the shank when the neck is as wide as the shank.
+// Where the ray runs through the neck above the T-slot cutter's head: a cylinder up to the end of the
+// neck or of the flutes, or on up the shank when the neck is as wide as the shank.
 void FindSlotNeckStretch(const ToolShape& tool, const RayContext& ray, IntervalList* neck)
 {
     const DexelSweepState* st = ray.state;
@@ -275,8 +275,8 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
         const int coreCount = hasCore ? IntersectLineWithToolCylinder(st->basePoint, n, tool.e, coreHeight,
                                                                       ray.c1, ray.c2, core, s)
                                       : 0;
-        // Taking the core out either trims the column at one end or splits it in two. Which end depends
-        // on the ray's direction: for a ray running against the tool's axis the core is at the top.
+        // Without the core the column is shorter at one end or split in two; a ray running against
+        // the tool's axis meets the core at the column's top end.
         AddInterval(&list, column[0], column[1]);
         if (coreCount == 2) SubtractPlainInterval(list.ends, &list.count, core[0], core[1]);
     }
