@@ -27,6 +27,7 @@
 #include "nc/interpreter_state.h"
 #include "nc/nc_line_reader.h"
 #include "nc/nc_motion.h"
+#include "nc/reader_plugin.h"
 #include "nc/stop_blocks.h"
 #include "simulation/checks/check_flags.h"
 #include "simulation/kernel/cutting.h"
@@ -280,6 +281,72 @@ TEST_F(SimulationThread, PassesAcrossMovesGiveTheRunOfCuttingEachSubStepAlone)
                 EXPECT_EQ(together.saved.axis[i], alone.saved.axis[i]);
             }
         }
+    }
+}
+
+// The tool entry of an NC tool plug-in: a line holding "(BALL Dn)" names a ball of diameter n.
+void AnswerBallOfLine(const char* text, int* type, float* diameter, float* radius4, float*, float*, float*, float*,
+                      float*, float* cuttingLength, char*, float*, int*, int* state)
+{
+    const char* named = std::strstr(text, "(BALL D");
+    if (named == nullptr) return;
+    const float d = std::strtof(named + 7, nullptr);
+    *type = TOOL_BALL;
+    *diameter = d;
+    radius4[0] = 0.5f * d;
+    *cuttingLength = 20.0f;
+    *state = 1;
+}
+
+// The NC tool plug-in makes the tool it answers for a line current as the block loop reads the line:
+// sub-steps stepped before it are cut with the tool they were stepped with, even where they would
+// wait in a pass of the cutting threads beyond their move, as when every sub-step is cut on its own.
+TEST_F(SimulationThread, ToolFromTheNcToolPlugInCutsOnlyTheSubStepsAfterItsLine)
+{
+    const NcToolPluginEntries keptEntries = g_NcToolPluginEntries;
+    const ToolRecord keptTool = g_ToolTable[0];
+    const float keptLength = g_ToolLengths[0];
+    g_NcToolPluginEntries = NcToolPluginEntries{};
+    g_NcToolPluginEntries.tool = AnswerBallOfLine;
+    UseProgram("%\nG90 G54\n(BALL D6.)\nS8000 M3\nG00 X20. Y20. Z2.\nG01 Z-1.5 F300.\nX40.\nY30.\n(BALL D2.)\n"
+               "X60.\nY20.\nG00 Z10.\nM30\n%\n");
+    auto run = [&](int stepsAhead, std::vector<RunCutStep>* steps) {
+        BuildWork();
+        g_CutStepsAhead = stepsAhead;
+        SetCuttingThreadCount(2);
+        g_CutRaysPerThread = 16;
+        g_Steps.clear();
+        ClearNcToolPluginCallMemory();
+        Run();
+        g_CutStepsAhead = CUT_STEPS_AHEAD;
+        SetCuttingThreadCount(0);
+        g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
+        *steps = g_Steps;
+        return HashWorkRays(g_WorkModels[0]);
+    };
+    std::vector<RunCutStep> alone, together;
+    const uint64_t aloneHash = run(1, &alone);
+    const uint64_t togetherHash = run(CUT_STEPS_AHEAD, &together);
+    g_NcToolPluginEntries = keptEntries;
+    g_ToolTable[0] = keptTool;
+    g_ToolLengths[0] = keptLength;
+    g_PluginToolActive = 0;
+    EXPECT_EQ(g_NcAlarmCode, 0);
+    // Both balls cut: the D6 removes more per sub-step along X than the D2.
+    ASSERT_GT(alone.size(), 40u);
+    double mostRemoved[2] = {0.0, 0.0};
+    for (const RunCutStep& s : alone) {
+        const int line = s.tag < 0 ? -s.tag : s.tag;
+        if (line == 7) mostRemoved[0] = std::max(mostRemoved[0], s.removedVolume);
+        if (line == 10) mostRemoved[1] = std::max(mostRemoved[1], s.removedVolume);
+    }
+    EXPECT_GT(mostRemoved[1], 0.0);
+    EXPECT_GT(mostRemoved[0], 2.0 * mostRemoved[1]);
+    EXPECT_EQ(togetherHash, aloneHash);
+    ASSERT_EQ(together.size(), alone.size());
+    for (size_t k = 0; k < alone.size(); ++k) {
+        ASSERT_EQ(together[k].removedVolume, alone[k].removedVolume) << k;
+        ASSERT_EQ(together[k].tag, alone[k].tag) << k;
     }
 }
 
