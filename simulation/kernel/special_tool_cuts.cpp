@@ -1,22 +1,22 @@
-// The cuts of one ray by end mills with a concave foot, T-slot cutters and radius mills.
+// CutHollowCorner, CutTSlot and CutRadiusMill with the stretch builders they share.
 #include "simulation/kernel/special_tool_cuts.h"
 
 #include "simulation/checks/check_flags.h"
 
 namespace {
 
-// Stretches dst over everything src covers, gaps included: src holds the chords of one solid of the
-// tool, and between two chords of one solid the ray still runs inside the tool.
+// JoinHull of src's first and last end into dst: src holds the chords of a single solid, and the
+// gaps between them lie inside the tool too.
 void JoinListByHull(IntervalList* dst, const IntervalList& src)
 {
     if (src.count < 2) return;
     JoinHull(dst, src.ends[0], src.ends[src.count - 1]);
 }
 
-// Raises the measured centre height by 0.1 at a time while the radius mill's inner cylinder, set at
-// that height, still finds material on this ray, so that the chip check can report how high the
-// tool's centre reaches into the work. Each trial cuts a scratch copy of the ray and the work is left
-// as it was. The step limit is there only so that absurd tool values cannot loop for ever.
+// CHIP output of a radius mill: g_ToolMeasure.centerH climbs in 0.1 mm steps while the inner cylinder
+// at that height still removes something from this ray. Every trial edits a scratch copy (BeginRayEdit
+// with an impossible end count), so the work is never changed; g_CheckFlags.chip only marks a hit
+// inside the loop. The guard bounds the loop for nonsensical tool data.
 void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     DexelSweepState* st = ray.state;
@@ -48,10 +48,10 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
     }
 }
 
-// Where the ray runs through the T-slot cutter's lower corner: the bottom disc and the corner's torus
-// together, or a sphere when the corner's radius is the tool's own. A head with no side and two equal
-// corners is a single cylinder the height of the head. When the corner is deeper than half the head,
-// the torus's hull also spans the hole in its middle, which is then taken out again.
+// Lower corner of a T-slot head: the bottom disc hulled with its torus, or the bound sphere when
+// cornerRadius equals g_CutBoundRadius. Without a side and with equal corners the disc spans the whole
+// head height T1. A cornerRadius above T1 / 2 makes the torus hull bridge its own hole, so the
+// bounding cylinder's chord is subtracted again.
 void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalList* lower)
 {
     const DexelSweepState* st = ray.state;
@@ -75,8 +75,9 @@ void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalL
         SubtractPlainInterval(lower->ends, &lower->count, t[0], t[1]);
 }
 
-// The ray's chord through the T-slot cutter's side, between its two corners: a cone when the head
-// widens or narrows upwards, a cylinder otherwise. Returns 2 with the chord in t, 0 when it misses.
+// The side band between the head's corners: with a side length and a shaped head (corners, or a top
+// diameter D2 of its own) a cone set from its narrow end, downward when the head narrows; else a
+// cylinder. 2 with the chord in t, else 0.
 int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
 {
     const DexelSweepState* st = ray.state;
@@ -101,8 +102,8 @@ int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
                                      g.slotSideLength, ray.c1, ray.c2, t, s);
 }
 
-// Where the ray runs through the head's upper corner, when the head has one: the disc inside the
-// corner and its torus together, with the middle hole taken out again as for the lower corner.
+// Upper corner (c2 > 0): disc hulled with its torus, the bridged hole subtracted again when c2
+// exceeds T1 / 2, as for the lower corner.
 void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalList* upper)
 {
     const DexelSweepState* st = ray.state;
@@ -124,9 +125,8 @@ void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalL
     JoinListByHull(upper, torus);
 }
 
-// Where the ray runs through the T-slot cutter's head. A head with no side and no corners is a sphere;
-// any other head is one solid made of its lower corner, side and upper corner, so their chords become
-// a single stretch.
+// The whole head as one stretch: lower corner, side and upper corner form one solid, so their chords
+// are hulled together. A head with neither side nor corners is the bound sphere.
 void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalList* result)
 {
     const DexelSweepState* st = ray.state;
@@ -157,8 +157,8 @@ void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalL
     }
 }
 
-// Where the ray runs through the neck above the T-slot cutter's head: a cylinder up to the end of the
-// neck or of the flutes, or on up the shank when the neck is as wide as the shank.
+// The neck above the head: a cylinder up to L2 or to the flute length h, or the shank's open cylinder
+// when neck and shank share a radius.
 void FindSlotNeckStretch(const ToolShape& tool, const RayContext& ray, IntervalList* neck)
 {
     const DexelSweepState* st = ray.state;
@@ -275,8 +275,7 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
         const int coreCount = hasCore ? IntersectLineWithToolCylinder(st->basePoint, n, tool.e, coreHeight,
                                                                       ray.c1, ray.c2, core, s)
                                       : 0;
-        // Without the core the column is shorter at one end or split in two; a ray running against
-        // the tool's axis meets the core at the column's top end.
+        // The core trims the column's chord at one end or splits it in two.
         AddInterval(&list, column[0], column[1]);
         if (coreCount == 2) SubtractPlainInterval(list.ends, &list.count, core[0], core[1]);
     }
