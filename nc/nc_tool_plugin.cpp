@@ -243,6 +243,12 @@ void CallNcToolPlugin(const char* line)
     AskNcToolPlugin(line, calls);
 }
 
+int NcToolPluginAnswersLines()
+{
+    return g_ActiveReaderPlugin < 0 && g_NcToolPluginEntries.tool != nullptr && g_UseNcComPlugin &&
+           IsToolNumberInTable(0);
+}
+
 void CallNcToolPluginForFile()
 {
     const NcToolPluginEntries& e = g_NcToolPluginEntries;

@@ -103,6 +103,9 @@ int ReaderPluginHasPathWithPlane();
 // Shows an NC line holding a comment to the NC tool plug-in; its answers become tool 0 and the
 // current tool.
 void CallNcToolPlugin(const char* line);
+// 1 when the lines read next may still be shown to the NC tool plug-in (CallNcToolPlugin would ask
+// it), so that a line may make another tool current as it is read.
+int NcToolPluginAnswersLines();
 // Shows the NC file's path to the NC tool plug-in (when the file is chosen); a tool it answers stays
 // tool 0 for the runs of the file.
 void CallNcToolPluginForFile();

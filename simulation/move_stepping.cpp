@@ -725,15 +725,6 @@ int CutAndCheckPass(int serveAbort)
     return 0;
 }
 
-// Whether the NC tool plug-in may answer a tool for the lines the block loop reads next: it makes
-// that tool current as it reads the line, so sub-steps stepped before must not wait for their cut
-// beyond their own move.
-int NcToolPluginAnswersLines()
-{
-    const NcToolPluginEntries& e = g_NcToolPluginEntries;
-    return g_UseNcComPlugin && g_ActiveReaderPlugin < 0 && (e.tool || e.toolLength || e.arbor);
-}
-
 // Whether a move whose sub-steps may be cut ahead can join the positions waiting in the pass.
 int PassTakesMove()
 {
@@ -913,7 +904,8 @@ int RunMoveSteps(int carry)
         }
         if (!aborted && g_OvertravelAxis < 0 && p.count > 0) {
             // The pass stays open for the next move only when the end of this one shows or stops
-            // nothing and reading the next block cannot change the tool.
+            // nothing and reading the next block cannot change the tool (an NC tool plug-in makes
+            // the tool it answers for a line current at once).
             const int keep = carry && !ToolHasCuttingLimit() && !NcToolPluginAnswersLines() &&
                              !LoadRunFlag(g_AbortRequest) &&
                              !(LoadRunFlag(g_RunMode) == RUN_SKIP_CUTTING && !IsFrameMinimised()) &&

@@ -293,15 +293,6 @@ void SumFamilyResults(SweepRound& round, int f, int first, int last)
     }
 }
 
-// Installs position j's values and its state of the task's family for the calling thread and its
-// block.
-void EnterPosition(SweepRound* round, const SweepTask& task, int j, DexelDirectionBlock* block)
-{
-    SweepPosition& position = round->positions[j];
-    InstallPositionValues(position, j);
-    block->sweep = &position.states[task.family];
-}
-
 // The rows first..last of the task that position j reaches (rows: the positions' row ranges of
 // the task's family); when there are any, the position's values and its state of the family are
 // installed for the calling thread and its block. Returns false when it reaches none (most
@@ -313,7 +304,9 @@ __attribute__((always_inline)) inline bool EnterPositionRows(SweepRound* round, 
     *first = std::max(task.firstRow, rows[2 * j]);
     *last = std::min(task.lastRow, rows[2 * j + 1]);
     if (*first > *last) return false;
-    EnterPosition(round, task, j, block);
+    SweepPosition& position = round->positions[j];
+    InstallPositionValues(position, j);
+    block->sweep = &position.states[task.family];
     return true;
 }
 
