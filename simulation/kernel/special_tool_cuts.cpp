@@ -1,22 +1,23 @@
-// CutHollowCorner, CutTSlot and CutRadiusMill with the stretch builders they share.
+// CutHollowCorner, CutTSlot and CutRadiusMill, and the helpers that work out their intervals.
 #include "simulation/kernel/special_tool_cuts.h"
 
 #include "simulation/checks/check_flags.h"
 
 namespace {
 
-// JoinHull of src's first and last end into dst: src holds the chords of a single solid, and the
-// gaps between them lie inside the tool too.
+// Adds the hull of src (its first end to its last) to dst. src holds the pieces of one solid whose
+// gaps lie inside the tool as well, so the hull is what the solid occupies on the ray.
 void JoinListByHull(IntervalList* dst, const IntervalList& src)
 {
     if (src.count < 2) return;
     JoinHull(dst, src.ends[0], src.ends[src.count - 1]);
 }
 
-// CHIP output of a radius mill: g_ToolMeasure.centerH climbs in 0.1 mm steps while the inner cylinder
-// at that height still removes something from this ray. Every trial edits a scratch copy (BeginRayEdit
-// with an impossible end count), so the work is never changed; g_CheckFlags.chip only marks a hit
-// inside the loop. The guard bounds the loop for nonsensical tool data.
+// Measures for the chip-width check how high a radius mill cuts on this ray: g_ToolMeasure.centerH
+// rises 0.1 mm at a time as long as the inner cylinder at that height still reaches material. Each
+// trial subtracts from a scratch copy of the ray (BeginRayEdit is given an end count no ray reaches),
+// so the work itself never changes; g_CheckFlags.chip only tells whether the last trial hit. The
+// guard ends the loop on absurd tool data.
 void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     DexelSweepState* st = ray.state;
@@ -48,10 +49,11 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
     }
 }
 
-// Lower corner of a T-slot head: the bottom disc hulled with its torus, or the bound sphere when
-// cornerRadius equals g_CutBoundRadius. Without a side and with equal corners the disc spans the whole
-// head height T1. A cornerRadius above T1 / 2 makes the torus hull bridge its own hole, so the
-// bounding cylinder's chord is subtracted again.
+// The lower corner of a T-slot head: the bottom disc hulled with the corner torus, or the whole
+// bounding sphere when the corner radius equals g_CutBoundRadius. A head with no side and two equal
+// corners is a single disc over its full height tool.T1. A corner radius above half the head height
+// makes the torus's hull span the torus's own hole, so the bounding cylinder's chord over that hole is
+// taken out again.
 void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalList* lower)
 {
     const DexelSweepState* st = ray.state;
@@ -75,9 +77,10 @@ void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalL
         SubtractPlainInterval(lower->ends, &lower->count, t[0], t[1]);
 }
 
-// The side band between the head's corners: with a side length and a shaped head (corners, or a top
-// diameter D2 of its own) a cone set from its narrow end, downward when the head narrows; else a
-// cylinder. 2 with the chord in t, else 0.
+// The side of the head between its two corners. A head with a side length and a shape of its own
+// (corners, or a top diameter tool.D2 other than the bottom one) has a conical side, set up from the
+// side's start when the head widens upward and downward from the side's end when it narrows; any other
+// side is a cylinder. Returns 2 with the chord in t, else 0.
 int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
 {
     const DexelSweepState* st = ray.state;
@@ -102,8 +105,8 @@ int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
                                      g.slotSideLength, ray.c1, ray.c2, t, s);
 }
 
-// Upper corner (c2 > 0): disc hulled with its torus, the bridged hole subtracted again when c2
-// exceeds T1 / 2, as for the lower corner.
+// The upper corner (tool.c2 > 0), built like the lower one: disc and torus hulled, and the hole the
+// hull spans taken out again when the corner radius exceeds half the head height.
 void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalList* upper)
 {
     const DexelSweepState* st = ray.state;
@@ -125,8 +128,8 @@ void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalL
     JoinListByHull(upper, torus);
 }
 
-// The whole head as one stretch: lower corner, side and upper corner form one solid, so their chords
-// are hulled together. A head with neither side nor corners is the bound sphere.
+// The whole head as one interval: lower corner, side and upper corner are one solid, so their
+// intervals are hulled together. A head with neither side nor corners is just the bounding sphere.
 void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalList* result)
 {
     const DexelSweepState* st = ray.state;
@@ -157,8 +160,9 @@ void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalL
     }
 }
 
-// The neck above the head: a cylinder up to L2 or to the flute length h, or the shank's open cylinder
-// when neck and shank share a radius.
+// The neck above the head. Where the head's top is wider than the neck, a cylinder of the top's
+// radius from the side's start up to the neck length tool.L2; where it differs from the shank, one from
+// the corner centre up to the flute length tool.h; otherwise the shank's open cylinder.
 void FindSlotNeckStretch(const ToolShape& tool, const RayContext& ray, IntervalList* neck)
 {
     const DexelSweepState* st = ray.state;
