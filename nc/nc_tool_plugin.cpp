@@ -125,9 +125,16 @@ float CorrectedPositioningLength()
     return (float)((base == TOOL_PLUGIN_LENGTH_MARKER ? 0.0 : (double)base) + add);
 }
 
+// Whether a plug-in with this tool entry is asked at all: it is loaded, not switched off, and tool 0
+// (where its answers go) is in the table.
+bool PluginMayAnswer(NcToolEntry toolEntry)
+{
+    return toolEntry != nullptr && g_UseNcComPlugin && IsToolNumberInTable(0);
+}
+
 void AskNcToolPlugin(const char* text, const NcToolCalls& calls)
 {
-    if (calls.tool == nullptr || !g_UseNcComPlugin || !IsToolNumberInTable(0) || text == nullptr) return;
+    if (!PluginMayAnswer(calls.tool) || text == nullptr) return;
     if (MayCall(calls.forFile, calls.toolState)) AskForTool(text, calls);
     if (calls.length != nullptr && MayCall(calls.forFile, calls.lengthState)) AskForLength(text, calls);
     if (calls.arbor != nullptr && MayCall(calls.forFile, calls.arborState)) AskForHolder(text, calls);
@@ -245,8 +252,7 @@ void CallNcToolPlugin(const char* line)
 
 int NcToolPluginAnswersLines()
 {
-    return g_ActiveReaderPlugin < 0 && g_NcToolPluginEntries.tool != nullptr && g_UseNcComPlugin &&
-           IsToolNumberInTable(0);
+    return g_ActiveReaderPlugin < 0 && PluginMayAnswer(g_NcToolPluginEntries.tool);
 }
 
 void CallNcToolPluginForFile()
