@@ -108,9 +108,11 @@ __attribute__((always_inline)) inline bool NarrowRowToReach(const DexelDirection
     const double rest = outsideReach - dy * dy;
     if (rest < 0.0) return false;  // dx^2 + dy^2 >= dy^2 > the reach's square for every ray of the row
     const double half = std::sqrt(rest);
-    const double origin = block->crossCoordinates1[0], pitch = block->pitch;
-    const double first = std::floor((st->basePoint[0] - half - origin) / pitch) - 2.0;
-    const double last = std::ceil((st->basePoint[0] + half - origin) / pitch) + 2.0;
+    // A product with the reciprocal, found beside the root, rather than two quotients after it: the
+    // two nodes of widening hold its rounding.
+    const double origin = block->crossCoordinates1[0], inversePitch = 1.0 / block->pitch;
+    const double first = std::floor((st->basePoint[0] - half - origin) * inversePitch) - 2.0;
+    const double last = std::ceil((st->basePoint[0] + half - origin) * inversePitch) + 2.0;
     if (first > double(*low1) && first <= double(*high1)) *low1 = int(first);
     if (last < double(*high1) && last >= double(*low1)) *high1 = int(last);
     return true;

@@ -15,10 +15,13 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
 // True when the row's rays lie across the axis of a ball, flat or vertical tool along one of the
 // family's cross axes: SweepRowAcrossAxis cuts them.
 bool CutsAcrossAxis(const ToolShape& tool, const double n[3]);
-// SweepRow for such rays. Each ray gets the candidates CutBall or CutFlat gives it (the row flags
-// only pass over rays past the solids' run of hits, which is one run for such rays), without the
-// general solid routines, and the subtraction alone decides whether its material meets them.
-void SweepRowAcrossAxis(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch,
+// SweepRow for such rays; false, having done nothing, where the rows of the block's position do not
+// lie so (what the rows of a position share is found at the calling thread's first row there, within
+// a sweep: g_SweepSerial and t_PositionIndex name the position). Each ray gets the candidates CutBall
+// or CutFlat gives it (the row flags only pass over rays past the solids' run of hits, which is one
+// run for such rays), without the general solid routines, and the subtraction alone decides whether
+// its material meets them.
+bool SweepRowAcrossAxis(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch,
                         std::vector<double>* volumeTerms, int* endCount);
 
 // One row of Z-rays under a ball along +Z, with the summary of the rays' tops: only the rays the

@@ -649,6 +649,7 @@ __attribute__((always_inline)) inline void CutRayOfRow(const ToolShape& tool, co
 void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch,
               std::vector<double>* volumeTerms, int* endCount)
 {
+    if (SweepRowAcrossAxis(tool, block, i2, scratch, volumeTerms, endCount)) return;
     RowSweep row;
     SetUpRowReach(tool, block, i2, &row);
     if (row.ballFromAbove && block->counts == g_RaySummaries.topCounts) {
@@ -657,10 +658,6 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
     }
     SetUpRowChord(tool, &row);
     const double* n = row.n;
-    if (row.oblique && CutsAcrossAxis(tool, n)) {
-        SweepRowAcrossAxis(tool, block, i2, scratch, volumeTerms, endCount);
-        return;
-    }
     SetUpRowTests(tool, &row);
     AxialUpperParts axialParts;
     if (row.ballFromAbove) FindAxialUpperParts(tool, block, &axialParts);

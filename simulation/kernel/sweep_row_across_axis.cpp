@@ -37,12 +37,21 @@ struct AcrossRowCylinder {
     double B0, nh, len;  // base's cross 1 coordinate, axis component, capped length
     double radicand;     // axis along cross axis 1: the row's radicand
     double RR;           // R^2
+    double radius;       // sqrt(R^2): the half width of its circle on the rows (axis across them)
 };
 
-__attribute__((always_inline)) inline AcrossRowCylinder SetUpAcrossRow(const AcrossCylinder& s, int h, double nh,
-                                                                        double c2)
+// What SetUpAcrossRow gives every row of a position before the row's own values.
+inline AcrossRowCylinder StartAcrossRows(const AcrossCylinder& s, int h, double nh)
 {
-    AcrossRowCylinder r{s.kind, h == 0, s.B[0], nh, s.len, 0.0, s.R * s.R};
+    const double RR = s.R * s.R;
+    return AcrossRowCylinder{s.kind, h == 0, s.B[0], nh, s.len, 0.0, RR, s.kind != 0 && h != 0 ? std::sqrt(RR) : 0.0};
+}
+
+__attribute__((always_inline)) inline AcrossRowCylinder SetUpAcrossRow(const AcrossCylinder& s,
+                                                                        const AcrossRowCylinder& position, int h,
+                                                                        double nh, double c2)
+{
+    AcrossRowCylinder r = position;
     if (s.kind == 0) return r;
     if (h == 0) {
         const double e = s.B[1] - c2;
@@ -292,8 +301,11 @@ AcrossCylinder ChooseAcrossColumn(const ToolShape& tool, const double B[3], doub
     return s;
 }
 
+struct AcrossPosition;
+
 // The values of a row across the axis that the loops over its rays read.
 struct AcrossRowRays {
+    const AcrossPosition* position;  // what the rows of the position share
     DexelDirectionBlock* block;
     int i2;
     CutScratch* scratch;
@@ -352,29 +364,71 @@ void ReadRowBox(AcrossRowCut* row)
     row->boxHigh = box.high;
 }
 
-// Set up at the row's first chunk with a ray left open (some rows have none).
-__attribute__((noinline)) void SetUpAcrossRowCut(AcrossRowCut* row, const AcrossRowRays& rays)
+// What every row of one family shares at the position a thread cuts, found at its first row there
+// (the thread's tasks cut many rows at each position). A thread's own start zeroed: no sweep is
+// number 0, as the sweeps count from 1.
+struct AcrossPosition {
+    uint64_t sweep;  // the sweep (g_SweepSerial) and the position (t_PositionIndex) found for
+    int index;
+    bool across;     // the rows lie across the tool's axis (CutsAcrossAxis): the rest is set
+    int h;           // the cross axis the tool's axis lies along, and its component there
+    double nh;
+    bool ball;
+    AcrossCylinder column, shank;
+    AcrossRowCylinder columnRows, shankRows;  // each as every row starts it (StartAcrossRows)
+    double R, offset, inversePitch;
+    float* gaps;          // the family's known empty stretches (null: none)
+    double planeFactor2;  // the tip plane's factor of cross axis 2
+    AcrossRowCut cut;     // a row's cut values, but for the row's own
+};
+
+thread_local AcrossPosition t_AcrossPositions[3];
+
+void SetUpAcrossPosition(const ToolShape& tool, DexelDirectionBlock* block, AcrossPosition* p)
 {
-    DexelDirectionBlock* block = rays.block;
-    CutScratch* scratch = rays.scratch;
-    std::vector<double>* volumeTerms = rays.volumeTerms;
-    int* endCount = rays.endCount;
-    const int i2 = rays.i2;
-    const double tipT = rays.tipT;
+    p->sweep = g_SweepSerial;
+    p->index = t_PositionIndex;
+    const DexelSweepState* st = block->sweep;
+    const double* n = st->axisVector;
+    p->across = CutsAcrossAxis(tool, n);
+    if (!p->across) return;
+    const int h = n[0] == 0.0 ? 1 : 0;
+    p->h = h;
+    p->nh = n[h];
+    const ToolCutGeometry& g = *tool.g;
+    const bool ball = tool.type == TOOL_BALL;
+    p->ball = ball;
+    p->column = ball ? ChooseAcrossColumn(tool, st->cornerCentrePoint, g_CutBoundRadius, g.cornerCentreHeight)
+                     : ChooseAcrossColumn(tool, st->basePoint, tool.d / 2.0, 0.0);
+    p->shank = AcrossCylinder{g.hasShank ? 2 : 0, st->shankBasePoint, g.shankRadius, 0.0};
+    p->columnRows = StartAcrossRows(p->column, h, p->nh);
+    p->shankRows = StartAcrossRows(p->shank, h, p->nh);
+    const double* C = st->cornerCentrePoint;
+    p->R = g_CutBoundRadius;
+    // Every chord lies within its solid's centre -+ its root: a ray whose material lies farther from
+    // the tip than the largest root (by a margin far above the rounding of the roots, their centres'
+    // offsets from the tip included) is passed over on squares, without the roots.
+    const double tipT = st->basePoint[2];
+    double offset = 1e-9 * (1.0 + std::fabs(tipT));
+    offset += std::max({ball ? std::fabs(C[2] - tipT) : 0.0, p->column.kind ? std::fabs(p->column.B[2] - tipT) : 0.0,
+                        p->shank.kind ? std::fabs(p->shank.B[2] - tipT) : 0.0});
+    p->offset = offset;
+    p->inversePitch = 1.0 / block->pitch;
+    const int f = block->rayAxis;
+    // The known empty stretches serve tools along Z, whose X- and Y-rays sit at fixed heights
+    // under the tool's path; under a tool along X or Y they cost more than they save. The axis is
+    // given in the family's frame: cross axis h is the work's Z for a tool along Z.
+    const bool alongZ = (h == 0 ? block->crossAxis1 : block->crossAxis2) == 2;
+    p->gaps = alongZ && (f == 0 || f == 1) && block->counts == g_RaySummaries.gapCounts[f] ? g_RaySummaries.gapEntries[f]
+                                                                                       : nullptr;
+    p->planeFactor2 = t_ToolAxisPlane[block->crossAxis2];
+    AcrossRowCut* row = &p->cut;
     row->block = block;
-    row->scratch = scratch;
-    row->volumeTerms = volumeTerms;
-    row->endCount = endCount;
-    row->i2 = i2;
-    row->c2 = block->crossCoordinates2[i2];
-    row->tops = block->counts == g_RaySummaries.topCounts ? g_RaySummaries.tops + int64_t(i2) * block->crossNodeCount1 : nullptr;
+    row->tops = block->counts == g_RaySummaries.topCounts ? g_RaySummaries.tops : nullptr;
     row->tipT = tipT;
-    // Halving is exact: the weight is the same whichever side is halved first.
     row->rowArea = block->pitch * block->pitch;
-    if (i2 == 0 || i2 == block->crossCellCount2) row->rowArea *= 0.5;
     row->lastCell1 = block->crossCellCount1;
     row->plane1 = t_ToolAxisPlane[block->crossAxis1];
-    row->plane2 = t_ToolAxisPlane[block->crossAxis2] * row->c2;
     row->plane3 = t_ToolAxisPlane[3];
     const bool feed = g_MotionKind > MOTION_RAPID;
     row->colour[0] = feed ? g_ToolPenAttribute : t_CutColour[0];
@@ -387,6 +441,34 @@ __attribute__((noinline)) void SetUpAcrossRowCut(AcrossRowCut* row, const Across
     row->tag[1] = t_CutLineTag[1];
     row->heightCheck = g_HeightCheck > 0;
     row->chipCheck = g_ChipWidthCheck > 0;
+}
+
+// The position's values for the rows of the calling thread's block (found at its first row there).
+__attribute__((always_inline)) inline const AcrossPosition& GetAcrossPosition(const ToolShape& tool,
+                                                                             DexelDirectionBlock* block)
+{
+    AcrossPosition& p = t_AcrossPositions[block->rayAxis];
+    if (p.sweep != g_SweepSerial || p.index != t_PositionIndex) SetUpAcrossPosition(tool, block, &p);
+    return p;
+}
+
+// Set up at the row's first chunk with a ray left open (some rows have none): the position's values
+// and the row's own.
+__attribute__((noinline)) void SetUpAcrossRowCut(AcrossRowCut* row, const AcrossRowRays& rays)
+{
+    const AcrossPosition& p = *rays.position;
+    DexelDirectionBlock* block = rays.block;
+    const int i2 = rays.i2;
+    *row = p.cut;
+    row->scratch = rays.scratch;
+    row->volumeTerms = rays.volumeTerms;
+    row->endCount = rays.endCount;
+    row->i2 = i2;
+    row->c2 = block->crossCoordinates2[i2];
+    if (row->tops) row->tops += int64_t(i2) * block->crossNodeCount1;
+    // Halving is exact: the weight is the same whichever side is halved first.
+    if (i2 == 0 || i2 == block->crossCellCount2) row->rowArea *= 0.5;
+    row->plane2 = p.planeFactor2 * row->c2;
     ReadRowBox(row);
 }
 
@@ -491,11 +573,12 @@ inline bool CutAcrossRayInPlace(AcrossRowCut& row, int i1, int d, double c1, dou
 }
 
 // Where std::lower_bound (below: true) or std::upper_bound (false) of v lies among the ascending node
-// coordinates x[first] .. x[last], found from v's place on the grid of pitch p and a short walk over
-// the same comparisons: the same index, without a search's branches per row.
-inline int BoundOnGrid(const double* x, int first, int last, double p, double v, bool below)
+// coordinates x[first] .. x[last], found from v's place on the grid (inversePitch: 1 / its pitch) and
+// a short walk over the same comparisons: the same index from any first guess, without a search's
+// branches per row.
+inline int BoundOnGrid(const double* x, int first, int last, double inversePitch, double v, bool below)
 {
-    const double estimate = (v - x[0]) / p;
+    const double estimate = (v - x[0]) * inversePitch;
     int i = first;
     if (!(estimate >= double(first)))
         i = first;
@@ -517,8 +600,8 @@ inline int BoundOnGrid(const double* x, int first, int last, double p, double v,
 // cylinders' circles (axis across the row) or their heights (axis along the row, where the row's
 // circle has a radicand), each widened by a margin far above the rounding of the radicands; the rays
 // beyond it are passed over unread: *low1 .. *high1 narrowed to them. False where no ray can have one.
-inline bool NarrowAcrossRowToRadicands(const DexelDirectionBlock* block, bool ball, const double* C, double R,
-                                       double e2, const AcrossRowCylinder& rowColumn,
+inline bool NarrowAcrossRowToRadicands(const DexelDirectionBlock* block, double inversePitch, bool ball,
+                                       const double* C, double R, double e2, const AcrossRowCylinder& rowColumn,
                                        const AcrossRowCylinder& rowShank, int* low1, int* high1)
 {
     if (!(*low1 <= *high1)) return true;
@@ -537,8 +620,7 @@ inline bool NarrowAcrossRowToRadicands(const DexelDirectionBlock* block, bool ba
     for (const AcrossRowCylinder* r : {&rowColumn, &rowShank}) {
         if (r->kind == 0) continue;
         if (!r->alongRow) {
-            const double radius = std::sqrt(r->RR);
-            widen(r->B0 - radius, r->B0 + radius, std::fabs(r->B0) + radius);
+            widen(r->B0 - r->radius, r->B0 + r->radius, std::fabs(r->B0) + r->radius);
         } else if (r->radicand > 0.0) {
             const bool up = r->nh > 0.0;
             const double length = r->kind == 1 ? r->len : HUGE_VAL;
@@ -549,8 +631,8 @@ inline bool NarrowAcrossRowToRadicands(const DexelDirectionBlock* block, bool ba
     if (!known) return true;
     if (!(low <= high)) return false;
     const double* x = block->crossCoordinates1;
-    *low1 = BoundOnGrid(x, *low1, *high1, block->pitch, low, true);
-    *high1 = BoundOnGrid(x, *low1, *high1, block->pitch, high, false) - 1;
+    *low1 = BoundOnGrid(x, *low1, *high1, inversePitch, low, true);
+    *high1 = BoundOnGrid(x, *low1, *high1, inversePitch, high, false) - 1;
     return true;
 }
 
@@ -782,20 +864,14 @@ bool CutsAcrossAxis(const ToolShape& tool, const double n[3])
     return n[2] == 0.0 && ((n[0] == 0.0 && std::fabs(n[1]) == 1.0) || (n[1] == 0.0 && std::fabs(n[0]) == 1.0));
 }
 
-void SweepRowAcrossAxis(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch,
+bool SweepRowAcrossAxis(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch,
                         std::vector<double>* volumeTerms, int* endCount)
 {
+    const AcrossPosition& p = GetAcrossPosition(tool, block);
+    if (!p.across) return false;
     const DexelSweepState* st = block->sweep;
-    const double* n = st->axisVector;
-    const int h = n[0] == 0.0 ? 1 : 0;
-    const double nh = n[h];
-    const ToolCutGeometry& g = *tool.g;
-    const bool ball = tool.type == TOOL_BALL;
-    const AcrossCylinder column = ball ? ChooseAcrossColumn(tool, st->cornerCentrePoint, g_CutBoundRadius,
-                                                            g.cornerCentreHeight)
-                                       : ChooseAcrossColumn(tool, st->basePoint, tool.d / 2.0, 0.0);
-    const AcrossCylinder shank{g.hasShank ? 2 : 0, st->shankBasePoint, g.shankRadius, 0.0};
     AcrossRowRays rays;
+    rays.position = &p;
     rays.block = block;
     rays.i2 = i2;
     rays.scratch = scratch;
@@ -804,30 +880,17 @@ void SweepRowAcrossAxis(const ToolShape& tool, DexelDirectionBlock* block, int i
     rays.counts = block->counts + i2 * block->crossNodeCount1;
     const double* C = st->cornerCentrePoint;
     rays.C = C;
-    const double R = g_CutBoundRadius;
-    // Every chord lies within its solid's centre -+ its root: a ray whose material lies farther from
-    // the tip than the largest root (by a margin far above the rounding of the roots, their centres'
-    // offsets from the tip included) is passed over on squares, without the roots.
-    const double tipT = st->basePoint[2];
-    rays.tipT = tipT;
-    double offset = 1e-9 * (1.0 + std::fabs(tipT));
-    offset += std::max({ball ? std::fabs(C[2] - tipT) : 0.0, column.kind ? std::fabs(column.B[2] - tipT) : 0.0,
-                        shank.kind ? std::fabs(shank.B[2] - tipT) : 0.0});
-    rays.offset = offset;
+    const double R = p.R;
+    rays.tipT = p.cut.tipT;
+    rays.offset = p.offset;
     const double c2 = block->crossCoordinates2[i2];
     const double e2 = C[1] - c2;
-    const AcrossRowCylinder rowColumn = SetUpAcrossRow(column, h, nh, c2);
-    const AcrossRowCylinder rowShank = SetUpAcrossRow(shank, h, nh, c2);
-    const int f = block->rayAxis;
-    // The known empty stretches serve tools along Z, whose X- and Y-rays sit at fixed heights
-    // under the tool's path; under a tool along X or Y they cost more than they save. The axis is
-    // given in the family's frame: cross axis h is the work's Z for a tool along Z.
-    const bool alongZ = (h == 0 ? block->crossAxis1 : block->crossAxis2) == 2;
-    rays.gaps = alongZ && (f == 0 || f == 1) && block->counts == g_RaySummaries.gapCounts[f]
-                    ? g_RaySummaries.gapEntries[f] + 2 * int64_t(i2) * block->crossNodeCount1
-                    : nullptr;
+    const AcrossRowCylinder rowColumn = SetUpAcrossRow(p.column, p.columnRows, p.h, p.nh, c2);
+    const AcrossRowCylinder rowShank = SetUpAcrossRow(p.shank, p.shankRows, p.h, p.nh, c2);
+    rays.gaps = p.gaps ? p.gaps + 2 * int64_t(i2) * block->crossNodeCount1 : nullptr;
     int low1 = st->rangeLow1, high1 = st->rangeHigh1;
-    if (!NarrowAcrossRowToRadicands(block, ball, C, R, e2, rowColumn, rowShank, &low1, &high1)) return;
+    if (!NarrowAcrossRowToRadicands(block, p.inversePitch, p.ball, C, R, e2, rowColumn, rowShank, &low1, &high1))
+        return true;
     rays.low1 = low1;
     rays.high1 = high1;
     AcrossRowCut row;
@@ -835,8 +898,10 @@ void SweepRowAcrossAxis(const ToolShape& tool, DexelDirectionBlock* block, int i
     rays.x = block->crossCoordinates1;
     rays.RR = R * R;
     rays.e22 = e2 * e2;
-    if (ball && !CylinderMeetsRays(rowColumn, rays.x, low1, high1) && !CylinderMeetsRays(rowShank, rays.x, low1, high1))
+    if (p.ball && !CylinderMeetsRays(rowColumn, rays.x, low1, high1) &&
+        !CylinderMeetsRays(rowShank, rays.x, low1, high1))
         SweepSphereOnlyAcrossRow(rays, row);
     else
-        SweepCylindersAcrossRow(tool, rays, row, column, shank, rowColumn, rowShank);
+        SweepCylindersAcrossRow(tool, rays, row, p.column, p.shank, rowColumn, rowShank);
+    return true;
 }
