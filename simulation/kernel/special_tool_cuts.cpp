@@ -1,23 +1,24 @@
-// CutHollowCorner, CutTSlot and CutRadiusMill, and the helpers that work out their intervals.
+// The ray cuts of the hollow-corner end mill, the T-slot cutter and the radius mill, and the helpers
+// that find the stretches of their solids.
 #include "simulation/kernel/special_tool_cuts.h"
 
 #include "simulation/checks/check_flags.h"
 
 namespace {
 
-// Adds the hull of src (its first end to its last) to dst. src holds the pieces of one solid whose
-// gaps lie inside the tool as well, so the hull is what the solid occupies on the ray.
+// Adds to dst the hull of src, from its first end to its last: src holds the pieces of one solid whose
+// gaps lie inside the tool too, so the hull is the stretch the solid takes on the ray.
 void JoinListByHull(IntervalList* dst, const IntervalList& src)
 {
     if (src.count < 2) return;
     JoinHull(dst, src.ends[0], src.ends[src.count - 1]);
 }
 
-// Measures for the chip-width check how high a radius mill cuts on this ray: g_ToolMeasure.centerH
-// rises 0.1 mm at a time as long as the inner cylinder at that height still reaches material. Each
-// trial subtracts from a scratch copy of the ray (BeginRayEdit is given an end count no ray reaches),
-// so the work itself never changes; g_CheckFlags.chip only tells whether the last trial hit. The
-// guard ends the loop on absurd tool data.
+// How high a radius mill cuts on this ray, for the chip-width check: g_ToolMeasure.centerH goes up
+// 0.1 mm at a time while the inner cylinder at that height still meets material. Each try subtracts
+// from a scratch copy of the ray (BeginRayEdit gets an end count no ray has), so the work is left as
+// it was; g_CheckFlags.chip says whether the last try met material. The guard stops the loop for tool
+// values that would never let it end.
 void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     DexelSweepState* st = ray.state;
@@ -49,11 +50,11 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
     }
 }
 
-// The lower corner of a T-slot head: the bottom disc hulled with the corner torus, or the whole
-// bounding sphere when the corner radius equals g_CutBoundRadius. A head with no side and two equal
-// corners is a single disc over its full height tool.T1. A corner radius above half the head height
-// makes the torus's hull span the torus's own hole, so the bounding cylinder's chord over that hole is
-// taken out again.
+// The head's lower corner: the bottom disc hulled with the corner's torus, or the bounding sphere
+// where the corner radius is the bound radius (g_CutBoundRadius). A head without a side whose two
+// corners are equal is one disc over the head's whole height (tool.T1). Where the corner radius
+// exceeds half the head's height, the torus's hull covers the torus's hole as well, so the bounding
+// cylinder's chord over the hole is removed from the stretch again.
 void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalList* lower)
 {
     const DexelSweepState* st = ray.state;
@@ -77,10 +78,10 @@ void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalL
         SubtractPlainInterval(lower->ends, &lower->count, t[0], t[1]);
 }
 
-// The side of the head between its two corners. A head with a side length and a shape of its own
-// (corners, or a top diameter tool.D2 other than the bottom one) has a conical side, set up from the
-// side's start when the head widens upward and downward from the side's end when it narrows; any other
-// side is a cylinder. Returns 2 with the chord in t, else 0.
+// The head's side between its corners: a cone where the side has a length and the head a shape of its
+// own (corners, or a top diameter tool.D2 other than the bottom's), set up from the side's start where
+// the head widens upward and from the side's end, pointing down, where it narrows; a cylinder
+// otherwise. Returns 2 with the chord in t, else 0.
 int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
 {
     const DexelSweepState* st = ray.state;
@@ -105,8 +106,8 @@ int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
                                      g.slotSideLength, ray.c1, ray.c2, t, s);
 }
 
-// The upper corner (tool.c2 > 0), built like the lower one: disc and torus hulled, and the hole the
-// hull spans taken out again when the corner radius exceeds half the head height.
+// The head's upper corner (radius tool.c2), found as the lower one: disc and torus hulled, and the
+// hole the hull covers removed again where the corner radius exceeds half the head's height.
 void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalList* upper)
 {
     const DexelSweepState* st = ray.state;
@@ -128,8 +129,8 @@ void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalL
     JoinListByHull(upper, torus);
 }
 
-// The whole head as one interval: lower corner, side and upper corner are one solid, so their
-// intervals are hulled together. A head with neither side nor corners is just the bounding sphere.
+// The whole head as one stretch: its corners and side are one solid, so their stretches are hulled.
+// A head with neither side nor corners is the bounding sphere.
 void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalList* result)
 {
     const DexelSweepState* st = ray.state;
@@ -160,9 +161,10 @@ void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalL
     }
 }
 
-// The neck above the head. Where the head's top is wider than the neck, a cylinder of the top's
-// radius from the side's start up to the neck length tool.L2; where it differs from the shank, one from
-// the corner centre up to the flute length tool.h; otherwise the shank's open cylinder.
+// The neck above the head: where the head's top is wider than the neck, a cylinder of the top's radius
+// from the side's start up to the neck's length above the tip (tool.L2); else, where that radius
+// differs from the shank's, one from the corner centre up to the flute length (tool.h); else the
+// shank's open cylinder.
 void FindSlotNeckStretch(const ToolShape& tool, const RayContext& ray, IntervalList* neck)
 {
     const DexelSweepState* st = ray.state;
