@@ -110,11 +110,17 @@ inline const double* RayEndsOfRow(const DexelDirectionBlock* block, const double
 }
 
 // The ends of ray d (n ends) for the cutting loops: in its slots, its block, or for an inline compact
-// ray a copy in the thread's scratch. The rays beyond their slots go out of line.
+// ray a copy in the thread's scratch. The rays in a block or a separate array go out of line.
 double* GetRayEndsBeyondSlots(DexelDirectionBlock* b, int capacity, int d, CutScratch* scratch);
 inline double* GetRayEndsForCut(DexelDirectionBlock* b, int capacity, int d, int n, CutScratch* scratch)
 {
     if (n <= capacity) return b->ends + size_t(d) * size_t(capacity);
+    // Most rays of a compact family hold their top alone: their copy is made here, without a call.
+    if (IsDexelCompactCapacity(capacity) && !DexelSlotHoldsBlock(b->ends + d)) {
+        scratch->compactEnds[0] = GetDexelCompactBottom(b->ends);
+        scratch->compactEnds[1] = b->ends[d];
+        return scratch->compactEnds;
+    }
     return GetRayEndsBeyondSlots(b, capacity, d, scratch);
 }
 

@@ -27,14 +27,17 @@ struct RaySummaryView {
 extern RaySummaryView g_RaySummaries;
 
 // The least float at or above top (NaN stays NaN, so every comparison with it fails). Branch-free
-// for the usual positive top: the nearest float, one step up when it lies below.
+// for a nonzero top within the floats' range, of either sign (a work below its origin has negative
+// tops, and a gap's high bound is taken as the negated bound of its negation): the nearest float,
+// one step up when it lies below, which for a negative float is one step down in its bits.
 inline float TopBound(double top)
 {
-    if (top > 0.0 && top < double(FLT_MAX)) {
+    if (std::fabs(top) < double(FLT_MAX) && top != 0.0) {
         float bound = float(top);
         uint32_t bits;
         std::memcpy(&bits, &bound, sizeof bits);
-        bits += uint32_t(double(bound) < top);
+        const uint32_t below = uint32_t(double(bound) < top), negative = bits >> 31;
+        bits += (below ^ (0u - negative)) + negative;  // +below, or -below for a negative float
         std::memcpy(&bound, &bits, sizeof bound);
         return bound;
     }

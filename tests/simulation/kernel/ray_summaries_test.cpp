@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -133,6 +134,35 @@ protected:
     }
     WorkModel work_{};
 };
+
+// The bounds the summaries keep: the least float at or above a value and the greatest at or below
+// it, for values of either sign (a work below its origin has negative tops), for values no float
+// holds, and infinite from the largest float outward.
+TEST(SummaryBounds, AreTheNearestFloatsOnTheirSide)
+{
+    std::vector<double> values = {1.0, -1.0, 0.1, -0.1, -3.59, -7.0 + 1e-12, 2.5e-40, -2.5e-40, 1e-50, -1e-50,
+                                  double(FLT_MAX), -double(FLT_MAX), 1e39, -1e39, 0.0, -0.0};
+    uint64_t state = 12345;
+    for (int k = 0; k < 2000; k++) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        values.push_back((double(state >> 11) / double(1ULL << 53) - 0.5) * 400.0);
+    }
+    for (double v : values) {
+        // The references: the nearest float, moved one step outward where it lies on the wrong side.
+        float up = float(std::fmax(std::fmin(v, double(FLT_MAX)), -double(FLT_MAX)));
+        if (double(up) < v) up = std::nextafter(up, HUGE_VALF);
+        float down = float(std::fmax(std::fmin(v, double(FLT_MAX)), -double(FLT_MAX)));
+        if (double(down) > v) down = std::nextafter(down, -HUGE_VALF);
+        // From the largest float outward the bound is infinite.
+        if (v >= double(FLT_MAX)) up = HUGE_VALF;
+        if (v <= -double(FLT_MAX)) down = -HUGE_VALF;
+        EXPECT_EQ(TopBound(v), up) << v;
+        EXPECT_EQ(FloatAtOrBelow(v), down) << v;
+        EXPECT_EQ(std::signbit(TopBound(v)), std::signbit(up)) << v;
+    }
+    EXPECT_TRUE(std::isnan(TopBound(NAN)));
+    EXPECT_EQ(FloatAtOrBelow(NAN), -HUGE_VALF);
+}
 
 TEST_F(CutTopSummary, FollowsTheKernelsCutsOnAnyThreadCountAndInPasses)
 {
