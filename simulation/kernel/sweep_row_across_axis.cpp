@@ -833,9 +833,14 @@ __attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolSha
                 // meets the ray its radicand is at least the sphere's (the same terms, one more square
                 // added to the sphere's): its chord holds the sphere's and is their hull, end for end.
                 double upper[2];
-                if (ChordOfRadicand(C[2], columnRadicand > 0.0 ? columnRadicand : sphereRadicand, upper) == 2)
-                    AddInterval(&list, upper[0], upper[1]);
-                // Without the shank's chord the join leaves the list as it is.
+                const int upperCount =
+                    ChordOfRadicand(C[2], columnRadicand > 0.0 ? columnRadicand : sphereRadicand, upper);
+                // Without the shank's chord the join leaves the chord as it is: the ray's one candidate,
+                // tried in place from the registers before it is put in a list.
+                if (shankCount != 2 && upperCount == 2 &&
+                    CutAcrossRayInPlace(row, i1, d, c1, material, cnt, j, upper[0], upper[1], BodyCutOptions{false, true}))
+                    continue;
+                if (upperCount == 2) AddInterval(&list, upper[0], upper[1]);
                 if (shankCount == 2) JoinUpperParts(&list, 0, nullptr, shankCount, shankChord);
             } else {
                 double columnChord[2];
