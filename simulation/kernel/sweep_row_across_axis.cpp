@@ -636,6 +636,22 @@ inline bool NarrowAcrossRowToRadicands(const DexelDirectionBlock* block, double 
     return true;
 }
 
+// The rays just beyond a row's reach on either side are those the next positions of a pass reach
+// first when it moves along the row (by a ray or two a position): last cut a pass or more ago, their
+// ends, attributes and values are asked for now and arrive while this row is cut.
+inline void PrefetchRaysBesideReach(const DexelDirectionBlock* block, int rowBase, int low1, int high1)
+{
+    const int c = block->capacity;
+    for (int i1 : {low1 - 2, low1 - 1, high1 + 1, high1 + 2}) {
+        if (i1 < 0 || i1 >= block->crossNodeCount1) continue;
+        const size_t slot = size_t(rowBase + i1) * size_t(c);
+        __builtin_prefetch(block->ends + slot);
+        __builtin_prefetch(block->ends + slot + size_t(c) - 1);
+        __builtin_prefetch(block->attributes + slot);
+        __builtin_prefetch(block->values + slot + size_t(c) - 1);
+    }
+}
+
 // A cylinder whose axis lies along the row gives the row's radicand to the rays at its heights
 // (AcrossRadicand): where that radicand is not positive, or every ray of low1 .. high1 lies below
 // the cylinder's base, it gives no ray a chord nor a largest radicand above the sphere's.
@@ -898,6 +914,7 @@ bool SweepRowAcrossAxis(const ToolShape& tool, DexelDirectionBlock* block, int i
         return true;
     rays.low1 = low1;
     rays.high1 = high1;
+    PrefetchRaysBesideReach(block, i2 * block->crossNodeCount1, low1, high1);
     AcrossRowCut row;
     row.block = nullptr;  // set up by the first chunk with a ray left open
     rays.x = block->crossCoordinates1;
