@@ -638,13 +638,17 @@ inline bool NarrowAcrossRowToRadicands(const DexelDirectionBlock* block, double 
 
 // The rays just beyond a row's reach on either side are those the next positions of a pass reach
 // first when it moves along the row (by a ray or two a position): last cut a pass or more ago, their
-// ends, attributes and values are asked for now and arrive while this row is cut.
-inline void PrefetchRaysBesideReach(const DexelDirectionBlock* block, int rowBase, int low1, int high1)
+// counts, known empty stretches (gaps: the row's, or null), ends, attributes and values are asked for
+// now and arrive while this row is cut.
+inline void PrefetchRaysBesideReach(const DexelDirectionBlock* block, int rowBase, int low1, int high1,
+                                    const float* gaps)
 {
     const int c = block->capacity;
     for (int i1 : {low1 - 2, low1 - 1, high1 + 1, high1 + 2}) {
         if (i1 < 0 || i1 >= block->crossNodeCount1) continue;
         const size_t slot = size_t(rowBase + i1) * size_t(c);
+        __builtin_prefetch(block->counts + rowBase + i1);
+        if (gaps) __builtin_prefetch(gaps + 2 * i1);
         __builtin_prefetch(block->ends + slot);
         __builtin_prefetch(block->ends + slot + size_t(c) - 1);
         __builtin_prefetch(block->attributes + slot);
@@ -914,7 +918,7 @@ bool SweepRowAcrossAxis(const ToolShape& tool, DexelDirectionBlock* block, int i
         return true;
     rays.low1 = low1;
     rays.high1 = high1;
-    PrefetchRaysBesideReach(block, i2 * block->crossNodeCount1, low1, high1);
+    PrefetchRaysBesideReach(block, i2 * block->crossNodeCount1, low1, high1, rays.gaps);
     AcrossRowCut row;
     row.block = nullptr;  // set up by the first chunk with a ray left open
     rays.x = block->crossCoordinates1;
