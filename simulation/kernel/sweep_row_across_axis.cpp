@@ -847,7 +847,7 @@ __attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolSha
             double shankChord[2];
             const int shankCount = ChordOfRadicand(shank.B[2], shankRadicand, shankChord);
             IntervalList list;
-            bool verticalSingle = false;
+            bool verticalSingle = false, triedInPlace = false;
             if (ball) {
                 // The ball's column stands on the sphere's centre with the sphere's radius, so where it
                 // meets the ray its radicand is at least the sphere's (the same terms, one more square
@@ -857,9 +857,12 @@ __attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolSha
                     ChordOfRadicand(C[2], columnRadicand > 0.0 ? columnRadicand : sphereRadicand, upper);
                 // Without the shank's chord the join leaves the chord as it is: the ray's one candidate,
                 // tried in place from the registers before it is put in a list.
-                if (shankCount != 2 && upperCount == 2 &&
-                    CutAcrossRayInPlace(row, i1, d, c1, material, cnt, j, upper[0], upper[1], BodyCutOptions{false, true}))
-                    continue;
+                if (shankCount != 2 && upperCount == 2) {
+                    if (CutAcrossRayInPlace(row, i1, d, c1, material, cnt, j, upper[0], upper[1],
+                                            BodyCutOptions{false, true}))
+                        continue;
+                    triedInPlace = true;
+                }
                 if (upperCount == 2) AddInterval(&list, upper[0], upper[1]);
                 if (shankCount == 2) JoinUpperParts(&list, 0, nullptr, shankCount, shankChord);
             } else {
@@ -869,7 +872,7 @@ __attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolSha
                 verticalSingle = tool.type == TOOL_VERTICAL && list.count == 2;
             }
             const BodyCutOptions options{verticalSingle, true};
-            if (list.count == 2 &&
+            if (!triedInPlace && list.count == 2 &&
                 CutAcrossRayInPlace(row, i1, d, c1, material, cnt, j, list.ends[0], list.ends[1], options))
                 continue;
             RayContext ray;
