@@ -1,24 +1,24 @@
-// The ray cuts of the hollow-corner end mill, the T-slot cutter and the radius mill, and the helpers
-// that find the stretches of their solids.
+// Ray cuts of the hollow-corner end mill, the T-slot cutter and the radius mill, with the helpers that
+// work out where their solids cross a ray.
 #include "simulation/kernel/special_tool_cuts.h"
 
 #include "simulation/checks/check_flags.h"
 
 namespace {
 
-// Adds to dst the hull of src, from its first end to its last: src holds the pieces of one solid whose
-// gaps lie inside the tool too, so the hull is the stretch the solid takes on the ray.
+// Joins into dst the span of src from its first end to its last. src holds the pieces of one solid
+// whose gaps are inside the tool as well, so the whole span is what the tool takes from the ray.
 void JoinListByHull(IntervalList* dst, const IntervalList& src)
 {
     if (src.count < 2) return;
     JoinHull(dst, src.ends[0], src.ends[src.count - 1]);
 }
 
-// How high a radius mill cuts on this ray, for the chip-width check: g_ToolMeasure.centerH goes up
-// 0.1 mm at a time while the inner cylinder at that height still meets material. Each try subtracts
-// from a scratch copy of the ray (BeginRayEdit gets an end count no ray has), so the work is left as
-// it was; g_CheckFlags.chip says whether the last try met material. The guard stops the loop for tool
-// values that would never let it end.
+// Measures how high a radius mill cuts on this ray, for the chip-width check: the measured centre
+// height rises 0.1 mm at a time for as long as the inner cylinder at that height still meets material.
+// Every try cuts a scratch copy of the ray (asked for with an end count no ray can have), so the work
+// itself is not touched; the chip flag tells whether the last try met material. The guard ends the
+// loop for tool values with which it would never stop.
 void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     DexelSweepState* st = ray.state;
@@ -50,11 +50,10 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
     }
 }
 
-// The head's lower corner: the bottom disc hulled with the corner's torus, or the bounding sphere
-// where the corner radius is the bound radius (g_CutBoundRadius). A head without a side whose two
-// corners are equal is one disc over the head's whole height (tool.T1). Where the corner radius
-// exceeds half the head's height, the torus's hull covers the torus's hole as well, so the bounding
-// cylinder's chord over the hole is removed from the stretch again.
+// The stretch of the head's lower corner: the bottom disc spanned together with the corner torus, or
+// the bounding sphere when the corner is as round as the whole tool. A head with no side and two equal
+// corners is a single disc over its full height. When the corner radius is more than half the head's
+// height, spanning the torus also covers the hole in its middle, so the hole is taken out again.
 void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalList* lower)
 {
     const DexelSweepState* st = ray.state;
@@ -78,10 +77,10 @@ void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalL
         SubtractPlainInterval(lower->ends, &lower->count, t[0], t[1]);
 }
 
-// The head's side between its corners: a cone where the side has a length and the head a shape of its
-// own (corners, or a top diameter tool.D2 other than the bottom's), set up from the side's start where
-// the head widens upward and from the side's end, pointing down, where it narrows; a cylinder
-// otherwise. Returns 2 with the chord in t, else 0.
+// The head's side between its corners. It is a cone when the side has a length and the head is shaped
+// (it has corners, or its top diameter differs from its bottom one): measured up from the side's
+// start when the head widens upward, down from the side's end when it narrows. Otherwise it is a
+// cylinder. Returns 2 with the chord in t, or 0 when the ray misses it.
 int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
 {
     const DexelSweepState* st = ray.state;
@@ -106,8 +105,9 @@ int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
                                      g.slotSideLength, ray.c1, ray.c2, t, s);
 }
 
-// The head's upper corner (radius tool.c2), found as the lower one: disc and torus hulled, and the
-// hole the hull covers removed again where the corner radius exceeds half the head's height.
+// The stretch of the head's upper corner, worked out like the lower one: disc and torus spanned
+// together, and the covered hole taken out again when the corner radius is more than half the head's
+// height.
 void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalList* upper)
 {
     const DexelSweepState* st = ray.state;
@@ -129,8 +129,8 @@ void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalL
     JoinListByHull(upper, torus);
 }
 
-// The whole head as one stretch: its corners and side are one solid, so their stretches are hulled.
-// A head with neither side nor corners is the bounding sphere.
+// The whole head as one stretch: corners and side are a single solid, so their stretches are spanned
+// together. A head with neither side nor corners is simply the bounding sphere.
 void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalList* result)
 {
     const DexelSweepState* st = ray.state;
@@ -161,10 +161,10 @@ void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalL
     }
 }
 
-// The neck above the head: where the head's top is wider than the neck, a cylinder of the top's radius
-// from the side's start up to the neck's length above the tip (tool.L2); else, where that radius
-// differs from the shank's, one from the corner centre up to the flute length (tool.h); else the
-// shank's open cylinder.
+// The neck above the head. When the head's top is wider than the neck, it is a cylinder of the top's
+// radius from where the side starts up to the neck length above the tip; otherwise, when that radius
+// differs from the shank's, a cylinder from the corner centre up to the flute length; otherwise the
+// shank itself, open upward.
 void FindSlotNeckStretch(const ToolShape& tool, const RayContext& ray, IntervalList* neck)
 {
     const DexelSweepState* st = ray.state;
@@ -281,7 +281,7 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
         const int coreCount = hasCore ? IntersectLineWithToolCylinder(st->basePoint, n, tool.e, coreHeight,
                                                                       ray.c1, ray.c2, core, s)
                                       : 0;
-        // The core trims the column's chord at one end or splits it in two.
+        // The core cuts one end off the column's chord or splits it in two.
         AddInterval(&list, column[0], column[1]);
         if (coreCount == 2) SubtractPlainInterval(list.ends, &list.count, core[0], core[1]);
     }

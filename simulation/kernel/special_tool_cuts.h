@@ -1,22 +1,23 @@
-// Ray cuts for the tools the general solid cut (general_cuts.h) does not cover: end mills whose
-// corner is hollowed (a negative corner radius), T-slot cutters and radius mills. Each finds the
-// stretches its solids take on one ray and removes them with SubtractBodyIntervals, which colours and
-// tags the new ends, counts the removed volume and runs the length and chip-width checks as it does
-// for every other tool.
+// Ray cuts of three tools whose bodies the common cutting code does not model: end mills with a
+// hollowed corner (a negative corner radius), T-slot cutters and radius mills. Each works out where
+// its solids cross one ray and removes those stretches with SubtractBodyIntervals, so the new ends get
+// their colours and tags, the removed volume is counted and the length and chip-width checks run just
+// as they do for the other tools.
 #pragma once
 #include "simulation/kernel/interval_lists.h"
 #include "simulation/kernel/ray_subtraction.h"
 #include "simulation/kernel/tool_shape.h"
 
-// Two subtractions. First the ring around the hollow: the column's stretch less the crossings of the
-// torus that hollows it. Then the core below the hollow and the shank, joined by JoinRule where their
-// stretches touch, so that a ray through both loses one piece instead of two that meet end to end.
+// Cuts in two steps. First the ring around the hollow: the column's stretch with the torus that
+// hollows the corner taken out of it. Then the solid core under the hollow together with the shank;
+// where their stretches meet they are joined, so a ray through both loses one piece rather than two
+// touching ones.
 void CutHollowCorner(const ToolShape& tool, const RayContext& ray, RowFlags* flags);
-// Head and neck in two subtractions: the neck is thinner than the head, and one hull over both would
-// also remove the material around the neck.
+// Cuts the head, then the neck, separately: the neck is thinner than the head, and a single stretch
+// spanning both would also remove the material beside the neck.
 void CutTSlot(const ToolShape& tool, const RayContext& ray);
-// First the inner cylinder (radius tool.e, on the corner base), alone, so that what it removes is
-// known and raises the chip-width flag; where the chip-width check only measures (g_ChipWidthCheck ==
-// 1), nothing is removed there and SearchCenterHeight finds how high the tool cuts instead. Then the
-// column less the core below the corner, with the shank, in one subtraction, and the corner torus last.
+// Cuts the inner cylinder on its own first, so that whether it removed anything can raise the
+// chip-width flag; when the chip-width check is set to measure only, that cylinder removes nothing and
+// SearchCenterHeight works out how high the tool is cutting instead. Then the column, less the core
+// under the corner, together with the shank, and finally the corner torus.
 void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags);
