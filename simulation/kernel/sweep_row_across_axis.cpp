@@ -55,7 +55,7 @@ __attribute__((always_inline)) inline AcrossRowCylinder SetUpAcrossRow(const Acr
     if (s.kind == 0) return r;
     if (h == 0) {
         const double e = s.B[1] - c2;
-        r.radicand = s.R * s.R - e * e;
+        r.radicand = r.RR - e * e;  // the same product StartAcrossRows kept
     } else {
         // -(B - c) / nh for nh = +-1 is the open routine's difference, rounded alike.
         const double height = nh > 0.0 ? c2 - s.B[1] : s.B[1] - c2;
