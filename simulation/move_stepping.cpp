@@ -474,6 +474,7 @@ struct PassKernelState {
 
 struct CutPass {
     int count = 0;
+    int length = 0;  // the positions it holds when full (ChooseCutPassLength at its first move)
     PassKernelState kernel{};
     std::vector<PassMove> moves;
     std::vector<int> moveOf, stepOf;
@@ -574,7 +575,7 @@ void AddToPass(int k)
     CutPass& p = s_Pass;
     const size_t j = size_t(p.count);
     if (p.positions.size() <= j) {
-        const size_t size = std::max<size_t>(size_t(g_CutStepsAhead), j + 1);
+        const size_t size = std::max<size_t>(size_t(p.length), j + 1);
         p.positions.resize(size);
         p.results.resize(size);
         p.moveOf.resize(size);
@@ -790,6 +791,7 @@ int RunNurbsBlock()
             if (p.count == 0) {
                 p.moves.clear();
                 p.kernel = CaptureKernelState();
+                p.length = ChooseCutPassLength(&g_WorkModels[g_CurrentWorkIndex], g_CutStepsAhead);
             }
             p.moves.push_back(CapturePassMove(m));
         }
@@ -811,7 +813,7 @@ int RunNurbsBlock()
             }
             if (cutAhead) {
                 AddToPass(i);
-                if (p.count >= g_CutStepsAhead && CutAndCheckPass(1)) {
+                if (p.count >= p.length && CutAndCheckPass(1)) {
                     aborted = 1;
                     break;
                 }
@@ -878,6 +880,7 @@ int RunMoveSteps(int carry)
         if (p.count == 0) {
             p.moves.clear();
             p.kernel = CaptureKernelState();
+            p.length = ChooseCutPassLength(&g_WorkModels[g_CurrentWorkIndex], g_CutStepsAhead);
         }
         p.moves.push_back(CapturePassMove(n));
         for (int k = 1; k <= n; ++k) {
@@ -897,7 +900,7 @@ int RunMoveSteps(int carry)
                 }
             }
             AddToPass(k);
-            if (p.count >= g_CutStepsAhead && CutAndCheckPass(1)) {
+            if (p.count >= p.length && CutAndCheckPass(1)) {
                 aborted = 1;
                 break;
             }

@@ -31,9 +31,9 @@ int SubStepsWaitForCut();
 int SubStepsWaitWithOtherKernelValues();
 // Sub-steps of a move cut together at most (1: each on its own; tests lower it to split moves). A
 // larger pass costs the cutting threads fewer rounds (each ends in a wait for the slowest thread and
-// the sums of the volumes) for some more memory (the volume terms of a pass). 512 measured fastest
-// on fine and coarse works alike; longer passes slowed the coarse ones, whose positions are cheap.
-constexpr int CUT_STEPS_AHEAD = 512;
+// the sums of the volumes) for more memory (the volume terms of a pass): the kernel shortens the
+// passes of a tool many rays wide (ChooseCutPassLength), down to 512 sub-steps.
+constexpr int CUT_STEPS_AHEAD = 2048;
 extern int g_CutStepsAhead;
 
 // The block of a tilted working plane (G68.2, code 682, or code 254): the tool stands where it is

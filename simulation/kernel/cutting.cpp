@@ -217,6 +217,16 @@ int CanCutPositionsTogether()
     return 1;
 }
 
+int ChooseCutPassLength(const WorkModel* work, int most)
+{
+    const int least = std::min(most, kCutPassLeast);
+    if (!work || !(work->pitch > 0.0)) return least;
+    const double across = 2.0 * ComputeBoundRadius() / work->pitch;
+    if (!(across > kCutPassFullWidth)) return most;  // narrow (or no radius yet): the full pass
+    const double share = (kCutPassFullWidth / across) * (kCutPassFullWidth / across);
+    return std::max(least, int(double(most) * share));
+}
+
 void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], const double (*axes)[3],
                         CutPositionResult* results, const unsigned char (*colours)[2], const int32_t (*lineTags)[2])
 {

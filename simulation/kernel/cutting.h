@@ -105,6 +105,14 @@ struct CutPositionResult {
     double removedVolume;  // the blend of the families' volumes
 };
 int CanCutPositionsTogether();
+// The positions a pass of CutWorkAtPositions may hold with the current tool on work, at most `most`.
+// Until a pass is summed its volume terms wait in memory, about one per ray a position cuts, and a
+// position reaches about as many rays as the square of the tool's width in rays: a tool up to
+// kCutPassFullWidth rays across may fill `most` positions, a wider one a share falling with that
+// square, but never fewer than kCutPassLeast (or `most`, when less).
+constexpr double kCutPassFullWidth = 20.0;
+constexpr int kCutPassLeast = 512;
+int ChooseCutPassLength(const WorkModel* work, int most);
 // Cuts work at tips[0 .. count-1] / axes[...] (as CutWorkAlongMove each, in that order) and fills
 // results[0 .. count-1]. The work, its marks, the run values and the sweep states end as after
 // count calls of CutWorkAlongMove; g_MoveRemovedVolume and g_CutInMove are left to the caller, who

@@ -15,6 +15,7 @@
 #include "machine_setup/settings/settings_file.h"
 #include "nc/interpreter_state.h"
 #include "simulation/checks/check_flags.h"
+#include "simulation/move_stepping.h"
 #include "simulation/run_display.h"
 #include "simulation/run_state.h"
 #include "tests/app/test_frame.h"
@@ -296,7 +297,9 @@ TEST_F(RunControlTest, RunsEndedInsideASubprogramLeaveNoFileOpen)
     WriteTextFile(folder.File("O0200"), "G01 Z-1. F500\nG20\nX40.\nM99\n");
     const std::string aborted = "%\nO0005\nG90 G54 G00 X10. Y10. Z50.\nT1 M6\nM198 P100\nM30\n%\n";
     const std::string alarmed = "%\nO0006\nG90 G54 G00 X10. Y10. Z50.\nT1 M6\nM198 P200\nM30\n%\n";
-    // The abort comes while the sub-program cuts (counted, to know each run ended inside it).
+    // The abort comes while the sub-program cuts (counted, to know each run ended inside it): its cuts
+    // outlast a pass of 512 sub-steps, which is cut and checked before it returns.
+    g_CutStepsAhead = 512;
     static int abortsInside;
     abortsInside = 0;
     g_RunCutStepHook = [](const RunCutStep*) {
@@ -318,6 +321,7 @@ TEST_F(RunControlTest, RunsEndedInsideASubprogramLeaveNoFileOpen)
     }
     EXPECT_EQ(CountOpenFiles(), before);
     g_RunCutStepHook = nullptr;
+    g_CutStepsAhead = CUT_STEPS_AHEAD;
     UseProgram(alarmed);
     for (int run = 0; run < 20; ++run) {
         runToTheEnd();

@@ -533,6 +533,33 @@ TEST_F(CutAlongMove, BoundingRadiusOfSlotAndPlainTools)
     EXPECT_DOUBLE_EQ(g_CutBoundRadius, 6);
 }
 
+// A pass holds the most positions for a tool up to 20 rays across, fewer in proportion to the square of
+// a wider one's width, never fewer than 512 (nor more than asked for).
+TEST_F(CutAlongMove, PassLengthFallsWithTheSquareOfTheToolsWidthInRays)
+{
+    struct Case {
+        double diameter, pitch;
+        int most, length;
+    } cases[] = {
+        {2, 0.2, 2048, 2048},   // 10 rays across
+        {2, 0.1, 2048, 2048},   // 20
+        {2, 0.08, 2048, 1310},  // 25: 2048 x 0.64
+        {2, 0.05, 2048, 512},   // 40: a quarter
+        {10, 0.05, 2048, 512},  // 200: held at the least
+        {10, 0.05, 16, 16},     // fewer asked for than the least
+        {2, 0.2, 16, 16},
+        {2, 0.0, 2048, 512},    // no pitch
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "D" << c.diameter << " pitch " << c.pitch << " most " << c.most);
+        UseTool(TOOL_BALL, c.diameter, c.diameter / 2, 30);
+        WorkModel grid{};
+        grid.pitch = c.pitch;
+        EXPECT_EQ(ChooseCutPassLength(&grid, c.most), c.length);
+    }
+    EXPECT_EQ(ChooseCutPassLength(nullptr, 2048), 512);
+}
+
 TEST(OutputHolderSearch, HolderThatKeepsTouchingStopsAt499)
 {
     WorkModel tall{};
