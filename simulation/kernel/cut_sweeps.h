@@ -34,6 +34,8 @@ struct SweepPosition {
 // blocks' own sweep states are not used.
 void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3], SweepPosition* positions,
                                            int count, int threads);
+// The rays in a sweep state's ranges (0 when empty).
+int64_t CountSweepStateRays(const DexelSweepState* state);
 // Releases the working arrays of the threads that cut (made again by the next sweep) and the
 // summaries of the rays.
 void ReleaseCutScratches();

@@ -33,6 +33,7 @@ uint8_t g_SectionPaintColour[2] = {0, 0};
 DexelSweepState g_SweepStateX, g_SweepStateY, g_SweepStateZ;
 int g_CutThreadCount = 0;
 int g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
+int64_t g_CutRoundRays = CUT_ROUND_RAYS;
 
 namespace {
 
@@ -314,8 +315,23 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
             StopThreadsWithWork(s_ThreadsWork);
             s_ThreadsWork = work;
         }
-        SweepToolThroughDexelGridsAtPositions(kCutBlocks, s_Positions.data(), count,
-                                              ResolveCutThreadCount(g_CutThreadCount));
+        // A round's volume terms wait in memory for their sums, one for each ray a position cuts: a
+        // pass whose positions reach more than g_CutRoundRays rays is swept in rounds of consecutive
+        // positions (the results are those of one round). A round ends only before a position that
+        // reaches rays, so the last one has rays and leaves the last position's values installed.
+        const int sweepThreads = ResolveCutThreadCount(g_CutThreadCount);
+        for (int first = 0; first < count;) {
+            int64_t rays = 0;
+            int end = first;
+            for (; end < count; end++) {
+                int64_t n = 0;
+                for (int f = 0; f < 3; f++) n += CountSweepStateRays(&s_Positions[size_t(end)].states[f]);
+                if (end > first && n > 0 && rays + n > g_CutRoundRays) break;
+                rays += n;
+            }
+            SweepToolThroughDexelGridsAtPositions(kCutBlocks, s_Positions.data() + first, end - first, sweepThreads);
+            first = end;
+        }
     }
     for (int j = 0; j < count; j++) {
         if (!results[j].swept) continue;

@@ -113,6 +113,12 @@ int CanCutPositionsTogether();
 constexpr double kCutPassFullWidth = 20.0;
 constexpr int kCutPassLeast = 512;
 int ChooseCutPassLength(const WorkModel* work, int most);
+// The rays the positions of one round of CutWorkAtPositions reach at most (a round of one position
+// excepted): their volume terms, 64 MB at most, wait in memory for their sums. A tool reaching far
+// along its axis (a long side cut) may reach more than its width says; its pass is cut in rounds.
+// Tests lower it to split passes.
+constexpr int64_t CUT_ROUND_RAYS = 8000000;
+extern int64_t g_CutRoundRays;
 // Cuts work at tips[0 .. count-1] / axes[...] (as CutWorkAlongMove each, in that order) and fills
 // results[0 .. count-1]. The work, its marks, the run values and the sweep states end as after
 // count calls of CutWorkAlongMove; g_MoveRemovedVolume and g_CutInMove are left to the caller, who

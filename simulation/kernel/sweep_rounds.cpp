@@ -365,14 +365,13 @@ void RunSweepTask(int taskIndex, int worker, void* context)
     task.done.store(1, std::memory_order_release);
 }
 
-// Rays in a state's range (0 when empty).
-int64_t CountRangeRays(const DexelSweepState* st)
+}  // namespace
+
+int64_t CountSweepStateRays(const DexelSweepState* st)
 {
     if (!st || st->rangeLow1 > st->rangeHigh1 || st->rangeLow2 > st->rangeHigh2) return 0;
     return int64_t(st->rangeHigh1 - st->rangeLow1 + 1) * int64_t(st->rangeHigh2 - st->rangeLow2 + 1);
 }
-
-}  // namespace
 
 void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3], SweepPosition* positions,
                                            int count, int threads)
@@ -398,7 +397,7 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
             const DexelSweepState* st = &positions[j].states[f];
             round.volumes[f][size_t(j)] = st->removedVolume;
             round.endCounts[f][size_t(j)] = st->removedEndCount;
-            const int64_t n = CountRangeRays(st);
+            const int64_t n = CountSweepStateRays(st);
             rowRanges[2 * j] = n == 0 ? INT32_MAX : st->rangeLow2;
             rowRanges[2 * j + 1] = n == 0 ? INT32_MIN : st->rangeHigh2;
             if (n == 0) continue;

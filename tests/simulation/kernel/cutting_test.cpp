@@ -685,6 +685,9 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
             // On 8 threads the volumes wait for their sums in chunks of 8 terms, so that every sum
             // crosses chunks, side by side with the others and alone.
             g_CutTermChunkShift = threads == 8 ? 3 : CUT_TERM_CHUNK_SHIFT;
+            // On 2 threads a round reaches at most 12,000 rays: the runs are cut in rounds of two or
+            // three positions (a position alone where it reaches more).
+            g_CutRoundRays = threads == 2 ? 12000 : CUT_ROUND_RAYS;
             // Runs of 40 end on a position off the work.
             for (int runLength : {7, 40, 128}) {
                 SCOPED_TRACE(::testing::Message() << threads << " threads, runs of " << runLength);
@@ -702,4 +705,5 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
     SetCuttingThreadCount(0);
     g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
     g_CutTermChunkShift = CUT_TERM_CHUNK_SHIFT;
+    g_CutRoundRays = CUT_ROUND_RAYS;
 }
