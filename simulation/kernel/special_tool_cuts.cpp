@@ -1,24 +1,23 @@
-// Ray cuts of the hollow-corner end mill, the T-slot cutter and the radius mill, with the helpers that
-// work out where their solids cross a ray.
+// Ray cuts of the hollow-corner end mill, the T-slot cutter and the radius mill, and the chord helpers
+// they share.
 #include "simulation/kernel/special_tool_cuts.h"
 
 #include "simulation/checks/check_flags.h"
 
 namespace {
 
-// Joins into dst the span of src from its first end to its last. src holds the pieces of one solid
-// whose gaps are inside the tool as well, so the whole span is what the tool takes from the ray.
+// Adds to dst the hull of src (its first end to its last). Used where src's pieces belong to one
+// solid whose gaps lie inside the tool too, so the hull is what the tool removes.
 void JoinListByHull(IntervalList* dst, const IntervalList& src)
 {
     if (src.count < 2) return;
     JoinHull(dst, src.ends[0], src.ends[src.count - 1]);
 }
 
-// Measures how high a radius mill cuts on this ray, for the chip-width check: the measured centre
-// height rises 0.1 mm at a time for as long as the inner cylinder at that height still meets material.
-// Every try cuts a scratch copy of the ray (asked for with an end count no ray can have), so the work
-// itself is not touched; the chip flag tells whether the last try met material. The guard ends the
-// loop for tool values with which it would never stop.
+// Chip-width measuring on one ray: raises g_ToolMeasure.centerH in steps of 0.1 mm while the inner
+// cylinder at that height still finds material. Each try subtracts from a scratch copy of the ray
+// (an impossible end count forces the copy), so the work is never changed; the chip flag is left
+// saying whether the last try found material. The guard stops the loop for degenerate tool values.
 void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     DexelSweepState* st = ray.state;
@@ -50,10 +49,10 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
     }
 }
 
-// The stretch of the head's lower corner: the bottom disc spanned together with the corner torus, or
-// the bounding sphere when the corner is as round as the whole tool. A head with no side and two equal
-// corners is a single disc over its full height. When the corner radius is more than half the head's
-// height, spanning the torus also covers the hole in its middle, so the hole is taken out again.
+// Chord of the head's lower corner: the hull of the bottom disc and the corner torus, or the bounding
+// sphere when the corner radius equals the tool's radius. With no side and equal corners the disc runs
+// the head's full height. A corner radius above half the head height makes the torus hull cover the
+// torus hole, which is subtracted again.
 void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalList* lower)
 {
     const DexelSweepState* st = ray.state;
@@ -77,10 +76,10 @@ void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalL
         SubtractPlainInterval(lower->ends, &lower->count, t[0], t[1]);
 }
 
-// The head's side between its corners. It is a cone when the side has a length and the head is shaped
-// (it has corners, or its top diameter differs from its bottom one): measured up from the side's
-// start when the head widens upward, down from the side's end when it narrows. Otherwise it is a
-// cylinder. Returns 2 with the chord in t, or 0 when the ray misses it.
+// Chord of the head's side between the corners: a cone when the side has length and the head has
+// corners or a top diameter other than its bottom one (built from the side's start when the head
+// widens upward, from its end when it narrows), else a cylinder. Returns 2 with the chord in t, 0 on
+// a miss.
 int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
 {
     const DexelSweepState* st = ray.state;
@@ -105,9 +104,8 @@ int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
                                      g.slotSideLength, ray.c1, ray.c2, t, s);
 }
 
-// The stretch of the head's upper corner, worked out like the lower one: disc and torus spanned
-// together, and the covered hole taken out again when the corner radius is more than half the head's
-// height.
+// Chord of the head's upper corner, as for the lower one: hull of disc and torus, with the torus hole
+// subtracted again when the corner radius exceeds half the head height.
 void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalList* upper)
 {
     const DexelSweepState* st = ray.state;
@@ -129,8 +127,8 @@ void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalL
     JoinListByHull(upper, torus);
 }
 
-// The whole head as one stretch: corners and side are a single solid, so their stretches are spanned
-// together. A head with neither side nor corners is simply the bounding sphere.
+// Chord of the whole head: corners and side form one solid, so their chords are joined into one hull.
+// A head without side or corners is just its bounding sphere.
 void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalList* result)
 {
     const DexelSweepState* st = ray.state;
@@ -161,10 +159,9 @@ void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalL
     }
 }
 
-// The neck above the head. When the head's top is wider than the neck, it is a cylinder of the top's
-// radius from where the side starts up to the neck length above the tip; otherwise, when that radius
-// differs from the shank's, a cylinder from the corner centre up to the flute length; otherwise the
-// shank itself, open upward.
+// Chord of the neck above the head: a cylinder of the head's top radius from the side's start to the
+// neck length when the top is wider than the neck; else a cylinder from the corner centre to the flute
+// length when that radius differs from the shank's; else the shank, open upward.
 void FindSlotNeckStretch(const ToolShape& tool, const RayContext& ray, IntervalList* neck)
 {
     const DexelSweepState* st = ray.state;
@@ -281,7 +278,7 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
         const int coreCount = hasCore ? IntersectLineWithToolCylinder(st->basePoint, n, tool.e, coreHeight,
                                                                       ray.c1, ray.c2, core, s)
                                       : 0;
-        // The core cuts one end off the column's chord or splits it in two.
+        // Taking out the core trims one end of the column's chord or splits it.
         AddInterval(&list, column[0], column[1]);
         if (coreCount == 2) SubtractPlainInterval(list.ends, &list.count, core[0], core[1]);
     }
