@@ -569,6 +569,15 @@ int ToolHasCuttingLimit()
     return limit.kind != LIMIT_NONE && limit.limits[0] > 0.0;
 }
 
+// An empty pass takes the kernel values of the move that opens it, and its length for their tool.
+void StartPass()
+{
+    CutPass& p = s_Pass;
+    p.moves.clear();
+    p.kernel = CaptureKernelState();
+    p.length = ChooseCutPassLength(&g_WorkModels[g_CurrentWorkIndex], g_CutStepsAhead);
+}
+
 // The current sub-step's position into the pass, with its colour and tag.
 void AddToPass(int k)
 {
@@ -788,11 +797,7 @@ int RunNurbsBlock()
         g_LastMoveStepCount += m;
         CutPass& p = s_Pass;
         if (cutAhead) {
-            if (p.count == 0) {
-                p.moves.clear();
-                p.kernel = CaptureKernelState();
-                p.length = ChooseCutPassLength(&g_WorkModels[g_CurrentWorkIndex], g_CutStepsAhead);
-            }
+            if (p.count == 0) StartPass();
             p.moves.push_back(CapturePassMove(m));
         }
         for (int i = 1; i <= m; ++i) {
@@ -877,11 +882,7 @@ int RunMoveSteps(int carry)
         // The sub-steps join the pass; a full pass is cut and checked. The stroke test stops the
         // move at its own sub-step before that sub-step is cut.
         CutPass& p = s_Pass;
-        if (p.count == 0) {
-            p.moves.clear();
-            p.kernel = CaptureKernelState();
-            p.length = ChooseCutPassLength(&g_WorkModels[g_CurrentWorkIndex], g_CutStepsAhead);
-        }
+        if (p.count == 0) StartPass();
         p.moves.push_back(CapturePassMove(n));
         for (int k = 1; k <= n; ++k) {
             ComputeStepPosition(plan, k);

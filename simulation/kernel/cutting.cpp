@@ -319,7 +319,6 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
         // pass whose positions reach more than g_CutRoundRays rays is swept in rounds of consecutive
         // positions (the results are those of one round). A round ends only before a position that
         // reaches rays, so the last one has rays and leaves the last position's values installed.
-        const int sweepThreads = ResolveCutThreadCount(g_CutThreadCount);
         for (int first = 0; first < count;) {
             int64_t rays = 0;
             int end = first;
@@ -329,7 +328,7 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
                 if (end > first && n > 0 && rays + n > g_CutRoundRays) break;
                 rays += n;
             }
-            SweepToolThroughDexelGridsAtPositions(kCutBlocks, s_Positions.data() + first, end - first, sweepThreads);
+            SweepToolThroughDexelGridsAtPositions(kCutBlocks, s_Positions.data() + first, end - first, threads);
             first = end;
         }
     }
