@@ -88,10 +88,8 @@ struct ThreadPool {
     // its processor time and its time in the round before it counts itself finished.
     bool sampling = false;
     std::atomic<int64_t> sampleProcessor{0}, sampleElapsed{0};
-    // The workers that may join the coming rounds, and the free samples in a row (the caller's).
-    int admitted = kMaxPoolThreads;
-    int freeSamples = 0;
-    int heldUpSamples = 0;
+    // The workers that may join the coming rounds (the caller's).
+    PoolAdmission admission{kMaxPoolThreads};
 };
 
 ThreadPool* s_Pool = nullptr;    // owned by the holder of s_Busy
@@ -178,29 +176,13 @@ void AddRoundSample(ThreadPool* pool, const RoundTimes& start)
 }
 
 // The workers admitted to the coming rounds after a sampled round with `joined` workers besides the
-// caller: halved when they got much less processor time than they were in the round, one more after
-// enough rounds in a row where they got it all.
+// caller.
 void AdmitAfterSample(ThreadPool* pool, int joined, int asked)
 {
     const int64_t elapsed = pool->sampleElapsed.load(std::memory_order_relaxed);
     if (elapsed < kLeastSampleNanoseconds) return;
     const double share = double(pool->sampleProcessor.load(std::memory_order_relaxed)) / double(elapsed);
-    const int running = std::min(pool->admitted, asked);
-    if (share < kHeldUpShare) {
-        // One such round may be the pool's own (threads starting, memory first touched): two in a
-        // row halve the workers.
-        if (++pool->heldUpSamples >= kHeldUpSamplesToShrink) {
-            pool->admitted = std::max(1, std::min(running, joined + 1) / 2);
-            pool->heldUpSamples = 0;
-        }
-        pool->freeSamples = 0;
-        return;
-    }
-    pool->heldUpSamples = 0;
-    if (share >= kFreeShare && ++pool->freeSamples >= kFreeSamplesToGrow) {
-        pool->admitted = running + 1;
-        pool->freeSamples = 0;
-    }
+    AdmitAfterPoolSample(&pool->admission, share, joined, asked);
 }
 
 // Whether round value r lets worker take part.
@@ -371,7 +353,7 @@ void RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure
         return;
     }
     const int asked = std::min(threads, int(pool->threads.size()) + 1);
-    const int workers = std::max(1, std::min(asked, pool->admitted));
+    const int workers = std::max(1, std::min(asked, pool->admission.admitted));
     pool->taskCount = taskCount;
     pool->procedure = procedure;
     pool->context = context;
@@ -401,13 +383,34 @@ void RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure
     GivePoolBack();
 }
 
+void AdmitAfterPoolSample(PoolAdmission* admission, double share, int joined, int asked)
+{
+    const int running = std::min(admission->admitted, asked);
+    if (share < kHeldUpShare) {
+        // One such round may be the pool's own (threads starting, memory first touched): two in a
+        // row halve the workers.
+        if (++admission->heldUpSamples >= kHeldUpSamplesToShrink) {
+            admission->admitted = std::max(1, std::min(running, joined + 1) / 2);
+            admission->heldUpSamples = 0;
+        }
+        admission->freeSamples = 0;
+        return;
+    }
+    admission->heldUpSamples = 0;
+    if (share >= kFreeShare && ++admission->freeSamples >= kFreeSamplesToGrow) {
+        // Rounds of few tasks ask for few workers: they leave room for no fewer workers than before.
+        admission->admitted = std::max(admission->admitted, running + 1);
+        admission->freeSamples = 0;
+    }
+}
+
 void WakePoolThreads()
 {
     if (!TryTakePool()) return;
     ThreadPool* pool = s_Pool;
     if (pool) {
         pool->alarm.fetch_add(1);
-        WakeSleepers(pool, pool->admitted);
+        WakeSleepers(pool, pool->admission.admitted);
     }
     GivePoolBack();
 }

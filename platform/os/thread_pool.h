@@ -56,3 +56,16 @@ void PausePoolThread(int spin);
 
 // Ends the pool's threads (a later round starts them again). Waits for a round another thread runs.
 void StopPoolThreads();
+
+// The pool's count of the workers it lets join its rounds, kept from the share of processor time
+// the workers got in every eighth round (their processor time over their time in the round).
+struct PoolAdmission {
+    int admitted;           // workers that may join a round
+    int freeSamples = 0;    // sampled rounds in a row where they got it all
+    int heldUpSamples = 0;  // sampled rounds in a row where other programs held them up
+};
+// The admission after a sampled round that asked for `asked` workers and that `joined` workers
+// besides the caller joined: halved after two held-up rounds in a row; after sixteen free rounds in
+// a row, one more than the round ran with, never fewer than before (a round that asked for fewer
+// workers than are admitted says nothing against the others).
+void AdmitAfterPoolSample(PoolAdmission* admission, double share, int joined, int asked);

@@ -2,8 +2,9 @@
 // thread count, whatever the mix of spread and ordered tasks, and an ordered task starts only once
 // every spread task has been drawn, so that it may wait for them to end (the kernel's sums do). Index
 // ranges cover every index once; a round started inside a task or beside another thread's round runs
-// alone on its caller; rounds held up by other programs let fewer workers join the next ones; the
-// thread count follows the processors the process may run on.
+// alone on its caller; rounds held up by other programs let fewer workers join the next ones, and
+// rounds that ask for few workers do not; the thread count follows the processors the process may
+// run on.
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -172,6 +173,27 @@ TEST(ThreadPool, RoundsHeldUpLetFewerWorkersJoinTheNext)
     for (const std::atomic<int>& r : last.runs) ASSERT_EQ(r.load(), 1);
     EXPECT_LT(last.highestWorker.load(), threads / 2);
     StopPoolThreads();
+}
+
+// The admission rule alone: rounds that ask for fewer workers than are admitted leave it as it is
+// (many short rounds between long ones must not keep the long ones on few workers), two held-up
+// rounds in a row halve it, and sixteen free ones add one to what a round ran with.
+TEST(ThreadPool, AdmissionShrinksOnlyWhenHeldUpAndGrowsFromRoundsOnEveryAdmittedWorker)
+{
+    PoolAdmission admission{8};
+    for (int k = 0; k < 64; k++) AdmitAfterPoolSample(&admission, 1.0, 1, 2);
+    EXPECT_EQ(admission.admitted, 8);
+    AdmitAfterPoolSample(&admission, 0.5, 7, 8);
+    EXPECT_EQ(admission.admitted, 8);
+    AdmitAfterPoolSample(&admission, 0.5, 7, 8);
+    EXPECT_EQ(admission.admitted, 4);
+    for (int k = 0; k < 15; k++) AdmitAfterPoolSample(&admission, 1.0, 3, 8);
+    EXPECT_EQ(admission.admitted, 4);
+    AdmitAfterPoolSample(&admission, 1.0, 3, 8);
+    EXPECT_EQ(admission.admitted, 5);
+    // A share between held up and free neither counts toward growing nor shrinks.
+    for (int k = 0; k < 32; k++) AdmitAfterPoolSample(&admission, 0.8, 4, 8);
+    EXPECT_EQ(admission.admitted, 5);
 }
 
 // Confined to two processors (as by `taskset -c 0,1`), the pool counts two workers, whatever the
