@@ -1,23 +1,23 @@
-// Ray cuts of the hollow-corner end mill, the T-slot cutter and the radius mill, and the chord helpers
-// they share.
+// The per-ray cuts of the three tools the sweeps cannot treat as one convex body: the end mill with a
+// hollow corner, the T-slot cutter and the radius mill.
 #include "simulation/kernel/special_tool_cuts.h"
 
 #include "simulation/checks/check_flags.h"
 
 namespace {
 
-// Adds to dst the hull of src (its first end to its last). Used where src's pieces belong to one
-// solid whose gaps lie inside the tool too, so the hull is what the tool removes.
+// Widens dst to cover everything from src's first end to its last. Only for lists whose gaps the tool
+// fills anyway, so covering them removes nothing the tool would not.
 void JoinListByHull(IntervalList* dst, const IntervalList& src)
 {
     if (src.count < 2) return;
     JoinHull(dst, src.ends[0], src.ends[src.count - 1]);
 }
 
-// Chip-width measuring on one ray: raises g_ToolMeasure.centerH in steps of 0.1 mm while the inner
-// cylinder at that height still finds material. Each try subtracts from a scratch copy of the ray
-// (an impossible end count forces the copy), so the work is never changed; the chip flag is left
-// saying whether the last try found material. The guard stops the loop for degenerate tool values.
+// Measures how high the radius mill may sit on this ray: g_ToolMeasure.centerH climbs 0.1 mm at a
+// time for as long as the inner cylinder still meets material at that height. The tries run on a
+// scratch copy of the ray, so measuring never changes the work. The guard ends the climb for tool
+// values that would never clear the material.
 void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     DexelSweepState* st = ray.state;
@@ -34,7 +34,7 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
         }
         UpdateRowFlag(&flags->radiusMill, true);
         RayEdit edit;
-        BeginRayEdit(ray, 1 << 30, &edit);  // more ends than any ray holds: always the scratch copy
+        BeginRayEdit(ray, 1 << 30, &edit);  // an end count no ray reaches makes the edit use the copy
         uint8_t colour[2];
         ChooseBodyColour(ray, t[0], t[1], false, colour);
         double volume = 0.0;
@@ -49,10 +49,10 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
     }
 }
 
-// Chord of the head's lower corner: the hull of the bottom disc and the corner torus, or the bounding
-// sphere when the corner radius equals the tool's radius. With no side and equal corners the disc runs
-// the head's full height. A corner radius above half the head height makes the torus hull cover the
-// torus hole, which is subtracted again.
+// Where the ray crosses the rounded bottom edge of the cutter's head. A corner as wide as the head is
+// a ball, which one sphere gives. Otherwise the bottom disc and the corner ring are covered together;
+// a head with no wall between two equal corners is one disc over its whole height. A corner taller
+// than half the head would let that cover close the ring's centre hole, so the hole is taken out.
 void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalList* lower)
 {
     const DexelSweepState* st = ray.state;
@@ -76,10 +76,9 @@ void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalL
         SubtractPlainInterval(lower->ends, &lower->count, t[0], t[1]);
 }
 
-// Chord of the head's side between the corners: a cone when the side has length and the head has
-// corners or a top diameter other than its bottom one (built from the side's start when the head
-// widens upward, from its end when it narrows), else a cylinder. Returns 2 with the chord in t, 0 on
-// a miss.
+// Where the ray crosses the head's wall between its two corners (2 with the stretch in t, 0 if it
+// misses). A plain wall is a cylinder; a wall that tapers is a cone, measured from its narrow end so
+// that the cone's radius grows along the direction it is traced in.
 int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
 {
     const DexelSweepState* st = ray.state;
@@ -104,8 +103,8 @@ int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
                                      g.slotSideLength, ray.c1, ray.c2, t, s);
 }
 
-// Chord of the head's upper corner, as for the lower one: hull of disc and torus, with the torus hole
-// subtracted again when the corner radius exceeds half the head height.
+// Where the ray crosses the rounded top edge of the head, found like the bottom edge: disc and ring
+// covered together, and the ring's centre hole taken out again for a corner taller than half the head.
 void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalList* upper)
 {
     const DexelSweepState* st = ray.state;
@@ -127,8 +126,8 @@ void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalL
     JoinListByHull(upper, torus);
 }
 
-// Chord of the whole head: corners and side form one solid, so their chords are joined into one hull.
-// A head without side or corners is just its bounding sphere.
+// Where the ray crosses the whole head. The head is solid from its bottom edge to its top edge, so the
+// three stretches are covered as one. A head with neither wall nor rounded edges is a plain sphere.
 void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalList* result)
 {
     const DexelSweepState* st = ray.state;
@@ -159,9 +158,9 @@ void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalL
     }
 }
 
-// Chord of the neck above the head: a cylinder of the head's top radius from the side's start to the
-// neck length when the top is wider than the neck; else a cylinder from the corner centre to the flute
-// length when that radius differs from the shank's; else the shank, open upward.
+// Where the ray crosses the part of the cutter above the head: a cylinder up to the neck length when
+// the head's top is wider than the neck, a cylinder up to the cutting length when it differs from the
+// shank, and otherwise the shank itself, with no upper end.
 void FindSlotNeckStretch(const ToolShape& tool, const RayContext& ray, IntervalList* neck)
 {
     const DexelSweepState* st = ray.state;
@@ -278,7 +277,7 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
         const int coreCount = hasCore ? IntersectLineWithToolCylinder(st->basePoint, n, tool.e, coreHeight,
                                                                       ray.c1, ray.c2, core, s)
                                       : 0;
-        // Taking out the core trims one end of the column's chord or splits it.
+        // The core below the corner takes a piece off one end of the column's stretch or splits it in two.
         AddInterval(&list, column[0], column[1]);
         if (coreCount == 2) SubtractPlainInterval(list.ends, &list.count, core[0], core[1]);
     }
