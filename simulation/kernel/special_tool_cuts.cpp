@@ -1,23 +1,21 @@
-// The per-ray cuts of the three tools the sweeps cannot treat as one convex body: the end mill with a
-// hollow corner, the T-slot cutter and the radius mill.
+// Ray cuts of the end mill with an inward corner, the T-slot cutter and the radius mill.
 #include "simulation/kernel/special_tool_cuts.h"
 
 #include "simulation/checks/check_flags.h"
 
 namespace {
 
-// Widens dst to cover everything from src's first end to its last. Only for lists whose gaps the tool
-// fills anyway, so covering them removes nothing the tool would not.
+// Extends dst over the whole of src, from its first end to its last. Used only where the cutter is
+// solid across src's gaps, so nothing is removed that the cutter would not remove anyway.
 void JoinListByHull(IntervalList* dst, const IntervalList& src)
 {
     if (src.count < 2) return;
     JoinHull(dst, src.ends[0], src.ends[src.count - 1]);
 }
 
-// Measures how high the radius mill may sit on this ray: g_ToolMeasure.centerH climbs 0.1 mm at a
-// time for as long as the inner cylinder still meets material at that height. The tries run on a
-// scratch copy of the ray, so measuring never changes the work. The guard ends the climb for tool
-// values that would never clear the material.
+// Finds the centre height at which the radius mill's inner cylinder no longer meets this ray's
+// material, raising g_ToolMeasure.centerH in steps of 0.1 mm. Each try cuts a scratch copy of the ray,
+// so the work stays as it is. The loop bound stops a tool whose values never clear the material.
 void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     DexelSweepState* st = ray.state;
@@ -34,7 +32,7 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
         }
         UpdateRowFlag(&flags->radiusMill, true);
         RayEdit edit;
-        BeginRayEdit(ray, 1 << 30, &edit);  // an end count no ray reaches makes the edit use the copy
+        BeginRayEdit(ray, 1 << 30, &edit);  // forces the edit onto the scratch copy
         uint8_t colour[2];
         ChooseBodyColour(ray, t[0], t[1], false, colour);
         double volume = 0.0;
@@ -49,10 +47,10 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
     }
 }
 
-// Where the ray crosses the rounded bottom edge of the cutter's head. A corner as wide as the head is
-// a ball, which one sphere gives. Otherwise the bottom disc and the corner ring are covered together;
-// a head with no wall between two equal corners is one disc over its whole height. A corner taller
-// than half the head would let that cover close the ring's centre hole, so the hole is taken out.
+// The run of the ray inside the head's lower rounded edge. A rounding that spans the head's whole
+// radius makes the edge a ball. Otherwise the disc under the rounding and its ring are taken together
+// (over the whole head height when the head has no straight wall and both roundings are equal); when
+// the rounding is higher than half the head, the ring's hole is cut out of that run again.
 void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalList* lower)
 {
     const DexelSweepState* st = ray.state;
@@ -76,9 +74,9 @@ void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalL
         SubtractPlainInterval(lower->ends, &lower->count, t[0], t[1]);
 }
 
-// Where the ray crosses the head's wall between its two corners (2 with the stretch in t, 0 if it
-// misses). A plain wall is a cylinder; a wall that tapers is a cone, measured from its narrow end so
-// that the cone's radius grows along the direction it is traced in.
+// The run of the ray inside the head's wall, straight or tapered: 2 with the run in t, 0 when the ray
+// passes by. A tapered wall is traced from its narrower end, so that its radius grows along the axis
+// the cone is given.
 int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
 {
     const DexelSweepState* st = ray.state;
@@ -103,8 +101,7 @@ int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
                                      g.slotSideLength, ray.c1, ray.c2, t, s);
 }
 
-// Where the ray crosses the rounded top edge of the head, found like the bottom edge: disc and ring
-// covered together, and the ring's centre hole taken out again for a corner taller than half the head.
+// The run inside the head's upper rounded edge, found as for the lower one.
 void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalList* upper)
 {
     const DexelSweepState* st = ray.state;
@@ -126,8 +123,8 @@ void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalL
     JoinListByHull(upper, torus);
 }
 
-// Where the ray crosses the whole head. The head is solid from its bottom edge to its top edge, so the
-// three stretches are covered as one. A head with neither wall nor rounded edges is a plain sphere.
+// The run inside the whole head: lower edge, wall and upper edge joined into one, since the head has
+// no gap between them. A head without wall or roundings is a sphere.
 void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalList* result)
 {
     const DexelSweepState* st = ray.state;
@@ -158,9 +155,9 @@ void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalL
     }
 }
 
-// Where the ray crosses the part of the cutter above the head: a cylinder up to the neck length when
-// the head's top is wider than the neck, a cylinder up to the cutting length when it differs from the
-// shank, and otherwise the shank itself, with no upper end.
+// The run inside the cutter above its head: a cylinder ending at the neck length when the head's top is
+// wider than the neck, one ending at the cutting length when its radius is not the shank's, and
+// otherwise the shank, open upwards.
 void FindSlotNeckStretch(const ToolShape& tool, const RayContext& ray, IntervalList* neck)
 {
     const DexelSweepState* st = ray.state;
@@ -277,7 +274,7 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
         const int coreCount = hasCore ? IntersectLineWithToolCylinder(st->basePoint, n, tool.e, coreHeight,
                                                                       ray.c1, ray.c2, core, s)
                                       : 0;
-        // The core below the corner takes a piece off one end of the column's stretch or splits it in two.
+        // Leaving the core out shortens the column's run at one end or splits it in two.
         AddInterval(&list, column[0], column[1]);
         if (coreCount == 2) SubtractPlainInterval(list.ends, &list.count, core[0], core[1]);
     }
