@@ -103,7 +103,12 @@ TEST(ToolPanelUnderXvfb, PanelShowsTheSpindleToolPocketClicksMountAndTheJogStops
                     "while { [ -z \"$w\" ] || [ -z \"$t\" ]; } && [ $i -lt 600 ]; do"
                     " w=$(xdotool search --onlyvisible --name machining | head -1);"
                     " t=$(xdotool search --onlyvisible --name 'end mill' | head -1); sleep 0.2; i=$((i+1)); done\n"
-                    "sleep 3\n"
+                    // The panel is drawn as the X server's exposures arrive, later on a slow or loaded
+                    // machine: its window is taken again until it shows more than a few colours.
+                    "i=0; while [ $i -lt 150 ]; do import -window $t panel.png 2> /dev/null;"
+                    " [ \"$(convert panel.png -format %k info: 2> /dev/null || echo 0)\" -gt 8 ] && break;"
+                    " sleep 0.2; i=$((i+1)); done\n"
+                    "sleep 1\n"
                     "import -window root shot.png\n"
                     "xwininfo -id $w > frame.txt; xwininfo -id $t > panel.txt\n"
                     "xdotool mousemove --window $t 314 118 click 1; sleep 1.5\n"
