@@ -63,16 +63,16 @@ int64_t GetFillRowGrain(int rowLength)
 }
 
 // Writes up to four ends (attribute 0, value 0) into ray d of a fresh family: into its slots, or
-// into separate arrays when the family keeps fewer inline. Returns 1, or 0 when those arrays
-// cannot be obtained. The caller marks the ray storage changed once for the whole fill.
+// into separate arrays when the family keeps fewer inline. A fresh family's attributes and values
+// are already 0 (AllocateWorkModelArrays), so only the ends and the count are written: the fill
+// touches no page of the attributes and values. Returns 1, or 0 when those arrays cannot be obtained. The caller marks
+// the ray storage changed once for the whole fill.
 int SetFreshRay(DexelFamily* family, int d, const double* ends, int count)
 {
     if (count == 2 && IsDexelCompactCapacity(family->capacity) &&
         ReadDexelSlotBits(&ends[0]) == ReadDexelSlotBits(family->ends - 1) && CanDexelTopStayInline(ends[1])) {
         // From the compact family's shared bottom: the top alone in the slots.
         family->ends[d] = ends[1];
-        family->attributes[d] = 0;
-        family->values[d] = 0;
         family->counts[d] = 2;
         return 1;
     }
@@ -80,13 +80,38 @@ int SetFreshRay(DexelFamily* family, int d, const double* ends, int count)
         return StoreDexelKeepingGeneration(d, family->capacity, family->counts, family->ends,
                                            family->attributes, family->values, ends, nullptr, nullptr, count);
     const size_t base = size_t(d) * size_t(family->capacity);
-    for (int e = 0; e < count; e++) {
-        family->ends[base + e] = ends[e];
-        family->attributes[base + e] = 0;
-        family->values[base + e] = 0;
-    }
+    for (int e = 0; e < count; e++) family->ends[base + e] = ends[e];
     family->counts[d] = count;
     return 1;
+}
+
+// Fills rays first .. first + full - 1 of a fresh family with the interval (attribute 0, value 0), as
+// SetFreshRay fills each, in one pass over the row's slots; the rays after them stay empty (their
+// counts are already 0). Returns 1, or 0 when a ray's separate arrays cannot be obtained.
+int FillFreshRow(DexelFamily* family, int first, int full, const double interval[2])
+{
+    const int capacity = family->capacity;
+    int32_t* const counts = family->counts + first;
+    if (IsDexelCompactCapacity(capacity)) {
+        if (ReadDexelSlotBits(&interval[0]) == ReadDexelSlotBits(family->ends - 1) &&
+            CanDexelTopStayInline(interval[1])) {
+            double* const tops = family->ends + first;
+            for (int k = 0; k < full; k++) tops[k] = interval[1];
+            for (int k = 0; k < full; k++) counts[k] = 2;
+            return 1;
+        }
+    } else if (capacity >= 2) {
+        double* const ends = family->ends + size_t(first) * size_t(capacity);
+        for (int k = 0; k < full; k++) {
+            ends[size_t(k) * size_t(capacity)] = interval[0];
+            ends[size_t(k) * size_t(capacity) + 1] = interval[1];
+        }
+        for (int k = 0; k < full; k++) counts[k] = 2;
+        return 1;
+    }
+    int ok = 1;
+    for (int k = 0; k < full; k++) ok &= SetFreshRay(family, first + k, interval, 2);
+    return ok;
 }
 
 int FailCreation(WorkModel* work, int code)
@@ -183,23 +208,25 @@ int CreateBoxWork(WorkModel* work, const double box[6], const double placement[1
     }
     MarkDexelStorageChanged();
     const int threads = ResolvePoolThreadCount(GetPoolThreadSetting());
+    std::atomic<int> failed{0};
     for (int axis = 0; axis < 3; axis++) {
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
         const int lastU = GetNodeCountAlongAxis(work, u) - 1, lastV = GetNodeCountAlongAxis(work, v) - 1;
         const double interval[2] = {box[axis], box[axis + 3]};
         DexelFamily* family = GetFamilyAlongAxis(work, axis);
+        // The rays of row nodes[v] lie one after the other from index 0 of the row (nodes[u] = 0).
         auto fillRows = [&](int64_t firstRow, int64_t endRow) {
             int nodes[3] = {0, 0, 0};
             for (nodes[v] = int(firstRow); nodes[v] < int(endRow); nodes[v]++) {
-                for (nodes[u] = 0; nodes[u] <= lastU; nodes[u]++) {
-                    const bool empty = (nodes[u] == lastU && beyond[u]) || (nodes[v] == lastV && beyond[v]);
-                    SetFreshRay(family, GetRayIndexAlongAxis(work, axis, nodes), interval, empty ? 0 : 2);
-                }
+                nodes[u] = 0;
+                const int full = nodes[v] == lastV && beyond[v] ? 0 : beyond[u] ? lastU : lastU + 1;
+                if (!FillFreshRow(family, GetRayIndexAlongAxis(work, axis, nodes), full, interval)) failed.store(1);
             }
         };
         RunPoolRangesWith(int64_t(lastV) + 1, GetFillRowGrain(lastU + 1), threads, fillRows);
     }
     MarkDexelStorageChanged();
+    if (failed.load()) return FailCreation(work, WORK_GRID_NO_MEMORY);
     FinishPlacement(work);
     return 1;
 }

@@ -255,7 +255,9 @@ void ReleaseCoordinateTables(WorkModel* work)
 }
 
 // Allocates the four arrays of one family in one level; returns 1 or the code of the failed one.
-// A compact family's ends array carries its shared bottom in one entry before slot 0.
+// A compact family's ends array carries its shared bottom in one entry before slot 0. The counts,
+// attributes and values start zero: a fresh work's ends all carry attribute 0 and value 0, so that
+// filling it writes only the counts and the ends, and the rest is written where rays are cut.
 int AllocateFamilyLevel(int codeBase, int level, int rayCount, int capacity, double compactBottom,
                         int32_t** counts, double** ends, uint8_t** attributes, int32_t** values)
 {
@@ -269,10 +271,10 @@ int AllocateFamilyLevel(int codeBase, int level, int rayCount, int capacity, dou
     if (!endsBlock) return codeBase - 1;
     *ends = endsBlock + header;
     if (header) endsBlock[0] = compactBottom;
-    *attributes = static_cast<uint8_t*>(AllocateWorkArray(slots, codeBase - 2, level, false));
+    *attributes = static_cast<uint8_t*>(AllocateWorkArray(slots, codeBase - 2, level, true));
     if (!*attributes) return codeBase - 2;
     *values = static_cast<int32_t*>(
-        AllocateWorkArray(slots * sizeof(int32_t), codeBase - 3, level, false));
+        AllocateWorkArray(slots * sizeof(int32_t), codeBase - 3, level, true));
     if (!*values) return codeBase - 3;
     return 1;
 }

@@ -6,11 +6,11 @@
 // Bytes of physical memory of the machine, or 0 when the system does not tell.
 uint64_t GetPhysicalMemoryBytes();
 
-// A block for a large array (the work's ray arrays): from kLargeArrayBytes on it is aligned to 2 MB
-// and the system is asked to back it with huge pages where it offers them, so that filling it costs
-// one page fault per 2 MB and not one per 4 KB (page faults are most of the cost of filling a fresh
-// array, and far more so in a virtual machine). Smaller blocks come from malloc; zeroed blocks (every
-// byte 0) from calloc, whatever their size, so that they take memory only once written. Release with
-// std::free. Null when there is no memory.
+// A block for a large array (the work's ray arrays): from kLargeArrayBytes on, the system is asked to
+// back it with huge pages where it offers them, so that filling it costs one page fault per 2 MB and
+// not one per 4 KB (page faults are most of the cost of filling a fresh array, and far more so in a
+// virtual machine); a block that need not be zero is also aligned to 2 MB. Smaller blocks come from
+// malloc; zeroed blocks (every byte 0) from calloc, whatever their size, so that they take memory only
+// once written. Release with std::free. Null when there is no memory.
 constexpr size_t kLargeArrayBytes = size_t(4) << 20;
 void* AllocateLargeArray(size_t bytes, bool zeroed);

@@ -128,6 +128,22 @@ TEST(CreateBoxWork, WholeNumberBoxFillsEveryRayWithOneInterval)
     }
 }
 
+// A top whose bits look like a block's address (a denormal) cannot stay in a compact ray's slot: the
+// Z-rays then keep both ends out of line, and still read back as the box.
+TEST(CreateBoxWork, TopThatCannotStayInlineIsKeptOutOfLine)
+{
+    WorkHolder h;
+    const double top = std::numeric_limits<double>::denorm_min();
+    const double box[6] = {0, 0, -2, 3, 2, top};
+    ASSERT_EQ(CreateBoxWorkIdentity(&h.work, box, 1.0), 1);
+    const DexelFamily& z = h.work.familyZ;
+    ASSERT_EQ(z.rayCount, 12);
+    for (int d = 0; d < z.rayCount; d++) {
+        EXPECT_FALSE(IsDexelRayInlineCompact(d, z.capacity, z.counts, z.ends));
+        EXPECT_EQ(RayEnds(z, d), (std::vector<double>{-2, top}));
+    }
+}
+
 // Material length of every ray of the family along axis times its cell area (border nodes carry
 // half a cell).
 double FamilyVolume(WorkModel* work, int axis)
