@@ -1,21 +1,22 @@
-// Ray cuts of the end mill with an inward corner, the T-slot cutter and the radius mill.
+// Ray cuts for the concave-corner end mill, the T-slot cutter and the radius mill.
 #include "simulation/kernel/special_tool_cuts.h"
 
 #include "simulation/checks/check_flags.h"
 
 namespace {
 
-// Extends dst over the whole of src, from its first end to its last. Used only where the cutter is
-// solid across src's gaps, so nothing is removed that the cutter would not remove anyway.
+// dst grows to cover src from its first end to its last. Callers use it only where the tool is solid
+// across the gaps inside src.
 void JoinListByHull(IntervalList* dst, const IntervalList& src)
 {
     if (src.count < 2) return;
     JoinHull(dst, src.ends[0], src.ends[src.count - 1]);
 }
 
-// Finds the centre height at which the radius mill's inner cylinder no longer meets this ray's
-// material, raising g_ToolMeasure.centerH in steps of 0.1 mm. Each try cuts a scratch copy of the ray,
-// so the work stays as it is. The loop bound stops a tool whose values never clear the material.
+// Chip-width measurement for the radius mill: as long as the inner cylinder at the current centre
+// height still removes material from this ray (tried on a scratch copy; the work is not touched),
+// g_ToolMeasure.centerH goes up by 0.1 mm. The iteration cap guards against tool values that never
+// clear the material.
 void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     DexelSweepState* st = ray.state;
@@ -32,7 +33,7 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
         }
         UpdateRowFlag(&flags->radiusMill, true);
         RayEdit edit;
-        BeginRayEdit(ray, 1 << 30, &edit);  // forces the edit onto the scratch copy
+        BeginRayEdit(ray, 1 << 30, &edit);  // a capacity no ray reaches: the edit happens on the copy
         uint8_t colour[2];
         ChooseBodyColour(ray, t[0], t[1], false, colour);
         double volume = 0.0;
@@ -47,10 +48,10 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
     }
 }
 
-// The run of the ray inside the head's lower rounded edge. A rounding that spans the head's whole
-// radius makes the edge a ball. Otherwise the disc under the rounding and its ring are taken together
-// (over the whole head height when the head has no straight wall and both roundings are equal); when
-// the rounding is higher than half the head, the ring's hole is cut out of that run again.
+// Lower rounded edge of the disc. When the rounding radius equals the disc radius the edge is a
+// sphere. Otherwise the cylinder inside the rounding is merged with the torus hull (the cylinder spans
+// the whole disc when it has no straight side and both roundings are equal), and when the rounding is
+// taller than half the disc, the hole of the torus is subtracted again.
 void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalList* lower)
 {
     const DexelSweepState* st = ray.state;
@@ -74,9 +75,8 @@ void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalL
         SubtractPlainInterval(lower->ends, &lower->count, t[0], t[1]);
 }
 
-// The run of the ray inside the head's wall, straight or tapered: 2 with the run in t, 0 when the ray
-// passes by. A tapered wall is traced from its narrower end, so that its radius grows along the axis
-// the cone is given.
+// Side of the disc, cylindrical or conical. Returns 2 with the interval in t, or 0 on a miss. A cone
+// is set up from its smaller end so that its radius increases along the direction it is built in.
 int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
 {
     const DexelSweepState* st = ray.state;
@@ -101,7 +101,7 @@ int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
                                      g.slotSideLength, ray.c1, ray.c2, t, s);
 }
 
-// The run inside the head's upper rounded edge, found as for the lower one.
+// Upper rounded edge of the disc, built the same way as the lower one.
 void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalList* upper)
 {
     const DexelSweepState* st = ray.state;
@@ -123,8 +123,8 @@ void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalL
     JoinListByHull(upper, torus);
 }
 
-// The run inside the whole head: lower edge, wall and upper edge joined into one, since the head has
-// no gap between them. A head without wall or roundings is a sphere.
+// The whole disc: lower edge, side and upper edge merged into one interval, since the disc is solid
+// between them. With no side and no roundings the disc is a sphere.
 void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalList* result)
 {
     const DexelSweepState* st = ray.state;
@@ -155,9 +155,9 @@ void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalL
     }
 }
 
-// The run inside the cutter above its head: a cylinder ending at the neck length when the head's top is
-// wider than the neck, one ending at the cutting length when its radius is not the shank's, and
-// otherwise the shank, open upwards.
+// Above the disc: a cylinder up to the neck height when the disc's top radius exceeds the neck's, a
+// cylinder up to the cutting length when that radius differs from the shank's, otherwise the shank
+// (unbounded above).
 void FindSlotNeckStretch(const ToolShape& tool, const RayContext& ray, IntervalList* neck)
 {
     const DexelSweepState* st = ray.state;
@@ -274,7 +274,7 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
         const int coreCount = hasCore ? IntersectLineWithToolCylinder(st->basePoint, n, tool.e, coreHeight,
                                                                       ray.c1, ray.c2, core, s)
                                       : 0;
-        // Leaving the core out shortens the column's run at one end or splits it in two.
+        // Taking the core out of the outer cylinder's interval trims one end or splits it in two.
         AddInterval(&list, column[0], column[1]);
         if (coreCount == 2) SubtractPlainInterval(list.ends, &list.count, core[0], core[1]);
     }
