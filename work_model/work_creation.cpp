@@ -62,15 +62,22 @@ int64_t GetFillRowGrain(int rowLength)
     return std::max<int64_t>(1, kFillRaysPerRange / std::max(rowLength, 1));
 }
 
+// Whether an interval of a compact family stays in the ray's slot: it starts at the family's shared
+// bottom, and its top does not look like a block's address.
+bool FitsCompactSlot(const DexelFamily* family, const double interval[2])
+{
+    return IsDexelCompactCapacity(family->capacity) &&
+           ReadDexelSlotBits(&interval[0]) == ReadDexelSlotBits(family->ends - 1) && CanDexelTopStayInline(interval[1]);
+}
+
 // Writes up to four ends (attribute 0, value 0) into ray d of a fresh family: into its slots, or
 // into separate arrays when the family keeps fewer inline. A fresh family's attributes and values
 // are already 0 (AllocateWorkModelArrays), so only the ends and the count are written: the fill
-// touches no page of the attributes and values. Returns 1, or 0 when those arrays cannot be obtained. The caller marks
-// the ray storage changed once for the whole fill.
+// touches no page of the attributes and values. Returns 1, or 0 when those arrays cannot be
+// obtained. The caller marks the ray storage changed once for the whole fill.
 int SetFreshRay(DexelFamily* family, int d, const double* ends, int count)
 {
-    if (count == 2 && IsDexelCompactCapacity(family->capacity) &&
-        ReadDexelSlotBits(&ends[0]) == ReadDexelSlotBits(family->ends - 1) && CanDexelTopStayInline(ends[1])) {
+    if (count == 2 && FitsCompactSlot(family, ends)) {
         // From the compact family's shared bottom: the top alone in the slots.
         family->ends[d] = ends[1];
         family->counts[d] = 2;
@@ -92,15 +99,13 @@ int FillFreshRow(DexelFamily* family, int first, int full, const double interval
 {
     const int capacity = family->capacity;
     int32_t* const counts = family->counts + first;
-    if (IsDexelCompactCapacity(capacity)) {
-        if (ReadDexelSlotBits(&interval[0]) == ReadDexelSlotBits(family->ends - 1) &&
-            CanDexelTopStayInline(interval[1])) {
-            double* const tops = family->ends + first;
-            for (int k = 0; k < full; k++) tops[k] = interval[1];
-            for (int k = 0; k < full; k++) counts[k] = 2;
-            return 1;
-        }
-    } else if (capacity >= 2) {
+    if (FitsCompactSlot(family, interval)) {
+        double* const tops = family->ends + first;
+        for (int k = 0; k < full; k++) tops[k] = interval[1];
+        for (int k = 0; k < full; k++) counts[k] = 2;
+        return 1;
+    }
+    if (!IsDexelCompactCapacity(capacity) && capacity >= 2) {
         double* const ends = family->ends + size_t(first) * size_t(capacity);
         for (int k = 0; k < full; k++) {
             ends[size_t(k) * size_t(capacity)] = interval[0];
