@@ -555,9 +555,12 @@ void InstallKernelState(const PassKernelState& k)
     g_MachineStepCount = k.machineStep;
     g_ToolPenAttribute = static_cast<unsigned char>(k.toolPen);
     g_CycleRapidInHole = k.cycleRapidInHole;
-    g_ArborCheck = k.arborCheck;
-    g_ChipWidthCheck = k.chipWidthCheck;
-    g_HeightCheck = k.heightCheck;
+    // The check settings belong to the frame, whose title shows them whenever it is drawn, also during
+    // a run: they are written only where a pass's differ, which they do not while the run leaves
+    // them alone.
+    if (g_ArborCheck != k.arborCheck) g_ArborCheck = k.arborCheck;
+    if (g_ChipWidthCheck != k.chipWidthCheck) g_ChipWidthCheck = k.chipWidthCheck;
+    if (g_HeightCheck != k.heightCheck) g_HeightCheck = k.heightCheck;
 }
 
 // Whether the spindle tool has a cutting-condition limit (its log names the block being read).

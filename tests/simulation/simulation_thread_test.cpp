@@ -684,6 +684,24 @@ TEST_F(SimulationThread, RunWritesItsListsThroughTheirWriters)
     EXPECT_NE(lengths.find("\nT02:"), std::string::npos) << lengths;
 }
 
+// The frame's title shows the check settings and is drawn whenever the window asks, also while the
+// thread cuts: a run reads those settings for its passes but leaves them unwritten (with
+// ThreadSanitizer a write from the thread would be reported here).
+TEST_F(SimulationThread, RunLeavesTheCheckSettingsTheTitleShowsUnwritten)
+{
+    std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "%s", folder.File("pocket.nc").c_str());
+    const int settings[4] = {g_InterferenceCheck, g_ArborCheck, g_HeightCheck, g_ChipWidthCheck};
+    int changed = 0;
+    Run([&](uint64_t) {
+        const int now[4] = {g_InterferenceCheck, g_ArborCheck, g_HeightCheck, g_ChipWidthCheck};
+        changed |= std::memcmp(now, settings, sizeof now) != 0;
+        if (LoadRunFlag(g_StepDisplayWait)) StoreRunFlag(g_StepDisplayWait, 0);
+        if (LoadRunFlag(g_RunWaitingForGo)) StoreRunFlag(g_RunWaitingForGo, 0);
+    });
+    EXPECT_EQ(g_NcRunState, NC_RUN_FINISHED);
+    EXPECT_EQ(changed, 0);
+}
+
 TEST_F(SimulationThread, SubStepCounts)
 {
     EXPECT_EQ(CountMoveSubSteps(0.3, 1.0), 1);
