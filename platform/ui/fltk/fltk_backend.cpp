@@ -409,6 +409,21 @@ int GetFltkClientOrigin(WindowHandle window, int* x, int* y) {
     return 1;
 }
 
+int GiveFltkKeyboardFocus(WindowHandle window) {
+    if (window == nullptr) {
+        XSetInputFocus(fl_display, None, RevertToNone, CurrentTime);
+        XFlush(fl_display);
+        return 1;
+    }
+    FltkWindowRecord* top = GetFltkTopRecord(window);
+    if (top == nullptr || top->top == nullptr || !top->top->shown()) return 0;
+    XWindowAttributes attributes;   // only a viewable window can take the focus
+    if (!XGetWindowAttributes(fl_display, fl_xid(top->top), &attributes) || attributes.map_state != IsViewable) return 0;
+    XSetInputFocus(fl_display, fl_xid(top->top), RevertToParent, CurrentTime);
+    XFlush(fl_display);
+    return 1;
+}
+
 void SyncFltkDisplay() {
     if (!g_Fltk.displayOpen) return;
     Fl::flush();

@@ -29,6 +29,10 @@ int SimulateFltkClick(WindowHandle window, int x, int y);
 // MK_CONTROL, or 0x20 for Alt) delivered through FLTK's keyboard handling to the focused widget of
 // window. Returns 1 when the window is shown.
 int SimulateFltkKey(WindowHandle window, int virtualKey, unsigned modifiers);
+// The X server gives the top window that shows window the keyboard, as a window manager or an input
+// tool does (XSetInputFocus); a null window: no window has it. Returns 1 when that window is mapped and
+// viewable.
+int GiveFltkKeyboardFocus(WindowHandle window);
 // The root-window (screen) position of window's client origin as the X server places it. Returns 1,
 // 0 when the window is not shown.
 int GetFltkClientOrigin(WindowHandle window, int* x, int* y);

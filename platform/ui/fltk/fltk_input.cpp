@@ -162,7 +162,14 @@ int DispatchFltkEvent(int event, Fl_Window* window) {
         int virtualKey = MapFltkKeyToVirtualKey(Fl::event_key());
         if (virtualKey != 0) SetUiKeyState(virtualKey, event == FL_KEYBOARD);
     }
-    return Fl::handle_(event, window);
+    const int result = Fl::handle_(event, window);
+    // X gave window the keyboard. FLTK passes FL_FOCUS on to the top window only when its focus widget
+    // lies elsewhere, so a frame whose view already holds FLTK's focus would never hear of it.
+    if (event == FL_FOCUS && window != nullptr) {
+        Fl_Window* top = window->top_window();   // null for a top-level window itself
+        NoteFltkKeyboardAt(top != nullptr ? top : window);
+    }
+    return result;
 }
 
 int HandleFltkMouseEvent(WindowHandle window, int event, int clientX, int clientY) {

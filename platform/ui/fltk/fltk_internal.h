@@ -71,6 +71,10 @@ int IsFltkInputBlocked(WindowHandle window);
 
 // Widgets (fltk_windows.cpp).
 Fl_Window* CreateFltkTopWindow(FltkWindowRecord* record);
+// The window manager gave top (an FLTK top-level window) the keyboard: a frame or popup of the core
+// becomes the foreground window. Dialogs become it when their owners show them, and while a modal
+// window is up only that one takes keys.
+void NoteFltkKeyboardAt(Fl_Window* top);
 Fl_Widget* CreateFltkPlainSurface(WindowHandle window);
 Fl_Widget* CreateFltkStatusBarWidget(WindowHandle window);
 Fl_Widget* CreateFltkProgressWidget(WindowHandle window);

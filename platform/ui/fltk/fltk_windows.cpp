@@ -83,9 +83,7 @@ public:
             return result;
         }
         if (record->kind == UI_WINDOW_DIALOG) return HandleDialogEvent(window, record, event);
-        // The window manager gave a top window the keyboard: it is the foreground window now.
-        if (event == FL_FOCUS && GetUiWindowParent(window) == nullptr && GetUiForegroundWindow() != window)
-            SetUiForegroundWindow(window);
+        if (event == FL_FOCUS) NoteFltkKeyboardAt(this);
         if (event == FL_KEYBOARD || event == FL_KEYUP) {
             // An OpenGL view with the focus already posted the key before passing it up.
             FltkWindowRecord* focus = GetFltkRecord(GetWidgetUiWindow(Fl::focus()));
@@ -197,6 +195,15 @@ private:
 };
 
 }  // namespace
+
+void NoteFltkKeyboardAt(Fl_Window* top) {
+    WindowHandle window = GetWidgetUiWindow(top);
+    FltkWindowRecord* record = GetFltkRecord(window);
+    if (record == nullptr || !record->isTop || record->kind == UI_WINDOW_DIALOG) return;
+    if (GetUiWindowParent(window) != nullptr) return;
+    if (Fl::modal() != nullptr && Fl::modal() != top) return;   // the modal window takes the keys
+    if (GetUiForegroundWindow() != window) SetUiForegroundWindow(window);
+}
 
 Fl_Window* CreateFltkTopWindow(FltkWindowRecord* record) {
     Fl_Group::current(nullptr);

@@ -442,6 +442,28 @@ TEST_F(FltkBackend, MenuCommandsKeysAndClicksBecomeMessages) {
     EXPECT_EQ(sizes.back(), SIZE_RESTORED);
 }
 
+// A top window that X gives the keyboard becomes the foreground window, also when its view already
+// holds FLTK's focus: the frame's Ctrl keys act only in the foreground window.
+TEST_F(FltkBackend, FrameGivenTheKeyboardBecomesForegroundWhileItsViewHoldsTheFocus) {
+    CreateTestFrame();
+    UiRect rect = {40, 40, 240, 160};
+    WindowHandle other = CreateUiWindow("QumbraFrame", "other", FrameProc, nullptr, 0, &rect, 0);
+    ASSERT_NE(other, nullptr);
+    ShowUiWindow(other, SW_SHOW);
+    ASSERT_TRUE(RunLoopUntil([&] { return GiveFltkKeyboardFocus(other); }, 20000));
+    ASSERT_TRUE(RunLoopUntil([&] { return GetUiForegroundWindow() == other; }, 20000));
+    // No window has the keyboard, and the program puts the focus on its view before the frame gets it
+    // (as at start-up, when the view takes the focus before X gives the frame the keyboard).
+    ASSERT_EQ(GiveFltkKeyboardFocus(nullptr), 1);
+    RunLoopUntil([] { return 0; }, 100);
+    SetUiFocus(other);
+    SetUiFocus(g_Frame.view);
+    RunLoopUntil([] { return 0; }, 100);
+    ASSERT_EQ(GiveFltkKeyboardFocus(g_Frame.frame), 1);
+    EXPECT_TRUE(RunLoopUntil([] { return GetUiForegroundWindow() == g_Frame.frame; }, 20000));
+    DestroyUiWindow(other);
+}
+
 // A 2 x 2 picture for a bitmap item.
 const unsigned char kPicturePixels[16] = {0, 0, 0, 255, 255, 255, 255, 0, 255, 255, 255, 0, 0, 0, 0, 255};
 const UiBitmapResource kPicture = {2, 2, kPicturePixels, "Rotate", "回転"};
