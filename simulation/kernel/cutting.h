@@ -47,11 +47,14 @@ void ReleaseCuttingDataOfWork(const WorkModel* work);
 
 // The kernel's per-move state of one ray family, hung on its DexelDirectionBlock (block->sweep).
 // Points are in the block's own axis order: cross axis 1, cross axis 2, ray axis. Written by the
-// thread that cuts.
+// thread that cuts. The ranges and results lead, in the first 32 bytes: between its sweeps a run of
+// positions reads and writes just those of every position, and finds them together.
 struct DexelSweepState {
     int32_t rangeLow1, rangeHigh1;  // node indices along cross axis 1 of the rays to visit
     int32_t rangeLow2, rangeHigh2;  // the same along cross axis 2
     int32_t sectionIndex;           // neck section (0..2) or holder step being stamped
+    int32_t removedEndCount;        // ends of the pieces removed by the current stamp (2 per piece)
+    double removedVolume;           // volume removed from this family by the current stamp
     double basePoint[3];            // the tool tip; while sections are stamped, the section base
     double cornerCentrePoint[3];    // tip + n x cornerCentreHeight
     double cornerBasePoint[3];      // tip + n x corner-base height
@@ -59,8 +62,6 @@ struct DexelSweepState {
     double sideEndPoint[3];         // tip + n x side-end height
     double shankBasePoint[3];       // tip + n x cutting length (only with a shank)
     double axisVector[3];           // the unit tool axis n
-    double removedVolume;           // volume removed from this family by the current stamp
-    int32_t removedEndCount;        // ends of the pieces removed by the current stamp (2 per piece)
 };
 
 // Inputs the caller sets before CutWorkAlongMove, while stepping through a move (see SetCutColourAndTag).

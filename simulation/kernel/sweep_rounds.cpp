@@ -178,7 +178,8 @@ struct SweepRound {
     // Per row of one family: the change in the rays its positions reach from the row before.
     std::vector<int64_t> rowRays;
     // Per family, per position: the removed volume and ends, summed here during the round (apart
-    // from the positions' states, which the workers read meanwhile) and stored in the states after.
+    // from the positions' states, which the workers read meanwhile) and stored in the states once
+    // the family is summed.
     std::vector<double> volumes[3];
     std::vector<int> endCounts[3];
     // The chunks the tasks' volume terms are kept in.
@@ -315,9 +316,14 @@ void RunSweepTask(int taskIndex, int worker, void* context)
     SweepRound* round = static_cast<SweepRound*>(context);
     if (taskIndex >= round->taskCount) {
         const int sum = taskIndex - round->taskCount, chunks = round->sumChunks;
-        const int chunk = sum % chunks, n = round->positionCount;
-        SumFamilyResults(*round, sum / chunks, int(int64_t(n) * chunk / chunks),
-                         int(int64_t(n) * (chunk + 1) / chunks));
+        const int chunk = sum % chunks, n = round->positionCount, f = sum / chunks;
+        const int first = int(int64_t(n) * chunk / chunks), last = int(int64_t(n) * (chunk + 1) / chunks);
+        SumFamilyResults(*round, f, first, last);
+        // Every task of the family is done: no worker reads these states any more.
+        for (int j = first; j < last; j++) {
+            round->positions[j].states[f].removedVolume = round->volumes[f][size_t(j)];
+            round->positions[j].states[f].removedEndCount = round->endCounts[f][size_t(j)];
+        }
         return;
     }
     SweepTask& task = round->tasks[size_t(round->dealt[size_t(taskIndex)])];
@@ -465,11 +471,13 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
     round.termChunks.StartRound();  // the last round's terms are summed
     RunCutTasks(round.taskCount + (round.sumAsCut ? 0 : 3 * round.sumChunks), round.taskCount, workers,
                 RunSweepTask, &round);
-    for (int f = 0; f < 3; f++)
-        for (int j = 0; j < count; j++) {
-            positions[j].states[f].removedVolume = round.volumes[f][size_t(j)];
-            positions[j].states[f].removedEndCount = round.endCounts[f][size_t(j)];
-        }
+    // The tasks that summed the families stored their results in the states; one thread summed as it cut.
+    if (round.sumAsCut)
+        for (int f = 0; f < 3; f++)
+            for (int j = 0; j < count; j++) {
+                positions[j].states[f].removedVolume = round.volumes[f][size_t(j)];
+                positions[j].states[f].removedEndCount = round.endCounts[f][size_t(j)];
+            }
     // The caller's thread keeps the working values of the last position, as after cutting it alone.
     InstallPositionValues(positions[count - 1], count - 1);
     MergeScratches(workers, work);
