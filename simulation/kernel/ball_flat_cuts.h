@@ -110,7 +110,7 @@ inline void CutFlat(const ToolShape& tool, const RayContext& ray, RowFlags* flag
     double column[2], shank[2];
     ToolFrameRay frameValues;
     const ToolFrameRay* frame = SetUpRayFrame(ray, st->basePoint, st->axisVector, &frameValues);
-    IntersectColumnAndShank(tool, ray, flags, st->basePoint, tool.d / 2.0, 0.0, &columnCount, column,
+    IntersectColumnAndShank(tool, ray, flags, st->basePoint, tool.diameter / 2.0, 0.0, &columnCount, column,
                             &shankCount, shank, frame);
     IntervalList list;
     JoinColumnAndShank(&list, columnCount, column, shankCount, shank);

@@ -255,7 +255,7 @@ inline void FinishGeneralCut(GeneralCut* cut, int torusCount, const double torus
     if (hull) {
         if (cut->haveShank) {
             const double P[2] = {low, high};
-            JoinRule(P, cut->shank, &list);
+            MergeIntervalPair(P, cut->shank, &list);
         } else {
             AddInterval(&list, low, high);
         }

@@ -1,4 +1,4 @@
-// The join rule of two intervals and the candidate-list join of a column and a shank.
+// Merging two intervals, and merging a column's and a shank's intervals into a ray's candidates.
 #include "simulation/kernel/interval_lists.h"
 
 namespace {
@@ -7,7 +7,7 @@ const double kJoinGap = 1e-9;  // intervals this close become one
 
 }  // namespace
 
-void JoinRule(const double P[2], const double Q[2], IntervalList* out)
+void MergeIntervalPair(const double P[2], const double Q[2], IntervalList* out)
 {
     out->count = 0;
     if (Q[0] >= P[0] && Q[1] <= P[1]) {  // Q inside P
@@ -61,7 +61,7 @@ void UpdateIntervalOverlap(double* candidates, int* candidateCount, int columnCo
         return;
     }
     if (haveShank)
-        JoinRule(P, shank, &list);
+        MergeIntervalPair(P, shank, &list);
     else
         AddInterval(&list, P[0], P[1]);
     // One or two intervals: copied end by end within that bound (a copy of open length would be a

@@ -1,5 +1,6 @@
-// The short interval lists a ray's candidates are built in: the hull join, the join rule of a
-// column and a shank, and the row flags that pass over the rays past a solid's run of hits.
+// The short interval lists a ray's candidates are built in: growing one interval to cover another,
+// merging a column's and a shank's intervals, and the row flags that pass over the rays past a
+// solid's run of hits.
 #pragma once
 
 constexpr int kMaxCandidateEnds = 16;  // candidate intervals of one ray phase
@@ -17,8 +18,9 @@ inline void AddInterval(IntervalList* list, double a, double b)
     list->ends[list->count++] = b;
 }
 
-// Hull join of [a, b] into the list's single hull (the list becomes one interval).
-inline void JoinHull(IntervalList* list, double a, double b)
+// The list becomes one interval, from the smallest of its first end and a to the largest of its last
+// end and b.
+inline void CoverInterval(IntervalList* list, double a, double b)
 {
     if (list->count == 0) {
         AddInterval(list, a, b);
@@ -31,8 +33,9 @@ inline void JoinHull(IntervalList* list, double a, double b)
     list->ends[1] = hi;
 }
 
-// The join rule of two intervals P and Q into out (one or two intervals, ordered by start).
-void JoinRule(const double P[2], const double Q[2], IntervalList* out);
+// P and Q into out: one interval when one holds the other or they overlap or lie less than 1e-9 apart
+// (no sliver of material is left between two solids that touch), else both, ordered by start.
+void MergeIntervalPair(const double P[2], const double Q[2], IntervalList* out);
 
 // Row flags: -1 untested in the row, 0 hit, 1 left after a hit (not tested again in the row).
 inline void UpdateRowFlag(int* flag, bool hit)
@@ -48,21 +51,21 @@ struct RowFlags {
     int column, shank, radiusMill;
 };
 
-// The candidates of a flat-ended body: its column's and shank's chords, joined by the rule
-// between them where the ray meets both.
+// The candidates of a flat-ended body: its column's and shank's chords, merged by
+// MergeIntervalPair where the ray meets both.
 inline void JoinColumnAndShank(IntervalList* list, int columnCount, const double column[2], int shankCount,
                                const double shank[2])
 {
     if (columnCount == 2 && shankCount == 2)
-        JoinRule(column, shank, list);
+        MergeIntervalPair(column, shank, list);
     else if (columnCount == 2)
         AddInterval(list, column[0], column[1]);
     else if (shankCount == 2)
         AddInterval(list, shank[0], shank[1]);
 }
 
-// UpdateIntervalOverlap on a list in place: the candidates' hull widened by the column, joined
-// with the shank by the join rule.
+// UpdateIntervalOverlap on a list in place: the candidates' span widened to cover the column, then
+// merged with the shank by MergeIntervalPair.
 inline void JoinUpperParts(IntervalList* list, int columnCount, const double column[2], int shankCount,
                            const double shank[2])
 {
@@ -83,7 +86,7 @@ inline void JoinUpperParts(IntervalList* list, int columnCount, const double col
         return;
     }
     if (shankCount == 2) {
-        JoinRule(P, shank, list);
+        MergeIntervalPair(P, shank, list);
     } else {
         list->count = 0;
         AddInterval(list, P[0], P[1]);

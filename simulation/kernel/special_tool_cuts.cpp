@@ -1,29 +1,31 @@
-// Ray cuts for the concave-corner end mill, the T-slot cutter and the radius mill.
+// One ray cut by an end mill with a hollow corner, a T-slot cutter or a radius mill: the pieces of
+// the ray inside each part of the tool, removed in the order that keeps material which the tool
+// does not touch.
 #include "simulation/kernel/special_tool_cuts.h"
 
 #include "simulation/checks/check_flags.h"
 
 namespace {
 
-// dst grows to cover src from its first end to its last. Callers use it only where the tool is solid
-// across the gaps inside src.
-void JoinListByHull(IntervalList* dst, const IntervalList& src)
+// dst grows to cover src from its first end to its last: for parts of the tool that are solid across
+// the gaps between src's intervals.
+void CoverList(IntervalList* dst, const IntervalList& src)
 {
     if (src.count < 2) return;
-    JoinHull(dst, src.ends[0], src.ends[src.count - 1]);
+    CoverInterval(dst, src.ends[0], src.ends[src.count - 1]);
 }
 
-// Chip-width measurement for the radius mill: as long as the inner cylinder at the current centre
-// height still removes material from this ray (tried on a scratch copy; the work is not touched),
-// g_ToolMeasure.centerH goes up by 0.1 mm. The iteration cap guards against tool values that never
-// clear the material.
-void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
+// Measures how high a radius mill's centre must sit to leave this ray alone: while the inner bore at
+// g_ToolMeasure.centerH would still take material from the ray, centerH rises by 0.1 mm. The trial
+// cuts go to a copy of the ray, so the work stays as it is. The bound on the steps ends the loop for
+// tool values that never clear the material.
+void RaiseCentreHeightUntilClear(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     DexelSweepState* st = ray.state;
     DexelDirectionBlock* b = ray.block;
     for (int guard = 0; guard < 100000; guard++) {
         g_CheckFlags.chip = 0;
-        const double radius = ComputeBullNoseOffset(tool.d, tool.r, g_ToolMeasure.centerH);
+        const double radius = ComputeBullNoseOffset(tool.diameter, tool.cornerRadius, g_ToolMeasure.centerH);
         double t[2], s[2];
         const int count = IntersectLineWithShank(st->cornerBasePoint, st->axisVector, radius, ray.c1,
                                                  ray.c2, t, s);
@@ -48,11 +50,12 @@ void SearchCenterHeight(const ToolShape& tool, const RayContext& ray, RowFlags* 
     }
 }
 
-// Lower rounded edge of the disc. When the rounding radius equals the disc radius the edge is a
-// sphere. Otherwise the cylinder inside the rounding is merged with the torus hull (the cylinder spans
-// the whole disc when it has no straight side and both roundings are equal), and when the rounding is
-// taller than half the disc, the hole of the torus is subtracted again.
-void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalList* lower)
+// The rounded lower edge of the disc. A rounding as large as the disc's radius makes the edge a
+// ball. Otherwise the edge is the ring of the rounding around a solid cylinder inside it; that
+// cylinder reaches the top of the disc when the disc has no straight side and both roundings are
+// equal. A rounding taller than half the disc would cover the ring's empty middle, which is taken
+// back out.
+void FindDiscLowerEdge(const ToolShape& tool, const RayContext& ray, IntervalList* lower)
 {
     const DexelSweepState* st = ray.state;
     const ToolCutGeometry& g = *tool.g;
@@ -61,34 +64,36 @@ void FindSlotLowerCorner(const ToolShape& tool, const RayContext& ray, IntervalL
     double t[2], s[2];
     if (g.cornerRadius != v) {
         const double len =
-            (g.slotSideLength == 0.0 && g.bottomEdgeRadius == g.slotTopCornerRadius) ? tool.T1 : g.cornerRadius;
+            (g.slotSideLength == 0.0 && g.bottomEdgeRadius == g.slotTopCornerRadius) ? tool.headLength : g.cornerRadius;
         if (IntersectLineWithToolCylinder(st->basePoint, n, g.bottomEdgeRadius, len, ray.c1, ray.c2, t, s) == 2)
-            JoinHull(lower, t[0], t[1]);
+            CoverInterval(lower, t[0], t[1]);
         if (IntersectTorusHull(ray, st->basePoint, n, g.bottomEdgeRadius, g.cornerRadius, t) == 2)
-            JoinHull(lower, t[0], t[1]);
+            CoverInterval(lower, t[0], t[1]);
     } else if (IntersectSphere(st->cornerCentrePoint, v, ray, t) == 2) {
         AddInterval(lower, t[0], t[1]);
     }
-    if (lower->count > 0 && g.cornerRadius > tool.T1 / 2.0 &&
+    if (lower->count > 0 && g.cornerRadius > tool.headLength / 2.0 &&
         IntersectLineWithToolCylinder(st->cornerCentrePoint, n, g.slotBoundingDiameter, g.cornerRadius, ray.c1, ray.c2,
                                       t, s) == 2)
         SubtractPlainInterval(lower->ends, &lower->count, t[0], t[1]);
 }
 
-// Side of the disc, cylindrical or conical. Returns 2 with the interval in t, or 0 on a miss. A cone
-// is set up from its smaller end so that its radius increases along the direction it is built in.
-int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
+// The disc's straight side: a cylinder, or a cone when the disc narrows or widens upwards. Returns 2
+// with the ray's interval in t, 0 when the ray misses it. A cone is always built from its narrow end,
+// which lies at the top when the disc narrows upwards.
+int IntersectDiscSide(const ToolShape& tool, const RayContext& ray, double t[2])
 {
     const DexelSweepState* st = ray.state;
     const ToolCutGeometry& g = *tool.g;
     const double* n = st->axisVector;
     double s[2];
-    const bool shaped = g.cornerRadius != 0.0 || tool.c2 != 0.0 || (tool.D2 != 0.0 && tool.D2 != tool.d);
+    const bool shaped = g.cornerRadius != 0.0 || tool.upperCornerRadius != 0.0 ||
+                        (tool.topDiameter != 0.0 && tool.topDiameter != tool.diameter);
     if (!(g.slotSideLength > 0.0 && shaped))
         return IntersectLineWithToolCylinder(st->cornerCentrePoint, n, g.sideStartRadius, g.slotSideLength, ray.c1,
                                              ray.c2, t, s);
     double B[3];
-    if (tool.D2 > tool.d) {
+    if (tool.topDiameter > tool.diameter) {
         PointOnAxis(st, g.slotSideStartHeight, B);
         return IntersectLineWithToolCone(B, n, g.slotSideStartRadius,
                                          (g.slotSideEndRadius - g.slotSideStartRadius) / g.slotSideLength,
@@ -101,31 +106,33 @@ int IntersectSlotSide(const ToolShape& tool, const RayContext& ray, double t[2])
                                      g.slotSideLength, ray.c1, ray.c2, t, s);
 }
 
-// Upper rounded edge of the disc, built the same way as the lower one.
-void FindSlotUpperCorner(const ToolShape& tool, const RayContext& ray, IntervalList* upper)
+// The rounded upper edge of the disc: a cylinder inside the rounding and the rounding's ring, as at
+// the lower edge.
+void FindDiscUpperEdge(const ToolShape& tool, const RayContext& ray, IntervalList* upper)
 {
     const DexelSweepState* st = ray.state;
     const ToolCutGeometry& g = *tool.g;
     const double* n = st->axisVector;
     double t[2], s[2];
-    if (IntersectLineWithToolCylinder(st->sideStartPoint, n, g.slotTopCornerRadius, tool.c2, ray.c1, ray.c2, t, s) ==
-        2)
-        JoinHull(upper, t[0], t[1]);
+    if (IntersectLineWithToolCylinder(st->sideStartPoint, n, g.slotTopCornerRadius, tool.upperCornerRadius, ray.c1,
+                                      ray.c2, t, s) == 2)
+        CoverInterval(upper, t[0], t[1]);
     double B[3];
-    PointOnAxis(st, g.slotTopCornerHeight - tool.c2, B);
+    PointOnAxis(st, g.slotTopCornerHeight - tool.upperCornerRadius, B);
     IntervalList torus;
-    if (IntersectTorusHull(ray, B, n, g.slotTopCornerRadius, tool.c2, t) == 2) {
+    if (IntersectTorusHull(ray, B, n, g.slotTopCornerRadius, tool.upperCornerRadius, t) == 2) {
         AddInterval(&torus, t[0], t[1]);
-        if (tool.c2 > tool.T1 / 2.0 &&
-            IntersectLineWithToolCylinder(B, n, g.slotBoundingDiameter, tool.c2, ray.c1, ray.c2, t, s) == 2)
+        if (tool.upperCornerRadius > tool.headLength / 2.0 &&
+            IntersectLineWithToolCylinder(B, n, g.slotBoundingDiameter, tool.upperCornerRadius, ray.c1, ray.c2, t,
+                                          s) == 2)
             SubtractPlainInterval(torus.ends, &torus.count, t[0], t[1]);
     }
-    JoinListByHull(upper, torus);
+    CoverList(upper, torus);
 }
 
-// The whole disc: lower edge, side and upper edge merged into one interval, since the disc is solid
-// between them. With no side and no roundings the disc is a sphere.
-void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalList* result)
+// The whole disc as one interval: its lower edge, side and upper edge, which form one solid. A disc
+// without a side or roundings is a ball.
+void FindDiscInterval(const ToolShape& tool, const RayContext& ray, IntervalList* result)
 {
     const DexelSweepState* st = ray.state;
     const ToolCutGeometry& g = *tool.g;
@@ -135,30 +142,30 @@ void FindSlotHeadStretch(const ToolShape& tool, const RayContext& ray, IntervalL
         return;
     }
     IntervalList lower;
-    if (g.cornerRadius > 0.0) FindSlotLowerCorner(tool, ray, &lower);
+    if (g.cornerRadius > 0.0) FindDiscLowerEdge(tool, ray, &lower);
     *result = lower;
-    if (IntersectSlotSide(tool, ray, t) == 2) {
+    if (IntersectDiscSide(tool, ray, t) == 2) {
         IntervalList joined;
-        JoinListByHull(&joined, *result);
-        JoinHull(&joined, t[0], t[1]);
+        CoverList(&joined, *result);
+        CoverInterval(&joined, t[0], t[1]);
         *result = joined;
     }
-    if (tool.c2 > 0.0) {
+    if (tool.upperCornerRadius > 0.0) {
         IntervalList upper;
-        FindSlotUpperCorner(tool, ray, &upper);
+        FindDiscUpperEdge(tool, ray, &upper);
         if (upper.count > 0) {
             IntervalList joined;
-            JoinListByHull(&joined, *result);
-            JoinListByHull(&joined, upper);
+            CoverList(&joined, *result);
+            CoverList(&joined, upper);
             *result = joined;
         }
     }
 }
 
-// Above the disc: a cylinder up to the neck height when the disc's top radius exceeds the neck's, a
-// cylinder up to the cutting length when that radius differs from the shank's, otherwise the shank
-// (unbounded above).
-void FindSlotNeckStretch(const ToolShape& tool, const RayContext& ray, IntervalList* neck)
+// What stands above the disc: where the disc's top is wider than the neck, a cylinder of that width up
+// to where the neck begins; else where the disc's top differs from the shank, a cylinder up to the
+// cutting length; else the shank itself, open upwards.
+void FindNeckInterval(const ToolShape& tool, const RayContext& ray, IntervalList* neck)
 {
     const DexelSweepState* st = ray.state;
     const ToolCutGeometry& g = *tool.g;
@@ -166,13 +173,14 @@ void FindSlotNeckStretch(const ToolShape& tool, const RayContext& ray, IntervalL
     double t[2], s[2];
     int count = 0;
     if (g.cuttingTopRadius > g.neckRadius) {
-        if (tool.L2 > tool.T1 - tool.c2)
+        if (tool.edgeLength > tool.headLength - tool.upperCornerRadius)
             count = IntersectLineWithToolCylinder(st->sideStartPoint, n, g.cuttingTopRadius,
-                                                  tool.L2 - (tool.T1 - tool.c2), ray.c1, ray.c2, t, s);
+                                                  tool.edgeLength - (tool.headLength - tool.upperCornerRadius),
+                                                  ray.c1, ray.c2, t, s);
     } else if (g.cuttingTopRadius != g.shankRadius) {
-        if (g.cornerCentreHeight < tool.h)
+        if (g.cornerCentreHeight < tool.cuttingLength)
             count = IntersectLineWithToolCylinder(st->cornerCentrePoint, n, g.cuttingTopRadius,
-                                                  tool.h - g.cornerCentreHeight, ray.c1, ray.c2, t, s);
+                                                  tool.cuttingLength - g.cornerCentreHeight, ray.c1, ray.c2, t, s);
     } else {
         count = IntersectLineWithShank(st->cornerCentrePoint, n, g.cuttingTopRadius, ray.c1, ray.c2, t, s);
     }
@@ -206,7 +214,7 @@ void CutHollowCorner(const ToolShape& tool, const RayContext& ray, RowFlags* fla
     double core[2], s[2];
     int coreCount = 0;
     if (g.cornerCentreHeight > g.cornerRadius)
-        coreCount = IntersectLineWithToolCylinder(st->basePoint, n, g.bottomEdgeRadius, tool.h, ray.c1,
+        coreCount = IntersectLineWithToolCylinder(st->basePoint, n, g.bottomEdgeRadius, tool.cuttingLength, ray.c1,
                                                   ray.c2, core, s);
     double shank[2];
     int shankCount = 0;
@@ -215,7 +223,7 @@ void CutHollowCorner(const ToolShape& tool, const RayContext& ray, RowFlags* fla
         UpdateRowFlag(&flags->shank, shankCount == 2);
     }
     if (coreCount == 2 && shankCount == 2)
-        JoinRule(core, shank, &rest);
+        MergeIntervalPair(core, shank, &rest);
     else if (coreCount == 2)
         AddInterval(&rest, core[0], core[1]);
     else if (shankCount == 2)
@@ -226,10 +234,10 @@ void CutHollowCorner(const ToolShape& tool, const RayContext& ray, RowFlags* fla
 void CutTSlot(const ToolShape& tool, const RayContext& ray)
 {
     IntervalList head;
-    FindSlotHeadStretch(tool, ray, &head);
+    FindDiscInterval(tool, ray, &head);
     SubtractBodyIntervals(ray, head, BodyCutOptions{false, true});
     IntervalList neck;
-    FindSlotNeckStretch(tool, ray, &neck);
+    FindNeckInterval(tool, ray, &neck);
     SubtractBodyIntervals(ray, neck, BodyCutOptions{false, true});
 }
 
@@ -240,10 +248,10 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
     const double* n = st->axisVector;
     double t[2], s[2];
     if (g_ChipWidthCheck == 1) {
-        if (flags->radiusMill != 1) SearchCenterHeight(tool, ray, flags);
+        if (flags->radiusMill != 1) RaiseCentreHeightUntilClear(tool, ray, flags);
         g_CheckFlags.chip = 0;
     } else if (flags->radiusMill != 1) {
-        const int count = IntersectLineWithShank(st->cornerBasePoint, n, tool.e, ray.c1, ray.c2, t, s);
+        const int count = IntersectLineWithShank(st->cornerBasePoint, n, tool.centreRadius, ray.c1, ray.c2, t, s);
         UpdateRowFlag(&flags->radiusMill, count == 2);
         if (count == 2) {
             IntervalList inner;
@@ -264,17 +272,17 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
         double coreHeight = 0.0;
         bool hasCore;
         if (g_ChipWidthCheck == 1) {
-            hasCore = g_ToolMeasure.centerH > tool.r;
-            coreHeight = g_ToolMeasure.centerH - tool.r;
+            hasCore = g_ToolMeasure.centerH > tool.cornerRadius;
+            coreHeight = g_ToolMeasure.centerH - tool.cornerRadius;
         } else {
-            hasCore = tool.r < tool.f;
-            coreHeight = tool.f - tool.r;
+            hasCore = tool.cornerRadius < tool.centreHeight;
+            coreHeight = tool.centreHeight - tool.cornerRadius;
         }
         double core[2];
-        const int coreCount = hasCore ? IntersectLineWithToolCylinder(st->basePoint, n, tool.e, coreHeight,
+        const int coreCount = hasCore ? IntersectLineWithToolCylinder(st->basePoint, n, tool.centreRadius, coreHeight,
                                                                       ray.c1, ray.c2, core, s)
                                       : 0;
-        // Taking the core out of the outer cylinder's interval trims one end or splits it in two.
+        // The bore may shorten the outer cylinder's interval at one end or cut it in two.
         AddInterval(&list, column[0], column[1]);
         if (coreCount == 2) SubtractPlainInterval(list.ends, &list.count, core[0], core[1]);
     }

@@ -45,7 +45,7 @@ inline bool CutsQueued(const ToolShape& tool)
     case TOOL_VERTICAL:
     case TOOL_T_SLOT:
     case TOOL_RADIUS: return false;
-    default: return tool.r >= 0.0;
+    default: return tool.cornerRadius >= 0.0;
     }
 }
 
@@ -187,7 +187,7 @@ __attribute__((always_inline)) inline void SetUpRowReach(const ToolShape& tool, 
     row->counts = block->counts + i2 * block->crossNodeCount1;
     const double* n = st->axisVector;
     row->n = n;
-    row->bounded = tool.type != TOOL_T_SLOT && tool.type != TOOL_RADIUS && tool.r >= 0.0;
+    row->bounded = tool.type != TOOL_T_SLOT && tool.type != TOOL_RADIUS && tool.cornerRadius >= 0.0;
     row->axial = n[0] == 0.0 && n[1] == 0.0 && row->bounded;
     row->tipT = st->basePoint[2];
     const double reach = tool.g->hasShank ? std::max(g_CutBoundRadius, tool.g->shankRadius) : g_CutBoundRadius;
@@ -636,7 +636,7 @@ __attribute__((always_inline)) inline void CutRayOfRow(const ToolShape& tool, co
     case TOOL_T_SLOT: CutTSlot(tool, ray); break;
     case TOOL_RADIUS: CutRadiusMill(tool, ray, flags); break;
     default:
-        if (tool.r < 0.0)
+        if (tool.cornerRadius < 0.0)
             CutHollowCorner(tool, ray, flags);
         else
             QueueGeneralCut(tool, ray, flags, generalCuts);

@@ -292,9 +292,9 @@ AcrossCylinder ChooseAcrossColumn(const ToolShape& tool, const double B[3], doub
     const ToolCutGeometry& g = *tool.g;
     AcrossCylinder s{0, B, R, 0.0};
     if (g.cuttingTopRadius > g.neckRadius) {
-        if (H < tool.L2) s = AcrossCylinder{1, B, R, tool.L2 - H};
+        if (H < tool.edgeLength) s = AcrossCylinder{1, B, R, tool.edgeLength - H};
     } else if (g.cuttingTopRadius != g.shankRadius) {
-        if (H < tool.h) s = AcrossCylinder{1, B, R, tool.h - H};
+        if (H < tool.cuttingLength) s = AcrossCylinder{1, B, R, tool.cuttingLength - H};
     } else {
         s.kind = 2;
     }
@@ -399,7 +399,7 @@ void SetUpAcrossPosition(const ToolShape& tool, DexelDirectionBlock* block, Acro
     const bool ball = tool.type == TOOL_BALL;
     p->ball = ball;
     p->column = ball ? ChooseAcrossColumn(tool, st->cornerCentrePoint, g_CutBoundRadius, g.cornerCentreHeight)
-                     : ChooseAcrossColumn(tool, st->basePoint, tool.d / 2.0, 0.0);
+                     : ChooseAcrossColumn(tool, st->basePoint, tool.diameter / 2.0, 0.0);
     p->shank = AcrossCylinder{g.hasShank ? 2 : 0, st->shankBasePoint, g.shankRadius, 0.0};
     p->columnRows = StartAcrossRows(p->column, h, p->nh);
     p->shankRows = StartAcrossRows(p->shank, h, p->nh);
@@ -887,7 +887,8 @@ __attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolSha
 
 bool CutsAcrossAxis(const ToolShape& tool, const double n[3])
 {
-    if (!(tool.type == TOOL_BALL || tool.type == TOOL_FLAT || tool.type == TOOL_VERTICAL) || !(tool.r >= 0.0))
+    if (!(tool.type == TOOL_BALL || tool.type == TOOL_FLAT || tool.type == TOOL_VERTICAL) ||
+        !(tool.cornerRadius >= 0.0))
         return false;
     return n[2] == 0.0 && ((n[0] == 0.0 && std::fabs(n[1]) == 1.0) || (n[1] == 0.0 && std::fabs(n[0]) == 1.0));
 }

@@ -11,7 +11,7 @@ namespace {
 double ComputeBodyReach(const ToolShape& s)
 {
     const ToolCutGeometry& g = *s.g;
-    double reach = std::max({g_CutBoundRadius, s.d / 2.0, g.maxCuttingRadius, g.cornerRadius,
+    double reach = std::max({g_CutBoundRadius, s.diameter / 2.0, g.maxCuttingRadius, g.cornerRadius,
                              g.bottomEdgeRadius + g.cornerRadius, g.cornerCentreOffset + g.cornerRadius,
                              g.sideStartRadius, g.tipFlatRadius, g.ovalRadialSemiAxis, g.cuttingTopRadius});
     if (g.bottomConeTangent > 0.0) reach = std::max(reach, g.tipFlatRadius + g.bottomConeHeight / g.bottomConeTangent);
@@ -25,8 +25,8 @@ double ComputeBodyReach(const ToolShape& s)
 double ColumnTopHeight(const ToolShape& s)
 {
     const ToolCutGeometry& g = *s.g;
-    if (g.cuttingTopRadius > g.neckRadius) return s.L2;
-    if (g.cuttingTopRadius != g.shankRadius) return s.h;
+    if (g.cuttingTopRadius > g.neckRadius) return s.edgeLength;
+    if (g.cuttingTopRadius != g.shankRadius) return s.cuttingLength;
     return HUGE_VAL;
 }
 
@@ -51,15 +51,15 @@ ToolShape ReadToolShape()
 {
     ToolShape s;
     s.type = g_CurrentTool.type;
-    s.r = g_CurrentTool.cornerRadius;
-    s.h = g_CurrentTool.cuttingLength;
-    s.d = g_CurrentTool.diameter;
-    s.e = g_CurrentTool.cornerCentreRadius;
-    s.f = g_CurrentTool.cornerCentreHeight;
-    s.T1 = g_CurrentTool.headLength;
-    s.c2 = g_CurrentTool.secondRadius;
-    s.D2 = g_CurrentTool.topDiameter;
-    s.L2 = g_CurrentToolLengthRecord.lengths[1];
+    s.cornerRadius = g_CurrentTool.cornerRadius;
+    s.cuttingLength = g_CurrentTool.cuttingLength;
+    s.diameter = g_CurrentTool.diameter;
+    s.centreRadius = g_CurrentTool.cornerCentreRadius;
+    s.centreHeight = g_CurrentTool.cornerCentreHeight;
+    s.headLength = g_CurrentTool.headLength;
+    s.upperCornerRadius = g_CurrentTool.secondRadius;
+    s.topDiameter = g_CurrentTool.topDiameter;
+    s.edgeLength = g_CurrentToolLengthRecord.lengths[1];
     s.lengthKind = g_CurrentToolLengthRecord.kind;
     s.g = &g_ToolCut;
     s.bodyReach = ComputeBodyReach(s);
@@ -74,12 +74,12 @@ int IntersectColumn(const ToolShape& tool, const RayContext& ray, const double B
     const double* n = ray.state->axisVector;
     double s[2];
     if (g.cuttingTopRadius > g.neckRadius) {
-        if (!(H < tool.L2)) return 0;
-        return IntersectCylinderOnAxis(frame, B, n, R, tool.L2 - H, true, ray.c1, ray.c2, t, s);
+        if (!(H < tool.edgeLength)) return 0;
+        return IntersectCylinderOnAxis(frame, B, n, R, tool.edgeLength - H, true, ray.c1, ray.c2, t, s);
     }
     if (g.cuttingTopRadius != g.shankRadius) {
-        if (!(H < tool.h)) return 0;
-        return IntersectCylinderOnAxis(frame, B, n, R, tool.h - H, true, ray.c1, ray.c2, t, s);
+        if (!(H < tool.cuttingLength)) return 0;
+        return IntersectCylinderOnAxis(frame, B, n, R, tool.cuttingLength - H, true, ray.c1, ray.c2, t, s);
     }
     return IntersectCylinderOnAxis(frame, B, n, R, 0.0, false, ray.c1, ray.c2, t, s);
 }

@@ -13,12 +13,15 @@
 // The tool values the sweep reads, gathered once per sweep.
 struct ToolShape {
     int type;
-    double r;        // cornerRadius as stored (sign matters)
-    double h;        // cutting length
-    double d;        // diameter
-    double e, f;     // cornerCentreRadius, cornerCentreHeight of the record
-    double T1, c2, D2;
-    double L2;       // cutting-edge length of the length record
+    double cornerRadius;       // as stored: negative for a hollow corner
+    double cuttingLength;
+    double diameter;
+    double centreRadius;       // the record's corner-centre values; a radius mill's inner radius
+    double centreHeight;       // and the height of its centre
+    double headLength;         // T-slot cutter: height of the disc
+    double upperCornerRadius;  // T-slot cutter: rounding of the disc's upper edge
+    double topDiameter;        // T-slot cutter: diameter at the top of the disc (0: the diameter)
+    double edgeLength;         // cutting-edge length of the length record (where the neck begins)
     int lengthKind;
     const ToolCutGeometry* g;
     double bodyReach;  // no solid of the body lies farther from the axis (bodies the sweep bounds)
@@ -115,8 +118,8 @@ struct ColumnExtent {
 inline ColumnExtent GetColumnExtent(const ToolShape& tool, double H)
 {
     const ToolCutGeometry& g = *tool.g;
-    if (g.cuttingTopRadius > g.neckRadius) return ColumnExtent{H < tool.L2, true, tool.L2 - H};
-    if (g.cuttingTopRadius != g.shankRadius) return ColumnExtent{H < tool.h, true, tool.h - H};
+    if (g.cuttingTopRadius > g.neckRadius) return ColumnExtent{H < tool.edgeLength, true, tool.edgeLength - H};
+    if (g.cuttingTopRadius != g.shankRadius) return ColumnExtent{H < tool.cuttingLength, true, tool.cuttingLength - H};
     return ColumnExtent{true, false, 0.0};
 }
 
