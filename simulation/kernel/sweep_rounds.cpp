@@ -294,6 +294,15 @@ void SumFamilyResults(SweepRound& round, int f, int first, int last)
     }
 }
 
+// The summed volumes and end counts of family f at positions first .. last - 1 into their states.
+void StoreFamilyResults(SweepRound& round, int f, int first, int last)
+{
+    for (int j = first; j < last; j++) {
+        round.positions[j].states[f].removedVolume = round.volumes[f][size_t(j)];
+        round.positions[j].states[f].removedEndCount = round.endCounts[f][size_t(j)];
+    }
+}
+
 // The rows first..last of the task that position j reaches (rows: the positions' row ranges of
 // the task's family); when there are any, the position's values and its state of the family are
 // installed for the calling thread and its block. Returns false when it reaches none (most
@@ -320,10 +329,7 @@ void RunSweepTask(int taskIndex, int worker, void* context)
         const int first = int(int64_t(n) * chunk / chunks), last = int(int64_t(n) * (chunk + 1) / chunks);
         SumFamilyResults(*round, f, first, last);
         // Every task of the family is done: no worker reads these states any more.
-        for (int j = first; j < last; j++) {
-            round->positions[j].states[f].removedVolume = round->volumes[f][size_t(j)];
-            round->positions[j].states[f].removedEndCount = round->endCounts[f][size_t(j)];
-        }
+        StoreFamilyResults(*round, f, first, last);
         return;
     }
     SweepTask& task = round->tasks[size_t(round->dealt[size_t(taskIndex)])];
@@ -473,11 +479,7 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
                 RunSweepTask, &round);
     // The tasks that summed the families stored their results in the states; one thread summed as it cut.
     if (round.sumAsCut)
-        for (int f = 0; f < 3; f++)
-            for (int j = 0; j < count; j++) {
-                positions[j].states[f].removedVolume = round.volumes[f][size_t(j)];
-                positions[j].states[f].removedEndCount = round.endCounts[f][size_t(j)];
-            }
+        for (int f = 0; f < 3; f++) StoreFamilyResults(round, f, 0, count);
     // The caller's thread keeps the working values of the last position, as after cutting it alone.
     InstallPositionValues(positions[count - 1], count - 1);
     MergeScratches(workers, work);

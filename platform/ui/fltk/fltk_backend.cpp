@@ -417,9 +417,10 @@ int GiveFltkKeyboardFocus(WindowHandle window) {
     }
     FltkWindowRecord* top = GetFltkTopRecord(window);
     if (top == nullptr || top->top == nullptr || !top->top->shown()) return 0;
+    const ::Window xid = fl_xid(top->top);
     XWindowAttributes attributes;   // only a viewable window can take the focus
-    if (!XGetWindowAttributes(fl_display, fl_xid(top->top), &attributes) || attributes.map_state != IsViewable) return 0;
-    XSetInputFocus(fl_display, fl_xid(top->top), RevertToParent, CurrentTime);
+    if (!XGetWindowAttributes(fl_display, xid, &attributes) || attributes.map_state != IsViewable) return 0;
+    XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime);
     XFlush(fl_display);
     return 1;
 }
