@@ -27,13 +27,29 @@ struct SweepPosition {
     uint8_t colour[2];   // the colour and line tag of its new ends
     int32_t lineTag[2];
 };
+// A table of the positions of a sweep, per family side by side, kept by whoever prepared them (so
+// that the sweep reads and writes a few lines per family instead of every position's states). What
+// the sweep takes, per family, per position j: the first and last row it reaches in rows[f][2j] and
+// rows[f][2j + 1] (INT32_MAX and INT32_MIN when it reaches no ray of the family) and the rays it
+// reaches in each of them in widths[f][j]. What it gives: the removed volume and ends in
+// volumes[f][j] and endCounts[f][j].
+struct SweepPositionTable {
+    const int32_t* rows[3];
+    const int32_t* widths[3];
+    double* volumes[3];
+    int32_t* endCounts[3];
+};
+// The entries of a sweep state's ranges in a SweepPositionTable.
+void DescribeSweepStateRows(const DexelSweepState* state, int32_t rows[2], int32_t* width);
 // Cuts the tool body at positions[0 .. count-1] in their order as if each were swept alone: every
 // ray is cut by one thread, which applies the positions to it one after the other. Each position's
 // states gain their removedVolume and removedEndCount as the sweep of that position alone gives
 // them; the marks and the LENGTH and CHIP results of all positions are merged at the end. The
-// blocks' own sweep states are not used.
+// blocks' own sweep states are not used. With a table (its entries those of the positions), the
+// positions' ranges are taken from it and their results go there, summed from zero; the states'
+// results are left alone.
 void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3], SweepPosition* positions,
-                                           int count, int threads);
+                                           int count, int threads, const SweepPositionTable* table = nullptr);
 // The rays in a sweep state's ranges (0 when empty).
 int64_t CountSweepStateRays(const DexelSweepState* state);
 // Releases the working arrays of the threads that cut (made again by the next sweep) and the

@@ -68,6 +68,22 @@ void CutWithMeshTool()
         g_CutInMove = 0;
 }
 
+// Asks for the cache lines of [data, data + size) for writing by the calling thread, all at once:
+// the caller writes its next positions there after the cutting threads have read them, and a write
+// miss for each line in turn would cost it far more.
+void TakeLinesForWriting(const void* data, size_t size)
+{
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+    // From the line that holds the first byte to the one that holds the last.
+    const uintptr_t start = reinterpret_cast<uintptr_t>(data);
+    for (uintptr_t line = start & ~uintptr_t(63); line < start + size; line += 64)
+        asm volatile("prefetchw %0" : : "m"(*reinterpret_cast<const char*>(line)));
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
 // The positions of a run cut together, prepared on the cutting threads: what every position needs
 // (read only while they are prepared) and where each one's values and result go.
 struct PreparedRun {
@@ -78,6 +94,9 @@ struct PreparedRun {
     const int32_t (*lineTags)[2];
     SweepPosition* positions;
     uint8_t* swept;            // per position: the body reaches the grid
+    int32_t* rows[3];          // per family, per position: its rows and rays (SweepPositionTable)
+    int32_t* widths[3];
+    int64_t* rays;             // per position: the rays it reaches in the three families
     DexelSweepState start[3];  // the blocks' states before the run: what preparing leaves alone
     double L1, reach;
     bool fromTip;  // the column ranges around the tip (a hollow corner), else the corner centre
@@ -92,7 +111,11 @@ void PrepareRunOfPositions(int64_t begin, int64_t end, void* context)
 {
     const PreparedRun& run = *static_cast<const PreparedRun*>(context);
     CutFrame frame;
+    // The cutting threads read the positions of the last round: the lines of each position are
+    // asked for one position ahead, so that taking them back overlaps the preparing of the one before.
+    TakeLinesForWriting(&run.positions[begin], sizeof(SweepPosition));
     for (int64_t j = begin; j < end; j++) {
+        if (j + 1 < end) TakeLinesForWriting(&run.positions[j + 1], sizeof(SweepPosition));
         SweepPosition& position = run.positions[j];
         DexelSweepState* const states[3] = {&position.states[0], &position.states[1], &position.states[2]};
         for (int f = 0; f < 3; f++) position.states[f] = run.start[f];
@@ -100,36 +123,26 @@ void PrepareRunOfPositions(int64_t begin, int64_t end, void* context)
         const double* q = run.fromTip ? frame.tip : frame.cutPoints[0];
         const bool swept = ComputeColumnRanges(run.work, frame, q, run.reach, run.L1, states) != 0;
         if (swept) NarrowRangesToGrid(run.work, frame, run.reach, LowestBodyHeight(frame), states);
-        for (DexelSweepState* st : states) {
-            if (swept) {
-                st->removedVolume = 0.0;
-                st->removedEndCount = 0;
-            } else {
+        int64_t rays = 0;
+        for (int f = 0; f < 3; f++) {
+            DexelSweepState* st = states[f];
+            st->removedVolume = 0.0;
+            st->removedEndCount = 0;
+            if (!swept) {
                 // Not swept: no ray of this position is visited.
                 st->rangeLow1 = st->rangeLow2 = 1;
                 st->rangeHigh1 = st->rangeHigh2 = 0;
             }
+            DescribeSweepStateRows(st, &run.rows[f][2 * j], &run.widths[f][j]);
+            rays += CountSweepStateRays(st);
         }
+        run.rays[j] = rays;
         run.swept[j] = swept ? 1 : 0;
         std::memcpy(position.toolAxisPlane, frame.toolAxisPlane, sizeof position.toolAxisPlane);
         std::memcpy(position.cutPoints, frame.cutPoints, sizeof position.cutPoints);
         std::memcpy(position.colour, run.colours ? run.colours[j] : g_CutColour, sizeof position.colour);
         std::memcpy(position.lineTag, run.lineTags ? run.lineTags[j] : g_CutLineTag, sizeof position.lineTag);
     }
-}
-
-// Asks for the cache lines of [data, data + size) for writing by the calling thread, all at once:
-// the caller writes its next positions there after the cutting threads have read them, and a write
-// miss for each line in turn would cost it far more.
-void TakeLinesForWriting(const void* data, size_t size)
-{
-#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-    const char* bytes = static_cast<const char*>(data);
-    for (size_t k = 0; k < size; k += 64) asm volatile("prefetchw %0" : : "m"(bytes[k]));
-#else
-    (void)data;
-    (void)size;
-#endif
 }
 
 }  // namespace
@@ -233,6 +246,9 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
 {
     static std::vector<SweepPosition> s_Positions;
     static std::vector<uint8_t> s_Swept;
+    static std::vector<int32_t> s_Rows[3], s_Widths[3], s_EndCounts[3];
+    static std::vector<double> s_Volumes[3];
+    static std::vector<int64_t> s_Rays;
     if (count <= 0) return;
     for (int j = 0; j < count; j++) results[j] = CutPositionResult{0, 0, 0.0};
     if (!work || work->nodeCountX < 2 || !work->familyZ.counts) return;
@@ -263,6 +279,13 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
     if (int(s_Positions.size()) < count) {
         s_Positions.resize(size_t(count));
         s_Swept.resize(size_t(count));
+        for (int f = 0; f < 3; f++) {
+            s_Rows[f].resize(2 * size_t(count));
+            s_Widths[f].resize(size_t(count));
+            s_Volumes[f].resize(size_t(count));
+            s_EndCounts[f].resize(size_t(count));
+        }
+        s_Rays.resize(size_t(count));
     }
     // The ranges and points of every position, as CutWorkAlongMove finds them, on the cutting
     // threads: each position is prepared apart from the others.
@@ -275,6 +298,11 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
     run.lineTags = lineTags;
     run.positions = s_Positions.data();
     run.swept = s_Swept.data();
+    for (int f = 0; f < 3; f++) {
+        run.rows[f] = s_Rows[f].data();
+        run.widths[f] = s_Widths[f].data();
+    }
+    run.rays = s_Rays.data();
     for (int f = 0; f < 3; f++) run.start[f] = *kCutBlocks[f]->sweep;
     run.L1 = g_CurrentToolLengthRecord.lengths[0];
     run.reach = g_ToolCut.hasShank ? std::max(v, g_ToolCut.shankRadius) : v;
@@ -323,21 +351,29 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
             int64_t rays = 0;
             int end = first;
             for (; end < count; end++) {
-                int64_t n = 0;
-                for (int f = 0; f < 3; f++) n += CountSweepStateRays(&s_Positions[size_t(end)].states[f]);
+                const int64_t n = s_Rays[size_t(end)];
                 if (end > first && n > 0 && rays + n > g_CutRoundRays) break;
                 rays += n;
             }
-            SweepToolThroughDexelGridsAtPositions(kCutBlocks, s_Positions.data() + first, end - first, threads);
+            SweepPositionTable table;
+            for (int f = 0; f < 3; f++) {
+                table.rows[f] = s_Rows[f].data() + 2 * size_t(first);
+                table.widths[f] = s_Widths[f].data() + size_t(first);
+                table.volumes[f] = s_Volumes[f].data() + size_t(first);
+                table.endCounts[f] = s_EndCounts[f].data() + size_t(first);
+            }
+            SweepToolThroughDexelGridsAtPositions(kCutBlocks, s_Positions.data() + first, end - first, threads, &table);
             first = end;
         }
     }
+    // The positions' results are in the table.
+    const double* volumes[3] = {s_Volumes[0].data(), s_Volumes[1].data(), s_Volumes[2].data()};
+    const int32_t* endCounts[3] = {s_EndCounts[0].data(), s_EndCounts[1].data(), s_EndCounts[2].data()};
     for (int j = 0; j < count; j++) {
         if (!results[j].swept) continue;
-        const DexelSweepState* st = s_Positions[size_t(j)].states;
-        BlendThreeValues(st[0].removedVolume, st[0].removedEndCount, st[1].removedVolume, st[1].removedEndCount,
-                         st[2].removedVolume, st[2].removedEndCount, &results[j].removedVolume);
-        results[j].cut = st[0].removedVolume > 0.0 || st[1].removedVolume > 0.0 || st[2].removedVolume > 0.0;
+        BlendThreeValues(volumes[0][j], endCounts[0][j], volumes[1][j], endCounts[1][j], volumes[2][j],
+                         endCounts[2][j], &results[j].removedVolume);
+        results[j].cut = volumes[0][j] > 0.0 || volumes[1][j] > 0.0 || volumes[2][j] > 0.0;
     }
     if (threads > 1) {
         TakeLinesForWriting(tips, sizeof tips[0] * size_t(count));
@@ -350,8 +386,8 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
     for (int j = count - 1; j >= 0; j--) {
         if (!results[j].swept) continue;
         for (int f = 0; f < 3; f++) {
-            kCutBlocks[f]->sweep->removedVolume = s_Positions[size_t(j)].states[f].removedVolume;
-            kCutBlocks[f]->sweep->removedEndCount = s_Positions[size_t(j)].states[f].removedEndCount;
+            kCutBlocks[f]->sweep->removedVolume = volumes[f][j];
+            kCutBlocks[f]->sweep->removedEndCount = endCounts[f][j];
         }
         break;
     }

@@ -165,23 +165,29 @@ struct SweepRound {
     // worker one run of them, and each run holds its worker's share of every family in turn, so
     // that the first families are done (and summed) while the last one is still being cut.
     std::vector<int> dealt;
-    // The 3 x sumChunks tasks past taskCount sum the volumes of one family each at one run of
-    // positions (sum task s: family s / sumChunks, chunk s % sumChunks), once the family's sweep
-    // tasks are done.
-    int sumChunks;
+    // The tasks past taskCount sum the volumes of one family each at one run of positions, once the
+    // family's sweep tasks are done: sumTasks[f] .. sumTasks[f + 1] - 1 (counted from taskCount)
+    // those of family f, each a run of about the same number of positions. The last family is cut
+    // last, and the round waits for its sums alone: it is summed in more runs than the others.
+    int sumTasks[4];
     // One thread cuts every task in order: each position's sums grow as its rows are cut (the same
     // terms in the same order), and no task sums them afterwards.
     bool sumAsCut;
     // Per family, per position: the first and last row it reaches (first > last: no ray), side by
-    // side, so that a task finds the positions that reach its rows without reading their states.
-    std::vector<int32_t> rowRanges[3];
+    // side, so that a task finds the positions that reach its rows without reading their states:
+    // the caller's (SweepPositionTable) or those found here from the states.
+    const int32_t* rowRanges[3];
+    std::vector<int32_t> rowRangeStore[3];
     // Per row of one family: the change in the rays its positions reach from the row before.
     std::vector<int64_t> rowRays;
-    // Per family, per position: the removed volume and ends, summed here during the round (apart
-    // from the positions' states, which the workers read meanwhile) and stored in the states once
-    // the family is summed.
-    std::vector<double> volumes[3];
-    std::vector<int> endCounts[3];
+    // Per family, per position: the removed volume and ends, summed during the round apart from the
+    // positions' states (which the workers read meanwhile): in the caller's arrays, or here and
+    // stored in the states once the family is summed.
+    double* volumes[3];
+    int32_t* endCounts[3];
+    bool resultsToStates;
+    std::vector<double> volumeStore[3];
+    std::vector<int32_t> endCountStore[3];
     // The chunks the tasks' volume terms are kept in.
     TermChunkStore termChunks;
 };
@@ -228,8 +234,8 @@ void InstallPositionValues(const SweepPosition& position, int index)
 // the runs of positions, so the runs can be summed on several workers.
 void SumFamilyResults(SweepRound& round, int f, int first, int last)
 {
-    double* volumes = round.volumes[f].data();
-    int* endCountSums = round.endCounts[f].data();
+    double* volumes = round.volumes[f];
+    int32_t* endCountSums = round.endCounts[f];
     // Task by task (their lists read from start to end), every position's sum growing in turn. The
     // sums of four positions grow side by side over the terms they all have: each is its own chain of
     // additions taking its terms in order, and the processor overlaps the chains.
@@ -298,38 +304,64 @@ void SumFamilyResults(SweepRound& round, int f, int first, int last)
 void StoreFamilyResults(SweepRound& round, int f, int first, int last)
 {
     for (int j = first; j < last; j++) {
-        round.positions[j].states[f].removedVolume = round.volumes[f][size_t(j)];
-        round.positions[j].states[f].removedEndCount = round.endCounts[f][size_t(j)];
+        round.positions[j].states[f].removedVolume = round.volumes[f][j];
+        round.positions[j].states[f].removedEndCount = round.endCounts[f][j];
     }
 }
 
-// The rows first..last of the task that position j reaches (rows: the positions' row ranges of
-// the task's family); when there are any, the position's values and its state of the family are
-// installed for the calling thread and its block. Returns false when it reaches none (most
-// positions of a round reach few of its tasks: that test is expanded in the loops over them).
-__attribute__((always_inline)) inline bool EnterPositionRows(SweepRound* round, const SweepTask& task,
-                                                             const int32_t* rows, int j, DexelDirectionBlock* block,
-                                                             int* first, int* last)
+// Whether position j reaches rows of the task (rows: the positions' row ranges of its family).
+inline bool ReachesTaskRows(const SweepTask& task, const int32_t* rows, int j)
+{
+    return std::max(task.firstRow, rows[2 * j]) <= std::min(task.lastRow, rows[2 * j + 1]);
+}
+
+// The first position from j on that reaches rows of the task (the round's count when none). Its
+// values and its state of the family are asked for now: another thread prepared them, and the
+// calling thread installs them only after it has cut the rows of the position before, so that
+// their transfer overlaps that work instead of stalling the install (most positions of a round
+// reach few of its tasks).
+inline int FindNextReachingPosition(const SweepRound* round, const SweepTask& task, const int32_t* rows, int j)
+{
+    const int count = round->positionCount;
+    while (j < count && !ReachesTaskRows(task, rows, j)) j++;
+    if (j < count) {
+        const SweepPosition& position = round->positions[j];
+        const char* values = reinterpret_cast<const char*>(position.toolAxisPlane);
+        const char* valuesEnd = reinterpret_cast<const char*>(&position.lineTag[2]);
+        for (const char* p = values; p < valuesEnd; p += 64) __builtin_prefetch(p);
+        __builtin_prefetch(valuesEnd - 1);
+        const char* state = reinterpret_cast<const char*>(&position.states[task.family]);
+        for (size_t k = 0; k < sizeof(DexelSweepState); k += 64) __builtin_prefetch(state + k);
+        __builtin_prefetch(state + sizeof(DexelSweepState) - 1);
+    }
+    return j;
+}
+
+// The rows first..last of the task that position j reaches (it reaches some: see
+// FindNextReachingPosition); the position's values and its state of the family installed for the
+// calling thread and its block.
+inline void EnterPositionRows(SweepRound* round, const SweepTask& task, const int32_t* rows, int j,
+                              DexelDirectionBlock* block, int* first, int* last)
 {
     *first = std::max(task.firstRow, rows[2 * j]);
     *last = std::min(task.lastRow, rows[2 * j + 1]);
-    if (*first > *last) return false;
     SweepPosition& position = round->positions[j];
     InstallPositionValues(position, j);
     block->sweep = &position.states[task.family];
-    return true;
 }
 
 void RunSweepTask(int taskIndex, int worker, void* context)
 {
     SweepRound* round = static_cast<SweepRound*>(context);
     if (taskIndex >= round->taskCount) {
-        const int sum = taskIndex - round->taskCount, chunks = round->sumChunks;
-        const int chunk = sum % chunks, n = round->positionCount, f = sum / chunks;
+        const int sum = taskIndex - round->taskCount, n = round->positionCount;
+        int f = 0;
+        while (sum >= round->sumTasks[f + 1]) f++;
+        const int chunk = sum - round->sumTasks[f], chunks = round->sumTasks[f + 1] - round->sumTasks[f];
         const int first = int(int64_t(n) * chunk / chunks), last = int(int64_t(n) * (chunk + 1) / chunks);
         SumFamilyResults(*round, f, first, last);
         // Every task of the family is done: no worker reads these states any more.
-        StoreFamilyResults(*round, f, first, last);
+        if (round->resultsToStates) StoreFamilyResults(*round, f, first, last);
         return;
     }
     SweepTask& task = round->tasks[size_t(round->dealt[size_t(taskIndex)])];
@@ -337,15 +369,16 @@ void RunSweepTask(int taskIndex, int worker, void* context)
     DexelDirectionBlock* block = &s_WorkerBlocks[size_t(worker)].blocks[size_t(f)];
     *block = *round->blocks[f];
     CutScratch* scratch = GetCutScratch(worker);
-    const int32_t* rows = round->rowRanges[f].data();
+    const int32_t* rows = round->rowRanges[f];
     TermList* terms = &task.terms;
     std::vector<double>* rowTerms = &s_WorkerTerms[size_t(worker)].rowTerms;
     if (round->sumAsCut) {
-        double* volumes = round->volumes[f].data();
-        int* endCounts = round->endCounts[f].data();
-        for (int j = 0; j < count; j++) {
+        double* volumes = round->volumes[f];
+        int32_t* endCounts = round->endCounts[f];
+        for (int j = FindNextReachingPosition(round, task, rows, 0); j < count;) {
+            const int next = FindNextReachingPosition(round, task, rows, j + 1);
             int first, last;
-            if (!EnterPositionRows(round, task, rows, j, block, &first, &last)) continue;
+            EnterPositionRows(round, task, rows, j, block, &first, &last);
             // Each row's terms added (and let go) while the next row is cut.
             double volume = volumes[j];
             int endCount = 0;
@@ -358,12 +391,14 @@ void RunSweepTask(int taskIndex, int worker, void* context)
             rowTerms->clear();
             volumes[j] = volume;
             endCounts[j] += endCount;
+            j = next;
         }
     } else {
         terms->Clear(round->termChunks.shift);
-        for (int j = 0; j < count; j++) {
+        for (int j = FindNextReachingPosition(round, task, rows, 0); j < count;) {
+            const int next = FindNextReachingPosition(round, task, rows, j + 1);
             int first, last;
-            if (!EnterPositionRows(round, task, rows, j, block, &first, &last)) continue;
+            EnterPositionRows(round, task, rows, j, block, &first, &last);
             int endCount = 0;
             for (int i2 = first; i2 <= last; i2++) {
                 rowTerms->clear();
@@ -371,6 +406,7 @@ void RunSweepTask(int taskIndex, int worker, void* context)
                 terms->Append(rowTerms->data(), rowTerms->size(), &round->termChunks);
             }
             task.reaches.push_back(SweepTask::Reach{j, endCount, terms->size});
+            j = next;
         }
     }
     FinishStreamedTerms();
@@ -385,8 +421,16 @@ int64_t CountSweepStateRays(const DexelSweepState* st)
     return int64_t(st->rangeHigh1 - st->rangeLow1 + 1) * int64_t(st->rangeHigh2 - st->rangeLow2 + 1);
 }
 
+void DescribeSweepStateRows(const DexelSweepState* st, int32_t rows[2], int32_t* width)
+{
+    const bool none = CountSweepStateRays(st) == 0;
+    rows[0] = none ? INT32_MAX : st->rangeLow2;
+    rows[1] = none ? INT32_MIN : st->rangeHigh2;
+    *width = none ? 0 : st->rangeHigh1 - st->rangeLow1 + 1;
+}
+
 void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3], SweepPosition* positions,
-                                           int count, int threads)
+                                           int count, int threads, const SweepPositionTable* table)
 {
     SweepRound& round = s_Round;
     g_SweepSerial++;
@@ -394,31 +438,52 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
     round.taskCount = 0;
     round.positions = positions;
     round.positionCount = count;
-    // Per family the rows that some position reaches.
+    // Per family the positions' rows and rays (the caller's, or found here from their states), the
+    // rows that some position reaches and the results the sums start from.
+    const int32_t* widths[3];
     int64_t rays = 0;
     int rowLow[3], rowHigh[3];
     for (int f = 0; f < 3; f++) {
         round.blocks[f] = blocks[f];
-        rowLow[f] = INT32_MAX;
-        rowHigh[f] = INT32_MIN;
-        round.rowRanges[f].resize(2 * size_t(count));
-        round.volumes[f].resize(size_t(count));
-        round.endCounts[f].resize(size_t(count));
-        int32_t* rowRanges = round.rowRanges[f].data();
-        for (int j = 0; j < count; j++) {
-            const DexelSweepState* st = &positions[j].states[f];
-            round.volumes[f][size_t(j)] = st->removedVolume;
-            round.endCounts[f][size_t(j)] = st->removedEndCount;
-            const int64_t n = CountSweepStateRays(st);
-            rowRanges[2 * j] = n == 0 ? INT32_MAX : st->rangeLow2;
-            rowRanges[2 * j + 1] = n == 0 ? INT32_MIN : st->rangeHigh2;
-            if (n == 0) continue;
-            rays += n;
-            rowLow[f] = std::min(rowLow[f], int(st->rangeLow2));
-            rowHigh[f] = std::max(rowHigh[f], int(st->rangeHigh2));
+        if (table) {
+            round.rowRanges[f] = table->rows[f];
+            widths[f] = table->widths[f];
+            round.volumes[f] = table->volumes[f];
+            round.endCounts[f] = table->endCounts[f];
+            std::fill(round.volumes[f], round.volumes[f] + count, 0.0);
+            std::fill(round.endCounts[f], round.endCounts[f] + count, 0);
+        } else {
+            round.volumeStore[f].resize(size_t(count));
+            round.endCountStore[f].resize(size_t(count));
+            round.volumes[f] = round.volumeStore[f].data();
+            round.endCounts[f] = round.endCountStore[f].data();
+            // The widths follow the rows in the same store.
+            std::vector<int32_t>& store = round.rowRangeStore[f];
+            store.resize(3 * size_t(count));
+            int32_t* width = store.data() + 2 * size_t(count);
+            for (int j = 0; j < count; j++) {
+                const DexelSweepState* st = &positions[j].states[f];
+                DescribeSweepStateRows(st, &store[2 * size_t(j)], &width[j]);
+                round.volumes[f][j] = st->removedVolume;
+                round.endCounts[f][j] = st->removedEndCount;
+            }
+            round.rowRanges[f] = store.data();
+            widths[f] = width;
         }
+        const int32_t* rowRanges = round.rowRanges[f];
+        int low = INT32_MAX, high = INT32_MIN;
+        int64_t familyRays = 0;
+        for (int j = 0; j < count; j++) {
+            low = std::min(low, rowRanges[2 * j]);
+            high = std::max(high, rowRanges[2 * j + 1]);
+            familyRays += int64_t(widths[f][j]) * (int64_t(rowRanges[2 * j + 1]) - rowRanges[2 * j] + 1);
+        }
+        rowLow[f] = low;
+        rowHigh[f] = high;
+        rays += familyRays;
     }
     if (rays == 0) return;
+    round.resultsToStates = !table;
     // The search of a radius mill's centre height carries values from ray to ray: one thread.
     int workers = round.tool.type == TOOL_RADIUS && g_ChipWidthCheck == 1 ? 1 : threads;
     workers = int(std::max<int64_t>(1, std::min<int64_t>(workers, rays / std::max(1, g_CutRaysPerThread))));
@@ -435,11 +500,10 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
             continue;
         }
         rowRays.assign(size_t(rowHigh[f] - rowLow[f]) + 2, 0);
-        const int32_t* rowRanges = round.rowRanges[f].data();
+        const int32_t* rowRanges = round.rowRanges[f];
         for (int j = 0; j < count; j++) {
             if (rowRanges[2 * j] > rowRanges[2 * j + 1]) continue;
-            const DexelSweepState* st = &positions[j].states[f];
-            const int64_t width = int64_t(st->rangeHigh1) - st->rangeLow1 + 1;
+            const int64_t width = widths[f][j];
             rowRays[size_t(rowRanges[2 * j] - rowLow[f])] += width;
             rowRays[size_t(rowRanges[2 * j + 1] - rowLow[f]) + 1] -= width;
         }
@@ -471,14 +535,19 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
     if (int(s_WorkerBlocks.size()) < workers) s_WorkerBlocks.resize(size_t(workers));
     if (int(s_WorkerTerms.size()) < workers) s_WorkerTerms.resize(size_t(workers));
     // The sweep tasks, then per family the tasks summing its results (a long run of positions in
-    // a few parts).
-    round.sumChunks = std::max(1, std::min(count / 32, (workers + 2) / 3));
+    // a few parts; the last family's in as many as there are workers, at least 32 positions each).
     round.sumAsCut = workers == 1;
+    round.sumTasks[0] = 0;
+    for (int f = 0; f < 3; f++) {
+        const int parts = f == 2 ? workers : (workers + 2) / 3;
+        const int chunks = round.sumAsCut ? 0 : std::max(1, std::min(count / 32, parts));
+        round.sumTasks[f + 1] = round.sumTasks[f] + chunks;
+    }
     round.termChunks.StartRound();  // the last round's terms are summed
-    RunCutTasks(round.taskCount + (round.sumAsCut ? 0 : 3 * round.sumChunks), round.taskCount, workers,
-                RunSweepTask, &round);
-    // The tasks that summed the families stored their results in the states; one thread summed as it cut.
-    if (round.sumAsCut)
+    RunCutTasks(round.taskCount + round.sumTasks[3], round.taskCount, workers, RunSweepTask, &round);
+    // The results are in the caller's table, or the tasks that summed the families stored them in the
+    // states; one thread summed as it cut.
+    if (round.sumAsCut && round.resultsToStates)
         for (int f = 0; f < 3; f++) StoreFamilyResults(round, f, 0, count);
     // The caller's thread keeps the working values of the last position, as after cutting it alone.
     InstallPositionValues(positions[count - 1], count - 1);
