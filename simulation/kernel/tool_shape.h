@@ -67,8 +67,9 @@ int IntersectColumn(const ToolShape& tool, const RayContext& ray, const double B
 // The shank (open cylinder up from the shank base), where the tool has one.
 int IntersectShank(const ToolShape& tool, const RayContext& ray, double t[2], const ToolFrameRay* frame = nullptr);
 
-// Torus crossings reduced to their hull; boundMet as for IntersectLineWithTorusInBound.
-inline int IntersectTorusHull(const RayContext& ray, const double B[3], const double n[3], double Rc, double Rt,
+// The stretch of the ray from its first crossing of the torus to its last; boundMet as for
+// IntersectLineWithTorusInBound.
+inline int IntersectTorusSpan(const RayContext& ray, const double B[3], const double n[3], double Rc, double Rt,
                               double t[2], bool boundMet = false)
 {
     return IntersectLineWithTorusHullInBound(B, n, Rc, Rt, ray.c1, ray.c2, boundMet, t);
