@@ -39,8 +39,8 @@ struct SweepPositionTable {
     double* volumes[3];
     int32_t* endCounts[3];
 };
-// The entries of a sweep state's ranges in a SweepPositionTable.
-void DescribeSweepStateRows(const DexelSweepState* state, int32_t rows[2], int32_t* width);
+// The entries of a sweep state's ranges in a SweepPositionTable; returns the rays in the ranges.
+int64_t DescribeSweepStateRows(const DexelSweepState* state, int32_t rows[2], int32_t* width);
 // Cuts the tool body at positions[0 .. count-1] in their order as if each were swept alone: every
 // ray is cut by one thread, which applies the positions to it one after the other. Each position's
 // states gain their removedVolume and removedEndCount as the sweep of that position alone gives

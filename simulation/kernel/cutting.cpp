@@ -133,8 +133,7 @@ void PrepareRunOfPositions(int64_t begin, int64_t end, void* context)
                 st->rangeLow1 = st->rangeLow2 = 1;
                 st->rangeHigh1 = st->rangeHigh2 = 0;
             }
-            DescribeSweepStateRows(st, &run.rows[f][2 * j], &run.widths[f][j]);
-            rays += CountSweepStateRays(st);
+            rays += DescribeSweepStateRows(st, &run.rows[f][2 * j], &run.widths[f][j]);
         }
         run.rays[j] = rays;
         run.swept[j] = swept ? 1 : 0;

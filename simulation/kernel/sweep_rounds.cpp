@@ -421,12 +421,13 @@ int64_t CountSweepStateRays(const DexelSweepState* st)
     return int64_t(st->rangeHigh1 - st->rangeLow1 + 1) * int64_t(st->rangeHigh2 - st->rangeLow2 + 1);
 }
 
-void DescribeSweepStateRows(const DexelSweepState* st, int32_t rows[2], int32_t* width)
+int64_t DescribeSweepStateRows(const DexelSweepState* st, int32_t rows[2], int32_t* width)
 {
-    const bool none = CountSweepStateRays(st) == 0;
-    rows[0] = none ? INT32_MAX : st->rangeLow2;
-    rows[1] = none ? INT32_MIN : st->rangeHigh2;
-    *width = none ? 0 : st->rangeHigh1 - st->rangeLow1 + 1;
+    const int64_t rays = CountSweepStateRays(st);
+    rows[0] = rays == 0 ? INT32_MAX : st->rangeLow2;
+    rows[1] = rays == 0 ? INT32_MIN : st->rangeHigh2;
+    *width = rays == 0 ? 0 : st->rangeHigh1 - st->rangeLow1 + 1;
+    return rays;
 }
 
 void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3], SweepPosition* positions,
