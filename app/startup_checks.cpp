@@ -25,6 +25,18 @@ struct CheckState {
     int problems;   // problems that stop the requests
 };
 
+// The definition file of each DefinitionFileKind and what is said when it cannot be read.
+struct DefinitionFile {
+    const char* path;
+    const char* english;
+    const char* japanese;
+};
+const DefinitionFile kDefinitionFiles[] = {
+    {g_ToolTableFilePath, "The tool table cannot be read.", "工具設定ファイルが読めません"},
+    {g_ControllerFilePath, "The controller file cannot be read.", "コントローラー定義ファイルが読めません"},
+    {g_MachineFilePath, "The machine file cannot be read.", "機械定義ファイルが読めません"},
+};
+
 void Report(const char* path, const char* english, const char* japanese)
 {
     if (IsRunUnattended()) {
@@ -47,6 +59,12 @@ void RefuseMissing(CheckState* state, const char* path, const char* english, con
 {
     ++state->problems;
     if (IsRunUnattended()) Report(path, english, japanese);
+}
+
+void RefuseMissingDefinition(CheckState* state, int kind)
+{
+    const DefinitionFile& file = kDefinitionFiles[kind];
+    RefuseMissing(state, file.path, file.english, file.japanese);
 }
 
 int CanOpen(const char* path)
@@ -102,7 +120,7 @@ void CheckToolTable(CheckState* state)
     if (g_ToolTableStatus != -1) {
         CheckToolTableContent(state);
     } else if (IsNamed(g_CmdToolTableGiven, "TOOL_TABLE")) {
-        RefuseMissing(state, g_ToolTableFilePath, "The tool table cannot be read.", "工具設定ファイルが読めません");
+        RefuseMissingDefinition(state, DEFINITION_TOOL_TABLE);
     }
 }
 
@@ -118,8 +136,7 @@ void CheckController(CheckState* state)
 {
     if (!IsNamed(g_CmdControllerGiven, "CONTROLLER_TABLE")) return;
     if (g_ControllerFileStatus == -1) {
-        RefuseMissing(state, g_ControllerFilePath, "The controller file cannot be read.",
-                      "コントローラー定義ファイルが読めません");
+        RefuseMissingDefinition(state, DEFINITION_CONTROLLER);
     } else {
         CheckControllerContent(state);
     }
@@ -145,7 +162,7 @@ void CheckMachine(CheckState* state)
 {
     const int named = IsNamed(g_CmdMachineGiven, "MACHINE_TABLE");
     if (g_MachineFileStatus == -1) {
-        if (named) RefuseMissing(state, g_MachineFilePath, "The machine file cannot be read.", "機械定義ファイルが読めません");
+        if (named) RefuseMissingDefinition(state, DEFINITION_MACHINE);
         return;
     }
     if (named) CheckMachineContent(state);
@@ -186,17 +203,10 @@ int CheckStartupInputs()
 int CheckLoadedDefinitionFile(int kind, int missing)
 {
     CheckState state = {0};
-    static const struct {
-        const char* path;
-        const char* english;
-        const char* japanese;
-    } kMissing[] = {
-        {g_ToolTableFilePath, "The tool table cannot be read.", "工具設定ファイルが読めません"},
-        {g_ControllerFilePath, "The controller file cannot be read.", "コントローラー定義ファイルが読めません"},
-        {g_MachineFilePath, "The machine file cannot be read.", "機械定義ファイルが読めません"},
-    };
     if (missing) {
-        Refuse(&state, kMissing[kind].path, kMissing[kind].english, kMissing[kind].japanese);
+        // The macro owns this one (the change watch does not name it): said in the window too.
+        const DefinitionFile& file = kDefinitionFiles[kind];
+        Refuse(&state, file.path, file.english, file.japanese);
     } else if (kind == DEFINITION_TOOL_TABLE) {
         CheckToolTableContent(&state);
     } else if (kind == DEFINITION_CONTROLLER) {
