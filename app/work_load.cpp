@@ -466,7 +466,7 @@ int MakeFileWork(WindowHandle frame, const char* path, int kind, int headerKind,
     const double p = work->pitch;
     g_WorkPitch = g_WorkPitchSetting = p;
     g_WorkPitchSquared = p * p;
-    if (g_AutoMovePitch) g_MovePitch = g_AutoMovePitchFactor * p;
+    if (g_AutoMovePitch) g_MovePitch = ChooseAutoMovePitch(p);
     SelectCurrentTool(g_SpindleToolNumber, p);
     for (int a = 0; a < 3; ++a) {
         g_InitialSizeMinCorner[a] = work->minCorner[a];

@@ -46,18 +46,6 @@ int EndsWithPathSeparator(const char* text)
     return length > 0 && IsPathSeparator(static_cast<unsigned char>(text[length - 1]));
 }
 
-// 1 when the text fits out (terminating zero included); else out = "" and 0.
-int CopyPath(const char* text, char* out, int outSize)
-{
-    size_t length = std::strlen(text);
-    if (length + 1 > static_cast<size_t>(outSize)) {
-        out[0] = '\0';
-        return 0;
-    }
-    std::memmove(out, text, length + 1);
-    return 1;
-}
-
 int CanOpenForReading(const char* path)
 {
     if (path[0] == '\0' || !DoesFileExist(path)) {

@@ -75,14 +75,15 @@ extern int g_ShowCommandMenuPanel;                 // show the command menu pane
 extern int g_ShowToolPanel;                        // show the tool panel
 
 // --- Paths ----------------------------------------------------------------------------------------
-// out = name when folder is empty, else folder, a separator when it ends in none, then name (cut to
-// outSize - 1 characters). Returns out.
+// out = name when folder is empty, else folder, a separator when it ends in none, then name; "" when
+// that does not fit outSize (a path is never cut short). Returns out.
 char* JoinPath(const char* folder, const char* name, char* out, int outSize);
-// The full path of name: itself when it starts at the root, else completed from the current folder.
+// The full path of name: itself when it starts at the root, else completed from the current folder
+// ("" when it does not fit).
 void GetFullPathOfName(const char* name, char* out, int outSize);
 // Resolves a definition or model file name: a name holding a separator is taken as a full path; else
 // folder + name when that opens, else the name in the current folder when that opens, else
-// g_ProgramFolder + name (not tested).
+// g_ProgramFolder + name (not tested); "" when the path does not fit.
 void LocateDataFile(const char* folder, const char* name, char* out, int outSize);
 
 // --- Reading --------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/settings/token_readers.h"
 #include "machine_setup/tools/tool_arrays.h"
+#include "work_model/work_creation.h"
 
 #include <cfloat>
 #include <cstdlib>
@@ -387,11 +388,12 @@ int ReadMovePitchValue(const char* value)
         int accepted = factor >= 0.0;
         g_AutoMovePitch = 1;
         g_AutoMovePitchFactor = factor > 0.0 ? factor : 1.0;
-        g_MovePitch = g_AutoMovePitchFactor * g_WorkPitch;
+        g_MovePitch = ChooseAutoMovePitch(g_WorkPitch);
         return accepted;
     }
+    // A pitch below the smallest move pitch would make a run of hours: refused as 0 is.
     double pitch = ConvertNumberText(value);
-    int accepted = pitch > 0.0;
+    int accepted = pitch > 0.0 && IsMovePitchAcceptable(pitch);
     g_AutoMovePitch = 0;
     g_MovePitch = accepted ? pitch : 1.0;
     return accepted;
