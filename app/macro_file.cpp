@@ -76,8 +76,7 @@ std::string ArgumentAsWritten(const char* line, size_t column)
 // names the argument as the line writes it.
 void ReportLongArgument(const char* line, size_t column)
 {
-    ReportFailedRequest(g_MainWindow, ArgumentAsWritten(line, column).c_str(), "The file name is too long.",
-                        "ファイル名が長すぎます");
+    ReportNameTooLong(g_MainWindow, ArgumentAsWritten(line, column).c_str());
 }
 
 // Copies the argument file of line (at column) into target (size bytes): 1, or 0 when it does not fit

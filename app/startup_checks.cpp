@@ -139,6 +139,9 @@ int CheckStartupInputs()
     if (requested) BeginRequests();
     CheckState state = {0};
     CheckCommandLineRefusal(&state);
+    if (g_SettingsPathTooLong[0] != '\0') {
+        Refuse(&state, g_SettingsPathTooLong, "The path is too long.", "パスが長すぎます");
+    }
     // A settings file named for a window session alone may be new: it is written at exit.
     if (g_CmdIniGiven && !DoesFileExist(g_IniFilePath) && (requested || IsRunUnattended())) {
         Refuse(&state, g_IniFilePath, "The settings file cannot be read.", "設定ファイルが読めません");

@@ -6,6 +6,8 @@
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/settings/token_readers.h"
 #include "machine_setup/tools/tool_arrays.h"
+#include "machine_setup/settings/settings_file.h"
+#include "platform/os/paths.h"
 #include "work_model/work_creation.h"
 
 #include <cfloat>
@@ -58,16 +60,6 @@ int ReadOnWord(const char* value, const char* word, int* target)
 {
     const WordChoice choice = {word, 1};
     return ReadWordChoice(value, &choice, 1, target);
-}
-
-void CopyTextCut(char* destination, size_t size, const char* source)
-{
-    size_t length = std::strlen(source);
-    if (length >= size) {
-        length = size - 1;
-    }
-    std::memcpy(destination, source, length);
-    destination[length] = '\0';
 }
 
 float ConvertFloatText(const char* value)
@@ -209,8 +201,14 @@ int ReadDmeFolderValue(const char* value)
     if (value == nullptr) {
         return 0;
     }
-    CopyTextCut(g_DmeFolder, sizeof g_DmeFolder, value);
-    CopyTextCut(g_DmeFolderAtStart, sizeof g_DmeFolderAtStart, g_DmeFolder);
+    // A folder is never cut: one that does not fit is not taken.
+    char folder[sizeof g_DmeFolder];
+    if (!CopyPath(value, folder, sizeof folder)) {
+        NoteSettingsPathTooLong("Target_DMEdir");
+        return 0;
+    }
+    CopyPath(folder, g_DmeFolder, sizeof g_DmeFolder);
+    CopyPath(folder, g_DmeFolderAtStart, sizeof g_DmeFolderAtStart);
     return 1;
 }
 
@@ -270,8 +268,8 @@ int ReadBasicModelValues(const char* basicModelValue, const char* basicDmeValue)
         if (name == nullptr || name[0] == '\0') {
             name = basicDmeValue;
         }
-        if (name != nullptr) {
-            CopyTextCut(g_BasicModelPath, sizeof g_BasicModelPath, name);
+        if (name != nullptr && !CopyPath(name, g_BasicModelPath, sizeof g_BasicModelPath)) {
+            NoteSettingsPathTooLong(name == basicModelValue ? "BASIC MODEL" : "BASIC DME");
         }
     }
     if (g_BasicModelPath[0] == '\0') {
@@ -464,7 +462,10 @@ int ReadStlMatrixValue(const char* value)
     if (value == nullptr) {
         return 0;
     }
-    CopyTextCut(g_StlMatrixText, sizeof g_StlMatrixText, value);
+    if (!CopyPath(value, g_StlMatrixText, sizeof g_StlMatrixText)) {
+        NoteSettingsPathTooLong("STL MATRIX");
+        return 0;
+    }
     return 1;
 }
 

@@ -1,5 +1,6 @@
 // Tests of the work, pitch and tool settings: defaults of every key, the box, origin-based box and
 // cylinder parsers, the word, pitch, undo and magazine readers, and refused values.
+#include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/work_settings.h"
 
 #include "machine_setup/machine/machine_position.h"
@@ -343,14 +344,22 @@ TEST_F(WorkSettings, MaxMagazine)
     EXPECT_EQ(MAX_MAGAZINE_LIMIT, g_MaxMagazine);
 }
 
-TEST_F(WorkSettings, TextValuesAreCut)
+// A path that does not fit is never cut to another one: it is not taken, and the first key is noted for
+// the start-up checks.
+TEST_F(WorkSettings, PathValuesThatDoNotFitAreRefused)
 {
-    std::string longName(300, 'a');
-    EXPECT_EQ(1, ReadStlMatrixValue(longName.c_str()));
+    g_SettingsPathTooLong[0] = '\0';
+    EXPECT_EQ(1, ReadDmeFolderValue("/works"));
+    EXPECT_EQ(1, ReadStlMatrixValue(std::string(63, 'm').c_str()));
     EXPECT_EQ(63u, std::strlen(g_StlMatrixText));
-    EXPECT_EQ(1, ReadDmeFolderValue(longName.c_str()));
-    EXPECT_EQ(255u, std::strlen(g_DmeFolder));
-    EXPECT_STREQ(g_DmeFolder, g_DmeFolderAtStart);
+    EXPECT_STREQ(g_SettingsPathTooLong, "");
+    EXPECT_EQ(0, ReadStlMatrixValue(std::string(64, 'm').c_str()));
+    EXPECT_STREQ(g_StlMatrixText, "");
+    EXPECT_EQ(0, ReadDmeFolderValue(std::string(256, 'a').c_str()));
+    EXPECT_STREQ(g_DmeFolder, "/works");
+    EXPECT_STREQ(g_DmeFolderAtStart, "/works");
+    EXPECT_STREQ(g_SettingsPathTooLong, "STL MATRIX");
+    g_SettingsPathTooLong[0] = '\0';
 }
 
 TEST_F(WorkSettings, BasicModel)
