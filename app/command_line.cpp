@@ -198,7 +198,8 @@ int ParseBareArgument(const char* line, int position)
     for (;;) {
         while (line[end] != '\0' && line[end] != ' ' && line[end] != '\t') {
             if (length + 1 >= CMD_ARGUMENT_SIZE) {
-                RefuseTooLongName(std::string(line + position, static_cast<size_t>(SkipToBlank(line, end) - position)).c_str());
+                const size_t written = static_cast<size_t>(SkipToBlank(line, end) - position);
+                RefuseTooLongName(std::string(line + position, written).c_str());
                 return -1;
             }
             token[length++] = line[end++];
@@ -329,7 +330,8 @@ void RefuseLine(int refusal, const char* argument)
 // The malformed argument at start as written, up to the next blank.
 void RecordMalformedArgument(const char* line, int start)
 {
-    RefuseLine(CMD_REFUSED_MALFORMED, std::string(line + start, static_cast<size_t>(SkipToBlank(line, start) - start)).c_str());
+    const size_t written = static_cast<size_t>(SkipToBlank(line, start) - start);
+    RefuseLine(CMD_REFUSED_MALFORMED, std::string(line + start, written).c_str());
 }
 
 // A cutting run needs an NC program to cut (a macro brings its own runs) and cannot go with a work

@@ -89,7 +89,7 @@ int CopyArgument(const char* line, size_t column, const char* file, char* target
 }
 
 // The argument at column of line into out (size bytes): 1 when there is one, 0 when there is none, -1
-// when it does not fit out whole (reported; out is then "").
+// when it does not fit out whole (reported; out unchanged).
 int TakeArgument(const char* line, size_t column, char* out, int size)
 {
     if (std::strlen(line) < column) return 0;
@@ -342,7 +342,8 @@ int RunMacroLine(const char* line)
     }
     if (Starts(line, "SAVE_WORK", 9)) {
         int tooLong = 0;
-        const char* after = std::strlen(line) >= 9 ? ParseMacroFileArgument(line + 9, file, sizeof file, &tooLong) : nullptr;
+        const char* after =
+            std::strlen(line) >= 9 ? ParseMacroFileArgument(line + 9, file, sizeof file, &tooLong) : nullptr;
         if (after == nullptr) {
             if (tooLong) ReportLongArgument(line, 9);
             return 1;

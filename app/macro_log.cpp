@@ -25,8 +25,9 @@ std::atomic<int> g_LossTold{0};
 void TellLogLost()
 {
     if (g_LossTold.exchange(1)) return;
-    std::fprintf(stderr, g_EnglishUi ? "qumbra: the macro log %s cannot be written.\n" : "qumbra: マクロログ %s に書き込めません。\n",
-                 g_MacroLogPath);
+    const char* format =
+        g_EnglishUi ? "qumbra: the macro log %s cannot be written.\n" : "qumbra: マクロログ %s に書き込めません。\n";
+    std::fprintf(stderr, format, g_MacroLogPath);
 }
 
 // Flushes what was written; a write that failed is told.

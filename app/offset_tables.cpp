@@ -170,7 +170,8 @@ void StoreOffsetTable(WindowHandle dialog)
     std::memcpy(offsets, s_Offsets.offsets.data(), TOOL_OFFSET_COUNT * sizeof(float));
     if (wear) std::memcpy(wearValues, s_Offsets.wear.data(), TOOL_OFFSET_COUNT * sizeof(float));
     if (changed) {
-        ReportOffsetRewrite(dialog, RewriteCtlToolOffsets(g_OffsetTableKind == 0 ? TOOL_OFFSET_KIND_D : TOOL_OFFSET_KIND_H));
+        const int kind = g_OffsetTableKind == 0 ? TOOL_OFFSET_KIND_D : TOOL_OFFSET_KIND_H;
+        ReportOffsetRewrite(dialog, RewriteCtlToolOffsets(kind));
     }
 }
 

@@ -5,11 +5,9 @@
 // a name cut short, and a file the user made stays as it was.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,16 +17,6 @@
 namespace {
 
 using namespace batch_run_support;
-
-std::set<std::string> FilesIn(const std::string& path)
-{
-    std::set<std::string> names;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* entry = readdir(dir)) names.insert(entry->d_name);
-        closedir(dir);
-    }
-    return names;
-}
 
 // The records and files of one run: its files (a name ending in "/" is a folder), its arguments, the
 // exit code, texts the log must hold, whether the work named by -O (out.dme, "kept" before the run) is

@@ -4,9 +4,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "platform/os/files.h"
@@ -32,6 +34,17 @@ inline void ExpectOneRecordPerLine(const std::string& part)
         EXPECT_EQ(line.find("failed"), std::string::npos) << line;
         start = end + 1;
     }
+}
+
+// The names in a folder ("." and ".." too).
+inline std::set<std::string> FilesIn(const std::string& path)
+{
+    std::set<std::string> names;
+    if (DIR* dir = opendir(path.c_str())) {
+        while (dirent* entry = readdir(dir)) names.insert(entry->d_name);
+        closedir(dir);
+    }
+    return names;
 }
 
 class BatchRun : public ::testing::Test {

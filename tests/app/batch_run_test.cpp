@@ -5,7 +5,6 @@
 // file, and nothing is saved over an existing file then.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -280,16 +279,6 @@ TEST_F(BatchRun, PathsWithBlanksAndJapaneseNames)
               0)
         << ReadText(folder.File("run.txt"));
     EXPECT_TRUE(DoesFileExist(folder.File("with space/再 切削.dme").c_str()));
-}
-
-std::set<std::string> FilesIn(const std::string& path)
-{
-    std::set<std::string> names;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* entry = readdir(dir)) names.insert(entry->d_name);
-        closedir(dir);
-    }
-    return names;
 }
 
 // The work named by -D in its other forms, cut and saved: a compressed ".DMEZ" gives the very file its
