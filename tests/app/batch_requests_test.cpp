@@ -133,6 +133,7 @@ TEST_F(BatchRequests, MacroLinesThatCannotBeCarriedOut)
     // command line, as its quoted form.
     const std::string longFolder = std::string(200, 'd') + "/" + std::string(100, 'e');
     const std::string cut = longFolder.substr(0, 255);
+    const std::string nearLimit = std::string(246, 'p') + ".nc";
     const std::string overStroke = "%\nO1\nG90 G54 G00 X10. Y10. Z50.\nT1 M6\nG00 X5000.\nM30\n%\n";
     ASSERT_EQ(Run(std::string(kBox) + " -Obox.dme"), 0) << ReadText(folder.File("run.txt"));
     RunCases({
@@ -144,6 +145,10 @@ TEST_F(BatchRequests, MacroLinesThatCannotBeCarriedOut)
                                                     "CUT(RESULT) SILENT\nEXIT\n"}},
          "select.mac", 2, {longFolder + ".nc - The file name is too long.\n", "： - No NC data is selected.\n"}, 0,
          "-Iqumbra.ini", {"(5) - "}},
+        // The name fits, the full path it names in this folder does not.
+        {"NC program whose full path is cut short",
+         {{nearLimit, overStroke}, {"near.mac", "LOAD_WORK box.dme\nSELECT_NCDATA " + nearLimit + "\nCUT(RESULT) SILENT\nEXIT\n"}},
+         "near.mac", 2, {"：" + nearLimit + " - The file name is too long.\n"}, 0, "-Iqumbra.ini", {"(5) - "}},
         {"load cut short", {{"load.mac", "LOAD_WORK box.dme\nLOAD_WORK \"" + longFolder + ".dme\"\nSAVE_WORK out.dme\n"
                                                                                             "EXIT\n"}},
          "load.mac", 2, {longFolder + ".dme - The file name is too long.\n", " - The work was not loaded: it is not saved.\n"}},
