@@ -1,9 +1,10 @@
 // Tests of the work, pitch and tool settings: defaults of every key, the box, origin-based box and
 // cylinder parsers, the word, pitch, undo and magazine readers, and refused values.
-#include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/work_settings.h"
 
 #include "machine_setup/machine/machine_position.h"
+#include "machine_setup/settings/settings_file.h"
+#include "work_model/work_creation.h"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +301,14 @@ TEST_F(WorkSettings, MovePitch)
     EXPECT_EQ(1.0, g_MovePitch);
     EXPECT_EQ(0, ReadMovePitchValue("-1"));
     EXPECT_EQ(1.0, g_MovePitch);
+    // Below the smallest move pitch (a run of hours): refused; a factor that makes one follows the
+    // work pitch no finer than it.
+    EXPECT_EQ(0, ReadMovePitchValue("1e-6"));
+    EXPECT_EQ(1.0, g_MovePitch);
+    EXPECT_EQ(1, ReadMovePitchValue("0.001"));
+    EXPECT_EQ(0.001, g_MovePitch);
+    EXPECT_EQ(1, ReadMovePitchValue("AUTO0.00001"));
+    EXPECT_EQ(MIN_MOVE_PITCH, g_MovePitch);
 }
 
 TEST_F(WorkSettings, NumbersAndFloats)
