@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 char g_IniFilePath[SETTINGS_PATH_SIZE] = "";
 char g_CurrentFolder[SETTINGS_PATH_SIZE] = "";
@@ -241,7 +242,8 @@ void ReadDisplayKeys(const DisplaySettingsKey* keys, int count)
     }
 }
 
-// "DMEdata": every key, then the basic model resolved against the work-file folder.
+// "DMEdata": every key, then the basic model: the settings' name resolved against the work-file folder,
+// the command line's (-K) from the current folder, as its other names are.
 void ReadDmeDataSection()
 {
     ReadWorkKeyRange("Target_DMEdir", "CYLINDER");
@@ -249,10 +251,16 @@ void ReadDmeDataSection()
     char basicDme[SETTINGS_VALUE_SIZE];
     ReadIniValue("DMEdata", "BASIC MODEL", "", basicModel, sizeof basicModel);
     ReadIniValue("DMEdata", "BASIC DME", "", basicDme, sizeof basicDme);
-    if (ReadBasicModelValues(basicModel, basicDme) &&
-        !LocateDataFile(g_DmeFolder, g_BasicModelPath, g_BasicModelPath, sizeof g_BasicModelPath)) {
-        NoteSettingsPathTooLong("BASIC MODEL");
+    const int fromCommandLine = g_BasicModelPath[0] != '\0';
+    if (!ReadBasicModelValues(basicModel, basicDme)) return;
+    const std::string name = g_BasicModelPath;
+    if (fromCommandLine) {
+        GetFullPathOfName(name.c_str(), g_BasicModelPath, sizeof g_BasicModelPath);
+    } else {
+        LocateDataFile(g_DmeFolder, name.c_str(), g_BasicModelPath, sizeof g_BasicModelPath);
     }
+    // A full path that does not fit is "": never another file's name.
+    if (g_BasicModelPath[0] == '\0') NoteSettingsPathTooLong(fromCommandLine ? name.c_str() : "BASIC MODEL");
 }
 
 // "Define", first part: display keys, colours, work and pitch keys, checks, further keys with "UNDO".

@@ -48,7 +48,7 @@ inline std::set<std::string> FilesIn(const std::string& path)
 }
 
 class BatchRun : public ::testing::Test {
-protected:
+public:
     ScopedTempFolder folder{"qumbra_batch_"};
 
     void SetUp() override
