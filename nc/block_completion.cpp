@@ -487,6 +487,20 @@ void AdjustWireArcLength(double* arcLength, double sweep, double startRadius, do
     if (maxStart > startRadius || maxEnd > endRadius) *arcLength = (maxEnd + maxStart) * sweep * 0.5;
 }
 
+namespace {
+
+// A G53 block of the FANUC family moves as a rapid in machine coordinates whatever the modal motion;
+// the modal motion comes back with the next block (BeginTextBlock).
+void MoveMachineCoordinateBlockAsRapid()
+{
+    if (!g_MachineCoordinateBlock || g_DialectCode != DIALECT_DEFAULT || g_DialectSiemens) return;
+    if (g_MotionKind == MOTION_RAPID) return;
+    g_MotionKindAfterMachineBlock = g_MotionKind;
+    g_MotionKind = MOTION_RAPID;
+}
+
+}  // namespace
+
 // The G code that turns the work offsets with the table: its block moves nothing.
 constexpr int G_ROTATE_WORK_OFFSETS_WITH_TABLE = 8110;
 
@@ -510,8 +524,16 @@ void CompleteNcBlock()
         }
         g_IjkGiven = 2;
     }
+    MoveMachineCoordinateBlockAsRapid();
     if (g_MotionKind == MOTION_ARC_CW || g_MotionKind == MOTION_ARC_CCW) {
-        ComputeArcGeometry();
+        if (IsFrameSettingCode(g_LastGCode)) {
+            // G92, G68 and the mirror codes move nothing: their axis words are no arc end, and the
+            // modal arc has no length here.
+            g_ArcLength = 0.0;
+            g_FeedValues[1] = 0.0;
+        } else {
+            ComputeArcGeometry();
+        }
     } else if (g_DialectHeidenhain) {
         CompleteHeidenhainLine();
     }

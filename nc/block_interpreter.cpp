@@ -111,6 +111,10 @@ void InterpretPluginBlock()
 void BeginTextBlock()
 {
     g_SpindleAxisPrevious = g_SpindleAxisPosition;
+    if (g_MotionKindAfterMachineBlock >= 0) {
+        g_MotionKind = g_MotionKindAfterMachineBlock;  // a G53 block moved as a rapid
+        g_MotionKindAfterMachineBlock = -1;
+    }
     g_SecondRotationAngle = g_PlaneRotationAngle;
     g_SecondRotationMode = g_PlaneRotationMode;
     if (g_DialectCode == DIALECT_HEIDENHAIN) {

@@ -106,6 +106,7 @@ inline const std::vector<MotionProgram>& MotionPrograms()
     using namespace programs;
     const char* const normal = "DECIMAL POINT NORMAL";
     const char* const g54 = "MEMORY G54= (20,15,0,0,0)";
+    const char* const tolerance = "R-TOLERANCE= 0.01";  // the default lets any radius pass
     const double t5 = 5.0;  // the envelope points of a quarter turn at radius 5 (tan 45 x 5)
     const double t3 = 3.0;
     static const double h = std::sqrt(200.0);  // an arc of radius 15 meets the line 5 off its centre
@@ -253,6 +254,30 @@ inline const std::vector<MotionProgram>& MotionPrograms()
           {0, {10, 20, 30}, {10, 20, 150}},
           {1, {0, 0, 100}, {5, 0, 100}},
           {0, {5, 0, 100}, {-10, -20, 100}}}},
+        // Blocks that move no arc after an arc given with I and J, G02 still modal: the mirror blocks
+        // move nothing (the arc after them is mirrored), G92 moves nothing and the modal arc goes on
+        // after it, G53 moves as a rapid in machine coordinates (also with only Z given) and the modal
+        // arc comes back in the block after it.
+        {"mirror blocks after an I/J arc", {normal, tolerance}, nullptr, {},
+         "G90 G00 X10. Y0 Z0\nG02 X20. I5. F100.\nG51.1 X0\nG01 X30.\nG02 X20. I-5.\nG50.1 X0\nG01 X30.\nM30\n", 0,
+         {{0, {0, 0, 0}, {10, 0, 0}},
+          {2, {10, 0, 0}, {20, 0, 0}, {15, 0, 0}},
+          {1, {20, 0, 0}, {-30, 0, 0}},
+          {3, {-30, 0, 0}, {-20, 0, 0}, {-25, 0, 0}},
+          {1, {-20, 0, 0}, {30, 0, 0}}}},
+        {"coordinate setting after an I/J arc", {normal, tolerance}, nullptr, {},
+         "G90 G00 X10. Y0 Z0\nG02 X20. I5. F100.\nG92 X0 Y0\nX10. I5.\nG01 X15.\nM30\n", 0,
+         {{0, {0, 0, 0}, {10, 0, 0}},
+          {2, {10, 0, 0}, {20, 0, 0}, {15, 0, 0}},
+          {2, {0, 0, 0}, {10, 0, 0}, {5, 0, 0}},
+          {1, {10, 0, 0}, {15, 0, 0}}}},
+        {"machine coordinate blocks after an I/J arc", {normal, g54, tolerance}, nullptr, {},
+         "G90 G54 G00 X10. Y0 Z0\nG02 X20. I5. F100.\nG53 G90 Z50.\nG53 X0\nX-10. I5.\nM30\n", 0,
+         {{0, {0, 0, 0}, {10, 0, 0}},
+          {2, {10, 0, 0}, {20, 0, 0}, {15, 0, 0}},
+          {0, {20, 0, 0}, {20, 0, 50}},
+          {0, {20, 0, 50}, {-20, 0, 50}},
+          {2, {-20, 0, 50}, {-10, 0, 50}, {-15, 0, 50}}}},
         // A plane code written last in a block with axis words: the block still moves the tool.
         {"plane codes written last", {normal}, nullptr, {}, "G90 G01 G17 X5. F100.\nG18\nG17 Y5.\nM30\n", 0,
          {{1, {0, 0, 0}, {5, 0, 0}}, {1, {5, 0, 0}, {5, 5, 0}}}},
