@@ -23,6 +23,8 @@
 #include "nc/gm_codes.h"
 #include "nc/tilted_planes.h"
 #include "machine_setup/tools/tool_length_reference.h"
+#include "machine_setup/controller/work_coordinates.h"
+#include "work_model/geometry.h"
 #include "work_model/matrix.h"
 
 void ExactCosSin(double angleDeg, double* cosine, double* sine)
@@ -320,6 +322,25 @@ void CompleteDialectCodes()
     }
 }
 
+// On a machine without rotary axes a tilted plane turns the coordinates only. A block that turns the
+// tool to the plane's Z axis (PLANE SPATIAL, CYCLE800, G53.1 and G53.6 after G68.2) raises the
+// tool-axis alarm when that axis is not the spindle's direction: no rotary axis takes the tool there.
+void CheckPlaneOnMachineWithoutRotaryAxes()
+{
+    if (g_MachineKind != MACHINE_NONE || g_RotaryFollowState != 1 || !g_RotaryFollowMode) return;
+    const int g = g_LastGCode;
+    if (g != 682 && g != 531 && g != 536) return;
+    const double planeZ[3] = {g_TiltedPlaneMatrix[6], g_TiltedPlaneMatrix[7], g_TiltedPlaneMatrix[8]};
+    double axis[3] = {planeZ[0], planeZ[1], planeZ[2]};
+    if (g_WorkCoordRotated) RotateVector(g_ActiveWorkRotation, planeZ, axis);
+    for (int k = 0; k < 3; ++k) {
+        if (std::fabs(axis[k] - g_ToolDirection[k]) > 1e-9) {
+            RaiseToolAxisReachAlarm();
+            return;
+        }
+    }
+}
+
 // A feed move with feed 0 that goes somewhere.
 void CheckZeroFeed()
 {
@@ -543,5 +564,6 @@ void CompleteNcBlock()
     } else {
         CompleteDialectCodes();
     }
+    CheckPlaneOnMachineWithoutRotaryAxes();
     CheckZeroFeed();
 }

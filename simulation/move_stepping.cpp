@@ -990,7 +990,7 @@ int SettleTiltedPlaneBlock(AxisPosition* delta)
     const int keywordDialect = siemens || g_DialectHeidenhain;
     AxisPosition position = g_MachinePosition;
     double planeAngles[2] = {position.axis[AXIS_ROTARY1], position.axis[AXIS_ROTARY2]};
-    if (keywordDialect) {
+    if (keywordDialect && g_MachineKind != MACHINE_NONE) {  // no rotary axis to turn on a three-axis machine
         const double planeZ[3] = {g_TiltedPlaneMatrix[6], g_TiltedPlaneMatrix[7], g_TiltedPlaneMatrix[8]};
         double axis[3] = {planeZ[0], planeZ[1], planeZ[2]};
         if (g_WorkCoordRotated) RotateVector(g_ActiveWorkRotation, planeZ, axis);
