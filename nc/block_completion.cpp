@@ -341,9 +341,11 @@ void CheckPlaneOnMachineWithoutRotaryAxes()
     }
 }
 
-// A feed move with feed 0 that goes somewhere.
+// A feed move with feed 0 that goes somewhere. An alarm the block raised before stays (a NURBS block
+// refused for its F text has no feed).
 void CheckZeroFeed()
 {
+    if (g_NcAlarmCode != NC_ALARM_NONE) return;
     if (!g_CheckF0 || g_MotionKind <= MOTION_RAPID || g_FeedValues[0] != 0.0) return;
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
         if (g_NcTargetPosition.axis[a] != g_NcPreviousPosition.axis[a]) {
