@@ -218,6 +218,7 @@ void ResetInterpreterState()
     if (g_MachineWire) g_WireTaperMode = 0;
     g_InterferenceReportFile = nullptr;
     g_AlarmListFile = nullptr;
+    g_AlarmListGouges = 0;
     StoreRunFlag(g_PauseReasonCount, 0);
     StoreRunFlag(g_RadiusOffsetAlarm, 0);
 

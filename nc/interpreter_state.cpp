@@ -75,6 +75,7 @@ double g_SpindleSpeed;
 double g_FeedValues[2];
 int g_SnapshotPerStep;
 FILE* g_AlarmListFile;
+int g_AlarmListGouges;
 FILE* g_InterferenceReportFile;
 RunFlag g_PauseReasonCount{0};
 int g_LastRedrawLine;

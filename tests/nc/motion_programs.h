@@ -101,6 +101,32 @@ inline void DirectChangeWithH1Is100()
 }
 }  // namespace programs
 
+// G41 along X50, then n blocks that move Z only (Z-1. to Z-n.), then Y-30. around the outer corner at
+// X50 Y0: the compensation queues the Z blocks while it looks for the corner.
+inline std::string ZOnlyBlocksProgram(int n)
+{
+    std::string text = "G90 G00 X-10. Y10. Z5.\nG41 D1 G01 X0 Y0 F100.\nX50.\n";
+    for (int k = 1; k <= n; ++k) text += "Z-" + std::to_string(k) + ".\n";
+    return text + "Y-30.\nX80.\nG40 X90. Y-40.\nM30\n";
+}
+
+// Its motions: every Z block a plunge at the compensated end (50, 5), also past the ten blocks the
+// look-ahead holds (it ends at the eleventh), then the corner around (55, 5) at the last depth.
+inline std::vector<GoldenMotion> ZOnlyBlocksMotions(int n)
+{
+    const double z = -n;
+    std::vector<GoldenMotion> motions = {
+        {0, {0, 0, 0}, {-10, 10, 5}}, {1, {-10, 10, 5}, {0, 5, 5}}, {1, {0, 5, 5}, {50, 5, 5}}};
+    for (int k = 1; k <= n; ++k) motions.push_back({1, {50, 5, k == 1 ? 5.0 : 1.0 - k}, {50, 5, -1.0 * k}});
+    const std::vector<GoldenMotion> corner = {{1, {50, 5, z}, {55, 5, z}},
+                                              {1, {55, 5, z}, {55, 0, z}},
+                                              {1, {55, 0, z}, {55, -25, z}},
+                                              {1, {55, -25, z}, {80, -25, z}},
+                                              {1, {80, -25, z}, {90, -40, z}}};
+    motions.insert(motions.end(), corner.begin(), corner.end());
+    return motions;
+}
+
 inline const std::vector<MotionProgram>& MotionPrograms()
 {
     using namespace programs;
@@ -110,6 +136,7 @@ inline const std::vector<MotionProgram>& MotionPrograms()
     const double t5 = 5.0;  // the envelope points of a quarter turn at radius 5 (tan 45 x 5)
     const double t3 = 3.0;
     static const double h = std::sqrt(200.0);  // an arc of radius 15 meets the line 5 off its centre
+    static const std::string zOnly[3] = {ZOnlyBlocksProgram(10), ZOnlyBlocksProgram(11), ZOnlyBlocksProgram(12)};
     static const std::vector<MotionProgram> list = {
         {"record marks start and end the program", {normal, "EOR = %"}, nullptr, {},
          "G00 X77.\n%\nG90 G00 X10. Y0 Z5.\nG01 Z-1. F100.\nX20.\n%\nX99.\n", 0,
@@ -155,6 +182,9 @@ inline const std::vector<MotionProgram>& MotionPrograms()
           {2, {30 - h, 5, 0}, {30 + h, 5, 0}, {30, 0, 0}},
           {1, {30 + h, 5, 0}, {60, 5, 0}},
           {1, {60, 5, 0}, {70, 0, 0}}}},
+        {"10 Z-only blocks under compensation", {normal}, D1Is5, {}, zOnly[0].c_str(), 0, ZOnlyBlocksMotions(10)},
+        {"11 Z-only blocks under compensation", {normal}, D1Is5, {}, zOnly[1].c_str(), 0, ZOnlyBlocksMotions(11)},
+        {"12 Z-only blocks under compensation", {normal}, D1Is5, {}, zOnly[2].c_str(), 0, ZOnlyBlocksMotions(12)},
         {"gouging inner corner", {normal, "CHECK RADIUS OFFSET LIST"}, D1Is5, {},
          "G00 X0 Y-10.\nG41 D1 G01 Y0 F100.\nX50.\nY3.\nG40 X60.\nM30\n", 0,
          {{0, {0, 0, 0}, {0, -10, 0}},
