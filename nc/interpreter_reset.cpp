@@ -90,6 +90,7 @@ void ClearWorkingValues()
 
     g_OvertravelAxis = -1;
     g_CommandedToolNumber = -1;
+    g_UnknownToolName[0] = '\0';
     g_SequenceSearchNumber = -1;
     g_SequenceSearchName[0] = '\0';
     std::memset(g_LocalCoordinateShifts, 0, sizeof g_LocalCoordinateShifts);

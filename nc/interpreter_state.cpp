@@ -54,6 +54,7 @@ int g_MotionKindAfterMachineBlock = -1;
 int g_LastMCode = -1;
 int g_CommandedToolNumber = -1;
 int g_ToolCallNumber = 0;
+char g_UnknownToolName[UNKNOWN_TOOL_NAME_SIZE];
 int g_ToolChangeInProgress;
 int g_CannedCycleCode = 80;
 int g_DefinedCycleCode = 80;

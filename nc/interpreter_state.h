@@ -102,6 +102,11 @@ extern int g_MotionKindAfterMachineBlock;  // the modal motion a G53 block moved
 extern int g_LastMCode;                // M code of the block, -1 none
 extern int g_CommandedToolNumber;      // tool number of the T word, -1 none
 extern int g_ToolCallNumber;           // tool named by a tool call or plug-in path code
+constexpr int UNKNOWN_TOOL_NAME_SIZE = 181;  // a longer name is cut (at a character's start)
+// The name of a SIEMENS T="name" call that no tool of the table has (the call commands tool 0), as the
+// program wrote it, so that the refusal of the tool names it; empty when the commanded tool came
+// otherwise.
+extern char g_UnknownToolName[UNKNOWN_TOOL_NAME_SIZE];
 extern int g_ToolChangeInProgress;     // 1 while a tool change of a mounted set is under way
 extern int g_CannedCycleCode;          // active canned cycle G code, 80 none
 extern int g_DefinedCycleCode;         // HEIDENHAIN "CYCL DEF" cycle for a later call, 80 none
