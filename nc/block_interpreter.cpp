@@ -114,9 +114,9 @@ void InterpretPluginBlock()
 void BeginTextBlock()
 {
     g_SpindleAxisPrevious = g_SpindleAxisPosition;
-    if (g_MotionKindAfterMachineBlock >= 0) {
+    if (g_MotionKindAfterMachineBlock != MOTION_RAPID) {
         g_MotionKind = g_MotionKindAfterMachineBlock;  // a G53 block moved as a rapid
-        g_MotionKindAfterMachineBlock = -1;
+        g_MotionKindAfterMachineBlock = MOTION_RAPID;
     }
     g_SecondRotationAngle = g_PlaneRotationAngle;
     g_SecondRotationMode = g_PlaneRotationMode;

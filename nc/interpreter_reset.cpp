@@ -122,7 +122,7 @@ void ResetReadingAndModes()
     g_NcAlarmColumn = 0;
     StoreRunFlag(g_StopBlockPending, 0);
     g_MotionKind = MOTION_RAPID;
-    g_MotionKindAfterMachineBlock = -1;
+    g_MotionKindAfterMachineBlock = MOTION_RAPID;
     g_IncrementalMode = 0;
     g_ToolChangeInProgress = 0;
     g_CycleReturnToInitial = g_CycleReturnInitial;

@@ -50,7 +50,7 @@ int g_BlockPlaneCode = PLANE_XY;
 
 // Modal codes
 int g_BlockMotionKind = MOTION_RAPID;
-int g_MotionKindAfterMachineBlock = -1;
+int g_MotionKindAfterMachineBlock;
 int g_LastMCode = -1;
 int g_CommandedToolNumber = -1;
 int g_ToolCallNumber = 0;

@@ -98,7 +98,7 @@ extern int g_BlockPlaneCode;    // plane code as written in the block (reset: "I
 // =====================================================================================================
 // Modal codes
 extern int g_BlockMotionKind;          // motion kind written in the block
-extern int g_MotionKindAfterMachineBlock;  // the modal motion a G53 block moved past as a rapid, -1 none
+extern int g_MotionKindAfterMachineBlock;  // the modal motion a G53 block moved past as a rapid, 0 none
 extern int g_LastMCode;                // M code of the block, -1 none
 extern int g_CommandedToolNumber;      // tool number of the T word, -1 none
 extern int g_ToolCallNumber;           // tool named by a tool call or plug-in path code
