@@ -365,7 +365,8 @@ void ListLookaheadEnd(const char* line)
 {
     OpenAlarmList();
     if (g_AlarmListFile == nullptr) return;
-    std::fprintf(g_AlarmListFile, "\nRADIUS OFFSET CANNOT LOOK PAST THIS LINE (MORE THAN %d BLOCKS WITHOUT A MOVE IN THE PLANE)\n",
+    std::fprintf(g_AlarmListFile,
+                 "\nRADIUS OFFSET CANNOT LOOK PAST THIS LINE (MORE THAN %d BLOCKS WITHOUT A MOVE IN THE PLANE)\n",
                  NORMAL_AXIS_QUEUE_SIZE);
     std::fprintf(g_AlarmListFile, "%d:%s", g_NcLineNumber, line != nullptr ? line : "");
     std::fflush(g_AlarmListFile);
