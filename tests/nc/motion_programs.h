@@ -287,7 +287,7 @@ inline const std::vector<MotionProgram>& MotionPrograms()
         // Blocks that move no arc after an arc given with I and J, G02 still modal: the mirror blocks
         // move nothing (the arc after them is mirrored), G92 moves nothing and the modal arc goes on
         // after it, G53 moves as a rapid in machine coordinates (also with only Z given) and the modal
-        // arc comes back in the block after it.
+        // arc comes back in the block after it, as G01 does after a G53 in G01.
         {"mirror blocks after an I/J arc", {normal, tolerance}, nullptr, {},
          "G90 G00 X10. Y0 Z0\nG02 X20. I5. F100.\nG51.1 X0\nG01 X30.\nG02 X20. I-5.\nG50.1 X0\nG01 X30.\nM30\n", 0,
          {{0, {0, 0, 0}, {10, 0, 0}},
@@ -302,12 +302,16 @@ inline const std::vector<MotionProgram>& MotionPrograms()
           {2, {0, 0, 0}, {10, 0, 0}, {5, 0, 0}},
           {1, {10, 0, 0}, {15, 0, 0}}}},
         {"machine coordinate blocks after an I/J arc", {normal, g54, tolerance}, nullptr, {},
-         "G90 G54 G00 X10. Y0 Z0\nG02 X20. I5. F100.\nG53 G90 Z50.\nG53 X0\nX-10. I5.\nM30\n", 0,
+         "G90 G54 G00 X10. Y0 Z0\nG02 X20. I5. F100.\nG53 G90 Z50.\nG53 X0\nX-10. I5.\nG01 X0\nG53 Z60.\nX5.\nM30\n",
+         0,
          {{0, {0, 0, 0}, {10, 0, 0}},
           {2, {10, 0, 0}, {20, 0, 0}, {15, 0, 0}},
           {0, {20, 0, 0}, {20, 0, 50}},
           {0, {20, 0, 50}, {-20, 0, 50}},
-          {2, {-20, 0, 50}, {-10, 0, 50}, {-15, 0, 50}}}},
+          {2, {-20, 0, 50}, {-10, 0, 50}, {-15, 0, 50}},
+          {1, {-10, 0, 50}, {0, 0, 50}},
+          {0, {0, 0, 50}, {0, 0, 60}},
+          {1, {0, 0, 60}, {5, 0, 60}}}},
         // A plane code written last in a block with axis words: the block still moves the tool.
         {"plane codes written last", {normal}, nullptr, {}, "G90 G01 G17 X5. F100.\nG18\nG17 Y5.\nM30\n", 0,
          {{1, {0, 0, 0}, {5, 0, 0}}, {1, {5, 0, 0}, {5, 5, 0}}}},
