@@ -325,9 +325,10 @@ void OnDestroy(WindowHandle frame)
     PostQuitUiMessage(0);
 }
 
+// Activation and moves: as at a paint, not while the pump of long work serves them.
 void OnDefinitionTest(WindowHandle frame)
 {
-    if (g_FrameCreated && !g_FileNamePreset) CheckDefinitionFilesChanged(frame);
+    if (g_FrameCreated && !g_FileNamePreset && !IsPumpingDuringWork()) CheckDefinitionFilesChanged(frame);
 }
 
 // Appends text to the title buffer, bounded.
