@@ -200,7 +200,8 @@ TEST(WindowDetailsOnDisplay, KeyIAtStartZoomWindowPanelsAndSavedPlacement)
     DemoFolder demo("\n[Save]\nX=30\nY=20\nWIDE=900\nHEIGHT=660\nSHOW=1\nVIEW_T=1\nVIEW_P=1\n");
     Positions start{}, afterI{}, afterII{};
     int ready = 0, armed = 0, hiddenWhileArmed = 0, shownAfter = 0, zoomed = 0;
-    const int exitCode = RunWatched("-Iqumbra.ini -D(100,80,0,0,0,-25)", [&] {
+    // No work on the command line: its definition would take the positions for key I itself.
+    const int exitCode = RunWatched("-Iqumbra.ini", [&] {
         ready = WaitFor([] {
             return IsReady() && g_ToolPanelWindow != nullptr && IsUiWindowVisible(g_ToolPanelWindow) &&
                    g_CommandMenuPanel != nullptr && IsUiWindowVisible(g_CommandMenuPanel);
@@ -241,7 +242,7 @@ TEST(WindowDetailsOnDisplay, KeyIAtStartZoomWindowPanelsAndSavedPlacement)
     // Nothing has run yet: I exchanges the positions with the very same ones.
     ExpectSamePositions(afterI, start, "after I");
     ExpectSamePositions(afterII, start, "after I again");
-    EXPECT_GT(start.control.axis[2], 0.0) << "the start position is above the work";
+    EXPECT_DOUBLE_EQ(start.control.axis[2], 100.0) << "the settings' CONTROL POINT";
     EXPECT_EQ(armed, 1);
     EXPECT_EQ(hiddenWhileArmed, 1);
     EXPECT_EQ(zoomed, 1);
