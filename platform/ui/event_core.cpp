@@ -114,6 +114,7 @@ int ShowWindowCommand(WindowHandle window, int command, int echo) {
     }
     if (visibilityChanged) CallWindowProcedure(w, WM_SHOWWINDOW, w->visible ? 1u : 0u, 0);
     if (stateChanged) SendSizeMessage(w, SizeKindOf(w->showState));
+    if (stateChanged) CallWindowProcedure(w, WM_WINDOWPOSCHANGED, 0, 0);
     if (visibilityChanged || stateChanged) WakeUiThread();
     return wasVisible;
 }

@@ -315,6 +315,7 @@ TEST_F(EventCoreTest, WindowStatesAreTrackedByTheLayer) {
     worker.join();
     std::lock_guard<std::mutex> guard(recorder.lock);
     ASSERT_EQ(recorder.sizeKinds, (std::vector<unsigned>{SIZE_MINIMIZED, SIZE_MAXIMIZED, SIZE_RESTORED}));
+    EXPECT_EQ(std::count(recorder.messages.begin(), recorder.messages.end(), WM_WINDOWPOSCHANGED), 3);
     EXPECT_EQ(recorder.sizes[0], std::make_pair(0, 0));
     EXPECT_EQ(recorder.sizes[1], std::make_pair(g_UiSettings.screenWidth, g_UiSettings.screenHeight));
     EXPECT_EQ(recorder.sizes[2], std::make_pair(300, 200));
