@@ -101,9 +101,12 @@ int IsBetweenBlocks()
 }
 
 // The block just fetched, shown in the NC row. In cut-and-show-result mode only when the run poll asked
-// for it (once per poll tick).
+// for it (once per poll tick). A fetch that read no line of the NC file (its end, or a sub-program
+// file's) leaves the row on the block shown last, which is also what the row shows after the run; every
+// line read ends with its line feed. A reader plug-in's records are shown without the line buffer.
 void ShowCurrentBlock()
 {
+    if (g_ActiveReaderPlugin < 0 && g_NcLineBuffer[0] == '\0') return;
     if (LoadRunFlag(g_RunMode) >= RUN_CUT_AND_SHOW_RESULT && !LoadRunFlag(g_RealCutDisplayMove)) {
         if (!LoadRunFlag(g_NcRowRequest)) return;
         StoreRunFlag(g_NcRowRequest, 0);
