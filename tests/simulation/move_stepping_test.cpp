@@ -14,6 +14,7 @@
 #include "machine_setup/machine/simulation_services.h"
 #include "machine_setup/settings/command_line_values.h"
 #include "nc/interpreter_state.h"
+#include "simulation/block_step.h"
 #include "simulation/kernel/cutting.h"
 #include "simulation/move_stepping.h"
 #include "simulation/simulation_thread.h"

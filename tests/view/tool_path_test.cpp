@@ -1,15 +1,18 @@
 // The tool path lists drawn into a recording GL table from the demo's set-up: strips and vertices per
 // move in both lists, rotary interpolation, a NURBS block in the run's sub-steps, the rapid's stipple and
 // its absence, pens without a path, the state given back, and the mends (pitch 0, an unreadable file, no
-// compile during a run).
+// compile during a run). The drawn path is the cut one: the finishing program and five-axis programs
+// drawn and then run on the simulation thread give the same positions.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/stroke_limits.h"
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/tools/current_tool.h"
@@ -19,6 +22,7 @@
 #include "nc/nc_line_reader.h"
 #include "platform/ui/run_flags.h"
 #include "simulation/run_state.h"
+#include "simulation/simulation_thread.h"
 #include "tests/machine_setup/machine/kinematics_test_support.h"
 #include "tests/simulation/run_test_support.h"
 #include "tests/view/gl_recorder.h"
@@ -57,6 +61,72 @@ std::vector<Strip> RecordedStrips()
     return strips;
 }
 
+// The positions a run cut, in order (written on the simulation thread, read after it was joined).
+std::vector<RunCutStep> g_CutSteps;
+
+void RecordCutStep(const RunCutStep* step)
+{
+    g_CutSteps.push_back(*step);
+}
+
+// The distance of p from the segment a-b (mm).
+double DistanceFromSegment(const double* p, const double* a, const double* b)
+{
+    double ab[3], ap[3], length2 = 0.0, t = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        ab[k] = b[k] - a[k];
+        ap[k] = p[k] - a[k];
+        length2 += ab[k] * ab[k];
+        t += ab[k] * ap[k];
+    }
+    t = length2 > 0.0 ? std::fmax(0.0, std::fmin(1.0, t / length2)) : 0.0;
+    double d2 = 0.0;
+    for (int k = 0; k < 3; ++k) d2 += (ap[k] - t * ab[k]) * (ap[k] - t * ab[k]);
+    return std::sqrt(d2);
+}
+
+// The drawn path against the run's positions: every vertex after a strip's first is a position the run
+// cut, in the run's order; no move's last position is left out, and every position left out lies on the
+// segment drawn across it.
+void ExpectDrawnPathIsCutPath(const std::vector<Strip>& strips, const std::vector<RunCutStep>& steps)
+{
+    ASSERT_FALSE(strips.empty());
+    ASSERT_FALSE(steps.empty());
+    const double tolerance = 1e-9;
+    size_t next = 0, drawn = 0;
+    for (size_t i = 0; i < strips.size(); ++i) {
+        const Strip& strip = strips[i];
+        double from[3];
+        for (int k = 0; k < 3; ++k) from[k] = strip.vertices[0][size_t(k)] * g_SceneScale;
+        for (size_t v = 1; v < strip.vertices.size(); ++v) {
+            double to[3];
+            for (int k = 0; k < 3; ++k) to[k] = strip.vertices[v][size_t(k)] * g_SceneScale;
+            const size_t first = next;
+            while (next < steps.size()) {
+                const double* tip = steps[next].tip;
+                if (std::fabs(tip[0] - to[0]) <= tolerance && std::fabs(tip[1] - to[1]) <= tolerance &&
+                    std::fabs(tip[2] - to[2]) <= tolerance) {
+                    break;
+                }
+                ++next;
+            }
+            ASSERT_LT(next, steps.size()) << "strip " << i << " vertex " << v << " at " << to[0] << ", " << to[1]
+                                          << ", " << to[2] << " is no position the run cut after position " << first;
+            for (size_t s = first; s < next; ++s) {
+                ASSERT_LT(steps[s].subStep, steps[s].subStepCount) << "the end of a move is not drawn: position " << s;
+                ASSERT_LE(DistanceFromSegment(steps[s].tip, from, to), 1e-9) << "position " << s << " is off the path";
+            }
+            for (int k = 0; k < 3; ++k) from[k] = to[k];
+            ++next;
+            ++drawn;
+        }
+    }
+    for (size_t s = next; s < steps.size(); ++s) {
+        ASSERT_LT(steps[s].subStep, steps[s].subStepCount) << "the end of a move is not drawn: position " << s;
+    }
+    EXPECT_GT(drawn, 0u);
+}
+
 class ToolPathTest : public RunFixture {
 protected:
     void SetUp() override
@@ -84,6 +154,24 @@ protected:
         InstallGlRecorder();
         DrawToolPath(interpolateRotary);
         return RecordedStrips();
+    }
+    // The program drawn into list 31, then run (cut and show the result) with every position it cut
+    // recorded, and the two compared.
+    void ExpectRunCutsTheDrawnPath(const std::string& program)
+    {
+        UseProgram(program);
+        // No work: nothing is cut, so no check stops the run where the moves run through the stock.
+        DestroyWorkModel(&g_WorkModels[0]);
+        g_WorkDefined = 0;
+        const std::vector<Strip> strips = Draw(1);
+        g_CutSteps.clear();
+        g_RunCutStepHook = RecordCutStep;
+        StoreRunFlag(g_RunMode, 3);
+        Run();
+        StoreRunFlag(g_RunMode, 0);
+        g_RunCutStepHook = nullptr;
+        EXPECT_EQ(g_NcAlarmCode, 0);
+        ExpectDrawnPathIsCutPath(strips, g_CutSteps);
     }
 };
 
@@ -224,6 +312,59 @@ TEST_F(ToolPathTest, UnreadableFileGivesAnEmptyPath)
     std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "%s", folder.File("missing.nc").c_str());
     EXPECT_TRUE(Draw(1).empty());
     EXPECT_TRUE(RecordedCalls("vertex").empty());
+}
+
+TEST_F(ToolPathTest, FinishingProgramIsDrawnWhereItIsCut)
+{
+    // The finishing benchmark's program on a small stock: raster rows along X over a relief, then
+    // waterline contours.
+    const std::string make = "python3 '" + std::string(QUMBRA_SOURCE_DIR) + "/bench/make_finishing_program.py' '" +
+                             folder.File("finishing") + "' --size 20,16 --controller '" + std::string(QUMBRA_SOURCE_DIR) +
+                             "/examples/fanuc_demo.ctl' >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "python3 is needed (scripts/setup.sh installs it)";
+    const std::string program = ReadTextFile(folder.File("finishing/pocket.nc"));
+    for (const char* name : {"qumbra.ini", "finish.ttl", "finish.ctl", "finish.mtl", "pocket.nc"}) {
+        std::remove(folder.File(std::string("finishing/") + name).c_str());
+    }
+    ASSERT_EQ(rmdir(folder.File("finishing").c_str()), 0);
+    ASSERT_GT(program.size(), 10000u);
+    g_MovePitch = 0.5;
+    ExpectRunCutsTheDrawnPath(program);
+}
+
+// A table machine, A about X and C about Z, C turning the short way within 0 to 360: moves of both
+// axes with X, Y and Z, across C 0 and C 180, arcs with a rotary word, and a machine-coordinate move.
+TEST_F(ToolPathTest, TableFiveAxisProgramIsDrawnWhereItIsCut)
+{
+    SetUpMachineForTest(MACHINE_TABLE, 0, 2);
+    SetVectorForTest(g_TablePosition, 50.0, 40.0, -20.0);
+    g_Rotary2Shortest = 1;
+    g_StrokeLimitSetCount = 1;
+    for (int a = 0; a < MACHINE_AXIS_COUNT; ++a) g_StrokeLimits[0].enabled[a] = 0;
+    g_StrokeLimits[0].enabled[AXIS_ROTARY2] = 1;
+    g_StrokeLimits[0].range[2 * AXIS_ROTARY2] = 0.0;
+    g_StrokeLimits[0].range[2 * AXIS_ROTARY2 + 1] = 360.0;
+    ResetInterpreterState();
+    UpdateCurrentMachinePosition();
+    ExpectRunCutsTheDrawnPath("%\nG90 G54 G17\nT1 M6\nG00 X30. Y0. Z60. A0. C350.\nG01 Z20. F500.\n"
+                              "X20. Y10. A20. C10.\nG02 X40. Y10. R10.\nG01 C190.\nC170.\nG03 X20. Y10. R10. A0.\n"
+                              "G01 X25. C355.\nG53 X10. Y20. Z150.\nG01 X30. Y10. Z50. A10.\nG00 Z60. C0.\n"
+                              "G68.2 X0 Y0 Z0 I0 J30 K0\nG53.1\nG01 X10. Y10. Z10.\nG69\nG00 Z60. A0. C0.\nM30\n%\n");
+    g_Rotary2Shortest = 0;
+    g_StrokeLimitSetCount = 0;
+}
+
+// A head machine, B about Y and C about Z, with tool centre point control: the tip follows the program
+// while both axes turn.
+TEST_F(ToolPathTest, HeadFiveAxisProgramWithToolCentreControlIsDrawnWhereItIsCut)
+{
+    SetUpMachineForTest(MACHINE_HEAD, 1, 2);
+    SetVectorForTest(g_HeadPosition, 0.0, 0.0, 150.0);
+    ResetInterpreterState();
+    UpdateCurrentMachinePosition();
+    ExpectRunCutsTheDrawnPath("%\nG90 G54 G17\nT1 M6\nG00 X0. Y0. Z100. B0. C0.\nG43.4 H1\n"
+                              "G01 X10. Y0. Z20. B30. C0. F500.\nX20. Y10. B15. C90.\nG02 X30. Y20. R10. C120.\n"
+                              "G49\nG00 Z100. B0. C0.\nM30\n%\n");
 }
 
 TEST_F(ToolPathTest, ListsWaitForTheRunToEnd)
