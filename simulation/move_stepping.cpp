@@ -8,20 +8,16 @@
 #include <vector>
 
 #include "machine_setup/controller/controller_definition.h"
-#include "machine_setup/controller/work_coordinates.h"
 #include "machine_setup/machine/forward_kinematics.h"
-#include "machine_setup/machine/inverse_kinematics.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/simulation_services.h"
-#include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/machine/stroke_limits.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_profile.h"
 #include "machine_setup/tools/tool_table.h"
-#include "nc/block_end_position.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
 #include "nc/nurbs.h"
@@ -40,7 +36,6 @@
 #include "simulation/run_state.h"
 #include "simulation/simulation_thread.h"
 #include "simulation/reports/tool_length_results.h"
-#include "work_model/geometry.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
 
