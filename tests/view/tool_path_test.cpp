@@ -25,6 +25,7 @@
 #include "simulation/simulation_thread.h"
 #include "tests/machine_setup/machine/kinematics_test_support.h"
 #include "tests/simulation/run_test_support.h"
+#include "tests/view/drawn_path.h"
 #include "tests/view/gl_recorder.h"
 #include "view/display_lists.h"
 #include "view/scene_materials.h"
@@ -33,32 +34,9 @@
 
 namespace {
 
-// One line strip of the recording: its vertices (scene units) and whether the stipple was on.
-struct Strip {
-    std::vector<std::vector<double>> vertices;
-    int stippled = 0;
-    std::vector<double> colour;
-};
-
 std::vector<Strip> RecordedStrips()
 {
-    std::vector<Strip> strips;
-    int stipple = 0, inStrip = 0;
-    for (const GlCall& call : GetGlRecorder().calls) {
-        if (call.name == "enable" && call.values[0] == UI_GL_LINE_STIPPLE) stipple = 1;
-        if (call.name == "disable" && call.values[0] == UI_GL_LINE_STIPPLE) stipple = 0;
-        if (call.name == "begin") {
-            inStrip = call.values[0] == UI_GL_LINE_STRIP;
-            if (inStrip) {
-                strips.push_back(Strip{});
-                strips.back().stippled = stipple;
-            }
-        }
-        if (call.name == "end") inStrip = 0;
-        if (inStrip && call.name == "vertex") strips.back().vertices.push_back(call.values);
-        if (inStrip && call.name == "color") strips.back().colour = call.values;
-    }
-    return strips;
+    return StripsOfCalls(GetGlRecorder().calls);
 }
 
 // The positions a run cut, in order (written on the simulation thread, read after it was joined).
@@ -67,64 +45,6 @@ std::vector<RunCutStep> g_CutSteps;
 void RecordCutStep(const RunCutStep* step)
 {
     g_CutSteps.push_back(*step);
-}
-
-// The distance of p from the segment a-b (mm).
-double DistanceFromSegment(const double* p, const double* a, const double* b)
-{
-    double ab[3], ap[3], length2 = 0.0, t = 0.0;
-    for (int k = 0; k < 3; ++k) {
-        ab[k] = b[k] - a[k];
-        ap[k] = p[k] - a[k];
-        length2 += ab[k] * ab[k];
-        t += ab[k] * ap[k];
-    }
-    t = length2 > 0.0 ? std::fmax(0.0, std::fmin(1.0, t / length2)) : 0.0;
-    double d2 = 0.0;
-    for (int k = 0; k < 3; ++k) d2 += (ap[k] - t * ab[k]) * (ap[k] - t * ab[k]);
-    return std::sqrt(d2);
-}
-
-// The drawn path against the run's positions: every vertex after a strip's first is a position the run
-// cut, in the run's order; no move's last position is left out, and every position left out lies on the
-// segment drawn across it.
-void ExpectDrawnPathIsCutPath(const std::vector<Strip>& strips, const std::vector<RunCutStep>& steps)
-{
-    ASSERT_FALSE(strips.empty());
-    ASSERT_FALSE(steps.empty());
-    const double tolerance = 1e-9;
-    size_t next = 0, drawn = 0;
-    for (size_t i = 0; i < strips.size(); ++i) {
-        const Strip& strip = strips[i];
-        double from[3];
-        for (int k = 0; k < 3; ++k) from[k] = strip.vertices[0][size_t(k)] * g_SceneScale;
-        for (size_t v = 1; v < strip.vertices.size(); ++v) {
-            double to[3];
-            for (int k = 0; k < 3; ++k) to[k] = strip.vertices[v][size_t(k)] * g_SceneScale;
-            const size_t first = next;
-            while (next < steps.size()) {
-                const double* tip = steps[next].tip;
-                if (std::fabs(tip[0] - to[0]) <= tolerance && std::fabs(tip[1] - to[1]) <= tolerance &&
-                    std::fabs(tip[2] - to[2]) <= tolerance) {
-                    break;
-                }
-                ++next;
-            }
-            ASSERT_LT(next, steps.size()) << "strip " << i << " vertex " << v << " at " << to[0] << ", " << to[1]
-                                          << ", " << to[2] << " is no position the run cut after position " << first;
-            for (size_t s = first; s < next; ++s) {
-                ASSERT_LT(steps[s].subStep, steps[s].subStepCount) << "the end of a move is not drawn: position " << s;
-                ASSERT_LE(DistanceFromSegment(steps[s].tip, from, to), 1e-9) << "position " << s << " is off the path";
-            }
-            for (int k = 0; k < 3; ++k) from[k] = to[k];
-            ++next;
-            ++drawn;
-        }
-    }
-    for (size_t s = next; s < steps.size(); ++s) {
-        ASSERT_LT(steps[s].subStep, steps[s].subStepCount) << "the end of a move is not drawn: position " << s;
-    }
-    EXPECT_GT(drawn, 0u);
 }
 
 class ToolPathTest : public RunFixture {
@@ -171,7 +91,7 @@ protected:
         StoreRunFlag(g_RunMode, 0);
         g_RunCutStepHook = nullptr;
         EXPECT_EQ(g_NcAlarmCode, 0);
-        ExpectDrawnPathIsCutPath(strips, g_CutSteps);
+        ExpectDrawnPathIsCutPath(strips, g_CutSteps, g_SceneScale);
     }
 };
 
