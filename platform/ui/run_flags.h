@@ -45,7 +45,8 @@
 // thread to show its next step whatever the run mode; NcRowRequest (UI 1, thread 0) asks it to show the
 // next block in the NC row. SkipView, SkipBlock (arrow keys, UI), StopMode (stop-mode commands, UI),
 // RealCutDisplayMove, PauseReasonCount, RadiusOffsetAlarm and RunInSubprogram (thread) are values of
-// the run that the other thread reads while it goes, so they are RunFlags too.
+// the run that the other thread reads while it goes, and RepaintState and ToolDialogRefresh steer the
+// tool panel's repaint from both threads, so they are RunFlags too.
 //
 // Between the hand-overs the UI thread reads none of what the thread cuts and computes (the work's
 // rays, the machine position, the interpreter's modes, the current tool): g_RunHold tells UI-thread
@@ -88,6 +89,13 @@ extern RunFlag g_StepDisplayWait;   // 1 after a step to be shown; the run poll 
 extern RunFlag g_RunWaitingForGo;   // 1 while the thread waits at a stop; GO or abort clear it
 extern RunFlag g_GoPromptBlink;     // the blinking "G or ESC" prompt (thread 1 at a stop; UI toggles)
 extern RunFlag g_RunInSubprogram;   // 1 while the thread reads a sub-program (the poll shows its progress)
+
+// The tool panel's repaint during a run (both threads write them).
+extern RunFlag g_RepaintState;      // 2: the panel's paint during a run asks for a repaint (UI); the thread
+                                    // makes it 1 and sends the paint, which draws and makes it 0 (UI); 1
+                                    // also when the UI shows the panels again
+extern RunFlag g_ToolDialogRefresh; // what that repaint draws: 2 after a tool pre-selection, 1 after an
+                                    // interference report (thread); 0 once drawn (UI)
 
 // Where the UI thread knows the simulation thread to be (UI thread only).
 enum RunHold {

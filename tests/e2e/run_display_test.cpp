@@ -394,3 +394,64 @@ TEST(RunOnDisplay, ClosingTheFrameEndsTheRunAtOnce)
 }
 
 }  // namespace
+
+namespace {
+TEST(RunUnderXvfb, ScratchFreeze) { CheckOnDisplay("RunOnDisplay.ScratchFreeze"); }
+
+struct Probe { int waiting, hold, poll, stopPending, mode, atNext, pause; };
+intptr_t ReadProbe(void* c)
+{
+    Probe* p = static_cast<Probe*>(c);
+    p->waiting = LoadRunFlag(g_RunWaitingForGo);
+    p->hold = g_RunHold;
+    p->poll = g_RunPollTimerOn;
+    p->stopPending = IsRunStoppedAtBlock();
+    p->mode = LoadRunFlag(g_RunMode);
+    p->atNext = LoadRunFlag(g_StopAtNextBlock);
+    p->pause = LoadRunFlag(g_PauseRequest);
+    return 0;
+}
+
+TEST(RunOnDisplay, ScratchFreeze)
+{
+    if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb only";
+    RunFolder run(LongProgram(3));
+    std::atomic<int> stage{0};
+    std::atomic<uint64_t> since{0};
+    const int exitCode = RunWatched("-Iqumbra.ini -D(100,80,0,0,0,-25) long.nc", [&](uint64_t t) {
+        Probe p;
+        RunOnUiThread(ReadProbe, &p);
+        std::printf("t=%llu stage=%d waiting=%d hold=%d poll=%d stopped=%d mode=%d atNext=%d pause=%d\n",
+                    (unsigned long long)t, stage.load(), p.waiting, p.hold, p.poll, p.stopPending, p.mode, p.atNext, p.pause);
+        if (stage == 0) {
+            if (!RunOnUiThread([](void*) -> intptr_t {
+                    if (!IsProgramFrameUp() || g_NcSelected <= 0) return 0;
+                    SendUiMessage(g_MainWindow, WM_COMMAND, 32856, 0);
+                    PostUiMessage(g_MainWindow, WM_COMMAND, 32774, 0);
+                    return 1;
+                }, nullptr)) return 0;
+            stage = 1;
+            return 0;
+        }
+        if (stage == 1) {
+            if (!RunOnUiThread(IsStopped, nullptr)) return 0;
+            TypeKey(g_AbortKey);
+            stage = 2;
+            return 0;
+        }
+        if (stage == 2) {
+            if (!RunOnUiThread(IsIdle, nullptr)) return 0;
+            RunOnUiThread([](void*) -> intptr_t {
+                SendUiMessage(g_MainWindow, WM_COMMAND, 32853, 0);
+                PostUiMessage(g_MainWindow, WM_COMMAND, 32774, 0);
+                return 1;
+            }, nullptr);
+            stage = 3;
+            since = t;
+            return 0;
+        }
+        return t - since > 4000 ? 1 : 0;
+    }, 20000);
+    EXPECT_EQ(exitCode, 0);
+}
+}  // namespace
