@@ -6,18 +6,22 @@
 // - the abort key typed with the view focused ends a command-line batch run with exit code -1;
 // - at a stop the view's keys change the run's redraw intervals and mode, G resumes it and the abort
 //   key ends it;
+// - the abort key at a single-block stop leaves no run flag behind: the next run, in every stop mode,
+//   stops where that mode stops (or runs through) and G resumes it;
 // - closing the frame in the middle of a run ends the program within a second.
 // QUMBRA_RUN_DISPLAY_ROWS sets the rows of 90 one-millimetre moves of the long program (6 when unset:
 // about 560 lines; 66 gives about 6000).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../app/app_test_support.h"
 #include "app/command_line.h"
@@ -25,6 +29,8 @@
 #include "app/run_control.h"
 #include "app/shell_commands.h"
 #include "app/startup.h"
+#include "nc/interpreter_state.h"
+#include "simulation/run_state.h"
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/view_settings_services.h"
 #include "machine_setup/settings/display_settings.h"
@@ -56,6 +62,7 @@ TEST(RunUnderXvfb, LongRealCutInTheWindow) { CheckOnDisplay("RunOnDisplay.LongRe
 TEST(RunUnderXvfb, AbortKeyInTheView) { CheckOnDisplay("RunOnDisplay.AbortKeyInTheViewEndsABatchRun"); }
 TEST(RunUnderXvfb, KeysAtAStop) { CheckOnDisplay("RunOnDisplay.ViewKeysSteerAStoppedRun"); }
 TEST(RunUnderXvfb, CloseDuringARun) { CheckOnDisplay("RunOnDisplay.ClosingTheFrameEndsTheRunAtOnce"); }
+TEST(RunUnderXvfb, EveryStopModeAfterAnAbortAtAStop) { CheckOnDisplay("RunOnDisplay.EveryStopModeAfterAnAbortAtAStop"); }
 
 // --- The inner runs ----------------------------------------------------------------------------------
 
@@ -364,6 +371,164 @@ TEST(RunOnDisplay, ViewKeysSteerAStoppedRun)
     EXPECT_EQ(steering.ended, 1);
 }
 
+// --- An abort at a stop, then every stop mode -------------------------------------------------------
+
+// A short pocket pass with an optional stop, a stop and a block marked for the defined stops.
+const char kStopsProgram[] =
+    "%\nO2002\nG90 G17 G21 G40 G49 G80\nG54\nT1 M6\nS8000 M3\nG00 X5. Y5.\nG43 H1 Z50.\nZ2.\n"
+    "G01 Z-1. F150.\nX10. F2000.\nM01\nX15.\nM00\nX20. (QSTOP)\nX25.\nG00 Z50.\nM5\nM30\n%\n";
+
+// The run flags, hold and timers an idle frame still has raised, named; empty when none is.
+intptr_t NameLeftoverRunFlags(void* context)
+{
+    std::string& names = *static_cast<std::string*>(context);
+    names.clear();
+    const struct {
+        const char* name;
+        RunFlag* flag;
+    } flags[] = {{"RunWaitingForGo", &g_RunWaitingForGo}, {"GoPromptBlink", &g_GoPromptBlink},
+                 {"StepDisplayWait", &g_StepDisplayWait}, {"StopBlockPending", &g_StopBlockPending},
+                 {"StopAtNextBlock", &g_StopAtNextBlock}, {"PauseRequest", &g_PauseRequest},
+                 {"AbortRequest", &g_AbortRequest},       {"RunFinishing", &g_RunFinishing},
+                 {"NcRowRequest", &g_NcRowRequest},       {"RunInSubprogram", &g_RunInSubprogram}};
+    for (const auto& f : flags) {
+        if (LoadRunFlag(*f.flag) != 0) names += std::string(f.name) + " ";
+    }
+    if (g_RunHold != RUN_HOLD_NONE) names += "RunHold ";
+    if (g_RunPollTimerOn) names += "poll timer ";
+    if (g_BlinkTimerOn) names += "blink timer ";
+    return 0;
+}
+
+// Where a stopped run stands: its NC row and line.
+struct StopPlace {
+    std::string text;
+    int line = 0;
+};
+
+intptr_t ReadStopPlace(void* context)
+{
+    StopPlace* place = static_cast<StopPlace*>(context);
+    if (!IsRunStoppedAtBlock()) return 0;
+    place->text = g_CurrentBlockText;
+    place->line = g_NcLineNumber;
+    return 1;
+}
+
+// Sends the stop-mode command and posts the run command, as the menus do.
+void StartRunInMode(int stopCommand, int runCommand)
+{
+    static int commands[2];
+    commands[0] = stopCommand;
+    commands[1] = runCommand;
+    RunOnUiThread(
+        [](void*) -> intptr_t {
+            SendUiMessage(g_MainWindow, WM_COMMAND, static_cast<uintptr_t>(commands[0]), 0);
+            PostUiMessage(g_MainWindow, WM_COMMAND, static_cast<uintptr_t>(commands[1]), 0);
+            return 1;
+        },
+        nullptr);
+}
+
+// Waits (at most limitMs) until condition holds on the UI thread; 1 when it did.
+int WaitOnUiThread(intptr_t (*condition)(void*), uint64_t limitMs)
+{
+    const uint64_t start = GetTickCountMs();
+    while (!RunOnUiThread(condition, nullptr)) {
+        if (GetTickCountMs() - start > limitMs) return 0;
+        SleepMs(20);
+    }
+    return 1;
+}
+
+// Runs until the end, typing G at every stop; the NC rows of the stops in order (a stop is known by its
+// line, read while the run is held there). "frozen" ends the list
+// when the run neither stopped nor ended within the limit (it is then aborted).
+std::vector<std::string> RunTypingGoAtStops(uint64_t limitMs)
+{
+    std::vector<std::string> stops;
+    int lastLine = -1;
+    uint64_t since = GetTickCountMs();
+    while (!RunOnUiThread(IsIdle, nullptr)) {
+        StopPlace place;
+        if (RunOnUiThread(ReadStopPlace, &place) && place.line != lastLine) {
+            stops.push_back(place.text);
+            lastLine = place.line;
+            TypeKey('G');
+            since = GetTickCountMs();
+        } else if (GetTickCountMs() - since > limitMs) {
+            stops.push_back("frozen");
+            TypeKey(g_AbortKey);
+            WaitOnUiThread(IsIdle, limitMs);
+            break;
+        }
+        SleepMs(20);
+    }
+    return stops;
+}
+
+TEST(RunOnDisplay, EveryStopModeAfterAnAbortAtAStop)
+{
+    if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb only (RunUnderXvfb starts it)";
+    RunFolder run(kStopsProgram);
+    std::string controller;
+    ASSERT_EQ(ReadWholeFile("fanuc_demo.ctl", &controller), 1);
+    run.folder.Write("fanuc_demo.ctl", controller + "STOP CHARACTER= QSTOP\n");
+    const int kStopNone = 32853, kStopM00 = 32854, kStopM01 = 32855, kStopSingle = 32856, kStopDefined = 32857;
+    const int kReal = 32774, kSkip = 32775, kResult = 32776;
+    struct Case {
+        const char* name;
+        int stopCommand, runCommand;
+        std::vector<std::string> stops;   // the NC rows it stops at
+    };
+    std::vector<std::string> everyLine;
+    for (const char* line = kStopsProgram; *line != '\0'; line = std::strchr(line, '\n') + 1) {
+        everyLine.emplace_back(line, std::strchr(line, '\n'));
+    }
+    const Case cases[] = {
+        {"non-stop, real cutting", kStopNone, kReal, {}},
+        {"non-stop, skip cutting", kStopNone, kSkip, {}},
+        {"M00, real cutting", kStopM00, kReal, {"M00"}},
+        {"M00 and M01, skip cutting", kStopM01, kSkip, {"M01", "M00"}},
+        {"single block, cut and show result", kStopSingle, kResult, everyLine},
+        {"defined positions, real cutting", kStopDefined, kReal, {"X20. (QSTOP)"}},
+    };
+    // Under ThreadSanitizer the window runs many times slower.
+    const uint64_t limitMs = 20000;
+    struct Outcome {
+        int stoppedForAbort = 0;
+        std::string leftAfterAbort = "not reached", leftAfterRun = "not reached";
+        std::vector<std::string> stops;
+    };
+    std::vector<Outcome> outcomes(sizeof cases / sizeof cases[0]);
+    const int exitCode = RunWatched("-Iqumbra.ini -D(100,80,0,0,0,-25) long.nc", [&](uint64_t) {
+        if (!RunOnUiThread([](void*) -> intptr_t { return IsProgramFrameUp() && g_NcSelected > 0; }, nullptr)) return 0;
+        for (size_t k = 0; k < outcomes.size(); ++k) {
+            Outcome& o = outcomes[k];
+            // Single block, real cutting, the abort key at the first stop.
+            StartRunInMode(kStopSingle, kReal);
+            o.stoppedForAbort = WaitOnUiThread(IsStopped, limitMs);
+            TypeKey(g_AbortKey);
+            if (!WaitOnUiThread(IsIdle, limitMs)) return 1;
+            RunOnUiThread(NameLeftoverRunFlags, &o.leftAfterAbort);
+            StartRunInMode(cases[k].stopCommand, cases[k].runCommand);
+            if (!WaitOnUiThread([](void*) -> intptr_t { return IsProgramFrameUp() && IsRunInProgress(); }, limitMs)) return 1;
+            o.stops = RunTypingGoAtStops(limitMs);
+            RunOnUiThread(NameLeftoverRunFlags, &o.leftAfterRun);
+        }
+        return 1;
+    }, 600000);
+    EXPECT_EQ(exitCode, 0);
+    for (size_t k = 0; k < outcomes.size(); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        const Outcome& o = outcomes[k];
+        EXPECT_EQ(o.stoppedForAbort, 1);
+        EXPECT_EQ(o.leftAfterAbort, "");
+        EXPECT_EQ(o.leftAfterRun, "");
+        EXPECT_EQ(o.stops, cases[k].stops);
+    }
+}
+
 // --- Closing the frame during a run -------------------------------------------------------------------
 
 TEST(RunOnDisplay, ClosingTheFrameEndsTheRunAtOnce)
@@ -395,63 +560,3 @@ TEST(RunOnDisplay, ClosingTheFrameEndsTheRunAtOnce)
 
 }  // namespace
 
-namespace {
-TEST(RunUnderXvfb, ScratchFreeze) { CheckOnDisplay("RunOnDisplay.ScratchFreeze"); }
-
-struct Probe { int waiting, hold, poll, stopPending, mode, atNext, pause; };
-intptr_t ReadProbe(void* c)
-{
-    Probe* p = static_cast<Probe*>(c);
-    p->waiting = LoadRunFlag(g_RunWaitingForGo);
-    p->hold = g_RunHold;
-    p->poll = g_RunPollTimerOn;
-    p->stopPending = IsRunStoppedAtBlock();
-    p->mode = LoadRunFlag(g_RunMode);
-    p->atNext = LoadRunFlag(g_StopAtNextBlock);
-    p->pause = LoadRunFlag(g_PauseRequest);
-    return 0;
-}
-
-TEST(RunOnDisplay, ScratchFreeze)
-{
-    if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb only";
-    RunFolder run(LongProgram(3));
-    std::atomic<int> stage{0};
-    std::atomic<uint64_t> since{0};
-    const int exitCode = RunWatched("-Iqumbra.ini -D(100,80,0,0,0,-25) long.nc", [&](uint64_t t) {
-        Probe p;
-        RunOnUiThread(ReadProbe, &p);
-        std::printf("t=%llu stage=%d waiting=%d hold=%d poll=%d stopped=%d mode=%d atNext=%d pause=%d\n",
-                    (unsigned long long)t, stage.load(), p.waiting, p.hold, p.poll, p.stopPending, p.mode, p.atNext, p.pause);
-        if (stage == 0) {
-            if (!RunOnUiThread([](void*) -> intptr_t {
-                    if (!IsProgramFrameUp() || g_NcSelected <= 0) return 0;
-                    SendUiMessage(g_MainWindow, WM_COMMAND, 32856, 0);
-                    PostUiMessage(g_MainWindow, WM_COMMAND, 32774, 0);
-                    return 1;
-                }, nullptr)) return 0;
-            stage = 1;
-            return 0;
-        }
-        if (stage == 1) {
-            if (!RunOnUiThread(IsStopped, nullptr)) return 0;
-            TypeKey(g_AbortKey);
-            stage = 2;
-            return 0;
-        }
-        if (stage == 2) {
-            if (!RunOnUiThread(IsIdle, nullptr)) return 0;
-            RunOnUiThread([](void*) -> intptr_t {
-                SendUiMessage(g_MainWindow, WM_COMMAND, 32853, 0);
-                PostUiMessage(g_MainWindow, WM_COMMAND, 32774, 0);
-                return 1;
-            }, nullptr);
-            stage = 3;
-            since = t;
-            return 0;
-        }
-        return t - since > 4000 ? 1 : 0;
-    }, 20000);
-    EXPECT_EQ(exitCode, 0);
-}
-}  // namespace
