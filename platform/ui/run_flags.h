@@ -37,9 +37,13 @@
 //   A BLOCK           GoPromptBlink (thread 1, UI toggles), StopAtNextBlock     seeing RunWaitingForGo until
 //                     (UI 1 at the stop, thread 0 after it)                      GO or an abort releases it
 //                                                                                (RUN_HOLD_STOP)
-// ABORTING          AbortRequest 1, RunWaitingForGo 0, GoPromptBlink 0 (UI)     the simulation thread only
+// ABORTING          AbortRequest 1, RunWaitingForGo 0, GoPromptBlink 0 (UI);   the simulation thread only
+//                     the thread leaves any wait at once, lowering the signal
+//                     it raised there, and the poll answers no step or stop
 // ENDED             the thread has returned; RunFinishing 1 (UI) while an       the UI thread (after the join)
-//                     aborted run is wound down; AbortRequest 0, RunMode 0 (UI)
+//                     aborted run is wound down; AbortRequest 0, RunMode 0 and
+//                     every hand-over flag above lowered (UI), so that the next
+//                     run starts from none
 //
 // StepDisplayRequest (UI: view keys and view paints 1; thread 0 when it hands a step over) asks the
 // thread to show its next step whatever the run mode; NcRowRequest (UI 1, thread 0) asks it to show the

@@ -8,6 +8,9 @@
 //   key ends it;
 // - the abort key at a single-block stop leaves no run flag behind: the next run, in every stop mode,
 //   stops where that mode stops (or runs through) and G resumes it;
+// - the view's keys typed while the run cuts read nothing the cutting writes (under ThreadSanitizer no
+//   report): the keys that re-centre on the point under the cursor keep the centre, F puts it on its
+//   target once the run hands a step over;
 // - closing the frame in the middle of a run ends the program within a second.
 // QUMBRA_RUN_DISPLAY_ROWS sets the rows of 90 one-millimetre moves of the long program (6 when unset:
 // about 560 lines; 66 gives about 6000).
@@ -36,6 +39,7 @@
 #include "machine_setup/settings/display_settings.h"
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
+#include "platform/ui/cursor_clipboard.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/fltk/fltk_backend.h"
 #include "platform/ui/shell_services.h"
@@ -63,6 +67,7 @@ TEST(RunUnderXvfb, AbortKeyInTheView) { CheckOnDisplay("RunOnDisplay.AbortKeyInT
 TEST(RunUnderXvfb, KeysAtAStop) { CheckOnDisplay("RunOnDisplay.ViewKeysSteerAStoppedRun"); }
 TEST(RunUnderXvfb, CloseDuringARun) { CheckOnDisplay("RunOnDisplay.ClosingTheFrameEndsTheRunAtOnce"); }
 TEST(RunUnderXvfb, EveryStopModeAfterAnAbortAtAStop) { CheckOnDisplay("RunOnDisplay.EveryStopModeAfterAnAbortAtAStop"); }
+TEST(RunUnderXvfb, ViewKeysDuringACut) { CheckOnDisplay("RunOnDisplay.ViewKeysDuringACutKeepTheCentre"); }
 
 // --- The inner runs ----------------------------------------------------------------------------------
 
@@ -527,6 +532,79 @@ TEST(RunOnDisplay, EveryStopModeAfterAnAbortAtAStop)
         EXPECT_EQ(o.leftAfterRun, "");
         EXPECT_EQ(o.stops, cases[k].stops);
     }
+}
+
+// --- View keys while the run cuts ----------------------------------------------------------------------
+
+struct Centre {
+    double at[3] = {0.0, 0.0, 0.0};
+    bool operator==(const Centre& other) const
+    {
+        return at[0] == other.at[0] && at[1] == other.at[1] && at[2] == other.at[2];
+    }
+};
+
+Centre s_FittedCentre;   // where F puts the centre (written by the watcher before the UI thread reads it)
+
+intptr_t ReadViewCentre(void* context)
+{
+    Centre* centre = static_cast<Centre*>(context);
+    for (int k = 0; k < 3; ++k) centre->at[k] = g_ViewCentre[k];
+    return 1;
+}
+
+// The cursor over the view, a little right of and below its middle (over the work the demo shows).
+intptr_t PutCursorOverTheWork(void*)
+{
+    int x = g_ViewportWidth / 2 + 20, y = g_ViewportHeight / 2 + 20;
+    ClientToScreenPoint(g_ViewWindow, &x, &y);
+    SetUiCursorPosition(x, y);
+    return 1;
+}
+
+TEST(RunOnDisplay, ViewKeysDuringACutKeepTheCentre)
+{
+    if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb only (RunUnderXvfb starts it)";
+    RunFolder run(LongProgram(400));
+    // W, S, M, D, U and the presets re-centre on the point under the cursor; F puts the centre on its
+    // target.
+    const int kRecentring[] = {'W', 'S', 'M', 'D', 'U', '1', '2', '3', '4', '5', '6', '7', '9', '0', '8'};
+    Centre fitted, picked, duringCut, afterF;
+    int cutting = 0, centreKept = 0, fittedDuringCut = 0, endedByAbort = 0;
+    const int exitCode = RunWatched("-Iqumbra.ini -D(100,80,0,0,0,-25) long.nc", [&](uint64_t) {
+        if (!RunOnUiThread([](void*) -> intptr_t { return IsProgramFrameUp() && g_NcSelected > 0; }, nullptr)) return 0;
+        RunOnUiThread(PutCursorOverTheWork, nullptr);
+        TypeKey('F');
+        RunOnUiThread(ReadViewCentre, &fitted);
+        s_FittedCentre = fitted;
+        TypeKey('W');   // idle: the centre moves to the work's surface under the cursor
+        RunOnUiThread(ReadViewCentre, &picked);
+        StartRunInMode(32853, 32774);   // non-stop, real cutting
+        cutting = WaitOnUiThread(IsRunning, 20000);
+        for (int key : kRecentring) TypeKey(key);
+        RunOnUiThread(ReadViewCentre, &duringCut);
+        centreKept = RunOnUiThread(IsRunning, nullptr) != 0;   // the keys all came while it cut
+        TypeKey('F');
+        fittedDuringCut = WaitOnUiThread(
+            [](void*) -> intptr_t {
+                Centre now;
+                ReadViewCentre(&now);
+                return !IsRunInProgress() || now == s_FittedCentre;
+            },
+            20000) && RunOnUiThread(IsRunning, nullptr);
+        RunOnUiThread(ReadViewCentre, &afterF);
+        TypeKey(g_AbortKey);
+        endedByAbort = WaitOnUiThread(IsIdle, 20000);
+        return 1;
+    });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(cutting, 1);
+    EXPECT_FALSE(picked == fitted) << "W over the work while idle re-centres on it";
+    EXPECT_EQ(centreKept, 1) << "the run ended before the keys were all typed";
+    EXPECT_TRUE(duringCut == picked) << "the keys typed during the cut moved the centre";
+    EXPECT_EQ(fittedDuringCut, 1);
+    EXPECT_TRUE(afterF == fitted);
+    EXPECT_EQ(endedByAbort, 1);
 }
 
 // --- Closing the frame during a run -------------------------------------------------------------------
