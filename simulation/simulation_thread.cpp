@@ -539,7 +539,13 @@ void EndRun()
     SavePerStepSnapshot();
     ReportUnstoredRays();
     ReportUnsavedSnapshots();
-    if (g_RunRefusedTool >= 0 && g_RunEndMessage[0] == '\0') {
+    if (g_RunRefusedTool >= 0 && IsToolEntryRefused(g_RunRefusedTool)) {
+        // The run could not do what it was asked: this message goes before any other.
+        std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage,
+                      g_EnglishUi ? "Tool %d cannot cut: the tool table refused its entry"
+                                  : "工具%dは工具テーブルの定義が使えないため切削できません",
+                      g_RunRefusedTool);
+    } else if (g_RunRefusedTool >= 0 && g_RunEndMessage[0] == '\0') {
         std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage,
                       g_EnglishUi ? "Tool %d is not defined in the tool table" : "工具%dは工具テーブルに定義されていません",
                       g_RunRefusedTool);

@@ -23,6 +23,7 @@
 
 char g_MachineFilePath[MACHINE_PATH_SIZE] = "oguma.mtl";
 int g_MachineFileStatus = 0;
+int g_MachineKeywordLines = 0;
 FileTime g_MachineFileTime = {0, 0};
 
 char g_MachineName[MACHINE_PATH_SIZE] = "";
@@ -318,6 +319,7 @@ void ReadMachineFile(int resetUserVice)
     }
     ResetMachineDefinition();
     g_MachineFileStatus = 1;
+    g_MachineKeywordLines = 0;
     FreeMachineModels();
     ResetMachineModels(resetUserVice);
 
@@ -325,7 +327,7 @@ void ReadMachineFile(int resetUserVice)
     std::memset(&state, 0, sizeof state);
     char line[1024];
     while (std::fgets(line, sizeof line, file) != nullptr) {
-        ReadMachineLine(line, &state);
+        g_MachineKeywordLines += ReadMachineLine(line, &state);
     }
     std::fclose(file);
     FinishMachineRead(state);
