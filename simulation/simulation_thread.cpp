@@ -84,6 +84,9 @@ int s_UnsavedSnapshotCount = 0;
 char s_FirstUnsavedSnapshot[WORK_SAVE_PATH_SIZE] = "";
 int s_FirstUnsavedSnapshotLine = 0;
 
+// The name of the refused tool when the program called it by a name no tool has (empty otherwise).
+char s_RefusedToolName[UNKNOWN_TOOL_NAME_SIZE] = "";
+
 void NoteUnsavedSnapshot(const char* name)
 {
     if (s_UnsavedSnapshotCount++ > 0) return;
@@ -179,7 +182,11 @@ void SavePerStepSnapshot()
 void MakeSpindleToolCurrent(int tool)
 {
     g_SpindleToolNumber = tool;
-    if (SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch) != 1 && g_RunRefusedTool < 0) g_RunRefusedTool = tool;
+    if (SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch) != 1 && g_RunRefusedTool < 0) {
+        g_RunRefusedTool = tool;
+        // A tool called by a name no tool has is named as the program wrote it.
+        std::snprintf(s_RefusedToolName, sizeof s_RefusedToolName, "%s", tool == 0 ? g_UnknownToolName : "");
+    }
 }
 
 // The tool change of the block: swap (WAIT2 with M6 and a tool call), direct, or pre-select.
@@ -551,9 +558,16 @@ void EndRun()
                                   : "工具%dは工具テーブルの定義が使えないため切削できません",
                       g_RunRefusedTool);
     } else if (g_RunRefusedTool >= 0 && g_RunEndMessage[0] == '\0') {
-        std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage,
-                      g_EnglishUi ? "Tool %d is not defined in the tool table" : "工具%dは工具テーブルに定義されていません",
-                      g_RunRefusedTool);
+        if (s_RefusedToolName[0] != '\0') {
+            std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage,
+                          g_EnglishUi ? "Tool \"%s\" is not defined in the tool table"
+                                      : "工具\"%s\"は工具テーブルに定義されていません",
+                          s_RefusedToolName);
+        } else {
+            std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage,
+                          g_EnglishUi ? "Tool %d is not defined in the tool table" : "工具%dは工具テーブルに定義されていません",
+                          g_RunRefusedTool);
+        }
     }
 }
 

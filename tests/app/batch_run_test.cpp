@@ -21,7 +21,7 @@
 #include "tests/work_model/stl/stl_test_support.h"
 #include "tests/work_model/files/work_file_test_support.h"
 #include "tests/test_files.h"
-#include "work_model/dexel/dexel_intervals.h"
+#include "tests/work_top.h"
 #include "work_model/work_creation.h"
 #include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
@@ -29,19 +29,6 @@
 namespace {
 
 using namespace batch_run_support;
-
-// Top of the material on the Z-ray through machine (x, y), or NAN when the ray is empty.
-double TopAt(const WorkModel& work, double x, double y)
-{
-    const int i = int(std::lround((x - work.originX) / work.pitch));
-    const int j = int(std::lround((y - work.originY) / work.pitch));
-    if (i < 0 || j < 0 || i >= work.nodeCountX || j >= work.nodeCountY) return NAN;
-    const int d = i + j * work.nodeCountX;
-    const DexelFamily& f = work.familyZ;
-    if (f.counts[d] == 0) return NAN;
-    double endPair1[2];
-    return GetDexelEndsForReading(d, f.capacity, f.counts, f.ends, endPair1)[f.counts[d] - 1];
-}
 
 TEST_F(BatchRun, CutsTheDemoPocketLogsTheRunAndSavesTheWork)
 {
