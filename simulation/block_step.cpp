@@ -205,7 +205,7 @@ int ChangeBlockTool(int driver)
         g_SelectedToolNumber = commanded;
         if (!run) return 0;
         if (changed && !IsFrameMinimised() && g_ShowToolPanel) {
-            g_ToolDialogRefresh = 2;
+            StoreRunFlag(g_ToolDialogRefresh, 2);
             RepaintToolPanel();
         }
         SetStepTool();
