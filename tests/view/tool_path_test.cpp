@@ -259,11 +259,7 @@ TEST_F(ToolPathTest, TableFiveAxisProgramIsDrawnWhereItIsCut)
     SetUpMachineForTest(MACHINE_TABLE, 0, 2);
     SetVectorForTest(g_TablePosition, 50.0, 40.0, -20.0);
     g_Rotary2Shortest = 1;
-    g_StrokeLimitSetCount = 1;
-    for (int a = 0; a < MACHINE_AXIS_COUNT; ++a) g_StrokeLimits[0].enabled[a] = 0;
-    g_StrokeLimits[0].enabled[AXIS_ROTARY2] = 1;
-    g_StrokeLimits[0].range[2 * AXIS_ROTARY2] = 0.0;
-    g_StrokeLimits[0].range[2 * AXIS_ROTARY2 + 1] = 360.0;
+    LimitRotaryAxisForTest(AXIS_ROTARY2, 0.0, 360.0);
     ResetInterpreterState();
     UpdateCurrentMachinePosition();
     ExpectRunCutsTheDrawnPath("%\nG90 G54 G17\nT1 M6\nG00 X30. Y0. Z60. A0. C350.\nG01 Z20. F500.\n"
