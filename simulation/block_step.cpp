@@ -56,8 +56,7 @@ void ResynchroniseFromMachine()
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
         g_MachinePosition.axis[a] = g_ActiveWorkOffset.axis[a] + g_NcMoveStart.axis[a];
     }
-    g_RunStartMachinePosition = g_MachinePosition;
-    g_MachineAxisWords = g_MachinePosition;
+    PlanFromMachinePosition();
     g_PendingToolLengthShift = 0.0;
 }
 
@@ -435,8 +434,7 @@ int SettleTiltedPlaneBlock(AxisPosition* delta)
     } else if (code == 682) {
         FinishBlockPosition();
     }
-    g_RunStartMachinePosition = g_MachinePosition;
-    g_MachineAxisWords = g_MachinePosition;
+    PlanFromMachinePosition();
     if (!keywordDialect) {
         if (code == 682) return 1;
         g_ControlPoint.axis[2] += g_CurrentToolLength;
@@ -617,7 +615,7 @@ void ComputeNurbsStepPosition(int j, int i, int m)
     for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) WrapIntoAxisRange(a, &g_MachinePosition.axis[a]);
 }
 
-void EndMoveSteps()
+void PlanFromMachinePosition()
 {
     g_RunStartMachinePosition = g_MachinePosition;
     g_MachineAxisWords = g_MachinePosition;

@@ -84,9 +84,10 @@ int CountNurbsSpanSteps(int j, double* length);
 // span's end knot) through the block end into the control point, the machine position, the tool tip
 // and axis.
 void ComputeNurbsStepPosition(int j, int i, int m);
-// After a move's sub-steps: the machine position they reached is where the next machine-coordinate
-// move is planned from.
-void EndMoveSteps();
+// The machine position becomes where the next machine-coordinate move is planned from
+// (g_RunStartMachinePosition, g_MachineAxisWords): at the start of a pass over the program and after
+// each move's sub-steps.
+void PlanFromMachinePosition();
 
 // The block that switches polar or cylindrical interpolation on or off (g_PolarInterpolationState or
 // g_CylindricalInterpolationState 1 or 2): the interpreter's positions go from one form to the other

@@ -607,7 +607,7 @@ int RunNurbsBlock()
         if (LoadRunFlag(g_AbortRequest)) aborted = 1;
     }
     if (cutAhead && !aborted && CutAndCheckPass(1)) aborted = 1;
-    EndMoveSteps();
+    PlanFromMachinePosition();
     if (g_RunEnded == 1 || stopRun || aborted || g_OvertravelAxis >= 0) return MOVE_END_RUN;
     if (LoadRunFlag(g_StopMode) == 3 && !IsFrameMinimised()) WaitForStepDisplay(0);
     if (((LoadRunFlag(g_PauseReasonCount) && g_StopOnCheck) || LoadRunFlag(g_RadiusOffsetAlarm)) &&
@@ -705,7 +705,7 @@ int RunMoveSteps(const MovePlan& plan, int planned, int carry)
             }
         }
     }
-    EndMoveSteps();
+    PlanFromMachinePosition();
     if (g_RunEnded == 1 || stopRun || aborted || g_OvertravelAxis >= 0) return MOVE_END_RUN;
     if (LoadRunFlag(g_RunMode) == RUN_SKIP_CUTTING && !LoadRunFlag(g_RealCutDisplayMove) && !IsFrameMinimised()) {
         const int counter = CurrentLineCounter();

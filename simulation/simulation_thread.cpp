@@ -222,27 +222,14 @@ void BeginRun()
     if (g_RunFromMemory) IndexNcFile();
     ResetInterpreterState();
     UpdateCurrentMachinePosition();
-    g_RunStartMachinePosition = g_MachinePosition;
-    g_MachineAxisWords = g_MachinePosition;
+    PlanFromMachinePosition();
     for (int a = 0; a < 5; ++a) g_RunStartAxes[a] = g_MachinePosition.axis[a];
     g_StepToolNumbers[0] = g_SpindleToolNumber;
 
     g_LimitLogFile = nullptr;
     OpenToolLimitLog(g_SpindleToolNumber);
 
-    if (g_NcFile != nullptr) {
-        std::fclose(g_NcFile);
-        g_NcFile = nullptr;
-    }
-    if (g_ActiveReaderPlugin < 0) {
-        g_NcFile = OpenFile(g_NcFilePath, "rb");
-        if (GetDriveAndDirectory(g_NcFilePath, g_SubprogramFolder, sizeof g_SubprogramFolder) != 1) {
-            g_SubprogramFolder[0] = '\0';
-        }
-        if (g_NcFile == nullptr) g_NcRunState = NC_RUN_FINISHED;  // ends as at the end of the input
-    } else if (!StartNcReadPlugin()) {
-        g_NcRunState = NC_RUN_FINISHED;
-    }
+    if (!OpenNcInput()) g_NcRunState = NC_RUN_FINISHED;  // ends as at the end of the input
 }
 
 // The warning file for what a run could not do, opened whatever the warning level (the result is
@@ -305,12 +292,7 @@ void ReportUnsavedSnapshots()
 void EndRun()
 {
     CutWaitingSubSteps();
-    if (g_ActiveReaderPlugin < 0) {
-        if (g_NcFile != nullptr) std::fclose(g_NcFile);
-        g_NcFile = nullptr;
-    } else {
-        CloseNcReadPlugin();
-    }
+    CloseNcInput(1);
     SavePerStepSnapshot();
     ReportUnstoredRays();
     ReportUnsavedSnapshots();

@@ -244,7 +244,7 @@ void DrawBlocks(PathPen* pen)
         } else {
             DrawMove(*pen, plan, visible);
         }
-        EndMoveSteps();
+        PlanFromMachinePosition();
         if (LoadRunFlag(g_AbortRequest) || g_RunEnded) break;
     }
 }
@@ -268,34 +268,15 @@ void DrawToolPath(int interpolateRotary)
 
     ResetInterpreterState();
     UpdateCurrentMachinePosition();
-    g_RunStartMachinePosition = g_MachinePosition;
-    g_MachineAxisWords = g_MachinePosition;
+    PlanFromMachinePosition();
 
-    int opened = 0;
-    if (g_NcFile != nullptr) {
-        std::fclose(g_NcFile);
-        g_NcFile = nullptr;
-    }
-    if (g_ActiveReaderPlugin < 0) {
-        g_NcFile = OpenFile(g_NcFilePath, "rb");
-        opened = g_NcFile != nullptr;
-        if (GetDriveAndDirectory(g_NcFilePath, g_SubprogramFolder, sizeof g_SubprogramFolder) != 1) {
-            g_SubprogramFolder[0] = '\0';
-        }
-    } else {
-        opened = StartNcReadPlugin();
-    }
+    const int opened = OpenNcInput();
     PathPen pen = {interpolateRotary, -1};
     // A file that cannot be read leaves the path empty.
     if (opened) DrawBlocks(&pen);
     GlDisable(UI_GL_LINE_STIPPLE);
 
-    if (g_ActiveReaderPlugin < 0) {
-        if (g_NcFile != nullptr) std::fclose(g_NcFile);
-        g_NcFile = nullptr;
-    } else if (opened) {
-        CloseNcReadPlugin();
-    }
+    CloseNcInput(opened);
     RestoreState(saved);
     ResetInterpreterState();
     if (s_ToolChanged) SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch);
