@@ -1,7 +1,9 @@
 // The tool path: the NC program run once more through the interpreter, without cutting, from the
-// start point, every move emitted as GL primitives into the list being compiled (list 31 with rotary
-// moves interpolated, list 32 with straight moves as single segments). The machine, tool and work
-// offset state it moves through is saved first and put back at the end. UI thread, inside a paint.
+// start point, every block turned into its moves by the run's own block step (simulation/block_step.h)
+// and every move emitted as GL primitives into the list being compiled (list 31 with rotary moves
+// interpolated, list 32 with straight moves as single segments): the vertices are the positions the run
+// cuts. The machine, tool and work offset state it moves through is saved first and put back at the
+// end. UI thread, inside a paint.
 #include "view/tool_path.h"
 
 #include <cmath>
