@@ -27,6 +27,7 @@
 #include "nc/interpreter_state.h"
 #include "platform/os/clock.h"
 #include "platform/os/process.h"
+#include "platform/os/termination.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/shell_services.h"
@@ -544,6 +545,7 @@ int RunMacroLines()
     while (std::fgets(line, sizeof line, file) != nullptr) {
         size_t n = std::strlen(line);
         while (n > 0 && std::strchr(" \t\r\n", line[n - 1]) != nullptr) line[--n] = '\0';
+        if (GetTerminationSignal() != 0) break;   // SIGTERM or SIGINT: no further line
         // A run that ended on an alarm or was aborted ends the macro unless CONTINUE follows it.
         if (LoadRunFlag(g_MacroBreakState) > 0) {
             if (!Starts(line, "CONTINUE", 8)) break;

@@ -34,6 +34,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
 #include "platform/os/process.h"
+#include "platform/os/termination.h"
 #include "platform/os/thread.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/message_box.h"
@@ -370,6 +371,8 @@ void OnRunPollTimer(WindowHandle frame)
     const int running = g_SimulationThread != nullptr && GetThreadExitCode(g_SimulationThread, &exitCode) &&
                         exitCode == kThreadStillActive;
     if (running) {
+        // SIGTERM or SIGINT ends the run as the abort key does.
+        if (GetTerminationSignal() != 0 && !LoadRunFlag(g_AbortRequest)) AbortRun(frame);
         if (!g_AlarmsToMacroLog &&
             ((LoadRunFlag(g_RadiusOffsetAlarm) && g_RadiusCheckStop) || LoadRunFlag(g_PauseReasonCount))) {
             StoreRunFlag(g_PauseRequest, 1);
@@ -449,6 +452,24 @@ int ChooseRunAlarm()
     return g_AlarmPositionSaved ? 7 : 6;
 }
 
+namespace {
+
+// A run that ran out of memory ends as an alarm does ("Memory over!", the same text in both languages,
+// in a box or as the run's alarm in the macro log; a macro stops), and the request counts as not done.
+// The work keeps what was cut.
+void ReportRunOutOfMemory(WindowHandle frame)
+{
+    if (LoadRunFlag(g_MacroRunning)) StoreRunFlag(g_MacroBreakState, 2);
+    NoteRequestOutcome(OUTCOME_FAILED);
+    g_CheckFlags.limit = 0;
+    g_ToolContactState = 0;
+    OutputAlarmText(frame, g_AlarmsToMacroLog, g_NcFilePath, "Memory over!", "Memory over!");
+    RestoreStartState();
+    if (frame != nullptr) InvalidateUiWindow(frame, 1);
+}
+
+}  // namespace
+
 void FinishEndedRun(WindowHandle frame)
 {
     DrawRunCells(frame, 1, 1, 1);
@@ -456,8 +477,10 @@ void FinishEndedRun(WindowHandle frame)
     RepaintView();
     WriteMovieFrameOfView(frame);
     CloseSubprogramLevels();
-    const int alarm = ChooseRunAlarm();
-    if (alarm != 0) {
+    const int alarm = g_RunOutOfMemory ? 0 : ChooseRunAlarm();
+    if (g_RunOutOfMemory) {
+        ReportRunOutOfMemory(frame);
+    } else if (alarm != 0) {
         if (LoadRunFlag(g_MacroRunning)) StoreRunFlag(g_MacroBreakState, 2);   // the macro stops here
         g_CheckFlags.limit = 0;
         g_ToolContactState = 0;

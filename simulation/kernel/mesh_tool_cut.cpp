@@ -247,7 +247,11 @@ void AppendCellCrossing(int capacity, int32_t* count, double* slots, double valu
     if (n >= MESH_CUT_MAX_CROSSINGS) return;
     // Beyond the slots the list lives in a heap array of exactly its count.
     double* grown = static_cast<double*>(std::malloc(sizeof(double) * size_t(n + 1)));
-    if (!grown) return;
+    if (!grown) {
+        // A crossing left out would pair the others wrongly: the run stops.
+        NoteCutOutOfMemory();
+        return;
+    }
     const double* old = n == capacity ? slots : HeapValues(slots);
     std::memcpy(grown, old, sizeof(double) * size_t(n));
     grown[n] = value;
@@ -705,9 +709,12 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
     } else if (!inPlace) {
         if (StoreDexel(e, capacity, block->counts, block->ends, block->attributes, block->values, rayEnds,
                        rayAttributes, rayValues, m) != 1) {
-            // The ray keeps its old list: material stays where the tool passed, and the run
-            // is told so.
-            CountUnstoredRay();
+            // The ray keeps its old list: material stays where the tool passed, and the run is told
+            // so (a list within the most ends a ray holds found no memory: the run stops).
+            if (m <= DEXEL_MAX_ENDS)
+                NoteCutOutOfMemory();
+            else
+                CountUnstoredRay();
             return;
         }
     }
@@ -930,7 +937,7 @@ int CutWorkWithMeshTool()
     // Lists made for another grid (a work replaced while no mesh tool was current, or a tool
     // changed during the run) are made anew for this one.
     if (!ListsMatch(work) && AllocateMeshCutLists(work) != 1) {
-        CountUnstoredRay();
+        NoteCutOutOfMemory();
         return 0;
     }
     s_ListWork = work;

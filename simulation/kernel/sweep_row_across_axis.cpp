@@ -548,7 +548,7 @@ inline bool CutAcrossRayInPlace(AcrossRowCut& row, int i1, int d, double c1, dou
         if (row.tops && e == n - 1) row.tops[i1] = TopBound(t0);
         attributes[e] = colour[side];
         values[e] = row.tag[side];
-        row.volumeTerms->push_back(volume);
+        AddVolumeTerm(row.volumeTerms, volume);
     }
     // NoteRemovedPiecesAt with the marked box as the row holds it.
     *row.endCount += pieceEnds;

@@ -165,7 +165,7 @@ __attribute__((always_inline)) inline void MoveTopUnderBall(UnderBallRow* row, i
     } else {
         MoveSeparateTop(block, d, c, material, n, t0, colour, row->tag);
     }
-    row->volumeTerms->push_back(0.0 + (exit - t0) * area);
+    AddVolumeTerm(row->volumeTerms, 0.0 + (exit - t0) * area);
     *row->endCount += 2;
     // MarkRayBlocks: most pieces lie in the box this thread marked last.
     const bool inBox = row->boxHoldsRow && t0 >= row->boxLow && exit <= row->boxHigh &&

@@ -292,7 +292,9 @@ int ReadDexelFamily(WorkFileSource* source, int capacity, int rayCount, int32_t*
         }
         if (d == firstRay && error == 1) return WORK_FILE_DATA_ERROR;  // the source ended within a count
         block.endRay = d;
-        RunPoolTasks(int(block.pieces.size()), int(block.pieces.size()), threads, DecodePieceOfBlock, &block);
+        // A piece whose rays could not get their storage leaves the work unread.
+        if (!RunPoolTasks(int(block.pieces.size()), int(block.pieces.size()), threads, DecodePieceOfBlock, &block))
+            return WORK_GRID_NO_MEMORY;
         ConsumePeekedBytes(source, offset);
         for (const DecodePiece& piece : block.pieces) {
             if (piece.result != 1) return piece.result;
@@ -697,7 +699,7 @@ void WriteFamilyToSink(WorkFileSink* sink, int capacity, int rayCount, const int
         }
         block.pieceRays.push_back(d);
         const int pieces = int(block.pieceOffsets.size());
-        RunPoolTasks(pieces, pieces, threads, EncodePieceOfBlock, &block);
+        if (!RunPoolTasks(pieces, pieces, threads, EncodePieceOfBlock, &block)) sink->failed = 1;
         AdvanceSink(sink, used);
     }
 }
