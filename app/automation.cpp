@@ -37,6 +37,7 @@ std::mutex s_MacroLineLock;
 
 std::atomic<int> g_Outcome{OUTCOME_CLEAN};
 std::atomic<int> g_RequestDepth{0};
+std::atomic<int> s_TerminationLogged{0};
 
 intptr_t Send(int command, intptr_t argument = 0)
 {
@@ -55,9 +56,7 @@ int Failed() { return g_Outcome >= OUTCOME_FAILED; }
 void Finish(int endProgram)
 {
     if (GetTerminationSignal() != 0) {
-        char text[96];
-        std::snprintf(text, sizeof text, g_EnglishUi ? "Aborted by %s." : "%sにより中止しました", GetTerminationSignalName());
-        if (IsRunUnattended()) WriteMacroLogRecord(g_NcFilePath, text);
+        if (IsRunUnattended()) LogTerminationRequest(0);
         endProgram = 1;
     }
     CloseMacroLog();
@@ -258,9 +257,24 @@ void ResetRequestOutcome()
 {
     g_Outcome = OUTCOME_CLEAN;
     g_RequestDepth = 0;
+    s_TerminationLogged = 0;
 }
 
 int IsRunUnattended() { return g_SilentMode || g_CmdBatchRun || g_CmdRunMode >= 5 || g_CmdReportMode >= 5; }
+
+void LogTerminationRequest(int toRunRecord)
+{
+    if (GetTerminationSignal() == 0 || (toRunRecord && g_MacroLog == nullptr)) return;
+    if (s_TerminationLogged.exchange(1)) return;
+    char text[96];
+    std::snprintf(text, sizeof text, g_EnglishUi ? "Aborted by %s." : "%sにより中止しました", GetTerminationSignalName());
+    if (toRunRecord) {
+        std::fprintf(g_MacroLog, "(%d) - %s", g_NcLineNumber, text);
+        std::fflush(g_MacroLog);
+    } else {
+        WriteMacroLogRecord(g_NcFilePath, text);
+    }
+}
 
 void ReportFailedRequest(WindowHandle owner, const char* path, const char* english, const char* japanese)
 {

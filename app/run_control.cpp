@@ -502,6 +502,7 @@ void FinishCuttingRun(WindowHandle frame)
     CloseSubprogramLevels();
     StoreRunFlag(g_RunFinishing, 1);
     if (g_CmdBatchRun) g_ExitCodeOverride = -1;
+    if (g_AlarmsToMacroLog) LogTerminationRequest(1);   // SIGTERM or SIGINT: said in the run's record
     CloseRunLists();
     StopBlinkTimer(frame);
     StopPollTimer(frame);

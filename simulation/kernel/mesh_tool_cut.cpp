@@ -416,7 +416,7 @@ int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r
     // a product with a zero plane term is a zero, and x + 0 is x for every x other than a zero, so
     // wherever the other terms' sum is not a zero the crossing is computed once for its row (or column),
     // with the very value the full expression gives. Zero sums keep the full expression (their sign).
-    thread_local std::vector<double> columnCrossings;
+    static std::vector<double> columnCrossings;
     const bool byColumn = planeV == 0.0 && planeU != 0.0 && lastRow > firstRow;
     if (byColumn) {
         columnCrossings.resize(size_t(lastColumn - firstColumn + 1));
@@ -952,7 +952,7 @@ int CutWorkWithMeshTool()
         int range[3][2];
         bool inside[3];
     };
-    thread_local std::vector<PlacedFacet> placed;
+    static std::vector<PlacedFacet> placed;
     placed.resize(size_t(g_ToolBodyFacetCount));
     PlacedVertices known;
     known.Clear();
@@ -971,8 +971,8 @@ int CutWorkWithMeshTool()
     // which no other family's lists are added or cleaned against. Only the rays the family's facets
     // reached are visited (every other list is empty already), not the whole grid's or move range's.
     DexelDirectionBlock* blocks[3] = {&g_DexelDirectionX, &g_DexelDirectionY, &g_DexelDirectionZ};
-    // The working arrays stay with the thread from one position to the next, grown to the longest ray.
-    thread_local ApplyScratch scratch;
+    // The working arrays stay from one position to the next, grown to the longest ray.
+    static ApplyScratch scratch;
     // Each family: ray axis r, columns along u, rows along v (the family's ray numbering).
     for (int r = 0; r < 3; r++) {
         const int u = (r + 1) % 3, v = (r + 2) % 3;
