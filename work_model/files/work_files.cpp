@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -767,10 +768,16 @@ int SaveDmeFile(const WorkModel* work, const char* path, int inWorkCoordinates, 
     if (!HasWork(work)) return WORK_FILE_DATA_ERROR;
     FileRewrite rewrite;
     if (!BeginFileRewrite(path, &rewrite)) return WORK_FILE_WRITE_FAILED;
-    WorkFileSink sink;
-    InitStreamSink(&sink, rewrite.stream);
-    WriteDmeContent(work, &sink, inWorkCoordinates, rotated, inverseRotation, workOrigin);
-    if (!FinishSink(&sink)) {
+    int written = 0;
+    try {
+        WorkFileSink sink;
+        InitStreamSink(&sink, rewrite.stream);
+        WriteDmeContent(work, &sink, inWorkCoordinates, rotated, inverseRotation, workOrigin);
+        written = FinishSink(&sink);
+    } catch (const std::exception&) {
+        // No memory for the sink's blocks or the encoder's lists: the file stays as it was.
+    }
+    if (!written) {
         AbortFileRewrite(&rewrite);
         return WORK_FILE_WRITE_FAILED;
     }
@@ -825,14 +832,19 @@ int SaveWorkModelAs(const WorkModel* work, const char* path, int format, int stl
                  : HasFileExtension(path, ".STL")  ? WORK_SAVE_STL
                                                    : WORK_SAVE_BY_NAME;
     }
-    switch (format) {
-    case WORK_SAVE_DME: return SaveDmeFile(work, path, inWorkCoordinates, rotated, inverseRotation, workOrigin);
-    case WORK_SAVE_DMEZ:
-        return SaveWorkModelCompressed(work, path, inWorkCoordinates, rotated, inverseRotation, workOrigin);
-    case WORK_SAVE_STL:
-        if (!HasWork(work)) return WORK_FILE_DATA_ERROR;
-        return SaveStlWorkModel(work, path, stlFormat, inWorkCoordinates, rotated, inverseRotation,
-                                workOrigin) == 1 ? 1 : WORK_FILE_WRITE_FAILED;
-    default: return WORK_FILE_DATA_ERROR;
+    // A save that finds no memory (after a run that ran out of it, say) fails like a write.
+    try {
+        switch (format) {
+        case WORK_SAVE_DME: return SaveDmeFile(work, path, inWorkCoordinates, rotated, inverseRotation, workOrigin);
+        case WORK_SAVE_DMEZ:
+            return SaveWorkModelCompressed(work, path, inWorkCoordinates, rotated, inverseRotation, workOrigin);
+        case WORK_SAVE_STL:
+            if (!HasWork(work)) return WORK_FILE_DATA_ERROR;
+            return SaveStlWorkModel(work, path, stlFormat, inWorkCoordinates, rotated, inverseRotation,
+                                    workOrigin) == 1 ? 1 : WORK_FILE_WRITE_FAILED;
+        default: return WORK_FILE_DATA_ERROR;
+        }
+    } catch (const std::exception&) {
+        return WORK_FILE_WRITE_FAILED;
     }
 }
