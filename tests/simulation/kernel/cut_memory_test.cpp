@@ -89,19 +89,54 @@ void free(void* block) { __libc_free(block); }
 }
 #endif
 
-void* operator new(size_t size)
+// Every form of operator new and delete, so that what one allocates the other frees (the sanitizers'
+// runtimes bring forms of their own).
+namespace {
+
+void* AllocateBlock(size_t size, size_t alignment)
 {
-    // Counted once: through malloc when that may fail too.
-    if (!s_MallocMayFail.load(std::memory_order_relaxed) && FailThisAllocation()) throw std::bad_alloc();
-    void* block = std::malloc(size > 0 ? size : 1);
+    // Counted once: through malloc when that may fail too (an aligned block is counted here).
+    if ((alignment > 0 || !s_MallocMayFail.load(std::memory_order_relaxed)) && FailThisAllocation()) return nullptr;
+    if (size == 0) size = 1;
+    if (alignment == 0) return std::malloc(size);
+    return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+}
+
+void* AllocateOrThrow(size_t size, size_t alignment)
+{
+    void* block = AllocateBlock(size, alignment);
     if (block == nullptr) throw std::bad_alloc();
     return block;
 }
-void* operator new[](size_t size) { return operator new(size); }
+
+}  // namespace
+
+void* operator new(size_t size) { return AllocateOrThrow(size, 0); }
+void* operator new[](size_t size) { return AllocateOrThrow(size, 0); }
+void* operator new(size_t size, std::align_val_t a) { return AllocateOrThrow(size, size_t(a)); }
+void* operator new[](size_t size, std::align_val_t a) { return AllocateOrThrow(size, size_t(a)); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return AllocateBlock(size, 0); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return AllocateBlock(size, 0); }
+void* operator new(size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return AllocateBlock(size, size_t(a));
+}
+void* operator new[](size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return AllocateBlock(size, size_t(a));
+}
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, size_t) noexcept { std::free(block); }
 void operator delete[](void* block, size_t) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace {
 
@@ -207,18 +242,22 @@ TEST_F(CutMemory, AnAllocationThatFailsLeavesWholeRaysAndIsReported)
         const long total = s_Allocations.load();
         ASSERT_GT(total, 10);
         // Each of the first 40 allocations, then about 40 more spread over the rest.
+        int tried = 0, failed = 0;
         for (long n = 0; n < total; n = n < 40 ? n + 1 : n + std::max(1L, total / 40)) {
             SCOPED_TRACE(n);
+            tried++;
             StartCut();
             Arm(n, true);
             CutAll();
             Disarm();
             if (s_Failed) {
                 EXPECT_EQ(CutRanOutOfMemory(), 1);
+                failed++;
             }
             ExpectWholeRays(work, box);
             if (HasFatalFailure()) return;
         }
+        EXPECT_GE(failed, tried * 3 / 4);
     }
     StartCut();
     CutAll();
@@ -230,22 +269,19 @@ TEST_F(CutMemory, AnAllocationThatFailsLeavesWholeRaysAndIsReported)
 // the simulation thread ends by itself, with the run's out-of-memory mark and the work whole.
 class RunMemory : public RunFixture {
 protected:
-    // Runs the program with the allocations from the n-th on failing (n < 0: none), released at every
-    // display and stop as the frame would; nothing of the test allocates meanwhile.
+    // Runs the program with the allocations from the n-th on failing (n < 0: none), armed once the
+    // thread runs and released at every display and stop as the frame would; nothing of the test
+    // allocates meanwhile.
     void RunFailing(long n)
     {
-        ThreadHandle thread = StartSimulationThread();
-        ASSERT_NE(thread, nullptr);
-        if (n >= 0) Arm(n, false);
-        int exitCode = kThreadStillActive;
-        while (GetThreadExitCode(thread, &exitCode) && exitCode == kThreadStillActive) {
+        bool armed = false;
+        Run([&](uint64_t) {
+            if (!armed && n >= 0) Arm(n, false);
+            armed = true;
             if (LoadRunFlag(g_StepDisplayWait)) StoreRunFlag(g_StepDisplayWait, 0);
             if (LoadRunFlag(g_RunWaitingForGo)) StoreRunFlag(g_RunWaitingForGo, 0);
-            SleepMs(1);
-        }
-        JoinThread(thread, &exitCode);
+        });
         Disarm();
-        EXPECT_EQ(exitCode, 0);
     }
 };
 
@@ -266,18 +302,22 @@ TEST_F(RunMemory, ARunThatRunsOutOfMemoryEndsOnItsOwn)
     ASSERT_GT(total, 20);
     const double box[6] = {g_InitialSizeMinCorner[0], g_InitialSizeMinCorner[1], g_InitialSizeMinCorner[2],
                            g_InitialSizeMaxCorner[0], g_InitialSizeMaxCorner[1], g_InitialSizeMaxCorner[2]};
+    int tried = 0, failed = 0;
     for (long n = 0; n < total; n = n < 10 ? n + 1 : n + std::max(1L, total / 16)) {
         SCOPED_TRACE(n);
+        tried++;
         ReleaseCuttingDataOfWork(&g_WorkModels[0]);
         BuildWork();
         RunFailing(n);
         if (s_Failed) {
             EXPECT_EQ(g_RunOutOfMemory, 1);
+            failed++;
         }
         EXPECT_EQ(g_NcFile, nullptr);
         ExpectWholeRays(g_WorkModels[0], box);
         if (HasFatalFailure()) return;
     }
+    EXPECT_GE(failed, tried * 3 / 4);
 }
 
 }  // namespace
