@@ -90,6 +90,7 @@ void ClearWorkingValues()
 
     g_OvertravelAxis = -1;
     g_CommandedToolNumber = -1;
+    g_UnknownToolName[0] = '\0';
     g_SequenceSearchNumber = -1;
     g_SequenceSearchName[0] = '\0';
     std::memset(g_LocalCoordinateShifts, 0, sizeof g_LocalCoordinateShifts);
@@ -121,6 +122,7 @@ void ResetReadingAndModes()
     g_NcAlarmColumn = 0;
     StoreRunFlag(g_StopBlockPending, 0);
     g_MotionKind = MOTION_RAPID;
+    g_MotionKindAfterMachineBlock = MOTION_RAPID;
     g_IncrementalMode = 0;
     g_ToolChangeInProgress = 0;
     g_CycleReturnToInitial = g_CycleReturnInitial;
@@ -217,6 +219,7 @@ void ResetInterpreterState()
     if (g_MachineWire) g_WireTaperMode = 0;
     g_InterferenceReportFile = nullptr;
     g_AlarmListFile = nullptr;
+    g_AlarmListGouges = 0;
     StoreRunFlag(g_PauseReasonCount, 0);
     StoreRunFlag(g_RadiusOffsetAlarm, 0);
 

@@ -148,5 +148,6 @@ void CloseAlarmFile()
     if (g_AlarmListFile == nullptr) return;
     std::fclose(g_AlarmListFile);
     g_AlarmListFile = nullptr;
+    g_AlarmListGouges = 0;
     if (!g_SilentMode && g_RadiusCheckList == 2) OpenWithDefaultApplication(kAlarmListFileName);
 }
