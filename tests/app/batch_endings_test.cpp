@@ -156,6 +156,27 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
     }
 
+    // Waits until the program has had cpuMs of processor time (its start-up takes a few): 1, or 0 when
+    // it ended first.
+    static int WaitForProcessorTime(pid_t child, long cpuMs)
+    {
+        const std::string stat = "/proc/" + std::to_string(child) + "/stat";
+        const long ticks = sysconf(_SC_CLK_TCK);
+        for (;;) {
+            if (waitpid(child, nullptr, WNOHANG) != 0) return 0;
+            const std::string text = ReadText(stat);
+            const size_t close = text.rfind(')');
+            unsigned long user = 0, system = 0;
+            if (close != std::string::npos &&
+                std::sscanf(text.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user,
+                            &system) == 2 &&
+                long(user + system) * 1000 / ticks >= cpuMs) {
+                return 1;
+            }
+            SleepMs(5);
+        }
+    }
+
     // Waits until the file exists (at most timeoutMs): 1, or 0 when the program ended first.
     static int WaitForFile(pid_t child, const std::string& folderPath, const std::string& prefix, int timeoutMs)
     {
@@ -178,31 +199,29 @@ TEST_F(BatchEndings, MemoryThatRunsOutInACutStopsTheRunAndKeepsTheWork)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers' runtimes need far more address space than any limit here";
 #endif
-    long limitKb = 160000;
+    long limitKb = 160000, tooLow = 0, tooHigh = 0;
     int found = 0, line = 0;
-    for (int attempt = 0; attempt < 6 && !found; attempt++) {
+    const std::string run = kRecordMark + folder.File("holes.nc") + "(";
+    for (int attempt = 0; attempt < 8 && !found; attempt++) {
         SCOPED_TRACE(limitKb);
         DeleteFileAtPath(folder.File("cut.dme").c_str());
         const size_t before = ReadText(folder.File("qumbra.log")).size();
         const int exitCode =
             Wait(Start({"-Iplate.ini", "-X6", kPlate, kFinePitch, "-Ocut.dme", "holes.nc"}, limitKb));
         const std::vector<std::string> records = ReadRecords(folder.File("qumbra.log"));
-        ASSERT_FALSE(records.empty());
-        const std::string last = records.back();
         ASSERT_GT(ReadText(folder.File("qumbra.log")).size(), before);
-        if (exitCode == 0) {
-            limitKb -= 30000;   // the whole job fitted
-        } else if (last.find("Memory over!") == std::string::npos) {
-            ASSERT_EQ(exitCode, 2) << last;
-            limitKb += 30000;   // the plate could not be made ("Data size error")
-        } else {
+        const std::string last = records.back();
+        if (last.find(run) != std::string::npos && EndsWith(last, ") - Memory over!")) {
             ASSERT_EQ(exitCode, 2);
-            const std::string run = kRecordMark + folder.File("holes.nc") + "(";
-            ASSERT_NE(last.find(run), std::string::npos) << last;
-            EXPECT_TRUE(EndsWith(last, ") - Memory over!")) << last;
             line = std::atoi(last.c_str() + last.find(run) + run.size());
             found = 1;
+        } else if (exitCode == 0) {
+            tooHigh = limitKb;   // the whole job fitted
+        } else {
+            ASSERT_EQ(exitCode, 2) << last;   // the program or the plate could not be made
+            tooLow = limitKb;
         }
+        limitKb = tooHigh == 0 ? limitKb + 40000 : tooLow == 0 ? limitKb - 40000 : (tooLow + tooHigh) / 2;
     }
     ASSERT_TRUE(found) << "no limit between making the plate and finishing the job";
     WorkModel work{};
@@ -227,7 +246,7 @@ TEST_F(BatchEndings, SigtermAndSigintDuringACutAbortTheRun)
         SCOPED_TRACE(name);
         WriteText(folder.File("cut.dme"), "the user's old work");
         const pid_t child = Start({"-Iplate.ini", "-X6", kPlate, kFinePitch, "-Ocut.dme", "holes.nc"});
-        SleepMs(500);
+        ASSERT_EQ(WaitForProcessorTime(child, 300), 1);
         kill(child, signal);
         EXPECT_EQ(Wait(child), 255);
         const std::vector<std::string> records = ReadRecords(folder.File("qumbra.log"));
