@@ -1,6 +1,7 @@
 // ResetInterpreterState: sets the whole modal machine state up for a new pass over the NC program,
 // from the controller's start modes, the control point and the active work offset.
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/ui/shell_services.h"
@@ -218,6 +219,8 @@ void ResetInterpreterState()
     for (int k = 0; k < 3; ++k) g_ToolAxisStart[k] = g_ToolAxisChange[k] = 0.0;
     if (g_MachineWire) g_WireTaperMode = 0;
     g_InterferenceReportFile = nullptr;
+    // A list a run left open (an aborted run does not reach its end) is closed, not dropped.
+    if (g_AlarmListFile != nullptr) std::fclose(g_AlarmListFile);
     g_AlarmListFile = nullptr;
     g_AlarmListGouges = 0;
     StoreRunFlag(g_PauseReasonCount, 0);

@@ -81,7 +81,8 @@ int FindLastMValue(const char* line, int optional)
 // The snapshot base name: the NC path without the extension of its file name.
 void SetSnapshotBaseName()
 {
-    std::strncpy(g_SnapshotBaseName, g_NcFilePath, sizeof g_SnapshotBaseName - 1);
+    static_assert(sizeof g_SnapshotBaseName == sizeof g_NcFilePath, "the base name holds the whole NC path");
+    std::memcpy(g_SnapshotBaseName, g_NcFilePath, sizeof g_SnapshotBaseName);
     g_SnapshotBaseName[sizeof g_SnapshotBaseName - 1] = '\0';
     for (int k = (int)std::strlen(g_SnapshotBaseName) - 1; k >= 0; --k) {
         const char c = g_SnapshotBaseName[k];

@@ -103,9 +103,12 @@ int IsBetweenBlocks()
 }
 
 // The block just fetched, shown in the NC row. In cut-and-show-result mode only when the run poll asked
-// for it (once per poll tick).
+// for it (once per poll tick). A fetch that read no line of the NC file (its end, or a sub-program
+// file's) leaves the row on the block shown last, which is also what the row shows after the run; every
+// line read ends with its line feed. A reader plug-in's records are shown without the line buffer.
 void ShowCurrentBlock()
 {
+    if (g_ActiveReaderPlugin < 0 && g_NcLineBuffer[0] == '\0') return;
     if (LoadRunFlag(g_RunMode) >= RUN_CUT_AND_SHOW_RESULT && !LoadRunFlag(g_RealCutDisplayMove)) {
         if (!LoadRunFlag(g_NcRowRequest)) return;
         StoreRunFlag(g_NcRowRequest, 0);
@@ -126,24 +129,26 @@ void ShowCurrentBlock()
 void RepaintToolPanel()
 {
     if (IsFrameMinimised() || !g_ShowToolPanel || g_ToolPanelWindow == nullptr) return;
-    g_RepaintState = 1;
+    StoreRunFlag(g_RepaintState, 1);
     SendUiMessage(g_ToolPanelWindow, WM_PAINT, 0, 0);
 }
 
-// Waits at a stop block until GO; 0 when an abort ended the wait. The UI thread may read the run's
-// data while the thread waits here (it sees g_RunWaitingForGo and holds on until it clears it).
+// Waits at a stop block until GO; 0 when an abort ended the wait (or came before it). The UI thread may
+// read the run's data while the thread waits here (it sees g_RunWaitingForGo and holds on until it
+// clears it). An abort clears g_RunWaitingForGo too, after raising g_AbortRequest: the request is
+// read after the wait, so an abort is never taken for GO. The thread lowers its own signals when an
+// abort ends the wait, so none of them outlasts the run.
 int WaitForGo()
 {
+    if (LoadRunFlag(g_AbortRequest)) return 0;
     EndRunToolUse();
     StoreRunFlag(g_GoPromptBlink, 1);
     StoreRunFlag(g_RunWaitingForGo, 1);
-    int resumed = 1;
-    while (LoadRunFlag(g_RunWaitingForGo)) {
-        if (LoadRunFlag(g_AbortRequest)) {
-            resumed = 0;
-            break;
-        }
-        SleepMs(kStopPollMs);
+    while (LoadRunFlag(g_RunWaitingForGo) && !LoadRunFlag(g_AbortRequest)) SleepMs(kStopPollMs);
+    const int resumed = !LoadRunFlag(g_AbortRequest);
+    if (!resumed) {
+        StoreRunFlag(g_RunWaitingForGo, 0);
+        StoreRunFlag(g_GoPromptBlink, 0);
     }
     BeginRunToolUse();
     return resumed;
@@ -201,7 +206,7 @@ void ChangeTool()
         const int changed = g_SelectedToolNumber != commanded;
         g_SelectedToolNumber = commanded;
         if (changed && !IsFrameMinimised() && g_ShowToolPanel) {
-            g_ToolDialogRefresh = 2;
+            StoreRunFlag(g_ToolDialogRefresh, 2);
             RepaintToolPanel();
         }
         SetStepTool();
@@ -412,7 +417,7 @@ int RunBlockPass()
     }
     if (SubStepsWaitForCut() &&
         (g_NcAlarmCode > 0 || (fetched && ShowsCurrentBlock()) || SubStepsWaitWithOtherKernelValues() ||
-         (!IsFrameMinimised() && g_ShowToolPanel && g_RepaintState == 2) ||
+         (!IsFrameMinimised() && g_ShowToolPanel && LoadRunFlag(g_RepaintState) == 2) ||
          (g_ProgramStarted && !g_EorBlock &&
           ((g_CommandedToolNumber >= 0 && g_ToolChangeRouteSteps <= 0) || !IsPlainMoveBlock())))) {
         CutWaitingSubSteps();
@@ -425,7 +430,7 @@ int RunBlockPass()
         g_RunEnded = 1;
         return PASS_END_RUN;
     }
-    if (!IsFrameMinimised() && g_ShowToolPanel && g_RepaintState == 2) RepaintToolPanel();
+    if (!IsFrameMinimised() && g_ShowToolPanel && LoadRunFlag(g_RepaintState) == 2) RepaintToolPanel();
     if (!g_ProgramStarted || g_EorBlock) return PASS_NEXT;
     ChangeTool();
     const int settled = SettleBlockBeforeMove();

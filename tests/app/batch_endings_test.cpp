@@ -20,6 +20,7 @@
 
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
+#include "tests/app/batch_run_support.h"
 #include "tests/scoped_temp_folder.h"
 #include "tests/test_files.h"
 #include "work_model/dexel/dexel_intervals.h"
@@ -93,15 +94,14 @@ std::vector<std::string> TemporaryFiles(const std::string& folder)
     return names;
 }
 
-class BatchEndings : public ::testing::Test {
+// The demo's folder (batch_run_support.h) with the English messages and the plate's tool table,
+// settings and program.
+class BatchEndings : public batch_run_support::BatchRun {
 protected:
-    ScopedTempFolder folder{"qumbra_endings_"};
-
     void SetUp() override
     {
-        if (!DoesFileExist(QUMBRA_BINARY)) GTEST_SKIP() << QUMBRA_BINARY << " is not built";
-        for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl", "pocket.nc"})
-            WriteText(folder.File(name), ReadText(kSource + "/examples/" + name));
+        BatchRun::SetUp();
+        if (IsSkipped()) return;
         WriteText(folder.File("qumbra5000.mes"), ReadText(kSource + "/resources/qumbra5000.mes"));
         WriteText(folder.File("plate.ttl"), "MAGAZINE 1 DRILL 2, 118, 20 \"D2 drill\"\nLENGTH 40\n");
         std::string settings = ReadText(folder.File("qumbra.ini"));

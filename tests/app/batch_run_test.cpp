@@ -180,6 +180,10 @@ TEST_F(BatchRun, ExitCodesAndRecordsOfWhatCouldNotBeDone)
         {"plain work under a compressed name", {{"plain.dmez", garbage}}, "-X6 -Dplain.dmez -Oout.dme pocket.nc", 2,
          {"plain.dmez - Broken Data?"}, 0},
         {"box no grid holds", {}, "-X6 \"-D(1e9,1e9,1e9,0,0,0)\" -Oout.dme pocket.nc", 2, {" - データサイズエラー"}, 0},
+        {"box given minimum first", {}, "-X6 \"-D(0,0,-25,100,80,0)\" -Oout.dme pocket.nc", 2,
+         {"(0,0,-25,100,80,0) - X値の最大最小が逆転しています"}, 0},
+        {"cylinder whose bore is wider than it", {}, "-X6 \"-DZ(0,0,-25,25,40,50)\" -Oout.dme pocket.nc", 2,
+         {"Z(0,0,-25,25,40,50) - 内径が外径以上です"}, 0},
         {"box without numbers", {}, "-X6 \"-D(abc)\" -Oout.dme pocket.nc", 2, {"-D(abc) - 引数が不正です"}, 0},
         {"box without its bracket", {}, "-X6 -Oout.dme \"-D(100,80\" pocket.nc", 2, {"-D(100,80 - 引数が不正です"}, 0},
         {"save into a missing folder", {}, "-X6 " + box + " -Ono/such/out.dme pocket.nc", 2,
@@ -220,10 +224,12 @@ TEST_F(BatchRun, RecordsFollowTheInterfaceLanguage)
     WriteText(folder.File("qumbra5000.mes"), ReadText(std::string(QUMBRA_SOURCE_DIR) + "/resources/qumbra5000.mes"));
     EXPECT_EQ(Run("-X6 " + std::string(kBox) + " -Oout.dme missing.nc"), 2);
     EXPECT_EQ(Run("-X6 -Dnone.dme -Oout.dme pocket.nc"), 2);
+    EXPECT_EQ(Run("-X6 \"-DZ(0,0,-25,25,40,-1)\" -Oout.dme pocket.nc"), 2);
     const std::string log = ReadText(folder.File("qumbra.log"));
     ExpectOneRecordPerLine(log);
     EXPECT_NE(log.find("missing.nc - The NC data does not exist.\n"), std::string::npos) << log;
     EXPECT_NE(log.find("none.dme - The Work data does not exist.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Z(0,0,-25,25,40,-1) - The inner diameter is below 0.\n"), std::string::npos) << log;
 }
 
 // -V6 writes the report without a run and ends; -VA with a batch run writes it after the cut; a report
