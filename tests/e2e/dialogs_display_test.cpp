@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "machine_setup/machine/modal_values.h"
+#include "nc/interpreter_state.h"
 #include "platform/os/clock.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/event_core.h"
@@ -30,9 +32,13 @@
 #include "platform/ui/shell_services.h"
 #include "platform/ui/ui_backend.h"
 #include "platform/ui/ui_constants.h"
+#include "resources/dialog_ids_tables.h"
 #include "resources/dialog_ids_work_edits.h"
 #include "resources/menu_command_ids.h"
+#include "simulation/checks/alarms.h"
+#include "simulation/run_state.h"
 #include "tests/app/app_test_support.h"
+#include "tests/e2e/dialog_watch.h"
 #include "tests/e2e/program_watch.h"
 #include "tests/png_picture.h"
 #include "tests/xvfb_rerun.h"
@@ -51,111 +57,6 @@ TEST(DialogsUnderXvfb, EveryDialogIsLaidOutInBothLanguages)
 }
 
 // --- The inner runs ----------------------------------------------------------------------------------
-
-const UiBackend* OpenDisplay(int silent)
-{
-    if (silent || !OpenFltkDisplay()) return nullptr;
-    return GetFltkBackend();
-}
-
-// A folder with a copy of the demo; English adds the message file.
-struct DemoFolder {
-    TempFolder folder;
-    explicit DemoFolder(int english)
-    {
-        const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-        for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"}) {
-            EXPECT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
-        }
-        if (english) {
-            const std::string mes = std::string(QUMBRA_SOURCE_DIR) + "/resources/qumbra5000.mes";
-            EXPECT_EQ(std::system(("cp '" + mes + "' '" + folder.path + "/'").c_str()), 0);
-        }
-    }
-};
-
-// Runs the program with the demo's box work in folder while watch runs on its own thread, once the
-// frame shows the work; the frame is closed after watch returns.
-int RunProgramWatching(const std::function<void()>& watch)
-{
-    std::atomic<int> shown{0};
-    std::thread watcher([&] {
-        for (int i = 0; i < 300 && !shown; ++i) {
-            SleepMs(50);
-            if (RunOnUiThread([](void*) -> intptr_t { return IsProgramFrameUp() && g_WorkDefined ? 1 : 0; }, nullptr))
-                shown = 1;
-        }
-        if (shown) watch();
-        CloseProgramFrame();
-    });
-    const int exitCode = RunProgram("-Iqumbra.ini -D(100,80,0,0,0,-25)", SW_SHOWNORMAL, OpenDisplay);
-    watcher.join();
-    CloseFltkDisplay();
-    EXPECT_EQ(shown.load(), 1);
-    return exitCode;
-}
-
-intptr_t PostCommandOnUi(void* command)
-{
-    return PostUiMessage(g_MainWindow, WM_COMMAND, static_cast<uintptr_t>(*static_cast<int*>(command)), 0);
-}
-
-void PostCommand(int command) { RunOnUiThread(PostCommandOnUi, &command); }
-
-// The shown dialog made from template id, or null.
-intptr_t FindDialogOnUi(void* id)
-{
-    WindowHandle windows[128];
-    const int count = ListUiWindows(windows, 128);
-    for (int i = 0; i < count && i < 128; ++i) {
-        if (GetUiDialogTemplate(windows[i]) != nullptr && GetDialogTemplateId(windows[i]) == *static_cast<int*>(id) &&
-            IsUiWindowVisible(windows[i]))
-            return reinterpret_cast<intptr_t>(windows[i]);
-    }
-    return 0;
-}
-
-WindowHandle WaitForDialog(int id)
-{
-    for (int i = 0; i < 200; ++i) {
-        const intptr_t dialog = RunOnUiThread(FindDialogOnUi, &id);
-        if (dialog != 0) {
-            RunOnUiThread([](void*) -> intptr_t { SyncFltkDisplay(); return 0; }, nullptr);
-            return reinterpret_cast<WindowHandle>(dialog);
-        }
-        SleepMs(25);
-    }
-    return nullptr;
-}
-
-// Where the dialog's client area stands on the screen, and its size.
-struct ScreenRect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
-ScreenRect LocateDialog(WindowHandle dialog)
-{
-    struct Call {
-        WindowHandle dialog;
-        ScreenRect rect;
-    } call = {dialog, {}};
-    RunOnUiThread([](void* context) -> intptr_t {
-        Call* c = static_cast<Call*>(context);
-        UiRect client{};
-        GetUiClientRect(c->dialog, &client);
-        c->rect.w = client.right - client.left;
-        c->rect.h = client.bottom - client.top;
-        return GetFltkClientOrigin(c->dialog, &c->rect.x, &c->rect.y);
-    }, &call);
-    return call.rect;
-}
-
-int SaveScreenPart(const ScreenRect& r, const std::string& path)
-{
-    const std::string command = "import -window root -crop " + std::to_string(r.w) + "x" + std::to_string(r.h) + "+" +
-                                std::to_string(r.x) + "+" + std::to_string(r.y) + " '" + path + "' 2> /dev/null";
-    return std::system(command.c_str()) == 0;
-}
 
 // --- The layout check --------------------------------------------------------------------------------
 
@@ -421,6 +322,162 @@ void CheckSwatchFrames(WindowHandle dialog, const std::string& folder)
     }
 }
 
+// The offset table's 50 pages do not fit in one row of tabs: the right arrow scrolls them until the
+// last, "981", can be clicked, and its page shows D981.
+void CheckTabScrolling(WindowHandle dialog, std::vector<std::string>* faults)
+{
+    OnUiThread([&] {
+        const DialogTemplate* t = GetUiDialogTemplate(dialog);
+        UiRect strip{};
+        for (int i = 0; t != nullptr && i < t->itemCount; ++i) {
+            if (t->items[i].kind == DIALOG_ITEM_TAB) strip = t->items[i].rect;
+        }
+        for (int i = 0; i < 60; ++i) SimulateFltkClick(dialog, strip.right - 9, strip.top + 8);
+        // The last tab is the first one met from the arrows leftwards.
+        for (int x = strip.right - 37; x > strip.left && GetDialogListSelection(dialog, IDC_TABLE_TABS) == 0; x -= 4)
+            SimulateFltkClick(dialog, x, strip.top + 8);
+        SyncFltkDisplay();
+        char label[32] = "";
+        GetDialogItemText(dialog, IDC_OFFSET_LABEL_0 + 1, label, sizeof label);
+        if (GetDialogListSelection(dialog, IDC_TABLE_TABS) != 49 || std::string(label) != "D981")
+            faults->push_back("the last tab of the offset table shows page " +
+                              std::to_string(GetDialogListSelection(dialog, IDC_TABLE_TABS)) + " with " + label);
+    });
+}
+
+// --- Message boxes ------------------------------------------------------------------------------------
+
+// The open message box (a dialog of no program template), or null.
+intptr_t FindMessageBoxOnUi(void*)
+{
+    WindowHandle windows[128];
+    const int count = ListUiWindows(windows, 128);
+    for (int i = 0; i < count && i < 128; ++i) {
+        if (GetUiDialogTemplate(windows[i]) != nullptr && GetDialogTemplateId(windows[i]) < 0 && IsUiWindowVisible(windows[i]))
+            return reinterpret_cast<intptr_t>(windows[i]);
+    }
+    return 0;
+}
+
+// What an open box shows: its width and the text of its body.
+struct ShownBox {
+    int width = 0;
+    std::string body;
+};
+
+// Shows a box on a thread of its own (as the simulation thread does), reads it (saving its picture as
+// picture, unless that is empty), and answers OK.
+ShownBox ShowAndReadBox(const std::function<void()>& show, const std::string& picture)
+{
+    std::thread asker(show);
+    intptr_t box = 0;
+    for (int i = 0; i < 400 && box == 0; ++i) {
+        box = RunOnUiThread(FindMessageBoxOnUi, nullptr);
+        if (box == 0) SleepMs(10);
+    }
+    if (box != 0 && !picture.empty()) {
+        OnUiThread([] { SyncFltkDisplay(); });
+        SaveScreenPart(LocateDialog(reinterpret_cast<WindowHandle>(box)), picture);
+    }
+    ShownBox shown;
+    struct Read {
+        WindowHandle box;
+        ShownBox* shown;
+    } read = {reinterpret_cast<WindowHandle>(box), &shown};
+    RunOnUiThread([](void* context) -> intptr_t {
+        Read* r = static_cast<Read*>(context);
+        if (r->box == nullptr) return 0;
+        UiRect client{};
+        GetUiClientRect(r->box, &client);
+        r->shown->width = client.right - client.left;
+        const DialogTemplate* t = GetUiDialogTemplate(r->box);
+        for (int i = 0; t != nullptr && i < t->itemCount; ++i) {
+            if (t->items[i].kind == DIALOG_ITEM_STATIC && t->items[i].caption != nullptr) r->shown->body = t->items[i].caption;
+        }
+        return ClickDialogItem(r->box, IDOK);
+    }, &read);
+    asker.join();
+    EXPECT_NE(box, 0) << "no message box came up";
+    return shown;
+}
+
+// The width of a title in a title bar's font, taken as bold a size above the dialogs'.
+int TitleWidth(const std::string& title)
+{
+    int width = 0;
+    OnUiThread([&] {
+        fl_font(FL_HELVETICA_BOLD, kFltkFontSize + 1);
+        width = static_cast<int>(fl_width(title.c_str()));
+    });
+    return width;
+}
+
+// The widest alarm text of the interface's language: every text of the catalogue, and in Japanese the
+// texts of a mounted set's tool change (alarm 5's is the longest of those).
+std::string WidestAlarmText(int english, int* code, int* toolChange)
+{
+    std::string widest;
+    for (int c = 1; c < 400; ++c) {
+        char en[ALARM_TEXT_SIZE], ja[ALARM_TEXT_SIZE];
+        if (!FormatAlarmTexts(c, en, ja)) continue;
+        const std::string text = english ? en : ja;
+        if (TitleWidth(text) > TitleWidth(widest)) widest = text, *code = c;
+    }
+    *toolChange = 0;
+    char change[ALARM_TEXT_SIZE];
+    std::snprintf(change, sizeof change, "工具交換(T00→T%02d)中にT%02dの工具側テーパー部が干渉しました",
+                  g_SpindleToolNumber, g_SpindleToolNumber);
+    if (!english && TitleWidth(change) > TitleWidth(widest)) widest = change, *code = 5, *toolChange = 1;
+    return widest;
+}
+
+// The box of the widest alarm is wide enough for its caption beside the window manager's icon and
+// buttons; a caption wider than the screen is written whole at the head of the text, and a long path
+// without blanks is broken so that the box stays on the screen.
+void CheckMessageBoxes(int english, std::vector<std::string>* faults)
+{
+    const char* folder = std::getenv("QUMBRA_DIALOG_PICTURES");
+    const std::string pictures = folder != nullptr ? std::string(folder) + (english ? "/en_box_" : "/ja_box_") : "";
+    int code = 0, toolChange = 0;
+    const std::string caption = WidestAlarmText(english, &code, &toolChange);
+    const std::string path = "/home/user/programs/finishing/op20_finish.nc";
+    OnUiThread([&] {
+        g_ToolChangeInProgress = toolChange;
+        g_PreviousTool = 0;
+    });
+    ShownBox alarm = ShowAndReadBox([&] { ShowAlarm(g_MainWindow, 0, path.c_str(), code); },
+                                    pictures.empty() ? "" : pictures + "alarm.png");
+    OnUiThread([] { g_ToolChangeInProgress = 0; });
+    ShownMessageBox shown{};
+    GetShownMessageBox(CountShownMessageBoxes() - 1, &shown);
+    std::string title = shown.caption;
+    while (!title.empty() && title.back() == '\n') title.pop_back();
+    if (title != caption) faults->push_back("alarm " + std::to_string(code) + " showed \"" + title + "\", not \"" + caption + "\"");
+    if (alarm.width < TitleWidth(caption) + 100)
+        faults->push_back("the box of \"" + caption + "\" is " + std::to_string(alarm.width) + " pixels wide for a caption of " +
+                          std::to_string(TitleWidth(caption)));
+    if (alarm.body != path) faults->push_back("the alarm's box says \"" + alarm.body + "\"");
+
+    std::string longCaption;
+    while (TitleWidth(longCaption) < 1200) longCaption += caption + " ";
+    const std::string longPath = "/tmp/" + std::string(300, 'x') + ".nc";
+    ShownBox wide = ShowAndReadBox(
+        [&] { ShowUiMessageBox(g_MainWindow, longPath.c_str(), longCaption.c_str(), MB_OK | MB_TOPMOST); },
+        pictures.empty() ? "" : pictures + "long.png");
+    // Lines break at blanks, which they then leave out: the texts are compared without blanks.
+    auto solid = [](std::string text) {
+        std::string kept;
+        for (char c : text) {
+            if (c != '\n' && c != ' ') kept += c;
+        }
+        return kept;
+    };
+    const std::string body = solid(wide.body);
+    if (wide.width > 1024) faults->push_back("a box of a long caption is " + std::to_string(wide.width) + " pixels wide");
+    if (body.find(solid(longCaption)) == std::string::npos || body.find(longPath) == std::string::npos)
+        faults->push_back("the box of a long caption does not show it whole: \"" + wide.body + "\"");
+}
+
 void TourEveryDialog(int english)
 {
     DemoFolder demo(english);
@@ -451,10 +508,12 @@ void TourEveryDialog(int english)
             }
             if (stop.templateId == 272) CheckRadioRedraw(dialog, demo.folder.path);
             if (stop.templateId == 218) CheckSwatchFrames(dialog, demo.folder.path);
+            if (stop.templateId == 234) CheckTabScrolling(dialog, &faults);
             if (stop.modeless) PostCommand(stop.command);
             else RunOnUiThread(CloseDialogOnUi, dialog);
             for (int i = 0; i < 100 && RunOnUiThread(FindDialogOnUi, const_cast<int*>(&stop.templateId)) != 0; ++i) SleepMs(20);
         }
+        CheckMessageBoxes(english, &faults);
     });
     EXPECT_EQ(exitCode, 0);
     std::string all;

@@ -324,17 +324,16 @@ int ShowFltkMessageBox(WindowHandle owner, const char* text, const char* caption
     const int titleWidth = MeasureTitleWidth(title);
     std::string body = text != nullptr ? text : "";
     if (titleWidth > widest) body = body.empty() ? title : title + "\n\n" + body;
+    // The text's lines break at 460 pixels, or at the box's width where the caption makes it wider.
     fl_font(FL_HELVETICA, kFltkFontSize);
     int textWidth = 0, textHeight = 0;
-    std::string shown = DoubleAmpersands(BreakFltkLines(body, kBodyWidth, 0).c_str());
-    fl_measure(shown.c_str(), textWidth, textHeight, 0);
+    fl_measure(BreakFltkLines(body, kBodyWidth, 0).c_str(), textWidth, textHeight, 0);
     int width = textWidth > buttonsWidth ? textWidth : buttonsWidth;
     if (titleWidth > width + 2 * kMargin) width = titleWidth - 2 * kMargin;
     if (width > widest - 2 * kMargin) width = widest - 2 * kMargin;
-    if (textWidth > width) {
-        shown = DoubleAmpersands(BreakFltkLines(body, width, 0).c_str());
-        fl_measure(shown.c_str(), textWidth, textHeight, 0);
-    }
+    const std::string shown = DoubleAmpersands(BreakFltkLines(body, width, 0).c_str());
+    textWidth = textHeight = 0;
+    fl_measure(shown.c_str(), textWidth, textHeight, 0);
     width += 2 * kMargin;
     int height = textHeight + kButtonHeight + 3 * kMargin;
     std::vector<DialogItemTemplate> items;

@@ -353,8 +353,8 @@ std::vector<std::string> GetListTexts(WindowHandle dialog, int id) {
 }
 
 // A tab strip: the list items are the page titles; a click selects one. Titles that do not fit in one
-// row scroll: two arrows at the right end show the titles before or after, and the selected title is
-// always among those shown.
+// row scroll: two arrows at the right end show the titles before or after, and a newly selected title
+// is brought among those shown.
 class FltkTabStrip : public Fl_Widget {
 public:
     FltkTabStrip(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
@@ -365,7 +365,9 @@ public:
         std::vector<std::string> titles = GetListTexts(dialog, id);
         int selected = GetDialogListSelection(dialog, id);
         fl_font(FL_HELVETICA, kFltkFontSize);
-        ShowSelected(titles, selected);
+        if (first_ >= static_cast<int>(titles.size())) first_ = 0;
+        if (selected != shownSelection_) ShowSelected(titles, selected);
+        shownSelection_ = selected;
         draw_box(FL_FLAT_BOX, x(), y(), w(), h(), FL_BACKGROUND_COLOR);
         const int right = TitlesRight(titles);
         fl_push_clip(x(), y(), right - x(), h());
@@ -441,14 +443,14 @@ private:
     }
     // Scrolls so that the selected title is shown whole.
     void ShowSelected(const std::vector<std::string>& titles, int selected) {
-        if (first_ >= static_cast<int>(titles.size())) first_ = 0;
         if (selected < 0 || selected >= static_cast<int>(titles.size())) return;
         if (selected < first_) first_ = selected;
         const size_t index = static_cast<size_t>(selected);
         while (first_ < selected && TabLeft(titles, index) + TabWidth(titles[index]) > TitlesRight(titles)) ++first_;
     }
 
-    int first_ = 0;   // the first title shown
+    int first_ = 0;            // the first title shown
+    int shownSelection_ = -1;  // the selection when last drawn
 };
 
 Fl_Widget* CreateEdit(const DialogItemTemplate& item, int x, int y, int w, int h) {
