@@ -19,9 +19,11 @@
 #include "tests/app/app_test_support.h"
 #include "tests/e2e/program_watch.h"
 
+// The backend as the program's entry chooses it, its stock buttons in the interface's language.
 inline const UiBackend* OpenDialogDisplay(int silent)
 {
     if (silent || !OpenFltkDisplay()) return nullptr;
+    SetFltkEnglishButtons(g_EnglishUi);
     return GetFltkBackend();
 }
 

@@ -359,10 +359,11 @@ intptr_t FindMessageBoxOnUi(void*)
     return 0;
 }
 
-// What an open box shows: its width and the text of its body.
+// What an open box shows: its width, the text of its body and its Cancel button's word.
 struct ShownBox {
     int width = 0;
     std::string body;
+    std::string cancel;
 };
 
 // Shows a box on a thread of its own (as the simulation thread does), reads it (saving its picture as
@@ -393,6 +394,7 @@ ShownBox ShowAndReadBox(const std::function<void()>& show, const std::string& pi
         const DialogTemplate* t = GetUiDialogTemplate(r->box);
         for (int i = 0; t != nullptr && i < t->itemCount; ++i) {
             if (t->items[i].kind == DIALOG_ITEM_STATIC && t->items[i].caption != nullptr) r->shown->body = t->items[i].caption;
+            if (t->items[i].id == IDCANCEL && t->items[i].caption != nullptr) r->shown->cancel = t->items[i].caption;
         }
         return ClickDialogItem(r->box, IDOK);
     }, &read);
@@ -433,7 +435,8 @@ std::string WidestAlarmText(int english, int* code, int* toolChange)
 
 // The box of the widest alarm is wide enough for its caption beside the window manager's icon and
 // buttons; a caption wider than the screen is written whole at the head of the text, and a long path
-// without blanks is broken so that the box stays on the screen.
+// without blanks is broken so that the box stays on the screen; in English its Cancel button says
+// CANCEL, as the dialogs' do.
 void CheckMessageBoxes(int english, std::vector<std::string>* faults)
 {
     const char* folder = std::getenv("QUMBRA_DIALOG_PICTURES");
@@ -462,7 +465,7 @@ void CheckMessageBoxes(int english, std::vector<std::string>* faults)
     while (TitleWidth(longCaption) < 1200) longCaption += caption + " ";
     const std::string longPath = "/tmp/" + std::string(300, 'x') + ".nc";
     ShownBox wide = ShowAndReadBox(
-        [&] { ShowUiMessageBox(g_MainWindow, longPath.c_str(), longCaption.c_str(), MB_OK | MB_TOPMOST); },
+        [&] { ShowUiMessageBox(g_MainWindow, longPath.c_str(), longCaption.c_str(), MB_OKCANCEL | MB_TOPMOST); },
         pictures.empty() ? "" : pictures + "long.png");
     // Lines break at blanks, which they then leave out: the texts are compared without blanks.
     auto solid = [](std::string text) {
@@ -473,6 +476,7 @@ void CheckMessageBoxes(int english, std::vector<std::string>* faults)
         return kept;
     };
     const std::string body = solid(wide.body);
+    if (english && wide.cancel != "&CANCEL") faults->push_back("the box's Cancel button says " + wide.cancel);
     if (wide.width > 1024) faults->push_back("a box of a long caption is " + std::to_string(wide.width) + " pixels wide");
     if (body.find(solid(longCaption)) == std::string::npos || body.find(longPath) == std::string::npos)
         faults->push_back("the box of a long caption does not show it whole: \"" + wide.body + "\"");

@@ -291,7 +291,7 @@ const char* GetFltkStockButtonText(int answer) {
     int english = g_Fltk.englishButtons;
     switch (answer) {
     case IDOK: return "OK";
-    case IDCANCEL: return english ? "Cancel" : "キャンセル";
+    case IDCANCEL: return english ? "&CANCEL" : "キャンセル";   // in English the dialogs' own word
     case IDABORT: return english ? "&Abort" : "中止(&A)";
     case IDRETRY: return english ? "&Retry" : "再試行(&R)";
     case IDIGNORE: return english ? "&Ignore" : "無視(&I)";
