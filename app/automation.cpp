@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "app/difference_paint_command.h"
+#include "app/macro_file.h"
 #include "app/macro_log.h"
 #include "app/painting_commands.h"
 #include "app/run_control.h"

@@ -9,6 +9,7 @@
 #include "app/frame_services.h"
 #include "app/file_dialogs.h"
 #include "app/frame_window.h"
+#include "app/macro_file.h"
 #include "app/plugins.h"
 #include "app/run_control.h"
 #include "app/startup.h"

@@ -16,6 +16,7 @@
 #include "app/macro_log.h"
 #include "app/run_control.h"
 #include "app/shell_commands.h"
+#include "app/startup_checks.h"
 #include "app/work_load.h"
 #include "app/work_steps.h"
 #include "machine_setup/controller/controller_definition.h"
@@ -93,25 +94,49 @@ void RefreshStatusBar()
     });
 }
 
-// 1 after a LOAD_WORK that left no work: the edits, cuts and saves that would act on it are refused.
-int s_LoadLeftNoWork = 0;
-char s_LoadedWorkPath[MACRO_ARGUMENT_SIZE] = "";   // the work file that LOAD_WORK named
+// What earlier steps of the macro could not do. The steps that build on them are refused with a record
+// rather than acting on something else under the names the macro gave (the run's outcome is then 2):
+// - a LOAD_WORK that did not load (the work before it, or none, stays): the cuts, saves and difference
+//   paintings, until a LOAD_WORK loads;
+// - a LOAD_TTL, LOAD_CTL or LOAD_MTL whose file cannot be used: the cuts, until that kind of file loads;
+// - a cut refused so: the saves after it, until a LOAD_WORK loads or a cut is carried out.
+// Macro thread.
+struct MacroFailures {
+    char work[MACRO_ARGUMENT_SIZE];                      // the work file a LOAD_WORK did not load; "" none
+    char definitions[3][MACRO_ARGUMENT_SIZE];            // by DefinitionFileKind: the file not usable; "" none
+    int cutRefused;                                      // 1 after a refused cut
+};
+MacroFailures s_Failures;
 
 int RefusedWithoutWork(const char* english, const char* japanese)
 {
-    if (!s_LoadLeftNoWork) return 0;
-    ReportFailedRequest(g_MainWindow, s_LoadedWorkPath, english, japanese);
+    if (s_Failures.work[0] == '\0') return 0;
+    ReportFailedRequest(g_MainWindow, s_Failures.work, english, japanese);
     return 1;
+}
+
+// A cut refused for a work or a definition file that did not load; 1 when refused.
+int RefusedCut()
+{
+    if (RefusedWithoutWork("The work was not loaded: the cutting is not carried out.",
+                           "被切削材が読み込まれていないため切削しません")) {
+        return 1;
+    }
+    for (const char* path : s_Failures.definitions) {
+        if (path[0] == '\0') continue;
+        ReportFailedRequest(g_MainWindow, path, "The definition file was not read: the cutting is not carried out.",
+                            "定義ファイルが読み込まれていないため切削しません");
+        return 1;
+    }
+    return 0;
 }
 
 // CUT(REAL), CUT(SKIP), CUT(RESULT): a run in the given command-line run mode, waited for. A minimised
 // frame cuts as a quiet batch run (alarms into the macro log); the flags are put back as they were.
 void Cut(int command, int runMode)
 {
-    if (RefusedWithoutWork("The work was not loaded: the cutting is not carried out.",
-                           "被切削材が読み込まれていないため切削しません")) {
-        return;
-    }
+    s_Failures.cutRefused = RefusedCut();
+    if (s_Failures.cutRefused) return;
     if (FrameMinimised()) {
         // The frame reads these flags while the run goes: they change on its thread only.
         int interference = 0, results = 0, silent = 0;
@@ -136,19 +161,16 @@ void Cut(int command, int runMode)
     CloseMacroLog();   // ends the run's record
 }
 
-// LOAD_TTL, LOAD_CTL, LOAD_MTL: a definition file that cannot be read is a step not done.
-void ReportUnreadDefinition(int command, const char* path)
+// LOAD_TTL, LOAD_CTL, LOAD_MTL: the reload (its command reports a file it could not read back, and the
+// macro reports it rather than the change watch), then the checks the start-up gives the same file. A
+// file that cannot be used is a step not done, and the cuts wait for that kind of file to load.
+void LoadDefinitionFile(int command, int kind, const char* path)
 {
-    if (command == IDM_TOOL_TABLE_FILE && g_ToolTableStatus == -1) {
-        ReportFailedRequest(g_MainWindow, path, "The tool table cannot be read.",
-                            "工具設定ファイルが読めません");
-    } else if (command == IDM_CONTROLLER_FILE && g_ControllerFileStatus == -1) {
-        ReportFailedRequest(g_MainWindow, path, "The controller file cannot be read.",
-                            "コントローラー定義ファイルが読めません");
-    } else if (command == IDM_MACHINE_FILE && g_MachineFileStatus == -1) {
-        ReportFailedRequest(g_MainWindow, path, "The machine file cannot be read.",
-                            "機械定義ファイルが読めません");
-    }
+    const int missing = Send(command, 1) == 1;
+    int usable = 0;
+    OnUiThread([&] { usable = CheckLoadedDefinitionFile(kind, missing); });
+    char* failed = s_Failures.definitions[kind];
+    std::snprintf(failed, MACRO_ARGUMENT_SIZE, "%s", usable ? "" : path);
 }
 
 int EndsWithNoCase(const char* text, const char* suffix)
@@ -270,13 +292,12 @@ int RunMacroLine(const char* line)
     if (Starts(line, "LOAD_WORK", 9)) {
         if (TakeArgument(line, 9, file, sizeof file)) {
             std::snprintf(g_WorkFilePath, sizeof g_WorkFilePath, "%s", file);
-            std::snprintf(s_LoadedWorkPath, sizeof s_LoadedWorkPath, "%s", file);
             g_CmdWorkGiven = 1;
-            Send(IDM_LOAD_WORK);
+            const int loaded = Send(IDM_LOAD_WORK) == 1;
             g_CmdWorkGiven = 0;
-            int defined = 0;
-            OnUiThread([&] { defined = g_WorkDefined > 0 && g_WorkModels[g_CurrentWorkIndex].nodeCountX > 0; });
-            s_LoadLeftNoWork = !defined;
+            // A refused load keeps the work before it: the steps meant for the new one must not act on it.
+            std::snprintf(s_Failures.work, sizeof s_Failures.work, "%s", loaded ? "" : file);
+            if (loaded) s_Failures.cutRefused = 0;
         }
         return 1;
     }
@@ -286,6 +307,11 @@ int RunMacroLine(const char* line)
         const int kind = TakeSaveKind(file, sizeof file, after);
         std::snprintf(g_WorkSavePath, sizeof g_WorkSavePath, "%s", file);
         if (RefusedWithoutWork("The work was not loaded: it is not saved.", "被切削材が読み込まれていないため保存しません")) {
+            return 1;
+        }
+        if (s_Failures.cutRefused) {
+            ReportFailedRequest(g_MainWindow, g_WorkSavePath, "The cutting was not carried out: the work is not saved.",
+                                "切削を行わなかったため被切削材を保存しません");
             return 1;
         }
         Send(IDM_SAVE_WORK, kind);
@@ -309,19 +335,19 @@ int RunMacroLine(const char* line)
         char* path;
         size_t size;
         int command;
+        int kind;
     };
     const FileCommand definitions[] = {
-        {"LOAD_TTL", g_ToolTableFilePath, sizeof g_ToolTableFilePath, IDM_TOOL_TABLE_FILE},
-        {"LOAD_CTL", g_ControllerFilePath, sizeof g_ControllerFilePath, IDM_CONTROLLER_FILE},
-        {"LOAD_MTL", g_MachineFilePath, sizeof g_MachineFilePath, IDM_MACHINE_FILE},
+        {"LOAD_TTL", g_ToolTableFilePath, sizeof g_ToolTableFilePath, IDM_TOOL_TABLE_FILE, DEFINITION_TOOL_TABLE},
+        {"LOAD_CTL", g_ControllerFilePath, sizeof g_ControllerFilePath, IDM_CONTROLLER_FILE, DEFINITION_CONTROLLER},
+        {"LOAD_MTL", g_MachineFilePath, sizeof g_MachineFilePath, IDM_MACHINE_FILE, DEFINITION_MACHINE},
     };
     for (const FileCommand& d : definitions) {
         if (!Starts(line, d.keyword, 8)) continue;
         if (TakeArgument(line, 8, file, sizeof file)) {
             g_FileNamePreset = 1;
             std::snprintf(d.path, d.size, "%s", file);
-            Send(d.command);
-            ReportUnreadDefinition(d.command, d.path);
+            LoadDefinitionFile(d.command, d.kind, d.path);
         }
         return 1;
     }
@@ -539,7 +565,7 @@ int RunMacroLines()
     if (file == nullptr) return 0;
     StoreRunFlag(g_MacroRunning, 1);
     StoreRunFlag(g_MacroBreakState, 0);
-    s_LoadLeftNoWork = 0;
+    s_Failures = MacroFailures{};
     char line[MACRO_LINE_SIZE];
     while (std::fgets(line, sizeof line, file) != nullptr) {
         size_t n = std::strlen(line);

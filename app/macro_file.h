@@ -1,5 +1,6 @@
-// The macro language's argument routines: the file argument at a column of a macro line and the path
-// macros $(ncdir) and $(workdir). The macro thread itself is RunMacroFile (automation.h).
+// The macro thread (RunMacroFile) and the macro language: the lines it carries out, the file argument
+// at a column of a macro line and the path macros $(ncdir) and $(workdir). The state of the macro that
+// runs is kept with the automation thread (automation.h).
 #pragma once
 
 const int MACRO_LINE_SIZE = 512;       // a macro line: at most 511 characters
@@ -24,5 +25,9 @@ void ParseInterferenceCheckLetters(const char* text);
 // "M", "Z", "m" and "z" press nothing (0); a lower-case letter presses its letter's key; any other
 // character presses the key of its code (to the frame).
 int MacroKeyCode(const char* line, int* toView);
+// The macro thread: runs the macro file of the command line or of a drop, line by line (argument
+// unused; result 0). A dropped macro runs on a thread of its own (frame_drop.cpp); the command line's
+// runs on the automation thread.
+int RunMacroFile(void* argument);
 // Carries out one trimmed macro line as the macro thread does; 0 when the macro is to stop (EXIT).
 int CarryOutMacroLine(const char* line);

@@ -243,6 +243,12 @@ void ReportRunEnd(WindowHandle frame, int alarm)
     }
     if (g_RunEndMessage[0] == '\0') return;
     NoteRequestOutcome(OUTCOME_ALARMS);
+    if (g_RunRefusedTool >= 0 && IsToolEntryRefused(g_RunRefusedTool)) {
+        // A tool whose entry the table refused did not cut: the run was not done as asked. A save that
+        // waits for the run does not follow, and a macro ends here as after an alarm.
+        NoteRequestOutcome(OUTCOME_FAILED);
+        if (LoadRunFlag(g_MacroRunning)) StoreRunFlag(g_MacroBreakState, 2);
+    }
     if (!g_AlarmsToMacroLog) {
         ShowUiMessageBox(frame, g_NcFilePath, g_RunEndMessage, MB_TOPMOST);
     } else if (g_MacroLog != nullptr) {

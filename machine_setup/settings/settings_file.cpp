@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 char g_IniFilePath[SETTINGS_PATH_SIZE] = "";
 char g_CurrentFolder[SETTINGS_PATH_SIZE] = "";
@@ -243,7 +244,8 @@ void ReadDisplayKeys(const DisplaySettingsKey* keys, int count)
     }
 }
 
-// "DMEdata": every key, then the basic model resolved against the work-file folder.
+// "DMEdata": every key, then the basic model: the settings' name resolved against the work-file folder,
+// the command line's (-K) from the current folder, as its other names are.
 void ReadDmeDataSection()
 {
     ReadWorkKeyRange("Target_DMEdir", "CYLINDER");
@@ -251,8 +253,13 @@ void ReadDmeDataSection()
     char basicDme[SETTINGS_VALUE_SIZE];
     ReadIniValue("DMEdata", "BASIC MODEL", "", basicModel, sizeof basicModel);
     ReadIniValue("DMEdata", "BASIC DME", "", basicDme, sizeof basicDme);
-    if (ReadBasicModelValues(basicModel, basicDme)) {
-        LocateDataFile(g_DmeFolder, g_BasicModelPath, g_BasicModelPath, sizeof g_BasicModelPath);
+    const int fromCommandLine = g_BasicModelPath[0] != '\0';
+    if (!ReadBasicModelValues(basicModel, basicDme)) return;
+    const std::string name = g_BasicModelPath;
+    if (fromCommandLine) {
+        GetFullPathOfName(name.c_str(), g_BasicModelPath, sizeof g_BasicModelPath);
+    } else {
+        LocateDataFile(g_DmeFolder, name.c_str(), g_BasicModelPath, sizeof g_BasicModelPath);
     }
 }
 
