@@ -243,25 +243,6 @@ const TourStop kTour[] = {
     {IDM_COMMAND_MENU, 226, 1, nullptr},
 };
 
-// A small closed box, 10 mm a side, as an STL file.
-void WriteCubeStl(const std::string& path)
-{
-    static const int kFaces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                                      {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
-    static const double kCorners[8][3] = {{0, 0, 0},   {10, 0, 0},  {10, 10, 0},  {0, 10, 0},
-                                          {0, 0, 10},  {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fprintf(f, "solid cube\n");
-    for (const auto& face : kFaces) {
-        std::fprintf(f, " facet normal 0 0 0\n  outer loop\n");
-        for (int k : face) std::fprintf(f, "   vertex %g %g %g\n", kCorners[k][0], kCorners[k][1], kCorners[k][2]);
-        std::fprintf(f, "  endloop\n endfacet\n");
-    }
-    std::fprintf(f, "endsolid cube\n");
-    std::fclose(f);
-}
-
 // Radio buttons drawn again keep their pixels: the checked first radio button of the cutting check
 // settings is clicked again and again, and each click shows the whole group again.
 void CheckRadioRedraw(WindowHandle dialog, const std::string& folder)

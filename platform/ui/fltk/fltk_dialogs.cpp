@@ -138,9 +138,9 @@ public:
 private:
     // A key that types text: not a control character, not a key held with Ctrl, Alt or Meta.
     static int IsTypedText() {
+        if (Fl::event_length() <= 0 || (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) != 0) return 0;
         const unsigned char first = static_cast<unsigned char>(Fl::event_text()[0]);
-        return Fl::event_length() > 0 && first >= 0x20 && first != 0x7F &&
-               (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) == 0;
+        return first >= 0x20 && first != 0x7F;
     }
 
     int PasteNumber() {
