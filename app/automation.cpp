@@ -50,11 +50,14 @@ void WaitForRun()
 
 int Failed() { return g_Outcome >= OUTCOME_FAILED; }
 
-// The end of the requests: a batch or silent run ends the program; a window stays for the user.
+// The end of the requests: a batch or silent run ends the program; a window stays for the user, and a
+// last send hands the frame what the requests wrote after their last command (the given files' flags
+// cleared, the log closed) before a command the user chooses reads it.
 void Finish(int endProgram)
 {
     CloseMacroLog();
     if (endProgram) PostUiMessage(g_MainWindow, WM_AUTOMATION_FINISHED, 0, 0);
+    else SendUiMessage(g_MainWindow, WM_NULL, 0, 0);
 }
 
 void SendSaveRequest()
