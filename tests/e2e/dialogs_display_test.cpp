@@ -1,13 +1,13 @@
 // The program's dialogs on a real X display, as a user meets them. DialogsUnderXvfb starts this program
 // again under xvfb-run with QUMBRA_DIALOGS_UNDER_XVFB=1; the DialogsOnDisplay tests run the program
-// itself there, on a copy of the demo:
-// - every dialog of the menus, in Japanese and in English (with the message file), is opened and the
-//   texts of its controls measured as the window draws them: no text runs into another control or out
-//   of the dialog, a group's caption stands clear of the controls inside, no Cancel button says
-//   "キャンセル" in English; swatches are framed, and radio buttons drawn again keep their pixels;
-// - (NumberFields...) decimals typed with xdotool into the number fields reach what each dialog stores;
-// - (MessageBoxes...) a message box is wide enough for the longest alarm text as its caption.
-// With QUMBRA_DIALOG_PICTURES set to a folder, the layout tour also saves a picture of every dialog there.
+// itself there, on a copy of the demo, once in Japanese and once in English (with the message file).
+// Every dialog of the menus and panels is opened and the texts of its controls measured as the window
+// draws them: no text runs into another control or out of the dialog, a group's caption stands clear of
+// the controls inside, no Cancel button says "キャンセル" in English. On the way, swatches show their
+// frames, radio buttons drawn again keep their pixels, the offset table's last tab is reached by its
+// arrows, and message boxes are checked: the box of the widest alarm text is wide enough for it as its
+// caption, and a caption too wide for any title bar is written at the head of the text.
+// With QUMBRA_DIALOG_PICTURES set to a folder, the tour also saves a picture of every dialog and box there.
 #include <gtest/gtest.h>
 
 #include <FL/fl_draw.H>
