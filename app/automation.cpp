@@ -264,6 +264,11 @@ void ReportFailedRequest(WindowHandle owner, const char* path, const char* engli
     }
 }
 
+void ReportNameTooLong(WindowHandle owner, const char* name)
+{
+    ReportFailedRequest(owner, name, "The file name is too long.", "ファイル名が長すぎます");
+}
+
 int RunStartupAutomation(void*)
 {
     BeginRequests();

@@ -46,3 +46,6 @@ int IsRunUnattended();
 // macro log "path - message" in the interface's language, else a message box with the path as its text
 // and the message as its caption.
 void ReportFailedRequest(WindowHandle owner, const char* path, const char* english, const char* japanese);
+// The same for a file name longer than the path it is meant for ("The file name is too long."): it is
+// refused whole, since a shorter name would be another file.
+void ReportNameTooLong(WindowHandle owner, const char* name);

@@ -5,7 +5,6 @@
 // file, and nothing is saved over an existing file then.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -17,73 +16,19 @@
 #include <vector>
 
 #include "platform/os/files.h"
+#include "tests/app/batch_run_support.h"
 #include "tests/scoped_temp_folder.h"
 #include "tests/work_model/stl/stl_test_support.h"
 #include "tests/work_model/files/work_file_test_support.h"
 #include "tests/test_files.h"
-#include "work_model/dexel/dexel_intervals.h"
+#include "tests/work_top.h"
 #include "work_model/work_creation.h"
 #include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 
 namespace {
 
-const std::string kDemoFolder = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-const char kBox[] = "\"-D(100,80,0,0,0,-25)\"";
-
-// Every line of a log part is one record: "YYYY/MM/DD hh:mm:ss：text", none empty.
-void ExpectOneRecordPerLine(const std::string& part)
-{
-    size_t start = 0;
-    while (start < part.size()) {
-        size_t end = part.find('\n', start);
-        ASSERT_NE(end, std::string::npos) << "a record without its line end: " << part.substr(start);
-        const std::string line = part.substr(start, end - start);
-        ASSERT_GT(line.size(), 22u) << "[" << line << "]";
-        EXPECT_TRUE(line[4] == '/' && line[7] == '/' && line[13] == ':' && line.compare(19, 3, "\xEF\xBC\x9A") == 0)
-            << "[" << line << "]";
-        EXPECT_EQ(line.find("failed"), std::string::npos) << line;
-        start = end + 1;
-    }
-}
-
-class BatchRun : public ::testing::Test {
-public:
-    ScopedTempFolder folder{"qumbra_batch_"};
-
-    void SetUp() override
-    {
-        if (!DoesFileExist(QUMBRA_BINARY)) GTEST_SKIP() << QUMBRA_BINARY << " is not built";
-        for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl", "pocket.nc"}) {
-            WriteText(folder.File(name), ReadText(kDemoFolder + name));
-        }
-    }
-    // Runs the program in the folder with arguments (as a shell reads them) without a display; returns
-    // its exit code (-1 as 255).
-    int Run(const std::string& arguments, const std::string& settings = "-Iqumbra.ini")
-    {
-        const std::string command = "cd '" + folder.path + "' && env -u DISPLAY " + QUMBRA_BINARY + " " + settings +
-                                    " " + arguments + " > run.txt 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-    }
-    // What the runs since the log had size `before` added to it.
-    std::string LogSince(size_t before) { return ReadText(folder.File("qumbra.log")).substr(before); }
-    size_t LogSize() { return ReadText(folder.File("qumbra.log")).size(); }
-};
-
-// Top of the material on the Z-ray through machine (x, y), or NAN when the ray is empty.
-double TopAt(const WorkModel& work, double x, double y)
-{
-    const int i = int(std::lround((x - work.originX) / work.pitch));
-    const int j = int(std::lround((y - work.originY) / work.pitch));
-    if (i < 0 || j < 0 || i >= work.nodeCountX || j >= work.nodeCountY) return NAN;
-    const int d = i + j * work.nodeCountX;
-    const DexelFamily& f = work.familyZ;
-    if (f.counts[d] == 0) return NAN;
-    double endPair1[2];
-    return GetDexelEndsForReading(d, f.capacity, f.counts, f.ends, endPair1)[f.counts[d] - 1];
-}
+using namespace batch_run_support;
 
 TEST_F(BatchRun, CutsTheDemoPocketLogsTheRunAndSavesTheWork)
 {
@@ -235,6 +180,10 @@ TEST_F(BatchRun, ExitCodesAndRecordsOfWhatCouldNotBeDone)
         {"plain work under a compressed name", {{"plain.dmez", garbage}}, "-X6 -Dplain.dmez -Oout.dme pocket.nc", 2,
          {"plain.dmez - Broken Data?"}, 0},
         {"box no grid holds", {}, "-X6 \"-D(1e9,1e9,1e9,0,0,0)\" -Oout.dme pocket.nc", 2, {" - データサイズエラー"}, 0},
+        {"box given minimum first", {}, "-X6 \"-D(0,0,-25,100,80,0)\" -Oout.dme pocket.nc", 2,
+         {"(0,0,-25,100,80,0) - X値の最大最小が逆転しています"}, 0},
+        {"cylinder whose bore is wider than it", {}, "-X6 \"-DZ(0,0,-25,25,40,50)\" -Oout.dme pocket.nc", 2,
+         {"Z(0,0,-25,25,40,50) - 内径が外径以上です"}, 0},
         {"box without numbers", {}, "-X6 \"-D(abc)\" -Oout.dme pocket.nc", 2, {"-D(abc) - 引数が不正です"}, 0},
         {"box without its bracket", {}, "-X6 -Oout.dme \"-D(100,80\" pocket.nc", 2, {"-D(100,80 - 引数が不正です"}, 0},
         {"save into a missing folder", {}, "-X6 " + box + " -Ono/such/out.dme pocket.nc", 2,
@@ -275,10 +224,12 @@ TEST_F(BatchRun, RecordsFollowTheInterfaceLanguage)
     WriteText(folder.File("qumbra5000.mes"), ReadText(std::string(QUMBRA_SOURCE_DIR) + "/resources/qumbra5000.mes"));
     EXPECT_EQ(Run("-X6 " + std::string(kBox) + " -Oout.dme missing.nc"), 2);
     EXPECT_EQ(Run("-X6 -Dnone.dme -Oout.dme pocket.nc"), 2);
+    EXPECT_EQ(Run("-X6 \"-DZ(0,0,-25,25,40,-1)\" -Oout.dme pocket.nc"), 2);
     const std::string log = ReadText(folder.File("qumbra.log"));
     ExpectOneRecordPerLine(log);
     EXPECT_NE(log.find("missing.nc - The NC data does not exist.\n"), std::string::npos) << log;
     EXPECT_NE(log.find("none.dme - The Work data does not exist.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Z(0,0,-25,25,40,-1) - The inner diameter is below 0.\n"), std::string::npos) << log;
 }
 
 // -V6 writes the report without a run and ends; -VA with a batch run writes it after the cut; a report
@@ -327,16 +278,6 @@ TEST_F(BatchRun, PathsWithBlanksAndJapaneseNames)
               0)
         << ReadText(folder.File("run.txt"));
     EXPECT_TRUE(DoesFileExist(folder.File("with space/再 切削.dme").c_str()));
-}
-
-std::set<std::string> FilesIn(const std::string& path)
-{
-    std::set<std::string> names;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* entry = readdir(dir)) names.insert(entry->d_name);
-        closedir(dir);
-    }
-    return names;
 }
 
 // The work named by -D in its other forms, cut and saved: a compressed ".DMEZ" gives the very file its
