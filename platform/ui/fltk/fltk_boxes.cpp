@@ -67,7 +67,7 @@ std::string DoubleAmpersands(const char* text) {
 }
 
 // A caption as a title bar shows it: one line, without the line ends some alarm texts carry.
-std::string OneLineCaption(const char* caption) {
+std::string MakeOneLineCaption(const char* caption) {
     std::string title = caption != nullptr ? caption : "";
     while (!title.empty() && (title.back() == '\n' || title.back() == '\r')) title.pop_back();
     for (char& c : title) {
@@ -86,7 +86,7 @@ int MeasureTitleWidth(const std::string& title) {
 }
 
 // The widest box: the screen's work area less a margin, and never wider than a reader's line.
-int MaximumBoxWidth() {
+int GetMaximumBoxWidth() {
     constexpr int kWidestBox = 800;
     const int screen = Fl::w() - 80;
     return screen < kWidestBox ? (screen > 300 ? screen : 300) : kWidestBox;
@@ -319,8 +319,8 @@ int ShowFltkMessageBox(WindowHandle owner, const char* text, const char* caption
     // The title bar shows the caption (an alarm's text) beside the window manager's icon and buttons:
     // the box is made wide enough for it, up to what the screen holds; a caption wider than that is
     // also written at the head of the text, so that it can be read whole.
-    const std::string title = OneLineCaption(caption);
-    const int widest = MaximumBoxWidth();
+    const std::string title = MakeOneLineCaption(caption);
+    const int widest = GetMaximumBoxWidth();
     const int titleWidth = MeasureTitleWidth(title);
     std::string body = text != nullptr ? text : "";
     if (titleWidth > widest) body = body.empty() ? title : title + "\n\n" + body;

@@ -305,14 +305,14 @@ void DrawFltkTabbedText(const char* text, int x, int y, int w, int h, unsigned c
 namespace {
 
 // The bytes of the UTF-8 character that starts at text[at].
-size_t CharacterLength(const std::string& text, size_t at) {
+size_t CountCharacterBytes(const std::string& text, size_t at) {
     size_t end = at + 1;
     while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u) ++end;
     return end - at;
 }
 
 // The width of the first length bytes of line as drawn: with mnemonics, "&x" shows x and "&&" one "&".
-double LineWidth(const std::string& line, size_t length, int mnemonics) {
+double MeasureLineWidth(const std::string& line, size_t length, int mnemonics) {
     if (!mnemonics || line.find('&') == std::string::npos) return fl_width(line.c_str(), static_cast<int>(length));
     std::string shown;
     for (size_t i = 0; i < length; ++i) {
@@ -331,16 +331,16 @@ std::string BreakFltkLines(const std::string& text, int width, int mnemonics) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
-        while (LineWidth(line, line.size(), mnemonics) > width) {
+        while (MeasureLineWidth(line, line.size(), mnemonics) > width) {
             size_t fits = 0, breakAfter = 0;
             for (size_t at = 0; at < line.size();) {
-                const size_t next = at + CharacterLength(line, at);
-                if (LineWidth(line, next, mnemonics) > width) break;
+                const size_t next = at + CountCharacterBytes(line, at);
+                if (MeasureLineWidth(line, next, mnemonics) > width) break;
                 fits = next;
                 if (line[at] == ' ' || line[at] == '/' || line[at] == '\\') breakAfter = next;
                 at = next;
             }
-            if (fits == 0) fits = CharacterLength(line, 0);
+            if (fits == 0) fits = CountCharacterBytes(line, 0);
             const size_t cut = breakAfter > 0 ? breakAfter : fits;
             std::string head = line.substr(0, cut);
             while (!head.empty() && head.back() == ' ') head.pop_back();
