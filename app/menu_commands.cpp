@@ -340,14 +340,17 @@ void AfterSettingsDialog(WindowHandle frame, int ok, int waitCursor)
     PlaySoundEffect(SOUND_WORKSET, 0);
 }
 
-// 32889: the view as a PNG file named by the sender in g_WorkBaseName.
-void SaveImageOfView()
+// 32889: the view as a PNG file named by the sender in g_WorkBaseName. A picture that could not be
+// written (no view to read, as without a display, or a folder that does not take the file) is a step
+// not done.
+void SaveImageOfView(WindowHandle frame)
 {
     if (g_FileNamePreset != 1) return;
     SetCursorTo(g_WaitCursor);
-    SaveViewImage(g_WorkBaseName);
+    const int saved = SaveViewImage(g_WorkBaseName);
     RestoreInteractionCursor();
     g_FileNamePreset = 0;
+    if (!saved) ReportFailedRequest(frame, g_WorkBaseName, "The image cannot be saved.", "画像を保存できません");
 }
 
 void SetToolCentreMode(WindowHandle frame, int mode)
@@ -453,7 +456,7 @@ int RunMenuCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result
         }
         DrawCell(frame, CELL_WORK_COORDINATES, Choose("\tWorkpiece", "\tﾜｰｸ座標"), SBT_POPOUT);
         return 1;
-    case IDM_SAVE_VIEW_IMAGE: SaveImageOfView(); return 1;
+    case IDM_SAVE_VIEW_IMAGE: SaveImageOfView(frame); return 1;
     case IDM_CUTTING_CHECK_SETTINGS:
         if (RunCutCheckSettingsDialog(frame) == 1) UpdateMainTitle(frame);
         return 1;

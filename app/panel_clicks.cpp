@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/editor_bridge.h"
+#include "app/offset_tables.h"
 #include "app/run_control.h"
 #include "app/tool_placement.h"
 #include "machine_setup/controller/memory_rewrite.h"
@@ -155,9 +156,10 @@ void SyncGet(WindowHandle frame)
         for (int a = 0; a < 3; ++a) g_WorkOffsets[i + 1].axis[a] = g_SyncWorkOffsetBuffer[i][a];
     }
     if (changed != 0) {
-        RewriteCtlToolOffsets(0);
-        RewriteCtlToolOffsets(1);
-        RewriteCtlWorkOffsets();
+        const int d = RewriteCtlToolOffsets(0);
+        const int h = RewriteCtlToolOffsets(1);
+        const int work = RewriteCtlWorkOffsets();
+        ReportOffsetRewrite(frame, d && h && work);
     }
     SleepMs(100);
     DrawButton(frame, CELL_SYNC_GET, "\tGET", SBT_POPOUT);

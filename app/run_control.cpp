@@ -289,9 +289,14 @@ int CheckNcFileExists(WindowHandle frame)
         return 1;
     }
     const char* caption = g_EnglishUi ? "Selected NC data does not exist." : "選択中のNCデータが存在しません";
+    NoteRequestOutcome(OUTCOME_FAILED);   // a cut a macro asked for was not done
     if (g_AlarmsToMacroLog || g_CmdBatchRun || g_SilentMode) {
         // Nobody is there to close a message box: the message goes to the macro log.
-        WriteMacroLogRecord(g_NcFilePath, g_EnglishUi ? "The NC data does not exist." : "NCデータが存在しません");
+        if (g_NcFilePath[0] == '\0') {
+            WriteMacroLogMessage("", "No NC data is selected.", "NCデータが選択されていません");
+        } else {
+            WriteMacroLogMessage(g_NcFilePath, "The NC data does not exist.", "NCデータが存在しません");
+        }
     } else {
         ShowUiMessageBox(frame, g_NcFilePath, caption, MB_TOPMOST);
     }

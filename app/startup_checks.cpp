@@ -177,15 +177,36 @@ void CheckBasicModel(CheckState* state)
     Refuse(state, g_BasicModelPath, "The basic model cannot be read.", "基準形状を読み込めません");
 }
 
+// Why the command line's requests were refused, naming the argument.
+void CheckCommandLineRefusal(CheckState* state)
+{
+    const char* argument = g_CmdMalformedArgument;
+    switch (g_CmdRefusal) {
+    case CMD_REFUSED_MALFORMED: Refuse(state, argument, "The argument is malformed.", "引数が不正です"); break;
+    case CMD_REFUSED_NAME_TOO_LONG:
+        Refuse(state, argument, "The file name is too long.", "ファイル名が長すぎます");
+        break;
+    case CMD_REFUSED_NOTHING_TO_RUN:
+        Refuse(state, argument, "There is no NC program to cut.", "切削するNCデータがありません");
+        break;
+    case CMD_REFUSED_EDIT_AND_RUN:
+        Refuse(state, argument, "A work edit and a cutting run cannot be asked for together.",
+               "被切削材の編集と切削は同時に指定できません");
+        break;
+    default: break;
+    }
+}
+
 }  // namespace
 
 int CheckStartupInputs()
 {
-    const int requested = g_AutomationPending || g_CmdMalformedArgument[0] != '\0';
+    const int requested = g_AutomationPending || g_CmdRefusal != CMD_REFUSED_NONE;
     if (requested) BeginRequests();
     CheckState state = {0};
-    if (g_CmdMalformedArgument[0] != '\0') {
-        Refuse(&state, g_CmdMalformedArgument, "The argument is malformed.", "引数が不正です");
+    CheckCommandLineRefusal(&state);
+    if (g_SettingsPathTooLong[0] != '\0') {
+        Refuse(&state, g_SettingsPathTooLong, "The path is too long.", "パスが長すぎます");
     }
     // A settings file named for a window session alone may be new: it is written at exit.
     if (g_CmdIniGiven && !DoesFileExist(g_IniFilePath) && (requested || IsRunUnattended())) {

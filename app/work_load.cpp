@@ -235,20 +235,15 @@ int CanOpen(const char* path)
     return 1;
 }
 
-int CopyName(const char* text, char* target, size_t size)
-{
-    const size_t n = std::strlen(text);
-    if (n >= size) return 0;
-    std::memcpy(target, text, n + 1);
-    return 1;
-}
-
 // The command-line or macro name resolved against the work folder, else (after a question) the copy in
 // the program folder. 1 found (into g_WorkFilePath), 0 missing (reported), -1 the copy was refused.
 int ResolveGivenWorkName(WindowHandle frame, const char* name)
 {
     char path[sizeof g_WorkFilePath];
-    LocateDataFile(g_DmeFolder, name, path, sizeof path);
+    if (!LocateDataFile(g_DmeFolder, name, path, sizeof path)) {
+        ReportNameTooLong(frame, name);
+        return 0;
+    }
     // The lookup's last resort is the program folder: a copy found only there is taken after a question.
     char inWorkFolder[sizeof g_WorkFilePath];
     char inProgramFolder[sizeof g_WorkFilePath];
@@ -256,13 +251,13 @@ int ResolveGivenWorkName(WindowHandle frame, const char* name)
     JoinPath(g_ProgramFolder, name, inProgramFolder, sizeof inProgramFolder);
     const int onlyInProgramFolder = g_ProgramFolder[0] != '\0' && std::strcmp(path, inProgramFolder) == 0 &&
                                     std::strcmp(path, inWorkFolder) != 0;
-    if (CanOpen(path) && !onlyInProgramFolder) return CopyName(path, g_WorkFilePath, sizeof g_WorkFilePath);
+    if (CanOpen(path) && !onlyInProgramFolder) return CopyPath(path, g_WorkFilePath, sizeof g_WorkFilePath);
     if (onlyInProgramFolder && CanOpen(inProgramFolder)) {
         const int answer = ShowUiMessageBox(frame, inProgramFolder,
                                             g_EnglishUi ? "Is the one of the program side folder acceptable?"
                                                         : "プログラム側ディレクトリのものでもよいですか？",
                                             MB_TOPMOST | MB_ICONQUESTION | MB_YESNO);
-        if (answer == IDYES && CopyName(inProgramFolder, g_WorkFilePath, sizeof g_WorkFilePath)) return 1;
+        if (answer == IDYES && CopyPath(inProgramFolder, g_WorkFilePath, sizeof g_WorkFilePath)) return 1;
         NoteRequestOutcome(OUTCOME_FAILED);
         return -1;
     }
@@ -466,7 +461,7 @@ int MakeFileWork(WindowHandle frame, const char* path, int kind, int headerKind,
     const double p = work->pitch;
     g_WorkPitch = g_WorkPitchSetting = p;
     g_WorkPitchSquared = p * p;
-    if (g_AutoMovePitch) g_MovePitch = g_AutoMovePitchFactor * p;
+    if (g_AutoMovePitch) g_MovePitch = ChooseAutoMovePitch(p);
     SelectCurrentTool(g_SpindleToolNumber, p);
     for (int a = 0; a < 3; ++a) {
         g_InitialSizeMinCorner[a] = work->minCorner[a];
@@ -617,7 +612,7 @@ int LoadWorkCommand(WindowHandle frame)
         const int ok = ShowOpenDataFileDialog(frame, OPEN_WORK, g_DmeFolder, chosen);
         SendUiMessage(frame, WM_PAINT, 0, 0);
         UpdateMenuChecks(g_MainMenu);
-        if (ok == 1 && CopyName(chosen, g_WorkFilePath, sizeof g_WorkFilePath)) {
+        if (ok == 1 && CopyPath(chosen, g_WorkFilePath, sizeof g_WorkFilePath)) {
             loaded = LoadNamedWork(frame, 0, 0);
         }
     }

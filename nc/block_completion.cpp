@@ -334,7 +334,7 @@ void CheckZeroFeed()
 
 double Length2(double x, double y) { return std::sqrt(x * x + y * y); }
 
-// Arc steps 7 to 9: radii, the radius alarm, the sweep and the arc length; sense 2 or 3.
+// The arc's end: its radii, the radius alarm, the sweep and the arc length; sense 2 or 3.
 void FinishArcGeometry(int sense, int wireCase)
 {
     const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2, n = g_PlaneNormalAxis;
@@ -383,7 +383,7 @@ void SetArcNormal()
     g_ArcNormal[g_PlaneNormalAxis] = 1.0;
 }
 
-// Arc steps 2 and 3: the centre from I, J, K or from the radius.
+// The arc's centre, from I, J, K or from the radius.
 void ComputeArcCentre()
 {
     const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2;

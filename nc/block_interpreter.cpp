@@ -107,7 +107,11 @@ void InterpretPluginBlock()
     if (g_MotionKind == MOTION_ARC_CW || g_MotionKind == MOTION_ARC_CCW) ComputeArcFromCentre();
 }
 
-// Steps 1 to 5 of the start of a text block.
+// The start of a text block: the spindle axis and plane rotation of the block before are kept as the
+// previous ones, and what holds for one block only is cleared: the direction, polar and circle-centre
+// marks (HEIDENHAIN) or the arc centre words (the others), the marks of tool, length offset, reference
+// return, dwell, cycle axis, machine M and machine or local coordinate words, the pause reasons and
+// the G code; the feed starts from the modal feed.
 void BeginTextBlock()
 {
     g_SpindleAxisPrevious = g_SpindleAxisPosition;

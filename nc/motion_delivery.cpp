@@ -609,7 +609,10 @@ int ReadUntilMotion()
 
 namespace {
 
-// Steps 9 to 15: the next line.
+// Reads the next line and delivers what it holds: before the program's start only the start line is
+// looked for; an end-of-record line ends the input (or a sub-program); then the block is interpreted and
+// handed on by the compensation state: a block that starts compensation, a reference return, a split
+// rapid or a canned cycle; a block read ahead under compensation; or the block the look-ahead kept.
 void ReadAndDeliverLine()
 {
     ClearReturnAxisFlags();

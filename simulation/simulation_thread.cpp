@@ -222,7 +222,10 @@ void ChangeTool()
     SetStepTool();
 }
 
-// (R) The interpreter's positions taken again from the machine position.
+// The interpreter's positions (move start and end, previous and target) taken again from where the
+// machine stands, less the active work offset. Called when a coordinate shift ends (G354) or when a
+// tool-length shift is pending while one holds: the interpreter's own positions then no longer match
+// the machine, and the next move must start where the tool is.
 void ResynchroniseFromMachine()
 {
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
@@ -237,8 +240,9 @@ void ResynchroniseFromMachine()
     g_PendingToolLengthShift = 0.0;
 }
 
-// (D) After a rotation cancel with the rotation off: the start from the machine position, the end
-// shifted by the change of tool length.
+// A rotation cancel while the rotation is already off: the move starts where the machine stands and
+// ends shifted along the tool by the difference between the tool's length and the length the program
+// refers to, so the cancel block moves the tool only by that difference.
 void RederiveAfterRotationCancel()
 {
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
@@ -264,7 +268,8 @@ void RederiveAfterRotationCancel()
     if (!IsFrameMinimised()) DrawAxisLabelColumn();
 }
 
-// (T) Tool-centre control switched on.
+// Tool-centre control switched on: the move starts at the control point with the tool length applied
+// along the tool axis, and the rotary angles shown start from zero.
 void StartToolCentreControl()
 {
     g_RotaryDisplayAngles[0] = g_RotaryDisplayAngles[1] = 0.0;

@@ -186,7 +186,15 @@ void ChooseAutoWorkPitch()
         }
     }
     g_WorkPitch = p;
-    if (g_AutoMovePitch == 1) g_MovePitch = g_AutoMovePitchFactor * p;
+    if (g_AutoMovePitch == 1) g_MovePitch = ChooseAutoMovePitch(p);
+}
+
+int IsMovePitchAcceptable(double pitch) { return pitch == 0.0 || (pitch >= MIN_MOVE_PITCH && std::isfinite(pitch)); }
+
+double ChooseAutoMovePitch(double workPitch)
+{
+    const double pitch = g_AutoMovePitchFactor * workPitch;
+    return pitch >= MIN_MOVE_PITCH ? pitch : MIN_MOVE_PITCH;
 }
 
 int CreateBoxWork(WorkModel* work, const double box[6], const double placement[12], double pitch)

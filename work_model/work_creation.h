@@ -12,9 +12,17 @@ extern const double g_AutoPitchTable[AUTO_PITCH_TABLE_SIZE];
 // not finite, or an inner radius above the outer one (nothing allocated, nodeCountX 0).
 enum { WORK_CREATE_BAD_RADIUS = -110 };
 
-// Sets g_WorkPitch (and g_MovePitch when g_AutoMovePitch is 1) from the pitch settings: with
-// g_AutoWorkPitch 1 the first table pitch whose grid over the initial stock box stays within
-// g_AutoPitchCells (written to g_WorkPitchSetting), raised to g_MinimumWorkPitch when set.
+// The smallest move pitch above 0 (millimetres), the finest work pitch of the automatic choice: a finer
+// step cuts nothing more and only multiplies a run's steps (a move pitch of 0 makes every move one step).
+constexpr double MIN_MOVE_PITCH = 0.001;
+// 1 when pitch is a move pitch a run can use: 0, or finite and at least MIN_MOVE_PITCH (NaN fails).
+int IsMovePitchAcceptable(double pitch);
+// The move pitch that follows workPitch: g_AutoMovePitchFactor times it, raised to MIN_MOVE_PITCH.
+double ChooseAutoMovePitch(double workPitch);
+
+// Sets g_WorkPitch (and g_MovePitch when g_AutoMovePitch is 1, by ChooseAutoMovePitch) from the pitch
+// settings: with g_AutoWorkPitch 1 the first table pitch whose grid over the initial stock box stays
+// within g_AutoPitchCells (written to g_WorkPitchSetting), raised to g_MinimumWorkPitch when set.
 void ChooseAutoWorkPitch();
 
 // Builds a box work; box is min X, Y, Z then max X, Y, Z; placement is the rotation rows then the

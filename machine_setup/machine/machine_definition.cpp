@@ -175,7 +175,7 @@ void InclineAxisByVector(const double* v, int axis, double angleAsRead, double* 
     unitVector[axis] = u * frame[0] - w * frame[1];
 }
 
-// Steps 10 and 11: the inclination of the rotary axes by angle or by vector.
+// The inclination of the rotary axes, given by an angle or by a vector.
 void DeriveRotaryFrames(const MachineReadState& state)
 {
     if (state.axisAngle[0] != 0.0) {
@@ -230,7 +230,9 @@ void ApplyRotaryStrokeLines(const MachineReadState& state)
     }
 }
 
-// Steps 8 to 20 after the lines were read.
+// What follows from the lines once all are read: the rotary strokes and reversals, the table's view
+// pivot, the rotary frames and the tool direction, the vice offsets and the part models, the tool
+// change type and route, the work coordinate matrix and the head pivot.
 void FinishMachineRead(const MachineReadState& state)
 {
     ApplyRotaryStrokeLines(state);

@@ -222,6 +222,14 @@ void BuildEveryToolOnce() {
     }
 }
 
+// The TOOL BASE POINT correction of the table: each tool's length shift grows by the height of the
+// chosen base point above the tool's bottom, so programmed positions refer to that point. Two other
+// places apply the same base points to other lengths and must stay apart from this one:
+// CorrectedPositioningLength (nc/nc_tool_plugin.cpp) corrects the length an NC tool library gave for
+// tool 0, from the library's last answer each time and with R-HEIGHT only for a corner radius above 0;
+// ComputeToolLengthReference (tool_length_reference.cpp) sets the spindle tool's H reference at a tool
+// change, from the tool in use, with AUTO LENGTH POSITION. This one runs once per read, for every tool
+// with a length definition or an STL body, and selects a tool only where its shape decides the height.
 void ApplyToolBasePoint() {
     if (g_ToolBasePoint <= TOOL_BASE_BOTTOM) return;
     for (int i = 0; i < g_ToolArrayCapacity; i++) {

@@ -56,8 +56,9 @@ struct UiBackend {
     void (*deleteGlContext)(WindowHandle window);
     // A popup menu at a screen point: the chosen command id, 0 for none, -1 cannot.
     int (*trackPopupMenu)(MenuHandle menu, int screenX, int screenY, WindowHandle owner);
-    // Modal boxes and dialogs: the answer, or -1 cannot. They run their own wait, calling
-    // RunUiLoopOnce (which serves sends) so that nothing deadlocks.
+    // Modal boxes and dialogs: the answer, or -1 cannot (a file dialog: FILE_DIALOG_PATH_TOO_LONG when
+    // the chosen path does not fit the request). They run their own wait, calling RunUiLoopOnce (which
+    // serves sends) so that nothing deadlocks.
     int (*showMessageBox)(WindowHandle owner, const char* text, const char* caption, unsigned style);
     int (*showFileDialog)(FileDialogRequest* request, int save);
     int (*showColourDialog)(WindowHandle owner, unsigned* colour, unsigned* customColours);

@@ -5,7 +5,6 @@
 // file, and nothing is saved over an existing file then.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "platform/os/files.h"
+#include "tests/app/batch_run_support.h"
 #include "tests/scoped_temp_folder.h"
 #include "tests/work_model/stl/stl_test_support.h"
 #include "tests/work_model/files/work_file_test_support.h"
@@ -28,49 +28,7 @@
 
 namespace {
 
-const std::string kDemoFolder = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-const char kBox[] = "\"-D(100,80,0,0,0,-25)\"";
-
-// Every line of a log part is one record: "YYYY/MM/DD hh:mm:ss：text", none empty.
-void ExpectOneRecordPerLine(const std::string& part)
-{
-    size_t start = 0;
-    while (start < part.size()) {
-        size_t end = part.find('\n', start);
-        ASSERT_NE(end, std::string::npos) << "a record without its line end: " << part.substr(start);
-        const std::string line = part.substr(start, end - start);
-        ASSERT_GT(line.size(), 22u) << "[" << line << "]";
-        EXPECT_TRUE(line[4] == '/' && line[7] == '/' && line[13] == ':' && line.compare(19, 3, "\xEF\xBC\x9A") == 0)
-            << "[" << line << "]";
-        EXPECT_EQ(line.find("failed"), std::string::npos) << line;
-        start = end + 1;
-    }
-}
-
-class BatchRun : public ::testing::Test {
-public:
-    ScopedTempFolder folder{"qumbra_batch_"};
-
-    void SetUp() override
-    {
-        if (!DoesFileExist(QUMBRA_BINARY)) GTEST_SKIP() << QUMBRA_BINARY << " is not built";
-        for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl", "pocket.nc"}) {
-            WriteText(folder.File(name), ReadText(kDemoFolder + name));
-        }
-    }
-    // Runs the program in the folder with arguments (as a shell reads them) without a display; returns
-    // its exit code (-1 as 255).
-    int Run(const std::string& arguments, const std::string& settings = "-Iqumbra.ini")
-    {
-        const std::string command = "cd '" + folder.path + "' && env -u DISPLAY " + QUMBRA_BINARY + " " + settings +
-                                    " " + arguments + " > run.txt 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-    }
-    // What the runs since the log had size `before` added to it.
-    std::string LogSince(size_t before) { return ReadText(folder.File("qumbra.log")).substr(before); }
-    size_t LogSize() { return ReadText(folder.File("qumbra.log")).size(); }
-};
+using namespace batch_run_support;
 
 // Top of the material on the Z-ray through machine (x, y), or NAN when the ray is empty.
 double TopAt(const WorkModel& work, double x, double y)
@@ -327,16 +285,6 @@ TEST_F(BatchRun, PathsWithBlanksAndJapaneseNames)
               0)
         << ReadText(folder.File("run.txt"));
     EXPECT_TRUE(DoesFileExist(folder.File("with space/再 切削.dme").c_str()));
-}
-
-std::set<std::string> FilesIn(const std::string& path)
-{
-    std::set<std::string> names;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* entry = readdir(dir)) names.insert(entry->d_name);
-        closedir(dir);
-    }
-    return names;
 }
 
 // The work named by -D in its other forms, cut and saved: a compressed ".DMEZ" gives the very file its
