@@ -487,6 +487,8 @@ void FinishCuttingRun(WindowHandle frame)
     CloseRunLists();
     StopBlinkTimer(frame);
     StopPollTimer(frame);
+    // Key I exchanges the start positions with those the run was aborted at.
+    CaptureCurrentPositions(&g_LastRunState);
     RestoreStartState();
     ResetInterpreterState();
     UpdateCurrentMachinePosition();

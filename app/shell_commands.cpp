@@ -231,7 +231,7 @@ void NoteListedAlarms(const char* english, const char* japanese)
 void ReportRunEnd(WindowHandle frame, int alarm)
 {
     if (alarm != 0) NoteRequestOutcome(OUTCOME_ALARMS);
-    if (g_AlarmListFile != nullptr) {
+    if (g_AlarmListFile != nullptr && g_AlarmListGouges > 0) {  // look-ahead notes alone are no alarm
         NoteListedAlarms("Radius offset gouges are listed in alarm.txt.", "工具径補正の食い込みをalarm.txtに記録しました");
     }
     // Checks in their pause setting let a batch run go on; what they found is in the interference report

@@ -13,6 +13,7 @@
 #include "app/frame_window.h"
 #include "app/gdi_resources.h"
 #include "app/macro_log.h"
+#include "app/work_definition_commands.h"
 #include "app/message_file.h"
 #include "app/plugins.h"
 #include "app/sound_effects.h"
@@ -360,14 +361,34 @@ int MakeDefinedWork(WindowHandle frame)
     const PitchState saved = SavePitches();
     if (g_AutoWorkPitch == 1) ChooseAutoWorkPitch();
     g_WorkPitchSquared = g_WorkPitch * g_WorkPitch;
+    const int cylinder = g_CmdWorkKind == CMD_WORK_CYLINDER;
+    const int axis = g_CylinderAxis >= 0 && g_CylinderAxis <= 2 ? g_CylinderAxis : 2;
+    const double box[6] = {g_InitialSizeMinCorner[0], g_InitialSizeMinCorner[1], g_InitialSizeMinCorner[2],
+                           g_InitialSizeMaxCorner[0], g_InitialSizeMaxCorner[1], g_InitialSizeMaxCorner[2]};
+    char what[200];
+    if (cylinder) {
+        std::snprintf(what, sizeof what, "%c(%g,%g,%g,%g,%g,%g)", "XYZ"[axis], g_CylinderValues[0],
+                      g_CylinderValues[1], g_CylinderValues[2], g_CylinderValues[3], g_CylinderValues[4],
+                      g_CylinderValues[5]);
+    } else {
+        std::snprintf(what, sizeof what, "(%g,%g,%g,%g,%g,%g)", box[3], box[4], box[5], box[0], box[1], box[2]);
+    }
+    // Values no work can be made of are refused as such; the work there was stays.
+    WorkValueRefusal why;
+    const int acceptable = cylinder ? CheckCylinderWorkValues(g_CylinderValues[3], g_CylinderValues[4],
+                                                              g_CylinderValues[5], g_WorkPitch, &why)
+                                    : CheckBoxWorkValues(box, g_WorkPitch, &why);
+    if (!acceptable) {
+        RestorePitches(saved);
+        ReportFailedRequest(frame, what, why.english, why.japanese);
+        return 0;
+    }
     WorkModel made{};
     made.undoLevels = g_UndoRingSize > 0 ? g_UndoRingSize : 1;
     int result;
-    char what[200];
-    if (g_CmdWorkKind == CMD_WORK_CYLINDER) {
+    if (cylinder) {
         double start[3] = {g_CylinderValues[0], g_CylinderValues[1], g_CylinderValues[2]};
         double length = g_CylinderValues[3];
-        const int axis = g_CylinderAxis >= 0 && g_CylinderAxis <= 2 ? g_CylinderAxis : 2;
         // A negative length runs back from the base point: the same cylinder from its other end.
         if (length < 0.0) {
             start[axis] += length;
@@ -375,14 +396,8 @@ int MakeDefinedWork(WindowHandle frame)
         }
         result = CreateCylinderWork(&made, start, axis, length, g_CylinderValues[4] * 0.5, g_CylinderValues[5] * 0.5,
                                     g_WorkPitch);
-        std::snprintf(what, sizeof what, "%c(%g,%g,%g,%g,%g,%g)", "XYZ"[axis], g_CylinderValues[0],
-                      g_CylinderValues[1], g_CylinderValues[2], g_CylinderValues[3], g_CylinderValues[4],
-                      g_CylinderValues[5]);
     } else {
-        const double box[6] = {g_InitialSizeMinCorner[0], g_InitialSizeMinCorner[1], g_InitialSizeMinCorner[2],
-                               g_InitialSizeMaxCorner[0], g_InitialSizeMaxCorner[1], g_InitialSizeMaxCorner[2]};
         result = CreateBoxWorkIdentity(&made, box, g_WorkPitch);
-        std::snprintf(what, sizeof what, "(%g,%g,%g,%g,%g,%g)", box[3], box[4], box[5], box[0], box[1], box[2]);
     }
     if (result < 0 || made.nodeCountX <= 0) {
         // The work there was stays, with the pitch it was made at.

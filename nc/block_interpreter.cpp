@@ -63,7 +63,10 @@ void InterpretPluginBlock()
     if (path.kind >= 1000) {
         g_PluginToolActive = 0;
         g_ToolCallNumber = path.kind - 1000;
-        if (g_ToolCallNumber >= 0) g_CommandedToolNumber = g_ToolCallNumber;
+        if (g_ToolCallNumber >= 0) {
+            g_CommandedToolNumber = g_ToolCallNumber;
+            g_UnknownToolName[0] = '\0';
+        }
         return;
     }
     for (int k = 0; k < 3; ++k) g_NcTargetPosition.axis[k] = path.point[k];
@@ -115,6 +118,10 @@ void InterpretPluginBlock()
 void BeginTextBlock()
 {
     g_SpindleAxisPrevious = g_SpindleAxisPosition;
+    if (g_MotionKindAfterMachineBlock != MOTION_RAPID) {
+        g_MotionKind = g_MotionKindAfterMachineBlock;  // a G53 block moved as a rapid
+        g_MotionKindAfterMachineBlock = MOTION_RAPID;
+    }
     g_SecondRotationAngle = g_PlaneRotationAngle;
     g_SecondRotationMode = g_PlaneRotationMode;
     if (g_DialectCode == DIALECT_HEIDENHAIN) {

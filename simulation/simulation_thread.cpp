@@ -84,6 +84,9 @@ int s_UnsavedSnapshotCount = 0;
 char s_FirstUnsavedSnapshot[WORK_SAVE_PATH_SIZE] = "";
 int s_FirstUnsavedSnapshotLine = 0;
 
+// The name of the refused tool when the program called it by a name no tool has (empty otherwise).
+char s_RefusedToolName[UNKNOWN_TOOL_NAME_SIZE] = "";
+
 void NoteUnsavedSnapshot(const char* name)
 {
     if (s_UnsavedSnapshotCount++ > 0) return;
@@ -98,9 +101,12 @@ int IsBetweenBlocks()
 }
 
 // The block just fetched, shown in the NC row. In cut-and-show-result mode only when the run poll asked
-// for it (once per poll tick).
+// for it (once per poll tick). A fetch that read no line of the NC file (its end, or a sub-program
+// file's) leaves the row on the block shown last, which is also what the row shows after the run; every
+// line read ends with its line feed. A reader plug-in's records are shown without the line buffer.
 void ShowCurrentBlock()
 {
+    if (g_ActiveReaderPlugin < 0 && g_NcLineBuffer[0] == '\0') return;
     if (LoadRunFlag(g_RunMode) >= RUN_CUT_AND_SHOW_RESULT && !LoadRunFlag(g_RealCutDisplayMove)) {
         if (!LoadRunFlag(g_NcRowRequest)) return;
         StoreRunFlag(g_NcRowRequest, 0);
@@ -177,7 +183,11 @@ void SavePerStepSnapshot()
 void MakeSpindleToolCurrent(int tool)
 {
     g_SpindleToolNumber = tool;
-    if (SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch) != 1 && g_RunRefusedTool < 0) g_RunRefusedTool = tool;
+    if (SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch) != 1 && g_RunRefusedTool < 0) {
+        g_RunRefusedTool = tool;
+        // A tool called by a name no tool has is named as the program wrote it.
+        std::snprintf(s_RefusedToolName, sizeof s_RefusedToolName, "%s", tool == 0 ? g_UnknownToolName : "");
+    }
 }
 
 // The tool change of the block: swap (WAIT2 with M6 and a tool call), direct, or pre-select.
@@ -549,9 +559,16 @@ void EndRun()
                                   : "工具%dは工具テーブルの定義が使えないため切削できません",
                       g_RunRefusedTool);
     } else if (g_RunRefusedTool >= 0 && g_RunEndMessage[0] == '\0') {
-        std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage,
-                      g_EnglishUi ? "Tool %d is not defined in the tool table" : "工具%dは工具テーブルに定義されていません",
-                      g_RunRefusedTool);
+        if (s_RefusedToolName[0] != '\0') {
+            std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage,
+                          g_EnglishUi ? "Tool \"%s\" is not defined in the tool table"
+                                      : "工具\"%s\"は工具テーブルに定義されていません",
+                          s_RefusedToolName);
+        } else {
+            std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage,
+                          g_EnglishUi ? "Tool %d is not defined in the tool table" : "工具%dは工具テーブルに定義されていません",
+                          g_RunRefusedTool);
+        }
     }
 }
 

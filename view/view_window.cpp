@@ -322,6 +322,7 @@ void OnLeftButtonUp(WindowHandle window, int x, int y)
         g_ViewChanged = 1;
         RepaintNow(window);
         ClipUiCursor(nullptr);
+        ShowFloatingPanels(SW_SHOW);   // hidden while the zoom window was armed
         SetUiFocus(window);
         SetUiCursor(CursorOfMode(g_ViewMouseMode));
         return;

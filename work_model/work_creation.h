@@ -25,6 +25,13 @@ double ChooseAutoMovePitch(double workPitch);
 // within g_AutoPitchCells (written to g_WorkPitchSetting), raised to g_MinimumWorkPitch when set.
 void ChooseAutoWorkPitch();
 
+// The nodes of a grid over extent at pitch: the whole cells when extent is a whole number of pitches
+// within a millionth of the pitch, else one more, plus one. 1 with *nodes set, or WORK_GRID_BAD_PITCH
+// (pitch not positive and finite), WORK_GRID_BAD_NODE_COUNT (fewer than two nodes: an extent that is
+// not positive, or within a millionth of the pitch of 0), WORK_GRID_TOO_LARGE (beyond 32-bit counts).
+// The box and cylinder works take their node counts from it.
+int CountWorkGridNodes(double extent, double pitch, int32_t* nodes);
+
 // Builds a box work; box is min X, Y, Z then max X, Y, Z; placement is the rotation rows then the
 // translation. Every ray holds one interval [min, max] along its axis (empty in a last node layer
 // that lies beyond the box). Returns 1, or a negative code with nodeCountX 0: WORK_GRID_* for a box

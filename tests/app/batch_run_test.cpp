@@ -21,7 +21,7 @@
 #include "tests/work_model/stl/stl_test_support.h"
 #include "tests/work_model/files/work_file_test_support.h"
 #include "tests/test_files.h"
-#include "work_model/dexel/dexel_intervals.h"
+#include "tests/work_top.h"
 #include "work_model/work_creation.h"
 #include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
@@ -29,19 +29,6 @@
 namespace {
 
 using namespace batch_run_support;
-
-// Top of the material on the Z-ray through machine (x, y), or NAN when the ray is empty.
-double TopAt(const WorkModel& work, double x, double y)
-{
-    const int i = int(std::lround((x - work.originX) / work.pitch));
-    const int j = int(std::lround((y - work.originY) / work.pitch));
-    if (i < 0 || j < 0 || i >= work.nodeCountX || j >= work.nodeCountY) return NAN;
-    const int d = i + j * work.nodeCountX;
-    const DexelFamily& f = work.familyZ;
-    if (f.counts[d] == 0) return NAN;
-    double endPair1[2];
-    return GetDexelEndsForReading(d, f.capacity, f.counts, f.ends, endPair1)[f.counts[d] - 1];
-}
 
 TEST_F(BatchRun, CutsTheDemoPocketLogsTheRunAndSavesTheWork)
 {
@@ -193,6 +180,10 @@ TEST_F(BatchRun, ExitCodesAndRecordsOfWhatCouldNotBeDone)
         {"plain work under a compressed name", {{"plain.dmez", garbage}}, "-X6 -Dplain.dmez -Oout.dme pocket.nc", 2,
          {"plain.dmez - Broken Data?"}, 0},
         {"box no grid holds", {}, "-X6 \"-D(1e9,1e9,1e9,0,0,0)\" -Oout.dme pocket.nc", 2, {" - データサイズエラー"}, 0},
+        {"box given minimum first", {}, "-X6 \"-D(0,0,-25,100,80,0)\" -Oout.dme pocket.nc", 2,
+         {"(0,0,-25,100,80,0) - X値の最大最小が逆転しています"}, 0},
+        {"cylinder whose bore is wider than it", {}, "-X6 \"-DZ(0,0,-25,25,40,50)\" -Oout.dme pocket.nc", 2,
+         {"Z(0,0,-25,25,40,50) - 内径が外径以上です"}, 0},
         {"box without numbers", {}, "-X6 \"-D(abc)\" -Oout.dme pocket.nc", 2, {"-D(abc) - 引数が不正です"}, 0},
         {"box without its bracket", {}, "-X6 -Oout.dme \"-D(100,80\" pocket.nc", 2, {"-D(100,80 - 引数が不正です"}, 0},
         {"save into a missing folder", {}, "-X6 " + box + " -Ono/such/out.dme pocket.nc", 2,
@@ -233,10 +224,12 @@ TEST_F(BatchRun, RecordsFollowTheInterfaceLanguage)
     WriteText(folder.File("qumbra5000.mes"), ReadText(std::string(QUMBRA_SOURCE_DIR) + "/resources/qumbra5000.mes"));
     EXPECT_EQ(Run("-X6 " + std::string(kBox) + " -Oout.dme missing.nc"), 2);
     EXPECT_EQ(Run("-X6 -Dnone.dme -Oout.dme pocket.nc"), 2);
+    EXPECT_EQ(Run("-X6 \"-DZ(0,0,-25,25,40,-1)\" -Oout.dme pocket.nc"), 2);
     const std::string log = ReadText(folder.File("qumbra.log"));
     ExpectOneRecordPerLine(log);
     EXPECT_NE(log.find("missing.nc - The NC data does not exist.\n"), std::string::npos) << log;
     EXPECT_NE(log.find("none.dme - The Work data does not exist.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Z(0,0,-25,25,40,-1) - The inner diameter is below 0.\n"), std::string::npos) << log;
 }
 
 // -V6 writes the report without a run and ends; -VA with a batch run writes it after the cut; a report
