@@ -52,8 +52,8 @@ static_assert(RowsAgreeWithTheirPairs(), "a part-pair row disagrees with its par
 
 int IsPairPartOn(int part)
 {
-    for (const PartPairCheck& c : kPartPairChecks) {
-        if (c.part == part && *c.setting > 0) return 1;
+    for (int k = 0; k < kPairPartRows.counts[part]; ++k) {
+        if (*kPartPairChecks[kPairPartRows.rows[part][k]].setting > 0) return 1;
     }
     return 0;
 }

@@ -165,6 +165,23 @@ constexpr const PairTargetInfo& FindPairTarget(int target)
     return kPairTargets[sizeof kPairTargets / sizeof kPairTargets[0] - 1];
 }
 
+// The rows of kPartPairChecks of each part, in the table's order.
+struct PairPartRows {
+    int rows[PAIR_PART_COUNT][PART_PAIR_CHECK_COUNT];
+    int counts[PAIR_PART_COUNT];
+};
+
+constexpr PairPartRows MakePairPartRows()
+{
+    PairPartRows parts = {};
+    for (int i = 0; i < PART_PAIR_CHECK_COUNT; ++i) {
+        const int part = kPartPairChecks[i].part;
+        parts.rows[part][parts.counts[part]++] = i;
+    }
+    return parts;
+}
+inline constexpr PairPartRows kPairPartRows = MakePairPartRows();
+
 // 1 when one of the part's pair settings is above 0 (its check runs), else 0.
 int IsPairPartOn(int part);
 // 1 when one of the target's pair settings is above 0 (its model is needed), else 0.

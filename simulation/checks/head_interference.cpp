@@ -407,9 +407,10 @@ int RunHeadCheck(const HeadPart& head, const AxisPosition* position, int at)
     for (int k = 0; k < 3; ++k) call.position[k] = position->axis[k];
     call.zero1 = position->axis[AXIS_ROTARY1] == 0.0;
     call.zero2 = position->axis[AXIS_ROTARY2] == 0.0;
-    for (int i = 0; i < PART_PAIR_CHECK_COUNT; ++i) {
+    for (int k = 0; k < kPairPartRows.counts[head.part]; ++k) {
+        const int i = kPairPartRows.rows[head.part][k];
         const PartPairCheck& check = kPartPairChecks[i];
-        if (check.part != head.part || *check.setting <= 0) continue;
+        if (*check.setting <= 0) continue;
         const int found = TestHeadTarget(&call, check.target);
         if (found == 0) continue;
         if (reportFirst) {

@@ -320,9 +320,10 @@ void RunHolderCheck(int first, int end, const double (*corners)[3], const AxisPo
     call->chosen = 0;
     call->placed = 0;
     const int part = arbor ? PAIR_PART_ARBOR : PAIR_PART_TOOL;
-    for (int i = 0; i < PART_PAIR_CHECK_COUNT; ++i) {
+    for (int k = 0; k < kPairPartRows.counts[part]; ++k) {
+        const int i = kPairPartRows.rows[part][k];
         const PartPairCheck& check = kPartPairChecks[i];
-        if (check.part != part || *check.setting <= 0 || !HasTriangles(check.target)) continue;
+        if (*check.setting <= 0 || !HasTriangles(check.target)) continue;
         const int code = TestHolderTarget(call, check.target);
         if (code == 0) continue;
         if (search && arbor) {
