@@ -53,6 +53,16 @@ protected:
         if (count > 0) GetShownMessageBox(count - 1, &box);
         return box;
     }
+    // A run cuts with tool 3 of a mounted set whose other tool is 5.
+    static void MountToolFiveBesideSpindleToolThree()
+    {
+        StoreRunFlag(g_RunMode, 1);
+        g_SpindleToolNumber = 3;
+        g_ToolLayoutFlags[3] = g_ToolLayoutFlags[5] = 1;
+        g_MountedTools[0] = 3;
+        g_MountedTools[1] = 5;
+        g_MountedToolCount = 2;
+    }
     // What ShowAlarm wrote to the macro log.
     static std::string LogOf(int code)
     {
@@ -168,12 +178,7 @@ TEST_F(Alarms, RunDependentTexts)
 
 TEST_F(Alarms, MountedSetTextsNameTheToolThatWasHit)
 {
-    StoreRunFlag(g_RunMode, 1);
-    g_SpindleToolNumber = 3;
-    g_ToolLayoutFlags[3] = g_ToolLayoutFlags[5] = 1;
-    g_MountedTools[0] = 3;
-    g_MountedTools[1] = 5;
-    g_MountedToolCount = 2;
+    MountToolFiveBesideSpindleToolThree();
     ShowAlarm(nullptr, 0, "p", 12);  // no result recorded: nothing shown
     EXPECT_EQ(CountShownMessageBoxes(), 0);
     g_MountedToolResults[5].code = 9;
@@ -192,12 +197,7 @@ TEST_F(Alarms, MountedSetTextsNameTheToolThatWasHit)
 
 TEST_F(Alarms, MountedSetCaptionsNameTheTargetInEitherLanguage)
 {
-    StoreRunFlag(g_RunMode, 1);
-    g_SpindleToolNumber = 3;
-    g_ToolLayoutFlags[3] = g_ToolLayoutFlags[5] = 1;
-    g_MountedTools[0] = 3;
-    g_MountedTools[1] = 5;
-    g_MountedToolCount = 2;
+    MountToolFiveBesideSpindleToolThree();
     g_MountedToolResults[5].code = 6;
     const struct {
         int code;
