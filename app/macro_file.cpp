@@ -448,9 +448,20 @@ int RunLoadDefinition(const char* line, size_t column, int kind)
     return 1;
 }
 
-int RunLoadToolTable(const char* line, size_t column) { return RunLoadDefinition(line, column, DEFINITION_TOOL_TABLE); }
-int RunLoadController(const char* line, size_t column) { return RunLoadDefinition(line, column, DEFINITION_CONTROLLER); }
-int RunLoadMachine(const char* line, size_t column) { return RunLoadDefinition(line, column, DEFINITION_MACHINE); }
+int RunLoadToolTable(const char* line, size_t column)
+{
+    return RunLoadDefinition(line, column, DEFINITION_TOOL_TABLE);
+}
+
+int RunLoadController(const char* line, size_t column)
+{
+    return RunLoadDefinition(line, column, DEFINITION_CONTROLLER);
+}
+
+int RunLoadMachine(const char* line, size_t column)
+{
+    return RunLoadDefinition(line, column, DEFINITION_MACHINE);
+}
 
 int RunVerifySilent(const char*, size_t)
 {
@@ -481,7 +492,9 @@ int RunSetMachineCheck(const char*, size_t) { return 1; }
 int RunSetWorkPitch(const char* line, size_t column)
 {
     double pitch = 0.0;
-    if (FindNumber(line, column + 1, &pitch) && AcceptPitches(line, pitch, 0.0)) OnUiThread([&] { SetWorkPitch(pitch); });
+    if (FindNumber(line, column + 1, &pitch) && AcceptPitches(line, pitch, 0.0)) {
+        OnUiThread([&] { SetWorkPitch(pitch); });
+    }
     return 1;
 }
 

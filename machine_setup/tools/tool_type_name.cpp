@@ -12,7 +12,9 @@ const char* Pick(const char* english, const char* japanese) { return g_EnglishUi
 // The name of the tool's type; an oval tool whose radial semi-axis passes its radius is an oval-R mill.
 const char* TypeName(const ToolRecord& t)
 {
-    if (t.type == TOOL_OVAL && t.cornerCentreRadius > t.diameter / 2.0f) return Pick("Oval-R Mill", "複合楕円ミル");
+    if (t.type == TOOL_OVAL && t.cornerCentreRadius > t.diameter / 2.0f) {
+        return Pick("Oval-R Mill", "複合楕円ミル");
+    }
     const ToolTypeTraits& traits = GetToolTypeTraits(t.type);
     return Pick(traits.english, traits.japanese);
 }
