@@ -53,7 +53,9 @@ void WaitForRun()
 int Failed() { return g_Outcome >= OUTCOME_FAILED; }
 
 // The end of the requests: a batch or silent run ends the program, as does a request to end it
-// (SIGTERM, SIGINT: its record closes the log); a window stays for the user.
+// (SIGTERM, SIGINT: its record closes the log); a window stays for the user, and a last send hands the
+// frame what the requests wrote after their last command (the given files' flags cleared, the log
+// closed) before a command the user chooses reads it.
 void Finish(int endProgram)
 {
     if (GetTerminationSignal() != 0) {
@@ -62,6 +64,7 @@ void Finish(int endProgram)
     }
     CloseMacroLog();
     if (endProgram) PostUiMessage(g_MainWindow, WM_AUTOMATION_FINISHED, 0, 0);
+    else SendUiMessage(g_MainWindow, WM_NULL, 0, 0);
 }
 
 // A save the command line asked for; none once the program was asked to end.

@@ -454,8 +454,8 @@ int ChooseRunAlarm()
     const CheckFlags& f = g_CheckFlags;
     if (!(g_ToolContactState == CONTACT_CHECK_FIRED || g_NcAlarmCode > 0 || g_OvertravelAxis >= 0 || f.limit)) return 0;
     if (f.taper && g_ArborCheck == 3) return 5;
-    for (const PartPairCheck& check : kPartPairChecks) {
-        if (f.*check.flag && *check.setting == CHECK_ALARM) return check.alarm;
+    for (int i = 0; i < PART_PAIR_CHECK_COUNT; ++i) {
+        if (f.pairs[i] && *kPartPairChecks[i].setting == CHECK_ALARM) return kPartPairChecks[i].alarm;
     }
     if (f.attachment && g_ArborCheck == 3) return 8;
     if (f.arbor && g_ArborCheck == 3) return 2;
