@@ -335,27 +335,6 @@ void ResetCheckResults()
     g_StepToolNumbers[1] = g_SpindleToolNumber;
 }
 
-// Opens the input of the pass; 0 when there is none.
-int OpenCheckInput()
-{
-    if (g_ActiveReaderPlugin >= 0) return StartNcReadPlugin();
-    g_NcFile = std::fopen(g_NcFilePath, "rb");
-    g_SubprogramFolder[0] = '\0';
-    if (g_NcFile != nullptr) SetSubprogramFolder(g_NcFilePath);
-    return g_NcFile != nullptr;
-}
-
-void CloseCheckInput()
-{
-    CloseSubprogramFiles();
-    if (g_ActiveReaderPlugin >= 0) {
-        CloseNcReadPlugin();
-    } else if (g_NcFile != nullptr) {
-        std::fclose(g_NcFile);
-    }
-    g_NcFile = nullptr;
-}
-
 // The measuring loop: one motion per pass until the input ends or an NC alarm stops it.
 void RunCheckLoop()
 {
@@ -413,9 +392,11 @@ void RunNcDataCheck(WindowHandle window)
     BeginProgress(window, 0, 0, g_NcFilePath, 1, "データチェック", "Check Data");
     ResetCheckResults();
     ResetInterpreterState();
-    if (OpenCheckInput()) RunCheckLoop();
+    // The input is opened as the run opens it (a path with "\" read, a folder or device refused).
+    if (OpenNcInput()) RunCheckLoop();
     if (!g_ProgramStarted) g_NcAlarmCode = NC_ALARM_NO_START_CODE;
-    CloseCheckInput();
+    CloseSubprogramFiles();
+    CloseNcInput(1);
     if (!g_PluginToolActive) {
         g_SpindleToolNumber = keptSpindleTool;
         SelectCurrentTool(keptSpindleTool, g_WorkPitch);
