@@ -292,14 +292,15 @@ void StartToolCentreControl()
 
 int IsRotationCancelCode(int code)
 {
-    return code == 69 || code == 255 || (g_DialectCode == 1 && code == 126);
+    return code == GCODE_ROTATION_CANCEL || code == GCODE_ROTARY_FOLLOW_CANCEL ||
+           (g_DialectCode == DIALECT_OSP && code == GCODE_OSP_ROTATION_CANCEL);
 }
 
 // The blocks that change coordinates or modes, settled before the move.
 int SettleBlockBeforeMove()
 {
     const int code = g_LastGCode;
-    if (code == 92) {
+    if (code == GCODE_COORDINATE_SETTING) {
         g_NcMoveStart = g_ControlPoint;
         UpdateCurrentMachinePosition();
         return PASS_NEXT;
@@ -310,7 +311,7 @@ int SettleBlockBeforeMove()
             g_PendingToolLengthShift = 0.0;
             return PASS_NEXT;
         }
-        if (code == 354) {
+        if (code == GCODE_OSP_HEAD_MODE_CANCEL) {
             ResynchroniseFromMachine();
             g_CoordinateShiftState = 0;
             return PASS_NEXT;
@@ -356,8 +357,8 @@ int SettleBlockBeforeMove()
         return PASS_NEXT;
     }
     // A plane code written last in a block with axis words still moves the tool there.
-    if (!g_MoveChanged && (g_PolarInterpolationOn || g_CylindricalInterpolationOn || code == 17 || code == 18 ||
-                           code == 19)) {
+    if (!g_MoveChanged && (g_PolarInterpolationOn || g_CylindricalInterpolationOn || code == GCODE_PLANE_XY ||
+                           code == GCODE_PLANE_ZX || code == GCODE_PLANE_YZ)) {
         return PASS_NEXT;
     }
     return PASS_GO_ON;
@@ -368,7 +369,9 @@ int SettleBlockBeforeMove()
 int IsPlainMoveBlock()
 {
     const int code = g_LastGCode;
-    if (code == 92 || code == 68 || code == 127 || code == 354 || code == 17 || code == 18 || code == 19 ||
+    if (code == GCODE_COORDINATE_SETTING || code == GCODE_ROTATION || code == GCODE_OSP_ROTATION_ABOUT_Y ||
+        code == GCODE_OSP_HEAD_MODE_CANCEL || code == GCODE_PLANE_XY || code == GCODE_PLANE_ZX ||
+        code == GCODE_PLANE_YZ ||
         IsRotationCancelCode(code) || IsBlockWithoutMove()) {
         return 0;
     }
