@@ -566,9 +566,11 @@ void InstallPassMove(const PassMove& m)
 void InstallKernelState(const PassKernelState& k)
 {
     g_CutCodeState = k.cutCodeState;
-    g_WorkDefined = k.workDefined;
-    g_WorkState = k.workState;
-    g_CurrentWorkIndex = k.workIndex;
+    // Which work is cut and whether there is one belong to the frame too (its view keys and panels read
+    // them during a run); a run never changes them, so they are written only where a pass's differ.
+    if (g_WorkDefined != k.workDefined) g_WorkDefined = k.workDefined;
+    if (g_WorkState != k.workState) g_WorkState = k.workState;
+    if (g_CurrentWorkIndex != k.workIndex) g_CurrentWorkIndex = k.workIndex;
     g_SpindleToolNumber = k.spindleTool;
     g_MachineStepCount = k.machineStep;
     g_ToolPenAttribute = static_cast<unsigned char>(k.toolPen);

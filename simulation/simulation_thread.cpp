@@ -127,24 +127,26 @@ void ShowCurrentBlock()
 void RepaintToolPanel()
 {
     if (IsFrameMinimised() || !g_ShowToolPanel || g_ToolPanelWindow == nullptr) return;
-    g_RepaintState = 1;
+    StoreRunFlag(g_RepaintState, 1);
     SendUiMessage(g_ToolPanelWindow, WM_PAINT, 0, 0);
 }
 
-// Waits at a stop block until GO; 0 when an abort ended the wait. The UI thread may read the run's
-// data while the thread waits here (it sees g_RunWaitingForGo and holds on until it clears it).
+// Waits at a stop block until GO; 0 when an abort ended the wait (or came before it). The UI thread may
+// read the run's data while the thread waits here (it sees g_RunWaitingForGo and holds on until it
+// clears it). An abort clears g_RunWaitingForGo too, after raising g_AbortRequest: the request is
+// read after the wait, so an abort is never taken for GO. The thread lowers its own signals when an
+// abort ends the wait, so none of them outlasts the run.
 int WaitForGo()
 {
+    if (LoadRunFlag(g_AbortRequest)) return 0;
     EndRunToolUse();
     StoreRunFlag(g_GoPromptBlink, 1);
     StoreRunFlag(g_RunWaitingForGo, 1);
-    int resumed = 1;
-    while (LoadRunFlag(g_RunWaitingForGo)) {
-        if (LoadRunFlag(g_AbortRequest)) {
-            resumed = 0;
-            break;
-        }
-        SleepMs(kStopPollMs);
+    while (LoadRunFlag(g_RunWaitingForGo) && !LoadRunFlag(g_AbortRequest)) SleepMs(kStopPollMs);
+    const int resumed = !LoadRunFlag(g_AbortRequest);
+    if (!resumed) {
+        StoreRunFlag(g_RunWaitingForGo, 0);
+        StoreRunFlag(g_GoPromptBlink, 0);
     }
     BeginRunToolUse();
     return resumed;
@@ -202,7 +204,7 @@ void ChangeTool()
         const int changed = g_SelectedToolNumber != commanded;
         g_SelectedToolNumber = commanded;
         if (changed && !IsFrameMinimised() && g_ShowToolPanel) {
-            g_ToolDialogRefresh = 2;
+            StoreRunFlag(g_ToolDialogRefresh, 2);
             RepaintToolPanel();
         }
         SetStepTool();
@@ -416,7 +418,7 @@ int RunBlockPass()
     }
     if (SubStepsWaitForCut() &&
         (g_NcAlarmCode > 0 || (fetched && ShowsCurrentBlock()) || SubStepsWaitWithOtherKernelValues() ||
-         (!IsFrameMinimised() && g_ShowToolPanel && g_RepaintState == 2) ||
+         (!IsFrameMinimised() && g_ShowToolPanel && LoadRunFlag(g_RepaintState) == 2) ||
          (g_ProgramStarted && !g_EorBlock &&
           ((g_CommandedToolNumber >= 0 && g_ToolChangeRouteSteps <= 0) || !IsPlainMoveBlock())))) {
         CutWaitingSubSteps();
@@ -429,7 +431,7 @@ int RunBlockPass()
         g_RunEnded = 1;
         return PASS_END_RUN;
     }
-    if (!IsFrameMinimised() && g_ShowToolPanel && g_RepaintState == 2) RepaintToolPanel();
+    if (!IsFrameMinimised() && g_ShowToolPanel && LoadRunFlag(g_RepaintState) == 2) RepaintToolPanel();
     if (!g_ProgramStarted || g_EorBlock) return PASS_NEXT;
     ChangeTool();
     const int settled = SettleBlockBeforeMove();
