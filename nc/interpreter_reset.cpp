@@ -103,7 +103,7 @@ void ClearWorkingValues()
 void ClearPluginToolSlot()
 {
     if (g_ToolArrayCapacity <= 0) return;
-    if (g_ToolTable) g_ToolTable[0].type = -1;
+    if (g_ToolTable) g_ToolTable[0].type = TOOL_UNKNOWN;
     if (g_ToolPenTable) g_ToolPenTable[0] = -1;
     if (g_ToolLengths) g_ToolLengths[0] = TOOL_PLUGIN_LENGTH_MARKER;
     if (g_ArborTable) g_ArborTable[0].used = 0;

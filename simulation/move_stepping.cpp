@@ -665,6 +665,8 @@ int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int
         if (g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_CycleRapidInHole) g_CutInMove = 0;
         if (!UsesMountedSet()) RunInterferenceChecks();
     }
+    // A cut that ran out of memory ends the run at this sub-step.
+    if (ahead == nullptr && CutRanOutOfMemory()) return 1;
 
     CheckCuttingLimit();
     const int spindleFails = g_SpindleCheck > CHECK_IGNORE && HasCut() && IsSpindleOutOfRange();
@@ -711,6 +713,12 @@ int CutAndCheckPass(int serveAbort)
 {
     CutPass& p = s_Pass;
     if (p.count <= 0) return 0;
+    if (CutRanOutOfMemory()) {
+        // The run ends: what waits is not cut.
+        p.count = 0;
+        p.moves.clear();
+        return 1;
+    }
     const int count = p.count;
     p.count = 0;
     const PassKernelState kernelNow = CaptureKernelState();
@@ -745,6 +753,7 @@ int CutAndCheckPass(int serveAbort)
     }
     if (displayPending && !IsFrameMinimised()) WaitForStepDisplay(1);
     if (serveAbort && LoadRunFlag(g_AbortRequest)) aborted = 1;
+    if (CutRanOutOfMemory()) aborted = 1;
 
     p.moves.erase(p.moves.begin(), p.moves.begin() + p.moveOf[size_t(count - 1)]);
     InstallKernelState(kernelNow);

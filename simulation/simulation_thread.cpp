@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/work_coordinates.h"
@@ -66,6 +67,7 @@ double g_StepLength = 0.0;
 int g_LastMoveStepCount = 0;
 char g_RunEndMessage[256] = "";
 int g_RunRefusedTool = -1;
+int g_RunOutOfMemory = 0;
 void (*g_RunCutStepHook)(const RunCutStep* step) = nullptr;
 
 namespace {
@@ -455,6 +457,7 @@ void BeginRun()
     g_LastMoveStepCount = 0;
     g_RunEndMessage[0] = '\0';
     g_RunRefusedTool = -1;
+    g_RunOutOfMemory = 0;
     s_UnsavedSnapshotCount = 0;
     ClearCutRunValues();
     ClearMountedToolResults();
@@ -523,7 +526,8 @@ void ReportUnstoredRays()
 }
 
 // Per-step snapshots that could not be saved, once for the run: a warning-file line, the end message
-// (unless another one is there) and, when the run's alarms go to the macro log, a line there.
+// (unless another one is there) and, when the run's alarms go to the macro log, an entry in the run's
+// record there.
 void ReportUnsavedSnapshots()
 {
     if (s_UnsavedSnapshotCount <= 0) return;
@@ -534,7 +538,7 @@ void ReportUnsavedSnapshots()
                   s_UnsavedSnapshotCount, s_FirstUnsavedSnapshot);
     if (g_RunEndMessage[0] == '\0') std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage, "%s", text);
     if (g_AlarmsToMacroLog && g_MacroLog != nullptr) {
-        std::fprintf(g_MacroLog, "(%d) - %s\n", s_FirstUnsavedSnapshotLine, text);
+        std::fprintf(g_MacroLog, "(%d) - %s", s_FirstUnsavedSnapshotLine, text);
         std::fflush(g_MacroLog);
     }
     FILE* file = OpenRunWarningFile();
@@ -545,14 +549,26 @@ void ReportUnsavedSnapshots()
     ++g_WarningCount;
 }
 
-void EndRun()
+// Closes the program the run read (its file or the reader plug-in).
+void CloseRunInput()
 {
-    CutWaitingSubSteps();
     if (g_ActiveReaderPlugin < 0) {
         if (g_NcFile != nullptr) std::fclose(g_NcFile);
         g_NcFile = nullptr;
     } else {
         CloseNcReadPlugin();
+    }
+}
+
+void EndRun()
+{
+    CutWaitingSubSteps();
+    CloseRunInput();
+    if (CutRanOutOfMemory()) {
+        // The work keeps what was cut; the kernel's working lists go, so that a save has the memory.
+        g_RunOutOfMemory = 1;
+        ReleaseCuttingDataOfWork(&g_WorkModels[g_CurrentWorkIndex]);
+        return;
     }
     SavePerStepSnapshot();
     ReportUnstoredRays();
@@ -577,9 +593,24 @@ void EndRun()
     }
 }
 
+// An allocation that fails on the thread outside the kernel (the interpreter's or the stepping's
+// working lists) ends the run as the kernel's failures do; the work stays whole.
 int RunThreadProcedure(void* argument)
 {
-    return RunSimulationThread(argument);
+    try {
+        return RunSimulationThread(argument);
+    } catch (const std::exception&) {
+    }
+    NoteCutOutOfMemory();
+    try {
+        EndRun();
+    } catch (const std::exception&) {
+        CloseRunInput();
+        g_RunOutOfMemory = 1;
+    }
+    EndOtherToolsCheck();
+    EndRunToolUse();
+    return 0;
 }
 
 }  // namespace
@@ -678,7 +709,8 @@ int RunSimulationThread(void*)
     BeginRun();
     OpenRunMovie();
     while (g_NcRunState < NC_RUN_FINISHED) {
-        if (RunBlockPass() == PASS_END_RUN) break;
+        // A cut that ran out of memory ends the run after its block.
+        if (RunBlockPass() == PASS_END_RUN || CutRanOutOfMemory()) break;
     }
     EndRun();
     EndRunToolUse();
