@@ -288,7 +288,7 @@ int ReadRWord(int* position, const char* line)
 
 namespace {
 
-// P rule 5: the block's P number of G10 (offset memory entry or work offset row).
+// The block's P number of G10 (offset memory entry or work offset row).
 void ReadOffsetSettingP(int* position, const char* line)
 {
     const int column = *position;
@@ -304,7 +304,7 @@ void ReadOffsetSettingP(int* position, const char* line)
     g_BlockPNumber = p;
 }
 
-// P rule 6: M98 / M198 P: the call; the scan ends. M98 P calls a sub-program that stands in the
+// M98 / M198 P: the call; the scan ends. M98 P calls a sub-program that stands in the
 // program itself, which exists only when the program runs from memory: otherwise the call cannot be
 // carried out and the run stops there rather than go on without the sub-program's moves.
 int ReadCallP(int* position, const char* line)
@@ -419,7 +419,7 @@ int ReadPWord(int* position, const char* line)
 
 namespace {
 
-// Q rule 5: HEIDENHAIN Q parameter assignment Qn=value.
+// HEIDENHAIN Q parameter assignment Qn=value.
 void ReadQParameter(int* position, const char* line)
 {
     const int column = *position;  // the Q letter's column (1-based)

@@ -134,7 +134,7 @@ double SetMachineWord(int axis, double value)
     return word;
 }
 
-// Rule 4 of the linear words: machine coordinates, with the tool length difference on Z.
+// A linear word in machine coordinates, with the tool length difference on Z.
 void SetMachineLinearWord(int axis, double value)
 {
     const double word = SetMachineWord(axis, value);
@@ -187,7 +187,7 @@ void KeepToolThroughMirrorChange(const double* before)
     }
 }
 
-// Rule 6 of the linear words: G50.1, G51.1 and G68.2 words; 0 when the code reads no word.
+// The words of G50.1, G51.1 and G68.2; 0 when the code reads no word.
 int ApplyHighCodeWord(int* position, const char* line, int axis)
 {
     const int g = g_LastGCode;
@@ -212,7 +212,7 @@ int ApplyHighCodeWord(int* position, const char* line, int axis)
     return 1;
 }
 
-// Rule 11 of the linear words: X and Z under cylindrical interpolation; 0 for Y.
+// A linear word X or Z under cylindrical interpolation; 0 for Y.
 int ApplyCylindricalLinearWord(int axis, double value)
 {
     if (axis == AXIS_X) {
@@ -247,7 +247,7 @@ int IsDiameterX()
     return 1;
 }
 
-// Rule 12 of the linear words: the word moves the tool.
+// A linear word that moves the tool, when no case before it took the word.
 void ApplyOrdinaryLinearWord(int axis, double value)
 {
     if (axis == AXIS_Z && g_DialectOsp && g_OspReturnLevelNext) {
@@ -429,7 +429,7 @@ int HeadTipFollowsRotary1()
     return (g_MachineLathe || g_DialectMazak) && g_AutomaticToolOffset && g_Rotary1Letter == 'B';
 }
 
-// Rule 5 of the rotary words: rotary 2 lettered C under cylindrical interpolation.
+// A rotary word for rotary 2 lettered C, under cylindrical interpolation.
 void ApplyCylindricalRotaryWord(double value)
 {
     if (g_LastGCode == GCODE_CYLINDRICAL_INTERPOLATION) {
@@ -453,7 +453,7 @@ void ApplyCylindricalRotaryWord(double value)
     MarkAxisGiven(AXIS_ROTARY2);
 }
 
-// Rule 7 of the rotary words: the word turns the rotary axis.
+// A rotary word that turns its rotary axis, when no case before it took the word.
 void ApplyOrdinaryRotaryWord(int axis, double value)
 {
     double t = Signed(axis, value);
