@@ -210,8 +210,8 @@ void ResetInterpreterState()
     g_SnapshotPerStep = 0;
     if (!g_FileToolsFromPlugin) ClearPluginToolSlot();
     if (!g_KeepPluginTool) g_PluginToolActive = 0;
-    g_DefinedCycleCode = 80;
-    g_CannedCycleCode = 80;
+    g_DefinedCycleCode = GCODE_CYCLE_CANCEL;
+    g_CannedCycleCode = GCODE_CYCLE_CANCEL;
     g_DecimalPointMode = g_DecimalPointSetting;
     g_ProgramStarted = (g_EndOfRecordChar == ' ' || g_ActiveReaderPlugin >= 0) ? 1 : 0;
 

@@ -102,7 +102,8 @@ void StartToolCentreControl()
 
 int IsRotationCancelCode(int code)
 {
-    return code == 69 || code == 255 || (g_DialectCode == 1 && code == 126);
+    return code == GCODE_ROTATION_CANCEL || code == GCODE_ROTARY_FOLLOW_CANCEL ||
+           (g_DialectCode == DIALECT_OSP && code == GCODE_OSP_ROTATION_CANCEL);
 }
 
 // The angle a rotary axis starts its move from. A shortest-way move ends at its start plus the turn
@@ -239,7 +240,7 @@ int ChangeBlockTool(int driver)
 int SettleBlockBeforeMove()
 {
     const int code = g_LastGCode;
-    if (code == 92) {
+    if (code == GCODE_COORDINATE_SETTING) {
         g_NcMoveStart = g_ControlPoint;
         UpdateCurrentMachinePosition();
         return 0;
@@ -250,7 +251,7 @@ int SettleBlockBeforeMove()
             g_PendingToolLengthShift = 0.0;
             return 0;
         }
-        if (code == 354) {
+        if (code == GCODE_OSP_HEAD_MODE_CANCEL) {
             ResynchroniseFromMachine();
             g_CoordinateShiftState = 0;
             return 0;
@@ -296,8 +297,8 @@ int SettleBlockBeforeMove()
         return 0;
     }
     // A plane code written last in a block with axis words still moves the tool there.
-    if (!g_MoveChanged && (g_PolarInterpolationOn || g_CylindricalInterpolationOn || code == 17 || code == 18 ||
-                           code == 19)) {
+    if (!g_MoveChanged && (g_PolarInterpolationOn || g_CylindricalInterpolationOn || code == GCODE_PLANE_XY ||
+                           code == GCODE_PLANE_ZX || code == GCODE_PLANE_YZ)) {
         return 0;
     }
     return 1;
@@ -306,7 +307,9 @@ int SettleBlockBeforeMove()
 int IsPlainMoveBlock()
 {
     const int code = g_LastGCode;
-    if (code == 92 || code == 68 || code == 127 || code == 354 || code == 17 || code == 18 || code == 19 ||
+    if (code == GCODE_COORDINATE_SETTING || code == GCODE_ROTATION || code == GCODE_OSP_ROTATION_ABOUT_Y ||
+        code == GCODE_OSP_HEAD_MODE_CANCEL || code == GCODE_PLANE_XY || code == GCODE_PLANE_ZX ||
+        code == GCODE_PLANE_YZ ||
         IsRotationCancelCode(code) || IsBlockWithoutMove()) {
         return 0;
     }
@@ -420,7 +423,7 @@ int SettleTiltedPlaneBlock(AxisPosition* delta)
         position.axis[AXIS_ROTARY2] = planeAngles[1];
     }
     ApplyForwardKinematics(&position, g_ToolTipPoint, g_ToolAxisVector);
-    if (code == 682 && g_CurrentToolLength != 0.0) {
+    if (code == GCODE_TILTED_PLANE && g_CurrentToolLength != 0.0) {
         for (int a = 0; a < 3; ++a) g_ToolTipPoint[a] += g_CurrentToolLength * g_ToolAxisVector[a];
     }
     double work[3];
@@ -431,12 +434,12 @@ int SettleTiltedPlaneBlock(AxisPosition* delta)
     if (siemens) {
         g_NcMoveEnd = g_ControlPoint;
         if (g_ToolLengthCompOn && g_ToolCentreMode == 0) g_NcMoveEnd.axis[toolAxis] += g_ToolLengthOffset;
-    } else if (code == 682) {
+    } else if (code == GCODE_TILTED_PLANE) {
         FinishBlockPosition();
     }
     PlanFromMachinePosition();
     if (!keywordDialect) {
-        if (code == 682) return 1;
+        if (code == GCODE_TILTED_PLANE) return 1;
         g_ControlPoint.axis[2] += g_CurrentToolLength;
     }
     g_NcMoveEnd = g_ControlPoint;
@@ -472,13 +475,17 @@ int PlanBlockMove(int driver, MovePlan* p)
     g_MoveDelta = delta;
     const double spindleAxisDelta = g_SpindleAxisPosition - g_SpindleAxisPrevious;
     const int referencePhase2 = g_ReferenceReturnPhase == 2;
-    const int machineMove = g_MachineCoordinateBlock || code == 531 || code == 536 || referencePhase2;
-    if ((code == 682 || code == 254) && SettleTiltedPlaneBlock(&delta)) return BLOCK_STEP_DROPPED;
+    const int machineMove = g_MachineCoordinateBlock || code == GCODE_TOOL_AXIS_CONTROL ||
+                            code == GCODE_TOOL_AXIS_CONTROL_TIP_KEPT || referencePhase2;
+    if ((code == GCODE_TILTED_PLANE || code == GCODE_ROTARY_FOLLOW) && SettleTiltedPlaneBlock(&delta)) {
+        return BLOCK_STEP_DROPPED;
+    }
 
     // Blocks that move nothing are dropped.
     if (!g_RotaryFollowState && !g_RotaryFollowMode && !g_MachineCoordinateBlock) {
         const int tiltChange = g_WireTaperMode != 0 && (g_ToolAxisChange[0] != 0.0 || g_ToolAxisChange[1] != 0.0);
-        if (code != 531 && code != 536 && !referencePhase2 && !IsArc(kind) && kind != MOTION_NURBS_SPAN &&
+        if (code != GCODE_TOOL_AXIS_CONTROL && code != GCODE_TOOL_AXIS_CONTROL_TIP_KEPT && !referencePhase2 &&
+            !IsArc(kind) && kind != MOTION_NURBS_SPAN &&
             delta.axis[0] == 0.0 &&
             delta.axis[1] == 0.0 && delta.axis[2] == 0.0 && delta.axis[3] == 0.0 && delta.axis[4] == 0.0 &&
             !tiltChange) {
@@ -486,8 +493,9 @@ int PlanBlockMove(int driver, MovePlan* p)
         }
     } else if (g_RotaryFollowMode) {
         const int linearDelta = delta.axis[0] != 0.0 || delta.axis[1] != 0.0 || delta.axis[2] != 0.0;
-        if (!g_MoveChanged && code != 531 && code != 536 && !(IsArc(kind) && g_ArcLength > 0.0) && !referencePhase2 &&
-            (g_CannedCycleCode == 80 || !linearDelta)) {
+        if (!g_MoveChanged && code != GCODE_TOOL_AXIS_CONTROL && code != GCODE_TOOL_AXIS_CONTROL_TIP_KEPT &&
+            !(IsArc(kind) && g_ArcLength > 0.0) && !referencePhase2 &&
+            (g_CannedCycleCode == GCODE_CYCLE_CANCEL || !linearDelta)) {
             return BLOCK_STEP_DROPPED;
         }
     }
@@ -571,7 +579,8 @@ int PlanBlockMove(int driver, MovePlan* p)
     if (g_RotaryFollowState == -1) g_RotaryFollowState = 0;
     if (run) {
         StoreRunFlag(g_RealCutDisplayMove, (g_RealRotation && (delta.axis[3] != 0.0 || delta.axis[4] != 0.0)) ||
-                                               (g_RealRapid && kind == MOTION_RAPID && g_CannedCycleCode == 80));
+                                               (g_RealRapid && kind == MOTION_RAPID &&
+                                                g_CannedCycleCode == GCODE_CYCLE_CANCEL));
     }
     return BLOCK_STEP_MOVE;
 }

@@ -399,7 +399,7 @@ int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int
         if (ahead->cut) g_CutInMove = 1;
         CallCutStepHook(k, n);
         if (g_CutInMove == 1 && !nurbs) MarkStepCut();
-        if (g_CannedCycleCode != 80 && g_CycleRapidInHole) g_CutInMove = 0;
+        if (g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_CycleRapidInHole) g_CutInMove = 0;
     } else if (nurbs) {
         CutWorkAlongMove(work, g_ToolTipPoint, g_ToolAxisVector);
         CallCutStepHook(k, n);
@@ -413,7 +413,7 @@ int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int
             CallCutStepHook(k, n);
             if (g_CutInMove == 1) MarkStepCut();
         }
-        if (g_CannedCycleCode != 80 && g_CycleRapidInHole) g_CutInMove = 0;
+        if (g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_CycleRapidInHole) g_CutInMove = 0;
         if (!UsesMountedSet()) RunInterferenceChecks();
     }
     // A cut that ran out of memory ends the run at this sub-step.

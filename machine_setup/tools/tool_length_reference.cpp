@@ -64,7 +64,7 @@ void ComputeToolLengthReference() {
 }
 
 void ComputeHeadTipOffset(double angleDeg) {
-    if (g_DialectOsp && g_MachineKind == MACHINE_HEAD && g_LastGCode == 353) {
+    if (g_DialectOsp && g_MachineKind == MACHINE_HEAD && g_LastGCode == GCODE_OSP_HEAD_MODE) {
         double s1, c1, s2, c2;
         ComputeAxisAngleSinCos(g_NcTargetPosition.axis[AXIS_ROTARY1], g_Rotary1Direction, &s1, &c1);
         ComputeAxisAngleSinCos(g_NcTargetPosition.axis[AXIS_ROTARY2], g_Rotary2Direction, &s2, &c2);

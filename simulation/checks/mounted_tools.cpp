@@ -101,7 +101,7 @@ void CutCurrentTool(const double tip[3], const double axis[3])
     CutWorkAlongMove(&g_WorkModels[g_CurrentWorkIndex], tip, axis);
     if (g_CutInMove == 1 && g_MachineStepCount >= 0 && g_MachineStepCount < MACHINING_STEP_SLOTS)
         g_StepCutMarks[g_MachineStepCount] = 1;
-    if (g_CannedCycleCode != 80 && g_CycleRapidInHole) g_CutInMove = 0;
+    if (g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_CycleRapidInHole) g_CutInMove = 0;
 }
 
 void CheckCurrentToolBody(const double tip[3])
