@@ -44,7 +44,9 @@ TEST(Thread, SuspendedThreadRunsAfterResumeAndReportsItsExitCode) {
     for (int i = 0; i < 500 && !probe.ran; ++i) SleepMs(2);
     EXPECT_EQ(probe.ran.load(), 1);
     // Below normal is a higher nice value, unless the tests already run at the lowest priority.
-    if (getpriority(PRIO_PROCESS, 0) < 19) EXPECT_GT(probe.nice.load(), getpriority(PRIO_PROCESS, 0));
+    if (getpriority(PRIO_PROCESS, 0) < 19) {
+        EXPECT_GT(probe.nice.load(), getpriority(PRIO_PROCESS, 0));
+    }
     probe.release = 1;
     for (int i = 0; i < 500; ++i) {
         GetThreadExitCode(thread, &code);
