@@ -14,7 +14,9 @@
 #include <new>
 #include <vector>
 
+#include "platform/os/thread_pool.h"
 #include "work_model/dexel/dexel_intervals.h"
+#include "work_model/files/work_file_io.h"
 #include "work_model/matrix.h"
 #include "work_model/stl/stl_writer.h"
 
@@ -98,7 +100,7 @@ bool HoldsAtZ(const WorkModel* work, int column, double z)
 // --- Writing ------------------------------------------------------------------------------------
 
 struct MeshWriter {
-    uint32_t* facetCount;
+    StlFacetBuffer* out;    // where the facets go
     int rotate, translate;  // the output transform of the work's placement
     bool reverse;           // the placement mirrors: loops are written backwards
 };
@@ -118,9 +120,9 @@ inline bool AreEqualFloats(const float* a, const float* b)
 void WriteFacet(MeshWriter* w, const float* a, const float* b, const float* c)
 {
     if (w->reverse)
-        WriteStlPlacedFacet(w->facetCount, a, c, b);
+        AppendStlPlacedFacet(w->out, a, c, b);
     else
-        WriteStlPlacedFacet(w->facetCount, a, b, c);
+        AppendStlPlacedFacet(w->out, a, b, c);
 }
 
 // Writes one closed loop of placed points (at most CELL_LOOP_EDGES) as triangles; faces[p] (null:
@@ -543,8 +545,86 @@ void BucketColumnsBySlab(const WorkModel* work, std::vector<int64_t>* start, std
     }
 }
 
-void WriteGridCells(const WorkModel* work, MeshWriter* w)
+// The facets of the mesh go to the file through a sink that writes large blocks on a thread of
+// its own; each buffer of facets is passed on whole, in the order of the mesh.
+struct MeshOutput {
+    WorkFileSink sink;
+    uint32_t facets = 0;
+};
+
+void PassOnFacets(MeshOutput* output, StlFacetBuffer* buffer)
 {
+    WriteSinkBytes(&output->sink, buffer->bytes.data(), buffer->used);
+    output->facets += buffer->facets;
+    buffer->used = 0;
+    buffer->facets = 0;
+}
+
+// A cell of the grid whose corners differ: slab k, cell i + j * (nx - 1) of the slab, its corners.
+struct GridCellEntry {
+    int32_t k;
+    int32_t cell;
+    uint32_t inside;
+};
+
+// The cells the walk over the slabs found, in its order, written in pieces on the pool: each piece
+// into a buffer of its own, the buffers then passed on in order, so that the file is the same for
+// any number of workers. A batch holds at most about kBatchCells cells, so that its facets wait in
+// memory a few megabytes at a time.
+constexpr size_t kBatchCells = size_t(1) << 15;
+constexpr size_t kPieceCells = 512;
+struct CellBatch {
+    const WorkModel* work;
+    const MeshWriter* writer;   // the placement and order of the facets (its buffer unused)
+    std::vector<GridCellEntry> cells;
+    std::vector<StlFacetBuffer> pieces;
+    std::vector<uint8_t> pieceFailed;  // per piece: 1 when its buffer could not grow
+    int threads;
+};
+
+void WriteCellPiece(int taskIndex, int /*worker*/, void* context)
+{
+    CellBatch* batch = static_cast<CellBatch*>(context);
+    MeshWriter w = *batch->writer;
+    w.out = &batch->pieces[size_t(taskIndex)];
+    const int nx = batch->work->nodeCountX;
+    const size_t first = size_t(taskIndex) * kPieceCells;
+    const size_t last = std::min(batch->cells.size(), first + kPieceCells);
+    try {
+        for (size_t e = first; e < last; e++) {
+            const GridCellEntry& entry = batch->cells[e];
+            WriteGridCell(batch->work, &w, entry.cell % (nx - 1), entry.cell / (nx - 1), entry.k, entry.inside);
+        }
+    } catch (const std::bad_alloc&) {
+        batch->pieceFailed[size_t(taskIndex)] = 1;
+    }
+}
+
+// Writes the batch's cells and empties it; false when a piece's facets could not be kept.
+bool WriteCellBatch(CellBatch* batch, MeshOutput* output)
+{
+    if (batch->cells.empty()) return true;
+    const int pieces = int((batch->cells.size() + kPieceCells - 1) / kPieceCells);
+    if (int(batch->pieces.size()) < pieces) batch->pieces.resize(size_t(pieces));
+    batch->pieceFailed.assign(size_t(pieces), 0);
+    RunPoolTasks(pieces, pieces, batch->threads, WriteCellPiece, batch);
+    for (int p = 0; p < pieces; p++) {
+        if (batch->pieceFailed[size_t(p)]) return false;
+        PassOnFacets(output, &batch->pieces[size_t(p)]);
+    }
+    batch->cells.clear();
+    return true;
+}
+
+// The cells of the grid whose corners differ, slab by slab; false when the facets of a batch could
+// not be kept in memory.
+bool WriteGridCells(const WorkModel* work, const MeshWriter* w, MeshOutput* output)
+{
+    CellBatch batch;
+    batch.work = work;
+    batch.writer = w;
+    batch.threads = ResolvePoolThreadCount(GetPoolThreadSetting());
+    batch.cells.reserve(kBatchCells + 1024);
     CellSweep s;
     s.nx = work->nodeCountX;
     s.ny = work->nodeCountY;
@@ -587,10 +667,12 @@ void WriteGridCells(const WorkModel* work, MeshWriter* w)
                 const size_t column = size_t(i + (c & 1)) + size_t(j + ((c >> 1) & 1)) * size_t(s.nx);
                 if ((c & 4) ? s.upper[column] : s.lower[column]) inside |= 1u << c;
             }
-            if (inside != 0 && inside != 0xFF) WriteGridCell(work, w, i, j, k, inside);
+            if (inside != 0 && inside != 0xFF) batch.cells.push_back(GridCellEntry{k, cell, inside});
         }
         for (const int32_t c : changed) s.lower[size_t(c)] = s.upper[size_t(c)];
+        if (batch.cells.size() >= kBatchCells && !WriteCellBatch(&batch, output)) return false;
     }
+    return WriteCellBatch(&batch, output);
 }
 
 // 1 when every ray of the family holds exactly one interval from its first to its last node.
@@ -633,8 +715,11 @@ void SetOutputTransform(const WorkModel* work)
 
 int WriteWorkMesh(const WorkModel* work, uint32_t* facetCount)
 {
+    MeshOutput output;
+    InitStreamSink(&output.sink, g_MeshOutput.stream);
+    StlFacetBuffer faceFacets;
     MeshWriter w;
-    w.facetCount = facetCount;
+    w.out = &faceFacets;
     w.rotate = g_MeshOutput.outputRotate;
     w.translate = g_MeshOutput.outputTranslate;
     const bool mirrored = w.rotate && GetDeterminant3(g_MeshOutput.outputRotation) < 0.0;
@@ -655,11 +740,16 @@ int WriteWorkMesh(const WorkModel* work, uint32_t* facetCount)
         FillFaceStates(work, &face);
         CoverFace(work, &w, &face);
         face.inside = std::vector<uint8_t>();
+        PassOnFacets(&output, &faceFacets);
     }
     ShareEdgeVertices(work, faces);
-    for (const BoxFace& face : faces) WriteFaceRectangles(work, &w, face);
-    if (!IsUncutBox(work)) WriteGridCells(work, &w);
-    return 1;
+    for (const BoxFace& face : faces) {
+        WriteFaceRectangles(work, &w, face);
+        PassOnFacets(&output, &faceFacets);
+    }
+    const bool complete = IsUncutBox(work) || WriteGridCells(work, &w, &output);
+    *facetCount = output.facets;
+    return FinishSink(&output.sink) && complete ? 1 : 0;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 
 #include "platform/os/files.h"
+#include "platform/os/thread_pool.h"
 #include "work_model/stl/stl_work.h"
 #include "work_model/stl/stl_writer.h"
 #include "work_model/work_creation.h"
@@ -389,6 +390,39 @@ TEST(StlWorkSave, EveryFormatRoundTripsThroughTheReader)
             for (int k = 0; k < 9; k++)
                 ASSERT_NEAR(r.mesh[t].v[k / 3][k % 3], first[t].v[k / 3][k % 3], 1e-5);
     }
+}
+
+// The cells are written in pieces on the pool and a batch at a time: a work with cells for several
+// batches gives the same bytes in every format on one worker and on many, in a turned placement too.
+TEST(StlWorkSave, FilesAreTheSameForAnyNumberOfWorkers)
+{
+    TempFolder folder;
+    WorkHolder w;
+    const double box[6] = {0, 0, 0, 40, 36, 10};
+    ASSERT_EQ(CreateBoxWorkIdentity(&w.work, box, 0.2), 1);
+    CutRandomly(&w.work, 77, 3, 12, false);
+    const double turn[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    const double origin[3] = {-3.25, 1.5, -0.125};
+    const int setting = GetPoolThreadSetting();
+    uint32_t facets = 0;
+    for (int format : {STL_OUT_ASCII, STL_OUT_BINARY, STL_OUT_BINARY_SWAPPED}) {
+        for (int placed = 0; placed < 2; placed++) {
+            SCOPED_TRACE("format " + std::to_string(format) + (placed ? ", placed" : ""));
+            std::vector<uint8_t> bytes[2];
+            for (int run = 0; run < 2; run++) {
+                SetPoolThreadSetting(run == 0 ? 1 : 4);
+                const std::string path = folder.File("w" + std::to_string(run) + ".stl");
+                ASSERT_EQ(SaveWorkModel(&w.work, path.c_str(), format, placed, placed, turn, origin), 1);
+                bytes[run] = ReadBytes(path);
+            }
+            ASSERT_FALSE(bytes[0].empty());
+            EXPECT_TRUE(bytes[0] == bytes[1]);
+            if (format == STL_OUT_BINARY && !placed) std::memcpy(&facets, bytes[0].data() + 80, 4);
+        }
+    }
+    SetPoolThreadSetting(setting);
+    // Enough cells for several batches of pieces.
+    EXPECT_GT(facets, 80000u);
 }
 
 TEST(StlWorkSave, ReimportGivesTheSameRaysWithinOneCell)
