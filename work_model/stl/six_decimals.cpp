@@ -12,6 +12,12 @@
 
 namespace {
 
+// "00" to "99".
+const char kTwoDigits[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // |value| x 10^6 rounded to an integer into *scaled; false where it does not fit 64 bits or the
 // value is not finite.
 bool ScaleToSixDecimals(double value, uint64_t* scaled)
@@ -28,6 +34,18 @@ bool ScaleToSixDecimals(double value, uint64_t* scaled)
     const unsigned __int128 product = static_cast<unsigned __int128>(significand) * 1000000u;  // < 2^73
     if (shift >= 128) {
         *scaled = 0;  // the product lies below half of 2^shift
+        return true;
+    }
+    if (shift < 64) {
+        // Values of 2^-11 and more (most): the part below the point fits 64 bits.
+        const unsigned __int128 whole = product >> shift;
+        if ((whole >> 64) != 0 || uint64_t(whole) == UINT64_MAX) return false;
+        const uint64_t below = uint64_t(product) & ((uint64_t(1) << shift) - 1);
+        const uint64_t half = uint64_t(1) << (shift - 1);
+        const uint64_t quotient = uint64_t(whole);
+        // Up past half, and on half to the even integer: without a branch, as the digits are
+        // random.
+        *scaled = quotient + uint64_t((below > half) | ((below == half) & ((quotient & 1) != 0)));
         return true;
     }
     unsigned __int128 quotient = product >> shift;
@@ -53,21 +71,32 @@ int FormatSixDecimals(double value, char* out)
     }
     char* p = out;
     if (std::signbit(value)) *p++ = '-';
-    uint64_t whole = scaled / 1000000u;
-    uint32_t decimals = uint32_t(scaled % 1000000u);
-    // The whole part's digits, last first, then turned.
-    char digits[20];
-    int count = 0;
-    do {
-        digits[count++] = char('0' + whole % 10u);
-        whole /= 10u;
-    } while (whole != 0);
-    while (count > 0) *p++ = digits[--count];
-    *p++ = '.';
-    for (int k = 5; k >= 0; k--) {
-        p[k] = char('0' + decimals % 10u);
-        decimals /= 10u;
+    const uint64_t whole = scaled / 1000000u;
+    const uint32_t decimals = uint32_t(scaled - whole * 1000000u);
+    if (whole < 100) {
+        // Most numbers of a mesh: one or two digits before the point.
+        if (whole >= 10) *p++ = kTwoDigits[2 * whole];
+        *p++ = kTwoDigits[2 * whole + 1];
+    } else {
+        // The whole part's digits two at a time, last first, then turned.
+        char digits[20];
+        int count = 0;
+        uint64_t rest = whole;
+        while (rest >= 100) {
+            const uint32_t pair = uint32_t(rest % 100u);
+            rest /= 100u;
+            digits[count++] = kTwoDigits[2 * pair + 1];
+            digits[count++] = kTwoDigits[2 * pair];
+        }
+        digits[count++] = kTwoDigits[2 * rest + 1];
+        if (rest >= 10) digits[count++] = kTwoDigits[2 * rest];
+        while (count > 0) *p++ = digits[--count];
     }
+    *p++ = '.';
+    const uint32_t high = decimals / 10000u, middle = (decimals / 100u) % 100u, low = decimals % 100u;
+    std::memcpy(p, kTwoDigits + 2 * high, 2);
+    std::memcpy(p + 2, kTwoDigits + 2 * middle, 2);
+    std::memcpy(p + 4, kTwoDigits + 2 * low, 2);
     return int(p + 6 - out);
 }
 
