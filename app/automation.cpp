@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "app/difference_paint_command.h"
+#include "app/macro_file.h"
 #include "app/macro_log.h"
 #include "app/painting_commands.h"
 #include "app/run_control.h"
@@ -258,6 +259,11 @@ void ReportFailedRequest(WindowHandle owner, const char* path, const char* engli
     } else {
         ShowUiMessageBox(owner, path, g_EnglishUi ? english : japanese, MB_TOPMOST);
     }
+}
+
+void ReportNameTooLong(WindowHandle owner, const char* name)
+{
+    ReportFailedRequest(owner, name, "The file name is too long.", "ファイル名が長すぎます");
 }
 
 int RunStartupAutomation(void*)

@@ -1,6 +1,6 @@
-// The automation thread that carries out the command-line requests and the macro thread of a macro file
-// (named on the command line or dropped); the macro lines it carries out are listed in macro_file.cpp.
-// What the requests came to is kept here and becomes the program's exit code.
+// The automation thread that carries out the command-line requests (a macro file named on the command
+// line runs on it through RunMacroFile, macro_file.h), and the state of the macro that runs. What the
+// requests came to is kept here and becomes the program's exit code.
 #pragma once
 #include "platform/ui/run_flags.h"
 #include "platform/ui/ui_constants.h"
@@ -9,11 +9,10 @@
 // Posted to the frame when a command-line batch has finished (the frame then waits for the thread).
 constexpr unsigned WM_AUTOMATION_FINISHED = WM_USER;
 
-// Thread procedures (argument unused; result 0).
+// The automation thread's procedure (argument unused; result 0).
 int RunStartupAutomation(void* argument);
-int RunMacroFile(void* argument);
 
-// The macro that runs, for the status bar (part 9) and the run's end.
+// The macro that runs, for the status bar's macro part and the run's end.
 extern RunFlag g_MacroRunning;      // 1 from the opening of a macro file to its end (macro thread)
 extern RunFlag g_MacroBreakState;   // a run the macro started ended on an alarm (2) or was aborted (1)
 extern RunFlag g_MacroCompleted;    // 1 after a macro ended without a break, until the status bar showed it
@@ -47,3 +46,6 @@ int IsRunUnattended();
 // macro log "path - message" in the interface's language, else a message box with the path as its text
 // and the message as its caption.
 void ReportFailedRequest(WindowHandle owner, const char* path, const char* english, const char* japanese);
+// The same for a file name longer than the path it is meant for ("The file name is too long."): it is
+// refused whole, since a shorter name would be another file.
+void ReportNameTooLong(WindowHandle owner, const char* name);

@@ -12,6 +12,7 @@
 
 #include "app/command_line_internal.h"
 #include "platform/os/files.h"
+#include "platform/os/paths.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
@@ -43,7 +44,8 @@ int g_AutomationPending = 0;
 int g_MainWindowIconic = 0;
 char g_WorkFilePath[CMD_PATH_SIZE] = "";
 char g_CmdNcName[CMD_PATH_SIZE] = "";
-char g_CmdMalformedArgument[CMD_PATH_SIZE] = "";
+int g_CmdRefusal = CMD_REFUSED_NONE;
+char g_CmdMalformedArgument[CMD_LINE_SIZE] = "";
 char g_MacroFilePath[CMD_PATH_SIZE] = "";
 char g_BasicModelTitle[64] = "";
 double g_MoveWorkVector[3] = {0.0, 0.0, 0.0};
@@ -94,20 +96,22 @@ int CanOpenFile(const char* path)
 }
 
 // Sets a path and its given flag unless the flag is already set (the first argument of a kind wins).
-void TakeFirstPath(int* given, char* target, int targetSize, const char* name)
+// Returns 1, or -1 when the name does not fit (refused).
+int TakeFirstPath(int* given, char* target, int targetSize, const char* name)
 {
-    if (*given) return;
-    if (!CopyBoundedName(name, target, targetSize)) return;
+    if (*given) return 1;
+    if (!TakeCommandLinePath(name, target, targetSize)) return -1;
     *given = 1;
+    return 1;
 }
 
 // The name of a work argument: an unquoted ".STL" name with a two-character suffix loses it, and a
-// "+"/"-" suffix sets the STL axis code.
-void TakeWorkArgument(const char* name)
+// "+"/"-" suffix sets the STL axis code. Returns 1, or -1 when the name does not fit (refused).
+int TakeWorkArgument(const char* name)
 {
-    if (g_CmdWorkGiven) return;
+    if (g_CmdWorkGiven) return 1;
     char path[CMD_PATH_SIZE];
-    if (!CopyBoundedName(name, path, sizeof path)) return;
+    if (!TakeCommandLinePath(name, path, sizeof path)) return -1;
     const int length = static_cast<int>(std::strlen(path));
     if (!EndsWithTextNoCase(path, length, ".STL") && EndsWithStlPlus(path, length, 2)) {
         SetStlAxisFromSuffix(path + length - 2);
@@ -115,48 +119,54 @@ void TakeWorkArgument(const char* name)
     }
     std::strcpy(g_WorkFilePath, path);
     g_CmdWorkGiven = 1;
+    return 1;
 }
 
-// One file argument of the given kind (name without quotes). Returns 1 when handled, 0 when it is an
-// NC name that does not open (the caller may extend it).
-int TakeFileArgument(int kind, const char* name)
+// One file argument of the given kind (name without quotes; extended: an NC name that took further
+// words). Returns 1 when handled, 0 when it is an NC name that does not open (the caller may extend
+// it), -1 when the name does not fit (refused; an extended NC name that outgrew its path is not
+// refused: it did not open).
+int TakeFileArgument(int kind, const char* name, int extended)
 {
     switch (kind) {
-    case ARG_INI: TakeFirstPath(&g_CmdIniGiven, g_CmdIniFile, sizeof g_CmdIniFile, name); return 1;
-    case ARG_CTC: TakeFirstPath(&g_CmdCtcGiven, g_CmdCtcFile, sizeof g_CmdCtcFile, name); return 1;
-    case ARG_TTL:
-        TakeFirstPath(&g_CmdToolTableGiven, g_ToolTableFilePath, sizeof g_ToolTableFilePath, name);
-        return 1;
+    case ARG_INI: return TakeFirstPath(&g_CmdIniGiven, g_CmdIniFile, sizeof g_CmdIniFile, name);
+    case ARG_CTC: return TakeFirstPath(&g_CmdCtcGiven, g_CmdCtcFile, sizeof g_CmdCtcFile, name);
+    case ARG_TTL: return TakeFirstPath(&g_CmdToolTableGiven, g_ToolTableFilePath, sizeof g_ToolTableFilePath, name);
     case ARG_CTL:
-        TakeFirstPath(&g_CmdControllerGiven, g_ControllerFilePath, sizeof g_ControllerFilePath, name);
-        return 1;
-    case ARG_MTL:
-        TakeFirstPath(&g_CmdMachineGiven, g_MachineFilePath, sizeof g_MachineFilePath, name);
-        return 1;
+        return TakeFirstPath(&g_CmdControllerGiven, g_ControllerFilePath, sizeof g_ControllerFilePath, name);
+    case ARG_MTL: return TakeFirstPath(&g_CmdMachineGiven, g_MachineFilePath, sizeof g_MachineFilePath, name);
     case ARG_MAC:
         if (!g_CmdMacroGiven) g_AutomationPending = 1;
-        TakeFirstPath(&g_CmdMacroGiven, g_MacroFilePath, sizeof g_MacroFilePath, name);
-        return 1;
-    case ARG_WORK: TakeWorkArgument(name); return 1;
+        return TakeFirstPath(&g_CmdMacroGiven, g_MacroFilePath, sizeof g_MacroFilePath, name);
+    case ARG_WORK: return TakeWorkArgument(name);
     default: break;
     }
     g_CmdNcGiven = 1;
-    if (std::strlen(name) >= sizeof g_NcFilePath || !CanOpenFile(name)) {
-        if (g_CmdNcName[0] == '\0') CopyBoundedName(name, g_CmdNcName, sizeof g_CmdNcName);
+    if (std::strlen(name) >= sizeof g_NcFilePath) {
+        if (extended) return 0;
+        RefuseTooLongName(name);
+        return -1;
+    }
+    if (!CanOpenFile(name)) {
+        if (g_CmdNcName[0] == '\0') CopyPath(name, g_CmdNcName, sizeof g_CmdNcName);
         return 0;
     }
     std::strcpy(g_NcFilePath, name);   // the last NC argument that opens wins
     return 1;
 }
 
-// A quoted file argument starting at the quote; returns the position after it (and its axis suffix).
+// A quoted file argument starting at the quote; returns the position after it (and its axis suffix), or
+// -1 when it is unterminated or its name does not fit (refused).
 int ParseQuotedArgument(const char* line, int position)
 {
     const char* close = std::strchr(line + position + 1, '"');
     if (close == nullptr) return -1;
     char name[CMD_ARGUMENT_SIZE];
     const int nameLength = static_cast<int>(close - (line + position + 1));
-    if (nameLength >= CMD_ARGUMENT_SIZE) return -1;
+    if (nameLength >= CMD_ARGUMENT_SIZE) {
+        RefuseTooLongName(std::string(line + position + 1, static_cast<size_t>(nameLength)).c_str());
+        return -1;
+    }
     std::memcpy(name, line + position + 1, nameLength);
     name[nameLength] = '\0';
     int end = static_cast<int>(close - line) + 1;
@@ -166,33 +176,43 @@ int ParseQuotedArgument(const char* line, int position)
     }
     int kind = ClassifyArgument(line + position, end - position);
     if (kind == ARG_WORK) {
-        if (!g_CmdWorkGiven && CopyBoundedName(name, g_WorkFilePath, sizeof g_WorkFilePath)) g_CmdWorkGiven = 1;
+        if (g_CmdWorkGiven) return end;
+        if (!TakeCommandLinePath(name, g_WorkFilePath, sizeof g_WorkFilePath)) return -1;
+        g_CmdWorkGiven = 1;
         return end;
     }
     if (kind == ARG_LINK) kind = ResolveLinkKind(name, sizeof name);
-    if (kind >= 0) TakeFileArgument(kind, name);
+    if (g_CmdRefusal != CMD_REFUSED_NONE || (kind >= 0 && TakeFileArgument(kind, name, 0) < 0)) return -1;
     return end;
 }
 
 // An unquoted file argument: runs to the next blank; an NC name that does not open takes the next
-// word too, until it opens or the line ends. Returns the position after it, or -1 at the line's end.
+// word too, until it opens, the line ends or no longer name could be an NC path. Returns the position
+// after it, or -1 at the line's end, when nothing more can be found or the name does not fit (refused).
 int ParseBareArgument(const char* line, int position)
 {
     char token[CMD_ARGUMENT_SIZE];
     int length = 0;
     int end = position;
+    int extended = 0;
     for (;;) {
         while (line[end] != '\0' && line[end] != ' ' && line[end] != '\t') {
-            if (length + 1 >= CMD_ARGUMENT_SIZE) return -1;
+            if (length + 1 >= CMD_ARGUMENT_SIZE) {
+                const size_t written = static_cast<size_t>(SkipToBlank(line, end) - position);
+                RefuseTooLongName(std::string(line + position, written).c_str());
+                return -1;
+            }
             token[length++] = line[end++];
         }
         token[length] = '\0';
         int kind = ClassifyArgument(token, length);
         if (kind == ARG_LINK) kind = ResolveLinkKind(token, sizeof token);
-        if (kind < 0 || TakeFileArgument(kind, token)) return end;
-        if (line[end] == '\0') return -1;
-        if (length + 1 >= CMD_ARGUMENT_SIZE) return -1;
+        if (g_CmdRefusal != CMD_REFUSED_NONE) return -1;
+        const int taken = kind < 0 ? 1 : TakeFileArgument(kind, token, extended);
+        if (taken != 0) return taken > 0 ? end : -1;
+        if (line[end] == '\0' || length + 1 >= static_cast<int>(sizeof g_NcFilePath)) return -1;
         token[length++] = line[end++];   // the blank joins the name
+        extended = 1;
     }
 }
 
@@ -298,18 +318,36 @@ void ClearWorkEdits()
     g_CmdMoveWork = g_CmdRotateWork = g_CmdPaint = g_CmdStripPen = g_CmdDifference = 0;
 }
 
-// The argument at start as written, up to the next blank.
-void RecordMalformedArgument(const char* line, int start)
+// Keeps why the line's requests are refused and the argument to name (the first refusal stands; an
+// argument longer than the whole line can be is shown cut, it is never read).
+void RefuseLine(int refusal, const char* argument)
 {
-    const int end = SkipToBlank(line, start);
-    const int length = end - start < CMD_PATH_SIZE ? end - start : CMD_PATH_SIZE - 1;
-    std::memcpy(g_CmdMalformedArgument, line + start, length);
-    g_CmdMalformedArgument[length] = '\0';
+    if (g_CmdRefusal != CMD_REFUSED_NONE) return;
+    g_CmdRefusal = refusal;
+    std::snprintf(g_CmdMalformedArgument, sizeof g_CmdMalformedArgument, "%s", argument);
 }
 
-// A malformed argument ended the parse: nothing of the line is carried out (a batch run asked for
-// before it stays unattended, so that it reports the argument and ends).
-void DropRequestsOfMalformedLine()
+// The malformed argument at start as written, up to the next blank.
+void RecordMalformedArgument(const char* line, int start)
+{
+    const size_t written = static_cast<size_t>(SkipToBlank(line, start) - start);
+    RefuseLine(CMD_REFUSED_MALFORMED, std::string(line + start, written).c_str());
+}
+
+// A cutting run needs an NC program to cut (a macro brings its own runs) and cannot go with a work
+// edit, which takes the place of the run: the line is refused rather than saving an uncut work.
+void RefuseRunWithoutProgram()
+{
+    if (g_CmdRunMode < CMD_RUN_REAL || g_CmdMacroGiven) return;
+    const int anyEdit = g_CmdMoveWork || g_CmdRotateWork || g_CmdPaint || g_CmdStripPen || g_CmdDifference;
+    if (!anyEdit && g_CmdNcGiven) return;
+    const std::string runSwitch = "-X" + std::to_string(g_CmdRunMode);
+    RefuseLine(anyEdit ? CMD_REFUSED_EDIT_AND_RUN : CMD_REFUSED_NOTHING_TO_RUN, runSwitch.c_str());
+}
+
+// A refused line: nothing of it is carried out (a batch run asked for stays unattended, so that it
+// reports the refusal and ends).
+void DropRequestsOfRefusedLine()
 {
     g_CmdWorkGiven = g_CmdNcGiven = g_CmdMacroGiven = 0;
     g_CmdRunMode = CMD_RUN_NONE;
@@ -321,8 +359,9 @@ void DropRequestsOfMalformedLine()
 // The consistency rules applied once the whole line is read.
 void FinishCommandLine(const ParseState* state)
 {
-    if (g_CmdMalformedArgument[0] != '\0') {
-        DropRequestsOfMalformedLine();
+    RefuseRunWithoutProgram();
+    if (g_CmdRefusal != CMD_REFUSED_NONE) {
+        DropRequestsOfRefusedLine();
         return;
     }
     if (!g_CmdNcGiven && g_CmdRunMode != CMD_RUN_NONE) {
@@ -456,19 +495,23 @@ int SkipToBlank(const char* line, int position)
     return position;
 }
 
-int CopyBoundedName(const char* name, char* target, int targetSize)
+void RefuseTooLongName(const char* name) { RefuseLine(CMD_REFUSED_NAME_TOO_LONG, name); }
+
+int TakeCommandLinePath(const char* name, char* target, int targetSize)
 {
-    if (static_cast<int>(std::strlen(name)) >= targetSize) return 0;
-    std::strcpy(target, name);
-    return 1;
+    if (std::strlen(name) >= static_cast<size_t>(targetSize)) {
+        RefuseTooLongName(name);
+        return 0;
+    }
+    return CopyPath(name, target, targetSize);
 }
 
 int ResolveLinkKind(char* name, int size)
 {
     char path[260];
-    if (!CopyBoundedName(name, path, sizeof path)) return -1;
+    if (!TakeCommandLinePath(name, path, sizeof path)) return -1;
     int length = static_cast<int>(std::strlen(path));
-    if (!ResolveShellLink(path, &length) || !CopyBoundedName(path, name, size)) return -1;
+    if (!ResolveShellLink(path, &length) || !TakeCommandLinePath(path, name, size)) return -1;
     const int kind = ClassifyArgument(name, length);
     return kind == ARG_LINK ? -1 : kind;   // a link to a link is not followed again
 }
@@ -484,7 +527,7 @@ void ParseCommandLine(const char* commandLine)
         const int start = position;
         if (IsSwitchToken(commandLine, position)) {
             position = ParseSwitch(commandLine, position + 1, &state);
-            if (position < 0) RecordMalformedArgument(commandLine, start);
+            if (position < 0) RecordMalformedArgument(commandLine, start);   // unless a name was refused
         } else if (commandLine[position] == '"') {
             position = ParseQuotedArgument(commandLine, position);
             if (position < 0) RecordMalformedArgument(commandLine, start);
@@ -527,6 +570,7 @@ void ResetCommandLineRequests()
     g_AutomationPending = 0;
     g_WorkFilePath[0] = g_WorkSavePath[0] = g_MacroFilePath[0] = g_BasicModelTitle[0] = '\0';
     g_CmdNcName[0] = g_CmdMalformedArgument[0] = '\0';
+    g_CmdRefusal = CMD_REFUSED_NONE;
     g_MoveWorkVector[0] = g_MoveWorkVector[1] = g_MoveWorkVector[2] = 0.0;
     g_RotateAxis = 0;
     g_RotateAngle = 90.0;

@@ -7,6 +7,7 @@
 
 const int CMD_PATH_SIZE = 256;       // every path the command line fills
 const int CMD_ARGUMENT_SIZE = 1024;  // a file argument while it is assembled word by word
+const int CMD_LINE_SIZE = 8192;      // the whole command line, terminating zero included
 
 // Run modes of -X1 .. -X6 (g_CmdRunMode).
 enum CmdRunMode {
@@ -45,9 +46,18 @@ extern int g_AutomationPending;       // 1: the automation thread has requests t
 // Paths and values the command line fixes directly (owned here).
 extern char g_WorkFilePath[CMD_PATH_SIZE];   // work file to load (empty: none)
 extern char g_CmdNcName[CMD_PATH_SIZE];      // the first NC argument that did not open, as written
-// The switch that ended the parse because it is malformed ("-D(abc)", a list without ")"), as
-// written; empty when the line was read to its end.
-extern char g_CmdMalformedArgument[CMD_PATH_SIZE];
+// Why the requests of the line are refused (g_CmdRefusal), with what g_CmdMalformedArgument then holds.
+enum CmdRefusal {
+    CMD_REFUSED_NONE = 0,
+    CMD_REFUSED_MALFORMED = 1,       // a malformed switch ended the parse ("-D(abc)", "-O\"x.dme", "-O,")
+    CMD_REFUSED_NAME_TOO_LONG = 2,   // a file name longer than its path holds ended the parse: the name
+    CMD_REFUSED_NOTHING_TO_RUN = 3,  // a cutting run without an NC program (nor a macro): the run switch
+    CMD_REFUSED_EDIT_AND_RUN = 4     // a work edit beside a cutting run: the run switch
+};
+extern int g_CmdRefusal;
+// The argument the refusal names, as written (a malformed switch, a name that does not fit, "-X6");
+// empty when the line's requests stand.
+extern char g_CmdMalformedArgument[CMD_LINE_SIZE];
 // g_WorkSavePath (where the -O request saves the work): simulation/run_state.h.
 extern char g_MacroFilePath[CMD_PATH_SIZE];  // macro file to run
 extern char g_BasicModelTitle[64];           // file name of g_BasicModelPath
@@ -61,8 +71,9 @@ extern int g_PanelFontHeight;                // -F font height of the panels; 0 
 
 // Reads the whole command line (the text after the program name) into the variables above and those of
 // machine_setup/settings/command_line_values.h, the STL import options, the box, cylinder, start point and pitches. Nothing is
-// reported here; a malformed switch ends the parse there, is kept in g_CmdMalformedArgument and drops
-// every request of the line (start-up reports it).
+// reported here; a malformed switch or a name that does not fit ends the parse there, and it or a
+// cutting run with nothing to cut is kept in g_CmdRefusal and g_CmdMalformedArgument and drops every
+// request of the line (start-up reports it). No name is ever kept cut short.
 void ParseCommandLine(const char* commandLine);
 // The command line of argv[1..argc-1] as one text in which every argument holding a blank stays one
 // argument, whatever its first character: a file name is put in double quotes ("/nc/my prog.nc"); a
@@ -73,10 +84,12 @@ int JoinCommandLineArguments(int argc, char** argv, char* out, int outSize);
 
 // Reads the work-file argument of -D (kind 1) or -K (kind 2) starting at *position into path (256
 // bytes): name, axis suffix and the options ",W", ",M", ",MX<n>", ",S...". *position ends on the
-// argument's last character. Returns 1, 0 when the name does not fit.
+// argument's last character. Returns 1, 0 when it is malformed or the name does not fit (kept as the
+// refusal).
 int ParseWorkFileArgument(const char* line, int* position, char* path, int kind);
 // Reads the save argument of -O starting at *position into path (256 bytes) and sets g_CmdSaveWork;
-// *position ends behind the argument. Returns 1, 0 when the name does not fit.
+// *position ends behind the argument. Returns 1, 0 when it is malformed or the name does not fit (kept
+// as the refusal; g_CmdSaveWork and path are then left as they were).
 int ParseSaveFileArgument(const char* line, int* position, char* path);
 // Reads a difference argument ("+0.5HP", "-1N3K,0.2") into the difference settings. Returns 1 when
 // more text follows the argument, else 0.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 #include "app/command_line.h"
@@ -18,6 +19,7 @@
 #include "machine_setup/settings/work_settings.h"
 #include "work_model/files/file_routines.h"
 #include "work_model/stl/stl_import_options.h"
+#include "work_model/work_creation.h"
 
 namespace {
 
@@ -42,38 +44,49 @@ int IsWorkFileName(const char* name)
            EndsWithNoCase(name, ".DMFZ") || EndsWithNoCase(name, ".STL");
 }
 
-// Appends extension unless the name already ends with it. Returns 0 when it does not fit.
+// Appends extension unless the name already ends with it. Returns 0 when the name then does not fit
+// (refused with the extension).
 int AppendDefaultExtension(char* name, int size, const char* extension)
 {
     if (EndsWithNoCase(name, extension)) return 1;
-    if (std::strlen(name) + std::strlen(extension) >= static_cast<size_t>(size)) return 0;
+    if (std::strlen(name) + std::strlen(extension) >= static_cast<size_t>(size)) {
+        RefuseTooLongName((std::string(name) + extension).c_str());
+        return 0;
+    }
     std::strcat(name, extension);
     return 1;
 }
 
 // A switch's file name: blanks before it are skipped; quoted, or up to a blank (or a character of
-// stops). Returns the position after it, or -1 when the name is missing, unterminated or too long.
+// stops). Returns the position after it, or -1 when the name is missing, empty, unterminated or does
+// not fit (refused).
 int ReadSwitchName(const char* line, int position, const char* stops, char* name, int size, int* quoted)
 {
-    int p = SkipBlanks(line, position);
-    int length = 0;
+    const int p = SkipBlanks(line, position);
     *quoted = line[p] == '"';
+    int start = p;
+    int length = 0;
+    int after = 0;
     if (*quoted) {
         const char* close = std::strchr(line + p + 1, '"');
         if (close == nullptr) return -1;
-        length = static_cast<int>(close - (line + p + 1));
-        if (length >= size) return -1;
-        std::memcpy(name, line + p + 1, length);
-        name[length] = '\0';
-        return static_cast<int>(close - line) + 1;
+        start = p + 1;
+        length = static_cast<int>(close - (line + start));
+        after = static_cast<int>(close - line) + 1;
+    } else {
+        while (line[p + length] != '\0' && !IsBlank(line[p + length]) && std::strchr(stops, line[p + length]) == nullptr) {
+            ++length;
+        }
+        after = p + length;
     }
-    while (line[p + length] != '\0' && !IsBlank(line[p + length]) && std::strchr(stops, line[p + length]) == nullptr) {
-        if (length + 1 >= size) return -1;
-        name[length] = line[p + length];
-        ++length;
+    if (length == 0) return -1;
+    if (length >= size) {
+        RefuseTooLongName(std::string(line + start, static_cast<size_t>(length)).c_str());
+        return -1;
     }
+    std::memcpy(name, line + start, static_cast<size_t>(length));
     name[length] = '\0';
-    return length > 0 ? p + length : -1;
+    return after;
 }
 
 // Numbers of "(a,b,...)" at position (blanks before "(" skipped): the first number, then one after each
@@ -219,7 +232,7 @@ int ParseWorkFileArgument(const char* line, int* position, char* path, int kind)
         name[length - 2] = '\0';
     }
     if (!IsWorkFileName(name) && !AppendDefaultExtension(name, sizeof name, ".DME")) return 0;
-    std::strcpy(path, name);
+    if (!TakeCommandLinePath(name, path, CMD_PATH_SIZE)) return 0;
     while (line[p] == ',') {
         const int option = std::toupper(static_cast<unsigned char>(line[p + 1]));
         if (option == 'W') {
@@ -241,13 +254,12 @@ int ParseWorkFileArgument(const char* line, int* position, char* path, int kind)
 
 int ParseSaveFileArgument(const char* line, int* position, char* path)
 {
-    g_CmdSaveWork = 0;
     char name[CMD_PATH_SIZE];
     int quoted = 0;
     int p = ReadSwitchName(line, *position, ",\"", name, sizeof name, &quoted);
     if (p < 0) return 0;
     if (!IsWorkFileName(name) && !AppendDefaultExtension(name, sizeof name, ".DME")) return 0;
-    std::strcpy(path, name);
+    if (!TakeCommandLinePath(name, path, CMD_PATH_SIZE)) return 0;
     const int stl = EndsWithNoCase(name, ".STL");
     g_CmdSaveWork = stl ? 2 : 1;
     while (line[p] == ',') {
@@ -325,8 +337,9 @@ int ParseFileSwitch(const char* line, int position, const char* extension, char*
     char name[CMD_PATH_SIZE];
     int quoted = 0;
     const int after = ReadSwitchName(line, position, "", name, sizeof name, &quoted);
-    if (after < 0) return SkipToBlank(line, position);
-    if (AppendDefaultExtension(name, sizeof name, extension) && CopyBoundedName(name, path, pathSize)) *given = 1;
+    if (after < 0) return -1;
+    if (!AppendDefaultExtension(name, sizeof name, extension) || !TakeCommandLinePath(name, path, pathSize)) return -1;
+    *given = 1;
     return after;
 }
 
@@ -343,11 +356,12 @@ int ParseToolTableSwitch(const char* line, int position)
     char name[CMD_PATH_SIZE];
     int quoted = 0;
     const int after = ReadSwitchName(line, position, ",", name, sizeof name, &quoted);
-    if (after < 0) return SkipToBlank(line, position);
-    if (AppendDefaultExtension(name, sizeof name, ".TTL") &&
-        CopyBoundedName(name, g_ToolTableFilePath, sizeof g_ToolTableFilePath)) {
-        g_CmdToolTableGiven = 1;
+    if (after < 0) return -1;
+    if (!AppendDefaultExtension(name, sizeof name, ".TTL") ||
+        !TakeCommandLinePath(name, g_ToolTableFilePath, sizeof g_ToolTableFilePath)) {
+        return -1;
     }
+    g_CmdToolTableGiven = 1;
     if (line[after] != ',') return after;
     g_CmdToolNumber = ConvertIntegerText(line + after + 1);
     return SkipToBlank(line, after);
@@ -356,14 +370,14 @@ int ParseToolTableSwitch(const char* line, int position)
 int ParseSaveSwitch(const char* line, int position)
 {
     int p = position;
-    if (!ParseSaveFileArgument(line, &p, g_WorkSavePath)) return SkipToBlank(line, position);
+    if (!ParseSaveFileArgument(line, &p, g_WorkSavePath)) return -1;
     return p;
 }
 
 int ParseBasicModelSwitch(const char* line, int position)
 {
     int p = position;
-    if (!ParseWorkFileArgument(line, &p, g_BasicModelPath, 2)) return SkipToBlank(line, position);
+    if (!ParseWorkFileArgument(line, &p, g_BasicModelPath, 2)) return -1;
     GetFileNamePart(g_BasicModelPath, 1, g_BasicModelTitle, sizeof g_BasicModelTitle);
     return p + 1;
 }
@@ -397,7 +411,7 @@ int ParseWorkSwitch(const char* line, int position)
         return after;
     } else {
         int q = position;
-        if (!ParseWorkFileArgument(line, &q, g_WorkFilePath, 1)) return SkipToBlank(line, position);
+        if (!ParseWorkFileArgument(line, &q, g_WorkFilePath, 1)) return -1;
         g_CmdWorkKind = CMD_WORK_FILE;
         g_CmdWorkGiven = 1;
         return q + 1;
@@ -424,8 +438,9 @@ int ParsePitchSwitch(const char* line, int position)
 {
     double values[2];
     const int after = ReadFixedNumberList(line, position, values, 2);
-    // A work pitch of 0 or less or a negative move pitch makes no work: the switch is malformed.
-    if (after < 0 || !(values[0] > 0.0) || !(values[1] >= 0.0)) return -1;
+    // A work pitch of 0 or less makes no work, a move pitch below 0 or the smallest one above 0 no run:
+    // the switch is malformed.
+    if (after < 0 || !(values[0] > 0.0) || !IsMovePitchAcceptable(values[1])) return -1;
     g_WorkPitch = g_WorkPitchSetting = values[0];
     g_MovePitch = values[1];
     return after;

@@ -8,8 +8,12 @@ int SkipToBlank(const char* line, int position);
 int EndsWithTextNoCase(const char* text, int length, const char* suffix);
 // ".STL" followed by exactly extra characters at the end of the first length characters of token.
 int EndsWithStlPlus(const char* token, int length, int extra);
-// Copies name when it fits in targetSize bytes (with its terminator). Returns 1, else 0 (target kept).
-int CopyBoundedName(const char* name, char* target, int targetSize);
+// A file name that does not fit the path it is meant for: kept as the line's refusal (the first refusal
+// stands), so that the parse ends and start-up reports the name whole.
+void RefuseTooLongName(const char* name);
+// Copies name into target (targetSize bytes) when it fits: 1; else target is kept, the name refused
+// (RefuseTooLongName) and 0.
+int TakeCommandLinePath(const char* name, char* target, int targetSize);
 // Resolves a ".lnk" argument in name (size bytes) and classifies the target; -1 when it cannot be
 // resolved or is a link again.
 int ResolveLinkKind(char* name, int size);

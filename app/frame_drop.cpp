@@ -3,12 +3,14 @@
 // name of its kind, so that a drop loads its files in the order the later ones depend on. A name with
 // the suffix of a work-loader plug-in is a work, never an NC program.
 #include <cstring>
+#include <string>
 
 #include "app/automation.h"
 #include "app/command_line.h"
 #include "app/frame_services.h"
 #include "app/file_dialogs.h"
 #include "app/frame_window.h"
+#include "app/macro_file.h"
 #include "app/plugins.h"
 #include "app/run_control.h"
 #include "app/startup.h"
@@ -61,14 +63,21 @@ int IsNcFile(const char* path)
     return !IsLoadPluginFile(path);
 }
 
-// Reads the dropped names (each at most 255 characters; a longer one is left out), shortcuts resolved.
-void ReadDroppedFiles(uintptr_t drop, DroppedFiles* files)
+// Reads the dropped names (each at most 255 characters; a longer one is left out with a message naming
+// it, never cut to another file's name), shortcuts resolved.
+void ReadDroppedFiles(WindowHandle frame, uintptr_t drop, DroppedFiles* files)
 {
     files->count = 0;
     const int count = CountDroppedFiles(drop);
     for (int i = 0; i < count && files->count < kMaxDroppedFiles; ++i) {
         char* path = files->paths[files->count];
-        if (GetDroppedFile(drop, i, path, kDropPathSize) >= kDropPathSize) continue;
+        const int length = GetDroppedFile(drop, i, path, kDropPathSize);
+        if (length >= kDropPathSize) {
+            std::string name(static_cast<size_t>(length) + 1, '\0');
+            GetDroppedFile(drop, i, &name[0], length + 1);
+            ReportNameTooLong(frame, name.c_str());
+            continue;
+        }
         if (HasFileExtension(path, ".lnk")) {
             char target[260];
             std::strcpy(target, path);
@@ -98,8 +107,7 @@ int IsMacroFile(const char* path) { return HasFileExtension(path, ".MAC"); }
 void SendFileCommand(WindowHandle frame, const char* path, char* target, int targetSize, int command)
 {
     g_FileNamePreset = 1;
-    std::strncpy(target, path, targetSize - 1);
-    target[targetSize - 1] = '\0';
+    CopyPath(path, target, targetSize);   // a dropped name fits every path variable
     SendUiMessage(frame, WM_COMMAND, static_cast<uintptr_t>(command), 0);
 }
 
@@ -131,8 +139,7 @@ int IsWorkerThreadRunning()
 void StartDroppedMacro(const char* path)
 {
     if (IsWorkerThreadRunning()) return;
-    std::strncpy(g_MacroFilePath, path, sizeof g_MacroFilePath - 1);
-    g_MacroFilePath[sizeof g_MacroFilePath - 1] = '\0';
+    CopyPath(path, g_MacroFilePath, sizeof g_MacroFilePath);
     g_MacroThread = StartThread(RunMacroFile, nullptr, 1);
     ResumeThread(g_MacroThread);
 }
@@ -149,7 +156,7 @@ void HandleDroppedFiles(WindowHandle frame, uintptr_t drop)
         return;
     }
     static DroppedFiles files;   // UI thread only; too large for the stack of a nested send
-    ReadDroppedFiles(drop, &files);
+    ReadDroppedFiles(frame, drop, &files);
     const char* path = FindFirst(&files, IsMachineFile);
     if (path != nullptr) SendFileCommand(frame, path, g_MachineFilePath, sizeof g_MachineFilePath, IDM_MACHINE_FILE);
     if ((path = FindFirst(&files, IsControllerFile)) != nullptr) {

@@ -37,6 +37,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/progress.h"
+#include "simulation/run_state.h"
 #include "view/status_panel.h"
 #include "view/tool_panel.h"
 #include "view/view_window.h"
@@ -126,6 +127,9 @@ void SetStartPosition()
     }
     g_NcStartPoint = g_ControlPoint;
     UpdateCurrentMachinePosition();
+    // The positions key I exchanges with start here, not at machine zero.
+    CaptureCurrentPositions(&g_LastRunState);
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) g_RunStartAxes[a] = g_MachinePosition.axis[a];
     SetViewCentreFromTarget();
 }
 
@@ -325,9 +329,10 @@ void OnDestroy(WindowHandle frame)
     PostQuitUiMessage(0);
 }
 
+// Activation and moves: as at a paint, not while the pump of long work serves them.
 void OnDefinitionTest(WindowHandle frame)
 {
-    if (g_FrameCreated && !g_FileNamePreset) CheckDefinitionFilesChanged(frame);
+    if (g_FrameCreated && !g_FileNamePreset && !IsPumpingDuringWork()) CheckDefinitionFilesChanged(frame);
 }
 
 // Appends text to the title buffer, bounded.

@@ -9,13 +9,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/difference_paint_command.h"
 #include "app/frame_window.h"
 #include "app/macro_log.h"
+#include "app/pitch_dialogs.h"
 #include "app/run_control.h"
 #include "app/shell_commands.h"
+#include "app/startup_checks.h"
 #include "app/work_load.h"
 #include "app/work_steps.h"
 #include "machine_setup/controller/controller_definition.h"
@@ -26,6 +30,8 @@
 #include "machine_setup/tools/tool_table.h"
 #include "nc/interpreter_state.h"
 #include "platform/os/clock.h"
+#include "platform/os/files.h"
+#include "platform/os/paths.h"
 #include "platform/os/process.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/menu.h"
@@ -59,11 +65,40 @@ int Starts(const char* line, const char* keyword, size_t count)
     return 1;
 }
 
-// The argument at column of line into out (size bytes); 1 when there is one.
+// The argument at column of line as the line writes it, without blanks and quotes around it.
+std::string ArgumentAsWritten(const char* line, size_t column)
+{
+    std::string name = line + column + std::strspn(line + column, " \t\"");
+    if (!name.empty() && name.back() == '"') name.pop_back();
+    return name;
+}
+
+// A file argument that does not fit the path it is meant for: the step is not done, and the record
+// names the argument as the line writes it.
+void ReportLongArgument(const char* line, size_t column)
+{
+    ReportNameTooLong(g_MainWindow, ArgumentAsWritten(line, column).c_str());
+}
+
+// Copies the argument file of line (at column) into target (size bytes): 1, or 0 when it does not fit
+// (reported).
+int CopyArgument(const char* line, size_t column, const char* file, char* target, int size)
+{
+    if (CopyPath(file, target, size)) return 1;
+    ReportLongArgument(line, column);
+    return 0;
+}
+
+// The argument at column of line into out (size bytes): 1 when there is one, 0 when there is none, -1
+// when it does not fit out whole (reported; out unchanged).
 int TakeArgument(const char* line, size_t column, char* out, int size)
 {
     if (std::strlen(line) < column) return 0;
-    return ParseMacroFileArgument(line + column, out, size) != nullptr;
+    int tooLong = 0;
+    if (ParseMacroFileArgument(line + column, out, size, &tooLong) != nullptr) return 1;
+    if (!tooLong) return 0;
+    ReportLongArgument(line, column);
+    return -1;
 }
 
 // Runs f on the UI thread, which owns what it changes (directly when no event core runs).
@@ -93,25 +128,50 @@ void RefreshStatusBar()
     });
 }
 
-// 1 after a LOAD_WORK that left no work: the edits, cuts and saves that would act on it are refused.
-int s_LoadLeftNoWork = 0;
-char s_LoadedWorkPath[MACRO_ARGUMENT_SIZE] = "";   // the work file that LOAD_WORK named
+// What earlier steps of the macro could not do. The steps that build on them are refused with a record
+// rather than acting on something else under the names the macro gave (the run's outcome is then 2):
+// - a LOAD_WORK that did not load (the work before it, or none, stays), or whose name did not fit: the
+//   cuts, saves and difference paintings, until a LOAD_WORK loads;
+// - a LOAD_TTL, LOAD_CTL or LOAD_MTL whose file cannot be used (or whose name did not fit): the cuts,
+//   until that kind of file loads;
+// - a cut refused so: the saves after it, until a LOAD_WORK loads or a cut is carried out.
+// The names are kept as the lines wrote them (a name that did not fit too). Macro thread.
+struct MacroFailures {
+    char work[MACRO_LINE_SIZE];                          // the work file a LOAD_WORK did not load; "" none
+    char definitions[3][MACRO_LINE_SIZE];                // by DefinitionFileKind: the file not usable; "" none
+    int cutRefused;                                      // 1 after a refused cut
+};
+MacroFailures s_Failures;
 
 int RefusedWithoutWork(const char* english, const char* japanese)
 {
-    if (!s_LoadLeftNoWork) return 0;
-    ReportFailedRequest(g_MainWindow, s_LoadedWorkPath, english, japanese);
+    if (s_Failures.work[0] == '\0') return 0;
+    ReportFailedRequest(g_MainWindow, s_Failures.work, english, japanese);
     return 1;
+}
+
+// A cut refused for a work or a definition file that did not load; 1 when refused.
+int RefusedCut()
+{
+    if (RefusedWithoutWork("The work was not loaded: the cutting is not carried out.",
+                           "被切削材が読み込まれていないため切削しません")) {
+        return 1;
+    }
+    for (const char* path : s_Failures.definitions) {
+        if (path[0] == '\0') continue;
+        ReportFailedRequest(g_MainWindow, path, "The definition file was not read: the cutting is not carried out.",
+                            "定義ファイルが読み込まれていないため切削しません");
+        return 1;
+    }
+    return 0;
 }
 
 // CUT(REAL), CUT(SKIP), CUT(RESULT): a run in the given command-line run mode, waited for. A minimised
 // frame cuts as a quiet batch run (alarms into the macro log); the flags are put back as they were.
 void Cut(int command, int runMode)
 {
-    if (RefusedWithoutWork("The work was not loaded: the cutting is not carried out.",
-                           "被切削材が読み込まれていないため切削しません")) {
-        return;
-    }
+    s_Failures.cutRefused = RefusedCut();
+    if (s_Failures.cutRefused) return;
     if (FrameMinimised()) {
         // The frame reads these flags while the run goes: they change on its thread only.
         int interference = 0, results = 0, silent = 0;
@@ -136,19 +196,16 @@ void Cut(int command, int runMode)
     CloseMacroLog();   // ends the run's record
 }
 
-// LOAD_TTL, LOAD_CTL, LOAD_MTL: a definition file that cannot be read is a step not done.
-void ReportUnreadDefinition(int command, const char* path)
+// LOAD_TTL, LOAD_CTL, LOAD_MTL: the reload (its command reports a file it could not read back, and the
+// macro reports it rather than the change watch), then the checks the start-up gives the same file. A
+// file that cannot be used is a step not done, and the cuts wait for that kind of file to load.
+void LoadDefinitionFile(int command, int kind, const char* path)
 {
-    if (command == IDM_TOOL_TABLE_FILE && g_ToolTableStatus == -1) {
-        ReportFailedRequest(g_MainWindow, path, "The tool table cannot be read.",
-                            "工具設定ファイルが読めません");
-    } else if (command == IDM_CONTROLLER_FILE && g_ControllerFileStatus == -1) {
-        ReportFailedRequest(g_MainWindow, path, "The controller file cannot be read.",
-                            "コントローラー定義ファイルが読めません");
-    } else if (command == IDM_MACHINE_FILE && g_MachineFileStatus == -1) {
-        ReportFailedRequest(g_MainWindow, path, "The machine file cannot be read.",
-                            "機械定義ファイルが読めません");
-    }
+    const int missing = Send(command, 1) == 1;
+    int usable = 0;
+    OnUiThread([&] { usable = CheckLoadedDefinitionFile(kind, missing); });
+    char* failed = s_Failures.definitions[kind];
+    std::snprintf(failed, sizeof s_Failures.definitions[kind], "%s", usable ? "" : path);
 }
 
 int EndsWithNoCase(const char* text, const char* suffix)
@@ -164,13 +221,17 @@ int EndsWithNoCase(const char* text, const char* suffix)
 
 // The save kind of a SAVE_WORK name (size bytes; after: the text behind the argument): 1 ".DME" (the
 // extension appended when the name has none of the work kinds), 2 STL text, 3 ",b" binary, 4 ",b2" binary
-// big-endian. A ",b" or ",b2" written inside the name is cut from it.
+// big-endian; 0 when the name with ".DME" does not fit. A ",b" or ",b2" written inside the name is cut
+// from it.
 int TakeSaveKind(char* name, int size, const char* after)
 {
     const char* kept[] = {".DME", ".DMF", ".DMEZ", ".DMFZ", ".STL", ",b2", ",b"};
     int known = 0;
     for (const char* suffix : kept) known |= EndsWithNoCase(name, suffix);
-    if (!known && std::strlen(name) + 4 < static_cast<size_t>(size)) std::strcat(name, ".DME");
+    if (!known) {
+        if (std::strlen(name) + 4 >= static_cast<size_t>(size)) return 0;
+        std::strcat(name, ".DME");
+    }
     if (EndsWithNoCase(name, ".STL")) {
         if (after[0] == ',' && (after[1] == 'b' || after[1] == 'B')) return after[2] == '2' ? 4 : 3;
         return 2;
@@ -201,6 +262,17 @@ int FindNumber(const char* line, size_t column, double* value)
     return 1;
 }
 
+// 1 when the pitches a SET_..._PITCH line gives can be taken; else the line is a step not done, with
+// the pitch dialog's warning (a move pitch of 0 stands for a line that gives none).
+int AcceptPitches(const char* line, double workPitch, double movePitch)
+{
+    const char* english = nullptr;
+    const char* japanese = nullptr;
+    if (CheckPitches(workPitch, movePitch, &english, &japanese)) return 1;
+    ReportFailedRequest(g_MainWindow, line, english, japanese);
+    return 0;
+}
+
 void SetWorkPitch(double pitch)
 {
     g_WorkPitch = g_WorkPitchSetting = pitch;
@@ -213,7 +285,7 @@ void SelectBasicModel(const char* path)
 {
     if (g_WorkDefined <= 0) return;
     if (std::strcmp(path, g_BasicModelPath) != 0 && g_BasicModel.nodeCountX > 0) DropBasicModel(g_MainWindow, 0);
-    std::snprintf(g_BasicModelPath, sizeof g_BasicModelPath, "%s", path);
+    CopyPath(path, g_BasicModelPath, sizeof g_BasicModelPath);   // the macro's argument fits it whole
     const char* slash = std::strrchr(path, '/');
     const char* backslash = std::strrchr(path, '\\');
     const char* title = slash > backslash ? slash + 1 : backslash != nullptr ? backslash + 1 : path;
@@ -243,15 +315,21 @@ void Difference(const char* line)
     }
 }
 
-// EXEC: the program and its one argument, run until it ends.
+// EXEC: the rest of the line is a command line (its path macros expanded), split into words as a
+// command line is split (blanks and tabs, double quotes grouping words): the program and its arguments,
+// run until it ends. A program that cannot be started is a step not done.
 void RunMacroProgram(const char* line)
 {
-    char program[MACRO_ARGUMENT_SIZE];
-    char argument[MACRO_ARGUMENT_SIZE] = "";
-    const char* after = std::strlen(line) >= 4 ? ParseMacroFileArgument(line + 4, program, sizeof program) : nullptr;
-    if (after == nullptr) return;
-    if (*after == ' ' || *after == '\t') ParseMacroFileArgument(after, argument, sizeof argument);
-    RunProgramAndWait(program, argument, nullptr);
+    if (std::strlen(line) < 5 || (line[4] != ' ' && line[4] != '\t')) return;
+    char commandLine[MACRO_LINE_SIZE];
+    if (!ExpandPathMacros(line + 5, commandLine, sizeof commandLine)) {
+        ReportLongArgument(line, 4);
+        return;
+    }
+    std::string program;
+    if (RunCommandLineAndWait(commandLine, &program, nullptr) == 0) {
+        ReportFailedRequest(g_MainWindow, program.c_str(), "The program cannot be started.", "プログラムを起動できません");
+    }
 }
 
 void SendMacroKey(const char* line)
@@ -268,32 +346,50 @@ int RunMacroLine(const char* line)
     char file[MACRO_ARGUMENT_SIZE];
     if (Starts(line, "#", 1)) return 1;
     if (Starts(line, "LOAD_WORK", 9)) {
-        if (TakeArgument(line, 9, file, sizeof file)) {
-            std::snprintf(g_WorkFilePath, sizeof g_WorkFilePath, "%s", file);
-            std::snprintf(s_LoadedWorkPath, sizeof s_LoadedWorkPath, "%s", file);
+        const int taken = TakeArgument(line, 9, file, sizeof file);
+        if (taken < 0) {
+            // The work as it was must not stand in for the file named: the steps on it are refused.
+            std::snprintf(s_Failures.work, sizeof s_Failures.work, "%s", ArgumentAsWritten(line, 9).c_str());
+        } else if (taken > 0 && CopyArgument(line, 9, file, g_WorkFilePath, sizeof g_WorkFilePath)) {
             g_CmdWorkGiven = 1;
-            Send(IDM_LOAD_WORK);
+            const int loaded = Send(IDM_LOAD_WORK) == 1;
             g_CmdWorkGiven = 0;
-            int defined = 0;
-            OnUiThread([&] { defined = g_WorkDefined > 0 && g_WorkModels[g_CurrentWorkIndex].nodeCountX > 0; });
-            s_LoadLeftNoWork = !defined;
+            // A refused load keeps the work before it: the steps meant for the new one must not act on it.
+            std::snprintf(s_Failures.work, sizeof s_Failures.work, "%s", loaded ? "" : file);
+            if (loaded) s_Failures.cutRefused = 0;
         }
         return 1;
     }
     if (Starts(line, "SAVE_WORK", 9)) {
-        const char* after = std::strlen(line) >= 9 ? ParseMacroFileArgument(line + 9, file, sizeof file) : nullptr;
-        if (after == nullptr) return 1;
+        int tooLong = 0;
+        const char* after =
+            std::strlen(line) >= 9 ? ParseMacroFileArgument(line + 9, file, sizeof file, &tooLong) : nullptr;
+        if (after == nullptr) {
+            if (tooLong) ReportLongArgument(line, 9);
+            return 1;
+        }
         const int kind = TakeSaveKind(file, sizeof file, after);
-        std::snprintf(g_WorkSavePath, sizeof g_WorkSavePath, "%s", file);
+        if (kind == 0) {
+            ReportLongArgument(line, 9);
+            return 1;
+        }
+        if (!CopyArgument(line, 9, file, g_WorkSavePath, sizeof g_WorkSavePath)) return 1;
         if (RefusedWithoutWork("The work was not loaded: it is not saved.", "被切削材が読み込まれていないため保存しません")) {
+            return 1;
+        }
+        if (s_Failures.cutRefused) {
+            ReportFailedRequest(g_MainWindow, g_WorkSavePath, "The cutting was not carried out: the work is not saved.",
+                                "切削を行わなかったため被切削材を保存しません");
             return 1;
         }
         Send(IDM_SAVE_WORK, kind);
         return 1;
     }
     if (Starts(line, "SELECT_NCDATA", 13)) {
-        if (TakeArgument(line, 13, file, sizeof file)) {
-            std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "%s", file);
+        const int taken = TakeArgument(line, 13, file, sizeof file);
+        // A name that does not fit selects nothing: no later cut runs the program selected before.
+        if (taken < 0) OnUiThread([] { g_NcFilePath[0] = '\0'; });
+        if (taken > 0 && CopyArgument(line, 13, file, g_NcFilePath, sizeof g_NcFilePath)) {
             g_CmdNcGiven = 1;
             Send(IDM_SELECT_NC_DATA);
             g_CmdNcGiven = 0;
@@ -301,27 +397,33 @@ int RunMacroLine(const char* line)
         return 1;
     }
     if (Starts(line, "SELECT_BASIC_MODEL", 18)) {
-        if (TakeArgument(line, 18, file, sizeof file)) OnUiThread([&] { SelectBasicModel(file); });
+        // A name that does not fit selects no model: no later difference paints against the one before.
+        const int taken = TakeArgument(line, 18, file, sizeof file);
+        if (taken != 0) OnUiThread([&] { SelectBasicModel(taken > 0 ? file : ""); });
         return 1;
     }
     struct FileCommand {
         const char* keyword;
         char* path;
-        size_t size;
+        int size;
         int command;
+        int kind;
     };
     const FileCommand definitions[] = {
-        {"LOAD_TTL", g_ToolTableFilePath, sizeof g_ToolTableFilePath, IDM_TOOL_TABLE_FILE},
-        {"LOAD_CTL", g_ControllerFilePath, sizeof g_ControllerFilePath, IDM_CONTROLLER_FILE},
-        {"LOAD_MTL", g_MachineFilePath, sizeof g_MachineFilePath, IDM_MACHINE_FILE},
+        {"LOAD_TTL", g_ToolTableFilePath, sizeof g_ToolTableFilePath, IDM_TOOL_TABLE_FILE, DEFINITION_TOOL_TABLE},
+        {"LOAD_CTL", g_ControllerFilePath, sizeof g_ControllerFilePath, IDM_CONTROLLER_FILE, DEFINITION_CONTROLLER},
+        {"LOAD_MTL", g_MachineFilePath, sizeof g_MachineFilePath, IDM_MACHINE_FILE, DEFINITION_MACHINE},
     };
     for (const FileCommand& d : definitions) {
         if (!Starts(line, d.keyword, 8)) continue;
-        if (TakeArgument(line, 8, file, sizeof file)) {
+        const int taken = TakeArgument(line, 8, file, sizeof file);
+        if (taken < 0) {
+            // A name that does not fit loads nothing: the cuts wait for that kind of file to load.
+            std::snprintf(s_Failures.definitions[d.kind], sizeof s_Failures.definitions[d.kind], "%s",
+                          ArgumentAsWritten(line, 8).c_str());
+        } else if (taken > 0 && CopyArgument(line, 8, file, d.path, d.size)) {
             g_FileNamePreset = 1;
-            std::snprintf(d.path, d.size, "%s", file);
-            Send(d.command);
-            ReportUnreadDefinition(d.command, d.path);
+            LoadDefinitionFile(d.command, d.kind, d.path);
         }
         return 1;
     }
@@ -346,12 +448,12 @@ int RunMacroLine(const char* line)
     if (Starts(line, "SET_MACHINE_CHECK", 17)) return 1;
     if (Starts(line, "SET_WORK_PITCH", 14)) {
         double pitch = 0.0;
-        if (FindNumber(line, 15, &pitch) && pitch > 0.0) OnUiThread([&] { SetWorkPitch(pitch); });
+        if (FindNumber(line, 15, &pitch) && AcceptPitches(line, pitch, 0.0)) OnUiThread([&] { SetWorkPitch(pitch); });
         return 1;
     }
     if (Starts(line, "SET_MOVE_PITCH", 14)) {
         double pitch = 0.0;
-        if (FindNumber(line, 15, &pitch) && pitch >= 0.0) {
+        if (FindNumber(line, 15, &pitch) && AcceptPitches(line, 1.0, pitch)) {
             OnUiThread([&] {
                 g_MovePitch = pitch;
                 g_AutoMovePitch = 0;
@@ -361,10 +463,10 @@ int RunMacroLine(const char* line)
     }
     if (Starts(line, "SET_PITCH", 9)) {
         double pitch = 0.0, move = 0.0;
-        if (!FindNumber(line, 10, &pitch) || !(pitch > 0.0)) return 1;
+        if (!FindNumber(line, 10, &pitch)) return 1;
         const char* comma = std::strlen(line) > 10 ? std::strchr(line + 10, ',') : nullptr;
         const int withMove = comma != nullptr && FindNumber(comma + 1, 0, &move);
-        if (withMove && move < 0.0) return 1;
+        if (!AcceptPitches(line, pitch, withMove ? move : 0.0)) return 1;
         OnUiThread([&] {
             SetWorkPitch(pitch);
             if (withMove) g_MovePitch = move;
@@ -414,9 +516,9 @@ int RunMacroLine(const char* line)
         return 1;
     }
     if (Starts(line, "SAVE_IMAGE", 10)) {
-        if (TakeArgument(line, 10, file, sizeof file)) {
+        if (TakeArgument(line, 10, file, sizeof file) > 0 &&
+            CopyArgument(line, 10, file, g_WorkBaseName, sizeof g_WorkBaseName)) {
             g_FileNamePreset = 1;
-            std::snprintf(g_WorkBaseName, sizeof g_WorkBaseName, "%s", file);
             Send(IDM_SAVE_VIEW_IMAGE);
         }
         return 1;
@@ -435,12 +537,19 @@ int RunMacroLine(const char* line)
 
 }  // namespace
 
-void ExpandPathMacros(const char* source, char* out, int size)
+int ExpandPathMacros(const char* source, char* out, int size)
 {
-    if (size <= 0) return;
+    if (size <= 0) return 0;
     int n = 0;
+    int fits = 1;
     auto put = [&](const char* text, size_t length) {
-        for (size_t i = 0; i < length && n < size - 1; ++i) out[n++] = text[i];
+        for (size_t i = 0; i < length; ++i) {
+            if (n >= size - 1) {
+                fits = 0;
+                return;
+            }
+            out[n++] = text[i];
+        }
     };
     for (const char* p = source; *p != '\0';) {
         if (p[0] != '$' || p[1] != '(') {
@@ -464,7 +573,9 @@ void ExpandPathMacros(const char* source, char* out, int size)
             if (!ends && *p != '\0' && *p != '/' && *p != '\\') put("/", 1);
         }
     }
+    if (!fits) n = 0;
     out[n] = '\0';
+    return fits;
 }
 
 void ParseInterferenceCheckLetters(const char* text)
@@ -496,29 +607,38 @@ int MacroKeyCode(const char* line, int* toView)
     return c;
 }
 
-const char* ParseMacroFileArgument(const char* text, char* out, int size)
+const char* ParseMacroFileArgument(const char* text, char* out, int size, int* tooLong)
 {
+    if (tooLong != nullptr) *tooLong = 0;
     if (text[0] != ' ' && text[0] != '\t') return nullptr;
     const char* p = text + std::strspn(text, " \t");
-    char argument[MACRO_ARGUMENT_SIZE];
     const char* end;
     size_t length;
     if (*p == '"') {
         const char* close = std::strchr(p + 1, '"');
         if (close == nullptr) return nullptr;
-        length = static_cast<size_t>(close - (p + 1));
-        if (length > MACRO_ARGUMENT_SIZE - 1) length = MACRO_ARGUMENT_SIZE - 1;
-        std::memcpy(argument, p + 1, length);
+        ++p;
+        length = static_cast<size_t>(close - p);
         end = close + 1;
     } else {
         length = std::strcspn(p, "\r\n");
-        if (length > MACRO_ARGUMENT_SIZE - 1) length = MACRO_ARGUMENT_SIZE - 1;
-        std::memcpy(argument, p, length);
         end = p + std::strlen(p);
     }
-    argument[length] = '\0';
     if (length == 0) return nullptr;
-    ExpandPathMacros(argument, out, size);
+    // A name is taken whole or not at all, as written and with its path macros expanded.
+    if (length >= MACRO_ARGUMENT_SIZE) {
+        if (tooLong != nullptr) *tooLong = 1;
+        return nullptr;
+    }
+    char argument[MACRO_ARGUMENT_SIZE];
+    std::memcpy(argument, p, length);
+    argument[length] = '\0';
+    std::vector<char> expanded(static_cast<size_t>(size > 0 ? size : 1));
+    if (!ExpandPathMacros(argument, expanded.data(), size)) {
+        if (tooLong != nullptr) *tooLong = 1;
+        return nullptr;
+    }
+    std::memcpy(out, expanded.data(), std::strlen(expanded.data()) + 1);
     return end;
 }
 
@@ -535,11 +655,12 @@ int RunMacroLines()
             return 1;
         }
     }
-    FILE* file = g_MacroFilePath[0] != '\0' ? std::fopen(g_MacroFilePath, "rb") : nullptr;
+    // A folder opens for reading but holds no lines: it is no macro file.
+    FILE* file = DoesFileExist(g_MacroFilePath) ? std::fopen(g_MacroFilePath, "rb") : nullptr;
     if (file == nullptr) return 0;
     StoreRunFlag(g_MacroRunning, 1);
     StoreRunFlag(g_MacroBreakState, 0);
-    s_LoadLeftNoWork = 0;
+    s_Failures = MacroFailures{};
     char line[MACRO_LINE_SIZE];
     while (std::fgets(line, sizeof line, file) != nullptr) {
         size_t n = std::strlen(line);

@@ -1,5 +1,6 @@
-// The macro language's argument routines: the file argument at a column of a macro line and the path
-// macros $(ncdir) and $(workdir). The macro thread itself is RunMacroFile (automation.h).
+// The macro thread (RunMacroFile) and the macro language: the lines it carries out, the file argument
+// at a column of a macro line and the path macros $(ncdir) and $(workdir). The state of the macro that
+// runs is kept with the automation thread (automation.h).
 #pragma once
 
 const int MACRO_LINE_SIZE = 512;       // a macro line: at most 511 characters
@@ -9,13 +10,15 @@ const int MACRO_ARGUMENT_SIZE = 256;   // a file argument, quoted or not (at mos
 // tab; blanks and tabs are skipped; a double quote starts a quoted argument up to the next double quote,
 // otherwise it runs to the line's end. Copied into out (size bytes) with the path macros expanded.
 // Returns the position after the argument, or null when there is none (no leading blank, an unclosed
-// quote, an empty argument); out is then unchanged.
-const char* ParseMacroFileArgument(const char* text, char* out, int size);
+// quote, an empty argument) or it does not fit whole (longer than 255 characters as written, or than
+// out once expanded: *tooLong, when given, becomes 1); out is then unchanged. A name is never cut.
+const char* ParseMacroFileArgument(const char* text, char* out, int size, int* tooLong = nullptr);
 // Copies source into out (size bytes, always ended): "$(ncdir)" becomes g_NcFolder and "$(workdir)"
 // g_DmeFolder (names compared without regard to case; a "/" joins a folder without its closing
 // separator to the name after it), any other name, and one longer than 15 characters, becomes nothing;
-// a macro without its closing parenthesis ends the text there.
-void ExpandPathMacros(const char* source, char* out, int size);
+// a macro without its closing parenthesis ends the text there. Returns 1, or 0 with out "" when the
+// text does not fit out whole.
+int ExpandPathMacros(const char* source, char* out, int size);
 // SET_INTERFERENCE_CHECK: blanks and tabs skipped, then four letters (case-sensitive) set the checks
 // in turn: interference N 0, Y 1, S 2; arbor N 0, O 1, C 2, Y 3, S 4; height and chip width N 0, O 1,
 // Y 2, S 3. Any other character, and the line's end, gives 0.
@@ -24,5 +27,9 @@ void ParseInterferenceCheckLetters(const char* text);
 // "M", "Z", "m" and "z" press nothing (0); a lower-case letter presses its letter's key; any other
 // character presses the key of its code (to the frame).
 int MacroKeyCode(const char* line, int* toView);
+// The macro thread: runs the macro file of the command line or of a drop, line by line (argument
+// unused; result 0). A dropped macro runs on a thread of its own (frame_drop.cpp); the command line's
+// runs on the automation thread.
+int RunMacroFile(void* argument);
 // Carries out one trimmed macro line as the macro thread does; 0 when the macro is to stop (EXIT).
 int CarryOutMacroLine(const char* line);

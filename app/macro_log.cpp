@@ -17,6 +17,24 @@ namespace {
 // 1 while a record has been started and not yet ended. The UI thread and the automation thread write
 // the log in turn (the automation writes only while the frame serves none of its commands).
 std::atomic<int> g_RecordOpen{0};
+// 1 once the user was told that the log is lost.
+std::atomic<int> g_LossTold{0};
+
+// A log that cannot be opened or written (a read-only or full folder) would lose the records without a
+// word: one line on standard error says so, once per program run.
+void TellLogLost()
+{
+    if (g_LossTold.exchange(1)) return;
+    const char* format =
+        g_EnglishUi ? "qumbra: the macro log %s cannot be written.\n" : "qumbra: マクロログ %s に書き込めません。\n";
+    std::fprintf(stderr, format, g_MacroLogPath);
+}
+
+// Flushes what was written; a write that failed is told.
+void FlushLog()
+{
+    if (std::fflush(g_MacroLog) != 0 || std::ferror(g_MacroLog)) TellLogLost();
+}
 
 }  // namespace
 
@@ -31,6 +49,7 @@ void OpenMacroLog()
     if (g_MacroLog == nullptr && n > 0 && !DoesFolderExist(g_LogFolder) && CreateFolder(g_LogFolder)) {
         g_MacroLog = std::fopen(g_MacroLogPath, "ab");
     }
+    if (g_MacroLog == nullptr) TellLogLost();
 }
 
 void WriteMacroLogLine(const char* text)
@@ -42,7 +61,7 @@ void WriteMacroLogLine(const char* text)
     localtime_r(&now, &local);
     std::fprintf(g_MacroLog, "%04d/%02d/%02d %02d:%02d:%02d\xEF\xBC\x9A%s", local.tm_year + 1900, local.tm_mon + 1,
                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, text != nullptr ? text : "");
-    std::fflush(g_MacroLog);
+    FlushLog();
     g_RecordOpen = 1;
 }
 
@@ -50,7 +69,7 @@ void EndMacroLogRecord()
 {
     if (g_MacroLog == nullptr || !g_RecordOpen.exchange(0)) return;
     std::fputs("\n", g_MacroLog);
-    std::fflush(g_MacroLog);
+    FlushLog();
 }
 
 void WriteMacroLogRecord(const char* text, const char* message)
@@ -73,6 +92,7 @@ void CloseMacroLog()
 {
     if (g_MacroLog == nullptr) return;
     EndMacroLogRecord();
-    std::fclose(g_MacroLog);
+    if (std::ferror(g_MacroLog)) TellLogLost();
+    if (std::fclose(g_MacroLog) != 0) TellLogLost();
     g_MacroLog = nullptr;
 }

@@ -141,13 +141,25 @@ void StopViewSpin()
     g_AutoRotateTimer = 0;
 }
 
-void ReloadToolTable(WindowHandle frame)
+// A sender that reports a named file it could not read itself (a macro) owns that failure: the file
+// counts as reported, so the change watch, which a repaint runs, does not announce it in its place, and
+// the command's result is 1 (a file command stopped by a missing file).
+void TakeOverMissingFile(int* status, intptr_t senderReports, intptr_t* result)
+{
+    if (!senderReports || *status != -1) return;
+    *status = 0;
+    *result = 1;
+}
+
+// 32781, 32782, 32783: senderReports (lParam) non-zero: see TakeOverMissingFile.
+void ReloadToolTable(WindowHandle frame, intptr_t senderReports, intptr_t* result)
 {
     if (!TakeDefinitionFile(frame, OPEN_TOOL_TABLE, g_TtlFolder, g_ToolTableFilePath)) {
         RepaintWindow(frame);
         return;
     }
     ReadToolTableFile();
+    TakeOverMissingFile(&g_ToolTableStatus, senderReports, result);
     UpdateCurrentMachinePosition();
     g_RebuildHeadPartLists = g_RebuildHead1PartList = g_RebuildHead2PartList = 1;
     if (g_ToolDisplayMode > 0) g_RebuildToolList = 1;
@@ -158,11 +170,12 @@ void ReloadToolTable(WindowHandle frame)
     RepaintWindow(frame);
 }
 
-void ReloadController(WindowHandle frame)
+void ReloadController(WindowHandle frame, intptr_t senderReports, intptr_t* result)
 {
     if (!TakeDefinitionFile(frame, OPEN_CONTROLLER, g_CtlFolder, g_ControllerFilePath)) return;
     StopViewSpin();
     ReadControllerFile();
+    TakeOverMissingFile(&g_ControllerFileStatus, senderReports, result);
     UpdateStatusBar();
     ReadMachineFile(0);
     ReadToolTableFile();
@@ -171,12 +184,13 @@ void ReloadController(WindowHandle frame)
     RepaintWindow(frame);
 }
 
-void ReloadMachine(WindowHandle frame)
+void ReloadMachine(WindowHandle frame, intptr_t senderReports, intptr_t* result)
 {
     if (!TakeDefinitionFile(frame, OPEN_MACHINE, g_MtlFolder, g_MachineFilePath)) return;
     StopViewSpin();
     ReadControllerFile();
     ReadMachineFile(1);
+    TakeOverMissingFile(&g_MachineFileStatus, senderReports, result);
     BuildToolProfile();
     ReadToolTableFile();
     if (g_ToolDisplayMode > 0) g_RebuildToolList = 1;
@@ -326,14 +340,17 @@ void AfterSettingsDialog(WindowHandle frame, int ok, int waitCursor)
     PlaySoundEffect(SOUND_WORKSET, 0);
 }
 
-// 32889: the view as a PNG file named by the sender in g_WorkBaseName.
-void SaveImageOfView()
+// 32889: the view as a PNG file named by the sender in g_WorkBaseName. A picture that could not be
+// written (no view to read, as without a display, or a folder that does not take the file) is a step
+// not done.
+void SaveImageOfView(WindowHandle frame)
 {
     if (g_FileNamePreset != 1) return;
     SetCursorTo(g_WaitCursor);
-    SaveViewImage(g_WorkBaseName);
+    const int saved = SaveViewImage(g_WorkBaseName);
     RestoreInteractionCursor();
     g_FileNamePreset = 0;
+    if (!saved) ReportFailedRequest(frame, g_WorkBaseName, "The image cannot be saved.", "画像を保存できません");
 }
 
 void SetToolCentreMode(WindowHandle frame, int mode)
@@ -383,9 +400,9 @@ int RunMenuCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result
     case IDM_TOOL_PATH: SwitchPathDisplay(frame, 1); return 1;
     case IDM_TOOL_PATH_LINEAR: SwitchPathDisplay(frame, 0); return 1;
     case IDM_COLOURS: AfterSettingsDialog(frame, RunColourSettingsDialog(frame), 0); return 1;
-    case IDM_TOOL_TABLE_FILE: ReloadToolTable(frame); return 1;
-    case IDM_CONTROLLER_FILE: ReloadController(frame); return 1;
-    case IDM_MACHINE_FILE: ReloadMachine(frame); return 1;
+    case IDM_TOOL_TABLE_FILE: ReloadToolTable(frame, lParam, result); return 1;
+    case IDM_CONTROLLER_FILE: ReloadController(frame, lParam, result); return 1;
+    case IDM_MACHINE_FILE: ReloadMachine(frame, lParam, result); return 1;
     case IDM_SAVE_WORK:
     case IDM_BASIC_MODEL:
     case IDM_LOAD_VICE_MODEL:
@@ -439,7 +456,7 @@ int RunMenuCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result
         }
         DrawCell(frame, CELL_WORK_COORDINATES, Choose("\tWorkpiece", "\tﾜｰｸ座標"), SBT_POPOUT);
         return 1;
-    case IDM_SAVE_VIEW_IMAGE: SaveImageOfView(); return 1;
+    case IDM_SAVE_VIEW_IMAGE: SaveImageOfView(frame); return 1;
     case IDM_CUTTING_CHECK_SETTINGS:
         if (RunCutCheckSettingsDialog(frame) == 1) UpdateMainTitle(frame);
         return 1;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/automation.h"
 #include "app/settings_dialogs.h"
 #include "app/startup.h"
 #include "app/tool_placement.h"
@@ -168,7 +169,10 @@ void StoreOffsetTable(WindowHandle dialog)
     }
     std::memcpy(offsets, s_Offsets.offsets.data(), TOOL_OFFSET_COUNT * sizeof(float));
     if (wear) std::memcpy(wearValues, s_Offsets.wear.data(), TOOL_OFFSET_COUNT * sizeof(float));
-    if (changed) RewriteCtlToolOffsets(g_OffsetTableKind == 0 ? TOOL_OFFSET_KIND_D : TOOL_OFFSET_KIND_H);
+    if (changed) {
+        const int kind = g_OffsetTableKind == 0 ? TOOL_OFFSET_KIND_D : TOOL_OFFSET_KIND_H;
+        ReportOffsetRewrite(dialog, RewriteCtlToolOffsets(kind));
+    }
 }
 
 // --- Work coordinate table ----------------------------------------------------------------------
@@ -342,7 +346,7 @@ void StoreWorkTable(WindowHandle dialog, WindowHandle frame)
     }
     UpdateActiveWorkCoordinate();
     ResetInterpreterState();
-    if (changed) RewriteCtlWorkOffsets();
+    if (changed) ReportOffsetRewrite(dialog, RewriteCtlWorkOffsets());
 }
 
 // --- Control point dialog -----------------------------------------------------------------------
@@ -452,6 +456,15 @@ int EvaluateFieldExpression(const char* text, double* value)
         break;
     }
     return 1;
+}
+
+int ReportOffsetRewrite(WindowHandle owner, int written)
+{
+    if (!written) {
+        ReportFailedRequest(owner, g_ControllerFilePath, "The offsets could not be saved in the controller file.",
+                            "オフセットをコントローラー定義ファイルに保存できませんでした");
+    }
+    return written;
 }
 
 intptr_t OffsetTableDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t)

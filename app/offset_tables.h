@@ -11,6 +11,12 @@
 // controller definition file on OK. Not kept in the settings file.
 extern int g_ModifyCtlFile;
 
+// The result of a rewrite of the controller file's MEMORY lines (memory_rewrite.h): one that failed (0)
+// left the file as it was, so the user is told that the changed offsets were not saved in it (a
+// message owned by owner, a record of the macro log in unattended runs; a request not done). Returns
+// written.
+int ReportOffsetRewrite(WindowHandle owner, int written);
+
 // A field's text as a number with at most one operation: the leading number, then, after its end, the
 // first of "-+*/" and a second number. Fills *value (0 when the text holds no number) and returns 1
 // when an operation was applied, else 0. Division by 0 keeps the first number.

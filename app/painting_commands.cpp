@@ -219,15 +219,18 @@ int StripPenColoursCommand(WindowHandle frame, intptr_t pen)
 
 int DifferencePaintingCommand(WindowHandle frame)
 {
+    int painted;
     if (g_CmdDifference) {
-        g_DifferencePaintResult = PaintDifferenceForCommand(frame);
-        return g_DifferencePaintResult;
+        // Asked for by a macro or the command line: no dialog, and the result goes back to the asker.
+        painted = g_DifferencePaintResult = PaintDifferenceForCommand(frame);
+        if (painted != 1) return painted;
+    } else {
+        if (!RunDialog(frame, DIALOG_DIFFERENCE_PAINT, DifferencePaintDialogProc)) return 0;
+        if (PaintableWork() == nullptr) return 0;
+        SetCursorTo(g_WaitCursor);
+        painted = PaintDifferenceForCommand(frame);
+        RestoreInteractionCursor();
     }
-    if (!RunDialog(frame, DIALOG_DIFFERENCE_PAINT, DifferencePaintDialogProc)) return 0;
-    if (PaintableWork() == nullptr) return 0;
-    SetCursorTo(g_WaitCursor);
-    const int painted = PaintDifferenceForCommand(frame);
-    RestoreInteractionCursor();
     if (painted != 1) {
         // A model that could not be loaded leaves nothing to paint against: its name goes with it.
         if (g_BasicModel.nodeCountX <= 0 && g_BasicModelPath[0] != '\0') {

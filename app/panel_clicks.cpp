@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/editor_bridge.h"
+#include "app/offset_tables.h"
 #include "app/run_control.h"
 #include "app/tool_placement.h"
 #include "machine_setup/controller/memory_rewrite.h"
@@ -155,9 +156,10 @@ void SyncGet(WindowHandle frame)
         for (int a = 0; a < 3; ++a) g_WorkOffsets[i + 1].axis[a] = g_SyncWorkOffsetBuffer[i][a];
     }
     if (changed != 0) {
-        RewriteCtlToolOffsets(0);
-        RewriteCtlToolOffsets(1);
-        RewriteCtlWorkOffsets();
+        const int d = RewriteCtlToolOffsets(0);
+        const int h = RewriteCtlToolOffsets(1);
+        const int work = RewriteCtlWorkOffsets();
+        ReportOffsetRewrite(frame, d && h && work);
     }
     SleepMs(100);
     DrawButton(frame, CELL_SYNC_GET, "\tGET", SBT_POPOUT);
@@ -301,21 +303,15 @@ void HandlePanelButtonDown(WindowHandle frame, int x, int y)
     if (Inside(c[CELL_STOP_M01], x, y)) return SetStopMode(frame, 2);
     if (Inside(c[CELL_STOP_SINGLE], x, y)) return SetStopMode(frame, 3);
     if (Inside(c[CELL_STOP_DEFINE], x, y)) return SetStopMode(frame, 4);
+    // GO resumes a run stopped at a block, as the G key does; while the run goes, STOP pauses it.
     if (Inside(c[CELL_STOP_GO], x, y)) {
         if (!running) return;
-        if (LoadRunFlag(g_StopBlockPending)) StartRunPolling();
+        if (IsRunStoppedAtBlock()) StartRunPolling();
         else StoreRunFlag(g_PauseRequest, 1);
         return;
     }
     if (Inside(c[CELL_ESC], x, y)) {
-        if (!running) return;
-        StoreRunFlag(g_AbortRequest, 1);
-        StoreRunFlag(g_RunWaitingForGo, 0);
-        StoreRunFlag(g_GoPromptBlink, 0);
-        if (!g_RunPollTimerOn) {
-            SetUiTimer(frame, TIMER_RUN_POLL, LoadRunFlag(g_RunMode) == RUN_CUT_AND_SHOW_RESULT ? 100 : 5);
-            g_RunPollTimerOn = 1;
-        }
+        if (running) AbortRun(frame);
         return;
     }
     if (InAnyOf(CELL_MAX_LABEL, 3, x, y) || InAnyOf(CELL_MIN_LABEL, 3, x, y)) {

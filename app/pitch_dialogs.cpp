@@ -21,6 +21,7 @@
 #include "resources/dialog_ids_work_edits.h"
 #include "resources/dialog_templates.h"
 #include "view/status_panel.h"
+#include "work_model/work_creation.h"
 #include "work_model/work_values.h"
 
 namespace {
@@ -114,8 +115,14 @@ void StorePitchDialog(WindowHandle dialog)
     const double minimum = ReadDialogNumber(dialog, IDC_MINIMUM_PITCH);
     const double movePitch = ReadDialogNumber(dialog, IDC_MOVE_PITCH);
     const double ratio = ReadDialogNumber(dialog, IDC_MOVE_PITCH_RATIO);
-    if (!IsWorkPitchAcceptable(workPitch) || !IsMovePitchAcceptable(movePitch) || !IsMovePitchRatioAcceptable(ratio)) {
+    const char* english = nullptr;
+    const char* japanese = nullptr;
+    if (!IsMovePitchRatioAcceptable(ratio)) {
         ShowPitchRefusal(dialog);
+        return;
+    }
+    if (!CheckPitches(workPitch, movePitch, &english, &japanese)) {
+        ShowUiMessageBox(dialog, Choose(english, japanese), Choose("Warning", "警告"), MB_TOPMOST);
         return;
     }
     g_AutoPitchCells = cells >= 2147483647.0 ? 2147483647 : cells <= -2147483647.0 ? -2147483647 : int(cells);
@@ -136,13 +143,29 @@ int RunTemplate(int id, WindowHandle owner, WindowProc proc)
 }  // namespace
 
 int IsWorkPitchAcceptable(double pitch) { return pitch > 0.0 && std::isfinite(pitch); }
-int IsMovePitchAcceptable(double pitch) { return pitch >= 0.0 && std::isfinite(pitch); }
 int IsMovePitchRatioAcceptable(double ratio) { return ratio > 0.0 && std::isfinite(ratio); }
 
 void ShowPitchRefusal(WindowHandle owner)
 {
-    ShowUiMessageBox(owner, Choose("The pitch is 0.0 or less.", "ピッチが0.0以下になっています。"),
-                     Choose("Warning", "警告"), MB_TOPMOST);
+    const char* english = nullptr;
+    const char* japanese = nullptr;
+    CheckPitches(0.0, 0.0, &english, &japanese);
+    ShowUiMessageBox(owner, Choose(english, japanese), Choose("Warning", "警告"), MB_TOPMOST);
+}
+
+int CheckPitches(double workPitch, double movePitch, const char** english, const char** japanese)
+{
+    if (!IsWorkPitchAcceptable(workPitch) || !(movePitch >= 0.0)) {
+        *english = "The pitch is 0.0 or less.";
+        *japanese = "ピッチが0.0以下になっています。";
+        return 0;
+    }
+    if (!IsMovePitchAcceptable(movePitch)) {   // the text names MIN_MOVE_PITCH
+        *english = "The move pitch is less than 0.001.";
+        *japanese = "移動ピッチが0.001未満になっています。";
+        return 0;
+    }
+    return 1;
 }
 
 intptr_t PitchDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t)

@@ -14,10 +14,13 @@ intptr_t OptionalBlockSkipDialogProc(WindowHandle dialog, unsigned message, uint
 // Pitch cell shows the pitch in effect.
 void ApplyPitchSetting(WindowHandle definitionDialog, int pitchDialogResult);
 
-// The pitches a user may give: a work pitch above 0, a move pitch of 0 or more, a ratio of the
-// automatic move pitch above 0 (NaN fails each).
+// The pitches a user may give: a work pitch above 0, a ratio of the automatic move pitch above 0 (NaN
+// fails each); the move pitch: IsMovePitchAcceptable (work_model/work_creation.h).
 int IsWorkPitchAcceptable(double pitch);
-int IsMovePitchAcceptable(double pitch);
 int IsMovePitchRatioAcceptable(double ratio);
+// Whether a work pitch and a move pitch can be taken: 1, or 0 with the texts that say why (English and
+// Japanese): "The pitch is 0.0 or less." for a work pitch that is not acceptable or a negative move
+// pitch, "The move pitch is less than 0.001." for one above 0 and below MIN_MOVE_PITCH.
+int CheckPitches(double workPitch, double movePitch, const char** english, const char** japanese);
 // "The pitch is 0.0 or less." with caption "Warning" (or their Japanese texts), owned by owner.
 void ShowPitchRefusal(WindowHandle owner);

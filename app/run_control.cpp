@@ -248,6 +248,18 @@ void WriteMovieFrameOfView(WindowHandle frame)
     WriteMovieFrameIfChanged();
 }
 
+// The hand-over signals and requests of a run lowered (UI thread, while no simulation thread runs):
+// once a run's thread is joined and again before the next one starts, so that nothing one run raised
+// (a stop it waited at, a step it asked to show, a pause, a block to stop at) is taken by the next.
+void ClearRunSignals()
+{
+    for (RunFlag* flag : {&g_StepDisplayWait, &g_RunWaitingForGo, &g_GoPromptBlink, &g_StopBlockPending,
+                          &g_StopAtNextBlock, &g_PauseRequest, &g_StepDisplayRequest, &g_NcRowRequest,
+                          &g_RunInSubprogram}) {
+        StoreRunFlag(*flag, 0);
+    }
+}
+
 void EndRunCommon(WindowHandle frame)
 {
     CloseRunLists();
@@ -289,9 +301,14 @@ int CheckNcFileExists(WindowHandle frame)
         return 1;
     }
     const char* caption = g_EnglishUi ? "Selected NC data does not exist." : "選択中のNCデータが存在しません";
+    NoteRequestOutcome(OUTCOME_FAILED);   // a cut a macro asked for was not done
     if (g_AlarmsToMacroLog || g_CmdBatchRun || g_SilentMode) {
         // Nobody is there to close a message box: the message goes to the macro log.
-        WriteMacroLogRecord(g_NcFilePath, g_EnglishUi ? "The NC data does not exist." : "NCデータが存在しません");
+        if (g_NcFilePath[0] == '\0') {
+            WriteMacroLogMessage("", "No NC data is selected.", "NCデータが選択されていません");
+        } else {
+            WriteMacroLogMessage(g_NcFilePath, "The NC data does not exist.", "NCデータが存在しません");
+        }
     } else {
         ShowUiMessageBox(frame, g_NcFilePath, caption, MB_TOPMOST);
     }
@@ -315,8 +332,12 @@ int RunCuttingCommand(WindowHandle frame, int command)
         g_AlarmsToMacroLog = 0;
     }
     g_CmdRunMode = 0;
-    StoreRunFlag(g_PauseRequest, 0);
+    ClearRunSignals();
     StoreRunFlag(g_AbortRequest, 0);
+    // What the last run found stays for the frame until now; the first poll of this run reads them.
+    StoreRunFlag(g_PauseReasonCount, 0);
+    StoreRunFlag(g_RadiusOffsetAlarm, 0);
+    StoreRunFlag(g_RealCutDisplayMove, 0);
     // The work as it was before the run is kept as an undo level: C in the view steps back over the run.
     if (g_WorkDefined > 0 && g_WorkState == 0 && g_UndoRingSize > 1) {
         SetStatusBarText(0, g_EnglishUi ? "Backup(C-Key=UNDO)" : "バックアップ中(C-Key=UNDO)");
@@ -334,8 +355,6 @@ int RunCuttingCommand(WindowHandle frame, int command)
         JoinThread(g_SimulationThread, nullptr);
         g_SimulationThread = nullptr;
     }
-    StoreRunFlag(g_NcRowRequest, 0);
-    StoreRunFlag(g_RunInSubprogram, 0);
     g_RunHold = RUN_HOLD_CUTTING;   // from here on the thread owns the work, positions and modes
     g_SimulationThread = StartSimulationThread();
     if (g_SimulationThread == nullptr) {
@@ -370,6 +389,9 @@ void OnRunPollTimer(WindowHandle frame)
     const int running = g_SimulationThread != nullptr && GetThreadExitCode(g_SimulationThread, &exitCode) &&
                         exitCode == kThreadStillActive;
     if (running) {
+        // Aborting: the thread leaves its waits by itself (lowering its own signals) and ends, so no
+        // step or stop it raised is answered; nothing of the run is read until the join.
+        if (LoadRunFlag(g_AbortRequest)) return;
         if (!g_AlarmsToMacroLog &&
             ((LoadRunFlag(g_RadiusOffsetAlarm) && g_RadiusCheckStop) || LoadRunFlag(g_PauseReasonCount))) {
             StoreRunFlag(g_PauseRequest, 1);
@@ -451,6 +473,7 @@ int ChooseRunAlarm()
 
 void FinishEndedRun(WindowHandle frame)
 {
+    ClearRunSignals();
     DrawRunCells(frame, 1, 1, 1);
     MarkWorkStepForRebuild();
     RepaintView();
@@ -482,6 +505,8 @@ void FinishCuttingRun(WindowHandle frame)
     CloseRunLists();
     StopBlinkTimer(frame);
     StopPollTimer(frame);
+    // Key I exchanges the start positions with those the run was aborted at.
+    CaptureCurrentPositions(&g_LastRunState);
     RestoreStartState();
     ResetInterpreterState();
     UpdateCurrentMachinePosition();
@@ -493,14 +518,13 @@ void FinishCuttingRun(WindowHandle frame)
         g_NcFile = nullptr;
     }
     if (g_EditorOpen) EditorFollowRunLine(g_EditorKind, 1);   // the editor back at the program's start
-    StoreRunFlag(g_StopBlockPending, 0);
+    ClearRunSignals();
     if (!Minimised(frame)) {
         g_NcRowState = 1;
         DrawRunCells(frame, 1, 1, 1);
     }
     WriteToolLengthResult();
     CloseToolLengthFile();
-    StoreRunFlag(g_StopAtNextBlock, 0);
     StoreRunFlag(g_RunMode, RUN_IDLE);
     g_RunEnded = 0;
     EndRunCommon(frame);

@@ -37,6 +37,7 @@
 #include "nc/nc_data_check.h"
 #include "nc/subprograms.h"
 #include "platform/os/files.h"
+#include "platform/os/paths.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
@@ -94,23 +95,24 @@ void ChooseReaderPlugin()
     }
 }
 
-// Copies text into g_NcFilePath when it fits; 1 when it did.
+// Copies text into g_NcFilePath when it fits (a path is never cut); 1 when it did.
 int TakeNcPath(const char* text)
 {
-    const size_t n = std::strlen(text);
-    if (n >= sizeof g_NcFilePath) return 0;
-    std::memcpy(g_NcFilePath, text, n + 1);
+    char path[sizeof g_NcFilePath];
+    if (!CopyPath(text, path, sizeof path)) return 0;
+    std::memcpy(g_NcFilePath, path, sizeof path);
     return 1;
 }
 
-// A command-line NC name: as given, with ".NC" appended, then in the program folder (after a question).
-// Returns 1 when a file was found, 0 when none was, -1 when the user declined the program folder's.
-int ResolveCommandLineNcName(WindowHandle frame)
+// A command-line or macro NC name (name: sizeof g_NcFilePath bytes gets it as given): as given, with
+// ".NC" appended, then in the program folder (after a question). Returns 1 when a file was found, 0
+// when none was, -1 when the user declined the program folder's, -2 when its full path does not fit
+// (g_NcFilePath is then "").
+int ResolveCommandLineNcName(WindowHandle frame, char* name)
 {
+    CopyPath(g_NcFilePath, name, static_cast<int>(sizeof g_NcFilePath));
     if (g_NcFilePath[0] == '\0') return 0;  // the command line's name did not open
-    char name[sizeof g_NcFilePath];
-    std::snprintf(name, sizeof name, "%s", g_NcFilePath);
-    LocateDataFile(g_NcFolder, name, g_NcFilePath, sizeof g_NcFilePath);
+    if (!LocateDataFile(g_NcFolder, name, g_NcFilePath, sizeof g_NcFilePath)) return -2;
     // A reader plug-in reads its own files: the name stands as it is.
     if (CanRead(g_NcFilePath) || g_ActiveReaderPlugin >= 0) return 1;
     std::string tried = std::string(g_NcFilePath) + ".NC";
@@ -229,7 +231,7 @@ void NoteListedAlarms(const char* english, const char* japanese)
 void ReportRunEnd(WindowHandle frame, int alarm)
 {
     if (alarm != 0) NoteRequestOutcome(OUTCOME_ALARMS);
-    if (g_AlarmListFile != nullptr) {
+    if (g_AlarmListFile != nullptr && g_AlarmListGouges > 0) {  // look-ahead notes alone are no alarm
         NoteListedAlarms("Radius offset gouges are listed in alarm.txt.", "工具径補正の食い込みをalarm.txtに記録しました");
     }
     // Checks in their pause setting let a batch run go on; what they found is in the interference report
@@ -243,6 +245,12 @@ void ReportRunEnd(WindowHandle frame, int alarm)
     }
     if (g_RunEndMessage[0] == '\0') return;
     NoteRequestOutcome(OUTCOME_ALARMS);
+    if (g_RunRefusedTool >= 0 && IsToolEntryRefused(g_RunRefusedTool)) {
+        // A tool whose entry the table refused did not cut: the run was not done as asked. A save that
+        // waits for the run does not follow, and a macro ends here as after an alarm.
+        NoteRequestOutcome(OUTCOME_FAILED);
+        if (LoadRunFlag(g_MacroRunning)) StoreRunFlag(g_MacroBreakState, 2);
+    }
     if (!g_AlarmsToMacroLog) {
         ShowUiMessageBox(frame, g_NcFilePath, g_RunEndMessage, MB_TOPMOST);
     } else if (g_MacroLog != nullptr) {
@@ -388,9 +396,13 @@ int SelectNcData(WindowHandle frame, int optimalStock)
         if (g_FileNamePreset == 1) {
             SetUiForegroundWindow(frame);
         } else {
-            const int found = ResolveCommandLineNcName(frame);
+            char given[sizeof g_NcFilePath];
+            const int found = ResolveCommandLineNcName(frame, given);
             if (found <= 0) {
-                if (found == 0) {
+                if (found == -2) {
+                    g_NcAlarmCode = 101;
+                    ReportNameTooLong(frame, given);
+                } else if (found == 0) {
                     g_NcAlarmCode = 101;
                     // The command line drops a name that does not open: the message names it as written.
                     const char* name = g_NcFilePath[0] != '\0' ? g_NcFilePath : g_CmdNcName;

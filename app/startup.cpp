@@ -284,11 +284,10 @@ int CreateMainWindow(int showCommand)
     const UiRect saved = {g_WindowX, g_WindowY, g_WindowX + g_WindowWidth, g_WindowY + g_WindowHeight};
     const UiRect standard = {40, 40, 40 + 960, 40 + 700};
     const UiRect* rect = accepted ? &saved : &standard;
-    const UiRect size = {rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top};
     MenuHandle menu = g_MainClass.menuId != 0 ? LoadMenuResource(g_MainClass.menuId) : nullptr;
     // The frame's WM_CREATE sets g_MainWindow before its first resize can resume the automation thread,
     // which reads it; it is not written again here.
-    WindowHandle frame = CreateUiWindow(g_MainWindowClassName, "", MainWindowProc, nullptr, 0, &size,
+    WindowHandle frame = CreateUiWindow(g_MainWindowClassName, "", MainWindowProc, nullptr, 0, rect,
                                         reinterpret_cast<intptr_t>(menu));
     if (frame == nullptr) {
         if (menu != nullptr) DestroyUiMenu(menu);

@@ -9,9 +9,11 @@
 #include "app/macro_log.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
+#include "machine_setup/machine/machine_models.h"
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/settings_sections.h"
+#include "machine_setup/settings/work_settings.h"
 #include "machine_setup/tools/tool_table.h"
 #include "platform/os/files.h"
 #include "platform/ui/message_box.h"
@@ -21,6 +23,18 @@ namespace {
 
 struct CheckState {
     int problems;   // problems that stop the requests
+};
+
+// The definition file of each DefinitionFileKind and what is said when it cannot be read.
+struct DefinitionFile {
+    const char* path;
+    const char* english;
+    const char* japanese;
+};
+const DefinitionFile kDefinitionFiles[] = {
+    {g_ToolTableFilePath, "The tool table cannot be read.", "工具設定ファイルが読めません"},
+    {g_ControllerFilePath, "The controller file cannot be read.", "コントローラー定義ファイルが読めません"},
+    {g_MachineFilePath, "The machine file cannot be read.", "機械定義ファイルが読めません"},
 };
 
 void Report(const char* path, const char* english, const char* japanese)
@@ -40,11 +54,25 @@ void Refuse(CheckState* state, const char* path, const char* english, const char
 }
 
 // A definition file that cannot be read: reported here only in unattended runs (the change watch names
-// it in the window).
+// it in the window). Part models too: the machine reader showed their box in the window.
 void RefuseMissing(CheckState* state, const char* path, const char* english, const char* japanese)
 {
     ++state->problems;
     if (IsRunUnattended()) Report(path, english, japanese);
+}
+
+void RefuseMissingDefinition(CheckState* state, int kind)
+{
+    const DefinitionFile& file = kDefinitionFiles[kind];
+    RefuseMissing(state, file.path, file.english, file.japanese);
+}
+
+int CanOpen(const char* path)
+{
+    FILE* file = DoesFileExist(path) ? std::fopen(path, "rb") : nullptr;
+    if (file == nullptr) return 0;
+    std::fclose(file);
+    return 1;
 }
 
 // A defined tool with a shape to cut: a shape tool (types 0 to 9) needs a diameter above 0.
@@ -63,14 +91,9 @@ int IsNamed(int givenOnCommandLine, const char* key)
     return value[0] != '\0';
 }
 
-void CheckToolTable(CheckState* state)
+// What the tool table that was read holds.
+void CheckToolTableContent(CheckState* state)
 {
-    if (g_ToolTableStatus == -1) {
-        if (IsNamed(g_CmdToolTableGiven, "TOOL_TABLE")) {
-            RefuseMissing(state, g_ToolTableFilePath, "The tool table cannot be read.", "工具設定ファイルが読めません");
-        }
-        return;
-    }
     int usable = 0;
     for (int i = 1; i < g_ToolArrayCapacity && g_ToolTable != nullptr; ++i) usable += IsUsableTool(g_ToolTable[i]);
     // The reader's own words on what it refused follow the message.
@@ -92,22 +115,85 @@ void CheckToolTable(CheckState* state)
     }
 }
 
-void CheckController(CheckState* state)
+void CheckToolTable(CheckState* state)
 {
-    if (!IsNamed(g_CmdControllerGiven, "CONTROLLER_TABLE")) return;
-    if (g_ControllerFileStatus == -1) {
-        RefuseMissing(state, g_ControllerFilePath, "The controller file cannot be read.",
-                      "コントローラー定義ファイルが読めません");
-    } else if (g_ControllerKeywordLines == 0) {
+    if (g_ToolTableStatus != -1) {
+        CheckToolTableContent(state);
+    } else if (IsNamed(g_CmdToolTableGiven, "TOOL_TABLE")) {
+        RefuseMissingDefinition(state, DEFINITION_TOOL_TABLE);
+    }
+}
+
+void CheckControllerContent(CheckState* state)
+{
+    if (g_ControllerKeywordLines == 0) {
         Refuse(state, g_ControllerFilePath, "The controller file holds no known setting.",
                "コントローラー定義ファイルに有効な定義がありません");
     }
 }
 
+void CheckController(CheckState* state)
+{
+    if (!IsNamed(g_CmdControllerGiven, "CONTROLLER_TABLE")) return;
+    if (g_ControllerFileStatus == -1) {
+        RefuseMissingDefinition(state, DEFINITION_CONTROLLER);
+    } else {
+        CheckControllerContent(state);
+    }
+}
+
+// The part models the machine definition names that could not be used: their checks would find
+// nothing.
+void CheckPartModels(CheckState* state)
+{
+    for (int k = 0; k < g_UnusableModelFileCount && k < MAX_UNUSABLE_MODEL_FILES; ++k) {
+        RefuseMissing(state, g_UnusableModelFiles[k], g_UnusableModelEnglish, g_UnusableModelJapanese);
+    }
+}
+
+void CheckMachineContent(CheckState* state)
+{
+    if (g_MachineKeywordLines == 0) {
+        Refuse(state, g_MachineFilePath, "The machine file holds no known setting.", "機械定義ファイルに有効な定義がありません");
+    }
+}
+
 void CheckMachine(CheckState* state)
 {
-    if (g_MachineFileStatus == -1 && IsNamed(g_CmdMachineGiven, "MACHINE_TABLE")) {
-        RefuseMissing(state, g_MachineFilePath, "The machine file cannot be read.", "機械定義ファイルが読めません");
+    const int named = IsNamed(g_CmdMachineGiven, "MACHINE_TABLE");
+    if (g_MachineFileStatus == -1) {
+        if (named) RefuseMissingDefinition(state, DEFINITION_MACHINE);
+        return;
+    }
+    if (named) CheckMachineContent(state);
+    CheckPartModels(state);
+}
+
+// A basic model the command line or the settings name: loaded only for the difference painting, but a
+// file that does not open is refused now, before anything is done with it.
+void CheckBasicModel(CheckState* state)
+{
+    if (!g_BasicModelGiven || g_BasicModelPath[0] == '\0' || CanOpen(g_BasicModelPath)) return;
+    Refuse(state, g_BasicModelPath, "The basic model cannot be read.", "基準形状を読み込めません");
+}
+
+// Why the command line's requests were refused, naming the argument.
+void CheckCommandLineRefusal(CheckState* state)
+{
+    const char* argument = g_CmdMalformedArgument;
+    switch (g_CmdRefusal) {
+    case CMD_REFUSED_MALFORMED: Refuse(state, argument, "The argument is malformed.", "引数が不正です"); break;
+    case CMD_REFUSED_NAME_TOO_LONG:
+        Refuse(state, argument, "The file name is too long.", "ファイル名が長すぎます");
+        break;
+    case CMD_REFUSED_NOTHING_TO_RUN:
+        Refuse(state, argument, "There is no NC program to cut.", "切削するNCデータがありません");
+        break;
+    case CMD_REFUSED_EDIT_AND_RUN:
+        Refuse(state, argument, "A work edit and a cutting run cannot be asked for together.",
+               "被切削材の編集と切削は同時に指定できません");
+        break;
+    default: break;
     }
 }
 
@@ -115,11 +201,12 @@ void CheckMachine(CheckState* state)
 
 int CheckStartupInputs()
 {
-    const int requested = g_AutomationPending || g_CmdMalformedArgument[0] != '\0';
+    const int requested = g_AutomationPending || g_CmdRefusal != CMD_REFUSED_NONE;
     if (requested) BeginRequests();
     CheckState state = {0};
-    if (g_CmdMalformedArgument[0] != '\0') {
-        Refuse(&state, g_CmdMalformedArgument, "The argument is malformed.", "引数が不正です");
+    CheckCommandLineRefusal(&state);
+    if (g_SettingsPathTooLong[0] != '\0') {
+        Refuse(&state, g_SettingsPathTooLong, "The path is too long.", "パスが長すぎます");
     }
     // A settings file named for a window session alone may be new: it is written at exit.
     if (g_CmdIniGiven && !DoesFileExist(g_IniFilePath) && (requested || IsRunUnattended())) {
@@ -128,7 +215,27 @@ int CheckStartupInputs()
     CheckToolTable(&state);
     CheckController(&state);
     CheckMachine(&state);
+    CheckBasicModel(&state);
     if (state.problems > 0) NoteRequestOutcome(OUTCOME_FAILED);
     if (requested) EndRequests();
+    return state.problems == 0;
+}
+
+int CheckLoadedDefinitionFile(int kind, int missing)
+{
+    CheckState state = {0};
+    if (missing) {
+        // The macro owns this one (the change watch does not name it): said in the window too.
+        const DefinitionFile& file = kDefinitionFiles[kind];
+        Refuse(&state, file.path, file.english, file.japanese);
+    } else if (kind == DEFINITION_TOOL_TABLE) {
+        CheckToolTableContent(&state);
+    } else if (kind == DEFINITION_CONTROLLER) {
+        CheckControllerContent(&state);
+    } else {
+        CheckMachineContent(&state);
+    }
+    if (kind != DEFINITION_TOOL_TABLE && g_MachineFileStatus != -1) CheckPartModels(&state);
+    if (state.problems > 0) NoteRequestOutcome(OUTCOME_FAILED);
     return state.problems == 0;
 }

@@ -1,6 +1,7 @@
 // The work definition commands and their dialogs.
 #include "app/work_definition_commands.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -243,6 +244,66 @@ void ReportMemoryOver(WindowHandle frame)
     ShowUiMessageBox(frame, "Memory over!", "Data size error", MB_TOPMOST);
 }
 
+void SetRefusal(WorkValueRefusal* why, const char* english, const char* japanese)
+{
+    std::snprintf(why->english, sizeof why->english, "%s", english);
+    std::snprintf(why->japanese, sizeof why->japanese, "%s", japanese);
+}
+
+// A pitch at which one of the extents gets fewer than two grid nodes is too coarse for the stock.
+int CheckPitchFitsExtents(const double* extents, int count, double pitch, WorkValueRefusal* why)
+{
+    if (pitch == 0.0) return 1;
+    for (int k = 0; k < count; ++k) {
+        int32_t nodes = 0;
+        if (CountWorkGridNodes(extents[k], pitch, &nodes) != WORK_GRID_BAD_NODE_COUNT) continue;
+        std::snprintf(why->english, sizeof why->english, "The work pitch %.3f is too large for the work.", pitch);
+        std::snprintf(why->japanese, sizeof why->japanese, "精度 %.3f が被切削材に対して大きすぎます", pitch);
+        return 0;
+    }
+    return 1;
+}
+
+// The origin box's own sizes: each axis's width (height for Z) above 0, and with its high margin
+// still above 0 (the low margin only moves the box).
+int CheckOriginSizes(WorkValueRefusal* why)
+{
+    static const char* const kWidthEnglish[3] = {"The X width is 0 or less.", "The Y width is 0 or less.",
+                                                 "The Z height is 0 or less."};
+    static const char* const kWidthJapanese[3] = {"X幅が0以下です", "Y幅が0以下です", "Z高さが0以下です"};
+    static const char* const kMarginEnglish[3] = {"The X width and its margin leave no work.",
+                                                  "The Y width and its margin leave no work.",
+                                                  "The Z height and its margin leave no work."};
+    static const char* const kMarginJapanese[3] = {"X幅と余白の和が0以下です", "Y幅と余白の和が0以下です",
+                                                   "Z高さと余白の和が0以下です"};
+    for (int a = 0; a < 3; ++a) {
+        const double size = g_StockValues[a][0];
+        if (!(size > 0.0) || !std::isfinite(size)) {
+            SetRefusal(why, kWidthEnglish[a], kWidthJapanese[a]);
+            return 0;
+        }
+        const double length = size + g_StockValues[a][2];
+        if (!(length > 0.0) || !std::isfinite(length)) {
+            SetRefusal(why, kMarginEnglish[a], kMarginJapanese[a]);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// The values of the definition of kind at the pitch it is to be built at; originBox is the origin
+// box of 32911.
+int CheckDefinitionValues(int kind, const double* originBox, double pitch, WorkValueRefusal* why)
+{
+    if (kind == DEFINE_CYLINDER) {
+        return CheckCylinderWorkValues(g_CylinderValues[3], g_CylinderValues[4], g_CylinderValues[5], pitch, why);
+    }
+    if (kind == DEFINE_FROM_ORIGIN) return CheckOriginSizes(why) && CheckBoxWorkValues(originBox, pitch, why);
+    const double box[6] = {g_InitialSizeMinCorner[0], g_InitialSizeMinCorner[1], g_InitialSizeMinCorner[2],
+                           g_InitialSizeMaxCorner[0], g_InitialSizeMaxCorner[1], g_InitialSizeMaxCorner[2]};
+    return CheckBoxWorkValues(box, pitch, why);
+}
+
 void DrawWorkButtonRaised(WindowHandle frame)
 {
     if (g_SilentMode || frame == nullptr || IsUiWindowMinimised(frame)) return;
@@ -252,8 +313,18 @@ void DrawWorkButtonRaised(WindowHandle frame)
     EndPanelDraw(frame);
 }
 
-// Builds the stock of kind and makes it the current work. 1 when it stands; 0 when it could not be
-// built ("Memory over!"; the current work, its name and the pitches stay).
+void RestorePitches(const SavedPitches& saved)
+{
+    g_WorkPitch = saved.pitch;
+    g_WorkPitchSetting = saved.setting;
+    g_WorkPitchSquared = saved.squared;
+    g_MovePitch = saved.move;
+}
+
+// Builds the stock of kind and makes it the current work. 1 when it stands; 0 when its values were
+// refused (the message says why; the current work, its name and the pitches stay); -1 when it could
+// not be built ("Memory over!"): the current work is gone too, so that nothing shown or cut can be
+// taken for the new one.
 int DefineWork(WindowHandle frame, int kind)
 {
     SetCursorTo(g_WaitCursor);
@@ -264,9 +335,17 @@ int DefineWork(WindowHandle frame, int kind)
     g_WorkPitch = g_WorkPitchSetting;
     g_WorkPitchSquared = g_WorkPitch * g_WorkPitch;
 
+    double originBox[6];
+    if (kind == DEFINE_FROM_ORIGIN) ComputeOriginBox(originBox);
+    WorkValueRefusal why;
+    if (!CheckDefinitionValues(kind, originBox, g_WorkPitch, &why)) {
+        RestorePitches(saved);
+        RestoreInteractionCursor();
+        ShowUiMessageBox(frame, Choose(why.english, why.japanese), g_ProgramCaption, MB_TOPMOST);
+        return 0;
+    }
     WorkModel made{};
     made.undoLevels = g_UndoRingSize > 0 ? g_UndoRingSize : 1;
-    double originBox[6];
     int result;
     if (kind == DEFINE_CYLINDER) {
         double base[3] = {g_CylinderValues[0], g_CylinderValues[1], g_CylinderValues[2]};
@@ -280,7 +359,6 @@ int DefineWork(WindowHandle frame, int kind)
         result = CreateCylinderWork(&made, base, axis, length, g_CylinderValues[4] * 0.5, g_CylinderValues[5] * 0.5,
                                     g_WorkPitch);
     } else if (kind == DEFINE_FROM_ORIGIN) {
-        ComputeOriginBox(originBox);
         result = CreateBoxWorkIdentity(&made, originBox, g_WorkPitch);
     } else {
         const double box[6] = {g_InitialSizeMinCorner[0], g_InitialSizeMinCorner[1], g_InitialSizeMinCorner[2],
@@ -289,15 +367,18 @@ int DefineWork(WindowHandle frame, int kind)
     }
     if (result < 0 || made.nodeCountX <= 0) {
         DestroyWorkModel(&made);
-        g_WorkPitch = saved.pitch;
-        g_WorkPitchSetting = saved.setting;
-        g_WorkPitchSquared = saved.squared;
-        g_MovePitch = saved.move;
+        RestorePitches(saved);
+        DiscardCurrentWork(frame);
+        g_WorkDefined = 0;
+        g_WorkFilePath[0] = '\0';
+        g_CurrentWorkName[0] = '\0';
+        EnableWorkEditMenu(g_MainMenu, MF_GRAYED);
         RestoreInteractionCursor();
         ReportMemoryOver(frame);
+        g_ViewChanged = 1;
         InvalidateUiWindow(frame, 1);
         UpdateUiWindow(frame);
-        return 0;
+        return -1;
     }
     // A turned work coordinate system turns the new work with it (the two-point box and the cylinder
     // only when their values are work coordinates).
@@ -504,27 +585,66 @@ void ComputeOriginBox(double box[6])
     }
 }
 
+int CheckBoxWorkValues(const double box[6], double pitch, WorkValueRefusal* why)
+{
+    static const char* const kEnglish[3] = {"The maximum and the minimum of X value are reversed.",
+                                            "The maximum and the minimum of Y value are reversed.",
+                                            "The maximum and the minimum of Z value are reversed."};
+    static const char* const kJapanese[3] = {"X値の最大最小が逆転しています", "Y値の最大最小が逆転しています",
+                                             "Z値の最大最小が逆転しています"};
+    static const char* const kEndlessEnglish[3] = {"An X value is not a finite number.",
+                                                   "A Y value is not a finite number.",
+                                                   "A Z value is not a finite number."};
+    static const char* const kEndlessJapanese[3] = {"X値が有限の数ではありません", "Y値が有限の数ではありません",
+                                                    "Z値が有限の数ではありません"};
+    double extents[3];
+    for (int a = 0; a < 3; ++a) {
+        if (!std::isfinite(box[a]) || !std::isfinite(box[a + 3])) {
+            SetRefusal(why, kEndlessEnglish[a], kEndlessJapanese[a]);
+            return 0;
+        }
+        if (!(box[a] < box[a + 3])) {
+            SetRefusal(why, kEnglish[a], kJapanese[a]);
+            return 0;
+        }
+        extents[a] = box[a + 3] - box[a];
+    }
+    return CheckPitchFitsExtents(extents, 3, pitch, why);
+}
+
+int CheckCylinderWorkValues(double length, double outerDiameter, double innerDiameter, double pitch,
+                            WorkValueRefusal* why)
+{
+    if (!(length != 0.0) || !std::isfinite(length)) {
+        SetRefusal(why, "The cylinder has no length.", "円柱の長さが0です");
+        return 0;
+    }
+    if (!(outerDiameter > 0.0) || !std::isfinite(outerDiameter)) {
+        SetRefusal(why, "The outer diameter is 0 or less.", "外径が0以下です");
+        return 0;
+    }
+    if (!(innerDiameter >= 0.0)) {
+        SetRefusal(why, "The inner diameter is below 0.", "内径が0未満です");
+        return 0;
+    }
+    if (!(innerDiameter < outerDiameter)) {
+        SetRefusal(why, "The inner diameter is not smaller than the outer diameter.", "内径が外径以上です");
+        return 0;
+    }
+    // The grid runs the length along the axis and the outer radius out from it.
+    const double extents[2] = {std::fabs(length), outerDiameter * 0.5};
+    return CheckPitchFitsExtents(extents, 2, pitch, why);
+}
+
 int DefineWorkByTwoPoints(WindowHandle frame)
 {
     int made = 0;
     if (RunDefinitionDialog(frame, DIALOG_TWO_POINT_WORK, TwoPointWorkDialogProc)) {
-        const char* english[3] = {"The maximum and the minimum of X value are reversed.",
-                                  "The maximum and the minimum of Y value are reversed.",
-                                  "The maximum and the minimum of Z value are reversed."};
-        const char* japanese[3] = {"X値の最大最小が逆転しています", "Y値の最大最小が逆転しています",
-                                   "Z値の最大最小が逆転しています"};
-        for (int a = 0; a < 3; ++a) {
-            if (!(g_InitialSizeMinCorner[a] < g_InitialSizeMaxCorner[a])) {
-                ShowUiMessageBox(frame, Choose(english[a], japanese[a]), "QUMBRA5000", MB_TOPMOST);
-                DrawWorkButtonRaised(frame);
-                return 0;
-            }
-        }
         made = DefineWork(frame, DEFINE_TWO_POINTS);
-        if (!made) return 0;
+        if (made < 0) return 0;
     }
     DrawWorkButtonRaised(frame);
-    return made;
+    return made == 1;
 }
 
 int DefineWorkFromOrigin(WindowHandle frame)
@@ -532,16 +652,16 @@ int DefineWorkFromOrigin(WindowHandle frame)
     int made = 0;
     if (RunDefinitionDialog(frame, DIALOG_ORIGIN_WORK, OriginWorkDialogProc)) {
         made = DefineWork(frame, DEFINE_FROM_ORIGIN);
-        if (!made) return 0;
+        if (made < 0) return 0;
     }
     DrawWorkButtonRaised(frame);
-    return made;
+    return made == 1;
 }
 
 int DefineCylinderWork(WindowHandle frame)
 {
     if (!RunDefinitionDialog(frame, DIALOG_CYLINDER_WORK, CylinderWorkDialogProc)) return 0;
-    return DefineWork(frame, DEFINE_CYLINDER);
+    return DefineWork(frame, DEFINE_CYLINDER) == 1;
 }
 
 intptr_t TwoPointWorkDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t)

@@ -13,6 +13,7 @@
 #include "app/frame_window.h"
 #include "app/gdi_resources.h"
 #include "app/macro_log.h"
+#include "app/work_definition_commands.h"
 #include "app/message_file.h"
 #include "app/plugins.h"
 #include "app/sound_effects.h"
@@ -235,20 +236,15 @@ int CanOpen(const char* path)
     return 1;
 }
 
-int CopyName(const char* text, char* target, size_t size)
-{
-    const size_t n = std::strlen(text);
-    if (n >= size) return 0;
-    std::memcpy(target, text, n + 1);
-    return 1;
-}
-
 // The command-line or macro name resolved against the work folder, else (after a question) the copy in
 // the program folder. 1 found (into g_WorkFilePath), 0 missing (reported), -1 the copy was refused.
 int ResolveGivenWorkName(WindowHandle frame, const char* name)
 {
     char path[sizeof g_WorkFilePath];
-    LocateDataFile(g_DmeFolder, name, path, sizeof path);
+    if (!LocateDataFile(g_DmeFolder, name, path, sizeof path)) {
+        ReportNameTooLong(frame, name);
+        return 0;
+    }
     // The lookup's last resort is the program folder: a copy found only there is taken after a question.
     char inWorkFolder[sizeof g_WorkFilePath];
     char inProgramFolder[sizeof g_WorkFilePath];
@@ -256,13 +252,13 @@ int ResolveGivenWorkName(WindowHandle frame, const char* name)
     JoinPath(g_ProgramFolder, name, inProgramFolder, sizeof inProgramFolder);
     const int onlyInProgramFolder = g_ProgramFolder[0] != '\0' && std::strcmp(path, inProgramFolder) == 0 &&
                                     std::strcmp(path, inWorkFolder) != 0;
-    if (CanOpen(path) && !onlyInProgramFolder) return CopyName(path, g_WorkFilePath, sizeof g_WorkFilePath);
+    if (CanOpen(path) && !onlyInProgramFolder) return CopyPath(path, g_WorkFilePath, sizeof g_WorkFilePath);
     if (onlyInProgramFolder && CanOpen(inProgramFolder)) {
         const int answer = ShowUiMessageBox(frame, inProgramFolder,
                                             g_EnglishUi ? "Is the one of the program side folder acceptable?"
                                                         : "プログラム側ディレクトリのものでもよいですか？",
                                             MB_TOPMOST | MB_ICONQUESTION | MB_YESNO);
-        if (answer == IDYES && CopyName(inProgramFolder, g_WorkFilePath, sizeof g_WorkFilePath)) return 1;
+        if (answer == IDYES && CopyPath(inProgramFolder, g_WorkFilePath, sizeof g_WorkFilePath)) return 1;
         NoteRequestOutcome(OUTCOME_FAILED);
         return -1;
     }
@@ -365,14 +361,34 @@ int MakeDefinedWork(WindowHandle frame)
     const PitchState saved = SavePitches();
     if (g_AutoWorkPitch == 1) ChooseAutoWorkPitch();
     g_WorkPitchSquared = g_WorkPitch * g_WorkPitch;
+    const int cylinder = g_CmdWorkKind == CMD_WORK_CYLINDER;
+    const int axis = g_CylinderAxis >= 0 && g_CylinderAxis <= 2 ? g_CylinderAxis : 2;
+    const double box[6] = {g_InitialSizeMinCorner[0], g_InitialSizeMinCorner[1], g_InitialSizeMinCorner[2],
+                           g_InitialSizeMaxCorner[0], g_InitialSizeMaxCorner[1], g_InitialSizeMaxCorner[2]};
+    char what[200];
+    if (cylinder) {
+        std::snprintf(what, sizeof what, "%c(%g,%g,%g,%g,%g,%g)", "XYZ"[axis], g_CylinderValues[0],
+                      g_CylinderValues[1], g_CylinderValues[2], g_CylinderValues[3], g_CylinderValues[4],
+                      g_CylinderValues[5]);
+    } else {
+        std::snprintf(what, sizeof what, "(%g,%g,%g,%g,%g,%g)", box[3], box[4], box[5], box[0], box[1], box[2]);
+    }
+    // Values no work can be made of are refused as such; the work there was stays.
+    WorkValueRefusal why;
+    const int acceptable = cylinder ? CheckCylinderWorkValues(g_CylinderValues[3], g_CylinderValues[4],
+                                                              g_CylinderValues[5], g_WorkPitch, &why)
+                                    : CheckBoxWorkValues(box, g_WorkPitch, &why);
+    if (!acceptable) {
+        RestorePitches(saved);
+        ReportFailedRequest(frame, what, why.english, why.japanese);
+        return 0;
+    }
     WorkModel made{};
     made.undoLevels = g_UndoRingSize > 0 ? g_UndoRingSize : 1;
     int result;
-    char what[200];
-    if (g_CmdWorkKind == CMD_WORK_CYLINDER) {
+    if (cylinder) {
         double start[3] = {g_CylinderValues[0], g_CylinderValues[1], g_CylinderValues[2]};
         double length = g_CylinderValues[3];
-        const int axis = g_CylinderAxis >= 0 && g_CylinderAxis <= 2 ? g_CylinderAxis : 2;
         // A negative length runs back from the base point: the same cylinder from its other end.
         if (length < 0.0) {
             start[axis] += length;
@@ -380,14 +396,8 @@ int MakeDefinedWork(WindowHandle frame)
         }
         result = CreateCylinderWork(&made, start, axis, length, g_CylinderValues[4] * 0.5, g_CylinderValues[5] * 0.5,
                                     g_WorkPitch);
-        std::snprintf(what, sizeof what, "%c(%g,%g,%g,%g,%g,%g)", "XYZ"[axis], g_CylinderValues[0],
-                      g_CylinderValues[1], g_CylinderValues[2], g_CylinderValues[3], g_CylinderValues[4],
-                      g_CylinderValues[5]);
     } else {
-        const double box[6] = {g_InitialSizeMinCorner[0], g_InitialSizeMinCorner[1], g_InitialSizeMinCorner[2],
-                               g_InitialSizeMaxCorner[0], g_InitialSizeMaxCorner[1], g_InitialSizeMaxCorner[2]};
         result = CreateBoxWorkIdentity(&made, box, g_WorkPitch);
-        std::snprintf(what, sizeof what, "(%g,%g,%g,%g,%g,%g)", box[3], box[4], box[5], box[0], box[1], box[2]);
     }
     if (result < 0 || made.nodeCountX <= 0) {
         // The work there was stays, with the pitch it was made at.
@@ -466,7 +476,7 @@ int MakeFileWork(WindowHandle frame, const char* path, int kind, int headerKind,
     const double p = work->pitch;
     g_WorkPitch = g_WorkPitchSetting = p;
     g_WorkPitchSquared = p * p;
-    if (g_AutoMovePitch) g_MovePitch = g_AutoMovePitchFactor * p;
+    if (g_AutoMovePitch) g_MovePitch = ChooseAutoMovePitch(p);
     SelectCurrentTool(g_SpindleToolNumber, p);
     for (int a = 0; a < 3; ++a) {
         g_InitialSizeMinCorner[a] = work->minCorner[a];
@@ -617,7 +627,7 @@ int LoadWorkCommand(WindowHandle frame)
         const int ok = ShowOpenDataFileDialog(frame, OPEN_WORK, g_DmeFolder, chosen);
         SendUiMessage(frame, WM_PAINT, 0, 0);
         UpdateMenuChecks(g_MainMenu);
-        if (ok == 1 && CopyName(chosen, g_WorkFilePath, sizeof g_WorkFilePath)) {
+        if (ok == 1 && CopyPath(chosen, g_WorkFilePath, sizeof g_WorkFilePath)) {
             loaded = LoadNamedWork(frame, 0, 0);
         }
     }

@@ -85,7 +85,10 @@ int SavePresetName(WindowHandle frame, int kind)
     }
     if (!HasSeparator(g_WorkSavePath)) {
         char joined[WORK_SAVE_PATH_SIZE];
-        JoinPath(g_DmeFolderAtStart, g_WorkSavePath, joined, sizeof joined);
+        if (JoinPath(g_DmeFolderAtStart, g_WorkSavePath, joined, sizeof joined)[0] == '\0') {
+            ReportSaveFailure(frame, g_WorkSavePath, "The file name is too long.", "ファイル名が長すぎます");
+            return 0;
+        }
         std::memcpy(g_WorkSavePath, joined, sizeof joined);
     }
     g_WorkSaveKind = kind;

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int count = -7;
     double extents[2] = {0, 0};
     const int result = ReadDxfToolProfile(path, &count, g_Scratch, extents);
-    if (result < DXF_READ_MALFORMED || result > DXF_READ_OK || result == DXF_READ_CANNOT_OPEN) std::abort();
+    if (result < DXF_READ_FLAT_OUTLINE || result > DXF_READ_OK || result == DXF_READ_CANNOT_OPEN) std::abort();
     CheckAndMeasure(result, count);
     std::snprintf(g_ToolTableFilePath, sizeof(g_ToolTableFilePath), "%s", g_TablePath.c_str());
     if (ReadToolTableFile() != 1) std::abort();

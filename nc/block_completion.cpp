@@ -23,6 +23,8 @@
 #include "nc/gm_codes.h"
 #include "nc/tilted_planes.h"
 #include "machine_setup/tools/tool_length_reference.h"
+#include "machine_setup/controller/work_coordinates.h"
+#include "work_model/geometry.h"
 #include "work_model/matrix.h"
 
 void ExactCosSin(double angleDeg, double* cosine, double* sine)
@@ -320,9 +322,30 @@ void CompleteDialectCodes()
     }
 }
 
-// A feed move with feed 0 that goes somewhere.
+// On a machine without rotary axes a tilted plane turns the coordinates only. A block that turns the
+// tool to the plane's Z axis (PLANE SPATIAL, CYCLE800, G53.1 and G53.6 after G68.2) raises the
+// tool-axis alarm when that axis is not the spindle's direction: no rotary axis takes the tool there.
+void CheckPlaneOnMachineWithoutRotaryAxes()
+{
+    if (g_MachineKind != MACHINE_NONE || g_RotaryFollowState != 1 || !g_RotaryFollowMode) return;
+    const int g = g_LastGCode;
+    if (g != 682 && g != 531 && g != 536) return;
+    const double planeZ[3] = {g_TiltedPlaneMatrix[6], g_TiltedPlaneMatrix[7], g_TiltedPlaneMatrix[8]};
+    double axis[3] = {planeZ[0], planeZ[1], planeZ[2]};
+    if (g_WorkCoordRotated) RotateVector(g_ActiveWorkRotation, planeZ, axis);
+    for (int k = 0; k < 3; ++k) {
+        if (std::fabs(axis[k] - g_ToolDirection[k]) > 1e-9) {
+            RaiseToolAxisReachAlarm();
+            return;
+        }
+    }
+}
+
+// A feed move with feed 0 that goes somewhere. An alarm the block raised before stays (a NURBS block
+// refused for its F text has no feed).
 void CheckZeroFeed()
 {
+    if (g_NcAlarmCode != NC_ALARM_NONE) return;
     if (!g_CheckF0 || g_MotionKind <= MOTION_RAPID || g_FeedValues[0] != 0.0) return;
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
         if (g_NcTargetPosition.axis[a] != g_NcPreviousPosition.axis[a]) {
@@ -334,7 +357,7 @@ void CheckZeroFeed()
 
 double Length2(double x, double y) { return std::sqrt(x * x + y * y); }
 
-// Arc steps 7 to 9: radii, the radius alarm, the sweep and the arc length; sense 2 or 3.
+// The arc's end: its radii, the radius alarm, the sweep and the arc length; sense 2 or 3.
 void FinishArcGeometry(int sense, int wireCase)
 {
     const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2, n = g_PlaneNormalAxis;
@@ -383,7 +406,7 @@ void SetArcNormal()
     g_ArcNormal[g_PlaneNormalAxis] = 1.0;
 }
 
-// Arc steps 2 and 3: the centre from I, J, K or from the radius.
+// The arc's centre, from I, J, K or from the radius.
 void ComputeArcCentre()
 {
     const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2;
@@ -487,6 +510,20 @@ void AdjustWireArcLength(double* arcLength, double sweep, double startRadius, do
     if (maxStart > startRadius || maxEnd > endRadius) *arcLength = (maxEnd + maxStart) * sweep * 0.5;
 }
 
+namespace {
+
+// A G53 block of the FANUC family moves as a rapid in machine coordinates whatever the modal motion;
+// the modal motion comes back with the next block (BeginTextBlock).
+void MoveMachineCoordinateBlockAsRapid()
+{
+    if (!g_MachineCoordinateBlock || g_DialectCode != DIALECT_DEFAULT || g_DialectSiemens) return;
+    if (g_MotionKind == MOTION_RAPID) return;
+    g_MotionKindAfterMachineBlock = g_MotionKind;
+    g_MotionKind = MOTION_RAPID;
+}
+
+}  // namespace
+
 // The G code that turns the work offsets with the table: its block moves nothing.
 constexpr int G_ROTATE_WORK_OFFSETS_WITH_TABLE = 8110;
 
@@ -510,8 +547,16 @@ void CompleteNcBlock()
         }
         g_IjkGiven = 2;
     }
+    MoveMachineCoordinateBlockAsRapid();
     if (g_MotionKind == MOTION_ARC_CW || g_MotionKind == MOTION_ARC_CCW) {
-        ComputeArcGeometry();
+        if (IsFrameSettingCode(g_LastGCode)) {
+            // G92, G68 and the mirror codes move nothing: their axis words are no arc end, and the
+            // modal arc has no length here.
+            g_ArcLength = 0.0;
+            g_FeedValues[1] = 0.0;
+        } else {
+            ComputeArcGeometry();
+        }
     } else if (g_DialectHeidenhain) {
         CompleteHeidenhainLine();
     }
@@ -521,5 +566,6 @@ void CompleteNcBlock()
     } else {
         CompleteDialectCodes();
     }
+    CheckPlaneOnMachineWithoutRotaryAxes();
     CheckZeroFeed();
 }

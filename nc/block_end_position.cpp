@@ -208,13 +208,17 @@ void AddMoveEndOffsets(double* point)
     }
 }
 
+int IsFrameSettingCode(int code)
+{
+    return code == 92 || code == 68 || code == 501 || code == 511 || (code == 127 && g_DialectCode == DIALECT_OSP);
+}
+
 int IsFrameSettingBlock()
 {
     // While the compensation look-ahead runs, the motion handed out is an earlier element, and the
     // code may be left from a block read ahead of it.
     if (g_CutterCompensationState != 0) return 0;
-    const int code = g_LastGCode;
-    return code == 92 || code == 68 || code == 501 || code == 511 || (code == 127 && g_DialectCode == DIALECT_OSP);
+    return IsFrameSettingCode(g_LastGCode);
 }
 
 int IsBlockWithoutMove()

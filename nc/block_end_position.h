@@ -18,6 +18,10 @@ double ScaleArcRadius(double radius);
 // The end-of-block step, once per motion after the motion was produced.
 void FinishBlockPosition();
 
+// 1 for the G code of a block that sets the coordinate frame of the blocks after it and moves nothing
+// itself: G92, G68, G51.1, G50.1 (kept as 511 and 501), OSP G127.
+int IsFrameSettingCode(int code);
+
 // 1 for a block that sets the coordinate frame of the blocks after it and moves nothing itself: G92
 // (it places the move end itself), G68, the mirror codes G51.1 and G50.1, OSP G127. Its axis words
 // are values of the setting, not a target. 0 while cutter compensation is on: the motion handed out

@@ -63,7 +63,10 @@ void InterpretPluginBlock()
     if (path.kind >= 1000) {
         g_PluginToolActive = 0;
         g_ToolCallNumber = path.kind - 1000;
-        if (g_ToolCallNumber >= 0) g_CommandedToolNumber = g_ToolCallNumber;
+        if (g_ToolCallNumber >= 0) {
+            g_CommandedToolNumber = g_ToolCallNumber;
+            g_UnknownToolName[0] = '\0';
+        }
         return;
     }
     for (int k = 0; k < 3; ++k) g_NcTargetPosition.axis[k] = path.point[k];
@@ -107,10 +110,18 @@ void InterpretPluginBlock()
     if (g_MotionKind == MOTION_ARC_CW || g_MotionKind == MOTION_ARC_CCW) ComputeArcFromCentre();
 }
 
-// Steps 1 to 5 of the start of a text block.
+// The start of a text block: the spindle axis and plane rotation of the block before are kept as the
+// previous ones, and what holds for one block only is cleared: the direction, polar and circle-centre
+// marks (HEIDENHAIN) or the arc centre words (the others), the marks of tool, length offset, reference
+// return, dwell, cycle axis, machine M and machine or local coordinate words, the pause reasons and
+// the G code; the feed starts from the modal feed.
 void BeginTextBlock()
 {
     g_SpindleAxisPrevious = g_SpindleAxisPosition;
+    if (g_MotionKindAfterMachineBlock != MOTION_RAPID) {
+        g_MotionKind = g_MotionKindAfterMachineBlock;  // a G53 block moved as a rapid
+        g_MotionKindAfterMachineBlock = MOTION_RAPID;
+    }
     g_SecondRotationAngle = g_PlaneRotationAngle;
     g_SecondRotationMode = g_PlaneRotationMode;
     if (g_DialectCode == DIALECT_HEIDENHAIN) {

@@ -206,6 +206,7 @@ int ReadToolWord(int* position, const char* line)
     const int n = ReadInteger(position, line);
     if (g_ToolWordBlock && g_DialectMazak && n == 0) return WORD_SCAN_GOES_ON;
     g_ToolCallNumber = n;
+    g_UnknownToolName[0] = '\0';
     if (g_ToolWordSplit == 4) {
         int divisor = 1;
         for (int k = 0; k < g_ToolWordSplitDigits && k < 9; ++k) divisor *= 10;

@@ -111,6 +111,7 @@ void CallTool(int tool)
 {
     g_ToolCallNumber = tool;
     if (tool >= 0) g_CommandedToolNumber = tool;
+    g_UnknownToolName[0] = '\0';
     if (g_ToolChangePositionGiven) {
         PrepareToolChangeRoute();
         if (g_ToolChangeRouteSteps > 0) NextToolChangeRouteStep();
@@ -511,6 +512,17 @@ void SwitchToolCentreOff()
     UpdateMenuChecks();
 }
 
+// The name of a T= call that no tool has, cut at a character's start when it does not fit.
+void KeepUnknownToolName(const char* name, int length)
+{
+    if (length >= UNKNOWN_TOOL_NAME_SIZE) {
+        length = UNKNOWN_TOOL_NAME_SIZE - 1;
+        while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0u) == 0x80u) --length;
+    }
+    std::memcpy(g_UnknownToolName, name, (size_t)length);
+    g_UnknownToolName[length] = '\0';
+}
+
 // T=: the tool by quoted name or by number; NONE when the T is a plain T word.
 int ReadToolAssignment(int* position, const char* line)
 {
@@ -523,7 +535,10 @@ int ReadToolAssignment(int* position, const char* line)
         const int start = k + 1;
         const int close = FindOnLine(line, start, "\"");
         if (close < 0) return DIALECT_WORD_NONE;
-        CallTool(FindToolByName(line + start, close - start));
+        const int length = close - start;
+        const int tool = FindToolByName(line + start, length);
+        CallTool(tool);
+        if (tool == 0) KeepUnknownToolName(line + start, length);
         *position = LineEnd(line);
         return DIALECT_WORD_ENDS_SCAN;
     }

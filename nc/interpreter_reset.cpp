@@ -1,6 +1,7 @@
 // ResetInterpreterState: sets the whole modal machine state up for a new pass over the NC program,
 // from the controller's start modes, the control point and the active work offset.
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/ui/shell_services.h"
@@ -90,6 +91,7 @@ void ClearWorkingValues()
 
     g_OvertravelAxis = -1;
     g_CommandedToolNumber = -1;
+    g_UnknownToolName[0] = '\0';
     g_SequenceSearchNumber = -1;
     g_SequenceSearchName[0] = '\0';
     std::memset(g_LocalCoordinateShifts, 0, sizeof g_LocalCoordinateShifts);
@@ -121,6 +123,7 @@ void ResetReadingAndModes()
     g_NcAlarmColumn = 0;
     StoreRunFlag(g_StopBlockPending, 0);
     g_MotionKind = MOTION_RAPID;
+    g_MotionKindAfterMachineBlock = MOTION_RAPID;
     g_IncrementalMode = 0;
     g_ToolChangeInProgress = 0;
     g_CycleReturnToInitial = g_CycleReturnInitial;
@@ -216,7 +219,10 @@ void ResetInterpreterState()
     for (int k = 0; k < 3; ++k) g_ToolAxisStart[k] = g_ToolAxisChange[k] = 0.0;
     if (g_MachineWire) g_WireTaperMode = 0;
     g_InterferenceReportFile = nullptr;
+    // A list a run left open (an aborted run does not reach its end) is closed, not dropped.
+    if (g_AlarmListFile != nullptr) std::fclose(g_AlarmListFile);
     g_AlarmListFile = nullptr;
+    g_AlarmListGouges = 0;
     StoreRunFlag(g_PauseReasonCount, 0);
     StoreRunFlag(g_RadiusOffsetAlarm, 0);
 

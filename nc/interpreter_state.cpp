@@ -50,9 +50,11 @@ int g_BlockPlaneCode = PLANE_XY;
 
 // Modal codes
 int g_BlockMotionKind = MOTION_RAPID;
+int g_MotionKindAfterMachineBlock;
 int g_LastMCode = -1;
 int g_CommandedToolNumber = -1;
 int g_ToolCallNumber = 0;
+char g_UnknownToolName[UNKNOWN_TOOL_NAME_SIZE];
 int g_ToolChangeInProgress;
 int g_CannedCycleCode = 80;
 int g_DefinedCycleCode = 80;
@@ -74,6 +76,7 @@ double g_SpindleSpeed;
 double g_FeedValues[2];
 int g_SnapshotPerStep;
 FILE* g_AlarmListFile;
+int g_AlarmListGouges;
 FILE* g_InterferenceReportFile;
 RunFlag g_PauseReasonCount{0};
 int g_LastRedrawLine;

@@ -98,9 +98,15 @@ extern int g_BlockPlaneCode;    // plane code as written in the block (reset: "I
 // =====================================================================================================
 // Modal codes
 extern int g_BlockMotionKind;          // motion kind written in the block
+extern int g_MotionKindAfterMachineBlock;  // the modal motion a G53 block moved past as a rapid, 0 none
 extern int g_LastMCode;                // M code of the block, -1 none
 extern int g_CommandedToolNumber;      // tool number of the T word, -1 none
 extern int g_ToolCallNumber;           // tool named by a tool call or plug-in path code
+constexpr int UNKNOWN_TOOL_NAME_SIZE = 181;  // a longer name is cut (at a character's start)
+// The name of a SIEMENS T="name" call that no tool of the table has (the call commands tool 0), as the
+// program wrote it, so that the refusal of the tool names it; empty when the commanded tool came
+// otherwise.
+extern char g_UnknownToolName[UNKNOWN_TOOL_NAME_SIZE];
 extern int g_ToolChangeInProgress;     // 1 while a tool change of a mounted set is under way
 extern int g_CannedCycleCode;          // active canned cycle G code, 80 none
 extern int g_DefinedCycleCode;         // HEIDENHAIN "CYCL DEF" cycle for a later call, 80 none
@@ -122,6 +128,7 @@ extern double g_SpindleSpeed;          // spindle speed of the last S word
 extern double g_FeedValues[2];         // [0] feed, [1] arc sweep (radians)
 extern int g_SnapshotPerStep;          // directive "SAVE WORK AT EACH PROCESS" met
 extern FILE* g_AlarmListFile;          // "alarm.txt" (opened by the compensation), none at reset
+extern int g_AlarmListGouges;          // gouges it lists (its look-ahead notes are no alarm), 0 at reset
 extern FILE* g_InterferenceReportFile; // interference report of the run, none at reset
 extern RunFlag g_PauseReasonCount;         // pause reasons recorded this run
 // Line marks of a run that count in the level being read: the simulation thread writes them as it

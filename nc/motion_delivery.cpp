@@ -327,24 +327,43 @@ int MovesInPlane(int lookahead)
 }
 
 // A block that does not move in the plane: a normal-axis entry when it moves along the normal, else a
-// wire inclination entry when the tool axis turns. A full queue takes no more entries.
-void QueueNonPlaneBlock()
+// wire inclination entry when the tool axis turns. 0 when the queue it belongs in is full.
+int QueueNonPlaneBlock()
 {
     const int n = g_PlaneNormalAxis;
     if (g_NcPreviousPosition.axis[n] != g_NcTargetPosition.axis[n]) {
-        if (g_NormalAxisQueueCount >= NORMAL_AXIS_QUEUE_SIZE) return;
+        if (g_NormalAxisQueueCount >= NORMAL_AXIS_QUEUE_SIZE) return 0;
         g_NormalAxisQueueKinds[g_NormalAxisQueueCount] = g_MotionKind;
         g_NormalAxisQueueValues[g_NormalAxisQueueCount++] = g_NcTargetPosition.axis[n];
-        return;
+        return 1;
     }
     if (g_WireTaperMode == 1 && (g_ToolAxisChange[0] != 0.0 || g_ToolAxisChange[1] != 0.0)) {
-        if (g_WireTaperQueueCount >= NORMAL_AXIS_QUEUE_SIZE) return;
+        if (g_WireTaperQueueCount >= NORMAL_AXIS_QUEUE_SIZE) return 0;
         double* entry = g_WireTaperQueue[g_WireTaperQueueCount++];
         entry[0] = g_ToolAxisStart[0];
         entry[1] = g_ToolAxisStart[1];
         entry[2] = g_ToolAxisChange[0];
         entry[3] = g_ToolAxisChange[1];
     }
+    return 1;
+}
+
+// The block just interpreted moves nothing in the plane and finds its queue full: the look-ahead ends
+// here. The element that waited is handed out as it is compensated (it ends beside its end point, its
+// corner to the next element unknown), the queued blocks follow it, and this block waits in its place,
+// standing at that compensated end: the next element's corner is taken from there. Every block is so
+// cut as written; "alarm.txt" records the line the compensation could not look past.
+void EndLookaheadAtFullQueue()
+{
+    if (!g_DataCheckRunning) ListLookaheadEnd(g_NcLineBuffer);
+    ComputeRadiusCompensation(g_CutterCompensationState == 2 ? 2 : 1);
+    for (int a : {g_PlaneAxis1, g_PlaneAxis2}) {
+        const double end = g_CompensationSnapshot.target.axis[a];
+        g_CompensationRecord.previous.axis[a] = end;
+        g_CompensationRecord.target.axis[a] = end;
+    }
+    SaveBlockState();
+    RestoreLookaheadState();
 }
 
 // Appends a look-ahead entry to point (X, Y, Z).
@@ -413,7 +432,10 @@ void StartCompensation()
     SaveBlockState();
     if (!ReadUntilMotion()) return;
     while (!MovesInPlane(1)) {
-        QueueNonPlaneBlock();
+        if (!QueueNonPlaneBlock()) {
+            EndLookaheadAtFullQueue();
+            return;
+        }
         if (!ReadAndInterpretNext()) return;
     }
     if (g_NcRunState != NC_RUN_READING) return;
@@ -567,7 +589,10 @@ int ReadLookaheadLine()
 void ContinueCompensation()
 {
     while (!MovesInPlane(1)) {
-        QueueNonPlaneBlock();
+        if (!QueueNonPlaneBlock()) {
+            EndLookaheadAtFullQueue();
+            return;
+        }
         if (g_CutterCompensationState == 2 && g_CompensationCancelMode == 2) {
             FinishLookaheadWithCancel(2);
             return;
@@ -609,7 +634,10 @@ int ReadUntilMotion()
 
 namespace {
 
-// Steps 9 to 15: the next line.
+// Reads the next line and delivers what it holds: before the program's start only the start line is
+// looked for; an end-of-record line ends the input (or a sub-program); then the block is interpreted and
+// handed on by the compensation state: a block that starts compensation, a reference return, a split
+// rapid or a canned cycle; a block read ahead under compensation; or the block the look-ahead kept.
 void ReadAndDeliverLine()
 {
     ClearReturnAxisFlags();

@@ -430,10 +430,17 @@ void RunNcDataCheck(WindowHandle window)
     g_CheckLineCount = g_NcLineNumber;
     g_ControlPoint = keptControlPoint;
     g_ActiveWorkOffset = keptWorkOffset;
-    // The reset clears the alarm of the pass; the caller reads it afterwards.
-    const int alarm = g_NcAlarmCode;
+    // The reset clears the alarm of the pass; the caller reads it afterwards, with the line, column and
+    // character its text names.
+    const int alarm = g_NcAlarmCode, alarmLine = g_NcLineNumber, alarmColumn = g_NcAlarmColumn;
+    const char alarmChar = g_NcAlarmChar;
     ResetInterpreterState();
     g_NcAlarmCode = alarm;
+    if (alarm != 0) {
+        g_NcLineNumber = alarmLine;
+        g_NcAlarmColumn = alarmColumn;
+        g_NcAlarmChar = alarmChar;
+    }
     EndProgress();
     CloseAlarmFile();
     g_DataCheckRunning = 0;

@@ -100,7 +100,12 @@ void AskForHolder(const char* text, const NcToolCalls& calls)
     g_CurrentArbor = copy;
 }
 
-// Tool 0's positioning length with the TOOL BASE POINT correction of the tool table.
+// Tool 0's positioning length with the TOOL BASE POINT correction of the tool table. It repeats the
+// table reader's correction (ApplyToolBasePoint, machine_setup/tools/tool_table.cpp) on purpose rather
+// than calling it: the reader corrects the table's length shifts once per read, while this corrects
+// the length the library gave last, each time it answers, and adds R-HEIGHT only for a corner radius
+// above 0. The spindle tool's H reference is a third use of the base point
+// (machine_setup/tools/tool_length_reference.cpp).
 float CorrectedPositioningLength()
 {
     const ToolRecord& t = g_ToolTable[0];

@@ -267,8 +267,12 @@ void ReadNurbsBlock(int position)
         if (pointPhase) {
             for (int a = 0; a < 3; ++a) g_NcPreviousPosition.axis[a] = g_NcTargetPosition.axis[a];
         }
-        // A block cut off by the end of the input leaves no curve.
-        if (!ReadNextNcLine()) return;
+        // A block cut off by the end of the input leaves no curve: its line is part of the program
+        // the run does not simulate, which the range alarm says (at the line the input ended on).
+        if (!ReadNextNcLine()) {
+            RefuseBlock(0);
+            return;
+        }
     }
     g_NurbsPointCount = pointCount;
     g_NurbsKnotCount = knotCount;

@@ -26,8 +26,8 @@ extern int g_NurbsAllocated;   // 1 while the curve arrays exist
 
 // Reads a NURBS block from position in g_NcLineBuffer (just after the code) and its continuation lines
 // into g_NurbsCurve. NC alarm 110 (and no curve) for an order outside 1 to 16, more control points or
-// knots than the arrays hold, a weight of 0 or less, an F text of 80 characters or more. A block cut
-// off by the end of the input leaves no curve (g_NurbsPointCount 0).
+// knots than the arrays hold, a weight of 0 or less, an F text of 80 characters or more, and a block
+// cut off by the end of the input.
 void ReadNurbsBlock(int position);
 // Creates the curve arrays (once); 1 when they exist.
 int AllocNurbsBuffers();

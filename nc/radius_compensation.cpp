@@ -337,16 +337,37 @@ int ComputeArcEnvelopePoints(int kind, const double* start, const double* end, c
     return count + 1;
 }
 
+namespace {
+
+// Creates "alarm.txt" with its header when it is not open yet.
+void OpenAlarmList()
+{
+    if (g_AlarmListFile != nullptr) return;
+    g_AlarmListFile = std::fopen(kAlarmListFileName, "w");
+    if (g_AlarmListFile != nullptr) std::fputs("<<< ALARM INFORMATION >>>\n--------------", g_AlarmListFile);
+}
+
+}  // namespace
+
 void ListRadiusOffsetGouge(const char* line)
 {
-    if (g_RadiusCheckList > 0 && g_AlarmListFile == nullptr) {
-        g_AlarmListFile = std::fopen(kAlarmListFileName, "w");
-        if (g_AlarmListFile != nullptr) std::fputs("<<< ALARM INFORMATION >>>\n--------------", g_AlarmListFile);
-    }
-    if (g_AlarmListFile != nullptr) {
+    if (g_RadiusCheckList > 0) OpenAlarmList();
+    if (g_RadiusCheckList > 0 && g_AlarmListFile != nullptr) {
         std::fprintf(g_AlarmListFile, "\nINTERFERENCE IN RADIUS(%.3f) OFFSET\n", g_CompensationValue);
         std::fprintf(g_AlarmListFile, "%d:%s", g_NcLineNumber, line != nullptr ? line : "");
         std::fflush(g_AlarmListFile);
+        ++g_AlarmListGouges;
     }
     StoreRunFlag(g_RadiusOffsetAlarm, 1);
+}
+
+void ListLookaheadEnd(const char* line)
+{
+    OpenAlarmList();
+    if (g_AlarmListFile == nullptr) return;
+    std::fprintf(g_AlarmListFile,
+                 "\nRADIUS OFFSET CANNOT LOOK PAST THIS LINE (MORE THAN %d BLOCKS WITHOUT A MOVE IN THE PLANE)\n",
+                 NORMAL_AXIS_QUEUE_SIZE);
+    std::fprintf(g_AlarmListFile, "%d:%s", g_NcLineNumber, line != nullptr ? line : "");
+    std::fflush(g_AlarmListFile);
 }

@@ -46,5 +46,11 @@ int ComputeArcEnvelopePoints(int kind, const double* start, const double* end, c
 
 // Records a gouge (an inner corner whose compensated elements do not meet) for the NC line just read:
 // sets g_RadiusOffsetAlarm and, with "CHECK RADIUS OFFSET" LIST or OPEN, writes it to "alarm.txt"
-// (created with its header at the first gouge of a run).
+// (created with its header at the first entry of a run) and counts it in g_AlarmListGouges.
 void ListRadiusOffsetGouge(const char* line);
+
+// Records in "alarm.txt" (created with its header when it is not open yet) that the compensation
+// look-ahead ended at the NC line just read: more blocks without a move in the plane followed one
+// another than it can hold, so the element before them ends without its corner to the next one. A
+// note, not a gouge: every block is still cut as written.
+void ListLookaheadEnd(const char* line);

@@ -81,7 +81,8 @@ int FindLastMValue(const char* line, int optional)
 // The snapshot base name: the NC path without the extension of its file name.
 void SetSnapshotBaseName()
 {
-    std::strncpy(g_SnapshotBaseName, g_NcFilePath, sizeof g_SnapshotBaseName - 1);
+    static_assert(sizeof g_SnapshotBaseName == sizeof g_NcFilePath, "the base name holds the whole NC path");
+    std::memcpy(g_SnapshotBaseName, g_NcFilePath, sizeof g_SnapshotBaseName);
     g_SnapshotBaseName[sizeof g_SnapshotBaseName - 1] = '\0';
     for (int k = (int)std::strlen(g_SnapshotBaseName) - 1; k >= 0; --k) {
         const char c = g_SnapshotBaseName[k];
@@ -148,5 +149,6 @@ void CloseAlarmFile()
     if (g_AlarmListFile == nullptr) return;
     std::fclose(g_AlarmListFile);
     g_AlarmListFile = nullptr;
+    g_AlarmListGouges = 0;
     if (!g_SilentMode && g_RadiusCheckList == 2) OpenWithDefaultApplication(kAlarmListFileName);
 }

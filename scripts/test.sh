@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 logs=$(mktemp -d)
 bash scripts/check_includes.sh
+python3 scripts/check_architecture_doc.py
 # The tests run with a temporary folder of their own, which must be empty again when they end.
 scratch=$(mktemp -d)
 check_scratch() {

@@ -70,6 +70,18 @@ int TakesShortestWay(int axis)
     return axis == AXIS_ROTARY1 ? g_Rotary1Shortest : g_Rotary2Shortest;
 }
 
+// The angle a rotary axis starts its move from. A shortest-way move ends at its start plus the turn
+// (350 + 20 = 370 where the program says 10), so the next move goes on from the angle the axis
+// reached, when that is the program's start angle up to whole turns: the same double on both sides,
+// where the program's angle would move the tool by the rounding of a turn.
+double RotaryMoveStart(int axis)
+{
+    const double start = g_NcMoveStart.axis[axis];
+    if (!TakesShortestWay(axis)) return start;
+    const double reached = g_ControlPoint.axis[axis];
+    return std::fabs(std::remainder(reached - start, 360.0)) < 1e-9 ? reached : start;
+}
+
 // An angle of a shortest-way axis brought into the axis range when the machine gives one.
 void WrapIntoAxisRange(int axis, double* angle)
 {
@@ -259,6 +271,8 @@ int PlanMove(MovePlan* p)
 {
     const int kind = g_MotionKind;
     const int code = g_LastGCode;
+    AxisPosition start = g_NcMoveStart;
+    for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) start.axis[a] = RotaryMoveStart(a);
     AxisPosition delta;
     ComputeToolAxisOfPosition(&g_MachineAxisWords, g_RotaryRadii);
     for (int a = 0; a < 3; ++a) delta.axis[a] = g_NcMoveEnd.axis[a] - g_NcMoveStart.axis[a];
@@ -292,7 +306,7 @@ int PlanMove(MovePlan* p)
     // The control point of the move end.
     p->end = g_NcMoveEnd;
     for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
-        if (TakesShortestWay(a)) p->end.axis[a] = g_NcMoveStart.axis[a] + delta.axis[a];
+        if (TakesShortestWay(a)) p->end.axis[a] = start.axis[a] + delta.axis[a];
         WrapIntoAxisRange(a, &p->end.axis[a]);
     }
     g_ControlPoint.axis[0] = p->end.axis[0];
@@ -327,7 +341,7 @@ int PlanMove(MovePlan* p)
         return 0;
     }
     p->machineMove = machineMove;
-    p->start = g_NcMoveStart;
+    p->start = start;
     p->angleStep = 0.0;
     if (machineMove) {
         AxisPosition d;
@@ -548,9 +562,11 @@ void InstallPassMove(const PassMove& m)
 void InstallKernelState(const PassKernelState& k)
 {
     g_CutCodeState = k.cutCodeState;
-    g_WorkDefined = k.workDefined;
-    g_WorkState = k.workState;
-    g_CurrentWorkIndex = k.workIndex;
+    // Which work is cut and whether there is one belong to the frame too (its view keys and panels read
+    // them during a run); a run never changes them, so they are written only where a pass's differ.
+    if (g_WorkDefined != k.workDefined) g_WorkDefined = k.workDefined;
+    if (g_WorkState != k.workState) g_WorkState = k.workState;
+    if (g_CurrentWorkIndex != k.workIndex) g_CurrentWorkIndex = k.workIndex;
     g_SpindleToolNumber = k.spindleTool;
     g_MachineStepCount = k.machineStep;
     g_ToolPenAttribute = static_cast<unsigned char>(k.toolPen);
@@ -976,7 +992,7 @@ int SettleTiltedPlaneBlock(AxisPosition* delta)
     const int keywordDialect = siemens || g_DialectHeidenhain;
     AxisPosition position = g_MachinePosition;
     double planeAngles[2] = {position.axis[AXIS_ROTARY1], position.axis[AXIS_ROTARY2]};
-    if (keywordDialect) {
+    if (keywordDialect && g_MachineKind != MACHINE_NONE) {  // no rotary axis to turn on a three-axis machine
         const double planeZ[3] = {g_TiltedPlaneMatrix[6], g_TiltedPlaneMatrix[7], g_TiltedPlaneMatrix[8]};
         double axis[3] = {planeZ[0], planeZ[1], planeZ[2]};
         if (g_WorkCoordRotated) RotateVector(g_ActiveWorkRotation, planeZ, axis);

@@ -84,6 +84,9 @@ int s_UnsavedSnapshotCount = 0;
 char s_FirstUnsavedSnapshot[WORK_SAVE_PATH_SIZE] = "";
 int s_FirstUnsavedSnapshotLine = 0;
 
+// The name of the refused tool when the program called it by a name no tool has (empty otherwise).
+char s_RefusedToolName[UNKNOWN_TOOL_NAME_SIZE] = "";
+
 void NoteUnsavedSnapshot(const char* name)
 {
     if (s_UnsavedSnapshotCount++ > 0) return;
@@ -98,9 +101,12 @@ int IsBetweenBlocks()
 }
 
 // The block just fetched, shown in the NC row. In cut-and-show-result mode only when the run poll asked
-// for it (once per poll tick).
+// for it (once per poll tick). A fetch that read no line of the NC file (its end, or a sub-program
+// file's) leaves the row on the block shown last, which is also what the row shows after the run; every
+// line read ends with its line feed. A reader plug-in's records are shown without the line buffer.
 void ShowCurrentBlock()
 {
+    if (g_ActiveReaderPlugin < 0 && g_NcLineBuffer[0] == '\0') return;
     if (LoadRunFlag(g_RunMode) >= RUN_CUT_AND_SHOW_RESULT && !LoadRunFlag(g_RealCutDisplayMove)) {
         if (!LoadRunFlag(g_NcRowRequest)) return;
         StoreRunFlag(g_NcRowRequest, 0);
@@ -121,24 +127,26 @@ void ShowCurrentBlock()
 void RepaintToolPanel()
 {
     if (IsFrameMinimised() || !g_ShowToolPanel || g_ToolPanelWindow == nullptr) return;
-    g_RepaintState = 1;
+    StoreRunFlag(g_RepaintState, 1);
     SendUiMessage(g_ToolPanelWindow, WM_PAINT, 0, 0);
 }
 
-// Waits at a stop block until GO; 0 when an abort ended the wait. The UI thread may read the run's
-// data while the thread waits here (it sees g_RunWaitingForGo and holds on until it clears it).
+// Waits at a stop block until GO; 0 when an abort ended the wait (or came before it). The UI thread may
+// read the run's data while the thread waits here (it sees g_RunWaitingForGo and holds on until it
+// clears it). An abort clears g_RunWaitingForGo too, after raising g_AbortRequest: the request is
+// read after the wait, so an abort is never taken for GO. The thread lowers its own signals when an
+// abort ends the wait, so none of them outlasts the run.
 int WaitForGo()
 {
+    if (LoadRunFlag(g_AbortRequest)) return 0;
     EndRunToolUse();
     StoreRunFlag(g_GoPromptBlink, 1);
     StoreRunFlag(g_RunWaitingForGo, 1);
-    int resumed = 1;
-    while (LoadRunFlag(g_RunWaitingForGo)) {
-        if (LoadRunFlag(g_AbortRequest)) {
-            resumed = 0;
-            break;
-        }
-        SleepMs(kStopPollMs);
+    while (LoadRunFlag(g_RunWaitingForGo) && !LoadRunFlag(g_AbortRequest)) SleepMs(kStopPollMs);
+    const int resumed = !LoadRunFlag(g_AbortRequest);
+    if (!resumed) {
+        StoreRunFlag(g_RunWaitingForGo, 0);
+        StoreRunFlag(g_GoPromptBlink, 0);
     }
     BeginRunToolUse();
     return resumed;
@@ -177,7 +185,11 @@ void SavePerStepSnapshot()
 void MakeSpindleToolCurrent(int tool)
 {
     g_SpindleToolNumber = tool;
-    if (SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch) != 1 && g_RunRefusedTool < 0) g_RunRefusedTool = tool;
+    if (SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch) != 1 && g_RunRefusedTool < 0) {
+        g_RunRefusedTool = tool;
+        // A tool called by a name no tool has is named as the program wrote it.
+        std::snprintf(s_RefusedToolName, sizeof s_RefusedToolName, "%s", tool == 0 ? g_UnknownToolName : "");
+    }
 }
 
 // The tool change of the block: swap (WAIT2 with M6 and a tool call), direct, or pre-select.
@@ -192,7 +204,7 @@ void ChangeTool()
         const int changed = g_SelectedToolNumber != commanded;
         g_SelectedToolNumber = commanded;
         if (changed && !IsFrameMinimised() && g_ShowToolPanel) {
-            g_ToolDialogRefresh = 2;
+            StoreRunFlag(g_ToolDialogRefresh, 2);
             RepaintToolPanel();
         }
         SetStepTool();
@@ -222,7 +234,10 @@ void ChangeTool()
     SetStepTool();
 }
 
-// (R) The interpreter's positions taken again from the machine position.
+// The interpreter's positions (move start and end, previous and target) taken again from where the
+// machine stands, less the active work offset. Called when a coordinate shift ends (G354) or when a
+// tool-length shift is pending while one holds: the interpreter's own positions then no longer match
+// the machine, and the next move must start where the tool is.
 void ResynchroniseFromMachine()
 {
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
@@ -237,8 +252,9 @@ void ResynchroniseFromMachine()
     g_PendingToolLengthShift = 0.0;
 }
 
-// (D) After a rotation cancel with the rotation off: the start from the machine position, the end
-// shifted by the change of tool length.
+// A rotation cancel while the rotation is already off: the move starts where the machine stands and
+// ends shifted along the tool by the difference between the tool's length and the length the program
+// refers to, so the cancel block moves the tool only by that difference.
 void RederiveAfterRotationCancel()
 {
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
@@ -264,7 +280,8 @@ void RederiveAfterRotationCancel()
     if (!IsFrameMinimised()) DrawAxisLabelColumn();
 }
 
-// (T) Tool-centre control switched on.
+// Tool-centre control switched on: the move starts at the control point with the tool length applied
+// along the tool axis, and the rotary angles shown start from zero.
 void StartToolCentreControl()
 {
     g_RotaryDisplayAngles[0] = g_RotaryDisplayAngles[1] = 0.0;
@@ -398,7 +415,7 @@ int RunBlockPass()
     }
     if (SubStepsWaitForCut() &&
         (g_NcAlarmCode > 0 || (fetched && ShowsCurrentBlock()) || SubStepsWaitWithOtherKernelValues() ||
-         (!IsFrameMinimised() && g_ShowToolPanel && g_RepaintState == 2) ||
+         (!IsFrameMinimised() && g_ShowToolPanel && LoadRunFlag(g_RepaintState) == 2) ||
          (g_ProgramStarted && !g_EorBlock &&
           ((g_CommandedToolNumber >= 0 && g_ToolChangeRouteSteps <= 0) || !IsPlainMoveBlock())))) {
         CutWaitingSubSteps();
@@ -411,7 +428,7 @@ int RunBlockPass()
         g_RunEnded = 1;
         return PASS_END_RUN;
     }
-    if (!IsFrameMinimised() && g_ShowToolPanel && g_RepaintState == 2) RepaintToolPanel();
+    if (!IsFrameMinimised() && g_ShowToolPanel && LoadRunFlag(g_RepaintState) == 2) RepaintToolPanel();
     if (!g_ProgramStarted || g_EorBlock) return PASS_NEXT;
     ChangeTool();
     const int settled = SettleBlockBeforeMove();
@@ -537,10 +554,23 @@ void EndRun()
     SavePerStepSnapshot();
     ReportUnstoredRays();
     ReportUnsavedSnapshots();
-    if (g_RunRefusedTool >= 0 && g_RunEndMessage[0] == '\0') {
+    if (g_RunRefusedTool >= 0 && IsToolEntryRefused(g_RunRefusedTool)) {
+        // The run could not do what it was asked: this message goes before any other.
         std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage,
-                      g_EnglishUi ? "Tool %d is not defined in the tool table" : "工具%dは工具テーブルに定義されていません",
+                      g_EnglishUi ? "Tool %d cannot cut: the tool table refused its entry"
+                                  : "工具%dは工具テーブルの定義が使えないため切削できません",
                       g_RunRefusedTool);
+    } else if (g_RunRefusedTool >= 0 && g_RunEndMessage[0] == '\0') {
+        if (s_RefusedToolName[0] != '\0') {
+            std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage,
+                          g_EnglishUi ? "Tool \"%s\" is not defined in the tool table"
+                                      : "工具\"%s\"は工具テーブルに定義されていません",
+                          s_RefusedToolName);
+        } else {
+            std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage,
+                          g_EnglishUi ? "Tool %d is not defined in the tool table" : "工具%dは工具テーブルに定義されていません",
+                          g_RunRefusedTool);
+        }
     }
 }
 

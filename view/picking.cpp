@@ -158,7 +158,8 @@ int TileMayHit(const WorkModel* w, const FamilyWalk& f, int ti, int tj, double l
 int SearchWork(int x, int y, PickHit* hits, double* greatestDepth, int skipTiles)
 {
     *greatestDepth = kNoDepth;
-    if (!g_WorkDefined) return 0;
+    // The rays are read only while no run cuts them (as the view's lists are built): no candidate then.
+    if (!IsRunDataReadable() || !g_WorkDefined) return 0;
     const WorkModel* w = &g_WorkModels[g_CurrentWorkIndex];
     if (w->nodeCountX <= 0 || w->coordinatesX == nullptr) return 0;
     Search s = {x, y, PickRadiusPixels(w), hits, 0, kNoDepth};

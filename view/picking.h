@@ -35,8 +35,9 @@ double PickRadiusPixels(const WorkModel* work);
 // Every ray end of the current work whose pixel lies within the pick radius of pixel x, y (client
 // coordinates), in the order Z, X, Y rays, second index outermost, ends in order; at most
 // PICK_HIT_LIMIT. Returns the count; greatestDepth gets the deepest candidate's depth (-99999999 when
-// none). Parts of the grid whose screen box lies clear of the cursor are skipped unprojected; the
-// candidates are those of projecting every end (PickModelAlongRayEveryEnd, the reference).
+// none; none while a run may be cutting the work, IsRunDataReadable). Parts of the grid whose screen
+// box lies clear of the cursor are skipped unprojected; the candidates are those of projecting every
+// end (PickModelAlongRayEveryEnd, the reference).
 int PickModelAlongRay(int x, int y, PickHit* hits, double* greatestDepth);
 int PickModelAlongRayEveryEnd(int x, int y, PickHit* hits, double* greatestDepth);
 // The vertices of the vice models within 20 pixels of x, y (at most VICE_PICK_HIT_LIMIT).

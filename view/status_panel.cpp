@@ -22,6 +22,7 @@
 #include "platform/ui/panel_cells.h"
 #include "platform/ui/shell_services.h"
 #include "simulation/run_display.h"
+#include "simulation/run_state.h"
 #include "view/view_window.h"
 #include "work_model/pens_paint.h"
 #include "work_model/work_model.h"
@@ -160,10 +161,11 @@ void DrawCurrentBlockRow()
     DrawCell(CELL_NC_LABEL, g_PanelText, 0);
     if (g_ActiveReaderPlugin < 0) {
         if (depth >= 1) {
-            std::snprintf(g_PanelText, sizeof g_PanelText, "%8ld:%.240s", static_cast<long>(g_LevelLineNumber), g_NcLineBuffer);
+            std::snprintf(g_PanelText, sizeof g_PanelText, "%8ld:%.240s", static_cast<long>(g_LevelLineNumber),
+                          g_CurrentBlockText);
             DrawCell(CELL_NC_TEXT, g_PanelText, 0);
         } else {
-            DrawCell(CELL_NC_TEXT, g_NcLineBuffer, 0);
+            DrawCell(CELL_NC_TEXT, g_CurrentBlockText, 0);
         }
     } else {
         FormatPluginBlock(g_PanelText, sizeof g_PanelText);
@@ -181,7 +183,7 @@ void DrawPickedBlockRow()
     std::snprintf(g_PanelText, sizeof g_PanelText, "\t\t%ld: ", number);
     DrawColouredCell(CELL_NC_LABEL, g_PanelText, 0);
     if (g_ActiveReaderPlugin < 0) {
-        DrawColouredCell(CELL_NC_TEXT, g_NcLineBuffer, 0);
+        DrawColouredCell(CELL_NC_TEXT, g_CurrentBlockText, 0);
     } else {
         FormatPluginPathPoint(g_PanelText, sizeof g_PanelText);
         DrawCell(CELL_NC_TEXT, g_PanelText, 0);

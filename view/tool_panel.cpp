@@ -267,7 +267,7 @@ void ToggleEnlargement(WindowHandle window)
         ClientToScreenPoint(window, &sx, &sy);
         SetUiCursorPosition(sx, sy);
     }
-    g_ToolDialogRefresh = 0;
+    StoreRunFlag(g_ToolDialogRefresh, 0);
     InvalidateUiWindow(window, 1);
     UpdateUiWindow(window);
 }
@@ -275,12 +275,12 @@ void ToggleEnlargement(WindowHandle window)
 void OnPaint(WindowHandle window)
 {
     DefaultWindowProc(window, WM_PAINT, 0, 0);
-    if (Running() && g_RepaintState == 0) {
-        g_RepaintState = 2;
+    if (Running() && LoadRunFlag(g_RepaintState) == 0) {
+        StoreRunFlag(g_RepaintState, 2);
         return;
     }
-    if (g_ToolScrollDirection != 0 || (Running() && g_RepaintState != 1)) return;
-    switch (g_ToolDialogRefresh) {
+    if (g_ToolScrollDirection != 0 || (Running() && LoadRunFlag(g_RepaintState) != 1)) return;
+    switch (LoadRunFlag(g_ToolDialogRefresh)) {
     case 0:
         PaintToolPanel(3);
         DrawArrowButtons(0, 0);
@@ -288,8 +288,8 @@ void OnPaint(WindowHandle window)
     case 1: PaintToolPanel(1); break;
     default: PaintToolPanel(2); break;
     }
-    g_ToolDialogRefresh = 0;
-    g_RepaintState = 0;
+    StoreRunFlag(g_ToolDialogRefresh, 0);
+    StoreRunFlag(g_RepaintState, 0);
 }
 
 }  // namespace
@@ -474,7 +474,7 @@ WindowHandle CreateToolPanel(WindowHandle owner)
     g_ToolPanelWindow = panel;
     PlaceToolPanel(owner);
     ShowUiWindow(panel, SW_SHOW);
-    g_ToolDialogRefresh = 0;
+    StoreRunFlag(g_ToolDialogRefresh, 0);
     InvalidateUiWindow(panel, 1);
     return panel;
 }

@@ -300,6 +300,9 @@ int HandleViewMouseDrag(WindowHandle view, int x, int y)
 
 int UnprojectViewPoint(int x, int y, int allowPan, double* centre)
 {
+    // While a run may be cutting, the work and the machine position are the thread's: the centre
+    // stays where it is (neither picked nor panned).
+    if (!IsRunDataReadable()) return 0;
     double hit[3];
     if (PickNearestWorkPoint(x, y, hit, nullptr)) {
         double shown[3];
@@ -322,8 +325,22 @@ int PickPointUnderCursor(WindowHandle view, int allowPan, double* centre)
 
 // --- Rotation centre and table state -----------------------------------------------------------------
 
+namespace {
+
+// 1 when the centre is to be put on its target at the next paint that may read the run's data.
+int s_CentreFromTargetPending = 0;
+
+}  // namespace
+
 void SetViewCentreFromTarget()
 {
+    // The work, the work offsets and the machine position are the thread's while a run may be cutting:
+    // the centre is put on its target when the run hands its next step over (ApplyPendingViewCentre).
+    if (!IsRunDataReadable()) {
+        s_CentreFromTargetPending = 1;
+        return;
+    }
+    s_CentreFromTargetPending = 0;
     double target[3] = {0.0, 0.0, 0.0};
     const WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
     if (g_ViewCentreFromCtl) {
@@ -342,6 +359,11 @@ void SetViewCentreFromTarget()
     }
     TransformByMachineKinematics(target, g_ViewCentre);
     for (double& c : g_ViewCentre) c /= g_SceneScale;
+}
+
+void ApplyPendingViewCentre()
+{
+    if (s_CentreFromTargetPending && IsRunDataReadable()) SetViewCentreFromTarget();
 }
 
 namespace {

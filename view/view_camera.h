@@ -64,12 +64,18 @@ void ZoomViewBySteps(int steps);
 // point x, y. Returns 1 when the camera changed.
 int HandleViewMouseDrag(WindowHandle view, int x, int y);
 // The model point under pixel x, y becomes the out centre (result 1); without a hit and with allowPan
-// the view is panned so that the pixel comes to the middle (result 0).
+// the view is panned so that the pixel comes to the middle (result 0). While a run may be cutting
+// (IsRunDataReadable) the centre is left as it is (result 0).
 int UnprojectViewPoint(int x, int y, int allowPan, double* centre);
 // UnprojectViewPoint at the cursor when it lies inside the view area; else 0.
 int PickPointUnderCursor(WindowHandle view, int allowPan, double* centre);
-// Recomputes g_ViewCentre from the view-centre settings, the work or the work offsets.
+// Recomputes g_ViewCentre from the view-centre settings, the work or the work offsets. While a run may
+// be cutting, only notes that it is due: ApplyPendingViewCentre recomputes it once the run's data may
+// be read.
 void SetViewCentreFromTarget();
+// The centre put on its target when SetViewCentreFromTarget was asked for while a run cut and the run's
+// data may now be read (the view's paint, inside a hand-over); nothing otherwise.
+void ApplyPendingViewCentre();
 // The model point as the scene shows it under the current rotary and linear table state.
 void TransformByMachineKinematics(const double* point, double* out);
 // Brings an angle into 0 to 360 by adding or subtracting 360.

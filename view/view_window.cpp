@@ -154,6 +154,7 @@ void OnPaint(WindowHandle window)
         // or carry out a cross-thread call (which could start a run or replace the work) meanwhile.
         g_ViewPainting = 1;
         SuspendPumpDuringWork();
+        ApplyPendingViewCentre();
         RenderScene(&g_WorkModels[g_CurrentWorkIndex]);
         ResumePumpDuringWork();
         g_ViewPainting = 0;
@@ -322,6 +323,7 @@ void OnLeftButtonUp(WindowHandle window, int x, int y)
         g_ViewChanged = 1;
         RepaintNow(window);
         ClipUiCursor(nullptr);
+        ShowFloatingPanels(SW_SHOW);   // hidden while the zoom window was armed
         SetUiFocus(window);
         SetUiCursor(CursorOfMode(g_ViewMouseMode));
         return;
@@ -526,7 +528,7 @@ void ShowFloatingPanels(int showCommand)
         if (g_ViewWindow != nullptr) RepaintNow(g_ViewWindow);
         return;
     }
-    g_RepaintState = 1;
+    StoreRunFlag(g_RepaintState, 1);
     if (menuPanel) SendUiMessage(g_CommandMenuPanel, WM_PAINT, 0, 0);
     if (toolPanel) SendUiMessage(g_ToolPanelWindow, WM_PAINT, 0, 0);
 }

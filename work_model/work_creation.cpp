@@ -42,17 +42,6 @@ double CountGridCells(double extent, double pitch)
 // 1 when the node coordinate lies beyond the face (by more than the tolerance).
 bool IsBeyondFace(double node, double face, double pitch) { return node > face + kWholePitchTolerance * pitch; }
 
-// Cells + 1 as a node count; WORK_GRID_* when it is no usable count.
-int ComputeNodeCount(double extent, double pitch, int32_t* nodes)
-{
-    if (!std::isfinite(pitch) || pitch <= 0.0) return WORK_GRID_BAD_PITCH;
-    const double count = CountGridCells(extent, pitch) + 1.0;
-    if (!std::isfinite(extent) || count < 2.0) return WORK_GRID_BAD_NODE_COUNT;
-    if (count > 2147483647.0) return WORK_GRID_TOO_LARGE;
-    *nodes = int32_t(count);
-    return 1;
-}
-
 // A worker fills at least this many rays at a time (whole rows of rays).
 const int64_t kFillRaysPerRange = 4096;
 
@@ -163,6 +152,16 @@ int BuildGrid(WorkModel* work, const int32_t nodes[3], const double origin[3], d
 
 }  // namespace
 
+int CountWorkGridNodes(double extent, double pitch, int32_t* nodes)
+{
+    if (!std::isfinite(pitch) || pitch <= 0.0) return WORK_GRID_BAD_PITCH;
+    const double count = CountGridCells(extent, pitch) + 1.0;
+    if (!std::isfinite(extent) || count < 2.0) return WORK_GRID_BAD_NODE_COUNT;
+    if (count > 2147483647.0) return WORK_GRID_TOO_LARGE;
+    *nodes = int32_t(count);
+    return 1;
+}
+
 void ChooseAutoWorkPitch()
 {
     double p = g_WorkPitchSetting;
@@ -186,7 +185,15 @@ void ChooseAutoWorkPitch()
         }
     }
     g_WorkPitch = p;
-    if (g_AutoMovePitch == 1) g_MovePitch = g_AutoMovePitchFactor * p;
+    if (g_AutoMovePitch == 1) g_MovePitch = ChooseAutoMovePitch(p);
+}
+
+int IsMovePitchAcceptable(double pitch) { return pitch == 0.0 || (pitch >= MIN_MOVE_PITCH && std::isfinite(pitch)); }
+
+double ChooseAutoMovePitch(double workPitch)
+{
+    const double pitch = g_AutoMovePitchFactor * workPitch;
+    return pitch >= MIN_MOVE_PITCH ? pitch : MIN_MOVE_PITCH;
 }
 
 int CreateBoxWork(WorkModel* work, const double box[6], const double placement[12], double pitch)
@@ -194,7 +201,7 @@ int CreateBoxWork(WorkModel* work, const double box[6], const double placement[1
     DestroyWorkModel(work);
     int32_t nodes[3];
     for (int axis = 0; axis < 3; axis++) {
-        const int result = ComputeNodeCount(box[axis + 3] - box[axis], pitch, &nodes[axis]);
+        const int result = CountWorkGridNodes(box[axis + 3] - box[axis], pitch, &nodes[axis]);
         if (result != 1) return FailCreation(work, result);
     }
     // Every Z-ray of a box starts at its bottom: the compact form.
@@ -315,7 +322,7 @@ int CreateCylinderWork(WorkModel* work, const double start[3], int axis, double 
     const int u = (w + 1) % 3, v = (w + 2) % 3;
     DestroyWorkModel(work);
     int32_t nodes[3];
-    int result = ComputeNodeCount(length, pitch, &nodes[w]);
+    int result = CountWorkGridNodes(length, pitch, &nodes[w]);
     if (result != 1) return FailCreation(work, result);
     const double t = CountGridCells(outerRadius, pitch);
     if (t < 1.0) return FailCreation(work, WORK_GRID_BAD_NODE_COUNT);

@@ -12,10 +12,25 @@ extern const double g_AutoPitchTable[AUTO_PITCH_TABLE_SIZE];
 // not finite, or an inner radius above the outer one (nothing allocated, nodeCountX 0).
 enum { WORK_CREATE_BAD_RADIUS = -110 };
 
-// Sets g_WorkPitch (and g_MovePitch when g_AutoMovePitch is 1) from the pitch settings: with
-// g_AutoWorkPitch 1 the first table pitch whose grid over the initial stock box stays within
-// g_AutoPitchCells (written to g_WorkPitchSetting), raised to g_MinimumWorkPitch when set.
+// The smallest move pitch above 0 (millimetres), the finest work pitch of the automatic choice: a finer
+// step cuts nothing more and only multiplies a run's steps (a move pitch of 0 makes every move one step).
+constexpr double MIN_MOVE_PITCH = 0.001;
+// 1 when pitch is a move pitch a run can use: 0, or finite and at least MIN_MOVE_PITCH (NaN fails).
+int IsMovePitchAcceptable(double pitch);
+// The move pitch that follows workPitch: g_AutoMovePitchFactor times it, raised to MIN_MOVE_PITCH.
+double ChooseAutoMovePitch(double workPitch);
+
+// Sets g_WorkPitch (and g_MovePitch when g_AutoMovePitch is 1, by ChooseAutoMovePitch) from the pitch
+// settings: with g_AutoWorkPitch 1 the first table pitch whose grid over the initial stock box stays
+// within g_AutoPitchCells (written to g_WorkPitchSetting), raised to g_MinimumWorkPitch when set.
 void ChooseAutoWorkPitch();
+
+// The nodes of a grid over extent at pitch: the whole cells when extent is a whole number of pitches
+// within a millionth of the pitch, else one more, plus one. 1 with *nodes set, or WORK_GRID_BAD_PITCH
+// (pitch not positive and finite), WORK_GRID_BAD_NODE_COUNT (fewer than two nodes: an extent that is
+// not positive, or within a millionth of the pitch of 0), WORK_GRID_TOO_LARGE (beyond 32-bit counts).
+// The box and cylinder works take their node counts from it.
+int CountWorkGridNodes(double extent, double pitch, int32_t* nodes);
 
 // Builds a box work; box is min X, Y, Z then max X, Y, Z; placement is the rotation rows then the
 // translation. Every ray holds one interval [min, max] along its axis (empty in a last node layer

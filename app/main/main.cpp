@@ -24,7 +24,7 @@ const UiBackend* ChooseBackend(int silent)
 
 int main(int argc, char** argv)
 {
-    static char commandLine[8192];
+    static char commandLine[CMD_LINE_SIZE];
     if (!JoinCommandLineArguments(argc, argv, commandLine, sizeof commandLine)) {
         std::fprintf(stderr, "qumbra: the command line is too long\n");
         return 2;

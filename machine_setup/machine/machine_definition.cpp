@@ -23,6 +23,7 @@
 
 char g_MachineFilePath[MACHINE_PATH_SIZE] = "oguma.mtl";
 int g_MachineFileStatus = 0;
+int g_MachineKeywordLines = 0;
 FileTime g_MachineFileTime = {0, 0};
 
 char g_MachineName[MACHINE_PATH_SIZE] = "";
@@ -174,7 +175,7 @@ void InclineAxisByVector(const double* v, int axis, double angleAsRead, double* 
     unitVector[axis] = u * frame[0] - w * frame[1];
 }
 
-// Steps 10 and 11: the inclination of the rotary axes by angle or by vector.
+// The inclination of the rotary axes, given by an angle or by a vector.
 void DeriveRotaryFrames(const MachineReadState& state)
 {
     if (state.axisAngle[0] != 0.0) {
@@ -229,7 +230,9 @@ void ApplyRotaryStrokeLines(const MachineReadState& state)
     }
 }
 
-// Steps 8 to 20 after the lines were read.
+// What follows from the lines once all are read: the rotary strokes and reversals, the table's view
+// pivot, the rotary frames and the tool direction, the vice offsets and the part models, the tool
+// change type and route, the work coordinate matrix and the head pivot.
 void FinishMachineRead(const MachineReadState& state)
 {
     ApplyRotaryStrokeLines(state);
@@ -318,6 +321,7 @@ void ReadMachineFile(int resetUserVice)
     }
     ResetMachineDefinition();
     g_MachineFileStatus = 1;
+    g_MachineKeywordLines = 0;
     FreeMachineModels();
     ResetMachineModels(resetUserVice);
 
@@ -325,7 +329,7 @@ void ReadMachineFile(int resetUserVice)
     std::memset(&state, 0, sizeof state);
     char line[1024];
     while (std::fgets(line, sizeof line, file) != nullptr) {
-        ReadMachineLine(line, &state);
+        g_MachineKeywordLines += ReadMachineLine(line, &state);
     }
     std::fclose(file);
     FinishMachineRead(state);

@@ -86,6 +86,7 @@ struct PartModelOffsets {
 
 extern char g_MachineFilePath[MACHINE_PATH_SIZE];  // path of the ".MTL" file (settings, command line)
 extern int g_MachineFileStatus;                    // -1 missing at the last read, 1 read, 0 reported
+extern int g_MachineKeywordLines;                  // lines of the last read that started with a keyword
 extern FileTime g_MachineFileTime;                 // last-write time taken before the last read
 
 extern char g_MachineName[MACHINE_PATH_SIZE];      // "NAME" (kept when absent)

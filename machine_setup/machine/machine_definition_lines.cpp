@@ -462,12 +462,13 @@ void HandleLine(const KeywordEntry& entry, const char* line, int length, Machine
 
 }  // namespace
 
-void ReadMachineLine(const char* line, MachineReadState* state)
+int ReadMachineLine(const char* line, MachineReadState* state)
 {
     for (const KeywordEntry& entry : kKeywords) {
         if (StartsWithWordNoCase(line, entry.keyword)) {
             HandleLine(entry, line, static_cast<int>(std::strlen(entry.keyword)), state);
-            return;
+            return 1;
         }
     }
+    return 0;
 }

@@ -21,4 +21,5 @@ struct MachineReadState {
 };
 
 // Handles one line (NUL-terminated, line end included or not) by the first keyword it starts with.
-void ReadMachineLine(const char* line, MachineReadState* state);
+// Returns 1 when the line starts with a keyword, 0 when it holds none.
+int ReadMachineLine(const char* line, MachineReadState* state);

@@ -14,6 +14,10 @@
 #include "platform/ui/ui_constants.h"
 #include "work_model/files/file_routines.h"
 
+char g_UnusableModelFiles[MAX_UNUSABLE_MODEL_FILES][MACHINE_PATH_SIZE];
+int g_UnusableModelFileCount = 0;
+const char g_UnusableModelEnglish[] = "The file does not exist or cannot be read!";
+const char g_UnusableModelJapanese[] = "ファイルが存在しないか読めない状態です!";
 ToolChangeRouteStep g_ToolChangeRoute[MAX_TOOL_CHANGE_ROUTE_STEPS];
 int g_ToolChangeRouteStepCount = 0;
 int g_ViceModelsFromUser = 0;
@@ -21,9 +25,6 @@ int g_ViceModelsFromUser = 0;
 namespace {
 
 const double kPi = 3.141592653589793;
-
-// Caption of the unreadable-model message (the system has no English text for it).
-const char kUnreadableModelCaption[] = "ファイルが存在しないか読めない状態です!";
 
 void ClearRouteStep(ToolChangeRouteStep* step)
 {
@@ -45,8 +46,21 @@ int CheckModelFileReadable(const char* path)
         std::fclose(file);
         return 1;
     }
-    ShowUiMessageBox(g_MainWindow, path != nullptr ? path : "", kUnreadableModelCaption, MB_OK | MB_TOPMOST);
+    NoteUnusableModelFile(path != nullptr ? path : "");
     return 0;
+}
+
+void NoteUnusableModelFile(const char* path)
+{
+    for (int k = 0; k < g_UnusableModelFileCount && k < MAX_UNUSABLE_MODEL_FILES; ++k) {
+        if (std::strcmp(g_UnusableModelFiles[k], path) == 0) return;
+    }
+    if (g_UnusableModelFileCount < MAX_UNUSABLE_MODEL_FILES) {
+        std::snprintf(g_UnusableModelFiles[g_UnusableModelFileCount], MACHINE_PATH_SIZE, "%s", path);
+    }
+    ++g_UnusableModelFileCount;
+    ShowUiMessageBox(g_MainWindow, path, g_EnglishUi ? g_UnusableModelEnglish : g_UnusableModelJapanese,
+                     MB_OK | MB_TOPMOST);
 }
 
 void ComputeToolDirectionFromAngles(double a, double b, double c, double* direction)
@@ -113,6 +127,7 @@ void ComputeDirectionAngles(const double* direction, double* a, double* c)
 
 void ResetMachineModels(int resetUserVice)
 {
+    g_UnusableModelFileCount = 0;
     g_BasicModelCount = 0;
     for (int k = 0; k < MAX_BASIC_MODEL_FILES; ++k) g_BasicModelFiles[k][0] = '\0';
     if (resetUserVice == 1) g_ViceModelsFromUser = 0;

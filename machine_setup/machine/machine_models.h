@@ -4,6 +4,7 @@
 // lists, the tool-change route and the angle-head direction. The point transforms that carry the
 // models through the machine position are in part_transforms.h.
 #pragma once
+#include "machine_setup/machine/machine_definition.h"
 #include "work_model/stl/facet_box_tree.h"
 #include "work_model/stl/facet_types.h"
 #include "work_model/geometry.h"  // MakeBoxCorners
@@ -58,8 +59,23 @@ extern ToolChangeRouteStep g_ToolChangeRoute[MAX_TOOL_CHANGE_ROUTE_STEPS];  // U
 extern int g_ToolChangeRouteStepCount;                                     // steps in the route
 extern int g_ViceModelsFromUser;   // 1 when the vice was chosen by the vice-file command (UI thread)
 
-// 1 when the file opens for reading; otherwise a topmost message box names it and the result is 0.
+// 1 when the file opens for reading; otherwise NoteUnusableModelFile names it and the result is 0.
 int CheckModelFileReadable(const char* path);
+
+// The model files the machine definition (or the vice-file command) named that could not be used: a
+// file that does not open, or that holds no STL facets. Emptied when a machine definition is read
+// (ResetMachineModels); each name is kept once, at most MAX_UNUSABLE_MODEL_FILES of them (the count
+// goes on). The window saw a message box for each; the shell records them for batch runs and counts
+// them as inputs that could not be read. User-interface thread.
+constexpr int MAX_UNUSABLE_MODEL_FILES = MAX_BASIC_MODEL_FILES + MAX_VICE_MODEL_FILES + PART_MODEL_COUNT;
+extern char g_UnusableModelFiles[MAX_UNUSABLE_MODEL_FILES][MACHINE_PATH_SIZE];
+extern int g_UnusableModelFileCount;
+// The message about such a file, in English and Japanese.
+extern const char g_UnusableModelEnglish[];
+extern const char g_UnusableModelJapanese[];
+// Adds path to the list above (once) and shows the message: a topmost box owned by the frame with the
+// path as its text (answered at once in unattended runs).
+void NoteUnusableModelFile(const char* path);
 
 // Unit spindle direction of an angle head with angles A, B, C (degrees).
 void ComputeToolDirectionFromAngles(double a, double b, double c, double* direction);

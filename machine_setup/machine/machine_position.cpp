@@ -149,13 +149,16 @@ void ComputeMachineCoordinateBlock(const AxisPosition& mp, const AxisPosition& c
 }
 
 // Rotary following (tilted working plane): the tool axis of the plane, its rotary angles and the
-// machine axes. Returns 0 when the angles had to be solved and no solution exists.
+// machine axes. On a machine without rotary axes the plane turns the coordinates only: the tool keeps
+// the machine's direction and no rotary angle is solved (the interpreter raised the tool-axis alarm
+// for a plane whose Z axis the tool cannot take). Returns 0 when the angles had to be solved and no
+// solution exists.
 int ComputeRotaryFollowing(const AxisPosition& cp, const PositionLengths& lengths, AxisPosition* mp, double* tip,
                            double* axis)
 {
     int result = 1;
     WorkToMachineCoordinates(cp.axis, tip);
-    if (g_RotaryFollowMode) {
+    if (g_RotaryFollowMode && g_MachineKind != MACHINE_NONE) {
         double planeZ[3] = {g_TiltedPlaneMatrix[6], g_TiltedPlaneMatrix[7], g_TiltedPlaneMatrix[8]};
         if (g_WorkCoordRotated) RotateVector(g_ActiveWorkRotation, planeZ, axis);
         else for (int k = 0; k < 3; ++k) axis[k] = planeZ[k];

@@ -38,20 +38,20 @@ void FreeMesh(MachinePartMesh* mesh)
 }
 
 // Reads an STL file into a new facet array (with the offset added) and its box. Returns the facet
-// count, or 0 (nothing allocated) when the file is no STL, holds no facet or cannot be read.
+// count, or 0 (nothing allocated) when the file is no STL, holds no facet or cannot be read: a named
+// file that gives nothing is noted as unusable (its checks would find nothing).
 int ReadFacetArray(const char* path, const double offset[3], FacetVertices** facetsOut, double boxMin[3],
                    double boxMax[3])
 {
     *facetsOut = nullptr;
     if (path == nullptr || path[0] == '\0') return 0;
-    int kind = DetectStlKind(path);
-    if (kind == STL_NONE) return 0;
-    int count = CountStlFacets(kind, path);
-    if (count <= 0) return 0;
-    FacetVertices* facets = static_cast<FacetVertices*>(std::calloc(static_cast<size_t>(count), sizeof *facets));
-    if (facets == nullptr) return 0;
-    if (ReadStlFacets(kind, count, path, offset, boxMin, boxMax, facets) != 1) {
+    const int kind = DetectStlKind(path);
+    const int count = kind == STL_NONE ? 0 : CountStlFacets(kind, path);
+    FacetVertices* facets =
+        count > 0 ? static_cast<FacetVertices*>(std::calloc(static_cast<size_t>(count), sizeof *facets)) : nullptr;
+    if (facets == nullptr || ReadStlFacets(kind, count, path, offset, boxMin, boxMax, facets) != 1) {
         std::free(facets);
+        NoteUnusableModelFile(path);
         return 0;
     }
     *facetsOut = facets;

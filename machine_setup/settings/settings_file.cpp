@@ -17,8 +17,10 @@
 #include "platform/os/paths.h"
 #include "work_model/files/file_routines.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 char g_IniFilePath[SETTINGS_PATH_SIZE] = "";
 char g_CurrentFolder[SETTINGS_PATH_SIZE] = "";
@@ -30,6 +32,7 @@ char g_CtlFolder[SETTINGS_PATH_SIZE] = "";
 char g_MtlFolder[SETTINGS_PATH_SIZE] = "";
 char g_ToolTableFilePath[SETTINGS_PATH_SIZE] = "atc.ttl";
 char g_NcFolder[SETTINGS_PATH_SIZE] = "";
+char g_SettingsPathTooLong[SETTINGS_PATH_SIZE] = "";
 
 // --- Paths ----------------------------------------------------------------------------------------
 
@@ -44,18 +47,6 @@ int EndsWithPathSeparator(const char* text)
 {
     size_t length = std::strlen(text);
     return length > 0 && IsPathSeparator(static_cast<unsigned char>(text[length - 1]));
-}
-
-// 1 when the text fits out (terminating zero included); else out = "" and 0.
-int CopyPath(const char* text, char* out, int outSize)
-{
-    size_t length = std::strlen(text);
-    if (length + 1 > static_cast<size_t>(outSize)) {
-        out[0] = '\0';
-        return 0;
-    }
-    std::memmove(out, text, length + 1);
-    return 1;
 }
 
 int CanOpenForReading(const char* path)
@@ -73,6 +64,14 @@ int CanOpenForReading(const char* path)
 
 } // namespace
 
+void NoteSettingsPathTooLong(const char* what)
+{
+    if (g_SettingsPathTooLong[0] != '\0') return;
+    const size_t length = std::min(std::strlen(what), sizeof g_SettingsPathTooLong - 1);   // shown, never read
+    std::memcpy(g_SettingsPathTooLong, what, length);
+    g_SettingsPathTooLong[length] = '\0';
+}
+
 char* JoinPath(const char* folder, const char* name, char* out, int outSize)
 {
     if (out == nullptr || outSize < 1) {
@@ -83,7 +82,7 @@ char* JoinPath(const char* folder, const char* name, char* out, int outSize)
         joined += '/';
     }
     joined += name != nullptr ? name : "";
-    CopyPath(joined.c_str(), out, outSize);
+    CopyPath(joined.c_str(), out, outSize);   // "" when it does not fit
     return out;
 }
 
@@ -103,40 +102,40 @@ void GetFullPathOfName(const char* name, char* out, int outSize)
     JoinPath(folder, name, out, outSize);
 }
 
-void LocateDataFile(const char* folder, const char* name, char* out, int outSize)
+int LocateDataFile(const char* folder, const char* name, char* out, int outSize)
 {
     if (out == nullptr || outSize < 1) {
-        return;
+        return 0;
     }
     std::string nameText = name != nullptr ? name : "";   // out may be the name's own buffer
     if (HoldsPathSeparator(nameText.c_str())) {
         GetFullPathOfName(nameText.c_str(), out, outSize);
-        return;
+        return out[0] != '\0' || nameText.empty();
     }
     std::string candidate(static_cast<size_t>(outSize), '\0');
     JoinPath(folder, nameText.c_str(), &candidate[0], outSize);
     if (CanOpenForReading(candidate.c_str())) {
-        CopyPath(candidate.c_str(), out, outSize);
-        return;
+        return CopyPath(candidate.c_str(), out, outSize);
     }
     GetFullPathOfName(nameText.c_str(), &candidate[0], outSize);
     if (CanOpenForReading(candidate.c_str())) {
-        CopyPath(candidate.c_str(), out, outSize);
-        return;
+        return CopyPath(candidate.c_str(), out, outSize);
     }
     JoinPath(g_ProgramFolder, nameText.c_str(), out, outSize);
+    return out[0] != '\0' || nameText.empty();
 }
 
 // --- Locating the settings file -------------------------------------------------------------------
 
 void LocateIniFile(const char* currentFolder, const char* programFilePath)
 {
+    g_SettingsPathTooLong[0] = '\0';
     // Joining an empty name adds the separator the folder may lack.
     JoinPath(currentFolder != nullptr ? currentFolder : "", "", g_CurrentFolder, sizeof g_CurrentFolder);
     if (HoldsPathSeparator(g_CmdIniFile)) {
         CopyPath(g_CmdIniFile, g_IniFilePath, sizeof g_IniFilePath);
-    } else {
-        JoinPath(g_CurrentFolder, g_CmdIniFile, g_IniFilePath, sizeof g_IniFilePath);
+    } else if (JoinPath(g_CurrentFolder, g_CmdIniFile, g_IniFilePath, sizeof g_IniFilePath)[0] == '\0') {
+        NoteSettingsPathTooLong(g_CmdIniFile);
     }
 
     CopyPath(programFilePath != nullptr ? programFilePath : "", g_ProgramFilePath, sizeof g_ProgramFilePath);
@@ -243,7 +242,8 @@ void ReadDisplayKeys(const DisplaySettingsKey* keys, int count)
     }
 }
 
-// "DMEdata": every key, then the basic model resolved against the work-file folder.
+// "DMEdata": every key, then the basic model: the settings' name resolved against the work-file folder,
+// the command line's (-K) from the current folder, as its other names are.
 void ReadDmeDataSection()
 {
     ReadWorkKeyRange("Target_DMEdir", "CYLINDER");
@@ -251,9 +251,16 @@ void ReadDmeDataSection()
     char basicDme[SETTINGS_VALUE_SIZE];
     ReadIniValue("DMEdata", "BASIC MODEL", "", basicModel, sizeof basicModel);
     ReadIniValue("DMEdata", "BASIC DME", "", basicDme, sizeof basicDme);
-    if (ReadBasicModelValues(basicModel, basicDme)) {
-        LocateDataFile(g_DmeFolder, g_BasicModelPath, g_BasicModelPath, sizeof g_BasicModelPath);
+    const int fromCommandLine = g_BasicModelPath[0] != '\0';
+    if (!ReadBasicModelValues(basicModel, basicDme)) return;
+    const std::string name = g_BasicModelPath;
+    if (fromCommandLine) {
+        GetFullPathOfName(name.c_str(), g_BasicModelPath, sizeof g_BasicModelPath);
+    } else {
+        LocateDataFile(g_DmeFolder, name.c_str(), g_BasicModelPath, sizeof g_BasicModelPath);
     }
+    // A full path that does not fit is "": never another file's name.
+    if (g_BasicModelPath[0] == '\0') NoteSettingsPathTooLong(fromCommandLine ? name.c_str() : "BASIC MODEL");
 }
 
 // "Define", first part: display keys, colours, work and pitch keys, checks, further keys with "UNDO".
@@ -277,9 +284,10 @@ void ReadDefinitionFilePath(const char* key, const char* defaultName, int givenO
     if (givenOnCommandLine) {
         CopyPath(path, name, sizeof name);
     } else {
-        ReadIniValue("Table", key, defaultName, name, sizeof name);
+        ReadIniPath("Table", key, defaultName, name, sizeof name);
     }
-    LocateDataFile(folder, name, path, pathSize);
+    // The name resolved must fit too: the command line's name is then named, else the key.
+    if (!LocateDataFile(folder, name, path, pathSize)) NoteSettingsPathTooLong(givenOnCommandLine ? name : key);
 }
 
 void ReadDefinitionFilePaths()
@@ -330,11 +338,11 @@ void ReadIniSettingsFile()
     LayOutStatusPanelCells(g_AxisCount);
     g_StlMatrixText[0] = '\0';
 
-    ReadIniValue("Table", "Target_TTLdir", g_CurrentFolder, g_TtlFolder, sizeof g_TtlFolder);
-    ReadIniValue("Table", "Target_CTLdir", g_CurrentFolder, g_CtlFolder, sizeof g_CtlFolder);
-    ReadIniValue("Table", "Target_MTLdir", g_CurrentFolder, g_MtlFolder, sizeof g_MtlFolder);
+    ReadIniPath("Table", "Target_TTLdir", g_CurrentFolder, g_TtlFolder, sizeof g_TtlFolder);
+    ReadIniPath("Table", "Target_CTLdir", g_CurrentFolder, g_CtlFolder, sizeof g_CtlFolder);
+    ReadIniPath("Table", "Target_MTLdir", g_CurrentFolder, g_MtlFolder, sizeof g_MtlFolder);
     ReadDmeDataSection();
-    ReadIniValue("NCdata", "Target_NCdir", g_CurrentFolder, g_NcFolder, sizeof g_NcFolder);
+    ReadIniPath("NCdata", "Target_NCdir", g_CurrentFolder, g_NcFolder, sizeof g_NcFolder);
     ReadOutputDataSection();
     ReadDefineFirstPart();
     ReadDefinitionFilePaths();

@@ -75,15 +75,22 @@ extern int g_ShowCommandMenuPanel;                 // show the command menu pane
 extern int g_ShowToolPanel;                        // show the tool panel
 
 // --- Paths ----------------------------------------------------------------------------------------
-// out = name when folder is empty, else folder, a separator when it ends in none, then name (cut to
-// outSize - 1 characters). Returns out.
+// The first settings key (or name the command line gave) whose path the reader could not hold whole:
+// the path was not taken, the key's default stands; empty when every path fit. The start-up checks
+// report it (UI thread, at start-up).
+extern char g_SettingsPathTooLong[SETTINGS_PATH_SIZE];
+// Notes what named a path that does not fit (the first note stands; a longer text is shown cut).
+void NoteSettingsPathTooLong(const char* what);
+// out = name when folder is empty, else folder, a separator when it ends in none, then name; "" when
+// that does not fit outSize (a path is never cut short). Returns out.
 char* JoinPath(const char* folder, const char* name, char* out, int outSize);
-// The full path of name: itself when it starts at the root, else completed from the current folder.
+// The full path of name: itself when it starts at the root, else completed from the current folder
+// ("" when it does not fit).
 void GetFullPathOfName(const char* name, char* out, int outSize);
 // Resolves a definition or model file name: a name holding a separator is taken as a full path; else
 // folder + name when that opens, else the name in the current folder when that opens, else
-// g_ProgramFolder + name (not tested).
-void LocateDataFile(const char* folder, const char* name, char* out, int outSize);
+// g_ProgramFolder + name (not tested). Returns 1, or 0 with out "" when the path does not fit.
+int LocateDataFile(const char* folder, const char* name, char* out, int outSize);
 
 // --- Reading --------------------------------------------------------------------------------------
 // Reads the settings file once at start-up (after the command line, before the definition files):

@@ -8,6 +8,7 @@
 #include "platform/ui/shell_services.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/token_readers.h"
+#include "platform/os/paths.h"
 #include "platform/os/profile.h"
 
 #include <cstring>
@@ -90,6 +91,16 @@ void ReadIniValue(const char* section, const char* key, const char* defaultText,
     ReadProfileString(section, key, defaultText, out, outSize, g_IniFilePath);
 }
 
+int ReadIniPath(const char* section, const char* key, const char* defaultText, char* out, int outSize)
+{
+    char value[SETTINGS_VALUE_SIZE];
+    ReadIniValue(section, key, defaultText, value, sizeof value);
+    if (CopyPath(value, out, outSize)) return 1;
+    NoteSettingsPathTooLong(key);
+    CopyPath(defaultText, out, outSize);
+    return 0;
+}
+
 namespace {
 
 // A "YES" value sets *target to 1; anything else leaves it.
@@ -106,9 +117,9 @@ void ReadYesKey(const char* section, const char* key, int* target)
 
 void ReadOutputDataSection()
 {
-    ReadIniValue("OUTPUTdata", "Target_LOGdir", "", g_LogFolder, sizeof g_LogFolder);
-    ReadIniValue("OUTPUTdata", "Target_LENGTHdir", "", g_LengthFolder, sizeof g_LengthFolder);
-    ReadIniValue("OUTPUTdata", "Target_VERIFYdir", "", g_VerifyFolder, sizeof g_VerifyFolder);
+    ReadIniPath("OUTPUTdata", "Target_LOGdir", "", g_LogFolder, sizeof g_LogFolder);
+    ReadIniPath("OUTPUTdata", "Target_LENGTHdir", "", g_LengthFolder, sizeof g_LengthFolder);
+    ReadIniPath("OUTPUTdata", "Target_VERIFYdir", "", g_VerifyFolder, sizeof g_VerifyFolder);
     ReadIniValue("OUTPUTdata", "VERIFY SUFFIX", "txt", g_VerifySuffix, sizeof g_VerifySuffix);
     char value[SETTINGS_VALUE_SIZE];
     // "APPEND" is compared over its first five letters only ("APPEN").
@@ -134,7 +145,7 @@ void ReadOutputDataSection()
 
 void ReadExecEditorSection()
 {
-    ReadIniValue("ExecEditor", "EXEC_PROGRAM", "notepad", g_EditorProgram, sizeof g_EditorProgram);
+    ReadIniPath("ExecEditor", "EXEC_PROGRAM", "notepad", g_EditorProgram, sizeof g_EditorProgram);
     if (g_EditorPlugin.execProgram != nullptr) {
         g_EditorPlugin.execProgram(g_EditorProgram);
         g_EditorProgram[sizeof g_EditorProgram - 1] = '\0';
@@ -148,7 +159,7 @@ void ReadExecEditorSection()
     char value[SETTINGS_VALUE_SIZE];
     ReadIniValue("ExecEditor", "EXEC_MACRO_NO", "-1", value, sizeof value);
     g_ExecMacroNumber = ConvertIntegerText(value);
-    ReadIniValue("ExecEditor", "EXEC_MACRO_NAME", "QUMBRAJUMP.MAC", g_ExecMacroName, sizeof g_ExecMacroName);
+    ReadIniPath("ExecEditor", "EXEC_MACRO_NAME", "QUMBRAJUMP.MAC", g_ExecMacroName, sizeof g_ExecMacroName);
     ReadYesKey("ExecEditor", "SELECT OPEN", &g_EditorSelectOpen);
     ReadYesKey("ExecEditor", "CLOSE END", &g_CloseEditorAtEnd);
     static const struct {
@@ -160,7 +171,7 @@ void ReadExecEditorSection()
                     {"EXEC_INI_EDITOR", g_IniEditor},
                     {"EXEC_DEF_EDITOR", g_DefEditor}};
     for (const auto& entry : kEditors) {
-        ReadIniValue("ExecEditor", entry.key, g_EditorProgram, entry.editor, SETTINGS_PATH_SIZE);
+        ReadIniPath("ExecEditor", entry.key, g_EditorProgram, entry.editor, SETTINGS_PATH_SIZE);
     }
 }
 
@@ -171,7 +182,7 @@ void ReadExecSelfSection()
 
 void ReadVideoSection()
 {
-    ReadIniValue("Video", "Target_VIDEOdir", g_CurrentFolder, g_VideoFolder, sizeof g_VideoFolder);
+    ReadIniPath("Video", "Target_VIDEOdir", g_CurrentFolder, g_VideoFolder, sizeof g_VideoFolder);
     char value[SETTINGS_VALUE_SIZE];
     ReadIniValue("Video", "NAME MODE", "FIXED", value, sizeof value);
     g_VideoNameAuto = StartsWithWordNoCase(value, "AUTO") ? 1 : 0;

@@ -8,6 +8,9 @@ const int SETTINGS_NAME_SIZE = 258;     // data-file names read from the setting
 // The value of key in section of g_IniFilePath (defaultText when the file or key is missing), cut to
 // outSize - 1 characters.
 void ReadIniValue(const char* section, const char* key, const char* defaultText, char* out, int outSize);
+// The same for a path, which is never cut: a value that does not fit outSize is not taken (out gets
+// defaultText, the key is noted with NoteSettingsPathTooLong). Returns 1 when the value fit.
+int ReadIniPath(const char* section, const char* key, const char* defaultText, char* out, int outSize);
 
 void ReadOutputDataSection();
 // "EXEC_PROGRAM" and "EXEC_OPTION" pass through the editor plug-in's entry points when it has them.

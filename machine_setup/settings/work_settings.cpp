@@ -6,6 +6,9 @@
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/settings/token_readers.h"
 #include "machine_setup/tools/tool_arrays.h"
+#include "machine_setup/settings/settings_file.h"
+#include "platform/os/paths.h"
+#include "work_model/work_creation.h"
 
 #include <cfloat>
 #include <cstdlib>
@@ -57,16 +60,6 @@ int ReadOnWord(const char* value, const char* word, int* target)
 {
     const WordChoice choice = {word, 1};
     return ReadWordChoice(value, &choice, 1, target);
-}
-
-void CopyTextCut(char* destination, size_t size, const char* source)
-{
-    size_t length = std::strlen(source);
-    if (length >= size) {
-        length = size - 1;
-    }
-    std::memcpy(destination, source, length);
-    destination[length] = '\0';
 }
 
 float ConvertFloatText(const char* value)
@@ -208,8 +201,14 @@ int ReadDmeFolderValue(const char* value)
     if (value == nullptr) {
         return 0;
     }
-    CopyTextCut(g_DmeFolder, sizeof g_DmeFolder, value);
-    CopyTextCut(g_DmeFolderAtStart, sizeof g_DmeFolderAtStart, g_DmeFolder);
+    // A folder is never cut: one that does not fit is not taken.
+    char folder[sizeof g_DmeFolder];
+    if (!CopyPath(value, folder, sizeof folder)) {
+        NoteSettingsPathTooLong("Target_DMEdir");
+        return 0;
+    }
+    CopyPath(folder, g_DmeFolder, sizeof g_DmeFolder);
+    CopyPath(folder, g_DmeFolderAtStart, sizeof g_DmeFolderAtStart);
     return 1;
 }
 
@@ -269,8 +268,8 @@ int ReadBasicModelValues(const char* basicModelValue, const char* basicDmeValue)
         if (name == nullptr || name[0] == '\0') {
             name = basicDmeValue;
         }
-        if (name != nullptr) {
-            CopyTextCut(g_BasicModelPath, sizeof g_BasicModelPath, name);
+        if (name != nullptr && !CopyPath(name, g_BasicModelPath, sizeof g_BasicModelPath)) {
+            NoteSettingsPathTooLong(name == basicModelValue ? "BASIC MODEL" : "BASIC DME");
         }
     }
     if (g_BasicModelPath[0] == '\0') {
@@ -387,11 +386,12 @@ int ReadMovePitchValue(const char* value)
         int accepted = factor >= 0.0;
         g_AutoMovePitch = 1;
         g_AutoMovePitchFactor = factor > 0.0 ? factor : 1.0;
-        g_MovePitch = g_AutoMovePitchFactor * g_WorkPitch;
+        g_MovePitch = ChooseAutoMovePitch(g_WorkPitch);
         return accepted;
     }
+    // A pitch below the smallest move pitch would make a run of hours: refused as 0 is.
     double pitch = ConvertNumberText(value);
-    int accepted = pitch > 0.0;
+    int accepted = pitch > 0.0 && IsMovePitchAcceptable(pitch);
     g_AutoMovePitch = 0;
     g_MovePitch = accepted ? pitch : 1.0;
     return accepted;
@@ -462,7 +462,10 @@ int ReadStlMatrixValue(const char* value)
     if (value == nullptr) {
         return 0;
     }
-    CopyTextCut(g_StlMatrixText, sizeof g_StlMatrixText, value);
+    if (!CopyPath(value, g_StlMatrixText, sizeof g_StlMatrixText)) {
+        NoteSettingsPathTooLong("STL MATRIX");
+        return 0;
+    }
     return 1;
 }
 

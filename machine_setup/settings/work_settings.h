@@ -120,7 +120,8 @@ void FreeWorkSettingsBuffers();
 
 // "BASIC MODEL" then "BASIC DME": both values at once (either may be 0). Keeps a g_BasicModelPath the
 // command line set; else takes the first non-empty value. A name sets g_BasicModelGiven = 1; the settings
-// file reader then resolves g_BasicModelPath against g_DmeFolder. Returns 1 when a model is named.
+// file reader then resolves g_BasicModelPath (the settings' name against g_DmeFolder, the command line's
+// from the current folder). Returns 1 when a model is named.
 int ReadBasicModelValues(const char* basicModelValue, const char* basicDmeValue);
 
 // --- Key table ----------------------------------------------------------------------------------

@@ -48,7 +48,7 @@ double TanDeg(double degrees) { return degrees == 45.0 ? 1.0 : std::tan(degrees 
 double Square(double v) { return v * v; }
 double SafeSqrt(double v) { return v > 0 ? std::sqrt(v) : 0.0; }
 
-// Bottom, corner and side of every shape but the oval tool (steps 1 to 6 of the shape derivation).
+// Bottom, corner and side of every shape but the oval tool: the first part of the shape derivation.
 void DeriveCornerAndSide(const ToolRecord& t, double D, double R, double tipRadius, ToolCutGeometry* g) {
     const double alpha = t.bottomAngle, beta = t.sideAngle;
     const double halfAngle = (alpha + beta) / 2.0 + 45.0;
@@ -95,7 +95,7 @@ void DeriveOval(const ToolRecord& t, double D, ToolCutGeometry* g) {
     g->sideLineOffset = g->cornerCentreHeight;
 }
 
-// The body above the cutting shape (step 10).
+// The body above the cutting shape: the radii of the cutting top, the neck and the shank.
 void DeriveBody(const ToolRecord& t, const ToolLengthRecord& l, double D, ToolCutGeometry* g) {
     if (t.type == TOOL_T_SLOT) {
         g->cuttingTopRadius = g->neckRadius = g->shankRadius = t.neckDiameter / 2.0;

@@ -275,6 +275,17 @@ int ChainSegments(int count, DxfProfileSegment* segments) {
     return placed;
 }
 
+// 1 when the chain encloses nothing: it holds no arc of positive radius and its ends span no width or
+// no height (a tool of that outline would cut nothing).
+int IsFlatOutline(int count, const DxfProfileSegment* segments) {
+    for (int i = 0; i < count; i++) {
+        if (segments[i].kind != 1 && segments[i].radius > 0) return 0;
+    }
+    double minimum[2], maximum[2];
+    ComputeDxfProfileBox(count, segments, minimum, maximum);
+    return !(maximum[0] > minimum[0]) || !(maximum[1] > minimum[1]);
+}
+
 struct SegmentStyle {
     int lineTypeIndex, dashCount, colour;
 };
@@ -333,8 +344,10 @@ int ReadDxfToolProfile(const char* fileName, int* segmentCount, DxfProfileSegmen
     if (count == 0) return DXF_READ_NO_SEGMENTS;
     count = DropAxisAndMove(count, scratch, extents);
     count = ChainSegments(count, scratch);
+    if (count <= 0) return DXF_READ_NO_SEGMENTS;
+    if (IsFlatOutline(count, scratch)) return DXF_READ_FLAT_OUTLINE;
     *segmentCount = count;
-    return count > 0 ? DXF_READ_OK : DXF_READ_NO_SEGMENTS;
+    return DXF_READ_OK;
 }
 
 const char* GetDxfReadResultText(int result) {
@@ -343,6 +356,7 @@ const char* GetDxfReadResultText(int result) {
     case DXF_READ_NO_SEGMENTS: return "no chained LINE or ARC from a continuous segment";
     case DXF_READ_CANNOT_OPEN: return "cannot be opened";
     case DXF_READ_MALFORMED: return "malformed group code";
+    case DXF_READ_FLAT_OUTLINE: return "the outline from the tip has no width or height";
     default: return "unknown result";
     }
 }

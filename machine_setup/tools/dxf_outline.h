@@ -29,7 +29,9 @@ enum DxfReadResult {
     DXF_READ_OK = 1,
     DXF_READ_NO_SEGMENTS = 0,    // readable, but no LINE or ARC, or no chain from a continuous segment
     DXF_READ_CANNOT_OPEN = -1,   // missing, unreadable or no regular file (a device, pipe or folder)
-    DXF_READ_MALFORMED = -2      // a group-code line that is no integer, or a pair cut off at the end
+    DXF_READ_MALFORMED = -2,     // a group-code line that is no integer, or a pair cut off at the end
+    DXF_READ_FLAT_OUTLINE = -3   // the chain from the tip has no width or no height (it stops at a
+                                 // segment that does not join, such as an arc of radius 0): it cuts nothing
 };
 
 // Reads fileName, filters, moves and chains its segments into scratch (DXF_MAX_SEGMENTS entries).

@@ -1,6 +1,10 @@
 // The tool-length reference of the spindle tool (H memory, g_ToolLengthOffset, the pending shift) by
 // TOOL BASE POINT and AUTO LENGTH POSITION, and the tool-tip offset of a tilted head. The block-end
-// step that applies them lives with the block interpreter.
+// step that applies them lives with the block interpreter. The base point's heights are also added to
+// the table's length shifts (ApplyToolBasePoint, tool_table.cpp) and to an NC tool library's length
+// (CorrectedPositioningLength, nc/nc_tool_plugin.cpp); this reference differs from both: it reads the
+// tool in use (already selected), takes the arbor top from the tool's profile and subtracts the AUTO
+// LENGTH POSITION's height, and it writes the H memory rather than a length shift.
 #include "machine_setup/tools/tool_length_reference.h"
 
 #include <cmath>

@@ -189,21 +189,32 @@ int HasNegativeDiameter(const ToolRecord& tool) {
     return tool.type >= TOOL_GENERAL && tool.type <= TOOL_RADIUS && tool.diameter < 0.0f;
 }
 
-// Makes every defined tool current once; a tool whose profile does not fit, or with a negative
-// diameter, is refused.
+// A tool whose entry cannot be used is no longer defined; it stays marked, so that a run calling it
+// is told apart from one calling a number the table does not name.
+void RefuseToolEntry(int i) {
+    g_ToolTable[i].defined = 0;
+    g_ToolTable[i].refused = 1;
+}
+
+// Makes every defined tool current once; a tool whose profile does not fit, with a negative diameter,
+// or whose STL body or DXF outline could not be read (reported when its line was read), is refused.
 void BuildEveryToolOnce() {
     for (int i = 1; i < g_ToolArrayCapacity; i++) {
         if (!g_ToolTable[i].defined) continue;
+        if (g_ToolTable[i].refused) {
+            RefuseToolEntry(i);
+            continue;
+        }
         if (HasNegativeDiameter(g_ToolTable[i])) {
             SelectCurrentTool(i, 0);   // its geometry is still derived, as for every tool read
-            g_ToolTable[i].defined = 0;
+            RefuseToolEntry(i);
             char text[96];
             std::snprintf(text, sizeof(text), "tool %d refused: its diameter is negative", i);
             AddToolTableMessage(text);
             continue;
         }
         if (SelectCurrentTool(i, 0) != -2) continue;
-        g_ToolTable[i].defined = 0;
+        RefuseToolEntry(i);
         char text[160];
         std::snprintf(text, sizeof(text), "tool %d refused: its outline needs more than %d profile points", i,
                       TOOL_PROFILE_MAX_POINTS);
@@ -211,6 +222,14 @@ void BuildEveryToolOnce() {
     }
 }
 
+// The TOOL BASE POINT correction of the table: each tool's length shift grows by the height of the
+// chosen base point above the tool's bottom, so programmed positions refer to that point. Two other
+// places apply the same base points to other lengths and must stay apart from this one:
+// CorrectedPositioningLength (nc/nc_tool_plugin.cpp) corrects the length an NC tool library gave for
+// tool 0, from the library's last answer each time and with R-HEIGHT only for a corner radius above 0;
+// ComputeToolLengthReference (tool_length_reference.cpp) sets the spindle tool's H reference at a tool
+// change, from the tool in use, with AUTO LENGTH POSITION. This one runs once per read, for every tool
+// with a length definition or an STL body, and selects a tool only where its shape decides the height.
 void ApplyToolBasePoint() {
     if (g_ToolBasePoint <= TOOL_BASE_BOTTOM) return;
     for (int i = 0; i < g_ToolArrayCapacity; i++) {
@@ -242,6 +261,8 @@ void ApplyToolBasePoint() {
 }  // namespace
 
 int IsToolNumberInTable(int n) { return g_ToolTable && n >= 0 && n < g_ToolArrayCapacity; }
+
+int IsToolEntryRefused(int n) { return IsToolNumberInTable(n) && g_ToolTable[n].refused; }
 
 void AllocateToolArrays() {
     if (g_ToolTableLoaded) FreeToolShapeBuffers();

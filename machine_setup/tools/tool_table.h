@@ -67,6 +67,8 @@ struct ToolRecord {
     char* name;                // heap string or null; IMPORT: STL file; IMPORT-TOOL: DXF title
     char* shapeFile;           // heap string or null; IMPORT-TOOL: DXF file name
     ToolBody* body;            // heap or null; IMPORT: the STL body read with the table
+    int refused;               // 1 when the table names the tool but its entry cannot be used (defined 0):
+                               // an STL body or DXF outline that cannot be read, a negative diameter, ...
 };
 
 struct ToolLengthRecord {
@@ -129,3 +131,6 @@ int HasPercentBeforeComma(const char* text);
 void ComputeGeneralToolDimensions(float d, float r, float alpha, float beta, float h, float* topDiameter);
 // 1 when n is a valid index of the tool arrays.
 int IsToolNumberInTable(int n);
+// 1 when the table names tool n but refused its entry (ToolRecord::refused): a run that calls it cannot
+// cut with it.
+int IsToolEntryRefused(int n);

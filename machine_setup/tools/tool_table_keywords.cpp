@@ -279,6 +279,7 @@ void StoreDxfOutline(ToolRecord* t, int n, const DxfProfileSegment* scratch, int
                      const double extents[2]) {
     DxfProfileSegment* segments = (DxfProfileSegment*)std::malloc(sizeof(DxfProfileSegment) * (size_t)count);
     if (!segments) {
+        t->refused = 1;
         AddToolTableMessage("out of memory for a DXF outline");
         return;
     }
@@ -318,12 +319,14 @@ void ApplyImportTool(LineScan* s, ToolTableReadState* state) {
     t->cornerRadius = t->cornerCentreRadius = t->cornerCentreHeight = 0;
     ClearAngles(t);
     if (!t->shapeFile) {
+        t->refused = 1;
         AddToolTableMessage("IMPORT-TOOL without a quoted DXF file name");
         return;
     }
     if (!state->dxfScratch) {
         state->dxfScratch = (DxfProfileSegment*)std::calloc(DXF_MAX_SEGMENTS, sizeof(DxfProfileSegment));
         if (!state->dxfScratch) {
+            t->refused = 1;
             AddToolTableMessage("out of memory for the DXF reader");
             return;
         }
@@ -335,6 +338,8 @@ void ApplyImportTool(LineScan* s, ToolTableReadState* state) {
         StoreDxfOutline(t, s->n, state->dxfScratch, count, extents);
         return;
     }
+    // Without its outline the tool would cut nothing: its entry is refused.
+    t->refused = 1;
     char text[400];
     std::snprintf(text, sizeof(text), "tool %d: DXF file %.200s: %s", s->n, t->shapeFile,
                   GetDxfReadResultText(result));
@@ -354,6 +359,7 @@ void ApplyImport(LineScan* s) {
     ClearAngles(t);
     t->type = TOOL_STL;
     if (!ReadToolBody(t)) {
+        t->refused = 1;   // a body that cannot be read cuts nothing
         char text[400];
         std::snprintf(text, sizeof(text), "tool %d: STL file %.200s cannot be read", s->n,
                       t->name ? t->name : "");
@@ -624,7 +630,10 @@ void ScanToolLine(const char* line, int start, int n, ToolTableReadState* state)
             if (MatchesAt(line, here, KEYWORDS[k])) matched = k;
         }
         if (matched >= 0) {
-            if (matched < FIRST_NON_SHAPE) shapeMatched = 1;
+            if (matched < FIRST_NON_SHAPE) {
+                shapeMatched = 1;
+                s.tool->refused = 0;   // a later shape of the tool replaces one that could not be read
+            }
             if (!ApplyKeyword(&s, matched, state)) return;
             if (s.position <= here) s.position = here + 1;
         } else {

@@ -64,6 +64,19 @@ int ConvertToNativePath(const char* path, char* out, int outSize)
     return 1;
 }
 
+int CopyPath(const char* path, char* out, int outSize)
+{
+    if (out == nullptr || outSize < 1) return 0;
+    const size_t length = path != nullptr ? std::strlen(path) : 0;
+    if (length >= static_cast<size_t>(outSize)) {
+        out[0] = '\0';
+        return 0;
+    }
+    if (length > 0) std::memmove(out, path, length);
+    out[length] = '\0';
+    return 1;
+}
+
 namespace {
 
 int CopyOut(const std::string& text, char* out, int outSize)

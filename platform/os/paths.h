@@ -20,6 +20,10 @@ int IsAbsolutePath(const char* path);
 std::string MakeNativePath(const char* path);
 // The same into a fixed buffer: 1, or 0 with out set to "" when it does not fit (or outSize < 1).
 int ConvertToNativePath(const char* path, char* out, int outSize);
+// Copies path whole into out (outSize bytes, terminating zero included; out may be path itself): 1, or 0
+// with out set to "" when it does not fit (or outSize < 1). A path is never kept cut short: a shorter
+// name would be another file.
+int CopyPath(const char* path, char* out, int outSize);
 
 // The current folder with a trailing "/": 1, or 0 with out set to "" when unknown or too long.
 int GetCurrentFolder(char* out, int outSize);

@@ -132,12 +132,13 @@ int StartProgram(const char* program, const char* parameters) {
     return StartDetached(found, SplitParameters(parameters));
 }
 
-int RunProgramAndWait(const char* program, const char* argument, int* exitCode) {
-    if (program == nullptr || program[0] == '\0') return -1;
+int RunCommandLineAndWait(const char* commandLine, std::string* program, int* exitCode) {
+    std::vector<std::string> arguments = SplitParameters(commandLine);
+    if (program != nullptr) *program = arguments.empty() ? std::string() : arguments[0];
+    if (arguments.empty() || arguments[0].empty()) return -1;
     std::string found;
-    if (!FindProgramOnPath(program, &found)) return 0;
-    std::vector<std::string> arguments = {found};
-    if (argument != nullptr && argument[0] != '\0') arguments.push_back(argument);
+    if (!FindProgramOnPath(arguments[0].c_str(), &found)) return 0;
+    arguments[0] = found;
     pid_t pid = SpawnProgram(arguments, 0);
     if (pid < 0) return 0;
     int status = WaitForChild(pid);

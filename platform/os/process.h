@@ -13,10 +13,12 @@ int OpenWithDefaultApplication(const char* path);
 // without "/" is looked up on the PATH. Returns 1 when started, 0 when it could not be, -1 for no program.
 int StartProgram(const char* program, const char* parameters);
 
-// Runs program with one argument (null or empty: none) and waits for it without a time limit. Returns
-// 1 when the program ran (its exit status, when exitCode is not null, goes to *exitCode; a program killed
-// by a signal gives 128 + the signal), 0 when it could not be started, -1 for no program.
-int RunProgramAndWait(const char* program, const char* argument, int* exitCode);
+// Runs a command line, split into words as StartProgram splits its parameters (its first word the
+// program, looked up as StartProgram does, the others its arguments), and waits for it without a time
+// limit. *program (when not null) gets the program's word. Returns 1 when the program ran (its exit
+// status, when exitCode is not null, goes to *exitCode; a program killed by a signal gives 128 + the
+// signal), 0 when it could not be started, -1 for no program (a null or blank line).
+int RunCommandLineAndWait(const char* commandLine, std::string* program, int* exitCode);
 
 // Looks name up as a program: a name with "/" is taken as a path, otherwise each folder of PATH is
 // tried. Returns 1 with *path set when an executable file was found, else 0.

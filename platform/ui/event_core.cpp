@@ -114,6 +114,7 @@ int ShowWindowCommand(WindowHandle window, int command, int echo) {
     }
     if (visibilityChanged) CallWindowProcedure(w, WM_SHOWWINDOW, w->visible ? 1u : 0u, 0);
     if (stateChanged) SendSizeMessage(w, SizeKindOf(w->showState));
+    if (stateChanged) CallWindowProcedure(w, WM_WINDOWPOSCHANGED, 0, 0);
     if (visibilityChanged || stateChanged) WakeUiThread();
     return wasVisible;
 }
@@ -136,6 +137,7 @@ int MoveWindowModel(WindowHandle window, int x, int y, int width, int height, in
     if (echo && (moved || sized)) NoteUiWindowChange(w, UI_CHANGE_GEOMETRY, -1);
     if (moved) CallWindowProcedure(w, WM_MOVE, 0, MakeLParam(static_cast<unsigned>(x), static_cast<unsigned>(y)));
     if (sized) SendSizeMessage(w, SizeKindOf(w->showState));
+    if (moved || sized) CallWindowProcedure(w, WM_WINDOWPOSCHANGED, 0, 0);
     return 1;
 }
 
@@ -742,3 +744,24 @@ void ReportUiWindowGeometry(WindowHandle window, int x, int y, int width, int he
 }
 
 void ReportUiWindowShowCommand(WindowHandle window, int showCommand) { ShowWindowCommand(window, showCommand, 0); }
+
+void ReportUiWindowDeactivated(WindowHandle window) {
+    UiWindow* w = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_UiCore.lock);
+        w = FindLiveWindowLocked(window);
+        if (w == nullptr || g_UiCore.foreground != w) return;
+        g_UiCore.foreground = nullptr;
+    }
+    CallWindowProcedure(w, WM_ACTIVATE, WA_INACTIVE, 0);
+}
+
+void ReportUiWindowExposed(WindowHandle window) {
+    {
+        std::lock_guard<std::mutex> guard(g_UiCore.lock);
+        UiWindow* w = FindLiveWindowLocked(window);
+        if (w == nullptr) return;
+        w->invalid = 1;
+    }
+    WakeUiThread();
+}

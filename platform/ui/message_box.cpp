@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 #include "platform/ui/message_box.h"
+#include "platform/ui/shell_services.h"
 #include "platform/ui/ui_internal.h"
 
 namespace {
@@ -119,6 +120,13 @@ intptr_t ShowColourOnUiThread(void* context) {
     return backend->showColourDialog(call->owner, call->colour, call->customColours);
 }
 
+// A name chosen in a file dialog that does not fit its buffer would be a different file: it is refused
+// with a warning.
+void WarnPathTooLong(WindowHandle owner) {
+    ShowUiMessageBox(owner, g_EnglishUi ? "The file name is too long." : "ファイル名が長すぎます",
+                     g_EnglishUi ? "Warning" : "警告", MB_TOPMOST);
+}
+
 // 1 when a backend can show a real dialog through this entry.
 int HasRealDialogs(int hasEntry) { return hasEntry && !IsUiUnattended(); }
 
@@ -136,9 +144,9 @@ int ShowFileDialog(FileDialogRequest* request, int save) {
         }
     }
     if (havePreset) {
-        // A name that does not fit the caller's buffer would be a different file: refuse it.
-        if (preset.result != 1 || request->path == nullptr ||
-            preset.path.size() >= static_cast<size_t>(request->pathSize)) {
+        if (preset.result != 1 || request->path == nullptr) return 0;
+        if (preset.path.size() >= static_cast<size_t>(request->pathSize)) {
+            WarnPathTooLong(request->owner);
             return 0;
         }
         CopyUiText(preset.path, request->path, request->pathSize);
@@ -149,6 +157,7 @@ int ShowFileDialog(FileDialogRequest* request, int save) {
     if (!HasRealDialogs(GetUiBackend()->showFileDialog != nullptr)) return 0;
     FileCall call = {request, save};
     intptr_t result = RunOnUiThread(ShowFileOnUiThread, &call);
+    if (result == FILE_DIALOG_PATH_TOO_LONG) WarnPathTooLong(request->owner);
     return result == 1 ? 1 : 0;
 }
 

@@ -51,9 +51,12 @@ struct FileDialogRequest {
     const char* checkboxCaption;  // an extra check box when not null
     int checkboxValue;            // in: its tick; out: its tick when the dialog ended with OK
 };
+// What a backend's file dialog returns when the chosen path does not fit pathSize.
+constexpr int FILE_DIALOG_PATH_TOO_LONG = -2;
 // Returns 1 with path, filterIndex and checkboxValue set when the user chose a file, 0 when cancelled
-// or when the chosen path does not fit pathSize (nothing changed then). Headless: the next preset
-// answer, else cancelled.
+// or when the chosen path does not fit pathSize (nothing changed then; a warning box says the name
+// is too long, since a shorter name would be another file). Headless: the next preset answer, else
+// cancelled.
 int ShowOpenFileDialog(FileDialogRequest* request);
 int ShowSaveFileDialog(FileDialogRequest* request);
 // Tests: the next file dialog's answer (result 0: cancel), first in first out.

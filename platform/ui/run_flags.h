@@ -37,15 +37,20 @@
 //   A BLOCK           GoPromptBlink (thread 1, UI toggles), StopAtNextBlock     seeing RunWaitingForGo until
 //                     (UI 1 at the stop, thread 0 after it)                      GO or an abort releases it
 //                                                                                (RUN_HOLD_STOP)
-// ABORTING          AbortRequest 1, RunWaitingForGo 0, GoPromptBlink 0 (UI)     the simulation thread only
+// ABORTING          AbortRequest 1, RunWaitingForGo 0, GoPromptBlink 0 (UI);   the simulation thread only
+//                     the thread leaves any wait at once, lowering the signal
+//                     it raised there, and the poll answers no step or stop
 // ENDED             the thread has returned; RunFinishing 1 (UI) while an       the UI thread (after the join)
-//                     aborted run is wound down; AbortRequest 0, RunMode 0 (UI)
+//                     aborted run is wound down; AbortRequest 0, RunMode 0 and
+//                     every hand-over flag above lowered (UI), so that the next
+//                     run starts from none
 //
 // StepDisplayRequest (UI: view keys and view paints 1; thread 0 when it hands a step over) asks the
 // thread to show its next step whatever the run mode; NcRowRequest (UI 1, thread 0) asks it to show the
 // next block in the NC row. SkipView, SkipBlock (arrow keys, UI), StopMode (stop-mode commands, UI),
 // RealCutDisplayMove, PauseReasonCount, RadiusOffsetAlarm and RunInSubprogram (thread) are values of
-// the run that the other thread reads while it goes, so they are RunFlags too.
+// the run that the other thread reads while it goes, and RepaintState and ToolDialogRefresh steer the
+// tool panel's repaint from both threads, so they are RunFlags too.
 //
 // Between the hand-overs the UI thread reads none of what the thread cuts and computes (the work's
 // rays, the machine position, the interpreter's modes, the current tool): g_RunHold tells UI-thread
@@ -88,6 +93,13 @@ extern RunFlag g_StepDisplayWait;   // 1 after a step to be shown; the run poll 
 extern RunFlag g_RunWaitingForGo;   // 1 while the thread waits at a stop; GO or abort clear it
 extern RunFlag g_GoPromptBlink;     // the blinking "G or ESC" prompt (thread 1 at a stop; UI toggles)
 extern RunFlag g_RunInSubprogram;   // 1 while the thread reads a sub-program (the poll shows its progress)
+
+// The tool panel's repaint during a run (both threads write them).
+extern RunFlag g_RepaintState;      // 2: the panel's paint during a run asks for a repaint (UI); the thread
+                                    // makes it 1 and sends the paint, which draws and makes it 0 (UI); 1
+                                    // also when the UI shows the panels again
+extern RunFlag g_ToolDialogRefresh; // what that repaint draws: 2 after a tool pre-selection, 1 after an
+                                    // interference report (thread); 0 once drawn (UI)
 
 // Where the UI thread knows the simulation thread to be (UI thread only).
 enum RunHold {

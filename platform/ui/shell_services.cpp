@@ -31,8 +31,8 @@ int g_AlarmsToMacroLog = 0;
 FILE* g_MacroLog = nullptr;
 WindowHandle g_ToolPanelWindow = nullptr;
 WindowHandle g_CommandMenuPanel = nullptr;
-int g_RepaintState = 0;
-int g_ToolDialogRefresh = 0;
+RunFlag g_RepaintState{0};
+RunFlag g_ToolDialogRefresh{0};
 
 int g_PumpDispatchAllowed = 1;
 

@@ -31,8 +31,6 @@ extern int g_AlarmsToMacroLog;      // 1: the alarms of this run go to the macro
 extern FILE* g_MacroLog;            // the open macro log, none when no macro runs (shell)
 extern WindowHandle g_ToolPanelWindow;  // the tool panel window (frame), none when not made
 extern WindowHandle g_CommandMenuPanel;  // the command menu panel window (frame), none when not made
-extern int g_RepaintState;          // 2: a tool-panel repaint is pending; the thread makes it 1
-extern int g_ToolDialogRefresh;     // 2 after a tool pre-selection, 1 after a report: pockets repaint
 
 // At most once every 3000 ms handles one pending window message of the UI thread.
 void PumpMessagesDuringWork();

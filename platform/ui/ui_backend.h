@@ -56,8 +56,9 @@ struct UiBackend {
     void (*deleteGlContext)(WindowHandle window);
     // A popup menu at a screen point: the chosen command id, 0 for none, -1 cannot.
     int (*trackPopupMenu)(MenuHandle menu, int screenX, int screenY, WindowHandle owner);
-    // Modal boxes and dialogs: the answer, or -1 cannot. They run their own wait, calling
-    // RunUiLoopOnce (which serves sends) so that nothing deadlocks.
+    // Modal boxes and dialogs: the answer, or -1 cannot (a file dialog: FILE_DIALOG_PATH_TOO_LONG when
+    // the chosen path does not fit the request). They run their own wait, calling RunUiLoopOnce (which
+    // serves sends) so that nothing deadlocks.
     int (*showMessageBox)(WindowHandle owner, const char* text, const char* caption, unsigned style);
     int (*showFileDialog)(FileDialogRequest* request, int save);
     int (*showColourDialog)(WindowHandle owner, unsigned* colour, unsigned* customColours);
@@ -84,6 +85,13 @@ void* GetUiWindowBackendData(WindowHandle window);
 int ListUiWindows(WindowHandle* windows, int maxCount);
 
 // What the user did to a window, reported by the backend: the model takes the new geometry or state
-// and the window procedure gets WM_MOVE / WM_SIZE, without the change being echoed to the backend.
+// and the window procedure gets WM_MOVE / WM_SIZE (and WM_WINDOWPOSCHANGED), without the change being
+// echoed to the backend.
 void ReportUiWindowGeometry(WindowHandle window, int x, int y, int width, int height);
 void ReportUiWindowShowCommand(WindowHandle window, int showCommand);
+// The window system took the keyboard from window for another program's window: when window is the
+// foreground window, no window of ours is any more and window gets WM_ACTIVATE WA_INACTIVE.
+void ReportUiWindowDeactivated(WindowHandle window);
+// The window system uncovered part of window: the model marks it invalid, so that its procedure gets
+// WM_PAINT from the loop (the backend has already put the pixels back).
+void ReportUiWindowExposed(WindowHandle window);

@@ -279,7 +279,7 @@ void WriteInterferenceReport()
     }
     g_ToolContactState = 0;
     FormatInterferenceKinds(g_InterferenceKindsText);
-    if (g_ShowToolPanel) g_ToolDialogRefresh = 1;
+    if (g_ShowToolPanel) StoreRunFlag(g_ToolDialogRefresh, 1);
     std::memset(g_StopReasonFlags, 0, sizeof g_StopReasonFlags);
     if (g_SoundOn) PlaySystemSound("SystemHand");
     StoreRunFlag(g_PauseReasonCount, 2);

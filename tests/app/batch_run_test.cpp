@@ -5,7 +5,6 @@
 // file, and nothing is saved over an existing file then.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -17,73 +16,19 @@
 #include <vector>
 
 #include "platform/os/files.h"
+#include "tests/app/batch_run_support.h"
 #include "tests/scoped_temp_folder.h"
 #include "tests/work_model/stl/stl_test_support.h"
 #include "tests/work_model/files/work_file_test_support.h"
 #include "tests/test_files.h"
-#include "work_model/dexel/dexel_intervals.h"
+#include "tests/work_top.h"
 #include "work_model/work_creation.h"
 #include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 
 namespace {
 
-const std::string kDemoFolder = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-const char kBox[] = "\"-D(100,80,0,0,0,-25)\"";
-
-// Every line of a log part is one record: "YYYY/MM/DD hh:mm:ss：text", none empty.
-void ExpectOneRecordPerLine(const std::string& part)
-{
-    size_t start = 0;
-    while (start < part.size()) {
-        size_t end = part.find('\n', start);
-        ASSERT_NE(end, std::string::npos) << "a record without its line end: " << part.substr(start);
-        const std::string line = part.substr(start, end - start);
-        ASSERT_GT(line.size(), 22u) << "[" << line << "]";
-        EXPECT_TRUE(line[4] == '/' && line[7] == '/' && line[13] == ':' && line.compare(19, 3, "\xEF\xBC\x9A") == 0)
-            << "[" << line << "]";
-        EXPECT_EQ(line.find("failed"), std::string::npos) << line;
-        start = end + 1;
-    }
-}
-
-class BatchRun : public ::testing::Test {
-protected:
-    ScopedTempFolder folder{"qumbra_batch_"};
-
-    void SetUp() override
-    {
-        if (!DoesFileExist(QUMBRA_BINARY)) GTEST_SKIP() << QUMBRA_BINARY << " is not built";
-        for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl", "pocket.nc"}) {
-            WriteText(folder.File(name), ReadText(kDemoFolder + name));
-        }
-    }
-    // Runs the program in the folder with arguments (as a shell reads them) without a display; returns
-    // its exit code (-1 as 255).
-    int Run(const std::string& arguments, const std::string& settings = "-Iqumbra.ini")
-    {
-        const std::string command = "cd '" + folder.path + "' && env -u DISPLAY " + QUMBRA_BINARY + " " + settings +
-                                    " " + arguments + " > run.txt 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-    }
-    // What the runs since the log had size `before` added to it.
-    std::string LogSince(size_t before) { return ReadText(folder.File("qumbra.log")).substr(before); }
-    size_t LogSize() { return ReadText(folder.File("qumbra.log")).size(); }
-};
-
-// Top of the material on the Z-ray through machine (x, y), or NAN when the ray is empty.
-double TopAt(const WorkModel& work, double x, double y)
-{
-    const int i = int(std::lround((x - work.originX) / work.pitch));
-    const int j = int(std::lround((y - work.originY) / work.pitch));
-    if (i < 0 || j < 0 || i >= work.nodeCountX || j >= work.nodeCountY) return NAN;
-    const int d = i + j * work.nodeCountX;
-    const DexelFamily& f = work.familyZ;
-    if (f.counts[d] == 0) return NAN;
-    double endPair1[2];
-    return GetDexelEndsForReading(d, f.capacity, f.counts, f.ends, endPair1)[f.counts[d] - 1];
-}
+using namespace batch_run_support;
 
 TEST_F(BatchRun, CutsTheDemoPocketLogsTheRunAndSavesTheWork)
 {
@@ -161,7 +106,7 @@ TEST_F(BatchRun, TheAutomaticStockLiesWhereTheProgramCuts)
 }
 
 // One case: the files it needs, its arguments, the exit code and the records it must leave; the work it
-// names with -O must (saved 1) or must not (0) be written.
+// names with -O (or a macro's SAVE_WORK out.dme) must (saved 1) or must not (0) be written.
 struct ExitCase {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;
@@ -172,6 +117,30 @@ struct ExitCase {
     const char* settings = "-Iqumbra.ini";
 };
 
+// Runs each case in the folder: its files written, "out.dme" holding "kept" before the run.
+void RunExitCases(BatchRun* test, const std::vector<ExitCase>& cases)
+{
+    for (const ExitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& file : c.files) {
+            const std::string path = test->folder.File(file.first.c_str());
+            std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str());
+            WriteText(path, file.second);
+        }
+        // A work saved before stays as it is when the run does not save.
+        WriteText(test->folder.File("out.dme"), "kept");
+        const size_t before = test->LogSize();
+        EXPECT_EQ(test->Run(c.arguments, c.settings), c.exitCode) << ReadText(test->folder.File("run.txt"));
+        const std::string part = test->LogSince(before);
+        ExpectOneRecordPerLine(part);
+        for (const std::string& record : c.records) EXPECT_NE(part.find(record), std::string::npos) << part;
+        if (c.exitCode == 0) {
+            EXPECT_EQ(part.find(" - "), std::string::npos) << part;
+        }
+        EXPECT_EQ(ReadText(test->folder.File("out.dme")) != "kept", c.saved == 1);
+    }
+}
+
 TEST_F(BatchRun, ExitCodesAndRecordsOfWhatCouldNotBeDone)
 {
     const std::string box = kBox;
@@ -179,7 +148,7 @@ TEST_F(BatchRun, ExitCodesAndRecordsOfWhatCouldNotBeDone)
     // A rapid move down into the uncut stock at machine (10, 10), line 9.
     const std::string rapid = "%\nO1\nG90 G17 G21 G40 G49 G80\nG54\nT1 M6\nS8000 M3\nG00 X-10. Y-5.\nG43 H1 Z50.\n"
                               "G00 Z-5.\nG01 X-5. F500.\nG00 Z50.\nM30\n%\n";
-    const ExitCase cases[] = {
+    const std::vector<ExitCase> cases = {
         {"clean", {}, "-X6 " + box + " -Oout.dme pocket.nc", 0, {}, 1},
         {"NC alarm", {{"bad.nc", "%\nO0001\nG90 G54 G00 X10. Y10. Z50.\nT1 M6\nG00 X5000. Y10.\nM30\n%\n"}},
          "-X6 " + box + " -Oout.dme bad.nc", 1, {"bad.nc(5) - "}, 1},
@@ -211,6 +180,10 @@ TEST_F(BatchRun, ExitCodesAndRecordsOfWhatCouldNotBeDone)
         {"plain work under a compressed name", {{"plain.dmez", garbage}}, "-X6 -Dplain.dmez -Oout.dme pocket.nc", 2,
          {"plain.dmez - Broken Data?"}, 0},
         {"box no grid holds", {}, "-X6 \"-D(1e9,1e9,1e9,0,0,0)\" -Oout.dme pocket.nc", 2, {" - データサイズエラー"}, 0},
+        {"box given minimum first", {}, "-X6 \"-D(0,0,-25,100,80,0)\" -Oout.dme pocket.nc", 2,
+         {"(0,0,-25,100,80,0) - X値の最大最小が逆転しています"}, 0},
+        {"cylinder whose bore is wider than it", {}, "-X6 \"-DZ(0,0,-25,25,40,50)\" -Oout.dme pocket.nc", 2,
+         {"Z(0,0,-25,25,40,50) - 内径が外径以上です"}, 0},
         {"box without numbers", {}, "-X6 \"-D(abc)\" -Oout.dme pocket.nc", 2, {"-D(abc) - 引数が不正です"}, 0},
         {"box without its bracket", {}, "-X6 -Oout.dme \"-D(100,80\" pocket.nc", 2, {"-D(100,80 - 引数が不正です"}, 0},
         {"save into a missing folder", {}, "-X6 " + box + " -Ono/such/out.dme pocket.nc", 2,
@@ -238,25 +211,7 @@ TEST_F(BatchRun, ExitCodesAndRecordsOfWhatCouldNotBeDone)
          "-X6 " + box + " -Oout.dme pocket.nc", 2, {"gone.ttl - 工具設定ファイルが読めません"}, 0, "-Iother.ini"},
         {"missing macro", {}, "missing.mac", 2, {"missing.mac - マクロファイルが読めません"}, 0},
     };
-    for (const ExitCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const auto& file : c.files) {
-            const std::string path = folder.File(file.first.c_str());
-            std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str());
-            WriteText(path, file.second);
-        }
-        // A work saved before stays as it is when the run does not save.
-        WriteText(folder.File("out.dme"), "kept");
-        const size_t before = LogSize();
-        EXPECT_EQ(Run(c.arguments, c.settings), c.exitCode) << ReadText(folder.File("run.txt"));
-        const std::string part = LogSince(before);
-        ExpectOneRecordPerLine(part);
-        for (const std::string& record : c.records) EXPECT_NE(part.find(record), std::string::npos) << part;
-        if (c.exitCode == 0) {
-            EXPECT_EQ(part.find(" - "), std::string::npos) << part;
-        }
-        EXPECT_EQ(ReadText(folder.File("out.dme")) != "kept", c.saved == 1);
-    }
+    RunExitCases(this, cases);
     // The gouges went to "alarm.txt", the paused rapid move to "interference.txt" (the macro log holds the
     // alarms of the runs and names those lists).
     EXPECT_NE(ReadText(folder.File("alarm.txt")).find("INTERFERENCE IN RADIUS"), std::string::npos);
@@ -269,10 +224,12 @@ TEST_F(BatchRun, RecordsFollowTheInterfaceLanguage)
     WriteText(folder.File("qumbra5000.mes"), ReadText(std::string(QUMBRA_SOURCE_DIR) + "/resources/qumbra5000.mes"));
     EXPECT_EQ(Run("-X6 " + std::string(kBox) + " -Oout.dme missing.nc"), 2);
     EXPECT_EQ(Run("-X6 -Dnone.dme -Oout.dme pocket.nc"), 2);
+    EXPECT_EQ(Run("-X6 \"-DZ(0,0,-25,25,40,-1)\" -Oout.dme pocket.nc"), 2);
     const std::string log = ReadText(folder.File("qumbra.log"));
     ExpectOneRecordPerLine(log);
     EXPECT_NE(log.find("missing.nc - The NC data does not exist.\n"), std::string::npos) << log;
     EXPECT_NE(log.find("none.dme - The Work data does not exist.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Z(0,0,-25,25,40,-1) - The inner diameter is below 0.\n"), std::string::npos) << log;
 }
 
 // -V6 writes the report without a run and ends; -VA with a batch run writes it after the cut; a report
@@ -321,16 +278,6 @@ TEST_F(BatchRun, PathsWithBlanksAndJapaneseNames)
               0)
         << ReadText(folder.File("run.txt"));
     EXPECT_TRUE(DoesFileExist(folder.File("with space/再 切削.dme").c_str()));
-}
-
-std::set<std::string> FilesIn(const std::string& path)
-{
-    std::set<std::string> names;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* entry = readdir(dir)) names.insert(entry->d_name);
-        closedir(dir);
-    }
-    return names;
 }
 
 // The work named by -D in its other forms, cut and saved: a compressed ".DMEZ" gives the very file its
@@ -388,22 +335,114 @@ TEST_F(BatchRun, CompressedStlAndCylinderWorksCutLikeTheLibrariesWorks)
     }
 }
 
-// A macro's LOAD_WORK of a truncated ".DME" reports it and keeps the work loaded before: SAVE_WORK then
-// saves that work, and the macro ends with exit 2.
-TEST_F(BatchRun, AFailedMacroLoadKeepsTheWork)
+// A macro's LOAD_WORK of a truncated ".DME" or of a plain file under a compressed name reports it and
+// keeps the work loaded before (as at the keyboard); the saves, cuts and difference paintings meant for
+// the new work are refused with a record rather than acting on the old one under the new name, until a
+// LOAD_WORK loads again. The macro ends with exit 2.
+TEST_F(BatchRun, StepsAfterAFailedMacroLoadAreRefused)
 {
+    WriteText(folder.File("qumbra5000.mes"), ReadText(std::string(QUMBRA_SOURCE_DIR) + "/resources/qumbra5000.mes"));
     ASSERT_EQ(Run("-X6 " + std::string(kBox) + " -Ogood.dme pocket.nc"), 0);
     const std::string good = ReadText(folder.File("good.dme"));
     WriteText(folder.File("truncated.dme"), good.substr(0, 300));
-    WriteText(folder.File("job.mac"), "LOAD_WORK good.dme\nLOAD_WORK truncated.dme\nSAVE_WORK kept.dme\nEXIT\n");
+    WriteText(folder.File("plain.dmez"), good);
+    WriteText(folder.File("basic.stl"), "solid b\nendsolid b\n");
+    WriteText(folder.File("job.mac"), "LOAD_WORK good.dme\nLOAD_WORK truncated.dme\nSAVE_WORK kept.dme\n"
+                                      "SELECT_NCDATA pocket.nc\nCUT(RESULT)\nSELECT_BASIC_MODEL basic.stl\nDIFF +0.1\n"
+                                      "LOAD_WORK plain.dmez\nSAVE_WORK kept.dme\nLOAD_WORK good.dme\nSAVE_WORK again.dme\nEXIT\n");
     const size_t before = LogSize();
     EXPECT_EQ(Run("job.mac"), 2) << ReadText(folder.File("run.txt"));
     const std::string part = LogSince(before);
     ExpectOneRecordPerLine(part);
-    EXPECT_NE(part.find("truncated.dme - 被切削材データが読めません"), std::string::npos) << part;
-    EXPECT_EQ(ReadText(folder.File("kept.dme")), good);
+    for (const char* record : {"truncated.dme - The Work data cannot be read.\n",
+                               "truncated.dme - The work was not loaded: it is not saved.\n",
+                               "truncated.dme - The work was not loaded: the cutting is not carried out.\n",
+                               "truncated.dme - The work was not loaded: the difference is not painted.\n",
+                               "plain.dmez - Broken Data?\n", "plain.dmez - The work was not loaded: it is not saved.\n"}) {
+        EXPECT_NE(part.find(record), std::string::npos) << record << part;
+    }
+    EXPECT_EQ(part.find("pocket.nc\n"), std::string::npos) << part;   // no run record: nothing was cut
+    EXPECT_FALSE(DoesFileExist(folder.File("kept.dme").c_str()));
+    EXPECT_EQ(ReadText(folder.File("again.dme")), good);
     // Without a display the run goes on without a window and says so.
     EXPECT_NE(ReadText(folder.File("run.txt")).find("qumbra: "), std::string::npos);
+}
+
+// A binary STL box from low to high.
+std::string StlBox(const double low[3], const double high[3])
+{
+    std::vector<TestFacet> facets;
+    AddTestBox(&facets, low, high);
+    const std::vector<uint8_t> bytes = MakeTestStlBinary(facets, false);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Definition files that a macro or the command line names, part models and basic models that the machine
+// file, the settings or -K ask for, and tool bodies and outlines: each that cannot be used is a record
+// naming it and exit 2, and nothing is cut or saved in its place (English messages).
+TEST_F(BatchRun, InputsThatCannotBeUsedAreRecordedAndNothingIsDoneInTheirPlace)
+{
+    WriteText(folder.File("qumbra5000.mes"), ReadText(std::string(QUMBRA_SOURCE_DIR) + "/resources/qumbra5000.mes"));
+    const std::string box = kBox;
+    const std::string garbage("\x01\xfe\x7f garbage\n\x00\x10", 14);
+    const std::string mtl = ReadText(folder.File("vmc3.mtl"));
+    std::string viceIni = ReadText(folder.File("qumbra.ini"));
+    viceIni.replace(viceIni.find("[Define]\n"), 9, "[Define]\nTOOL-VICE CHECK=YES\n");
+    std::string basicIni = ReadText(folder.File("qumbra.ini"));
+    basicIni.replace(basicIni.find("[DMEdata]\n"), 10, "[DMEdata]\nBASIC MODEL=nowhere.stl\n");
+    const double low[3] = {45, 35, -10}, high[3] = {55, 45, 20};   // in the way of the pocket's tool
+    const std::string vice = StlBox(low, high);
+    const std::string cut = "SELECT_NCDATA pocket.nc\nCUT(RESULT)\nSAVE_WORK out.dme\nEXIT\n";
+    const std::string tools = "MAGAZINE 2 BALL 6, 18\nLENGTH 50\nMAGAZINE 1 X ";
+    const std::string zeroArc = "0\nLINE\n10\n0\n20\n0\n11\n4\n21\n0\n0\nARC\n10\n4\n20\n1\n40\n0\n50\n270\n51\n0\n"
+                                "0\nLINE\n10\n5\n20\n1\n11\n5\n21\n20\n";
+    const std::string refused = "pocket.nc - Tool 1 cannot cut: the tool table refused its entry\n";
+    const std::vector<ExitCase> cases = {
+        {"macro: a missing tool table before a cut", {{"m1.mac", "LOAD_TTL missing.ttl\n" + cut}},
+         "-X6 " + box + " m1.mac", 2,
+         {"missing.ttl - The tool table cannot be read.\n",
+          "missing.ttl - The definition file was not read: the cutting is not carried out.\n",
+          "out.dme - The cutting was not carried out: the work is not saved.\n"}, 0},
+        {"macro: the three kinds of definition file alike",
+         {{"empty.ttl", ""}, {"empty.mtl", ""}, {"garbage.mtl", garbage},
+          {"m2.mac", "LOAD_TTL empty.ttl\nLOAD_CTL missing.ctl\nLOAD_MTL empty.mtl\nLOAD_MTL garbage.mtl\nEXIT\n"}},
+         "-X6 m2.mac", 2,
+         {"empty.ttl - The tool table defines no usable tool.\n", "missing.ctl - The controller file cannot be read.\n",
+          "empty.mtl - The machine file holds no known setting.\n",
+          "garbage.mtl - The machine file holds no known setting.\n"}, 0},
+        {"macro: a failed load, then the file loads and cuts", {{"m3.mac", "LOAD_MTL missing.mtl\nLOAD_MTL vmc3.mtl\n" + cut}},
+         "-X6 " + box + " m3.mac", 2, {"missing.mtl - The machine file cannot be read.\n"}, 1},
+        {"an empty machine file", {{"empty.mtl", ""}}, "-X6 " + box + " -Mempty.mtl -Oout.dme pocket.nc", 2,
+         {"empty.mtl - The machine file holds no known setting.\n"}, 0},
+        {"a readable vice in the way", {{"vice.stl", vice}, {"vice.mtl", mtl + "VICE MODEL vice.stl\n"}, {"vice.ini", viceIni}},
+         "-X6 " + box + " -Mvice.mtl -Oout.dme pocket.nc", 1, {"pocket.nc(10) - TOOLvsVICE interfered.\n"}, 1, "-Ivice.ini"},
+        {"a missing vice", {{"gone.mtl", mtl + "VICE MODEL gone.stl\n"}}, "-X6 " + box + " -Mgone.mtl -Oout.dme pocket.nc", 2,
+         {"gone.stl - The file does not exist or cannot be read!\n"}, 0, "-Ivice.ini"},
+        {"a truncated vice", {{"cut short.stl", vice.substr(0, 300)}, {"short.mtl", mtl + "VICE MODEL cut short.stl\n"}},
+         "-X6 " + box + " -Mshort.mtl -Oout.dme pocket.nc", 2,
+         {"cut short.stl - The file does not exist or cannot be read!\n"}, 0, "-Ivice.ini"},
+        {"a missing table model", {{"table.mtl", mtl + "TABLE MODEL no_table.stl\n"}},
+         "-X6 " + box + " -Mtable.mtl -Oout.dme pocket.nc", 2, {"no_table.stl - The file does not exist or cannot be read!\n"}, 0},
+        {"a missing basic model on the command line", {}, "-X6 " + box + " -Kmissing.stl -Oout.dme pocket.nc", 2,
+         {"\xEF\xBC\x9A" + folder.File("missing.stl") + " - The basic model cannot be read.\n"}, 0},
+        {"a missing basic model in the settings",
+         {{"basic.ini", basicIni}},
+         "-X6 " + box + " -Oout.dme pocket.nc", 2, {"nowhere.stl - The basic model cannot be read.\n"}, 0, "-Ibasic.ini"},
+        {"an STL body that cannot be read", {{"t1.ttl", tools + "IMPORT \"missing.stl\", 0, 0, 0, 10\nLENGTH 60\n"}},
+         "-X6 " + box + " -Tt1.ttl -Oout.dme pocket.nc", 2,
+         {"t1.ttl - The tool table has entries that cannot be used. (tool 1: STL file missing.stl cannot be read)\n", refused},
+         0},
+        {"an STL body without facets",
+         {{"empty.stl", "solid e\nendsolid e\n"}, {"t2.ttl", tools + "IMPORT \"empty.stl\", 0, 0, 0, 10\nLENGTH 60\n"}},
+         "-X6 " + box + " -Tt2.ttl -Oout.dme pocket.nc", 2, {"(tool 1: STL file empty.stl cannot be read)\n", refused}, 0},
+        {"a DXF outline with an arc of radius 0",
+         {{"zero.dxf", zeroArc}, {"t3.ttl", tools + "IMPORT-TOOL \"zero.dxf\"\nLENGTH 60\n"}},
+         "-X6 " + box + " -Tt3.ttl -Oout.dme pocket.nc", 2,
+         {"(tool 1: DXF file zero.dxf: the outline from the tip has no width or height)\n", refused}, 0},
+        {"macro: a cut with a refused tool ends the macro", {{"m4.mac", "LOAD_TTL t1.ttl\n" + cut}},
+         "-X6 " + box + " m4.mac", 2, {refused}, 0},
+    };
+    RunExitCases(this, cases);
 }
 
 }  // namespace

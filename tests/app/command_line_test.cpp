@@ -252,10 +252,20 @@ TEST_F(CommandLine, NcProgramsAndRunModes)
              EXPECT_EQ(g_SilentMode, 1);
              EXPECT_EQ(g_MainWindowIconic, 1);
          }},
-        {"-X6", [](const TempFolder&) {   // no NC program: the run and its silent state are dropped
+        {"-X6", [](const TempFolder&) {   // no NC program: the run is refused and the batch reports it
+             EXPECT_EQ(g_CmdRefusal, CMD_REFUSED_NOTHING_TO_RUN);
+             EXPECT_STREQ(g_CmdMalformedArgument, "-X6");
              EXPECT_EQ(g_CmdRunMode, 0);
-             EXPECT_EQ(g_CmdBatchRun, 0);
-             EXPECT_EQ(g_SilentMode, 0);
+             EXPECT_EQ(g_CmdBatchRun, 1);
+             EXPECT_EQ(g_SilentMode, 1);
+         }},
+        {"-X1", [](const TempFolder&) {   // selecting nothing cuts nothing: dropped, no refusal
+             EXPECT_EQ(g_CmdRefusal, CMD_REFUSED_NONE);
+             EXPECT_EQ(g_CmdRunMode, 0);
+         }},
+        {"-X6 job.mac", [](const TempFolder&) {   // a macro brings its own runs
+             EXPECT_EQ(g_CmdRefusal, CMD_REFUSED_NONE);
+             EXPECT_EQ(g_CmdMacroGiven, 1);
          }},
         {"@/a.nc -X1 -Oout.dme", [](const TempFolder&) {
              EXPECT_EQ(g_CmdRunMode, 1);
@@ -309,10 +319,12 @@ TEST_F(CommandLine, WorkEditsSurviveOnlyWithAWorkAndASave)
              EXPECT_EQ(g_DifferenceKeepSameColour, 0);
              EXPECT_DOUBLE_EQ(g_DifferenceOffset, 0.2);
          }},
-        {"w.dme @/a.nc -X2 -XPP -Oo", [](const TempFolder&) {   // an edit clears the run and the NC request
+        {"w.dme @/a.nc -X2 -XPP -Oo", [](const TempFolder&) {   // an edit beside a run: nothing is done
+             EXPECT_EQ(g_CmdRefusal, CMD_REFUSED_EDIT_AND_RUN);
              EXPECT_EQ(g_CmdRunMode, 0);
              EXPECT_EQ(g_CmdNcGiven, 0);
-             EXPECT_EQ(g_CmdPaint, 1);
+             EXPECT_EQ(g_CmdPaint, 0);
+             EXPECT_EQ(g_CmdSaveWork, 0);
          }},
         {"w.dme -Oo", [](const TempFolder&) {   // a work alone is converted silently
              EXPECT_EQ(g_CmdSaveWork, 1);
@@ -347,14 +359,37 @@ TEST_F(CommandLine, MalformedSwitchesEndTheParseAndOverlongNamesAreRefused)
     EXPECT_EQ(g_CmdToolTableGiven, 0);
     Parse(folder, "-S(1,2) x.ttl");    // too few numbers
     EXPECT_EQ(g_CmdStartPositionGiven, 0);
-    const std::string longName(400, 'a');
-    Parse(folder, "-T" + longName + " " + longName + ".mtl " + longName + ".nc");
-    EXPECT_EQ(g_CmdToolTableGiven, 0);
-    EXPECT_EQ(g_CmdMachineGiven, 0);
-    EXPECT_STREQ(g_NcFilePath, "");
-    const std::string huge(3000, 'b');
-    Parse(folder, huge + " " + huge);   // longer than the assembly buffer: dropped, no overrun
-    EXPECT_STREQ(g_NcFilePath, "");
+    // A name longer than its path is refused whole, named as written (with the extension it would get),
+    // wherever it stands; nothing after it is read.
+    const std::string a256(256, 'a'), a252(252, 'a'), b3000(3000, 'b');
+    const struct {
+        std::string line;
+        std::string refused;
+    } cases[] = {
+        {"-T" + a256 + " x.mtl", a256},
+        {"-C" + a252 + " x.mtl", a252 + ".CTL"},   // fits only without the extension
+        {"-O\"" + a252 + "\" x.mtl", a252 + ".DME"},
+        {"-D" + a256 + ".dme,W x.mtl", a256 + ".dme"},
+        {"-K\"" + a256 + "\" x.mtl", a256},
+        {"-I " + a256 + ".ini x.mtl", a256 + ".ini"},
+        {a256 + ".mtl x.ttl", a256 + ".mtl"},
+        {"\"" + a256 + ".stl\"+Z x.ttl", a256 + ".stl"},
+        {a256 + ".nc x.ttl", a256 + ".nc"},
+        {b3000 + " " + b3000, b3000},   // longer than the assembly buffer: no overrun
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 12));
+        Parse(folder, c.line);
+        EXPECT_EQ(g_CmdRefusal, CMD_REFUSED_NAME_TOO_LONG);
+        EXPECT_EQ(std::string(g_CmdMalformedArgument), c.refused);
+        EXPECT_EQ(g_CmdToolTableGiven + g_CmdMachineGiven + g_CmdWorkGiven + g_CmdSaveWork, 0);
+        EXPECT_STREQ(g_NcFilePath, "");
+        EXPECT_EQ(g_AutomationPending, 0);
+    }
+    // A missing NC name whose following words make it too long is a name that was not found.
+    Parse(folder, "missing.nc " + a256);
+    EXPECT_EQ(g_CmdRefusal, CMD_REFUSED_NONE);
+    EXPECT_STREQ(g_CmdNcName, "missing.nc");
 }
 
 TEST_F(CommandLine, SymbolicLinksAreFollowedOnce)
@@ -455,6 +490,14 @@ TEST_F(CommandLine, MalformedArgumentsAreKeptAndDropTheRequests)
         {"-X6 -D(1,2,3,4,5,6) a.nc", "", 1},
         {"-X6 -P(0,1) -Ox.dme a.nc", "-P(0,1)", 1},
         {"-X6 -P(0.5,-0.1) -Ox.dme a.nc", "-P(0.5,-0.1)", 1},
+        {"-X6 -P(0.5,1e-6) -Ox.dme a.nc", "-P(0.5,1e-6)", 1},   // below the smallest move pitch
+        {"-X6 -Oo.dme -O\"x.dme a.nc", "-O\"x.dme", 1},           // an earlier save is no excuse
+        {"-X6 -Oo.dme -O, a.nc", "-O,", 1},
+        {"-X6 -T\"x.ttl -Oo.dme a.nc", "-T\"x.ttl", 1},
+        {"-X6 -D\"w.dme -Oo.dme a.nc", "-D\"w.dme", 1},
+        {"-X6 -K, -Oo.dme a.nc", "-K,", 1},
+        {"-X6 -D(1,2,3,4,5,6) -Dw.dme,S(1,2 a.nc", "-Dw.dme,S(1,2", 1},
+        {"-X6 -P(0.5,0) -Oo.dme a.nc", "", 1},   // a move pitch of 0: every move one step
     };
     InFolder inside(folder.path);
     for (const auto& c : cases) {

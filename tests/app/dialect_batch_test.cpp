@@ -14,26 +14,13 @@
 #include "platform/os/files.h"
 #include "tests/scoped_temp_folder.h"
 #include "tests/test_files.h"
-#include "work_model/dexel/dexel_intervals.h"
+#include "tests/work_top.h"
 #include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 
 namespace {
 
 const std::string kDemoFolder = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-
-// Top of the material on the Z-ray through machine (x, y), or NAN when the ray is empty.
-double TopAt(const WorkModel& work, double x, double y)
-{
-    const int i = int(std::lround((x - work.originX) / work.pitch));
-    const int j = int(std::lround((y - work.originY) / work.pitch));
-    if (i < 0 || j < 0 || i >= work.nodeCountX || j >= work.nodeCountY) return NAN;
-    const int d = i + j * work.nodeCountX;
-    const DexelFamily& f = work.familyZ;
-    if (f.counts[d] == 0) return NAN;
-    double endPair1[2];
-    return GetDexelEndsForReading(d, f.capacity, f.counts, f.ends, endPair1)[f.counts[d] - 1];
-}
 
 TEST(DialectBatchRun, HeidenhainProgramCutsItsCircularGroove)
 {

@@ -1,7 +1,7 @@
 // The difference painting from the command line, end to end: "qumbra -K<basic model> -XD... -O" on the
 // demo settings loads the box work, paints where it departs from the basic model by more than the
 // margin and saves it; read back, the pen sits exactly on the ends outside the grown basic model. A
-// basic model that cannot be loaded is recorded as failed and nothing is saved.
+// basic model that cannot be loaded is recorded and nothing is saved.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -83,12 +83,24 @@ TEST_F(DifferenceBatch, PaintsPenThreeOutsideTheGrownBasicModelAndSaves)
     DestroyWorkModel(&work);
 }
 
+// A missing file is refused before anything is done, named from the current folder; one that opens but
+// holds no model fails at the painting.
 TEST_F(DifferenceBatch, BasicModelThatCannotBeLoadedIsLoggedAndNothingSaved)
 {
-    Run("\"-D(100,80,0,0,0,-25)\" -Kmissing.stl -XD+0.1N3 -Oout.dme");
-    const std::string log = ReadText(folder.File("qumbra.log"));
-    EXPECT_NE(log.find("missing.stl - failed"), std::string::npos) << log << ReadText(folder.File("run.txt"));
-    EXPECT_FALSE(DoesFileExist(folder.File("out.dme").c_str()));
+    ASSERT_TRUE(WriteTestFile(folder.File("garbage.stl"), "no model here"));
+    const struct {
+        const char* name;
+        std::string record;
+    } cases[] = {{"missing.stl", folder.File("missing.stl") + " - 基準形状を読み込めません"},
+                 {"garbage.stl", "garbage.stl - failed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(folder.File("qumbra.log").c_str());
+        EXPECT_EQ(Run("\"-D(100,80,0,0,0,-25)\" -K" + std::string(c.name) + " -XD+0.1N3 -Oout.dme"), 2);
+        const std::string log = ReadText(folder.File("qumbra.log"));
+        EXPECT_NE(log.find(c.record), std::string::npos) << log << ReadText(folder.File("run.txt"));
+        EXPECT_FALSE(DoesFileExist(folder.File("out.dme").c_str()));
+    }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "nc/interpreter_state.h"
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
+#include "platform/os/profile.h"
 #include "platform/ui/cursor_clipboard.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/menu.h"
@@ -351,6 +352,37 @@ TEST_F(Frame, ShutDownSavesSettingsUnlessSilent)
     SendUiMessage(frame, WM_COMMAND, 105, 0);
     EXPECT_EQ(IsUiWindow(frame), 0);
     EXPECT_EQ(DoesFileExist(g_IniFilePath), 0);
+}
+
+// The saved placement is the frame's rectangle at the next start, and closing saves it unchanged, start
+// after start.
+TEST_F(Frame, SavedPlacementComesBackAsItWasSaved)
+{
+    const int saveDisplay = g_SaveDisplay, showCommand = g_SaveShowCmd;
+    g_SaveDisplay = 1;
+    g_SaveShowCmd = SW_SHOWNORMAL;
+    g_WindowX = 60;
+    g_WindowY = 50;
+    g_WindowWidth = 900;
+    g_WindowHeight = 640;
+    for (int start = 0; start < 2; ++start) {
+        RegisterMainWindowClass();
+        ASSERT_EQ(CreateMainWindow(SW_SHOWNORMAL), 1);
+        UiRect rect = {0, 0, 0, 0};
+        ASSERT_EQ(GetUiWindowRect(g_MainWindow, &rect), 1);
+        EXPECT_EQ(rect.left, 60);
+        EXPECT_EQ(rect.top, 50);
+        EXPECT_EQ(rect.right - rect.left, 900);
+        EXPECT_EQ(rect.bottom - rect.top, 640);
+        SendUiMessage(g_MainWindow, WM_CLOSE, 0, 0);
+        EXPECT_EQ(ReadProfileInt("Save", "WIDE", 0, g_IniFilePath), 900);
+        EXPECT_EQ(ReadProfileInt("Save", "HEIGHT", 0, g_IniFilePath), 640);
+        EXPECT_EQ(ReadProfileInt("Save", "X", 0, g_IniFilePath), 60);
+        EXPECT_EQ(ReadProfileInt("Save", "Y", 0, g_IniFilePath), 50);
+        ResetFrameState();
+    }
+    g_SaveDisplay = saveDisplay;
+    g_SaveShowCmd = showCommand;
 }
 
 // --- Whole runs without a display -----------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/automation.h"
 #include "app/macro_file.h"
@@ -54,11 +55,32 @@ TEST(MacroFile, FileArguments)
             EXPECT_EQ(rest - c.text, c.restAt);
         }
     }
-    // An argument longer than its buffer is cut, never overrun.
-    const std::string longName = " " + std::string(600, 'n');
-    char small[16];
-    ASSERT_NE(ParseMacroFileArgument(longName.c_str(), small, sizeof small), nullptr);
-    EXPECT_EQ(std::string(small), std::string(15, 'n'));
+    // An argument longer than its buffer, as written or expanded, is refused whole, never cut.
+    std::snprintf(g_DmeFolder, sizeof g_DmeFolder, "/%s", std::string(200, 'w').c_str());
+    const struct {
+        std::string text;
+        int size;
+        int tooLong;
+    } lengths[] = {
+        {" " + std::string(600, 'n'), MACRO_ARGUMENT_SIZE, 1},
+        {" \"" + std::string(256, 'n') + "\"", MACRO_ARGUMENT_SIZE, 1},
+        {" " + std::string(255, 'n'), MACRO_ARGUMENT_SIZE, 0},
+        {" " + std::string(15, 'n'), 16, 0},
+        {" " + std::string(16, 'n'), 16, 1},
+        {" $(workdir)" + std::string(60, 'n'), MACRO_ARGUMENT_SIZE, 1},   // 261 once expanded
+    };
+    for (const auto& c : lengths) {
+        SCOPED_TRACE(c.text.size());
+        std::vector<char> out(static_cast<size_t>(c.size), 'x');
+        out.back() = '\0';
+        int tooLong = -1;
+        const char* rest = ParseMacroFileArgument(c.text.c_str(), out.data(), c.size, &tooLong);
+        EXPECT_EQ(tooLong, c.tooLong);
+        EXPECT_EQ(rest == nullptr, c.tooLong == 1);
+        if (c.tooLong) {
+            EXPECT_EQ(std::string(out.data()), std::string(static_cast<size_t>(c.size - 1), 'x'));   // unchanged
+        }
+    }
     // A folder setting without its closing separator is joined to the name with one.
     std::snprintf(g_DmeFolder, sizeof g_DmeFolder, "/w");
     char joined[MACRO_ARGUMENT_SIZE];
@@ -109,36 +131,49 @@ TEST_F(MacroSettings, InterferenceCheckLetters)
     }
 }
 
+// A pitch a run cannot use (a work pitch of 0 or less, a move pitch below 0 or below the smallest one)
+// leaves every setting as it was and is a step not done.
 TEST_F(MacroSettings, Pitches)
 {
     struct Case {
         const char* line;
         double work, move;
         int autoWork, autoMove;
+        int refused;
     };
     const Case cases[] = {
-        {"SET_WORK_PITCH 0.25", 0.25, 1.0, 0, 1},
-        {"SET_WORK_PITCH 0", 0.5, 1.0, 1, 1},
-        {"SET_WORK_PITCH -0.2", 0.5, 1.0, 1, 1},
-        {"SET_WORK_PITCH", 0.5, 1.0, 1, 1},
-        {"SET_MOVE_PITCH 0.3", 0.5, 0.3, 1, 0},
-        {"SET_MOVE_PITCH -1", 0.5, 1.0, 1, 1},
-        {"SET_PITCH 0.2,0.4", 0.2, 0.4, 0, 0},
-        {"SET_PITCH 0.2", 0.2, 1.0, 0, 1},         // without a move pitch the move pitch follows
-        {"SET_PITCH 0,0.4", 0.5, 1.0, 1, 1},
-        {"SET_PITCH 0.2,-0.4", 0.5, 1.0, 1, 1},
-        {"SET_MACHINE_CHECK", 0.5, 1.0, 1, 1},
+        {"SET_WORK_PITCH 0.25", 0.25, 1.0, 0, 1, 0},
+        {"SET_WORK_PITCH 0", 0.5, 1.0, 1, 1, 1},
+        {"SET_WORK_PITCH -0.2", 0.5, 1.0, 1, 1, 1},
+        {"SET_WORK_PITCH", 0.5, 1.0, 1, 1, 0},
+        {"SET_MOVE_PITCH 0.3", 0.5, 0.3, 1, 0, 0},
+        {"SET_MOVE_PITCH 0", 0.5, 0.0, 1, 0, 0},   // every move one step
+        {"SET_MOVE_PITCH 0.001", 0.5, 0.001, 1, 0, 0},
+        {"SET_MOVE_PITCH -1", 0.5, 1.0, 1, 1, 1},
+        {"SET_MOVE_PITCH 1e-6", 0.5, 1.0, 1, 1, 1},
+        {"SET_MOVE_PITCH 1e-300", 0.5, 1.0, 1, 1, 1},
+        {"SET_PITCH 0.2,0.4", 0.2, 0.4, 0, 0, 0},
+        {"SET_PITCH 0.2", 0.2, 1.0, 0, 1, 0},         // without a move pitch the move pitch follows
+        {"SET_PITCH 0,0.4", 0.5, 1.0, 1, 1, 1},
+        {"SET_PITCH 0.2,-0.4", 0.5, 1.0, 1, 1, 1},
+        {"SET_PITCH 0.2,0.0009", 0.5, 1.0, 1, 1, 1},
+        {"SET_MACHINE_CHECK", 0.5, 1.0, 1, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         SetUp();
+        ResetRequestOutcome();
+        BeginRequests();
         EXPECT_EQ(CarryOutMacroLine(c.line), 1);
+        EndRequests();
         EXPECT_DOUBLE_EQ(g_WorkPitch, c.work);
         EXPECT_DOUBLE_EQ(g_WorkPitchSetting, c.work);
         EXPECT_DOUBLE_EQ(g_MovePitch, c.move);
         EXPECT_EQ(g_AutoWorkPitch, c.autoWork);
         EXPECT_EQ(g_AutoMovePitch, c.autoMove);
+        EXPECT_EQ(GetRequestOutcome(), c.refused ? OUTCOME_FAILED : OUTCOME_CLEAN);
     }
+    ResetRequestOutcome();
 }
 
 TEST(MacroFile, KeyLines)

@@ -486,6 +486,37 @@ TEST_F(MenuCommands, DefinitionFilesReloadFromTheSenderOrTheDialog)
     // Cancelled: the paths stay.
     Send(32782);
     EXPECT_EQ(std::string(g_ControllerFilePath), controller);
+
+    // A missing file: after a drop the change watch, which the repaint runs, announces it; a sender that
+    // reports it itself (a macro, lParam 1) is told (result 1), and the watch stays quiet.
+    struct Missing {
+        int id;
+        char* path;
+        size_t size;
+        const char* watchText;
+    } files[] = {{32781, g_ToolTableFilePath, sizeof g_ToolTableFilePath, "工具設定ファイルが見つかりません。"},
+                 {32782, g_ControllerFilePath, sizeof g_ControllerFilePath, "コントローラー定義ファイルが見つかりません。"},
+                 {32783, g_MachineFilePath, sizeof g_MachineFilePath, "機械定義ファイルが見つかりません。"}};
+    auto watchAnnounced = [](const char* text) {
+        int found = 0;
+        for (int k = 0; k < CountShownMessageBoxes(); ++k) {
+            ShownMessageBox box;
+            found += GetShownMessageBox(k, &box) && std::string(box.text) == text;
+        }
+        return found;
+    };
+    for (const Missing& file : files) {
+        SCOPED_TRACE(file.id);
+        std::snprintf(file.path, file.size, "%s", folder.File("gone.def").c_str());
+        ClearShownMessageBoxes();
+        g_FileNamePreset = 1;
+        EXPECT_EQ(Send(file.id), 0);
+        EXPECT_EQ(watchAnnounced(file.watchText), 1);
+        ClearShownMessageBoxes();
+        g_FileNamePreset = 1;
+        EXPECT_EQ(Send(file.id, 1), 1);
+        EXPECT_EQ(watchAnnounced(file.watchText), 0);
+    }
 }
 
 TEST_F(MenuCommands, ImageOfTheViewOnlyWithAPresetName)

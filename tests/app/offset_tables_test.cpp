@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/offset_tables.h"
 #include "app/settings_dialogs.h"
@@ -198,6 +200,24 @@ TEST_F(TableDialogs, OffsetTableRewritesTheControllerOnlyWhenAskedAndChanged)
     EXPECT_EQ(g_ToolOffsetD[1], 5.0f);
     EXPECT_EQ(ReadFile(ctl), "REPLACE \"G28\" \"G30\"\nMEMORY D01= 5.000000\nMEMORY H01= 3.000000\n");
     EXPECT_EQ(ReadFile(ctl + ".bak"), original);
+
+    // A rewrite that cannot be written (its new file's name taken by a folder, as a full disk would
+    // refuse it) leaves the file as it was and says that the offsets were not saved in it.
+    const std::string rewritten = ReadFile(ctl);
+    ASSERT_EQ(mkdir((ctl + ".new").c_str(), 0700), 0);
+    ClearShownMessageBoxes();
+    Open(DIALOG_OFFSET_TABLE, OffsetTableDialogProc);
+    TypeDialogItemText(dialog, IDC_OFFSET_VALUE_0 + 1, "6");
+    ClickDialogItem(dialog, IDOK);
+    dialog = nullptr;
+    EXPECT_EQ(g_ToolOffsetD[1], 6.0f);
+    EXPECT_EQ(ReadFile(ctl), rewritten);
+    ASSERT_EQ(CountShownMessageBoxes(), 1);
+    ShownMessageBox box{};
+    GetShownMessageBox(0, &box);
+    EXPECT_EQ(std::string(box.text), ctl);
+    EXPECT_STREQ(box.caption, "オフセットをコントローラー定義ファイルに保存できませんでした");
+    ASSERT_EQ(rmdir((ctl + ".new").c_str()), 0);
 }
 
 TEST_F(TableDialogs, OffsetTableCancelLeavesTheMemories)

@@ -257,6 +257,19 @@ TEST_F(PanelClicks, StopCellsPostTheirModeAndGoEscActOnlyInARun)
     Press(CELL_ESC);
     EXPECT_EQ(LoadRunFlag(g_AbortRequest), 1);
     EXPECT_EQ(LoadRunFlag(g_GoPromptBlink), 0);
+    // GO resumes only a run held at a stop (a block read ahead for the stop test is none); ESC at a
+    // stop releases the hold as the abort key does.
+    StoreRunFlag(g_PauseRequest, 0);
+    StoreRunFlag(g_StopBlockPending, 1);
+    Press(CELL_STOP_GO);
+    EXPECT_EQ(LoadRunFlag(g_PauseRequest), 1);
+    g_RunHold = RUN_HOLD_STOP;
+    StoreRunFlag(g_RunWaitingForGo, 1);
+    Press(CELL_ESC);
+    EXPECT_EQ(g_RunHold, RUN_HOLD_CUTTING);
+    EXPECT_EQ(LoadRunFlag(g_RunWaitingForGo), 0);
+    g_RunHold = RUN_HOLD_NONE;
+    StoreRunFlag(g_StopBlockPending, 0);
     g_RunPollTimerOn = 0;
     StoreRunFlag(g_PauseRequest, 0);
     StoreRunFlag(g_AbortRequest, 0);

@@ -62,8 +62,8 @@ protected:
     }
 };
 
-// OK stores the five values only when the work pitch is above 0, the move pitch 0 or more and the ratio
-// above 0; otherwise the pitch dialog's warning, and nothing is stored.
+// OK stores the five values only when the work pitch is above 0, the move pitch 0 or at least 0.001 and
+// the ratio above 0; otherwise the pitch dialog's warning, and nothing is stored.
 TEST_F(PitchDialogs, OkStoresOnlyPitchesThatMakeSense)
 {
     // With a ratio the move pitch follows the work pitch (its field is then computed, not typed).
@@ -78,6 +78,7 @@ TEST_F(PitchDialogs, OkStoresOnlyPitchesThatMakeSense)
         {"0.5", "0.25", nullptr, true, 0.25}, {"0.5", "0", nullptr, true, 0.0}, {"0", "1", nullptr, false, 0},
         {"-0.5", "1", nullptr, false, 0},     {"abc", "1", nullptr, false, 0},  {"0.5", "-0.1", nullptr, false, 0},
         {"0.5", nullptr, "2", true, 1.0},     {"0.5", nullptr, "0", false, 0},  {"0.5", nullptr, "-2", false, 0},
+        {"0.5", "0.001", nullptr, true, 0.001}, {"0.5", "1e-6", nullptr, false, 0},   // 1e-6: a run of hours
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.work) + " " + (c.move ? c.move : "-") + " " + (c.ratio ? c.ratio : "-"));
@@ -104,7 +105,8 @@ TEST_F(PitchDialogs, OkStoresOnlyPitchesThatMakeSense)
             ASSERT_EQ(CountShownMessageBoxes(), 1);
             ShownMessageBox box{};
             GetShownMessageBox(0, &box);
-            EXPECT_STREQ(box.text, "ピッチが0.0以下になっています。");
+            const int tooFine = c.move != nullptr && std::atof(c.move) > 0.0 && std::atof(c.move) < 0.001;
+            EXPECT_STREQ(box.text, tooFine ? "移動ピッチが0.001未満になっています。" : "ピッチが0.0以下になっています。");
             EXPECT_STREQ(box.caption, "警告");
             EXPECT_DOUBLE_EQ(g_WorkPitchSetting, 1.0);
             EXPECT_DOUBLE_EQ(g_MovePitch, 1.0);

@@ -15,7 +15,7 @@
 #include "platform/os/files.h"
 #include "tests/scoped_temp_folder.h"
 #include "tests/test_files.h"
-#include "work_model/dexel/dexel_intervals.h"
+#include "tests/work_top.h"
 #include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 
@@ -31,19 +31,6 @@ void CopyFile(const std::string& from, const std::string& to, bool executable = 
         out << in.rdbuf();
     }
     if (executable) std::system(("chmod +x '" + to + "'").c_str());
-}
-
-// Top of the material on the Z-ray through machine (x, y), or NAN when the ray is empty.
-double TopAt(const WorkModel& work, double x, double y)
-{
-    const int i = int(std::lround((x - work.originX) / work.pitch));
-    const int j = int(std::lround((y - work.originY) / work.pitch));
-    if (i < 0 || j < 0 || i >= work.nodeCountX || j >= work.nodeCountY) return NAN;
-    const int d = i + j * work.nodeCountX;
-    const DexelFamily& f = work.familyZ;
-    if (f.counts[d] == 0) return NAN;
-    double endPair1[2];
-    return GetDexelEndsForReading(d, f.capacity, f.counts, f.ends, endPair1)[f.counts[d] - 1];
 }
 
 // The square of the reader's file: a flat end mill of diameter 10 along the rectangle (20, 20) to

@@ -1,9 +1,11 @@
 // The work definition commands 32787 (two points, dialog 148), 32911 (origin box, dialog 286) and
 // 32896 (cylinder, dialog 278) on the headless frame: the stock each builds, the corners and pitches
-// the dialogs refuse, where the control point goes, what Cancel keeps, the automatic pitch, and a
-// definition that cannot be built leaving the work (and the greyed work items) as they were.
+// the dialogs refuse, where the control point goes, what Cancel keeps, the automatic pitch, values no
+// work can be made of refused with the work kept, and a definition that cannot be built leaving no
+// work.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/work_definition_commands.h"
@@ -298,9 +300,11 @@ TEST_F(WorkDefinitions, AutomaticPitchFromTheBoxHeld)
     EXPECT_LT(Current().pitch, 1.5);   // now from the 10 x 10 x 10 box
 }
 
-// The work items come on only once a work exists; a definition that cannot be built says "Memory
-// over!" and leaves the work there was (or none, with the items greyed).
-TEST_F(WorkDefinitions, EditItemsFollowTheWorkAndAFailedDefinitionKeepsIt)
+// The work items come on only once a work exists. A definition that cannot be built says "Memory
+// over!" and leaves no work: the one there was is gone with its name, the items are greyed and the
+// pitch is the one before, so nothing shown or cut can be taken for the new work. Cancel changes
+// nothing.
+TEST_F(WorkDefinitions, EditItemsFollowTheWorkAndAFailedDefinitionLeavesNoWork)
 {
     RemoveWork();
     EXPECT_FALSE(WorkItemsEnabled());
@@ -316,19 +320,83 @@ TEST_F(WorkDefinitions, EditItemsFollowTheWorkAndAFailedDefinitionKeepsIt)
     ASSERT_EQ(CommandWithOk(32787, DIALOG_TWO_POINT_WORK), 1);
     EXPECT_TRUE(WorkItemsEnabled());
     EXPECT_EQ(g_WorkDefined, 1);
+    std::snprintf(g_CurrentWorkName, sizeof g_CurrentWorkName, "%s", "kept.dme");
 
     const double values[6] = {0, 0, 0, 1e9, 1e9, 0};
     std::memcpy(g_CylinderValues, values, sizeof values);
+    g_WorkPitchSetting = 0.5;
     EXPECT_EQ(CommandWithOk(32896, DIALOG_CYLINDER_WORK), 0);
     EXPECT_EQ(LastBoxText(), "Memory over!");
-    ExpectCorners(0, 0, 0, 20, 10, 5);
+    EXPECT_EQ(g_WorkDefined, 0);
+    EXPECT_EQ(Current().nodeCountX, 0);
+    EXPECT_STREQ(g_CurrentWorkName, "");
     EXPECT_EQ(g_WorkPitch, 1.0);
-    EXPECT_TRUE(WorkItemsEnabled());
+    EXPECT_FALSE(WorkItemsEnabled());
 
     // Cancel changes nothing.
+    g_WorkPitchSetting = 1.0;
+    ASSERT_EQ(CommandWithOk(32787, DIALOG_TWO_POINT_WORK), 1);
     PresetDialogCommand(DIALOG_TWO_POINT_WORK, IDCANCEL);
     SetBox(0, 0, 0, 40, 40, 40);
     EXPECT_EQ(Command(32787), 0);
+    ExpectCorners(0, 0, 0, 20, 10, 5);
+}
+
+// Values no work can be made of are refused before anything changes, with a message saying which, in
+// either language: the work there was stays with its pitch.
+TEST_F(WorkDefinitions, ValuesNoWorkCanBeMadeOfAreRefusedAndTheWorkStays)
+{
+    SetBox(0, 0, 0, 20, 10, 5);
+    ASSERT_EQ(CommandWithOk(32787, DIALOG_TWO_POINT_WORK), 1);
+    const int nodes = Current().nodeCountX;
+    struct Case {
+        int command, dialog;
+        double originX[3], originZ[3];   // size and margins of X and Z for 32911
+        double cylinder[3];              // length, outer and inner diameter for 32896
+        double pitch;
+        const char* japanese;
+        const char* english;
+    };
+    const Case cases[] = {
+        {32911, DIALOG_ORIGIN_WORK, {-10, 0, 0}, {10, 0, 0}, {}, 1, "X幅が0以下です", "The X width is 0 or less."},
+        {32911, DIALOG_ORIGIN_WORK, {100, 5, 5}, {10, 0, -10}, {}, 1, "Z高さと余白の和が0以下です",
+         "The Z height and its margin leave no work."},
+        {32911, DIALOG_ORIGIN_WORK, {100, 5, 5}, {10, 0, 0}, {}, 99999999, "精度 99999999.000 が被切削材に対して大きすぎます",
+         "The work pitch 99999999.000 is too large for the work."},
+        {32896, DIALOG_CYLINDER_WORK, {}, {}, {50, 40, 50}, 1, "内径が外径以上です",
+         "The inner diameter is not smaller than the outer diameter."},
+        {32896, DIALOG_CYLINDER_WORK, {}, {}, {50, 40, -2}, 1, "内径が0未満です", "The inner diameter is below 0."},
+        {32896, DIALOG_CYLINDER_WORK, {}, {}, {50, 0, 0}, 1, "外径が0以下です", "The outer diameter is 0 or less."},
+        {32896, DIALOG_CYLINDER_WORK, {}, {}, {0, 40, 10}, 1, "円柱の長さが0です", "The cylinder has no length."},
+        {32896, DIALOG_CYLINDER_WORK, {}, {}, {-50, 40, 10}, 99999999, "精度 99999999.000 が被切削材に対して大きすぎます",
+         "The work pitch 99999999.000 is too large for the work."},
+    };
+    for (const Case& c : cases) {
+        for (int english : {0, 1}) {
+            SCOPED_TRACE(c.english);
+            g_EnglishUi = english;
+            for (int k = 0; k < 3; ++k) {
+                g_StockValues[0][k] = c.originX[k];
+                g_StockValues[1][k] = k == 0 ? 10 : 0;
+                g_StockValues[2][k] = c.originZ[k];
+                g_CylinderValues[3 + k] = c.cylinder[k];
+            }
+            g_WorkPitchSetting = c.pitch;
+            EXPECT_EQ(CommandWithOk(c.command, c.dialog), 0);
+            EXPECT_EQ(LastBoxText(), english ? c.english : c.japanese);
+            EXPECT_EQ(g_WorkDefined, 1);
+            EXPECT_EQ(Current().nodeCountX, nodes);
+            ExpectCorners(0, 0, 0, 20, 10, 5);
+            EXPECT_EQ(g_WorkPitch, 1.0);
+            EXPECT_TRUE(WorkItemsEnabled());
+        }
+    }
+    g_EnglishUi = 0;
+    // The two-point box: a pitch too large for its 5 mm height.
+    g_WorkPitchSetting = 99999999;
+    SetBox(0, 0, 0, 100, 80, 5);
+    EXPECT_EQ(CommandWithOk(32787, DIALOG_TWO_POINT_WORK), 0);
+    EXPECT_EQ(LastBoxText(), "精度 99999999.000 が被切削材に対して大きすぎます");
     ExpectCorners(0, 0, 0, 20, 10, 5);
 }
 

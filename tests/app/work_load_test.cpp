@@ -231,6 +231,13 @@ TEST_F(WorkLoad, DefinedBoxAndCylinder)
     EXPECT_EQ(LastCaption(), "Data size error");
     EXPECT_EQ(Current().nodeCountX, 51);
     EXPECT_EQ(g_WorkPitch, 2.0);
+    // Values no work can be made of: the box names them and says what is wrong; the work stays.
+    const double bore[6] = {0, 0, -25, 25, 40, 50};
+    std::memcpy(g_CylinderValues, bore, sizeof bore);
+    PresetMessageBoxAnswer(IDOK);
+    EXPECT_EQ(Define(CMD_WORK_CYLINDER), 0);
+    EXPECT_EQ(LastCaption(), "内径が外径以上です");
+    EXPECT_EQ(Current().nodeCountX, 51);
 }
 
 // A new work frees every list of the old one and makes its list names afresh; the basic model, made

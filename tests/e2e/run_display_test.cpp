@@ -6,18 +6,25 @@
 // - the abort key typed with the view focused ends a command-line batch run with exit code -1;
 // - at a stop the view's keys change the run's redraw intervals and mode, G resumes it and the abort
 //   key ends it;
+// - the abort key at a single-block stop leaves no run flag behind: the next run, in every stop mode,
+//   stops where that mode stops (or runs through) and G resumes it;
+// - the view's keys typed while the run cuts read nothing the cutting writes (under ThreadSanitizer no
+//   report): the keys that re-centre on the point under the cursor keep the centre, F puts it on its
+//   target once the run hands a step over;
 // - closing the frame in the middle of a run ends the program within a second.
 // QUMBRA_RUN_DISPLAY_ROWS sets the rows of 90 one-millimetre moves of the long program (6 when unset:
 // about 560 lines; 66 gives about 6000).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../app/app_test_support.h"
 #include "app/command_line.h"
@@ -25,11 +32,14 @@
 #include "app/run_control.h"
 #include "app/shell_commands.h"
 #include "app/startup.h"
+#include "nc/interpreter_state.h"
+#include "simulation/run_state.h"
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/view_settings_services.h"
 #include "machine_setup/settings/display_settings.h"
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
+#include "platform/ui/cursor_clipboard.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/fltk/fltk_backend.h"
 #include "platform/ui/shell_services.h"
@@ -56,6 +66,8 @@ TEST(RunUnderXvfb, LongRealCutInTheWindow) { CheckOnDisplay("RunOnDisplay.LongRe
 TEST(RunUnderXvfb, AbortKeyInTheView) { CheckOnDisplay("RunOnDisplay.AbortKeyInTheViewEndsABatchRun"); }
 TEST(RunUnderXvfb, KeysAtAStop) { CheckOnDisplay("RunOnDisplay.ViewKeysSteerAStoppedRun"); }
 TEST(RunUnderXvfb, CloseDuringARun) { CheckOnDisplay("RunOnDisplay.ClosingTheFrameEndsTheRunAtOnce"); }
+TEST(RunUnderXvfb, EveryStopModeAfterAnAbortAtAStop) { CheckOnDisplay("RunOnDisplay.EveryStopModeAfterAnAbortAtAStop"); }
+TEST(RunUnderXvfb, ViewKeysDuringACut) { CheckOnDisplay("RunOnDisplay.ViewKeysDuringACutKeepTheCentre"); }
 
 // --- The inner runs ----------------------------------------------------------------------------------
 
@@ -364,6 +376,237 @@ TEST(RunOnDisplay, ViewKeysSteerAStoppedRun)
     EXPECT_EQ(steering.ended, 1);
 }
 
+// --- An abort at a stop, then every stop mode -------------------------------------------------------
+
+// A short pocket pass with an optional stop, a stop and a block marked for the defined stops.
+const char kStopsProgram[] =
+    "%\nO2002\nG90 G17 G21 G40 G49 G80\nG54\nT1 M6\nS8000 M3\nG00 X5. Y5.\nG43 H1 Z50.\nZ2.\n"
+    "G01 Z-1. F150.\nX10. F2000.\nM01\nX15.\nM00\nX20. (QSTOP)\nX25.\nG00 Z50.\nM5\nM30\n%\n";
+
+// The run flags, hold and timers an idle frame still has raised, named; empty when none is.
+intptr_t NameLeftoverRunFlags(void* context)
+{
+    std::string& names = *static_cast<std::string*>(context);
+    names.clear();
+    const struct {
+        const char* name;
+        RunFlag* flag;
+    } flags[] = {{"RunWaitingForGo", &g_RunWaitingForGo}, {"GoPromptBlink", &g_GoPromptBlink},
+                 {"StepDisplayWait", &g_StepDisplayWait}, {"StopBlockPending", &g_StopBlockPending},
+                 {"StopAtNextBlock", &g_StopAtNextBlock}, {"PauseRequest", &g_PauseRequest},
+                 {"AbortRequest", &g_AbortRequest},       {"RunFinishing", &g_RunFinishing},
+                 {"NcRowRequest", &g_NcRowRequest},       {"RunInSubprogram", &g_RunInSubprogram}};
+    for (const auto& f : flags) {
+        if (LoadRunFlag(*f.flag) != 0) names += std::string(f.name) + " ";
+    }
+    if (g_RunHold != RUN_HOLD_NONE) names += "RunHold ";
+    if (g_RunPollTimerOn) names += "poll timer ";
+    if (g_BlinkTimerOn) names += "blink timer ";
+    return 0;
+}
+
+// Where a stopped run stands: its NC row and line.
+struct StopPlace {
+    std::string text;
+    int line = 0;
+};
+
+intptr_t ReadStopPlace(void* context)
+{
+    StopPlace* place = static_cast<StopPlace*>(context);
+    if (!IsRunStoppedAtBlock()) return 0;
+    place->text = g_CurrentBlockText;
+    place->line = g_NcLineNumber;
+    return 1;
+}
+
+// Sends the stop-mode command and posts the run command, as the menus do.
+void StartRunInMode(int stopCommand, int runCommand)
+{
+    static int commands[2];
+    commands[0] = stopCommand;
+    commands[1] = runCommand;
+    RunOnUiThread(
+        [](void*) -> intptr_t {
+            SendUiMessage(g_MainWindow, WM_COMMAND, static_cast<uintptr_t>(commands[0]), 0);
+            PostUiMessage(g_MainWindow, WM_COMMAND, static_cast<uintptr_t>(commands[1]), 0);
+            return 1;
+        },
+        nullptr);
+}
+
+// Waits (at most limitMs) until condition holds on the UI thread; 1 when it did.
+int WaitOnUiThread(intptr_t (*condition)(void*), uint64_t limitMs)
+{
+    const uint64_t start = GetTickCountMs();
+    while (!RunOnUiThread(condition, nullptr)) {
+        if (GetTickCountMs() - start > limitMs) return 0;
+        SleepMs(20);
+    }
+    return 1;
+}
+
+// Runs until the end, typing G at every stop; the NC rows of the stops in order (a stop is known by its
+// line, read while the run is held there). "frozen" ends the list
+// when the run neither stopped nor ended within the limit (it is then aborted).
+std::vector<std::string> RunTypingGoAtStops(uint64_t limitMs)
+{
+    std::vector<std::string> stops;
+    int lastLine = -1;
+    uint64_t since = GetTickCountMs();
+    while (!RunOnUiThread(IsIdle, nullptr)) {
+        StopPlace place;
+        if (RunOnUiThread(ReadStopPlace, &place) && place.line != lastLine) {
+            stops.push_back(place.text);
+            lastLine = place.line;
+            TypeKey('G');
+            since = GetTickCountMs();
+        } else if (GetTickCountMs() - since > limitMs) {
+            stops.push_back("frozen");
+            TypeKey(g_AbortKey);
+            WaitOnUiThread(IsIdle, limitMs);
+            break;
+        }
+        SleepMs(20);
+    }
+    return stops;
+}
+
+TEST(RunOnDisplay, EveryStopModeAfterAnAbortAtAStop)
+{
+    if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb only (RunUnderXvfb starts it)";
+    RunFolder run(kStopsProgram);
+    std::string controller;
+    ASSERT_EQ(ReadWholeFile("fanuc_demo.ctl", &controller), 1);
+    run.folder.Write("fanuc_demo.ctl", controller + "STOP CHARACTER= QSTOP\n");
+    const int kStopNone = 32853, kStopM00 = 32854, kStopM01 = 32855, kStopSingle = 32856, kStopDefined = 32857;
+    const int kReal = 32774, kSkip = 32775, kResult = 32776;
+    struct Case {
+        const char* name;
+        int stopCommand, runCommand;
+        std::vector<std::string> stops;   // the NC rows it stops at
+    };
+    std::vector<std::string> everyLine;
+    for (const char* line = kStopsProgram; *line != '\0'; line = std::strchr(line, '\n') + 1) {
+        everyLine.emplace_back(line, std::strchr(line, '\n'));
+    }
+    const Case cases[] = {
+        {"non-stop, real cutting", kStopNone, kReal, {}},
+        {"non-stop, skip cutting", kStopNone, kSkip, {}},
+        {"M00, real cutting", kStopM00, kReal, {"M00"}},
+        {"M00 and M01, skip cutting", kStopM01, kSkip, {"M01", "M00"}},
+        {"single block, cut and show result", kStopSingle, kResult, everyLine},
+        {"defined positions, real cutting", kStopDefined, kReal, {"X20. (QSTOP)"}},
+    };
+    // Under ThreadSanitizer the window runs many times slower.
+    const uint64_t limitMs = 20000;
+    struct Outcome {
+        int stoppedForAbort = 0;
+        std::string leftAfterAbort = "not reached", leftAfterRun = "not reached";
+        std::vector<std::string> stops;
+    };
+    std::vector<Outcome> outcomes(sizeof cases / sizeof cases[0]);
+    const int exitCode = RunWatched("-Iqumbra.ini -D(100,80,0,0,0,-25) long.nc", [&](uint64_t) {
+        if (!RunOnUiThread([](void*) -> intptr_t { return IsProgramFrameUp() && g_NcSelected > 0; }, nullptr)) return 0;
+        for (size_t k = 0; k < outcomes.size(); ++k) {
+            Outcome& o = outcomes[k];
+            // Single block, real cutting, the abort key at the first stop.
+            StartRunInMode(kStopSingle, kReal);
+            o.stoppedForAbort = WaitOnUiThread(IsStopped, limitMs);
+            TypeKey(g_AbortKey);
+            if (!WaitOnUiThread(IsIdle, limitMs)) return 1;
+            RunOnUiThread(NameLeftoverRunFlags, &o.leftAfterAbort);
+            StartRunInMode(cases[k].stopCommand, cases[k].runCommand);
+            if (!WaitOnUiThread([](void*) -> intptr_t { return IsProgramFrameUp() && IsRunInProgress(); }, limitMs)) return 1;
+            o.stops = RunTypingGoAtStops(limitMs);
+            RunOnUiThread(NameLeftoverRunFlags, &o.leftAfterRun);
+        }
+        return 1;
+    }, 600000);
+    EXPECT_EQ(exitCode, 0);
+    for (size_t k = 0; k < outcomes.size(); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        const Outcome& o = outcomes[k];
+        EXPECT_EQ(o.stoppedForAbort, 1);
+        EXPECT_EQ(o.leftAfterAbort, "");
+        EXPECT_EQ(o.leftAfterRun, "");
+        EXPECT_EQ(o.stops, cases[k].stops);
+    }
+}
+
+// --- View keys while the run cuts ----------------------------------------------------------------------
+
+struct Centre {
+    double at[3] = {0.0, 0.0, 0.0};
+    bool operator==(const Centre& other) const
+    {
+        return at[0] == other.at[0] && at[1] == other.at[1] && at[2] == other.at[2];
+    }
+};
+
+Centre s_FittedCentre;   // where F puts the centre (written by the watcher before the UI thread reads it)
+
+intptr_t ReadViewCentre(void* context)
+{
+    Centre* centre = static_cast<Centre*>(context);
+    for (int k = 0; k < 3; ++k) centre->at[k] = g_ViewCentre[k];
+    return 1;
+}
+
+// The cursor over the view, a little right of and below its middle (over the work the demo shows).
+intptr_t PutCursorOverTheWork(void*)
+{
+    int x = g_ViewportWidth / 2 + 20, y = g_ViewportHeight / 2 + 20;
+    ClientToScreenPoint(g_ViewWindow, &x, &y);
+    SetUiCursorPosition(x, y);
+    return 1;
+}
+
+TEST(RunOnDisplay, ViewKeysDuringACutKeepTheCentre)
+{
+    if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb only (RunUnderXvfb starts it)";
+    RunFolder run(LongProgram(400));
+    // W, S, M, D, U and the presets re-centre on the point under the cursor; F puts the centre on its
+    // target.
+    const int kRecentring[] = {'W', 'S', 'M', 'D', 'U', '1', '2', '3', '4', '5', '6', '7', '9', '0', '8'};
+    Centre fitted, picked, duringCut, afterF;
+    int cutting = 0, centreKept = 0, fittedDuringCut = 0, endedByAbort = 0;
+    const int exitCode = RunWatched("-Iqumbra.ini -D(100,80,0,0,0,-25) long.nc", [&](uint64_t) {
+        if (!RunOnUiThread([](void*) -> intptr_t { return IsProgramFrameUp() && g_NcSelected > 0; }, nullptr)) return 0;
+        RunOnUiThread(PutCursorOverTheWork, nullptr);
+        TypeKey('F');
+        RunOnUiThread(ReadViewCentre, &fitted);
+        s_FittedCentre = fitted;
+        TypeKey('W');   // idle: the centre moves to the work's surface under the cursor
+        RunOnUiThread(ReadViewCentre, &picked);
+        StartRunInMode(32853, 32774);   // non-stop, real cutting
+        cutting = WaitOnUiThread(IsRunning, 20000);
+        for (int key : kRecentring) TypeKey(key);
+        RunOnUiThread(ReadViewCentre, &duringCut);
+        centreKept = RunOnUiThread(IsRunning, nullptr) != 0;   // the keys all came while it cut
+        TypeKey('F');
+        fittedDuringCut = WaitOnUiThread(
+            [](void*) -> intptr_t {
+                Centre now;
+                ReadViewCentre(&now);
+                return !IsRunInProgress() || now == s_FittedCentre;
+            },
+            20000) && RunOnUiThread(IsRunning, nullptr);
+        RunOnUiThread(ReadViewCentre, &afterF);
+        TypeKey(g_AbortKey);
+        endedByAbort = WaitOnUiThread(IsIdle, 20000);
+        return 1;
+    });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(cutting, 1);
+    EXPECT_FALSE(picked == fitted) << "W over the work while idle re-centres on it";
+    EXPECT_EQ(centreKept, 1) << "the run ended before the keys were all typed";
+    EXPECT_TRUE(duringCut == picked) << "the keys typed during the cut moved the centre";
+    EXPECT_EQ(fittedDuringCut, 1);
+    EXPECT_TRUE(afterF == fitted);
+    EXPECT_EQ(endedByAbort, 1);
+}
+
 // --- Closing the frame during a run -------------------------------------------------------------------
 
 TEST(RunOnDisplay, ClosingTheFrameEndsTheRunAtOnce)
@@ -394,3 +637,4 @@ TEST(RunOnDisplay, ClosingTheFrameEndsTheRunAtOnce)
 }
 
 }  // namespace
+

@@ -241,6 +241,13 @@ TEST_F(DialectKeywordTest, SiemensKeywordsStoreTheirValues)
 {
     const char* const lines[] = {kSiemens, kNormal};
     ResetWithController(lines, 2);
+    // A head with rotary axes takes the tool to the tilted plane of CYCLE800 (a machine without
+    // rotary axes refuses that tilt).
+    struct KeptMachineKind {
+        int kind = g_MachineKind;
+        ~KeptMachineKind() { g_MachineKind = kind; }
+    } keptKind;
+    g_MachineKind = MACHINE_HEAD;
     const std::string name32(32, 'N');
     ASSERT_TRUE(StartProgram(folder, "P.MPF",
                              "T=\"DRILL10\"\nTRAORI\nA3=0 B3=0 C3=1\nCYCLE800(1,\"" + name32 +

@@ -13,6 +13,7 @@
 #include "nc/motion_delivery.h"
 #include "nc/nc_motion.h"
 #include "nc/stop_blocks.h"
+#include "platform/os/files.h"
 
 using namespace motion_test;
 
@@ -46,6 +47,7 @@ TEST_F(MotionDeliveryTest, EveryProgramHandsOutItsMotionList)
         ASSERT_TRUE(StartMotionProgram(own, p));
         NcMotion end = {};
         ExpectMotions(p.motions, RecordMotions(&end));
+        CloseAlarmFile();
         EXPECT_EQ(p.alarm, g_NcAlarmCode);
         EXPECT_EQ(p.alarm, end.alarm);
         EXPECT_EQ(1, end.last);
@@ -107,6 +109,32 @@ TEST_F(MotionDeliveryTest, GougingInnerCornerIsListedAndThePathGoesOn)
     CloseAlarmFile();
     EXPECT_EQ("<<< ALARM INFORMATION >>>\n--------------\nINTERFERENCE IN RADIUS(5.000) OFFSET\n4:Y3.\n",
               ReadText(folder.File("alarm.txt")));
+}
+
+// Z-only blocks under compensation past the ten the look-ahead holds: the eleventh ends the look-ahead,
+// which "alarm.txt" notes with its line (once, the twelfth waits in a new look-ahead); a note is no
+// gouge, and ten blocks leave no list.
+TEST_F(MotionDeliveryTest, LookaheadEndedByAFullQueueIsNotedInTheAlarmList)
+{
+    const char* const names[] = {"10 Z-only blocks under compensation", "11 Z-only blocks under compensation",
+                                  "12 Z-only blocks under compensation"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        TempWorkFolder own;
+        KeptMotionSettings kept;
+        ASSERT_TRUE(StartMotionProgram(own, FindMotionProgram(name)));
+        RecordMotions();
+        EXPECT_EQ(0, g_AlarmListGouges);
+        CloseAlarmFile();
+        const int noted = name[1] != '0';
+        EXPECT_EQ(noted, DoesFileExist(own.File("alarm.txt").c_str()));
+        if (noted) {
+            EXPECT_EQ("<<< ALARM INFORMATION >>>\n--------------\nRADIUS OFFSET CANNOT LOOK PAST THIS LINE (MORE "
+                      "THAN 10 BLOCKS WITHOUT A MOVE IN THE PLANE)\n14:Z-11.\n",
+                      ReadText(own.File("alarm.txt")));
+        }
+        CloseProgram();
+    }
 }
 
 // Accelerated axes, X slower than Y: one step per move pitch of the slowest axis.

@@ -101,14 +101,42 @@ inline void DirectChangeWithH1Is100()
 }
 }  // namespace programs
 
+// G41 along X50, then n blocks that move Z only (Z-1. to Z-n.), then Y-30. around the outer corner at
+// X50 Y0: the compensation queues the Z blocks while it looks for the corner.
+inline std::string ZOnlyBlocksProgram(int n)
+{
+    std::string text = "G90 G00 X-10. Y10. Z5.\nG41 D1 G01 X0 Y0 F100.\nX50.\n";
+    for (int k = 1; k <= n; ++k) text += "Z-" + std::to_string(k) + ".\n";
+    return text + "Y-30.\nX80.\nG40 X90. Y-40.\nM30\n";
+}
+
+// Its motions: every Z block a plunge at the compensated end (50, 5), also past the ten blocks the
+// look-ahead holds (it ends at the eleventh), then the corner around (55, 5) at the last depth.
+inline std::vector<GoldenMotion> ZOnlyBlocksMotions(int n)
+{
+    const double z = -n;
+    std::vector<GoldenMotion> motions = {
+        {0, {0, 0, 0}, {-10, 10, 5}}, {1, {-10, 10, 5}, {0, 5, 5}}, {1, {0, 5, 5}, {50, 5, 5}}};
+    for (int k = 1; k <= n; ++k) motions.push_back({1, {50, 5, k == 1 ? 5.0 : 1.0 - k}, {50, 5, -1.0 * k}});
+    const std::vector<GoldenMotion> corner = {{1, {50, 5, z}, {55, 5, z}},
+                                              {1, {55, 5, z}, {55, 0, z}},
+                                              {1, {55, 0, z}, {55, -25, z}},
+                                              {1, {55, -25, z}, {80, -25, z}},
+                                              {1, {80, -25, z}, {90, -40, z}}};
+    motions.insert(motions.end(), corner.begin(), corner.end());
+    return motions;
+}
+
 inline const std::vector<MotionProgram>& MotionPrograms()
 {
     using namespace programs;
     const char* const normal = "DECIMAL POINT NORMAL";
     const char* const g54 = "MEMORY G54= (20,15,0,0,0)";
+    const char* const tolerance = "R-TOLERANCE= 0.01";  // the default lets any radius pass
     const double t5 = 5.0;  // the envelope points of a quarter turn at radius 5 (tan 45 x 5)
     const double t3 = 3.0;
     static const double h = std::sqrt(200.0);  // an arc of radius 15 meets the line 5 off its centre
+    static const std::string zOnly[3] = {ZOnlyBlocksProgram(10), ZOnlyBlocksProgram(11), ZOnlyBlocksProgram(12)};
     static const std::vector<MotionProgram> list = {
         {"record marks start and end the program", {normal, "EOR = %"}, nullptr, {},
          "G00 X77.\n%\nG90 G00 X10. Y0 Z5.\nG01 Z-1. F100.\nX20.\n%\nX99.\n", 0,
@@ -154,6 +182,9 @@ inline const std::vector<MotionProgram>& MotionPrograms()
           {2, {30 - h, 5, 0}, {30 + h, 5, 0}, {30, 0, 0}},
           {1, {30 + h, 5, 0}, {60, 5, 0}},
           {1, {60, 5, 0}, {70, 0, 0}}}},
+        {"10 Z-only blocks under compensation", {normal}, D1Is5, {}, zOnly[0].c_str(), 0, ZOnlyBlocksMotions(10)},
+        {"11 Z-only blocks under compensation", {normal}, D1Is5, {}, zOnly[1].c_str(), 0, ZOnlyBlocksMotions(11)},
+        {"12 Z-only blocks under compensation", {normal}, D1Is5, {}, zOnly[2].c_str(), 0, ZOnlyBlocksMotions(12)},
         {"gouging inner corner", {normal, "CHECK RADIUS OFFSET LIST"}, D1Is5, {},
          "G00 X0 Y-10.\nG41 D1 G01 Y0 F100.\nX50.\nY3.\nG40 X60.\nM30\n", 0,
          {{0, {0, 0, 0}, {0, -10, 0}},
@@ -253,6 +284,34 @@ inline const std::vector<MotionProgram>& MotionPrograms()
           {0, {10, 20, 30}, {10, 20, 150}},
           {1, {0, 0, 100}, {5, 0, 100}},
           {0, {5, 0, 100}, {-10, -20, 100}}}},
+        // Blocks that move no arc after an arc given with I and J, G02 still modal: the mirror blocks
+        // move nothing (the arc after them is mirrored), G92 moves nothing and the modal arc goes on
+        // after it, G53 moves as a rapid in machine coordinates (also with only Z given) and the modal
+        // arc comes back in the block after it, as G01 does after a G53 in G01.
+        {"mirror blocks after an I/J arc", {normal, tolerance}, nullptr, {},
+         "G90 G00 X10. Y0 Z0\nG02 X20. I5. F100.\nG51.1 X0\nG01 X30.\nG02 X20. I-5.\nG50.1 X0\nG01 X30.\nM30\n", 0,
+         {{0, {0, 0, 0}, {10, 0, 0}},
+          {2, {10, 0, 0}, {20, 0, 0}, {15, 0, 0}},
+          {1, {20, 0, 0}, {-30, 0, 0}},
+          {3, {-30, 0, 0}, {-20, 0, 0}, {-25, 0, 0}},
+          {1, {-20, 0, 0}, {30, 0, 0}}}},
+        {"coordinate setting after an I/J arc", {normal, tolerance}, nullptr, {},
+         "G90 G00 X10. Y0 Z0\nG02 X20. I5. F100.\nG92 X0 Y0\nX10. I5.\nG01 X15.\nM30\n", 0,
+         {{0, {0, 0, 0}, {10, 0, 0}},
+          {2, {10, 0, 0}, {20, 0, 0}, {15, 0, 0}},
+          {2, {0, 0, 0}, {10, 0, 0}, {5, 0, 0}},
+          {1, {10, 0, 0}, {15, 0, 0}}}},
+        {"machine coordinate blocks after an I/J arc", {normal, g54, tolerance}, nullptr, {},
+         "G90 G54 G00 X10. Y0 Z0\nG02 X20. I5. F100.\nG53 G90 Z50.\nG53 X0\nX-10. I5.\nG01 X0\nG53 Z60.\nX5.\nM30\n",
+         0,
+         {{0, {0, 0, 0}, {10, 0, 0}},
+          {2, {10, 0, 0}, {20, 0, 0}, {15, 0, 0}},
+          {0, {20, 0, 0}, {20, 0, 50}},
+          {0, {20, 0, 50}, {-20, 0, 50}},
+          {2, {-20, 0, 50}, {-10, 0, 50}, {-15, 0, 50}},
+          {1, {-10, 0, 50}, {0, 0, 50}},
+          {0, {0, 0, 50}, {0, 0, 60}},
+          {1, {0, 0, 60}, {5, 0, 60}}}},
         // A plane code written last in a block with axis words: the block still moves the tool.
         {"plane codes written last", {normal}, nullptr, {}, "G90 G01 G17 X5. F100.\nG18\nG17 Y5.\nM30\n", 0,
          {{1, {0, 0, 0}, {5, 0, 0}}, {1, {5, 0, 0}, {5, 5, 0}}}},

@@ -23,10 +23,11 @@ protected:
         FreeNurbsBuffers();
     }
     // Runs text under "DECIMAL POINT NORMAL" and returns every move it hands out.
-    std::vector<NcMotion> Run(const std::string& text)
+    // The program under "DECIMAL POINT NORMAL" and the further controller line, when one is given.
+    std::vector<NcMotion> Run(const std::string& text, const char* controllerLine = nullptr)
     {
-        const char* const lines[] = {"DECIMAL POINT NORMAL"};
-        ResetWithController(lines, 1);
+        const char* const lines[] = {"DECIMAL POINT NORMAL", controllerLine};
+        ResetWithController(lines, controllerLine != nullptr ? 2 : 1);
         std::vector<NcMotion> moves;
         if (!StartProgram(folder, "nurbs.nc", text)) return moves;
         NcMotion m = {};
@@ -146,6 +147,10 @@ TEST_F(NurbsTest, BlocksBeyondWhatTheCurveHoldsRaiseAlarm110)
         EXPECT_EQ(0, g_NurbsPointCount);
         CloseProgram();
     }
+    // The feed a refused F text leaves at 0 is not taken for the zero-feed alarm.
+    Run("G06.2 K0. X5. F" + longFeed + "\nK0. X10.\nK1.\nM30\n", "CHECK F0= YES");
+    EXPECT_EQ(NC_ALARM_WORD_OUT_OF_RANGE, g_NcAlarmCode);
+    CloseProgram();
     // The largest block the curve holds, and a feed text of 79 characters, are read.
     Run(ManyPointsBlock(1000, 10));
     EXPECT_EQ(0, g_NcAlarmCode);
@@ -157,13 +162,19 @@ TEST_F(NurbsTest, BlocksBeyondWhatTheCurveHoldsRaiseAlarm110)
     EXPECT_EQ(4, g_NurbsPointCount);
 }
 
-TEST_F(NurbsTest, BlockCutOffByTheInputEndLeavesNoCurve)
+// A block cut off by the end of the input (in its points, in its knots) leaves no curve and raises the
+// range alarm at the last line: the run does not end as if the whole program was simulated.
+TEST_F(NurbsTest, BlockCutOffByTheInputEndRaisesAlarm110)
 {
     Run(std::string(kBezierBlock) + "G06.2 K0. X0. Y0.\nK0. X10. Y20.\nK0. X30.");
-    EXPECT_EQ(0, g_NcAlarmCode);
+    EXPECT_EQ(NC_ALARM_WORD_OUT_OF_RANGE, g_NcAlarmCode);
+    EXPECT_EQ(11, g_NcLineNumber);
     EXPECT_EQ(0, g_NurbsPointCount);  // not the complete curve before it
     EXPECT_EQ(0.0, MeasureNurbsLength());
+    CloseProgram();
     Run(std::string(kBezierBlock) + "G06.2 K0. X0. Y0.\nK0. X10. Y20.\nK0. X30.\nK0. X40. Y0.\nK1.\nK1.\n");
+    EXPECT_EQ(NC_ALARM_WORD_OUT_OF_RANGE, g_NcAlarmCode);
+    EXPECT_EQ(14, g_NcLineNumber);
     EXPECT_EQ(0, g_NurbsPointCount);  // in the knots
 }
 

@@ -45,21 +45,27 @@ std::string WaitAndRead(const std::string& path) {
 
 }  // namespace
 
-TEST(Process, RunsAProgramWithOneArgumentAndWaits) {
+// A command line is split into words as a command line is: the program (quoted when its name holds a
+// blank) and its arguments, quotes grouping words.
+TEST(Process, RunsACommandLineAndWaits) {
     std::string out = TempPath("run.txt");
-    std::string script = WriteScript(TempPath("run.sh"), "sleep 0.2; echo \"$#:$1\" > '" + out + "'; exit 7\n");
+    std::string script = WriteScript(TempPath("run me.sh"), "sleep 0.2; echo \"$#:$1:$2\" > '" + out + "'; exit 7\n");
     int code = -1;
-    ASSERT_EQ(RunProgramAndWait(script.c_str(), "two words", &code), 1);
+    std::string program;
+    ASSERT_EQ(RunCommandLineAndWait(("\"" + script + "\" \"two words\" x").c_str(), &program, &code), 1);
+    EXPECT_EQ(program, script);
     EXPECT_EQ(code, 7);
     std::ifstream in(out);
     std::string line;
     std::getline(in, line);
-    EXPECT_EQ(line, "1:two words");  // finished when the call returned; the argument stays one word
+    EXPECT_EQ(line, "2:two words:x");  // finished when the call returned
 
-    ASSERT_EQ(RunProgramAndWait("true", nullptr, &code), 1);  // found on the PATH
+    ASSERT_EQ(RunCommandLineAndWait("true x", nullptr, &code), 1);  // found on the PATH
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(RunProgramAndWait("/nonexistent/program", "x", &code), 0);
-    EXPECT_EQ(RunProgramAndWait("", "x", &code), -1);
+    EXPECT_EQ(RunCommandLineAndWait("/nonexistent/program x", &program, &code), 0);
+    EXPECT_EQ(program, "/nonexistent/program");
+    EXPECT_EQ(RunCommandLineAndWait(" \t", &program, &code), -1);
+    EXPECT_EQ(RunCommandLineAndWait(nullptr, nullptr, &code), -1);
     std::remove(out.c_str());
     std::remove(script.c_str());
 }

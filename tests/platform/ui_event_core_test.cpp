@@ -315,6 +315,7 @@ TEST_F(EventCoreTest, WindowStatesAreTrackedByTheLayer) {
     worker.join();
     std::lock_guard<std::mutex> guard(recorder.lock);
     ASSERT_EQ(recorder.sizeKinds, (std::vector<unsigned>{SIZE_MINIMIZED, SIZE_MAXIMIZED, SIZE_RESTORED}));
+    EXPECT_EQ(std::count(recorder.messages.begin(), recorder.messages.end(), WM_WINDOWPOSCHANGED), 3);
     EXPECT_EQ(recorder.sizes[0], std::make_pair(0, 0));
     EXPECT_EQ(recorder.sizes[1], std::make_pair(g_UiSettings.screenWidth, g_UiSettings.screenHeight));
     EXPECT_EQ(recorder.sizes[2], std::make_pair(300, 200));
@@ -444,16 +445,52 @@ TEST_F(EventCoreTest, MoveSendsMoveAndSizeAndPointsConvert) {
     }
     MoveUiWindow(child, 5, 6, 200, 100);
     MoveUiWindow(child, 7, 8, 200, 100);
+    ReportUiWindowGeometry(child, 9, 8, 200, 100);   // the user moved it
     std::lock_guard<std::mutex> guard(recorder.lock);
     EXPECT_EQ(recorder.sizes, (std::vector<std::pair<int, int>>{{200, 100}}));
-    EXPECT_EQ(std::count(recorder.messages.begin(), recorder.messages.end(), WM_MOVE), 1);
+    EXPECT_EQ(std::count(recorder.messages.begin(), recorder.messages.end(), WM_MOVE), 2);
+    // Each change of place or size, made or reported, also says the position changed.
+    EXPECT_EQ(std::count(recorder.messages.begin(), recorder.messages.end(), WM_WINDOWPOSCHANGED), 3);
     int x = 1, y = 2;
     ClientToScreenPoint(child, &x, &y);
-    EXPECT_EQ(x, 1 + 7 + 10);
+    EXPECT_EQ(x, 1 + 9 + 10);
     EXPECT_EQ(y, 2 + 8 + 20);
     ScreenToClientPoint(child, &x, &y);
     EXPECT_EQ(x, 1);
     EXPECT_EQ(y, 2);
+}
+
+// Activation taken away by the window system and exposure reported by the backend reach the window
+// procedure as WM_ACTIVATE WA_INACTIVE and a WM_PAINT of the loop; the next activation is sent again.
+TEST_F(EventCoreTest, ActivationLostToAnotherProgramAndExposureReachTheWindow) {
+    std::vector<uintptr_t> activations;
+    static std::vector<uintptr_t>* s_Activations = nullptr;
+    s_Activations = &activations;
+    UiRect rect = {0, 0, 100, 100};
+    WindowHandle other = CreateUiWindow("Other", "", [](WindowHandle w, unsigned m, uintptr_t wp, intptr_t lp) -> intptr_t {
+        return DefaultWindowProc(w, m, wp, lp);
+    }, nullptr, WS_VISIBLE, &rect, 0);
+    WindowHandle frame = CreateUiWindow("Frame", "", [](WindowHandle w, unsigned m, uintptr_t wp, intptr_t lp) -> intptr_t {
+        if (m == WM_ACTIVATE) s_Activations->push_back(wp);
+        return RecordingProc(w, m, wp, lp);
+    }, nullptr, WS_VISIBLE, &rect, 0);
+    RunLoopUntil([&] { return !IsUiWindowInvalid(frame) && !IsUiWindowInvalid(other); }, 1000);
+    SetUiForegroundWindow(frame);
+    ReportUiWindowDeactivated(other);   // not the foreground window: nothing
+    EXPECT_EQ(GetUiForegroundWindow(), frame);
+    ReportUiWindowDeactivated(frame);
+    EXPECT_EQ(GetUiForegroundWindow(), nullptr);
+    SetUiForegroundWindow(frame);
+    EXPECT_EQ(activations, (std::vector<uintptr_t>{WA_ACTIVE, WA_INACTIVE, WA_ACTIVE}));
+
+    const int paints = recorder.paints;
+    ReportUiWindowExposed(frame);
+    EXPECT_EQ(IsUiWindowInvalid(frame), 1);
+    EXPECT_TRUE(RunLoopUntil([&] { return !IsUiWindowInvalid(frame); }, 1000));
+    EXPECT_EQ(recorder.paints, paints + 1);
+    DestroyUiWindow(frame);
+    DestroyUiWindow(other);
+    s_Activations = nullptr;
 }
 
 int g_BackendWindowCount = -1;

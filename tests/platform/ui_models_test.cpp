@@ -291,9 +291,14 @@ TEST_F(ModelsTest, FileAndColourDialogsTakePresetsOrCancel) {
     EXPECT_EQ(ShowOpenFileDialog(&request), 0);
     EXPECT_STREQ(path, "old.dme");
     PresetFileDialogAnswer(1, "/work/parts/a-long-name.stl", 2, 1);
-    EXPECT_EQ(ShowSaveFileDialog(&request), 0);   // does not fit: refused, not cut to another name
+    ClearShownMessageBoxes();
+    EXPECT_EQ(ShowSaveFileDialog(&request), 0);   // does not fit: refused with a warning, not cut to another name
     EXPECT_STREQ(path, "old.dme");
     EXPECT_EQ(request.filterIndex, 1);
+    ASSERT_EQ(CountShownMessageBoxes(), 1);
+    ShownMessageBox box{};
+    GetShownMessageBox(0, &box);
+    EXPECT_STREQ(box.text, "ファイル名が長すぎます");
     PresetFileDialogAnswer(1, "/w/p/a.stl", 2, 1);
     EXPECT_EQ(ShowSaveFileDialog(&request), 1);
     EXPECT_STREQ(path, "/w/p/a.stl");

@@ -10,6 +10,7 @@
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/settings/work_settings.h"
 #include "nc/interpreter_state.h"
+#include "nc/stop_blocks.h"
 #include "platform/os/clock.h"
 #include "platform/os/thread.h"
 #include "platform/ui/shell_services.h"
@@ -100,11 +101,13 @@ TEST_F(MotionRecordTest, TheRecordAloneGivesTheSimulationsPath)
         ASSERT_TRUE(StartMotionProgram(own, p));
         const std::vector<NcMotion> record = RecordMotions();
         const int alarm = g_NcAlarmCode;
+        CloseAlarmFile();  // a program's list goes with its folder
         CloseProgram();
 
         ASSERT_TRUE(StartMotionProgram(own, p));
         CloseProgram();
         RunSimulation();
+        CloseAlarmFile();
         EXPECT_EQ(alarm, g_NcAlarmCode);
 
         std::vector<size_t> moveStarts;  // index in g_Path of each move's first sub-step

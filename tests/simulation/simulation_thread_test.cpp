@@ -419,16 +419,46 @@ TEST_F(SimulationThread, PauseAndAbortWhileWaiting)
     EXPECT_EQ(g_Steps.size(), 5u);  // the fifth sub-step waited and the run ended
     EXPECT_LT(g_NcRunState, NC_RUN_FINISHED);
 
-    // An abort while waiting at a stop ends the run without the block.
-    BuildWork();
-    StoreRunFlag(g_AbortRequest, 0);
+    // An abort while waiting at a stop ends the run there: the frame raises the abort and releases the
+    // stop as GO would, and the thread takes it for no GO. Nothing is cut after the stop, and the thread
+    // leaves none of its stop signals raised (in single block it used to go on to the next block and
+    // stay there with g_RunWaitingForGo raised, which froze the next run).
     StoreRunFlag(g_RunMode, 3);
-    StoreRunFlag(g_StopMode, STOP_SINGLE);
-    Run([&](uint64_t) {
-        if (LoadRunFlag(g_RunWaitingForGo)) StoreRunFlag(g_AbortRequest, 1);
-    });
-    EXPECT_EQ(g_NcLineNumber, 1);
-    EXPECT_LT(g_NcRunState, NC_RUN_FINISHED);
+    struct StopCase {
+        int stopMode;
+        int stopAtSecond;   // the abort comes at the second stop, after one GO
+    } stopCases[] = {{STOP_SINGLE, 0}, {STOP_SINGLE, 1}, {STOP_NORMAL, 0}};
+    UseProgram("%\nG90 G54\nT1 M6\nS8000 M3\nG00 X30. Y25. Z2.\nG01 Z-1. F200.\nX40.\nM00\nX50.\nM30\n%\n");
+    for (const StopCase& c : stopCases) {
+        SCOPED_TRACE(testing::Message() << c.stopMode << " " << c.stopAtSecond);
+        BuildWork();
+        g_Steps.clear();
+        StoreRunFlag(g_AbortRequest, 0);
+        StoreRunFlag(g_StopMode, c.stopMode);
+        int stops = 0;
+        size_t stepsAtStop = 0;
+        std::string stoppedAt;
+        Run([&](uint64_t) {
+            if (!LoadRunFlag(g_RunWaitingForGo)) return;
+            if (++stops <= c.stopAtSecond) {
+                StoreRunFlag(g_RunWaitingForGo, 0);   // GO
+                return;
+            }
+            stepsAtStop = g_Steps.size();
+            stoppedAt = g_NcLineBuffer;
+            StoreRunFlag(g_AbortRequest, 1);
+            StoreRunFlag(g_RunWaitingForGo, 0);
+            StoreRunFlag(g_GoPromptBlink, 0);
+        });
+        EXPECT_EQ(stops, c.stopAtSecond + 1);
+        EXPECT_EQ(g_Steps.size(), stepsAtStop) << "cut after the abort at " << stoppedAt;
+        if (c.stopMode == STOP_NORMAL) {
+            EXPECT_EQ(stoppedAt, "M00\n");
+        }
+        EXPECT_EQ(LoadRunFlag(g_RunWaitingForGo), 0);
+        EXPECT_EQ(LoadRunFlag(g_GoPromptBlink), 0);
+        EXPECT_LT(g_NcRunState, NC_RUN_FINISHED);
+    }
 }
 
 TEST_F(SimulationThread, OverTravelStopsAtTheOffendingSubStep)

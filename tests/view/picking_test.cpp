@@ -86,6 +86,7 @@ protected:
         g_ViewMouseMode = VIEW_MOUSE_ROTATE;
         g_ViewZoom = 1.0;
         g_Perspective = 0;
+        g_RunHold = RUN_HOLD_NONE;
     }
 };
 
@@ -155,6 +156,37 @@ TEST_F(PickingTest, TopViewPicksTheTopFaceAndTheLockFallsBack)
     g_PickedPoint[0] = 90.0;
     EXPECT_EQ(PickPathPointAtCursor(x, y, 0), 0);
     EXPECT_DOUBLE_EQ(g_PickedPoint[0], 90.0);
+}
+
+// While a run may be cutting, nothing reads the work or the machine position: a pick finds nothing, a
+// re-centre leaves the centre (no pan either), and the centre's target waits for a paint in a hand-over.
+TEST_F(PickingTest, NothingOfTheRunIsReadWhileItCuts)
+{
+    AimView(0, 0, 0, 1.0);
+    const double fitted[3] = {g_ViewCentre[0], g_ViewCentre[1], g_ViewCentre[2]};
+    const double corner[3] = {30.0, 20.0, 20.0};
+    int x, y;
+    PixelOf(corner, &x, &y);
+    double point[3];
+    for (int hold : {RUN_HOLD_NONE, RUN_HOLD_STEP, RUN_HOLD_STOP, RUN_HOLD_CUTTING}) {
+        g_RunHold = hold;
+        EXPECT_EQ(PickNearestWorkPoint(x, y, point), hold == RUN_HOLD_CUTTING ? 0 : 1) << hold;
+    }
+    double centre[3] = {fitted[0], fitted[1], fitted[2]};
+    EXPECT_EQ(UnprojectViewPoint(x, y, 1, centre), 0);
+    EXPECT_EQ(PickPathPointAtCursor(x, y, 0), 0);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(centre[k], fitted[k]);
+    const double away[3] = {1.0, 2.0, 3.0};
+    for (int k = 0; k < 3; ++k) g_ViewCentre[k] = away[k];
+    SetViewCentreFromTarget();
+    ApplyPendingViewCentre();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(g_ViewCentre[k], away[k]);
+    g_RunHold = RUN_HOLD_STEP;   // the run hands a step over: the view's paint puts the centre on its target
+    ApplyPendingViewCentre();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(g_ViewCentre[k], fitted[k]);
+    for (int k = 0; k < 3; ++k) g_ViewCentre[k] = away[k];
+    ApplyPendingViewCentre();   // done once only
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(g_ViewCentre[k], away[k]);
 }
 
 TEST_F(PickingTest, MeasureClicksFillTheCells)

@@ -21,6 +21,7 @@
 #include "platform/ui/event_core.h"
 #include "platform/ui/panel_cells.h"
 #include "platform/ui/shell_services.h"
+#include "simulation/run_state.h"
 #include "view/scene_materials.h"
 #include "view/status_panel.h"
 #include "work_model/work_values.h"
@@ -228,11 +229,14 @@ TEST_F(StatusPanelTest, MeasureCellsShowPointsLocksAndRadii)
     g_MeasurePointCount = 0;
 }
 
+// The row shows the block taken for it (g_CurrentBlockText), never the reader's buffer, which a run
+// has emptied or moved on by the time the row is drawn again.
 TEST_F(StatusPanelTest, NcRowFollowsTheSubprogramAndThePickedBlock)
 {
     g_NcRowState = 2;
     g_LevelLineNumber = 12;
-    std::snprintf(g_NcLineBuffer, NC_LINE_BUFFER_SIZE, "G01 X10.");
+    std::snprintf(g_CurrentBlockText, sizeof g_CurrentBlockText, "G01 X10.");
+    g_NcLineBuffer[0] = '\0';
     Draw([] { DrawNcBlockRow(); });
     EXPECT_EQ(Text(CELL_NC_LABEL), "\t\t12:");
     EXPECT_EQ(Text(CELL_NC_TEXT), "G01 X10.");
@@ -252,8 +256,11 @@ TEST_F(StatusPanelTest, NcRowFollowsTheSubprogramAndThePickedBlock)
     // The picked block: its number without sign, red when positive, yellow when negative.
     g_NcRowState = 6;
     g_PickedBlockNumber = -57;
+    std::snprintf(g_CurrentBlockText, sizeof g_CurrentBlockText, "G02 X5. Y5. R5.");
+    std::snprintf(g_NcLineBuffer, NC_LINE_BUFFER_SIZE, "M30\n");
     Draw([] { DrawNcBlockRow(); });
     EXPECT_EQ(Text(CELL_NC_LABEL), "\t\t57: ");
+    EXPECT_EQ(Text(CELL_NC_TEXT), "G02 X5. Y5. R5.");
     EXPECT_EQ(Cell(CELL_NC_LABEL).textColour, 0x0000FFFFu);
     g_PickedBlockNumber = 57;
     Draw([] { DrawNcBlockRow(); });

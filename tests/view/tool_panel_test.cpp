@@ -72,8 +72,8 @@ protected:
         g_PluginToolActive = 0;
         g_SoundOn = 0;
         StoreRunFlag(g_RunMode, 0);
-        g_RepaintState = 0;
-        g_ToolDialogRefresh = 0;
+        StoreRunFlag(g_RepaintState, 0);
+        StoreRunFlag(g_ToolDialogRefresh, 0);
         g_ToolDialogZoomRate = 2.0;
         ASSERT_EQ(AllocToolProfileBuffers(), 1);
         for (int n = 1; n <= 30; ++n) {

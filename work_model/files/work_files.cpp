@@ -702,7 +702,7 @@ void WriteFamilyToSink(WorkFileSink* sink, int capacity, int rayCount, const int
     }
 }
 
-// The header text and the placement to store (SaveWorkModel step 2).
+// The header text and the placement SaveWorkModel stores.
 void ChooseSavedPlacement(const WorkModel* work, int inWorkCoordinates, int rotated,
                           const double inverseRotation[9], const double workOrigin[3],
                           const char** header, double placement[12])

@@ -361,6 +361,7 @@ int OpenFltkDisplay() {
     Fl::scheme("gtk+");
     Fl::lock();   // enables Fl::awake from other threads
     Fl::event_dispatch(DispatchFltkEvent);
+    Fl::add_system_handler(NoteFltkSystemEvent, nullptr);
     int x = 0, y = 0, w = 0, h = 0;
     Fl::screen_work_area(x, y, w, h);
     if (w > 0 && h > kFltkMenuBarHeight) {
@@ -385,6 +386,7 @@ void CloseFltkDisplay() {
     Fl::do_widget_deletion();
     ReleaseFltkMenuPictures();
     Fl::event_dispatch(nullptr);
+    Fl::remove_system_handler(NoteFltkSystemEvent);
     Fl::unlock();
     fl_close_display();
     g_Fltk.displayOpen = 0;

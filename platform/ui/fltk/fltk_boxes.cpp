@@ -344,7 +344,8 @@ int ShowFltkFileDialog(FileDialogRequest* request, int save) {
         chooser.add_extra(nullptr);
         delete extra;
     }
-    if (path.empty() || path.size() >= static_cast<size_t>(request->pathSize)) return 0;
+    if (path.empty()) return 0;
+    if (path.size() >= static_cast<size_t>(request->pathSize)) return FILE_DIALOG_PATH_TOO_LONG;
     for (size_t i = 0; i <= path.size(); ++i) request->path[i] = path.c_str()[i];
     request->filterIndex = filterIndex;
     request->checkboxValue = checked;

@@ -165,11 +165,22 @@ int DispatchFltkEvent(int event, Fl_Window* window) {
     const int result = Fl::handle_(event, window);
     // X gave window the keyboard. FLTK passes FL_FOCUS on to the top window only when its focus widget
     // lies elsewhere, so a frame whose view already holds FLTK's focus would never hear of it.
-    if (event == FL_FOCUS && window != nullptr) {
+    if ((event == FL_FOCUS || event == FL_UNFOCUS) && window != nullptr) {
         Fl_Window* top = window->top_window();   // null for a top-level window itself
-        NoteFltkKeyboardAt(top != nullptr ? top : window);
+        if (event == FL_FOCUS) NoteFltkKeyboardAt(top != nullptr ? top : window);
+        else NoteFltkKeyboardGone(top != nullptr ? top : window);
     }
     return result;
+}
+
+int NoteFltkSystemEvent(void* event, void*) {
+    const XEvent* x = static_cast<const XEvent*>(event);
+    // The last exposure of a series: the window is whole again.
+    if (x->type == Expose && x->xexpose.count == 0) {
+        Fl_Window* window = fl_find(x->xexpose.window);
+        if (window != nullptr && window->parent() == nullptr) NoteFltkTopWindowExposed(window);
+    }
+    return 0;
 }
 
 int HandleFltkMouseEvent(WindowHandle window, int event, int clientX, int clientY) {
@@ -188,6 +199,10 @@ int HandleFltkMouseEvent(WindowHandle window, int event, int clientX, int client
     intptr_t point = MakeLParam(static_cast<unsigned>(clientX), static_cast<unsigned>(clientY));
     switch (event) {
     case FL_PUSH: {
+        // A press in a top window that is not the active one activates it first, as a window manager
+        // gives such a window the keyboard (without one, X leaves the keyboard where it was).
+        FltkWindowRecord* top = GetFltkTopRecord(window);
+        if (top != nullptr && top->top != nullptr) NoteFltkKeyboardAt(top->top);
         unsigned message = ButtonMessage(Fl::event_button(), 1);
         // A dialog's surface sees the second press of a double click as such.
         if (message == WM_LBUTTONDOWN && (Fl::event_clicks() & 1) != 0 && GetUiWindowKind(window) == UI_WINDOW_DIALOG)

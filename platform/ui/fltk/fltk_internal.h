@@ -75,6 +75,12 @@ Fl_Window* CreateFltkTopWindow(FltkWindowRecord* record);
 // becomes the foreground window. Dialogs become it when their owners show them, and while a modal
 // window is up only that one takes keys.
 void NoteFltkKeyboardAt(Fl_Window* top);
+// X took the keyboard from top: when no window of ours has it now (another program's window took it),
+// top is no longer the foreground window (WM_ACTIVATE WA_INACTIVE when it was).
+void NoteFltkKeyboardGone(Fl_Window* top);
+// X uncovered part of top: a frame or popup of the core gets WM_PAINT, as at any repaint, for what its
+// procedure does beyond drawing (dialogs and children draw from their models alone).
+void NoteFltkTopWindowExposed(Fl_Window* top);
 Fl_Widget* CreateFltkPlainSurface(WindowHandle window);
 Fl_Widget* CreateFltkStatusBarWidget(WindowHandle window);
 Fl_Widget* CreateFltkProgressWidget(WindowHandle window);
@@ -96,6 +102,8 @@ void ApplyFltkCursor(int cursor);
 int MapFltkKeyToVirtualKey(int key);
 // Every FLTK event passes here (Fl::event_dispatch): key states are noted whatever widget takes the key.
 int DispatchFltkEvent(int event, Fl_Window* window);
+// Every X event passes here before FLTK takes it (Fl::add_system_handler); returns 0 (FLTK goes on).
+int NoteFltkSystemEvent(void* event, void* data);
 
 // OpenGL (fltk_gl_view.cpp).
 int CreateFltkGlContext(WindowHandle window, int doubleBuffered);

@@ -205,6 +205,20 @@ void NoteFltkKeyboardAt(Fl_Window* top) {
     if (GetUiForegroundWindow() != window) SetUiForegroundWindow(window);
 }
 
+void NoteFltkKeyboardGone(Fl_Window* top) {
+    // FLTK has given its focus to the window of ours that took the keyboard, if one did.
+    if (Fl::focus() != nullptr) return;
+    ReportUiWindowDeactivated(GetWidgetUiWindow(top));
+}
+
+void NoteFltkTopWindowExposed(Fl_Window* top) {
+    WindowHandle window = GetWidgetUiWindow(top);
+    FltkWindowRecord* record = GetFltkRecord(window);
+    if (record == nullptr || !record->isTop || record->kind == UI_WINDOW_DIALOG) return;
+    if (GetUiWindowParent(window) != nullptr) return;
+    ReportUiWindowExposed(window);
+}
+
 Fl_Window* CreateFltkTopWindow(FltkWindowRecord* record) {
     Fl_Group::current(nullptr);
     UiRect rect = {0, 0, 1, 1};

@@ -448,6 +448,20 @@ TEST_F(SettingsTest, DefinitionFilesAreResolvedInFolderCurrentThenProgramFolder)
     EXPECT_EQ(folder.path + "rel\\x.ttl", out);
     LocateDataFile(ctl.c_str(), "ctl", out, sizeof out);   // a folder is no file
     EXPECT_EQ(folder.path + "bin/ctl", out);
+    // A path that does not fit is never cut to another file's: none, and the key that named it noted.
+    const std::string longName(SETTINGS_PATH_SIZE - 5, 'n');
+    EXPECT_EQ(LocateDataFile(ctl.c_str(), longName.c_str(), out, sizeof out), 0);
+    EXPECT_STREQ(out, "");
+    WriteProfileString("Table", "TOOL_TABLE", longName.c_str(), ini.c_str());
+    WriteProfileString("OUTPUTdata", "Target_LOGdir", (longName + "xxxxx").c_str(), ini.c_str());
+    ReadSettings();
+    EXPECT_STREQ(g_LogFolder, "");
+    EXPECT_STREQ(g_ToolTableFilePath, "");
+    EXPECT_STREQ(g_SettingsPathTooLong, "Target_LOGdir");   // the first of the settings' order
+    WriteProfileString("Table", "TOOL_TABLE", "both.ttl", ini.c_str());
+    WriteProfileString("OUTPUTdata", "Target_LOGdir", "", ini.c_str());
+    ReadSettings();
+    EXPECT_STREQ(g_SettingsPathTooLong, "");
 
     // The basic model is resolved against the work-file folder.
     WriteText(ctl + "model.stl", "");

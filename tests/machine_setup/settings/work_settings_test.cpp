@@ -3,6 +3,8 @@
 #include "machine_setup/settings/work_settings.h"
 
 #include "machine_setup/machine/machine_position.h"
+#include "machine_setup/settings/settings_file.h"
+#include "work_model/work_creation.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +301,14 @@ TEST_F(WorkSettings, MovePitch)
     EXPECT_EQ(1.0, g_MovePitch);
     EXPECT_EQ(0, ReadMovePitchValue("-1"));
     EXPECT_EQ(1.0, g_MovePitch);
+    // Below the smallest move pitch (a run of hours): refused; a factor that makes one follows the
+    // work pitch no finer than it.
+    EXPECT_EQ(0, ReadMovePitchValue("1e-6"));
+    EXPECT_EQ(1.0, g_MovePitch);
+    EXPECT_EQ(1, ReadMovePitchValue("0.001"));
+    EXPECT_EQ(0.001, g_MovePitch);
+    EXPECT_EQ(1, ReadMovePitchValue("AUTO0.00001"));
+    EXPECT_EQ(MIN_MOVE_PITCH, g_MovePitch);
 }
 
 TEST_F(WorkSettings, NumbersAndFloats)
@@ -343,14 +353,22 @@ TEST_F(WorkSettings, MaxMagazine)
     EXPECT_EQ(MAX_MAGAZINE_LIMIT, g_MaxMagazine);
 }
 
-TEST_F(WorkSettings, TextValuesAreCut)
+// A path that does not fit is never cut to another one: it is not taken, and the first key is noted for
+// the start-up checks.
+TEST_F(WorkSettings, PathValuesThatDoNotFitAreRefused)
 {
-    std::string longName(300, 'a');
-    EXPECT_EQ(1, ReadStlMatrixValue(longName.c_str()));
+    g_SettingsPathTooLong[0] = '\0';
+    EXPECT_EQ(1, ReadDmeFolderValue("/works"));
+    EXPECT_EQ(1, ReadStlMatrixValue(std::string(63, 'm').c_str()));
     EXPECT_EQ(63u, std::strlen(g_StlMatrixText));
-    EXPECT_EQ(1, ReadDmeFolderValue(longName.c_str()));
-    EXPECT_EQ(255u, std::strlen(g_DmeFolder));
-    EXPECT_STREQ(g_DmeFolder, g_DmeFolderAtStart);
+    EXPECT_STREQ(g_SettingsPathTooLong, "");
+    EXPECT_EQ(0, ReadStlMatrixValue(std::string(64, 'm').c_str()));
+    EXPECT_STREQ(g_StlMatrixText, "");
+    EXPECT_EQ(0, ReadDmeFolderValue(std::string(256, 'a').c_str()));
+    EXPECT_STREQ(g_DmeFolder, "/works");
+    EXPECT_STREQ(g_DmeFolderAtStart, "/works");
+    EXPECT_STREQ(g_SettingsPathTooLong, "STL MATRIX");
+    g_SettingsPathTooLong[0] = '\0';
 }
 
 TEST_F(WorkSettings, BasicModel)

@@ -167,6 +167,7 @@ TEST_F(CurrentToolTest, ShankByHeightCheckType) {
 }
 
 TEST_F(CurrentToolTest, OvalVerticalRadiusAndStlShapes) {
+    WriteToolTestBody();
     Select("MAGAZINE 1 OVAL 20, 3, 10, 15\nMAGAZINE 2 VERTICAL 20, 4, 10\nMAGAZINE 3 RADIUS 20, 3, 3\n"
            "MAGAZINE 4 X IMPORT \"b.stl\", 0, 0, 0, 8\nMAGAZINE 5 OVALR 20, 4, 12, 2, 15\n",
            1);

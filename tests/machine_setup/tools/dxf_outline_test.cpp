@@ -147,11 +147,18 @@ TEST(DxfOutline, BrokenFilesGiveAClearResult) {
                                      "0\nLTYPE\n2\nDOT\n73\n2\n0\nLINE\n6\nDOT\n10\n1\n20\n0\n11\n2\n21\n5\n"));
     EXPECT_EQ(DXF_READ_NO_SEGMENTS, dashedOnly.result);  // no continuous segment: no start point
     EXPECT_EQ(0, dashedOnly.count);
+    // An arc of radius 0 after the tip line does not join it: the chain is the flat tip alone.
+    Dxf zeroArc(WriteToolTestFile("zero_arc.dxf", "0\nLINE\n10\n0\n20\n0\n11\n4\n21\n0\n"
+                                                  "0\nARC\n10\n4\n20\n1\n40\n0\n50\n270\n51\n0\n"
+                                                  "0\nLINE\n10\n5\n20\n1\n11\n5\n21\n20\n"));
+    EXPECT_EQ(DXF_READ_FLAT_OUTLINE, zeroArc.result);
+    EXPECT_EQ(0, zeroArc.count);
     EXPECT_STRNE("", GetDxfReadResultText(DXF_READ_MALFORMED));
+    EXPECT_STRNE("unknown result", GetDxfReadResultText(DXF_READ_FLAT_OUTLINE));
 }
 
 TEST(DxfOutline, ReadingStopsAtThreeHundredSegmentsAndLongLines) {
-    std::string text = "0\nLINE\n10\n" + std::string(600, '1') + "\n20\n0\n11\n1\n21\n0\n";
+    std::string text = "0\nLINE\n10\n" + std::string(600, '1') + "\n20\n5\n11\n1\n21\n0\n";
     for (int i = 0; i < 400; i++) {
         text += "0\nLINE\n10\n" + std::to_string(i + 1) + "\n20\n0\n11\n" + std::to_string(i + 2) + "\n21\n0\n";
     }

@@ -169,6 +169,7 @@ TEST_F(ToolProfileTest, TSlotCutter) {
 }
 
 TEST_F(ToolProfileTest, OvalRadiusMillVerticalAndStl) {
+    WriteToolTestBody();
     Load("MAGAZINE 1 OVAL 20, 3, 10, 15\nMAGAZINE 2 RADIUS 20, 3, 3\nMAGAZINE 3 VERTICAL 20, 4, 10\n"
          "MAGAZINE 4 X IMPORT \"b.stl\", 0, 0, 0, 8\nMAGAZINE 5 X IMPORT \"b.stl\", 0, 0, 0, 8\nLENGTH 50\n");
     std::vector<P> oval = {{0, 0}};
@@ -192,10 +193,11 @@ TEST_F(ToolProfileTest, OvalRadiusMillVerticalAndStl) {
     ASSERT_EQ(1, SelectCurrentTool(3, 0));
     ExpectProfile({{0, 0}, {6, 0}, {10, 0}, {10, 10}, {10, 60}}, 4, 5, 160);
 
+    // The STL body (10 high) is cut by its facets; the profile is the neck above it.
     ASSERT_EQ(1, SelectCurrentTool(4, 0));
-    ExpectProfile({{4, 0}}, 1, 1, 100);
+    ExpectProfile({{4, 10}}, 1, 1, 110);
     ASSERT_EQ(1, SelectCurrentTool(5, 0));
-    ExpectProfile({{4, 0}, {4, 50}}, 1, 2, 150);
+    ExpectProfile({{4, 10}, {4, 50}}, 1, 2, 150);
 }
 
 TEST_F(ToolProfileTest, TwoAndThreeSectionLengths) {

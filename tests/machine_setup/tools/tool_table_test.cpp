@@ -402,10 +402,20 @@ TEST_F(ToolTableTest, ImportToolProblemsAreReported) {
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 X IMPORT-TOOL \"" + Fixture("malformed.dxf") + "\"\n"
                                    "MAGAZINE 2 X IMPORT-TOOL \"" + Fixture("many_arcs.dxf") + "\"\n"
                                    "MAGAZINE 3 X IMPORT-TOOL \"beside.dxf\"\n"
-                                   "MAGAZINE 4 X IMPORT-TOOL \"missing.dxf\"\n"));
-    EXPECT_EQ(TOOL_GENERAL, g_ToolTable[1].type);  // keeps its type, with d = h = 10
-    EXPECT_FLOAT_EQ(10, g_ToolTable[1].diameter);
-    EXPECT_EQ(0, g_ToolTable[2].defined);  // refused: too many profile points
+                                   "MAGAZINE 4 X IMPORT-TOOL \"missing.dxf\"\n"
+                                   "MAGAZINE 6 X IMPORT-TOOL \"missing.dxf\"\nFLAT 10, 20\n"));
+    EXPECT_EQ(TOOL_FLAT, g_ToolTable[6].type);  // a later shape replaces the one that could not be read
+    EXPECT_EQ(1, g_ToolTable[6].defined);
+    EXPECT_EQ(0, IsToolEntryRefused(6));
+    // An outline that cannot be read would cut nothing: the entry is refused, and so is one whose
+    // outline needs too many profile points.
+    for (int n : {1, 2, 4}) {
+        EXPECT_EQ(0, g_ToolTable[n].defined) << n;
+        EXPECT_EQ(1, IsToolEntryRefused(n)) << n;
+    }
+    EXPECT_EQ(0, IsToolEntryRefused(5));  // a number the table does not name is not refused
+    EXPECT_EQ(1, g_ToolTable[3].defined);
+    EXPECT_EQ(0, IsToolEntryRefused(3));
     EXPECT_EQ(TOOL_DXF, g_ToolTable[3].type);  // found beside the tool table
     EXPECT_FLOAT_EQ(6, g_ToolTable[3].diameter);
     EXPECT_FLOAT_EQ(9, g_ToolTable[3].cuttingLength);
@@ -441,9 +451,12 @@ TEST_F(ToolTableTest, ImportReadsTheStlBodyAndSelectionTurnsItForTheAngleHead) {
         "endsolid\n");
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE 3 X IMPORT \"box_body.stl\", 1, 2, 3, 8\n"
                                    "MAGAZINE 4 X IMPORT \"missing_body.stl\", 0, 0, 0, 8\n"));
-    // The last IMPORT line names a missing file: reported, no body kept.
+    // The last IMPORT line names a missing file: reported, no body kept, the entry refused.
     EXPECT_EQ(0, g_ToolBodyFacetCount);
     EXPECT_NE(nullptr, std::strstr(g_ToolTableMessage, "missing_body.stl"));
+    EXPECT_EQ(0, g_ToolTable[4].defined);
+    EXPECT_EQ(1, IsToolEntryRefused(4));
+    EXPECT_EQ(1, g_ToolTable[3].defined);
     const ToolRecord& t = g_ToolTable[3];
     EXPECT_EQ(TOOL_STL, t.type);
     EXPECT_FLOAT_EQ(5, t.diameter);        // ((5 - 1) + (8 - 2)) / 2

@@ -37,6 +37,15 @@ inline void ResetToolSettings() {
     g_CmdToolNumber = 0;
 }
 
+// A small STL body "b.stl" beside the tables ReadToolTableText writes (a tool whose body cannot be
+// read is refused): two facets spanning x 0 to 4, y 0 to 6, z 0 to 10.
+inline void WriteToolTestBody() {
+    WriteToolTestFile("b.stl", "solid\n"
+                               "facet normal 0 0 -1\nouter loop\nvertex 0 0 0\nvertex 4 0 0\nvertex 0 6 0\nendloop\nendfacet\n"
+                               "facet normal 0 0 1\nouter loop\nvertex 4 6 10\nvertex 0 6 10\nvertex 4 0 10\nendloop\nendfacet\n"
+                               "endsolid\n");
+}
+
 // Writes the text as a tool table and reads it.
 inline int ReadToolTableText(const std::string& text, const std::string& name = "atc.ttl") {
     std::string path = WriteToolTestFile(name, text);

@@ -464,6 +464,56 @@ TEST_F(FltkBackend, FrameGivenTheKeyboardBecomesForegroundWhileItsViewHoldsTheFo
     DestroyUiWindow(other);
 }
 
+int CountFrameActivations(uintptr_t state) {
+    int count = 0;
+    for (const UiMessage& m : g_Frame.frameMessages) count += m.message == WM_ACTIVATE && LowWord(m.wParam) == state;
+    return count;
+}
+
+// The window system's part in the frame's activation and paint: another program taking the keyboard
+// deactivates the frame, a press in its view activates it again before the press arrives (without a
+// window manager X leaves the keyboard where it is), and a window of another program that covered the
+// frame and goes away has the frame painted again.
+TEST_F(FltkBackend, KeyboardTakenByAnotherProgramAPressAndAnUncoveringReachTheFrame) {
+    CreateTestFrame();
+    ASSERT_TRUE(RunLoopUntil([] { return GiveFltkKeyboardFocus(g_Frame.frame); }, 20000));
+    ASSERT_TRUE(RunLoopUntil([] { return GetUiForegroundWindow() == g_Frame.frame; }, 20000));
+    g_Frame.frameMessages.clear();
+    ASSERT_EQ(GiveFltkKeyboardFocus(nullptr), 1);
+    EXPECT_TRUE(RunLoopUntil([] { return GetUiForegroundWindow() == nullptr; }, 20000));
+    EXPECT_EQ(CountFrameActivations(WA_INACTIVE), 1);
+    EXPECT_EQ(CountFrameActivations(WA_ACTIVE), 0);
+    g_Frame.viewMessages.clear();
+    ASSERT_EQ(SimulateFltkClick(g_Frame.view, 100, 100), 1);
+    EXPECT_EQ(GetUiForegroundWindow(), g_Frame.frame);
+    EXPECT_EQ(CountFrameActivations(WA_ACTIVE), 1);
+    EXPECT_TRUE(RunLoopUntil([] {
+        for (const UiMessage& m : g_Frame.viewMessages) if (m.message == WM_LBUTTONUP) return 1;
+        return 0;
+    }, 20000));
+    // A second press in the active frame activates nothing.
+    ASSERT_EQ(SimulateFltkClick(g_Frame.view, 100, 100), 1);
+    EXPECT_EQ(CountFrameActivations(WA_ACTIVE), 1);
+
+    // Another top window over the frame's status bar (the frame's own area, not its view's), then
+    // gone: X exposes the frame.
+    UiRect rect = {50, 400, 450, 700};
+    WindowHandle cover = CreateUiWindow("Cover", "cover", [](WindowHandle w, unsigned m, uintptr_t wp, intptr_t lp) -> intptr_t {
+        return DefaultWindowProc(w, m, wp, lp);
+    }, nullptr, 0, &rect, 0);
+    ASSERT_NE(cover, nullptr);
+    ShowUiWindow(cover, SW_SHOW);
+    int x = 0, y = 0;
+    ASSERT_TRUE(RunLoopUntil([&] { return GetFltkClientOrigin(cover, &x, &y); }, 20000));
+    RunLoopUntil([] { return 0; }, 300);
+    g_Frame.frameMessages.clear();
+    DestroyUiWindow(cover);
+    EXPECT_TRUE(RunLoopUntil([] {
+        for (const UiMessage& m : g_Frame.frameMessages) if (m.message == WM_PAINT) return 1;
+        return 0;
+    }, 20000));
+}
+
 // A 2 x 2 picture for a bitmap item.
 const unsigned char kPicturePixels[16] = {0, 0, 0, 255, 255, 255, 255, 0, 255, 255, 255, 0, 0, 0, 0, 255};
 const UiBitmapResource kPicture = {2, 2, kPicturePixels, "Rotate", "回転"};

@@ -1,6 +1,8 @@
-// The include-graph check of scripts/check_includes.sh: it passes on the repository, and it fails on
-// a small tree with an upward include, with the FLTK backend seen from a subsystem, or with a
-// toolkit header outside the backend.
+// The two layout checks CI runs first. The include-graph check of scripts/check_includes.sh passes on
+// the repository and fails on a small tree with an upward include, with the FLTK backend seen from a
+// subsystem, or with a toolkit header outside the backend. The map check of
+// scripts/check_architecture_doc.py passes on the repository and fails on a map that places a name in
+// a header that does not declare it, or names a header that does not exist.
 #include <gtest/gtest.h>
 
 #include <ftw.h>
@@ -40,12 +42,23 @@ struct TempTree {
     }
 };
 
-// Exit status of the checker run on root (its output is discarded).
+// Exit status of a command (its output is discarded).
+int RunCommand(const std::string& command)
+{
+    const int status = std::system((command + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Exit status of the include checker run on root.
 int RunCheck(const std::string& root)
 {
-    const std::string command = "bash \"" QUMBRA_SOURCE_DIR "/scripts/check_includes.sh\" \"" + root + "\" >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunCommand("bash \"" QUMBRA_SOURCE_DIR "/scripts/check_includes.sh\" \"" + root + "\"");
+}
+
+// Exit status of the architecture map checker run on root.
+int RunMapCheck(const std::string& root)
+{
+    return RunCommand("python3 \"" QUMBRA_SOURCE_DIR "/scripts/check_architecture_doc.py\" \"" + root + "\"");
 }
 
 // A layered tree that follows the order: each file includes only its own layer or lower ones.
@@ -93,5 +106,40 @@ TEST(IncludeCheck, LayeredTreePassesAndEachFaultFails)
         WriteLayeredTree(tree);
         tree.Write(fault.file, fault.text);
         EXPECT_EQ(RunCheck(tree.path), 1) << fault.file << ": " << fault.text;
+    }
+}
+
+TEST(ArchitectureMapCheck, RepositoryMapMatchesTheHeaders)
+{
+    EXPECT_EQ(RunMapCheck(QUMBRA_SOURCE_DIR), 0);
+}
+
+TEST(ArchitectureMapCheck, EachWayOfPlacingANameIsChecked)
+{
+    // A value in run_flags.h and a hook in shell_services.h; a comment naming g_Other does not declare it.
+    const std::string headers[][2] = {
+        {"platform/ui/run_flags.h", "#pragma once\nextern RunFlag g_RunMode;  // not g_Other\n"},
+        {"platform/ui/shell_services.h", "#pragma once\nextern void (*g_AbortKeyHook)();\nint LoadRunFlag();\n"},
+    };
+    struct Map {
+        const char* text;
+        int expected;
+    };
+    const Map maps[] = {
+        {"| `platform/ui/run_flags.h` | the run mode `g_RunMode` |\n", 0},
+        {"| `platform/ui/run_flags.h` | `g_RunMode`, `g_Other` |\n", 1},                      // value table
+        {"| `g_AbortKeyHook` | `platform/ui/shell_services.h` | the frame |\n", 0},
+        {"| `g_RunMode` | `platform/ui/shell_services.h` | the frame |\n", 1},                  // hook table
+        {"| `g_AbortKeyHook` | `platform/ui/shell_services.h` | `g_Frame` of `app/frame.h` |\n", 1},
+        {"The flags (`LoadRunFlag` of `platform/ui/shell_services.h`).\n", 0},
+        {"The flags `g_RunMode`, `g_Other` (`platform/ui/run_flags.h`).\n", 1},                // in the text
+        {"| `platform/ui/missing.h` | `g_RunMode` |\n", 1},                                     // no such header
+    };
+    for (const Map& map : maps) {
+        TempTree tree;
+        ASSERT_FALSE(tree.path.empty());
+        for (const auto& header : headers) tree.Write(header[0], header[1]);
+        tree.Write("docs/architecture.md", std::string("# Map\n\n| Header | Values |\n|---|---|\n") + map.text);
+        EXPECT_EQ(RunMapCheck(tree.path), map.expected) << map.text;
     }
 }

@@ -1,0 +1,222 @@
+// Definition files edited in another program, read again by the program in its window on a real X
+// display. DefinitionReloadUnderXvfb starts this program again under xvfb-run with
+// QUMBRA_DEFINITION_RELOAD_UNDER_XVFB=1; the DefinitionReloadOnDisplay test runs the program there. A
+// tool is appended to its tool table from outside three times, each time while nothing of the program
+// looks at the table: the program knows the new tool only after the user comes back as users do, by a
+// press in the view after another program had the keyboard, by moving the frame, and by the frame
+// showing again from under another program's window (xev, a client of its own).
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "../app/app_test_support.h"
+#include "app/startup.h"
+#include "machine_setup/settings/definition_reload.h"
+#include "machine_setup/tools/tool_table.h"
+#include "platform/os/clock.h"
+#include "platform/ui/event_core.h"
+#include "platform/ui/fltk/fltk_backend.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/shell_services.h"
+#include "tests/e2e/program_watch.h"
+#include "tests/xvfb_rerun.h"
+#include "view/view_window.h"
+
+namespace {
+
+const char kInnerVariable[] = "QUMBRA_DEFINITION_RELOAD_UNDER_XVFB";
+const char kReloadMessage[] = "工具設定ファイルが更新されているので読み込みます。";
+
+TEST(DefinitionReloadUnderXvfb, ToolsAppendedOutsideAreReadAgain)
+{
+    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
+    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v xdotool > /dev/null 2>&1 && command -v xev > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xdotool or xev is not installed";
+    }
+    CheckTestsUnderXvfb(kInnerVariable, "DefinitionReloadOnDisplay.*", 1);
+}
+
+const UiBackend* OpenDisplay(int silent)
+{
+    if (silent || !OpenFltkDisplay()) return nullptr;
+    return GetFltkBackend();
+}
+
+// Waits (bounded) until ask(context) on the UI thread returns nonzero; returns that.
+int WaitOnUiThread(intptr_t (*ask)(void*), void* context, unsigned limitMs = 30000)
+{
+    const uint64_t start = GetTickCountMs();
+    for (;;) {
+        if (RunOnUiThread(ask, context)) return 1;
+        if (GetTickCountMs() - start > limitMs) return 0;
+        SleepMs(50);
+    }
+}
+
+intptr_t IsFrameReady(void*)
+{
+    int x = 0, y = 0;
+    return IsProgramFrameUp() && g_FileWatchState == FILE_WATCH_IDLE && GetFltkClientOrigin(g_ViewWindow, &x, &y);
+}
+
+intptr_t GiveFrameTheKeyboard(void*)
+{
+    GiveFltkKeyboardFocus(g_MainWindow);
+    return 1;
+}
+
+intptr_t IsFrameActive(void*) { return GetUiForegroundWindow() == g_MainWindow; }
+
+intptr_t GiveAnotherProgramTheKeyboard(void*) { return GiveFltkKeyboardFocus(nullptr); }
+
+intptr_t IsNoWindowActive(void*) { return GetUiForegroundWindow() == nullptr; }
+
+intptr_t IsToolKnown(void* context)
+{
+    const int n = static_cast<int>(reinterpret_cast<intptr_t>(context));
+    return IsToolNumberInTable(n) && g_ToolTable[n].defined == 1;
+}
+
+intptr_t AnswerNextBox(void*)
+{
+    PresetMessageBoxAnswer(IDOK);
+    return 1;
+}
+
+intptr_t CountReloadMessages(void*)
+{
+    int count = 0;
+    for (int i = 0; i < CountShownMessageBoxes(); ++i) {
+        ShownMessageBox box{};
+        if (GetShownMessageBox(i, &box) && std::strcmp(box.text, kReloadMessage) == 0) ++count;
+    }
+    return count;
+}
+
+// A client point of window, turned into its screen point on the UI thread.
+struct ScreenPoint {
+    WindowHandle* window;
+    int x, y;
+};
+intptr_t ToScreen(void* context)
+{
+    ScreenPoint* point = static_cast<ScreenPoint*>(context);
+    int x = 0, y = 0;
+    if (!GetFltkClientOrigin(*point->window, &x, &y)) return 0;
+    point->x += x;
+    point->y += y;
+    return 1;
+}
+
+// Appends tool n to the table as an editor would, its time a second after the time the file had.
+void AppendTool(const std::string& table, int n)
+{
+    struct stat before {};
+    ASSERT_EQ(stat(table.c_str(), &before), 0);
+    FILE* f = std::fopen(table.c_str(), "ab");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "MAGAZINE %d FLAT %d, 30 \"D%d appended\"\nLENGTH 65\n", n, n, n);
+    std::fclose(f);
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    times[1].tv_sec += 1;
+    ASSERT_EQ(utimensat(AT_FDCWD, table.c_str(), times, 0), 0);
+}
+
+struct ReloadFacts {
+    int ready = 0;
+    int knownEarly[3] = {-1, -1, -1};   // the tool known before the user came back
+    int knownAfter[3] = {0, 0, 0};
+    int messages = 0;
+};
+
+// One tool appended, looked for a while (nothing reads it yet), then the user's action, then the
+// tool is known.
+template <typename Action>
+void AppendAndComeBack(const std::string& table, int n, int step, ReloadFacts* facts, Action action)
+{
+    RunOnUiThread(AnswerNextBox, nullptr);
+    AppendTool(table, n);
+    void* tool = reinterpret_cast<void*>(static_cast<intptr_t>(n));
+    SleepMs(1000);
+    facts->knownEarly[step] = static_cast<int>(RunOnUiThread(IsToolKnown, tool));
+    action();
+    facts->knownAfter[step] = WaitOnUiThread(IsToolKnown, tool);
+    SleepMs(1500);   // the paints that follow the action and the reload are over
+}
+
+TEST(DefinitionReloadOnDisplay, ToolsAppendedOutsideAreKnownAfterAPressAMoveAndAnUncovering)
+{
+    if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb only (DefinitionReloadUnderXvfb starts it)";
+    TempFolder folder;
+    const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
+    for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"}) {
+        std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str());
+    }
+    InFolder inside(folder.path);
+    const std::string table = folder.File("demo.ttl");
+    ReloadFacts facts;
+    std::thread watcher([&] {
+        facts.ready = WaitOnUiThread(IsFrameReady, nullptr);
+        SleepMs(2000);   // the first paints are over
+        if (facts.ready) {
+            // The user works in the program, then goes to an editor: another program has the keyboard.
+            RunOnUiThread(GiveFrameTheKeyboard, nullptr);
+            WaitOnUiThread(IsFrameActive, nullptr);
+            RunOnUiThread(GiveAnotherProgramTheKeyboard, nullptr);
+            WaitOnUiThread(IsNoWindowActive, nullptr);
+            // Back by a press in the view.
+            AppendAndComeBack(table, 7, 0, &facts, [] {
+                ScreenPoint point = {&g_ViewWindow, 200, 150};
+                if (!RunOnUiThread(ToScreen, &point)) return;
+                std::system(("xdotool mousemove " + std::to_string(point.x) + " " + std::to_string(point.y) +
+                             " click 1").c_str());
+            });
+            // The frame moved.
+            AppendAndComeBack(table, 8, 1, &facts, [] {
+                ScreenPoint point = {&g_MainWindow, 0, 0};
+                if (!RunOnUiThread(ToScreen, &point)) return;
+                char command[256];
+                std::snprintf(command, sizeof command,
+                              "xdotool windowmove $(xdotool search --onlyvisible --pid %d --name machining | head -1) %d %d",
+                              static_cast<int>(getpid()), point.x + 30, point.y + 20);
+                std::system(command);
+            });
+            // Another program's window over the frame's panels, then gone.
+            AppendAndComeBack(table, 9, 2, &facts, [] {
+                ScreenPoint point = {&g_MainWindow, 0, 0};
+                if (!RunOnUiThread(ToScreen, &point)) return;
+                char command[256];
+                std::snprintf(command, sizeof command,
+                              "xev -geometry 120x240+%d+%d > /dev/null 2>&1 & x=$!;"
+                              " xdotool search --sync --onlyvisible --name 'Event Tester' > /dev/null; sleep 0.5;"
+                              " kill $x; wait $x",
+                              point.x + 5, point.y + 60);
+                std::system(command);
+            });
+            facts.messages = static_cast<int>(RunOnUiThread(CountReloadMessages, nullptr));
+        }
+        CloseProgramFrame();
+    });
+    const int exitCode = RunProgram("-Iqumbra.ini -D(100,80,0,0,0,-25)", SW_SHOWNORMAL, OpenDisplay);
+    watcher.join();
+    CloseFltkDisplay();
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(facts.ready, 1);
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step == 0 ? "press" : step == 1 ? "move" : "uncovering");
+        EXPECT_EQ(facts.knownEarly[step], 0) << "the table was read before the user came back";
+        EXPECT_EQ(facts.knownAfter[step], 1) << "the appended tool is not known";
+    }
+    EXPECT_EQ(facts.messages, 3);
+}
+
+}  // namespace
