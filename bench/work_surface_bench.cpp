@@ -60,8 +60,10 @@ void BM_ExportWorkSurfaceStl(benchmark::State& state)
     state.counters["MB"] = double(bytes) / 1e6;
     std::remove(path.c_str());
 }
-// Argument: 0 text, 1 binary, 2 big-endian binary.
-BENCHMARK(BM_ExportWorkSurfaceStl)->ArgName("format")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Argument: 0 text, 1 binary, 2 big-endian binary (the text and the other byte order once per run,
+// which keeps the profile training short).
+BENCHMARK(BM_ExportWorkSurfaceStl)->ArgName("format")->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportWorkSurfaceStl)->ArgName("format")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The reference beside it: the same work saved as ".DME".
 void BM_SaveWorkDmeReference(benchmark::State& state)
