@@ -10,10 +10,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
 #include <vector>
 
+#include "platform/os/thread.h"
 #include "platform/os/thread_pool.h"
 #include "work_model/dexel/dexel_intervals.h"
 #include "work_model/files/work_file_io.h"
@@ -600,7 +604,7 @@ void WriteCellPiece(int taskIndex, int /*worker*/, void* context)
     }
 }
 
-// Writes the batch's cells and empties it; false when a piece's facets could not be kept.
+// Writes the batch's cells; false when a piece's facets could not be kept.
 bool WriteCellBatch(CellBatch* batch, MeshOutput* output)
 {
     if (batch->cells.empty()) return true;
@@ -612,19 +616,59 @@ bool WriteCellBatch(CellBatch* batch, MeshOutput* output)
         if (batch->pieceFailed[size_t(p)]) return false;
         PassOnFacets(output, &batch->pieces[size_t(p)]);
     }
-    batch->cells.clear();
     return true;
 }
 
-// The cells of the grid whose corners differ, slab by slab; false when the facets of a batch could
-// not be kept in memory.
-bool WriteGridCells(const WorkModel* work, const MeshWriter* w, MeshOutput* output)
+// The walk over the slabs, on a thread of its own: it hands its batches of cells to the thread that
+// writes them (at most kWaitingBatches wait), so that the walk of the next batch overlaps the writing
+// of the one before. The queues and flags are under the lock; the batch being filled is the walk's,
+// a batch taken from the queue the writer's. Without that thread the walk writes each batch itself.
+constexpr size_t kWaitingBatches = 2;
+struct CellWalk {
+    const WorkModel* work;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::vector<GridCellEntry>> ready;   // batches in the walk's order
+    std::vector<std::vector<GridCellEntry>> spare;  // written batches, for the walk to fill again
+    bool done = false;    // the walk has handed over its last batch
+    bool failed = false;  // a batch could not be kept: the mesh is incomplete
+    bool stop = false;    // the writer gave up: the walk ends at its next batch
+    CellBatch* writeHere = nullptr;  // no thread: the walk writes its batches with this
+    MeshOutput* output = nullptr;
+};
+
+// Hands a full batch over (waiting while kWaitingBatches wait) and takes an empty one back, or
+// writes it where the walk has no thread of its own; false when the writing gave up.
+bool HandOverCells(CellWalk* walk, std::vector<GridCellEntry>* cells)
 {
-    CellBatch batch;
-    batch.work = work;
-    batch.writer = w;
-    batch.threads = ResolvePoolThreadCount(GetPoolThreadSetting());
-    batch.cells.reserve(kBatchCells + 1024);
+    if (walk->writeHere) {
+        std::swap(walk->writeHere->cells, *cells);
+        const bool written = WriteCellBatch(walk->writeHere, walk->output);
+        std::swap(walk->writeHere->cells, *cells);
+        cells->clear();
+        if (!written) walk->failed = true;
+        return written;
+    }
+    std::unique_lock<std::mutex> hold(walk->lock);
+    walk->changed.wait(hold, [walk] { return walk->ready.size() < kWaitingBatches || walk->stop; });
+    if (walk->stop) return false;
+    walk->ready.push_back(std::move(*cells));
+    cells->clear();
+    if (!walk->spare.empty()) {
+        *cells = std::move(walk->spare.back());
+        walk->spare.pop_back();
+    }
+    walk->changed.notify_all();
+    return true;
+}
+
+// The cells of the grid whose corners differ, slab by slab, handed over in batches of about
+// kBatchCells.
+void WalkGridCells(CellWalk* walk)
+{
+    const WorkModel* work = walk->work;
+    std::vector<GridCellEntry> cells;
+    cells.reserve(kBatchCells + 1024);
     CellSweep s;
     s.nx = work->nodeCountX;
     s.ny = work->nodeCountY;
@@ -667,12 +711,77 @@ bool WriteGridCells(const WorkModel* work, const MeshWriter* w, MeshOutput* outp
                 const size_t column = size_t(i + (c & 1)) + size_t(j + ((c >> 1) & 1)) * size_t(s.nx);
                 if ((c & 4) ? s.upper[column] : s.lower[column]) inside |= 1u << c;
             }
-            if (inside != 0 && inside != 0xFF) batch.cells.push_back(GridCellEntry{k, cell, inside});
+            if (inside != 0 && inside != 0xFF) cells.push_back(GridCellEntry{k, cell, inside});
         }
         for (const int32_t c : changed) s.lower[size_t(c)] = s.upper[size_t(c)];
-        if (batch.cells.size() >= kBatchCells && !WriteCellBatch(&batch, output)) return false;
+        if (cells.size() >= kBatchCells && !HandOverCells(walk, &cells)) return;
     }
-    return WriteCellBatch(&batch, output);
+    if (!cells.empty()) HandOverCells(walk, &cells);
+}
+
+int RunCellWalk(void* argument)
+{
+    CellWalk* walk = static_cast<CellWalk*>(argument);
+    bool failed = false;
+    try {
+        WalkGridCells(walk);
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    {
+        std::lock_guard<std::mutex> hold(walk->lock);
+        walk->done = true;
+        walk->failed = walk->failed || failed;
+    }
+    walk->changed.notify_all();
+    return 0;
+}
+
+// The cells of the grid whose corners differ, found by the walk and written batch by batch in its
+// order; false when the walk or a batch could not keep its arrays.
+bool WriteGridCells(const WorkModel* work, const MeshWriter* w, MeshOutput* output)
+{
+    CellWalk walk;
+    walk.work = work;
+    CellBatch batch;
+    batch.work = work;
+    batch.writer = w;
+    batch.threads = ResolvePoolThreadCount(GetPoolThreadSetting());
+    const ThreadHandle thread = batch.threads > 1 ? StartThread(RunCellWalk, &walk, 0) : nullptr;
+    if (!thread) {
+        walk.writeHere = &batch;
+        walk.output = output;
+        RunCellWalk(&walk);
+        return !walk.failed;
+    }
+    bool written = true;
+    try {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> hold(walk.lock);
+                walk.changed.wait(hold, [&walk] { return !walk.ready.empty() || walk.done; });
+                if (walk.ready.empty()) break;
+                batch.cells = std::move(walk.ready.front());
+                walk.ready.pop_front();
+            }
+            walk.changed.notify_all();
+            written = WriteCellBatch(&batch, output);
+            if (!written) break;
+            batch.cells.clear();
+            std::lock_guard<std::mutex> hold(walk.lock);
+            walk.spare.push_back(std::move(batch.cells));
+        }
+    } catch (const std::bad_alloc&) {
+        written = false;
+    }
+    if (!written) {
+        // The walk ends at its next batch.
+        std::lock_guard<std::mutex> hold(walk.lock);
+        walk.stop = true;
+    }
+    walk.changed.notify_all();
+    JoinThread(thread, nullptr);
+    return written && !walk.failed;
 }
 
 // 1 when every ray of the family holds exactly one interval from its first to its last node.

@@ -13,8 +13,9 @@
 
 // Writes the whole surface of the work's current undo level through the facet writers of
 // g_MeshOutput (whose stream, format and work-coordinate fields the caller set); sets the output
-// transform fields. The cells are written in pieces on the pool and the facets reach the stream in
-// large blocks, in the same order and bytes for any number of workers. *facetCount is set to the
+// transform fields. The walk over the grid's slabs runs on a thread of its own, the cells it finds
+// are written in pieces on the pool and the facets reach the stream in large blocks, in the same
+// order and bytes for any number of workers. *facetCount is set to the
 // number of facets written. Returns 1, or 0 when its work arrays could not be allocated or a write
 // failed (the surface is then incomplete and the save discards the file).
 int ExportWorkMesh(const WorkModel* work, uint32_t* facetCount);
