@@ -270,6 +270,30 @@ void WriteGridCell(const WorkModel* work, MeshWriter* w, int i, int j, int k, un
     WriteCell(work, w, inside, nodes, 0xFF, true);
 }
 
+// The facets of the mesh go to the file through a sink that writes large blocks on a thread of
+// its own; each buffer of facets is passed on whole, in the order of the mesh.
+struct MeshOutput {
+    WorkFileSink sink;
+    uint32_t facets = 0;
+};
+
+void PassOnFacets(MeshOutput* output, StlFacetBuffer* buffer)
+{
+    WriteSinkBytes(&output->sink, buffer->bytes.data(), buffer->used);
+    output->facets += buffer->facets;
+    buffer->used = 0;
+    buffer->facets = 0;
+}
+
+// The faces of the grid box pass their facets on once this many bytes wait, so that a face of
+// many squares keeps no more in memory.
+constexpr size_t kFaceFacetBytes = size_t(1) << 22;
+
+void PassOnFacetsOfFace(MeshOutput* output, StlFacetBuffer* buffer)
+{
+    if (buffer->used >= kFaceFacetBytes) PassOnFacets(output, buffer);
+}
+
 // --- The faces of the grid box ------------------------------------------------------------------
 
 // One face of the grid box: face 2n + side, in-face axes u = n + 1 and v = n + 2; node (a, b) is
@@ -324,7 +348,7 @@ void WriteOuterCell(const WorkModel* work, MeshWriter* w, const BoxFace& face, i
 // Merges the face's squares wholly in material into rectangles (grown along u over unmerged
 // squares, then upwards by whole node rows), writes the loops of the squares partly in material,
 // and marks the nodes where those polygons have vertices.
-void CoverFace(const WorkModel* work, MeshWriter* w, BoxFace* face)
+void CoverFace(const WorkModel* work, MeshWriter* w, BoxFace* face, MeshOutput* output)
 {
     const int uc = face->uCount, vc = face->vCount;
     auto in = [&](int a, int b) { return face->inside[size_t(a) + size_t(b) * size_t(uc)] != 0; };
@@ -362,6 +386,7 @@ void CoverFace(const WorkModel* work, MeshWriter* w, BoxFace* face)
             use(e, t);
             use(a, t);
         }
+        PassOnFacetsOfFace(output, w->out);
     }
 }
 
@@ -395,7 +420,7 @@ void ShareEdgeVertices(const WorkModel* work, BoxFace faces[CELL_FACE_COUNT])
 
 // Writes the face's rectangles, each with every used node along its sides: two facets when it has
 // only its corners, else a fan about its centre.
-void WriteFaceRectangles(const WorkModel* work, MeshWriter* w, const BoxFace& face)
+void WriteFaceRectangles(const WorkModel* work, MeshWriter* w, const BoxFace& face, MeshOutput* output)
 {
     const int uc = face.uCount;
     std::vector<int> ring;
@@ -426,6 +451,7 @@ void WriteFaceRectangles(const WorkModel* work, MeshWriter* w, const BoxFace& fa
         if (count == 4) {
             WriteFacet(w, placed[0].data(), placed[1].data(), placed[2].data());
             WriteFacet(w, placed[0].data(), placed[2].data(), placed[3].data());
+            PassOnFacetsOfFace(output, w->out);
             continue;
         }
         int corner[3];
@@ -440,6 +466,7 @@ void WriteFaceRectangles(const WorkModel* work, MeshWriter* w, const BoxFace& fa
         PlaceVertex(w, centre, middle);
         for (int p = 0; p < count; p++)
             WriteFacet(w, middle, placed[size_t(p)].data(), placed[size_t((p + 1) % count)].data());
+        PassOnFacetsOfFace(output, w->out);
     }
 }
 
@@ -549,21 +576,6 @@ void BucketColumnsBySlab(const WorkModel* work, std::vector<int64_t>* start, std
     }
 }
 
-// The facets of the mesh go to the file through a sink that writes large blocks on a thread of
-// its own; each buffer of facets is passed on whole, in the order of the mesh.
-struct MeshOutput {
-    WorkFileSink sink;
-    uint32_t facets = 0;
-};
-
-void PassOnFacets(MeshOutput* output, StlFacetBuffer* buffer)
-{
-    WriteSinkBytes(&output->sink, buffer->bytes.data(), buffer->used);
-    output->facets += buffer->facets;
-    buffer->used = 0;
-    buffer->facets = 0;
-}
-
 // A cell of the grid whose corners differ: slab k, cell i + j * (nx - 1) of the slab, its corners.
 struct GridCellEntry {
     int32_t k;
@@ -573,9 +585,9 @@ struct GridCellEntry {
 
 // The cells the walk over the slabs found, in its order, written in pieces on the pool: each piece
 // into a buffer of its own, the buffers then passed on in order, so that the file is the same for
-// any number of workers. A batch holds at most about kBatchCells cells, so that its facets wait in
+// any number of workers. A batch holds kBatchCells cells (the last fewer), so that its facets wait in
 // memory a few megabytes at a time.
-constexpr size_t kBatchCells = size_t(1) << 15;
+constexpr size_t kBatchCells = size_t(1) << 14;
 constexpr size_t kPieceCells = 512;
 struct CellBatch {
     const WorkModel* work;
@@ -662,13 +674,12 @@ bool HandOverCells(CellWalk* walk, std::vector<GridCellEntry>* cells)
     return true;
 }
 
-// The cells of the grid whose corners differ, slab by slab, handed over in batches of about
-// kBatchCells.
+// The cells of the grid whose corners differ, slab by slab, handed over in batches of kBatchCells.
 void WalkGridCells(CellWalk* walk)
 {
     const WorkModel* work = walk->work;
     std::vector<GridCellEntry> cells;
-    cells.reserve(kBatchCells + 1024);
+    cells.reserve(kBatchCells);
     CellSweep s;
     s.nx = work->nodeCountX;
     s.ny = work->nodeCountY;
@@ -711,10 +722,12 @@ void WalkGridCells(CellWalk* walk)
                 const size_t column = size_t(i + (c & 1)) + size_t(j + ((c >> 1) & 1)) * size_t(s.nx);
                 if ((c & 4) ? s.upper[column] : s.lower[column]) inside |= 1u << c;
             }
-            if (inside != 0 && inside != 0xFF) cells.push_back(GridCellEntry{k, cell, inside});
+            if (inside == 0 || inside == 0xFF) continue;
+            cells.push_back(GridCellEntry{k, cell, inside});
+            // A slab may hold far more cells than a batch (a level surface lies in one).
+            if (cells.size() >= kBatchCells && !HandOverCells(walk, &cells)) return;
         }
         for (const int32_t c : changed) s.lower[size_t(c)] = s.upper[size_t(c)];
-        if (cells.size() >= kBatchCells && !HandOverCells(walk, &cells)) return;
     }
     if (!cells.empty()) HandOverCells(walk, &cells);
 }
@@ -847,13 +860,13 @@ int WriteWorkMesh(const WorkModel* work, uint32_t* facetCount)
         face.inside.resize(count);
         face.used.assign(count, 0);
         FillFaceStates(work, &face);
-        CoverFace(work, &w, &face);
+        CoverFace(work, &w, &face, &output);
         face.inside = std::vector<uint8_t>();
         PassOnFacets(&output, &faceFacets);
     }
     ShareEdgeVertices(work, faces);
     for (const BoxFace& face : faces) {
-        WriteFaceRectangles(work, &w, face);
+        WriteFaceRectangles(work, &w, face, &output);
         PassOnFacets(&output, &faceFacets);
     }
     const bool complete = IsUncutBox(work) || WriteGridCells(work, &w, &output);
