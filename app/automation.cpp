@@ -19,6 +19,7 @@
 #include "nc/interpreter_state.h"
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
+#include "platform/os/termination.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/shell_services.h"
@@ -37,6 +38,7 @@ std::mutex s_MacroLineLock;
 
 std::atomic<int> g_Outcome{OUTCOME_CLEAN};
 std::atomic<int> g_RequestDepth{0};
+std::atomic<int> s_TerminationLogged{0};
 
 intptr_t Send(int command, intptr_t argument = 0)
 {
@@ -50,25 +52,35 @@ void WaitForRun()
 
 int Failed() { return g_Outcome >= OUTCOME_FAILED; }
 
-// The end of the requests: a batch or silent run ends the program; a window stays for the user.
+// The end of the requests: a batch or silent run ends the program, as does a request to end it
+// (SIGTERM, SIGINT: its record closes the log); a window stays for the user, and a last send hands the
+// frame what the requests wrote after their last command (the given files' flags cleared, the log
+// closed) before a command the user chooses reads it.
 void Finish(int endProgram)
 {
+    if (GetTerminationSignal() != 0) {
+        if (IsRunUnattended()) LogTerminationRequest(0);
+        endProgram = 1;
+    }
     CloseMacroLog();
     if (endProgram) PostUiMessage(g_MainWindow, WM_AUTOMATION_FINISHED, 0, 0);
+    else SendUiMessage(g_MainWindow, WM_NULL, 0, 0);
 }
 
+// A save the command line asked for; none once the program was asked to end.
 void SendSaveRequest()
 {
-    if (g_CmdSaveWork <= 0) return;
+    if (g_CmdSaveWork <= 0 || GetTerminationSignal() != 0) return;
     const int kind = g_CmdSaveWork;
     g_CmdSaveWork = 0;
     Send(IDM_SAVE_WORK, kind);   // the save command reports and notes its own failure
 }
 
 // Sends a run command; 0 when the run did not start (a missing NC program has been reported by the
-// command, anything else is reported here).
+// command, anything else is reported here; none starts once the program was asked to end).
 int StartRun(int command)
 {
+    if (GetTerminationSignal() != 0) return 0;
     if (Send(command) != 0) return 1;
     if (DoesFileExist(g_NcFilePath)) {
         ReportFailedRequest(g_MainWindow, g_NcFilePath, "The cutting could not be started.",
@@ -190,9 +202,10 @@ int CarryOutRequests()
     if (runMode >= CMD_RUN_REAL && runMode <= CMD_RUN_RESULT) {
         if (!StartRun(RUN_COMMAND_REAL + runMode - CMD_RUN_REAL)) return g_SilentMode;
         WaitForRun();
-        if (g_CmdReportMode > 0) SendReport(g_CmdQuietResults);
+        if (g_CmdReportMode > 0 && !g_RunOutOfMemory) SendReport(g_CmdQuietResults);
         g_CmdReportMode = g_CmdReportAfterCut = 0;
-        if (!Failed()) SendSaveRequest();
+        // A run that ran out of memory leaves whole rays: the work as it stands is saved as asked.
+        if (!Failed() || g_RunOutOfMemory) SendSaveRequest();
         g_CmdQuietResults = 0;
         return g_SilentMode;
     }
@@ -200,10 +213,11 @@ int CarryOutRequests()
         if (!StartRun(RUN_COMMAND_RESULT)) return 1;
         WaitForRun();
         EndMacroLogRecord();   // the run's record ends before any record of the steps after it
-        if (g_ExitCodeOverride == -1 || Failed()) return 1;
-        if (g_CmdReportMode > 0) SendReport(1);
+        // A run that ran out of memory leaves whole rays: the work as it stands is saved as asked.
+        if (g_ExitCodeOverride == -1 || (Failed() && !g_RunOutOfMemory)) return 1;
+        if (g_CmdReportMode > 0 && !g_RunOutOfMemory) SendReport(1);
         g_CmdReportMode = g_CmdReportAfterCut = 0;
-        if (!Failed()) SendSaveRequest();
+        if (!Failed() || g_RunOutOfMemory) SendSaveRequest();
         return 1;
     }
     if (g_CmdSaveWork > 0) {
@@ -247,9 +261,24 @@ void ResetRequestOutcome()
 {
     g_Outcome = OUTCOME_CLEAN;
     g_RequestDepth = 0;
+    s_TerminationLogged = 0;
 }
 
 int IsRunUnattended() { return g_SilentMode || g_CmdBatchRun || g_CmdRunMode >= 5 || g_CmdReportMode >= 5; }
+
+void LogTerminationRequest(int toRunRecord)
+{
+    if (GetTerminationSignal() == 0 || (toRunRecord && g_MacroLog == nullptr)) return;
+    if (s_TerminationLogged.exchange(1)) return;
+    char text[96];
+    std::snprintf(text, sizeof text, g_EnglishUi ? "Aborted by %s." : "%sにより中止しました", GetTerminationSignalName());
+    if (toRunRecord) {
+        std::fprintf(g_MacroLog, "(%d) - %s", g_NcLineNumber, text);
+        std::fflush(g_MacroLog);
+    } else {
+        WriteMacroLogRecord(g_NcFilePath, text);
+    }
+}
 
 void ReportFailedRequest(WindowHandle owner, const char* path, const char* english, const char* japanese)
 {
@@ -274,7 +303,7 @@ int RunStartupAutomation(void*)
         RunMacroFile(nullptr);
         EndRequests();
         // A window stays open for the user unless the macro ended it; a silent run has nobody to end it.
-        if (g_SilentMode) Finish(1);
+        if (g_SilentMode || GetTerminationSignal() != 0) Finish(1);
         return 0;
     }
     const int endProgram = CarryOutRequests();

@@ -42,6 +42,10 @@ void ResetRequestOutcome();
 
 // 1 when nobody answers message boxes (a silent or batch run): messages go to the macro log.
 int IsRunUnattended();
+// Says in the macro log, once, that SIGTERM or SIGINT ended the requests ("Aborted by SIGTERM."): as
+// the aborted run's entry "(NC line) - ..." while its record is open (toRunRecord), else as a record
+// of its own naming the NC program. Nothing while no signal came.
+void LogTerminationRequest(int toRunRecord);
 // A request that could not be done: noted as OUTCOME_FAILED and, in an unattended run, a record of the
 // macro log "path - message" in the interface's language, else a message box with the path as its text
 // and the message as its caption.

@@ -57,46 +57,17 @@ void CheckCutButtons(WindowHandle dialog)
 
 // --- Machine structure checks -------------------------------------------------------------------
 
-enum PairTarget { TARGET_WORK, TARGET_VICE, TARGET_TABLE2, TARGET_TABLE1, TARGET_TABLE, TARGET_BASIC };
-
-struct MachinePair {
-    int* setting;
-    int box;        // the group box of the moving part
-    int label;      // the target's label
-    int ignore;     // ignore; abort and pause follow
-    int target;     // PairTarget
-};
-
-const MachinePair kPairs[PART_PAIR_CHECK_COUNT] = {
-    {&g_CheckToolVice, 1522, 1476, 1467, TARGET_VICE},       {&g_CheckToolTable2, 1522, 1477, 1470, TARGET_TABLE2},
-    {&g_CheckToolTable1, 1522, 1478, 1473, TARGET_TABLE1},   {&g_CheckToolTable, 1522, 1479, 1483, TARGET_TABLE},
-    {&g_CheckToolBasic, 1522, 1480, 1486, TARGET_BASIC},     {&g_CheckArborVice, 1523, 1481, 1489, TARGET_VICE},
-    {&g_CheckArborTable2, 1523, 1482, 1492, TARGET_TABLE2},  {&g_CheckArborTable1, 1523, 1519, 1495, TARGET_TABLE1},
-    {&g_CheckArborTable, 1523, 1520, 1498, TARGET_TABLE},    {&g_CheckArborBasic, 1523, 1521, 1501, TARGET_BASIC},
-    {&g_CheckHead2Work, 1524, 1504, 1534, TARGET_WORK},      {&g_CheckHead2Vice, 1524, 1505, 1537, TARGET_VICE},
-    {&g_CheckHead2Table, 1524, 1506, 1540, TARGET_TABLE},    {&g_CheckHead2Basic, 1524, 1507, 1543, TARGET_BASIC},
-    {&g_CheckHead1Work, 1525, 1508, 1546, TARGET_WORK},      {&g_CheckHead1Vice, 1525, 1509, 1549, TARGET_VICE},
-    {&g_CheckHead1Table1, 1525, 1510, 1552, TARGET_TABLE1},  {&g_CheckHead1Table, 1525, 1511, 1555, TARGET_TABLE},
-    {&g_CheckHead1Basic, 1525, 1512, 1561, TARGET_BASIC},    {&g_CheckHeadWork, 1526, 1513, 1564, TARGET_WORK},
-    {&g_CheckHeadVice, 1526, 1514, 1567, TARGET_VICE},       {&g_CheckHeadTable2, 1526, 1515, 1570, TARGET_TABLE2},
-    {&g_CheckHeadTable1, 1526, 1516, 1579, TARGET_TABLE1},   {&g_CheckHeadTable, 1526, 1517, 1582, TARGET_TABLE},
-    {&g_CheckHeadBasic, 1526, 1518, 1585, TARGET_BASIC},
-};
-
-const int kHead2Box = 1524;
-const int kHead1Box = 1525;
-
 int s_PairCopies[PART_PAIR_CHECK_COUNT];
 
 // Rows a machine of g_MachineKind cannot have: no HEAD2 without rotary heads, no TABLE2 without
 // rotary tables, no TABLE1 on a head machine, no HEAD1 on a table machine.
-int PairEnabled(const MachinePair& pair)
+int PairEnabled(const PartPairCheck& pair)
 {
     const int head = g_MachineKind == 1, table = g_MachineKind == 2;
-    if (!head && pair.box == kHead2Box) return 0;
+    if (!head && pair.part == PAIR_PART_HEAD2) return 0;
     if (!table && pair.target == TARGET_TABLE2) return 0;
     if (head && pair.target == TARGET_TABLE1) return 0;
-    if (table && pair.box == kHead1Box) return 0;
+    if (table && pair.part == PAIR_PART_HEAD1) return 0;
     return 1;
 }
 
@@ -104,22 +75,23 @@ void InitMachineChecks(WindowHandle dialog)
 {
     if (g_EnglishUi) SetUiWindowText(dialog, "Interference of Machine");
     for (int i = 0; i < PART_PAIR_CHECK_COUNT; ++i) {
-        const MachinePair& pair = kPairs[i];
+        const PartPairCheck& pair = kPartPairChecks[i];
+        const int ignore = pair.dialogIgnore;
         s_PairCopies[i] = *pair.setting;
         if (g_EnglishUi) {
-            SetDialogItemText(dialog, pair.ignore, "No");
-            SetDialogItemText(dialog, pair.ignore + 1, "Yes");
-            SetDialogItemText(dialog, pair.ignore + 2, "Stop");
+            SetDialogItemText(dialog, ignore, "No");
+            SetDialogItemText(dialog, ignore + 1, "Yes");
+            SetDialogItemText(dialog, ignore + 2, "Stop");
         }
         for (int k = 0; k < 3; ++k) {
-            CheckDialogButton(dialog, pair.ignore + k, s_PairCopies[i] == k ? BST_CHECKED : BST_UNCHECKED);
+            CheckDialogButton(dialog, ignore + k, s_PairCopies[i] == k ? BST_CHECKED : BST_UNCHECKED);
         }
         const int enabled = PairEnabled(pair);
-        EnableDialogItem(dialog, pair.label, enabled);
-        for (int k = 0; k < 3; ++k) EnableDialogItem(dialog, pair.ignore + k, enabled);
+        EnableDialogItem(dialog, pair.dialogLabel, enabled);
+        for (int k = 0; k < 3; ++k) EnableDialogItem(dialog, ignore + k, enabled);
     }
-    if (g_MachineKind != 1) EnableDialogItem(dialog, kHead2Box, 0);
-    if (g_MachineKind == 2) EnableDialogItem(dialog, kHead1Box, 0);
+    if (g_MachineKind != 1) EnableDialogItem(dialog, kPairParts[PAIR_PART_HEAD2].dialogBox, 0);
+    if (g_MachineKind == 2) EnableDialogItem(dialog, kPairParts[PAIR_PART_HEAD1].dialogBox, 0);
 }
 
 int RunTemplate(int id, WindowHandle owner, WindowProc proc)
@@ -171,7 +143,7 @@ intptr_t MachineCheckSettingsDialogProc(WindowHandle dialog, unsigned message, u
     if (message != WM_COMMAND) return 0;
     const int id = static_cast<int>(LowWord(wParam));
     if (id == IDOK) {
-        for (int i = 0; i < PART_PAIR_CHECK_COUNT; ++i) *kPairs[i].setting = s_PairCopies[i];
+        for (int i = 0; i < PART_PAIR_CHECK_COUNT; ++i) *kPartPairChecks[i].setting = s_PairCopies[i];
         UpdateCheckStopFlag();
         EndUiDialog(dialog, 1);
         return 1;
@@ -181,7 +153,8 @@ intptr_t MachineCheckSettingsDialogProc(WindowHandle dialog, unsigned message, u
         return 1;
     }
     for (int i = 0; i < PART_PAIR_CHECK_COUNT; ++i) {
-        if (id >= kPairs[i].ignore && id < kPairs[i].ignore + 3) s_PairCopies[i] = id - kPairs[i].ignore;
+        const int ignore = kPartPairChecks[i].dialogIgnore;
+        if (id >= ignore && id < ignore + 3) s_PairCopies[i] = id - ignore;
     }
     return 1;
 }

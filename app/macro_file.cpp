@@ -33,6 +33,7 @@
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
 #include "platform/os/process.h"
+#include "platform/os/termination.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/shell_services.h"
@@ -54,15 +55,21 @@ void WaitForRun()
     while (LoadRunFlag(g_RunMode) != RUN_IDLE || LoadRunFlag(g_RunFinishing)) SleepMs(100);
 }
 
-// A keyword at column 0, compared over count characters without regard to case.
-int Starts(const char* line, const char* keyword, size_t count)
+// 1 when text begins with the first count characters of word, compared without regard to case.
+int StartsOver(const char* text, const char* word, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
-        const unsigned char a = static_cast<unsigned char>(line[i]);
-        const unsigned char b = static_cast<unsigned char>(keyword[i]);
+        const unsigned char a = static_cast<unsigned char>(text[i]);
+        const unsigned char b = static_cast<unsigned char>(word[i]);
         if (a == '\0' || std::toupper(a) != std::toupper(b)) return 0;
     }
     return 1;
+}
+
+// 1 when text begins with word, compared without regard to case over the word's length.
+int Starts(const char* text, const char* word)
+{
+    return StartsOver(text, word, std::strlen(word));
 }
 
 // The argument at column of line as the line writes it, without blanks and quotes around it.
@@ -294,8 +301,9 @@ void SelectBasicModel(const char* path)
     if (g_BasicModelPath[0] != '\0' && g_MainMenu != nullptr) EnableUiMenuItem(g_MainMenu, IDM_DIFFERENCE_PAINTING, MF_BYCOMMAND | MF_ENABLED);
 }
 
-// DIFF: the difference painting against the selected basic model, with the argument from its sign.
-void Difference(const char* line)
+// DIFF: the difference painting against the selected basic model, with the argument from its sign at
+// or after column.
+void Difference(const char* line, size_t column)
 {
     int named = 0;
     OnUiThread([&] { named = g_BasicModelPath[0] != '\0'; });
@@ -304,7 +312,7 @@ void Difference(const char* line)
                            "被切削材が読み込まれていないため差分塗りを行いません")) {
         return;
     }
-    const char* sign = std::strlen(line) > 4 ? line + 4 + std::strcspn(line + 4, "+-") : "";
+    const char* sign = std::strlen(line) > column ? line + column + std::strcspn(line + column, "+-") : "";
     if (*sign != '\0') OnUiThread([&] { ParseDifferenceArgument(sign); });
     g_DifferencePaintResult = 0;
     g_CmdDifference = 1;
@@ -315,15 +323,15 @@ void Difference(const char* line)
     }
 }
 
-// EXEC: the rest of the line is a command line (its path macros expanded), split into words as a
-// command line is split (blanks and tabs, double quotes grouping words): the program and its arguments,
-// run until it ends. A program that cannot be started is a step not done.
-void RunMacroProgram(const char* line)
+// EXEC: the rest of the line after the blank at column is a command line (its path macros expanded),
+// split into words as a command line is split (blanks and tabs, double quotes grouping words): the
+// program and its arguments, run until it ends. A program that cannot be started is a step not done.
+void RunMacroProgram(const char* line, size_t column)
 {
-    if (std::strlen(line) < 5 || (line[4] != ' ' && line[4] != '\t')) return;
+    if (std::strlen(line) < column + 1 || (line[column] != ' ' && line[column] != '\t')) return;
     char commandLine[MACRO_LINE_SIZE];
-    if (!ExpandPathMacros(line + 5, commandLine, sizeof commandLine)) {
-        ReportLongArgument(line, 4);
+    if (!ExpandPathMacros(line + column + 1, commandLine, sizeof commandLine)) {
+        ReportLongArgument(line, column);
         return;
     }
     std::string program;
@@ -340,199 +348,373 @@ void SendMacroKey(const char* line)
     SendUiMessage(toView ? g_ViewWindow : g_MainWindow, WM_KEYDOWN, static_cast<uintptr_t>(key), 0);
 }
 
-// Carries out one trimmed line; 0 when the macro is to stop (EXIT).
-int RunMacroLine(const char* line)
+// --- The keywords' handlers: each gets the line and the column after its keyword and returns 0 when
+// the macro is to stop (EXIT), else 1. ------------------------------------------------------------
+
+int RunComment(const char*, size_t) { return 1; }
+
+int RunLoadWork(const char* line, size_t column)
 {
     char file[MACRO_ARGUMENT_SIZE];
-    if (Starts(line, "#", 1)) return 1;
-    if (Starts(line, "LOAD_WORK", 9)) {
-        const int taken = TakeArgument(line, 9, file, sizeof file);
-        if (taken < 0) {
-            // The work as it was must not stand in for the file named: the steps on it are refused.
-            std::snprintf(s_Failures.work, sizeof s_Failures.work, "%s", ArgumentAsWritten(line, 9).c_str());
-        } else if (taken > 0 && CopyArgument(line, 9, file, g_WorkFilePath, sizeof g_WorkFilePath)) {
-            g_CmdWorkGiven = 1;
-            const int loaded = Send(IDM_LOAD_WORK) == 1;
-            g_CmdWorkGiven = 0;
-            // A refused load keeps the work before it: the steps meant for the new one must not act on it.
-            std::snprintf(s_Failures.work, sizeof s_Failures.work, "%s", loaded ? "" : file);
-            if (loaded) s_Failures.cutRefused = 0;
-        }
+    const int taken = TakeArgument(line, column, file, sizeof file);
+    if (taken < 0) {
+        // The work as it was must not stand in for the file named: the steps on it are refused.
+        std::snprintf(s_Failures.work, sizeof s_Failures.work, "%s", ArgumentAsWritten(line, column).c_str());
+    } else if (taken > 0 && CopyArgument(line, column, file, g_WorkFilePath, sizeof g_WorkFilePath)) {
+        g_CmdWorkGiven = 1;
+        const int loaded = Send(IDM_LOAD_WORK) == 1;
+        g_CmdWorkGiven = 0;
+        // A refused load keeps the work before it: the steps meant for the new one must not act on it.
+        std::snprintf(s_Failures.work, sizeof s_Failures.work, "%s", loaded ? "" : file);
+        if (loaded) s_Failures.cutRefused = 0;
+    }
+    return 1;
+}
+
+int RunSaveWork(const char* line, size_t column)
+{
+    char file[MACRO_ARGUMENT_SIZE];
+    int tooLong = 0;
+    const char* after =
+        std::strlen(line) >= column ? ParseMacroFileArgument(line + column, file, sizeof file, &tooLong) : nullptr;
+    if (after == nullptr) {
+        if (tooLong) ReportLongArgument(line, column);
         return 1;
     }
-    if (Starts(line, "SAVE_WORK", 9)) {
-        int tooLong = 0;
-        const char* after =
-            std::strlen(line) >= 9 ? ParseMacroFileArgument(line + 9, file, sizeof file, &tooLong) : nullptr;
-        if (after == nullptr) {
-            if (tooLong) ReportLongArgument(line, 9);
-            return 1;
-        }
-        const int kind = TakeSaveKind(file, sizeof file, after);
-        if (kind == 0) {
-            ReportLongArgument(line, 9);
-            return 1;
-        }
-        if (!CopyArgument(line, 9, file, g_WorkSavePath, sizeof g_WorkSavePath)) return 1;
-        if (RefusedWithoutWork("The work was not loaded: it is not saved.", "被切削材が読み込まれていないため保存しません")) {
-            return 1;
-        }
-        if (s_Failures.cutRefused) {
-            ReportFailedRequest(g_MainWindow, g_WorkSavePath, "The cutting was not carried out: the work is not saved.",
-                                "切削を行わなかったため被切削材を保存しません");
-            return 1;
-        }
-        Send(IDM_SAVE_WORK, kind);
+    const int kind = TakeSaveKind(file, sizeof file, after);
+    if (kind == 0) {
+        ReportLongArgument(line, column);
         return 1;
     }
-    if (Starts(line, "SELECT_NCDATA", 13)) {
-        const int taken = TakeArgument(line, 13, file, sizeof file);
-        // A name that does not fit selects nothing: no later cut runs the program selected before.
-        if (taken < 0) OnUiThread([] { g_NcFilePath[0] = '\0'; });
-        if (taken > 0 && CopyArgument(line, 13, file, g_NcFilePath, sizeof g_NcFilePath)) {
-            g_CmdNcGiven = 1;
-            Send(IDM_SELECT_NC_DATA);
-            g_CmdNcGiven = 0;
-        }
+    if (!CopyArgument(line, column, file, g_WorkSavePath, sizeof g_WorkSavePath)) return 1;
+    if (RefusedWithoutWork("The work was not loaded: it is not saved.", "被切削材が読み込まれていないため保存しません")) {
         return 1;
     }
-    if (Starts(line, "SELECT_BASIC_MODEL", 18)) {
-        // A name that does not fit selects no model: no later difference paints against the one before.
-        const int taken = TakeArgument(line, 18, file, sizeof file);
-        if (taken != 0) OnUiThread([&] { SelectBasicModel(taken > 0 ? file : ""); });
+    if (s_Failures.cutRefused) {
+        ReportFailedRequest(g_MainWindow, g_WorkSavePath, "The cutting was not carried out: the work is not saved.",
+                            "切削を行わなかったため被切削材を保存しません");
         return 1;
     }
+    Send(IDM_SAVE_WORK, kind);
+    return 1;
+}
+
+int RunSelectNcData(const char* line, size_t column)
+{
+    char file[MACRO_ARGUMENT_SIZE];
+    const int taken = TakeArgument(line, column, file, sizeof file);
+    // A name that does not fit selects nothing: no later cut runs the program selected before.
+    if (taken < 0) OnUiThread([] { g_NcFilePath[0] = '\0'; });
+    if (taken > 0 && CopyArgument(line, column, file, g_NcFilePath, sizeof g_NcFilePath)) {
+        g_CmdNcGiven = 1;
+        Send(IDM_SELECT_NC_DATA);
+        g_CmdNcGiven = 0;
+    }
+    return 1;
+}
+
+int RunSelectBasicModel(const char* line, size_t column)
+{
+    char file[MACRO_ARGUMENT_SIZE];
+    // A name that does not fit selects no model: no later difference paints against the one before.
+    const int taken = TakeArgument(line, column, file, sizeof file);
+    if (taken != 0) OnUiThread([&] { SelectBasicModel(taken > 0 ? file : ""); });
+    return 1;
+}
+
+// LOAD_TTL, LOAD_CTL, LOAD_MTL: the file of the definition of kind (DefinitionFileKind) at column.
+int RunLoadDefinition(const char* line, size_t column, int kind)
+{
     struct FileCommand {
-        const char* keyword;
         char* path;
         int size;
         int command;
-        int kind;
     };
     const FileCommand definitions[] = {
-        {"LOAD_TTL", g_ToolTableFilePath, sizeof g_ToolTableFilePath, IDM_TOOL_TABLE_FILE, DEFINITION_TOOL_TABLE},
-        {"LOAD_CTL", g_ControllerFilePath, sizeof g_ControllerFilePath, IDM_CONTROLLER_FILE, DEFINITION_CONTROLLER},
-        {"LOAD_MTL", g_MachineFilePath, sizeof g_MachineFilePath, IDM_MACHINE_FILE, DEFINITION_MACHINE},
+        {g_ToolTableFilePath, sizeof g_ToolTableFilePath, IDM_TOOL_TABLE_FILE},    // DEFINITION_TOOL_TABLE
+        {g_ControllerFilePath, sizeof g_ControllerFilePath, IDM_CONTROLLER_FILE},  // DEFINITION_CONTROLLER
+        {g_MachineFilePath, sizeof g_MachineFilePath, IDM_MACHINE_FILE},           // DEFINITION_MACHINE
     };
-    for (const FileCommand& d : definitions) {
-        if (!Starts(line, d.keyword, 8)) continue;
-        const int taken = TakeArgument(line, 8, file, sizeof file);
-        if (taken < 0) {
-            // A name that does not fit loads nothing: the cuts wait for that kind of file to load.
-            std::snprintf(s_Failures.definitions[d.kind], sizeof s_Failures.definitions[d.kind], "%s",
-                          ArgumentAsWritten(line, 8).c_str());
-        } else if (taken > 0 && CopyArgument(line, 8, file, d.path, d.size)) {
-            g_FileNamePreset = 1;
-            LoadDefinitionFile(d.command, d.kind, d.path);
-        }
-        return 1;
-    }
-    if (Starts(line, "VERIFY SILENT", 13)) {
-        g_CmdReportMode = FrameMinimised() ? 6 : 5;
-        Send(IDM_VERIFICATION_REPORT, 1);
-        g_CmdReportMode = 0;
-        return 1;
-    }
-    if (Starts(line, "VERIFY", 6)) {
-        const int minimised = FrameMinimised();
-        g_CmdReportMode = minimised ? 6 : 1;
-        Send(IDM_VERIFICATION_REPORT, minimised ? 1 : 0);
-        g_CmdReportMode = 0;
-        return 1;
-    }
-    if (Starts(line, "SET_INTERFERENCE_CHECK", 22)) {
-        const char* letters = std::strlen(line) >= 26 ? line + 26 : "";
-        OnUiThread([&] { ParseInterferenceCheckLetters(letters); });
-        return 1;
-    }
-    if (Starts(line, "SET_MACHINE_CHECK", 17)) return 1;
-    if (Starts(line, "SET_WORK_PITCH", 14)) {
-        double pitch = 0.0;
-        if (FindNumber(line, 15, &pitch) && AcceptPitches(line, pitch, 0.0)) OnUiThread([&] { SetWorkPitch(pitch); });
-        return 1;
-    }
-    if (Starts(line, "SET_MOVE_PITCH", 14)) {
-        double pitch = 0.0;
-        if (FindNumber(line, 15, &pitch) && AcceptPitches(line, 1.0, pitch)) {
-            OnUiThread([&] {
-                g_MovePitch = pitch;
-                g_AutoMovePitch = 0;
-            });
-        }
-        return 1;
-    }
-    if (Starts(line, "SET_PITCH", 9)) {
-        double pitch = 0.0, move = 0.0;
-        if (!FindNumber(line, 10, &pitch)) return 1;
-        const char* comma = std::strlen(line) > 10 ? std::strchr(line + 10, ',') : nullptr;
-        const int withMove = comma != nullptr && FindNumber(comma + 1, 0, &move);
-        if (!AcceptPitches(line, pitch, withMove ? move : 0.0)) return 1;
-        OnUiThread([&] {
-            SetWorkPitch(pitch);
-            if (withMove) g_MovePitch = move;
-            g_AutoMovePitch = withMove ? 0 : 1;
-        });
-        return 1;
-    }
-    if (Starts(line, "CUT(REAL)", 9)) {
-        Cut(RUN_COMMAND_REAL, 2);
-        return 1;
-    }
-    if (Starts(line, "CUT(SKIP)", 9)) {
-        Cut(RUN_COMMAND_SKIP, 3);
-        return 1;
-    }
-    if (Starts(line, "CUT(RESULT)", 11)) {
-        const int silent = std::strlen(line) >= 17 && Starts(line + 12, "SILEN", 5);
-        Cut(RUN_COMMAND_RESULT, silent ? 5 : 4);
-        return 1;
-    }
-    if (Starts(line, "DIFF", 4)) {
-        Difference(line);
-        return 1;
-    }
-    if (Starts(line, "KEY", 3)) {
-        SendMacroKey(line);
-        return 1;
-    }
-    if (Starts(line, "UNDO", 4)) {
-        SendUiMessage(g_MainWindow, WM_KEYDOWN, 'C', 0);
-        return 1;
-    }
-    const struct {
-        const char* keyword;
-        unsigned command;
-    } windowCommands[] = {{"MINIMIZE_WINDOW", SC_MINIMIZE}, {"MAXIMIZE_WINDOW", SC_MAXIMIZE}, {"RESTORE_WINDOW", SC_RESTORE}};
-    for (const auto& w : windowCommands) {
-        if (!Starts(line, w.keyword, 14)) continue;
-        SendUiMessage(g_MainWindow, WM_SYSCOMMAND, w.command, 0);
-        return 1;
-    }
-    if (Starts(line, "SLEEP", 5)) {
-        const char* number = std::strlen(line) > 5 ? line + 5 : "";
-        number += std::strcspn(number, "1234567890-.\n");
-        const long ms = std::strtol(number, nullptr, 10);
-        if (ms > 0) SleepMs(static_cast<unsigned>(ms));
-        return 1;
-    }
-    if (Starts(line, "SAVE_IMAGE", 10)) {
-        if (TakeArgument(line, 10, file, sizeof file) > 0 &&
-            CopyArgument(line, 10, file, g_WorkBaseName, sizeof g_WorkBaseName)) {
-            g_FileNamePreset = 1;
-            Send(IDM_SAVE_VIEW_IMAGE);
-        }
-        return 1;
-    }
-    if (Starts(line, "EXEC", 4)) {
-        RunMacroProgram(line);
-        return 1;
-    }
-    if (Starts(line, "EXIT", 4)) {
-        RefreshStatusBar();
-        PostUiMessage(g_MainWindow, WM_AUTOMATION_FINISHED, 0, 0);
-        return 0;
+    const FileCommand& d = definitions[kind];
+    char file[MACRO_ARGUMENT_SIZE];
+    const int taken = TakeArgument(line, column, file, sizeof file);
+    if (taken < 0) {
+        // A name that does not fit loads nothing: the cuts wait for that kind of file to load.
+        std::snprintf(s_Failures.definitions[kind], sizeof s_Failures.definitions[kind], "%s",
+                      ArgumentAsWritten(line, column).c_str());
+    } else if (taken > 0 && CopyArgument(line, column, file, d.path, d.size)) {
+        g_FileNamePreset = 1;
+        LoadDefinitionFile(d.command, kind, d.path);
     }
     return 1;
+}
+
+int RunLoadToolTable(const char* line, size_t column)
+{
+    return RunLoadDefinition(line, column, DEFINITION_TOOL_TABLE);
+}
+
+int RunLoadController(const char* line, size_t column)
+{
+    return RunLoadDefinition(line, column, DEFINITION_CONTROLLER);
+}
+
+int RunLoadMachine(const char* line, size_t column)
+{
+    return RunLoadDefinition(line, column, DEFINITION_MACHINE);
+}
+
+int RunVerifySilent(const char*, size_t)
+{
+    g_CmdReportMode = FrameMinimised() ? 6 : 5;
+    Send(IDM_VERIFICATION_REPORT, 1);
+    g_CmdReportMode = 0;
+    return 1;
+}
+
+int RunVerify(const char*, size_t)
+{
+    const int minimised = FrameMinimised();
+    g_CmdReportMode = minimised ? 6 : 1;
+    Send(IDM_VERIFICATION_REPORT, minimised ? 1 : 0);
+    g_CmdReportMode = 0;
+    return 1;
+}
+
+// On the UI thread: the letters stand four characters after the keyword.
+int RunSetInterferenceCheck(const char* line, size_t column)
+{
+    ParseInterferenceCheckLetters(std::strlen(line) >= column + 4 ? line + column + 4 : "");
+    return 1;
+}
+
+int RunSetMachineCheck(const char*, size_t) { return 1; }
+
+int RunSetWorkPitch(const char* line, size_t column)
+{
+    double pitch = 0.0;
+    if (FindNumber(line, column + 1, &pitch) && AcceptPitches(line, pitch, 0.0)) {
+        OnUiThread([&] { SetWorkPitch(pitch); });
+    }
+    return 1;
+}
+
+int RunSetMovePitch(const char* line, size_t column)
+{
+    double pitch = 0.0;
+    if (FindNumber(line, column + 1, &pitch) && AcceptPitches(line, 1.0, pitch)) {
+        OnUiThread([&] {
+            g_MovePitch = pitch;
+            g_AutoMovePitch = 0;
+        });
+    }
+    return 1;
+}
+
+int RunSetPitch(const char* line, size_t column)
+{
+    double pitch = 0.0, move = 0.0;
+    if (!FindNumber(line, column + 1, &pitch)) return 1;
+    const char* comma = std::strlen(line) > column + 1 ? std::strchr(line + column + 1, ',') : nullptr;
+    const int withMove = comma != nullptr && FindNumber(comma + 1, 0, &move);
+    if (!AcceptPitches(line, pitch, withMove ? move : 0.0)) return 1;
+    OnUiThread([&] {
+        SetWorkPitch(pitch);
+        if (withMove) g_MovePitch = move;
+        g_AutoMovePitch = withMove ? 0 : 1;
+    });
+    return 1;
+}
+
+int RunCutReal(const char*, size_t)
+{
+    Cut(RUN_COMMAND_REAL, 2);
+    return 1;
+}
+
+int RunCutSkip(const char*, size_t)
+{
+    Cut(RUN_COMMAND_SKIP, 3);
+    return 1;
+}
+
+// "SILENT" after a blank: the five letters "SILEN" decide.
+int RunCutResult(const char* line, size_t column)
+{
+    const char* word = std::strlen(line) > column ? line + column + 1 : "";
+    Cut(RUN_COMMAND_RESULT, Starts(word, "SILEN") ? 5 : 4);
+    return 1;
+}
+
+int RunDifference(const char* line, size_t column)
+{
+    Difference(line, column);
+    return 1;
+}
+
+int RunKey(const char* line, size_t)
+{
+    SendMacroKey(line);
+    return 1;
+}
+
+int RunUndo(const char*, size_t)
+{
+    SendUiMessage(g_MainWindow, WM_KEYDOWN, 'C', 0);
+    return 1;
+}
+
+int RunMinimizeWindow(const char*, size_t)
+{
+    SendUiMessage(g_MainWindow, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    return 1;
+}
+
+int RunMaximizeWindow(const char*, size_t)
+{
+    SendUiMessage(g_MainWindow, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    return 1;
+}
+
+int RunRestoreWindow(const char*, size_t)
+{
+    SendUiMessage(g_MainWindow, WM_SYSCOMMAND, SC_RESTORE, 0);
+    return 1;
+}
+
+int RunSleep(const char* line, size_t column)
+{
+    const char* number = std::strlen(line) > column ? line + column : "";
+    number += std::strcspn(number, "1234567890-.\n");
+    const long ms = std::strtol(number, nullptr, 10);
+    if (ms > 0) SleepMs(static_cast<unsigned>(ms));
+    return 1;
+}
+
+int RunSaveImage(const char* line, size_t column)
+{
+    char file[MACRO_ARGUMENT_SIZE];
+    if (TakeArgument(line, column, file, sizeof file) > 0 &&
+        CopyArgument(line, column, file, g_WorkBaseName, sizeof g_WorkBaseName)) {
+        g_FileNamePreset = 1;
+        Send(IDM_SAVE_VIEW_IMAGE);
+    }
+    return 1;
+}
+
+int RunExec(const char* line, size_t column)
+{
+    RunMacroProgram(line, column);
+    return 1;
+}
+
+int RunExit(const char*, size_t)
+{
+    RefreshStatusBar();
+    PostUiMessage(g_MainWindow, WM_AUTOMATION_FINISHED, 0, 0);
+    return 0;
+}
+
+// The thread a keyword's handler runs on.
+enum MacroKeywordThread {
+    MACRO_THREAD,  // the macro thread: it sends the frame its commands and waits for them
+    UI_THREAD      // the UI thread: the handler only sets values the frame owns
+};
+
+// A macro keyword: a line that begins with its text (compared without regard to case over the text's
+// own length, or over compared characters when given) is carried out by its handler on its thread.
+struct MacroKeyword {
+    const char* text;
+    int (*run)(const char* line, size_t column);
+    int thread;         // MacroKeywordThread
+    size_t compared;    // 0: the text's length
+};
+
+// The keywords in the order they are tried: a keyword stands before any keyword it begins with. The
+// window commands compare 14 characters, as they always have ("MINIMIZE_WINDO" minimises).
+constexpr MacroKeyword kMacroKeywords[] = {
+    {"#", RunComment, MACRO_THREAD, 0},
+    {"LOAD_WORK", RunLoadWork, MACRO_THREAD, 0},
+    {"SAVE_WORK", RunSaveWork, MACRO_THREAD, 0},
+    {"SELECT_NCDATA", RunSelectNcData, MACRO_THREAD, 0},
+    {"SELECT_BASIC_MODEL", RunSelectBasicModel, MACRO_THREAD, 0},
+    {"LOAD_TTL", RunLoadToolTable, MACRO_THREAD, 0},
+    {"LOAD_CTL", RunLoadController, MACRO_THREAD, 0},
+    {"LOAD_MTL", RunLoadMachine, MACRO_THREAD, 0},
+    {"VERIFY SILENT", RunVerifySilent, MACRO_THREAD, 0},
+    {"VERIFY", RunVerify, MACRO_THREAD, 0},
+    {"SET_INTERFERENCE_CHECK", RunSetInterferenceCheck, UI_THREAD, 0},
+    {"SET_MACHINE_CHECK", RunSetMachineCheck, MACRO_THREAD, 0},
+    {"SET_WORK_PITCH", RunSetWorkPitch, MACRO_THREAD, 0},
+    {"SET_MOVE_PITCH", RunSetMovePitch, MACRO_THREAD, 0},
+    {"SET_PITCH", RunSetPitch, MACRO_THREAD, 0},
+    {"CUT(REAL)", RunCutReal, MACRO_THREAD, 0},
+    {"CUT(SKIP)", RunCutSkip, MACRO_THREAD, 0},
+    {"CUT(RESULT)", RunCutResult, MACRO_THREAD, 0},
+    {"DIFF", RunDifference, MACRO_THREAD, 0},
+    {"KEY", RunKey, MACRO_THREAD, 0},
+    {"UNDO", RunUndo, MACRO_THREAD, 0},
+    {"MINIMIZE_WINDOW", RunMinimizeWindow, MACRO_THREAD, 14},
+    {"MAXIMIZE_WINDOW", RunMaximizeWindow, MACRO_THREAD, 14},
+    {"RESTORE_WINDOW", RunRestoreWindow, MACRO_THREAD, 14},
+    {"SLEEP", RunSleep, MACRO_THREAD, 0},
+    {"SAVE_IMAGE", RunSaveImage, MACRO_THREAD, 0},
+    {"EXEC", RunExec, MACRO_THREAD, 0},
+    {"EXIT", RunExit, MACRO_THREAD, 0},
+};
+
+constexpr char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+constexpr size_t ComparedLength(const MacroKeyword& k)
+{
+    size_t n = 0;
+    while (k.text[n] != '\0') ++n;
+    return k.compared != 0 ? k.compared : n;
+}
+
+// 1 when a line that begins with keyword later would be taken by keyword earlier: earlier's compared
+// characters begin later's text.
+constexpr bool IsHiddenBy(const MacroKeyword& later, const MacroKeyword& earlier)
+{
+    const size_t n = ComparedLength(earlier);
+    for (size_t i = 0; i < n; ++i) {
+        if (later.text[i] == '\0' || UpperCase(later.text[i]) != UpperCase(earlier.text[i])) return false;
+    }
+    return true;
+}
+
+constexpr bool EveryKeywordCanBeReached()
+{
+    const size_t count = sizeof kMacroKeywords / sizeof kMacroKeywords[0];
+    for (size_t i = 0; i < count; ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (IsHiddenBy(kMacroKeywords[i], kMacroKeywords[j])) return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryKeywordCanBeReached(), "a macro keyword stands after a keyword it begins with");
+
+// The keyword line begins with, or null.
+const MacroKeyword* FindMacroKeyword(const char* line)
+{
+    for (const MacroKeyword& k : kMacroKeywords) {
+        if (StartsOver(line, k.text, ComparedLength(k))) return &k;
+    }
+    return nullptr;
+}
+
+// Carries out one trimmed line; 0 when the macro is to stop (EXIT). A line that begins with no keyword
+// (CONTINUE among them) does nothing.
+int RunMacroLine(const char* line)
+{
+    const MacroKeyword* keyword = FindMacroKeyword(line);
+    if (keyword == nullptr) return 1;
+    const size_t column = std::strlen(keyword->text);
+    if (keyword->thread == MACRO_THREAD) return keyword->run(line, column);
+    int result = 1;
+    OnUiThread([&] { result = keyword->run(line, column); });
+    return result;
 }
 
 }  // namespace
@@ -561,8 +743,8 @@ int ExpandPathMacros(const char* source, char* out, int size)
         const size_t length = static_cast<size_t>(close - (p + 2));
         const char* folder = nullptr;
         if (length <= 15) {
-            if (length >= 5 && Starts(p + 2, "ncdir", 5)) folder = g_NcFolder;
-            else if (length >= 7 && Starts(p + 2, "workdir", 7)) folder = g_DmeFolder;
+            if (length >= 5 && Starts(p + 2, "ncdir")) folder = g_NcFolder;
+            else if (length >= 7 && Starts(p + 2, "workdir")) folder = g_DmeFolder;
         }
         p = close + 1;
         if (folder != nullptr && folder[0] != '\0') {
@@ -665,9 +847,10 @@ int RunMacroLines()
     while (std::fgets(line, sizeof line, file) != nullptr) {
         size_t n = std::strlen(line);
         while (n > 0 && std::strchr(" \t\r\n", line[n - 1]) != nullptr) line[--n] = '\0';
+        if (GetTerminationSignal() != 0) break;   // SIGTERM or SIGINT: no further line
         // A run that ended on an alarm or was aborted ends the macro unless CONTINUE follows it.
         if (LoadRunFlag(g_MacroBreakState) > 0) {
-            if (!Starts(line, "CONTINUE", 8)) break;
+            if (!Starts(line, "CONTINUE")) break;
             StoreRunFlag(g_MacroBreakState, 0);
             continue;
         }

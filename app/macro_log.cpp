@@ -45,9 +45,9 @@ void OpenMacroLog()
     const size_t n = std::strlen(g_LogFolder);
     const char* separator = n == 0 || g_LogFolder[n - 1] == '/' || g_LogFolder[n - 1] == '\\' ? "" : "/";
     std::snprintf(g_MacroLogPath, sizeof g_MacroLogPath, "%s%s%s", g_LogFolder, separator, "qumbra.log");
-    g_MacroLog = std::fopen(g_MacroLogPath, "ab");
+    g_MacroLog = OpenLineAppendFile(g_MacroLogPath);
     if (g_MacroLog == nullptr && n > 0 && !DoesFolderExist(g_LogFolder) && CreateFolder(g_LogFolder)) {
-        g_MacroLog = std::fopen(g_MacroLogPath, "ab");
+        g_MacroLog = OpenLineAppendFile(g_MacroLogPath);
     }
     if (g_MacroLog == nullptr) TellLogLost();
 }

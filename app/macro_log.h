@@ -1,7 +1,8 @@
 // The macro log "qumbra.log": an append-mode record of what batch runs did, one record per line. A
 // record starts with the local time and a text (normally the NC or work file path); the alarms of a
 // batch run append "(line) - text" to it and a line end closes it. Everything is written only when
-// the log opened.
+// the log opened. A record waits in memory until its line end and then reaches the file with one
+// append (OpenLineAppendFile), so that programs sharing a log never mix their records.
 #pragma once
 
 extern char g_MacroLogPath[300];   // g_LogFolder joined with "qumbra.log"

@@ -227,19 +227,13 @@ void ShowWorkPage(WindowHandle dialog)
     }
 }
 
-// Every field of the shown page into the working copy, with its operation or its leading number.
-void ReadWorkPage(WindowHandle dialog, int evaluate)
+// Every field of the shown page into the working copy, with its operation.
+void ReadWorkPage(WindowHandle dialog)
 {
-    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-        const int id = kExternalFields[a];
-        s_Work.entries[0].axis[a] = evaluate ? EvaluateField(dialog, id) : ReadFieldNumber(dialog, id);
-    }
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) s_Work.entries[0].axis[a] = EvaluateField(dialog, kExternalFields[a]);
     for (int k = 1; k <= kWorkRows; ++k) {
         const int e = kWorkRows * s_Work.page + k;
-        for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-            const int id = GridField(k, a);
-            s_Work.entries[e].axis[a] = evaluate ? EvaluateField(dialog, id) : ReadFieldNumber(dialog, id);
-        }
+        for (int a = 0; a < AXIS_POSITION_COUNT; ++a) s_Work.entries[e].axis[a] = EvaluateField(dialog, GridField(k, a));
     }
 }
 
@@ -311,7 +305,8 @@ void TakeMeasuredPoint(WindowHandle dialog, int k)
 
 void StoreWorkTable(WindowHandle dialog, WindowHandle frame)
 {
-    ReadWorkPage(dialog, 0);
+    // A field still being typed in when OK is pressed (Return) is taken as leaving it would take it.
+    ReadWorkPage(dialog);
     int changed = 0;
     if (g_ModifyCtlFile == 1) {
         for (int e = 0; e < WORK_OFFSET_COUNT && !changed; ++e) {
@@ -511,7 +506,7 @@ intptr_t WorkCoordinateDialogProc(WindowHandle dialog, unsigned message, uintptr
         ShowDialogNumber(dialog, id, "%10.3f", value);
     } else if (id == IDC_TABLE_TABS) {
         if (code == LBN_SELCHANGE) {
-            ReadWorkPage(dialog, 1);
+            ReadWorkPage(dialog);
             const int page = GetDialogListSelection(dialog, IDC_TABLE_TABS);
             if (page >= 0 && page < kWorkPages) s_Work.page = page;
             CheckSelectionBoxes(dialog);

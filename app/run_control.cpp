@@ -34,6 +34,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
 #include "platform/os/process.h"
+#include "platform/os/termination.h"
 #include "platform/os/thread.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/message_box.h"
@@ -389,6 +390,8 @@ void OnRunPollTimer(WindowHandle frame)
     const int running = g_SimulationThread != nullptr && GetThreadExitCode(g_SimulationThread, &exitCode) &&
                         exitCode == kThreadStillActive;
     if (running) {
+        // SIGTERM or SIGINT ends the run as the abort key does.
+        if (GetTerminationSignal() != 0 && !LoadRunFlag(g_AbortRequest)) AbortRun(frame);
         // Aborting: the thread leaves its waits by itself (lowering its own signals) and ends, so no
         // step or stop it raised is answered; nothing of the run is read until the join.
         if (LoadRunFlag(g_AbortRequest)) return;
@@ -451,8 +454,8 @@ int ChooseRunAlarm()
     const CheckFlags& f = g_CheckFlags;
     if (!(g_ToolContactState == CONTACT_CHECK_FIRED || g_NcAlarmCode > 0 || g_OvertravelAxis >= 0 || f.limit)) return 0;
     if (f.taper && g_ArborCheck == 3) return 5;
-    for (const PartPairCheck& check : kPartPairChecks) {
-        if (f.*check.flag && *check.setting == CHECK_ALARM) return check.alarm;
+    for (int i = 0; i < PART_PAIR_CHECK_COUNT; ++i) {
+        if (f.pairs[i] && *kPartPairChecks[i].setting == CHECK_ALARM) return kPartPairChecks[i].alarm;
     }
     if (f.attachment && g_ArborCheck == 3) return 8;
     if (f.arbor && g_ArborCheck == 3) return 2;
@@ -471,6 +474,24 @@ int ChooseRunAlarm()
     return g_AlarmPositionSaved ? 7 : 6;
 }
 
+namespace {
+
+// A run that ran out of memory ends as an alarm does ("Memory over!", the same text in both languages,
+// in a box or as the run's alarm in the macro log; a macro stops), and the request counts as not done.
+// The work keeps what was cut.
+void ReportRunOutOfMemory(WindowHandle frame)
+{
+    if (LoadRunFlag(g_MacroRunning)) StoreRunFlag(g_MacroBreakState, 2);
+    NoteRequestOutcome(OUTCOME_FAILED);
+    g_CheckFlags.limit = 0;
+    g_ToolContactState = 0;
+    OutputAlarmText(frame, g_AlarmsToMacroLog, g_NcFilePath, "Memory over!", "Memory over!");
+    RestoreStartState();
+    if (frame != nullptr) InvalidateUiWindow(frame, 1);
+}
+
+}  // namespace
+
 void FinishEndedRun(WindowHandle frame)
 {
     ClearRunSignals();
@@ -479,8 +500,10 @@ void FinishEndedRun(WindowHandle frame)
     RepaintView();
     WriteMovieFrameOfView(frame);
     CloseSubprogramLevels();
-    const int alarm = ChooseRunAlarm();
-    if (alarm != 0) {
+    const int alarm = g_RunOutOfMemory ? 0 : ChooseRunAlarm();
+    if (g_RunOutOfMemory) {
+        ReportRunOutOfMemory(frame);
+    } else if (alarm != 0) {
         if (LoadRunFlag(g_MacroRunning)) StoreRunFlag(g_MacroBreakState, 2);   // the macro stops here
         g_CheckFlags.limit = 0;
         g_ToolContactState = 0;
@@ -502,6 +525,7 @@ void FinishCuttingRun(WindowHandle frame)
     CloseSubprogramLevels();
     StoreRunFlag(g_RunFinishing, 1);
     if (g_CmdBatchRun) g_ExitCodeOverride = -1;
+    if (g_AlarmsToMacroLog) LogTerminationRequest(1);   // SIGTERM or SIGINT: said in the run's record
     CloseRunLists();
     StopBlinkTimer(frame);
     StopPollTimer(frame);

@@ -31,6 +31,7 @@
 #include "nc/motion_delivery.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
+#include "platform/os/termination.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/status_bar.h"
@@ -232,11 +233,13 @@ int RunProgram(const char* commandLine, int showCommand, ChooseUiBackendFn choos
     ResetLoadedState();
     ParseCommandLine(commandLine);
     StartEventCoreForRun(chooseBackend);
+    // Nobody is there to close an unattended run: SIGTERM and SIGINT end it as its abort key would.
+    if (IsRunUnattended()) CatchTerminationSignals();
     GetProcessorInfo();
     SetMainThreadIdealProcessor();
     ReadSettingsAndDefinitions();
     // Requests that a malformed argument or an unusable definition file spoil are not carried out.
-    const int refused = !CheckStartupInputs();
+    int refused = !CheckStartupInputs();
     if (refused) g_AutomationPending = 0;
     g_PumpDispatchAllowed = DecidePumpDispatch(g_WindowsBuild, g_PumpOption);
     LoadSoundImages();
@@ -244,7 +247,16 @@ int RunProgram(const char* commandLine, int showCommand, ChooseUiBackendFn choos
     QueryDwmComposition(&g_OsIsVistaOrLater, &g_DwmCompositionOn);
     AllocatePathBuffers();
     SetViewCentreFromTarget();
-    if (g_AutomationPending) g_AutomationThread = StartThread(RunStartupAutomation, nullptr, 1);
+    if (g_AutomationPending) {
+        g_AutomationThread = StartThread(RunStartupAutomation, nullptr, 1);
+        // No thread (no memory for its stack): the requests are not carried out, and the run says so.
+        if (g_AutomationThread == nullptr) {
+            BeginRequests();
+            ReportFailedRequest(nullptr, g_NcFilePath, "Memory over!", "Memory over!");
+            EndRequests();
+            refused = 1;
+        }
+    }
     LoadStringResource(STRING_CLASS_NAME, g_MainWindowClassName, sizeof g_MainWindowClassName);
     RegisterMainWindowClass();
     if (!CreateMainWindow(showCommand)) return OUTCOME_FAILED;
@@ -257,7 +269,7 @@ int RunProgram(const char* commandLine, int showCommand, ChooseUiBackendFn choos
     AwaitWorkerThreads();
     ReleaseEverything();
     StopEventCore();
-    if (g_ExitCodeOverride == -1) return -1;
+    if (g_ExitCodeOverride == -1 || GetTerminationSignal() != 0) return -1;
     return exitCode > GetRequestOutcome() ? exitCode : GetRequestOutcome();
 }
 

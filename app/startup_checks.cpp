@@ -75,11 +75,11 @@ int CanOpen(const char* path)
     return 1;
 }
 
-// A defined tool with a shape to cut: a shape tool (types 0 to 9) needs a diameter above 0.
+// A defined tool with a shape to cut: a shape made from its dimensions needs a diameter above 0.
 int IsUsableTool(const ToolRecord& tool)
 {
     if (!tool.defined) return 0;
-    return tool.type < TOOL_GENERAL || tool.type > TOOL_RADIUS || tool.diameter > 0.0f;
+    return !GetToolTypeTraits(tool.type).fromDimensions || tool.diameter > 0.0f;
 }
 
 // The settings or the command line name the definition file of key (a default name is not a choice).

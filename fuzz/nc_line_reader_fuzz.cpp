@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_DialectCode = (options & 32) ? DIALECT_OSP : DIALECT_DEFAULT;
     std::memcpy(g_SequenceSearchName, "A1", 3);
     g_DecimalPointMode = (options >> 6) & 3;
-    g_CannedCycleCode = (options & 64) ? 81 : 80;
+    g_CannedCycleCode = (options & 64) ? GCODE_DRILLING : GCODE_CYCLE_CANCEL;
 
     FILE* file = fmemopen((void*)(data + 2), size - 2, "rb");
     if (file == nullptr) {

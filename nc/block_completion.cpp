@@ -256,9 +256,9 @@ void BuildEulerPlane()
 // The tilted plane of kind 2: the destination work offset row from two rotary words; rows are numbers - 53.
 void RotateRowByRotaryWords()
 {
-    g_LastGCode = 65;
+    g_LastGCode = GCODE_MACRO_CALL;  // a code no driver acts on: the block is no tilted plane any more
     g_RotaryFollowState = 0;
-    const int first = 53;  // number of row 0
+    const int first = GCODE_WORK_OFFSET_1 - 1;  // number of row 0 (G54 numbers row 1)
     const int m = g_TiltedPlaneMWord, q = g_TiltedPlaneQWord;
     if (m < first || m >= first + WORK_OFFSET_COUNT || q < first || q >= first + WORK_OFFSET_COUNT) {
         RaiseWordRangeAlarm(0);
@@ -298,18 +298,18 @@ void CompleteTiltedPlane()
 void CompleteDialectCodes()
 {
     const int g = g_LastGCode;
-    if (g_DialectCode == DIALECT_DEFAULT && g == 52) {
+    if (g_DialectCode == DIALECT_DEFAULT && g == GCODE_LOCAL_COORDINATES) {
         g_SavedActiveWorkOffset = g_ActiveWorkOffset;
         const int entry = g_WorkOffsetIndex;
         if (entry < 0 || entry >= WORK_OFFSET_COUNT) return;
         // The tool stays where it is: the program position is taken again in the shifted frame.
         ChangeActiveWorkOffset(ComposeWorkOffset(entry));
         g_LocalActiveWorkOffset = g_ActiveWorkOffset;
-    } else if (g_DialectCode == DIALECT_DEFAULT && (g == 682 || g == 254)) {
+    } else if (g_DialectCode == DIALECT_DEFAULT && (g == GCODE_TILTED_PLANE || g == GCODE_ROTARY_FOLLOW)) {
         CompleteTiltedPlane();
-    } else if (g_DialectOsp && g == 682 && (g_OspPlaneOrderCode == 313 || g_OspPlaneOrderCode == 323)) {
+    } else if (g_DialectOsp && g == GCODE_TILTED_PLANE && (g_OspPlaneOrderCode == 313 || g_OspPlaneOrderCode == 323)) {
         CompleteTiltedPlane();
-    } else if (g_DialectHeidenhain && g == 682 && g_RotaryFollowKind == 5) {
+    } else if (g_DialectHeidenhain && g == GCODE_TILTED_PLANE && g_RotaryFollowKind == 5) {
         BuildSpatialPlane();
         g_NcTargetPosition.axis[AXIS_ROTARY1] = g_ControlPoint.axis[AXIS_ROTARY1];
         g_NcTargetPosition.axis[AXIS_ROTARY2] = g_ControlPoint.axis[AXIS_ROTARY2];
@@ -329,7 +329,7 @@ void CheckPlaneOnMachineWithoutRotaryAxes()
 {
     if (g_MachineKind != MACHINE_NONE || g_RotaryFollowState != 1 || !g_RotaryFollowMode) return;
     const int g = g_LastGCode;
-    if (g != 682 && g != 531 && g != 536) return;
+    if (g != GCODE_TILTED_PLANE && g != GCODE_TOOL_AXIS_CONTROL && g != GCODE_TOOL_AXIS_CONTROL_TIP_KEPT) return;
     const double planeZ[3] = {g_TiltedPlaneMatrix[6], g_TiltedPlaneMatrix[7], g_TiltedPlaneMatrix[8]};
     double axis[3] = {planeZ[0], planeZ[1], planeZ[2]};
     if (g_WorkCoordRotated) RotateVector(g_ActiveWorkRotation, planeZ, axis);
@@ -524,13 +524,10 @@ void MoveMachineCoordinateBlockAsRapid()
 
 }  // namespace
 
-// The G code that turns the work offsets with the table: its block moves nothing.
-constexpr int G_ROTATE_WORK_OFFSETS_WITH_TABLE = 8110;
-
 void CompleteNcBlock()
 {
     const int g = g_LastGCode;
-    if (g == G_ROTATE_WORK_OFFSETS_WITH_TABLE) {
+    if (g == GCODE_ROTATE_WORK_OFFSETS_WITH_TABLE) {
         RotateWorkOffsetsWithTable(g_NcTargetPosition.axis, g_WWordNumber);
         g_NcTargetPosition = g_NcPreviousPosition;
         g_NcCommandedPosition = g_NcPreviousPosition;
@@ -561,7 +558,7 @@ void CompleteNcBlock()
         CompleteHeidenhainLine();
     }
     CompleteOffsetSetting();
-    if (g_LastGCode == 92) {
+    if (g_LastGCode == GCODE_COORDINATE_SETTING) {
         CompleteCoordinateSetting();
     } else {
         CompleteDialectCodes();

@@ -193,7 +193,7 @@ void FinishBlockPosition()
         else AddToolLengthOffset(g_MoveArcCentre);
     }
     if (g_DialectOsp) FinishOspRotation();
-    if (g_CoordinateRotationState == 2 && g_LastGCode != 68) FinishCoordinateRotation();
+    if (g_CoordinateRotationState == 2 && g_LastGCode != GCODE_ROTATION) FinishCoordinateRotation();
     if (g_DialectOsp) FinishOspHeadMode();
     if (g_MirrorOn) FinishMirror();
 }
@@ -210,7 +210,8 @@ void AddMoveEndOffsets(double* point)
 
 int IsFrameSettingCode(int code)
 {
-    return code == 92 || code == 68 || code == 501 || code == 511 || (code == 127 && g_DialectCode == DIALECT_OSP);
+    return code == GCODE_COORDINATE_SETTING || code == GCODE_ROTATION || code == GCODE_MIRROR_CANCEL ||
+           code == GCODE_MIRROR || (code == GCODE_OSP_ROTATION_ABOUT_Y && g_DialectCode == DIALECT_OSP);
 }
 
 int IsFrameSettingBlock()
@@ -309,7 +310,7 @@ void GetScaledPlaneCoordinates(const int* axes, const double* point, double* out
     for (int k = 0; k < 3; ++k) {
         const int axis = axes[k];
         double v = point[axis];
-        if (k < 2 && g_ScalingOn && g_LastGCode != 92) ScaleAxisValue(axis, &v);
+        if (k < 2 && g_ScalingOn && g_LastGCode != GCODE_COORDINATE_SETTING) ScaleAxisValue(axis, &v);
         out[k] = v;
     }
 }
@@ -326,7 +327,7 @@ double ScaleFactorOfAxis(int axis)
 
 double ScaleArcRadius(double radius)
 {
-    if (!g_ScalingOn || g_LastGCode == 92) return radius;
+    if (!g_ScalingOn || g_LastGCode == GCODE_COORDINATE_SETTING) return radius;
     const double f1 = ScaleFactorOfAxis(g_PlaneAxis1), f2 = ScaleFactorOfAxis(g_PlaneAxis2);
     if (f1 != f2) return radius;
     return radius * (f1 < 0.0 ? -f1 : f1);

@@ -278,7 +278,9 @@ int ReadLeadingWord(int* position, const char* line)
         ReadSpindlePositionWord(position, line);
         return WORD_SCAN_GOES_ON;
     }
-    if (c == 'K' && g_CannedCycleCode != 80 && g_ToolCentreMode == 0) return ReadCycleRepeatWord(position, line);
+    if (c == 'K' && g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_ToolCentreMode == 0) {
+        return ReadCycleRepeatWord(position, line);
+    }
     const int centreAxis = FindLetter(g_ArcCentreLetters, c);
     if (centreAxis >= 0) {
         ReadArcCentreWord(position, line, centreAxis);
@@ -319,7 +321,7 @@ int ReadTrailingWord(int* position, const char* line)
     default: break;
     }
     if (c == 'A' && g_MachineWire) return ReadWireTaperWord(position, line);
-    if (c == 'B' && g_DialectOsp && g_LastGCode == 127) return ReadOspBWord(position, line);
+    if (c == 'B' && g_DialectOsp && g_LastGCode == GCODE_OSP_ROTATION_ABOUT_Y) return ReadOspBWord(position, line);
     if (c == '*' && g_DialectHeidenhain) return WORD_SCAN_ENDS;
     if (g_MachineKind != 0 && ((c == g_Rotary1Letter && c != ' ') || (c == g_Rotary2Letter && c != ' '))) {
         ReadRotaryWord(position, line, c == g_Rotary1Letter ? AXIS_ROTARY1 : AXIS_ROTARY2);

@@ -144,7 +144,7 @@ int ReadOspWorkOffsetH(int* position, const char* line)
         return WORD_SCAN_GOES_ON;
     }
     g_WorkOffsetIndex = n;
-    if (g_LastGCode != 15) return WORD_SCAN_GOES_ON;
+    if (g_LastGCode != GCODE_OSP_WORK_OFFSET_APPLY) return WORD_SCAN_GOES_ON;
     RedrawCoordinatePanels();
     ChangeActiveWorkOffset(g_WorkOffsets[n]);
     g_ControlPoint = g_NcTargetPosition;
@@ -160,7 +160,7 @@ void ReadOspSpindleToolH(int* position)
     if (n < 0 || n >= TOOL_OFFSET_COUNT) return;
     g_HWordNumber = n;
     if (g_HCodeValueAuto) g_ToolOffsetH[n] = (float)g_ToolProfileTop;
-    if (g_LastGCode == 353) {
+    if (g_LastGCode == GCODE_OSP_HEAD_MODE) {
         ApplyOspHeadOffset(n);
         return;
     }
@@ -243,8 +243,8 @@ int ReadCycleRepeatWord(int* position, const char* line)
     StepOver(position, line);
     if (g_DialectOsp) {
         const double value = ReadValue(position, line);
-        if (g_CannedCycleCode == 83) g_PeckReturnG83 = value;
-        if (g_CannedCycleCode == 73) g_PeckReturnG73 = value;
+        if (g_CannedCycleCode == GCODE_DEEP_HOLE_PECK) g_PeckReturnG83 = value;
+        if (g_CannedCycleCode == GCODE_HIGH_SPEED_PECK) g_PeckReturnG73 = value;
         return WORD_SCAN_GOES_ON;
     }
     int count = ReadInteger(position, line);
@@ -258,11 +258,11 @@ int ReadRWord(int* position, const char* line)
 {
     StepOver(position, line);
     const int g = g_LastGCode;
-    if (g_DialectCode == DIALECT_DEFAULT && g == 68) {
+    if (g_DialectCode == DIALECT_DEFAULT && g == GCODE_ROTATION) {
         ReadRotationAngle(position, line, 0);
         return WORD_SCAN_GOES_ON;
     }
-    if (g_DialectOsp && g == 68) {
+    if (g_DialectOsp && g == GCODE_ROTATION) {
         ReadRotationAngle(position, line, 1);
         return WORD_SCAN_GOES_ON;
     }
@@ -274,11 +274,11 @@ int ReadRWord(int* position, const char* line)
         ReturnFromSubprogram();
         return WORD_SCAN_ENDS;
     }
-    if (g_CannedCycleCode != 80) {
+    if (g_CannedCycleCode != GCODE_CYCLE_CANCEL) {
         g_CycleRPoint = ReadValue(position, line);
         return WORD_SCAN_GOES_ON;
     }
-    if (g_DialectHeidenhain && !IsArcKind(g)) {
+    if (g_DialectHeidenhain && g != GCODE_ARC_CW && g != GCODE_ARC_CCW) {
         ReadValue(position, line);  // read and dropped
         return WORD_SCAN_GOES_ON;
     }
@@ -288,7 +288,7 @@ int ReadRWord(int* position, const char* line)
 
 namespace {
 
-// P rule 5: the block's P number of G10 (offset memory entry or work offset row).
+// The block's P number of G10 (offset memory entry or work offset row).
 void ReadOffsetSettingP(int* position, const char* line)
 {
     const int column = *position;
@@ -304,7 +304,7 @@ void ReadOffsetSettingP(int* position, const char* line)
     g_BlockPNumber = p;
 }
 
-// P rule 6: M98 / M198 P: the call; the scan ends. M98 P calls a sub-program that stands in the
+// M98 / M198 P: the call; the scan ends. M98 P calls a sub-program that stands in the
 // program itself, which exists only when the program runs from memory: otherwise the call cannot be
 // carried out and the run stops there rather than go on without the sub-program's moves.
 int ReadCallP(int* position, const char* line)
@@ -331,18 +331,18 @@ int ReadOspPWord(int* position, const char* line)
     }
     if (!g_DialectOsp) return -1;
     const int g = g_LastGCode;
-    if (g == 68) {
+    if (g == GCODE_ROTATION) {
         ReadRotationAngle(position, line, 3);
         return WORD_SCAN_GOES_ON;
     }
-    if (g == 353 || g == 354) {
+    if (g == GCODE_OSP_HEAD_MODE || g == GCODE_OSP_HEAD_MODE_CANCEL) {
         const int r = ReadOspHeadAngleWord(position, line);
         return r == DIALECT_WORD_ENDS_SCAN ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON;
     }
-    if (g == 469) {
+    if (g == GCODE_OSP_ROTARY_FOLLOW) {
         if (ReadInteger(position, line) == 1) {
             g_OspPlaneOrderCode = 313;
-            g_LastGCode = 682;
+            g_LastGCode = GCODE_TILTED_PLANE;
             g_RotaryFollowKind = 0;
         }
         return WORD_SCAN_GOES_ON;
@@ -356,7 +356,7 @@ int ReadPWord(int* position, const char* line)
 {
     StepOver(position, line);
     const int g = g_LastGCode;
-    if (g == 51) {
+    if (g == GCODE_SCALING) {
         if (g_DialectCode == DIALECT_DEFAULT) {
             ReadValueWithDivisor(position, line, &g_ScaleFactorP, g_ScaleInputUnit);
         } else if (g_DialectOsp) {
@@ -382,7 +382,7 @@ int ReadPWord(int* position, const char* line)
     }
     if (g_LastMCode == 98 || g_LastMCode == 198) return ReadCallP(position, line);
     const int planeWord = g_DialectHeidenhain && strncasecmp(line + *position - 1, "PLANE ", 6) == 0;
-    if (g_CannedCycleCode != 80 || (g_DefinedCycleCode != 80 && !planeWord)) {
+    if (g_CannedCycleCode != GCODE_CYCLE_CANCEL || (g_DefinedCycleCode != GCODE_CYCLE_CANCEL && !planeWord)) {
         if (g_DialectHeidenhain) ReadCycleParameterWord(position, line);
         else ReadDwellValue(position, line, &g_CycleDwell);
         return WORD_SCAN_GOES_ON;
@@ -402,7 +402,7 @@ int ReadPWord(int* position, const char* line)
         ReadDwellValue(position, line, &g_CycleDwell);
         return WORD_SCAN_GOES_ON;
     }
-    if (g == 30) {
+    if (g == GCODE_SECOND_REFERENCE_RETURN) {
         const int column = *position;
         const int n = ReadInteger(position, line);
         if (n < 1 || n > REFERENCE_POINT_COUNT) {
@@ -419,7 +419,7 @@ int ReadPWord(int* position, const char* line)
 
 namespace {
 
-// Q rule 5: HEIDENHAIN Q parameter assignment Qn=value.
+// HEIDENHAIN Q parameter assignment Qn=value.
 void ReadQParameter(int* position, const char* line)
 {
     const int column = *position;  // the Q letter's column (1-based)
@@ -446,12 +446,12 @@ int ReadQWord(int* position, const char* line)
 {
     StepOver(position, line);
     const int g = g_LastGCode;
-    if (g == 682) {
+    if (g == GCODE_TILTED_PLANE) {
         if (g_DialectOsp && g_OspPlaneOrderCode != 0) g_OspPlaneOrderCode = ReadInteger(position, line);
         else g_TiltedPlaneQWord = ReadInteger(position, line);
         return WORD_SCAN_GOES_ON;
     }
-    if (g_DialectOsp && g == 68) {
+    if (g_DialectOsp && g == GCODE_ROTATION) {
         ReadRotationAngle(position, line, 2);
         return WORD_SCAN_GOES_ON;
     }
@@ -462,16 +462,17 @@ int ReadQWord(int* position, const char* line)
         g_PlaneRotationAngle = ReadPlain(position, line) * M_PI / 180.0;
         return WORD_SCAN_GOES_ON;
     }
-    if (g_DialectHeidenhain && g_CannedCycleCode != 80) {
+    if (g_DialectHeidenhain && g_CannedCycleCode != GCODE_CYCLE_CANCEL) {
         g_CyclePeck = std::fabs(ReadValue(position, line));
         return WORD_SCAN_GOES_ON;
     }
-    if (g_DialectHeidenhain && g_DefinedCycleCode >= 200 && g_CannedCycleCode == 80) {
+    if (g_DialectHeidenhain && g_DefinedCycleCode >= HEIDENHAIN_CYCLE_FIRST &&
+        g_CannedCycleCode == GCODE_CYCLE_CANCEL) {
         ReadQParameter(position, line);
         return WORD_SCAN_GOES_ON;
     }
     g_CyclePeck = ReadValue(position, line);
-    if (g_DialectOsp && g_CannedCycleCode == 83) g_OspCycleParameters.peck = 1;
+    if (g_DialectOsp && g_CannedCycleCode == GCODE_DEEP_HOLE_PECK) g_OspCycleParameters.peck = 1;
     return WORD_SCAN_GOES_ON;
 }
 
@@ -483,12 +484,13 @@ int ReadLWord(int* position, const char* line)
         return WORD_SCAN_GOES_ON;
     }
     const int n = ReadInteger(position, line);
-    if ((g_DialectCode == DIALECT_DEFAULT && g_LastGCode == 10 && (n == 2 || n == 20)) || g_OffsetSettingBlock) {
+    if ((g_DialectCode == DIALECT_DEFAULT && g_LastGCode == GCODE_OFFSET_SETTING && (n == 2 || n == 20)) ||
+        g_OffsetSettingBlock) {
         g_OffsetSettingL = n;
         return WORD_SCAN_GOES_ON;
     }
     int count = n;
-    if (count == 0 && g_CannedCycleCode != 80 && g_CycleL0Ignore) count = 1;
+    if (count == 0 && g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_CycleL0Ignore) count = 1;
     if (g_DialectHeidenhain) count = 1;
     g_CycleRepeatCount = count;
     return WORD_SCAN_GOES_ON;
@@ -513,8 +515,11 @@ int ReadHWord(int* position, const char* line)
 {
     StepOver(position, line);
     const int g = g_LastGCode;
-    if (g_DialectOsp && g_OspCoordinateSelectMode && (g == 15 || g == 16)) return ReadOspWorkOffsetH(position, line);
-    if (g_DialectOsp && (g == 353 || g == 56) && line[*position] == 'A') {
+    const int offsetSelect = g == GCODE_OSP_WORK_OFFSET_APPLY || g == GCODE_OSP_WORK_OFFSET_SELECT;
+    if (g_DialectOsp && g_OspCoordinateSelectMode && offsetSelect) {
+        return ReadOspWorkOffsetH(position, line);
+    }
+    if (g_DialectOsp && (g == GCODE_OSP_HEAD_MODE || g == GCODE_LENGTH_OFFSET_ON) && line[*position] == 'A') {
         ReadOspSpindleToolH(position);
         return WORD_SCAN_GOES_ON;
     }
@@ -528,7 +533,7 @@ int ReadHWord(int* position, const char* line)
         return WORD_SCAN_GOES_ON;
     }
     if (g_HCodeValueAuto) g_ToolOffsetH[n] = (float)g_ToolProfileTop;
-    if (g_DialectOsp && g == 353) {
+    if (g_DialectOsp && g == GCODE_OSP_HEAD_MODE) {
         ApplyOspHeadOffset(n);
         return WORD_SCAN_GOES_ON;
     }
@@ -540,7 +545,7 @@ int ReadHWord(int* position, const char* line)
 int ReadFWord(int* position, const char* line)
 {
     StepOver(position, line);
-    if (g_RigidTapBlock && (g_CannedCycleCode == 74 || g_CannedCycleCode == 84)) {
+    if (g_RigidTapBlock && (g_CannedCycleCode == GCODE_LEFT_TAPPING || g_CannedCycleCode == GCODE_TAPPING)) {
         g_RigidTapFeed = ReadPlain(position, line);
         return WORD_SCAN_GOES_ON;
     }

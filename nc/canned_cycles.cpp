@@ -95,14 +95,14 @@ void AppendPeckStroke(CycleExpansion* e, int code)
         return;
     }
     const int heidenhain = g_DialectHeidenhain;
-    const double top = code >= 200 ? g_QParameters[203] : e->g;
-    double d = code == 73 ? g_PeckReturnG73 : g_PeckReturnG83;
-    if (heidenhain && code < 200) d = HeidenhainPeckReturn(e->peck);
+    const double top = code >= HEIDENHAIN_CYCLE_FIRST ? g_QParameters[203] : e->g;
+    double d = code == GCODE_HIGH_SPEED_PECK ? g_PeckReturnG73 : g_PeckReturnG83;
+    if (heidenhain && code < HEIDENHAIN_CYCLE_FIRST) d = HeidenhainPeckReturn(e->peck);
     for (int w = 1;; ++w) {
         const double depth = top - w * e->peck;
         Append(e, MOTION_LINEAR, depth);
         if (PeckEnds(e, depth)) break;
-        if (code == 73) {
+        if (code == GCODE_HIGH_SPEED_PECK) {
             Append(e, MOTION_RAPID, depth + d);
         } else {
             Append(e, MOTION_RAPID, e->g);
@@ -143,23 +143,30 @@ void AppendOspPeckStroke(CycleExpansion* e)
 
 void AppendStroke(CycleExpansion* e, int code)
 {
-    if (code == 73 || code == 83 || code == 200 || code == 203) {
-        if (code == 83 && g_DialectOsp && g_OspCycleParameters.iGiven && !g_OspCycleParameters.peck) {
+    if (code == GCODE_HIGH_SPEED_PECK || code == GCODE_DEEP_HOLE_PECK || code == HEIDENHAIN_CYCLE_DRILLING ||
+        code == HEIDENHAIN_CYCLE_UNIVERSAL_DRILLING) {
+        if (code == GCODE_DEEP_HOLE_PECK && g_DialectOsp && g_OspCycleParameters.iGiven && !g_OspCycleParameters.peck) {
             AppendOspPeckStroke(e);
-        } else if (code < 200 || g_DialectHeidenhain) {
+        } else if (code < HEIDENHAIN_CYCLE_FIRST || g_DialectHeidenhain) {
             AppendPeckStroke(e, code);
         }
         return;
     }
-    const int feedsToBottom = code == 74 || code == 76 || code == 81 || code == 82 || (code >= 84 && code <= 199) ||
-                              code == 201 || code == 202 || code == 206 || code == 207 || code == 209;
+    const int feedsToBottom = code == GCODE_LEFT_TAPPING || code == GCODE_FINE_BORING || code == GCODE_DRILLING ||
+                              code == GCODE_DRILLING_DWELL ||
+                              (code >= GCODE_TAPPING && code < HEIDENHAIN_CYCLE_FIRST) ||  // G84 to G199
+                              code == HEIDENHAIN_CYCLE_REAMING || code == HEIDENHAIN_CYCLE_BORING ||
+                              code == HEIDENHAIN_CYCLE_TAPPING || code == HEIDENHAIN_CYCLE_RIGID_TAPPING ||
+                              code == HEIDENHAIN_CYCLE_CHIP_BREAKING_TAPPING;
     if (feedsToBottom) Append(e, MOTION_LINEAR, e->f);
 }
 
 void AppendReturn(CycleExpansion* e, int code)
 {
-    const int rapidOut = code == 73 || code == 76 || code == 81 || code == 82 || code == 83 || code == 86 ||
-                         (code >= 200 && code <= 203);
+    const int rapidOut = code == GCODE_HIGH_SPEED_PECK || code == GCODE_FINE_BORING || code == GCODE_DRILLING ||
+                         code == GCODE_DRILLING_DWELL || code == GCODE_DEEP_HOLE_PECK ||
+                         code == GCODE_BORING_SPINDLE_STOP ||
+                         (code >= HEIDENHAIN_CYCLE_DRILLING && code <= HEIDENHAIN_CYCLE_UNIVERSAL_DRILLING);
     if (rapidOut) {
         Append(e, MOTION_RAPID, e->m);
         return;
@@ -175,7 +182,7 @@ void ComputeCycleLevels(CycleExpansion* e, int code)
     const int heidenhain = g_DialectHeidenhain;
     const HeidenhainCycleParameters& h = g_HeidenhainCycleParameters;
     e->peck = heidenhain ? h.peckDepth : g_CyclePeck;
-    if (heidenhain && code >= 200) {
+    if (heidenhain && code >= HEIDENHAIN_CYCLE_FIRST) {
         const double surface = g_QParameters[203];
         e->g = g_QParameters[200] + surface;
         e->f = g_QParameters[201] + surface;
@@ -210,8 +217,9 @@ void AppendHole(CycleExpansion* e, int code)
     }
     if (g_CycleRepeatCount == 0) return;
     if (previousNormal != e->g) Append(e, MOTION_RAPID, e->g);
-    if (!g_DialectHeidenhain && code >= 70 && code <= 89 && g_CycleClearance[code - 70] > 0.0) {
-        Append(e, MOTION_RAPID, e->g - g_CycleClearance[code - 70]);
+    if (!g_DialectHeidenhain && code >= GCODE_CYCLE_FIRST && code <= GCODE_CYCLE_LAST &&
+        g_CycleClearance[code - GCODE_CYCLE_FIRST] > 0.0) {
+        Append(e, MOTION_RAPID, e->g - g_CycleClearance[code - GCODE_CYCLE_FIRST]);
     }
     AppendStroke(e, code);
     AppendReturn(e, code);

@@ -41,8 +41,8 @@ void StepOverLetter(int* position, const char* line)
 // 1 again with G354 and 2 otherwise (not with G49); the letter is stepped over.
 void BeginCoordinateWord(int* position, const char* line, int axisWord)
 {
-    if (g_CoordinateShiftState == 1 && g_LastGCode != 49) {
-        g_CoordinateShiftState = g_LastGCode == 354 ? 1 : 2;
+    if (g_CoordinateShiftState == 1 && g_LastGCode != GCODE_LENGTH_OFFSET_CANCEL) {
+        g_CoordinateShiftState = g_LastGCode == GCODE_OSP_HEAD_MODE_CANCEL ? 1 : 2;
     }
     StepOverLetter(position, line);
     if (axisWord) g_CycleAxisWordSeen = 1;
@@ -60,7 +60,7 @@ double Signed(int axis, double value) { return IsAxisReversed(axis) ? -value : v
 // The "scaled" step: only while scaling is on and the block is not a G92 block.
 void ScaleIfActive(int axis, double* value)
 {
-    if (g_ScalingOn && g_LastGCode != 92) ScaleAxisValue(axis, value);
+    if (g_ScalingOn && g_LastGCode != GCODE_COORDINATE_SETTING) ScaleAxisValue(axis, value);
 }
 
 double ScaleFactorOf(int axis) { return g_ScalingUniform ? g_ScaleFactorP : g_ScaleFactor[axis]; }
@@ -134,7 +134,7 @@ double SetMachineWord(int axis, double value)
     return word;
 }
 
-// Rule 4 of the linear words: machine coordinates, with the tool length difference on Z.
+// A linear word in machine coordinates, with the tool length difference on Z.
 void SetMachineLinearWord(int axis, double value)
 {
     const double word = SetMachineWord(axis, value);
@@ -187,19 +187,19 @@ void KeepToolThroughMirrorChange(const double* before)
     }
 }
 
-// Rule 6 of the linear words: G50.1, G51.1 and G68.2 words; 0 when the code reads no word.
+// The words of G50.1, G51.1 and G68.2; 0 when the code reads no word.
 int ApplyHighCodeWord(int* position, const char* line, int axis)
 {
     const int g = g_LastGCode;
-    if (g != 501 && g != 511 && g != 682) return 0;
+    if (g != GCODE_MIRROR_CANCEL && g != GCODE_MIRROR && g != GCODE_TILTED_PLANE) return 0;
     const double value = ReadValue(position, line);
-    if (g == 682) {
+    if (g == GCODE_TILTED_PLANE) {
         g_TiltedPlaneOrigin[axis] = value;
         return 1;
     }
     double before[3];
     ReflectByMirror(g_NcMoveEnd.axis, before);
-    if (g == 511) {
+    if (g == GCODE_MIRROR) {
         g_MirrorCentre[axis] = value;
         g_MirrorAxes[axis] = 1;
         g_MirrorOn = 1;
@@ -212,7 +212,7 @@ int ApplyHighCodeWord(int* position, const char* line, int axis)
     return 1;
 }
 
-// Rule 11 of the linear words: X and Z under cylindrical interpolation; 0 for Y.
+// A linear word X or Z under cylindrical interpolation; 0 for Y.
 int ApplyCylindricalLinearWord(int axis, double value)
 {
     if (axis == AXIS_X) {
@@ -247,7 +247,7 @@ int IsDiameterX()
     return 1;
 }
 
-// Rule 12 of the linear words: the word moves the tool.
+// A linear word that moves the tool, when no case before it took the word.
 void ApplyOrdinaryLinearWord(int axis, double value)
 {
     if (axis == AXIS_Z && g_DialectOsp && g_OspReturnLevelNext) {
@@ -259,7 +259,7 @@ void ApplyOrdinaryLinearWord(int axis, double value)
         return;
     }
     double t = Signed(axis, value);
-    if (g_IncrementalMode && g_LastGCode != 92) t += g_NcCommandedPosition.axis[axis];
+    if (g_IncrementalMode && g_LastGCode != GCODE_COORDINATE_SETTING) t += g_NcCommandedPosition.axis[axis];
     g_NcCommandedPosition.axis[axis] = t;
     if (axis == AXIS_X && IsDiameterX()) t /= 2.0;
     ScaleIfActive(axis, &t);
@@ -301,11 +301,11 @@ void ReadLinearAxisWord(int* position, const char* line, int axis)
     if (axis < 0 || axis > 2) return;
     BeginCoordinateWord(position, line, 1);
     const int g = g_LastGCode;
-    if (g_CannedCycleCode != 80 && axis == g_PlaneNormalAxis) {
+    if (g_CannedCycleCode != GCODE_CYCLE_CANCEL && axis == g_PlaneNormalAxis) {
         g_CycleBottom = ReadValue(position, line);
         return;
     }
-    if (g == 52 && g_DialectCode == DIALECT_DEFAULT) {
+    if (g == GCODE_LOCAL_COORDINATES && g_DialectCode == DIALECT_DEFAULT) {
         const double value = ReadValue(position, line);
         const int entry = CurrentEntry();
         if (entry < 0) return;
@@ -323,11 +323,11 @@ void ReadLinearAxisWord(int* position, const char* line, int axis)
         SetMachineLinearWord(axis, ReadValue(position, line));
         return;
     }
-    if (g == 51) {
+    if (g == GCODE_SCALING) {
         g_ScalingCentre[axis] = ReadValue(position, line);
         return;
     }
-    if (g > 500 && (axis != AXIS_Z || g <= 999)) {
+    if (g >= GCODE_FOLDED_HIGH_FIRST && (axis != AXIS_Z || g <= GCODE_FOLDED_HIGH_LAST)) {
         ApplyHighCodeWord(position, line, axis);  // other such codes leave the word unread
         return;
     }
@@ -362,11 +362,11 @@ void ReadIncrementalAxisWord(int* position, const char* line, int axis)
     if (axis < 0 || axis > 2) return;
     BeginCoordinateWord(position, line, 1);
     const double value = ReadValue(position, line);
-    if (g_CannedCycleCode != 80 && axis == g_PlaneNormalAxis) {
+    if (g_CannedCycleCode != GCODE_CYCLE_CANCEL && axis == g_PlaneNormalAxis) {
         g_CycleBottom = value;
         return;
     }
-    if (g_DialectCode == DIALECT_DEFAULT && g_LastGCode == 52) {
+    if (g_DialectCode == DIALECT_DEFAULT && g_LastGCode == GCODE_LOCAL_COORDINATES) {
         const int entry = CurrentEntry();
         if (entry >= 0) g_LocalCoordinateShifts[entry].axis[axis] += value;
         return;
@@ -429,17 +429,17 @@ int HeadTipFollowsRotary1()
     return (g_MachineLathe || g_DialectMazak) && g_AutomaticToolOffset && g_Rotary1Letter == 'B';
 }
 
-// Rule 5 of the rotary words: rotary 2 lettered C under cylindrical interpolation.
+// A rotary word for rotary 2 lettered C, under cylindrical interpolation.
 void ApplyCylindricalRotaryWord(double value)
 {
-    if (g_LastGCode == 107) {
+    if (g_LastGCode == GCODE_CYLINDRICAL_INTERPOLATION) {
         g_CylinderRadius = value;
         if (value == 0.0) {
             g_CylindricalInterpolationState = 2;
         } else {
             g_CylindricalInterpolationState = 1;
             g_CylinderLengthPerDegree = value * M_PI / 180.0;
-            g_CylindricalAxisPlane = std::abs(g_PlaneCode) == 18 ? 0 : 1;
+            g_CylindricalAxisPlane = std::abs(g_PlaneCode) == PLANE_ZX ? 0 : 1;
         }
         UpdateStatusWhileRunning();
         return;
@@ -453,12 +453,12 @@ void ApplyCylindricalRotaryWord(double value)
     MarkAxisGiven(AXIS_ROTARY2);
 }
 
-// Rule 7 of the rotary words: the word turns the rotary axis.
+// A rotary word that turns its rotary axis, when no case before it took the word.
 void ApplyOrdinaryRotaryWord(int axis, double value)
 {
     double t = Signed(axis, value);
     if (g_DialectHeidenhain) g_HeidenhainRotaryWord = 1;
-    if (g_IncrementalMode && g_LastGCode != 92) t += g_NcCommandedPosition.axis[axis];
+    if (g_IncrementalMode && g_LastGCode != GCODE_COORDINATE_SETTING) t += g_NcCommandedPosition.axis[axis];
     g_NcTargetPosition.axis[axis] = t;
     g_NcCommandedPosition.axis[axis] = t;
     MarkAxisGiven(axis);
@@ -485,7 +485,7 @@ void ReadRotaryWord(int* position, const char* line, int axis)
         return;
     }
     const char letter = axis == AXIS_ROTARY1 ? g_Rotary1Letter : g_Rotary2Letter;
-    if (g_LastGCode == 682) {
+    if (g_LastGCode == GCODE_TILTED_PLANE) {
         // The angle goes to the follow angles only; the rotary target keeps its value.
         ++g_RotaryFollowKind;
         g_RotaryFollowAngles[axis - AXIS_ROTARY1] = value;
@@ -501,7 +501,7 @@ void ReadRotaryWord(int* position, const char* line, int axis)
         return;
     }
     if (axis == AXIS_ROTARY2 && letter == 'C' && g_PolarInterpolationOn) {
-        if (g_DialectOsp && g_LastGCode == 137) {
+        if (g_DialectOsp && g_LastGCode == GCODE_OSP_POLAR_INTERPOLATION) {
             g_OspPolarC = value;
             return;
         }
@@ -528,7 +528,7 @@ void ReadSpindlePositionWord(int* position, const char* line)
     StepOverLetter(position, line);
     const double value = ReadValue(position, line);
     g_SpindleAxisPosition = value;
-    if (g_IncrementalMode && g_LastGCode != 92) {
+    if (g_IncrementalMode && g_LastGCode != GCODE_COORDINATE_SETTING) {
         g_SpindleAxisPosition += g_SpindleAxisCommanded;
     }
     g_SpindleAxisCommanded = g_SpindleAxisPosition;
@@ -539,11 +539,11 @@ void ReadArcCentreWord(int* position, const char* line, int axis)
     if (axis < 0 || axis > 2) return;
     StepOverLetter(position, line);
     const int g = g_LastGCode;
-    if (g == 682) {
+    if (g == GCODE_TILTED_PLANE) {
         g_TiltedPlaneAngles[axis] = ReadValue(position, line);
         return;
     }
-    if (g == 51) {
+    if (g == GCODE_SCALING) {
         if (g_DialectCode == DIALECT_DEFAULT) {
             ReadValueWithDivisor(position, line, &g_ScaleFactor[axis], g_ScaleInputUnit);
         } else if (g_DialectOsp) {
@@ -554,7 +554,8 @@ void ReadArcCentreWord(int* position, const char* line, int axis)
     if (axis == AXIS_X && g_DialectHeidenhain && ApplyHeidenhainIWord(position, line)) return;
     const double value = ReadValue(position, line);
     if (axis < 2 && g_DialectOsp &&
-        (g_CannedCycleCode == 76 || g_CannedCycleCode == 83 || g_CannedCycleCode == 87)) {
+        (g_CannedCycleCode == GCODE_FINE_BORING || g_CannedCycleCode == GCODE_DEEP_HOLE_PECK ||
+         g_CannedCycleCode == GCODE_BACK_BORING)) {
         g_OspCycleParameters.values[axis] = value;
         if (!g_OspCycleParameters.peck) g_OspCycleParameters.iGiven = 1;
         return;
@@ -577,7 +578,7 @@ void ReadArcCentreWord(int* position, const char* line, int axis)
         }
         return;
     }
-    if (g_ScalingOn && g_ScaleEffect[axis] && g != 51) g_ArcCentreWords[axis] = word * ScaleFactorOf(axis);
+    if (g_ScalingOn && g_ScaleEffect[axis] && g != GCODE_SCALING) g_ArcCentreWords[axis] = word * ScaleFactorOf(axis);
     g_IjkGiven = 1;
     g_ArcDefinitionKind = 1;
 }
@@ -594,7 +595,9 @@ void ReadIncrementalArcWord(int* position, const char* line, int axis)
         g_IjkAccumulators[axis] = 0.0;
         g_ArcCentreWords[axis] = 0.0;
     }
-    if (g_ScalingOn && g_ScaleEffect[axis] && g_LastGCode != 51) g_ArcCentreWords[axis] *= ScaleFactorOf(axis);
+    if (g_ScalingOn && g_ScaleEffect[axis] && g_LastGCode != GCODE_SCALING) {
+        g_ArcCentreWords[axis] *= ScaleFactorOf(axis);
+    }
 }
 
 void ReadArcRadiusWord(int* position, const char* line)

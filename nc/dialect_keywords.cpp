@@ -157,7 +157,7 @@ void BeginPolarBlock()
 
 void EndCannedCycle()
 {
-    g_CannedCycleCode = 80;
+    g_CannedCycleCode = GCODE_CYCLE_CANCEL;
     g_CycleRPoint = 0.0;
 }
 
@@ -165,7 +165,7 @@ void EndCannedCycle()
 int ReadStraightBlock(int* position, const char* line)
 {
     ++*position;
-    g_LastGCode = 1;
+    g_LastGCode = GCODE_LINEAR;
     g_MotionKind = MOTION_LINEAR;
     g_BlockMotionKind = MOTION_LINEAR;
     g_ToolLengthCompOn = 1;
@@ -177,7 +177,7 @@ int ReadStraightBlock(int* position, const char* line)
         for (int k = FindOnLine(line, *position, "M9"); k >= 0; k = FindOnLine(line, k + 2, "M9")) {
             const char which = line[k + 2];
             if (which != '1' && which != '2') continue;
-            g_LastGCode = 53;
+            g_LastGCode = GCODE_MACHINE_COORDINATES;
             g_MachineCoordinateBlock = 1;
             g_HeidenhainMachineM = which == '1' ? 91 : 92;
             break;
@@ -192,7 +192,7 @@ void BeginArcBlock()
     g_MotionKind = MOTION_ARC_CW;
     g_BlockMotionKind = MOTION_ARC_CW;
     g_ToolLengthCompOn = 1;
-    g_CannedCycleCode = 80;
+    g_CannedCycleCode = GCODE_CYCLE_CANCEL;
     g_ArcDefinitionKind = 1;
 }
 
@@ -261,7 +261,8 @@ void SetDatumShift(int axis, double value)
     g_RebuildAxisTriad = 1;
 }
 
-// HEIDENHAIN Q parameters 200 to 209 define the cycle of the following M99 or CYCL CALL.
+// The HEIDENHAIN cycle 200 to 209 that a CYCL DEF names at position (-1 for none): the cycle of the
+// following M99 or CYCL CALL.
 int ReadDefinedCycleNumber(const char* line, int position)
 {
     if (line[position] != '2' || line[position + 1] != '0') return -1;
@@ -269,7 +270,7 @@ int ReadDefinedCycleNumber(const char* line, int position)
     if (units < '0' || units > '9') return -1;
     const char after = line[position + 3];
     if (after >= '0' && after <= '9') return -1;
-    return 200 + (units - '0');
+    return HEIDENHAIN_CYCLE_FIRST + (units - '0');
 }
 
 }  // namespace
@@ -340,13 +341,13 @@ void ParsePlaneFunction(int* position, const char* line)
             g_PlaneSpatialSequence = sign == '+' ? 1 : sign == '-' ? -1 : 0;
             *position = seq + 3;
         }
-        g_LastGCode = 682;
+        g_LastGCode = GCODE_TILTED_PLANE;
         g_RotaryFollowKind = 5;
         return;
     }
     if (KeywordAt(line, *position, "RESET")) {
         *position += 5;
-        g_LastGCode = 69;
+        g_LastGCode = GCODE_ROTATION_CANCEL;
         g_RotaryFollowAngles[0] = 0.0;
         g_RotaryFollowAngles[1] = 0.0;
         g_SpatialAngleC = 0.0;
@@ -502,7 +503,7 @@ void SwitchToolCentreOn()
 void SwitchToolCentreOff()
 {
     if (g_ToolCentreMode != 0) {
-        g_LastGCode = 49;
+        g_LastGCode = GCODE_LENGTH_OFFSET_CANCEL;
         if (g_ToolLengthCompOn && g_G49Mode == 1) g_CoordinateShiftState = 1;
         g_ToolCentreOn = 2;
         SetAllPositionsFromStartPoint();
@@ -684,13 +685,13 @@ int ReadSiemensKeyword(int* position, const char* line)
         if (line[*position] == '(') ++*position;
         if (ParseCycle800(position, line)) {
             g_RotaryFollowKind = 4;
-            g_LastGCode = 682;
+            g_LastGCode = GCODE_TILTED_PLANE;
             g_RotaryFollowState = 1;
             g_RotaryFollowMode = 1;
             g_RebuildAxisTriad = 1;
             RedrawAxisLabels();
         } else {
-            g_LastGCode = 69;
+            g_LastGCode = GCODE_ROTATION_CANCEL;
             g_ToolLengthCompOn = 0;
             g_RotaryFollowState = -1;
             g_RotaryFollowKind = 0;
@@ -714,7 +715,7 @@ int ReadSiemensKeyword(int* position, const char* line)
     if ((line[p] == 'S' || line[p] == 's') && KeywordAt(line, p + 1, "UPA")) {
         *position = p + 4;
         g_MachineCoordinateBlock = 1;
-        g_LastGCode = 53;
+        g_LastGCode = GCODE_MACHINE_COORDINATES;
         return DIALECT_WORD_READ;
     }
     return ReadOrientationWord(position, line);

@@ -38,6 +38,50 @@ int DecimalOfWord(const char* line, int letter, int next)
     return d >= '0' && d <= '9' ? d - '0' : -1;
 }
 
+// The codes written with a decimal that are recorded as one number: the whole part and the digit as
+// written, the code recorded, and whether only the default dialect folds it.
+struct DecimalCodeFold {
+    int written;
+    int decimal;
+    int recorded;
+    int defaultDialectOnly;
+};
+constexpr DecimalCodeFold kDecimalCodeFolds[] = {
+    {7, 1, GCODE_CYLINDRICAL_INTERPOLATION, 0},    // G7.1
+    {53, 1, GCODE_TOOL_AXIS_CONTROL, 0},           // G53.1
+    {53, 6, GCODE_TOOL_AXIS_CONTROL_TIP_KEPT, 0},  // G53.6
+    {68, 2, GCODE_TILTED_PLANE, 0},                // G68.2
+    {50, 1, GCODE_MIRROR_CANCEL, 1},               // G50.1
+    {51, 1, GCODE_MIRROR, 1},                      // G51.1
+};
+
+// The code recorded for code written with the digit decimal after a point (-1: no decimal).
+int FoldDecimalCode(int code, int decimal)
+{
+    if (decimal < 0) return code;
+    for (const DecimalCodeFold& f : kDecimalCodeFolds) {
+        if (code != f.written || decimal != f.decimal) continue;
+        if (f.defaultDialectOnly && g_DialectCode != DIALECT_DEFAULT) return code;
+        return f.recorded;
+    }
+    return code;
+}
+
+// OSP writes three canned cycles 200 above their codes: G274, G283 and G284 are read as G74, G83, G84.
+int OspCycleCodeRead(int code)
+{
+    switch (code) {
+    case GCODE_OSP_LEFT_TAPPING: return GCODE_LEFT_TAPPING;
+    case GCODE_OSP_DEEP_HOLE_PECK: return GCODE_DEEP_HOLE_PECK;
+    case GCODE_OSP_TAPPING: return GCODE_TAPPING;
+    default: return code;
+    }
+}
+
+static_assert(GCODE_ARC_CCW - GCODE_RAPID == MOTION_ARC_CCW - MOTION_RAPID &&
+                  GCODE_OSP_ARC_CCW - GCODE_OSP_RAPID == MOTION_ARC_CCW - MOTION_RAPID,
+              "G00 to G03 and OSP G100 to G103 give the motion kinds in their order");
+
 // G00 to G03 (and the OSP forms): the motion kind of the block; the canned cycle ends.
 void SetMotionKind(int kind, int planeSwap)
 {
@@ -45,7 +89,7 @@ void SetMotionKind(int kind, int planeSwap)
     g_MotionKind = kind;
     g_BlockMotionKind = kind;
     if (kind >= MOTION_ARC_CW) g_ArcMirrorPending = 1;
-    g_CannedCycleCode = 80;
+    g_CannedCycleCode = GCODE_CYCLE_CANCEL;
     g_CycleRPoint = 0.0;
 }
 
@@ -92,7 +136,7 @@ void StartCylindrical(int plane)
 // OSP G136 / G138: polar interpolation off (G136 only) and the cylindrical cancel.
 void EndOspInterpolation(int code)
 {
-    if (code == 136) {
+    if (code == GCODE_OSP_INTERPOLATION_CANCEL) {
         if (g_OspG138Active) {
             g_OspG138Active = 0;
             if (g_NcTargetPosition.axis[AXIS_Y] != 0.0) {
@@ -110,7 +154,7 @@ void EndOspInterpolation(int code)
     }
     if (g_CylindricalInterpolationOn) {
         g_CylindricalInterpolationState = 2;
-        StartCylindrical(18);
+        StartCylindrical(PLANE_ZX);
     }
 }
 
@@ -220,7 +264,7 @@ void ApplyCycleCode(int code)
 {
     if (g_DialectOsp) {
         g_OspCycleParameters = OspCycleParameters{};
-        if (code == 71) {
+        if (code == GCODE_OSP_RETURN_LEVEL) {
             g_OspReturnLevelNext = 1;
             return;
         }
@@ -232,14 +276,15 @@ void ApplyCycleCode(int code)
     g_CycleIncrementalMode = g_IncrementalMode;
     g_CannedCycleCode = code;
     const int n = g_PlaneNormalAxis;
-    if (code == 73 || code == 74 || code == 76 || (code >= 81 && code <= 89)) {
+    if (code == GCODE_HIGH_SPEED_PECK || code == GCODE_LEFT_TAPPING || code == GCODE_FINE_BORING ||
+        (code >= GCODE_DRILLING && code <= GCODE_CYCLE_LAST)) {
         g_CycleRepeatCount = 1;
         g_CycleInitialLevel = g_NcPreviousPosition.axis[n];
-    } else if (code == 80) {
+    } else if (code == GCODE_CYCLE_CANCEL) {
         g_CycleRPoint = 0.0;
         if (g_CycleReturnToInitial == 0) g_NcCommandedPosition.axis[n] = g_NcPreviousPosition.axis[n];
     } else {
-        g_CannedCycleCode = 80;
+        g_CannedCycleCode = GCODE_CYCLE_CANCEL;
         g_CycleRPoint = 0.0;
     }
 }
@@ -252,18 +297,108 @@ int RaiseInchInputAlarm()
     return WORD_SCAN_ENDS;
 }
 
-// Motion, plane, interpolation and compensation codes; -1 when the code is none of them.
-int ApplyMotionGCode(int code, int decimal, int* position, const char* line)
+// G12.1 and OSP G137: polar interpolation on.
+void StartPolarInterpolation()
 {
-    const int osp = g_DialectOsp;
-    const int code0 = g_DialectCode == DIALECT_DEFAULT;
-    if (code >= 0 && code <= 3) SetMotionKind(code, 1);
-    else if (osp && code >= 100 && code <= 103) SetMotionKind(code - 100, 1);
-    else if (osp && (code == 132 || code == 133)) SetMotionKind(code - 130, 0);
-    else if (code == 132) return StartNurbs(position, 'Q');
-    else if (code == 4) return ReadDwellCode(position, line);
-    else if (code == 6) return decimal == 2 ? StartNurbs(position, 'K') : WORD_SCAN_GOES_ON;
-    else if (code == 107) {
+    g_PolarInterpolationState = 1;
+    g_PolarInterpolationOn = 1;
+    UpdateStatusWhileRunning();
+}
+
+// OSP and HEIDENHAIN G56: the length offset of the block's H number.
+void StartLengthOffsetByH()
+{
+    g_ToolLengthCompOn = 1;
+    SetLengthOffset(1);
+}
+
+// The motion codes with an OSP meaning: the G100 series, the arcs without the reversed-plane swap,
+// cylindrical and polar interpolation and their cancel, tool centre point, G53 and G56 length offsets.
+// -1 when the code has none.
+int ApplyOspMotionCode(int code)
+{
+    switch (code) {
+    case GCODE_OSP_RAPID:
+    case GCODE_OSP_LINEAR:
+    case GCODE_OSP_ARC_CW:
+    case GCODE_OSP_ARC_CCW: SetMotionKind(code - GCODE_OSP_RAPID + MOTION_RAPID, 1); break;
+    case GCODE_OSP_FIXED_ARC_CW: SetMotionKind(MOTION_ARC_CW, 0); break;
+    case GCODE_OSP_FIXED_ARC_CCW: SetMotionKind(MOTION_ARC_CCW, 0); break;
+    case GCODE_OSP_CYLINDRICAL_INTERPOLATION:
+        g_CylindricalInterpolationState = 1;
+        g_CylindricalInterpolationOn = 1;
+        if (g_ZCeCoordinate) g_CylindricalAxisPlane = 0, g_PlaneCode = PLANE_ZX;
+        else g_CylindricalAxisPlane = 1, g_PlaneCode = PLANE_YZ;
+        StartCylindrical(g_PlaneCode);
+        break;
+    case GCODE_OSP_POLAR_INTERPOLATION: StartPolarInterpolation(); break;
+    case GCODE_OSP_INTERPOLATION_CANCEL:
+    case GCODE_OSP_Y_AXIS_MODE: EndOspInterpolation(code); break;
+    case GCODE_OSP_TOOL_CENTRE_POINT: StartToolCentrePoint(); break;
+    case GCODE_OSP_TOOL_CENTRE_POINT_CANCEL: CancelLengthOffset(1, 0); break;
+    case GCODE_OSP_LENGTH_OFFSET_CANCEL:
+        if (!g_AutoLengthOffset) {
+            g_ToolLengthOffset = 0.0;
+            g_ToolLengthCompOn = 0;
+        }
+        break;
+    case GCODE_LENGTH_OFFSET_ON: StartLengthOffsetByH(); break;
+    default: return -1;
+    }
+    return WORD_SCAN_GOES_ON;
+}
+
+// The motion codes of the default dialect alone (MAZAK and SIEMENS included): polar interpolation
+// G12.1 / G13.1, inch input (not SIEMENS), length offsets G43, G44 and G49. -1 when the code has none.
+int ApplyDefaultDialectMotionCode(int code, int decimal)
+{
+    switch (code) {
+    case GCODE_POLAR_INTERPOLATION:
+        if (decimal != 1) return -1;
+        StartPolarInterpolation();
+        break;
+    case GCODE_POLAR_INTERPOLATION_CANCEL:
+        if (decimal != 1) return -1;
+        if (g_PolarInterpolationOn) g_PolarInterpolationState = 2;
+        g_PolarInterpolationOn = 0;
+        UpdateStatusWhileRunning();
+        break;
+    case GCODE_INCH_INPUT:
+        if (g_DialectSiemens || decimal >= 0) return -1;
+        return RaiseInchInputAlarm();
+    case GCODE_LENGTH_OFFSET_PLUS: ApplyLengthOffsetCode(decimal, 1); break;
+    case GCODE_LENGTH_OFFSET_MINUS: ApplyLengthOffsetCode(decimal, -1); break;
+    case GCODE_LENGTH_OFFSET_CANCEL: CancelLengthOffset(1, 1); break;
+    default: return -1;
+    }
+    return WORD_SCAN_GOES_ON;
+}
+
+// MAZAK G122.1 / G123.1: milling or turning mode. -1 for any other code.
+int ApplyMazakMotionCode(int code, int decimal)
+{
+    if ((code != GCODE_MAZAK_MILLING_MODE && code != GCODE_MAZAK_TURNING_MODE) || decimal != 1) return -1;
+    g_LatheModeOn = code == GCODE_MAZAK_TURNING_MODE ? 1 : 0;
+    return WORD_SCAN_GOES_ON;
+}
+
+// HEIDENHAIN G56: the length offset by H. -1 for any other code.
+int ApplyHeidenhainMotionCode(int code)
+{
+    if (code != GCODE_LENGTH_OFFSET_ON) return -1;
+    StartLengthOffsetByH();
+    return WORD_SCAN_GOES_ON;
+}
+
+// The motion, plane, interpolation and compensation codes every dialect reads alike; -1 when the code
+// is none of them.
+int ApplySharedMotionCode(int code, int decimal, int* position, const char* line)
+{
+    if (code >= GCODE_RAPID && code <= GCODE_ARC_CCW) SetMotionKind(code - GCODE_RAPID + MOTION_RAPID, 1);
+    else if (code == GCODE_NURBS_Q) return StartNurbs(position, 'Q');
+    else if (code == GCODE_DWELL) return ReadDwellCode(position, line);
+    else if (code == GCODE_NURBS) return decimal == 2 ? StartNurbs(position, 'K') : WORD_SCAN_GOES_ON;
+    else if (code == GCODE_CYLINDRICAL_INTERPOLATION) {
         g_CylindricalInterpolationOn = 1;
         const int plane = std::abs(g_PlaneCode);
         if (plane == PLANE_ZX || plane == PLANE_YZ) {
@@ -271,50 +406,35 @@ int ApplyMotionGCode(int code, int decimal, int* position, const char* line)
             SelectPlane();
         }
         UpdateStatusWhileRunning();
-    } else if (osp && code == 119) {
-        g_CylindricalInterpolationState = 1;
-        g_CylindricalInterpolationOn = 1;
-        if (g_ZCeCoordinate) g_CylindricalAxisPlane = 0, g_PlaneCode = PLANE_ZX;
-        else g_CylindricalAxisPlane = 1, g_PlaneCode = PLANE_YZ;
-        StartCylindrical(g_PlaneCode);
-    } else if ((code0 && code == 12 && decimal == 1) || (osp && code == 137)) {
-        g_PolarInterpolationState = 1;
-        g_PolarInterpolationOn = 1;
-        UpdateStatusWhileRunning();
-    } else if (code0 && code == 13 && decimal == 1) {
-        if (g_PolarInterpolationOn) g_PolarInterpolationState = 2;
-        g_PolarInterpolationOn = 0;
-        UpdateStatusWhileRunning();
-    } else if (osp && (code == 136 || code == 138)) EndOspInterpolation(code);
-    else if (code >= 17 && code <= 19) SetPlane(code);
-    else if (code0 && !g_DialectSiemens && code == 20 && decimal < 0) return RaiseInchInputAlarm();
-    else if (code == 90 || code == 91) g_IncrementalMode = code - 90;
-    else if (code == 98 || code == 99) g_CycleReturnToInitial = code == 98 ? 1 : 0;
-    else if (g_DialectMazak && (code == 122 || code == 123) && decimal == 1) g_LatheModeOn = code - 122;
-    else if (code >= 65 && code <= 67) return WORD_SCAN_ENDS;
-    else if (code >= 27 && code <= 30) {
-        static const int kinds[4] = {3, 1, 2, 1};
-        g_ReferenceReturnKind = kinds[code - 27];
-        if (code == 28) g_ReferencePointIndex = 0;
-        if (code == 30) g_ReferencePointIndex = 1;
-    } else if (code == 39) g_CornerArcBlock = 1;
-    else if (code == 40) CancelCompensation();
-    else if (code == 41 || code == 42) StartCompensation(code == 41 ? 1 : -1);
-    else if (code0 && (code == 43 || code == 44)) ApplyLengthOffsetCode(decimal, code == 43 ? 1 : -1);
-    else if (code0 && code == 49) CancelLengthOffset(1, 1);
-    else if (osp && code == 169) StartToolCentrePoint();
-    else if (osp && code == 170) CancelLengthOffset(1, 0);
-    else if (osp && code == 53) {
-        if (!g_AutoLengthOffset) {
-            g_ToolLengthOffset = 0.0;
-            g_ToolLengthCompOn = 0;
-        }
-    } else if ((osp || g_DialectHeidenhain) && code == 56) {
-        g_ToolLengthCompOn = 1;
-        SetLengthOffset(1);
-    } else if (code >= 70 && code <= 89) ApplyCycleCode(code);
+    } else if (code >= GCODE_PLANE_XY && code <= GCODE_PLANE_YZ) SetPlane(code);
+    else if (code == GCODE_ABSOLUTE || code == GCODE_INCREMENTAL) g_IncrementalMode = code == GCODE_INCREMENTAL ? 1 : 0;
+    else if (code == GCODE_RETURN_TO_INITIAL_LEVEL || code == GCODE_RETURN_TO_R_LEVEL) {
+        g_CycleReturnToInitial = code == GCODE_RETURN_TO_INITIAL_LEVEL ? 1 : 0;
+    } else if (code >= GCODE_MACRO_CALL && code <= GCODE_MACRO_MODAL_CANCEL) return WORD_SCAN_ENDS;
+    else if (code >= GCODE_REFERENCE_CHECK && code <= GCODE_SECOND_REFERENCE_RETURN) {
+        static const int kinds[4] = {3, 1, 2, 1};  // G27 to G30
+        g_ReferenceReturnKind = kinds[code - GCODE_REFERENCE_CHECK];
+        if (code == GCODE_REFERENCE_RETURN) g_ReferencePointIndex = 0;
+        if (code == GCODE_SECOND_REFERENCE_RETURN) g_ReferencePointIndex = 1;
+    } else if (code == GCODE_CORNER_ARC) g_CornerArcBlock = 1;
+    else if (code == GCODE_COMPENSATION_CANCEL) CancelCompensation();
+    else if (code == GCODE_COMPENSATION_LEFT || code == GCODE_COMPENSATION_RIGHT) {
+        StartCompensation(code == GCODE_COMPENSATION_LEFT ? 1 : -1);
+    } else if (code >= GCODE_CYCLE_FIRST && code <= GCODE_CYCLE_LAST) ApplyCycleCode(code);
     else return -1;
     return WORD_SCAN_GOES_ON;
+}
+
+// Motion, plane, interpolation and compensation codes; -1 when the code is none of them. A code the
+// controller's dialect gives its own meaning is taken by that dialect; the rest mean the same in all.
+int ApplyMotionGCode(int code, int decimal, int* position, const char* line)
+{
+    int result = -1;
+    if (g_DialectOsp) result = ApplyOspMotionCode(code);
+    if (result < 0 && g_DialectCode == DIALECT_DEFAULT) result = ApplyDefaultDialectMotionCode(code, decimal);
+    if (result < 0 && g_DialectMazak) result = ApplyMazakMotionCode(code, decimal);
+    if (result < 0 && g_DialectHeidenhain) result = ApplyHeidenhainMotionCode(code);
+    return result >= 0 ? result : ApplySharedMotionCode(code, decimal, position, line);
 }
 
 }  // namespace
@@ -326,15 +446,13 @@ int ReadGWord(int* position, const char* line)
     if (g_RunFromMemory && std::strncmp(line + *position, "OTO", 3) == 0) return ReadGotoWord(position, line);
     int code = 0;
     ReadIntegerWord(position, line, &code);
-    if (g_DialectOsp && (code == 274 || code == 283 || code == 284)) code -= 200;
+    if (g_DialectOsp) code = OspCycleCodeRead(code);
     if (g_ReportCheckRunning && code >= 0 && code < USED_CODE_TABLE_SIZE) g_UsedGCodes[code] = 1;
     const int decimal = DecimalOfWord(line, letter, *position);
-    if (code == 7 && decimal == 1) code = 107;
-    else if (code == 53 && decimal == 1) code = 531;
-    else if (code == 53 && decimal == 6) code = 536;
-    else if (code == 68 && decimal == 2) code = 682;
-    else if (g_DialectCode == DIALECT_DEFAULT && (code == 50 || code == 51) && decimal == 1) code = code * 10 + 1;
-    if (g_DialectOsp && (code == 68 || code == 69)) code = 137 - code;  // OSP G68 cancels, G69 sets
+    code = FoldDecimalCode(code, decimal);
+    if (g_DialectOsp && (code == GCODE_ROTATION || code == GCODE_ROTATION_CANCEL)) {
+        code = code == GCODE_ROTATION ? GCODE_ROTATION_CANCEL : GCODE_ROTATION;  // OSP G68 drops, G69 sets
+    }
     g_LastGCode = code;
     const int result = ApplyMotionGCode(code, decimal, position, line);
     if (result >= 0) return result;

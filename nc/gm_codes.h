@@ -7,7 +7,8 @@
 // Word handler results: the pass goes on behind the word, or the rest of the line is not read.
 enum WordScanResult { WORD_SCAN_ENDS = 0, WORD_SCAN_GOES_ON = 1 };
 
-// The G word at *position (on the letter): reads the code into g_LastGCode and applies it.
+// The G word at *position (on the letter): reads the code into g_LastGCode (a GCode, decimal and OSP
+// forms folded as machine_setup/machine/gcode_names.h lists them) and applies it.
 // Returns a WordScanResult.
 int ReadGWord(int* position, const char* line);
 // The M word at *position (on the letter): reads the code into g_LastMCode and applies it.

@@ -56,8 +56,8 @@ namespace {
 // G54 to G59 and G54.1 (code 0): the entry by the code, a P word right behind it, or ".1" alone.
 void ApplyWorkOffsetCode(int code, int* position, const char* line)
 {
-    int entry = code == 54 ? 1 : code - 53;
-    if (code == 54 && line[*position] == 'P') {
+    int entry = code - GCODE_WORK_OFFSET_1 + 1;
+    if (code == GCODE_WORK_OFFSET_1 && line[*position] == 'P') {
         const int column = *position + 1;
         ++*position;
         int p = 0;
@@ -67,7 +67,8 @@ void ApplyWorkOffsetCode(int code, int* position, const char* line)
             return;  // the word is refused: the selection stays
         }
         entry = p + 6;
-    } else if (code == 54 && *position >= 2 && line[*position - 2] == '.' && line[*position - 1] == '1') {
+    } else if (code == GCODE_WORK_OFFSET_1 && *position >= 2 && line[*position - 2] == '.' &&
+               line[*position - 1] == '1') {
         entry = 7;
     }
     RedrawCoordinatePanels();
@@ -174,40 +175,88 @@ void StartOspG127()
     RedrawAxisLabels();
 }
 
-// The OSP-only coordinate codes; -1 when the code is none of them.
-int ApplyOspCoordinateCode(int code)
+// The coordinate codes with an OSP meaning: local rotation, work offset selection by H, rotations (the
+// G68 and G69 texts swapped by the reader), head mode, rotary following. -1 when the code has none.
+int ApplyOspCoordinateCode(int code, int* position, const char* line)
 {
     switch (code) {
-    case 11:
+    case GCODE_OSP_LOCAL_ROTATION:
         g_OspRotationAxes[0] = g_PlaneAxis1;
         g_OspRotationAxes[1] = g_PlaneAxis2;
         g_OspRotationAxes[2] = g_PlaneNormalAxis;
         g_OspRotationState = 1;
         break;
-    case 10:
+    case GCODE_OSP_LOCAL_ROTATION_CANCEL:
         if (g_OspRotationState > 0) g_OspRotationState = 3;
         break;
-    case 15: g_OspCoordinateSelectMode = 2; break;
-    case 16: g_OspCoordinateSelectMode = 1; break;
-    case 126:
+    case GCODE_OSP_WORK_OFFSET_APPLY: g_OspCoordinateSelectMode = 2; break;
+    case GCODE_OSP_WORK_OFFSET_SELECT: g_OspCoordinateSelectMode = 1; break;
+    case GCODE_OSP_ROTATION_CANCEL:
         if (g_CoordinateRotationState > 0) g_CoordinateRotationState = 3;
         break;
-    case 127: StartOspG127(); break;
-    case 353: break;
-    case 354:
+    case GCODE_OSP_ROTATION_ABOUT_Y: StartOspG127(); break;
+    case GCODE_ROTATION: BeginRotationSetting(position, line); break;  // the OSP G69 text
+    case GCODE_ROTATION_CANCEL: DropOspRotation(); break;             // the OSP G68 text
+    case GCODE_OSP_HEAD_MODE: break;
+    case GCODE_OSP_HEAD_MODE_CANCEL:
         if (g_OffsetApplyMode > 0) {
             g_OffsetApplyMode = 3;
             RedrawAxisLabels();
             UpdateMenuChecks();
         }
         break;
-    case 469: SetRotaryFollow(1, 1, g_RotaryFollowKind); break;
-    case 468:
+    case GCODE_OSP_ROTARY_FOLLOW: SetRotaryFollow(1, 1, g_RotaryFollowKind); break;
+    case GCODE_OSP_ROTARY_FOLLOW_CANCEL:
         g_OspPlaneOrderCode = 313;
-        g_LastGCode = 69;
+        g_LastGCode = GCODE_ROTATION_CANCEL;
         SetRotaryFollow(-1, 0, 0);
         break;
     default: return -1;
+    }
+    return WORD_SCAN_GOES_ON;
+}
+
+// The coordinate codes of the default dialect alone: local and machine coordinates, tool axis control,
+// work offsets, the tilted plane, rotation and offset setting. -1 when the code has none.
+int ApplyDefaultDialectCoordinateCode(int code, int decimal, int* position, const char* line)
+{
+    switch (code) {
+    case GCODE_LOCAL_COORDINATES: g_LocalCoordinateBlock = 1; break;
+    case GCODE_TOOL_AXIS_CONTROL:
+    case GCODE_TOOL_AXIS_CONTROL_TIP_KEPT:
+        if (g_RotaryFollowState == 1) g_RotaryFollowMode = 1;
+        RedrawAxisLabels();
+        break;
+    case GCODE_MACHINE_COORDINATES: g_MachineCoordinateBlock = 1; break;
+    case GCODE_TILTED_PLANE:
+        g_RotaryFollowState = 1;
+        g_RotaryFollowKind = 0;
+        break;
+    case GCODE_ROTATION: BeginRotationSetting(position, line); break;
+    case GCODE_ROTATION_CANCEL: CancelRotation(); break;
+    case GCODE_OFFSET_SETTING: ApplyOffsetSettingCode(decimal, position, line); break;
+    default:
+        if (code < GCODE_WORK_OFFSET_1 || code > GCODE_WORK_OFFSET_6) return -1;
+        ApplyWorkOffsetCode(code, position, line);
+        break;
+    }
+    return WORD_SCAN_GOES_ON;
+}
+
+// The coordinate codes every dialect reads alike: scaling and rotary following. -1 for any other code.
+int ApplySharedCoordinateCode(int code)
+{
+    switch (code) {
+    case GCODE_SCALING_CANCEL: g_ScalingOn = 0; break;
+    case GCODE_SCALING: StartScaling(); break;
+    case GCODE_ROTARY_FOLLOW:
+        g_RotaryFollowAngles[0] = g_MachinePosition.axis[AXIS_ROTARY1];
+        g_RotaryFollowAngles[1] = g_MachinePosition.axis[AXIS_ROTARY2];
+        for (int a = 0; a < 3; ++a) g_TiltedPlaneOrigin[a] = 0.0;
+        SetRotaryFollow(1, 1, 3);
+        break;
+    case GCODE_ROTARY_FOLLOW_CANCEL: SetRotaryFollow(0, 0, 0); break;
+    default: return -1;  // G92, G8110 and the rest: nothing at the word
     }
     return WORD_SCAN_GOES_ON;
 }
@@ -216,41 +265,10 @@ int ApplyOspCoordinateCode(int code)
 
 int ApplyCoordinateGCode(int code, int decimal, int* position, const char* line)
 {
-    const int code0 = g_DialectCode == DIALECT_DEFAULT;
-    if (g_DialectOsp && ApplyOspCoordinateCode(code) >= 0) return WORD_SCAN_GOES_ON;
-    if (code == 50) {
-        g_ScalingOn = 0;
-    } else if (code == 51) {
-        StartScaling();
-    } else if (code0 && code == 52) {
-        g_LocalCoordinateBlock = 1;
-    } else if (code0 && (code == 531 || code == 536)) {
-        if (g_RotaryFollowState == 1) g_RotaryFollowMode = 1;
-        RedrawAxisLabels();
-    } else if (code0 && code == 53) {
-        g_MachineCoordinateBlock = 1;
-    } else if (code0 && code >= 54 && code <= 59) {
-        ApplyWorkOffsetCode(code, position, line);
-    } else if (code0 && code == 682) {
-        g_RotaryFollowState = 1;
-        g_RotaryFollowKind = 0;
-    } else if ((code0 && code == 68) || (g_DialectOsp && code == 68)) {
-        BeginRotationSetting(position, line);
-    } else if (code0 && code == 69) {
-        CancelRotation();
-    } else if (g_DialectOsp && code == 69) {
-        DropOspRotation();
-    } else if (code0 && code == 10) {
-        ApplyOffsetSettingCode(decimal, position, line);
-    } else if (code == 254) {
-        g_RotaryFollowAngles[0] = g_MachinePosition.axis[AXIS_ROTARY1];
-        g_RotaryFollowAngles[1] = g_MachinePosition.axis[AXIS_ROTARY2];
-        for (int a = 0; a < 3; ++a) g_TiltedPlaneOrigin[a] = 0.0;
-        SetRotaryFollow(1, 1, 3);
-    } else if (code == 255) {
-        SetRotaryFollow(0, 0, 0);
-    } else {
-        return -1;  // G92, G8110 and the rest: nothing at the word
+    int result = -1;
+    if (g_DialectOsp) result = ApplyOspCoordinateCode(code, position, line);
+    if (result < 0 && g_DialectCode == DIALECT_DEFAULT) {
+        result = ApplyDefaultDialectCoordinateCode(code, decimal, position, line);
     }
-    return WORD_SCAN_GOES_ON;
+    return result >= 0 ? result : ApplySharedCoordinateCode(code);
 }

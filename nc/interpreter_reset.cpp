@@ -103,7 +103,7 @@ void ClearWorkingValues()
 void ClearPluginToolSlot()
 {
     if (g_ToolArrayCapacity <= 0) return;
-    if (g_ToolTable) g_ToolTable[0].type = -1;
+    if (g_ToolTable) g_ToolTable[0].type = TOOL_UNKNOWN;
     if (g_ToolPenTable) g_ToolPenTable[0] = -1;
     if (g_ToolLengths) g_ToolLengths[0] = TOOL_PLUGIN_LENGTH_MARKER;
     if (g_ArborTable) g_ArborTable[0].used = 0;
@@ -210,8 +210,8 @@ void ResetInterpreterState()
     g_SnapshotPerStep = 0;
     if (!g_FileToolsFromPlugin) ClearPluginToolSlot();
     if (!g_KeepPluginTool) g_PluginToolActive = 0;
-    g_DefinedCycleCode = 80;
-    g_CannedCycleCode = 80;
+    g_DefinedCycleCode = GCODE_CYCLE_CANCEL;
+    g_CannedCycleCode = GCODE_CYCLE_CANCEL;
     g_DecimalPointMode = g_DecimalPointSetting;
     g_ProgramStarted = (g_EndOfRecordChar == ' ' || g_ActiveReaderPlugin >= 0) ? 1 : 0;
 

@@ -108,8 +108,8 @@ constexpr int UNKNOWN_TOOL_NAME_SIZE = 181;  // a longer name is cut (at a chara
 // otherwise.
 extern char g_UnknownToolName[UNKNOWN_TOOL_NAME_SIZE];
 extern int g_ToolChangeInProgress;     // 1 while a tool change of a mounted set is under way
-extern int g_CannedCycleCode;          // active canned cycle G code, 80 none
-extern int g_DefinedCycleCode;         // HEIDENHAIN "CYCL DEF" cycle for a later call, 80 none
+extern int g_CannedCycleCode;          // active canned cycle GCode, GCODE_CYCLE_CANCEL none
+extern int g_DefinedCycleCode;         // HEIDENHAIN "CYCL DEF" cycle for a later call, GCODE_CYCLE_CANCEL none
 extern int g_CycleReturnToInitial;     // 1 G98 (initial level), 0 G99 (R level)
 extern int g_ToolCentreOn;             // 1 after tool centre control was switched on
 extern int g_CutterCompensationState;  // cutter compensation look-ahead state (0 off)

@@ -57,7 +57,7 @@ int ApplyHeidenhainMCode(int code)
     case 126: CheckRotaryTurnOver360(1); return WORD_SCAN_GOES_ON;
     case 127: CheckRotaryTurnOver360(0); return WORD_SCAN_GOES_ON;
     case 128:
-        g_LastGCode = 43;
+        g_LastGCode = GCODE_LENGTH_OFFSET_PLUS;
         if (g_ToolCentreModeAtStart == 0) g_ToolCentreMode = 1;
         g_ToolLengthCompOn = 1;
         g_ToolCentreOn = 1;
@@ -69,7 +69,7 @@ int ApplyHeidenhainMCode(int code)
         UpdateStatusWhileRunning();
         return WORD_SCAN_ENDS;
     case 129:
-        g_LastGCode = 49;
+        g_LastGCode = GCODE_LENGTH_OFFSET_CANCEL;
         if (g_ToolLengthCompOn && g_G49Mode == 1) g_CoordinateShiftState = 1;
         g_ToolCentreMode = g_ToolCentreModeAtStart;
         UpdateStatusWhileRunning();
@@ -147,7 +147,7 @@ int ReadMWord(int* position, const char* line)
     int code = 0;
     ReadIntegerWord(position, line, &code);
     if (g_ReportCheckRunning && code >= 0 && code < USED_CODE_TABLE_SIZE) g_UsedMCodes[code] = 1;
-    if (g_LastGCode == 682) {
+    if (g_LastGCode == GCODE_TILTED_PLANE) {
         g_TiltedPlaneMWord = code;
         return WORD_SCAN_GOES_ON;
     }

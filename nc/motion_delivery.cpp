@@ -191,7 +191,7 @@ void HandOutLookaheadEntry(int i)
     SetTargetFromLookahead(i);
     ApplyLocalOffsetToQueueEntry(last);
     const int n = g_PlaneNormalAxis;
-    if (g_MotionKind == MOTION_RAPID && g_CannedCycleCode != 80) {
+    if (g_MotionKind == MOTION_RAPID && g_CannedCycleCode != GCODE_CYCLE_CANCEL) {
         const double z = g_NcTargetPosition.axis[n], previous = g_NcPreviousPosition.axis[n];
         g_CycleRapidInHole = z > previous || (z < previous && i >= 2);
     }
@@ -666,10 +666,10 @@ void ReadAndDeliverLine()
         if (g_NcAlarmCode != 0) return;
         if (g_CutterCompensationState == 1) {
             StartCompensation();
-        } else if (g_CannedCycleCode == 80 || !g_CycleAxisWordSeen) {
+        } else if (g_CannedCycleCode == GCODE_CYCLE_CANCEL || !g_CycleAxisWordSeen) {
             if (g_ReferenceReturnKind == 1 || g_ReferenceReturnKind == 2) {
                 StartReferenceReturn();
-            } else if (g_MotionKind == MOTION_RAPID && g_CannedCycleCode == 80) {
+            } else if (g_MotionKind == MOTION_RAPID && g_CannedCycleCode == GCODE_CYCLE_CANCEL) {
                 SplitRapid();
             }
         } else {

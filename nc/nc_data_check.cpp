@@ -281,7 +281,9 @@ void MeasureFeedMotion()
         if (feed < g_RapidFeedrate && feed > g_CheckMaxCutFeed) g_CheckMaxCutFeed = feed;
     }
     const int cycle = g_CannedCycleCode;
-    if (kind == MOTION_LINEAR && (cycle == 76 || cycle == 82 || cycle == 88 || cycle == 89) &&
+    if (kind == MOTION_LINEAR &&
+        (cycle == GCODE_FINE_BORING || cycle == GCODE_DRILLING_DWELL || cycle == GCODE_BORING_DWELL_MANUAL_OUT ||
+         cycle == GCODE_BORING_DWELL) &&
         g_NcMoveEnd.axis[AXIS_Z] < g_NcMoveStart.axis[AXIS_Z]) {
         g_CheckFeedTime += g_CycleDwell;
         g_CheckCutTime += g_CycleDwell;
@@ -491,7 +493,9 @@ void AccumulateFeedMove(double length, const double* direction)
 {
     PendingFeedMove& p = g_PendingFeedMove;
     double feed = g_FeedValues[0];
-    if (g_RigidTapBlock && (g_CannedCycleCode == 74 || g_CannedCycleCode == 84)) feed = g_RigidTapSpeed * g_RigidTapFeed;
+    if (g_RigidTapBlock && (g_CannedCycleCode == GCODE_LEFT_TAPPING || g_CannedCycleCode == GCODE_TAPPING)) {
+        feed = g_RigidTapSpeed * g_RigidTapFeed;
+    }
     const double zero[3] = {0.0, 0.0, 0.0};
     const double* d = direction != nullptr ? direction : zero;
     if (p.length > 0.0 || p.moves > 0) {

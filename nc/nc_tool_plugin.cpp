@@ -113,7 +113,7 @@ float CorrectedPositioningLength()
     double add = 0.0;
     switch (g_ToolBasePoint) {
     case TOOL_BASE_BALL_CENTER:
-        if (t.type == TOOL_BALL || t.type == TOOL_TAPER_BALL) add = t.cornerRadius;
+        if (GetToolTypeTraits(t.type).ballCentre) add = t.cornerRadius;
         break;
     case TOOL_BASE_F_CENTER: add = t.cornerCentreHeight; break;
     case TOOL_BASE_R_HEIGHT:
@@ -178,8 +178,7 @@ int PluginToolType(int code)
     int type = code;
     if (code == 1000 || code == 1100) type = TOOL_GENERAL;
     else if (code >= 100) type = code - 100;
-    if ((type >= TOOL_GENERAL && type <= TOOL_RADIUS) || type == TOOL_SCRIBING) return type;
-    return -1;
+    return GetToolTypeTraits(type).fromLibrary ? type : -1;
 }
 
 int ApplyToolAnswer(const PluginToolAnswer& answer, ToolRecord* tool)
@@ -219,7 +218,7 @@ int ApplyToolAnswer(const PluginToolAnswer& answer, ToolRecord* tool)
 
 void ComputeToolDerivedDimensions(ToolRecord* tool)
 {
-    switch (tool->type) {
+    switch (KnownToolType(tool->type)) {
     case TOOL_GENERAL:
         if (tool->topDiameter > 0.0f) {
             ComputeGeneralToolDimensions(tool->diameter, tool->cornerRadius, tool->bottomAngle, tool->sideAngle,
@@ -243,7 +242,15 @@ void ComputeToolDerivedDimensions(ToolRecord* tool)
         tool->cornerCentreRadius =
             (float)ComputeBullNoseOffset(tool->diameter, tool->cornerRadius, tool->cornerCentreHeight);
         break;
-    default: break;
+    case TOOL_FLAT:  // nothing to derive for these
+    case TOOL_VERTICAL:
+    case TOOL_OVAL:
+    case TOOL_T_SLOT:
+    case TOOL_SPHERE:
+    case TOOL_SCRIBING:
+    case TOOL_DXF:
+    case TOOL_STL:
+    case TOOL_UNKNOWN: break;
     }
 }
 

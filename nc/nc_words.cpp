@@ -185,7 +185,7 @@ void ReadCycleParameterWord(int* position, const char* line)
     if (digit != '\0') ++pos;
     *position = pos;
     HeidenhainCycleParameters& p = g_HeidenhainCycleParameters;
-    const int peck = g_DefinedCycleCode == 73 || g_DefinedCycleCode == 83;
+    const int peck = g_DefinedCycleCode == GCODE_HIGH_SPEED_PECK || g_DefinedCycleCode == GCODE_DEEP_HOLE_PECK;
     switch (digit) {
     case '1':
         ReadThousandthsValue(position, line, &p.clearance);

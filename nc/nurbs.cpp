@@ -52,14 +52,17 @@ void RefuseBlock(int column)
 // The axis word of machine axis a (0 X, 1 Y, 2 Z) at position into the target and control point i.
 void ReadAxisWord(int a, int i, int* position, const char* line)
 {
-    if (g_CoordinateShiftState == 1 && g_LastGCode != 49 && g_LastGCode != 354) g_CoordinateShiftState = 2;
+    if (g_CoordinateShiftState == 1 && g_LastGCode != GCODE_LENGTH_OFFSET_CANCEL &&
+        g_LastGCode != GCODE_OSP_HEAD_MODE_CANCEL) {
+        g_CoordinateShiftState = 2;
+    }
     ++*position;
     double v = 0.0;
     ReadWordValue(position, line, &v);
     if (g_AxisCodeReversed[a]) v = -v;
     if (g_IncrementalMode) v += g_NcCommandedPosition.axis[a];
     g_NcCommandedPosition.axis[a] = v;
-    if (g_ScalingOn && g_LastGCode != 92) ScaleAxisValue(a, &v);
+    if (g_ScalingOn && g_LastGCode != GCODE_COORDINATE_SETTING) ScaleAxisValue(a, &v);
     g_NcTargetPosition.axis[a] = v;
     double* point[3] = {g_NurbsCurve.x, g_NurbsCurve.y, g_NurbsCurve.z};
     point[a][i] = v;

@@ -43,20 +43,20 @@ const DialogItemTemplate kStlReadItems[] = {
     {1403, DIALOG_ITEM_RADIO, {320, 344, 460, 364}, "+Y方向", 0},
     {1404, DIALOG_ITEM_RADIO, {320, 370, 460, 390}, "-Y方向", 0},
     {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {270, 410, 360, 436}, "OK", 0},
-    {IDCANCEL, DIALOG_ITEM_BUTTON, {375, 410, 470, 436}, "キャンセル", 0},
+    {IDCANCEL, DIALOG_ITEM_BUTTON, {375, 410, 470, 436}, "&CANCEL", 0},
 };
 
 const DialogItemTemplate kDmfReadItems[] = {
-    {IDC_READ_COORDINATE_GROUP, DIALOG_ITEM_GROUP_BOX, {10, 8, 300, 58}, "座標系の選択", 0},
-    {IDC_READ_MACHINE_COORDINATES, DIALOG_ITEM_RADIO, {25, 28, 150, 48}, "機械座標", GROUP},
-    {IDC_READ_WORK_COORDINATES, DIALOG_ITEM_RADIO, {155, 28, 295, 48}, "ワーク座標", 0},
-    {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {110, 70, 200, 96}, "OK", 0},
-    {IDCANCEL, DIALOG_ITEM_BUTTON, {210, 70, 300, 96}, "キャンセル", 0},
+    {IDC_READ_COORDINATE_GROUP, DIALOG_ITEM_GROUP_BOX, {10, 8, 360, 58}, "座標系の選択", 0},
+    {IDC_READ_MACHINE_COORDINATES, DIALOG_ITEM_RADIO, {25, 28, 180, 48}, "機械座標", GROUP},
+    {IDC_READ_WORK_COORDINATES, DIALOG_ITEM_RADIO, {190, 28, 355, 48}, "ワーク座標", 0},
+    {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {170, 70, 260, 96}, "OK", 0},
+    {IDCANCEL, DIALOG_ITEM_BUTTON, {270, 70, 360, 96}, "&CANCEL", 0},
 };
 
 const DialogTemplate kTemplates[] = {
     {DIALOG_STL_READ_SETTINGS, "STL読み込み設定", 480, 446, kStlReadItems, DIALOG_ITEM_COUNT(kStlReadItems), 0},
-    {DIALOG_DMF_READ_SETTINGS, "DMF読み込み設定", 310, 106, kDmfReadItems, DIALOG_ITEM_COUNT(kDmfReadItems), 0},
+    {DIALOG_DMF_READ_SETTINGS, "DMF読み込み設定", 370, 106, kDmfReadItems, DIALOG_ITEM_COUNT(kDmfReadItems), 0},
 };
 
 }  // namespace

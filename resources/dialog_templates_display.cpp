@@ -86,7 +86,7 @@ const DialogItemTemplate kColourItems[] = {
     {1413, DIALOG_ITEM_CHECKBOX, {10, 285, 300, 305}, "刃先軌跡 -> ペン色", 0},
     {1414, DIALOG_ITEM_CHECKBOX, {10, 310, 300, 330}, "工具先端 -> ペン色", 0},
     {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {500, 300, 620, 330}, "OK", 0},
-    {IDCANCEL, DIALOG_ITEM_BUTTON, {640, 300, 770, 330}, "キャンセル", 0},
+    {IDCANCEL, DIALOG_ITEM_BUTTON, {640, 300, 770, 330}, "&CANCEL", 0},
 };
 
 // On, off or semitransparent for the work, the basic model, the tool and the machine.
@@ -116,7 +116,7 @@ const DialogItemTemplate kDisplayItems[] = {
     {1452, DIALOG_ITEM_STATIC, {310, 292, 460, 312}, "高   透明度   低", 0},
     {1401, DIALOG_ITEM_SLIDER, {310, 316, 460, 344}, "", 0},
     {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {220, 364, 340, 394}, "OK", 0},
-    {IDCANCEL, DIALOG_ITEM_BUTTON, {350, 364, 470, 394}, "キャンセル", 0},
+    {IDCANCEL, DIALOG_ITEM_BUTTON, {350, 364, 470, 394}, "&CANCEL", 0},
 };
 
 // What the next start restores and which colour groups are written at exit.
@@ -132,7 +132,7 @@ const DialogItemTemplate kStartupStateItems[] = {
     {215, DIALOG_ITEM_CHECKBOX, {270, 118, 490, 138}, "線の色", 0},
     {212, DIALOG_ITEM_CHECKBOX, {270, 148, 490, 168}, "背景", 0},
     {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {250, 190, 370, 220}, "OK", 0},
-    {IDCANCEL, DIALOG_ITEM_BUTTON, {380, 190, 500, 220}, "キャンセル", 0},
+    {IDCANCEL, DIALOG_ITEM_BUTTON, {380, 190, 500, 220}, "&CANCEL", 0},
 };
 
 const DialogItemTemplate kMovieSettingsItems[] = {
@@ -142,11 +142,11 @@ const DialogItemTemplate kMovieSettingsItems[] = {
     {IDC_MOVIE_EACH_BLOCK, DIALOG_ITEM_CHECKBOX, {25, 56, 170, 76}, "1ブロック", 0},
     {IDC_MOVIE_UPDATE, DIALOG_ITEM_CHECKBOX, {175, 56, 320, 76}, "描画更新", 0},
     {IDC_MOVIE_NAME_GROUP, DIALOG_ITEM_GROUP_BOX, {10, 94, 330, 172}, "ファイル名", 0},
-    {IDC_MOVIE_FILE_NAME, DIALOG_ITEM_STATIC, {25, 114, 320, 134}, "", 0},
+    {IDC_MOVIE_FILE_NAME, DIALOG_ITEM_STATIC, {25, 114, 320, 134}, "", DIALOG_ITEM_NO_PREFIX},
     {IDC_MOVIE_AUTO_NAME, DIALOG_ITEM_CHECKBOX, {25, 142, 170, 162}, "自動命名", 0},
     {IDC_MOVIE_KEEP_PANELS, DIALOG_ITEM_CHECKBOX, {175, 142, 320, 162}, "ダイアログ表示", 0},
     {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {130, 184, 225, 210}, "OK", 0},
-    {IDCANCEL, DIALOG_ITEM_BUTTON, {235, 184, 330, 210}, "キャンセル", 0},
+    {IDCANCEL, DIALOG_ITEM_BUTTON, {235, 184, 330, 210}, "&CANCEL", 0},
 };
 
 const DialogTemplate kDisplayTemplates[] = {

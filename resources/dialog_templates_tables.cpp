@@ -34,7 +34,7 @@ void AddOffsetTable(std::vector<DialogItemTemplate>& items)
     }
     items.push_back({IDC_MODIFY_CTL_FILE, DIALOG_ITEM_CHECKBOX, {20, 332, 300, 352}, "CTLファイルを修正する", 0});
     items.push_back({IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {430, 328, 520, 354}, "OK", 0});
-    items.push_back({IDCANCEL, DIALOG_ITEM_BUTTON, {535, 328, 630, 354}, "キャンセル", 0});
+    items.push_back({IDCANCEL, DIALOG_ITEM_BUTTON, {535, 328, 630, 354}, "&CANCEL", 0});
 }
 
 void AddWorkTable(std::vector<DialogItemTemplate>& items)
@@ -43,7 +43,7 @@ void AddWorkTable(std::vector<DialogItemTemplate>& items)
     items.push_back({IDC_TABLE_TABS, DIALOG_ITEM_TAB, {10, 8, 680, 34}, "", 0});
     items.push_back({IDC_WORK_CAPTION_STATE, DIALOG_ITEM_STATIC, {20, 40, 100, 58}, "選択", 0});
     items.push_back({IDC_WORK_CAPTION_STYLUS, DIALOG_ITEM_STATIC, {100, 40, 160, 58}, "測定点", 0});
-    items.push_back({IDC_WORK_CAPTION_SELECTION, DIALOG_ITEM_STATIC, {170, 40, 300, 58}, "ワーク座標", 0});
+    items.push_back({IDC_WORK_CAPTION_SELECTION, DIALOG_ITEM_STATIC, {170, 40, 470, 58}, "ワーク座標", 0});
     for (int a = 0; a < 5; ++a) {
         const int x = 170 + 100 * a;
         items.push_back({IDC_AXIS_LETTER_X + a, DIALOG_ITEM_STATIC, {x, 60, x + 95, 78}, kLetters[a], 0});
@@ -66,7 +66,7 @@ void AddWorkTable(std::vector<DialogItemTemplate>& items)
     }
     items.push_back({IDC_MODIFY_CTL_FILE, DIALOG_ITEM_CHECKBOX, {20, y + 40, 300, y + 60}, "CTLファイルを修正する", 0});
     items.push_back({IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {480, y + 36, 570, y + 62}, "OK", 0});
-    items.push_back({IDCANCEL, DIALOG_ITEM_BUTTON, {585, y + 36, 680, y + 62}, "キャンセル", 0});
+    items.push_back({IDCANCEL, DIALOG_ITEM_BUTTON, {585, y + 36, 680, y + 62}, "&CANCEL", 0});
 }
 
 // One row of the machine checks: the target's label starts the row's radio group.
@@ -110,12 +110,12 @@ void AddMachineChecks(std::vector<DialogItemTemplate>& items)
     AddMachineCheckGroup(items, 1525, "HEAD1 vs", kHead1Rows, 5, 350, 126);
     AddMachineCheckGroup(items, 1526, "HEAD vs", kHeadRows, 6, 10, 292);
     items.push_back({IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {480, 440, 570, 466}, "OK", 0});
-    items.push_back({IDCANCEL, DIALOG_ITEM_BUTTON, {585, 440, 680, 466}, "キャンセル", 0});
+    items.push_back({IDCANCEL, DIALOG_ITEM_BUTTON, {585, 440, 680, 466}, "&CANCEL", 0});
 }
 
 const DialogItemTemplate kControlPointItems[] = {
     {IDC_CONTROL_POINT_WORK, DIALOG_ITEM_RADIO, {20, 10, 170, 30}, "ワーク座標", GROUP},
-    {IDC_CONTROL_POINT_MACHINE, DIALOG_ITEM_RADIO, {180, 10, 330, 30}, "機械座標", 0},
+    {IDC_CONTROL_POINT_MACHINE, DIALOG_ITEM_RADIO, {190, 10, 340, 30}, "機械座標", 0},
     {1189, DIALOG_ITEM_STATIC, {20, 40, 70, 60}, "X :", 0},
     {156, DIALOG_ITEM_EDIT, {80, 40, 220, 60}, "", NUMBER},
     {1190, DIALOG_ITEM_STATIC, {20, 66, 70, 86}, "Y :", 0},
@@ -126,8 +126,8 @@ const DialogItemTemplate kControlPointItems[] = {
     {159, DIALOG_ITEM_EDIT, {80, 118, 220, 138}, "", NUMBER},
     {1193, DIALOG_ITEM_STATIC, {20, 144, 70, 164}, "B :", 0},
     {160, DIALOG_ITEM_EDIT, {80, 144, 220, 164}, "", NUMBER},
-    {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {240, 110, 330, 136}, "OK", 0},
-    {IDCANCEL, DIALOG_ITEM_BUTTON, {240, 142, 330, 168}, "キャンセル", 0},
+    {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {250, 110, 340, 136}, "OK", 0},
+    {IDCANCEL, DIALOG_ITEM_BUTTON, {250, 142, 340, 168}, "&CANCEL", 0},
 };
 
 const DialogItemTemplate kCutCheckItems[] = {
@@ -152,7 +152,7 @@ const DialogItemTemplate kCutCheckItems[] = {
     {1353, DIALOG_ITEM_RADIO, {350, 216, 650, 234}, "する/中断", 0},
     {1356, DIALOG_ITEM_RADIO, {350, 238, 650, 256}, "する/一時停止", 0},
     {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {460, 276, 550, 302}, "OK", 0},
-    {IDCANCEL, DIALOG_ITEM_BUTTON, {565, 276, 660, 302}, "キャンセル", 0},
+    {IDCANCEL, DIALOG_ITEM_BUTTON, {565, 276, 660, 302}, "&CANCEL", 0},
 };
 
 const DialogItemTemplate kVersionItems[] = {
@@ -214,7 +214,7 @@ TableTemplates& Templates()
         const auto count = [](const std::vector<DialogItemTemplate>& items) { return static_cast<int>(items.size()); };
         t.templates = {
             {DIALOG_VERSION_INFO, "バージョン情報", 410, 266, kVersionItems, DIALOG_ITEM_COUNT(kVersionItems), 0},
-            {DIALOG_CONTROL_POINT, "制御点", 340, 178, kControlPointItems, DIALOG_ITEM_COUNT(kControlPointItems), 0},
+            {DIALOG_CONTROL_POINT, "制御点", 350, 178, kControlPointItems, DIALOG_ITEM_COUNT(kControlPointItems), 0},
             {DIALOG_ORIGIN_NOTE, "制御基準点", 300, 138, kOriginNoteItems, DIALOG_ITEM_COUNT(kOriginNoteItems), 0},
             {DIALOG_COMMAND_MENU_PANEL, "メニュー", 88, 510, kCommandPanelItems, DIALOG_ITEM_COUNT(kCommandPanelItems),
              0},

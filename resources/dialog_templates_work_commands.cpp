@@ -16,7 +16,7 @@ const DialogItemTemplate kWorkStateItems[] = {
     {IDC_WORK_STATE_ENABLE, DIALOG_ITEM_RADIO, {20, 66, 200, 86}, "有効化", 0},
     {IDC_WORK_STATE_NOTE, DIALOG_ITEM_STATIC, {20, 94, 300, 114}, "注意：無効化＝切削しない", 0},
     {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {110, 124, 200, 150}, "OK", 0},
-    {IDCANCEL, DIALOG_ITEM_BUTTON, {210, 124, 300, 150}, "キャンセル", 0},
+    {IDCANCEL, DIALOG_ITEM_BUTTON, {210, 124, 300, 150}, "&CANCEL", 0},
 };
 
 // Pens 1 to 8 in the left column, 9 to 15 in the right; each row a check box and its colour swatch.
@@ -42,7 +42,7 @@ const DialogItemTemplate kClearPenItems[] = {
     PEN_ROW(1084, 1085, "ペン15(&F)", 200, 6),
     {IDC_CLEAR_PEN_ALL, DIALOG_ITEM_CHECKBOX, {200, 208, 366, 228}, "全て選択(&A)", 0},
     {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {176, 244, 266, 270}, "OK", 0},
-    {IDCANCEL, DIALOG_ITEM_BUTTON, {276, 244, 366, 270}, "キャンセル", 0},
+    {IDCANCEL, DIALOG_ITEM_BUTTON, {276, 244, 366, 270}, "&CANCEL", 0},
 };
 
 #undef PEN_ROW
@@ -61,7 +61,7 @@ const DialogItemTemplate kDifferencePaintItems[] = {
     {IDC_DIFF_WIDTH_LABEL, DIALOG_ITEM_STATIC, {10, 190, 150, 210}, "強調幅 : ", 0},
     {IDC_DIFF_WIDTH, DIALOG_ITEM_EDIT, {160, 190, 270, 210}, "", DIALOG_ITEM_NUMBER},
     {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {180, 224, 270, 250}, "OK", 0},
-    {IDCANCEL, DIALOG_ITEM_BUTTON, {280, 224, 370, 250}, "キャンセル", 0},
+    {IDCANCEL, DIALOG_ITEM_BUTTON, {280, 224, 370, 250}, "&CANCEL", 0},
 };
 
 
@@ -81,10 +81,10 @@ const DialogItemTemplate kPitchItems[] = {
     {IDC_MOVE_PITCH, DIALOG_ITEM_EDIT, {250, 102, 330, 124}, "", NUMBER},
     {IDC_MOVE_PITCH_MARK, DIALOG_ITEM_STATIC, {335, 104, 380, 124}, "", 0},
     {IDC_AUTO_MOVE_PITCH, DIALOG_ITEM_CHECKBOX, {30, 132, 220, 152}, "移動ピッチの自動設定(&M)", 0},
-    {IDC_MOVE_PITCH_RATIO_LABEL, DIALOG_ITEM_STATIC, {220, 134, 390, 152}, "( 被切削材の精度に対する比率(&R) :", 0},
-    {IDC_MOVE_PITCH_RATIO, DIALOG_ITEM_EDIT, {390, 132, 470, 154}, "", NUMBER},
-    {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {290, 170, 380, 196}, "&OK", 0},
-    {IDCANCEL, DIALOG_ITEM_BUTTON, {390, 170, 480, 196}, "&CANCEL", 0},
+    {IDC_MOVE_PITCH_RATIO_LABEL, DIALOG_ITEM_STATIC, {220, 134, 435, 152}, "( 被切削材の精度に対する比率(&R) :", 0},
+    {IDC_MOVE_PITCH_RATIO, DIALOG_ITEM_EDIT, {435, 132, 515, 154}, "", NUMBER},
+    {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {330, 170, 420, 196}, "&OK", 0},
+    {IDCANCEL, DIALOG_ITEM_BUTTON, {430, 170, 520, 196}, "&CANCEL", 0},
 };
 
 const DialogItemTemplate kBlockSkipItems[] = {
@@ -103,19 +103,20 @@ const DialogItemTemplate kBlockSkipItems[] = {
 
 // --- Work definitions ----------------------------------------------------------------------------
 
-// The pitch row and the control point group every definition dialog ends with, placed from top y.
-#define WORK_DEFINITION_TAIL(y, boxTopCaption)                                                                  \
+// The pitch row and the control point group every definition dialog ends with, placed from top y, with
+// right edge r.
+#define WORK_DEFINITION_TAIL(y, r, boxTopCaption)                                                               \
     {IDC_WORK_PITCH_LABEL, DIALOG_ITEM_STATIC, {20, (y) + 2, 120, (y) + 22}, "精度 :", 0},                     \
     {IDC_WORK_PITCH, DIALOG_ITEM_EDIT, {120, (y), 200, (y) + 22}, "", NUMBER},                                 \
     {IDC_PITCH_DETAIL, DIALOG_ITEM_BUTTON, {210, (y), 290, (y) + 24}, "詳細", 0},                               \
-    {IDC_CONTROL_POINT_GROUP, DIALOG_ITEM_GROUP_BOX, {10, (y) + 34, 470, (y) + 124}, "初期制御点(保存)", 0},    \
+    {IDC_CONTROL_POINT_GROUP, DIALOG_ITEM_GROUP_BOX, {10, (y) + 34, (r), (y) + 124}, "初期制御点(保存)", 0},    \
     {IDC_NEW_POINT_BOX_TOP, DIALOG_ITEM_RADIO, {20, (y) + 54, 220, (y) + 74}, boxTopCaption, GROUP},            \
     {IDC_NEW_POINT_CURRENT, DIALOG_ITEM_RADIO, {230, (y) + 54, 360, (y) + 74}, "現在位置", 0},                  \
     {IDC_NEW_POINT_SPECIFY, DIALOG_ITEM_RADIO, {20, (y) + 82, 100, (y) + 102}, "指定", 0},                      \
     {IDC_CONTROL_POINT_BUTTON, DIALOG_ITEM_BUTTON, {100, (y) + 80, 200, (y) + 104}, "制御点", 0},               \
-    {IDC_SPECIFIED_POINT_TEXT, DIALOG_ITEM_STATIC, {210, (y) + 82, 460, (y) + 102}, "", 0},                     \
-    {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {280, (y) + 134, 370, (y) + 160}, "&OK", 0},                             \
-    {IDCANCEL, DIALOG_ITEM_BUTTON, {380, (y) + 134, 470, (y) + 160}, "&CANCEL", 0}
+    {IDC_SPECIFIED_POINT_TEXT, DIALOG_ITEM_STATIC, {210, (y) + 82, (r) - 10, (y) + 102}, "", 0},                \
+    {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {(r) - 190, (y) + 134, (r) - 100, (y) + 160}, "&OK", 0},                 \
+    {IDCANCEL, DIALOG_ITEM_BUTTON, {(r) - 90, (y) + 134, (r), (y) + 160}, "&CANCEL", 0}
 
 const DialogItemTemplate kTwoPointItems[] = {
     {IDC_MACHINE_COORDINATES, DIALOG_ITEM_RADIO, {20, 10, 200, 30}, "機械座標系", GROUP},
@@ -133,27 +134,27 @@ const DialogItemTemplate kTwoPointItems[] = {
     {146, DIALOG_ITEM_EDIT, {235, 92, 325, 114}, "", NUMBER},
     {1185, DIALOG_ITEM_STATIC, {330, 94, 380, 114}, "ZMAX :", 0},
     {147, DIALOG_ITEM_EDIT, {380, 92, 465, 114}, "", NUMBER},
-    WORK_DEFINITION_TAIL(140, "XY最小,Z最大(旧仕様)"),
+    WORK_DEFINITION_TAIL(140, 470, "XY最小,Z最大(旧仕様)"),
 };
 
 // One axis of dialog 286 from top y: first id a, the three reference captions and the three field labels.
 #define ORIGIN_AXIS(a, y, title, low, centre, high, size, lowMargin, highMargin)                                  \
-    {(a), DIALOG_ITEM_GROUP_BOX, {10, (y), 470, (y) + 80}, title, 0},                                           \
+    {(a), DIALOG_ITEM_GROUP_BOX, {10, (y), 540, (y) + 80}, title, 0},                                           \
     {(a) + 1, DIALOG_ITEM_RADIO, {20, (y) + 20, 100, (y) + 40}, low, GROUP},                                    \
     {(a) + 2, DIALOG_ITEM_RADIO, {110, (y) + 20, 190, (y) + 40}, centre, 0},                                    \
     {(a) + 3, DIALOG_ITEM_RADIO, {200, (y) + 20, 280, (y) + 40}, high, 0},                                      \
-    {(a) + 4, DIALOG_ITEM_STATIC, {20, (y) + 50, 70, (y) + 70}, size, 0},                                       \
-    {(a) + 5, DIALOG_ITEM_EDIT, {70, (y) + 48, 150, (y) + 70}, "", NUMBER},                                     \
-    {(a) + 6, DIALOG_ITEM_STATIC, {160, (y) + 50, 240, (y) + 70}, lowMargin, 0},                                \
-    {(a) + 7, DIALOG_ITEM_EDIT, {240, (y) + 48, 310, (y) + 70}, "", NUMBER},                                    \
-    {(a) + 8, DIALOG_ITEM_STATIC, {320, (y) + 50, 390, (y) + 70}, highMargin, 0},                               \
-    {(a) + 9, DIALOG_ITEM_EDIT, {390, (y) + 48, 460, (y) + 70}, "", NUMBER}
+    {(a) + 4, DIALOG_ITEM_STATIC, {20, (y) + 50, 75, (y) + 70}, size, 0},                                       \
+    {(a) + 5, DIALOG_ITEM_EDIT, {75, (y) + 48, 155, (y) + 70}, "", NUMBER},                                     \
+    {(a) + 6, DIALOG_ITEM_STATIC, {165, (y) + 50, 270, (y) + 70}, lowMargin, 0},                                \
+    {(a) + 7, DIALOG_ITEM_EDIT, {270, (y) + 48, 345, (y) + 70}, "", NUMBER},                                    \
+    {(a) + 8, DIALOG_ITEM_STATIC, {355, (y) + 50, 455, (y) + 70}, highMargin, 0},                               \
+    {(a) + 9, DIALOG_ITEM_EDIT, {455, (y) + 48, 530, (y) + 70}, "", NUMBER}
 
 const DialogItemTemplate kOriginItems[] = {
     ORIGIN_AXIS(IDC_ORIGIN_AXIS_X, 8, "X位置と幅", "左", "中心", "右", "幅:", "左余白:", "右余白:"),
     ORIGIN_AXIS(IDC_ORIGIN_AXIS_Y, 96, "Y位置と幅", "手前", "中心", "奥", "幅:", "手前余白:", "奥余白:"),
     ORIGIN_AXIS(IDC_ORIGIN_AXIS_Z, 184, "Z位置と高さ", "下", "中心", "上", "高さ:", "下余白:", "上余白:"),
-    WORK_DEFINITION_TAIL(276, "XY最小,Z最大"),
+    WORK_DEFINITION_TAIL(276, 540, "XY最小,Z最大"),
 };
 
 const DialogItemTemplate kCylinderItems[] = {
@@ -166,17 +167,17 @@ const DialogItemTemplate kCylinderItems[] = {
     {IDC_CYLINDER_BASE_X + 1, DIALOG_ITEM_EDIT, {185, 56, 285, 78}, "", NUMBER},
     {1369, DIALOG_ITEM_STATIC, {300, 58, 325, 78}, "Z :", 0},
     {IDC_CYLINDER_BASE_X + 2, DIALOG_ITEM_EDIT, {325, 56, 425, 78}, "", NUMBER},
-    {IDC_CYLINDER_DIRECTION_GROUP, DIALOG_ITEM_GROUP_BOX, {10, 92, 470, 136}, "方向", 0},
-    {IDC_CYLINDER_AXIS_X, DIALOG_ITEM_RADIO, {20, 110, 80, 130}, "X", GROUP},
-    {IDC_CYLINDER_AXIS_Y, DIALOG_ITEM_RADIO, {90, 110, 150, 130}, "Y", 0},
-    {IDC_CYLINDER_AXIS_Z, DIALOG_ITEM_RADIO, {160, 110, 220, 130}, "Z", 0},
+    {IDC_CYLINDER_DIRECTION_GROUP, DIALOG_ITEM_GROUP_BOX, {10, 90, 470, 138}, "方向", 0},
+    {IDC_CYLINDER_AXIS_X, DIALOG_ITEM_RADIO, {20, 112, 80, 132}, "X", GROUP},
+    {IDC_CYLINDER_AXIS_Y, DIALOG_ITEM_RADIO, {90, 112, 150, 132}, "Y", 0},
+    {IDC_CYLINDER_AXIS_Z, DIALOG_ITEM_RADIO, {160, 112, 220, 132}, "Z", 0},
     {IDC_CYLINDER_LENGTH_LABEL, DIALOG_ITEM_STATIC, {20, 146, 80, 166}, "長さ :", 0},
     {IDC_CYLINDER_LENGTH, DIALOG_ITEM_EDIT, {80, 144, 160, 166}, "", NUMBER},
-    {IDC_CYLINDER_OUTER_LABEL, DIALOG_ITEM_STATIC, {170, 146, 220, 166}, "外径 :", 0},
-    {IDC_CYLINDER_OUTER, DIALOG_ITEM_EDIT, {220, 144, 300, 166}, "", NUMBER},
-    {IDC_CYLINDER_INNER_LABEL, DIALOG_ITEM_STATIC, {310, 146, 360, 166}, "内径 :", 0},
-    {IDC_CYLINDER_INNER, DIALOG_ITEM_EDIT, {360, 144, 440, 166}, "", NUMBER},
-    WORK_DEFINITION_TAIL(178, "XY最小,Z最大(旧仕様)"),
+    {IDC_CYLINDER_OUTER_LABEL, DIALOG_ITEM_STATIC, {170, 146, 228, 166}, "外径 :", 0},
+    {IDC_CYLINDER_OUTER, DIALOG_ITEM_EDIT, {228, 144, 308, 166}, "", NUMBER},
+    {IDC_CYLINDER_INNER_LABEL, DIALOG_ITEM_STATIC, {318, 146, 376, 166}, "内径 :", 0},
+    {IDC_CYLINDER_INNER, DIALOG_ITEM_EDIT, {376, 144, 456, 166}, "", NUMBER},
+    WORK_DEFINITION_TAIL(178, 470, "XY最小,Z最大(旧仕様)"),
 };
 
 // --- Work edits ----------------------------------------------------------------------------------
@@ -194,35 +195,35 @@ const DialogItemTemplate kOffsetItems[] = {
 };
 
 const DialogItemTemplate kRotateItems[] = {
-    {IDC_ROTATE_MACHINE, DIALOG_ITEM_RADIO, {20, 10, 150, 30}, "機械座標系", GROUP},
-    {IDC_ROTATE_WORK, DIALOG_ITEM_RADIO, {160, 10, 300, 30}, "ワーク座標系", 0},
-    {IDC_ROTATE_AXIS_GROUP, DIALOG_ITEM_GROUP_BOX, {10, 36, 300, 84}, "軸指定(&A)", 0},
+    {IDC_ROTATE_MACHINE, DIALOG_ITEM_RADIO, {20, 10, 170, 30}, "機械座標系", GROUP},
+    {IDC_ROTATE_WORK, DIALOG_ITEM_RADIO, {180, 10, 350, 30}, "ワーク座標系", 0},
+    {IDC_ROTATE_AXIS_GROUP, DIALOG_ITEM_GROUP_BOX, {10, 36, 350, 84}, "軸指定(&A)", 0},
     {IDC_ROTATE_AXIS_X, DIALOG_ITEM_RADIO, {20, 56, 100, 76}, "X軸", GROUP},
     {IDC_ROTATE_AXIS_X + 1, DIALOG_ITEM_RADIO, {110, 56, 190, 76}, "Y軸", 0},
     {IDC_ROTATE_AXIS_X + 2, DIALOG_ITEM_RADIO, {200, 56, 280, 76}, "Z軸", 0},
     {IDC_ROTATE_ANGLE_LABEL, DIALOG_ITEM_STATIC, {20, 96, 110, 116}, "振り角(&D)：", 0},
     {IDC_ROTATE_ANGLE, DIALOG_ITEM_EDIT, {110, 94, 200, 116}, "", NUMBER},
     {IDC_ROTATE_UNIT, DIALOG_ITEM_STATIC, {205, 96, 250, 116}, "度", 0},
-    {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {110, 126, 200, 152}, "&OK", 0},
-    {IDCANCEL, DIALOG_ITEM_BUTTON, {210, 126, 300, 152}, "&CANCEL", 0},
+    {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {160, 126, 250, 152}, "&OK", 0},
+    {IDCANCEL, DIALOG_ITEM_BUTTON, {260, 126, 350, 152}, "&CANCEL", 0},
 };
 
 const DialogItemTemplate kMoveItems[] = {
-    {IDC_MACHINE_COORDINATES, DIALOG_ITEM_RADIO, {20, 10, 150, 30}, "機械座標系", GROUP},
-    {IDC_WORK_COORDINATES, DIALOG_ITEM_RADIO, {160, 10, 300, 30}, "ワーク座標系", 0},
+    {IDC_MACHINE_COORDINATES, DIALOG_ITEM_RADIO, {20, 10, 170, 30}, "機械座標系", GROUP},
+    {IDC_WORK_COORDINATES, DIALOG_ITEM_RADIO, {180, 10, 350, 30}, "ワーク座標系", 0},
     {IDC_MOVE_LABEL_X, DIALOG_ITEM_STATIC, {20, 42, 120, 62}, "Ｘ軸移動量", 0},
     {IDC_MOVE_X, DIALOG_ITEM_EDIT, {120, 40, 210, 62}, "", NUMBER},
     {IDC_MOVE_LABEL_X + 1, DIALOG_ITEM_STATIC, {20, 70, 120, 90}, "Ｙ軸移動量", 0},
     {IDC_MOVE_X + 1, DIALOG_ITEM_EDIT, {120, 68, 210, 90}, "", NUMBER},
     {IDC_MOVE_LABEL_X + 2, DIALOG_ITEM_STATIC, {20, 98, 120, 118}, "Ｚ軸移動量", 0},
     {IDC_MOVE_X + 2, DIALOG_ITEM_EDIT, {120, 96, 210, 118}, "", NUMBER},
-    {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {110, 130, 200, 156}, "&OK", 0},
-    {IDCANCEL, DIALOG_ITEM_BUTTON, {210, 130, 300, 156}, "&CANCEL", 0},
+    {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {160, 130, 250, 156}, "&OK", 0},
+    {IDCANCEL, DIALOG_ITEM_BUTTON, {260, 130, 350, 156}, "&CANCEL", 0},
 };
 
 const DialogItemTemplate kXyzCutItems[] = {
-    {IDC_MACHINE_COORDINATES, DIALOG_ITEM_RADIO, {20, 10, 150, 30}, "機械座標系", GROUP},
-    {IDC_WORK_COORDINATES, DIALOG_ITEM_RADIO, {160, 10, 300, 30}, "ワーク座標系", 0},
+    {IDC_MACHINE_COORDINATES, DIALOG_ITEM_RADIO, {20, 10, 170, 30}, "機械座標系", GROUP},
+    {IDC_WORK_COORDINATES, DIALOG_ITEM_RADIO, {180, 10, 350, 30}, "ワーク座標系", 0},
     {IDC_XYZ_CUT_NOTE, DIALOG_ITEM_STATIC, {20, 36, 470, 56},
      "本ダイアログ表示直後は、処理前の最大最小値が設定されています。", 0},
     {-1, DIALOG_ITEM_STATIC, {20, 66, 70, 86}, "XMAX", 0},
@@ -249,18 +250,18 @@ const DialogTemplate kTemplates[] = {
     {DIALOG_DIFFERENCE_PAINT, "差分塗り", 380, 260, kDifferencePaintItems, DIALOG_ITEM_COUNT(kDifferencePaintItems),
      0},
     // Pitch, definitions and edits.
-    {DIALOG_PITCH, "ピッチの設定", 490, 206, kPitchItems, DIALOG_ITEM_COUNT(kPitchItems), 0},
+    {DIALOG_PITCH, "ピッチの設定", 530, 206, kPitchItems, DIALOG_ITEM_COUNT(kPitchItems), 0},
     {DIALOG_OPTIONAL_BLOCK_SKIP, "オプショナルブロックスキップ", 270, 176, kBlockSkipItems,
      DIALOG_ITEM_COUNT(kBlockSkipItems), 0},
     {DIALOG_TWO_POINT_WORK, "2点指示による被切削材の定義", 480, 310, kTwoPointItems,
      DIALOG_ITEM_COUNT(kTwoPointItems), 0},
-    {DIALOG_ORIGIN_WORK, "ワーク座標原点基準による被切削材定義", 480, 446, kOriginItems,
+    {DIALOG_ORIGIN_WORK, "ワーク座標原点基準による被切削材定義", 550, 446, kOriginItems,
      DIALOG_ITEM_COUNT(kOriginItems), 0},
     {DIALOG_CYLINDER_WORK, "円柱形状をした被切削材の定義", 480, 348, kCylinderItems,
      DIALOG_ITEM_COUNT(kCylinderItems), 0},
     {DIALOG_OFFSET_WORK, "ワークのオフセット", 340, 162, kOffsetItems, DIALOG_ITEM_COUNT(kOffsetItems), 0},
-    {DIALOG_ROTATE_WORK, "回転", 310, 162, kRotateItems, DIALOG_ITEM_COUNT(kRotateItems), 0},
-    {DIALOG_MOVE_WORK, "移動", 310, 166, kMoveItems, DIALOG_ITEM_COUNT(kMoveItems), 0},
+    {DIALOG_ROTATE_WORK, "回転", 360, 162, kRotateItems, DIALOG_ITEM_COUNT(kRotateItems), 0},
+    {DIALOG_MOVE_WORK, "移動", 360, 166, kMoveItems, DIALOG_ITEM_COUNT(kMoveItems), 0},
     {DIALOG_XYZ_CUT, "XYZ値カット", 480, 192, kXyzCutItems, DIALOG_ITEM_COUNT(kXyzCutItems), 0},
 };
 

@@ -282,13 +282,15 @@ int PlanMove(MovePlan* p)
     g_MoveDelta = delta;
     const double spindleAxisDelta = g_SpindleAxisPosition - g_SpindleAxisPrevious;
     const int referencePhase2 = g_ReferenceReturnPhase == 2;
-    const int machineMove = g_MachineCoordinateBlock || code == 531 || code == 536 || referencePhase2;
-    if ((code == 682 || code == 254) && SettleTiltedPlaneBlock(&delta)) return 0;
+    const int machineMove = g_MachineCoordinateBlock || code == GCODE_TOOL_AXIS_CONTROL ||
+                            code == GCODE_TOOL_AXIS_CONTROL_TIP_KEPT || referencePhase2;
+    if ((code == GCODE_TILTED_PLANE || code == GCODE_ROTARY_FOLLOW) && SettleTiltedPlaneBlock(&delta)) return 0;
 
     // Blocks that move nothing are dropped.
     if (!g_RotaryFollowState && !g_RotaryFollowMode && !g_MachineCoordinateBlock) {
         const int tiltChange = g_WireTaperMode != 0 && (g_ToolAxisChange[0] != 0.0 || g_ToolAxisChange[1] != 0.0);
-        if (code != 531 && code != 536 && !referencePhase2 && !IsArc(kind) && kind != MOTION_NURBS_SPAN &&
+        if (code != GCODE_TOOL_AXIS_CONTROL && code != GCODE_TOOL_AXIS_CONTROL_TIP_KEPT && !referencePhase2 &&
+            !IsArc(kind) && kind != MOTION_NURBS_SPAN &&
             delta.axis[0] == 0.0 &&
             delta.axis[1] == 0.0 && delta.axis[2] == 0.0 && delta.axis[3] == 0.0 && delta.axis[4] == 0.0 &&
             !tiltChange) {
@@ -296,8 +298,9 @@ int PlanMove(MovePlan* p)
         }
     } else if (g_RotaryFollowMode) {
         const int linearDelta = delta.axis[0] != 0.0 || delta.axis[1] != 0.0 || delta.axis[2] != 0.0;
-        if (!g_MoveChanged && code != 531 && code != 536 && !(IsArc(kind) && g_ArcLength > 0.0) && !referencePhase2 &&
-            (g_CannedCycleCode == 80 || !linearDelta)) {
+        if (!g_MoveChanged && code != GCODE_TOOL_AXIS_CONTROL && code != GCODE_TOOL_AXIS_CONTROL_TIP_KEPT &&
+            !(IsArc(kind) && g_ArcLength > 0.0) && !referencePhase2 &&
+            (g_CannedCycleCode == GCODE_CYCLE_CANCEL || !linearDelta)) {
             return 0;
         }
     }
@@ -379,7 +382,8 @@ int PlanMove(MovePlan* p)
     }
     if (g_RotaryFollowState == -1) g_RotaryFollowState = 0;
     StoreRunFlag(g_RealCutDisplayMove, (g_RealRotation && (delta.axis[3] != 0.0 || delta.axis[4] != 0.0)) ||
-                                           (g_RealRapid && kind == MOTION_RAPID && g_CannedCycleCode == 80));
+                                           (g_RealRapid && kind == MOTION_RAPID &&
+                                            g_CannedCycleCode == GCODE_CYCLE_CANCEL));
     return 1;
 }
 
@@ -644,7 +648,7 @@ int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int
         if (ahead->cut) g_CutInMove = 1;
         CallCutStepHook(k, n);
         if (g_CutInMove == 1 && !nurbs) MarkStepCut();
-        if (g_CannedCycleCode != 80 && g_CycleRapidInHole) g_CutInMove = 0;
+        if (g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_CycleRapidInHole) g_CutInMove = 0;
     } else if (nurbs) {
         CutWorkAlongMove(work, g_ToolTipPoint, g_ToolAxisVector);
         CallCutStepHook(k, n);
@@ -658,9 +662,11 @@ int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int
             CallCutStepHook(k, n);
             if (g_CutInMove == 1) MarkStepCut();
         }
-        if (g_CannedCycleCode != 80 && g_CycleRapidInHole) g_CutInMove = 0;
+        if (g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_CycleRapidInHole) g_CutInMove = 0;
         if (!UsesMountedSet()) RunInterferenceChecks();
     }
+    // A cut that ran out of memory ends the run at this sub-step.
+    if (ahead == nullptr && CutRanOutOfMemory()) return 1;
 
     CheckCuttingLimit();
     const int spindleFails = g_SpindleCheck > CHECK_IGNORE && HasCut() && IsSpindleOutOfRange();
@@ -707,6 +713,12 @@ int CutAndCheckPass(int serveAbort)
 {
     CutPass& p = s_Pass;
     if (p.count <= 0) return 0;
+    if (CutRanOutOfMemory()) {
+        // The run ends: what waits is not cut.
+        p.count = 0;
+        p.moves.clear();
+        return 1;
+    }
     const int count = p.count;
     p.count = 0;
     const PassKernelState kernelNow = CaptureKernelState();
@@ -741,6 +753,7 @@ int CutAndCheckPass(int serveAbort)
     }
     if (displayPending && !IsFrameMinimised()) WaitForStepDisplay(1);
     if (serveAbort && LoadRunFlag(g_AbortRequest)) aborted = 1;
+    if (CutRanOutOfMemory()) aborted = 1;
 
     p.moves.erase(p.moves.begin(), p.moves.begin() + p.moveOf[size_t(count - 1)]);
     InstallKernelState(kernelNow);
@@ -1007,7 +1020,7 @@ int SettleTiltedPlaneBlock(AxisPosition* delta)
         position.axis[AXIS_ROTARY2] = planeAngles[1];
     }
     ApplyForwardKinematics(&position, g_ToolTipPoint, g_ToolAxisVector);
-    if (code == 682 && g_CurrentToolLength != 0.0) {
+    if (code == GCODE_TILTED_PLANE && g_CurrentToolLength != 0.0) {
         for (int a = 0; a < 3; ++a) g_ToolTipPoint[a] += g_CurrentToolLength * g_ToolAxisVector[a];
     }
     double work[3];
@@ -1018,13 +1031,13 @@ int SettleTiltedPlaneBlock(AxisPosition* delta)
     if (siemens) {
         g_NcMoveEnd = g_ControlPoint;
         if (g_ToolLengthCompOn && g_ToolCentreMode == 0) g_NcMoveEnd.axis[toolAxis] += g_ToolLengthOffset;
-    } else if (code == 682) {
+    } else if (code == GCODE_TILTED_PLANE) {
         FinishBlockPosition();
     }
     g_RunStartMachinePosition = g_MachinePosition;
     g_MachineAxisWords = g_MachinePosition;
     if (!keywordDialect) {
-        if (code == 682) return 1;
+        if (code == GCODE_TILTED_PLANE) return 1;
         g_ControlPoint.axis[2] += g_CurrentToolLength;
     }
     g_NcMoveEnd = g_ControlPoint;

@@ -31,3 +31,6 @@ extern int g_LastMoveStepCount;        // sub-steps the last move was planned in
 extern char g_RunEndMessage[256];
 // The first tool of the run that the tool table does not define (SelectCurrentTool refused it), -1 none.
 extern int g_RunRefusedTool;
+// 1 when the run stopped because memory ran out (in a cut, or in the thread's own working lists): the
+// work keeps what was cut before, every ray a whole list.
+extern int g_RunOutOfMemory;

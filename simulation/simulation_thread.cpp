@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/work_coordinates.h"
@@ -66,6 +67,7 @@ double g_StepLength = 0.0;
 int g_LastMoveStepCount = 0;
 char g_RunEndMessage[256] = "";
 int g_RunRefusedTool = -1;
+int g_RunOutOfMemory = 0;
 void (*g_RunCutStepHook)(const RunCutStep* step) = nullptr;
 
 namespace {
@@ -294,14 +296,15 @@ void StartToolCentreControl()
 
 int IsRotationCancelCode(int code)
 {
-    return code == 69 || code == 255 || (g_DialectCode == 1 && code == 126);
+    return code == GCODE_ROTATION_CANCEL || code == GCODE_ROTARY_FOLLOW_CANCEL ||
+           (g_DialectCode == DIALECT_OSP && code == GCODE_OSP_ROTATION_CANCEL);
 }
 
 // The blocks that change coordinates or modes, settled before the move.
 int SettleBlockBeforeMove()
 {
     const int code = g_LastGCode;
-    if (code == 92) {
+    if (code == GCODE_COORDINATE_SETTING) {
         g_NcMoveStart = g_ControlPoint;
         UpdateCurrentMachinePosition();
         return PASS_NEXT;
@@ -312,7 +315,7 @@ int SettleBlockBeforeMove()
             g_PendingToolLengthShift = 0.0;
             return PASS_NEXT;
         }
-        if (code == 354) {
+        if (code == GCODE_OSP_HEAD_MODE_CANCEL) {
             ResynchroniseFromMachine();
             g_CoordinateShiftState = 0;
             return PASS_NEXT;
@@ -358,8 +361,8 @@ int SettleBlockBeforeMove()
         return PASS_NEXT;
     }
     // A plane code written last in a block with axis words still moves the tool there.
-    if (!g_MoveChanged && (g_PolarInterpolationOn || g_CylindricalInterpolationOn || code == 17 || code == 18 ||
-                           code == 19)) {
+    if (!g_MoveChanged && (g_PolarInterpolationOn || g_CylindricalInterpolationOn || code == GCODE_PLANE_XY ||
+                           code == GCODE_PLANE_ZX || code == GCODE_PLANE_YZ)) {
         return PASS_NEXT;
     }
     return PASS_GO_ON;
@@ -370,7 +373,9 @@ int SettleBlockBeforeMove()
 int IsPlainMoveBlock()
 {
     const int code = g_LastGCode;
-    if (code == 92 || code == 68 || code == 127 || code == 354 || code == 17 || code == 18 || code == 19 ||
+    if (code == GCODE_COORDINATE_SETTING || code == GCODE_ROTATION || code == GCODE_OSP_ROTATION_ABOUT_Y ||
+        code == GCODE_OSP_HEAD_MODE_CANCEL || code == GCODE_PLANE_XY || code == GCODE_PLANE_ZX ||
+        code == GCODE_PLANE_YZ ||
         IsRotationCancelCode(code) || IsBlockWithoutMove()) {
         return 0;
     }
@@ -452,6 +457,7 @@ void BeginRun()
     g_LastMoveStepCount = 0;
     g_RunEndMessage[0] = '\0';
     g_RunRefusedTool = -1;
+    g_RunOutOfMemory = 0;
     s_UnsavedSnapshotCount = 0;
     ClearCutRunValues();
     ClearMountedToolResults();
@@ -520,7 +526,8 @@ void ReportUnstoredRays()
 }
 
 // Per-step snapshots that could not be saved, once for the run: a warning-file line, the end message
-// (unless another one is there) and, when the run's alarms go to the macro log, a line there.
+// (unless another one is there) and, when the run's alarms go to the macro log, an entry in the run's
+// record there.
 void ReportUnsavedSnapshots()
 {
     if (s_UnsavedSnapshotCount <= 0) return;
@@ -531,7 +538,7 @@ void ReportUnsavedSnapshots()
                   s_UnsavedSnapshotCount, s_FirstUnsavedSnapshot);
     if (g_RunEndMessage[0] == '\0') std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage, "%s", text);
     if (g_AlarmsToMacroLog && g_MacroLog != nullptr) {
-        std::fprintf(g_MacroLog, "(%d) - %s\n", s_FirstUnsavedSnapshotLine, text);
+        std::fprintf(g_MacroLog, "(%d) - %s", s_FirstUnsavedSnapshotLine, text);
         std::fflush(g_MacroLog);
     }
     FILE* file = OpenRunWarningFile();
@@ -542,14 +549,26 @@ void ReportUnsavedSnapshots()
     ++g_WarningCount;
 }
 
-void EndRun()
+// Closes the program the run read (its file or the reader plug-in).
+void CloseRunInput()
 {
-    CutWaitingSubSteps();
     if (g_ActiveReaderPlugin < 0) {
         if (g_NcFile != nullptr) std::fclose(g_NcFile);
         g_NcFile = nullptr;
     } else {
         CloseNcReadPlugin();
+    }
+}
+
+void EndRun()
+{
+    CutWaitingSubSteps();
+    CloseRunInput();
+    if (CutRanOutOfMemory()) {
+        // The work keeps what was cut; the kernel's working lists go, so that a save has the memory.
+        g_RunOutOfMemory = 1;
+        ReleaseCuttingDataOfWork(&g_WorkModels[g_CurrentWorkIndex]);
+        return;
     }
     SavePerStepSnapshot();
     ReportUnstoredRays();
@@ -574,9 +593,24 @@ void EndRun()
     }
 }
 
+// An allocation that fails on the thread outside the kernel (the interpreter's or the stepping's
+// working lists) ends the run as the kernel's failures do; the work stays whole.
 int RunThreadProcedure(void* argument)
 {
-    return RunSimulationThread(argument);
+    try {
+        return RunSimulationThread(argument);
+    } catch (const std::exception&) {
+    }
+    NoteCutOutOfMemory();
+    try {
+        EndRun();
+    } catch (const std::exception&) {
+        CloseRunInput();
+        g_RunOutOfMemory = 1;
+    }
+    EndOtherToolsCheck();
+    EndRunToolUse();
+    return 0;
 }
 
 }  // namespace
@@ -675,7 +709,8 @@ int RunSimulationThread(void*)
     BeginRun();
     OpenRunMovie();
     while (g_NcRunState < NC_RUN_FINISHED) {
-        if (RunBlockPass() == PASS_END_RUN) break;
+        // A cut that ran out of memory ends the run after its block.
+        if (RunBlockPass() == PASS_END_RUN || CutRanOutOfMemory()) break;
     }
     EndRun();
     EndRunToolUse();

@@ -210,7 +210,6 @@ void InitMovieSettingsDialog(WindowHandle dialog)
         SetDialogItemText(dialog, IDC_MOVIE_NAME_GROUP, "File Name");
         SetDialogItemText(dialog, IDC_MOVIE_AUTO_NAME, "Auto Name");
         SetDialogItemText(dialog, IDC_MOVIE_KEEP_PANELS, "Keep Dialog");
-        SetDialogItemText(dialog, IDCANCEL, "Cancel");
     }
     s_Copy = {g_MovieFrameOnToolChange, g_MovieFrameOnAxisChange, g_MovieFrameEachBlock,
               g_MovieFrameOnUpdate,     g_VideoNameAuto,          g_VideoLapDialog};

@@ -22,7 +22,6 @@
 namespace {
 
 const int kSteps = 36;
-const int kToolTypeStlBody = 999;
 
 SceneMaterial g_ToolTransitionMaterial;   // the cutter end's half-transparent band (list 4)
 
@@ -148,7 +147,7 @@ void BuildCurrentToolList()
     g_ToolListCutState = g_CutCodeState;
     GlNewList(LIST_TOOL, UI_GL_COMPILE);
     SetMaterial(cutting);
-    if (g_CurrentTool.type == kToolTypeStlBody) DrawTriangleList(offset);
+    if (g_CurrentTool.type == TOOL_STL) DrawTriangleList(offset);
     if (g_ToolProfilePointCount >= 2 && g_ToolSolidBuffers[0] != nullptr) {
         DrawRevolvedSurface(offset, 0);
         if (g_CutCodeState == 0) SetMaterial(BackgroundMaterial());

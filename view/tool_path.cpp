@@ -228,7 +228,8 @@ void DrawMove(PathPen* pen, int visible)
 {
     const int kind = g_MotionKind;
     const int code = g_LastGCode;
-    const int machineMove = g_MachineCoordinateBlock || code == 531 || code == 536 || g_ReferenceReturnPhase == 2;
+    const int machineMove = g_MachineCoordinateBlock || code == GCODE_TOOL_AXIS_CONTROL ||
+                            code == GCODE_TOOL_AXIS_CONTROL_TIP_KEPT || g_ReferenceReturnPhase == 2;
     AxisPosition delta = g_MoveDelta;
     double length;
     if (machineMove) {
@@ -302,7 +303,7 @@ void DrawMove(PathPen* pen, int visible)
                 for (int a = 0; a < AXIS_POSITION_COUNT; ++a) m.axis[a] = machineStart.axis[a] + i * step[a];
             }
             double axis[3];
-            if (code == 536 && i < n) {
+            if (code == GCODE_TOOL_AXIS_CONTROL_TIP_KEPT && i < n) {
                 const double angles[2] = {m.axis[AXIS_ROTARY1], m.axis[AXIS_ROTARY2]};
                 ApplyForwardKinematics(&m, tip, axis);
                 ApplyForwardKinematicsForAngles(tip, angles, m.axis);
@@ -372,7 +373,10 @@ void DrawNurbsBlock(const PathPen& pen, int visible)
 int BlockMoves()
 {
     const int code = g_LastGCode;
-    if (g_MachineCoordinateBlock || code == 531 || code == 536 || g_ReferenceReturnPhase == 2) return 1;
+    if (g_MachineCoordinateBlock || code == GCODE_TOOL_AXIS_CONTROL || code == GCODE_TOOL_AXIS_CONTROL_TIP_KEPT ||
+        g_ReferenceReturnPhase == 2) {
+        return 1;
+    }
     if (IsArc(g_MotionKind)) return g_ArcLength > 0.0;
     if (g_MotionKind == MOTION_NURBS_SPAN) return 1;
     for (double d : g_MoveDelta.axis) {
@@ -396,7 +400,7 @@ void DrawBlocks(PathPen* pen)
         UpdateNcProgress(0);
         if (!moves) continue;
         ComputeToolAxisOfPosition(&g_MachineAxisWords, g_RotaryRadii);
-        if (g_LastGCode == 682 || g_LastGCode == 254) {
+        if (g_LastGCode == GCODE_TILTED_PLANE || g_LastGCode == GCODE_ROTARY_FOLLOW) {
             AxisPosition delta = {};
             if (SettleTiltedPlaneBlock(&delta)) continue;   // the block only takes the plane
         }

@@ -302,7 +302,7 @@ void CollectToolDescriptionFields(const ToolRecord& t, const ToolLengthRecord* l
     } else if (t.type != TOOL_TAPER_BALL) {
         AddField(f, t.type == TOOL_T_SLOT && option1 != 0.0 && option1 != d ? 18 : 0, d);
     }
-    switch (t.type) {
+    switch (KnownToolType(t.type)) {
     case TOOL_BALL:
     case TOOL_FLAT:
     case TOOL_SCRIBING:
@@ -353,7 +353,9 @@ void CollectToolDescriptionFields(const ToolRecord& t, const ToolLengthRecord* l
             AddText(f, "H=%6.2f", arbor->lengths[0]);
         }
         break;
-    default:
+    case TOOL_GENERAL:  // the general cutter's dimensions, each when it has one
+    case TOOL_SPHERE:
+    case TOOL_UNKNOWN:
         if (r != 0.0) AddField(f, 1, r);
         if (r < 0.0 && ff > 0.0) AddField(f, 3, ff);
         if (t.bottomAngle > 0.0f) AddField(f, 4, t.bottomAngle);

@@ -235,7 +235,7 @@ int CreateBoxWork(WorkModel* work, const double box[6], const double placement[1
                 if (!FillFreshRow(family, GetRayIndexAlongAxis(work, axis, nodes), full, interval)) failed.store(1);
             }
         };
-        RunPoolRangesWith(int64_t(lastV) + 1, GetFillRowGrain(lastU + 1), threads, fillRows);
+        if (!RunPoolRangesWith(int64_t(lastV) + 1, GetFillRowGrain(lastU + 1), threads, fillRows)) failed.store(1);
     }
     MarkDexelStorageChanged();
     if (failed.load()) return FailCreation(work, WORK_GRID_NO_MEMORY);
@@ -250,9 +250,10 @@ int CreateBoxWorkIdentity(WorkModel* work, const double box[6], double pitch)
 
 namespace {
 
-// Fills the rays along the cylinder axis w: material over [S_w, S_w + L] where r <= d <= R.
-void FillAxialRays(WorkModel* work, int w, const double start[3], double length, double outer,
-                   double inner, int centreNode, int threads)
+// Fills the rays along the cylinder axis w: material over [S_w, S_w + L] where r <= d <= R. Returns
+// 1, or 0 when a range of rows failed (no memory).
+int FillAxialRays(WorkModel* work, int w, const double start[3], double length, double outer,
+                  double inner, int centreNode, int threads)
 {
     const int u = (w + 1) % 3, v = (w + 2) % 3;
     const double interval[2] = {start[w], start[w] + length};
@@ -269,8 +270,8 @@ void FillAxialRays(WorkModel* work, int w, const double start[3], double length,
             }
         }
     };
-    RunPoolRangesWith(GetNodeCountAlongAxis(work, v), GetFillRowGrain(GetNodeCountAlongAxis(work, u)), threads,
-                      fillRows);
+    return RunPoolRangesWith(GetNodeCountAlongAxis(work, v), GetFillRowGrain(GetNodeCountAlongAxis(work, u)),
+                             threads, fillRows);
 }
 
 // Fills the rays along cross axis a (the other cross axis b) of a cylinder along w. Returns 1, or
@@ -304,8 +305,9 @@ int FillCrossRays(WorkModel* work, int w, int a, int b, const double start[3], d
             }
         }
     };
-    RunPoolRangesWith(GetNodeCountAlongAxis(work, w), GetFillRowGrain(GetNodeCountAlongAxis(work, b)), threads,
-                      fillRows);
+    if (!RunPoolRangesWith(GetNodeCountAlongAxis(work, w), GetFillRowGrain(GetNodeCountAlongAxis(work, b)), threads,
+                           fillRows))
+        failed.store(1);
     return failed.load() ? 0 : 1;
 }
 
@@ -342,8 +344,8 @@ int CreateCylinderWork(WorkModel* work, const double start[3], int axis, double 
     const int centreNode = int(t);
     const int threads = ResolvePoolThreadCount(GetPoolThreadSetting());
     MarkDexelStorageChanged();
-    FillAxialRays(work, w, start, length, outerRadius, innerRadius, centreNode, threads);
-    const bool filled = FillCrossRays(work, w, u, v, start, length, outerRadius, innerRadius, centreNode, threads) &&
+    const bool filled = FillAxialRays(work, w, start, length, outerRadius, innerRadius, centreNode, threads) &&
+                        FillCrossRays(work, w, u, v, start, length, outerRadius, innerRadius, centreNode, threads) &&
                         FillCrossRays(work, w, v, u, start, length, outerRadius, innerRadius, centreNode, threads);
     MarkDexelStorageChanged();
     if (!filled) return FailCreation(work, WORK_GRID_NO_MEMORY);

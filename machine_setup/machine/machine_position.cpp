@@ -224,7 +224,8 @@ int ComputeMachinePosition(PositionCaller caller, const AxisPosition& cp, const 
         if (caller == CALLER_CURRENT) g_MachinePosition = mp;
         return 1;
     }
-    if (g_MachineCoordinateBlock || g_LastGCode == 531 || g_LastGCode == 536) {
+    if (g_MachineCoordinateBlock || g_LastGCode == GCODE_TOOL_AXIS_CONTROL ||
+        g_LastGCode == GCODE_TOOL_AXIS_CONTROL_TIP_KEPT) {
         ComputeMachineCoordinateBlock(mp, cp, lengths, caller, tip, axis);
         return 1;
     }

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include "machine_setup/machine/axis_position.h"
+#include "machine_setup/machine/gcode_names.h"
 #include "platform/os/files.h"
 #include "platform/ui/run_flags.h"
 
@@ -15,8 +16,8 @@ const int MAX_SUBPROGRAM_DEPTH = 8;            // room per level array; calls ne
 const int MEMORY_SUBPROGRAM_SLOTS = 1000;      // entries of each index array
 const int MEMORY_SUBPROGRAM_NAMES_SIZE = 5000; // bytes of the OSP name table
 
-// PlaneCode: the working plane; negative for the same plane seen reversed.
-enum PlaneCode { PLANE_XY = 17, PLANE_ZX = 18, PLANE_YZ = 19 };
+// PlaneCode: the working plane, by the G code that selects it; negative for the same plane seen reversed.
+enum PlaneCode { PLANE_XY = GCODE_PLANE_XY, PLANE_ZX = GCODE_PLANE_ZX, PLANE_YZ = GCODE_PLANE_YZ };
 // MotionKind: kind of the motion a block or queue hands out. A test "kind > 1" is a test for an arc.
 enum MotionKind {
     MOTION_RAPID = 0,
@@ -53,7 +54,7 @@ extern int g_PlaneNormalAxis;   // index of the plane normal
 // Modal codes
 extern int g_MotionKind;               // MotionKind of the current motion
 extern int g_IncrementalMode;          // 1 after G91, 0 after G90; cleared at the end of the input
-extern int g_LastGCode;                // G code just read, decimals folded (G53.1 -> 531, G68.2 -> 682)
+extern int g_LastGCode;                // GCode just read, decimals folded (G53.1 -> 531, G68.2 -> 682)
 extern int g_ToolCentreMode;           // tool centre point mode 0, 1, 2 (2 = tool-vector mode)
 extern int g_ToolLengthCompOn;         // 1 while tool length compensation is on
 extern int g_PlaneRotationMode;        // in-plane tool-orientation turn: 0, 1, -1 or 2

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "machine_setup/machine/machine_definition.h"
-#include "machine_setup/settings/display_settings.h"
+#include "machine_setup/settings/part_pair_checks.h"
 #include "work_model/stl/facet_tables.h"
 #include "work_model/stl/stl_files.h"
 
@@ -210,69 +210,36 @@ void LoadTable1Model()
     }
 }
 
-int NeedsTable()
-{
-    return IsOn(g_CheckToolTable) || IsOn(g_CheckArborTable) || IsOn(g_CheckHeadTable) ||
-           IsOn(g_CheckHead1Table) || IsOn(g_CheckHead2Table);
-}
-
-int NeedsTable1()
-{
-    return IsOn(g_CheckToolTable1) || IsOn(g_CheckArborTable1) || IsOn(g_CheckHeadTable1) ||
-           IsOn(g_CheckHead1Table1);
-}
-
-int NeedsTable2() { return IsOn(g_CheckToolTable2) || IsOn(g_CheckArborTable2) || IsOn(g_CheckHeadTable2); }
-
-int NeedsHead2()
-{
-    return IsOn(g_CheckHead2Work) || IsOn(g_CheckHead2Vice) || IsOn(g_CheckHead2Table) || IsOn(g_CheckHead2Basic);
-}
-
-int NeedsHead1()
-{
-    return IsOn(g_CheckHead1Work) || IsOn(g_CheckHead1Vice) || IsOn(g_CheckHead1Table1) ||
-           IsOn(g_CheckHead1Table) || IsOn(g_CheckHead1Basic);
-}
-
-int NeedsHead()
-{
-    return IsOn(g_CheckHeadWork) || IsOn(g_CheckHeadVice) || IsOn(g_CheckHeadTable2) || IsOn(g_CheckHeadTable1) ||
-           IsOn(g_CheckHeadTable) || IsOn(g_CheckHeadBasic);
-}
-
 int NeedsBasic()
 {
-    return IsOn(g_CheckToolBasic) || IsOn(g_CheckArborBasic) || IsOn(g_CheckHead2Basic) ||
-           IsOn(g_CheckHead1Basic) || IsOn(g_CheckHeadBasic) || IsOn(g_CheckExtraPartBasic1) ||
-           IsOn(g_CheckExtraPartBasic2);
+    return IsPairTargetOn(TARGET_BASIC) || IsOn(g_CheckExtraPartBasic1) || IsOn(g_CheckExtraPartBasic2);
 }
 
 // The loading steps in their fixed order; onlyMissing skips a part that is loaded already.
 void LoadNeededModels(int onlyMissing)
 {
-    if (NeedsTable() && HasPath(PART_MODEL_TABLE) && !(onlyMissing && g_TableMesh.count != 0)) {
+    if (IsPairTargetOn(TARGET_TABLE) && HasPath(PART_MODEL_TABLE) && !(onlyMissing && g_TableMesh.count != 0)) {
         LoadPartMesh(g_PartModelFiles[PART_MODEL_TABLE], PartOffset(PART_MODEL_TABLE), MESH_WITH_PLANES,
                      &g_TableMesh);
     }
-    if (NeedsTable1() && HasPath(PART_MODEL_TABLE1) && !(onlyMissing && g_Table1PieceCount != 0)) {
+    if (IsPairTargetOn(TARGET_TABLE1) && HasPath(PART_MODEL_TABLE1) && !(onlyMissing && g_Table1PieceCount != 0)) {
         LoadTable1Model();
     }
-    if (g_MachineKind == MACHINE_TABLE && NeedsTable2() && HasPath(PART_MODEL_TABLE2) &&
+    if (g_MachineKind == MACHINE_TABLE && IsPairTargetOn(TARGET_TABLE2) && HasPath(PART_MODEL_TABLE2) &&
         !(onlyMissing && g_Table2Mesh.count != 0)) {
         LoadPartMesh(g_PartModelFiles[PART_MODEL_TABLE2], PartOffset(PART_MODEL_TABLE2), MESH_WITH_PLANES,
                      &g_Table2Mesh);
     }
     if (!(onlyMissing && g_ViceMeshes[0].count != 0)) LoadViceModels();
-    if (g_MachineKind == MACHINE_HEAD && NeedsHead2() && HasPath(PART_MODEL_HEAD2) &&
+    if (g_MachineKind == MACHINE_HEAD && IsPairPartOn(PAIR_PART_HEAD2) && HasPath(PART_MODEL_HEAD2) &&
         !(onlyMissing && g_Head2Mesh.count != 0)) {
         LoadPartMesh(g_PartModelFiles[PART_MODEL_HEAD2], PartOffset(PART_MODEL_HEAD2), MESH_HEAD, &g_Head2Mesh);
     }
-    if (g_MachineKind != MACHINE_TABLE && NeedsHead1() && HasPath(PART_MODEL_HEAD1) &&
+    if (g_MachineKind != MACHINE_TABLE && IsPairPartOn(PAIR_PART_HEAD1) && HasPath(PART_MODEL_HEAD1) &&
         !(onlyMissing && g_Head1Mesh.count != 0)) {
         LoadPartMesh(g_PartModelFiles[PART_MODEL_HEAD1], PartOffset(PART_MODEL_HEAD1), MESH_HEAD, &g_Head1Mesh);
     }
-    if (NeedsHead() && HasPath(PART_MODEL_HEAD) && !(onlyMissing && g_HeadMesh.count != 0)) {
+    if (IsPairPartOn(PAIR_PART_HEAD) && HasPath(PART_MODEL_HEAD) && !(onlyMissing && g_HeadMesh.count != 0)) {
         LoadPartMesh(g_PartModelFiles[PART_MODEL_HEAD], PartOffset(PART_MODEL_HEAD), MESH_HEAD, &g_HeadMesh);
     }
     if (NeedsBasic() && !(onlyMissing && g_BasicMeshes[0].count != 0)) LoadBasicModels();

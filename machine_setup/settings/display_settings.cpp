@@ -8,7 +8,9 @@
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/view_settings_services.h"
 
+#include <array>
 #include <cstring>
+#include <utility>
 
 int g_InterferenceCheck;
 int g_ArborCheck;
@@ -21,16 +23,6 @@ int g_SpindleCheck;
 int g_SpindleCheckLimitsGiven;
 double g_SpindleCheckLimit1;
 double g_SpindleCheckLimit2;
-int g_CheckToolVice, g_CheckToolTable2, g_CheckToolTable1, g_CheckToolTable,
-    g_CheckToolBasic;
-int g_CheckArborVice, g_CheckArborTable2, g_CheckArborTable1, g_CheckArborTable,
-    g_CheckArborBasic;
-int g_CheckHead2Work, g_CheckHead2Vice, g_CheckHead2Table, g_CheckHead2Basic;
-int g_CheckHead1Work, g_CheckHead1Vice, g_CheckHead1Table1, g_CheckHead1Table,
-    g_CheckHead1Basic;
-int g_CheckHeadWork, g_CheckHeadVice, g_CheckHeadTable2, g_CheckHeadTable1,
-    g_CheckHeadTable;
-int g_CheckHeadBasic;
 int g_DialogPairChecks[DIALOG_PAIR_CHECK_COUNT];
 int g_StopOnCheck;
 double g_RapidFeedrate;
@@ -66,24 +58,12 @@ int g_OpenGlBufferMode;
 int g_PumpOption;
 double g_ToolDialogZoomRate;
 
-namespace {
-
-// The part-pair checks in the order of their keys.
-int* const kPartPairChecks[PART_PAIR_CHECK_COUNT] = {
-    &g_CheckToolVice,   &g_CheckToolTable2,  &g_CheckToolTable1, &g_CheckToolTable,  &g_CheckToolBasic,
-    &g_CheckArborVice,  &g_CheckArborTable2, &g_CheckArborTable1, &g_CheckArborTable, &g_CheckArborBasic,
-    &g_CheckHead2Work,  &g_CheckHead2Vice,   &g_CheckHead2Table,  &g_CheckHead2Basic, &g_CheckHead1Work,
-    &g_CheckHead1Vice,  &g_CheckHead1Table1, &g_CheckHead1Table,  &g_CheckHead1Basic, &g_CheckHeadWork,
-    &g_CheckHeadVice,   &g_CheckHeadTable2,  &g_CheckHeadTable1,  &g_CheckHeadTable,  &g_CheckHeadBasic};
-
-} // namespace
-
 void UpdateCheckStopFlag()
 {
     int stop = g_InterferenceCheck == 2 || g_ArborCheck == 4 || g_HeightCheck == 3 || g_ChipWidthCheck == 3 ||
                g_SpindleCheck == CHECK_PAUSE;
     for (int i = 0; i < PART_PAIR_CHECK_COUNT && !stop; ++i) {
-        stop = *kPartPairChecks[i] == 2;
+        stop = *kPartPairChecks[i].setting == 2;
     }
     for (int i = 0; i < DIALOG_PAIR_CHECK_COUNT && !stop; ++i) {
         stop = g_DialogPairChecks[i] == CHECK_PAUSE;
@@ -101,8 +81,8 @@ void ResetDisplaySettings()
     g_HeightCheck = g_ChipWidthCheck = 0;
     g_SpindleCheck = g_SpindleCheckLimitsGiven = 0;
     g_SpindleCheckLimit1 = g_SpindleCheckLimit2 = 0.0;
-    for (int i = 0; i < PART_PAIR_CHECK_COUNT; ++i) {
-        *kPartPairChecks[i] = 0;
+    for (const PartPairCheck& check : kPartPairChecks) {
+        *check.setting = 0;
     }
     for (int i = 0; i < DIALOG_PAIR_CHECK_COUNT; ++i) {
         g_DialogPairChecks[i] = 0;
@@ -326,10 +306,11 @@ int ReadSpindleCheck(const char* v)
     return 1;
 }
 
-template <int* Check>
-int ReadPairCheck(const char* v)
+// The reader of the key of kPartPairChecks[Row].
+template <size_t Row>
+int ReadPartPairCheck(const char* v)
 {
-    return ReadCheckAction(v, Check);
+    return ReadCheckAction(v, kPartPairChecks[Row].setting);
 }
 
 // --- Further keys ---------------------------------------------------------------------------------
@@ -505,6 +486,23 @@ int ReadAngleB(const char* v)
 
 int ReadExpandRate(const char* v) { return ReadNumber(v, &g_ZoomKeyFactor); }
 
+// The checks' own keys, then the key of each part-pair check in the order of kPartPairChecks.
+template <size_t... Row>
+constexpr std::array<DisplaySettingsKey, 7 + sizeof...(Row)> MakeCheckKeys(std::index_sequence<Row...>)
+{
+    return {{
+        {"INTERFERENCE", "YES", DISPLAY_KEY_ALWAYS, ReadInterference},
+        {"ARBOR CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadArborCheck},
+        {"CHECK OF OUTPUT LENGTH", "WORK", DISPLAY_KEY_ALWAYS, ReadOutputLengthCheck},
+        {"HEIGHT CHECK TYPE", "A", DISPLAY_KEY_ALWAYS, ReadHeightCheckType},
+        {"HEIGHT CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadHeightCheck},
+        {"CHIP-W CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadChipWidthCheck},
+        {"SPINDLE CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadSpindleCheck},
+        {kPartPairChecks[Row].key, "NO", DISPLAY_KEY_ALWAYS, ReadPartPairCheck<Row>}...,
+    }};
+}
+constexpr auto kCheckKeys = MakeCheckKeys(std::make_index_sequence<PART_PAIR_CHECK_COUNT>());
+
 } // namespace
 
 // --- Key tables -----------------------------------------------------------------------------------
@@ -521,41 +519,8 @@ const DisplaySettingsKey g_DisplayKeysFirst[] = {
 };
 const int g_DisplayKeysFirstCount = static_cast<int>(sizeof g_DisplayKeysFirst / sizeof g_DisplayKeysFirst[0]);
 
-const DisplaySettingsKey g_CheckKeys[] = {
-    {"INTERFERENCE", "YES", DISPLAY_KEY_ALWAYS, ReadInterference},
-    {"ARBOR CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadArborCheck},
-    {"CHECK OF OUTPUT LENGTH", "WORK", DISPLAY_KEY_ALWAYS, ReadOutputLengthCheck},
-    {"HEIGHT CHECK TYPE", "A", DISPLAY_KEY_ALWAYS, ReadHeightCheckType},
-    {"HEIGHT CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadHeightCheck},
-    {"CHIP-W CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadChipWidthCheck},
-    {"SPINDLE CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadSpindleCheck},
-    {"TOOL-VICE CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckToolVice>},
-    {"TOOL-TABLE2 CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckToolTable2>},
-    {"TOOL-TABLE1 CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckToolTable1>},
-    {"TOOL-TABLE CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckToolTable>},
-    {"TOOL-BASIC CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckToolBasic>},
-    {"ARBOR-VICE CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckArborVice>},
-    {"ARBOR-TABLE2 CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckArborTable2>},
-    {"ARBOR-TABLE1 CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckArborTable1>},
-    {"ARBOR-TABLE CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckArborTable>},
-    {"ARBOR-BASIC CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckArborBasic>},
-    {"HEAD2-WORK CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckHead2Work>},
-    {"HEAD2-VICE CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckHead2Vice>},
-    {"HEAD2-TABLE CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckHead2Table>},
-    {"HEAD2-BASIC CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckHead2Basic>},
-    {"HEAD1-WORK CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckHead1Work>},
-    {"HEAD1-VICE CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckHead1Vice>},
-    {"HEAD1-TABLE1 CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckHead1Table1>},
-    {"HEAD1-TABLE CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckHead1Table>},
-    {"HEAD1-BASIC CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckHead1Basic>},
-    {"HEAD-WORK CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckHeadWork>},
-    {"HEAD-VICE CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckHeadVice>},
-    {"HEAD-TABLE2 CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckHeadTable2>},
-    {"HEAD-TABLE1 CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckHeadTable1>},
-    {"HEAD-TABLE CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckHeadTable>},
-    {"HEAD-BASIC CHECK", "NO", DISPLAY_KEY_ALWAYS, ReadPairCheck<&g_CheckHeadBasic>},
-};
-const int g_CheckKeysCount = static_cast<int>(sizeof g_CheckKeys / sizeof g_CheckKeys[0]);
+const DisplaySettingsKey* const g_CheckKeys = kCheckKeys.data();
+const int g_CheckKeysCount = static_cast<int>(kCheckKeys.size());
 
 const DisplaySettingsKey g_DisplayKeysBeforeUndo[] = {
     {"RAPID FEEDRATE", "999999999.0", DISPLAY_KEY_ALWAYS, ReadRapidFeedrate},

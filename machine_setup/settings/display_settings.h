@@ -2,6 +2,7 @@
 // they do when they fire, display modes and drawing options, difference painting defaults, run-control
 // keys and the initial view. One value reader per key; the settings file reader decides order and skips.
 #pragma once
+#include "machine_setup/settings/part_pair_checks.h"  // the part-pair settings g_CheckToolVice .. g_CheckHeadBasic
 #include "platform/ui/run_flags.h"
 #include "work_model/work_values.h"  // the difference painting values and g_OffsetValue the readers write
 
@@ -12,7 +13,6 @@ enum PartDisplayMode {
     PART_DISPLAY_SEMITRANSPARENT = 2
 };
 
-const int PART_PAIR_CHECK_COUNT = 25;     // the part-pair checks of the settings file
 const int DIALOG_PAIR_CHECK_COUNT = 22;   // further pair checks only the interference dialog sets
 
 // Every variable below is written by the user-interface thread (settings at start-up, the check
@@ -36,13 +36,7 @@ extern int g_SpindleCheck;            // CheckAction: 0 NO, 1 other word, 2 STOP
 extern int g_SpindleCheckLimitsGiven; // 1 when both limits were given
 extern double g_SpindleCheckLimit1;
 extern double g_SpindleCheckLimit2;
-// CheckAction (0 NO, 1 any other word, 2 STOP) of the part pairs, in the order of their keys.
-extern int g_CheckToolVice, g_CheckToolTable2, g_CheckToolTable1, g_CheckToolTable, g_CheckToolBasic;
-extern int g_CheckArborVice, g_CheckArborTable2, g_CheckArborTable1, g_CheckArborTable, g_CheckArborBasic;
-extern int g_CheckHead2Work, g_CheckHead2Vice, g_CheckHead2Table, g_CheckHead2Basic;
-extern int g_CheckHead1Work, g_CheckHead1Vice, g_CheckHead1Table1, g_CheckHead1Table, g_CheckHead1Basic;
-extern int g_CheckHeadWork, g_CheckHeadVice, g_CheckHeadTable2, g_CheckHeadTable1, g_CheckHeadTable;
-extern int g_CheckHeadBasic;
+// The part pairs' CheckAction (0 NO, 1 any other word, 2 STOP): kPartPairChecks (part_pair_checks.h).
 extern int g_DialogPairChecks[DIALOG_PAIR_CHECK_COUNT];  // CheckAction; set by the interference dialog
 extern int g_StopOnCheck;             // 1 when any check is in its stop setting (UpdateCheckStopFlag)
 extern double g_RapidFeedrate;        // rapid feed rate for move times and reports
@@ -113,7 +107,7 @@ struct DisplaySettingsKey {
 extern const DisplaySettingsKey g_DisplayKeysFirst[];
 extern const int g_DisplayKeysFirstCount;
 // The checks: "INTERFERENCE" .. "HEAD-BASIC CHECK" (UpdateCheckStopFlag follows them).
-extern const DisplaySettingsKey g_CheckKeys[];
+extern const DisplaySettingsKey* const g_CheckKeys;
 extern const int g_CheckKeysCount;
 // "RAPID FEEDRATE" .. "ESCAPE KEY" (then "UNDO" of the work settings).
 extern const DisplaySettingsKey g_DisplayKeysBeforeUndo[];

@@ -53,7 +53,7 @@ void DeriveCornerAndSide(const ToolRecord& t, double D, double R, double tipRadi
     const double alpha = t.bottomAngle, beta = t.sideAngle;
     const double halfAngle = (alpha + beta) / 2.0 + 45.0;
     const int ballLike = alpha == 0 && beta == 0 && std::fabs(D - R) < 0.001;
-    if (t.type == TOOL_BALL || t.type == TOOL_TAPER_BALL) g->cornerCentreOffset = 0;
+    if (GetToolTypeTraits(t.type).ballCentre) g->cornerCentreOffset = 0;
     else if (alpha == 0 && beta == 0) g->cornerCentreOffset = D - R;
     else g->cornerCentreOffset = D - std::cos(alpha * DEG) * R / TanDeg(halfAngle);
     g->bottomEdgeRadius = g->cornerCentreOffset - std::sin(alpha * DEG) * R;

@@ -26,9 +26,8 @@ namespace {
 // R-HEIGHT 3); 0 for the others.
 double ShapeReference(int code) {
     const double r = g_CurrentTool.cornerRadius;
-    const int type = g_CurrentTool.type;
     switch (code) {
-    case TOOL_BASE_BALL_CENTER: return (type == TOOL_BALL || type == TOOL_TAPER_BALL) ? r : 0.0;
+    case TOOL_BASE_BALL_CENTER: return GetToolTypeTraits(g_CurrentTool.type).ballCentre ? r : 0.0;
     case TOOL_BASE_F_CENTER: return g_ToolCut.cornerCentreHeight;
     case TOOL_BASE_R_HEIGHT: return (r > 0 && g_CurrentTool.bottomAngle == 0) ? r : 0.0;
     default: return 0.0;
@@ -65,7 +64,7 @@ void ComputeToolLengthReference() {
 }
 
 void ComputeHeadTipOffset(double angleDeg) {
-    if (g_DialectOsp && g_MachineKind == MACHINE_HEAD && g_LastGCode == 353) {
+    if (g_DialectOsp && g_MachineKind == MACHINE_HEAD && g_LastGCode == GCODE_OSP_HEAD_MODE) {
         double s1, c1, s2, c2;
         ComputeAxisAngleSinCos(g_NcTargetPosition.axis[AXIS_ROTARY1], g_Rotary1Direction, &s1, &c1);
         ComputeAxisAngleSinCos(g_NcTargetPosition.axis[AXIS_ROTARY2], g_Rotary2Direction, &s2, &c2);

@@ -177,16 +177,16 @@ void ReadToolLines(FILE* file, ToolTableReadState* state) {
 // Holders count only for tools with a length definition; scribing tools have none.
 void FinishToolRecords() {
     for (int i = 0; i < g_ToolArrayCapacity; i++) {
-        if (g_ToolTable[i].type == TOOL_SCRIBING) g_ToolLengthTable[i].kind = LENGTH_NONE;
+        if (!GetToolTypeTraits(g_ToolTable[i].type).lengthLines) g_ToolLengthTable[i].kind = LENGTH_NONE;
         if (g_ToolLengthTable[i].kind == LENGTH_NONE) g_ArborTable[i].used = 0;
     }
     if (g_MountedToolCount == 1) ClearLayoutTables();
 }
 
-// A shape tool (types 0 to 9) with a negative diameter holds no usable shape: it would cut nothing and
-// say nothing.
+// A tool whose shape is made from its dimensions with a negative diameter holds no usable shape: it
+// would cut nothing and say nothing.
 int HasNegativeDiameter(const ToolRecord& tool) {
-    return tool.type >= TOOL_GENERAL && tool.type <= TOOL_RADIUS && tool.diameter < 0.0f;
+    return GetToolTypeTraits(tool.type).fromDimensions && tool.diameter < 0.0f;
 }
 
 // A tool whose entry cannot be used is no longer defined; it stays marked, so that a run calling it
@@ -238,7 +238,7 @@ void ApplyToolBasePoint() {
         double add = 0;
         switch (g_ToolBasePoint) {
         case TOOL_BASE_BALL_CENTER:
-            if (t.type == TOOL_BALL || t.type == TOOL_TAPER_BALL) add = t.cornerRadius;
+            if (GetToolTypeTraits(t.type).ballCentre) add = t.cornerRadius;
             break;
         case TOOL_BASE_F_CENTER:
             SelectCurrentTool(i, 0);

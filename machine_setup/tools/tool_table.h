@@ -5,24 +5,8 @@
 #include <cstdint>
 #include "machine_setup/tools/arbor_file.h"
 #include "machine_setup/tools/dxf_outline.h"
+#include "machine_setup/tools/tool_types.h"
 #include "platform/os/files.h"
-
-// ToolTypeCode
-enum ToolTypeCode {
-    TOOL_GENERAL = 0,     // CUTTER (general), DRILL, BULL with r < 0
-    TOOL_BALL = 1,
-    TOOL_FLAT = 2,
-    TOOL_BULL = 3,
-    TOOL_TAPER_BALL = 4,
-    TOOL_VERTICAL = 5,
-    TOOL_OVAL = 6,
-    TOOL_T_SLOT = 7,      // T-THROW
-    TOOL_SPHERE = 8,
-    TOOL_RADIUS = 9,
-    TOOL_SCRIBING = 99,   // KEGAKI
-    TOOL_DXF = 990,       // IMPORT-TOOL
-    TOOL_STL = 999        // IMPORT
-};
 
 // ToolLengthKind
 enum ToolLengthKind {

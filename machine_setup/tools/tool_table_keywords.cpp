@@ -371,18 +371,18 @@ void ApplyImport(LineScan* s) {
     t->cuttingLength = float(box[1][2] - box[0][2]);
 }
 
-// LENGTH lines: the kind is set unless the tool is a scribing tool; a DXF outline is then used up to
-// its shank.
+// LENGTH lines: the kind is set unless the tool's type takes no length lines (a scribing tool); a DXF
+// outline is then used up to its shank.
 void SetLengthKind(LineScan* s, int kind) {
     ToolRecord* t = s->tool;
-    if (t->type != TOOL_SCRIBING) g_ToolLengthTable[s->n].kind = kind;
+    if (GetToolTypeTraits(t->type).lengthLines) g_ToolLengthTable[s->n].kind = kind;
     if (t->type == TOOL_DXF && t->dxfClassStart[1] > 0) t->dxfSegmentsUsed = t->dxfClassStart[1];
 }
 
 void ApplyLength(LineScan* s, int keyword) {
     ToolLengthRecord* l = &g_ToolLengthTable[s->n];
     ToolRecord* t = s->tool;
-    const int type = t->type;
+    const ToolTypeTraits& type = GetToolTypeTraits(t->type);
     l->lengths[0] = NextFloat(s);
     if (keyword == 1) {  // LENGTH
         float sv = SemicolonFloat(s);
@@ -408,12 +408,10 @@ void ApplyLength(LineScan* s, int keyword) {
     l->semicolonValue = sv;
     int kind = keyword;
     if (keyword == 12) {
-        kind = (type == TOOL_VERTICAL || type == TOOL_SPHERE || type == TOOL_RADIUS) ? LENGTH_TWO : LENGTH_TWO_A;
+        kind = type.length2aKind;
         if (l->lengths[1] + l->lengths[2] > t->cuttingLength) t->cuttingLength = l->lengths[1] + l->lengths[2];
     } else if (keyword == 13) {
-        kind = (type == TOOL_VERTICAL || type == TOOL_T_SLOT || type == TOOL_SPHERE || type == TOOL_RADIUS)
-                   ? LENGTH_THREE
-                   : LENGTH_THREE_A;
+        kind = type.length3aKind;
     }
     SetLengthKind(s, kind);
 }
@@ -423,7 +421,7 @@ void ApplyArbor(LineScan* s, int kind) {
     ArborRecord* a = &g_ArborTable[s->n];
     const int wasUsed = a->used;
     ParseArborValues(s->line, s->position, kind, a);
-    if (s->tool->type == TOOL_SCRIBING) a->used = wasUsed;
+    if (!GetToolTypeTraits(s->tool->type).lengthLines) a->used = wasUsed;
 }
 
 void ApplyAtl(LineScan* s) {

@@ -9,24 +9,14 @@ namespace {
 
 const char* Pick(const char* english, const char* japanese) { return g_EnglishUi ? english : japanese; }
 
+// The name of the tool's type; an oval tool whose radial semi-axis passes its radius is an oval-R mill.
 const char* TypeName(const ToolRecord& t)
 {
-    switch (t.type) {
-    case TOOL_BALL: return Pick("Ball End mill", "ボールエンドミル");
-    case TOOL_FLAT: return Pick("Flat End mill", "フラットエンドミル");
-    case TOOL_BULL: return Pick("Bull End mill", "ブルエンドミル");
-    case TOOL_TAPER_BALL: return Pick("Taper Ball End mill", "テーパーボールエンドミル");
-    case TOOL_VERTICAL: return Pick("Vertical Mill", "バーティカルミル");
-    case TOOL_OVAL:
-        return t.cornerCentreRadius > t.diameter / 2.0f ? Pick("Oval-R Mill", "複合楕円ミル")
-                                                        : Pick("Oval Mill", "オーバルミル");
-    case TOOL_T_SLOT: return Pick("T-Throw", "Tスロー");
-    case TOOL_RADIUS: return Pick("Radius Mill", "ラジアスミル");
-    case TOOL_SCRIBING: return Pick("Kegaki Tool", "ケガキ工具");
-    case TOOL_DXF: return "Import Dxf";
-    case TOOL_STL: return "Import Tool";
-    default: return Pick("Other Tool", "その他の工具");
+    if (t.type == TOOL_OVAL && t.cornerCentreRadius > t.diameter / 2.0f) {
+        return Pick("Oval-R Mill", "複合楕円ミル");
     }
+    const ToolTypeTraits& traits = GetToolTypeTraits(t.type);
+    return Pick(traits.english, traits.japanese);
 }
 
 }  // namespace

@@ -2,16 +2,21 @@
 // deletion, renaming, folders, whole-file reads and rewrites through a temporary name and a rename.
 #include "platform/os/files.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <new>
 
 #include "platform/os/paths.h"
+#include "platform/os/termination.h"
 
 namespace {
 
@@ -146,7 +151,97 @@ std::string ResolveRewriteTarget(const std::string& native)
     return native;
 }
 
+// The folder part of a native path ("." for a bare name).
+std::string GetFolderOfNativePath(const std::string& native)
+{
+    const size_t slash = native.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : native.substr(0, slash);
+}
+
+// Reads the decimal digits of name[begin, end): 1 with *value, or 0 when there are none or others.
+int ReadDigits(const char* name, size_t begin, size_t end, unsigned long long* value)
+{
+    if (begin >= end || end - begin > 18) return 0;
+    unsigned long long v = 0;
+    for (size_t k = begin; k < end; k++) {
+        if (name[k] < '0' || name[k] > '9') return 0;
+        v = v * 10 + unsigned(name[k] - '0');
+    }
+    *value = v;
+    return 1;
+}
+
+// Whether the process pid is gone: the system knows no such process.
+int IsProcessGone(long pid)
+{
+    return pid > 0 && pid <= INT_MAX && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
 }  // namespace
+
+unsigned GetRewriteHostTag()
+{
+    static const unsigned s_Tag = [] {
+        char host[256] = "";
+        if (gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+        unsigned hash = 2166136261u;  // FNV-1a
+        for (const char* p = host; *p != '\0'; p++) hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
+        return hash;
+    }();
+    return s_Tag;
+}
+
+int IsRewriteTemporaryName(const char* name, long* pid, unsigned* host)
+{
+    // "<target>.tmp<pid>-<n>-<8 hex digits>", read from the end.
+    const size_t n = name != nullptr ? std::strlen(name) : 0;
+    if (n < 16) return 0;
+    unsigned tag = 0;
+    for (size_t k = n - 8; k < n; k++) {
+        const char c = name[k];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return 0;
+        tag = tag * 16 + unsigned(digit);
+    }
+    if (name[n - 9] != '-') return 0;
+    size_t countStart = n - 9;
+    while (countStart > 0 && name[countStart - 1] != '-') countStart--;
+    unsigned long long count = 0, process = 0;
+    if (countStart == 0 || !ReadDigits(name, countStart, n - 9, &count)) return 0;
+    const size_t pidEnd = countStart - 1;
+    size_t pidStart = pidEnd;
+    while (pidStart > 0 && name[pidStart - 1] >= '0' && name[pidStart - 1] <= '9') pidStart--;
+    if (!ReadDigits(name, pidStart, pidEnd, &process)) return 0;
+    // A target name before ".tmp".
+    if (pidStart < 5 || std::strncmp(name + pidStart - 4, ".tmp", 4) != 0) return 0;
+    if (pid != nullptr) *pid = static_cast<long>(process);
+    if (host != nullptr) *host = tag;
+    return 1;
+}
+
+int RemoveStaleRewriteFiles(const char* folder)
+{
+    const std::string native = folder != nullptr && folder[0] != '\0' ? MakeNativePath(folder) : std::string(".");
+    DIR* directory = opendir(native.c_str());
+    if (directory == nullptr) return 0;
+    const unsigned host = GetRewriteHostTag();
+    const long self = static_cast<long>(getpid());
+    int removed = 0;
+    while (const dirent* entry = readdir(directory)) {
+        long pid = 0;
+        unsigned tag = 0;
+        if (!IsRewriteTemporaryName(entry->d_name, &pid, &tag) || tag != host || pid == self || !IsProcessGone(pid)) {
+            continue;
+        }
+        const std::string path = native + "/" + entry->d_name;
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) continue;
+        if (unlink(path.c_str()) == 0) removed++;
+    }
+    closedir(directory);
+    return removed;
+}
 
 int BeginFileRewrite(const char* path, FileRewrite* rewrite)
 {
@@ -157,10 +252,13 @@ int BeginFileRewrite(const char* path, FileRewrite* rewrite)
     if (path == nullptr || path[0] == '\0') return 0;
     std::string target = ResolveRewriteTarget(MakeNativePath(path));
     if (DoesFolderExist(target.c_str())) return 0;
+    RemoveStaleRewriteFiles(GetFolderOfNativePath(target).c_str());
     static unsigned s_counter = 0;
+    char hostTag[16];
+    std::snprintf(hostTag, sizeof hostTag, "-%08x", GetRewriteHostTag());
     for (int attempt = 0; attempt < 100; attempt++) {
         std::string temp = target + ".tmp" + std::to_string(static_cast<long>(getpid())) + "-" +
-                           std::to_string(__atomic_add_fetch(&s_counter, 1u, __ATOMIC_RELAXED));
+                           std::to_string(__atomic_add_fetch(&s_counter, 1u, __ATOMIC_RELAXED)) + hostTag;
         int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
@@ -193,6 +291,8 @@ int CommitFileRewrite(FileRewrite* rewrite)
     }
     if (ok) ok = fsync(fileno(stream)) == 0;
     if (std::fclose(stream) != 0) ok = 0;
+    // A program asked to end keeps the target as it was.
+    if (GetTerminationSignal() != 0) ok = 0;
     if (ok) ok = rename(rewrite->tempPath.c_str(), rewrite->path.c_str()) == 0;
     if (!ok) unlink(rewrite->tempPath.c_str());
     return ok ? 1 : 0;
@@ -228,4 +328,80 @@ int WriteFileThroughTemporary(const char* path, const void* data, size_t size)
         return 0;
     }
     return CommitFileRewrite(&rewrite);
+}
+
+namespace {
+
+// A stream of OpenLineAppendFile: the text written since the last line end waits here.
+struct LineAppendFile {
+    int fd;
+    std::string pending;
+};
+
+// Writes size bytes at data with as few writes as the system allows (one, unless it was interrupted or
+// the disk is full): 1, or 0 on an error.
+int WriteAllBytes(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return 0;
+        }
+        data += written;
+        size -= size_t(written);
+    }
+    return 1;
+}
+
+ssize_t WriteLineAppendFile(void* cookie, const char* data, size_t size)
+{
+    LineAppendFile* file = static_cast<LineAppendFile*>(cookie);
+    try {
+        file->pending.append(data, size);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    const size_t end = file->pending.find_last_of('\n');
+    if (end == std::string::npos) return ssize_t(size);
+    const int ok = WriteAllBytes(file->fd, file->pending.data(), end + 1);
+    file->pending.erase(0, end + 1);
+    return ok ? ssize_t(size) : -1;
+}
+
+int CloseLineAppendFile(void* cookie)
+{
+    LineAppendFile* file = static_cast<LineAppendFile*>(cookie);
+    int ok = 1;
+    if (!file->pending.empty()) {
+        file->pending += '\n';
+        ok = WriteAllBytes(file->fd, file->pending.data(), file->pending.size());
+    }
+    if (close(file->fd) != 0) ok = 0;
+    delete file;
+    return ok ? 0 : -1;
+}
+
+}  // namespace
+
+FILE* OpenLineAppendFile(const char* path)
+{
+    if (path == nullptr || path[0] == '\0') return nullptr;
+    const int fd = open(MakeNativePath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    LineAppendFile* file = new (std::nothrow) LineAppendFile;
+    if (file == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    file->fd = fd;
+    cookie_io_functions_t functions = {};
+    functions.write = WriteLineAppendFile;
+    functions.close = CloseLineAppendFile;
+    FILE* stream = fopencookie(file, "w", functions);
+    if (stream == nullptr) {
+        close(fd);
+        delete file;
+    }
+    return stream;
 }

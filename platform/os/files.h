@@ -41,21 +41,42 @@ int RenameFileAtPath(const char* from, const char* to);
 int ReadWholeFile(const char* path, std::string* out);
 
 // A rewrite in progress: the new content goes to a temporary file beside the target, which replaces the
-// target only when everything was written.
+// target only when everything was written. The temporary file is named "<target>.tmp<pid>-<n>-<host>"
+// (the writing process, a count, eight hex digits for the machine): one that a process killed outright
+// left behind is removed by the next rewrite in its folder (see RemoveStaleRewriteFiles).
 struct FileRewrite {
     FILE* stream;           // open on the temporary file while the rewrite is in progress, else null
     std::string path;       // the target, native form (a symbolic link resolved to its target)
     std::string tempPath;   // the temporary file beside it
 };
-// Opens the temporary file for writing ("wb"): 1, or 0 (nothing changed on disk).
+// Opens the temporary file for writing ("wb"), after removing the stale temporary files of the
+// target's folder: 1, or 0 (nothing changed on disk).
 int BeginFileRewrite(const char* path, FileRewrite* rewrite);
 // Flushes and closes the temporary file and renames it over the target (keeping the target's permission
 // bits): 1; on any failure the temporary file is removed, the target is left as it was, and the result is 0.
+// Once the program was asked to end (termination.h) nothing is committed: the result is 0.
 int CommitFileRewrite(FileRewrite* rewrite);
 // Closes and removes the temporary file; the target is left as it was.
 void AbortFileRewrite(FileRewrite* rewrite);
 // The whole rewrite in one call: 1 when the file now holds exactly data, else 0 and the file unchanged.
 int WriteFileThroughTemporary(const char* path, const void* data, size_t size);
+// Removes from folder (empty: the current folder) the temporary files of rewrites that this machine's
+// processes began and never ended: names of the form above whose machine is this one and whose process
+// no longer exists, regular files of this user. Never another name, another machine's file or a live
+// process's. Returns how many were removed.
+int RemoveStaleRewriteFiles(const char* folder);
+// Whether name (without folder) is a rewrite's temporary name; *pid and *host (may be null) get its
+// process and machine digits.
+int IsRewriteTemporaryName(const char* name, long* pid, unsigned* host);
+// The machine's eight-hex-digit tag in temporary names (from its host name).
+unsigned GetRewriteHostTag();
+
+// Opens path for appending records (creating it when missing): a stream whose text reaches the file one
+// whole line at a time, each line with one write in the system's append mode, so that programs appending
+// to the same file at once never mix their lines. A line still open when the stream is closed is ended
+// there. Null when the file cannot be opened.
+FILE* OpenLineAppendFile(const char* path);
+
 // Flushes the stream and asks the system to start writing the file's bytes [offset, offset + bytes)
 // to the disk, without waiting: a later fsync (CommitFileRewrite) then waits only for the rest. 1,
 // or 0 when the flush failed.

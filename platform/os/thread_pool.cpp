@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -90,6 +91,9 @@ struct ThreadPool {
     std::atomic<int64_t> sampleProcessor{0}, sampleElapsed{0};
     // The workers that may join the coming rounds (the caller's).
     PoolAdmission admission{kMaxPoolThreads};
+    // Set by a worker whose task met a failed allocation in the current round; read by the caller
+    // once the round is closed and every worker that joined has finished.
+    alignas(64) std::atomic<int> taskFailed{0};
 };
 
 ThreadPool* s_Pool = nullptr;    // owned by the holder of s_Busy
@@ -133,8 +137,20 @@ void PauseInSpin(int spin)
         PauseBriefly();
 }
 
+// Runs one task; 0 when it ended on an exception (a failed allocation: our code throws none), which
+// goes no further than the task.
+inline int RunOneTask(PoolTaskProcedure procedure, int task, int worker, void* context)
+{
+    try {
+        procedure(task, worker, context);
+    } catch (...) {
+        return 0;
+    }
+    return 1;
+}
+
 // A worker draws from its own run first, then from the others' in turn (a run once found empty
-// stays empty), then the tasks after the spread ones.
+// stays empty), then the tasks after the spread ones. A failed task is noted in the round.
 void RunRoundTasks(ThreadPool* pool, int worker)
 {
     const int runCount = pool->runCount;
@@ -143,13 +159,13 @@ void RunRoundTasks(ThreadPool* pool, int worker)
         for (;;) {
             const int task = run.next.fetch_add(1);
             if (task >= run.end) break;
-            pool->procedure(task, worker, pool->context);
+            if (!RunOneTask(pool->procedure, task, worker, pool->context)) pool->taskFailed.store(1);
         }
     }
     for (;;) {
         const int task = pool->nextTask.fetch_add(1);
         if (task >= pool->taskCount) return;
-        pool->procedure(task, worker, pool->context);
+        if (!RunOneTask(pool->procedure, task, worker, pool->context)) pool->taskFailed.store(1);
     }
 }
 
@@ -281,7 +297,8 @@ ThreadPool* ProvidePool(int workers)
         std::atexit(StopPoolAtExit);
         s_ExitHandlerSet = true;
     }
-    ThreadPool* pool = new ThreadPool;
+    ThreadPool* pool = new (std::nothrow) ThreadPool;
+    if (!pool) return nullptr;
     try {
         for (int w = 1; w < workers; w++) pool->threads.emplace_back(RunWorker, pool, w);
     } catch (...) {
@@ -306,10 +323,13 @@ void StopPoolHeld()
     delete pool;
 }
 
-// The tasks of a round run one after the other on the calling thread.
-void RunTasksHere(int taskCount, PoolTaskProcedure procedure, void* context)
+// The tasks of a round run one after the other on the calling thread: 1, or 0 when one failed.
+int RunTasksHere(int taskCount, PoolTaskProcedure procedure, void* context)
 {
-    for (int task = 0; task < taskCount; task++) procedure(task, 0, context);
+    int ran = 1;
+    for (int task = 0; task < taskCount; task++)
+        if (!RunOneTask(procedure, task, 0, context)) ran = 0;
+    return ran;
 }
 
 }  // namespace
@@ -337,20 +357,16 @@ int GetPoolThreadSetting()
     return s_ThreadSetting.load();
 }
 
-void RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure procedure, void* context)
+int RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure procedure, void* context)
 {
-    if (taskCount <= 0) return;
+    if (taskCount <= 0) return 1;
     spreadCount = std::min(std::max(spreadCount, 0), taskCount);
     if (threads > taskCount) threads = taskCount;
-    if (threads <= 1 || !TryTakePool()) {
-        RunTasksHere(taskCount, procedure, context);
-        return;
-    }
+    if (threads <= 1 || !TryTakePool()) return RunTasksHere(taskCount, procedure, context);
     ThreadPool* pool = ProvidePool(threads);
     if (!pool || pool->threads.empty()) {
         GivePoolBack();
-        RunTasksHere(taskCount, procedure, context);
-        return;
+        return RunTasksHere(taskCount, procedure, context);
     }
     const int asked = std::min(threads, int(pool->threads.size()) + 1);
     const int workers = std::max(1, std::min(asked, pool->admission.admitted));
@@ -364,6 +380,7 @@ void RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure
     }
     pool->nextTask.store(spreadCount);
     pool->finishedWorkers.store(0);
+    pool->taskFailed.store(0);
     const uint64_t number = (pool->round.load() >> 8) + 1;
     pool->sampling = number % kSampleEvery == 0;
     pool->sampleProcessor.store(0, std::memory_order_relaxed);
@@ -380,7 +397,9 @@ void RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure
         else std::this_thread::yield();
     }
     if (pool->sampling) AdmitAfterSample(pool, joined, asked);
+    const int ran = pool->taskFailed.load() ? 0 : 1;
     GivePoolBack();
+    return ran;
 }
 
 void AdmitAfterPoolSample(PoolAdmission* admission, double share, int joined, int asked)
@@ -415,9 +434,9 @@ void WakePoolThreads()
     GivePoolBack();
 }
 
-void RunPoolRanges(int64_t count, int64_t grain, int threads, PoolRangeProcedure procedure, void* context)
+int RunPoolRanges(int64_t count, int64_t grain, int threads, PoolRangeProcedure procedure, void* context)
 {
-    if (count <= 0) return;
+    if (count <= 0) return 1;
     if (grain < 1) grain = 1;
     // Enough ranges for a worker that finishes early to help the others, none shorter than grain.
     const int64_t most = int64_t(std::max(threads, 1)) * 16;
@@ -427,7 +446,7 @@ void RunPoolRanges(int64_t count, int64_t grain, int threads, PoolRangeProcedure
         PoolRangeProcedure procedure;
         void* context;
     } r{count, ranges, procedure, context};
-    RunPoolTasks(int(ranges), int(ranges), threads,
+    return RunPoolTasks(int(ranges), int(ranges), threads,
                  [](int task, int, void* raw) {
                      const Ranges* r = static_cast<const Ranges*>(raw);
                      r->procedure(r->count * task / r->ranges, r->count * (task + 1) / r->ranges, r->context);

@@ -3,7 +3,8 @@
 // request or at exit. The cutting kernel cuts its positions on it, the work creation fills its rays
 // on it. One round runs at a time: a caller that finds a round open (another thread's, or its own
 // from inside a task) runs its tasks alone on its own thread. The only locks are those of the
-// start handshake.
+// start handshake. A task that meets a failed allocation ends there: nothing is thrown past a task,
+// and the round tells its caller (result 0), who gives up what the round was for.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,9 @@ typedef void (*PoolTaskProcedure)(int taskIndex, int worker, void* context);
 // that a worker meets much the same tasks (and their data) round after round; a worker done with
 // its run helps with the others'. The tasks from spreadCount on are drawn in their order once every
 // spread task is drawn. On one worker the tasks run in their order.
-void RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure procedure, void* context);
+// Returns 1 when every task ran to its end, 0 when an allocation failed in one (std::bad_alloc or
+// another exception left the task, which ended there; the other tasks still ran).
+int RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure procedure, void* context);
 
 // Wakes the pool's sleeping workers ahead of a round the caller is about to open (they spin ready
 // for a while, then sleep again); nothing when the pool is busy or none sleeps.
@@ -37,14 +40,15 @@ int GetPoolThreadSetting();
 // Runs procedure(begin, end, context) over index ranges that together cover 0 .. count-1 once,
 // each range at least `grain` indices long (but the last), on up to `threads` workers. Ranges are
 // consecutive and dealt out as the spread tasks of RunPoolTasks; on one worker they run in order.
+// 1, or 0 when an allocation failed in a range (as RunPoolTasks).
 typedef void (*PoolRangeProcedure)(int64_t begin, int64_t end, void* context);
-void RunPoolRanges(int64_t count, int64_t grain, int threads, PoolRangeProcedure procedure, void* context);
+int RunPoolRanges(int64_t count, int64_t grain, int threads, PoolRangeProcedure procedure, void* context);
 
 // RunPoolRanges with a callable f(begin, end).
 template <class Function>
-void RunPoolRangesWith(int64_t count, int64_t grain, int threads, Function& function)
+int RunPoolRangesWith(int64_t count, int64_t grain, int threads, Function& function)
 {
-    RunPoolRanges(
+    return RunPoolRanges(
         count, grain, threads,
         [](int64_t begin, int64_t end, void* context) { (*static_cast<Function*>(context))(begin, end); },
         &function);

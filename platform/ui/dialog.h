@@ -33,9 +33,12 @@ constexpr unsigned DIALOG_ITEM_HIDDEN = 0x2;
 constexpr unsigned DIALOG_ITEM_GROUP_START = 0x4;   // first radio button of a group
 constexpr unsigned DIALOG_ITEM_READ_ONLY = 0x8;
 constexpr unsigned DIALOG_ITEM_MULTILINE = 0x10;
-constexpr unsigned DIALOG_ITEM_NUMBER = 0x20;
+constexpr unsigned DIALOG_ITEM_NUMBER = 0x20;       // a number field: takes digits, ".", signs, exponents,
+                                                    // blanks and the operators "+ - * /" (typed or pasted)
 constexpr unsigned DIALOG_ITEM_NOTIFY = 0x40;       // a static control that reports clicks (STN_CLICKED)
 constexpr unsigned DIALOG_ITEM_VERTICAL = 0x80;     // a vertical slider (minimum at the top)
+constexpr unsigned DIALOG_ITEM_NO_PREFIX = 0x100;   // a static that shows "&" as it is (a path, a name),
+                                                    // where other captions take "&" as a mnemonic mark
 
 struct DialogItemTemplate {
     int id;                // control id (-1 for a label nobody addresses)

@@ -10,6 +10,7 @@
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/stroke_limits.h"
 #include "machine_setup/settings/display_settings.h"
+#include "machine_setup/settings/part_pair_checks.h"
 #include "machine_setup/tools/tool_table.h"
 #include "nc/interpreter_state.h"
 #include "platform/ui/message_box.h"
@@ -35,31 +36,6 @@ const AlarmTextPair kPlainAlarms[] = {
     {7, "Too heavy Cutting. Tool was dameged.", "工具が過負荷で破損しました"},
     {8, "Attachment interfered", "アタッチメントが干渉しました"},
     {9, "Spindle Stop", "主軸回転停止中に干渉しました"},
-    {11, "TOOLvsVICE interfered.", "工具とバイスが干渉しています。"},
-    {12, "TOOLvsTABLE2 interfered.", "工具とTABLE2が干渉しています。"},
-    {13, "TOOLvsTABLE1 interfered.", "工具とTABLE1が干渉しています。"},
-    {14, "TOOLvsTABLE interfered.", "工具とTABLEが干渉しています。"},
-    {17, "TOOLvsBASIC interfered.", "TOOLとBASICが干渉しています。"},
-    {18, "ARBORvsVICE interfered.", "ARBORとVICEが干渉しています。"},
-    {19, "ARBORvsTABLE2 interfered.", "ARBORとTABLE2が干渉しています。"},
-    {20, "ARBORvsTABLE1 interfered.", "ARBORとTABLE1が干渉しています。"},
-    {21, "ARBORvsTABLE interfered.", "ARBORとTABLEが干渉しています。"},
-    {24, "ARBORvsBASIC interfered.", "ARBORとBASICが干渉しています。"},
-    {25, "HEAD2vsWORK interfered.", "HEAD2とWORKが干渉しています。"},
-    {26, "HEAD2vsVICE interfered.", "HEAD2とVICEが干渉しています。"},
-    {27, "HEAD2vsTABLE interfered.", "HEAD2とTABLEが干渉しています。"},
-    {30, "HEAD2vsBASIC interfered.", "HEAD2とBASICが干渉しています。"},
-    {31, "HEAD1vsWORK interfered.", "HEAD1とWORKが干渉しています。"},
-    {32, "HEAD1vsVICE interfered.", "HEAD1とVICEが干渉しています。"},
-    {33, "HEAD1vsTABLE1 interfered.", "HEAD1とTABLE1が干渉しています。"},
-    {34, "HEAD1vsTABLE interfered.", "HEAD1とTABLEが干渉しています。"},
-    {37, "HEAD1vsBASIC interfered.", "HEAD1とBASICが干渉しています。"},
-    {38, "HEADvsWORK interfered.", "HEADとWORKが干渉しています。"},
-    {39, "HEADvsVICE interfered.", "HEADとVICEが干渉しています。"},
-    {40, "HEADvsTABLE2 interfered.", "HEADとTABLE2が干渉しています。"},
-    {41, "HEADvsTABLE1 interfered.", "HEADとTABLE1が干渉しています。"},
-    {42, "HEADvsTABLE interfered.", "HEADとTABLEが干渉しています。"},
-    {45, "HEADvsBASIC interfered.", "HEADとBASICが干渉しています。"},
     {102, "Zero Feedrate!", "送り速度が0です!"},
     {101, "G02/G03 IJK Error - Invalid IJK Value.", "G02/G03 IJK Error - 始点の半径と終点の半径が大きく異なる"},
     {110, "Word value out of range", "ワードの値が範囲外です"},
@@ -88,10 +64,18 @@ const char* ToolChangeJapaneseFormat(int code)
     }
 }
 
-// The spindle tool belongs to a mounted set and no other tool of the set shares its position.
+// The part pair of alarm code when a tool of a mounted set can raise it, else -1.
+int FindMountedSetPair(int code)
+{
+    const int pair = FindPartPairCheckByAlarm(code);
+    return pair >= 0 && kPartPairChecks[pair].mountedResult != 0 ? pair : -1;
+}
+
+// Alarm code is one a mounted set's tool raises (ATTACHMENT, or a pair it can touch), the spindle tool
+// belongs to a mounted set and no other tool of the set shares its position.
 int IsMountedSetAlarm(int code)
 {
-    if (code != 8 && (code < 11 || code > 14)) return 0;
+    if (code != ALARM_ATTACHMENT && FindMountedSetPair(code) < 0) return 0;
     const int s = g_SpindleToolNumber;
     const int inSet = (s >= 0 && s < TOOL_LAYOUT_SLOTS && g_ToolLayoutFlags[s]) || (s == 0 && g_ToolLayoutFlags[1]);
     return inSet && !g_MountedToolSharesPosition;
@@ -117,6 +101,12 @@ int FormatAlarmTexts(int code, char* english, char* japanese)
             Copy(japanese, a.japanese);
             return 1;
         }
+    }
+    const int pair = FindPartPairCheckByAlarm(code);
+    if (pair >= 0) {
+        Copy(english, kPartPairChecks[pair].alarmEnglish);
+        Copy(japanese, kPartPairChecks[pair].alarmJapanese);
+        return 1;
     }
     const char r1 = g_Rotary1Letter, r2 = g_Rotary2Letter;
     char eor[2] = {g_EndOfRecordChar, '\0'};
@@ -228,14 +218,13 @@ void ShowToolChangeInterference(WindowHandle owner, int toMacroLog, int code)
         }
     }
     if (m < 0) return;
-    const char* englishCaption = "KUSHIHA interfered";
-    const char* japaneseCaption = "くし刃干渉";
-    switch (code) {
-    case 11: englishCaption = "KUSHIHA and VICE interfered"; japaneseCaption = "くし刃とバイスの干渉"; break;
-    case 12: englishCaption = "KUSHIHA and TABLE2 interfered"; japaneseCaption = "くし刃とTABLE2の干渉"; break;
-    case 13: englishCaption = "KUSHIHA and TABLE1 interfered"; japaneseCaption = "くし刃とTABLE1の干渉"; break;
-    case 14: englishCaption = "KUSHIHA and TABLE interfered"; japaneseCaption = "くし刃とTABLEの干渉"; break;
-    default: break;
+    char englishCaption[ALARM_TEXT_SIZE] = "KUSHIHA interfered";
+    char japaneseCaption[ALARM_TEXT_SIZE] = "くし刃干渉";
+    const int pair = FindMountedSetPair(code);
+    if (pair >= 0) {
+        const PairTargetInfo& target = FindPairTarget(kPartPairChecks[pair].target);
+        std::snprintf(englishCaption, sizeof englishCaption, "KUSHIHA and %s interfered", target.name);
+        std::snprintf(japaneseCaption, sizeof japaneseCaption, "くし刃と%sの干渉", target.japanese);
     }
     const int p = g_PreviousTool, s = g_SpindleToolNumber;
     char body[ALARM_TEXT_SIZE];

@@ -31,35 +31,17 @@ void ClearToolMeasureResult()
 int g_ToolContactState = CONTACT_CUTTING;
 unsigned char g_StopReasonFlags[STOP_REASON_COUNT] = {};
 
-const PartPairCheck kPartPairChecks[PART_PAIR_FLAG_COUNT] = {
-    {&CheckFlags::toolVsVice, &g_CheckToolVice, 11},
-    {&CheckFlags::toolVsTable2, &g_CheckToolTable2, 12},
-    {&CheckFlags::toolVsTable1, &g_CheckToolTable1, 13},
-    {&CheckFlags::toolVsTable, &g_CheckToolTable, 14},
-    {&CheckFlags::toolVsBasic, &g_CheckToolBasic, 17},
-    {&CheckFlags::arborVsVice, &g_CheckArborVice, 18},
-    {&CheckFlags::arborVsTable2, &g_CheckArborTable2, 19},
-    {&CheckFlags::arborVsTable1, &g_CheckArborTable1, 20},
-    {&CheckFlags::arborVsTable, &g_CheckArborTable, 21},
-    {&CheckFlags::arborVsBasic, &g_CheckArborBasic, 24},
-    {&CheckFlags::head2VsWork, &g_CheckHead2Work, 25},
-    {&CheckFlags::head2VsVice, &g_CheckHead2Vice, 26},
-    {&CheckFlags::head2VsTable, &g_CheckHead2Table, 27},
-    {&CheckFlags::head2VsBasic, &g_CheckHead2Basic, 30},
-    {&CheckFlags::head1VsWork, &g_CheckHead1Work, 31},
-    {&CheckFlags::head1VsVice, &g_CheckHead1Vice, 32},
-    {&CheckFlags::head1VsTable1, &g_CheckHead1Table1, 33},
-    {&CheckFlags::head1VsTable, &g_CheckHead1Table, 34},
-    {&CheckFlags::head1VsBasic, &g_CheckHead1Basic, 37},
-    {&CheckFlags::headVsWork, &g_CheckHeadWork, 38},
-    {&CheckFlags::headVsVice, &g_CheckHeadVice, 39},
-    {&CheckFlags::headVsTable2, &g_CheckHeadTable2, 40},
-    {&CheckFlags::headVsTable1, &g_CheckHeadTable1, 41},
-    {&CheckFlags::headVsTable, &g_CheckHeadTable, 42},
-    {&CheckFlags::headVsBasic, &g_CheckHeadBasic, 45},
-};
-
 namespace {
+
+// Every part pair's pause reason lies past the ten reasons of the other checks and within the flags.
+constexpr bool PairReasonsFit()
+{
+    for (const PartPairCheck& c : kPartPairChecks) {
+        if (PairStopReason(c) < 10 || PairStopReason(c) >= STOP_REASON_COUNT) return false;
+    }
+    return true;
+}
+static_assert(PairReasonsFit(), "a part pair's pause reason falls outside g_StopReasonFlags");
 
 // The sub-step cut the work that takes part in the run.
 int HoldsCutCondition()
@@ -91,8 +73,8 @@ int IsSpindleOutOfRange()
 
 int AnyCheckFlagRaised()
 {
-    for (const PartPairCheck& c : kPartPairChecks) {
-        if (g_CheckFlags.*c.flag) return 1;
+    for (int raised : g_CheckFlags.pairs) {
+        if (raised) return 1;
     }
     return 0;
 }
@@ -108,8 +90,8 @@ int IsStopRequiredByChecks()
         if (g_SpindleCheck == CHECK_ALARM && IsSpindleOutOfRange()) return 1;
         return 0;
     }
-    for (const PartPairCheck& c : kPartPairChecks) {
-        if (f.*c.flag && *c.setting == CHECK_ALARM) return 1;
+    for (int i = 0; i < PART_PAIR_CHECK_COUNT; ++i) {
+        if (f.pairs[i] && *kPartPairChecks[i].setting == CHECK_ALARM) return 1;
     }
     return 0;
 }
@@ -154,8 +136,8 @@ int RecordStopReasons()
             }
         }
     }
-    for (const PartPairCheck& c : kPartPairChecks) {
-        if (*c.setting == CHECK_PAUSE && f.*c.flag) record(c.alarm + 7);
+    for (int i = 0; i < PART_PAIR_CHECK_COUNT; ++i) {
+        if (*kPartPairChecks[i].setting == CHECK_PAUSE && f.pairs[i]) record(PairStopReason(kPartPairChecks[i]));
     }
     return recorded && !IsStopRequiredByChecks() ? 0 : 1;
 }
@@ -163,9 +145,9 @@ int RecordStopReasons()
 void ShowAlarmForRaisedFlag(WindowHandle window)
 {
     int code = ALARM_TOOL_DAMAGED;
-    for (const PartPairCheck& c : kPartPairChecks) {
-        if (g_CheckFlags.*c.flag) {
-            code = c.alarm;
+    for (int i = 0; i < PART_PAIR_CHECK_COUNT; ++i) {
+        if (g_CheckFlags.pairs[i]) {
+            code = kPartPairChecks[i].alarm;
             break;
         }
     }

@@ -2,6 +2,7 @@
 // the tool-length result of the current tool (ToolMeasureResult), the interference codes the
 // reports print, and their clearing. The stop rules that read them come with the run thread.
 #pragma once
+#include "machine_setup/settings/part_pair_checks.h"
 #include "platform/ui/ui_types.h"
 
 // One int per check: 1 when the check fired in the current sub-step. Written by the thread that
@@ -13,11 +14,7 @@ struct CheckFlags {
     int taper;        // neck section touched the work (CutWorkAlongMove)
     int attachment;   // another mounted tool touched (mounted-tool check)
     int limit;        // cutting-condition limit (kinds 1 and 2)
-    int toolVsVice, toolVsTable2, toolVsTable1, toolVsTable, toolVsBasic;
-    int arborVsVice, arborVsTable2, arborVsTable1, arborVsTable, arborVsBasic;
-    int head2VsWork, head2VsVice, head2VsTable, head2VsBasic;
-    int head1VsWork, head1VsVice, head1VsTable1, head1VsTable, head1VsBasic;
-    int headVsWork, headVsVice, headVsTable2, headVsTable1, headVsTable, headVsBasic;
+    int pairs[PART_PAIR_CHECK_COUNT];  // by row of kPartPairChecks: the part touched the target
 };
 
 // Lengths (mm) measured during a run for the tool-length result line of the current tool; running
@@ -57,18 +54,14 @@ extern int g_ToolContactState;         // written by the simulation thread; 1 at
 
 // Reasons a pause was recorded since the last interference report (StopReasonFlags): one byte per
 // index (0 rapid, 1 ARBOR, 2 LENGTH, 3 CHIP, 4 TAPER, 5 too fast, 6 ATTACHMENT, 7 spindle stopped,
-// 8 low spindle, 9 over spindle, alarm + 7 for a part pair). With g_PauseReasonCount (interpreter_state.h).
+// 8 low spindle, 9 over spindle, alarm + PAIR_STOP_REASON_OFFSET for a part pair). With g_PauseReasonCount
+// (interpreter_state.h).
 constexpr int STOP_REASON_COUNT = 54;
+constexpr int PAIR_STOP_REASON_OFFSET = 7;
 extern unsigned char g_StopReasonFlags[STOP_REASON_COUNT];
 
-// The part-pair checks in the order of their alarms: flag, setting and alarm number (reason = alarm + 7).
-struct PartPairCheck {
-    int CheckFlags::*flag;
-    int* setting;
-    int alarm;
-};
-constexpr int PART_PAIR_FLAG_COUNT = 25;
-extern const PartPairCheck kPartPairChecks[PART_PAIR_FLAG_COUNT];
+// The pause reason index of a part-pair check (a row of kPartPairChecks).
+constexpr int PairStopReason(const PartPairCheck& check) { return check.alarm + PAIR_STOP_REASON_OFFSET; }
 
 // 1 when any part-pair flag is raised (ARBOR, TAPER, LENGTH, CHIP, ATTACHMENT and LIMIT are not pairs).
 int AnyCheckFlagRaised();
@@ -76,8 +69,8 @@ int AnyCheckFlagRaised();
 int IsStopRequiredByChecks();
 // Records the pause reasons of the sub-step; 0 the run may go on (pause), 1 it must stop.
 int RecordStopReasons();
-// Shows the alarm of the first raised part-pair flag (TOOL, ARBOR, HEAD2, HEAD1, HEAD in target
-// order), or alarm 1 when none is raised, in a message box owned by window.
+// Shows the alarm of the first raised part-pair flag (in the order of kPartPairChecks), or alarm 1
+// when none is raised, in a message box owned by window.
 void ShowAlarmForRaisedFlag(WindowHandle window);
 // 1 when the spindle fails the spindle check: stopped, or turning forward outside the given limits.
 int IsSpindleOutOfRange();

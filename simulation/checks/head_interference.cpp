@@ -37,29 +37,11 @@ enum Placement {
     PLACE_COUNT
 };
 
-// Targets, numbered as the last digit of their interference code (the work: its Z-ray code).
-enum HeadTarget {
-    TARGET_WORK = 1,
-    TARGET_VICE = 4,
-    TARGET_TABLE = 5,
-    TARGET_TABLE1 = 6,
-    TARGET_TABLE2 = 7,
-    TARGET_BASIC = 8
-};
-
-struct HeadTargetCheck {
-    int target;
-    int* setting;
-    int CheckFlags::*flag;
-};
-
-// One head: its mesh, its part number (tens of its codes), its targets in checking order and the
-// rule that chooses the placement for a target from the rotary angles.
+// One head: its mesh, its part (PairPart: its pair checks in the order of kPartPairChecks, and the tens
+// of its codes) and the rule that chooses the placement for a target from the rotary angles.
 struct HeadPart {
     const MachinePartMesh* mesh;
     int part;
-    HeadTargetCheck targets[6];
-    int targetCount;
     int onlyFirstTable1Piece;
     int (*placementFor)(int target, int zero1, int zero2);
 };
@@ -67,7 +49,7 @@ struct HeadPart {
 int PlaceHead(int target, int zero1, int zero2)
 {
     const int kind = g_MachineKind;
-    switch (target) {
+    switch (static_cast<PairTarget>(target)) {
     case TARGET_TABLE2:
         return zero1 && zero2 ? PLACE_SHIFT : PLACE_HEAD_ON_TABLE;
     case TARGET_TABLE1:
@@ -77,25 +59,30 @@ int PlaceHead(int target, int zero1, int zero2)
     case TARGET_TABLE:
     case TARGET_BASIC:
         return PLACE_SHIFT;
-    default:  // WORK, VICE
+    case TARGET_WORK:
+    case TARGET_VICE:
         if (kind == MACHINE_HEAD || (zero1 && zero2) || (kind == MACHINE_MIX && zero2)) return PLACE_SHIFT;
         return kind == MACHINE_TABLE ? PLACE_HEAD_ON_TABLE : PLACE_HEAD;
     }
+    return PLACE_SHIFT;
 }
 
 int PlaceHead1(int target, int zero1, int zero2)
 {
     const int kind = g_MachineKind;
-    switch (target) {
+    switch (static_cast<PairTarget>(target)) {
     case TARGET_TABLE1:
         return zero1 && zero2 ? PLACE_SHIFT : PLACE_HEAD1;
     case TARGET_TABLE:
     case TARGET_BASIC:
         return zero1 ? PLACE_SHIFT : PLACE_HEAD1_ON_HEAD;
-    default:  // WORK, VICE
+    case TARGET_TABLE2: break;  // HEAD1 has no TABLE2 check
+    case TARGET_WORK:
+    case TARGET_VICE:
         if ((zero1 && zero2) || (kind == MACHINE_HEAD && zero1)) return PLACE_SHIFT;
         return kind == MACHINE_HEAD ? PLACE_HEAD1_ON_HEAD : PLACE_HEAD1;
     }
+    return PLACE_SHIFT;
 }
 
 int PlaceHead2(int, int zero1, int zero2)
@@ -103,27 +90,9 @@ int PlaceHead2(int, int zero1, int zero2)
     return zero1 && zero2 ? PLACE_SHIFT : PLACE_HEAD2;
 }
 
-const HeadPart kHead = {&g_HeadMesh, 1,
-                        {{TARGET_WORK, &g_CheckHeadWork, &CheckFlags::headVsWork},
-                         {TARGET_VICE, &g_CheckHeadVice, &CheckFlags::headVsVice},
-                         {TARGET_TABLE2, &g_CheckHeadTable2, &CheckFlags::headVsTable2},
-                         {TARGET_TABLE1, &g_CheckHeadTable1, &CheckFlags::headVsTable1},
-                         {TARGET_TABLE, &g_CheckHeadTable, &CheckFlags::headVsTable},
-                         {TARGET_BASIC, &g_CheckHeadBasic, &CheckFlags::headVsBasic}},
-                        6, 0, PlaceHead};
-const HeadPart kHead1 = {&g_Head1Mesh, 2,
-                         {{TARGET_WORK, &g_CheckHead1Work, &CheckFlags::head1VsWork},
-                          {TARGET_VICE, &g_CheckHead1Vice, &CheckFlags::head1VsVice},
-                          {TARGET_TABLE1, &g_CheckHead1Table1, &CheckFlags::head1VsTable1},
-                          {TARGET_TABLE, &g_CheckHead1Table, &CheckFlags::head1VsTable},
-                          {TARGET_BASIC, &g_CheckHead1Basic, &CheckFlags::head1VsBasic}},
-                         5, 1, PlaceHead1};
-const HeadPart kHead2 = {&g_Head2Mesh, 3,
-                         {{TARGET_WORK, &g_CheckHead2Work, &CheckFlags::head2VsWork},
-                          {TARGET_VICE, &g_CheckHead2Vice, &CheckFlags::head2VsVice},
-                          {TARGET_TABLE, &g_CheckHead2Table, &CheckFlags::head2VsTable},
-                          {TARGET_BASIC, &g_CheckHead2Basic, &CheckFlags::head2VsBasic}},
-                         4, 0, PlaceHead2};
+const HeadPart kHead = {&g_HeadMesh, PAIR_PART_HEAD, 0, PlaceHead};
+const HeadPart kHead1 = {&g_Head1Mesh, PAIR_PART_HEAD1, 1, PlaceHead1};
+const HeadPart kHead2 = {&g_Head2Mesh, PAIR_PART_HEAD2, 0, PlaceHead2};
 
 void PlacePoint(int placement, const double position[3], const double point[3], double out[3])
 {
@@ -416,15 +385,15 @@ int HeadTouchesBasic(HeadCall* call, int placement)
 int TestHeadTarget(HeadCall* call, int target)
 {
     const int placement = call->head->placementFor(target, call->zero1, call->zero2);
-    switch (target) {
+    switch (static_cast<PairTarget>(target)) {
     case TARGET_WORK: return HeadTouchesWork(call, placement);
     case TARGET_VICE: return g_ViceModelCount > 0 && HeadTouchesVice(call, placement) ? TARGET_VICE : 0;
     case TARGET_TABLE2: return HeadTouchesSharedTarget(call, placement, &g_Table2Mesh) ? TARGET_TABLE2 : 0;
     case TARGET_TABLE1: return HeadTouchesTable1(call, placement) ? TARGET_TABLE1 : 0;
     case TARGET_TABLE: return HeadTouchesSharedTarget(call, placement, &g_TableMesh) ? TARGET_TABLE : 0;
     case TARGET_BASIC: return HeadTouchesBasic(call, placement);
-    default: return 0;
     }
+    return 0;
 }
 
 // The check of one head at position (X, Y, Z, rotary 1, rotary 2); at: the twin at a given position.
@@ -438,16 +407,17 @@ int RunHeadCheck(const HeadPart& head, const AxisPosition* position, int at)
     for (int k = 0; k < 3; ++k) call.position[k] = position->axis[k];
     call.zero1 = position->axis[AXIS_ROTARY1] == 0.0;
     call.zero2 = position->axis[AXIS_ROTARY2] == 0.0;
-    for (int t = 0; t < head.targetCount; ++t) {
-        const HeadTargetCheck& check = head.targets[t];
+    for (int k = 0; k < kPairPartRows.counts[head.part]; ++k) {
+        const int i = kPairPartRows.rows[head.part][k];
+        const PartPairCheck& check = kPartPairChecks[i];
         if (*check.setting <= 0) continue;
         const int found = TestHeadTarget(&call, check.target);
         if (found == 0) continue;
         if (reportFirst) {
-            g_LastInterferenceCode = head.part * 10 + found;
+            g_LastInterferenceCode = kPairParts[head.part].codeTens * 10 + found;
             return 0;
         }
-        g_CheckFlags.*check.flag = 1;
+        g_CheckFlags.pairs[i] = 1;
     }
     return 0;
 }

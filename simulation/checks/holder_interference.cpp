@@ -29,25 +29,6 @@ namespace {
 const double kSearchStep = 0.1;   // mm per step of the holder-length search
 const double kSearchLimit = 499.0;
 
-// Targets in checking order, numbered by their interference code.
-enum HolderTarget { HOLDER_VICE = 4, HOLDER_TABLE = 5, HOLDER_TABLE1 = 6, HOLDER_TABLE2 = 7, HOLDER_BASIC = 8 };
-
-struct HolderTargetCheck {
-    int target;
-    int* toolSetting;
-    int* arborSetting;
-    int CheckFlags::*toolFlag;
-    int CheckFlags::*arborFlag;
-};
-
-const HolderTargetCheck kHolderTargets[] = {
-    {HOLDER_VICE, &g_CheckToolVice, &g_CheckArborVice, &CheckFlags::toolVsVice, &CheckFlags::arborVsVice},
-    {HOLDER_TABLE2, &g_CheckToolTable2, &g_CheckArborTable2, &CheckFlags::toolVsTable2, &CheckFlags::arborVsTable2},
-    {HOLDER_TABLE1, &g_CheckToolTable1, &g_CheckArborTable1, &CheckFlags::toolVsTable1, &CheckFlags::arborVsTable1},
-    {HOLDER_TABLE, &g_CheckToolTable, &g_CheckArborTable, &CheckFlags::toolVsTable, &CheckFlags::arborVsTable},
-    {HOLDER_BASIC, &g_CheckToolBasic, &g_CheckArborBasic, &CheckFlags::toolVsBasic, &CheckFlags::arborVsBasic},
-};
-
 // How surface points are turned before the origin is added.
 enum HolderTurn { TURN_NONE, TURN_HOLDER, TURN_INCLINED };
 
@@ -109,11 +90,11 @@ HolderPlacement ChooseHolderPlacement(const HolderCall& call, int target)
     const int kind = g_MachineKind;
     for (int k = 0; k < 3; ++k) h.origin[k] = call.tip[k];
     h.turn = anyTurn ? TURN_HOLDER : TURN_NONE;
-    if (target == HOLDER_TABLE1 && kind == MACHINE_TABLE) {
+    if (target == TARGET_TABLE1 && kind == MACHINE_TABLE) {
         PlaceOriginByKinematics(call.position, a1, 0.0, 0, h.origin);
         h.turn = call.zero1 ? TURN_NONE : TURN_INCLINED;
-    } else if (target == HOLDER_TABLE || target == HOLDER_BASIC) {
-        const int basic = target == HOLDER_BASIC;
+    } else if (target == TARGET_TABLE || target == TARGET_BASIC) {
+        const int basic = target == TARGET_BASIC;
         if (kind == MACHINE_HEAD) {
             if (basic) PlaceOriginByKinematics(call.position, a1, a2, 1, h.origin);
         } else if (kind == MACHINE_TABLE) {
@@ -247,48 +228,33 @@ int HolderTouchesMesh(HolderCall* holder, const MachinePartMesh* mesh, const Mod
 
 int HasTriangles(int target)
 {
-    switch (target) {
-    case HOLDER_VICE:
+    switch (static_cast<PairTarget>(target)) {
+    case TARGET_WORK: return 0;  // the holder against the work is the cut's ARBOR and TAPER
+    case TARGET_VICE:
         for (int k = 0; k < std::min(g_ViceModelCount, VICE_MESH_COUNT); ++k) {
             if (g_ViceMeshes[k].count > 0) return 1;
         }
         return 0;
-    case HOLDER_TABLE2: return g_Table2Mesh.count > 0;
-    case HOLDER_TABLE1:
+    case TARGET_TABLE2: return g_Table2Mesh.count > 0;
+    case TARGET_TABLE1:
         for (int k = 0; k < std::min(g_Table1PieceCount, TABLE1_PIECE_COUNT); ++k) {
             if (g_Table1Pieces[k].count > 0) return 1;
         }
         return 0;
-    case HOLDER_TABLE: return g_TableMesh.count > 0;
-    default:
+    case TARGET_TABLE: return g_TableMesh.count > 0;
+    case TARGET_BASIC:
         if (g_BasicModelCount <= 0) return 0;
         for (int k = 0; k < BASIC_REGION_COUNT; ++k) {
             if (g_BasicMeshes[k].count > 0) return 1;
         }
         return 0;
     }
+    return 0;
 }
 
-// The target's code when the placed holder touches it, else 0.
-int TestHolderTarget(HolderCall* call, int target)
+// BASIC: 0, or 8 (one model) or 9 (several) when the placed holder touches it.
+int HolderTouchesBasic(HolderCall* call)
 {
-    UsePlacement(call, ChooseHolderPlacement(*call, target));
-    switch (target) {
-    case HOLDER_VICE:
-        for (int k = 0; k < std::min(g_ViceModelCount, VICE_MESH_COUNT); ++k) {
-            if (HolderTouchesMesh(call, &g_ViceMeshes[k], nullptr)) return target;
-        }
-        return 0;
-    case HOLDER_TABLE2: return HolderTouchesMesh(call, &g_Table2Mesh, nullptr) ? target : 0;
-    case HOLDER_TABLE1:
-        for (int k = 0; k < std::min(g_Table1PieceCount, TABLE1_PIECE_COUNT); ++k) {
-            if (HolderTouchesMesh(call, &g_Table1Pieces[k], nullptr)) return target;
-        }
-        return 0;
-    case HOLDER_TABLE: return HolderTouchesMesh(call, &g_TableMesh, nullptr) ? target : 0;
-    default:
-        break;
-    }
     if (g_BasicModelCount == 1) {
         // Inside the free box there is no triangle of the model.
         if (IsStrictlyInsideFreeBox(call->skipMin, call->skipMax, g_BasicFreeBoxes[0])) return 0;
@@ -303,6 +269,29 @@ int TestHolderTarget(HolderCall* call, int target)
     for (int k = 0; k < count; ++k) {
         if (IsStrictlyInsideFreeBox(call->skipMin, call->skipMax, g_BasicFreeBoxes[k])) continue;
         if (HolderTouchesMesh(call, &g_BasicMeshes[k], &g_BasicFreeBoxes[k])) return 9;
+    }
+    return 0;
+}
+
+// The target's code when the placed holder touches it, else 0.
+int TestHolderTarget(HolderCall* call, int target)
+{
+    UsePlacement(call, ChooseHolderPlacement(*call, target));
+    switch (static_cast<PairTarget>(target)) {
+    case TARGET_WORK: return 0;
+    case TARGET_VICE:
+        for (int k = 0; k < std::min(g_ViceModelCount, VICE_MESH_COUNT); ++k) {
+            if (HolderTouchesMesh(call, &g_ViceMeshes[k], nullptr)) return target;
+        }
+        return 0;
+    case TARGET_TABLE2: return HolderTouchesMesh(call, &g_Table2Mesh, nullptr) ? target : 0;
+    case TARGET_TABLE1:
+        for (int k = 0; k < std::min(g_Table1PieceCount, TABLE1_PIECE_COUNT); ++k) {
+            if (HolderTouchesMesh(call, &g_Table1Pieces[k], nullptr)) return target;
+        }
+        return 0;
+    case TARGET_TABLE: return HolderTouchesMesh(call, &g_TableMesh, nullptr) ? target : 0;
+    case TARGET_BASIC: return HolderTouchesBasic(call);
     }
     return 0;
 }
@@ -330,16 +319,18 @@ void RunHolderCheck(int first, int end, const double (*corners)[3], const AxisPo
     call->zero2 = position->axis[AXIS_ROTARY2] == 0.0;
     call->chosen = 0;
     call->placed = 0;
-    for (const HolderTargetCheck& check : kHolderTargets) {
-        const int setting = arbor ? *check.arborSetting : *check.toolSetting;
-        if (setting <= 0 || !HasTriangles(check.target)) continue;
+    const int part = arbor ? PAIR_PART_ARBOR : PAIR_PART_TOOL;
+    for (int k = 0; k < kPairPartRows.counts[part]; ++k) {
+        const int i = kPairPartRows.rows[part][k];
+        const PartPairCheck& check = kPartPairChecks[i];
+        if (*check.setting <= 0 || !HasTriangles(check.target)) continue;
         const int code = TestHolderTarget(call, check.target);
         if (code == 0) continue;
         if (search && arbor) {
             g_LastHolderTarget = code;
             break;
         }
-        g_CheckFlags.*(arbor ? check.arborFlag : check.toolFlag) = 1;
+        g_CheckFlags.pairs[i] = 1;
     }
 }
 

@@ -35,6 +35,21 @@ double g_MountedToolAxisVector[3] = {0.0, 0.0, 1.0};
 
 namespace {
 
+// A mounted result belongs to the tool's body, names one pair and is not the code of a cut.
+constexpr bool MountedResultsAreDistinct()
+{
+    for (int i = 0; i < PART_PAIR_CHECK_COUNT; ++i) {
+        const int code = kPartPairChecks[i].mountedResult;
+        if (code == 0) continue;
+        if (code == MOUNTED_TOOL_CUT || kPartPairChecks[i].part != PAIR_PART_TOOL) return false;
+        for (int k = 0; k < i; ++k) {
+            if (kPartPairChecks[k].mountedResult == code) return false;
+        }
+    }
+    return true;
+}
+static_assert(MountedResultsAreDistinct(), "two part pairs share a mounted result");
+
 // The set's tools by their place in g_MountedTools (the count as the reader filled it).
 int MountedToolCount()
 {
@@ -86,7 +101,7 @@ void CutCurrentTool(const double tip[3], const double axis[3])
     CutWorkAlongMove(&g_WorkModels[g_CurrentWorkIndex], tip, axis);
     if (g_CutInMove == 1 && g_MachineStepCount >= 0 && g_MachineStepCount < MACHINING_STEP_SLOTS)
         g_StepCutMarks[g_MachineStepCount] = 1;
-    if (g_CannedCycleCode != 80 && g_CycleRapidInHole) g_CutInMove = 0;
+    if (g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_CycleRapidInHole) g_CutInMove = 0;
 }
 
 void CheckCurrentToolBody(const double tip[3])
@@ -95,15 +110,23 @@ void CheckCurrentToolBody(const double tip[3])
     CheckHolderInterference(0, g_ToolProfileShankEnd, g_ToolBox.minimum, g_ToolBox.maximum, g_ToolBox.corners, tip);
 }
 
-// The result of the tool just cut and checked: an interference wins over a cut.
+// The result of the tool just cut and checked: an interference (the first pair with a mounted result,
+// in the order of kPartPairChecks) wins over a cut.
 int TakeToolResult()
 {
-    const CheckFlags& f = g_CheckFlags;
-    if (f.toolVsVice) return 6;
-    if (f.toolVsTable2) return 9;
-    if (f.toolVsTable1) return 8;
-    if (f.toolVsTable) return 7;
-    if (g_CutInMove == 1 && g_ArborCheck != 2) return 5;
+    for (int i = 0; i < PART_PAIR_CHECK_COUNT; ++i) {
+        if (kPartPairChecks[i].mountedResult != 0 && g_CheckFlags.pairs[i]) return kPartPairChecks[i].mountedResult;
+    }
+    if (g_CutInMove == 1 && g_ArborCheck != 2) return MOUNTED_TOOL_CUT;
+    return 0;
+}
+
+// 1 when a pair a mounted set's tool can report is on.
+int IsMountedResultCheckOn()
+{
+    for (const PartPairCheck& check : kPartPairChecks) {
+        if (check.mountedResult != 0 && *check.setting > 0) return 1;
+    }
     return 0;
 }
 
@@ -158,13 +181,10 @@ void RaiseResultFlags(int s)
     for (int n = 0; n < count; ++n) {
         const int t = g_MountedTools[n];
         if (!IsCounted(t, s)) continue;
-        switch (g_MountedToolResults[t].code) {
-        case 5: g_CheckFlags.attachment = 1; break;
-        case 6: g_CheckFlags.toolVsVice = 1; break;
-        case 7: g_CheckFlags.toolVsTable = 1; break;
-        case 8: g_CheckFlags.toolVsTable1 = 1; break;
-        case 9: g_CheckFlags.toolVsTable2 = 1; break;
-        default: break;
+        const int code = g_MountedToolResults[t].code;
+        if (code == MOUNTED_TOOL_CUT) g_CheckFlags.attachment = 1;
+        for (int i = 0; i < PART_PAIR_CHECK_COUNT && code != 0; ++i) {
+            if (kPartPairChecks[i].mountedResult == code) g_CheckFlags.pairs[i] = 1;
         }
     }
 }
@@ -208,9 +228,7 @@ void CutAndCheckMountedTools()
     for (int k = 0; k < 5; ++k) base[k] = g_ControlPoint.axis[k] + g_ActiveWorkOffset.axis[k];
     g_MountedToolPosition.axis[AXIS_ROTARY1] = base[AXIS_ROTARY1];
     g_MountedToolPosition.axis[AXIS_ROTARY2] = base[AXIS_ROTARY2];
-    if (g_ArborCheck > 0 || g_CheckToolVice > 0 || g_CheckToolTable > 0 || g_CheckToolTable1 > 0 ||
-        g_CheckToolTable2 > 0)
-        CutAndCheckOtherTools(s, base);
+    if (g_ArborCheck > 0 || IsMountedResultCheckOn()) CutAndCheckOtherTools(s, base);
     if (s != 0) CutAndCheckSpindleTools(s, base);
     if (g_MountedToolHitCode != 0) {
         g_CutInMove = 1;

@@ -1,8 +1,6 @@
 // Part model and check-setting questions shared by the head and holder checks.
 #include "simulation/checks/part_queries.h"
 
-#include <initializer_list>
-
 #include "machine_setup/settings/display_settings.h"
 
 namespace {
@@ -10,14 +8,6 @@ namespace {
 int FindAnyFacet(const FacetBoxEntry*, void*)
 {
     return 1;
-}
-
-int AnyAbove0(std::initializer_list<int> settings)
-{
-    for (int s : settings) {
-        if (s > 0) return 1;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -40,28 +30,8 @@ int HasFacetMeetingBox(const MachinePartMesh* mesh, const double low[3], const d
     return 0;
 }
 
-int IsToolGroupOn()
-{
-    return AnyAbove0({g_CheckToolVice, g_CheckToolTable2, g_CheckToolTable1, g_CheckToolTable, g_CheckToolBasic});
-}
-
-int IsArborGroupOn()
-{
-    return AnyAbove0({g_CheckArborVice, g_CheckArborTable2, g_CheckArborTable1, g_CheckArborTable, g_CheckArborBasic});
-}
-
-int IsHeadGroupOn()
-{
-    return AnyAbove0({g_CheckHeadWork, g_CheckHeadVice, g_CheckHeadTable2, g_CheckHeadTable1, g_CheckHeadTable,
-                      g_CheckHeadBasic});
-}
-
-int IsHead1GroupOn()
-{
-    return AnyAbove0({g_CheckHead1Work, g_CheckHead1Vice, g_CheckHead1Table1, g_CheckHead1Table, g_CheckHead1Basic});
-}
-
-int IsHead2GroupOn()
-{
-    return AnyAbove0({g_CheckHead2Work, g_CheckHead2Vice, g_CheckHead2Table, g_CheckHead2Basic});
-}
+int IsToolGroupOn() { return IsPairPartOn(PAIR_PART_TOOL); }
+int IsArborGroupOn() { return IsPairPartOn(PAIR_PART_ARBOR); }
+int IsHeadGroupOn() { return IsPairPartOn(PAIR_PART_HEAD); }
+int IsHead1GroupOn() { return IsPairPartOn(PAIR_PART_HEAD1); }
+int IsHead2GroupOn() { return IsPairPartOn(PAIR_PART_HEAD2); }

@@ -26,21 +26,7 @@ inline void CutBall(const ToolShape& tool, const RayContext& ray, RowFlags* flag
     SubtractBodyIntervals(ray, list, BodyCutOptions{false, true});
 }
 
-// The column and shank of a ball along +Z against the Z-rays, parallel to its axis: each meets a
-// ray over its whole height or not at all, so their chords are the same for every ray they meet,
-// found once on the axis; per ray only the cross distance decides, tested exactly as the solids'
-// own intersections test it.
-struct AxialUpperParts {
-    int columnKind;       // 0: never met, 1: tool cylinder (root test), 2: open like the shank
-    double column[2];
-    bool shankPossible;
-    double shank[2];
-    double columnBase[2], shankBase[2];  // cross coordinates of the solids' base points
-    double columnRadius, shankRadius;
-    // Bounds of the square cross distance within which the root test surely meets the tool
-    // cylinder and beyond which it surely misses it (between them the root decides).
-    double columnSurelyIn, columnSurelyOut;
-};
+// AxialUpperParts (sweep_scratch.h): a ball's column and shank against the Z-rays along its axis.
 
 // Row flags and chords of a ball's column and shank for a Z-ray at (c1, c2), as
 // IntersectColumnAndShank gives them.

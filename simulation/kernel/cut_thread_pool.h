@@ -7,9 +7,10 @@
 typedef PoolTaskProcedure CutTaskProcedure;
 
 // RunPoolTasks: every task once, the spread ones in runs per worker, the rest in order after them.
-inline void RunCutTasks(int taskCount, int spreadCount, int threads, CutTaskProcedure procedure, void* context)
+// 0 when an allocation failed in a task.
+inline int RunCutTasks(int taskCount, int spreadCount, int threads, CutTaskProcedure procedure, void* context)
 {
-    RunPoolTasks(taskCount, spreadCount, threads, procedure, context);
+    return RunPoolTasks(taskCount, spreadCount, threads, procedure, context);
 }
 
 // The number of workers RunCutTasks may use for a thread count setting (0: one per processor the

@@ -4,7 +4,10 @@
 #include "simulation/kernel/cutting.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <vector>
 
 #include "machine_setup/settings/display_settings.h"
@@ -42,6 +45,9 @@ CutFrame s_Frame;
 
 // The work whose cuts the cutting threads serve: they end when it is destroyed.
 const WorkModel* s_ThreadsWork = nullptr;
+
+// 1 once a cut of the run could not get memory (NoteCutOutOfMemory).
+std::atomic<int> s_CutOutOfMemory{0};
 
 void StopThreadsWithWork(const WorkModel* work)
 {
@@ -174,7 +180,9 @@ void BlendThreeValues(double volumeX, int endsX, double volumeY, int endsY, doub
     *out = sum / count;
 }
 
-void CutWorkAlongMove(WorkModel* work, const double tip[3], const double axis[3])
+namespace {
+
+void CutWorkAlongMoveUnguarded(WorkModel* work, const double tip[3], const double axis[3])
 {
     if (!g_CutCodeState || !g_WorkDefined || g_WorkState > 0 || !g_CurrentTool.defined) return;
     if (!work || work->nodeCountX < 2 || !work->familyZ.counts) return;
@@ -218,6 +226,20 @@ void CutWorkAlongMove(WorkModel* work, const double tip[3], const double axis[3]
     }
 }
 
+}  // namespace
+
+void CutWorkAlongMove(WorkModel* work, const double tip[3], const double axis[3])
+{
+    // An allocation that fails on this thread (the kernel's working arrays, the summaries, a mesh
+    // tool's lists) ends the cut there; the rays stay whole (the cutting threads' own failures come
+    // back from their rounds).
+    try {
+        CutWorkAlongMoveUnguarded(work, tip, axis);
+    } catch (const std::exception&) {
+        NoteCutOutOfMemory();
+    }
+}
+
 int CanCutPositionsTogether()
 {
     if (!g_CutCodeState || !g_WorkDefined || g_WorkState > 0 || !g_CurrentTool.defined) return 0;
@@ -240,8 +262,11 @@ int ChooseCutPassLength(const WorkModel* work, int most)
     return std::max(least, int(double(most) * share));
 }
 
-void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], const double (*axes)[3],
-                        CutPositionResult* results, const unsigned char (*colours)[2], const int32_t (*lineTags)[2])
+namespace {
+
+void CutWorkAtPositionsUnguarded(WorkModel* work, int count, const double (*tips)[3], const double (*axes)[3],
+                                 CutPositionResult* results, const unsigned char (*colours)[2],
+                                 const int32_t (*lineTags)[2])
 {
     static std::vector<SweepPosition> s_Positions;
     static std::vector<uint8_t> s_Swept;
@@ -261,7 +286,7 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
             g_CutInMove = 0;
             if (colours) std::memcpy(g_CutColour, colours[j], sizeof g_CutColour);
             if (lineTags) std::memcpy(g_CutLineTag, lineTags[j], sizeof g_CutLineTag);
-            CutWorkAlongMove(work, tips[j], axes[j]);
+            CutWorkAlongMoveUnguarded(work, tips[j], axes[j]);
             results[j].swept = 1;
             results[j].cut = g_CutInMove;
             results[j].removedVolume = g_MoveRemovedVolume;
@@ -307,7 +332,11 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
     run.reach = g_ToolCut.hasShank ? std::max(v, g_ToolCut.shankRadius) : v;
     run.fromTip = g_CurrentTool.cornerRadius < 0.0;
     const int threads = ResolveCutThreadCount(g_CutThreadCount);
-    RunPoolRanges(count, kPreparedPerTask, threads, PrepareRunOfPositions, &run);
+    if (!RunPoolRanges(count, kPreparedPerTask, threads, PrepareRunOfPositions, &run)) {
+        // Positions left unprepared have no ranges to cut: nothing is cut.
+        NoteCutOutOfMemory();
+        return;
+    }
     // The blocks' states end as after preparing the positions one by one: the points of the last
     // position, the ranges of the last one that reached the grid and its cleared results.
     g_CutBoundRadius = v;
@@ -392,6 +421,18 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
     }
 }
 
+}  // namespace
+
+void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], const double (*axes)[3],
+                        CutPositionResult* results, const unsigned char (*colours)[2], const int32_t (*lineTags)[2])
+{
+    try {
+        CutWorkAtPositionsUnguarded(work, count, tips, axes, results, colours, lineTags);
+    } catch (const std::exception&) {
+        NoteCutOutOfMemory();
+    }
+}
+
 void PrepareWorkForCutting(WorkModel* work)
 {
     PublishDexelDirectionBlocks(work);
@@ -438,7 +479,12 @@ void ClearCutRunValues()
 {
     g_UnstoredRayCount = 0;
     g_FirstUnstoredRayLine = 0;
+    s_CutOutOfMemory.store(0);
 }
+
+void NoteCutOutOfMemory() { s_CutOutOfMemory.store(1, std::memory_order_relaxed); }
+
+int CutRanOutOfMemory() { return s_CutOutOfMemory.load(std::memory_order_relaxed); }
 
 void SetCuttingThreadCount(int count)
 {

@@ -78,6 +78,13 @@ extern int g_CutInMove;                 // 1 when the sub-step removed material
 extern int g_UnstoredRayCount;          // rays the kernel could not update
 extern int32_t g_FirstUnstoredRayLine;  // g_CutLineTag[0] (the NC line) of the first of them, 0 none
 void ClearCutRunValues();
+// A cut that could not get the memory it needed (a ray's new storage, the list a volume waits in,
+// the kernel's working arrays): no ray is left half edited (a ray keeps its old list or takes its whole
+// new one), the cut takes what it could, and the kernel remembers it until ClearCutRunValues; the
+// simulation thread then ends the run. Any thread that cuts may note it; the thread that called the
+// kernel reads it after the call.
+void NoteCutOutOfMemory();
+int CutRanOutOfMemory();
 
 // Working records of the kernel, rewritten by every call (readable afterwards, e.g. by tests).
 // The tool-axis plane values and the points on the axis of a position are handed to the sweeps with

@@ -247,7 +247,11 @@ void AppendCellCrossing(int capacity, int32_t* count, double* slots, double valu
     if (n >= MESH_CUT_MAX_CROSSINGS) return;
     // Beyond the slots the list lives in a heap array of exactly its count.
     double* grown = static_cast<double*>(std::malloc(sizeof(double) * size_t(n + 1)));
-    if (!grown) return;
+    if (!grown) {
+        // A crossing left out would pair the others wrongly: the run stops.
+        NoteCutOutOfMemory();
+        return;
+    }
     const double* old = n == capacity ? slots : HeapValues(slots);
     std::memcpy(grown, old, sizeof(double) * size_t(n));
     grown[n] = value;
@@ -412,7 +416,7 @@ int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r
     // a product with a zero plane term is a zero, and x + 0 is x for every x other than a zero, so
     // wherever the other terms' sum is not a zero the crossing is computed once for its row (or column),
     // with the very value the full expression gives. Zero sums keep the full expression (their sign).
-    thread_local std::vector<double> columnCrossings;
+    static std::vector<double> columnCrossings;
     const bool byColumn = planeV == 0.0 && planeU != 0.0 && lastRow > firstRow;
     if (byColumn) {
         columnCrossings.resize(size_t(lastColumn - firstColumn + 1));
@@ -705,9 +709,12 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
     } else if (!inPlace) {
         if (StoreDexel(e, capacity, block->counts, block->ends, block->attributes, block->values, rayEnds,
                        rayAttributes, rayValues, m) != 1) {
-            // The ray keeps its old list: material stays where the tool passed, and the run
-            // is told so.
-            CountUnstoredRay();
+            // The ray keeps its old list: material stays where the tool passed, and the run is told
+            // so (a list within the most ends a ray holds found no memory: the run stops).
+            if (m <= DEXEL_MAX_ENDS)
+                NoteCutOutOfMemory();
+            else
+                CountUnstoredRay();
             return;
         }
     }
@@ -930,7 +937,7 @@ int CutWorkWithMeshTool()
     // Lists made for another grid (a work replaced while no mesh tool was current, or a tool
     // changed during the run) are made anew for this one.
     if (!ListsMatch(work) && AllocateMeshCutLists(work) != 1) {
-        CountUnstoredRay();
+        NoteCutOutOfMemory();
         return 0;
     }
     s_ListWork = work;
@@ -945,7 +952,7 @@ int CutWorkWithMeshTool()
         int range[3][2];
         bool inside[3];
     };
-    thread_local std::vector<PlacedFacet> placed;
+    static std::vector<PlacedFacet> placed;
     placed.resize(size_t(g_ToolBodyFacetCount));
     PlacedVertices known;
     known.Clear();
@@ -964,8 +971,8 @@ int CutWorkWithMeshTool()
     // which no other family's lists are added or cleaned against. Only the rays the family's facets
     // reached are visited (every other list is empty already), not the whole grid's or move range's.
     DexelDirectionBlock* blocks[3] = {&g_DexelDirectionX, &g_DexelDirectionY, &g_DexelDirectionZ};
-    // The working arrays stay with the thread from one position to the next, grown to the longest ray.
-    thread_local ApplyScratch scratch;
+    // The working arrays stay from one position to the next, grown to the longest ray.
+    static ApplyScratch scratch;
     // Each family: ray axis r, columns along u, rows along v (the family's ray numbering).
     for (int r = 0; r < 3; r++) {
         const int u = (r + 1) % 3, v = (r + 2) % 3;

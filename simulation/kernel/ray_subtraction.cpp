@@ -2,6 +2,9 @@
 // the thread's scratch copy), with the volume terms listed in the order a one-thread sweep adds them.
 #include "simulation/kernel/ray_subtraction.h"
 
+#include <algorithm>
+#include <exception>
+
 namespace {
 
 // Lists the volume terms of one subtraction in the order the subtraction added them: its volume
@@ -11,10 +14,24 @@ namespace {
 void ListVolumeTerms(const RayContext& ray, double volume, const double* pieces, int pieceEnds)
 {
     if (pieceEnds == 2) {
-        ray.volumeTerms->push_back(volume);
+        AddVolumeTerm(ray.volumeTerms, volume);
         return;
     }
-    for (int k = 0; k + 1 < pieceEnds; k += 2) ray.volumeTerms->push_back((pieces[k + 1] - pieces[k]) * ray.area);
+    for (int k = 0; k + 1 < pieceEnds; k += 2) AddVolumeTerm(ray.volumeTerms, (pieces[k + 1] - pieces[k]) * ray.area);
+}
+
+// A ray's new list that could not be stored: one with more ends than a ray may hold is counted with
+// the thread's unstored rays (reported at the run's end); below that the storage could not be had.
+void NoteUnstoredRay(CutScratch* scratch, int count)
+{
+    if (count <= DEXEL_MAX_ENDS) {
+        NoteCutOutOfMemory();
+        return;
+    }
+    if (scratch->unstoredRays++ == 0 || t_PositionIndex < scratch->unstoredPosition) {
+        scratch->unstoredPosition = t_PositionIndex;
+        scratch->unstoredTag = t_CutLineTag[0];
+    }
 }
 
 // True when some candidate of at least kMinChord meets the ray's material. The subtractions only
@@ -94,13 +111,18 @@ void FinishRayEdit(const RayContext& ray, RayEdit* edit)
                                                    b->values, edit->ends, edit->attributes, edit->values,
                                                    edit->count);
     if (ray.top) *ray.top = RayTopBound(b, ray.index);
-    if (!stored) {
-        CutScratch* scratch = ray.scratch;
-        if (scratch->unstoredRays++ == 0 || t_PositionIndex < scratch->unstoredPosition) {
-            scratch->unstoredPosition = t_PositionIndex;
-            scratch->unstoredTag = t_CutLineTag[0];
-        }
+    if (!stored) NoteUnstoredRay(ray.scratch, edit->count);
+}
+
+bool GrowVolumeTerms(std::vector<double>* terms)
+{
+    try {
+        terms->reserve(std::max<size_t>(256, 2 * terms->capacity()));
+    } catch (const std::exception&) {
+        NoteCutOutOfMemory();
+        return false;
     }
+    return true;
 }
 
 double* GetRayEndsBeyondSlots(DexelDirectionBlock* b, int capacity, int d, CutScratch* scratch)
@@ -115,17 +137,14 @@ double* GetRayEndsBeyondSlots(DexelDirectionBlock* b, int capacity, int d, CutSc
 namespace {
 
 // Stores the two ends of a compact family's ray d; a ray whose block cannot be obtained keeps its
-// old list and the thread counts it.
+// old list (the cut ran out of memory).
 void StoreCompactPair(DexelDirectionBlock* b, CutScratch* scratch, int d, const double ends[2],
                       const uint8_t attributes[2], const int32_t values[2])
 {
     if (StoreDexelKeepingGeneration(d, b->capacity, b->counts, b->ends, b->attributes, b->values, ends, attributes,
                                     values, 2))
         return;
-    if (scratch->unstoredRays++ == 0 || t_PositionIndex < scratch->unstoredPosition) {
-        scratch->unstoredPosition = t_PositionIndex;
-        scratch->unstoredTag = t_CutLineTag[0];
-    }
+    NoteUnstoredRay(scratch, 2);
 }
 
 }  // namespace

@@ -23,6 +23,22 @@
 // otherwise be split by a gap of rounding size at every position that touches it.
 constexpr double kMinChord = 1e-6;
 
+// Makes room in a full list of volume terms (twice its capacity); false, with the list as it was and
+// the cut's failure noted (NoteCutOutOfMemory), when no memory can be had. Out of line: lists grow
+// rarely.
+bool GrowVolumeTerms(std::vector<double>* terms);
+
+// Adds a removed volume to a list of volume terms. It never throws, so that a ray edited in place is
+// never left half edited: a term that finds no memory is dropped (the run then stops on the failure).
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void AddVolumeTerm(std::vector<double>* terms, double term)
+{
+    if (__builtin_expect(terms->size() == terms->capacity(), 0) && !GrowVolumeTerms(terms)) return;
+    terms->push_back(term);
+}
+
 // One ray being cut.
 struct RayContext {
     DexelDirectionBlock* block;
@@ -314,8 +330,8 @@ inline int MoveCoveredEndsInPlace(double* material, uint8_t* attributes, int32_t
         material[k + 2] = t1;
         attributes[k + 2] = colour[1];
         values[k + 2] = tag[1];
-        volumeTerms->push_back((pieces[1] - pieces[0]) * area);
-        volumeTerms->push_back((pieces[3] - pieces[2]) * area);
+        AddVolumeTerm(volumeTerms, (pieces[1] - pieces[0]) * area);
+        AddVolumeTerm(volumeTerms, (pieces[3] - pieces[2]) * area);
         return 4;
     }
     const int side = coversExit ? 0 : 1;
@@ -327,7 +343,7 @@ inline int MoveCoveredEndsInPlace(double* material, uint8_t* attributes, int32_t
     if (top && e == n - 1) *top = TopBound(t0);
     attributes[e] = colour[side];
     values[e] = tag[side];
-    volumeTerms->push_back(volume);
+    AddVolumeTerm(volumeTerms, volume);
     return 2;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/os/thread_pool.h"
+#include "simulation/kernel/cutting.h"
 
 float RayTopBoundBeyondSlots(const DexelDirectionBlock* b, int d)
 {
@@ -87,7 +88,11 @@ void AttachTopSummary(const DexelDirectionBlock* block)
         auto fill = [block, tops](int64_t begin, int64_t end) {
             for (int64_t d = begin; d < end; d++) tops[d] = RayTopBound(block, int(d));
         };
-        RunPoolRangesWith(rays, kTopSummaryRaysPerRange, ResolvePoolThreadCount(GetPoolThreadSetting()), fill);
+        if (!RunPoolRangesWith(rays, kTopSummaryRaysPerRange, ResolvePoolThreadCount(GetPoolThreadSetting()), fill)) {
+            // Ranges left unfilled: no summary (every ray is visited), and the cut stops.
+            NoteCutOutOfMemory();
+            return;
+        }
         summary.stamp = StampOf(block, rays, generation);
     }
     g_RaySummaries.topCounts = block->counts;

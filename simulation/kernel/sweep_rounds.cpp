@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -350,21 +351,9 @@ inline void EnterPositionRows(SweepRound* round, const SweepTask& task, const in
     block->sweep = &position.states[task.family];
 }
 
-void RunSweepTask(int taskIndex, int worker, void* context)
+// Cuts the rows of the task at every position that reaches them, keeping their volume terms.
+void CutTaskRows(SweepRound* round, SweepTask& task, int worker)
 {
-    SweepRound* round = static_cast<SweepRound*>(context);
-    if (taskIndex >= round->taskCount) {
-        const int sum = taskIndex - round->taskCount, n = round->positionCount;
-        int f = 0;
-        while (sum >= round->sumTasks[f + 1]) f++;
-        const int chunk = sum - round->sumTasks[f], chunks = round->sumTasks[f + 1] - round->sumTasks[f];
-        const int first = int(int64_t(n) * chunk / chunks), last = int(int64_t(n) * (chunk + 1) / chunks);
-        SumFamilyResults(*round, f, first, last);
-        // Every task of the family is done: no worker reads these states any more.
-        if (round->resultsToStates) StoreFamilyResults(*round, f, first, last);
-        return;
-    }
-    SweepTask& task = round->tasks[size_t(round->dealt[size_t(taskIndex)])];
     const int f = task.family, count = round->positionCount;
     DexelDirectionBlock* block = &s_WorkerBlocks[size_t(worker)].blocks[size_t(f)];
     *block = *round->blocks[f];
@@ -408,6 +397,30 @@ void RunSweepTask(int taskIndex, int worker, void* context)
             task.reaches.push_back(SweepTask::Reach{j, endCount, terms->size});
             j = next;
         }
+    }
+}
+
+void RunSweepTask(int taskIndex, int worker, void* context)
+{
+    SweepRound* round = static_cast<SweepRound*>(context);
+    if (taskIndex >= round->taskCount) {
+        const int sum = taskIndex - round->taskCount, n = round->positionCount;
+        int f = 0;
+        while (sum >= round->sumTasks[f + 1]) f++;
+        const int chunk = sum - round->sumTasks[f], chunks = round->sumTasks[f + 1] - round->sumTasks[f];
+        const int first = int(int64_t(n) * chunk / chunks), last = int(int64_t(n) * (chunk + 1) / chunks);
+        SumFamilyResults(*round, f, first, last);
+        // Every task of the family is done: no worker reads these states any more.
+        if (round->resultsToStates) StoreFamilyResults(*round, f, first, last);
+        return;
+    }
+    SweepTask& task = round->tasks[size_t(round->dealt[size_t(taskIndex)])];
+    // An allocation that fails (a chunk of terms, a reach) ends the task's cut there: the rays it cut
+    // are whole, and the tasks summing its family still find it done, with the terms it kept.
+    try {
+        CutTaskRows(round, task, worker);
+    } catch (const std::exception&) {
+        NoteCutOutOfMemory();
     }
     FinishStreamedTerms();
     task.done.store(1, std::memory_order_release);
@@ -545,7 +558,8 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
         round.sumTasks[f + 1] = round.sumTasks[f] + chunks;
     }
     round.termChunks.StartRound();  // the last round's terms are summed
-    RunCutTasks(round.taskCount + round.sumTasks[3], round.taskCount, workers, RunSweepTask, &round);
+    if (!RunCutTasks(round.taskCount + round.sumTasks[3], round.taskCount, workers, RunSweepTask, &round))
+        NoteCutOutOfMemory();
     // The results are in the caller's table, or the tasks that summed the families stored them in the
     // states; one thread summed as it cut.
     if (round.sumAsCut && round.resultsToStates)

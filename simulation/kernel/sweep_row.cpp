@@ -39,14 +39,15 @@ inline uint64_t RowOpenBits(bool fourLanes, bool obliqueBits, bool gapBits, cons
 // True when SweepRow queues the tool's cuts (QueueGeneralCut).
 inline bool CutsQueued(const ToolShape& tool)
 {
-    switch (tool.type) {
-    case TOOL_BALL:
-    case TOOL_FLAT:
-    case TOOL_VERTICAL:
-    case TOOL_T_SLOT:
-    case TOOL_RADIUS: return false;
-    default: return tool.cornerRadius >= 0.0;
+    switch (static_cast<ToolRayCut>(tool.rayCut)) {
+    case TOOL_CUT_BALL:
+    case TOOL_CUT_FLAT:
+    case TOOL_CUT_T_SLOT:
+    case TOOL_CUT_RADIUS: return false;
+    case TOOL_CUT_PROFILE:
+    case TOOL_CUT_BODY: return tool.cornerRadius >= 0.0;
     }
+    return false;
 }
 
 // The values SweepRow hands to SweepOpenRaysQueued for a row whose rays the summary bit tests visit.
@@ -187,7 +188,7 @@ __attribute__((always_inline)) inline void SetUpRowReach(const ToolShape& tool, 
     row->counts = block->counts + i2 * block->crossNodeCount1;
     const double* n = st->axisVector;
     row->n = n;
-    row->bounded = tool.type != TOOL_T_SLOT && tool.type != TOOL_RADIUS && tool.cornerRadius >= 0.0;
+    row->bounded = tool.rayCut != TOOL_CUT_T_SLOT && tool.rayCut != TOOL_CUT_RADIUS && tool.cornerRadius >= 0.0;
     row->axial = n[0] == 0.0 && n[1] == 0.0 && row->bounded;
     row->tipT = st->basePoint[2];
     const double reach = tool.g->hasShank ? std::max(g_CutBoundRadius, tool.g->shankRadius) : g_CutBoundRadius;
@@ -629,13 +630,13 @@ __attribute__((always_inline)) inline void CutRayOfRow(const ToolShape& tool, co
                            row.ballFromAbove ? &axialParts : nullptr);
         return;
     }
-    switch (tool.type) {
-    case TOOL_BALL: CutBall(tool, ray, flags); break;
-    case TOOL_FLAT:
-    case TOOL_VERTICAL: CutFlat(tool, ray, flags); break;
-    case TOOL_T_SLOT: CutTSlot(tool, ray); break;
-    case TOOL_RADIUS: CutRadiusMill(tool, ray, flags); break;
-    default:
+    switch (static_cast<ToolRayCut>(tool.rayCut)) {
+    case TOOL_CUT_BALL: CutBall(tool, ray, flags); break;
+    case TOOL_CUT_FLAT: CutFlat(tool, ray, flags); break;
+    case TOOL_CUT_T_SLOT: CutTSlot(tool, ray); break;
+    case TOOL_CUT_RADIUS: CutRadiusMill(tool, ray, flags); break;
+    case TOOL_CUT_PROFILE:
+    case TOOL_CUT_BODY:  // a body is cut by the mesh cut; a ray of it here is cut as a profile
         if (tool.cornerRadius < 0.0)
             CutHollowCorner(tool, ray, flags);
         else

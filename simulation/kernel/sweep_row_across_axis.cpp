@@ -548,7 +548,7 @@ inline bool CutAcrossRayInPlace(AcrossRowCut& row, int i1, int d, double c1, dou
         if (row.tops && e == n - 1) row.tops[i1] = TopBound(t0);
         attributes[e] = colour[side];
         values[e] = row.tag[side];
-        row.volumeTerms->push_back(volume);
+        AddVolumeTerm(row.volumeTerms, volume);
     }
     // NoteRemovedPiecesAt with the marked box as the row holds it.
     *row.endCount += pieceEnds;
@@ -887,9 +887,7 @@ __attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolSha
 
 bool CutsAcrossAxis(const ToolShape& tool, const double n[3])
 {
-    if (!(tool.type == TOOL_BALL || tool.type == TOOL_FLAT || tool.type == TOOL_VERTICAL) ||
-        !(tool.cornerRadius >= 0.0))
-        return false;
+    if (!(tool.rayCut == TOOL_CUT_BALL || tool.rayCut == TOOL_CUT_FLAT) || !(tool.cornerRadius >= 0.0)) return false;
     return n[2] == 0.0 && ((n[0] == 0.0 && std::fabs(n[1]) == 1.0) || (n[1] == 0.0 && std::fabs(n[0]) == 1.0));
 }
 

@@ -16,6 +16,29 @@
 
 constexpr int kScratchEnds = DEXEL_MAX_ENDS + kMaxCandidateEnds + 2;
 
+// The column and shank of a ball along +Z against the Z-rays, parallel to its axis: each meets a
+// ray over its whole height or not at all, so their chords are the same for every ray they meet,
+// found once on the axis; per ray only the cross distance decides, tested exactly as the solids'
+// own intersections test it.
+struct AxialUpperParts {
+    int columnKind;       // 0: never met, 1: tool cylinder (root test), 2: open like the shank
+    double column[2];
+    bool shankPossible;
+    double shank[2];
+    double columnBase[2], shankBase[2];  // cross coordinates of the solids' base points
+    double columnRadius, shankRadius;
+    // Bounds of the square cross distance within which the root test surely meets the tool
+    // cylinder and beyond which it surely misses it (between them the root decides).
+    double columnSurelyIn, columnSurelyOut;
+};
+
+// A ball's column and shank at one position of a sweep, found by the first Z-row under the ball a
+// thread cuts there (sweep_z_row_under_ball.cpp): the sweep (g_SweepSerial) they were found in.
+struct PositionUpperParts {
+    uint64_t sweep = 0;
+    AxialUpperParts parts;
+};
+
 // Working values of one thread that cuts (worker 0 is the calling thread): a copy of one ray, the
 // pieces of one subtraction, the display blocks it changed and its check results.
 // Each thread's on its own cache lines.
@@ -47,6 +70,7 @@ struct alignas(64) CutScratch {
     MarkedBox recentBoxes[kRecentBoxes];
     int recentCount, recentNext;
     CutCheckResults checks;
+    std::vector<PositionUpperParts> upperParts;  // per position of the sweep (its index)
     int unstoredRays;            // rays this thread could not store (past the most ends a ray holds)
     int unstoredPosition;        // the first position (index in its sweep) of one of them
     int32_t unstoredTag;         // and that position's line tag

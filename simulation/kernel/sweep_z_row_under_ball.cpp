@@ -12,15 +12,6 @@
 
 namespace {
 
-// The column's and shank's chords depend on the position only: found by the first row a thread
-// cuts at it, and kept per position for the whole sweep (a thread cuts its tasks one after the
-// other, each at every position that reaches it, so it comes back to a position once per task).
-struct PositionUpperParts {
-    uint64_t sweep = 0;
-    AxialUpperParts parts;
-};
-thread_local std::vector<PositionUpperParts> t_Parts;
-
 // The values of one row that the cuts of its rays read, found once for the row: none of them
 // changes while the row is cut (but the box, read again after every mark), and after a ray's
 // attribute bytes are stored the compiler would read every value again from memory.
@@ -113,13 +104,18 @@ __attribute__((always_inline)) inline void SetUpUnderBallRow(const ToolShape& to
     ReadUnderBallBox(row);
 }
 
-// The chords of the ball's column and shank at the position this thread cuts (found once per
-// position).
-__attribute__((always_inline)) inline const AxialUpperParts& GetPositionUpperParts(const ToolShape& tool, DexelDirectionBlock* block)
+// The chords of the ball's column and shank at the position this thread cuts. They depend on the
+// position only: found by the first row the thread cuts at it, and kept in its scratch for the whole
+// sweep (a thread cuts its tasks one after the other, each at every position that reaches it, so it
+// comes back to a position once per task).
+__attribute__((always_inline)) inline const AxialUpperParts& GetPositionUpperParts(const ToolShape& tool,
+                                                                                  DexelDirectionBlock* block,
+                                                                                  CutScratch* scratch)
 {
     const size_t j = size_t(t_PositionIndex);
-    if (t_Parts.size() <= j) t_Parts.resize(j + 1);
-    PositionUpperParts& kept = t_Parts[j];
+    std::vector<PositionUpperParts>& positions = scratch->upperParts;
+    if (positions.size() <= j) positions.resize(j + 1);
+    PositionUpperParts& kept = positions[j];
     if (kept.sweep != g_SweepSerial) {
         FindAxialUpperParts(tool, block, &kept.parts);
         kept.sweep = g_SweepSerial;
@@ -165,7 +161,7 @@ __attribute__((always_inline)) inline void MoveTopUnderBall(UnderBallRow* row, i
     } else {
         MoveSeparateTop(block, d, c, material, n, t0, colour, row->tag);
     }
-    row->volumeTerms->push_back(0.0 + (exit - t0) * area);
+    AddVolumeTerm(row->volumeTerms, 0.0 + (exit - t0) * area);
     *row->endCount += 2;
     // MarkRayBlocks: most pieces lie in the box this thread marked last.
     const bool inBox = row->boxHoldsRow && t0 >= row->boxLow && exit <= row->boxHigh &&
@@ -203,7 +199,7 @@ void SweepZRowUnderBall(const ToolShape& tool, DexelDirectionBlock* block, int i
     const double* C = row.C;
     const SummaryTest summaryTest{row.tops, row.coordinates, row.tipT, st->basePoint[0], dy * dy, outsideReach, true,
                                   C[0],     row.e2 * row.e2, C[2],     row.RR,           row.sphereMargin};
-    const AxialUpperParts& parts = GetPositionUpperParts(tool, block);
+    const AxialUpperParts& parts = GetPositionUpperParts(tool, block, scratch);
     RowFlags flags{-1, -1, -1};
     const bool fourLanes = SummaryFourLanes();
     uint64_t open = 0;

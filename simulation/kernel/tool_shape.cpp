@@ -51,6 +51,7 @@ ToolShape ReadToolShape()
 {
     ToolShape s;
     s.type = g_CurrentTool.type;
+    s.rayCut = GetToolTypeTraits(s.type).rayCut;
     s.cornerRadius = g_CurrentTool.cornerRadius;
     s.cuttingLength = g_CurrentTool.cuttingLength;
     s.diameter = g_CurrentTool.diameter;

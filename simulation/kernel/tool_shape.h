@@ -13,6 +13,7 @@
 // The tool values the sweep reads, gathered once per sweep.
 struct ToolShape {
     int type;
+    int rayCut;                // ToolRayCut of the type (tool_types.h)
     double cornerRadius;       // as stored: negative for a hollow corner
     double cuttingLength;
     double diameter;

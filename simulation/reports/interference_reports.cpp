@@ -24,76 +24,58 @@ char g_InterferenceKindsText[INTERFERENCE_KINDS_TEXT_SIZE] = "";
 
 namespace {
 
-enum PartCode { PART_TOOL, PART_ARBOR, PART_HEAD2, PART_HEAD1, PART_HEAD, PART_COUNT };
-const char* const kPartNames[PART_COUNT] = {"TOOL", "ARBOR", "HEAD2", "HEAD1", "HEAD"};
+// The name of a part pair as the reports write it: the target alone for the tool's body, else the
+// part, "vs" and the target.
+std::string PairName(const PartPairCheck& pair)
+{
+    std::string name = FindPairTarget(pair.target).name;
+    return pair.part == PAIR_PART_TOOL ? name : std::string(kPairParts[pair.part].name) + "vs" + name;
+}
 
-// One part pair: its stop-reason index (alarm number + 7), part, target word, flag and setting.
-struct PairCheck {
-    int reason;
-    int part;
-    const char* target;
-    int CheckFlags::*flag;
-    int* setting;
+// The rows of kPartPairChecks in the detailed list's order: by part in PairPart order (TOOL, ARBOR,
+// HEAD, HEAD1, HEAD2), within a part by target in PairTarget order (WORK, VICE, TABLE, TABLE1, TABLE2,
+// BASIC).
+struct DetailedOrder {
+    int rows[PART_PAIR_CHECK_COUNT];
+    int count;
 };
 
-// In stop-reason index order.
-const PairCheck kPairs[] = {
-    {18, PART_TOOL, "VICE", &CheckFlags::toolVsVice, &g_CheckToolVice},
-    {19, PART_TOOL, "TABLE2", &CheckFlags::toolVsTable2, &g_CheckToolTable2},
-    {20, PART_TOOL, "TABLE1", &CheckFlags::toolVsTable1, &g_CheckToolTable1},
-    {21, PART_TOOL, "TABLE", &CheckFlags::toolVsTable, &g_CheckToolTable},
-    {24, PART_TOOL, "BASIC", &CheckFlags::toolVsBasic, &g_CheckToolBasic},
-    {25, PART_ARBOR, "VICE", &CheckFlags::arborVsVice, &g_CheckArborVice},
-    {26, PART_ARBOR, "TABLE2", &CheckFlags::arborVsTable2, &g_CheckArborTable2},
-    {27, PART_ARBOR, "TABLE1", &CheckFlags::arborVsTable1, &g_CheckArborTable1},
-    {28, PART_ARBOR, "TABLE", &CheckFlags::arborVsTable, &g_CheckArborTable},
-    {31, PART_ARBOR, "BASIC", &CheckFlags::arborVsBasic, &g_CheckArborBasic},
-    {32, PART_HEAD2, "WORK", &CheckFlags::head2VsWork, &g_CheckHead2Work},
-    {33, PART_HEAD2, "VICE", &CheckFlags::head2VsVice, &g_CheckHead2Vice},
-    {34, PART_HEAD2, "TABLE", &CheckFlags::head2VsTable, &g_CheckHead2Table},
-    {37, PART_HEAD2, "BASIC", &CheckFlags::head2VsBasic, &g_CheckHead2Basic},
-    {38, PART_HEAD1, "WORK", &CheckFlags::head1VsWork, &g_CheckHead1Work},
-    {39, PART_HEAD1, "VICE", &CheckFlags::head1VsVice, &g_CheckHead1Vice},
-    {40, PART_HEAD1, "TABLE1", &CheckFlags::head1VsTable1, &g_CheckHead1Table1},
-    {41, PART_HEAD1, "TABLE", &CheckFlags::head1VsTable, &g_CheckHead1Table},
-    {44, PART_HEAD1, "BASIC", &CheckFlags::head1VsBasic, &g_CheckHead1Basic},
-    {45, PART_HEAD, "WORK", &CheckFlags::headVsWork, &g_CheckHeadWork},
-    {46, PART_HEAD, "VICE", &CheckFlags::headVsVice, &g_CheckHeadVice},
-    {47, PART_HEAD, "TABLE2", &CheckFlags::headVsTable2, &g_CheckHeadTable2},
-    {48, PART_HEAD, "TABLE1", &CheckFlags::headVsTable1, &g_CheckHeadTable1},
-    {49, PART_HEAD, "TABLE", &CheckFlags::headVsTable, &g_CheckHeadTable},
-    {52, PART_HEAD, "BASIC", &CheckFlags::headVsBasic, &g_CheckHeadBasic},
-};
-constexpr int PAIR_COUNT = sizeof kPairs / sizeof kPairs[0];
-
-// The detailed list's order: parts TOOL, ARBOR, HEAD, HEAD1, HEAD2; targets WORK, VICE, TABLE,
-// TABLE1, TABLE2, BASIC within a part (indexes into kPairs).
-const int kDetailedOrder[PAIR_COUNT] = {0, 3, 2, 1, 4,  5, 8, 7, 6, 9,  19, 20, 23, 22, 21, 24,
-                                        14, 15, 17, 16, 18,  10, 11, 12, 13};
+constexpr DetailedOrder MakeDetailedOrder()
+{
+    DetailedOrder order = {};
+    int n = 0;
+    for (int part = 0; part < PAIR_PART_COUNT; ++part) {
+        for (const PairTargetInfo& target : kPairTargets) {
+            const int row = FindPartPairCheck(part, target.target);
+            if (row >= 0 && n < PART_PAIR_CHECK_COUNT) order.rows[n++] = row;
+        }
+    }
+    order.count = n;
+    return order;
+}
+constexpr DetailedOrder kDetailedOrder = MakeDetailedOrder();
+static_assert(kDetailedOrder.count == PART_PAIR_CHECK_COUNT, "a part pair has a part or target without a place");
 
 const char* const kConditionWords[10] = {"RAPID(G00)", "ARBOR",      "OVER LENGTH", "OVER CHIP",   "TAPER",
                                          "TOO FAST",   "ATTACHMENT", "SPINDLE",     "LOW SPINDLE", "OVER SPINDLE"};
 
 // Appends the pair items to list: TOOL targets bare, each further part as its full pair name for the
-// first target and ",TARGET" for the others. raised(k) says whether kPairs[k] takes part.
+// first target and ",TARGET" for the others. raised(k) says whether kPartPairChecks[k]
+// takes part.
 template <typename Raised>
 void AppendPairItems(std::string* list, const int* order, const char* separator, Raised raised)
 {
     int lastPart = -1;
-    for (int n = 0; n < PAIR_COUNT; ++n) {
-        const PairCheck& pair = kPairs[order[n]];
+    for (int n = 0; n < PART_PAIR_CHECK_COUNT; ++n) {
+        const PartPairCheck& pair = kPartPairChecks[order[n]];
         if (!raised(order[n])) continue;
-        if (pair.part != PART_TOOL && pair.part == lastPart) {
+        if (pair.part != PAIR_PART_TOOL && pair.part == lastPart) {
             *list += ",";
-            *list += pair.target;
+            *list += FindPairTarget(pair.target).name;
             continue;
         }
         if (!list->empty()) *list += separator;
-        if (pair.part != PART_TOOL) {
-            *list += kPartNames[pair.part];
-            *list += "vs";
-        }
-        *list += pair.target;
+        *list += PairName(pair);
         lastPart = pair.part;
     }
 }
@@ -107,9 +89,10 @@ std::string SummaryKindList()
         if (!list.empty()) list += " + ";
         list += kConditionWords[k];
     }
-    int order[PAIR_COUNT];
-    for (int k = 0; k < PAIR_COUNT; ++k) order[k] = k;
-    AppendPairItems(&list, order, " + ", [](int k) { return g_StopReasonFlags[kPairs[k].reason] != 0; });
+    int order[PART_PAIR_CHECK_COUNT];
+    for (int k = 0; k < PART_PAIR_CHECK_COUNT; ++k) order[k] = k;
+    AppendPairItems(&list, order, " + ",
+                    [](int k) { return g_StopReasonFlags[PairStopReason(kPartPairChecks[k])] != 0; });
     return list;
 }
 
@@ -161,8 +144,8 @@ std::string DetailedKindList()
     }
     const char* spindleWord = nullptr;
     if (g_SpindleCheck == CHECK_PAUSE && cut && SpindleFails(&spindleWord)) add(spindleWord);
-    AppendPairItems(&list, kDetailedOrder, "+",
-                    [](int k) { return *kPairs[k].setting == CHECK_PAUSE && g_CheckFlags.*kPairs[k].flag != 0; });
+    AppendPairItems(&list, kDetailedOrder.rows, "+",
+                    [](int k) { return *kPartPairChecks[k].setting == CHECK_PAUSE && g_CheckFlags.pairs[k] != 0; });
     return list;
 }
 
@@ -175,8 +158,8 @@ int HasPauseReason()
     if (g_ArborCheck == 4 && (g_CheckFlags.arbor || g_CheckFlags.taper || g_CheckFlags.attachment)) return 1;
     if (g_HeightCheck == 3 && g_CheckFlags.length) return 1;
     if (g_ChipWidthCheck == 3 && g_CheckFlags.chip) return 1;
-    for (const PairCheck& pair : kPairs) {
-        if (*pair.setting == CHECK_PAUSE && g_CheckFlags.*pair.flag != 0) return 1;
+    for (int k = 0; k < PART_PAIR_CHECK_COUNT; ++k) {
+        if (*kPartPairChecks[k].setting == CHECK_PAUSE && g_CheckFlags.pairs[k] != 0) return 1;
     }
     return g_SpindleCheck == CHECK_PAUSE && cut && SpindleFails(&word);
 }
@@ -300,16 +283,15 @@ void FormatInterferenceKinds(char* text)
         }
     };
     // Collision items: RAPID(G00), ARBOR, TAPER, ATTACHMENT, then the pairs in index order.
-    std::string pairNames[PAIR_COUNT];
-    const char* collisions[4 + PAIR_COUNT];
+    std::string pairNames[PART_PAIR_CHECK_COUNT];
+    const char* collisions[4 + PART_PAIR_CHECK_COUNT];
     int collisionCount = 0;
     for (int k : {0, 1, 4, 6}) {
         if (g_StopReasonFlags[k]) collisions[collisionCount++] = kConditionWords[k];
     }
-    for (int k = 0; k < PAIR_COUNT; ++k) {
-        if (!g_StopReasonFlags[kPairs[k].reason]) continue;
-        pairNames[k] = kPairs[k].part == PART_TOOL ? std::string() : std::string(kPartNames[kPairs[k].part]) + "vs";
-        pairNames[k] += kPairs[k].target;
+    for (int k = 0; k < PART_PAIR_CHECK_COUNT; ++k) {
+        if (!g_StopReasonFlags[PairStopReason(kPartPairChecks[k])]) continue;
+        pairNames[k] = PairName(kPartPairChecks[k]);
         collisions[collisionCount++] = pairNames[k].c_str();
     }
     for (int n = 0; n < collisionCount; ++n) {
@@ -355,14 +337,8 @@ void CloseInterferenceFile()
 void PrintInterferenceTargetTag(FILE* file, int target)
 {
     if (file == nullptr) return;
-    static const char* const kWords[4] = {"VICE)", "TABLE)", "TABLE1)", "TABLE2)"};
-    if (target <= 3) {
-        std::fputs("WORK)", file);
-    } else if (target <= 7) {
-        std::fputs(kWords[target - 4], file);
-    } else {
-        std::fputs("BASIC)", file);
-    }
+    std::fputs(FindPairTargetOfCodeDigit(target).name, file);
+    std::fputs(")", file);
 }
 
 void PrintTaperInterferenceTag(FILE* file)
@@ -375,8 +351,11 @@ void PrintTaperInterferenceTag(FILE* file)
 void PrintPartInterferenceTag(FILE* file)
 {
     const int code = g_ReportedInterferenceCode;
-    if (file == nullptr || code <= 0 || code > 39) return;
-    static const char* const kParts[4] = {"(ARBORvs", "(HEADvs", "(HEAD1vs", "(HEAD2vs"};
-    std::fputs(kParts[code / 10], file);
-    PrintInterferenceTargetTag(file, code % 10);
+    if (file == nullptr || code <= 0) return;
+    for (const PairPartInfo& part : kPairParts) {
+        if (part.codeTens != code / 10) continue;
+        std::fprintf(file, "(%svs", part.name);
+        PrintInterferenceTargetTag(file, code % 10);
+        return;
+    }
 }

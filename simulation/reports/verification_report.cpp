@@ -213,8 +213,8 @@ void AppendKeywordValue(std::string* out, const Keyword& k, const char* after, i
     case KW_HCODE: AppendNumberList(out, g_HUsedFlags, 1, USAGE_FLAG_COUNT - 1); break;
     case KW_TCODE: AppendNumberList(out, g_ToolUsedFlags, 1, g_MaxMagazine); break;
     case KW_GCODEW:
-        AppendNumberList(out, g_UsedGCodes, 54, 59);
-        for (int n = 54; n <= 59; ++n) g_UsedGCodes[n] = 0;
+        AppendNumberList(out, g_UsedGCodes, GCODE_WORK_OFFSET_1, GCODE_WORK_OFFSET_6);
+        for (int n = GCODE_WORK_OFFSET_1; n <= GCODE_WORK_OFFSET_6; ++n) g_UsedGCodes[n] = 0;
         break;
     case KW_GCODE: AppendNumberList(out, g_UsedGCodes, 0, USED_CODE_TABLE_SIZE - 1); break;
     case KW_MCODE: AppendNumberList(out, g_UsedMCodes, 0, USED_CODE_TABLE_SIZE - 1); break;

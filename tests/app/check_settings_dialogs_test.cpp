@@ -128,6 +128,41 @@ TEST_F(CheckDialogs, MachineRowsFollowTheMachineKind)
     EXPECT_EQ(IsDialogItemEnabled(dialog, 1470), 0);
 }
 
+// The template's rows are those of the pair table: each pair's label names its target inside its part's
+// box, with its three buttons after it, and the template has no button the table does not name.
+TEST_F(CheckDialogs, MachineTemplateHasARowForEachPartPair)
+{
+    const DialogTemplate* t = GetDialogTemplate(DIALOG_MACHINE_CHECK_SETTINGS);
+    ASSERT_NE(t, nullptr);
+    auto find = [t](int id) -> const DialogItemTemplate* {
+        for (int i = 0; i < t->itemCount; ++i) {
+            if (t->items[i].id == id) return &t->items[i];
+        }
+        return nullptr;
+    };
+    int radios = 0;
+    for (int i = 0; i < t->itemCount; ++i) radios += t->items[i].kind == DIALOG_ITEM_RADIO;
+    EXPECT_EQ(radios, 3 * PART_PAIR_CHECK_COUNT);
+    for (const PartPairCheck& pair : kPartPairChecks) {
+        const DialogItemTemplate* box = find(kPairParts[pair.part].dialogBox);
+        const DialogItemTemplate* label = find(pair.dialogLabel);
+        ASSERT_NE(box, nullptr) << pair.key;
+        ASSERT_NE(label, nullptr) << pair.key;
+        EXPECT_EQ(box->kind, DIALOG_ITEM_GROUP_BOX);
+        EXPECT_EQ(std::string(box->caption), std::string(kPairParts[pair.part].name) + " vs");
+        EXPECT_STREQ(label->caption, FindPairTarget(pair.target).name) << pair.key;
+        EXPECT_TRUE(label->rect.left > box->rect.left && label->rect.top > box->rect.top &&
+                    label->rect.right < box->rect.right && label->rect.bottom < box->rect.bottom)
+            << pair.key;
+        for (int k = 0; k < 3; ++k) {
+            const DialogItemTemplate* button = find(pair.dialogIgnore + k);
+            ASSERT_NE(button, nullptr) << pair.key;
+            EXPECT_EQ(button->kind, DIALOG_ITEM_RADIO) << pair.key;
+            EXPECT_EQ(button->rect.top, label->rect.top) << pair.key;
+        }
+    }
+}
+
 TEST_F(CheckDialogs, MachinePairsStoreTheirRowOnOk)
 {
     g_CheckHeadBasic = 1;

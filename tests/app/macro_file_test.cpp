@@ -176,6 +176,43 @@ TEST_F(MacroSettings, Pitches)
     ResetRequestOutcome();
 }
 
+// A keyword is found at the line's start in either case over its own length, whatever follows it; a
+// line that begins with no keyword (a keyword cut short, a blank before it, CONTINUE) does nothing.
+TEST_F(MacroSettings, KeywordsMatchAtTheStartInEitherCase)
+{
+    struct Case {
+        const char* line;
+        double work, move;
+        int result;
+    };
+    const Case cases[] = {
+        {"set_work_pitch 0.25", 0.25, 1.0, 1},
+        {"Set_Move_Pitch 0.3", 0.5, 0.3, 1},
+        {"SET_PITCHES 0.2,0.4", 0.2, 0.4, 1},   // the keyword's own length decides
+        {"set_pitch\t0.2", 0.2, 1.0, 1},
+        {"SET_WORK_PITC 0.25", 0.5, 1.0, 1},
+        {" SET_WORK_PITCH 0.25", 0.5, 1.0, 1},
+        {"#SET_WORK_PITCH 0.25", 0.5, 1.0, 1},
+        {"CONTINUE", 0.5, 1.0, 1},
+        {"exit", 0.5, 1.0, 0},
+        {"EXITING", 0.5, 1.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        SetUp();
+        ResetRequestOutcome();
+        BeginRequests();
+        EXPECT_EQ(CarryOutMacroLine(c.line), c.result);
+        EndRequests();
+        EXPECT_DOUBLE_EQ(g_WorkPitch, c.work);
+        EXPECT_DOUBLE_EQ(g_MovePitch, c.move);
+    }
+    ResetRequestOutcome();
+    g_InterferenceCheck = 9;
+    EXPECT_EQ(CarryOutMacroLine("set_interference_check    SSSS"), 1);
+    EXPECT_EQ(g_InterferenceCheck, 2);
+}
+
 TEST(MacroFile, KeyLines)
 {
     struct Case {

@@ -273,8 +273,12 @@ TEST_F(TableDialogs, WorkFieldEvaluatesItsArithmeticWhenLeft)
     TypeDialogItemText(dialog, IDC_EXTERNAL_X, "abc");
     FocusDialogItem(dialog, 0);
     EXPECT_EQ(Text(IDC_EXTERNAL_X), "     0.000");
-    ClickDialogItem(dialog, IDOK);
+    // Return in a field not yet left: OK takes its operation as leaving the field would.
+    FocusDialogItem(dialog, field - 1);
+    TypeDialogItemText(dialog, field - 1, "7*2");
+    PressDialogKey(dialog, VK_RETURN);
     EXPECT_EQ(g_WorkOffsets[2].axis[2], 102.5);
+    EXPECT_EQ(g_WorkOffsets[2].axis[1], 14.0);
 }
 
 TEST_F(TableDialogs, ChangedRotaryOfTheSelectedEntryKeepsTheMachinePosition)

@@ -4,7 +4,7 @@
 // thread (advancing the progress and redrawing the axis values inside the panel bracket) while the
 // user-interface thread paints and polls the progress, until the progress reaches its end. The cells
 // show the axis values in the format of the input increment, the stop-mode row and the pitch, and a
-// screenshot shows the drawn panel column.
+// screenshot shows the drawn panel column, where a value too wide for its cell keeps its sign.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -187,6 +187,31 @@ TEST(PanelOnDisplay, CellsAndProgressDuringARun)
         double spread = 0.0;
         MeasureArea(shot, x + 5, y + 37, 130, 75, &mean, &spread);   // the axis rows
         EXPECT_GT(spread, 0.05) << "the axis cells carry text";
+
+        // A value too wide for its cell keeps its sign: the cell of -123456789.12 differs from the
+        // cell of 123456789.12 (cut at the left, both would show the same digits).
+        const std::string cells[2] = {folder.File("negative.png"), folder.File("positive.png")};
+        for (int k = 0; k < 2; ++k) {
+            BeginPanelDraw(frame);
+            g_ControlPoint.axis[1] = k == 0 ? -123456789.12 : 123456789.12;
+            DrawAxisValuesPanel(1);
+            EndPanelDraw(frame);
+            for (int i = 0; i < 10; ++i) RunUiLoopOnce(10, 1, nullptr);
+            SyncFltkDisplay();
+            const UiRect& r = g_StatusPanelCells[CELL_AXIS_VALUE + 1];
+            const std::string crop = "import -window root -crop " + std::to_string(r.right - r.left) + "x" +
+                                     std::to_string(r.bottom - r.top) + "+" + std::to_string(x + r.left) + "+" +
+                                     std::to_string(y + r.top) + " '" + cells[k] + "' 2> /dev/null";
+            ASSERT_EQ(std::system(crop.c_str()), 0);
+        }
+        EXPECT_EQ(CellText(frame, CELL_AXIS_VALUE + 1), "\t\t123456789.12");
+        const std::string compare = "compare -metric AE '" + cells[0] + "' '" + cells[1] + "' null: 2>&1";
+        FILE* pipe = popen(compare.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        double differing = -1.0;
+        if (std::fscanf(pipe, "%lf", &differing) != 1) differing = -1.0;
+        pclose(pipe);
+        EXPECT_GT(differing, 0.0) << "a huge negative value shows as its positive";
     }
 
     StoreRunFlag(g_RunMode, 0);

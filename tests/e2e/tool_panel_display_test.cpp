@@ -89,8 +89,11 @@ TEST(ToolPanelUnderXvfb, PanelShowsTheSpindleToolPocketClicksMountAndTheJogStops
         ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
     }
     ASSERT_EQ(std::system(("printf '\\n[Save]\\nVIEW_T=1\\n' >> '" + folder.File("qumbra.ini") + "'").c_str()), 0);
-    // The macro saves the work well after the jog (a loaded machine renders slowly).
-    WriteExecutable(folder.File("save.mac"), "SLEEP 60000\nSAVE_WORK \"cut.stl\"\n");
+    // The macro saves the work once the jog is over: its EXEC waits for the mark the driver leaves
+    // after releasing the jog button (bounded, so a driver that failed cannot hold the program).
+    WriteExecutable(folder.File("wait_for_jog.sh"),
+                    "#!/bin/sh\ni=0; while [ ! -f jogged ] && [ $i -lt 1500 ]; do sleep 0.2; i=$((i+1)); done\n");
+    WriteExecutable(folder.File("save.mac"), "EXEC sh wait_for_jog.sh\nSAVE_WORK \"cut.stl\"\n");
     // Panel client coordinates of the 543 x 153 panel: pocket 6 (lower row, column 4) and pocket 5; the
     // frame's Z "-" button below its 26-pixel menu bar. Every wait is for what the step shows, bounded:
     // the panel, the mounted tool's title, and the alarm box of the jog's first touch.
@@ -119,7 +122,7 @@ TEST(ToolPanelUnderXvfb, PanelShowsTheSpindleToolPocketClicksMountAndTheJogStops
                     "xdotool mousemove --window $w 27 100 mousedown 1\n"
                     "i=0; while [ $(xdotool search --onlyvisible --name '' | wc -l) -le $n ] && [ $i -lt 200 ]; do"
                     " sleep 0.2; i=$((i+1)); done\n"
-                    "sleep 1; xdotool mouseup 1\n"
+                    "sleep 1; xdotool mouseup 1; touch jogged\n"
                     "i=0; while [ ! -f cut.stl ] && [ $i -lt 600 ]; do sleep 0.2; i=$((i+1)); done\n"
                     "sleep 2\n"
                     "kill $p; wait $p\n"

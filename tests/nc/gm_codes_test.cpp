@@ -1,6 +1,7 @@
-// G and M codes from NC text: motion kinds and the reversed plane, compensation side and value,
-// length offsets by "LENGTH OFFSET TYPE", work offset selection, G92 and G52 shifts, rotation
-// setting and stacking, canned cycle start and end, dwell and the program end in memory.
+// G and M codes from NC text: the code recorded for decimal and OSP forms, the meanings dialects give
+// one number, motion kinds and the reversed plane, compensation side and value, length offsets by
+// "LENGTH OFFSET TYPE", work offset selection, G92 and G52 shifts, rotation setting and stacking, canned
+// cycle start and end, dwell and the program end in memory.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,89 @@ protected:
     void SetUp() override { ResetBlockTestState(); }
     void TearDown() override { ResetBlockTestState(); }
 };
+
+enum TestDialect { PLAIN, MAZAK, SIEMENS, OSP, HEIDENHAIN };
+
+// A fresh interpreter with the dialect of "PRODUCT".
+void ResetWithDialect(TestDialect dialect)
+{
+    ResetBlockTestState();
+    if (dialect == MAZAK) g_DialectMazak = 1;
+    if (dialect == SIEMENS) g_DialectSiemens = 1;
+    if (dialect == OSP) {
+        g_DialectOsp = 1;
+        g_DialectCode = DIALECT_OSP;
+    }
+    if (dialect == HEIDENHAIN) {
+        g_DialectHeidenhain = 1;
+        g_DialectCode = DIALECT_HEIDENHAIN;
+    }
+}
+
+TEST_F(GmCodesTest, DecimalAndOspFormsAreRecordedAsOneCode)
+{
+    const struct {
+        TestDialect dialect;
+        const char* block;
+        int recorded;
+    } cases[] = {
+        {PLAIN, "G7.1", 107},   {PLAIN, "G107", 107},   {PLAIN, "G53.1", 531}, {PLAIN, "G53.6 X0", 536},
+        {PLAIN, "G68.2", 682},  {PLAIN, "G50.1", 501},  {PLAIN, "G51.1", 511}, {PLAIN, "G43.4", 43},
+        {PLAIN, "G54.1 P2", 54}, {PLAIN, "G274", 274},  {OSP, "G274", 74},     {OSP, "G283", 83},
+        {OSP, "G284", 84},      {OSP, "G68", 69},       {OSP, "G69", 68},      {OSP, "G68.2", 682},
+        {OSP, "G50.1", 50},     {HEIDENHAIN, "G51.1", 51}, {OSP, "G468", 69},
+    };
+    for (const auto& c : cases) {
+        ResetWithDialect(c.dialect);
+        RunBlock(c.block);
+        EXPECT_EQ(g_LastGCode, c.recorded) << c.block << " in dialect " << c.dialect;
+    }
+}
+
+TEST_F(GmCodesTest, EachDialectKeepsItsOwnMeaningOfANumber)
+{
+    const struct {
+        TestDialect dialect;
+        const char* before;
+        const char* block;
+        const int* value;
+        int expected;
+    } cases[] = {
+        {PLAIN, "", "G132 X1. Y1. R1.", &g_MotionKind, MOTION_NURBS_SPAN},
+        {OSP, "", "G132 X1. Y1. R1.", &g_MotionKind, MOTION_ARC_CW},
+        {OSP, "", "G101 X1.", &g_MotionKind, MOTION_LINEAR},
+        {PLAIN, "", "G53 X1.", &g_MachineCoordinateBlock, 1},
+        {OSP, "", "G53 X1.", &g_MachineCoordinateBlock, 0},
+        {OSP, "G56 H1", "G53", &g_ToolLengthCompOn, 0},
+        {OSP, "", "G56 H1", &g_ToolLengthCompOn, 1},
+        {HEIDENHAIN, "", "G56 H1", &g_ToolLengthCompOn, 1},
+        {PLAIN, "", "G56", &g_WorkOffsetIndex, 3},
+        {PLAIN, "", "G20", &g_NcAlarmCode, NC_ALARM_INCH_INPUT},
+        {SIEMENS, "", "G20", &g_NcAlarmCode, NC_ALARM_NONE},
+        {MAZAK, "", "G123.1", &g_LatheModeOn, 1},
+        {PLAIN, "", "G123.1", &g_LatheModeOn, 0},
+        {PLAIN, "", "G12.1", &g_PolarInterpolationOn, 1},
+        {OSP, "", "G12.1", &g_PolarInterpolationOn, 0},
+        {OSP, "", "G137", &g_PolarInterpolationOn, 1},
+        {PLAIN, "G12.1", "G13.1", &g_PolarInterpolationOn, 0},
+        {PLAIN, "", "G49", &g_ToolLengthCompOn, 0},
+        {PLAIN, "G43 H1", "G49", &g_ToolLengthCompOn, 0},
+        {OSP, "G56 H1", "G49", &g_ToolLengthCompOn, 1},
+        {OSP, "G56 H1", "G170", &g_ToolLengthCompOn, 0},
+        {PLAIN, "", "G15 H3", &g_WorkOffsetIndex, 1},
+        {OSP, "", "G15 H3", &g_WorkOffsetIndex, 3},
+        {PLAIN, "G68 X0 Y0 R30.", "G69", &g_CoordinateRotationState, 0},
+        {OSP, "G69 R30.", "G126", &g_CoordinateRotationState, 0},
+        {HEIDENHAIN, "", "G81 Z-5. R2.", &g_DefinedCycleCode, 81},
+        {HEIDENHAIN, "", "G81 Z-5. R2.", &g_CannedCycleCode, 80},
+    };
+    for (const auto& c : cases) {
+        ResetWithDialect(c.dialect);
+        if (*c.before != '\0') RunBlock(c.before);
+        RunBlock(c.block);
+        EXPECT_EQ(*c.value, c.expected) << c.before << " / " << c.block << " in dialect " << c.dialect;
+    }
+}
 
 TEST_F(GmCodesTest, ArcCodesSwapInAReversedPlane)
 {

@@ -1,5 +1,6 @@
 // Paths (either separator, extensions without regard to case), file times, existence and size, folders,
-// renames and rewrites through a temporary name.
+// renames and rewrites through a temporary name (the temporaries of processes that are gone removed, none
+// committed once the program was asked to end), and files that many processes append whole lines to.
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
 
@@ -7,15 +8,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
-
-#include "tests/scoped_temp_folder.h"
 #include <vector>
+
+#include "platform/os/termination.h"
+#include "tests/scoped_temp_folder.h"
 
 namespace {
 
@@ -180,4 +186,141 @@ TEST(Files, RewriteThroughTemporary)
     EXPECT_EQ(WriteFileThroughTemporary(folder.c_str(), "x", 1), 0);
     EXPECT_EQ(ReadWholeFile(folder.c_str(), &text), 0);
     EXPECT_EQ(text, "");
+}
+
+// Temporary files of rewrites whose process is gone (killed outright) are removed by the next rewrite
+// in their folder; a live process's, another machine's, anything not named as a temporary file and
+// anything not a regular file stay. The program's own temporary names are of that form.
+TEST(Files, TheNextRewriteRemovesTemporariesOfGoneProcesses)
+{
+    const ScopedTempFolder scratch;
+    const std::string folder = scratch.path;
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child), self = std::to_string(getpid());
+    char tag[16], otherTag[16];
+    std::snprintf(tag, sizeof tag, "%08x", GetRewriteHostTag());
+    std::snprintf(otherTag, sizeof otherTag, "%08x", GetRewriteHostTag() ^ 1u);
+    const std::string stale = "cut.dme.tmp" + gone + "-1-" + tag;
+    const std::vector<std::string> kept = {
+        "cut.dme.tmp" + gone + "-2-" + otherTag,   // another machine's
+        "cut.dme.tmp" + self + "-3-" + tag,        // a live process's
+        "cut.dme.tmp1-4-" + std::string(tag),      // process 1 lives
+        "notes.tmp", "cut.dme.tmp" + gone + "-5",  // a user's names, the older form
+        "cut.dme.tmp" + gone + "-x-" + tag, ".tmp" + gone + "-6-" + tag, "cut.dme.tmp" + gone + "-7-" + tag + "0",
+    };
+    for (const std::string& name : kept) ASSERT_EQ(WriteFileThroughTemporary((folder + "/" + name).c_str(), "x", 1), 1);
+    ASSERT_EQ(mkdir((folder + "/d.tmp" + gone + "-8-" + tag).c_str(), 0700), 0);
+    ASSERT_EQ(symlink("cut.dme", (folder + "/l.tmp" + gone + "-9-" + tag).c_str()), 0);
+    const int fd = open((folder + "/" + stale).c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    close(fd);
+
+    FileRewrite rewrite;
+    ASSERT_EQ(BeginFileRewrite((folder + "/cut.dme").c_str(), &rewrite), 1);
+    long pid = 0;
+    unsigned host = 0;
+    const std::string ownTemp = rewrite.tempPath.substr(rewrite.tempPath.rfind('/') + 1);
+    EXPECT_EQ(IsRewriteTemporaryName(ownTemp.c_str(), &pid, &host), 1) << ownTemp;
+    EXPECT_EQ(pid, long(getpid()));
+    EXPECT_EQ(host, GetRewriteHostTag());
+    ASSERT_EQ(CommitFileRewrite(&rewrite), 1);
+
+    std::vector<std::string> names = ListFolder(folder);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = kept;
+    expected.push_back("cut.dme");
+    expected.push_back("d.tmp" + gone + "-8-" + tag);
+    expected.push_back("l.tmp" + gone + "-9-" + tag);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+// Once SIGTERM or SIGINT was caught no rewrite is committed: the target keeps its content and no
+// temporary file stays. A signal the program was started with ignored stays ignored.
+TEST(Files, NoRewriteIsCommittedOnceTheProgramWasAskedToEnd)
+{
+    const ScopedTempFolder scratch;
+    const std::string path = scratch.path + "/cut.dme";
+    ASSERT_EQ(WriteFileThroughTemporary(path.c_str(), "old", 3), 1);
+    signal(SIGINT, SIG_IGN);
+    ASSERT_EQ(CatchTerminationSignals(), 1);
+    raise(SIGINT);
+    EXPECT_EQ(GetTerminationSignal(), 0);
+    ASSERT_EQ(WriteFileThroughTemporary(path.c_str(), "new", 3), 1);
+    raise(SIGTERM);
+    EXPECT_EQ(GetTerminationSignal(), SIGTERM);
+    EXPECT_STREQ(GetTerminationSignalName(), "SIGTERM");
+    FileRewrite rewrite;
+    ASSERT_EQ(BeginFileRewrite(path.c_str(), &rewrite), 1);
+    std::fputs("newer", rewrite.stream);
+    EXPECT_EQ(CommitFileRewrite(&rewrite), 0);
+    EXPECT_EQ(WriteFileThroughTemporary(path.c_str(), "newest", 6), 0);
+    ResetTerminationSignals();
+    std::string text;
+    ASSERT_EQ(ReadWholeFile(path.c_str(), &text), 1);
+    EXPECT_EQ(text, "new");
+    EXPECT_EQ(ListFolder(scratch.path), std::vector<std::string>{"cut.dme"});
+    ASSERT_EQ(WriteFileThroughTemporary(path.c_str(), "again", 5), 1);
+}
+
+// Processes appending to one file through OpenLineAppendFile, each writing its lines in pieces with a
+// flush between them, leave every line whole; a line left open is ended when the stream closes.
+TEST(Files, LinesAppendedByManyProcessesStayWhole)
+{
+    const ScopedTempFolder scratch;
+    const std::string path = scratch.path + "/shared.log";
+    const int writers = 8, lines = 200;
+    std::vector<pid_t> children;
+    for (int w = 0; w < writers; w++) {
+        const pid_t child = fork();
+        if (child == 0) {
+            FILE* stream = OpenLineAppendFile(path.c_str());
+            if (stream == nullptr) _exit(1);
+            for (int k = 0; k < lines; k++) {
+                std::fprintf(stream, "writer %d line %d", w, k);
+                std::fflush(stream);
+                sched_yield();
+                std::fprintf(stream, " - an alarm - another");
+                std::fflush(stream);
+                std::fputs(" - end\n", stream);
+                std::fflush(stream);
+            }
+            std::fprintf(stream, "writer %d left open", w);
+            _exit(std::fclose(stream) == 0 ? 0 : 1);
+        }
+        ASSERT_GT(child, 0);
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::string text;
+    ASSERT_EQ(ReadWholeFile(path.c_str(), &text), 1);
+    std::vector<int> seen(writers, 0), open(writers, 0);
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = text.substr(start, end - start);
+        int w = -1, k = -1, n = 0;
+        if (std::sscanf(line.c_str(), "writer %d line %d - an alarm - another - end%n", &w, &k, &n) == 2 &&
+            n == int(line.size())) {
+            ASSERT_TRUE(w >= 0 && w < writers) << line;
+            EXPECT_EQ(k, seen[size_t(w)]++) << line;
+        } else {
+            ASSERT_EQ(std::sscanf(line.c_str(), "writer %d left open%n", &w, &n), 1) << line;
+            ASSERT_TRUE(w >= 0 && w < writers && n == int(line.size())) << line;
+            open[size_t(w)]++;
+        }
+        start = end + 1;
+    }
+    for (int w = 0; w < writers; w++) {
+        EXPECT_EQ(seen[size_t(w)], lines);
+        EXPECT_EQ(open[size_t(w)], 1);
+    }
 }

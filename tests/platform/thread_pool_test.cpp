@@ -4,7 +4,7 @@
 // ranges cover every index once; a round started inside a task or beside another thread's round runs
 // alone on its caller; rounds held up by other programs let fewer workers join the next ones, and
 // rounds that ask for few workers do not; the thread count follows the processors the process may
-// run on.
+// run on. A task whose allocation fails ends alone: the round's other tasks run and the round says so.
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <new>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -105,6 +107,46 @@ TEST(ThreadPool, RangesCoverEveryIndexOnceAndAreNoShorterThanTheGrain)
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(shortRanges.load(), 0);
     }
+    StopPoolThreads();
+}
+
+// Tasks whose allocations fail (one, several, the last one, every one; on the caller alone and on
+// the pool, among spread and ordered tasks): nothing leaves the round, every other task runs once,
+// and the round reports 0; the rounds after it run as before and report 1.
+TEST(ThreadPool, ATaskWhoseAllocationFailsEndsAloneAndTheRoundSaysSo)
+{
+    struct Failing {
+        int every, offset;
+        std::vector<std::atomic<int>> runs;
+    };
+    const auto task = [](int t, int, void* context) {
+        Failing* f = static_cast<Failing*>(context);
+        if (f->every > 0 && t % f->every == f->offset) {
+            if (t % 2) throw std::bad_alloc();
+            std::vector<int>().reserve(size_t(-1) / 2);  // length_error: the library's other failure
+        }
+        f->runs[size_t(t)].fetch_add(1);
+    };
+    const struct {
+        int tasks, spread, threads, every, offset;
+    } cases[] = {{64, 64, 4, 64, 17}, {64, 32, 4, 5, 0}, {64, 48, 8, 64, 63}, {40, 40, 4, 1, 0},
+                 {40, 20, 1, 7, 3}, {1, 1, 4, 1, 0}};
+    for (const auto& c : cases) {
+        Failing f{c.every, c.offset, std::vector<std::atomic<int>>(size_t(c.tasks))};
+        EXPECT_EQ(RunPoolTasks(c.tasks, c.spread, c.threads, task, &f), 0) << c.tasks << " " << c.every;
+        for (int t = 0; t < c.tasks; t++) EXPECT_EQ(f.runs[size_t(t)].load(), t % c.every == c.offset ? 0 : 1) << t;
+        Failing clean{0, 0, std::vector<std::atomic<int>>(size_t(c.tasks))};
+        EXPECT_EQ(RunPoolTasks(c.tasks, c.spread, c.threads, task, &clean), 1);
+        for (const std::atomic<int>& r : clean.runs) EXPECT_EQ(r.load(), 1);
+    }
+    int covered = 0;
+    auto failingRange = [&covered](int64_t begin, int64_t end) {
+        if (begin <= 500 && 500 < end) throw std::bad_alloc();
+        __atomic_add_fetch(&covered, int(end - begin), __ATOMIC_RELAXED);
+    };
+    EXPECT_EQ(RunPoolRangesWith(1000, 10, 4, failingRange), 0);
+    EXPECT_GE(covered, 900);
+    EXPECT_LT(covered, 1000);
     StopPoolThreads();
 }
 

@@ -592,8 +592,8 @@ TEST_F(SimulationThread, PerStepSnapshotsAreNamedByStepAndTool)
 }
 
 // Snapshots that cannot be saved (here: folders stand where the files would go) are reported once for
-// the run: one warning-file line with their count and the first name, the end message, and a line in
-// the macro log when the run's alarms go there.
+// the run: one warning-file line with their count and the first name, the end message, and an entry in
+// the run's record of the macro log when the run's alarms go there (the record's owner ends the line).
 TEST_F(SimulationThread, UnsavedSnapshotsAreReportedOncePerRun)
 {
     ASSERT_EQ(mkdir(folder.File("job_001_T001.DME").c_str(), 0700), 0);
@@ -616,7 +616,7 @@ TEST_F(SimulationThread, UnsavedSnapshotsAreReportedOncePerRun)
     const std::string first = folder.File("job_001_T001.DME");
     EXPECT_NE(std::string(g_RunEndMessage).find(first), std::string::npos) << g_RunEndMessage;
     const std::string log = ReadTextFile(folder.File("macro.log"));
-    EXPECT_EQ(log, "(8) - " + std::string(g_RunEndMessage) + "\n");
+    EXPECT_EQ(log, "(8) - " + std::string(g_RunEndMessage));
     ASSERT_NE(g_WarningFile, nullptr);
     std::fclose(g_WarningFile);
     g_WarningFile = nullptr;

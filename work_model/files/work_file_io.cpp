@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/os/files.h"
+#include "platform/os/termination.h"
 #include "platform/os/thread.h"
 
 void ConvertToLittleEndian(void* data, size_t items, size_t size)
@@ -237,16 +238,20 @@ int RunSinkWriter(void* argument)
     }
 }
 
-// Hands the block being filled (n bytes) to be written and makes the next one the one to fill.
+// Hands the block being filled (n bytes) to be written and makes the next one the one to fill. Once
+// the program was asked to end (SIGTERM, SIGINT) nothing more is written: the sink fails, and the
+// rewrite it writes is given up.
 void PassOnBlock(WorkFileSink* sink, size_t n)
 {
     SinkWriter* writer = sink->writer;
     const int block = writer->filling;
+    if (GetTerminationSignal() != 0) sink->failed = 1;
     if (!writer->thread) {
         if (n > 0 && !sink->failed && !WriteBlock(writer, writer->blocks[block].get(), n)) sink->failed = 1;
     } else if (n > 0) {
         const int next = (block + 1) % kSinkBlocks;
         std::unique_lock<std::mutex> hold(writer->lock);
+        if (sink->failed) writer->failed = true;
         writer->pending[block] = n;
         writer->changed.notify_all();
         writer->changed.wait(hold, [writer, next] { return writer->pending[next] == 0; });

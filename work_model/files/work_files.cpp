@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -292,7 +293,9 @@ int ReadDexelFamily(WorkFileSource* source, int capacity, int rayCount, int32_t*
         }
         if (d == firstRay && error == 1) return WORK_FILE_DATA_ERROR;  // the source ended within a count
         block.endRay = d;
-        RunPoolTasks(int(block.pieces.size()), int(block.pieces.size()), threads, DecodePieceOfBlock, &block);
+        // A piece whose rays could not get their storage leaves the work unread.
+        if (!RunPoolTasks(int(block.pieces.size()), int(block.pieces.size()), threads, DecodePieceOfBlock, &block))
+            return WORK_GRID_NO_MEMORY;
         ConsumePeekedBytes(source, offset);
         for (const DecodePiece& piece : block.pieces) {
             if (piece.result != 1) return piece.result;
@@ -697,7 +700,7 @@ void WriteFamilyToSink(WorkFileSink* sink, int capacity, int rayCount, const int
         }
         block.pieceRays.push_back(d);
         const int pieces = int(block.pieceOffsets.size());
-        RunPoolTasks(pieces, pieces, threads, EncodePieceOfBlock, &block);
+        if (!RunPoolTasks(pieces, pieces, threads, EncodePieceOfBlock, &block)) sink->failed = 1;
         AdvanceSink(sink, used);
     }
 }
@@ -765,10 +768,16 @@ int SaveDmeFile(const WorkModel* work, const char* path, int inWorkCoordinates, 
     if (!HasWork(work)) return WORK_FILE_DATA_ERROR;
     FileRewrite rewrite;
     if (!BeginFileRewrite(path, &rewrite)) return WORK_FILE_WRITE_FAILED;
-    WorkFileSink sink;
-    InitStreamSink(&sink, rewrite.stream);
-    WriteDmeContent(work, &sink, inWorkCoordinates, rotated, inverseRotation, workOrigin);
-    if (!FinishSink(&sink)) {
+    int written = 0;
+    try {
+        WorkFileSink sink;
+        InitStreamSink(&sink, rewrite.stream);
+        WriteDmeContent(work, &sink, inWorkCoordinates, rotated, inverseRotation, workOrigin);
+        written = FinishSink(&sink);
+    } catch (const std::exception&) {
+        // No memory for the sink's blocks or the encoder's lists: the file stays as it was.
+    }
+    if (!written) {
         AbortFileRewrite(&rewrite);
         return WORK_FILE_WRITE_FAILED;
     }
@@ -823,14 +832,19 @@ int SaveWorkModelAs(const WorkModel* work, const char* path, int format, int stl
                  : HasFileExtension(path, ".STL")  ? WORK_SAVE_STL
                                                    : WORK_SAVE_BY_NAME;
     }
-    switch (format) {
-    case WORK_SAVE_DME: return SaveDmeFile(work, path, inWorkCoordinates, rotated, inverseRotation, workOrigin);
-    case WORK_SAVE_DMEZ:
-        return SaveWorkModelCompressed(work, path, inWorkCoordinates, rotated, inverseRotation, workOrigin);
-    case WORK_SAVE_STL:
-        if (!HasWork(work)) return WORK_FILE_DATA_ERROR;
-        return SaveStlWorkModel(work, path, stlFormat, inWorkCoordinates, rotated, inverseRotation,
-                                workOrigin) == 1 ? 1 : WORK_FILE_WRITE_FAILED;
-    default: return WORK_FILE_DATA_ERROR;
+    // A save that finds no memory (after a run that ran out of it, say) fails like a write.
+    try {
+        switch (format) {
+        case WORK_SAVE_DME: return SaveDmeFile(work, path, inWorkCoordinates, rotated, inverseRotation, workOrigin);
+        case WORK_SAVE_DMEZ:
+            return SaveWorkModelCompressed(work, path, inWorkCoordinates, rotated, inverseRotation, workOrigin);
+        case WORK_SAVE_STL:
+            if (!HasWork(work)) return WORK_FILE_DATA_ERROR;
+            return SaveStlWorkModel(work, path, stlFormat, inWorkCoordinates, rotated, inverseRotation,
+                                    workOrigin) == 1 ? 1 : WORK_FILE_WRITE_FAILED;
+        default: return WORK_FILE_DATA_ERROR;
+        }
+    } catch (const std::exception&) {
+        return WORK_FILE_WRITE_FAILED;
     }
 }

@@ -344,10 +344,11 @@ int CastFacetBatch(const StlRayFamily* f, std::vector<PlacedFacet>* batch, const
             }
         }
     };
-    RunPoolRangesWith(rangeCount, 1, threads, castRanges);
-    // The first failing facet in file order decides the code, as on one thread.
+    const int allCast = RunPoolRangesWith(rangeCount, 1, threads, castRanges);
+    // The first failing facet in file order decides the code, as on one thread; a range that could
+    // not get its working memory fails the conversion.
     size_t failedFacet = batch->size();
-    int code = 1;
+    int code = allCast ? 1 : WORK_GRID_NO_MEMORY;
     for (const RowRange& rows : ranges) {
         f->minCorner[f->axR] = std::min(f->minCorner[f->axR], rows.low);
         f->maxCorner[f->axR] = std::max(f->maxCorner[f->axR], rows.high);

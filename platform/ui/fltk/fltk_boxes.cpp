@@ -66,6 +66,32 @@ std::string DoubleAmpersands(const char* text) {
     return result;
 }
 
+// A caption as a title bar shows it: one line, without the line ends some alarm texts carry.
+std::string MakeOneLineCaption(const char* caption) {
+    std::string title = caption != nullptr ? caption : "";
+    while (!title.empty() && (title.back() == '\n' || title.back() == '\r')) title.pop_back();
+    for (char& c : title) {
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    }
+    return title;
+}
+
+// The width a box needs for its title bar to show title whole: the text in a title bar's bold font,
+// a size above the dialogs', and room for the window manager's icon and buttons beside it.
+int MeasureTitleWidth(const std::string& title) {
+    constexpr int kTitleBarRoom = 120;
+    if (title.empty()) return 0;
+    fl_font(FL_HELVETICA_BOLD, kFltkFontSize + 1);
+    return static_cast<int>(fl_width(title.c_str()) + 0.5) + kTitleBarRoom;
+}
+
+// The widest box: the screen's work area less a margin, and never wider than a reader's line.
+int GetMaximumBoxWidth() {
+    constexpr int kWidestBox = 800;
+    const int screen = Fl::w() - 80;
+    return screen < kWidestBox ? (screen > 300 ? screen : 300) : kWidestBox;
+}
+
 struct ChooserState {
     Fl_File_Chooser* fileChooser;   // the open file chooser, or null
     int* colourDone;                // the open colour chooser's end flag, or null
@@ -265,7 +291,7 @@ const char* GetFltkStockButtonText(int answer) {
     int english = g_Fltk.englishButtons;
     switch (answer) {
     case IDOK: return "OK";
-    case IDCANCEL: return english ? "Cancel" : "キャンセル";
+    case IDCANCEL: return english ? "&CANCEL" : "キャンセル";   // in English the dialogs' own word
     case IDABORT: return english ? "&Abort" : "中止(&A)";
     case IDRETRY: return english ? "&Retry" : "再試行(&R)";
     case IDIGNORE: return english ? "&Ignore" : "無視(&I)";
@@ -288,21 +314,33 @@ int ShowFltkMessageBox(WindowHandle owner, const char* text, const char* caption
     BoxState box = {{kBoxButtons[type][0], kBoxButtons[type][1], kBoxButtons[type][2]}, 0};
     while (box.count < 3 && box.buttons[box.count] != 0) ++box.count;
     int defaultAnswer = GetMessageBoxDefaultAnswer(style);
-    std::string shown = DoubleAmpersands(text);
+    constexpr int kButtonWidth = 96, kButtonHeight = 28, kMargin = 16, kBodyWidth = 460;
+    const int buttonsWidth = box.count * (kButtonWidth + 8) - 8;
+    // The title bar shows the caption (an alarm's text) beside the window manager's icon and buttons:
+    // the box is made wide enough for it, up to what the screen holds; a caption wider than that is
+    // also written at the head of the text, so that it can be read whole.
+    const std::string title = MakeOneLineCaption(caption);
+    const int widest = GetMaximumBoxWidth();
+    const int titleWidth = MeasureTitleWidth(title);
+    std::string body = text != nullptr ? text : "";
+    if (titleWidth > widest) body = body.empty() ? title : title + "\n\n" + body;
+    // The text's lines break at 460 pixels, or at the box's width where the caption makes it wider.
     fl_font(FL_HELVETICA, kFltkFontSize);
     int textWidth = 0, textHeight = 0;
+    fl_measure(BreakFltkLines(body, kBodyWidth, 0).c_str(), textWidth, textHeight, 0);
+    int width = textWidth > buttonsWidth ? textWidth : buttonsWidth;
+    if (titleWidth > width + 2 * kMargin) width = titleWidth - 2 * kMargin;
+    if (width > widest - 2 * kMargin) width = widest - 2 * kMargin;
+    const std::string shown = DoubleAmpersands(BreakFltkLines(body, width, 0).c_str());
+    textWidth = textHeight = 0;
     fl_measure(shown.c_str(), textWidth, textHeight, 0);
-    if (textWidth > 460) {
-        textWidth = 460;
-        fl_measure(shown.c_str(), textWidth, textHeight, 0);
-    }
-    constexpr int kButtonWidth = 96, kButtonHeight = 28, kMargin = 16;
-    int buttonsWidth = box.count * (kButtonWidth + 8) - 8;
-    int width = (textWidth > buttonsWidth ? textWidth : buttonsWidth) + 2 * kMargin;
+    width += 2 * kMargin;
     int height = textHeight + kButtonHeight + 3 * kMargin;
     std::vector<DialogItemTemplate> items;
+    // A static draws its text 3 pixels in from its left edge, and breaks lines wider than its own width
+    // less 6: two pixels more keep the lines measured here whole.
     items.push_back(DialogItemTemplate{-1, DIALOG_ITEM_STATIC,
-                                       UiRect{kMargin, kMargin, kMargin + textWidth + 4, kMargin + textHeight},
+                                       UiRect{kMargin - 3, kMargin, kMargin + textWidth + 5, kMargin + textHeight},
                                        shown.c_str(), 0});
     int left = (width - buttonsWidth) / 2;
     for (int i = 0; i < box.count; ++i) {
@@ -313,7 +351,7 @@ int ShowFltkMessageBox(WindowHandle owner, const char* text, const char* caption
             GetFltkStockButtonText(box.buttons[i]), 0});
     }
     DialogTemplate boxTemplate = {
-        kBoxTemplateId, caption, width, height, items.data(), static_cast<int>(items.size()), 0};
+        kBoxTemplateId, title.c_str(), width, height, items.data(), static_cast<int>(items.size()), 0};
     return RunModalDialog(&boxTemplate, owner, MessageBoxProc, 0);
 }
 

@@ -9,11 +9,11 @@
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Input.H>
-#include <FL/Fl_Int_Input.H>
 #include <FL/Fl_Multiline_Input.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 #include <cstring>
 #include <string>
@@ -39,9 +39,35 @@ std::string LabelText(const std::string& text) {
     return label;
 }
 
-void SetLabel(Fl_Widget* widget, const std::string& text) {
-    const std::string label = LabelText(text);
+// A button's label a size smaller, down to 9 pixels, while it is wider than the button (beside the
+// Return mark of a default button).
+void FitButtonLabel(Fl_Widget* widget, int kind) {
+    const int room = widget->w() - 6 - (kind == DIALOG_ITEM_DEFAULT_BUTTON ? widget->h() : 0);
+    const char saved = fl_draw_shortcut;
+    fl_draw_shortcut = 1;
+    int size = kFltkFontSize;
+    for (; size > 9; --size) {
+        int w = 0, h = 0;
+        fl_font(widget->labelfont(), size);
+        fl_measure(widget->label() != nullptr ? widget->label() : "", w, h, 0);
+        if (w <= room) break;
+    }
+    fl_draw_shortcut = saved;
+    if (widget->labelsize() != size) widget->labelsize(size);
+}
+
+// Shows text as the control's label. A static's text gets its line ends where it would run past the
+// static's right edge (FLTK wraps only at blanks, and a Japanese sentence has none); a button's label is
+// made smaller when it does not fit.
+void SetLabel(Fl_Widget* widget, int kind, unsigned style, const std::string& text) {
+    std::string shown = text;
+    if (kind == DIALOG_ITEM_STATIC && widget->w() > 6) {
+        fl_font(widget->labelfont(), widget->labelsize());
+        shown = BreakFltkLines(text, widget->w() - 6, (style & DIALOG_ITEM_NO_PREFIX) == 0);
+    }
+    const std::string label = LabelText(shown);
     if (widget->label() == nullptr || label != widget->label()) widget->copy_label(label.c_str());
+    if (kind == DIALOG_ITEM_BUTTON || kind == DIALOG_ITEM_DEFAULT_BUTTON) FitButtonLabel(widget, kind);
 }
 
 void ButtonCallback(Fl_Widget* widget, void* data) { ClickDialogItem(DialogOf(widget), ItemIdOf(data)); }
@@ -83,17 +109,72 @@ public:
     }
 };
 
-// A static text or swatch: filled with the colour the dialog procedure answers to WM_CTLCOLORSTATIC;
-// with DIALOG_ITEM_NOTIFY a click on it is reported, otherwise the mouse passes to the dialog.
+// The characters a number field takes: those the dialogs read from it (digits, point, sign, exponent,
+// blanks) and the operators of the one operation the tables evaluate.
+int IsNumberFieldText(const char* text, int length) {
+    for (int i = 0; i < length; ++i) {
+        if (text[i] == '\0' || std::strchr("0123456789.+-*/eE ", text[i]) == nullptr) return 0;
+    }
+    return 1;
+}
+
+// A number field: typing takes only the characters above (another is refused with a beep, so that
+// nothing the user typed is silently dropped from the middle of a number); a paste takes its text
+// without the blanks and line ends around it, whole or not at all.
+class FltkNumberEdit : public FltkEdit<Fl_Input> {
+public:
+    FltkNumberEdit(int x, int y, int w, int h) : FltkEdit<Fl_Input>(x, y, w, h) {}
+
+    int handle(int event) override {
+        if (event == FL_KEYBOARD && IsTypedText() && !readonly() &&
+            !IsNumberFieldText(Fl::event_text(), Fl::event_length())) {
+            fl_beep();
+            return 1;
+        }
+        if (event == FL_PASTE && !readonly() && Fl::event_text() != nullptr) return PasteNumber();
+        return FltkEdit<Fl_Input>::handle(event);
+    }
+
+private:
+    // A key that types text: not a control character, not a key held with Ctrl, Alt or Meta.
+    static int IsTypedText() {
+        if (Fl::event_length() <= 0 || (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) != 0) return 0;
+        const unsigned char first = static_cast<unsigned char>(Fl::event_text()[0]);
+        return first >= 0x20 && first != 0x7F;
+    }
+
+    int PasteNumber() {
+        std::string text(Fl::event_text(), static_cast<size_t>(Fl::event_length()));
+        const size_t first = text.find_first_not_of(" \t\r\n");
+        text = first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+        if (text.empty()) return 1;
+        if (!IsNumberFieldText(text.data(), static_cast<int>(text.size()))) {
+            fl_beep();
+            return 1;
+        }
+        replace(position(), mark(), text.data(), static_cast<int>(text.size()));
+        return 1;
+    }
+};
+
+// A static text or swatch: filled with the colour the dialog procedure answers to WM_CTLCOLORSTATIC and
+// framed then (a swatch of the dialog's own grey still shows); with DIALOG_ITEM_NOTIFY a click on it is
+// reported, otherwise the mouse passes to the dialog. "&" marks a mnemonic ("&&" shows "&") unless the
+// static shows its text as it is (DIALOG_ITEM_NO_PREFIX).
 class FltkStatic : public Fl_Box {
 public:
-    FltkStatic(int x, int y, int w, int h, int notify) : Fl_Box(FL_NO_BOX, x, y, w, h, nullptr), notify_(notify) {}
+    FltkStatic(int x, int y, int w, int h, unsigned style)
+        : Fl_Box(FL_NO_BOX, x, y, w, h, nullptr), notify_((style & DIALOG_ITEM_NOTIFY) != 0) {
+        if ((style & DIALOG_ITEM_NO_PREFIX) == 0) set_flag(SHORTCUT_LABEL);
+    }
 
     void draw() override {
         unsigned colour = 0;
         int id = ItemIdOf(user_data());
-        if (id != -1 && GetDialogItemColour(DialogOf(this), id, &colour))
+        if (id != -1 && GetDialogItemColour(DialogOf(this), id, &colour)) {
             fl_rectf(x(), y(), w(), h(), static_cast<Fl_Color>(ToFltkColour(colour)));
+            draw_box(FL_THIN_DOWN_FRAME, x(), y(), w(), h(), FL_BACKGROUND_COLOR);
+        }
         draw_label();
     }
 
@@ -228,6 +309,26 @@ private:
     int dragOffset_ = 0;
 };
 
+// A group box: an engraved frame whose caption stands on its top edge, in a gap of the line, above the
+// controls inside.
+class FltkGroupBox : public Fl_Box {
+public:
+    FltkGroupBox(int x, int y, int w, int h) : Fl_Box(FL_NO_BOX, x, y, w, h, nullptr) { set_flag(SHORTCUT_LABEL); }
+
+    void draw() override {
+        int labelWidth = 0, labelHeight = 0;
+        if (label() != nullptr && label()[0] != '\0') measure_label(labelWidth, labelHeight);
+        else labelHeight = labelsize();
+        const int line = y() + labelHeight / 2;
+        draw_box(FL_ENGRAVED_FRAME, x(), line, w(), h() - (line - y()), color());
+        if (labelWidth == 0) return;
+        const int left = x() + 6;
+        if (labelWidth > w() - 12) labelWidth = w() - 12;
+        fl_rectf(left, y(), labelWidth + 4, labelHeight, window() != nullptr ? window()->color() : FL_BACKGROUND_COLOR);
+        draw_label(left + 2, y(), labelWidth, labelHeight, FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+    }
+};
+
 void ComboCallback(Fl_Widget* widget, void* data) {
     SelectDialogListItem(DialogOf(widget), ItemIdOf(data), static_cast<Fl_Choice*>(widget)->value());
 }
@@ -251,7 +352,9 @@ std::vector<std::string> GetListTexts(WindowHandle dialog, int id) {
     return texts;
 }
 
-// A tab strip: the list items are the page titles; a click selects one.
+// A tab strip: the list items are the page titles; a click selects one. Titles that do not fit in one
+// row scroll: two arrows at the right end show the titles before or after, and a newly selected title
+// is brought among those shown.
 class FltkTabStrip : public Fl_Widget {
 public:
     FltkTabStrip(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
@@ -261,15 +364,30 @@ public:
         int id = ItemIdOf(user_data());
         std::vector<std::string> titles = GetListTexts(dialog, id);
         int selected = GetDialogListSelection(dialog, id);
-        draw_box(FL_FLAT_BOX, x(), y(), w(), h(), FL_BACKGROUND_COLOR);
         fl_font(FL_HELVETICA, kFltkFontSize);
-        for (size_t i = 0; i < titles.size(); ++i) {
+        if (first_ >= static_cast<int>(titles.size())) first_ = 0;
+        if (selected != shownSelection_) ShowSelected(titles, selected);
+        shownSelection_ = selected;
+        draw_box(FL_FLAT_BOX, x(), y(), w(), h(), FL_BACKGROUND_COLOR);
+        const int right = TitlesRight(titles);
+        fl_push_clip(x(), y(), right - x(), h());
+        for (size_t i = static_cast<size_t>(first_); i < titles.size(); ++i) {
             int left = TabLeft(titles, i);
+            if (left >= right) break;
             int width = TabWidth(titles[i]);
             draw_box(static_cast<int>(i) == selected ? FL_UP_BOX : FL_THIN_UP_BOX, left, y(), width, TabHeight(),
                      static_cast<int>(i) == selected ? FL_WHITE : FL_BACKGROUND_COLOR);
             fl_color(FL_FOREGROUND_COLOR);
             fl_draw(titles[i].c_str(), left, y(), width, TabHeight(), FL_ALIGN_CENTER, nullptr, 0);
+        }
+        fl_pop_clip();
+        if (!Overflows(titles)) return;
+        for (int k = 0; k < 2; ++k) {
+            const int left = x() + w() - (2 - k) * kArrowWidth;
+            const int enabled = k == 0 ? first_ > 0 : !LastShown(titles);
+            draw_box(FL_THIN_UP_BOX, left, y(), kArrowWidth, TabHeight(), FL_BACKGROUND_COLOR);
+            fl_color(enabled ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
+            fl_draw(k == 0 ? "@<" : "@>", left + 3, y() + 4, kArrowWidth - 6, TabHeight() - 8, FL_ALIGN_CENTER, nullptr, 1);
         }
     }
 
@@ -279,9 +397,20 @@ public:
         int id = ItemIdOf(user_data());
         std::vector<std::string> titles = GetListTexts(dialog, id);
         fl_font(FL_HELVETICA, kFltkFontSize);
-        for (size_t i = 0; i < titles.size(); ++i) {
+        if (Overflows(titles) && Fl::event_x() >= x() + w() - 2 * kArrowWidth) {
+            if (Fl::event_x() < x() + w() - kArrowWidth) {
+                if (first_ > 0) --first_;
+            } else if (!LastShown(titles)) {
+                ++first_;
+            }
+            redraw();
+            return 1;
+        }
+        const int right = TitlesRight(titles);
+        for (size_t i = static_cast<size_t>(first_); i < titles.size(); ++i) {
             int left = TabLeft(titles, i);
-            if (Fl::event_x() >= left && Fl::event_x() < left + TabWidth(titles[i])) {
+            if (left >= right) break;
+            if (Fl::event_x() >= left && Fl::event_x() < left + TabWidth(titles[i]) && Fl::event_x() < right) {
                 SelectDialogListItem(dialog, id, static_cast<int>(i));
                 return 1;
             }
@@ -290,19 +419,44 @@ public:
     }
 
 private:
+    static constexpr int kArrowWidth = 18;
+
     int TabHeight() const { return kFltkFontSize + 10; }
     static int TabWidth(const std::string& title) { return static_cast<int>(fl_width(title.c_str())) + 16; }
     int TabLeft(const std::vector<std::string>& titles, size_t index) const {
         int left = x();
-        for (size_t i = 0; i < index; ++i) left += TabWidth(titles[i]);
+        for (size_t i = static_cast<size_t>(first_); i < index; ++i) left += TabWidth(titles[i]);
         return left;
     }
+    int Overflows(const std::vector<std::string>& titles) const {
+        int width = 0;
+        for (const std::string& title : titles) width += TabWidth(title);
+        return width > w();
+    }
+    // The right end of the titles' room: before the arrows when there are arrows.
+    int TitlesRight(const std::vector<std::string>& titles) const {
+        return x() + w() - (Overflows(titles) ? 2 * kArrowWidth : 0);
+    }
+    // 1 when the last title is shown whole.
+    int LastShown(const std::vector<std::string>& titles) const {
+        return titles.empty() || TabLeft(titles, titles.size() - 1) + TabWidth(titles.back()) <= TitlesRight(titles);
+    }
+    // Scrolls so that the selected title is shown whole.
+    void ShowSelected(const std::vector<std::string>& titles, int selected) {
+        if (selected < 0 || selected >= static_cast<int>(titles.size())) return;
+        if (selected < first_) first_ = selected;
+        const size_t index = static_cast<size_t>(selected);
+        while (first_ < selected && TabLeft(titles, index) + TabWidth(titles[index]) > TitlesRight(titles)) ++first_;
+    }
+
+    int first_ = 0;            // the first title shown
+    int shownSelection_ = -1;  // the selection when last drawn
 };
 
 Fl_Widget* CreateEdit(const DialogItemTemplate& item, int x, int y, int w, int h) {
     Fl_Input* edit = nullptr;
     if ((item.style & DIALOG_ITEM_MULTILINE) != 0) edit = new FltkEdit<Fl_Multiline_Input>(x, y, w, h);
-    else if ((item.style & DIALOG_ITEM_NUMBER) != 0) edit = new FltkEdit<Fl_Int_Input>(x, y, w, h);
+    else if ((item.style & DIALOG_ITEM_NUMBER) != 0) edit = new FltkNumberEdit(x, y, w, h);
     else edit = new FltkEdit<Fl_Input>(x, y, w, h);
     edit->when(FL_WHEN_CHANGED);
     edit->callback(EditCallback);
@@ -322,10 +476,7 @@ Fl_Widget* CreateControl(const DialogItemTemplate& item) {
     case DIALOG_ITEM_CHECKBOX: widget = new Fl_Check_Button(x, y, w, h); widget->callback(ButtonCallback); break;
     case DIALOG_ITEM_RADIO: widget = new Fl_Round_Button(x, y, w, h); widget->callback(ButtonCallback); break;
     case DIALOG_ITEM_EDIT: widget = CreateEdit(item, x, y, w, h); break;
-    case DIALOG_ITEM_GROUP_BOX:
-        widget = new Fl_Box(FL_ENGRAVED_FRAME, x, y + kFltkFontSize / 2, w, h - kFltkFontSize / 2, nullptr);
-        widget->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
-        break;
+    case DIALOG_ITEM_GROUP_BOX: widget = new FltkGroupBox(x, y, w, h); break;
     case DIALOG_ITEM_LIST_BOX: {
         Fl_Hold_Browser* list = new Fl_Hold_Browser(x, y, w, h);
         list->format_char(0);
@@ -344,7 +495,7 @@ Fl_Widget* CreateControl(const DialogItemTemplate& item) {
     case DIALOG_ITEM_TAB: widget = new FltkTabStrip(x, y, w, h); break;
     case DIALOG_ITEM_SLIDER: widget = new FltkSlider(x, y, w, h, (item.style & DIALOG_ITEM_VERTICAL) != 0); break;
     default:
-        widget = new FltkStatic(x, y, w, h, (item.style & DIALOG_ITEM_NOTIFY) != 0);
+        widget = new FltkStatic(x, y, w, h, item.style);
         widget->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
         break;
     }
@@ -353,7 +504,7 @@ Fl_Widget* CreateControl(const DialogItemTemplate& item) {
     // Controls with id -1 are never addressed: the template alone says what they show.
     int hasLabel = item.kind != DIALOG_ITEM_EDIT && item.kind != DIALOG_ITEM_LIST_BOX &&
                    item.kind != DIALOG_ITEM_COMBO_BOX && item.kind != DIALOG_ITEM_TAB && item.kind != DIALOG_ITEM_SLIDER;
-    if (hasLabel && item.caption != nullptr) widget->copy_label(LabelText(item.caption).c_str());
+    if (hasLabel && item.caption != nullptr) SetLabel(widget, item.kind, item.style, item.caption);
     if ((item.style & DIALOG_ITEM_DISABLED) != 0) widget->deactivate();
     if ((item.style & DIALOG_ITEM_HIDDEN) != 0) widget->hide();
     return widget;
@@ -389,6 +540,15 @@ void SyncListItems(Fl_Widget* widget, int kind, WindowHandle dialog, int id) {
     }
 }
 
+// Draws a control again. One without a box of its own (a static, group box, check box or radio
+// button) draws only its text and marks: the dialog's surface under it is drawn again first, or the
+// new text would stand over the old one (text drawn twice over itself turns bold).
+void RedrawControl(Fl_Widget* widget) {
+    Fl_Window* window = widget->window();
+    if (widget->box() == FL_NO_BOX && window != nullptr) window->damage(FL_DAMAGE_ALL, widget->x(), widget->y(), widget->w(), widget->h());
+    else widget->redraw();
+}
+
 void SyncControl(WindowHandle dialog, const FltkControl& control) {
     Fl_Widget* widget = control.widget;
     int id = control.id;
@@ -411,17 +571,17 @@ void SyncControl(WindowHandle dialog, const FltkControl& control) {
     case DIALOG_ITEM_CHECKBOX:
     case DIALOG_ITEM_RADIO:
         static_cast<Fl_Button*>(widget)->value(IsDialogButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0);
-        SetLabel(widget, text);
+        SetLabel(widget, control.kind, control.style, text);
         break;
     case DIALOG_ITEM_TAB:
     case DIALOG_ITEM_IMAGE:
     case DIALOG_ITEM_SLIDER:
         break;
     default:
-        SetLabel(widget, text);
+        SetLabel(widget, control.kind, control.style, text);
         break;
     }
-    widget->redraw();
+    RedrawControl(widget);
 }
 
 }  // namespace

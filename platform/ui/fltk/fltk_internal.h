@@ -89,8 +89,14 @@ void UpdateFltkProgressWidget(FltkWindowRecord* record);
 void DrawFltkPanelCells(WindowHandle window, int ox, int oy);
 // Replays the window's recorded 2D drawing with its client origin at ox, oy (fltk_drawing.cpp).
 void DrawFltkWindowDrawing(WindowHandle window, int ox, int oy);
-// Draws text split by tabs into left, centred and right parts inside the rectangle.
+// Draws text split by tabs into left, centred and right parts inside the rectangle; a part wider than
+// the rectangle is drawn smaller, and from its start when it still does not fit.
 void DrawFltkTabbedText(const char* text, int x, int y, int w, int h, unsigned colour);
+// text with line ends added so that no line is wider than width in the current font (fl_font): a line
+// breaks after its last blank, "/" or "\\" that keeps it within width, and where it has none (a long
+// path, a Japanese sentence) after its last character that does. With mnemonics, widths are those of
+// the text as a label draws it ("&x" shows x).
+std::string BreakFltkLines(const std::string& text, int width, int mnemonics);
 // Converts a colour 0x00BBGGRR.
 unsigned ToFltkColour(unsigned colourRef);
 

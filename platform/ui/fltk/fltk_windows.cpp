@@ -287,14 +287,72 @@ void DrawFltkTabbedText(const char* text, int x, int y, int w, int h, unsigned c
         else parts[index] += *p;
     }
     static const Fl_Align kAligns[3] = {FL_ALIGN_LEFT, FL_ALIGN_CENTER, FL_ALIGN_RIGHT};
-    int size = h - 4 < kFltkFontSize ? (h - 4 > 8 ? h - 4 : 8) : kFltkFontSize;
-    fl_font(FL_HELVETICA, size);
+    constexpr int kSmallestSize = 7;
+    const int fullSize = h - 4 < kFltkFontSize ? (h - 4 > 8 ? h - 4 : 8) : kFltkFontSize;
     fl_color(static_cast<Fl_Color>(ToFltkColour(colour)));
     for (int i = 0; i < 3; ++i) {
         if (parts[i].empty()) continue;
-        fl_draw(parts[i].c_str(), x, y, w, h, static_cast<Fl_Align>(kAligns[i] | FL_ALIGN_INSIDE | FL_ALIGN_CLIP),
-                nullptr, 0);
+        // A text wider than its cell (a huge axis value) is drawn smaller until it fits; one that still
+        // does not fit keeps its start, where the sign and the leading digits stand.
+        int size = fullSize;
+        fl_font(FL_HELVETICA, size);
+        while (size > kSmallestSize && fl_width(parts[i].c_str()) > w) fl_font(FL_HELVETICA, --size);
+        const Fl_Align align = fl_width(parts[i].c_str()) > w ? FL_ALIGN_LEFT : kAligns[i];
+        fl_draw(parts[i].c_str(), x, y, w, h, static_cast<Fl_Align>(align | FL_ALIGN_INSIDE | FL_ALIGN_CLIP), nullptr, 0);
     }
+}
+
+namespace {
+
+// The bytes of the UTF-8 character that starts at text[at].
+size_t CountCharacterBytes(const std::string& text, size_t at) {
+    size_t end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u) ++end;
+    return end - at;
+}
+
+// The width of the first length bytes of line as drawn: with mnemonics, "&x" shows x and "&&" one "&".
+double MeasureLineWidth(const std::string& line, size_t length, int mnemonics) {
+    if (!mnemonics || line.find('&') == std::string::npos) return fl_width(line.c_str(), static_cast<int>(length));
+    std::string shown;
+    for (size_t i = 0; i < length; ++i) {
+        if (line[i] == '&' && i + 1 < length) ++i;
+        shown += line[i];
+    }
+    return fl_width(shown.c_str());
+}
+
+}  // namespace
+
+std::string BreakFltkLines(const std::string& text, int width, int mnemonics) {
+    std::string result;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        while (MeasureLineWidth(line, line.size(), mnemonics) > width) {
+            size_t fits = 0, breakAfter = 0;
+            for (size_t at = 0; at < line.size();) {
+                const size_t next = at + CountCharacterBytes(line, at);
+                if (MeasureLineWidth(line, next, mnemonics) > width) break;
+                fits = next;
+                if (line[at] == ' ' || line[at] == '/' || line[at] == '\\') breakAfter = next;
+                at = next;
+            }
+            if (fits == 0) fits = CountCharacterBytes(line, 0);
+            const size_t cut = breakAfter > 0 ? breakAfter : fits;
+            std::string head = line.substr(0, cut);
+            while (!head.empty() && head.back() == ' ') head.pop_back();
+            result += head + "\n";
+            line.erase(0, cut);
+        }
+        result += line;
+        if (end == text.size()) break;
+        result += '\n';
+        start = end + 1;
+    }
+    return result;
 }
 
 void DrawFltkPanelCells(WindowHandle window, int ox, int oy) {

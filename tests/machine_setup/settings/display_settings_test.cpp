@@ -275,3 +275,21 @@ TEST_F(SettingsTest, AnyCheckInItsStopSettingSetsTheStopFlag)
     }
     EXPECT_EQ(7 + PART_PAIR_CHECK_COUNT, g_CheckKeysCount);
 }
+
+TEST_F(SettingsTest, EachPartPairKeyFollowsTheChecksOwnKeysAndSetsItsOwnSettingOnly)
+{
+    for (int i = 0; i < PART_PAIR_CHECK_COUNT; ++i) {
+        const PartPairCheck& pair = kPartPairChecks[i];
+        EXPECT_STREQ(g_CheckKeys[7 + i].key, pair.key);
+        EXPECT_STREQ(g_CheckKeys[7 + i].defaultValue, "NO");
+        ResetDisplaySettings();
+        ASSERT_EQ(1, ReadDisplaySettingsKey(pair.key, "STOP")) << pair.key;
+        for (int k = 0; k < PART_PAIR_CHECK_COUNT; ++k) {
+            EXPECT_EQ(*kPartPairChecks[k].setting, k == i ? CHECK_PAUSE : CHECK_IGNORE) << pair.key;
+        }
+        ReadDisplaySettingsKey(pair.key, "yes");
+        EXPECT_EQ(*pair.setting, CHECK_ALARM) << pair.key;
+    }
+    EXPECT_STREQ(g_CheckKeys[7].key, "TOOL-VICE CHECK");
+    EXPECT_STREQ(g_CheckKeys[g_CheckKeysCount - 1].key, "HEAD-BASIC CHECK");
+}

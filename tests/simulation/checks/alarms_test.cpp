@@ -53,6 +53,16 @@ protected:
         if (count > 0) GetShownMessageBox(count - 1, &box);
         return box;
     }
+    // A run cuts with tool 3 of a mounted set whose other tool is 5.
+    static void MountToolFiveBesideSpindleToolThree()
+    {
+        StoreRunFlag(g_RunMode, 1);
+        g_SpindleToolNumber = 3;
+        g_ToolLayoutFlags[3] = g_ToolLayoutFlags[5] = 1;
+        g_MountedTools[0] = 3;
+        g_MountedTools[1] = 5;
+        g_MountedToolCount = 2;
+    }
     // What ShowAlarm wrote to the macro log.
     static std::string LogOf(int code)
     {
@@ -168,12 +178,7 @@ TEST_F(Alarms, RunDependentTexts)
 
 TEST_F(Alarms, MountedSetTextsNameTheToolThatWasHit)
 {
-    StoreRunFlag(g_RunMode, 1);
-    g_SpindleToolNumber = 3;
-    g_ToolLayoutFlags[3] = g_ToolLayoutFlags[5] = 1;
-    g_MountedTools[0] = 3;
-    g_MountedTools[1] = 5;
-    g_MountedToolCount = 2;
+    MountToolFiveBesideSpindleToolThree();
     ShowAlarm(nullptr, 0, "p", 12);  // no result recorded: nothing shown
     EXPECT_EQ(CountShownMessageBoxes(), 0);
     g_MountedToolResults[5].code = 9;
@@ -187,6 +192,38 @@ TEST_F(Alarms, MountedSetTextsNameTheToolThatWasHit)
     ShowAlarm(nullptr, 0, "p", 12);
     EXPECT_STREQ(LastBox().caption, "TOOLvsTABLE2 interfered.");
     g_MountedToolSharesPosition = 0;
+    g_SpindleToolNumber = 0;
+}
+
+TEST_F(Alarms, MountedSetCaptionsNameTheTargetInEitherLanguage)
+{
+    MountToolFiveBesideSpindleToolThree();
+    g_MountedToolResults[5].code = 6;
+    const struct {
+        int code;
+        const char* english;
+        const char* japanese;
+    } cases[] = {
+        {11, "KUSHIHA and VICE interfered", "くし刃とバイスの干渉"},
+        {12, "KUSHIHA and TABLE2 interfered", "くし刃とTABLE2の干渉"},
+        {13, "KUSHIHA and TABLE1 interfered", "くし刃とTABLE1の干渉"},
+        {14, "KUSHIHA and TABLE interfered", "くし刃とTABLEの干渉"},
+        {8, "KUSHIHA interfered", "くし刃干渉"},
+    };
+    for (const auto& c : cases) {
+        g_EnglishUi = 1;
+        ShowAlarm(nullptr, 0, "p", c.code);
+        EXPECT_STREQ(LastBox().caption, c.english);
+        g_EnglishUi = 0;
+        ShowAlarm(nullptr, 0, "p", c.code);
+        EXPECT_STREQ(LastBox().caption, c.japanese);
+    }
+    // A pair no tool of the set can touch keeps its own text.
+    const int before = CountShownMessageBoxes();
+    g_EnglishUi = 1;
+    ShowAlarm(nullptr, 0, "p", 17);
+    EXPECT_EQ(CountShownMessageBoxes(), before + 1);
+    EXPECT_STREQ(LastBox().caption, "TOOLvsBASIC interfered.");
     g_SpindleToolNumber = 0;
 }
 

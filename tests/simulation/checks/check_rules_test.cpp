@@ -11,6 +11,7 @@
 #include "platform/ui/shell_services.h"
 #include "simulation/checks/check_flags.h"
 #include "simulation/kernel/cutting.h"
+#include "tests/simulation/checks/pair_flags.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(CheckRules, PauseSettingsRecordReasonsAndStopSettingsStop)
     // TOOL-VICE STOP touched: reason 18, the run goes on.
     g_CheckToolVice = 2;
     UpdateCheckStopFlag();
-    g_CheckFlags.toolVsVice = 1;
+    PairFlag(PAIR_PART_TOOL, TARGET_VICE) = 1;
     EXPECT_EQ(AnyCheckFlagRaised(), 1);
     EXPECT_EQ(RecordStopReasons(), 0);
     EXPECT_EQ(g_StopReasonFlags[18], 1);
@@ -61,7 +62,7 @@ TEST_F(CheckRules, PauseSettingsRecordReasonsAndStopSettingsStop)
 
     // The same with TOOL-BASIC YES raised too: the run stops.
     g_CheckToolBasic = 1;
-    g_CheckFlags.toolVsBasic = 1;
+    PairFlag(PAIR_PART_TOOL, TARGET_BASIC) = 1;
     EXPECT_EQ(IsStopRequiredByChecks(), 1);
     EXPECT_EQ(RecordStopReasons(), 1);
 
@@ -70,7 +71,7 @@ TEST_F(CheckRules, PauseSettingsRecordReasonsAndStopSettingsStop)
     g_CheckToolBasic = 1;
     UpdateCheckStopFlag();
     EXPECT_EQ(g_StopOnCheck, 0);
-    g_CheckFlags.toolVsBasic = 1;
+    PairFlag(PAIR_PART_TOOL, TARGET_BASIC) = 1;
     EXPECT_EQ(RecordStopReasons(), 1);
     EXPECT_EQ(RecordedReasons(), 0);
 
@@ -78,7 +79,7 @@ TEST_F(CheckRules, PauseSettingsRecordReasonsAndStopSettingsStop)
     SetUp();
     g_CheckHeadVice = 2;
     UpdateCheckStopFlag();
-    g_CheckFlags.toolVsTable = 1;
+    PairFlag(PAIR_PART_TOOL, TARGET_TABLE) = 1;
     EXPECT_EQ(RecordStopReasons(), 1);
 }
 
@@ -154,8 +155,8 @@ TEST_F(CheckRules, TheAlarmOfTheFirstRaisedPairIsShown)
 {
     g_EnglishUi = 1;
     ClearShownMessageBoxes();
-    g_CheckFlags.head1VsTable = 1;
-    g_CheckFlags.toolVsBasic = 1;
+    PairFlag(PAIR_PART_HEAD1, TARGET_TABLE) = 1;
+    PairFlag(PAIR_PART_TOOL, TARGET_BASIC) = 1;
     ShowAlarmForRaisedFlag(nullptr);
     g_CheckFlags = CheckFlags{};
     StoreRunFlag(g_RunMode, 0);

@@ -13,6 +13,7 @@
 #include "tests/simulation/checks/check_test_support.h"
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"
+#include "tests/simulation/checks/pair_flags.h"
 
 namespace {
 
@@ -108,8 +109,8 @@ protected:
 std::vector<int> RaisedPairAlarms()
 {
     std::vector<int> alarms;
-    for (const PartPairCheck& check : kPartPairChecks) {
-        if (g_CheckFlags.*check.flag) alarms.push_back(check.alarm);
+    for (int i = 0; i < PART_PAIR_CHECK_COUNT; ++i) {
+        if (g_CheckFlags.pairs[i]) alarms.push_back(kPartPairChecks[i].alarm);
     }
     return alarms;
 }
@@ -166,11 +167,11 @@ TEST_F(HeadInterference, AHeadBoxTouchingTheFreeBoxOfOneBasicModelIsTested)
     g_MachinePosition.axis[AXIS_Z] = -10;
     g_MachinePosition.axis[AXIS_X] = 575;  // head box X 570 .. 580: on the face
     CheckHeadInterference();
-    EXPECT_EQ(g_CheckFlags.headVsBasic, 1);
+    EXPECT_EQ(PairFlag(PAIR_PART_HEAD, TARGET_BASIC), 1);
     g_CheckFlags = CheckFlags{};
     g_MachinePosition.axis[AXIS_X] = 574.5;  // strictly inside the free box
     CheckHeadInterference();
-    EXPECT_EQ(g_CheckFlags.headVsBasic, 0);
+    EXPECT_EQ(PairFlag(PAIR_PART_HEAD, TARGET_BASIC), 0);
 }
 
 TEST_F(HeadInterference, ExactZeroAnglesTranslateAndAnyOtherAngleTransforms)
@@ -183,11 +184,11 @@ TEST_F(HeadInterference, ExactZeroAnglesTranslateAndAnyOtherAngleTransforms)
     g_MachinePosition.axis[AXIS_Z] = -10;
     g_MachinePosition.axis[AXIS_ROTARY2] = 0.0;
     CheckHeadInterference();
-    EXPECT_EQ(g_CheckFlags.headVsVice, 1);
+    EXPECT_EQ(PairFlag(PAIR_PART_HEAD, TARGET_VICE), 1);
     g_CheckFlags = CheckFlags{};
     g_MachinePosition.axis[AXIS_ROTARY2] = 1e-12;
     CheckHeadInterference();
-    EXPECT_EQ(g_CheckFlags.headVsVice, 0);
+    EXPECT_EQ(PairFlag(PAIR_PART_HEAD, TARGET_VICE), 0);
 }
 
 TEST_F(HeadInterference, TheTwinPlacesWithItsPositionsAnglesAndLeavesTheCurrentOnes)
@@ -199,14 +200,14 @@ TEST_F(HeadInterference, TheTwinPlacesWithItsPositionsAnglesAndLeavesTheCurrentO
     at.axis[AXIS_Z] = -10;
     at.axis[AXIS_ROTARY2] = 180.0;
     CheckHeadInterferenceAt(&at);
-    EXPECT_EQ(g_CheckFlags.headVsVice, 1);
+    EXPECT_EQ(PairFlag(PAIR_PART_HEAD, TARGET_VICE), 1);
     EXPECT_EQ(g_LastInterferenceCode, 0);
     EXPECT_EQ(g_RotaryCosSin[2], 1.0);
     EXPECT_EQ(g_RotaryCosSin[3], 0.0);
     g_CheckFlags = CheckFlags{};
     at.axis[AXIS_ROTARY2] = 0.0;
     CheckHeadInterferenceAt(&at);
-    EXPECT_EQ(g_CheckFlags.headVsVice, 0);
+    EXPECT_EQ(PairFlag(PAIR_PART_HEAD, TARGET_VICE), 0);
 }
 
 TEST_F(HeadInterference, InTheOutputLengthModeTheTwinReportsTheFirstHitsCode)

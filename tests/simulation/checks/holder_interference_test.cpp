@@ -12,6 +12,7 @@
 #include "platform/ui/shell_services.h"
 #include "tests/machine_setup/tools/tool_test_support.h"
 #include "tests/simulation/checks/check_test_support.h"
+#include "tests/simulation/checks/pair_flags.h"
 
 namespace {
 
@@ -102,21 +103,21 @@ TEST_F(HolderInterference, GroupsRaiseTheirOwnFlagsAndSegmentEndsOnAFaceHit)
         PutTipAt(c.tip);
         CheckToolBody();
         CheckHolder();
-        EXPECT_EQ(g_CheckFlags.toolVsVice, c.tool);
-        EXPECT_EQ(g_CheckFlags.arborVsVice, c.arbor);
+        EXPECT_EQ(PairFlag(PAIR_PART_TOOL, TARGET_VICE), c.tool);
+        EXPECT_EQ(PairFlag(PAIR_PART_ARBOR, TARGET_VICE), c.arbor);
     }
     // Tip at 30: the segments from ring 1 (Z 30) to ring 2 (Z 50) cross the vice top. Ring 1 alone has
     // no segment; a target whose setting is off is passed over.
     PutTipAt(30.0);
     g_CheckFlags = CheckFlags{};
     CheckHolderInterference(1, 2, g_ToolBox.minimum, g_ToolBox.maximum, g_ToolBox.corners, g_ToolTipPoint);
-    EXPECT_EQ(g_CheckFlags.arborVsVice, 0);
+    EXPECT_EQ(PairFlag(PAIR_PART_ARBOR, TARGET_VICE), 0);
     CheckHolderInterference(1, 3, g_ToolBox.minimum, g_ToolBox.maximum, g_ToolBox.corners, g_ToolTipPoint);
-    EXPECT_EQ(g_CheckFlags.arborVsVice, 1);
+    EXPECT_EQ(PairFlag(PAIR_PART_ARBOR, TARGET_VICE), 1);
     g_CheckFlags = CheckFlags{};
     g_CheckToolVice = 0;
     CheckToolBody();
-    EXPECT_EQ(g_CheckFlags.toolVsVice, 0);
+    EXPECT_EQ(PairFlag(PAIR_PART_TOOL, TARGET_VICE), 0);
 }
 
 TEST_F(HolderInterference, EveryBasicModelIsTestedWhereverTheToolStandsInAnothersFreeBox)
@@ -130,11 +131,11 @@ TEST_F(HolderInterference, EveryBasicModelIsTestedWhereverTheToolStandsInAnother
     LoadAllMachineModels();
     PutTipAt(0.0, 100.0);
     CheckToolBody();
-    EXPECT_EQ(g_CheckFlags.toolVsBasic, 1);
+    EXPECT_EQ(PairFlag(PAIR_PART_TOOL, TARGET_BASIC), 1);
     g_CheckFlags = CheckFlags{};
     PutTipAt(0.0, 0.0);
     CheckToolBody();
-    EXPECT_EQ(g_CheckFlags.toolVsBasic, 0);
+    EXPECT_EQ(PairFlag(PAIR_PART_TOOL, TARGET_BASIC), 0);
 }
 
 class HolderLengthSearch : public HolderInterference {
@@ -157,7 +158,7 @@ TEST_F(HolderLengthSearch, TheHolderRisesUntilItClearsTheVice)
     EXPECT_NEAR(g_ToolMeasure.length, 30.1, 1e-9);
     EXPECT_EQ(g_ReportedInterferenceCode, 4);
     EXPECT_DOUBLE_EQ(g_ToolMeasure.holderSearchLength, g_ToolMeasure.length + g_HolderHeightAboveTool);
-    EXPECT_EQ(g_CheckFlags.arborVsVice, 0);
+    EXPECT_EQ(PairFlag(PAIR_PART_ARBOR, TARGET_VICE), 0);
     // A later sub-step starts from there.
     RunHolderLengthSearch();
     EXPECT_NEAR(g_ToolMeasure.length, 30.1, 1e-9);

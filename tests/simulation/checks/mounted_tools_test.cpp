@@ -21,6 +21,7 @@
 #include "tests/simulation/checks/check_test_support.h"
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"
+#include "tests/simulation/checks/pair_flags.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST_F(MountedTools, AToolHittingTheViceWhileCuttingGetsTheViceCode)
     PutSpindleToolAt(1, 0, -2);
     RunStep();
     EXPECT_EQ(g_MountedToolResults[2].code, 6);
-    EXPECT_EQ(g_CheckFlags.toolVsVice, 1);
+    EXPECT_EQ(PairFlag(PAIR_PART_TOOL, TARGET_VICE), 1);
     EXPECT_EQ(g_CheckFlags.attachment, 0);
 }
 
@@ -170,7 +171,7 @@ TEST_F(MountedTools, AResultOfAnEarlierStepIsNotReadAgain)
     EXPECT_EQ(g_MountedToolResults[1].code, 5);
     EXPECT_EQ(g_MountedToolResults[2].code, 0);
     EXPECT_EQ(g_CheckFlags.attachment, 1);
-    EXPECT_EQ(g_CheckFlags.toolVsVice, 0);
+    EXPECT_EQ(PairFlag(PAIR_PART_TOOL, TARGET_VICE), 0);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "simulation/kernel/cutting.h"
 #include "simulation/reports/interference_reports.h"
 #include "tests/nc/motion_test_support.h"
+#include "tests/simulation/checks/pair_flags.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_F(InterferenceReportTest, DetailedListWhenTheUserCreatedIt)
 {
     WriteText(folder.File("interference2.txt"), "");
     g_CheckToolVice = 2;
-    g_CheckFlags.toolVsVice = 1;
+    PairFlag(PAIR_PART_TOOL, TARGET_VICE) = 1;
     SetLine(12, "G01 X5.\n");
     OpenInterference2Report();
     ASSERT_EQ(g_DetailedInterferenceReport, 1);
@@ -112,7 +113,7 @@ TEST_F(InterferenceReportTest, DetailedListWhenTheUserCreatedIt)
     g_HeightCheck = 3;
     g_CheckFlags.length = 1;
     g_CheckHeadTable1 = 2;
-    g_CheckFlags.headVsTable1 = 1;
+    PairFlag(PAIR_PART_HEAD, TARGET_TABLE1) = 1;
     const double tip3[3] = {-4.25, 0.0, 12.0};
     WriteInterference2Entry();
     WriteInterference2Position(1, 1, tip3, 'A', -30.5, 'C', 0.0);
@@ -130,7 +131,7 @@ TEST_F(InterferenceReportTest, EveryLevelsFirstLinesGetTheirEntryHead)
     WriteText(folder.File("O7"), "G01 X7.\nG01 X8.\nM99\n");
     std::snprintf(g_SubprogramFolder, sizeof g_SubprogramFolder, "%s", folder.path.c_str());
     g_CheckToolVice = 2;
-    g_CheckFlags.toolVsVice = 1;
+    PairFlag(PAIR_PART_TOOL, TARGET_VICE) = 1;
     const double tip[3] = {1.0, 2.0, 3.0};
     auto fire = [&tip] {
         WriteInterference2Entry();
@@ -159,7 +160,7 @@ TEST_F(InterferenceReportTest, EveryLevelsFirstLinesGetTheirEntryHead)
 TEST_F(InterferenceReportTest, NoDetailedListWithoutTheFileOrWithoutAPauseReason)
 {
     g_CheckToolVice = 1;  // stop setting: no pause reason
-    g_CheckFlags.toolVsVice = 1;
+    PairFlag(PAIR_PART_TOOL, TARGET_VICE) = 1;
     WriteText(folder.File("interference2.txt"), "keep");
     OpenInterference2Report();
     EXPECT_EQ(g_InterferenceReportFile, nullptr);
