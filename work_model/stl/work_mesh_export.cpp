@@ -616,7 +616,8 @@ void WriteCellPiece(int taskIndex, int /*worker*/, void* context)
     }
 }
 
-// Writes the batch's cells; false when a piece's facets could not be kept.
+// Writes the batch's cells; false when a piece's facets could not be kept or the sink failed (a
+// write failed, or the program was asked to end): the rest of the mesh is not made then.
 bool WriteCellBatch(CellBatch* batch, MeshOutput* output)
 {
     if (batch->cells.empty()) return true;
@@ -628,7 +629,7 @@ bool WriteCellBatch(CellBatch* batch, MeshOutput* output)
         if (batch->pieceFailed[size_t(p)]) return false;
         PassOnFacets(output, &batch->pieces[size_t(p)]);
     }
-    return true;
+    return !output->sink.failed;
 }
 
 // The walk over the slabs, on a thread of its own: it hands its batches of cells to the thread that
