@@ -3,15 +3,17 @@
 end mill over a 167 x 208 x 7 stock (raster moves along X, then waterline contours), about 35,000
 NC lines, with the settings, tool table, controller and machine that the batch run reads.
 
-    make_finishing_program.py OUTPUT_FOLDER [--work-pitch P] [--move-pitch P]
+    make_finishing_program.py OUTPUT_FOLDER [--work-pitch P] [--move-pitch P] [--size X,Y]
 
-The program is the same for every pitch; only the settings file changes. Files are written through
-a temporary name and renamed, so a folder is never left with a half-written file."""
+The program is the same for every pitch; only the settings file changes. A smaller stock (--size,
+167,208 by default) gives a shorter program of the same moves: the relief and the contours scale with
+it. Files are written through a temporary name and renamed, so a folder is never left with a
+half-written file."""
 import argparse
 import math
 import os
 
-STOCK = (167.0, 208.0, 7.0)  # X, Y, Z size; the top face lies at Z 0
+STOCK = [167.0, 208.0, 7.0]  # X, Y, Z size; the top face lies at Z 0 (--size sets X and Y)
 BALL_RADIUS = 1.0
 RASTER_STEP_OVER = 0.6       # between raster rows (mm)
 RASTER_POINT_STEP = 2.0      # between points along a raster row (mm)
@@ -61,10 +63,11 @@ def raster_lines():
 def contour_lines():
     lines = []
     cx, cy = STOCK[0] / 2.0, STOCK[1] / 2.0
+    scale = (STOCK[0] / 167.0, STOCK[1] / 208.0)
     for level in range(CONTOUR_LEVELS):
         z = -1.5 - level * 0.35
-        ax = 30.0 + level * 4.5
-        ay = 40.0 + level * 5.5
+        ax = (30.0 + level * 4.5) * scale[0]
+        ay = (40.0 + level * 5.5) * scale[1]
         perimeter = 2.0 * math.pi * math.sqrt((ax * ax + ay * ay) / 2.0)
         count = int(perimeter / CONTOUR_POINT_STEP)
         lines.append("G00 Z5.")
@@ -99,7 +102,7 @@ CONTROLLER_TABLE=finish.ctl
 MACHINE_TABLE=finish.mtl
 
 [DMEdata]
-INITIAL SIZE=(0,0,-7,167,208,0)
+INITIAL SIZE=(0,0,-7,{x:g},{y:g},0)
 EXPORT COORDINATE=MACHINE
 
 [Define]
@@ -142,12 +145,17 @@ def main():
     parser.add_argument("folder")
     parser.add_argument("--work-pitch", default="0.2")
     parser.add_argument("--move-pitch", default="0.2")
+    parser.add_argument("--size", default="167,208", help="the stock's X and Y size (mm)")
     parser.add_argument("--controller", required=True, help="controller definition to copy")
     args = parser.parse_args()
+    size = [float(v) for v in args.size.split(",")]
+    if len(size) != 2 or not all(v > 0.0 for v in size):
+        parser.error("--size takes two sizes above 0: X,Y")
+    STOCK[0], STOCK[1] = size
     os.makedirs(args.folder, exist_ok=True)
     with open(args.controller, encoding="utf-8") as stream:
         controller = stream.read()
-    write_file(args.folder, "qumbra.ini", SETTINGS.format(work=args.work_pitch, move=args.move_pitch))
+    write_file(args.folder, "qumbra.ini", SETTINGS.format(work=args.work_pitch, move=args.move_pitch, x=STOCK[0], y=STOCK[1]))
     write_file(args.folder, "finish.ttl", TOOLS)
     write_file(args.folder, "finish.ctl", controller)
     write_file(args.folder, "finish.mtl", MACHINE)

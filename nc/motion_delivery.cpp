@@ -5,6 +5,7 @@
 #include "nc/motion_delivery.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "machine_setup/controller/controller_definition.h"
@@ -21,7 +22,9 @@
 #include "platform/ui/progress.h"
 #include "nc/radius_compensation.h"
 #include "nc/rapid_planning.h"
+#include "nc/reader_plugin.h"
 #include "nc/tool_change_route.h"
+#include "work_model/files/file_routines.h"
 
 int g_CycleRapidInHole = 0;
 int g_CornerMotion = 0;
@@ -716,5 +719,29 @@ void FetchNextMotion()
         if (g_DialectHeidenhain) CheckRotaryTurnOver360(0);
     } else {
         ReadAndDeliverLine();
+    }
+}
+
+int OpenNcInput()
+{
+    if (g_NcFile != nullptr) {
+        std::fclose(g_NcFile);
+        g_NcFile = nullptr;
+    }
+    if (g_ActiveReaderPlugin >= 0) return StartNcReadPlugin();
+    g_NcFile = OpenFile(g_NcFilePath, "rb");
+    if (GetDriveAndDirectory(g_NcFilePath, g_SubprogramFolder, sizeof g_SubprogramFolder) != 1) {
+        g_SubprogramFolder[0] = '\0';
+    }
+    return g_NcFile != nullptr;
+}
+
+void CloseNcInput(int pluginStarted)
+{
+    if (g_ActiveReaderPlugin < 0) {
+        if (g_NcFile != nullptr) std::fclose(g_NcFile);
+        g_NcFile = nullptr;
+    } else if (pluginStarted) {
+        CloseNcReadPlugin();
     }
 }

@@ -4,9 +4,10 @@
 // lags one block behind the line read. The block snapshots keep the state of the blocks handed out.
 //
 // Driver protocol: IndexNcFile (program run from memory), ResetInterpreterState, open the NC file (or
-// start the reader plug-in), then while g_NcRunState is below 2: FetchNextMotion, FinishBlockPosition
-// and the move from g_NcMoveStart to g_NcMoveEnd with g_MotionKind. nc/nc_motion.h wraps this for the
-// drivers.
+// start the reader plug-in: OpenNcInput), then while g_NcRunState is below 2: FetchNextMotion,
+// FinishBlockPosition and the move from g_NcMoveStart to g_NcMoveEnd with g_MotionKind. The simulation
+// thread and the tool path display take each block through the block step (simulation/block_step.h);
+// nc/nc_motion.h hands the motions out as plain records for the tests.
 #pragma once
 #include "machine_setup/machine/axis_position.h"
 #include "nc/interpreter_state.h"   // g_CycleRapidInHole
@@ -64,3 +65,11 @@ int CurrentLineCounter();
 // Sets g_CompensationOuterCorner from the end tangent of the previous element and the start tangent of
 // the new one.
 void ClassifyCompensationCorner();
+
+// Opens the NC input of a pass over the program: without a reader plug-in the NC file (g_NcFilePath,
+// "rb") as g_NcFile, a file left open before closed first, with its folder as g_SubprogramFolder
+// (empty when it has none); with one, the plug-in's start (StartNcReadPlugin). 1 when the input is open.
+int OpenNcInput();
+// Closes the NC input: g_NcFile (cleared) without a reader plug-in, else, when pluginStarted is 1,
+// the plug-in's close (CloseNcReadPlugin).
+void CloseNcInput(int pluginStarted);

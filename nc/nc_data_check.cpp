@@ -9,9 +9,9 @@
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/forward_kinematics.h"
-#include "machine_setup/machine/inverse_kinematics.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
+#include "machine_setup/machine/rotary_route.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/work_settings.h"
 #include "machine_setup/tools/current_tool.h"
@@ -204,8 +204,9 @@ void ApplyPendingLengthShift()
     g_PendingToolLengthShift = 0.0;
 }
 
-// The block end and the machine position of the motion; updates the rotary degree-to-mm factors.
-void FinishCheckMotion(double* rotaryRadii, double* degreeFactors)
+// The block end and the machine position of the motion; the rotary radii of the position before it
+// become the previous radii.
+void FinishCheckMotion(double* previousRadii, double* radii)
 {
     if (g_CoordinateShiftState == 2) g_CoordinateShiftState = 0;
     FinishBlockPosition();
@@ -219,12 +220,9 @@ void FinishCheckMotion(double* rotaryRadii, double* degreeFactors)
         }
     }
     UpdateCurrentMachinePosition();
-    double radii[2] = {0.0, 0.0};
+    previousRadii[0] = radii[0];
+    previousRadii[1] = radii[1];
     ComputeToolAxisOfPosition(&g_MachinePosition, radii);
-    for (int r = 0; r < 2; ++r) {
-        degreeFactors[r] = (radii[r] + rotaryRadii[r]) * kPi / 360.0;
-        rotaryRadii[r] = radii[r];
-    }
 }
 
 void AddDwell(double seconds)
@@ -291,20 +289,18 @@ void MeasureFeedMotion()
     }
 }
 
-// Lengths and time of a rapid motion; 0 when it does not move.
-int MeasureRapidMotion(const double* degreeFactors)
+// Lengths and time of a rapid motion (its rotary turns weighted by the tool point's travel per degree
+// between the previous radii and the radii); 0 when it does not move.
+int MeasureRapidMotion(const double* previousRadii, const double* radii)
 {
     FlushPendingFeedMove();
-    double delta[5];
+    AxisPosition move;
+    double* delta = move.axis;
     for (int a = 0; a < 3; ++a) delta[a] = g_NcMoveEnd.axis[a] - g_NcMoveStart.axis[a];
-    const int shortest[2] = {g_Rotary1Shortest, g_Rotary2Shortest};
-    for (int r = 0; r < 2; ++r) {
-        const double from = g_NcMoveStart.axis[AXIS_ROTARY1 + r], to = g_NcMoveEnd.axis[AXIS_ROTARY1 + r];
-        delta[3 + r] = (shortest[r] ? DiffRotaryAngle(from, to) : to - from) * degreeFactors[r];
+    for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
+        delta[a] = RotaryDelta(a, g_NcMoveStart.axis[a], g_NcMoveEnd.axis[a]);
     }
-    double sum = 0.0;
-    for (double d : delta) sum += d * d;
-    const double length = std::sqrt(sum);
+    const double length = MeasureStraightMoveLength(&move, previousRadii, radii);
     if (length == 0.0) return 0;
     g_CheckRapidLength += length;
     g_CheckRapidSpeedLength += length;
@@ -341,33 +337,12 @@ void ResetCheckResults()
     g_StepToolNumbers[1] = g_SpindleToolNumber;
 }
 
-// Opens the input of the pass; 0 when there is none.
-int OpenCheckInput()
-{
-    if (g_ActiveReaderPlugin >= 0) return StartNcReadPlugin();
-    g_NcFile = std::fopen(g_NcFilePath, "rb");
-    g_SubprogramFolder[0] = '\0';
-    if (g_NcFile != nullptr) SetSubprogramFolder(g_NcFilePath);
-    return g_NcFile != nullptr;
-}
-
-void CloseCheckInput()
-{
-    CloseSubprogramFiles();
-    if (g_ActiveReaderPlugin >= 0) {
-        CloseNcReadPlugin();
-    } else if (g_NcFile != nullptr) {
-        std::fclose(g_NcFile);
-    }
-    g_NcFile = nullptr;
-}
-
 // The measuring loop: one motion per pass until the input ends or an NC alarm stops it.
 void RunCheckLoop()
 {
-    double rotaryRadii[2] = {0.0, 0.0};
-    double degreeFactors[2] = {0.0, 0.0};
-    ComputeToolAxisOfPosition(&g_MachinePosition, rotaryRadii);
+    double previousRadii[2] = {0.0, 0.0};
+    double radii[2] = {0.0, 0.0};
+    ComputeToolAxisOfPosition(&g_MachinePosition, radii);
     while (g_NcRunState < NC_RUN_FINISHED) {
         FetchNextMotion();
         if (g_NcAlarmCode != 0) break;
@@ -378,7 +353,7 @@ void RunCheckLoop()
             ApplyPendingLengthShift();
             continue;
         }
-        FinishCheckMotion(rotaryRadii, degreeFactors);
+        FinishCheckMotion(previousRadii, radii);
         if (g_NcAlarmCode != 0) break;
         if (g_DwellBlock) {
             AddDwell(g_CycleDwell);
@@ -397,7 +372,7 @@ void RunCheckLoop()
             }
             MeasureFeedMotion();
         } else if (kind == MOTION_RAPID) {
-            if (!MeasureRapidMotion(degreeFactors)) continue;
+            if (!MeasureRapidMotion(previousRadii, radii)) continue;
         }
         WidenBoxes(&g_CheckExtentsWork, &g_CheckExtentsMachine, kind);
         if (IsFeedKind(kind) && g_FeedValues[0] < g_RapidFeedrate) {
@@ -419,9 +394,11 @@ void RunNcDataCheck(WindowHandle window)
     BeginProgress(window, 0, 0, g_NcFilePath, 1, "データチェック", "Check Data");
     ResetCheckResults();
     ResetInterpreterState();
-    if (OpenCheckInput()) RunCheckLoop();
+    // The input is opened as the run opens it (a path with "\" read, a folder or device refused).
+    if (OpenNcInput()) RunCheckLoop();
     if (!g_ProgramStarted) g_NcAlarmCode = NC_ALARM_NO_START_CODE;
-    CloseCheckInput();
+    CloseSubprogramFiles();
+    CloseNcInput(1);
     if (!g_PluginToolActive) {
         g_SpindleToolNumber = keptSpindleTool;
         SelectCurrentTool(keptSpindleTool, g_WorkPitch);

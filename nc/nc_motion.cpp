@@ -1,4 +1,4 @@
-// FetchNcMotion: one call of motion delivery and the block end, read out into the drivers' record.
+// FetchNcMotion: one call of motion delivery and the block end, read out into a motion record.
 #include "nc/nc_motion.h"
 
 #include "nc/block_end_position.h"

@@ -1,9 +1,14 @@
-// The one record a driver of the interpreter (the simulation thread, the NC data check, the path
-// drawing) reads per motion, and the call that hands it out. Everything a driver needs to draw, check
-// or simulate a move is here, so drivers need not read the interpreter's program-wide state.
+// The interpreter's motions as plain records: what each move of the program is (its kind, start, end,
+// arc centre, plane, feed, line and tool) and nothing of how a machine makes it, for readers that only
+// follow the program's path: the motion tests, the test that holds it against the simulation's path
+// (tests/simulation/motion_record_test.cpp) and the motion delivery fuzzer. The drivers do not read it:
+// they need the whole block (tool words, modes, coordinate settings, machine-coordinate and tilted-plane
+// blocks, the rotary route), so the simulation thread and the tool path display turn each block into
+// its machine moves through the block step (simulation/block_step.h), and the NC data check reads the
+// interpreter's state after each motion.
 #pragma once
 
-// One motion, in the frame of the move handed to the drivers (program target plus tool-length or
+// One motion, in the frame of the move motion delivery hands out (program target plus tool-length or
 // head-tip offset, turned by the coordinate rotations and reflected by the mirror).
 struct NcMotion {
     int kind;            // MotionKind: 0 rapid, 1 linear, 2 clockwise arc, 3 counter-clockwise arc,
@@ -28,7 +33,7 @@ struct NcMotion {
 // end are then both where the tool stays, whatever the modal kind), a block that raised an NC alarm.
 // Each move starts where the tool stands, in the coordinate system of its block (a block that sets a
 // coordinate system moves nothing, and the moves after it are given in the new one): the moves alone
-// are the tool's path, both legs of a reference return included. The driver calls again while
-// motion->last is 0. The driver has opened the NC file (or the reader plug-in) and reset the
+// are the tool's path, both legs of a reference return included. The reader calls again while
+// motion->last is 0. The reader has opened the NC file (or the reader plug-in) and reset the
 // interpreter before the first call (see nc/motion_delivery.h).
 int FetchNcMotion(NcMotion* motion);

@@ -8,25 +8,22 @@
 #include <vector>
 
 #include "machine_setup/controller/controller_definition.h"
-#include "machine_setup/controller/work_coordinates.h"
 #include "machine_setup/machine/forward_kinematics.h"
-#include "machine_setup/machine/inverse_kinematics.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/simulation_services.h"
-#include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/machine/stroke_limits.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_profile.h"
 #include "machine_setup/tools/tool_table.h"
-#include "nc/block_end_position.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
 #include "nc/nurbs.h"
 #include "nc/reader_plugin.h"
 #include "platform/ui/shell_services.h"
+#include "simulation/block_step.h"
 #include "simulation/checks/check_flags.h"
 #include "simulation/kernel/cutting.h"
 #include "simulation/checks/head_interference.h"
@@ -39,7 +36,6 @@
 #include "simulation/run_state.h"
 #include "simulation/simulation_thread.h"
 #include "simulation/reports/tool_length_results.h"
-#include "work_model/geometry.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
 
@@ -48,46 +44,8 @@ int g_CutStepsAhead = CUT_STEPS_AHEAD;
 namespace {
 
 const double kPi = 3.14159265358979323846;
-// More sub-steps than this in one move means an absurd length or pitch; the move is cut in this many.
-const double kMaxSubSteps = 1e8;
 // Angular positions of a turning work per sub-step at most.
 const double kMaxTurningPositions = 1e5;
-
-int IsArc(int kind)
-{
-    return kind == MOTION_ARC_CW || kind == MOTION_ARC_CCW;
-}
-
-// The signed turn of a rotary axis from a to b: the shortest way when the axis takes it.
-double RotaryDelta(int axis, double a, double b)
-{
-    const int shortest = axis == AXIS_ROTARY1 ? g_Rotary1Shortest : g_Rotary2Shortest;
-    return shortest ? DiffRotaryAngle(a, b) : b - a;
-}
-
-int TakesShortestWay(int axis)
-{
-    return axis == AXIS_ROTARY1 ? g_Rotary1Shortest : g_Rotary2Shortest;
-}
-
-// The angle a rotary axis starts its move from. A shortest-way move ends at its start plus the turn
-// (350 + 20 = 370 where the program says 10), so the next move goes on from the angle the axis
-// reached, when that is the program's start angle up to whole turns: the same double on both sides,
-// where the program's angle would move the tool by the rounding of a turn.
-double RotaryMoveStart(int axis)
-{
-    const double start = g_NcMoveStart.axis[axis];
-    if (!TakesShortestWay(axis)) return start;
-    const double reached = g_ControlPoint.axis[axis];
-    return std::fabs(std::remainder(reached - start, 360.0)) < 1e-9 ? reached : start;
-}
-
-// An angle of a shortest-way axis brought into the axis range when the machine gives one.
-void WrapIntoAxisRange(int axis, double* angle)
-{
-    if (!TakesShortestWay(axis) || g_StrokeLimitSetCount <= 0 || !g_StrokeLimits[0].enabled[axis]) return;
-    WrapAngleIntoRange(angle, g_StrokeLimits[0].range[2 * axis], g_StrokeLimits[0].range[2 * axis + 1]);
-}
 
 // The tag of the cut: the block's line (the sub-program level's counter inside one), negated for a
 // corner of the cutter compensation.
@@ -188,205 +146,6 @@ int HolderOrCutFlagRaised()
     return f.arbor || f.taper || f.attachment || f.length || f.chip;
 }
 
-struct MovePlan {
-    int n;
-    int machineMove;            // planned in machine coordinates
-    double increments[5];       // per sub-step: X, Y, Z (program or machine), rotary 1, rotary 2
-    double angleStep;           // arcs: sweep per sub-step (radians, negative clockwise)
-    double spindleAxisStep;
-    AxisPosition start;         // program start (or machine start of a machine-coordinate move)
-    AxisPosition end;           // the control point of the move end (program moves)
-    int toolAxisFrame;          // tool-centre vector mode: the rotary values follow the tool axis
-    double frameAngleStep;      // its turn of the tool axis about the path per sub-step (radians)
-    double direction[3];        // its unit path direction of a straight move (none: zero)
-};
-
-// Tool-centre vector mode: the tool axis of sub-step k, from the block's start axis, its per-step
-// change and the turn about the path, solved for rotary angles; the control point's rotary values
-// are those angles less the work offset's rotary parts. No solution keeps the rotary values as they
-// are (the interpreter raised the tool-axis alarm for the block already).
-void InterpolateToolAxisFrame(const MovePlan& p, int k)
-{
-    double direction[3] = {p.direction[0], p.direction[1], p.direction[2]};
-    double toolAxis[3];
-    ComputePathPointToolFrame(g_ControlPoint.axis, p.frameAngleStep, k, direction, toolAxis);
-    if (!(toolAxis[0] * toolAxis[0] + toolAxis[1] * toolAxis[1] + toolAxis[2] * toolAxis[2] > 0.0)) return;
-    for (int a = 0; a < 3; ++a) g_ToolAxisVector[a] = toolAxis[a];
-    const double previous[2] = {g_MachinePosition.axis[AXIS_ROTARY1], g_MachinePosition.axis[AXIS_ROTARY2]};
-    const int ranges[2] = {g_Rotary1RangeGiven, g_Rotary2RangeGiven};
-    double angles[2] = {0.0, 0.0};
-    if (!SolveInverseKinematics(toolAxis, previous, ranges, g_Rotary1Range, g_Rotary2Range, angles)) return;
-    g_ControlPoint.axis[AXIS_ROTARY1] = angles[0] - g_ActiveWorkOffset.axis[AXIS_ROTARY1];
-    g_ControlPoint.axis[AXIS_ROTARY2] = angles[1] - g_ActiveWorkOffset.axis[AXIS_ROTARY2];
-}
-
-// Sub-step k of a program-coordinate move into g_ControlPoint (and g_ZTurnAngle).
-void InterpolateProgramPoint(const MovePlan& p, int k)
-{
-    if (k == p.n) {
-        g_ControlPoint = p.end;
-        g_ZTurnAngle = g_SpindleAxisPosition;
-        if (p.toolAxisFrame) {
-            InterpolateToolAxisFrame(p, k);
-            for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) WrapIntoAxisRange(a, &g_ControlPoint.axis[a]);
-        }
-        return;
-    }
-    if (IsArc(g_MotionKind)) {
-        const double t = static_cast<double>(k) / p.n;
-        const double r = (1.0 - t) * g_ArcStartRadius + t * g_ArcEndRadius;
-        const double angle = k * p.angleStep;
-        const double c = std::cos(angle), s = std::sin(angle);
-        const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2, an = g_PlaneNormalAxis;
-        const double* u = g_ArcStartDirection;
-        g_ControlPoint.axis[a1] = g_MoveArcCentre[a1] + r * (u[a1] * c - u[a2] * s);
-        g_ControlPoint.axis[a2] = g_MoveArcCentre[a2] + r * (u[a2] * c + u[a1] * s);
-        g_ControlPoint.axis[an] = p.start.axis[an] + k * p.increments[an];
-    } else {
-        for (int a = 0; a < 3; ++a) g_ControlPoint.axis[a] = p.start.axis[a] + k * p.increments[a];
-    }
-    g_ZTurnAngle = g_SpindleAxisPrevious + k * p.spindleAxisStep;
-    if (p.toolAxisFrame) {
-        InterpolateToolAxisFrame(p, k);
-    } else {
-        for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) g_ControlPoint.axis[a] = p.start.axis[a] + k * p.increments[a];
-    }
-    for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) WrapIntoAxisRange(a, &g_ControlPoint.axis[a]);
-}
-
-void InterpolateMachinePoint(const MovePlan& p, int k)
-{
-    if (k == p.n) {
-        g_MachinePosition = g_MachineAxisWords;
-        return;
-    }
-    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-        g_MachinePosition.axis[a] = g_RunStartMachinePosition.axis[a] + k * p.increments[a];
-    }
-}
-
-// Plans the move; 0 when it is not simulated (dropped, too short, a rapid ignored), 2 for a NURBS
-// block (stepped span by span), -1 when the run ends before the move.
-int PlanMove(MovePlan* p)
-{
-    const int kind = g_MotionKind;
-    const int code = g_LastGCode;
-    AxisPosition start = g_NcMoveStart;
-    for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) start.axis[a] = RotaryMoveStart(a);
-    AxisPosition delta;
-    ComputeToolAxisOfPosition(&g_MachineAxisWords, g_RotaryRadii);
-    for (int a = 0; a < 3; ++a) delta.axis[a] = g_NcMoveEnd.axis[a] - g_NcMoveStart.axis[a];
-    for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
-        delta.axis[a] = RotaryDelta(a, g_NcMoveStart.axis[a], g_NcMoveEnd.axis[a]);
-    }
-    g_MoveDelta = delta;
-    const double spindleAxisDelta = g_SpindleAxisPosition - g_SpindleAxisPrevious;
-    const int referencePhase2 = g_ReferenceReturnPhase == 2;
-    const int machineMove = g_MachineCoordinateBlock || code == GCODE_TOOL_AXIS_CONTROL ||
-                            code == GCODE_TOOL_AXIS_CONTROL_TIP_KEPT || referencePhase2;
-    if ((code == GCODE_TILTED_PLANE || code == GCODE_ROTARY_FOLLOW) && SettleTiltedPlaneBlock(&delta)) return 0;
-
-    // Blocks that move nothing are dropped.
-    if (!g_RotaryFollowState && !g_RotaryFollowMode && !g_MachineCoordinateBlock) {
-        const int tiltChange = g_WireTaperMode != 0 && (g_ToolAxisChange[0] != 0.0 || g_ToolAxisChange[1] != 0.0);
-        if (code != GCODE_TOOL_AXIS_CONTROL && code != GCODE_TOOL_AXIS_CONTROL_TIP_KEPT && !referencePhase2 &&
-            !IsArc(kind) && kind != MOTION_NURBS_SPAN &&
-            delta.axis[0] == 0.0 &&
-            delta.axis[1] == 0.0 && delta.axis[2] == 0.0 && delta.axis[3] == 0.0 && delta.axis[4] == 0.0 &&
-            !tiltChange) {
-            return 0;
-        }
-    } else if (g_RotaryFollowMode) {
-        const int linearDelta = delta.axis[0] != 0.0 || delta.axis[1] != 0.0 || delta.axis[2] != 0.0;
-        if (!g_MoveChanged && code != GCODE_TOOL_AXIS_CONTROL && code != GCODE_TOOL_AXIS_CONTROL_TIP_KEPT &&
-            !(IsArc(kind) && g_ArcLength > 0.0) && !referencePhase2 &&
-            (g_CannedCycleCode == GCODE_CYCLE_CANCEL || !linearDelta)) {
-            return 0;
-        }
-    }
-    if (IsArc(kind) && !(g_ArcLength > 0.0)) return 0;
-
-    // The control point of the move end.
-    p->end = g_NcMoveEnd;
-    for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
-        if (TakesShortestWay(a)) p->end.axis[a] = start.axis[a] + delta.axis[a];
-        WrapIntoAxisRange(a, &p->end.axis[a]);
-    }
-    g_ControlPoint.axis[0] = p->end.axis[0];
-    g_ControlPoint.axis[1] = p->end.axis[1];
-    g_ControlPoint.axis[2] = p->end.axis[2];
-    g_ControlPoint.axis[3] = p->end.axis[3];
-    g_ControlPoint.axis[4] = p->end.axis[4];
-
-    // Locked rotary axes commanded to turn.
-    if (g_ToolChangeRouteSteps <= 0) {
-        if (g_Rotary1Locked && delta.axis[AXIS_ROTARY1] != 0.0) g_NcAlarmCode = NC_ALARM_ROTARY1_LOCKED;
-        if (g_Rotary2Locked && delta.axis[AXIS_ROTARY2] != 0.0) g_NcAlarmCode = NC_ALARM_ROTARY2_LOCKED;
-    }
-    if (g_NcAlarmCode > 0) {
-        g_RunEnded = 1;
-        return -1;
-    }
-    g_RapidCheckActive = g_InterferenceCheck >= 1 && (kind == MOTION_RAPID || g_FeedValues[0] >= g_RapidFeedrate);
-    if (kind == MOTION_NURBS_SPAN) return 2;
-    if (kind == MOTION_RAPID && g_IgnoreG00) return 0;
-
-    double length;
-    if (IsArc(kind)) {
-        const double h = delta.axis[g_PlaneNormalAxis];
-        length = std::sqrt(g_ArcLength * g_ArcLength + h * h);
-    } else {
-        length = MeasureStraightMoveLength(&delta, g_PrevRotaryRadii, g_RotaryRadii);
-    }
-    const int wireTilt = g_WireTaperMode && (g_ToolAxisChange[0] != 0.0 || g_ToolAxisChange[1] != 0.0);
-    if (!(length >= g_LengthInputTolerance) && !wireTilt && !g_RotaryFollowState && !g_RotaryFollowMode &&
-        !machineMove) {
-        return 0;
-    }
-    p->machineMove = machineMove;
-    p->start = start;
-    p->angleStep = 0.0;
-    if (machineMove) {
-        AxisPosition d;
-        for (int a = 0; a < 3; ++a) d.axis[a] = g_MachineAxisWords.axis[a] - g_RunStartMachinePosition.axis[a];
-        for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
-            d.axis[a] = RotaryDelta(a, g_RunStartMachinePosition.axis[a], g_MachineAxisWords.axis[a]);
-        }
-        ComputeToolAxisOfPosition(&g_RunStartMachinePosition, g_PrevRotaryRadii);
-        ComputeToolAxisOfPosition(&g_MachineAxisWords, g_RotaryRadii);
-        length = MeasureStraightMoveLength(&d, g_PrevRotaryRadii, g_RotaryRadii);
-        delta = d;
-        g_MoveDelta = d;
-    }
-    p->n = CountMoveSubSteps(length, g_MovePitch);
-    g_StepLength = length / p->n;
-    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) p->increments[a] = delta.axis[a] / p->n;
-    if (IsArc(kind) && !machineMove) {
-        p->angleStep = g_FeedValues[1] / p->n;
-        if (kind == MOTION_ARC_CW) p->angleStep = -p->angleStep;
-    }
-    p->spindleAxisStep = spindleAxisDelta / p->n;
-    p->toolAxisFrame = 0;
-    p->frameAngleStep = 0.0;
-    p->direction[0] = p->direction[1] = p->direction[2] = 0.0;
-    if (g_ToolCentreMode == 2 && !machineMove &&
-        (g_TclVectorInterpolation || g_SecondRotationAngle != 0.0 || g_PlaneRotationAngle != 0.0)) {
-        p->toolAxisFrame = 1;
-        for (int a = 0; a < 3; ++a) g_StepAxisIncrements[a] = g_ToolAxisChange[a] / p->n;
-        p->frameAngleStep = (g_PlaneRotationAngle - g_SecondRotationAngle) / p->n;
-        if (!IsArc(kind) && (delta.axis[AXIS_X] != 0.0 || delta.axis[AXIS_Y] != 0.0)) {
-            const double* d = delta.axis;
-            const double size = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-            for (int a = 0; a < 3; ++a) p->direction[a] = d[a] / size;
-        }
-    }
-    if (g_RotaryFollowState == -1) g_RotaryFollowState = 0;
-    StoreRunFlag(g_RealCutDisplayMove, (g_RealRotation && (delta.axis[3] != 0.0 || delta.axis[4] != 0.0)) ||
-                                           (g_RealRapid && kind == MOTION_RAPID &&
-                                            g_CannedCycleCode == GCODE_CYCLE_CANCEL));
-    return 1;
-}
-
 // What computing a sub-step's position leaves for the rest of the step.
 struct StepPosition {
     AxisPosition controlPoint;
@@ -421,19 +180,11 @@ void RestoreStepPosition(const StepPosition& s)
     for (int i = 0; i < 4; ++i) g_RotaryCosSin[i] = s.rotaryCosSin[i];
 }
 
-// Sub-step k's control point, machine position, tool tip and axis, and the cut's colour and tag.
-void ComputeStepPosition(const MovePlan& plan, int k)
+// Sub-step k's position (ComputeStepPosition) with the cut's colour and tag.
+void PlaceStep(const MovePlan& plan, int k)
 {
-    if (plan.machineMove) {
-        InterpolateMachinePoint(plan, k);
-    } else {
-        InterpolateProgramPoint(plan, k);
-    }
+    ComputeStepPosition(plan, k);
     SetCutColourAndTag(CutTag());
-    UpdateCurrentMachinePosition();
-    // The machine's rotary angles in the axis range as the control point's (a whole turn changes
-    // neither the tool tip nor the tool axis).
-    for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) WrapIntoAxisRange(a, &g_MachinePosition.axis[a]);
 }
 
 // Whether the sub-steps of the move may be cut ahead of their checks, several in one pass of the
@@ -790,18 +541,12 @@ int CanCutNurbsAhead()
     return CanCutPositionsTogether();
 }
 
-// Sub-step i of m of NURBS span j: the curve point through the block end into the control point, the
-// machine position, the tool tip and axis, the cut colour (never the rapid mark) and tag.
-void ComputeNurbsStepPosition(int j, int i, int m)
+// Sub-step i of m of NURBS span j (ComputeNurbsStepPosition) with the cut's colour (never the rapid
+// mark) and tag.
+void PlaceNurbsStep(int j, int i, int m)
 {
-    const double* knots = g_NurbsCurve.knots;
-    const double t = i == m ? knots[j + 1] : knots[j] + i * (knots[j + 1] - knots[j]) / m;
-    EvaluateNurbsPoint(g_NurbsOrder, g_NurbsPointCount, knots, j, t, g_NcTargetPosition.axis);
-    FinishBlockPosition();
-    g_ControlPoint = g_NcMoveEnd;
+    ComputeNurbsStepPosition(j, i, m);
     SetCutColourAndTag(CutTag());
-    UpdateCurrentMachinePosition();
-    for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) WrapIntoAxisRange(a, &g_MachinePosition.axis[a]);
 }
 
 // A NURBS block, span by span: each knot span of length is cut in max(1, ceil(span length / pitch))
@@ -821,10 +566,9 @@ int RunNurbsBlock()
     g_LastMoveStepCount = 0;
     const int order = g_NurbsOrder;
     for (int j = order - 1; j < g_NurbsPointCount && !stopRun && !aborted && g_OvertravelAxis < 0; ++j) {
-        const double* knots = g_NurbsCurve.knots;
-        if (!(knots[j] < knots[j + 1])) continue;
-        const double length = MeasureNurbsSpan(j);
-        const int m = CountMoveSubSteps(length, g_MovePitch);
+        double length = 0.0;
+        const int m = CountNurbsSpanSteps(j, &length);
+        if (m == 0) continue;
         g_StepLength = length / m;
         g_LastMoveStepCount += m;
         CutPass& p = s_Pass;
@@ -833,7 +577,7 @@ int RunNurbsBlock()
             p.moves.push_back(CapturePassMove(m));
         }
         for (int i = 1; i <= m; ++i) {
-            ComputeNurbsStepPosition(j, i, m);
+            PlaceNurbsStep(j, i, m);
             g_AlarmPositionSaved = 0;
             if (g_StrokeLimitSetCount > 0) {
                 const int axis = FindNearestAxisOvertravel(g_MachinePosition.axis);
@@ -872,8 +616,7 @@ int RunNurbsBlock()
         if (LoadRunFlag(g_AbortRequest)) aborted = 1;
     }
     if (cutAhead && !aborted && CutAndCheckPass(1)) aborted = 1;
-    g_RunStartMachinePosition = g_MachinePosition;
-    g_MachineAxisWords = g_MachinePosition;
+    PlanFromMachinePosition();
     if (g_RunEnded == 1 || stopRun || aborted || g_OvertravelAxis >= 0) return MOVE_END_RUN;
     if (LoadRunFlag(g_StopMode) == 3 && !IsFrameMinimised()) WaitForStepDisplay(0);
     if (((LoadRunFlag(g_PauseReasonCount) && g_StopOnCheck) || LoadRunFlag(g_RadiusOffsetAlarm)) &&
@@ -886,17 +629,16 @@ int RunNurbsBlock()
     return g_CheckFlags.limit ? MOVE_END_RUN : MOVE_NEXT_BLOCK;
 }
 
-int RunMoveSteps(int carry)
+// The move the block step planned (planned: its BlockStepOutcome), with carry as RunMoveInPass.
+int RunMoveSteps(const MovePlan& plan, int planned, int carry)
 {
-    MovePlan plan;
-    const int planned = PlanMove(&plan);
-    if (planned == 2) return RunNurbsBlock();
-    g_LastMoveStepCount = planned > 0 ? plan.n : 0;
-    if (planned < 0) {
+    if (planned == BLOCK_STEP_NURBS) return RunNurbsBlock();
+    g_LastMoveStepCount = planned == BLOCK_STEP_MOVE ? plan.n : 0;
+    if (planned == BLOCK_STEP_END_RUN) {
         CutAndCheckPass(0);
         return MOVE_END_RUN;
     }
-    if (planned == 0) {
+    if (planned != BLOCK_STEP_MOVE) {
         if (!carry) CutAndCheckPass(0);
         return MOVE_NEXT_BLOCK;
     }
@@ -917,7 +659,7 @@ int RunMoveSteps(int carry)
         if (p.count == 0) StartPass();
         p.moves.push_back(CapturePassMove(n));
         for (int k = 1; k <= n; ++k) {
-            ComputeStepPosition(plan, k);
+            PlaceStep(plan, k);
             if (g_StrokeLimitSetCount > 0) {
                 const int axis = FindNearestAxisOvertravel(g_MachinePosition.axis);
                 if (axis >= 0) {
@@ -950,7 +692,7 @@ int RunMoveSteps(int carry)
         }
     } else {
         for (int k = 1; k <= n; ++k) {
-            ComputeStepPosition(plan, k);
+            PlaceStep(plan, k);
             g_AlarmPositionSaved = 0;
             if (g_StrokeLimitSetCount > 0) {
                 g_OvertravelAxis = FindNearestAxisOvertravel(g_MachinePosition.axis);
@@ -972,8 +714,7 @@ int RunMoveSteps(int carry)
             }
         }
     }
-    g_RunStartMachinePosition = g_MachinePosition;
-    g_MachineAxisWords = g_MachinePosition;
+    PlanFromMachinePosition();
     if (g_RunEnded == 1 || stopRun || aborted || g_OvertravelAxis >= 0) return MOVE_END_RUN;
     if (LoadRunFlag(g_RunMode) == RUN_SKIP_CUTTING && !LoadRunFlag(g_RealCutDisplayMove) && !IsFrameMinimised()) {
         const int counter = CurrentLineCounter();
@@ -992,88 +733,6 @@ int RunMoveSteps(int carry)
 }
 
 }  // namespace
-
-// The block of a tilted working plane (G68.2, code 682, or code 254): the tool stands where it is
-// while the plane's tool axis is taken. With the HEIDENHAIN and SIEMENS dialects the rotary axes turn
-// to the plane's tool axis and the block's move goes on to that point (delta is planned anew); in the
-// other dialects the block ends here. Returns 1 when the block ends (next block), 0 when its move goes
-// on.
-int SettleTiltedPlaneBlock(AxisPosition* delta)
-{
-    const int code = g_LastGCode;
-    const int siemens = g_DialectSiemens != 0;
-    const int keywordDialect = siemens || g_DialectHeidenhain;
-    AxisPosition position = g_MachinePosition;
-    double planeAngles[2] = {position.axis[AXIS_ROTARY1], position.axis[AXIS_ROTARY2]};
-    if (keywordDialect && g_MachineKind != MACHINE_NONE) {  // no rotary axis to turn on a three-axis machine
-        const double planeZ[3] = {g_TiltedPlaneMatrix[6], g_TiltedPlaneMatrix[7], g_TiltedPlaneMatrix[8]};
-        double axis[3] = {planeZ[0], planeZ[1], planeZ[2]};
-        if (g_WorkCoordRotated) RotateVector(g_ActiveWorkRotation, planeZ, axis);
-        const int ranges[2] = {g_Rotary1RangeGiven, g_Rotary2RangeGiven};
-        double angles[2] = {planeAngles[0], planeAngles[1]};
-        // No solution keeps the angles (the interpreter raised the tool-axis alarm for the block).
-        if (SolveInverseKinematics(axis, planeAngles, ranges, g_Rotary1Range, g_Rotary2Range, angles)) {
-            planeAngles[0] = angles[0];
-            planeAngles[1] = angles[1];
-        }
-        position.axis[AXIS_ROTARY1] = planeAngles[0];
-        position.axis[AXIS_ROTARY2] = planeAngles[1];
-    }
-    ApplyForwardKinematics(&position, g_ToolTipPoint, g_ToolAxisVector);
-    if (code == GCODE_TILTED_PLANE && g_CurrentToolLength != 0.0) {
-        for (int a = 0; a < 3; ++a) g_ToolTipPoint[a] += g_CurrentToolLength * g_ToolAxisVector[a];
-    }
-    double work[3];
-    MachineToWorkCoordinates(g_ToolTipPoint, work);
-    for (int a = 0; a < 3; ++a) g_ControlPoint.axis[a] = work[a];
-    g_NcTargetPosition = g_ControlPoint;
-    const int toolAxis = g_ToolAxisIndex >= 0 && g_ToolAxisIndex < 3 ? g_ToolAxisIndex : 2;
-    if (siemens) {
-        g_NcMoveEnd = g_ControlPoint;
-        if (g_ToolLengthCompOn && g_ToolCentreMode == 0) g_NcMoveEnd.axis[toolAxis] += g_ToolLengthOffset;
-    } else if (code == GCODE_TILTED_PLANE) {
-        FinishBlockPosition();
-    }
-    g_RunStartMachinePosition = g_MachinePosition;
-    g_MachineAxisWords = g_MachinePosition;
-    if (!keywordDialect) {
-        if (code == GCODE_TILTED_PLANE) return 1;
-        g_ControlPoint.axis[2] += g_CurrentToolLength;
-    }
-    g_NcMoveEnd = g_ControlPoint;
-    g_NcTargetPosition = g_ControlPoint;
-    if (g_ToolLengthCompOn) g_NcTargetPosition.axis[toolAxis] -= g_ToolLengthOffset;
-    if (!keywordDialect) return 1;
-    if (siemens) {
-        g_NcMoveEnd.axis[AXIS_ROTARY1] = planeAngles[0] - g_ActiveWorkOffset.axis[AXIS_ROTARY1];
-        g_NcMoveEnd.axis[AXIS_ROTARY2] = planeAngles[1] - g_ActiveWorkOffset.axis[AXIS_ROTARY2];
-        g_RotaryAxesMoving = 1;
-        for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
-            delta->axis[a] = RotaryDelta(a, g_NcMoveStart.axis[a], g_NcMoveEnd.axis[a]);
-        }
-    }
-    // The linear part goes to the new end, so that the last sub-step does not jump.
-    for (int a = 0; a < 3; ++a) delta->axis[a] = g_NcMoveEnd.axis[a] - g_NcMoveStart.axis[a];
-    g_MoveDelta = *delta;
-    return g_MoveChanged ? 0 : 1;
-}
-
-double MeasureStraightMoveLength(const AxisPosition* delta, const double previousRadii[2], const double radii[2])
-{
-    const double k1 = (previousRadii[0] + radii[0]) * kPi / 360.0;
-    const double k2 = (previousRadii[1] + radii[1]) * kPi / 360.0;
-    const double* d = delta->axis;
-    const double r1 = d[AXIS_ROTARY1] * k1, r2 = d[AXIS_ROTARY2] * k2;
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2] + r1 * r1 + r2 * r2);
-}
-
-int CountMoveSubSteps(double length, double pitch)
-{
-    if (!(pitch > 0.0) || !(length > 0.0)) return 1;
-    const double n = std::ceil(length / pitch);
-    if (!(n < kMaxSubSteps)) return static_cast<int>(kMaxSubSteps);
-    return n < 1.0 ? 1 : static_cast<int>(n);
-}
 
 int CountTurningPositions(double radius, double pitch)
 {
@@ -1109,12 +768,14 @@ void CheckCuttingLimit()
 
 int RunMove()
 {
-    return RunMoveSteps(0);
+    MovePlan plan;
+    const int planned = PlanBlockMove(BLOCK_DRIVER_RUN, &plan);
+    return RunMoveSteps(plan, planned, 0);
 }
 
-int RunMoveInPass()
+int RunMoveInPass(const MovePlan& plan, int planned)
 {
-    return RunMoveSteps(1);
+    return RunMoveSteps(plan, planned, 1);
 }
 
 void CutWaitingSubSteps()

@@ -9,7 +9,6 @@
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/work_coordinates.h"
-#include "machine_setup/machine/forward_kinematics.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/modal_values.h"
@@ -18,11 +17,7 @@
 #include "machine_setup/settings/view_settings_services.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/work_settings.h"
-#include "machine_setup/tools/current_tool.h"
-#include "machine_setup/tools/tool_length_reference.h"
-#include "machine_setup/tools/tool_profile.h"
 #include "machine_setup/tools/tool_table.h"
-#include "nc/block_end_position.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
 #include "nc/nc_line_reader.h"
@@ -35,6 +30,7 @@
 #include "platform/ui/event_core.h"
 #include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
+#include "simulation/block_step.h"
 #include "simulation/checks/check_flags.h"
 #include "simulation/checks/mounted_tools.h"
 #include "simulation/kernel/cutting.h"
@@ -75,8 +71,7 @@ namespace {
 // What a pass of the block loop leads to.
 enum PassOutcome {
     PASS_NEXT = 0,      // the next block
-    PASS_END_RUN = 1,   // the run ends
-    PASS_GO_ON = 2      // (settled blocks) the block goes on to the move
+    PASS_END_RUN = 1    // the run ends
 };
 
 const int kStopPollMs = 100;
@@ -126,13 +121,6 @@ void ShowCurrentBlock()
     EndPanelDraw(g_MainWindow);
 }
 
-void RepaintToolPanel()
-{
-    if (IsFrameMinimised() || !g_ShowToolPanel || g_ToolPanelWindow == nullptr) return;
-    StoreRunFlag(g_RepaintState, 1);
-    SendUiMessage(g_ToolPanelWindow, WM_PAINT, 0, 0);
-}
-
 // Waits at a stop block until GO; 0 when an abort ended the wait (or came before it). The UI thread may
 // read the run's data while the thread waits here (it sees g_RunWaitingForGo and holds on until it
 // clears it). An abort clears g_RunWaitingForGo too, after raising g_AbortRequest: the request is
@@ -152,236 +140,6 @@ int WaitForGo()
     }
     BeginRunToolUse();
     return resumed;
-}
-
-void SetStepTool()
-{
-    if (g_MachineStepCount >= 0 && g_MachineStepCount < MACHINING_STEP_SLOTS) {
-        g_StepToolNumbers[g_MachineStepCount] = g_SpindleToolNumber;
-    }
-}
-
-// The snapshot of the step that ends: numbered from 1 with its tool, only when it removed material.
-void SavePerStepSnapshot()
-{
-    if (!g_SnapshotPerStep) return;
-    const int k = g_MachineStepCount;
-    if (k < 0 || k >= MACHINING_STEP_SLOTS) return;
-    if (k == 0 && !g_StepCutMarks[0]) return;
-    if (k + 1 >= MACHINING_STEP_SLOTS) return;  // every step slot is used: later steps share the last
-    g_MachineStepCount = k + 1;
-    if (!g_StepCutMarks[k]) return;
-    const int written = std::snprintf(g_WorkSavePath, sizeof g_WorkSavePath, "%s_%03d_T%03d.DME", g_SnapshotBaseName,
-                                      k + 1, g_StepToolNumbers[k]);
-    if (written < 0 || written >= static_cast<int>(sizeof g_WorkSavePath)) {
-        g_WorkSavePath[0] = '\0';  // a name that does not fit is not cut short into another file's name
-        NoteUnsavedSnapshot(g_SnapshotBaseName);
-        return;
-    }
-    if (SaveWorkModel(&g_WorkModels[g_CurrentWorkIndex], g_WorkSavePath, 0, g_ExportInWorkCoordinates, g_WorkCoordRotated,
-                      g_ActiveWorkInverseRotation, g_ActiveWorkOrigin) != 1) {
-        NoteUnsavedSnapshot(g_WorkSavePath);
-    }
-}
-
-void MakeSpindleToolCurrent(int tool)
-{
-    g_SpindleToolNumber = tool;
-    if (SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch) != 1 && g_RunRefusedTool < 0) {
-        g_RunRefusedTool = tool;
-        // A tool called by a name no tool has is named as the program wrote it.
-        std::snprintf(s_RefusedToolName, sizeof s_RefusedToolName, "%s", tool == 0 ? g_UnknownToolName : "");
-    }
-}
-
-// The tool change of the block: swap (WAIT2 with M6 and a tool call), direct, or pre-select.
-void ChangeTool()
-{
-    if (g_CommandedToolNumber < 0 || g_ToolChangeRouteSteps > 0) return;
-    const int m6 = g_LastMCode == 6;
-    const int commanded = g_CommandedToolNumber;
-    const int swap = g_AtcType == ATC_WAIT2 && m6 && g_ToolCallNumber >= 0;
-    const int direct = !swap && (g_AtcType == ATC_DIRECT || m6 || g_AtcType < ATC_WAIT);
-    if (!swap && !direct) {
-        const int changed = g_SelectedToolNumber != commanded;
-        g_SelectedToolNumber = commanded;
-        if (changed && !IsFrameMinimised() && g_ShowToolPanel) {
-            StoreRunFlag(g_ToolDialogRefresh, 2);
-            RepaintToolPanel();
-        }
-        SetStepTool();
-        return;
-    }
-    const int incoming = swap ? g_SelectedToolNumber : commanded;
-    if (incoming >= 0 && incoming < TOOL_LAYOUT_SLOTS && g_ToolLayoutFlags[incoming]) {
-        const int s = g_SpindleToolNumber;
-        if (s == 0 || (s > 0 && s < TOOL_LAYOUT_SLOTS && g_ToolLayoutFlags[s])) g_ToolChangeInProgress = 1;
-        g_PreviousTool = s;
-    }
-    if (direct) g_SelectedToolNumber = commanded;
-    WriteToolLengthResult();
-    g_ToolContactState = CONTACT_RAPID_OR_TOOL_CHANGE;
-    SavePerStepSnapshot();
-    MakeSpindleToolCurrent(incoming);
-    if (swap) {
-        g_SelectedToolNumber = commanded;
-        ApplyForwardKinematics(&g_MachinePosition, g_ToolTipPoint, g_ToolAxisVector);
-        RepaintToolPanel();
-    } else {
-        RepaintToolPanel();
-        g_CommandedToolNumber = -1;
-        if (g_DialectHeidenhain || g_DialectSiemens) ComputeToolLengthReference();
-        ApplyForwardKinematics(&g_MachinePosition, g_ToolTipPoint, g_ToolAxisVector);
-    }
-    SetStepTool();
-}
-
-// The interpreter's positions (move start and end, previous and target) taken again from where the
-// machine stands, less the active work offset. Called when a coordinate shift ends (G354) or when a
-// tool-length shift is pending while one holds: the interpreter's own positions then no longer match
-// the machine, and the next move must start where the tool is.
-void ResynchroniseFromMachine()
-{
-    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-        g_NcMoveStart.axis[a] = g_MachinePosition.axis[a] - g_ActiveWorkOffset.axis[a];
-    }
-    g_NcMoveEnd = g_NcPreviousPosition = g_NcTargetPosition = g_NcMoveStart;
-    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-        g_MachinePosition.axis[a] = g_ActiveWorkOffset.axis[a] + g_NcMoveStart.axis[a];
-    }
-    g_RunStartMachinePosition = g_MachinePosition;
-    g_MachineAxisWords = g_MachinePosition;
-    g_PendingToolLengthShift = 0.0;
-}
-
-// A rotation cancel while the rotation is already off: the move starts where the machine stands and
-// ends shifted along the tool by the difference between the tool's length and the length the program
-// refers to, so the cancel block moves the tool only by that difference.
-void RederiveAfterRotationCancel()
-{
-    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-        g_NcMoveStart.axis[a] = g_MachinePosition.axis[a] - g_ActiveWorkOffset.axis[a];
-    }
-    g_MachineAxisWords = g_MachinePosition;
-    const double d = g_ToolLength - g_CurrentToolLength;
-    g_NcMoveEnd = g_NcMoveStart;
-    if (g_ToolDirectionTilted) {
-        for (int a = 0; a < 3; ++a) g_NcMoveEnd.axis[a] = g_NcMoveStart.axis[a] - d * g_ToolDirection[a];
-    } else {
-        g_NcMoveEnd.axis[AXIS_Z] = g_NcMoveStart.axis[AXIS_Z] - d;
-    }
-    g_NcTargetPosition = g_NcMoveEnd;
-    if (g_AutomaticToolOffset) {
-        g_NcTargetPosition.axis[AXIS_X] -= g_HeadTipOffset[0];
-        g_NcTargetPosition.axis[AXIS_Z] -= g_HeadTipOffset[2];
-    } else if (g_ToolLengthCompOn && g_ToolAxisIndex >= 0 && g_ToolAxisIndex < 3) {
-        g_NcTargetPosition.axis[g_ToolAxisIndex] -= g_ToolLengthOffset;
-    }
-    g_RotaryFollowMode = 0;
-    g_RebuildAxisTriad = 1;
-    if (!IsFrameMinimised()) DrawAxisLabelColumn();
-}
-
-// Tool-centre control switched on: the move starts at the control point with the tool length applied
-// along the tool axis, and the rotary angles shown start from zero.
-void StartToolCentreControl()
-{
-    g_RotaryDisplayAngles[0] = g_RotaryDisplayAngles[1] = 0.0;
-    ApplyToolLengthCorrection(g_ToolTipPoint, g_ToolAxisVector);
-    for (int a = 0; a < 3; ++a) g_NcMoveStart.axis[a] = g_ControlPoint.axis[a];
-    if (!IsFrameMinimised()) DrawAxisLabelColumn();
-    g_ToolCentreOn = 0;
-    if (!g_MoveChanged) g_NcMoveEnd = g_NcTargetPosition = g_NcMoveStart;
-}
-
-int IsRotationCancelCode(int code)
-{
-    return code == GCODE_ROTATION_CANCEL || code == GCODE_ROTARY_FOLLOW_CANCEL ||
-           (g_DialectCode == DIALECT_OSP && code == GCODE_OSP_ROTATION_CANCEL);
-}
-
-// The blocks that change coordinates or modes, settled before the move.
-int SettleBlockBeforeMove()
-{
-    const int code = g_LastGCode;
-    if (code == GCODE_COORDINATE_SETTING) {
-        g_NcMoveStart = g_ControlPoint;
-        UpdateCurrentMachinePosition();
-        return PASS_NEXT;
-    }
-    if (IsBlockWithoutMove()) return PASS_NEXT;  // G68, the mirror codes, a dropped block under rotation
-    if (g_CoordinateShiftState == 1) {
-        if (g_RotaryFollowState == 1) {
-            g_PendingToolLengthShift = 0.0;
-            return PASS_NEXT;
-        }
-        if (code == GCODE_OSP_HEAD_MODE_CANCEL) {
-            ResynchroniseFromMachine();
-            g_CoordinateShiftState = 0;
-            return PASS_NEXT;
-        }
-        if (!IsRotationCancelCode(code)) {
-            if (g_PendingToolLengthShift != 0.0) ResynchroniseFromMachine();
-            return PASS_NEXT;
-        }
-        g_CoordinateShiftState = 0;
-    } else if (g_CoordinateShiftState == 2) {
-        g_CoordinateShiftState = 0;
-    }
-    g_PrevRotaryRadii[0] = g_RotaryRadii[0];
-    g_PrevRotaryRadii[1] = g_RotaryRadii[1];
-    if (IsRotationCancelCode(code)) {
-        if (g_CoordinateRotationState == 0) {
-            RederiveAfterRotationCancel();
-            return PASS_NEXT;
-        }
-        FinishBlockPosition();
-    } else {
-        FinishBlockPosition();
-        if (g_ToolChangeInProgress) {
-            const int s = g_SpindleToolNumber, p = g_PreviousTool;
-            if (s >= 0 && s < TOOL_LAYOUT_SLOTS && p >= 0 && p < TOOL_LAYOUT_SLOTS) {
-                g_MotionKind = MOTION_RAPID;
-                for (int a = 0; a < 3; ++a) {
-                    g_NcMoveStart.axis[a] += g_ToolLayoutPositions[s][a] - g_ToolLayoutPositions[p][a];
-                }
-            }
-        }
-    }
-    if (g_ToolCentreOn == 1) {
-        StartToolCentreControl();
-        if (!g_MoveChanged) return PASS_NEXT;
-    } else if (g_ToolCentreOn == 2) {
-        if (!IsFrameMinimised()) DrawAxisLabelColumn();
-        g_ToolCentreOn = 0;
-    }
-    if (g_PolarInterpolationState == 1 || g_PolarInterpolationState == 2 || g_CylindricalInterpolationState == 1 ||
-        g_CylindricalInterpolationState == 2) {
-        ConvertPolarOrCylindricalSwitch();
-        return PASS_NEXT;
-    }
-    // A plane code written last in a block with axis words still moves the tool there.
-    if (!g_MoveChanged && (g_PolarInterpolationOn || g_CylindricalInterpolationOn || code == GCODE_PLANE_XY ||
-                           code == GCODE_PLANE_ZX || code == GCODE_PLANE_YZ)) {
-        return PASS_NEXT;
-    }
-    return PASS_GO_ON;
-}
-
-// Whether the block just fetched is settled before its move by nothing but its end position (no
-// coordinate, plane, rotation, tool-centre, polar or cylindrical change, no tool change under way).
-int IsPlainMoveBlock()
-{
-    const int code = g_LastGCode;
-    if (code == GCODE_COORDINATE_SETTING || code == GCODE_ROTATION || code == GCODE_OSP_ROTATION_ABOUT_Y ||
-        code == GCODE_OSP_HEAD_MODE_CANCEL || code == GCODE_PLANE_XY || code == GCODE_PLANE_ZX ||
-        code == GCODE_PLANE_YZ ||
-        IsRotationCancelCode(code) || IsBlockWithoutMove()) {
-        return 0;
-    }
-    return g_CoordinateRotationState == 0 && g_CoordinateShiftState == 0 && !g_ToolChangeInProgress &&
-           g_ToolCentreOn == 0 && g_PolarInterpolationState == 0 && g_CylindricalInterpolationState == 0 &&
-           !g_PolarInterpolationOn && !g_CylindricalInterpolationOn;
 }
 
 // Whether the block row is drawn for the block just fetched.
@@ -421,8 +179,7 @@ int RunBlockPass()
     if (SubStepsWaitForCut() &&
         (g_NcAlarmCode > 0 || (fetched && ShowsCurrentBlock()) || SubStepsWaitWithOtherKernelValues() ||
          (!IsFrameMinimised() && g_ShowToolPanel && LoadRunFlag(g_RepaintState) == 2) ||
-         (g_ProgramStarted && !g_EorBlock &&
-          ((g_CommandedToolNumber >= 0 && g_ToolChangeRouteSteps <= 0) || !IsPlainMoveBlock())))) {
+         (g_ProgramStarted && !g_EorBlock && (BlockChangesTool() || !IsPlainMoveBlock())))) {
         CutWaitingSubSteps();
     }
     if (fetched) {
@@ -435,10 +192,10 @@ int RunBlockPass()
     }
     if (!IsFrameMinimised() && g_ShowToolPanel && LoadRunFlag(g_RepaintState) == 2) RepaintToolPanel();
     if (!g_ProgramStarted || g_EorBlock) return PASS_NEXT;
-    ChangeTool();
-    const int settled = SettleBlockBeforeMove();
-    if (settled != PASS_GO_ON) return settled;
-    return RunMoveInPass() == MOVE_END_RUN ? PASS_END_RUN : PASS_NEXT;
+    MovePlan plan;
+    const int step = TakeBlockStep(BLOCK_DRIVER_RUN, &plan);
+    if (step == BLOCK_STEP_SETTLED) return PASS_NEXT;
+    return RunMoveInPass(plan, step) == MOVE_END_RUN ? PASS_END_RUN : PASS_NEXT;
 }
 
 void BeginRun()
@@ -468,27 +225,14 @@ void BeginRun()
     if (g_RunFromMemory) IndexNcFile();
     ResetInterpreterState();
     UpdateCurrentMachinePosition();
-    g_RunStartMachinePosition = g_MachinePosition;
-    g_MachineAxisWords = g_MachinePosition;
+    PlanFromMachinePosition();
     for (int a = 0; a < 5; ++a) g_RunStartAxes[a] = g_MachinePosition.axis[a];
     g_StepToolNumbers[0] = g_SpindleToolNumber;
 
     g_LimitLogFile = nullptr;
     OpenToolLimitLog(g_SpindleToolNumber);
 
-    if (g_NcFile != nullptr) {
-        std::fclose(g_NcFile);
-        g_NcFile = nullptr;
-    }
-    if (g_ActiveReaderPlugin < 0) {
-        g_NcFile = OpenFile(g_NcFilePath, "rb");
-        if (GetDriveAndDirectory(g_NcFilePath, g_SubprogramFolder, sizeof g_SubprogramFolder) != 1) {
-            g_SubprogramFolder[0] = '\0';
-        }
-        if (g_NcFile == nullptr) g_NcRunState = NC_RUN_FINISHED;  // ends as at the end of the input
-    } else if (!StartNcReadPlugin()) {
-        g_NcRunState = NC_RUN_FINISHED;
-    }
+    if (!OpenNcInput()) g_NcRunState = NC_RUN_FINISHED;  // ends as at the end of the input
 }
 
 // The warning file for what a run could not do, opened whatever the warning level (the result is
@@ -549,21 +293,10 @@ void ReportUnsavedSnapshots()
     ++g_WarningCount;
 }
 
-// Closes the program the run read (its file or the reader plug-in).
-void CloseRunInput()
-{
-    if (g_ActiveReaderPlugin < 0) {
-        if (g_NcFile != nullptr) std::fclose(g_NcFile);
-        g_NcFile = nullptr;
-    } else {
-        CloseNcReadPlugin();
-    }
-}
-
 void EndRun()
 {
     CutWaitingSubSteps();
-    CloseRunInput();
+    CloseNcInput(1);
     if (CutRanOutOfMemory()) {
         // The work keeps what was cut; the kernel's working lists go, so that a save has the memory.
         g_RunOutOfMemory = 1;
@@ -605,7 +338,7 @@ int RunThreadProcedure(void* argument)
     try {
         EndRun();
     } catch (const std::exception&) {
-        CloseRunInput();
+        CloseNcInput(1);
         g_RunOutOfMemory = 1;
     }
     EndOtherToolsCheck();
@@ -615,92 +348,49 @@ int RunThreadProcedure(void* argument)
 
 }  // namespace
 
-int SettleBlockPosition()
+void RepaintToolPanel()
 {
-    return SettleBlockBeforeMove() == PASS_GO_ON;
+    if (IsFrameMinimised() || !g_ShowToolPanel || g_ToolPanelWindow == nullptr) return;
+    StoreRunFlag(g_RepaintState, 1);
+    SendUiMessage(g_ToolPanelWindow, WM_PAINT, 0, 0);
 }
 
-void ConvertPolarOrCylindricalSwitch()
+void SetStepTool()
 {
-    const double degree = 3.14159265358979323846 / 180.0;
-    const double a = g_OspPolarC, f = g_CylinderLengthPerDegree;
-    AxisPosition& prev = g_NcPreviousPosition;
-    AxisPosition& target = g_NcTargetPosition;
-    AxisPosition& start = g_NcMoveStart;
-    AxisPosition& end = g_NcMoveEnd;
-    AxisPosition& control = g_ControlPoint;
-    const int started = g_PolarInterpolationState == 1 || g_CylindricalInterpolationState == 1;
-    if (g_PolarInterpolationState == 1) {
-        const double r = target.axis[AXIS_X], t = (target.axis[AXIS_ROTARY2] - a) * degree;
-        prev.axis[AXIS_X] = target.axis[AXIS_X] = r * std::cos(t);
-        prev.axis[AXIS_Y] = target.axis[AXIS_Y] = r * std::sin(t);
-        const double rs = end.axis[AXIS_X], ts = (end.axis[AXIS_ROTARY2] - a) * degree;
-        start.axis[AXIS_X] = rs * std::cos(ts);
-        start.axis[AXIS_Y] = rs * std::sin(ts);
-        prev.axis[AXIS_ROTARY2] = target.axis[AXIS_ROTARY2];
-        start.axis[AXIS_ROTARY2] = end.axis[AXIS_ROTARY2];
-    } else if (g_CylindricalInterpolationState == 1) {
-        const int n = g_PlaneNormalAxis, c = g_CylindricalAxisPlane;
-        if (n >= 0 && n < 3 && c >= 0 && c < 3) {
-            prev.axis[n] = target.axis[AXIS_X];
-            prev.axis[c] = f * target.axis[AXIS_ROTARY2];
-            start.axis[n] = end.axis[AXIS_X];
-            start.axis[c] = f * end.axis[AXIS_ROTARY2];
-        }
-        target.axis[AXIS_X] = prev.axis[AXIS_X];
-        target.axis[AXIS_Y] = prev.axis[AXIS_Y];
-        prev.axis[AXIS_ROTARY2] = start.axis[AXIS_ROTARY2] = 0.0;
+    if (g_MachineStepCount >= 0 && g_MachineStepCount < MACHINING_STEP_SLOTS) {
+        g_StepToolNumbers[g_MachineStepCount] = g_SpindleToolNumber;
     }
-    if (started) {
-        end.axis[AXIS_X] = control.axis[AXIS_X] = start.axis[AXIS_X];
-        end.axis[AXIS_Y] = control.axis[AXIS_Y] = start.axis[AXIS_Y];
-        start.axis[AXIS_Z] = control.axis[AXIS_Z] = end.axis[AXIS_Z];
-        start.axis[AXIS_ROTARY1] = control.axis[AXIS_ROTARY1] = end.axis[AXIS_ROTARY1];
-        target.axis[AXIS_ROTARY2] = prev.axis[AXIS_ROTARY2];
-        end.axis[AXIS_ROTARY2] = control.axis[AXIS_ROTARY2] = start.axis[AXIS_ROTARY2];
-        prev.axis[AXIS_Z] = target.axis[AXIS_Z];
-        prev.axis[AXIS_ROTARY1] = target.axis[AXIS_ROTARY1];
-    } else if (g_PolarInterpolationState == 2) {
-        ComputePolarAngle(&target, 0, &prev);
-        target = prev;
-        start = end = control = prev;
-        for (AxisPosition* p : {&start, &end, &control}) {
-            p->axis[AXIS_X] += g_HeadTipOffset[0];
-            p->axis[AXIS_Z] += g_HeadTipOffset[2];
-        }
-    } else if (g_CylindricalInterpolationState == 2) {
-        g_CylindricalInterpolationOn = 0;
-        const int n = g_PlaneNormalAxis, c = g_CylindricalAxisPlane;
-        const int valid = n >= 0 && n < 3 && c >= 0 && c < 3;
-        prev.axis[AXIS_X] = valid ? target.axis[n] : target.axis[AXIS_X];
-        prev.axis[AXIS_Y] = 0.0;
-        if (valid && f > 0.0) prev.axis[AXIS_ROTARY2] = target.axis[c] / f;
-        prev.axis[AXIS_Z] = target.axis[AXIS_Z];
-        prev.axis[AXIS_ROTARY1] = target.axis[AXIS_ROTARY1];
-        const double startX = valid ? end.axis[n] : end.axis[AXIS_X];
-        if (valid && f > 0.0) start.axis[AXIS_ROTARY2] = end.axis[c] / f;
-        start.axis[AXIS_X] = startX;
-        start.axis[AXIS_Y] = 0.0;
-        start.axis[AXIS_Z] = end.axis[AXIS_Z];
-        start.axis[AXIS_ROTARY1] = end.axis[AXIS_ROTARY1];
-        target.axis[AXIS_X] = prev.axis[AXIS_X];
-        target.axis[AXIS_Y] = 0.0;
-        target.axis[AXIS_ROTARY2] = prev.axis[AXIS_ROTARY2];
-        for (AxisPosition* p : {&control, &end}) {
-            p->axis[AXIS_X] = start.axis[AXIS_X];
-            p->axis[AXIS_Y] = 0.0;
-            p->axis[AXIS_Z] = end.axis[AXIS_Z];
-            p->axis[AXIS_ROTARY1] = end.axis[AXIS_ROTARY1];
-            p->axis[AXIS_ROTARY2] = start.axis[AXIS_ROTARY2];
-        }
-        UpdateStatusBar();
+}
+
+// The snapshot of the step that ends: numbered from 1 with its tool, only when it removed material.
+void SavePerStepSnapshot()
+{
+    if (!g_SnapshotPerStep) return;
+    const int k = g_MachineStepCount;
+    if (k < 0 || k >= MACHINING_STEP_SLOTS) return;
+    if (k == 0 && !g_StepCutMarks[0]) return;
+    if (k + 1 >= MACHINING_STEP_SLOTS) return;  // every step slot is used: later steps share the last
+    g_MachineStepCount = k + 1;
+    if (!g_StepCutMarks[k]) return;
+    const int written = std::snprintf(g_WorkSavePath, sizeof g_WorkSavePath, "%s_%03d_T%03d.DME", g_SnapshotBaseName,
+                                      k + 1, g_StepToolNumbers[k]);
+    if (written < 0 || written >= static_cast<int>(sizeof g_WorkSavePath)) {
+        g_WorkSavePath[0] = '\0';  // a name that does not fit is not cut short into another file's name
+        NoteUnsavedSnapshot(g_SnapshotBaseName);
+        return;
     }
-    g_PolarInterpolationState = 0;
-    g_CylindricalInterpolationState = 0;
-    if (!IsFrameMinimised()) {
-        DrawAxisLabelColumn();
-        DrawRunAxisValues(1);
+    if (SaveWorkModel(&g_WorkModels[g_CurrentWorkIndex], g_WorkSavePath, 0, g_ExportInWorkCoordinates, g_WorkCoordRotated,
+                      g_ActiveWorkInverseRotation, g_ActiveWorkOrigin) != 1) {
+        NoteUnsavedSnapshot(g_WorkSavePath);
     }
+}
+
+void NoteRefusedTool(int tool)
+{
+    if (g_RunRefusedTool >= 0) return;
+    g_RunRefusedTool = tool;
+    // A tool called by a name no tool has is named as the program wrote it.
+    std::snprintf(s_RefusedToolName, sizeof s_RefusedToolName, "%s", tool == 0 ? g_UnknownToolName : "");
 }
 
 int RunSimulationThread(void*)

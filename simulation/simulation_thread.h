@@ -36,15 +36,12 @@ struct RunCutStep {
 };
 extern void (*g_RunCutStepHook)(const RunCutStep* step);
 
-// The block just fetched settled as the run settles it before its move: G92, rotations, coordinate
-// shifts, tool centre control, polar and cylindrical switches and every other block's end position
-// (FinishBlockPosition). Returns 1 when the block goes on to its move, 0 when it moves nothing. The tool
-// path drawing follows the run's bookkeeping through it.
-int SettleBlockPosition();
-
-// The block that switches polar or cylindrical interpolation on or off (g_PolarInterpolationState or
-// g_CylindricalInterpolationState 1 or 2): the interpreter's positions go from one form to the other
-// (polar: X a radius and rotary 2 an angle from g_OspPolarC; cylindrical: rotary 2 times
-// g_CylinderLengthPerDegree a length on the cylinder), and both states return to 0. Called by the
-// thread's block loop before the move.
-void ConvertPolarOrCylindricalSwitch();
+// The run's own work at a block's tool change, which the block step (simulation/block_step.h) does for
+// the run alone: the tool panel repainted (frame not minimised, panel shown), the spindle tool as the
+// tool of the current machining step, the per-step snapshot of the step that ends (also once at the end
+// of the run: numbered from 1 with its tool, saved only when the step removed material), and the first
+// tool of the run that the tool table could not make current (its end message).
+void RepaintToolPanel();
+void SetStepTool();
+void SavePerStepSnapshot();
+void NoteRefusedTool(int tool);

@@ -1,7 +1,9 @@
 // The tool path: the NC program run once more through the interpreter, without cutting, from the
-// start point, every move emitted as GL primitives into the list being compiled (list 31 with rotary
-// moves interpolated, list 32 with straight moves as single segments). The machine, tool and work
-// offset state it moves through is saved first and put back at the end. UI thread, inside a paint.
+// start point, every block turned into its moves by the run's own block step (simulation/block_step.h)
+// and every move emitted as GL primitives into the list being compiled (list 31 with rotary moves
+// interpolated, list 32 with straight moves as single segments): the vertices are the positions the run
+// cuts. The machine, tool and work offset state it moves through is saved first and put back at the
+// end. UI thread, inside a paint.
 #include "view/tool_path.h"
 
 #include <cmath>
@@ -11,36 +13,27 @@
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/work_coordinates.h"
 #include "machine_setup/machine/forward_kinematics.h"
-#include "machine_setup/machine/inverse_kinematics.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
-#include "machine_setup/machine/stroke_limits.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/simulation_services.h"
-#include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/tools/current_tool.h"
-#include "machine_setup/tools/tool_length_reference.h"
 #include "machine_setup/tools/tool_table.h"
-#include "nc/block_end_position.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
 #include "nc/nc_line_reader.h"
 #include "nc/nurbs.h"
 #include "nc/reader_plugin.h"
-#include "nc/stop_blocks.h"
 #include "nc/subprograms.h"
-#include "nc/tilted_planes.h"
 #include "platform/os/paths.h"
 #include "platform/ui/gl_calls.h"
 #include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
-#include "simulation/checks/check_flags.h"
-#include "simulation/move_stepping.h"
+#include "simulation/block_step.h"
 #include "simulation/run_state.h"
 #include "simulation/simulation_thread.h"
-#include "simulation/reports/tool_length_results.h"
 #include "view/progress_display.h"
 #include "view/scene_materials.h"
 #include "view/view_camera.h"
@@ -54,7 +47,8 @@ namespace {
 
 // What drawing the path moves through and gives back.
 struct SavedPathState {
-    int spindleTool, selectedTool, workOffsetIndex, runEnded;
+    int spindleTool, selectedTool, workOffsetIndex, runEnded, previousTool;
+    double zTurnAngle;
     AxisPosition startPoint, activeWorkOffset, controlPoint, machinePosition, runStart, machineAxisWords;
     ToolRecord tool;
     ToolLengthRecord lengthRecord;
@@ -70,6 +64,8 @@ void SaveState(SavedPathState* s)
     s->selectedTool = g_SelectedToolNumber;
     s->workOffsetIndex = g_WorkOffsetIndex;
     s->runEnded = g_RunEnded;
+    s->previousTool = g_PreviousTool;
+    s->zTurnAngle = g_ZTurnAngle;
     s->startPoint = g_NcStartPoint;
     s->activeWorkOffset = g_ActiveWorkOffset;
     s->controlPoint = g_ControlPoint;
@@ -92,6 +88,8 @@ void RestoreState(const SavedPathState& s)
     g_SpindleToolNumber = s.spindleTool;
     g_SelectedToolNumber = s.selectedTool;
     g_RunEnded = s.runEnded;
+    g_PreviousTool = s.previousTool;
+    g_ZTurnAngle = s.zTurnAngle;
     g_NcStartPoint = s.startPoint;
     g_ActiveWorkOffset = s.activeWorkOffset;
     g_ControlPoint = s.controlPoint;
@@ -107,27 +105,6 @@ void RestoreState(const SavedPathState& s)
         g_RotaryRadii[k] = s.rotaryRadii[k];
         g_PrevRotaryRadii[k] = s.previousRadii[k];
     }
-}
-
-int IsArc(int kind)
-{
-    return kind == MOTION_ARC_CW || kind == MOTION_ARC_CCW;
-}
-
-int TakesShortestWay(int axis)
-{
-    return axis == AXIS_ROTARY1 ? g_Rotary1Shortest : g_Rotary2Shortest;
-}
-
-double RotaryDelta(int axis, double a, double b)
-{
-    return TakesShortestWay(axis) ? DiffRotaryAngle(a, b) : b - a;
-}
-
-void WrapIntoAxisRange(int axis, double* angle)
-{
-    if (!TakesShortestWay(axis) || g_StrokeLimitSetCount <= 0 || !g_StrokeLimits[0].enabled[axis]) return;
-    WrapAngleIntoRange(angle, g_StrokeLimits[0].range[2 * axis], g_StrokeLimits[0].range[2 * axis + 1]);
 }
 
 // How the list being compiled draws (list 31 or 32), and what was last put into it.
@@ -169,114 +146,38 @@ void EmitTip(const double* tip)
     GlVertex3d(tip[0] / g_SceneScale, tip[1] / g_SceneScale, tip[2] / g_SceneScale);
 }
 
-// The tool tip of control point cp with the machine position the run keeps.
+// The tool tip at control point cp, with the machine position the run keeps (which stays as it is).
 void TipOfControlPoint(const AxisPosition& cp, double* tip)
 {
+    const AxisPosition machine = g_MachinePosition;
     double axis[3];
     ComputeMachinePositionForBlockA(&cp, &g_MachinePosition, tip, axis);
+    g_MachinePosition = machine;
 }
 
 // 1 once the path made another tool current: the spindle tool is made current again at the end.
 int s_ToolChanged = 0;
 
-// The tool change of the block, as a run makes it: a swap (WAIT2 with M6 and a tool call), a full
-// change (DIRECT, or M6), or only the pre-selection.
-void ChangeTool()
-{
-    if (g_CommandedToolNumber < 0 || g_ToolChangeRouteSteps > 0) return;
-    const int m6 = g_LastMCode == 6;
-    const int commanded = g_CommandedToolNumber;
-    const int swap = g_AtcType == ATC_WAIT2 && m6 && g_ToolCallNumber >= 0;
-    const int direct = !swap && (g_AtcType == ATC_DIRECT || m6 || g_AtcType < ATC_WAIT);
-    if (!swap && !direct) {
-        g_SelectedToolNumber = commanded;
-        return;
-    }
-    if (direct) g_SelectedToolNumber = commanded;
-    WriteToolLengthResult();
-    g_ToolContactState = CONTACT_RAPID_OR_TOOL_CHANGE;
-    g_SpindleToolNumber = swap ? g_SelectedToolNumber : commanded;
-    SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch);
-    s_ToolChanged = 1;
-    if (swap) {
-        g_SelectedToolNumber = commanded;
-    } else {
-        g_CommandedToolNumber = -1;
-        if (g_DialectHeidenhain || g_DialectSiemens) ComputeToolLengthReference();
-        ++g_MachineStepCount;
-    }
-    ApplyForwardKinematics(&g_MachinePosition, g_ToolTipPoint, g_ToolAxisVector);
-}
-
-// Tool-centre vector mode: the rotary angles of sub-step k from the tool axis the path frame gives.
-void FollowToolAxisFrame(AxisPosition* cp, const double* direction, double frameStep, int k)
-{
-    double d[3] = {direction[0], direction[1], direction[2]};
-    double toolAxis[3];
-    ComputePathPointToolFrame(cp->axis, frameStep, k, d, toolAxis);
-    if (!(toolAxis[0] * toolAxis[0] + toolAxis[1] * toolAxis[1] + toolAxis[2] * toolAxis[2] > 0.0)) return;
-    const double previous[2] = {g_MachinePosition.axis[AXIS_ROTARY1], g_MachinePosition.axis[AXIS_ROTARY2]};
-    const int ranges[2] = {g_Rotary1RangeGiven, g_Rotary2RangeGiven};
-    double angles[2] = {0.0, 0.0};
-    if (!SolveInverseKinematics(toolAxis, previous, ranges, g_Rotary1Range, g_Rotary2Range, angles)) return;
-    cp->axis[AXIS_ROTARY1] = angles[0] - g_ActiveWorkOffset.axis[AXIS_ROTARY1];
-    cp->axis[AXIS_ROTARY2] = angles[1] - g_ActiveWorkOffset.axis[AXIS_ROTARY2];
-}
-
-// One move of the block (not a NURBS block): its length, sub-steps and vertices.
-void DrawMove(PathPen* pen, int visible)
+// Whether every sub-step of the move leaves a vertex: on a straight move without a rotary turn (or in
+// list 32 on any rapid or linear move) the sub-steps between its ends lie on the segment between them.
+int DrawsEverySubStep(const PathPen& pen, const MovePlan& plan)
 {
     const int kind = g_MotionKind;
-    const int code = g_LastGCode;
-    const int machineMove = g_MachineCoordinateBlock || code == GCODE_TOOL_AXIS_CONTROL ||
-                            code == GCODE_TOOL_AXIS_CONTROL_TIP_KEPT || g_ReferenceReturnPhase == 2;
-    AxisPosition delta = g_MoveDelta;
-    double length;
-    if (machineMove) {
-        for (int a = 0; a < 3; ++a) delta.axis[a] = g_MachineAxisWords.axis[a] - g_RunStartMachinePosition.axis[a];
-        for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
-            delta.axis[a] = RotaryDelta(a, g_RunStartMachinePosition.axis[a], g_MachineAxisWords.axis[a]);
-        }
-        ComputeToolAxisOfPosition(&g_RunStartMachinePosition, g_PrevRotaryRadii);
-        ComputeToolAxisOfPosition(&g_MachineAxisWords, g_RotaryRadii);
-        length = MeasureStraightMoveLength(&delta, g_PrevRotaryRadii, g_RotaryRadii);
-    } else if (IsArc(kind)) {
-        const double h = delta.axis[g_PlaneNormalAxis];
-        length = std::sqrt(g_ArcLength * g_ArcLength + h * h);
-    } else {
-        length = MeasureStraightMoveLength(&delta, g_PrevRotaryRadii, g_RotaryRadii);
-    }
-    if (!(length >= g_LengthInputTolerance) && !machineMove && !g_RotaryFollowState && !g_RotaryFollowMode) return;
+    if (!pen.interpolateRotary && (kind == MOTION_RAPID || kind == MOTION_LINEAR)) return 0;
+    return kind == MOTION_ARC_CW || kind == MOTION_ARC_CCW || plan.increments[AXIS_ROTARY1] != 0.0 ||
+           plan.increments[AXIS_ROTARY2] != 0.0 || g_CylindricalInterpolationOn || plan.toolAxisFrame;
+}
 
-    int n = CountMoveSubSteps(length, g_MovePitch);
-    if (!pen->interpolateRotary && (kind == MOTION_RAPID || kind == MOTION_LINEAR)) n = 1;
-    g_StepLength = length / n;
-    double step[AXIS_POSITION_COUNT];
-    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) step[a] = delta.axis[a] / n;
-    double angleStep = 0.0;
-    if (IsArc(kind) && !machineMove) angleStep = (kind == MOTION_ARC_CW ? -g_FeedValues[1] : g_FeedValues[1]) / n;
-    const int toolAxisFrame = g_ToolCentreMode == 2 && !machineMove &&
-                              (g_TclVectorInterpolation || g_SecondRotationAngle != 0.0 || g_PlaneRotationAngle != 0.0);
-    double direction[3] = {0.0, 0.0, 0.0};
-    double frameStep = 0.0;
-    if (toolAxisFrame) {
-        for (int a = 0; a < 3; ++a) g_StepAxisIncrements[a] = g_ToolAxisChange[a] / n;
-        frameStep = (g_PlaneRotationAngle - g_SecondRotationAngle) / n;
-        const double size = std::sqrt(delta.axis[0] * delta.axis[0] + delta.axis[1] * delta.axis[1] +
-                                      delta.axis[2] * delta.axis[2]);
-        if (!IsArc(kind) && size > 0.0) {
-            for (int a = 0; a < 3; ++a) direction[a] = delta.axis[a] / size;
-        }
-    }
-
+// One planned move (not a NURBS block): the tip at its start, then at its sub-steps as the run places
+// them (ComputeStepPosition), every one or the last only.
+void DrawMove(const PathPen& pen, const MovePlan& plan, int visible)
+{
     double tip[3];
-    const AxisPosition start = g_NcMoveStart;
-    const AxisPosition machineStart = g_RunStartMachinePosition;
-    if (machineMove) {
+    if (plan.machineMove) {
         double axis[3];
-        ApplyForwardKinematics(&machineStart, tip, axis);
+        ApplyForwardKinematics(&g_RunStartMachinePosition, tip, axis);
     } else {
-        TipOfControlPoint(start, tip);
+        TipOfControlPoint(plan.start, tip);
     }
     if (visible && g_ShowConstructionPoints) {
         GlBegin(UI_GL_POINTS);
@@ -286,82 +187,33 @@ void DrawMove(PathPen* pen, int visible)
     }
     if (visible) {
         GlBegin(UI_GL_LINE_STRIP);
-        GlColor3fv(LineColour(*pen));
+        GlColor3fv(LineColour(pen));
         EmitTip(tip);
     }
-    const int everyStep = IsArc(kind) || step[AXIS_ROTARY1] != 0.0 || step[AXIS_ROTARY2] != 0.0 ||
-                          g_CylindricalInterpolationOn || toolAxisFrame;
-    AxisPosition end = g_NcMoveEnd;
-    for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
-        if (TakesShortestWay(a)) end.axis[a] = start.axis[a] + delta.axis[a];
-        WrapIntoAxisRange(a, &end.axis[a]);
-    }
-    for (int i = everyStep ? 1 : n; i <= n; ++i) {
-        if (machineMove) {
-            AxisPosition m = g_MachineAxisWords;
-            if (i < n) {
-                for (int a = 0; a < AXIS_POSITION_COUNT; ++a) m.axis[a] = machineStart.axis[a] + i * step[a];
-            }
-            double axis[3];
-            if (code == GCODE_TOOL_AXIS_CONTROL_TIP_KEPT && i < n) {
-                const double angles[2] = {m.axis[AXIS_ROTARY1], m.axis[AXIS_ROTARY2]};
-                ApplyForwardKinematics(&m, tip, axis);
-                ApplyForwardKinematicsForAngles(tip, angles, m.axis);
-            }
-            g_MachinePosition = m;
-            ApplyForwardKinematics(&m, tip, axis);
-        } else {
-            AxisPosition cp = end;
-            if (i < n) {
-                if (IsArc(kind)) {
-                    const double t = static_cast<double>(i) / n;
-                    const double r = (1.0 - t) * g_ArcStartRadius + t * g_ArcEndRadius;
-                    const double c = std::cos(i * angleStep), s = std::sin(i * angleStep);
-                    const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2, an = g_PlaneNormalAxis;
-                    const double* u = g_ArcStartDirection;
-                    cp.axis[a1] = g_MoveArcCentre[a1] + r * (u[a1] * c - u[a2] * s);
-                    cp.axis[a2] = g_MoveArcCentre[a2] + r * (u[a2] * c + u[a1] * s);
-                    cp.axis[an] = start.axis[an] + i * step[an];
-                } else {
-                    for (int a = 0; a < 3; ++a) cp.axis[a] = start.axis[a] + i * step[a];
-                }
-                for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) cp.axis[a] = start.axis[a] + i * step[a];
-            }
-            if (toolAxisFrame) FollowToolAxisFrame(&cp, direction, frameStep, i);
-            TipOfControlPoint(cp, tip);
-        }
-        if (visible) EmitTip(tip);
-    }
-    if (g_ToolCentreMode != 0 && !machineMove) {
-        const double angles[2] = {g_MachinePosition.axis[AXIS_ROTARY1], g_MachinePosition.axis[AXIS_ROTARY2]};
-        ApplyForwardKinematicsForAngles(tip, angles, g_MachinePosition.axis);
+    const int n = plan.n;
+    for (int k = DrawsEverySubStep(pen, plan) ? 1 : n; k <= n; ++k) {
+        ComputeStepPosition(plan, k);
+        if (visible) EmitTip(g_ToolTipPoint);
     }
     if (visible) GlEnd();
 }
 
-// A NURBS block, span by span as the run steps it: each knot span of length divided by the move pitch,
-// the curve point at equal parameter steps (the last exactly on the span's end knot) settled as a
-// block end.
+// A NURBS block, span by span as the run steps it.
 void DrawNurbsBlock(const PathPen& pen, int visible)
 {
-    double tip[3];
     if (visible) {
+        double tip[3];
         TipOfControlPoint(g_NcMoveStart, tip);
         GlBegin(UI_GL_LINE_STRIP);
         GlColor3fv(LineColour(pen));
         EmitTip(tip);
     }
-    const int order = g_NurbsOrder;
-    for (int j = order - 1; j < g_NurbsPointCount; ++j) {
-        const double* knots = g_NurbsCurve.knots;
-        if (!(knots[j] < knots[j + 1])) continue;
-        const int n = CountMoveSubSteps(MeasureNurbsSpan(j), g_MovePitch);
-        for (int k = 1; k <= n; ++k) {
-            const double t = k == n ? knots[j + 1] : knots[j] + k * (knots[j + 1] - knots[j]) / n;
-            EvaluateNurbsPoint(order, g_NurbsPointCount, knots, j, t, g_NcTargetPosition.axis);
-            FinishBlockPosition();
-            TipOfControlPoint(g_NcMoveEnd, tip);
-            if (visible) EmitTip(tip);
+    for (int j = g_NurbsOrder - 1; j < g_NurbsPointCount; ++j) {
+        double length = 0.0;
+        const int m = CountNurbsSpanSteps(j, &length);
+        for (int i = 1; i <= m; ++i) {
+            ComputeNurbsStepPosition(j, i, m);
+            if (visible) EmitTip(g_ToolTipPoint);
         }
         if (g_RunEnded || LoadRunFlag(g_AbortRequest)) break;
     }
@@ -369,23 +221,8 @@ void DrawNurbsBlock(const PathPen& pen, int visible)
     g_MotionKind = MOTION_RAPID;
 }
 
-// Whether the block moves at all (a block that does not is not drawn).
-int BlockMoves()
-{
-    const int code = g_LastGCode;
-    if (g_MachineCoordinateBlock || code == GCODE_TOOL_AXIS_CONTROL || code == GCODE_TOOL_AXIS_CONTROL_TIP_KEPT ||
-        g_ReferenceReturnPhase == 2) {
-        return 1;
-    }
-    if (IsArc(g_MotionKind)) return g_ArcLength > 0.0;
-    if (g_MotionKind == MOTION_NURBS_SPAN) return 1;
-    for (double d : g_MoveDelta.axis) {
-        if (d != 0.0) return 1;
-    }
-    return 0;
-}
-
-// The block loop, from the reset interpreter to the end of the input, an alarm or the abort key.
+// The block loop, from the reset interpreter to the end of the input, an alarm or the abort key: each
+// block through the run's block step, its moves drawn where the run cuts them.
 void DrawBlocks(PathPen* pen)
 {
     while (g_NcRunState < NC_RUN_FINISHED) {
@@ -395,38 +232,21 @@ void DrawBlocks(PathPen* pen)
             break;
         }
         if (!g_ProgramStarted || g_EorBlock) continue;
-        ChangeTool();
-        const int moves = SettleBlockPosition();
+        MovePlan plan;
+        const int step = TakeBlockStep(BLOCK_DRIVER_PATH, &plan);
+        if (plan.toolLoaded) s_ToolChanged = 1;
         UpdateNcProgress(0);
-        if (!moves) continue;
-        ComputeToolAxisOfPosition(&g_MachineAxisWords, g_RotaryRadii);
-        if (g_LastGCode == GCODE_TILTED_PLANE || g_LastGCode == GCODE_ROTARY_FOLLOW) {
-            AxisPosition delta = {};
-            if (SettleTiltedPlaneBlock(&delta)) continue;   // the block only takes the plane
-        }
-        for (int a = 0; a < 3; ++a) g_MoveDelta.axis[a] = g_NcMoveEnd.axis[a] - g_NcMoveStart.axis[a];
-        for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
-            g_MoveDelta.axis[a] = RotaryDelta(a, g_NcMoveStart.axis[a], g_NcMoveEnd.axis[a]);
-        }
-        if (!BlockMoves()) continue;
+        if (step == BLOCK_STEP_END_RUN) break;
+        if (step != BLOCK_STEP_MOVE && step != BLOCK_STEP_NURBS) continue;
         const int rapid = g_MotionKind == MOTION_RAPID;
         SetStipple(pen, rapid && !g_PathShiftHeld);
-        g_ControlPoint = g_NcMoveEnd;
-        for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
-            if (TakesShortestWay(a)) g_ControlPoint.axis[a] = g_NcMoveStart.axis[a] + g_MoveDelta.axis[a];
-            WrapIntoAxisRange(a, &g_ControlPoint.axis[a]);
-        }
-        if (g_NcAlarmCode > 0) {
-            g_RunEnded = 1;
-            break;
-        }
         const int visible = PenShowsPath() && !(rapid && g_PathShiftHeld);
-        if (g_MotionKind == MOTION_NURBS_SPAN) {
+        if (step == BLOCK_STEP_NURBS) {
             DrawNurbsBlock(*pen, visible);
-        } else if (!(rapid && g_IgnoreG00)) {
-            DrawMove(pen, visible);
+        } else {
+            DrawMove(*pen, plan, visible);
         }
-        g_RunStartMachinePosition = g_MachineAxisWords = g_MachinePosition;
+        PlanFromMachinePosition();
         if (LoadRunFlag(g_AbortRequest) || g_RunEnded) break;
     }
 }
@@ -450,34 +270,15 @@ void DrawToolPath(int interpolateRotary)
 
     ResetInterpreterState();
     UpdateCurrentMachinePosition();
-    g_RunStartMachinePosition = g_MachinePosition;
-    g_MachineAxisWords = g_MachinePosition;
+    PlanFromMachinePosition();
 
-    int opened = 0;
-    if (g_NcFile != nullptr) {
-        std::fclose(g_NcFile);
-        g_NcFile = nullptr;
-    }
-    if (g_ActiveReaderPlugin < 0) {
-        g_NcFile = OpenFile(g_NcFilePath, "rb");
-        opened = g_NcFile != nullptr;
-        if (GetDriveAndDirectory(g_NcFilePath, g_SubprogramFolder, sizeof g_SubprogramFolder) != 1) {
-            g_SubprogramFolder[0] = '\0';
-        }
-    } else {
-        opened = StartNcReadPlugin();
-    }
+    const int opened = OpenNcInput();
     PathPen pen = {interpolateRotary, -1};
     // A file that cannot be read leaves the path empty.
     if (opened) DrawBlocks(&pen);
     GlDisable(UI_GL_LINE_STIPPLE);
 
-    if (g_ActiveReaderPlugin < 0) {
-        if (g_NcFile != nullptr) std::fclose(g_NcFile);
-        g_NcFile = nullptr;
-    } else if (opened) {
-        CloseNcReadPlugin();
-    }
+    CloseNcInput(opened);
     RestoreState(saved);
     ResetInterpreterState();
     if (s_ToolChanged) SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch);

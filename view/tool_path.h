@@ -9,6 +9,8 @@ extern FileTime g_ToolPathFileTime;    // last-write time of the NC file the pat
 
 // Emits the path into the list being compiled; interpolateRotary 1 interpolates rotary moves in
 // sub-steps of the move pitch (list 31), 0 draws rapid and linear moves as single segments (list 32).
+// The moves are those a run makes of the blocks, their vertices the tool tips a run cuts at (the tips
+// between the ends of a straight move without a rotary turn lie on the segment drawn).
 // Rapid moves are stippled 0xF0F0 (absent with g_PathShiftHeld or "IGNORE G00"); the moves of a pen
 // without its path flag leave no vertices. The spindle and selected tools, the current tool, the work
 // offset, the control point and the machine position are those of before when it returns. An NC file

@@ -1,8 +1,11 @@
 // The tool path on a real X display. ToolPathUnderXvfb starts this program again under xvfb-run with
-// QUMBRA_PATH_VIEW_UNDER_XVFB=1; ToolPathOnDisplay runs the program itself there on the demo with a
-// program of a long rapid and a feed move of a pen-3 tool, presses F6 through the event core, saves
-// the view and reads it back: the rapid is drawn in runs of four pixels with four of background
-// between them, the feed as an unbroken line, both in pen 3's colour.
+// QUMBRA_PATH_VIEW_UNDER_XVFB=1; ToolPathOnDisplay runs the program itself there:
+// - on the demo with a program of a long rapid and a feed move of a pen-3 tool, presses F6 through the
+//   event core, saves the view and reads it back: the rapid is drawn in runs of four pixels with four of
+//   background between them, the feed as an unbroken line, both in pen 3's colour;
+// - on a five-axis head, a program of moves of both rotary axes under tool centre point control: its
+//   path shown with F6 and the program then cut with F5, the path drawn into the list runs through
+//   every position the run cut.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/run_control.h"
 #include "app/startup.h"
 #include "machine_setup/controller/work_coordinates.h"
 #include "machine_setup/settings/view_settings_services.h"
@@ -25,6 +29,7 @@
 #include "tests/app/app_test_support.h"
 #include "tests/e2e/program_watch.h"
 #include "tests/png_picture.h"
+#include "tests/view/drawn_path.h"
 #include "tests/xvfb_rerun.h"
 #include "machine_setup/tools/current_tool.h"
 #include "nc/interpreter_state.h"
@@ -42,7 +47,14 @@ TEST(ToolPathUnderXvfb, F6DrawsThePathInPenColours)
 {
     if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
     if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    CheckTestsUnderXvfb(kInnerVariable, "ToolPathOnDisplay.*", 1);
+    CheckTestsUnderXvfb(kInnerVariable, "ToolPathOnDisplay.RapidIsDashedAndFeedSolidInThePenColour", 1);
+}
+
+TEST(ToolPathUnderXvfb, FiveAxisPathRunsThroughWhatTheRunCut)
+{
+    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
+    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    CheckTestsUnderXvfb(kInnerVariable, "ToolPathOnDisplay.FiveAxisPathIsWhereTheRunCut", 1);
 }
 
 // --- The inner run ---------------------------------------------------------------------------------
@@ -217,6 +229,142 @@ TEST(ToolPathOnDisplay, RapidIsDashedAndFeedSolidInThePenColour)
     ASSERT_GT(gapRuns.size(), 5u);
     for (size_t k = 1; k < drawnRuns.size(); ++k) EXPECT_EQ(drawnRuns[k], 4) << k;
     for (size_t k = 1; k < gapRuns.size(); ++k) EXPECT_EQ(gapRuns[k], 4) << k;
+}
+
+// --- A five-axis program cut, then its path shown ------------------------------------------------------
+
+// The GL calls of list 31 as it is compiled, recorded on their way to the display's table (UI thread),
+// and the positions the run cut (simulation thread; read after the program has ended).
+const UiGlCalls* s_DisplayGl = nullptr;
+UiGlCalls s_WatchingGl;
+int s_InPathList = 0;
+std::vector<GlCall> s_PathCalls;
+std::vector<RunCutStep> s_CutSteps;
+double s_PathScale = 0.0;
+
+void WatchPathCall(const char* name, std::vector<double> values = {})
+{
+    if (s_InPathList) s_PathCalls.push_back(GlCall{name, std::move(values)});
+}
+
+UiGlCalls MakeWatchingGl(const UiGlCalls& display)
+{
+    UiGlCalls t = display;
+    t.newList = [](unsigned list, unsigned mode) {
+        s_InPathList = list == LIST_TOOL_PATH;
+        if (s_DisplayGl->newList) s_DisplayGl->newList(list, mode);
+    };
+    t.endList = [] {
+        s_InPathList = 0;
+        if (s_DisplayGl->endList) s_DisplayGl->endList();
+    };
+    t.begin = [](unsigned mode) {
+        WatchPathCall("begin", {double(mode)});
+        if (s_DisplayGl->begin) s_DisplayGl->begin(mode);
+    };
+    t.end = [] {
+        WatchPathCall("end");
+        if (s_DisplayGl->end) s_DisplayGl->end();
+    };
+    t.vertex3d = [](double x, double y, double z) {
+        WatchPathCall("vertex", {x, y, z});
+        if (s_DisplayGl->vertex3d) s_DisplayGl->vertex3d(x, y, z);
+    };
+    return t;
+}
+
+void RecordCutStep(const RunCutStep* step)
+{
+    s_CutSteps.push_back(*step);
+}
+
+struct FiveAxisFacts {
+    int pressed = 0;
+    int drawn = 0;
+    int sawRun = 0;
+    int ended = 0;
+};
+
+// As a user meets it: the path shown with F6 (its list compiled through the watching table), then the
+// program run with F5 (cut and show result). 1 once the run has ended.
+intptr_t ShowPathThenRun(void* context)
+{
+    FiveAxisFacts* facts = static_cast<FiveAxisFacts*>(context);
+    if (!IsProgramFrameUp() || g_NcSelected == 0) return 0;
+    if (!facts->pressed) {
+        s_DisplayGl = GetUiGlCalls();
+        if (s_DisplayGl == nullptr) return 0;
+        s_WatchingGl = MakeWatchingGl(*s_DisplayGl);
+        SetUiGlCalls(&s_WatchingGl);
+        SendUiMessage(g_MainWindow, WM_KEYDOWN, VK_F6, 0);
+        facts->pressed = 1;
+        return 0;
+    }
+    if (!facts->drawn) {
+        if (!g_ShowToolPath || g_RebuildToolPathList) {
+            InvalidateUiWindow(g_ViewWindow, 0);
+            UpdateUiWindow(g_ViewWindow);
+            if (!g_ShowToolPath || g_RebuildToolPathList) return 0;
+        }
+        SetUiGlCalls(s_DisplayGl);
+        s_PathScale = g_SceneScale;
+        facts->drawn = 1;
+        SendUiMessage(g_MainWindow, WM_KEYDOWN, VK_F5, 0);
+        return 0;
+    }
+    if (LoadRunFlag(g_RunMode) != 0 || IsRunInProgress()) {
+        facts->sawRun = 1;
+        return 0;
+    }
+    facts->ended = facts->sawRun;
+    return facts->ended;
+}
+
+TEST(ToolPathOnDisplay, FiveAxisPathIsWhereTheRunCut)
+{
+    if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb only (ToolPathUnderXvfb starts it)";
+    TempFolder folder;
+    const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
+    for (const char* name : {"qumbra.ini", "demo.ttl"}) {
+        ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0);
+    }
+    // A head turning about Y (B) and Z (C) 150 above the tool's control point; the program keeps the tool
+    // tip where it says while both axes turn (tool centre point control).
+    WriteTextFile(folder.File("fanuc_demo.ctl"),
+                  "NAME(MAX20)= ROTARY DEMO\nUNIT= 1/1000\nDECIMAL POINT= NORMAL\nINITIAL PLANE= XY\n"
+                  "R-TOLERANCE= 0.01\nCHECK F0= YES\nMEMORY G54= (50,40,0,0,0)\n");
+    WriteTextFile(folder.File("vmc3.mtl"),
+                  "NAME Five-axis head\nRAPID(X) 24000\nRAPID(Y) 24000\nRAPID(Z) 15000\nROTARY TYPE HEAD\n"
+                  "ROTARY AXIS1 B\nROTARY AXIS2 C\nHEAD POSITION 0, 0, 150\n"
+                  "STROKE RANGE(X) -50, 500\nSTROKE RANGE(Y) -50, 400\nSTROKE RANGE(Z) -300, 600\n");
+    // Above the work all the way: the run cuts nothing and no check stops it.
+    WriteTextFile(folder.File("five.nc"),
+                  "%\nO2002\nG90 G54 G17\nT1 M6\nG00 X0. Y0. Z100. B0. C0.\nG43.4 H1\n"
+                  "G01 X10. Y0. Z40. B30. C0. F2000.\nX20. Y10. B15. C90.\nG02 X30. Y20. R10. C120.\n"
+                  "G49\nG00 Z100. B0. C0.\nM30\n%\n");
+    InFolder inside(folder.path);
+    s_PathCalls.clear();
+    s_CutSteps.clear();
+    g_RunCutStepHook = RecordCutStep;
+    FiveAxisFacts facts;
+    std::atomic<int> done{0};
+    std::thread watcher([&] {
+        for (int i = 0; i < 6000 && !done; ++i) {
+            SleepMs(10);
+            if (RunOnUiThread(ShowPathThenRun, &facts)) done = 1;
+        }
+        CloseProgramFrame();
+    });
+    const int exitCode = RunProgram("-Iqumbra.ini -D(100,80,0,0,0,-25) five.nc", SW_SHOWNORMAL, OpenDisplay);
+    watcher.join();
+    CloseFltkDisplay();
+    g_RunCutStepHook = nullptr;
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(facts.drawn, 1);
+    ASSERT_EQ(facts.ended, 1);
+    const std::vector<Strip> strips = StripsOfCalls(s_PathCalls);
+    EXPECT_EQ(strips.size(), 4u);   // every move of the program
+    ExpectDrawnPathIsCutPath(strips, s_CutSteps, s_PathScale);
 }
 
 }  // namespace

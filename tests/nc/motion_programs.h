@@ -1,7 +1,7 @@
 // The programs of the motion tests: FANUC programs with the controller lines and settings they run
 // under, the sub-program files beside them, and the motions FetchNcMotion must hand out for them,
 // written by hand (kind, start, end, and the centre of arcs). The motion delivery test checks every
-// list; the record test of the simulation runs every program through a driver that reads nothing but
+// list; the record test of the simulation runs every program through a reader that reads nothing but
 // FetchNcMotion and through the simulation thread, and compares the two paths.
 #pragma once
 #include <cmath>

@@ -284,6 +284,28 @@ TEST_F(DataCheckTest, MissingStartLineOrFileRaisesAlarm3AndStateIsKept)
     EXPECT_EQ(g_NcFile, nullptr);
 }
 
+// The check opens the program as the run does: a path written with "\" is read, and a folder named as
+// the program is no program (once the check read its path with the C library alone).
+TEST_F(DataCheckTest, ProgramIsOpenedAsTheRunOpensIt)
+{
+    Check("%\nG90 G01 X10. F100.\nM30\n%\n");
+    ASSERT_EQ(g_NcAlarmCode, 0);
+    const double length = g_CheckFeedPathLength;
+    EXPECT_DOUBLE_EQ(length, 10.0);
+    std::string backslashed = folder.File("check.nc");
+    for (char& c : backslashed) {
+        if (c == '/') c = '\\';
+    }
+    std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "%s", backslashed.c_str());
+    RunNcDataCheck(nullptr);
+    EXPECT_EQ(g_NcAlarmCode, 0);
+    EXPECT_DOUBLE_EQ(g_CheckFeedPathLength, length);
+    std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "%s", folder.path.c_str());
+    RunNcDataCheck(nullptr);
+    EXPECT_EQ(g_NcAlarmCode, NC_ALARM_NO_START_CODE);
+    EXPECT_EQ(g_NcFile, nullptr);
+}
+
 TEST_F(DataCheckTest, FirstNcAlarmStopsTheCheck)
 {
     g_CheckF0 = 1;

@@ -1,4 +1,4 @@
-// The drivers' record alone is the tool's path: every program of the motion tests run through a driver
+// The motion record alone is the tool's path: every program of the motion tests run through a reader
 // that reads nothing but FetchNcMotion gives the moves the simulation thread makes of it, each with
 // its kind, its end and its start (as the simulation's first sub-step of the move shows it).
 #include <gtest/gtest.h>

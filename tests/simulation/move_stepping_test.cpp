@@ -14,6 +14,7 @@
 #include "machine_setup/machine/simulation_services.h"
 #include "machine_setup/settings/command_line_values.h"
 #include "nc/interpreter_state.h"
+#include "simulation/block_step.h"
 #include "simulation/kernel/cutting.h"
 #include "simulation/move_stepping.h"
 #include "simulation/simulation_thread.h"
@@ -136,11 +137,7 @@ TEST_F(MoveStepping, ShortestWayRotaryStaysInItsRangeOnTheMachine)
 {
     SetUpMachineForTest(MACHINE_TABLE, 0, 2);  // A about X, C about Z
     g_Rotary2Shortest = 1;
-    g_StrokeLimitSetCount = 1;
-    for (int a = 0; a < MACHINE_AXIS_COUNT; ++a) g_StrokeLimits[0].enabled[a] = 0;
-    g_StrokeLimits[0].enabled[AXIS_ROTARY2] = 1;
-    g_StrokeLimits[0].range[2 * AXIS_ROTARY2] = 0.0;
-    g_StrokeLimits[0].range[2 * AXIS_ROTARY2 + 1] = 360.0;
+    LimitRotaryAxisForTest(AXIS_ROTARY2, 0.0, 360.0);
     g_ActiveWorkOffset.axis[AXIS_ROTARY2] = 30.0;  // program 300..340 is machine 330..370
     PlaceMove({{10.0, 0.0, 300.0, 0.0, 300.0}}, {{10.0, 0.0, 300.0, 0.0, 340.0}});
     ASSERT_EQ(RunMove(), MOVE_NEXT_BLOCK);

@@ -1,15 +1,18 @@
 // The tool path lists drawn into a recording GL table from the demo's set-up: strips and vertices per
 // move in both lists, rotary interpolation, a NURBS block in the run's sub-steps, the rapid's stipple and
 // its absence, pens without a path, the state given back, and the mends (pitch 0, an unreadable file, no
-// compile during a run).
+// compile during a run). The drawn path is the cut one: the finishing program and five-axis programs
+// drawn and then run on the simulation thread give the same positions.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/stroke_limits.h"
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/tools/current_tool.h"
@@ -19,8 +22,10 @@
 #include "nc/nc_line_reader.h"
 #include "platform/ui/run_flags.h"
 #include "simulation/run_state.h"
+#include "simulation/simulation_thread.h"
 #include "tests/machine_setup/machine/kinematics_test_support.h"
 #include "tests/simulation/run_test_support.h"
+#include "tests/view/drawn_path.h"
 #include "tests/view/gl_recorder.h"
 #include "view/display_lists.h"
 #include "view/scene_materials.h"
@@ -29,32 +34,17 @@
 
 namespace {
 
-// One line strip of the recording: its vertices (scene units) and whether the stipple was on.
-struct Strip {
-    std::vector<std::vector<double>> vertices;
-    int stippled = 0;
-    std::vector<double> colour;
-};
-
 std::vector<Strip> RecordedStrips()
 {
-    std::vector<Strip> strips;
-    int stipple = 0, inStrip = 0;
-    for (const GlCall& call : GetGlRecorder().calls) {
-        if (call.name == "enable" && call.values[0] == UI_GL_LINE_STIPPLE) stipple = 1;
-        if (call.name == "disable" && call.values[0] == UI_GL_LINE_STIPPLE) stipple = 0;
-        if (call.name == "begin") {
-            inStrip = call.values[0] == UI_GL_LINE_STRIP;
-            if (inStrip) {
-                strips.push_back(Strip{});
-                strips.back().stippled = stipple;
-            }
-        }
-        if (call.name == "end") inStrip = 0;
-        if (inStrip && call.name == "vertex") strips.back().vertices.push_back(call.values);
-        if (inStrip && call.name == "color") strips.back().colour = call.values;
-    }
-    return strips;
+    return StripsOfCalls(GetGlRecorder().calls);
+}
+
+// The positions a run cut, in order (written on the simulation thread, read after it was joined).
+std::vector<RunCutStep> g_CutSteps;
+
+void RecordCutStep(const RunCutStep* step)
+{
+    g_CutSteps.push_back(*step);
 }
 
 class ToolPathTest : public RunFixture {
@@ -84,6 +74,24 @@ protected:
         InstallGlRecorder();
         DrawToolPath(interpolateRotary);
         return RecordedStrips();
+    }
+    // The program drawn into list 31, then run (cut and show the result) with every position it cut
+    // recorded, and the two compared.
+    void ExpectRunCutsTheDrawnPath(const std::string& program)
+    {
+        UseProgram(program);
+        // No work: nothing is cut, so no check stops the run where the moves run through the stock.
+        DestroyWorkModel(&g_WorkModels[0]);
+        g_WorkDefined = 0;
+        const std::vector<Strip> strips = Draw(1);
+        g_CutSteps.clear();
+        g_RunCutStepHook = RecordCutStep;
+        StoreRunFlag(g_RunMode, 3);
+        Run();
+        StoreRunFlag(g_RunMode, 0);
+        g_RunCutStepHook = nullptr;
+        EXPECT_EQ(g_NcAlarmCode, 0);
+        ExpectDrawnPathIsCutPath(strips, g_CutSteps, g_SceneScale);
     }
 };
 
@@ -224,6 +232,55 @@ TEST_F(ToolPathTest, UnreadableFileGivesAnEmptyPath)
     std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "%s", folder.File("missing.nc").c_str());
     EXPECT_TRUE(Draw(1).empty());
     EXPECT_TRUE(RecordedCalls("vertex").empty());
+}
+
+TEST_F(ToolPathTest, FinishingProgramIsDrawnWhereItIsCut)
+{
+    // The finishing benchmark's program on a small stock: raster rows along X over a relief, then
+    // waterline contours.
+    const std::string make = "python3 '" + std::string(QUMBRA_SOURCE_DIR) + "/bench/make_finishing_program.py' '" +
+                             folder.File("finishing") + "' --size 20,16 --controller '" + std::string(QUMBRA_SOURCE_DIR) +
+                             "/examples/fanuc_demo.ctl' >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "python3 is needed (scripts/setup.sh installs it)";
+    const std::string program = ReadTextFile(folder.File("finishing/pocket.nc"));
+    for (const char* name : {"qumbra.ini", "finish.ttl", "finish.ctl", "finish.mtl", "pocket.nc"}) {
+        std::remove(folder.File(std::string("finishing/") + name).c_str());
+    }
+    ASSERT_EQ(rmdir(folder.File("finishing").c_str()), 0);
+    ASSERT_GT(program.size(), 10000u);
+    g_MovePitch = 0.5;
+    ExpectRunCutsTheDrawnPath(program);
+}
+
+// A table machine, A about X and C about Z, C turning the short way within 0 to 360: moves of both
+// axes with X, Y and Z, across C 0 and C 180, arcs with a rotary word, and a machine-coordinate move.
+TEST_F(ToolPathTest, TableFiveAxisProgramIsDrawnWhereItIsCut)
+{
+    SetUpMachineForTest(MACHINE_TABLE, 0, 2);
+    SetVectorForTest(g_TablePosition, 50.0, 40.0, -20.0);
+    g_Rotary2Shortest = 1;
+    LimitRotaryAxisForTest(AXIS_ROTARY2, 0.0, 360.0);
+    ResetInterpreterState();
+    UpdateCurrentMachinePosition();
+    ExpectRunCutsTheDrawnPath("%\nG90 G54 G17\nT1 M6\nG00 X30. Y0. Z60. A0. C350.\nG01 Z20. F500.\n"
+                              "X20. Y10. A20. C10.\nG02 X40. Y10. R10.\nG01 C190.\nC170.\nG03 X20. Y10. R10. A0.\n"
+                              "G01 X25. C355.\nG53 X10. Y20. Z150.\nG01 X30. Y10. Z50. A10.\nG00 Z60. C0.\n"
+                              "G68.2 X0 Y0 Z0 I0 J30 K0\nG53.1\nG01 X10. Y10. Z10.\nG69\nG00 Z60. A0. C0.\nM30\n%\n");
+    g_Rotary2Shortest = 0;
+    g_StrokeLimitSetCount = 0;
+}
+
+// A head machine, B about Y and C about Z, with tool centre point control: the tip follows the program
+// while both axes turn.
+TEST_F(ToolPathTest, HeadFiveAxisProgramWithToolCentreControlIsDrawnWhereItIsCut)
+{
+    SetUpMachineForTest(MACHINE_HEAD, 1, 2);
+    SetVectorForTest(g_HeadPosition, 0.0, 0.0, 150.0);
+    ResetInterpreterState();
+    UpdateCurrentMachinePosition();
+    ExpectRunCutsTheDrawnPath("%\nG90 G54 G17\nT1 M6\nG00 X0. Y0. Z100. B0. C0.\nG43.4 H1\n"
+                              "G01 X10. Y0. Z20. B30. C0. F500.\nX20. Y10. B15. C90.\nG02 X30. Y20. R10. C120.\n"
+                              "G49\nG00 Z100. B0. C0.\nM30\n%\n");
 }
 
 TEST_F(ToolPathTest, ListsWaitForTheRunToEnd)

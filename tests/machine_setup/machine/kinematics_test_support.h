@@ -85,6 +85,17 @@ inline void SetRotaryVectorForTest(int rotary, double elevationDeg, double azimu
     (rotary == 0 ? g_Rotary1ByVector : g_Rotary2ByVector) = 1;
 }
 
+// One stroke-limit set in use that limits only rotary axis (AXIS_ROTARY1 or AXIS_ROTARY2) to
+// [minDeg, maxDeg].
+inline void LimitRotaryAxisForTest(int axis, double minDeg, double maxDeg)
+{
+    g_StrokeLimitSetCount = 1;
+    for (int a = 0; a < MACHINE_AXIS_COUNT; ++a) g_StrokeLimits[0].enabled[a] = 0;
+    g_StrokeLimits[0].enabled[axis] = 1;
+    g_StrokeLimits[0].range[2 * axis] = minDeg;
+    g_StrokeLimits[0].range[2 * axis + 1] = maxDeg;
+}
+
 inline void SetVectorForTest(double* v, double x, double y, double z)
 {
     v[0] = x;
