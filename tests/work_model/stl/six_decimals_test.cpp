@@ -40,7 +40,17 @@ std::vector<double> TableOfValues()
                                   DBL_MIN, -DBL_MIN, DBL_TRUE_MIN, -DBL_TRUE_MIN, DBL_MAX, -DBL_MAX,
                                   1.8e13, 1.8446744073709e13, 1.8446744073710e13, 2e13, 9.007199254740992e9,
                                   4503599627370496.0, 4503599627370497.0, 1e15, 1e20, 1e300, -1e300,
-                                  inf, -inf, std::nan(""), -std::nan("")};
+                                  inf, -inf, std::nan(""), -std::nan(""), 2.5e-7, -2.5e-7, 7.5e-7,
+                                  1.5e-6, -2.5e-6, 999999999999999.9, 1e16, -1e15, 123456789012345.678};
+    // The doubles next to 10^15 and to 2^64 / 10^6, where the integer path hands over to printf.
+    for (double edge : {1e15, 18446744073709.551615}) {
+        double below = edge, above = edge;
+        for (int step = 0; step < 4; step++) {
+            below = std::nextafter(below, -inf);
+            above = std::nextafter(above, inf);
+            values.insert(values.end(), {below, above, -below, -above});
+        }
+    }
     // Exact ties at the seventh decimal: k / 128 for odd k (0.0078125 rounds to ...812, 3/128 to
     // ...438), scaled by powers of two up and down.
     for (int k = 1; k < 4096; k += 2) {
