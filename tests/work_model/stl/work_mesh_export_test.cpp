@@ -532,6 +532,27 @@ TEST(StlWorkSave, FailedSaveKeepsTheEarlierFile)
     ASSERT_TRUE(ReadWholeFile(path.c_str(), &text));
     EXPECT_EQ(text, "earlier");
     EXPECT_EQ(std::system(("test $(ls -A '" + folder.path + "' | wc -l) -eq 1").c_str()), 0);
+    // The same where the disk fills up while the walk over the grid still has many batches of cells to
+    // hand over: on one worker and with the walk on a thread of its own, the export gives up (and
+    // ends) without writing the rest.
+    {
+        WorkHolder large;
+        const double wide[6] = {0, 0, 0, 40, 36, 10};
+        ASSERT_EQ(CreateBoxWorkIdentity(&large.work, wide, 0.2), 1);
+        CutRandomly(&large.work, 77, 3, 12, false);
+        const int setting = GetPoolThreadSetting();
+        for (int workers : {1, 4}) {
+            SCOPED_TRACE(workers);
+            SetPoolThreadSetting(workers);
+            FileSizeLimit limit(1 << 20);
+            EXPECT_EQ(SaveWorkModel(&large.work, path.c_str(), STL_OUT_ASCII, 0, 0, kIdentity, kNoOrigin),
+                      WORK_FILE_WRITE_FAILED);
+        }
+        SetPoolThreadSetting(setting);
+        ASSERT_TRUE(ReadWholeFile(path.c_str(), &text));
+        EXPECT_EQ(text, "earlier");
+        EXPECT_EQ(std::system(("test $(ls -A '" + folder.path + "' | wc -l) -eq 1").c_str()), 0);
+    }
     // An unknown format writes nothing either.
     EXPECT_EQ(SaveWorkModel(&w.work, path.c_str(), 7, 0, 0, kIdentity, kNoOrigin), WORK_FILE_WRITE_FAILED);
     ASSERT_TRUE(ReadWholeFile(path.c_str(), &text));
