@@ -392,15 +392,22 @@ TEST(StlWorkSave, EveryFormatRoundTripsThroughTheReader)
     }
 }
 
+// A cut work whose surface has cells for several batches of the export's pieces (over 80,000 facets).
+void MakeWorkOfManyBatches(WorkHolder* w)
+{
+    const double box[6] = {0, 0, 0, 40, 36, 10};
+    ASSERT_EQ(CreateBoxWorkIdentity(&w->work, box, 0.2), 1);
+    CutRandomly(&w->work, 77, 3, 12, false);
+}
+
 // The cells are written in pieces on the pool and a batch at a time: a work with cells for several
 // batches gives the same bytes in every format on one worker and on many, in a turned placement too.
 TEST(StlWorkSave, FilesAreTheSameForAnyNumberOfWorkers)
 {
     TempFolder folder;
     WorkHolder w;
-    const double box[6] = {0, 0, 0, 40, 36, 10};
-    ASSERT_EQ(CreateBoxWorkIdentity(&w.work, box, 0.2), 1);
-    CutRandomly(&w.work, 77, 3, 12, false);
+    MakeWorkOfManyBatches(&w);
+    if (HasFatalFailure()) return;
     const double turn[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
     const double origin[3] = {-3.25, 1.5, -0.125};
     const int setting = GetPoolThreadSetting();
@@ -537,9 +544,8 @@ TEST(StlWorkSave, FailedSaveKeepsTheEarlierFile)
     // ends) without writing the rest.
     {
         WorkHolder large;
-        const double wide[6] = {0, 0, 0, 40, 36, 10};
-        ASSERT_EQ(CreateBoxWorkIdentity(&large.work, wide, 0.2), 1);
-        CutRandomly(&large.work, 77, 3, 12, false);
+        MakeWorkOfManyBatches(&large);
+        if (HasFatalFailure()) return;
         const int setting = GetPoolThreadSetting();
         for (int workers : {1, 4}) {
             SCOPED_TRACE(workers);
