@@ -43,7 +43,8 @@ TEST(Thread, SuspendedThreadRunsAfterResumeAndReportsItsExitCode) {
     EXPECT_EQ(ResumeThread(thread), 0);
     for (int i = 0; i < 500 && !probe.ran; ++i) SleepMs(2);
     EXPECT_EQ(probe.ran.load(), 1);
-    EXPECT_GT(probe.nice.load(), getpriority(PRIO_PROCESS, 0));
+    // Below normal is a higher nice value, unless the tests already run at the lowest priority.
+    if (getpriority(PRIO_PROCESS, 0) < 19) EXPECT_GT(probe.nice.load(), getpriority(PRIO_PROCESS, 0));
     probe.release = 1;
     for (int i = 0; i < 500; ++i) {
         GetThreadExitCode(thread, &code);
