@@ -1,6 +1,6 @@
 // The work surface: the whole surface of a cut work of 1.6 million rays extracted and written as
-// binary STL (beside it the ".DME" save of the same work, as a reference), and one display block
-// tessellated again as the view does after a cut changed it.
+// STL text, binary and big-endian binary (beside it the ".DME" save of the same work, as a
+// reference), and one display block tessellated again as the view does after a cut changed it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -42,9 +42,10 @@ void BM_ExportWorkSurfaceStl(benchmark::State& state)
     }
     ScopedTempFolder folder;
     const std::string path = folder.path + "/work.stl";
+    const int format = int(state.range(0));
     int64_t bytes = 0;
     for (auto _ : state) {
-        if (SaveWorkModel(work, path.c_str(), 1, 0, 0, kIdentity, kNoOrigin) != 1) {
+        if (SaveWorkModel(work, path.c_str(), format, 0, 0, kIdentity, kNoOrigin) != 1) {
             state.SkipWithError("save failed");
             return;
         }
@@ -56,10 +57,13 @@ void BM_ExportWorkSurfaceStl(benchmark::State& state)
         }
     }
     state.counters["rays"] = double(work->rayCountX) + work->rayCountY + work->rayCountZ;
-    state.counters["facets"] = double((bytes - 84) / 50);
+    state.counters["MB"] = double(bytes) / 1e6;
     std::remove(path.c_str());
 }
-BENCHMARK(BM_ExportWorkSurfaceStl)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Argument: 0 text, 1 binary, 2 big-endian binary (the text and the other byte order once per run,
+// which keeps the profile training short).
+BENCHMARK(BM_ExportWorkSurfaceStl)->ArgName("format")->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportWorkSurfaceStl)->ArgName("format")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The reference beside it: the same work saved as ".DME".
 void BM_SaveWorkDmeReference(benchmark::State& state)

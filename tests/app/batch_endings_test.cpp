@@ -289,6 +289,16 @@ TEST_F(BatchEndings, ASignalDuringASaveLeavesNoHalfWrittenFile)
         }
         EXPECT_EQ(ReadText(folder.File("cut.dme")), "the user's old work");
     }
+    // The STL text export as well: it gives up at its next batch of cells, and the old file stays.
+    {
+        WriteText(folder.File("cut.stl"), "the user's old mesh");
+        const pid_t child = Start({"-Iplate.ini", "-X6", kPlate, kFinePitch, "-Ocut.stl", "plunge.nc"});
+        ASSERT_EQ(WaitForFile(child, folder.path, "cut.stl.tmp", 60000), 1);
+        kill(child, SIGTERM);
+        EXPECT_EQ(Wait(child), 255);
+        EXPECT_TRUE(TemporaryFiles(folder.path).empty());
+        EXPECT_EQ(ReadText(folder.File("cut.stl")), "the user's old mesh");
+    }
     char otherMachine[96];
     std::snprintf(otherMachine, sizeof otherMachine, "cut.dme.tmp%ld-1-%08x", long(getpid()) + 1,
                   GetRewriteHostTag() ^ 0x10u);

@@ -272,6 +272,9 @@ void InitStreamSink(WorkFileSink* sink, FILE* stream)
     sink->failed = 0;
     SinkWriter* writer = new SinkWriter;
     writer->stream = stream;
+    // The stream may hold a head already: the blocks' write-back hints start after it.
+    const long at = std::ftell(stream);
+    writer->written = at > 0 ? uint64_t(at) : 0;
     writer->blocks[0].reset(new uint8_t[kSinkBlockBytes]);
     // More blocks and a thread to write them only where another processor can run that thread.
     if (GetUsableProcessorCount() > 1) {

@@ -2,11 +2,12 @@
 // written as text lines or as a binary record of either byte order.
 #include "work_model/stl/stl_writer.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "work_model/geometry.h"
+#include "work_model/stl/six_decimals.h"
 #include "work_model/stl/stl_files.h"
 
 MeshOutputState g_MeshOutput;
@@ -38,25 +39,85 @@ bool AreEqualFloatPoints(const float* a, const float* b)
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
-int WritePlacedFacet(const double normal[3], const float vertices[9])
+// The most bytes one facet takes: its text with twelve numbers of the longest form "%f" writes.
+constexpr size_t kMostFacetBytes = 64 + 12 * SIX_DECIMALS_TEXT_SIZE;
+
+inline char* AppendText(char* out, const char* text, size_t n)
 {
-    FILE* out = g_MeshOutput.stream;
-    if (!out) return 0;
+    std::memcpy(out, text, n);
+    return out + n;
+}
+
+// Three numbers separated by blanks, then a line end.
+char* AppendThreeNumbers(char* out, double a, double b, double c)
+{
+    out += FormatSixDecimals(a, out);
+    *out++ = ' ';
+    out += FormatSixDecimals(b, out);
+    *out++ = ' ';
+    out += FormatSixDecimals(c, out);
+    *out++ = '\n';
+    return out;
+}
+
+// One facet as the file holds it, at out (at least kMostFacetBytes free): its lines of text, or
+// its binary record in the state's byte order. Returns the end of what was written.
+char* FormatPlacedFacet(char* out, const double normal[3], const float vertices[9])
+{
     if (g_MeshOutput.format == STL_OUT_ASCII) {
-        int ok = std::fprintf(out, "  facet normal %f %f %f\n    outer loop\n", normal[0], normal[1],
-                              normal[2]) > 0;
-        for (int v = 0; v < 3; v++)
-            ok &= std::fprintf(out, "      vertex %f %f %f\n", double(vertices[3 * v]),
-                               double(vertices[3 * v + 1]), double(vertices[3 * v + 2])) > 0;
-        ok &= std::fputs("    endloop\n  endfacet\n", out) >= 0;
-        return ok;
+        static const char kFacet[] = "  facet normal ";
+        static const char kLoop[] = "    outer loop\n";
+        static const char kVertex[] = "      vertex ";
+        static const char kEnd[] = "    endloop\n  endfacet\n";
+        out = AppendText(out, kFacet, sizeof kFacet - 1);
+        out = AppendThreeNumbers(out, normal[0], normal[1], normal[2]);
+        out = AppendText(out, kLoop, sizeof kLoop - 1);
+        for (int v = 0; v < 3; v++) {
+            out = AppendText(out, kVertex, sizeof kVertex - 1);
+            out = AppendThreeNumbers(out, double(vertices[3 * v]), double(vertices[3 * v + 1]),
+                                     double(vertices[3 * v + 2]));
+        }
+        return AppendText(out, kEnd, sizeof kEnd - 1);
     }
     float values[12];
     for (int k = 0; k < 3; k++) values[k] = float(normal[k]);
     std::memcpy(values + 3, vertices, 9 * sizeof(float));
     if (g_MeshOutput.format == STL_OUT_BINARY_SWAPPED) SwapBytes32Array(values, 12);
-    return std::fwrite(values, sizeof(float), 12, out) == 12 &&
-           std::fwrite(&g_MeshOutput.attributeWord, 2, 1, out) == 1;
+    out = AppendText(out, reinterpret_cast<const char*>(values), sizeof values);
+    return AppendText(out, reinterpret_cast<const char*>(&g_MeshOutput.attributeWord), 2);
+}
+
+int WritePlacedFacet(const double normal[3], const float vertices[9])
+{
+    FILE* out = g_MeshOutput.stream;
+    if (!out) return 0;
+    char bytes[kMostFacetBytes];
+    const size_t n = size_t(FormatPlacedFacet(bytes, normal, vertices) - bytes);
+    return std::fwrite(bytes, 1, n, out) == n;
+}
+
+// The normal of placed vertices as written, so that a reader computing it again agrees: zero for
+// vertices on a line. False for a facet left out (two vertices equal).
+bool FindPlacedFacetNormal(const float v0[3], const float v1[3], const float v2[3], double n[3])
+{
+    if (AreEqualFloatPoints(v0, v1) || AreEqualFloatPoints(v0, v2) || AreEqualFloatPoints(v1, v2))
+        return false;
+    double a[3], b[3];
+    for (int k = 0; k < 3; k++) {
+        a[k] = double(v1[k]) - double(v0[k]);
+        b[k] = double(v2[k]) - double(v0[k]);
+    }
+    ComputeCrossProduct(a, b, n);
+    const double length = GetVectorLength(n);
+    for (int k = 0; k < 3; k++) n[k] = length > 0.0 ? n[k] / length : 0.0;
+    return true;
+}
+
+inline void CopyVertices(const float v0[3], const float v1[3], const float v2[3], float vertices[9])
+{
+    std::memcpy(vertices, v0, 3 * sizeof(float));
+    std::memcpy(vertices + 3, v1, 3 * sizeof(float));
+    std::memcpy(vertices + 6, v2, 3 * sizeof(float));
 }
 
 }  // namespace
@@ -79,33 +140,32 @@ void PlaceStlVertex(const double v[3], float out[3])
     PlacePoint(v, placed);
     for (int k = 0; k < 3; k++) {
         out[k] = float(placed[k]);
-        if (g_MeshOutput.format != STL_OUT_ASCII) continue;
         // Text keeps six decimals, which below 16 is coarser than a float: take the float that the
         // printed number stands for, so that vertices equal in the file are equal here and the
         // normal is that of the vertices as read back. It prints as the same text again.
-        char text[64];
-        std::snprintf(text, sizeof text, "%f", double(out[k]));
-        out[k] = float(std::strtod(text, nullptr));
+        if (g_MeshOutput.format == STL_OUT_ASCII) out[k] = float(ReadSixDecimalsBack(double(out[k])));
     }
+}
+
+void AppendStlPlacedFacet(StlFacetBuffer* buffer, const float v0[3], const float v1[3], const float v2[3])
+{
+    double n[3];
+    if (!FindPlacedFacetNormal(v0, v1, v2, n)) return;
+    float vertices[9];
+    CopyVertices(v0, v1, v2, vertices);
+    if (buffer->bytes.size() - buffer->used < kMostFacetBytes)
+        buffer->bytes.resize(std::max(2 * buffer->bytes.size(), buffer->used + kMostFacetBytes));
+    char* at = buffer->bytes.data() + buffer->used;
+    buffer->used += size_t(FormatPlacedFacet(at, n, vertices) - at);
+    buffer->facets++;
 }
 
 int WriteStlPlacedFacet(uint32_t* counter, const float v0[3], const float v1[3], const float v2[3])
 {
-    if (AreEqualFloatPoints(v0, v1) || AreEqualFloatPoints(v0, v2) || AreEqualFloatPoints(v1, v2))
-        return 1;
+    double n[3];
+    if (!FindPlacedFacetNormal(v0, v1, v2, n)) return 1;
     float vertices[9];
-    std::memcpy(vertices, v0, 3 * sizeof(float));
-    std::memcpy(vertices + 3, v1, 3 * sizeof(float));
-    std::memcpy(vertices + 6, v2, 3 * sizeof(float));
-    // The normal of the vertices as written, so that a reader computing it again agrees.
-    double a[3], b[3], n[3];
-    for (int k = 0; k < 3; k++) {
-        a[k] = double(v1[k]) - double(v0[k]);
-        b[k] = double(v2[k]) - double(v0[k]);
-    }
-    ComputeCrossProduct(a, b, n);
-    const double length = GetVectorLength(n);
-    for (int k = 0; k < 3; k++) n[k] = length > 0.0 ? n[k] / length : 0.0;
+    CopyVertices(v0, v1, v2, vertices);
     const int ok = WritePlacedFacet(n, vertices);
     if (ok) (*counter)++;
     return ok;

@@ -10,11 +10,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
 #include <vector>
 
+#include "platform/os/thread.h"
+#include "platform/os/thread_pool.h"
 #include "work_model/dexel/dexel_intervals.h"
+#include "work_model/files/work_file_io.h"
 #include "work_model/matrix.h"
 #include "work_model/stl/stl_writer.h"
 
@@ -98,7 +104,7 @@ bool HoldsAtZ(const WorkModel* work, int column, double z)
 // --- Writing ------------------------------------------------------------------------------------
 
 struct MeshWriter {
-    uint32_t* facetCount;
+    StlFacetBuffer* out;    // where the facets go
     int rotate, translate;  // the output transform of the work's placement
     bool reverse;           // the placement mirrors: loops are written backwards
 };
@@ -118,9 +124,9 @@ inline bool AreEqualFloats(const float* a, const float* b)
 void WriteFacet(MeshWriter* w, const float* a, const float* b, const float* c)
 {
     if (w->reverse)
-        WriteStlPlacedFacet(w->facetCount, a, c, b);
+        AppendStlPlacedFacet(w->out, a, c, b);
     else
-        WriteStlPlacedFacet(w->facetCount, a, b, c);
+        AppendStlPlacedFacet(w->out, a, b, c);
 }
 
 // Writes one closed loop of placed points (at most CELL_LOOP_EDGES) as triangles; faces[p] (null:
@@ -264,6 +270,30 @@ void WriteGridCell(const WorkModel* work, MeshWriter* w, int i, int j, int k, un
     WriteCell(work, w, inside, nodes, 0xFF, true);
 }
 
+// The facets of the mesh go to the file through a sink that writes large blocks on a thread of
+// its own; each buffer of facets is passed on whole, in the order of the mesh.
+struct MeshOutput {
+    WorkFileSink sink;
+    uint32_t facets = 0;
+};
+
+void PassOnFacets(MeshOutput* output, StlFacetBuffer* buffer)
+{
+    WriteSinkBytes(&output->sink, buffer->bytes.data(), buffer->used);
+    output->facets += buffer->facets;
+    buffer->used = 0;
+    buffer->facets = 0;
+}
+
+// The faces of the grid box pass their facets on once this many bytes wait, so that a face of
+// many squares keeps no more in memory.
+constexpr size_t kFaceFacetBytes = size_t(1) << 22;
+
+void PassOnFacetsOfFace(MeshOutput* output, StlFacetBuffer* buffer)
+{
+    if (buffer->used >= kFaceFacetBytes) PassOnFacets(output, buffer);
+}
+
 // --- The faces of the grid box ------------------------------------------------------------------
 
 // One face of the grid box: face 2n + side, in-face axes u = n + 1 and v = n + 2; node (a, b) is
@@ -318,7 +348,7 @@ void WriteOuterCell(const WorkModel* work, MeshWriter* w, const BoxFace& face, i
 // Merges the face's squares wholly in material into rectangles (grown along u over unmerged
 // squares, then upwards by whole node rows), writes the loops of the squares partly in material,
 // and marks the nodes where those polygons have vertices.
-void CoverFace(const WorkModel* work, MeshWriter* w, BoxFace* face)
+void CoverFace(const WorkModel* work, MeshWriter* w, BoxFace* face, MeshOutput* output)
 {
     const int uc = face->uCount, vc = face->vCount;
     auto in = [&](int a, int b) { return face->inside[size_t(a) + size_t(b) * size_t(uc)] != 0; };
@@ -356,6 +386,7 @@ void CoverFace(const WorkModel* work, MeshWriter* w, BoxFace* face)
             use(e, t);
             use(a, t);
         }
+        PassOnFacetsOfFace(output, w->out);
     }
 }
 
@@ -389,7 +420,7 @@ void ShareEdgeVertices(const WorkModel* work, BoxFace faces[CELL_FACE_COUNT])
 
 // Writes the face's rectangles, each with every used node along its sides: two facets when it has
 // only its corners, else a fan about its centre.
-void WriteFaceRectangles(const WorkModel* work, MeshWriter* w, const BoxFace& face)
+void WriteFaceRectangles(const WorkModel* work, MeshWriter* w, const BoxFace& face, MeshOutput* output)
 {
     const int uc = face.uCount;
     std::vector<int> ring;
@@ -420,6 +451,7 @@ void WriteFaceRectangles(const WorkModel* work, MeshWriter* w, const BoxFace& fa
         if (count == 4) {
             WriteFacet(w, placed[0].data(), placed[1].data(), placed[2].data());
             WriteFacet(w, placed[0].data(), placed[2].data(), placed[3].data());
+            PassOnFacetsOfFace(output, w->out);
             continue;
         }
         int corner[3];
@@ -434,6 +466,7 @@ void WriteFaceRectangles(const WorkModel* work, MeshWriter* w, const BoxFace& fa
         PlaceVertex(w, centre, middle);
         for (int p = 0; p < count; p++)
             WriteFacet(w, middle, placed[size_t(p)].data(), placed[size_t((p + 1) % count)].data());
+        PassOnFacetsOfFace(output, w->out);
     }
 }
 
@@ -543,8 +576,111 @@ void BucketColumnsBySlab(const WorkModel* work, std::vector<int64_t>* start, std
     }
 }
 
-void WriteGridCells(const WorkModel* work, MeshWriter* w)
+// A cell of the grid whose corners differ: slab k, cell i + j * (nx - 1) of the slab, its corners.
+struct GridCellEntry {
+    int32_t k;
+    int32_t cell;
+    uint32_t inside;
+};
+
+// The cells the walk over the slabs found, in its order, written in pieces on the pool: each piece
+// into a buffer of its own, the buffers then passed on in order, so that the file is the same for
+// any number of workers. A batch holds kBatchCells cells (the last fewer), so that its facets wait in
+// memory a few megabytes at a time.
+constexpr size_t kBatchCells = size_t(1) << 14;
+constexpr size_t kPieceCells = 512;
+struct CellBatch {
+    const WorkModel* work;
+    const MeshWriter* writer;   // the placement and order of the facets (its buffer unused)
+    std::vector<GridCellEntry> cells;
+    std::vector<StlFacetBuffer> pieces;
+    std::vector<uint8_t> pieceFailed;  // per piece: 1 when its buffer could not grow
+    int threads;
+};
+
+void WriteCellPiece(int taskIndex, int /*worker*/, void* context)
 {
+    CellBatch* batch = static_cast<CellBatch*>(context);
+    MeshWriter w = *batch->writer;
+    w.out = &batch->pieces[size_t(taskIndex)];
+    const int nx = batch->work->nodeCountX;
+    const size_t first = size_t(taskIndex) * kPieceCells;
+    const size_t last = std::min(batch->cells.size(), first + kPieceCells);
+    try {
+        for (size_t e = first; e < last; e++) {
+            const GridCellEntry& entry = batch->cells[e];
+            WriteGridCell(batch->work, &w, entry.cell % (nx - 1), entry.cell / (nx - 1), entry.k, entry.inside);
+        }
+    } catch (const std::bad_alloc&) {
+        batch->pieceFailed[size_t(taskIndex)] = 1;
+    }
+}
+
+// Writes the batch's cells; false when a piece's facets could not be kept or the sink failed (a
+// write failed, or the program was asked to end): the rest of the mesh is not made then.
+bool WriteCellBatch(CellBatch* batch, MeshOutput* output)
+{
+    if (batch->cells.empty()) return true;
+    const int pieces = int((batch->cells.size() + kPieceCells - 1) / kPieceCells);
+    if (int(batch->pieces.size()) < pieces) batch->pieces.resize(size_t(pieces));
+    batch->pieceFailed.assign(size_t(pieces), 0);
+    RunPoolTasks(pieces, pieces, batch->threads, WriteCellPiece, batch);
+    for (int p = 0; p < pieces; p++) {
+        if (batch->pieceFailed[size_t(p)]) return false;
+        PassOnFacets(output, &batch->pieces[size_t(p)]);
+    }
+    return !output->sink.failed;
+}
+
+// The walk over the slabs, on a thread of its own: it hands its batches of cells to the thread that
+// writes them (at most kWaitingBatches wait), so that the walk of the next batch overlaps the writing
+// of the one before. The queues and flags are under the lock; the batch being filled is the walk's,
+// a batch taken from the queue the writer's. Without that thread the walk writes each batch itself.
+constexpr size_t kWaitingBatches = 2;
+struct CellWalk {
+    const WorkModel* work;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::vector<GridCellEntry>> ready;   // batches in the walk's order
+    std::vector<std::vector<GridCellEntry>> spare;  // written batches, for the walk to fill again
+    bool done = false;    // the walk has handed over its last batch
+    bool failed = false;  // a batch could not be kept: the mesh is incomplete
+    bool stop = false;    // the writer gave up: the walk ends at its next batch
+    CellBatch* writeHere = nullptr;  // no thread: the walk writes its batches with this
+    MeshOutput* output = nullptr;
+};
+
+// Hands a full batch over (waiting while kWaitingBatches wait) and takes an empty one back, or
+// writes it where the walk has no thread of its own; false when the writing gave up.
+bool HandOverCells(CellWalk* walk, std::vector<GridCellEntry>* cells)
+{
+    if (walk->writeHere) {
+        std::swap(walk->writeHere->cells, *cells);
+        const bool written = WriteCellBatch(walk->writeHere, walk->output);
+        std::swap(walk->writeHere->cells, *cells);
+        cells->clear();
+        if (!written) walk->failed = true;
+        return written;
+    }
+    std::unique_lock<std::mutex> hold(walk->lock);
+    walk->changed.wait(hold, [walk] { return walk->ready.size() < kWaitingBatches || walk->stop; });
+    if (walk->stop) return false;
+    walk->ready.push_back(std::move(*cells));
+    cells->clear();
+    if (!walk->spare.empty()) {
+        *cells = std::move(walk->spare.back());
+        walk->spare.pop_back();
+    }
+    walk->changed.notify_all();
+    return true;
+}
+
+// The cells of the grid whose corners differ, slab by slab, handed over in batches of kBatchCells.
+void WalkGridCells(CellWalk* walk)
+{
+    const WorkModel* work = walk->work;
+    std::vector<GridCellEntry> cells;
+    cells.reserve(kBatchCells);
     CellSweep s;
     s.nx = work->nodeCountX;
     s.ny = work->nodeCountY;
@@ -587,10 +723,79 @@ void WriteGridCells(const WorkModel* work, MeshWriter* w)
                 const size_t column = size_t(i + (c & 1)) + size_t(j + ((c >> 1) & 1)) * size_t(s.nx);
                 if ((c & 4) ? s.upper[column] : s.lower[column]) inside |= 1u << c;
             }
-            if (inside != 0 && inside != 0xFF) WriteGridCell(work, w, i, j, k, inside);
+            if (inside == 0 || inside == 0xFF) continue;
+            cells.push_back(GridCellEntry{k, cell, inside});
+            // A slab may hold far more cells than a batch (a level surface lies in one).
+            if (cells.size() >= kBatchCells && !HandOverCells(walk, &cells)) return;
         }
         for (const int32_t c : changed) s.lower[size_t(c)] = s.upper[size_t(c)];
     }
+    if (!cells.empty()) HandOverCells(walk, &cells);
+}
+
+int RunCellWalk(void* argument)
+{
+    CellWalk* walk = static_cast<CellWalk*>(argument);
+    bool failed = false;
+    try {
+        WalkGridCells(walk);
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    {
+        std::lock_guard<std::mutex> hold(walk->lock);
+        walk->done = true;
+        walk->failed = walk->failed || failed;
+    }
+    walk->changed.notify_all();
+    return 0;
+}
+
+// The cells of the grid whose corners differ, found by the walk and written batch by batch in its
+// order; false when the walk or a batch could not keep its arrays.
+bool WriteGridCells(const WorkModel* work, const MeshWriter* w, MeshOutput* output)
+{
+    CellWalk walk;
+    walk.work = work;
+    CellBatch batch;
+    batch.work = work;
+    batch.writer = w;
+    batch.threads = ResolvePoolThreadCount(GetPoolThreadSetting());
+    const ThreadHandle thread = batch.threads > 1 ? StartThread(RunCellWalk, &walk, 0) : nullptr;
+    if (!thread) {
+        walk.writeHere = &batch;
+        walk.output = output;
+        RunCellWalk(&walk);
+        return !walk.failed;
+    }
+    bool written = true;
+    try {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> hold(walk.lock);
+                walk.changed.wait(hold, [&walk] { return !walk.ready.empty() || walk.done; });
+                if (walk.ready.empty()) break;
+                batch.cells = std::move(walk.ready.front());
+                walk.ready.pop_front();
+            }
+            walk.changed.notify_all();
+            written = WriteCellBatch(&batch, output);
+            if (!written) break;
+            batch.cells.clear();
+            std::lock_guard<std::mutex> hold(walk.lock);
+            walk.spare.push_back(std::move(batch.cells));
+        }
+    } catch (const std::bad_alloc&) {
+        written = false;
+    }
+    if (!written) {
+        // The walk ends at its next batch.
+        std::lock_guard<std::mutex> hold(walk.lock);
+        walk.stop = true;
+    }
+    walk.changed.notify_all();
+    JoinThread(thread, nullptr);
+    return written && !walk.failed;
 }
 
 // 1 when every ray of the family holds exactly one interval from its first to its last node.
@@ -633,8 +838,11 @@ void SetOutputTransform(const WorkModel* work)
 
 int WriteWorkMesh(const WorkModel* work, uint32_t* facetCount)
 {
+    MeshOutput output;
+    InitStreamSink(&output.sink, g_MeshOutput.stream);
+    StlFacetBuffer faceFacets;
     MeshWriter w;
-    w.facetCount = facetCount;
+    w.out = &faceFacets;
     w.rotate = g_MeshOutput.outputRotate;
     w.translate = g_MeshOutput.outputTranslate;
     const bool mirrored = w.rotate && GetDeterminant3(g_MeshOutput.outputRotation) < 0.0;
@@ -653,13 +861,18 @@ int WriteWorkMesh(const WorkModel* work, uint32_t* facetCount)
         face.inside.resize(count);
         face.used.assign(count, 0);
         FillFaceStates(work, &face);
-        CoverFace(work, &w, &face);
+        CoverFace(work, &w, &face, &output);
         face.inside = std::vector<uint8_t>();
+        PassOnFacets(&output, &faceFacets);
     }
     ShareEdgeVertices(work, faces);
-    for (const BoxFace& face : faces) WriteFaceRectangles(work, &w, face);
-    if (!IsUncutBox(work)) WriteGridCells(work, &w);
-    return 1;
+    for (const BoxFace& face : faces) {
+        WriteFaceRectangles(work, &w, face, &output);
+        PassOnFacets(&output, &faceFacets);
+    }
+    const bool complete = IsUncutBox(work) || WriteGridCells(work, &w, &output);
+    *facetCount = output.facets;
+    return FinishSink(&output.sink) && complete ? 1 : 0;
 }
 
 }  // namespace

@@ -13,8 +13,11 @@
 
 // Writes the whole surface of the work's current undo level through the facet writers of
 // g_MeshOutput (whose stream, format and work-coordinate fields the caller set); sets the output
-// transform fields. *facetCount is set to the number of facets written. Returns 1, or 0 when its
-// work arrays could not be allocated (the surface is then incomplete and the save discards the file).
+// transform fields. The walk over the grid's slabs runs on a thread of its own, the cells it finds
+// are written in pieces on the pool and the facets reach the stream in large blocks, in the same
+// order and bytes for any number of workers. *facetCount is set to the number of facets written.
+// Returns 1, or 0 when its work arrays could not be allocated, a write failed or the program was
+// asked to end (the surface is then incomplete and the save discards the file).
 int ExportWorkMesh(const WorkModel* work, uint32_t* facetCount);
 // Turns point by g_MeshOutput.outputRotation (when rotate is set: column form, the inverse of the
 // work's rotation) and adds outputTranslation (when translate is set).

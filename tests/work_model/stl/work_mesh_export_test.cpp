@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 
 #include "platform/os/files.h"
+#include "platform/os/thread_pool.h"
 #include "work_model/stl/stl_work.h"
 #include "work_model/stl/stl_writer.h"
 #include "work_model/work_creation.h"
@@ -391,6 +392,46 @@ TEST(StlWorkSave, EveryFormatRoundTripsThroughTheReader)
     }
 }
 
+// A cut work whose surface has cells for several batches of the export's pieces (over 80,000 facets).
+void MakeWorkOfManyBatches(WorkHolder* w)
+{
+    const double box[6] = {0, 0, 0, 40, 36, 10};
+    ASSERT_EQ(CreateBoxWorkIdentity(&w->work, box, 0.2), 1);
+    CutRandomly(&w->work, 77, 3, 12, false);
+}
+
+// The cells are written in pieces on the pool and a batch at a time: a work with cells for several
+// batches gives the same bytes in every format on one worker and on many, in a turned placement too.
+TEST(StlWorkSave, FilesAreTheSameForAnyNumberOfWorkers)
+{
+    TempFolder folder;
+    WorkHolder w;
+    MakeWorkOfManyBatches(&w);
+    if (HasFatalFailure()) return;
+    const double turn[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    const double origin[3] = {-3.25, 1.5, -0.125};
+    const int setting = GetPoolThreadSetting();
+    uint32_t facets = 0;
+    for (int format : {STL_OUT_ASCII, STL_OUT_BINARY, STL_OUT_BINARY_SWAPPED}) {
+        for (int placed = 0; placed < 2; placed++) {
+            SCOPED_TRACE("format " + std::to_string(format) + (placed ? ", placed" : ""));
+            std::vector<uint8_t> bytes[2];
+            for (int run = 0; run < 2; run++) {
+                SetPoolThreadSetting(run == 0 ? 1 : 4);
+                const std::string path = folder.File("w" + std::to_string(run) + ".stl");
+                ASSERT_EQ(SaveWorkModel(&w.work, path.c_str(), format, placed, placed, turn, origin), 1);
+                bytes[run] = ReadBytes(path);
+            }
+            ASSERT_FALSE(bytes[0].empty());
+            EXPECT_TRUE(bytes[0] == bytes[1]);
+            if (format == STL_OUT_BINARY && !placed) std::memcpy(&facets, bytes[0].data() + 80, 4);
+        }
+    }
+    SetPoolThreadSetting(setting);
+    // Enough cells for several batches of pieces.
+    EXPECT_GT(facets, 80000u);
+}
+
 TEST(StlWorkSave, ReimportGivesTheSameRaysWithinOneCell)
 {
     TempFolder folder;
@@ -498,6 +539,26 @@ TEST(StlWorkSave, FailedSaveKeepsTheEarlierFile)
     ASSERT_TRUE(ReadWholeFile(path.c_str(), &text));
     EXPECT_EQ(text, "earlier");
     EXPECT_EQ(std::system(("test $(ls -A '" + folder.path + "' | wc -l) -eq 1").c_str()), 0);
+    // The same where the disk fills up while the walk over the grid still has many batches of cells to
+    // hand over: on one worker and with the walk on a thread of its own, the export gives up (and
+    // ends) without writing the rest.
+    {
+        WorkHolder large;
+        MakeWorkOfManyBatches(&large);
+        if (HasFatalFailure()) return;
+        const int setting = GetPoolThreadSetting();
+        for (int workers : {1, 4}) {
+            SCOPED_TRACE(workers);
+            SetPoolThreadSetting(workers);
+            FileSizeLimit limit(1 << 20);
+            EXPECT_EQ(SaveWorkModel(&large.work, path.c_str(), STL_OUT_ASCII, 0, 0, kIdentity, kNoOrigin),
+                      WORK_FILE_WRITE_FAILED);
+        }
+        SetPoolThreadSetting(setting);
+        ASSERT_TRUE(ReadWholeFile(path.c_str(), &text));
+        EXPECT_EQ(text, "earlier");
+        EXPECT_EQ(std::system(("test $(ls -A '" + folder.path + "' | wc -l) -eq 1").c_str()), 0);
+    }
     // An unknown format writes nothing either.
     EXPECT_EQ(SaveWorkModel(&w.work, path.c_str(), 7, 0, 0, kIdentity, kNoOrigin), WORK_FILE_WRITE_FAILED);
     ASSERT_TRUE(ReadWholeFile(path.c_str(), &text));
