@@ -63,8 +63,10 @@ void Finish(int endProgram)
         endProgram = 1;
     }
     CloseMacroLog();
-    if (endProgram) PostUiMessage(g_MainWindow, WM_AUTOMATION_FINISHED, 0, 0);
-    else SendUiMessage(g_MainWindow, WM_NULL, 0, 0);
+    if (endProgram)
+        PostUiMessage(g_MainWindow, WM_AUTOMATION_FINISHED, 0, 0);
+    else
+        SendUiMessage(g_MainWindow, WM_NULL, 0, 0);
 }
 
 // A save the command line asked for; none once the program was asked to end.
@@ -73,7 +75,7 @@ void SendSaveRequest()
     if (g_CmdSaveWork <= 0 || GetTerminationSignal() != 0) return;
     const int kind = g_CmdSaveWork;
     g_CmdSaveWork = 0;
-    Send(IDM_SAVE_WORK, kind);   // the save command reports and notes its own failure
+    Send(IDM_SAVE_WORK, kind);  // the save command reports and notes its own failure
 }
 
 // Sends a run command; 0 when the run did not start (a missing NC program has been reported by the
@@ -147,7 +149,7 @@ int CarryOutRequests()
     const int runMode = g_CmdRunMode;
     const int batch = runMode >= CMD_RUN_BATCH;
     const int anyEdit = g_CmdMoveWork || g_CmdRotateWork;
-    if (Failed()) return 1;   // the start-up checks refused the requests
+    if (Failed()) return 1;  // the start-up checks refused the requests
     if (anyEdit) {
         Send(IDM_LOAD_WORK);
         g_CmdWorkGiven = 0;
@@ -212,7 +214,7 @@ int CarryOutRequests()
     if (batch) {
         if (!StartRun(RUN_COMMAND_RESULT)) return 1;
         WaitForRun();
-        EndMacroLogRecord();   // the run's record ends before any record of the steps after it
+        EndMacroLogRecord();  // the run's record ends before any record of the steps after it
         // A run that ran out of memory leaves whole rays: the work as it stands is saved as asked.
         if (g_ExitCodeOverride == -1 || (Failed() && !g_RunOutOfMemory)) return 1;
         if (g_CmdReportMode > 0 && !g_RunOutOfMemory) SendReport(1);
@@ -247,8 +249,7 @@ void NoteRequestOutcome(int outcome)
 {
     if (g_RequestDepth <= 0) return;
     int seen = g_Outcome;
-    while (outcome > seen && !g_Outcome.compare_exchange_weak(seen, outcome)) {
-    }
+    while (outcome > seen && !g_Outcome.compare_exchange_weak(seen, outcome)) {}
 }
 
 int GetRequestOutcome() { return g_Outcome; }
@@ -271,7 +272,8 @@ void LogTerminationRequest(int toRunRecord)
     if (GetTerminationSignal() == 0 || (toRunRecord && g_MacroLog == nullptr)) return;
     if (s_TerminationLogged.exchange(1)) return;
     char text[96];
-    std::snprintf(text, sizeof text, g_EnglishUi ? "Aborted by %s." : "%sにより中止しました", GetTerminationSignalName());
+    std::snprintf(text, sizeof text, g_EnglishUi ? "Aborted by %s." : "%sにより中止しました",
+                  GetTerminationSignalName());
     if (toRunRecord) {
         std::fprintf(g_MacroLog, "(%d) - %s", g_NcLineNumber, text);
         std::fflush(g_MacroLog);

@@ -13,10 +13,10 @@ constexpr unsigned WM_AUTOMATION_FINISHED = WM_USER;
 int RunStartupAutomation(void* argument);
 
 // The macro that runs, for the status bar's macro part and the run's end.
-extern RunFlag g_MacroRunning;      // 1 from the opening of a macro file to its end (macro thread)
-extern RunFlag g_MacroBreakState;   // a run the macro started ended on an alarm (2) or was aborted (1)
-extern RunFlag g_MacroCompleted;    // 1 after a macro ended without a break, until the status bar showed it
-extern char g_MacroLine[512];       // the current macro line (only through the two calls below)
+extern RunFlag g_MacroRunning;     // 1 from the opening of a macro file to its end (macro thread)
+extern RunFlag g_MacroBreakState;  // a run the macro started ended on an alarm (2) or was aborted (1)
+extern RunFlag g_MacroCompleted;   // 1 after a macro ended without a break, until the status bar showed it
+extern char g_MacroLine[512];      // the current macro line (only through the two calls below)
 // The macro thread sets the line it carries out; the status bar copies it (out: size bytes). Any thread.
 void SetMacroLine(const char* line);
 void CopyMacroLine(char* out, int size);
@@ -24,9 +24,9 @@ void CopyMacroLine(char* out, int size);
 // What the steps the command line or a macro asked for came to. Batch users build on it: it is the
 // program's exit code (an abort of a batch run with the abort key exits -1 instead).
 enum RequestOutcome {
-    OUTCOME_CLEAN = 0,    // every requested step was done and raised no alarm
-    OUTCOME_ALARMS = 1,   // done, with alarms (they are in the macro log in batch runs)
-    OUTCOME_FAILED = 2    // a requested step could not be done (input missing or unreadable, ...)
+    OUTCOME_CLEAN = 0,   // every requested step was done and raised no alarm
+    OUTCOME_ALARMS = 1,  // done, with alarms (they are in the macro log in batch runs)
+    OUTCOME_FAILED = 2   // a requested step could not be done (input missing or unreadable, ...)
 };
 // Keeps the worse of the outcome so far and outcome. It counts only while requests are carried out
 // (between BeginRequests and EndRequests): what a user does in the window later changes nothing.

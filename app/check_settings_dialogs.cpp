@@ -17,28 +17,30 @@ namespace {
 
 struct CutCheckButton {
     int id;
-    int group;   // 0 rapid cut, 1 holder, 2 height, 3 chip
+    int group;  // 0 rapid cut, 1 holder, 2 height, 3 chip
     int value;
     const char* english;
 };
 
 const CutCheckButton kCutButtons[] = {
-    {1338, 0, 0, "No/Forcible Cut"}, {1339, 0, 1, "Yes/Break"}, {1346, 0, 2, "Yes/Stop"},
-    {1341, 1, 0, "No/Ignore"}, {1342, 1, 2, "No/Forcible Cut"}, {1343, 1, 1, "No/Output necessary length"},
-    {1344, 1, 3, "Yes/Break"}, {1354, 1, 4, "Yes/Stop"},
-    {1347, 2, 0, "No/Forcible Cut"}, {1348, 2, 1, "No/Output necessary height"}, {1349, 2, 2, "Yes/Break"},
-    {1355, 2, 3, "Yes/Stop"},
-    {1351, 3, 0, "No/Forcible Cut"}, {1352, 3, 1, "No/Output necessary width or height"}, {1353, 3, 2, "Yes/Break"},
-    {1356, 3, 3, "Yes/Stop"},
+    {1338, 0, 0, "No/Forcible Cut"}, {1339, 0, 1, "Yes/Break"},
+    {1346, 0, 2, "Yes/Stop"},        {1341, 1, 0, "No/Ignore"},
+    {1342, 1, 2, "No/Forcible Cut"}, {1343, 1, 1, "No/Output necessary length"},
+    {1344, 1, 3, "Yes/Break"},       {1354, 1, 4, "Yes/Stop"},
+    {1347, 2, 0, "No/Forcible Cut"}, {1348, 2, 1, "No/Output necessary height"},
+    {1349, 2, 2, "Yes/Break"},       {1355, 2, 3, "Yes/Stop"},
+    {1351, 3, 0, "No/Forcible Cut"}, {1352, 3, 1, "No/Output necessary width or height"},
+    {1353, 3, 2, "Yes/Break"},       {1356, 3, 3, "Yes/Stop"},
 };
 
 struct CaptionOfId {
     int id;
     const char* english;
 };
-const CaptionOfId kCutGroups[] = {
-    {1337, "Check Rapid(G00)-Cut"}, {1340, "Check Arbor/Taper"}, {1345, "Check Available-Height"},
-    {1350, "Check Chip/VERTICAL or RADIUS Mill"}};
+const CaptionOfId kCutGroups[] = {{1337, "Check Rapid(G00)-Cut"},
+                                  {1340, "Check Arbor/Taper"},
+                                  {1345, "Check Available-Height"},
+                                  {1350, "Check Chip/VERTICAL or RADIUS Mill"}};
 
 int s_CutCopies[4];
 

@@ -28,18 +28,18 @@
 #include "work_model/work_values.h"
 
 const ColourDialogRow g_ColourDialogRows[COLOUR_DIALOG_ROW_COUNT] = {
-    {1023, 1027, "<- Work(&W)"},       {1020, 1030, "<- Pen1(&1)"},       {1021, 1031, "<- Pen2(&2)"},
-    {1022, 1032, "<- Pen3(&3)"},       {1047, 1040, "<- Pen4(&4)"},       {1044, 1041, "<- Pen5(&5)"},
-    {1045, 1042, "<- Pen6(&6)"},       {1046, 1043, "<- Pen7(&7)"},       {1068, 1069, "<- Pen8(&8)"},
-    {1070, 1071, "<- Pen9(&9)"},       {1072, 1073, "<- Pen10"},          {1074, 1075, "<- Pen11"},
-    {1076, 1077, "<- Pen12"},          {1078, 1079, "<- Pen13"},          {1080, 1081, "<- Pen14"},
-    {1084, 1085, "<- Pen15"},          {1025, 1029, "<- Penki(&P)"},      {1086, 1087, "<- Base"},
-    {1061, 1059, "<- Top Path(&I)"},   {1063, 1062, "<- Top Path2(&J)"},  {1067, 1066, "<- Construction(&C)"},
-    {1049, 1048, "<- Tool-Top(&T)"},   {1053, 1052, "<- Tool-Side(&S)"},  {1051, 1050, "<- Arbor(&H)"},
-    {1106, 1112, "<- Head(1-Axis)"},   {1109, 1108, "<- Head(2-Axis)"},   {1104, 1105, "<- Head"},
-    {1091, 1090, "<- Head1"},          {1093, 1092, "<- Head2"},          {1110, 1111, "<- Table(1-Axis)"},
-    {1102, 1103, "<- Table"},          {1095, 1094, "<- Table1"},         {1097, 1096, "<- Table2"},
-    {1098, 1100, "<- Vice"},           {1099, 1101, "<- Basic"},          {1026, 1033, "<- Background(&B)"},
+    {1023, 1027, "<- Work(&W)"},     {1020, 1030, "<- Pen1(&1)"},      {1021, 1031, "<- Pen2(&2)"},
+    {1022, 1032, "<- Pen3(&3)"},     {1047, 1040, "<- Pen4(&4)"},      {1044, 1041, "<- Pen5(&5)"},
+    {1045, 1042, "<- Pen6(&6)"},     {1046, 1043, "<- Pen7(&7)"},      {1068, 1069, "<- Pen8(&8)"},
+    {1070, 1071, "<- Pen9(&9)"},     {1072, 1073, "<- Pen10"},         {1074, 1075, "<- Pen11"},
+    {1076, 1077, "<- Pen12"},        {1078, 1079, "<- Pen13"},         {1080, 1081, "<- Pen14"},
+    {1084, 1085, "<- Pen15"},        {1025, 1029, "<- Penki(&P)"},     {1086, 1087, "<- Base"},
+    {1061, 1059, "<- Top Path(&I)"}, {1063, 1062, "<- Top Path2(&J)"}, {1067, 1066, "<- Construction(&C)"},
+    {1049, 1048, "<- Tool-Top(&T)"}, {1053, 1052, "<- Tool-Side(&S)"}, {1051, 1050, "<- Arbor(&H)"},
+    {1106, 1112, "<- Head(1-Axis)"}, {1109, 1108, "<- Head(2-Axis)"},  {1104, 1105, "<- Head"},
+    {1091, 1090, "<- Head1"},        {1093, 1092, "<- Head2"},         {1110, 1111, "<- Table(1-Axis)"},
+    {1102, 1103, "<- Table"},        {1095, 1094, "<- Table1"},        {1097, 1096, "<- Table2"},
+    {1098, 1100, "<- Vice"},         {1099, 1101, "<- Basic"},         {1026, 1033, "<- Background(&B)"},
 };
 
 namespace {
@@ -95,7 +95,7 @@ ColourValue* BackupEntry(int row)
     return &b.tableColours[row - ROW_TABLE_ONE_AXIS];
 }
 
-int s_TopPathMode = 1;   // working copies of g_TopPathColourSpecified and g_ToolTopColourSpecified
+int s_TopPathMode = 1;  // working copies of g_TopPathColourSpecified and g_ToolTopColourSpecified
 int s_ToolTopMode = 1;
 
 int AnyModelGiven(int first, int count)
@@ -351,10 +351,10 @@ struct StartupBox {
     int* flag;
 };
 const StartupBox kStartupBoxes[8] = {
-    {209, "Position and Size", &g_SaveDisplay},  {210, "Command Menu", &g_ShowCommandMenuPanel},
-    {213, "Tool Dialog", &g_ShowToolPanel},      {211, "Work Color", &g_SaveWorkColour},
-    {214, "Tool Color", &g_SaveToolColour},      {216, "Machine Color", &g_SaveMachineColour},
-    {215, "Line Color", &g_SaveLineColour},      {212, "Background", &g_SaveBackground},
+    {209, "Position and Size", &g_SaveDisplay}, {210, "Command Menu", &g_ShowCommandMenuPanel},
+    {213, "Tool Dialog", &g_ShowToolPanel},     {211, "Work Color", &g_SaveWorkColour},
+    {214, "Tool Color", &g_SaveToolColour},     {216, "Machine Color", &g_SaveMachineColour},
+    {215, "Line Color", &g_SaveLineColour},     {212, "Background", &g_SaveBackground},
 };
 int s_StartupFlags[8];
 

@@ -50,7 +50,7 @@ char g_MacroFilePath[CMD_PATH_SIZE] = "";
 char g_BasicModelTitle[64] = "";
 double g_MoveWorkVector[3] = {0.0, 0.0, 0.0};
 int g_RotateAxis = 0;
-double g_RotateAngle = 90.0;   // what the rotation dialog first proposes
+double g_RotateAngle = 90.0;  // what the rotation dialog first proposes
 int g_WorkPlacementOverride = -1;
 int g_SavePlacementOverride = -1;
 int g_PanelFontHeight = 0;
@@ -58,15 +58,13 @@ int g_PanelFontHeight = 0;
 namespace {
 
 // Kinds of file arguments, in the order their extensions are tested.
-enum ArgumentKind {
-    ARG_INI, ARG_CTC, ARG_TTL, ARG_CTL, ARG_MTL, ARG_MAC, ARG_WORK, ARG_LINK, ARG_NC
-};
+enum ArgumentKind { ARG_INI, ARG_CTC, ARG_TTL, ARG_CTL, ARG_MTL, ARG_MAC, ARG_WORK, ARG_LINK, ARG_NC };
 
 // What the switches of this parse set beside their requests, so that a dropped request also drops
 // the minimised and silent state it asked for (a silent program with nothing to do would never end).
 struct ParseState {
-    int silentFromRun;     // -X6
-    int silentFromEdit;    // -XM, -XR, -XP, -XD
+    int silentFromRun;   // -X6
+    int silentFromEdit;  // -XM, -XR, -XP, -XD
 };
 
 int ClassifyArgument(const char* token, int length)
@@ -80,7 +78,8 @@ int ClassifyArgument(const char* token, int length)
     if (EndsWithTextNoCase(token, length, ".DME") || EndsWithTextNoCase(token, length, ".DMF") ||
         EndsWithTextNoCase(token, length, ".DMEZ") || EndsWithTextNoCase(token, length, ".DMFZ") ||
         EndsWithTextNoCase(token, length, ".STL") || EndsWithStlPlus(token, length, 2) ||
-        EndsWithStlPlus(token, length, 3)) return ARG_WORK;
+        EndsWithStlPlus(token, length, 3))
+        return ARG_WORK;
     if (EndsWithTextNoCase(token, length, ".lnk")) return ARG_LINK;
     return ARG_NC;
 }
@@ -132,8 +131,7 @@ int TakeFileArgument(int kind, const char* name, int extended)
     case ARG_INI: return TakeFirstPath(&g_CmdIniGiven, g_CmdIniFile, sizeof g_CmdIniFile, name);
     case ARG_CTC: return TakeFirstPath(&g_CmdCtcGiven, g_CmdCtcFile, sizeof g_CmdCtcFile, name);
     case ARG_TTL: return TakeFirstPath(&g_CmdToolTableGiven, g_ToolTableFilePath, sizeof g_ToolTableFilePath, name);
-    case ARG_CTL:
-        return TakeFirstPath(&g_CmdControllerGiven, g_ControllerFilePath, sizeof g_ControllerFilePath, name);
+    case ARG_CTL: return TakeFirstPath(&g_CmdControllerGiven, g_ControllerFilePath, sizeof g_ControllerFilePath, name);
     case ARG_MTL: return TakeFirstPath(&g_CmdMachineGiven, g_MachineFilePath, sizeof g_MachineFilePath, name);
     case ARG_MAC:
         if (!g_CmdMacroGiven) g_AutomationPending = 1;
@@ -151,7 +149,7 @@ int TakeFileArgument(int kind, const char* name, int extended)
         if (g_CmdNcName[0] == '\0') CopyPath(name, g_CmdNcName, sizeof g_CmdNcName);
         return 0;
     }
-    std::strcpy(g_NcFilePath, name);   // the last NC argument that opens wins
+    std::strcpy(g_NcFilePath, name);  // the last NC argument that opens wins
     return 1;
 }
 
@@ -211,7 +209,7 @@ int ParseBareArgument(const char* line, int position)
         const int taken = kind < 0 ? 1 : TakeFileArgument(kind, token, extended);
         if (taken != 0) return taken > 0 ? end : -1;
         if (line[end] == '\0' || length + 1 >= static_cast<int>(sizeof g_NcFilePath)) return -1;
-        token[length++] = line[end++];   // the blank joins the name
+        token[length++] = line[end++];  // the blank joins the name
         extended = 1;
     }
 }
@@ -289,8 +287,7 @@ int ParseSwitch(const char* line, int position, ParseState* state)
     case 'C':
         return ParseFileSwitch(line, p, ".CTL", g_ControllerFilePath, sizeof g_ControllerFilePath,
                                &g_CmdControllerGiven);
-    case 'M':
-        return ParseFileSwitch(line, p, ".MTL", g_MachineFilePath, sizeof g_MachineFilePath, &g_CmdMachineGiven);
+    case 'M': return ParseFileSwitch(line, p, ".MTL", g_MachineFilePath, sizeof g_MachineFilePath, &g_CmdMachineGiven);
     case 'O': return ParseSaveSwitch(line, p);
     case 'K': return ParseBasicModelSwitch(line, p);
     case 'D': return ParseWorkSwitch(line, p);
@@ -313,10 +310,7 @@ void DropSilentState(int wanted)
     g_MainWindowIconic = 0;
 }
 
-void ClearWorkEdits()
-{
-    g_CmdMoveWork = g_CmdRotateWork = g_CmdPaint = g_CmdStripPen = g_CmdDifference = 0;
-}
+void ClearWorkEdits() { g_CmdMoveWork = g_CmdRotateWork = g_CmdPaint = g_CmdStripPen = g_CmdDifference = 0; }
 
 // Keeps why the line's requests are refused and the argument to name (the first refusal stands; an
 // argument longer than the whole line can be is shown cut, it is never read).
@@ -478,7 +472,8 @@ int EndsWithTextNoCase(const char* text, int length, const char* suffix)
     if (length < n) return 0;
     for (int i = 0; i < n; ++i) {
         if (std::toupper(static_cast<unsigned char>(text[length - n + i])) !=
-            std::toupper(static_cast<unsigned char>(suffix[i]))) return 0;
+            std::toupper(static_cast<unsigned char>(suffix[i])))
+            return 0;
     }
     return 1;
 }
@@ -513,7 +508,7 @@ int ResolveLinkKind(char* name, int size)
     int length = static_cast<int>(std::strlen(path));
     if (!ResolveShellLink(path, &length) || !TakeCommandLinePath(path, name, size)) return -1;
     const int kind = ClassifyArgument(name, length);
-    return kind == ARG_LINK ? -1 : kind;   // a link to a link is not followed again
+    return kind == ARG_LINK ? -1 : kind;  // a link to a link is not followed again
 }
 
 void ParseCommandLine(const char* commandLine)
@@ -527,7 +522,7 @@ void ParseCommandLine(const char* commandLine)
         const int start = position;
         if (IsSwitchToken(commandLine, position)) {
             position = ParseSwitch(commandLine, position + 1, &state);
-            if (position < 0) RecordMalformedArgument(commandLine, start);   // unless a name was refused
+            if (position < 0) RecordMalformedArgument(commandLine, start);  // unless a name was refused
         } else if (commandLine[position] == '"') {
             position = ParseQuotedArgument(commandLine, position);
             if (position < 0) RecordMalformedArgument(commandLine, start);

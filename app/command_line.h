@@ -12,40 +12,40 @@ const int CMD_LINE_SIZE = 8192;      // the whole command line, terminating zero
 // Run modes of -X1 .. -X6 (g_CmdRunMode).
 enum CmdRunMode {
     CMD_RUN_NONE = 0,
-    CMD_RUN_SELECT = 1,        // select the NC program only
-    CMD_RUN_REAL = 2,          // real cutting
-    CMD_RUN_SKIP = 3,          // skip cutting
-    CMD_RUN_RESULT = 4,        // cut and show result
-    CMD_RUN_BATCH = 5,         // cut and show result, batch run
-    CMD_RUN_SILENT_BATCH = 6   // the same without user interface
+    CMD_RUN_SELECT = 1,       // select the NC program only
+    CMD_RUN_REAL = 2,         // real cutting
+    CMD_RUN_SKIP = 3,         // skip cutting
+    CMD_RUN_RESULT = 4,       // cut and show result
+    CMD_RUN_BATCH = 5,        // cut and show result, batch run
+    CMD_RUN_SILENT_BATCH = 6  // the same without user interface
 };
 
 // Written by the user-interface thread while the line is parsed (before any window exists); read by the
 // settings reader, start-up and the frame; consumed and cleared by the automation thread.
-extern int g_CmdIniGiven;             // 1: a settings file was named (g_CmdIniFile)
-extern int g_CmdMacroGiven;           // 1: a macro file was named (g_MacroFilePath)
-extern int g_CmdNcGiven;              // 1: an NC program was named (g_NcFilePath, empty when none opened)
-extern int g_CmdRunMode;              // CmdRunMode
-extern int g_CmdNoAutoStock;          // 1: select the NC program without defining the optimal stock
-extern int g_CmdQuietResults;         // 1: report in quiet form, tool-length results not opened
-extern int g_CmdQuietInterference;    // 1: the interference list is not opened at the end of the run
-extern int g_CmdBatchRun;             // 1 in run modes 5 and 6
-extern int g_CmdReportMode;           // report request: 0 none, 1, 5 or 6
-extern int g_CmdReportAfterCut;       // 1: the report follows the cut
-extern int g_CmdSaveWork;             // save kind 1 DME, 2 STL text, 3 STL binary, 4 STL big-endian; 0 none
-extern int g_CmdMoveWork;             // work edit requests (1 requested)
+extern int g_CmdIniGiven;           // 1: a settings file was named (g_CmdIniFile)
+extern int g_CmdMacroGiven;         // 1: a macro file was named (g_MacroFilePath)
+extern int g_CmdNcGiven;            // 1: an NC program was named (g_NcFilePath, empty when none opened)
+extern int g_CmdRunMode;            // CmdRunMode
+extern int g_CmdNoAutoStock;        // 1: select the NC program without defining the optimal stock
+extern int g_CmdQuietResults;       // 1: report in quiet form, tool-length results not opened
+extern int g_CmdQuietInterference;  // 1: the interference list is not opened at the end of the run
+extern int g_CmdBatchRun;           // 1 in run modes 5 and 6
+extern int g_CmdReportMode;         // report request: 0 none, 1, 5 or 6
+extern int g_CmdReportAfterCut;     // 1: the report follows the cut
+extern int g_CmdSaveWork;           // save kind 1 DME, 2 STL text, 3 STL binary, 4 STL big-endian; 0 none
+extern int g_CmdMoveWork;           // work edit requests (1 requested)
 extern int g_CmdRotateWork;
-extern int g_CmdPaint;                // 1 paint the whole work, 2 remove the paint
-extern int g_CmdStripPen;             // pen 1 to 19 to strip, 16 all pens; 0 none
-extern int g_CmdNoMenu;               // 1: frame without menu, command menu panel and tool panel
-extern int g_CmdProcessor;            // processor for the user-interface thread; -1 none
-extern int g_MainWindowIconic;       // 1 while the frame is (or starts) minimised
+extern int g_CmdPaint;          // 1 paint the whole work, 2 remove the paint
+extern int g_CmdStripPen;       // pen 1 to 19 to strip, 16 all pens; 0 none
+extern int g_CmdNoMenu;         // 1: frame without menu, command menu panel and tool panel
+extern int g_CmdProcessor;      // processor for the user-interface thread; -1 none
+extern int g_MainWindowIconic;  // 1 while the frame is (or starts) minimised
 // g_NcFilePath: nc/interpreter_state.h.
-extern int g_AutomationPending;       // 1: the automation thread has requests to carry out
+extern int g_AutomationPending;  // 1: the automation thread has requests to carry out
 
 // Paths and values the command line fixes directly (owned here).
-extern char g_WorkFilePath[CMD_PATH_SIZE];   // work file to load (empty: none)
-extern char g_CmdNcName[CMD_PATH_SIZE];      // the first NC argument that did not open, as written
+extern char g_WorkFilePath[CMD_PATH_SIZE];  // work file to load (empty: none)
+extern char g_CmdNcName[CMD_PATH_SIZE];     // the first NC argument that did not open, as written
 // Why the requests of the line are refused (g_CmdRefusal), with what g_CmdMalformedArgument then holds.
 enum CmdRefusal {
     CMD_REFUSED_NONE = 0,
@@ -67,7 +67,7 @@ extern double g_RotateAngle;                 // -XR angle in degrees
 extern int g_WorkPlacementOverride;          // one-shot coordinates: -1 unset, 1 work, 0 machine
 extern int g_SavePlacementOverride;
 #include "work_model/basic_model.h"  // g_BasicModelPlacementOverride
-extern int g_PanelFontHeight;                // -F font height of the panels; 0 automatic
+extern int g_PanelFontHeight;        // -F font height of the panels; 0 automatic
 
 // Reads the whole command line (the text after the program name) into the variables above and those of
 // machine_setup/settings/command_line_values.h, the STL import options, the box, cylinder, start point and pitches. Nothing is

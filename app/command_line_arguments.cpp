@@ -23,7 +23,7 @@
 
 namespace {
 
-const int kListTextSize = 512;   // the text between "(" and ")"
+const int kListTextSize = 512;  // the text between "(" and ")"
 
 int IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -74,7 +74,8 @@ int ReadSwitchName(const char* line, int position, const char* stops, char* name
         length = static_cast<int>(close - (line + start));
         after = static_cast<int>(close - line) + 1;
     } else {
-        while (line[p + length] != '\0' && !IsBlank(line[p + length]) && std::strchr(stops, line[p + length]) == nullptr) {
+        while (line[p + length] != '\0' && !IsBlank(line[p + length]) &&
+               std::strchr(stops, line[p + length]) == nullptr) {
             ++length;
         }
         after = p + length;
@@ -195,8 +196,10 @@ int ParseMirrorOrMachineOption(const char* line, int position, int kind)
         g_StlMirrorPlanes[axis] = StartsNumber(line[p]) ? ConvertNumberText(line + p) : 0.0;
         return p + MeasureNumberText(line + p);
     }
-    if (kind == 1) g_WorkPlacementOverride = 0;
-    else g_BasicModelPlacementOverride = 0;
+    if (kind == 1)
+        g_WorkPlacementOverride = 0;
+    else
+        g_BasicModelPlacementOverride = 0;
     return position + 1;
 }
 
@@ -236,8 +239,10 @@ int ParseWorkFileArgument(const char* line, int* position, char* path, int kind)
     while (line[p] == ',') {
         const int option = std::toupper(static_cast<unsigned char>(line[p + 1]));
         if (option == 'W') {
-            if (kind == 1) g_WorkPlacementOverride = 1;
-            else g_BasicModelPlacementOverride = 1;
+            if (kind == 1)
+                g_WorkPlacementOverride = 1;
+            else
+                g_BasicModelPlacementOverride = 1;
             p += 2;
         } else if (option == 'M') {
             p = ParseMirrorOrMachineOption(line, p + 1, kind);

@@ -102,9 +102,7 @@ void SwitchCommandMenuPanel(WindowHandle frame, int show)
 intptr_t CommandMenuPanelProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t)
 {
     switch (message) {
-    case WM_INITDIALOG:
-        InitCommandMenuPanel(dialog);
-        return 1;
+    case WM_INITDIALOG: InitCommandMenuPanel(dialog); return 1;
     case WM_COMMAND: {
         const int id = static_cast<int>(LowWord(wParam));
         if (id == IDOK) {
@@ -115,8 +113,7 @@ intptr_t CommandMenuPanelProc(WindowHandle dialog, unsigned message, uintptr_t w
         }
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -153,16 +150,11 @@ intptr_t ControlBasisPointDialogProc(WindowHandle dialog, unsigned message, uint
         }
         return 1;
     }
-    case WM_COMMAND:
-        EndUiDialog(dialog, LowWord(wParam) == IDOK ? 1 : 0);
-        return 1;
+    case WM_COMMAND: EndUiDialog(dialog, LowWord(wParam) == IDOK ? 1 : 0); return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-        EndUiDialog(dialog, 0);
-        return 1;
-    default:
-        return 0;
+    case WM_RBUTTONUP: EndUiDialog(dialog, 0); return 1;
+    default: return 0;
     }
 }

@@ -36,10 +36,10 @@ EditorRecognition RecogniseEditorProgram(const char* program);
 std::string BuildEditorParameters(const char* parameterTemplate, const char* ncPath, int line, int quoteAtEnd);
 
 // State of the bridge (UI thread).
-extern std::string g_EditorParameters;   // the parameters of the last launch
-extern int g_MaruoJumpCommand;           // the jump macro's command in the Maruo family of editors
-extern int g_TeraPadCloseCommand;        // TeraPad's close command (31 from its 2023 versions, else 42)
-extern int g_EditorQuoteAtEnd;           // set for MIW
+extern std::string g_EditorParameters;  // the parameters of the last launch
+extern int g_MaruoJumpCommand;          // the jump macro's command in the Maruo family of editors
+extern int g_TeraPadCloseCommand;       // TeraPad's close command (31 from its 2023 versions, else 42)
+extern int g_EditorQuoteAtEnd;          // set for MIW
 
 // Opens g_NcFilePath in the configured editor at the picked or current line; an editor plug-in then
 // reports whether its editor shows it (g_EditorOpen).

@@ -68,7 +68,8 @@ const int kStartOpenFilterIndex[OPEN_DIALOG_KIND_COUNT] = {1, 1, 4, 1, 1, 1, 1};
 int Language() { return g_EnglishUi ? 0 : 1; }
 
 // Number of groups in a filter of NUL-separated pairs.
-int CountFilterGroups(const char* filter) {
+int CountFilterGroups(const char* filter)
+{
     int count = 0;
     for (const char* p = filter; p != nullptr && *p != '\0'; ++count) {
         p += std::strlen(p) + 1;
@@ -78,27 +79,31 @@ int CountFilterGroups(const char* filter) {
 }
 
 // The chosen group as a 1-based index inside the filter (an answer outside it counts as the first).
-int ClampGroup(int index, const char* filter) {
+int ClampGroup(int index, const char* filter)
+{
     const int count = CountFilterGroups(filter);
     return index >= 1 && index <= count ? index : 1;
 }
 
 // Copies text, cut to size - 1 bytes (the buffers may overlap).
-void CopyText(const char* text, char* out, int size) {
+void CopyText(const char* text, char* out, int size)
+{
     const size_t length = strnlen(text, static_cast<size_t>(size) - 1);
     std::memmove(out, text, length);
     out[length] = '\0';
 }
 
 // A work coordinate system is in use: an offset in X, Y or Z, or a rotation.
-int IsWorkCoordinateSystemInUse() {
+int IsWorkCoordinateSystemInUse()
+{
     return g_ActiveWorkOffset.axis[AXIS_X] != 0.0 || g_ActiveWorkOffset.axis[AXIS_Y] != 0.0 ||
            g_ActiveWorkOffset.axis[AXIS_Z] != 0.0 || g_WorkCoordRotated != 0;
 }
 
 // The request every dialog starts from.
 FileDialogRequest MakeRequest(WindowHandle owner, const char* title, const char* filter, int filterIndex,
-                              const char* folder, char* file, unsigned flags) {
+                              const char* folder, char* file, unsigned flags)
+{
     FileDialogRequest request = {};
     request.owner = owner;
     request.title = title;
@@ -112,7 +117,8 @@ FileDialogRequest MakeRequest(WindowHandle owner, const char* title, const char*
 }
 
 // The user group "name(pattern)", pattern as one pair with its NULs.
-std::string MakeUserGroup(const char* pattern) {
+std::string MakeUserGroup(const char* pattern)
+{
     std::string group = std::string(kNcUserGroup[Language()]) + "(" + pattern + ")";
     group.append(1, '\0');
     group += pattern;
@@ -122,7 +128,8 @@ std::string MakeUserGroup(const char* pattern) {
 
 // The reader plug-ins' groups after base (length bytes): the filter for the dialog, or base itself
 // (with its closing NULs) when no reader is loaded or the groups do not fit.
-std::string AddReaderGroups(const std::string& base, int bufferSize) {
+std::string AddReaderGroups(const std::string& base, int bufferSize)
+{
     std::string filter = base + std::string(2, '\0');
     int loaded = 0;
     for (int i = 0; i < g_ReadPlugins.count && i < PLUGIN_SLOT_COUNT; ++i) loaded |= g_ReadPlugins.module[i] != nullptr;
@@ -138,7 +145,8 @@ std::string AddReaderGroups(const std::string& base, int bufferSize) {
 
 }  // namespace
 
-void ResetFileDialogMemory() {
+void ResetFileDialogMemory()
+{
     std::memset(&g_FileDialogMemory, 0, sizeof g_FileDialogMemory);
     for (int kind = 0; kind < OPEN_DIALOG_KIND_COUNT; ++kind) {
         g_FileDialogMemory.openFilterIndex[kind] = kStartOpenFilterIndex[kind];
@@ -149,7 +157,8 @@ void ResetFileDialogMemory() {
 
 // --- Small routines ------------------------------------------------------------------------------
 
-int MatchesExtensionList(const void* module, const char* name, const char* list) {
+int MatchesExtensionList(const void* module, const char* name, const char* list)
+{
     if (module == nullptr || name == nullptr || list == nullptr) return 0;
     const size_t nameLength = std::strlen(name);
     const char* end = name + nameLength;
@@ -166,7 +175,8 @@ int MatchesExtensionList(const void* module, const char* name, const char* list)
 }
 
 int BuildExtensionFilter(int length, int count, void* const* modules, const char* names, const char* suffixes,
-                         const char* base, char* buffer, int bufferSize) {
+                         const char* base, char* buffer, int bufferSize)
+{
     if (buffer == nullptr || length < 0 || length + 2 > bufferSize) return -1;
     if (length > 0) std::memcpy(buffer, base, static_cast<size_t>(length));
     int pos = length;
@@ -200,9 +210,10 @@ int BuildExtensionFilter(int length, int count, void* const* modules, const char
     return pos;
 }
 
-void GetDirectoryOfPath(const char* path, char* folder) {
+void GetDirectoryOfPath(const char* path, char* folder)
+{
     const int last = FindLastPathSeparator(path);
-    const int length = last > 0 ? last : (last == 0 ? 1 : 0);   // a file in the root keeps "/"
+    const int length = last > 0 ? last : (last == 0 ? 1 : 0);  // a file in the root keeps "/"
     const int kept = length < FILE_DIALOG_PATH_SIZE ? length : FILE_DIALOG_PATH_SIZE - 1;
     std::memmove(folder, path, static_cast<size_t>(kept));
     folder[kept] = '\0';
@@ -211,19 +222,22 @@ void GetDirectoryOfPath(const char* path, char* folder) {
 // --- Hooks ---------------------------------------------------------------------------------------
 
 // Puts a pending name into the name field and clears it.
-void TakePendingName(FileDialogRequest* request) {
+void TakePendingName(FileDialogRequest* request)
+{
     if (!g_FileDialogMemory.pendingNameSet) return;
     CopyText(g_FileDialogMemory.pendingName, request->path, request->pathSize);
     g_FileDialogMemory.pendingNameSet = 0;
 }
 
-int HookOpenDialogGoButton(FileDialogRequest* request) {
+int HookOpenDialogGoButton(FileDialogRequest* request)
+{
     if (g_BasicModelDialogActive == 1) request->okCaption = kGoButton[Language()];
     TakePendingName(request);
     return 1;
 }
 
-int HookOpenDialogCoordinate(FileDialogRequest* request) {
+int HookOpenDialogCoordinate(FileDialogRequest* request)
+{
     request->checkboxCaption = kOpenCoordinateBox[Language()];
     request->okCaption = kGoButton[Language()];
     g_FileDialogMemory.openCoordinateValue = g_ImportInWorkCoordinates;
@@ -231,7 +245,8 @@ int HookOpenDialogCoordinate(FileDialogRequest* request) {
     return 1;
 }
 
-int HookSaveDialogCoordinate(FileDialogRequest* request) {
+int HookSaveDialogCoordinate(FileDialogRequest* request)
+{
     g_FileDialogMemory.saveCoordinateValue = g_ExportInWorkCoordinates;
     request->checkboxCaption = kSaveCoordinateBox[Language()];
     request->checkboxValue = g_FileDialogMemory.saveCoordinateValue == 1 ? 1 : 0;
@@ -241,7 +256,8 @@ int HookSaveDialogCoordinate(FileDialogRequest* request) {
 
 // --- The dialogs ---------------------------------------------------------------------------------
 
-int ShowOpenDataFileDialog(WindowHandle owner, int kind, char* folder, char* path) {
+int ShowOpenDataFileDialog(WindowHandle owner, int kind, char* folder, char* path)
+{
     if (kind < 0 || kind >= OPEN_DIALOG_KIND_COUNT || kOpenKinds[kind].title[0] == nullptr) return 0;
     const int language = Language();
     char file[FILE_DIALOG_PATH_SIZE] = "";
@@ -274,7 +290,8 @@ int ShowOpenDataFileDialog(WindowHandle owner, int kind, char* folder, char* pat
     return 1;
 }
 
-int ShowSaveDataFileDialog(WindowHandle owner, int kind, char* folder, char* path) {
+int ShowSaveDataFileDialog(WindowHandle owner, int kind, char* folder, char* path)
+{
     if (kind != 1) return 0;
     const int language = Language();
     char file[FILE_DIALOG_PATH_SIZE] = "";
@@ -285,9 +302,9 @@ int ShowSaveDataFileDialog(WindowHandle owner, int kind, char* folder, char* pat
         file[0] = '\0';
         g_FileDialogMemory.pendingNameSet = 1;
     }
-    FileDialogRequest request = MakeRequest(owner, kSaveTitle[language], kSaveFilter[language],
-                                            g_FileDialogMemory.saveFilterIndex, folder, file,
-                                            FILE_DIALOG_OVERWRITE_PROMPT);
+    FileDialogRequest request =
+        MakeRequest(owner, kSaveTitle[language], kSaveFilter[language], g_FileDialogMemory.saveFilterIndex, folder,
+                    file, FILE_DIALOG_OVERWRITE_PROMPT);
     HookSaveDialogCoordinate(&request);
     const int result = ShowSaveFileDialog(&request);
     if (result != 1) return result;
@@ -301,7 +318,8 @@ int ShowSaveDataFileDialog(WindowHandle owner, int kind, char* folder, char* pat
     return 1;
 }
 
-int ShowOpenNcFileDialog(WindowHandle owner, char* folder, char* pattern) {
+int ShowOpenNcFileDialog(WindowHandle owner, char* folder, char* pattern)
+{
     const int language = Language();
     const std::string standard = language == 0 ? std::string(kNcStandardEnglish, sizeof kNcStandardEnglish - 1)
                                                : std::string(kNcStandardJapanese, sizeof kNcStandardJapanese - 1);
@@ -327,9 +345,9 @@ int ShowOpenNcFileDialog(WindowHandle owner, char* folder, char* pattern) {
         }
     }
     char file[FILE_DIALOG_PATH_SIZE] = "";
-    FileDialogRequest request = MakeRequest(owner, kNcTitle[language], filter.c_str(),
-                                            g_FileDialogMemory.ncFilterIndex + customShown, folder, file,
-                                            FILE_DIALOG_MUST_EXIST);
+    FileDialogRequest request =
+        MakeRequest(owner, kNcTitle[language], filter.c_str(), g_FileDialogMemory.ncFilterIndex + customShown, folder,
+                    file, FILE_DIALOG_MUST_EXIST);
     const int result = ShowOpenFileDialog(&request);
     if (result != 1) return result;
     CopyText(file, pattern, NC_PATTERN_SIZE);

@@ -7,12 +7,12 @@
 #include "platform/ui/event_core.h"
 #include "platform/ui/message_box.h"
 
-const int FILE_DIALOG_PATH_SIZE = 256;         // path and folder buffers the callers pass
-const int NC_PATTERN_SIZE = 258;               // the NC dialog's user pattern buffer
-const int NC_FILTER_SIZE = 512;                // filter with the user group (no custom filter)
-const int NC_CUSTOM_FILTER_SIZE = 80;          // user group shown as the custom filter
-const int NC_PLUGIN_FILTER_SIZE = 1024;        // filter with user group and reader groups
-const int NC_STANDARD_PLUGIN_FILTER_SIZE = 400; // standard groups with reader groups
+const int FILE_DIALOG_PATH_SIZE = 256;           // path and folder buffers the callers pass
+const int NC_PATTERN_SIZE = 258;                 // the NC dialog's user pattern buffer
+const int NC_FILTER_SIZE = 512;                  // filter with the user group (no custom filter)
+const int NC_CUSTOM_FILTER_SIZE = 80;            // user group shown as the custom filter
+const int NC_PLUGIN_FILTER_SIZE = 1024;          // filter with user group and reader groups
+const int NC_STANDARD_PLUGIN_FILTER_SIZE = 400;  // standard groups with reader groups
 const int OPEN_DIALOG_KIND_COUNT = 7;
 
 // Kinds of ShowOpenDataFileDialog (3 is not used).
@@ -27,12 +27,12 @@ enum OpenDataFileKind {
 
 // What the dialogs remember between calls and hand their hooks (UI thread only).
 struct FileDialogMemory {
-    int openFilterIndex[OPEN_DIALOG_KIND_COUNT];   // per kind; only kinds 2 and 5 store the choice back
-    int saveFilterIndex;                           // the work save dialog (1 to 4)
-    int ncFilterIndex;                             // the NC dialog (0: the user group)
-    int openCoordinateValue;                       // the open hook's check box
-    int saveCoordinateValue;                       // the save hook's check box
-    char pendingName[FILE_DIALOG_PATH_SIZE];       // name the save routine hands to the hook
+    int openFilterIndex[OPEN_DIALOG_KIND_COUNT];  // per kind; only kinds 2 and 5 store the choice back
+    int saveFilterIndex;                          // the work save dialog (1 to 4)
+    int ncFilterIndex;                            // the NC dialog (0: the user group)
+    int openCoordinateValue;                      // the open hook's check box
+    int saveCoordinateValue;                      // the save hook's check box
+    char pendingName[FILE_DIALOG_PATH_SIZE];      // name the save routine hands to the hook
     int pendingNameSet;
 };
 extern FileDialogMemory g_FileDialogMemory;

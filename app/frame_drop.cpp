@@ -30,14 +30,14 @@
 namespace {
 
 const int kDropPathSize = 256;
-const int kMaxDroppedFiles = 64;   // names beyond are not looked at
+const int kMaxDroppedFiles = 64;  // names beyond are not looked at
 
 struct DroppedFiles {
     char paths[kMaxDroppedFiles][kDropPathSize];
     int count;
 };
 
-const char* const kNotNcExtensions[] = {".TTL", ".CTL", ".MTL", ".CTC", ".MAC",
+const char* const kNotNcExtensions[] = {".TTL", ".CTL", ".MTL", ".CTC",  ".MAC",
                                         ".STL", ".DMF", ".DME", ".DMFZ", ".DMEZ"};
 
 // 1 when a work-loader plug-in takes files of the name's extension.
@@ -107,7 +107,7 @@ int IsMacroFile(const char* path) { return HasFileExtension(path, ".MAC"); }
 void SendFileCommand(WindowHandle frame, const char* path, char* target, int targetSize, int command)
 {
     g_FileNamePreset = 1;
-    CopyPath(path, target, targetSize);   // a dropped name fits every path variable
+    CopyPath(path, target, targetSize);  // a dropped name fits every path variable
     SendUiMessage(frame, WM_COMMAND, static_cast<uintptr_t>(command), 0);
 }
 
@@ -155,7 +155,7 @@ void HandleDroppedFiles(WindowHandle frame, uintptr_t drop)
         FinishDrop(drop);
         return;
     }
-    static DroppedFiles files;   // UI thread only; too large for the stack of a nested send
+    static DroppedFiles files;  // UI thread only; too large for the stack of a nested send
     ReadDroppedFiles(frame, drop, &files);
     const char* path = FindFirst(&files, IsMachineFile);
     if (path != nullptr) SendFileCommand(frame, path, g_MachineFilePath, sizeof g_MachineFilePath, IDM_MACHINE_FILE);

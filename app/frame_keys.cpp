@@ -30,8 +30,10 @@ void ChangeSkip(WindowHandle frame, int step)
     RunFlag* skip = mode == 1 ? &g_SkipView : mode == 2 ? &g_SkipBlock : nullptr;
     if (skip == nullptr) return;
     const int value = LoadRunFlag(*skip);
-    if (step > 0) StoreRunFlag(*skip, value + 1);
-    else if (value > 1) StoreRunFlag(*skip, value - 1);
+    if (step > 0)
+        StoreRunFlag(*skip, value + 1);
+    else if (value > 1)
+        StoreRunFlag(*skip, value - 1);
     UpdateMainTitle(frame);
 }
 
@@ -64,9 +66,15 @@ int HandleTableKey(WindowHandle frame, int key)
 {
     const int nc = g_NcSelected > 0;
     switch (key) {
-    case VK_F5: if (nc) PostCommand(frame, IDM_CUT_AND_SHOW_RESULT); return 1;
-    case VK_F6: if (nc) PostCommand(frame, IDM_TOOL_PATH); return 1;
-    case VK_F7: if (nc) PostCommand(frame, IDM_TOOL_PATH_LINEAR); return 1;
+    case VK_F5:
+        if (nc) PostCommand(frame, IDM_CUT_AND_SHOW_RESULT);
+        return 1;
+    case VK_F6:
+        if (nc) PostCommand(frame, IDM_TOOL_PATH);
+        return 1;
+    case VK_F7:
+        if (nc) PostCommand(frame, IDM_TOOL_PATH_LINEAR);
+        return 1;
     case VK_F8:
         if (!IsSimPluginLoaded(0)) return 0;
         if (nc) PostCommand(frame, IDM_PERSPECTIVE);
@@ -117,7 +125,9 @@ int HandleViewRunKey(int key, int character)
     case VK_F6:
     case VK_F7:
         if (!nc) return 0;
-        PostCommand(frame, key == VK_F5 ? IDM_CUT_AND_SHOW_RESULT : key == VK_F6 ? IDM_TOOL_PATH : IDM_TOOL_PATH_LINEAR);
+        PostCommand(frame, key == VK_F5   ? IDM_CUT_AND_SHOW_RESULT
+                           : key == VK_F6 ? IDM_TOOL_PATH
+                                          : IDM_TOOL_PATH_LINEAR);
         return 1;
     case VK_RIGHT: ChangeSkip(frame, 1); return 1;
     case VK_LEFT: ChangeSkip(frame, -1); return 1;

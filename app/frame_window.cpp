@@ -85,10 +85,7 @@ void LayOutViewRect(WindowHandle frame)
 }
 
 // The view area's size and the camera's pixel geometry from g_ViewRect.
-void TakeViewportSize()
-{
-    SetViewAreaSize(g_ViewRect.right - g_ViewRect.left, g_ViewRect.bottom - g_ViewRect.top);
-}
+void TakeViewportSize() { SetViewAreaSize(g_ViewRect.right - g_ViewRect.left, g_ViewRect.bottom - g_ViewRect.top); }
 
 void MeasureFrameBorder(WindowHandle frame)
 {
@@ -136,12 +133,13 @@ void SetStartPosition()
 // The frame's measures by which the tool panel places itself at the frame's lower right.
 void TakeToolPanelMetrics()
 {
-    g_ToolPanelFrameMetrics = ToolPanelFrameMetrics{g_StatusBarHeight, g_FrameBorderWidth, g_PanelInset, g_ToolPanelInset};
+    g_ToolPanelFrameMetrics =
+        ToolPanelFrameMetrics{g_StatusBarHeight, g_FrameBorderWidth, g_PanelInset, g_ToolPanelInset};
 }
 
 int OnCreate(WindowHandle frame, MenuHandle menu)
 {
-    g_MainWindow = frame;   // the automation thread may post to it from the first resize on
+    g_MainWindow = frame;  // the automation thread may post to it from the first resize on
     if (menu != nullptr) SetUiWindowMenu(frame, menu);
     g_MainMenu = GetUiWindowMenu(frame);
     ApplyMessageFileTexts(g_MainMenu);
@@ -168,8 +166,8 @@ int OnCreate(WindowHandle frame, MenuHandle menu)
     SetStartPosition();
     RegisterViewClass();
     InstallViewShellHooks();
-    g_ViewWindow = CreateUiWindow(g_ViewClassName, "", ViewWindowProc, frame, 0x40000000u /* WS_CHILD */,
-                                  &g_ViewRect, 0);
+    g_ViewWindow =
+        CreateUiWindow(g_ViewClassName, "", ViewWindowProc, frame, 0x40000000u /* WS_CHILD */, &g_ViewRect, 0);
     ShowUiWindow(g_ViewWindow, g_SilentMode ? SW_MINIMIZE : SW_HIDE);
     g_ViewCreated = 1;
     TakeToolPanelMetrics();
@@ -316,7 +314,7 @@ void DestroyFrameMenus(WindowHandle frame)
 void OnDestroy(WindowHandle frame)
 {
     if (g_FrameDestroyed) return;
-    EndRunForClose(frame);   // nothing the run reads is released while its thread goes on
+    EndRunForClose(frame);  // nothing the run reads is released while its thread goes on
     g_FrameDestroyed = 1;
     if (!g_SilentMode) {
         SaveSettingsToIni(g_MainWindow);
@@ -364,8 +362,10 @@ void ComposeMainTitle(char* text, int size)
     text[0] = '\0';
     AppendTitle(text, size, g_MachineName);
     AppendTitle(text, size, " - ");
-    if (g_NcSelected > 0) AppendFileName(text, size, g_NcFilePath, 1);
-    else AppendTitle(text, size, g_EnglishUi ? "Not Selected" : "NCデータ未選択");
+    if (g_NcSelected > 0)
+        AppendFileName(text, size, g_NcFilePath, 1);
+    else
+        AppendTitle(text, size, g_EnglishUi ? "Not Selected" : "NCデータ未選択");
     if (g_WorkFilePath[0] != '\0') {
         AppendTitle(text, size, "/");
         AppendFileName(text, size, g_WorkFilePath, 1);
@@ -381,11 +381,11 @@ void ComposeMainTitle(char* text, int size)
     if (LoadRunFlag(g_RunMode) > RUN_IDLE) {
         AppendTitle(text, size, " - ");
         if (LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING) {
-            std::snprintf(part, sizeof part, "%s%d", g_EnglishUi ? "Cutting : Real:" : "加工 : 実切削:",
-                          LoadRunFlag(g_SkipView));
+            std::snprintf(part, sizeof part, "%s%d",
+                          g_EnglishUi ? "Cutting : Real:" : "加工 : 実切削:", LoadRunFlag(g_SkipView));
         } else if (LoadRunFlag(g_RunMode) == RUN_SKIP_CUTTING) {
-            std::snprintf(part, sizeof part, "%s%d", g_EnglishUi ? "Cutting : Skip:" : "加工 : スキップ:",
-                          LoadRunFlag(g_SkipBlock));
+            std::snprintf(part, sizeof part, "%s%d",
+                          g_EnglishUi ? "Cutting : Skip:" : "加工 : スキップ:", LoadRunFlag(g_SkipBlock));
         } else {
             std::snprintf(part, sizeof part, "%s", g_EnglishUi ? "Cutting : Result" : "加工 : 結果表示");
         }
@@ -441,10 +441,14 @@ intptr_t MainWindowProc(WindowHandle window, unsigned message, uintptr_t wParam,
         return DefaultWindowProc(window, message, wParam, lParam);
     case WM_PAINT: OnPaint(window); return 0;
     case WM_TIMER:
-        if (wParam == static_cast<uintptr_t>(TIMER_RESIZE_REDRAW)) OnResizeTimer(window);
-        else if (wParam == static_cast<uintptr_t>(TIMER_RUN_POLL)) OnRunPollTimer(window);
-        else if (wParam == static_cast<uintptr_t>(TIMER_STOP_BLINK)) OnStopBlinkTimer(window);
-        else if (wParam == static_cast<uintptr_t>(TIMER_JOG_REPEAT)) HandleJogRepeatTimer(window);
+        if (wParam == static_cast<uintptr_t>(TIMER_RESIZE_REDRAW))
+            OnResizeTimer(window);
+        else if (wParam == static_cast<uintptr_t>(TIMER_RUN_POLL))
+            OnRunPollTimer(window);
+        else if (wParam == static_cast<uintptr_t>(TIMER_STOP_BLINK))
+            OnStopBlinkTimer(window);
+        else if (wParam == static_cast<uintptr_t>(TIMER_JOG_REPEAT))
+            HandleJogRepeatTimer(window);
         return 0;
     case WM_LBUTTONDOWN:
         HandlePanelButtonDown(window, SignedLowWord(static_cast<uintptr_t>(lParam)),
@@ -455,9 +459,7 @@ intptr_t MainWindowProc(WindowHandle window, unsigned message, uintptr_t wParam,
         if (LowWord(wParam) == WA_ACTIVE || LowWord(wParam) == WA_CLICKACTIVE) OnDefinitionTest(window);
         return 0;
     case WM_SETFOCUS: return 0;
-    case WM_WINDOWPOSCHANGED:
-        OnDefinitionTest(window);
-        return DefaultWindowProc(window, message, wParam, lParam);
+    case WM_WINDOWPOSCHANGED: OnDefinitionTest(window); return DefaultWindowProc(window, message, wParam, lParam);
     case WM_KEYDOWN: HandleFrameKeyDown(window, static_cast<int>(wParam)); return 0;
     case WM_KEYUP: HandleFrameKeyUp(static_cast<int>(wParam)); return 0;
     case WM_MOUSEWHEEL: HandleFrameWheel(SignedHighWord(wParam)); return 0;
@@ -466,7 +468,7 @@ intptr_t MainWindowProc(WindowHandle window, unsigned message, uintptr_t wParam,
     case WM_COMMAND: {
         intptr_t result = 0;
         if (IsCommandRefusedDuringRun(static_cast<int>(LowWord(wParam)))) {
-            g_FileNamePreset = 0;   // a name preset for the command is dropped with it, not kept for later
+            g_FileNamePreset = 0;  // a name preset for the command is dropped with it, not kept for later
             ShowRefusedDuringRun();
             return 0;
         }

@@ -59,7 +59,8 @@ void CreateGdiResources()
 
 void UpdateMachinePartColours()
 {
-    for (int k = 0; k < HEAD_COLOUR_COUNT; ++k) ColourToRgbaFloat(g_HeadColours[k], g_MachineAlpha, &g_HeadPartMaterials[k]);
+    for (int k = 0; k < HEAD_COLOUR_COUNT; ++k)
+        ColourToRgbaFloat(g_HeadColours[k], g_MachineAlpha, &g_HeadPartMaterials[k]);
     for (int k = 0; k < TABLE_COLOUR_COUNT; ++k) {
         ColourToRgbaFloat(g_TableColours[k], g_MachineAlpha, &g_TablePartMaterials[k]);
     }
@@ -117,8 +118,10 @@ void SetCursorTo(int cursor) { SetUiCursor(cursor); }
 
 void RestoreInteractionCursor()
 {
-    if (!g_ModeCursorActive) SetUiCursor(g_ArrowCursor != 0 ? g_ArrowCursor : IDC_ARROW);
-    else SetUiCursor(g_ViewMouseMode == 11 ? GetModeCursor(238) : GetModeCursor(258));
+    if (!g_ModeCursorActive)
+        SetUiCursor(g_ArrowCursor != 0 ? g_ArrowCursor : IDC_ARROW);
+    else
+        SetUiCursor(g_ViewMouseMode == 11 ? GetModeCursor(238) : GetModeCursor(258));
 }
 
 void RestoreCursorAndKillTimer(WindowHandle window, uintptr_t timerId)

@@ -21,14 +21,14 @@ struct PenRecord {
     int made;
     int style;
     int width;
-    unsigned colour;    // 0x00BBGGRR
+    unsigned colour;  // 0x00BBGGRR
 };
 
 // Cursors: system cursors are IDC_* numbers, the program's own their resource ids.
 extern int g_ArrowCursor;
 extern int g_WaitCursor;
-extern int g_ModeCursors[MODE_CURSOR_COUNT];   // 238, 240, 241, 243, 245 .. 266 in that order
-extern int g_ModeCursorActive;                 // 1 while the view shows a mode cursor
+extern int g_ModeCursors[MODE_CURSOR_COUNT];  // 238, 240, 241, 243, 245 .. 266 in that order
+extern int g_ModeCursorActive;                // 1 while the view shows a mode cursor
 
 // Pens of the panels and of the read plug-ins' tool paths.
 extern PenRecord g_PanelNullPen;

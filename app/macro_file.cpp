@@ -67,10 +67,7 @@ int StartsOver(const char* text, const char* word, size_t count)
 }
 
 // 1 when text begins with word, compared without regard to case over the word's length.
-int Starts(const char* text, const char* word)
-{
-    return StartsOver(text, word, std::strlen(word));
-}
+int Starts(const char* text, const char* word) { return StartsOver(text, word, std::strlen(word)); }
 
 // The argument at column of line as the line writes it, without blanks and quotes around it.
 std::string ArgumentAsWritten(const char* line, size_t column)
@@ -144,9 +141,9 @@ void RefreshStatusBar()
 // - a cut refused so: the saves after it, until a LOAD_WORK loads or a cut is carried out.
 // The names are kept as the lines wrote them (a name that did not fit too). Macro thread.
 struct MacroFailures {
-    char work[MACRO_LINE_SIZE];                          // the work file a LOAD_WORK did not load; "" none
-    char definitions[3][MACRO_LINE_SIZE];                // by DefinitionFileKind: the file not usable; "" none
-    int cutRefused;                                      // 1 after a refused cut
+    char work[MACRO_LINE_SIZE];            // the work file a LOAD_WORK did not load; "" none
+    char definitions[3][MACRO_LINE_SIZE];  // by DefinitionFileKind: the file not usable; "" none
+    int cutRefused;                        // 1 after a refused cut
 };
 MacroFailures s_Failures;
 
@@ -200,7 +197,7 @@ void Cut(int command, int runMode)
         Send(command);
     }
     WaitForRun();
-    CloseMacroLog();   // ends the run's record
+    CloseMacroLog();  // ends the run's record
 }
 
 // LOAD_TTL, LOAD_CTL, LOAD_MTL: the reload (its command reports a file it could not read back, and the
@@ -292,13 +289,14 @@ void SelectBasicModel(const char* path)
 {
     if (g_WorkDefined <= 0) return;
     if (std::strcmp(path, g_BasicModelPath) != 0 && g_BasicModel.nodeCountX > 0) DropBasicModel(g_MainWindow, 0);
-    CopyPath(path, g_BasicModelPath, sizeof g_BasicModelPath);   // the macro's argument fits it whole
+    CopyPath(path, g_BasicModelPath, sizeof g_BasicModelPath);  // the macro's argument fits it whole
     const char* slash = std::strrchr(path, '/');
     const char* backslash = std::strrchr(path, '\\');
     const char* title = slash > backslash ? slash + 1 : backslash != nullptr ? backslash + 1 : path;
     std::snprintf(g_BasicModelTitle, sizeof g_BasicModelTitle, "%s", title);
     UpdateStatusBar();
-    if (g_BasicModelPath[0] != '\0' && g_MainMenu != nullptr) EnableUiMenuItem(g_MainMenu, IDM_DIFFERENCE_PAINTING, MF_BYCOMMAND | MF_ENABLED);
+    if (g_BasicModelPath[0] != '\0' && g_MainMenu != nullptr)
+        EnableUiMenuItem(g_MainMenu, IDM_DIFFERENCE_PAINTING, MF_BYCOMMAND | MF_ENABLED);
 }
 
 // DIFF: the difference painting against the selected basic model, with the argument from its sign at
@@ -319,7 +317,8 @@ void Difference(const char* line, size_t column)
     Send(IDM_DIFFERENCE_PAINTING);
     g_CmdDifference = 0;
     if (g_DifferencePaintResult != 1) {
-        ReportFailedRequest(g_MainWindow, g_BasicModelPath, "The difference is not painted.", "差分塗りを行いませんでした");
+        ReportFailedRequest(g_MainWindow, g_BasicModelPath, "The difference is not painted.",
+                            "差分塗りを行いませんでした");
     }
 }
 
@@ -336,7 +335,8 @@ void RunMacroProgram(const char* line, size_t column)
     }
     std::string program;
     if (RunCommandLineAndWait(commandLine, &program, nullptr) == 0) {
-        ReportFailedRequest(g_MainWindow, program.c_str(), "The program cannot be started.", "プログラムを起動できません");
+        ReportFailedRequest(g_MainWindow, program.c_str(), "The program cannot be started.",
+                            "プログラムを起動できません");
     }
 }
 
@@ -387,7 +387,8 @@ int RunSaveWork(const char* line, size_t column)
         return 1;
     }
     if (!CopyArgument(line, column, file, g_WorkSavePath, sizeof g_WorkSavePath)) return 1;
-    if (RefusedWithoutWork("The work was not loaded: it is not saved.", "被切削材が読み込まれていないため保存しません")) {
+    if (RefusedWithoutWork("The work was not loaded: it is not saved.",
+                           "被切削材が読み込まれていないため保存しません")) {
         return 1;
     }
     if (s_Failures.cutRefused) {
@@ -449,20 +450,14 @@ int RunLoadDefinition(const char* line, size_t column, int kind)
     return 1;
 }
 
-int RunLoadToolTable(const char* line, size_t column)
-{
-    return RunLoadDefinition(line, column, DEFINITION_TOOL_TABLE);
-}
+int RunLoadToolTable(const char* line, size_t column) { return RunLoadDefinition(line, column, DEFINITION_TOOL_TABLE); }
 
 int RunLoadController(const char* line, size_t column)
 {
     return RunLoadDefinition(line, column, DEFINITION_CONTROLLER);
 }
 
-int RunLoadMachine(const char* line, size_t column)
-{
-    return RunLoadDefinition(line, column, DEFINITION_MACHINE);
-}
+int RunLoadMachine(const char* line, size_t column) { return RunLoadDefinition(line, column, DEFINITION_MACHINE); }
 
 int RunVerifySilent(const char*, size_t)
 {
@@ -626,8 +621,8 @@ enum MacroKeywordThread {
 struct MacroKeyword {
     const char* text;
     int (*run)(const char* line, size_t column);
-    int thread;         // MacroKeywordThread
-    size_t compared;    // 0: the text's length
+    int thread;       // MacroKeywordThread
+    size_t compared;  // 0: the text's length
 };
 
 // The keywords in the order they are tried: a keyword stands before any keyword it begins with. The
@@ -739,12 +734,14 @@ int ExpandPathMacros(const char* source, char* out, int size)
             continue;
         }
         const char* close = std::strchr(p + 2, ')');
-        if (close == nullptr) break;   // an unclosed macro ends the text
+        if (close == nullptr) break;  // an unclosed macro ends the text
         const size_t length = static_cast<size_t>(close - (p + 2));
         const char* folder = nullptr;
         if (length <= 15) {
-            if (length >= 5 && Starts(p + 2, "ncdir")) folder = g_NcFolder;
-            else if (length >= 7 && Starts(p + 2, "workdir")) folder = g_DmeFolder;
+            if (length >= 5 && Starts(p + 2, "ncdir"))
+                folder = g_NcFolder;
+            else if (length >= 7 && Starts(p + 2, "workdir"))
+                folder = g_DmeFolder;
         }
         p = close + 1;
         if (folder != nullptr && folder[0] != '\0') {
@@ -781,7 +778,7 @@ int MacroKeyCode(const char* line, int* toView)
     const unsigned char c = static_cast<unsigned char>(line[4]);
     if (c == 'F' && line[5] >= '1' && line[5] <= '9') {
         *toView = 1;
-        return line[5] + 63;   // VK_F1 is 112
+        return line[5] + 63;  // VK_F1 is 112
     }
     if (c == 'M' || c == 'Z' || c == 'm' || c == 'z' || c == '\n') return 0;
     // The key of a letter is its capital's code: a lower-case code would be a function key's.
@@ -847,7 +844,7 @@ int RunMacroLines()
     while (std::fgets(line, sizeof line, file) != nullptr) {
         size_t n = std::strlen(line);
         while (n > 0 && std::strchr(" \t\r\n", line[n - 1]) != nullptr) line[--n] = '\0';
-        if (GetTerminationSignal() != 0) break;   // SIGTERM or SIGINT: no further line
+        if (GetTerminationSignal() != 0) break;  // SIGTERM or SIGINT: no further line
         // A run that ended on an alarm or was aborted ends the macro unless CONTINUE follows it.
         if (LoadRunFlag(g_MacroBreakState) > 0) {
             if (!Starts(line, "CONTINUE")) break;

@@ -3,8 +3,8 @@
 // runs is kept with the automation thread (automation.h).
 #pragma once
 
-const int MACRO_LINE_SIZE = 512;       // a macro line: at most 511 characters
-const int MACRO_ARGUMENT_SIZE = 256;   // a file argument, quoted or not (at most 255 characters)
+const int MACRO_LINE_SIZE = 512;      // a macro line: at most 511 characters
+const int MACRO_ARGUMENT_SIZE = 256;  // a file argument, quoted or not (at most 255 characters)
 
 // The argument that text (the line from the argument's column on) holds: it must start with a blank or
 // tab; blanks and tabs are skipped; a double quote starts a quoted argument up to the next double quote,

@@ -5,7 +5,7 @@
 // append (OpenLineAppendFile), so that programs sharing a log never mix their records.
 #pragma once
 
-extern char g_MacroLogPath[300];   // g_LogFolder joined with "qumbra.log"
+extern char g_MacroLogPath[300];  // g_LogFolder joined with "qumbra.log"
 
 // Opens g_MacroLog for appending (creating a missing log folder, one level); none when it cannot be
 // opened. An open log stays as it is.

@@ -218,8 +218,10 @@ void SwitchPathDisplay(WindowHandle frame, int interpolateRotary)
         if (!CheckNcFileExists(frame)) return;
         *shown ^= 1;
         if (*shown) {
-            if (interpolateRotary) g_RebuildToolPathList = 1;
-            else g_RebuildLinearToolPathList = 1;
+            if (interpolateRotary)
+                g_RebuildToolPathList = 1;
+            else
+                g_RebuildLinearToolPathList = 1;
             g_PathShiftHeld = IsUiKeyDown(VK_SHIFT) ? 1 : 0;
         }
     } else {
@@ -253,10 +255,10 @@ void SetWorkPitch(WindowHandle frame)
             g_WorkPitch = g_WorkPitchSetting;
             SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch);
         } else if (g_WorkPitchSetting != g_WorkPitch) {
-            ShowUiMessageBox(frame,
-                             Choose("Work pitch is reflected, When redefining work.",
-                                    "被切削材の精度は、再定義時に反映されます。"),
-                             "QUMBRA5000", MB_TOPMOST);
+            ShowUiMessageBox(
+                frame,
+                Choose("Work pitch is reflected, When redefining work.", "被切削材の精度は、再定義時に反映されます。"),
+                "QUMBRA5000", MB_TOPMOST);
         }
     }
     char text[258];
@@ -280,8 +282,10 @@ void EditOffsetTable(WindowHandle frame, int kind)
 {
     g_OffsetTableKind = kind;
     RunOffsetTableDialog(frame);
-    if (kind == 0) DrawCell(frame, CELL_D_CODE, Choose("\tD-Code", "\t径補正値"), SBT_POPOUT);
-    else DrawCell(frame, CELL_H_CODE, Choose("\tH-Code", "\t長補正値"), SBT_POPOUT);
+    if (kind == 0)
+        DrawCell(frame, CELL_D_CODE, Choose("\tD-Code", "\t径補正値"), SBT_POPOUT);
+    else
+        DrawCell(frame, CELL_H_CODE, Choose("\tH-Code", "\t長補正値"), SBT_POPOUT);
 }
 
 // The command menu panel: the flag follows the menu item's check mark; the panel is placed at the

@@ -18,7 +18,16 @@
 namespace {
 
 // The items that need a work (the difference painting also needs a basic model).
-const int kWorkEditItems[] = {IDM_DELETE_DISABLE_ENABLE_WORK, IDM_SAVE_WORK, IDM_ROTATE_WORK, IDM_MOVE_WORK, IDM_OFFSET_WORK, IDM_XYZ_VALUE_CUT, IDM_PAINT_ALL, IDM_STRIP_PAINT, IDM_STRIP_PEN_COLOUR, IDM_BASIC_MODEL};
+const int kWorkEditItems[] = {IDM_DELETE_DISABLE_ENABLE_WORK,
+                              IDM_SAVE_WORK,
+                              IDM_ROTATE_WORK,
+                              IDM_MOVE_WORK,
+                              IDM_OFFSET_WORK,
+                              IDM_XYZ_VALUE_CUT,
+                              IDM_PAINT_ALL,
+                              IDM_STRIP_PAINT,
+                              IDM_STRIP_PEN_COLOUR,
+                              IDM_BASIC_MODEL};
 const int kDifferencePaintItem = IDM_DIFFERENCE_PAINTING;
 
 // Positions of the menu bar's popups.
@@ -31,10 +40,7 @@ const int kWorkMenuKeptPosition = 5;
 const int kColourSettingsPosition = 5;
 const int kMovieSettingsItem = IDM_MOVIE_SETTINGS;
 
-void CheckItem(MenuHandle menu, int id, int on)
-{
-    CheckUiMenuItem(menu, id, on ? MF_CHECKED : MF_UNCHECKED);
-}
+void CheckItem(MenuHandle menu, int id, int on) { CheckUiMenuItem(menu, id, on ? MF_CHECKED : MF_UNCHECKED); }
 
 void SetPosition(MenuHandle popup, int position, unsigned state)
 {
@@ -78,7 +84,9 @@ void UpdateMenuChecks(MenuHandle menu)
     CheckItem(menu, IDM_PATH_CONSTRUCTION_POINTS, g_ShowConstructionPoints);
     CheckItem(menu, IDM_TOOL_PATH, g_ShowToolPath);
     CheckItem(menu, IDM_TOOL_PATH_LINEAR, g_ShowLinearToolPath);
-    const int centreItem = g_ToolCentreMode == 0 ? IDM_TOOL_CENTRE_NORMAL : g_ToolCentreMode == 1 ? IDM_TOOL_CENTRE_FORCED_1 : IDM_TOOL_CENTRE_FORCED_2;
+    const int centreItem = g_ToolCentreMode == 0   ? IDM_TOOL_CENTRE_NORMAL
+                           : g_ToolCentreMode == 1 ? IDM_TOOL_CENTRE_FORCED_1
+                                                   : IDM_TOOL_CENTRE_FORCED_2;
     for (int id = IDM_TOOL_CENTRE_NORMAL; id <= IDM_TOOL_CENTRE_FORCED_2; ++id) CheckItem(menu, id, id == centreItem);
     for (int id = IDM_STOP_NON_STOP; id <= IDM_STOP_AT_DEFINED_POSITIONS; ++id) CheckItem(menu, id, 0);
     CheckItem(menu, IDM_STOP_NON_STOP + LoadRunFlag(g_StopMode), 1);

@@ -30,8 +30,8 @@ const char* const kJapaneseDimensionLabels[TOOL_DIMENSION_LABEL_COUNT] = {
 
 // English labels; null keeps the letters the label already has.
 const char* const kEnglishDimensionLabels[TOOL_DIMENSION_LABEL_COUNT] = {
-    "Dia ", "C-r ", "E-w ", "F-h ", "BotA", "SidA", " H  ", "Len ", nullptr, nullptr, " Lu ", " Lt ", " Ds ",
-    nullptr, nullptr, nullptr, nullptr, " Hi ", " Dl ", " Du ", " Th ", "Crl ", "Cru ", " Ra ", nullptr,
+    "Dia ",  "C-r ",  "E-w ",  "F-h ",  "BotA", "SidA", " H  ", "Len ", nullptr, nullptr, " Lu ", " Lt ",  " Ds ",
+    nullptr, nullptr, nullptr, nullptr, " Hi ", " Dl ", " Du ", " Th ", "Crl ",  "Cru ",  " Ra ", nullptr,
 };
 
 // Removes the line end ("\n", "\r\n") from a line read in text mode.
@@ -58,7 +58,7 @@ void ApplyPanelTexts(const char* lastEntry)
     char line[MESSAGE_ENTRY_SIZE];
     std::snprintf(line, sizeof line, "%s", lastEntry);
     for (int slot = 0; slot < COMMAND_PANEL_TEXT_COUNT; ++slot) {
-        ReadRawLine(line);   // at the end of the file the text last read stands
+        ReadRawLine(line);  // at the end of the file the text last read stands
         char text[MESSAGE_ENTRY_SIZE];
         std::memcpy(text, line, sizeof text);
         TrimLineEnd(text);
@@ -115,8 +115,10 @@ void ApplyPopupTexts(MenuHandle bar, MenuHandle popup, char* entry)
             if (nestedState < 0 || (nestedState & MF_SEPARATOR)) continue;
             ReadMessageFileEntry(entry);
             const int id = GetUiMenuItemId(nested, item);
-            if (id > 0) ApplyItemCaption(bar, id, entry);
-            else SetUiMenuItemCaption(nested, item, MF_BYPOSITION, entry);
+            if (id > 0)
+                ApplyItemCaption(bar, id, entry);
+            else
+                SetUiMenuItemCaption(nested, item, MF_BYPOSITION, entry);
         }
     }
 }

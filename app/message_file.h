@@ -5,14 +5,14 @@
 #include <cstdio>
 #include "platform/ui/ui_types.h"
 
-const int MESSAGE_ENTRY_SIZE = 80;          // one entry line of the message file (79 characters)
-const int COMMAND_PANEL_TEXT_COUNT = 22;    // the panel title and its 21 button captions
-const int COMMAND_PANEL_TEXT_SIZE = 32;     // a word (4 characters; Japanese: 2 in UTF-8) and "(&R)"
+const int MESSAGE_ENTRY_SIZE = 80;        // one entry line of the message file (79 characters)
+const int COMMAND_PANEL_TEXT_COUNT = 22;  // the panel title and its 21 button captions
+const int COMMAND_PANEL_TEXT_SIZE = 32;   // a word (4 characters; Japanese: 2 in UTF-8) and "(&R)"
 const int TOOL_DIMENSION_LABEL_COUNT = 25;
 const int TOOL_DIMENSION_LABEL_SIZE = 16;
 
 // Written by the UI thread at start-up (OpenMessageFile, the frame's creation); read by every text choice.
-extern FILE* g_MessageFile;                 // open from start-up until the frame's creation read it
+extern FILE* g_MessageFile;  // open from start-up until the frame's creation read it
 extern char g_CommandPanelTexts[COMMAND_PANEL_TEXT_COUNT][COMMAND_PANEL_TEXT_SIZE];
 extern char g_ToolDimensionLabels[TOOL_DIMENSION_LABEL_COUNT][TOOL_DIMENSION_LABEL_SIZE];
 

@@ -113,8 +113,10 @@ void ShowOffsetPage(WindowHandle dialog)
         EnableDialogItem(dialog, IDC_OFFSET_VALUE_0 + r, 1);
         ShowDialogNumber(dialog, IDC_OFFSET_VALUE_0 + r, "%9.3f", s_Offsets.offsets[n]);
         EnableDialogItem(dialog, IDC_OFFSET_WEAR_0 + r, wear);
-        if (wear) ShowDialogNumber(dialog, IDC_OFFSET_WEAR_0 + r, "%9.3f", s_Offsets.wear[n]);
-        else SetDialogItemText(dialog, IDC_OFFSET_WEAR_0 + r, "");
+        if (wear)
+            ShowDialogNumber(dialog, IDC_OFFSET_WEAR_0 + r, "%9.3f", s_Offsets.wear[n]);
+        else
+            SetDialogItemText(dialog, IDC_OFFSET_WEAR_0 + r, "");
     }
 }
 
@@ -185,7 +187,7 @@ struct WorkTableState {
 WorkTableState s_Work;
 
 const int kExternalFields[AXIS_POSITION_COUNT] = {IDC_EXTERNAL_X, IDC_EXTERNAL_X + 1, IDC_EXTERNAL_X + 2,
-                                                   IDC_EXTERNAL_X + 3, IDC_EXTERNAL_R2};
+                                                  IDC_EXTERNAL_X + 3, IDC_EXTERNAL_R2};
 
 int GridField(int row, int axis) { return IDC_WORK_FIELD_1 + 5 * (row - 1) + axis; }
 
@@ -211,8 +213,10 @@ void ShowWorkPage(WindowHandle dialog)
         const int e = kWorkRows * s_Work.page + k;
         char label[16];
         if (g_DialectCode == 0) {
-            if (e <= 6) std::snprintf(label, sizeof label, "G5%d", k + 3);
-            else std::snprintf(label, sizeof label, "P%d", e - 6);
+            if (e <= 6)
+                std::snprintf(label, sizeof label, "G5%d", k + 3);
+            else
+                std::snprintf(label, sizeof label, "P%d", e - 6);
         } else {
             std::snprintf(label, sizeof label, "%d", e);
         }
@@ -233,7 +237,8 @@ void ReadWorkPage(WindowHandle dialog)
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) s_Work.entries[0].axis[a] = EvaluateField(dialog, kExternalFields[a]);
     for (int k = 1; k <= kWorkRows; ++k) {
         const int e = kWorkRows * s_Work.page + k;
-        for (int a = 0; a < AXIS_POSITION_COUNT; ++a) s_Work.entries[e].axis[a] = EvaluateField(dialog, GridField(k, a));
+        for (int a = 0; a < AXIS_POSITION_COUNT; ++a)
+            s_Work.entries[e].axis[a] = EvaluateField(dialog, GridField(k, a));
     }
 }
 
@@ -295,9 +300,12 @@ void TakeMeasuredPoint(WindowHandle dialog, int k)
     if (g_MeasurePointCount <= 0 || g_PathPointBuffer == nullptr) return;
     const double* point = g_PathPointBuffer + 3 * (g_MeasurePointCount - 1);
     int only = -1;
-    if (IsUiKeyDown('X')) only = 0;
-    else if (IsUiKeyDown('Y')) only = 1;
-    else if (IsUiKeyDown('Z')) only = 2;
+    if (IsUiKeyDown('X'))
+        only = 0;
+    else if (IsUiKeyDown('Y'))
+        only = 1;
+    else if (IsUiKeyDown('Z'))
+        only = 2;
     for (int a = 0; a < 3; ++a) {
         if (only < 0 || only == a) ShowDialogNumber(dialog, GridField(k, a), "%10.3f", point[a]);
     }
@@ -560,7 +568,8 @@ int RunWorkCoordinateDialog(WindowHandle owner)
 {
     const DialogTemplate* dialogTemplate = GetDialogTemplate(DIALOG_WORK_COORDINATES);
     if (IsRunGoing() || dialogTemplate == nullptr) return 0;
-    const int result = RunModalDialog(dialogTemplate, owner, WorkCoordinateDialogProc, reinterpret_cast<intptr_t>(owner));
+    const int result =
+        RunModalDialog(dialogTemplate, owner, WorkCoordinateDialogProc, reinterpret_cast<intptr_t>(owner));
     s_Work = WorkTableState();
     return result;
 }

@@ -36,8 +36,8 @@ int g_ClearPenSelection = 0;
 
 namespace {
 
-int s_ClearAllFlag = 0;          // dialog 219's "all" box
-int s_AreaCopy = 1;              // dialog 271's copies
+int s_ClearAllFlag = 0;  // dialog 219's "all" box
+int s_AreaCopy = 1;      // dialog 271's copies
 int s_UsesPenCopy = 0;
 int s_KeepCopy = 1;
 
@@ -100,9 +100,9 @@ void ShowPenFlags(WindowHandle dialog)
 
 void SetClearPenTextsInEnglish(WindowHandle dialog)
 {
-    static const char* const kPenTexts[15] = {"Pen1(&1)",   "Pen2(&2)",   "Pen3(&3)",   "Pen4(&4)",   "Pen5(&5)",
-                                              "Pen6(&6)",   "Pen7(&7)",   "Pen8(&8)",   "Pen9(&9)",   "Pen10(&A)",
-                                              "Pen11(&B)",  "Pen12(&C)",  "Pen13(&D)",  "Pen14(&E)",  "Pen15(&F)"};
+    static const char* const kPenTexts[15] = {"Pen1(&1)",  "Pen2(&2)",  "Pen3(&3)",  "Pen4(&4)",  "Pen5(&5)",
+                                              "Pen6(&6)",  "Pen7(&7)",  "Pen8(&8)",  "Pen9(&9)",  "Pen10(&A)",
+                                              "Pen11(&B)", "Pen12(&C)", "Pen13(&D)", "Pen14(&E)", "Pen15(&F)"};
     SetUiWindowText(dialog, "Clear Penki");
     for (int i = 0; i < 15; ++i) SetDialogItemText(dialog, kClearPenCheckIds[i], kPenTexts[i]);
     SetDialogItemText(dialog, IDC_CLEAR_PEN_ALL, "Check All(&A)");
@@ -126,9 +126,14 @@ void SetDifferenceTextsInEnglish(WindowHandle dialog)
     const struct {
         int id;
         const char* text;
-    } texts[] = {{IDC_DIFF_AREA_GROUP, "Area"},    {IDC_DIFF_PLUS, "Plus"},          {IDC_DIFF_MINUS, "Minus"},
-                 {IDC_DIFF_MARGIN_LABEL, "Difference Margin"}, {IDC_DIFF_COLOUR_GROUP, "Color"},
-                 {IDC_DIFF_PAINT_COLOUR, "Penki"}, {IDC_DIFF_PEN, "Pen"}, {IDC_DIFF_WIDTH_LABEL, "Width : "},
+    } texts[] = {{IDC_DIFF_AREA_GROUP, "Area"},
+                 {IDC_DIFF_PLUS, "Plus"},
+                 {IDC_DIFF_MINUS, "Minus"},
+                 {IDC_DIFF_MARGIN_LABEL, "Difference Margin"},
+                 {IDC_DIFF_COLOUR_GROUP, "Color"},
+                 {IDC_DIFF_PAINT_COLOUR, "Penki"},
+                 {IDC_DIFF_PEN, "Pen"},
+                 {IDC_DIFF_WIDTH_LABEL, "Width : "},
                  {IDC_DIFF_KEEP, "Keep Original Color"}};
     for (const auto& t : texts) SetDialogItemText(dialog, t.id, t.text);
 }
@@ -163,8 +168,10 @@ int PaintWholeWorkCommand(WindowHandle frame, int paint)
     WorkModel* work = PaintableWork();
     if (work == nullptr) return 0;
     if (!g_SilentMode) SetCursorTo(g_WaitCursor);
-    if (paint) PaintAll(work);
-    else ClearPaint(work);
+    if (paint)
+        PaintAll(work);
+    else
+        ClearPaint(work);
     MarkForRedraw(work);
     if (g_SilentMode) return 1;
     if (paint) {
@@ -207,8 +214,10 @@ int StripPenColoursCommand(WindowHandle frame, intptr_t pen)
     int pens[15];
     const int count = ListPensToStrip(g_ClearPenFlags, g_ClearPenSelection, pens);
     for (int i = 0; i < count; ++i) {
-        if (pens[i] == 16) ClearAllPenColours(work);
-        else ClearPenColour(work, pens[i]);
+        if (pens[i] == 16)
+            ClearAllPenColours(work);
+        else
+            ClearPenColour(work, pens[i]);
     }
     MarkForRedraw(work);
     if (g_SilentMode) return 1;
@@ -349,10 +358,12 @@ int RunCommandLinePaint()
     g_CmdWorkGiven = 0;
     const int paint = g_CmdPaint, pen = g_CmdStripPen;
     g_CmdPaint = g_CmdStripPen = 0;
-    if (loaded != 1) return 0;   // the load recorded why
+    if (loaded != 1) return 0;  // the load recorded why
     intptr_t done;
-    if (paint) done = SendUiMessage(g_MainWindow, WM_COMMAND, paint == 1 ? IDM_PAINT_ALL : IDM_STRIP_PAINT, 0);
-    else done = SendUiMessage(g_MainWindow, WM_COMMAND, IDM_STRIP_PEN_COLOUR, pen);
+    if (paint)
+        done = SendUiMessage(g_MainWindow, WM_COMMAND, paint == 1 ? IDM_PAINT_ALL : IDM_STRIP_PAINT, 0);
+    else
+        done = SendUiMessage(g_MainWindow, WM_COMMAND, IDM_STRIP_PEN_COLOUR, pen);
     if (done == 1) return 1;
     if (done == 0) {
         // No work to change (the command records nothing itself).

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include "platform/ui/ui_types.h"
 
-extern int g_ClearPenFlags[15];    // pens 1 to 15 ticked in dialog 219
-extern int g_ClearPenSelection;    // 16: every pen; else 0 after the dialog, or the sender's pen (batch)
+extern int g_ClearPenFlags[15];  // pens 1 to 15 ticked in dialog 219
+extern int g_ClearPenSelection;  // 16: every pen; else 0 after the dialog, or the sender's pen (batch)
 
 // Runs command id when it is one of the four painting commands; returns 1 when handled (with the
 // command's result in *result: 1 when the work was changed), else 0.

@@ -306,8 +306,10 @@ void HandlePanelButtonDown(WindowHandle frame, int x, int y)
     // GO resumes a run stopped at a block, as the G key does; while the run goes, STOP pauses it.
     if (Inside(c[CELL_STOP_GO], x, y)) {
         if (!running) return;
-        if (IsRunStoppedAtBlock()) StartRunPolling();
-        else StoreRunFlag(g_PauseRequest, 1);
+        if (IsRunStoppedAtBlock())
+            StartRunPolling();
+        else
+            StoreRunFlag(g_PauseRequest, 1);
         return;
     }
     if (Inside(c[CELL_ESC], x, y)) {

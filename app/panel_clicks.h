@@ -7,10 +7,10 @@
 
 const int TIMER_JOG_REPEAT = 1;
 
-extern int g_JogPressedCell;     // jog button held: 2k + 1 "-" / 2k + 2 "+" of axis k; -1 left; 0 none yet
-extern double g_JogStep;         // repeat step in least input increments
-extern int g_JogTimer;           // TIMER_JOG_REPEAT while it runs, else 0
-extern float g_SyncWorkOffsetBuffer[200][5];   // work offsets 1 to 200 handed to the sync plug-in
+extern int g_JogPressedCell;                  // jog button held: 2k + 1 "-" / 2k + 2 "+" of axis k; -1 left; 0 none yet
+extern double g_JogStep;                      // repeat step in least input increments
+extern int g_JogTimer;                        // TIMER_JOG_REPEAT while it runs, else 0
+extern float g_SyncWorkOffsetBuffer[200][5];  // work offsets 1 to 200 handed to the sync plug-in
 
 // The frame's WM_LBUTTONDOWN (x, y: client pixels of the cursor), WM_LBUTTONUP and TIMER_JOG_REPEAT.
 void HandlePanelButtonDown(WindowHandle frame, int x, int y);

@@ -30,8 +30,8 @@ const char* Choose(const char* english, const char* japanese) { return g_English
 
 const char* kProvisional = "(仮)";
 
-int s_PitchDialogFilling = 0;                          // 1 while WM_INITDIALOG fills the fields
-int s_BlockSkipCopy[OPTIONAL_BLOCK_SKIP_COUNT] = {};   // the block skip dialog's copy
+int s_PitchDialogFilling = 0;                         // 1 while WM_INITDIALOG fills the fields
+int s_BlockSkipCopy[OPTIONAL_BLOCK_SKIP_COUNT] = {};  // the block skip dialog's copy
 
 void SetCheck(WindowHandle dialog, int id, int on) { CheckDialogButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
 
@@ -160,7 +160,7 @@ int CheckPitches(double workPitch, double movePitch, const char** english, const
         *japanese = "ピッチが0.0以下になっています。";
         return 0;
     }
-    if (!IsMovePitchAcceptable(movePitch)) {   // the text names MIN_MOVE_PITCH
+    if (!IsMovePitchAcceptable(movePitch)) {  // the text names MIN_MOVE_PITCH
         *english = "The move pitch is less than 0.001.";
         *japanese = "移動ピッチが0.001未満になっています。";
         return 0;

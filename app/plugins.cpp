@@ -42,9 +42,9 @@ struct FamilySpec {
     PluginFamilyTable* table;
     const char* libraries[4];
     const char* prefix;
-    const char* exports[PLUGIN_EXPORT_COUNT + 1];   // null-terminated
-    const char* required[3][2];                     // up to three groups of one or two alternatives
-    const char* nameEntry;                          // KIND or MENUITEM
+    const char* exports[PLUGIN_EXPORT_COUNT + 1];  // null-terminated
+    const char* required[3][2];                    // up to three groups of one or two alternatives
+    const char* nameEntry;                         // KIND or MENUITEM
 };
 
 const FamilySpec kFamilies[] = {
@@ -394,11 +394,11 @@ void RegisterFamily(int familyIndex, MenuHandle menu, int english)
         int position = 0, id = 0;
         if (familyIndex == FAMILY_SIM) {
             AppendInsideName(name, SimKeyText(slot, language));
-            popup = menu != nullptr ? GetUiSubMenu(menu, 2) : nullptr;   // the run menu
+            popup = menu != nullptr ? GetUiSubMenu(menu, 2) : nullptr;  // the run menu
             position = 6 + slot;
             id = SIM_PLUGIN_MENU_ID + slot;
         } else {
-            popup = menu != nullptr ? GetUiSubMenu(menu, 1) : nullptr;   // the work menu
+            popup = menu != nullptr ? GetUiSubMenu(menu, 1) : nullptr;  // the work menu
             position = 12 + slot;
             id = MOD_PLUGIN_MENU_ID + slot;
         }

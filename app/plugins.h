@@ -23,24 +23,24 @@ struct PluginFamilyTable {
     int count;
     void* module[PLUGIN_SLOT_COUNT];
     char name[PLUGIN_SLOT_COUNT][PLUGIN_NAME_SIZE];
-    char suffix[PLUGIN_SLOT_COUNT][PLUGIN_SUFFIX_SIZE];   // read, load and save families
-    PluginInitEntry init[PLUGIN_SLOT_COUNT];     // null where the library has none
-    PluginNameEntry kind[PLUGIN_SLOT_COUNT];     // KIND, or MENUITEM of the simulation and modifier families
-    PluginPlainEntry release[PLUGIN_SLOT_COUNT];  // FREE
+    char suffix[PLUGIN_SLOT_COUNT][PLUGIN_SUFFIX_SIZE];  // read, load and save families
+    PluginInitEntry init[PLUGIN_SLOT_COUNT];             // null where the library has none
+    PluginNameEntry kind[PLUGIN_SLOT_COUNT];             // KIND, or MENUITEM of the simulation and modifier families
+    PluginPlainEntry release[PLUGIN_SLOT_COUNT];         // FREE
     // Every entry point of the family, in the order of its export list (null where the library lacks one).
     void* entries[PLUGIN_SLOT_COUNT][PLUGIN_EXPORT_COUNT];
 };
-extern PluginFamilyTable g_ReadPlugins;   // readers of NC data: their groups in the NC open dialog
-extern PluginFamilyTable g_SimPlugins;    // simulation add-ons: items 32901 + slot of the run menu
-extern PluginFamilyTable g_LoadPlugins;   // work loaders: a work file with one of their suffixes is theirs
-extern PluginFamilyTable g_ModPlugins;    // work modifiers: items 32951 + slot of the work menu
-extern PluginFamilyTable g_SavePlugins;   // work savers
+extern PluginFamilyTable g_ReadPlugins;  // readers of NC data: their groups in the NC open dialog
+extern PluginFamilyTable g_SimPlugins;   // simulation add-ons: items 32901 + slot of the run menu
+extern PluginFamilyTable g_LoadPlugins;  // work loaders: a work file with one of their suffixes is theirs
+extern PluginFamilyTable g_ModPlugins;   // work modifiers: items 32951 + slot of the work menu
+extern PluginFamilyTable g_SavePlugins;  // work savers
 
-extern void* g_NcComPlugin;        // the NC tool-data library "qbnccom", null when not loaded
+extern void* g_NcComPlugin;  // the NC tool-data library "qbnccom", null when not loaded
 
 // Menu command ids of the plug-in items (the simulation items share theirs with view settings).
-const int SIM_PLUGIN_MENU_ID = 32901;   // + slot
-const int MOD_PLUGIN_MENU_ID = 32951;   // + slot
+const int SIM_PLUGIN_MENU_ID = 32901;  // + slot
+const int MOD_PLUGIN_MENU_ID = 32951;  // + slot
 const int NC_COM_PLUGIN_MENU_ID = 32931;
 
 // 1 when the simulation plug-in of slot 0 to 2 is loaded.

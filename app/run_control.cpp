@@ -123,7 +123,8 @@ void TakeCurrentBlockText()
     size_t n = strnlen(g_NcLineBuffer, sizeof g_CurrentBlockText - 1);
     std::memcpy(g_CurrentBlockText, g_NcLineBuffer, n);
     g_CurrentBlockText[n] = '\0';
-    while (n > 0 && (g_CurrentBlockText[n - 1] == '\n' || g_CurrentBlockText[n - 1] == '\r')) g_CurrentBlockText[--n] = '\0';
+    while (n > 0 && (g_CurrentBlockText[n - 1] == '\n' || g_CurrentBlockText[n - 1] == '\r'))
+        g_CurrentBlockText[--n] = '\0';
 }
 
 void RepaintView()
@@ -140,10 +141,7 @@ void RepaintViewNow()
 }
 
 // Sub-program levels left open by an ended run: their files are closed too.
-void CloseSubprogramLevels()
-{
-    CloseSubprogramFiles();
-}
+void CloseSubprogramLevels() { CloseSubprogramFiles(); }
 
 // 1 when the lists a run wrote are opened for the user at its end: never in unattended or quiet runs.
 int OpensListsAtRunEnd() { return !g_SilentMode && !g_AlarmsToMacroLog && !g_CmdQuietResults; }
@@ -178,7 +176,8 @@ int s_LengthRewriting = 0;
 
 int IsToolLengthOutputOn()
 {
-    return (g_ArborCheck == 1 || g_HeightCheck == 1 || g_ChipWidthCheck == 1) && LoadRunFlag(g_RunMode) <= RUN_CUT_AND_SHOW_RESULT;
+    return (g_ArborCheck == 1 || g_HeightCheck == 1 || g_ChipWidthCheck == 1) &&
+           LoadRunFlag(g_RunMode) <= RUN_CUT_AND_SHOW_RESULT;
 }
 
 void OpenToolLengthFile()
@@ -254,9 +253,9 @@ void WriteMovieFrameOfView(WindowHandle frame)
 // (a stop it waited at, a step it asked to show, a pause, a block to stop at) is taken by the next.
 void ClearRunSignals()
 {
-    for (RunFlag* flag : {&g_StepDisplayWait, &g_RunWaitingForGo, &g_GoPromptBlink, &g_StopBlockPending,
-                          &g_StopAtNextBlock, &g_PauseRequest, &g_StepDisplayRequest, &g_NcRowRequest,
-                          &g_RunInSubprogram}) {
+    for (RunFlag* flag :
+         {&g_StepDisplayWait, &g_RunWaitingForGo, &g_GoPromptBlink, &g_StopBlockPending, &g_StopAtNextBlock,
+          &g_PauseRequest, &g_StepDisplayRequest, &g_NcRowRequest, &g_RunInSubprogram}) {
         StoreRunFlag(*flag, 0);
     }
 }
@@ -286,10 +285,14 @@ void MakeToolLengthFilePath(char* out, int size)
         return;
     }
     const char* name;
-    if (g_LengthNamingMode == 1) name = "length.txt";
-    else if (g_ArborCheck == 1) name = g_EnglishUi ? "length.txt" : "突出し長.txt";
-    else if (g_HeightCheck == 1) name = g_EnglishUi ? "height.txt" : "有効刃長.txt";
-    else name = g_EnglishUi ? "chip-w.txt" : "チップ幅.txt";
+    if (g_LengthNamingMode == 1)
+        name = "length.txt";
+    else if (g_ArborCheck == 1)
+        name = g_EnglishUi ? "length.txt" : "突出し長.txt";
+    else if (g_HeightCheck == 1)
+        name = g_EnglishUi ? "height.txt" : "有効刃長.txt";
+    else
+        name = g_EnglishUi ? "chip-w.txt" : "チップ幅.txt";
     JoinPath(g_LengthFolder, name, out, size);
 }
 
@@ -302,7 +305,7 @@ int CheckNcFileExists(WindowHandle frame)
         return 1;
     }
     const char* caption = g_EnglishUi ? "Selected NC data does not exist." : "選択中のNCデータが存在しません";
-    NoteRequestOutcome(OUTCOME_FAILED);   // a cut a macro asked for was not done
+    NoteRequestOutcome(OUTCOME_FAILED);  // a cut a macro asked for was not done
     if (g_AlarmsToMacroLog || g_CmdBatchRun || g_SilentMode) {
         // Nobody is there to close a message box: the message goes to the macro log.
         if (g_NcFilePath[0] == '\0') {
@@ -356,7 +359,7 @@ int RunCuttingCommand(WindowHandle frame, int command)
         JoinThread(g_SimulationThread, nullptr);
         g_SimulationThread = nullptr;
     }
-    g_RunHold = RUN_HOLD_CUTTING;   // from here on the thread owns the work, positions and modes
+    g_RunHold = RUN_HOLD_CUTTING;  // from here on the thread owns the work, positions and modes
     g_SimulationThread = StartSimulationThread();
     if (g_SimulationThread == nullptr) {
         g_RunHold = RUN_HOLD_NONE;
@@ -378,8 +381,10 @@ void OnRunPollTimer(WindowHandle frame)
         g_RunPollInterval = wanted;
         SetUiTimer(frame, TIMER_RUN_POLL, wanted);
     }
-    if (!LoadRunFlag(g_RunInSubprogram)) UpdateNcProgress(0);
-    else UpdateSubProgress(0);
+    if (!LoadRunFlag(g_RunInSubprogram))
+        UpdateNcProgress(0);
+    else
+        UpdateSubProgress(0);
     // Cut and show result: the thread does not show every block; it shows the next one it fetches in
     // the NC row (it owns the line and the interpreter's state), once per tick.
     if (LoadRunFlag(g_RunMode) == RUN_CUT_AND_SHOW_RESULT && !LoadRunFlag(g_RealCutDisplayMove) && !Minimised(frame)) {
@@ -405,7 +410,7 @@ void OnRunPollTimer(WindowHandle frame)
             g_RunHold = RUN_HOLD_STEP;
             if (!Minimised(frame) && !g_AlarmsToMacroLog) {
                 DrawRunCells(frame, 0, 1, 0);
-                MarkWorkStepForRebuild();   // the cuts since the last step are shown
+                MarkWorkStepForRebuild();  // the cuts since the last step are shown
                 RepaintViewNow();
                 WriteMovieFrameIfChanged();
             }
@@ -424,7 +429,7 @@ void OnRunPollTimer(WindowHandle frame)
                 StoreRunFlag(g_RunWaitingForGo, 0);
                 return;
             }
-            g_RunHold = RUN_HOLD_STOP;   // the thread waits until GO or an abort releases it
+            g_RunHold = RUN_HOLD_STOP;  // the thread waits until GO or an abort releases it
             StopPollTimer(frame);
             if (!g_BlinkTimerOn) ShowRunStopped(frame);
             return;
@@ -504,7 +509,7 @@ void FinishEndedRun(WindowHandle frame)
     if (g_RunOutOfMemory) {
         ReportRunOutOfMemory(frame);
     } else if (alarm != 0) {
-        if (LoadRunFlag(g_MacroRunning)) StoreRunFlag(g_MacroBreakState, 2);   // the macro stops here
+        if (LoadRunFlag(g_MacroRunning)) StoreRunFlag(g_MacroBreakState, 2);  // the macro stops here
         g_CheckFlags.limit = 0;
         g_ToolContactState = 0;
         if (g_SoundOn && alarm >= 6 && alarm <= 7) PlaySoundEffect(SOUND_POKIN, 0);
@@ -521,11 +526,11 @@ void FinishEndedRun(WindowHandle frame)
 
 void FinishCuttingRun(WindowHandle frame)
 {
-    if (LoadRunFlag(g_MacroRunning)) StoreRunFlag(g_MacroBreakState, 1);   // an abort stops the macro
+    if (LoadRunFlag(g_MacroRunning)) StoreRunFlag(g_MacroBreakState, 1);  // an abort stops the macro
     CloseSubprogramLevels();
     StoreRunFlag(g_RunFinishing, 1);
     if (g_CmdBatchRun) g_ExitCodeOverride = -1;
-    if (g_AlarmsToMacroLog) LogTerminationRequest(1);   // SIGTERM or SIGINT: said in the run's record
+    if (g_AlarmsToMacroLog) LogTerminationRequest(1);  // SIGTERM or SIGINT: said in the run's record
     CloseRunLists();
     StopBlinkTimer(frame);
     StopPollTimer(frame);
@@ -541,7 +546,7 @@ void FinishCuttingRun(WindowHandle frame)
         std::fclose(g_NcFile);
         g_NcFile = nullptr;
     }
-    if (g_EditorOpen) EditorFollowRunLine(g_EditorKind, 1);   // the editor back at the program's start
+    if (g_EditorOpen) EditorFollowRunLine(g_EditorKind, 1);  // the editor back at the program's start
     ClearRunSignals();
     if (!Minimised(frame)) {
         g_NcRowState = 1;
@@ -607,7 +612,7 @@ int IsRunStoppedAtBlock() { return g_RunHold == RUN_HOLD_STOP && LoadRunFlag(g_S
 
 void AbortRun(WindowHandle frame)
 {
-    if (g_RunHold == RUN_HOLD_STOP) g_RunHold = RUN_HOLD_CUTTING;   // the thread goes on to its end
+    if (g_RunHold == RUN_HOLD_STOP) g_RunHold = RUN_HOLD_CUTTING;  // the thread goes on to its end
     StoreRunFlag(g_AbortRequest, 1);
     StoreRunFlag(g_RunWaitingForGo, 0);
     StoreRunFlag(g_GoPromptBlink, 0);
@@ -667,10 +672,14 @@ void FormatMacroStatus(int minimised, char* out, int size)
 void FormatWorkOffsetStatus(int index, int dialect, char* out, int size)
 {
     const size_t n = static_cast<size_t>(size);
-    if (index == 0) std::snprintf(out, n, "%s", g_EnglishUi ? "No Workpiece" : "座標系なし");
-    else if (dialect != 0) std::snprintf(out, n, g_EnglishUi ? "Workpiece%d" : "座標系%d", index);
-    else if (index < 7) std::snprintf(out, n, g_EnglishUi ? "Workpiece(G5%d)" : "座標系(G5%d)", index + 3);
-    else std::snprintf(out, n, g_EnglishUi ? "Workpiece(P%d)" : "座標系(P%d)", index - 6);
+    if (index == 0)
+        std::snprintf(out, n, "%s", g_EnglishUi ? "No Workpiece" : "座標系なし");
+    else if (dialect != 0)
+        std::snprintf(out, n, g_EnglishUi ? "Workpiece%d" : "座標系%d", index);
+    else if (index < 7)
+        std::snprintf(out, n, g_EnglishUi ? "Workpiece(G5%d)" : "座標系(G5%d)", index + 3);
+    else
+        std::snprintf(out, n, g_EnglishUi ? "Workpiece(P%d)" : "座標系(P%d)", index - 6);
 }
 
 void FormatDisplayStatus(char* out, int size)
@@ -690,11 +699,45 @@ int IsCommandRefusedDuringRun(int id)
 {
     if (!IsRunInProgress()) return 0;
     // The commands of the menus a run greys: NC data, work, setting files, colours, movie settings.
-    static const int kNeverDuringRun[] = {IDM_SELECT_NC_DATA, IDM_SELECT_NC_DATA_AND_DEFINE_STOCK, IDM_VERIFICATION_REPORT, IDM_LOAD_WORK, IDM_SAVE_WORK, IDM_DEFINE_WORK_BY_TWO_POINTS, IDM_DEFINE_WORK_FROM_ORIGIN, IDM_DEFINE_CYLINDER_WORK, 138,
-                                          IDM_DELETE_DISABLE_ENABLE_WORK, IDM_OFFSET_WORK, IDM_ROTATE_WORK, IDM_MOVE_WORK, IDM_XYZ_VALUE_CUT, IDM_PAINT_ALL, IDM_STRIP_PAINT, IDM_STRIP_PEN_COLOUR, IDM_BASIC_MODEL,
-                                          IDM_DIFFERENCE_PAINTING, IDM_LOAD_VICE_MODEL, IDM_TOOL_TABLE_FILE, IDM_CONTROLLER_FILE, IDM_MACHINE_FILE, IDM_MACHINE_CHECK_SETTINGS, 208,   IDM_COLOURS, IDM_MOVIE_SETTINGS};
+    static const int kNeverDuringRun[] = {IDM_SELECT_NC_DATA,
+                                          IDM_SELECT_NC_DATA_AND_DEFINE_STOCK,
+                                          IDM_VERIFICATION_REPORT,
+                                          IDM_LOAD_WORK,
+                                          IDM_SAVE_WORK,
+                                          IDM_DEFINE_WORK_BY_TWO_POINTS,
+                                          IDM_DEFINE_WORK_FROM_ORIGIN,
+                                          IDM_DEFINE_CYLINDER_WORK,
+                                          138,
+                                          IDM_DELETE_DISABLE_ENABLE_WORK,
+                                          IDM_OFFSET_WORK,
+                                          IDM_ROTATE_WORK,
+                                          IDM_MOVE_WORK,
+                                          IDM_XYZ_VALUE_CUT,
+                                          IDM_PAINT_ALL,
+                                          IDM_STRIP_PAINT,
+                                          IDM_STRIP_PEN_COLOUR,
+                                          IDM_BASIC_MODEL,
+                                          IDM_DIFFERENCE_PAINTING,
+                                          IDM_LOAD_VICE_MODEL,
+                                          IDM_TOOL_TABLE_FILE,
+                                          IDM_CONTROLLER_FILE,
+                                          IDM_MACHINE_FILE,
+                                          IDM_MACHINE_CHECK_SETTINGS,
+                                          208,
+                                          IDM_COLOURS,
+                                          IDM_MOVIE_SETTINGS};
     // Values the thread reads as it cuts: changed only while it is held at a stop.
-    static const int kAtStopOnly[] = {154, IDM_RADIUS_OFFSETS, IDM_LENGTH_OFFSETS, IDM_WORK_COORDINATE_SYSTEMS, IDM_OPTIONAL_BLOCK_SKIP, IDM_CUTTING_CHECK_SETTINGS, IDM_TOOL_CENTRE_NORMAL, IDM_TOOL_CENTRE_FORCED_1, IDM_TOOL_CENTRE_FORCED_2, IDM_REAL_ROTARY_MOTION, IDM_REAL_RAPID_MOTION};
+    static const int kAtStopOnly[] = {154,
+                                      IDM_RADIUS_OFFSETS,
+                                      IDM_LENGTH_OFFSETS,
+                                      IDM_WORK_COORDINATE_SYSTEMS,
+                                      IDM_OPTIONAL_BLOCK_SKIP,
+                                      IDM_CUTTING_CHECK_SETTINGS,
+                                      IDM_TOOL_CENTRE_NORMAL,
+                                      IDM_TOOL_CENTRE_FORCED_1,
+                                      IDM_TOOL_CENTRE_FORCED_2,
+                                      IDM_REAL_ROTARY_MOTION,
+                                      IDM_REAL_RAPID_MOTION};
     for (int never : kNeverDuringRun) {
         if (id == never) return 1;
     }
@@ -726,5 +769,5 @@ void EndRunForClose(WindowHandle frame)
     // The thread sees the abort at its next sub-step, block or wait; a send it is making to the frame
     // (a panel or tool-panel repaint) is served meanwhile.
     WaitServingSends(IsSimulationThreadDone, nullptr, 0xFFFFFFFFu);
-    OnRunPollTimer(frame);   // joins the thread and winds the aborted run down
+    OnRunPollTimer(frame);  // joins the thread and winds the aborted run down
 }

@@ -17,9 +17,9 @@ constexpr int RUN_COMMAND_REAL = 32774;
 constexpr int RUN_COMMAND_SKIP = 32775;
 constexpr int RUN_COMMAND_RESULT = 32776;
 
-extern unsigned g_RunPollInterval;   // 5 ms, 100 ms in cut-and-show-result mode (UI thread)
-extern int g_RunPollTimerOn;         // 1 while TIMER_RUN_POLL runs (UI thread)
-extern int g_BlinkTimerOn;           // 1 while TIMER_STOP_BLINK runs (UI thread)
+extern unsigned g_RunPollInterval;  // 5 ms, 100 ms in cut-and-show-result mode (UI thread)
+extern int g_RunPollTimerOn;        // 1 while TIMER_RUN_POLL runs (UI thread)
+extern int g_BlinkTimerOn;          // 1 while TIMER_STOP_BLINK runs (UI thread)
 
 // Command 32774, 32775 or 32776: starts a run in mode 1, 2 or 3, or changes the mode of the running
 // one. Returns 1 when a thread was started.

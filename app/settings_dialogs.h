@@ -12,14 +12,14 @@
 // set by the opening command before the dialog (UI thread).
 extern int g_OffsetTableKind;
 
-int RunPitchDialog(WindowHandle owner);                  // template 139
-int RunOptionalBlockSkipDialog(WindowHandle owner);      // template 236
-int RunStartupStateDialog(WindowHandle owner);           // template 207
-int RunColourSettingsDialog(WindowHandle owner);         // template 218
-int RunDisplayVisibilityDialog(WindowHandle owner);      // template 279
-int RunControlPointDialog(WindowHandle owner);           // template 155
-int RunOffsetTableDialog(WindowHandle owner);            // template 234, kind g_OffsetTableKind
-int RunWorkCoordinateDialog(WindowHandle owner);         // template 263
-int RunCutCheckSettingsDialog(WindowHandle owner);       // template 272
-int RunMachineCheckSettingsDialog(WindowHandle owner);   // template 287
-int RunVersionInfoDialog(WindowHandle owner);            // template 103
+int RunPitchDialog(WindowHandle owner);                 // template 139
+int RunOptionalBlockSkipDialog(WindowHandle owner);     // template 236
+int RunStartupStateDialog(WindowHandle owner);          // template 207
+int RunColourSettingsDialog(WindowHandle owner);        // template 218
+int RunDisplayVisibilityDialog(WindowHandle owner);     // template 279
+int RunControlPointDialog(WindowHandle owner);          // template 155
+int RunOffsetTableDialog(WindowHandle owner);           // template 234, kind g_OffsetTableKind
+int RunWorkCoordinateDialog(WindowHandle owner);        // template 263
+int RunCutCheckSettingsDialog(WindowHandle owner);      // template 272
+int RunMachineCheckSettingsDialog(WindowHandle owner);  // template 287
+int RunVersionInfoDialog(WindowHandle owner);           // template 103

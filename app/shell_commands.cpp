@@ -232,7 +232,8 @@ void ReportRunEnd(WindowHandle frame, int alarm)
 {
     if (alarm != 0) NoteRequestOutcome(OUTCOME_ALARMS);
     if (g_AlarmListFile != nullptr && g_AlarmListGouges > 0) {  // look-ahead notes alone are no alarm
-        NoteListedAlarms("Radius offset gouges are listed in alarm.txt.", "工具径補正の食い込みをalarm.txtに記録しました");
+        NoteListedAlarms("Radius offset gouges are listed in alarm.txt.",
+                         "工具径補正の食い込みをalarm.txtに記録しました");
     }
     // Checks in their pause setting let a batch run go on; what they found is in the interference report
     // (written at the latest when the run's lists are closed).
@@ -315,8 +316,8 @@ int MakeOptimalStock(WindowHandle frame)
     const double countX = std::floor((maxX - minX) / p + 1.5);
     const double countY = std::floor((maxY - minY) / p + 1.5);
     const double countZ = std::floor((g_WorkMargins[2] + maxZ - minZ) / p + 1.5);
-    const int gridFits = countX < kMaxNodeCount && countY < kMaxNodeCount && countZ < kMaxNodeCount &&
-                         countZ > -kMaxNodeCount;
+    const int gridFits =
+        countX < kMaxNodeCount && countY < kMaxNodeCount && countZ < kMaxNodeCount && countZ > -kMaxNodeCount;
     const int nx = gridFits && countX > 2.0 ? static_cast<int>(countX) : 2;
     const int ny = gridFits && countY > 2.0 ? static_cast<int>(countY) : 2;
     maxX = (nx - 1) * p + minX;
@@ -444,11 +445,13 @@ int SelectNcData(WindowHandle frame, int optimalStock)
         return 0;
     }
 
-    const int ncItems[] = {IDM_VERIFICATION_REPORT, IDM_EDIT_NC_IN_EDITOR, IDM_REAL_CUTTING, IDM_SKIP_CUTTING, IDM_CUT_AND_SHOW_RESULT, IDM_TOOL_PATH, IDM_TOOL_PATH_LINEAR};
+    const int ncItems[] = {IDM_VERIFICATION_REPORT, IDM_EDIT_NC_IN_EDITOR, IDM_REAL_CUTTING,    IDM_SKIP_CUTTING,
+                           IDM_CUT_AND_SHOW_RESULT, IDM_TOOL_PATH,         IDM_TOOL_PATH_LINEAR};
     if (g_MainMenu != nullptr) {
         for (int id : ncItems) EnableUiMenuItem(g_MainMenu, id, MF_BYCOMMAND | MF_ENABLED);
         for (int slot = 0; slot < 2; ++slot) {
-            if (IsSimPluginLoaded(slot)) EnableUiMenuItem(g_MainMenu, IDM_PERSPECTIVE + slot, MF_BYCOMMAND | MF_ENABLED);
+            if (IsSimPluginLoaded(slot))
+                EnableUiMenuItem(g_MainMenu, IDM_PERSPECTIVE + slot, MF_BYCOMMAND | MF_ENABLED);
         }
     }
     g_FileNamePreset = 0;

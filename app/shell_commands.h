@@ -3,7 +3,7 @@
 // the three run commands (32774 to 32776).
 #pragma once
 #include <cstdint>
-#include "app/work_load.h"   // the work load command (32784) and the names it keeps
+#include "app/work_load.h"  // the work load command (32784) and the names it keeps
 #include "platform/ui/ui_types.h"
 
 // Runs command id when it is the work load or a run command; returns 1 when handled, else 0, with the

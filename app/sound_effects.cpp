@@ -17,12 +17,12 @@ int g_SoundImagesLoaded = 0;
 namespace {
 
 const char* const kSoundFiles[SOUND_COUNT] = {
-    "aircut1.wav", "cutting1.wav", "grinder1.wav", "grinder2.wav", "grindoff.wav", "hake.wav", "hera1.wav",
-    "hera2.wav", "heraoku.wav", "kanoku.wav", "paper.wav", "paperoku.wav", "pi.wav", "pokin.wav",
-    "toolchg.wav", "press.wav", "touch.wav", "welding.wav", "weldoku.wav", "workset.wav",
+    "aircut1.wav", "cutting1.wav", "grinder1.wav", "grinder2.wav", "grindoff.wav", "hake.wav",    "hera1.wav",
+    "hera2.wav",   "heraoku.wav",  "kanoku.wav",   "paper.wav",    "paperoku.wav", "pi.wav",      "pokin.wav",
+    "toolchg.wav", "press.wav",    "touch.wav",    "welding.wav",  "weldoku.wav",  "workset.wav",
 };
 
-const size_t kMaxSoundBytes = 16u << 20;   // a larger file is not a sound effect
+const size_t kMaxSoundBytes = 16u << 20;  // a larger file is not a sound effect
 
 int ReadSoundInto(SoundImage* image, const char* path)
 {

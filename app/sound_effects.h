@@ -5,9 +5,27 @@
 #include <cstdint>
 
 enum SoundEffect {
-    SOUND_AIRCUT1, SOUND_CUTTING1, SOUND_GRINDER1, SOUND_GRINDER2, SOUND_GRINDOFF, SOUND_HAKE, SOUND_HERA1,
-    SOUND_HERA2, SOUND_HERAOKU, SOUND_KANOKU, SOUND_PAPER, SOUND_PAPEROKU, SOUND_PI, SOUND_POKIN,
-    SOUND_TOOLCHG, SOUND_PRESS, SOUND_TOUCH, SOUND_WELDING, SOUND_WELDOKU, SOUND_WORKSET, SOUND_COUNT
+    SOUND_AIRCUT1,
+    SOUND_CUTTING1,
+    SOUND_GRINDER1,
+    SOUND_GRINDER2,
+    SOUND_GRINDOFF,
+    SOUND_HAKE,
+    SOUND_HERA1,
+    SOUND_HERA2,
+    SOUND_HERAOKU,
+    SOUND_KANOKU,
+    SOUND_PAPER,
+    SOUND_PAPEROKU,
+    SOUND_PI,
+    SOUND_POKIN,
+    SOUND_TOOLCHG,
+    SOUND_PRESS,
+    SOUND_TOUCH,
+    SOUND_WELDING,
+    SOUND_WELDOKU,
+    SOUND_WORKSET,
+    SOUND_COUNT
 };
 
 // One sound file's bytes (null when the file was not found).
@@ -19,7 +37,7 @@ struct SoundImage {
 // Written by the UI thread (LoadSoundImages at start-up or when sound is switched on; FreeSoundImages at
 // exit); read by whoever plays.
 extern SoundImage g_SoundImages[SOUND_COUNT];
-extern int g_SoundImagesLoaded;       // 1 once loaded with sound on (not cleared when sound goes off)
+extern int g_SoundImagesLoaded;  // 1 once loaded with sound on (not cleared when sound goes off)
 
 // With g_SoundOn and not loaded yet: loads the 20 files in table order.
 void LoadSoundImages();

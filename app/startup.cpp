@@ -60,16 +60,13 @@ namespace {
 
 // The frame class as registered.
 struct MainWindowClass {
-    int menuId;   // 0: no menu
+    int menuId;  // 0: no menu
     int iconId;
 };
 MainWindowClass g_MainClass = {0, 0};
-int g_ThemeLibraryState = -1;   // -1 not tried; 1 loaded, 0 missing
+int g_ThemeLibraryState = -1;  // -1 not tried; 1 loaded, 0 missing
 
-int IsAbortKeyHeld()
-{
-    return IsUiKeyDown(g_AbortKey) && GetUiForegroundWindow() == g_MainWindow;
-}
+int IsAbortKeyHeld() { return IsUiKeyDown(g_AbortKey) && GetUiForegroundWindow() == g_MainWindow; }
 
 void SetStatusBarTextOfFrame(int part, const char* text)
 {
@@ -114,7 +111,7 @@ void ReadSettingsAndDefinitions()
     ReadToolTableFile();
     ReadControllerFile();
     ReadMachineFile(1);
-    ReadToolTableFile();   // tool geometry depends on the machine definition
+    ReadToolTableFile();  // tool geometry depends on the machine definition
 }
 
 void AllocatePathBuffers()
@@ -299,8 +296,8 @@ int CreateMainWindow(int showCommand)
     MenuHandle menu = g_MainClass.menuId != 0 ? LoadMenuResource(g_MainClass.menuId) : nullptr;
     // The frame's WM_CREATE sets g_MainWindow before its first resize can resume the automation thread,
     // which reads it; it is not written again here.
-    WindowHandle frame = CreateUiWindow(g_MainWindowClassName, "", MainWindowProc, nullptr, 0, rect,
-                                        reinterpret_cast<intptr_t>(menu));
+    WindowHandle frame =
+        CreateUiWindow(g_MainWindowClassName, "", MainWindowProc, nullptr, 0, rect, reinterpret_cast<intptr_t>(menu));
     if (frame == nullptr) {
         if (menu != nullptr) DestroyUiMenu(menu);
         return 0;
@@ -320,7 +317,7 @@ void QueryDwmComposition(int* vistaOrLater, int* compositionOn)
     if (g_WindowsVersionCode >= 240 && g_WindowsVersionCode <= 299) *vistaOrLater = 1;
 }
 
-int LoadThemeLibrary() { return 0; }   // no dialog theme library on this platform
+int LoadThemeLibrary() { return 0; }  // no dialog theme library on this platform
 
 void EnableDialogThemeTexture(WindowHandle)
 {

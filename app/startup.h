@@ -11,14 +11,14 @@ const int PATH_POINT_CAPACITY = 10000;  // points of the view's measuring polyli
 
 // Written by the UI thread at start-up and shut-down; the frame reads them.
 extern char g_MainWindowClassName[MAIN_CLASS_NAME_SIZE];
-extern ThreadHandle g_AutomationThread;   // null when no such thread was started
+extern ThreadHandle g_AutomationThread;  // null when no such thread was started
 extern ThreadHandle g_SimulationThread;
 extern ThreadHandle g_MacroThread;
-extern int g_ExitCodeOverride;            // -1 after an aborted command-line batch run
-extern int g_OsIsVistaOrLater;            // results of QueryDwmComposition
+extern int g_ExitCodeOverride;  // -1 after an aborted command-line batch run
+extern int g_OsIsVistaOrLater;  // results of QueryDwmComposition
 extern int g_DwmCompositionOn;
-extern unsigned char* g_PathFlagBuffer;   // the view's measuring polyline: flags (heap); its points are
-                                          // g_PathPointBuffer (view/status_panel.h)
+extern unsigned char* g_PathFlagBuffer;  // the view's measuring polyline: flags (heap); its points are
+                                         // g_PathPointBuffer (view/status_panel.h)
 
 // Chooses the face of the event core once the command line is known: the real backend when it can
 // open a display (and silent is 0), else null for the headless one.

@@ -22,7 +22,7 @@
 namespace {
 
 struct CheckState {
-    int problems;   // problems that stop the requests
+    int problems;  // problems that stop the requests
 };
 
 // The definition file of each DefinitionFileKind and what is said when it cannot be read.
@@ -154,7 +154,8 @@ void CheckPartModels(CheckState* state)
 void CheckMachineContent(CheckState* state)
 {
     if (g_MachineKeywordLines == 0) {
-        Refuse(state, g_MachineFilePath, "The machine file holds no known setting.", "機械定義ファイルに有効な定義がありません");
+        Refuse(state, g_MachineFilePath, "The machine file holds no known setting.",
+               "機械定義ファイルに有効な定義がありません");
     }
 }
 

@@ -23,15 +23,15 @@ struct ReleaseName {
 };
 
 const ReleaseName kWin10Releases[] = {
-    {10240, "1507"}, {10586, "1511"}, {14393, "1607"}, {15063, "1703"}, {16299, "1709"}, {17134, "1803"},
-    {17763, "1809"}, {18363, "1909"}, {19041, "2004"}, {19042, "20H2"}, {19043, "21H1"}, {19044, "21H2"},
-    {19045, "22H2"},
+    {10240, "1507"}, {10586, "1511"}, {14393, "1607"}, {15063, "1703"}, {16299, "1709"},
+    {17134, "1803"}, {17763, "1809"}, {18363, "1909"}, {19041, "2004"}, {19042, "20H2"},
+    {19043, "21H1"}, {19044, "21H2"}, {19045, "22H2"},
 };
 const ReleaseName kWin11Releases[] = {
     {21996, "PREV"}, {22000, "21H2"}, {22621, "22H2"}, {22631, "23H2"}, {26100, "24H2"}, {26200, "25H2"},
 };
 const ReleaseName kServerNames[] = {
-    {17763, "Server 2019"}, {18363, "Server,version1909"}, {19041, "Server,version2004"},
+    {17763, "Server 2019"},        {18363, "Server,version1909"}, {19041, "Server,version2004"},
     {19042, "Server,version20H2"}, {20348, "Server 2022 21H2"},
 };
 
@@ -46,9 +46,12 @@ const char* FindRelease(const ReleaseName* table, int count, int build)
 void FormatReleaseId(const ReleaseName* table, int count, int build, char* text, int size)
 {
     const char* release = FindRelease(table, count, build);
-    if (release != nullptr) std::snprintf(text, size, " Ver %s", release);
-    else if (build != 0) std::snprintf(text, size, " Build%d", build);
-    else if (size > 0) text[0] = '\0';
+    if (release != nullptr)
+        std::snprintf(text, size, " Ver %s", release);
+    else if (build != 0)
+        std::snprintf(text, size, " Build%d", build);
+    else if (size > 0)
+        text[0] = '\0';
 }
 
 int IsServer(const OsVersionData* data) { return data->productType == 3; }
@@ -75,8 +78,9 @@ int DecideReportedEight(const OsVersionData* data, int* build)
 void NameByCode(int code, int build, char* name, int size)
 {
     static const ReleaseName kNames[] = {
-        {40, "Vista"}, {41, "Server 2008"}, {50, "7"}, {51, "Server 2008 R2"}, {60, "8"}, {61, "Server 2012"},
-        {65, "8.1"}, {66, "Server 2012(R2)"}, {71, "Server 2016"},
+        {40, "Vista"},       {41, "Server 2008"}, {50, "7"},   {51, "Server 2008 R2"},
+        {60, "8"},           {61, "Server 2012"}, {65, "8.1"}, {66, "Server 2012(R2)"},
+        {71, "Server 2016"},
     };
     char release[32];
     if (code == 70 || (code == 75 && build <= 21995)) {
@@ -87,8 +91,10 @@ void NameByCode(int code, int build, char* name, int size)
         std::snprintf(name, size, "11%s", release);
     } else if (code == 76) {
         const char* server = FindRelease(kServerNames, 5, build);
-        if (server != nullptr) std::snprintf(name, size, "%s", server);
-        else std::snprintf(name, size, "Server Build%d", build);
+        if (server != nullptr)
+            std::snprintf(name, size, "%s", server);
+        else
+            std::snprintf(name, size, "Server Build%d", build);
     } else {
         const char* text = FindRelease(kNames, 9, code);
         std::snprintf(name, size, "%s", text != nullptr ? text : "");
@@ -98,20 +104,21 @@ void NameByCode(int code, int build, char* name, int size)
 int DecideSixteenBit(const OsVersionData* data, char* name, int size)
 {
     int code = 0;
-    if (data->major <= 3) code = 1;
-    else if (data->minor == 0) code = strncasecmp(data->service, " B", 2) == 0 ? 11 : 10;
-    else if (data->minor == 10) code = strncasecmp(data->service, " A", 2) == 0 ? 13 : 12;
-    else if (data->minor == 90) code = 14;
+    if (data->major <= 3)
+        code = 1;
+    else if (data->minor == 0)
+        code = strncasecmp(data->service, " B", 2) == 0 ? 11 : 10;
+    else if (data->minor == 10)
+        code = strncasecmp(data->service, " A", 2) == 0 ? 13 : 12;
+    else if (data->minor == 90)
+        code = 14;
     static const char* const kNames[] = {"3.1 with Win32s", "95", "95 OSR2", "98", "98 Second Edition", "Me"};
     const int index = code == 1 ? 0 : code >= 10 ? code - 9 : -1;
     std::snprintf(name, size, "%s", index >= 0 ? kNames[index] : "");
     return code;
 }
 
-const char* LegacySuffix(int level)
-{
-    return level == 1 ? "_2K" : level == 2 ? "_XP" : level == 3 ? "_S2" : "";
-}
+const char* LegacySuffix(int level) { return level == 1 ? "_2K" : level == 2 ? "_XP" : level == 3 ? "_S2" : ""; }
 
 // The legacy update suffix and the service pack mark.
 void AppendNameSuffixes(const OsVersionData* data, int code, char* name, int size)
@@ -166,8 +173,12 @@ int DecideOsVersion(const OsVersionData* data, int* build, char* name, int nameS
     } else if (data->major == 5 && (data->minor == 1 || data->minor == 2)) {
         int ignored = 0;
         code = DecideOsVersionNumbers(data, &ignored);
-        const char* xp = data->minor == 1 ? (code == 24 ? "XP Home" : code == 25 ? "XP Pro" : "XP")
-                                          : (code == 24 ? "XP Home" : code == 25 ? "XP" : "Server 2003");
+        const char* xp = data->minor == 1 ? (code == 24   ? "XP Home"
+                                             : code == 25 ? "XP Pro"
+                                                          : "XP")
+                                          : (code == 24   ? "XP Home"
+                                             : code == 25 ? "XP"
+                                                          : "Server 2003");
         std::snprintf(name, nameSize, "%s", xp);
     } else if (data->major == 6) {
         code = DecideOsVersionNumbers(data, build);

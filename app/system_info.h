@@ -8,21 +8,21 @@
 const int OS_NAME_SIZE = 64;
 
 // Written by the UI thread at start-up.
-extern int g_WindowsBuild;          // build from the real-version query, else 0
-extern char g_OsName[OS_NAME_SIZE]; // short system name ("" when not recognised)
-extern int g_ProcessorCount;        // processors online (at least 1)
+extern int g_WindowsBuild;           // build from the real-version query, else 0
+extern char g_OsName[OS_NAME_SIZE];  // short system name ("" when not recognised)
+extern int g_ProcessorCount;         // processors online (at least 1)
 
 // The version data the decision table reads (what the platform's version queries report).
 struct OsVersionData {
-    int family16;              // 1 for the 16-bit family (top bit of the packed version)
-    int major, minor, build;   // basic version data
-    char service[128];         // service text
-    int extendedOk;            // 1 when the extended version data was obtained
-    int productType;           // 1 workstation, 2 domain controller, 3 server
-    unsigned suiteMask;        // 0x200 personal
-    int realVersionOk;         // 1 when the real-version query answered
+    int family16;             // 1 for the 16-bit family (top bit of the packed version)
+    int major, minor, build;  // basic version data
+    char service[128];        // service text
+    int extendedOk;           // 1 when the extended version data was obtained
+    int productType;          // 1 workstation, 2 domain controller, 3 server
+    unsigned suiteMask;       // 0x200 personal
+    int realVersionOk;        // 1 when the real-version query answered
     int realMajor, realMinor, realBuild;
-    int legacyLevel;           // 0 none, 1 "_2K", 2 "_XP", 3 "_S2"
+    int legacyLevel;  // 0 none, 1 "_2K", 2 "_XP", 3 "_S2"
 };
 
 // The decision table: base code (0 .. 76), build and name of the data.

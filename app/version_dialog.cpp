@@ -87,16 +87,16 @@ void FormatWorkSize(uint64_t bytes, char* text, int size)
 void FormatOsText(char* text, int size)
 {
     struct utsname name;
-    if (uname(&name) == 0) std::snprintf(text, size, "OS: %s %s", name.sysname, name.release);
-    else std::snprintf(text, size, "OS: ");
+    if (uname(&name) == 0)
+        std::snprintf(text, size, "OS: %s %s", name.sysname, name.release);
+    else
+        std::snprintf(text, size, "OS: ");
 }
 
 intptr_t VersionInfoDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t)
 {
     switch (message) {
-    case WM_INITDIALOG:
-        InitVersionDialog(dialog);
-        return 1;
+    case WM_INITDIALOG: InitVersionDialog(dialog); return 1;
     case WM_TIMER:
         if (wParam == kRefreshTimer) ShowMemory(dialog, 0);
         return 1;
@@ -108,8 +108,7 @@ intptr_t VersionInfoDialogProc(WindowHandle dialog, unsigned message, uintptr_t 
         }
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -239,10 +239,7 @@ struct SavedPitches {
     double pitch, setting, squared, move;
 };
 
-void ReportMemoryOver(WindowHandle frame)
-{
-    ShowUiMessageBox(frame, "Memory over!", "Data size error", MB_TOPMOST);
-}
+void ReportMemoryOver(WindowHandle frame) { ShowUiMessageBox(frame, "Memory over!", "Data size error", MB_TOPMOST); }
 
 void SetRefusal(WorkValueRefusal* why, const char* english, const char* japanese)
 {
@@ -388,7 +385,7 @@ int DefineWork(WindowHandle frame, int kind)
     }
 
     ResetPositionsForNewWork();
-    if (kind != DEFINE_CYLINDER) g_ViewZoom = g_ViewFitZoom;   // the previous work's fit zoom
+    if (kind != DEFINE_CYLINDER) g_ViewZoom = g_ViewFitZoom;  // the previous work's fit zoom
     DiscardCurrentWork(frame);
     WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
     *work = made;
@@ -470,7 +467,8 @@ const int kOriginAxisIds[3] = {IDC_ORIGIN_AXIS_X, IDC_ORIGIN_AXIS_Y, IDC_ORIGIN_
 
 void CheckReferenceButtons(WindowHandle dialog, int a)
 {
-    for (int r = -1; r <= 1; ++r) SetCheck(dialog, kOriginAxisIds[a] + ORIGIN_REFERENCE_CENTRE + r, s_Copy.align[a] == r);
+    for (int r = -1; r <= 1; ++r)
+        SetCheck(dialog, kOriginAxisIds[a] + ORIGIN_REFERENCE_CENTRE + r, s_Copy.align[a] == r);
 }
 
 void InitOriginDialog(WindowHandle dialog)
@@ -481,8 +479,9 @@ void InitOriginDialog(WindowHandle dialog)
             {"X Position and Width", "Left", "Center", "Right", "Width:", "Left Margin:", "Right Margin:"},
             {"Y Position and Width", "Front", "Center", "Back", "Width:", "Front Margin:", "Back Margin:"},
             {"Z Position and Height", "Bottom", "Center", "Top", "Height:", "Bottom Margin:", "Top Margin:"}};
-        const int offsets[7] = {ORIGIN_GROUP, ORIGIN_REFERENCE_LOW, ORIGIN_REFERENCE_CENTRE, ORIGIN_REFERENCE_HIGH,
-                                ORIGIN_SIZE_LABEL, ORIGIN_LOW_MARGIN_LABEL, ORIGIN_HIGH_MARGIN_LABEL};
+        const int offsets[7] = {
+            ORIGIN_GROUP,      ORIGIN_REFERENCE_LOW,    ORIGIN_REFERENCE_CENTRE, ORIGIN_REFERENCE_HIGH,
+            ORIGIN_SIZE_LABEL, ORIGIN_LOW_MARGIN_LABEL, ORIGIN_HIGH_MARGIN_LABEL};
         for (int a = 0; a < 3; ++a) {
             for (int k = 0; k < 7; ++k) SetDialogItemText(dialog, kOriginAxisIds[a] + offsets[k], texts[a][k]);
         }
@@ -577,7 +576,8 @@ void ComputeOriginBox(double box[6])
 {
     for (int a = 0; a < 3; ++a) {
         double origin = g_WorkOffsets[0].axis[a];
-        if (g_WorkOffsetIndex > 0 && g_WorkOffsetIndex < WORK_OFFSET_COUNT) origin += g_WorkOffsets[g_WorkOffsetIndex].axis[a];
+        if (g_WorkOffsetIndex > 0 && g_WorkOffsetIndex < WORK_OFFSET_COUNT)
+            origin += g_WorkOffsets[g_WorkOffsetIndex].axis[a];
         const double w = g_StockValues[a][0];
         const double shift = g_StockAlign[a] < 0 ? 0.0 : g_StockAlign[a] == 0 ? -w * 0.5 : -w;
         box[a] = origin + shift - g_StockValues[a][1];
@@ -592,9 +592,8 @@ int CheckBoxWorkValues(const double box[6], double pitch, WorkValueRefusal* why)
                                             "The maximum and the minimum of Z value are reversed."};
     static const char* const kJapanese[3] = {"X値の最大最小が逆転しています", "Y値の最大最小が逆転しています",
                                              "Z値の最大最小が逆転しています"};
-    static const char* const kEndlessEnglish[3] = {"An X value is not a finite number.",
-                                                   "A Y value is not a finite number.",
-                                                   "A Z value is not a finite number."};
+    static const char* const kEndlessEnglish[3] = {
+        "An X value is not a finite number.", "A Y value is not a finite number.", "A Z value is not a finite number."};
     static const char* const kEndlessJapanese[3] = {"X値が有限の数ではありません", "Y値が有限の数ではありません",
                                                     "Z値が有限の数ではありません"};
     double extents[3];

@@ -10,9 +10,9 @@
 #include "platform/ui/ui_types.h"
 
 // The commands; each returns 1 when a new work stands, else 0.
-int DefineWorkByTwoPoints(WindowHandle frame);   // 32787
-int DefineWorkFromOrigin(WindowHandle frame);    // 32911
-int DefineCylinderWork(WindowHandle frame);      // 32896
+int DefineWorkByTwoPoints(WindowHandle frame);  // 32787
+int DefineWorkFromOrigin(WindowHandle frame);   // 32911
+int DefineCylinderWork(WindowHandle frame);     // 32896
 
 // Why no work can be made of the values the user gave, in both languages, for a message box or the
 // macro log.

@@ -67,7 +67,6 @@ const double kIdentityPlacement[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
 void SetText(WindowHandle dialog, int id, const char* text) { SetDialogItemText(dialog, id, text); }
 
-
 // The coordinate choice means something only while the work frame is shifted or turned.
 int IsWorkFrameInUse()
 {
@@ -174,7 +173,7 @@ void StoreStlReadDialog(WindowHandle dialog)
     g_StlWorkAxisCode = s_StlCopy.axisCode;
 }
 
-int s_DmfCopy = 0;   // dialog 288's copy of the coordinate choice
+int s_DmfCopy = 0;  // dialog 288's copy of the coordinate choice
 
 // The read-settings dialog of template id; 1 on OK.
 int RunReadSettingsDialog(WindowHandle frame, int id, WindowProc proc, intptr_t param)
@@ -250,8 +249,8 @@ int ResolveGivenWorkName(WindowHandle frame, const char* name)
     char inProgramFolder[sizeof g_WorkFilePath];
     JoinPath(g_DmeFolder, name, inWorkFolder, sizeof inWorkFolder);
     JoinPath(g_ProgramFolder, name, inProgramFolder, sizeof inProgramFolder);
-    const int onlyInProgramFolder = g_ProgramFolder[0] != '\0' && std::strcmp(path, inProgramFolder) == 0 &&
-                                    std::strcmp(path, inWorkFolder) != 0;
+    const int onlyInProgramFolder =
+        g_ProgramFolder[0] != '\0' && std::strcmp(path, inProgramFolder) == 0 && std::strcmp(path, inWorkFolder) != 0;
     if (CanOpen(path) && !onlyInProgramFolder) return CopyPath(path, g_WorkFilePath, sizeof g_WorkFilePath);
     if (onlyInProgramFolder && CanOpen(inProgramFolder)) {
         const int answer = ShowUiMessageBox(frame, inProgramFolder,
@@ -367,9 +366,8 @@ int MakeDefinedWork(WindowHandle frame)
                            g_InitialSizeMaxCorner[0], g_InitialSizeMaxCorner[1], g_InitialSizeMaxCorner[2]};
     char what[200];
     if (cylinder) {
-        std::snprintf(what, sizeof what, "%c(%g,%g,%g,%g,%g,%g)", "XYZ"[axis], g_CylinderValues[0],
-                      g_CylinderValues[1], g_CylinderValues[2], g_CylinderValues[3], g_CylinderValues[4],
-                      g_CylinderValues[5]);
+        std::snprintf(what, sizeof what, "%c(%g,%g,%g,%g,%g,%g)", "XYZ"[axis], g_CylinderValues[0], g_CylinderValues[1],
+                      g_CylinderValues[2], g_CylinderValues[3], g_CylinderValues[4], g_CylinderValues[5]);
     } else {
         std::snprintf(what, sizeof what, "(%g,%g,%g,%g,%g,%g)", box[3], box[4], box[5], box[0], box[1], box[2]);
     }
@@ -541,7 +539,8 @@ int LoadNamedWork(WindowHandle frame, int preset, int given)
         // A ".DME" with a placement letter, read while the work frame is shifted or turned: its letter
         // proposes the coordinates (M machine, W and N work).
         if (kind == WORK_LOAD_DME && (g_WorkOriginShifted || g_WorkCoordRotated)) {
-            headerKind = content.empty() ? GetWorkFileKind(path) : GetWorkFileKindOfBuffer(content.data(), content.size());
+            headerKind =
+                content.empty() ? GetWorkFileKind(path) : GetWorkFileKindOfBuffer(content.data(), content.size());
             if (headerKind == 1) g_ImportInWorkCoordinates = 0;
             if (headerKind == 2 || headerKind == 3) g_ImportInWorkCoordinates = 1;
         }
@@ -570,7 +569,7 @@ int LoadNamedWork(WindowHandle frame, int preset, int given)
     if (path[0] == '\0') {
         made = MakeDefinedWork(frame);
     } else if (kind >= WORK_LOAD_PLUGIN && kind < WORK_LOAD_PLUGIN + PLUGIN_SLOT_COUNT) {
-        made = 1;   // the plug-in's own file: the current work stays and is shown afresh
+        made = 1;  // the plug-in's own file: the current work stays and is shown afresh
     } else {
         made = MakeFileWork(frame, path, kind, headerKind, content);
     }

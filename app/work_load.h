@@ -9,14 +9,14 @@
 
 // Kinds of a work file by its name.
 enum WorkLoadKind {
-    WORK_LOAD_DMF = 1,        // ".DMF", ".DMFZ"
-    WORK_LOAD_STL = 2,        // any name not recognised as another kind
-    WORK_LOAD_PLUGIN = 6,     // 6, 7, 8: the suffix of load plug-in slot 0, 1, 2
-    WORK_LOAD_DME = 101,      // ".DME", ".DMEZ"
+    WORK_LOAD_DMF = 1,     // ".DMF", ".DMFZ"
+    WORK_LOAD_STL = 2,     // any name not recognised as another kind
+    WORK_LOAD_PLUGIN = 6,  // 6, 7, 8: the suffix of load plug-in slot 0, 1, 2
+    WORK_LOAD_DME = 101,   // ".DME", ".DMEZ"
 };
 
-extern int g_WorkFileFound;          // after 32784: 1 when the named work file was found and read
-extern int g_WorkFileCompressed;     // 1 when the last work file read was compressed
+extern int g_WorkFileFound;       // after 32784: 1 when the named work file was found and read
+extern int g_WorkFileCompressed;  // 1 when the last work file read was compressed
 // The file name part of the work file without folder and extension, set after each load; the
 // image-save request puts its file name here (UI thread, and the automation before it sends 32889).
 extern char g_WorkBaseName[256];

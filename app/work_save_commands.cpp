@@ -43,7 +43,7 @@ int g_SaveDialogOpen = 0;
 
 namespace {
 
-int s_WorkStateCopy = 0;   // dialog 281's copy of g_WorkState
+int s_WorkStateCopy = 0;  // dialog 281's copy of g_WorkState
 
 int HasArrays(const WorkModel* work) { return work->nodeCountX > 0 && work->familyZ.counts != nullptr; }
 
@@ -138,8 +138,8 @@ void RepaintFrame(WindowHandle frame)
 
 void FormatBasicModelStatus(char* out, int size)
 {
-    std::snprintf(out, static_cast<size_t>(size), "%s%s", g_EnglishUi ? "Basic:" : "基準:",
-                  g_BasicModelTitle[0] != '\0' ? g_BasicModelTitle : "NONE");
+    std::snprintf(out, static_cast<size_t>(size), "%s%s",
+                  g_EnglishUi ? "Basic:" : "基準:", g_BasicModelTitle[0] != '\0' ? g_BasicModelTitle : "NONE");
 }
 
 int SaveWorkCommand(WindowHandle frame, intptr_t kind)
@@ -185,9 +185,10 @@ int SelectBasicModelCommand(WindowHandle frame)
         char path[sizeof g_BasicModelPath];
         std::memcpy(path, g_BasicModelPath, sizeof path);
         DropBasicModel(frame, 0);
-        ReportFailedRequest(frame, path,
-                            g_WorkDefined > 0 ? "The basic model cannot be read." : "There is no work for the basic model.",
-                            g_WorkDefined > 0 ? "基準形状を読み込めません" : "基準形状を指定する被切削材がありません");
+        ReportFailedRequest(
+            frame, path,
+            g_WorkDefined > 0 ? "The basic model cannot be read." : "There is no work for the basic model.",
+            g_WorkDefined > 0 ? "基準形状を読み込めません" : "基準形状を指定する被切削材がありません");
         return 0;
     }
     g_RebuildBasicModelList = 1;

@@ -46,8 +46,8 @@ void FitViewToWork()
         }
         g_ViewFitZoom = zoom;
     }
-    g_DefaultPartSize = 0.25 * std::sqrt(g_WorkViewExtents[0] * g_WorkViewExtents[0] +
-                                         g_WorkViewExtents[1] * g_WorkViewExtents[1]);
+    g_DefaultPartSize =
+        0.25 * std::sqrt(g_WorkViewExtents[0] * g_WorkViewExtents[0] + g_WorkViewExtents[1] * g_WorkViewExtents[1]);
 }
 
 void FinishNewWork()

@@ -4,7 +4,7 @@
 #pragma once
 #include "platform/ui/ui_types.h"
 
-extern double g_WorkViewExtents[3];   // per axis: the larger of the work's size and its reach from the origin
+extern double g_WorkViewExtents[3];  // per axis: the larger of the work's size and its reach from the origin
 
 // The scene scale (and, when the full view fits the work, the fitting zoom) and the default part
 // size from the current work's extents.

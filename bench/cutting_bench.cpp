@@ -46,10 +46,7 @@ int PositionsToCut()
 const int kPositions = PositionsToCut();
 
 // A box work on the grid with node 0 at the origin: one interval per ray.
-bool BuildBox(WorkModel* work)
-{
-    return BuildOriginBoxWork(work, kSize, kPitch);
-}
+bool BuildBox(WorkModel* work) { return BuildOriginBoxWork(work, kSize, kPitch); }
 
 // The zig-zag of every case: rows along X at the move pitch 0.1, a step-over of 4
 // between rows, 8 mm from the box sides.
@@ -167,8 +164,8 @@ bool CombXRays(WorkModel* work)
     const std::vector<int32_t> values(ends.size(), 0);
     for (int iz = int(std::lround(26.0 / kPitch)); iz < work->nodeCountZ; iz++)
         for (int iy = 0; iy <= int(std::lround(45.0 / kPitch)); iy++)
-            if (StoreDexelOfFamily(work, 0, iy, iz, ends.data(), attributes.data(), values.data(),
-                                   int(ends.size())) != 1)
+            if (StoreDexelOfFamily(work, 0, iy, iz, ends.data(), attributes.data(), values.data(), int(ends.size())) !=
+                1)
                 return false;
     return true;
 }
@@ -346,9 +343,23 @@ BENCHMARK(BM_TorusHullD12R2Tilted30Grouped)->Unit(benchmark::kMicrosecond)->MinT
 BENCHMARK(BM_CutBullD12R2TiltedDiagonal30)->Unit(benchmark::kMicrosecond)->Iterations(kPositions);
 BENCHMARK(BM_CutBallD10AxialLongXRays)->Unit(benchmark::kMicrosecond)->Iterations(kPositions);
 
-BENCHMARK(BM_CutBallD10AxialThreads)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)
-    ->Unit(benchmark::kMicrosecond)->Iterations(kPositions)->UseRealTime();
-BENCHMARK(BM_CutBullD12R2Tilted30Threads)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)
-    ->Unit(benchmark::kMicrosecond)->Iterations(kPositions)->UseRealTime();
+BENCHMARK(BM_CutBallD10AxialThreads)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kPositions)
+    ->UseRealTime();
+BENCHMARK(BM_CutBullD12R2Tilted30Threads)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kPositions)
+    ->UseRealTime();
 
 }  // namespace

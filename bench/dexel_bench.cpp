@@ -37,29 +37,19 @@ void RunSubtractBatch(benchmark::State& state, const std::vector<double>& ray, d
         for (int r = 0; r < batch; r++) {
             int removed;
             const size_t base = size_t(r) * stride;
-            SubtractDexelIntervalWithVolume(&ends[base], &attributes[base], &values[base], &counts[r],
-                                            0.1, kOrigin, 0.01, &volume, pieces, &removed, a, b,
-                                            kPair, kTags);
+            SubtractDexelIntervalWithVolume(&ends[base], &attributes[base], &values[base], &counts[r], 0.1, kOrigin,
+                                            0.01, &volume, pieces, &removed, a, b, kPair, kTags);
         }
         benchmark::DoNotOptimize(volume);
     }
     state.SetItemsProcessed(state.iterations() * batch);
 }
 
-void BM_SubtractShortRaySplit(benchmark::State& state)
-{
-    RunSubtractBatch(state, {0.0, 50.0}, 20.0, 30.0);
-}
+void BM_SubtractShortRaySplit(benchmark::State& state) { RunSubtractBatch(state, {0.0, 50.0}, 20.0, 30.0); }
 
-void BM_SubtractShortRayTrim(benchmark::State& state)
-{
-    RunSubtractBatch(state, {0.0, 50.0}, 45.0, 60.0);
-}
+void BM_SubtractShortRayTrim(benchmark::State& state) { RunSubtractBatch(state, {0.0, 50.0}, 45.0, 60.0); }
 
-void BM_SubtractShortRaySliver(benchmark::State& state)
-{
-    RunSubtractBatch(state, {0.0, 49.95}, 49.91, 49.93);
-}
+void BM_SubtractShortRaySliver(benchmark::State& state) { RunSubtractBatch(state, {0.0, 49.95}, 49.91, 49.93); }
 
 // A ray of n ends (n / 2 intervals); the cut hits the last interval after scanning the others.
 std::vector<double> MakeLongRay(int n)
@@ -98,8 +88,7 @@ void BM_BallFootprintOnZRays(benchmark::State& state)
     const uint8_t zeroAttributes[2] = {0, 0};
     const int32_t zeroValues[2] = {0, 0};
     for (int d = 0; d < f.rayCount; d++)
-        StoreDexel(d, f.capacity, f.counts, f.ends, f.attributes, f.values, full, zeroAttributes,
-                   zeroValues, 2);
+        StoreDexel(d, f.capacity, f.counts, f.ends, f.attributes, f.values, full, zeroAttributes, zeroValues, 2);
     const double radius = 5.0, centre[3] = {50.0, 50.0, 8.0};
     const int low = int(std::floor((centre[0] - radius) / work.pitch));
     const int high = int(std::ceil((centre[0] + radius) / work.pitch));
@@ -118,8 +107,7 @@ void BM_BallFootprintOnZRays(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         for (int d : rays)
-            StoreDexel(d, f.capacity, f.counts, f.ends, f.attributes, f.values, full, zeroAttributes,
-                       zeroValues, 2);
+            StoreDexel(d, f.capacity, f.counts, f.ends, f.attributes, f.values, full, zeroAttributes, zeroValues, 2);
         state.ResumeTiming();
         double volume = 0.0;
         for (size_t r = 0; r < rays.size(); r++) {
@@ -129,10 +117,9 @@ void BM_BallFootprintOnZRays(benchmark::State& state)
             int removed = 0;
             SubtractDexelIntervalWithVolume(GetDexelEndsPointer(d, f.capacity, f.counts, f.ends),
                                             GetDexelAttributesPointer(d, f.capacity, f.counts, f.ends, f.attributes),
-                                            GetDexelValuesPointer(d, f.capacity, f.counts, f.ends, f.values),
-                                            &count, work.pitch, work.coordinatesZ, work.cellArea,
-                                            &volume, pieces, &removed, centre[2] - halfHeights[r],
-                                            centre[2] + halfHeights[r], kPair, kTags);
+                                            GetDexelValuesPointer(d, f.capacity, f.counts, f.ends, f.values), &count,
+                                            work.pitch, work.coordinatesZ, work.cellArea, &volume, pieces, &removed,
+                                            centre[2] - halfHeights[r], centre[2] + halfHeights[r], kPair, kTags);
             f.counts[d] = count;
             if (removed > 0)
                 MarkChangedBlocksZ(&work, work.lowerBlockX[i], work.upperBlockX[i], work.lowerBlockY[j],

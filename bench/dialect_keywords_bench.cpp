@@ -92,7 +92,11 @@ void BM_DeliverDialectProgram(benchmark::State& state)
     ResetControllerSettings();
 }
 // 0 the FANUC baseline, 1 HEIDENHAIN, 2 SIEMENS.
-BENCHMARK(BM_DeliverDialectProgram)->Arg(FANUC)->Arg(HEIDENHAIN)->Arg(SIEMENS)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_DeliverDialectProgram)
+    ->Arg(FANUC)
+    ->Arg(HEIDENHAIN)
+    ->Arg(SIEMENS)
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
 }  // namespace

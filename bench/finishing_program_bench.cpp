@@ -40,10 +40,7 @@
 
 namespace {
 
-std::string Folder(const char* pitch)
-{
-    return std::string(QUMBRA_FINISHING_DIR) + "/finishing_" + pitch;
-}
+std::string Folder(const char* pitch) { return std::string(QUMBRA_FINISHING_DIR) + "/finishing_" + pitch; }
 
 double PeakMegabytes()
 {
@@ -76,12 +73,33 @@ void BM_FinishingProgramPitch02(benchmark::State& state) { RunFinishingProgram(s
 void BM_FinishingProgramPitch01(benchmark::State& state) { RunFinishingProgram(state, "0.1"); }
 void BM_FinishingProgramPitch005(benchmark::State& state) { RunFinishingProgram(state, "0.05"); }
 
-BENCHMARK(BM_FinishingProgramPitch02)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)
-    ->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_FinishingProgramPitch01)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)
-    ->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_FinishingProgramPitch005)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)
-    ->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FinishingProgramPitch02)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_FinishingProgramPitch01)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_FinishingProgramPitch005)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // --- The kernel alone at the thread's sub-steps ----------------------------------------------------
 
@@ -216,13 +234,14 @@ void BM_FinishingThreadAndKernel(benchmark::State& state)
     state.counters["sub-steps"] = double(g_Recorded.size());
     state.counters["removed: thread/kernel"] = report.removedVolume / removed;
 }
-BENCHMARK(BM_FinishingThreadAndKernel)->ArgName("threads")->Arg(8)->Unit(benchmark::kSecond)->Iterations(3)
+BENCHMARK(BM_FinishingThreadAndKernel)
+    ->ArgName("threads")
+    ->Arg(8)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(3)
     ->UseRealTime();
 
-std::string StepsFile()
-{
-    return Folder("0.1") + "/out/steps.bin";
-}
+std::string StepsFile() { return Folder("0.1") + "/out/steps.bin"; }
 
 void BM_FinishingRecordSteps(benchmark::State& state)
 {
@@ -236,7 +255,8 @@ void BM_FinishingRecordSteps(benchmark::State& state)
         g_RunCutStepHook = nullptr;
     }
     FILE* file = std::fopen(StepsFile().c_str(), "wb");
-    if (file == nullptr || std::fwrite(g_Recorded.data(), sizeof(SavedStep), g_Recorded.size(), file) != g_Recorded.size()) {
+    if (file == nullptr ||
+        std::fwrite(g_Recorded.data(), sizeof(SavedStep), g_Recorded.size(), file) != g_Recorded.size()) {
         state.SkipWithError("steps file not written");
     }
     if (file != nullptr) std::fclose(file);
@@ -283,12 +303,25 @@ void ReplaySavedSteps(benchmark::State& state, double (*replay)(const std::vecto
 }
 
 void BM_FinishingKernelAlone(benchmark::State& state) { ReplaySavedSteps(state, ReplaySteps); }
-BENCHMARK(BM_FinishingKernelAlone)->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FinishingKernelAlone)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // The saved sub-steps cut move by move in passes (as the move stepping cuts them), on 1 to 8
 // threads, with each pass's positions against cutting them one by one (BM_FinishingKernelAlone).
 void BM_FinishingKernelInPasses(benchmark::State& state) { ReplaySavedSteps(state, ReplayStepsInPasses); }
-BENCHMARK(BM_FinishingKernelInPasses)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kSecond)
-    ->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FinishingKernelInPasses)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace

@@ -226,7 +226,8 @@ int RunProgramThread(FinishingRunReport* report)
     report->unstoredRays = g_UnstoredRayCount;
     report->firstUnstoredRayLine = g_FirstUnstoredRayLine < 0 ? -g_FirstUnstoredRayLine : g_FirstUnstoredRayLine;
     if (g_RunRefusedTool >= 0) {
-        return Fail(report, FINISHING_RUN_NO_TOOL, "tool %d is not defined in %s", g_RunRefusedTool, g_ToolTableFilePath);
+        return Fail(report, FINISHING_RUN_NO_TOOL, "tool %d is not defined in %s", g_RunRefusedTool,
+                    g_ToolTableFilePath);
     }
     if (g_RunEndMessage[0] != '\0') std::snprintf(report->message, sizeof report->message, "%s", g_RunEndMessage);
     return 1;
@@ -240,7 +241,8 @@ int SaveRunWork(const char* outputFolder, FinishingRunReport* report)
     JoinFolderAndName(outputFolder, kFinishingWorkFileName, report->outputPath, sizeof report->outputPath);
     const int saved = SaveWorkModel(work, report->outputPath, 0, g_ExportInWorkCoordinates, g_WorkCoordRotated,
                                     g_ActiveWorkInverseRotation, g_ActiveWorkOrigin);
-    if (saved != 1) return Fail(report, FINISHING_RUN_SAVE_FAILED, "%s not written (code %d)", report->outputPath, saved);
+    if (saved != 1)
+        return Fail(report, FINISHING_RUN_SAVE_FAILED, "%s not written (code %d)", report->outputPath, saved);
     return 1;
 }
 

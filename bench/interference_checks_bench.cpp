@@ -29,10 +29,7 @@ namespace {
 const double kPi = 3.14159265358979323846;
 const char* const kDefinitionFiles[] = {"qumbra.ini", "finish.ttl", "finish.ctl", "finish.mtl", "pocket.nc"};
 
-std::string FinishingFolder()
-{
-    return std::string(QUMBRA_FINISHING_DIR) + "/finishing_0.2";
-}
+std::string FinishingFolder() { return std::string(QUMBRA_FINISHING_DIR) + "/finishing_0.2"; }
 
 // Writes through a temporary name.
 bool WriteWhole(const std::string& path, const void* data, size_t size)
@@ -211,9 +208,18 @@ void CompareRuns(benchmark::State& state, int frameVice)
 void BM_ChecksWithPartsClear(benchmark::State& state) { CompareRuns(state, 0); }
 void BM_ChecksWithHeadInViceBox(benchmark::State& state) { CompareRuns(state, 1); }
 
-BENCHMARK(BM_ChecksWithPartsClear)->ArgName("threads")->Arg(1)->Arg(8)->Iterations(5)->Unit(benchmark::kSecond)
+BENCHMARK(BM_ChecksWithPartsClear)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(8)
+    ->Iterations(5)
+    ->Unit(benchmark::kSecond)
     ->UseRealTime();
-BENCHMARK(BM_ChecksWithHeadInViceBox)->ArgName("threads")->Arg(1)->Iterations(5)->Unit(benchmark::kSecond)
+BENCHMARK(BM_ChecksWithHeadInViceBox)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Iterations(5)
+    ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
 }  // namespace

@@ -34,10 +34,7 @@ WorkModel* BuildCutWork()
     return &work;
 }
 
-int64_t CountRays(const WorkModel* work)
-{
-    return int64_t(work->rayCountX) + work->rayCountY + work->rayCountZ;
-}
+int64_t CountRays(const WorkModel* work) { return int64_t(work->rayCountX) + work->rayCountY + work->rayCountZ; }
 
 // The result record of an offset by margin cells on every side (grid and arrays; no copy).
 bool PrepareResult(const WorkModel* work, int margin, WorkModel* result)
@@ -243,8 +240,8 @@ void BM_FragmentFill(benchmark::State& state)
     }
     FreeFragmentMarks(&marks);
     state.counters["intervals"] = double(total);
-    state.counters["time_per_interval"] = benchmark::Counter(
-        double(total), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_interval"] =
+        benchmark::Counter(double(total), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FragmentFill)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -35,10 +35,11 @@ const std::string& ProgramText()
                                     "G40 X%.3f Y%.3f\nG00 Z10.\nG99 G81 X%.3f Y%.3f Z-5. R2. F200.\n",
                                     x, y, x + 10.0, y + 10.0, x, y + 10.0, y, x - 2.0, y - 2.0, x + 2.0, y + 2.0);
         text.append(line, (size_t)n);
-        const int m = std::snprintf(line, sizeof line,
-                                    "X%.3f\nX%.3f\nX%.3f\nG83 X%.3f Y%.3f Z-8. R2. Q2.\nG80\nG00 X%.3f Y%.3f\n"
-                                    "G01 Z-1. F500.\nX%.3f Y%.3f\n",
-                                    x + 4.0, x + 6.0, x + 8.0, x + 5.0, y + 5.0, x + 15.0, y + 15.0, x + 20.0, y + 20.0);
+        const int m =
+            std::snprintf(line, sizeof line,
+                          "X%.3f\nX%.3f\nX%.3f\nG83 X%.3f Y%.3f Z-8. R2. Q2.\nG80\nG00 X%.3f Y%.3f\n"
+                          "G01 Z-1. F500.\nX%.3f Y%.3f\n",
+                          x + 4.0, x + 6.0, x + 8.0, x + 5.0, y + 5.0, x + 15.0, y + 15.0, x + 20.0, y + 20.0);
         text.append(line, (size_t)m);
         written += 16;
     }

@@ -161,9 +161,19 @@ void RunProgram(benchmark::State& state, int nurbs)
 void BM_G01Segments(benchmark::State& state) { RunProgram(state, 0); }
 void BM_NurbsBlocks(benchmark::State& state) { RunProgram(state, 1); }
 
-BENCHMARK(BM_G01Segments)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3)
+BENCHMARK(BM_G01Segments)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
     ->UseRealTime();
-BENCHMARK(BM_NurbsBlocks)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3)
+BENCHMARK(BM_NurbsBlocks)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
     ->UseRealTime();
 
 }  // namespace

@@ -106,7 +106,8 @@ bool SameHits()
             const int n2 = PickModelAlongRayEveryEnd(c[0], c[1], g_ReferenceHits, &d2);
             if (n1 != n2 || d1 != d2) return false;
             for (int n = 0; n < n1; ++n) {
-                if (g_Hits[n].rayIndex != g_ReferenceHits[n].rayIndex || g_Hits[n].family != g_ReferenceHits[n].family ||
+                if (g_Hits[n].rayIndex != g_ReferenceHits[n].rayIndex ||
+                    g_Hits[n].family != g_ReferenceHits[n].family ||
                     g_Hits[n].endIndex != g_ReferenceHits[n].endIndex) {
                     return false;
                 }
@@ -140,8 +141,8 @@ void RunPicks(benchmark::State& state, int everyEnd)
     }
     const WorkModel* work = &g_WorkModels[0];
     state.counters["rays"] = double(work->rayCountX) + work->rayCountY + work->rayCountZ;
-    state.counters["picks"] = benchmark::Counter(double(state.iterations()) * 2 * std::size(kCursors),
-                                                 benchmark::Counter::kIsRate);
+    state.counters["picks"] =
+        benchmark::Counter(double(state.iterations()) * 2 * std::size(kCursors), benchmark::Counter::kIsRate);
     state.counters["candidates"] = double(candidates) / double(state.iterations());
 }
 

@@ -29,10 +29,11 @@ const char* const TOOL_LINES[] = {
     "MAGAZINE 11 KEGAKI 6, 3\n",
     "MAGAZINE 12 X IMPORT \"body.stl\", 0, 0, 0, 8\nLENGTH 60\n",
 };
-const char* const TOOL_NAMES[] = {"general", "ball", "flat", "bull", "taper_ball", "vertical",
-                                  "oval", "t_slot", "sphere", "radius", "scribing", "stl"};
+const char* const TOOL_NAMES[] = {"general", "ball",   "flat",   "bull",   "taper_ball", "vertical",
+                                  "oval",    "t_slot", "sphere", "radius", "scribing",   "stl"};
 
-void LoadToolTable() {
+void LoadToolTable()
+{
     static int loaded = 0;
     if (loaded) return;
     loaded = 1;
@@ -50,7 +51,8 @@ void LoadToolTable() {
     ReadToolTableFile();
 }
 
-void BM_SelectCurrentTool(benchmark::State& state) {
+void BM_SelectCurrentTool(benchmark::State& state)
+{
     LoadToolTable();
     const int n = (int)state.range(0);
     state.SetLabel(TOOL_NAMES[n - 1]);

@@ -26,8 +26,7 @@ const std::string& GetSpherePath(int segments, int rings)
         std::vector<TestFacet> facets;
         const double centre[3] = {0.3, -0.7, 0.1};
         AddTestSphere(&facets, centre, 40.0, rings, segments);
-        path = "/tmp/qumbra_bench_sphere_" + std::to_string(getpid()) + "_" +
-               std::to_string(facets.size()) + ".stl";
+        path = "/tmp/qumbra_bench_sphere_" + std::to_string(getpid()) + "_" + std::to_string(facets.size()) + ".stl";
         if (!WriteTestFile(path, MakeTestStlBinary(facets, false))) std::abort();
     }
     return path;
@@ -43,8 +42,7 @@ void BM_ReadBinaryStl250k(benchmark::State& state)
         facets.resize(size_t(count));
         const double offset[3] = {0, 0, 0};
         double lo[3], hi[3];
-        if (count != 250000 ||
-            ReadStlFacets(kind, count, path.c_str(), offset, lo, hi, facets.data()) != 1)
+        if (count != 250000 || ReadStlFacets(kind, count, path.c_str(), offset, lo, hi, facets.data()) != 1)
             state.SkipWithError("read");
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 250000);
@@ -89,4 +87,9 @@ struct BenchFiles {
 }  // namespace
 
 BENCHMARK(BM_ReadBinaryStl250k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadStlWork)->Args({500, 0})->Args({1000, 0})->Args({500, 1})->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadStlWork)
+    ->Args({500, 0})
+    ->Args({1000, 0})
+    ->Args({500, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);

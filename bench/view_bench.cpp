@@ -25,9 +25,15 @@ long g_GlCallCount = 0;
 const UiGlCalls* CountingGl()
 {
     static const UiGlCalls table = {
-        [](int) -> unsigned { ++g_GlCallCount; return 1u; },
+        [](int) -> unsigned {
+            ++g_GlCallCount;
+            return 1u;
+        },
         [](unsigned, int) { ++g_GlCallCount; },
-        [](unsigned) -> int { ++g_GlCallCount; return 1; },
+        [](unsigned) -> int {
+            ++g_GlCallCount;
+            return 1;
+        },
         [](unsigned, unsigned) { ++g_GlCallCount; },
         []() { ++g_GlCallCount; },
         [](unsigned) { ++g_GlCallCount; },
@@ -96,9 +102,10 @@ void BM_RenderSceneReplay(benchmark::State& state)
     g_Table2Type = TABLE_TYPE_CIRCLE;
     SetViewAreaSize(800, 600);
     UpdateSceneMaterials();
-    RenderScene(&g_WorkModels[g_CurrentWorkIndex]);   // builds the lists once
+    RenderScene(&g_WorkModels[g_CurrentWorkIndex]);  // builds the lists once
     for (auto _ : state) RenderScene(&g_WorkModels[g_CurrentWorkIndex]);
-    state.counters["gl_calls_per_frame"] = static_cast<double>(g_GlCallCount) / static_cast<double>(state.iterations() + 1);
+    state.counters["gl_calls_per_frame"] =
+        static_cast<double>(g_GlCallCount) / static_cast<double>(state.iterations() + 1);
     SetUiGlCalls(nullptr);
 }
 BENCHMARK(BM_RenderSceneReplay);

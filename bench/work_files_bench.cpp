@@ -44,10 +44,7 @@ WorkModel* GetBenchWork()
 }
 
 // Files in a scratch folder of this run, removed when the program ends.
-std::string BenchPath(const char* name)
-{
-    return ProgramTempFolder().File(name);
-}
+std::string BenchPath(const char* name) { return ProgramTempFolder().File(name); }
 
 void BM_SaveDme(benchmark::State& state)
 {

@@ -100,8 +100,7 @@ void AddLoop(void* context, const double (*points)[3], const uint8_t*, int count
     }
 }
 
-void AddCell(void* context, const int faceFlags[CELL_FACE_COUNT], const FaceSegment* segments,
-             int segmentCount)
+void AddCell(void* context, const int faceFlags[CELL_FACE_COUNT], const FaceSegment* segments, int segmentCount)
 {
     ChainCellSegments(faceFlags, segments, segmentCount, AddLoop, context);
 }

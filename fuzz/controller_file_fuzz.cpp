@@ -8,7 +8,8 @@
 #include "fuzz/fuzz_input_file.h"
 #include "machine_setup/controller/controller_definition.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     PrepareFuzzScratch(".ctl");
     const char* path = WriteFuzzInput(data, size);
     std::snprintf(g_ControllerFilePath, sizeof(g_ControllerFilePath), "%s", path);

@@ -20,7 +20,8 @@ namespace {
 DxfProfileSegment g_Scratch[DXF_MAX_SEGMENTS];
 std::string g_TablePath;
 
-void PrepareDxfScratch(const char* inputPath) {
+void PrepareDxfScratch(const char* inputPath)
+{
     if (!g_TablePath.empty()) return;
     const std::string table = std::string("MAGAZINE 1 X IMPORT-TOOL \"") + inputPath + "\"\n" +
                               "MAGAZINE 2 X IMPORT-TOOL \"" + inputPath + "\"\nLENGTH 50\nARBOR 30, 20\n";
@@ -32,8 +33,9 @@ void PrepareDxfScratch(const char* inputPath) {
     g_WorkPitch = 0.5;
 }
 
-void CheckAndMeasure(int result, int count) {
-    if (result != DXF_READ_OK && count != 0) std::abort();   // a failure gives no segments
+void CheckAndMeasure(int result, int count)
+{
+    if (result != DXF_READ_OK && count != 0) std::abort();  // a failure gives no segments
     if (count < 0 || count > DXF_MAX_SEGMENTS) std::abort();
     if (result != DXF_READ_OK) return;
     int classStart[3] = {-1, -1, -1};
@@ -51,7 +53,8 @@ void CheckAndMeasure(int result, int count) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     PrepareFuzzScratch(".dxf");
     const char* path = WriteFuzzInput(data, size);
     PrepareDxfScratch(path);

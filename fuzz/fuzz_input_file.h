@@ -20,7 +20,8 @@ struct FuzzScratch {
 inline FuzzScratch g_FuzzScratch = {{0}, {0}};
 
 // Removes every entry of the scratch folder, then the folder (it is ours alone).
-inline void RemoveFuzzScratch() {
+inline void RemoveFuzzScratch()
+{
     if (!g_FuzzScratch.folder[0]) return;
     if (DIR* dir = opendir(g_FuzzScratch.folder)) {
         while (dirent* entry = readdir(dir)) {
@@ -35,7 +36,8 @@ inline void RemoveFuzzScratch() {
 }
 
 // Writes bytes to name inside the scratch folder (a helper file the inputs may refer to).
-inline void WriteFuzzScratchFile(const char* name, const char* text) {
+inline void WriteFuzzScratchFile(const char* name, const char* text)
+{
     std::string path = std::string(g_FuzzScratch.folder) + "/" + name;
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(text, 1, std::strlen(text), f);
@@ -44,12 +46,13 @@ inline void WriteFuzzScratchFile(const char* name, const char* text) {
 }
 
 // Creates the scratch folder and the input file (with the given extension, e.g. ".ttl") once.
-inline void PrepareFuzzScratch(const char* extension) {
+inline void PrepareFuzzScratch(const char* extension)
+{
     if (g_FuzzScratch.folder[0]) return;
     std::snprintf(g_FuzzScratch.folder, sizeof(g_FuzzScratch.folder), "/tmp/qumbra_fuzz_XXXXXX");
     if (!mkdtemp(g_FuzzScratch.folder)) std::abort();
-    std::snprintf(g_FuzzScratch.inputPath, sizeof(g_FuzzScratch.inputPath), "%s/inXXXXXX%s",
-                  g_FuzzScratch.folder, extension);
+    std::snprintf(g_FuzzScratch.inputPath, sizeof(g_FuzzScratch.inputPath), "%s/inXXXXXX%s", g_FuzzScratch.folder,
+                  extension);
     int fd = mkstemps(g_FuzzScratch.inputPath, (int)std::strlen(extension));
     if (fd < 0) std::abort();
     close(fd);
@@ -58,11 +61,11 @@ inline void PrepareFuzzScratch(const char* extension) {
 }
 
 // Replaces the input file's contents with the fuzzer's bytes; returns its path.
-inline const char* WriteFuzzInput(const uint8_t* data, size_t size) {
+inline const char* WriteFuzzInput(const uint8_t* data, size_t size)
+{
     FILE* f = std::fopen(g_FuzzScratch.inputPath, "wb");
     if (!f) std::abort();
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
     return g_FuzzScratch.inputPath;
 }
-

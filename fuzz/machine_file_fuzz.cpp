@@ -10,7 +10,8 @@
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     PrepareFuzzScratch(".mtl");
     const char* path = WriteFuzzInput(data, size);
     std::snprintf(g_MachineFilePath, sizeof(g_MachineFilePath), "%s", path);

@@ -24,7 +24,8 @@ void SetUpControllerOnce()
     ComputePlaneCodesFromAxisChars();
     const char* rules[] = {
         "REPLACE \"G0\" \"G00\"", "REPLACE \"X\" \"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\"",
-        "REPLACE \"M6\" \"\"", "REPLACE \"(\" \"((\"", "REPLACE \"\r\" \"\"", "REPLACE \"\n\" \"NN\"",
+        "REPLACE \"M6\" \"\"",    "REPLACE \"(\" \"((\"",
+        "REPLACE \"\r\" \"\"",    "REPLACE \"\n\" \"NN\"",
     };
     for (const char* rule : rules) ReadReplaceRuleLine(rule);
     static char allowed[] = "GXYZIJKFNMTSPQR()./-+ #=";

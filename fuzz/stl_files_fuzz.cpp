@@ -78,10 +78,7 @@ void CastOnSmallGrid(int kind, const char* path)
     DestroyWorkModel(&work);
 }
 
-void CountTriangle(void* context, const double*, const double*)
-{
-    ++*static_cast<int*>(context);
-}
+void CountTriangle(void* context, const double*, const double*) { ++*static_cast<int*>(context); }
 
 void DrawFile(int kind, const char* path)
 {

@@ -39,7 +39,8 @@ const char kArcsDxf[] =
     "180|51|0|0|ENDSEC|0|EOF|";
 
 // The helper texts are kept on one line with "|" for each line end.
-void WriteHelperFile(const char* name, const char* barText) {
+void WriteHelperFile(const char* name, const char* barText)
+{
     std::string text = barText;
     for (char& c : text) {
         if (c == '|') c = '\n';
@@ -47,7 +48,8 @@ void WriteHelperFile(const char* name, const char* barText) {
     WriteFuzzScratchFile(name, text.c_str());
 }
 
-void PrepareToolScratch() {
+void PrepareToolScratch()
+{
     static int prepared = 0;
     if (prepared) return;
     PrepareFuzzScratch(".ttl");
@@ -60,7 +62,8 @@ void PrepareToolScratch() {
 }
 
 // The settings that change how a read ends follow the input length, so that all of them are reached.
-void SetReadSettings(size_t size) {
+void SetReadSettings(size_t size)
+{
     g_ToolBasePoint = (int)(size % 6);
     g_ArborClearanceMode = (int)(size / 6 % 3);
     g_ArborClearance = 1.5;
@@ -77,7 +80,8 @@ void SetReadSettings(size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     PrepareToolScratch();
     const char* path = WriteFuzzInput(data, size);
     std::snprintf(g_ToolTableFilePath, sizeof(g_ToolTableFilePath), "%s", path);

@@ -27,10 +27,7 @@ struct Input {
     const uint8_t* data;
     size_t size;
     size_t at;
-    int Next()
-    {
-        return at < size ? data[at++] : 0;
-    }
+    int Next() { return at < size ? data[at++] : 0; }
 };
 
 void FillFamily(WorkModel* work, int axis, Input* in)
@@ -51,17 +48,20 @@ void FillFamily(WorkModel* work, int axis, Input* in)
         if (byte & 0x80) ends = {0.0, length};  // much of the grid stays full
         std::vector<uint8_t> attributes(ends.size(), 0);
         std::vector<int32_t> values(ends.size(), 0);
-        StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, ends.data(),
-                   attributes.data(), values.data(), int(ends.size()));
+        StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, ends.data(), attributes.data(),
+                   values.data(), int(ends.size()));
     }
 }
 
 void CheckCell(void*, const int faceFlags[CELL_FACE_COUNT], const FaceSegment* segments, int count)
 {
     if (count < 0 || count > CELL_MAX_SEGMENTS) std::abort();
-    ChainCellSegments(faceFlags, segments, count, [](void*, const double (*)[3], const uint8_t*, int points) {
-        if (points < 3 || points > CELL_MAX_SEGMENTS + 1) std::abort();
-    }, nullptr);
+    ChainCellSegments(
+        faceFlags, segments, count,
+        [](void*, const double(*)[3], const uint8_t*, int points) {
+            if (points < 3 || points > CELL_MAX_SEGMENTS + 1) std::abort();
+        },
+        nullptr);
 }
 
 // Every sink call of a walk, flattened (flags, count, segment points, attributes and labels).
@@ -121,8 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Input in = {data, size, 0};
     WorkModel work{};
     work.undoLevels = 1;
-    const double box[6] = {0, 0, 0, double(1 + in.Next() % 5), double(1 + in.Next() % 5),
-                           double(1 + in.Next() % 5)};
+    const double box[6] = {0, 0, 0, double(1 + in.Next() % 5), double(1 + in.Next() % 5), double(1 + in.Next() % 5)};
     // Placed as it is, turned a quarter about Z and shifted, or mirrored (a turn of determinant -1).
     const int placement = in.Next() % 3;
     const double turn[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 5, 6, 7};

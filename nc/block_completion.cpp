@@ -147,8 +147,10 @@ void CompleteToolAxisInterpolation()
     if (!g_TclVectorInterpolation && g_PlaneRotationAngle == 0.0 && g_SecondRotationAngle == 0.0) return;
     if (g_MoveChanged) {
         const double* end = g_ToolAxisAtSwitchOn;
-        if (g_MotionKind < MOTION_ARC_CW && !IsZero3(g_ArcCentreWords)) end = g_ArcCentreWords;
-        else if (g_WireTaperMode == 1 && !IsZero3(g_IjkAccumulators)) end = g_IjkAccumulators;
+        if (g_MotionKind < MOTION_ARC_CW && !IsZero3(g_ArcCentreWords))
+            end = g_ArcCentreWords;
+        else if (g_WireTaperMode == 1 && !IsZero3(g_IjkAccumulators))
+            end = g_IjkAccumulators;
         double next[3] = {end[0], end[1], end[2]};
         for (int k = 0; k < 3; ++k) {
             g_ToolAxisStart[k] = g_ToolAxisEnd[k];

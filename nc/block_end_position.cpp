@@ -143,8 +143,10 @@ int MirrorReversesArcs()
 {
     const int plane = g_PlaneCode < 0 ? -g_PlaneCode : g_PlaneCode;
     int first = 0, second = 1;
-    if (plane == PLANE_ZX) first = 0, second = 2;
-    else if (plane == PLANE_YZ) first = 1, second = 2;
+    if (plane == PLANE_ZX)
+        first = 0, second = 2;
+    else if (plane == PLANE_YZ)
+        first = 1, second = 2;
     return (g_MirrorAxes[first] != 0) != (g_MirrorAxes[second] != 0);
 }
 
@@ -189,8 +191,10 @@ void FinishBlockPosition()
     }
     AddMoveEndOffsets(g_NcMoveEnd.axis);
     if (g_OffsetApplyMode == 0 && arc) {
-        if (g_AutomaticToolOffset) AddWorkOffsetsToPoint(g_MoveArcCentre);
-        else AddToolLengthOffset(g_MoveArcCentre);
+        if (g_AutomaticToolOffset)
+            AddWorkOffsetsToPoint(g_MoveArcCentre);
+        else
+            AddToolLengthOffset(g_MoveArcCentre);
     }
     if (g_DialectOsp) FinishOspRotation();
     if (g_CoordinateRotationState == 2 && g_LastGCode != GCODE_ROTATION) FinishCoordinateRotation();
@@ -291,8 +295,7 @@ void RotatePointAboutWorkOrigin(double* point, const int* axes, double c, double
     point[n] += origin[n];
 }
 
-void RotatePointAboutWorkOriginInverse(double* point, const int* axes, double c, double s,
-                                       const double* origin)
+void RotatePointAboutWorkOriginInverse(double* point, const int* axes, double c, double s, const double* origin)
 {
     const int a = axes[0], b = axes[1], n = axes[2];
     if (g_OspRotationAngle == 0.0) {

@@ -52,8 +52,7 @@ void RotatePointInPlaneInverse(double* point, const int* axes, double c, double 
 
 // OSP rotation (g_OspRotationAngle) about a work-offset row origin (five doubles, by axis index).
 void RotatePointAboutWorkOrigin(double* point, const int* axes, double c, double s, const double* origin);
-void RotatePointAboutWorkOriginInverse(double* point, const int* axes, double c, double s,
-                                       const double* origin);
+void RotatePointAboutWorkOriginInverse(double* point, const int* axes, double c, double s, const double* origin);
 
 // out[0..2] = point on the triple's first, second and normal axis; the first two scaled about the
 // scaling centre while scaling is on, the block is not a G92 block and the axis's scale effect is on.

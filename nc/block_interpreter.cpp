@@ -250,10 +250,7 @@ int ReadIncrementalLetter(int* position, const char* line, char c)
     return 0;
 }
 
-int FromDialect(int result)
-{
-    return result == DIALECT_WORD_ENDS_SCAN ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON;
-}
+int FromDialect(int result) { return result == DIALECT_WORD_ENDS_SCAN ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON; }
 
 // Chain entries 1 to 12: G, T, M, axis letters, spindle letter, cycle K, arc-centre letters and the
 // dialect keywords. Returns -1 when none applies, else a WordScanResult.
@@ -315,7 +312,9 @@ int ReadTrailingWord(int* position, const char* line)
     case 'D': return ReadDWord(position, line);
     case 'H': return ReadHWord(position, line);
     case 'F': return ReadFWord(position, line);
-    case 'O': case 'N': case 'W': return ReadNumberWord(position, line);
+    case 'O':
+    case 'N':
+    case 'W': return ReadNumberWord(position, line);
     case 'S': return ReadSWord(position, line);
     case '(': return ReadCommentWord(position, line);
     default: break;

@@ -17,15 +17,9 @@ namespace {
 
 // The groups saved only under conditions: the further arc vectors while a coordinate rotation is on,
 // the rotation fields in tool centre mode 2, and there the tool-axis vectors when they interpolate.
-int SavesArcVectors()
-{
-    return g_CoordinateRotationState > 0;
-}
+int SavesArcVectors() { return g_CoordinateRotationState > 0; }
 
-int SavesRotations()
-{
-    return g_ToolCentreMode == 2;
-}
+int SavesRotations() { return g_ToolCentreMode == 2; }
 
 int SavesToolAxis(const NcBlockSnapshot& s)
 {
@@ -33,10 +27,7 @@ int SavesToolAxis(const NcBlockSnapshot& s)
            (g_TclVectorInterpolation || s.planeRotationAngle != 0.0 || s.secondRotationAngle != 0.0);
 }
 
-void CopyVector(double* to, const double* from)
-{
-    std::memcpy(to, from, 3 * sizeof(double));
-}
+void CopyVector(double* to, const double* from) { std::memcpy(to, from, 3 * sizeof(double)); }
 
 // The state from snapshot s with the given positions.
 void RestoreState(const NcBlockSnapshot& s, const AxisPosition& previous, const AxisPosition& target)
@@ -130,10 +121,7 @@ void SaveBlockState()
     }
 }
 
-void RestorePreviousBlockState()
-{
-    RestoreState(g_BlockSnapshot, g_BlockSnapshot.previous, g_BlockSnapshot.target);
-}
+void RestorePreviousBlockState() { RestoreState(g_BlockSnapshot, g_BlockSnapshot.previous, g_BlockSnapshot.target); }
 
 void RestoreBlockStateCopy()
 {
@@ -162,5 +150,6 @@ void ClassifyCompensationCorner()
     }
     ElementTangent(g_BlockSnapshot, 0, &n1, &n2);
     const double cross = p1 * n2 - p2 * n1;
-    g_CompensationOuterCorner = (cross > 0.0 && g_CompensationValue < 0.0) || (cross < 0.0 && g_CompensationValue > 0.0);
+    g_CompensationOuterCorner =
+        (cross > 0.0 && g_CompensationValue < 0.0) || (cross < 0.0 && g_CompensationValue > 0.0);
 }

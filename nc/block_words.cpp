@@ -62,10 +62,7 @@ double ReadPlain(int* position, const char* line)
 }
 
 // D and H numbers: 0..999; a larger (or negative) number becomes 0.
-int ClampOffsetNumber(int n)
-{
-    return n < 0 || n >= TOOL_OFFSET_COUNT ? 0 : n;
-}
+int ClampOffsetNumber(int n) { return n < 0 || n >= TOOL_OFFSET_COUNT ? 0 : n; }
 
 int IsArcKind(int kind) { return kind == MOTION_ARC_CW || kind == MOTION_ARC_CCW; }
 
@@ -95,14 +92,20 @@ void SetToolOffsetByG10(int* position, const char* line)
     switch (g_ToolOffsetMemoryType) {
     case TOOL_OFFSET_MEMORY_A: first = g_ToolOffsetH, second = g_ToolOffsetD; break;
     case TOOL_OFFSET_MEMORY_B:
-        if (l == 10) first = g_ToolOffsetH, second = g_ToolOffsetD;
-        else first = g_ToolOffsetH2, second = g_ToolOffsetD2;
+        if (l == 10)
+            first = g_ToolOffsetH, second = g_ToolOffsetD;
+        else
+            first = g_ToolOffsetH2, second = g_ToolOffsetD2;
         break;
     case TOOL_OFFSET_MEMORY_C:
-        if (l == 10) first = g_ToolOffsetH;
-        else if (l == 11 || l == 1) first = g_ToolOffsetH2;
-        else if (l == 12) first = g_ToolOffsetD;
-        else first = g_ToolOffsetD2;
+        if (l == 10)
+            first = g_ToolOffsetH;
+        else if (l == 11 || l == 1)
+            first = g_ToolOffsetH2;
+        else if (l == 12)
+            first = g_ToolOffsetD;
+        else
+            first = g_ToolOffsetD2;
         break;
     default: return;
     }
@@ -192,7 +195,7 @@ double WithHolderOffset(double offset)
 void SetToolAxisByLengthOffsetType(int fanucCAxis)
 {
     if (g_LengthOffsetType == 0) {
-        g_ToolAxisIndex = g_AxisOrderNormal;   // the controller's length (tool) axis
+        g_ToolAxisIndex = g_AxisOrderNormal;  // the controller's length (tool) axis
     } else if (g_LengthOffsetType == 1) {
         g_ToolAxisIndex = g_PlaneNormalAxis;
     } else if (fanucCAxis >= 0) {
@@ -311,8 +314,10 @@ int ReadCallP(int* position, const char* line)
 {
     const int number = ReadInteger(position, line);
     if (g_LastMCode == 98) {
-        if (g_RunFromMemory) CallMemorySubprogram(number, nullptr);
-        else RefuseSubprogramCall();
+        if (g_RunFromMemory)
+            CallMemorySubprogram(number, nullptr);
+        else
+            RefuseSubprogramCall();
         return WORD_SCAN_ENDS;
     }
     char name[32];
@@ -383,8 +388,10 @@ int ReadPWord(int* position, const char* line)
     if (g_LastMCode == 98 || g_LastMCode == 198) return ReadCallP(position, line);
     const int planeWord = g_DialectHeidenhain && strncasecmp(line + *position - 1, "PLANE ", 6) == 0;
     if (g_CannedCycleCode != GCODE_CYCLE_CANCEL || (g_DefinedCycleCode != GCODE_CYCLE_CANCEL && !planeWord)) {
-        if (g_DialectHeidenhain) ReadCycleParameterWord(position, line);
-        else ReadDwellValue(position, line, &g_CycleDwell);
+        if (g_DialectHeidenhain)
+            ReadCycleParameterWord(position, line);
+        else
+            ReadDwellValue(position, line, &g_CycleDwell);
         return WORD_SCAN_GOES_ON;
     }
     if (g_DialectHeidenhain && g_PolarBlock && (line[*position] == 'A' || line[*position] == 'R')) {
@@ -447,8 +454,10 @@ int ReadQWord(int* position, const char* line)
     StepOver(position, line);
     const int g = g_LastGCode;
     if (g == GCODE_TILTED_PLANE) {
-        if (g_DialectOsp && g_OspPlaneOrderCode != 0) g_OspPlaneOrderCode = ReadInteger(position, line);
-        else g_TiltedPlaneQWord = ReadInteger(position, line);
+        if (g_DialectOsp && g_OspPlaneOrderCode != 0)
+            g_OspPlaneOrderCode = ReadInteger(position, line);
+        else
+            g_TiltedPlaneQWord = ReadInteger(position, line);
         return WORD_SCAN_GOES_ON;
     }
     if (g_DialectOsp && g == GCODE_ROTATION) {
@@ -578,9 +587,12 @@ int ReadNumberWord(int* position, const char* line)
         return WORD_SCAN_GOES_ON;
     }
     const int n = ReadInteger(position, line);
-    if (letter == 'O') g_ProgramNumber = n;
-    else if (letter == 'N') g_SequenceNumber = n;
-    else g_WWordNumber = n;
+    if (letter == 'O')
+        g_ProgramNumber = n;
+    else if (letter == 'N')
+        g_SequenceNumber = n;
+    else
+        g_WWordNumber = n;
     return WORD_SCAN_GOES_ON;
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 int ReadToolWord(int* position, const char* line);
-int ReadCycleRepeatWord(int* position, const char* line);   // K while a canned cycle is active
+int ReadCycleRepeatWord(int* position, const char* line);  // K while a canned cycle is active
 int ReadRWord(int* position, const char* line);
 int ReadPWord(int* position, const char* line);
 int ReadQWord(int* position, const char* line);
@@ -12,7 +12,7 @@ int ReadLWord(int* position, const char* line);
 int ReadDWord(int* position, const char* line);
 int ReadHWord(int* position, const char* line);
 int ReadFWord(int* position, const char* line);
-int ReadNumberWord(int* position, const char* line);        // O, N, W
+int ReadNumberWord(int* position, const char* line);  // O, N, W
 int ReadSWord(int* position, const char* line);
 int ReadCommentWord(int* position, const char* line);
 int ReadWireTaperWord(int* position, const char* line);

@@ -19,15 +19,15 @@ constexpr int CYCLE_POINT_MARGIN = 10;
 
 // The levels of a cycle along the plane normal and the expansion's output state.
 struct CycleExpansion {
-    int fill;         // 1: store the points
-    int limit;        // entries the points may fill
-    int full;         // 1 once a point did not fit, or a peck loop ended early for want of room
-    double g;         // R level
-    double f;         // bottom
-    double m;         // return level
-    double peck;      // Q
-    int lastFeed;     // index of the last feed point, -1 none
-    double lastValue; // normal value of the last point appended
+    int fill;          // 1: store the points
+    int limit;         // entries the points may fill
+    int full;          // 1 once a point did not fit, or a peck loop ended early for want of room
+    double g;          // R level
+    double f;          // bottom
+    double m;          // return level
+    double peck;       // Q
+    int lastFeed;      // index of the last feed point, -1 none
+    double lastValue;  // normal value of the last point appended
 };
 
 int IsSkipRun()
@@ -152,12 +152,11 @@ void AppendStroke(CycleExpansion* e, int code)
         }
         return;
     }
-    const int feedsToBottom = code == GCODE_LEFT_TAPPING || code == GCODE_FINE_BORING || code == GCODE_DRILLING ||
-                              code == GCODE_DRILLING_DWELL ||
-                              (code >= GCODE_TAPPING && code < HEIDENHAIN_CYCLE_FIRST) ||  // G84 to G199
-                              code == HEIDENHAIN_CYCLE_REAMING || code == HEIDENHAIN_CYCLE_BORING ||
-                              code == HEIDENHAIN_CYCLE_TAPPING || code == HEIDENHAIN_CYCLE_RIGID_TAPPING ||
-                              code == HEIDENHAIN_CYCLE_CHIP_BREAKING_TAPPING;
+    const int feedsToBottom =
+        code == GCODE_LEFT_TAPPING || code == GCODE_FINE_BORING || code == GCODE_DRILLING ||
+        code == GCODE_DRILLING_DWELL || (code >= GCODE_TAPPING && code < HEIDENHAIN_CYCLE_FIRST) ||  // G84 to G199
+        code == HEIDENHAIN_CYCLE_REAMING || code == HEIDENHAIN_CYCLE_BORING || code == HEIDENHAIN_CYCLE_TAPPING ||
+        code == HEIDENHAIN_CYCLE_RIGID_TAPPING || code == HEIDENHAIN_CYCLE_CHIP_BREAKING_TAPPING;
     if (feedsToBottom) Append(e, MOTION_LINEAR, e->f);
 }
 

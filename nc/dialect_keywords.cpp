@@ -737,8 +737,10 @@ int ReadOspHeadAngleWord(int* position, const char* line)
             g_AxisWordGiven[AXIS_ROTARY2] = 1;
             g_MoveChanged = 1;
         } else if (which == 'C') {
-            if (value > 0.0) value = 360.0 - value;
-            else if (value < 0.0) value = 360.0 + value;
+            if (value > 0.0)
+                value = 360.0 - value;
+            else if (value < 0.0)
+                value = 360.0 + value;
             g_NcTargetPosition.axis[AXIS_ROTARY1] = value;
             g_AxisWordGiven[AXIS_ROTARY1] = 1;
             g_MoveChanged = 1;
@@ -780,8 +782,10 @@ void ApplyOspTableWorkOffsetCall(int* position, const char* line)
         } else if (name == 'A' || name == 'B') {
             angles[name - 'A'] = std::atof(number);
         } else if (name == 'C') {
-            if (after == 'A' || after == 'B' || after == 'C') secondAngles[after - 'A'] = std::atof(number);
-            else angles[2] = std::atof(number);
+            if (after == 'A' || after == 'B' || after == 'C')
+                secondAngles[after - 'A'] = std::atof(number);
+            else
+                angles[2] = std::atof(number);
         } else if (name == 'X' || name == 'Y' || name == 'Z') {
             shift[name - 'X'] = std::atof(number);
         }

@@ -182,8 +182,10 @@ void StartCompensation(int side)
     if (g_DialectHeidenhain || g_CylindricalInterpolationOn) {
         const int t = g_SpindleToolNumber;
         const double d = t >= 0 && t < TOOL_OFFSET_COUNT ? (double)g_ToolOffsetD[t] : 0.0;
-        if (d == 0.0) radius = g_CurrentTool.diameter * 0.5;
-        else radius = d + (double)g_ToolOffsetD2[t];
+        if (d == 0.0)
+            radius = g_CurrentTool.diameter * 0.5;
+        else
+            radius = d + (double)g_ToolOffsetD2[t];
     } else {
         const int n = g_DWordNumber;
         if (n >= 0 && n < TOOL_OFFSET_COUNT) radius = (double)g_ToolOffsetD[n] + (double)g_ToolOffsetD2[n];
@@ -327,8 +329,10 @@ int ApplyOspMotionCode(int code)
     case GCODE_OSP_CYLINDRICAL_INTERPOLATION:
         g_CylindricalInterpolationState = 1;
         g_CylindricalInterpolationOn = 1;
-        if (g_ZCeCoordinate) g_CylindricalAxisPlane = 0, g_PlaneCode = PLANE_ZX;
-        else g_CylindricalAxisPlane = 1, g_PlaneCode = PLANE_YZ;
+        if (g_ZCeCoordinate)
+            g_CylindricalAxisPlane = 0, g_PlaneCode = PLANE_ZX;
+        else
+            g_CylindricalAxisPlane = 1, g_PlaneCode = PLANE_YZ;
         StartCylindrical(g_PlaneCode);
         break;
     case GCODE_OSP_POLAR_INTERPOLATION: StartPolarInterpolation(); break;
@@ -394,10 +398,14 @@ int ApplyHeidenhainMotionCode(int code)
 // is none of them.
 int ApplySharedMotionCode(int code, int decimal, int* position, const char* line)
 {
-    if (code >= GCODE_RAPID && code <= GCODE_ARC_CCW) SetMotionKind(code - GCODE_RAPID + MOTION_RAPID, 1);
-    else if (code == GCODE_NURBS_Q) return StartNurbs(position, 'Q');
-    else if (code == GCODE_DWELL) return ReadDwellCode(position, line);
-    else if (code == GCODE_NURBS) return decimal == 2 ? StartNurbs(position, 'K') : WORD_SCAN_GOES_ON;
+    if (code >= GCODE_RAPID && code <= GCODE_ARC_CCW)
+        SetMotionKind(code - GCODE_RAPID + MOTION_RAPID, 1);
+    else if (code == GCODE_NURBS_Q)
+        return StartNurbs(position, 'Q');
+    else if (code == GCODE_DWELL)
+        return ReadDwellCode(position, line);
+    else if (code == GCODE_NURBS)
+        return decimal == 2 ? StartNurbs(position, 'K') : WORD_SCAN_GOES_ON;
     else if (code == GCODE_CYLINDRICAL_INTERPOLATION) {
         g_CylindricalInterpolationOn = 1;
         const int plane = std::abs(g_PlaneCode);
@@ -406,22 +414,29 @@ int ApplySharedMotionCode(int code, int decimal, int* position, const char* line
             SelectPlane();
         }
         UpdateStatusWhileRunning();
-    } else if (code >= GCODE_PLANE_XY && code <= GCODE_PLANE_YZ) SetPlane(code);
-    else if (code == GCODE_ABSOLUTE || code == GCODE_INCREMENTAL) g_IncrementalMode = code == GCODE_INCREMENTAL ? 1 : 0;
+    } else if (code >= GCODE_PLANE_XY && code <= GCODE_PLANE_YZ)
+        SetPlane(code);
+    else if (code == GCODE_ABSOLUTE || code == GCODE_INCREMENTAL)
+        g_IncrementalMode = code == GCODE_INCREMENTAL ? 1 : 0;
     else if (code == GCODE_RETURN_TO_INITIAL_LEVEL || code == GCODE_RETURN_TO_R_LEVEL) {
         g_CycleReturnToInitial = code == GCODE_RETURN_TO_INITIAL_LEVEL ? 1 : 0;
-    } else if (code >= GCODE_MACRO_CALL && code <= GCODE_MACRO_MODAL_CANCEL) return WORD_SCAN_ENDS;
+    } else if (code >= GCODE_MACRO_CALL && code <= GCODE_MACRO_MODAL_CANCEL)
+        return WORD_SCAN_ENDS;
     else if (code >= GCODE_REFERENCE_CHECK && code <= GCODE_SECOND_REFERENCE_RETURN) {
         static const int kinds[4] = {3, 1, 2, 1};  // G27 to G30
         g_ReferenceReturnKind = kinds[code - GCODE_REFERENCE_CHECK];
         if (code == GCODE_REFERENCE_RETURN) g_ReferencePointIndex = 0;
         if (code == GCODE_SECOND_REFERENCE_RETURN) g_ReferencePointIndex = 1;
-    } else if (code == GCODE_CORNER_ARC) g_CornerArcBlock = 1;
-    else if (code == GCODE_COMPENSATION_CANCEL) CancelCompensation();
+    } else if (code == GCODE_CORNER_ARC)
+        g_CornerArcBlock = 1;
+    else if (code == GCODE_COMPENSATION_CANCEL)
+        CancelCompensation();
     else if (code == GCODE_COMPENSATION_LEFT || code == GCODE_COMPENSATION_RIGHT) {
         StartCompensation(code == GCODE_COMPENSATION_LEFT ? 1 : -1);
-    } else if (code >= GCODE_CYCLE_FIRST && code <= GCODE_CYCLE_LAST) ApplyCycleCode(code);
-    else return -1;
+    } else if (code >= GCODE_CYCLE_FIRST && code <= GCODE_CYCLE_LAST)
+        ApplyCycleCode(code);
+    else
+        return -1;
     return WORD_SCAN_GOES_ON;
 }
 

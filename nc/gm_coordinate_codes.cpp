@@ -22,8 +22,8 @@ AxisPosition ComposeWorkOffset(int entry)
     AxisPosition offset;
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
         const double selected = entry != 0 ? g_WorkOffsets[entry].axis[a] : 0.0;  // 0: the external one alone
-        offset.axis[a] = g_CoordinateSetShift.axis[a] + g_WorkOffsets[0].axis[a] + selected +
-                         g_LocalCoordinateShifts[entry].axis[a];
+        offset.axis[a] =
+            g_CoordinateSetShift.axis[a] + g_WorkOffsets[0].axis[a] + selected + g_LocalCoordinateShifts[entry].axis[a];
     }
     return offset;
 }
@@ -94,7 +94,7 @@ void BeginRotationSetting(int* position, const char* line)
     if (g_RotationCount > 0 && g_RotationAxisCodes[0] == 0) g_RotationCount = 0;
     const int k = g_RotationCount;
     if (k >= 0 && k < 2) {
-        g_RotationAngles[k] = 0.0;     // a G68 without an angle word uses "ROTATION ANGLE"
+        g_RotationAngles[k] = 0.0;  // a G68 without an angle word uses "ROTATION ANGLE"
         g_RotationAxisCodes[k] = 0;
         const int aboutOrigin = g_DialectOsp || ArcCentreLetterFollows(line, *position);
         for (int a = 0; a < 3; ++a) {
@@ -196,7 +196,7 @@ int ApplyOspCoordinateCode(int code, int* position, const char* line)
         break;
     case GCODE_OSP_ROTATION_ABOUT_Y: StartOspG127(); break;
     case GCODE_ROTATION: BeginRotationSetting(position, line); break;  // the OSP G69 text
-    case GCODE_ROTATION_CANCEL: DropOspRotation(); break;             // the OSP G68 text
+    case GCODE_ROTATION_CANCEL: DropOspRotation(); break;              // the OSP G68 text
     case GCODE_OSP_HEAD_MODE: break;
     case GCODE_OSP_HEAD_MODE_CANCEL:
         if (g_OffsetApplyMode > 0) {

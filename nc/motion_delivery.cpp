@@ -35,10 +35,7 @@ namespace {
 
 int g_RapidStepReadIndex = 0;  // rapid steps handed out (the other queues share g_QueueReadIndex)
 
-int IsArcKind(int kind)
-{
-    return kind == MOTION_ARC_CW || kind == MOTION_ARC_CCW;
-}
+int IsArcKind(int kind) { return kind == MOTION_ARC_CW || kind == MOTION_ARC_CCW; }
 
 // The fields every call that is not a route step starts from. A reference return that
 // reached its reference point leaves the target as the kinematics' reverse mode does: the move end
@@ -559,7 +556,8 @@ void HandleOuterCorner()
     double points[3][3];
     const int count = ComputeArcEnvelopePoints(kind, start, end, corner, std::fabs(value), axes, points);
     for (int k = 0; k < count; ++k) {
-        if (g_NormalAxisQueueCount > 0) points[k][g_PlaneNormalAxis] = g_NormalAxisQueueValues[g_NormalAxisQueueCount - 1];
+        if (g_NormalAxisQueueCount > 0)
+            points[k][g_PlaneNormalAxis] = g_NormalAxisQueueValues[g_NormalAxisQueueCount - 1];
         AppendLookaheadPoint(MOTION_LINEAR, points[k]);
     }
 }
@@ -613,8 +611,10 @@ void ContinueCompensation()
     SaveBlockState();
     if (g_CutterCompensationState == 1) {
         ClassifyCompensationCorner();
-        if (g_CompensationOuterCorner) HandleOuterCorner();
-        else HandleInnerCorner();
+        if (g_CompensationOuterCorner)
+            HandleOuterCorner();
+        else
+            HandleInnerCorner();
     }
     RestoreLookaheadState();
     if (IsArcKind(g_MotionKind)) g_ArcMirrorPending = 1;

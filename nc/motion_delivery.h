@@ -10,7 +10,7 @@
 // nc/nc_motion.h hands the motions out as plain records for the tests.
 #pragma once
 #include "machine_setup/machine/axis_position.h"
-#include "nc/interpreter_state.h"   // g_CycleRapidInHole
+#include "nc/interpreter_state.h"  // g_CycleRapidInHole
 
 constexpr int SNAPSHOT_VALUE_COUNT = 23;
 
@@ -31,10 +31,10 @@ struct NcBlockSnapshot {
     int planeRotationMode;
     double planeRotationAngle;
 };
-extern NcBlockSnapshot g_BlockSnapshot;                  // the block just saved
-extern NcBlockSnapshot g_PreviousBlockSnapshot;          // the one saved before it
-extern NcBlockSnapshot g_CompensationSnapshot;           // copy of g_CompensationRecord at the last save
-extern NcBlockSnapshot g_PreviousCompensationSnapshot;   // the copy before it
+extern NcBlockSnapshot g_BlockSnapshot;                 // the block just saved
+extern NcBlockSnapshot g_PreviousBlockSnapshot;         // the one saved before it
+extern NcBlockSnapshot g_CompensationSnapshot;          // copy of g_CompensationRecord at the last save
+extern NcBlockSnapshot g_PreviousCompensationSnapshot;  // the copy before it
 
 // g_CycleRapidInHole (nc/interpreter_state.h): 1 for a rapid of a canned cycle inside the hole; the
 // cut it makes is not marked as made in rapid.

@@ -116,7 +116,8 @@ void WidenBoxes(CheckExtentBox* work, CheckExtentBox* machine, int kind)
         }
         return;
     }
-    const double lengthShift = -static_cast<double>(g_CurrentToolLength) + (g_ToolLengthCompOn ? g_ToolLengthOffset : 0.0);
+    const double lengthShift =
+        -static_cast<double>(g_CurrentToolLength) + (g_ToolLengthCompOn ? g_ToolLengthOffset : 0.0);
     if (kind == MOTION_ARC_CW || kind == MOTION_ARC_CCW) {
         if (!(g_ArcLength > 0.0)) return;
         double min[3], max[3];
@@ -306,8 +307,8 @@ int MeasureRapidMotion(const double* previousRadii, const double* radii)
     g_CheckRapidSpeedLength += length;
     const double ax = std::fabs(delta[0]), ay = std::fabs(delta[1]), az = std::fabs(delta[2]);
     const int axis = (ax > ay && ax > az) ? 0 : (ay > ax && ay > az) ? 1 : 2;
-    const double t = ComputeMoveTime(std::fabs(delta[axis]), 0.0, g_RapidFeedRates[axis] / 60.0, 0.0,
-                                     g_RapidAccelerations[axis]);
+    const double t =
+        ComputeMoveTime(std::fabs(delta[axis]), 0.0, g_RapidFeedRates[axis] / 60.0, 0.0, g_RapidAccelerations[axis]);
     g_CheckRapidSpeedTime += t;
     g_CheckNonCutTime += t;
     AddStepTime(t);

@@ -7,7 +7,7 @@
 #include "nc/stop_blocks.h"  // MACHINING_STEP_SLOTS, g_MachineStepCount, g_StepToolNumbers
 #include "platform/ui/ui_types.h"
 
-constexpr int USAGE_FLAG_COUNT = 1000;        // D and H numbers 0..999
+constexpr int USAGE_FLAG_COUNT = 1000;            // D and H numbers 0..999
 constexpr double CHECK_EXTENT_EMPTY = 9999999.0;  // a box starts with min +this and max -this
 
 // One extent box of the tool tip (X, Y, Z). An empty box has min above max.
@@ -18,34 +18,34 @@ struct CheckExtentBox {
 
 // The check's results (NcCheckResult), written by RunNcDataCheck on the UI thread and read by the
 // frame and the verification report until the next check.
-extern CheckExtentBox g_CheckExtentsWork;        // every move, work coordinates
-extern CheckExtentBox g_CheckExtentsCutWork;     // cutting moves (feed below RAPID FEEDRATE), work
-extern CheckExtentBox g_CheckExtentsMachine;     // every move, machine coordinates
-extern CheckExtentBox g_CheckExtentsCutMachine;  // cutting moves, machine coordinates
-extern double g_CheckMaxFeed;            // largest F of a feed move
-extern double g_CheckMaxCutFeed;         // largest F below RAPID FEEDRATE
-extern double g_CheckMinFeed;            // smallest F above 0
-extern double g_CheckMaxSpindleSpeed;    // largest integer S
-extern double g_CheckFeedPathLength;     // mm: every feed move
-extern double g_CheckCutLength;          // mm: feed moves below RAPID FEEDRATE
-extern double g_CheckRapidSpeedLength;   // mm: feed moves at or above RAPID FEEDRATE, and rapids
-extern double g_CheckRapidLength;        // mm: rapid moves
-extern double g_CheckFeedTime;           // s: feed moves, dwells in feed motion, cycle dwells
-extern double g_CheckNonCutTime;         // s: rapids, tool changes, dwells in rapid motion
-extern double g_CheckCutTime;            // s: feed moves below RAPID FEEDRATE, feed dwells, cycle dwells
-extern double g_CheckRapidSpeedTime;     // s: rapids, fast feed moves, tool changes, rapid dwells
-extern double g_StepTimes[MACHINING_STEP_SLOTS];  // s: time of each machining step (index = step)
+extern CheckExtentBox g_CheckExtentsWork;             // every move, work coordinates
+extern CheckExtentBox g_CheckExtentsCutWork;          // cutting moves (feed below RAPID FEEDRATE), work
+extern CheckExtentBox g_CheckExtentsMachine;          // every move, machine coordinates
+extern CheckExtentBox g_CheckExtentsCutMachine;       // cutting moves, machine coordinates
+extern double g_CheckMaxFeed;                         // largest F of a feed move
+extern double g_CheckMaxCutFeed;                      // largest F below RAPID FEEDRATE
+extern double g_CheckMinFeed;                         // smallest F above 0
+extern double g_CheckMaxSpindleSpeed;                 // largest integer S
+extern double g_CheckFeedPathLength;                  // mm: every feed move
+extern double g_CheckCutLength;                       // mm: feed moves below RAPID FEEDRATE
+extern double g_CheckRapidSpeedLength;                // mm: feed moves at or above RAPID FEEDRATE, and rapids
+extern double g_CheckRapidLength;                     // mm: rapid moves
+extern double g_CheckFeedTime;                        // s: feed moves, dwells in feed motion, cycle dwells
+extern double g_CheckNonCutTime;                      // s: rapids, tool changes, dwells in rapid motion
+extern double g_CheckCutTime;                         // s: feed moves below RAPID FEEDRATE, feed dwells, cycle dwells
+extern double g_CheckRapidSpeedTime;                  // s: rapids, fast feed moves, tool changes, rapid dwells
+extern double g_StepTimes[MACHINING_STEP_SLOTS];      // s: time of each machining step (index = step)
 extern unsigned char g_DUsedFlags[USAGE_FLAG_COUNT];  // 1 when the D number was in effect
 extern unsigned char g_HUsedFlags[USAGE_FLAG_COUNT];  // 1 when the H number was in effect
-extern int g_CheckLineCount;             // main-program line counter at the end of the check
+extern int g_CheckLineCount;                          // main-program line counter at the end of the check
 
 // The consecutive feed moves timed as one motion.
 struct PendingFeedMove {
-    double length;        // mm
-    double startSpeed;    // mm/min
-    double feed;          // mm/min
-    int kind;             // motion kind of the last move added
-    int moves;            // moves joined
+    double length;      // mm
+    double startSpeed;  // mm/min
+    double feed;        // mm/min
+    int kind;           // motion kind of the last move added
+    int moves;          // moves joined
     double start[3];
     double end[3];
     double direction[3];  // direction of the last move added (0 for arcs and NURBS)

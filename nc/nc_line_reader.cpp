@@ -25,10 +25,7 @@ namespace {
 
 constexpr int LINE_TEXT_MAX = NC_LINE_BUFFER_SIZE - 1;  // characters a line may hold (line feed included)
 
-inline unsigned char FoldCase(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? (unsigned char)(c + ('a' - 'A')) : c;
-}
+inline unsigned char FoldCase(unsigned char c) { return (c >= 'A' && c <= 'Z') ? (unsigned char)(c + ('a' - 'A')) : c; }
 
 // 1 when text at line matches the rule text over its length, without regard to ASCII case.
 int MatchesIgnoringCase(const char* line, int available, const char* text, int length)

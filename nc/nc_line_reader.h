@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdio>
 
-constexpr int NC_LINE_BUFFER_SIZE = 1024;     // a text line holds at most 1023 characters
-constexpr int NC_REPLACE_MATCH_MAX = 32;      // matches one line records in the default replacement mode
+constexpr int NC_LINE_BUFFER_SIZE = 1024;  // a text line holds at most 1023 characters
+constexpr int NC_REPLACE_MATCH_MAX = 32;   // matches one line records in the default replacement mode
 
 extern char g_NcLineBuffer[NC_LINE_BUFFER_SIZE];  // current line, NUL-terminated (driver thread)
 extern int g_NcLineLength;                        // length as read (line feed included), after replacements

@@ -48,8 +48,8 @@ void AskForTool(const char* text, const NcToolCalls& calls)
     PluginToolAnswer answer;
     FillToolAnswer(scratch, g_ToolLengths[0], g_ToolPenTable[0], &answer);
     calls.tool(text, &answer.type, &answer.diameter, answer.radius, &answer.e, &answer.f, &answer.bottomAngle,
-               answer.angle, answer.extra, &answer.cuttingLength, answer.name, &answer.positioningLength,
-               &answer.pen, calls.toolState);
+               answer.angle, answer.extra, &answer.cuttingLength, answer.name, &answer.positioningLength, &answer.pen,
+               calls.toolState);
     answer.name[PLUGIN_TOOL_NAME_SIZE - 1] = '\0';
     if (*calls.toolState <= 0 || PluginToolType(answer.type) < 0) return;
     ApplyToolAnswer(answer, &scratch);  // frees tool 0's old name, which the current tool may share
@@ -176,8 +176,10 @@ void FillToolAnswer(const ToolRecord& tool, float positioningLength, int pen, Pl
 int PluginToolType(int code)
 {
     int type = code;
-    if (code == 1000 || code == 1100) type = TOOL_GENERAL;
-    else if (code >= 100) type = code - 100;
+    if (code == 1000 || code == 1100)
+        type = TOOL_GENERAL;
+    else if (code >= 100)
+        type = code - 100;
     return GetToolTypeTraits(type).fromLibrary ? type : -1;
 }
 
@@ -257,22 +259,19 @@ void ComputeToolDerivedDimensions(ToolRecord* tool)
 void CallNcToolPlugin(const char* line)
 {
     const NcToolPluginEntries& e = g_NcToolPluginEntries;
-    const NcToolCalls calls = {e.tool, e.toolLength, e.arbor, &g_NcComToolState, &g_NcComToolLenState,
-                               &g_NcComArborState, 0};
+    const NcToolCalls calls = {
+        e.tool, e.toolLength, e.arbor, &g_NcComToolState, &g_NcComToolLenState, &g_NcComArborState, 0};
     AskNcToolPlugin(line, calls);
 }
 
-int NcToolPluginAnswersLines()
-{
-    return g_ActiveReaderPlugin < 0 && PluginMayAnswer(g_NcToolPluginEntries.tool);
-}
+int NcToolPluginAnswersLines() { return g_ActiveReaderPlugin < 0 && PluginMayAnswer(g_NcToolPluginEntries.tool); }
 
 void CallNcToolPluginForFile()
 {
     const NcToolPluginEntries& e = g_NcToolPluginEntries;
     int states[3] = {0, 0, 0};
-    const NcToolCalls calls = {e.toolForFile, e.toolLengthForFile, e.arborForFile, &states[0], &states[1],
-                               &states[2], 1};
+    const NcToolCalls calls = {
+        e.toolForFile, e.toolLengthForFile, e.arborForFile, &states[0], &states[1], &states[2], 1};
     AskNcToolPlugin(g_NcFilePath, calls);
 }
 

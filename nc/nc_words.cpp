@@ -16,8 +16,8 @@ namespace {
 // One number text copied out of the line.
 struct NumberText {
     char text[NC_WORD_TEXT_MAX + 1];
-    int end;        // index of the first character after the number text
-    int hasPoint;   // 1 when the text holds a "."
+    int end;       // index of the first character after the number text
+    int hasPoint;  // 1 when the text holds a "."
 };
 
 int IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
@@ -47,10 +47,7 @@ void TakeNumberText(const char* line, int start, int end, NumberText* out)
 }
 
 // Standard text-to-double conversion (leading blanks, sign, digits, point); 0 when no number starts it.
-double ConvertDouble(const char* text)
-{
-    return std::strtod(text, nullptr);
-}
+double ConvertDouble(const char* text) { return std::strtod(text, nullptr); }
 
 // Standard text-to-int conversion, stopping at the first character that is not a digit; saturates.
 int ConvertInteger(const char* text)
@@ -128,8 +125,8 @@ void ReadThousandthsValue(int* position, const char* line, double* value)
     if (start < 0) return;
     NumberText number;
     TakeNumberText(line, start, FindValueTextEnd(start, line), &number);
-    const double result = g_DecimalPointMode == DECIMAL_POINT_NORMAL ? ConvertDouble(number.text)
-                                                                      : DivideUnlessPoint(number, 1000.0);
+    const double result =
+        g_DecimalPointMode == DECIMAL_POINT_NORMAL ? ConvertDouble(number.text) : DivideUnlessPoint(number, 1000.0);
     if (value) *value = result;
     *position = start;
 }
@@ -187,25 +184,26 @@ void ReadCycleParameterWord(int* position, const char* line)
     HeidenhainCycleParameters& p = g_HeidenhainCycleParameters;
     const int peck = g_DefinedCycleCode == GCODE_HIGH_SPEED_PECK || g_DefinedCycleCode == GCODE_DEEP_HOLE_PECK;
     switch (digit) {
-    case '1':
-        ReadThousandthsValue(position, line, &p.clearance);
-        break;
+    case '1': ReadThousandthsValue(position, line, &p.clearance); break;
     case '2':
         ReadWordValue(position, line, &p.holeBottom);
         g_CycleAxisWordSeen = 1;
         break;
     case '3':
-        if (peck) ReadWordValue(position, line, &p.peckDepth);
-        else ReadDwellValue(position, line, &p.dwell);
+        if (peck)
+            ReadWordValue(position, line, &p.peckDepth);
+        else
+            ReadDwellValue(position, line, &p.dwell);
         break;
     case '4':
-        if (peck) ReadDwellValue(position, line, &p.dwell);
-        else ReadPlainValue(position, line, &p.plungeFeed);
+        if (peck)
+            ReadDwellValue(position, line, &p.dwell);
+        else
+            ReadPlainValue(position, line, &p.plungeFeed);
         break;
     case '5':
         if (peck) ReadPlainValue(position, line, &p.plungeFeed);
         break;
-    default:
-        break;
+    default: break;
     }
 }

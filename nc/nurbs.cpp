@@ -31,7 +31,7 @@ constexpr int kFeedTextMax = 79;  // characters of the F text of a NURBS block a
 
 // What one line of the block gave.
 struct NurbsLineWords {
-    int given[3];    // X, Y, Z
+    int given[3];  // X, Y, Z
     int weightGiven;
 };
 
@@ -86,7 +86,8 @@ int ReadNurbsFeed(int* position, const char* line)
     *position = end;
     double feed = std::strtod(text, nullptr);
     const int mode = g_FeedrateMode;
-    if (mode == FEEDRATE_INDIRECT || (mode == FEEDRATE_AUTO1 && length <= 1) || (mode == FEEDRATE_AUTO2 && length <= 2)) {
+    if (mode == FEEDRATE_INDIRECT || (mode == FEEDRATE_AUTO1 && length <= 1) ||
+        (mode == FEEDRATE_AUTO2 && length <= 2)) {
         if (!(feed >= 0.0 && feed < (double)TOOL_OFFSET_COUNT)) {
             RefuseBlock(column);
             return 0;
@@ -106,8 +107,9 @@ int ReadNurbsOrder(int* position, const char* line)
     const int column = *position;
     ++*position;
     g_NurbsOrder = std::atoi(line + *position);
-    while (line[*position] != '\0' && line[*position] != '\n' &&
-           !((line[*position] >= 'A' && line[*position] <= 'Z') || (line[*position] >= 'a' && line[*position] <= 'z'))) {
+    while (
+        line[*position] != '\0' && line[*position] != '\n' &&
+        !((line[*position] >= 'A' && line[*position] <= 'Z') || (line[*position] >= 'a' && line[*position] <= 'z'))) {
         ++*position;
     }
     if (g_NurbsOrder < 1 || g_NurbsOrder > NURBS_MAX_ORDER) {
@@ -188,8 +190,8 @@ void CompletePoint(int i, const NurbsLineWords& words)
 // curve's points and weights; 0 when there is none.
 int EvaluateCurveWith(int k, int n, const double* knots, int span, double t, double* xyz)
 {
-    if (!g_NurbsAllocated || knots == nullptr || k < 1 || k > NURBS_MAX_ORDER || n > NURBS_MAX_POINTS ||
-        span < k - 1 || span >= n) {
+    if (!g_NurbsAllocated || knots == nullptr || k < 1 || k > NURBS_MAX_ORDER || n > NURBS_MAX_POINTS || span < k - 1 ||
+        span >= n) {
         return 0;
     }
     double basis[NURBS_MAX_ORDER];

@@ -2,11 +2,11 @@
 // the curve span by span (the simulation, the path drawing) or measure it whole (the data check).
 #pragma once
 
-constexpr int NURBS_MAX_POINTS = 1000;   // control points a block may hold
-constexpr int NURBS_MAX_KNOTS = 1010;    // knots a block may hold
-constexpr int NURBS_MAX_ORDER = 16;      // order (degree + 1) at most
+constexpr int NURBS_MAX_POINTS = 1000;  // control points a block may hold
+constexpr int NURBS_MAX_KNOTS = 1010;   // knots a block may hold
+constexpr int NURBS_MAX_ORDER = 16;     // order (degree + 1) at most
 
-extern char g_NurbsKnotLetter;   // 'K' for G06.2, 'Q' for G132 (set by the G code)
+extern char g_NurbsKnotLetter;  // 'K' for G06.2, 'Q' for G132 (set by the G code)
 
 // The curve of the last NURBS block (one instance; the driver's thread reads and writes it). The
 // arrays exist while g_NurbsAllocated is 1: NURBS_MAX_POINTS control points and weights,

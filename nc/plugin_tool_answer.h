@@ -4,14 +4,14 @@
 #include "nc/reader_plugin.h"
 
 struct PluginToolAnswer {
-    int type;                 // type code: below 100 the ToolTypeCode, 100 and above a coded type
+    int type;  // type code: below 100 the ToolTypeCode, 100 and above a coded type
     float diameter;
-    float radius[4];          // corner radius, second radius, bottom angle, tip flat diameter
-    float e;                  // corner-centre radius
-    float f;                  // corner-centre height
-    float bottomAngle;        // written by some libraries; the radius block's [2] is used
-    float angle[2];           // side angle, top diameter
-    float extra[2];           // vertical inset (T-slot head length), neck diameter
+    float radius[4];    // corner radius, second radius, bottom angle, tip flat diameter
+    float e;            // corner-centre radius
+    float f;            // corner-centre height
+    float bottomAngle;  // written by some libraries; the radius block's [2] is used
+    float angle[2];     // side angle, top diameter
+    float extra[2];     // vertical inset (T-slot head length), neck diameter
     float cuttingLength;
     char name[PLUGIN_TOOL_NAME_SIZE];
     float positioningLength;

@@ -94,10 +94,7 @@ void CompensateArc(int mode, double v)
     }
 }
 
-double Cross(double a1, double a2, double b1, double b2)
-{
-    return a1 * b2 - a2 * b1;
-}
+double Cross(double a1, double a2, double b1, double b2) { return a1 * b2 - a2 * b1; }
 
 // Angle from s to x about the arc's turning sense; 2 pi when x points along s.
 double TurnAngle(int kind, double s1, double s2, double x1, double x2, double radius)
@@ -111,10 +108,7 @@ double TurnAngle(int kind, double s1, double s2, double x1, double x2, double ra
     return angle;
 }
 
-int InUnitRange(double t)
-{
-    return t >= 0.0 && t <= 1.0;
-}
+int InUnitRange(double t) { return t >= 0.0 && t <= 1.0; }
 
 // Keeps the candidates whose parameters on both elements lie in [0, 1]: a first one outside gives way
 // to the second; none left gives code -1.
@@ -143,10 +137,7 @@ void KeepCandidatesInRange(PathIntersection* out)
     if (out->count == 2 && (!InUnitRange(out->onA[1]) || !InUnitRange(out->onB[1]))) out->count = 1;
 }
 
-double ArcNormalAt(const PathElement* arc, double c, int n)
-{
-    return (1.0 - c) * arc->start[n] + c * arc->end[n];
-}
+double ArcNormalAt(const PathElement* arc, double c, int n) { return (1.0 - c) * arc->start[n] + c * arc->end[n]; }
 
 // Swaps the A and B sides of a result.
 void SwapSides(PathIntersection* out)
@@ -294,10 +285,14 @@ void IntersectPathElements(const PathElement* a, const PathElement* b, const int
 {
     const int arcA = a->kind == MOTION_ARC_CW || a->kind == MOTION_ARC_CCW;
     const int arcB = b->kind == MOTION_ARC_CW || b->kind == MOTION_ARC_CCW;
-    if (!arcA && !arcB) IntersectLineLine(a, b, axes, out);
-    else if (!arcA) IntersectLineArc(a, b, axes, 1, out);
-    else if (!arcB) IntersectLineArc(b, a, axes, 0, out);
-    else IntersectArcArc(a, b, axes, out);
+    if (!arcA && !arcB)
+        IntersectLineLine(a, b, axes, out);
+    else if (!arcA)
+        IntersectLineArc(a, b, axes, 1, out);
+    else if (!arcB)
+        IntersectLineArc(b, a, axes, 0, out);
+    else
+        IntersectArcArc(a, b, axes, out);
 }
 
 int ComputeArcEnvelopePoints(int kind, const double* start, const double* end, const double* corner, double radius,

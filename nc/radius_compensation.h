@@ -3,7 +3,7 @@
 #pragma once
 #include "nc/motion_delivery.h"
 
-extern NcBlockSnapshot g_CompensationRecord;   // the compensated element of the last block
+extern NcBlockSnapshot g_CompensationRecord;  // the compensated element of the last block
 
 // The compensated element of the block just interpreted. mode 0: start-up element (compensation was
 // just switched on), 1: running, 2: cancel element. Writes g_CompensationRecord; NC alarm 6 for an arc
@@ -12,20 +12,20 @@ void ComputeRadiusCompensation(int mode);
 
 // A path element in the plane given by axes (first, second, normal axis index).
 struct PathElement {
-    int kind;           // MotionKind: 2 and 3 arcs, 0 and 1 lines
-    double start[3];    // X, Y, Z
+    int kind;         // MotionKind: 2 and 3 arcs, 0 and 1 lines
+    double start[3];  // X, Y, Z
     double end[3];
     double centre[3];
     double radius;
 };
 
 struct PathIntersection {
-    int count;                // 0, 1 or 2
-    int code;                 // 0 normal, -1 outside an element, -2 no intersection can exist
-    double onA[2];            // parameters along A (0 start, 1 end)
-    double onB[2];            // parameters along B
-    double pointA[2][3];      // the points as on A (normal coordinate interpolated along A)
-    double pointB[2][3];      // and as on B
+    int count;            // 0, 1 or 2
+    int code;             // 0 normal, -1 outside an element, -2 no intersection can exist
+    double onA[2];        // parameters along A (0 start, 1 end)
+    double onB[2];        // parameters along B
+    double pointA[2][3];  // the points as on A (normal coordinate interpolated along A)
+    double pointB[2][3];  // and as on B
 };
 
 void IntersectPathElements(const PathElement* a, const PathElement* b, const int* axes, PathIntersection* out);

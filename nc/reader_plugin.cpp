@@ -77,8 +77,8 @@ void TakeReaderTool(const ReaderPluginEntries& e)
 // of the three planes of either sign.
 int IsPathRecordUsable(const ReaderPathRecord& r)
 {
-    const int kindOk = (r.kind >= MOTION_RAPID && r.kind <= MOTION_ARC_CCW) ||
-                       (r.kind >= 1000 && IsToolNumberInTable(r.kind - 1000));
+    const int kindOk =
+        (r.kind >= MOTION_RAPID && r.kind <= MOTION_ARC_CCW) || (r.kind >= 1000 && IsToolNumberInTable(r.kind - 1000));
     const int plane = r.plane < 0 ? -r.plane : r.plane;
     return kindOk && plane >= 17 && plane <= 19;
 }

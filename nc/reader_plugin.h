@@ -9,18 +9,18 @@
 
 // One block delivered by the reader plug-in in place of a text line.
 struct ReaderPathRecord {
-    int blockNumber;          // NC block number (used as line number when non-zero)
-    int kind;                 // below 1000 the MotionKind; 1000 and above a tool call of tool kind - 1000
-    double firstBlock[6];     // filled by the plug-in, not read
-    double point[6];          // target X, Y, Z, tool-axis vector I, J, K
-    double centre[6];         // arc centre X, Y, Z
-    int plane;                // PlaneCode of an arc
+    int blockNumber;       // NC block number (used as line number when non-zero)
+    int kind;              // below 1000 the MotionKind; 1000 and above a tool call of tool kind - 1000
+    double firstBlock[6];  // filled by the plug-in, not read
+    double point[6];       // target X, Y, Z, tool-axis vector I, J, K
+    double centre[6];      // arc centre X, Y, Z
+    int plane;             // PlaneCode of an arc
     double feed;
-    char text[256];           // filled by the plug-in, not read
-    int extra;                // filled by the plug-in, not read
+    char text[256];  // filled by the plug-in, not read
+    int extra;       // filled by the plug-in, not read
 };
-extern ReaderPathRecord g_ReaderPath;    // the record of the current block (driver thread)
-extern int g_FileToolsFromPlugin;        // 1 after the NC tool plug-in gave the tools of the file
+extern ReaderPathRecord g_ReaderPath;  // the record of the current block (driver thread)
+extern int g_FileToolsFromPlugin;      // 1 after the NC tool plug-in gave the tools of the file
 
 // Entry points as the libraries export them. Every value crosses by address; the library writes its
 // answers there. Texts are NUL-terminated; the name buffer of a tool answer holds 256 bytes.
@@ -28,8 +28,8 @@ typedef void (*PluginPathEntry)(const char* path);
 typedef void (*PluginPlainEntry)();
 typedef void (*ReaderTotalBlockEntry)(const char* path, int* total);
 typedef void (*ReaderToolEntry)(int* type, float* diameter, float* radius4, float* e, float* f, float* bottomAngle,
-                                float* angle2, float* extra2, float* cuttingLength, char* name, float* positioningLength,
-                                int* pen);
+                                float* angle2, float* extra2, float* cuttingLength, char* name,
+                                float* positioningLength, int* pen);
 typedef void (*ReaderToolLengthEntry)(int* kind, float* l1, float* l2, float* l3, float* block3);
 typedef void (*ReaderArborEntry)(int* used, int* kind, int* stepCount, float* diameters, float* lengths,
                                  int* sectionCodes);
@@ -37,8 +37,8 @@ typedef void (*ReaderStartPointEntry)(double* point5);
 typedef void (*ReaderPathWithPlaneEntry)(int* blockNumber, int* kind, double* firstBlock6, double* point6,
                                          double* centre6, int* plane, double* feed, char* text, int* extra,
                                          int* status);
-typedef void (*ReaderPathIjkEntry)(int* blockNumber, int* kind, double* point3, double* ijk3, double* feed,
-                                   char* text, int* extra, int* status);
+typedef void (*ReaderPathIjkEntry)(int* blockNumber, int* kind, double* point3, double* ijk3, double* feed, char* text,
+                                   int* extra, int* status);
 typedef void (*NcToolEntry)(const char* text, int* type, float* diameter, float* radius4, float* e, float* f,
                             float* bottomAngle, float* angle2, float* extra2, float* cuttingLength, char* name,
                             float* positioningLength, int* pen, int* state);
@@ -75,7 +75,7 @@ struct NcToolPluginEntries {
 // drivers of the interpreter.
 extern ReaderPluginEntries g_ReaderPluginEntries[READER_PLUGIN_SLOTS];
 extern NcToolPluginEntries g_NcToolPluginEntries;
-extern int g_UseNcComPlugin;    // 1 while the NC tool library's tools are used (menu item 32931 flips it)
+extern int g_UseNcComPlugin;  // 1 while the NC tool library's tools are used (menu item 32931 flips it)
 // States the NC tool library writes through the last argument of its per-line calls (driver thread):
 // above 0 applies the answer, 2 asks not to be called again in this run. 0 at every reset.
 extern int g_NcComToolState;

@@ -22,10 +22,7 @@ namespace {
 const char kDirectivePrefix[] = "QUMBRA:";
 const char* const kSaveEachProcess[] = {"SAVE WORK AT EACH PROCESS", "SAVE DME AT EACH PROCESS"};
 
-int IsLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+int IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Stop mode 4: the first of the controller's stop words found in the line.
 int HasStopWord(const char* line)

@@ -3,7 +3,7 @@
 #pragma once
 
 constexpr int MACHINING_STEP_SLOTS = 200;
-constexpr char kAlarmListFileName[] = "alarm.txt";   // NC alarm list of a run, in the current folder
+constexpr char kAlarmListFileName[] = "alarm.txt";  // NC alarm list of a run, in the current folder
 
 // Directive state read by the simulation thread (set by the save-each-process directive).
 extern char g_SnapshotBaseName[256];                 // NC path without extension: base of the snapshot names

@@ -78,10 +78,10 @@ int FindFirstWord(const char* line)
 // The state of one index pass over the file.
 struct IndexScan {
     int section;
-    int lineNumber;        // of the line being scanned, from 1
-    int entryLength;       // bytes of the sub-program being indexed
-    int entryOffset;       // its O line's offset in the text
-    int entryLine;         // its O line's number
+    int lineNumber;   // of the line being scanned, from 1
+    int entryLength;  // bytes of the sub-program being indexed
+    int entryOffset;  // its O line's offset in the text
+    int entryLine;    // its O line's number
 };
 
 // An "O" line after the main program starts the entry g_MemorySubprogramCount.
@@ -149,8 +149,10 @@ void ScanProgramFile(FILE* file, ProgramTextBuffer* buffer)
         int length = (int)std::strlen(line);
         if (g_MemorySubprogramCount == 0 && scan.section == SECTION_MAIN) g_MainProgramBytes += length;
         if (g_ReplaceRules.count > 0) {
-            if (g_ReplaceType2) ApplyReplaceRulesType2(&length, line);
-            else ApplyReplaceRules(&length, line);
+            if (g_ReplaceType2)
+                ApplyReplaceRulesType2(&length, line);
+            else
+                ApplyReplaceRules(&length, line);
             length = (int)std::strlen(line);
         }
         if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') line[--length] = '\0';
@@ -258,7 +260,8 @@ void CallMemorySubprogram(int number, const char* ospName)
     const int level = g_SubprogramDepth;
     char* callName = g_SubprogramCallNames[level];
     if (ospName != nullptr) {
-        std::snprintf(callName, sizeof g_SubprogramCallNames[level], "O%s", g_MemorySubprogramNames + index * OSP_NAME_SIZE);
+        std::snprintf(callName, sizeof g_SubprogramCallNames[level], "O%s",
+                      g_MemorySubprogramNames + index * OSP_NAME_SIZE);
     } else {
         std::snprintf(callName, sizeof g_SubprogramCallNames[level], number < 1000 ? "O%04d" : "O%d", number);
     }

@@ -8,10 +8,10 @@
 // Texts of NC_ALARM_SUBPROGRAM_NOT_FOUND (shown as alarm 111).
 extern const char* const kSubprogramNotFoundText[2];  // [0] Japanese, [1] English
 
-constexpr int MAX_CALL_LEVELS = 4;     // sub-program calls nest at most this deep
+constexpr int MAX_CALL_LEVELS = 4;  // sub-program calls nest at most this deep
 
-extern int g_MainProgramBytes;         // bytes of the lines before the first sub-program (progress)
-extern char g_SubprogramPath[256];     // path of the sub-program file being opened
+extern int g_MainProgramBytes;      // bytes of the lines before the first sub-program (progress)
+extern char g_SubprogramPath[256];  // path of the sub-program file being opened
 
 // Loads and indexes the NC file g_NcFilePath when "RUN TYPE" is MEMORY and the file changed since the
 // last index: the whole text in g_ProgramText (line ends become NULs) and one entry per sub-program

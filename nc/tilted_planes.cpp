@@ -111,10 +111,7 @@ int WorkOffsetRowOfNumber(int number)
 }
 
 // Reads the decimal number text after position p of text (sign, digits, point).
-double ReadDecimalAfter(const char* text, int p)
-{
-    return std::strtod(text + p, nullptr);
-}
+double ReadDecimalAfter(const char* text, int p) { return std::strtod(text + p, nullptr); }
 
 // DL or DR at the "D" at index d; returns the index where the search goes on.
 int ReadDeltaAt(const char* text, int d)
@@ -223,8 +220,10 @@ void ComputeToolAxisVector(const double* angles, double* out)
 void RotateWorkOffsetsWithTable(const double* target, int wNumber)
 {
     int destination = -1;
-    if (wNumber >= 1 && wNumber <= 48) destination = wNumber + 6;
-    else if (wNumber >= 55 && wNumber <= 59) destination = wNumber - 53;
+    if (wNumber >= 1 && wNumber <= 48)
+        destination = wNumber + 6;
+    else if (wNumber >= 55 && wNumber <= 59)
+        destination = wNumber - 53;
     const int source = g_WorkOffsetIndex;
     if (destination < 0 || destination >= WORK_OFFSET_COUNT || source < 0 || source >= WORK_OFFSET_COUNT) return;
     const AxisPosition s = g_WorkOffsets[source];

@@ -15,8 +15,8 @@ void ComputeToolAxisVector(const double* angles, double* out);
 void RotateWorkOffsetsWithTable(const double* target, int wNumber);
 // Destination work offset row (number - 53) from a source row, a shift and two rotary angles; nothing
 // changes when either row is outside the table.
-void RotateWorkOffsetByRotaryAngles(int sourceNumber, double shiftX, double shiftY, double shiftZ,
-                                    double angle1, double angle2, int destinationNumber);
+void RotateWorkOffsetByRotaryAngles(int sourceNumber, double shiftX, double shiftY, double shiftZ, double angle1,
+                                    double angle2, int destinationNumber);
 // Sets every position of the interpreter from the start point (tool centre control switched off).
 void SetAllPositionsFromStartPoint();
 

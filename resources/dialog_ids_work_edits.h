@@ -61,7 +61,7 @@ enum TwoPointWorkControl {
 // Dialog 278.
 enum CylinderWorkControl {
     IDC_CYLINDER_BASE_GROUP = 1367,
-    IDC_CYLINDER_BASE_X = 1370,   // Y 1371, Z 1372
+    IDC_CYLINDER_BASE_X = 1370,  // Y 1371, Z 1372
     IDC_CYLINDER_DIRECTION_GROUP = 1373,
     IDC_CYLINDER_AXIS_X = 1374,
     IDC_CYLINDER_AXIS_Y = 1376,
@@ -107,7 +107,7 @@ enum RotateWorkControl {
     IDC_ROTATE_MACHINE = 1400,
     IDC_ROTATE_WORK = 1399,
     IDC_ROTATE_AXIS_GROUP = 1209,
-    IDC_ROTATE_AXIS_X = 1141,   // Y 1142, Z 1143
+    IDC_ROTATE_AXIS_X = 1141,  // Y 1142, Z 1143
     IDC_ROTATE_ANGLE_LABEL = 1211,
     IDC_ROTATE_ANGLE = 1148,
     IDC_ROTATE_UNIT = 1212,
@@ -115,8 +115,8 @@ enum RotateWorkControl {
 
 // Dialog 224.
 enum MoveWorkControl {
-    IDC_MOVE_LABEL_X = 1224,   // Y 1225, Z 1226
-    IDC_MOVE_X = 1045,         // Y 1046, Z 1047
+    IDC_MOVE_LABEL_X = 1224,  // Y 1225, Z 1226
+    IDC_MOVE_X = 1045,        // Y 1046, Z 1047
 };
 
 // Dialog 216.

@@ -1,9 +1,9 @@
 // Template and control ids of the work state dialog and the two painting dialogs.
 #pragma once
 
-const int DIALOG_WORK_STATE = 281;          // delete, disable or enable the work
-const int DIALOG_CLEAR_PEN_COLOURS = 219;   // pens whose colour is stripped
-const int DIALOG_DIFFERENCE_PAINT = 271;    // settings of the difference painting
+const int DIALOG_WORK_STATE = 281;         // delete, disable or enable the work
+const int DIALOG_CLEAR_PEN_COLOURS = 219;  // pens whose colour is stripped
+const int DIALOG_DIFFERENCE_PAINT = 271;   // settings of the difference painting
 
 enum WorkStateControl {
     IDC_WORK_STATE_DELETE = 1396,

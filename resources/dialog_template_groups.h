@@ -8,9 +8,9 @@ struct DialogTemplateGroup {
     int count;
 };
 
-DialogTemplateGroup WorkCommandDialogTemplates();    // work save, definitions, edits, painting, pitch
-DialogTemplateGroup ToolPanelDialogTemplates();      // tool panel and jog
-DialogTemplateGroup DisplayDialogTemplates();        // colours, display, start-up state, movies
-DialogTemplateGroup TableDialogTemplates();          // offset tables, control point, checks, version
+DialogTemplateGroup WorkCommandDialogTemplates();  // work save, definitions, edits, painting, pitch
+DialogTemplateGroup ToolPanelDialogTemplates();    // tool panel and jog
+DialogTemplateGroup DisplayDialogTemplates();      // colours, display, start-up state, movies
+DialogTemplateGroup TableDialogTemplates();        // offset tables, control point, checks, version
 
 #define DIALOG_ITEM_COUNT(items) static_cast<int>(sizeof(items) / sizeof((items)[0]))

@@ -32,7 +32,9 @@ const DialogItemTemplate kStlReadItems[] = {
     {1439, DIALOG_ITEM_EDIT, {170, 204, 250, 224}, "", DIALOG_ITEM_NUMBER},
     {IDC_STL_LOGIC_GROUP, DIALOG_ITEM_GROUP_BOX, {10, 234, 470, 400}, "格子点計算方法", 0},
     {IDC_STL_LOGIC_STANDARD, DIALOG_ITEM_RADIO, {20, 254, 140, 274}, "標準", GROUP},
-    {IDC_STL_LOGIC_NOTE, DIALOG_ITEM_STATIC, {20, 278, 460, 338},
+    {IDC_STL_LOGIC_NOTE,
+     DIALOG_ITEM_STATIC,
+     {20, 278, 460, 338},
      "注意：STLがソリッドとして閉じていない時、STLに隙間がある時、STLが正常に取り込めない時は"
      "下から選択して下さい。ただし指定方向から見えない部分は埋まります。",
      DIALOG_ITEM_MULTILINE},

@@ -7,7 +7,7 @@
 namespace {
 
 const unsigned GROUP = DIALOG_ITEM_GROUP_START;
-const unsigned SWATCH = DIALOG_ITEM_NOTIFY;   // a colour swatch reports clicks
+const unsigned SWATCH = DIALOG_ITEM_NOTIFY;  // a colour swatch reports clicks
 
 // The colour dialog: a swatch and its button for every colour entry, the two pen-colour modes.
 const DialogItemTemplate kColourItems[] = {
@@ -159,7 +159,4 @@ const DialogTemplate kDisplayTemplates[] = {
 
 }  // namespace
 
-DialogTemplateGroup DisplayDialogTemplates()
-{
-    return {kDisplayTemplates, DIALOG_ITEM_COUNT(kDisplayTemplates)};
-}
+DialogTemplateGroup DisplayDialogTemplates() { return {kDisplayTemplates, DIALOG_ITEM_COUNT(kDisplayTemplates)}; }

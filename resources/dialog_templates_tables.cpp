@@ -22,7 +22,8 @@ void AddOffsetTable(std::vector<DialogItemTemplate>& items)
     items.push_back({IDC_TABLE_TABS, DIALOG_ITEM_TAB, {10, 8, 630, 34}, "", 0});
     for (int column = 0; column < 2; ++column) {
         const int x = 20 + 310 * column;
-        items.push_back({IDC_OFFSET_CAPTION_1 + 2 * column, DIALOG_ITEM_STATIC, {x + 60, 40, x + 160, 58}, "補正値", 0});
+        items.push_back(
+            {IDC_OFFSET_CAPTION_1 + 2 * column, DIALOG_ITEM_STATIC, {x + 60, 40, x + 160, 58}, "補正値", 0});
         items.push_back({IDC_WEAR_CAPTION_1 + 2 * column, DIALOG_ITEM_STATIC, {x + 170, 40, x + 270, 58}, "摩耗量", 0});
         for (int row = 1; row <= 10; ++row) {
             const int r = row + 10 * column;
@@ -59,7 +60,8 @@ void AddWorkTable(std::vector<DialogItemTemplate>& items)
     }
     const int y = 56 + 26 * 11 + 10;
     items.push_back({IDC_WORK_CAPTION_ORIGIN, DIALOG_ITEM_STATIC, {20, y, 165, y + 22}, "ワーク原点オフセット:", 0});
-    const int external[5] = {IDC_EXTERNAL_X, IDC_EXTERNAL_X + 1, IDC_EXTERNAL_X + 2, IDC_EXTERNAL_X + 3, IDC_EXTERNAL_R2};
+    const int external[5] = {IDC_EXTERNAL_X, IDC_EXTERNAL_X + 1, IDC_EXTERNAL_X + 2, IDC_EXTERNAL_X + 3,
+                             IDC_EXTERNAL_R2};
     for (int a = 0; a < 5; ++a) {
         const int x = 170 + 100 * a;
         items.push_back({external[a], DIALOG_ITEM_EDIT, {x, y, x + 95, y + 22}, "", NUMBER});
@@ -73,7 +75,7 @@ void AddWorkTable(std::vector<DialogItemTemplate>& items)
 struct MachineCheckRow {
     int label;
     const char* target;
-    int firstButton;   // ignore; abort and pause follow
+    int firstButton;  // ignore; abort and pause follow
 };
 
 const MachineCheckRow kToolRows[] = {
@@ -84,12 +86,11 @@ const MachineCheckRow kHead2Rows[] = {
     {1504, "WORK", 1534}, {1505, "VICE", 1537}, {1506, "TABLE", 1540}, {1507, "BASIC", 1543}};
 const MachineCheckRow kHead1Rows[] = {
     {1508, "WORK", 1546}, {1509, "VICE", 1549}, {1510, "TABLE1", 1552}, {1511, "TABLE", 1555}, {1512, "BASIC", 1561}};
-const MachineCheckRow kHeadRows[] = {
-    {1513, "WORK", 1564}, {1514, "VICE", 1567}, {1515, "TABLE2", 1570}, {1516, "TABLE1", 1579}, {1517, "TABLE", 1582},
-    {1518, "BASIC", 1585}};
+const MachineCheckRow kHeadRows[] = {{1513, "WORK", 1564},   {1514, "VICE", 1567},  {1515, "TABLE2", 1570},
+                                     {1516, "TABLE1", 1579}, {1517, "TABLE", 1582}, {1518, "BASIC", 1585}};
 
-void AddMachineCheckGroup(std::vector<DialogItemTemplate>& items, int box, const char* caption, const MachineCheckRow* rows,
-                          int count, int x, int y)
+void AddMachineCheckGroup(std::vector<DialogItemTemplate>& items, int box, const char* caption,
+                          const MachineCheckRow* rows, int count, int x, int y)
 {
     items.push_back({box, DIALOG_ITEM_GROUP_BOX, {x, y, x + 330, y + 26 + 24 * count}, caption, 0});
     for (int i = 0; i < count; ++i) {
@@ -190,16 +191,16 @@ const DialogItemTemplate kOriginNoteItems[] = {
 
 // The command menu panel: a column of 21 buttons; captions come from the panel texts.
 const DialogItemTemplate kCommandPanelItems[] = {
-    {165, DIALOG_ITEM_BUTTON, {4, 4, 84, 26}, "", 0},      {184, DIALOG_ITEM_BUTTON, {4, 28, 84, 50}, "", 0},
-    {223, DIALOG_ITEM_BUTTON, {4, 52, 84, 74}, "", 0},     {218, DIALOG_ITEM_BUTTON, {4, 76, 84, 98}, "", 0},
-    {222, DIALOG_ITEM_BUTTON, {4, 100, 84, 122}, "", 0},   {175, DIALOG_ITEM_BUTTON, {4, 124, 84, 146}, "", 0},
-    {176, DIALOG_ITEM_BUTTON, {4, 148, 84, 170}, "", 0},   {177, DIALOG_ITEM_BUTTON, {4, 172, 84, 194}, "", 0},
-    {178, DIALOG_ITEM_BUTTON, {4, 196, 84, 218}, "", 0},   {217, DIALOG_ITEM_BUTTON, {4, 220, 84, 242}, "", 0},
-    {214, DIALOG_ITEM_BUTTON, {4, 244, 84, 266}, "", 0},   {215, DIALOG_ITEM_BUTTON, {4, 268, 84, 290}, "", 0},
-    {216, DIALOG_ITEM_BUTTON, {4, 292, 84, 314}, "", 0},   {219, DIALOG_ITEM_BUTTON, {4, 316, 84, 338}, "", 0},
-    {224, DIALOG_ITEM_BUTTON, {4, 340, 84, 362}, "", 0},   {182, DIALOG_ITEM_BUTTON, {4, 364, 84, 386}, "", 0},
-    {183, DIALOG_ITEM_BUTTON, {4, 388, 84, 410}, "", 0},   {185, DIALOG_ITEM_BUTTON, {4, 412, 84, 434}, "", 0},
-    {186, DIALOG_ITEM_BUTTON, {4, 436, 84, 458}, "", 0},   {221, DIALOG_ITEM_BUTTON, {4, 460, 84, 482}, "", 0},
+    {165, DIALOG_ITEM_BUTTON, {4, 4, 84, 26}, "", 0},    {184, DIALOG_ITEM_BUTTON, {4, 28, 84, 50}, "", 0},
+    {223, DIALOG_ITEM_BUTTON, {4, 52, 84, 74}, "", 0},   {218, DIALOG_ITEM_BUTTON, {4, 76, 84, 98}, "", 0},
+    {222, DIALOG_ITEM_BUTTON, {4, 100, 84, 122}, "", 0}, {175, DIALOG_ITEM_BUTTON, {4, 124, 84, 146}, "", 0},
+    {176, DIALOG_ITEM_BUTTON, {4, 148, 84, 170}, "", 0}, {177, DIALOG_ITEM_BUTTON, {4, 172, 84, 194}, "", 0},
+    {178, DIALOG_ITEM_BUTTON, {4, 196, 84, 218}, "", 0}, {217, DIALOG_ITEM_BUTTON, {4, 220, 84, 242}, "", 0},
+    {214, DIALOG_ITEM_BUTTON, {4, 244, 84, 266}, "", 0}, {215, DIALOG_ITEM_BUTTON, {4, 268, 84, 290}, "", 0},
+    {216, DIALOG_ITEM_BUTTON, {4, 292, 84, 314}, "", 0}, {219, DIALOG_ITEM_BUTTON, {4, 316, 84, 338}, "", 0},
+    {224, DIALOG_ITEM_BUTTON, {4, 340, 84, 362}, "", 0}, {182, DIALOG_ITEM_BUTTON, {4, 364, 84, 386}, "", 0},
+    {183, DIALOG_ITEM_BUTTON, {4, 388, 84, 410}, "", 0}, {185, DIALOG_ITEM_BUTTON, {4, 412, 84, 434}, "", 0},
+    {186, DIALOG_ITEM_BUTTON, {4, 436, 84, 458}, "", 0}, {221, DIALOG_ITEM_BUTTON, {4, 460, 84, 482}, "", 0},
     {220, DIALOG_ITEM_BUTTON, {4, 484, 84, 506}, "", 0},
 };
 

@@ -16,7 +16,4 @@ const DialogTemplate kToolPanelTemplates[] = {
 
 }  // namespace
 
-DialogTemplateGroup ToolPanelDialogTemplates()
-{
-    return {kToolPanelTemplates, DIALOG_ITEM_COUNT(kToolPanelTemplates)};
-}
+DialogTemplateGroup ToolPanelDialogTemplates() { return {kToolPanelTemplates, DIALOG_ITEM_COUNT(kToolPanelTemplates)}; }

@@ -20,9 +20,11 @@ const DialogItemTemplate kWorkStateItems[] = {
 };
 
 // Pens 1 to 8 in the left column, 9 to 15 in the right; each row a check box and its colour swatch.
-#define PEN_ROW(check, swatch, caption, x, row)                                                     \
-    {check, DIALOG_ITEM_CHECKBOX, {x, 12 + 28 * (row), (x) + 110, 32 + 28 * (row)}, caption, 0},    \
-    {swatch, DIALOG_ITEM_STATIC, {(x) + 116, 12 + 28 * (row), (x) + 166, 32 + 28 * (row)}, "", DIALOG_ITEM_NOTIFY}
+#define PEN_ROW(check, swatch, caption, x, row)                                                                      \
+    {check, DIALOG_ITEM_CHECKBOX, {x, 12 + 28 * (row), (x) + 110, 32 + 28 * (row)}, caption, 0},                     \
+    {                                                                                                                \
+        swatch, DIALOG_ITEM_STATIC, {(x) + 116, 12 + 28 * (row), (x) + 166, 32 + 28 * (row)}, "", DIALOG_ITEM_NOTIFY \
+    }
 
 const DialogItemTemplate kClearPenItems[] = {
     PEN_ROW(1020, 1030, "ペン1(&1)", 16, 0),
@@ -64,7 +66,6 @@ const DialogItemTemplate kDifferencePaintItems[] = {
     {IDCANCEL, DIALOG_ITEM_BUTTON, {280, 224, 370, 250}, "&CANCEL", 0},
 };
 
-
 // --- Pitch and optional block skip ---------------------------------------------------------------
 
 const DialogItemTemplate kPitchItems[] = {
@@ -105,18 +106,20 @@ const DialogItemTemplate kBlockSkipItems[] = {
 
 // The pitch row and the control point group every definition dialog ends with, placed from top y, with
 // right edge r.
-#define WORK_DEFINITION_TAIL(y, r, boxTopCaption)                                                               \
-    {IDC_WORK_PITCH_LABEL, DIALOG_ITEM_STATIC, {20, (y) + 2, 120, (y) + 22}, "精度 :", 0},                     \
-    {IDC_WORK_PITCH, DIALOG_ITEM_EDIT, {120, (y), 200, (y) + 22}, "", NUMBER},                                 \
-    {IDC_PITCH_DETAIL, DIALOG_ITEM_BUTTON, {210, (y), 290, (y) + 24}, "詳細", 0},                               \
-    {IDC_CONTROL_POINT_GROUP, DIALOG_ITEM_GROUP_BOX, {10, (y) + 34, (r), (y) + 124}, "初期制御点(保存)", 0},    \
-    {IDC_NEW_POINT_BOX_TOP, DIALOG_ITEM_RADIO, {20, (y) + 54, 220, (y) + 74}, boxTopCaption, GROUP},            \
-    {IDC_NEW_POINT_CURRENT, DIALOG_ITEM_RADIO, {230, (y) + 54, 360, (y) + 74}, "現在位置", 0},                  \
-    {IDC_NEW_POINT_SPECIFY, DIALOG_ITEM_RADIO, {20, (y) + 82, 100, (y) + 102}, "指定", 0},                      \
-    {IDC_CONTROL_POINT_BUTTON, DIALOG_ITEM_BUTTON, {100, (y) + 80, 200, (y) + 104}, "制御点", 0},               \
-    {IDC_SPECIFIED_POINT_TEXT, DIALOG_ITEM_STATIC, {210, (y) + 82, (r) - 10, (y) + 102}, "", 0},                \
-    {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {(r) - 190, (y) + 134, (r) - 100, (y) + 160}, "&OK", 0},                 \
-    {IDCANCEL, DIALOG_ITEM_BUTTON, {(r) - 90, (y) + 134, (r), (y) + 160}, "&CANCEL", 0}
+#define WORK_DEFINITION_TAIL(y, r, boxTopCaption)                                                                \
+    {IDC_WORK_PITCH_LABEL, DIALOG_ITEM_STATIC, {20, (y) + 2, 120, (y) + 22}, "精度 :", 0},                       \
+        {IDC_WORK_PITCH, DIALOG_ITEM_EDIT, {120, (y), 200, (y) + 22}, "", NUMBER},                               \
+        {IDC_PITCH_DETAIL, DIALOG_ITEM_BUTTON, {210, (y), 290, (y) + 24}, "詳細", 0},                            \
+        {IDC_CONTROL_POINT_GROUP, DIALOG_ITEM_GROUP_BOX, {10, (y) + 34, (r), (y) + 124}, "初期制御点(保存)", 0}, \
+        {IDC_NEW_POINT_BOX_TOP, DIALOG_ITEM_RADIO, {20, (y) + 54, 220, (y) + 74}, boxTopCaption, GROUP},         \
+        {IDC_NEW_POINT_CURRENT, DIALOG_ITEM_RADIO, {230, (y) + 54, 360, (y) + 74}, "現在位置", 0},               \
+        {IDC_NEW_POINT_SPECIFY, DIALOG_ITEM_RADIO, {20, (y) + 82, 100, (y) + 102}, "指定", 0},                   \
+        {IDC_CONTROL_POINT_BUTTON, DIALOG_ITEM_BUTTON, {100, (y) + 80, 200, (y) + 104}, "制御点", 0},            \
+        {IDC_SPECIFIED_POINT_TEXT, DIALOG_ITEM_STATIC, {210, (y) + 82, (r)-10, (y) + 102}, "", 0},               \
+        {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {(r)-190, (y) + 134, (r)-100, (y) + 160}, "&OK", 0},                  \
+    {                                                                                                            \
+        IDCANCEL, DIALOG_ITEM_BUTTON, {(r)-90, (y) + 134, (r), (y) + 160}, "&CANCEL", 0                          \
+    }
 
 const DialogItemTemplate kTwoPointItems[] = {
     {IDC_MACHINE_COORDINATES, DIALOG_ITEM_RADIO, {20, 10, 200, 30}, "機械座標系", GROUP},
@@ -138,17 +141,19 @@ const DialogItemTemplate kTwoPointItems[] = {
 };
 
 // One axis of dialog 286 from top y: first id a, the three reference captions and the three field labels.
-#define ORIGIN_AXIS(a, y, title, low, centre, high, size, lowMargin, highMargin)                                  \
-    {(a), DIALOG_ITEM_GROUP_BOX, {10, (y), 540, (y) + 80}, title, 0},                                           \
-    {(a) + 1, DIALOG_ITEM_RADIO, {20, (y) + 20, 100, (y) + 40}, low, GROUP},                                    \
-    {(a) + 2, DIALOG_ITEM_RADIO, {110, (y) + 20, 190, (y) + 40}, centre, 0},                                    \
-    {(a) + 3, DIALOG_ITEM_RADIO, {200, (y) + 20, 280, (y) + 40}, high, 0},                                      \
-    {(a) + 4, DIALOG_ITEM_STATIC, {20, (y) + 50, 75, (y) + 70}, size, 0},                                       \
-    {(a) + 5, DIALOG_ITEM_EDIT, {75, (y) + 48, 155, (y) + 70}, "", NUMBER},                                     \
-    {(a) + 6, DIALOG_ITEM_STATIC, {165, (y) + 50, 270, (y) + 70}, lowMargin, 0},                                \
-    {(a) + 7, DIALOG_ITEM_EDIT, {270, (y) + 48, 345, (y) + 70}, "", NUMBER},                                    \
-    {(a) + 8, DIALOG_ITEM_STATIC, {355, (y) + 50, 455, (y) + 70}, highMargin, 0},                               \
-    {(a) + 9, DIALOG_ITEM_EDIT, {455, (y) + 48, 530, (y) + 70}, "", NUMBER}
+#define ORIGIN_AXIS(a, y, title, low, centre, high, size, lowMargin, highMargin)      \
+    {(a), DIALOG_ITEM_GROUP_BOX, {10, (y), 540, (y) + 80}, title, 0},                 \
+        {(a) + 1, DIALOG_ITEM_RADIO, {20, (y) + 20, 100, (y) + 40}, low, GROUP},      \
+        {(a) + 2, DIALOG_ITEM_RADIO, {110, (y) + 20, 190, (y) + 40}, centre, 0},      \
+        {(a) + 3, DIALOG_ITEM_RADIO, {200, (y) + 20, 280, (y) + 40}, high, 0},        \
+        {(a) + 4, DIALOG_ITEM_STATIC, {20, (y) + 50, 75, (y) + 70}, size, 0},         \
+        {(a) + 5, DIALOG_ITEM_EDIT, {75, (y) + 48, 155, (y) + 70}, "", NUMBER},       \
+        {(a) + 6, DIALOG_ITEM_STATIC, {165, (y) + 50, 270, (y) + 70}, lowMargin, 0},  \
+        {(a) + 7, DIALOG_ITEM_EDIT, {270, (y) + 48, 345, (y) + 70}, "", NUMBER},      \
+        {(a) + 8, DIALOG_ITEM_STATIC, {355, (y) + 50, 455, (y) + 70}, highMargin, 0}, \
+    {                                                                                 \
+        (a) + 9, DIALOG_ITEM_EDIT, {455, (y) + 48, 530, (y) + 70}, "", NUMBER         \
+    }
 
 const DialogItemTemplate kOriginItems[] = {
     ORIGIN_AXIS(IDC_ORIGIN_AXIS_X, 8, "X位置と幅", "左", "中心", "右", "幅:", "左余白:", "右余白:"),
@@ -224,8 +229,11 @@ const DialogItemTemplate kMoveItems[] = {
 const DialogItemTemplate kXyzCutItems[] = {
     {IDC_MACHINE_COORDINATES, DIALOG_ITEM_RADIO, {20, 10, 170, 30}, "機械座標系", GROUP},
     {IDC_WORK_COORDINATES, DIALOG_ITEM_RADIO, {180, 10, 350, 30}, "ワーク座標系", 0},
-    {IDC_XYZ_CUT_NOTE, DIALOG_ITEM_STATIC, {20, 36, 470, 56},
-     "本ダイアログ表示直後は、処理前の最大最小値が設定されています。", 0},
+    {IDC_XYZ_CUT_NOTE,
+     DIALOG_ITEM_STATIC,
+     {20, 36, 470, 56},
+     "本ダイアログ表示直後は、処理前の最大最小値が設定されています。",
+     0},
     {-1, DIALOG_ITEM_STATIC, {20, 66, 70, 86}, "XMAX", 0},
     {IDC_XYZ_MAX_X, DIALOG_ITEM_EDIT, {70, 64, 160, 86}, "", NUMBER},
     {-1, DIALOG_ITEM_STATIC, {170, 66, 220, 86}, "YMAX", 0},
@@ -247,18 +255,17 @@ const DialogTemplate kTemplates[] = {
     // Work save, state and painting.
     {DIALOG_WORK_STATE, "削除/無効化/有効化", 310, 160, kWorkStateItems, DIALOG_ITEM_COUNT(kWorkStateItems), 0},
     {DIALOG_CLEAR_PEN_COLOURS, "ペンの色をはがす", 380, 280, kClearPenItems, DIALOG_ITEM_COUNT(kClearPenItems), 0},
-    {DIALOG_DIFFERENCE_PAINT, "差分塗り", 380, 260, kDifferencePaintItems, DIALOG_ITEM_COUNT(kDifferencePaintItems),
-     0},
+    {DIALOG_DIFFERENCE_PAINT, "差分塗り", 380, 260, kDifferencePaintItems, DIALOG_ITEM_COUNT(kDifferencePaintItems), 0},
     // Pitch, definitions and edits.
     {DIALOG_PITCH, "ピッチの設定", 530, 206, kPitchItems, DIALOG_ITEM_COUNT(kPitchItems), 0},
     {DIALOG_OPTIONAL_BLOCK_SKIP, "オプショナルブロックスキップ", 270, 176, kBlockSkipItems,
      DIALOG_ITEM_COUNT(kBlockSkipItems), 0},
-    {DIALOG_TWO_POINT_WORK, "2点指示による被切削材の定義", 480, 310, kTwoPointItems,
-     DIALOG_ITEM_COUNT(kTwoPointItems), 0},
+    {DIALOG_TWO_POINT_WORK, "2点指示による被切削材の定義", 480, 310, kTwoPointItems, DIALOG_ITEM_COUNT(kTwoPointItems),
+     0},
     {DIALOG_ORIGIN_WORK, "ワーク座標原点基準による被切削材定義", 550, 446, kOriginItems,
      DIALOG_ITEM_COUNT(kOriginItems), 0},
-    {DIALOG_CYLINDER_WORK, "円柱形状をした被切削材の定義", 480, 348, kCylinderItems,
-     DIALOG_ITEM_COUNT(kCylinderItems), 0},
+    {DIALOG_CYLINDER_WORK, "円柱形状をした被切削材の定義", 480, 348, kCylinderItems, DIALOG_ITEM_COUNT(kCylinderItems),
+     0},
     {DIALOG_OFFSET_WORK, "ワークのオフセット", 340, 162, kOffsetItems, DIALOG_ITEM_COUNT(kOffsetItems), 0},
     {DIALOG_ROTATE_WORK, "回転", 360, 162, kRotateItems, DIALOG_ITEM_COUNT(kRotateItems), 0},
     {DIALOG_MOVE_WORK, "移動", 360, 166, kMoveItems, DIALOG_ITEM_COUNT(kMoveItems), 0},
@@ -267,7 +274,4 @@ const DialogTemplate kTemplates[] = {
 
 }  // namespace
 
-DialogTemplateGroup WorkCommandDialogTemplates()
-{
-    return {kTemplates, DIALOG_ITEM_COUNT(kTemplates)};
-}
+DialogTemplateGroup WorkCommandDialogTemplates() { return {kTemplates, DIALOG_ITEM_COUNT(kTemplates)}; }

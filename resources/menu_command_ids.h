@@ -31,7 +31,7 @@ enum MenuCommandId {
     IDM_REAL_CUTTING = 32774,
     IDM_SKIP_CUTTING = 32775,
     IDM_CUT_AND_SHOW_RESULT = 32776,
-    IDM_STOP_NON_STOP = 32853,          // the five stop modes: 32853 + the mode
+    IDM_STOP_NON_STOP = 32853,  // the five stop modes: 32853 + the mode
     IDM_STOP_AT_M00 = 32854,
     IDM_STOP_AT_M00_M01 = 32855,
     IDM_STOP_SINGLE_BLOCK = 32856,
@@ -39,11 +39,11 @@ enum MenuCommandId {
     IDM_TOOL_PATH = 32777,
     IDM_TOOL_PATH_LINEAR = 32778,
     IDM_PATH_CONSTRUCTION_POINTS = 32800,
-    IDM_TOOL_CENTRE_NORMAL = 32897,     // the three tool centre modes: 32897 + the mode
+    IDM_TOOL_CENTRE_NORMAL = 32897,  // the three tool centre modes: 32897 + the mode
     IDM_TOOL_CENTRE_FORCED_1 = 32898,
     IDM_TOOL_CENTRE_FORCED_2 = 32899,
     IDM_OPTIONAL_BLOCK_SKIP = 32852,
-    IDM_REAL_ROTARY_MOTION = 32902,     // shared with the second simulation plug-in's item
+    IDM_REAL_ROTARY_MOTION = 32902,  // shared with the second simulation plug-in's item
     IDM_REAL_RAPID_MOTION = 32908,
     IDM_RADIUS_OFFSETS = 32841,
     IDM_LENGTH_OFFSETS = 32842,
@@ -60,7 +60,7 @@ enum MenuCommandId {
     IDM_STARTUP_STATE = 208,
     // Display
     IDM_AXIS_TRIAD = 32828,
-    IDM_PERSPECTIVE = 32901,            // shared with the first simulation plug-in's item
+    IDM_PERSPECTIVE = 32901,  // shared with the first simulation plug-in's item
     IDM_DISPLAY_VISIBILITY = 32900,
     IDM_COMMAND_MENU = 213,
     IDM_TOOL_PANEL = 32816,

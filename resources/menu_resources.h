@@ -4,18 +4,18 @@
 #pragma once
 #include "platform/ui/menu.h"
 
-const int MENU_MAIN = 109;            // the frame's menu bar
-const int ACCELERATORS_MAIN = 109;    // Alt+"?" and Alt+"/": the version dialog
-const int STRING_CLASS_NAME = 109;    // "QUMBRA5000"
+const int MENU_MAIN = 109;          // the frame's menu bar
+const int ACCELERATORS_MAIN = 109;  // Alt+"?" and Alt+"/": the version dialog
+const int STRING_CLASS_NAME = 109;  // "QUMBRA5000"
 const int ICON_MAIN = 107;
 
 // One item of a menu resource, in the order the menu shows them.
 struct MenuResourceItem {
-    int depth;              // 0 a menu-bar caption, 1 an item of its popup, 2 an item of a nested popup
-    unsigned flags;         // MF_POPUP, MF_SEPARATOR, MF_GRAYED (initial state)
-    int id;                 // command id (0 for popups and separators)
-    const char* japanese;   // caption of the resource
-    const char* english;    // caption of the message file
+    int depth;             // 0 a menu-bar caption, 1 an item of its popup, 2 an item of a nested popup
+    unsigned flags;        // MF_POPUP, MF_SEPARATOR, MF_GRAYED (initial state)
+    int id;                // command id (0 for popups and separators)
+    const char* japanese;  // caption of the resource
+    const char* english;   // caption of the message file
 };
 
 // The items of menu resource id and their count (0 for an unknown id).

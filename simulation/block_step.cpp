@@ -38,10 +38,7 @@ namespace {
 // More sub-steps than this in one move means an absurd length or pitch; the move is cut in this many.
 const double kMaxSubSteps = 1e8;
 
-int IsArc(int kind)
-{
-    return kind == MOTION_ARC_CW || kind == MOTION_ARC_CCW;
-}
+int IsArc(int kind) { return kind == MOTION_ARC_CW || kind == MOTION_ARC_CCW; }
 
 // The interpreter's positions (move start and end, previous and target) taken again from where the
 // machine stands, less the active work offset. Called when a coordinate shift ends (G354) or when a
@@ -166,7 +163,8 @@ void InterpolateProgramPoint(const MovePlan& p, int k)
     if (p.toolAxisFrame) {
         InterpolateToolAxisFrame(p, k);
     } else {
-        for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) g_ControlPoint.axis[a] = p.start.axis[a] + k * p.increments[a];
+        for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a)
+            g_ControlPoint.axis[a] = p.start.axis[a] + k * p.increments[a];
     }
     for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) WrapIntoAxisRange(a, &g_ControlPoint.axis[a]);
 }
@@ -184,10 +182,7 @@ void InterpolateMachinePoint(const MovePlan& p, int k)
 
 }  // namespace
 
-int BlockChangesTool()
-{
-    return g_CommandedToolNumber >= 0 && g_ToolChangeRouteSteps <= 0;
-}
+int BlockChangesTool() { return g_CommandedToolNumber >= 0 && g_ToolChangeRouteSteps <= 0; }
 
 // The tool change of the block: swap (WAIT2 with M6 and a tool call), direct, or pre-select. For the
 // run also the tool panel, the per-step snapshot of the step that ends, a tool the tool table refuses
@@ -309,8 +304,7 @@ int IsPlainMoveBlock()
     const int code = g_LastGCode;
     if (code == GCODE_COORDINATE_SETTING || code == GCODE_ROTATION || code == GCODE_OSP_ROTATION_ABOUT_Y ||
         code == GCODE_OSP_HEAD_MODE_CANCEL || code == GCODE_PLANE_XY || code == GCODE_PLANE_ZX ||
-        code == GCODE_PLANE_YZ ||
-        IsRotationCancelCode(code) || IsBlockWithoutMove()) {
+        code == GCODE_PLANE_YZ || IsRotationCancelCode(code) || IsBlockWithoutMove()) {
         return 0;
     }
     return g_CoordinateRotationState == 0 && g_CoordinateShiftState == 0 && !g_ToolChangeInProgress &&
@@ -485,10 +479,8 @@ int PlanBlockMove(int driver, MovePlan* p)
     if (!g_RotaryFollowState && !g_RotaryFollowMode && !g_MachineCoordinateBlock) {
         const int tiltChange = g_WireTaperMode != 0 && (g_ToolAxisChange[0] != 0.0 || g_ToolAxisChange[1] != 0.0);
         if (code != GCODE_TOOL_AXIS_CONTROL && code != GCODE_TOOL_AXIS_CONTROL_TIP_KEPT && !referencePhase2 &&
-            !IsArc(kind) && kind != MOTION_NURBS_SPAN &&
-            delta.axis[0] == 0.0 &&
-            delta.axis[1] == 0.0 && delta.axis[2] == 0.0 && delta.axis[3] == 0.0 && delta.axis[4] == 0.0 &&
-            !tiltChange) {
+            !IsArc(kind) && kind != MOTION_NURBS_SPAN && delta.axis[0] == 0.0 && delta.axis[1] == 0.0 &&
+            delta.axis[2] == 0.0 && delta.axis[3] == 0.0 && delta.axis[4] == 0.0 && !tiltChange) {
             return BLOCK_STEP_DROPPED;
         }
     } else if (g_RotaryFollowMode) {
@@ -523,7 +515,8 @@ int PlanBlockMove(int driver, MovePlan* p)
         return BLOCK_STEP_END_RUN;
     }
     const int run = driver == BLOCK_DRIVER_RUN;
-    if (run) g_RapidCheckActive = g_InterferenceCheck >= 1 && (kind == MOTION_RAPID || g_FeedValues[0] >= g_RapidFeedrate);
+    if (run)
+        g_RapidCheckActive = g_InterferenceCheck >= 1 && (kind == MOTION_RAPID || g_FeedValues[0] >= g_RapidFeedrate);
     if (kind == MOTION_NURBS_SPAN) return BLOCK_STEP_NURBS;
     if (kind == MOTION_RAPID && g_IgnoreG00) return BLOCK_STEP_DROPPED;
 
@@ -578,9 +571,9 @@ int PlanBlockMove(int driver, MovePlan* p)
     }
     if (g_RotaryFollowState == -1) g_RotaryFollowState = 0;
     if (run) {
-        StoreRunFlag(g_RealCutDisplayMove, (g_RealRotation && (delta.axis[3] != 0.0 || delta.axis[4] != 0.0)) ||
-                                               (g_RealRapid && kind == MOTION_RAPID &&
-                                                g_CannedCycleCode == GCODE_CYCLE_CANCEL));
+        StoreRunFlag(g_RealCutDisplayMove,
+                     (g_RealRotation && (delta.axis[3] != 0.0 || delta.axis[4] != 0.0)) ||
+                         (g_RealRapid && kind == MOTION_RAPID && g_CannedCycleCode == GCODE_CYCLE_CANCEL));
     }
     return BLOCK_STEP_MOVE;
 }

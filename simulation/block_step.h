@@ -32,17 +32,17 @@ enum BlockStepOutcome {
 
 // A move planned into sub-steps.
 struct MovePlan {
-    int toolLoaded;             // 1 when the block's tool change put a tool into the spindle
-    int n;                      // sub-steps
-    int machineMove;            // planned in machine coordinates
-    double increments[5];       // per sub-step: X, Y, Z (program or machine), rotary 1, rotary 2
-    double angleStep;           // arcs: sweep per sub-step (radians, negative clockwise)
+    int toolLoaded;        // 1 when the block's tool change put a tool into the spindle
+    int n;                 // sub-steps
+    int machineMove;       // planned in machine coordinates
+    double increments[5];  // per sub-step: X, Y, Z (program or machine), rotary 1, rotary 2
+    double angleStep;      // arcs: sweep per sub-step (radians, negative clockwise)
     double spindleAxisStep;
-    AxisPosition start;         // program start (or machine start of a machine-coordinate move)
-    AxisPosition end;           // the control point of the move end (program moves)
-    int toolAxisFrame;          // tool-centre vector mode: the rotary values follow the tool axis
-    double frameAngleStep;      // its turn of the tool axis about the path per sub-step (radians)
-    double direction[3];        // its unit path direction of a straight move (none: zero)
+    AxisPosition start;     // program start (or machine start of a machine-coordinate move)
+    AxisPosition end;       // the control point of the move end (program moves)
+    int toolAxisFrame;      // tool-centre vector mode: the rotary values follow the tool axis
+    double frameAngleStep;  // its turn of the tool axis about the path per sub-step (radians)
+    double direction[3];    // its unit path direction of a straight move (none: zero)
 };
 
 // The step for a block of the program (the program has started and the block is not the EOR line):

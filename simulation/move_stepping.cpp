@@ -55,10 +55,7 @@ int CutTag()
     return g_CornerMotion ? -line : line;
 }
 
-int HasCut()
-{
-    return g_CutInMove >= 1;
-}
+int HasCut() { return g_CutInMove >= 1; }
 
 int RotatingWork()
 {
@@ -773,20 +770,11 @@ int RunMove()
     return RunMoveSteps(plan, planned, 0);
 }
 
-int RunMoveInPass(const MovePlan& plan, int planned)
-{
-    return RunMoveSteps(plan, planned, 1);
-}
+int RunMoveInPass(const MovePlan& plan, int planned) { return RunMoveSteps(plan, planned, 1); }
 
-void CutWaitingSubSteps()
-{
-    CutAndCheckPass(0);
-}
+void CutWaitingSubSteps() { CutAndCheckPass(0); }
 
-int SubStepsWaitForCut()
-{
-    return s_Pass.count > 0;
-}
+int SubStepsWaitForCut() { return s_Pass.count > 0; }
 
 int SubStepsWaitWithOtherKernelValues()
 {

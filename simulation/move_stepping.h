@@ -5,10 +5,7 @@
 #pragma once
 
 // Outcomes of RunMove.
-enum MoveOutcome {
-    MOVE_NEXT_BLOCK = 0,
-    MOVE_END_RUN = 1
-};
+enum MoveOutcome { MOVE_NEXT_BLOCK = 0, MOVE_END_RUN = 1 };
 
 struct MovePlan;
 

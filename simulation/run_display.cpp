@@ -36,10 +36,7 @@ void DrawRunAxisValues(int force)
     if (g_RunDisplayHooks.drawAxisValuesPanel != nullptr) g_RunDisplayHooks.drawAxisValuesPanel(force);
 }
 
-int IsFrameMinimised()
-{
-    return g_MainWindow != nullptr && IsUiWindowMinimised(g_MainWindow);
-}
+int IsFrameMinimised() { return g_MainWindow != nullptr && IsUiWindowMinimised(g_MainWindow); }
 
 void WaitForStepDisplay(int clearStepRequest)
 {

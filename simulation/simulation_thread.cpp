@@ -70,8 +70,8 @@ namespace {
 
 // What a pass of the block loop leads to.
 enum PassOutcome {
-    PASS_NEXT = 0,      // the next block
-    PASS_END_RUN = 1    // the run ends
+    PASS_NEXT = 0,    // the next block
+    PASS_END_RUN = 1  // the run ends
 };
 
 const int kStopPollMs = 100;
@@ -145,7 +145,8 @@ int WaitForGo()
 // Whether the block row is drawn for the block just fetched.
 int ShowsCurrentBlock()
 {
-    return !(LoadRunFlag(g_RunMode) >= RUN_CUT_AND_SHOW_RESULT && !LoadRunFlag(g_RealCutDisplayMove)) && !IsFrameMinimised();
+    return !(LoadRunFlag(g_RunMode) >= RUN_CUT_AND_SHOW_RESULT && !LoadRunFlag(g_RealCutDisplayMove)) &&
+           !IsFrameMinimised();
 }
 
 // One pass of the block loop. Sub-steps of earlier moves may wait for their cut (RunMoveInPass):
@@ -319,9 +320,10 @@ void EndRun()
                                       : "工具\"%s\"は工具テーブルに定義されていません",
                           s_RefusedToolName);
         } else {
-            std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage,
-                          g_EnglishUi ? "Tool %d is not defined in the tool table" : "工具%dは工具テーブルに定義されていません",
-                          g_RunRefusedTool);
+            std::snprintf(
+                g_RunEndMessage, sizeof g_RunEndMessage,
+                g_EnglishUi ? "Tool %d is not defined in the tool table" : "工具%dは工具テーブルに定義されていません",
+                g_RunRefusedTool);
         }
     }
 }
@@ -332,8 +334,7 @@ int RunThreadProcedure(void* argument)
 {
     try {
         return RunSimulationThread(argument);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     NoteCutOutOfMemory();
     try {
         EndRun();
@@ -379,8 +380,8 @@ void SavePerStepSnapshot()
         NoteUnsavedSnapshot(g_SnapshotBaseName);
         return;
     }
-    if (SaveWorkModel(&g_WorkModels[g_CurrentWorkIndex], g_WorkSavePath, 0, g_ExportInWorkCoordinates, g_WorkCoordRotated,
-                      g_ActiveWorkInverseRotation, g_ActiveWorkOrigin) != 1) {
+    if (SaveWorkModel(&g_WorkModels[g_CurrentWorkIndex], g_WorkSavePath, 0, g_ExportInWorkCoordinates,
+                      g_WorkCoordRotated, g_ActiveWorkInverseRotation, g_ActiveWorkOrigin) != 1) {
         NoteUnsavedSnapshot(g_WorkSavePath);
     }
 }

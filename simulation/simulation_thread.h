@@ -27,8 +27,8 @@ struct RunCutStep {
     unsigned char colour;
     int tag;
     int tool;
-    int motionKind;        // MotionKind of the move
-    int subStep;           // 1..subStepCount
+    int motionKind;  // MotionKind of the move
+    int subStep;     // 1..subStepCount
     int subStepCount;
     int cut;               // g_CutInMove: 1 when material was removed
     double removedVolume;  // g_MoveRemovedVolume (mm^3)

@@ -5,9 +5,9 @@
 #pragma once
 #include <atomic>
 
-extern std::atomic<int> g_OtherToolsCheckActive;   // 1 while the other-tools check switches tools
-extern std::atomic<int> g_RunToolsInUse;           // 1 while a run may cut or change the current tool
-extern std::atomic<int> g_ToolListBuilding;        // 1 while the view builds the mounted-tools list
+extern std::atomic<int> g_OtherToolsCheckActive;  // 1 while the other-tools check switches tools
+extern std::atomic<int> g_RunToolsInUse;          // 1 while a run may cut or change the current tool
+extern std::atomic<int> g_ToolListBuilding;       // 1 while the view builds the mounted-tools list
 
 // Waits until the simulation side is idle and raises g_ToolListBuilding (UI thread).
 void BeginToolListBuilding();

@@ -28,7 +28,7 @@ inline int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
 }  // namespace scoped_temp_folder_detail
 
 struct ScopedTempFolder {
-    std::string path;   // the folder, without a closing "/"; empty when it could not be made
+    std::string path;  // the folder, without a closing "/"; empty when it could not be made
 
     explicit ScopedTempFolder(const char* prefix = "qumbra_test_")
     {

@@ -24,10 +24,7 @@ inline int IsUnderXvfb(const char* innerVariable)
 }
 
 // Nonzero when the xvfb-run command is on the PATH.
-inline int HasXvfbRun()
-{
-    return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
-}
+inline int HasXvfbRun() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
 
 // The whole file as it is; empty when it cannot be read.
 inline std::string ReadTextFile(const std::string& path)
@@ -96,8 +93,9 @@ inline int RunSelfUnderXvfb(const char* innerVariable, const char* gtestFilter, 
     }
     const std::string lsan = ProgramLsanOptions();
     setenv("LSAN_OPTIONS", lsan.c_str(), 1);
-    const std::string command = std::string("xvfb-run -a -f '" + logPath + ".xauth' -s \"-screen 0 ") + screen + "\" env " + innerVariable +
-                                "=1 '" + self + "' --gtest_filter='" + gtestFilter + "' > '" + logPath + "' 2>&1";
+    const std::string command = std::string("xvfb-run -a -f '" + logPath + ".xauth' -s \"-screen 0 ") + screen +
+                                "\" env " + innerVariable + "=1 '" + self + "' --gtest_filter='" + gtestFilter +
+                                "' > '" + logPath + "' 2>&1";
     int status = RunRetryingXvfbStart(command, logPath);
     *output = ReadTextFile(logPath);
     return status;
@@ -118,7 +116,8 @@ inline std::string LeakLinesFromOurSources(const std::string& output, const std:
             size_t next = output.find('\n', line);
             if (next == std::string::npos || next > end) next = end;
             const std::string text = output.substr(line, next - line);
-            if (text.find(sourceDir) != std::string::npos && text.find("+0x") == std::string::npos) found += text + "\n";
+            if (text.find(sourceDir) != std::string::npos && text.find("+0x") == std::string::npos)
+                found += text + "\n";
             line = next + 1;
         }
         report = end == std::string::npos ? end : output.find("ERROR: LeakSanitizer", end);

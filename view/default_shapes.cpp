@@ -20,9 +20,16 @@ const double kPi = 3.14159265358979323846;
 // The cosine and sine axes of a circle about axis.
 void CircleAxes(int axis, int* cosAxis, int* sinAxis)
 {
-    if (axis == 2) { *cosAxis = 0; *sinAxis = 1; }
-    else if (axis == 1) { *cosAxis = 2; *sinAxis = 0; }
-    else { *cosAxis = 1; *sinAxis = 2; }
+    if (axis == 2) {
+        *cosAxis = 0;
+        *sinAxis = 1;
+    } else if (axis == 1) {
+        *cosAxis = 2;
+        *sinAxis = 0;
+    } else {
+        *cosAxis = 1;
+        *sinAxis = 2;
+    }
 }
 
 // The radius of the current tool's top (0 without a profile).
@@ -65,8 +72,8 @@ void DrawAxisBar(int a, double startFactor, double lengthFactor)
     const double s = g_SceneScale;
     const WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
     double f = 50.0;
-    double start = 0.0;      // scene units
-    double length = 1.0;     // scene units
+    double start = 0.0;   // scene units
+    double length = 1.0;  // scene units
     if (g_WorkDefined && work->minCorner != nullptr && work->maxCorner != nullptr) {
         const double e = work->maxCorner[a] - work->minCorner[a];
         const int next = (a + 1) % 3;
@@ -90,17 +97,35 @@ void DrawBox(const double* mn, const double* mx)
 {
     GlBegin(UI_GL_QUADS);
     GlNormal3d(1.0, 0.0, 0.0);
-    GlVertex3d(mx[0], mn[1], mn[2]); GlVertex3d(mx[0], mx[1], mn[2]); GlVertex3d(mx[0], mx[1], mx[2]); GlVertex3d(mx[0], mn[1], mx[2]);
+    GlVertex3d(mx[0], mn[1], mn[2]);
+    GlVertex3d(mx[0], mx[1], mn[2]);
+    GlVertex3d(mx[0], mx[1], mx[2]);
+    GlVertex3d(mx[0], mn[1], mx[2]);
     GlNormal3d(0.0, 1.0, 0.0);
-    GlVertex3d(mx[0], mx[1], mn[2]); GlVertex3d(mn[0], mx[1], mn[2]); GlVertex3d(mn[0], mx[1], mx[2]); GlVertex3d(mx[0], mx[1], mx[2]);
+    GlVertex3d(mx[0], mx[1], mn[2]);
+    GlVertex3d(mn[0], mx[1], mn[2]);
+    GlVertex3d(mn[0], mx[1], mx[2]);
+    GlVertex3d(mx[0], mx[1], mx[2]);
     GlNormal3d(-1.0, 0.0, 0.0);
-    GlVertex3d(mn[0], mx[1], mn[2]); GlVertex3d(mn[0], mn[1], mn[2]); GlVertex3d(mn[0], mn[1], mx[2]); GlVertex3d(mn[0], mx[1], mx[2]);
+    GlVertex3d(mn[0], mx[1], mn[2]);
+    GlVertex3d(mn[0], mn[1], mn[2]);
+    GlVertex3d(mn[0], mn[1], mx[2]);
+    GlVertex3d(mn[0], mx[1], mx[2]);
     GlNormal3d(0.0, -1.0, 0.0);
-    GlVertex3d(mn[0], mn[1], mn[2]); GlVertex3d(mx[0], mn[1], mn[2]); GlVertex3d(mx[0], mn[1], mx[2]); GlVertex3d(mn[0], mn[1], mx[2]);
+    GlVertex3d(mn[0], mn[1], mn[2]);
+    GlVertex3d(mx[0], mn[1], mn[2]);
+    GlVertex3d(mx[0], mn[1], mx[2]);
+    GlVertex3d(mn[0], mn[1], mx[2]);
     GlNormal3d(0.0, 0.0, -1.0);
-    GlVertex3d(mx[0], mx[1], mn[2]); GlVertex3d(mx[0], mn[1], mn[2]); GlVertex3d(mn[0], mn[1], mn[2]); GlVertex3d(mn[0], mx[1], mn[2]);
+    GlVertex3d(mx[0], mx[1], mn[2]);
+    GlVertex3d(mx[0], mn[1], mn[2]);
+    GlVertex3d(mn[0], mn[1], mn[2]);
+    GlVertex3d(mn[0], mx[1], mn[2]);
     GlNormal3d(0.0, 0.0, 1.0);
-    GlVertex3d(mx[0], mx[1], mx[2]); GlVertex3d(mn[0], mx[1], mx[2]); GlVertex3d(mn[0], mn[1], mx[2]); GlVertex3d(mx[0], mn[1], mx[2]);
+    GlVertex3d(mx[0], mx[1], mx[2]);
+    GlVertex3d(mn[0], mx[1], mx[2]);
+    GlVertex3d(mn[0], mn[1], mx[2]);
+    GlVertex3d(mx[0], mn[1], mx[2]);
     GlEnd();
 }
 
@@ -133,13 +158,19 @@ void DrawCylinder(const double* centre, double radius, int axis, double length, 
     for (int k = 0; k < sides; ++k) {
         const double t0 = k * e + e / 2.0;
         const double t1 = t0 + e;
-        if (sides < 10) radial((k + 1) * e);
-        else radial(t0);
-        corner(k, 1, p); GlVertex3dv(p);
-        corner(k, 0, p); GlVertex3dv(p);
+        if (sides < 10)
+            radial((k + 1) * e);
+        else
+            radial(t0);
+        corner(k, 1, p);
+        GlVertex3dv(p);
+        corner(k, 0, p);
+        GlVertex3dv(p);
         if (sides >= 10) radial(t1);
-        corner(k + 1, 0, p); GlVertex3dv(p);
-        corner(k + 1, 1, p); GlVertex3dv(p);
+        corner(k + 1, 0, p);
+        GlVertex3dv(p);
+        corner(k + 1, 1, p);
+        GlVertex3dv(p);
     }
     GlEnd();
     double n[3] = {0.0, 0.0, 0.0};
@@ -179,9 +210,12 @@ void DrawDefaultHead1Cylinder()
     const double r = ToolTopRadius();
     const int a = g_Rotary1Axis;
     double centre[3] = {0.0, 0.0, 0.0};
-    if (g_MachineKind == MACHINE_HEAD) centre[a] = r;
-    else if (g_MachineKind == MACHINE_MIX) centre[a] = -0.75 * r;
-    else return;
+    if (g_MachineKind == MACHINE_HEAD)
+        centre[a] = r;
+    else if (g_MachineKind == MACHINE_MIX)
+        centre[a] = -0.75 * r;
+    else
+        return;
     DrawCylinderMm(centre, 1.5 * r, a, 1.5 * r, 20);
 }
 

@@ -29,7 +29,8 @@ int g_ToolListCutState = 0;
 
 unsigned WorkBlockListName(unsigned base, int slot, int row, int block)
 {
-    return base + static_cast<unsigned>(slot * WORK_LIST_SLOT_SIZE + WORK_LIST_FIRST + block + row * WORK_LIST_ROW_SIZE);
+    return base +
+           static_cast<unsigned>(slot * WORK_LIST_SLOT_SIZE + WORK_LIST_FIRST + block + row * WORK_LIST_ROW_SIZE);
 }
 
 void MarkAllSceneListsForRebuild()
@@ -138,28 +139,46 @@ int CodeIn(int code, std::initializer_list<int> codes)
 void GetIndicatorAxisDirection(int axis, int code, double c, double s, double bigC, double bigN, double* dx, double* dy)
 {
     // The six screen directions the table chooses from.
-    const double forms[6][2] = {{c, bigC * s}, {-s, bigC * c}, {-c, -bigC * s}, {s, -bigC * c}, {0.0, bigN}, {0.0, -bigN}};
+    const double forms[6][2] = {{c, bigC * s},  {-s, bigC * c}, {-c, -bigC * s},
+                                {s, -bigC * c}, {0.0, bigN},    {0.0, -bigN}};
     int form = -1;
     if (axis == 0) {
-        if (CodeIn(code, {0, 30, 40})) form = 0;
-        else if (CodeIn(code, {1, 11, 21})) form = 1;
-        else if (CodeIn(code, {2, 32, 42})) form = 2;
-        else if (CodeIn(code, {3, 13, 23})) form = 3;
-        else if (CodeIn(code, {10, 22, 33, 41})) form = 4;
-        else if (CodeIn(code, {12, 20, 31, 43})) form = 5;
+        if (CodeIn(code, {0, 30, 40}))
+            form = 0;
+        else if (CodeIn(code, {1, 11, 21}))
+            form = 1;
+        else if (CodeIn(code, {2, 32, 42}))
+            form = 2;
+        else if (CodeIn(code, {3, 13, 23}))
+            form = 3;
+        else if (CodeIn(code, {10, 22, 33, 41}))
+            form = 4;
+        else if (CodeIn(code, {12, 20, 31, 43}))
+            form = 5;
     } else if (axis == 1) {
-        if (CodeIn(code, {0, 10, 20})) form = 1;
-        else if (CodeIn(code, {1, 31, 41})) form = 2;
-        else if (CodeIn(code, {2, 12, 22})) form = 3;
-        else if (CodeIn(code, {3, 33, 43})) form = 0;
-        else if (CodeIn(code, {13, 21, 32, 40})) form = 4;
-        else if (CodeIn(code, {11, 23, 30, 42})) form = 5;
+        if (CodeIn(code, {0, 10, 20}))
+            form = 1;
+        else if (CodeIn(code, {1, 31, 41}))
+            form = 2;
+        else if (CodeIn(code, {2, 12, 22}))
+            form = 3;
+        else if (CodeIn(code, {3, 33, 43}))
+            form = 0;
+        else if (CodeIn(code, {13, 21, 32, 40}))
+            form = 4;
+        else if (CodeIn(code, {11, 23, 30, 42}))
+            form = 5;
     } else {
-        if (code >= 0 && code <= 3) form = 5;
-        else if (code >= 10 && code <= 13) form = 0;
-        else if (code >= 20 && code <= 23) form = 2;
-        else if (code >= 30 && code <= 33) form = 3;
-        else if (code >= 40 && code <= 43) form = 1;
+        if (code >= 0 && code <= 3)
+            form = 5;
+        else if (code >= 10 && code <= 13)
+            form = 0;
+        else if (code >= 20 && code <= 23)
+            form = 2;
+        else if (code >= 30 && code <= 33)
+            form = 3;
+        else if (code >= 40 && code <= 43)
+            form = 1;
     }
     // A code outside the table shows the axes as code 0 does.
     if (form < 0) {
@@ -183,7 +202,7 @@ void BuildViewAxisIndicatorList()
     for (int axis = 0; axis < 3; ++axis) {
         double dx = 0.0, dy = 0.0;
         GetIndicatorAxisDirection(axis, g_AxisDirection, c, s, bigC, bigN, &dx, &dy);
-        if (dx == 0.0 && dy == 0.0) continue;   // seen end-on
+        if (dx == 0.0 && dy == 0.0) continue;  // seen end-on
         const double ex = dx * m[8], ey = dy * m[9];
         const double tx = ox + ex, ty = oy + ey;
         GlColor3fv(g_AxisColours[2 * axis]);
@@ -232,7 +251,8 @@ void BuildAxisTriadList()
             for (int row = 0; row < 3; ++row) {
                 for (int k = 0; k < 3; ++k) {
                     double turned = 0.0;
-                    for (int i = 0; i < 3; ++i) turned += g_TiltedPlaneMatrix[3 * row + i] * g_ActiveWorkRotation[3 * i + k];
+                    for (int i = 0; i < 3; ++i)
+                        turned += g_TiltedPlaneMatrix[3 * row + i] * g_ActiveWorkRotation[3 * i + k];
                     axes[3 * row + k] = turned;
                 }
             }
@@ -308,7 +328,7 @@ void BuildViewCentreMarkList()
 
 void BuildToolPathList()
 {
-    if (!CanCompileToolPath()) return;   // stays flagged until the run ends
+    if (!CanCompileToolPath()) return;  // stays flagged until the run ends
     g_RebuildToolPathList = 0;
     OpenList(LIST_TOOL_PATH);
     DrawToolPath(1);

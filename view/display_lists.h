@@ -12,12 +12,18 @@ enum SceneListName : unsigned {
     LIST_MACHINE_BASIC_MODELS = 3,
     LIST_TOOL = 4,
     LIST_HEAD = 11,
-    LIST_HEAD_X = 12, LIST_HEAD_Y = 13, LIST_HEAD_Z = 14,
-    LIST_HEAD_XY = 15, LIST_HEAD_YZ = 16, LIST_HEAD_ZX = 17,
+    LIST_HEAD_X = 12,
+    LIST_HEAD_Y = 13,
+    LIST_HEAD_Z = 14,
+    LIST_HEAD_XY = 15,
+    LIST_HEAD_YZ = 16,
+    LIST_HEAD_ZX = 17,
     LIST_HEAD1 = 18,
     LIST_HEAD2 = 19,
     LIST_TABLE = 21,
-    LIST_TABLE_X = 22, LIST_TABLE_Y = 23, LIST_TABLE_Z = 24,
+    LIST_TABLE_X = 22,
+    LIST_TABLE_Y = 23,
+    LIST_TABLE_Z = 24,
     LIST_TABLE1 = 25,
     LIST_TABLE2 = 26,
     LIST_VICE_MODELS = 27,
@@ -28,7 +34,7 @@ enum SceneListName : unsigned {
     LIST_BASIC_MODEL = 33,
 };
 
-const int DISPLAY_LIST_RESERVATION = 400034;   // 20 work slots x 20000 + 34
+const int DISPLAY_LIST_RESERVATION = 400034;  // 20 work slots x 20000 + 34
 const int WORK_LIST_SLOT_SIZE = 20000;
 const int WORK_LIST_ROW_SIZE = 1000;
 const int WORK_LIST_FIRST = 34;

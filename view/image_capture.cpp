@@ -92,8 +92,10 @@ int SaveViewScreenshot(char* written, int size)
     if (pixels.empty()) return 0;
     char name[16];
     for (int i = 0; i <= 9; ++i) {
-        if (i == 0) std::snprintf(name, sizeof name, "tmp.png");
-        else std::snprintf(name, sizeof name, "tmp%d.png", i);
+        if (i == 0)
+            std::snprintf(name, sizeof name, "tmp.png");
+        else
+            std::snprintf(name, sizeof name, "tmp%d.png", i);
         if (SaveImagePng(name, pixels.data(), g_ViewRowBytes, g_ViewWidth, g_ViewHeight)) {
             if (written != nullptr && size > 0) std::snprintf(written, static_cast<size_t>(size), "%s", name);
             return 1;

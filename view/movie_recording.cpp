@@ -35,7 +35,7 @@ constexpr double kUnknownAxis = -9999.0;
 
 struct MovieRecording {
     AviWriter writer;
-    std::vector<unsigned char> frame;   // one frame, rows of 3 x width rounded up to 4, bottom row first
+    std::vector<unsigned char> frame;  // one frame, rows of 3 x width rounded up to 4, bottom row first
     int width = 0;
     int height = 0;
     int frames = 0;
@@ -112,7 +112,7 @@ void OpenMovieRecording()
     recording->frame.assign(frameBytes, 0);
     recording->width = width;
     recording->height = height;
-    s_Recording.store(recording, std::memory_order_release);   // set last: the recording is complete
+    s_Recording.store(recording, std::memory_order_release);  // set last: the recording is complete
 }
 
 void WriteMovieFrameIfChanged()

@@ -20,8 +20,10 @@ void CompilePartList(unsigned name, const SceneMaterial* material, int part, voi
     if (GlIsList(name)) GlDeleteLists(name, 1);
     GlNewList(name, UI_GL_COMPILE);
     SetSceneMaterial(material);
-    if (HasModelFile(part)) DrawPartModelFile(g_PartModelFiles[part], g_PartModelOffsets.part[part]);
-    else if (drawDefault != nullptr) drawDefault();
+    if (HasModelFile(part))
+        DrawPartModelFile(g_PartModelFiles[part], g_PartModelOffsets.part[part]);
+    else if (drawDefault != nullptr)
+        drawDefault();
     GlEndList();
 }
 

@@ -25,7 +25,7 @@ double g_PickedPoint[3] = {0.0, 0.0, 0.0};
 namespace {
 
 const double kNoDepth = -99999999.0;
-const int kTileRays = 16;   // rays per side of the grid tiles the search skips as a whole
+const int kTileRays = 16;  // rays per side of the grid tiles the search skips as a whole
 
 // One ray family as the search walks it: the ray (i, j) lies at coordinate c1[i] on axis1 and c2[j]
 // on axis2 and runs along rayAxis.
@@ -151,7 +151,7 @@ int TileMayHit(const WorkModel* w, const FamilyWalk& f, int ti, int tj, double l
         minY = std::min(minY, sy);
         maxY = std::max(maxY, sy);
     }
-    const double margin = s.h + 1.0;   // rounding of the corners' projection
+    const double margin = s.h + 1.0;  // rounding of the corners' projection
     return maxX > s.x - margin && minX < s.x + margin && maxY > s.y - margin && minY < s.y + margin;
 }
 
@@ -173,7 +173,8 @@ int SearchWork(int x, int y, PickHit* hits, double* greatestDepth, int skipTiles
             double low, high;
             RaySpan(w, f, &low, &high);
             for (int tj = 0; tj < t2; ++tj) {
-                for (int ti = 0; ti < t1; ++ti) tiles[ti + static_cast<size_t>(tj) * t1] = TileMayHit(w, f, ti, tj, low, high, s);
+                for (int ti = 0; ti < t1; ++ti)
+                    tiles[ti + static_cast<size_t>(tj) * t1] = TileMayHit(w, f, ti, tj, low, high, s);
             }
         }
         for (int j = 0; j < f.n2; ++j) {
@@ -263,7 +264,7 @@ int PickDisplayedPoints(int x, int y, PickHit* hits, double* greatestDepth)
             hit.distance = pixels / g_SceneScale * g_ViewZoom;
             hit.family = -1;
             hit.firstIndex = hit.secondIndex = hit.rayIndex = hit.endIndex = -1;
-            hit.lineTag = 0;   // a vice point was cut by no line
+            hit.lineTag = 0;  // a vice point was cut by no line
         }
     }
     g_PolygonSink = saved;
@@ -301,8 +302,7 @@ int PickPathPointAtCursor(int x, int y, int shiftHeld)
 {
     double greatest;
     int count;
-    if (g_ViewMouseMode == VIEW_MOUSE_MEASURE &&
-        (!g_WorkDefined || (shiftHeld && g_ViceModelCount > 0))) {
+    if (g_ViewMouseMode == VIEW_MOUSE_MEASURE && (!g_WorkDefined || (shiftHeld && g_ViceModelCount > 0))) {
         count = PickDisplayedPoints(x, y, s_Hits, &greatest);
     } else {
         count = PickModelAlongRay(x, y, s_Hits, &greatest);

@@ -10,24 +10,24 @@ struct WorkModel;
 
 // One candidate of a pick.
 struct PickHit {
-    double point[3];       // model millimetres (through the work's placement when it has one)
-    double depth;          // from ProjectToScreen: larger is nearer the eye
-    double distance;       // pixel distance from the cursor / g_SceneScale x g_ViewZoom
-    int family;            // 0 X rays, 1 Y rays, 2 Z rays (-1 a vice vertex)
-    int firstIndex;        // the ray's grid indices within its family
+    double point[3];  // model millimetres (through the work's placement when it has one)
+    double depth;     // from ProjectToScreen: larger is nearer the eye
+    double distance;  // pixel distance from the cursor / g_SceneScale x g_ViewZoom
+    int family;       // 0 X rays, 1 Y rays, 2 Z rays (-1 a vice vertex)
+    int firstIndex;   // the ray's grid indices within its family
     int secondIndex;
-    int rayIndex;          // firstIndex + secondIndex x the family's first grid count
-    int endIndex;          // ends 2m and 2m + 1 bound interval m
-    int lineTag;           // the NC line that cut the end (0 not cut; negative for a compensation corner)
+    int rayIndex;  // firstIndex + secondIndex x the family's first grid count
+    int endIndex;  // ends 2m and 2m + 1 bound interval m
+    int lineTag;   // the NC line that cut the end (0 not cut; negative for a compensation corner)
 };
 
-const int PICK_HIT_LIMIT = 10000;        // candidates of one search at most
+const int PICK_HIT_LIMIT = 10000;  // candidates of one search at most
 const int VICE_PICK_HIT_LIMIT = 100;
-const int MEASURE_POINT_LIMIT = 10000;   // points of the measure polyline (g_PathPointBuffer)
+const int MEASURE_POINT_LIMIT = 10000;  // points of the measure polyline (g_PathPointBuffer)
 
 // Pick mark (UI thread): 2 after a pick (list 28 is rebuilt), 1 once built, 0 removed.
 extern int g_PickMarkState;
-extern double g_PickedPoint[3];        // model millimetres; its line is g_PickedBlockNumber
+extern double g_PickedPoint[3];  // model millimetres; its line is g_PickedBlockNumber
 
 // The pick radius in pixels for the current work: 0.7 of the screen spacing of neighbouring rays,
 // at least 1 and at most the view's height.

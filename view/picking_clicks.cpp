@@ -20,7 +20,6 @@
 #include "view/view_window.h"
 #include "work_model/files/file_routines.h"
 
-
 namespace {
 
 const int kNoBlock = -99999999;
@@ -71,8 +70,10 @@ int ReadNcLine(int k, long* offset)
 
 void PlayJumpSoundOrWait()
 {
-    if (g_SoundOn && g_ViewShellHooks.playJumpSound != nullptr) g_ViewShellHooks.playJumpSound();
-    else SleepMs(100);
+    if (g_SoundOn && g_ViewShellHooks.playJumpSound != nullptr)
+        g_ViewShellHooks.playJumpSound();
+    else
+        SleepMs(100);
 }
 
 }  // namespace
@@ -105,8 +106,8 @@ void JumpToPickedBlock(WindowHandle view, int shiftHeld)
     DrawMeasurePointPanel();
     EndPanelDraw(g_MainWindow);
 
-    const int selected = g_ViewShellHooks.ncProgramSelected != nullptr ? g_ViewShellHooks.ncProgramSelected()
-                                                                           : g_NcFilePath[0] != '\0';
+    const int selected =
+        g_ViewShellHooks.ncProgramSelected != nullptr ? g_ViewShellHooks.ncProgramSelected() : g_NcFilePath[0] != '\0';
     if (!selected) return;
     if (!g_PickLookupEnabled || g_PickedBlockNumber == 0) {
         DrawNcRow(3);

@@ -74,7 +74,8 @@ void UpdateSceneMaterials()
     ColourToRgbaFloat(g_ToolTopColour, g_ToolAlpha, &g_ToolTopMaterial);
     ColourToRgbaFloat(g_ToolSideColour, g_ToolAlpha, &g_ToolSideMaterial);
     ColourToRgbaFloat(g_ArborColour, g_ToolAlpha, &g_ArborMaterial);
-    for (int i = 0; i < HEAD_COLOUR_COUNT; ++i) ColourToRgbaFloat(g_HeadColours[i], g_MachineAlpha, &g_HeadPartMaterials[i]);
+    for (int i = 0; i < HEAD_COLOUR_COUNT; ++i)
+        ColourToRgbaFloat(g_HeadColours[i], g_MachineAlpha, &g_HeadPartMaterials[i]);
     for (int i = 0; i < TABLE_COLOUR_COUNT; ++i) {
         ColourToRgbaFloat(g_TableColours[i], g_MachineAlpha, &g_TablePartMaterials[i]);
     }

@@ -9,20 +9,20 @@ struct SceneMaterial {
 };
 
 // Materials (UI thread).
-extern SceneMaterial g_PenMaterials[PEN_COLOUR_COUNT];   // "WORK COLOR" and the pens, g_WorkAlpha
-extern SceneMaterial g_PaintMaterial;                    // "PENKI COLOR", g_WorkAlpha
-extern SceneMaterial g_BaseModelMaterial;                // "BASE COLOR", g_BaseAlpha
-extern SceneMaterial g_TopPathMaterial;                  // alpha 1
+extern SceneMaterial g_PenMaterials[PEN_COLOUR_COUNT];  // "WORK COLOR" and the pens, g_WorkAlpha
+extern SceneMaterial g_PaintMaterial;                   // "PENKI COLOR", g_WorkAlpha
+extern SceneMaterial g_BaseModelMaterial;               // "BASE COLOR", g_BaseAlpha
+extern SceneMaterial g_TopPathMaterial;                 // alpha 1
 extern SceneMaterial g_TopPath2Material;
 extern SceneMaterial g_ConstructionMaterial;
-extern SceneMaterial g_ToolTopMaterial;                  // g_ToolAlpha
+extern SceneMaterial g_ToolTopMaterial;  // g_ToolAlpha
 extern SceneMaterial g_ToolSideMaterial;
 extern SceneMaterial g_ArborMaterial;
 extern SceneMaterial g_HeadPartMaterials[HEAD_COLOUR_COUNT];    // g_MachineAlpha, by HeadColourIndex
 extern SceneMaterial g_TablePartMaterials[TABLE_COLOUR_COUNT];  // by TableColourIndex
 extern SceneMaterial g_ViceMaterial;
 extern SceneMaterial g_BasicModelsMaterial;
-extern float g_BackgroundColour[4];                      // "BACKGROUND", alpha 1
+extern float g_BackgroundColour[4];  // "BACKGROUND", alpha 1
 
 // Axis colours: X, light X, Y, light Y, Z, light Z.
 extern const float g_AxisColours[6][4];

@@ -31,8 +31,10 @@ int HasModelFile(int part) { return g_PartModelFiles[part][0] != '\0'; }
 // Blending by a display mode: ON off, PERS on, OFF unchanged.
 void BlendByMode(int mode)
 {
-    if (mode == PART_DISPLAY_ON) GlDisable(UI_GL_BLEND);
-    else if (mode == PART_DISPLAY_SEMITRANSPARENT) GlEnable(UI_GL_BLEND);
+    if (mode == PART_DISPLAY_ON)
+        GlDisable(UI_GL_BLEND);
+    else if (mode == PART_DISPLAY_SEMITRANSPARENT)
+        GlEnable(UI_GL_BLEND);
 }
 
 void SetLight()
@@ -40,13 +42,21 @@ void SetLight()
     const int code = g_AxisDirection;
     float position[4] = {0.5f, 0.5f, 1.0f, 0.0f};
     if (code == 1 || (code >= 3 && code <= 9)) {
-        position[0] = -0.5f; position[1] = 0.5f; position[2] = 1.0f;
+        position[0] = -0.5f;
+        position[1] = 0.5f;
+        position[2] = 1.0f;
     } else if (code == 10 || code == 12) {
-        position[0] = 1.0f; position[1] = 0.5f; position[2] = 0.5f;
+        position[0] = 1.0f;
+        position[1] = 0.5f;
+        position[2] = 0.5f;
     } else if (code == 11 || code == 13) {
-        position[0] = 0.5f; position[1] = -1.0f; position[2] = 0.5f;
+        position[0] = 0.5f;
+        position[1] = -1.0f;
+        position[2] = 0.5f;
     } else if (code >= 30 && code <= 33) {
-        position[0] = -0.5f; position[1] = -1.0f; position[2] = 0.5f;
+        position[0] = -0.5f;
+        position[1] = -1.0f;
+        position[2] = 0.5f;
     }
     const float ambient[4] = {0.1f, 0.1f, 0.1f, 1.0f};
     const float diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -158,11 +168,15 @@ void DrawWorkAndPaths(WorkModel* work)
 {
     if (g_WorkDisplayMode > 0) {
         BlendByMode(g_WorkDisplayMode);
-        if (g_WorkDisplayStyle != 0) GlDisable(UI_GL_LIGHTING);
-        else GlEnable(UI_GL_LIGHTING);
+        if (g_WorkDisplayStyle != 0)
+            GlDisable(UI_GL_LIGHTING);
+        else
+            GlEnable(UI_GL_LIGHTING);
         if (g_WorkDefined) {
-            if (g_WorkDisplayStyle > 1) GlCallList(g_PointModeListId);
-            else CallWorkBlockLists(work);
+            if (g_WorkDisplayStyle > 1)
+                GlCallList(g_PointModeListId);
+            else
+                CallWorkBlockLists(work);
         }
     }
     if (g_BasicModelDisplayMode > 0) {
@@ -195,7 +209,7 @@ void DrawHeadAxisPart(int axis, int part, const int pairs[2][2])
         GlTranslated(second[0], second[1], second[2]);
         GlCallList(LIST_HEAD_XY + (pairPart - PART_MODEL_HEAD_XY));
         GlTranslated(-second[0], -second[1], -second[2]);
-        break;   // the first pair part given is drawn
+        break;  // the first pair part given is drawn
     }
     GlTranslated(-shift[0], -shift[1], -shift[2]);
 }
@@ -264,10 +278,12 @@ void RebuildFlaggedLists(WorkModel* work)
     if (g_RebuildLinearToolPathList) BuildLinearToolPathList();
     if (g_RebuildToolList) {
         const int spindle = g_SpindleToolNumber;
-        const int spindleLaidOut = spindle == 0 ||
-                                   (spindle > 0 && spindle < TOOL_LAYOUT_SLOTS && g_ToolLayoutFlags[spindle]);
-        if (g_MountedToolCount < 1 || !spindleLaidOut) BuildCurrentToolList();
-        else BuildLayoutToolsList();
+        const int spindleLaidOut =
+            spindle == 0 || (spindle > 0 && spindle < TOOL_LAYOUT_SLOTS && g_ToolLayoutFlags[spindle]);
+        if (g_MountedToolCount < 1 || !spindleLaidOut)
+            BuildCurrentToolList();
+        else
+            BuildLayoutToolsList();
     }
     if (g_RebuildHeadPartLists) BuildHeadPartLists();
     if (g_RebuildHead1PartList) BuildHead1PartList();

@@ -6,8 +6,8 @@
 struct WorkModel;
 
 // Offsets of the frame (computed at its start; X, Y, Z).
-extern double g_TableDisplayOffsets[3];   // scene units: minus the position on table-moved axes
-extern double g_HeadDisplayOffsets[3];    // scene units: the position on head-moved axes (less the layout)
+extern double g_TableDisplayOffsets[3];  // scene units: minus the position on table-moved axes
+extern double g_HeadDisplayOffsets[3];   // scene units: the position on head-moved axes (less the layout)
 
 // Paints one frame of work (the current work record). The caller swaps the buffers.
 void RenderScene(WorkModel* work);

@@ -36,7 +36,7 @@ double* g_PathPointBuffer = nullptr;
 double g_MeasureResults[8] = {};
 int g_MeasureAxisLock[3] = {};
 int g_StartSoundPlayed = 0;
-int& g_SyncMachineAccepted = g_SyncCellsEnabled;   // one value: the machine reader's, 1 at start
+int& g_SyncMachineAccepted = g_SyncCellsEnabled;  // one value: the machine reader's, 1 at start
 int g_SyncGetEntryPresent = 0;
 int g_SyncPutEntryPresent = 0;
 int g_PluginPathMotionKind = 0;
@@ -53,10 +53,10 @@ namespace {
 std::recursive_mutex g_PanelDrawLock;
 thread_local int t_PanelDrawDepth = 0;
 
-char g_PanelText[PANEL_TEXT_SIZE];     // shared text buffer of the cell routines (under the lock)
-char g_AxisValueText[256];             // DrawAxisValuesPanel's own buffer
+char g_PanelText[PANEL_TEXT_SIZE];  // shared text buffer of the cell routines (under the lock)
+char g_AxisValueText[256];          // DrawAxisValuesPanel's own buffer
 
-const unsigned kCellFaceColour = 0x00F0F0F0u;   // the face of cells and buttons
+const unsigned kCellFaceColour = 0x00F0F0F0u;  // the face of cells and buttons
 const unsigned kCellTextColour = 0x00000000u;
 const int kNcEdgeDefault = 220;
 
@@ -100,9 +100,12 @@ void DrawWorkExtentsHook() { DrawWorkExtentsCells(); }
 void FormatValueCell(char* text, int size, double value, int locked, int width9)
 {
     const char* star = locked ? "*" : "";
-    if (g_InputIncrement == 1000) std::snprintf(text, size, "%s\t\t%9.3f", star, value);
-    else if (g_InputIncrement == 100) std::snprintf(text, size, width9 ? "%s\t\t%9.2f" : "%s\t\t%8.2f", star, value);
-    else std::snprintf(text, size, "%s\t\t%10.4f", star, value);
+    if (g_InputIncrement == 1000)
+        std::snprintf(text, size, "%s\t\t%9.3f", star, value);
+    else if (g_InputIncrement == 100)
+        std::snprintf(text, size, width9 ? "%s\t\t%9.2f" : "%s\t\t%8.2f", star, value);
+    else
+        std::snprintf(text, size, "%s\t\t%10.4f", star, value);
 }
 
 // The common edge of the two NC row cells.
@@ -120,13 +123,15 @@ void FormatPluginBlock(char* text, int size)
     const int ijk = !ReaderPluginHasPathWithPlane();
     switch (g_MotionKind) {
     case 0:
-        if (ijk) std::snprintf(text, size, "RAPID:%9.3f,%9.3f,%9.3f IJK:%.3f,%.3f,%.3f", p[0], p[1], p[2], v[0], v[1], v[2]);
-        else std::snprintf(text, size, "RAPID:%9.3f,%9.3f,%9.3f", p[0], p[1], p[2]);
+        if (ijk)
+            std::snprintf(text, size, "RAPID:%9.3f,%9.3f,%9.3f IJK:%.3f,%.3f,%.3f", p[0], p[1], p[2], v[0], v[1], v[2]);
+        else
+            std::snprintf(text, size, "RAPID:%9.3f,%9.3f,%9.3f", p[0], p[1], p[2]);
         break;
     case 1:
         if (ijk) {
-            std::snprintf(text, size, "LINE:%9.3f,%9.3f,%9.3f IJK:%.3f,%.3f,%.3f FEED=%9.3f", p[0], p[1], p[2], v[0], v[1],
-                          v[2], feed);
+            std::snprintf(text, size, "LINE:%9.3f,%9.3f,%9.3f IJK:%.3f,%.3f,%.3f FEED=%9.3f", p[0], p[1], p[2], v[0],
+                          v[1], v[2], feed);
         } else {
             std::snprintf(text, size, "LINE:%9.3f,%9.3f,%9.3f , FEED=%9.3f", p[0], p[1], p[2], feed);
         }
@@ -238,7 +243,7 @@ void LayOutStatusPanelCellsForAxes(int axisCount)
     SetCell(CELL_STOP_GO, 55, b + 50, 95, b + 65);
     SetCell(CELL_ESC, 95, b + 50, 135, b + 65);
     SetCell(CELL_MEASURE_TITLE, 5, b + 68, 135, b + 83);
-    SetCell(CELL_MEASURE_TITLE + 13, 0, b + 68, 135, b + 83);   // cell 50: never drawn
+    SetCell(CELL_MEASURE_TITLE + 13, 0, b + 68, 135, b + 83);  // cell 50: never drawn
     for (int k = 1; k <= 12; ++k) {
         const int top = b + 68 + 15 * k;
         SetCell(CELL_MEASURE_TITLE + k, 5, top, 65, top + 15);
@@ -266,7 +271,7 @@ void BeginPanelDrawing(WindowHandle window)
 
 void EndPanelDrawing(WindowHandle window)
 {
-    if (t_PanelDrawDepth <= 0) return;   // an end without its begin releases nothing
+    if (t_PanelDrawDepth <= 0) return;  // an end without its begin releases nothing
     EndPanelUpdate(window);
     --t_PanelDrawDepth;
     g_PanelDrawLock.unlock();
@@ -302,8 +307,9 @@ void PaintStatusPanel()
     g_PanelPaint.transparent = 1;
     g_PanelPaint.textColour = nameColour;
     char name[CONTROLLER_NAME_MAX + 1];
-    int length = g_ControllerNameLength < 0 ? 0 : g_ControllerNameLength > CONTROLLER_NAME_MAX ? CONTROLLER_NAME_MAX
-                                                                                               : g_ControllerNameLength;
+    int length = g_ControllerNameLength < 0                     ? 0
+                 : g_ControllerNameLength > CONTROLLER_NAME_MAX ? CONTROLLER_NAME_MAX
+                                                                : g_ControllerNameLength;
     std::memcpy(name, g_ControllerName, static_cast<size_t>(length));
     name[length] = '\0';
     DrawPanelPlainText(g_PanelPaint.window, CELL_CONTROLLER_NAME, &g_StatusPanelCells[CELL_CONTROLLER_NAME], name,
@@ -370,7 +376,7 @@ void BuildAxisColumnHeaders()
         const char* linear;
         const char* rotary;
     };
-    static const Suffix kSuffixes[] = {{1, "m", "m"}, {2, "mt", "m"},  {3, "(t)", ""}, {4, "(w)", ""},
+    static const Suffix kSuffixes[] = {{1, "m", "m"},  {2, "mt", "m"}, {3, "(t)", ""}, {4, "(w)", ""},
                                        {5, "(r)", ""}, {9, "h", ""},   {10, "hr", ""}};
     for (const Suffix& s : kSuffixes) {
         for (int k = 0; k < 5; ++k) {
@@ -396,9 +402,12 @@ void BuildAxisColumnHeaders()
 void DrawControlPointKind()
 {
     const char* text;
-    if (g_PositionDisplayKind == 0) text = Pick("\tControl Point", "\t制御点座標値");
-    else if (g_PositionDisplayKind == 1) text = Pick("\tMachine(Ctrl-Pt)", "\t機械座標(指令位置)");
-    else text = Pick("\tMachine(Tool-Pt)", "\t機械座標(工具先端)");
+    if (g_PositionDisplayKind == 0)
+        text = Pick("\tControl Point", "\t制御点座標値");
+    else if (g_PositionDisplayKind == 1)
+        text = Pick("\tMachine(Ctrl-Pt)", "\t機械座標(指令位置)");
+    else
+        text = Pick("\tMachine(Tool-Pt)", "\t機械座標(工具先端)");
     DrawCell(CELL_POSITION_KIND, text, SBT_POPOUT);
 }
 
@@ -408,13 +417,20 @@ void DrawAxisLabelColumnCells()
     // either always shows.
     BuildAxisColumnHeaders();
     int row = 0;
-    if (g_PositionDisplayKind != 0) row = g_PositionDisplayKind == 1 ? 1 : 2;
-    else if (g_ToolCentreMode != 0) row = 3;
-    else if (g_RotaryFollowMode != 0) row = 4;
-    else if (g_OffsetApplyMode == 1 || g_OffsetApplyMode == 2) row = g_CoordinateRotationState != 0 ? 10 : 9;
-    else if (g_CoordinateRotationState != 0) row = 5;
-    else if (g_PolarInterpolationOn) row = 6;
-    else if (g_CylindricalInterpolationOn) row = std::abs(g_PlaneCode) == 18 ? 7 : 8;
+    if (g_PositionDisplayKind != 0)
+        row = g_PositionDisplayKind == 1 ? 1 : 2;
+    else if (g_ToolCentreMode != 0)
+        row = 3;
+    else if (g_RotaryFollowMode != 0)
+        row = 4;
+    else if (g_OffsetApplyMode == 1 || g_OffsetApplyMode == 2)
+        row = g_CoordinateRotationState != 0 ? 10 : 9;
+    else if (g_CoordinateRotationState != 0)
+        row = 5;
+    else if (g_PolarInterpolationOn)
+        row = 6;
+    else if (g_CylindricalInterpolationOn)
+        row = std::abs(g_PlaneCode) == 18 ? 7 : 8;
     char text[8];
     const int axes = PanelAxisCount();
     for (int i = 0; i < axes; ++i) {
@@ -490,7 +506,8 @@ void DrawMeasurePointCells()
     }
     // Mouse mode 5 keeps its pick in entry 0 without counting it.
     const int entry = g_MeasurePointCount > 0 ? g_MeasurePointCount - 1 : 0;
-    double point[3] = {g_PathPointBuffer[entry * 3], g_PathPointBuffer[entry * 3 + 1], g_PathPointBuffer[entry * 3 + 2]};
+    double point[3] = {g_PathPointBuffer[entry * 3], g_PathPointBuffer[entry * 3 + 1],
+                       g_PathPointBuffer[entry * 3 + 2]};
     if (g_ShowWorkCoordinates) {
         double work[3];
         ToWorkCoordinates(point, work);
@@ -514,14 +531,19 @@ void DrawMeasureResultPanel()
     }
     for (int a = 0; a < 3; ++a) {
         const double radius = g_MeasureResults[4 + a];
-        if (std::fabs(radius) >= 10000.0) std::snprintf(g_PanelText, sizeof g_PanelText, "\t*PLANE*");
-        else FormatValueCell(g_PanelText, sizeof g_PanelText, radius, 0, 0);
+        if (std::fabs(radius) >= 10000.0)
+            std::snprintf(g_PanelText, sizeof g_PanelText, "\t*PLANE*");
+        else
+            FormatValueCell(g_PanelText, sizeof g_PanelText, radius, 0, 0);
         DrawCell(CELL_RADIUS_2D + a, g_PanelText, 0);
     }
     const double radius3d = g_MeasureResults[7];
-    if (std::fabs(radius3d) >= 10000.0) std::snprintf(g_PanelText, sizeof g_PanelText, "\t*LINE*");
-    else if (radius3d == 0.0) std::snprintf(g_PanelText, sizeof g_PanelText, "\t-");
-    else FormatValueCell(g_PanelText, sizeof g_PanelText, radius3d, 0, 0);
+    if (std::fabs(radius3d) >= 10000.0)
+        std::snprintf(g_PanelText, sizeof g_PanelText, "\t*LINE*");
+    else if (radius3d == 0.0)
+        std::snprintf(g_PanelText, sizeof g_PanelText, "\t-");
+    else
+        FormatValueCell(g_PanelText, sizeof g_PanelText, radius3d, 0, 0);
     DrawCell(CELL_RADIUS_3D, g_PanelText, 0);
 }
 
@@ -549,8 +571,10 @@ void DrawWorkExtentsCells()
     double minimum[3];
     double maximum[3];
     const WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
-    if (g_ShowExtentsInWorkCoordinates) GetWorkExtentsInWorkCoords(work, ToWorkCoordinates, minimum, maximum);
-    else GetWorkExtents(work, minimum, maximum);
+    if (g_ShowExtentsInWorkCoordinates)
+        GetWorkExtentsInWorkCoords(work, ToWorkCoordinates, minimum, maximum);
+    else
+        GetWorkExtents(work, minimum, maximum);
     for (int a = 0; a < 3; ++a) {
         FormatValueCell(g_PanelText, sizeof g_PanelText, maximum[a], 0, 0);
         DrawCell(CELL_MAX_VALUE + a, g_PanelText, 0);
@@ -611,8 +635,10 @@ int MeasurePanelTextWidth(const char* text)
     // sequence). The simulation thread measures too, so no toolkit call is made here.
     int width = 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p != nullptr && *p != 0; ++p) {
-        if (*p < 0x80) width += 7;
-        else if ((*p & 0xC0) == 0xC0) width += 13;
+        if (*p < 0x80)
+            width += 7;
+        else if ((*p & 0xC0) == 0xC0)
+            width += 13;
     }
     return width;
 }

@@ -23,7 +23,7 @@ namespace {
 
 const int kSteps = 36;
 
-SceneMaterial g_ToolTransitionMaterial;   // the cutter end's half-transparent band (list 4)
+SceneMaterial g_ToolTransitionMaterial;  // the cutter end's half-transparent band (list 4)
 
 // Profile point k at angular step m of the plain surface, plus offset, in scene units.
 void ProfilePoint(int k, int m, const double* offset, double* p)
@@ -97,8 +97,10 @@ void DrawRevolvedSurface(const double* offset, int layout)
     const int semi = g_ToolDisplayMode == PART_DISPLAY_SEMITRANSPARENT;
     for (int i = 0; i + 1 < g_ToolProfilePointCount; ++i) {
         if (layout || g_ToolCut.shankRadius != 0.0) {
-            if (i == e - 1) SetMaterial(g_ToolSideMaterial);
-            else if (i == k - 1) SetMaterial(g_ArborMaterial);
+            if (i == e - 1)
+                SetMaterial(g_ToolSideMaterial);
+            else if (i == k - 1)
+                SetMaterial(g_ArborMaterial);
         } else if (i == e - 1) {
             GlEnable(UI_GL_BLEND);
             ColourToRgbaFloat(g_ToolSideColour, semi ? g_ToolAlpha / 2.0f : 0.5f, &g_ToolTransitionMaterial);
@@ -150,8 +152,10 @@ void BuildCurrentToolList()
     if (g_CurrentTool.type == TOOL_STL) DrawTriangleList(offset);
     if (g_ToolProfilePointCount >= 2 && g_ToolSolidBuffers[0] != nullptr) {
         DrawRevolvedSurface(offset, 0);
-        if (g_CutCodeState == 0) SetMaterial(BackgroundMaterial());
-        else if (g_ToolLength == static_cast<double>(g_CurrentTool.cuttingLength)) SetMaterial(cutting);
+        if (g_CutCodeState == 0)
+            SetMaterial(BackgroundMaterial());
+        else if (g_ToolLength == static_cast<double>(g_CurrentTool.cuttingLength))
+            SetMaterial(cutting);
         DrawTopCap(offset);
     }
     GlEndList();
@@ -180,8 +184,10 @@ void BuildLayoutToolsList()
             position[a] = base[a] + g_ToolLayoutPositions[tool][a] - toolLength * g_ToolDirection[a];
         }
         SelectCurrentTool(tool, 0.0);
-        if (g_ToolTopColourSpecified) SetMaterial(tool == g_SpindleToolNumber ? g_ToolTopMaterial : g_ArborMaterial);
-        else SetMaterial(CuttingMaterial());
+        if (g_ToolTopColourSpecified)
+            SetMaterial(tool == g_SpindleToolNumber ? g_ToolTopMaterial : g_ArborMaterial);
+        else
+            SetMaterial(CuttingMaterial());
         DrawRevolvedSurface(position, 1);
         if (g_ToolProfilePointCount >= 2 && g_ToolSolidBuffers[0] != nullptr) DrawTopCap(position);
     }

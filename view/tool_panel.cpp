@@ -52,15 +52,15 @@ int RoundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 const char* Pick(const char* english, const char* japanese) { return g_EnglishUi ? english : japanese; }
 
 int StrictlyInside(const UiRect& r, int x, int y) { return x > r.left && x < r.right && y > r.top && y < r.bottom; }
-int InsideInclusive(const UiRect& r, int x, int y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
+int InsideInclusive(const UiRect& r, int x, int y)
+{
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
 
 int Running() { return LoadRunFlag(g_RunMode) > RUN_IDLE; }
 int Idle() { return LoadRunFlag(g_RunMode) == RUN_IDLE; }
 
-int ToolDefined(int n)
-{
-    return g_ToolTable != nullptr && n >= 0 && n < g_ToolArrayCapacity && g_ToolTable[n].defined;
-}
+int ToolDefined(int n) { return g_ToolTable != nullptr && n >= 0 && n < g_ToolArrayCapacity && g_ToolTable[n].defined; }
 
 unsigned ColourOf(unsigned c) { return c & 0x00FFFFFFu; }
 
@@ -156,8 +156,10 @@ void OnLeftButtonDown(WindowHandle window, int x, int y)
         return;
     }
     int direction = 0;
-    if (StrictlyInside(g_ToolNextButtonRect, x, y)) direction = +1;
-    else if (StrictlyInside(g_ToolPrevButtonRect, x, y)) direction = -1;
+    if (StrictlyInside(g_ToolNextButtonRect, x, y))
+        direction = +1;
+    else if (StrictlyInside(g_ToolPrevButtonRect, x, y))
+        direction = -1;
     if (direction == 0 || g_HighestToolNumber <= 0) return;
     g_ToolScrollDirection = direction;
     DrawArrowButtons(direction > 0, direction < 0);
@@ -241,7 +243,8 @@ void ToggleEnlargement(WindowHandle window)
         if (win.right - newWidth > x) x = win.right - newWidth;
         const int newHeight = RoundHalfUp(clientHeight * ratio) + (height - clientHeight);
         if (g_MainWindow != nullptr) GetUiWindowRect(g_MainWindow, &frame);
-        const int y = frame.bottom - newHeight - g_ToolPanelFrameMetrics.statusBarHeight - g_ToolPanelFrameMetrics.frameBorderWidth + g_ToolPanelFrameMetrics.panelInset;
+        const int y = frame.bottom - newHeight - g_ToolPanelFrameMetrics.statusBarHeight -
+                      g_ToolPanelFrameMetrics.frameBorderWidth + g_ToolPanelFrameMetrics.panelInset;
         g_ToolPanelZoom = ratio;
         g_ToolPanelEnlarged = 1;
         g_ToolFieldWidth = RoundHalfUp(g_ToolFieldBaseWidth * ratio);
@@ -294,7 +297,6 @@ void OnPaint(WindowHandle window)
 
 }  // namespace
 
-
 int WrapToolNumber(int n)
 {
     const int h = g_HighestToolNumber;
@@ -322,7 +324,8 @@ void LayOutToolPanel(int l, int t, int r, int b, int creation)
     const int half = (mid - g - 5) / 2;
     g_ToolPanelRects[5] = UiRect{c4 - w, mid - half, c4 - 2, mid - half + (mid - g - 5)};
     const UiRect& c3 = g_ToolPanelRects[3];
-    g_ToolNextButtonRect = UiRect{c3.left + 4, g_ToolPanelRects[4].bottom + 3, c3.right - 4, g_ToolPanelRects[6].top - 2};
+    g_ToolNextButtonRect =
+        UiRect{c3.left + 4, g_ToolPanelRects[4].bottom + 3, c3.right - 4, g_ToolPanelRects[6].top - 2};
     g_ToolPrevButtonRect = UiRect{g_ToolPanelRects[4].left + 4, g_ToolPanelRects[4].bottom + 3,
                                   g_ToolPanelRects[4].right - 4, g_ToolPanelRects[6].top - 2};
 }
@@ -344,7 +347,8 @@ void PaintToolPanel(int mode)
         static const ToolRecord kNoTool{};
         const int defined = ToolDefined(spindle);
         FormatToolDescription(g_ToolPanelWindow, g_ToolPanelBigRect, defined ? g_ToolTable[spindle] : kNoTool,
-                              defined ? &g_ToolLengthTable[spindle] : nullptr, defined ? &g_ArborTable[spindle] : nullptr);
+                              defined ? &g_ToolLengthTable[spindle] : nullptr,
+                              defined ? &g_ArborTable[spindle] : nullptr);
     }
     DrawingHandle d = BeginUiDrawing(g_ToolPanelWindow, TOOL_PANEL_LAYER_POCKETS);
     SetUiFontHeight(d, FontHeight());
@@ -422,8 +426,10 @@ intptr_t ToolPanelDialogProc(WindowHandle window, unsigned message, uintptr_t wP
     case WM_LBUTTONDBLCLK:
         // X11 leaves the title bar to the window manager: a double click on the description column
         // (where no click acts) stands for the title-bar double click.
-        if (x > g_ToolPanelBigRect.right && x < g_ToolPanelRects[4].left - g_ToolColumnWidth) ToggleEnlargement(window);
-        else OnLeftButtonDown(window, x, y);
+        if (x > g_ToolPanelBigRect.right && x < g_ToolPanelRects[4].left - g_ToolColumnWidth)
+            ToggleEnlargement(window);
+        else
+            OnLeftButtonDown(window, x, y);
         return 1;
     case WM_COMMAND:
         if (g_PluginToolActive) return 1;
@@ -486,12 +492,15 @@ void PlaceToolPanel(WindowHandle frame)
     GetUiWindowRect(frame, &f);
     GetUiWindowRect(g_ToolPanelWindow, &p);
     int commandWidth = 0;
-    if (g_CommandMenuPanel != nullptr && IsUiWindowVisible(g_CommandMenuPanel) && GetUiWindowRect(g_CommandMenuPanel, &c)) {
+    if (g_CommandMenuPanel != nullptr && IsUiWindowVisible(g_CommandMenuPanel) &&
+        GetUiWindowRect(g_CommandMenuPanel, &c)) {
         commandWidth = c.right - c.left;
     }
     const int width = p.right - p.left, height = p.bottom - p.top;
-    const int x = f.right + g_ToolPanelFrameMetrics.toolPanelInset - width - commandWidth - g_ToolPanelFrameMetrics.frameBorderWidth;
-    const int y = f.bottom + g_ToolPanelFrameMetrics.panelInset - height - g_ToolPanelFrameMetrics.frameBorderWidth - g_ToolPanelFrameMetrics.statusBarHeight;
+    const int x = f.right + g_ToolPanelFrameMetrics.toolPanelInset - width - commandWidth -
+                  g_ToolPanelFrameMetrics.frameBorderWidth;
+    const int y = f.bottom + g_ToolPanelFrameMetrics.panelInset - height - g_ToolPanelFrameMetrics.frameBorderWidth -
+                  g_ToolPanelFrameMetrics.statusBarHeight;
     MoveUiWindow(g_ToolPanelWindow, x, y, width, height);
 }
 

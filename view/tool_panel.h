@@ -27,7 +27,7 @@ extern UiRect g_ToolNextButtonRect;
 extern UiRect g_ToolPrevButtonRect;
 extern int g_ToolColumnWidth;
 extern int g_ToolRowGap;
-extern int g_ToolScrollDirection;   // +1 while ">>" is held, -1 while "<<" is held
+extern int g_ToolScrollDirection;  // +1 while ">>" is held, -1 while "<<" is held
 extern int g_ToolScrollTicks;
 extern int g_MonitorWidthForPanel;  // width of the monitor the panel enlarges to (0: the display's screen)
 

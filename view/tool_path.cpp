@@ -110,7 +110,7 @@ void RestoreState(const SavedPathState& s)
 // How the list being compiled draws (list 31 or 32), and what was last put into it.
 struct PathPen {
     int interpolateRotary;
-    int stipple;          // -1 not set yet, else whether GL_LINE_STIPPLE is on
+    int stipple;  // -1 not set yet, else whether GL_LINE_STIPPLE is on
 };
 
 const float* LineColour(const PathPen& pen)
@@ -141,10 +141,7 @@ void SetStipple(PathPen* pen, int on)
     }
 }
 
-void EmitTip(const double* tip)
-{
-    GlVertex3d(tip[0] / g_SceneScale, tip[1] / g_SceneScale, tip[2] / g_SceneScale);
-}
+void EmitTip(const double* tip) { GlVertex3d(tip[0] / g_SceneScale, tip[1] / g_SceneScale, tip[2] / g_SceneScale); }
 
 // The tool tip at control point cp, with the machine position the run keeps (which stays as it is).
 void TipOfControlPoint(const AxisPosition& cp, double* tip)
@@ -291,7 +288,4 @@ void DrawToolPath(int interpolateRotary)
     EndNcProgress();
 }
 
-int CanCompileToolPath()
-{
-    return LoadRunFlag(g_RunMode) == RUN_IDLE && g_RunHold == RUN_HOLD_NONE;
-}
+int CanCompileToolPath() { return LoadRunFlag(g_RunMode) == RUN_IDLE && g_RunHold == RUN_HOLD_NONE; }

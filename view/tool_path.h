@@ -4,8 +4,8 @@
 #include "platform/os/files.h"
 
 // Written by the UI thread: the path commands and the list builders.
-extern int g_PathShiftHeld;            // 1 when Shift was down as a path display was switched on
-extern FileTime g_ToolPathFileTime;    // last-write time of the NC file the path lists were built from
+extern int g_PathShiftHeld;          // 1 when Shift was down as a path display was switched on
+extern FileTime g_ToolPathFileTime;  // last-write time of the NC file the path lists were built from
 
 // Emits the path into the list being compiled; interpolateRotary 1 interpolates rotary moves in
 // sub-steps of the move pitch (list 31), 0 draws rapid and linear moves as single segments (list 32).

@@ -71,7 +71,8 @@ double ProfileRadius(int first, int end)
 {
     double r = 0.0;
     if (g_ToolProfileRadius == nullptr) return r;
-    for (int i = std::max(first, 0); i < end && i < g_ToolProfilePointCount; ++i) r = std::max(r, g_ToolProfileRadius[i]);
+    for (int i = std::max(first, 0); i < end && i < g_ToolProfilePointCount; ++i)
+        r = std::max(r, g_ToolProfileRadius[i]);
     return r;
 }
 
@@ -215,9 +216,12 @@ void DrawToolProfile(DrawingHandle d, const UiRect& target, int number, const To
     double w = 3.0 * v;
     int end = g_ToolProfilePointCount;
     if (g_ToolViewMode == 0 && (hasLength || tool.type == TOOL_DXF)) {
-        if (hasArbor) w = g_ToolProfileTop;
-        else if (hasLength) w = std::max(ProfileHeight(g_ToolProfileShankEnd - 1), v);
-        else w = std::max(tool.dxfExtents[1], 2.0 * tool.dxfExtents[0] / 2.0);
+        if (hasArbor)
+            w = g_ToolProfileTop;
+        else if (hasLength)
+            w = std::max(ProfileHeight(g_ToolProfileShankEnd - 1), v);
+        else
+            w = std::max(tool.dxfExtents[1], 2.0 * tool.dxfExtents[0] / 2.0);
         if (tool.type == TOOL_DXF && !hasLength) v = std::max(v, tool.dxfExtents[0]);
     } else if (g_ToolViewMode == 1) {
         v = 2.0 * toolRadius;
@@ -368,7 +372,7 @@ void CollectToolDescriptionFields(const ToolRecord& t, const ToolLengthRecord* l
     }
     // The length record's fields, each where it still fits above the bottom of the column.
     if (hasLength) {
-        const int u = int(f->size());   // rows drawn so far
+        const int u = int(f->size());  // rows drawn so far
         auto fits = [&](int k) { return u - 1 <= k; };
         if (length->kind >= 2) {
             if (fits(5)) AddField(f, 10, length->lengths[1]);
@@ -423,15 +427,19 @@ void FormatToolDescription(WindowHandle window, const UiRect& big, const ToolRec
     int cell = kCellFirstField;
     auto draw = [&](const ToolDescriptionField& f, int left, int top, int width) {
         char text[64];
-        if (f.label >= 0) std::snprintf(text, sizeof text, "%s=%6.2f", GetToolDimensionLabel(f.label), f.value);
-        else if (std::strchr(f.text, '%') != nullptr) std::snprintf(text, sizeof text, f.text, f.value);
-        else std::snprintf(text, sizeof text, "%s", f.text);
+        if (f.label >= 0)
+            std::snprintf(text, sizeof text, "%s=%6.2f", GetToolDimensionLabel(f.label), f.value);
+        else if (std::strchr(f.text, '%') != nullptr)
+            std::snprintf(text, sizeof text, f.text, f.value);
+        else
+            std::snprintf(text, sizeof text, "%s", f.text);
         const UiRect r{left, top, left + width, top + g_ToolFieldHeight};
         if (cell < kCellFirstField + kFieldCells) {
             DrawPanelStatusText(window, cell++, &r, text, 0, TOOL_PANEL_BLACK, 0x00F0F0F0u);
         }
     };
-    for (size_t i = 0; i < fields.size(); ++i) draw(fields[i], big.right + 5, 5 + int(i) * g_ToolFieldHeight, g_ToolFieldWidth);
+    for (size_t i = 0; i < fields.size(); ++i)
+        draw(fields[i], big.right + 5, 5 + int(i) * g_ToolFieldHeight, g_ToolFieldWidth);
     const int arborWidth = g_ToolPanelEnlarged ? RoundHalfUp(70 * g_ToolPanelZoom) : 70;
     for (size_t i = 0; i < arborFields.size(); ++i) {
         draw(arborFields[i], big.right + 5 + g_ToolFieldWidth, 5 + int(i) * g_ToolFieldHeight, arborWidth);

@@ -17,9 +17,9 @@ constexpr unsigned TOOL_PANEL_CYAN = 0x00FFFF00u;
 // Shape values of an outline arc (mm, radians): the arc of radius `radius` about (centreX, centreY),
 // x from the tool axis, y up from the tip.
 struct ToolArcShape {
-    int type;            // ToolTypeCode: 9 full circle, 7 T-THROW end angle, 6 oval, else bottom to side angle
-    double radius;       // corner radius R
-    double centreX;      // corner centre (cx, cy)
+    int type;        // ToolTypeCode: 9 full circle, 7 T-THROW end angle, 6 oval, else bottom to side angle
+    double radius;   // corner radius R
+    double centreX;  // corner centre (cx, cy)
     double centreY;
     double diameter;     // D (type 6)
     double bottomAngle;  // radians (other types)
@@ -43,7 +43,7 @@ void DrawPolylineReversed(DrawingHandle drawing, UiPoint origin, int count, cons
 // Zoom of the panel's labels and fields (1.0, or the enlargement ratio) and the label box size.
 extern double g_ToolPanelZoom;
 extern int g_ToolPanelEnlarged;
-extern int g_ToolViewMode;            // 0 whole tool with holder, 1 up to the holder, 2 cutting end
+extern int g_ToolViewMode;  // 0 whole tool with holder, 1 up to the holder, 2 cutting end
 extern int g_ToolFieldWidth;
 extern int g_ToolFieldHeight;
 extern int g_ToolLabelWidth;
@@ -61,9 +61,9 @@ void DrawToolProfile(DrawingHandle drawing, const UiRect& target, int number, co
 
 // One dimension field of the description: a label index (-1: text only) and its value.
 struct ToolDescriptionField {
-    int label;          // index into the dimension labels, or -1
+    int label;  // index into the dimension labels, or -1
     double value;
-    const char* text;   // format when label is -1 ("D=%6.2f", "Import Dxf", ...)
+    const char* text;  // format when label is -1 ("D=%6.2f", "Import Dxf", ...)
 };
 // The fields of a tool's description, top to bottom (dimension fields of the type, then the length
 // record's, then the arbor column apart in arborFields).

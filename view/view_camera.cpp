@@ -77,7 +77,7 @@ void SetViewAreaSize(int width, int height)
     g_ViewportHeight = height > 0 ? height : 0;
     const double w = g_ViewportWidth > 0 ? g_ViewportWidth : 1.0;
     const double h = g_ViewportHeight > 0 ? g_ViewportHeight : 1.0;
-    const double factors[10] = {80.0 / w - 1.0, 80.0 / h - 1.0, 7.0 / w, 7.0 / h, 8.0 / w,
+    const double factors[10] = {80.0 / w - 1.0, 80.0 / h - 1.0, 7.0 / w,  7.0 / h,  8.0 / w,
                                 8.0 / h,        10.0 / w,       10.0 / h, 60.0 / w, 60.0 / h};
     for (int i = 0; i < 10; ++i) g_RotaryMarkScales[i] = factors[i];
     g_RebuildViewIndicator = 1;
@@ -135,18 +135,18 @@ namespace {
 // One row of the mapping: each output coordinate is sign x input coordinate index.
 struct AxisMapRow {
     int code;
-    int source[3];   // input index of output x, y, z
+    int source[3];  // input index of output x, y, z
     int sign[3];
 };
 
 // PermuteAxesForView by code (x 0, y 1, z 2).
 const AxisMapRow kPermuteRows[] = {
-    {1, {1, 0, 2}, {-1, 1, 1}},   {2, {0, 1, 2}, {-1, -1, 1}},  {3, {1, 0, 2}, {1, -1, 1}},
-    {10, {2, 1, 0}, {1, 1, -1}},  {11, {2, 0, 1}, {1, 1, 1}},   {12, {2, 1, 0}, {1, -1, 1}},
-    {13, {2, 0, 1}, {1, -1, -1}}, {20, {2, 1, 0}, {-1, 1, 1}},  {21, {2, 0, 1}, {-1, 1, -1}},
-    {22, {2, 1, 0}, {-1, -1, -1}}, {23, {2, 0, 1}, {-1, -1, 1}}, {30, {0, 2, 1}, {1, -1, 1}},
-    {31, {1, 2, 0}, {-1, -1, 1}}, {32, {0, 2, 1}, {-1, -1, -1}}, {33, {1, 2, 0}, {1, -1, -1}},
-    {40, {0, 2, 1}, {1, 1, -1}},  {41, {1, 2, 0}, {-1, 1, -1}}, {42, {0, 2, 1}, {-1, 1, 1}},
+    {1, {1, 0, 2}, {-1, 1, 1}},    {2, {0, 1, 2}, {-1, -1, 1}},   {3, {1, 0, 2}, {1, -1, 1}},
+    {10, {2, 1, 0}, {1, 1, -1}},   {11, {2, 0, 1}, {1, 1, 1}},    {12, {2, 1, 0}, {1, -1, 1}},
+    {13, {2, 0, 1}, {1, -1, -1}},  {20, {2, 1, 0}, {-1, 1, 1}},   {21, {2, 0, 1}, {-1, 1, -1}},
+    {22, {2, 1, 0}, {-1, -1, -1}}, {23, {2, 0, 1}, {-1, -1, 1}},  {30, {0, 2, 1}, {1, -1, 1}},
+    {31, {1, 2, 0}, {-1, -1, 1}},  {32, {0, 2, 1}, {-1, -1, -1}}, {33, {1, 2, 0}, {1, -1, -1}},
+    {40, {0, 2, 1}, {1, 1, -1}},   {41, {1, 2, 0}, {-1, 1, -1}},  {42, {0, 2, 1}, {-1, 1, 1}},
     {43, {1, 2, 0}, {1, 1, 1}},
 };
 
@@ -214,7 +214,7 @@ void PanView(double dx, double dy, double* centre)
 {
     const double f = g_Perspective ? g_ViewPixelsPerUnit : g_ViewHalfHeight;
     const double scale = f * g_ViewZoom;
-    if (!(scale > 0.0)) return;   // a view of zero size has no pixels to pan by
+    if (!(scale > 0.0)) return;  // a view of zero size has no pixels to pan by
     const double u = dx / scale;
     const double v = dy / scale;
     const double cosA = g_ViewAngleCosSin[0], sinA = g_ViewAngleCosSin[1];
@@ -227,8 +227,10 @@ void PanView(double dx, double dy, double* centre)
 void ZoomViewBySteps(int steps)
 {
     const int n = static_cast<int16_t>(steps);
-    if (n > 0) g_ViewZoom *= std::pow(1.1, n);
-    else g_ViewZoom /= std::pow(1.1, -n);
+    if (n > 0)
+        g_ViewZoom *= std::pow(1.1, n);
+    else
+        g_ViewZoom /= std::pow(1.1, -n);
     g_ViewChanged = 1;
 }
 
@@ -429,9 +431,18 @@ int ApplyViewPreset(int preset, int shift)
         a += 180.0;
         if (shift) b += 180.0;
         break;
-    case VIEW_PRESET_8: a = 0.0; b = 90.0; break;
-    case VIEW_PRESET_9: a = 270.0; b = 90.0; break;
-    case VIEW_PRESET_0: a = 0.0; b = 0.0; break;
+    case VIEW_PRESET_8:
+        a = 0.0;
+        b = 90.0;
+        break;
+    case VIEW_PRESET_9:
+        a = 270.0;
+        b = 90.0;
+        break;
+    case VIEW_PRESET_0:
+        a = 0.0;
+        b = 0.0;
+        break;
     default: return 0;
     }
     const int latched = preset == VIEW_PRESET_8 || preset == VIEW_PRESET_9 || preset == VIEW_PRESET_0;

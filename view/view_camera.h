@@ -8,38 +8,46 @@
 #include "platform/ui/ui_types.h"
 
 // --- Camera (UI thread) ----------------------------------------------------------------------------
-extern double g_ViewZoom;              // scale factor of the view (1.0 at start)
-extern double g_ViewFitZoom;           // zoom that shows the whole work ("F", "R" and the latched presets)
-extern double g_ViewCentre[3];         // rotation centre in scene units, always at the middle of the view
-extern const double g_ViewEyeZ;        // -4.0: the centre lies 4 scene units in front of the eye
-extern double g_SceneScale;            // model millimetres per scene unit (500.0 until a work is defined)
-extern const double g_FieldOfView;     // 30 degrees, vertical, of the perspective projection
-extern double g_TanHalfFov;            // tan(g_FieldOfView / 2), valid from the start
+extern double g_ViewZoom;                         // scale factor of the view (1.0 at start)
+extern double g_ViewFitZoom;                      // zoom that shows the whole work ("F", "R" and the latched presets)
+extern double g_ViewCentre[3];                    // rotation centre in scene units, always at the middle of the view
+extern const double g_ViewEyeZ;                   // -4.0: the centre lies 4 scene units in front of the eye
+extern double g_SceneScale;                       // model millimetres per scene unit (500.0 until a work is defined)
+extern const double g_FieldOfView;                // 30 degrees, vertical, of the perspective projection
+extern double g_TanHalfFov;                       // tan(g_FieldOfView / 2), valid from the start
 extern unsigned char g_ViewFollowsTableMove;      // "[" key: the scene is shifted back with the table
 extern unsigned char g_ViewFollowsTableRotation;  // "]" key: the scene turns with the rotary tables
 
 // --- Pixel geometry of the view area (the frame's layout writes it through SetViewAreaSize) ---------
-extern UiRect g_ViewRect;              // where the view child lives in the frame's client area
-extern int g_ViewportWidth;            // drawable area; glViewport and every hit test use it
+extern UiRect g_ViewRect;    // where the view child lives in the frame's client area
+extern int g_ViewportWidth;  // drawable area; glViewport and every hit test use it
 extern int g_ViewportHeight;
-extern double g_ViewHalfWidth;         // half the view area in pixels
+extern double g_ViewHalfWidth;  // half the view area in pixels
 extern double g_ViewHalfHeight;
 extern double g_ViewFocalPixels;       // g_ViewHalfHeight / g_TanHalfFov
 extern double g_ViewPixelsPerUnit;     // g_ViewFocalPixels / |g_ViewEyeZ|
 extern double g_RotaryMarkScales[10];  // 80/W - 1, 80/H - 1, 7/W, 7/H, 8/W, 8/H, 10/W, 10/H, 60/W, 60/H
 
 // --- Interaction state the camera keeps ------------------------------------------------------------
-extern int g_ViewChanged;              // a key, drag or wheel step changed the view
-extern int g_LastCursorPoint[2];       // client point of the last press or processed drag step
-extern int g_AutoRotateSteps;          // signed 2.5-degree steps of the last rotation step
-extern int g_AutoRotateAxis;           // 1 angle A, 2 angle B
-extern uint64_t g_LastDragTime;        // milliseconds of the last rotation step (0 after zoom or pan)
+extern int g_ViewChanged;                           // a key, drag or wheel step changed the view
+extern int g_LastCursorPoint[2];                    // client point of the last press or processed drag step
+extern int g_AutoRotateSteps;                       // signed 2.5-degree steps of the last rotation step
+extern int g_AutoRotateAxis;                        // 1 angle A, 2 angle B
+extern uint64_t g_LastDragTime;                     // milliseconds of the last rotation step (0 after zoom or pan)
 #include "machine_setup/machine/part_transforms.h"  // g_TableAxisOffsets: minus the machine position on each table-moved axis
 
 // View presets of the digit keys.
 enum ViewPreset {
-    VIEW_PRESET_0 = 0, VIEW_PRESET_1, VIEW_PRESET_2, VIEW_PRESET_3, VIEW_PRESET_4, VIEW_PRESET_5,
-    VIEW_PRESET_6, VIEW_PRESET_7, VIEW_PRESET_8, VIEW_PRESET_9
+    VIEW_PRESET_0 = 0,
+    VIEW_PRESET_1,
+    VIEW_PRESET_2,
+    VIEW_PRESET_3,
+    VIEW_PRESET_4,
+    VIEW_PRESET_5,
+    VIEW_PRESET_6,
+    VIEW_PRESET_7,
+    VIEW_PRESET_8,
+    VIEW_PRESET_9
 };
 
 // Takes a new view area of width x height pixels: viewport size, halves, focal length, indicator

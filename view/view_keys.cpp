@@ -151,8 +151,7 @@ int HandleFileKey(int key)
         RestoreCursorAndKillTimer();
         LaunchEditor(g_MtlEditor, g_MachineFilePath);
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -343,8 +342,10 @@ int HandleViewChangingKey(WindowHandle view, int key, int c)
     }
     if (upper == 'W' || upper == 'S' || upper == 'M') {
         RecentreAtCursor(view, 1);
-        if (upper == 'W') g_ViewZoom *= g_ZoomKeyFactor;
-        else if (upper == 'S' && g_ZoomKeyFactor != 0.0) g_ViewZoom /= g_ZoomKeyFactor;
+        if (upper == 'W')
+            g_ViewZoom *= g_ZoomKeyFactor;
+        else if (upper == 'S' && g_ZoomKeyFactor != 0.0)
+            g_ViewZoom /= g_ZoomKeyFactor;
         return KEY_THEN_REFRESH;
     }
     if (c == '[' && g_TableMovedAxisCount > 0) {
@@ -478,8 +479,8 @@ int RemovePickedFragment(WindowHandle view, int keepPicked, const double* point,
         return 0;
     }
     WorkModel* work = CurrentWork();
-    SetStatusBarText(0, keepPicked ? Text("Searching Remain", "残す部分検索中")
-                                   : Text("Searching Unused", "削除部検索中"));
+    SetStatusBarText(
+        0, keepPicked ? Text("Searching Remain", "残す部分検索中") : Text("Searching Unused", "削除部検索中"));
     // The pick mark shows the point while the piece is searched.
     double previous[3];
     std::memcpy(previous, g_PickedPoint, sizeof previous);

@@ -108,7 +108,8 @@ void UpdateCutAnimationTimer(WindowHandle window)
 {
     const int turning = IsTurningWork();
     if (g_CutAnimationTimer == 0) {
-        if (LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING && turning) g_CutAnimationTimer = SetUiTimer(window, TIMER_CUT_ANIMATION, 10);
+        if (LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING && turning)
+            g_CutAnimationTimer = SetUiTimer(window, TIMER_CUT_ANIMATION, 10);
         return;
     }
     const int table = g_MachineKind == MACHINE_TABLE || g_MachineKind == MACHINE_MIX;
@@ -139,7 +140,7 @@ void OnPaint(WindowHandle window)
 {
     const int drawable = BeginUiPaint(window);
     if (g_ViewPainting) {
-        EndUiPaint(window);   // the paint under way draws the latest state when it ends
+        EndUiPaint(window);  // the paint under way draws the latest state when it ends
         return;
     }
     if (!IsRunDataReadable()) {
@@ -263,7 +264,7 @@ void OnMouseMove(WindowHandle window, int x, int y, uintptr_t keys)
         SetUiCursor(ZoomWindowCursor());
         const double w = g_ViewportWidth > 0 ? g_ViewportWidth : 1;
         const double h = g_ViewportHeight > 0 ? g_ViewportHeight : 1;
-        const int corners[8] = {g_ZoomWindowStart[0], g_ZoomWindowStart[1], g_ZoomWindowEnd[0], g_ZoomWindowStart[1],
+        const int corners[8] = {g_ZoomWindowStart[0], g_ZoomWindowStart[1], g_ZoomWindowEnd[0],   g_ZoomWindowStart[1],
                                 g_ZoomWindowEnd[0],   g_ZoomWindowEnd[1],   g_ZoomWindowStart[0], g_ZoomWindowEnd[1]};
         for (int i = 0; i < 4; ++i) {
             g_ZoomRectangleCorners[2 * i] = 2.0 * corners[2 * i] / w - 1.0;
@@ -311,19 +312,21 @@ void OnLeftButtonUp(WindowHandle window, int x, int y)
         g_ZoomWindowEnd[1] = y;
         const int dx = std::abs(g_ZoomWindowEnd[0] - g_ZoomWindowStart[0]);
         const int dy = std::abs(g_ZoomWindowEnd[1] - g_ZoomWindowStart[1]);
-        if (dx < 5 || dy < 5) return;   // stays armed for another try
+        if (dx < 5 || dy < 5) return;  // stays armed for another try
         g_LastCursorPoint[0] = (g_ZoomWindowStart[0] + g_ZoomWindowEnd[0]) / 2;
         g_LastCursorPoint[1] = (g_ZoomWindowStart[1] + g_ZoomWindowEnd[1]) / 2;
         UnprojectViewPoint(g_LastCursorPoint[0], g_LastCursorPoint[1], 1, g_ViewCentre);
         const int w = g_ViewRect.right - g_ViewRect.left;
         const int h = g_ViewRect.bottom - g_ViewRect.top;
-        if (w / dx >= h / dy) g_ViewZoom *= static_cast<double>(h) / dy;
-        else g_ViewZoom *= static_cast<double>(w) / dx;
+        if (w / dx >= h / dy)
+            g_ViewZoom *= static_cast<double>(h) / dy;
+        else
+            g_ViewZoom *= static_cast<double>(w) / dx;
         g_ZoomWindowArmed = g_ZoomWindowDragging = 0;
         g_ViewChanged = 1;
         RepaintNow(window);
         ClipUiCursor(nullptr);
-        ShowFloatingPanels(SW_SHOW);   // hidden while the zoom window was armed
+        ShowFloatingPanels(SW_SHOW);  // hidden while the zoom window was armed
         SetUiFocus(window);
         SetUiCursor(CursorOfMode(g_ViewMouseMode));
         return;
@@ -334,7 +337,8 @@ void OnLeftButtonUp(WindowHandle window, int x, int y)
         g_ViewMouseMode = VIEW_MOUSE_ROTATE;
         ReleaseUiCapture();
         SetUiCursor(CursorOfMode(g_ViewMouseMode));
-        if (g_AutoRotateSteps != 0 && g_LastDragTime != 0 && g_DragReleaseTime - g_LastDragTime < kAutoRotateReleaseMs) {
+        if (g_AutoRotateSteps != 0 && g_LastDragTime != 0 &&
+            g_DragReleaseTime - g_LastDragTime < kAutoRotateReleaseMs) {
             SetUiClassCursor(window, kAutoRotateCursor);
             g_AutoRotateTimer = SetUiTimer(window, TIMER_AUTO_ROTATE, 10);
         }
@@ -348,8 +352,10 @@ void OnRightButtonDown(WindowHandle window, int x, int y)
 {
     g_RightButtonDown = 1;
     if (g_ViewDragging && (g_ViewMouseMode > 10 || !g_MoveSwitchRButtonDown)) {
-        if (g_MoveSwitchRButtonDown) SetMode(VIEW_MOUSE_PAN);
-        else SetMode(g_ViewMouseMode == VIEW_MOUSE_ROTATE ? VIEW_MOUSE_PAN : VIEW_MOUSE_ROTATE);
+        if (g_MoveSwitchRButtonDown)
+            SetMode(VIEW_MOUSE_PAN);
+        else
+            SetMode(g_ViewMouseMode == VIEW_MOUSE_ROTATE ? VIEW_MOUSE_PAN : VIEW_MOUSE_ROTATE);
         return;
     }
     // No drag: at the work origin its note, elsewhere the popup menu of the mouse modes at the click
@@ -373,8 +379,10 @@ void OnRightButtonUp()
     CloseOriginNote();
     g_RightButtonDown = 0;
     if (g_ViewDragging) {
-        if (g_ViewCtrlKeyDown) SetMode(VIEW_MOUSE_ZOOM);
-        else if (g_MoveSwitchRButtonDown) SetMode(VIEW_MOUSE_ROTATE);
+        if (g_ViewCtrlKeyDown)
+            SetMode(VIEW_MOUSE_ZOOM);
+        else if (g_MoveSwitchRButtonDown)
+            SetMode(VIEW_MOUSE_ROTATE);
     } else if (g_ViewMouseMode > 10 && g_MoveSwitchRButtonDown) {
         g_ViewMouseMode = VIEW_MOUSE_ROTATE;
     }
@@ -466,53 +474,26 @@ intptr_t ViewWindowProc(WindowHandle window, unsigned message, uintptr_t wParam,
     const int y = SignedHighWord(static_cast<uintptr_t>(lParam));
     switch (message) {
     case WM_CREATE:
-        g_ViewWindow = window;   // the frame keeps the same handle; WM_SIZE needs it before that
+        g_ViewWindow = window;  // the frame keeps the same handle; WM_SIZE needs it before that
         UpdateSceneMaterials();
         g_ColoursAppliedHook = ApplyChangedColours;
         // In silent mode the view has no context and never draws.
         g_ViewGlContext = g_SilentMode ? 0 : CreateViewGlContext(window);
         return 0;
-    case WM_SIZE:
-        OnSize(window, lParam);
-        return 0;
-    case WM_PAINT:
-        OnPaint(window);
-        return 0;
-    case WM_COMMAND:
-        OnCommand(wParam);
-        return 0;
-    case WM_LBUTTONDOWN:
-        OnLeftButtonDown(window, x, y, wParam);
-        return 0;
-    case WM_MOUSEMOVE:
-        OnMouseMove(window, x, y, wParam);
-        return 0;
-    case WM_LBUTTONUP:
-        OnLeftButtonUp(window, x, y);
-        return 0;
-    case WM_RBUTTONDOWN:
-        OnRightButtonDown(window, x, y);
-        return 0;
-    case WM_RBUTTONUP:
-        OnRightButtonUp();
-        return 0;
-    case WM_MOUSEWHEEL:
-        HandleViewWheel(SignedHighWord(wParam));
-        return 0;
-    case WM_KEYDOWN:
-        HandleViewKeyDown(window, static_cast<int>(wParam));
-        return 0;
-    case WM_TIMER:
-        OnTimer(window, wParam);
-        return 0;
-    case WM_DROPFILES:
-        SendUiMessage(g_MainWindow, WM_DROPFILES, wParam, 0);
-        return 0;
-    case WM_DESTROY:
-        g_ViewGlContext = 0;
-        return 0;
-    default:
-        return DefaultWindowProc(window, message, wParam, lParam);
+    case WM_SIZE: OnSize(window, lParam); return 0;
+    case WM_PAINT: OnPaint(window); return 0;
+    case WM_COMMAND: OnCommand(wParam); return 0;
+    case WM_LBUTTONDOWN: OnLeftButtonDown(window, x, y, wParam); return 0;
+    case WM_MOUSEMOVE: OnMouseMove(window, x, y, wParam); return 0;
+    case WM_LBUTTONUP: OnLeftButtonUp(window, x, y); return 0;
+    case WM_RBUTTONDOWN: OnRightButtonDown(window, x, y); return 0;
+    case WM_RBUTTONUP: OnRightButtonUp(); return 0;
+    case WM_MOUSEWHEEL: HandleViewWheel(SignedHighWord(wParam)); return 0;
+    case WM_KEYDOWN: HandleViewKeyDown(window, static_cast<int>(wParam)); return 0;
+    case WM_TIMER: OnTimer(window, wParam); return 0;
+    case WM_DROPFILES: SendUiMessage(g_MainWindow, WM_DROPFILES, wParam, 0); return 0;
+    case WM_DESTROY: g_ViewGlContext = 0; return 0;
+    default: return DefaultWindowProc(window, message, wParam, lParam);
     }
 }
 

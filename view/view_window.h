@@ -20,40 +20,40 @@ const int TIMER_AUTO_ROTATE = 2;
 const int TIMER_WHEEL_ZOOM_END = 4;
 const int TIMER_CUT_ANIMATION = 7;
 
-extern WindowHandle g_ViewWindow;      // the 3D view child (created by the frame)
-extern MenuHandle g_ViewPopupMenu;     // the view's popup menu of three mouse modes (made by the frame)
+extern WindowHandle g_ViewWindow;   // the 3D view child (created by the frame)
+extern MenuHandle g_ViewPopupMenu;  // the view's popup menu of three mouse modes (made by the frame)
 
 // Window and image size (UI thread, WM_SIZE).
-extern int g_ViewWidth;                // client size
+extern int g_ViewWidth;  // client size
 extern int g_ViewHeight;
-extern int g_ViewRowBytes;             // bytes per row of a 24-bit image, 3 x width rounded up to 4
-extern int g_ViewImageBytes;           // g_ViewRowBytes x height
-extern double g_ViewAspect;            // width / height
-extern int g_ViewGlContext;            // 1 while the view has its OpenGL context (never in silent mode)
-extern unsigned g_ListIdBase;          // first of the reserved display-list names (1 on a fresh context)
+extern int g_ViewRowBytes;     // bytes per row of a 24-bit image, 3 x width rounded up to 4
+extern int g_ViewImageBytes;   // g_ViewRowBytes x height
+extern double g_ViewAspect;    // width / height
+extern int g_ViewGlContext;    // 1 while the view has its OpenGL context (never in silent mode)
+extern unsigned g_ListIdBase;  // first of the reserved display-list names (1 on a fresh context)
 
 // Interaction state of the view that the frame's keys and wheel read or set (UI thread).
-extern int g_ZoomWindowArmed;       // 1 while the zoom-window mode waits for its rectangle
-extern int g_ZoomWindowDragging;    // 1 while its rectangle is dragged
-extern int g_ZoomWindowStart[2];    // client corners of the rectangle
+extern int g_ZoomWindowArmed;     // 1 while the zoom-window mode waits for its rectangle
+extern int g_ZoomWindowDragging;  // 1 while its rectangle is dragged
+extern int g_ZoomWindowStart[2];  // client corners of the rectangle
 extern int g_ZoomWindowEnd[2];
 extern double g_ZoomRectangleCorners[8];  // its four corners in normalised device coordinates
-extern int g_ViewCtrlKeyDown;       // 1 while Ctrl is held
-extern int g_ViewDragging;          // 1 while a left drag turns, zooms or pans the view
-extern int g_ViewMouseMode;         // ViewMouseMode
-extern int g_RightButtonDown;       // 1 between a right press and release in the view
-extern WindowHandle g_OriginDialog; // the work origin note a right press on the origin opens, or none
-extern int g_OriginDialogOpen;      // 1 while that note is shown
-extern int g_ViewPopupMenuOpen;     // 1 while the popup menu is tracked; the next left click clears it
-extern uint64_t g_WheelZoomTime;    // milliseconds of the last wheel step
-extern uintptr_t g_WheelZoomTimer;  // the view's end-of-wheel-zoom timer, 0 when not running
-extern int g_WheelZooming;          // 1 from the first wheel step until the timer ends it
-extern uintptr_t g_AutoRotateTimer; // auto-rotation timer, 0 when off
-extern uint64_t g_DragReleaseTime;  // milliseconds of the last drag release
-extern uintptr_t g_CutAnimationTimer;  // turning animation timer, 0 when off
+extern int g_ViewCtrlKeyDown;             // 1 while Ctrl is held
+extern int g_ViewDragging;                // 1 while a left drag turns, zooms or pans the view
+extern int g_ViewMouseMode;               // ViewMouseMode
+extern int g_RightButtonDown;             // 1 between a right press and release in the view
+extern WindowHandle g_OriginDialog;       // the work origin note a right press on the origin opens, or none
+extern int g_OriginDialogOpen;            // 1 while that note is shown
+extern int g_ViewPopupMenuOpen;           // 1 while the popup menu is tracked; the next left click clears it
+extern uint64_t g_WheelZoomTime;          // milliseconds of the last wheel step
+extern uintptr_t g_WheelZoomTimer;        // the view's end-of-wheel-zoom timer, 0 when not running
+extern int g_WheelZooming;                // 1 from the first wheel step until the timer ends it
+extern uintptr_t g_AutoRotateTimer;       // auto-rotation timer, 0 when off
+extern uint64_t g_DragReleaseTime;        // milliseconds of the last drag release
+extern uintptr_t g_CutAnimationTimer;     // turning animation timer, 0 when off
 // Stops the turning animation timer and clears its counter (UI thread).
 void StopCutAnimation();
-extern int g_CutAnimationStep;      // 0 to 35: the turning work is shown 10 degrees further per step
+extern int g_CutAnimationStep;  // 0 to 35: the turning work is shown 10 degrees further per step
 
 // The class name of the view window.
 extern const char g_ViewClassName[];

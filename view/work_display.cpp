@@ -39,8 +39,8 @@ int g_BatchStartCount = 0;
 
 namespace {
 
-const int kPointModeColumn = 999;          // no display block has this column
-const int kTrianglesPerBatch = 10000;      // a primitive of one colour is restarted after this many
+const int kPointModeColumn = 999;      // no display block has this column
+const int kTrianglesPerBatch = 10000;  // a primitive of one colour is restarted after this many
 
 // The face buffers of one rebuild: per face of the grid box (0 x-min .. 5 z-max) the marks of the
 // squares whose lower corner is a ray of the family perpendicular to it (0 not visited, 1 covered
@@ -88,10 +88,7 @@ void EndPrimitive()
     g_OpenPrimitive = 0;
 }
 
-const SceneMaterial* MaterialOf(int material)
-{
-    return material < 0 ? &g_PaintMaterial : &g_PenMaterials[material];
-}
+const SceneMaterial* MaterialOf(int material) { return material < 0 ? &g_PaintMaterial : &g_PenMaterials[material]; }
 
 // Vertex of the work frame in scene units.
 void PlaceVertex(double p[3])
@@ -289,8 +286,8 @@ namespace {
 
 // The rectangles of one outer face over the block's cells, marking the face squares they cover; with
 // emit 0 only the marks are made (the same marks, no GL call).
-void CoverWorkModelFace(const WorkModel* work, int wire, int face, const int cellLo[3], const int cellHi[3],
-                        int* count, bool emit)
+void CoverWorkModelFace(const WorkModel* work, int wire, int face, const int cellLo[3], const int cellHi[3], int* count,
+                        bool emit)
 {
     const int family = face / 2;
     const int P = (family + 1) % 3, K = (family + 2) % 3;
@@ -326,8 +323,8 @@ void CoverWorkModelFace(const WorkModel* work, int wire, int face, const int cel
         double endPair[2];
         uint8_t attributePair[2];
         return GetDexelEndsForReading(int(q), f->capacity, f->counts, f->ends, endPair)[m] == d &&
-               GetDexelAttributesForReading(int(q), f->capacity, f->counts, f->ends, f->attributes,
-                                            attributePair)[m] == attribute;
+               GetDexelAttributesForReading(int(q), f->capacity, f->counts, f->ends, f->attributes, attributePair)[m] ==
+                   attribute;
     };
     for (int r = k0; r < k1; r++) {
         for (int i = p0; i < p1; i++) {
@@ -429,9 +426,9 @@ struct GatheredCell {
 };
 struct BlockCells {
     int lo[3], hi[3];
-    bool material;   // some X ray of the block holds material
-    bool walked;     // the cells are gathered (false: no memory for the walk)
-    bool full;       // a cell could not be kept for want of memory
+    bool material;  // some X ray of the block holds material
+    bool walked;    // the cells are gathered (false: no memory for the walk)
+    bool full;      // a cell could not be kept for want of memory
     std::vector<GatheredCell> cells;
     std::vector<FaceSegment> segments;
 };
@@ -460,8 +457,8 @@ void GatherBlockCells(const WorkModel* work, BlockCells* block)
     block->cells.clear();
     block->segments.clear();
     CoverBlockFaces(work, 0, block->lo, block->hi, &unused, false);
-    block->material = HasXMaterial(work, block->lo[0], block->hi[0], block->lo[1], block->hi[1], block->lo[2],
-                                   block->hi[2]);
+    block->material =
+        HasXMaterial(work, block->lo[0], block->hi[0], block->lo[1], block->hi[1], block->lo[2], block->hi[2]);
     block->walked = false;
     block->full = false;
     if (!block->material) return;
@@ -510,8 +507,7 @@ int EmitGatheredBlock(const WorkModel* work, int wire, const BlockCells& block, 
 
 }  // namespace
 
-void DrawWorkModelFace(const WorkModel* work, int wire, int face, const int cellLo[3], const int cellHi[3],
-                       int* count)
+void DrawWorkModelFace(const WorkModel* work, int wire, int face, const int cellLo[3], const int cellHi[3], int* count)
 {
     CoverWorkModelFace(work, wire, face, cellLo, cellHi, count, true);
 }
@@ -544,7 +540,7 @@ int RebuildWorkBlockLists(WorkModel* work, int32_t* idTable, int wire)
     // The rays are read (here and on the gathering threads) only while no run cuts them: the blocks stay
     // marked until the run hands a step over.
     if (!IsRunDataReadable()) return 0;
-    if (!PrepareWorkFaceBuffers(work)) return 0;   // no memory: the blocks stay marked for the next frame
+    if (!PrepareWorkFaceBuffers(work)) return 0;  // no memory: the blocks stay marked for the next frame
     const int slot = WorkSlot(work);
     const int level = work->currentLevel;
     const int highest = std::max(work->highestLevel, level);
@@ -601,7 +597,7 @@ int RebuildWorkBlockLists(WorkModel* work, int32_t* idTable, int wire)
             try {
                 helpers.emplace_back(gather);
             } catch (const std::system_error&) {
-                break;   // no more threads: this thread gathers the rest
+                break;  // no more threads: this thread gathers the rest
             }
         }
         gather();
@@ -666,7 +662,7 @@ void DrawWorkRayPointsZ(const WorkModel* work) { EmitRayPoints(work, 2); }
 
 void DrawWorkModel(WorkModel* work)
 {
-    if (g_WorkDisplayMode == PART_DISPLAY_OFF) return;   // the rebuild byte stays set
+    if (g_WorkDisplayMode == PART_DISPLAY_OFF) return;  // the rebuild byte stays set
     const int level = work->currentLevel;
     if (g_WorkListRebuild && level >= 0 && level < g_UndoRingSize) g_WorkListRebuild[level] = 0;
     if (work->nodeCountX < 2 || !work->familyX.counts) return;

@@ -55,8 +55,7 @@ int TessellateWorkBlock(const WorkModel* work, int wire, int x0, int x1, int y0,
                         unsigned listName);
 // Emits the merged rectangles of outer face `face` (0 x-min .. 5 z-max) over the block's cells
 // cellLo..cellHi - 1 and marks the face cells they cover; adds them to *count.
-void DrawWorkModelFace(const WorkModel* work, int wire, int face, const int cellLo[3], const int cellHi[3],
-                       int* count);
+void DrawWorkModelFace(const WorkModel* work, int wire, int face, const int cellLo[3], const int cellHi[3], int* count);
 // Chains one cell's segments into closed polygons and emits them as triangle fans coloured by the
 // pens of their corners; adds the triangles to *count.
 void EmitColouredTriangles(int wire, const int faceFlags[CELL_FACE_COUNT], const FaceSegment* segments,

@@ -41,18 +41,17 @@ void CopyWorkPlacement(const WorkModel* work, WorkModel* basicModel)
     std::memcpy(basicModel->rotation, work->rotation, sizeof work->rotation);
     std::memcpy(basicModel->translation, work->translation, sizeof work->translation);
     std::memcpy(basicModel->inverseRotation, work->inverseRotation, sizeof work->inverseRotation);
-    std::memcpy(basicModel->inverseTranslation, work->inverseTranslation,
-                sizeof work->inverseTranslation);
+    std::memcpy(basicModel->inverseTranslation, work->inverseTranslation, sizeof work->inverseTranslation);
     basicModel->pitch = work->pitch;
 }
 
 // Sets up and allocates the widened grid, casts the three families and cleans them.
-int BuildBasicModel(WindowHandle owner, WorkModel* basicModel, const char* path, int kind,
-                    const WorkModel* work, const ImportFrame* frame)
+int BuildBasicModel(WindowHandle owner, WorkModel* basicModel, const char* path, int kind, const WorkModel* work,
+                    const ImportFrame* frame)
 {
     double gridMin[3], gridMax[3];
-    DeriveMarginGrid(work, basicModel, gridMin, gridMax, &g_BasicModelMarginX,
-                     &g_BasicModelMarginY, &g_BasicModelMarginZ);
+    DeriveMarginGrid(work, basicModel, gridMin, gridMax, &g_BasicModelMarginX, &g_BasicModelMarginY,
+                     &g_BasicModelMarginZ);
     int result = SetUpWorkGridSingleBlock(basicModel);
     if (result == 1) result = AllocateWorkModelArrays(basicModel);
     if (result != 1) return result;
@@ -63,8 +62,7 @@ int BuildBasicModel(WindowHandle owner, WorkModel* basicModel, const char* path,
     SetupImportTransform(placement, frame);
     for (int f = 0; f < 3 && result == 1; f++) {
         StlRayFamily family;
-        DescribeRayFamily(basicModel, kCastOrders[f][0], kCastOrders[f][1], kCastOrders[f][2],
-                          &family);
+        DescribeRayFamily(basicModel, kCastOrders[f][0], kCastOrders[f][1], kCastOrders[f][2], &family);
         result = ConvertStlToDexels(kind, path, &family);
     }
     ResetImportTransformFlags();
@@ -74,8 +72,8 @@ int BuildBasicModel(WindowHandle owner, WorkModel* basicModel, const char* path,
     return CleanConvertedWork(basicModel, 1);
 }
 
-int LoadWithFrame(WindowHandle owner, WorkModel* basicModel, const char* path,
-                  const WorkModel* work, const ImportFrame* frame)
+int LoadWithFrame(WindowHandle owner, WorkModel* basicModel, const char* path, const WorkModel* work,
+                  const ImportFrame* frame)
 {
     DestroyWorkModel(basicModel);
     if (!HasFileExtension(path, ".STL")) return FailBasicModel(basicModel, STL_DATA_ERROR);
@@ -105,8 +103,8 @@ int ReadPlacementNumber(const char* line, double* value)
 
 }  // namespace
 
-int LoadBasicModelStl(WindowHandle owner, WorkModel* basicModel, const char* path,
-                      const WorkModel* work, const ImportFrame* frame)
+int LoadBasicModelStl(WindowHandle owner, WorkModel* basicModel, const char* path, const WorkModel* work,
+                      const ImportFrame* frame)
 {
     g_BasicModelLoadCount++;
     ImportFrame used = *frame;
@@ -119,8 +117,8 @@ int LoadBasicModelStl(WindowHandle owner, WorkModel* basicModel, const char* pat
     return result;
 }
 
-void DeriveMarginGrid(const WorkModel* work, WorkModel* basicModel, double gridMin[3],
-                      double gridMax[3], int* marginX, int* marginY, int* marginZ)
+void DeriveMarginGrid(const WorkModel* work, WorkModel* basicModel, double gridMin[3], double gridMax[3], int* marginX,
+                      int* marginY, int* marginZ)
 {
     *marginX = *marginY = *marginZ = kMargin;
     const double pitch = work->pitch;

@@ -25,12 +25,12 @@ extern int g_BasicModelPlacementOverride;
 // coordinates and gives the active work coordinate system. The record is emptied first. Returns 1,
 // -20 (the path does not end in ".STL", the file is no STL or cannot be read), or the code of the
 // grid set-up or allocation; on failure nodeCountX is 0.
-int LoadBasicModelStl(WindowHandle owner, WorkModel* basicModel, const char* path,
-                      const WorkModel* work, const ImportFrame* frame);
+int LoadBasicModelStl(WindowHandle owner, WorkModel* basicModel, const char* path, const WorkModel* work,
+                      const ImportFrame* frame);
 // Sets the three margins to 5 and gives basicModel work's pitch and a grid 2 x 5 nodes larger per
 // axis, its origin 5 pitches below the work's first node; gridMin / gridMax receive the grid's box.
-void DeriveMarginGrid(const WorkModel* work, WorkModel* basicModel, double gridMin[3],
-                      double gridMax[3], int* marginX, int* marginY, int* marginZ);
+void DeriveMarginGrid(const WorkModel* work, WorkModel* basicModel, double gridMin[3], double gridMax[3], int* marginX,
+                      int* marginY, int* marginZ);
 // When matrixPath names a file that can be read, its numbers (one per line, the first 63
 // characters of each) replace the twelve placement values in order; values whose line is missing
 // or holds no finite number are kept.

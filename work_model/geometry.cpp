@@ -4,10 +4,7 @@
 
 #include <cmath>
 
-double GetVectorLength(const double v[3])
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
+double GetVectorLength(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 void AddVectors(const double a[3], const double b[3], double out[3])
 {
@@ -30,10 +27,7 @@ void ComputeCrossProduct(const double a[3], const double b[3], double out[3])
     out[2] = z;
 }
 
-double ComputeDotProduct(const double a[3], const double b[3])
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+double ComputeDotProduct(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 void RotateVector(const double matrix[9], const double v[3], double out[3])
 {

@@ -8,9 +8,8 @@
 #include "work_model/dexel/dexel_intervals.h"
 #include "work_model/dexel/ray_axes.h"
 
-void SliceTopProfile(const double* heights, int stride, double minimum, double maximum, int n,
-                     double pitch, const double* coordinates, double level, double* outEnds,
-                     int* outCount)
+void SliceTopProfile(const double* heights, int stride, double minimum, double maximum, int n, double pitch,
+                     const double* coordinates, double level, double* outEnds, int* outCount)
 {
     int count = 0;
     if (n <= 0 || maximum < level) {
@@ -27,19 +26,16 @@ void SliceTopProfile(const double* heights, int stride, double minimum, double m
     for (int i = 0; i + 1 < n; i++) {
         const double h0 = heights[size_t(i) * stride], h1 = heights[size_t(i + 1) * stride];
         if (h0 < level && level <= h1)
-            outEnds[count++] = level == h1 ? coordinates[i + 1]
-                                           : coordinates[i] + (level - h0) / (h1 - h0) * pitch;
+            outEnds[count++] = level == h1 ? coordinates[i + 1] : coordinates[i] + (level - h0) / (h1 - h0) * pitch;
         else if (h0 >= level && level > h1)
-            outEnds[count++] = level == h0 ? coordinates[i]
-                                           : coordinates[i] + (h0 - level) / (h0 - h1) * pitch;
+            outEnds[count++] = level == h0 ? coordinates[i] : coordinates[i] + (h0 - level) / (h0 - h1) * pitch;
     }
     if (level <= heights[size_t(n - 1) * stride]) outEnds[count++] = coordinates[n - 1];
     *outCount = count;
 }
 
-void SliceBottomProfile(const double* heights, int stride, double minimum, double maximum, int n,
-                        double pitch, const double* coordinates, double level, double* outEnds,
-                        int* outCount)
+void SliceBottomProfile(const double* heights, int stride, double minimum, double maximum, int n, double pitch,
+                        const double* coordinates, double level, double* outEnds, int* outCount)
 {
     int count = 0;
     if (n <= 0 || minimum > level) {
@@ -56,11 +52,9 @@ void SliceBottomProfile(const double* heights, int stride, double minimum, doubl
     for (int i = 0; i + 1 < n; i++) {
         const double h0 = heights[size_t(i) * stride], h1 = heights[size_t(i + 1) * stride];
         if (h0 > level && level >= h1)
-            outEnds[count++] = level == h1 ? coordinates[i + 1]
-                                           : coordinates[i] + (level - h0) / (h1 - h0) * pitch;
+            outEnds[count++] = level == h1 ? coordinates[i + 1] : coordinates[i] + (level - h0) / (h1 - h0) * pitch;
         else if (h0 <= level && level < h1)
-            outEnds[count++] = level == h0 ? coordinates[i]
-                                           : coordinates[i] + (h0 - level) / (h0 - h1) * pitch;
+            outEnds[count++] = level == h0 ? coordinates[i] : coordinates[i] + (h0 - level) / (h0 - h1) * pitch;
     }
     if (level >= heights[size_t(n - 1) * stride]) outEnds[count++] = coordinates[n - 1];
     *outCount = count;
@@ -98,8 +92,8 @@ int BuildOneCrossFamily(WorkModel* work, int a, int b, bool top, SliceBuffers* b
             double h = top ? kNoMaterialBelow : kNoMaterialAbove;
             if (heights->counts[d] >= 2) {
                 double endPair[2];
-                const double* ends = GetDexelEndsForReading(d, heights->capacity, heights->counts,
-                                                            heights->ends, endPair);
+                const double* ends =
+                    GetDexelEndsForReading(d, heights->capacity, heights->counts, heights->ends, endPair);
                 h = top ? ends[1] : ends[0];
             }
             buffers->profile[size_t(nodes[b])] = h;
@@ -109,15 +103,14 @@ int BuildOneCrossFamily(WorkModel* work, int a, int b, bool top, SliceBuffers* b
         for (nodes[a] = 0; nodes[a] < GetNodeCountAlongAxis(work, a); nodes[a]++) {
             int count = 0;
             if (top)
-                SliceTopProfile(buffers->profile.data(), 1, minimum, maximum, nb, work->pitch,
-                                coordinatesB, levels[nodes[a]], buffers->ends.data(), &count);
+                SliceTopProfile(buffers->profile.data(), 1, minimum, maximum, nb, work->pitch, coordinatesB,
+                                levels[nodes[a]], buffers->ends.data(), &count);
             else
-                SliceBottomProfile(buffers->profile.data(), 1, minimum, maximum, nb, work->pitch,
-                                   coordinatesB, levels[nodes[a]], buffers->ends.data(), &count);
+                SliceBottomProfile(buffers->profile.data(), 1, minimum, maximum, nb, work->pitch, coordinatesB,
+                                   levels[nodes[a]], buffers->ends.data(), &count);
             const int d = GetRayIndexAlongAxis(work, b, nodes);
-            if (!StoreDexel(d, built->capacity, built->counts, built->ends, built->attributes,
-                            built->values, buffers->ends.data(), buffers->attributes.data(),
-                            buffers->values.data(), count))
+            if (!StoreDexel(d, built->capacity, built->counts, built->ends, built->attributes, built->values,
+                            buffers->ends.data(), buffers->attributes.data(), buffers->values.data(), count))
                 ok = 0;
         }
     }
@@ -157,7 +150,6 @@ void DropInvertedDexels(WorkModel* work, int family)
         double endPair[2];
         const double* ends = GetDexelEndsForReading(d, f->capacity, f->counts, f->ends, endPair);
         if (ends[0] > ends[1])
-            StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, nullptr,
-                       nullptr, nullptr, 0);
+            StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, nullptr, nullptr, nullptr, 0);
     }
 }

@@ -8,12 +8,10 @@
 // (spacing pitch) at level. minimum and maximum are the profile's extremes. The Top form gives the
 // ends of where the profile lies at or above the level, the Bottom form where it lies at or below
 // it; outEnds has room for n + 1 ends; *outCount receives their (even) count.
-void SliceTopProfile(const double* heights, int stride, double minimum, double maximum, int n,
-                     double pitch, const double* coordinates, double level, double* outEnds,
-                     int* outCount);
-void SliceBottomProfile(const double* heights, int stride, double minimum, double maximum, int n,
-                        double pitch, const double* coordinates, double level, double* outEnds,
-                        int* outCount);
+void SliceTopProfile(const double* heights, int stride, double minimum, double maximum, int n, double pitch,
+                     const double* coordinates, double level, double* outEnds, int* outCount);
+void SliceBottomProfile(const double* heights, int stride, double minimum, double maximum, int n, double pitch,
+                        const double* coordinates, double level, double* outEnds, int* outCount);
 
 // Builds the two families across the height family of axisCode (+-1 X-rays, +-2 Y-rays, +-3
 // Z-rays hold the heights): for a positive code a ray's second end is the height and material lies

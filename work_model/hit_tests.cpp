@@ -53,10 +53,7 @@ double CrossComponent(const double a[3], const double b[3], int index)
     return a[i] * b[j] - a[j] * b[i];
 }
 
-int HaveOppositeSigns(double a, double b)
-{
-    return (a > 0.0 && b < 0.0) || (a < 0.0 && b > 0.0);
-}
+int HaveOppositeSigns(double a, double b) { return (a > 0.0 && b < 0.0) || (a < 0.0 && b > 0.0); }
 
 // The winding-angle sum with the angles 1-2 and 2-0 signed against w, the cross component of pair 0-1.
 double SumSignedAngles(double w, const double angles[3], double cross12, double cross20)
@@ -117,8 +114,8 @@ int IntersectSegmentAxisPlane(const double plane[4], const FacetVertices* facet,
     return TestPointInTriangle2D(facet->vertices, hit, firstAxis, secondAxis) > 0 ? 1 : 0;
 }
 
-int IntersectSegmentPlane(const double plane[4], const FacetVertices* facet, const double start[3],
-                          const double end[3], double hit[3])
+int IntersectSegmentPlane(const double plane[4], const FacetVertices* facet, const double start[3], const double end[3],
+                          double hit[3])
 {
     double direction[3];
     SubtractVectors(end, start, direction);
@@ -142,8 +139,8 @@ int IntersectSegmentTriangle(const FacetVertices* facet, const FacetPlane* facet
         int code = facetPlane->axisCode;
         int result;
         if (code >= 0 && code <= 2) {
-            result = IntersectSegmentAxisPlane(facetPlane->plane, facet, code, firstAxes[code], secondAxes[code],
-                                               start, end, hit);
+            result = IntersectSegmentAxisPlane(facetPlane->plane, facet, code, firstAxes[code], secondAxes[code], start,
+                                               end, hit);
         } else {
             result = IntersectSegmentPlane(facetPlane->plane, facet, start, end, hit);
         }
@@ -152,8 +149,8 @@ int IntersectSegmentTriangle(const FacetVertices* facet, const FacetPlane* facet
     return 0;
 }
 
-void BoundTransformedBox(const double boxMin[3], const double boxMax[3], const double offset[3],
-                         double minOut[3], double maxOut[3])
+void BoundTransformedBox(const double boxMin[3], const double boxMax[3], const double offset[3], double minOut[3],
+                         double maxOut[3])
 {
     double corners[8][3];
     MakeBoxCorners(boxMin, boxMax, corners);

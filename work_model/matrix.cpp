@@ -8,9 +8,12 @@ void SnapRotationMatrix(const double source[12], double destination[12])
 {
     for (int k = 0; k < 12; k++) {
         double v = source[k];
-        if (std::fabs(v) < 1e-9) v = 0.0;
-        else if (std::fabs(v + 1.0) < 1e-4) v = -1.0;
-        else if (std::fabs(v - 1.0) < 1e-4) v = 1.0;
+        if (std::fabs(v) < 1e-9)
+            v = 0.0;
+        else if (std::fabs(v + 1.0) < 1e-4)
+            v = -1.0;
+        else if (std::fabs(v - 1.0) < 1e-4)
+            v = 1.0;
         destination[k] = v;
     }
     // An entry of exactly +-1 leaves no room for the rest of its row; entries are tested in row order, each
@@ -47,26 +50,28 @@ int MatchPermutationTests(const double m[9], const PermutationTest* tests, int c
 
 int ClassifyAxisPermutation(const double m[9])
 {
-    static const PermutationTest zPlus[] = {
-        {1, 0, 1, 4, 1}, {2, 1, 1, 3, -1}, {3, 0, -1, 4, -1}, {4, 1, -1, 3, 1}};
-    static const PermutationTest zMinus[] = {
-        {5, 0, 1, 4, -1}, {6, 1, 1, 3, 1}, {7, 0, -1, 4, 1}, {8, 1, -1, 3, -1}};
-    static const PermutationTest yPlus[] = {
-        {11, 0, 1, 5, -1}, {12, 2, -1, 3, -1}, {13, 0, -1, 5, 1}, {14, 2, 1, 3, 1}};
+    static const PermutationTest zPlus[] = {{1, 0, 1, 4, 1}, {2, 1, 1, 3, -1}, {3, 0, -1, 4, -1}, {4, 1, -1, 3, 1}};
+    static const PermutationTest zMinus[] = {{5, 0, 1, 4, -1}, {6, 1, 1, 3, 1}, {7, 0, -1, 4, 1}, {8, 1, -1, 3, -1}};
+    static const PermutationTest yPlus[] = {{11, 0, 1, 5, -1}, {12, 2, -1, 3, -1}, {13, 0, -1, 5, 1}, {14, 2, 1, 3, 1}};
     static const PermutationTest yMinus[] = {
         {15, 0, 1, 5, 1}, {16, 2, 1, 3, -1}, {17, 0, -1, 5, -1}, {18, 2, -1, 3, 1}};
-    static const PermutationTest xPlus[] = {
-        {21, 2, -1, 4, 1}, {22, 1, 1, 5, 1}, {23, 2, 1, 4, -1}, {24, 1, -1, 5, -1}};
+    static const PermutationTest xPlus[] = {{21, 2, -1, 4, 1}, {22, 1, 1, 5, 1}, {23, 2, 1, 4, -1}, {24, 1, -1, 5, -1}};
     static const PermutationTest xMinus[] = {
         {25, 2, 1, 4, 1}, {26, 1, 1, 5, -1}, {27, 2, -1, 4, -1}, {28, 1, -1, 5, 1}};
 
     int code = 0;
-    if (m[8] == 1.0) code = MatchPermutationTests(m, zPlus, 4);
-    else if (m[8] == -1.0) code = MatchPermutationTests(m, zMinus, 4);
-    else if (m[7] == 1.0) code = MatchPermutationTests(m, yPlus, 4);
-    else if (m[7] == -1.0) code = MatchPermutationTests(m, yMinus, 4);
-    else if (m[6] == 1.0) code = MatchPermutationTests(m, xPlus, 4);
-    else if (m[6] == -1.0) code = MatchPermutationTests(m, xMinus, 4);
+    if (m[8] == 1.0)
+        code = MatchPermutationTests(m, zPlus, 4);
+    else if (m[8] == -1.0)
+        code = MatchPermutationTests(m, zMinus, 4);
+    else if (m[7] == 1.0)
+        code = MatchPermutationTests(m, yPlus, 4);
+    else if (m[7] == -1.0)
+        code = MatchPermutationTests(m, yMinus, 4);
+    else if (m[6] == 1.0)
+        code = MatchPermutationTests(m, xPlus, 4);
+    else if (m[6] == -1.0)
+        code = MatchPermutationTests(m, xMinus, 4);
     if (code != 0) return code;
     if (m[0] == 1.0) return 101;
     if (m[4] == 1.0) return 103;

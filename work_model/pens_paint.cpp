@@ -20,8 +20,7 @@ void GetFamiliesInPassOrder(WorkModel* work, DexelFamily* families[3])
 
 bool HasArrays(const WorkModel* work)
 {
-    return work->nodeCountX > 0 && work->familyZ.counts && work->familyX.counts &&
-           work->familyY.counts;
+    return work->nodeCountX > 0 && work->familyZ.counts && work->familyX.counts && work->familyY.counts;
 }
 
 // Applies byte = (byte & keep) | set to every attribute byte whose pen nibble matches (pen < 0: all).
@@ -105,28 +104,18 @@ void ClearPenColour(WorkModel* work, int pen)
     RewriteAttributes(work, pen, 0x0F, 0x00);
 }
 
-void ClearAllPenColours(WorkModel* work)
-{
-    RewriteAttributes(work, -1, 0x0F, 0x00);
-}
+void ClearAllPenColours(WorkModel* work) { RewriteAttributes(work, -1, 0x0F, 0x00); }
 
-void ClearPaint(WorkModel* work)
-{
-    RewriteAttributes(work, -1, 0xFE, 0x00);
-}
+void ClearPaint(WorkModel* work) { RewriteAttributes(work, -1, 0xFE, 0x00); }
 
-void PaintAll(WorkModel* work)
-{
-    RewriteAttributes(work, -1, 0xFF, 0x01);
-}
+void PaintAll(WorkModel* work) { RewriteAttributes(work, -1, 0xFF, 0x01); }
 
 void GetWorkExtents(const WorkModel* work, double minOut[3], double maxOut[3])
 {
     MeasureExtents(work, nullptr, minOut, maxOut);
 }
 
-void GetWorkExtentsInWorkCoords(const WorkModel* work, ConvertPointFn toWork, double minOut[3],
-                                double maxOut[3])
+void GetWorkExtentsInWorkCoords(const WorkModel* work, ConvertPointFn toWork, double minOut[3], double maxOut[3])
 {
     MeasureExtents(work, toWork, minOut, maxOut);
 }

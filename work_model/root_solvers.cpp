@@ -133,8 +133,7 @@ void ComputeQuarticFactorRoots(double y1, double p, const double w[2], double z1
 }
 
 // Ferrari's method, last: for one sign of u the four roots, shifted back by b / 4.
-void MakeQuarticRootSet(const double u[2], const double z1[2], const double z2[2], double shift,
-                        double out[8])
+void MakeQuarticRootSet(const double u[2], const double z1[2], const double z2[2], double shift, double out[8])
 {
     SetComplex(out + 0, (u[0] + z1[0]) / 2.0 - shift, (u[1] + z1[1]) / 2.0);
     SetComplex(out + 2, (u[0] - z1[0]) / 2.0 - shift, (u[1] - z1[1]) / 2.0);
@@ -256,8 +255,10 @@ void ComputeComplexSqrt(const double z[2], double out[2])
 void SolveQuadratic(double a, double b, double c, double out[4])
 {
     if (a == 0.0) {
-        if (b == 0.0) SetComplex(out, 0.0, 0.0);
-        else SetComplex(out, -c / b, 0.0);
+        if (b == 0.0)
+            SetComplex(out, 0.0, 0.0);
+        else
+            SetComplex(out, -c / b, 0.0);
         return;
     }
     double B = b / a;

@@ -18,8 +18,7 @@
 #include "work_model/dexel/ray_axes.h"
 
 const double g_AutoPitchTable[AUTO_PITCH_TABLE_SIZE] = {
-    0.001, 0.002, 0.005, 0.01, 0.02, 0.025, 0.05, 0.1, 0.2, 0.25, 0.5, 1,
-    1.5,   2,     2.5,   3,    4,    5,     6,    7,   8,   9,    10};
+    0.001, 0.002, 0.005, 0.01, 0.02, 0.025, 0.05, 0.1, 0.2, 0.25, 0.5, 1, 1.5, 2, 2.5, 3, 4, 5, 6, 7, 8, 9, 10};
 
 namespace {
 
@@ -46,10 +45,7 @@ bool IsBeyondFace(double node, double face, double pitch) { return node > face +
 const int64_t kFillRaysPerRange = 4096;
 
 // The rows of rays a worker fills at least at a time, for rows of rowLength rays.
-int64_t GetFillRowGrain(int rowLength)
-{
-    return std::max<int64_t>(1, kFillRaysPerRange / std::max(rowLength, 1));
-}
+int64_t GetFillRowGrain(int rowLength) { return std::max<int64_t>(1, kFillRaysPerRange / std::max(rowLength, 1)); }
 
 // Whether an interval of a compact family stays in the ray's slot: it starts at the family's shared
 // bottom, and its top does not look like a block's address.
@@ -73,8 +69,8 @@ int SetFreshRay(DexelFamily* family, int d, const double* ends, int count)
         return 1;
     }
     if (count > family->capacity)
-        return StoreDexelKeepingGeneration(d, family->capacity, family->counts, family->ends,
-                                           family->attributes, family->values, ends, nullptr, nullptr, count);
+        return StoreDexelKeepingGeneration(d, family->capacity, family->counts, family->ends, family->attributes,
+                                           family->values, ends, nullptr, nullptr, count);
     const size_t base = size_t(d) * size_t(family->capacity);
     for (int e = 0; e < count; e++) family->ends[base + e] = ends[e];
     family->counts[d] = count;
@@ -171,8 +167,7 @@ void ChooseAutoWorkPitch()
             extents[axis] = g_InitialSizeMaxCorner[axis] - g_InitialSizeMinCorner[axis];
         for (double candidate : g_AutoPitchTable) {
             double n[3];
-            for (int axis = 0; axis < 3; axis++)
-                n[axis] = std::max(2.0, std::trunc(extents[axis] / candidate + 1.5));
+            for (int axis = 0; axis < 3; axis++) n[axis] = std::max(2.0, std::trunc(extents[axis] / candidate + 1.5));
             if (2.0 * (n[0] * n[1] + (n[0] + n[1]) * n[2]) <= double(g_AutoPitchCells)) {
                 p = candidate;
                 g_WorkPitchSetting = p;
@@ -252,8 +247,8 @@ namespace {
 
 // Fills the rays along the cylinder axis w: material over [S_w, S_w + L] where r <= d <= R. Returns
 // 1, or 0 when a range of rows failed (no memory).
-int FillAxialRays(WorkModel* work, int w, const double start[3], double length, double outer,
-                  double inner, int centreNode, int threads)
+int FillAxialRays(WorkModel* work, int w, const double start[3], double length, double outer, double inner,
+                  int centreNode, int threads)
 {
     const int u = (w + 1) % 3, v = (w + 2) % 3;
     const double interval[2] = {start[w], start[w] + length};
@@ -270,14 +265,14 @@ int FillAxialRays(WorkModel* work, int w, const double start[3], double length, 
             }
         }
     };
-    return RunPoolRangesWith(GetNodeCountAlongAxis(work, v), GetFillRowGrain(GetNodeCountAlongAxis(work, u)),
-                             threads, fillRows);
+    return RunPoolRangesWith(GetNodeCountAlongAxis(work, v), GetFillRowGrain(GetNodeCountAlongAxis(work, u)), threads,
+                             fillRows);
 }
 
 // Fills the rays along cross axis a (the other cross axis b) of a cylinder along w. Returns 1, or
 // 0 when the separate arrays of a ray crossing the bore cannot be obtained.
-int FillCrossRays(WorkModel* work, int w, int a, int b, const double start[3], double length,
-                   double outer, double inner, int centreNode, int threads)
+int FillCrossRays(WorkModel* work, int w, int a, int b, const double start[3], double length, double outer,
+                  double inner, int centreNode, int threads)
 {
     DexelFamily* family = GetFamilyAlongAxis(work, a);
     const double* axial = GetNodeCoordinatesAlongAxis(work, w);
@@ -313,11 +308,10 @@ int FillCrossRays(WorkModel* work, int w, int a, int b, const double start[3], d
 
 }  // namespace
 
-int CreateCylinderWork(WorkModel* work, const double start[3], int axis, double length,
-                       double outerRadius, double innerRadius, double pitch)
+int CreateCylinderWork(WorkModel* work, const double start[3], int axis, double length, double outerRadius,
+                       double innerRadius, double pitch)
 {
-    if (!std::isfinite(outerRadius) || !std::isfinite(innerRadius) || innerRadius < 0.0 ||
-        innerRadius > outerRadius) {
+    if (!std::isfinite(outerRadius) || !std::isfinite(innerRadius) || innerRadius < 0.0 || innerRadius > outerRadius) {
         return FailCreation(work, WORK_CREATE_BAD_RADIUS);
     }
     const int w = axis == 0 || axis == 1 ? axis : 2;

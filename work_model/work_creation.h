@@ -45,8 +45,8 @@ int CreateBoxWorkIdentity(WorkModel* work, const double box[6], double pitch);
 // length, with the identity placement; the axis passes through node ceil(outerRadius / pitch) of
 // both cross axes. Returns 0, or a negative code with nodeCountX 0 (as CreateBoxWork, and
 // WORK_CREATE_BAD_RADIUS).
-int CreateCylinderWork(WorkModel* work, const double start[3], int axis, double length,
-                       double outerRadius, double innerRadius, double pitch);
+int CreateCylinderWork(WorkModel* work, const double start[3], int axis, double length, double outerRadius,
+                       double innerRadius, double pitch);
 // Moves the work by offset in the machine frame: translation, inverse translation and the corners
 // of every undo level. The caller recomputes hasPlacement (UpdateWorkHasPlacement).
 void MoveWork(WorkModel* work, const double offset[3]);

@@ -19,8 +19,8 @@ WorkModel g_DifferenceOffsetModel;
 
 namespace {
 
-int s_failCode = 0;   // test hook: allocation code to fail
-int s_failLevel = 0;  // test hook: level in which it fails
+int s_failCode = 0;          // test hook: allocation code to fail
+int s_failLevel = 0;         // test hook: level in which it fails
 uint64_t s_memoryLimit = 0;  // test hook: memory a work's arrays may take (0: the physical memory)
 
 // Allocates bytes (zeroed when asked), or fails on purpose when the test hook names this array.
@@ -141,12 +141,12 @@ int BuildBlockIndex(WorkModel* work, int startX, int startY, int startZ)
         *blockCounts[axis] = blocks[axis];
         *lastBlocks[axis] = blocks[axis] - 1;
         *blockCells[axis] = size[axis];
-        *lastCells[axis] = cells[axis] == size[axis] * blocks[axis]
-                               ? size[axis] : cells[axis] - size[axis] * (blocks[axis] - 1);
+        *lastCells[axis] =
+            cells[axis] == size[axis] * blocks[axis] ? size[axis] : cells[axis] - size[axis] * (blocks[axis] - 1);
     }
     work->changedBlocks = static_cast<uint8_t*>(std::calloc(size_t(work->blockCount), 1));
-    work->blockListIds = static_cast<int32_t*>(
-        std::calloc(size_t(LevelTableCount(work)) * BLOCK_LIST_IDS_PER_LEVEL, sizeof(int32_t)));
+    work->blockListIds =
+        static_cast<int32_t*>(std::calloc(size_t(LevelTableCount(work)) * BLOCK_LIST_IDS_PER_LEVEL, sizeof(int32_t)));
     int32_t** lower[3] = {&work->lowerBlockX, &work->lowerBlockY, &work->lowerBlockZ};
     int32_t** upper[3] = {&work->upperBlockX, &work->upperBlockY, &work->upperBlockZ};
     bool ok = work->changedBlocks && work->blockListIds;
@@ -222,21 +222,17 @@ void FreeLevelTables(WorkModel* work)
 void ReleaseLevels(WorkModel* work)
 {
     MarkDexelStorageChanged();
-    if (work->levelCountsZ && work->levelEndsZ && work->levelAttributesZ && work->levelValuesZ &&
-        work->levelCountsX && work->levelEndsX && work->levelAttributesX && work->levelValuesX &&
-        work->levelCountsY && work->levelEndsY && work->levelAttributesY && work->levelValuesY &&
-        work->levelMaxCorners && work->levelMinCorners) {
+    if (work->levelCountsZ && work->levelEndsZ && work->levelAttributesZ && work->levelValuesZ && work->levelCountsX &&
+        work->levelEndsX && work->levelAttributesX && work->levelValuesX && work->levelCountsY && work->levelEndsY &&
+        work->levelAttributesY && work->levelValuesY && work->levelMaxCorners && work->levelMinCorners) {
         const int levels = LevelTableCount(work);
         for (int level = 0; level < levels; level++) {
-            FreeDexelFamilyArrays(work->capacityZ, work->rayCountZ, work->levelCountsZ[level],
-                                  work->levelEndsZ[level], work->levelAttributesZ[level],
-                                  work->levelValuesZ[level]);
-            FreeDexelFamilyArrays(work->capacityX, work->rayCountX, work->levelCountsX[level],
-                                  work->levelEndsX[level], work->levelAttributesX[level],
-                                  work->levelValuesX[level]);
-            FreeDexelFamilyArrays(work->capacityY, work->rayCountY, work->levelCountsY[level],
-                                  work->levelEndsY[level], work->levelAttributesY[level],
-                                  work->levelValuesY[level]);
+            FreeDexelFamilyArrays(work->capacityZ, work->rayCountZ, work->levelCountsZ[level], work->levelEndsZ[level],
+                                  work->levelAttributesZ[level], work->levelValuesZ[level]);
+            FreeDexelFamilyArrays(work->capacityX, work->rayCountX, work->levelCountsX[level], work->levelEndsX[level],
+                                  work->levelAttributesX[level], work->levelValuesX[level]);
+            FreeDexelFamilyArrays(work->capacityY, work->rayCountY, work->levelCountsY[level], work->levelEndsY[level],
+                                  work->levelAttributesY[level], work->levelValuesY[level]);
             std::free(work->levelMaxCorners[level]);
             std::free(work->levelMinCorners[level]);
         }
@@ -258,13 +254,12 @@ void ReleaseCoordinateTables(WorkModel* work)
 // A compact family's ends array carries its shared bottom in one entry before slot 0. The counts,
 // attributes and values start zero: a fresh work's ends all carry attribute 0 and value 0, so that
 // filling it writes only the counts and the ends, and the rest is written where rays are cut.
-int AllocateFamilyLevel(int codeBase, int level, int rayCount, int capacity, double compactBottom,
-                        int32_t** counts, double** ends, uint8_t** attributes, int32_t** values)
+int AllocateFamilyLevel(int codeBase, int level, int rayCount, int capacity, double compactBottom, int32_t** counts,
+                        double** ends, uint8_t** attributes, int32_t** values)
 {
     const size_t slots = size_t(rayCount) * size_t(capacity);
     const size_t header = IsDexelCompactCapacity(capacity) ? 1 : 0;
-    *counts = static_cast<int32_t*>(
-        AllocateWorkArray(size_t(rayCount) * sizeof(int32_t), codeBase - 0, level, true));
+    *counts = static_cast<int32_t*>(AllocateWorkArray(size_t(rayCount) * sizeof(int32_t), codeBase - 0, level, true));
     if (!*counts) return codeBase;
     double* endsBlock =
         static_cast<double*>(AllocateWorkArray((slots + header) * sizeof(double), codeBase - 1, level, false));
@@ -273,8 +268,7 @@ int AllocateFamilyLevel(int codeBase, int level, int rayCount, int capacity, dou
     if (header) endsBlock[0] = compactBottom;
     *attributes = static_cast<uint8_t*>(AllocateWorkArray(slots, codeBase - 2, level, true));
     if (!*attributes) return codeBase - 2;
-    *values = static_cast<int32_t*>(
-        AllocateWorkArray(slots * sizeof(int32_t), codeBase - 3, level, true));
+    *values = static_cast<int32_t*>(AllocateWorkArray(slots * sizeof(int32_t), codeBase - 3, level, true));
     if (!*values) return codeBase - 3;
     return 1;
 }
@@ -286,17 +280,15 @@ int AllocateLevel(WorkModel* work, int level)
                                      &work->levelAttributesZ[level], &work->levelValuesZ[level]);
     if (result != 1) return result;
     result = AllocateFamilyLevel(-5, level, work->rayCountX, work->capacityX, work->compactBottomZ,
-                                 &work->levelCountsX[level], &work->levelEndsX[level],
-                                 &work->levelAttributesX[level], &work->levelValuesX[level]);
+                                 &work->levelCountsX[level], &work->levelEndsX[level], &work->levelAttributesX[level],
+                                 &work->levelValuesX[level]);
     if (result != 1) return result;
     result = AllocateFamilyLevel(-9, level, work->rayCountY, work->capacityY, work->compactBottomZ,
-                                 &work->levelCountsY[level], &work->levelEndsY[level],
-                                 &work->levelAttributesY[level], &work->levelValuesY[level]);
+                                 &work->levelCountsY[level], &work->levelEndsY[level], &work->levelAttributesY[level],
+                                 &work->levelValuesY[level]);
     if (result != 1) return result;
-    work->levelMaxCorners[level] =
-        static_cast<double*>(AllocateWorkArray(3 * sizeof(double), -12, level, true));
-    work->levelMinCorners[level] =
-        static_cast<double*>(AllocateWorkArray(3 * sizeof(double), -12, level, true));
+    work->levelMaxCorners[level] = static_cast<double*>(AllocateWorkArray(3 * sizeof(double), -12, level, true));
+    work->levelMinCorners[level] = static_cast<double*>(AllocateWorkArray(3 * sizeof(double), -12, level, true));
     if (!work->levelMaxCorners[level] || !work->levelMinCorners[level]) return -12;
     return 1;
 }
@@ -307,8 +299,7 @@ int AllocateCoordinateTables(WorkModel* work)
     const double origins[3] = {work->originZ, work->originY, work->originX};
     double** tables[3] = {&work->coordinatesZ, &work->coordinatesY, &work->coordinatesX};
     for (int t = 0; t < 3; t++) {
-        *tables[t] = static_cast<double*>(
-            AllocateWorkArray(size_t(nodes[t]) * sizeof(double), -10001 - t, 0, false));
+        *tables[t] = static_cast<double*>(AllocateWorkArray(size_t(nodes[t]) * sizeof(double), -10001 - t, 0, false));
         if (!*tables[t]) return -10001 - t;
         for (int i = 0; i < nodes[t]; i++) (*tables[t])[i] = origins[t] + i * work->pitch;
     }
@@ -334,8 +325,7 @@ int AllocateWorkModelArrays(WorkModel* work)
     const bool tablesOk = AllocateLevelTables(work, levels);
     // The view keeps one row of list ids per level: size the row table for the final level count.
     std::free(work->blockListIds);
-    work->blockListIds = static_cast<int32_t*>(
-        std::calloc(size_t(levels) * BLOCK_LIST_IDS_PER_LEVEL, sizeof(int32_t)));
+    work->blockListIds = static_cast<int32_t*>(std::calloc(size_t(levels) * BLOCK_LIST_IDS_PER_LEVEL, sizeof(int32_t)));
     if (!tablesOk || !work->blockListIds) {
         ReleaseLevels(work);
         return WORK_ALLOC_LEVEL_TABLES;
@@ -364,21 +354,14 @@ uint64_t EstimateWorkMemoryBytes(const int32_t nodes[3], int undoLevels)
     const uint64_t crossPerRay = 13 * uint64_t(DEXEL_INLINE_CAPACITY) + 4;
     const uint64_t zPerRay = 13 * uint64_t(DEXEL_INLINE_CAPACITY_Z) + 4;
     const uint64_t levels = uint64_t(std::max(undoLevels, 1));
-    if (crossRays > (UINT64_MAX / 4) / crossPerRay / levels ||
-        zRays > (UINT64_MAX / 4) / zPerRay / levels)
+    if (crossRays > (UINT64_MAX / 4) / crossPerRay / levels || zRays > (UINT64_MAX / 4) / zPerRay / levels)
         return UINT64_MAX;
     return levels * (crossRays * crossPerRay + zRays * zPerRay + 174) + 8 * (n[0] + n[1] + n[2]);
 }
 
-uint64_t GetWorkMemoryLimit()
-{
-    return s_memoryLimit != 0 ? s_memoryLimit : GetPhysicalMemoryBytes();
-}
+uint64_t GetWorkMemoryLimit() { return s_memoryLimit != 0 ? s_memoryLimit : GetPhysicalMemoryBytes(); }
 
-void SetWorkFileMemoryLimitForTest(uint64_t bytes)
-{
-    s_memoryLimit = bytes;
-}
+void SetWorkFileMemoryLimitForTest(uint64_t bytes) { s_memoryLimit = bytes; }
 
 uint64_t GetWorkMemorySize(const WorkModel* work)
 {
@@ -404,8 +387,8 @@ uint64_t GetWorkMemorySize(const WorkModel* work)
     return bytes;
 }
 
-void FreeDexelFamilyArrays(int capacity, int rayCount, int32_t* counts, double* ends,
-                           uint8_t* attributes, int32_t* values)
+void FreeDexelFamilyArrays(int capacity, int rayCount, int32_t* counts, double* ends, uint8_t* attributes,
+                           int32_t* values)
 {
     MarkDexelStorageChanged();
     if (counts && ends && attributes && values) {
@@ -441,14 +424,23 @@ void SelectUndoLevel(WorkModel* work)
     MarkDexelStorageChanged();
     if (!work->levelCountsZ) return;
     const int level = work->currentLevel;
-    work->familyZ = DexelFamily{work->capacityZ, work->rayCountZ, work->levelCountsZ[level],
-                                work->levelEndsZ[level], work->levelAttributesZ[level],
+    work->familyZ = DexelFamily{work->capacityZ,
+                                work->rayCountZ,
+                                work->levelCountsZ[level],
+                                work->levelEndsZ[level],
+                                work->levelAttributesZ[level],
                                 work->levelValuesZ[level]};
-    work->familyX = DexelFamily{work->capacityX, work->rayCountX, work->levelCountsX[level],
-                                work->levelEndsX[level], work->levelAttributesX[level],
+    work->familyX = DexelFamily{work->capacityX,
+                                work->rayCountX,
+                                work->levelCountsX[level],
+                                work->levelEndsX[level],
+                                work->levelAttributesX[level],
                                 work->levelValuesX[level]};
-    work->familyY = DexelFamily{work->capacityY, work->rayCountY, work->levelCountsY[level],
-                                work->levelEndsY[level], work->levelAttributesY[level],
+    work->familyY = DexelFamily{work->capacityY,
+                                work->rayCountY,
+                                work->levelCountsY[level],
+                                work->levelEndsY[level],
+                                work->levelAttributesY[level],
                                 work->levelValuesY[level]};
     work->maxCorner = work->levelMaxCorners[level];
     work->minCorner = work->levelMinCorners[level];

@@ -48,10 +48,10 @@ struct DexelFamily {
 // One work piece. Written on the user-interface thread (creation, loading, edits, undo) and by the
 // simulation thread while a run cuts it; the shell keeps the two apart (no lock).
 struct WorkModel {
-    double rotation[9];        // placement rotation, row by row: machine = work x rotation + translation
-    double translation[3];     // placement translation
-    int32_t capacityX, capacityY, capacityZ;     // inline capacity of each family
-    double compactBottomZ;                       // the shared bottom of a compact Z family
+    double rotation[9];                       // placement rotation, row by row: machine = work x rotation + translation
+    double translation[3];                    // placement translation
+    int32_t capacityX, capacityY, capacityZ;  // inline capacity of each family
+    double compactBottomZ;                    // the shared bottom of a compact Z family
     int32_t nodeCountX, nodeCountY, nodeCountZ;  // grid nodes per axis (>= 2; nodeCountX 0 = no work)
     double pitch;                                // node spacing, the same on all axes
     double originX, originY, originZ;            // coordinates of node (0, 0, 0)
@@ -77,27 +77,27 @@ struct WorkModel {
     int32_t** levelCountsZ;                      // per level: counts of each family
     int32_t** levelCountsY;
     int32_t** levelCountsX;
-    double** levelEndsZ;                         // per level: ends of each family
+    double** levelEndsZ;  // per level: ends of each family
     double** levelEndsY;
     double** levelEndsX;
-    uint8_t** levelAttributesZ;                  // per level: attributes of each family
+    uint8_t** levelAttributesZ;  // per level: attributes of each family
     uint8_t** levelAttributesY;
     uint8_t** levelAttributesX;
-    int32_t** levelValuesZ;                      // per level: values of each family
+    int32_t** levelValuesZ;  // per level: values of each family
     int32_t** levelValuesY;
     int32_t** levelValuesX;
-    double** levelMaxCorners;                    // per level: 3 doubles
-    double** levelMinCorners;                    // per level: 3 doubles
-    uint8_t* changedBlocks;                      // per display block: 1 = rebuild (the view clears it)
-    int32_t* blockListIds;                       // undoLevels * 1000 triangle counts of the blocks' lists
-                                                 // (0 no list, -1 no material; the view keeps the names)
-    int32_t blockCount;                          // display blocks (1 to 999)
-    int32_t blocksX, blocksY, blocksZ;           // display blocks per axis
-    int32_t lastBlockX, lastBlockY, lastBlockZ;  // blocks per axis - 1
-    int32_t blockCellsX, blockCellsY, blockCellsZ;              // cells per block
+    double** levelMaxCorners;                       // per level: 3 doubles
+    double** levelMinCorners;                       // per level: 3 doubles
+    uint8_t* changedBlocks;                         // per display block: 1 = rebuild (the view clears it)
+    int32_t* blockListIds;                          // undoLevels * 1000 triangle counts of the blocks' lists
+                                                    // (0 no list, -1 no material; the view keeps the names)
+    int32_t blockCount;                             // display blocks (1 to 999)
+    int32_t blocksX, blocksY, blocksZ;              // display blocks per axis
+    int32_t lastBlockX, lastBlockY, lastBlockZ;     // blocks per axis - 1
+    int32_t blockCellsX, blockCellsY, blockCellsZ;  // cells per block
     int32_t lastBlockCellsX, lastBlockCellsY, lastBlockCellsZ;  // cells of the last block
-    int32_t* lowerBlockX;                        // per X node: lower display block
-    int32_t* upperBlockX;                        // per X node: upper display block
+    int32_t* lowerBlockX;                                       // per X node: lower display block
+    int32_t* upperBlockX;                                       // per X node: upper display block
     int32_t* lowerBlockY;
     int32_t* upperBlockY;
     int32_t* lowerBlockZ;
@@ -145,8 +145,8 @@ uint64_t GetWorkMemoryLimit();
 // Bytes held by the work's arrays (display-block arrays not counted); 0 when there is no work.
 uint64_t GetWorkMemorySize(const WorkModel* work);
 // Releases the separate block of every ray longer than capacity, then the four arrays.
-void FreeDexelFamilyArrays(int capacity, int rayCount, int32_t* counts, double* ends,
-                           uint8_t* attributes, int32_t* values);
+void FreeDexelFamilyArrays(int capacity, int rayCount, int32_t* counts, double* ends, uint8_t* attributes,
+                           int32_t* values);
 // Releases everything the record owns and nulls the pointers; the caller sets nodeCountX 0 or builds anew.
 void DestroyWorkModel(WorkModel* work);
 // Called by DestroyWorkModel before it releases anything (null: none). The cutting kernel sets it

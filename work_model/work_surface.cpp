@@ -15,10 +15,7 @@ namespace {
 // Crossing values per code.
 const int kValueCount[12] = {0, 0, 1, 1, 2, 1, 2, 1, 2, 2, 1, 1};
 
-inline bool InSet(int code, unsigned set)
-{
-    return ((set >> code) & 1u) != 0;
-}
+inline bool InSet(int code, unsigned set) { return ((set >> code) & 1u) != 0; }
 
 constexpr unsigned Bits(int a, int b = -1, int c = -1, int d = -1, int e = -1, int f = -1)
 {
@@ -71,10 +68,7 @@ bool IsVoidFrom(const CellEdge* e, bool atUpper)
     return e->code == EDGE_EMPTY || e->code == (atUpper ? EDGE_TOUCH_LOWER : EDGE_TOUCH_UPPER);
 }
 
-bool HasValueAt(const CellEdge* e, bool atUpper)
-{
-    return IsInnerBoundaryAt(e, atUpper) || IsOuterTouchAt(e, atUpper);
-}
+bool HasValueAt(const CellEdge* e, bool atUpper) { return IsInnerBoundaryAt(e, atUpper) || IsOuterTouchAt(e, atUpper); }
 
 uint8_t AttributeAt(const CellEdge* e, bool atUpper)
 {
@@ -83,8 +77,7 @@ uint8_t AttributeAt(const CellEdge* e, bool atUpper)
 
 // Whether node P (where n1 and n2 end, at their upper end when the flag says so) is a surface
 // node; *attribute gets the attribute of the crossing value there.
-bool IsSurfaceNode(const CellEdge* n1, bool n1Upper, const CellEdge* n2, bool n2Upper,
-                   uint8_t* attribute)
+bool IsSurfaceNode(const CellEdge* n1, bool n1Upper, const CellEdge* n2, bool n2Upper, uint8_t* attribute)
 {
     const bool surface = IsOuterTouchAt(n1, n1Upper) || IsOuterTouchAt(n2, n2Upper) ||
                          (IsInnerBoundaryAt(n1, n1Upper) && IsVoidFrom(n2, n2Upper)) ||
@@ -124,32 +117,35 @@ struct FaceFrame {
     const CellEdge* edges[4];
 };
 
-inline int Walk(int w)
-{
-    return w < 2 ? 0 : 1;
-}
+inline int Walk(int w) { return w < 2 ? 0 : 1; }
 
 // The point at coordinate t along face edge w.
 void PointOnEdge(const FaceFrame* frame, int w, double t, double out[3])
 {
     out[frame->normalAxis] = frame->plane;
     switch (w) {
-    case 0: out[frame->f] = t; out[frame->g] = frame->gLo; break;
-    case 1: out[frame->f] = frame->fHi; out[frame->g] = t; break;
-    case 2: out[frame->f] = t; out[frame->g] = frame->gHi; break;
-    default: out[frame->f] = frame->fLo; out[frame->g] = t; break;
+    case 0:
+        out[frame->f] = t;
+        out[frame->g] = frame->gLo;
+        break;
+    case 1:
+        out[frame->f] = frame->fHi;
+        out[frame->g] = t;
+        break;
+    case 2:
+        out[frame->f] = t;
+        out[frame->g] = frame->gHi;
+        break;
+    default:
+        out[frame->f] = frame->fLo;
+        out[frame->g] = t;
+        break;
     }
 }
 
-double EdgeLowerCoordinate(const FaceFrame* frame, int w)
-{
-    return (w == 0 || w == 2) ? frame->fLo : frame->gLo;
-}
+double EdgeLowerCoordinate(const FaceFrame* frame, int w) { return (w == 0 || w == 2) ? frame->fLo : frame->gLo; }
 
-double EdgeUpperCoordinate(const FaceFrame* frame, int w)
-{
-    return (w == 0 || w == 2) ? frame->fHi : frame->gHi;
-}
+double EdgeUpperCoordinate(const FaceFrame* frame, int w) { return (w == 0 || w == 2) ? frame->fHi : frame->gHi; }
 
 // The attribute of the corner at edge w's lower or upper node: from the face edge through it that
 // holds a value there.
@@ -170,8 +166,8 @@ int WalkValueIndex(const CellEdge* e, int w, bool first)
     return (first == lowerFirst) ? 0 : e->count - 1;
 }
 
-void AppendSegment(int face, const double p0[3], uint8_t a0, const double p1[3], uint8_t a1,
-                   int label, FaceSegment* segments, int* segmentCount)
+void AppendSegment(int face, const double p0[3], uint8_t a0, const double p1[3], uint8_t a1, int label,
+                   FaceSegment* segments, int* segmentCount)
 {
     FaceSegment* s = &segments[(*segmentCount)++];
     const bool reversed = (face & 1) != 0;
@@ -183,8 +179,8 @@ void AppendSegment(int face, const double p0[3], uint8_t a0, const double p1[3],
 }
 
 // Appends a segment along edge w between coordinates t0 < t1 in the walking direction.
-void AppendWalkingSegment(const FaceFrame* frame, int face, int w, double t0, uint8_t a0, double t1,
-                          uint8_t a1, int label, FaceSegment* segments, int* segmentCount)
+void AppendWalkingSegment(const FaceFrame* frame, int face, int w, double t0, uint8_t a0, double t1, uint8_t a1,
+                          int label, FaceSegment* segments, int* segmentCount)
 {
     double p0[3], p1[3];
     PointOnEdge(frame, w, t0, p0);
@@ -196,8 +192,8 @@ void AppendWalkingSegment(const FaceFrame* frame, int face, int w, double t0, ui
 }
 
 // The edge segment of face edge w, if any.
-void AppendEdgeSegment(const FaceFrame* frame, int face, int w, int ownFlag, int adjacentFace,
-                       int adjacentFlag, FaceSegment* segments, int* segmentCount)
+void AppendEdgeSegment(const FaceFrame* frame, int face, int w, int ownFlag, int adjacentFace, int adjacentFlag,
+                       FaceSegment* segments, int* segmentCount)
 {
     const CellEdge* e = frame->edges[w];
     bool othersEmpty = true;
@@ -209,8 +205,7 @@ void AppendEdgeSegment(const FaceFrame* frame, int face, int w, int ownFlag, int
         double p0[3], p1[3];
         PointOnEdge(frame, w, e->values[last], p0);
         PointOnEdge(frame, w, e->values[first], p1);
-        AppendSegment(face, p0, e->attributes[last], p1, e->attributes[first], face, segments,
-                      segmentCount);
+        AppendSegment(face, p0, e->attributes[last], p1, e->attributes[first], face, segments, segmentCount);
         return;
     }
     if (adjacentFlag) return;
@@ -223,35 +218,32 @@ void AppendEdgeSegment(const FaceFrame* frame, int face, int w, int ownFlag, int
     case EDGE_FULL:
         if (innerLower && innerUpper)
             AppendWalkingSegment(frame, face, w, lo, CornerAttribute(frame, w, false), hi,
-                                 CornerAttribute(frame, w, true), adjacentFace, segments,
-                                 segmentCount);
+                                 CornerAttribute(frame, w, true), adjacentFace, segments, segmentCount);
         break;
     case EDGE_ENTER_AT_LOWER:
     case EDGE_ENTER_INSIDE:
         if (innerUpper)
-            AppendWalkingSegment(frame, face, w, e->values[0], e->attributes[0], hi,
-                                 CornerAttribute(frame, w, true), adjacentFace, segments,
-                                 segmentCount);
+            AppendWalkingSegment(frame, face, w, e->values[0], e->attributes[0], hi, CornerAttribute(frame, w, true),
+                                 adjacentFace, segments, segmentCount);
         break;
     case EDGE_EXIT_AT_UPPER:
     case EDGE_EXIT_INSIDE:
         if (innerLower)
-            AppendWalkingSegment(frame, face, w, lo, CornerAttribute(frame, w, false), e->values[0],
-                                 e->attributes[0], adjacentFace, segments, segmentCount);
+            AppendWalkingSegment(frame, face, w, lo, CornerAttribute(frame, w, false), e->values[0], e->attributes[0],
+                                 adjacentFace, segments, segmentCount);
         break;
     case EDGE_SPAN_EXACT:
     case EDGE_ENTER_INSIDE_EXIT_AT_UPPER:
     case EDGE_ENTER_AT_LOWER_EXIT_INSIDE:
-        AppendWalkingSegment(frame, face, w, e->values[0], e->attributes[0], e->values[1],
-                             e->attributes[1], adjacentFace, segments, segmentCount);
+        AppendWalkingSegment(frame, face, w, e->values[0], e->attributes[0], e->values[1], e->attributes[1],
+                             adjacentFace, segments, segmentCount);
         break;
     case EDGE_INSIDE:
         if (othersEmpty)
-            AppendWalkingSegment(frame, face, w, e->values[0], e->attributes[0], e->values[1],
-                                 e->attributes[1], adjacentFace, segments, segmentCount);
+            AppendWalkingSegment(frame, face, w, e->values[0], e->attributes[0], e->values[1], e->attributes[1],
+                                 adjacentFace, segments, segmentCount);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -260,34 +252,29 @@ bool Opens(const FaceFrame* frame, int x)
     const int code = frame->edges[x]->code;
     if (InSet(code, kEntersAtStartOrInside[Walk(x)])) return true;
     const int next = (x + 1) & 3;
-    return InSet(code, kEntersAtEnd[Walk(x)]) &&
-           !InSet(frame->edges[next]->code, kEmptyAtStart[Walk(next)]);
+    return InSet(code, kEntersAtEnd[Walk(x)]) && !InSet(frame->edges[next]->code, kEmptyAtStart[Walk(next)]);
 }
 
 // The interior segment that starts at face edge a, if any.
-void AppendInteriorSegment(const FaceFrame* frame, int face, int a, FaceSegment* segments,
-                           int* segmentCount)
+void AppendInteriorSegment(const FaceFrame* frame, int face, int a, FaceSegment* segments, int* segmentCount)
 {
     const int b = (a + 1) & 3, c = (a + 2) & 3, d = (a + 3) & 3;
     const int codeA = frame->edges[a]->code;
     int target = -1;
     if (InSet(codeA, kLeavesInside[Walk(a)]) ||
-        (InSet(codeA, kLeavesAtStart[Walk(a)]) &&
-         InSet(frame->edges[d]->code, kMaterialOrInnerAtEnd[Walk(d)]))) {
+        (InSet(codeA, kLeavesAtStart[Walk(a)]) && InSet(frame->edges[d]->code, kMaterialOrInnerAtEnd[Walk(d)]))) {
         if (Opens(frame, b))
             target = b;
         else if (Opens(frame, c))
             target = c;
         else if (Opens(frame, d))
             target = d;
-    } else if (InSet(codeA, kLeavesAtEnd[Walk(a)]) &&
-               InSet(frame->edges[b]->code, kEmptyAtStart[Walk(b)])) {
+    } else if (InSet(codeA, kLeavesAtEnd[Walk(a)]) && InSet(frame->edges[b]->code, kEmptyAtStart[Walk(b)])) {
         const int codeC = frame->edges[c]->code, codeD = frame->edges[d]->code;
         if (frame->edges[b]->code != EDGE_EMPTY)
             target = b;
         else if (InSet(codeC, kEntersAtStartOrInside[Walk(c)]) ||
-                 (InSet(codeC, kEntersAtEnd[Walk(c)]) &&
-                  !InSet(codeD, kEntersInsideAfterEmptyStart[Walk(d)])))
+                 (InSet(codeC, kEntersAtEnd[Walk(c)]) && !InSet(codeD, kEntersInsideAfterEmptyStart[Walk(d)])))
             target = c;
         else if (InSet(codeD, kEntersAtStartOrInside[Walk(d)]))
             target = d;
@@ -299,15 +286,14 @@ void AppendInteriorSegment(const FaceFrame* frame, int face, int a, FaceSegment*
     double p0[3], p1[3];
     PointOnEdge(frame, target, t->values[ti], p0);
     PointOnEdge(frame, a, s->values[si], p1);
-    AppendSegment(face, p0, t->attributes[ti], p1, s->attributes[si],
-                  SEGMENT_CROSSES_FACE + face, segments, segmentCount);
+    AppendSegment(face, p0, t->attributes[ti], p1, s->attributes[si], SEGMENT_CROSSES_FACE + face, segments,
+                  segmentCount);
 }
 
 // Edges e1..e4 of each face, with the adjacent face of each.
-const int kFaceEdges[6][4] = {
-    {EDGE_Y00, EDGE_Z01, EDGE_Y01, EDGE_Z00}, {EDGE_Y10, EDGE_Z11, EDGE_Y11, EDGE_Z10},
-    {EDGE_Z00, EDGE_X01, EDGE_Z10, EDGE_X00}, {EDGE_Z01, EDGE_X11, EDGE_Z11, EDGE_X10},
-    {EDGE_X00, EDGE_Y10, EDGE_X10, EDGE_Y00}, {EDGE_X01, EDGE_Y11, EDGE_X11, EDGE_Y01}};
+const int kFaceEdges[6][4] = {{EDGE_Y00, EDGE_Z01, EDGE_Y01, EDGE_Z00}, {EDGE_Y10, EDGE_Z11, EDGE_Y11, EDGE_Z10},
+                              {EDGE_Z00, EDGE_X01, EDGE_Z10, EDGE_X00}, {EDGE_Z01, EDGE_X11, EDGE_Z11, EDGE_X10},
+                              {EDGE_X00, EDGE_Y10, EDGE_X10, EDGE_Y00}, {EDGE_X01, EDGE_Y11, EDGE_X11, EDGE_Y01}};
 
 int AdjacentFace(int normalAxis, int w)
 {
@@ -325,18 +311,12 @@ struct CombineStep {
     int edge, type, lower1, lower2, upper1, upper2;
 };
 const CombineStep kCombineSteps[12] = {
-    {EDGE_X01, 0, EDGE_Z00, EDGE_Y01, EDGE_Z10, EDGE_Y11},
-    {EDGE_X11, 1, EDGE_Z01, EDGE_Y01, EDGE_Z11, EDGE_Y11},
-    {EDGE_Y01, 0, EDGE_Z00, EDGE_X01, EDGE_Z01, EDGE_X11},
-    {EDGE_Y11, 1, EDGE_Z10, EDGE_X01, EDGE_Z11, EDGE_X11},
-    {EDGE_X00, 2, EDGE_Z00, EDGE_Y00, EDGE_Z10, EDGE_Y10},
-    {EDGE_X10, 3, EDGE_Z01, EDGE_Y00, EDGE_Z11, EDGE_Y10},
-    {EDGE_Y00, 2, EDGE_Z00, EDGE_X00, EDGE_Z01, EDGE_X10},
-    {EDGE_Y10, 3, EDGE_Z10, EDGE_X00, EDGE_Z11, EDGE_X10},
-    {EDGE_Z00, 2, EDGE_X00, EDGE_Y00, EDGE_X01, EDGE_Y01},
-    {EDGE_Z10, 0, EDGE_X00, EDGE_Y10, EDGE_X01, EDGE_Y11},
-    {EDGE_Z01, 3, EDGE_X10, EDGE_Y00, EDGE_X11, EDGE_Y01},
-    {EDGE_Z11, 1, EDGE_X10, EDGE_Y10, EDGE_X11, EDGE_Y11}};
+    {EDGE_X01, 0, EDGE_Z00, EDGE_Y01, EDGE_Z10, EDGE_Y11}, {EDGE_X11, 1, EDGE_Z01, EDGE_Y01, EDGE_Z11, EDGE_Y11},
+    {EDGE_Y01, 0, EDGE_Z00, EDGE_X01, EDGE_Z01, EDGE_X11}, {EDGE_Y11, 1, EDGE_Z10, EDGE_X01, EDGE_Z11, EDGE_X11},
+    {EDGE_X00, 2, EDGE_Z00, EDGE_Y00, EDGE_Z10, EDGE_Y10}, {EDGE_X10, 3, EDGE_Z01, EDGE_Y00, EDGE_Z11, EDGE_Y10},
+    {EDGE_Y00, 2, EDGE_Z00, EDGE_X00, EDGE_Z01, EDGE_X10}, {EDGE_Y10, 3, EDGE_Z10, EDGE_X00, EDGE_Z11, EDGE_X10},
+    {EDGE_Z00, 2, EDGE_X00, EDGE_Y00, EDGE_X01, EDGE_Y01}, {EDGE_Z10, 0, EDGE_X00, EDGE_Y10, EDGE_X01, EDGE_Y11},
+    {EDGE_Z01, 3, EDGE_X10, EDGE_Y00, EDGE_X11, EDGE_Y01}, {EDGE_Z11, 1, EDGE_X10, EDGE_Y10, EDGE_X11, EDGE_Y11}};
 
 // What a ray shows on the edge [L, U] without classifying it: QUICK_EDGE_MATERIAL when material
 // covers part of the edge or all of it, QUICK_EDGE_CROSSED when an end lies on the edge (the
@@ -367,15 +347,12 @@ inline int GetQuickEdgeState(const DexelFamily* family, int ray, double L, doubl
     return 0;
 }
 
-inline int EdgeAxis(int edge)
-{
-    return edge / 4;
-}
+inline int EdgeAxis(int edge) { return edge / 4; }
 
 }  // namespace
 
-void GetDexelFirstLastEnds(const WorkModel* work, int family, double* first,
-                           uint8_t* firstAttributes, double* last, uint8_t* lastAttributes)
+void GetDexelFirstLastEnds(const WorkModel* work, int family, double* first, uint8_t* firstAttributes, double* last,
+                           uint8_t* lastAttributes)
 {
     const DexelFamily* f = family == 0 ? &work->familyX : family == 1 ? &work->familyY : &work->familyZ;
     const double* coordinates = family == 0   ? work->coordinatesX
@@ -403,8 +380,7 @@ void GetDexelFirstLastEnds(const WorkModel* work, int family, double* first,
     }
 }
 
-void ClassifyIntervalInCell(const double ends[2], const uint8_t attributes[2], double L, double U,
-                            CellEdge* edge)
+void ClassifyIntervalInCell(const double ends[2], const uint8_t attributes[2], double L, double U, CellEdge* edge)
 {
     const double c = ends[0], d = ends[1];
     const uint8_t ac = attributes[0], ad = attributes[1];
@@ -436,8 +412,8 @@ void ClassifyIntervalInCell(const double ends[2], const uint8_t attributes[2], d
     }
 }
 
-void ClipDexelToCell(int capacity, int count, const double* ends, const uint8_t* attributes,
-                     double L, double U, CellEdge* edge)
+void ClipDexelToCell(int capacity, int count, const double* ends, const uint8_t* attributes, double L, double U,
+                     CellEdge* edge)
 {
     const int32_t counts[1] = {count};
     const double* e = GetDexelEndsPointer(0, capacity, counts, const_cast<double*>(ends));
@@ -543,24 +519,21 @@ void ClassifyCellEdge(const DexelFamily* family, int ray, double L, double U, Ce
         return;
     }
     if (count < 1) return;
-    ClipDexelToCell(family->capacity, count, family->ends + slot, family->attributes + slot, L, U,
-                    edge);
+    ClipDexelToCell(family->capacity, count, family->ends + slot, family->attributes + slot, L, U, edge);
 }
 
-void CombineCellCases(int type, CellEdge* edge, double L, double U, const CellEdge* n1Lower,
-                      const CellEdge* n2Lower, const CellEdge* n1Upper, const CellEdge* n2Upper)
+void CombineCellCases(int type, CellEdge* edge, double L, double U, const CellEdge* n1Lower, const CellEdge* n2Lower,
+                      const CellEdge* n1Upper, const CellEdge* n2Upper)
 {
     if (edge->code == EDGE_EMPTY) return;
     const bool n1AtUpper = type == 0 || type == 1;
     const bool n2AtUpper = type == 1 || type == 3;
     uint8_t attribute = 0;
-    if (InSet(edge->code, kMaterialAtLower) &&
-        IsSurfaceNode(n1Lower, n1AtUpper, n2Lower, n2AtUpper, &attribute)) {
+    if (InSet(edge->code, kMaterialAtLower) && IsSurfaceNode(n1Lower, n1AtUpper, n2Lower, n2AtUpper, &attribute)) {
         if (edge->code == EDGE_FULL) {
             SetEdge(edge, EDGE_ENTER_AT_LOWER, L, attribute);
         } else {
-            const int code = edge->code == EDGE_EXIT_AT_UPPER ? EDGE_SPAN_EXACT
-                                                              : EDGE_ENTER_AT_LOWER_EXIT_INSIDE;
+            const int code = edge->code == EDGE_EXIT_AT_UPPER ? EDGE_SPAN_EXACT : EDGE_ENTER_AT_LOWER_EXIT_INSIDE;
             SetEdge(edge, code, L, attribute, edge->values[0], edge->attributes[0]);
         }
     }
@@ -570,13 +543,11 @@ void CombineCellCases(int type, CellEdge* edge, double L, double U, const CellEd
         if (code == EDGE_FULL) {
             SetEdge(edge, EDGE_EXIT_AT_UPPER, U, attribute);
         } else {
-            SetCode(edge, code == EDGE_ENTER_AT_LOWER ? EDGE_SPAN_EXACT
-                                                      : EDGE_ENTER_INSIDE_EXIT_AT_UPPER);
+            SetCode(edge, code == EDGE_ENTER_AT_LOWER ? EDGE_SPAN_EXACT : EDGE_ENTER_INSIDE_EXIT_AT_UPPER);
             edge->values[1] = U;
             edge->attributes[1] = attribute;
         }
-    } else if (code == EDGE_ENTER_AT_LOWER &&
-               (n1Upper->code == EDGE_EMPTY || n2Upper->code == EDGE_EMPTY)) {
+    } else if (code == EDGE_ENTER_AT_LOWER && (n1Upper->code == EDGE_EMPTY || n2Upper->code == EDGE_EMPTY)) {
         SetCode(edge, EDGE_ENTER_AT_LOWER_EXIT_INSIDE);
         edge->values[1] = edge->values[0];
         edge->attributes[1] = edge->attributes[0];
@@ -587,8 +558,8 @@ void ReconcileCellEdges(CellEdge edges[CELL_EDGE_COUNT], const double lo[3], con
 {
     for (const CombineStep& s : kCombineSteps) {
         const int axis = EdgeAxis(s.edge);
-        CombineCellCases(s.type, &edges[s.edge], lo[axis], hi[axis], &edges[s.lower1],
-                         &edges[s.lower2], &edges[s.upper1], &edges[s.upper2]);
+        CombineCellCases(s.type, &edges[s.edge], lo[axis], hi[axis], &edges[s.lower1], &edges[s.lower2],
+                         &edges[s.upper1], &edges[s.upper2]);
     }
 }
 
@@ -603,17 +574,15 @@ void GetCellBoundaryFlags(const WorkModel* work, int i, int j, int k, int xRay, 
     for (int axis = 0; axis < 3; axis++) {
         // In a grid one cell thick both faces of the box bound that cell; each is tested against
         // its own marks, so that neither face is written twice.
-        if (cell[axis] == 0 && marks[2 * axis] && marks[2 * axis][ray[axis]] == 1)
-            flags[2 * axis] = 1;
+        if (cell[axis] == 0 && marks[2 * axis] && marks[2 * axis][ray[axis]] == 1) flags[2 * axis] = 1;
         if (cell[axis] == last[axis] && marks[2 * axis + 1] && marks[2 * axis + 1][ray[axis]] == 1)
             flags[2 * axis + 1] = 1;
     }
 }
 
-void BuildCellPolygons(int normalAxis, int f, int g, int face, double plane, double fLo, double fHi,
-                       double gLo, double gHi, int ownFlag, const int adjacentFlags[4],
-                       const CellEdge* e1, const CellEdge* e2, const CellEdge* e3,
-                       const CellEdge* e4, FaceSegment* segments, int* segmentCount)
+void BuildCellPolygons(int normalAxis, int f, int g, int face, double plane, double fLo, double fHi, double gLo,
+                       double gHi, int ownFlag, const int adjacentFlags[4], const CellEdge* e1, const CellEdge* e2,
+                       const CellEdge* e3, const CellEdge* e4, FaceSegment* segments, int* segmentCount)
 {
     FaceFrame frame;
     frame.normalAxis = normalAxis;
@@ -629,13 +598,12 @@ void BuildCellPolygons(int normalAxis, int f, int g, int face, double plane, dou
     frame.edges[2] = e3;
     frame.edges[3] = e4;
     for (int w = 0; w < 4; w++)
-        AppendEdgeSegment(&frame, face, w, ownFlag, AdjacentFace(normalAxis, w), adjacentFlags[w],
-                          segments, segmentCount);
+        AppendEdgeSegment(&frame, face, w, ownFlag, AdjacentFace(normalAxis, w), adjacentFlags[w], segments,
+                          segmentCount);
     for (int w = 0; w < 4; w++) AppendInteriorSegment(&frame, face, w, segments, segmentCount);
 }
 
-int ExtractCellSegments(const WorkModel* work, int i, int j, int k,
-                        const CellEdge classified[CELL_EDGE_COUNT],
+int ExtractCellSegments(const WorkModel* work, int i, int j, int k, const CellEdge classified[CELL_EDGE_COUNT],
                         const uint8_t* const marks[CELL_FACE_COUNT], int faceFlags[CELL_FACE_COUNT],
                         FaceSegment segments[CELL_MAX_SEGMENTS])
 {
@@ -654,8 +622,7 @@ int ExtractCellSegments(const WorkModel* work, int i, int j, int k,
     CellEdge edges[CELL_EDGE_COUNT];
     std::memcpy(edges, classified, sizeof edges);
     const double lo[3] = {work->coordinatesX[i], work->coordinatesY[j], work->coordinatesZ[k]};
-    const double hi[3] = {work->coordinatesX[i + 1], work->coordinatesY[j + 1],
-                          work->coordinatesZ[k + 1]};
+    const double hi[3] = {work->coordinatesX[i + 1], work->coordinatesY[j + 1], work->coordinatesZ[k + 1]};
     ReconcileCellEdges(edges, lo, hi);
     bool crossing = false;
     int values = 0;
@@ -671,23 +638,19 @@ int ExtractCellSegments(const WorkModel* work, int i, int j, int k,
     int count = 0;
     for (int face = 0; face < CELL_FACE_COUNT; face++) {
         const int* e = kFaceEdges[face];
-        if (edges[e[0]].code == 0 && edges[e[1]].code == 0 && edges[e[2]].code == 0 &&
-            edges[e[3]].code == 0)
-            continue;
+        if (edges[e[0]].code == 0 && edges[e[1]].code == 0 && edges[e[2]].code == 0 && edges[e[3]].code == 0) continue;
         const int n = face / 2, f = (n + 1) % 3, g = (n + 2) % 3;
         int adjacent[4];
         for (int w = 0; w < 4; w++) adjacent[w] = faceFlags[AdjacentFace(n, w)];
         const double plane = (face & 1) ? hi[n] : lo[n];
-        BuildCellPolygons(n, f, g, face, plane, lo[f], hi[f], lo[g], hi[g], faceFlags[face],
-                          adjacent, &edges[e[0]], &edges[e[1]], &edges[e[2]], &edges[e[3]],
-                          segments, &count);
+        BuildCellPolygons(n, f, g, face, plane, lo[f], hi[f], lo[g], hi[g], faceFlags[face], adjacent, &edges[e[0]],
+                          &edges[e[1]], &edges[e[2]], &edges[e[3]], segments, &count);
     }
     return count;
 }
 
 void WalkWorkCells(const WorkModel* work, const int cellLo[3], const int cellHi[3],
-                   const uint8_t* const marks[CELL_FACE_COUNT], CellSegmentsSink sink,
-                   void* context)
+                   const uint8_t* const marks[CELL_FACE_COUNT], CellSegmentsSink sink, void* context)
 {
     if (work->nodeCountX < 2 || !work->familyX.counts) return;
     const int cells[3] = {work->cellCountX, work->cellCountY, work->cellCountZ};
@@ -715,18 +678,16 @@ void WalkWorkCells(const WorkModel* work, const int cellLo[3], const int cellHi[
             int lowerState = -1;
             for (int i = lo[0]; i < hi[0]; i++) {
                 int xState = 0;
-                for (int e = 0; e < 4; e++)
-                    xState |= GetQuickEdgeState(fx, xRays[e], cx[i], cx[i + 1]);
+                for (int e = 0; e < 4; e++) xState |= GetQuickEdgeState(fx, xRays[e], cx[i], cx[i + 1]);
                 const int y0 = k + i * nz, z0 = i + j * nx;
                 if (xState == 0) {
                     lowerState = -1;
                     continue;
                 }
                 if (lowerState < 0)
-                    lowerState = GetQuickEdgeState(fy, y0, cy[j], cy[j + 1]) |
-                                 GetQuickEdgeState(fy, y0 + 1, cy[j], cy[j + 1]) |
-                                 GetQuickEdgeState(fz, z0, cz[k], cz[k + 1]) |
-                                 GetQuickEdgeState(fz, z0 + nx, cz[k], cz[k + 1]);
+                    lowerState =
+                        GetQuickEdgeState(fy, y0, cy[j], cy[j + 1]) | GetQuickEdgeState(fy, y0 + 1, cy[j], cy[j + 1]) |
+                        GetQuickEdgeState(fz, z0, cz[k], cz[k + 1]) | GetQuickEdgeState(fz, z0 + nx, cz[k], cz[k + 1]);
                 const int upperState = GetQuickEdgeState(fy, y0 + nz, cy[j], cy[j + 1]) |
                                        GetQuickEdgeState(fy, y0 + nz + 1, cy[j], cy[j + 1]) |
                                        GetQuickEdgeState(fz, z0 + 1, cz[k], cz[k + 1]) |
@@ -735,8 +696,7 @@ void WalkWorkCells(const WorkModel* work, const int cellLo[3], const int cellHi[
                 lowerState = upperState;
                 // Without an end on any edge every code is empty or full: nothing in the cell.
                 if ((state & QUICK_EDGE_CROSSED) == 0) continue;
-                for (int e = 0; e < 4; e++)
-                    ClassifyCellEdge(fx, xRays[e], cx[i], cx[i + 1], &edges[EDGE_X00 + e]);
+                for (int e = 0; e < 4; e++) ClassifyCellEdge(fx, xRays[e], cx[i], cx[i + 1], &edges[EDGE_X00 + e]);
                 ClassifyCellEdge(fy, y0, cy[j], cy[j + 1], &edges[EDGE_Y00]);
                 ClassifyCellEdge(fy, y0 + 1, cy[j], cy[j + 1], &edges[EDGE_Y01]);
                 ClassifyCellEdge(fy, y0 + nz, cy[j], cy[j + 1], &edges[EDGE_Y10]);
@@ -759,8 +719,7 @@ namespace {
 
 // Cells k (along an axis of nodes coordinates[0..nodes-1]) whose range [c_k, c_k+1] holds e: none,
 // one, or two when e lies on an inner node. Returns how many were written to cells.
-int FindCellsHolding(double e, const double* coordinates, int nodes, double origin, double pitch,
-                     int cells[2])
+int FindCellsHolding(double e, const double* coordinates, int nodes, double origin, double pitch, int cells[2])
 {
     if (!(e >= coordinates[0] && e <= coordinates[nodes - 1])) return 0;
     double guess = std::floor((e - origin) / pitch);
@@ -775,8 +734,8 @@ int FindCellsHolding(double e, const double* coordinates, int nodes, double orig
 
 // The cells of one z slab that an end touches, marked once each and listed.
 struct SlabMarks {
-    uint8_t* marked;   // cellsX * cellsY bytes
-    int32_t* active;   // listed cells (i + j * cellsX)
+    uint8_t* marked;  // cellsX * cellsY bytes
+    int32_t* active;  // listed cells (i + j * cellsX)
     int count;
     int cellsX, cellsY;
 };
@@ -857,8 +816,7 @@ void ClassifyCell(const WorkModel* work, int i, int j, int k, CellEdge edges[CEL
 }  // namespace
 
 int WalkWorkCellsSparse(const WorkModel* work, const int cellLo[3], const int cellHi[3],
-                        const uint8_t* const marks[CELL_FACE_COUNT], CellSegmentsSink sink,
-                        void* context)
+                        const uint8_t* const marks[CELL_FACE_COUNT], CellSegmentsSink sink, void* context)
 {
     if (work->nodeCountX < 2 || !work->familyX.counts) return 1;
     const int gridCells[3] = {work->cellCountX, work->cellCountY, work->cellCountZ};
@@ -900,8 +858,7 @@ int WalkWorkCellsSparse(const WorkModel* work, const int cellLo[3], const int ce
                 const double* e = GetDexelEndsForReading(ray, fz->capacity, fz->counts, fz->ends, endPair);
                 for (int m = 0; m < count; m++) {
                     if (!(e[m] >= zLo && e[m] <= zHi)) continue;
-                    const int n =
-                        FindCellsHolding(e[m], work->coordinatesZ, nz, work->originZ, work->pitch, cells);
+                    const int n = FindCellsHolding(e[m], work->coordinatesZ, nz, work->originZ, work->pitch, cells);
                     for (int c = 0; c < n; c++) {
                         const int k = cells[c] - lo[2];
                         if (k < 0 || k >= cellsZ) continue;
@@ -953,8 +910,7 @@ int WalkWorkCellsSparse(const WorkModel* work, const int cellLo[3], const int ce
                 if (edges[EDGE_X00].code == EDGE_EMPTY && edges[EDGE_X10].code == EDGE_EMPTY &&
                     edges[EDGE_X01].code == EDGE_EMPTY && edges[EDGE_X11].code == EDGE_EMPTY)
                     continue;
-                const int segmentCount =
-                    ExtractCellSegments(work, i, j, k, edges, marks, faceFlags, segments);
+                const int segmentCount = ExtractCellSegments(work, i, j, k, edges, marks, faceFlags, segments);
                 if (segmentCount > 2) sink(context, faceFlags, segments, segmentCount);
             }
         }
@@ -966,8 +922,8 @@ int WalkWorkCellsSparse(const WorkModel* work, const int cellLo[3], const int ce
     return 1;
 }
 
-int WalkAllWorkCells(const WorkModel* work, const uint8_t* const marks[CELL_FACE_COUNT],
-                     CellSegmentsSink sink, void* context)
+int WalkAllWorkCells(const WorkModel* work, const uint8_t* const marks[CELL_FACE_COUNT], CellSegmentsSink sink,
+                     void* context)
 {
     const int lo[3] = {0, 0, 0};
     const int hi[3] = {work->cellCountX, work->cellCountY, work->cellCountZ};

@@ -27,8 +27,8 @@ enum EdgeCode {
 // One edge of a cell: its code and the crossing values (coordinates along the ray, ascending) with
 // the attribute bytes of the ray ends they came from.
 struct CellEdge {
-    int code;               // EdgeCode
-    int count;              // crossing values, 0 to 2
+    int code;   // EdgeCode
+    int count;  // crossing values, 0 to 2
     double values[2];
     uint8_t attributes[2];
 };
@@ -36,17 +36,26 @@ struct CellEdge {
 // The twelve edges of a cell (i, j, k), in the order the cell's records keep them. Xab is the X-ray
 // at (y_j+a, z_k+b), Yab the Y-ray at (x_i+a, z_k+b), Zab the Z-ray at (x_i+a, y_j+b).
 enum CellEdgeName {
-    EDGE_X00, EDGE_X10, EDGE_X01, EDGE_X11,
-    EDGE_Y00, EDGE_Y01, EDGE_Y10, EDGE_Y11,
-    EDGE_Z00, EDGE_Z10, EDGE_Z01, EDGE_Z11,
+    EDGE_X00,
+    EDGE_X10,
+    EDGE_X01,
+    EDGE_X11,
+    EDGE_Y00,
+    EDGE_Y01,
+    EDGE_Y10,
+    EDGE_Y11,
+    EDGE_Z00,
+    EDGE_Z10,
+    EDGE_Z01,
+    EDGE_Z11,
     CELL_EDGE_COUNT
 };
 
 enum {
-    CELL_FACE_COUNT = 6,       // faces 0 x = x_i, 1 x = x_i+1, 2 y = y_j, 3 y = y_j+1, 4 z_k, 5 z_k+1
-    FACE_MAX_SEGMENTS = 8,     // segments one face gives at most
-    CELL_MAX_SEGMENTS = 48,    // segments one cell gives at most
-    SEGMENT_CROSSES_FACE = 10, // label offset of a segment that crosses a face
+    CELL_FACE_COUNT = 6,        // faces 0 x = x_i, 1 x = x_i+1, 2 y = y_j, 3 y = y_j+1, 4 z_k, 5 z_k+1
+    FACE_MAX_SEGMENTS = 8,      // segments one face gives at most
+    CELL_MAX_SEGMENTS = 48,     // segments one cell gives at most
+    SEGMENT_CROSSES_FACE = 10,  // label offset of a segment that crosses a face
 };
 
 // One oriented segment on a face of a cell. label 0..5: the segment runs along a cell edge and
@@ -64,24 +73,23 @@ struct FaceSegment {
 // The first and last end (with their attribute bytes) of every ray of a family (0 X, 1 Y, 2 Z). An
 // empty ray gives first = the last node along the ray and last = the first node, so that it never
 // lies on a boundary plane; its attribute entries are left as they are. Attribute arrays may be null.
-void GetDexelFirstLastEnds(const WorkModel* work, int family, double* first,
-                           uint8_t* firstAttributes, double* last, uint8_t* lastAttributes);
+void GetDexelFirstLastEnds(const WorkModel* work, int family, double* first, uint8_t* firstAttributes, double* last,
+                           uint8_t* lastAttributes);
 // Classifies a ray of one interval (ends[0] entry, ends[1] exit) that is neither full nor disjoint
 // over [L, U]: code, count, values and attributes.
-void ClassifyIntervalInCell(const double ends[2], const uint8_t attributes[2], double L, double U,
-                            CellEdge* edge);
+void ClassifyIntervalInCell(const double ends[2], const uint8_t attributes[2], double L, double U, CellEdge* edge);
 // Classifies a ray of any other count; ends and attributes are its inline slots, followed into its
 // separate arrays when count > capacity. The caller sets edge->code to 0 first. Gaps strictly inside
 // the edge are closed over.
-void ClipDexelToCell(int capacity, int count, const double* ends, const uint8_t* attributes,
-                     double L, double U, CellEdge* edge);
+void ClipDexelToCell(int capacity, int count, const double* ends, const uint8_t* attributes, double L, double U,
+                     CellEdge* edge);
 // The whole classification of ray `ray` of a family against [L, U].
 void ClassifyCellEdge(const DexelFamily* family, int ray, double L, double U, CellEdge* edge);
 // Reconciles an edge with the two other cell edges at each of its nodes. type: where each neighbour
 // touches the node: 0 the first at its upper end and the second at its lower end, 1 both upper,
 // 2 both lower, 3 the first lower and the second upper. Changes edge in place.
-void CombineCellCases(int type, CellEdge* edge, double L, double U, const CellEdge* n1Lower,
-                      const CellEdge* n2Lower, const CellEdge* n1Upper, const CellEdge* n2Upper);
+void CombineCellCases(int type, CellEdge* edge, double L, double U, const CellEdge* n1Lower, const CellEdge* n2Lower,
+                      const CellEdge* n1Upper, const CellEdge* n2Upper);
 // Reconciles the twelve edges of a cell in their fixed order; lo and hi are the cell's lower and
 // upper node coordinates.
 void ReconcileCellEdges(CellEdge edges[CELL_EDGE_COUNT], const double lo[3], const double hi[3]);
@@ -93,35 +101,31 @@ void GetCellBoundaryFlags(const WorkModel* work, int i, int j, int k, int xRay, 
 // Appends the segments of one face (normal axis 0 X, 1 Y, 2 Z; f, g its in-face axes; plane its
 // coordinate; e1..e4 its edges; ownFlag and adjacentFlags from CellFaceFlags, adjacentFlags in the
 // order of e1..e4). Adds at most FACE_MAX_SEGMENTS to *segmentCount.
-void BuildCellPolygons(int normalAxis, int f, int g, int face, double plane, double fLo, double fHi,
-                       double gLo, double gHi, int ownFlag, const int adjacentFlags[4],
-                       const CellEdge* e1, const CellEdge* e2, const CellEdge* e3,
-                       const CellEdge* e4, FaceSegment* segments, int* segmentCount);
+void BuildCellPolygons(int normalAxis, int f, int g, int face, double plane, double fLo, double fHi, double gLo,
+                       double gHi, int ownFlag, const int adjacentFlags[4], const CellEdge* e1, const CellEdge* e2,
+                       const CellEdge* e3, const CellEdge* e4, FaceSegment* segments, int* segmentCount);
 // The cell procedure after classification: edges holds the twelve classified edges of cell
 // (i, j, k) (left as they were; reconciliation works on a copy). Fills faceFlags and segments and
 // returns the number of segments (0 when the cell gives nothing).
-int ExtractCellSegments(const WorkModel* work, int i, int j, int k,
-                        const CellEdge edges[CELL_EDGE_COUNT],
+int ExtractCellSegments(const WorkModel* work, int i, int j, int k, const CellEdge edges[CELL_EDGE_COUNT],
                         const uint8_t* const marks[CELL_FACE_COUNT], int faceFlags[CELL_FACE_COUNT],
                         FaceSegment segments[CELL_MAX_SEGMENTS]);
 
 // Receives the segments of one cell that gives more than two.
-typedef void (*CellSegmentsSink)(void* context, const int faceFlags[CELL_FACE_COUNT],
-                                 const FaceSegment* segments, int segmentCount);
+typedef void (*CellSegmentsSink)(void* context, const int faceFlags[CELL_FACE_COUNT], const FaceSegment* segments,
+                                 int segmentCount);
 // Runs the cell procedure over cells cellLo..cellHi - 1 (per axis; clipped to the grid), k outer,
 // i inner, reusing the Y- and Z-edges shared along x. marks: the boundary marks (null: none).
 void WalkWorkCells(const WorkModel* work, const int cellLo[3], const int cellHi[3],
-                   const uint8_t* const marks[CELL_FACE_COUNT], CellSegmentsSink sink,
-                   void* context);
+                   const uint8_t* const marks[CELL_FACE_COUNT], CellSegmentsSink sink, void* context);
 // The same walk over cells cellLo..cellHi - 1 (clipped to the grid), in the same order, visiting
 // only the cells that a ray end touches (the others give nothing): the cost follows the surface
 // inside the box, not its volume. Returns 1, or 0 when its work arrays could not be allocated
 // (nothing visited then).
 int WalkWorkCellsSparse(const WorkModel* work, const int cellLo[3], const int cellHi[3],
-                        const uint8_t* const marks[CELL_FACE_COUNT], CellSegmentsSink sink,
-                        void* context);
+                        const uint8_t* const marks[CELL_FACE_COUNT], CellSegmentsSink sink, void* context);
 // The same walk over every cell of the grid, visiting only the cells that a ray end touches (the
 // others give nothing): the cost follows the surface, not the volume. Returns 1, or 0 when its work
 // arrays could not be allocated (nothing visited then).
-int WalkAllWorkCells(const WorkModel* work, const uint8_t* const marks[CELL_FACE_COUNT],
-                     CellSegmentsSink sink, void* context);
+int WalkAllWorkCells(const WorkModel* work, const uint8_t* const marks[CELL_FACE_COUNT], CellSegmentsSink sink,
+                     void* context);

@@ -140,7 +140,6 @@ char g_CutOffCode[CUT_CODE_SIZE] = {};
 int g_CutOffCodeLength;
 int g_CuttingOnAtStart;
 
-
 namespace {
 
 void ResetDisplayAndUnits()

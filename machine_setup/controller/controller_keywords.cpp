@@ -33,10 +33,7 @@ int MatchValueWord(const char* line, int cursor, const char* const* words, int c
 }
 
 // 1 when the value word is word.
-int IsValueWord(const char* line, int cursor, const char* word)
-{
-    return MatchValueWord(line, cursor, &word, 1) == 0;
-}
+int IsValueWord(const char* line, int cursor, const char* word) { return MatchValueWord(line, cursor, &word, 1) == 0; }
 
 // Blanks and "=" skipped, the next character in upper case; 0 when there is no printable one.
 char ReadLetterValue(const char* line, int cursor)
@@ -62,10 +59,7 @@ int TruncateToInt(double value)
     return (int)value;
 }
 
-int IsLineEnd(char c)
-{
-    return c == '\0' || c == '\n' || c == '\r';
-}
+int IsLineEnd(char c) { return c == '\0' || c == '\n' || c == '\r'; }
 
 // A code word: blanks, tabs and "=" skipped, the text up to the next blank or tab or the line end.
 // Stored without a terminating zero with its length; a word longer than size is refused and an empty
@@ -185,9 +179,7 @@ int ReadProductLine(const char* line, int cursor)
         g_StartWorkOffset = 0;
         g_WorkOffsetIndex = 0;
         break;
-    case 1:
-        g_DialectMazak = 1;
-        break;
+    case 1: g_DialectMazak = 1; break;
     case 2:
         g_DialectSiemens = 1;
         g_TclTableCoordinate = 1;
@@ -197,8 +189,7 @@ int ReadProductLine(const char* line, int cursor)
         g_DialectCode = DIALECT_HEIDENHAIN;
         g_TclTableCoordinate = 1;
         break;
-    default:
-        break;
+    default: break;
     }
     return 1;
 }
@@ -427,10 +418,7 @@ int ReadFeedrateLine(const char* line, int cursor)
 }
 
 // The words are recognised, but every one of them leaves the rapid-move mode at 0.
-int ReadG00ModeLine(const char*, int)
-{
-    return 1;
-}
+int ReadG00ModeLine(const char*, int) { return 1; }
 
 int ReadG00PathLine(const char* line, int cursor)
 {
@@ -464,9 +452,21 @@ int ReadRotationAngleLine(const char* line, int cursor)
     return 1;
 }
 
-int ReadScaleXLine(const char* line, int cursor) { g_ScaleFactor[0] = ReadNumberValue(line, cursor); return 1; }
-int ReadScaleYLine(const char* line, int cursor) { g_ScaleFactor[1] = ReadNumberValue(line, cursor); return 1; }
-int ReadScaleZLine(const char* line, int cursor) { g_ScaleFactor[2] = ReadNumberValue(line, cursor); return 1; }
+int ReadScaleXLine(const char* line, int cursor)
+{
+    g_ScaleFactor[0] = ReadNumberValue(line, cursor);
+    return 1;
+}
+int ReadScaleYLine(const char* line, int cursor)
+{
+    g_ScaleFactor[1] = ReadNumberValue(line, cursor);
+    return 1;
+}
+int ReadScaleZLine(const char* line, int cursor)
+{
+    g_ScaleFactor[2] = ReadNumberValue(line, cursor);
+    return 1;
+}
 
 int ReadScaleEffectLine(const char* line, int cursor)
 {
@@ -494,8 +494,16 @@ int ReadCycleDLine(const char* line, int cursor)
     return 1;
 }
 
-int ReadG73DLine(const char* line, int cursor) { g_PeckReturnG73 = ReadNumberValue(line, cursor); return 1; }
-int ReadG83DLine(const char* line, int cursor) { g_PeckReturnG83 = ReadNumberValue(line, cursor); return 1; }
+int ReadG73DLine(const char* line, int cursor)
+{
+    g_PeckReturnG73 = ReadNumberValue(line, cursor);
+    return 1;
+}
+int ReadG83DLine(const char* line, int cursor)
+{
+    g_PeckReturnG83 = ReadNumberValue(line, cursor);
+    return 1;
+}
 
 // "G7" or "G8": a clearance line when " CLEARANCE" stands at column 3; any other such line is ignored.
 int ReadClearanceLine(const char* line, int)

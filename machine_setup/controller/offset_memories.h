@@ -6,18 +6,18 @@
 
 #include "machine_setup/machine/axis_position.h"
 
-constexpr int REPLACE_RULE_MAX = 1000;      // rules a controller file can hold
-constexpr int TOOL_OFFSET_COUNT = 1000;     // D, H and F numbers 0 to 999
-constexpr int WORK_OFFSET_COUNT = 201;      // entry 0 external offset, 1 to 200 WK1 to WK200 (G54 = 1)
+constexpr int REPLACE_RULE_MAX = 1000;   // rules a controller file can hold
+constexpr int TOOL_OFFSET_COUNT = 1000;  // D, H and F numbers 0 to 999
+constexpr int WORK_OFFSET_COUNT = 201;   // entry 0 external offset, 1 to 200 WK1 to WK200 (G54 = 1)
 constexpr int REFERENCE_POINT_COUNT = 4;
 
 // Text replacements in file order. The table owns the texts (heap blocks, no terminating zero; an
 // empty replacement is a one-byte block holding a zero). Written by ReadControllerFile (UI thread),
 // read by the NC line reader.
 struct ReplaceRuleTable {
-    int32_t count;                          // 0 to REPLACE_RULE_MAX
-    int32_t fromLength[REPLACE_RULE_MAX];   // length of the text to find, at least 1
-    int32_t toLength[REPLACE_RULE_MAX];     // length of the replacement, 0 or more
+    int32_t count;                         // 0 to REPLACE_RULE_MAX
+    int32_t fromLength[REPLACE_RULE_MAX];  // length of the text to find, at least 1
+    int32_t toLength[REPLACE_RULE_MAX];    // length of the replacement, 0 or more
     char* fromText[REPLACE_RULE_MAX];
     char* toText[REPLACE_RULE_MAX];
 };

@@ -52,8 +52,8 @@ void TurnWithTable(double* p, double c1, double s1, double c2, double s2)
 
 }  // namespace
 
-void BuildRotaryTransform(const WorkOffsetEntry* entry, double originOut[3], double rotationOut[9],
-                          double markScale, double marksOut[9])
+void BuildRotaryTransform(const WorkOffsetEntry* entry, double originOut[3], double rotationOut[9], double markScale,
+                          double marksOut[9])
 {
     const double* e = entry->axis;
     double s1, c1, s2, c2;
@@ -113,9 +113,12 @@ void GetRotaryStateFlags()
 {
     const double first = g_ActiveWorkCoordEntry.axis[AXIS_ROTARY1];
     const double second = g_ActiveWorkCoordEntry.axis[AXIS_ROTARY2];
-    if (g_MachineKind == MACHINE_TABLE) g_CutRotaryActive = first != 0.0 || second != 0.0;
-    else if (g_MachineKind == MACHINE_MIX) g_CutRotaryActive = second != 0.0;
-    else g_CutRotaryActive = 0;
+    if (g_MachineKind == MACHINE_TABLE)
+        g_CutRotaryActive = first != 0.0 || second != 0.0;
+    else if (g_MachineKind == MACHINE_MIX)
+        g_CutRotaryActive = second != 0.0;
+    else
+        g_CutRotaryActive = 0;
 }
 
 ImportFrame GetActiveImportFrame(int inWorkCoordinates)
@@ -139,10 +142,7 @@ void ApplyCurrentWorkOffset()
     UpdateActiveWorkCoordinate();
 }
 
-void UpdateWorkCoordinateMatrix()
-{
-    g_RebuildAxisTriad = 1;
-}
+void UpdateWorkCoordinateMatrix() { g_RebuildAxisTriad = 1; }
 
 void ToWorkCoordinates(const double machinePoint[3], double workPointOut[3])
 {

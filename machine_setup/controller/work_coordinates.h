@@ -7,13 +7,13 @@
 
 // Rebuilt by UpdateActiveWorkCoordinate on the UI or the simulation thread (whichever runs the
 // interpreter); read by the kinematics, the checks and the view.
-extern WorkOffsetEntry g_ActiveWorkCoordEntry;   // entry 0 plus the selected entry (entry 0 alone for index 0)
-extern double g_WorkAxisMarks[9];                // rotation rows x 0.2: ends of the origin axis marks
-extern double g_ActiveWorkOrigin[3];             // origin in machine coordinates, after the table rotation
-extern double g_ActiveWorkRotation[9];           // row by row; work point w maps to w x rotation
-extern double g_ActiveWorkInverseRotation[9];    // inverse of g_ActiveWorkRotation
-extern int g_WorkCoordRotated;                   // 1 when the rotation is in force
-extern int g_WorkOriginShifted;                  // 1 when g_ActiveWorkOrigin is not zero
+extern WorkOffsetEntry g_ActiveWorkCoordEntry;  // entry 0 plus the selected entry (entry 0 alone for index 0)
+extern double g_WorkAxisMarks[9];               // rotation rows x 0.2: ends of the origin axis marks
+extern double g_ActiveWorkOrigin[3];            // origin in machine coordinates, after the table rotation
+extern double g_ActiveWorkRotation[9];          // row by row; work point w maps to w x rotation
+extern double g_ActiveWorkInverseRotation[9];   // inverse of g_ActiveWorkRotation
+extern int g_WorkCoordRotated;                  // 1 when the rotation is in force
+extern int g_WorkOriginShifted;                 // 1 when g_ActiveWorkOrigin is not zero
 
 // 1 when the active work coordinate system is turned by a rotary table: set by GetRotaryStateFlags
 // before the XYZ cut's dialog opens (UI thread), handed to CutWorkByXyzValues.
@@ -34,8 +34,8 @@ void ApplyCurrentWorkOffset();
 void UpdateWorkCoordinateMatrix();
 
 // Origin and rotation of a work coordinate system entry; marks = markScale x rotation.
-void BuildRotaryTransform(const WorkOffsetEntry* entry, double originOut[3], double rotationOut[9],
-                          double markScale, double marksOut[9]);
+void BuildRotaryTransform(const WorkOffsetEntry* entry, double originOut[3], double rotationOut[9], double markScale,
+                          double marksOut[9]);
 
 // Machine point into the active work coordinate system (no tilted plane).
 void ToWorkCoordinates(const double machinePoint[3], double workPointOut[3]);

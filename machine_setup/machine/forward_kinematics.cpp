@@ -96,8 +96,7 @@ void TurnHeadTip(const RotaryTurns& t, const double* h, double* out)
 
 // Machine X, Y, Z for a tip at given turns; headLength is the length along the head chains and
 // tableLength the length added along the spindle on TABLE machines.
-void InvertPositionChain(const double* tip, const RotaryTurns& t, double headLength, double tableLength,
-                         double* result)
+void InvertPositionChain(const double* tip, const RotaryTurns& t, double headLength, double tableLength, double* result)
 {
     double h[3], w[3];
     MakeHeadTipVector(headLength, h);

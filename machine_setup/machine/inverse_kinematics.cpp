@@ -75,12 +75,28 @@ int FirstCandidatesForC(const double* v, int innerA, int keep, double kept, doub
         return 2;
     }
     if (innerA) {
-        if (vx == 0.0) { t[0] = 0.0; t[1] = -kPi; return 2; }
-        if (vy == 0.0) { t[0] = vx > 0.0 ? -kPi / 2.0 : kPi / 2.0; t[1] = -t[0]; return 2; }
+        if (vx == 0.0) {
+            t[0] = 0.0;
+            t[1] = -kPi;
+            return 2;
+        }
+        if (vy == 0.0) {
+            t[0] = vx > 0.0 ? -kPi / 2.0 : kPi / 2.0;
+            t[1] = -t[0];
+            return 2;
+        }
         t[0] = std::atan(-vx / vy);
     } else {
-        if (vy == 0.0) { t[0] = 0.0; t[1] = -kPi; return 2; }
-        if (vx == 0.0) { t[0] = vy > 0.0 ? kPi / 2.0 : -kPi / 2.0; t[1] = -t[0]; return 2; }
+        if (vy == 0.0) {
+            t[0] = 0.0;
+            t[1] = -kPi;
+            return 2;
+        }
+        if (vx == 0.0) {
+            t[0] = vy > 0.0 ? kPi / 2.0 : -kPi / 2.0;
+            t[1] = -t[0];
+            return 2;
+        }
         t[0] = std::atan(vy / vx);
     }
     t[1] = t[0] >= 0.0 ? t[0] - kPi : t[0] + kPi;
@@ -94,13 +110,19 @@ int FirstCandidatesForAOrB(const double* v, int axis, const int* cross, double* 
 {
     double vi = v[cross[0]], vj = v[cross[1]];
     if (axis == 1) {
-        if (vi == 0.0) t[0] = vj > 0.0 ? kPi / 2.0 : (vj < 0.0 ? -kPi / 2.0 : 0.0);
-        else if (vj == 0.0) t[0] = vi < 0.0 ? kPi : 0.0;
-        else t[0] = std::atan(vj / vi);
+        if (vi == 0.0)
+            t[0] = vj > 0.0 ? kPi / 2.0 : (vj < 0.0 ? -kPi / 2.0 : 0.0);
+        else if (vj == 0.0)
+            t[0] = vi < 0.0 ? kPi : 0.0;
+        else
+            t[0] = std::atan(vj / vi);
     } else {
-        if (vj == 0.0) t[0] = vi > 0.0 ? kPi / 2.0 : (vi < 0.0 ? -kPi / 2.0 : 0.0);
-        else if (vi == 0.0) t[0] = vj < 0.0 ? kPi : 0.0;
-        else t[0] = std::atan(-vi / vj);
+        if (vj == 0.0)
+            t[0] = vi > 0.0 ? kPi / 2.0 : (vi < 0.0 ? -kPi / 2.0 : 0.0);
+        else if (vi == 0.0)
+            t[0] = vj < 0.0 ? kPi : 0.0;
+        else
+            t[0] = std::atan(-vi / vj);
     }
     t[1] = t[0] >= 0.0 ? t[0] - kPi : t[0] + kPi;
     return 2;
@@ -156,8 +178,7 @@ void TurnBackInclinedRotary1(double* w)
 
 // Candidate pairs (radians, before the signs) of the plain solver; keep as in FirstCandidatesForC.
 // turnBack: undo an inclined rotary 1 before the inner angle when rotary 2 is a C axis solved first.
-void CollectPlainCandidates(const double* v, const double* previousDeg, int keep, int turnBack,
-                            RotaryCandidates* list)
+void CollectPlainCandidates(const double* v, const double* previousDeg, int keep, int turnBack, RotaryCandidates* list)
 {
     list->count = 0;
     int first = FirstSolvedRotary();
@@ -185,8 +206,10 @@ void CollectPlainCandidates(const double* v, const double* previousDeg, int keep
         w[cross[1]] = c * v[cross[1]] - s * v[cross[0]];
         if (turnBack && first == 1 && axis == 2) TurnBackInclinedRotary1(w);
         double inner = InnerAngle(first, w, v);
-        if (first == 0) AddRotaryCandidate(list, t[k], inner);
-        else AddRotaryCandidate(list, inner, t[k]);
+        if (first == 0)
+            AddRotaryCandidate(list, t[k], inner);
+        else
+            AddRotaryCandidate(list, inner, t[k]);
     }
 }
 
@@ -196,10 +219,7 @@ double ChoiceDistance(int shortest, double previous, double value)
     return shortest ? std::fabs(DiffRotaryAngle(previous, value)) : std::fabs(value - previous);
 }
 
-double TurnRemainder(double value)
-{
-    return std::fabs(value - 360.0 * std::trunc(value / 360.0));
-}
+double TurnRemainder(double value) { return std::fabs(value - 360.0 * std::trunc(value / 360.0)); }
 
 // Index (0 or 1) of the survivor the choice rules take; angles in degrees.
 int ChooseBetweenTwo(const double (*angles)[2], const double* previousDeg)
@@ -246,15 +266,26 @@ double ClampUnit(double value)
 
 void ComputeExactCosSin(double t, double* c, double* s)
 {
-    if (t == 0.0) { *c = 1.0; *s = 0.0; }
-    else if (t == kPi / 2.0) { *c = 0.0; *s = 1.0; }
-    else if (t == -kPi / 2.0) { *c = 0.0; *s = -1.0; }
-    else if (t == kPi || t == -kPi) { *c = -1.0; *s = 0.0; }
-    else { *c = std::cos(t); *s = std::sin(t); }
+    if (t == 0.0) {
+        *c = 1.0;
+        *s = 0.0;
+    } else if (t == kPi / 2.0) {
+        *c = 0.0;
+        *s = 1.0;
+    } else if (t == -kPi / 2.0) {
+        *c = 0.0;
+        *s = -1.0;
+    } else if (t == kPi || t == -kPi) {
+        *c = -1.0;
+        *s = 0.0;
+    } else {
+        *c = std::cos(t);
+        *s = std::sin(t);
+    }
 }
 
-int FinishRotarySolve(RotaryCandidates* list, const double* previousDeg, const int* rangeEnabled,
-                      const double* range1, const double* range2, int requireRunMode, double* resultDeg)
+int FinishRotarySolve(RotaryCandidates* list, const double* previousDeg, const int* rangeEnabled, const double* range1,
+                      const double* range2, int requireRunMode, double* resultDeg)
 {
     ApplySigns(list);
     double survivors[MAX_ROTARY_CANDIDATES][2];
@@ -270,8 +301,9 @@ int FinishRotarySolve(RotaryCandidates* list, const double* previousDeg, const i
     }
     int chosen = 0;
     if (n >= 2) chosen = ChooseBetweenTwo(survivors, previousDeg);
-    if (g_MotionKind > MOTION_RAPID && g_ToolCentreMode == 2 && (!requireRunMode || LoadRunFlag(g_RunMode) > RUN_IDLE) &&
-        (rangeEnabled[0] || rangeEnabled[1]) && g_LastRotarySolutionCount == 2 && n == 1 &&
+    if (g_MotionKind > MOTION_RAPID && g_ToolCentreMode == 2 &&
+        (!requireRunMode || LoadRunFlag(g_RunMode) > RUN_IDLE) && (rangeEnabled[0] || rangeEnabled[1]) &&
+        g_LastRotarySolutionCount == 2 && n == 1 &&
         (std::fabs(previousDeg[0] - survivors[0][0]) > 160.0 || std::fabs(previousDeg[1] - survivors[0][1]) > 160.0)) {
         WarnLongRotaryMove(previousDeg[0], previousDeg[1], survivors[0][0], survivors[0][1]);
     }
@@ -286,8 +318,8 @@ int FinishRotarySolve(RotaryCandidates* list, const double* previousDeg, const i
     return 1;
 }
 
-int SolveInverseKinematics(const double* v, const double* previousDeg, const int* rangeEnabled,
-                           const double* range1, const double* range2, double* resultDeg)
+int SolveInverseKinematics(const double* v, const double* previousDeg, const int* rangeEnabled, const double* range1,
+                           const double* range2, double* resultDeg)
 {
     if (g_Rotary1Tilted || g_Rotary1ByVector || g_Rotary2Tilted || g_Rotary2ByVector) {
         return SolveInverseKinematicsInclined(v, previousDeg, rangeEnabled, range1, range2, resultDeg);

@@ -3,14 +3,14 @@
 // the choice between two solutions and the signed rotary angle difference.
 #pragma once
 
-extern int g_LastRotarySolutionCount;   // solutions accepted by the last solve (0, 1, 2); either thread
-extern int g_RotarySolutionMemory;      // solution memory of the vector mode; cleared when it starts
+extern int g_LastRotarySolutionCount;  // solutions accepted by the last solve (0, 1, 2); either thread
+extern int g_RotarySolutionMemory;     // solution memory of the vector mode; cleared when it starts
 
 // Rotary angles (degrees) for tool axis v, chosen by the previous angles, within the ranges whose
 // flag is set. Writes the result always ((0, 0) when no solution survives); returns 1 when a solution
 // was found, 0 when none (unsupported configuration or every candidate filtered out).
-int SolveInverseKinematics(const double* v, const double* previousDeg, const int* rangeEnabled,
-                           const double* range1, const double* range2, double* resultDeg);
+int SolveInverseKinematics(const double* v, const double* previousDeg, const int* rangeEnabled, const double* range1,
+                           const double* range2, double* resultDeg);
 // The same for machines with an inclined or vector-given rotary axis (called by SolveInverseKinematics).
 int SolveInverseKinematicsInclined(const double* v, const double* previousDeg, const int* rangeEnabled,
                                    const double* range1, const double* range2, double* resultDeg);

@@ -13,11 +13,11 @@ namespace {
 const double kPi = 3.141592653589793;
 
 struct InclinedInput {
-    double x, y, z;        // unit tool axis
+    double x, y, z;  // unit tool axis
     double ct1, st1, ct2, st2;
     double ca1, sa1, ca2, sa2;
-    int azimuth1, azimuth2;   // the axis leaves its vertical plane: (ca, sa) turn it about Z
-    double fallback[2];    // sign x previous angle (radians): the previous angle after the sign step
+    int azimuth1, azimuth2;  // the axis leaves its vertical plane: (ca, sa) turn it about Z
+    double fallback[2];      // sign x previous angle (radians): the previous angle after the sign step
 };
 
 // asin p moved into the half-turn of a negative cosine when flip is set: pi - asin p (p >= 0) or
@@ -152,8 +152,8 @@ void SolveCWithInclinedSecond(const InclinedInput& in, const double* u, RotaryCa
     double angles[2] = {std::acos(c2), -std::acos(c2)};
     for (double angle2 : angles) {
         double p = 0.0, q = 0.0;
-        InclinedTurnPair(g_Rotary2Axis, in.azimuth2, in.ct2, in.st2, in.ca2, in.sa2,
-                         std::cos(angle2), std::sin(angle2), &p, &q);
+        InclinedTurnPair(g_Rotary2Axis, in.azimuth2, in.ct2, in.st2, in.ca2, in.sa2, std::cos(angle2), std::sin(angle2),
+                         &p, &q);
         double angle1 = (p == 0.0 || q == 0.0) ? in.fallback[0] : AngleOntoPair(in.x, in.y, p, q);
         AddRotaryCandidate(list, angle1, angle2);
     }
@@ -205,8 +205,8 @@ void SolveTableInclinedC(const InclinedInput& in, RotaryCandidates* list)
     double angles[2] = {std::acos(c1), -std::acos(c1)};
     for (double angle1 : angles) {
         double p = 0.0, q = 0.0;
-        InclinedTurnPair(g_Rotary1Axis, in.azimuth1, in.ct1, in.st1, in.ca1, in.sa1,
-                         std::cos(angle1), std::sin(angle1), &p, &q);
+        InclinedTurnPair(g_Rotary1Axis, in.azimuth1, in.ct1, in.st1, in.ca1, in.sa1, std::cos(angle1), std::sin(angle1),
+                         &p, &q);
         double angle2 = (p == 0.0 || q == 0.0) ? 0.0 : AngleOntoPair(in.x, in.y, p, q);
         AddRotaryCandidate(list, angle1, angle2);
     }
@@ -221,7 +221,11 @@ void DescribeInclinedAxis(int k, double* ct, double* st, double* ca, double* sa,
     int byVector = k == 0 ? g_Rotary1ByVector : g_Rotary2ByVector;
     const double* tilt = k == 0 ? g_Rotary1TiltCosSin : g_Rotary2TiltCosSin;
     const double* frame = k == 0 ? &g_RotaryAxisFrame[0] : &g_RotaryAxisFrame[2];
-    *ct = 1.0; *st = 0.0; *ca = 1.0; *sa = 0.0; *azimuth = 0;
+    *ct = 1.0;
+    *st = 0.0;
+    *ca = 1.0;
+    *sa = 0.0;
+    *azimuth = 0;
     if (tilted && axis == 0) {
         *ca = tilt[0];
         *sa = tilt[1];
@@ -246,10 +250,14 @@ void CollectInclinedCandidates(const InclinedInput& in, const double* u, RotaryC
     int inclined2 = g_Rotary2Tilted || g_Rotary2ByVector;
     int kind = g_MachineKind;
     if (kind == MACHINE_HEAD) {
-        if (g_Rotary1Tilted && a1 == 1 && a2 == 0 && !inclined2) SolveHeadInclinedB(in, list);
-        else if (g_Rotary1Tilted && a1 == 2 && a2 == 1 && !inclined2) SolveHeadInclinedC(in, list);
-        else if (a1 == 1 && !inclined1 && g_Rotary2Tilted && a2 == 1) SolveHeadDoubleB(in, list);
-        else if (a1 == 2 && inclined2 && a2 < 2) SolveCWithInclinedSecond(in, u, list);
+        if (g_Rotary1Tilted && a1 == 1 && a2 == 0 && !inclined2)
+            SolveHeadInclinedB(in, list);
+        else if (g_Rotary1Tilted && a1 == 2 && a2 == 1 && !inclined2)
+            SolveHeadInclinedC(in, list);
+        else if (a1 == 1 && !inclined1 && g_Rotary2Tilted && a2 == 1)
+            SolveHeadDoubleB(in, list);
+        else if (a1 == 2 && inclined2 && a2 < 2)
+            SolveCWithInclinedSecond(in, u, list);
         return;
     }
     if (kind == MACHINE_TABLE && a1 == 2) {
@@ -257,8 +265,10 @@ void CollectInclinedCandidates(const InclinedInput& in, const double* u, RotaryC
         return;
     }
     if (inclined1 && a1 < 2 && in.ct1 != 0.0) {
-        if (a2 == 0) SolveTableInclinedA(in, list);
-        else if (a2 == 2) SolveTableInclinedC(in, list);
+        if (a2 == 0)
+            SolveTableInclinedA(in, list);
+        else if (a2 == 2)
+            SolveTableInclinedC(in, list);
     }
 }
 

@@ -15,8 +15,8 @@ void AddRotaryCandidate(RotaryCandidates* list, double angle1, double angle2);
 // Steps after the candidates: signs, filters, long-move warning (requireRunMode: only while a cutting
 // run is active), solution count and choice. Writes resultDeg ((0, 0) when none survives); returns 1
 // when a solution survived, 0 when none.
-int FinishRotarySolve(RotaryCandidates* list, const double* previousDeg, const int* rangeEnabled,
-                      const double* range1, const double* range2, int requireRunMode, double* resultDeg);
+int FinishRotarySolve(RotaryCandidates* list, const double* previousDeg, const int* rangeEnabled, const double* range1,
+                      const double* range2, int requireRunMode, double* resultDeg);
 
 // Clamps a cosine or sine argument into [-1, 1] so that rounding cannot give NaN.
 double ClampUnit(double value);

@@ -129,8 +129,8 @@ void ResolveRotaryReversal(char letter, int* reversed)
 }
 
 // Inclination of rotary axis k (0 or 1) by angle (degrees).
-void InclineAxisByAngle(double angleDeg, int* tilted, double* tiltCosSin, double* unitVector,
-                        int axis, const int* cross, double* frame)
+void InclineAxisByAngle(double angleDeg, int* tilted, double* tiltCosSin, double* unitVector, int axis,
+                        const int* cross, double* frame)
 {
     *tilted = 1;
     double t = angleDeg * kPi / 180.0;
@@ -144,8 +144,8 @@ void InclineAxisByAngle(double angleDeg, int* tilted, double* tiltCosSin, double
 
 // Inclination of a rotary axis about X or Y given by a direction vector: elevation towards Z into the
 // tilt pair, azimuth in the X-Y plane into the frame pair, and the unit vector turned by both.
-void InclineAxisByVector(const double* v, int axis, double angleAsRead, double* tiltCosSin,
-                         double* unitVector, double* frame)
+void InclineAxisByVector(const double* v, int axis, double angleAsRead, double* tiltCosSin, double* unitVector,
+                         double* frame)
 {
     int other = 1 - axis;
     double horizontal = std::sqrt(v[0] * v[0] + v[1] * v[1]);
@@ -153,7 +153,7 @@ void InclineAxisByVector(const double* v, int axis, double angleAsRead, double* 
     if (horizontal > 0.0) {
         elevation = std::atan(v[2] / horizontal);
     } else if (v[2] != 0.0) {
-        elevation = (v[2] > 0.0) ? kPi / 2.0 : -kPi / 2.0;   // a vertical axis
+        elevation = (v[2] > 0.0) ? kPi / 2.0 : -kPi / 2.0;  // a vertical axis
     } else {
         elevation = angleAsRead;
     }
@@ -164,9 +164,12 @@ void InclineAxisByVector(const double* v, int axis, double angleAsRead, double* 
     unitVector[2] = tiltCosSin[1];
 
     double c = v[axis], s = v[other], azimuth = 0.0;
-    if (c == 0.0) azimuth = (s > 0.0) ? kPi / 2.0 : -kPi / 2.0;
-    else if (c > 0.0) azimuth = std::atan(s / c);
-    else azimuth = (s > 0.0) ? std::atan(s / c) + kPi : std::atan(s / c) - kPi;
+    if (c == 0.0)
+        azimuth = (s > 0.0) ? kPi / 2.0 : -kPi / 2.0;
+    else if (c > 0.0)
+        azimuth = std::atan(s / c);
+    else
+        azimuth = (s > 0.0) ? std::atan(s / c) + kPi : std::atan(s / c) - kPi;
     frame[0] = std::cos(azimuth);
     frame[1] = std::sin(azimuth);
 
@@ -210,7 +213,7 @@ void DeriveToolDirection()
     g_ToolDirectionTilted = 1;
     double length = std::sqrt(g_ToolDirection[0] * g_ToolDirection[0] + g_ToolDirection[1] * g_ToolDirection[1] +
                               g_ToolDirection[2] * g_ToolDirection[2]);
-    for (int k = 0; k < 3; ++k) g_ToolDirection[k] /= length;   // the reader takes no zero vector
+    for (int k = 0; k < 3; ++k) g_ToolDirection[k] /= length;  // the reader takes no zero vector
     ComputeDirectionAngles(g_ToolDirection, &g_AngleHeadAngles[0], &g_AngleHeadAngles[2]);
 }
 
@@ -220,8 +223,10 @@ void ApplyRotaryStrokeLines(const MachineReadState& state)
     for (int k = 0; k < state.rotaryStrokeCount; ++k) {
         const PendingStrokeLine& line = state.rotaryStrokes[k];
         int axis = -1;
-        if (line.letter == g_Rotary1Letter) axis = AXIS_ROTARY1;
-        else if (line.letter == g_Rotary2Letter) axis = AXIS_ROTARY2;
+        if (line.letter == g_Rotary1Letter)
+            axis = AXIS_ROTARY1;
+        else if (line.letter == g_Rotary2Letter)
+            axis = AXIS_ROTARY2;
         if (axis < 0) continue;
         g_StrokeLimits[0].range[2 * axis] = line.minimum;
         g_StrokeLimits[0].range[2 * axis + 1] = line.maximum;
@@ -256,8 +261,7 @@ void FinishMachineRead(const MachineReadState& state)
     LoadAllMachineModels();
     if (g_DialectHeidenhain) g_AtcType = ATC_DIRECT;
     if (g_ToolChangePositionGiven) ParseToolChangeRoute(state.routeText);
-    g_TableMovedAxisCount =
-        static_cast<unsigned char>(g_TableMovesAxis[0] + g_TableMovesAxis[1] + g_TableMovesAxis[2]);
+    g_TableMovedAxisCount = static_cast<unsigned char>(g_TableMovesAxis[0] + g_TableMovesAxis[1] + g_TableMovesAxis[2]);
     UpdateWorkCoordinateMatrix();
     UpdateActiveWorkCoordinate();
     if (g_MachineKind == MACHINE_HEAD) {
@@ -311,8 +315,10 @@ void ReadMachineFile(int resetUserVice)
 {
     ResetToolChangerValues();
     FileTime time = {0, 0};
-    if (GetFileLastWriteTime(g_MachineFilePath, &time)) g_MachineFileTime = time;
-    else ClearFileTime(&g_MachineFileTime);
+    if (GetFileLastWriteTime(g_MachineFilePath, &time))
+        g_MachineFileTime = time;
+    else
+        ClearFileTime(&g_MachineFileTime);
 
     FILE* file = OpenFile(g_MachineFilePath, "rb");
     if (file == nullptr) {

@@ -18,12 +18,38 @@
 namespace {
 
 enum LineKind {
-    LINE_NAME, LINE_ATC_TYPE, LINE_ROUTE, LINE_CHANGE_POSITION, LINE_CHANGE_TIME, LINE_RAPID,
-    LINE_RAPID_ACCELERATION, LINE_MAXIMUM_FEED, LINE_MAXIMUM_FEED_ALL, LINE_ACCELERATION,
-    LINE_AXIS_DIRECTION, LINE_ROTARY_TYPE, LINE_ROTARY_AXIS, LINE_AXIS_ANGLE, LINE_AXIS_VECTOR,
-    LINE_TABLE_TYPE, LINE_HEAD_TYPE, LINE_ACCEPTED, LINE_ANGLE_HEAD, LINE_TOOL_DIRECTION, LINE_POINT,
-    LINE_HOLDER_OFFSET, LINE_BASIC_OFFSET, LINE_VICE_OFFSET, LINE_PART_OFFSET, LINE_BASIC_MODEL,
-    LINE_VICE_MODEL, LINE_PART_MODEL, LINE_MOVE, LINE_STROKE_SET0, LINE_STROKE_SET_N, LINE_VIEW_CENTRE
+    LINE_NAME,
+    LINE_ATC_TYPE,
+    LINE_ROUTE,
+    LINE_CHANGE_POSITION,
+    LINE_CHANGE_TIME,
+    LINE_RAPID,
+    LINE_RAPID_ACCELERATION,
+    LINE_MAXIMUM_FEED,
+    LINE_MAXIMUM_FEED_ALL,
+    LINE_ACCELERATION,
+    LINE_AXIS_DIRECTION,
+    LINE_ROTARY_TYPE,
+    LINE_ROTARY_AXIS,
+    LINE_AXIS_ANGLE,
+    LINE_AXIS_VECTOR,
+    LINE_TABLE_TYPE,
+    LINE_HEAD_TYPE,
+    LINE_ACCEPTED,
+    LINE_ANGLE_HEAD,
+    LINE_TOOL_DIRECTION,
+    LINE_POINT,
+    LINE_HOLDER_OFFSET,
+    LINE_BASIC_OFFSET,
+    LINE_VICE_OFFSET,
+    LINE_PART_OFFSET,
+    LINE_BASIC_MODEL,
+    LINE_VICE_MODEL,
+    LINE_PART_MODEL,
+    LINE_MOVE,
+    LINE_STROKE_SET0,
+    LINE_STROKE_SET_N,
+    LINE_VIEW_CENTRE
 };
 
 // Targets of LINE_POINT.
@@ -32,7 +58,7 @@ enum PointTarget { POINT_TABLE_POSITION, POINT_TABLE_OFFSET, POINT_HEAD_POSITION
 struct KeywordEntry {
     const char* keyword;
     int kind;
-    int index;   // axis, rotary axis, part or point target, by kind
+    int index;  // axis, rotary axis, part or point target, by kind
 };
 
 const KeywordEntry kKeywords[] = {
@@ -41,7 +67,9 @@ const KeywordEntry kKeywords[] = {
     {"TOOL CHANGE ROUTE", LINE_ROUTE, 0},
     {"TOOL CHANGE POSITION", LINE_CHANGE_POSITION, 0},
     {"TOOL CHANGE TIME", LINE_CHANGE_TIME, 0},
-    {"RAPID(X)", LINE_RAPID, 0}, {"RAPID(Y)", LINE_RAPID, 1}, {"RAPID(Z)", LINE_RAPID, 2},
+    {"RAPID(X)", LINE_RAPID, 0},
+    {"RAPID(Y)", LINE_RAPID, 1},
+    {"RAPID(Z)", LINE_RAPID, 2},
     {"RAPID ACCELERATION(X)", LINE_RAPID_ACCELERATION, 0},
     {"RAPID ACCELERATION(Y)", LINE_RAPID_ACCELERATION, 1},
     {"RAPID ACCELERATION(Z)", LINE_RAPID_ACCELERATION, 2},
@@ -49,21 +77,30 @@ const KeywordEntry kKeywords[] = {
     {"MAXIMUM FEEDRATE(Y)", LINE_MAXIMUM_FEED, 1},
     {"MAXIMUM FEEDRATE(Z)", LINE_MAXIMUM_FEED, 2},
     {"MAXIMUM FEEDRATE", LINE_MAXIMUM_FEED_ALL, 0},
-    {"ACCELERATION(X)", LINE_ACCELERATION, 0}, {"ACCELERATION(Y)", LINE_ACCELERATION, 1},
+    {"ACCELERATION(X)", LINE_ACCELERATION, 0},
+    {"ACCELERATION(Y)", LINE_ACCELERATION, 1},
     {"ACCELERATION(Z)", LINE_ACCELERATION, 2},
-    {"MAXIMUM ACCELERATION(X)", LINE_ACCELERATION, 0}, {"MAXIMUM ACCELERATION(Y)", LINE_ACCELERATION, 1},
+    {"MAXIMUM ACCELERATION(X)", LINE_ACCELERATION, 0},
+    {"MAXIMUM ACCELERATION(Y)", LINE_ACCELERATION, 1},
     {"MAXIMUM ACCELERATION(Z)", LINE_ACCELERATION, 2},
     {"AXIS DIRECTION", LINE_AXIS_DIRECTION, 0},
     {"ROTARY TYPE", LINE_ROTARY_TYPE, 0},
     {"ROTARY AXIS1", LINE_ROTARY_AXIS, 0},
     {"ROTARY AXIS2", LINE_ROTARY_AXIS, 1},
-    {"AXIS1 ANGLE", LINE_AXIS_ANGLE, 0}, {"AXIS2 ANGLE", LINE_AXIS_ANGLE, 1},
-    {"AXIS1 VECTOR", LINE_AXIS_VECTOR, 0}, {"AXIS2 VECTOR", LINE_AXIS_VECTOR, 1},
-    {"TABLE1 TYPE", LINE_TABLE_TYPE, 0}, {"TABLE TYPE", LINE_TABLE_TYPE, 0},
+    {"AXIS1 ANGLE", LINE_AXIS_ANGLE, 0},
+    {"AXIS2 ANGLE", LINE_AXIS_ANGLE, 1},
+    {"AXIS1 VECTOR", LINE_AXIS_VECTOR, 0},
+    {"AXIS2 VECTOR", LINE_AXIS_VECTOR, 1},
+    {"TABLE1 TYPE", LINE_TABLE_TYPE, 0},
+    {"TABLE TYPE", LINE_TABLE_TYPE, 0},
     {"TABLE2 TYPE", LINE_TABLE_TYPE, 1},
-    {"HEAD1 TYPE", LINE_HEAD_TYPE, 1}, {"HEAD2 TYPE", LINE_HEAD_TYPE, 2}, {"HEAD TYPE", LINE_HEAD_TYPE, 0},
-    {"TOOL AND ARBOR", LINE_ACCEPTED, 0}, {"ARBOR AND TOOL", LINE_ACCEPTED, 0},
-    {"ARBOR AND HEAD", LINE_ACCEPTED, 0}, {"HEAD AND ARBOR", LINE_ACCEPTED, 0},
+    {"HEAD1 TYPE", LINE_HEAD_TYPE, 1},
+    {"HEAD2 TYPE", LINE_HEAD_TYPE, 2},
+    {"HEAD TYPE", LINE_HEAD_TYPE, 0},
+    {"TOOL AND ARBOR", LINE_ACCEPTED, 0},
+    {"ARBOR AND TOOL", LINE_ACCEPTED, 0},
+    {"ARBOR AND HEAD", LINE_ACCEPTED, 0},
+    {"HEAD AND ARBOR", LINE_ACCEPTED, 0},
     {"ANGLE HEAD(", LINE_ANGLE_HEAD, 0},
     {"TOOL DIRECTION", LINE_TOOL_DIRECTION, 0},
     {"TABLE POSITION", LINE_POINT, POINT_TABLE_POSITION},
@@ -113,18 +150,20 @@ const KeywordEntry kKeywords[] = {
     {"HEAD(XZ) MODEL", LINE_PART_MODEL, PART_MODEL_HEAD_ZX},
     {"HEAD1 MODEL", LINE_PART_MODEL, PART_MODEL_HEAD1},
     {"HEAD2 MODEL", LINE_PART_MODEL, PART_MODEL_HEAD2},
-    {"MOVE(X)", LINE_MOVE, 0}, {"MOVE(Y)", LINE_MOVE, 1}, {"MOVE(Z)", LINE_MOVE, 2},
+    {"MOVE(X)", LINE_MOVE, 0},
+    {"MOVE(Y)", LINE_MOVE, 1},
+    {"MOVE(Z)", LINE_MOVE, 2},
     {"STROKE RANGE(", LINE_STROKE_SET0, 0},
     {"STROKE RANGE", LINE_STROKE_SET_N, 0},
     {"VIEW CENTER", LINE_VIEW_CENTRE, 0},
 };
 
 const WordChoice kAxisDirectionWords[] = {
-    {"RIGHT-Y,BACK+X", 1}, {"RIGHT-X,BACK-Y", 2}, {"RIGHT+Y,BACK-X", 3},
-    {"RIGHT+Z,BACK+Y", 10}, {"RIGHT+Z,BACK+X", 11}, {"RIGHT+Z,BACK-Y", 12}, {"RIGHT+Z,BACK-X", 13},
-    {"RIGHT-Z,BACK+Y", 20}, {"RIGHT-Z,BACK+X", 21}, {"RIGHT-Z,BACK-Y", 22}, {"RIGHT-Z,BACK-X", 23},
-    {"RIGHT+X,BACK-Z", 30}, {"RIGHT-Y,BACK-Z", 31}, {"RIGHT-X,BACK-Z", 32}, {"RIGHT+Y,BACK-Z", 33},
-    {"RIGHT+X,BACK+Z", 40}, {"RIGHT-Y,BACK+Z", 41}, {"RIGHT-X,BACK+Z", 42}, {"RIGHT+Y,BACK+Z", 43},
+    {"RIGHT-Y,BACK+X", 1},  {"RIGHT-X,BACK-Y", 2},  {"RIGHT+Y,BACK-X", 3},  {"RIGHT+Z,BACK+Y", 10},
+    {"RIGHT+Z,BACK+X", 11}, {"RIGHT+Z,BACK-Y", 12}, {"RIGHT+Z,BACK-X", 13}, {"RIGHT-Z,BACK+Y", 20},
+    {"RIGHT-Z,BACK+X", 21}, {"RIGHT-Z,BACK-Y", 22}, {"RIGHT-Z,BACK-X", 23}, {"RIGHT+X,BACK-Z", 30},
+    {"RIGHT-Y,BACK-Z", 31}, {"RIGHT-X,BACK-Z", 32}, {"RIGHT+Y,BACK-Z", 33}, {"RIGHT+X,BACK+Z", 40},
+    {"RIGHT-Y,BACK+Z", 41}, {"RIGHT-X,BACK+Z", 42}, {"RIGHT+Y,BACK+Z", 43},
 };
 
 // Index of the value behind a keyword of the given length: the character after it is skipped
@@ -219,9 +258,12 @@ void ReadRotaryTypeLine(const char* line, int keywordLength)
 {
     const char* value = WordValue(line, keywordLength);
     int kind = -1;
-    if (StartsWithWordNoCase(value, "HEAD")) kind = MACHINE_HEAD;
-    else if (StartsWithWordNoCase(value, "TABLE")) kind = MACHINE_TABLE;
-    else if (StartsWithWordNoCase(value, "MIX")) kind = MACHINE_MIX;
+    if (StartsWithWordNoCase(value, "HEAD"))
+        kind = MACHINE_HEAD;
+    else if (StartsWithWordNoCase(value, "TABLE"))
+        kind = MACHINE_TABLE;
+    else if (StartsWithWordNoCase(value, "MIX"))
+        kind = MACHINE_MIX;
     if (kind < 0) return;
     g_MachineKind = kind;
     if (!g_ToolBasePointFromIni) g_ToolBasePoint = (kind == MACHINE_HEAD) ? TOOL_BASE_ARBOR_TOP : TOOL_BASE_BOTTOM;
@@ -231,9 +273,12 @@ void ReadRotaryAxisLine(const char* line, int keywordLength, int rotary)
 {
     char ch = *WordValue(line, keywordLength);
     int axis = -1;
-    if (ch == 'X' || ch == 'A') axis = 0;
-    else if (ch == 'Y' || ch == 'B') axis = 1;
-    else if (ch == 'Z' || ch == 'C') axis = 2;
+    if (ch == 'X' || ch == 'A')
+        axis = 0;
+    else if (ch == 'Y' || ch == 'B')
+        axis = 1;
+    else if (ch == 'Z' || ch == 'C')
+        axis = 2;
     int* axisValue = rotary == 0 ? &g_Rotary1Axis : &g_Rotary2Axis;
     int* cross = rotary == 0 ? g_Rotary1CrossAxes : g_Rotary2CrossAxes;
     double* unitVector = rotary == 0 ? g_Rotary1UnitVector : g_Rotary2UnitVector;
@@ -261,9 +306,12 @@ void ReadAngleHeadLine(const char* line, int keywordLength)
 {
     char ch = line[keywordLength];
     int index = -1;
-    if (ch == 'A' || ch == 'X') index = 0;
-    else if (ch == 'B' || ch == 'Y') index = 1;
-    else if (ch == 'C' || ch == 'Z') index = 2;
+    if (ch == 'A' || ch == 'X')
+        index = 0;
+    else if (ch == 'B' || ch == 'Y')
+        index = 1;
+    else if (ch == 'C' || ch == 'Z')
+        index = 2;
     if (index < 0) return;
     int position = keywordLength + 1;
     ReadNextNumber(&position, line, &g_AngleHeadAngles[index]);
@@ -275,7 +323,7 @@ void ReadToolDirectionLine(const char* line, int keywordLength)
 {
     double v[3];
     ReadThreeNumbers(line, ValueStart(line, keywordLength), v);
-    if (v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0) return;   // no direction: ignored
+    if (v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0) return;  // no direction: ignored
     for (int k = 0; k < 3; ++k) g_ToolDirection[k] = v[k];
 }
 
@@ -345,8 +393,7 @@ void ReadStrokeSetLine(const char* line, int keywordLength)
     SetStrokeRange(set, axis, minimum, maximum);
 }
 
-void ReadModelListLine(const char* line, int keywordLength, char files[][MACHINE_PATH_SIZE], int* count,
-                       int capacity)
+void ReadModelListLine(const char* line, int keywordLength, char files[][MACHINE_PATH_SIZE], int* count, int capacity)
 {
     if (*count >= capacity) return;
     if (TakeModelFileName(line, keywordLength, files[*count])) ++*count;
@@ -388,7 +435,8 @@ int HandleChangerLine(const KeywordEntry& entry, const char* line, int length, M
     }
     case LINE_CHANGE_POSITION:
         ReadNextNumber(&position, line, &g_ToolChangePosition.axis[0]);
-        for (int k = 1; k < AXIS_POSITION_COUNT; ++k) ReadNumberAfterComma(&position, line, &g_ToolChangePosition.axis[k]);
+        for (int k = 1; k < AXIS_POSITION_COUNT; ++k)
+            ReadNumberAfterComma(&position, line, &g_ToolChangePosition.axis[k]);
         g_ToolChangePositionGiven = 1;
         return 1;
     case LINE_CHANGE_TIME: ReadNextFloat(&position, line, &g_ToolChangeTime); return 1;

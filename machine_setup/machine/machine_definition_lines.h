@@ -3,7 +3,7 @@
 #pragma once
 
 constexpr int MAX_PENDING_ROTARY_STROKES = 8;
-constexpr int ROUTE_TEXT_SIZE = 11;   // the first ten characters of TOOL CHANGE ROUTE
+constexpr int ROUTE_TEXT_SIZE = 11;  // the first ten characters of TOOL CHANGE ROUTE
 
 // A "STROKE RANGE(" line whose letter is none of the machine X, Y, Z letters.
 struct PendingStrokeLine {
@@ -14,8 +14,8 @@ struct PendingStrokeLine {
 
 // Values that exist only during one read.
 struct MachineReadState {
-    char routeText[ROUTE_TEXT_SIZE];   // TOOL CHANGE ROUTE text
-    double axisAngle[2];               // AXIS1 ANGLE, AXIS2 ANGLE (degrees)
+    char routeText[ROUTE_TEXT_SIZE];  // TOOL CHANGE ROUTE text
+    double axisAngle[2];              // AXIS1 ANGLE, AXIS2 ANGLE (degrees)
     PendingStrokeLine rotaryStrokes[MAX_PENDING_ROTARY_STROKES];
     int rotaryStrokeCount;
 };

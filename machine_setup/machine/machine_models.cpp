@@ -32,10 +32,7 @@ void ClearRouteStep(ToolChangeRouteStep* step)
 }
 
 // A rotary letter that is blank or not printable names no axis.
-int IsAxisLetter(char ch)
-{
-    return ch > ' ' && ch != '-' && ch != 127;
-}
+int IsAxisLetter(char ch) { return ch > ' ' && ch != '-' && ch != 127; }
 
 }  // namespace
 
@@ -68,23 +65,37 @@ void ComputeToolDirectionFromAngles(double a, double b, double c, double* direct
     double x = 0.0, y = 0.0, z = 1.0;
     if (a != 0.0) {
         if (a == 90.0) {
-            x = 0.0; y = -1.0; z = 0.0;
+            x = 0.0;
+            y = -1.0;
+            z = 0.0;
         } else if (a == -90.0) {
-            x = 0.0; y = 1.0; z = 0.0;
+            x = 0.0;
+            y = 1.0;
+            z = 0.0;
         } else {
             double t = a * kPi / 180.0;
-            x = 0.0; y = -std::sin(t); z = std::cos(t);
+            x = 0.0;
+            y = -std::sin(t);
+            z = std::cos(t);
         }
     } else if (b == 0.0) {
-        direction[0] = 0.0; direction[1] = 0.0; direction[2] = 1.0;
+        direction[0] = 0.0;
+        direction[1] = 0.0;
+        direction[2] = 1.0;
         return;
     } else if (b == 90.0) {
-        x = 1.0; y = 0.0; z = 0.0;
+        x = 1.0;
+        y = 0.0;
+        z = 0.0;
     } else if (b == -90.0) {
-        x = -1.0; y = 0.0; z = 0.0;
+        x = -1.0;
+        y = 0.0;
+        z = 0.0;
     } else {
         double t = b * kPi / 180.0;
-        x = std::sin(t); y = 0.0; z = std::cos(t);
+        x = std::sin(t);
+        y = 0.0;
+        z = std::cos(t);
     }
     if (c != 0.0) {
         double s = 0.0, co = 1.0;
@@ -157,11 +168,16 @@ int ParseToolChangeRoute(const char* text)
     for (const char* p = text; *p != '\0'; ++p) {
         char ch = *p;
         int axis = -1;
-        if (ch == 'X') axis = AXIS_X;
-        else if (ch == 'Y') axis = AXIS_Y;
-        else if (ch == 'Z') axis = AXIS_Z;
-        else if (ch == g_Rotary1Letter && IsAxisLetter(ch)) axis = AXIS_ROTARY1;
-        else if (ch == g_Rotary2Letter && IsAxisLetter(ch)) axis = AXIS_ROTARY2;
+        if (ch == 'X')
+            axis = AXIS_X;
+        else if (ch == 'Y')
+            axis = AXIS_Y;
+        else if (ch == 'Z')
+            axis = AXIS_Z;
+        else if (ch == g_Rotary1Letter && IsAxisLetter(ch))
+            axis = AXIS_ROTARY1;
+        else if (ch == g_Rotary2Letter && IsAxisLetter(ch))
+            axis = AXIS_ROTARY2;
         else if (ch == '-') {
             if (step + 1 >= MAX_TOOL_CHANGE_ROUTE_STEPS) {
                 result = 0;  // the route holds no more steps: the rest is dropped
@@ -177,4 +193,3 @@ int ParseToolChangeRoute(const char* text)
     g_ToolChangeRouteStepCount = step + 1;
     return result;
 }
-

@@ -9,19 +9,19 @@
 #include "work_model/stl/facet_types.h"
 #include "work_model/geometry.h"  // MakeBoxCorners
 
-constexpr int BASIC_REGION_COUNT = 18;   // regions of one basic model file (or one slot per file)
-constexpr int TABLE1_PIECE_COUNT = 19;   // pieces of the TABLE1 model of a TABLE machine
-constexpr int VICE_MESH_COUNT = 5;       // vice files the definition can name
+constexpr int BASIC_REGION_COUNT = 18;  // regions of one basic model file (or one slot per file)
+constexpr int TABLE1_PIECE_COUNT = 19;  // pieces of the TABLE1 model of a TABLE machine
+constexpr int VICE_MESH_COUNT = 5;      // vice files the definition can name
 
 // One loaded part model. count 0: not loaded (the arrays are null).
 struct MachinePartMesh {
-    int count;                 // triangles
-    FacetVertices* facets;     // in machine coordinates, the part's model offset added (heap)
-    FacetPlane* planes;        // one per facet, sorted with them by highest Z first; null for heads
-    double boxMin[3];          // bounds of the triangles
+    int count;              // triangles
+    FacetVertices* facets;  // in machine coordinates, the part's model offset added (heap)
+    FacetPlane* planes;     // one per facet, sorted with them by highest Z first; null for heads
+    double boxMin[3];       // bounds of the triangles
     double boxMax[3];
-    double corners[8][3];      // heads only: the box corners in MakeBoxCorners order
-    FacetBoxTree tree;         // the facets' boxes for the interference checks (empty: none built)
+    double corners[8][3];  // heads only: the box corners in MakeBoxCorners order
+    FacetBoxTree tree;     // the facets' boxes for the interference checks (empty: none built)
 };
 
 // The free box around the reference point of one basic-model slot.
@@ -35,7 +35,7 @@ struct ModelFreeBox {
 // and by the view between loads.
 extern MachinePartMesh g_TableMesh;
 extern MachinePartMesh g_Table1Pieces[TABLE1_PIECE_COUNT];
-extern int g_Table1PieceCount;           // 19 (TABLE machine), 1 (MIX machine) or 0 (not loaded)
+extern int g_Table1PieceCount;  // 19 (TABLE machine), 1 (MIX machine) or 0 (not loaded)
 extern MachinePartMesh g_Table2Mesh;
 extern MachinePartMesh g_ViceMeshes[VICE_MESH_COUNT];
 extern MachinePartMesh g_HeadMesh;
@@ -56,8 +56,8 @@ struct ToolChangeRouteStep {
 };
 
 extern ToolChangeRouteStep g_ToolChangeRoute[MAX_TOOL_CHANGE_ROUTE_STEPS];  // UI thread (reader)
-extern int g_ToolChangeRouteStepCount;                                     // steps in the route
-extern int g_ViceModelsFromUser;   // 1 when the vice was chosen by the vice-file command (UI thread)
+extern int g_ToolChangeRouteStepCount;                                      // steps in the route
+extern int g_ViceModelsFromUser;  // 1 when the vice was chosen by the vice-file command (UI thread)
 
 // 1 when the file opens for reading; otherwise NoteUnusableModelFile names it and the result is 0.
 int CheckModelFileReadable(const char* path);
@@ -108,8 +108,8 @@ int HasAnyMachineModel();
 
 // The free box around point: the opening bounded by the nearest triangles on each side (+-1e11 where
 // none bounds it).
-void ComputeModelBoxAroundPoint(int count, const FacetVertices* facets, const double point[3],
-                                double low[3], double high[3]);
+void ComputeModelBoxAroundPoint(int count, const FacetVertices* facets, const double point[3], double low[3],
+                                double high[3]);
 // Splits the triangles of one basic model file into the 18 regions of g_BasicMeshes around the free box.
 void SplitBasicModelIntoRegions(int count, const FacetVertices* facets, const double low[3], const double high[3]);
 // Splits the TABLE1 model of a TABLE machine into the 19 pieces of g_Table1Pieces by thirds of its box.
@@ -118,4 +118,3 @@ void PrepareTableModel(int count, const FacetVertices* facets, const double boxM
 // Turns the "TOOL CHANGE ROUTE" text into g_ToolChangeRoute; an empty text gives Z, then X and Y.
 // Returns 1, or 0 when the text names more steps than the route holds (the extra steps are dropped).
 int ParseToolChangeRoute(const char* text);
-

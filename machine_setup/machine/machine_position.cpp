@@ -160,8 +160,10 @@ int ComputeRotaryFollowing(const AxisPosition& cp, const PositionLengths& length
     WorkToMachineCoordinates(cp.axis, tip);
     if (g_RotaryFollowMode && g_MachineKind != MACHINE_NONE) {
         double planeZ[3] = {g_TiltedPlaneMatrix[6], g_TiltedPlaneMatrix[7], g_TiltedPlaneMatrix[8]};
-        if (g_WorkCoordRotated) RotateVector(g_ActiveWorkRotation, planeZ, axis);
-        else for (int k = 0; k < 3; ++k) axis[k] = planeZ[k];
+        if (g_WorkCoordRotated)
+            RotateVector(g_ActiveWorkRotation, planeZ, axis);
+        else
+            for (int k = 0; k < 3; ++k) axis[k] = planeZ[k];
         if (g_RotaryFollowKind == 2) {
             mp->axis[AXIS_ROTARY1] = g_RotaryFollowAngles[0];
             mp->axis[AXIS_ROTARY2] = g_RotaryFollowAngles[1];
@@ -197,7 +199,8 @@ void ComputePlainPosition(const AxisPosition& cp, const PositionLengths& lengths
     } else if (g_CylindricalInterpolationOn) {
         mp->axis[AXIS_X] = cp.axis[g_PlaneNormalAxis] + wo.axis[AXIS_X];
         mp->axis[AXIS_Y] = wo.axis[AXIS_Y];
-        if (g_CylinderLengthPerDegree > 0.0) mp->axis[AXIS_ROTARY2] = cp.axis[g_CylindricalAxisPlane] / g_CylinderLengthPerDegree;
+        if (g_CylinderLengthPerDegree > 0.0)
+            mp->axis[AXIS_ROTARY2] = cp.axis[g_CylindricalAxisPlane] / g_CylinderLengthPerDegree;
         mp->axis[AXIS_Z] = cp.axis[AXIS_Z] + wo.axis[AXIS_Z];
         mp->axis[AXIS_ROTARY1] = cp.axis[AXIS_ROTARY1] + wo.axis[AXIS_ROTARY1];
         mp->axis[AXIS_ROTARY2] += wo.axis[AXIS_ROTARY2];
@@ -312,10 +315,14 @@ void ComputePolarAngle(const AxisPosition* source, int headOffsetFlag, AxisPosit
     } else {
         radius = std::sqrt(x * x + y * y);
         double q = y / x;
-        if (x > 0.0 && y > 0.0) angle = std::atan(q) * degrees;
-        else if (x > 0.0) angle = 360.0 - std::atan(-q) * degrees;
-        else if (y > 0.0) angle = 180.0 - std::atan(-q) * degrees;
-        else angle = std::atan(q) * degrees + 180.0;
+        if (x > 0.0 && y > 0.0)
+            angle = std::atan(q) * degrees;
+        else if (x > 0.0)
+            angle = 360.0 - std::atan(-q) * degrees;
+        else if (y > 0.0)
+            angle = 180.0 - std::atan(-q) * degrees;
+        else
+            angle = std::atan(q) * degrees + 180.0;
     }
     double z = source->axis[AXIS_Z], r1 = source->axis[AXIS_ROTARY1];
     out->axis[AXIS_X] = radius;
@@ -329,8 +336,8 @@ void ComputePolarAngle(const AxisPosition* source, int headOffsetFlag, AxisPosit
     }
 }
 
-void OffsetPointAlongDirections(const double* p, const double* u, const double* v, const double* w, double r,
-                                double a, double b, double t, double* out)
+void OffsetPointAlongDirections(const double* p, const double* u, const double* v, const double* w, double r, double a,
+                                double b, double t, double* out)
 {
     double s[3] = {a * u[0] + b * v[0], a * u[1] + b * v[1], a * u[2] + b * v[2]};
     double length = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);

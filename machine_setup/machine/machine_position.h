@@ -6,7 +6,7 @@
 
 // The saved position set (alarm position the view returns to).
 struct SavedMachineState {
-    int spindleToolNumber;          // -1 after a tool table read: the set is not valid
+    int spindleToolNumber;  // -1 after a tool table read: the set is not valid
     AxisPosition controlPoint;
     AxisPosition machinePosition;
     AxisPosition activeWorkOffset;
@@ -16,12 +16,12 @@ struct SavedMachineState {
 
 // Written by whichever thread computes the position (the simulation thread during a run, the
 // user-interface thread otherwise); read by the interpreter, the checks and the view.
-extern AxisPosition g_ControlPoint;      // programmed control point, relative to the active work offset
-extern AxisPosition g_MachinePosition;   // machine X, Y, Z and rotary angles
-extern double g_ToolTipPoint[3];         // tool tip in machine space (work frame on TABLE/MIX machines)
-extern double g_ToolAxisVector[3];       // unit tool axis, tip into spindle
-extern double g_RotaryCosSin[4];         // cos r1, sin r1, cos r2, sin r2 of g_MachinePosition, signs applied
-extern SavedMachineState g_SavedState;   // written by SaveCurrentPositions and the simulation thread
+extern AxisPosition g_ControlPoint;     // programmed control point, relative to the active work offset
+extern AxisPosition g_MachinePosition;  // machine X, Y, Z and rotary angles
+extern double g_ToolTipPoint[3];        // tool tip in machine space (work frame on TABLE/MIX machines)
+extern double g_ToolAxisVector[3];      // unit tool axis, tip into spindle
+extern double g_RotaryCosSin[4];        // cos r1, sin r1, cos r2, sin r2 of g_MachinePosition, signs applied
+extern SavedMachineState g_SavedState;  // written by SaveCurrentPositions and the simulation thread
 
 // Recomputes g_MachinePosition, g_ToolTipPoint, g_ToolAxisVector (in the reverse modes also
 // g_ControlPoint, g_NcTargetPosition, g_NcMoveEnd) and always g_RotaryCosSin.
@@ -50,8 +50,8 @@ void RemoveMoveEndOffsets(AxisPosition* position);
 void ComputePolarAngle(const AxisPosition* source, int headOffsetFlag, AxisPosition* out);
 
 // out = P + r x unit(a u + b v) + t w; out untouched when a u + b v has no length.
-void OffsetPointAlongDirections(const double* p, const double* u, const double* v, const double* w,
-                                double r, double a, double b, double t, double* out);
+void OffsetPointAlongDirections(const double* p, const double* u, const double* v, const double* w, double r, double a,
+                                double b, double t, double* out);
 
 // Copies the spindle tool number, control point, machine position, work offset, tip and axis into
 // state; SaveCurrentPositions into g_SavedState.

@@ -125,8 +125,8 @@ int ClassifyTriangle(const double* v, const double low[3], const double high[3],
 
 // Distributes the triangles over regionCount meshes (freed first) by ClassifyTriangle, keeping their
 // input order within a region; each region gets its box and a sorted plane table.
-void SplitIntoRegions(int count, const FacetVertices* facets, const double low[3], const double high[3],
-                      int noneRegion, int regionCount, MachinePartMesh* regions)
+void SplitIntoRegions(int count, const FacetVertices* facets, const double low[3], const double high[3], int noneRegion,
+                      int regionCount, MachinePartMesh* regions)
 {
     int regionCounts[TABLE1_PIECE_COUNT] = {};
     for (int r = 0; r < regionCount; ++r) {
@@ -198,8 +198,8 @@ void LoadTable1Model()
     if (g_MachineKind == MACHINE_TABLE) {
         FacetVertices* facets = nullptr;
         double boxMin[3], boxMax[3];
-        int count = ReadFacetArray(g_PartModelFiles[PART_MODEL_TABLE1], PartOffset(PART_MODEL_TABLE1), &facets,
-                                   boxMin, boxMax);
+        int count =
+            ReadFacetArray(g_PartModelFiles[PART_MODEL_TABLE1], PartOffset(PART_MODEL_TABLE1), &facets, boxMin, boxMax);
         g_Table1PieceCount = TABLE1_PIECE_COUNT;
         if (count > 0) PrepareTableModel(count, facets, boxMin, boxMax);
         std::free(facets);
@@ -219,8 +219,7 @@ int NeedsBasic()
 void LoadNeededModels(int onlyMissing)
 {
     if (IsPairTargetOn(TARGET_TABLE) && HasPath(PART_MODEL_TABLE) && !(onlyMissing && g_TableMesh.count != 0)) {
-        LoadPartMesh(g_PartModelFiles[PART_MODEL_TABLE], PartOffset(PART_MODEL_TABLE), MESH_WITH_PLANES,
-                     &g_TableMesh);
+        LoadPartMesh(g_PartModelFiles[PART_MODEL_TABLE], PartOffset(PART_MODEL_TABLE), MESH_WITH_PLANES, &g_TableMesh);
     }
     if (IsPairTargetOn(TARGET_TABLE1) && HasPath(PART_MODEL_TABLE1) && !(onlyMissing && g_Table1PieceCount != 0)) {
         LoadTable1Model();
@@ -322,9 +321,12 @@ void ComputeModelBoxAroundPoint(int count, const FacetVertices* facets, const do
             }
         }
         int a;
-        if (distance[0] >= distance[1] && distance[0] >= distance[2]) a = 0;
-        else if (distance[1] >= distance[0] && distance[1] >= distance[2]) a = 1;
-        else a = 2;
+        if (distance[0] >= distance[1] && distance[0] >= distance[2])
+            a = 0;
+        else if (distance[1] >= distance[0] && distance[1] >= distance[2])
+            a = 1;
+        else
+            a = 2;
         int b = (a + 1) % 3, c = (a + 2) % 3;
         if (mx[b] >= high[b] && mn[b] <= low[b] && mx[c] >= high[c] && mn[c] <= low[c]) continue;
         if (side[a] == 1) {
@@ -348,8 +350,7 @@ void PrepareTableModel(int count, const FacetVertices* facets, const double boxM
         lowerThird[axis] = boxMin[axis] + size / 3.0;
         upperThird[axis] = boxMin[axis] + size * 2.0 / 3.0;
     }
-    SplitIntoRegions(count, facets, lowerThird, upperThird, TABLE1_PIECE_COUNT - 1, TABLE1_PIECE_COUNT,
-                     g_Table1Pieces);
+    SplitIntoRegions(count, facets, lowerThird, upperThird, TABLE1_PIECE_COUNT - 1, TABLE1_PIECE_COUNT, g_Table1Pieces);
 }
 
 void FreeBasicModels()

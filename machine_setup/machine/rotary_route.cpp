@@ -14,15 +14,9 @@ const double kPi = 3.14159265358979323846;
 
 }  // namespace
 
-int TakesShortestWay(int axis)
-{
-    return axis == AXIS_ROTARY1 ? g_Rotary1Shortest : g_Rotary2Shortest;
-}
+int TakesShortestWay(int axis) { return axis == AXIS_ROTARY1 ? g_Rotary1Shortest : g_Rotary2Shortest; }
 
-double RotaryDelta(int axis, double a, double b)
-{
-    return TakesShortestWay(axis) ? DiffRotaryAngle(a, b) : b - a;
-}
+double RotaryDelta(int axis, double a, double b) { return TakesShortestWay(axis) ? DiffRotaryAngle(a, b) : b - a; }
 
 void WrapIntoAxisRange(int axis, double* angle)
 {

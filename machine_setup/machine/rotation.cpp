@@ -135,8 +135,8 @@ void RotateAboutAxis(const double* source, double* result, double c, double s, i
     result[j] = s * source[i] + c * source[j];
 }
 
-void RotateAboutTwoAxes(const double* source, double* result, double st, double ct, double s, double c,
-                        int a, const int cross[2])
+void RotateAboutTwoAxes(const double* source, double* result, double st, double ct, double s, double c, int a,
+                        const int cross[2])
 {
     int i = cross[0];
     int j = cross[1];
@@ -147,12 +147,12 @@ void RotateAboutTwoAxes(const double* source, double* result, double st, double 
     double vj = v[j];
     v[i] = c * vi - s * vj;
     v[j] = s * vi + c * vj;
-    TurnInPlane(v, a, i, ct, st);   // inclination applied again
+    TurnInPlane(v, a, i, ct, st);  // inclination applied again
     CopyVector(v, result);
 }
 
-void RotateInclinedPair(const double* source, double* result, double st, double ct, double sa, double ca,
-                        double s, double c, int a, const int cross[2])
+void RotateInclinedPair(const double* source, double* result, double st, double ct, double sa, double ca, double s,
+                        double c, int a, const int cross[2])
 {
     double v[3];
     CopyVector(source, v);
@@ -316,10 +316,22 @@ void RotateVectorBySphericalAngles(const double* d, const double* c, double* t, 
     double cq = std::cos(q), sq = std::sin(q);
     double x = v[0], y = v[1], z = v[2];
     switch (g_PlaneRotationMode) {
-    case 0: v[0] = z * sq + x * cq; v[2] = z * cq - x * sq; break;
-    case 2: v[0] = x * cq - z * sq; v[2] = z * cq + x * sq; break;
-    case 1: v[1] = y * cq - z * sq; v[2] = z * cq + y * sq; break;
-    case -1: v[1] = y * cq + z * sq; v[2] = z * cq - y * sq; break;
+    case 0:
+        v[0] = z * sq + x * cq;
+        v[2] = z * cq - x * sq;
+        break;
+    case 2:
+        v[0] = x * cq - z * sq;
+        v[2] = z * cq + x * sq;
+        break;
+    case 1:
+        v[1] = y * cq - z * sq;
+        v[2] = z * cq + y * sq;
+        break;
+    case -1:
+        v[1] = y * cq + z * sq;
+        v[2] = z * cq - y * sq;
+        break;
     default: break;
     }
     CarryOutOfFrame(v, cf, sf, ce, se, cg, sg);

@@ -13,13 +13,13 @@ void RotateAboutAxis(const double* source, double* result, double c, double s, i
 
 // Turn about an axis inclined from coordinate axis a towards its first cross axis by an angle with
 // sine st and cosine ct; the turn itself has sine s and cosine c. result may be the source.
-void RotateAboutTwoAxes(const double* source, double* result, double st, double ct, double s, double c,
-                        int a, const int cross[2]);
+void RotateAboutTwoAxes(const double* source, double* result, double st, double ct, double s, double c, int a,
+                        const int cross[2]);
 
 // Turn about a vector-given axis (a = 0 or 1): elevation (st, ct) towards Z, azimuth (sa, ca) in the
 // plane of a and the other horizontal axis, turn (s, c). result may be the source.
-void RotateInclinedPair(const double* source, double* result, double st, double ct, double sa, double ca,
-                        double s, double c, int a, const int cross[2]);
+void RotateInclinedPair(const double* source, double* result, double st, double ct, double sa, double ca, double s,
+                        double c, int a, const int cross[2]);
 
 // Turn about rotary axis 1 by its current angle (g_RotaryCosSin), in the form the machine gives it.
 void RotateByInclinedAxis(const double* source, double* result);

@@ -13,8 +13,8 @@ namespace {
 
 const double kPi = 3.141592653589793;
 const double kTurn = 6.283185307179586;
-const int kMaxRangeTurns = 1000;          // whole-turn shifts tried to bring an angle into its range
-const int kMaxNearestTurns = 1000000;     // whole-turn shifts towards the previous angle
+const int kMaxRangeTurns = 1000;       // whole-turn shifts tried to bring an angle into its range
+const int kMaxNearestTurns = 1000000;  // whole-turn shifts towards the previous angle
 const double kOvertravelTolerance = 1e-5;
 
 char LetterOfAxis(int axis)
@@ -105,7 +105,7 @@ int WrapAngleIntoRange(double* angleDeg, double minDeg, double maxDeg)
     // The whole turns are taken in one step from the remainder of the distance to the bound, so the
     // wrap ends for every finite value (repeated 360 steps would not move one of large magnitude).
     if (angle > maxDeg) {
-        const double rest = std::fmod(angle - maxDeg, 360.0);   // angle lies rest above a turn of maxDeg
+        const double rest = std::fmod(angle - maxDeg, 360.0);  // angle lies rest above a turn of maxDeg
         *angleDeg = rest == 0.0 ? maxDeg : maxDeg - (360.0 - rest);
     } else if (angle < minDeg) {
         const double rest = std::fmod(minDeg - angle, 360.0);
@@ -114,10 +114,7 @@ int WrapAngleIntoRange(double* angleDeg, double minDeg, double maxDeg)
     return 1;
 }
 
-int IsSaneAxisValue(double value)
-{
-    return std::isfinite(value) && std::fabs(value) <= AXIS_VALUE_LIMIT ? 1 : 0;
-}
+int IsSaneAxisValue(double value) { return std::isfinite(value) && std::fabs(value) <= AXIS_VALUE_LIMIT ? 1 : 0; }
 
 int CheckRotaryStrokeLimits(double* angle1, double* angle2)
 {
@@ -168,7 +165,7 @@ int FindNearestAxisOvertravel(const double* position)
                 setAxis = axis;
             }
         }
-        if (setAxis < 0) return -1;   // inside this set: the position is acceptable
+        if (setAxis < 0) return -1;  // inside this set: the position is acceptable
         if (setAmount < bestAmount) {
             bestAmount = setAmount;
             bestAxis = setAxis;

@@ -3,7 +3,7 @@
 // position that lies beyond its stroke over one or several stroke-range sets.
 #pragma once
 
-extern char g_OvertravelAxisLetter;   // letter of the last axis found beyond its stroke (caller's thread)
+extern char g_OvertravelAxisLetter;  // letter of the last axis found beyond its stroke (caller's thread)
 
 // Candidate (radians, in/out) moved by whole turns next to previousDeg and, when rangeEnabled, into
 // [minDeg, maxDeg]. 1 with the candidate written; 0 with the candidate untouched when no turn fits.

@@ -11,12 +11,12 @@
 
 namespace {
 
-const int COLOUR_LINE_SIZE = 256;   // at most 255 characters a line
+const int COLOUR_LINE_SIZE = 256;  // at most 255 characters a line
 
 struct ColourFileKey {
     const char* key;
-    ColourValue* colour;   // entry of g_ColourSettingsBackup
-    int* flag1;            // null: no use flags
+    ColourValue* colour;  // entry of g_ColourSettingsBackup
+    int* flag1;           // null: no use flags
     int* flag2;
 };
 
@@ -42,10 +42,10 @@ int BuildColourFileKeys(ColourFileKey* keys)
     keys[count++] = {"CUT-PATH COLOR", &b.topPath2Colour, nullptr, nullptr};
     keys[count++] = {"CONSTRUCTION COLOR", &b.constructionColour, nullptr, nullptr};
     keys[count++] = {"BACKGROUND COLOR", &b.backgroundColourSetting, nullptr, nullptr};
-    static const char* const kPenKeys[PEN_COLOUR_COUNT] = {
-        nullptr,       "PEN1 COLOR",  "PEN2 COLOR",  "PEN3 COLOR",  "PEN4 COLOR",  "PEN5 COLOR",
-        "PEN6 COLOR",  "PEN7 COLOR",  "PEN8 COLOR",  "PEN9 COLOR",  "PEN10 COLOR", "PEN11 COLOR",
-        "PEN12 COLOR", "PEN13 COLOR", "PEN14 COLOR", "PEN15 COLOR"};
+    static const char* const kPenKeys[PEN_COLOUR_COUNT] = {nullptr,       "PEN1 COLOR",  "PEN2 COLOR",  "PEN3 COLOR",
+                                                           "PEN4 COLOR",  "PEN5 COLOR",  "PEN6 COLOR",  "PEN7 COLOR",
+                                                           "PEN8 COLOR",  "PEN9 COLOR",  "PEN10 COLOR", "PEN11 COLOR",
+                                                           "PEN12 COLOR", "PEN13 COLOR", "PEN14 COLOR", "PEN15 COLOR"};
     for (int pen = PEN_COLOUR_COUNT - 1; pen >= 1; --pen) {
         keys[count++] = {kPenKeys[pen], &b.penColours[pen], &b.penColourFlags[pen], &b.penColourFlags2[pen]};
     }
@@ -63,8 +63,7 @@ int ReadColourLine(FILE* file, char* line)
     size_t length = std::strlen(line);
     if (length > 0 && line[length - 1] != '\n' && !std::feof(file)) {
         int c;
-        while ((c = std::fgetc(file)) != EOF && c != '\n') {
-        }
+        while ((c = std::fgetc(file)) != EOF && c != '\n') {}
     }
     while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r' || line[length - 1] == ' ' ||
                           line[length - 1] == '\t')) {
@@ -91,7 +90,7 @@ void ApplyColourLine(const char* line, const ColourFileKey* keys, int keyCount)
     }
 }
 
-} // namespace
+}  // namespace
 
 int ReadColourFile(const char* path)
 {

@@ -14,24 +14,20 @@
 
 namespace {
 
-constexpr ColourValue Rgb(unsigned red, unsigned green, unsigned blue)
-{
-    return red | (green << 8) | (blue << 16);
-}
+constexpr ColourValue Rgb(unsigned red, unsigned green, unsigned blue) { return red | (green << 8) | (blue << 16); }
 
 const ColourValue kDefaultPenColours[PEN_COLOUR_COUNT] = {
-    Rgb(127, 127, 255), Rgb(0, 255, 0),   Rgb(255, 255, 0), Rgb(192, 192, 192), Rgb(191, 191, 0),
-    Rgb(191, 0, 191),   Rgb(0, 191, 191), Rgb(255, 0, 127), Rgb(63, 63, 127),   Rgb(0, 127, 0),
-    Rgb(127, 127, 0),   Rgb(95, 95, 95),  Rgb(95, 95, 0),   Rgb(95, 0, 95),     Rgb(0, 95, 95),
-    Rgb(127, 0, 63)};
-const ColourValue kDefaultHeadColours[HEAD_COLOUR_COUNT] = {
-    Rgb(113, 145, 113), Rgb(163, 195, 163), Rgb(63, 95, 63), Rgb(63, 127, 63), Rgb(31, 63, 31)};
-const ColourValue kDefaultTableColours[TABLE_COLOUR_COUNT] = {
-    Rgb(50, 178, 242), Rgb(0, 128, 192), Rgb(127, 127, 127), Rgb(0, 63, 63)};
+    Rgb(127, 127, 255), Rgb(0, 255, 0),   Rgb(255, 255, 0), Rgb(192, 192, 192), Rgb(191, 191, 0), Rgb(191, 0, 191),
+    Rgb(0, 191, 191),   Rgb(255, 0, 127), Rgb(63, 63, 127), Rgb(0, 127, 0),     Rgb(127, 127, 0), Rgb(95, 95, 95),
+    Rgb(95, 95, 0),     Rgb(95, 0, 95),   Rgb(0, 95, 95),   Rgb(127, 0, 63)};
+const ColourValue kDefaultHeadColours[HEAD_COLOUR_COUNT] = {Rgb(113, 145, 113), Rgb(163, 195, 163), Rgb(63, 95, 63),
+                                                            Rgb(63, 127, 63), Rgb(31, 63, 31)};
+const ColourValue kDefaultTableColours[TABLE_COLOUR_COUNT] = {Rgb(50, 178, 242), Rgb(0, 128, 192), Rgb(127, 127, 127),
+                                                              Rgb(0, 63, 63)};
 
 const float kDefaultAlpha = 0.5f;
 
-} // namespace
+}  // namespace
 
 ColourValue g_PenColours[PEN_COLOUR_COUNT];
 int g_PenColourFlags[PEN_COLOUR_COUNT];
@@ -67,8 +63,10 @@ namespace {
 template <typename T>
 void CopyColourField(T& backup, T& live, int toBackup)
 {
-    if (toBackup) std::memcpy(&backup, &live, sizeof(T));
-    else std::memcpy(&live, &backup, sizeof(T));
+    if (toBackup)
+        std::memcpy(&backup, &live, sizeof(T));
+    else
+        std::memcpy(&live, &backup, sizeof(T));
 }
 
 // The one list of the colours the backup holds, so that saving and restoring never differ.
@@ -208,17 +206,14 @@ void ReadDefineValue(const char* key, const char* defaultText, char* out, int ou
     ReadProfileString("Define", key, defaultText, out, outSize, g_IniFilePath);
 }
 
-} // namespace
+}  // namespace
 
 void ParseIniColourValue(const char* value, ColourValue* colour, int* flag1, int* flag2)
 {
     ParseColourText(value, colour, 0, flag1, flag2);
 }
 
-void ParseColour(const char* value, ColourValue* colour)
-{
-    ParseColourText(value, colour, 1, nullptr, nullptr);
-}
+void ParseColour(const char* value, ColourValue* colour) { ParseColourText(value, colour, 1, nullptr, nullptr); }
 
 void ParseColourWithFlags(const char* value, ColourValue* colour, int* flag1, int* flag2)
 {
@@ -232,8 +227,7 @@ void ReadIniColour(const char* key, const char* defaultText, ColourValue* colour
     ParseColourText(value, colour, 0, nullptr, nullptr);
 }
 
-void ReadIniColourWithFlags(const char* key, const char* defaultText, ColourValue* colour, int* flag1,
-                            int* flag2)
+void ReadIniColourWithFlags(const char* key, const char* defaultText, ColourValue* colour, int* flag1, int* flag2)
 {
     char value[1024];
     ReadDefineValue(key, defaultText, value, sizeof value);
@@ -258,9 +252,8 @@ void FormatColourWithFlags(ColourValue colour, int flag1, int flag2, char* out, 
         FormatColourValue(colour, out, outSize);
         return;
     }
-    std::snprintf(out, static_cast<size_t>(outSize), "(%u,%u,%u)%c%c", colour & 0xFFu,
-                  (colour >> 8) & 0xFFu, (colour >> 16) & 0xFFu, flag1 != 0 ? '1' : '0',
-                  flag2 != 0 ? '1' : '0');
+    std::snprintf(out, static_cast<size_t>(outSize), "(%u,%u,%u)%c%c", colour & 0xFFu, (colour >> 8) & 0xFFu,
+                  (colour >> 16) & 0xFFu, flag1 != 0 ? '1' : '0', flag2 != 0 ? '1' : '0');
 }
 
 float ParseTransparencyValue(const char* value)
@@ -277,8 +270,10 @@ float ParseTransparencyValue(const char* value)
 
 // --- Keys -----------------------------------------------------------------------------------------
 
-#define PEN_KEY(n, text)                                                                                \
-    {"PEN" #n " COLOR", text, &g_PenColours[n], &g_PenColourFlags[n], &g_PenColourFlags2[n]}
+#define PEN_KEY(n, text)                                                                       \
+    {                                                                                          \
+        "PEN" #n " COLOR", text, &g_PenColours[n], &g_PenColourFlags[n], &g_PenColourFlags2[n] \
+    }
 
 const ColourKey g_ColourKeys[] = {
     {"WORK COLOR", "(127,127,255)", &g_PenColours[0], &g_PenColourFlags[0], &g_PenColourFlags2[0]},

@@ -7,53 +7,53 @@
 // A colour is 0x00BBGGRR: red in the low byte, then green, then blue; the high byte is 0.
 typedef uint32_t ColourValue;
 
-const int PEN_COLOUR_COUNT = 16;   // entry 0 the uncut work, 1 to 15 the pens
+const int PEN_COLOUR_COUNT = 16;  // entry 0 the uncut work, 1 to 15 the pens
 const int HEAD_COLOUR_COUNT = 5;
 const int TABLE_COLOUR_COUNT = 4;
 
 // Entries of g_HeadColours, in the order of their keys.
 enum HeadColourIndex {
-    HEAD_COLOUR_STAR = 0,       // "HEAD(*) COLOR"
-    HEAD_COLOUR_DOUBLE_STAR = 1,// "HEAD(**) COLOR"
-    HEAD_COLOUR_HEAD = 2,       // "HEAD COLOR"
-    HEAD_COLOUR_HEAD1 = 3,      // "HEAD1 COLOR"
-    HEAD_COLOUR_HEAD2 = 4       // "HEAD2 COLOR"
+    HEAD_COLOUR_STAR = 0,         // "HEAD(*) COLOR"
+    HEAD_COLOUR_DOUBLE_STAR = 1,  // "HEAD(**) COLOR"
+    HEAD_COLOUR_HEAD = 2,         // "HEAD COLOR"
+    HEAD_COLOUR_HEAD1 = 3,        // "HEAD1 COLOR"
+    HEAD_COLOUR_HEAD2 = 4         // "HEAD2 COLOR"
 };
 
 // Entries of g_TableColours, in the order of their keys.
 enum TableColourIndex {
-    TABLE_COLOUR_STAR = 0,      // "TABLE(*) COLOR"
-    TABLE_COLOUR_TABLE = 1,     // "TABLE COLOR"
-    TABLE_COLOUR_TABLE1 = 2,    // "TABLE1 COLOR"
-    TABLE_COLOUR_TABLE2 = 3     // "TABLE2 COLOR"
+    TABLE_COLOUR_STAR = 0,    // "TABLE(*) COLOR"
+    TABLE_COLOUR_TABLE = 1,   // "TABLE COLOR"
+    TABLE_COLOUR_TABLE1 = 2,  // "TABLE1 COLOR"
+    TABLE_COLOUR_TABLE2 = 3   // "TABLE2 COLOR"
 };
 
 // --- The colour set in use ------------------------------------------------------------------------
 // Written by the user-interface thread only (settings file at start-up, colour dialog, colour files,
 // macros); the view and the simulation thread read it.
-extern ColourValue g_PenColours[PEN_COLOUR_COUNT];  // "WORK COLOR", "PEN1 COLOR" .. "PEN15 COLOR"
-extern int g_PenColourFlags[PEN_COLOUR_COUNT];      // 1 = work faces of this entry are drawn
-extern int g_PenColourFlags2[PEN_COLOUR_COUNT];     // 1 = tool-path segments of this pen are shown
-extern ColourValue g_PaintColour;                   // "PENKI COLOR": paint marks on the work
-extern ColourValue g_BaseColour;                    // "BASE COLOR": basic model
-extern ColourValue g_TopPathColour;                 // "TOP-PATH COLOR": path of the tool tip
-extern ColourValue g_TopPath2Colour;                // "TOP-PATH2 COLOR" ("CUT-PATH COLOR" in colour files)
-extern ColourValue g_ConstructionColour;            // "CONSTRUCTION COLOR"
-extern ColourValue g_ToolTopColour;                 // "TOOL-TOP COLOR"
-extern ColourValue g_ToolSideColour;                // "TOOL-SIDE COLOR"
-extern ColourValue g_ArborColour;                   // "ARBOR COLOR"
-extern ColourValue g_HeadColours[HEAD_COLOUR_COUNT];   // by HeadColourIndex
-extern ColourValue g_TableColours[TABLE_COLOUR_COUNT]; // by TableColourIndex
-extern ColourValue g_ViceColour;                    // "VICE COLOR"
-extern ColourValue g_BasicColour;                   // "BASIC COLOR": basic machine part model
-extern ColourValue g_DiameterValueColour;           // "DIAMETER VALUE COLOR": tool panel labels
-extern ColourValue g_LengthValueColour;             // "LENGTH VALUE COLOR"
-extern ColourValue g_MagazineNumberColour;          // "MAGAZINE NUMBER COLOR"
-extern ColourValue g_BackgroundColourSetting;       // "BACKGROUND": view and panels
-extern float g_WorkAlpha;                           // "WORK ALPHA", 0 to 1 (1 opaque)
-extern float g_BaseAlpha;                           // "BASE ALPHA"
-extern float g_ToolAlpha;                           // "TOOL ALPHA"
-extern float g_MachineAlpha;                        // "MACHINE ALPHA"
+extern ColourValue g_PenColours[PEN_COLOUR_COUNT];      // "WORK COLOR", "PEN1 COLOR" .. "PEN15 COLOR"
+extern int g_PenColourFlags[PEN_COLOUR_COUNT];          // 1 = work faces of this entry are drawn
+extern int g_PenColourFlags2[PEN_COLOUR_COUNT];         // 1 = tool-path segments of this pen are shown
+extern ColourValue g_PaintColour;                       // "PENKI COLOR": paint marks on the work
+extern ColourValue g_BaseColour;                        // "BASE COLOR": basic model
+extern ColourValue g_TopPathColour;                     // "TOP-PATH COLOR": path of the tool tip
+extern ColourValue g_TopPath2Colour;                    // "TOP-PATH2 COLOR" ("CUT-PATH COLOR" in colour files)
+extern ColourValue g_ConstructionColour;                // "CONSTRUCTION COLOR"
+extern ColourValue g_ToolTopColour;                     // "TOOL-TOP COLOR"
+extern ColourValue g_ToolSideColour;                    // "TOOL-SIDE COLOR"
+extern ColourValue g_ArborColour;                       // "ARBOR COLOR"
+extern ColourValue g_HeadColours[HEAD_COLOUR_COUNT];    // by HeadColourIndex
+extern ColourValue g_TableColours[TABLE_COLOUR_COUNT];  // by TableColourIndex
+extern ColourValue g_ViceColour;                        // "VICE COLOR"
+extern ColourValue g_BasicColour;                       // "BASIC COLOR": basic machine part model
+extern ColourValue g_DiameterValueColour;               // "DIAMETER VALUE COLOR": tool panel labels
+extern ColourValue g_LengthValueColour;                 // "LENGTH VALUE COLOR"
+extern ColourValue g_MagazineNumberColour;              // "MAGAZINE NUMBER COLOR"
+extern ColourValue g_BackgroundColourSetting;           // "BACKGROUND": view and panels
+extern float g_WorkAlpha;                               // "WORK ALPHA", 0 to 1 (1 opaque)
+extern float g_BaseAlpha;                               // "BASE ALPHA"
+extern float g_ToolAlpha;                               // "TOOL ALPHA"
+extern float g_MachineAlpha;                            // "MACHINE ALPHA"
 
 // --- The backup set -------------------------------------------------------------------------------
 // Every colour entry and both flag arrays of the set above (the transparencies are not copied).
@@ -100,8 +100,7 @@ void ResetColourSettings();
 // g_IniFilePath (defaultText when absent) into *colour.
 void ReadIniColour(const char* key, const char* defaultText, ColourValue* colour);
 // The same, with the two flags set to 1 first and then read from the value.
-void ReadIniColourWithFlags(const char* key, const char* defaultText, ColourValue* colour, int* flag1,
-                            int* flag2);
+void ReadIniColourWithFlags(const char* key, const char* defaultText, ColourValue* colour, int* flag1, int* flag2);
 // The colour-file rule: a negative channel keeps its value in *colour.
 void ParseColour(const char* value, ColourValue* colour);
 void ParseColourWithFlags(const char* value, ColourValue* colour, int* flag1, int* flag2);
@@ -123,7 +122,7 @@ struct ColourKey {
     const char* key;
     const char* defaultValue;
     ColourValue* colour;
-    int* flag1;   // null: no use flags
+    int* flag1;  // null: no use flags
     int* flag2;
 };
 // In reading order: "WORK COLOR", "PEN1 COLOR" .. "PEN15 COLOR", "PENKI COLOR", "BASE COLOR",

@@ -34,7 +34,7 @@ enum WatchedFile { WATCH_TOOL_TABLE, WATCH_ARBOR, WATCH_CONTROLLER, WATCH_MACHIN
 struct WatchedFileTexts {
     const char* changedEnglish;
     const char* changedJapanese;
-    const char* missingEnglish;    // null: no message for a missing file
+    const char* missingEnglish;  // null: no message for a missing file
     const char* missingJapanese;
 };
 
@@ -43,9 +43,8 @@ const WatchedFileTexts kTexts[WATCH_FILE_COUNT] = {
      "The TTL-file is not found.", "工具設定ファイルが見つかりません。"},
     {"Because the ATL-file has been update, it reads.", "アーバー定義ファイルが更新されているので読み込みます。",
      nullptr, nullptr},
-    {"Because the CTL-file has been update, it reads.",
-     "コントローラー定義ファイルが更新されているので読み込みます。", "The CTL-file is not found.",
-     "コントローラー定義ファイルが見つかりません。"},
+    {"Because the CTL-file has been update, it reads.", "コントローラー定義ファイルが更新されているので読み込みます。",
+     "The CTL-file is not found.", "コントローラー定義ファイルが見つかりません。"},
     {"Because the MTL-file has been update, it reads.", "機械定義ファイルが更新されているので読み込みます。",
      "The MTL-file is not found.", "機械定義ファイルが見つかりません。"},
 };

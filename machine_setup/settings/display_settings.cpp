@@ -407,10 +407,7 @@ int ReadDifferenceColour(const char* v)
     return 1;
 }
 
-int ReadDifferenceKeepSameColour(const char* v)
-{
-    return ReadOneWord(v, "YES", 0, &g_DifferenceKeepSameColour);
-}
+int ReadDifferenceKeepSameColour(const char* v) { return ReadOneWord(v, "YES", 0, &g_DifferenceKeepSameColour); }
 
 int ReadDifferenceOffset(const char* v) { return ReadNumber(v, &g_DifferenceOffset); }
 
@@ -503,7 +500,7 @@ constexpr std::array<DisplaySettingsKey, 7 + sizeof...(Row)> MakeCheckKeys(std::
 }
 constexpr auto kCheckKeys = MakeCheckKeys(std::make_index_sequence<PART_PAIR_CHECK_COUNT>());
 
-} // namespace
+}  // namespace
 
 // --- Key tables -----------------------------------------------------------------------------------
 

@@ -36,9 +36,9 @@ enum PairTarget {
 };
 
 struct PairPartInfo {
-    const char* name;    // "TOOL", ... as keys, alarms and reports write it
-    int codeTens;        // tens digit of the part's interference code; -1: the body reports no code
-    int dialogBox;       // its group box in the machine structure checks dialog
+    const char* name;  // "TOOL", ... as keys, alarms and reports write it
+    int codeTens;      // tens digit of the part's interference code; -1: the body reports no code
+    int dialogBox;     // its group box in the machine structure checks dialog
 };
 
 // By PairPart.
@@ -55,22 +55,21 @@ struct PairTargetInfo {
 
 // In ascending order of PairTarget.
 inline constexpr PairTargetInfo kPairTargets[] = {
-    {TARGET_WORK, "WORK", "WORK", 3},         {TARGET_VICE, "VICE", "バイス", 4},
-    {TARGET_TABLE, "TABLE", "TABLE", 5},      {TARGET_TABLE1, "TABLE1", "TABLE1", 6},
-    {TARGET_TABLE2, "TABLE2", "TABLE2", 7},   {TARGET_BASIC, "BASIC", "BASIC", 9},
+    {TARGET_WORK, "WORK", "WORK", 3},       {TARGET_VICE, "VICE", "バイス", 4},     {TARGET_TABLE, "TABLE", "TABLE", 5},
+    {TARGET_TABLE1, "TABLE1", "TABLE1", 6}, {TARGET_TABLE2, "TABLE2", "TABLE2", 7}, {TARGET_BASIC, "BASIC", "BASIC", 9},
 };
 
 struct PartPairCheck {
-    const char* key;            // key of section "Define" (default "NO")
-    int* setting;               // CheckAction
-    int part;                   // PairPart
-    int target;                 // PairTarget
-    int alarm;                  // AlarmCode the check raises (11 to 45)
-    const char* alarmEnglish;   // the alarm's texts
+    const char* key;           // key of section "Define" (default "NO")
+    int* setting;              // CheckAction
+    int part;                  // PairPart
+    int target;                // PairTarget
+    int alarm;                 // AlarmCode the check raises (11 to 45)
+    const char* alarmEnglish;  // the alarm's texts
     const char* alarmJapanese;
-    int mountedResult;          // MountedToolCode of a mounted set's tool that touched the target; 0 none
-    int dialogLabel;            // machine structure checks dialog: the target's label in its part's box
-    int dialogIgnore;           // its "ignore" button; "abort" and "pause" follow it
+    int mountedResult;  // MountedToolCode of a mounted set's tool that touched the target; 0 none
+    int dialogLabel;    // machine structure checks dialog: the target's label in its part's box
+    int dialogIgnore;   // its "ignore" button; "abort" and "pause" follow it
 };
 
 // The checks in the order of their keys, which is also the order of their alarms, of the check flags

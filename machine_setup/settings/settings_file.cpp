@@ -38,10 +38,7 @@ char g_SettingsPathTooLong[SETTINGS_PATH_SIZE] = "";
 
 namespace {
 
-int HoldsPathSeparator(const char* text)
-{
-    return text != nullptr && std::strpbrk(text, "/\\") != nullptr;
-}
+int HoldsPathSeparator(const char* text) { return text != nullptr && std::strpbrk(text, "/\\") != nullptr; }
 
 int EndsWithPathSeparator(const char* text)
 {
@@ -62,12 +59,12 @@ int CanOpenForReading(const char* path)
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 void NoteSettingsPathTooLong(const char* what)
 {
     if (g_SettingsPathTooLong[0] != '\0') return;
-    const size_t length = std::min(std::strlen(what), sizeof g_SettingsPathTooLong - 1);   // shown, never read
+    const size_t length = std::min(std::strlen(what), sizeof g_SettingsPathTooLong - 1);  // shown, never read
     std::memcpy(g_SettingsPathTooLong, what, length);
     g_SettingsPathTooLong[length] = '\0';
 }
@@ -82,7 +79,7 @@ char* JoinPath(const char* folder, const char* name, char* out, int outSize)
         joined += '/';
     }
     joined += name != nullptr ? name : "";
-    CopyPath(joined.c_str(), out, outSize);   // "" when it does not fit
+    CopyPath(joined.c_str(), out, outSize);  // "" when it does not fit
     return out;
 }
 
@@ -107,7 +104,7 @@ int LocateDataFile(const char* folder, const char* name, char* out, int outSize)
     if (out == nullptr || outSize < 1) {
         return 0;
     }
-    std::string nameText = name != nullptr ? name : "";   // out may be the name's own buffer
+    std::string nameText = name != nullptr ? name : "";  // out may be the name's own buffer
     if (HoldsPathSeparator(nameText.c_str())) {
         GetFullPathOfName(nameText.c_str(), out, outSize);
         return out[0] != '\0' || nameText.empty();
@@ -179,22 +176,15 @@ namespace {
 int IsWorkKeySkipped(int condition)
 {
     switch (condition) {
-    case KEY_UNLESS_CMD_WORK:
-        return g_CmdWorkGiven;
-    case KEY_UNLESS_CMD_BOX:
-        return g_CmdWorkGiven && g_CmdWorkKind == CMD_WORK_BOX;
-    case KEY_UNLESS_CMD_BOX_FROM_ORIGIN:
-        return g_CmdWorkGiven && g_CmdWorkKind == CMD_WORK_BOX_FROM_ORIGIN;
-    case KEY_UNLESS_CMD_CYLINDER:
-        return g_CmdWorkGiven && g_CmdWorkKind == CMD_WORK_CYLINDER;
-    case KEY_UNLESS_CMD_START_POSITION:
-        return g_CmdStartPositionGiven;
-    case KEY_WHILE_WORK_PITCH_ZERO:   // a pitch that is not above 0 counts as not given
+    case KEY_UNLESS_CMD_WORK: return g_CmdWorkGiven;
+    case KEY_UNLESS_CMD_BOX: return g_CmdWorkGiven && g_CmdWorkKind == CMD_WORK_BOX;
+    case KEY_UNLESS_CMD_BOX_FROM_ORIGIN: return g_CmdWorkGiven && g_CmdWorkKind == CMD_WORK_BOX_FROM_ORIGIN;
+    case KEY_UNLESS_CMD_CYLINDER: return g_CmdWorkGiven && g_CmdWorkKind == CMD_WORK_CYLINDER;
+    case KEY_UNLESS_CMD_START_POSITION: return g_CmdStartPositionGiven;
+    case KEY_WHILE_WORK_PITCH_ZERO:  // a pitch that is not above 0 counts as not given
         return g_WorkPitch > 0.0;
-    case KEY_WHILE_MOVE_PITCH_ZERO:
-        return g_MovePitch > 0.0;
-    default:
-        return 0;
+    case KEY_WHILE_MOVE_PITCH_ZERO: return g_MovePitch > 0.0;
+    default: return 0;
     }
 }
 
@@ -277,8 +267,8 @@ void ReadDefineFirstPart()
 }
 
 // One definition file: the command-line path when given, else the key's value; resolved in folder.
-void ReadDefinitionFilePath(const char* key, const char* defaultName, int givenOnCommandLine,
-                            const char* folder, char* path, int pathSize)
+void ReadDefinitionFilePath(const char* key, const char* defaultName, int givenOnCommandLine, const char* folder,
+                            char* path, int pathSize)
 {
     char name[SETTINGS_NAME_SIZE];
     if (givenOnCommandLine) {
@@ -294,8 +284,8 @@ void ReadDefinitionFilePaths()
 {
     ReadDefinitionFilePath("TOOL_TABLE", "atc.ttl", g_CmdToolTableGiven, g_TtlFolder, g_ToolTableFilePath,
                            sizeof g_ToolTableFilePath);
-    ReadDefinitionFilePath("CONTROLLER_TABLE", "hanuc.ctl", g_CmdControllerGiven, g_CtlFolder,
-                           g_ControllerFilePath, sizeof g_ControllerFilePath);
+    ReadDefinitionFilePath("CONTROLLER_TABLE", "hanuc.ctl", g_CmdControllerGiven, g_CtlFolder, g_ControllerFilePath,
+                           sizeof g_ControllerFilePath);
     ReadDefinitionFilePath("MACHINE_TABLE", "oguma.mtl", g_CmdMachineGiven, g_MtlFolder, g_MachineFilePath,
                            sizeof g_MachineFilePath);
 }
@@ -327,7 +317,7 @@ void ReadCommandLineColourFile()
     g_CmdCtcGiven = 0;
 }
 
-} // namespace
+}  // namespace
 
 void ReadIniSettingsFile()
 {

@@ -51,7 +51,7 @@ std::string ShapeNumberList(const double* values, int count)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 // Whole numbers in the 32-bit range as "%d"; others as "%f" without trailing zeros. Numbers whose
 // "%f" text would be longer than 19 characters are written as "%.17g", which reads back the same.
@@ -176,14 +176,13 @@ void WriteWindowPlacement(WindowHandle frame)
 // The work and pen colours keep their use flags, so a hidden pen stays hidden at the next start.
 void WriteWorkColours()
 {
-    static const char* const kPenKeys[PEN_COLOUR_COUNT] = {
-        "WORK COLOR",  "PEN1 COLOR",  "PEN2 COLOR",  "PEN3 COLOR",  "PEN4 COLOR",  "PEN5 COLOR",
-        "PEN6 COLOR",  "PEN7 COLOR",  "PEN8 COLOR",  "PEN9 COLOR",  "PEN10 COLOR", "PEN11 COLOR",
-        "PEN12 COLOR", "PEN13 COLOR", "PEN14 COLOR", "PEN15 COLOR"};
+    static const char* const kPenKeys[PEN_COLOUR_COUNT] = {"WORK COLOR",  "PEN1 COLOR",  "PEN2 COLOR",  "PEN3 COLOR",
+                                                           "PEN4 COLOR",  "PEN5 COLOR",  "PEN6 COLOR",  "PEN7 COLOR",
+                                                           "PEN8 COLOR",  "PEN9 COLOR",  "PEN10 COLOR", "PEN11 COLOR",
+                                                           "PEN12 COLOR", "PEN13 COLOR", "PEN14 COLOR", "PEN15 COLOR"};
     for (int pen = 0; pen < PEN_COLOUR_COUNT; ++pen) {
         char text[32];
-        FormatColourWithFlags(g_PenColours[pen], g_PenColourFlags[pen], g_PenColourFlags2[pen], text,
-                              sizeof text);
+        FormatColourWithFlags(g_PenColours[pen], g_PenColourFlags[pen], g_PenColourFlags2[pen], text, sizeof text);
         WriteIniText("Define", kPenKeys[pen], text);
     }
     WriteIniColour("PENKI COLOR", g_PaintColour);
@@ -255,7 +254,7 @@ void WriteWorkShapes()
     WriteIniText("DMEdata", "CYLINDER", text);
 }
 
-} // namespace
+}  // namespace
 
 void SaveSettingsToIni(WindowHandle frame)
 {

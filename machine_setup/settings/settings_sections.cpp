@@ -113,7 +113,7 @@ void ReadYesKey(const char* section, const char* key, int* target)
     }
 }
 
-} // namespace
+}  // namespace
 
 void ReadOutputDataSection()
 {

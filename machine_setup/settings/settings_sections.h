@@ -2,8 +2,8 @@
 // "ExecSelf", "Video", "Mouse", "Save"), used by the settings file reader in its fixed order.
 #pragma once
 
-const int SETTINGS_VALUE_SIZE = 1024;   // longest value read from the settings file, zero included
-const int SETTINGS_NAME_SIZE = 258;     // data-file names read from the settings file
+const int SETTINGS_VALUE_SIZE = 1024;  // longest value read from the settings file, zero included
+const int SETTINGS_NAME_SIZE = 258;    // data-file names read from the settings file
 
 // The value of key in section of g_IniFilePath (defaultText when the file or key is missing), cut to
 // outSize - 1 characters.

@@ -43,15 +43,9 @@ int FindCharacter(const char* line, int position, char c)
     return static_cast<int>(found - line);
 }
 
-bool IsSpaceCharacter(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsSpaceCharacter(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 float ClampToFloat(double value)
 {
@@ -107,7 +101,7 @@ const char* SkipSpaceAndSign(const char* text, bool* negative)
     return p;
 }
 
-} // namespace
+}  // namespace
 
 // Value of the number that starts at line[start]: a number that starts at the line end is 0, even when
 // the buffer goes on with another line.

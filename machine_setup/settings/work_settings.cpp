@@ -50,7 +50,7 @@ namespace {
 // Until "UNDO" is read, the ring buffer is this static pair of zero bytes (never freed).
 unsigned char s_InitialWorkListRebuild[2] = {0, 0};
 
-} // namespace
+}  // namespace
 
 unsigned char* g_WorkListRebuild = s_InitialWorkListRebuild;
 
@@ -103,8 +103,8 @@ int ReadBracketList(const char* value, int open, double* out, int count)
 
 // One axis of the origin-based box: the first of the letters from *cursor gives the alignment by the
 // word it begins; then three numbers, each read after the next comma. *cursor ends behind the last comma.
-int ReadAlignedAxis(const char* value, int* cursor, const char* letters, const char* lowWord,
-                    const char* highWord, int* align, double* numbers)
+int ReadAlignedAxis(const char* value, int* cursor, const char* letters, const char* lowWord, const char* highWord,
+                    int* align, double* numbers)
 {
     const char* letter = std::strpbrk(value + *cursor, letters);
     if (letter == nullptr) {
@@ -134,7 +134,7 @@ void ReadPointNumbers(const char* value, double* out, int count)
     }
 }
 
-} // namespace
+}  // namespace
 
 int ParseInitialSizeValue(const char* value)
 {
@@ -162,8 +162,8 @@ int ParseInitialSize2Value(const char* value)
     double numbers[3][3];
     int cursor = 0;
     for (int axis = 0; axis < 3; ++axis) {
-        if (!ReadAlignedAxis(value, &cursor, kLetters[axis], kLowWords[axis], kHighWords[axis],
-                             &align[axis], numbers[axis])) {
+        if (!ReadAlignedAxis(value, &cursor, kLetters[axis], kLowWords[axis], kHighWords[axis], &align[axis],
+                             numbers[axis])) {
             return 0;
         }
     }
@@ -234,10 +234,7 @@ int ReadStlAxisValue(const char* value)
 
 int ReadStlFilterValue(const char* value) { return ReadOnWord(value, "ON", &g_StlFilter); }
 
-int ReadImportCoordinateValue(const char* value)
-{
-    return ReadOnWord(value, "WORK", &g_ImportInWorkCoordinates);
-}
+int ReadImportCoordinateValue(const char* value) { return ReadOnWord(value, "WORK", &g_ImportInWorkCoordinates); }
 
 int ReadExportCoordinateValue(const char* value)
 {
@@ -329,10 +326,9 @@ int ReadSpecifiedPointValue(const char* value)
 
 int ReadToolBasePointValue(const char* value)
 {
-    static const WordChoice kChoices[] = {
-        {"BOTTOM", TOOL_BASE_BOTTOM},         {"BALL-CENTER", TOOL_BASE_BALL_CENTER},
-        {"F-CENTER", TOOL_BASE_F_CENTER},     {"R-HEIGHT", TOOL_BASE_R_HEIGHT},
-        {"LENGTH-TOP", TOOL_BASE_LENGTH_TOP}, {"ARBOR-TOP", TOOL_BASE_ARBOR_TOP}};
+    static const WordChoice kChoices[] = {{"BOTTOM", TOOL_BASE_BOTTOM},         {"BALL-CENTER", TOOL_BASE_BALL_CENTER},
+                                          {"F-CENTER", TOOL_BASE_F_CENTER},     {"R-HEIGHT", TOOL_BASE_R_HEIGHT},
+                                          {"LENGTH-TOP", TOOL_BASE_LENGTH_TOP}, {"ARBOR-TOP", TOOL_BASE_ARBOR_TOP}};
     if (!ReadWordChoice(value, kChoices, 6, &g_ToolBasePoint)) {
         return 0;
     }

@@ -22,18 +22,22 @@ namespace {
 constexpr int ARBOR_LINE_SIZE = 1024;
 constexpr int ARBOR_NAME_SIZE = 256;
 
-int TruncateToInt(float value) {
+int TruncateToInt(float value)
+{
     if (!(value > -2e9f && value < 2e9f)) return 0;
     return (int)value;
 }
 
 // "ARBOR": pairs until a diameter of 0.
-void ParseSteppedArbor(const char* line, int* position, ArborRecord* record) {
+void ParseSteppedArbor(const char* line, int* position, ArborRecord* record)
+{
     ReadNextFloat(position, line, &record->diameters[0]);
     int steps = 0;
     while (steps < ARBOR_MAX_STEPS && record->diameters[steps] != 0) {
-        if (steps == 0) ReadFloatAfterComma(position, line, &record->lengths[0]);
-        else ReadFloatAfterComma(position, line, &record->lengths[steps]);
+        if (steps == 0)
+            ReadFloatAfterComma(position, line, &record->lengths[0]);
+        else
+            ReadFloatAfterComma(position, line, &record->lengths[steps]);
         steps++;
         if (steps < ARBOR_MAX_STEPS) ReadFloatAfterComma(position, line, &record->diameters[steps]);
     }
@@ -41,7 +45,8 @@ void ParseSteppedArbor(const char* line, int* position, ArborRecord* record) {
 }
 
 // "ARBOR2": pairs until a step of length 0 is followed by a diameter of 0 (that step is dropped).
-void ParseTaperedArbor(const char* line, int* position, ArborRecord* record) {
+void ParseTaperedArbor(const char* line, int* position, ArborRecord* record)
+{
     ReadNextFloat(position, line, &record->diameters[0]);
     ReadFloatAfterComma(position, line, &record->lengths[0]);
     int steps = ARBOR_MAX_STEPS;
@@ -57,7 +62,8 @@ void ParseTaperedArbor(const char* line, int* position, ArborRecord* record) {
 }
 
 // "ARBOR3": base diameter, then (length, code, top diameter) triples until length and diameter are 0.
-void ParseSectionArbor(const char* line, int* position, ArborRecord* record) {
+void ParseSectionArbor(const char* line, int* position, ArborRecord* record)
+{
     ReadNextFloat(position, line, &record->diameters[0]);
     int steps = 0;
     while (steps < ARBOR_MAX_STEPS) {
@@ -75,7 +81,8 @@ void ParseSectionArbor(const char* line, int* position, ArborRecord* record) {
 }
 
 // A bare name (no separator) is completed with the tool table's folder. 0 when it does not fit.
-int ResolveArborName(char* name) {
+int ResolveArborName(char* name)
+{
     if (FindLastPathSeparator(name) >= 0) return 1;
     int folderEnd = FindLastPathSeparator(g_ToolTableFilePath);
     if (folderEnd < 0) return 1;
@@ -92,7 +99,8 @@ int ResolveArborName(char* name) {
 
 void ClearArborRecord(ArborRecord* record) { std::memset(record, 0, sizeof(*record)); }
 
-int MatchArborKeyword(const char* line, int* keywordLength) {
+int MatchArborKeyword(const char* line, int* keywordLength)
+{
     static const char* const keywords[3] = {"ARBOR3", "ARBOR2", "ARBOR"};
     static const int kinds[3] = {ARBOR_KIND_SECTIONS, ARBOR_KIND_TAPERS, ARBOR_KIND_STEPS};
     for (int k = 0; k < 3; k++) {
@@ -107,7 +115,8 @@ int MatchArborKeyword(const char* line, int* keywordLength) {
     return -1;
 }
 
-void ParseArborValues(const char* line, int valuesStart, int kind, ArborRecord* record) {
+void ParseArborValues(const char* line, int valuesStart, int kind, ArborRecord* record)
+{
     int lineLength = (int)std::strlen(line);
     int position = valuesStart < lineLength ? valuesStart : lineLength;
     record->stepCount = 0;
@@ -117,13 +126,17 @@ void ParseArborValues(const char* line, int valuesStart, int kind, ArborRecord* 
         record->sectionCodes[i] = 0;
     }
     record->kind = kind;
-    if (kind == ARBOR_KIND_SECTIONS) ParseSectionArbor(line, &position, record);
-    else if (kind == ARBOR_KIND_TAPERS) ParseTaperedArbor(line, &position, record);
-    else ParseSteppedArbor(line, &position, record);
+    if (kind == ARBOR_KIND_SECTIONS)
+        ParseSectionArbor(line, &position, record);
+    else if (kind == ARBOR_KIND_TAPERS)
+        ParseTaperedArbor(line, &position, record);
+    else
+        ParseSteppedArbor(line, &position, record);
     record->used = 1;
 }
 
-int ReadArborFile(char* name, ArborRecord* record) {
+int ReadArborFile(char* name, ArborRecord* record)
+{
     ClearArborRecord(record);
     const int isDefault = record == &g_DefaultArbor;
     if (!ResolveArborName(name)) {

@@ -17,7 +17,7 @@ struct ArborRecord {
     int sectionCodes[ARBOR_MAX_STEPS];     // "ARBOR3" only: 0 stepped transition, else a taper
 };
 
-extern FileTime g_ArborFileTime;   // last-write time of the default holder's file (UI thread)
+extern FileTime g_ArborFileTime;  // last-write time of the default holder's file (UI thread)
 
 // Clears used flag, kind, steps, diameters, lengths and section codes.
 void ClearArborRecord(ArborRecord* record);
@@ -38,5 +38,5 @@ int MatchArborKeyword(const char* line, int* keywordLength);
 int ReadArborFile(char* name, ArborRecord* record);
 
 // Written by the settings reader (the tool table's head "ATL" line) on the UI thread.
-extern char g_ArborFilePath[256];        // holder file named by the tool table's head "ATL" line
-extern int g_ArborFileStatus;            // 1 read, -1 missing, 0 none
+extern char g_ArborFilePath[256];  // holder file named by the tool table's head "ATL" line
+extern int g_ArborFileStatus;      // 1 read, -1 missing, 0 none

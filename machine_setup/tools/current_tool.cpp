@@ -49,13 +49,17 @@ double Square(double v) { return v * v; }
 double SafeSqrt(double v) { return v > 0 ? std::sqrt(v) : 0.0; }
 
 // Bottom, corner and side of every shape but the oval tool: the first part of the shape derivation.
-void DeriveCornerAndSide(const ToolRecord& t, double D, double R, double tipRadius, ToolCutGeometry* g) {
+void DeriveCornerAndSide(const ToolRecord& t, double D, double R, double tipRadius, ToolCutGeometry* g)
+{
     const double alpha = t.bottomAngle, beta = t.sideAngle;
     const double halfAngle = (alpha + beta) / 2.0 + 45.0;
     const int ballLike = alpha == 0 && beta == 0 && std::fabs(D - R) < 0.001;
-    if (GetToolTypeTraits(t.type).ballCentre) g->cornerCentreOffset = 0;
-    else if (alpha == 0 && beta == 0) g->cornerCentreOffset = D - R;
-    else g->cornerCentreOffset = D - std::cos(alpha * DEG) * R / TanDeg(halfAngle);
+    if (GetToolTypeTraits(t.type).ballCentre)
+        g->cornerCentreOffset = 0;
+    else if (alpha == 0 && beta == 0)
+        g->cornerCentreOffset = D - R;
+    else
+        g->cornerCentreOffset = D - std::cos(alpha * DEG) * R / TanDeg(halfAngle);
     g->bottomEdgeRadius = g->cornerCentreOffset - std::sin(alpha * DEG) * R;
     if (ballLike) g->bottomEdgeRadius = g->cornerCentreOffset = 0;
     g->cornerCentreHeight = std::cos(alpha * DEG) * R + (g->cornerCentreOffset - tipRadius) * g->bottomConeTangent;
@@ -71,13 +75,14 @@ void DeriveCornerAndSide(const ToolRecord& t, double D, double R, double tipRadi
     if (t.topDiameter > 0) {
         g->maxCuttingRadius = t.topDiameter / 2.0;
     } else {
-        const double top = (t.type == TOOL_GENERAL || t.type == TOOL_TAPER_BALL) ? t.readCuttingLength
-                                                                                   : t.cuttingLength;
+        const double top =
+            (t.type == TOOL_GENERAL || t.type == TOOL_TAPER_BALL) ? t.readCuttingLength : t.cuttingLength;
         g->maxCuttingRadius = D + TanDeg(beta) * (top - TanDeg(alpha) * D);
     }
 }
 
-void DeriveOval(const ToolRecord& t, double D, ToolCutGeometry* g) {
+void DeriveOval(const ToolRecord& t, double D, ToolCutGeometry* g)
+{
     const double e = t.cornerCentreRadius, f = t.cornerCentreHeight, R = g->cornerRadius;
     g->cornerCentreOffset = R == 0 ? D : SolveProfileIntersection(e, f, R, t.diameter);
     if (e > D) {
@@ -96,7 +101,8 @@ void DeriveOval(const ToolRecord& t, double D, ToolCutGeometry* g) {
 }
 
 // The body above the cutting shape: the radii of the cutting top, the neck and the shank.
-void DeriveBody(const ToolRecord& t, const ToolLengthRecord& l, double D, ToolCutGeometry* g) {
+void DeriveBody(const ToolRecord& t, const ToolLengthRecord& l, double D, ToolCutGeometry* g)
+{
     if (t.type == TOOL_T_SLOT) {
         g->cuttingTopRadius = g->neckRadius = g->shankRadius = t.neckDiameter / 2.0;
         g->hasShank = 0;
@@ -107,18 +113,25 @@ void DeriveBody(const ToolRecord& t, const ToolLengthRecord& l, double D, ToolCu
         g->hasShank = 0;
     } else {
         g->cuttingTopRadius = g->neckRadius = g->maxCuttingRadius;
-        if (g->maxCuttingRadius > l.lengths[5] / 2.0) g->shankRadius = g->maxCuttingRadius;
-        else if (l.semicolonValue >= 0) g->shankRadius = l.semicolonValue / 2.0;
-        else if (l.kind == LENGTH_TWO_A || l.kind == LENGTH_THREE_A) g->shankRadius = g->maxCuttingRadius;
-        else if (g_HeightCheckType == 1) g->shankRadius = g->maxCuttingRadius + g_HeightCheckValue;
-        else if (g_HeightCheckType == 2) g->shankRadius = 0;
-        else g->shankRadius = g->maxCuttingRadius;
+        if (g->maxCuttingRadius > l.lengths[5] / 2.0)
+            g->shankRadius = g->maxCuttingRadius;
+        else if (l.semicolonValue >= 0)
+            g->shankRadius = l.semicolonValue / 2.0;
+        else if (l.kind == LENGTH_TWO_A || l.kind == LENGTH_THREE_A)
+            g->shankRadius = g->maxCuttingRadius;
+        else if (g_HeightCheckType == 1)
+            g->shankRadius = g->maxCuttingRadius + g_HeightCheckValue;
+        else if (g_HeightCheckType == 2)
+            g->shankRadius = 0;
+        else
+            g->shankRadius = g->maxCuttingRadius;
         g->hasShank = g->shankRadius != g->maxCuttingRadius && g->shankRadius > 0;
     }
     g->innerRadiusSquared = t.type == TOOL_VERTICAL ? Square(D - t.verticalInset) : 0.0;
 }
 
-void DeriveCuttingShape(const ToolRecord& t, const ToolLengthRecord& l, ToolCutGeometry* g) {
+void DeriveCuttingShape(const ToolRecord& t, const ToolLengthRecord& l, ToolCutGeometry* g)
+{
     const double D = t.diameter / 2.0;
     const double R = std::fabs((double)t.cornerRadius);
     const double tipRadius =
@@ -141,8 +154,10 @@ void DeriveCuttingShape(const ToolRecord& t, const ToolLengthRecord& l, ToolCutG
         g->sideCotangent = 1.0 / TanDeg(shape.sideAngle);
         g->sideLineOffset = (tanAlpha - g->sideCotangent) * D - g->bottomConeTangent * tipRadius;
     }
-    if (oval) DeriveOval(t, D, g);
-    else DeriveCornerAndSide(shape, D, R, tipRadius, g);
+    if (oval)
+        DeriveOval(t, D, g);
+    else
+        DeriveCornerAndSide(shape, D, R, tipRadius, g);
     if (t.type == TOOL_T_SLOT) ComputeTaperGeometryInto(&t, g);
     g->bottomConeHeight = g->cornerCentreOffset * g->bottomConeTangent + g->bottomLineOffset;
     g->sideStartHeight = g->sideStartRadius * g->sideCotangent + g->sideLineOffset;
@@ -153,7 +168,8 @@ void DeriveCuttingShape(const ToolRecord& t, const ToolLengthRecord& l, ToolCutG
 
 // Length sections: flute length, neck radius and slopes, taper length; raises the cutting length of
 // the ...A kinds. Returns the cutting length before those raises.
-double DeriveLengthSections(int n, ToolRecord* t, ToolLengthRecord* l, ToolCutGeometry* g) {
+double DeriveLengthSections(int n, ToolRecord* t, ToolLengthRecord* l, ToolCutGeometry* g)
+{
     const double cutBefore = t->cuttingLength;
     const double L2 = l->lengths[1], L3 = l->lengths[2], L4 = l->lengths[3], L5 = l->lengths[4];
     const double halfL6 = l->lengths[5] / 2.0;
@@ -204,7 +220,8 @@ double DeriveLengthSections(int n, ToolRecord* t, ToolLengthRecord* l, ToolCutGe
     return cutBefore;
 }
 
-void DeriveHolderSteps(const ArborRecord& a, double baseHeight, double neckRadius) {
+void DeriveHolderSteps(const ArborRecord& a, double baseHeight, double neckRadius)
+{
     g_HolderStepHeights[0] = baseHeight;
     if (!a.used) return;
     g_HolderStepRadii[0] = neckRadius;
@@ -223,7 +240,8 @@ void DeriveHolderSteps(const ArborRecord& a, double baseHeight, double neckRadiu
     for (int i = 0; i < radii; i++) g_HolderStepRadiiSquared[i] = Square(g_HolderStepRadii[i]);
 }
 
-void ApplyHolderClearance() {
+void ApplyHolderClearance()
+{
     ToolLengthRecord& l = g_CurrentToolLengthRecord;
     if (l.kind == LENGTH_TWO || l.kind == LENGTH_THREE) l.lengths[5] = ComputeEffectiveDiameter(l.lengths[5]);
     ArborRecord& a = g_CurrentArbor;
@@ -235,7 +253,8 @@ void ApplyHolderClearance() {
 
 int IsAutomaticLengthOn() { return g_AutoLengthOffset || g_AutomaticToolOffset; }
 
-void SelectUndefinedTool(int n) {
+void SelectUndefinedTool(int n)
+{
     if (n > 0) g_PluginToolActive = 0;
     g_ToolProfileTop = 0;
     g_ToolLength = g_ToolHolderOffset;
@@ -243,13 +262,16 @@ void SelectUndefinedTool(int n) {
     g_RebuildToolList = 1;
 }
 
-void CopyToolRecords(int n) {
+void CopyToolRecords(int n)
+{
     g_CurrentTool = g_ToolTable[n];
     g_CurrentToolLengthRecord = g_ToolLengthTable[n];
     g_CurrentArbor = g_ArborTable[n];
     g_CurrentToolOptFeed = g_ToolOptFeedTable[n];
-    if (n == 0 && g_ToolLengths[0] == TOOL_PLUGIN_LENGTH_MARKER) g_CurrentToolLength = 0;
-    else g_CurrentToolLength = g_ToolLengths[n];
+    if (n == 0 && g_ToolLengths[0] == TOOL_PLUGIN_LENGTH_MARKER)
+        g_CurrentToolLength = 0;
+    else
+        g_CurrentToolLength = g_ToolLengths[n];
     if (n > 0 || g_ToolPenTable[0] >= 0) {
         int pen = g_ToolPenTable[n];
         if (pen < 0) pen = 0;
@@ -262,7 +284,8 @@ void CopyToolRecords(int n) {
 
 }  // namespace
 
-int SelectCurrentTool(int n, double gate) {
+int SelectCurrentTool(int n, double gate)
+{
     g_CurrentToolNumber = n;
     ClearCurrentToolBody();  // an IMPORT tool makes its own body current below
     if (!IsToolNumberInTable(n)) {
@@ -295,7 +318,8 @@ int SelectCurrentTool(int n, double gate) {
 
 void ComputeTaperGeometry(const ToolRecord* tool) { ComputeTaperGeometryInto(tool, &g_ToolCut); }
 
-void ComputeTaperGeometryInto(const ToolRecord* tool, ToolCutGeometry* g) {
+void ComputeTaperGeometryInto(const ToolRecord* tool, ToolCutGeometry* g)
+{
     const double d = tool->diameter, d2 = tool->topDiameter, L = tool->headLength;
     const double r = tool->cornerRadius, r2 = tool->secondRadius;
     const int direction = (d2 == 0 || d2 == d) ? 0 : (d2 > d ? 1 : -1);
@@ -336,16 +360,20 @@ void ComputeTaperGeometryInto(const ToolRecord* tool, ToolCutGeometry* g) {
     } else {
         g->slotSideStartRadius = ((d2 - d) * g->slotSideStartHeight / L + d) / 2.0;
         g->slotSideEndRadius = ((d2 - d) * g->slotSideEndHeight / L + d) / 2.0;
-        if (direction == 1 && r2 > 0) g->slotBoundingDiameter = 2.0 * (g->slotTopCornerRadius + r2);
-        else if (direction == -1 && r > 0) g->slotBoundingDiameter = 2.0 * (g->bottomEdgeRadius + r);
-        else g->slotBoundingDiameter = widest;
+        if (direction == 1 && r2 > 0)
+            g->slotBoundingDiameter = 2.0 * (g->slotTopCornerRadius + r2);
+        else if (direction == -1 && r > 0)
+            g->slotBoundingDiameter = 2.0 * (g->bottomEdgeRadius + r);
+        else
+            g->slotBoundingDiameter = widest;
     }
     g->slotSideLength = g->slotSideEndHeight - g->slotSideStartHeight;
     g->slotBottomCornerSweep = M_PI - 2.0 * lowerHalf;
     g->slotTopCornerSweep = M_PI - 2.0 * upperHalf;
 }
 
-double SolveProfileIntersection(double e, double f, double r, double d) {
+double SolveProfileIntersection(double e, double f, double r, double d)
+{
     const double D = d / 2.0, c = D - r;
     if (e == 0) return 0;
     double roots[8];
@@ -386,7 +414,8 @@ double SolveProfileIntersection(double e, double f, double r, double d) {
     return 0;
 }
 
-float ComputeEffectiveDiameter(float diameter) {
+float ComputeEffectiveDiameter(float diameter)
+{
     if (g_ArborClearanceMode == 2) return (float)(diameter + 2.0 * g_ArborClearance);
     if (g_ArborClearanceMode == 1) {
         const double p = g_WorkPitch;
@@ -395,14 +424,19 @@ float ComputeEffectiveDiameter(float diameter) {
     return diameter;
 }
 
-void UpdateToolReachOffset() {
+void UpdateToolReachOffset()
+{
     const double p = g_WorkPitch, radius = g_ToolCut.maxCuttingRadius;
-    if (g_ToolClearanceMode == 1) g_ToolReachClearance = std::sqrt(p * p / 4.0 + Square(p + radius)) - radius;
-    else if (g_ToolClearanceMode == 2) g_ToolReachClearance = g_ToolClearance;
-    else g_ToolReachClearance = 0;
+    if (g_ToolClearanceMode == 1)
+        g_ToolReachClearance = std::sqrt(p * p / 4.0 + Square(p + radius)) - radius;
+    else if (g_ToolClearanceMode == 2)
+        g_ToolReachClearance = g_ToolClearance;
+    else
+        g_ToolReachClearance = 0;
 }
 
-double ComputeBullNoseOffset(double d, double r, double f) {
+double ComputeBullNoseOffset(double d, double r, double f)
+{
     const double s = f >= r ? r : SafeSqrt(r * r - Square(r - f));
     return d / 2.0 - r - s;
 }

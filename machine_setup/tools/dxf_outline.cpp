@@ -29,19 +29,20 @@ struct LineTypeTable {
 
 // Reads one line of at most DXF_LINE_SIZE - 1 bytes; the rest of a longer line is skipped.
 // Returns 0 at the end of the file.
-int ReadDxfLine(FILE* file, char* line) {
+int ReadDxfLine(FILE* file, char* line)
+{
     if (!std::fgets(line, DXF_LINE_SIZE, file)) return 0;
     size_t length = std::strlen(line);
     if (length > 0 && line[length - 1] != '\n') {
         int c;
-        while ((c = std::fgetc(file)) != EOF && c != '\n') {
-        }
+        while ((c = std::fgetc(file)) != EOF && c != '\n') {}
     }
     return 1;
 }
 
 // Removes trailing line-end characters and blanks.
-void TrimLineEnd(char* text) {
+void TrimLineEnd(char* text)
+{
     size_t length = std::strlen(text);
     while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' ' ||
                           text[length - 1] == '\t'))
@@ -49,7 +50,8 @@ void TrimLineEnd(char* text) {
 }
 
 // The group code of a code line: 1 and *code, or 0 when the line holds no integer.
-int ParseGroupCode(const char* line, int* code) {
+int ParseGroupCode(const char* line, int* code)
+{
     char* end = nullptr;
     long value = std::strtol(line, &end, 10);
     if (end == line) return 0;
@@ -59,7 +61,8 @@ int ParseGroupCode(const char* line, int* code) {
     return 1;
 }
 
-int StartsWithNoCase(const char* text, const char* keyword) {
+int StartsWithNoCase(const char* text, const char* keyword)
+{
     size_t n = std::strlen(keyword);
     for (size_t i = 0; i < n; i++) {
         if (std::toupper((unsigned char)text[i]) != keyword[i]) return 0;
@@ -67,7 +70,8 @@ int StartsWithNoCase(const char* text, const char* keyword) {
     return 1;
 }
 
-int EqualNoCase(const char* a, const char* b) {
+int EqualNoCase(const char* a, const char* b)
+{
     if (std::strlen(a) != std::strlen(b)) return 0;
     for (; *a; a++, b++) {
         if (std::toupper((unsigned char)*a) != std::toupper((unsigned char)*b)) return 0;
@@ -75,7 +79,8 @@ int EqualNoCase(const char* a, const char* b) {
     return 1;
 }
 
-void LookUpLineType(const LineTypeTable& table, const char* name, DxfProfileSegment* segment) {
+void LookUpLineType(const LineTypeTable& table, const char* name, DxfProfileSegment* segment)
+{
     segment->lineTypeIndex = 0;
     segment->lineTypeDashCount = 0;
     if (name[0] == 0) return;
@@ -89,19 +94,22 @@ void LookUpLineType(const LineTypeTable& table, const char* name, DxfProfileSegm
 }
 
 // Single precision, clamped so that absurd values stay finite.
-double ToSingle(double value) {
+double ToSingle(double value)
+{
     if (!(value > -1e30)) return -1e30;
     if (!(value < 1e30)) return 1e30;
     return (float)value;
 }
 
-void BeginSegment(DxfProfileSegment* segment) {
+void BeginSegment(DxfProfileSegment* segment)
+{
     std::memset(segment, 0, sizeof(*segment));
     segment->mark = -1;
 }
 
 // Arc end points from centre, radius and angles, rounded to single precision.
-void CompleteArcPoints(DxfProfileSegment* s) {
+void CompleteArcPoints(DxfProfileSegment* s)
+{
     double c = 0, si = 0;
     AngleToCosSin(s->startAngle, &c, &si);
     s->startX = ToSingle(c * s->radius + s->centreX);
@@ -112,7 +120,8 @@ void CompleteArcPoints(DxfProfileSegment* s) {
 }
 
 // The pair loop of the reader. Returns DXF_READ_OK or DXF_READ_MALFORMED; *count segments read.
-int ReadDxfEntities(FILE* file, DxfProfileSegment* segments, int* count, LineTypeTable* table) {
+int ReadDxfEntities(FILE* file, DxfProfileSegment* segments, int* count, LineTypeTable* table)
+{
     char codeLine[DXF_LINE_SIZE];
     char value[DXF_LINE_SIZE];
     char lineTypeName[DXF_LINE_SIZE] = "";
@@ -164,9 +173,12 @@ int ReadDxfEntities(FILE* file, DxfProfileSegment* segments, int* count, LineTyp
         } else if (code == 62) {
             s->colour = ConvertIntegerText(value);
         } else if (mode == MODE_LINE) {
-            if (code == 10) s->startX = ToSingle(number);
-            else if (code == 20) s->startY = ToSingle(number);
-            else if (code == 11) s->endX = ToSingle(number);
+            if (code == 10)
+                s->startX = ToSingle(number);
+            else if (code == 20)
+                s->startY = ToSingle(number);
+            else if (code == 11)
+                s->endX = ToSingle(number);
             else if (code == 21) {
                 s->endY = ToSingle(number);
                 s->kind = 1;
@@ -175,11 +187,16 @@ int ReadDxfEntities(FILE* file, DxfProfileSegment* segments, int* count, LineTyp
                 mode = MODE_NONE;
             }
         } else {  // MODE_ARC
-            if (code == 10) s->centreX = number;
-            else if (code == 20) s->centreY = number;
-            else if (code == 40) s->radius = std::trunc(ToSingle(number) * 10000.0 + 1e-6) / 10000.0;
-            else if (code == 50) { s->startAngle = number; SnapNearZeroAngle(&s->startAngle); }
-            else if (code == 51) {
+            if (code == 10)
+                s->centreX = number;
+            else if (code == 20)
+                s->centreY = number;
+            else if (code == 40)
+                s->radius = std::trunc(ToSingle(number) * 10000.0 + 1e-6) / 10000.0;
+            else if (code == 50) {
+                s->startAngle = number;
+                SnapNearZeroAngle(&s->startAngle);
+            } else if (code == 51) {
                 s->endAngle = number;
                 SnapNearZeroAngle(&s->endAngle);
                 s->kind = 3;
@@ -194,7 +211,8 @@ int ReadDxfEntities(FILE* file, DxfProfileSegment* segments, int* count, LineTyp
 }
 
 // Drops the axis line, then moves the outline so that its lowest-left corner is the origin.
-int DropAxisAndMove(int count, DxfProfileSegment* segments, double extents[2]) {
+int DropAxisAndMove(int count, DxfProfileSegment* segments, double extents[2])
+{
     double minimum[2], maximum[2];
     ComputeDxfProfileBox(count, segments, minimum, maximum);
     int kept = 0;
@@ -224,18 +242,26 @@ int DropAxisAndMove(int count, DxfProfileSegment* segments, double extents[2]) {
     return kept;
 }
 
-int IsNear(double ax, double ay, double bx, double by) {
+int IsNear(double ax, double ay, double bx, double by)
+{
     return std::fabs(ax - bx) < CHAIN_TOLERANCE && std::fabs(ay - by) < CHAIN_TOLERANCE;
 }
 
 // Orders the segments into one chain from the lowest-left end of a continuous segment.
-int ChainSegments(int count, DxfProfileSegment* segments) {
+int ChainSegments(int count, DxfProfileSegment* segments)
+{
     double currentX = 1e8, currentY = 1e8;
     for (int i = 0; i < count; i++) {
         const DxfProfileSegment& s = segments[i];
         if (s.lineTypeDashCount != 0) continue;
-        if (s.startX <= currentX && s.startY <= currentY) { currentX = s.startX; currentY = s.startY; }
-        if (s.endX <= currentX && s.endY <= currentY) { currentX = s.endX; currentY = s.endY; }
+        if (s.startX <= currentX && s.startY <= currentY) {
+            currentX = s.startX;
+            currentY = s.startY;
+        }
+        if (s.endX <= currentX && s.endY <= currentY) {
+            currentX = s.endX;
+            currentY = s.endY;
+        }
     }
     int havePrevious = 0;
     double previousX = 0, previousY = 0;
@@ -257,10 +283,16 @@ int ChainSegments(int count, DxfProfileSegment* segments) {
         DxfProfileSegment s = segments[found];
         segments[found] = segments[placed];
         if (reversed) {
-            double t = s.startX; s.startX = s.endX; s.endX = t;
-            t = s.startY; s.startY = s.endY; s.endY = t;
+            double t = s.startX;
+            s.startX = s.endX;
+            s.endX = t;
+            t = s.startY;
+            s.startY = s.endY;
+            s.endY = t;
             if (s.kind != 1) {
-                t = s.startAngle; s.startAngle = s.endAngle; s.endAngle = t;
+                t = s.startAngle;
+                s.startAngle = s.endAngle;
+                s.endAngle = t;
                 s.kind = 2;
             }
         }
@@ -277,7 +309,8 @@ int ChainSegments(int count, DxfProfileSegment* segments) {
 
 // 1 when the chain encloses nothing: it holds no arc of positive radius and its ends span no width or
 // no height (a tool of that outline would cut nothing).
-int IsFlatOutline(int count, const DxfProfileSegment* segments) {
+int IsFlatOutline(int count, const DxfProfileSegment* segments)
+{
     for (int i = 0; i < count; i++) {
         if (segments[i].kind != 1 && segments[i].radius > 0) return 0;
     }
@@ -290,15 +323,16 @@ struct SegmentStyle {
     int lineTypeIndex, dashCount, colour;
 };
 
-int IsStyle(const DxfProfileSegment& s, const SegmentStyle* style) {
+int IsStyle(const DxfProfileSegment& s, const SegmentStyle* style)
+{
     return style && s.lineTypeIndex == style->lineTypeIndex && s.lineTypeDashCount == style->dashCount &&
            s.colour == style->colour;
 }
 
 }  // namespace
 
-void ComputeDxfProfileBox(int count, const DxfProfileSegment* segments, double minimum[2],
-                          double maximum[2]) {
+void ComputeDxfProfileBox(int count, const DxfProfileSegment* segments, double minimum[2], double maximum[2])
+{
     if (count <= 0) return;
     minimum[0] = minimum[1] = 1e9;
     maximum[0] = maximum[1] = -1e9;
@@ -315,18 +349,35 @@ void ComputeDxfProfileBox(int count, const DxfProfileSegment* segments, double m
     }
 }
 
-void AngleToCosSin(double angleDeg, double* cosine, double* sine) {
-    if (angleDeg == 0 || angleDeg == 360 || angleDeg == -360) { *cosine = 1; *sine = 0; return; }
-    if (angleDeg == 90 || angleDeg == -270) { *cosine = 0; *sine = 1; return; }
-    if (angleDeg == -90 || angleDeg == 270) { *cosine = 0; *sine = -1; return; }
-    if (angleDeg == 180 || angleDeg == -180) { *cosine = -1; *sine = 0; return; }
+void AngleToCosSin(double angleDeg, double* cosine, double* sine)
+{
+    if (angleDeg == 0 || angleDeg == 360 || angleDeg == -360) {
+        *cosine = 1;
+        *sine = 0;
+        return;
+    }
+    if (angleDeg == 90 || angleDeg == -270) {
+        *cosine = 0;
+        *sine = 1;
+        return;
+    }
+    if (angleDeg == -90 || angleDeg == 270) {
+        *cosine = 0;
+        *sine = -1;
+        return;
+    }
+    if (angleDeg == 180 || angleDeg == -180) {
+        *cosine = -1;
+        *sine = 0;
+        return;
+    }
     double radians = angleDeg * M_PI / 180.0;
     *cosine = std::cos(radians);
     *sine = std::sin(radians);
 }
 
-int ReadDxfToolProfile(const char* fileName, int* segmentCount, DxfProfileSegment* scratch,
-                       double extents[2]) {
+int ReadDxfToolProfile(const char* fileName, int* segmentCount, DxfProfileSegment* scratch, double extents[2])
+{
     *segmentCount = 0;
     // Only a regular file: a pipe or terminal named by a tool table would wait for input forever.
     FILE* file = DoesFileExist(fileName) ? OpenFile(fileName, "r") : nullptr;
@@ -350,7 +401,8 @@ int ReadDxfToolProfile(const char* fileName, int* segmentCount, DxfProfileSegmen
     return DXF_READ_OK;
 }
 
-const char* GetDxfReadResultText(int result) {
+const char* GetDxfReadResultText(int result)
+{
     switch (result) {
     case DXF_READ_OK: return "read";
     case DXF_READ_NO_SEGMENTS: return "no chained LINE or ARC from a continuous segment";
@@ -361,7 +413,8 @@ const char* GetDxfReadResultText(int result) {
     }
 }
 
-void ClassifyDxfProfileSegments(int count, int classStart[3], DxfProfileSegment* segments) {
+void ClassifyDxfProfileSegments(int count, int classStart[3], DxfProfileSegment* segments)
+{
     SegmentStyle styles[3];
     int styleCount = 0, distinct = 0;
     for (int i = 0; i < count; i++) {
@@ -390,7 +443,10 @@ void ClassifyDxfProfileSegments(int count, int classStart[3], DxfProfileSegment*
         if (IsStyle(s, cutting)) {
             if (state < 2) {
                 s.mark = DXF_CLASS_CUTTING;
-                if (state == 0) { classStart[0] = i; state = 1; }
+                if (state == 0) {
+                    classStart[0] = i;
+                    state = 1;
+                }
                 continue;
             }
             if (i > 0 && i < count - 1 && IsStyle(segments[i - 1], shank) && IsStyle(segments[i + 1], shank)) {
@@ -401,7 +457,10 @@ void ClassifyDxfProfileSegments(int count, int classStart[3], DxfProfileSegment*
         } else if (IsStyle(s, shank)) {
             if (state == 1 || state == 2) {
                 s.mark = DXF_CLASS_SHANK;
-                if (state == 1) { classStart[1] = i; state = 2; }
+                if (state == 1) {
+                    classStart[1] = i;
+                    state = 2;
+                }
             } else {
                 s.mark = DXF_CLASS_NONE;
             }
@@ -417,10 +476,10 @@ void ClassifyDxfProfileSegments(int count, int classStart[3], DxfProfileSegment*
     }
 }
 
-void AnalyseDxfToolProfile(int count, const int classStart[3], int* scanEnd,
-                           const DxfProfileSegment* segments, float* diameter, float* cornerRadius,
-                           float* cuttingLength, float* lengthL6, float* lengthL1,
-                           float* holderDiameter0, float* holderLength0) {
+void AnalyseDxfToolProfile(int count, const int classStart[3], int* scanEnd, const DxfProfileSegment* segments,
+                           float* diameter, float* cornerRadius, float* cuttingLength, float* lengthL6, float* lengthL1,
+                           float* holderDiameter0, float* holderLength0)
+{
     *diameter = *cornerRadius = *cuttingLength = *lengthL6 = *lengthL1 = 0;
     *holderDiameter0 = *holderLength0 = 0;
     *scanEnd = 0;
@@ -459,11 +518,14 @@ void AnalyseDxfToolProfile(int count, const int classStart[3], int* scanEnd,
     }
 }
 
-int CountDxfOutlinePoints(int count, const DxfProfileSegment* segments) {
+int CountDxfOutlinePoints(int count, const DxfProfileSegment* segments)
+{
     int points = 1;
     for (int i = 0; i < count; i++) {
-        if (segments[i].kind == 1) points += 1;
-        else if (segments[i].kind >= 2) points += 10;
+        if (segments[i].kind == 1)
+            points += 1;
+        else if (segments[i].kind >= 2)
+            points += 10;
     }
     return points;
 }

@@ -9,18 +9,18 @@
 
 // The body of one IMPORT tool, owned by its ToolRecord (body).
 struct ToolBody {
-    FacetVertices* facets;     // as read, the tool's bodyPlacement added (heap)
+    FacetVertices* facets;  // as read, the tool's bodyPlacement added (heap)
     int count;
-    double box[2][3];          // minimum and maximum corner
-    FacetVertices* turned;     // turned for the angle head (heap; null until needed)
-    double turnedAngles[3];    // the angle-head angles it was turned by
+    double box[2][3];        // minimum and maximum corner
+    FacetVertices* turned;   // turned for the angle head (heap; null until needed)
+    double turnedAngles[3];  // the angle-head angles it was turned by
     double turnedBox[2][3];
 };
 
 // The current tool's body: none (null, 0) unless the current tool is an IMPORT tool with a body.
-extern double* g_ToolBodyFacets;         // facets of the current body, 12 doubles each
-extern double g_ToolBodyBox[2][3];       // minimum and maximum corner
-extern int g_MeshCutListsAllocated;      // 1 while the mesh-cut lists exist
+extern double* g_ToolBodyFacets;     // facets of the current body, 12 doubles each
+extern double g_ToolBodyBox[2][3];   // minimum and maximum corner
+extern int g_MeshCutListsAllocated;  // 1 while the mesh-cut lists exist
 
 // Allocates the mesh-cut lists for the current work through g_AllocateMeshCutListsHook, which the
 // simulation installs at start-up; returns its result, or 0 while no hook is installed.

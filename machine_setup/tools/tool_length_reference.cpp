@@ -24,7 +24,8 @@ namespace {
 
 // The reference value of the current tool for a base-point code (BALL-CENTER 1, F-CENTER 2,
 // R-HEIGHT 3); 0 for the others.
-double ShapeReference(int code) {
+double ShapeReference(int code)
+{
     const double r = g_CurrentTool.cornerRadius;
     switch (code) {
     case TOOL_BASE_BALL_CENTER: return GetToolTypeTraits(g_CurrentTool.type).ballCentre ? r : 0.0;
@@ -36,7 +37,8 @@ double ShapeReference(int code) {
 
 }  // namespace
 
-void ComputeToolLengthReference() {
+void ComputeToolLengthReference()
+{
     const int t = g_SpindleToolNumber;
     const int stored = t >= 0 && t < TOOL_OFFSET_COUNT;
     g_HWordNumber = t;
@@ -50,8 +52,10 @@ void ComputeToolLengthReference() {
     default: break;
     }
     if (g_ToolBasePoint == TOOL_BASE_LENGTH_TOP || g_ToolBasePoint == TOOL_BASE_ARBOR_TOP) {
-        if (g_AutoLengthPosition == 0) h2 = (float)g_HeidenhainLengthDelta;
-        else h = (float)(h - ShapeReference(g_AutoLengthPosition));
+        if (g_AutoLengthPosition == 0)
+            h2 = (float)g_HeidenhainLengthDelta;
+        else
+            h = (float)(h - ShapeReference(g_AutoLengthPosition));
     }
     if (stored) {
         g_ToolOffsetH[t] = h;
@@ -63,7 +67,8 @@ void ComputeToolLengthReference() {
     g_PendingToolLengthShift = offset;
 }
 
-void ComputeHeadTipOffset(double angleDeg) {
+void ComputeHeadTipOffset(double angleDeg)
+{
     if (g_DialectOsp && g_MachineKind == MACHINE_HEAD && g_LastGCode == GCODE_OSP_HEAD_MODE) {
         double s1, c1, s2, c2;
         ComputeAxisAngleSinCos(g_NcTargetPosition.axis[AXIS_ROTARY1], g_Rotary1Direction, &s1, &c1);

@@ -43,7 +43,8 @@ struct Outline {
     int full;
 };
 
-void AddPoint(Outline* o, double radius, double height) {
+void AddPoint(Outline* o, double radius, double height)
+{
     if (o->count >= TOOL_PROFILE_MAX_POINTS) {
         o->full = 1;
         return;
@@ -57,7 +58,8 @@ double LastHeight(const Outline& o) { return o.count > 0 ? g_ToolProfileHeight[o
 double LastRadius(const Outline& o) { return o.count > 0 ? g_ToolProfileRadius[o.count - 1] : 0.0; }
 
 // Number of arc points for a span: floor(span / pitch) within [low, high].
-int ArcPointCount(double span, int low, int high) {
+int ArcPointCount(double span, int low, int high)
+{
     const double pitch = g_WorkPitch;
     if (!(pitch > 0)) return high;
     const double steps = std::floor(span / pitch);
@@ -66,7 +68,8 @@ int ArcPointCount(double span, int low, int high) {
     return (int)steps;
 }
 
-void AddRadiusMill(Outline* o) {
+void AddRadiusMill(Outline* o)
+{
     const ToolRecord& t = g_CurrentTool;
     const ToolCutGeometry& g = g_ToolCut;
     const double e = t.cornerCentreRadius, f = t.cornerCentreHeight, r = t.cornerRadius, d = t.diameter;
@@ -87,7 +90,8 @@ void AddRadiusMill(Outline* o) {
     }
 }
 
-void AddOvalArc(Outline* o) {
+void AddOvalArc(Outline* o)
+{
     const ToolRecord& t = g_CurrentTool;
     const ToolCutGeometry& g = g_ToolCut;
     const double start = g.bottomEdgeRadius, e = g.ovalRadialSemiAxis, f = g.ovalAxialSemiAxis;
@@ -113,7 +117,8 @@ void AddOvalArc(Outline* o) {
     }
 }
 
-void AddSlotLowerArc(Outline* o) {
+void AddSlotLowerArc(Outline* o)
+{
     const ToolCutGeometry& g = g_ToolCut;
     const double r = g_CurrentTool.cornerRadius, C = g.bottomEdgeRadius, Q = g.cornerCentreHeight;
     for (int i = 0; i <= 10; i++) {
@@ -127,7 +132,8 @@ void AddSlotLowerArc(Outline* o) {
 }
 
 // The corner arc from the corner start radius to the corner end radius (types other than 6, 7, 9).
-void AddCornerArc(Outline* o) {
+void AddCornerArc(Outline* o)
+{
     const ToolCutGeometry& g = g_ToolCut;
     const double start = g.bottomEdgeRadius, end = g.sideStartRadius;
     const double C = g.cornerCentreOffset, Q = g.cornerCentreHeight, R = g.cornerRadius;
@@ -147,7 +153,8 @@ void AddCornerArc(Outline* o) {
     }
 }
 
-void AddSlotTop(Outline* o) {
+void AddSlotTop(Outline* o)
+{
     const ToolRecord& t = g_CurrentTool;
     const ToolCutGeometry& g = g_ToolCut;
     if (g.slotSideLength > 0) AddPoint(o, g.slotSideEndRadius, g.slotSideEndHeight);
@@ -162,19 +169,20 @@ void AddSlotTop(Outline* o) {
     }
     double s = 0;
     const double q = t.neckDiameter - (t.diameter - 2.0 * ru);
-    if ((t.topDiameter == 0 || t.topDiameter == t.diameter) && q > 0 && t.neckDiameter < t.diameter &&
-        ru > 0) {
+    if ((t.topDiameter == 0 || t.topDiameter == t.diameter) && q > 0 && t.neckDiameter < t.diameter && ru > 0) {
         const double inner = ru * ru - (q / 2.0) * (q / 2.0);
         s = ru - std::sqrt(inner > 0 ? inner : 0.0);
     }
     AddPoint(o, t.neckDiameter / 2.0, t.headLength - s);
 }
 
-int IsTwoOrThreeSections(int kind) {
+int IsTwoOrThreeSections(int kind)
+{
     return kind == LENGTH_TWO || kind == LENGTH_THREE || kind == LENGTH_TWO_A || kind == LENGTH_THREE_A;
 }
 
-void AddCuttingPart(Outline* o) {
+void AddCuttingPart(Outline* o)
+{
     const ToolRecord& t = g_CurrentTool;
     const ToolCutGeometry& g = g_ToolCut;
     const int type = t.type;
@@ -214,7 +222,8 @@ void AddCuttingPart(Outline* o) {
     }
 }
 
-void AddShankPart(Outline* o) {
+void AddShankPart(Outline* o)
+{
     const ToolLengthRecord& l = g_CurrentToolLengthRecord;
     const ToolCutGeometry& g = g_ToolCut;
     const double L1 = l.lengths[0], L2 = l.lengths[1], L3 = l.lengths[2];
@@ -256,7 +265,8 @@ void AddShankPart(Outline* o) {
     g_ToolProfileShankEnd = o->count;
 }
 
-void AddHolderPart(Outline* o) {
+void AddHolderPart(Outline* o)
+{
     const ArborRecord& a = g_CurrentArbor;
     AddPoint(o, LastRadius(*o), g_HolderStepHeights[0]);
     g_ToolProfileShankEnd = o->count;
@@ -280,7 +290,8 @@ void AddHolderPart(Outline* o) {
 struct StepTable {
     double cosine[TOOL_SURFACE_STEPS];
     double sine[TOOL_SURFACE_STEPS];
-    StepTable() {
+    StepTable()
+    {
         static const double quarter[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
         for (int i = 0; i < TOOL_SURFACE_STEPS; i++) {
             if (i % 9 == 0) {
@@ -295,14 +306,16 @@ struct StepTable {
 };
 
 // Turns (a, b) by the angle whose cosine and sine are given.
-void RotatePair(double* a, double* b, double c, double s) {
+void RotatePair(double* a, double* b, double c, double s)
+{
     const double na = c * *a - s * *b;
     const double nb = s * *a + c * *b;
     *a = na;
     *b = nb;
 }
 
-void RevolveProfile() {
+void RevolveProfile()
+{
     static const StepTable steps;
     const double* angles = g_AngleHeadAngles;
     const int turned = g_ToolDirectionTilted && (angles[0] != 0 || angles[1] != 0);
@@ -316,8 +329,10 @@ void RevolveProfile() {
         for (int i = 0; i < TOOL_SURFACE_STEPS; i++) {
             double p[3] = {steps.cosine[i] * radius, steps.sine[i] * radius, height};
             if (turned) {
-                if (angles[0] != 0) RotatePair(&p[1], &p[2], c1, s1);
-                else RotatePair(&p[2], &p[0], c1, s1);
+                if (angles[0] != 0)
+                    RotatePair(&p[1], &p[2], c1, s1);
+                else
+                    RotatePair(&p[2], &p[0], c1, s1);
                 if (angles[2] != 0) RotatePair(&p[0], &p[1], c3, s3);
                 std::memcpy(head + i * 3, p, sizeof(p));
             }
@@ -326,14 +341,16 @@ void RevolveProfile() {
     }
 }
 
-void StartBox(ToolPartBox* box) {
+void StartBox(ToolPartBox* box)
+{
     for (int k = 0; k < 3; k++) {
         box->minimum[k] = 1e9;
         box->maximum[k] = -1e9;
     }
 }
 
-void AddPointsToBox(ToolPartBox* box, int first, int end) {
+void AddPointsToBox(ToolPartBox* box, int first, int end)
+{
     for (int j = first; j < end; j++) {
         for (int i = 0; i < TOOL_SURFACE_STEPS; i++) {
             const double* p = g_ToolSolidBuffers[0] + (j * TOOL_SURFACE_STEPS + i) * 3;
@@ -345,13 +362,14 @@ void AddPointsToBox(ToolPartBox* box, int first, int end) {
     }
 }
 
-void BuildBoxes() {
+void BuildBoxes()
+{
     StartBox(&g_ToolBox);
     StartBox(&g_ToolShankBox);
     StartBox(&g_ToolHolderBox);
     const int kind = g_CurrentToolLengthRecord.kind;
-    const int shankEnd = g_ToolProfileShankEnd < g_ToolProfilePointCount ? g_ToolProfileShankEnd
-                                                                          : g_ToolProfilePointCount;
+    const int shankEnd =
+        g_ToolProfileShankEnd < g_ToolProfilePointCount ? g_ToolProfileShankEnd : g_ToolProfilePointCount;
     const int runCase = LoadRunFlag(g_RunMode) > RUN_IDLE && g_OutputLengthCheckAll && g_ArborCheck == 1 &&
                         (kind == LENGTH_TWO || kind == LENGTH_THREE);
     if (runCase) {
@@ -369,7 +387,8 @@ void BuildBoxes() {
 }
 
 // Empties the profile of a refused tool.
-int RefuseProfile() {
+int RefuseProfile()
+{
     g_ToolProfilePointCount = g_ToolProfileCutterEnd = g_ToolProfileShankEnd = 0;
     g_ToolProfileLength2Index = g_ToolProfileTaperStart = 0;
     g_ToolProfileTop = 0;
@@ -379,7 +398,8 @@ int RefuseProfile() {
 }
 
 // Points of one DXF segment.
-void AddDxfSegment(const DxfProfileSegment& s, int* end, int* full) {
+void AddDxfSegment(const DxfProfileSegment& s, int* end, int* full)
+{
     double sweep = 0;
     if (s.kind <= 0) return;
     if (s.kind >= 2) {
@@ -387,20 +407,27 @@ void AddDxfSegment(const DxfProfileSegment& s, int* end, int* full) {
         if (s.kind == 2 && s.endAngle > s.startAngle) sweep -= 360.0;
         if (s.kind == 3 && sweep < 0) sweep += 360.0;
         for (int k = 1; k <= 9; k++) {
-            if (*end >= TOOL_PROFILE_MAX_POINTS) { *full = 1; return; }
+            if (*end >= TOOL_PROFILE_MAX_POINTS) {
+                *full = 1;
+                return;
+            }
             const double a = (s.startAngle + k * sweep / 10.0) * DEG;
             g_ToolProfileRadius[*end] = s.centreX + s.radius * std::cos(a);
             g_ToolProfileHeight[*end] = s.centreY + s.radius * std::sin(a);
             (*end)++;
         }
     }
-    if (*end >= TOOL_PROFILE_MAX_POINTS) { *full = 1; return; }
+    if (*end >= TOOL_PROFILE_MAX_POINTS) {
+        *full = 1;
+        return;
+    }
     g_ToolProfileRadius[*end] = s.endX;
     g_ToolProfileHeight[*end] = s.endY;
     (*end)++;
 }
 
-void FinishProfile() {
+void FinishProfile()
+{
     const int last = g_ToolProfilePointCount - 1;
     g_ToolProfileTop = last >= 0 ? (double)(float)g_ToolProfileHeight[last] : 0.0;
     g_ToolLength = g_ToolHolderOffset + g_ToolProfileTop;
@@ -410,7 +437,8 @@ void FinishProfile() {
 
 }  // namespace
 
-int AllocToolProfileBuffers() {
+int AllocToolProfileBuffers()
+{
     if (!g_ToolProfileRadius) g_ToolProfileRadius = (double*)std::calloc(TOOL_PROFILE_MAX_POINTS, sizeof(double));
     if (!g_ToolProfileHeight) g_ToolProfileHeight = (double*)std::calloc(TOOL_PROFILE_MAX_POINTS, sizeof(double));
     for (double*& buffer : g_ToolSolidBuffers) {
@@ -420,7 +448,8 @@ int AllocToolProfileBuffers() {
            g_ToolSolidBuffers[2];
 }
 
-void FreeToolProfileBuffers() {
+void FreeToolProfileBuffers()
+{
     std::free(g_ToolProfileRadius);
     std::free(g_ToolProfileHeight);
     g_ToolProfileRadius = g_ToolProfileHeight = nullptr;
@@ -431,7 +460,8 @@ void FreeToolProfileBuffers() {
     g_ToolProfilePointCount = 0;
 }
 
-int BuildDxfToolOutline() {
+int BuildDxfToolOutline()
+{
     if (!g_CurrentTool.defined) {
         g_ToolLength = 0;
         return 0;
@@ -441,9 +471,8 @@ int BuildDxfToolOutline() {
     g_ToolProfileHeight[0] = 0;
     int ends[3] = {1, 1, 1};
     int section = 0, shankOpened = 0, full = 0;
-    const int used = t.dxfSegments ? (t.dxfSegmentsUsed < t.dxfSegmentCount ? t.dxfSegmentsUsed
-                                                                            : t.dxfSegmentCount)
-                                   : 0;
+    const int used =
+        t.dxfSegments ? (t.dxfSegmentsUsed < t.dxfSegmentCount ? t.dxfSegmentsUsed : t.dxfSegmentCount) : 0;
     for (int i = 0; i < used && !full; i++) {
         const DxfProfileSegment& s = t.dxfSegments[i];
         if (s.mark == DXF_CLASS_SHANK && section == 0) {
@@ -463,7 +492,8 @@ int BuildDxfToolOutline() {
     return 1;
 }
 
-int BuildToolProfile() {
+int BuildToolProfile()
+{
     if (!g_ToolProfileRadius || !g_ToolProfileHeight || !g_ToolSolidBuffers[0]) return -1;
     const ToolRecord& t = g_CurrentTool;
     g_ToolProfileLength2Index = 0;

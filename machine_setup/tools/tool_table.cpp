@@ -54,12 +54,14 @@ char g_ToolTableMessage[512];
 namespace {
 
 // The tool numbers before a tool table is read, and at the start of every read.
-void ResetToolNumbers() {
+void ResetToolNumbers()
+{
     g_HighestToolNumber = 11;
     g_SelectedToolNumber = 1;
 }
 
-void FreeArrays() {
+void FreeArrays()
+{
     std::free(g_ToolTable);
     std::free(g_ToolLengthTable);
     std::free(g_ArborTable);
@@ -79,7 +81,8 @@ void FreeArrays() {
     g_ToolArrayCapacity = 0;
 }
 
-void ClearLayoutTables() {
+void ClearLayoutTables()
+{
     std::memset(g_ToolLayoutFlags, 0, sizeof(g_ToolLayoutFlags));
     std::memset(g_ToolLayoutPositions, 0, sizeof(g_ToolLayoutPositions));
     std::memset(g_MountedTools, 0, sizeof(g_MountedTools));
@@ -87,7 +90,8 @@ void ClearLayoutTables() {
 }
 
 // Every record back to "not defined" (names and outlines must have been freed).
-void ResetToolRecords() {
+void ResetToolRecords()
+{
     for (int i = 0; i < g_ToolArrayCapacity; i++) {
         std::memset(&g_ToolTable[i], 0, sizeof(ToolRecord));
         g_ToolTable[i].dxfClassStart[0] = g_ToolTable[i].dxfClassStart[1] = g_ToolTable[i].dxfClassStart[2] = -1;
@@ -101,7 +105,8 @@ void ResetToolRecords() {
     }
 }
 
-int StartsWithNoCase(const char* line, const char* keyword) {
+int StartsWithNoCase(const char* line, const char* keyword)
+{
     for (int i = 0; keyword[i]; i++) {
         if (std::toupper((unsigned char)line[i]) != keyword[i]) return 0;
     }
@@ -109,7 +114,8 @@ int StartsWithNoCase(const char* line, const char* keyword) {
 }
 
 // A line before the first MAGAZINE line: ATL or a default holder. 1 when it was one of them.
-int ReadHeadLine(const char* line) {
+int ReadHeadLine(const char* line)
+{
     if (StartsWithNoCase(line, "ATL")) {
         char name[256];
         if (!ReadAtlFileName(line, 3, name, sizeof(name))) {
@@ -128,21 +134,24 @@ int ReadHeadLine(const char* line) {
 }
 
 // A MAGAZINE line: 1 and *n for a tool number in range, 0 when reading must stop.
-int StartTool(const char* line, int* n) {
+int StartTool(const char* line, int* n)
+{
     int position = 8, number = 0;
     ReadNextInteger(&position, line, &number);
     if (number < 1 || number > g_MaxMagazine || number >= g_ToolArrayCapacity) {
         char text[128];
-        std::snprintf(text, sizeof(text), "MAGAZINE %d out of range 1 to %d: rest of the file ignored",
-                      number, g_MaxMagazine);
+        std::snprintf(text, sizeof(text), "MAGAZINE %d out of range 1 to %d: rest of the file ignored", number,
+                      g_MaxMagazine);
         AddToolTableMessage(text);
         return 0;
     }
     ToolRecord* tool = &g_ToolTable[number];
     tool->defined = 1;
     g_ToolLengthTable[number].kind = LENGTH_NONE;
-    if (g_DefaultArbor.used) g_ArborTable[number] = g_DefaultArbor;
-    else g_ArborTable[number].used = 0;
+    if (g_DefaultArbor.used)
+        g_ArborTable[number] = g_DefaultArbor;
+    else
+        g_ArborTable[number].used = 0;
     g_ToolLengths[number] = 0;
     g_ToolPenTable[number] = 0;
     for (int k = 0; k < 4; k++) g_ToolOptFeedTable[number].used[k] = 0;
@@ -151,7 +160,8 @@ int StartTool(const char* line, int* n) {
     return 1;
 }
 
-void ReadToolLines(FILE* file, ToolTableReadState* state) {
+void ReadToolLines(FILE* file, ToolTableReadState* state)
+{
     char line[TOOL_LINE_SIZE];
     int magazineSeen = 0;
     int n = -1;
@@ -175,7 +185,8 @@ void ReadToolLines(FILE* file, ToolTableReadState* state) {
 }
 
 // Holders count only for tools with a length definition; scribing tools have none.
-void FinishToolRecords() {
+void FinishToolRecords()
+{
     for (int i = 0; i < g_ToolArrayCapacity; i++) {
         if (!GetToolTypeTraits(g_ToolTable[i].type).lengthLines) g_ToolLengthTable[i].kind = LENGTH_NONE;
         if (g_ToolLengthTable[i].kind == LENGTH_NONE) g_ArborTable[i].used = 0;
@@ -185,20 +196,23 @@ void FinishToolRecords() {
 
 // A tool whose shape is made from its dimensions with a negative diameter holds no usable shape: it
 // would cut nothing and say nothing.
-int HasNegativeDiameter(const ToolRecord& tool) {
+int HasNegativeDiameter(const ToolRecord& tool)
+{
     return GetToolTypeTraits(tool.type).fromDimensions && tool.diameter < 0.0f;
 }
 
 // A tool whose entry cannot be used is no longer defined; it stays marked, so that a run calling it
 // is told apart from one calling a number the table does not name.
-void RefuseToolEntry(int i) {
+void RefuseToolEntry(int i)
+{
     g_ToolTable[i].defined = 0;
     g_ToolTable[i].refused = 1;
 }
 
 // Makes every defined tool current once; a tool whose profile does not fit, with a negative diameter,
 // or whose STL body or DXF outline could not be read (reported when its line was read), is refused.
-void BuildEveryToolOnce() {
+void BuildEveryToolOnce()
+{
     for (int i = 1; i < g_ToolArrayCapacity; i++) {
         if (!g_ToolTable[i].defined) continue;
         if (g_ToolTable[i].refused) {
@@ -206,7 +220,7 @@ void BuildEveryToolOnce() {
             continue;
         }
         if (HasNegativeDiameter(g_ToolTable[i])) {
-            SelectCurrentTool(i, 0);   // its geometry is still derived, as for every tool read
+            SelectCurrentTool(i, 0);  // its geometry is still derived, as for every tool read
             RefuseToolEntry(i);
             char text[96];
             std::snprintf(text, sizeof(text), "tool %d refused: its diameter is negative", i);
@@ -230,7 +244,8 @@ void BuildEveryToolOnce() {
 // ComputeToolLengthReference (tool_length_reference.cpp) sets the spindle tool's H reference at a tool
 // change, from the tool in use, with AUTO LENGTH POSITION. This one runs once per read, for every tool
 // with a length definition or an STL body, and selects a tool only where its shape decides the height.
-void ApplyToolBasePoint() {
+void ApplyToolBasePoint()
+{
     if (g_ToolBasePoint <= TOOL_BASE_BOTTOM) return;
     for (int i = 0; i < g_ToolArrayCapacity; i++) {
         const ToolRecord& t = g_ToolTable[i];
@@ -264,7 +279,8 @@ int IsToolNumberInTable(int n) { return g_ToolTable && n >= 0 && n < g_ToolArray
 
 int IsToolEntryRefused(int n) { return IsToolNumberInTable(n) && g_ToolTable[n].refused; }
 
-void AllocateToolArrays() {
+void AllocateToolArrays()
+{
     if (g_ToolTableLoaded) FreeToolShapeBuffers();
     FreeArrays();
     int count = g_MaxMagazine + 1;
@@ -286,7 +302,8 @@ void AllocateToolArrays() {
     ResetToolRecords();
 }
 
-void FreeToolShapeBuffers() {
+void FreeToolShapeBuffers()
+{
     for (int i = 0; i < g_ToolArrayCapacity; i++) {
         ToolRecord& t = g_ToolTable[i];
         std::free(t.name);
@@ -305,20 +322,23 @@ void FreeToolShapeBuffers() {
     ClearCurrentToolBody();
 }
 
-void FreeToolArrays() {
+void FreeToolArrays()
+{
     FreeToolShapeBuffers();
     FreeArrays();
     g_ToolTableLoaded = 0;
 }
 
-int HasPercentBeforeComma(const char* text) {
+int HasPercentBeforeComma(const char* text)
+{
     const char* percent = std::strchr(text, '%');
     if (!percent) return 0;
     const char* comma = std::strchr(text, ',');
     return !comma || percent < comma;
 }
 
-void ComputeGeneralToolDimensions(float d, float r, float alpha, float beta, float h, float* topDiameter) {
+void ComputeGeneralToolDimensions(float d, float r, float alpha, float beta, float h, float* topDiameter)
+{
     const double rad = M_PI / 180.0;
     double lower, upper;
     const double half = (alpha + beta) / 2.0 + 45.0;
@@ -337,7 +357,8 @@ void ComputeGeneralToolDimensions(float d, float r, float alpha, float beta, flo
     *topDiameter = (float)top;
 }
 
-int ReadToolTableFile() {
+int ReadToolTableFile()
+{
     g_ToolTableMessage[0] = 0;
     if (!g_ToolTable) AllocateToolArrays();
     ClearLayoutTables();

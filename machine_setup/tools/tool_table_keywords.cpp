@@ -34,40 +34,47 @@ struct LineScan {
     int n;
 };
 
-float NextFloat(LineScan* s) {
+float NextFloat(LineScan* s)
+{
     float v = 0;
     ReadNextFloat(&s->position, s->line, &v);
     return v;
 }
-float CommaFloat(LineScan* s) {
+float CommaFloat(LineScan* s)
+{
     float v = 0;
     ReadFloatAfterComma(&s->position, s->line, &v);
     return v;
 }
-double CommaDouble(LineScan* s) {
+double CommaDouble(LineScan* s)
+{
     double v = 0;
     ReadNumberAfterComma(&s->position, s->line, &v);
     return v;
 }
-float SemicolonFloat(LineScan* s) {
+float SemicolonFloat(LineScan* s)
+{
     float v = -1;
     ReadNumberAfterSemicolon(&s->position, s->line, &v);
     return v;
 }
 void ReadName(LineScan* s) { ReadQuotedOrWord(&s->position, s->line, &s->tool->name); }
 
-int TruncateToInt(double v) {
+int TruncateToInt(double v)
+{
     if (!(v > -2e9 && v < 2e9)) return v > 0 ? 2000000000 : (v < 0 ? -2000000000 : 0);
     return (int)v;
 }
 
-void ClearAngles(ToolRecord* t) {
+void ClearAngles(ToolRecord* t)
+{
     t->bottomAngle = t->sideAngle = 0;
     t->tipFlatDiameter = 0;
     t->verticalInset = 0;
 }
 
-int NameBeginsWith(const char* name, const char* prefix) {
+int NameBeginsWith(const char* name, const char* prefix)
+{
     if (!name) return 0;
     for (; *prefix; prefix++, name++) {
         if (std::toupper((unsigned char)*name) != *prefix) return 0;
@@ -75,7 +82,8 @@ int NameBeginsWith(const char* name, const char* prefix) {
     return 1;
 }
 
-int ClassifyCutter(const ToolRecord* t) {
+int ClassifyCutter(const ToolRecord* t)
+{
     const float d = t->diameter, r = t->cornerRadius, alpha = t->bottomAngle, beta = t->sideAngle;
     if (d == 2 * r && alpha == 0 && beta == 0) return TOOL_BALL;
     if (d > 0) {
@@ -91,7 +99,8 @@ int ClassifyCutter(const ToolRecord* t) {
     return TOOL_GENERAL;
 }
 
-void ApplyCutter(LineScan* s) {
+void ApplyCutter(LineScan* s)
+{
     ToolRecord* t = s->tool;
     t->diameter = NextFloat(s);
     t->cornerRadius = CommaFloat(s);
@@ -114,12 +123,13 @@ void ApplyCutter(LineScan* s) {
     t->verticalInset = 0;
     t->readCuttingLength = t->cuttingLength;
     if (t->topDiameter > 0)
-        ComputeGeneralToolDimensions(t->diameter, t->cornerRadius, t->bottomAngle, t->sideAngle,
-                                     t->cuttingLength, &t->topDiameter);
+        ComputeGeneralToolDimensions(t->diameter, t->cornerRadius, t->bottomAngle, t->sideAngle, t->cuttingLength,
+                                     &t->topDiameter);
     t->type = ClassifyCutter(t);
 }
 
-void ApplyDrill(LineScan* s) {
+void ApplyDrill(LineScan* s)
+{
     ToolRecord* t = s->tool;
     t->diameter = NextFloat(s);
     float alpha = CommaFloat(s);
@@ -139,7 +149,8 @@ void ApplyDrill(LineScan* s) {
 }
 
 // BALL, FLAT and KEGAKI: d, h, "name".
-void ApplyDiameterLength(LineScan* s, int type) {
+void ApplyDiameterLength(LineScan* s, int type)
+{
     ToolRecord* t = s->tool;
     t->diameter = NextFloat(s);
     t->cuttingLength = CommaFloat(s);
@@ -156,7 +167,8 @@ void ApplyDiameterLength(LineScan* s, int type) {
     t->type = type;
 }
 
-void ApplyBull(LineScan* s) {
+void ApplyBull(LineScan* s)
+{
     ToolRecord* t = s->tool;
     t->diameter = NextFloat(s);
     t->cornerRadius = CommaFloat(s);
@@ -178,7 +190,8 @@ void ApplyBull(LineScan* s) {
     }
 }
 
-void ApplyTaperBall(LineScan* s) {
+void ApplyTaperBall(LineScan* s)
+{
     ToolRecord* t = s->tool;
     t->cornerRadius = NextFloat(s);
     t->sideAngle = CommaFloat(s);
@@ -194,12 +207,13 @@ void ApplyTaperBall(LineScan* s) {
     t->readCuttingLength = t->cuttingLength;
     t->topDiameter = y > 0 ? y : 0;
     if (t->topDiameter > 0)
-        ComputeGeneralToolDimensions(t->diameter, t->cornerRadius, t->bottomAngle, t->sideAngle,
-                                     t->cuttingLength, &t->topDiameter);
+        ComputeGeneralToolDimensions(t->diameter, t->cornerRadius, t->bottomAngle, t->sideAngle, t->cuttingLength,
+                                     &t->topDiameter);
     t->type = TOOL_TAPER_BALL;
 }
 
-void ApplyVertical(LineScan* s) {
+void ApplyVertical(LineScan* s)
+{
     ToolRecord* t = s->tool;
     t->diameter = NextFloat(s);
     float w = CommaFloat(s);
@@ -211,7 +225,8 @@ void ApplyVertical(LineScan* s) {
     t->type = TOOL_VERTICAL;
 }
 
-void ApplyOval(LineScan* s, int withRadius) {
+void ApplyOval(LineScan* s, int withRadius)
+{
     ToolRecord* t = s->tool;
     t->diameter = NextFloat(s);
     t->cornerCentreHeight = CommaFloat(s);
@@ -223,7 +238,8 @@ void ApplyOval(LineScan* s, int withRadius) {
     t->type = TOOL_OVAL;
 }
 
-void ApplyTSlot(LineScan* s) {
+void ApplyTSlot(LineScan* s)
+{
     ToolRecord* t = s->tool;
     t->diameter = NextFloat(s);
     float y = SemicolonFloat(s);
@@ -243,7 +259,8 @@ void ApplyTSlot(LineScan* s) {
     if (slot.slotSideLength < 0) t->cornerRadius = t->secondRadius = 0;
 }
 
-void ApplySphere(LineScan* s) {
+void ApplySphere(LineScan* s)
+{
     ToolRecord* t = s->tool;
     t->diameter = NextFloat(s);
     t->neckDiameter = CommaFloat(s);
@@ -252,7 +269,8 @@ void ApplySphere(LineScan* s) {
     t->type = TOOL_SPHERE;
 }
 
-void ApplyRadius(LineScan* s) {
+void ApplyRadius(LineScan* s)
+{
     ToolRecord* t = s->tool;
     t->diameter = NextFloat(s);
     t->cornerRadius = CommaFloat(s);
@@ -265,7 +283,8 @@ void ApplyRadius(LineScan* s) {
 }
 
 // Opens the DXF as written, or, for a relative name that cannot be opened, beside the tool table.
-int ReadDxfBesideTable(const char* file, int* count, DxfProfileSegment* scratch, double extents[2]) {
+int ReadDxfBesideTable(const char* file, int* count, DxfProfileSegment* scratch, double extents[2])
+{
     int result = ReadDxfToolProfile(file, count, scratch, extents);
     if (result != DXF_READ_CANNOT_OPEN || IsAbsolutePath(file)) return result;
     char folder[256];
@@ -275,8 +294,8 @@ int ReadDxfBesideTable(const char* file, int* count, DxfProfileSegment* scratch,
     return ReadDxfToolProfile(joined, count, scratch, extents);
 }
 
-void StoreDxfOutline(ToolRecord* t, int n, const DxfProfileSegment* scratch, int count,
-                     const double extents[2]) {
+void StoreDxfOutline(ToolRecord* t, int n, const DxfProfileSegment* scratch, int count, const double extents[2])
+{
     DxfProfileSegment* segments = (DxfProfileSegment*)std::malloc(sizeof(DxfProfileSegment) * (size_t)count);
     if (!segments) {
         t->refused = 1;
@@ -312,7 +331,8 @@ void StoreDxfOutline(ToolRecord* t, int n, const DxfProfileSegment* scratch, int
     if (t->name) std::strcpy(t->name, title);
 }
 
-void ApplyImportTool(LineScan* s, ToolTableReadState* state) {
+void ApplyImportTool(LineScan* s, ToolTableReadState* state)
+{
     ToolRecord* t = s->tool;
     ReadQuotedOrWord(&s->position, s->line, &t->shapeFile);
     t->diameter = t->cuttingLength = 10;
@@ -341,12 +361,12 @@ void ApplyImportTool(LineScan* s, ToolTableReadState* state) {
     // Without its outline the tool would cut nothing: its entry is refused.
     t->refused = 1;
     char text[400];
-    std::snprintf(text, sizeof(text), "tool %d: DXF file %.200s: %s", s->n, t->shapeFile,
-                  GetDxfReadResultText(result));
+    std::snprintf(text, sizeof(text), "tool %d: DXF file %.200s: %s", s->n, t->shapeFile, GetDxfReadResultText(result));
     AddToolTableMessage(text);
 }
 
-void ApplyImport(LineScan* s) {
+void ApplyImport(LineScan* s)
+{
     ToolRecord* t = s->tool;
     ReadName(s);
     double v = 0;
@@ -359,27 +379,28 @@ void ApplyImport(LineScan* s) {
     ClearAngles(t);
     t->type = TOOL_STL;
     if (!ReadToolBody(t)) {
-        t->refused = 1;   // a body that cannot be read cuts nothing
+        t->refused = 1;  // a body that cannot be read cuts nothing
         char text[400];
-        std::snprintf(text, sizeof(text), "tool %d: STL file %.200s cannot be read", s->n,
-                      t->name ? t->name : "");
+        std::snprintf(text, sizeof(text), "tool %d: STL file %.200s cannot be read", s->n, t->name ? t->name : "");
         AddToolTableMessage(text);
         return;
     }
-    const double (*box)[3] = t->body->box;
+    const double(*box)[3] = t->body->box;
     t->diameter = float(((box[1][0] - box[0][0]) + (box[1][1] - box[0][1])) / 2.0);
     t->cuttingLength = float(box[1][2] - box[0][2]);
 }
 
 // LENGTH lines: the kind is set unless the tool's type takes no length lines (a scribing tool); a DXF
 // outline is then used up to its shank.
-void SetLengthKind(LineScan* s, int kind) {
+void SetLengthKind(LineScan* s, int kind)
+{
     ToolRecord* t = s->tool;
     if (GetToolTypeTraits(t->type).lengthLines) g_ToolLengthTable[s->n].kind = kind;
     if (t->type == TOOL_DXF && t->dxfClassStart[1] > 0) t->dxfSegmentsUsed = t->dxfClassStart[1];
 }
 
-void ApplyLength(LineScan* s, int keyword) {
+void ApplyLength(LineScan* s, int keyword)
+{
     ToolLengthRecord* l = &g_ToolLengthTable[s->n];
     ToolRecord* t = s->tool;
     const ToolTypeTraits& type = GetToolTypeTraits(t->type);
@@ -417,14 +438,16 @@ void ApplyLength(LineScan* s, int keyword) {
 }
 
 // The scan goes on after the keyword (the values are numbers, which hold no keyword).
-void ApplyArbor(LineScan* s, int kind) {
+void ApplyArbor(LineScan* s, int kind)
+{
     ArborRecord* a = &g_ArborTable[s->n];
     const int wasUsed = a->used;
     ParseArborValues(s->line, s->position, kind, a);
     if (!GetToolTypeTraits(s->tool->type).lengthLines) a->used = wasUsed;
 }
 
-void ApplyAtl(LineScan* s) {
+void ApplyAtl(LineScan* s)
+{
     char name[256];
     if (!ReadAtlFileName(s->line, s->position, name, sizeof(name))) {
         char text[128];
@@ -435,7 +458,8 @@ void ApplyAtl(LineScan* s) {
     ReadArborFile(name, &g_ArborTable[s->n]);
 }
 
-void ApplyPen(LineScan* s) {
+void ApplyPen(LineScan* s)
+{
     double v = 0;
     ReadNextNumber(&s->position, s->line, &v);
     int pen = TruncateToInt(v);
@@ -445,13 +469,15 @@ void ApplyPen(LineScan* s) {
 }
 
 // A limit value: a percentage of the cross-section when a "%" follows it before the next ",".
-float LimitValue(const LineScan* s, float value) {
+float LimitValue(const LineScan* s, float value)
+{
     if (!HasPercentBeforeComma(s->line + s->position)) return value;
     const double d = s->tool->diameter;
     return (float)(d * value * d / 400.0 * M_PI);
 }
 
-void ApplyLimit(LineScan* s, int kind) {
+void ApplyLimit(LineScan* s, int kind)
+{
     ToolLimitRecord* l = &g_ToolLimitTable[s->n];
     const int p = s->position;  // behind the keyword
     const int logged = p < s->length && (s->line[p] == 'P' || s->line[p] == 'p');
@@ -469,7 +495,8 @@ void ApplyLimit(LineScan* s, int kind) {
     }
 }
 
-void ApplyOptFeed(LineScan* s) {
+void ApplyOptFeed(LineScan* s)
+{
     ToolOptFeedRecord* o = &g_ToolOptFeedTable[s->n];
     int select = s->position + 1;  // "OPT-F", one separator, then the set letter
     int set = 0;
@@ -492,7 +519,8 @@ void ApplyOptFeed(LineScan* s) {
     }
 }
 
-void ApplyLayout(LineScan* s) {
+void ApplyLayout(LineScan* s)
+{
     double p[3] = {0, 0, 0};
     ReadNextNumber(&s->position, s->line, &p[0]);
     p[1] = CommaDouble(s);
@@ -516,20 +544,49 @@ void ApplyLayout(LineScan* s) {
 }
 
 enum KeywordCode {
-    KW_CUTTER, KW_DRILL, KW_BALL, KW_FLAT, KW_BULL, KW_KEGAKI, KW_TAPERBALL, KW_VERTICAL, KW_OVALR, KW_OVAL,
-    KW_TTHROW, KW_SPHERE, KW_RADIUS, KW_IMPORT_TOOL, KW_IMPORT,
-    KW_LENGTH2A, KW_LENGTH2, KW_LENGTH3A, KW_LENGTH3, KW_LENGTH, KW_ARBOR3, KW_ARBOR2, KW_ARBOR, KW_ATL,
-    KW_SHIFT, KW_PEN, KW_LIMITS, KW_LIMIT, KW_OPTF, KW_LAYOUT1, KW_NAME, KW_COUNT
+    KW_CUTTER,
+    KW_DRILL,
+    KW_BALL,
+    KW_FLAT,
+    KW_BULL,
+    KW_KEGAKI,
+    KW_TAPERBALL,
+    KW_VERTICAL,
+    KW_OVALR,
+    KW_OVAL,
+    KW_TTHROW,
+    KW_SPHERE,
+    KW_RADIUS,
+    KW_IMPORT_TOOL,
+    KW_IMPORT,
+    KW_LENGTH2A,
+    KW_LENGTH2,
+    KW_LENGTH3A,
+    KW_LENGTH3,
+    KW_LENGTH,
+    KW_ARBOR3,
+    KW_ARBOR2,
+    KW_ARBOR,
+    KW_ATL,
+    KW_SHIFT,
+    KW_PEN,
+    KW_LIMITS,
+    KW_LIMIT,
+    KW_OPTF,
+    KW_LAYOUT1,
+    KW_NAME,
+    KW_COUNT
 };
 const int FIRST_NON_SHAPE = KW_LENGTH2A;
 
 const char* const KEYWORDS[KW_COUNT] = {
-    "CUTTER", "DRILL", "BALL", "FLAT", "BULL", "KEGAKI", "TAPERBALL", "VERTICAL", "OVALR", "OVAL",
-    "T-THROW", "SPHERE", "RADIUS", "IMPORT-TOOL", "IMPORT",
-    "LENGTH2A", "LENGTH2", "LENGTH3A", "LENGTH3", "LENGTH", "ARBOR3", "ARBOR2", "ARBOR", "ATL",
-    "SHIFT", "PEN", "LIMITS", "LIMIT", "OPT-F", "LAYOUT1", "NAME="};
+    "CUTTER",  "DRILL",    "BALL",    "FLAT",   "BULL",   "KEGAKI",      "TAPERBALL", "VERTICAL",
+    "OVALR",   "OVAL",     "T-THROW", "SPHERE", "RADIUS", "IMPORT-TOOL", "IMPORT",    "LENGTH2A",
+    "LENGTH2", "LENGTH3A", "LENGTH3", "LENGTH", "ARBOR3", "ARBOR2",      "ARBOR",     "ATL",
+    "SHIFT",   "PEN",      "LIMITS",  "LIMIT",  "OPT-F",  "LAYOUT1",     "NAME="};
 
-int MatchesAt(const char* line, int position, const char* keyword) {
+int MatchesAt(const char* line, int position, const char* keyword)
+{
     for (int i = 0; keyword[i]; i++) {
         if (std::toupper((unsigned char)line[position + i]) != keyword[i]) return 0;
     }
@@ -537,7 +594,8 @@ int MatchesAt(const char* line, int position, const char* keyword) {
 }
 
 // Applies keyword k whose text starts at s->position. Returns 0 when the rest of the line is skipped.
-int ApplyKeyword(LineScan* s, int k, ToolTableReadState* state) {
+int ApplyKeyword(LineScan* s, int k, ToolTableReadState* state)
+{
     const int length = (int)std::strlen(KEYWORDS[k]);
     s->position += length;
     switch (k) {
@@ -581,21 +639,28 @@ int IsScanStop(int c) { return std::isalpha(c) || c == '(' || c == '\n'; }
 
 }  // namespace
 
-void AddToolTableMessage(const char* text) {
+void AddToolTableMessage(const char* text)
+{
     size_t used = std::strlen(g_ToolTableMessage);
     if (used + 3 >= sizeof(g_ToolTableMessage)) return;
-    std::snprintf(g_ToolTableMessage + used, sizeof(g_ToolTableMessage) - used, "%s%s",
-                  used ? "; " : "", text);
+    std::snprintf(g_ToolTableMessage + used, sizeof(g_ToolTableMessage) - used, "%s%s", used ? "; " : "", text);
 }
 
-int ReadAtlFileName(const char* line, int position, char* out, int outSize) {
+int ReadAtlFileName(const char* line, int position, char* out, int outSize)
+{
     out[0] = 0;
     const int length = (int)std::strlen(line);
     int p = position < length ? position : length;
     while (p < length) {
         unsigned char c = (unsigned char)line[p];
-        if (c == ' ' || c == '\t' || c == '=') { p++; continue; }
-        if (c == 0x81 && (unsigned char)line[p + 1] == 0x40) { p += 2; continue; }
+        if (c == ' ' || c == '\t' || c == '=') {
+            p++;
+            continue;
+        }
+        if (c == 0x81 && (unsigned char)line[p + 1] == 0x40) {
+            p += 2;
+            continue;
+        }
         if (c == 0xE3 && (unsigned char)line[p + 1] == 0x80 && (unsigned char)line[p + 2] == 0x80) {
             p += 3;  // the full-width blank in UTF-8
             continue;
@@ -611,7 +676,8 @@ int ReadAtlFileName(const char* line, int position, char* out, int outSize) {
     return 1;
 }
 
-void ScanToolLine(const char* line, int start, int n, ToolTableReadState* state) {
+void ScanToolLine(const char* line, int start, int n, ToolTableReadState* state)
+{
     LineScan s;
     s.line = line;
     s.length = (int)std::strlen(line);
@@ -630,7 +696,7 @@ void ScanToolLine(const char* line, int start, int n, ToolTableReadState* state)
         if (matched >= 0) {
             if (matched < FIRST_NON_SHAPE) {
                 shapeMatched = 1;
-                s.tool->refused = 0;   // a later shape of the tool replaces one that could not be read
+                s.tool->refused = 0;  // a later shape of the tool replaces one that could not be read
             }
             if (!ApplyKeyword(&s, matched, state)) return;
             if (s.position <= here) s.position = here + 1;

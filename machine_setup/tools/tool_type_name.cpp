@@ -24,8 +24,8 @@ const char* TypeName(const ToolRecord& t)
 void GetToolTypeName(const ToolRecord* tool, char* text, int size)
 {
     if (text == nullptr || size <= 0) return;
-    const char* name = tool == nullptr || !tool->defined ? Pick("No Tool", "工具無し")
+    const char* name = tool == nullptr || !tool->defined                ? Pick("No Tool", "工具無し")
                        : tool->name != nullptr && tool->name[0] != '\0' ? tool->name
-                                                                         : TypeName(*tool);
+                                                                        : TypeName(*tool);
     std::snprintf(text, static_cast<size_t>(size), "%s", name);
 }

@@ -11,10 +11,8 @@ const ToolTypeTraits kToolTypes[] = {
     {TOOL_UNKNOWN, "Other Tool", "その他の工具", 0, 0, 0, 1, LENGTH_TWO_A, LENGTH_THREE_A, TOOL_CUT_PROFILE},
     {TOOL_GENERAL, "Other Tool", "その他の工具", 1, 1, 0, 1, LENGTH_TWO_A, LENGTH_THREE_A, TOOL_CUT_PROFILE},
     {TOOL_BALL, "Ball End mill", "ボールエンドミル", 1, 1, 1, 1, LENGTH_TWO_A, LENGTH_THREE_A, TOOL_CUT_BALL},
-    {TOOL_FLAT, "Flat End mill", "フラットエンドミル", 1, 1, 0, 1, LENGTH_TWO_A, LENGTH_THREE_A,
-     TOOL_CUT_FLAT},
-    {TOOL_BULL, "Bull End mill", "ブルエンドミル", 1, 1, 0, 1, LENGTH_TWO_A, LENGTH_THREE_A,
-     TOOL_CUT_PROFILE},
+    {TOOL_FLAT, "Flat End mill", "フラットエンドミル", 1, 1, 0, 1, LENGTH_TWO_A, LENGTH_THREE_A, TOOL_CUT_FLAT},
+    {TOOL_BULL, "Bull End mill", "ブルエンドミル", 1, 1, 0, 1, LENGTH_TWO_A, LENGTH_THREE_A, TOOL_CUT_PROFILE},
     {TOOL_TAPER_BALL, "Taper Ball End mill", "テーパーボールエンドミル", 1, 1, 1, 1, LENGTH_TWO_A, LENGTH_THREE_A,
      TOOL_CUT_PROFILE},
     {TOOL_VERTICAL, "Vertical Mill", "バーティカルミル", 1, 1, 0, 1, LENGTH_TWO, LENGTH_THREE, TOOL_CUT_FLAT},
@@ -37,7 +35,4 @@ const ToolTypeTraits& GetToolTypeTraits(int type)
     return kToolTypes[0];
 }
 
-ToolTypeCode KnownToolType(int type)
-{
-    return static_cast<ToolTypeCode>(GetToolTypeTraits(type).type);
-}
+ToolTypeCode KnownToolType(int type) { return static_cast<ToolTypeCode>(GetToolTypeTraits(type).type); }

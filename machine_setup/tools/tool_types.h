@@ -6,20 +6,20 @@
 
 // ToolTypeCode
 enum ToolTypeCode {
-    TOOL_UNKNOWN = -1,    // tool 0 made undefined; any code the system does not know
-    TOOL_GENERAL = 0,     // CUTTER (general), DRILL, BULL with r < 0
+    TOOL_UNKNOWN = -1,  // tool 0 made undefined; any code the system does not know
+    TOOL_GENERAL = 0,   // CUTTER (general), DRILL, BULL with r < 0
     TOOL_BALL = 1,
     TOOL_FLAT = 2,
     TOOL_BULL = 3,
     TOOL_TAPER_BALL = 4,
     TOOL_VERTICAL = 5,
     TOOL_OVAL = 6,
-    TOOL_T_SLOT = 7,      // T-THROW
+    TOOL_T_SLOT = 7,  // T-THROW
     TOOL_SPHERE = 8,
     TOOL_RADIUS = 9,
-    TOOL_SCRIBING = 99,   // KEGAKI
-    TOOL_DXF = 990,       // IMPORT-TOOL
-    TOOL_STL = 999        // IMPORT
+    TOOL_SCRIBING = 99,  // KEGAKI
+    TOOL_DXF = 990,      // IMPORT-TOOL
+    TOOL_STL = 999       // IMPORT
 };
 
 // ToolRayCut: how the cutting kernel cuts one ray with the tool.
@@ -36,13 +36,13 @@ struct ToolTypeTraits {
     int type;             // ToolTypeCode
     const char* english;  // the type's name, shown for a tool without a name of its own
     const char* japanese;
-    int fromDimensions;   // 1: its shape is made from its dimensions and needs a diameter above 0
-    int fromLibrary;      // 1: a reader or NC tool library's answer may give this type
-    int ballCentre;       // 1: the centre of its ball end lies one corner radius above the tip
-    int lengthLines;      // 1: LENGTH and ARBOR lines define its length and holder (not a scribing tool)
-    int length2aKind;     // ToolLengthKind a LENGTH2A line gives it
-    int length3aKind;     // ToolLengthKind a LENGTH3A line gives it
-    int rayCut;           // ToolRayCut
+    int fromDimensions;  // 1: its shape is made from its dimensions and needs a diameter above 0
+    int fromLibrary;     // 1: a reader or NC tool library's answer may give this type
+    int ballCentre;      // 1: the centre of its ball end lies one corner radius above the tip
+    int lengthLines;     // 1: LENGTH and ARBOR lines define its length and holder (not a scribing tool)
+    int length2aKind;    // ToolLengthKind a LENGTH2A line gives it
+    int length3aKind;    // ToolLengthKind a LENGTH3A line gives it
+    int rayCut;          // ToolRayCut
 };
 
 // type as a ToolTypeCode: itself when the system knows it, else TOOL_UNKNOWN.

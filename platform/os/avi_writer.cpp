@@ -6,46 +6,51 @@
 
 namespace {
 
-constexpr uint32_t kAviHasIndex = 0x10;        // avih flag: the file ends with an idx1 index
-constexpr uint32_t kIndexKeyFrame = 0x10;      // idx1 flag: the frame is a key frame
+constexpr uint32_t kAviHasIndex = 0x10;    // avih flag: the file ends with an idx1 index
+constexpr uint32_t kIndexKeyFrame = 0x10;  // idx1 flag: the frame is a key frame
 constexpr uint64_t kMaxRiffFileBytes = 0x7FFFFFFFull;
 
-void PutU16(std::vector<uint8_t>* b, uint32_t v) {
+void PutU16(std::vector<uint8_t>* b, uint32_t v)
+{
     b->push_back(static_cast<uint8_t>(v));
     b->push_back(static_cast<uint8_t>(v >> 8));
 }
 
-void PutU32(std::vector<uint8_t>* b, uint32_t v) {
+void PutU32(std::vector<uint8_t>* b, uint32_t v)
+{
     for (int i = 0; i < 4; ++i) b->push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 void PutFourCc(std::vector<uint8_t>* b, const char* code) { b->insert(b->end(), code, code + 4); }
 
-void SetU32(std::vector<uint8_t>* b, size_t at, uint32_t v) {
+void SetU32(std::vector<uint8_t>* b, size_t at, uint32_t v)
+{
     for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 uint32_t CountFrames(const AviWriter& w) { return static_cast<uint32_t>(w.frameOffsets.size()); }
 
 // The main header "avih" (56 bytes of data).
-void PutMainHeader(const AviWriter& w, std::vector<uint8_t>* b) {
+void PutMainHeader(const AviWriter& w, std::vector<uint8_t>* b)
+{
     PutFourCc(b, "avih");
     PutU32(b, 56);
-    PutU32(b, static_cast<uint32_t>(1000000 / w.framesPerSecond));  // microseconds per frame
+    PutU32(b, static_cast<uint32_t>(1000000 / w.framesPerSecond));       // microseconds per frame
     PutU32(b, w.frameBytes * static_cast<uint32_t>(w.framesPerSecond));  // max bytes per second
-    PutU32(b, 0);                                                    // padding granularity
+    PutU32(b, 0);                                                        // padding granularity
     PutU32(b, kAviHasIndex);
     PutU32(b, CountFrames(w));
-    PutU32(b, 0);                                                    // initial frames
-    PutU32(b, 1);                                                    // streams
-    PutU32(b, w.frameBytes + 8);                                     // suggested buffer size
+    PutU32(b, 0);                 // initial frames
+    PutU32(b, 1);                 // streams
+    PutU32(b, w.frameBytes + 8);  // suggested buffer size
     PutU32(b, static_cast<uint32_t>(w.width));
     PutU32(b, static_cast<uint32_t>(w.height));
     for (int i = 0; i < 4; ++i) PutU32(b, 0);
 }
 
 // The stream list "strl": stream header, bitmap format, and the stream's name when there is one.
-void PutStreamList(const AviWriter& w, std::vector<uint8_t>* b) {
+void PutStreamList(const AviWriter& w, std::vector<uint8_t>* b)
+{
     size_t listStart = b->size();
     PutFourCc(b, "LIST");
     PutU32(b, 0);
@@ -54,31 +59,31 @@ void PutStreamList(const AviWriter& w, std::vector<uint8_t>* b) {
     PutU32(b, 56);
     PutFourCc(b, "vids");
     PutFourCc(b, "DIB ");
-    PutU32(b, 0);                                  // flags
-    PutU16(b, 0);                                  // priority
-    PutU16(b, 0);                                  // language
-    PutU32(b, 0);                                  // initial frames
-    PutU32(b, 1);                                  // scale
+    PutU32(b, 0);                                         // flags
+    PutU16(b, 0);                                         // priority
+    PutU16(b, 0);                                         // language
+    PutU32(b, 0);                                         // initial frames
+    PutU32(b, 1);                                         // scale
     PutU32(b, static_cast<uint32_t>(w.framesPerSecond));  // rate: frames per second = rate / scale
-    PutU32(b, 0);                                  // start
-    PutU32(b, CountFrames(w));                     // length
-    PutU32(b, w.frameBytes);                       // suggested buffer size
-    PutU32(b, 0xFFFFFFFFu);                        // quality: the default
-    PutU32(b, 0);                                  // sample size: varies (one frame per chunk)
+    PutU32(b, 0);                                         // start
+    PutU32(b, CountFrames(w));                            // length
+    PutU32(b, w.frameBytes);                              // suggested buffer size
+    PutU32(b, 0xFFFFFFFFu);                               // quality: the default
+    PutU32(b, 0);                                         // sample size: varies (one frame per chunk)
     PutU16(b, 0);
     PutU16(b, 0);
-    PutU16(b, static_cast<uint32_t>(w.width));     // frame rectangle right
-    PutU16(b, static_cast<uint32_t>(w.height));    // frame rectangle bottom
+    PutU16(b, static_cast<uint32_t>(w.width));   // frame rectangle right
+    PutU16(b, static_cast<uint32_t>(w.height));  // frame rectangle bottom
     PutFourCc(b, "strf");
     PutU32(b, 40);
-    PutU32(b, 40);                                 // bitmap header size
+    PutU32(b, 40);  // bitmap header size
     PutU32(b, static_cast<uint32_t>(w.width));
-    PutU32(b, static_cast<uint32_t>(w.height));    // positive: rows bottom-up
-    PutU16(b, 1);                                  // planes
-    PutU16(b, 24);                                 // bits per pixel
-    PutU32(b, 0);                                  // no compression
+    PutU32(b, static_cast<uint32_t>(w.height));  // positive: rows bottom-up
+    PutU16(b, 1);                                // planes
+    PutU16(b, 24);                               // bits per pixel
+    PutU32(b, 0);                                // no compression
     PutU32(b, w.frameBytes);
-    for (int i = 0; i < 4; ++i) PutU32(b, 0);      // resolution and colour table counts
+    for (int i = 0; i < 4; ++i) PutU32(b, 0);  // resolution and colour table counts
     if (!w.streamName.empty()) {
         uint32_t length = static_cast<uint32_t>(w.streamName.size() + 1);
         PutFourCc(b, "strn");
@@ -92,7 +97,8 @@ void PutStreamList(const AviWriter& w, std::vector<uint8_t>* b) {
 
 // Everything before the first frame chunk, with the counts the writer has now. The index follows the
 // "movi" list, so the RIFF size counts it when frames exist.
-std::vector<uint8_t> BuildHeaders(const AviWriter& w) {
+std::vector<uint8_t> BuildHeaders(const AviWriter& w)
+{
     std::vector<uint8_t> b;
     PutFourCc(&b, "RIFF");
     PutU32(&b, 0);
@@ -111,13 +117,15 @@ std::vector<uint8_t> BuildHeaders(const AviWriter& w) {
     return b;
 }
 
-int WriteBytes(AviWriter* w, const void* data, size_t size) {
+int WriteBytes(AviWriter* w, const void* data, size_t size)
+{
     if (size > 0 && std::fwrite(data, 1, size, w->rewrite.stream) != size) w->failed = 1;
     return w->failed ? 0 : 1;
 }
 
 // Appends the idx1 index and rewrites the headers with the final counts.
-int FinishFile(AviWriter* w) {
+int FinishFile(AviWriter* w)
+{
     std::vector<uint8_t> index;
     PutFourCc(&index, "idx1");
     PutU32(&index, 16 * CountFrames(*w));
@@ -135,7 +143,8 @@ int FinishFile(AviWriter* w) {
 
 }  // namespace
 
-uint32_t GetAviFrameBytes(int width, int height) {
+uint32_t GetAviFrameBytes(int width, int height)
+{
     if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return 0;
     uint64_t rowBytes = (3ull * width + 3) / 4 * 4;
     uint64_t bytes = rowBytes * static_cast<uint64_t>(height);
@@ -145,7 +154,8 @@ uint32_t GetAviFrameBytes(int width, int height) {
 int IsAviWriterOpen(const AviWriter* writer) { return writer != nullptr && writer->rewrite.stream != nullptr; }
 
 int OpenAviWriter(AviWriter* writer, const char* path, int width, int height, int framesPerSecond,
-                  const char* streamName) {
+                  const char* streamName)
+{
     if (writer == nullptr) return AVI_ERROR_ARGUMENT;
     if (IsAviWriterOpen(writer)) CloseAviWriter(writer);
     *writer = AviWriter();
@@ -171,11 +181,13 @@ int OpenAviWriter(AviWriter* writer, const char* path, int width, int height, in
     return AVI_OK;
 }
 
-int AddAviFrame(AviWriter* writer, const uint8_t* pixels, size_t bytes) {
+int AddAviFrame(AviWriter* writer, const uint8_t* pixels, size_t bytes)
+{
     if (!IsAviWriterOpen(writer) || pixels == nullptr || bytes != writer->frameBytes) return AVI_ERROR_ARGUMENT;
     if (writer->failed) return AVI_ERROR_WRITE;
     uint64_t chunkBytes = 8 + static_cast<uint64_t>(writer->frameBytes);
-    uint64_t fileBytes = writer->headerBytes + writer->moviDataBytes + chunkBytes + 8 + 16ull * (CountFrames(*writer) + 1);
+    uint64_t fileBytes =
+        writer->headerBytes + writer->moviDataBytes + chunkBytes + 8 + 16ull * (CountFrames(*writer) + 1);
     if (fileBytes > kMaxRiffFileBytes) return AVI_ERROR_FULL;
     std::vector<uint8_t> chunkHeader;
     PutFourCc(&chunkHeader, "00db");
@@ -187,7 +199,8 @@ int AddAviFrame(AviWriter* writer, const uint8_t* pixels, size_t bytes) {
     return AVI_OK;
 }
 
-int CloseAviWriter(AviWriter* writer) {
+int CloseAviWriter(AviWriter* writer)
+{
     if (!IsAviWriterOpen(writer)) return AVI_ERROR_ARGUMENT;
     int result = AVI_OK;
     if (writer->failed || !FinishFile(writer)) {

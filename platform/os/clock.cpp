@@ -3,7 +3,8 @@
 #include <chrono>
 #include <thread>
 
-uint64_t GetTickCountMs() {
+uint64_t GetTickCountMs()
+{
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

@@ -2,5 +2,5 @@
 #pragma once
 #include <cstdint>
 
-uint64_t GetTickCountMs();            // monotonic milliseconds
+uint64_t GetTickCountMs();  // monotonic milliseconds
 void SleepMs(unsigned milliseconds);

@@ -12,14 +12,16 @@
 
 namespace {
 
-int EndsWithSo(const std::string& name) {
+int EndsWithSo(const std::string& name)
+{
     if (name.size() < 3) return 0;
     std::string tail = name.substr(name.size() - 3);
     std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
     return tail == ".so";
 }
 
-std::string FindProgramFolder() {
+std::string FindProgramFolder()
+{
     char buffer[4096];
     ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (length <= 0) return "";
@@ -32,12 +34,14 @@ LibraryHandle OpenLibrary(const std::string& path) { return dlopen(path.c_str(),
 
 }  // namespace
 
-const char* GetProgramFolder() {
+const char* GetProgramFolder()
+{
     static const std::string folder = FindProgramFolder();
     return folder.c_str();
 }
 
-LibraryHandle LoadDynamicLibrary(const char* name) {
+LibraryHandle LoadDynamicLibrary(const char* name)
+{
     if (name == nullptr || name[0] == '\0') return nullptr;
     std::string fileName = name;
     std::replace(fileName.begin(), fileName.end(), '\\', '/');
@@ -48,11 +52,13 @@ LibraryHandle LoadDynamicLibrary(const char* name) {
     return OpenLibrary(programFolder + fileName);
 }
 
-void* FindLibraryEntry(LibraryHandle library, const char* name) {
+void* FindLibraryEntry(LibraryHandle library, const char* name)
+{
     if (library == nullptr || name == nullptr || name[0] == '\0') return nullptr;
     return dlsym(library, name);
 }
 
-void FreeDynamicLibrary(LibraryHandle library) {
+void FreeDynamicLibrary(LibraryHandle library)
+{
     if (library != nullptr) dlclose(library);
 }

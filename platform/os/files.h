@@ -45,9 +45,9 @@ int ReadWholeFile(const char* path, std::string* out);
 // (the writing process, a count, eight hex digits for the machine): one that a process killed outright
 // left behind is removed by the next rewrite in its folder (see RemoveStaleRewriteFiles).
 struct FileRewrite {
-    FILE* stream;           // open on the temporary file while the rewrite is in progress, else null
-    std::string path;       // the target, native form (a symbolic link resolved to its target)
-    std::string tempPath;   // the temporary file beside it
+    FILE* stream;          // open on the temporary file while the rewrite is in progress, else null
+    std::string path;      // the target, native form (a symbolic link resolved to its target)
+    std::string tempPath;  // the temporary file beside it
 };
 // Opens the temporary file for writing ("wb"), after removing the stale temporary files of the
 // target's folder: 1, or 0 (nothing changed on disk).

@@ -21,25 +21,29 @@ struct LzmsHeader {
     uint64_t blockSize;
 };
 
-uint64_t ReadLittleEndian(const uint8_t* p, int bytes) {
+uint64_t ReadLittleEndian(const uint8_t* p, int bytes)
+{
     uint64_t value = 0;
     for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
     return value;
 }
 
-void WriteLittleEndian(uint8_t* p, uint64_t value, int bytes) {
+void WriteLittleEndian(uint8_t* p, uint64_t value, int bytes)
+{
     for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // Low byte of the CRC-32 over header bytes 0..5 followed by 7..23 (the check byte itself left out).
-uint8_t ComputeHeaderCheckByte(const uint8_t* header) {
+uint8_t ComputeHeaderCheckByte(const uint8_t* header)
+{
     uLong crc = crc32(0L, Z_NULL, 0);
     crc = crc32(crc, header, 6);
     crc = crc32(crc, header + 7, static_cast<uInt>(kLzmsHeaderSize - 7));
     return static_cast<uint8_t>(crc & 0xFF);
 }
 
-void BuildHeader(uint64_t totalSize, uint64_t blockSize, uint8_t* header) {
+void BuildHeader(uint64_t totalSize, uint64_t blockSize, uint8_t* header)
+{
     WriteLittleEndian(header + 0, kLzmsMagic, 4);
     WriteLittleEndian(header + 4, kLzmsHeaderSize, 2);
     header[6] = 0;
@@ -50,7 +54,8 @@ void BuildHeader(uint64_t totalSize, uint64_t blockSize, uint8_t* header) {
 }
 
 // Reads and checks the header. Returns LZMS_OK, LZMS_ERROR_HEADER or LZMS_ERROR_TRUNCATED.
-int ParseHeader(const uint8_t* data, size_t size, LzmsHeader* header) {
+int ParseHeader(const uint8_t* data, size_t size, LzmsHeader* header)
+{
     if (size < 4 || ReadLittleEndian(data, 4) != kLzmsMagic) return LZMS_ERROR_HEADER;
     if (size < kLzmsHeaderSize) return LZMS_ERROR_TRUNCATED;
     header->magic = kLzmsMagic;
@@ -69,7 +74,8 @@ int ParseHeader(const uint8_t* data, size_t size, LzmsHeader* header) {
 
 // Walks the block table without decoding: every stored size must be 1 .. the block's size and lie inside
 // the input, and the last block must end exactly at the input's end.
-int CheckBlockTable(const uint8_t* data, size_t size, const LzmsHeader& header) {
+int CheckBlockTable(const uint8_t* data, size_t size, const LzmsHeader& header)
+{
     size_t position = kLzmsHeaderSize;
     uint64_t remaining = header.totalSize;
     while (remaining > 0) {
@@ -86,7 +92,8 @@ int CheckBlockTable(const uint8_t* data, size_t size, const LzmsHeader& header) 
 }
 
 // Decodes the blocks of a checked table into *out, growing it one block at a time.
-int DecodeBlocks(const uint8_t* data, const LzmsHeader& header, std::vector<uint8_t>* out) {
+int DecodeBlocks(const uint8_t* data, const LzmsHeader& header, std::vector<uint8_t>* out)
+{
     if (header.totalSize == 0) return LZMS_OK;
     wimlib_decompressor* decompressor = nullptr;
     size_t largestBlock = static_cast<size_t>(std::min(header.totalSize, header.blockSize));
@@ -119,7 +126,8 @@ int DecodeBlocks(const uint8_t* data, const LzmsHeader& header, std::vector<uint
 
 // Appends one block to *out: its stored size, then its LZMS stream, or the block itself when the stream
 // would not be smaller.
-void AppendBlock(const uint8_t* block, size_t length, wimlib_compressor* compressor, std::vector<uint8_t>* out) {
+void AppendBlock(const uint8_t* block, size_t length, wimlib_compressor* compressor, std::vector<uint8_t>* out)
+{
     size_t sizeField = out->size();
     out->resize(sizeField + 4 + length);
     uint8_t* target = out->data() + sizeField + 4;
@@ -134,13 +142,15 @@ void AppendBlock(const uint8_t* block, size_t length, wimlib_compressor* compres
 
 }  // namespace
 
-int IsLzmsBufferHeader(const uint8_t* data, size_t size) {
+int IsLzmsBufferHeader(const uint8_t* data, size_t size)
+{
     LzmsHeader header;
     return data != nullptr && ParseHeader(data, size, &header) == LZMS_OK ? 1 : 0;
 }
 
 int CompressLzmsBufferWithOptions(const uint8_t* data, size_t size, uint64_t blockSize, unsigned level,
-                                  std::vector<uint8_t>* out) {
+                                  std::vector<uint8_t>* out)
+{
     if (out == nullptr) return LZMS_ERROR_ARGUMENT;
     out->clear();
     if ((data == nullptr && size > 0) || size > kLzmsMaxTotalSize) return LZMS_ERROR_ARGUMENT;
@@ -152,9 +162,8 @@ int CompressLzmsBufferWithOptions(const uint8_t* data, size_t size, uint64_t blo
         out->reserve(kLzmsHeaderSize + size + 4 * (size / blockSize + 1));
         out->resize(kLzmsHeaderSize);
         BuildHeader(size, headerBlockSize, out->data());
-        if (size > 0 &&
-            wimlib_create_compressor(WIMLIB_COMPRESSION_TYPE_LZMS, static_cast<size_t>(headerBlockSize), level,
-                                     &compressor) != 0)
+        if (size > 0 && wimlib_create_compressor(WIMLIB_COMPRESSION_TYPE_LZMS, static_cast<size_t>(headerBlockSize),
+                                                 level, &compressor) != 0)
             result = LZMS_ERROR_MEMORY;
         for (size_t offset = 0; result == LZMS_OK && offset < size; offset += headerBlockSize) {
             size_t length = static_cast<size_t>(std::min<uint64_t>(size - offset, headerBlockSize));
@@ -171,11 +180,13 @@ int CompressLzmsBufferWithOptions(const uint8_t* data, size_t size, uint64_t blo
     return result;
 }
 
-int CompressLzmsBuffer(const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
+int CompressLzmsBuffer(const uint8_t* data, size_t size, std::vector<uint8_t>* out)
+{
     return CompressLzmsBufferWithOptions(data, size, kLzmsDefaultBlockSize, 0, out);
 }
 
-int DecompressLzmsBuffer(const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
+int DecompressLzmsBuffer(const uint8_t* data, size_t size, std::vector<uint8_t>* out)
+{
     if (out == nullptr) return LZMS_ERROR_ARGUMENT;
     out->clear();
     if (data == nullptr) return LZMS_ERROR_ARGUMENT;

@@ -19,10 +19,10 @@ enum {
 constexpr size_t kLzmsHeaderSize = 24;
 constexpr uint32_t kLzmsMagic = 0xC0E5510Au;
 constexpr uint8_t kLzmsAlgorithm = 5;
-constexpr uint64_t kLzmsDefaultBlockSize = 64u << 20;   // the block size the API uses: min(total, 64 MiB)
-constexpr uint64_t kLzmsMaxBlockSize = 64u << 20;       // largest block read or written: the API's default,
-                                                        // which bounds what one forged header can allocate
-constexpr uint64_t kLzmsMaxTotalSize = 0xFFFFFFFFull;   // whole buffers of 4 GiB or more are not handled
+constexpr uint64_t kLzmsDefaultBlockSize = 64u << 20;  // the block size the API uses: min(total, 64 MiB)
+constexpr uint64_t kLzmsMaxBlockSize = 64u << 20;      // largest block read or written: the API's default,
+                                                       // which bounds what one forged header can allocate
+constexpr uint64_t kLzmsMaxTotalSize = 0xFFFFFFFFull;  // whole buffers of 4 GiB or more are not handled
 
 // Compresses data[0..size) into *out (replaced) with the API's default block size. Returns LZMS_OK or a
 // negative LZMS_ERROR_*; *out is empty on failure. An empty input gives a header with no blocks.

@@ -9,10 +9,7 @@
 #include <cstring>
 #include <vector>
 
-int IsPathSeparator(int c)
-{
-    return c == '/' || c == '\\';
-}
+int IsPathSeparator(int c) { return c == '/' || c == '\\'; }
 
 int FindLastPathSeparator(const char* path)
 {

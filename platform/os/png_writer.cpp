@@ -17,7 +17,8 @@ void OnPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 // Writes the rows to an open stream. Only plain data lives in this frame, so the longjmp of a libpng error
 // skips no destructor. Returns PNG_WRITE_OK or PNG_WRITE_ERROR_LIBPNG.
-int WritePngStream(FILE* stream, png_bytep* rows, int width, int height) {
+int WritePngStream(FILE* stream, png_bytep* rows, int width, int height)
+{
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     if (png == nullptr) return PNG_WRITE_ERROR_LIBPNG;
     png_infop info = png_create_info_struct(png);
@@ -30,8 +31,8 @@ int WritePngStream(FILE* stream, png_bytep* rows, int width, int height) {
         return PNG_WRITE_ERROR_LIBPNG;
     }
     png_init_io(png, stream);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);
@@ -41,7 +42,8 @@ int WritePngStream(FILE* stream, png_bytep* rows, int width, int height) {
 
 }  // namespace
 
-int WritePngFile(const char* path, const uint8_t* pixels, int rowBytes, int width, int height, int bottomUp) {
+int WritePngFile(const char* path, const uint8_t* pixels, int rowBytes, int width, int height, int bottomUp)
+{
     if (path == nullptr || path[0] == '\0' || pixels == nullptr || width <= 0 || height <= 0)
         return PNG_WRITE_ERROR_ARGUMENT;
     if (width > 0x7FFFFFFF / 3 || rowBytes < 3 * width || width > 1000000 || height > 1000000)

@@ -18,19 +18,22 @@ extern char** environ;
 
 namespace {
 
-std::string ToSlashes(const char* path) {
+std::string ToSlashes(const char* path)
+{
     std::string text = path;
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
 }
 
-int IsExecutableFile(const std::string& path) {
+int IsExecutableFile(const std::string& path)
+{
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
 // Waits for a child we started; returns its wait status, or -1.
-int WaitForChild(pid_t pid) {
+int WaitForChild(pid_t pid)
+{
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return -1;
@@ -40,7 +43,8 @@ int WaitForChild(pid_t pid) {
 
 // Spawns argv[0] (a path) with the given arguments; the standard streams of the child go to /dev/null
 // when quiet. Returns the child's id, or -1.
-pid_t SpawnProgram(const std::vector<std::string>& arguments, int quiet) {
+pid_t SpawnProgram(const std::vector<std::string>& arguments, int quiet)
+{
     std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -59,7 +63,8 @@ pid_t SpawnProgram(const std::vector<std::string>& arguments, int quiet) {
 
 // Starts the program detached: a shell puts it in the background and ends at once, so the program is
 // no child of ours and leaves no zombie. Returns 1 when the shell ran, else 0.
-int StartDetached(const std::string& program, const std::vector<std::string>& parameters) {
+int StartDetached(const std::string& program, const std::vector<std::string>& parameters)
+{
     std::vector<std::string> arguments = {"/bin/sh", "-c", "\"$0\" \"$@\" </dev/null >/dev/null 2>&1 &", program};
     arguments.insert(arguments.end(), parameters.begin(), parameters.end());
     pid_t pid = SpawnProgram(arguments, 1);
@@ -69,7 +74,8 @@ int StartDetached(const std::string& program, const std::vector<std::string>& pa
 }
 
 // Splits a command-line text into words at blanks and tabs; double quotes group words and are removed.
-std::vector<std::string> SplitParameters(const char* text) {
+std::vector<std::string> SplitParameters(const char* text)
+{
     std::vector<std::string> words;
     if (text == nullptr) return words;
     std::string word;
@@ -93,7 +99,8 @@ std::vector<std::string> SplitParameters(const char* text) {
 
 }  // namespace
 
-int FindProgramOnPath(const char* name, std::string* path) {
+int FindProgramOnPath(const char* name, std::string* path)
+{
     if (name == nullptr || name[0] == '\0') return 0;
     std::string program = ToSlashes(name);
     if (program.find('/') != std::string::npos) {
@@ -118,21 +125,24 @@ int FindProgramOnPath(const char* name, std::string* path) {
     return 0;
 }
 
-int OpenWithDefaultApplication(const char* path) {
+int OpenWithDefaultApplication(const char* path)
+{
     if (path == nullptr || path[0] == '\0') return -1;
     std::string opener;
     if (!FindProgramOnPath("xdg-open", &opener)) return 0;
     return StartDetached(opener, {ToSlashes(path)});
 }
 
-int StartProgram(const char* program, const char* parameters) {
+int StartProgram(const char* program, const char* parameters)
+{
     if (program == nullptr || program[0] == '\0') return -1;
     std::string found;
     if (!FindProgramOnPath(program, &found)) return 0;
     return StartDetached(found, SplitParameters(parameters));
 }
 
-int RunCommandLineAndWait(const char* commandLine, std::string* program, int* exitCode) {
+int RunCommandLineAndWait(const char* commandLine, std::string* program, int* exitCode)
+{
     std::vector<std::string> arguments = SplitParameters(commandLine);
     if (program != nullptr) *program = arguments.empty() ? std::string() : arguments[0];
     if (arguments.empty() || arguments[0].empty()) return -1;

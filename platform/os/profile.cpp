@@ -22,19 +22,16 @@ enum ProfileLineKind { LINE_OTHER, LINE_SECTION, LINE_KEY };
 // into the text as well.
 struct ProfileLine {
     size_t start;
-    size_t end;            // before "\r\n" or "\n" (a "\r" before "\n" is not part of the line)
-    size_t next;           // start of the following line
+    size_t end;   // before "\r\n" or "\n" (a "\r" before "\n" is not part of the line)
+    size_t next;  // start of the following line
     int kind;
-    std::string name;      // section name or key, trimmed
-    size_t valueStart;     // LINE_KEY: first character of the value after "=" and blanks
-    size_t valueEnd;       // LINE_KEY: end of the value without trailing blanks
-    int sectionIndex;      // index of the section header line this line belongs to, -1 before any section
+    std::string name;   // section name or key, trimmed
+    size_t valueStart;  // LINE_KEY: first character of the value after "=" and blanks
+    size_t valueEnd;    // LINE_KEY: end of the value without trailing blanks
+    int sectionIndex;   // index of the section header line this line belongs to, -1 before any section
 };
 
-int IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+int IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 void TrimRange(const std::string& text, size_t* start, size_t* end)
 {
@@ -99,10 +96,7 @@ std::string TrimText(const char* text)
     return result.substr(start, end - start);
 }
 
-int NamesMatch(const std::string& a, const std::string& b)
-{
-    return strcasecmp(a.c_str(), b.c_str()) == 0 ? 1 : 0;
-}
+int NamesMatch(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0 ? 1 : 0; }
 
 // Index of the first line holding key in a section named section, or -1.
 int FindProfileKey(const std::vector<ProfileLine>& lines, const std::string& section, const std::string& key)

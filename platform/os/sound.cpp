@@ -30,24 +30,26 @@ struct SoundState {
 SoundState g_Sound;
 
 // Ends and reaps the current player, unless a synchronous play is waiting for it: that one reaps it.
-void StopPlayerLocked() {
+void StopPlayerLocked()
+{
     if (g_Sound.playerId == 0) return;
     kill(g_Sound.playerId, SIGTERM);
     if (!g_Sound.waitedBySync) {
-        while (waitpid(g_Sound.playerId, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(g_Sound.playerId, nullptr, 0) < 0 && errno == EINTR) {}
         g_Sound.playerId = 0;
     }
 }
 
 // Reaps a player that has ended on its own.
-void ReapEndedPlayerLocked() {
+void ReapEndedPlayerLocked()
+{
     if (g_Sound.playerId != 0 && !g_Sound.waitedBySync && waitpid(g_Sound.playerId, nullptr, WNOHANG) != 0)
         g_Sound.playerId = 0;
 }
 
 // An unnamed in-memory file holding the image, positioned at its start; -1 on failure.
-int MakeImageFile(const uint8_t* wav, size_t size) {
+int MakeImageFile(const uint8_t* wav, size_t size)
+{
     int fd = memfd_create("qumbra-sound", MFD_CLOEXEC);
     if (fd < 0) return -1;
     size_t written = 0;
@@ -68,7 +70,8 @@ int MakeImageFile(const uint8_t* wav, size_t size) {
 }
 
 // Starts the player reading the image file on its standard input; returns its id or 0.
-pid_t SpawnPlayer(const std::string& player, int imageFd) {
+pid_t SpawnPlayer(const std::string& player, int imageFd)
+{
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, imageFd, 0);
@@ -83,13 +86,12 @@ pid_t SpawnPlayer(const std::string& player, int imageFd) {
 
 // Waits for a synchronous player without reaping it (so its id cannot be reused while StopSound may
 // still signal it), then reaps it under the lock.
-void WaitForSyncPlayer(pid_t pid) {
+void WaitForSyncPlayer(pid_t pid)
+{
     siginfo_t info;
-    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
-    }
+    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {}
     std::lock_guard<std::mutex> guard(g_Sound.lock);
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
     if (g_Sound.playerId == pid) {
         g_Sound.playerId = 0;
         g_Sound.waitedBySync = 0;
@@ -98,7 +100,8 @@ void WaitForSyncPlayer(pid_t pid) {
 
 }  // namespace
 
-int PlaySoundImage(const uint8_t* wav, size_t size, int flags) {
+int PlaySoundImage(const uint8_t* wav, size_t size, int flags)
+{
     if (wav == nullptr || size == 0) return 0;
     pid_t pid = 0;
     {
@@ -120,14 +123,16 @@ int PlaySoundImage(const uint8_t* wav, size_t size, int flags) {
     return 1;
 }
 
-void StopSound() {
+void StopSound()
+{
     std::lock_guard<std::mutex> guard(g_Sound.lock);
     StopPlayerLocked();
 }
 
 void PlaySystemSound(const char* /*name*/) {}
 
-void SetSoundPlayerProgram(const char* path) {
+void SetSoundPlayerProgram(const char* path)
+{
     std::lock_guard<std::mutex> guard(g_Sound.lock);
     g_Sound.playerOverride = path != nullptr ? path : "";
 }

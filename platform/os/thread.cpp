@@ -30,7 +30,8 @@ struct ThreadState {
 
 namespace {
 
-void* RunThread(void* raw) {
+void* RunThread(void* raw)
+{
     ThreadState* state = static_cast<ThreadState*>(raw);
     {
         std::unique_lock<std::mutex> guard(state->lock);
@@ -51,7 +52,8 @@ void* RunThread(void* raw) {
     return nullptr;
 }
 
-int PinThread(pid_t kernelId, int processor) {
+int PinThread(pid_t kernelId, int processor)
+{
     if (processor < 0 || processor >= CPU_SETSIZE) return 0;
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -61,7 +63,8 @@ int PinThread(pid_t kernelId, int processor) {
 
 }  // namespace
 
-ThreadHandle StartThread(ThreadProcedure procedure, void* argument, int suspended) {
+ThreadHandle StartThread(ThreadProcedure procedure, void* argument, int suspended)
+{
     if (procedure == nullptr) return nullptr;
     ThreadState* state = new (std::nothrow) ThreadState;
     if (state == nullptr) return nullptr;
@@ -78,7 +81,8 @@ ThreadHandle StartThread(ThreadProcedure procedure, void* argument, int suspende
     return state;
 }
 
-int ResumeThread(ThreadHandle thread) {
+int ResumeThread(ThreadHandle thread)
+{
     if (thread == nullptr) return 0;
     std::lock_guard<std::mutex> guard(thread->lock);
     if (!thread->suspended) return 0;
@@ -87,7 +91,8 @@ int ResumeThread(ThreadHandle thread) {
     return 1;
 }
 
-int SetThreadBelowNormalPriority(ThreadHandle thread) {
+int SetThreadBelowNormalPriority(ThreadHandle thread)
+{
     if (thread == nullptr) return 0;
     errno = 0;
     int processNice = getpriority(PRIO_PROCESS, 0);
@@ -96,24 +101,28 @@ int SetThreadBelowNormalPriority(ThreadHandle thread) {
     return setpriority(PRIO_PROCESS, static_cast<id_t>(thread->kernelId), nice) == 0 ? 1 : 0;
 }
 
-int SetThreadPreferredProcessor(ThreadHandle thread, int processor) {
+int SetThreadPreferredProcessor(ThreadHandle thread, int processor)
+{
     if (thread == nullptr || processor >= GetProcessorCount()) return 0;
     return PinThread(thread->kernelId, processor);
 }
 
-int SetCurrentThreadPreferredProcessor(int processor) {
+int SetCurrentThreadPreferredProcessor(int processor)
+{
     if (processor >= GetProcessorCount()) return 0;
     return PinThread(static_cast<pid_t>(syscall(SYS_gettid)), processor);
 }
 
-int GetThreadExitCode(ThreadHandle thread, int* exitCode) {
+int GetThreadExitCode(ThreadHandle thread, int* exitCode)
+{
     if (thread == nullptr) return 0;
     std::lock_guard<std::mutex> guard(thread->lock);
     if (exitCode != nullptr) *exitCode = thread->finished ? thread->exitCode : kThreadStillActive;
     return 1;
 }
 
-int JoinThread(ThreadHandle thread, int* exitCode) {
+int JoinThread(ThreadHandle thread, int* exitCode)
+{
     if (thread == nullptr) return 0;
     ResumeThread(thread);
     pthread_join(thread->thread, nullptr);
@@ -122,7 +131,8 @@ int JoinThread(ThreadHandle thread, int* exitCode) {
     return 1;
 }
 
-void CloseThreadHandle(ThreadHandle thread) {
+void CloseThreadHandle(ThreadHandle thread)
+{
     if (thread == nullptr) return;
     int freeHere = 0;
     {
@@ -134,12 +144,14 @@ void CloseThreadHandle(ThreadHandle thread) {
     if (freeHere) delete thread;
 }
 
-int GetProcessorCount() {
+int GetProcessorCount()
+{
     long online = sysconf(_SC_NPROCESSORS_ONLN);
     return online > 0 ? static_cast<int>(online) : 1;
 }
 
-int GetUsableProcessorCount() {
+int GetUsableProcessorCount()
+{
     // A machine with more processors than cpu_set_t holds needs a larger set: grow it until the
     // call takes it (EINVAL means too small).
     for (int size = CPU_SETSIZE; size <= (1 << 16); size *= 2) {

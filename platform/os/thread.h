@@ -5,8 +5,8 @@
 // A thread's procedure: gets the argument given to StartThread, returns the thread's exit code.
 typedef int (*ThreadProcedure)(void* argument);
 
-struct ThreadState;                   // private to thread.cpp
-typedef ThreadState* ThreadHandle;    // null means none
+struct ThreadState;                 // private to thread.cpp
+typedef ThreadState* ThreadHandle;  // null means none
 
 // The exit code GetThreadExitCode reports for a thread that still runs.
 constexpr int kThreadStillActive = 259;

@@ -35,8 +35,8 @@
 namespace {
 
 const int kMaxPoolThreads = 64;
-const int kSpinRounds = 2000;           // checks before a caller waiting for its workers only yields
-const int kYieldEvery = 64;             // a waiting thread gives its processor away this often
+const int kSpinRounds = 2000;  // checks before a caller waiting for its workers only yields
+const int kYieldEvery = 64;    // a waiting thread gives its processor away this often
 // How long an idle worker spins on the round counter before it sleeps, how often it reads the clock
 // meanwhile and how often it gives its processor away (on a machine busy with other programs a
 // spinning worker would otherwise hold up the thread that prepares the next round).
@@ -96,8 +96,8 @@ struct ThreadPool {
     alignas(64) std::atomic<int> taskFailed{0};
 };
 
-ThreadPool* s_Pool = nullptr;    // owned by the holder of s_Busy
-bool s_ExitHandlerSet = false;   // owned by the holder of s_Busy
+ThreadPool* s_Pool = nullptr;     // owned by the holder of s_Busy
+bool s_ExitHandlerSet = false;    // owned by the holder of s_Busy
 std::atomic<bool> s_Busy{false};  // a caller runs a round (or stops the pool)
 std::atomic<int> s_ThreadSetting{0};
 
@@ -108,10 +108,7 @@ bool TryTakePool()
     return s_Busy.compare_exchange_strong(expected, true, std::memory_order_acquire);
 }
 
-void GivePoolBack()
-{
-    s_Busy.store(false, std::memory_order_release);
-}
+void GivePoolBack() { s_Busy.store(false, std::memory_order_release); }
 
 void StopPoolHeld();
 
@@ -202,10 +199,7 @@ void AdmitAfterSample(ThreadPool* pool, int joined, int asked)
 }
 
 // Whether round value r lets worker take part.
-inline bool Admits(uint64_t r, int worker)
-{
-    return worker < int(r & 255);
-}
+inline bool Admits(uint64_t r, int worker) { return worker < int(r & 255); }
 
 // Waits until the round value differs from seen or the pool quits; returns the new value. A worker
 // the round seen let take part spins for a while (rounds follow each other within a fraction of
@@ -220,8 +214,10 @@ uint64_t WaitForRound(ThreadPool* pool, int worker, uint64_t seen)
             for (int spin = 1;; spin++) {
                 const uint64_t round = pool->round.load();
                 if (round != seen || pool->quit.load()) return round;
-                if (spin % kIdleYieldEvery == 0) std::this_thread::yield();
-                else PauseBriefly();
+                if (spin % kIdleYieldEvery == 0)
+                    std::this_thread::yield();
+                else
+                    PauseBriefly();
                 if (spin % kClockEvery == 0 && std::chrono::steady_clock::now() - start > kSpinTime) break;
             }
         }
@@ -283,10 +279,7 @@ void RunWorker(ThreadPool* pool, int worker)
     }
 }
 
-void StopPoolAtExit()
-{
-    StopPoolThreads();
-}
+void StopPoolAtExit() { StopPoolThreads(); }
 
 // The pool with at least `workers` workers (the caller included), or null when no thread starts.
 ThreadPool* ProvidePool(int workers)
@@ -334,10 +327,7 @@ int RunTasksHere(int taskCount, PoolTaskProcedure procedure, void* context)
 
 }  // namespace
 
-void PausePoolThread(int spin)
-{
-    PauseInSpin(spin);
-}
+void PausePoolThread(int spin) { PauseInSpin(spin); }
 
 int ResolvePoolThreadCount(int setting)
 {
@@ -347,15 +337,9 @@ int ResolvePoolThreadCount(int setting)
     return count > kMaxPoolThreads ? kMaxPoolThreads : count;
 }
 
-void SetPoolThreadSetting(int setting)
-{
-    s_ThreadSetting.store(setting > 0 ? setting : 0);
-}
+void SetPoolThreadSetting(int setting) { s_ThreadSetting.store(setting > 0 ? setting : 0); }
 
-int GetPoolThreadSetting()
-{
-    return s_ThreadSetting.load();
-}
+int GetPoolThreadSetting() { return s_ThreadSetting.load(); }
 
 int RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure procedure, void* context)
 {
@@ -393,8 +377,10 @@ int RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure 
     if (pool->sampling) AddRoundSample(pool, start);
     const int joined = int(pool->entry.fetch_or(kRoundClosed) & kJoinedMask);
     for (int spin = 0; pool->finishedWorkers.load() < joined; spin++) {
-        if (spin < kSpinRounds) PauseInSpin(spin);
-        else std::this_thread::yield();
+        if (spin < kSpinRounds)
+            PauseInSpin(spin);
+        else
+            std::this_thread::yield();
     }
     if (pool->sampling) AdmitAfterSample(pool, joined, asked);
     const int ran = pool->taskFailed.load() ? 0 : 1;
@@ -446,12 +432,13 @@ int RunPoolRanges(int64_t count, int64_t grain, int threads, PoolRangeProcedure 
         PoolRangeProcedure procedure;
         void* context;
     } r{count, ranges, procedure, context};
-    return RunPoolTasks(int(ranges), int(ranges), threads,
-                 [](int task, int, void* raw) {
-                     const Ranges* r = static_cast<const Ranges*>(raw);
-                     r->procedure(r->count * task / r->ranges, r->count * (task + 1) / r->ranges, r->context);
-                 },
-                 &r);
+    return RunPoolTasks(
+        int(ranges), int(ranges), threads,
+        [](int task, int, void* raw) {
+            const Ranges* r = static_cast<const Ranges*>(raw);
+            r->procedure(r->count * task / r->ranges, r->count * (task + 1) / r->ranges, r->context);
+        },
+        &r);
 }
 
 void StopPoolThreads()

@@ -50,8 +50,7 @@ int RunPoolRangesWith(int64_t count, int64_t grain, int threads, Function& funct
 {
     return RunPoolRanges(
         count, grain, threads,
-        [](int64_t begin, int64_t end, void* context) { (*static_cast<Function*>(context))(begin, end); },
-        &function);
+        [](int64_t begin, int64_t end, void* context) { (*static_cast<Function*>(context))(begin, end); }, &function);
 }
 
 // A short pause for a thread that spins waiting on another (a processor hint where there is one),

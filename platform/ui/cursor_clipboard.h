@@ -9,8 +9,8 @@
 int SetUiCursor(int cursor);
 int GetUiCursor();
 // The cursor of every window of the window's class (what the pointer shows over it).
-int SetUiClassCursor(WindowHandle window, int cursor);   // returns the previous one
-int GetUiClassCursor(WindowHandle window);               // IDC_ARROW unless set
+int SetUiClassCursor(WindowHandle window, int cursor);  // returns the previous one
+int GetUiClassCursor(WindowHandle window);              // IDC_ARROW unless set
 // The pointer in screen pixels, as the backend reports it (tests set it).
 void GetUiCursorPosition(int* x, int* y);
 void SetUiCursorPosition(int x, int y);
@@ -28,7 +28,7 @@ int ReadClipboardImage(unsigned char* pixels, size_t size);
 // Dropped files. DropUiFiles makes a drop of count paths and posts WM_DROPFILES to window with the
 // drop's handle in wParam (the backend calls it for a real drop; tests too). Returns the handle, 0 on failure.
 uintptr_t DropUiFiles(WindowHandle window, const char* const* paths, int count);
-int CountDroppedFiles(uintptr_t drop);                                  // 0 for an unknown handle
+int CountDroppedFiles(uintptr_t drop);  // 0 for an unknown handle
 // Copies name index (at most size - 1 bytes). Returns its full length, or 0 when none.
 int GetDroppedFile(uintptr_t drop, int index, char* path, int size);
 // Releases the drop.

@@ -11,9 +11,10 @@ namespace {
 constexpr intptr_t kNoPreset = -1000000;
 
 std::mutex g_PresetLock;
-std::map<int, std::deque<int>> g_DialogPresets;   // guarded by g_PresetLock
+std::map<int, std::deque<int>> g_DialogPresets;  // guarded by g_PresetLock
 
-intptr_t TakeDialogPreset(int templateId) {
+intptr_t TakeDialogPreset(int templateId)
+{
     std::lock_guard<std::mutex> guard(g_PresetLock);
     auto found = g_DialogPresets.find(templateId);
     if (found == g_DialogPresets.end() || found->second.empty()) return kNoPreset;
@@ -26,7 +27,8 @@ DialogState* GetDialogState(UiWindow* w) { return w != nullptr && w->dialog ? w-
 
 // The window procedure of every dialog: forwards to the dialog procedure from WM_INITDIALOG on;
 // an unhandled WM_CLOSE becomes IDCANCEL.
-intptr_t DialogWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+intptr_t DialogWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
     DialogState* state = GetDialogState(window);
     if (state == nullptr) return DefaultWindowProc(window, message, wParam, lParam);
     if (!state->initialised || state->dialogProc == nullptr) return 0;
@@ -39,7 +41,8 @@ intptr_t DialogWindowProc(WindowHandle window, unsigned message, uintptr_t wPara
     return handled;
 }
 
-std::unique_ptr<DialogState> MakeDialogState(const DialogTemplate* t, WindowProc proc, intptr_t param) {
+std::unique_ptr<DialogState> MakeDialogState(const DialogTemplate* t, WindowProc proc, intptr_t param)
+{
     auto state = std::make_unique<DialogState>();
     state->dialogTemplate = t;
     state->dialogProc = proc;
@@ -65,12 +68,14 @@ std::unique_ptr<DialogState> MakeDialogState(const DialogTemplate* t, WindowProc
 }
 
 // Creates the dialog window (hidden) near its owner and sends WM_INITDIALOG.
-UiWindow* CreateDialogWindow(const DialogTemplate* t, WindowHandle owner, WindowProc proc, intptr_t param, int modal) {
+UiWindow* CreateDialogWindow(const DialogTemplate* t, WindowHandle owner, WindowProc proc, intptr_t param, int modal)
+{
     if (t == nullptr) return nullptr;
     UiRect rect = {40, 40, 40 + t->width, 40 + t->height};
     UiRect ownerRect;
     if (GetUiWindowRect(owner, &ownerRect)) {
-        rect = UiRect{ownerRect.left + 40, ownerRect.top + 40, ownerRect.left + 40 + t->width, ownerRect.top + 40 + t->height};
+        rect = UiRect{ownerRect.left + 40, ownerRect.top + 40, ownerRect.left + 40 + t->width,
+                      ownerRect.top + 40 + t->height};
     }
     auto state = MakeDialogState(t, proc, param);
     state->modal = modal;
@@ -86,13 +91,15 @@ UiWindow* CreateDialogWindow(const DialogTemplate* t, WindowHandle owner, Window
     return IsUiWindow(w) ? w : nullptr;
 }
 
-int DialogEnded(UiWindow* w) {
+int DialogEnded(UiWindow* w)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     return !w->alive || w->dialog->ended;
 }
 
 // The control of a dialog; lock held.
-DialogItemState* FindItemLocked(WindowHandle dialog, int id) {
+DialogItemState* FindItemLocked(WindowHandle dialog, int id)
+{
     UiWindow* w = FindLiveWindowLocked(dialog);
     DialogState* state = GetDialogState(w);
     if (state == nullptr) return nullptr;
@@ -102,13 +109,15 @@ DialogItemState* FindItemLocked(WindowHandle dialog, int id) {
     return nullptr;
 }
 
-void NoteItemChanged(WindowHandle dialog, int id) {
+void NoteItemChanged(WindowHandle dialog, int id)
+{
     UiWindow* w = FindLiveWindow(dialog);
     if (w != nullptr) NoteUiWindowChange(w, UI_CHANGE_DIALOG_ITEM, id);
 }
 
 // Sets one int field of a control and records the change; 0 when the control does not exist.
-int SetItemField(WindowHandle dialog, int id, int DialogItemState::*field, int value) {
+int SetItemField(WindowHandle dialog, int id, int DialogItemState::*field, int value)
+{
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
         DialogItemState* item = FindItemLocked(dialog, id);
@@ -120,24 +129,28 @@ int SetItemField(WindowHandle dialog, int id, int DialogItemState::*field, int v
 }
 
 // One int field of a control, or missing when the control does not exist.
-int GetItemField(WindowHandle dialog, int id, int DialogItemState::*field, int missing) {
+int GetItemField(WindowHandle dialog, int id, int DialogItemState::*field, int missing)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     DialogItemState* item = FindItemLocked(dialog, id);
     return item != nullptr ? item->*field : missing;
 }
 
-void Notify(WindowHandle dialog, int id, unsigned notification) {
+void Notify(WindowHandle dialog, int id, unsigned notification)
+{
     SendUiMessage(dialog, WM_COMMAND, MakeParam(static_cast<unsigned>(id), notification), 0);
 }
 
-int IsButtonKind(int kind) {
+int IsButtonKind(int kind)
+{
     return kind == DIALOG_ITEM_BUTTON || kind == DIALOG_ITEM_DEFAULT_BUTTON || kind == DIALOG_ITEM_CHECKBOX ||
            kind == DIALOG_ITEM_RADIO;
 }
 
 // Checks a radio button and clears the others of its group (the run of radio buttons that starts at
 // the nearest DIALOG_ITEM_GROUP_START). Lock held.
-void CheckRadioLocked(DialogState* state, size_t index) {
+void CheckRadioLocked(DialogState* state, size_t index)
+{
     size_t first = index;
     while (first > 0 && (state->items[first].style & DIALOG_ITEM_GROUP_START) == 0 &&
            state->items[first - 1].kind == DIALOG_ITEM_RADIO) {
@@ -153,7 +166,8 @@ void CheckRadioLocked(DialogState* state, size_t index) {
 
 void ResetDialogState() { ClearDialogPresets(); }
 
-int RunModalDialog(const DialogTemplate* dialogTemplate, WindowHandle owner, WindowProc dialogProc, intptr_t param) {
+int RunModalDialog(const DialogTemplate* dialogTemplate, WindowHandle owner, WindowProc dialogProc, intptr_t param)
+{
     StartEventCore(nullptr);
     if (dialogTemplate == nullptr || !IsUiThread()) return -1;
     int ownerWasEnabled = IsUiWindowEnabled(owner);
@@ -169,7 +183,7 @@ int RunModalDialog(const DialogTemplate* dialogTemplate, WindowHandle owner, Win
     if (IsUiUnattended() && !DialogEnded(w)) Notify(w, IDCANCEL, BN_CLICKED);
     if (IsUiUnattended() && !DialogEnded(w)) EndUiDialog(w, 0);
     while (!DialogEnded(w)) {
-        if (RunUiLoopOnce(0xFFFFFFFFu, 1, nullptr) < 0) break;   // quit request or the core stopped
+        if (RunUiLoopOnce(0xFFFFFFFFu, 1, nullptr) < 0) break;  // quit request or the core stopped
     }
     intptr_t result = 0;
     {
@@ -182,7 +196,8 @@ int RunModalDialog(const DialogTemplate* dialogTemplate, WindowHandle owner, Win
 }
 
 WindowHandle CreateModelessDialog(const DialogTemplate* dialogTemplate, WindowHandle owner, WindowProc dialogProc,
-                                  intptr_t param) {
+                                  intptr_t param)
+{
     StartEventCore(nullptr);
     if (dialogTemplate == nullptr || !IsUiThread()) return nullptr;
     UiWindow* w = CreateDialogWindow(dialogTemplate, owner, dialogProc, param, 0);
@@ -190,7 +205,8 @@ WindowHandle CreateModelessDialog(const DialogTemplate* dialogTemplate, WindowHa
     return w;
 }
 
-int EndUiDialog(WindowHandle dialog, intptr_t result) {
+int EndUiDialog(WindowHandle dialog, intptr_t result)
+{
     int modal = 0;
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
@@ -205,24 +221,28 @@ int EndUiDialog(WindowHandle dialog, intptr_t result) {
     return 1;
 }
 
-int GetDialogTemplateId(WindowHandle dialog) {
+int GetDialogTemplateId(WindowHandle dialog)
+{
     const DialogTemplate* t = GetUiDialogTemplate(dialog);
     return t != nullptr ? t->id : -1;
 }
 
-void PresetDialogCommand(int templateId, int command) {
+void PresetDialogCommand(int templateId, int command)
+{
     std::lock_guard<std::mutex> guard(g_PresetLock);
     g_DialogPresets[templateId].push_back(command);
 }
 
-void ClearDialogPresets() {
+void ClearDialogPresets()
+{
     std::lock_guard<std::mutex> guard(g_PresetLock);
     g_DialogPresets.clear();
 }
 
 // --- Control model ---------------------------------------------------------------------------------
 
-int SetDialogItemText(WindowHandle dialog, int id, const char* text) {
+int SetDialogItemText(WindowHandle dialog, int id, const char* text)
+{
     int isEdit = 0;
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
@@ -236,7 +256,8 @@ int SetDialogItemText(WindowHandle dialog, int id, const char* text) {
     return 1;
 }
 
-int GetDialogItemText(WindowHandle dialog, int id, char* text, int size) {
+int GetDialogItemText(WindowHandle dialog, int id, char* text, int size)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     DialogItemState* item = FindItemLocked(dialog, id);
     if (item == nullptr) {
@@ -261,35 +282,34 @@ double ReadDialogNumber(WindowHandle dialog, int id)
     return std::strtod(text, nullptr);
 }
 
-int CheckDialogButton(WindowHandle dialog, int id, int state) {
+int CheckDialogButton(WindowHandle dialog, int id, int state)
+{
     return SetItemField(dialog, id, &DialogItemState::checked, state == BST_CHECKED ? BST_CHECKED : BST_UNCHECKED);
 }
 
-int IsDialogButtonChecked(WindowHandle dialog, int id) {
+int IsDialogButtonChecked(WindowHandle dialog, int id)
+{
     return GetItemField(dialog, id, &DialogItemState::checked, 0);
 }
 
-int EnableDialogItem(WindowHandle dialog, int id, int enable) {
+int EnableDialogItem(WindowHandle dialog, int id, int enable)
+{
     return SetItemField(dialog, id, &DialogItemState::enabled, enable ? 1 : 0);
 }
 
-int IsDialogItemEnabled(WindowHandle dialog, int id) {
-    return GetItemField(dialog, id, &DialogItemState::enabled, 0);
-}
+int IsDialogItemEnabled(WindowHandle dialog, int id) { return GetItemField(dialog, id, &DialogItemState::enabled, 0); }
 
-int ShowDialogItem(WindowHandle dialog, int id, int show) {
+int ShowDialogItem(WindowHandle dialog, int id, int show)
+{
     return SetItemField(dialog, id, &DialogItemState::shown, show ? 1 : 0);
 }
 
-int IsDialogItemShown(WindowHandle dialog, int id) {
-    return GetItemField(dialog, id, &DialogItemState::shown, 0);
-}
+int IsDialogItemShown(WindowHandle dialog, int id) { return GetItemField(dialog, id, &DialogItemState::shown, 0); }
 
-int GetDialogItemKind(WindowHandle dialog, int id) {
-    return GetItemField(dialog, id, &DialogItemState::kind, -1);
-}
+int GetDialogItemKind(WindowHandle dialog, int id) { return GetItemField(dialog, id, &DialogItemState::kind, -1); }
 
-int AddDialogListItem(WindowHandle dialog, int id, const char* text) {
+int AddDialogListItem(WindowHandle dialog, int id, const char* text)
+{
     int index = -1;
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
@@ -302,7 +322,8 @@ int AddDialogListItem(WindowHandle dialog, int id, const char* text) {
     return index;
 }
 
-int ClearDialogList(WindowHandle dialog, int id) {
+int ClearDialogList(WindowHandle dialog, int id)
+{
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
         DialogItemState* item = FindItemLocked(dialog, id);
@@ -314,13 +335,15 @@ int ClearDialogList(WindowHandle dialog, int id) {
     return 1;
 }
 
-int CountDialogListItems(WindowHandle dialog, int id) {
+int CountDialogListItems(WindowHandle dialog, int id)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     DialogItemState* item = FindItemLocked(dialog, id);
     return item != nullptr ? static_cast<int>(item->listItems.size()) : 0;
 }
 
-int GetDialogListItemText(WindowHandle dialog, int id, int index, char* text, int size) {
+int GetDialogListItemText(WindowHandle dialog, int id, int index, char* text, int size)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     DialogItemState* item = FindItemLocked(dialog, id);
     if (item == nullptr || index < 0 || index >= static_cast<int>(item->listItems.size())) {
@@ -330,7 +353,8 @@ int GetDialogListItemText(WindowHandle dialog, int id, int index, char* text, in
     return CopyUiText(item->listItems[static_cast<size_t>(index)], text, size);
 }
 
-int SetDialogListSelection(WindowHandle dialog, int id, int index) {
+int SetDialogListSelection(WindowHandle dialog, int id, int index)
+{
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
         DialogItemState* item = FindItemLocked(dialog, id);
@@ -341,7 +365,8 @@ int SetDialogListSelection(WindowHandle dialog, int id, int index) {
     return 1;
 }
 
-int GetDialogListSelection(WindowHandle dialog, int id) {
+int GetDialogListSelection(WindowHandle dialog, int id)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     DialogItemState* item = FindItemLocked(dialog, id);
     return item != nullptr ? item->selection : -1;
@@ -349,7 +374,8 @@ int GetDialogListSelection(WindowHandle dialog, int id) {
 
 // --- A user's actions ------------------------------------------------------------------------------
 
-int ClickDialogItem(WindowHandle dialog, int id) {
+int ClickDialogItem(WindowHandle dialog, int id)
+{
     unsigned notification = BN_CLICKED;
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
@@ -371,18 +397,21 @@ int ClickDialogItem(WindowHandle dialog, int id) {
     return 1;
 }
 
-int TypeDialogItemText(WindowHandle dialog, int id, const char* text) {
+int TypeDialogItemText(WindowHandle dialog, int id, const char* text)
+{
     if (!IsDialogItemEnabled(dialog, id)) return 0;
     return SetDialogItemText(dialog, id, text);
 }
 
-int SelectDialogListItem(WindowHandle dialog, int id, int index) {
+int SelectDialogListItem(WindowHandle dialog, int id, int index)
+{
     if (!IsDialogItemEnabled(dialog, id) || !SetDialogListSelection(dialog, id, index)) return 0;
     Notify(dialog, id, LBN_SELCHANGE);
     return 1;
 }
 
-int FocusDialogItem(WindowHandle dialog, int id) {
+int FocusDialogItem(WindowHandle dialog, int id)
+{
     int previous = 0, previousIsEdit = 0, nextIsEdit = 0, ended = 0;
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
@@ -405,13 +434,15 @@ int FocusDialogItem(WindowHandle dialog, int id) {
     return 1;
 }
 
-int GetDialogItemFocus(WindowHandle dialog) {
+int GetDialogItemFocus(WindowHandle dialog)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     DialogState* state = GetDialogState(FindLiveWindowLocked(dialog));
     return state != nullptr ? state->focusId : 0;
 }
 
-int PressDialogKey(WindowHandle dialog, int virtualKey) {
+int PressDialogKey(WindowHandle dialog, int virtualKey)
+{
     if (virtualKey == VK_ESCAPE) {
         if (GetUiDialogTemplate(dialog) == nullptr) return 0;
         Notify(dialog, IDCANCEL, BN_CLICKED);
@@ -446,11 +477,13 @@ constexpr uintptr_t kSolidBrushTag = 0x01000000u;
 
 }  // namespace
 
-intptr_t MakeSolidBrushAnswer(unsigned colour) {
+intptr_t MakeSolidBrushAnswer(unsigned colour)
+{
     return static_cast<intptr_t>(kSolidBrushTag | (colour & 0x00FFFFFFu));
 }
 
-int GetDialogItemColour(WindowHandle dialog, int id, unsigned* colour) {
+int GetDialogItemColour(WindowHandle dialog, int id, unsigned* colour)
+{
     if (GetDialogItemKind(dialog, id) != DIALOG_ITEM_STATIC || id == -1) return 0;
     intptr_t answer = SendUiMessage(dialog, WM_CTLCOLORSTATIC, 0, id);
     if ((static_cast<uintptr_t>(answer) & ~static_cast<uintptr_t>(0x00FFFFFFu)) != kSolidBrushTag) return 0;
@@ -462,12 +495,14 @@ int GetDialogItemColour(WindowHandle dialog, int id, unsigned* colour) {
 
 namespace {
 
-DialogItemState* FindSliderLocked(WindowHandle dialog, int id) {
+DialogItemState* FindSliderLocked(WindowHandle dialog, int id)
+{
     DialogItemState* item = FindItemLocked(dialog, id);
     return item != nullptr && item->kind == DIALOG_ITEM_SLIDER ? item : nullptr;
 }
 
-int ClampToRange(const DialogItemState& item, int position) {
+int ClampToRange(const DialogItemState& item, int position)
+{
     if (position > item.sliderMaximum) position = item.sliderMaximum;
     if (position < item.sliderMinimum) position = item.sliderMinimum;
     return position;
@@ -475,7 +510,8 @@ int ClampToRange(const DialogItemState& item, int position) {
 
 }  // namespace
 
-int SetDialogSliderRange(WindowHandle dialog, int id, int minimum, int maximum) {
+int SetDialogSliderRange(WindowHandle dialog, int id, int minimum, int maximum)
+{
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
         DialogItemState* item = FindSliderLocked(dialog, id);
@@ -488,7 +524,8 @@ int SetDialogSliderRange(WindowHandle dialog, int id, int minimum, int maximum) 
     return 1;
 }
 
-int GetDialogSliderRange(WindowHandle dialog, int id, int* minimum, int* maximum) {
+int GetDialogSliderRange(WindowHandle dialog, int id, int* minimum, int* maximum)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     DialogItemState* item = FindSliderLocked(dialog, id);
     if (item == nullptr) return 0;
@@ -497,7 +534,8 @@ int GetDialogSliderRange(WindowHandle dialog, int id, int* minimum, int* maximum
     return 1;
 }
 
-int SetDialogSliderPosition(WindowHandle dialog, int id, int position) {
+int SetDialogSliderPosition(WindowHandle dialog, int id, int position)
+{
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
         DialogItemState* item = FindSliderLocked(dialog, id);
@@ -508,13 +546,15 @@ int SetDialogSliderPosition(WindowHandle dialog, int id, int position) {
     return 1;
 }
 
-int GetDialogSliderPosition(WindowHandle dialog, int id) {
+int GetDialogSliderPosition(WindowHandle dialog, int id)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     DialogItemState* item = FindSliderLocked(dialog, id);
     return item != nullptr ? item->sliderPosition : 0;
 }
 
-int ScrollDialogSlider(WindowHandle dialog, int id, unsigned code, int thumbPosition) {
+int ScrollDialogSlider(WindowHandle dialog, int id, unsigned code, int thumbPosition)
+{
     int position = 0;
     unsigned message = WM_HSCROLL;
     {

@@ -13,49 +13,49 @@
 
 // Kinds of controls.
 enum DialogItemKind {
-    DIALOG_ITEM_STATIC = 0,        // label or text, filled with the WM_CTLCOLORSTATIC answer when there is one
-    DIALOG_ITEM_BUTTON = 1,        // push button: BN_CLICKED
+    DIALOG_ITEM_STATIC = 0,  // label or text, filled with the WM_CTLCOLORSTATIC answer when there is one
+    DIALOG_ITEM_BUTTON = 1,  // push button: BN_CLICKED
     DIALOG_ITEM_DEFAULT_BUTTON = 2,
-    DIALOG_ITEM_CHECKBOX = 3,      // tick toggled by a click, then BN_CLICKED
-    DIALOG_ITEM_RADIO = 4,         // checked by a click, others of its group cleared, then BN_CLICKED
-    DIALOG_ITEM_EDIT = 5,          // text field: EN_CHANGE on every change of its text
+    DIALOG_ITEM_CHECKBOX = 3,  // tick toggled by a click, then BN_CLICKED
+    DIALOG_ITEM_RADIO = 4,     // checked by a click, others of its group cleared, then BN_CLICKED
+    DIALOG_ITEM_EDIT = 5,      // text field: EN_CHANGE on every change of its text
     DIALOG_ITEM_GROUP_BOX = 6,
-    DIALOG_ITEM_LIST_BOX = 7,      // LBN_SELCHANGE when the user selects
-    DIALOG_ITEM_COMBO_BOX = 8,     // CBN_SELCHANGE when the user selects
-    DIALOG_ITEM_IMAGE = 9,         // bitmap (caption: resource name or empty)
-    DIALOG_ITEM_TAB = 10,          // tab strip; its list items are the page titles
-    DIALOG_ITEM_SLIDER = 11,       // range and position; WM_HSCROLL (WM_VSCROLL when vertical) on each move
+    DIALOG_ITEM_LIST_BOX = 7,   // LBN_SELCHANGE when the user selects
+    DIALOG_ITEM_COMBO_BOX = 8,  // CBN_SELCHANGE when the user selects
+    DIALOG_ITEM_IMAGE = 9,      // bitmap (caption: resource name or empty)
+    DIALOG_ITEM_TAB = 10,       // tab strip; its list items are the page titles
+    DIALOG_ITEM_SLIDER = 11,    // range and position; WM_HSCROLL (WM_VSCROLL when vertical) on each move
 };
 
 // Control style flags (item template style).
 constexpr unsigned DIALOG_ITEM_DISABLED = 0x1;
 constexpr unsigned DIALOG_ITEM_HIDDEN = 0x2;
-constexpr unsigned DIALOG_ITEM_GROUP_START = 0x4;   // first radio button of a group
+constexpr unsigned DIALOG_ITEM_GROUP_START = 0x4;  // first radio button of a group
 constexpr unsigned DIALOG_ITEM_READ_ONLY = 0x8;
 constexpr unsigned DIALOG_ITEM_MULTILINE = 0x10;
-constexpr unsigned DIALOG_ITEM_NUMBER = 0x20;       // a number field: takes digits, ".", signs, exponents,
-                                                    // blanks and the operators "+ - * /" (typed or pasted)
-constexpr unsigned DIALOG_ITEM_NOTIFY = 0x40;       // a static control that reports clicks (STN_CLICKED)
-constexpr unsigned DIALOG_ITEM_VERTICAL = 0x80;     // a vertical slider (minimum at the top)
-constexpr unsigned DIALOG_ITEM_NO_PREFIX = 0x100;   // a static that shows "&" as it is (a path, a name),
-                                                    // where other captions take "&" as a mnemonic mark
+constexpr unsigned DIALOG_ITEM_NUMBER = 0x20;      // a number field: takes digits, ".", signs, exponents,
+                                                   // blanks and the operators "+ - * /" (typed or pasted)
+constexpr unsigned DIALOG_ITEM_NOTIFY = 0x40;      // a static control that reports clicks (STN_CLICKED)
+constexpr unsigned DIALOG_ITEM_VERTICAL = 0x80;    // a vertical slider (minimum at the top)
+constexpr unsigned DIALOG_ITEM_NO_PREFIX = 0x100;  // a static that shows "&" as it is (a path, a name),
+                                                   // where other captions take "&" as a mnemonic mark
 
 struct DialogItemTemplate {
-    int id;                // control id (-1 for a label nobody addresses)
-    int kind;              // DialogItemKind
-    UiRect rect;           // in dialog pixels
-    const char* caption;   // UTF-8; null gives ""
-    unsigned style;        // DIALOG_ITEM_* flags
+    int id;               // control id (-1 for a label nobody addresses)
+    int kind;             // DialogItemKind
+    UiRect rect;          // in dialog pixels
+    const char* caption;  // UTF-8; null gives ""
+    unsigned style;       // DIALOG_ITEM_* flags
 };
 
 struct DialogTemplate {
-    int id;                          // template (resource) number
-    const char* caption;             // title, UTF-8
-    int width;                       // client size in pixels
+    int id;               // template (resource) number
+    const char* caption;  // title, UTF-8
+    int width;            // client size in pixels
     int height;
     const DialogItemTemplate* items;
     int itemCount;
-    unsigned style;                  // WS_VISIBLE: a modeless dialog shows itself after WM_INITDIALOG
+    unsigned style;  // WS_VISIBLE: a modeless dialog shows itself after WM_INITDIALOG
 };
 
 // Runs a modal dialog (UI thread): creates it from the template, disables owner, sends
@@ -72,7 +72,7 @@ WindowHandle CreateModelessDialog(const DialogTemplate* dialogTemplate, WindowHa
                                   intptr_t param);
 // Ends a modal dialog with result (its loop returns it); for a modeless dialog it only hides it.
 int EndUiDialog(WindowHandle dialog, intptr_t result);
-int GetDialogTemplateId(WindowHandle dialog);            // -1 when not a dialog
+int GetDialogTemplateId(WindowHandle dialog);  // -1 when not a dialog
 
 // Tests and unattended runs: the command (IDOK, IDCANCEL or a control id; notification BN_CLICKED)
 // the next dialog of template id receives after WM_INITDIALOG, first in first out per template.
@@ -89,15 +89,15 @@ int GetDialogItemText(WindowHandle dialog, int id, char* text, int size);
 // decimal number (text without a number gives 0).
 void ShowDialogNumber(WindowHandle dialog, int id, const char* format, double value);
 double ReadDialogNumber(WindowHandle dialog, int id);
-int CheckDialogButton(WindowHandle dialog, int id, int state);     // BST_CHECKED / BST_UNCHECKED
+int CheckDialogButton(WindowHandle dialog, int id, int state);  // BST_CHECKED / BST_UNCHECKED
 int IsDialogButtonChecked(WindowHandle dialog, int id);
 int EnableDialogItem(WindowHandle dialog, int id, int enable);
 int IsDialogItemEnabled(WindowHandle dialog, int id);
 int ShowDialogItem(WindowHandle dialog, int id, int show);
 int IsDialogItemShown(WindowHandle dialog, int id);
-int GetDialogItemKind(WindowHandle dialog, int id);              // -1 when unknown
+int GetDialogItemKind(WindowHandle dialog, int id);  // -1 when unknown
 // List and combo boxes (and tab titles): items and the selected index (-1 none).
-int AddDialogListItem(WindowHandle dialog, int id, const char* text);   // returns the new index or -1
+int AddDialogListItem(WindowHandle dialog, int id, const char* text);  // returns the new index or -1
 int ClearDialogList(WindowHandle dialog, int id);
 int CountDialogListItems(WindowHandle dialog, int id);
 int GetDialogListItemText(WindowHandle dialog, int id, int index, char* text, int size);
@@ -115,7 +115,7 @@ int SelectDialogListItem(WindowHandle dialog, int id, int index);
 // sends EN_KILLFOCUS, one that gains it EN_SETFOCUS (not after EndUiDialog). Returns 1, 0 for an
 // unknown dialog or id.
 int FocusDialogItem(WindowHandle dialog, int id);
-int GetDialogItemFocus(WindowHandle dialog);                     // 0 when no control has it
+int GetDialogItemFocus(WindowHandle dialog);  // 0 when no control has it
 // A key that a dialog answers itself: VK_RETURN clicks the default button (nothing when it is
 // disabled), or sends IDOK when the dialog has none; VK_ESCAPE sends IDCANCEL. Returns 1 when sent.
 int PressDialogKey(WindowHandle dialog, int virtualKey);
@@ -132,7 +132,7 @@ int GetDialogItemColour(WindowHandle dialog, int id, unsigned* colour);
 int SetDialogSliderRange(WindowHandle dialog, int id, int minimum, int maximum);
 int GetDialogSliderRange(WindowHandle dialog, int id, int* minimum, int* maximum);
 int SetDialogSliderPosition(WindowHandle dialog, int id, int position);
-int GetDialogSliderPosition(WindowHandle dialog, int id);        // 0 when unknown
+int GetDialogSliderPosition(WindowHandle dialog, int id);  // 0 when unknown
 // What a user does to a slider: code TB_* moves it (TB_THUMBTRACK and TB_THUMBPOSITION to
 // thumbPosition, TB_ENDTRACK not at all), then WM_HSCROLL (WM_VSCROLL for DIALOG_ITEM_VERTICAL) goes
 // to the procedure with MakeParam(code, new position) (SignedHighWord reads the position) and lParam

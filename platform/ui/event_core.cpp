@@ -19,16 +19,17 @@ void (*g_PumpOneMessageHook)() = nullptr;
 namespace {
 
 const UiBackend kHeadlessBackend = {"headless", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                    nullptr,    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr,    nullptr, nullptr, nullptr, nullptr, nullptr};
 
-std::atomic<int> g_KeyStates[256];                  // any thread: 1 while the key is held
-std::map<std::string, unsigned> g_RegisteredMessages;   // guarded by g_UiCore.lock
-std::map<std::string, int> g_ClassCursors;              // guarded by g_UiCore.lock
+std::atomic<int> g_KeyStates[256];                     // any thread: 1 while the key is held
+std::map<std::string, unsigned> g_RegisteredMessages;  // guarded by g_UiCore.lock
+std::map<std::string, int> g_ClassCursors;             // guarded by g_UiCore.lock
 
 // The shell's pump: sends, paints and sizes (only sends when the shell allows no dispatch), then the
 // wait cursor that tells the user the work goes on.
-void PumpHookAdapter() {
+void PumpHookAdapter()
+{
     PumpUiDuringWork(g_PumpDispatchAllowed);
     SetUiCursor(IDC_WAIT);
 }
@@ -36,7 +37,8 @@ void PumpHookAdapter() {
 UiRect MakeRect(int x, int y, int width, int height) { return UiRect{x, y, x + width, y + height}; }
 
 // The client size the window procedure is told about: empty while minimised.
-void GetClientSizeLocked(const UiWindow* w, int* width, int* height) {
+void GetClientSizeLocked(const UiWindow* w, int* width, int* height)
+{
     if (w->showState == 1) {
         *width = 0;
         *height = 0;
@@ -46,7 +48,8 @@ void GetClientSizeLocked(const UiWindow* w, int* width, int* height) {
     *height = w->rect.bottom - w->rect.top;
 }
 
-void SendSizeMessage(UiWindow* w, unsigned kind) {
+void SendSizeMessage(UiWindow* w, unsigned kind)
+{
     int width = 0, height = 0;
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
@@ -55,14 +58,16 @@ void SendSizeMessage(UiWindow* w, unsigned kind) {
     CallWindowProcedure(w, WM_SIZE, kind, MakeLParam(static_cast<unsigned>(width), static_cast<unsigned>(height)));
 }
 
-unsigned SizeKindOf(int showState) {
+unsigned SizeKindOf(int showState)
+{
     if (showState == 1) return SIZE_MINIMIZED;
     if (showState == 2) return SIZE_MAXIMIZED;
     return SIZE_RESTORED;
 }
 
 // The windows destroyed with w: its children and owned windows, recursively, in creation order.
-void CollectDependants(UiWindow* w, std::vector<UiWindow*>* out) {
+void CollectDependants(UiWindow* w, std::vector<UiWindow*>* out)
+{
     for (UiWindow* other : g_UiCore.windows) {
         if (!other->alive || other == w) continue;
         if (other->parent == w || other->owner == w) {
@@ -73,7 +78,8 @@ void CollectDependants(UiWindow* w, std::vector<UiWindow*>* out) {
 }
 
 // Applies a show command to the model; reports what changed. Lock held.
-void ApplyShowCommandLocked(UiWindow* w, int command, int* visibilityChanged, int* stateChanged) {
+void ApplyShowCommandLocked(UiWindow* w, int command, int* visibilityChanged, int* stateChanged)
+{
     int oldVisible = w->visible;
     int oldState = w->showState;
     int newState = oldState;
@@ -81,9 +87,12 @@ void ApplyShowCommandLocked(UiWindow* w, int command, int* visibilityChanged, in
         w->visible = 0;
     } else {
         w->visible = 1;
-        if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE) newState = 1;
-        else if (command == SW_MAXIMIZE) newState = 2;
-        else if (command == SW_RESTORE || command == SW_SHOWNORMAL || command == SW_SHOWDEFAULT) newState = 0;
+        if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE)
+            newState = 1;
+        else if (command == SW_MAXIMIZE)
+            newState = 2;
+        else if (command == SW_RESTORE || command == SW_SHOWNORMAL || command == SW_SHOWDEFAULT)
+            newState = 0;
     }
     if (newState != oldState) {
         if (newState == 2) {
@@ -99,7 +108,8 @@ void ApplyShowCommandLocked(UiWindow* w, int command, int* visibilityChanged, in
 }
 
 // Show command with its messages; echo 1 tells the backend.
-int ShowWindowCommand(WindowHandle window, int command, int echo) {
+int ShowWindowCommand(WindowHandle window, int command, int echo)
+{
     UiWindow* w = FindLiveWindow(window);
     if (w == nullptr) return 0;
     int wasVisible = 0, visibilityChanged = 0, stateChanged = 0;
@@ -110,7 +120,8 @@ int ShowWindowCommand(WindowHandle window, int command, int echo) {
         if (visibilityChanged && w->visible) w->invalid = 1;
     }
     if (echo && (visibilityChanged || stateChanged)) {
-        NoteUiWindowChange(w, (visibilityChanged ? UI_CHANGE_VISIBILITY : 0u) | (stateChanged ? UI_CHANGE_STATE : 0u), -1);
+        NoteUiWindowChange(w, (visibilityChanged ? UI_CHANGE_VISIBILITY : 0u) | (stateChanged ? UI_CHANGE_STATE : 0u),
+                           -1);
     }
     if (visibilityChanged) CallWindowProcedure(w, WM_SHOWWINDOW, w->visible ? 1u : 0u, 0);
     if (stateChanged) SendSizeMessage(w, SizeKindOf(w->showState));
@@ -119,7 +130,8 @@ int ShowWindowCommand(WindowHandle window, int command, int echo) {
     return wasVisible;
 }
 
-int MoveWindowModel(WindowHandle window, int x, int y, int width, int height, int echo) {
+int MoveWindowModel(WindowHandle window, int x, int y, int width, int height, int echo)
+{
     UiWindow* w = FindLiveWindow(window);
     if (w == nullptr) return 0;
     if (width < 0) width = 0;
@@ -145,12 +157,14 @@ int MoveWindowModel(WindowHandle window, int x, int y, int width, int height, in
 
 // --- Helpers shared by the core's files -----------------------------------------------------------
 
-uint64_t UiNowMs() {
+uint64_t UiNowMs()
+{
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-int CopyUiText(const std::string& text, char* buffer, int size) {
+int CopyUiText(const std::string& text, char* buffer, int size)
+{
     int length = static_cast<int>(text.size());
     if (buffer == nullptr || size <= 0) return length;
     int n = length < size - 1 ? length : size - 1;
@@ -161,11 +175,13 @@ int CopyUiText(const std::string& text, char* buffer, int size) {
     return length;
 }
 
-void CopyUiTextToArray(const char* text, char* buffer, int size) {
+void CopyUiTextToArray(const char* text, char* buffer, int size)
+{
     CopyUiText(std::string(text != nullptr ? text : ""), buffer, size);
 }
 
-UiWindow* FindLiveWindowLocked(WindowHandle window) {
+UiWindow* FindLiveWindowLocked(WindowHandle window)
+{
     if (window == nullptr) return nullptr;
     for (UiWindow* w : g_UiCore.windows) {
         if (w == window) return w->alive ? w : nullptr;
@@ -173,13 +189,15 @@ UiWindow* FindLiveWindowLocked(WindowHandle window) {
     return nullptr;
 }
 
-UiWindow* FindLiveWindow(WindowHandle window) {
+UiWindow* FindLiveWindow(WindowHandle window)
+{
     if (window == nullptr) return nullptr;
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     return FindLiveWindowLocked(window);
 }
 
-void WakeUiThread() {
+void WakeUiThread()
+{
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
         ++g_UiCore.wakeCount;
@@ -189,7 +207,8 @@ void WakeUiThread() {
     if (backend != nullptr && backend->wake != nullptr) backend->wake();
 }
 
-void NoteUiWindowChange(UiWindow* window, unsigned what, int detail) {
+void NoteUiWindowChange(UiWindow* window, unsigned what, int detail)
+{
     if (window == nullptr) return;
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
@@ -201,11 +220,14 @@ void NoteUiWindowChange(UiWindow* window, unsigned what, int detail) {
         window->pendingChanges |= what;
         g_UiCore.changesPending = 1;
     }
-    if (IsUiThread()) DeliverPendingChanges();
-    else WakeUiThread();
+    if (IsUiThread())
+        DeliverPendingChanges();
+    else
+        WakeUiThread();
 }
 
-void DeliverPendingChanges() {
+void DeliverPendingChanges()
+{
     if (!IsUiThread()) return;
     struct Change {
         UiWindow* window;
@@ -232,7 +254,8 @@ void DeliverPendingChanges() {
     }
 }
 
-intptr_t CallWindowProcedure(UiWindow* window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+intptr_t CallWindowProcedure(UiWindow* window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
     WindowProc proc = nullptr;
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
@@ -245,14 +268,16 @@ intptr_t CallWindowProcedure(UiWindow* window, unsigned message, uintptr_t wPara
 
 // --- Settings, start and stop --------------------------------------------------------------------
 
-int IsUiUnattended() {
+int IsUiUnattended()
+{
     if (g_UiSettings.unattended) return 1;
     return g_UiSettings.isUnattendedHook != nullptr && g_UiSettings.isUnattendedHook() ? 1 : 0;
 }
 
 const UiBackend* GetHeadlessUiBackend() { return &kHeadlessBackend; }
 
-int StartEventCore(const UiBackend* backend) {
+int StartEventCore(const UiBackend* backend)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     if (g_UiCore.running) return g_UiCore.uiThread == std::this_thread::get_id() ? 1 : 0;
     g_UiCore.running = 1;
@@ -263,7 +288,8 @@ int StartEventCore(const UiBackend* backend) {
     return 1;
 }
 
-void StopEventCore() {
+void StopEventCore()
+{
     if (!IsUiThread()) return;
     // Release every waiting sender first, so nobody waits for a UI thread that is going away.
     {
@@ -308,12 +334,14 @@ void StopEventCore() {
     ResetCursorClipboardState();
 }
 
-int IsUiThread() {
+int IsUiThread()
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     return g_UiCore.running && g_UiCore.uiThread == std::this_thread::get_id() ? 1 : 0;
 }
 
-const UiBackend* GetUiBackend() {
+const UiBackend* GetUiBackend()
+{
     const UiBackend* backend = g_UiCore.backend;
     return backend != nullptr ? backend : &kHeadlessBackend;
 }
@@ -322,7 +350,8 @@ const UiBackend* GetUiBackend() {
 
 WindowHandle CreateUiWindowOfKind(int kind, const char* className, const char* title, WindowProc proc,
                                   WindowHandle parent, WindowHandle owner, unsigned style, const UiRect* rect,
-                                  intptr_t createParam, std::unique_ptr<DialogState> dialog) {
+                                  intptr_t createParam, std::unique_ptr<DialogState> dialog)
+{
     StartEventCore(nullptr);
     if (!IsUiThread()) return nullptr;
     UiWindow* w = new UiWindow();
@@ -365,12 +394,14 @@ WindowHandle CreateUiWindowOfKind(int kind, const char* className, const char* t
 }
 
 WindowHandle CreateUiWindow(const char* className, const char* title, WindowProc proc, WindowHandle parent,
-                            unsigned style, const UiRect* rect, intptr_t createParam) {
+                            unsigned style, const UiRect* rect, intptr_t createParam)
+{
     return CreateUiWindowOfKind(UI_WINDOW_PLAIN, className, title, proc, parent, nullptr, style, rect, createParam,
                                 nullptr);
 }
 
-int DestroyUiWindow(WindowHandle window) {
+int DestroyUiWindow(WindowHandle window)
+{
     UiWindow* w = FindLiveWindow(window);
     if (w == nullptr || !IsUiThread()) return 0;
     std::vector<UiWindow*> doomed;
@@ -395,30 +426,34 @@ int DestroyUiWindow(WindowHandle window) {
         if (g_UiCore.foreground == d) g_UiCore.foreground = nullptr;
         if (g_UiCore.capture == d) g_UiCore.capture = nullptr;
     }
-    WakeUiThread();   // modal loops of destroyed dialogs look again
+    WakeUiThread();  // modal loops of destroyed dialogs look again
     return 1;
 }
 
 int IsUiWindow(WindowHandle window) { return FindLiveWindow(window) != nullptr ? 1 : 0; }
 
-WindowHandle GetUiWindowParent(WindowHandle window) {
+WindowHandle GetUiWindowParent(WindowHandle window)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     return w != nullptr ? w->parent : nullptr;
 }
 
-WindowHandle GetUiWindowOwner(WindowHandle window) {
+WindowHandle GetUiWindowOwner(WindowHandle window)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     return w != nullptr ? w->owner : nullptr;
 }
 
-const char* GetUiWindowClassName(WindowHandle window) {
+const char* GetUiWindowClassName(WindowHandle window)
+{
     UiWindow* w = FindLiveWindow(window);
     return w != nullptr ? w->className.c_str() : "";
 }
 
-int CountTopLevelWindows(WindowHandle except) {
+int CountTopLevelWindows(WindowHandle except)
+{
     const UiBackend* backend = GetUiBackend();
     if (backend->countTopLevelWindows != nullptr) {
         int count = backend->countTopLevelWindows(except);
@@ -432,18 +467,21 @@ int CountTopLevelWindows(WindowHandle except) {
     return count;
 }
 
-intptr_t DefaultWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+intptr_t DefaultWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
     (void)lParam;
     switch (message) {
-    case WM_CLOSE:
-        DestroyUiWindow(window);
-        return 0;
+    case WM_CLOSE: DestroyUiWindow(window); return 0;
     case WM_SYSCOMMAND: {
         unsigned command = static_cast<unsigned>(wParam) & 0xFFF0u;
-        if (command == SC_MINIMIZE) ShowUiWindow(window, SW_MINIMIZE);
-        else if (command == SC_MAXIMIZE) ShowUiWindow(window, SW_MAXIMIZE);
-        else if (command == SC_RESTORE) ShowUiWindow(window, SW_RESTORE);
-        else if (command == SC_CLOSE) SendUiMessage(window, WM_CLOSE, 0, 0);
+        if (command == SC_MINIMIZE)
+            ShowUiWindow(window, SW_MINIMIZE);
+        else if (command == SC_MAXIMIZE)
+            ShowUiWindow(window, SW_MAXIMIZE);
+        else if (command == SC_RESTORE)
+            ShowUiWindow(window, SW_RESTORE);
+        else if (command == SC_CLOSE)
+            SendUiMessage(window, WM_CLOSE, 0, 0);
         return 0;
     }
     case WM_PAINT: {
@@ -452,12 +490,12 @@ intptr_t DefaultWindowProc(WindowHandle window, unsigned message, uintptr_t wPar
         if (w != nullptr) w->invalid = 0;
         return 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-void SetUiWindowText(WindowHandle window, const char* text) {
+void SetUiWindowText(WindowHandle window, const char* text)
+{
     UiWindow* w = nullptr;
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
@@ -468,7 +506,8 @@ void SetUiWindowText(WindowHandle window, const char* text) {
     NoteUiWindowChange(w, UI_CHANGE_TEXT, -1);
 }
 
-int GetUiWindowText(WindowHandle window, char* text, int size) {
+int GetUiWindowText(WindowHandle window, char* text, int size)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     if (w == nullptr) {
@@ -478,11 +517,13 @@ int GetUiWindowText(WindowHandle window, char* text, int size) {
     return CopyUiText(w->title, text, size);
 }
 
-int MoveUiWindow(WindowHandle window, int x, int y, int width, int height) {
+int MoveUiWindow(WindowHandle window, int x, int y, int width, int height)
+{
     return MoveWindowModel(window, x, y, width, height, 1);
 }
 
-int GetUiWindowRect(WindowHandle window, UiRect* rect) {
+int GetUiWindowRect(WindowHandle window, UiRect* rect)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     if (w == nullptr || rect == nullptr) return 0;
@@ -490,7 +531,8 @@ int GetUiWindowRect(WindowHandle window, UiRect* rect) {
     return 1;
 }
 
-int GetUiClientRect(WindowHandle window, UiRect* rect) {
+int GetUiClientRect(WindowHandle window, UiRect* rect)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     if (w == nullptr || rect == nullptr) return 0;
@@ -500,7 +542,8 @@ int GetUiClientRect(WindowHandle window, UiRect* rect) {
     return 1;
 }
 
-void ClientToScreenPoint(WindowHandle window, int* x, int* y) {
+void ClientToScreenPoint(WindowHandle window, int* x, int* y)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     for (UiWindow* w = FindLiveWindowLocked(window); w != nullptr; w = w->parent) {
         *x += w->rect.left;
@@ -508,7 +551,8 @@ void ClientToScreenPoint(WindowHandle window, int* x, int* y) {
     }
 }
 
-void ScreenToClientPoint(WindowHandle window, int* x, int* y) {
+void ScreenToClientPoint(WindowHandle window, int* x, int* y)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     for (UiWindow* w = FindLiveWindowLocked(window); w != nullptr; w = w->parent) {
         *x -= w->rect.left;
@@ -518,25 +562,29 @@ void ScreenToClientPoint(WindowHandle window, int* x, int* y) {
 
 int ShowUiWindow(WindowHandle window, int showCommand) { return ShowWindowCommand(window, showCommand, 1); }
 
-int IsUiWindowVisible(WindowHandle window) {
+int IsUiWindowVisible(WindowHandle window)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     return w != nullptr ? w->visible : 0;
 }
 
-int IsUiWindowMinimised(WindowHandle window) {
+int IsUiWindowMinimised(WindowHandle window)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     return w != nullptr && w->showState == 1 ? 1 : 0;
 }
 
-int IsUiWindowMaximised(WindowHandle window) {
+int IsUiWindowMaximised(WindowHandle window)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     return w != nullptr && w->showState == 2 ? 1 : 0;
 }
 
-int EnableUiWindow(WindowHandle window, int enable) {
+int EnableUiWindow(WindowHandle window, int enable)
+{
     UiWindow* w = nullptr;
     int wasDisabled = 0;
     {
@@ -550,7 +598,8 @@ int EnableUiWindow(WindowHandle window, int enable) {
     return wasDisabled;
 }
 
-int IsUiWindowEnabled(WindowHandle window) {
+int IsUiWindowEnabled(WindowHandle window)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     return w != nullptr ? w->enabled : 0;
@@ -558,7 +607,8 @@ int IsUiWindowEnabled(WindowHandle window) {
 
 // --- Focus, capture, keys ------------------------------------------------------------------------
 
-WindowHandle SetUiFocus(WindowHandle window) {
+WindowHandle SetUiFocus(WindowHandle window)
+{
     UiWindow* previous = nullptr;
     UiWindow* w = nullptr;
     {
@@ -576,12 +626,14 @@ WindowHandle SetUiFocus(WindowHandle window) {
     return previous;
 }
 
-WindowHandle GetUiFocus() {
+WindowHandle GetUiFocus()
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     return g_UiCore.focus;
 }
 
-WindowHandle SetUiForegroundWindow(WindowHandle window) {
+WindowHandle SetUiForegroundWindow(WindowHandle window)
+{
     UiWindow* previous = nullptr;
     UiWindow* w = nullptr;
     {
@@ -598,37 +650,41 @@ WindowHandle SetUiForegroundWindow(WindowHandle window) {
     return previous;
 }
 
-WindowHandle GetUiForegroundWindow() {
+WindowHandle GetUiForegroundWindow()
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     return g_UiCore.foreground;
 }
 
-WindowHandle SetUiCapture(WindowHandle window) {
+WindowHandle SetUiCapture(WindowHandle window)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* previous = g_UiCore.capture;
     g_UiCore.capture = FindLiveWindowLocked(window);
     return previous;
 }
 
-void ReleaseUiCapture() {
+void ReleaseUiCapture()
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     g_UiCore.capture = nullptr;
 }
 
-WindowHandle GetUiCapture() {
+WindowHandle GetUiCapture()
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     return g_UiCore.capture;
 }
 
-void SetUiKeyState(int virtualKey, int down) {
+void SetUiKeyState(int virtualKey, int down)
+{
     if (virtualKey >= 0 && virtualKey < 256) g_KeyStates[virtualKey].store(down ? 1 : 0);
 }
 
-int IsUiKeyDown(int virtualKey) {
-    return virtualKey >= 0 && virtualKey < 256 ? g_KeyStates[virtualKey].load() : 0;
-}
+int IsUiKeyDown(int virtualKey) { return virtualKey >= 0 && virtualKey < 256 ? g_KeyStates[virtualKey].load() : 0; }
 
-int MapVirtualKeyToChar(int virtualKey) {
+int MapVirtualKeyToChar(int virtualKey)
+{
     if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z')) return virtualKey;
     if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD0 + 9) return '0' + (virtualKey - VK_NUMPAD0);
     switch (virtualKey) {
@@ -656,7 +712,8 @@ int MapVirtualKeyToChar(int virtualKey) {
     }
 }
 
-unsigned RegisterUiMessage(const char* name) {
+unsigned RegisterUiMessage(const char* name)
+{
     if (name == nullptr || name[0] == '\0') return 0;
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     auto found = g_RegisteredMessages.find(name);
@@ -668,7 +725,8 @@ unsigned RegisterUiMessage(const char* name) {
 
 // --- Class cursors (kept with the window classes) -------------------------------------------------
 
-int SetUiClassCursor(WindowHandle window, int cursor) {
+int SetUiClassCursor(WindowHandle window, int cursor)
+{
     std::vector<UiWindow*> same;
     int previous = IDC_ARROW;
     {
@@ -686,7 +744,8 @@ int SetUiClassCursor(WindowHandle window, int cursor) {
     return previous;
 }
 
-int GetUiClassCursor(WindowHandle window) {
+int GetUiClassCursor(WindowHandle window)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     if (w == nullptr) return IDC_ARROW;
@@ -696,39 +755,45 @@ int GetUiClassCursor(WindowHandle window) {
 
 // --- Facts for backends ----------------------------------------------------------------------------
 
-int GetUiWindowKind(WindowHandle window) {
+int GetUiWindowKind(WindowHandle window)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     return w != nullptr ? w->kind : -1;
 }
 
-unsigned GetUiWindowStyle(WindowHandle window) {
+unsigned GetUiWindowStyle(WindowHandle window)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     return w != nullptr ? w->style : 0u;
 }
 
-const DialogTemplate* GetUiDialogTemplate(WindowHandle window) {
+const DialogTemplate* GetUiDialogTemplate(WindowHandle window)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     return w != nullptr && w->dialog ? w->dialog->dialogTemplate : nullptr;
 }
 
-void SetUiWindowBackendData(WindowHandle window, void* data) {
+void SetUiWindowBackendData(WindowHandle window, void* data)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     if (w != nullptr) w->backendData = data;
 }
 
-void* GetUiWindowBackendData(WindowHandle window) {
+void* GetUiWindowBackendData(WindowHandle window)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     for (UiWindow* w : g_UiCore.windows) {
-        if (w == window) return w->backendData;   // also for a window being destroyed
+        if (w == window) return w->backendData;  // also for a window being destroyed
     }
     return nullptr;
 }
 
-int ListUiWindows(WindowHandle* windows, int maxCount) {
+int ListUiWindows(WindowHandle* windows, int maxCount)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     int count = 0;
     for (UiWindow* w : g_UiCore.windows) {
@@ -739,13 +804,15 @@ int ListUiWindows(WindowHandle* windows, int maxCount) {
     return count;
 }
 
-void ReportUiWindowGeometry(WindowHandle window, int x, int y, int width, int height) {
+void ReportUiWindowGeometry(WindowHandle window, int x, int y, int width, int height)
+{
     MoveWindowModel(window, x, y, width, height, 0);
 }
 
 void ReportUiWindowShowCommand(WindowHandle window, int showCommand) { ShowWindowCommand(window, showCommand, 0); }
 
-void ReportUiWindowDeactivated(WindowHandle window) {
+void ReportUiWindowDeactivated(WindowHandle window)
+{
     UiWindow* w = nullptr;
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
@@ -756,7 +823,8 @@ void ReportUiWindowDeactivated(WindowHandle window) {
     CallWindowProcedure(w, WM_ACTIVATE, WA_INACTIVE, 0);
 }
 
-void ReportUiWindowExposed(WindowHandle window) {
+void ReportUiWindowExposed(WindowHandle window)
+{
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
         UiWindow* w = FindLiveWindowLocked(window);

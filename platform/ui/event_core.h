@@ -24,10 +24,10 @@ struct UiBackend;
 
 // Program-wide settings of the event core (written by the UI thread at start-up, or by tests).
 struct UiCoreSettings {
-    int unattended;                            // 1: message boxes and dialogs answer by themselves
-    int (*isUnattendedHook)();                 // the shell's live test (silent or batch run); null: none
+    int unattended;                                          // 1: message boxes and dialogs answer by themselves
+    int (*isUnattendedHook)();                               // the shell's live test (silent or batch run); null: none
     void (*logHook)(const char* caption, const char* text);  // receives what unattended boxes would have shown
-    int screenWidth;                           // the screen a maximised window fills (default 1024 x 768)
+    int screenWidth;                                         // the screen a maximised window fills (default 1024 x 768)
     int screenHeight;
 };
 extern UiCoreSettings g_UiSettings;
@@ -63,7 +63,7 @@ int DestroyUiWindow(WindowHandle window);
 int IsUiWindow(WindowHandle window);
 WindowHandle GetUiWindowParent(WindowHandle window);
 WindowHandle GetUiWindowOwner(WindowHandle window);     // a dialog's owner; null for other windows
-const char* GetUiWindowClassName(WindowHandle window);   // "" for a dead window
+const char* GetUiWindowClassName(WindowHandle window);  // "" for a dead window
 // The top-level windows of the display other than except (null: none excepted): on a real display
 // every program's mapped windows, headless the core's own windows without a parent.
 int CountTopLevelWindows(WindowHandle except);
@@ -93,7 +93,7 @@ int ShowUiWindow(WindowHandle window, int showCommand);
 int IsUiWindowVisible(WindowHandle window);
 int IsUiWindowMinimised(WindowHandle window);
 int IsUiWindowMaximised(WindowHandle window);
-int EnableUiWindow(WindowHandle window, int enable);     // returns 1 when it was disabled before
+int EnableUiWindow(WindowHandle window, int enable);  // returns 1 when it was disabled before
 int IsUiWindowEnabled(WindowHandle window);
 
 // Focus, activation and mouse capture (UI thread). Return the previous window.
@@ -124,8 +124,8 @@ unsigned RegisterUiMessage(const char* name);
 intptr_t SendUiMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam);
 // The same with a time limit (milliseconds) for callers that must not wait forever: 1 with *result
 // set when served, 0 on time-out (the send is withdrawn when it has not started) or a dead window.
-int SendUiMessageTimeout(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam,
-                         unsigned timeoutMs, intptr_t* result);
+int SendUiMessageTimeout(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam, unsigned timeoutMs,
+                         intptr_t* result);
 // Queues the message for the UI thread (any thread). Returns 1, or 0 for a dead window.
 int PostUiMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam);
 // Queues the quit request behind every post made before it (any thread).
@@ -142,7 +142,7 @@ struct UiMessage {
     intptr_t lParam;
 };
 
-struct AcceleratorTable;   // platform/ui/menu.h
+struct AcceleratorTable;  // platform/ui/menu.h
 
 // The main message loop (UI thread): serves sends, dispatches posts in order (each offered to
 // TranslateUiAccelerator with the table first, when it is not null), generates WM_TIMER for due
@@ -200,7 +200,7 @@ void EndUiPaint(WindowHandle window);
 // OpenGL of a window (UI thread). Headless, or with no display, there is no context: create gives 0
 // and make-current gives 0, so callers skip every GL call.
 int CreateUiGlContext(WindowHandle window, int doubleBuffered);
-int MakeUiGlCurrent(WindowHandle window);                // null releases the current context
+int MakeUiGlCurrent(WindowHandle window);  // null releases the current context
 void SwapUiGlBuffers(WindowHandle window);
 void DeleteUiGlContext(WindowHandle window);
 int HasUiGlContext(WindowHandle window);

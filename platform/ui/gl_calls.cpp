@@ -2,16 +2,20 @@
 #include "platform/ui/gl_calls.h"
 
 namespace {
-const UiGlCalls* g_GlCalls = nullptr;   // UI thread
+const UiGlCalls* g_GlCalls = nullptr;  // UI thread
 }
 
 void SetUiGlCalls(const UiGlCalls* calls) { g_GlCalls = calls; }
 const UiGlCalls* GetUiGlCalls() { return g_GlCalls; }
 
-#define QUMBRA_GL_FORWARD(entry, ...) \
-    do { if (g_GlCalls != nullptr && g_GlCalls->entry != nullptr) g_GlCalls->entry(__VA_ARGS__); } while (0)
-#define QUMBRA_GL_FORWARD0(entry) \
-    do { if (g_GlCalls != nullptr && g_GlCalls->entry != nullptr) g_GlCalls->entry(); } while (0)
+#define QUMBRA_GL_FORWARD(entry, ...)                                                           \
+    do {                                                                                        \
+        if (g_GlCalls != nullptr && g_GlCalls->entry != nullptr) g_GlCalls->entry(__VA_ARGS__); \
+    } while (0)
+#define QUMBRA_GL_FORWARD0(entry)                                                    \
+    do {                                                                             \
+        if (g_GlCalls != nullptr && g_GlCalls->entry != nullptr) g_GlCalls->entry(); \
+    } while (0)
 
 unsigned GlGenLists(int range)
 {
@@ -32,7 +36,10 @@ void GlVertex3dv(const double* v) { QUMBRA_GL_FORWARD(vertex3d, v[0], v[1], v[2]
 void GlNormal3d(double x, double y, double z) { QUMBRA_GL_FORWARD(normal3d, x, y, z); }
 void GlNormal3dv(const double* n) { QUMBRA_GL_FORWARD(normal3d, n[0], n[1], n[2]); }
 void GlColor3fv(const float* rgb) { QUMBRA_GL_FORWARD(color3fv, rgb); }
-void GlMaterialfv(unsigned face, unsigned name, const float* values) { QUMBRA_GL_FORWARD(materialfv, face, name, values); }
+void GlMaterialfv(unsigned face, unsigned name, const float* values)
+{
+    QUMBRA_GL_FORWARD(materialfv, face, name, values);
+}
 void GlLightfv(unsigned light, unsigned name, const float* values) { QUMBRA_GL_FORWARD(lightfv, light, name, values); }
 void GlLineWidth(float width) { QUMBRA_GL_FORWARD(lineWidth, width); }
 void GlPointSize(float size) { QUMBRA_GL_FORWARD(pointSize, size); }
@@ -40,7 +47,10 @@ void GlEnable(unsigned capability) { QUMBRA_GL_FORWARD(enable, capability); }
 void GlDisable(unsigned capability) { QUMBRA_GL_FORWARD(disable, capability); }
 void GlBlendFunc(unsigned source, unsigned destination) { QUMBRA_GL_FORWARD(blendFunc, source, destination); }
 void GlShadeModel(unsigned mode) { QUMBRA_GL_FORWARD(shadeModel, mode); }
-void GlClearColor(float red, float green, float blue, float alpha) { QUMBRA_GL_FORWARD(clearColor, red, green, blue, alpha); }
+void GlClearColor(float red, float green, float blue, float alpha)
+{
+    QUMBRA_GL_FORWARD(clearColor, red, green, blue, alpha);
+}
 void GlClear(unsigned mask) { QUMBRA_GL_FORWARD(clear, mask); }
 void GlViewport(int x, int y, int width, int height) { QUMBRA_GL_FORWARD(viewport, x, y, width, height); }
 void GlMatrixMode(unsigned mode) { QUMBRA_GL_FORWARD(matrixMode, mode); }
@@ -54,7 +64,10 @@ void GlOrtho(double left, double right, double bottom, double top, double zNear,
 {
     QUMBRA_GL_FORWARD(ortho, left, right, bottom, top, zNear, zFar);
 }
-void GluPerspective(double fovY, double aspect, double zNear, double zFar) { QUMBRA_GL_FORWARD(perspective, fovY, aspect, zNear, zFar); }
+void GluPerspective(double fovY, double aspect, double zNear, double zFar)
+{
+    QUMBRA_GL_FORWARD(perspective, fovY, aspect, zNear, zFar);
+}
 void GlReadBuffer(unsigned mode) { QUMBRA_GL_FORWARD(readBuffer, mode); }
 void GlReadPixels(int x, int y, int width, int height, unsigned format, unsigned type, void* pixels)
 {

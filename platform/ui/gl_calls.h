@@ -75,7 +75,7 @@ struct UiGlCalls {
     void (*rotated)(double angle, double x, double y, double z);
     void (*scaled)(double x, double y, double z);
     void (*ortho)(double left, double right, double bottom, double top, double zNear, double zFar);
-    void (*perspective)(double fovY, double aspect, double zNear, double zFar);   // gluPerspective
+    void (*perspective)(double fovY, double aspect, double zNear, double zFar);  // gluPerspective
     void (*readBuffer)(unsigned mode);
     void (*readPixels)(int x, int y, int width, int height, unsigned format, unsigned type, void* pixels);
     void (*finish)();

@@ -8,35 +8,37 @@
 #include "platform/ui/ui_internal.h"
 
 struct UiMenuItem {
-    unsigned flags;         // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_SEPARATOR, MF_BITMAP, MF_POPUP
+    unsigned flags;  // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_SEPARATOR, MF_BITMAP, MF_POPUP
     int id;
     int bitmapId;
     std::string caption;
-    UiMenu* subMenu;        // MF_POPUP: owned by this item
+    UiMenu* subMenu;  // MF_POPUP: owned by this item
 };
 
 struct UiMenu {
     int isPopup;
-    UiMenu* parent;         // the menu holding this one as a sub-menu
+    UiMenu* parent;  // the menu holding this one as a sub-menu
     std::vector<UiMenuItem> items;
 };
 
 namespace {
 
 std::mutex g_MenuLock;
-std::deque<int> g_PopupChoices;   // guarded by g_MenuLock
-FindUiBitmapResourceFn g_FindBitmapResource = nullptr;   // guarded by g_MenuLock
+std::deque<int> g_PopupChoices;                         // guarded by g_MenuLock
+FindUiBitmapResourceFn g_FindBitmapResource = nullptr;  // guarded by g_MenuLock
 
 constexpr unsigned kStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED;
 
-void DeleteMenuTree(UiMenu* menu) {
+void DeleteMenuTree(UiMenu* menu)
+{
     if (menu == nullptr) return;
     for (UiMenuItem& item : menu->items) DeleteMenuTree(item.subMenu);
     delete menu;
 }
 
 // The item with command id (depth first) or at position; its menu in *holder. Lock held.
-UiMenuItem* FindItemLocked(UiMenu* menu, int idOrPosition, unsigned byFlags, UiMenu** holder) {
+UiMenuItem* FindItemLocked(UiMenu* menu, int idOrPosition, unsigned byFlags, UiMenu** holder)
+{
     if (menu == nullptr) return nullptr;
     if ((byFlags & MF_BYPOSITION) != 0) {
         if (idOrPosition < 0 || idOrPosition >= static_cast<int>(menu->items.size())) return nullptr;
@@ -57,7 +59,8 @@ UiMenuItem* FindItemLocked(UiMenu* menu, int idOrPosition, unsigned byFlags, UiM
 }
 
 // Tells the backend of every window whose menu bar holds menu.
-void NoteMenuChanged(UiMenu* menu) {
+void NoteMenuChanged(UiMenu* menu)
+{
     UiMenu* root = nullptr;
     {
         std::lock_guard<std::mutex> guard(g_MenuLock);
@@ -74,7 +77,8 @@ void NoteMenuChanged(UiMenu* menu) {
     for (UiWindow* w : holders) NoteUiWindowChange(w, UI_CHANGE_MENU, -1);
 }
 
-UiMenuItem MakeItem(unsigned flags, int id, const char* caption, UiMenu* subMenu) {
+UiMenuItem MakeItem(unsigned flags, int id, const char* caption, UiMenu* subMenu)
+{
     UiMenuItem item;
     item.flags = flags & (kStateFlags | MF_SEPARATOR | MF_BITMAP | MF_POPUP);
     item.id = (flags & (MF_POPUP | MF_SEPARATOR)) != 0 ? -1 : id;
@@ -84,7 +88,8 @@ UiMenuItem MakeItem(unsigned flags, int id, const char* caption, UiMenu* subMenu
     return item;
 }
 
-int InsertItem(MenuHandle menu, int position, const UiMenuItem& item) {
+int InsertItem(MenuHandle menu, int position, const UiMenuItem& item)
+{
     if (menu == nullptr) return 0;
     {
         std::lock_guard<std::mutex> guard(g_MenuLock);
@@ -99,7 +104,8 @@ int InsertItem(MenuHandle menu, int position, const UiMenuItem& item) {
 
 }  // namespace
 
-void ResetMenuState() {
+void ResetMenuState()
+{
     std::lock_guard<std::mutex> guard(g_MenuLock);
     g_PopupChoices.clear();
 }
@@ -108,36 +114,43 @@ MenuHandle CreateUiMenu() { return new UiMenu{0, nullptr, {}}; }
 
 MenuHandle CreateUiPopupMenu() { return new UiMenu{1, nullptr, {}}; }
 
-void DestroyUiMenu(MenuHandle menu) {
+void DestroyUiMenu(MenuHandle menu)
+{
     if (menu == nullptr) return;
     std::lock_guard<std::mutex> guard(g_MenuLock);
     DeleteMenuTree(menu);
 }
 
-int AppendUiMenuItem(MenuHandle menu, unsigned flags, int id, const char* caption) {
+int AppendUiMenuItem(MenuHandle menu, unsigned flags, int id, const char* caption)
+{
     return InsertItem(menu, -1, MakeItem(flags & ~MF_POPUP, id, caption, nullptr));
 }
 
-int AppendUiSubMenu(MenuHandle menu, MenuHandle subMenu, const char* caption) {
+int AppendUiSubMenu(MenuHandle menu, MenuHandle subMenu, const char* caption)
+{
     return InsertItem(menu, -1, MakeItem(MF_POPUP, -1, caption, subMenu));
 }
 
-int AppendUiBitmapItem(MenuHandle menu, int id, int bitmapId) {
+int AppendUiBitmapItem(MenuHandle menu, int id, int bitmapId)
+{
     UiMenuItem item = MakeItem(MF_STRING, id, "", nullptr);
     item.flags |= MF_BITMAP;
     item.bitmapId = bitmapId;
     return InsertItem(menu, -1, item);
 }
 
-int InsertUiMenuItem(MenuHandle menu, int position, unsigned flags, int id, const char* caption) {
+int InsertUiMenuItem(MenuHandle menu, int position, unsigned flags, int id, const char* caption)
+{
     return InsertItem(menu, position, MakeItem(flags & ~MF_POPUP, id, caption, nullptr));
 }
 
-int InsertUiSubMenu(MenuHandle menu, int position, MenuHandle subMenu, const char* caption) {
+int InsertUiSubMenu(MenuHandle menu, int position, MenuHandle subMenu, const char* caption)
+{
     return InsertItem(menu, position, MakeItem(MF_POPUP, -1, caption, subMenu));
 }
 
-int DeleteUiMenuItem(MenuHandle menu, int idOrPosition, unsigned byFlags) {
+int DeleteUiMenuItem(MenuHandle menu, int idOrPosition, unsigned byFlags)
+{
     UiMenu* holder = nullptr;
     {
         std::lock_guard<std::mutex> guard(g_MenuLock);
@@ -150,7 +163,8 @@ int DeleteUiMenuItem(MenuHandle menu, int idOrPosition, unsigned byFlags) {
     return 1;
 }
 
-int EnableUiMenuItem(MenuHandle menu, int idOrPosition, unsigned flags) {
+int EnableUiMenuItem(MenuHandle menu, int idOrPosition, unsigned flags)
+{
     int previous = -1;
     UiMenu* holder = nullptr;
     {
@@ -164,7 +178,8 @@ int EnableUiMenuItem(MenuHandle menu, int idOrPosition, unsigned flags) {
     return previous;
 }
 
-int CheckUiMenuItem(MenuHandle menu, int idOrPosition, unsigned flags) {
+int CheckUiMenuItem(MenuHandle menu, int idOrPosition, unsigned flags)
+{
     int previous = -1;
     UiMenu* holder = nullptr;
     {
@@ -178,13 +193,15 @@ int CheckUiMenuItem(MenuHandle menu, int idOrPosition, unsigned flags) {
     return previous;
 }
 
-int GetUiMenuItemState(MenuHandle menu, int idOrPosition, unsigned byFlags) {
+int GetUiMenuItemState(MenuHandle menu, int idOrPosition, unsigned byFlags)
+{
     std::lock_guard<std::mutex> guard(g_MenuLock);
     UiMenuItem* item = FindItemLocked(menu, idOrPosition, byFlags, nullptr);
     return item != nullptr ? static_cast<int>(item->flags) : -1;
 }
 
-int SetUiMenuItemCaption(MenuHandle menu, int idOrPosition, unsigned byFlags, const char* caption) {
+int SetUiMenuItemCaption(MenuHandle menu, int idOrPosition, unsigned byFlags, const char* caption)
+{
     UiMenu* holder = nullptr;
     {
         std::lock_guard<std::mutex> guard(g_MenuLock);
@@ -196,7 +213,8 @@ int SetUiMenuItemCaption(MenuHandle menu, int idOrPosition, unsigned byFlags, co
     return 1;
 }
 
-int GetUiMenuItemCaption(MenuHandle menu, int idOrPosition, unsigned byFlags, char* caption, int size) {
+int GetUiMenuItemCaption(MenuHandle menu, int idOrPosition, unsigned byFlags, char* caption, int size)
+{
     std::lock_guard<std::mutex> guard(g_MenuLock);
     UiMenuItem* item = FindItemLocked(menu, idOrPosition, byFlags, nullptr);
     if (item == nullptr) {
@@ -206,30 +224,35 @@ int GetUiMenuItemCaption(MenuHandle menu, int idOrPosition, unsigned byFlags, ch
     return CopyUiText(item->caption, caption, size);
 }
 
-int CountUiMenuItems(MenuHandle menu) {
+int CountUiMenuItems(MenuHandle menu)
+{
     if (menu == nullptr) return -1;
     std::lock_guard<std::mutex> guard(g_MenuLock);
     return static_cast<int>(menu->items.size());
 }
 
-int GetUiMenuItemId(MenuHandle menu, int position) {
+int GetUiMenuItemId(MenuHandle menu, int position)
+{
     std::lock_guard<std::mutex> guard(g_MenuLock);
     UiMenuItem* item = FindItemLocked(menu, position, MF_BYPOSITION, nullptr);
     return item != nullptr ? item->id : -1;
 }
 
-int GetUiMenuItemBitmap(MenuHandle menu, int position) {
+int GetUiMenuItemBitmap(MenuHandle menu, int position)
+{
     std::lock_guard<std::mutex> guard(g_MenuLock);
     UiMenuItem* item = FindItemLocked(menu, position, MF_BYPOSITION, nullptr);
     return item != nullptr && (item->flags & MF_BITMAP) != 0 ? item->bitmapId : 0;
 }
 
-void SetUiBitmapResources(FindUiBitmapResourceFn find) {
+void SetUiBitmapResources(FindUiBitmapResourceFn find)
+{
     std::lock_guard<std::mutex> guard(g_MenuLock);
     g_FindBitmapResource = find;
 }
 
-const UiBitmapResource* FindUiBitmapResource(int id) {
+const UiBitmapResource* FindUiBitmapResource(int id)
+{
     FindUiBitmapResourceFn find = nullptr;
     {
         std::lock_guard<std::mutex> guard(g_MenuLock);
@@ -238,13 +261,15 @@ const UiBitmapResource* FindUiBitmapResource(int id) {
     return find != nullptr ? find(id) : nullptr;
 }
 
-MenuHandle GetUiSubMenu(MenuHandle menu, int position) {
+MenuHandle GetUiSubMenu(MenuHandle menu, int position)
+{
     std::lock_guard<std::mutex> guard(g_MenuLock);
     UiMenuItem* item = FindItemLocked(menu, position, MF_BYPOSITION, nullptr);
     return item != nullptr ? item->subMenu : nullptr;
 }
 
-int SetUiWindowMenu(WindowHandle window, MenuHandle menu) {
+int SetUiWindowMenu(WindowHandle window, MenuHandle menu)
+{
     UiWindow* w = nullptr;
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
@@ -256,18 +281,21 @@ int SetUiWindowMenu(WindowHandle window, MenuHandle menu) {
     return 1;
 }
 
-MenuHandle GetUiWindowMenu(WindowHandle window) {
+MenuHandle GetUiWindowMenu(WindowHandle window)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     return w != nullptr ? w->menu : nullptr;
 }
 
-void DrawUiMenuBar(WindowHandle window) {
+void DrawUiMenuBar(WindowHandle window)
+{
     UiWindow* w = FindLiveWindow(window);
     if (w != nullptr) NoteUiWindowChange(w, UI_CHANGE_MENU, -1);
 }
 
-int TrackUiPopupMenu(MenuHandle menu, int screenX, int screenY, WindowHandle owner) {
+int TrackUiPopupMenu(MenuHandle menu, int screenX, int screenY, WindowHandle owner)
+{
     if (menu == nullptr || !IsUiWindow(owner)) return 0;
     int choice = -1;
     {
@@ -286,12 +314,14 @@ int TrackUiPopupMenu(MenuHandle menu, int screenX, int screenY, WindowHandle own
     return 1;
 }
 
-void PresetPopupMenuChoice(int commandId) {
+void PresetPopupMenuChoice(int commandId)
+{
     std::lock_guard<std::mutex> guard(g_MenuLock);
     g_PopupChoices.push_back(commandId > 0 ? commandId : 0);
 }
 
-int TranslateUiAccelerator(const AcceleratorTable* table, const UiMessage* message) {
+int TranslateUiAccelerator(const AcceleratorTable* table, const UiMessage* message)
+{
     if (table == nullptr || message == nullptr || table->entries == nullptr) return 0;
     unsigned kind = message->message;
     int isKey = kind == WM_KEYDOWN || kind == WM_SYSKEYDOWN;

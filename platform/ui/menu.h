@@ -5,8 +5,8 @@
 #include <cstdint>
 #include "platform/ui/event_core.h"
 
-MenuHandle CreateUiMenu();            // a menu bar
-MenuHandle CreateUiPopupMenu();       // a popup (sub-menu or context menu)
+MenuHandle CreateUiMenu();       // a menu bar
+MenuHandle CreateUiPopupMenu();  // a popup (sub-menu or context menu)
 // Destroys the menu and its sub-menus (detach it from its window first).
 void DestroyUiMenu(MenuHandle menu);
 
@@ -71,9 +71,9 @@ void PresetPopupMenuChoice(int commandId);
 
 // Accelerator tables: a key with modifiers gives a command.
 struct AcceleratorEntry {
-    unsigned flags;      // FVIRTKEY (key is a virtual-key code, else a character), FSHIFT, FCONTROL, FALT
-    int key;             // virtual-key code or character
-    int command;         // WM_COMMAND id
+    unsigned flags;  // FVIRTKEY (key is a virtual-key code, else a character), FSHIFT, FCONTROL, FALT
+    int key;         // virtual-key code or character
+    int command;     // WM_COMMAND id
 };
 struct AcceleratorTable {
     const AcceleratorEntry* entries;

@@ -22,7 +22,7 @@ struct ColourPreset {
     unsigned colour;
 };
 
-std::mutex g_BoxLock;                        // guards everything below
+std::mutex g_BoxLock;  // guards everything below
 std::deque<int> g_BoxPresets;
 std::deque<ShownMessageBox> g_BoxHistory;
 std::deque<FilePreset> g_FilePresets;
@@ -31,7 +31,8 @@ ShownFileDialog g_LastFileDialog;
 int g_FileDialogShown = 0;
 
 // The filter's pairs up to the closing empty name, NULs included.
-std::string CopyFilterPairs(const char* filter) {
+std::string CopyFilterPairs(const char* filter)
+{
     std::string pairs;
     for (const char* p = filter; p != nullptr && *p != '\0';) {
         size_t name = std::strlen(p);
@@ -42,7 +43,8 @@ std::string CopyFilterPairs(const char* filter) {
     return pairs;
 }
 
-void RememberFileDialog(const FileDialogRequest* request, int save) {
+void RememberFileDialog(const FileDialogRequest* request, int save)
+{
     ShownFileDialog shown;
     shown.save = save;
     shown.title = request->title != nullptr ? request->title : "";
@@ -60,7 +62,8 @@ void RememberFileDialog(const FileDialogRequest* request, int save) {
     g_FileDialogShown = 1;
 }
 
-int TakeBoxPreset(int* answer) {
+int TakeBoxPreset(int* answer)
+{
     std::lock_guard<std::mutex> guard(g_BoxLock);
     if (g_BoxPresets.empty()) return 0;
     *answer = g_BoxPresets.front();
@@ -68,7 +71,8 @@ int TakeBoxPreset(int* answer) {
     return 1;
 }
 
-void RememberBox(const char* text, const char* caption, unsigned style, int answer, int unattended) {
+void RememberBox(const char* text, const char* caption, unsigned style, int answer, int unattended)
+{
     ShownMessageBox box;
     std::memset(&box, 0, sizeof(box));
     CopyUiTextToArray(caption, box.caption, sizeof(box.caption));
@@ -88,7 +92,8 @@ struct BoxCall {
     unsigned style;
 };
 
-intptr_t ShowBoxOnUiThread(void* context) {
+intptr_t ShowBoxOnUiThread(void* context)
+{
     const BoxCall* call = static_cast<const BoxCall*>(context);
     const UiBackend* backend = GetUiBackend();
     if (backend->showMessageBox == nullptr) return -1;
@@ -100,7 +105,8 @@ struct FileCall {
     int save;
 };
 
-intptr_t ShowFileOnUiThread(void* context) {
+intptr_t ShowFileOnUiThread(void* context)
+{
     const FileCall* call = static_cast<const FileCall*>(context);
     const UiBackend* backend = GetUiBackend();
     if (backend->showFileDialog == nullptr) return -1;
@@ -113,7 +119,8 @@ struct ColourCall {
     unsigned* customColours;
 };
 
-intptr_t ShowColourOnUiThread(void* context) {
+intptr_t ShowColourOnUiThread(void* context)
+{
     const ColourCall* call = static_cast<const ColourCall*>(context);
     const UiBackend* backend = GetUiBackend();
     if (backend->showColourDialog == nullptr) return -1;
@@ -122,7 +129,8 @@ intptr_t ShowColourOnUiThread(void* context) {
 
 // A name chosen in a file dialog that does not fit its buffer would be a different file: it is refused
 // with a warning.
-void WarnPathTooLong(WindowHandle owner) {
+void WarnPathTooLong(WindowHandle owner)
+{
     ShowUiMessageBox(owner, g_EnglishUi ? "The file name is too long." : "ファイル名が長すぎます",
                      g_EnglishUi ? "Warning" : "警告", MB_TOPMOST);
 }
@@ -130,7 +138,8 @@ void WarnPathTooLong(WindowHandle owner) {
 // 1 when a backend can show a real dialog through this entry.
 int HasRealDialogs(int hasEntry) { return hasEntry && !IsUiUnattended(); }
 
-int ShowFileDialog(FileDialogRequest* request, int save) {
+int ShowFileDialog(FileDialogRequest* request, int save)
+{
     if (request == nullptr) return 0;
     RememberFileDialog(request, save);
     FilePreset preset = {};
@@ -163,16 +172,18 @@ int ShowFileDialog(FileDialogRequest* request, int save) {
 
 }  // namespace
 
-void ResetMessageBoxState() {
+void ResetMessageBoxState()
+{
     ClearMessageBoxPresets();
     ClearShownMessageBoxes();
     ClearFileAndColourPresets();
 }
 
-int GetMessageBoxDefaultAnswer(unsigned style) {
+int GetMessageBoxDefaultAnswer(unsigned style)
+{
     static const int kAnswers[6][3] = {
-        {IDOK, IDOK, IDOK},         {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
-        {IDYES, IDNO, IDCANCEL},    {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
+        {IDOK, IDOK, IDOK},      {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
+        {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
     };
     unsigned type = style & MB_TYPEMASK;
     if (type > 5) type = 0;
@@ -180,7 +191,8 @@ int GetMessageBoxDefaultAnswer(unsigned style) {
     return kAnswers[type][button];
 }
 
-int ShowUiMessageBox(WindowHandle owner, const char* text, const char* caption, unsigned style) {
+int ShowUiMessageBox(WindowHandle owner, const char* text, const char* caption, unsigned style)
+{
     if (text == nullptr) text = "";
     if (caption == nullptr) caption = "";
     int answer = 0;
@@ -204,29 +216,34 @@ int ShowUiMessageBox(WindowHandle owner, const char* text, const char* caption, 
     return answer;
 }
 
-void PresetMessageBoxAnswer(int answer) {
+void PresetMessageBoxAnswer(int answer)
+{
     std::lock_guard<std::mutex> guard(g_BoxLock);
     g_BoxPresets.push_back(answer);
 }
 
-void ClearMessageBoxPresets() {
+void ClearMessageBoxPresets()
+{
     std::lock_guard<std::mutex> guard(g_BoxLock);
     g_BoxPresets.clear();
 }
 
-int CountShownMessageBoxes() {
+int CountShownMessageBoxes()
+{
     std::lock_guard<std::mutex> guard(g_BoxLock);
     return static_cast<int>(g_BoxHistory.size());
 }
 
-int GetShownMessageBox(int index, ShownMessageBox* box) {
+int GetShownMessageBox(int index, ShownMessageBox* box)
+{
     std::lock_guard<std::mutex> guard(g_BoxLock);
     if (box == nullptr || index < 0 || index >= static_cast<int>(g_BoxHistory.size())) return 0;
     *box = g_BoxHistory[static_cast<size_t>(index)];
     return 1;
 }
 
-void ClearShownMessageBoxes() {
+void ClearShownMessageBoxes()
+{
     std::lock_guard<std::mutex> guard(g_BoxLock);
     g_BoxHistory.clear();
 }
@@ -235,12 +252,14 @@ int ShowOpenFileDialog(FileDialogRequest* request) { return ShowFileDialog(reque
 
 int ShowSaveFileDialog(FileDialogRequest* request) { return ShowFileDialog(request, 1); }
 
-void PresetFileDialogAnswer(int result, const char* path, int filterIndex, int checkboxValue) {
+void PresetFileDialogAnswer(int result, const char* path, int filterIndex, int checkboxValue)
+{
     std::lock_guard<std::mutex> guard(g_BoxLock);
     g_FilePresets.push_back(FilePreset{result, path != nullptr ? path : "", filterIndex, checkboxValue});
 }
 
-int ShowColourDialog(WindowHandle owner, unsigned* colour, unsigned* customColours) {
+int ShowColourDialog(WindowHandle owner, unsigned* colour, unsigned* customColours)
+{
     if (colour == nullptr) return 0;
     {
         std::lock_guard<std::mutex> guard(g_BoxLock);
@@ -257,19 +276,22 @@ int ShowColourDialog(WindowHandle owner, unsigned* colour, unsigned* customColou
     return RunOnUiThread(ShowColourOnUiThread, &call) == 1 ? 1 : 0;
 }
 
-void PresetColourDialogAnswer(int result, unsigned colour) {
+void PresetColourDialogAnswer(int result, unsigned colour)
+{
     std::lock_guard<std::mutex> guard(g_BoxLock);
     g_ColourPresets.push_back(ColourPreset{result, colour});
 }
 
-void ClearFileAndColourPresets() {
+void ClearFileAndColourPresets()
+{
     std::lock_guard<std::mutex> guard(g_BoxLock);
     g_FilePresets.clear();
     g_ColourPresets.clear();
     g_FileDialogShown = 0;
 }
 
-int GetLastFileDialog(ShownFileDialog* shown) {
+int GetLastFileDialog(ShownFileDialog* shown)
+{
     std::lock_guard<std::mutex> guard(g_BoxLock);
     if (shown == nullptr || !g_FileDialogShown) return 0;
     *shown = g_LastFileDialog;

@@ -25,10 +25,10 @@ struct ShownMessageBox {
     char text[1024];
     unsigned style;
     int answer;
-    int unattended;      // 1 when it answered by itself
+    int unattended;  // 1 when it answered by itself
 };
-int CountShownMessageBoxes();                       // boxes kept (at most kMessageBoxHistory)
-int GetShownMessageBox(int index, ShownMessageBox* box);   // 0 oldest kept; returns 1 or 0
+int CountShownMessageBoxes();                             // boxes kept (at most kMessageBoxHistory)
+int GetShownMessageBox(int index, ShownMessageBox* box);  // 0 oldest kept; returns 1 or 0
 void ClearShownMessageBoxes();
 
 // The open and save dialogs. The filter is the usual list of NUL-terminated pairs "name", "pattern"
@@ -42,9 +42,9 @@ struct FileDialogRequest {
     WindowHandle owner;
     const char* title;
     const char* filter;
-    int filterIndex;              // in: 1-based group shown first (0: the first); out: the chosen group
+    int filterIndex;  // in: 1-based group shown first (0: the first); out: the chosen group
     const char* initialFolder;
-    char* path;                   // in: proposed name; out: the chosen file (full path)
+    char* path;  // in: proposed name; out: the chosen file (full path)
     int pathSize;
     unsigned flags;               // FILE_DIALOG_*
     const char* okCaption;        // caption of the OK button; null: the usual one
@@ -65,15 +65,15 @@ void PresetFileDialogAnswer(int result, const char* path, int filterIndex, int c
 // What the last open or save dialog was asked to show (kept whether a preset, the user or nobody
 // answered it), for tests: the request as it came in, its filter as NUL-separated texts.
 struct ShownFileDialog {
-    int save;                    // 1 for a save dialog
+    int save;  // 1 for a save dialog
     std::string title;
-    std::string filter;          // the pairs with their NULs, up to the closing empty name
+    std::string filter;  // the pairs with their NULs, up to the closing empty name
     int filterIndex;
     std::string initialFolder;
-    std::string path;            // the proposed name
+    std::string path;  // the proposed name
     unsigned flags;
-    std::string okCaption;       // "" when null
-    std::string checkboxCaption; // "" when no check box
+    std::string okCaption;        // "" when null
+    std::string checkboxCaption;  // "" when no check box
     int hasCheckbox;
     int checkboxValue;
 };

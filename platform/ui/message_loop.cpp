@@ -12,7 +12,8 @@ constexpr unsigned kWaitForever = 0xFFFFFFFFu;
 // Waits on the UI thread for up to timeoutMs, or until a send, a post or a change arrives, or until
 // a wake after the one counted in seen. The caller counts the wakes from before it served anything,
 // so that a wake given while it served (a dialog ended by a send, say) ends the wait at once.
-void WaitForUiWork(unsigned timeoutMs, unsigned seen) {
+void WaitForUiWork(unsigned timeoutMs, unsigned seen)
+{
     const UiBackend* backend = GetUiBackend();
     if (backend->waitEvents != nullptr) {
         {
@@ -30,12 +31,15 @@ void WaitForUiWork(unsigned timeoutMs, unsigned seen) {
         return !g_UiCore.running || !g_UiCore.sends.empty() || !g_UiCore.posts.empty() || g_UiCore.changesPending ||
                g_UiCore.wakeCount != seen;
     };
-    if (timeoutMs == kWaitForever) g_UiCore.wakeup.wait(guard, ready);
-    else g_UiCore.wakeup.wait_for(guard, std::chrono::milliseconds(timeoutMs), ready);
+    if (timeoutMs == kWaitForever)
+        g_UiCore.wakeup.wait(guard, ready);
+    else
+        g_UiCore.wakeup.wait_for(guard, std::chrono::milliseconds(timeoutMs), ready);
 }
 
 // Milliseconds until the next timer is due (0 when one is due), kWaitForever when none.
-unsigned MillisecondsToNextTimerLocked(uint64_t now) {
+unsigned MillisecondsToNextTimerLocked(uint64_t now)
+{
     unsigned best = kWaitForever;
     for (const TimerRecord& t : g_UiCore.timers) {
         unsigned wait = t.dueMs <= now ? 0u : static_cast<unsigned>(t.dueMs - now);
@@ -45,7 +49,8 @@ unsigned MillisecondsToNextTimerLocked(uint64_t now) {
 }
 
 // Takes the first due timer (earliest due first) and schedules its next period. Lock held.
-int TakeDueTimerLocked(uint64_t now, UiWindow** window, uintptr_t* id) {
+int TakeDueTimerLocked(uint64_t now, UiWindow** window, uintptr_t* id)
+{
     TimerRecord* due = nullptr;
     for (TimerRecord& t : g_UiCore.timers) {
         if (t.dueMs <= now && (due == nullptr || t.dueMs < due->dueMs)) due = &t;
@@ -58,7 +63,8 @@ int TakeDueTimerLocked(uint64_t now, UiWindow** window, uintptr_t* id) {
 }
 
 // Takes a visible window marked for painting and validates it. Lock held.
-UiWindow* TakeInvalidWindowLocked() {
+UiWindow* TakeInvalidWindowLocked()
+{
     for (UiWindow* w : g_UiCore.windows) {
         if (w->alive && w->invalid && w->visible) {
             w->invalid = 0;
@@ -69,7 +75,8 @@ UiWindow* TakeInvalidWindowLocked() {
 }
 
 // Dispatches one posted message, offering it to the accelerators first.
-void DispatchPost(const PostRecord& post, const AcceleratorTable* accelerators) {
+void DispatchPost(const PostRecord& post, const AcceleratorTable* accelerators)
+{
     if (post.window == nullptr || !IsUiWindow(post.window)) return;
     if (accelerators != nullptr) {
         UiMessage message = {post.window, post.message, post.wParam, post.lParam};
@@ -79,7 +86,8 @@ void DispatchPost(const PostRecord& post, const AcceleratorTable* accelerators) 
 }
 
 // One round: sends, then a post, a paint or a timer; else a wait. See RunUiLoopOnce.
-int RunLoopStep(unsigned timeoutMs, int withTimers, const AcceleratorTable* accelerators, int* exitCode) {
+int RunLoopStep(unsigned timeoutMs, int withTimers, const AcceleratorTable* accelerators, int* exitCode)
+{
     unsigned seen = 0;
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
@@ -129,7 +137,8 @@ int RunLoopStep(unsigned timeoutMs, int withTimers, const AcceleratorTable* acce
 }
 
 // Serves one queued send; returns 0 when none was queued.
-int ServeOneSend() {
+int ServeOneSend()
+{
     std::shared_ptr<SendRecord> send;
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
@@ -139,8 +148,10 @@ int ServeOneSend() {
         send->started = 1;
     }
     intptr_t result = 0;
-    if (send->function != nullptr) result = send->function(send->context);
-    else if (IsUiWindow(send->window)) result = CallWindowProcedure(send->window, send->message, send->wParam, send->lParam);
+    if (send->function != nullptr)
+        result = send->function(send->context);
+    else if (IsUiWindow(send->window))
+        result = CallWindowProcedure(send->window, send->message, send->wParam, send->lParam);
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
         send->result = result;
@@ -151,7 +162,8 @@ int ServeOneSend() {
 }
 
 // Queues a send from another thread and waits for it (timeoutMs kWaitForever: no limit).
-int QueueSendAndWait(const SendRecord& request, unsigned timeoutMs, intptr_t* result) {
+int QueueSendAndWait(const SendRecord& request, unsigned timeoutMs, intptr_t* result)
+{
     auto send = std::make_shared<SendRecord>(request);
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
@@ -186,14 +198,16 @@ int QueueSendAndWait(const SendRecord& request, unsigned timeoutMs, intptr_t* re
 
 // --- Sends and posts -------------------------------------------------------------------------------
 
-intptr_t SendUiMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+intptr_t SendUiMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
     intptr_t result = 0;
     SendUiMessageTimeout(window, message, wParam, lParam, kWaitForever, &result);
     return result;
 }
 
-int SendUiMessageTimeout(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam,
-                         unsigned timeoutMs, intptr_t* result) {
+int SendUiMessageTimeout(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam, unsigned timeoutMs,
+                         intptr_t* result)
+{
     if (result != nullptr) *result = 0;
     UiWindow* w = FindLiveWindow(window);
     if (w == nullptr) return 0;
@@ -206,7 +220,8 @@ int SendUiMessageTimeout(WindowHandle window, unsigned message, uintptr_t wParam
     return QueueSendAndWait(request, timeoutMs, result);
 }
 
-intptr_t RunOnUiThread(intptr_t (*fn)(void* context), void* context) {
+intptr_t RunOnUiThread(intptr_t (*fn)(void* context), void* context)
+{
     if (fn == nullptr) return 0;
     if (IsUiThread()) return fn(context);
     SendRecord request = {nullptr, 0, 0, 0, fn, context, 0, 0, 0};
@@ -215,7 +230,8 @@ intptr_t RunOnUiThread(intptr_t (*fn)(void* context), void* context) {
     return result;
 }
 
-int PostUiMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+int PostUiMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
         UiWindow* w = FindLiveWindowLocked(window);
@@ -226,7 +242,8 @@ int PostUiMessage(WindowHandle window, unsigned message, uintptr_t wParam, intpt
     return 1;
 }
 
-void PostQuitUiMessage(int exitCode) {
+void PostQuitUiMessage(int exitCode)
+{
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
         if (!g_UiCore.running) return;
@@ -235,14 +252,16 @@ void PostQuitUiMessage(int exitCode) {
     WakeUiThread();
 }
 
-int CountQueuedUiMessages() {
+int CountQueuedUiMessages()
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     return static_cast<int>(g_UiCore.posts.size());
 }
 
 // --- Loops -----------------------------------------------------------------------------------------
 
-int RunMessageLoop(const AcceleratorTable* accelerators) {
+int RunMessageLoop(const AcceleratorTable* accelerators)
+{
     if (!IsUiThread()) return 0;
     for (;;) {
         int exitCode = 0;
@@ -253,12 +272,14 @@ int RunMessageLoop(const AcceleratorTable* accelerators) {
     }
 }
 
-int RunUiLoopOnce(unsigned timeoutMs, int withTimers, int* exitCode) {
+int RunUiLoopOnce(unsigned timeoutMs, int withTimers, int* exitCode)
+{
     if (!IsUiThread()) return 0;
     return RunLoopStep(timeoutMs, withTimers, nullptr, exitCode);
 }
 
-int PumpOneUiMessage() {
+int PumpOneUiMessage()
+{
     if (!IsUiThread()) return 0;
     ServePendingSends();
     DeliverPendingChanges();
@@ -273,7 +294,8 @@ int PumpOneUiMessage() {
     return 1;
 }
 
-int PumpUiDuringWork(int dispatch) {
+int PumpUiDuringWork(int dispatch)
+{
     if (!IsUiThread()) return 0;
     ServePendingSends();
     if (!dispatch) return 0;
@@ -316,14 +338,16 @@ int PumpUiDuringWork(int dispatch) {
     return handled;
 }
 
-int ServePendingSends() {
+int ServePendingSends()
+{
     if (!IsUiThread()) return 0;
     int count = 0;
     while (ServeOneSend()) ++count;
     return count;
 }
 
-void SleepServingSends(unsigned milliseconds) {
+void SleepServingSends(unsigned milliseconds)
+{
     if (!IsUiThread()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
         return;
@@ -340,7 +364,8 @@ void SleepServingSends(unsigned milliseconds) {
     }
 }
 
-int WaitServingSends(int (*isDone)(void* context), void* context, unsigned timeoutMs) {
+int WaitServingSends(int (*isDone)(void* context), void* context, unsigned timeoutMs)
+{
     uint64_t start = UiNowMs();
     for (;;) {
         ServePendingSends();
@@ -348,7 +373,8 @@ int WaitServingSends(int (*isDone)(void* context), void* context, unsigned timeo
         uint64_t elapsed = UiNowMs() - start;
         if (timeoutMs != kWaitForever && elapsed >= timeoutMs) return 0;
         unsigned slice = 5;
-        if (timeoutMs != kWaitForever && timeoutMs - elapsed < slice) slice = static_cast<unsigned>(timeoutMs - elapsed);
+        if (timeoutMs != kWaitForever && timeoutMs - elapsed < slice)
+            slice = static_cast<unsigned>(timeoutMs - elapsed);
         if (IsUiThread()) {
             std::unique_lock<std::mutex> guard(g_UiCore.lock);
             g_UiCore.wakeup.wait_for(guard, std::chrono::milliseconds(slice), [] { return !g_UiCore.sends.empty(); });
@@ -360,7 +386,8 @@ int WaitServingSends(int (*isDone)(void* context), void* context, unsigned timeo
 
 // --- Timers ----------------------------------------------------------------------------------------
 
-uintptr_t SetUiTimer(WindowHandle window, uintptr_t id, unsigned intervalMs) {
+uintptr_t SetUiTimer(WindowHandle window, uintptr_t id, unsigned intervalMs)
+{
     if (id == 0) return 0;
     if (intervalMs == 0) intervalMs = 1;
     {
@@ -381,7 +408,8 @@ uintptr_t SetUiTimer(WindowHandle window, uintptr_t id, unsigned intervalMs) {
     return id;
 }
 
-int KillUiTimer(WindowHandle window, uintptr_t id) {
+int KillUiTimer(WindowHandle window, uintptr_t id)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     auto& timers = g_UiCore.timers;
     for (auto it = timers.begin(); it != timers.end(); ++it) {
@@ -393,7 +421,8 @@ int KillUiTimer(WindowHandle window, uintptr_t id) {
     return 0;
 }
 
-int IsUiTimerSet(WindowHandle window, uintptr_t id, unsigned* intervalMs) {
+int IsUiTimerSet(WindowHandle window, uintptr_t id, unsigned* intervalMs)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     for (const TimerRecord& t : g_UiCore.timers) {
         if (t.window == window && t.id == id) {
@@ -406,7 +435,8 @@ int IsUiTimerSet(WindowHandle window, uintptr_t id, unsigned* intervalMs) {
 
 // --- Painting --------------------------------------------------------------------------------------
 
-void InvalidateUiWindow(WindowHandle window, int erase) {
+void InvalidateUiWindow(WindowHandle window, int erase)
+{
     (void)erase;
     UiWindow* w = nullptr;
     {
@@ -420,17 +450,20 @@ void InvalidateUiWindow(WindowHandle window, int erase) {
     WakeUiThread();
 }
 
-void UpdateUiWindow(WindowHandle window) {
+void UpdateUiWindow(WindowHandle window)
+{
     if (IsUiWindowInvalid(window)) SendUiMessage(window, WM_PAINT, 0, 0);
 }
 
-int IsUiWindowInvalid(WindowHandle window) {
+int IsUiWindowInvalid(WindowHandle window)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     return w != nullptr ? w->invalid : 0;
 }
 
-int BeginUiPaint(WindowHandle window) {
+int BeginUiPaint(WindowHandle window)
+{
     UiWindow* w = nullptr;
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
@@ -442,13 +475,15 @@ int BeginUiPaint(WindowHandle window) {
     return backend->beginPaint != nullptr && IsUiThread() ? backend->beginPaint(w) : 0;
 }
 
-void EndUiPaint(WindowHandle window) {
+void EndUiPaint(WindowHandle window)
+{
     UiWindow* w = FindLiveWindow(window);
     const UiBackend* backend = GetUiBackend();
     if (w != nullptr && backend->endPaint != nullptr && IsUiThread()) backend->endPaint(w);
 }
 
-int CreateUiGlContext(WindowHandle window, int doubleBuffered) {
+int CreateUiGlContext(WindowHandle window, int doubleBuffered)
+{
     UiWindow* w = FindLiveWindow(window);
     const UiBackend* backend = GetUiBackend();
     if (w == nullptr || !IsUiThread() || backend->createGlContext == nullptr) return 0;
@@ -456,7 +491,8 @@ int CreateUiGlContext(WindowHandle window, int doubleBuffered) {
     return w->hasGl;
 }
 
-int MakeUiGlCurrent(WindowHandle window) {
+int MakeUiGlCurrent(WindowHandle window)
+{
     const UiBackend* backend = GetUiBackend();
     if (!IsUiThread() || backend->makeGlCurrent == nullptr) return 0;
     if (window == nullptr) return backend->makeGlCurrent(nullptr);
@@ -465,13 +501,15 @@ int MakeUiGlCurrent(WindowHandle window) {
     return backend->makeGlCurrent(w);
 }
 
-void SwapUiGlBuffers(WindowHandle window) {
+void SwapUiGlBuffers(WindowHandle window)
+{
     UiWindow* w = FindLiveWindow(window);
     const UiBackend* backend = GetUiBackend();
     if (w != nullptr && w->hasGl && IsUiThread() && backend->swapGlBuffers != nullptr) backend->swapGlBuffers(w);
 }
 
-void DeleteUiGlContext(WindowHandle window) {
+void DeleteUiGlContext(WindowHandle window)
+{
     UiWindow* w = FindLiveWindow(window);
     const UiBackend* backend = GetUiBackend();
     if (w == nullptr || !w->hasGl || !IsUiThread()) return;
@@ -479,7 +517,8 @@ void DeleteUiGlContext(WindowHandle window) {
     w->hasGl = 0;
 }
 
-int HasUiGlContext(WindowHandle window) {
+int HasUiGlContext(WindowHandle window)
+{
     UiWindow* w = FindLiveWindow(window);
     return w != nullptr ? w->hasGl : 0;
 }

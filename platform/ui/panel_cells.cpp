@@ -5,12 +5,13 @@
 
 namespace {
 
-std::mutex g_PanelLock;           // guards every PanelModel's cells
+std::mutex g_PanelLock;  // guards every PanelModel's cells
 thread_local int t_PanelBracketDepth = 0;
 thread_local int t_PanelBracketChanged = 0;
 
 // The window's model, made on first use; null for a dead window.
-PanelModel* GetModel(UiWindow* w) {
+PanelModel* GetModel(UiWindow* w)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     if (!w->alive) return nullptr;
     if (!w->panel) {
@@ -20,7 +21,8 @@ PanelModel* GetModel(UiWindow* w) {
     return w->panel.get();
 }
 
-void RequestPanelDraw(UiWindow* w) {
+void RequestPanelDraw(UiWindow* w)
+{
     if (t_PanelBracketDepth > 0) {
         t_PanelBracketChanged = 1;
         return;
@@ -28,7 +30,8 @@ void RequestPanelDraw(UiWindow* w) {
     NoteUiWindowChange(w, UI_CHANGE_PANEL, -1);
 }
 
-int WriteCell(WindowHandle window, int index, const PanelCell& cell) {
+int WriteCell(WindowHandle window, int index, const PanelCell& cell)
+{
     if (index < 0 || index >= kPanelMaxCells) return 0;
     UiWindow* w = FindLiveWindow(window);
     if (w == nullptr) return 0;
@@ -42,7 +45,8 @@ int WriteCell(WindowHandle window, int index, const PanelCell& cell) {
     return 1;
 }
 
-PanelCell MakeCell(int kind, const UiRect* rect, const char* text, int style, unsigned textColour, unsigned fill) {
+PanelCell MakeCell(int kind, const UiRect* rect, const char* text, int style, unsigned textColour, unsigned fill)
+{
     PanelCell cell;
     std::memset(&cell, 0, sizeof(cell));
     cell.kind = kind;
@@ -56,12 +60,14 @@ PanelCell MakeCell(int kind, const UiRect* rect, const char* text, int style, un
 
 }  // namespace
 
-void BeginPanelUpdate(WindowHandle window) {
+void BeginPanelUpdate(WindowHandle window)
+{
     (void)window;
     if (t_PanelBracketDepth++ == 0) t_PanelBracketChanged = 0;
 }
 
-void EndPanelUpdate(WindowHandle window) {
+void EndPanelUpdate(WindowHandle window)
+{
     if (t_PanelBracketDepth <= 0) return;
     if (--t_PanelBracketDepth > 0 || !t_PanelBracketChanged) return;
     t_PanelBracketChanged = 0;
@@ -70,23 +76,28 @@ void EndPanelUpdate(WindowHandle window) {
 }
 
 int DrawPanelStatusText(WindowHandle window, int index, const UiRect* rect, const char* text, int style,
-                        unsigned textColour, unsigned backgroundColour) {
+                        unsigned textColour, unsigned backgroundColour)
+{
     return WriteCell(window, index, MakeCell(PANEL_CELL_STATUS_TEXT, rect, text, style, textColour, backgroundColour));
 }
 
-int FillPanelCell(WindowHandle window, int index, const UiRect* rect, unsigned colour) {
+int FillPanelCell(WindowHandle window, int index, const UiRect* rect, unsigned colour)
+{
     return WriteCell(window, index, MakeCell(PANEL_CELL_FILL, rect, "", SBT_NOBORDERS, 0, colour));
 }
 
-int DrawPanelPlainText(WindowHandle window, int index, const UiRect* rect, const char* text, unsigned textColour) {
+int DrawPanelPlainText(WindowHandle window, int index, const UiRect* rect, const char* text, unsigned textColour)
+{
     return WriteCell(window, index, MakeCell(PANEL_CELL_PLAIN_TEXT, rect, text, SBT_NOBORDERS, textColour, 0));
 }
 
-int ClearPanelCell(WindowHandle window, int index) {
+int ClearPanelCell(WindowHandle window, int index)
+{
     return WriteCell(window, index, MakeCell(PANEL_CELL_EMPTY, nullptr, "", 0, 0, 0));
 }
 
-int GetPanelCell(WindowHandle window, int index, PanelCell* cell) {
+int GetPanelCell(WindowHandle window, int index, PanelCell* cell)
+{
     if (index < 0 || index >= kPanelMaxCells || cell == nullptr) return 0;
     UiWindow* w = FindLiveWindow(window);
     if (w == nullptr) return 0;
@@ -97,7 +108,8 @@ int GetPanelCell(WindowHandle window, int index, PanelCell* cell) {
     return 1;
 }
 
-int CopyPanelCells(WindowHandle window, PanelCell* cells, int maxCount) {
+int CopyPanelCells(WindowHandle window, PanelCell* cells, int maxCount)
+{
     UiWindow* w = FindLiveWindow(window);
     if (w == nullptr || cells == nullptr) return 0;
     PanelModel* model = GetModel(w);
@@ -108,7 +120,8 @@ int CopyPanelCells(WindowHandle window, PanelCell* cells, int maxCount) {
     return count;
 }
 
-int GetPanelDrawCount(WindowHandle window) {
+int GetPanelDrawCount(WindowHandle window)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     return w != nullptr && w->panel ? w->panel->drawCount : 0;

@@ -15,12 +15,12 @@ enum PanelCellKind {
 };
 
 struct PanelCell {
-    int kind;                          // PanelCellKind
-    UiRect rect;                       // client pixels of the panel's window
-    int style;                         // 0 sunken, SBT_POPOUT raised, SBT_NOBORDERS none
-    unsigned textColour;               // 0x00BBGGRR
-    unsigned fillColour;               // 0x00BBGGRR (PANEL_CELL_FILL, and the background of text cells)
-    char text[kPanelCellTextMax];      // UTF-8; "\t" splits left, centred and right parts
+    int kind;                      // PanelCellKind
+    UiRect rect;                   // client pixels of the panel's window
+    int style;                     // 0 sunken, SBT_POPOUT raised, SBT_NOBORDERS none
+    unsigned textColour;           // 0x00BBGGRR
+    unsigned fillColour;           // 0x00BBGGRR (PANEL_CELL_FILL, and the background of text cells)
+    char text[kPanelCellTextMax];  // UTF-8; "\t" splits left, centred and right parts
 };
 
 // Brackets a group of cell drawings of the calling thread (they nest): the redraw request is made

@@ -43,7 +43,7 @@ uint64_t FileSizeOrZero(const char* file)
 {
     if (file == nullptr || file[0] == '\0') return 0;
     const int64_t size = GetFileSizeBytes(file);
-    return size > 0 ? static_cast<uint64_t>(size) : 0;   // a file that cannot be opened counts 0 (total 1)
+    return size > 0 ? static_cast<uint64_t>(size) : 0;  // a file that cannot be opened counts 0 (total 1)
 }
 
 // The caption cut to 19 characters, never inside a UTF-8 sequence.
@@ -54,9 +54,12 @@ void SetCaption(const char* text)
     size_t used = 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text != nullptr ? text : ""); *p != 0;) {
         size_t length = 1;
-        if ((*p & 0xE0) == 0xC0) length = 2;
-        else if ((*p & 0xF0) == 0xE0) length = 3;
-        else if ((*p & 0xF8) == 0xF0) length = 4;
+        if ((*p & 0xE0) == 0xC0)
+            length = 2;
+        else if ((*p & 0xF0) == 0xE0)
+            length = 3;
+        else if ((*p & 0xF8) == 0xF0)
+            length = 4;
         size_t have = 0;
         while (have < length && p[have] != 0) ++have;
         if (characters == PROGRESS_CAPTION_MAX || used + have >= sizeof g_Progress.caption) break;
@@ -112,7 +115,7 @@ void UpdateTitleMode(int p, int force)
         return;
     }
     SetTitleText(p);
-    for (int k = 0; k < 10; ++k) SleepMs(1);   // lets the user interface run
+    for (int k = 0; k < 10; ++k) SleepMs(1);  // lets the user interface run
     g_Progress.refreshCounter = 0;
     g_Progress.lastClock = GetTickCountMs();
     uint64_t elapsed = g_Progress.lastClock - g_Progress.refreshStamp;
@@ -126,8 +129,8 @@ void UpdateTitleMode(int p, int force)
 
 }  // namespace
 
-void BeginProgress(WindowHandle owner, int kind, uint64_t count, const char* file, int factor,
-                   const char* japaneseText, const char* englishText)
+void BeginProgress(WindowHandle owner, int kind, uint64_t count, const char* file, int factor, const char* japaneseText,
+                   const char* englishText)
 {
     uint64_t total = 0;
     if (kind == 1) {
@@ -155,8 +158,9 @@ void BeginProgress(WindowHandle owner, int kind, uint64_t count, const char* fil
         if (owner != nullptr) SetUiWindowText(owner, g_Progress.caption);
         return;
     }
-    std::snprintf(g_ProgressTitleText, sizeof g_ProgressTitleText, "%s",
-                  (g_EnglishUi ? englishText : japaneseText) != nullptr ? (g_EnglishUi ? englishText : japaneseText) : "");
+    std::snprintf(
+        g_ProgressTitleText, sizeof g_ProgressTitleText, "%s",
+        (g_EnglishUi ? englishText : japaneseText) != nullptr ? (g_EnglishUi ? englishText : japaneseText) : "");
     UpdateMainTitle();
     ShowBar(g_ProgressBar);
 }
@@ -211,8 +215,10 @@ void EndProgress()
 void RestoreProgressText()
 {
     if (g_StatusBarWindow == nullptr) return;
-    if (g_Progress.statusText[0] != '\0') SetStatusBarPartText(g_StatusBarWindow, 1, g_Progress.statusText, 0);
-    else SetStatusBarPartText(g_StatusBarWindow, 1, "", SBT_NOBORDERS);
+    if (g_Progress.statusText[0] != '\0')
+        SetStatusBarPartText(g_StatusBarWindow, 1, g_Progress.statusText, 0);
+    else
+        SetStatusBarPartText(g_StatusBarWindow, 1, "", SBT_NOBORDERS);
 }
 
 ProgressSnapshot GetProgressSnapshot()
@@ -253,8 +259,10 @@ void UpdateSubProgress(int force)
     const int p = PerMille(g_Progress.subCount.load(std::memory_order_relaxed), g_Progress.subScale);
     g_Progress.subCurrent = p;
     if (IsTitleMode()) {
-        if (p == 0 && !g_Progress.subZeroShown) g_Progress.subZeroShown = 1;
-        else if (force || p > g_Progress.subLastShown) g_Progress.subLastShown = p;
+        if (p == 0 && !g_Progress.subZeroShown)
+            g_Progress.subZeroShown = 1;
+        else if (force || p > g_Progress.subLastShown)
+            g_Progress.subLastShown = p;
         return;
     }
     if (p == 0 && !g_Progress.subZeroShown) {

@@ -15,29 +15,29 @@ const int PROGRESS_TITLE_SIZE = 64;
 const int PROGRESS_STATUS_SIZE = 16;
 
 struct ProgressState {
-    WindowHandle titleWindow;           // window whose title shows the progress in title mode
-    std::atomic<uint64_t> count;        // main counter
-    uint64_t total;                     // main total, at least 1
-    std::atomic<uint64_t> subCount;     // sub-file counter
-    uint64_t subTotal;                  // sub-file total, at least 1
-    int lastShown;                      // main per-mille last accepted
-    int current;                        // main per-mille of the latest update
+    WindowHandle titleWindow;        // window whose title shows the progress in title mode
+    std::atomic<uint64_t> count;     // main counter
+    uint64_t total;                  // main total, at least 1
+    std::atomic<uint64_t> subCount;  // sub-file counter
+    uint64_t subTotal;               // sub-file total, at least 1
+    int lastShown;                   // main per-mille last accepted
+    int current;                     // main per-mille of the latest update
     int subLastShown;
     int subCurrent;
-    double scale;                       // 1000 / total
+    double scale;  // 1000 / total
     double subScale;
-    int zeroShown;                      // 1 once the 0 per-mille state has been shown in this run
+    int zeroShown;  // 1 once the 0 per-mille state has been shown in this run
     int subZeroShown;
-    char caption[PROGRESS_CAPTION_MAX * 4 + 1];   // at most 19 characters (UTF-8)
-    int refreshCounter;                 // updates since the last title refresh (title mode)
-    int refreshStep;                    // updates allowed between title refreshes (at least 1)
-    uint64_t refreshStamp;              // clock (ms) at the last title refresh
+    char caption[PROGRESS_CAPTION_MAX * 4 + 1];  // at most 19 characters (UTF-8)
+    int refreshCounter;                          // updates since the last title refresh (title mode)
+    int refreshStep;                             // updates allowed between title refreshes (at least 1)
+    uint64_t refreshStamp;                       // clock (ms) at the last title refresh
     uint64_t lastClock;
     char titleText[PROGRESS_TITLE_SIZE + PROGRESS_CAPTION_MAX * 3];
-    char statusText[PROGRESS_STATUS_SIZE];   // empty while no progress runs
-    int active;                         // 1 between BeginProgress and EndProgress
+    char statusText[PROGRESS_STATUS_SIZE];  // empty while no progress runs
+    int active;                             // 1 between BeginProgress and EndProgress
 };
-extern ProgressState g_Progress;        // UI thread shows it; the counters are advanced by any thread
+extern ProgressState g_Progress;  // UI thread shows it; the counters are advanced by any thread
 
 // Written by the frame (its first resize makes the bars); null before.
 extern WindowHandle g_ProgressBar;
@@ -62,8 +62,8 @@ extern ProgressHooks g_ProgressHooks;
 
 // Starts the main channel. kind 1: the total is count; 2 and 1000: from the hook; any other kind: the
 // size of file times factor. A total of 0 counts as 1.
-void BeginProgress(WindowHandle owner, int kind, uint64_t count, const char* file, int factor,
-                   const char* japaneseText, const char* englishText);
+void BeginProgress(WindowHandle owner, int kind, uint64_t count, const char* file, int factor, const char* japaneseText,
+                   const char* englishText);
 void AddProgress(int count);
 void IncProgress();
 // The main counter (during a run the byte position reached in the NC file).
@@ -76,10 +76,10 @@ void RestoreProgressText();
 
 // Read-only view of the main channel, for tests and for the shell's batch output.
 struct ProgressSnapshot {
-    int active;          // 1 between BeginProgress and EndProgress
-    uint64_t counter;    // progress counter
-    uint64_t total;      // total the counter runs to (at least 1)
-    int perMille;        // last computed per-mille value
+    int active;        // 1 between BeginProgress and EndProgress
+    uint64_t counter;  // progress counter
+    uint64_t total;    // total the counter runs to (at least 1)
+    int perMille;      // last computed per-mille value
 };
 ProgressSnapshot GetProgressSnapshot();
 

@@ -78,35 +78,35 @@ inline void StoreRunFlag(RunFlag& flag, int value) { __atomic_store_n(&flag.m_va
 enum RunMode { RUN_IDLE = 0, RUN_REAL_CUTTING = 1, RUN_SKIP_CUTTING = 2, RUN_CUT_AND_SHOW_RESULT = 3 };
 
 // Run steering (the UI thread writes, the simulation thread reads).
-extern RunFlag g_RunMode;           // RunMode: 0 idle, 1 real cutting, 2 skip cutting, 3 cut and show
-extern RunFlag g_AbortRequest;      // 1: the run ends at the thread's next poll
-extern RunFlag g_PauseRequest;      // 1: the run stops at the next block (the thread's stop test clears it)
-extern RunFlag g_StopAtNextBlock;   // 1 after a stop was shown: the stop test stops once more, then 0
+extern RunFlag g_RunMode;             // RunMode: 0 idle, 1 real cutting, 2 skip cutting, 3 cut and show
+extern RunFlag g_AbortRequest;        // 1: the run ends at the thread's next poll
+extern RunFlag g_PauseRequest;        // 1: the run stops at the next block (the thread's stop test clears it)
+extern RunFlag g_StopAtNextBlock;     // 1 after a stop was shown: the stop test stops once more, then 0
 extern RunFlag g_StepDisplayRequest;  // 1: show the next sub-step (view keys, view paints); thread 0
-extern RunFlag g_RunFinishing;      // 1 while FinishCuttingRun winds an aborted run down
-extern RunFlag g_NcRowRequest;      // 1: the thread shows the next block it fetches in the NC row (the run
-                                    // poll asks for it in cut-and-show-result mode, where the thread does
-                                    // not show every block); the thread clears it
+extern RunFlag g_RunFinishing;        // 1 while FinishCuttingRun winds an aborted run down
+extern RunFlag g_NcRowRequest;        // 1: the thread shows the next block it fetches in the NC row (the run
+                                      // poll asks for it in cut-and-show-result mode, where the thread does
+                                      // not show every block); the thread clears it
 
 // Thread signals (the simulation thread raises them; the UI thread reads and clears them).
-extern RunFlag g_StepDisplayWait;   // 1 after a step to be shown; the run poll clears it after drawing
-extern RunFlag g_RunWaitingForGo;   // 1 while the thread waits at a stop; GO or abort clear it
-extern RunFlag g_GoPromptBlink;     // the blinking "G or ESC" prompt (thread 1 at a stop; UI toggles)
-extern RunFlag g_RunInSubprogram;   // 1 while the thread reads a sub-program (the poll shows its progress)
+extern RunFlag g_StepDisplayWait;  // 1 after a step to be shown; the run poll clears it after drawing
+extern RunFlag g_RunWaitingForGo;  // 1 while the thread waits at a stop; GO or abort clear it
+extern RunFlag g_GoPromptBlink;    // the blinking "G or ESC" prompt (thread 1 at a stop; UI toggles)
+extern RunFlag g_RunInSubprogram;  // 1 while the thread reads a sub-program (the poll shows its progress)
 
 // The tool panel's repaint during a run (both threads write them).
-extern RunFlag g_RepaintState;      // 2: the panel's paint during a run asks for a repaint (UI); the thread
-                                    // makes it 1 and sends the paint, which draws and makes it 0 (UI); 1
-                                    // also when the UI shows the panels again
-extern RunFlag g_ToolDialogRefresh; // what that repaint draws: 2 after a tool pre-selection, 1 after an
-                                    // interference report (thread); 0 once drawn (UI)
+extern RunFlag g_RepaintState;       // 2: the panel's paint during a run asks for a repaint (UI); the thread
+                                     // makes it 1 and sends the paint, which draws and makes it 0 (UI); 1
+                                     // also when the UI shows the panels again
+extern RunFlag g_ToolDialogRefresh;  // what that repaint draws: 2 after a tool pre-selection, 1 after an
+                                     // interference report (thread); 0 once drawn (UI)
 
 // Where the UI thread knows the simulation thread to be (UI thread only).
 enum RunHold {
-    RUN_HOLD_NONE = 0,      // no simulation thread runs: everything may be read
-    RUN_HOLD_CUTTING = 1,   // the thread may be cutting: the UI reads only the run flags
-    RUN_HOLD_STEP = 2,      // the thread waits in a display hand-shake the run poll has not answered
-    RUN_HOLD_STOP = 3       // the thread waits at a stop block until GO or an abort
+    RUN_HOLD_NONE = 0,     // no simulation thread runs: everything may be read
+    RUN_HOLD_CUTTING = 1,  // the thread may be cutting: the UI reads only the run flags
+    RUN_HOLD_STEP = 2,     // the thread waits in a display hand-shake the run poll has not answered
+    RUN_HOLD_STOP = 3      // the thread waits at a stop block until GO or an abort
 };
 extern int g_RunHold;
 

@@ -42,17 +42,18 @@ uint64_t g_LastPumpTime = 0;
 uint64_t g_LastBusyCursorTime = 0;
 int g_Pumping = 0;
 int g_PumpSuspended = 0;
-}
+}  // namespace
 
-int (*g_AbortKeyHook)() = nullptr;             // installed by the frame
+int (*g_AbortKeyHook)() = nullptr;  // installed by the frame
 void (*g_StatusBarTextHook)(int, const char*) = nullptr;
 void (*g_UpdateStatusBarHook)() = nullptr;
 
 void PumpMessagesDuringWork() { PumpMessagesDuringWorkAt(GetTickCountMs()); }
 
-int PumpMessagesDuringWorkAt(uint64_t now) {
+int PumpMessagesDuringWorkAt(uint64_t now)
+{
     if (now - g_LastPumpTime <= kPumpIntervalMs) return 0;
-    g_LastPumpTime = now;   // before dispatching: a paint that pumps again returns at once
+    g_LastPumpTime = now;  // before dispatching: a paint that pumps again returns at once
     if (g_Pumping || g_PumpSuspended > 0 || g_PumpOneMessageHook == nullptr) return 1;
     g_Pumping = 1;
     g_PumpOneMessageHook();
@@ -62,7 +63,8 @@ int PumpMessagesDuringWorkAt(uint64_t now) {
 
 void PumpMessagesAndBusyCursor() { PumpMessagesAndBusyCursorAt(GetTickCountMs()); }
 
-int PumpMessagesAndBusyCursorAt(uint64_t now) {
+int PumpMessagesAndBusyCursorAt(uint64_t now)
+{
     PumpMessagesDuringWorkAt(now);
     if (now - g_LastBusyCursorTime <= kPumpIntervalMs) return 0;
     SetUiCursor(IDC_WAIT);
@@ -79,17 +81,20 @@ void ResumePumpDuringWork()
     if (g_PumpSuspended > 0) --g_PumpSuspended;
 }
 
-void ResetPumpTimes() {
+void ResetPumpTimes()
+{
     g_LastPumpTime = 0;
     g_LastBusyCursorTime = 0;
 }
 
 int IsAbortKeyDown() { return g_AbortKeyHook != nullptr ? g_AbortKeyHook() : 0; }
 
-void SetStatusBarText(int part, const char* text) {
+void SetStatusBarText(int part, const char* text)
+{
     if (g_StatusBarTextHook != nullptr) g_StatusBarTextHook(part, text);
 }
 
-void UpdateStatusBar() {
+void UpdateStatusBar()
+{
     if (g_UpdateStatusBarHook != nullptr) g_UpdateStatusBarHook();
 }

@@ -5,7 +5,8 @@
 namespace {
 
 // Keeps the bar along the bottom of its parent's client area.
-void PlaceStatusBar(WindowHandle bar) {
+void PlaceStatusBar(WindowHandle bar)
+{
     UiWindow* w = FindLiveWindow(bar);
     if (w == nullptr || w->parent == nullptr) return;
     UiRect client;
@@ -24,7 +25,8 @@ void PlaceStatusBar(WindowHandle bar) {
     }
 }
 
-intptr_t StatusBarProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+intptr_t StatusBarProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
     if (message == WM_SIZE) {
         // The parent forwards its WM_SIZE: follow the parent's new size.
         PlaceStatusBar(window);
@@ -33,13 +35,15 @@ intptr_t StatusBarProc(WindowHandle window, unsigned message, uintptr_t wParam, 
     return DefaultWindowProc(window, message, wParam, lParam);
 }
 
-StatusBarState* GetBarLocked(WindowHandle bar) {
+StatusBarState* GetBarLocked(WindowHandle bar)
+{
     UiWindow* w = FindLiveWindowLocked(bar);
     return w != nullptr && w->statusBar ? w->statusBar.get() : nullptr;
 }
 
 // The progress bar record; lock held.
-UiWindow* GetProgressLocked(WindowHandle bar) {
+UiWindow* GetProgressLocked(WindowHandle bar)
+{
     UiWindow* w = FindLiveWindowLocked(bar);
     return w != nullptr && w->kind == UI_WINDOW_PROGRESS_BAR ? w : nullptr;
 }
@@ -48,7 +52,8 @@ int Clamp(int value, int low, int high) { return value < low ? low : (value > hi
 
 }  // namespace
 
-WindowHandle CreateStatusBar(WindowHandle parent, int height) {
+WindowHandle CreateStatusBar(WindowHandle parent, int height)
+{
     UiRect client = {0, 0, 640, 480};
     GetUiClientRect(parent, &client);
     if (height < 1) height = 1;
@@ -61,7 +66,8 @@ WindowHandle CreateStatusBar(WindowHandle parent, int height) {
     return bar;
 }
 
-int SetStatusBarParts(WindowHandle bar, int count, const int* rightEdges) {
+int SetStatusBarParts(WindowHandle bar, int count, const int* rightEdges)
+{
     UiWindow* w = nullptr;
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
@@ -76,15 +82,18 @@ int SetStatusBarParts(WindowHandle bar, int count, const int* rightEdges) {
     return 1;
 }
 
-int GetStatusBarParts(WindowHandle bar, int* rightEdges, int maxCount) {
+int GetStatusBarParts(WindowHandle bar, int* rightEdges, int maxCount)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     StatusBarState* state = GetBarLocked(bar);
     if (state == nullptr) return 0;
-    for (int i = 0; i < state->partCount && i < maxCount && rightEdges != nullptr; ++i) rightEdges[i] = state->rightEdges[i];
+    for (int i = 0; i < state->partCount && i < maxCount && rightEdges != nullptr; ++i)
+        rightEdges[i] = state->rightEdges[i];
     return state->partCount;
 }
 
-int SetStatusBarPartText(WindowHandle bar, int part, const char* text, int style) {
+int SetStatusBarPartText(WindowHandle bar, int part, const char* text, int style)
+{
     UiWindow* w = nullptr;
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
@@ -101,7 +110,8 @@ int SetStatusBarPartText(WindowHandle bar, int part, const char* text, int style
     return 1;
 }
 
-int GetStatusBarPartText(WindowHandle bar, int part, char* text, int size, int* style) {
+int GetStatusBarPartText(WindowHandle bar, int part, char* text, int size, int* style)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     StatusBarState* state = GetBarLocked(bar);
     if (state == nullptr || part < 0 || part >= kStatusBarMaxParts) {
@@ -112,7 +122,8 @@ int GetStatusBarPartText(WindowHandle bar, int part, char* text, int size, int* 
     return CopyUiText(state->texts[part], text, size);
 }
 
-int GetStatusBarPartRect(WindowHandle bar, int part, UiRect* rect) {
+int GetStatusBarPartRect(WindowHandle bar, int part, UiRect* rect)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(bar);
     StatusBarState* state = GetBarLocked(bar);
@@ -124,12 +135,14 @@ int GetStatusBarPartRect(WindowHandle bar, int part, UiRect* rect) {
     return 1;
 }
 
-WindowHandle CreateProgressBar(WindowHandle parent, const UiRect* rect, const char* name) {
+WindowHandle CreateProgressBar(WindowHandle parent, const UiRect* rect, const char* name)
+{
     return CreateUiWindowOfKind(UI_WINDOW_PROGRESS_BAR, "msctls_progress32", name, nullptr, parent, nullptr, WS_CHILD,
                                 rect, 0, nullptr);
 }
 
-int SetProgressRange(WindowHandle bar, int minimum, int maximum) {
+int SetProgressRange(WindowHandle bar, int minimum, int maximum)
+{
     UiWindow* w = nullptr;
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
@@ -144,7 +157,8 @@ int SetProgressRange(WindowHandle bar, int minimum, int maximum) {
     return 1;
 }
 
-int SetProgressStep(WindowHandle bar, int step) {
+int SetProgressStep(WindowHandle bar, int step)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = GetProgressLocked(bar);
     if (w == nullptr) return 0;
@@ -152,7 +166,8 @@ int SetProgressStep(WindowHandle bar, int step) {
     return 1;
 }
 
-int SetProgressPosition(WindowHandle bar, int position) {
+int SetProgressPosition(WindowHandle bar, int position)
+{
     UiWindow* w = nullptr;
     int previous = 0;
     {
@@ -167,7 +182,8 @@ int SetProgressPosition(WindowHandle bar, int position) {
     return previous;
 }
 
-int StepProgress(WindowHandle bar) {
+int StepProgress(WindowHandle bar)
+{
     UiWindow* w = nullptr;
     int previous = 0;
     {
@@ -184,7 +200,8 @@ int StepProgress(WindowHandle bar) {
     return previous;
 }
 
-int GetProgressBarState(WindowHandle bar, ProgressBarState* state) {
+int GetProgressBarState(WindowHandle bar, ProgressBarState* state)
+{
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = GetProgressLocked(bar);
     if (w == nullptr || state == nullptr) return 0;

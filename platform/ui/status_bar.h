@@ -11,7 +11,7 @@ constexpr int kStatusTextMax = 512;
 WindowHandle CreateStatusBar(WindowHandle parent, int height);
 // Divides the bar: count parts with the given right edges (-1: to the bar's right edge). Returns 1.
 int SetStatusBarParts(WindowHandle bar, int count, const int* rightEdges);
-int GetStatusBarParts(WindowHandle bar, int* rightEdges, int maxCount);   // returns the count
+int GetStatusBarParts(WindowHandle bar, int* rightEdges, int maxCount);  // returns the count
 // Sets the text of a part with its style (0 sunken, SBT_POPOUT, SBT_NOBORDERS). Any thread.
 int SetStatusBarPartText(WindowHandle bar, int part, const char* text, int style);
 // Copies the text (at most size - 1 bytes; style may be null). Returns the full length, -1 when no part.
@@ -24,13 +24,13 @@ WindowHandle CreateProgressBar(WindowHandle parent, const UiRect* rect, const ch
 // Any thread. The position is kept inside the range.
 int SetProgressRange(WindowHandle bar, int minimum, int maximum);
 int SetProgressStep(WindowHandle bar, int step);
-int SetProgressPosition(WindowHandle bar, int position);   // returns the previous position
-int StepProgress(WindowHandle bar);                         // position += step, wrapping to minimum at the end
+int SetProgressPosition(WindowHandle bar, int position);  // returns the previous position
+int StepProgress(WindowHandle bar);                       // position += step, wrapping to minimum at the end
 struct ProgressBarState {
     int minimum;
     int maximum;
     int step;
     int position;
-    int shown;       // 1 while visible
+    int shown;  // 1 while visible
 };
 int GetProgressBarState(WindowHandle bar, ProgressBarState* state);

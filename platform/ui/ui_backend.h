@@ -13,17 +13,17 @@ struct FileDialogRequest;
 
 // Kinds of windows, for the backend to choose the widget.
 enum UiWindowKind {
-    UI_WINDOW_PLAIN = 0,         // frame or child drawn by its window procedure
+    UI_WINDOW_PLAIN = 0,  // frame or child drawn by its window procedure
     UI_WINDOW_STATUS_BAR = 1,
     UI_WINDOW_PROGRESS_BAR = 2,
     UI_WINDOW_DIALOG = 3,
 };
 
 // What changed, for UiBackend::windowChanged (a bit set; detail is a part or control id).
-constexpr unsigned UI_CHANGE_TEXT = 0x001;         // title
+constexpr unsigned UI_CHANGE_TEXT = 0x001;  // title
 constexpr unsigned UI_CHANGE_GEOMETRY = 0x002;
 constexpr unsigned UI_CHANGE_VISIBILITY = 0x004;
-constexpr unsigned UI_CHANGE_STATE = 0x008;        // minimised, maximised, restored
+constexpr unsigned UI_CHANGE_STATE = 0x008;  // minimised, maximised, restored
 constexpr unsigned UI_CHANGE_ENABLED = 0x010;
 constexpr unsigned UI_CHANGE_MENU = 0x020;         // the window's menu bar or its items
 constexpr unsigned UI_CHANGE_STATUS = 0x040;       // status-bar parts or texts
@@ -76,10 +76,10 @@ struct UiBackend {
 const UiBackend* GetHeadlessUiBackend();
 
 // Window facts for backends.
-int GetUiWindowKind(WindowHandle window);                          // UiWindowKind, -1 when dead
+int GetUiWindowKind(WindowHandle window);  // UiWindowKind, -1 when dead
 unsigned GetUiWindowStyle(WindowHandle window);
-const DialogTemplate* GetUiDialogTemplate(WindowHandle window);    // null unless a dialog
-void SetUiWindowBackendData(WindowHandle window, void* data);     // the backend's own record
+const DialogTemplate* GetUiDialogTemplate(WindowHandle window);  // null unless a dialog
+void SetUiWindowBackendData(WindowHandle window, void* data);    // the backend's own record
 void* GetUiWindowBackendData(WindowHandle window);
 // Every live window in creation order (copies at most maxCount). Returns the count of live windows.
 int ListUiWindows(WindowHandle* windows, int maxCount);

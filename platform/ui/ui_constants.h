@@ -4,35 +4,35 @@
 
 // Window messages.
 constexpr unsigned WM_NULL = 0x0000;
-constexpr unsigned WM_CREATE = 0x0001;           // lParam: the creation parameter; return -1 to refuse
+constexpr unsigned WM_CREATE = 0x0001;  // lParam: the creation parameter; return -1 to refuse
 constexpr unsigned WM_DESTROY = 0x0002;
-constexpr unsigned WM_MOVE = 0x0003;             // lParam: client x (low), y (high)
-constexpr unsigned WM_SIZE = 0x0005;             // wParam: SIZE_*; lParam: client width (low), height (high)
-constexpr unsigned WM_ACTIVATE = 0x0006;         // wParam low word: WA_*
+constexpr unsigned WM_MOVE = 0x0003;      // lParam: client x (low), y (high)
+constexpr unsigned WM_SIZE = 0x0005;      // wParam: SIZE_*; lParam: client width (low), height (high)
+constexpr unsigned WM_ACTIVATE = 0x0006;  // wParam low word: WA_*
 constexpr unsigned WM_SETFOCUS = 0x0007;
 constexpr unsigned WM_KILLFOCUS = 0x0008;
 constexpr unsigned WM_PAINT = 0x000F;
-constexpr unsigned WM_CLOSE = 0x0010;            // default: the window is destroyed
-constexpr unsigned WM_QUIT = 0x0012;             // wParam: exit code; ends RunMessageLoop
+constexpr unsigned WM_CLOSE = 0x0010;  // default: the window is destroyed
+constexpr unsigned WM_QUIT = 0x0012;   // wParam: exit code; ends RunMessageLoop
 constexpr unsigned WM_ERASEBKGND = 0x0014;
-constexpr unsigned WM_SHOWWINDOW = 0x0018;       // wParam: 1 shown, 0 hidden
+constexpr unsigned WM_SHOWWINDOW = 0x0018;  // wParam: 1 shown, 0 hidden
 constexpr unsigned WM_WINDOWPOSCHANGED = 0x0047;
 constexpr unsigned WM_NCLBUTTONDBLCLK = 0x00A3;
-constexpr unsigned WM_KEYDOWN = 0x0100;          // wParam: virtual-key code
+constexpr unsigned WM_KEYDOWN = 0x0100;  // wParam: virtual-key code
 constexpr unsigned WM_KEYUP = 0x0101;
-constexpr unsigned WM_CHAR = 0x0102;             // wParam: character
+constexpr unsigned WM_CHAR = 0x0102;  // wParam: character
 constexpr unsigned WM_SYSKEYDOWN = 0x0104;
 constexpr unsigned WM_SYSKEYUP = 0x0105;
-constexpr unsigned WM_SYSCHAR = 0x0106;          // a character typed with Alt held
-constexpr unsigned WM_INITDIALOG = 0x0110;       // lParam: the dialog's parameter
-constexpr unsigned WM_COMMAND = 0x0111;          // wParam: id (low), notification (high); lParam: 0
-constexpr unsigned WM_SYSCOMMAND = 0x0112;       // wParam: SC_*
-constexpr unsigned WM_TIMER = 0x0113;            // wParam: timer id
-constexpr unsigned WM_HSCROLL = 0x0114;          // sliders: wParam TB_* (low), position (high); lParam: id
-constexpr unsigned WM_VSCROLL = 0x0115;          // the same for a vertical slider
+constexpr unsigned WM_SYSCHAR = 0x0106;     // a character typed with Alt held
+constexpr unsigned WM_INITDIALOG = 0x0110;  // lParam: the dialog's parameter
+constexpr unsigned WM_COMMAND = 0x0111;     // wParam: id (low), notification (high); lParam: 0
+constexpr unsigned WM_SYSCOMMAND = 0x0112;  // wParam: SC_*
+constexpr unsigned WM_TIMER = 0x0113;       // wParam: timer id
+constexpr unsigned WM_HSCROLL = 0x0114;     // sliders: wParam TB_* (low), position (high); lParam: id
+constexpr unsigned WM_VSCROLL = 0x0115;     // the same for a vertical slider
 constexpr unsigned WM_MENUSELECT = 0x011F;
 constexpr unsigned WM_CTLCOLORSTATIC = 0x0138;  // lParam: static control id; answer MakeSolidBrushAnswer
-constexpr unsigned WM_MOUSEMOVE = 0x0200;        // wParam: MK_*; lParam: client x (low), y (high)
+constexpr unsigned WM_MOUSEMOVE = 0x0200;       // wParam: MK_*; lParam: client x (low), y (high)
 constexpr unsigned WM_LBUTTONDOWN = 0x0201;
 constexpr unsigned WM_LBUTTONUP = 0x0202;
 constexpr unsigned WM_LBUTTONDBLCLK = 0x0203;
@@ -40,11 +40,11 @@ constexpr unsigned WM_RBUTTONDOWN = 0x0204;
 constexpr unsigned WM_RBUTTONUP = 0x0205;
 constexpr unsigned WM_MBUTTONDOWN = 0x0207;
 constexpr unsigned WM_MBUTTONUP = 0x0208;
-constexpr unsigned WM_MOUSEWHEEL = 0x020A;       // wParam: MK_* (low), signed delta (high)
-constexpr unsigned WM_DROPFILES = 0x0233;        // wParam: drop handle (platform/ui/clipboard_drop.h)
-constexpr unsigned WM_USER = 0x0400;             // first message number free for the program
+constexpr unsigned WM_MOUSEWHEEL = 0x020A;  // wParam: MK_* (low), signed delta (high)
+constexpr unsigned WM_DROPFILES = 0x0233;   // wParam: drop handle (platform/ui/clipboard_drop.h)
+constexpr unsigned WM_USER = 0x0400;        // first message number free for the program
 constexpr unsigned WM_APP = 0x8000;
-constexpr unsigned WM_REGISTERED_FIRST = 0xC000; // RegisterUiMessage hands out numbers from here
+constexpr unsigned WM_REGISTERED_FIRST = 0xC000;  // RegisterUiMessage hands out numbers from here
 
 // WM_SIZE kinds.
 constexpr unsigned SIZE_RESTORED = 0;
@@ -97,7 +97,7 @@ constexpr int VK_TAB = 0x09;
 constexpr int VK_RETURN = 0x0D;
 constexpr int VK_SHIFT = 0x10;
 constexpr int VK_CONTROL = 0x11;
-constexpr int VK_MENU = 0x12;                    // Alt
+constexpr int VK_MENU = 0x12;  // Alt
 constexpr int VK_PAUSE = 0x13;
 constexpr int VK_ESCAPE = 0x1B;
 constexpr int VK_SPACE = 0x20;
@@ -111,14 +111,14 @@ constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
 constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
-constexpr int VK_NUMPAD0 = 0x60;                 // VK_NUMPAD0 + n for n = 0..9
+constexpr int VK_NUMPAD0 = 0x60;  // VK_NUMPAD0 + n for n = 0..9
 constexpr int VK_MULTIPLY = 0x6A;
 constexpr int VK_ADD = 0x6B;
 constexpr int VK_SEPARATOR = 0x6C;
 constexpr int VK_SUBTRACT = 0x6D;
 constexpr int VK_DECIMAL = 0x6E;
 constexpr int VK_DIVIDE = 0x6F;
-constexpr int VK_F1 = 0x70;                      // VK_F1 + n - 1 for Fn, n = 1..12
+constexpr int VK_F1 = 0x70;  // VK_F1 + n - 1 for Fn, n = 1..12
 constexpr int VK_F2 = 0x71;
 constexpr int VK_F3 = 0x72;
 constexpr int VK_F4 = 0x73;
@@ -130,16 +130,16 @@ constexpr int VK_F9 = 0x78;
 constexpr int VK_F10 = 0x79;
 constexpr int VK_F11 = 0x7A;
 constexpr int VK_F12 = 0x7B;
-constexpr int VK_OEM_1 = 0xBA;                   // ';'
-constexpr int VK_OEM_PLUS = 0xBB;                // '='
+constexpr int VK_OEM_1 = 0xBA;     // ';'
+constexpr int VK_OEM_PLUS = 0xBB;  // '='
 constexpr int VK_OEM_COMMA = 0xBC;
 constexpr int VK_OEM_MINUS = 0xBD;
 constexpr int VK_OEM_PERIOD = 0xBE;
-constexpr int VK_OEM_2 = 0xBF;                   // '/'
-constexpr int VK_OEM_3 = 0xC0;                   // '@' (Japanese layout)
-constexpr int VK_OEM_4 = 0xDB;                   // '['
-constexpr int VK_OEM_6 = 0xDD;                   // ']'
-constexpr int VK_OEM_7 = 0xDE;                   // '^' (Japanese layout)
+constexpr int VK_OEM_2 = 0xBF;  // '/'
+constexpr int VK_OEM_3 = 0xC0;  // '@' (Japanese layout)
+constexpr int VK_OEM_4 = 0xDB;  // '['
+constexpr int VK_OEM_6 = 0xDD;  // ']'
+constexpr int VK_OEM_7 = 0xDE;  // '^' (Japanese layout)
 
 // Dialog and message-box results, and the ids of the usual OK and Cancel buttons.
 constexpr int IDOK = 1;
@@ -174,14 +174,14 @@ constexpr unsigned MF_UNCHECKED = 0x0000;
 constexpr unsigned MF_BYCOMMAND = 0x0000;
 constexpr unsigned MF_GRAYED = 0x0001;
 constexpr unsigned MF_DISABLED = 0x0002;
-constexpr unsigned MF_BITMAP = 0x0004;           // the item shows a bitmap resource instead of text
+constexpr unsigned MF_BITMAP = 0x0004;  // the item shows a bitmap resource instead of text
 constexpr unsigned MF_CHECKED = 0x0008;
 constexpr unsigned MF_POPUP = 0x0010;
 constexpr unsigned MF_BYPOSITION = 0x0400;
 constexpr unsigned MF_SEPARATOR = 0x0800;
 
 // Accelerator entry flags.
-constexpr unsigned FVIRTKEY = 0x01;              // key is a virtual-key code, else a character
+constexpr unsigned FVIRTKEY = 0x01;  // key is a virtual-key code, else a character
 constexpr unsigned FSHIFT = 0x04;
 constexpr unsigned FCONTROL = 0x08;
 constexpr unsigned FALT = 0x10;
@@ -191,7 +191,7 @@ constexpr unsigned BN_CLICKED = 0;
 constexpr unsigned EN_SETFOCUS = 0x0100;
 constexpr unsigned EN_KILLFOCUS = 0x0200;
 constexpr unsigned EN_CHANGE = 0x0300;
-constexpr unsigned STN_CLICKED = 0;               // a static control with DIALOG_ITEM_NOTIFY was clicked
+constexpr unsigned STN_CLICKED = 0;  // a static control with DIALOG_ITEM_NOTIFY was clicked
 constexpr unsigned LBN_SELCHANGE = 1;
 constexpr unsigned LBN_DBLCLK = 2;
 constexpr unsigned CBN_SELCHANGE = 1;
@@ -201,11 +201,11 @@ constexpr unsigned TB_LINEUP = 0;
 constexpr unsigned TB_LINEDOWN = 1;
 constexpr unsigned TB_PAGEUP = 2;
 constexpr unsigned TB_PAGEDOWN = 3;
-constexpr unsigned TB_THUMBPOSITION = 4;         // the thumb was let go at a position
-constexpr unsigned TB_THUMBTRACK = 5;            // the thumb is being dragged
+constexpr unsigned TB_THUMBPOSITION = 4;  // the thumb was let go at a position
+constexpr unsigned TB_THUMBTRACK = 5;     // the thumb is being dragged
 constexpr unsigned TB_TOP = 6;
 constexpr unsigned TB_BOTTOM = 7;
-constexpr unsigned TB_ENDTRACK = 8;              // the key or button was released
+constexpr unsigned TB_ENDTRACK = 8;  // the key or button was released
 
 // Check states of buttons.
 constexpr int BST_UNCHECKED = 0;

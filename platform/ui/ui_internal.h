@@ -20,16 +20,16 @@
 // One control of a dialog.
 struct DialogItemState {
     int id;
-    int kind;                          // DialogItemKind
+    int kind;  // DialogItemKind
     UiRect rect;
-    unsigned style;                    // DIALOG_ITEM_* flags of the template
+    unsigned style;  // DIALOG_ITEM_* flags of the template
     std::string text;
-    int checked;                       // BST_CHECKED / BST_UNCHECKED
+    int checked;  // BST_CHECKED / BST_UNCHECKED
     int enabled;
     int shown;
     std::vector<std::string> listItems;
-    int selection;                     // -1 none
-    int sliderMinimum;                 // sliders: range and position
+    int selection;      // -1 none
+    int sliderMinimum;  // sliders: range and position
     int sliderMaximum;
     int sliderPosition;
 };
@@ -39,11 +39,11 @@ struct DialogState {
     const DialogTemplate* dialogTemplate;
     WindowProc dialogProc;
     intptr_t param;
-    int modal;                         // 1 while RunModalDialog runs it
-    int ended;                         // 1 after EndUiDialog
+    int modal;  // 1 while RunModalDialog runs it
+    int ended;  // 1 after EndUiDialog
     intptr_t result;
-    int initialised;                   // 1 once WM_INITDIALOG was sent
-    int focusId;                       // the control with the keyboard focus, 0 none
+    int initialised;  // 1 once WM_INITDIALOG was sent
+    int focusId;      // the control with the keyboard focus, 0 none
     std::vector<DialogItemState> items;
 };
 
@@ -57,7 +57,7 @@ struct StatusBarState {
 
 struct PanelModel {
     PanelCell cells[kPanelMaxCells];
-    int drawCount;                     // UI thread: model drawings delivered
+    int drawCount;  // UI thread: model drawings delivered
 };
 
 // The recorded 2D drawing of a window (window_drawing.cpp; guarded by its drawing lock).
@@ -68,30 +68,30 @@ struct DrawingModel {
 // A window of the core. Records are never freed while the core runs, so a stale handle held by another
 // thread is harmless; IsUiWindow tells a live one. Fields are guarded by g_UiCore.lock unless noted.
 struct UiWindow {
-    int alive;                         // 0 once destroyed
-    int kind;                          // UiWindowKind
+    int alive;  // 0 once destroyed
+    int kind;   // UiWindowKind
     std::string className;
     std::string title;
-    WindowProc proc;                   // set at creation
-    UiWindow* parent;                  // child windows: parent; null for top windows
-    UiWindow* owner;                   // dialogs: owner
+    WindowProc proc;   // set at creation
+    UiWindow* parent;  // child windows: parent; null for top windows
+    UiWindow* owner;   // dialogs: owner
     unsigned style;
-    UiRect rect;                       // parent client coordinates (screen for top windows)
-    UiRect restoreRect;                // rectangle to return to from maximised
+    UiRect rect;         // parent client coordinates (screen for top windows)
+    UiRect restoreRect;  // rectangle to return to from maximised
     int visible;
-    int showState;                     // 0 restored, 1 minimised, 2 maximised
+    int showState;  // 0 restored, 1 minimised, 2 maximised
     int enabled;
-    int invalid;                       // 1: WM_PAINT pending
-    unsigned pendingChanges;           // UI_CHANGE_* bits not yet given to the backend
-    int pendingDetail;                 // control id of a single pending dialog-item change, -1 several
+    int invalid;              // 1: WM_PAINT pending
+    unsigned pendingChanges;  // UI_CHANGE_* bits not yet given to the backend
+    int pendingDetail;        // control id of a single pending dialog-item change, -1 several
     MenuHandle menu;
-    void* backendData;                 // UI thread
-    int hasGl;                         // UI thread
+    void* backendData;  // UI thread
+    int hasGl;          // UI thread
     std::unique_ptr<DialogState> dialog;
     std::unique_ptr<StatusBarState> statusBar;
-    ProgressBarState progress;         // progress bars
-    std::unique_ptr<PanelModel> panel; // created on first use
-    std::unique_ptr<DrawingModel> drawing;   // created by the first recording
+    ProgressBarState progress;              // progress bars
+    std::unique_ptr<PanelModel> panel;      // created on first use
+    std::unique_ptr<DrawingModel> drawing;  // created by the first recording
 };
 
 // A cross-thread send (or a call to run on the UI thread) waiting to be served.
@@ -100,7 +100,7 @@ struct SendRecord {
     unsigned message;
     uintptr_t wParam;
     intptr_t lParam;
-    intptr_t (*function)(void* context);   // RunOnUiThread: called instead of a window procedure
+    intptr_t (*function)(void* context);  // RunOnUiThread: called instead of a window procedure
     void* context;
     int started;
     int done;
@@ -125,21 +125,21 @@ struct TimerRecord {
 
 // The core's state, one per program.
 struct UiCoreState {
-    std::mutex lock;                          // guards everything below and the window records
-    std::condition_variable wakeup;           // the UI thread waits here (headless)
-    std::condition_variable sendDone;         // senders wait here
-    int running;                              // 1 between StartEventCore and StopEventCore
+    std::mutex lock;                   // guards everything below and the window records
+    std::condition_variable wakeup;    // the UI thread waits here (headless)
+    std::condition_variable sendDone;  // senders wait here
+    int running;                       // 1 between StartEventCore and StopEventCore
     std::thread::id uiThread;
-    std::atomic<const UiBackend*> backend;    // written by the UI thread at start and stop
-    std::vector<UiWindow*> windows;           // every record made since start, in creation order
+    std::atomic<const UiBackend*> backend;  // written by the UI thread at start and stop
+    std::vector<UiWindow*> windows;         // every record made since start, in creation order
     std::deque<std::shared_ptr<SendRecord>> sends;
     std::deque<PostRecord> posts;
     std::vector<TimerRecord> timers;
-    int changesPending;                       // 1 when some window has pendingChanges
+    int changesPending;  // 1 when some window has pendingChanges
     UiWindow* focus;
     UiWindow* foreground;
     UiWindow* capture;
-    unsigned wakeCount;                       // bumped by every wake (wraps)
+    unsigned wakeCount;  // bumped by every wake (wraps)
 };
 extern UiCoreState g_UiCore;
 

@@ -3,11 +3,11 @@
 #pragma once
 #include <cstdint>
 
-struct UiWindow;                     // a window of the event core; opaque outside platform/ui
-typedef UiWindow* WindowHandle;      // null: no window
+struct UiWindow;                 // a window of the event core; opaque outside platform/ui
+typedef UiWindow* WindowHandle;  // null: no window
 
-struct UiMenu;                       // a menu bar or popup menu of the menu model (platform/ui/menu.h)
-typedef UiMenu* MenuHandle;          // null: no menu
+struct UiMenu;               // a menu bar or popup menu of the menu model (platform/ui/menu.h)
+typedef UiMenu* MenuHandle;  // null: no menu
 
 // A window procedure (and a dialog procedure): window, message number, the two message parameters.
 // Returns the message's result (0 for most handled messages; a dialog procedure returns 1 when it
@@ -28,7 +28,8 @@ inline unsigned HighWord(uintptr_t value) { return static_cast<unsigned>((value 
 // The signed high word (the wheel delta of WM_MOUSEWHEEL, negative coordinates).
 inline int SignedHighWord(uintptr_t value) { return static_cast<int16_t>((value >> 16) & 0xFFFFu); }
 inline int SignedLowWord(uintptr_t value) { return static_cast<int16_t>(value & 0xFFFFu); }
-inline uintptr_t MakeParam(unsigned low, unsigned high) {
+inline uintptr_t MakeParam(unsigned low, unsigned high)
+{
     return static_cast<uintptr_t>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16));
 }
 inline intptr_t MakeLParam(unsigned low, unsigned high) { return static_cast<intptr_t>(MakeParam(low, high)); }

@@ -7,16 +7,17 @@
 struct UiDrawing {
     UiWindow* window;
     int layer;
-    DrawingOp state;                   // pen, fill, text and clip of the next operation
+    DrawingOp state;  // pen, fill, text and clip of the next operation
     std::vector<DrawingOp> ops;
 };
 
 namespace {
 
-std::mutex g_DrawingLock;              // guards every DrawingModel
+std::mutex g_DrawingLock;  // guards every DrawingModel
 
 // A new operation of kind with the recording's current state.
-DrawingOp* AddOp(DrawingHandle drawing, int kind) {
+DrawingOp* AddOp(DrawingHandle drawing, int kind)
+{
     drawing->ops.push_back(drawing->state);
     DrawingOp* op = &drawing->ops.back();
     op->kind = kind;
@@ -25,7 +26,8 @@ DrawingOp* AddOp(DrawingHandle drawing, int kind) {
 
 }  // namespace
 
-DrawingHandle BeginUiDrawing(WindowHandle window, int layer) {
+DrawingHandle BeginUiDrawing(WindowHandle window, int layer)
+{
     if (layer < 0 || layer >= kDrawingMaxLayers) return nullptr;
     UiWindow* w = FindLiveWindow(window);
     if (w == nullptr) return nullptr;
@@ -49,7 +51,8 @@ DrawingHandle BeginUiDrawing(WindowHandle window, int layer) {
     return drawing;
 }
 
-int EndUiDrawing(DrawingHandle drawing) {
+int EndUiDrawing(DrawingHandle drawing)
+{
     if (drawing == nullptr) return 0;
     UiWindow* w = drawing->window;
     DrawingModel* model = nullptr;
@@ -70,38 +73,44 @@ int EndUiDrawing(DrawingHandle drawing) {
     return 1;
 }
 
-void SelectUiPen(DrawingHandle drawing, int style, unsigned colour) {
+void SelectUiPen(DrawingHandle drawing, int style, unsigned colour)
+{
     if (drawing == nullptr) return;
     drawing->state.penStyle = style;
     drawing->state.penColour = colour;
 }
 
-void SetUiTextColour(DrawingHandle drawing, unsigned colour) {
+void SetUiTextColour(DrawingHandle drawing, unsigned colour)
+{
     if (drawing != nullptr) drawing->state.textColour = colour;
 }
 
-void SetUiFontHeight(DrawingHandle drawing, int pixels) {
+void SetUiFontHeight(DrawingHandle drawing, int pixels)
+{
     if (drawing != nullptr) drawing->state.fontHeight = pixels > 0 ? pixels : kDrawingDefaultFontHeight;
 }
 
-void SetUiClipRect(DrawingHandle drawing, const UiRect* rect) {
+void SetUiClipRect(DrawingHandle drawing, const UiRect* rect)
+{
     if (drawing == nullptr) return;
     drawing->state.clipped = rect != nullptr;
     drawing->state.clip = rect != nullptr ? *rect : UiRect{0, 0, 0, 0};
 }
 
-void DrawUiLine(DrawingHandle drawing, int x0, int y0, int x1, int y1) {
+void DrawUiLine(DrawingHandle drawing, int x0, int y0, int x1, int y1)
+{
     const UiPoint points[2] = {{x0, y0}, {x1, y1}};
     DrawUiPolyline(drawing, points, 2);
 }
 
-void DrawUiPolyline(DrawingHandle drawing, const UiPoint* points, int count) {
+void DrawUiPolyline(DrawingHandle drawing, const UiPoint* points, int count)
+{
     if (drawing == nullptr || points == nullptr || count < 2) return;
     AddOp(drawing, DRAWING_LINES)->points.assign(points, points + count);
 }
 
-void DrawUiArc(DrawingHandle drawing, int centreX, int centreY, int radius, double startDegrees,
-               double sweepDegrees) {
+void DrawUiArc(DrawingHandle drawing, int centreX, int centreY, int radius, double startDegrees, double sweepDegrees)
+{
     if (drawing == nullptr || radius <= 0) return;
     DrawingOp* op = AddOp(drawing, DRAWING_ARC);
     op->points.assign(1, UiPoint{centreX, centreY});
@@ -110,21 +119,24 @@ void DrawUiArc(DrawingHandle drawing, int centreX, int centreY, int radius, doub
     op->sweepDegrees = sweepDegrees;
 }
 
-void FillUiRect(DrawingHandle drawing, const UiRect* rect, unsigned colour) {
+void FillUiRect(DrawingHandle drawing, const UiRect* rect, unsigned colour)
+{
     if (drawing == nullptr || rect == nullptr) return;
     DrawingOp* op = AddOp(drawing, DRAWING_FILL_RECT);
     op->rect = *rect;
     op->fillColour = colour;
 }
 
-void FillUiPolygon(DrawingHandle drawing, const UiPoint* points, int count, unsigned colour) {
+void FillUiPolygon(DrawingHandle drawing, const UiPoint* points, int count, unsigned colour)
+{
     if (drawing == nullptr || points == nullptr || count < 3) return;
     DrawingOp* op = AddOp(drawing, DRAWING_POLYGON);
     op->points.assign(points, points + count);
     op->fillColour = colour;
 }
 
-void DrawUiText(DrawingHandle drawing, const UiRect* rect, const char* text, unsigned align) {
+void DrawUiText(DrawingHandle drawing, const UiRect* rect, const char* text, unsigned align)
+{
     if (drawing == nullptr || rect == nullptr || text == nullptr || text[0] == '\0') return;
     DrawingOp* op = AddOp(drawing, DRAWING_TEXT);
     op->rect = *rect;
@@ -132,7 +144,8 @@ void DrawUiText(DrawingHandle drawing, const UiRect* rect, const char* text, uns
     op->align = align;
 }
 
-int CopyUiDrawing(WindowHandle window, int layer, std::vector<DrawingOp>* ops) {
+int CopyUiDrawing(WindowHandle window, int layer, std::vector<DrawingOp>* ops)
+{
     if (ops == nullptr) return 0;
     ops->clear();
     if (layer < -1 || layer >= kDrawingMaxLayers) return 0;

@@ -14,7 +14,7 @@ constexpr int kDrawingDefaultFontHeight = 13;
 // Pen styles.
 constexpr int PS_SOLID = 0;
 constexpr int PS_DOT = 2;
-constexpr int PS_NULL = 5;        // no line at all (a polygon without outline)
+constexpr int PS_NULL = 5;  // no line at all (a polygon without outline)
 
 // Placement of a text in its rectangle (one line, cut at the rectangle): one horizontal and one
 // vertical flag.
@@ -40,24 +40,24 @@ enum DrawingOpKind {
 
 // One recorded operation, with the drawing state it was made in.
 struct DrawingOp {
-    int kind;                     // DrawingOpKind
-    int penStyle;                 // PS_*: lines, arcs, polygon outlines
+    int kind;      // DrawingOpKind
+    int penStyle;  // PS_*: lines, arcs, polygon outlines
     unsigned penColour;
     unsigned fillColour;
     std::vector<UiPoint> points;
     UiRect rect;
-    int radius;                   // arcs
-    double startDegrees;          // arcs: counter-clockwise from the positive x axis as seen on the screen
-    double sweepDegrees;          // arcs: counter-clockwise when positive
-    std::string text;             // UTF-8
+    int radius;           // arcs
+    double startDegrees;  // arcs: counter-clockwise from the positive x axis as seen on the screen
+    double sweepDegrees;  // arcs: counter-clockwise when positive
+    std::string text;     // UTF-8
     unsigned textColour;
-    int fontHeight;               // pixels
-    unsigned align;               // DT_*
-    int clipped;                  // 1: only clip is drawn on
+    int fontHeight;  // pixels
+    unsigned align;  // DT_*
+    int clipped;     // 1: only clip is drawn on
     UiRect clip;
 };
 
-struct UiDrawing;                 // a recording in progress (one thread uses it)
+struct UiDrawing;  // a recording in progress (one thread uses it)
 typedef UiDrawing* DrawingHandle;
 
 // Starts recording layer (0 to kDrawingMaxLayers - 1) of window; the state starts as a solid black
@@ -74,11 +74,10 @@ void SetUiFontHeight(DrawingHandle drawing, int pixels);        // 0 or less: th
 void SetUiClipRect(DrawingHandle drawing, const UiRect* rect);  // null: no clip
 
 void DrawUiLine(DrawingHandle drawing, int x0, int y0, int x1, int y1);
-void DrawUiPolyline(DrawingHandle drawing, const UiPoint* points, int count);   // fewer than 2: nothing
-void DrawUiArc(DrawingHandle drawing, int centreX, int centreY, int radius, double startDegrees,
-               double sweepDegrees);
+void DrawUiPolyline(DrawingHandle drawing, const UiPoint* points, int count);  // fewer than 2: nothing
+void DrawUiArc(DrawingHandle drawing, int centreX, int centreY, int radius, double startDegrees, double sweepDegrees);
 void FillUiRect(DrawingHandle drawing, const UiRect* rect, unsigned colour);
-void FillUiPolygon(DrawingHandle drawing, const UiPoint* points, int count, unsigned colour);   // fewer than 3: nothing
+void FillUiPolygon(DrawingHandle drawing, const UiPoint* points, int count, unsigned colour);  // fewer than 3: nothing
 void DrawUiText(DrawingHandle drawing, const UiRect* rect, const char* text, unsigned align);
 
 // Copies the operations of layer (-1: every layer, in order) under the lock. Returns their count,

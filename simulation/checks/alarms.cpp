@@ -45,10 +45,7 @@ const AlarmTextPair kPlainAlarms[] = {
 
 const char kJapaneseJumpHint[] = " --- Jキーで干渉位置と往復";
 
-void Copy(char* out, const char* text)
-{
-    std::snprintf(out, ALARM_TEXT_SIZE, "%s", text);
-}
+void Copy(char* out, const char* text) { std::snprintf(out, ALARM_TEXT_SIZE, "%s", text); }
 
 // Japanese tool-change texts of alarms 1, 2, 4 and 5 while a mounted set changes tools (null: none).
 const char* ToolChangeJapaneseFormat(int code)
@@ -167,8 +164,7 @@ int FormatAlarmTexts(int code, char* english, char* japanese)
         Copy(english, kInchInputAlarmTexts[0]);
         Copy(japanese, kInchInputAlarmTexts[1]);
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -196,11 +192,11 @@ void ShowAlarm(WindowHandle owner, int toMacroLog, const char* body, int code)
         std::snprintf(english, sizeof english, "Start Code(%s) is Not Found !", eor);
         std::snprintf(japanese, sizeof japanese, "開始コード(%s)が見つかりません!", eor);
     }
-    const char* toolChange =
-        g_ToolChangeInProgress && (code != 1 || LoadRunFlag(g_RunMode) != RUN_IDLE) ? ToolChangeJapaneseFormat(code) : nullptr;
+    const char* toolChange = g_ToolChangeInProgress && (code != 1 || LoadRunFlag(g_RunMode) != RUN_IDLE)
+                                 ? ToolChangeJapaneseFormat(code)
+                                 : nullptr;
     if (toolChange != nullptr) {
-        std::snprintf(japanese, sizeof japanese, toolChange, g_PreviousTool, g_SpindleToolNumber,
-                      g_SpindleToolNumber);
+        std::snprintf(japanese, sizeof japanese, toolChange, g_PreviousTool, g_SpindleToolNumber, g_SpindleToolNumber);
     } else if (code == 1 && LoadRunFlag(g_RunMode) != RUN_IDLE && !toMacroLog) {
         std::strncat(japanese, kJapaneseJumpHint, sizeof japanese - std::strlen(japanese) - 1);
     }

@@ -23,10 +23,7 @@ void ClearCheckFlags()
     g_LastHolderTarget = 0;
 }
 
-void ClearToolMeasureResult()
-{
-    g_ToolMeasure = ToolMeasureResult{};
-}
+void ClearToolMeasureResult() { g_ToolMeasure = ToolMeasureResult{}; }
 
 int g_ToolContactState = CONTACT_CUTTING;
 unsigned char g_StopReasonFlags[STOP_REASON_COUNT] = {};
@@ -44,16 +41,10 @@ constexpr bool PairReasonsFit()
 static_assert(PairReasonsFit(), "a part pair's pause reason falls outside g_StopReasonFlags");
 
 // The sub-step cut the work that takes part in the run.
-int HoldsCutCondition()
-{
-    return g_WorkDefined && g_WorkState == 0 && g_CutInMove >= 1;
-}
+int HoldsCutCondition() { return g_WorkDefined && g_WorkState == 0 && g_CutInMove >= 1; }
 
 // The move is a rapid, or its feed reaches the rapid feed rate.
-int IsRapidOrTooFast()
-{
-    return g_MotionKind == MOTION_RAPID || g_FeedValues[0] >= g_RapidFeedrate;
-}
+int IsRapidOrTooFast() { return g_MotionKind == MOTION_RAPID || g_FeedValues[0] >= g_RapidFeedrate; }
 
 void RecordReason(int index)
 {

@@ -8,12 +8,12 @@
 // One int per check: 1 when the check fired in the current sub-step. Written by the thread that
 // moves the tool (simulation thread in a run, UI thread for jogs); the frame reads it after the run.
 struct CheckFlags {
-    int arbor;        // holder touched the work (CutWorkAlongMove)
-    int length;       // material removed above the cutting length (length check)
-    int chip;         // chip width check
-    int taper;        // neck section touched the work (CutWorkAlongMove)
-    int attachment;   // another mounted tool touched (mounted-tool check)
-    int limit;        // cutting-condition limit (kinds 1 and 2)
+    int arbor;                         // holder touched the work (CutWorkAlongMove)
+    int length;                        // material removed above the cutting length (length check)
+    int chip;                          // chip width check
+    int taper;                         // neck section touched the work (CutWorkAlongMove)
+    int attachment;                    // another mounted tool touched (mounted-tool check)
+    int limit;                         // cutting-condition limit (kinds 1 and 2)
     int pairs[PART_PAIR_CHECK_COUNT];  // by row of kPartPairChecks: the part touched the target
 };
 
@@ -48,9 +48,9 @@ enum ToolContactStateCode {
     CONTACT_RAPID_OR_TOOL_CHANGE = 0,  // rapid move without cutting, or just after a tool change
     CONTACT_CUTTING = 1,
     CONTACT_FEED_WITHOUT_CUT = 2,
-    CONTACT_CHECK_FIRED = 4            // a check fired in this sub-step
+    CONTACT_CHECK_FIRED = 4  // a check fired in this sub-step
 };
-extern int g_ToolContactState;         // written by the simulation thread; 1 at the start of a run
+extern int g_ToolContactState;  // written by the simulation thread; 1 at the start of a run
 
 // Reasons a pause was recorded since the last interference report (StopReasonFlags): one byte per
 // index (0 rapid, 1 ARBOR, 2 LENGTH, 3 CHIP, 4 TAPER, 5 too fast, 6 ATTACHMENT, 7 spindle stopped,

@@ -28,12 +28,12 @@ namespace {
 
 // How a head point is placed for a position P.
 enum Placement {
-    PLACE_SHIFT,           // P + p
-    PLACE_HEAD,            // TransformHeadModelPoint
-    PLACE_HEAD_ON_TABLE,   // TransformHeadModelPointOnTable
-    PLACE_HEAD1,           // TransformHead1ModelPoint
-    PLACE_HEAD1_ON_HEAD,   // TransformHead1ModelPointOnHead
-    PLACE_HEAD2,           // TransformHead2ModelPoint
+    PLACE_SHIFT,          // P + p
+    PLACE_HEAD,           // TransformHeadModelPoint
+    PLACE_HEAD_ON_TABLE,  // TransformHeadModelPointOnTable
+    PLACE_HEAD1,          // TransformHead1ModelPoint
+    PLACE_HEAD1_ON_HEAD,  // TransformHead1ModelPointOnHead
+    PLACE_HEAD2,          // TransformHead2ModelPoint
     PLACE_COUNT
 };
 
@@ -50,15 +50,13 @@ int PlaceHead(int target, int zero1, int zero2)
 {
     const int kind = g_MachineKind;
     switch (static_cast<PairTarget>(target)) {
-    case TARGET_TABLE2:
-        return zero1 && zero2 ? PLACE_SHIFT : PLACE_HEAD_ON_TABLE;
+    case TARGET_TABLE2: return zero1 && zero2 ? PLACE_SHIFT : PLACE_HEAD_ON_TABLE;
     case TARGET_TABLE1:
         if (kind == MACHINE_TABLE) return zero1 ? PLACE_SHIFT : PLACE_HEAD;
         if (kind == MACHINE_MIX) return zero2 ? PLACE_SHIFT : PLACE_HEAD;
         return PLACE_HEAD;
     case TARGET_TABLE:
-    case TARGET_BASIC:
-        return PLACE_SHIFT;
+    case TARGET_BASIC: return PLACE_SHIFT;
     case TARGET_WORK:
     case TARGET_VICE:
         if (kind == MACHINE_HEAD || (zero1 && zero2) || (kind == MACHINE_MIX && zero2)) return PLACE_SHIFT;
@@ -71,11 +69,9 @@ int PlaceHead1(int target, int zero1, int zero2)
 {
     const int kind = g_MachineKind;
     switch (static_cast<PairTarget>(target)) {
-    case TARGET_TABLE1:
-        return zero1 && zero2 ? PLACE_SHIFT : PLACE_HEAD1;
+    case TARGET_TABLE1: return zero1 && zero2 ? PLACE_SHIFT : PLACE_HEAD1;
     case TARGET_TABLE:
-    case TARGET_BASIC:
-        return zero1 ? PLACE_SHIFT : PLACE_HEAD1_ON_HEAD;
+    case TARGET_BASIC: return zero1 ? PLACE_SHIFT : PLACE_HEAD1_ON_HEAD;
     case TARGET_TABLE2: break;  // HEAD1 has no TABLE2 check
     case TARGET_WORK:
     case TARGET_VICE:
@@ -85,10 +81,7 @@ int PlaceHead1(int target, int zero1, int zero2)
     return PLACE_SHIFT;
 }
 
-int PlaceHead2(int, int zero1, int zero2)
-{
-    return zero1 && zero2 ? PLACE_SHIFT : PLACE_HEAD2;
-}
+int PlaceHead2(int, int zero1, int zero2) { return zero1 && zero2 ? PLACE_SHIFT : PLACE_HEAD2; }
 
 const HeadPart kHead = {&g_HeadMesh, PAIR_PART_HEAD, 0, PlaceHead};
 const HeadPart kHead1 = {&g_Head1Mesh, PAIR_PART_HEAD1, 1, PlaceHead1};
@@ -196,8 +189,7 @@ int VisitFacetOfPlacedTriangle(const FacetBoxEntry* entry, void* context)
 
 // The target's facets whose box meets the placed triangle's box: through its tree, or one by one
 // when it has none.
-int TestTriangleAgainstFacets(const MeshTest& test, const double triangle[9], const double low[3],
-                              const double high[3])
+int TestTriangleAgainstFacets(const MeshTest& test, const double triangle[9], const double low[3], const double high[3])
 {
     const MachinePartMesh* target = test.target;
     PlacedTriangleTest p = {&test, triangle};
@@ -325,8 +317,7 @@ int HeadTouchesWork(HeadCall* call, int placement)
 int HeadTouchesSharedTarget(HeadCall* call, int placement, const MachinePartMesh* target)
 {
     const double* boxMin = HeadBoxMin(call, placement);
-    if (target->count <= 0 || !DoBoxesMeet(boxMin, call->boxMax[placement], target->boxMin, target->boxMax))
-        return 0;
+    if (target->count <= 0 || !DoBoxesMeet(boxMin, call->boxMax[placement], target->boxMin, target->boxMax)) return 0;
     return HeadTouchesMesh(call->head->mesh, placement, call->position, boxMin, call->boxMax[placement], target,
                            nullptr);
 }
@@ -441,10 +432,10 @@ int CheckHeadInterferenceAt(const AxisPosition* position) { return RunHeadCheckA
 int CheckHead1InterferenceAt(const AxisPosition* position) { return RunHeadCheckAt(kHead1, position); }
 int CheckHead2InterferenceAt(const AxisPosition* position) { return RunHeadCheckAt(kHead2, position); }
 
-int IntersectTriangleWithDexelGrid(const double triangle[9], double plane[4], int rayAxis, int columnAxis,
-                                   int rowAxis, int firstColumn, int lastColumn, int firstRow, int lastRow,
-                                   int rowStride, const double* columnCoordinates, const double* rowCoordinates,
-                                   int capacity, const int32_t* counts, const double* ends)
+int IntersectTriangleWithDexelGrid(const double triangle[9], double plane[4], int rayAxis, int columnAxis, int rowAxis,
+                                   int firstColumn, int lastColumn, int firstRow, int lastRow, int rowStride,
+                                   const double* columnCoordinates, const double* rowCoordinates, int capacity,
+                                   const int32_t* counts, const double* ends)
 {
     if (lastRow < firstRow) return 0;
     const double tLow = std::min(std::min(triangle[rayAxis], triangle[3 + rayAxis]), triangle[6 + rayAxis]);

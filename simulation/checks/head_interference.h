@@ -29,7 +29,7 @@ int CheckHead2InterferenceAt(const AxisPosition* position);
 // rowCoordinates[j], with the family's inline capacity, ray counts and ends. A point on an interval
 // end counts. plane (a, b, c, d) is computed into when it is still all zero and read otherwise, so
 // the three families of one triangle compute it once. A triangle parallel to the rays is not found.
-int IntersectTriangleWithDexelGrid(const double triangle[9], double plane[4], int rayAxis, int columnAxis,
-                                   int rowAxis, int firstColumn, int lastColumn, int firstRow, int lastRow,
-                                   int rowStride, const double* columnCoordinates, const double* rowCoordinates,
-                                   int capacity, const int32_t* counts, const double* ends);
+int IntersectTriangleWithDexelGrid(const double triangle[9], double plane[4], int rayAxis, int columnAxis, int rowAxis,
+                                   int firstColumn, int lastColumn, int firstRow, int lastRow, int rowStride,
+                                   const double* columnCoordinates, const double* rowCoordinates, int capacity,
+                                   const int32_t* counts, const double* ends);

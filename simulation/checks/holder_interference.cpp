@@ -26,7 +26,7 @@
 
 namespace {
 
-const double kSearchStep = 0.1;   // mm per step of the holder-length search
+const double kSearchStep = 0.1;  // mm per step of the holder-length search
 const double kSearchLimit = 499.0;
 
 // How surface points are turned before the origin is added.
@@ -46,8 +46,8 @@ struct HolderCall {
     const double* tip;
     const double* surface;  // ring j, step k at (j * 36 + k) * 3
     int zero1, zero2;
-    int chosen;             // a placement is in use
-    int placed;             // its points are placed
+    int chosen;  // a placement is in use
+    int placed;  // its points are placed
     HolderPlacement placement;
     double skipMin[3], skipMax[3];
     double pointsMin[3], pointsMax[3];
@@ -188,7 +188,8 @@ int SegmentTouchesMesh(const double start[3], const double end[3], const Machine
     }
     if (!DoBoxesMeet(low, high, mesh->boxMin, mesh->boxMax)) return 0;
     SegmentTest t = {mesh, start, end};
-    if (mesh->tree.nodeCount > 0) return VisitFacetsMeetingBox(&mesh->tree, nullptr, low, high, VisitFacetOfSegment, &t);
+    if (mesh->tree.nodeCount > 0)
+        return VisitFacetsMeetingBox(&mesh->tree, nullptr, low, high, VisitFacetOfSegment, &t);
     for (int f = 0; f < mesh->count; ++f) {
         const FacetPlane& plane = mesh->planes[f];
         if (DoBoxesMeet(low, high, plane.boxMin, plane.boxMax) && TestSegmentAgainstFacet(t, f)) return 1;
@@ -382,8 +383,8 @@ void CheckHolderInterference(int firstRing, int endRing, const double*, const do
     RunHolderCheck(firstRing, endRing, boxCorners, &g_MachinePosition, tip, 0);
 }
 
-void CheckHolderInterferenceAt(int firstRing, int endRing, const double*, const double*,
-                               const double (*boxCorners)[3], const AxisPosition* position, const double* tip)
+void CheckHolderInterferenceAt(int firstRing, int endRing, const double*, const double*, const double (*boxCorners)[3],
+                               const AxisPosition* position, const double* tip)
 {
     g_LastHolderTarget = 0;
     const int search = LoadRunFlag(g_RunMode) >= RUN_REAL_CUTTING && g_OutputLengthCheckAll && g_ArborCheck == 1;

@@ -51,15 +51,9 @@ constexpr bool MountedResultsAreDistinct()
 static_assert(MountedResultsAreDistinct(), "two part pairs share a mounted result");
 
 // The set's tools by their place in g_MountedTools (the count as the reader filled it).
-int MountedToolCount()
-{
-    return std::min(std::max(g_MountedToolCount, 0), MAX_MOUNTED_TOOLS);
-}
+int MountedToolCount() { return std::min(std::max(g_MountedToolCount, 0), MAX_MOUNTED_TOOLS); }
 
-int HasLayoutSlot(int tool)
-{
-    return tool >= 0 && tool < TOOL_LAYOUT_SLOTS && tool < MOUNTED_TOOL_RESULT_SLOTS;
-}
+int HasLayoutSlot(int tool) { return tool >= 0 && tool < TOOL_LAYOUT_SLOTS && tool < MOUNTED_TOOL_RESULT_SLOTS; }
 
 // A tool of the set counts when it is defined and is not the spindle tool s.
 int IsCounted(int tool, int s)
@@ -191,10 +185,7 @@ void RaiseResultFlags(int s)
 
 }  // namespace
 
-void ClearMountedToolResults()
-{
-    std::memset(g_MountedToolResults, 0, sizeof g_MountedToolResults);
-}
+void ClearMountedToolResults() { std::memset(g_MountedToolResults, 0, sizeof g_MountedToolResults); }
 
 void CutAndCheckMountedTools()
 {

@@ -16,8 +16,8 @@ constexpr int MOUNTED_TOOL_RESULT_SLOTS = 201;
 // Written by the thread that runs the check (simulation thread in a run, UI thread for jogs); the
 // alarm texts read them after the run. A call leaves a non-zero result only for the tools it cut.
 extern MountedToolResult g_MountedToolResults[MOUNTED_TOOL_RESULT_SLOTS];  // by tool number
-extern int g_MountedToolSharesPosition;  // 1: another tool of the set sits where the spindle tool is
-extern int g_MountedToolHitCode;         // last non-zero result code of the call (0 none)
+extern int g_MountedToolSharesPosition;     // 1: another tool of the set sits where the spindle tool is
+extern int g_MountedToolHitCode;            // last non-zero result code of the call (0 none)
 extern AxisPosition g_MountedToolPosition;  // where the tool being checked stands
 extern double g_MountedToolTipPoint[3];
 extern double g_MountedToolAxisVector[3];

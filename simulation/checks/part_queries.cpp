@@ -5,10 +5,7 @@
 
 namespace {
 
-int FindAnyFacet(const FacetBoxEntry*, void*)
-{
-    return 1;
-}
+int FindAnyFacet(const FacetBoxEntry*, void*) { return 1; }
 
 }  // namespace
 

@@ -66,8 +66,8 @@ void CutBallAfterSphere(const ToolShape& tool, const RayContext& ray, RowFlags* 
         SubtractBodyIntervals(ray, list, BodyCutOptions{false, true});
         return;
     }
-    IntersectColumnAndShank(tool, ray, flags, st->cornerCentrePoint, g_CutBoundRadius,
-                            tool.g->cornerCentreHeight, &columnCount, column, &shankCount, shank);
+    IntersectColumnAndShank(tool, ray, flags, st->cornerCentrePoint, g_CutBoundRadius, tool.g->cornerCentreHeight,
+                            &columnCount, column, &shankCount, shank);
     JoinUpperParts(&list, columnCount, column, shankCount, shank);
     SubtractBodyIntervals(ray, list, BodyCutOptions{false, true});
 }

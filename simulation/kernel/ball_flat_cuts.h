@@ -10,7 +10,8 @@
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline void CutBall(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
+inline void
+CutBall(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     const DexelSweepState* st = ray.state;
     IntervalList list;
@@ -20,8 +21,8 @@ inline void CutBall(const ToolShape& tool, const RayContext& ray, RowFlags* flag
     double column[2], shank[2];
     ToolFrameRay frameValues;
     const ToolFrameRay* frame = SetUpRayFrame(ray, st->basePoint, st->axisVector, &frameValues);
-    IntersectColumnAndShank(tool, ray, flags, st->cornerCentrePoint, g_CutBoundRadius,
-                            tool.g->cornerCentreHeight, &columnCount, column, &shankCount, shank, frame);
+    IntersectColumnAndShank(tool, ray, flags, st->cornerCentrePoint, g_CutBoundRadius, tool.g->cornerCentreHeight,
+                            &columnCount, column, &shankCount, shank, frame);
     JoinUpperParts(&list, columnCount, column, shankCount, shank);
     SubtractBodyIntervals(ray, list, BodyCutOptions{false, true});
 }
@@ -89,7 +90,8 @@ void CutBallAfterSphere(const ToolShape& tool, const RayContext& ray, RowFlags* 
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline void CutFlat(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
+inline void
+CutFlat(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     const DexelSweepState* st = ray.state;
     int columnCount, shankCount;

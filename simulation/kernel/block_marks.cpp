@@ -70,8 +70,8 @@ void GetSpanBlocks(const DexelDirectionBlock* b, double start, double end, int* 
     };
     const int nodeFirst = nodeIndex(start);
     const int nodeLast = nodeIndex(end);
-    const bool onNode = b->rayCoordinates ? start == b->rayCoordinates[nodeFirst]
-                                          : start == origin + nodeFirst * b->pitch;
+    const bool onNode =
+        b->rayCoordinates ? start == b->rayCoordinates[nodeFirst] : start == origin + nodeFirst * b->pitch;
     *first = std::max(onNode ? lower[nodeFirst] : upper[nodeFirst], 0);
     *last = std::min(upper[nodeLast], blocks - 1);
 }
@@ -96,8 +96,8 @@ void SetMarkedBoxRays(CutScratch* scratch, const DexelDirectionBlock* b, CutScra
     box->span2 = high2 - low2;
     for (int k = 0; k < scratch->recentCount; k++) {
         CutScratch::MarkedBox& r = scratch->recentBoxes[k];
-        if (r.block == box->block && r.first1 == box->first1 && r.last1 == box->last1 &&
-            r.first2 == box->first2 && r.last2 == box->last2) {
+        if (r.block == box->block && r.first1 == box->first1 && r.last1 == box->last1 && r.first2 == box->first2 &&
+            r.last2 == box->last2) {
             r.near1 = box->near1;
             r.span1 = box->span1;
             r.near2 = box->near2;
@@ -148,8 +148,7 @@ void MarkRayBlocksOutsideBox(DexelDirectionBlock* b, CutScratch* scratch, int i1
     high[b->crossAxis2] = std::min(u2, blocks[b->crossAxis2] - 1);
     if (low[0] > high[0] || low[1] > high[1] || low[2] > high[2]) return;
     scratch->markLow = std::min(scratch->markLow, size_t(GetDisplayBlockIndex(work, low[0], low[1], low[2])));
-    scratch->markHigh =
-        std::max(scratch->markHigh, size_t(GetDisplayBlockIndex(work, high[0], high[1], high[2])) + 1);
+    scratch->markHigh = std::max(scratch->markHigh, size_t(GetDisplayBlockIndex(work, high[0], high[1], high[2])) + 1);
     box = CutScratch::MarkedBox{b, l1, u1, l2, u2, 0.0, 0.0, first, last, -1, 0, -1, 0};
     if (previous.block == b && previous.rayFirst == first && previous.rayLast == last) {
         box.low = previous.low;

@@ -15,8 +15,9 @@ namespace {
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
-ChordBits AxisCylinderChordLanes(const FrameLanes& f, int count, const AxisCylinderTerms& terms, const double* len,
-                                 double lenAll, bool capped, double* low, double* high)
+ChordBits
+AxisCylinderChordLanes(const FrameLanes& f, int count, const AxisCylinderTerms& terms, const double* len, double lenAll,
+                       bool capped, double* low, double* high)
 {
     ChordBits bits{0, 0};
     ToolFrameRay ray{};
@@ -32,8 +33,8 @@ ChordBits AxisCylinderChordLanes(const FrameLanes& f, int count, const AxisCylin
         ray.scale = f.scale[i];
         ray.lastDisc = -1.0;
         double sLow, sHigh;
-        const int status = AxisCylinderChordWithTerms(ray, terms, len ? len[i] : lenAll, capped, &low[i], &high[i],
-                                                      &sLow, &sHigh);
+        const int status =
+            AxisCylinderChordWithTerms(ray, terms, len ? len[i] : lenAll, capped, &low[i], &high[i], &sLow, &sHigh);
         bits.met |= unsigned(status == 2) << i;
         bits.open |= unsigned(status < 0) << i;
     }
@@ -45,8 +46,7 @@ ChordBits AxisCylinderChordLanes(const FrameLanes& f, int count, const AxisCylin
 // order, and the comparisons are of the same kind (ordered, false for NaN).
 __attribute__((target("avx2"))) ChordBits AxisCylinderChordFour(const FrameLanes& f, int count,
                                                                 const AxisCylinderTerms& terms, const double* len,
-                                                                double lenAll, bool capped, double* low,
-                                                                double* high)
+                                                                double lenAll, bool capped, double* low, double* high)
 {
     ChordBits bits{0, 0};
     const __m256d AR2 = _mm256_set1_pd(terms.AR2), AAh2 = _mm256_set1_pd(terms.AAh2);
@@ -59,8 +59,7 @@ __attribute__((target("avx2"))) ChordBits AxisCylinderChordFour(const FrameLanes
         const __m256d C = _mm256_loadu_pd(f.C + i), w = _mm256_loadu_pd(f.w + i);
         const __m256d L = len ? _mm256_loadu_pd(len + i) : _mm256_set1_pd(lenAll);
         const __m256d disc = _mm256_add_pd(_mm256_loadu_pd(f.disc0 + i), AR2);
-        const __m256d size =
-            _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(f.scale + i), AR2), AAh2), tiny);
+        const __m256d size = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(f.scale + i), AR2), AAh2), tiny);
         const __m256d missed = _mm256_cmp_pd(disc, _mm256_mul_pd(minusTol, size), _CMP_LE_OQ);
         const __m256d decided = _mm256_cmp_pd(disc, _mm256_mul_pd(tol, size), _CMP_GE_OQ);
         const __m256d root = _mm256_sqrt_pd(disc);
@@ -94,10 +93,7 @@ __attribute__((target("avx2"))) ChordBits AxisCylinderChordFour(const FrameLanes
 // after the other).
 bool s_ChordsOneByOne = false;
 
-bool ChordFourLanes()
-{
-    return ProcessorHasAvx2() && !s_ChordsOneByOne;
-}
+bool ChordFourLanes() { return ProcessorHasAvx2() && !s_ChordsOneByOne; }
 
 // The quadratics of rays 0 .. lanes - 1 of a row at cross coordinates c1[i] and c2 about tip T on
 // the axis values k, as SetUpToolFrameRayOnAxis finds them.
@@ -120,9 +116,8 @@ void SetUpFrameLanesOneByOne(const ToolFrameAxis& k, const double T[3], const do
 #if defined(__x86_64__) && defined(__GNUC__)
 // SetUpFrameLanesOneByOne four rays at a time (lanes a multiple of four): each lane does
 // SetUpToolFrameRayOnAxis's operations in its order; those of the row's c2 alone are done once.
-__attribute__((target("avx2"))) void SetUpFrameLanesFour(const ToolFrameAxis& k, const double T[3],
-                                                         const double n[3], const double* c1, double c2, int lanes,
-                                                         FrameLanes* f)
+__attribute__((target("avx2"))) void SetUpFrameLanesFour(const ToolFrameAxis& k, const double T[3], const double n[3],
+                                                         const double* c1, double c2, int lanes, FrameLanes* f)
 {
     const double dy = T[1] - c2, n1dy = n[1] * dy, dy2 = dy * dy;
     const __m256d T0 = _mm256_set1_pd(T[0]), n0 = _mm256_set1_pd(n[0]), n1dyAll = _mm256_set1_pd(n1dy);
@@ -147,9 +142,9 @@ __attribute__((target("avx2"))) void SetUpFrameLanesFour(const ToolFrameAxis& k,
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
-unsigned CylinderChordAcrossAxisLanes(const double* c1, double c2, int count, const double B[3], const double n[3],
-                                      double R, const double* len, double lenAll, bool capped, double* low,
-                                      double* high)
+unsigned
+CylinderChordAcrossAxisLanes(const double* c1, double c2, int count, const double B[3], const double n[3], double R,
+                             const double* len, double lenAll, bool capped, double* low, double* high)
 {
     unsigned met = 0;
     for (int i = 0; i < count; i++) {
@@ -168,9 +163,9 @@ unsigned CylinderChordAcrossAxisLanes(const double* c1, double c2, int count, co
 // general case of CylinderChordAcrossAxis): each lane does the scalar routine's operations in its
 // order, and the comparisons are of the same kind (ordered, false for NaN).
 __attribute__((target("avx2"))) unsigned CylinderChordAcrossAxisFour(const double* c1, double c2, int count,
-                                                                      const double B[3], const double n[3],
-                                                                      double R, const double* len, double lenAll,
-                                                                      bool capped, double* low, double* high)
+                                                                     const double B[3], const double n[3], double R,
+                                                                     const double* len, double lenAll, bool capped,
+                                                                     double* low, double* high)
 {
     unsigned met = 0;
     const double dy = B[1] - c2, n1dy = n[1] * dy;
@@ -235,7 +230,4 @@ unsigned CylinderChordsAcrossAxis(const double* c1, double c2, int count, const 
     return CylinderChordAcrossAxisLanes(c1, c2, count, B, n, R, len, lenAll, capped, low, high);
 }
 
-void SetCutChordsOneByOneForTest(bool oneByOne)
-{
-    s_ChordsOneByOne = oneByOne;
-}
+void SetCutChordsOneByOneForTest(bool oneByOne) { s_ChordsOneByOne = oneByOne; }

@@ -28,16 +28,15 @@ double SquaredDistanceFromAxis(int cross1, int cross2, int rayAxis, double c1, d
 
 }  // namespace
 
-void TestPointsAgainstCylinder(int cross1, int cross2, int rayAxis, double c1, double c2, double t0,
-                               double t1, unsigned char colour[2])
+void TestPointsAgainstCylinder(int cross1, int cross2, int rayAxis, double c1, double c2, double t0, double t1,
+                               unsigned char colour[2])
 {
     const double inner = g_ToolCut.innerRadiusSquared;
     if (SquaredDistanceFromAxis(cross1, cross2, rayAxis, c1, c2, t0) < inner) colour[0] |= 1;
     if (SquaredDistanceFromAxis(cross1, cross2, rayAxis, c1, c2, t1) < inner) colour[1] |= 1;
 }
 
-void CheckAxialDepth(int rayAxis, double rayPlane, const double* pieces, int pieceEndCount,
-                     CutCheckResults* results)
+void CheckAxialDepth(int rayAxis, double rayPlane, const double* pieces, int pieceEndCount, CutCheckResults* results)
 {
     if (g_HeightCheck == 1) {
         for (int k = 0; k < pieceEndCount; k++) {
@@ -56,8 +55,8 @@ void CheckAxialDepth(int rayAxis, double rayPlane, const double* pieces, int pie
     }
 }
 
-void CheckRadialEngagement(int cross1, int cross2, int rayAxis, double c1, double c2,
-                           const double* pieces, int pieceEndCount, CutCheckResults* results)
+void CheckRadialEngagement(int cross1, int cross2, int rayAxis, double c1, double c2, const double* pieces,
+                           int pieceEndCount, CutCheckResults* results)
 {
     for (int k = 0; k < pieceEndCount; k++) {
         const double q = SquaredDistanceFromAxis(cross1, cross2, rayAxis, c1, c2, pieces[k]);

@@ -31,11 +31,10 @@ inline void TestPointsAgainstPlaneBand(int rayAxis, double rayPlane, double t0, 
     if (HeightAboveTip(rayAxis, rayPlane, t1) > t_ToolAxisPlane[5]) colour[1] |= 1;
 }
 // Bit 0 of a byte whose end lies nearer the axis (through the corner centre) than the inner radius.
-void TestPointsAgainstCylinder(int cross1, int cross2, int rayAxis, double c1, double c2, double t0,
-                               double t1, unsigned char colour[2]);
+void TestPointsAgainstCylinder(int cross1, int cross2, int rayAxis, double c1, double c2, double t0, double t1,
+                               unsigned char colour[2]);
 // LENGTH check on removed piece ends (by g_HeightCheck) into results.
-void CheckAxialDepth(int rayAxis, double rayPlane, const double* pieces, int pieceEndCount,
-                     CutCheckResults* results);
+void CheckAxialDepth(int rayAxis, double rayPlane, const double* pieces, int pieceEndCount, CutCheckResults* results);
 // CHIP check on removed piece ends (by g_ChipWidthCheck) into results.
-void CheckRadialEngagement(int cross1, int cross2, int rayAxis, double c1, double c2,
-                           const double* pieces, int pieceEndCount, CutCheckResults* results);
+void CheckRadialEngagement(int cross1, int cross2, int rayAxis, double c1, double c2, const double* pieces,
+                           int pieceEndCount, CutCheckResults* results);

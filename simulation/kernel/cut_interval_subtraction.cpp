@@ -9,8 +9,7 @@ namespace {
 
 const double kReach = 1e-9;  // a material end this near a cut end counts as reached
 
-inline void SetEnd(double* ends, uint8_t* attributes, int32_t* tags, int k, double x,
-                   uint8_t attribute, int32_t tag)
+inline void SetEnd(double* ends, uint8_t* attributes, int32_t* tags, int k, double x, uint8_t attribute, int32_t tag)
 {
     ends[k] = x;
     attributes[k] = attribute;
@@ -27,9 +26,9 @@ inline void AddPiece(double* pieces, int* pieceEndCount, double a, double b)
 // The short-cut rule for a cut [c, e] strictly inside material [m, t] at ends[k], ends[k + 1]:
 // when no grid node lies inside a cut shorter than the pitch, the interval end sharing the cut's
 // cell is trimmed instead of splitting. Returns 1 when it applied.
-int TrimSliver(double* ends, uint8_t* attributes, int32_t* tags, int k, double pitch, double w0,
-               double areaWeight, double* volume, double* pieces, int* pieceEndCount, double c,
-               double e, const uint8_t colour[2], const int32_t tag[2])
+int TrimSliver(double* ends, uint8_t* attributes, int32_t* tags, int k, double pitch, double w0, double areaWeight,
+               double* volume, double* pieces, int* pieceEndCount, double c, double e, const uint8_t colour[2],
+               const int32_t tag[2])
 {
     if (!(pitch > e - c)) return 0;
     const double j = std::trunc((c - w0) / pitch);
@@ -51,9 +50,9 @@ int TrimSliver(double* ends, uint8_t* attributes, int32_t* tags, int k, double p
 }
 
 // Splits the interval at k into [w, c] and [e, C]; the later ends move up by two.
-void SplitInterval(double* ends, uint8_t* attributes, int32_t* tags, int* count, int k,
-                   double areaWeight, double* volume, double* pieces, int* pieceEndCount, double c,
-                   double e, const uint8_t colour[2], const int32_t tag[2])
+void SplitInterval(double* ends, uint8_t* attributes, int32_t* tags, int* count, int k, double areaWeight,
+                   double* volume, double* pieces, int* pieceEndCount, double c, double e, const uint8_t colour[2],
+                   const int32_t tag[2])
 {
     const int n = *count;
     const int moved = n - (k + 1);
@@ -69,10 +68,9 @@ void SplitInterval(double* ends, uint8_t* attributes, int32_t* tags, int* count,
 
 }  // namespace
 
-void SubtractCutIntervalFromDexel(double* ends, uint8_t* attributes, int32_t* tags, int* count,
-                                  double pitch, int /*nodeCount*/, const double* rayCoordinates,
-                                  double areaWeight, double* volume, double* pieces,
-                                  int* pieceEndCount, double c, double e, const uint8_t colour[2],
+void SubtractCutIntervalFromDexel(double* ends, uint8_t* attributes, int32_t* tags, int* count, double pitch,
+                                  int /*nodeCount*/, const double* rayCoordinates, double areaWeight, double* volume,
+                                  double* pieces, int* pieceEndCount, double c, double e, const uint8_t colour[2],
                                   const int32_t tag[2])
 {
     *pieceEndCount = 0;
@@ -106,10 +104,10 @@ void SubtractCutIntervalFromDexel(double* ends, uint8_t* attributes, int32_t* ta
                 std::memmove(tags + kept, tags + k, size_t(rest) * sizeof(int32_t));
             }
             *count = kept + (n - k);
-            if (!TrimSliver(ends, attributes, tags, kept, pitch, w0, areaWeight, volume, pieces,
-                            pieceEndCount, c, e, colour, tag))
-                SplitInterval(ends, attributes, tags, count, kept, areaWeight, volume, pieces,
-                              pieceEndCount, c, e, colour, tag);
+            if (!TrimSliver(ends, attributes, tags, kept, pitch, w0, areaWeight, volume, pieces, pieceEndCount, c, e,
+                            colour, tag))
+                SplitInterval(ends, attributes, tags, count, kept, areaWeight, volume, pieces, pieceEndCount, c, e,
+                              colour, tag);
             return;
         }
         if (lo <= w) {  // lower part goes

@@ -10,8 +10,7 @@
 // *pieceEndCount to their number of ends. A cut shorter than the pitch inside one interval with no
 // grid node inside it trims the interval end sharing its cell instead of splitting. nodeCount is
 // not used; rayCoordinates[0] is the first node along the ray.
-void SubtractCutIntervalFromDexel(double* ends, uint8_t* attributes, int32_t* tags, int* count,
-                                  double pitch, int nodeCount, const double* rayCoordinates,
-                                  double areaWeight, double* volume, double* pieces,
-                                  int* pieceEndCount, double c, double e, const uint8_t colour[2],
+void SubtractCutIntervalFromDexel(double* ends, uint8_t* attributes, int32_t* tags, int* count, double pitch,
+                                  int nodeCount, const double* rayCoordinates, double areaWeight, double* volume,
+                                  double* pieces, int* pieceEndCount, double c, double e, const uint8_t colour[2],
                                   const int32_t tag[2]);

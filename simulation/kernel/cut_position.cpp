@@ -337,8 +337,7 @@ double BlendBlocks()
 {
     double blend = 0.0;
     BlendThreeValues(g_SweepStateX.removedVolume, g_SweepStateX.removedEndCount, g_SweepStateY.removedVolume,
-                     g_SweepStateY.removedEndCount, g_SweepStateZ.removedVolume, g_SweepStateZ.removedEndCount,
-                     &blend);
+                     g_SweepStateY.removedEndCount, g_SweepStateZ.removedVolume, g_SweepStateZ.removedEndCount, &blend);
     return blend;
 }
 

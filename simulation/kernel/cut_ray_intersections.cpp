@@ -15,8 +15,8 @@ const double kFarAlongAxis = 10000000.0;  // the open shank's reach along a ray 
 
 // The cylinder cases 5 and 6 (nz not 0), with or without a top at len; clips heights outside
 // [0, len] to the base and top planes. Returns 0 or 2.
-int IntersectTiltedCylinder(const double B[3], const double n[3], double R, double len, bool capped,
-                            const RayFrame& f, double t[2], double s[2])
+int IntersectTiltedCylinder(const double B[3], const double n[3], double R, double len, bool capped, const RayFrame& f,
+                            double t[2], double s[2])
 {
     const double nz = n[2];
     const double nz2 = nz * nz;
@@ -67,8 +67,8 @@ int IntersectTiltedCylinder(const double B[3], const double n[3], double R, doub
 // The frustum radius R0 + k s, 0 <= s <= len, closed by its discs. The sign of k decides the case of
 // a ray along the axis (growing: from the height where the radius reaches the ray up to the top;
 // shrinking or constant: from the base up to that height).
-int IntersectFrustum(const double B[3], const double n[3], double R0, double k, double len,
-                     double c1, double c2, double t[2], double s[2])
+int IntersectFrustum(const double B[3], const double n[3], double R0, double k, double len, double c1, double c2,
+                     double t[2], double s[2])
 {
     if (!(len > 0.0)) return 0;
     const RayFrame f = MakeRayFrame(B, n, c1, c2);
@@ -157,8 +157,8 @@ int IntersectFrustum(const double B[3], const double n[3], double R0, double k, 
 
 }  // namespace
 
-int IntersectLineWithToolCylinder(const double B[3], const double n[3], double R, double len,
-                                  double c1, double c2, double t[2], double s[2])
+int IntersectLineWithToolCylinder(const double B[3], const double n[3], double R, double len, double c1, double c2,
+                                  double t[2], double s[2])
 {
     const RayFrame f = MakeRayFrame(B, n, c1, c2);
     if (n[0] == 0.0 && n[1] == 0.0) {
@@ -180,8 +180,8 @@ int IntersectLineWithToolCylinder(const double B[3], const double n[3], double R
     return IntersectTiltedCylinder(B, n, R, len, true, f, t, s);
 }
 
-int IntersectLineWithShank(const double B[3], const double n[3], double R, double c1, double c2,
-                           double t[2], double s[2])
+int IntersectLineWithShank(const double B[3], const double n[3], double R, double c1, double c2, double t[2],
+                           double s[2])
 {
     const RayFrame f = MakeRayFrame(B, n, c1, c2);
     if (n[0] == 0.0 && n[1] == 0.0) {
@@ -203,20 +203,20 @@ int IntersectLineWithShank(const double B[3], const double n[3], double R, doubl
     return IntersectTiltedCylinder(B, n, R, 0.0, false, f, t, s);
 }
 
-int IntersectLineWithToolCone(const double B[3], const double n[3], double R0, double k, double len,
-                              double c1, double c2, double t[2], double s[2])
+int IntersectLineWithToolCone(const double B[3], const double n[3], double R0, double k, double len, double c1,
+                              double c2, double t[2], double s[2])
 {
     return IntersectFrustum(B, n, R0, k, len, c1, c2, t, s);
 }
 
-int IntersectLineWithNextConeBand(const double B[3], const double n[3], double R0, double k,
-                                  double len, double c1, double c2, double t[2], double s[2])
+int IntersectLineWithNextConeBand(const double B[3], const double n[3], double R0, double k, double len, double c1,
+                                  double c2, double t[2], double s[2])
 {
     return IntersectFrustum(B, n, R0, k, len, c1, c2, t, s);
 }
 
-int IntersectLineWithToolTip(const double B[3], const double n[3], double a, double b, double cap,
-                             double c1, double c2, double t[2], double s[2])
+int IntersectLineWithToolTip(const double B[3], const double n[3], double a, double b, double cap, double c1, double c2,
+                             double t[2], double s[2])
 {
     if (!(a > 0.0) || !(b > 0.0)) return 0;
     const RayFrame f = MakeRayFrame(B, n, c1, c2);
@@ -227,8 +227,7 @@ int IntersectLineWithToolTip(const double B[3], const double n[3], double a, dou
         if (height > cap) return 0;
         const double ex = f.dx + height * n[0];
         const double ey = f.dy + height * n[1];
-        return ChordAtHeight(B[2], (2.0 * b - height) * g * g * height - ex * ex - ey * ey, height,
-                             t, s);
+        return ChordAtHeight(B[2], (2.0 * b - height) * g * g * height - ex * ex - ey * ey, height, t, s);
     }
     const double a2b = a * a / b;
     if (n[0] == 0.0 && n[1] == 0.0) {

@@ -10,31 +10,31 @@
 // (c1, c2) are the ray's cross coordinates.
 
 // Capped cylinder: 0 <= s <= len, radial distance < R.
-int IntersectLineWithToolCylinder(const double B[3], const double n[3], double R, double len,
-                                  double c1, double c2, double t[2], double s[2]);
+int IntersectLineWithToolCylinder(const double B[3], const double n[3], double R, double len, double c1, double c2,
+                                  double t[2], double s[2]);
 // Open cylinder: s >= 0, radial distance < R (reaches to +-10000000 along the axis).
-int IntersectLineWithShank(const double B[3], const double n[3], double R, double c1, double c2,
-                           double t[2], double s[2]);
+int IntersectLineWithShank(const double B[3], const double n[3], double R, double c1, double c2, double t[2],
+                           double s[2]);
 // Frustum closed by its discs, radius R0 + k s for 0 <= s <= len, for a radius growing upward.
-int IntersectLineWithToolCone(const double B[3], const double n[3], double R0, double k, double len,
-                              double c1, double c2, double t[2], double s[2]);
+int IntersectLineWithToolCone(const double B[3], const double n[3], double R0, double k, double len, double c1,
+                              double c2, double t[2], double s[2]);
 // The same frustum for a radius that shrinks upward or stays constant.
-int IntersectLineWithNextConeBand(const double B[3], const double n[3], double R0, double k,
-                                  double len, double c1, double c2, double t[2], double s[2]);
+int IntersectLineWithNextConeBand(const double B[3], const double n[3], double R0, double k, double len, double c1,
+                                  double c2, double t[2], double s[2]);
 // Ellipsoidal tip: squared radius (a/b)^2 s (2b - s), cut at height cap.
-int IntersectLineWithToolTip(const double B[3], const double n[3], double a, double b, double cap,
-                             double c1, double c2, double t[2], double s[2]);
+int IntersectLineWithToolTip(const double B[3], const double n[3], double a, double b, double cap, double c1, double c2,
+                             double t[2], double s[2]);
 // Torus: tube of radius Rt around the circle of radius Rc at height Rt (heights 0 to 2 Rt).
-int IntersectLineWithTorus(const double B[3], const double n[3], double Rc, double Rt, double c1,
-                           double c2, double t[4], double s[4]);
+int IntersectLineWithTorus(const double B[3], const double n[3], double Rc, double Rt, double c1, double c2,
+                           double t[4], double s[4]);
 // The same; boundMet true says the caller found that the ray crosses the torus's bounding capped
 // cylinder (radius Rc + Rt, height 2 Rt from B), so that test is not repeated.
-int IntersectLineWithTorusInBound(const double B[3], const double n[3], double Rc, double Rt,
-                                  double c1, double c2, bool boundMet, double t[4], double s[4]);
+int IntersectLineWithTorusInBound(const double B[3], const double n[3], double Rc, double Rt, double c1, double c2,
+                                  bool boundMet, double t[4], double s[4]);
 // The hull of IntersectLineWithTorusInBound's crossings, the same to the bit: the first and the
 // last crossing in ray order (count 2), or count 0 where it gives fewer than two.
-int IntersectLineWithTorusHullInBound(const double B[3], const double n[3], double Rc, double Rt, double c1,
-                                      double c2, bool boundMet, double t[2]);
+int IntersectLineWithTorusHullInBound(const double B[3], const double n[3], double Rc, double Rt, double c1, double c2,
+                                      bool boundMet, double t[2]);
 // IntersectLineWithTorusHullInBound for rayCount rays (c1[i], c2[i]), the same to the bit for each:
 // found[i] is its count (0 or 2), t[i] its hull.
 void IntersectLinesWithTorusHullInBound(const double B[3], const double n[3], double Rc, double Rt, int rayCount,
@@ -48,20 +48,19 @@ bool ProcessorHasAvx2();
 // True when the ray provably has no point inside the torus for ray coordinates ta to tb (a bound of
 // the torus quartic from ta's end stays positive over the stretch); false where that is not shown,
 // and always for an axis with |nz| < 0.1 or along the ray.
-bool TorusClearOfRayStretch(const double B[3], const double n[3], double Rc, double Rt, double c1, double c2,
-                            double ta, double tb);
+bool TorusClearOfRayStretch(const double B[3], const double n[3], double Rc, double Rt, double c1, double c2, double ta,
+                            double tb);
 // TorusClearOfRayStretch for count stretches, of the rays (c1[i], c2[i]) from ta[i] to tb[i]: clear[i]
 // is its answer, the same for each (four stretches at a time where the processor allows it).
-void TorusClearOfRayStretches(const double B[3], const double n[3], double Rc, double Rt, int count,
-                              const double c1[], const double c2[], const double ta[], const double tb[],
-                              bool clear[]);
+void TorusClearOfRayStretches(const double B[3], const double n[3], double Rc, double Rt, int count, const double c1[],
+                              const double c2[], const double ta[], const double tb[], bool clear[]);
 
 // IntersectLineWithToolCylinder (capped, of length len) or IntersectLineWithShank (open) for an
 // axis across the rays (n[2] = 0, not both n[0] and n[1] 0): the ray lies at one height above the
 // base, where the cylinder's section is a disc, so the chord is B[2] -+ its half length. Expanded in
 // its callers (the sweeps call it for every ray across the axis).
-inline int CylinderChordAcrossAxis(const double B[3], const double n[3], double R, double len, bool capped,
-                                   double c1, double c2, double t[2], double s[2])
+inline int CylinderChordAcrossAxis(const double B[3], const double n[3], double R, double len, bool capped, double c1,
+                                   double c2, double t[2], double s[2])
 {
     const double dx = B[0] - c1, dy = B[1] - c2;
     double height, ex, ey;
@@ -103,25 +102,25 @@ inline int CylinderChordAcrossAxis(const double B[3], const double n[3], double 
 // cylinders of one radius share it: the last root found is kept with its discriminant).
 struct ToolFrameRay {
     const double* T;
-    double w;          // nx dx + ny dy for dx, dy the tip less the ray's cross coordinates
-    double A, C;       // the squared distance from the axis at height s is A s^2 + 2 C s + G
-    double disc0;      // C^2 - A G
-    double scale;      // C^2 + A G: the size of the terms disc0 comes from
+    double w;      // nx dx + ny dy for dx, dy the tip less the ray's cross coordinates
+    double A, C;   // the squared distance from the axis at height s is A s^2 + 2 C s + G
+    double disc0;  // C^2 - A G
+    double scale;  // C^2 + A G: the size of the terms disc0 comes from
     double invA, invNz;
-    bool usable;       // the quadratic applies (tilted axis, |nz| >= 0.1)
+    bool usable;                        // the quadratic applies (tilted axis, |nz| >= 0.1)
     mutable double lastDisc, lastRoot;  // the last discriminant whose root was taken, and the root
 };
 // The values of an axis that the quadratics of all its rays share.
 struct ToolFrameAxis {
     double A, Cfactor, invNz2, invA, invNz;
-    bool usable;       // the quadratic applies (tilted axis, |nz| >= 0.1)
+    bool usable;  // the quadratic applies (tilted axis, |nz| >= 0.1)
 };
 void SetUpToolFrameAxis(const double n[3], ToolFrameAxis* axis);
 void SetUpToolFrameRay(const double T[3], const double n[3], double c1, double c2, ToolFrameRay* ray);
 
 // SetUpToolFrameRay with the axis values found once for many rays (axis.usable).
-inline void SetUpToolFrameRayOnAxis(const ToolFrameAxis& k, const double T[3], const double n[3], double c1,
-                                    double c2, ToolFrameRay* ray)
+inline void SetUpToolFrameRayOnAxis(const ToolFrameAxis& k, const double T[3], const double n[3], double c1, double c2,
+                                    ToolFrameRay* ray)
 {
     ray->T = T;
     ray->usable = true;
@@ -164,8 +163,9 @@ inline AxisCylinderTerms GetAxisCylinderTerms(double A, const double T[3], const
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline int AxisCylinderChordWithTerms(const ToolFrameRay& ray, const AxisCylinderTerms& terms, double len,
-                                      bool capped, double* tLow, double* tHigh, double* sLow, double* sHigh)
+inline int
+AxisCylinderChordWithTerms(const ToolFrameRay& ray, const AxisCylinderTerms& terms, double len, bool capped,
+                           double* tLow, double* tHigh, double* sLow, double* sHigh)
 {
     const double C = ray.C;
     const double* T = ray.T;
@@ -218,9 +218,9 @@ inline int AxisCylinderChordWithTerms(const ToolFrameRay& ray, const AxisCylinde
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline int AxisCylinderChordOnFrame(const ToolFrameRay& ray, const double B[3], const double n[3], double R,
-                                    double len, bool capped, double* tLow, double* tHigh, double* sLow,
-                                    double* sHigh)
+inline int
+AxisCylinderChordOnFrame(const ToolFrameRay& ray, const double B[3], const double n[3], double R, double len,
+                         bool capped, double* tLow, double* tHigh, double* sLow, double* sHigh)
 {
     if (!ray.usable) return -1;
     const AxisCylinderTerms terms = GetAxisCylinderTerms(ray.A, ray.T, B, n, R);
@@ -230,8 +230,8 @@ inline int AxisCylinderChordOnFrame(const ToolFrameRay& ray, const double B[3], 
 // IntersectLineWithToolCylinder (capped) or IntersectLineWithShank (open, len unused) for base B
 // on the axis of ray. Within rounding of the plain routines; near a tangent ray, where the square
 // root would magnify that rounding, and where the quadratic does not apply, it is the plain routine.
-inline int IntersectAxisCylinder(const ToolFrameRay& ray, const double B[3], const double n[3], double R,
-                                 double len, bool capped, double c1, double c2, double t[2], double s[2])
+inline int IntersectAxisCylinder(const ToolFrameRay& ray, const double B[3], const double n[3], double R, double len,
+                                 bool capped, double c1, double c2, double t[2], double s[2])
 {
     const int count = AxisCylinderChordOnFrame(ray, B, n, R, len, capped, &t[0], &t[1], &s[0], &s[1]);
     if (count >= 0) return count;
@@ -250,8 +250,8 @@ inline const ToolFrameRay* SetUpToolFrameRayIfTilted(const double T[3], const do
 }
 
 // IntersectAxisCylinder where ray is set, else the plain capped or open routine.
-inline int IntersectCylinderOnAxis(const ToolFrameRay* ray, const double B[3], const double n[3], double R,
-                                   double len, bool capped, double c1, double c2, double t[2], double s[2])
+inline int IntersectCylinderOnAxis(const ToolFrameRay* ray, const double B[3], const double n[3], double R, double len,
+                                   bool capped, double c1, double c2, double t[2], double s[2])
 {
     if (ray) return IntersectAxisCylinder(*ray, B, n, R, len, capped, c1, c2, t, s);
     if (capped) return IntersectLineWithToolCylinder(B, n, R, len, c1, c2, t, s);

@@ -18,8 +18,8 @@
 
 namespace {
 
-const double kSearchLimit = 499.0;   // Lu and Length searches stop here (mm)
-const double kTaperLimit = 199.0;    // the Lt search gives up here
+const double kSearchLimit = 499.0;  // Lu and Length searches stop here (mm)
+const double kTaperLimit = 199.0;   // the Lt search gives up here
 const double kSearchStep = 0.1;
 const double kTestSectionLength = 500.0;
 
@@ -37,17 +37,17 @@ int IntersectNeckSection(const ToolShape& tool, const RayContext& ray, double t[
             if (!(len > 0.0)) return 0;
             // The sign of the slope chooses the growing or the shrinking frustum.
             if (top > base)
-                return IntersectLineWithToolCone(st->basePoint, st->axisVector, base, (top - base) / len, len,
-                                                 ray.c1, ray.c2, t, s);
-            return IntersectLineWithNextConeBand(st->basePoint, st->axisVector, base, (top - base) / len, len,
-                                                 ray.c1, ray.c2, t, s);
+                return IntersectLineWithToolCone(st->basePoint, st->axisVector, base, (top - base) / len, len, ray.c1,
+                                                 ray.c2, t, s);
+            return IntersectLineWithNextConeBand(st->basePoint, st->axisVector, base, (top - base) / len, len, ray.c1,
+                                                 ray.c2, t, s);
         }
         return IntersectLineWithShank(st->basePoint, st->axisVector, base, ray.c1, ray.c2, t, s);
     }
     if (st->sectionIndex == 1) {
         if (!(len > 0.0)) return 0;
-        return IntersectLineWithToolCone(st->basePoint, st->axisVector, base, (top - base) / len, len, ray.c1,
-                                         ray.c2, t, s);
+        return IntersectLineWithToolCone(st->basePoint, st->axisVector, base, (top - base) / len, len, ray.c1, ray.c2,
+                                         t, s);
     }
     return IntersectLineWithToolCylinder(st->basePoint, st->axisVector, g.neckRadius, len, ray.c1, ray.c2, t, s);
 }
@@ -78,24 +78,24 @@ int IntersectHolderStep(const RayContext& ray, double t[2])
 // Removes [t0, t1] from a scratch copy of the ray with the given colours; stores it, marks the
 // display and runs the LENGTH check unless this is a test. Returns 1 when it is a test and
 // material would go.
-int StampInterval(const RayContext& ray, double t0, double t1, const uint8_t colour[2], bool test,
-                  bool lengthCheck)
+int StampInterval(const RayContext& ray, double t0, double t1, const uint8_t colour[2], bool test, bool lengthCheck)
 {
     DexelDirectionBlock* b = ray.block;
     double* pieces = ray.scratch->pieces;
     RayEdit edit;
     BeginRayEdit(ray, 1 << 30, &edit);
     int pieceEnds = 0;
-    SubtractCutIntervalFromDexel(edit.ends, edit.attributes, edit.values, &edit.count, b->pitch,
-                                 b->rayNodeCount, b->rayCoordinates, ray.area, ray.volume, pieces,
-                                 &pieceEnds, t0, t1, colour, t_CutLineTag);
+    SubtractCutIntervalFromDexel(edit.ends, edit.attributes, edit.values, &edit.count, b->pitch, b->rayNodeCount,
+                                 b->rayCoordinates, ray.area, ray.volume, pieces, &pieceEnds, t0, t1, colour,
+                                 t_CutLineTag);
     if (pieceEnds <= 0) return 0;
     *ray.endCount += pieceEnds;
     if (test) return 1;
     edit.changed = true;
     FinishRayEdit(ray, &edit);
     MarkRayBlocks(ray, pieces, pieceEnds);
-    if (lengthCheck && g_HeightCheck > 0) CheckAxialDepth(b->rayAxis, ray.plane, pieces, pieceEnds, &ray.scratch->checks);
+    if (lengthCheck && g_HeightCheck > 0)
+        CheckAxialDepth(b->rayAxis, ray.plane, pieces, pieceEnds, &ray.scratch->checks);
     return 0;
 }
 
@@ -210,10 +210,7 @@ Section MakeHolderStep(int i, double baseHeight)
     return Section{i, baseHeight, a.lengths[i], 0.0, 0.0, width / 2.0};
 }
 
-int HolderStepCount()
-{
-    return std::min(std::max(g_CurrentArbor.stepCount, 0), ARBOR_MAX_STEPS);
-}
+int HolderStepCount() { return std::min(std::max(g_CurrentArbor.stepCount, 0), ARBOR_MAX_STEPS); }
 
 }  // namespace
 

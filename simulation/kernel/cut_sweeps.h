@@ -24,7 +24,7 @@ struct SweepPosition {
     DexelSweepState states[3];  // in the order of the blocks
     double toolAxisPlane[11];
     double cutPoints[5][3];
-    uint8_t colour[2];   // the colour and line tag of its new ends
+    uint8_t colour[2];  // the colour and line tag of its new ends
     int32_t lineTag[2];
 };
 // A table of the positions of a sweep, per family side by side, kept by whoever prepared them (so
@@ -48,8 +48,8 @@ int64_t DescribeSweepStateRows(const DexelSweepState* state, int32_t rows[2], in
 // blocks' own sweep states are not used. With a table (its entries those of the positions), the
 // positions' ranges are taken from it and their results go there, summed from zero; the states'
 // results are left alone.
-void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3], SweepPosition* positions,
-                                           int count, int threads, const SweepPositionTable* table = nullptr);
+void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3], SweepPosition* positions, int count,
+                                           int threads, const SweepPositionTable* table = nullptr);
 // The rays in a sweep state's ranges (0 when empty).
 int64_t CountSweepStateRays(const DexelSweepState* state);
 // Releases the working arrays of the threads that cut (made again by the next sweep) and the

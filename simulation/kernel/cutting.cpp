@@ -99,8 +99,8 @@ struct PreparedRun {
     const unsigned char (*colours)[2];
     const int32_t (*lineTags)[2];
     SweepPosition* positions;
-    uint8_t* swept;            // per position: the body reaches the grid
-    int32_t* rows[3];          // per family, per position: its rows and rays (SweepPositionTable)
+    uint8_t* swept;    // per position: the body reaches the grid
+    int32_t* rows[3];  // per family, per position: its rows and rays (SweepPositionTable)
     int32_t* widths[3];
     int64_t* rays;             // per position: the rays it reaches in the three families
     DexelSweepState start[3];  // the blocks' states before the run: what preparing leaves alone
@@ -158,8 +158,7 @@ void ReleaseCuttingDataOfWork(const WorkModel* work)
     ReleaseMeshCutListsOfWork(work);
 }
 
-void BlendThreeValues(double volumeX, int endsX, double volumeY, int endsY, double volumeZ, int endsZ,
-                      double* out)
+void BlendThreeValues(double volumeX, int endsX, double volumeY, int endsY, double volumeZ, int endsZ, double* out)
 {
     const double volumes[3] = {volumeX, volumeY, volumeZ};
     int winner = 2;
@@ -399,8 +398,8 @@ void CutWorkAtPositionsUnguarded(WorkModel* work, int count, const double (*tips
     const int32_t* endCounts[3] = {s_EndCounts[0].data(), s_EndCounts[1].data(), s_EndCounts[2].data()};
     for (int j = 0; j < count; j++) {
         if (!results[j].swept) continue;
-        BlendThreeValues(volumes[0][j], endCounts[0][j], volumes[1][j], endCounts[1][j], volumes[2][j],
-                         endCounts[2][j], &results[j].removedVolume);
+        BlendThreeValues(volumes[0][j], endCounts[0][j], volumes[1][j], endCounts[1][j], volumes[2][j], endCounts[2][j],
+                         &results[j].removedVolume);
         results[j].cut = volumes[0][j] > 0.0 || volumes[1][j] > 0.0 || volumes[2][j] > 0.0;
     }
     if (threads > 1) {
@@ -442,8 +441,8 @@ void PrepareWorkForCutting(WorkModel* work)
     g_CutCodeState = 1;
 }
 
-int MakeCuttingToolCurrent(int number, const ToolRecord* tool, const ToolLengthRecord* length,
-                           const ArborRecord* arbor, int pen)
+int MakeCuttingToolCurrent(int number, const ToolRecord* tool, const ToolLengthRecord* length, const ArborRecord* arbor,
+                           int pen)
 {
     if (number < 0 || !tool) return -1;
     if (!g_ToolTable || number >= g_ToolArrayCapacity) {

@@ -66,11 +66,11 @@ struct DexelSweepState {
 
 // Inputs the caller sets before CutWorkAlongMove, while stepping through a move (see SetCutColourAndTag).
 // g_CutColour (both bytes, current_tool.h) is the attribute of new ends; g_CutLineTag their value.
-extern int32_t g_CutLineTag[2];         // NC line number (negated for compensation corners), twice
+extern int32_t g_CutLineTag[2];  // NC line number (negated for compensation corners), twice
 
 // Results of one call; the caller zeroes g_MoveRemovedVolume and clears the flags first.
-extern double g_MoveRemovedVolume;      // volume removed by the sub-step (mm^3)
-extern int g_CutInMove;                 // 1 when the sub-step removed material
+extern double g_MoveRemovedVolume;  // volume removed by the sub-step (mm^3)
+extern int g_CutInMove;             // 1 when the sub-step removed material
 
 // Run values of the kernel, kept over the calls until ClearCutRunValues (the start of a run). A ray
 // whose new list would hold more ends than a ray may (DEXEL_MAX_ENDS), or whose storage cannot be
@@ -89,9 +89,9 @@ int CutRanOutOfMemory();
 // Working records of the kernel, rewritten by every call (readable afterwards, e.g. by tests).
 // The tool-axis plane values and the points on the axis of a position are handed to the sweeps with
 // the position (each thread that cuts holds its own copy; see cut_sweeps.h).
-extern double g_CutBoundRadius;         // bounding radius of the body being cut
+extern double g_CutBoundRadius;  // bounding radius of the body being cut
 extern double g_CutBoundRadiusSquared;
-extern uint8_t g_SectionPaintColour[2]; // pen attribute | 1: ends cut by neck sections and holder steps
+extern uint8_t g_SectionPaintColour[2];  // pen attribute | 1: ends cut by neck sections and holder steps
 extern DexelSweepState g_SweepStateX, g_SweepStateY, g_SweepStateZ;  // hung on the three blocks
 
 // Removes from work (normally &g_WorkModels[g_CurrentWorkIndex]) the material that the current tool
@@ -139,8 +139,7 @@ void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], con
 
 // The blend of the three families' volumes: the family with the most removed ends wins (ties: Z,
 // then X before Y); the result is the mean of the winner's volume and every strictly smaller one.
-void BlendThreeValues(double volumeX, int endsX, double volumeY, int endsY, double volumeZ,
-                      int endsZ, double* out);
+void BlendThreeValues(double volumeX, int endsX, double volumeY, int endsY, double volumeZ, int endsZ, double* out);
 
 // Threads that cut one position together (the caller's thread among them); 0, the default, is one
 // per processor the process may run on, and never more than those. Every result is the same for any
@@ -165,8 +164,8 @@ void PrepareWorkForCutting(WorkModel* work);
 // arrays (allocating them when there are none or too few), gives it pen 0..15 and no length shift,
 // and makes it current with SelectCurrentTool. Returns SelectCurrentTool's result, or -1 for a
 // number below 0. length or arbor may be null (no length definition, no holder).
-int MakeCuttingToolCurrent(int number, const ToolRecord* tool, const ToolLengthRecord* length,
-                           const ArborRecord* arbor, int pen);
+int MakeCuttingToolCurrent(int number, const ToolRecord* tool, const ToolLengthRecord* length, const ArborRecord* arbor,
+                           int pen);
 // Colour and tag of the next cut as the move stepping sets them: both g_CutColour bytes = the tool's
 // pen attribute, with bit 0 in a rapid move (g_MotionKind 0) unless g_CycleRapidInHole; both
 // g_CutLineTag = lineTag.

@@ -100,8 +100,8 @@ inline bool TorusToBeSolved(const ToolShape& tool, const RayContext& ray, const 
     if (haveColumn) least = std::min(least, column[0]), most = std::max(most, column[1]);
     stretches->count = 0;
     return (t[0] < least || t[1] > most) &&
-           TorusMayMeetMaterial(ray, t, least, most, haveShank ? 2 : 0, ray.state->axisVector,
-                                tool.g->bottomEdgeRadius, tool.g->cornerRadius, stretches) != 0;
+           TorusMayMeetMaterial(ray, t, least, most, haveShank ? 2 : 0, ray.state->axisVector, tool.g->bottomEdgeRadius,
+                                tool.g->cornerRadius, stretches) != 0;
 }
 
 // The hull [*low, *high] (none yet where !*hull) widened by the chord [a, b].
@@ -170,14 +170,14 @@ void PrepareGeneralCutWith(const ToolShape& tool, const RayContext& ray, RowFlag
     }
     int count = 0;
     if (tool.type == TOOL_OVAL)
-        count = IntersectLineWithToolTip(st->basePoint, n, g.ovalRadialSemiAxis, g.ovalAxialSemiAxis,
-                                         g.ovalCapHeight, ray.c1, ray.c2, t, s);
+        count = IntersectLineWithToolTip(st->basePoint, n, g.ovalRadialSemiAxis, g.ovalAxialSemiAxis, g.ovalCapHeight,
+                                         ray.c1, ray.c2, t, s);
     else if (g.bottomConeHeight > 0.0)
         count = IntersectLineWithToolCone(st->basePoint, n, g.tipFlatRadius, 1.0 / g.bottomConeTangent,
                                           g.bottomConeHeight, ray.c1, ray.c2, t, s);
     else if (g.cornerCentreOffset > 0.0)
-        hull = AxisCylinderChord(frame, st->basePoint, n, g.bottomEdgeRadius, g.cornerCentreHeight, true, ray,
-                                 &low, &high, terms ? &terms->bottom : nullptr);
+        hull = AxisCylinderChord(frame, st->basePoint, n, g.bottomEdgeRadius, g.cornerCentreHeight, true, ray, &low,
+                                 &high, terms ? &terms->bottom : nullptr);
     else if (tool.type == TOOL_TAPER_BALL)
         count = IntersectSphere(st->cornerCentrePoint, g.cornerRadius, ray, t);
     if (count == 2) {
@@ -207,8 +207,8 @@ void PrepareGeneralCutWith(const ToolShape& tool, const RayContext& ray, RowFlag
         AxisCylinderChord(frame, st->cornerBasePoint, n, g.bottomEdgeRadius + g.cornerRadius,
                           haveColumn ? tool.cornerBoundHeight : 2.0 * g.cornerRadius, true, ray, &t[0], &t[1],
                           terms ? &terms->bound : nullptr)) {
-        cut->torus = TorusToBeSolved(tool, ray, t, hull, low, high, haveColumn, column, haveShank,
-                                     &cut->torusStretches);
+        cut->torus =
+            TorusToBeSolved(tool, ray, t, hull, low, high, haveColumn, column, haveShank, &cut->torusStretches);
     }
     cut->hull = hull;
     cut->low = low;
@@ -233,7 +233,8 @@ void PrepareGeneralCut(const ToolShape& tool, const RayContext& ray, RowFlags* f
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline void FinishGeneralCut(GeneralCut* cut, int torusCount, const double torus[2], const BodyCutConstants& c)
+inline void
+FinishGeneralCut(GeneralCut* cut, int torusCount, const double torus[2], const BodyCutConstants& c)
 {
     bool hull = cut->hull;
     double low = cut->low, high = cut->high;
@@ -337,8 +338,8 @@ __attribute__((always_inline)) inline void FindQueuedChords(const ToolShape& too
             q->column.met = CylinderChordsAcrossAxis(c1, first.c2, count, st->sideEndPoint, n, g_CutBoundRadius,
                                                      nullptr, columnLen, columnCapped, q->columnLow, q->columnHigh);
         if (g.hasShank)
-            q->shank.met = CylinderChordsAcrossAxis(c1, first.c2, count, st->shankBasePoint, n, g.shankRadius,
-                                                    nullptr, 0.0, false, q->shankLow, q->shankHigh);
+            q->shank.met = CylinderChordsAcrossAxis(c1, first.c2, count, st->shankBasePoint, n, g.shankRadius, nullptr,
+                                                    0.0, false, q->shankLow, q->shankHigh);
     } else {
         q->bottom = AxisCylinderChords(q->f, count, terms.bottom, nullptr, g.cornerCentreHeight, true, q->bottomLow,
                                        q->bottomHigh);
@@ -418,8 +419,8 @@ __attribute__((always_inline)) inline int DecideQueuedTorusSolves(const ToolShap
                                                 g.bottomEdgeRadius + g.cornerRadius, q->boundLen, 0.0, true,
                                                 q->boundLow, q->boundHigh);
     else
-        q->bound = AxisCylinderChords(q->f, count, queue->terms.bound, q->boundLen, 0.0, true, q->boundLow,
-                                      q->boundHigh);
+        q->bound =
+            AxisCylinderChords(q->f, count, queue->terms.bound, q->boundLen, 0.0, true, q->boundLow, q->boundHigh);
     int torusCount = 0;
     for (int i = 0; i < count; i++) {
         GeneralCut* cut = &queue->cuts[i];
@@ -430,8 +431,8 @@ __attribute__((always_inline)) inline int DecideQueuedTorusSolves(const ToolShap
             met = AxisCylinderChord(nullptr, st->cornerBasePoint, n, g.bottomEdgeRadius + g.cornerRadius,
                                     q->boundLen[i], true, cut->ray, &t[0], &t[1]);
         if (!met) continue;
-        cut->torus = TorusToBeSolved(tool, cut->ray, t, cut->hull, cut->low, cut->high, cut->haveColumn,
-                                     cut->column, cut->haveShank, &cut->torusStretches);
+        cut->torus = TorusToBeSolved(tool, cut->ray, t, cut->hull, cut->low, cut->high, cut->haveColumn, cut->column,
+                                     cut->haveShank, &cut->torusStretches);
         torusCount += cut->torus;
     }
     return torusCount;
@@ -547,6 +548,5 @@ void QueueGeneralCutChecked(const ToolShape& tool, const RayContext& ray, RowFla
         PrepareGeneralCut(tool, ray, flags, cut, &queue->terms);
         queue->torusCount += cut->torus;
     }
-    if (queue->count == kQueuedRays || queue->torusCount == GeneralCutQueue::kTorusRays)
-        FlushGeneralCuts(tool, queue);
+    if (queue->count == kQueuedRays || queue->torusCount == GeneralCutQueue::kTorusRays) FlushGeneralCuts(tool, queue);
 }

@@ -48,7 +48,7 @@ struct GeneralCutQueue {
         GeneralCut cuts[kRays];
     };
     int count = 0, torusCount = 0;
-    int made = 0;  // the slots made for the row: their rays hold the row's shared values
+    int made = 0;            // the slots made for the row: their rays hold the row's shared values
     bool haveTerms = false;  // terms set up for the row
     GeneralCutTerms terms;
     // Rays of the row frame on a tool of bottom cylinder, column, shank and corner bound alone are
@@ -111,7 +111,8 @@ void FlushGeneralCuts(const ToolShape& tool, GeneralCutQueue* queue);
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline void QueueGeneralCut(const ToolShape& tool, const RayContext& ray, RowFlags* flags, GeneralCutQueue* queue)
+inline void
+QueueGeneralCut(const ToolShape& tool, const RayContext& ray, RowFlags* flags, GeneralCutQueue* queue)
 {
     if (queue->together && ray.frameAxis == queue->togetherAxis && queue->queued == queue->count) {
         TakeGeneralCutSlot(ray, queue);

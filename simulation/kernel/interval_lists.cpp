@@ -27,8 +27,8 @@ void MergeIntervalPair(const double P[2], const double Q[2], IntervalList* out)
     }
 }
 
-void UpdateIntervalOverlap(double* candidates, int* candidateCount, int columnCount,
-                           const double column[2], int shankCount, const double shank[2])
+void UpdateIntervalOverlap(double* candidates, int* candidateCount, int columnCount, const double column[2],
+                           int shankCount, const double shank[2])
 {
     IntervalList list;
     const bool haveColumn = columnCount == 2;

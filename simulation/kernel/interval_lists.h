@@ -94,5 +94,5 @@ inline void JoinUpperParts(IntervalList* list, int columnCount, const double col
 }
 
 // Joins column and shank intervals into the candidate list (count 0 or 2 in, 0, 2 or 4 out).
-void UpdateIntervalOverlap(double* candidates, int* candidateCount, int columnCount,
-                           const double column[2], int shankCount, const double shank[2]);
+void UpdateIntervalOverlap(double* candidates, int* candidateCount, int columnCount, const double column[2],
+                           int shankCount, const double shank[2]);

@@ -60,7 +60,8 @@ bool ListsMatch(const WorkModel* work)
 {
     for (int f = 0; f < 3; f++) {
         const DexelFamily& family = FamilyOfAxis(work, f);
-        if (!g_MeshCutCounts[f] || s_ListRayCount[f] != family.rayCount || s_ListCapacity[f] != MeshCutListCapacity(family.capacity))
+        if (!g_MeshCutCounts[f] || s_ListRayCount[f] != family.rayCount ||
+            s_ListCapacity[f] != MeshCutListCapacity(family.capacity))
             return false;
     }
     return true;
@@ -334,9 +335,9 @@ int LastColumnAtMost(const double* coordinates, int first, int last, double step
 }  // namespace
 
 int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r, int u, int v, int firstColumn,
-                                int lastColumn, int firstRow, int lastRow, int stride,
-                                const double* columnCoordinates, const double* rowCoordinates, int capacity,
-                                const int32_t* workRayCounts, int32_t* listCounts, double* listSlots)
+                                int lastColumn, int firstRow, int lastRow, int stride, const double* columnCoordinates,
+                                const double* rowCoordinates, int capacity, const int32_t* workRayCounts,
+                                int32_t* listCounts, double* listSlots)
 {
     if (firstColumn > lastColumn || firstRow > lastRow) return 0;
     if (plane[0] == 0.0 && plane[1] == 0.0 && plane[2] == 0.0) ComputeTrianglePlane(triangle, plane);
@@ -586,8 +587,9 @@ void SpanRayBlocks(const WorkModel* work, int rayAxis, double start, double end,
 {
     const double origin = rayAxis == 0 ? work->originX : rayAxis == 1 ? work->originY : work->originZ;
     const int nodeCount = rayAxis == 0 ? work->nodeCountX : rayAxis == 1 ? work->nodeCountY : work->nodeCountZ;
-    const double* coordinates =
-        rayAxis == 0 ? work->coordinatesX : rayAxis == 1 ? work->coordinatesY : work->coordinatesZ;
+    const double* coordinates = rayAxis == 0   ? work->coordinatesX
+                                : rayAxis == 1 ? work->coordinatesY
+                                               : work->coordinatesZ;
     const int32_t* lower = rayAxis == 0 ? work->lowerBlockX : rayAxis == 1 ? work->lowerBlockY : work->lowerBlockZ;
     const int32_t* upper = rayAxis == 0 ? work->upperBlockX : rayAxis == 1 ? work->upperBlockY : work->upperBlockZ;
     const int nodeFirst = SpanNode(start, origin, work->pitch, nodeCount);
@@ -668,9 +670,9 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
         if (rayEnds[0] >= b) return;
         if (pieces.size() < size_t(m) + 2) pieces.resize(size_t(m) + 2);
         pieceEnds = 0;
-        SubtractDexelIntervalWithVolume(rayEnds, rayAttributes, rayValues, &m, block->pitch,
-                                        block->rayCoordinates, area, &state->removedVolume, pieces.data(),
-                                        &pieceEnds, a, b, g_CutColour, g_CutLineTag);
+        SubtractDexelIntervalWithVolume(rayEnds, rayAttributes, rayValues, &m, block->pitch, block->rayCoordinates,
+                                        area, &state->removedVolume, pieces.data(), &pieceEnds, a, b, g_CutColour,
+                                        g_CutLineTag);
         if (inPlace) block->counts[e] = m;
         if (pairCount > 1) rayPieces.insert(rayPieces.end(), pieces.begin(), pieces.begin() + pieceEnds);
         // In place the ray must keep room for the next pair's two ends.
@@ -726,9 +728,8 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
     const int block2 = block->crossLowerBlock2[i2], blockEnd2 = block->crossUpperBlock2[i2];
     int rayBlock, rayBlockEnd;
     SpanRayBlocks(work, block->rayAxis, removed[0], removed[pieceEnds - 1], &rayBlock, &rayBlockEnd);
-    if (scratch.marked && scratch.block1 == block1 && scratch.blockEnd1 == blockEnd1 &&
-        scratch.block2 == block2 && scratch.blockEnd2 == blockEnd2 && scratch.rayBlock == rayBlock &&
-        scratch.rayBlockEnd == rayBlockEnd)
+    if (scratch.marked && scratch.block1 == block1 && scratch.blockEnd1 == blockEnd1 && scratch.block2 == block2 &&
+        scratch.blockEnd2 == blockEnd2 && scratch.rayBlock == rayBlock && scratch.rayBlockEnd == rayBlockEnd)
         return;
     scratch.marked = true;
     scratch.block1 = block1;
@@ -845,8 +846,8 @@ void CleanApplyAndEmptyRow(DexelDirectionBlock* block, int32_t* listCounts, doub
             ApplyListToRay(block, e, i1, row, 2, slots, listCapacity, scratch);
             continue;
         }
-        CleanApplyAndEmptyList(block, e, i1, row, count, slots, listCapacity,
-                               rowInRange && i1 >= low1 && i1 <= high1, scratch);
+        CleanApplyAndEmptyList(block, e, i1, row, count, slots, listCapacity, rowInRange && i1 >= low1 && i1 <= high1,
+                               scratch);
     }
 }
 
@@ -867,9 +868,8 @@ int AllocateMeshCutLists(const WorkModel* work)
     for (int f = 0; f < 3; f++) {
         const DexelFamily& family = FamilyOfAxis(work, f);
         g_MeshCutCounts[f] = static_cast<int32_t*>(std::calloc(size_t(family.rayCount), sizeof(int32_t)));
-        g_MeshCutSlots[f] =
-            static_cast<double*>(std::malloc(sizeof(double) * size_t(family.rayCount) *
-                                             size_t(MeshCutListCapacity(family.capacity))));
+        g_MeshCutSlots[f] = static_cast<double*>(
+            std::malloc(sizeof(double) * size_t(family.rayCount) * size_t(MeshCutListCapacity(family.capacity))));
         s_ListRayCount[f] = family.rayCount;
         s_ListCapacity[f] = MeshCutListCapacity(family.capacity);
         s_ListWork = work;

@@ -33,9 +33,9 @@ int CutWorkWithMeshTool();
 // column axis and v the row axis (0 X, 1 Y, 2 Z); ray i + j * stride is column i and row j.
 // Only rays holding at least two ends collect crossings. Returns 0.
 int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r, int u, int v, int firstColumn,
-                                int lastColumn, int firstRow, int lastRow, int stride,
-                                const double* columnCoordinates, const double* rowCoordinates, int capacity,
-                                const int32_t* workRayCounts, int32_t* listCounts, double* listSlots);
+                                int lastColumn, int firstRow, int lastRow, int stride, const double* columnCoordinates,
+                                const double* rowCoordinates, int capacity, const int32_t* workRayCounts,
+                                int32_t* listCounts, double* listSlots);
 
 // The point against the triangle in the plane of the two cross axes (the ray axis takes no part):
 // 0 outside; 1, 2, 3 on vertex 0, 1, 2; 4 on edge 0-1, 5 on edge 1-2, 7 inside or on edge 2-0.

@@ -101,15 +101,14 @@ void FinishRayEdit(const RayContext& ray, RayEdit* edit)
     // Edited in its own storage: only the count changes, unless a ray held in separate arrays
     // leaves their size class (StoreDexel then moves it, reading it where it was edited).
     if (edit->inPlace && (edit->oldCount <= c || (edit->count > c && GetDexelSeparateCapacity(edit->count) ==
-                                                                          GetDexelSeparateCapacity(edit->oldCount)))) {
+                                                                         GetDexelSeparateCapacity(edit->oldCount)))) {
         b->counts[ray.index] = edit->count;
         if (ray.top) *ray.top = RayTopBound(b, ray.index);
         return;
     }
     // A ray that would outgrow the most ends a ray may hold keeps its old list; the run is told.
-    const int stored = StoreDexelKeepingGeneration(ray.index, b->capacity, b->counts, b->ends, b->attributes,
-                                                   b->values, edit->ends, edit->attributes, edit->values,
-                                                   edit->count);
+    const int stored = StoreDexelKeepingGeneration(ray.index, b->capacity, b->counts, b->ends, b->attributes, b->values,
+                                                   edit->ends, edit->attributes, edit->values, edit->count);
     if (ray.top) *ray.top = RayTopBound(b, ray.index);
     if (!stored) NoteUnstoredRay(ray.scratch, edit->count);
 }
@@ -197,9 +196,9 @@ int SubtractBodyIntervals(const RayContext& ray, const IntervalList& list, BodyC
         ChooseBodyColour(ray, t0, t1, options.verticalSingle, colour);
         int pieceEnds = 0;
         double volume = 0.0;
-        SubtractDexelIntervalWithVolume(edit.ends, edit.attributes, edit.values, &edit.count,
-                                        b->pitch, b->rayCoordinates, ray.area, &volume,
-                                        pieces, &pieceEnds, t0, t1, colour, t_CutLineTag);
+        SubtractDexelIntervalWithVolume(edit.ends, edit.attributes, edit.values, &edit.count, b->pitch,
+                                        b->rayCoordinates, ray.area, &volume, pieces, &pieceEnds, t0, t1, colour,
+                                        t_CutLineTag);
         if (pieceEnds <= 0) continue;
         ListVolumeTerms(ray, volume, pieces, pieceEnds);
         edit.changed = true;

@@ -33,7 +33,8 @@ bool GrowVolumeTerms(std::vector<double>* terms);
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline void AddVolumeTerm(std::vector<double>* terms, double term)
+inline void
+AddVolumeTerm(std::vector<double>* terms, double term)
 {
     if (__builtin_expect(terms->size() == terms->capacity(), 0) && !GrowVolumeTerms(terms)) return;
     terms->push_back(term);
@@ -43,21 +44,21 @@ inline void AddVolumeTerm(std::vector<double>* terms, double term)
 struct RayContext {
     DexelDirectionBlock* block;
     DexelSweepState* state;
-    CutScratch* scratch;  // of the thread that cuts the ray
-    double* volume;       // where a section stamp adds its removed volume
+    CutScratch* scratch;               // of the thread that cuts the ray
+    double* volume;                    // where a section stamp adds its removed volume
     std::vector<double>* volumeTerms;  // where the body sweep lists its removed volumes
-    int* endCount;        // where the removed ends are counted
-    int i1, i2;           // node indices along the cross axes
-    int index;            // ray index in the family
-    double c1, c2;        // cross coordinates
-    double area;          // area weight
-    double plane;         // n . (ray point at t = 0) - n . tip: the tip plane's value along the ray
-    float* top;           // the ray's entry in the top summary (null: none)
-    const ToolFrameAxis* frameAxis;  // the axis values of the ray's row (null: found per ray)
+    int* endCount;                     // where the removed ends are counted
+    int i1, i2;                        // node indices along the cross axes
+    int index;                         // ray index in the family
+    double c1, c2;                     // cross coordinates
+    double area;                       // area weight
+    double plane;                      // n . (ray point at t = 0) - n . tip: the tip plane's value along the ray
+    float* top;                        // the ray's entry in the top summary (null: none)
+    const ToolFrameAxis* frameAxis;    // the axis values of the ray's row (null: found per ray)
 };
 
-inline void SetUpRay(RayContext* ray, DexelDirectionBlock* block, int i1, int i2, CutScratch* scratch,
-              double* volume, std::vector<double>* volumeTerms, int* endCount)
+inline void SetUpRay(RayContext* ray, DexelDirectionBlock* block, int i1, int i2, CutScratch* scratch, double* volume,
+                     std::vector<double>* volumeTerms, int* endCount)
 {
     ray->block = block;
     ray->state = block->sweep;
@@ -82,10 +83,10 @@ inline void SetUpRay(RayContext* ray, DexelDirectionBlock* block, int i1, int i2
 
 // SetUpRay's values that every ray of a row shares.
 struct RowRayValues {
-    int indexBase;      // index of the row's ray 0
-    double area;        // the area weight before the halving at the row's own ends
+    int indexBase;                    // index of the row's ray 0
+    double area;                      // the area weight before the halving at the row's own ends
     double plane1, plane2c2, plane3;  // the tip plane's terms: plane1 c1 + plane2c2 + plane3
-    float* tops;        // the row's entries in the top summary (null: none)
+    float* tops;                      // the row's entries in the top summary (null: none)
 };
 
 inline RowRayValues GetRowRayValues(const DexelDirectionBlock* block, int i2)
@@ -200,8 +201,7 @@ inline void ChooseBodyColourOnRay(const DexelDirectionBlock* b, double plane, do
     if (verticalSingle) TestPointsAgainstCylinder(b->crossAxis1, b->crossAxis2, b->rayAxis, c1, c2, t0, t1, colour);
 }
 
-inline void ChooseBodyColour(const RayContext& ray, double t0, double t1, bool verticalSingle,
-                      uint8_t colour[2])
+inline void ChooseBodyColour(const RayContext& ray, double t0, double t1, bool verticalSingle, uint8_t colour[2])
 {
     ChooseBodyColourOnRay(ray.block, ray.plane, ray.c1, ray.c2, t0, t1, verticalSingle, colour);
 }
@@ -280,9 +280,9 @@ struct BodyCutOptions {
 
 // Counts, marks and checks the pieces a subtraction removed from ray (i1, i2) of block b at
 // (c1, c2) with tip plane value plane, cut by the thread of scratch.
-inline void NoteRemovedPiecesAt(DexelDirectionBlock* b, CutScratch* scratch, int* endCount, int i1, int i2,
-                                double c1, double c2, double plane, BodyCutOptions options, const double* pieces,
-                                int pieceEnds, bool heightCheck, bool chipCheck)
+inline void NoteRemovedPiecesAt(DexelDirectionBlock* b, CutScratch* scratch, int* endCount, int i1, int i2, double c1,
+                                double c2, double plane, BodyCutOptions options, const double* pieces, int pieceEnds,
+                                bool heightCheck, bool chipCheck)
 {
     *endCount += pieceEnds;
     MarkRayBlocksAt(b, scratch, i1, i2, pieces, pieceEnds);
@@ -313,10 +313,10 @@ inline void NoteRemovedPiecesWith(const BodyCutConstants& c, const RayContext& r
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline int MoveCoveredEndsInPlace(double* material, uint8_t* attributes, int32_t* values, int n, int k, double t0,
-                                  double t1, bool coversGap, bool coversExit, const uint8_t colour[2], double area,
-                                  float* top, double* pieces, std::vector<double>* volumeTerms,
-                                  const int32_t tag[2])
+inline int
+MoveCoveredEndsInPlace(double* material, uint8_t* attributes, int32_t* values, int n, int k, double t0, double t1,
+                       bool coversGap, bool coversExit, const uint8_t colour[2], double area, float* top,
+                       double* pieces, std::vector<double>* volumeTerms, const int32_t tag[2])
 {
     const double entry = material[k], exit = material[k + 1];
     if (coversGap) {
@@ -361,8 +361,9 @@ template <InPlaceRayForm kForm>
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline int CutOneIntervalInPlaceOf(const RayContext& ray, double t0, double t1, BodyCutOptions options,
-                                   const BodyCutConstants* held)
+inline int
+CutOneIntervalInPlaceOf(const RayContext& ray, double t0, double t1, BodyCutOptions options,
+                        const BodyCutConstants* held)
 {
     constexpr bool kCompact = kForm == InPlaceRayForm::kCompact;
     DexelDirectionBlock* b = ray.block;
@@ -445,8 +446,9 @@ int CutRayBeyondSlotsInPlace(const RayContext& ray, double t0, double t1, BodyCu
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline int CutOneIntervalInPlace(const RayContext& ray, double t0, double t1, BodyCutOptions options,
-                                 const BodyCutConstants* held = nullptr)
+inline int
+CutOneIntervalInPlace(const RayContext& ray, double t0, double t1, BodyCutOptions options,
+                      const BodyCutConstants* held = nullptr)
 {
     const DexelDirectionBlock* b = ray.block;
     if (__builtin_expect(b->counts[ray.index] > b->capacity, 0))

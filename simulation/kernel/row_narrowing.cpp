@@ -166,8 +166,9 @@ void NarrowAcrossRow(const DexelDirectionBlock* block, int i2, double P, double 
         aLow = std::max(aLow, low);
         aHigh = std::min(aHigh, high);
     }
-    const double margin = 1e-4 * (1.0 + std::fabs(T[0]) + std::fabs(b2) + P + (aLow > -HUGE_VAL ? std::fabs(aLow) : 0.0) +
-                                  (aHigh < HUGE_VAL ? std::fabs(aHigh) : 0.0));
+    const double margin =
+        1e-4 * (1.0 + std::fabs(T[0]) + std::fabs(b2) + P + (aLow > -HUGE_VAL ? std::fabs(aLow) : 0.0) +
+                (aHigh < HUGE_VAL ? std::fabs(aHigh) : 0.0));
     aLow -= margin;
     aHigh += margin;
     if (!(aLow <= aHigh)) {

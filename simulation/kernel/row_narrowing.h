@@ -48,7 +48,7 @@ inline bool HullWithPaddedSphere(bool upper, double sphereQ, double paddedSphere
 // The padded chord of a ray crossing a tool's axis obliquely, as SweepRow tests it against the
 // material next to its split point (heights relative to the tip).
 struct ObliqueChord {
-    bool up;                  // n[2] > 0
+    bool up;  // n[2] > 0
     double onLimit, centre, halfSquared, split;
     double sphereCentre, sphereHalfSquared;  // the padded sphere's chord (none: 0 half square)
     double margin;
@@ -73,8 +73,8 @@ inline bool MaterialClearOfObliqueChord(const ObliqueChord& c, double exit, doub
         clearBelow = clearBelow && sphereBelow > 0.0 && sphereBelow * sphereBelow >= c.sphereHalfSquared;
     }
     const double above = entry - c.centre - c.margin;
-    bool clearAbove =
-        entry > c.split && ((!c.up && entry >= c.onLimit + c.margin) || (above > 0.0 && above * above >= c.halfSquared));
+    bool clearAbove = entry > c.split &&
+                      ((!c.up && entry >= c.onLimit + c.margin) || (above > 0.0 && above * above >= c.halfSquared));
     if (c.sphereHalfSquared > 0.0) {
         const double sphereAbove = entry - c.sphereCentre - c.margin;
         clearAbove = clearAbove && sphereAbove > 0.0 && sphereAbove * sphereAbove >= c.sphereHalfSquared;

@@ -28,8 +28,8 @@ void RaiseCentreHeightUntilClear(const ToolShape& tool, const RayContext& ray, R
         g_CheckFlags.chip = 0;
         const double boreRadius = ComputeBullNoseOffset(tool.diameter, tool.cornerRadius, g_ToolMeasure.centerH);
         double hit[2], heights[2];
-        const int count = IntersectLineWithShank(state->cornerBasePoint, state->axisVector, boreRadius, ray.c1,
-                                                 ray.c2, hit, heights);
+        const int count =
+            IntersectLineWithShank(state->cornerBasePoint, state->axisVector, boreRadius, ray.c1, ray.c2, hit, heights);
         if (count != 2) {
             UpdateRowFlag(&flags->radiusMill, false);
             return;
@@ -42,8 +42,8 @@ void RaiseCentreHeightUntilClear(const ToolShape& tool, const RayContext& ray, R
         double volume = 0.0;
         int removedEnds = 0;
         SubtractDexelIntervalWithVolume(edit.ends, edit.attributes, edit.values, &edit.count, block->pitch,
-                                        block->rayCoordinates, ray.area, &volume, ray.scratch->pieces,
-                                        &removedEnds, hit[0], hit[1], colour, t_CutLineTag);
+                                        block->rayCoordinates, ray.area, &volume, ray.scratch->pieces, &removedEnds,
+                                        hit[0], hit[1], colour, t_CutLineTag);
         if (removedEnds <= 0) return;
         g_CheckFlags.chip = 1;
         g_ToolMeasure.centerH += 0.1;
@@ -70,8 +70,7 @@ void FindDiscLowerEdge(const ToolShape& tool, const RayContext& ray, IntervalLis
         if (IntersectLineWithToolCylinder(state->basePoint, axis, geometry.bottomEdgeRadius, innerHeight, ray.c1,
                                           ray.c2, hit, heights) == 2)
             CoverInterval(lower, hit[0], hit[1]);
-        if (IntersectTorusSpan(ray, state->basePoint, axis, geometry.bottomEdgeRadius, geometry.cornerRadius, hit) ==
-            2)
+        if (IntersectTorusSpan(ray, state->basePoint, axis, geometry.bottomEdgeRadius, geometry.cornerRadius, hit) == 2)
             CoverInterval(lower, hit[0], hit[1]);
     } else if (IntersectSphere(state->cornerCentrePoint, discRadius, ray, hit) == 2) {
         AddInterval(lower, hit[0], hit[1]);
@@ -129,8 +128,8 @@ void FindDiscUpperEdge(const ToolShape& tool, const RayContext& ray, IntervalLis
     if (IntersectTorusSpan(ray, ringBase, axis, geometry.slotTopCornerRadius, rounding, hit) == 2) {
         AddInterval(&ring, hit[0], hit[1]);
         if (rounding > tool.headLength / 2.0 &&
-            IntersectLineWithToolCylinder(ringBase, axis, geometry.slotBoundingDiameter, rounding, ray.c1, ray.c2,
-                                          hit, heights) == 2)
+            IntersectLineWithToolCylinder(ringBase, axis, geometry.slotBoundingDiameter, rounding, ray.c1, ray.c2, hit,
+                                          heights) == 2)
             SubtractPlainInterval(ring.ends, &ring.count, hit[0], hit[1]);
     }
     CoverList(upper, ring);
@@ -187,11 +186,11 @@ void FindNeckInterval(const ToolShape& tool, const RayContext& ray, IntervalList
     } else if (geometry.cuttingTopRadius != geometry.shankRadius) {
         if (geometry.cornerCentreHeight < tool.cuttingLength)
             count = IntersectLineWithToolCylinder(state->cornerCentrePoint, axis, geometry.cuttingTopRadius,
-                                                  tool.cuttingLength - geometry.cornerCentreHeight, ray.c1, ray.c2,
-                                                  hit, heights);
+                                                  tool.cuttingLength - geometry.cornerCentreHeight, ray.c1, ray.c2, hit,
+                                                  heights);
     } else {
-        count = IntersectLineWithShank(state->cornerCentrePoint, axis, geometry.cuttingTopRadius, ray.c1, ray.c2,
-                                       hit, heights);
+        count = IntersectLineWithShank(state->cornerCentrePoint, axis, geometry.cuttingTopRadius, ray.c1, ray.c2, hit,
+                                       heights);
     }
     if (count == 2) AddInterval(neck, hit[0], hit[1]);
 }
@@ -226,8 +225,8 @@ void CutHollowCorner(const ToolShape& tool, const RayContext& ray, RowFlags* fla
     double core[2], heights[2];
     int coreCount = 0;
     if (geometry.cornerCentreHeight > geometry.cornerRadius)
-        coreCount = IntersectLineWithToolCylinder(state->basePoint, axis, geometry.bottomEdgeRadius,
-                                                  tool.cuttingLength, ray.c1, ray.c2, core, heights);
+        coreCount = IntersectLineWithToolCylinder(state->basePoint, axis, geometry.bottomEdgeRadius, tool.cuttingLength,
+                                                  ray.c1, ray.c2, core, heights);
     double shank[2];
     int shankCount = 0;
     if (geometry.hasShank && flags->shank != 1) {
@@ -279,8 +278,8 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
     int columnCount = 0;
     double column[2];
     if (flags->column != 1) {
-        columnCount = IntersectColumn(tool, ray, state->cornerCentrePoint, g_CutBoundRadius,
-                                      geometry.cornerCentreHeight, column);
+        columnCount =
+            IntersectColumn(tool, ray, state->cornerCentrePoint, g_CutBoundRadius, geometry.cornerCentreHeight, column);
         UpdateRowFlag(&flags->column, columnCount == 2);
     }
     if (columnCount == 2) {
@@ -310,8 +309,8 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
     SubtractBodyIntervals(ray, body, BodyCutOptions{false, true});
     // Last the corner's ring.
     double ringHits[4], ringHeights[4];
-    const int count = IntersectLineWithTorus(state->basePoint, axis, geometry.cornerCentreOffset,
-                                             geometry.cornerRadius, ray.c1, ray.c2, ringHits, ringHeights);
+    const int count = IntersectLineWithTorus(state->basePoint, axis, geometry.cornerCentreOffset, geometry.cornerRadius,
+                                             ray.c1, ray.c2, ringHits, ringHeights);
     IntervalList ring;
     for (int k = 0; k + 1 < count; k += 2) AddInterval(&ring, ringHits[k], ringHits[k + 1]);
     SubtractBodyIntervals(ray, ring, BodyCutOptions{false, true});

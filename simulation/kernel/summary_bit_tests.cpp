@@ -90,8 +90,8 @@ inline bool ObliqueGapLeavesOpen(const ObliqueRowTest& s, int i, ObliqueChordVal
 // ObliqueChordOfRay for two rays at once: the row's values in pairs, and per pair of rays the
 // chords' values and the mask of the rays outside the reach.
 struct ObliqueLanes {
-    __m128d baseX, n0, n1, n2, rowW, rowTerm, reachTerm, planeMargin, inverseRayComponent, inverseA, tipT, margin,
-        zero, up;
+    __m128d baseX, n0, n1, n2, rowW, rowTerm, reachTerm, planeMargin, inverseRayComponent, inverseA, tipT, margin, zero,
+        up;
 };
 
 struct ObliqueChordPair {
@@ -171,8 +171,8 @@ inline bool AcrossGapLeavesOpen(const AcrossRowTest& s, int i)
 #if defined(__x86_64__) && defined(__GNUC__)
 // ObliqueLanes and ObliqueChordsOfPair for four rays at a time.
 struct ObliqueLanesFour {
-    __m256d baseX, n0, n1, n2, rowW, rowTerm, reachTerm, planeMargin, inverseRayComponent, inverseA, tipT, margin,
-        zero, up;
+    __m256d baseX, n0, n1, n2, rowW, rowTerm, reachTerm, planeMargin, inverseRayComponent, inverseA, tipT, margin, zero,
+        up;
 };
 
 struct ObliqueChordFour {
@@ -198,7 +198,7 @@ __attribute__((target("avx2"))) inline ObliqueLanesFour SetUpObliqueLanesFour(co
 }
 
 __attribute__((target("avx2"))) inline ObliqueChordFour ObliqueChordsOfFour(const ObliqueLanesFour& l,
-                                                                           const double* coordinates)
+                                                                            const double* coordinates)
 {
     ObliqueChordFour c;
     const __m256d a = _mm256_sub_pd(_mm256_loadu_pd(coordinates), l.baseX);
@@ -226,14 +226,12 @@ __attribute__((target("avx2"))) inline void KeepObliqueChordFour(ObliqueChordVal
 
 // ExitsClearBelowObliqueChords for four rays at a time.
 __attribute__((target("avx2"))) inline __m256d ExitsClearBelowObliqueChordsFour(const ObliqueLanesFour& l,
-                                                                                const ObliqueChordFour& c,
-                                                                                __m256d exit)
+                                                                                const ObliqueChordFour& c, __m256d exit)
 {
     const __m256d below = _mm256_sub_pd(_mm256_sub_pd(c.centre, exit), l.margin);
-    return _mm256_or_pd(
-        _mm256_and_pd(l.up, _mm256_cmp_pd(exit, _mm256_sub_pd(c.onLimit, l.margin), _CMP_LE_OQ)),
-        _mm256_and_pd(_mm256_cmp_pd(below, l.zero, _CMP_GT_OQ),
-                      _mm256_cmp_pd(_mm256_mul_pd(below, below), c.halfSquared, _CMP_GE_OQ)));
+    return _mm256_or_pd(_mm256_and_pd(l.up, _mm256_cmp_pd(exit, _mm256_sub_pd(c.onLimit, l.margin), _CMP_LE_OQ)),
+                        _mm256_and_pd(_mm256_cmp_pd(below, l.zero, _CMP_GT_OQ),
+                                      _mm256_cmp_pd(_mm256_mul_pd(below, below), c.halfSquared, _CMP_GE_OQ)));
 }
 
 // The lows and the highs of four rays' known empty stretches (low, high per ray from gaps).
@@ -260,7 +258,8 @@ uint64_t SummaryOpenBits(const SummaryTest& s, int first, int last)
     const __m128d sphere = _mm_castsi128_pd(_mm_set1_epi64x(s.sphere ? -1 : 0));
     const __m128d zero = _mm_setzero_pd();
     for (; i + 1 <= last; i += 2) {
-        const __m128d top = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.tops + i))));
+        const __m128d top =
+            _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.tops + i))));
         const __m128d x = _mm_loadu_pd(s.coordinates + i);
         const __m128d dx = _mm_sub_pd(baseX, x);
         const __m128d e1 = _mm_sub_pd(centreX, x);
@@ -269,8 +268,8 @@ uint64_t SummaryOpenBits(const SummaryTest& s, int first, int last)
         __m128d below = _mm_and_pd(_mm_cmplt_pd(q, radiusSquared), _mm_cmpgt_pd(u, zero));
         below = _mm_and_pd(below, _mm_cmpgt_pd(_mm_mul_pd(u, u), _mm_sub_pd(radiusSquared, q)));
         below = _mm_and_pd(below, sphere);
-        __m128d closed = _mm_or_pd(_mm_cmpge_pd(tipT, top),
-                                   _mm_cmpgt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), dySquared), outsideReach));
+        __m128d closed =
+            _mm_or_pd(_mm_cmpge_pd(tipT, top), _mm_cmpgt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), dySquared), outsideReach));
         closed = _mm_or_pd(closed, below);
         bits |= uint64_t(~_mm_movemask_pd(closed) & 3) << (i - first);
     }
@@ -352,10 +351,9 @@ uint64_t AcrossGapOpenBits(const AcrossRowTest& s, int first, int last)
         const __m128d inGap = _mm_and_pd(_mm_cmple_pd(g0, tipT), _mm_cmplt_pd(tipT, g1));
         // std::min(p, q) is q where q < p, else p: _mm_min_pd(q, p).
         const __m128d knownClear = _mm_sub_pd(_mm_min_pd(_mm_sub_pd(tipT, g0), _mm_sub_pd(g1, tipT)), offset);
-        const __m128d clear = _mm_and_pd(inGap, _mm_and_pd(_mm_cmpgt_pd(knownClear, zero),
-                                                           _mm_cmpgt_pd(_mm_mul_pd(knownClear, knownClear), disc)));
-        const __m128d closed =
-            _mm_or_pd(_mm_or_pd(_mm_cmpngt_pd(disc, zero), _mm_cmplt_pd(w, planeLimit)), clear);
+        const __m128d clear = _mm_and_pd(
+            inGap, _mm_and_pd(_mm_cmpgt_pd(knownClear, zero), _mm_cmpgt_pd(_mm_mul_pd(knownClear, knownClear), disc)));
+        const __m128d closed = _mm_or_pd(_mm_or_pd(_mm_cmpngt_pd(disc, zero), _mm_cmplt_pd(w, planeLimit)), clear);
         bits |= uint64_t(~_mm_movemask_pd(closed) & 3) << (i - first);
     }
 #endif
@@ -386,12 +384,11 @@ __attribute__((target("avx2"))) uint64_t SummaryOpenBitsFour(const SummaryTest& 
         const __m256d q = _mm256_add_pd(_mm256_mul_pd(e1, e1), e2Squared);
         const __m256d u = _mm256_sub_pd(_mm256_sub_pd(centreZ, top), margin);
         __m256d below = _mm256_and_pd(_mm256_cmp_pd(q, radiusSquared, _CMP_LT_OS), _mm256_cmp_pd(u, zero, _CMP_GT_OS));
-        below = _mm256_and_pd(below,
-                              _mm256_cmp_pd(_mm256_mul_pd(u, u), _mm256_sub_pd(radiusSquared, q), _CMP_GT_OS));
+        below = _mm256_and_pd(below, _mm256_cmp_pd(_mm256_mul_pd(u, u), _mm256_sub_pd(radiusSquared, q), _CMP_GT_OS));
         below = _mm256_and_pd(below, sphere);
-        __m256d closed = _mm256_or_pd(
-            _mm256_cmp_pd(tipT, top, _CMP_GE_OS),
-            _mm256_cmp_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), dySquared), outsideReach, _CMP_GT_OS));
+        __m256d closed =
+            _mm256_or_pd(_mm256_cmp_pd(tipT, top, _CMP_GE_OS),
+                         _mm256_cmp_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), dySquared), outsideReach, _CMP_GT_OS));
         closed = _mm256_or_pd(closed, below);
         bits |= uint64_t(~_mm256_movemask_pd(closed) & 15) << (i - first);
     }
@@ -407,7 +404,7 @@ __attribute__((target("avx2"))) uint64_t SummaryOpenBitsFour(const SummaryTest& 
 // the same kind (ordered, false for NaN; not greater: true for NaN), so the bits are the same as
 // from the pairs.
 __attribute__((target("avx2"))) uint64_t ObliqueSummaryOpenBitsFour(const ObliqueRowTest& s, int first, int last,
-                                                                   ObliqueChordValues* values)
+                                                                    ObliqueChordValues* values)
 {
     uint64_t bits = 0;
     int i = first;
@@ -426,7 +423,7 @@ __attribute__((target("avx2"))) uint64_t ObliqueSummaryOpenBitsFour(const Obliqu
 }
 
 __attribute__((target("avx2"))) uint64_t ObliqueGapOpenBitsFour(const ObliqueRowTest& s, int first, int last,
-                                                               ObliqueChordValues* values)
+                                                                ObliqueChordValues* values)
 {
     uint64_t bits = 0;
     int i = first;
@@ -444,10 +441,9 @@ __attribute__((target("avx2"))) uint64_t ObliqueGapOpenBitsFour(const ObliqueRow
         const __m256d above = _mm256_sub_pd(_mm256_sub_pd(entry, c.centre), l.margin);
         const __m256d clearAbove = _mm256_and_pd(
             _mm256_cmp_pd(entry, c.split, _CMP_GT_OQ),
-            _mm256_or_pd(
-                _mm256_andnot_pd(l.up, _mm256_cmp_pd(entry, _mm256_add_pd(c.onLimit, l.margin), _CMP_GE_OQ)),
-                _mm256_and_pd(_mm256_cmp_pd(above, l.zero, _CMP_GT_OQ),
-                              _mm256_cmp_pd(_mm256_mul_pd(above, above), c.halfSquared, _CMP_GE_OQ))));
+            _mm256_or_pd(_mm256_andnot_pd(l.up, _mm256_cmp_pd(entry, _mm256_add_pd(c.onLimit, l.margin), _CMP_GE_OQ)),
+                         _mm256_and_pd(_mm256_cmp_pd(above, l.zero, _CMP_GT_OQ),
+                                       _mm256_cmp_pd(_mm256_mul_pd(above, above), c.halfSquared, _CMP_GE_OQ))));
         const __m256d closed = _mm256_or_pd(c.outside, _mm256_and_pd(inGap, _mm256_and_pd(clearBelow, clearAbove)));
         bits |= uint64_t(~_mm256_movemask_pd(closed) & 15) << (i - first);
     }
@@ -487,12 +483,6 @@ __attribute__((target("avx2"))) uint64_t AcrossGapOpenBitsFour(const AcrossRowTe
 }
 #endif
 
-bool SummaryFourLanes()
-{
-    return ProcessorHasAvx2() && !s_SummaryPairsOnly;
-}
+bool SummaryFourLanes() { return ProcessorHasAvx2() && !s_SummaryPairsOnly; }
 
-void SetCutSummaryPairsOnlyForTest(bool pairsOnly)
-{
-    s_SummaryPairsOnly = pairsOnly;
-}
+void SetCutSummaryPairsOnlyForTest(bool pairsOnly) { s_SummaryPairsOnly = pairsOnly; }

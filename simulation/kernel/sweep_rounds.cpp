@@ -149,7 +149,7 @@ struct alignas(64) SweepTask {
         size_t termEnd;
     };
     std::vector<Reach> reaches;
-    std::atomic<int> done{0};         // set once the task has cut its rows at every position
+    std::atomic<int> done{0};  // set once the task has cut its rows at every position
 };
 
 // The sweep of one or more positions: its tasks in family and row order (slots kept from sweep to
@@ -245,8 +245,10 @@ void SumFamilyResults(SweepRound& round, int f, int first, int last)
         // Every sweep task is drawn already (the pool deals these tasks out last); each is summed
         // once done, while the later ones may still be cut.
         for (int spin = 0; !task.done.load(std::memory_order_acquire); spin++) {
-            if (spin < 4000) PauseCutThread(spin);
-            else std::this_thread::yield();
+            if (spin < 4000)
+                PauseCutThread(spin);
+            else
+                std::this_thread::yield();
         }
         const TermList& terms = task.terms;
         const SweepTask::Reach* reaches = task.reaches.data();
@@ -289,7 +291,8 @@ void SumFamilyResults(SweepRound& round, int f, int first, int last)
             volumes[j1] = AddTermRange(terms, at1, e1, v1);
             volumes[j2] = AddTermRange(terms, at2, e2, v2);
             volumes[j3] = AddTermRange(terms, at3, e3, v3);
-            for (int q = 0; q < 4; q++) endCountSums[reaches[e + size_t(q)].position] += reaches[e + size_t(q)].endCount;
+            for (int q = 0; q < 4; q++)
+                endCountSums[reaches[e + size_t(q)].position] += reaches[e + size_t(q)].endCount;
             begin = e3;
         }
         for (; e < n && reaches[e].position < last; e++) {
@@ -443,8 +446,8 @@ int64_t DescribeSweepStateRows(const DexelSweepState* st, int32_t rows[2], int32
     return rays;
 }
 
-void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3], SweepPosition* positions,
-                                           int count, int threads, const SweepPositionTable* table)
+void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3], SweepPosition* positions, int count,
+                                           int threads, const SweepPositionTable* table)
 {
     SweepRound& round = s_Round;
     g_SweepSerial++;
@@ -544,8 +547,10 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
     WorkModel* work = blocks[0]->work;
     ProvideScratches(workers, work);
     for (int f = 0; f < 3; f++)
-        if (blocks[f]->rayAxis == 2) AttachTopSummary(blocks[f]);
-        else AttachGapSummary(blocks[f]);
+        if (blocks[f]->rayAxis == 2)
+            AttachTopSummary(blocks[f]);
+        else
+            AttachGapSummary(blocks[f]);
     if (int(s_WorkerBlocks.size()) < workers) s_WorkerBlocks.resize(size_t(workers));
     if (int(s_WorkerTerms.size()) < workers) s_WorkerTerms.resize(size_t(workers));
     // The sweep tasks, then per family the tasks summing its results (a long run of positions in

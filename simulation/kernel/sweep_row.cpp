@@ -466,8 +466,7 @@ __attribute__((always_inline)) inline bool ObliqueChordLeavesRay(const RowSweep&
         centre = n[2] * w * row.inverseA;
         halfSquared = disc * row.inverseA * row.inverseA;
     }
-    const double onLimit =
-        row.ballParts ? (row.upperPartHeight - kPlaneMargin - w) * row.inverseRayComponent : onPlane;
+    const double onLimit = row.ballParts ? (row.upperPartHeight - kPlaneMargin - w) * row.inverseRayComponent : onPlane;
     // The material next to a split point: the last exit at or below it and the first entry above it
     // (none: beyond any chord). A ray passes over when the exit lies below the chord's lower end and
     // the entry above its upper end (an interval across the split point is taken to meet the chord).
@@ -483,8 +482,8 @@ __attribute__((always_inline)) inline bool ObliqueChordLeavesRay(const RowSweep&
             split = sphereCentre;
         }
     }
-    const ObliqueChord chord{n[2] > 0.0, onLimit, centre, halfSquared, split, sphereCentre, sphereHalfSquared,
-                             row.squareMargin};
+    const ObliqueChord chord{n[2] > 0.0,   onLimit,           centre,          halfSquared, split,
+                             sphereCentre, sphereHalfSquared, row.squareMargin};
     const double tipT = row.tipT;
     const double splitPoint = tipT + split;
     float* gap = row.rayGaps ? row.rayGaps + 2 * i1 : nullptr;
@@ -584,8 +583,7 @@ __attribute__((always_inline)) inline bool AcrossChordLeavesRay(const RowSweep& 
 // The test of a ray along the axis: true where it lies outside the reach or its material ends short
 // of the tip; for a ball along +Z, also where the sphere's lower crossing clears its top (the
 // sphere's chord then found in sphere, *sphereCount its count).
-__attribute__((always_inline)) inline bool AxialRayLeft(const RowSweep& row, int i1, int* sphereCount,
-                                                        double sphere[2])
+__attribute__((always_inline)) inline bool AxialRayLeft(const RowSweep& row, int i1, int* sphereCount, double sphere[2])
 {
     const DexelDirectionBlock* block = row.block;
     const double dx = row.st->basePoint[0] - block->crossCoordinates1[i1];
@@ -620,9 +618,8 @@ __attribute__((always_inline)) inline bool AxialRayLeft(const RowSweep& row, int
 // parts.
 __attribute__((always_inline)) inline void CutRayOfRow(const ToolShape& tool, const RowSweep& row,
                                                        const RayContext& ray, RowFlags* flags,
-                                                       GeneralCutQueue* generalCuts,
-                                                       const AxialUpperParts& axialParts, int sphereCount,
-                                                       double sphere[2], bool belowUpperParts)
+                                                       GeneralCutQueue* generalCuts, const AxialUpperParts& axialParts,
+                                                       int sphereCount, double sphere[2], bool belowUpperParts)
 {
     if (tool.type == TOOL_BALL && (sphereCount >= 0 || belowUpperParts)) {
         if (sphereCount < 0) sphereCount = IntersectSphere(row.C, g_CutBoundRadius, ray, sphere);
@@ -672,8 +669,18 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
     else if (row.oblique)
         NarrowAcrossRow(block, i2, row.paddedReach, kPlaneMargin, !row.ballParts, &firstRay, &lastRay);
     if (!SetUpRowSummaries(&row, firstRay, lastRay)) return;
-    const AcrossRowTest acrossTest{row.rayGaps, block->crossCoordinates1, row.st->basePoint[0], n[0], n[1], n[2],
-                                   row.b2, row.rowC, row.A, kPlaneMargin, row.tipT, row.chordMargin};
+    const AcrossRowTest acrossTest{row.rayGaps,
+                                   block->crossCoordinates1,
+                                   row.st->basePoint[0],
+                                   n[0],
+                                   n[1],
+                                   n[2],
+                                   row.b2,
+                                   row.rowC,
+                                   row.A,
+                                   kPlaneMargin,
+                                   row.tipT,
+                                   row.chordMargin};
     const ObliqueRowTest obliqueTest{row.obliqueBits ? row.obliqueTops : row.rayGaps,
                                      block->crossCoordinates1,
                                      row.st->basePoint[0],
@@ -700,10 +707,9 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
     ray.frameAxis = row.oblique ? &frameAxis : nullptr;
     const RowRayValues rowValues = GetRowRayValues(block, i2);
     if ((row.obliqueBits || row.gapBits || row.acrossBits) && CutsQueued(tool)) {
-        const OpenBitsRow openRow{&obliqueTest, &acrossTest, row.obliqueBits, row.gapBits,       row.fourLanes,
-                                  row.low1,     row.high1,   row.rayGaps,     row.tipT,          row.b2,
-                                  row.rowC,     row.A,       row.inverseA,    row.chordMargin,   row.squareMargin,
-                                  &rowValues};
+        const OpenBitsRow openRow{&obliqueTest, &acrossTest,     row.obliqueBits,  row.gapBits, row.fourLanes, row.low1,
+                                  row.high1,    row.rayGaps,     row.tipT,         row.b2,      row.rowC,      row.A,
+                                  row.inverseA, row.chordMargin, row.squareMargin, &rowValues};
         SweepOpenRaysQueued(tool, block, i2, openRow, &ray);
         return;
     }

@@ -48,8 +48,8 @@ inline AcrossRowCylinder StartAcrossRows(const AcrossCylinder& s, int h, double 
 }
 
 __attribute__((always_inline)) inline AcrossRowCylinder SetUpAcrossRow(const AcrossCylinder& s,
-                                                                        const AcrossRowCylinder& position, int h,
-                                                                        double nh, double c2)
+                                                                       const AcrossRowCylinder& position, int h,
+                                                                       double nh, double c2)
 {
     AcrossRowCylinder r = position;
     if (s.kind == 0) return r;
@@ -194,9 +194,9 @@ __attribute__((target("avx2"))) inline __m256d AcrossRadicandsFour(const AcrossR
     if (r.alongRow) {
         const __m256d height = r.nh > 0.0 ? _mm256_sub_pd(c, B0) : _mm256_sub_pd(B0, c);
         const __m256d notBelow = _mm256_cmp_pd(height, _mm256_setzero_pd(), _CMP_NLT_UQ);
-        const __m256d met =
-            r.kind == 1 ? _mm256_andnot_pd(_mm256_cmp_pd(height, _mm256_set1_pd(r.len), _CMP_GT_OQ), notBelow)
-                        : notBelow;
+        const __m256d met = r.kind == 1
+                                ? _mm256_andnot_pd(_mm256_cmp_pd(height, _mm256_set1_pd(r.len), _CMP_GT_OQ), notBelow)
+                                : notBelow;
         return _mm256_and_pd(met, _mm256_set1_pd(r.radicand));
     }
     const __m256d e = _mm256_sub_pd(B0, c);
@@ -207,7 +207,7 @@ __attribute__((target("avx2"))) inline __m256d AcrossRadicandsFour(const AcrossR
 // take them: the open bits from bit 0 for ray first, the squared half chords into out; *next: the
 // first ray left for the pairs.
 __attribute__((target("avx2"))) uint64_t SphereOpenBitsFour(const AcrossFirstPass& p, int first, int last,
-                                                             AcrossChunkRadicands* out, int* next)
+                                                            AcrossChunkRadicands* out, int* next)
 {
     uint64_t bits = 0;
     const __m256d centre = _mm256_set1_pd(p.C0), rowTerm = _mm256_set1_pd(p.e22), radiusSquared = _mm256_set1_pd(p.RR);
@@ -228,7 +228,7 @@ __attribute__((target("avx2"))) uint64_t SphereOpenBitsFour(const AcrossFirstPas
 
 // SphereOpenBitsFour of a row with cylinders: each solid's squared half chord kept as well.
 __attribute__((target("avx2"))) uint64_t CylinderOpenBitsFour(const AcrossFirstPass& p, int first, int last,
-                                                               AcrossChunkRadicands* out, int* next)
+                                                              AcrossChunkRadicands* out, int* next)
 {
     uint64_t bits = 0;
     const __m256d centre = _mm256_set1_pd(p.C0), rowTerm = _mm256_set1_pd(p.e22), radiusSquared = _mm256_set1_pd(p.RR);
@@ -249,8 +249,8 @@ __attribute__((target("avx2"))) uint64_t CylinderOpenBitsFour(const AcrossFirstP
                 _mm256_and_pd(_mm256_cmp_pd(q, radiusSquared, _CMP_LT_OQ), _mm256_sub_pd(radiusSquared, q));
         }
         const __m256d most = _mm256_max_pd(sphereRadicand, _mm256_max_pd(shankRadicand, columnRadicand));
-        __m256d visit = _mm256_and_pd(CountsNotZeroFour(p.counts + i),
-                                      _mm256_cmp_pd(most, _mm256_setzero_pd(), _CMP_GT_OQ));
+        __m256d visit =
+            _mm256_and_pd(CountsNotZeroFour(p.counts + i), _mm256_cmp_pd(most, _mm256_setzero_pd(), _CMP_GT_OQ));
         if (p.gaps) visit = _mm256_andnot_pd(GapsClearChordsFour(p.gaps + 2 * i, tip, margin, most), visit);
         const int k = i - first;
         _mm256_storeu_pd(out->most + k, most);
@@ -329,10 +329,10 @@ struct AcrossRowCut {
     int* endCount;
     int i2;
     double c2;
-    float* tops;        // the row's entries in the top summary (null: none)
-    double tipT;        // the tip's coordinate along the rays
-    double rowArea;     // the pitch squared, halved where the row lies on the grid's side
-    int lastCell1;      // the last cell along cross axis 1: rays 0 and this weigh half
+    float* tops;     // the row's entries in the top summary (null: none)
+    double tipT;     // the tip's coordinate along the rays
+    double rowArea;  // the pitch squared, halved where the row lies on the grid's side
+    int lastCell1;   // the last cell along cross axis 1: rays 0 and this weigh half
     // The tip plane's value on the ray at c1 is (plane1 c1 + plane2) + plane3, as SetUpRay finds it.
     double plane1, plane2, plane3;
     // ChooseBodyColourOnRay without the cylinder test: the ends' colours, and where bandTest
@@ -341,9 +341,9 @@ struct AcrossRowCut {
     bool bandTest;
     bool levelRays;  // heightFactor is 0: both ends lie at the plane's height (0 t + plane is plane, or a zero)
     double heightFactor, band;
-    int32_t tag[2];      // the new ends' line tags
-    bool heightCheck;    // the LENGTH check runs on removed pieces
-    bool chipCheck;      // the CHIP check runs on removed pieces of a vertical single candidate
+    int32_t tag[2];    // the new ends' line tags
+    bool heightCheck;  // the LENGTH check runs on removed pieces
+    bool chipCheck;    // the CHIP check runs on removed pieces of a vertical single candidate
     // The box this thread marked last as the row sees it (read again after anything that may
     // mark): boxHoldsRow where it is the block's and holds the row's cross 2 blocks; a span within
     // [boxLow, boxHigh] of a ray whose cross 1 blocks lie in boxFirst1 .. boxLast1 lies in it.
@@ -356,8 +356,8 @@ void ReadRowBox(AcrossRowCut* row)
 {
     const CutScratch::MarkedBox& box = row->scratch->lastBox;
     const DexelDirectionBlock* b = row->block;
-    row->boxHoldsRow = box.block == b && b->crossLowerBlock2[row->i2] >= box.first2 &&
-                       b->crossUpperBlock2[row->i2] <= box.last2;
+    row->boxHoldsRow =
+        box.block == b && b->crossLowerBlock2[row->i2] >= box.first2 && b->crossUpperBlock2[row->i2] <= box.last2;
     row->boxFirst1 = box.first1;
     row->boxLast1 = box.last1;
     row->boxLow = box.low;
@@ -370,8 +370,8 @@ void ReadRowBox(AcrossRowCut* row)
 struct AcrossPosition {
     uint64_t sweep;  // the sweep (g_SweepSerial) and the position (t_PositionIndex) found for
     int index;
-    bool across;     // the rows lie across the tool's axis (CutsAcrossAxis): the rest is set
-    int h;           // the cross axis the tool's axis lies along, and its component there
+    bool across;  // the rows lie across the tool's axis (CutsAcrossAxis): the rest is set
+    int h;        // the cross axis the tool's axis lies along, and its component there
     double nh;
     bool ball;
     AcrossCylinder column, shank;
@@ -419,8 +419,9 @@ void SetUpAcrossPosition(const ToolShape& tool, DexelDirectionBlock* block, Acro
     // under the tool's path; under a tool along X or Y they cost more than they save. The axis is
     // given in the family's frame: cross axis h is the work's Z for a tool along Z.
     const bool alongZ = (h == 0 ? block->crossAxis1 : block->crossAxis2) == 2;
-    p->gaps = alongZ && (f == 0 || f == 1) && block->counts == g_RaySummaries.gapCounts[f] ? g_RaySummaries.gapEntries[f]
-                                                                                       : nullptr;
+    p->gaps = alongZ && (f == 0 || f == 1) && block->counts == g_RaySummaries.gapCounts[f]
+                  ? g_RaySummaries.gapEntries[f]
+                  : nullptr;
     p->planeFactor2 = t_ToolAxisPlane[block->crossAxis2];
     AcrossRowCut* row = &p->cut;
     row->block = block;
@@ -445,7 +446,7 @@ void SetUpAcrossPosition(const ToolShape& tool, DexelDirectionBlock* block, Acro
 
 // The position's values for the rows of the calling thread's block (found at its first row there).
 __attribute__((always_inline)) inline const AcrossPosition& GetAcrossPosition(const ToolShape& tool,
-                                                                             DexelDirectionBlock* block)
+                                                                              DexelDirectionBlock* block)
 {
     AcrossPosition& p = t_AcrossPositions[block->rayAxis];
     if (p.sweep != g_SweepSerial || p.index != t_PositionIndex) SetUpAcrossPosition(tool, block, &p);
@@ -491,8 +492,9 @@ inline int FindFirstExitAboveFromTip(const double* material, int n, int j, doubl
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline bool CutAcrossRayInPlace(AcrossRowCut& row, int i1, int d, double c1, double* material, int n, int j,
-                                double t0, double t1, BodyCutOptions options)
+inline bool
+CutAcrossRayInPlace(AcrossRowCut& row, int i1, int d, double c1, double* material, int n, int j, double t0, double t1,
+                    BodyCutOptions options)
 {
     if (!(t1 - t0 >= kMinChord)) return true;
     const int k = FindFirstExitAboveFromTip(material, n, j, row.tipT, t0);
@@ -557,8 +559,8 @@ inline bool CutAcrossRayInPlace(AcrossRowCut& row, int i1, int d, double c1, dou
           lower1 >= row.boxFirst1 && upper1 <= row.boxLast1)) {
         // Else most lie in a box marked a little earlier, which then becomes the row's.
         if (const CutScratch::MarkedBox* known =
-                FindMarkedBox(row.scratch, b, lower1, upper1, b->crossLowerBlock2[row.i2],
-                              b->crossUpperBlock2[row.i2], pieces[0], pieces[pieceEnds - 1])) {
+                FindMarkedBox(row.scratch, b, lower1, upper1, b->crossLowerBlock2[row.i2], b->crossUpperBlock2[row.i2],
+                              pieces[0], pieces[pieceEnds - 1])) {
             row.scratch->lastBox = *known;
         } else {
             MarkRayBlocksOutsideBox(b, row.scratch, i1, row.i2, pieces, pieceEnds);

@@ -78,10 +78,7 @@ void MergeScratches(int workers, WorkModel* work)
     }
 }
 
-CutScratch* GetCutScratch(int worker)
-{
-    return s_Scratches[size_t(worker)].get();
-}
+CutScratch* GetCutScratch(int worker) { return s_Scratches[size_t(worker)].get(); }
 
 void ReleaseScratches()
 {

@@ -21,7 +21,7 @@ constexpr int kScratchEnds = DEXEL_MAX_ENDS + kMaxCandidateEnds + 2;
 // found once on the axis; per ray only the cross distance decides, tested exactly as the solids'
 // own intersections test it.
 struct AxialUpperParts {
-    int columnKind;       // 0: never met, 1: tool cylinder (root test), 2: open like the shank
+    int columnKind;  // 0: never met, 1: tool cylinder (root test), 2: open like the shank
     double column[2];
     bool shankPossible;
     double shank[2];
@@ -71,9 +71,9 @@ struct alignas(64) CutScratch {
     int recentCount, recentNext;
     CutCheckResults checks;
     std::vector<PositionUpperParts> upperParts;  // per position of the sweep (its index)
-    int unstoredRays;            // rays this thread could not store (past the most ends a ray holds)
-    int unstoredPosition;        // the first position (index in its sweep) of one of them
-    int32_t unstoredTag;         // and that position's line tag
+    int unstoredRays;                            // rays this thread could not store (past the most ends a ray holds)
+    int unstoredPosition;                        // the first position (index in its sweep) of one of them
+    int32_t unstoredTag;                         // and that position's line tag
 };
 
 // The scratches of workers 0 .. workers - 1, with marks for the work's display blocks, made on the

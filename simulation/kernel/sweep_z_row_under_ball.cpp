@@ -21,15 +21,15 @@ struct UnderBallRow {
     CutScratch* scratch;
     std::vector<double>* volumeTerms;
     int* endCount;
-    size_t rowStart;             // index of the row's ray 0
-    float* tops;                 // the row's top summary
-    const int32_t* counts;       // the row's counts
+    size_t rowStart;        // index of the row's ray 0
+    float* tops;            // the row's top summary
+    const int32_t* counts;  // the row's counts
     int capacity;
-    const double* coordinates;   // the rays' cross coordinates along the row
+    const double* coordinates;  // the rays' cross coordinates along the row
     double tipT;
-    const double* C;             // the sphere's centre
+    const double* C;  // the sphere's centre
     double RR, sphereMargin, e2, c2;
-    int cells1;                  // the last cell along the row: rays 0 and this weigh half
+    int cells1;  // the last cell along the row: rays 0 and this weigh half
     double rowArea;
     // The tip plane's value on the ray at c1 is planeFactor1 c1 + planeTerm2 + planeOffset.
     double planeFactor1, planeTerm2, planeOffset, planeFactorRay, bandHeight;
@@ -109,8 +109,8 @@ __attribute__((always_inline)) inline void SetUpUnderBallRow(const ToolShape& to
 // sweep (a thread cuts its tasks one after the other, each at every position that reaches it, so it
 // comes back to a position once per task).
 __attribute__((always_inline)) inline const AxialUpperParts& GetPositionUpperParts(const ToolShape& tool,
-                                                                                  DexelDirectionBlock* block,
-                                                                                  CutScratch* scratch)
+                                                                                   DexelDirectionBlock* block,
+                                                                                   CutScratch* scratch)
 {
     const size_t j = size_t(t_PositionIndex);
     std::vector<PositionUpperParts>& positions = scratch->upperParts;
@@ -197,8 +197,9 @@ void SweepZRowUnderBall(const ToolShape& tool, DexelDirectionBlock* block, int i
     UnderBallRow row;
     SetUpUnderBallRow(tool, block, i2, scratch, volumeTerms, endCount, &row);
     const double* C = row.C;
-    const SummaryTest summaryTest{row.tops, row.coordinates, row.tipT, st->basePoint[0], dy * dy, outsideReach, true,
-                                  C[0],     row.e2 * row.e2, C[2],     row.RR,           row.sphereMargin};
+    const SummaryTest summaryTest{
+        row.tops, row.coordinates, row.tipT, st->basePoint[0], dy * dy,         outsideReach, true,
+        C[0],     row.e2 * row.e2, C[2],     row.RR,           row.sphereMargin};
     const AxialUpperParts& parts = GetPositionUpperParts(tool, block, scratch);
     RowFlags flags{-1, -1, -1};
     const bool fourLanes = SummaryFourLanes();

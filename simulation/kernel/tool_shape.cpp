@@ -68,8 +68,8 @@ ToolShape ReadToolShape()
     return s;
 }
 
-int IntersectColumn(const ToolShape& tool, const RayContext& ray, const double B[3], double R,
-                    double H, double t[2], const ToolFrameRay* frame)
+int IntersectColumn(const ToolShape& tool, const RayContext& ray, const double B[3], double R, double H, double t[2],
+                    const ToolFrameRay* frame)
 {
     const ToolCutGeometry& g = *tool.g;
     const double* n = ray.state->axisVector;
@@ -89,13 +89,12 @@ int IntersectShank(const ToolShape& tool, const RayContext& ray, double t[2], co
 {
     if (!tool.g->hasShank) return 0;
     double s[2];
-    return IntersectCylinderOnAxis(frame, ray.state->shankBasePoint, ray.state->axisVector, tool.g->shankRadius,
-                                   0.0, false, ray.c1, ray.c2, t, s);
+    return IntersectCylinderOnAxis(frame, ray.state->shankBasePoint, ray.state->axisVector, tool.g->shankRadius, 0.0,
+                                   false, ray.c1, ray.c2, t, s);
 }
 
-void IntersectColumnAndShank(const ToolShape& tool, const RayContext& ray, RowFlags* flags,
-                             const double B[3], double R, double H, int* columnCount,
-                             double column[2], int* shankCount, double shank[2],
+void IntersectColumnAndShank(const ToolShape& tool, const RayContext& ray, RowFlags* flags, const double B[3], double R,
+                             double H, int* columnCount, double column[2], int* shankCount, double shank[2],
                              const ToolFrameRay* frame)
 {
     *columnCount = 0;

@@ -13,8 +13,8 @@
 // The tool values the sweep reads, gathered once per sweep.
 struct ToolShape {
     int type;
-    int rayCut;                // ToolRayCut of the type (tool_types.h)
-    double cornerRadius;       // as stored: negative for a hollow corner
+    int rayCut;           // ToolRayCut of the type (tool_types.h)
+    double cornerRadius;  // as stored: negative for a hollow corner
     double cuttingLength;
     double diameter;
     double centreRadius;       // the record's corner-centre values; a radius mill's inner radius
@@ -77,9 +77,9 @@ inline int IntersectTorusSpan(const RayContext& ray, const double B[3], const do
 }
 
 // Column and shank intersections under the row flags.
-void IntersectColumnAndShank(const ToolShape& tool, const RayContext& ray, RowFlags* flags, const double B[3],
-                             double R, double H, int* columnCount, double column[2], int* shankCount,
-                             double shank[2], const ToolFrameRay* frame = nullptr);
+void IntersectColumnAndShank(const ToolShape& tool, const RayContext& ray, RowFlags* flags, const double B[3], double R,
+                             double H, int* columnCount, double column[2], int* shankCount, double shank[2],
+                             const ToolFrameRay* frame = nullptr);
 
 // The chord of a cylinder on the tool axis (as IntersectCylinderOnAxis gives it, to the bit) in
 // *low, *high; false where the ray misses it. Expanded in its caller, so the chord stays in
@@ -87,9 +87,9 @@ void IntersectColumnAndShank(const ToolShape& tool, const RayContext& ray, RowFl
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline bool AxisCylinderChord(const ToolFrameRay* frame, const double B[3], const double n[3], double R,
-                              double len, bool capped, const RayContext& ray, double* low, double* high,
-                              const AxisCylinderTerms* terms = nullptr)
+inline bool
+AxisCylinderChord(const ToolFrameRay* frame, const double B[3], const double n[3], double R, double len, bool capped,
+                  const RayContext& ray, double* low, double* high, const AxisCylinderTerms* terms = nullptr)
 {
     if (frame) {
         double sLow, sHigh;
@@ -129,8 +129,9 @@ inline ColumnExtent GetColumnExtent(const ToolShape& tool, double H)
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline bool ColumnChord(const ToolShape& tool, const RayContext& ray, const ToolFrameRay* frame, const double B[3],
-                        double R, double H, double* low, double* high, const AxisCylinderTerms* terms = nullptr)
+inline bool
+ColumnChord(const ToolShape& tool, const RayContext& ray, const ToolFrameRay* frame, const double B[3], double R,
+            double H, double* low, double* high, const AxisCylinderTerms* terms = nullptr)
 {
     const ColumnExtent column = GetColumnExtent(tool, H);
     if (!column.present) return false;

@@ -190,14 +190,14 @@ const TorusAxisConstants& GetTorusAxisConstants(const double n[3], double Rc, do
     return k;
 }
 
-int IntersectLineWithTorus(const double B[3], const double n[3], double Rc, double Rt, double c1,
-                           double c2, double t[4], double s[4])
+int IntersectLineWithTorus(const double B[3], const double n[3], double Rc, double Rt, double c1, double c2,
+                           double t[4], double s[4])
 {
     return IntersectLineWithTorusInBound(B, n, Rc, Rt, c1, c2, false, t, s);
 }
 
-int IntersectLineWithTorusInBound(const double B[3], const double n[3], double Rc, double Rt,
-                                  double c1, double c2, bool boundMet, double t[4], double s[4])
+int IntersectLineWithTorusInBound(const double B[3], const double n[3], double Rc, double Rt, double c1, double c2,
+                                  bool boundMet, double t[4], double s[4])
 {
     if (!(Rt > 0.0)) return 0;
     // A ray that passes outside the torus's bounding sphere cannot meet it.
@@ -235,8 +235,7 @@ int IntersectLineWithTorusInBound(const double B[3], const double n[3], double R
         if (!(Rc > 0.0)) return 0;
         // The torus lies inside the capped cylinder of its outer radius and height 2 Rt.
         double bt[2], bs[2];
-        if (!boundMet && IntersectLineWithToolCylinder(B, n, Rc + Rt, 2.0 * Rt, c1, c2, bt, bs) != 2)
-            return 0;
+        if (!boundMet && IntersectLineWithToolCylinder(B, n, Rc + Rt, 2.0 * Rt, c1, c2, bt, bs) != 2) return 0;
         const double nz2 = nz * nz;
         const double K = (f.q * f.q / nz2 + f.q + 1.0) / (2.0 * Rc);
         const double L = (f.w * f.q / nz2 + f.w - Rt) / Rc;
@@ -268,8 +267,8 @@ int IntersectLineWithTorusInBound(const double B[3], const double n[3], double R
     return found;
 }
 
-int IntersectLineWithTorusHullInBound(const double B[3], const double n[3], double Rc, double Rt, double c1,
-                                      double c2, bool boundMet, double t[2])
+int IntersectLineWithTorusHullInBound(const double B[3], const double n[3], double Rc, double Rt, double c1, double c2,
+                                      bool boundMet, double t[2])
 {
     double tt[4], ss[4];
     if (n[2] == 0.0 && Rt > 0.0) return TorusHullAcrossAxis(B, n, Rc, Rt, c1, c2, t);
@@ -330,8 +329,8 @@ int IntersectLineWithTorusHullInBound(const double B[3], const double n[3], doub
     return TakeHull(IntersectLineWithTorusInBound(B, n, Rc, Rt, c1, c2, true, tt, ss), tt, t);
 }
 
-bool TorusClearOfRayStretch(const double B[3], const double n[3], double Rc, double Rt, double c1, double c2,
-                            double ta, double tb)
+bool TorusClearOfRayStretch(const double B[3], const double n[3], double Rc, double Rt, double c1, double c2, double ta,
+                            double tb)
 {
     if (!(std::fabs(n[2]) >= 0.1) || (n[0] == 0.0 && n[1] == 0.0) || !(Rt > 0.0) || !(Rc > 0.0) || !(ta <= tb))
         return false;

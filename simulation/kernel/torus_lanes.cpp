@@ -136,8 +136,8 @@ struct TorusPairStages {
 // torus's bounding sphere, 1 one real resolvent root, 2 three, 3 the full solve.
 __attribute__((always_inline)) inline void FindResolventPairs(const double B[3], const double n[3], double Rc,
                                                               double Rt, const TorusAxisConstants& k, int lanes,
-                                                              const double c1[], const double c2[],
-                                                              TorusPairStages* s, int mode[])
+                                                              const double c1[], const double c2[], TorusPairStages* s,
+                                                              int mode[])
 {
     const double K = k.K;
     const double bound = std::fabs(Rc) + Rt;
@@ -264,8 +264,7 @@ __attribute__((always_inline)) inline void KeepOuterRootsOfLanes(double Rt, doub
 // coordinates.
 __attribute__((always_inline)) inline void PolishOuterRootPairs(const double B[3], double Rt,
                                                                 const TorusAxisConstants& k, int lanes,
-                                                                const TorusPairStages* s,
-                                                                double step[2][kTorusLanes],
+                                                                const TorusPairStages* s, double step[2][kTorusLanes],
                                                                 double ends[2][kTorusLanes])
 {
     const double K = k.K;
@@ -286,8 +285,8 @@ __attribute__((always_inline)) inline void PolishOuterRootPairs(const double B[3
 // operation: the rays' long dependent chains (roots, cube root, quotients) overlap and share the
 // divider, and every ray gets the very same values as on its own. Rays the fast factoring does not
 // decide take the full solve one by one, as there.
-void SolveTorusHullLanes(const double B[3], const double n[3], double Rc, double Rt, const TorusAxisConstants& k,
-                         int m, const double x1[], const double x2[], bool boundMet, double t[][2], int found[])
+void SolveTorusHullLanes(const double B[3], const double n[3], double Rc, double Rt, const TorusAxisConstants& k, int m,
+                         const double x1[], const double x2[], bool boundMet, double t[][2], int found[])
 {
     const int lanes = (m + 1) & ~1;  // the last ray repeated in a spare lane
     double c1[kTorusLanes], c2[kTorusLanes];
@@ -313,7 +312,10 @@ QUMBRA_AVX2_INLINE __m256d CopySignFour(__m256d magnitude, __m256d sign)
 QUMBRA_AVX2_INLINE __m256d AbsFour(__m256d v) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v); }
 QUMBRA_AVX2_INLINE __m256d NegateFour(__m256d v) { return _mm256_xor_pd(v, _mm256_set1_pd(-0.0)); }
 // x > 0 ? sqrt(x) : 0 for each element (a NaN gives 0), as SqrtOfPositive.
-QUMBRA_AVX2_INLINE __m256d SqrtOfPositiveFour(__m256d v) { return _mm256_sqrt_pd(_mm256_max_pd(v, _mm256_setzero_pd())); }
+QUMBRA_AVX2_INLINE __m256d SqrtOfPositiveFour(__m256d v)
+{
+    return _mm256_sqrt_pd(_mm256_max_pd(v, _mm256_setzero_pd()));
+}
 
 // CubeRootStarts for four values |x| (sign bit clear) in the lanes, without their going through
 // memory: the bits divided by three exactly, as the high half of their product with
@@ -327,8 +329,8 @@ QUMBRA_AVX2_INLINE __m256d CubeRootStartFour(__m256d a)
     const __m256i lowLow = _mm256_srli_epi64(_mm256_mul_epu32(bits, magicLow), 32);
     const __m256i middle = _mm256_add_epi64(_mm256_mul_epu32(hi, magicLow), lowLow);
     const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(bits, magicHigh), _mm256_and_si256(middle, lowHalf));
-    const __m256i high = _mm256_add_epi64(_mm256_add_epi64(_mm256_mul_epu32(hi, magicHigh), _mm256_srli_epi64(middle, 32)),
-                                          _mm256_srli_epi64(cross, 32));
+    const __m256i high = _mm256_add_epi64(
+        _mm256_add_epi64(_mm256_mul_epu32(hi, magicHigh), _mm256_srli_epi64(middle, 32)), _mm256_srli_epi64(cross, 32));
     const __m256i third = _mm256_srli_epi64(high, 1);
     return _mm256_castsi256_pd(_mm256_add_epi64(third, _mm256_set1_epi64x(0x2A9F7893782DA1CEll)));
 }
@@ -347,8 +349,8 @@ struct TorusFourStages {
 
 // FindResolventPairs four lanes at a time.
 QUMBRA_AVX2_INLINE void FindResolventFour(const double B[3], const double n[3], double Rc, double Rt,
-                                          const TorusAxisConstants& k, int lanes, const double c1[],
-                                          const double c2[], TorusFourStages* s, int mode[])
+                                          const TorusAxisConstants& k, int lanes, const double c1[], const double c2[],
+                                          TorusFourStages* s, int mode[])
 {
     const double K = k.K;
     const double bound = std::fabs(Rc) + Rt;
@@ -364,22 +366,23 @@ QUMBRA_AVX2_INLINE void FindResolventFour(const double B[3], const double n[3], 
         const __m256d centre1 = _mm256_sub_pd(_mm256_set1_pd(B[0] + Rt * n[0]), p1);
         const __m256d centre2 = _mm256_sub_pd(_mm256_set1_pd(B[1] + Rt * n[1]), p2);
         const __m256d dx = _mm256_sub_pd(_mm256_set1_pd(B[0]), p1), dy = _mm256_sub_pd(_mm256_set1_pd(B[1]), p2);
-        const __m256d wv = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(n[0]), dx), _mm256_mul_pd(_mm256_set1_pd(n[1]), dy));
-        const __m256d Lv = _mm256_mul_pd(
-            _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(wv, vq), vInvNz2), wv), vRt), vInvRc);
-        const __m256d Uv = _mm256_mul_pd(
-            _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)),
-                                        _mm256_mul_pd(_mm256_mul_pd(wv, wv), vInvNz2)),
-                          _mm256_set1_pd(Rc * Rc)),
-            vInvTwoRc);
+        const __m256d wv =
+            _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(n[0]), dx), _mm256_mul_pd(_mm256_set1_pd(n[1]), dy));
+        const __m256d Lv =
+            _mm256_mul_pd(_mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(wv, vq), vInvNz2), wv), vRt), vInvRc);
+        const __m256d Uv =
+            _mm256_mul_pd(_mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)),
+                                                      _mm256_mul_pd(_mm256_mul_pd(wv, wv), vInvNz2)),
+                                        _mm256_set1_pd(Rc * Rc)),
+                          vInvTwoRc);
         const __m256d Bv = _mm256_mul_pd(
             _mm256_sub_pd(_mm256_sub_pd(_mm256_mul_pd(vFourK, Uv), one), _mm256_mul_pd(Lv, Lv)), vInvTwoK);
         const __m256d Cc = _mm256_mul_pd(NegateFour(_mm256_add_pd(Uv, _mm256_mul_pd(Lv, vRt))), vInvK);
-        const __m256d Rv = _mm256_mul_pd(
-            _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(two, Bv), Bv), Bv),
-                                        _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(9.0), Bv), Cc)),
-                          _mm256_set1_pd(27.0 * k.E)),
-            _mm256_set1_pd(1.0 / 54.0));
+        const __m256d Rv =
+            _mm256_mul_pd(_mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(two, Bv), Bv), Bv),
+                                                      _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(9.0), Bv), Cc)),
+                                        _mm256_set1_pd(27.0 * k.E)),
+                          _mm256_set1_pd(1.0 / 54.0));
         const __m256d Qv = _mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(3.0), Cc), _mm256_mul_pd(Bv, Bv)),
                                          _mm256_set1_pd(1.0 / 9.0));
         const __m256d Q3 = _mm256_mul_pd(_mm256_mul_pd(Qv, Qv), Qv);
@@ -393,9 +396,9 @@ QUMBRA_AVX2_INLINE void FindResolventFour(const double B[3], const double n[3], 
         s->L[g] = Lv;
         s->U[g] = Uv;
         // 0: passes outside the torus; 1: one real resolvent root; 2: three; 3: full solve.
-        const int outside = _mm256_movemask_pd(_mm256_cmp_pd(
-            _mm256_add_pd(_mm256_mul_pd(centre1, centre1), _mm256_mul_pd(centre2, centre2)),
-            _mm256_set1_pd(bound * bound), _CMP_GE_OQ));
+        const int outside = _mm256_movemask_pd(
+            _mm256_cmp_pd(_mm256_add_pd(_mm256_mul_pd(centre1, centre1), _mm256_mul_pd(centre2, centre2)),
+                          _mm256_set1_pd(bound * bound), _CMP_GE_OQ));
         const int oneRoot = _mm256_movemask_pd(_mm256_cmp_pd(Dv, size, _CMP_GT_OQ));
         const int threeRoots = _mm256_movemask_pd(_mm256_cmp_pd(Dv, NegateFour(size), _CMP_LT_OQ));
         for (int j = 0; j < 4; j++)
@@ -452,11 +455,13 @@ QUMBRA_AVX2_INLINE void FindFactorRootsFour(double Rt, const TorusAxisConstants&
         for (int f = 0; f < 2; f++) {
             const __m256d bb = _mm256_mul_pd(betas[f], betas[f]);
             const __m256d d = _mm256_sub_pd(bb, _mm256_mul_pd(vFourK, gammas[f]));
-            const __m256d q = _mm256_mul_pd(_mm256_set1_pd(-0.5), _mm256_add_pd(betas[f], CopySignFour(SqrtOfPositiveFour(d), betas[f])));
+            const __m256d q = _mm256_mul_pd(_mm256_set1_pd(-0.5),
+                                            _mm256_add_pd(betas[f], CopySignFour(SqrtOfPositiveFour(d), betas[f])));
             s->roots[2 * f][g] = _mm256_mul_pd(q, vInvK);
             s->roots[2 * f + 1][g] = _mm256_div_pd(gammas[f], q);
             const __m256d extent = _mm256_add_pd(bb, _mm256_mul_pd(vFourK, AbsFour(gammas[f])));
-            clear = _mm256_and_pd(clear, _mm256_cmp_pd(AbsFour(d), _mm256_mul_pd(_mm256_set1_pd(1e-6), extent), _CMP_GT_OQ));
+            clear = _mm256_and_pd(clear,
+                                  _mm256_cmp_pd(AbsFour(d), _mm256_mul_pd(_mm256_set1_pd(1e-6), extent), _CMP_GT_OQ));
             s->present[f][g] = _mm256_cmp_pd(d, zero, _CMP_NLT_UQ);
         }
         s->decided[g] = clear;
@@ -479,10 +484,10 @@ QUMBRA_AVX2_INLINE void KeepOuterRootsFour(double Rt, int m, int lanes, int mode
         __m256d isDecided = s->decided[g];
         for (int e = 0; e < 4; e++) {
             const __m256d re = s->roots[e][g], has = s->present[e / 2][g];
-            inRange[e] = _mm256_and_pd(has, _mm256_and_pd(_mm256_cmp_pd(re, vMargin, _CMP_GT_OQ),
-                                                          _mm256_cmp_pd(re, vHighIn, _CMP_LT_OQ)));
-            const __m256d outside = _mm256_or_pd(_mm256_cmp_pd(re, vLowEnd, _CMP_LT_OQ),
-                                                 _mm256_cmp_pd(re, vHighOut, _CMP_GT_OQ));
+            inRange[e] = _mm256_and_pd(
+                has, _mm256_and_pd(_mm256_cmp_pd(re, vMargin, _CMP_GT_OQ), _mm256_cmp_pd(re, vHighIn, _CMP_LT_OQ)));
+            const __m256d outside =
+                _mm256_or_pd(_mm256_cmp_pd(re, vLowEnd, _CMP_LT_OQ), _mm256_cmp_pd(re, vHighOut, _CMP_GT_OQ));
             isDecided = _mm256_andnot_pd(_mm256_andnot_pd(_mm256_or_pd(inRange[e], outside), has), isDecided);
             for (int j = 0; j < e; j++) {
                 const __m256d apart = _mm256_cmp_pd(AbsFour(_mm256_sub_pd(s->roots[j][g], re)), vMargin, _CMP_GT_OQ);
@@ -520,14 +525,14 @@ QUMBRA_AVX2_INLINE void PolishOuterRootsFour(const double B[3], double Rt, const
             const __m256d q = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(vK, re), Lv), re), Uv);
             const __m256d value = _mm256_sub_pd(_mm256_mul_pd(q, q), _mm256_mul_pd(_mm256_sub_pd(vTwoRt, re), re));
             const __m256d slope = _mm256_add_pd(
-                _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(two, q), _mm256_add_pd(_mm256_mul_pd(vTwoK, re), Lv)), vTwoRt),
+                _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(two, q), _mm256_add_pd(_mm256_mul_pd(vTwoK, re), Lv)),
+                              vTwoRt),
                 _mm256_mul_pd(two, re));
             const __m256d sv = _mm256_div_pd(value, slope);
             _mm256_store_pd(step[e] + i, sv);
-            _mm256_store_pd(ends[e] + i,
-                            _mm256_add_pd(_mm256_set1_pd(B[2]),
-                                          _mm256_mul_pd(_mm256_add_pd(_mm256_sub_pd(re, sv), s->w[g]),
-                                                        _mm256_set1_pd(k.invNz))));
+            _mm256_store_pd(ends[e] + i, _mm256_add_pd(_mm256_set1_pd(B[2]),
+                                                       _mm256_mul_pd(_mm256_add_pd(_mm256_sub_pd(re, sv), s->w[g]),
+                                                                     _mm256_set1_pd(k.invNz))));
         }
     }
 }
@@ -539,8 +544,7 @@ QUMBRA_AVX2_INLINE void PolishOuterRootsFour(const double B[3], double Rt, const
 // height range are the ones the single ray's routine keeps.
 __attribute__((target("avx2"))) void SolveTorusHullFour(const double B[3], const double n[3], double Rc, double Rt,
                                                         const TorusAxisConstants& k, int m, const double x1[],
-                                                        const double x2[], bool boundMet, double t[][2],
-                                                        int found[])
+                                                        const double x2[], bool boundMet, double t[][2], int found[])
 {
     const int lanes = (m + 3) & ~3;  // the last ray repeated in the spare lanes
     alignas(32) double c1[kTorusLanes], c2[kTorusLanes];
@@ -608,8 +612,8 @@ __attribute__((target("avx2"))) void TorusHullsAcrossAxisFour(const double B[3],
         const __m256d tie = _mm256_and_pd(hole[g], _mm256_cmp_pd(_mm256_add_pd(vB2, inner[g]), t1, _CMP_EQ_OQ));
         const __m256d end = _mm256_blendv_pd(t1, _mm256_sub_pd(vB2, inner[g]), tie);
         // A hole the ray crosses without the tie keeps both ends; otherwise equal ends leave none.
-        const __m256d kept = _mm256_and_pd(
-            met[g], _mm256_or_pd(_mm256_andnot_pd(tie, hole[g]), _mm256_cmp_pd(t0, end, _CMP_NEQ_UQ)));
+        const __m256d kept =
+            _mm256_and_pd(met[g], _mm256_or_pd(_mm256_andnot_pd(tie, hole[g]), _mm256_cmp_pd(t0, end, _CMP_NEQ_UQ)));
         alignas(32) double low[4], high[4];
         _mm256_store_pd(low, t0);
         _mm256_store_pd(high, end);
@@ -673,11 +677,10 @@ QUMBRA_AVX2_INLINE void SetUpFourStretches(const double B[3], const double n[3],
                       vRt),
         _mm256_set1_pd(k.invRc));
     f->L = L;
-    f->U = _mm256_mul_pd(
-        _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)),
-                                    _mm256_mul_pd(_mm256_mul_pd(w, w), _mm256_set1_pd(k.invNz2))),
-                      _mm256_set1_pd(Rc * Rc)),
-        _mm256_set1_pd(k.invTwoRc));
+    f->U = _mm256_mul_pd(_mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)),
+                                                     _mm256_mul_pd(_mm256_mul_pd(w, w), _mm256_set1_pd(k.invNz2))),
+                                       _mm256_set1_pd(Rc * Rc)),
+                         _mm256_set1_pd(k.invTwoRc));
     f->vertex = _mm256_div_pd(NegateFour(L), _mm256_set1_pd(2.0 * k.K));
 }
 
@@ -689,9 +692,9 @@ QUMBRA_AVX2_INLINE int FourStretchesClear(double Rt, const TorusAxisConstants& k
     const __m256d qa = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(vK, sa), L), sa), U);
     const __m256d p0 = _mm256_sub_pd(_mm256_mul_pd(qa, qa), _mm256_mul_pd(_mm256_sub_pd(vTwoRt, sa), sa));
     const __m256d p1 = _mm256_add_pd(
-        _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(two, qa),
-                                    _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(2.0 * k.K), sa), L)),
-                      vTwoRt),
+        _mm256_sub_pd(
+            _mm256_mul_pd(_mm256_mul_pd(two, qa), _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(2.0 * k.K), sa), L)),
+            vTwoRt),
         _mm256_mul_pd(two, sa));
     const __m256d fourKU = _mm256_mul_pd(_mm256_set1_pd(4.0 * k.K), U);
     const __m256d c0 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(two, L), L), fourKU), two);
@@ -706,21 +709,20 @@ QUMBRA_AVX2_INLINE int FourStretchesClear(double Rt, const TorusAxisConstants& k
     m = _mm256_blendv_pd(m, _mm256_min_pd(atVertex, m), inside);
     const __m256d h = _mm256_sub_pd(sb, sa);
     const __m256d tolerance = _mm256_mul_pd(
-        _mm256_set1_pd(1e-9),
-        _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(qa, qa), _mm256_set1_pd(Rt * Rt)),
-                                    _mm256_mul_pd(AbsFour(p1), h)),
-                      _mm256_mul_pd(_mm256_mul_pd(AbsFour(m), h), h)));
+        _mm256_set1_pd(1e-9), _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(qa, qa), _mm256_set1_pd(Rt * Rt)),
+                                                          _mm256_mul_pd(AbsFour(p1), h)),
+                                            _mm256_mul_pd(_mm256_mul_pd(AbsFour(m), h), h)));
     const __m256d atEnd = _mm256_add_pd(_mm256_add_pd(p0, _mm256_mul_pd(p1, h)),
                                         _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(0.5), m), h), h));
-    const __m256d bounded = _mm256_and_pd(_mm256_cmp_pd(p0, tolerance, _CMP_GT_OQ),
-                                          _mm256_cmp_pd(atEnd, tolerance, _CMP_GT_OQ));
-    const __m256d innerMinimum = _mm256_and_pd(
-        _mm256_and_pd(_mm256_cmp_pd(m, zero, _CMP_GT_OQ), _mm256_cmp_pd(p1, zero, _CMP_LT_OQ)),
-        _mm256_cmp_pd(NegateFour(p1), _mm256_mul_pd(m, h), _CMP_LT_OQ));
+    const __m256d bounded =
+        _mm256_and_pd(_mm256_cmp_pd(p0, tolerance, _CMP_GT_OQ), _mm256_cmp_pd(atEnd, tolerance, _CMP_GT_OQ));
+    const __m256d innerMinimum =
+        _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(m, zero, _CMP_GT_OQ), _mm256_cmp_pd(p1, zero, _CMP_LT_OQ)),
+                      _mm256_cmp_pd(NegateFour(p1), _mm256_mul_pd(m, h), _CMP_LT_OQ));
     const __m256d innerClear = _mm256_cmp_pd(_mm256_mul_pd(_mm256_mul_pd(two, m), _mm256_sub_pd(p0, tolerance)),
                                              _mm256_mul_pd(p1, p1), _CMP_GT_OQ);
-    const __m256d clearInside = _mm256_and_pd(bounded, _mm256_blendv_pd(_mm256_castsi256_pd(_mm256_set1_epi64x(-1)),
-                                                                         innerClear, innerMinimum));
+    const __m256d clearInside =
+        _mm256_and_pd(bounded, _mm256_blendv_pd(_mm256_castsi256_pd(_mm256_set1_epi64x(-1)), innerClear, innerMinimum));
     return _mm256_movemask_pd(_mm256_blendv_pd(f.outcome, clearInside, f.inHeights));
 }
 
@@ -759,8 +761,7 @@ __attribute__((target("avx2"))) void TorusClearOfRayStretchesFour(const double B
 }  // namespace
 
 void IntersectLinesWithTorusHullInBound(const double B[3], const double n[3], double Rc, double Rt, int rayCount,
-                                        const double c1[], const double c2[], bool boundMet, double t[][2],
-                                        int found[])
+                                        const double c1[], const double c2[], bool boundMet, double t[][2], int found[])
 {
 #if defined(QUMBRA_TORUS_FOUR_LANES)
     if (n[2] == 0.0 && Rt > 0.0 && TorusFourLanes()) {
@@ -785,18 +786,14 @@ void IntersectLinesWithTorusHullInBound(const double B[3], const double n[3], do
     }
 #endif
     for (int first = 0; first < rayCount; first += kTorusLanes)
-        SolveTorusHullLanes(B, n, Rc, Rt, k, std::min(kTorusLanes, rayCount - first), c1 + first, c2 + first,
-                            boundMet, t + first, found + first);
+        SolveTorusHullLanes(B, n, Rc, Rt, k, std::min(kTorusLanes, rayCount - first), c1 + first, c2 + first, boundMet,
+                            t + first, found + first);
 }
 
-void SetTorusPairsOnlyForTest(bool pairsOnly)
-{
-    s_TorusPairsOnly = pairsOnly;
-}
+void SetTorusPairsOnlyForTest(bool pairsOnly) { s_TorusPairsOnly = pairsOnly; }
 
-void TorusClearOfRayStretches(const double B[3], const double n[3], double Rc, double Rt, int count,
-                              const double c1[], const double c2[], const double ta[], const double tb[],
-                              bool clear[])
+void TorusClearOfRayStretches(const double B[3], const double n[3], double Rc, double Rt, int count, const double c1[],
+                              const double c2[], const double ta[], const double tb[], bool clear[])
 {
     if (!(std::fabs(n[2]) >= 0.1) || (n[0] == 0.0 && n[1] == 0.0) || !(Rt > 0.0) || !(Rc > 0.0)) {
         for (int i = 0; i < count; i++) clear[i] = false;

@@ -328,7 +328,8 @@ void CloseInterferenceFile()
         std::fclose(g_InterferenceReportFile);
         g_InterferenceReportFile = nullptr;
         if (!g_SilentMode && !g_SuppressResultListOpen) {
-            OpenWithDefaultApplication(g_DetailedInterferenceReport ? kInterference2ReportName : kInterferenceReportName);
+            OpenWithDefaultApplication(g_DetailedInterferenceReport ? kInterference2ReportName
+                                                                    : kInterferenceReportName);
         }
     }
     g_DetailedInterferenceReport = 0;

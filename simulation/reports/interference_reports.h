@@ -12,7 +12,7 @@ constexpr int INTERFERENCE_KINDS_TEXT_SIZE = 128;
 
 // g_InterferenceReportFile (nc/interpreter_state.h) is the open report; the values below go with it
 // (and g_LastInterference2Line, nc/interpreter_state.h, the NC line of the last detailed entry head).
-extern int g_DetailedInterferenceReport;    // 1 while the open report is "interference2.txt"
+extern int g_DetailedInterferenceReport;                            // 1 while the open report is "interference2.txt"
 extern char g_InterferenceKindsText[INTERFERENCE_KINDS_TEXT_SIZE];  // status-bar text of the reasons
 
 // At the first sub-step that fired a check in its pause setting while no report is open: when

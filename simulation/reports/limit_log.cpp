@@ -43,11 +43,11 @@ void WriteLimitLogLine(double value)
     const int depth = g_SubprogramDepth;
     if (depth > 0 && depth <= 4) {
         std::fprintf(g_LimitLogFile, "%s:%d:X%fY%fZ%f%c%f%c%f:%f", g_SubprogramCallNames[depth - 1],
-                     g_SubprogramLineCount[depth - 1], tip[0], tip[1], tip[2], g_Rotary1Letter, r1,
-                     g_Rotary2Letter, r2, value);
+                     g_SubprogramLineCount[depth - 1], tip[0], tip[1], tip[2], g_Rotary1Letter, r1, g_Rotary2Letter, r2,
+                     value);
     } else {
-        std::fprintf(g_LimitLogFile, "%d:X%fY%fZ%f%c%f%c%f:%f", g_NcLineNumber, tip[0], tip[1], tip[2],
-                     g_Rotary1Letter, r1, g_Rotary2Letter, r2, value);
+        std::fprintf(g_LimitLogFile, "%d:X%fY%fZ%f%c%f%c%f:%f", g_NcLineNumber, tip[0], tip[1], tip[2], g_Rotary1Letter,
+                     r1, g_Rotary2Letter, r2, value);
     }
     std::fputs("(A)\n", g_LimitLogFile);
     ++g_LimitLogLines;

@@ -5,9 +5,9 @@
 #pragma once
 #include <cstdio>
 
-extern FILE* g_LimitLogFile;    // the open log, none before the first logging tool of the run
-extern int g_LimitLogKind;      // 1 "limitp.txt", 2 "limitsp.txt"
-extern int g_LimitLogLines;     // lines written in this run
+extern FILE* g_LimitLogFile;  // the open log, none before the first logging tool of the run
+extern int g_LimitLogKind;    // 1 "limitp.txt", 2 "limitsp.txt"
+extern int g_LimitLogLines;   // lines written in this run
 
 constexpr char kLimitLogAreaFileName[] = "limitp.txt";
 constexpr char kLimitLogRateFileName[] = "limitsp.txt";

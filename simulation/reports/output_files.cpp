@@ -24,7 +24,8 @@ FILE* OpenOutputFileCreatingFolder(int append, const char* path, const char* fol
         file = OpenOnce(append, path, rewrite);
     }
     if (file == nullptr && warn) {
-        ShowUiMessageBox(g_MainWindow, g_EnglishUi ? "Write protect" : "書き込み保護されています", path, MB_OK | MB_TOPMOST);
+        ShowUiMessageBox(g_MainWindow, g_EnglishUi ? "Write protect" : "書き込み保護されています", path,
+                         MB_OK | MB_TOPMOST);
     }
     return file;
 }

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-extern double g_RemovedVolume;   // current minus stored material (mm^3): negative when material went
+extern double g_RemovedVolume;  // current minus stored material (mm^3): negative when material went
 
 // Computes g_RemovedVolume for the current work and returns it; 0 when no work is defined. With a
 // single undo level the stored state is the current one (0).

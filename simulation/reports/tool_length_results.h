@@ -8,8 +8,8 @@
 
 #include "machine_setup/tools/tool_table.h"
 
-extern FILE* g_LengthOutputFile;    // opened by the frame (UI thread), or none
-extern int g_MeasureToolPending;    // 1 when the spindle tool made a sub-step since its last line
+extern FILE* g_LengthOutputFile;  // opened by the frame (UI thread), or none
+extern int g_MeasureToolPending;  // 1 when the spindle tool made a sub-step since its last line
 
 // Writes the line of the spindle tool and clears its measured values, g_ReportedInterferenceCode,
 // g_TaperInterferenceCode and g_MeasureToolPending. Only when ARBOR CHECK, HEIGHT CHECK or CHIP-W

@@ -30,11 +30,47 @@
 namespace {
 
 enum KeywordId {
-    KW_DCODE, KW_HCODE, KW_TCODE, KW_GCODEW, KW_GCODE, KW_MCODE, KW_NC, KW_TTL, KW_CTL, KW_MTL,
-    KW_LENR, KW_LENF, KW_LEN1, KW_LEN2, KW_LEN, KW_EP_INFO,
-    KW_TIMER, KW_TIMEF, KW_TIME1, KW_TIME2, KW_TIME, KW_TIMR, KW_TIMF, KW_TIM1, KW_TIM2, KW_TIM,
-    KW_EXTENT, KW_MAXS, KW_MAXF2, KW_MAXF, KW_MINF, KW_RAPIDFEEDRATE, KW_RAPIDFX, KW_RAPIDFY, KW_RAPIDFZ,
-    KW_SIZE, KW_LINES, KW_EXOFS, KW_G5, KW_WK, KW_VOLUME
+    KW_DCODE,
+    KW_HCODE,
+    KW_TCODE,
+    KW_GCODEW,
+    KW_GCODE,
+    KW_MCODE,
+    KW_NC,
+    KW_TTL,
+    KW_CTL,
+    KW_MTL,
+    KW_LENR,
+    KW_LENF,
+    KW_LEN1,
+    KW_LEN2,
+    KW_LEN,
+    KW_EP_INFO,
+    KW_TIMER,
+    KW_TIMEF,
+    KW_TIME1,
+    KW_TIME2,
+    KW_TIME,
+    KW_TIMR,
+    KW_TIMF,
+    KW_TIM1,
+    KW_TIM2,
+    KW_TIM,
+    KW_EXTENT,
+    KW_MAXS,
+    KW_MAXF2,
+    KW_MAXF,
+    KW_MINF,
+    KW_RAPIDFEEDRATE,
+    KW_RAPIDFX,
+    KW_RAPIDFY,
+    KW_RAPIDFZ,
+    KW_SIZE,
+    KW_LINES,
+    KW_EXOFS,
+    KW_G5,
+    KW_WK,
+    KW_VOLUME
 };
 
 // Box variants of the extent keywords.
@@ -43,9 +79,9 @@ enum ExtentBox { BOX_MACHINE, BOX_MACHINE_LESS_OFFSET, BOX_WORK, BOX_CUT_MACHINE
 struct Keyword {
     std::string text;  // with its "$"
     int id;
-    int isMax;         // extent keywords: 1 maximum, 0 minimum
-    int axis;          // extent keywords: stored component 0, 1, 2
-    int box;           // extent keywords: ExtentBox
+    int isMax;  // extent keywords: 1 maximum, 0 minimum
+    int axis;   // extent keywords: stored component 0, 1, 2
+    int box;    // extent keywords: ExtentBox
 };
 
 // The keywords in the order they are compared (a keyword that begins a longer one comes after it).
@@ -67,7 +103,7 @@ const std::vector<Keyword>& Keywords()
     const struct {
         const char* suffix;
         int box;
-    } variants[] = {{"2W", BOX_CUT_WORK}, {"2E", BOX_CUT_LESS_OFFSET}, {"2", BOX_CUT_MACHINE},
+    } variants[] = {{"2W", BOX_CUT_WORK}, {"2E", BOX_CUT_LESS_OFFSET},    {"2", BOX_CUT_MACHINE},
                     {"W", BOX_WORK},      {"E", BOX_MACHINE_LESS_OFFSET}, {"", BOX_MACHINE}};
     for (int isMax = 1; isMax >= 0; --isMax) {
         for (int axis = 0; axis < 3; ++axis) {
@@ -83,9 +119,12 @@ const std::vector<Keyword>& Keywords()
     const struct {
         const char* text;
         int id;
-    } tail[] = {{"$MAXF2", KW_MAXF2},   {"$MAXF", KW_MAXF},   {"$MINF", KW_MINF},   {"$RAPIDFEEDRATE", KW_RAPIDFEEDRATE},
-                {"$RAPIDFX", KW_RAPIDFX}, {"$RAPIDFY", KW_RAPIDFY}, {"$RAPIDFZ", KW_RAPIDFZ}, {"$SIZE", KW_SIZE},
-                {"$LINES", KW_LINES},   {"$EXOFS", KW_EXOFS}, {"$G5", KW_G5},       {"$WK", KW_WK},
+    } tail[] = {{"$MAXF2", KW_MAXF2},     {"$MAXF", KW_MAXF},
+                {"$MINF", KW_MINF},       {"$RAPIDFEEDRATE", KW_RAPIDFEEDRATE},
+                {"$RAPIDFX", KW_RAPIDFX}, {"$RAPIDFY", KW_RAPIDFY},
+                {"$RAPIDFZ", KW_RAPIDFZ}, {"$SIZE", KW_SIZE},
+                {"$LINES", KW_LINES},     {"$EXOFS", KW_EXOFS},
+                {"$G5", KW_G5},           {"$WK", KW_WK},
                 {"$VOLUME", KW_VOLUME}};
     for (const auto& k : tail) list.push_back({k.text, k.id, 0, 0, 0});
     return list;
@@ -129,8 +168,8 @@ void AppendClock(std::string* out, long long seconds, int leadingBlank)
     const long long hours = seconds / 3600;
     const long long minutes = (seconds - hours * 3600) / 60;
     const long long rest = seconds - hours * 3600 - minutes * 60;
-    Append(out, hours <= 99 ? "%s%02lld:%02lld:%02lld" : "%s%lld:%02lld:%02lld", leadingBlank ? " " : "", hours, minutes,
-           rest);
+    Append(out, hours <= 99 ? "%s%02lld:%02lld:%02lld" : "%s%lld:%02lld:%02lld", leadingBlank ? " " : "", hours,
+           minutes, rest);
 }
 
 // Every flagged number from first to last as "%02d" joined by ",", or "None".
@@ -153,7 +192,7 @@ void AppendOffsetSlot(std::string* out, int slot)
 
 void AppendExtent(std::string* out, const Keyword& k)
 {
-    const CheckExtentBox* boxes[6] = {&g_CheckExtentsMachine, &g_CheckExtentsMachine, &g_CheckExtentsWork,
+    const CheckExtentBox* boxes[6] = {&g_CheckExtentsMachine,    &g_CheckExtentsMachine,    &g_CheckExtentsWork,
                                       &g_CheckExtentsCutMachine, &g_CheckExtentsCutMachine, &g_CheckExtentsCutWork};
     const CheckExtentBox* box = boxes[k.box];
     double value = k.isMax ? box->max[k.axis] : box->min[k.axis];
@@ -292,10 +331,10 @@ void AppendFixedBlock(std::string* out)
     // The stored components shown as X, Y and Z by the controller's axis order.
     const int x = g_AxisOrderFirst, y = g_AxisOrderSecond, z = g_AxisOrderNormal;
     const CheckExtentBox& box = g_CheckExtentsMachine;
-    Append(out, english ? "Maximum X:%9.3f ,Y:%9.3f ,Z:%9.3f\n" : "最大 X:%9.3f ,Y:%9.3f ,Z:%9.3f\n", box.max[x], box.max[y],
-           box.max[z]);
-    Append(out, english ? "Minimum X:%9.3f ,Y:%9.3f ,Z:%9.3f\n" : "最小 X:%9.3f ,Y:%9.3f ,Z:%9.3f\n", box.min[x], box.min[y],
-           box.min[z]);
+    Append(out, english ? "Maximum X:%9.3f ,Y:%9.3f ,Z:%9.3f\n" : "最大 X:%9.3f ,Y:%9.3f ,Z:%9.3f\n", box.max[x],
+           box.max[y], box.max[z]);
+    Append(out, english ? "Minimum X:%9.3f ,Y:%9.3f ,Z:%9.3f\n" : "最小 X:%9.3f ,Y:%9.3f ,Z:%9.3f\n", box.min[x],
+           box.min[y], box.min[z]);
 }
 
 FILE* OpenTemplate()
@@ -324,7 +363,8 @@ std::string BuildReportText()
 
 void ShowWriteProtect(const std::string& path)
 {
-    ShowUiMessageBox(g_MainWindow, g_EnglishUi ? "Write protect" : "書き込み保護されています", path.c_str(), MB_OK | MB_TOPMOST);
+    ShowUiMessageBox(g_MainWindow, g_EnglishUi ? "Write protect" : "書き込み保護されています", path.c_str(),
+                     MB_OK | MB_TOPMOST);
 }
 
 // Writes text as the report: appended, or anew through a temporary name; a missing report folder is

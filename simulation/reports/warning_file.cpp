@@ -13,7 +13,8 @@ char g_WarningFilePath[WARNING_FILE_PATH_SIZE] = "";
 void MakeWarningFilePath(const char* ncPath, char* out)
 {
     size_t length = std::strlen(ncPath);
-    if (length > WARNING_FILE_PATH_SIZE - sizeof "_warning.txt") length = WARNING_FILE_PATH_SIZE - sizeof "_warning.txt";
+    if (length > WARNING_FILE_PATH_SIZE - sizeof "_warning.txt")
+        length = WARNING_FILE_PATH_SIZE - sizeof "_warning.txt";
     size_t cut = length;
     for (size_t k = length; k > 0; --k) {
         const char c = ncPath[k - 1];

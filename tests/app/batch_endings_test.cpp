@@ -36,8 +36,9 @@ const char kRecordMark[] = "\xEF\xBC\x9A";  // between a record's time and its t
 // Y-rays again and again, so the work needs several times the memory it started with.
 std::string MakeHolesProgram()
 {
-    std::string program = "%\nO2003\nG90 G17 G21 G40 G49 G80\nG54\nT1 M6\nS3000 M3\nG00 X0. Y0.\nG43 H1 Z20.\n"
-                          "G81 Z-7. R1. F200.\n";
+    std::string program =
+        "%\nO2003\nG90 G17 G21 G40 G49 G80\nG54\nT1 M6\nS3000 M3\nG00 X0. Y0.\nG43 H1 Z20.\n"
+        "G81 Z-7. R1. F200.\n";
     char line[64];
     for (int i = 0; i < 20; i++)
         for (int j = 0; j < 20; j++) {
@@ -206,8 +207,7 @@ TEST_F(BatchEndings, MemoryThatRunsOutInACutStopsTheRunAndKeepsTheWork)
         SCOPED_TRACE(limitKb);
         DeleteFileAtPath(folder.File("cut.dme").c_str());
         const size_t before = ReadText(folder.File("qumbra.log")).size();
-        const int exitCode =
-            Wait(Start({"-Iplate.ini", "-X6", kPlate, kFinePitch, "-Ocut.dme", "holes.nc"}, limitKb));
+        const int exitCode = Wait(Start({"-Iplate.ini", "-X6", kPlate, kFinePitch, "-Ocut.dme", "holes.nc"}, limitKb));
         const std::vector<std::string> records = ReadRecords(folder.File("qumbra.log"));
         ASSERT_GT(ReadText(folder.File("qumbra.log")).size(), before);
         const std::string last = records.back();
@@ -216,9 +216,9 @@ TEST_F(BatchEndings, MemoryThatRunsOutInACutStopsTheRunAndKeepsTheWork)
             line = std::atoi(last.c_str() + last.find(run) + run.size());
             found = 1;
         } else if (exitCode == 0) {
-            tooHigh = limitKb;   // the whole job fitted
+            tooHigh = limitKb;  // the whole job fitted
         } else {
-            ASSERT_EQ(exitCode, 2) << last;   // the program or the plate could not be made
+            ASSERT_EQ(exitCode, 2) << last;  // the program or the plate could not be made
             tooLow = limitKb;
         }
         limitKb = tooHigh == 0 ? limitKb + 40000 : tooLow == 0 ? limitKb - 40000 : (tooLow + tooHigh) / 2;

@@ -57,8 +57,8 @@ TEST_F(CheckDialogs, SettingsFileWordsOpenTheirButtons)
     EXPECT_FALSE(Checked(1341));
     EXPECT_TRUE(Checked(1338));
     EXPECT_FALSE(Checked(1339));
-    EXPECT_TRUE(Checked(1347));   // height "NO"
-    EXPECT_TRUE(Checked(1351));   // chip "NO"
+    EXPECT_TRUE(Checked(1347));  // height "NO"
+    EXPECT_TRUE(Checked(1351));  // chip "NO"
 }
 
 TEST_F(CheckDialogs, StopAnywhereSetsTheStopFlagAndTheTitleLetters)
@@ -67,14 +67,14 @@ TEST_F(CheckDialogs, StopAnywhereSetsTheStopFlagAndTheTitleLetters)
     UpdateCheckStopFlag();
     EXPECT_EQ(TitleChecks(), "NNNN");
     Open(DIALOG_CUT_CHECK_SETTINGS, CutCheckSettingsDialogProc);
-    ClickDialogItem(dialog, 1355);   // height: Yes/Stop
+    ClickDialogItem(dialog, 1355);  // height: Yes/Stop
     EXPECT_TRUE(Checked(1355));
-    ClickDialogItem(dialog, 1339);   // rapid: Yes/Break
+    ClickDialogItem(dialog, 1339);  // rapid: Yes/Break
     ClickDialogItem(dialog, IDOK);
     EXPECT_EQ(g_HeightCheck, 3);
     EXPECT_EQ(g_InterferenceCheck, 1);
     EXPECT_EQ(g_StopOnCheck, 1);
-    EXPECT_EQ(TitleChecks(), "YNSN");   // S: the height check stops
+    EXPECT_EQ(TitleChecks(), "YNSN");  // S: the height check stops
 
     // Yes/Break everywhere: no stop.
     Open(DIALOG_CUT_CHECK_SETTINGS, CutCheckSettingsDialogProc);
@@ -97,7 +97,7 @@ TEST_F(CheckDialogs, CancelLeavesEverySetting)
     EXPECT_EQ(g_StopOnCheck, stop);
 
     Open(DIALOG_MACHINE_CHECK_SETTINGS, MachineCheckSettingsDialogProc);
-    ClickDialogItem(dialog, 1469);   // TOOL-VICE pause
+    ClickDialogItem(dialog, 1469);  // TOOL-VICE pause
     ClickDialogItem(dialog, IDCANCEL);
     EXPECT_EQ(g_CheckToolVice, 0);
     EXPECT_EQ(g_StopOnCheck, stop);
@@ -168,10 +168,10 @@ TEST_F(CheckDialogs, MachinePairsStoreTheirRowOnOk)
     g_CheckHeadBasic = 1;
     Open(DIALOG_MACHINE_CHECK_SETTINGS, MachineCheckSettingsDialogProc);
     EXPECT_TRUE(Checked(1586));
-    ClickDialogItem(dialog, 1491);   // ARBOR-VICE pause
+    ClickDialogItem(dialog, 1491);  // ARBOR-VICE pause
     EXPECT_TRUE(Checked(1491));
     EXPECT_FALSE(Checked(1489));
-    ClickDialogItem(dialog, 1585);   // HEAD-BASIC ignore
+    ClickDialogItem(dialog, 1585);  // HEAD-BASIC ignore
     ClickDialogItem(dialog, IDOK);
     EXPECT_EQ(g_CheckArborVice, 2);
     EXPECT_EQ(g_CheckHeadBasic, 0);

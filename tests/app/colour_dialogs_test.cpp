@@ -32,10 +32,10 @@
 namespace {
 
 unsigned char* const kRebuildFlags[] = {
-    &g_RebuildAxisTriad,        &g_RebuildToolList,           &g_RebuildHeadPartLists,
-    &g_RebuildHead1PartList,    &g_RebuildHead2PartList,      &g_RebuildTablePartLists,
-    &g_RebuildTable1PartList,   &g_RebuildTable2PartList,     &g_RebuildMachineBasicModelsList,
-    &g_RebuildViceModelsList,   &g_RebuildToolPathList,       &g_RebuildLinearToolPathList,
+    &g_RebuildAxisTriad,      &g_RebuildToolList,       &g_RebuildHeadPartLists,
+    &g_RebuildHead1PartList,  &g_RebuildHead2PartList,  &g_RebuildTablePartLists,
+    &g_RebuildTable1PartList, &g_RebuildTable2PartList, &g_RebuildMachineBasicModelsList,
+    &g_RebuildViceModelsList, &g_RebuildToolPathList,   &g_RebuildLinearToolPathList,
     &g_RebuildBasicModelList,
 };
 
@@ -180,11 +180,11 @@ TEST_F(ColourDialogs, PenColourModesAndEnglishTexts)
     EXPECT_STREQ(text, "<- Top Path2(&J)");
     EXPECT_EQ(IsDialogButtonChecked(dialog, 1413), BST_UNCHECKED);
     EXPECT_EQ(IsDialogItemEnabled(dialog, 1061), 1);
-    ClickDialogItem(dialog, 1413);   // the path takes the pen colours
+    ClickDialogItem(dialog, 1413);  // the path takes the pen colours
     EXPECT_EQ(IsDialogButtonChecked(dialog, 1413), BST_CHECKED);
     EXPECT_EQ(IsDialogItemEnabled(dialog, 1061), 0);
     ClickDialogItem(dialog, 1414);
-    ClickDialogItem(dialog, 1414);   // back: unchanged
+    ClickDialogItem(dialog, 1414);  // back: unchanged
     ClickDialogItem(dialog, IDOK);
     EXPECT_EQ(g_TopPathColourSpecified, 0);
     EXPECT_EQ(g_ToolTopColourSpecified, 1);
@@ -197,8 +197,8 @@ TEST_F(ColourDialogs, DisplayDialogSlidersAndModes)
 {
     struct Case {
         const char* name;
-        int part;            // 0 work, 2 tool
-        int sliderTo;        // thumb position
+        int part;      // 0 work, 2 tool
+        int sliderTo;  // thumb position
         int expectedMode;
     } cases[] = {
         {"work opaque is on", 0, 10, PART_DISPLAY_ON},
@@ -265,8 +265,8 @@ TEST_F(ColourDialogs, UncheckedColourGroupKeepsItsKeysAtExit)
 
     Open(207, StartupStateDialogProc);
     EXPECT_EQ(IsDialogButtonChecked(dialog, 211), BST_CHECKED);
-    ClickDialogItem(dialog, 211);   // "Work Color" off
-    ClickDialogItem(dialog, 213);   // the tool panel at start
+    ClickDialogItem(dialog, 211);  // "Work Color" off
+    ClickDialogItem(dialog, 213);  // the tool panel at start
     ClickDialogItem(dialog, 213);
     ClickDialogItem(dialog, 213);
     ClickDialogItem(dialog, IDOK);

@@ -93,39 +93,46 @@ TEST_F(CommandLine, EmptyLineRequestsNothing)
 TEST_F(CommandLine, SwitchesAndFileKindsSetTheirVariables)
 {
     const LineCase cases[] = {
-        {"x.ttl y.ttl", [](const TempFolder&) {
-             EXPECT_STREQ(g_ToolTableFilePath, "x.ttl");   // the first bare argument of a kind wins
+        {"x.ttl y.ttl",
+         [](const TempFolder&) {
+             EXPECT_STREQ(g_ToolTableFilePath, "x.ttl");  // the first bare argument of a kind wins
              EXPECT_EQ(g_CmdToolTableGiven, 1);
          }},
         {"x.ttl -Ty", [](const TempFolder&) { EXPECT_STREQ(g_ToolTableFilePath, "y.TTL"); }},
         {"-Ty x.ttl", [](const TempFolder&) { EXPECT_STREQ(g_ToolTableFilePath, "y.TTL"); }},
-        {"-T tools.ttl,5", [](const TempFolder&) {
+        {"-T tools.ttl,5",
+         [](const TempFolder&) {
              EXPECT_STREQ(g_ToolTableFilePath, "tools.ttl");
              EXPECT_EQ(g_CmdToolNumber, 5);
          }},
-        {"-T\"my tools\",12", [](const TempFolder&) {
+        {"-T\"my tools\",12",
+         [](const TempFolder&) {
              EXPECT_STREQ(g_ToolTableFilePath, "my tools.TTL");
              EXPECT_EQ(g_CmdToolNumber, 12);
          }},
-        {"-Cfanuc -M \"big mill.mtl\" c.ctl", [](const TempFolder&) {
+        {"-Cfanuc -M \"big mill.mtl\" c.ctl",
+         [](const TempFolder&) {
              EXPECT_STREQ(g_ControllerFilePath, "fanuc.CTL");
              EXPECT_STREQ(g_MachineFilePath, "big mill.mtl");
              EXPECT_EQ(g_CmdControllerGiven + g_CmdMachineGiven, 2);
          }},
-        {"-Iother /IC colours", [](const TempFolder&) {
+        {"-Iother /IC colours",
+         [](const TempFolder&) {
              EXPECT_STREQ(g_CmdIniFile, "other.INI");
              EXPECT_EQ(g_CmdIniGiven, 1);
              EXPECT_STREQ(g_CmdCtcFile, "colours.CTC");
              EXPECT_EQ(g_CmdCtcGiven, 1);
          }},
-        {"set.ini pal.ctc m.mac", [](const TempFolder&) {
+        {"set.ini pal.ctc m.mac",
+         [](const TempFolder&) {
              EXPECT_STREQ(g_CmdIniFile, "set.ini");
              EXPECT_STREQ(g_CmdCtcFile, "pal.ctc");
              EXPECT_STREQ(g_MacroFilePath, "m.mac");
              EXPECT_EQ(g_CmdMacroGiven, 1);
              EXPECT_EQ(g_AutomationPending, 1);
          }},
-        {"-D(100,100,30,0,0,0)", [](const TempFolder&) {
+        {"-D(100,100,30,0,0,0)",
+         [](const TempFolder&) {
              EXPECT_DOUBLE_EQ(g_InitialSizeMaxCorner[0], 100.0);
              EXPECT_DOUBLE_EQ(g_InitialSizeMaxCorner[2], 30.0);
              EXPECT_DOUBLE_EQ(g_InitialSizeMinCorner[0], 0.0);
@@ -133,18 +140,21 @@ TEST_F(CommandLine, SwitchesAndFileKindsSetTheirVariables)
              EXPECT_EQ(g_CmdWorkGiven, 1);
              EXPECT_EQ(g_AutomationPending, 1);
          }},
-        {"-DY(1,2,3,40,50,6)", [](const TempFolder&) {
+        {"-DY(1,2,3,40,50,6)",
+         [](const TempFolder&) {
              EXPECT_EQ(g_CylinderAxis, 1);
              EXPECT_DOUBLE_EQ(g_CylinderValues[3], 40.0);
              EXPECT_DOUBLE_EQ(g_CylinderValues[5], 6.0);
              EXPECT_EQ(g_CmdWorkKind, CMD_WORK_CYLINDER);
          }},
-        {"-Dblock,W", [](const TempFolder&) {
+        {"-Dblock,W",
+         [](const TempFolder&) {
              EXPECT_STREQ(g_WorkFilePath, "block.DME");
              EXPECT_EQ(g_CmdWorkKind, CMD_WORK_FILE);
              EXPECT_EQ(g_WorkPlacementOverride, 1);
          }},
-        {"-D part.stl-X,MY5,S2", [](const TempFolder&) {
+        {"-D part.stl-X,MY5,S2",
+         [](const TempFolder&) {
              EXPECT_STREQ(g_WorkFilePath, "part.stl");
              EXPECT_EQ(g_StlWorkAxisCode, -1);
              EXPECT_EQ(g_StlMirrorEnabled[1], 1);
@@ -152,37 +162,44 @@ TEST_F(CommandLine, SwitchesAndFileKindsSetTheirVariables)
              EXPECT_DOUBLE_EQ(g_StlScaleFactors[2], 2.0);
              EXPECT_EQ(g_StlScaleEnabled[0], 1);
          }},
-        {"-D\"s.stl\"+Y,S(1,2,3)(1,0.5,1)", [](const TempFolder&) {
+        {"-D\"s.stl\"+Y,S(1,2,3)(1,0.5,1)",
+         [](const TempFolder&) {
              EXPECT_STREQ(g_WorkFilePath, "s.stl");
              EXPECT_EQ(g_StlWorkAxisCode, 2);
              EXPECT_DOUBLE_EQ(g_StlScaleCentre[2], 3.0);
              EXPECT_EQ(g_StlScaleEnabled[0], 0);
              EXPECT_EQ(g_StlScaleEnabled[1], 1);
          }},
-        {"part.stl+Z", [](const TempFolder&) {
+        {"part.stl+Z",
+         [](const TempFolder&) {
              EXPECT_STREQ(g_WorkFilePath, "part.stl");
              EXPECT_EQ(g_StlWorkAxisCode, 3);
          }},
-        {"\"@/part one.stl\"+Y", [](const TempFolder& f) {
+        {"\"@/part one.stl\"+Y",
+         [](const TempFolder& f) {
              EXPECT_EQ(std::string(g_WorkFilePath), f.path + "/part one.stl");
              EXPECT_EQ(g_StlWorkAxisCode, 2);
          }},
-        {"-Kbase.stl,M", [](const TempFolder&) {
+        {"-Kbase.stl,M",
+         [](const TempFolder&) {
              EXPECT_STREQ(g_BasicModelPath, "base.stl");
              EXPECT_STREQ(g_BasicModelTitle, "base.stl");
              EXPECT_EQ(g_BasicModelPlacementOverride, 0);
          }},
-        {"-S(1,2,3)", [](const TempFolder&) {
+        {"-S(1,2,3)",
+         [](const TempFolder&) {
              EXPECT_DOUBLE_EQ(g_ControlPoint.axis[2], 3.0);
              EXPECT_DOUBLE_EQ(g_ControlPoint.axis[3], 0.0);
              EXPECT_EQ(g_CmdStartPositionGiven, 1);
              EXPECT_EQ(g_CmdStartPositionMachine, 0);
          }},
-        {"-SM(1,2,3,45,-90)", [](const TempFolder&) {
+        {"-SM(1,2,3,45,-90)",
+         [](const TempFolder&) {
              EXPECT_DOUBLE_EQ(g_ControlPoint.axis[4], -90.0);
              EXPECT_EQ(g_CmdStartPositionMachine, 1);
          }},
-        {"-P(0.5,0.25) -G2 -F17 -N -(10,20,800,600)", [](const TempFolder&) {
+        {"-P(0.5,0.25) -G2 -F17 -N -(10,20,800,600)",
+         [](const TempFolder&) {
              EXPECT_DOUBLE_EQ(g_WorkPitch, 0.5);
              EXPECT_DOUBLE_EQ(g_WorkPitchSetting, 0.5);
              EXPECT_DOUBLE_EQ(g_MovePitch, 0.25);
@@ -193,11 +210,13 @@ TEST_F(CommandLine, SwitchesAndFileKindsSetTheirVariables)
              EXPECT_EQ(g_WindowHeight, 600);
              EXPECT_EQ(g_CmdWindowRectGiven, 1);
          }},
-        {"-VA", [](const TempFolder&) {
+        {"-VA",
+         [](const TempFolder&) {
              EXPECT_EQ(g_CmdReportMode, 1);
              EXPECT_EQ(g_CmdReportAfterCut, 1);
          }},
-        {"-V6", [](const TempFolder&) {   // a quiet report alone runs silent
+        {"-V6",
+         [](const TempFolder&) {  // a quiet report alone runs silent
              EXPECT_EQ(g_CmdReportMode, 6);
              EXPECT_EQ(g_SilentMode, 1);
              EXPECT_EQ(g_MainWindowIconic, 1);
@@ -210,68 +229,82 @@ TEST_F(CommandLine, SwitchesAndFileKindsSetTheirVariables)
 TEST_F(CommandLine, NcProgramsAndRunModes)
 {
     const LineCase cases[] = {
-        {"@/a.nc @/b.nc", [](const TempFolder& f) {
-             EXPECT_EQ(std::string(g_NcFilePath), f.path + "/b.nc");   // the last that opens
+        {"@/a.nc @/b.nc",
+         [](const TempFolder& f) {
+             EXPECT_EQ(std::string(g_NcFilePath), f.path + "/b.nc");  // the last that opens
              EXPECT_EQ(g_CmdNcGiven, 1);
              EXPECT_EQ(g_AutomationPending, 1);
          }},
         {"@/a.nc @/none.nc", [](const TempFolder& f) { EXPECT_EQ(std::string(g_NcFilePath), f.path + "/a.nc"); }},
-        {"@/my prog.nc -X2", [](const TempFolder& f) {   // found word by word
+        {"@/my prog.nc -X2",
+         [](const TempFolder& f) {  // found word by word
              EXPECT_EQ(std::string(g_NcFilePath), f.path + "/my prog.nc");
              EXPECT_EQ(g_CmdRunMode, 2);
          }},
-        {"\"@/my prog.nc\" -X 4", [](const TempFolder& f) {
+        {"\"@/my prog.nc\" -X 4",
+         [](const TempFolder& f) {
              EXPECT_EQ(std::string(g_NcFilePath), f.path + "/my prog.nc");
              EXPECT_EQ(g_CmdRunMode, 4);
          }},
-        {"@/missing", [](const TempFolder&) {
+        {"@/missing",
+         [](const TempFolder&) {
              EXPECT_STREQ(g_NcFilePath, "");
              EXPECT_EQ(g_CmdNcGiven, 1);
          }},
-        {"@/a.nc -X3n", [](const TempFolder&) {
+        {"@/a.nc -X3n",
+         [](const TempFolder&) {
              EXPECT_EQ(g_CmdRunMode, 3);
              EXPECT_EQ(g_CmdQuietResults, 1);
              EXPECT_EQ(g_CmdNoAutoStock, 0);
          }},
-        {"@/a.nc -X30n", [](const TempFolder&) {
+        {"@/a.nc -X30n",
+         [](const TempFolder&) {
              EXPECT_EQ(g_CmdQuietResults, 1);
              EXPECT_EQ(g_CmdNoAutoStock, 1);
          }},
-        {"@/a.nc -X50", [](const TempFolder&) {
+        {"@/a.nc -X50",
+         [](const TempFolder&) {
              EXPECT_EQ(g_CmdRunMode, 5);
              EXPECT_EQ(g_CmdBatchRun, 1);
              EXPECT_EQ(g_CmdNoAutoStock, 1);
              EXPECT_EQ(g_SilentMode, 0);
          }},
-        {"@/a.nc -X5n -V6", [](const TempFolder&) {
+        {"@/a.nc -X5n -V6",
+         [](const TempFolder&) {
              EXPECT_EQ(g_CmdQuietInterference, 1);
-             EXPECT_EQ(g_CmdReportMode, 1);   // with a run mode the quiet reports become 1
+             EXPECT_EQ(g_CmdReportMode, 1);  // with a run mode the quiet reports become 1
          }},
-        {"@/a.nc -X6", [](const TempFolder&) {
+        {"@/a.nc -X6",
+         [](const TempFolder&) {
              EXPECT_EQ(g_CmdRunMode, 6);
              EXPECT_EQ(g_SilentMode, 1);
              EXPECT_EQ(g_MainWindowIconic, 1);
          }},
-        {"-X6", [](const TempFolder&) {   // no NC program: the run is refused and the batch reports it
+        {"-X6",
+         [](const TempFolder&) {  // no NC program: the run is refused and the batch reports it
              EXPECT_EQ(g_CmdRefusal, CMD_REFUSED_NOTHING_TO_RUN);
              EXPECT_STREQ(g_CmdMalformedArgument, "-X6");
              EXPECT_EQ(g_CmdRunMode, 0);
              EXPECT_EQ(g_CmdBatchRun, 1);
              EXPECT_EQ(g_SilentMode, 1);
          }},
-        {"-X1", [](const TempFolder&) {   // selecting nothing cuts nothing: dropped, no refusal
+        {"-X1",
+         [](const TempFolder&) {  // selecting nothing cuts nothing: dropped, no refusal
              EXPECT_EQ(g_CmdRefusal, CMD_REFUSED_NONE);
              EXPECT_EQ(g_CmdRunMode, 0);
          }},
-        {"-X6 job.mac", [](const TempFolder&) {   // a macro brings its own runs
+        {"-X6 job.mac",
+         [](const TempFolder&) {  // a macro brings its own runs
              EXPECT_EQ(g_CmdRefusal, CMD_REFUSED_NONE);
              EXPECT_EQ(g_CmdMacroGiven, 1);
          }},
-        {"@/a.nc -X1 -Oout.dme", [](const TempFolder&) {
+        {"@/a.nc -X1 -Oout.dme",
+         [](const TempFolder&) {
              EXPECT_EQ(g_CmdRunMode, 1);
              EXPECT_EQ(g_CmdSaveWork, 0);
          }},
-        {"@/a.nc -X2 -Oout.stl,b2", [](const TempFolder&) {
+        {"@/a.nc -X2 -Oout.stl,b2",
+         [](const TempFolder&) {
              EXPECT_EQ(g_CmdSaveWork, 4);
              EXPECT_STREQ(g_WorkSavePath, "out.stl");
          }},
@@ -282,35 +315,41 @@ TEST_F(CommandLine, NcProgramsAndRunModes)
 TEST_F(CommandLine, WorkEditsSurviveOnlyWithAWorkAndASave)
 {
     const LineCase cases[] = {
-        {"w.dme -XPP", [](const TempFolder&) {
+        {"w.dme -XPP",
+         [](const TempFolder&) {
              EXPECT_EQ(g_CmdPaint, 0);
              EXPECT_EQ(g_SilentMode, 0);
-             EXPECT_EQ(g_AutomationPending, 1);   // the work is still loaded
+             EXPECT_EQ(g_AutomationPending, 1);  // the work is still loaded
          }},
-        {"w.dme -XPP -Oout.stl,b", [](const TempFolder&) {
+        {"w.dme -XPP -Oout.stl,b",
+         [](const TempFolder&) {
              EXPECT_EQ(g_CmdPaint, 1);
              EXPECT_EQ(g_CmdSaveWork, 3);
              EXPECT_EQ(g_SilentMode, 1);
              EXPECT_EQ(g_MainWindowIconic, 1);
          }},
-        {"w.dme -XPC -O o", [](const TempFolder&) {
+        {"w.dme -XPC -O o",
+         [](const TempFolder&) {
              EXPECT_EQ(g_CmdPaint, 2);
              EXPECT_STREQ(g_WorkSavePath, "o.DME");
              EXPECT_EQ(g_CmdSaveWork, 1);
          }},
         {"w.dme -XP12C -Oo", [](const TempFolder&) { EXPECT_EQ(g_CmdStripPen, 12); }},
         {"w.dme -XPAC -Oo", [](const TempFolder&) { EXPECT_EQ(g_CmdStripPen, 16); }},
-        {"w.dme -XM (1,-2,3.5) -Oo", [](const TempFolder&) {
+        {"w.dme -XM (1,-2,3.5) -Oo",
+         [](const TempFolder&) {
              EXPECT_EQ(g_CmdMoveWork, 1);
              EXPECT_DOUBLE_EQ(g_MoveWorkVector[1], -2.0);
              EXPECT_DOUBLE_EQ(g_MoveWorkVector[2], 3.5);
          }},
-        {"w.dme -XRY30 -Oo", [](const TempFolder&) {
+        {"w.dme -XRY30 -Oo",
+         [](const TempFolder&) {
              EXPECT_EQ(g_CmdRotateWork, 1);
              EXPECT_EQ(g_RotateAxis, 1);
              EXPECT_DOUBLE_EQ(g_RotateAngle, 30.0);
          }},
-        {"w.dme -XD-0.5N12K,0.2 -Oo", [](const TempFolder&) {
+        {"w.dme -XD-0.5N12K,0.2 -Oo",
+         [](const TempFolder&) {
              EXPECT_EQ(g_CmdDifference, 1);
              EXPECT_EQ(g_DifferenceArea, -1);
              EXPECT_DOUBLE_EQ(g_DifferenceMargin, 0.5);
@@ -319,18 +358,21 @@ TEST_F(CommandLine, WorkEditsSurviveOnlyWithAWorkAndASave)
              EXPECT_EQ(g_DifferenceKeepSameColour, 0);
              EXPECT_DOUBLE_EQ(g_DifferenceOffset, 0.2);
          }},
-        {"w.dme @/a.nc -X2 -XPP -Oo", [](const TempFolder&) {   // an edit beside a run: nothing is done
+        {"w.dme @/a.nc -X2 -XPP -Oo",
+         [](const TempFolder&) {  // an edit beside a run: nothing is done
              EXPECT_EQ(g_CmdRefusal, CMD_REFUSED_EDIT_AND_RUN);
              EXPECT_EQ(g_CmdRunMode, 0);
              EXPECT_EQ(g_CmdNcGiven, 0);
              EXPECT_EQ(g_CmdPaint, 0);
              EXPECT_EQ(g_CmdSaveWork, 0);
          }},
-        {"w.dme -Oo", [](const TempFolder&) {   // a work alone is converted silently
+        {"w.dme -Oo",
+         [](const TempFolder&) {  // a work alone is converted silently
              EXPECT_EQ(g_CmdSaveWork, 1);
              EXPECT_EQ(g_SilentMode, 1);
          }},
-        {"w.dme @/a.nc -Oo", [](const TempFolder&) {   // work and NC without a run: no save
+        {"w.dme @/a.nc -Oo",
+         [](const TempFolder&) {  // work and NC without a run: no save
              EXPECT_EQ(g_CmdSaveWork, 0);
              EXPECT_EQ(g_SilentMode, 0);
          }},
@@ -354,10 +396,10 @@ TEST_F(CommandLine, DifferenceArgumentForms)
 
 TEST_F(CommandLine, MalformedSwitchesEndTheParseAndOverlongNamesAreRefused)
 {
-    Parse(folder, "-D(1,2,3 x.ttl");   // no ")": the parse ends
+    Parse(folder, "-D(1,2,3 x.ttl");  // no ")": the parse ends
     EXPECT_EQ(g_CmdWorkGiven, 0);
     EXPECT_EQ(g_CmdToolTableGiven, 0);
-    Parse(folder, "-S(1,2) x.ttl");    // too few numbers
+    Parse(folder, "-S(1,2) x.ttl");  // too few numbers
     EXPECT_EQ(g_CmdStartPositionGiven, 0);
     // A name longer than its path is refused whole, named as written (with the extension it would get),
     // wherever it stands; nothing after it is read.
@@ -367,7 +409,7 @@ TEST_F(CommandLine, MalformedSwitchesEndTheParseAndOverlongNamesAreRefused)
         std::string refused;
     } cases[] = {
         {"-T" + a256 + " x.mtl", a256},
-        {"-C" + a252 + " x.mtl", a252 + ".CTL"},   // fits only without the extension
+        {"-C" + a252 + " x.mtl", a252 + ".CTL"},  // fits only without the extension
         {"-O\"" + a252 + "\" x.mtl", a252 + ".DME"},
         {"-D" + a256 + ".dme,W x.mtl", a256 + ".dme"},
         {"-K\"" + a256 + "\" x.mtl", a256},
@@ -375,7 +417,7 @@ TEST_F(CommandLine, MalformedSwitchesEndTheParseAndOverlongNamesAreRefused)
         {a256 + ".mtl x.ttl", a256 + ".mtl"},
         {"\"" + a256 + ".stl\"+Z x.ttl", a256 + ".stl"},
         {a256 + ".nc x.ttl", a256 + ".nc"},
-        {b3000 + " " + b3000, b3000},   // longer than the assembly buffer: no overrun
+        {b3000 + " " + b3000, b3000},  // longer than the assembly buffer: no overrun
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line.substr(0, 12));
@@ -428,35 +470,41 @@ TEST_F(CommandLine, ArgumentsWithBlanksStayWhole)
         std::vector<std::string> arguments;
         std::function<void()> check;
     } cases[] = {
-        {{absoluteNc, "-X6"}, [&] {
+        {{absoluteNc, "-X6"},
+         [&] {
              EXPECT_EQ(std::string(g_NcFilePath), absoluteNc);
              EXPECT_EQ(g_CmdRunMode, CMD_RUN_SILENT_BATCH);
          }},
         {{"日本 語/ポケット 1.nc"}, [] { EXPECT_STREQ(g_NcFilePath, "日本 語/ポケット 1.nc"); }},
-        {{"-T", folder.File("工具 表.ttl") + ",5", "-C設定 1.ctl", "-M machine 1.mtl"}, [&] {
+        {{"-T", folder.File("工具 表.ttl") + ",5", "-C設定 1.ctl", "-M machine 1.mtl"},
+         [&] {
              EXPECT_EQ(std::string(g_ToolTableFilePath), folder.File("工具 表.ttl"));
              EXPECT_EQ(g_CmdToolNumber, 5);
              EXPECT_STREQ(g_ControllerFilePath, "設定 1.ctl");
              EXPECT_STREQ(g_MachineFilePath, "machine 1.mtl");
          }},
-        {{"-I日本 語/設定 1.ini", "-IC my colours.ctc"}, [] {
+        {{"-I日本 語/設定 1.ini", "-IC my colours.ctc"},
+         [] {
              EXPECT_STREQ(g_CmdIniFile, "日本 語/設定 1.ini");
              EXPECT_STREQ(g_CmdCtcFile, "my colours.ctc");
          }},
-        {{"-D" + folder.File("ワーク 1.dme") + ",W", "-O出力 1.stl,b"}, [&] {
+        {{"-D" + folder.File("ワーク 1.dme") + ",W", "-O出力 1.stl,b"},
+         [&] {
              EXPECT_EQ(std::string(g_WorkFilePath), folder.File("ワーク 1.dme"));
              EXPECT_EQ(g_WorkPlacementOverride, 1);
              EXPECT_STREQ(g_WorkSavePath, "出力 1.stl");
              EXPECT_EQ(g_CmdSaveWork, 3);
          }},
-        {{"-Dpart one.stl+Z", "-D(100, 80, 0, 0, 0, -25)"}, [] {
-             EXPECT_STREQ(g_WorkFilePath, "");   // the later box replaces the STL work
+        {{"-Dpart one.stl+Z", "-D(100, 80, 0, 0, 0, -25)"},
+         [] {
+             EXPECT_STREQ(g_WorkFilePath, "");  // the later box replaces the STL work
              EXPECT_EQ(g_InitialSizeMaxCorner[1], 80.0);
              EXPECT_EQ(g_InitialSizeMinCorner[2], -25.0);
              EXPECT_EQ(g_StlWorkAxisCode, 3);
              EXPECT_STREQ(g_CmdMalformedArgument, "");
          }},
-        {{"part one.stl+Y"}, [] {
+        {{"part one.stl+Y"},
+         [] {
              EXPECT_STREQ(g_WorkFilePath, "part one.stl");
              EXPECT_EQ(g_StlWorkAxisCode, 2);
          }},
@@ -490,14 +538,14 @@ TEST_F(CommandLine, MalformedArgumentsAreKeptAndDropTheRequests)
         {"-X6 -D(1,2,3,4,5,6) a.nc", "", 1},
         {"-X6 -P(0,1) -Ox.dme a.nc", "-P(0,1)", 1},
         {"-X6 -P(0.5,-0.1) -Ox.dme a.nc", "-P(0.5,-0.1)", 1},
-        {"-X6 -P(0.5,1e-6) -Ox.dme a.nc", "-P(0.5,1e-6)", 1},   // below the smallest move pitch
-        {"-X6 -Oo.dme -O\"x.dme a.nc", "-O\"x.dme", 1},           // an earlier save is no excuse
+        {"-X6 -P(0.5,1e-6) -Ox.dme a.nc", "-P(0.5,1e-6)", 1},  // below the smallest move pitch
+        {"-X6 -Oo.dme -O\"x.dme a.nc", "-O\"x.dme", 1},        // an earlier save is no excuse
         {"-X6 -Oo.dme -O, a.nc", "-O,", 1},
         {"-X6 -T\"x.ttl -Oo.dme a.nc", "-T\"x.ttl", 1},
         {"-X6 -D\"w.dme -Oo.dme a.nc", "-D\"w.dme", 1},
         {"-X6 -K, -Oo.dme a.nc", "-K,", 1},
         {"-X6 -D(1,2,3,4,5,6) -Dw.dme,S(1,2 a.nc", "-Dw.dme,S(1,2", 1},
-        {"-X6 -P(0.5,0) -Oo.dme a.nc", "", 1},   // a move pitch of 0: every move one step
+        {"-X6 -P(0.5,0) -Oo.dme a.nc", "", 1},  // a move pitch of 0: every move one step
     };
     InFolder inside(folder.path);
     for (const auto& c : cases) {

@@ -71,10 +71,7 @@ protected:
         g_ActiveWorkOffset = AxisPosition{};
         StoreRunFlag(g_RunMode, 0);
     }
-    WindowHandle CreateFrame()
-    {
-        return CreateTestFrame();
-    }
+    WindowHandle CreateFrame() { return CreateTestFrame(); }
     static std::string Text(WindowHandle dialog, int id)
     {
         char text[128];
@@ -137,8 +134,8 @@ TEST_F(CommandPanel, ButtonsPressTheViewKeysAndEnterGivesTheViewTheFocus)
 {
     WindowHandle view = CreateUiWindow("Recorder", "", RecordingViewProc, nullptr, 0, nullptr, 0);
     g_ViewWindow = view;
-    WindowHandle panel = CreateModelessDialog(GetDialogTemplate(DIALOG_COMMAND_MENU_PANEL), nullptr,
-                                              CommandMenuPanelProc, 0);
+    WindowHandle panel =
+        CreateModelessDialog(GetDialogTemplate(DIALOG_COMMAND_MENU_PANEL), nullptr, CommandMenuPanelProc, 0);
     ASSERT_NE(panel, nullptr);
     for (int id : {165, 186, 220, 221, 224}) ClickDialogItem(panel, id);
     ASSERT_EQ(s_Keys.size(), 5u);

@@ -33,15 +33,17 @@ TEST(DialectBatchRun, HeidenhainProgramCutsItsCircularGroove)
     settings.replace(controller, 14, "heidenhain.ctl");
     WriteText(folder.File("qumbra.ini"), settings);
     // The datum lies at machine X 50, Y 40 on the top face: the middle of the 100 x 80 box.
-    WriteText(folder.File("heidenhain.ctl"), "NAME(MAX20)= HEIDENHAIN DEMO\nPRODUCT= HEIDENHAIN\nUNIT= 1/1000\n"
-                                             "INITIAL PLANE= XY\nR-TOLERANCE= 0.01\nCHECK F0= YES\n"
-                                             "MEMORY G54= (50,40,0,0,0)\n");
+    WriteText(folder.File("heidenhain.ctl"),
+              "NAME(MAX20)= HEIDENHAIN DEMO\nPRODUCT= HEIDENHAIN\nUNIT= 1/1000\n"
+              "INITIAL PLANE= XY\nR-TOLERANCE= 0.01\nCHECK F0= YES\n"
+              "MEMORY G54= (50,40,0,0,0)\n");
     // The D10 flat end mill along a circle of radius 20: a groove from radius 15 to 25, 3 mm deep.
-    WriteText(folder.File("groove.h"), "0 BEGIN PGM GROOVE MM\n1 BLK FORM 0.1 Z X-50 Y-40 Z-25\n"
-                                       "2 BLK FORM 0.2 X+50 Y+40 Z+0\n3 TOOL CALL 1 Z S8000\n4 L Z+50 R0 FMAX M3\n"
-                                       "5 L X+20 Y+0 R0 FMAX\n6 L Z+2 FMAX\n7 L Z-3 F150\n8 CC X+0 Y+0\n"
-                                       "9 C X-20 Y+0 DR+ F800\n10 C X+20 Y+0 DR+\n11 L Z+50 FMAX\n"
-                                       "12 END PGM GROOVE MM\n");
+    WriteText(folder.File("groove.h"),
+              "0 BEGIN PGM GROOVE MM\n1 BLK FORM 0.1 Z X-50 Y-40 Z-25\n"
+              "2 BLK FORM 0.2 X+50 Y+40 Z+0\n3 TOOL CALL 1 Z S8000\n4 L Z+50 R0 FMAX M3\n"
+              "5 L X+20 Y+0 R0 FMAX\n6 L Z+2 FMAX\n7 L Z-3 F150\n8 CC X+0 Y+0\n"
+              "9 C X-20 Y+0 DR+ F800\n10 C X+20 Y+0 DR+\n11 L Z+50 FMAX\n"
+              "12 END PGM GROOVE MM\n");
     const std::string command = "cd '" + folder.path + "' && env -u DISPLAY " + QUMBRA_BINARY +
                                 " -Iqumbra.ini -X6 \"-D(100,80,0,0,0,-25)\" -Ogroove.dme groove.h > run.txt 2>&1";
     const int status = std::system(command.c_str());

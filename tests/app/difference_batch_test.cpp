@@ -41,8 +41,8 @@ protected:
     }
     int Run(const std::string& arguments)
     {
-        const std::string command = "cd '" + folder.path + "' && " + QUMBRA_BINARY + " -Iqumbra.ini " + arguments +
-                                    " > run.txt 2>&1";
+        const std::string command =
+            "cd '" + folder.path + "' && " + QUMBRA_BINARY + " -Iqumbra.ini " + arguments + " > run.txt 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
     }
@@ -66,12 +66,16 @@ TEST_F(DifferenceBatch, PaintsPenThreeOutsideTheGrownBasicModelAndSaves)
             double endPair2[2];
             const double* ends = GetDexelEndsForReading(d, f->capacity, f->counts, (f->ends), endPair2);
             uint8_t attributePair1[2];
-            const uint8_t* bytes = GetDexelAttributesForReading(d, f->capacity, f->counts, f->ends, f->attributes, attributePair1);
+            const uint8_t* bytes =
+                GetDexelAttributesForReading(d, f->capacity, f->counts, f->ends, f->attributes, attributePair1);
             for (int k = 0; k < n; k++) {
                 bool expected;
-                if (f == &work.familyZ) expected = work.coordinatesX[d % work.nodeCountX] >= 90.0;
-                else if (f == &work.familyY) expected = work.coordinatesX[d / work.nodeCountZ] >= 90.0;
-                else expected = ends[k] == 100.0;
+                if (f == &work.familyZ)
+                    expected = work.coordinatesX[d % work.nodeCountX] >= 90.0;
+                else if (f == &work.familyY)
+                    expected = work.coordinatesX[d / work.nodeCountZ] >= 90.0;
+                else
+                    expected = ends[k] == 100.0;
                 const bool pen3 = (bytes[k] >> 4) == 3;
                 painted += pen3;
                 if (pen3 != expected && wrong++ < 5) ADD_FAILURE() << "ray " << d << " end " << k << " at " << ends[k];

@@ -96,7 +96,7 @@ TEST(EditorBridge, ParametersFromTheTemplate)
     } cases[] = {
         {"/j=%2 %1", "/nc/part.nc", 12, 0, "/j=12 /nc/part.nc"},
         {"%1", "/nc/my part.nc", 1, 0, "\"/nc/my part.nc\""},
-        {"%1 -n%2", "/nc/my part.nc", 3, 1, "\"/nc/my part.nc -n3\""},   // MIW: the closing quote last
+        {"%1 -n%2", "/nc/my part.nc", 3, 1, "\"/nc/my part.nc -n3\""},  // MIW: the closing quote last
         {"%1 -n%2", "/nc/part.nc", 3, 1, "/nc/part.nc -n3"},
         {"+%2 %1 %x 100%", "a.nc", 7, 0, "+7 a.nc %x 100%"},
         {"", "a.nc", 7, 0, ""},
@@ -124,7 +124,7 @@ TEST(EditorBridge, MaruoJumpCommandsAndMacroFile)
         EXPECT_EQ(g_MaruoJumpCommand, c.command) << c.number;
     }
     g_MaruoJumpCommand = 200;
-    g_ExecMacroNumber = 81;   // beyond the table: unchanged
+    g_ExecMacroNumber = 81;  // beyond the table: unchanged
     SelectMaruoJumpCommand();
     EXPECT_EQ(g_MaruoJumpCommand, 200);
 
@@ -165,9 +165,10 @@ TEST(EditorBridge, AScriptEditorGetsTheFileAndTheLine)
     ResetEditorState();
     TempFolder folder;
     // The "editor" writes its arguments, one a line, and renames the list into place when complete.
-    const std::string script = "#!/bin/sh\nout=\"$(dirname \"$0\")/args.txt\"\n"
-                               "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out.tmp\" && "
-                               "mv \"$out.tmp\" \"$out\"\n";
+    const std::string script =
+        "#!/bin/sh\nout=\"$(dirname \"$0\")/args.txt\"\n"
+        "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out.tmp\" && "
+        "mv \"$out.tmp\" \"$out\"\n";
     for (const char* name : {"terapad", "myeditor"}) {
         folder.Write(name, script);
         ASSERT_EQ(chmod(folder.File(name).c_str(), 0755), 0);
@@ -196,7 +197,7 @@ TEST(EditorBridge, AScriptEditorGetsTheFileAndTheLine)
     g_NcLineNumber = 0;
     OpenNcFileInEditor();
     EXPECT_EQ(AwaitEditorArguments(args), "+1\n" + nc + "\n");
-    EXPECT_EQ(g_EditorFollowsRun, 1);   // the kind stays TeraPad's, set before
+    EXPECT_EQ(g_EditorFollowsRun, 1);  // the kind stays TeraPad's, set before
     std::remove(args.c_str());
 
     // An editor that does not exist: nothing is reported and nothing counts as open.
@@ -298,7 +299,7 @@ TEST_F(EditorPluginTest, ProgressEditorFollowsByProgressAndJumpsByCharacter)
     ASSERT_NE(library.log, nullptr);
     OpenNcFileInEditor();
     EXPECT_EQ(g_EditorOpen, 1);
-    EXPECT_EQ(g_EditorFollowsRun, 0);   // no JUMP: sub-program lines are not followed
+    EXPECT_EQ(g_EditorFollowsRun, 0);  // no JUMP: sub-program lines are not followed
     Log(library.log);
     EXPECT_EQ(g_ViewShellHooks.editorJumpsByCharacter(), 1);
     Run();
@@ -356,15 +357,14 @@ TEST_F(EditorPluginTest, APickJumpsTheEditorToTheLineThatCutTheFace)
         double ends[DEXEL_MAX_ENDS];
         int32_t values[DEXEL_MAX_ENDS];
         int count = 0;
-        ReadDexelEndsValues(r, w->familyZ.capacity, w->familyZ.counts, w->familyZ.ends, w->familyZ.values, &count,
-                            ends, values);
+        ReadDexelEndsValues(r, w->familyZ.capacity, w->familyZ.counts, w->familyZ.ends, w->familyZ.values, &count, ends,
+                            values);
         const int i = r % w->nodeCountX, j = r / w->nodeCountX;
         if (count < 2 || i < 5 || j < 5 || i > w->nodeCountX - 6 || j > w->nodeCountY - 6) continue;
         if (values[count - 1] > 0) cut = r;
     }
     ASSERT_GE(cut, 0);
-    const double top[3] = {w->coordinatesX[cut % w->nodeCountX], w->coordinatesY[cut / w->nodeCountX],
-                           w->maxCorner[2]};
+    const double top[3] = {w->coordinatesX[cut % w->nodeCountX], w->coordinatesY[cut / w->nodeCountX], w->maxCorner[2]};
     double shown[3], depth, sx, sy;
     TransformByMachineKinematics(top, shown);
     ProjectToScreen(shown, &depth, &sx, &sy);
@@ -388,8 +388,8 @@ TEST_F(EditorPluginTest, APickJumpsTheEditorToTheLineThatCutTheFace)
         ASSERT_GT(line, 0);
         size_t offset = 0;
         for (int n = 1; n < line; ++n) offset = program.find('\n', offset) + 1;
-        const std::string expected = g_EditorPlugin.jump2 != nullptr ? "JUMP2 " + std::to_string(offset)
-                                                                     : "JUMP " + std::to_string(line);
+        const std::string expected =
+            g_EditorPlugin.jump2 != nullptr ? "JUMP2 " + std::to_string(offset) : "JUMP " + std::to_string(line);
         EXPECT_EQ(log, expected + "\n");
     }
     g_PickLookupEnabled = 0;

@@ -20,7 +20,8 @@
 namespace {
 
 // The names of a filter's groups, in order.
-std::vector<std::string> GroupNames(const std::string& filter) {
+std::vector<std::string> GroupNames(const std::string& filter)
+{
     std::vector<std::string> names;
     for (const char* p = filter.c_str(); p < filter.c_str() + filter.size() && *p != '\0';) {
         names.push_back(p);
@@ -31,7 +32,8 @@ std::vector<std::string> GroupNames(const std::string& filter) {
 }
 
 // The pattern of group index (0-based).
-std::string GroupPattern(const std::string& filter, size_t index) {
+std::string GroupPattern(const std::string& filter, size_t index)
+{
     const char* p = filter.c_str();
     for (size_t i = 0; i < index; ++i) {
         p += std::strlen(p) + 1;
@@ -40,7 +42,8 @@ std::string GroupPattern(const std::string& filter, size_t index) {
     return p + std::strlen(p) + 1;
 }
 
-ShownFileDialog LastDialog() {
+ShownFileDialog LastDialog()
+{
     ShownFileDialog shown;
     EXPECT_EQ(GetLastFileDialog(&shown), 1);
     return shown;
@@ -53,7 +56,8 @@ protected:
 
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
-    static void Reset() {
+    static void Reset()
+    {
         ResetFileDialogMemory();
         ClearFileAndColourPresets();
         g_EnglishUi = 0;
@@ -69,7 +73,8 @@ protected:
     }
 };
 
-TEST_F(FileDialogs, OpenDialogsShowTheirKindInBothLanguages) {
+TEST_F(FileDialogs, OpenDialogsShowTheirKindInBothLanguages)
+{
     struct Case {
         int kind;
         int english;
@@ -82,11 +87,18 @@ TEST_F(FileDialogs, OpenDialogsShowTheirKindInBothLanguages) {
         {OPEN_TOOL_TABLE, 1, "TTL", {"TTL(*.TTL)"}, "*.TTL", 1},
         {OPEN_TOOL_TABLE, 0, "工具設定ファイル", {"工具設定ﾌｧｲﾙ(*.TTL)"}, "*.TTL", 1},
         {OPEN_CONTROLLER, 0, "コントローラ定義ファイル", {"ｺﾝﾄﾛ-ﾗ定義ﾌｧｲﾙ(*.CTL)"}, "*.CTL", 1},
-        {OPEN_WORK, 1, "Work",
-         {"DME(*.DME)", "DMF(*.DMF)", "STL Format(*.STL)", "Work(*.DME;*.DMF;*.STL)"}, "*.DME;*.DMF;*.STL", 4},
-        {OPEN_WORK, 0, "被切削材定義ファイル",
+        {OPEN_WORK,
+         1,
+         "Work",
+         {"DME(*.DME)", "DMF(*.DMF)", "STL Format(*.STL)", "Work(*.DME;*.DMF;*.STL)"},
+         "*.DME;*.DMF;*.STL",
+         4},
+        {OPEN_WORK,
+         0,
+         "被切削材定義ファイル",
          {"DMEﾌｧｲﾙ(*.DME)", "DMFﾌｧｲﾙ(*.DMF)", "STLﾌｫｰﾏｯﾄ(*.STL)", "形状ﾌｧｲﾙ(*.DME;*.DMF;*.STL)"},
-         "*.DME;*.DMF;*.STL", 4},
+         "*.DME;*.DMF;*.STL",
+         4},
         {OPEN_MACHINE, 1, "MTL", {"MTL(*.MTL)"}, "*.MTL", 1},
         {OPEN_BASIC_MODEL, 0, "基準形状ファイル", {"STLﾌｫｰﾏｯﾄ(*.STL)"}, "*.STL", 1},
         {OPEN_VICE, 1, "VICE", {"VICE(*.STL)"}, "*.STL", 1},
@@ -95,7 +107,7 @@ TEST_F(FileDialogs, OpenDialogsShowTheirKindInBothLanguages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         g_EnglishUi = c.english;
-        EXPECT_EQ(ShowOpenDataFileDialog(nullptr, c.kind, folder, path), 0);   // nobody answers: cancelled
+        EXPECT_EQ(ShowOpenDataFileDialog(nullptr, c.kind, folder, path), 0);  // nobody answers: cancelled
         const ShownFileDialog shown = LastDialog();
         EXPECT_EQ(shown.save, 0);
         EXPECT_EQ(shown.title, c.title);
@@ -103,7 +115,7 @@ TEST_F(FileDialogs, OpenDialogsShowTheirKindInBothLanguages) {
         EXPECT_EQ(GroupPattern(shown.filter, c.groups.size() - 1), c.lastPattern);
         EXPECT_EQ(shown.filterIndex, c.firstGroup);
         EXPECT_EQ(shown.initialFolder, "/data/start");
-        EXPECT_EQ(shown.path, "");   // the name field starts empty
+        EXPECT_EQ(shown.path, "");  // the name field starts empty
         EXPECT_NE(shown.flags & FILE_DIALOG_MUST_EXIST, 0u);
         EXPECT_EQ(shown.hasCheckbox, 0);
         EXPECT_EQ(shown.okCaption, "");
@@ -118,7 +130,8 @@ TEST_F(FileDialogs, OpenDialogsShowTheirKindInBothLanguages) {
     EXPECT_EQ(GetLastFileDialog(&none), 0);
 }
 
-TEST_F(FileDialogs, OpenDialogsReturnTheFileAndRememberTheWorkGroups) {
+TEST_F(FileDialogs, OpenDialogsReturnTheFileAndRememberTheWorkGroups)
+{
     // The work dialog starts on the all-work group, then on the one chosen last.
     PresetFileDialogAnswer(1, "/parts/new/a.dmf", 2, 0);
     ASSERT_EQ(ShowOpenDataFileDialog(nullptr, OPEN_WORK, folder, path), 1);
@@ -128,7 +141,7 @@ TEST_F(FileDialogs, OpenDialogsReturnTheFileAndRememberTheWorkGroups) {
     PresetFileDialogAnswer(0, "", 3, 0);
     EXPECT_EQ(ShowOpenDataFileDialog(nullptr, OPEN_WORK, folder, path), 0);
     EXPECT_EQ(LastDialog().filterIndex, 2);
-    EXPECT_STREQ(path, "/parts/new/a.dmf");   // cancelled: unchanged
+    EXPECT_STREQ(path, "/parts/new/a.dmf");  // cancelled: unchanged
     EXPECT_EQ(g_WorkLoadKind, 2);
     // An answer outside the groups counts as the first group.
     PresetFileDialogAnswer(1, "/parts/b.dme", 9, 0);
@@ -148,9 +161,10 @@ TEST_F(FileDialogs, OpenDialogsReturnTheFileAndRememberTheWorkGroups) {
     EXPECT_STREQ(folder, "/");
 }
 
-TEST_F(FileDialogs, BasicModelDialogAsksForWorkCoordinatesOnlyWhileTheyAreInUse) {
+TEST_F(FileDialogs, BasicModelDialogAsksForWorkCoordinatesOnlyWhileTheyAreInUse)
+{
     g_BasicModelDialogActive = 1;
-    g_ImportInWorkCoordinates = 1;   // from the settings file
+    g_ImportInWorkCoordinates = 1;  // from the settings file
     // No work coordinate system: OK is renamed, no box, and the setting is left alone.
     PresetFileDialogAnswer(1, "/models/base.stl", 1, 0);
     ASSERT_EQ(ShowOpenDataFileDialog(nullptr, OPEN_BASIC_MODEL, folder, path), 1);
@@ -189,7 +203,8 @@ TEST_F(FileDialogs, BasicModelDialogAsksForWorkCoordinatesOnlyWhileTheyAreInUse)
     EXPECT_EQ(LastDialog().okCaption, "");
 }
 
-TEST_F(FileDialogs, SaveDialogProposesTheNameAndSetsKindAndCoordinates) {
+TEST_F(FileDialogs, SaveDialogProposesTheNameAndSetsKindAndCoordinates)
+{
     char name[FILE_DIALOG_PATH_SIZE] = "/parts/old/part.v2";
     g_ExportInWorkCoordinates = 1;
     EXPECT_EQ(ShowSaveDataFileDialog(nullptr, 1, folder, name), 0);
@@ -199,7 +214,7 @@ TEST_F(FileDialogs, SaveDialogProposesTheNameAndSetsKindAndCoordinates) {
     EXPECT_EQ(GroupNames(shown.filter),
               (std::vector<std::string>{"被切削材定義ﾌｧｲﾙ(*.DME)", "STLﾌｫｰﾏｯﾄ/ﾃｷｽﾄ(*.STL)",
                                         "STLﾌｫｰﾏｯﾄ/ﾊﾞｲﾅﾘ/ｲﾝﾃﾙ系(*.STL)", "STLﾌｫｰﾏｯﾄ/ﾊﾞｲﾅﾘ/ﾓﾄﾛｰﾗ系(*.STL)"}));
-    EXPECT_EQ(shown.path, "part.v2");   // the name without its folder, dotted or not
+    EXPECT_EQ(shown.path, "part.v2");  // the name without its folder, dotted or not
     EXPECT_EQ(shown.initialFolder, "/data/start");
     EXPECT_NE(shown.flags & FILE_DIALOG_OVERWRITE_PROMPT, 0u);
     EXPECT_EQ(shown.filterIndex, 1);
@@ -229,7 +244,8 @@ TEST_F(FileDialogs, SaveDialogProposesTheNameAndSetsKindAndCoordinates) {
     EXPECT_EQ(g_WorkSaveKind, 4);
 }
 
-TEST_F(FileDialogs, NcDialogListsTheUserPatternFirstAndTheReaderGroups) {
+TEST_F(FileDialogs, NcDialogListsTheUserPatternFirstAndTheReaderGroups)
+{
     char pattern[NC_PATTERN_SIZE] = "*.NC;*.TAP";
     // Where the dialog has no custom filter, the user group leads the filter.
     g_EnglishUi = 1;
@@ -240,7 +256,7 @@ TEST_F(FileDialogs, NcDialogListsTheUserPatternFirstAndTheReaderGroups) {
     EXPECT_EQ(GroupNames(shown.filter),
               (std::vector<std::string>{"user specified files(*.NC;*.TAP)", "NC-File(*.NC)", "All(*.*)"}));
     EXPECT_EQ(GroupPattern(shown.filter, 0), "*.NC;*.TAP");
-    EXPECT_EQ(shown.filterIndex, 0);   // the first group
+    EXPECT_EQ(shown.filterIndex, 0);  // the first group
     EXPECT_NE(shown.flags & FILE_DIALOG_MUST_EXIST, 0u);
     EXPECT_STREQ(pattern, "*.NC;*.TAP");
 
@@ -278,7 +294,8 @@ TEST_F(FileDialogs, NcDialogListsTheUserPatternFirstAndTheReaderGroups) {
     EXPECT_EQ(GroupPattern(LastDialog().filter, 0), "/nc/jobs/p1.iso");
 }
 
-TEST_F(FileDialogs, NcPatternTooLongForItsBufferIsLeftOut) {
+TEST_F(FileDialogs, NcPatternTooLongForItsBufferIsLeftOut)
+{
     char pattern[NC_PATTERN_SIZE];
     std::memset(pattern, 'x', sizeof pattern - 1);
     pattern[sizeof pattern - 1] = '\0';
@@ -300,7 +317,8 @@ TEST_F(FileDialogs, NcPatternTooLongForItsBufferIsLeftOut) {
     EXPECT_EQ(GroupNames(LastDialog().filter)[0], "NC-File(*.NC)");
 }
 
-TEST(FileDialogRoutines, MatchesExtensionList) {
+TEST(FileDialogRoutines, MatchesExtensionList)
+{
     static int module;
     struct Case {
         const void* module;
@@ -308,24 +326,25 @@ TEST(FileDialogRoutines, MatchesExtensionList) {
         const char* list;
         int expected;
     } cases[] = {
-        {&module, "/nc/part.CL", ".apt;.cl", 1},   // the second suffix, other case
+        {&module, "/nc/part.CL", ".apt;.cl", 1},  // the second suffix, other case
         {&module, "/nc/part.APT", ".apt;.cl", 1},
         {&module, "/nc/part.nc", ".apt;.cl", 0},
         {&module, "/nc/part.apt.bak", ".apt", 0},
-        {&module, "t", ".apt", 0},                  // never compared before the name's start
-        {&module, "/nc/part.nc", "", 1},            // an empty list takes every name
-        {nullptr, "/nc/part.apt", ".apt", 0},       // no module: nothing
-        {&module, "p.abcdefghi", ".abcdefghiXYZ", 1},   // only the list's 10 bytes count
+        {&module, "t", ".apt", 0},                     // never compared before the name's start
+        {&module, "/nc/part.nc", "", 1},               // an empty list takes every name
+        {nullptr, "/nc/part.apt", ".apt", 0},          // no module: nothing
+        {&module, "p.abcdefghi", ".abcdefghiXYZ", 1},  // only the list's 10 bytes count
     };
     char unterminated[PLUGIN_SUFFIX_SIZE + 4];
-    std::memcpy(unterminated, ".abcdefghiXYZ", sizeof unterminated);   // no NUL within the list
+    std::memcpy(unterminated, ".abcdefghiXYZ", sizeof unterminated);  // no NUL within the list
     for (const Case& c : cases) {
         const char* list = std::strlen(c.list) > 9 ? unterminated : c.list;
         EXPECT_EQ(MatchesExtensionList(c.module, c.name, list), c.expected) << c.name << " " << c.list;
     }
 }
 
-TEST(FileDialogRoutines, BuildExtensionFilterAppendsLoadedSlotsThatFit) {
+TEST(FileDialogRoutines, BuildExtensionFilterAppendsLoadedSlotsThatFit)
+{
     static int a, c;
     void* modules[3] = {&a, nullptr, &c};
     char names[3][PLUGIN_NAME_SIZE] = {"Reader A", "Unused", "Reader C"};
@@ -347,7 +366,8 @@ TEST(FileDialogRoutines, BuildExtensionFilterAppendsLoadedSlotsThatFit) {
     EXPECT_EQ(std::string(buffer, static_cast<size_t>(length) + 2), std::string(alone, sizeof alone));
 }
 
-TEST(FileDialogRoutines, GetDirectoryOfPath) {
+TEST(FileDialogRoutines, GetDirectoryOfPath)
+{
     const struct {
         const char* path;
         const char* folder;

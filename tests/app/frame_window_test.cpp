@@ -66,10 +66,7 @@ protected:
         StopEventCore();
         ResetShell();
     }
-    WindowHandle CreateFrame(int width = 1000, int height = 700)
-    {
-        return CreateTestFrame(width, height);
-    }
+    WindowHandle CreateFrame(int width = 1000, int height = 700) { return CreateTestFrame(width, height); }
     TempFolder folder;
 };
 
@@ -185,7 +182,7 @@ TEST_F(Frame, TitleNamesMachineFilesRunAndChecks)
     ComposeMainTitle(title, sizeof title);
     EXPECT_STREQ(title, "VMC3 - pocket.nc/block.dme(demo,fanuc,vmc3) - Cutting : Real:7Check-SCON");
     char small[12];
-    ComposeMainTitle(small, sizeof small);   // bounded
+    ComposeMainTitle(small, sizeof small);  // bounded
     EXPECT_STREQ(small, "VMC3 - pock");
     StoreRunFlag(g_RunMode, 0);
     g_NcSelected = 0;
@@ -205,9 +202,12 @@ intptr_t RecordingFrameProc(WindowHandle window, unsigned message, uintptr_t wPa
 {
     if (message != WM_COMMAND) return DefaultWindowProc(window, message, wParam, lParam);
     const int id = static_cast<int>(LowWord(wParam));
-    const char* path = id == 32783 ? g_MachineFilePath : id == 32782 ? g_ControllerFilePath
-                     : id == 32781 ? g_ToolTableFilePath : id == 32784 ? g_WorkFilePath
-                     : id == 32851 ? g_BasicModelPath : g_NcFilePath;
+    const char* path = id == 32783   ? g_MachineFilePath
+                       : id == 32782 ? g_ControllerFilePath
+                       : id == 32781 ? g_ToolTableFilePath
+                       : id == 32784 ? g_WorkFilePath
+                       : id == 32851 ? g_BasicModelPath
+                                     : g_NcFilePath;
     g_Sent.push_back({id, g_FileNamePreset, path});
     g_FileNamePreset = 0;
     return 0;
@@ -216,8 +216,8 @@ intptr_t RecordingFrameProc(WindowHandle window, unsigned message, uintptr_t wPa
 TEST_F(Frame, DroppedFilesReachTheirCommandsInFixedOrder)
 {
     WindowHandle frame = CreateUiWindow("drop", "", RecordingFrameProc, nullptr, 0, nullptr, 0);
-    const char* names[] = {"/x/prog.nc", "/x/work.DMEZ", "/x/tools.TTL", "/x/first.mtl", "/x/second.mtl",
-                           "/x/fanuc.ctl", "/x/other.nc"};
+    const char* names[] = {"/x/prog.nc",    "/x/work.DMEZ", "/x/tools.TTL", "/x/first.mtl",
+                           "/x/second.mtl", "/x/fanuc.ctl", "/x/other.nc"};
     g_Sent.clear();
     HandleDroppedFiles(frame, DropUiFiles(frame, names, 7));
     ASSERT_EQ(g_Sent.size(), 5u);
@@ -261,7 +261,7 @@ TEST_F(Frame, DroppedFilesWithALoadPluginSuffixAreWorks)
     WindowHandle frame = CreateUiWindow("drop", "", RecordingFrameProc, nullptr, 0, nullptr, 0);
     int module = 0;
     g_LoadPlugins.count = 2;
-    g_LoadPlugins.module[1] = &module;   // slot 0 was rejected by its INIT
+    g_LoadPlugins.module[1] = &module;  // slot 0 was rejected by its INIT
     std::snprintf(g_LoadPlugins.suffix[1], PLUGIN_SUFFIX_SIZE, ".tld;.tl2");
     const char* names[] = {"/x/prog.TL2", "/x/prog.nc", "/x/work.tld"};
     g_Sent.clear();
@@ -292,7 +292,7 @@ TEST_F(Frame, AutomationFinishedWaitsForTheThreadWhileServingItsSends)
     auto procedure = [](void* argument) -> int {
         Context* c = static_cast<Context*>(argument);
         PostUiMessage(c->frame, WM_AUTOMATION_FINISHED, 0, 0);
-        SleepMs(100);   // the frame is already waiting for this thread now
+        SleepMs(100);  // the frame is already waiting for this thread now
         SendUiMessage(c->frame, WM_COMMAND, 32853, 0);
         *c->sendReturned = 1;
         return 0;
@@ -300,8 +300,7 @@ TEST_F(Frame, AutomationFinishedWaitsForTheThreadWhileServingItsSends)
     g_AutomationThread = StartThread(procedure, &context, 0);
     ASSERT_NE(g_AutomationThread, nullptr);
     int exitCode = 99;
-    for (int i = 0; i < 2000 && RunUiLoopOnce(5, 1, &exitCode) >= 0; ++i) {
-    }
+    for (int i = 0; i < 2000 && RunUiLoopOnce(5, 1, &exitCode) >= 0; ++i) {}
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(sendReturned.load(), 1);
     EXPECT_EQ(IsUiWindow(frame), 0);
@@ -310,7 +309,7 @@ TEST_F(Frame, AutomationFinishedWaitsForTheThreadWhileServingItsSends)
     EXPECT_EQ(MainWindowProc(frame, WM_AUTOMATION_FINISHED, 0, 0), 0);
     std::remove(g_IniFilePath);
     EXPECT_EQ(MainWindowProc(frame, WM_DESTROY, 0, 0), 0);
-    EXPECT_EQ(DoesFileExist(g_IniFilePath), 0);   // the settings were saved once, not again
+    EXPECT_EQ(DoesFileExist(g_IniFilePath), 0);  // the settings were saved once, not again
     JoinThread(g_AutomationThread, nullptr);
     g_AutomationThread = nullptr;
 }
@@ -326,8 +325,7 @@ TEST_F(Frame, DroppedMacroRunsOnItsThreadAndItsExitWaitsForIt)
     HandleDroppedFiles(frame, DropUiFiles(frame, names, 1));
     ASSERT_NE(g_MacroThread, nullptr);
     int exitCode = 99;
-    for (int i = 0; i < 4000 && IsUiWindow(frame) && RunUiLoopOnce(5, 1, &exitCode) >= 0; ++i) {
-    }
+    for (int i = 0; i < 4000 && IsUiWindow(frame) && RunUiLoopOnce(5, 1, &exitCode) >= 0; ++i) {}
     EXPECT_EQ(IsUiWindow(frame), 0);
     int code = 0;
     EXPECT_TRUE(!GetThreadExitCode(g_MacroThread, &code) || code != kThreadStillActive);
@@ -410,17 +408,17 @@ TEST(WholeRun, EndsByItselfWithoutADisplay)
     TempFolder folder;
     InFolder in(folder.path);
     const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-    const std::string files = "-I" + folder.File("qumbra.ini") + " " + demo + "demo.ttl " + demo +
-                              "fanuc_demo.ctl " + demo + "vmc3.mtl";
+    const std::string files =
+        "-I" + folder.File("qumbra.ini") + " " + demo + "demo.ttl " + demo + "fanuc_demo.ctl " + demo + "vmc3.mtl";
     const std::string settings = "[Define]\nPITCH(WORK)=1.0\n";
     folder.Write("qumbra.ini", settings);
-    EXPECT_EQ(RunWholeProgram(files), 0);                        // no display: runs without windows
+    EXPECT_EQ(RunWholeProgram(files), 0);  // no display: runs without windows
     EXPECT_EQ(g_SilentMode, 1);
     std::string written;
     ReadWholeFile(folder.File("qumbra.ini").c_str(), &written);
-    EXPECT_EQ(written, settings);                                // a silent run saves no settings
+    EXPECT_EQ(written, settings);  // a silent run saves no settings
     ResetShell();
-    EXPECT_EQ(RunWholeProgram(files + " " + demo + "pocket.nc -X6"), 0);   // a silent batch run
+    EXPECT_EQ(RunWholeProgram(files + " " + demo + "pocket.nc -X6"), 0);  // a silent batch run
     EXPECT_EQ(g_FrameDestroyed, 1);
     ResetShell();
 }
@@ -447,7 +445,7 @@ TEST_F(Frame, KeysChangeRunModeSkipsAndReachTheView)
     g_NcSelected = 1;
     StoreRunFlag(g_RunMode, 0);
     key(VK_TAB);
-    EXPECT_EQ(LoadRunFlag(g_RunMode), 0);   // an idle program is never switched
+    EXPECT_EQ(LoadRunFlag(g_RunMode), 0);  // an idle program is never switched
     StoreRunFlag(g_RunMode, 3);
     key(VK_TAB);
     EXPECT_EQ(LoadRunFlag(g_RunMode), 3);
@@ -470,8 +468,7 @@ TEST_F(Frame, KeysChangeRunModeSkipsAndReachTheView)
     StoreRunFlag(g_RunMode, 0);
     StoreRunFlag(g_SkipView, 1);
     // F5 posts the run command; a letter goes on to the view; F8 without its plug-in is ignored.
-    while (RunUiLoopOnce(0, 0, nullptr) > 0) {
-    }
+    while (RunUiLoopOnce(0, 0, nullptr) > 0) {}
     key(VK_F5);
     key('H');
     key(VK_F8);
@@ -494,8 +491,8 @@ TEST(FrameStartUp, SavedRectangleIsCheckedOnOneMonitorOnly)
         int oneMonitor;
     };
     const RectCase cases[] = {
-        {10, 10, 800, 600, 1}, {10, 10, 0, 600, 0}, {-900, 10, 800, 600, 0}, {10, -700, 800, 600, 0},
-        {1100, 10, 100, 100, 0}, {10, 10, 2000, 600, 0},
+        {10, 10, 800, 600, 1},   {10, 10, 0, 600, 0},     {-900, 10, 800, 600, 0},
+        {10, -700, 800, 600, 0}, {1100, 10, 100, 100, 0}, {10, 10, 2000, 600, 0},
     };
     for (const RectCase& c : cases) {
         g_WindowX = c.x;
@@ -507,7 +504,7 @@ TEST(FrameStartUp, SavedRectangleIsCheckedOnOneMonitorOnly)
     }
     g_SaveDisplay = 0;
     g_CmdWindowRectGiven = 0;
-    EXPECT_EQ(AcceptSavedFrameRectangle(1, 1024, 768), 0);   // neither saved nor given
+    EXPECT_EQ(AcceptSavedFrameRectangle(1, 1024, 768), 0);  // neither saved nor given
     g_SaveDisplay = saveDisplay;
 }
 
@@ -525,7 +522,7 @@ TEST_F(Frame, NoMenuSwitchAndSilentStart)
     ASSERT_EQ(CreateMainWindow(SW_SHOWNORMAL), 1);
     EXPECT_NE(GetUiWindowMenu(g_MainWindow), nullptr);
     EXPECT_EQ(IsUiWindowMinimised(g_MainWindow), 1);
-    EXPECT_EQ(g_StatusBarWindow, nullptr);   // silent: no panels, no status bar
+    EXPECT_EQ(g_StatusBarWindow, nullptr);  // silent: no panels, no status bar
     DestroyUiWindow(g_MainWindow);
 }
 

@@ -33,7 +33,7 @@ TEST(GdiResources, PensFollowTheReadPluginsAndAreReleased)
     g_ReadPluginPathColourCount[0] = 2;
     CreatePathPens();
     EXPECT_EQ(CountMadePens(), 10) << "a second make releases the earlier pens";
-    g_ReadPluginPathColourCount[0] = 99;   // more than the table holds is cut to ten
+    g_ReadPluginPathColourCount[0] = 99;  // more than the table holds is cut to ten
     CreatePathPens();
     EXPECT_EQ(CountMadePens(), 34);
     DeleteGdiResources();
@@ -110,7 +110,8 @@ TEST(WorkPumpChoice, DispatchesOnNewBuildsWithTheNewOption)
         int dispatch;
     };
     const Case cases[] = {{19040, 1, 0}, {19041, 1, 1}, {22000, 0, 0}, {0, 1, 1}, {0, 0, 0}};
-    for (const Case& c : cases) EXPECT_EQ(DecidePumpDispatch(c.build, c.option), c.dispatch) << c.build << " " << c.option;
+    for (const Case& c : cases)
+        EXPECT_EQ(DecidePumpDispatch(c.build, c.option), c.dispatch) << c.build << " " << c.option;
 }
 
 }  // namespace

@@ -25,22 +25,22 @@ TEST(MacroFile, FileArguments)
     std::snprintf(g_NcFolder, sizeof g_NcFolder, "/nc/");
     std::snprintf(g_DmeFolder, sizeof g_DmeFolder, "/work/");
     struct Case {
-        const char* text;       // the line from the argument's column on
-        const char* argument;   // null: none
-        int restAt;             // position after the argument
+        const char* text;      // the line from the argument's column on
+        const char* argument;  // null: none
+        int restAt;            // position after the argument
     };
     const Case cases[] = {
         {" part.dme\n", "part.dme", 10},
         {"\t \"my part.dme\" rest", "my part.dme", 15},
-        {" last", "last", 5},                            // no line end: the last character stays
-        {"part.dme", nullptr, 0},                        // no blank before it
+        {" last", "last", 5},      // no line end: the last character stays
+        {"part.dme", nullptr, 0},  // no blank before it
         {" \"unclosed.dme", nullptr, 0},
         {"   \n", nullptr, 0},
         {" \"\"", nullptr, 0},
         {" $(workdir)part.dme", "/work/part.dme", 19},
         {" $(NCDIR)a.nc", "/nc/a.nc", 13},
         {" $(other)x", "x", 10},
-        {" a$(ncdir", "a", 9},                           // an unclosed macro ends the text
+        {" a$(ncdir", "a", 9},  // an unclosed macro ends the text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -67,7 +67,7 @@ TEST(MacroFile, FileArguments)
         {" " + std::string(255, 'n'), MACRO_ARGUMENT_SIZE, 0},
         {" " + std::string(15, 'n'), 16, 0},
         {" " + std::string(16, 'n'), 16, 1},
-        {" $(workdir)" + std::string(60, 'n'), MACRO_ARGUMENT_SIZE, 1},   // 261 once expanded
+        {" $(workdir)" + std::string(60, 'n'), MACRO_ARGUMENT_SIZE, 1},  // 261 once expanded
     };
     for (const auto& c : lengths) {
         SCOPED_TRACE(c.text.size());
@@ -78,7 +78,7 @@ TEST(MacroFile, FileArguments)
         EXPECT_EQ(tooLong, c.tooLong);
         EXPECT_EQ(rest == nullptr, c.tooLong == 1);
         if (c.tooLong) {
-            EXPECT_EQ(std::string(out.data()), std::string(static_cast<size_t>(c.size - 1), 'x'));   // unchanged
+            EXPECT_EQ(std::string(out.data()), std::string(static_cast<size_t>(c.size - 1), 'x'));  // unchanged
         }
     }
     // A folder setting without its closing separator is joined to the name with one.
@@ -116,8 +116,8 @@ TEST_F(MacroSettings, InterferenceCheckLetters)
         {"SET_INTERFERENCE_CHECK    NOYS", 0, 1, 2, 3},
         {"SET_INTERFERENCE_CHECK    YCOS", 1, 2, 1, 3},
         {"SET_INTERFERENCE_CHECK    SSSS", 2, 4, 3, 3},
-        {"SET_INTERFERENCE_CHECK    \tYY", 1, 3, 0, 0},   // the line's end gives 0
-        {"SET_INTERFERENCE_CHECK    nosy", 0, 0, 0, 0},   // letters are case-sensitive
+        {"SET_INTERFERENCE_CHECK    \tYY", 1, 3, 0, 0},  // the line's end gives 0
+        {"SET_INTERFERENCE_CHECK    nosy", 0, 0, 0, 0},  // letters are case-sensitive
         {"SET_INTERFERENCE_CHECK", 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -147,13 +147,13 @@ TEST_F(MacroSettings, Pitches)
         {"SET_WORK_PITCH -0.2", 0.5, 1.0, 1, 1, 1},
         {"SET_WORK_PITCH", 0.5, 1.0, 1, 1, 0},
         {"SET_MOVE_PITCH 0.3", 0.5, 0.3, 1, 0, 0},
-        {"SET_MOVE_PITCH 0", 0.5, 0.0, 1, 0, 0},   // every move one step
+        {"SET_MOVE_PITCH 0", 0.5, 0.0, 1, 0, 0},  // every move one step
         {"SET_MOVE_PITCH 0.001", 0.5, 0.001, 1, 0, 0},
         {"SET_MOVE_PITCH -1", 0.5, 1.0, 1, 1, 1},
         {"SET_MOVE_PITCH 1e-6", 0.5, 1.0, 1, 1, 1},
         {"SET_MOVE_PITCH 1e-300", 0.5, 1.0, 1, 1, 1},
         {"SET_PITCH 0.2,0.4", 0.2, 0.4, 0, 0, 0},
-        {"SET_PITCH 0.2", 0.2, 1.0, 0, 1, 0},         // without a move pitch the move pitch follows
+        {"SET_PITCH 0.2", 0.2, 1.0, 0, 1, 0},  // without a move pitch the move pitch follows
         {"SET_PITCH 0,0.4", 0.5, 1.0, 1, 1, 1},
         {"SET_PITCH 0.2,-0.4", 0.5, 1.0, 1, 1, 1},
         {"SET_PITCH 0.2,0.0009", 0.5, 1.0, 1, 1, 1},
@@ -188,7 +188,7 @@ TEST_F(MacroSettings, KeywordsMatchAtTheStartInEitherCase)
     const Case cases[] = {
         {"set_work_pitch 0.25", 0.25, 1.0, 1},
         {"Set_Move_Pitch 0.3", 0.5, 0.3, 1},
-        {"SET_PITCHES 0.2,0.4", 0.2, 0.4, 1},   // the keyword's own length decides
+        {"SET_PITCHES 0.2,0.4", 0.2, 0.4, 1},  // the keyword's own length decides
         {"set_pitch\t0.2", 0.2, 1.0, 1},
         {"SET_WORK_PITC 0.25", 0.5, 1.0, 1},
         {" SET_WORK_PITCH 0.25", 0.5, 1.0, 1},
@@ -221,7 +221,7 @@ TEST(MacroFile, KeyLines)
     };
     const Case cases[] = {
         {"KEY F6", 117, 1}, {"KEY F1", 112, 1}, {"KEY F0", 'F', 0}, {"KEY R", 'R', 0},
-        {"KEY t", 'T', 0},   // a lower-case letter presses its letter, never F5
+        {"KEY t", 'T', 0},  // a lower-case letter presses its letter, never F5
         {"KEY 1", '1', 0},  {"KEY M", 0, 0},    {"KEY z", 0, 0},    {"KEY", 0, 0},
     };
     for (const Case& c : cases) {
@@ -243,7 +243,7 @@ TEST(MacroFile, MacroStatus)
     EXPECT_STREQ(text, "Runnning MAC:CUT(REAL)");
     StoreRunFlag(g_MacroRunning, 0);
     StoreRunFlag(g_MacroBreakState, 2);
-    FormatMacroStatus(1, text, sizeof text);   // minimised: kept for later
+    FormatMacroStatus(1, text, sizeof text);  // minimised: kept for later
     EXPECT_STREQ(text, "");
     FormatMacroStatus(0, text, sizeof text);
     EXPECT_STREQ(text, "Break Macro:CUT(REAL)");

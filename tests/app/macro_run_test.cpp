@@ -60,8 +60,8 @@ protected:
     }
     int Run(const std::string& arguments)
     {
-        const std::string command = "cd '" + folder.path + "' && env -u DISPLAY " + QUMBRA_BINARY +
-                                    " -Iqumbra.ini " + arguments + " > run.txt 2>&1";
+        const std::string command = "cd '" + folder.path + "' && env -u DISPLAY " + QUMBRA_BINARY + " -Iqumbra.ini " +
+                                    arguments + " > run.txt 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
     }
@@ -85,36 +85,47 @@ TEST_F(MacroRun, EveryKeywordLeavesItsEffectAndItsRecord)
     WriteText(folder.File("copy.sh"), "#!/bin/sh\ncp \"$1\" second.txt\n");
     chmod(folder.File("note.sh").c_str(), 0755);
     chmod(folder.File("copy.sh").c_str(), 0755);
-    const std::string macro = "# LOAD_WORK nothing.dme\n"
-                              "LOAD_WORK $(workdir)w.dme\n"
-                              "SAVE_WORK o.stl,b2\n"
-                              "SAVE_WORK o\n"
-                              "SAVE_WORK \"basic.stl\"\n"
-                              "SELECT_NCDATA " + folder.File("missing.nc") + "\n"
-                              "LOAD_WORK " + folder.File("missing.dme") + "\n"
-                              "LOAD_WORK $(workdir)w.dme\n"
-                              "SELECT_NCDATA " + folder.File("pocket.nc") + "\n"
-                              "SELECT_BASIC_MODEL $(workdir)basic.stl\n"
-                              "DIFF +0.1HP\n"
-                              "SAVE_WORK painted.dme\n"
-                              "LOAD_TTL demo.ttl\nLOAD_CTL fanuc_demo.ctl\nLOAD_MTL vmc3.mtl\n"
-                              "VERIFY\n"
-                              "VERIFY SILENT\n"
-                              "SET_MACHINE_CHECK\n"
-                              "SET_WORK_PITCH 0.5\nSET_MOVE_PITCH 1.0\nSET_PITCH 0.5,1.0\nSET_PITCH 0.5\n"
-                              "SET_INTERFERENCE_CHECK    NOYS\n"
-                              "CUT(RESULT) SILENT\n"
-                              "SLEEP 1500\n"
-                              "EXEC \"" + folder.File("note.sh") + "\" first\n"
-                              "EXEC \"" + folder.File("copy.sh") + "\" first.txt\n"
-                              "EXIT\n"
-                              "SAVE_WORK late.dme\n";
+    const std::string macro =
+        "# LOAD_WORK nothing.dme\n"
+        "LOAD_WORK $(workdir)w.dme\n"
+        "SAVE_WORK o.stl,b2\n"
+        "SAVE_WORK o\n"
+        "SAVE_WORK \"basic.stl\"\n"
+        "SELECT_NCDATA " +
+        folder.File("missing.nc") +
+        "\n"
+        "LOAD_WORK " +
+        folder.File("missing.dme") +
+        "\n"
+        "LOAD_WORK $(workdir)w.dme\n"
+        "SELECT_NCDATA " +
+        folder.File("pocket.nc") +
+        "\n"
+        "SELECT_BASIC_MODEL $(workdir)basic.stl\n"
+        "DIFF +0.1HP\n"
+        "SAVE_WORK painted.dme\n"
+        "LOAD_TTL demo.ttl\nLOAD_CTL fanuc_demo.ctl\nLOAD_MTL vmc3.mtl\n"
+        "VERIFY\n"
+        "VERIFY SILENT\n"
+        "SET_MACHINE_CHECK\n"
+        "SET_WORK_PITCH 0.5\nSET_MOVE_PITCH 1.0\nSET_PITCH 0.5,1.0\nSET_PITCH 0.5\n"
+        "SET_INTERFERENCE_CHECK    NOYS\n"
+        "CUT(RESULT) SILENT\n"
+        "SLEEP 1500\n"
+        "EXEC \"" +
+        folder.File("note.sh") +
+        "\" first\n"
+        "EXEC \"" +
+        folder.File("copy.sh") +
+        "\" first.txt\n"
+        "EXIT\n"
+        "SAVE_WORK late.dme\n";
     // Two files could not be found: the macro goes on, and the exit code says a step was not done.
     EXPECT_EQ(RunMacro(macro), 2) << ReadText(folder.File("run.txt"));
     const std::string log = ReadText(folder.File("qumbra.log"));
     EXPECT_NE(log.find(folder.File("missing.nc") + " - "), std::string::npos) << log;
     EXPECT_NE(log.find(folder.File("missing.dme") + " - "), std::string::npos) << log;
-    EXPECT_EQ(Count(log, "\n"), 3u) << log;   // the two failures and the cut, each on its line
+    EXPECT_EQ(Count(log, "\n"), 3u) << log;  // the two failures and the cut, each on its line
     EXPECT_NE(log.find("\xEF\xBC\x9A" + folder.File("pocket.nc") + "\n"), std::string::npos) << log;
 
     // The saves, in the work folder (the names have no folder): binary big-endian STL (the option cut from

@@ -105,8 +105,8 @@ protected:
 struct SwitchCase {
     const char* name;
     int id;
-    std::function<void()> before;   // the precondition
-    std::function<void()> check;    // the state change the command made
+    std::function<void()> before;  // the precondition
+    std::function<void()> check;   // the state change the command made
 };
 
 TEST_F(MenuCommands, SwitchCommandsChangeTheirSettings)
@@ -118,16 +118,33 @@ TEST_F(MenuCommands, SwitchCommandsChangeTheirSettings)
         {"single block", 32856, nullptr, [] { EXPECT_EQ(LoadRunFlag(g_StopMode), 3); }},
         {"defined positions", 32857, nullptr, [] { EXPECT_EQ(LoadRunFlag(g_StopMode), 4); }},
         {"tool centre normal", 32897, [] { g_ToolCentreMode = g_ToolCentreModeAtStart = 2; },
-         [] { EXPECT_EQ(g_ToolCentreMode, 0); EXPECT_EQ(g_ToolCentreModeAtStart, 0); }},
+         [] {
+             EXPECT_EQ(g_ToolCentreMode, 0);
+             EXPECT_EQ(g_ToolCentreModeAtStart, 0);
+         }},
         {"tool centre type 2", 32899, nullptr,
-         [] { EXPECT_EQ(g_ToolCentreMode, 2); EXPECT_EQ(g_ToolCentreModeAtStart, 2); }},
+         [] {
+             EXPECT_EQ(g_ToolCentreMode, 2);
+             EXPECT_EQ(g_ToolCentreModeAtStart, 2);
+         }},
         {"perspective", 32901, [] { g_Perspective = 0; }, [] { EXPECT_EQ(g_Perspective, 1); }},
         {"perspective back", 32901, nullptr, [] { EXPECT_EQ(g_Perspective, 0); }},
         {"real rotation", 32902, [] { g_RealRotation = 1; }, [] { EXPECT_EQ(g_RealRotation, 0); }},
         {"real rapid", 32908, [] { g_RealRapid = 0; }, [] { EXPECT_EQ(g_RealRapid, 1); }},
-        {"construction points", 32800, [] { g_ShowConstructionPoints = 0; g_ShowToolPath = 1; },
-         [] { EXPECT_EQ(g_ShowConstructionPoints, 1); EXPECT_EQ(g_RebuildToolPathList, 1); }},
-        {"construction points while running", 32800, [] { StoreRunFlag(g_RunMode, 1); g_RebuildToolPathList = 0; },
+        {"construction points", 32800,
+         [] {
+             g_ShowConstructionPoints = 0;
+             g_ShowToolPath = 1;
+         },
+         [] {
+             EXPECT_EQ(g_ShowConstructionPoints, 1);
+             EXPECT_EQ(g_RebuildToolPathList, 1);
+         }},
+        {"construction points while running", 32800,
+         [] {
+             StoreRunFlag(g_RunMode, 1);
+             g_RebuildToolPathList = 0;
+         },
          [] {
              EXPECT_EQ(g_ShowConstructionPoints, 1);
              EXPECT_EQ(g_RebuildToolPathList, 0);
@@ -137,20 +154,32 @@ TEST_F(MenuCommands, SwitchCommandsChangeTheirSettings)
         {"axis triad off", 32828, nullptr, [] { EXPECT_EQ(g_ShowAxisTriad, 0); }},
         {"work display style wraps", 32872, [] { g_WorkDisplayStyle = 5; }, [] { EXPECT_EQ(g_WorkDisplayStyle, 0); }},
         {"measure mode", 250, [] { g_ViewPopupMenuOpen = 1; },
-         [] { EXPECT_EQ(g_ViewMouseMode, 1); EXPECT_EQ(g_ViewPopupMenuOpen, 0); }},
+         [] {
+             EXPECT_EQ(g_ViewMouseMode, 1);
+             EXPECT_EQ(g_ViewPopupMenuOpen, 0);
+         }},
         {"jump mode", 254, nullptr, [] { EXPECT_EQ(g_ViewMouseMode, 5); }},
         {"rotate mode", 257, [] { g_ViewPopupMenuOpen = 1; },
-         [] { EXPECT_EQ(g_ViewMouseMode, 11); EXPECT_EQ(g_ViewPopupMenuOpen, 0); }},
-        {"radius offsets", 32841, [] { g_OffsetTableKind = 1; },
-         [] { EXPECT_EQ(g_OffsetTableKind, 0); }},
+         [] {
+             EXPECT_EQ(g_ViewMouseMode, 11);
+             EXPECT_EQ(g_ViewPopupMenuOpen, 0);
+         }},
+        {"radius offsets", 32841, [] { g_OffsetTableKind = 1; }, [] { EXPECT_EQ(g_OffsetTableKind, 0); }},
         {"length offsets", 32842, nullptr, [] { EXPECT_EQ(g_OffsetTableKind, 1); }},
         {"command menu panel on", 213, [] { g_ShowCommandMenuPanel = 0; },
          [] { EXPECT_EQ(g_ShowCommandMenuPanel, 1); }},
         {"command menu panel off", 213, nullptr, [] { EXPECT_EQ(g_ShowCommandMenuPanel, 0); }},
         {"tool panel on", 32816, [] { g_ShowToolPanel = 0; }, [] { EXPECT_EQ(g_ShowToolPanel, 1); }},
         {"tool panel off", 32816, nullptr, [] { EXPECT_EQ(g_ShowToolPanel, 0); }},
-        {"nc tool library off", 32931, [] { g_UseNcComPlugin = 1; g_FileNamePreset = 1; },
-         [] { EXPECT_EQ(g_UseNcComPlugin, 0); EXPECT_EQ(g_FileNamePreset, 0); }},
+        {"nc tool library off", 32931,
+         [] {
+             g_UseNcComPlugin = 1;
+             g_FileNamePreset = 1;
+         },
+         [] {
+             EXPECT_EQ(g_UseNcComPlugin, 0);
+             EXPECT_EQ(g_FileNamePreset, 0);
+         }},
     };
     // The two offset tables are answered with Cancel.
     PresetDialogCommand(DIALOG_OFFSET_TABLE, IDCANCEL);
@@ -179,8 +208,8 @@ TEST_F(MenuCommands, SettingsDialogsAnsweredWithCancelChangeNothing)
     g_ViewChanged = 0;
     for (int templateId : {207, 218, 279}) PresetDialogCommand(templateId, IDCANCEL);
     PresetDialogCommand(DIALOG_MOVIE_SETTINGS, IDCANCEL);
-    PresetDialogCommand(139, IDCANCEL);   // the pitch dialog
-    PresetDialogCommand(236, IDCANCEL);   // the optional block skip dialog
+    PresetDialogCommand(139, IDCANCEL);  // the pitch dialog
+    PresetDialogCommand(236, IDCANCEL);  // the optional block skip dialog
     for (int templateId : {DIALOG_VERSION_INFO, DIALOG_CONTROL_POINT, DIALOG_OFFSET_TABLE, DIALOG_OFFSET_TABLE,
                            DIALOG_WORK_COORDINATES, DIALOG_CUT_CHECK_SETTINGS, DIALOG_MACHINE_CHECK_SETTINGS}) {
         PresetDialogCommand(templateId, IDCANCEL);
@@ -271,8 +300,10 @@ TEST_F(MenuCommands, SelectNcDataFromSenderNamesAndMissingFiles)
         ShownMessageBox box{};
         ASSERT_EQ(GetShownMessageBox(CountShownMessageBoxes() - 1, &box), 1);
         EXPECT_STREQ(box.caption, "プログラム側ディレクトリのものでもよいですか？");
-        if (answer == IDYES) EXPECT_EQ(std::string(g_NcFilePath), program.File("sub/only.nc"));
-        else EXPECT_EQ(g_CmdRunMode, 0);
+        if (answer == IDYES)
+            EXPECT_EQ(std::string(g_NcFilePath), program.File("sub/only.nc"));
+        else
+            EXPECT_EQ(g_CmdRunMode, 0);
     }
     g_ProgramFolder[0] = '\0';
 
@@ -308,7 +339,7 @@ TEST_F(MenuCommands, AFailedWorkLoadKeepsTheWorkAndItsName)
         ComposeMainTitle(text, sizeof text);
         return std::string(text);
     };
-    ASSERT_EQ(load(""), 1);   // the box
+    ASSERT_EQ(load(""), 1);  // the box
     const std::string good = folder.File("good.dme");
     std::snprintf(g_WorkSavePath, sizeof g_WorkSavePath, "%s", good.c_str());
     ASSERT_EQ(Send(32786, 1), 1);
@@ -334,7 +365,7 @@ TEST_F(MenuCommands, AFailedWorkLoadKeepsTheWorkAndItsName)
         EXPECT_EQ(g_WorkDefined, 1);
         EXPECT_EQ(g_WorkModels[g_CurrentWorkIndex].nodeCountX, nodes);
     }
-    ASSERT_EQ(load(""), 1);   // a box again: no file name any more
+    ASSERT_EQ(load(""), 1);  // a box again: no file name any more
     EXPECT_EQ(g_WorkFilePath[0], '\0');
     EXPECT_EQ(title().find("good.dme"), std::string::npos) << title();
 }
@@ -350,7 +381,7 @@ TEST_F(MenuCommands, OptimalStockFromTheNcExtents)
     g_ControlPoint = AxisPosition{{0.0, 0.0, -50.0, 0.0, 0.0}};
     EXPECT_EQ(Send(32772), 0);
     ASSERT_EQ(g_WorkDefined, 1);
-    EXPECT_FALSE(GetUiMenuItemState(g_MainMenu, 32786, MF_BYCOMMAND) & MF_GRAYED);   // the work items
+    EXPECT_FALSE(GetUiMenuItemState(g_MainMenu, 32786, MF_BYCOMMAND) & MF_GRAYED);  // the work items
     EXPECT_EQ(g_WorkPitch, 0.5);
     EXPECT_EQ(g_WorkPitchSquared, 0.25);
     const WorkModel& work = g_WorkModels[g_CurrentWorkIndex];
@@ -494,9 +525,10 @@ TEST_F(MenuCommands, DefinitionFilesReloadFromTheSenderOrTheDialog)
         char* path;
         size_t size;
         const char* watchText;
-    } files[] = {{32781, g_ToolTableFilePath, sizeof g_ToolTableFilePath, "工具設定ファイルが見つかりません。"},
-                 {32782, g_ControllerFilePath, sizeof g_ControllerFilePath, "コントローラー定義ファイルが見つかりません。"},
-                 {32783, g_MachineFilePath, sizeof g_MachineFilePath, "機械定義ファイルが見つかりません。"}};
+    } files[] = {
+        {32781, g_ToolTableFilePath, sizeof g_ToolTableFilePath, "工具設定ファイルが見つかりません。"},
+        {32782, g_ControllerFilePath, sizeof g_ControllerFilePath, "コントローラー定義ファイルが見つかりません。"},
+        {32783, g_MachineFilePath, sizeof g_MachineFilePath, "機械定義ファイルが見つかりません。"}};
     auto watchAnnounced = [](const char* text) {
         int found = 0;
         for (int k = 0; k < CountShownMessageBoxes(); ++k) {

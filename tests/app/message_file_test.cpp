@@ -75,7 +75,7 @@ TEST_F(MessageFile, ShippedFileGivesEveryItemItsEnglishCaption)
     ASSERT_NE(OpenMessageFile(), nullptr);
     EXPECT_EQ(g_EnglishUi, 1);
     ApplyMessageFileTexts(menu);
-    EXPECT_EQ(g_MessageFile, nullptr);   // read and closed
+    EXPECT_EQ(g_MessageFile, nullptr);  // read and closed
     int count = 0;
     const MenuResourceItem* items = GetMenuResourceItems(MENU_MAIN, &count);
     int barPosition = 0;
@@ -122,8 +122,7 @@ TEST_F(MessageFile, CurrentFolderBeforeProgramFolder)
 TEST_F(MessageFile, EntryFormsCommentsAndShortFiles)
 {
     const std::string longLine(200, 'x');
-    folder.Write("qumbra5000.mes",
-                 "# comment\n\n  first\nletters are passed over\n one\n[" + longLine + "]\n");
+    folder.Write("qumbra5000.mes", "# comment\n\n  first\nletters are passed over\n one\n[" + longLine + "]\n");
     InFolder in(folder.path);
     ASSERT_NE(OpenMessageFile(), nullptr);
     char entry[MESSAGE_ENTRY_SIZE] = "";
@@ -131,10 +130,9 @@ TEST_F(MessageFile, EntryFormsCommentsAndShortFiles)
     EXPECT_STREQ(entry, "first");
     EXPECT_EQ(ReadMessageFileEntry(entry), 2);
     EXPECT_STREQ(entry, "one");
-    EXPECT_EQ(ReadMessageFileEntry(entry), 1);   // the long line comes in pieces of 79 characters
+    EXPECT_EQ(ReadMessageFileEntry(entry), 1);  // the long line comes in pieces of 79 characters
     EXPECT_EQ(std::strlen(entry), 78u);
-    while (ReadMessageFileEntry(entry) != 0) {
-    }
+    while (ReadMessageFileEntry(entry) != 0) {}
     EXPECT_EQ(ReadMessageFileEntry(entry), 0);
     ResetMessageFileTexts();
 
@@ -164,7 +162,7 @@ TEST_F(MessageFile, LetterLinesAreSkippedAsEntriesButTakenAsPanelLines)
     EXPECT_EQ(GetUiMenuItemState(small, 1, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED), MF_GRAYED | MF_DISABLED);
     EXPECT_EQ(Caption(small, 2), "Z");
     EXPECT_EQ(GetUiMenuItemState(small, 2, MF_BYCOMMAND) & MF_CHECKED, 0);
-    EXPECT_STREQ(g_CommandPanelTexts[0], "TitleLon");   // bounded to the title's 8 bytes
+    EXPECT_STREQ(g_CommandPanelTexts[0], "TitleLon");  // bounded to the title's 8 bytes
     EXPECT_STREQ(g_CommandPanelTexts[1], "Abcd(&R)");
     EXPECT_STREQ(g_CommandPanelTexts[21], "Abcd(&B)");  // the last line read stands for the rest
     DestroyUiMenu(small);
@@ -185,7 +183,7 @@ TEST_F(MessageFile, MenuChecksMirrorTheSettings)
     }
     EXPECT_TRUE(GetUiMenuItemState(menu, 32828, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_FALSE(GetUiMenuItemState(menu, 32908, MF_BYCOMMAND) & MF_CHECKED);
-    EXPECT_EQ(GetUiMenuItemState(menu, 32931, MF_BYCOMMAND), -1);   // no NC tool-data library: no item
+    EXPECT_EQ(GetUiMenuItemState(menu, 32931, MF_BYCOMMAND), -1);  // no NC tool-data library: no item
     StoreRunFlag(g_StopMode, 0);
     g_ToolCentreMode = 0;
 }
@@ -197,8 +195,8 @@ TEST_F(MessageFile, RunGreysMenusAndItsEndEnablesWorkItemsOnlyWithAWork)
         EXPECT_FALSE(greyed(id) && id != 32774 && id != 32777) << id;
     }
     DisableMenusForRun(nullptr, menu);
-    for (int id : {32771, 32772, 32773, 32774, 32775, 32776, 32777, 32778, 32781, 32782, 32783, 32779, 32907,
-                   32784, 32787, 138}) {
+    for (int id : {32771, 32772, 32773, 32774, 32775, 32776, 32777, 32778, 32781, 32782, 32783, 32779, 32907, 32784,
+                   32787, 138}) {
         EXPECT_TRUE(greyed(id)) << id;
     }
     EXPECT_FALSE(greyed(105));    // exit stays
@@ -214,7 +212,7 @@ TEST_F(MessageFile, RunGreysMenusAndItsEndEnablesWorkItemsOnlyWithAWork)
     DisableMenusForRun(nullptr, menu);
     EnableMenusAfterRun(nullptr, menu);
     for (int id : {32905, 32786, 32826, 32788, 32789, 32851}) EXPECT_FALSE(greyed(id)) << id;
-    EXPECT_TRUE(greyed(32893));   // no basic model
+    EXPECT_TRUE(greyed(32893));  // no basic model
     std::snprintf(g_BasicModelPath, sizeof g_BasicModelPath, "base.stl");
     EnableWorkEditMenu(menu, MF_ENABLED);
     EXPECT_FALSE(greyed(32893));

@@ -41,9 +41,9 @@ TEST(EvaluateFieldExpression, OneOperationAfterTheFirstNumber)
         double value;
         int applied;
     } cases[] = {
-        {"12.5+3", 15.5, 1}, {"-4*2", -8.0, 1},   {"10/0", 10.0, 1},     {"7", 7.0, 0},
-        {"no number", 0.0, 0}, {"", 0.0, 0},      {"100+2.5", 102.5, 1}, {"1e-3", 0.001, 0},
-        {" 5 - 3", 2.0, 1},  {"2e1*2", 40.0, 1},  {"nan", 0.0, 0},       {"6/-2", -3.0, 1},
+        {"12.5+3", 15.5, 1},   {"-4*2", -8.0, 1},  {"10/0", 10.0, 1},     {"7", 7.0, 0},
+        {"no number", 0.0, 0}, {"", 0.0, 0},       {"100+2.5", 102.5, 1}, {"1e-3", 0.001, 0},
+        {" 5 - 3", 2.0, 1},    {"2e1*2", 40.0, 1}, {"nan", 0.0, 0},       {"6/-2", -3.0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -93,7 +93,7 @@ protected:
     {
         dialog = CreateModelessDialog(GetDialogTemplate(templateId), nullptr, proc, 0);
         ASSERT_NE(dialog, nullptr);
-        ShowUiWindow(dialog, SW_SHOW);   // as a modal run shows it: EndUiDialog hides it again
+        ShowUiWindow(dialog, SW_SHOW);  // as a modal run shows it: EndUiDialog hides it again
     }
     std::string Text(int id)
     {
@@ -101,7 +101,10 @@ protected:
         GetDialogItemText(dialog, id, text, sizeof text);
         return text;
     }
-    void WriteCtl(const std::string& text) { ASSERT_EQ(WriteFileThroughTemporary(ctl.c_str(), text.data(), text.size()), 1); }
+    void WriteCtl(const std::string& text)
+    {
+        ASSERT_EQ(WriteFileThroughTemporary(ctl.c_str(), text.data(), text.size()), 1);
+    }
     std::string ReadFile(const std::string& file)
     {
         std::string text;
@@ -135,7 +138,7 @@ TEST_F(TableDialogs, LastLengthPageShowsH981ToH999AndAnEmptyDisabledRow)
     EXPECT_EQ(IsDialogItemEnabled(dialog, IDC_OFFSET_WEAR_0 + 20), 0);
 
     TypeDialogItemText(dialog, IDC_OFFSET_VALUE_0 + 19, "2.5");
-    TypeDialogItemText(dialog, IDC_OFFSET_VALUE_0 + 20, "77");   // nobody reads it
+    TypeDialogItemText(dialog, IDC_OFFSET_VALUE_0 + 20, "77");  // nobody reads it
     ClickDialogItem(dialog, IDOK);
     EXPECT_EQ(g_ToolOffsetH[999], 2.5f);
     EXPECT_EQ(g_ToolOffsetH[998], 4.0f);
@@ -155,7 +158,8 @@ TEST_F(TableDialogs, MemoryTypeAHasNoWearColumnAndNeverWritesWear)
     Open(DIALOG_OFFSET_TABLE, OffsetTableDialogProc);
     for (int page : {0, 5, 49}) {
         SelectDialogListItem(dialog, IDC_TABLE_TABS, page);
-        for (int r = 1; r <= 20; ++r) EXPECT_EQ(IsDialogItemEnabled(dialog, IDC_OFFSET_WEAR_0 + r), 0) << page << " " << r;
+        for (int r = 1; r <= 20; ++r)
+            EXPECT_EQ(IsDialogItemEnabled(dialog, IDC_OFFSET_WEAR_0 + r), 0) << page << " " << r;
     }
     SelectDialogListItem(dialog, IDC_TABLE_TABS, 0);
     TypeDialogItemText(dialog, IDC_OFFSET_VALUE_0 + 3, "1.25");
@@ -238,7 +242,7 @@ TEST_F(TableDialogs, TablesDoNotOpenWhileARunGoes)
     EXPECT_EQ(RunOffsetTableDialog(nullptr), 0);
     EXPECT_EQ(RunWorkCoordinateDialog(nullptr), 0);
     EXPECT_EQ(RunControlPointDialog(nullptr), 0);
-    EXPECT_EQ(g_ActiveWorkOffset.axis[0], 0.0);   // the OK never came
+    EXPECT_EQ(g_ActiveWorkOffset.axis[0], 0.0);  // the OK never came
     StoreRunFlag(g_RunMode, 0);
     ClearDialogPresets();
 }
@@ -264,7 +268,7 @@ TEST_F(TableDialogs, WorkTableLabelsByDialect)
 TEST_F(TableDialogs, WorkFieldEvaluatesItsArithmeticWhenLeft)
 {
     Open(DIALOG_WORK_COORDINATES, WorkCoordinateDialogProc);
-    const int field = IDC_WORK_FIELD_1 + 5 * 1 + 2;   // G55 Z
+    const int field = IDC_WORK_FIELD_1 + 5 * 1 + 2;  // G55 Z
     FocusDialogItem(dialog, field);
     TypeDialogItemText(dialog, field, "100+2.5");
     FocusDialogItem(dialog, IDC_EXTERNAL_X);
@@ -318,7 +322,7 @@ TEST_F(TableDialogs, SelectionBoxesFollowTheSelectedEntry)
     }
     SelectDialogListItem(dialog, IDC_TABLE_TABS, 1);
     for (int k = 1; k <= 10; ++k) EXPECT_EQ(IsDialogButtonChecked(dialog, IDC_WORK_SELECT_0 + k), BST_UNCHECKED);
-    ClickDialogItem(dialog, IDC_WORK_SELECT_0 + 3);   // entry 13
+    ClickDialogItem(dialog, IDC_WORK_SELECT_0 + 3);  // entry 13
     // Dialect 0 keeps a selected box checked when it is clicked again.
     ClickDialogItem(dialog, IDC_WORK_SELECT_0 + 3);
     EXPECT_EQ(IsDialogButtonChecked(dialog, IDC_WORK_SELECT_0 + 3), BST_CHECKED);
@@ -344,7 +348,7 @@ TEST_F(TableDialogs, SetTakesTheLastMeasuredPointOrTheHeldAxis)
     double* const saved = g_PathPointBuffer;
     g_PathPointBuffer = points;
     Open(DIALOG_WORK_COORDINATES, WorkCoordinateDialogProc);
-    ClickDialogItem(dialog, IDC_WORK_SET_0 + 2);   // no measured point: nothing
+    ClickDialogItem(dialog, IDC_WORK_SET_0 + 2);  // no measured point: nothing
     EXPECT_EQ(Text(IDC_WORK_FIELD_1 + 5), "     0.000");
     g_MeasurePointCount = 2;
     SetUiKeyState('Y', 1);
@@ -404,7 +408,7 @@ TEST_F(TableDialogs, ControlPointModesConvertThroughTheActiveOffset)
     EXPECT_EQ(Text(IDC_CONTROL_POINT_X + 1), "  202.000");
     TypeDialogItemText(dialog, IDC_CONTROL_POINT_X + 2, "250");
     ClickDialogItem(dialog, IDOK);
-    EXPECT_EQ(IsUiWindowVisible(dialog), 0);   // closed
+    EXPECT_EQ(IsUiWindowVisible(dialog), 0);  // closed
     EXPECT_EQ(g_ControlPoint.axis[0], 1.0);
     EXPECT_EQ(g_ControlPoint.axis[2], -50.0);
     DestroyUiWindow(dialog);
@@ -475,7 +479,7 @@ TEST_F(ControlPointPlacement, MachineModeBeyondAStrokeAlarmsAndCancelRestoresThe
     ASSERT_EQ(CountShownMessageBoxes(), 1);
     EXPECT_NE(LastCaption().find("Over Stroke"), std::string::npos) << LastCaption();
     EXPECT_EQ(g_OvertravelAxis, AXIS_X);
-    EXPECT_EQ(IsUiWindowVisible(dialog), 1);   // stays open for another value
+    EXPECT_EQ(IsUiWindowVisible(dialog), 1);  // stays open for another value
     EXPECT_NE(g_ControlPoint.axis[AXIS_X], openControlPoint.axis[AXIS_X]);
 
     // A second value still beyond, then Cancel: everything as at open.

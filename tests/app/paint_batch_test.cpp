@@ -70,8 +70,8 @@ protected:
     }
     int Run(const std::string& arguments)
     {
-        const std::string command = "cd '" + folder.path + "' && " + QUMBRA_BINARY + " -Iqumbra.ini " + arguments +
-                                    " > run.txt 2>&1";
+        const std::string command =
+            "cd '" + folder.path + "' && " + QUMBRA_BINARY + " -Iqumbra.ini " + arguments + " > run.txt 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
     }
@@ -103,7 +103,7 @@ TEST_F(PaintBatch, PaintAndStripStepsChangeTheSavedWork)
     ASSERT_EQ(Run("w.dme -XPP -Opainted.dme"), 0) << ReadText(folder.File("run.txt"));
     const Tally painted = Read("painted.dme");
     EXPECT_EQ(painted.painted, before.ends);
-    EXPECT_EQ(painted.pens[3], before.pens[3]);   // the pens stay
+    EXPECT_EQ(painted.pens[3], before.pens[3]);  // the pens stay
 
     ASSERT_EQ(Run("painted.dme -XPC -Ostripped.dme"), 0) << ReadText(folder.File("run.txt"));
     EXPECT_EQ(Read("stripped.dme").painted, 0);
@@ -144,7 +144,8 @@ TEST_F(PaintBatch, SavesReadBackInTheirFormat)
         const char* argument;
         const char* file;
         int kind;
-    } kinds[] = {{"-Oa.stl", "a.stl", STL_ASCII}, {"-Ob.stl,b", "b.stl", STL_BINARY_LE}, {"-Oc.stl,b2", "c.stl", STL_BINARY_BE}};
+    } kinds[] = {
+        {"-Oa.stl", "a.stl", STL_ASCII}, {"-Ob.stl,b", "b.stl", STL_BINARY_LE}, {"-Oc.stl,b2", "c.stl", STL_BINARY_BE}};
     for (const auto& k : kinds) {
         ASSERT_EQ(Run(std::string("w.dme ") + k.argument), 0) << k.argument << ReadText(folder.File("run.txt"));
         EXPECT_EQ(DetectStlKind(folder.File(k.file).c_str()), k.kind) << k.argument;

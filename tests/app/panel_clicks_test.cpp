@@ -56,8 +56,7 @@ intptr_t RecordingFrameProc(WindowHandle window, unsigned message, uintptr_t wPa
 // Dispatches the posted messages (no timers, no paints).
 void Pump()
 {
-    for (int i = 0; i < 1000 && PumpOneUiMessage(); ++i) {
-    }
+    for (int i = 0; i < 1000 && PumpOneUiMessage(); ++i) {}
 }
 
 std::string ReadAll(const std::string& path)
@@ -79,8 +78,8 @@ void TestSyncGet(float* d, float*, float*, float*, float* work, int* changed)
 {
     ++s_SyncCalls;
     d[0] = 4.5f;
-    work[0] = 11.0f;   // work offset 1, X
-    work[5 + 2] = 22.0f;   // work offset 2, Z
+    work[0] = 11.0f;      // work offset 1, X
+    work[5 + 2] = 22.0f;  // work offset 2, Z
     *changed = 0;
 }
 void TestSyncGetChanged(float* d, float* d2, float* h, float* h2, float* work, int* changed)
@@ -203,10 +202,10 @@ TEST_F(PanelClicks, OverStrokeAlarmsWithNinetyOneAndKeepsTheStep)
         g_StrokeLimits[0].range[2 * a + 1] = 1e6;
     }
     g_StrokeLimits[0].range[2 * AXIS_X + 1] = x0 + 0.0025;
-    Press(CELL_AXIS_PLUS + 0);   // 0.001
-    Tick();                      // 0.002
+    Press(CELL_AXIS_PLUS + 0);  // 0.001
+    Tick();                     // 0.002
     EXPECT_EQ(CountShownMessageBoxes(), 0);
-    Tick();                      // 0.004: beyond
+    Tick();  // 0.004: beyond
     EXPECT_EQ(g_OvertravelAxis, AXIS_X);
     EXPECT_NEAR(g_ControlPoint.axis[AXIS_X], 0.004, 1e-12);
     ASSERT_EQ(CountShownMessageBoxes(), 1);
@@ -250,7 +249,7 @@ TEST_F(PanelClicks, StopCellsPostTheirModeAndGoEscActOnlyInARun)
     EXPECT_EQ(LoadRunFlag(g_AbortRequest), 0);
     StoreRunFlag(g_RunMode, 1);
     StoreRunFlag(g_StopBlockPending, 0);
-    g_RunPollTimerOn = 1;   // the poll runs: ESC starts no second one
+    g_RunPollTimerOn = 1;  // the poll runs: ESC starts no second one
     Press(CELL_STOP_GO);
     EXPECT_EQ(LoadRunFlag(g_PauseRequest), 1);
     StoreRunFlag(g_GoPromptBlink, 1);
@@ -282,7 +281,7 @@ TEST_F(PanelClicks, StopCellsPostTheirModeAndGoEscActOnlyInARun)
 
 TEST_F(PanelClicks, SyncGetCopiesOffsetsWithoutRewriteWhenNothingChanged)
 {
-    Press(CELL_SYNC_GET);   // no plug-in: nothing
+    Press(CELL_SYNC_GET);  // no plug-in: nothing
     EXPECT_EQ(s_SyncCalls, 0);
     g_SyncPlugin.get = TestSyncGet;
     g_SyncMachineAccepted = 1;
@@ -295,7 +294,7 @@ TEST_F(PanelClicks, SyncGetCopiesOffsetsWithoutRewriteWhenNothingChanged)
     EXPECT_FLOAT_EQ(g_ToolOffsetD[1], 4.5f);
     EXPECT_DOUBLE_EQ(g_WorkOffsets[1].axis[AXIS_X], 11.0);
     EXPECT_DOUBLE_EQ(g_WorkOffsets[2].axis[AXIS_Z], 22.0);
-    EXPECT_DOUBLE_EQ(g_WorkOffsets[2].axis[AXIS_ROTARY1], 7.0);   // rotary values untouched
+    EXPECT_DOUBLE_EQ(g_WorkOffsets[2].axis[AXIS_ROTARY1], 7.0);  // rotary values untouched
     FILE* f = std::fopen(ctl.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     char text[64] = "";
@@ -352,7 +351,7 @@ TEST_F(JogIntoWork, FirstStepIntoTheWorkAlarmsOnceAndDoesNotRepeat)
     Press(CELL_AXIS_MINUS + 2);
     EXPECT_EQ(g_JogTimer, 0);
     EXPECT_EQ(CountShownMessageBoxes(), 1);
-    Pump();   // the posted release
+    Pump();  // the posted release
     Tick();
     EXPECT_EQ(CountShownMessageBoxes(), 1);
 }
@@ -360,13 +359,13 @@ TEST_F(JogIntoWork, FirstStepIntoTheWorkAlarmsOnceAndDoesNotRepeat)
 TEST_F(JogIntoWork, LongStepStopsAtTheFirstTouchingSubStep)
 {
     g_MovePitch = 0.1;
-    g_ControlPoint.axis[AXIS_Z] += 5.0;   // lift first (no cut up there)
+    g_ControlPoint.axis[AXIS_Z] += 5.0;  // lift first (no cut up there)
     ASSERT_EQ(PlaceToolAtControlPoint(frame), TOOL_PLACED);
     g_ControlPoint.axis[AXIS_Z] -= 15.0;  // a step that would pass deep into the work
     EXPECT_EQ(PlaceToolAtControlPoint(frame), TOOL_PLACEMENT_HIT);
     EXPECT_LT(g_ToolTipPoint[2], top_);
     EXPECT_GT(g_ToolTipPoint[2], top_ - 0.1 - 1e-9);
-    EXPECT_GT(g_ControlPoint.axis[AXIS_Z], -10.0);   // the control point followed the stop
+    EXPECT_GT(g_ControlPoint.axis[AXIS_Z], -10.0);  // the control point followed the stop
     // Without a work with arrays nothing is cut.
     DestroyWorkModel(&g_WorkModels[0]);
     g_WorkModels[0].nodeCountX = 0;

@@ -75,10 +75,10 @@ TEST_F(PitchDialogs, OkStoresOnlyPitchesThatMakeSense)
         double storedMove;
     };
     const Case cases[] = {
-        {"0.5", "0.25", nullptr, true, 0.25}, {"0.5", "0", nullptr, true, 0.0}, {"0", "1", nullptr, false, 0},
-        {"-0.5", "1", nullptr, false, 0},     {"abc", "1", nullptr, false, 0},  {"0.5", "-0.1", nullptr, false, 0},
-        {"0.5", nullptr, "2", true, 1.0},     {"0.5", nullptr, "0", false, 0},  {"0.5", nullptr, "-2", false, 0},
-        {"0.5", "0.001", nullptr, true, 0.001}, {"0.5", "1e-6", nullptr, false, 0},   // 1e-6: a run of hours
+        {"0.5", "0.25", nullptr, true, 0.25},   {"0.5", "0", nullptr, true, 0.0},   {"0", "1", nullptr, false, 0},
+        {"-0.5", "1", nullptr, false, 0},       {"abc", "1", nullptr, false, 0},    {"0.5", "-0.1", nullptr, false, 0},
+        {"0.5", nullptr, "2", true, 1.0},       {"0.5", nullptr, "0", false, 0},    {"0.5", nullptr, "-2", false, 0},
+        {"0.5", "0.001", nullptr, true, 0.001}, {"0.5", "1e-6", nullptr, false, 0},  // 1e-6: a run of hours
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.work) + " " + (c.move ? c.move : "-") + " " + (c.ratio ? c.ratio : "-"));
@@ -106,7 +106,8 @@ TEST_F(PitchDialogs, OkStoresOnlyPitchesThatMakeSense)
             ShownMessageBox box{};
             GetShownMessageBox(0, &box);
             const int tooFine = c.move != nullptr && std::atof(c.move) > 0.0 && std::atof(c.move) < 0.001;
-            EXPECT_STREQ(box.text, tooFine ? "移動ピッチが0.001未満になっています。" : "ピッチが0.0以下になっています。");
+            EXPECT_STREQ(box.text,
+                         tooFine ? "移動ピッチが0.001未満になっています。" : "ピッチが0.0以下になっています。");
             EXPECT_STREQ(box.caption, "警告");
             EXPECT_DOUBLE_EQ(g_WorkPitchSetting, 1.0);
             EXPECT_DOUBLE_EQ(g_MovePitch, 1.0);
@@ -214,7 +215,7 @@ TEST_F(PitchDialogs, BlockSkipLevelsFollowTheirCheckBoxes)
     DestroyUiWindow(dialog);
 
     struct Case {
-        int tick;   // check box ticked before OK (0 none)
+        int tick;  // check box ticked before OK (0 none)
         int skipsSlash5;
         int any;
     };
@@ -225,7 +226,7 @@ TEST_F(PitchDialogs, BlockSkipLevelsFollowTheirCheckBoxes)
         g_OptionalBlockSkip[3] = 1;
         Open(DIALOG_OPTIONAL_BLOCK_SKIP, OptionalBlockSkipDialogProc);
         if (c.tick == 3) {
-            ClickDialogItem(dialog, IDC_BLOCK_SKIP_BASE + 3);   // off again
+            ClickDialogItem(dialog, IDC_BLOCK_SKIP_BASE + 3);  // off again
         } else {
             ClickDialogItem(dialog, IDC_BLOCK_SKIP_BASE + 3);
             ClickDialogItem(dialog, IDC_BLOCK_SKIP_BASE + c.tick);

@@ -42,7 +42,10 @@ void CopyFile(const std::string& from, const std::string& to, bool executable = 
 }
 
 // A tracing library of the tests' build ("read", "sim", "sync_put", ...).
-std::string TracePlugin(const std::string& kind) { return std::string(QUMBRA_TRACE_PLUGIN_DIR) + "/qbtrace_" + kind + ".so"; }
+std::string TracePlugin(const std::string& kind)
+{
+    return std::string(QUMBRA_TRACE_PLUGIN_DIR) + "/qbtrace_" + kind + ".so";
+}
 
 std::vector<std::string> ReadLines(const std::string& path)
 {
@@ -105,7 +108,10 @@ protected:
         unsetenv("QB_LONG");
     }
     // Puts the tracing library of kind into the plug-in folder as name.so.
-    void Put(const std::string& kind, const std::string& name) { CopyFile(TracePlugin(kind), folder.File((name + ".so").c_str())); }
+    void Put(const std::string& kind, const std::string& name)
+    {
+        CopyFile(TracePlugin(kind), folder.File((name + ".so").c_str()));
+    }
     void Load() { LoadPluginsFrom((folder.path + "/").c_str()); }
     std::vector<std::string> Trace() { return ReadLines(trace); }
     void ClearTrace() { std::remove(trace.c_str()); }
@@ -176,14 +182,16 @@ TEST_F(PluginLoader, AReaderRejectedByItsInitKeepsItsSlotEmpty)
 // runs once for each, however often the frame ends; the editor library gets neither INIT nor FREE.
 TEST_F(PluginLoader, EveryFamilyIsCalledInItsOrderAndFreedOnce)
 {
-    for (const char* kind : {"read", "sim", "load", "mod", "save", "nccom", "editor"}) Put(kind, std::string("qb") + kind);
+    for (const char* kind : {"read", "sim", "load", "mod", "save", "nccom", "editor"})
+        Put(kind, std::string("qb") + kind);
     Put("sync_put", "qbsync");
     Load();
-    const std::vector<std::string> atLoad = {
-        "qbread LOAD", "qbsim LOAD", "qbload LOAD", "qbmod LOAD", "qbsave LOAD", "qbnccom LOAD", "qbeditor LOAD",
-        "qbsync LOAD", "qbread SUFFIX", "qbread PATHCOLOR", "qbload SUFFIX", "qbsave SUFFIX"};
+    const std::vector<std::string> atLoad = {"qbread LOAD",   "qbsim LOAD",       "qbload LOAD",   "qbmod LOAD",
+                                             "qbsave LOAD",   "qbnccom LOAD",     "qbeditor LOAD", "qbsync LOAD",
+                                             "qbread SUFFIX", "qbread PATHCOLOR", "qbload SUFFIX", "qbsave SUFFIX"};
     EXPECT_EQ(Joined(atLoad), Joined(Trace()));
-    for (const PluginFamilyTable* table : {&g_ReadPlugins, &g_SimPlugins, &g_LoadPlugins, &g_ModPlugins, &g_SavePlugins}) {
+    for (const PluginFamilyTable* table :
+         {&g_ReadPlugins, &g_SimPlugins, &g_LoadPlugins, &g_ModPlugins, &g_SavePlugins}) {
         EXPECT_EQ(1, table->count);
         EXPECT_NE(nullptr, table->module[0]);
     }
@@ -211,9 +219,9 @@ TEST_F(PluginLoader, EveryFamilyIsCalledInItsOrderAndFreedOnce)
     ClearTrace();
     MenuHandle bar = MakeMenuBar();
     RegisterPluginsAndMenus(nullptr, bar, 1);
-    const std::vector<std::string> atRegistration = {
-        "qbread INIT", "qbread KIND", "qbsim INIT", "qbsim MENUITEM", "qbload INIT", "qbload KIND", "qbmod INIT",
-        "qbmod MENUITEM", "qbsave INIT", "qbsave KIND", "qbnccom INIT", "qbsync INIT"};
+    const std::vector<std::string> atRegistration = {"qbread INIT", "qbread KIND", "qbsim INIT",   "qbsim MENUITEM",
+                                                     "qbload INIT", "qbload KIND", "qbmod INIT",   "qbmod MENUITEM",
+                                                     "qbsave INIT", "qbsave KIND", "qbnccom INIT", "qbsync INIT"};
     EXPECT_EQ(Joined(atRegistration), Joined(Trace()));
     EXPECT_STREQ("Trace qbread", g_ReadPlugins.name[0]);
     EXPECT_STREQ("Trace qbload", g_LoadPlugins.name[0]);
@@ -224,13 +232,13 @@ TEST_F(PluginLoader, EveryFamilyIsCalledInItsOrderAndFreedOnce)
     ClearTrace();
     CallPluginFreeFunctions();
     CallPluginFreeFunctions();
-    const std::vector<std::string> atFree = {"qbread FREE", "qbsim FREE",    "qbload FREE", "qbmod FREE",
+    const std::vector<std::string> atFree = {"qbread FREE", "qbsim FREE",   "qbload FREE", "qbmod FREE",
                                              "qbsave FREE", "qbnccom FREE", "qbsync FREE"};
     EXPECT_EQ(Joined(atFree), Joined(Trace()));
 
     ClearTrace();
     UnloadPlugins();
-    const std::vector<std::string> atUnload = {"qbread UNLOAD", "qbsim UNLOAD",    "qbload UNLOAD",   "qbmod UNLOAD",
+    const std::vector<std::string> atUnload = {"qbread UNLOAD", "qbsim UNLOAD",   "qbload UNLOAD",   "qbmod UNLOAD",
                                                "qbsave UNLOAD", "qbnccom UNLOAD", "qbeditor UNLOAD", "qbsync UNLOAD"};
     EXPECT_EQ(Joined(atUnload), Joined(Trace()));
     EXPECT_EQ(0, g_SimPlugins.count);
@@ -260,7 +268,7 @@ TEST_F(PluginLoader, ReadSlotsFillInNameOrderWithOneNameFormPerLibrary)
     EXPECT_EQ("qbread LOAD", lines[0]);
     EXPECT_EQ("qbread UNLOAD", lines[1]);
     RegisterPluginsAndMenus(nullptr, nullptr, 1);
-    EXPECT_STREQ("Trace qbread1", g_ReadPlugins.name[0]);   // the "_" library, through _QBREADKIND
+    EXPECT_STREQ("Trace qbread1", g_ReadPlugins.name[0]);  // the "_" library, through _QBREADKIND
     EXPECT_STREQ("Trace qbread2", g_ReadPlugins.name[1]);
     EXPECT_STREQ("Trace qbread3", g_ReadPlugins.name[2]);
     EXPECT_NE(nullptr, g_ReaderPluginEntries[0].pathIjk);
@@ -296,7 +304,7 @@ TEST_F(PluginLoader, SimulationAndModifierItemsTakeTheirMenuPositions)
                       Caption(run, 6 + slot));
             EXPECT_TRUE(GetUiMenuItemState(run, 6 + slot, MF_BYPOSITION) & MF_GRAYED);
         }
-        EXPECT_EQ(32777, GetUiMenuItemId(run, 9));   // the path display follows them
+        EXPECT_EQ(32777, GetUiMenuItemId(run, 9));  // the path display follows them
         for (int slot = 0; slot < 2; ++slot) {
             EXPECT_EQ(32951 + slot, GetUiMenuItemId(work, 12 + slot));
             EXPECT_EQ(std::string("Trace qbmod") + (slot ? "1" : "") + c.ja, Caption(work, 12 + slot));
@@ -327,7 +335,7 @@ TEST_F(PluginLoader, LibrariesRejectedByTheirInitKeepTheirSlotsEmpty)
 
     EXPECT_EQ(1, g_ReadPlugins.count);
     EXPECT_EQ(nullptr, g_ReadPlugins.module[0]);
-    EXPECT_STREQ(".trc", g_ReadPlugins.suffix[0]);   // asked for before INIT
+    EXPECT_STREQ(".trc", g_ReadPlugins.suffix[0]);  // asked for before INIT
     EXPECT_EQ(nullptr, g_ReaderPluginEntries[0].pathIjk);
     EXPECT_EQ(2, g_SimPlugins.count);
     EXPECT_EQ(nullptr, g_SimPlugins.module[0]);
@@ -410,7 +418,7 @@ TEST_F(PluginLoader, DisablingTheEditorLibraryRestoresTheConfiguredTemplate)
     EXPECT_STREQ("+%2 %1", g_EditorOption);
     EXPECT_EQ("qbeditor UNLOAD", Trace().back());
     std::remove(g_IniFilePath);
-    DisableEditorPluginAndReadExecOption();   // nothing loaded, no settings file: the default
+    DisableEditorPluginAndReadExecOption();  // nothing loaded, no settings file: the default
     EXPECT_STREQ("%1", g_EditorOption);
     std::memcpy(g_IniFilePath, savedIni, sizeof savedIni);
 }
@@ -425,7 +433,8 @@ TEST_F(PluginLoader, ALibraryInTheCurrentFolderIsNotLoaded)
     Put("sync_put", "qbsync");
     InFolder inside(folder.path);
     LoadPlugins();  // from the test program's own folder, which holds none
-    for (const PluginFamilyTable* table : {&g_ReadPlugins, &g_SimPlugins, &g_LoadPlugins, &g_ModPlugins, &g_SavePlugins}) {
+    for (const PluginFamilyTable* table :
+         {&g_ReadPlugins, &g_SimPlugins, &g_LoadPlugins, &g_ModPlugins, &g_SavePlugins}) {
         EXPECT_EQ(0, table->count);
         for (void* module : table->module) EXPECT_EQ(nullptr, module);
     }
@@ -469,7 +478,8 @@ protected:
     int Run(const std::string& binary)
     {
         const std::string command = "cd '" + data.path + "' && env -u DISPLAY QB_TRACE='" + data.File("trace.txt") +
-                                    "' '" + binary + "' -Iqumbra.ini -X6 \"-D(100,80,0,0,0,-25)\" prog.nc > run.txt 2>&1";
+                                    "' '" + binary +
+                                    "' -Iqumbra.ini -X6 \"-D(100,80,0,0,0,-25)\" prog.nc > run.txt 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
     }
@@ -491,14 +501,14 @@ TEST_F(PluginBatchRun, TheTraceShowsLoadRegistrationAndFreeInOrder)
     for (std::string line; std::getline(machineFile, line);) {
         if (line.compare(0, 5, "NAME ") == 0) machineName = line.substr(5, line.find_last_not_of("\r") - 4);
     }
-    std::vector<std::string> expected = {
-        "qbread LOAD", "qbsim LOAD", "qbload LOAD", "qbmod LOAD", "qbsave LOAD", "qbnccom LOAD", "qbsync LOAD",
-        "qbread SUFFIX", "qbread PATHCOLOR", "qbload SUFFIX", "qbsave SUFFIX"};
+    std::vector<std::string> expected = {"qbread LOAD",      "qbsim LOAD",    "qbload LOAD",  "qbmod LOAD",
+                                         "qbsave LOAD",      "qbnccom LOAD",  "qbsync LOAD",  "qbread SUFFIX",
+                                         "qbread PATHCOLOR", "qbload SUFFIX", "qbsave SUFFIX"};
     if (!machineName.empty()) expected.push_back("qbsync GETNAME " + machineName);
-    for (const char* line : {"qbread INIT", "qbread KIND", "qbsim INIT", "qbsim MENUITEM", "qbload INIT", "qbload KIND",
-                             "qbmod INIT", "qbmod MENUITEM", "qbsave INIT", "qbsave KIND", "qbnccom INIT",
-                             "qbsync INIT", "qbread FREE", "qbsim FREE", "qbload FREE", "qbmod FREE", "qbsave FREE",
-                             "qbnccom FREE", "qbsync FREE"}) {
+    for (const char* line :
+         {"qbread INIT", "qbread KIND", "qbsim INIT", "qbsim MENUITEM", "qbload INIT", "qbload KIND", "qbmod INIT",
+          "qbmod MENUITEM", "qbsave INIT", "qbsave KIND", "qbnccom INIT", "qbsync INIT", "qbread FREE", "qbsim FREE",
+          "qbload FREE", "qbmod FREE", "qbsave FREE", "qbnccom FREE", "qbsync FREE"}) {
         expected.push_back(line);
     }
     // The libraries are unloaded at the end; the order of the unloading code is the loader's business.

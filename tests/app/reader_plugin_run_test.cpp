@@ -83,12 +83,12 @@ TEST_F(ReaderPluginRun, ACopyOfTheProgramWithTheReaderBesideItCutsTheSquare)
     const struct {
         double x, y, top;
     } probes[] = {
-        {40, 20, -2.0},   // the lower edge under the tool's centre
-        {60, 35, -2.0},   // the right edge
-        {16, 35, -2.0},   // the left edge, 4 off the path: inside the tool's radius
-        {40, 35, 0.0},    // the island inside the square
-        {14, 35, 0.0},    // 6 off the left edge: beyond the tool
-        {70, 60, 0.0},    // off the corner, beyond the tool
+        {40, 20, -2.0},  // the lower edge under the tool's centre
+        {60, 35, -2.0},  // the right edge
+        {16, 35, -2.0},  // the left edge, 4 off the path: inside the tool's radius
+        {40, 35, 0.0},   // the island inside the square
+        {14, 35, 0.0},   // 6 off the left edge: beyond the tool
+        {70, 60, 0.0},   // off the corner, beyond the tool
     };
     for (const auto& p : probes) {
         EXPECT_NEAR(TopAt(work, p.x + 20.0, p.y + 15.0), p.top, 1e-9) << p.x << ", " << p.y;

@@ -96,16 +96,65 @@ TEST(RunAlarm, ChosenFromTheRaisedFlagsInTheirFixedOrder)
     };
     const Case cases[] = {
         {"no alarm state", [] {}, 0},
-        {"contact after a rapid, interference on", [] { g_ToolContactState = 4; g_MotionKind = 0; g_InterferenceCheck = 1; }, 1},
-        {"contact after a rapid, interference off", [] { g_ToolContactState = 4; g_MotionKind = 0; g_InterferenceCheck = 0; }, 6},
-        {"alarm position saved", [] { g_ToolContactState = 4; g_InterferenceCheck = 0; g_AlarmPositionSaved = 1; }, 7},
+        {"contact after a rapid, interference on",
+         [] {
+             g_ToolContactState = 4;
+             g_MotionKind = 0;
+             g_InterferenceCheck = 1;
+         },
+         1},
+        {"contact after a rapid, interference off",
+         [] {
+             g_ToolContactState = 4;
+             g_MotionKind = 0;
+             g_InterferenceCheck = 0;
+         },
+         6},
+        {"alarm position saved",
+         [] {
+             g_ToolContactState = 4;
+             g_InterferenceCheck = 0;
+             g_AlarmPositionSaved = 1;
+         },
+         7},
         {"NC alarm", [] { g_NcAlarmCode = 13; }, 113},
         {"start code never found", [] { g_ProgramStarted = 0; }, 103},
-        {"over-stroke before the NC alarm", [] { g_OvertravelAxis = 2; g_NcAlarmCode = 13; }, 91},
-        {"taper before over-stroke", [] { g_OvertravelAxis = 0; g_CheckFlags.taper = 1; g_ArborCheck = 3; }, 5},
-        {"arbor only with ARBOR CHECK YES", [] { g_ToolContactState = 4; g_CheckFlags.arbor = 1; g_ArborCheck = 1; g_InterferenceCheck = 0; }, 6},
-        {"arbor", [] { g_ToolContactState = 4; g_CheckFlags.arbor = 1; g_ArborCheck = 3; }, 2},
-        {"length before chip", [] { g_CheckFlags.limit = 1; g_CheckFlags.length = 1; g_HeightCheck = 2; g_CheckFlags.chip = 1; }, 3},
+        {"over-stroke before the NC alarm",
+         [] {
+             g_OvertravelAxis = 2;
+             g_NcAlarmCode = 13;
+         },
+         91},
+        {"taper before over-stroke",
+         [] {
+             g_OvertravelAxis = 0;
+             g_CheckFlags.taper = 1;
+             g_ArborCheck = 3;
+         },
+         5},
+        {"arbor only with ARBOR CHECK YES",
+         [] {
+             g_ToolContactState = 4;
+             g_CheckFlags.arbor = 1;
+             g_ArborCheck = 1;
+             g_InterferenceCheck = 0;
+         },
+         6},
+        {"arbor",
+         [] {
+             g_ToolContactState = 4;
+             g_CheckFlags.arbor = 1;
+             g_ArborCheck = 3;
+         },
+         2},
+        {"length before chip",
+         [] {
+             g_CheckFlags.limit = 1;
+             g_CheckFlags.length = 1;
+             g_HeightCheck = 2;
+             g_CheckFlags.chip = 1;
+         },
+         3},
     };
     for (const Case& c : cases) {
         ClearAlarmState();
@@ -174,7 +223,7 @@ TEST_F(RunControlTest, RunClosesTheMovieItOpenedWhateverTheSettingsSayAtItsEnd)
 {
     BuildWork();
     UseProgram("%\nO0003\nG90 G54 G00 X10. Y10. Z50.\nG01 X20. F500.\nM30\n%\n");
-    g_SilentMode = 0;   // a silent run records no movie
+    g_SilentMode = 0;  // a silent run records no movie
     InstallMovieRecordingHook();
     PublishViewSizeForMovies(30, 20);
     std::snprintf(g_VideoFolder, sizeof g_VideoFolder, "%s/", folder.path.c_str());
@@ -258,8 +307,8 @@ TEST(ToolLengthFile, NamedByTheSettings)
         const char* nc;
         const char* path;
     } cases[] = {
-        {0, 1, 0, "a.nc", "out/length.txt"},      {0, 0, 1, "a.nc", "out/height.txt"},
-        {0, 0, 0, "a.nc", "out/chip-w.txt"},      {1, 0, 1, "a.nc", "out/length.txt"},
+        {0, 1, 0, "a.nc", "out/length.txt"},           {0, 0, 1, "a.nc", "out/height.txt"},
+        {0, 0, 0, "a.nc", "out/chip-w.txt"},           {1, 0, 1, "a.nc", "out/length.txt"},
         {2, 1, 0, "/d/PART.NC", "/d/PART_length.txt"}, {2, 1, 0, "/d.x/PART", "/d.x/PART_length.txt"},
     };
     for (const Case& c : cases) {
@@ -409,10 +458,7 @@ protected:
         RunControlTest::TearDown();
     }
     // The program's frame (its view created with it).
-    WindowHandle CreateFrame()
-    {
-        return CreateTestFrame();
-    }
+    WindowHandle CreateFrame() { return CreateTestFrame(); }
     // The work's content as its file would hold it.
     static std::vector<uint8_t> WorkBytes()
     {
@@ -536,7 +582,7 @@ TEST_F(RunWindowsTest, ClosingTheFrameAbortsTheRunAndWaitsForItsThread)
     EXPECT_EQ(LoadRunFlag(g_RunMode), 0);
     EXPECT_EQ(LoadRunFlag(g_AbortRequest), 0);
     EXPECT_EQ(g_RunHold, RUN_HOLD_NONE);
-    EXPECT_EQ(g_ExitCodeOverride, -1);   // an aborted command-line batch run
+    EXPECT_EQ(g_ExitCodeOverride, -1);  // an aborted command-line batch run
 }
 
 TEST_F(RunWindowsTest, ARunStartsOnANewUndoLevelThatTheCKeyStepsBackTo)
@@ -562,7 +608,7 @@ TEST_F(RunWindowsTest, ARunStartsOnANewUndoLevelThatTheCKeyStepsBackTo)
     ASSERT_EQ(RunCuttingCommand(frame, RUN_COMMAND_RESULT), 1);
     EXPECT_EQ(g_WorkModels[0].currentLevel, 1);
     Poll(nullptr, frame);
-    EXPECT_NE(WorkBytes(), before);   // the run cut the new level
+    EXPECT_NE(WorkBytes(), before);  // the run cut the new level
     SendUiMessage(g_ViewWindow, WM_KEYDOWN, 'C', 0);
     EXPECT_EQ(g_WorkModels[0].currentLevel, 0);
     EXPECT_EQ(WorkBytes(), before);
@@ -611,7 +657,7 @@ TEST_F(RunWindowsTest, TheViewsKeysSteerTheRun)
     EXPECT_EQ(LoadRunFlag(g_SkipView), 4);
     key(VK_TAB);
     key(VK_TAB);
-    EXPECT_EQ(LoadRunFlag(g_RunMode), 3);   // mode 3 is the last
+    EXPECT_EQ(LoadRunFlag(g_RunMode), 3);  // mode 3 is the last
     key(VK_RIGHT);
     EXPECT_EQ(LoadRunFlag(g_SkipBlock), 6);
     SetUiKeyState(VK_SHIFT, 1);
@@ -619,7 +665,7 @@ TEST_F(RunWindowsTest, TheViewsKeysSteerTheRun)
     key(VK_TAB);
     key(VK_TAB);
     SetUiKeyState(VK_SHIFT, 0);
-    EXPECT_EQ(LoadRunFlag(g_RunMode), 1);   // and 1 the first
+    EXPECT_EQ(LoadRunFlag(g_RunMode), 1);  // and 1 the first
     char title[FRAME_TITLE_SIZE];
     GetUiWindowText(frame, title, sizeof title);
     EXPECT_NE(std::string(title).find(":4"), std::string::npos) << title;

@@ -50,18 +50,18 @@ TEST(SoundEffects, LoadsOnceInItsSearchOrderAndFreesOnce)
     EXPECT_EQ(Loaded(SOUND_WORKSET), "program");
     EXPECT_EQ(Loaded(SOUND_HAKE), "<none>");
     current.Write("wav/pi.wav", "changed");
-    LoadSoundImages();   // loaded once: no reload
+    LoadSoundImages();  // loaded once: no reload
     EXPECT_EQ(Loaded(SOUND_PI), "in-wav");
 
     SetSoundPlayerProgram("/nonexistent/player");
-    PlaySoundEffect(SOUND_PI, 1);      // no player: silence
-    PlaySoundEffect(SOUND_HAKE, 0);    // no image: silence
+    PlaySoundEffect(SOUND_PI, 1);    // no player: silence
+    PlaySoundEffect(SOUND_HAKE, 0);  // no image: silence
     StopSoundEffect();
     SetSoundPlayerProgram("");
 
     FreeSoundImages();
     EXPECT_EQ(Loaded(SOUND_PI), "<none>");
-    FreeSoundImages();   // nothing freed twice
+    FreeSoundImages();  // nothing freed twice
     g_SoundOn = 0;
     g_ProgramFolder[0] = '\0';
     ASSERT_EQ(chdir(previous), 0);

@@ -86,7 +86,7 @@ TEST(SystemInfo, ReleaseTextsAndThisPlatform)
     int code = 0;
     int build = -1;
     char name[OS_NAME_SIZE] = "x";
-    EXPECT_EQ(GetOsDescription(&code, &build, name), 200);   // Linux is not in the table
+    EXPECT_EQ(GetOsDescription(&code, &build, name), 200);  // Linux is not in the table
     EXPECT_EQ(build, 0);
     EXPECT_STREQ(name, "");
     GetProcessorInfo();

@@ -55,7 +55,8 @@ BatchRun RunCase(const ScopedTempFolder& folder, const BatchCase& c)
 {
     WriteText(folder.File("demo.ttl"), ReadText(kDemoFolder + "demo.ttl"));
     WriteText(folder.File("qumbra.ini"), ReadText(kDemoFolder + "qumbra.ini"));
-    WriteText(folder.File("fanuc_demo.ctl"), c.controller.empty() ? ReadText(kDemoFolder + "fanuc_demo.ctl") : c.controller);
+    WriteText(folder.File("fanuc_demo.ctl"),
+              c.controller.empty() ? ReadText(kDemoFolder + "fanuc_demo.ctl") : c.controller);
     WriteText(folder.File("vmc3.mtl"), c.machine.empty() ? ReadText(kDemoFolder + "vmc3.mtl") : c.machine);
     WriteText(folder.File(c.file), c.program);
     const std::string command = "cd '" + folder.path + "' && env -u DISPLAY " + QUMBRA_BINARY +
@@ -104,20 +105,24 @@ int LogHoldsNcAlarm(const std::string& log, int code)
 
 // A rotary table C about machine (50, 40), the work's middle, on the demo's three linear axes; the
 // controller turns C the short way, with G54 on the table's axis.
-const char* const kRotaryTable = "NAME Rotary table\nRAPID(X) 24000\nRAPID(Y) 24000\nRAPID(Z) 15000\n"
-                                 "ROTARY TYPE TABLE\nROTARY AXIS1 A\nROTARY AXIS2 C\nTABLE TYPE CIRCLE\n"
-                                 "TABLE POSITION 50, 40, 0\nSTROKE RANGE(X) -50, 500\nSTROKE RANGE(Y) -50, 400\n"
-                                 "STROKE RANGE(Z) -300, 400\n";
-const char* const kShortestWay = "NAME(MAX20)= ROTARY DEMO\nUNIT= 1/1000\nDECIMAL POINT= NORMAL\nINITIAL PLANE= XY\n"
-                                 "R-TOLERANCE= 0.01\nCHECK F0= YES\nROTARY2 ROUTE= SHORTEST\n"
-                                 "MEMORY G54= (50,40,0,0,0)\n";
+const char* const kRotaryTable =
+    "NAME Rotary table\nRAPID(X) 24000\nRAPID(Y) 24000\nRAPID(Z) 15000\n"
+    "ROTARY TYPE TABLE\nROTARY AXIS1 A\nROTARY AXIS2 C\nTABLE TYPE CIRCLE\n"
+    "TABLE POSITION 50, 40, 0\nSTROKE RANGE(X) -50, 500\nSTROKE RANGE(Y) -50, 400\n"
+    "STROKE RANGE(Z) -300, 400\n";
+const char* const kShortestWay =
+    "NAME(MAX20)= ROTARY DEMO\nUNIT= 1/1000\nDECIMAL POINT= NORMAL\nINITIAL PLANE= XY\n"
+    "R-TOLERANCE= 0.01\nCHECK F0= YES\nROTARY2 ROUTE= SHORTEST\n"
+    "MEMORY G54= (50,40,0,0,0)\n";
 
 // A HEIDENHAIN control whose datum (the external offset) lies at machine X 50, Y 40 on the top face.
-const char* const kHeidenhain = "NAME(MAX20)= HEIDENHAIN DEMO\nPRODUCT= HEIDENHAIN\nUNIT= 1/1000\nINITIAL PLANE= XY\n"
-                                "R-TOLERANCE= 0.01\nCHECK F0= YES\nMEMORY EXOFS= (50,40,0,0,0)\n";
+const char* const kHeidenhain =
+    "NAME(MAX20)= HEIDENHAIN DEMO\nPRODUCT= HEIDENHAIN\nUNIT= 1/1000\nINITIAL PLANE= XY\n"
+    "R-TOLERANCE= 0.01\nCHECK F0= YES\nMEMORY EXOFS= (50,40,0,0,0)\n";
 
-const char* const kSiemens = "NAME(MAX20)= SIEMENS DEMO\nPRODUCT= SIEMENS\nUNIT= 1/1000\nDECIMAL POINT= NORMAL\n"
-                             "INITIAL PLANE= XY\nMEMORY G54= (20,15,0,0,0)\n";
+const char* const kSiemens =
+    "NAME(MAX20)= SIEMENS DEMO\nPRODUCT= SIEMENS\nUNIT= 1/1000\nDECIMAL POINT= NORMAL\n"
+    "INITIAL PLANE= XY\nMEMORY G54= (20,15,0,0,0)\n";
 
 // The point of the work under the tool at program X30 Y0 with the table at c degrees.
 Probe OnTableCircle(double c, double top)
@@ -138,13 +143,23 @@ TEST(ValidProgramBatchRun, BlocksThatMoveNoArcAfterAnArcGivenWithIAndJ)
     const std::string arc = "G02 X20. Y10. I5. J0\n";
     ExpectCleanRuns({
         // The arc's top at (35, 30); X30 mirrored about X0 ends at machine X-10.
-        {"G51.1 and G50.1", "", "", "mirror.nc",
+        {"G51.1 and G50.1",
+         "",
+         "",
+         "mirror.nc",
          start + "G01 Z-1. F300.\n" + arc + "G51.1 X0\nG01 X30.\nG50.1 X0\nG00 Z50.\nM30\n",
          {{35, 30, -1}, {10, 25, -1}, {60, 25, 0}}},
         // The arc's end becomes X0 Y0: X10. then ends at machine (50, 25).
-        {"G92", "", "", "g92.nc", start + "G01 Z-1. F300.\n" + arc + "G92 X0 Y0\nG01 X10.\nG00 Z50.\nM30\n",
+        {"G92",
+         "",
+         "",
+         "g92.nc",
+         start + "G01 Z-1. F300.\n" + arc + "G92 X0 Y0\nG01 X10.\nG00 Z50.\nM30\n",
          {{35, 30, -1}, {47, 25, -1}, {58, 25, 0}}},
-        {"G53", "", "", "g53.nc",
+        {"G53",
+         "",
+         "",
+         "g53.nc",
          start + "G01 Z5. F300.\n" + arc + "G53 G90 X0 Y0 Z50.\nG00 X50. Y50.\nG01 Z-1.\nG00 Z50.\nM30\n",
          {{70, 65, -1}, {35, 30, 0}}},
     });
@@ -165,9 +180,12 @@ TEST(ValidProgramBatchRun, ShortWayRotaryMovesAcrossTheTurn)
         int stroke;     // 1: the machine limits C to +-360
     };
     const Turn turns[] = {
-        {"C350 to C10", "350.", "10.", 0.0, 0},        {"C350 to C10 within +-360", "350.", "10.", 0.0, 1},
-        {"C10 to C350", "10.", "350.", 0.0, 0},        {"C10 to C350 within +-360", "10.", "350.", 0.0, 1},
-        {"C-170 to C170", "-170.", "170.", 180.0, 0}, {"C-170 to C170 within +-360", "-170.", "170.", 180.0, 1},
+        {"C350 to C10", "350.", "10.", 0.0, 0},
+        {"C350 to C10 within +-360", "350.", "10.", 0.0, 1},
+        {"C10 to C350", "10.", "350.", 0.0, 0},
+        {"C10 to C350 within +-360", "10.", "350.", 0.0, 1},
+        {"C-170 to C170", "-170.", "170.", 180.0, 0},
+        {"C-170 to C170 within +-360", "-170.", "170.", 180.0, 1},
         {"C350.3 to C10.7 within +-360", "350.3", "10.7", 0.5, 1},
         {"C10 to C30", "10.", "30.", 20.0, 0},
     };
@@ -176,8 +194,13 @@ TEST(ValidProgramBatchRun, ShortWayRotaryMovesAcrossTheTurn)
         const std::string machine = std::string(kRotaryTable) + (t.stroke ? "STROKE RANGE(C) -360, 360\n" : "");
         const std::string program = std::string("G90 G54 G00 X0 Y0 Z50. C") + t.from + "\nT1 M6\nG00 X30. Y0 Z5.\n" +
                                     "G01 Z-3. F100.\nG01 C" + t.to + "\nG00 Z20.\nC90.\nG01 Z-3.\nG00 Z20.\nM30\n";
-        cases.push_back({t.name, kShortestWay, machine, "turn.nc", program,
-                         {OnTableCircle(t.middle, -3.0), OnTableCircle(t.middle + 180.0, 0.0), OnTableCircle(90.0, -3.0)}});
+        cases.push_back(
+            {t.name,
+             kShortestWay,
+             machine,
+             "turn.nc",
+             program,
+             {OnTableCircle(t.middle, -3.0), OnTableCircle(t.middle + 180.0, 0.0), OnTableCircle(90.0, -3.0)}});
     }
     ExpectCleanRuns(cases);
 }
@@ -190,16 +213,24 @@ TEST(ValidProgramBatchRun, TiltedPlanesOnAThreeAxisMachine)
 {
     if (!DoesFileExist(QUMBRA_BINARY)) GTEST_SKIP() << QUMBRA_BINARY << " is not built";
     auto heidenhain = [](const char* plane) {
-        return std::string("0 BEGIN PGM P MM\n1 BLK FORM 0.1 Z X-50 Y-40 Z-25\n2 BLK FORM 0.2 X+50 Y+40 Z+0\n"
-                           "3 TOOL CALL 1 Z S8000\n4 L Z+50 R0 FMAX M3\n5 PLANE SPATIAL ") +
+        return std::string(
+                   "0 BEGIN PGM P MM\n1 BLK FORM 0.1 Z X-50 Y-40 Z-25\n2 BLK FORM 0.2 X+50 Y+40 Z+0\n"
+                   "3 TOOL CALL 1 Z S8000\n4 L Z+50 R0 FMAX M3\n5 PLANE SPATIAL ") +
                plane + " TURN FMAX\n6 L X+20 Y+10 R0 FMAX\n7 L Z-1 F200\n8 L Z+50 FMAX\n9 PLANE RESET STAY\n" +
                "10 L X+10 Y-30 R0 FMAX\n11 L Z-2 F200\n12 L Z+50 FMAX\n13 END PGM P MM\n";
     };
     ExpectCleanRuns({
         // X+20 Y+10 turned by 90 degrees is (-10, 20) about the datum.
-        {"PLANE SPATIAL and PLANE RESET", kHeidenhain, "", "p.h", heidenhain("SPA+0 SPB+0 SPC+90"),
+        {"PLANE SPATIAL and PLANE RESET",
+         kHeidenhain,
+         "",
+         "p.h",
+         heidenhain("SPA+0 SPB+0 SPC+90"),
          {{40, 60, -1}, {60, 10, -2}, {80, 50, 0}}},
-        {"G68.2 and G69", "", "", "g682.nc",
+        {"G68.2 and G69",
+         "",
+         "",
+         "g682.nc",
          "G90 G54 G00 X0 Y0 Z50.\nT1 M6\nG68.2 X0 Y0 Z0 I0 J0 K90.\nG00 X20. Y10.\nG01 Z-1. F200.\nG00 Z50.\n"
          "G69\nG00 X10. Y30.\nG01 Z-2.\nG00 Z50.\nM30\n",
          {{10, 35, -1}, {30, 45, -2}}},
@@ -227,8 +258,8 @@ TEST(ValidProgramBatchRun, ZOnlyBlocksUnderCompensation)
         program += "Y10.\nX80.\nG40 X90. Y0\nG00 Z50.\nM30\n";
         const double z = -n;
         // The plunges at program (50, 45), the side at program X55 halfway down.
-        const BatchRun run = ExpectCleanRun({std::to_string(n) + " Z-only blocks", controller, "", "zonly.nc", program,
-                                             {{70, 60, z}, {75, 42.5, z}}});
+        const BatchRun run = ExpectCleanRun(
+            {std::to_string(n) + " Z-only blocks", controller, "", "zonly.nc", program, {{70, 60, z}, {75, 42.5, z}}});
         if (n == 10) {
             EXPECT_EQ("", run.alarms);
         } else {
@@ -254,17 +285,34 @@ TEST(ValidProgramBatchRun, ProgramsThatAreNotValidSayWhere)
     };
     const std::string nurbs = "G90 G54 G00 X0 Y0 Z5.\nT1 M6\nG06.2 K0. X0. Y0. Z1.";  // no feed before it
     const Refused cases[] = {
-        {{"NURBS block cut off", "", "", "cut.nc", nurbs + "\nK0. X10. Y20.\nK0. X30. Y20.\nK0. X40. Y0.\nK1.\nK1.\n", {}},
-         "cut.nc(8) - ", 10},
-        {{"NURBS feed of 80 characters", "", "", "feed.nc",
-          nurbs + " F" + std::string(80, '1') + "\nK0. X10. Y20.\nK0. X30. Y20.\nK0. X40. Y0.\nK1.\nK1.\nK1.\nK1.\nM30\n",
+        {{"NURBS block cut off",
+          "",
+          "",
+          "cut.nc",
+          nurbs + "\nK0. X10. Y20.\nK0. X30. Y20.\nK0. X40. Y0.\nK1.\nK1.\n",
           {}},
-         "feed.nc(3) - ", 10},
+         "cut.nc(8) - ",
+         10},
+        {{"NURBS feed of 80 characters",
+          "",
+          "",
+          "feed.nc",
+          nurbs + " F" + std::string(80, '1') +
+              "\nK0. X10. Y20.\nK0. X30. Y20.\nK0. X40. Y0.\nK1.\nK1.\nK1.\nK1.\nM30\n",
+          {}},
+         "feed.nc(3) - ",
+         10},
         {{"unknown tool name", kSiemens, "", "name.mpf", "G90 G54 G0 X0 Y0 Z50\nT=\"nosuch\"\nM6\nG0 Z5\nM30\n", {}},
-         "\"nosuch\"", 0},
-        {{"unknown Japanese tool name", kSiemens, "", "long.mpf",
-          "G90 G54 G0 X0 Y0 Z50\nT=\"" + longName + "\"\nM6\nG0 Z5\nM30\n", {}},
-         "\"" + longName.substr(0, 180) + "\"", 0},
+         "\"nosuch\"",
+         0},
+        {{"unknown Japanese tool name",
+          kSiemens,
+          "",
+          "long.mpf",
+          "G90 G54 G0 X0 Y0 Z50\nT=\"" + longName + "\"\nM6\nG0 Z5\nM30\n",
+          {}},
+         "\"" + longName.substr(0, 180) + "\"",
+         0},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.run.name);

@@ -20,8 +20,13 @@ TEST(ThousandsSeparators, GroupsOfThreeFromTheRight)
         const char* in;
         const char* out;
     } cases[] = {
-        {"123456", "123,456"}, {"999", "999"},     {"1234567", "1,234,567"}, {"1000", "1,000"},
-        {"0", "0"},            {"", ""},           {"16777216", "16,777,216"},
+        {"123456", "123,456"},
+        {"999", "999"},
+        {"1234567", "1,234,567"},
+        {"1000", "1,000"},
+        {"0", "0"},
+        {"", ""},
+        {"16777216", "16,777,216"},
         {"9223372036854775807", "9,223,372,036,854,775,807"},
     };
     for (const auto& c : cases) {
@@ -45,7 +50,7 @@ TEST(ThousandsSeparators, WorkSizeInKb)
     EXPECT_STREQ(text, "1,024");
     FormatWorkSize(1023, text, sizeof text);
     EXPECT_STREQ(text, "0");
-    FormatWorkSize(5ull << 40, text, sizeof text);   // 5 TB: beyond 32 bits of KB
+    FormatWorkSize(5ull << 40, text, sizeof text);  // 5 TB: beyond 32 bits of KB
     EXPECT_STREQ(text, "5,368,709,120");
 }
 
@@ -64,12 +69,14 @@ std::string Text(WindowHandle dialog, int id)
 
 TEST_F(VersionDialog, ShowsTheSystemMemoryWindowsAndNoWork)
 {
-    WindowHandle dialog = CreateModelessDialog(GetDialogTemplate(DIALOG_VERSION_INFO), nullptr, VersionInfoDialogProc, 0);
+    WindowHandle dialog =
+        CreateModelessDialog(GetDialogTemplate(DIALOG_VERSION_INFO), nullptr, VersionInfoDialogProc, 0);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Text(dialog, IDC_VERSION_OS).rfind("OS: Linux ", 0), 0u) << Text(dialog, IDC_VERSION_OS);
     EXPECT_EQ(Text(dialog, IDC_VERSION_WORK_SIZE), "undefined ");
     const std::regex figure("[1-9][0-9]{0,2}(,[0-9]{3})*");
-    EXPECT_TRUE(std::regex_match(Text(dialog, IDC_VERSION_PHYSICAL_TOTAL), figure)) << Text(dialog, IDC_VERSION_PHYSICAL_TOTAL);
+    EXPECT_TRUE(std::regex_match(Text(dialog, IDC_VERSION_PHYSICAL_TOTAL), figure))
+        << Text(dialog, IDC_VERSION_PHYSICAL_TOTAL);
     EXPECT_TRUE(std::regex_match(Text(dialog, IDC_VERSION_PHYSICAL_FREE), figure));
     const int windows = std::stoi(Text(dialog, IDC_VERSION_WINDOWS));
 

@@ -121,9 +121,8 @@ TEST_F(ViewShellServices, FunctionKeysOpenTheirFilesWithTheirPrograms)
 
     std::string kept[6];
     char* files[6] = {g_ToolTableFilePath, g_ArborFilePath, g_ControllerFilePath,
-                      g_MachineFilePath, g_MacroFilePath, g_HelpIndexPath};
-    const char* fileNames[6] = {"tools.ttl", "holders.atl", "my controller.ctl", "vmc.mtl",
-                                "run.mac", "index.htm"};
+                      g_MachineFilePath,   g_MacroFilePath, g_HelpIndexPath};
+    const char* fileNames[6] = {"tools.ttl", "holders.atl", "my controller.ctl", "vmc.mtl", "run.mac", "index.htm"};
     for (int k = 0; k < 6; ++k) {
         kept[k] = files[k];
         std::snprintf(files[k], SETTINGS_PATH_SIZE, "%s", folder.File(fileNames[k]).c_str());
@@ -140,7 +139,7 @@ TEST_F(ViewShellServices, FunctionKeysOpenTheirFilesWithTheirPrograms)
     Key(VK_F2);
     EXPECT_EQ(TakeRecord(log, "holders.atl"), "ttl-editor|1|" + folder.File("holders.atl") + "\n");
     EXPECT_EQ(TakeRecord(log, "tools.ttl"), "ttl-editor|1|" + folder.File("tools.ttl") + "\n");
-    Key(VK_F3);   // a path with a blank reaches the editor as one name
+    Key(VK_F3);  // a path with a blank reaches the editor as one name
     EXPECT_EQ(TakeRecord(log, "my controller.ctl"), "ctl-editor|1|" + folder.File("my controller.ctl") + "\n");
     Key(VK_F4);
     EXPECT_EQ(TakeRecord(log, "vmc.mtl"), "mtl-editor|1|" + folder.File("vmc.mtl") + "\n");
@@ -152,7 +151,7 @@ TEST_F(ViewShellServices, FunctionKeysOpenTheirFilesWithTheirPrograms)
     ASSERT_EQ(GetShownMessageBox(0, &box), 1);
     EXPECT_STREQ(box.caption, "Editing INI-FILE");
     EXPECT_STREQ(box.text, "Please reboot QUMBRA for reflection of setting after edit");
-    Key(VK_F2);   // the report template of the current folder
+    Key(VK_F2);  // the report template of the current folder
     EXPECT_EQ(TakeRecord(log, "verify_form.def"), "def-editor|1|" + folder.File("verify_form.def") + "\n");
     Key(VK_F3);
     EXPECT_EQ(TakeRecord(log, "run.mac"), "editor|1|" + folder.File("run.mac") + "\n");
@@ -179,8 +178,7 @@ TEST_F(ViewShellServices, FunctionKeysOpenTheirFilesWithTheirPrograms)
 
 TEST_F(ViewShellServices, PathAndRunKeysPostToTheFrameOnlyWithAProgram)
 {
-    while (RunUiLoopOnce(0, 0, nullptr) > 0) {
-    }
+    while (RunUiLoopOnce(0, 0, nullptr) > 0) {}
     const int keptSelected = g_NcSelected;
     g_NcSelected = 0;
     for (int key : {VK_F5, VK_F6, VK_F7}) Key(key);
@@ -198,9 +196,8 @@ TEST(ViewStatusTexts, WorkCoordinateSystemAndDisplayParts)
         const char* want;
     };
     const Case cases[] = {
-        {0, 0, 1, "No Workpiece"},   {1, 0, 1, "Workpiece(G54)"}, {6, 0, 1, "Workpiece(G59)"},
-        {7, 0, 1, "Workpiece(P1)"},  {3, 2, 1, "Workpiece3"},     {0, 0, 0, "座標系なし"},
-        {2, 0, 0, "座標系(G55)"},
+        {0, 0, 1, "No Workpiece"}, {1, 0, 1, "Workpiece(G54)"}, {6, 0, 1, "Workpiece(G59)"}, {7, 0, 1, "Workpiece(P1)"},
+        {3, 2, 1, "Workpiece3"},   {0, 0, 0, "座標系なし"},     {2, 0, 0, "座標系(G55)"},
     };
     char text[64];
     for (const Case& c : cases) {

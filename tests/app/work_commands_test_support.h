@@ -46,7 +46,7 @@ protected:
     void TearDown() override
     {
         if (dialog != nullptr) DestroyUiWindow(dialog);
-        DiscardCurrentWork(frame);   // with the work's list-name table, sized for its undo levels
+        DiscardCurrentWork(frame);  // with the work's list-name table, sized for its undo levels
         StopEventCore();
         ResetFrameState();
         ClearDialogPresets();

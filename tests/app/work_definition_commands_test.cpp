@@ -72,7 +72,7 @@ TEST_F(WorkDefinitions, ReversedOrEqualCornersAreRefusedAxisByAxis)
         {{10, 0, 0, 5, 10, 10}, "X値の最大最小が逆転しています"},
         {{0, 7, 0, 10, 7, 10}, "Y値の最大最小が逆転しています"},
         {{0, 0, 3, 10, 10, -3}, "Z値の最大最小が逆転しています"},
-        {{9, 9, 9, 0, 0, 0}, "X値の最大最小が逆転しています"},   // the first axis that fails
+        {{9, 9, 9, 0, 0, 0}, "X値の最大最小が逆転しています"},  // the first axis that fails
     };
     for (const Case& c : cases) {
         SetBox(c.box[0], c.box[1], c.box[2], c.box[3], c.box[4], c.box[5]);
@@ -104,8 +104,10 @@ TEST_F(WorkDefinitions, ControlPointGoesWhereTheUserChose)
         const char* word;
     };
     const Case cases[] = {
-        {0, 500, 0, 0, top, "BOX-TOP"},      {1, -50, 33, 44, top, "CURRENT"},
-        {1, 500, 33, 44, 500, "CURRENT"},    {2, 500, 7, 8, 9, "SPECIFY"},
+        {0, 500, 0, 0, top, "BOX-TOP"},
+        {1, -50, 33, 44, top, "CURRENT"},
+        {1, 500, 33, 44, 500, "CURRENT"},
+        {2, 500, 7, 8, 9, "SPECIFY"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
@@ -150,7 +152,7 @@ TEST_F(WorkDefinitions, TwoPointDialogFieldsCoordinatesAndPitch)
     ClickDialogItem(dialog, IDC_NEW_POINT_SPECIFY);
     ClickDialogItem(dialog, IDOK);
     EXPECT_EQ(LastBoxText(), "ピッチが0.0以下になっています。");
-    EXPECT_EQ(g_InitialSizeMaxCorner[0], 100.0);   // nothing stored
+    EXPECT_EQ(g_InitialSizeMaxCorner[0], 100.0);  // nothing stored
     EXPECT_EQ(g_NewControlPoint, 0);
     TypeDialogItemText(dialog, IDC_WORK_PITCH, "0.25");
     ClickDialogItem(dialog, IDOK);
@@ -189,9 +191,9 @@ TEST_F(WorkDefinitions, OriginBoxFromReferenceSizeAndMargins)
         double w, m1, m2, origin;
         double low, high;
     };
-    g_WorkOffsetIndex = 0;   // the external offset alone
+    g_WorkOffsetIndex = 0;  // the external offset alone
     const Case cases[] = {
-        {0, 100, 5, 5, 0, -55, 50}, {-1, 100, 5, 5, 0, -5, 100}, {1, 100, 5, 5, 0, -105, 0},
+        {0, 100, 5, 5, 0, -55, 50},  {-1, 100, 5, 5, 0, -5, 100}, {1, 100, 5, 5, 0, -105, 0},
         {-1, 40, 0, 10, 30, 30, 80}, {0, 10, 0, 0, -4, -9, 1},
     };
     for (const Case& c : cases) {
@@ -215,7 +217,7 @@ TEST_F(WorkDefinitions, OriginBoxFromReferenceSizeAndMargins)
     g_StockValues[1][1] = g_StockValues[1][2] = g_StockValues[2][1] = g_StockValues[2][2] = 0;
     ASSERT_EQ(CommandWithOk(32911, DIALOG_ORIGIN_WORK), 1);
     ExpectCorners(-55, 0, 0, 50, 40, 20);
-    EXPECT_EQ(g_InitialSizeMinCorner[0], -55.0);   // the box is kept as the last definition's
+    EXPECT_EQ(g_InitialSizeMinCorner[0], -55.0);  // the box is kept as the last definition's
     EXPECT_EQ(g_InitialSizeMaxCorner[0], 50.0);
 }
 
@@ -297,7 +299,7 @@ TEST_F(WorkDefinitions, AutomaticPitchFromTheBoxHeld)
     ASSERT_EQ(CommandWithOk(32911, DIALOG_ORIGIN_WORK), 1);
     EXPECT_EQ(Current().pitch, 1.5);
     ASSERT_EQ(CommandWithOk(32911, DIALOG_ORIGIN_WORK), 1);
-    EXPECT_LT(Current().pitch, 1.5);   // now from the 10 x 10 x 10 box
+    EXPECT_LT(Current().pitch, 1.5);  // now from the 10 x 10 x 10 box
 }
 
 // The work items come on only once a work exists. A definition that cannot be built says "Memory
@@ -351,24 +353,48 @@ TEST_F(WorkDefinitions, ValuesNoWorkCanBeMadeOfAreRefusedAndTheWorkStays)
     const int nodes = Current().nodeCountX;
     struct Case {
         int command, dialog;
-        double originX[3], originZ[3];   // size and margins of X and Z for 32911
-        double cylinder[3];              // length, outer and inner diameter for 32896
+        double originX[3], originZ[3];  // size and margins of X and Z for 32911
+        double cylinder[3];             // length, outer and inner diameter for 32896
         double pitch;
         const char* japanese;
         const char* english;
     };
     const Case cases[] = {
         {32911, DIALOG_ORIGIN_WORK, {-10, 0, 0}, {10, 0, 0}, {}, 1, "X幅が0以下です", "The X width is 0 or less."},
-        {32911, DIALOG_ORIGIN_WORK, {100, 5, 5}, {10, 0, -10}, {}, 1, "Z高さと余白の和が0以下です",
+        {32911,
+         DIALOG_ORIGIN_WORK,
+         {100, 5, 5},
+         {10, 0, -10},
+         {},
+         1,
+         "Z高さと余白の和が0以下です",
          "The Z height and its margin leave no work."},
-        {32911, DIALOG_ORIGIN_WORK, {100, 5, 5}, {10, 0, 0}, {}, 99999999, "精度 99999999.000 が被切削材に対して大きすぎます",
+        {32911,
+         DIALOG_ORIGIN_WORK,
+         {100, 5, 5},
+         {10, 0, 0},
+         {},
+         99999999,
+         "精度 99999999.000 が被切削材に対して大きすぎます",
          "The work pitch 99999999.000 is too large for the work."},
-        {32896, DIALOG_CYLINDER_WORK, {}, {}, {50, 40, 50}, 1, "内径が外径以上です",
+        {32896,
+         DIALOG_CYLINDER_WORK,
+         {},
+         {},
+         {50, 40, 50},
+         1,
+         "内径が外径以上です",
          "The inner diameter is not smaller than the outer diameter."},
         {32896, DIALOG_CYLINDER_WORK, {}, {}, {50, 40, -2}, 1, "内径が0未満です", "The inner diameter is below 0."},
         {32896, DIALOG_CYLINDER_WORK, {}, {}, {50, 0, 0}, 1, "外径が0以下です", "The outer diameter is 0 or less."},
         {32896, DIALOG_CYLINDER_WORK, {}, {}, {0, 40, 10}, 1, "円柱の長さが0です", "The cylinder has no length."},
-        {32896, DIALOG_CYLINDER_WORK, {}, {}, {-50, 40, 10}, 99999999, "精度 99999999.000 が被切削材に対して大きすぎます",
+        {32896,
+         DIALOG_CYLINDER_WORK,
+         {},
+         {},
+         {-50, 40, 10},
+         99999999,
+         "精度 99999999.000 が被切削材に対して大きすぎます",
          "The work pitch 99999999.000 is too large for the work."},
     };
     for (const Case& c : cases) {

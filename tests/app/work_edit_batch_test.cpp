@@ -40,8 +40,8 @@ protected:
     }
     int Run(const std::string& arguments)
     {
-        const std::string command = "cd '" + folder.path + "' && " + QUMBRA_BINARY + " -Iqumbra.ini " + arguments +
-                                    " > run.txt 2>&1";
+        const std::string command =
+            "cd '" + folder.path + "' && " + QUMBRA_BINARY + " -Iqumbra.ini " + arguments + " > run.txt 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
     }
@@ -59,8 +59,8 @@ TEST_F(WorkEditBatch, RotateAndMoveFromTheCommandLineAreSaved)
 {
     struct Case {
         const char* edit;
-        double x, y, z;   // where the work point (1, 0, 0) lies
-        int placed;       // 1 when the saved work carries a placement
+        double x, y, z;  // where the work point (1, 0, 0) lies
+        int placed;      // 1 when the saved work carries a placement
     };
     const Case cases[] = {
         {"-XRZ90", 0, 1, 0, 1},

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         WorkCommandsFixture::SetUp();
-        ASSERT_EQ(ReadUndoValue("2"), 1);   // three undo levels
+        ASSERT_EQ(ReadUndoValue("2"), 1);  // three undo levels
         g_InputInWorkCoordinates = g_RotationInWorkCoordinates = 0;
         g_OffsetDirection = OFFSET_NORMAL;
         g_XyzCutRemoveInside = 0;
@@ -100,13 +100,13 @@ TEST_F(WorkEdits, OffsetDialogAndTheGridItLeaves)
     EXPECT_EQ(Current().nodeCountX, nodes[0]);
     EXPECT_EQ(Current().nodeCountZ, nodes[2]);
     EXPECT_EQ(Current().originX, originX);
-    EXPECT_NEAR(ZRay(20, 16)[1], -0.3, 1e-9);   // the top came down by the distance
+    EXPECT_NEAR(ZRay(20, 16)[1], -0.3, 1e-9);  // the top came down by the distance
     EXPECT_EQ(Current().undoLevels, 1);
     EXPECT_EQ(Current().highestLevel, 0);
 
     MakeBox(0, 0, -10, 20, 16, 0, 0.5);
     g_OffsetValue = 0.3;
-    ASSERT_EQ(Command(32788, 1), 1);   // no dialog
+    ASSERT_EQ(Command(32788, 1), 1);  // no dialog
     EXPECT_EQ(Current().nodeCountX, nodes[0] + 2);
     EXPECT_EQ(Current().nodeCountY, nodes[1] + 2);
     EXPECT_EQ(Current().nodeCountZ, nodes[2] + 2);
@@ -132,7 +132,7 @@ TEST_F(WorkEdits, OffsetThatCannotBeDoneLeavesTheWork)
     g_OffsetValue = 1.0;
     const int boxes = CountShownMessageBoxes();
     for (int id : {32788, 32826, 32827, 32906}) {
-        g_SilentMode = 1;   // rotation and shift without their dialogs
+        g_SilentMode = 1;  // rotation and shift without their dialogs
         g_MoveWorkVector[0] = 1.0;
         EXPECT_EQ(Command(id, id == 32788 ? 1 : 0), 0) << id;
     }
@@ -180,7 +180,7 @@ TEST_F(WorkEdits, RotationTurnsThePlacementAndAFullTurnLeavesNone)
 
     MakeBox(0, 0, -10, 20, 16, 0, 0.5);
     g_RotateAngle = 360.0;
-    g_SilentMode = 1;   // no dialog
+    g_SilentMode = 1;  // no dialog
     ASSERT_EQ(Command(32826), 1);
     EXPECT_EQ(Current().hasPlacement, 0);
     const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -193,7 +193,7 @@ TEST_F(WorkEdits, ShiftMovesThePlacementOncePerOk)
 {
     g_MoveWorkVector[0] = g_MoveWorkVector[1] = g_MoveWorkVector[2] = 0.0;
     Open(DIALOG_MOVE_WORK, MoveWorkDialogProc);
-    EXPECT_FALSE(IsDialogItemEnabled(dialog, IDC_WORK_COORDINATES));   // the work frame is not turned
+    EXPECT_FALSE(IsDialogItemEnabled(dialog, IDC_WORK_COORDINATES));  // the work frame is not turned
     TypeDialogItemText(dialog, IDC_MOVE_X, "10");
     TypeDialogItemText(dialog, IDC_MOVE_X + 2, "-2.5");
     ClickDialogItem(dialog, IDOK);
@@ -226,7 +226,7 @@ TEST_F(WorkEdits, ShiftMovesThePlacementOncePerOk)
 TEST_F(WorkEdits, XyzCutDialogAndTheUndoLevelOfTheCut)
 {
     MakeBox(0, 0, -10, 10.0004, 16, 0, 0.5);
-    ASSERT_EQ(Command(32906, 1), 0);   // a positive parameter does nothing
+    ASSERT_EQ(Command(32906, 1), 0);  // a positive parameter does nothing
     GetWorkExtents(&Current(), g_WorkExtentMin, g_WorkExtentMax);
     Open(DIALOG_XYZ_CUT, XyzCutDialogProc);
     EXPECT_EQ(Text(IDC_XYZ_MAX_X), "  10.001");

@@ -93,8 +93,10 @@ protected:
             return SendUiMessage(frame, WM_COMMAND, 32784, 0);
         }
         std::snprintf(g_WorkFilePath, sizeof g_WorkFilePath, "%s", path.c_str());
-        if (sender == DROP) g_FileNamePreset = 1;
-        else g_CmdWorkGiven = 1;
+        if (sender == DROP)
+            g_FileNamePreset = 1;
+        else
+            g_CmdWorkGiven = 1;
         const intptr_t result = SendUiMessage(frame, WM_COMMAND, 32784, 0);
         g_CmdWorkGiven = 0;
         return result;
@@ -183,7 +185,7 @@ TEST_F(WorkLoad, EveryKindFromEverySenderIsTheWorkTheLibrariesRead)
             EXPECT_EQ(g_FileNamePreset, 0);
         }
     }
-    EXPECT_EQ(FolderFiles().size(), before.size());   // no "tmp.dme" or "tmp.dmf", nothing deleted
+    EXPECT_EQ(FolderFiles().size(), before.size());  // no "tmp.dme" or "tmp.dmf", nothing deleted
 }
 
 // A cylinder of length -80 from X 0 is the one of length 80 from X -80; the box is the settings' box;
@@ -375,7 +377,7 @@ TEST_F(WorkLoad, TheProgramFolderCopyNeedsAYes)
 // other read-settings dialogs appear by their settings. Cancel keeps the work; OK reads the file.
 TEST_F(WorkLoad, HeaderLettersAndReadSettingsDialogs)
 {
-    g_WorkOffsetIndex = 1;   // G54 of the demo: X 20, Y 15
+    g_WorkOffsetIndex = 1;  // G54 of the demo: X 20, Y 15
     ApplyCurrentWorkOffset();
     ASSERT_EQ(g_WorkOriginShifted, 1);
     const double box[6] = {0, 0, -10, 20, 10, 0};
@@ -390,7 +392,7 @@ TEST_F(WorkLoad, HeaderLettersAndReadSettingsDialogs)
         ASSERT_EQ(LoadWorkModelDme(&expected.work, file.first.c_str(), &importFrame), 1);
         ExpectSameWork(Current(), expected.work);
     }
-    EXPECT_DOUBLE_EQ(Current().minCorner[0], 0.0);   // the machine copy stays where it was saved
+    EXPECT_DOUBLE_EQ(Current().minCorner[0], 0.0);  // the machine copy stays where it was saved
     std::vector<TestFacet> facets;
     const double low[3] = {2, 3, -9}, high[3] = {17, 8, -1};
     AddTestBox(&facets, low, high);
@@ -444,8 +446,8 @@ TEST_F(WorkLoad, ReadSettingsDialogsAsTheUserWorksThem)
     TypeDialogItemText(dialog, IDC_STL_SCALE_CENTRE_X + 1, "-4");
     ClickDialogItem(dialog, IDC_STL_MIRROR_X + 2);
     TypeDialogItemText(dialog, IDC_STL_MIRROR_PLANE_X + 2, "7.5 mm");
-    ClickDialogItem(dialog, 1400);   // -Z
-    EXPECT_EQ(g_StlScaleEnabled[1], 0);   // nothing is stored before OK
+    ClickDialogItem(dialog, 1400);       // -Z
+    EXPECT_EQ(g_StlScaleEnabled[1], 0);  // nothing is stored before OK
     ClickDialogItem(dialog, IDOK);
     EXPECT_EQ(g_StlScaleEnabled[1], 1);
     EXPECT_EQ(g_StlScaleFactors[1], 2.5);
@@ -477,7 +479,7 @@ TEST_F(WorkLoad, ReadSettingsDialogsAsTheUserWorksThem)
         dialog = CreateModelessDialog(dmf, frame, DmfReadSettingsDialogProc, 1);
         GetUiWindowText(dialog, text, sizeof text);
         EXPECT_STREQ(text, english ? "Setting to read DMF" : "DME読み込み設定");
-        EXPECT_FALSE(IsDialogItemEnabled(dialog, IDC_READ_WORK_COORDINATES));   // no shift, no turn
+        EXPECT_FALSE(IsDialogItemEnabled(dialog, IDC_READ_WORK_COORDINATES));  // no shift, no turn
         DestroyUiWindow(dialog);
     }
     g_WorkOffsetIndex = 1;

@@ -139,9 +139,9 @@ TEST_F(WorkSavePainting, ClearPenDialogChoosesThePensToStrip)
     ASSERT_NE(dialogTemplate, nullptr);
     struct Case {
         const char* name;
-        std::vector<int> clicks;   // controls clicked before OK
-        int selection;             // g_ClearPenSelection after OK
-        std::vector<int> pens;     // what the command strips (16: every pen at once)
+        std::vector<int> clicks;  // controls clicked before OK
+        int selection;            // g_ClearPenSelection after OK
+        std::vector<int> pens;    // what the command strips (16: every pen at once)
     };
     std::vector<int> all15, first14;
     for (int i = 0; i < 15; ++i) all15.push_back(kClearPenCheckIds[i]);
@@ -228,7 +228,7 @@ TEST_F(WorkSavePainting, DifferenceDialogRefusesPensOutsideOneToFifteen)
             GetShownMessageBox(0, &box);
             EXPECT_STREQ(box.text, "Pen No = 1-15");
             EXPECT_STREQ(box.caption, "Warning");
-            EXPECT_EQ(g_DifferenceArea, 1);   // nothing stored
+            EXPECT_EQ(g_DifferenceArea, 1);  // nothing stored
             EXPECT_EQ(g_DifferenceMargin, 0.1);
         }
         EXPECT_EQ(g_DifferencePen, c.penAfter);
@@ -260,7 +260,7 @@ TEST_F(WorkSavePainting, WorkStateDialogDeletesOrDisablesTheWork)
     g_WorkState = 1;
     PresetDialogCommand(DIALOG_WORK_STATE, IDOK);
     EXPECT_EQ(Send(IDM_DELETE_DISABLE_ENABLE_WORK), 1);
-    EXPECT_EQ(g_WorkState, 1);   // disabled: the work stays
+    EXPECT_EQ(g_WorkState, 1);  // disabled: the work stays
     EXPECT_GT(g_WorkDefined, 0);
     EXPECT_GT(g_WorkModels[g_CurrentWorkIndex].nodeCountX, 0);
 
@@ -277,7 +277,7 @@ TEST_F(WorkSavePainting, WorkStateDialogDeletesOrDisablesTheWork)
 // without a work, or with a pen outside 1 to 16, nothing is done.
 TEST_F(WorkSavePainting, PaintAndStripCommandsChangeTheAttributeBytes)
 {
-    EXPECT_EQ(Send(IDM_PAINT_ALL), 0);   // no work
+    EXPECT_EQ(Send(IDM_PAINT_ALL), 0);  // no work
     g_SilentMode = 1;
     EXPECT_EQ(Send(IDM_STRIP_PEN_COLOUR, 3), 0);
     LoadBox();
@@ -303,7 +303,7 @@ TEST_F(WorkSavePainting, PaintAndStripCommandsChangeTheAttributeBytes)
         EXPECT_EQ(Send(IDM_STRIP_PEN_COLOUR, refused), -1) << refused;
     }
     ForEachEnd([&](uint8_t* b) { pen4 -= (*b >> 4) == 4; });
-    EXPECT_EQ(pen4, 0);   // the refused pens changed nothing
+    EXPECT_EQ(pen4, 0);  // the refused pens changed nothing
     EXPECT_NE(ReadTextFile("qumbra.log").find(" - ペン番号は1-15です (ペン17)"), std::string::npos);
     ASSERT_EQ(Send(IDM_STRIP_PEN_COLOUR, 16), 1);
     int coloured = 0;
@@ -368,7 +368,7 @@ TEST_F(WorkSavePainting, ViceCommandReplacesTheVices)
     const std::string vice = folder.File("vice.stl");
     ASSERT_TRUE(WriteTestFile(vice, MakeTestStlBinary(facets, false)));
     PresetFileDialogAnswer(0, nullptr, 1, 0);
-    EXPECT_EQ(Send(IDM_LOAD_VICE_MODEL), 0);   // cancelled
+    EXPECT_EQ(Send(IDM_LOAD_VICE_MODEL), 0);  // cancelled
     PresetFileDialogAnswer(1, vice.c_str(), 1, 0);
     ASSERT_EQ(Send(IDM_LOAD_VICE_MODEL), 1);
     EXPECT_STREQ(g_ViceModelFiles[0], vice.c_str());
@@ -392,15 +392,12 @@ TEST_F(WorkSavePainting, SavesWriteTheirFormatWhereAsked)
     struct Case {
         const char* name;
         int kind;
-        const char* file;   // where it lands
-        int stlKind;        // 0: a DME content
+        const char* file;  // where it lands
+        int stlKind;       // 0: a DME content
     };
-    const Case cases[] = {{"a.stl", 2, "start/a.stl", STL_ASCII},
-                          {"b.STL", 3, "start/b.STL", STL_BINARY_LE},
-                          {"c.stl", 4, "start/c.stl", STL_BINARY_BE},
-                          {"d.dme", 1, "start/d.dme", 0},
-                          {"e.work", 1, "start/e.work", 0},
-                          {"sub/f.dmez", 1, "sub/f.dmez", 0}};
+    const Case cases[] = {{"a.stl", 2, "start/a.stl", STL_ASCII},     {"b.STL", 3, "start/b.STL", STL_BINARY_LE},
+                          {"c.stl", 4, "start/c.stl", STL_BINARY_BE}, {"d.dme", 1, "start/d.dme", 0},
+                          {"e.work", 1, "start/e.work", 0},           {"sub/f.dmez", 1, "sub/f.dmez", 0}};
     ASSERT_EQ(system(("mkdir '" + folder.File("sub") + "'").c_str()), 0);
     const WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
     for (const Case& c : cases) {
@@ -444,7 +441,8 @@ TEST_F(WorkSavePainting, SavesWriteTheirFormatWhereAsked)
     EXPECT_EQ(LastBoxCaption(), "被切削材データを書き込めません");
     g_SilentMode = 1;
     EXPECT_EQ(Send(IDM_SAVE_WORK, 1), 0);
-    EXPECT_NE(ReadTextFile("qumbra.log").find(missing + " - 被切削材データを書き込めません"), std::string::npos) << ReadTextFile("qumbra.log");
+    EXPECT_NE(ReadTextFile("qumbra.log").find(missing + " - 被切削材データを書き込めません"), std::string::npos)
+        << ReadTextFile("qumbra.log");
 }
 
 }  // namespace

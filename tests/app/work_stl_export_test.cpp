@@ -56,8 +56,8 @@ protected:
     // Runs the program in a folder with arguments; returns its exit code.
     int Run(const std::string& in, const std::string& arguments)
     {
-        const std::string command = "cd '" + in + "' && " + QUMBRA_BINARY + " -Iqumbra.ini -X6 " + arguments +
-                                    " > run.txt 2>&1";
+        const std::string command =
+            "cd '" + in + "' && " + QUMBRA_BINARY + " -Iqumbra.ini -X6 " + arguments + " > run.txt 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
     }
@@ -126,8 +126,8 @@ TEST_F(WorkStlExport, CutWorksGiveClosedMeshesOfTheRaysVolume)
         if (c.pitch) {
             in = folder.File(c.name);
             const std::string make = "python3 '" + kSourceFolder + "bench/make_finishing_program.py' '" + in +
-                                     "' --work-pitch " + c.pitch + " --move-pitch 0.5 --controller '" +
-                                     kSourceFolder + "examples/fanuc_demo.ctl'";
+                                     "' --work-pitch " + c.pitch + " --move-pitch 0.5 --controller '" + kSourceFolder +
+                                     "examples/fanuc_demo.ctl'";
             ASSERT_EQ(std::system(make.c_str()), 0) << "python3 is needed (scripts/setup.sh installs it)";
         } else {
             in = MakeDemoFolder(c.name);

@@ -56,8 +56,8 @@ intptr_t SaveView(void* path)
 
 intptr_t OpenColourDialog(void*)
 {
-    PresetColourDialogAnswer(1, 0x000000FFu);   // red
-    PresetDialogCommand(218, 1023);             // the work colour's button
+    PresetColourDialogAnswer(1, 0x000000FFu);  // red
+    PresetDialogCommand(218, 1023);            // the work colour's button
     return PostUiMessage(g_MainWindow, WM_COMMAND, 32779, 0);
 }
 

@@ -133,7 +133,7 @@ void AppendTool(const std::string& table, int n)
 
 struct ReloadFacts {
     int ready = 0;
-    int knownEarly[3] = {-1, -1, -1};   // the tool known before the user came back
+    int knownEarly[3] = {-1, -1, -1};  // the tool known before the user came back
     int knownAfter[3] = {0, 0, 0};
     int messages = 0;
 };
@@ -150,7 +150,7 @@ void AppendAndComeBack(const std::string& table, int n, int step, ReloadFacts* f
     facts->knownEarly[step] = static_cast<int>(RunOnUiThread(IsToolKnown, tool));
     action();
     facts->knownAfter[step] = WaitOnUiThread(IsToolKnown, tool);
-    SleepMs(1500);   // the paints that follow the action and the reload are over
+    SleepMs(1500);  // the paints that follow the action and the reload are over
 }
 
 TEST(DefinitionReloadOnDisplay, ToolsAppendedOutsideAreKnownAfterAPressAMoveAndAnUncovering)
@@ -166,7 +166,7 @@ TEST(DefinitionReloadOnDisplay, ToolsAppendedOutsideAreKnownAfterAPressAMoveAndA
     ReloadFacts facts;
     std::thread watcher([&] {
         facts.ready = WaitOnUiThread(IsFrameReady, nullptr);
-        SleepMs(2000);   // the first paints are over
+        SleepMs(2000);  // the first paints are over
         if (facts.ready) {
             // The user works in the program, then goes to an editor: another program has the keyboard.
             RunOnUiThread(GiveFrameTheKeyboard, nullptr);
@@ -177,17 +177,19 @@ TEST(DefinitionReloadOnDisplay, ToolsAppendedOutsideAreKnownAfterAPressAMoveAndA
             AppendAndComeBack(table, 7, 0, &facts, [] {
                 ScreenPoint point = {&g_ViewWindow, 200, 150};
                 if (!RunOnUiThread(ToScreen, &point)) return;
-                std::system(("xdotool mousemove " + std::to_string(point.x) + " " + std::to_string(point.y) +
-                             " click 1").c_str());
+                std::system(
+                    ("xdotool mousemove " + std::to_string(point.x) + " " + std::to_string(point.y) + " click 1")
+                        .c_str());
             });
             // The frame moved.
             AppendAndComeBack(table, 8, 1, &facts, [] {
                 ScreenPoint point = {&g_MainWindow, 0, 0};
                 if (!RunOnUiThread(ToScreen, &point)) return;
                 char command[256];
-                std::snprintf(command, sizeof command,
-                              "xdotool windowmove $(xdotool search --onlyvisible --pid %d --name machining | head -1) %d %d",
-                              static_cast<int>(getpid()), point.x + 30, point.y + 20);
+                std::snprintf(
+                    command, sizeof command,
+                    "xdotool windowmove $(xdotool search --onlyvisible --pid %d --name machining | head -1) %d %d",
+                    static_cast<int>(getpid()), point.x + 30, point.y + 20);
                 std::system(command);
             });
             // Another program's window over the frame's panels, then gone.

@@ -68,10 +68,12 @@ inline int RunProgramWatching(const std::function<void()>& watch)
 // Runs fn on the UI thread.
 inline void OnUiThread(const std::function<void()>& fn)
 {
-    RunOnUiThread([](void* context) -> intptr_t {
-        (*static_cast<const std::function<void()>*>(context))();
-        return 0;
-    }, const_cast<std::function<void()>*>(&fn));
+    RunOnUiThread(
+        [](void* context) -> intptr_t {
+            (*static_cast<const std::function<void()>*>(context))();
+            return 0;
+        },
+        const_cast<std::function<void()>*>(&fn));
 }
 
 inline intptr_t PostCommandOnUi(void* command)
@@ -99,7 +101,12 @@ inline WindowHandle WaitForDialog(int id)
     for (int i = 0; i < 200; ++i) {
         const intptr_t dialog = RunOnUiThread(FindDialogOnUi, &id);
         if (dialog != 0) {
-            RunOnUiThread([](void*) -> intptr_t { SyncFltkDisplay(); return 0; }, nullptr);
+            RunOnUiThread(
+                [](void*) -> intptr_t {
+                    SyncFltkDisplay();
+                    return 0;
+                },
+                nullptr);
             return reinterpret_cast<WindowHandle>(dialog);
         }
         SleepMs(25);
@@ -118,14 +125,16 @@ inline ScreenRect LocateDialog(WindowHandle dialog)
         WindowHandle dialog;
         ScreenRect rect;
     } call = {dialog, {}};
-    RunOnUiThread([](void* context) -> intptr_t {
-        Call* c = static_cast<Call*>(context);
-        UiRect client{};
-        GetUiClientRect(c->dialog, &client);
-        c->rect.w = client.right - client.left;
-        c->rect.h = client.bottom - client.top;
-        return GetFltkClientOrigin(c->dialog, &c->rect.x, &c->rect.y);
-    }, &call);
+    RunOnUiThread(
+        [](void* context) -> intptr_t {
+            Call* c = static_cast<Call*>(context);
+            UiRect client{};
+            GetUiClientRect(c->dialog, &client);
+            c->rect.w = client.right - client.left;
+            c->rect.h = client.bottom - client.top;
+            return GetFltkClientOrigin(c->dialog, &c->rect.x, &c->rect.y);
+        },
+        &call);
     return call.rect;
 }
 

@@ -66,7 +66,10 @@ struct Ink {
     std::string what;
 };
 
-std::string Describe(int id, const char* text) { return std::to_string(id) + " \"" + (text != nullptr ? text : "") + "\""; }
+std::string Describe(int id, const char* text)
+{
+    return std::to_string(id) + " \"" + (text != nullptr ? text : "") + "\"";
+}
 
 // The size of a widget's label as FLTK draws it: in its font, "&" a mnemonic mark where the widget
 // takes it so, wrapped at width when width is above 0.
@@ -101,7 +104,8 @@ std::vector<Ink> InksOf(WindowHandle dialog, std::vector<std::string>* faults)
         case DIALOG_ITEM_STATIC: {
             unsigned colour = 0;
             if (!hasText) {
-                if (control.id != -1 && GetDialogItemColour(dialog, control.id, &colour)) inks.push_back({r, Describe(control.id, "swatch")});
+                if (control.id != -1 && GetDialogItemColour(dialog, control.id, &colour))
+                    inks.push_back({r, Describe(control.id, "swatch")});
                 continue;
             }
             MeasureLabel(widget, (control.style & DIALOG_ITEM_NO_PREFIX) == 0, widget->w() - 6, &w, &h);
@@ -127,9 +131,7 @@ std::vector<Ink> InksOf(WindowHandle dialog, std::vector<std::string>* faults)
             inks.push_back({r, Describe(control.id, label)});
             break;
         }
-        default:
-            inks.push_back({r, Describe(control.id, hasText ? label : "control")});
-            break;
+        default: inks.push_back({r, Describe(control.id, hasText ? label : "control")}); break;
         }
     }
     return inks;
@@ -175,7 +177,8 @@ intptr_t CheckLayoutOnUi(void* context)
     }
     if (call->english) {
         char text[256] = "";
-        if (GetDialogItemText(call->dialog, IDCANCEL, text, sizeof text) > 0 && std::string(text).find("キャンセル") != std::string::npos)
+        if (GetDialogItemText(call->dialog, IDCANCEL, text, sizeof text) > 0 &&
+            std::string(text).find("キャンセル") != std::string::npos)
             call->faults.push_back("Cancel button says " + std::string(text));
     }
     return 1;
@@ -250,15 +253,17 @@ void CheckRadioRedraw(WindowHandle dialog, const std::string& folder)
     const ScreenRect where = LocateDialog(dialog);
     const std::string before = folder + "/radios_before.png", after = folder + "/radios_after.png";
     ASSERT_TRUE(SaveScreenPart(where, before));
-    RunOnUiThread([](void* context) -> intptr_t {
-        WindowHandle d = static_cast<WindowHandle>(context);
-        const int checked = IsDialogButtonChecked(d, 1338) == BST_CHECKED ? 1338 : 1339;
-        for (int i = 0; i < 6; ++i) {
-            ClickDialogItem(d, checked);
-            SyncFltkDisplay();
-        }
-        return 0;
-    }, dialog);
+    RunOnUiThread(
+        [](void* context) -> intptr_t {
+            WindowHandle d = static_cast<WindowHandle>(context);
+            const int checked = IsDialogButtonChecked(d, 1338) == BST_CHECKED ? 1338 : 1339;
+            for (int i = 0; i < 6; ++i) {
+                ClickDialogItem(d, checked);
+                SyncFltkDisplay();
+            }
+            return 0;
+        },
+        dialog);
     ASSERT_TRUE(SaveScreenPart(where, after));
     Picture first, second;
     ASSERT_EQ(ReadPng(before, &first), 1);
@@ -281,20 +286,24 @@ void CheckSwatchFrames(WindowHandle dialog, const std::string& folder)
         WindowHandle dialog;
         std::vector<UiRect> rects;
     } swatches = {dialog, {}};
-    RunOnUiThread([](void* context) -> intptr_t {
-        Swatches* s = static_cast<Swatches*>(context);
-        const DialogTemplate* t = GetUiDialogTemplate(s->dialog);
-        for (int i = 0; t != nullptr && i < t->itemCount; ++i) {
-            unsigned colour = 0;
-            const DialogItemTemplate& item = t->items[i];
-            if (item.kind == DIALOG_ITEM_STATIC && IsDialogItemShown(s->dialog, item.id) &&
-                GetDialogItemColour(s->dialog, item.id, &colour))
-                s->rects.push_back(item.rect);
-        }
-        return 0;
-    }, &swatches);
+    RunOnUiThread(
+        [](void* context) -> intptr_t {
+            Swatches* s = static_cast<Swatches*>(context);
+            const DialogTemplate* t = GetUiDialogTemplate(s->dialog);
+            for (int i = 0; t != nullptr && i < t->itemCount; ++i) {
+                unsigned colour = 0;
+                const DialogItemTemplate& item = t->items[i];
+                if (item.kind == DIALOG_ITEM_STATIC && IsDialogItemShown(s->dialog, item.id) &&
+                    GetDialogItemColour(s->dialog, item.id, &colour))
+                    s->rects.push_back(item.rect);
+            }
+            return 0;
+        },
+        &swatches);
     ASSERT_GT(swatches.rects.size(), 20u);
-    auto same = [](const unsigned char* p, const unsigned char* q) { return p[0] == q[0] && p[1] == q[1] && p[2] == q[2]; };
+    auto same = [](const unsigned char* p, const unsigned char* q) {
+        return p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
+    };
     for (const UiRect& r : swatches.rects) {
         const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
         const unsigned char* middle = picture.At(midX, midY);
@@ -334,7 +343,8 @@ intptr_t FindMessageBoxOnUi(void*)
     WindowHandle windows[128];
     const int count = ListUiWindows(windows, 128);
     for (int i = 0; i < count && i < 128; ++i) {
-        if (GetUiDialogTemplate(windows[i]) != nullptr && GetDialogTemplateId(windows[i]) < 0 && IsUiWindowVisible(windows[i]))
+        if (GetUiDialogTemplate(windows[i]) != nullptr && GetDialogTemplateId(windows[i]) < 0 &&
+            IsUiWindowVisible(windows[i]))
             return reinterpret_cast<intptr_t>(windows[i]);
     }
     return 0;
@@ -366,19 +376,23 @@ ShownBox ShowAndReadBox(const std::function<void()>& show, const std::string& pi
         WindowHandle box;
         ShownBox* shown;
     } read = {reinterpret_cast<WindowHandle>(box), &shown};
-    RunOnUiThread([](void* context) -> intptr_t {
-        Read* r = static_cast<Read*>(context);
-        if (r->box == nullptr) return 0;
-        UiRect client{};
-        GetUiClientRect(r->box, &client);
-        r->shown->width = client.right - client.left;
-        const DialogTemplate* t = GetUiDialogTemplate(r->box);
-        for (int i = 0; t != nullptr && i < t->itemCount; ++i) {
-            if (t->items[i].kind == DIALOG_ITEM_STATIC && t->items[i].caption != nullptr) r->shown->body = t->items[i].caption;
-            if (t->items[i].id == IDCANCEL && t->items[i].caption != nullptr) r->shown->cancel = t->items[i].caption;
-        }
-        return ClickDialogItem(r->box, IDOK);
-    }, &read);
+    RunOnUiThread(
+        [](void* context) -> intptr_t {
+            Read* r = static_cast<Read*>(context);
+            if (r->box == nullptr) return 0;
+            UiRect client{};
+            GetUiClientRect(r->box, &client);
+            r->shown->width = client.right - client.left;
+            const DialogTemplate* t = GetUiDialogTemplate(r->box);
+            for (int i = 0; t != nullptr && i < t->itemCount; ++i) {
+                if (t->items[i].kind == DIALOG_ITEM_STATIC && t->items[i].caption != nullptr)
+                    r->shown->body = t->items[i].caption;
+                if (t->items[i].id == IDCANCEL && t->items[i].caption != nullptr)
+                    r->shown->cancel = t->items[i].caption;
+            }
+            return ClickDialogItem(r->box, IDOK);
+        },
+        &read);
     asker.join();
     EXPECT_NE(box, 0) << "no message box came up";
     return shown;
@@ -436,10 +450,11 @@ void CheckMessageBoxes(int english, std::vector<std::string>* faults)
     GetShownMessageBox(CountShownMessageBoxes() - 1, &shown);
     std::string title = shown.caption;
     while (!title.empty() && title.back() == '\n') title.pop_back();
-    if (title != caption) faults->push_back("alarm " + std::to_string(code) + " showed \"" + title + "\", not \"" + caption + "\"");
+    if (title != caption)
+        faults->push_back("alarm " + std::to_string(code) + " showed \"" + title + "\", not \"" + caption + "\"");
     if (alarm.width < TitleWidth(caption) + 100)
-        faults->push_back("the box of \"" + caption + "\" is " + std::to_string(alarm.width) + " pixels wide for a caption of " +
-                          std::to_string(TitleWidth(caption)));
+        faults->push_back("the box of \"" + caption + "\" is " + std::to_string(alarm.width) +
+                          " pixels wide for a caption of " + std::to_string(TitleWidth(caption)));
     if (alarm.body != path) faults->push_back("the alarm's box says \"" + alarm.body + "\"");
 
     std::string longCaption;
@@ -458,7 +473,8 @@ void CheckMessageBoxes(int english, std::vector<std::string>* faults)
     };
     const std::string body = solid(wide.body);
     if (english && wide.cancel != "&CANCEL") faults->push_back("the box's Cancel button says " + wide.cancel);
-    if (wide.width > 1024) faults->push_back("a box of a long caption is " + std::to_string(wide.width) + " pixels wide");
+    if (wide.width > 1024)
+        faults->push_back("a box of a long caption is " + std::to_string(wide.width) + " pixels wide");
     if (body.find(solid(longCaption)) == std::string::npos || body.find(longPath) == std::string::npos)
         faults->push_back("the box of a long caption does not show it whole: \"" + wide.body + "\"");
 }
@@ -486,7 +502,8 @@ void TourEveryDialog(int english)
             }
             LayoutCall call = {dialog, english, {}};
             RunOnUiThread(CheckLayoutOnUi, &call);
-            for (const std::string& fault : call.faults) faults.push_back(std::to_string(stop.templateId) + ": " + fault);
+            for (const std::string& fault : call.faults)
+                faults.push_back(std::to_string(stop.templateId) + ": " + fault);
             if (picturesFolder != nullptr) {
                 SaveScreenPart(LocateDialog(dialog), std::string(picturesFolder) + (english ? "/en_" : "/ja_") +
                                                          std::to_string(stop.templateId) + ".png");
@@ -494,9 +511,12 @@ void TourEveryDialog(int english)
             if (stop.templateId == 272) CheckRadioRedraw(dialog, demo.folder.path);
             if (stop.templateId == 218) CheckSwatchFrames(dialog, demo.folder.path);
             if (stop.templateId == 234) CheckTabScrolling(dialog, &faults);
-            if (stop.modeless) PostCommand(stop.command);
-            else RunOnUiThread(CloseDialogOnUi, dialog);
-            for (int i = 0; i < 100 && RunOnUiThread(FindDialogOnUi, const_cast<int*>(&stop.templateId)) != 0; ++i) SleepMs(20);
+            if (stop.modeless)
+                PostCommand(stop.command);
+            else
+                RunOnUiThread(CloseDialogOnUi, dialog);
+            for (int i = 0; i < 100 && RunOnUiThread(FindDialogOnUi, const_cast<int*>(&stop.templateId)) != 0; ++i)
+                SleepMs(20);
         }
         CheckMessageBoxes(english, &faults);
     });

@@ -39,7 +39,7 @@ TEST(FileDialogsUnderXvfb, RunsTheChooserTests)
 
 struct ChooserAnswer {
     int accept;
-    const char* path;   // null: OK on what the chooser shows
+    const char* path;  // null: OK on what the chooser shows
 };
 
 intptr_t AnswerOnUiThread(void* context)
@@ -80,10 +80,7 @@ struct QuitAfter {
     }
 };
 
-void WriteFile(const std::string& path)
-{
-    std::ofstream(path) << "data\n";
-}
+void WriteFile(const std::string& path) { std::ofstream(path) << "data\n"; }
 
 TEST(FileDialogsOnDisplay, ChooseOpenAndSaveFiles)
 {
@@ -143,7 +140,7 @@ TEST(FileDialogsOnDisplay, ChooseOpenAndSaveFiles)
     }
     EXPECT_EQ(std::string(saveName), files.File("new.DME"));
     EXPECT_EQ(g_WorkSaveKind, 1);
-    EXPECT_EQ(g_ExportInWorkCoordinates, 1);   // the box kept the setting's tick
+    EXPECT_EQ(g_ExportInWorkCoordinates, 1);  // the box kept the setting's tick
 
     // Saving over an existing file asks first: No goes back to the chooser, Yes takes the file.
     std::snprintf(saveName, sizeof saveName, "old");

@@ -57,10 +57,10 @@ const UiBackend* OpenDisplay(int silent)
 // What the watcher learns on the UI thread.
 struct Facts {
     int sawRun = 0;
-    int levels[3] = {-1, -1, -1};   // the work's level before Delete, after it, after C
+    int levels[3] = {-1, -1, -1};  // the work's level before Delete, after it, after C
     int viewSize[2] = {0, 0};
-    int cursor[2] = {0, 0};          // view pixel of the cursor for Delete
-    std::string image[3];            // before, after Delete, after C (without ".PNG")
+    int cursor[2] = {0, 0};  // view pixel of the cursor for Delete
+    std::string image[3];    // before, after Delete, after C (without ".PNG")
     int saved[3] = {0, 0, 0};
 };
 Facts g_Facts;
@@ -77,7 +77,7 @@ void PaintAndSave(int index)
 intptr_t StartCutting(void*)
 {
     if (!IsProgramFrameUp() || g_NcSelected <= 0 || !g_WorkDefined) return 0;
-    PostUiMessage(g_MainWindow, WM_COMMAND, 32774, 0);   // real cutting
+    PostUiMessage(g_MainWindow, WM_COMMAND, 32774, 0);  // real cutting
     return 1;
 }
 
@@ -155,8 +155,10 @@ std::vector<std::pair<int, int>> RunsOf(const Picture& picture, int line, int al
     const int length = alongColumn ? picture.height : picture.width;
     for (int i = 0; i < length; ++i) {
         if (SamePixel(alongColumn ? picture.At(line, i) : picture.At(i, line), background)) continue;
-        if (!runs.empty() && runs.back().second == i - 1) runs.back().second = i;
-        else runs.push_back({i, i});
+        if (!runs.empty() && runs.back().second == i - 1)
+            runs.back().second = i;
+        else
+            runs.push_back({i, i});
     }
     return runs;
 }
@@ -176,8 +178,9 @@ TEST(FragmentRemovalOnDisplay, DeleteLeavesBackgroundAndCGivesTheFirstPictureBac
     ini.replace(undo, 6, "UNDO=2");
     folder.Write("qumbra.ini", ini);
     // A box 20 deep; the D10 flat end mill goes 2 below its bottom across the whole box at X 30 (G54).
-    folder.Write("slot.nc", "%\nO2100\nG90 G17 G21 G40 G49 G80\nG54\nT1 M6\nS8000 M3\nG00 X30. Y-25.\n"
-                            "G43 H1 Z50.\nZ2.\nG01 Z-22. F150.\nY75. F800.\nG00 Z50.\nM5\nM30\n%\n");
+    folder.Write("slot.nc",
+                 "%\nO2100\nG90 G17 G21 G40 G49 G80\nG54\nT1 M6\nS8000 M3\nG00 X30. Y-25.\n"
+                 "G43 H1 Z50.\nZ2.\nG01 Z-22. F150.\nY75. F800.\nG00 Z50.\nM5\nM30\n%\n");
     InFolder inside(folder.path);
     g_Facts = Facts{};
     const char* names[3] = {"before", "deleted", "undone"};
@@ -187,8 +190,10 @@ TEST(FragmentRemovalOnDisplay, DeleteLeavesBackgroundAndCGivesTheFirstPictureBac
     std::thread watcher([&] {
         for (int i = 0; i < 6000 && stage < 4; ++i) {
             SleepMs(20);
-            if (stage == 0 && RunOnUiThread(StartCutting, nullptr)) stage = 1;
-            else if (stage == 1 && RunOnUiThread(SaveFirstPicture, nullptr)) stage = 2;
+            if (stage == 0 && RunOnUiThread(StartCutting, nullptr))
+                stage = 1;
+            else if (stage == 1 && RunOnUiThread(SaveFirstPicture, nullptr))
+                stage = 2;
             else if (stage == 2) {
                 // The middle of the left block along the middle row of the first picture.
                 Picture before;
@@ -226,7 +231,7 @@ TEST(FragmentRemovalOnDisplay, DeleteLeavesBackgroundAndCGivesTheFirstPictureBac
     ASSERT_EQ(stage.load(), 4);
     ASSERT_EQ(g_Facts.saved[1], 1);
     ASSERT_EQ(g_Facts.saved[2], 1);
-    EXPECT_EQ(g_Facts.levels[1], g_Facts.levels[0] + 1);   // Delete pushed a level
+    EXPECT_EQ(g_Facts.levels[1], g_Facts.levels[0] + 1);  // Delete pushed a level
     EXPECT_EQ(g_Facts.levels[2], g_Facts.levels[0]);
 
     Picture deleted, undone;

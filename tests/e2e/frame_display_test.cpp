@@ -98,8 +98,10 @@ intptr_t IsFrameShown(void*)
 void MeasureArea(const std::string& shot, int x, int y, int width, int height, double* mean, double* spread)
 {
     char command[512];
-    std::snprintf(command, sizeof command, "convert '%s' -crop %dx%d+%d+%d -colorspace Gray -format '%%[fx:mean] %%[fx:standard_deviation]' info:",
-                  shot.c_str(), width, height, x, y);
+    std::snprintf(
+        command, sizeof command,
+        "convert '%s' -crop %dx%d+%d+%d -colorspace Gray -format '%%[fx:mean] %%[fx:standard_deviation]' info:",
+        shot.c_str(), width, height, x, y);
     *mean = *spread = -1.0;
     FILE* pipe = popen(command, "r");
     if (pipe == nullptr) return;
@@ -118,8 +120,8 @@ void RunFrameOnDisplay(int english)
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(folder.path.c_str()), 0);
     const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-    const std::string line = "-I" + folder.File("qumbra.ini") + " " + demo + "demo.ttl " + demo + "fanuc_demo.ctl " +
-                             demo + "vmc3.mtl";
+    const std::string line =
+        "-I" + folder.File("qumbra.ini") + " " + demo + "demo.ttl " + demo + "fanuc_demo.ctl " + demo + "vmc3.mtl";
     const std::string shot = folder.File("shot.png");
     FrameFacts facts;
     std::atomic<int> shown{0};
@@ -141,7 +143,7 @@ void RunFrameOnDisplay(int english)
                 SleepMs(200);
             }
         }
-        CloseProgramFrame(2);   // a second close request does nothing more
+        CloseProgramFrame(2);  // a second close request does nothing more
     });
     const int exitCode = RunProgram(line.c_str(), SW_SHOWNORMAL, OpenDisplay);
     watcher.join();
@@ -156,7 +158,7 @@ void RunFrameOnDisplay(int english)
     EXPECT_EQ(facts.partCount, STATUS_BAR_PART_COUNT);
     EXPECT_EQ(facts.viewVisible, 1);
     EXPECT_EQ(facts.viewHasGl, 1);
-    EXPECT_EQ(DoesFileExist(folder.File("qumbra.ini").c_str()), 1);   // the settings were saved at exit
+    EXPECT_EQ(DoesFileExist(folder.File("qumbra.ini").c_str()), 1);  // the settings were saved at exit
     ASSERT_EQ(DoesFileExist(shot.c_str()), 1);
     // The menu bar carries text (light with dark letters), the view is a dark area of its own.
     double mean = 0.0;
@@ -187,7 +189,7 @@ namespace {
 struct RunFacts {
     int sawRun = 0;
     int ended = 0;
-    int counter = 0;      // the main progress counter: bytes of the NC file the run reached
+    int counter = 0;  // the main progress counter: bytes of the NC file the run reached
     std::string axisValues[3];
     std::string stopGo;
     std::string stopNone;

@@ -26,20 +26,22 @@ TEST(ImageCommandUnderXvfb, MacroSavesTheViewBeforeAndAfterTheCut)
     // A lower-case ".png" name is kept; a name without it gets ".PNG".
     FILE* macro = std::fopen(folder.File("shots.mac").c_str(), "wb");
     ASSERT_NE(macro, nullptr);
-    std::fputs("# before and after the cut\n"
-               "SELECT_NCDATA pocket.nc\n"
-               "SAVE_IMAGE \"before.png\"\n"
-               "CUT(RESULT)\n"
-               "SLEEP 3000\n"  // time for the view's repaint after the run, on a loaded machine too
-               "SAVE_IMAGE $(ncdir)after\n"
-               "EXIT\n",
-               macro);
+    std::fputs(
+        "# before and after the cut\n"
+        "SELECT_NCDATA pocket.nc\n"
+        "SAVE_IMAGE \"before.png\"\n"
+        "CUT(RESULT)\n"
+        "SLEEP 3000\n"  // time for the view's repaint after the run, on a loaded machine too
+        "SAVE_IMAGE $(ncdir)after\n"
+        "EXIT\n",
+        macro);
     std::fclose(macro);
     const std::string lsan = ProgramLsanOptions();
     const std::string log = folder.File("run.log");
-    const std::string command = "cd '" + folder.path + "' && LSAN_OPTIONS='" + lsan +
-                                "' timeout 300 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" '" QUMBRA_BINARY
-                                "' -Iqumbra.ini \"-D(100,80,0,0,0,-25)\" shots.mac > '" + log + "' 2>&1";
+    const std::string command =
+        "cd '" + folder.path + "' && LSAN_OPTIONS='" + lsan + "' timeout 300 xvfb-run -a -f '" + log +
+        ".xauth' -s \"-screen 0 1024x768x24\" '" QUMBRA_BINARY "' -Iqumbra.ini \"-D(100,80,0,0,0,-25)\" shots.mac > '" +
+        log + "' 2>&1";
     int status = RunRetryingXvfbStart(command, log);
     const std::string output = ReadTextFile(log);
     ASSERT_TRUE(WIFEXITED(status)) << output;

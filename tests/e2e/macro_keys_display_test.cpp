@@ -41,48 +41,50 @@ TEST(MacroKeysUnderXvfb, PathUndoKeysAndAMinimisedCut)
         ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
     }
     // Undo levels on, so that UNDO has a level to step back to.
-    ASSERT_EQ(std::system(("sed 's/^UNDO=0/UNDO=3/' '" + demo + "qumbra.ini' > '" + folder.File("qumbra.ini") + "'")
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(("sed 's/^UNDO=0/UNDO=3/' '" + demo + "qumbra.ini' > '" + folder.File("qumbra.ini") + "'").c_str()),
+        0);
     FILE* bad = std::fopen(folder.File("bad.nc").c_str(), "wb");
     ASSERT_NE(bad, nullptr);
     std::fputs("%\nO0042\nG90 G54 G00 X10. Y10. Z50.\nT1 M6\nS8000 M3\nM98 P100\nM30\n%\n", bad);
     std::fclose(bad);
     FILE* macro = std::fopen(folder.File("keys.mac").c_str(), "wb");
     ASSERT_NE(macro, nullptr);
-    std::fputs("SELECT_NCDATA pocket.nc\n"
-               "SLEEP 1500\n"
-               "SAVE_IMAGE \"plain.png\"\n"
-               "KEY F6\n"
-               "SLEEP 1500\n"
-               "SAVE_IMAGE \"path.png\"\n"
-               "KEY F6\n"
-               "SLEEP 1500\n"
-               "CUT(RESULT)\n"
-               "SLEEP 2000\n"
-               "SAVE_IMAGE \"cut.png\"\n"
-               "UNDO\n"
-               "SLEEP 1500\n"
-               "SAVE_IMAGE \"undone.png\"\n"
-               "KEY M\nKEY 1\nKEY R\n"
-               "SLEEP 500\n"
-               "SELECT_NCDATA bad.nc\n"
-               "MINIMIZE_WINDOW\n"
-               "SLEEP 500\n"
-               "CUT(REAL)\n"
-               "CONTINUE\n"
-               "RESTORE_WINDOW\n"
-               "MAXIMIZE_WINDOW\n"
-               "SLEEP 1000\n"
-               "SAVE_IMAGE \"maximised.png\"\n"
-               "EXIT\n",
-               macro);
+    std::fputs(
+        "SELECT_NCDATA pocket.nc\n"
+        "SLEEP 1500\n"
+        "SAVE_IMAGE \"plain.png\"\n"
+        "KEY F6\n"
+        "SLEEP 1500\n"
+        "SAVE_IMAGE \"path.png\"\n"
+        "KEY F6\n"
+        "SLEEP 1500\n"
+        "CUT(RESULT)\n"
+        "SLEEP 2000\n"
+        "SAVE_IMAGE \"cut.png\"\n"
+        "UNDO\n"
+        "SLEEP 1500\n"
+        "SAVE_IMAGE \"undone.png\"\n"
+        "KEY M\nKEY 1\nKEY R\n"
+        "SLEEP 500\n"
+        "SELECT_NCDATA bad.nc\n"
+        "MINIMIZE_WINDOW\n"
+        "SLEEP 500\n"
+        "CUT(REAL)\n"
+        "CONTINUE\n"
+        "RESTORE_WINDOW\n"
+        "MAXIMIZE_WINDOW\n"
+        "SLEEP 1000\n"
+        "SAVE_IMAGE \"maximised.png\"\n"
+        "EXIT\n",
+        macro);
     std::fclose(macro);
     const std::string lsan = ProgramLsanOptions();
     const std::string log = folder.File("run.log");
-    const std::string command = "cd '" + folder.path + "' && LSAN_OPTIONS='" + lsan +
-                                "' timeout 300 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" '" QUMBRA_BINARY
-                                "' -Iqumbra.ini \"-D(100,80,0,0,0,-25)\" keys.mac > '" + log + "' 2>&1";
+    const std::string command =
+        "cd '" + folder.path + "' && LSAN_OPTIONS='" + lsan + "' timeout 300 xvfb-run -a -f '" + log +
+        ".xauth' -s \"-screen 0 1024x768x24\" '" QUMBRA_BINARY "' -Iqumbra.ini \"-D(100,80,0,0,0,-25)\" keys.mac > '" +
+        log + "' 2>&1";
     int status = RunRetryingXvfbStart(command, log);
     const std::string output = ReadTextFile(log);
     ASSERT_TRUE(WIFEXITED(status)) << output;

@@ -48,7 +48,8 @@ void CopyDemo(const ScopedTempFolder& folder, const char* settingsTail)
 // Runs command under xvfb-run, again when Xvfb lost the race for a display; returns the status.
 int RunUnderXvfb(const std::string& command, const std::string& log)
 {
-    const std::string line = "timeout 300 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" " + command + " > '" + log + "' 2>&1";
+    const std::string line = "timeout 300 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" " + command +
+                             " > '" + log + "' 2>&1";
     return RunRetryingXvfbStart(line, log);
 }
 
@@ -56,9 +57,10 @@ int RunUnderXvfb(const std::string& command, const std::string& log)
 std::string ProbeMovie(const ScopedTempFolder& folder, const std::string& movie)
 {
     const std::string out = folder.File("probe.txt");
-    const std::string command = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                                "stream=codec_name,pix_fmt,width,height,r_frame_rate,nb_read_frames -of default=nw=1 '" +
-                                folder.File(movie) + "' > '" + out + "' 2>&1";
+    const std::string command =
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+        "stream=codec_name,pix_fmt,width,height,r_frame_rate,nb_read_frames -of default=nw=1 '" +
+        folder.File(movie) + "' > '" + out + "' 2>&1";
     if (std::system(command.c_str()) != 0) return "ffprobe failed: " + ReadTextFile(out);
     return ReadTextFile(out);
 }
@@ -70,8 +72,8 @@ void CutDemo(const ScopedTempFolder& folder, const char* settingsTail, std::stri
     WriteFile(folder.File("movie.mac"), "SELECT_NCDATA pocket.nc\nSAVE_IMAGE view.png\nCUT(REAL)\nEXIT\n");
     const std::string lsan = ProgramLsanOptions();
     const std::string log = folder.File("run.log");
-    const int status = RunUnderXvfb("sh -c \"cd '" + folder.path + "' && LSAN_OPTIONS='" + lsan + "' '" QUMBRA_BINARY
-                                    "' -Iqumbra.ini '-D(100,80,0,0,0,-25)' movie.mac\"",
+    const int status = RunUnderXvfb("sh -c \"cd '" + folder.path + "' && LSAN_OPTIONS='" + lsan +
+                                        "' '" QUMBRA_BINARY "' -Iqumbra.ini '-D(100,80,0,0,0,-25)' movie.mac\"",
                                     log);
     *output = ReadTextFile(log);
     ASSERT_TRUE(WIFEXITED(status)) << *output;

@@ -76,13 +76,13 @@ struct NumberDialog {
     const char* name;
     int command;
     int templateId;
-    const char* presetFile;                          // a file the command asks for first, or null
-    std::function<void(WindowHandle)> setUp;         // on the UI thread once the dialog is open
+    const char* presetFile;                   // a file the command asks for first, or null
+    std::function<void(WindowHandle)> setUp;  // on the UI thread once the dialog is open
     std::vector<Phase> phases;
-    int evaluates;                                   // 1: a field shows its evaluated text once left
-    std::vector<const char*> stored;                 // the texts typed before OK, field by field
+    int evaluates;                    // 1: a field shows its evaluated text once left
+    std::vector<const char*> stored;  // the texts typed before OK, field by field
     std::vector<int> clickBeforeOk;
-    std::function<std::vector<double>()> readBack;   // on the UI thread once the command ended
+    std::function<std::vector<double>()> readBack;  // on the UI thread once the command ended
     std::vector<Expect> expected;
 };
 
@@ -147,7 +147,8 @@ std::string TypeIntoField(WindowHandle dialog, int id, const std::string& text)
 {
     int x = 0, y = 0;
     ControlMiddle(dialog, id, &x, &y);
-    return " mousemove " + std::to_string(x) + " " + std::to_string(y) + " click --delay 1 1 key --delay 1 ctrl+a" + KeysOf(text);
+    return " mousemove " + std::to_string(x) + " " + std::to_string(y) + " click --delay 1 1 key --delay 1 ctrl+a" +
+           KeysOf(text);
 }
 
 int Xdotool(const std::string& words) { return std::system(("xdotool" + words).c_str()); }
@@ -220,7 +221,7 @@ void CheckPaste(WindowHandle dialog, std::vector<std::string>* faults)
     ControlMiddle(dialog, IDC_OFFSET_VALUE, &x, &y);
     const std::string click = " mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 key ctrl+a";
     const struct {
-        const char* clipboard;   // null: no paste, type instead
+        const char* clipboard;  // null: no paste, type instead
         const char* typed;
         const char* holds;
     } cases[] = {
@@ -232,7 +233,10 @@ void CheckPaste(WindowHandle dialog, std::vector<std::string>* faults)
     for (const auto& c : cases) {
         if (c.clipboard != nullptr) {
             // xclip stays to serve the clipboard; its word at the display's end is not the test's.
-            EXPECT_EQ(std::system(("printf '" + std::string(c.clipboard) + "' | xclip -selection clipboard 2> /dev/null").c_str()), 0);
+            EXPECT_EQ(
+                std::system(
+                    ("printf '" + std::string(c.clipboard) + "' | xclip -selection clipboard 2> /dev/null").c_str()),
+                0);
             EXPECT_EQ(Xdotool(click + " key ctrl+v"), 0);
         } else {
             EXPECT_EQ(Xdotool(click + " key --delay 2" + KeysOf(c.typed)), 0);
@@ -244,8 +248,8 @@ void CheckPaste(WindowHandle dialog, std::vector<std::string>* faults)
             SleepMs(30);
         }
         if (text != c.holds)
-            faults->push_back(std::string("paste/typing ") + (c.clipboard ? c.clipboard : c.typed) + ": field holds \"" +
-                              text + "\", expected \"" + c.holds + "\"");
+            faults->push_back(std::string("paste/typing ") + (c.clipboard ? c.clipboard : c.typed) +
+                              ": field holds \"" + text + "\", expected \"" + c.holds + "\"");
     }
 }
 
@@ -291,21 +295,41 @@ std::vector<NumberDialog> NumberDialogs(const std::string& folder, std::vector<d
     const std::string ctl = folder + "/fanuc_demo.ctl";
     const int O = IDC_ORIGIN_AXIS_X, OY = IDC_ORIGIN_AXIS_Y, OZ = IDC_ORIGIN_AXIS_Z;
     return {
-        {"control point", IDM_CONTROL_POINT, 155, nullptr,
+        {"control point",
+         IDM_CONTROL_POINT,
+         155,
+         nullptr,
          [](WindowHandle d) { ClickIfEnabled(d, IDC_CONTROL_POINT_WORK); },
-         {{{}, {156, 157, 158, 159, 160}, {}}}, 0, {"12.5", "-0.25", "100+2.5", "1e-3", "0"}, {},
+         {{{}, {156, 157, 158, 159, 160}, {}}},
+         0,
+         {"12.5", "-0.25", "100+2.5", "1e-3", "0"},
+         {},
          [] {
              const double* p = g_ControlPoint.axis;
              return std::vector<double>{p[0], p[1], p[2], p[3], p[4]};
          },
          {Exact(12.5), Exact(-0.25), Exact(100), Exact(0.001), Exact(0)}},
         // The box 0..100 x 0..80 x -25..0 shrinks by 0.25 on every side.
-        {"work offset", IDM_OFFSET_WORK, 201, nullptr, [](WindowHandle d) { ClickDialogItem(d, IDC_OFFSET_NORMAL); },
-         {{{}, {IDC_OFFSET_VALUE}, {}}}, 0, {"-0.25"}, {},
+        {"work offset",
+         IDM_OFFSET_WORK,
+         201,
+         nullptr,
+         [](WindowHandle d) { ClickDialogItem(d, IDC_OFFSET_NORMAL); },
+         {{{}, {IDC_OFFSET_VALUE}, {}}},
+         0,
+         {"-0.25"},
+         {},
          [] { return Join({g_OffsetValue}, Extents()); },
          {Exact(-0.25), Near(0.25), Near(0.25), Near(-24.75), Near(99.75), Near(79.75), Near(-0.25)}},
-        {"move", IDM_MOVE_WORK, 224, nullptr, nullptr, {{{}, {IDC_MOVE_X, IDC_MOVE_X + 1, IDC_MOVE_X + 2}, {}}}, 0,
-         {"12.5", "-0.25", "1e-3"}, {},
+        {"move",
+         IDM_MOVE_WORK,
+         224,
+         nullptr,
+         nullptr,
+         {{{}, {IDC_MOVE_X, IDC_MOVE_X + 1, IDC_MOVE_X + 2}, {}}},
+         0,
+         {"12.5", "-0.25", "1e-3"},
+         {},
          [before] {
              const std::vector<double> now = Extents();
              std::vector<double> moved = {g_MoveWorkVector[0], g_MoveWorkVector[1], g_MoveWorkVector[2]};
@@ -316,13 +340,18 @@ std::vector<NumberDialog> NumberDialogs(const std::string& folder, std::vector<d
           Near(0.001)}},
         // After the move: 12.75..112.25 x 0..79.5 x -24.749..-0.249; X above 100, Y outside 0.001..12.5
         // and Z below -12.5 go.
-        {"XYZ cut", IDM_XYZ_VALUE_CUT, 216, nullptr,
+        {"XYZ cut",
+         IDM_XYZ_VALUE_CUT,
+         216,
+         nullptr,
          [](WindowHandle d) {
              CheckBox(d, IDC_XYZ_REMOVE_INSIDE, 0);
              ClickIfEnabled(d, IDC_MACHINE_COORDINATES);
          },
-         {{{}, {IDC_XYZ_MAX_X, IDC_XYZ_MAX_Y, IDC_XYZ_MAX_Z, IDC_XYZ_MIN_X, IDC_XYZ_MIN_Y, IDC_XYZ_MIN_Z}, {}}}, 0,
-         {"100+2.5", "12.5", "1e-3", "-0.25", "1e-3", "-12.5"}, {},
+         {{{}, {IDC_XYZ_MAX_X, IDC_XYZ_MAX_Y, IDC_XYZ_MAX_Z, IDC_XYZ_MIN_X, IDC_XYZ_MIN_Y, IDC_XYZ_MIN_Z}, {}}},
+         0,
+         {"100+2.5", "12.5", "1e-3", "-0.25", "1e-3", "-12.5"},
+         {},
          [] {
              const double* a = g_XyzCutMaxCorner;
              const double* b = g_XyzCutMinCorner;
@@ -330,15 +359,40 @@ std::vector<NumberDialog> NumberDialogs(const std::string& folder, std::vector<d
          },
          {Exact(100), Exact(12.5), Exact(0.001), Exact(-0.25), Exact(0.001), Exact(-12.5), Near(12.75), Near(0.001),
           Near(-12.5), Near(100), Near(12.5), Near(-0.249)}},
-        {"rotation", IDM_ROTATE_WORK, 280, nullptr, nullptr, {{{}, {IDC_ROTATE_ANGLE}, {}}}, 0, {"12.5"}, {},
-         [] { return std::vector<double>{g_RotateAngle}; }, {Exact(12.5)}},
-        {"difference painting", IDM_DIFFERENCE_PAINTING, 271, nullptr, nullptr, {{{}, {IDC_DIFF_MARGIN, IDC_DIFF_WIDTH}, {}}},
-         0, {"1e-3", "12.5"}, {}, [] { return std::vector<double>{g_DifferenceMargin, g_DifferenceOffset}; },
+        {"rotation",
+         IDM_ROTATE_WORK,
+         280,
+         nullptr,
+         nullptr,
+         {{{}, {IDC_ROTATE_ANGLE}, {}}},
+         0,
+         {"12.5"},
+         {},
+         [] { return std::vector<double>{g_RotateAngle}; },
+         {Exact(12.5)}},
+        {"difference painting",
+         IDM_DIFFERENCE_PAINTING,
+         271,
+         nullptr,
+         nullptr,
+         {{{}, {IDC_DIFF_MARGIN, IDC_DIFF_WIDTH}, {}}},
+         0,
+         {"1e-3", "12.5"},
+         {},
+         [] {
+             return std::vector<double>{g_DifferenceMargin, g_DifferenceOffset};
+         },
          {Exact(0.001), Exact(12.5)}},
         // D01 and D20 with their wear; the controller file's lines follow.
-        {"D offsets", IDM_RADIUS_OFFSETS, 234, nullptr, [](WindowHandle d) { CheckBox(d, IDC_MODIFY_CTL_FILE, 1); },
-         {{{}, {IDC_OFFSET_VALUE_0 + 1, IDC_OFFSET_WEAR_0 + 1, IDC_OFFSET_VALUE_0 + 20, IDC_OFFSET_WEAR_0 + 20}, {}}}, 0,
-         {"-0.25", "1e-3", "100+2.5", "12.5"}, {},
+        {"D offsets",
+         IDM_RADIUS_OFFSETS,
+         234,
+         nullptr,
+         [](WindowHandle d) { CheckBox(d, IDC_MODIFY_CTL_FILE, 1); },
+         {{{}, {IDC_OFFSET_VALUE_0 + 1, IDC_OFFSET_WEAR_0 + 1, IDC_OFFSET_VALUE_0 + 20, IDC_OFFSET_WEAR_0 + 20}, {}}},
+         0,
+         {"-0.25", "1e-3", "100+2.5", "12.5"},
+         {},
          [ctl] {
              return Join(Join({g_ToolOffsetD[1], g_ToolOffsetD2[1], g_ToolOffsetD[20], g_ToolOffsetD2[20]},
                               MemoryLine(ctl, "D01")),
@@ -346,13 +400,18 @@ std::vector<NumberDialog> NumberDialogs(const std::string& folder, std::vector<d
          },
          {Exact(-0.25), Exact(0.001), Exact(100), Exact(12.5), Exact(-0.25), Exact(0.001), Exact(100), Exact(12.5)}},
         // G54 and the external offset; the table evaluates 100+2.5 when the field is left.
-        {"work coordinates", IDM_WORK_COORDINATE_SYSTEMS, 263, nullptr,
+        {"work coordinates",
+         IDM_WORK_COORDINATE_SYSTEMS,
+         263,
+         nullptr,
          [](WindowHandle d) { CheckBox(d, IDC_MODIFY_CTL_FILE, 1); },
          {{{},
            {IDC_WORK_FIELD_1, IDC_WORK_FIELD_1 + 1, IDC_WORK_FIELD_1 + 2, IDC_WORK_FIELD_1 + 3, IDC_WORK_FIELD_1 + 4,
             IDC_EXTERNAL_X, IDC_EXTERNAL_X + 1, IDC_EXTERNAL_X + 2, IDC_EXTERNAL_X + 3, IDC_EXTERNAL_R2},
            {}}},
-         1, {"100+2.5", "-0.25", "1e-3", "0", "0", "12.5", "0", "0", "0", "0"}, {},
+         1,
+         {"100+2.5", "-0.25", "1e-3", "0", "0", "12.5", "0", "0", "0", "0"},
+         {},
          [ctl] {
              const double* g54 = g_WorkOffsets[1].axis;
              return Join({g54[0], g54[1], g54[2], g_WorkOffsets[0].axis[0]}, MemoryLine(ctl, "G54"));
@@ -361,7 +420,10 @@ std::vector<NumberDialog> NumberDialogs(const std::string& folder, std::vector<d
           Exact(0)}},
         // Scale X by 12.5 about -0.25 and mirror Z about 0.001: the cube 0..10 becomes 2.875..127.875 in X
         // and -9.998..0.002 in Z.
-        {"STL read settings", IDM_LOAD_WORK, DIALOG_STL_READ_SETTINGS, "part.stl",
+        {"STL read settings",
+         IDM_LOAD_WORK,
+         DIALOG_STL_READ_SETTINGS,
+         "part.stl",
          [](WindowHandle d) {
              ClickIfEnabled(d, IDC_READ_MACHINE_COORDINATES);
              for (int a = 0; a < 3; ++a) {
@@ -374,31 +436,46 @@ std::vector<NumberDialog> NumberDialogs(const std::string& folder, std::vector<d
             IDC_STL_SCALE_CENTRE_X + 1, IDC_STL_SCALE_CENTRE_X + 2, IDC_STL_MIRROR_PLANE_X, IDC_STL_MIRROR_PLANE_X + 1,
             IDC_STL_MIRROR_PLANE_X + 2},
            {}}},
-         0, {"12.5", "1", "1", "-0.25", "0", "0", "0", "0", "1e-3"},
+         0,
+         {"12.5", "1", "1", "-0.25", "0", "0", "0", "0", "1e-3"},
          {IDC_STL_SCALE_X + 1, IDC_STL_SCALE_X + 2, IDC_STL_MIRROR_X, IDC_STL_MIRROR_X + 1},
          [] {
              const std::vector<double> e = Extents();
-             return std::vector<double>{g_StlScaleFactors[0], g_StlScaleCentre[0], g_StlMirrorPlanes[2], e[0], e[3], e[2], e[5]};
+             return std::vector<double>{
+                 g_StlScaleFactors[0], g_StlScaleCentre[0], g_StlMirrorPlanes[2], e[0], e[3], e[2], e[5]};
          },
          {Exact(12.5), Exact(-0.25), Exact(0.001), Near(2.875), Near(127.875), Near(-9.998), Near(0.002)}},
         // The automatic pitch's fields are typed while their check boxes are on, then the boxes go off.
-        {"pitch", IDM_WORK_PITCH, 139, nullptr, nullptr,
+        {"pitch",
+         IDM_WORK_PITCH,
+         139,
+         nullptr,
+         nullptr,
          {{{IDC_AUTO_WORK_PITCH, IDC_AUTO_MOVE_PITCH},
            {IDC_AUTO_PITCH_CELLS, IDC_MINIMUM_PITCH, IDC_MOVE_PITCH_RATIO},
            {IDC_AUTO_WORK_PITCH, IDC_AUTO_MOVE_PITCH}},
           {{}, {IDC_WORK_PITCH, IDC_MOVE_PITCH}, {}}},
-         0, {"100+2.5", "1e-3", "1e-3", "12.5", "100+2.5"}, {},
+         0,
+         {"100+2.5", "1e-3", "1e-3", "12.5", "100+2.5"},
+         {},
          [] {
-             return std::vector<double>{static_cast<double>(g_AutoPitchCells), g_MinimumWorkPitch, g_AutoMovePitchFactor,
-                                        g_WorkPitchSetting, g_MovePitch};
+             return std::vector<double>{static_cast<double>(g_AutoPitchCells), g_MinimumWorkPitch,
+                                        g_AutoMovePitchFactor, g_WorkPitchSetting, g_MovePitch};
          },
          {Exact(100), Exact(0.001), Exact(0.001), Exact(12.5), Exact(100)}},
         // The box the corners give, built at pitch 0.25.
-        {"two points", IDM_DEFINE_WORK_BY_TWO_POINTS, 148, nullptr,
+        {"two points",
+         IDM_DEFINE_WORK_BY_TWO_POINTS,
+         148,
+         nullptr,
          [](WindowHandle d) { ClickIfEnabled(d, IDC_MACHINE_COORDINATES); },
-         {{{}, {IDC_MIN_CORNER_X, IDC_MIN_CORNER_X + 1, IDC_MIN_CORNER_X + 2, IDC_MAX_CORNER_X, IDC_MAX_CORNER_X + 1,
-                IDC_MAX_CORNER_X + 2, IDC_WORK_PITCH}, {}}},
-         0, {"-0.25", "1e-3", "-12.5", "100+2.5", "12.5", "1e-3", "0.25"}, {},
+         {{{},
+           {IDC_MIN_CORNER_X, IDC_MIN_CORNER_X + 1, IDC_MIN_CORNER_X + 2, IDC_MAX_CORNER_X, IDC_MAX_CORNER_X + 1,
+            IDC_MAX_CORNER_X + 2, IDC_WORK_PITCH},
+           {}}},
+         0,
+         {"-0.25", "1e-3", "-12.5", "100+2.5", "12.5", "1e-3", "0.25"},
+         {},
          [] {
              const double* a = g_InitialSizeMinCorner;
              const double* b = g_InitialSizeMaxCorner;
@@ -406,11 +483,18 @@ std::vector<NumberDialog> NumberDialogs(const std::string& folder, std::vector<d
          },
          {Exact(-0.25), Exact(0.001), Exact(-12.5), Exact(100), Exact(12.5), Exact(0.001), Exact(0.25), Near(-0.25),
           Near(0.001), Near(-12.5), Near(100), Near(12.5), Near(0.001)}},
-        {"work origin", IDM_DEFINE_WORK_FROM_ORIGIN, 286, nullptr, nullptr,
-         {{{}, {O + ORIGIN_SIZE, O + ORIGIN_LOW_MARGIN, O + ORIGIN_HIGH_MARGIN, OY + ORIGIN_SIZE, OY + ORIGIN_LOW_MARGIN,
-                OY + ORIGIN_HIGH_MARGIN, OZ + ORIGIN_SIZE, OZ + ORIGIN_LOW_MARGIN, OZ + ORIGIN_HIGH_MARGIN, IDC_WORK_PITCH},
+        {"work origin",
+         IDM_DEFINE_WORK_FROM_ORIGIN,
+         286,
+         nullptr,
+         nullptr,
+         {{{},
+           {O + ORIGIN_SIZE, O + ORIGIN_LOW_MARGIN, O + ORIGIN_HIGH_MARGIN, OY + ORIGIN_SIZE, OY + ORIGIN_LOW_MARGIN,
+            OY + ORIGIN_HIGH_MARGIN, OZ + ORIGIN_SIZE, OZ + ORIGIN_LOW_MARGIN, OZ + ORIGIN_HIGH_MARGIN, IDC_WORK_PITCH},
            {}}},
-         0, {"12.5", "1e-3", "100+2.5", "100+2.5", "-0.25", "12.5", "12.5", "-0.25", "1e-3", "0.5"}, {},
+         0,
+         {"12.5", "1e-3", "100+2.5", "100+2.5", "-0.25", "12.5", "12.5", "-0.25", "1e-3", "0.5"},
+         {},
          [] {
              std::vector<double> v;
              for (const auto& axis : g_StockValues) v.insert(v.end(), {axis[0], axis[1], axis[2]});
@@ -419,11 +503,18 @@ std::vector<NumberDialog> NumberDialogs(const std::string& folder, std::vector<d
          },
          {Exact(12.5), Exact(0.001), Exact(100), Exact(100), Exact(-0.25), Exact(12.5), Exact(12.5), Exact(-0.25),
           Exact(0.001), Exact(0.5)}},
-        {"cylinder", IDM_DEFINE_CYLINDER_WORK, 278, nullptr,
+        {"cylinder",
+         IDM_DEFINE_CYLINDER_WORK,
+         278,
+         nullptr,
          [](WindowHandle d) { ClickIfEnabled(d, IDC_MACHINE_COORDINATES); },
-         {{{}, {IDC_CYLINDER_BASE_X, IDC_CYLINDER_BASE_X + 1, IDC_CYLINDER_BASE_X + 2, IDC_CYLINDER_LENGTH,
-                IDC_CYLINDER_OUTER, IDC_CYLINDER_INNER, IDC_WORK_PITCH}, {}}},
-         0, {"-0.25", "1e-3", "12.5", "100+2.5", "12.5", "1e-3", "0.5"}, {},
+         {{{},
+           {IDC_CYLINDER_BASE_X, IDC_CYLINDER_BASE_X + 1, IDC_CYLINDER_BASE_X + 2, IDC_CYLINDER_LENGTH,
+            IDC_CYLINDER_OUTER, IDC_CYLINDER_INNER, IDC_WORK_PITCH},
+           {}}},
+         0,
+         {"-0.25", "1e-3", "12.5", "100+2.5", "12.5", "1e-3", "0.5"},
+         {},
          [] {
              const double* c = g_CylinderValues;
              return std::vector<double>{c[0], c[1], c[2], c[3], c[4], c[5], g_WorkPitch};
@@ -437,7 +528,7 @@ std::vector<NumberDialog> NumberDialogs(const std::string& folder, std::vector<d
 void RunNumberDialog(const NumberDialog& d, const std::string& folder, std::vector<std::string>* faults)
 {
     ClearMessageBoxPresets();
-    for (int i = 0; i < 4; ++i) PresetMessageBoxAnswer(IDOK);   // "reflected at the next definition" and the like
+    for (int i = 0; i < 4; ++i) PresetMessageBoxAnswer(IDOK);  // "reflected at the next definition" and the like
     if (d.presetFile != nullptr) PresetFileDialogAnswer(1, (folder + "/" + d.presetFile).c_str(), 1, 0);
     PostCommand(d.command);
     int id = d.templateId;
@@ -447,9 +538,12 @@ void RunNumberDialog(const NumberDialog& d, const std::string& folder, std::vect
         return;
     }
     if (d.setUp) OnUiThread([&] { d.setUp(dialog); });
-    for (int pass = 0; pass < 4; ++pass) TypePhases(d, dialog, [pass](size_t) { return kTyped[pass]; }, faults);
+    for (int pass = 0; pass < 4; ++pass)
+        TypePhases(
+            d, dialog, [pass](size_t) { return kTyped[pass]; }, faults);
     if (d.command == IDM_OFFSET_WORK) CheckPaste(dialog, faults);
-    TypePhases(d, dialog, [&d](size_t i) { return d.stored[i]; }, faults);
+    TypePhases(
+        d, dialog, [&d](size_t i) { return d.stored[i]; }, faults);
     OnUiThread([&] {
         for (int click : d.clickBeforeOk) ClickDialogItem(dialog, click);
     });

@@ -98,8 +98,8 @@ TEST(PaintingOnDisplay, SwatchesShowThePenColoursAndTickTheirPen)
         const int x = originX + (item->rect.left + item->rect.right) / 2;
         const int y = originY + (item->rect.top + item->rect.bottom) / 2;
         const unsigned char* p = shot.At(x, y);
-        EXPECT_TRUE(Near(p, g_PenColours[pen])) << "pen " << pen << " shows " << int(p[0]) << "," << int(p[1]) << ","
-                                                << int(p[2]);
+        EXPECT_TRUE(Near(p, g_PenColours[pen]))
+            << "pen " << pen << " shows " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
     }
 
     // A click on pen 9's swatch ticks pen 9.
@@ -111,8 +111,8 @@ TEST(PaintingOnDisplay, SwatchesShowThePenColoursAndTickTheirPen)
     const int y = originY + (swatch9->rect.top + swatch9->rect.bottom) / 2;
     std::atomic<int> clicked{0};
     std::thread tool([&] {
-        std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 > /dev/null 2>&1")
-                        .c_str());
+        std::system(
+            ("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 > /dev/null 2>&1").c_str());
         clicked = 1;
     });
     for (int i = 0; i < 500 && (!clicked || IsDialogButtonChecked(dialog, kClearPenCheckIds[8]) != BST_CHECKED); ++i)
@@ -151,7 +151,7 @@ Middle CountMiddle(const Picture& picture)
 }
 
 struct PaintFacts {
-    int stage = 0;   // 0 waiting for the work, 1 painted, 2 seen
+    int stage = 0;  // 0 waiting for the work, 1 painted, 2 seen
     int defined = 0, sampled = 0, loadSent = 0;
     Middle before, after;
     std::string image;
@@ -194,7 +194,7 @@ intptr_t WatchPainting(void*)
     const Middle middle = CountMiddle(picture);
     if (g_Facts.stage == 0) {
         g_Facts.before = middle;
-        if (middle.work < 100) return 0;   // the view is not centred on the work yet
+        if (middle.work < 100) return 0;  // the view is not centred on the work yet
         g_Facts.before = middle;
         g_SoundOn = 0;
         SendUiMessage(g_MainWindow, WM_COMMAND, IDM_PAINT_ALL, 0);

@@ -76,9 +76,10 @@ int CellStyle(WindowHandle frame, int index)
 void MeasureArea(const std::string& shot, int x, int y, int width, int height, double* mean, double* spread)
 {
     char command[512];
-    std::snprintf(command, sizeof command,
-                  "convert '%s' -crop %dx%d+%d+%d -colorspace Gray -format '%%[fx:mean] %%[fx:standard_deviation]' info:",
-                  shot.c_str(), width, height, x, y);
+    std::snprintf(
+        command, sizeof command,
+        "convert '%s' -crop %dx%d+%d+%d -colorspace Gray -format '%%[fx:mean] %%[fx:standard_deviation]' info:",
+        shot.c_str(), width, height, x, y);
     *mean = *spread = -1.0;
     FILE* pipe = popen(command, "r");
     if (pipe == nullptr) return;
@@ -103,7 +104,7 @@ TEST(PanelOnDisplay, CellsAndProgressDuringARun)
         g_AxisLabelCells[k][1] = letters[k];
         g_AxisLabelCells[k][2] = '\0';
     }
-    g_InputIncrement = 100;   // "UNIT" 0.01
+    g_InputIncrement = 100;  // "UNIT" 0.01
     StoreRunFlag(g_StopMode, 3);
     g_WorkPitch = 0.5;
     g_ControllerNameTextColour[0] = 255;
@@ -185,7 +186,7 @@ TEST(PanelOnDisplay, CellsAndProgressDuringARun)
         GetFltkClientOrigin(frame, &x, &y);
         double mean = 0.0;
         double spread = 0.0;
-        MeasureArea(shot, x + 5, y + 37, 130, 75, &mean, &spread);   // the axis rows
+        MeasureArea(shot, x + 5, y + 37, 130, 75, &mean, &spread);  // the axis rows
         EXPECT_GT(spread, 0.05) << "the axis cells carry text";
 
         // A value too wide for its cell keeps its sign: the cell of -123456789.12 differs from the

@@ -66,7 +66,10 @@ TEST(RunUnderXvfb, LongRealCutInTheWindow) { CheckOnDisplay("RunOnDisplay.LongRe
 TEST(RunUnderXvfb, AbortKeyInTheView) { CheckOnDisplay("RunOnDisplay.AbortKeyInTheViewEndsABatchRun"); }
 TEST(RunUnderXvfb, KeysAtAStop) { CheckOnDisplay("RunOnDisplay.ViewKeysSteerAStoppedRun"); }
 TEST(RunUnderXvfb, CloseDuringARun) { CheckOnDisplay("RunOnDisplay.ClosingTheFrameEndsTheRunAtOnce"); }
-TEST(RunUnderXvfb, EveryStopModeAfterAnAbortAtAStop) { CheckOnDisplay("RunOnDisplay.EveryStopModeAfterAnAbortAtAStop"); }
+TEST(RunUnderXvfb, EveryStopModeAfterAnAbortAtAStop)
+{
+    CheckOnDisplay("RunOnDisplay.EveryStopModeAfterAnAbortAtAStop");
+}
 TEST(RunUnderXvfb, ViewKeysDuringACut) { CheckOnDisplay("RunOnDisplay.ViewKeysDuringACutKeepTheCentre"); }
 
 // --- The inner runs ----------------------------------------------------------------------------------
@@ -233,8 +236,8 @@ TEST(RunOnDisplay, LongRealCutMatchesBatchAndFreshView)
     ResetFrameState();
     ResetCommandLineRequests();
     g_SilentMode = 0;
-    const int batch = RunProgram("-Iqumbra.ini -X60 -D(100,80,0,0,0,-25) -Obatch.dme long.nc", SW_SHOWNORMAL,
-                                 OpenDisplay);
+    const int batch =
+        RunProgram("-Iqumbra.ini -X60 -D(100,80,0,0,0,-25) -Obatch.dme long.nc", SW_SHOWNORMAL, OpenDisplay);
     EXPECT_EQ(batch, 0);
     std::string real, batchWork;
     ASSERT_EQ(ReadWholeFile(facts.savedWork.c_str(), &real), 1);
@@ -256,7 +259,7 @@ TEST(RunOnDisplay, LongRealCutMatchesBatchAndFreshView)
             if (a[0] != after.At(0, 0)[0] || a[1] != after.At(0, 0)[1] || a[2] != after.At(0, 0)[2]) ++workPixels;
         }
     }
-    EXPECT_GT(workPixels, after.width * after.height / 20);   // the work fills a good part of the view
+    EXPECT_GT(workPixels, after.width * after.height / 20);  // the work fills a good part of the view
     EXPECT_EQ(differing, 0) << "pixels that differ from the view of the saved work";
 }
 
@@ -279,7 +282,7 @@ void TypeKey(int key, unsigned modifiers = 0)
 {
     TypedKey typed = {key, modifiers};
     RunOnUiThread(TypeIntoView, &typed);
-    SleepMs(50);   // the key is posted to the view and handled by the message loop
+    SleepMs(50);  // the key is posted to the view and handled by the message loop
 }
 
 intptr_t IsRunning(void*) { return IsProgramFrameUp() && LoadRunFlag(g_RunMode) != 0 && !IsRunStoppedAtBlock(); }
@@ -298,7 +301,7 @@ TEST(RunOnDisplay, AbortKeyInTheViewEndsABatchRun)
             TypeKey(g_AbortKey);
             typed = 1;
         }
-        return 0;   // the batch run ends the program by itself
+        return 0;  // the batch run ends the program by itself
     });
     EXPECT_EQ(typed.load(), 1);
     EXPECT_EQ(exitCode, -1);
@@ -316,8 +319,8 @@ struct RunSteering {
 intptr_t StartRealCutting(void*)
 {
     if (!IsProgramFrameUp() || g_NcSelected <= 0) return 0;
-    SendUiMessage(g_MainWindow, WM_COMMAND, 32854, 0);   // stop at M00
-    PostUiMessage(g_MainWindow, WM_COMMAND, 32774, 0);   // real cutting
+    SendUiMessage(g_MainWindow, WM_COMMAND, 32854, 0);  // stop at M00
+    PostUiMessage(g_MainWindow, WM_COMMAND, 32774, 0);  // real cutting
     return 1;
 }
 
@@ -335,20 +338,26 @@ TEST(RunOnDisplay, ViewKeysSteerAStoppedRun)
         if (stage == 1) {
             if (!RunOnUiThread(IsStopped, nullptr)) return 0;
             TypeKey(VK_RIGHT);
-            steering.skipView[0] = static_cast<int>(RunOnUiThread([](void*) -> intptr_t { return LoadRunFlag(g_SkipView); }, nullptr));
+            steering.skipView[0] =
+                static_cast<int>(RunOnUiThread([](void*) -> intptr_t { return LoadRunFlag(g_SkipView); }, nullptr));
             TypeKey(VK_LEFT);
             TypeKey(VK_LEFT);
-            steering.skipView[1] = static_cast<int>(RunOnUiThread([](void*) -> intptr_t { return LoadRunFlag(g_SkipView); }, nullptr));
+            steering.skipView[1] =
+                static_cast<int>(RunOnUiThread([](void*) -> intptr_t { return LoadRunFlag(g_SkipView); }, nullptr));
             TypeKey(VK_TAB);
-            steering.modes[0] = static_cast<int>(RunOnUiThread([](void*) -> intptr_t { return LoadRunFlag(g_RunMode); }, nullptr));
+            steering.modes[0] =
+                static_cast<int>(RunOnUiThread([](void*) -> intptr_t { return LoadRunFlag(g_RunMode); }, nullptr));
             TypeKey(VK_RIGHT);
-            steering.skipBlock = static_cast<int>(RunOnUiThread([](void*) -> intptr_t { return LoadRunFlag(g_SkipBlock); }, nullptr));
+            steering.skipBlock =
+                static_cast<int>(RunOnUiThread([](void*) -> intptr_t { return LoadRunFlag(g_SkipBlock); }, nullptr));
             TypeKey(VK_TAB);
             TypeKey(VK_TAB);
-            steering.modes[1] = static_cast<int>(RunOnUiThread([](void*) -> intptr_t { return LoadRunFlag(g_RunMode); }, nullptr));
+            steering.modes[1] =
+                static_cast<int>(RunOnUiThread([](void*) -> intptr_t { return LoadRunFlag(g_RunMode); }, nullptr));
             TypeKey(VK_TAB, MK_SHIFT);
             TypeKey(VK_TAB, MK_SHIFT);
-            steering.modes[2] = static_cast<int>(RunOnUiThread([](void*) -> intptr_t { return LoadRunFlag(g_RunMode); }, nullptr));
+            steering.modes[2] =
+                static_cast<int>(RunOnUiThread([](void*) -> intptr_t { return LoadRunFlag(g_RunMode); }, nullptr));
             TypeKey('G');
             steering.resumed = static_cast<int>(RunOnUiThread(IsRunning, nullptr));
             stage = 2;
@@ -365,12 +374,12 @@ TEST(RunOnDisplay, ViewKeysSteerAStoppedRun)
         return steering.ended;
     });
     EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(steering.skipView[0], 2);   // SKIP VIEW=1, one more
-    EXPECT_EQ(steering.skipView[1], 1);   // never below 1
-    EXPECT_EQ(steering.modes[0], 2);      // Tab: real cutting to skip cutting
-    EXPECT_EQ(steering.skipBlock, 6);     // the demo's SKIP BLOCK of 5, one more
-    EXPECT_EQ(steering.modes[1], 3);      // cut and show result is the last
-    EXPECT_EQ(steering.modes[2], 1);      // Shift+Tab back to real cutting
+    EXPECT_EQ(steering.skipView[0], 2);  // SKIP VIEW=1, one more
+    EXPECT_EQ(steering.skipView[1], 1);  // never below 1
+    EXPECT_EQ(steering.modes[0], 2);     // Tab: real cutting to skip cutting
+    EXPECT_EQ(steering.skipBlock, 6);    // the demo's SKIP BLOCK of 5, one more
+    EXPECT_EQ(steering.modes[1], 3);     // cut and show result is the last
+    EXPECT_EQ(steering.modes[2], 1);     // Shift+Tab back to real cutting
     EXPECT_EQ(steering.resumed, 1);
     EXPECT_EQ(steering.stoppedAgain, 1);
     EXPECT_EQ(steering.ended, 1);
@@ -484,7 +493,7 @@ TEST(RunOnDisplay, EveryStopModeAfterAnAbortAtAStop)
     struct Case {
         const char* name;
         int stopCommand, runCommand;
-        std::vector<std::string> stops;   // the NC rows it stops at
+        std::vector<std::string> stops;  // the NC rows it stops at
     };
     std::vector<std::string> everyLine;
     for (const char* line = kStopsProgram; *line != '\0'; line = std::strchr(line, '\n') + 1) {
@@ -506,23 +515,28 @@ TEST(RunOnDisplay, EveryStopModeAfterAnAbortAtAStop)
         std::vector<std::string> stops;
     };
     std::vector<Outcome> outcomes(sizeof cases / sizeof cases[0]);
-    const int exitCode = RunWatched("-Iqumbra.ini -D(100,80,0,0,0,-25) long.nc", [&](uint64_t) {
-        if (!RunOnUiThread([](void*) -> intptr_t { return IsProgramFrameUp() && g_NcSelected > 0; }, nullptr)) return 0;
-        for (size_t k = 0; k < outcomes.size(); ++k) {
-            Outcome& o = outcomes[k];
-            // Single block, real cutting, the abort key at the first stop.
-            StartRunInMode(kStopSingle, kReal);
-            o.stoppedForAbort = WaitOnUiThread(IsStopped, limitMs);
-            TypeKey(g_AbortKey);
-            if (!WaitOnUiThread(IsIdle, limitMs)) return 1;
-            RunOnUiThread(NameLeftoverRunFlags, &o.leftAfterAbort);
-            StartRunInMode(cases[k].stopCommand, cases[k].runCommand);
-            if (!WaitOnUiThread([](void*) -> intptr_t { return IsProgramFrameUp() && IsRunInProgress(); }, limitMs)) return 1;
-            o.stops = RunTypingGoAtStops(limitMs);
-            RunOnUiThread(NameLeftoverRunFlags, &o.leftAfterRun);
-        }
-        return 1;
-    }, 600000);
+    const int exitCode = RunWatched(
+        "-Iqumbra.ini -D(100,80,0,0,0,-25) long.nc",
+        [&](uint64_t) {
+            if (!RunOnUiThread([](void*) -> intptr_t { return IsProgramFrameUp() && g_NcSelected > 0; }, nullptr))
+                return 0;
+            for (size_t k = 0; k < outcomes.size(); ++k) {
+                Outcome& o = outcomes[k];
+                // Single block, real cutting, the abort key at the first stop.
+                StartRunInMode(kStopSingle, kReal);
+                o.stoppedForAbort = WaitOnUiThread(IsStopped, limitMs);
+                TypeKey(g_AbortKey);
+                if (!WaitOnUiThread(IsIdle, limitMs)) return 1;
+                RunOnUiThread(NameLeftoverRunFlags, &o.leftAfterAbort);
+                StartRunInMode(cases[k].stopCommand, cases[k].runCommand);
+                if (!WaitOnUiThread([](void*) -> intptr_t { return IsProgramFrameUp() && IsRunInProgress(); }, limitMs))
+                    return 1;
+                o.stops = RunTypingGoAtStops(limitMs);
+                RunOnUiThread(NameLeftoverRunFlags, &o.leftAfterRun);
+            }
+            return 1;
+        },
+        600000);
     EXPECT_EQ(exitCode, 0);
     for (size_t k = 0; k < outcomes.size(); ++k) {
         SCOPED_TRACE(cases[k].name);
@@ -544,7 +558,7 @@ struct Centre {
     }
 };
 
-Centre s_FittedCentre;   // where F puts the centre (written by the watcher before the UI thread reads it)
+Centre s_FittedCentre;  // where F puts the centre (written by the watcher before the UI thread reads it)
 
 intptr_t ReadViewCentre(void* context)
 {
@@ -577,21 +591,22 @@ TEST(RunOnDisplay, ViewKeysDuringACutKeepTheCentre)
         TypeKey('F');
         RunOnUiThread(ReadViewCentre, &fitted);
         s_FittedCentre = fitted;
-        TypeKey('W');   // idle: the centre moves to the work's surface under the cursor
+        TypeKey('W');  // idle: the centre moves to the work's surface under the cursor
         RunOnUiThread(ReadViewCentre, &picked);
-        StartRunInMode(32853, 32774);   // non-stop, real cutting
+        StartRunInMode(32853, 32774);  // non-stop, real cutting
         cutting = WaitOnUiThread(IsRunning, 20000);
         for (int key : kRecentring) TypeKey(key);
         RunOnUiThread(ReadViewCentre, &duringCut);
-        centreKept = RunOnUiThread(IsRunning, nullptr) != 0;   // the keys all came while it cut
+        centreKept = RunOnUiThread(IsRunning, nullptr) != 0;  // the keys all came while it cut
         TypeKey('F');
         fittedDuringCut = WaitOnUiThread(
-            [](void*) -> intptr_t {
-                Centre now;
-                ReadViewCentre(&now);
-                return !IsRunInProgress() || now == s_FittedCentre;
-            },
-            20000) && RunOnUiThread(IsRunning, nullptr);
+                              [](void*) -> intptr_t {
+                                  Centre now;
+                                  ReadViewCentre(&now);
+                                  return !IsRunInProgress() || now == s_FittedCentre;
+                              },
+                              20000) &&
+                          RunOnUiThread(IsRunning, nullptr);
         RunOnUiThread(ReadViewCentre, &afterF);
         TypeKey(g_AbortKey);
         endedByAbort = WaitOnUiThread(IsIdle, 20000);
@@ -617,9 +632,9 @@ TEST(RunOnDisplay, ClosingTheFrameEndsTheRunAtOnce)
     const uint64_t start = GetTickCountMs();
     const int exitCode = RunWatched("-Iqumbra.ini -X2 -D(100,80,0,0,0,-25) long.nc", [&](uint64_t) {
         if (!RunOnUiThread(IsRunning, nullptr)) return 0;
-        SleepMs(300);   // well into the run
+        SleepMs(300);  // well into the run
         closedAt = GetTickCountMs();
-        return 1;       // the watcher closes the frame
+        return 1;  // the watcher closes the frame
     });
     const uint64_t end = GetTickCountMs();
     EXPECT_EQ(exitCode, 0);
@@ -637,4 +652,3 @@ TEST(RunOnDisplay, ClosingTheFrameEndsTheRunAtOnce)
 }
 
 }  // namespace
-

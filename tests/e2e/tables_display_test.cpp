@@ -46,12 +46,15 @@ TEST(TablesUnderXvfb, OffsetAndWorkCoordinateEditsRewriteOnlyTheirLines)
     // work coordinates, where G54's X becomes 25. Window positions are those of the dialogs' templates.
     const std::string driver =
         "#!/bin/sh\n"
-        "cd '" + folder.path + "'\n"
+        "cd '" +
+        folder.path +
+        "'\n"
         "find_win() { for x in $(xdotool search --onlyvisible --name . 2>/dev/null); do"
         " n=$(xdotool getwindowname $x 2>/dev/null); case \"$n\" in *\"$1\"*) echo $x; return;; esac; done; }\n"
         "wait_win() { i=0; d=''; while [ -z \"$d\" ] && [ $i -lt 300 ]; do d=$(find_win \"$1\"); sleep 0.2;"
         " i=$((i+1)); done; }\n"
-        "'" QUMBRA_BINARY "' -Iqumbra.ini > program.log 2>&1 &\n"
+        "'" QUMBRA_BINARY
+        "' -Iqumbra.ini > program.log 2>&1 &\n"
         "p=$!\n"
         "wait_win machining; w=$d\n"
         "sleep 2\n"
@@ -77,7 +80,8 @@ TEST(TablesUnderXvfb, OffsetAndWorkCoordinateEditsRewriteOnlyTheirLines)
     std::fclose(f);
     chmod(drive.c_str(), 0755);
     const std::string log = folder.File("run.log");
-    const std::string command = "timeout 300 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" '" + drive + "' > '" + log + "' 2>&1";
+    const std::string command = "timeout 300 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" '" +
+                                drive + "' > '" + log + "' 2>&1";
     int status = RunRetryingXvfbStart(command, log, folder.File("program.log"));
     const std::string output = ReadTextFile(log) + ReadTextFile(folder.File("program.log"));
     ASSERT_TRUE(WIFEXITED(status)) << output;

@@ -37,10 +37,14 @@ int ReadGeometry(const std::string& report, int* x, int* y, int* w, int* h)
     std::string line;
     while (std::getline(in, line)) {
         int v = 0;
-        if (std::sscanf(line.c_str(), "  Absolute upper-left X: %d", &v) == 1) *x = v, ++found;
-        else if (std::sscanf(line.c_str(), "  Absolute upper-left Y: %d", &v) == 1) *y = v, ++found;
-        else if (std::sscanf(line.c_str(), "  Width: %d", &v) == 1) *w = v, ++found;
-        else if (std::sscanf(line.c_str(), "  Height: %d", &v) == 1) *h = v, ++found;
+        if (std::sscanf(line.c_str(), "  Absolute upper-left X: %d", &v) == 1)
+            *x = v, ++found;
+        else if (std::sscanf(line.c_str(), "  Absolute upper-left Y: %d", &v) == 1)
+            *y = v, ++found;
+        else if (std::sscanf(line.c_str(), "  Width: %d", &v) == 1)
+            *w = v, ++found;
+        else if (std::sscanf(line.c_str(), "  Height: %d", &v) == 1)
+            *h = v, ++found;
     }
     return found == 4;
 }
@@ -97,39 +101,43 @@ TEST(ToolPanelUnderXvfb, PanelShowsTheSpindleToolPocketClicksMountAndTheJogStops
     // Panel client coordinates of the 543 x 153 panel: pocket 6 (lower row, column 4) and pocket 5; the
     // frame's Z "-" button below its 26-pixel menu bar. Every wait is for what the step shows, bounded:
     // the panel, the mounted tool's title, and the alarm box of the jog's first touch.
-    WriteExecutable(folder.File("drive.sh"),
-                    "#!/bin/sh\n"
-                    "cd '" + folder.path + "'\n"
-                    "'" QUMBRA_BINARY "' -Iqumbra.ini \"-D(100,80,0,0,0,-25)\" save.mac > program.log 2>&1 &\n"
-                    "p=$!\n"
-                    "i=0; w=''; t=''\n"
-                    "while { [ -z \"$w\" ] || [ -z \"$t\" ]; } && [ $i -lt 600 ]; do"
-                    " w=$(xdotool search --onlyvisible --name machining | head -1);"
-                    " t=$(xdotool search --onlyvisible --name 'end mill' | head -1); sleep 0.2; i=$((i+1)); done\n"
-                    // The panel is drawn as the X server's exposures arrive, later on a slow or loaded
-                    // machine: its window is taken again until it shows more than a few colours.
-                    "i=0; while [ $i -lt 150 ]; do import -window $t panel.png 2> /dev/null;"
-                    " [ \"$(convert panel.png -format %k info: 2> /dev/null || echo 0)\" -gt 8 ] && break;"
-                    " sleep 0.2; i=$((i+1)); done\n"
-                    "sleep 1\n"
-                    "import -window root shot.png\n"
-                    "xwininfo -id $w > frame.txt; xwininfo -id $t > panel.txt\n"
-                    "xdotool mousemove --window $t 314 118 click 1; sleep 1.5\n"
-                    "xdotool mousemove --window $t 264 76 click 1\n"
-                    "i=0; while ! xwininfo -id $t | grep -q 'R3 ball' && [ $i -lt 100 ]; do sleep 0.2; i=$((i+1)); done\n"
-                    "xwininfo -id $t > mounted.txt\n"
-                    "n=$(xdotool search --onlyvisible --name '' | wc -l)\n"
-                    "xdotool mousemove --window $w 27 100 mousedown 1\n"
-                    "i=0; while [ $(xdotool search --onlyvisible --name '' | wc -l) -le $n ] && [ $i -lt 200 ]; do"
-                    " sleep 0.2; i=$((i+1)); done\n"
-                    "sleep 1; xdotool mouseup 1; touch jogged\n"
-                    "i=0; while [ ! -f cut.stl ] && [ $i -lt 600 ]; do sleep 0.2; i=$((i+1)); done\n"
-                    "sleep 2\n"
-                    "kill $p; wait $p\n"
-                    "exit 0\n");
+    WriteExecutable(
+        folder.File("drive.sh"),
+        "#!/bin/sh\n"
+        "cd '" +
+            folder.path +
+            "'\n"
+            "'" QUMBRA_BINARY
+            "' -Iqumbra.ini \"-D(100,80,0,0,0,-25)\" save.mac > program.log 2>&1 &\n"
+            "p=$!\n"
+            "i=0; w=''; t=''\n"
+            "while { [ -z \"$w\" ] || [ -z \"$t\" ]; } && [ $i -lt 600 ]; do"
+            " w=$(xdotool search --onlyvisible --name machining | head -1);"
+            " t=$(xdotool search --onlyvisible --name 'end mill' | head -1); sleep 0.2; i=$((i+1)); done\n"
+            // The panel is drawn as the X server's exposures arrive, later on a slow or loaded
+            // machine: its window is taken again until it shows more than a few colours.
+            "i=0; while [ $i -lt 150 ]; do import -window $t panel.png 2> /dev/null;"
+            " [ \"$(convert panel.png -format %k info: 2> /dev/null || echo 0)\" -gt 8 ] && break;"
+            " sleep 0.2; i=$((i+1)); done\n"
+            "sleep 1\n"
+            "import -window root shot.png\n"
+            "xwininfo -id $w > frame.txt; xwininfo -id $t > panel.txt\n"
+            "xdotool mousemove --window $t 314 118 click 1; sleep 1.5\n"
+            "xdotool mousemove --window $t 264 76 click 1\n"
+            "i=0; while ! xwininfo -id $t | grep -q 'R3 ball' && [ $i -lt 100 ]; do sleep 0.2; i=$((i+1)); done\n"
+            "xwininfo -id $t > mounted.txt\n"
+            "n=$(xdotool search --onlyvisible --name '' | wc -l)\n"
+            "xdotool mousemove --window $w 27 100 mousedown 1\n"
+            "i=0; while [ $(xdotool search --onlyvisible --name '' | wc -l) -le $n ] && [ $i -lt 200 ]; do"
+            " sleep 0.2; i=$((i+1)); done\n"
+            "sleep 1; xdotool mouseup 1; touch jogged\n"
+            "i=0; while [ ! -f cut.stl ] && [ $i -lt 600 ]; do sleep 0.2; i=$((i+1)); done\n"
+            "sleep 2\n"
+            "kill $p; wait $p\n"
+            "exit 0\n");
     const std::string log = folder.File("run.log");
-    const std::string command = "timeout 400 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" '" + folder.File("drive.sh") +
-                                "' > '" + log + "' 2>&1";
+    const std::string command = "timeout 400 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" '" +
+                                folder.File("drive.sh") + "' > '" + log + "' 2>&1";
     int status = RunRetryingXvfbStart(command, log, folder.File("program.log"));
     const std::string output = ReadTextFile(log) + ReadTextFile(folder.File("program.log"));
     ASSERT_TRUE(WIFEXITED(status)) << output;
@@ -150,7 +158,7 @@ TEST(ToolPanelUnderXvfb, PanelShowsTheSpindleToolPocketClicksMountAndTheJogStops
     EXPECT_LE(px + pw, fx + fw);
     EXPECT_GE(px + pw, fx + fw - 20);
     EXPECT_LE(py + ph, fy + fh);
-    EXPECT_GE(py + ph, fy + fh - 60);   // above the status bar
+    EXPECT_GE(py + ph, fy + fh - 60);  // above the status bar
 
     Picture shot;
     ASSERT_EQ(ReadPng(folder.File("shot.png"), &shot), 1) << output;

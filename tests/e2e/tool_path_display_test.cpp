@@ -80,7 +80,7 @@ intptr_t PressF6(void*)
     if (!IsProgramFrameUp() || g_NcSelected == 0) return 0;
     g_WorkDisplayMode = g_ToolDisplayMode = g_MachineDisplayMode = 0;
     g_ShowToolPath = g_ShowLinearToolPath = 0;
-    g_TopPathColourSpecified = 0;   // "TOP-PATH COLOR MODE" the pen colours
+    g_TopPathColourSpecified = 0;  // "TOP-PATH COLOR MODE" the pen colours
     g_ViewAngleA = g_ViewAngleB = 0.0;
     UpdateViewRotationCosSin();
     g_Perspective = 0;
@@ -134,8 +134,9 @@ TEST(ToolPathOnDisplay, RapidIsDashedAndFeedSolidInThePenColour)
     ASSERT_NE(third, std::string::npos);
     tools.insert(tools.find('\n', third) + 1, "PEN 3\n");
     WriteTextFile(folder.File("demo.ttl"), tools);
-    WriteTextFile(folder.File("path.nc"),
-                  "%\nO2000\nG90 G54 G17\nT3 M6\nG00 X0. Y10. Z50.\nG00 X100. Y10. Z50.\nG01 X100. Y80. F500.\nM30\n%\n");
+    WriteTextFile(
+        folder.File("path.nc"),
+        "%\nO2000\nG90 G54 G17\nT3 M6\nG00 X0. Y10. Z50.\nG00 X100. Y10. Z50.\nG01 X100. Y80. F500.\nM30\n%\n");
     InFolder inside(folder.path);
     g_Image = folder.File("path");
     g_Facts = PathFacts{};
@@ -273,10 +274,7 @@ UiGlCalls MakeWatchingGl(const UiGlCalls& display)
     return t;
 }
 
-void RecordCutStep(const RunCutStep* step)
-{
-    s_CutSteps.push_back(*step);
-}
+void RecordCutStep(const RunCutStep* step) { s_CutSteps.push_back(*step); }
 
 struct FiveAxisFacts {
     int pressed = 0;
@@ -363,7 +361,7 @@ TEST(ToolPathOnDisplay, FiveAxisPathIsWhereTheRunCut)
     ASSERT_EQ(facts.drawn, 1);
     ASSERT_EQ(facts.ended, 1);
     const std::vector<Strip> strips = StripsOfCalls(s_PathCalls);
-    EXPECT_EQ(strips.size(), 4u);   // every move of the program
+    EXPECT_EQ(strips.size(), 4u);  // every move of the program
     ExpectDrawnPathIsCutPath(strips, s_CutSteps, s_PathScale);
 }
 

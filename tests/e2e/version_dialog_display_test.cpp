@@ -47,7 +47,8 @@ TEST(VersionDialogOnDisplay, WindowCountFollowsAnotherClientsWindow)
     if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb through VersionDialogUnderXvfb";
     ASSERT_EQ(OpenFltkDisplay(), 1);
     ASSERT_EQ(StartEventCore(GetFltkBackend()), 1);
-    WindowHandle dialog = CreateModelessDialog(GetDialogTemplate(DIALOG_VERSION_INFO), nullptr, VersionInfoDialogProc, 0);
+    WindowHandle dialog =
+        CreateModelessDialog(GetDialogTemplate(DIALOG_VERSION_INFO), nullptr, VersionInfoDialogProc, 0);
     ASSERT_NE(dialog, nullptr);
     ShowUiWindow(dialog, SW_SHOW);
     RunLoopUntil([] { return 0; }, 1500);

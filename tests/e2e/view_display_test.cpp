@@ -124,7 +124,7 @@ TEST(ViewOnDisplay, TableMachinePartsToolAndIndicator)
     g_SilentMode = 0;
     ResetDisplaySettings();
     ResetColourSettings();
-    g_BackgroundColourSetting = 0x00281414u;   // (20, 20, 40)
+    g_BackgroundColourSetting = 0x00281414u;  // (20, 20, 40)
     SetUpTableMachine();
     SetUpTool();
     // A front view: model X to the right, Z up; 1 mm is 0.6 pixel; the centre 110 mm below the spindle.
@@ -190,7 +190,8 @@ TEST(ViewOnDisplay, TableMachinePartsToolAndIndicator)
     EXPECT_TRUE(disc[0] < 20 && disc[1] > 40 && std::abs(disc[1] - disc[2]) < 10) << Describe(disc);
     // Table 1, the plate (127, 127, 127) below it, wider than the disc.
     const unsigned char* plate = at(220.0, -180.0);
-    EXPECT_TRUE(plate[0] > 90 && std::abs(plate[0] - plate[1]) < 6 && std::abs(plate[1] - plate[2]) < 6) << Describe(plate);
+    EXPECT_TRUE(plate[0] > 90 && std::abs(plate[0] - plate[1]) < 6 && std::abs(plate[1] - plate[2]) < 6)
+        << Describe(plate);
     // The axis indicator at the bottom left: X to the right in red, Z up in blue; Y is seen end-on.
     auto strongest = [&](int x0, int y0, int channel) {
         int best = 0;
@@ -205,7 +206,7 @@ TEST(ViewOnDisplay, TableMachinePartsToolAndIndicator)
     };
     EXPECT_GT(strongest(55, height - 40, 0), 150);
     EXPECT_GT(strongest(40, height - 55, 2), 150);
-    EXPECT_LT(strongest(40, height - 25, 2), 30);   // nothing below the origin
+    EXPECT_LT(strongest(40, height - 25, 2), 30);  // nothing below the origin
 
     DestroyUiWindow(frame);
     g_ViewWindow = nullptr;

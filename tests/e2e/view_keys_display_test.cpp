@@ -52,35 +52,41 @@ TEST(ViewKeysUnderXvfb, ScreenshotKeyWritesTmpPngOrTheNextFreeName)
     WriteExecutable(folder.File("bin/xdg-open"), "#!/bin/sh\necho \"$1\" >> '" + folder.File("opened.txt") + "'\n");
     // The driver: waits for the frame, gives it the keyboard, and after each key waits (bounded) for
     // the file the key writes; the program is ended at the close.
-    WriteExecutable(folder.File("drive.sh"),
-                    "#!/bin/sh\n"
-                    "cd '" + folder.path + "'\n"
-                    "wait_for() { i=0; while [ ! -f \"$1\" ] && [ $i -lt 900 ]; do sleep 0.2; i=$((i+1)); done; }\n"
-                    "shot() { xdotool keydown ctrl; sleep 0.3; xdotool key p; sleep 0.3; xdotool keyup ctrl; }\n"
-                    "PATH='" + folder.File("bin") + "':$PATH '" QUMBRA_BINARY "' -Iqumbra.ini "
-                    "\"-D(100,80,0,0,0,-25)\" > program.log 2>&1 &\n"
-                    "p=$!\n"
-                    "xdotool search --sync --onlyvisible --pid $p > /dev/null\n"
-                    "i=0; w=''\n"
-                    "while [ -z \"$w\" ] && [ $i -lt 900 ]; do w=$(xdotool search --onlyvisible --name machining | head -1);"
-                    " sleep 0.2; i=$((i+1)); done\n"
-                    "sleep 2\n"
-                    "xdotool windowfocus --sync $w\n"
-                    "xdotool mousemove --window $w 10 10\n"
-                    // A loaded machine may give the frame the keyboard late: the first key is sent again
-                    // while no picture has come within 20 s.
-                    "n=0; while [ ! -f tmp.png ] && [ $n -lt 9 ]; do xdotool windowfocus --sync $w; shot;"
-                    " i=0; while [ ! -f tmp.png ] && [ $i -lt 100 ]; do sleep 0.2; i=$((i+1)); done; n=$((n+1)); done\n"
-                    "mv tmp.png first.png\n"
-                    "mkdir tmp.png\n"
-                    "xdotool key 8; sleep 1\n"
-                    "shot; wait_for tmp1.png\n"
-                    "sleep 1\n"
-                    "kill $p; wait $p\n"
-                    "exit 0\n");
+    WriteExecutable(
+        folder.File("drive.sh"),
+        "#!/bin/sh\n"
+        "cd '" +
+            folder.path +
+            "'\n"
+            "wait_for() { i=0; while [ ! -f \"$1\" ] && [ $i -lt 900 ]; do sleep 0.2; i=$((i+1)); done; }\n"
+            "shot() { xdotool keydown ctrl; sleep 0.3; xdotool key p; sleep 0.3; xdotool keyup ctrl; }\n"
+            "PATH='" +
+            folder.File("bin") +
+            "':$PATH '" QUMBRA_BINARY
+            "' -Iqumbra.ini "
+            "\"-D(100,80,0,0,0,-25)\" > program.log 2>&1 &\n"
+            "p=$!\n"
+            "xdotool search --sync --onlyvisible --pid $p > /dev/null\n"
+            "i=0; w=''\n"
+            "while [ -z \"$w\" ] && [ $i -lt 900 ]; do w=$(xdotool search --onlyvisible --name machining | head -1);"
+            " sleep 0.2; i=$((i+1)); done\n"
+            "sleep 2\n"
+            "xdotool windowfocus --sync $w\n"
+            "xdotool mousemove --window $w 10 10\n"
+            // A loaded machine may give the frame the keyboard late: the first key is sent again
+            // while no picture has come within 20 s.
+            "n=0; while [ ! -f tmp.png ] && [ $n -lt 9 ]; do xdotool windowfocus --sync $w; shot;"
+            " i=0; while [ ! -f tmp.png ] && [ $i -lt 100 ]; do sleep 0.2; i=$((i+1)); done; n=$((n+1)); done\n"
+            "mv tmp.png first.png\n"
+            "mkdir tmp.png\n"
+            "xdotool key 8; sleep 1\n"
+            "shot; wait_for tmp1.png\n"
+            "sleep 1\n"
+            "kill $p; wait $p\n"
+            "exit 0\n");
     const std::string log = folder.File("run.log");
-    const std::string command = "timeout 300 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" '" + folder.File("drive.sh") +
-                                "' > '" + log + "' 2>&1";
+    const std::string command = "timeout 300 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" '" +
+                                folder.File("drive.sh") + "' > '" + log + "' 2>&1";
     int status = RunRetryingXvfbStart(command, log, folder.File("program.log"));
     const std::string output = ReadTextFile(log) + ReadTextFile(folder.File("program.log"));
     ASSERT_TRUE(WIFEXITED(status)) << output;
@@ -89,7 +95,7 @@ TEST(ViewKeysUnderXvfb, ScreenshotKeyWritesTmpPngOrTheNextFreeName)
     ASSERT_EQ(ReadPng(folder.File("first.png"), &first), 1) << output;
     ASSERT_EQ(ReadPng(folder.File("tmp1.png"), &above), 1) << output;
     EXPECT_GT(first.width, 100);
-    EXPECT_GT(CountDifferentPixels(first, above), 1000);   // the view from above is another picture
+    EXPECT_GT(CountDifferentPixels(first, above), 1000);  // the view from above is another picture
     EXPECT_EQ(ReadTextFile(folder.File("opened.txt")), "tmp.png\ntmp1.png\n");
 }
 
@@ -106,29 +112,35 @@ TEST(ViewKeysUnderXvfb, CStepsBackOverARun)
     // Two undo levels; a macro saves the view before and after cutting the demo program and leaves the
     // program open for the keys.
     ASSERT_EQ(std::system(("sed -i 's/^UNDO=0/UNDO=2/' '" + folder.File("qumbra.ini") + "'").c_str()), 0);
-    WriteExecutable(folder.File("shots.mac"), "SELECT_NCDATA pocket.nc\nSAVE_IMAGE \"before.png\"\nCUT(RESULT)\n"
-                                              "SLEEP 2000\nSAVE_IMAGE \"cut.png\"\n");
+    WriteExecutable(folder.File("shots.mac"),
+                    "SELECT_NCDATA pocket.nc\nSAVE_IMAGE \"before.png\"\nCUT(RESULT)\n"
+                    "SLEEP 2000\nSAVE_IMAGE \"cut.png\"\n");
     ASSERT_EQ(mkdir(folder.File("bin").c_str(), 0755), 0);
     WriteExecutable(folder.File("bin/xdg-open"), "#!/bin/sh\nexit 0\n");
     WriteExecutable(folder.File("drive.sh"),
                     "#!/bin/sh\n"
-                    "cd '" + folder.path + "'\n"
-                    "wait_for() { i=0; while [ ! -f \"$1\" ] && [ $i -lt 900 ]; do sleep 0.2; i=$((i+1)); done; }\n"
-                    "PATH='" + folder.File("bin") + "':$PATH '" QUMBRA_BINARY "' -Iqumbra.ini "
-                    "\"-D(100,80,0,0,0,-25)\" shots.mac > program.log 2>&1 &\n"
-                    "p=$!\n"
-                    "wait_for cut.png; sleep 2\n"
-                    "w=$(xdotool search --onlyvisible --name machining | head -1)\n"
-                    "xdotool windowfocus --sync $w\n"
-                    "xdotool mousemove --window $w 10 10\n"
-                    "xdotool key c; sleep 2\n"
-                    "xdotool keydown ctrl; sleep 0.3; xdotool key p; sleep 0.3; xdotool keyup ctrl\n"
-                    "wait_for tmp.png; sleep 1\n"
-                    "kill $p; wait $p\n"
-                    "exit 0\n");
+                    "cd '" +
+                        folder.path +
+                        "'\n"
+                        "wait_for() { i=0; while [ ! -f \"$1\" ] && [ $i -lt 900 ]; do sleep 0.2; i=$((i+1)); done; }\n"
+                        "PATH='" +
+                        folder.File("bin") +
+                        "':$PATH '" QUMBRA_BINARY
+                        "' -Iqumbra.ini "
+                        "\"-D(100,80,0,0,0,-25)\" shots.mac > program.log 2>&1 &\n"
+                        "p=$!\n"
+                        "wait_for cut.png; sleep 2\n"
+                        "w=$(xdotool search --onlyvisible --name machining | head -1)\n"
+                        "xdotool windowfocus --sync $w\n"
+                        "xdotool mousemove --window $w 10 10\n"
+                        "xdotool key c; sleep 2\n"
+                        "xdotool keydown ctrl; sleep 0.3; xdotool key p; sleep 0.3; xdotool keyup ctrl\n"
+                        "wait_for tmp.png; sleep 1\n"
+                        "kill $p; wait $p\n"
+                        "exit 0\n");
     const std::string log = folder.File("run.log");
-    const std::string command = "timeout 400 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" '" + folder.File("drive.sh") +
-                                "' > '" + log + "' 2>&1";
+    const std::string command = "timeout 400 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" '" +
+                                folder.File("drive.sh") + "' > '" + log + "' 2>&1";
     int status = RunRetryingXvfbStart(command, log, folder.File("program.log"));
     const std::string output = ReadTextFile(log) + ReadTextFile(folder.File("program.log"));
     ASSERT_TRUE(WIFEXITED(status)) << output;

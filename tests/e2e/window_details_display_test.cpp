@@ -144,7 +144,7 @@ void TypeKey(int key)
         SetUiFocus(g_ViewWindow);
         return SimulateFltkKey(g_MainWindow, key, 0);
     });
-    SleepMs(100);   // the key is posted to the view and handled by the message loop
+    SleepMs(100);  // the key is posted to the view and handled by the message loop
 }
 
 // The screen point of client point x, y of window.
@@ -221,7 +221,8 @@ TEST(WindowDetailsOnDisplay, KeyIAtStartZoomWindowPanelsAndSavedPlacement)
         const double zoom = OnUi([] { return static_cast<int>(g_ViewZoom * 1000.0); }) / 1000.0;
         TypeKey('Z');
         armed = OnUi([] { return g_ZoomWindowArmed; });
-        hiddenWhileArmed = OnUi([] { return !IsUiWindowVisible(g_ToolPanelWindow) && !IsUiWindowVisible(g_CommandMenuPanel); });
+        hiddenWhileArmed =
+            OnUi([] { return !IsUiWindowVisible(g_ToolPanelWindow) && !IsUiWindowVisible(g_CommandMenuPanel); });
         // The rectangle dragged in the view with the mouse.
         int x0 = 150, y0 = 120, x1 = 330, y1 = 260;
         ToScreen(&g_ViewWindow, &x0, &y0);
@@ -364,7 +365,7 @@ TEST(WindowDetailsOnDisplay, AbortedRunKeyIAndTheNcRow)
         ToScreen(&g_ViewWindow, &x, &y);
         Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
         WaitFor([] { return g_NcRowState == 6 && g_PickedBlockNumber != 0; }, 20000);
-        SleepMs(1000);   // the row has blinked
+        SleepMs(1000);  // the row has blinked
         OnUi([&] {
             facts.picked = g_PickedBlockNumber < 0 ? -g_PickedBlockNumber : g_PickedBlockNumber;
             facts.pickedState = g_NcRowState;

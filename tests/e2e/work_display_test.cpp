@@ -107,9 +107,9 @@ TEST(WorkViewOnDisplay, CutFacesShowThePenColour)
     ResetColourSettings();
     ResetMachineDefinition();
     g_MachinePosition = AxisPosition{};
-    g_BackgroundColourSetting = 0x00281414u;   // (20, 20, 40)
-    g_PenColours[0] = 0x0000C800u;             // work colour (0, 200, 0)
-    g_PenColours[3] = 0x000000C8u;             // pen 3 (200, 0, 0)
+    g_BackgroundColourSetting = 0x00281414u;  // (20, 20, 40)
+    g_PenColours[0] = 0x0000C800u;            // work colour (0, 200, 0)
+    g_PenColours[3] = 0x000000C8u;            // pen 3 (200, 0, 0)
     g_MachineDisplayMode = PART_DISPLAY_OFF;
     g_ToolDisplayMode = PART_DISPLAY_OFF;
     g_WorkDisplayStyle = 0;
@@ -305,7 +305,8 @@ intptr_t SampleStock(void*)
     g_StockFacts.saved = SaveViewImage(g_StockImage.c_str());
     g_StockFacts.shown = 1;
     Picture picture;
-    return g_StockFacts.saved == 1 && ReadPng(g_StockImage + ".PNG", &picture) == 1 && CountMiddleWorkPixels(picture) > 40;
+    return g_StockFacts.saved == 1 && ReadPng(g_StockImage + ".PNG", &picture) == 1 &&
+           CountMiddleWorkPixels(picture) > 40;
 }
 
 TEST(WorkRunOnDisplay, OptimalStockOfTheSelectedProgramIsDrawn)
@@ -401,7 +402,7 @@ struct RunState {
     int sawRun = 0;
     int ended = 0;
     int blockCount = 0;
-    int marked = 0;   // blocks still marked after the last paint
+    int marked = 0;  // blocks still marked after the last paint
 };
 
 intptr_t SampleRunEnd(void* context)

@@ -293,8 +293,8 @@ TEST_F(BlockInterpreterTest, ControllerCutCodesSwitchCutting)
 
 TEST_F(BlockInterpreterTest, ArbitraryBytesNeverRunPastTheLine)
 {
-    const char* lines[] = {"(", "G", "GOTO", "M98<", "M98<abc", "P", "Q=", "T", "F", "G54.1P", "G10L2P",
-                           "X--..", "G04", "((((", "N", "\x01\x7f\xff"};
+    const char* lines[] = {"(", "G",      "GOTO",   "M98<",  "M98<abc", "P",    "Q=", "T",
+                           "F", "G54.1P", "G10L2P", "X--..", "G04",     "((((", "N",  "\x01\x7f\xff"};
     for (const char* text : lines) RunBlock(text);
     SUCCEED();
 }

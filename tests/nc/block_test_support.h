@@ -55,10 +55,7 @@ inline int RunBlock(const std::string& text)
 }
 
 // Machine position of the move end: program coordinates plus the active work offset.
-inline double MachineAxis(int axis)
-{
-    return g_NcMoveEnd.axis[axis] + g_ActiveWorkOffset.axis[axis];
-}
+inline double MachineAxis(int axis) { return g_NcMoveEnd.axis[axis] + g_ActiveWorkOffset.axis[axis]; }
 
 // Runs the blocks of a program with RunBlock and checks that every move starts in the machine where
 // the one before it ended (a block that moves nothing leaves the tool where it is): the move start and end are taken with the active offset of their own

@@ -78,8 +78,15 @@ TEST_F(CannedCyclesTest, PeckCyclesRetractAndEndExactlyAtTheBottom)
     g_PeckReturnG73 = 0.1;
     SetCycle(73, 0, 2.0, -10.0, 3.0, 10.0, 0.0, 10.0, 0.0, 50.0);
     QueueCannedCyclePoints();
-    ExpectPoints({{0, 2.0}, {1, -1.0}, {0, -1.0 + 0.1}, {1, -4.0}, {0, -4.0 + 0.1}, {1, -7.0}, {0, -7.0 + 0.1},
-                  {1, -10.0}, {0, 2.0}});
+    ExpectPoints({{0, 2.0},
+                  {1, -1.0},
+                  {0, -1.0 + 0.1},
+                  {1, -4.0},
+                  {0, -4.0 + 0.1},
+                  {1, -7.0},
+                  {0, -7.0 + 0.1},
+                  {1, -10.0},
+                  {0, 2.0}});
     g_PeckReturnG83 = 0.5;
     SetCycle(83, 1, 2.0, -5.0, 4.0, 10.0, 0.0, 10.0, 0.0, 50.0);  // G98: back to the initial level
     QueueCannedCyclePoints();
@@ -113,8 +120,18 @@ TEST_F(CannedCyclesTest, RepeatsAndTapping)
     g_CycleIncrementalMode = 1;
     g_CycleRepeatCount = 3;
     QueueCannedCyclePoints();
-    ExpectPoints({{0, 50.0}, {0, 2.0}, {1, -10.0}, {0, 50.0}, {0, 50.0}, {0, 2.0}, {1, -10.0}, {0, 50.0}, {0, 50.0},
-                  {0, 2.0}, {1, -10.0}, {0, 50.0}});
+    ExpectPoints({{0, 50.0},
+                  {0, 2.0},
+                  {1, -10.0},
+                  {0, 50.0},
+                  {0, 50.0},
+                  {0, 2.0},
+                  {1, -10.0},
+                  {0, 50.0},
+                  {0, 50.0},
+                  {0, 2.0},
+                  {1, -10.0},
+                  {0, 50.0}});
     EXPECT_EQ(20.0, g_LookaheadPoints[4][AXIS_X]);
     EXPECT_EQ(30.0, g_LookaheadPoints[8][AXIS_X]);
     EXPECT_EQ(30.0, g_NcTargetPosition.axis[AXIS_X]);

@@ -95,7 +95,10 @@ using DialectKeywordTest = ProgramTest;
 TEST_F(DialectKeywordTest, HeidenhainBlocksHandOutTheirMotions)
 {
     const std::vector<MotionProgram> programs = {
-        {"straight, circle and machine-coordinate blocks", {kHeidenhain, kNormal}, nullptr, {},
+        {"straight, circle and machine-coordinate blocks",
+         {kHeidenhain, kNormal},
+         nullptr,
+         {},
          "0 BEGIN PGM P MM\n1 TOOL CALL 1 Z S2000 DL+0.2 DR-0.1\n2 L X+10 Y+0 Z+5 R0 FMAX\n3 L Z-1 F200\n"
          "4 CC X+0 Y+0\n5 C X+0 Y+10 DR+\n6 C X+10 Y+0 DR-\n7 L X+20 F100\n8 L Z+100 M91\n9 END PGM P MM\n"
          "10 L X+99 FMAX\n",
@@ -107,21 +110,37 @@ TEST_F(DialectKeywordTest, HeidenhainBlocksHandOutTheirMotions)
           {1, {10, 0, -1}, {20, 0, -1}},
           {1, {20, 0, -1}, {20, 0, 100}}}},
         // RL with a tool of diameter 10: the contour runs 5 to the left; R0 leaves it.
-        {"radius compensation on and off", {kHeidenhain, kNormal}, nullptr, {},
-         "L X-10 Y+10 R0 FMAX\nL X+0 Y+0 RL F100\nL X+50\nL X+60 Y-10 R0\n", 0,
+        {"radius compensation on and off",
+         {kHeidenhain, kNormal},
+         nullptr,
+         {},
+         "L X-10 Y+10 R0 FMAX\nL X+0 Y+0 RL F100\nL X+50\nL X+60 Y-10 R0\n",
+         0,
          {{0, {0, 0, 0}, {-10, 10, 0}},
           {1, {-10, 10, 0}, {0, 5, 0}},
           {1, {0, 5, 0}, {50, 5, 0}},
           {1, {50, 5, 0}, {60, -10, 0}}}},
         // The tool stays in the machine when the datum moves: X+10 shifts by entry 1, #5 selects G58.
-        {"datum shifts", {kHeidenhain, kNormal, "MEMORY G58= (30,40,0,0,0)"}, nullptr, {},
-         "CYCL DEF 7.0 DATUM SHIFT\nCYCL DEF 7.1 X+10\nL X+0 F100\nCYCL DEF 7.1 #5\nL X+0 Y+0\n", 0,
+        {"datum shifts",
+         {kHeidenhain, kNormal, "MEMORY G58= (30,40,0,0,0)"},
+         nullptr,
+         {},
+         "CYCL DEF 7.0 DATUM SHIFT\nCYCL DEF 7.1 X+10\nL X+0 F100\nCYCL DEF 7.1 #5\nL X+0 Y+0\n",
+         0,
          {{1, {-10, 0, 0}, {0, 0, 0}}, {1, {-20, -40, 0}, {0, 0, 0}}}},
-        {"datum entry outside the table", {kHeidenhain, kNormal}, nullptr, {},
-         "L X+5 F100\nCYCL DEF 7.1 #201\nL X+9\n", NC_ALARM_WORD_OUT_OF_RANGE, {{1, {0, 0, 0}, {5, 0, 0}}}},
+        {"datum entry outside the table",
+         {kHeidenhain, kNormal},
+         nullptr,
+         {},
+         "L X+5 F100\nCYCL DEF 7.1 #201\nL X+9\n",
+         NC_ALARM_WORD_OUT_OF_RANGE,
+         {{1, {0, 0, 0}, {5, 0, 0}}}},
         // Cycle 200 at M99: to the hole at the old height, to the set-up clearance 2 above the surface,
         // one plunge of 10 to the depth, out to the second clearance 50.
-        {"drilling cycle called by M99", {kHeidenhain, kNormal}, nullptr, {},
+        {"drilling cycle called by M99",
+         {kHeidenhain, kNormal},
+         nullptr,
+         {},
          "L X+0 Y+0 Z+100 R0 FMAX\nCYCL DEF 200 DRILLING\nQ200=2 ;SET-UP CLEARANCE\nQ201=-10 ;DEPTH\n"
          "Q206=150 ;FEED\nQ202=10 ;PLUNGING DEPTH\nQ210=0\nQ203=+0 ;SURFACE\nQ204=50 ;2ND SET-UP CLEARANCE\n"
          "Q211=0\nL X+10 Y+10 R0 FMAX M99\nL Z+100 FMAX\nL X+20 FMAX\nCYCL CALL\n",
@@ -137,8 +156,12 @@ TEST_F(DialectKeywordTest, HeidenhainBlocksHandOutTheirMotions)
           {1, {20, 10, 2}, {20, 10, -10}},
           {0, {20, 10, -10}, {20, 10, 50}}}},
         // CALL PGM runs the file beside the program; its END PGM returns to the caller.
-        {"program call", {kHeidenhain, kNormal}, nullptr, {{"SUB.H", "BEGIN PGM SUB MM\nL X+7 F100\nEND PGM SUB MM\n"}},
-         "CALL PGM SUB.H\nL Y+3 FMAX\nEND PGM P MM\nL Y+9 FMAX\n", 0,
+        {"program call",
+         {kHeidenhain, kNormal},
+         nullptr,
+         {{"SUB.H", "BEGIN PGM SUB MM\nL X+7 F100\nEND PGM SUB MM\n"}},
+         "CALL PGM SUB.H\nL Y+3 FMAX\nEND PGM P MM\nL Y+9 FMAX\n",
+         0,
          {{1, {0, 0, 0}, {7, 0, 0}}, {0, {7, 0, 0}, {7, 3, 0}}}},
     };
     RunPrograms(programs);
@@ -150,8 +173,12 @@ TEST_F(DialectKeywordTest, HeidenhainPolarBlocksHandOutTheirMotions)
     const std::vector<MotionProgram> programs = {
         // CP PA+90 DR+ about (0, 0) from (10, 0): counter-clockwise to radius 10 at 90 degrees; LP then
         // goes to radius 5 at 180 degrees.
-        {"polar arc and line", {kHeidenhain, kNormal}, nullptr, {},
-         "L X+10 Y+0 Z+0 R0 FMAX\nCC X+0 Y+0\nCP PA+90 DR+ F100\nLP PR+5 PA+180\n", 0,
+        {"polar arc and line",
+         {kHeidenhain, kNormal},
+         nullptr,
+         {},
+         "L X+10 Y+0 Z+0 R0 FMAX\nCC X+0 Y+0\nCP PA+90 DR+ F100\nLP PR+5 PA+180\n",
+         0,
          {{0, {0, 0, 0}, {10, 0, 0}}, {3, {10, 0, 0}, {0, 10, 0}, {0, 0, 0}}, {1, {0, 10, 0}, {-5, 0, 0}}}},
     };
     RunPrograms(programs);
@@ -161,8 +188,9 @@ TEST_F(DialectKeywordTest, HeidenhainToolCallAndDatumValues)
 {
     const char* const lines[] = {kHeidenhain, kNormal};
     ResetWithController(lines, 2);
-    ASSERT_TRUE(StartProgram(folder, "P.H", "TOOL CALL 7 Z S2000 DL+0.2 DR-0.1\nCYCL DEF 7.1 X+10\n"
-                                            "CYCL DEF 247 DATUM SETTING Q339=+4 ;NUMBER\nTOOL DEF 9\n"));
+    ASSERT_TRUE(StartProgram(folder, "P.H",
+                             "TOOL CALL 7 Z S2000 DL+0.2 DR-0.1\nCYCL DEF 7.1 X+10\n"
+                             "CYCL DEF 247 DATUM SETTING Q339=+4 ;NUMBER\nTOOL DEF 9\n"));
     // The tool call hands the rest of its line to the delta reader: what the reader makes of that text.
     g_HeidenhainLengthDelta = g_HeidenhainRadiusDelta = 0.0;
     ParseToolDeltas(" 7 Z S2000 DL+0.2 DR-0.1\n");
@@ -227,12 +255,13 @@ TEST_F(DialectKeywordTest, SiemensKeywordsHandOutTheirMotions)
 {
     const std::vector<MotionProgram> programs = {
         // T= ends the block, so its X is not read; SUPA gives machine coordinates (offset G54 X20).
-        {"tool words and machine coordinates", {kSiemens, kNormal, "MEMORY G54= (20,0,0,0,0)"},
-         nullptr, {},
-         "G54 G00 X10 Y0 Z5\nT=\"DRILL10\" X50\nT=5\nM6\nG01 Z-1 F100 ;X70\nSUPA G00 X0 Y0\nM30\n", 0,
-         {{0, {0, 0, 0}, {10, 0, 5}},
-          {1, {10, 0, 5}, {10, 0, -1}},
-          {0, {10, 0, -1}, {-20, 0, -1}}}},
+        {"tool words and machine coordinates",
+         {kSiemens, kNormal, "MEMORY G54= (20,0,0,0,0)"},
+         nullptr,
+         {},
+         "G54 G00 X10 Y0 Z5\nT=\"DRILL10\" X50\nT=5\nM6\nG01 Z-1 F100 ;X70\nSUPA G00 X0 Y0\nM30\n",
+         0,
+         {{0, {0, 0, 0}, {10, 0, 5}}, {1, {10, 0, 5}, {10, 0, -1}}, {0, {10, 0, -1}, {-20, 0, -1}}}},
     };
     RunPrograms(programs);
 }
@@ -330,14 +359,27 @@ TEST_F(DialectKeywordTest, OspCallsHandOutTheirMotions)
     const std::vector<MotionProgram> programs = {
         // OO88 copies entry 1 (G54 at X10 Y20) into entry 2 with X plus 10 and selects it: X0 is then
         // machine X20, which the tool standing at machine X10 reaches by a move of 10.
-        {"table work offset call", {kOsp, kNormal, "MEMORY G54= (10,20,0,0,0)"}, nullptr, {},
-         "G15 H1\nG00 X0 Y0 Z0\nCALL OO88 PH=1 PP=2 PX=10\nG01 X0 F100\nM02\n", 0,
+        {"table work offset call",
+         {kOsp, kNormal, "MEMORY G54= (10,20,0,0,0)"},
+         nullptr,
+         {},
+         "G15 H1\nG00 X0 Y0 Z0\nCALL OO88 PH=1 PP=2 PX=10\nG01 X0 F100\nM02\n",
+         0,
          {{0, {-10, -20, 0}, {0, 0, 0}}, {1, {-10, 0, 0}, {0, 0, 0}}}},
-        {"table work offset entry outside the table", {kOsp, kNormal}, nullptr, {},
-         "G00 X5\nCALL OO88 PH=1 PP=300\nG00 X9\n", NC_ALARM_WORD_OUT_OF_RANGE, {{0, {0, 0, 0}, {5, 0, 0}}}},
+        {"table work offset entry outside the table",
+         {kOsp, kNormal},
+         nullptr,
+         {},
+         "G00 X5\nCALL OO88 PH=1 PP=300\nG00 X9\n",
+         NC_ALARM_WORD_OUT_OF_RANGE,
+         {{0, {0, 0, 0}, {5, 0, 0}}}},
         // CALL O with the program in memory and RTS back; NCYL keeps the cycle from drilling its block.
-        {"in-memory call and return", {kOsp, kNormal, "RUN TYPE MEMORY"}, nullptr, {},
-         "G00 X0 Y0 Z10\nCALL OSUB1\nG00 X5\nG81 X20 Z-5 R2 F100\nNCYL X30\nG80\nM02\nOSUB1\nG01 X10 F100\nRTS\n", 0,
+        {"in-memory call and return",
+         {kOsp, kNormal, "RUN TYPE MEMORY"},
+         nullptr,
+         {},
+         "G00 X0 Y0 Z10\nCALL OSUB1\nG00 X5\nG81 X20 Z-5 R2 F100\nNCYL X30\nG80\nM02\nOSUB1\nG01 X10 F100\nRTS\n",
+         0,
          {{0, {0, 0, 0}, {0, 0, 10}},
           {1, {0, 0, 10}, {10, 0, 10}},
           {0, {10, 0, 10}, {5, 0, 10}},
@@ -346,8 +388,13 @@ TEST_F(DialectKeywordTest, OspCallsHandOutTheirMotions)
           {1, {20, 0, 2}, {20, 0, -5}},
           {0, {20, 0, -5}, {20, 0, 10}},  // back to the initial level, the OSP default
           {0, {20, 0, 10}, {30, 0, 10}}}},
-        {"file call", {kOsp, kNormal}, nullptr, {{"SUB2.SSB", "G01 X7 F100\nRTS\n"}},
-         "CALL SUB2.SSB\nG00 Y3\nM02\n", 0, {{1, {0, 0, 0}, {7, 0, 0}}, {0, {7, 0, 0}, {7, 3, 0}}}},
+        {"file call",
+         {kOsp, kNormal},
+         nullptr,
+         {{"SUB2.SSB", "G01 X7 F100\nRTS\n"}},
+         "CALL SUB2.SSB\nG00 Y3\nM02\n",
+         0,
+         {{1, {0, 0, 0}, {7, 0, 0}}, {0, {7, 0, 0}, {7, 3, 0}}}},
     };
     RunPrograms(programs);
 }

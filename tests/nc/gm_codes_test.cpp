@@ -48,11 +48,11 @@ TEST_F(GmCodesTest, DecimalAndOspFormsAreRecordedAsOneCode)
         const char* block;
         int recorded;
     } cases[] = {
-        {PLAIN, "G7.1", 107},   {PLAIN, "G107", 107},   {PLAIN, "G53.1", 531}, {PLAIN, "G53.6 X0", 536},
-        {PLAIN, "G68.2", 682},  {PLAIN, "G50.1", 501},  {PLAIN, "G51.1", 511}, {PLAIN, "G43.4", 43},
-        {PLAIN, "G54.1 P2", 54}, {PLAIN, "G274", 274},  {OSP, "G274", 74},     {OSP, "G283", 83},
-        {OSP, "G284", 84},      {OSP, "G68", 69},       {OSP, "G69", 68},      {OSP, "G68.2", 682},
-        {OSP, "G50.1", 50},     {HEIDENHAIN, "G51.1", 51}, {OSP, "G468", 69},
+        {PLAIN, "G7.1", 107},    {PLAIN, "G107", 107},      {PLAIN, "G53.1", 531}, {PLAIN, "G53.6 X0", 536},
+        {PLAIN, "G68.2", 682},   {PLAIN, "G50.1", 501},     {PLAIN, "G51.1", 511}, {PLAIN, "G43.4", 43},
+        {PLAIN, "G54.1 P2", 54}, {PLAIN, "G274", 274},      {OSP, "G274", 74},     {OSP, "G283", 83},
+        {OSP, "G284", 84},       {OSP, "G68", 69},          {OSP, "G69", 68},      {OSP, "G68.2", 682},
+        {OSP, "G50.1", 50},      {HEIDENHAIN, "G51.1", 51}, {OSP, "G468", 69},
     };
     for (const auto& c : cases) {
         ResetWithDialect(c.dialect);

@@ -117,7 +117,7 @@ TEST_F(MotionDeliveryTest, GougingInnerCornerIsListedAndThePathGoesOn)
 TEST_F(MotionDeliveryTest, LookaheadEndedByAFullQueueIsNotedInTheAlarmList)
 {
     const char* const names[] = {"10 Z-only blocks under compensation", "11 Z-only blocks under compensation",
-                                  "12 Z-only blocks under compensation"};
+                                 "12 Z-only blocks under compensation"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         TempWorkFolder own;
@@ -129,9 +129,10 @@ TEST_F(MotionDeliveryTest, LookaheadEndedByAFullQueueIsNotedInTheAlarmList)
         const int noted = name[1] != '0';
         EXPECT_EQ(noted, DoesFileExist(own.File("alarm.txt").c_str()));
         if (noted) {
-            EXPECT_EQ("<<< ALARM INFORMATION >>>\n--------------\nRADIUS OFFSET CANNOT LOOK PAST THIS LINE (MORE "
-                      "THAN 10 BLOCKS WITHOUT A MOVE IN THE PLANE)\n14:Z-11.\n",
-                      ReadText(own.File("alarm.txt")));
+            EXPECT_EQ(
+                "<<< ALARM INFORMATION >>>\n--------------\nRADIUS OFFSET CANNOT LOOK PAST THIS LINE (MORE "
+                "THAN 10 BLOCKS WITHOUT A MOVE IN THE PLANE)\n14:Z-11.\n",
+                ReadText(own.File("alarm.txt")));
         }
         CloseProgram();
     }

@@ -257,7 +257,8 @@ TEST_F(DataCheckTest, WaitingMagazineChangesAtM6)
 TEST_F(DataCheckTest, StepsBeyondTheTablesKeepAddingToTheLastStep)
 {
     std::string text = "%\nG90 G01 F1000.\n";
-    for (int k = 0; k < 250; ++k) text += "T" + std::to_string(k % 9 + 1) + " M6\nX" + std::to_string(k % 2 ? 0 : 10) + ".\n";
+    for (int k = 0; k < 250; ++k)
+        text += "T" + std::to_string(k % 9 + 1) + " M6\nX" + std::to_string(k % 2 ? 0 : 10) + ".\n";
     Check(text + "M30\n%\n");
     EXPECT_EQ(g_NcAlarmCode, 0);
     EXPECT_EQ(g_MachineStepCount, MACHINING_STEP_SLOTS - 1);

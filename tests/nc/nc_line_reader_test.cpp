@@ -93,8 +93,8 @@ TEST_F(NcLineReaderTest, HundredThousandCharacterLineArrivesInBoundedPieces)
 
 TEST_F(NcLineReaderTest, LinesAtTheBufferLimit)
 {
-    const std::string fits(1022, 'X');          // 1022 characters and the line feed: one line
-    const std::string tooLong(1023, 'Y');       // one character more: two pieces
+    const std::string fits(1022, 'X');     // 1022 characters and the line feed: one line
+    const std::string tooLong(1023, 'Y');  // one character more: two pieces
     OpenNcText(fits + "\n" + tooLong + "\n" + fits);
     const std::vector<std::string> lines = ReadAllNcLines();
     ASSERT_EQ(4u, lines.size());
@@ -115,12 +115,11 @@ TEST_F(NcLineReaderTest, DefaultReplacementScansOnceAndSkipsTheCharacterAfterAMa
     ASSERT_TRUE(AddReplaceRule("M6", ""));
     ASSERT_TRUE(AddReplaceRule("G", "GG"));  // tried after G0 at every position
     const ReplaceCase cases[] = {
-        {"G0G0X1\n", "G00G0X1\n"},     // the second G0 starts right after a match
-        {"g0 g0\n", "G00 G00\n"},      // case-insensitive
-        {"T1M6\n", "T1\n"},            // an empty replacement
-        {"X1G0", "X1G00"},             // a match at the end of the line
-        {"G1X1\n", "GG1X1\n"},
-        {"X1\n", "X1\n"},
+        {"G0G0X1\n", "G00G0X1\n"},  // the second G0 starts right after a match
+        {"g0 g0\n", "G00 G00\n"},   // case-insensitive
+        {"T1M6\n", "T1\n"},         // an empty replacement
+        {"X1G0", "X1G00"},          // a match at the end of the line
+        {"G1X1\n", "GG1X1\n"},     {"X1\n", "X1\n"},
     };
     for (const ReplaceCase& c : cases) {
         char line[NC_LINE_BUFFER_SIZE];
@@ -155,8 +154,10 @@ TEST_F(NcLineReaderTest, ReplacementNeverGrowsALineBeyondTheBuffer)
         std::string text = std::string(900, '1') + "X1X2X3\n";
         std::strcpy(line, text.c_str());
         int length = (int)text.size();
-        if (mode == 0) ApplyReplaceRules(&length, line);
-        else ApplyReplaceRulesType2(&length, line);
+        if (mode == 0)
+            ApplyReplaceRules(&length, line);
+        else
+            ApplyReplaceRulesType2(&length, line);
         EXPECT_LE(std::strlen(line), (size_t)NC_LINE_BUFFER_SIZE - 1);
         EXPECT_EQ((int)std::strlen(line), length);
         EXPECT_EQ('\n', line[std::strlen(line) - 1]);
@@ -198,9 +199,8 @@ TEST_F(NcLineReaderTest, OptionalBlockSkipBySwitch)
         int skipped;
     };
     const Case cases[] = {
-        {3, "/3X1\n", 1}, {3, "/X1\n", 0}, {3, "/1X1\n", 0},
-        {1, "/X1\n", 1}, {1, "/1X1\n", 1}, {1, "/3X1\n", 0}, {0, "/X1\n", 1}, {9, "/9X1\n", 1},
-        {3, "X1/3\n", 0},
+        {3, "/3X1\n", 1}, {3, "/X1\n", 0}, {3, "/1X1\n", 0}, {1, "/X1\n", 1},  {1, "/1X1\n", 1},
+        {1, "/3X1\n", 0}, {0, "/X1\n", 1}, {9, "/9X1\n", 1}, {3, "X1/3\n", 0},
     };
     for (const Case& c : cases) {
         for (int& on : g_OptionalBlockSkip) on = 0;
@@ -237,7 +237,7 @@ TEST_F(NcLineReaderTest, CharacterCheckRaisesItsAlarmsWithTheColumn)
     const Case cases[] = {
         {"", "X1.2.3\n", NC_ALARM_DOUBLE_POINT, 5, 0},
         {"", "X1.2Y3.4\n", 0, 0, 0},
-        {"", "X1.2y3.4\n", NC_ALARM_DOUBLE_POINT, 7, 0},   // a lower-case letter does not reset the count
+        {"", "X1.2y3.4\n", NC_ALARM_DOUBLE_POINT, 7, 0},  // a lower-case letter does not reset the count
         {"", "#1=1.5#2=2.5\r\n", 0, 0, 0},
         {"XYZ", "G01\n", NC_ALARM_BAD_CHARACTER, 1, 'G'},
         {"XYZ.", "X1.Y2.Z3\n", 0, 0, 0},
@@ -277,9 +277,9 @@ TEST_F(NcLineReaderTest, SequenceSearchPassesOverLinesUntilItsNumber)
         const char* line;
         int passed;
     } cases[] = {
-        {"(N100)X1\n", 1}, {"(NOTE)N100X1\n", 0}, {"N10X1\n", 1}, {"X1\n", 1},
-        {"(N100 X1\n", 1},  // the comment never closes
-        {"N100\n", 0}, {"N0100 G1\n", 0}, {"N1000\n", 1},
+        {"(N100)X1\n", 1}, {"(NOTE)N100X1\n", 0}, {"N10X1\n", 1},
+        {"X1\n", 1},       {"(N100 X1\n", 1},  // the comment never closes
+        {"N100\n", 0},     {"N0100 G1\n", 0},     {"N1000\n", 1},
     };
     for (const auto& c : cases) {
         g_SequenceSearchNumber = 100;

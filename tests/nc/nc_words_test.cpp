@@ -44,7 +44,7 @@ TEST_F(NcWordsTest, WordValueFollowsUnitAndDecimalPoint)
         {1000, DECIMAL_POINT_OTHER, "X 1 2\n", 0.001, 1},  // the conversion stops at the inner blank
         {1000, DECIMAL_POINT_NORMAL, "X100\n", 100.0, DECIMAL_POINT_NORMAL},
         {1000, DECIMAL_POINT_NORMAL, "X1.5\n", 1.5, DECIMAL_POINT_NORMAL},
-        {1000, DECIMAL_POINT_NO, "XY5.\n", 0.0, 1},       // empty number text
+        {1000, DECIMAL_POINT_NO, "XY5.\n", 0.0, 1},  // empty number text
         {1000, DECIMAL_POINT_NO, "X+2.(C)\n", 2.0, 2},
     };
     for (const Case& c : cases) {
@@ -82,12 +82,9 @@ TEST_F(NcWordsTest, IntegerWordEndsTheBlockWhenNoNumberFollows)
         int position;
     };
     const Case cases[] = {
-        {"G01.1X5.\n", 1, 5},   // stops at the first non-digit; position on the X
-        {"GX5.\n", 0, 5},       // a letter right after: the scan of the block ends
-        {"M(C)\n", 0, 5},
-        {"M 3X1\n", 3, 3},
-        {"T12\n", 12, 3},
-        {"N99999999999\n", 2147483647, 12},
+        {"G01.1X5.\n", 1, 5},  // stops at the first non-digit; position on the X
+        {"GX5.\n", 0, 5},      // a letter right after: the scan of the block ends
+        {"M(C)\n", 0, 5},     {"M 3X1\n", 3, 3}, {"T12\n", 12, 3}, {"N99999999999\n", 2147483647, 12},
     };
     for (const Case& c : cases) {
         int position = 1;

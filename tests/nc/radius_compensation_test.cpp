@@ -115,7 +115,7 @@ TEST_F(RadiusCompensationTest, Intersections)
     EXPECT_NEAR(0.5, r.onB[0], 1e-9);
 
     // Two circles that touch.
-    PathElement left = Arc(MOTION_ARC_CW, 0, 0, 5, 0, 5, 0, -5);    // right half, clockwise
+    PathElement left = Arc(MOTION_ARC_CW, 0, 0, 5, 0, 5, 0, -5);      // right half, clockwise
     PathElement right = Arc(MOTION_ARC_CW, 10, 0, 5, 10, -5, 10, 5);  // left half, clockwise
     IntersectPathElements(&left, &right, kXY, &r);
     EXPECT_EQ(1, r.count);
@@ -153,9 +153,10 @@ TEST_F(RadiusCompensationTest, GougeListFormat)
     ListRadiusOffsetGouge("G01 X20\n");
     EXPECT_EQ(1, LoadRunFlag(g_RadiusOffsetAlarm));
     CloseAlarmFile();
-    EXPECT_EQ("<<< ALARM INFORMATION >>>\n--------------\nINTERFERENCE IN RADIUS(-5.000) OFFSET\n12:G01 X10 Y10\n"
-              "\nINTERFERENCE IN RADIUS(-5.000) OFFSET\n14:G01 X20\n",
-              ReadText(folder.File("alarm.txt")));
+    EXPECT_EQ(
+        "<<< ALARM INFORMATION >>>\n--------------\nINTERFERENCE IN RADIUS(-5.000) OFFSET\n12:G01 X10 Y10\n"
+        "\nINTERFERENCE IN RADIUS(-5.000) OFFSET\n14:G01 X20\n",
+        ReadText(folder.File("alarm.txt")));
     g_RadiusCheckList = 0;  // any other action only raises the flag
     ListRadiusOffsetGouge("G01 X30\n");
     EXPECT_EQ(1, LoadRunFlag(g_RadiusOffsetAlarm));

@@ -158,7 +158,7 @@ TEST_F(PluginCallTest, RecordsOfKindsOrPlanesTheInterpreterCannotTakeRaiseAlarm1
         FetchNcMotion(&m);
         EXPECT_EQ(c.alarm, g_NcAlarmCode);
         if (c.alarm != 0) {
-            EXPECT_EQ(plane, g_PlaneCode);   // the record was not carried out
+            EXPECT_EQ(plane, g_PlaneCode);  // the record was not carried out
             EXPECT_EQ(-1, g_CommandedToolNumber);
         }
         CloseNcReadPlugin();

@@ -104,13 +104,13 @@ TEST_F(SubprogramsTest, CallThatFindsNothingRaisesAlarm11)
         const char* program;
         int alarm;
     } cases[] = {
-        {0, "M198 P77\nX1\n", NC_ALARM_SUBPROGRAM_NOT_FOUND},        // no file O77 nor O0077
-        {0, "M98<NOFILE.NC>\nX1\n", NC_ALARM_SUBPROGRAM_NOT_FOUND}, // named file missing
+        {0, "M198 P77\nX1\n", NC_ALARM_SUBPROGRAM_NOT_FOUND},              // no file O77 nor O0077
+        {0, "M98<NOFILE.NC>\nX1\n", NC_ALARM_SUBPROGRAM_NOT_FOUND},        // named file missing
         {1, "M98 P999\nM30\nO100\nM99\n", NC_ALARM_SUBPROGRAM_NOT_FOUND},  // number not indexed
-        {0, "M98 P100\nX1\n", NC_ALARM_SUBPROGRAM_NOT_FOUND},   // M98 P without the program in memory
-        {1, "M98 P12345\nM30\nO12345\nM99\n", 0},                  // five digits name the program
+        {0, "M98 P100\nX1\n", NC_ALARM_SUBPROGRAM_NOT_FOUND},              // M98 P without the program in memory
+        {1, "M98 P12345\nM30\nO12345\nM99\n", 0},                          // five digits name the program
     };
-    const std::string longName = "M98<" + std::string(300, 'A') + ">\nX1\n";  // longer than any path
+    const std::string longName = "M98<" + std::string(300, 'A') + ">\nX1\n";         // longer than any path
     const std::string longFolderName = "M198<" + std::string(250, 'B') + ">\nX1\n";  // folder + name too long
     for (const Case& c : cases) {
         ResetWithController(kMemoryRun, c.memory);
@@ -181,14 +181,14 @@ TEST_F(SubprogramsTest, FifthNestedCallIsIgnored)
 {
     ResetWithController(nullptr, 0);
     for (int n = 1; n <= 4; ++n) {
-        WriteText(folder.File(("O" + std::to_string(n)).c_str()), "M198 P" + std::to_string(n + 1) + "\nX" +
-                                                                   std::to_string(n) + "\nM99\n");
+        WriteText(folder.File(("O" + std::to_string(n)).c_str()),
+                  "M198 P" + std::to_string(n + 1) + "\nX" + std::to_string(n) + "\nM99\n");
     }
     WriteText(folder.File("O5"), "X55\nM99\n");
     ASSERT_TRUE(StartProgram(folder, "MAIN.NC", "M198 P1\nX0\n"));
     const std::vector<std::string> lines = RunAllLines();
-    const std::vector<std::string> expected = {"M198 P1", "M198 P2", "M198 P3", "M198 P4", "M198 P5", "X4", "M99",
-                                               "X3", "M99", "X2", "M99", "X1", "M99", "X0"};
+    const std::vector<std::string> expected = {"M198 P1", "M198 P2", "M198 P3", "M198 P4", "M198 P5", "X4",  "M99",
+                                               "X3",      "M99",     "X2",      "M99",     "X1",      "M99", "X0"};
     EXPECT_EQ(expected, lines);
     EXPECT_EQ(0, g_NcAlarmCode);
 }

@@ -129,8 +129,8 @@ TEST_F(TiltedPlanes, RotationOrderSelectsTheKeptAngle)
     g_Cycle800Parameters.values[3] = 1.0;
     g_Cycle800Parameters.values[4] = 2.0;
     g_Cycle800Parameters.values[5] = 3.0;
-    const int modes[][2] = {{27, 1}, {125, 1}, {155, 1}, {39, 1}, {167, 1}, {57, 3}, {185, 3}, {45, 3},
-                            {173, 3}, {30, 2}, {158, 2}, {54, 2}, {182, 2}, {0, 9}, {99, 9}};
+    const int modes[][2] = {{27, 1},  {125, 1}, {155, 1}, {39, 1}, {167, 1}, {57, 3}, {185, 3}, {45, 3},
+                            {173, 3}, {30, 2},  {158, 2}, {54, 2}, {182, 2}, {0, 9},  {99, 9}};
     for (const auto& m : modes) {
         g_Cycle800Parameters.mode = m[0];
         EXPECT_EQ(double(m[1]), SelectRotationAngle(9.0)) << "mode " << m[0];

@@ -13,17 +13,17 @@
 
 namespace {
 
-std::string TempPath(const char* name) {
-    return ProgramTempFolder().File(name);
-}
+std::string TempPath(const char* name) { return ProgramTempFolder().File(name); }
 
-int IsProgramOnPath(const char* name) {
+int IsProgramOnPath(const char* name)
+{
     std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 
 // Runs a shell command and returns its standard output.
-std::string RunAndRead(const std::string& command) {
+std::string RunAndRead(const std::string& command)
+{
     std::string text;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return text;
@@ -33,7 +33,8 @@ std::string RunAndRead(const std::string& command) {
     return text;
 }
 
-int WriteMovie(const std::string& path, int width, int height, int frames, int rate) {
+int WriteMovie(const std::string& path, int width, int height, int frames, int rate)
+{
     AviWriter writer;
     if (OpenAviWriter(&writer, path.c_str(), width, height, rate, "Cutting Simulation") != AVI_OK) return 0;
     std::vector<uint8_t> frame(GetAviFrameBytes(width, height));
@@ -46,7 +47,8 @@ int WriteMovie(const std::string& path, int width, int height, int frames, int r
 
 }  // namespace
 
-TEST(AviWriter, FrameBytesRoundRowsUpToFourBytes) {
+TEST(AviWriter, FrameBytesRoundRowsUpToFourBytes)
+{
     EXPECT_EQ(GetAviFrameBytes(1, 1), 4u);
     EXPECT_EQ(GetAviFrameBytes(5, 2), 32u);
     EXPECT_EQ(GetAviFrameBytes(640, 480), 921600u);
@@ -54,13 +56,16 @@ TEST(AviWriter, FrameBytesRoundRowsUpToFourBytes) {
     EXPECT_EQ(GetAviFrameBytes(10, -1), 0u);
 }
 
-TEST(AviWriter, TenFramesAreAcceptedByFfprobe) {
+TEST(AviWriter, TenFramesAreAcceptedByFfprobe)
+{
     if (!IsProgramOnPath("ffprobe")) GTEST_SKIP() << "ffprobe not found";
     std::string path = TempPath("ten.avi");
     ASSERT_EQ(WriteMovie(path, 33, 18, 10, 5), 1);  // odd width: rows are padded
-    std::string info = RunAndRead("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                                  "stream=codec_type,width,height,nb_read_frames,nb_frames,r_frame_rate "
-                                  "-of default=noprint_wrappers=1 '" + path + "'");
+    std::string info = RunAndRead(
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+        "stream=codec_type,width,height,nb_read_frames,nb_frames,r_frame_rate "
+        "-of default=noprint_wrappers=1 '" +
+        path + "'");
     EXPECT_NE(info.find("codec_type=video"), std::string::npos) << info;
     EXPECT_NE(info.find("width=33\n"), std::string::npos) << info;
     EXPECT_NE(info.find("height=18\n"), std::string::npos) << info;
@@ -72,7 +77,8 @@ TEST(AviWriter, TenFramesAreAcceptedByFfprobe) {
     std::remove(path.c_str());
 }
 
-TEST(AviWriter, RefusesBadArgumentsAndKeepsTheTargetUntilClosed) {
+TEST(AviWriter, RefusesBadArgumentsAndKeepsTheTargetUntilClosed)
+{
     AviWriter writer;
     EXPECT_EQ(IsAviWriterOpen(&writer), 0);
     EXPECT_EQ(CloseAviWriter(&writer), AVI_ERROR_ARGUMENT);

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 #include "platform/os/clock.h"
 
-TEST(Clock, IsMonotonicAndSleeps) {
+TEST(Clock, IsMonotonicAndSleeps)
+{
     uint64_t a = GetTickCountMs();
     SleepMs(20);
     uint64_t b = GetTickCountMs();

@@ -17,7 +17,8 @@
 namespace {
 
 // The file of the zlib shared library this test links with.
-std::string FindZlibFile() {
+std::string FindZlibFile()
+{
     void* z = dlopen("libz.so.1", RTLD_NOW);
     if (z == nullptr) return "";
     Dl_info info{};
@@ -29,7 +30,8 @@ std::string FindZlibFile() {
 
 }  // namespace
 
-TEST(DynamicLibrary, ABareNameNeverLoadsFromTheCurrentFolder) {
+TEST(DynamicLibrary, ABareNameNeverLoadsFromTheCurrentFolder)
+{
     std::string zlib = FindZlibFile();
     if (zlib.empty()) GTEST_SKIP() << "no zlib shared library";
     char oldFolder[4096];
@@ -59,7 +61,8 @@ TEST(DynamicLibrary, ABareNameNeverLoadsFromTheCurrentFolder) {
     ASSERT_EQ(chdir(oldFolder), 0);
 }
 
-TEST(DynamicLibrary, MissingLibrariesGiveNull) {
+TEST(DynamicLibrary, MissingLibrariesGiveNull)
+{
     EXPECT_EQ(LoadDynamicLibrary("qbread3"), nullptr);
     EXPECT_EQ(LoadDynamicLibrary(""), nullptr);
     EXPECT_EQ(LoadDynamicLibrary(nullptr), nullptr);

@@ -205,11 +205,14 @@ TEST(Files, TheNextRewriteRemovesTemporariesOfGoneProcesses)
     std::snprintf(otherTag, sizeof otherTag, "%08x", GetRewriteHostTag() ^ 1u);
     const std::string stale = "cut.dme.tmp" + gone + "-1-" + tag;
     const std::vector<std::string> kept = {
-        "cut.dme.tmp" + gone + "-2-" + otherTag,   // another machine's
-        "cut.dme.tmp" + self + "-3-" + tag,        // a live process's
-        "cut.dme.tmp1-4-" + std::string(tag),      // process 1 lives
-        "notes.tmp", "cut.dme.tmp" + gone + "-5",  // a user's names, the older form
-        "cut.dme.tmp" + gone + "-x-" + tag, ".tmp" + gone + "-6-" + tag, "cut.dme.tmp" + gone + "-7-" + tag + "0",
+        "cut.dme.tmp" + gone + "-2-" + otherTag,  // another machine's
+        "cut.dme.tmp" + self + "-3-" + tag,       // a live process's
+        "cut.dme.tmp1-4-" + std::string(tag),     // process 1 lives
+        "notes.tmp",
+        "cut.dme.tmp" + gone + "-5",  // a user's names, the older form
+        "cut.dme.tmp" + gone + "-x-" + tag,
+        ".tmp" + gone + "-6-" + tag,
+        "cut.dme.tmp" + gone + "-7-" + tag + "0",
     };
     for (const std::string& name : kept) ASSERT_EQ(WriteFileThroughTemporary((folder + "/" + name).c_str(), "x", 1), 1);
     ASSERT_EQ(mkdir((folder + "/d.tmp" + gone + "-8-" + tag).c_str(), 0700), 0);

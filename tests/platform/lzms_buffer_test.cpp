@@ -15,7 +15,8 @@ namespace {
 
 const char* const kFixtureNames[] = {"zeros", "sequential", "pattern", "single_byte", "english", "small", "random"};
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+std::vector<uint8_t> ReadWholeFile(const std::string& path)
+{
     std::vector<uint8_t> bytes;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return bytes;
@@ -26,20 +27,24 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-std::string FixturePath(const char* name, const char* extension) {
+std::string FixturePath(const char* name, const char* extension)
+{
     return std::string(QUMBRA_FIXTURE_DIR) + "/lzms/" + name + extension;
 }
 
-uint32_t ReadU32(const std::vector<uint8_t>& b, size_t at) {
+uint32_t ReadU32(const std::vector<uint8_t>& b, size_t at)
+{
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-void PutU64(std::vector<uint8_t>* b, size_t at, uint64_t v) {
+void PutU64(std::vector<uint8_t>* b, size_t at, uint64_t v)
+{
     for (int i = 0; i < 8; ++i) (*b)[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // Sets the header's check byte to match its other bytes, so that a forged field passes the check.
-void FixCheckByte(std::vector<uint8_t>* b) {
+void FixCheckByte(std::vector<uint8_t>* b)
+{
     uLong crc = crc32(0L, Z_NULL, 0);
     crc = crc32(crc, b->data(), 6);
     crc = crc32(crc, b->data() + 7, 17);
@@ -47,7 +52,8 @@ void FixCheckByte(std::vector<uint8_t>* b) {
 }
 
 // Mixed data: runs of repeated text and stretches of noise, fixed seed.
-std::vector<uint8_t> MakeMixedData(size_t size) {
+std::vector<uint8_t> MakeMixedData(size_t size)
+{
     std::vector<uint8_t> data(size);
     std::mt19937 random(12345);
     const char* text = "G01 X10.000 Y-2.500 Z0.125 F1200\n";
@@ -58,7 +64,8 @@ std::vector<uint8_t> MakeMixedData(size_t size) {
 
 }  // namespace
 
-TEST(LzmsBuffer, ApiBuffersDecodeToTheirRawTwins) {
+TEST(LzmsBuffer, ApiBuffersDecodeToTheirRawTwins)
+{
     for (const char* name : kFixtureNames) {
         SCOPED_TRACE(name);
         std::vector<uint8_t> packed = ReadWholeFile(FixturePath(name, ".lzms"));
@@ -72,7 +79,8 @@ TEST(LzmsBuffer, ApiBuffersDecodeToTheirRawTwins) {
     }
 }
 
-TEST(LzmsBuffer, OurHeaderMatchesTheApisAndRoundTrips) {
+TEST(LzmsBuffer, OurHeaderMatchesTheApisAndRoundTrips)
+{
     for (const char* name : kFixtureNames) {
         SCOPED_TRACE(name);
         std::vector<uint8_t> packed = ReadWholeFile(FixturePath(name, ".lzms"));
@@ -86,12 +94,15 @@ TEST(LzmsBuffer, OurHeaderMatchesTheApisAndRoundTrips) {
         ASSERT_EQ(DecompressLzmsBuffer(ours.data(), ours.size(), &back), LZMS_OK);
         EXPECT_EQ(back, raw);
         // Incompressible data is stored verbatim, so there the whole buffer is the API's byte for byte.
-        if (std::strcmp(name, "random") == 0) EXPECT_EQ(ours, packed);
-        else EXPECT_LT(ReadU32(ours, kLzmsHeaderSize), raw.size());
+        if (std::strcmp(name, "random") == 0)
+            EXPECT_EQ(ours, packed);
+        else
+            EXPECT_LT(ReadU32(ours, kLzmsHeaderSize), raw.size());
     }
 }
 
-TEST(LzmsBuffer, EmptyInputIsAHeaderWithoutBlocks) {
+TEST(LzmsBuffer, EmptyInputIsAHeaderWithoutBlocks)
+{
     std::vector<uint8_t> packed;
     ASSERT_EQ(CompressLzmsBuffer(nullptr, 0, &packed), LZMS_OK);
     ASSERT_EQ(packed.size(), kLzmsHeaderSize);
@@ -100,7 +111,8 @@ TEST(LzmsBuffer, EmptyInputIsAHeaderWithoutBlocks) {
     EXPECT_TRUE(out.empty());
 }
 
-TEST(LzmsBuffer, MultiBlockBufferWithStoredAndCompressedBlocks) {
+TEST(LzmsBuffer, MultiBlockBufferWithStoredAndCompressedBlocks)
+{
     std::vector<uint8_t> data = MakeMixedData(20000);
     std::vector<uint8_t> packed;
     ASSERT_EQ(CompressLzmsBufferWithOptions(data.data(), data.size(), 3000, 0, &packed), LZMS_OK);
@@ -128,7 +140,8 @@ TEST(LzmsBuffer, MultiBlockBufferWithStoredAndCompressedBlocks) {
     EXPECT_EQ(out, data);
 }
 
-TEST(LzmsBuffer, RefusesBadArguments) {
+TEST(LzmsBuffer, RefusesBadArguments)
+{
     std::vector<uint8_t> out;
     uint8_t byte = 0;
     EXPECT_EQ(CompressLzmsBuffer(&byte, 1, nullptr), LZMS_ERROR_ARGUMENT);
@@ -138,7 +151,8 @@ TEST(LzmsBuffer, RefusesBadArguments) {
     EXPECT_EQ(DecompressLzmsBuffer(nullptr, 0, &out), LZMS_ERROR_ARGUMENT);
 }
 
-TEST(LzmsBuffer, EveryTruncationIsRefusedWithEmptyOutput) {
+TEST(LzmsBuffer, EveryTruncationIsRefusedWithEmptyOutput)
+{
     std::vector<uint8_t> data = MakeMixedData(7000);
     std::vector<uint8_t> packed;
     ASSERT_EQ(CompressLzmsBufferWithOptions(data.data(), data.size(), 2048, 0, &packed), LZMS_OK);
@@ -152,10 +166,17 @@ TEST(LzmsBuffer, EveryTruncationIsRefusedWithEmptyOutput) {
     EXPECT_EQ(DecompressLzmsBuffer(packed.data(), packed.size(), &out), LZMS_ERROR_TRUNCATED);
 }
 
-TEST(LzmsBuffer, ForgedHeadersAreRefusedBeforeAllocating) {
+TEST(LzmsBuffer, ForgedHeadersAreRefusedBeforeAllocating)
+{
     std::vector<uint8_t> good = ReadWholeFile(FixturePath("english", ".lzms"));
     ASSERT_FALSE(good.empty());
-    struct Case { const char* what; int offset; uint64_t value; int fixCheck; int expected; };
+    struct Case {
+        const char* what;
+        int offset;
+        uint64_t value;
+        int fixCheck;
+        int expected;
+    };
     const Case cases[] = {
         {"magic", 0, 0x12345678, 1, LZMS_ERROR_HEADER},
         {"header size", 4, 0x20, 1, LZMS_ERROR_HEADER},
@@ -174,12 +195,18 @@ TEST(LzmsBuffer, ForgedHeadersAreRefusedBeforeAllocating) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> bad = good;
-        if (c.offset == 0) for (int i = 0; i < 4; ++i) bad[i] = static_cast<uint8_t>(c.value >> (8 * i));
-        else if (c.offset == 4) bad[4] = static_cast<uint8_t>(c.value);
-        else if (c.offset == 6) bad[6] ^= 0xFF;
-        else if (c.offset == 7) bad[7] = static_cast<uint8_t>(c.value);
-        else if (c.offset == 24) for (int i = 0; i < 4; ++i) bad[24 + i] = static_cast<uint8_t>(c.value >> (8 * i));
-        else PutU64(&bad, c.offset, c.value);
+        if (c.offset == 0)
+            for (int i = 0; i < 4; ++i) bad[i] = static_cast<uint8_t>(c.value >> (8 * i));
+        else if (c.offset == 4)
+            bad[4] = static_cast<uint8_t>(c.value);
+        else if (c.offset == 6)
+            bad[6] ^= 0xFF;
+        else if (c.offset == 7)
+            bad[7] = static_cast<uint8_t>(c.value);
+        else if (c.offset == 24)
+            for (int i = 0; i < 4; ++i) bad[24 + i] = static_cast<uint8_t>(c.value >> (8 * i));
+        else
+            PutU64(&bad, c.offset, c.value);
         if (c.fixCheck) FixCheckByte(&bad);
         std::vector<uint8_t> out;
         EXPECT_EQ(DecompressLzmsBuffer(bad.data(), bad.size(), &out), c.expected);
@@ -187,7 +214,8 @@ TEST(LzmsBuffer, ForgedHeadersAreRefusedBeforeAllocating) {
     }
 }
 
-TEST(LzmsBuffer, DamagedStreamsNeverCrash) {
+TEST(LzmsBuffer, DamagedStreamsNeverCrash)
+{
     std::vector<uint8_t> data = MakeMixedData(9000);
     std::vector<uint8_t> packed;
     ASSERT_EQ(CompressLzmsBufferWithOptions(data.data(), data.size(), 4096, 0, &packed), LZMS_OK);
@@ -201,8 +229,12 @@ TEST(LzmsBuffer, DamagedStreamsNeverCrash) {
         }
         std::vector<uint8_t> out;
         int result = DecompressLzmsBuffer(bad.data(), bad.size(), &out);
-        if (result == LZMS_OK) EXPECT_EQ(out.size(), data.size());
-        else { ++refused; EXPECT_TRUE(out.empty()); }
+        if (result == LZMS_OK)
+            EXPECT_EQ(out.size(), data.size());
+        else {
+            ++refused;
+            EXPECT_TRUE(out.empty());
+        }
     }
     EXPECT_GT(refused, 0);
 }

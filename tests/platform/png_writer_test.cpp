@@ -19,7 +19,8 @@ struct PngImage {
 };
 
 // Reads an 8-bit RGB PNG with libpng's simplified API: 1 or 0.
-int ReadPng(const std::string& path, PngImage* image) {
+int ReadPng(const std::string& path, PngImage* image)
+{
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, path.c_str())) return 0;
@@ -32,12 +33,11 @@ int ReadPng(const std::string& path, PngImage* image) {
     return ok ? 1 : 0;
 }
 
-std::string TempPath(const char* name) {
-    return ProgramTempFolder().File(name);
-}
+std::string TempPath(const char* name) { return ProgramTempFolder().File(name); }
 
 // A picture of width x height with rows padded to 4 bytes; pixel (x, y) of memory row y.
-std::vector<uint8_t> MakePicture(int width, int height, int rowBytes) {
+std::vector<uint8_t> MakePicture(int width, int height, int rowBytes)
+{
     std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * height, 0xEE);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -51,7 +51,8 @@ std::vector<uint8_t> MakePicture(int width, int height, int rowBytes) {
 
 }  // namespace
 
-TEST(PngWriter, ReadsBackToTheSamePixelsInBothRowOrders) {
+TEST(PngWriter, ReadsBackToTheSamePixelsInBothRowOrders)
+{
     const int width = 37, height = 11, rowBytes = (3 * width + 3) / 4 * 4;
     std::vector<uint8_t> pixels = MakePicture(width, height, rowBytes);
     for (int bottomUp = 0; bottomUp <= 1; ++bottomUp) {
@@ -70,7 +71,8 @@ TEST(PngWriter, ReadsBackToTheSamePixelsInBothRowOrders) {
     }
 }
 
-TEST(PngWriter, FailuresAreReportedAndKeepTheOldFile) {
+TEST(PngWriter, FailuresAreReportedAndKeepTheOldFile)
+{
     std::vector<uint8_t> pixels = MakePicture(4, 4, 12);
     EXPECT_EQ(WritePngFile(nullptr, pixels.data(), 12, 4, 4, 0), PNG_WRITE_ERROR_ARGUMENT);
     EXPECT_EQ(WritePngFile("x.png", nullptr, 12, 4, 4, 0), PNG_WRITE_ERROR_ARGUMENT);

@@ -17,11 +17,10 @@
 
 namespace {
 
-std::string TempPath(const char* name) {
-    return ProgramTempFolder().File(name);
-}
+std::string TempPath(const char* name) { return ProgramTempFolder().File(name); }
 
-std::string WriteScript(const std::string& path, const std::string& body) {
+std::string WriteScript(const std::string& path, const std::string& body)
+{
     std::ofstream(path) << "#!/bin/sh\n" << body;
     chmod(path.c_str(), 0755);
     return path;
@@ -29,13 +28,15 @@ std::string WriteScript(const std::string& path, const std::string& body) {
 
 // Shell text that writes what command prints to path whole: under a temporary name first, so that
 // the file never shows up half written.
-std::string WriteWhole(const std::string& command, const std::string& path) {
+std::string WriteWhole(const std::string& command, const std::string& path)
+{
     return command + " > '" + path + ".part' && mv '" + path + ".part' '" + path + "'\n";
 }
 
 // Waits for a file a started script writes whole (up to 20 seconds, for a loaded machine) and returns
 // its content.
-std::string WaitAndRead(const std::string& path) {
+std::string WaitAndRead(const std::string& path)
+{
     for (int i = 0; i < 2000 && access(path.c_str(), F_OK) != 0; ++i) SleepMs(10);
     std::ifstream in(path);
     std::stringstream text;
@@ -47,7 +48,8 @@ std::string WaitAndRead(const std::string& path) {
 
 // A command line is split into words as a command line is: the program (quoted when its name holds a
 // blank) and its arguments, quotes grouping words.
-TEST(Process, RunsACommandLineAndWaits) {
+TEST(Process, RunsACommandLineAndWaits)
+{
     std::string out = TempPath("run.txt");
     std::string script = WriteScript(TempPath("run me.sh"), "sleep 0.2; echo \"$#:$1:$2\" > '" + out + "'; exit 7\n");
     int code = -1;
@@ -70,9 +72,11 @@ TEST(Process, RunsACommandLineAndWaits) {
     std::remove(script.c_str());
 }
 
-TEST(Process, StartsAProgramDetachedWithQuotedParameters) {
+TEST(Process, StartsAProgramDetachedWithQuotedParameters)
+{
     std::string out = TempPath("start.txt");
-    std::string script = WriteScript(TempPath("start.sh"), WriteWhole("for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done", out));
+    std::string script =
+        WriteScript(TempPath("start.sh"), WriteWhole("for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done", out));
     uint64_t start = GetTickCountMs();
     ASSERT_EQ(StartProgram(script.c_str(), "-n \"C:\\My Files\\a.nc\" 12"), 1);
     EXPECT_LT(GetTickCountMs() - start, 2000u);
@@ -83,7 +87,8 @@ TEST(Process, StartsAProgramDetachedWithQuotedParameters) {
     std::remove(script.c_str());
 }
 
-TEST(Process, OpensAFileWithTheDefaultApplication) {
+TEST(Process, OpensAFileWithTheDefaultApplication)
+{
     std::string folder = TempPath("bin");
     mkdir(folder.c_str(), 0755);
     std::string out = TempPath("opened.txt");

@@ -22,7 +22,10 @@ protected:
         folder_ = scratch_.path;
         path_ = folder_ + "/qumbra.ini";
     }
-    void Write(const std::string& text) { ASSERT_EQ(WriteFileThroughTemporary(path_.c_str(), text.data(), text.size()), 1); }
+    void Write(const std::string& text)
+    {
+        ASSERT_EQ(WriteFileThroughTemporary(path_.c_str(), text.data(), text.size()), 1);
+    }
     std::string Read()
     {
         std::string text;
@@ -67,20 +70,20 @@ TEST_F(ProfileFile, ReadsWithDefaultsAndWithoutRegardToCase)
     EXPECT_EQ(Get("Table", "TOOL_TABLE"), "sample.ttl");
     EXPECT_EQ(Get("table", "tool_table"), "sample.ttl");
     EXPECT_EQ(Get(" TABLE ", "Target_TTLdir"), "C:\\DATA\\TTL\\");  // value trimmed
-    EXPECT_EQ(Get("Define", "pitch(work)"), "0.5");                  // blanks and tabs trimmed
-    EXPECT_EQ(Get("Unknown", "PITCH(WORK)"), "9");                    // same key, other section
-    EXPECT_EQ(Get("Define", "QUOTED"), "  spaced  ");                 // outer quotes removed
-    EXPECT_EQ(Get("Define", "EMPTY"), "");                            // present but empty: not the default
+    EXPECT_EQ(Get("Define", "pitch(work)"), "0.5");                 // blanks and tabs trimmed
+    EXPECT_EQ(Get("Unknown", "PITCH(WORK)"), "9");                  // same key, other section
+    EXPECT_EQ(Get("Define", "QUOTED"), "  spaced  ");               // outer quotes removed
+    EXPECT_EQ(Get("Define", "EMPTY"), "");                          // present but empty: not the default
     EXPECT_EQ(Get("Define", "NOEQUALS"), "DEF");
-    EXPECT_EQ(Get("Define", "LATE KEY"), "3");                        // a repeated section is searched too
+    EXPECT_EQ(Get("Define", "LATE KEY"), "3");  // a repeated section is searched too
     EXPECT_EQ(Get("Define", "MISSING"), "DEF");
     EXPECT_EQ(Get("Missing", "TOOL_TABLE"), "DEF");
     EXPECT_EQ(Get("Define", "MISSING", nullptr), "");
-    EXPECT_EQ(Get("Table", "; qumbra settings"), "DEF");               // comments are no keys
+    EXPECT_EQ(Get("Table", "; qumbra settings"), "DEF");  // comments are no keys
 
     EXPECT_EQ(ReadProfileInt("Define", "MAX MAGAZINE", 5, path_.c_str()), -12);
     EXPECT_EQ(ReadProfileInt("define", "late key", 5, path_.c_str()), 3);
-    EXPECT_EQ(ReadProfileInt("Define", "QUOTED", 5, path_.c_str()), 0);     // no number
+    EXPECT_EQ(ReadProfileInt("Define", "QUOTED", 5, path_.c_str()), 0);  // no number
     EXPECT_EQ(ReadProfileInt("Define", "EMPTY", 5, path_.c_str()), 5);
     EXPECT_EQ(ReadProfileInt("Define", "MISSING", 5, path_.c_str()), 5);
 

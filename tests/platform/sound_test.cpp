@@ -19,19 +19,19 @@
 
 namespace {
 
-std::string TempPath(const char* name) {
-    return ProgramTempFolder().File(name);
-}
+std::string TempPath(const char* name) { return ProgramTempFolder().File(name); }
 
 // Writes an executable shell script.
-std::string WriteScript(const char* name, const std::string& body) {
+std::string WriteScript(const char* name, const std::string& body)
+{
     std::string path = TempPath(name);
     std::ofstream(path) << "#!/bin/sh\n" << body;
     chmod(path.c_str(), 0755);
     return path;
 }
 
-std::vector<uint8_t> MakeImage() {
+std::vector<uint8_t> MakeImage()
+{
     std::string text = "RIFF....WAVEfmt ";
     std::vector<uint8_t> image(text.begin(), text.end());
     for (int i = 0; i < 100000; ++i) image.push_back(static_cast<uint8_t>(i * 7));  // more than a pipe holds
@@ -40,7 +40,8 @@ std::vector<uint8_t> MakeImage() {
 
 }  // namespace
 
-TEST(Sound, SynchronousPlayHandsOverTheWholeImage) {
+TEST(Sound, SynchronousPlayHandsOverTheWholeImage)
+{
     std::string received = TempPath("received.wav");
     std::string player = WriteScript("player_sync.sh", "cat > '" + received + "'\n");
     SetSoundPlayerProgram(player.c_str());
@@ -55,7 +56,8 @@ TEST(Sound, SynchronousPlayHandsOverTheWholeImage) {
     std::remove(player.c_str());
 }
 
-TEST(Sound, AsynchronousPlayReturnsAtOnceAndStops) {
+TEST(Sound, AsynchronousPlayReturnsAtOnceAndStops)
+{
     std::string marker = TempPath("started");
     std::string player = WriteScript("player_async.sh", "cat > /dev/null; touch '" + marker + "'; exec sleep 30\n");
     SetSoundPlayerProgram(player.c_str());
@@ -78,7 +80,8 @@ TEST(Sound, AsynchronousPlayReturnsAtOnceAndStops) {
     std::remove(player.c_str());
 }
 
-TEST(Sound, NoPlayerIsSilence) {
+TEST(Sound, NoPlayerIsSilence)
+{
     std::vector<uint8_t> image = MakeImage();
     SetSoundPlayerProgram("/nonexistent/aplay");
     EXPECT_EQ(PlaySoundImage(image.data(), image.size(), SOUND_SYNC), 1);

@@ -70,8 +70,8 @@ TEST(ThreadPool, EveryTaskRunsOnceAndOrderedTasksFollowTheSpreadOnes)
     const Case cases[] = {{1, 1}, {1, 0}, {3, 3}, {7, 4}, {100, 97}, {257, 256}, {64, 0}, {50, 80}, {9, -1}};
     for (int threads : {1, 2, 3, 8}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << threads << " threads, " << c.tasks << " tasks, " << c.spread
-                                            << " spread");
+            SCOPED_TRACE(testing::Message()
+                         << threads << " threads, " << c.tasks << " tasks, " << c.spread << " spread");
             for (int repeat = 0; repeat < 20; repeat++) {
                 Round round(c.tasks, c.spread, threads);
                 RunPoolTasks(c.tasks, c.spread, threads, RunTask, &round);
@@ -129,8 +129,8 @@ TEST(ThreadPool, ATaskWhoseAllocationFailsEndsAloneAndTheRoundSaysSo)
     };
     const struct {
         int tasks, spread, threads, every, offset;
-    } cases[] = {{64, 64, 4, 64, 17}, {64, 32, 4, 5, 0}, {64, 48, 8, 64, 63}, {40, 40, 4, 1, 0},
-                 {40, 20, 1, 7, 3}, {1, 1, 4, 1, 0}};
+    } cases[] = {{64, 64, 4, 64, 17}, {64, 32, 4, 5, 0}, {64, 48, 8, 64, 63},
+                 {40, 40, 4, 1, 0},   {40, 20, 1, 7, 3}, {1, 1, 4, 1, 0}};
     for (const auto& c : cases) {
         Failing f{c.every, c.offset, std::vector<std::atomic<int>>(size_t(c.tasks))};
         EXPECT_EQ(RunPoolTasks(c.tasks, c.spread, c.threads, task, &f), 0) << c.tasks << " " << c.every;
@@ -158,26 +158,28 @@ TEST(ThreadPool, RoundsStartedInsideATaskOrBesideAnotherRoundRunAlone)
         std::atomic<int> inner{0};
         std::atomic<int> outer{0};
     } nested;
-    RunPoolTasks(16, 16, 4,
-                 [](int, int, void* raw) {
-                     Nested* n = static_cast<Nested*>(raw);
-                     RunPoolTasks(8, 8, 4,
-                                  [](int, int worker, void* raw) {
-                                      Nested* n = static_cast<Nested*>(raw);
-                                      if (worker == 0) n->inner.fetch_add(1);
-                                  },
-                                  n);
-                     n->outer.fetch_add(1);
-                 },
-                 &nested);
+    RunPoolTasks(
+        16, 16, 4,
+        [](int, int, void* raw) {
+            Nested* n = static_cast<Nested*>(raw);
+            RunPoolTasks(
+                8, 8, 4,
+                [](int, int worker, void* raw) {
+                    Nested* n = static_cast<Nested*>(raw);
+                    if (worker == 0) n->inner.fetch_add(1);
+                },
+                n);
+            n->outer.fetch_add(1);
+        },
+        &nested);
     EXPECT_EQ(nested.outer.load(), 16);
     EXPECT_EQ(nested.inner.load(), 16 * 8);
 
     std::atomic<int> ran[2] = {{0}, {0}};
     auto runMany = [&](int k) {
         for (int repeat = 0; repeat < 200; repeat++)
-            RunPoolTasks(32, 32, 4, [](int, int, void* raw) { static_cast<std::atomic<int>*>(raw)->fetch_add(1); },
-                         &ran[k]);
+            RunPoolTasks(
+                32, 32, 4, [](int, int, void* raw) { static_cast<std::atomic<int>*>(raw)->fetch_add(1); }, &ran[k]);
     };
     std::thread other(runMany, 1);
     runMany(0);
@@ -201,8 +203,7 @@ TEST(ThreadPool, RoundsHeldUpLetFewerWorkersJoinTheNext)
         Held* held = static_cast<Held*>(context);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         int highest = held->highestWorker.load();
-        while (worker > highest && !held->highestWorker.compare_exchange_weak(highest, worker)) {
-        }
+        while (worker > highest && !held->highestWorker.compare_exchange_weak(highest, worker)) {}
         held->runs[size_t(task)].fetch_add(1);
     };
     for (int round = 0; round < 64; round++) {

@@ -17,7 +17,8 @@ struct Probe {
     std::atomic<int> nice{-100};
 };
 
-int RunProbe(void* raw) {
+int RunProbe(void* raw)
+{
     Probe* probe = static_cast<Probe*>(raw);
     probe->ran = 1;
     probe->nice = getpriority(PRIO_PROCESS, 0);  // the calling thread's nice value on Linux
@@ -29,7 +30,8 @@ int ReturnSeven(void*) { return 7; }
 
 }  // namespace
 
-TEST(Thread, SuspendedThreadRunsAfterResumeAndReportsItsExitCode) {
+TEST(Thread, SuspendedThreadRunsAfterResumeAndReportsItsExitCode)
+{
     Probe probe;
     ThreadHandle thread = StartThread(RunProbe, &probe, 1);
     ASSERT_NE(thread, nullptr);
@@ -58,7 +60,8 @@ TEST(Thread, SuspendedThreadRunsAfterResumeAndReportsItsExitCode) {
     EXPECT_EQ(code, 42);
 }
 
-TEST(Thread, JoinResumesAndClosedHandlesCleanUp) {
+TEST(Thread, JoinResumesAndClosedHandlesCleanUp)
+{
     int code = 0;
     ThreadHandle suspended = StartThread(ReturnSeven, nullptr, 1);
     ASSERT_EQ(JoinThread(suspended, &code), 1);

@@ -30,14 +30,19 @@ const DialogItemTemplate kPitchItems[] = {
     {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {5, 90, 60, 110}, "&OK", 0},
     {IDCANCEL, DIALOG_ITEM_BUTTON, {70, 90, 130, 110}, "&CANCEL", 0},
 };
-const DialogTemplate kPitchTemplate = {kTemplatePitch, "ピッチの設定", 220, 120, kPitchItems,
-                                       static_cast<int>(sizeof(kPitchItems) / sizeof(kPitchItems[0])), 0};
+const DialogTemplate kPitchTemplate = {kTemplatePitch,
+                                       "ピッチの設定",
+                                       220,
+                                       120,
+                                       kPitchItems,
+                                       static_cast<int>(sizeof(kPitchItems) / sizeof(kPitchItems[0])),
+                                       0};
 const DialogTemplate kPanelTemplate = {226, "panel", 100, 100, nullptr, 0, WS_VISIBLE};
 
 // What the dialog procedures saw.
 struct DialogLog {
     std::mutex lock;
-    std::vector<std::pair<int, unsigned>> commands;   // id, notification
+    std::vector<std::pair<int, unsigned>> commands;  // id, notification
     intptr_t initParam = 0;
     std::string textAtOk;
     int timerTicks = 0;
@@ -46,7 +51,8 @@ struct DialogLog {
 };
 DialogLog* g_Log = nullptr;
 
-intptr_t PitchDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam) {
+intptr_t PitchDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
     DialogLog& log = *g_Log;
     switch (message) {
     case WM_INITDIALOG:
@@ -73,12 +79,12 @@ intptr_t PitchDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam
         }
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-intptr_t TimerDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam) {
+intptr_t TimerDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
     (void)wParam;
     (void)lParam;
     if (message == WM_INITDIALOG) {
@@ -92,7 +98,8 @@ intptr_t TimerDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam
     return 0;
 }
 
-intptr_t PlainProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+intptr_t PlainProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
     if (message == WM_USER) return 5;
     return DefaultWindowProc(window, message, wParam, lParam);
 }
@@ -101,16 +108,19 @@ class DialogTest : public UiCoreTest {
 protected:
     DialogLog log;
     WindowHandle frame = nullptr;
-    void SetUp() override {
+    void SetUp() override
+    {
         UiCoreTest::SetUp();
         g_Log = &log;
         frame = CreateUiWindow("Frame", "", PlainProc, nullptr, WS_VISIBLE, nullptr, 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         UiCoreTest::TearDown();
         g_Log = nullptr;
     }
-    bool SawCommand(int id, unsigned notification) {
+    bool SawCommand(int id, unsigned notification)
+    {
         std::lock_guard<std::mutex> guard(log.lock);
         for (auto& c : log.commands) {
             if (c.first == id && c.second == notification) return true;
@@ -119,7 +129,8 @@ protected:
     }
 };
 
-TEST_F(DialogTest, PresetOkRunsInitAndCommandThroughTheProcedure) {
+TEST_F(DialogTest, PresetOkRunsInitAndCommandThroughTheProcedure)
+{
     PresetDialogCommand(kTemplatePitch, IDOK);
     EXPECT_EQ(RunModalDialog(&kPitchTemplate, frame, PitchDialogProc, 1234), 1);
     EXPECT_EQ(log.initParam, 1234);
@@ -130,16 +141,17 @@ TEST_F(DialogTest, PresetOkRunsInitAndCommandThroughTheProcedure) {
     EXPECT_EQ(IsUiWindowEnabled(frame), 1);
 }
 
-TEST_F(DialogTest, TheModalLoopServesSendsFromOtherThreads) {
+TEST_F(DialogTest, TheModalLoopServesSendsFromOtherThreads)
+{
     Watchdog watchdog(5000);
     std::atomic<int> frameAnswer{0}, sentOk{0}, ownerDisabled{0};
     std::thread automation([&] {
         while (log.dialog.load() == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ownerDisabled = !IsUiWindowEnabled(frame);
         intptr_t answer = 0;
-        SendUiMessageTimeout(frame, WM_USER, 0, 0, 3000, &answer);    // the frame still answers
+        SendUiMessageTimeout(frame, WM_USER, 0, 0, 3000, &answer);  // the frame still answers
         frameAnswer = static_cast<int>(answer);
-        TypeDialogItemText(log.dialog.load(), kFieldWork, "2.5");       // EN_CHANGE is sent through the loop too
+        TypeDialogItemText(log.dialog.load(), kFieldWork, "2.5");  // EN_CHANGE is sent through the loop too
         sentOk = SendUiMessageTimeout(log.dialog.load(), WM_COMMAND, MakeParam(IDOK, BN_CLICKED), 0, 3000, nullptr);
     });
     int result = RunModalDialog(&kPitchTemplate, frame, PitchDialogProc, 0);
@@ -152,25 +164,28 @@ TEST_F(DialogTest, TheModalLoopServesSendsFromOtherThreads) {
     EXPECT_EQ(log.textAtOk, "2.5");
 }
 
-TEST_F(DialogTest, TimersFireInTheModalLoop) {
+TEST_F(DialogTest, TimersFireInTheModalLoop)
+{
     Watchdog watchdog(5000);
     const DialogTemplate timerTemplate = {77, "timer", 50, 50, nullptr, 0, 0};
     EXPECT_EQ(RunModalDialog(&timerTemplate, frame, TimerDialogProc, 0), 7);
     EXPECT_EQ(log.timerTicks, 3);
 }
 
-TEST_F(DialogTest, UnattendedDialogsCancelAndNeverHang) {
+TEST_F(DialogTest, UnattendedDialogsCancelAndNeverHang)
+{
     g_UiSettings.unattended = 1;
     EXPECT_EQ(RunModalDialog(&kPitchTemplate, frame, PitchDialogProc, 0), 0);
     EXPECT_TRUE(SawCommand(IDCANCEL, BN_CLICKED));
-    log.ignoreCancel = 1;   // a procedure that refuses to close is ended all the same
+    log.ignoreCancel = 1;  // a procedure that refuses to close is ended all the same
     EXPECT_EQ(RunModalDialog(&kPitchTemplate, frame, PitchDialogProc, 0), 0);
     // A preset still wins over the unattended default.
     PresetDialogCommand(kTemplatePitch, IDOK);
     EXPECT_EQ(RunModalDialog(&kPitchTemplate, frame, PitchDialogProc, 0), 1);
 }
 
-TEST_F(DialogTest, AQuitRequestEndsTheModalLoopAndStaysQueued) {
+TEST_F(DialogTest, AQuitRequestEndsTheModalLoopAndStaysQueued)
+{
     std::thread worker([&] {
         while (log.dialog.load() == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         PostQuitUiMessage(4);
@@ -181,7 +196,8 @@ TEST_F(DialogTest, AQuitRequestEndsTheModalLoopAndStaysQueued) {
     EXPECT_EQ(RunMessageLoop(nullptr), 4);
 }
 
-TEST_F(DialogTest, UserActionsChangeTheModelAndNotify) {
+TEST_F(DialogTest, UserActionsChangeTheModelAndNotify)
+{
     WindowHandle dialog = CreateModelessDialog(&kPitchTemplate, frame, PitchDialogProc, 0);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(IsUiWindowVisible(dialog), 0) << "no WS_VISIBLE in the template";
@@ -191,15 +207,15 @@ TEST_F(DialogTest, UserActionsChangeTheModelAndNotify) {
     EXPECT_TRUE(SawCommand(kCheckAuto, BN_CLICKED));
 
     ClickDialogItem(dialog, kRadioA);
-    ClickDialogItem(dialog, kRadioC);   // another group: A stays
-    ClickDialogItem(dialog, kRadioB);   // same group as A: A is cleared
+    ClickDialogItem(dialog, kRadioC);  // another group: A stays
+    ClickDialogItem(dialog, kRadioB);  // same group as A: A is cleared
     EXPECT_EQ(IsDialogButtonChecked(dialog, kRadioA), 0);
     EXPECT_EQ(IsDialogButtonChecked(dialog, kRadioB), 1);
     EXPECT_EQ(IsDialogButtonChecked(dialog, kRadioC), 1);
 
     EnableDialogItem(dialog, kFieldWork, 0);
     EXPECT_EQ(TypeDialogItemText(dialog, kFieldWork, "9"), 0);
-    EXPECT_EQ(ClickDialogItem(dialog, -1), 0);   // a label is not clickable
+    EXPECT_EQ(ClickDialogItem(dialog, -1), 0);  // a label is not clickable
     EXPECT_EQ(SelectDialogListItem(dialog, kList, 1), 1);
     EXPECT_EQ(GetDialogListSelection(dialog, kList), 1);
     EXPECT_TRUE(SawCommand(kList, CBN_SELCHANGE));
@@ -216,7 +232,8 @@ TEST_F(DialogTest, UserActionsChangeTheModelAndNotify) {
     DestroyUiWindow(dialog);
 }
 
-TEST_F(DialogTest, ModelessDialogsShowHideAndDieWithTheirOwner) {
+TEST_F(DialogTest, ModelessDialogsShowHideAndDieWithTheirOwner)
+{
     WindowHandle panel = CreateModelessDialog(&kPanelTemplate, frame, PitchDialogProc, 0);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(IsUiWindowVisible(panel), 1);
@@ -233,9 +250,9 @@ TEST_F(DialogTest, ModelessDialogsShowHideAndDieWithTheirOwner) {
 
 // --- Swatches, sliders, focus and keys -------------------------------------------------------------
 
-constexpr int kSwatchRed = 1030;       // notifies clicks, answered with red
-constexpr int kSwatchBlack = 1031;     // answered with black
-constexpr int kLabelTrue = 1032;       // answered with 1 (handled, but no colour)
+constexpr int kSwatchRed = 1030;    // notifies clicks, answered with red
+constexpr int kSwatchBlack = 1031;  // answered with black
+constexpr int kLabelTrue = 1032;    // answered with 1 (handled, but no colour)
 constexpr int kPenCheck = 1020;
 constexpr int kFieldX = 1290;
 constexpr int kFieldY = 1291;
@@ -255,30 +272,31 @@ const DialogItemTemplate kSwatchItems[] = {
     {IDOK, DIALOG_ITEM_BUTTON, {5, 90, 60, 110}, "OK", 0},
     {IDCANCEL, DIALOG_ITEM_BUTTON, {70, 90, 130, 110}, "Cancel", 0},
 };
-const DialogTemplate kSwatchTemplate = {219, "swatches", 200, 120, kSwatchItems,
-                                        static_cast<int>(sizeof(kSwatchItems) / sizeof(kSwatchItems[0])), 0};
+const DialogTemplate kSwatchTemplate = {
+    219, "swatches", 200, 120, kSwatchItems, static_cast<int>(sizeof(kSwatchItems) / sizeof(kSwatchItems[0])), 0};
 
 struct ControlMessage {
     unsigned message;
-    unsigned code;       // notification, or the slider action
+    unsigned code;  // notification, or the slider action
     int id;
-    int position;        // sliders: the position sent
+    int position;  // sliders: the position sent
 };
 std::vector<ControlMessage>* g_Controls = nullptr;
 
 // Answers the swatch colours, ticks the pen when its swatch is clicked, and rewrites a field that
 // loses the focus with the sum of its "a+b" text (as the work-coordinate fields do).
-intptr_t SwatchDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam) {
+intptr_t SwatchDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
     switch (message) {
-    case WM_INITDIALOG:
-        return 1;
+    case WM_INITDIALOG: return 1;
     case WM_CTLCOLORSTATIC:
         if (lParam == kSwatchRed) return MakeSolidBrushAnswer(0x0000FF);
         if (lParam == kSwatchBlack) return MakeSolidBrushAnswer(0x000000);
         return lParam == kLabelTrue ? 1 : 0;
     case WM_HSCROLL:
     case WM_VSCROLL:
-        g_Controls->push_back(ControlMessage{message, LowWord(wParam), static_cast<int>(lParam), SignedHighWord(wParam)});
+        g_Controls->push_back(
+            ControlMessage{message, LowWord(wParam), static_cast<int>(lParam), SignedHighWord(wParam)});
         return 1;
     case WM_COMMAND: {
         int id = static_cast<int>(LowWord(wParam));
@@ -296,8 +314,7 @@ intptr_t SwatchDialogProc(WindowHandle dialog, unsigned message, uintptr_t wPara
         if (id == IDOK || id == IDCANCEL) EndUiDialog(dialog, id);
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -305,18 +322,21 @@ class ControlTest : public UiCoreTest {
 protected:
     std::vector<ControlMessage> seen;
     WindowHandle dialog = nullptr;
-    void SetUp() override {
+    void SetUp() override
+    {
         UiCoreTest::SetUp();
         g_Controls = &seen;
         dialog = CreateModelessDialog(&kSwatchTemplate, nullptr, SwatchDialogProc, 0);
         ASSERT_NE(dialog, nullptr);
         seen.clear();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         UiCoreTest::TearDown();
         g_Controls = nullptr;
     }
-    std::vector<std::pair<int, unsigned>> Commands() const {
+    std::vector<std::pair<int, unsigned>> Commands() const
+    {
         std::vector<std::pair<int, unsigned>> commands;
         for (const ControlMessage& m : seen) {
             if (m.message == WM_COMMAND) commands.emplace_back(m.id, m.code);
@@ -325,7 +345,8 @@ protected:
     }
 };
 
-TEST_F(ControlTest, StaticsTakeTheProcedureColourAndNotifyClicks) {
+TEST_F(ControlTest, StaticsTakeTheProcedureColourAndNotifyClicks)
+{
     unsigned colour = 0xABCDEF;
     EXPECT_EQ(GetDialogItemColour(dialog, kSwatchRed, &colour), 1);
     EXPECT_EQ(colour, 0x0000FFu);
@@ -346,12 +367,13 @@ TEST_F(ControlTest, StaticsTakeTheProcedureColourAndNotifyClicks) {
     EXPECT_EQ(commands[1], std::make_pair(kPenCheck, BN_CLICKED));
 }
 
-TEST_F(ControlTest, SlidersMoveByLinePageThumbAndEnds) {
+TEST_F(ControlTest, SlidersMoveByLinePageThumbAndEnds)
+{
     int minimum = -1, maximum = -1;
     ASSERT_EQ(GetDialogSliderRange(dialog, kLevelSlider, &minimum, &maximum), 1);
     EXPECT_EQ(minimum, 0);
     EXPECT_EQ(maximum, 100);
-    ASSERT_EQ(SetDialogSliderRange(dialog, kLevelSlider, 0, 10), 1);   // a page is 2
+    ASSERT_EQ(SetDialogSliderRange(dialog, kLevelSlider, 0, 10), 1);  // a page is 2
     struct Case {
         int start;
         unsigned code;
@@ -359,10 +381,9 @@ TEST_F(ControlTest, SlidersMoveByLinePageThumbAndEnds) {
         int expected;
     };
     const Case cases[] = {
-        {0, TB_LINEUP, 0, 0},       {5, TB_LINEDOWN, 0, 6},      {10, TB_LINEDOWN, 0, 10},
-        {5, TB_PAGEUP, 0, 3},       {1, TB_PAGEUP, 0, 0},        {9, TB_PAGEDOWN, 0, 10},
-        {2, TB_THUMBTRACK, 7, 7},   {2, TB_THUMBPOSITION, 42, 10}, {2, TB_THUMBPOSITION, -3, 0},
-        {6, TB_TOP, 0, 0},          {6, TB_BOTTOM, 0, 10},       {4, TB_ENDTRACK, 9, 4},
+        {0, TB_LINEUP, 0, 0},         {5, TB_LINEDOWN, 0, 6},  {10, TB_LINEDOWN, 0, 10}, {5, TB_PAGEUP, 0, 3},
+        {1, TB_PAGEUP, 0, 0},         {9, TB_PAGEDOWN, 0, 10}, {2, TB_THUMBTRACK, 7, 7}, {2, TB_THUMBPOSITION, 42, 10},
+        {2, TB_THUMBPOSITION, -3, 0}, {6, TB_TOP, 0, 0},       {6, TB_BOTTOM, 0, 10},    {4, TB_ENDTRACK, 9, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " from " << c.start);
@@ -407,18 +428,19 @@ TEST_F(ControlTest, SlidersMoveByLinePageThumbAndEnds) {
     EXPECT_TRUE(seen.empty());
 }
 
-TEST_F(ControlTest, AnEditThatLosesTheFocusSaysSoBeforeTheNextGetsIt) {
+TEST_F(ControlTest, AnEditThatLosesTheFocusSaysSoBeforeTheNextGetsIt)
+{
     SetDialogItemText(dialog, kFieldX, "100+2.5");
     seen.clear();
     EXPECT_EQ(FocusDialogItem(dialog, kFieldX), 1);
-    EXPECT_EQ(FocusDialogItem(dialog, kFieldX), 1);   // already there: nothing
+    EXPECT_EQ(FocusDialogItem(dialog, kFieldX), 1);  // already there: nothing
     EXPECT_EQ(FocusDialogItem(dialog, kFieldY), 1);
     EXPECT_EQ(GetDialogItemFocus(dialog), kFieldY);
     char text[32];
     GetDialogItemText(dialog, kFieldX, text, sizeof(text));
     EXPECT_STREQ(text, "   102.500") << "the procedure rewrote the field it was told about";
     EXPECT_EQ(FocusDialogItem(dialog, kPenCheck), 1);
-    EXPECT_EQ(FocusDialogItem(dialog, 0), 1);   // leaving a check box tells nothing
+    EXPECT_EQ(FocusDialogItem(dialog, 0), 1);  // leaving a check box tells nothing
     EXPECT_EQ(FocusDialogItem(dialog, 9999), 0);
     const std::vector<std::pair<int, unsigned>> expected = {
         {kFieldX, EN_SETFOCUS}, {kFieldX, EN_KILLFOCUS}, {kFieldX, EN_CHANGE},
@@ -440,7 +462,8 @@ const DialogItemTemplate kPanelButtonItems[] = {
 };
 const DialogTemplate kPanelButtonTemplate = {214, "panel", 100, 50, kPanelButtonItems, 2, 0};
 
-TEST_F(ControlTest, ReturnClicksTheDefaultButtonOrSendsOk) {
+TEST_F(ControlTest, ReturnClicksTheDefaultButtonOrSendsOk)
+{
     EXPECT_EQ(PressDialogKey(dialog, VK_RETURN), 1);
     EXPECT_EQ(PressDialogKey(dialog, 'X'), 0);
     ASSERT_EQ(Commands(), (std::vector<std::pair<int, unsigned>>{{IDOK, BN_CLICKED}}));

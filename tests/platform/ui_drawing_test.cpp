@@ -15,7 +15,8 @@ constexpr unsigned kCyan = 0xFFFF00;
 
 std::vector<std::thread::id>* g_PanelChangeThreads = nullptr;
 
-void NotePanelChange(WindowHandle, unsigned what, int) {
+void NotePanelChange(WindowHandle, unsigned what, int)
+{
     if ((what & UI_CHANGE_PANEL) != 0) g_PanelChangeThreads->push_back(std::this_thread::get_id());
 }
 
@@ -24,7 +25,8 @@ protected:
     std::vector<std::thread::id> panelChanges;
     UiBackend backend = {};
     WindowHandle panel = nullptr;
-    void SetUp() override {
+    void SetUp() override
+    {
         g_PanelChangeThreads = &panelChanges;
         backend.name = "recording";
         backend.windowChanged = NotePanelChange;
@@ -33,13 +35,15 @@ protected:
         panel = CreateUiWindow("Panel", "", DefaultWindowProc, nullptr, WS_VISIBLE, &rect, 0);
         ASSERT_NE(panel, nullptr);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         StopEventCore();
         g_PanelChangeThreads = nullptr;
     }
 };
 
-TEST_F(DrawingTest, OperationsKeepTheStateTheyWereMadeIn) {
+TEST_F(DrawingTest, OperationsKeepTheStateTheyWereMadeIn)
+{
     DrawingHandle d = BeginUiDrawing(panel, 3);
     ASSERT_NE(d, nullptr);
     const UiPoint outline[3] = {{10, 80}, {10, 20}, {14, 16}};
@@ -48,7 +52,7 @@ TEST_F(DrawingTest, OperationsKeepTheStateTheyWereMadeIn) {
     SelectUiPen(d, PS_DOT, kGrey);
     SetUiClipRect(d, &big);
     DrawUiPolyline(d, outline, 3);
-    SelectUiPen(d, PS_SOLID, kWhite);   // changes what follows, not the polyline before
+    SelectUiPen(d, PS_SOLID, kWhite);  // changes what follows, not the polyline before
     DrawUiArc(d, 300, 47, 20, 90.0, 90.0);
     SetUiClipRect(d, nullptr);
     FillUiPolygon(d, outline, 3, kGrey);
@@ -97,7 +101,8 @@ TEST_F(DrawingTest, OperationsKeepTheStateTheyWereMadeIn) {
     EXPECT_EQ(ops[5].fontHeight, kDrawingDefaultFontHeight);
 }
 
-TEST_F(DrawingTest, ARecordingReplacesItsLayerAndLayersReadInOrder) {
+TEST_F(DrawingTest, ARecordingReplacesItsLayerAndLayersReadInOrder)
+{
     const UiRect pocket = {200, 5, 230, 40};
     for (int layer : {7, 1}) {
         DrawingHandle d = BeginUiDrawing(panel, layer);
@@ -105,14 +110,14 @@ TEST_F(DrawingTest, ARecordingReplacesItsLayerAndLayersReadInOrder) {
         FillUiRect(d, &pocket, static_cast<unsigned>(layer));
         EndUiDrawing(d);
     }
-    DrawingHandle d = BeginUiDrawing(panel, 7);   // a second recording of layer 7: one operation
+    DrawingHandle d = BeginUiDrawing(panel, 7);  // a second recording of layer 7: one operation
     FillUiRect(d, &pocket, 70);
     EndUiDrawing(d);
     std::vector<DrawingOp> ops;
     ASSERT_EQ(CopyUiDrawing(panel, -1, &ops), 3);
     EXPECT_EQ(ops[0].fillColour, 1u);
     EXPECT_EQ(ops[2].fillColour, 70u);
-    EndUiDrawing(BeginUiDrawing(panel, 1));   // an empty recording clears the layer
+    EndUiDrawing(BeginUiDrawing(panel, 1));  // an empty recording clears the layer
     EXPECT_EQ(CopyUiDrawing(panel, 1, &ops), 0);
     EXPECT_EQ(CopyUiDrawing(panel, -1, &ops), 1);
 
@@ -120,7 +125,7 @@ TEST_F(DrawingTest, ARecordingReplacesItsLayerAndLayersReadInOrder) {
     EXPECT_EQ(BeginUiDrawing(panel, -1), nullptr);
     EXPECT_EQ(CopyUiDrawing(panel, kDrawingMaxLayers, &ops), 0);
     EXPECT_EQ(EndUiDrawing(nullptr), 0);
-    SelectUiPen(nullptr, PS_SOLID, 0);   // a null handle is ignored
+    SelectUiPen(nullptr, PS_SOLID, 0);  // a null handle is ignored
     // A recording whose window dies meanwhile is dropped.
     d = BeginUiDrawing(panel, 2);
     FillUiRect(d, &pocket, 2);
@@ -130,7 +135,8 @@ TEST_F(DrawingTest, ARecordingReplacesItsLayerAndLayersReadInOrder) {
     EXPECT_EQ(CopyUiDrawing(panel, -1, &ops), 0);
 }
 
-TEST_F(DrawingTest, ADrawingMadeOnAnotherThreadIsDrawnByTheUiThread) {
+TEST_F(DrawingTest, ADrawingMadeOnAnotherThreadIsDrawnByTheUiThread)
+{
     std::thread simulation([&] {
         DrawingHandle d = BeginUiDrawing(panel, 0);
         const UiRect pocket = {200, 5, 230, 40};

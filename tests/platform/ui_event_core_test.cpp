@@ -13,14 +13,14 @@ void PumpMessagesDuringWork();
 
 namespace {
 
-constexpr unsigned WM_TEST_SLOW = WM_USER + 1;     // handler sleeps, returns 42
-constexpr unsigned WM_TEST_RECORD = WM_USER + 2;   // handler records wParam
-constexpr unsigned WM_TEST_QUIT = WM_USER + 3;     // handler posts the quit request
+constexpr unsigned WM_TEST_SLOW = WM_USER + 1;    // handler sleeps, returns 42
+constexpr unsigned WM_TEST_RECORD = WM_USER + 2;  // handler records wParam
+constexpr unsigned WM_TEST_QUIT = WM_USER + 3;    // handler posts the quit request
 
 struct Recorder {
     std::mutex lock;
-    std::vector<unsigned> messages;            // every message number seen
-    std::vector<uintptr_t> records;            // wParam of WM_TEST_RECORD
+    std::vector<unsigned> messages;  // every message number seen
+    std::vector<uintptr_t> records;  // wParam of WM_TEST_RECORD
     std::vector<uintptr_t> timerIds;
     std::vector<uint64_t> timerTimes;
     std::vector<unsigned> sizeKinds;
@@ -32,7 +32,8 @@ struct Recorder {
 };
 Recorder* g_Rec = nullptr;
 
-intptr_t RecordingProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+intptr_t RecordingProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
     Recorder& r = *g_Rec;
     {
         std::lock_guard<std::mutex> guard(r.lock);
@@ -49,9 +50,7 @@ intptr_t RecordingProc(WindowHandle window, unsigned message, uintptr_t wParam, 
         r.records.push_back(wParam);
         return 0;
     }
-    case WM_TEST_QUIT:
-        PostQuitUiMessage(static_cast<int>(wParam));
-        return 0;
+    case WM_TEST_QUIT: PostQuitUiMessage(static_cast<int>(wParam)); return 0;
     case WM_TIMER: {
         std::lock_guard<std::mutex> guard(r.lock);
         r.timerIds.push_back(wParam);
@@ -71,8 +70,7 @@ intptr_t RecordingProc(WindowHandle window, unsigned message, uintptr_t wParam, 
         ++r.paints;
         EndUiPaint(window);
         return 0;
-    default:
-        return DefaultWindowProc(window, message, wParam, lParam);
+    default: return DefaultWindowProc(window, message, wParam, lParam);
     }
 }
 
@@ -80,24 +78,28 @@ class EventCoreTest : public UiCoreTest {
 protected:
     Recorder recorder;
     WindowHandle window = nullptr;
-    void SetUp() override {
+    void SetUp() override
+    {
         UiCoreTest::SetUp();
         g_Rec = &recorder;
         UiRect rect = {10, 20, 310, 220};
         window = CreateUiWindow("TestFrame", "frame", RecordingProc, nullptr, WS_VISIBLE, &rect, 0);
         ASSERT_NE(window, nullptr);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         UiCoreTest::TearDown();
         g_Rec = nullptr;
     }
-    int CountTimerMessages() {
+    int CountTimerMessages()
+    {
         std::lock_guard<std::mutex> guard(recorder.lock);
         return static_cast<int>(recorder.timerIds.size());
     }
 };
 
-TEST_F(EventCoreTest, SendFromAnotherThreadBlocksUntilTheUiThreadHandledIt) {
+TEST_F(EventCoreTest, SendFromAnotherThreadBlocksUntilTheUiThreadHandledIt)
+{
     std::thread::id uiThread = std::this_thread::get_id();
     std::atomic<int> sendOk{0}, doneWhenReturned{0};
     intptr_t result = 0;
@@ -116,12 +118,14 @@ TEST_F(EventCoreTest, SendFromAnotherThreadBlocksUntilTheUiThreadHandledIt) {
     EXPECT_EQ(recorder.slowThread, uiThread);
 }
 
-TEST_F(EventCoreTest, SendOnTheUiThreadIsADirectCall) {
+TEST_F(EventCoreTest, SendOnTheUiThreadIsADirectCall)
+{
     EXPECT_EQ(SendUiMessage(window, WM_TEST_SLOW, 0, 0), 42);
     EXPECT_EQ(SendUiMessage(nullptr, WM_TEST_SLOW, 0, 0), 0);
 }
 
-TEST_F(EventCoreTest, PumpServesSendsAndOnePostButNoTimerAndNoQuit) {
+TEST_F(EventCoreTest, PumpServesSendsAndOnePostButNoTimerAndNoQuit)
+{
     ASSERT_NE(g_PumpOneMessageHook, nullptr);
     SetUiTimer(window, 9, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -153,7 +157,8 @@ TEST_F(EventCoreTest, PumpServesSendsAndOnePostButNoTimerAndNoQuit) {
     EXPECT_EQ(CountTimerMessages(), 0) << "the main loop quit before any timer came due";
 }
 
-TEST_F(EventCoreTest, ShellPumpHookServesASendDuringLongWork) {
+TEST_F(EventCoreTest, ShellPumpHookServesASendDuringLongWork)
+{
     std::atomic<int> sent{0};
     std::thread worker([&] { sent = SendUiMessageTimeout(window, WM_TEST_RECORD, 77, 0, 3000, nullptr); });
     uint64_t end = TestNowMs() + 3000;
@@ -164,10 +169,11 @@ TEST_F(EventCoreTest, ShellPumpHookServesASendDuringLongWork) {
     worker.join();
     EXPECT_EQ(sent.load(), 1);
     EXPECT_EQ(GetUiCursor(), IDC_WAIT) << "the pump shows the wait cursor";
-    PumpMessagesDuringWork();   // first call in this process: pumps through the hook without trouble
+    PumpMessagesDuringWork();  // first call in this process: pumps through the hook without trouble
 }
 
-TEST_F(EventCoreTest, WaitsOnTheUiThreadServeSends) {
+TEST_F(EventCoreTest, WaitsOnTheUiThreadServeSends)
+{
     // The UI thread waits for a worker that itself sends to the UI thread: without serving, a deadlock.
     std::atomic<int> finished{0};
     std::thread worker([&] {
@@ -188,19 +194,21 @@ TEST_F(EventCoreTest, WaitsOnTheUiThreadServeSends) {
     EXPECT_EQ(recorder.records, (std::vector<uintptr_t>{1, 2}));
 }
 
-TEST_F(EventCoreTest, WaitServingSendsTimesOut) {
+TEST_F(EventCoreTest, WaitServingSendsTimesOut)
+{
     uint64_t start = TestNowMs();
     EXPECT_EQ(WaitServingSends([](void*) { return 0; }, nullptr, 30), 0);
     EXPECT_GE(TestNowMs() - start, 25u);
 }
 
-TEST_F(EventCoreTest, PostsArriveInOrderAndQuitComesAfterEarlierPosts) {
+TEST_F(EventCoreTest, PostsArriveInOrderAndQuitComesAfterEarlierPosts)
+{
     Watchdog watchdog(5000);
     for (uintptr_t i = 0; i < 50; ++i) PostUiMessage(window, WM_TEST_RECORD, i, 0);
     std::thread worker([&] {
         for (uintptr_t i = 50; i < 100; ++i) PostUiMessage(window, WM_TEST_RECORD, i, 0);
         PostQuitUiMessage(5);
-        PostUiMessage(window, WM_TEST_RECORD, 1000, 0);   // after the quit: not dispatched by this loop
+        PostUiMessage(window, WM_TEST_RECORD, 1000, 0);  // after the quit: not dispatched by this loop
     });
     worker.join();
     EXPECT_EQ(RunMessageLoop(nullptr), 5);
@@ -213,9 +221,10 @@ TEST_F(EventCoreTest, PostsArriveInOrderAndQuitComesAfterEarlierPosts) {
     EXPECT_EQ(CountQueuedUiMessages(), 1);
 }
 
-TEST_F(EventCoreTest, SettingATimerAgainReplacesIt) {
+TEST_F(EventCoreTest, SettingATimerAgainReplacesIt)
+{
     EXPECT_EQ(SetUiTimer(window, 1, 5000), 1u);
-    EXPECT_EQ(SetUiTimer(window, 1, 10), 1u);    // same (window, id): replaced, not added
+    EXPECT_EQ(SetUiTimer(window, 1, 10), 1u);  // same (window, id): replaced, not added
     unsigned interval = 0;
     ASSERT_EQ(IsUiTimerSet(window, 1, &interval), 1);
     EXPECT_EQ(interval, 10u);
@@ -228,7 +237,8 @@ TEST_F(EventCoreTest, SettingATimerAgainReplacesIt) {
     for (uintptr_t id : recorder.timerIds) EXPECT_EQ(id, 1u);
 }
 
-TEST_F(EventCoreTest, TimersBelongToWindowAndIdAndStopWhenKilled) {
+TEST_F(EventCoreTest, TimersBelongToWindowAndIdAndStopWhenKilled)
+{
     UiRect rect = {0, 0, 50, 50};
     WindowHandle other = CreateUiWindow("TestChild", "", RecordingProc, window, WS_CHILD | WS_VISIBLE, &rect, 0);
     SetUiTimer(window, 1, 5);
@@ -246,11 +256,12 @@ TEST_F(EventCoreTest, TimersBelongToWindowAndIdAndStopWhenKilled) {
         EXPECT_GE(ones, 2);
         EXPECT_GE(twos, 2);
     }
-    DestroyUiWindow(window);   // kills its timers (and its child's)
+    DestroyUiWindow(window);  // kills its timers (and its child's)
     EXPECT_EQ(IsUiTimerSet(window, 1, nullptr), 0);
 }
 
-TEST_F(EventCoreTest, NoTimerFiresInsideThePumpOrTheServingWaits) {
+TEST_F(EventCoreTest, NoTimerFiresInsideThePumpOrTheServingWaits)
+{
     SetUiTimer(window, 4, 1);
     uint64_t end = TestNowMs() + 60;
     while (TestNowMs() < end) PumpOneUiMessage();
@@ -261,14 +272,15 @@ TEST_F(EventCoreTest, NoTimerFiresInsideThePumpOrTheServingWaits) {
     EXPECT_EQ(RunLoopUntil([&] { return CountTimerMessages() >= 1; }, 1000, 0), true);
 }
 
-TEST_F(EventCoreTest, PaintRequestsFromAnotherThreadArePaintedOnTheUiThread) {
+TEST_F(EventCoreTest, PaintRequestsFromAnotherThreadArePaintedOnTheUiThread)
+{
     std::thread::id uiThread = std::this_thread::get_id();
-    RunLoopUntil([&] { return !IsUiWindowInvalid(window); }, 1000);   // the first paint after creation
+    RunLoopUntil([&] { return !IsUiWindowInvalid(window); }, 1000);  // the first paint after creation
     recorder.paints = 0;
     std::atomic<int> sent{0};
     std::thread worker([&] {
-        sent = SendUiMessageTimeout(window, WM_PAINT, 0, 0, 3000, nullptr);   // the simulation's repaint
-        InvalidateUiWindow(window, 1);                                         // a later repaint
+        sent = SendUiMessageTimeout(window, WM_PAINT, 0, 0, 3000, nullptr);  // the simulation's repaint
+        InvalidateUiWindow(window, 1);                                       // a later repaint
     });
     EXPECT_TRUE(RunLoopUntil([&] { return recorder.paints >= 2; }, 3000));
     worker.join();
@@ -277,7 +289,8 @@ TEST_F(EventCoreTest, PaintRequestsFromAnotherThreadArePaintedOnTheUiThread) {
     EXPECT_EQ(IsUiWindowInvalid(window), 0);
 }
 
-TEST_F(EventCoreTest, UpdateWindowPaintsOnlyAnInvalidWindow) {
+TEST_F(EventCoreTest, UpdateWindowPaintsOnlyAnInvalidWindow)
+{
     RunLoopUntil([&] { return !IsUiWindowInvalid(window); }, 1000);
     int before = recorder.paints;
     UpdateUiWindow(window);
@@ -292,7 +305,8 @@ TEST_F(EventCoreTest, UpdateWindowPaintsOnlyAnInvalidWindow) {
     EXPECT_EQ(recorder.paints.load(), before + 1);
 }
 
-TEST_F(EventCoreTest, WindowStatesAreTrackedByTheLayer) {
+TEST_F(EventCoreTest, WindowStatesAreTrackedByTheLayer)
+{
     {
         std::lock_guard<std::mutex> guard(recorder.lock);
         recorder.sizeKinds.clear();
@@ -308,10 +322,12 @@ TEST_F(EventCoreTest, WindowStatesAreTrackedByTheLayer) {
         SendUiMessageTimeout(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0, 3000, nullptr);
         SendUiMessageTimeout(window, WM_SYSCOMMAND, SC_RESTORE, 0, 3000, nullptr);
     });
-    EXPECT_TRUE(RunLoopUntil([&] {
-        std::lock_guard<std::mutex> guard(recorder.lock);
-        return recorder.sizeKinds.size() >= 3;
-    }, 3000));
+    EXPECT_TRUE(RunLoopUntil(
+        [&] {
+            std::lock_guard<std::mutex> guard(recorder.lock);
+            return recorder.sizeKinds.size() >= 3;
+        },
+        3000));
     worker.join();
     std::lock_guard<std::mutex> guard(recorder.lock);
     ASSERT_EQ(recorder.sizeKinds, (std::vector<unsigned>{SIZE_MINIMIZED, SIZE_MAXIMIZED, SIZE_RESTORED}));
@@ -327,7 +343,8 @@ TEST_F(EventCoreTest, WindowStatesAreTrackedByTheLayer) {
     EXPECT_EQ(rect.bottom, 220);
 }
 
-TEST_F(EventCoreTest, ShowingAgainInTheSameStateSendsNoSize) {
+TEST_F(EventCoreTest, ShowingAgainInTheSameStateSendsNoSize)
+{
     {
         std::lock_guard<std::mutex> guard(recorder.lock);
         recorder.sizeKinds.clear();
@@ -343,33 +360,36 @@ struct DestroyLog {
 };
 DestroyLog* g_DestroyLog = nullptr;
 
-intptr_t DestroyLoggingProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+intptr_t DestroyLoggingProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
     if (message == WM_DESTROY) g_DestroyLog->order.push_back(GetUiWindowClassName(window));
     if (message == WM_CREATE && lParam == -1) return -1;
     return DefaultWindowProc(window, message, wParam, lParam);
 }
 
-TEST_F(EventCoreTest, DestroyGoesToTheWindowThenItsChildrenAndDropsTheirPosts) {
+TEST_F(EventCoreTest, DestroyGoesToTheWindowThenItsChildrenAndDropsTheirPosts)
+{
     DestroyLog log;
     g_DestroyLog = &log;
     WindowHandle frame = CreateUiWindow("Frame", "", DestroyLoggingProc, nullptr, 0, nullptr, 0);
     WindowHandle view = CreateUiWindow("View", "", DestroyLoggingProc, frame, WS_CHILD, nullptr, 0);
     PostUiMessage(view, WM_TEST_RECORD, 1, 0);
-    SendUiMessage(frame, WM_CLOSE, 0, 0);   // default handling destroys
+    SendUiMessage(frame, WM_CLOSE, 0, 0);  // default handling destroys
     EXPECT_EQ(log.order, (std::vector<std::string>{"Frame", "View"}));
     EXPECT_EQ(IsUiWindow(frame), 0);
     EXPECT_EQ(IsUiWindow(view), 0);
     EXPECT_EQ(PostUiMessage(view, WM_TEST_RECORD, 2, 0), 0);
     EXPECT_EQ(SendUiMessage(view, WM_TEST_SLOW, 0, 0), 0);
-    RunUiLoopOnce(0, 0, nullptr);   // the queued post is dropped without a call
+    RunUiLoopOnce(0, 0, nullptr);  // the queued post is dropped without a call
     EXPECT_EQ(CreateUiWindow("Refused", "", DestroyLoggingProc, nullptr, 0, nullptr, -1), nullptr);
     g_DestroyLog = nullptr;
 }
 
-TEST_F(EventCoreTest, ATimedOutSendIsWithdrawnAndStoppingReleasesBlockedSenders) {
+TEST_F(EventCoreTest, ATimedOutSendIsWithdrawnAndStoppingReleasesBlockedSenders)
+{
     int ok = 1;
     std::thread worker([&] { ok = SendUiMessageTimeout(window, WM_TEST_RECORD, 9, 0, 30, nullptr); });
-    worker.join();   // the UI thread never served it
+    worker.join();  // the UI thread never served it
     EXPECT_EQ(ok, 0);
     ServePendingSends();
     {
@@ -390,17 +410,20 @@ TEST_F(EventCoreTest, ATimedOutSendIsWithdrawnAndStoppingReleasesBlockedSenders)
     EXPECT_EQ(SendUiMessage(window, WM_TEST_SLOW, 0, 0), 0);
 }
 
-TEST_F(EventCoreTest, RunOnUiThreadRunsThereAndReturnsTheResult) {
+TEST_F(EventCoreTest, RunOnUiThreadRunsThereAndReturnsTheResult)
+{
     std::thread::id uiThread = std::this_thread::get_id();
     static std::thread::id ranOn;
     intptr_t result = 0;
     int argument = 41;
     std::atomic<int> finished{0};
     std::thread worker([&] {
-        result = RunOnUiThread([](void* c) -> intptr_t {
-            ranOn = std::this_thread::get_id();
-            return *static_cast<int*>(c) + 1;
-        }, &argument);
+        result = RunOnUiThread(
+            [](void* c) -> intptr_t {
+                ranOn = std::this_thread::get_id();
+                return *static_cast<int*>(c) + 1;
+            },
+            &argument);
         finished = 1;
     });
     WaitServingSends([](void* f) { return static_cast<std::atomic<int>*>(f)->load(); }, &finished, 3000);
@@ -409,7 +432,8 @@ TEST_F(EventCoreTest, RunOnUiThreadRunsThereAndReturnsTheResult) {
     EXPECT_EQ(ranOn, uiThread);
 }
 
-TEST_F(EventCoreTest, RegisteredMessagesKeysAndText) {
+TEST_F(EventCoreTest, RegisteredMessagesKeysAndText)
+{
     unsigned a = RegisterUiMessage("K2EDITOR LINEJUMP");
     EXPECT_GE(a, WM_REGISTERED_FIRST);
     EXPECT_EQ(RegisterUiMessage("K2EDITOR LINEJUMP"), a);
@@ -419,8 +443,8 @@ TEST_F(EventCoreTest, RegisteredMessagesKeysAndText) {
     struct KeyCase {
         int key;
         int character;
-    } cases[] = {{'G', 'G'}, {'7', '7'}, {VK_NUMPAD0 + 3, '3'}, {VK_SPACE, ' '}, {VK_TAB, 9},
-                 {VK_F5, 0}, {VK_SHIFT, 0}, {VK_OEM_2, '/'}, {VK_LEFT, 0}};
+    } cases[] = {{'G', 'G'}, {'7', '7'},    {VK_NUMPAD0 + 3, '3'}, {VK_SPACE, ' '}, {VK_TAB, 9},
+                 {VK_F5, 0}, {VK_SHIFT, 0}, {VK_OEM_2, '/'},       {VK_LEFT, 0}};
     for (const KeyCase& c : cases) EXPECT_EQ(MapVirtualKeyToChar(c.key), c.character) << c.key;
     SetUiKeyState(VK_CONTROL, 1);
     EXPECT_EQ(IsUiKeyDown(VK_CONTROL), 1);
@@ -432,10 +456,11 @@ TEST_F(EventCoreTest, RegisteredMessagesKeysAndText) {
     char title[8];
     int length = GetUiWindowText(window, title, sizeof(title));
     EXPECT_EQ(length, static_cast<int>(std::strlen("機械 - NCデータ未選択")));
-    EXPECT_STREQ(title, "機械 ");   // cut before a character that does not fit whole
+    EXPECT_STREQ(title, "機械 ");  // cut before a character that does not fit whole
 }
 
-TEST_F(EventCoreTest, MoveSendsMoveAndSizeAndPointsConvert) {
+TEST_F(EventCoreTest, MoveSendsMoveAndSizeAndPointsConvert)
+{
     UiRect rect = {5, 6, 105, 56};
     WindowHandle child = CreateUiWindow("Child", "", RecordingProc, window, WS_CHILD, &rect, 0);
     {
@@ -445,7 +470,7 @@ TEST_F(EventCoreTest, MoveSendsMoveAndSizeAndPointsConvert) {
     }
     MoveUiWindow(child, 5, 6, 200, 100);
     MoveUiWindow(child, 7, 8, 200, 100);
-    ReportUiWindowGeometry(child, 9, 8, 200, 100);   // the user moved it
+    ReportUiWindowGeometry(child, 9, 8, 200, 100);  // the user moved it
     std::lock_guard<std::mutex> guard(recorder.lock);
     EXPECT_EQ(recorder.sizes, (std::vector<std::pair<int, int>>{{200, 100}}));
     EXPECT_EQ(std::count(recorder.messages.begin(), recorder.messages.end(), WM_MOVE), 2);
@@ -462,21 +487,28 @@ TEST_F(EventCoreTest, MoveSendsMoveAndSizeAndPointsConvert) {
 
 // Activation taken away by the window system and exposure reported by the backend reach the window
 // procedure as WM_ACTIVATE WA_INACTIVE and a WM_PAINT of the loop; the next activation is sent again.
-TEST_F(EventCoreTest, ActivationLostToAnotherProgramAndExposureReachTheWindow) {
+TEST_F(EventCoreTest, ActivationLostToAnotherProgramAndExposureReachTheWindow)
+{
     std::vector<uintptr_t> activations;
     static std::vector<uintptr_t>* s_Activations = nullptr;
     s_Activations = &activations;
     UiRect rect = {0, 0, 100, 100};
-    WindowHandle other = CreateUiWindow("Other", "", [](WindowHandle w, unsigned m, uintptr_t wp, intptr_t lp) -> intptr_t {
-        return DefaultWindowProc(w, m, wp, lp);
-    }, nullptr, WS_VISIBLE, &rect, 0);
-    WindowHandle frame = CreateUiWindow("Frame", "", [](WindowHandle w, unsigned m, uintptr_t wp, intptr_t lp) -> intptr_t {
-        if (m == WM_ACTIVATE) s_Activations->push_back(wp);
-        return RecordingProc(w, m, wp, lp);
-    }, nullptr, WS_VISIBLE, &rect, 0);
+    WindowHandle other = CreateUiWindow(
+        "Other", "",
+        [](WindowHandle w, unsigned m, uintptr_t wp, intptr_t lp) -> intptr_t {
+            return DefaultWindowProc(w, m, wp, lp);
+        },
+        nullptr, WS_VISIBLE, &rect, 0);
+    WindowHandle frame = CreateUiWindow(
+        "Frame", "",
+        [](WindowHandle w, unsigned m, uintptr_t wp, intptr_t lp) -> intptr_t {
+            if (m == WM_ACTIVATE) s_Activations->push_back(wp);
+            return RecordingProc(w, m, wp, lp);
+        },
+        nullptr, WS_VISIBLE, &rect, 0);
     RunLoopUntil([&] { return !IsUiWindowInvalid(frame) && !IsUiWindowInvalid(other); }, 1000);
     SetUiForegroundWindow(frame);
-    ReportUiWindowDeactivated(other);   // not the foreground window: nothing
+    ReportUiWindowDeactivated(other);  // not the foreground window: nothing
     EXPECT_EQ(GetUiForegroundWindow(), frame);
     ReportUiWindowDeactivated(frame);
     EXPECT_EQ(GetUiForegroundWindow(), nullptr);
@@ -496,7 +528,8 @@ TEST_F(EventCoreTest, ActivationLostToAnotherProgramAndExposureReachTheWindow) {
 int g_BackendWindowCount = -1;
 int CountBackendWindows(WindowHandle) { return g_BackendWindowCount; }
 
-TEST_F(EventCoreTest, TopLevelWindowsAreCountedByTheBackendOrTheCore) {
+TEST_F(EventCoreTest, TopLevelWindowsAreCountedByTheBackendOrTheCore)
+{
     WindowHandle frame = CreateUiWindow("Frame", "", RecordingProc, nullptr, WS_VISIBLE, nullptr, 0);
     CreateUiWindow("View", "", RecordingProc, frame, WS_CHILD | WS_VISIBLE, nullptr, 0);
     WindowHandle hidden = CreateUiWindow("Hidden", "", RecordingProc, nullptr, 0, nullptr, 0);
@@ -508,7 +541,7 @@ TEST_F(EventCoreTest, TopLevelWindowsAreCountedByTheBackendOrTheCore) {
 
     // A backend that sees the whole display answers for it, unless it cannot.
     StopEventCore();
-    static UiBackend backend = {};   // in use until the fixture stops the core
+    static UiBackend backend = {};  // in use until the fixture stops the core
     backend.countTopLevelWindows = CountBackendWindows;
     ASSERT_EQ(StartEventCore(&backend), 1);
     CreateUiWindow("Frame", "", RecordingProc, nullptr, 0, nullptr, 0);

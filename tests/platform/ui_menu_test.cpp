@@ -6,10 +6,11 @@
 
 namespace {
 
-std::vector<std::pair<unsigned, unsigned>>* g_Commands = nullptr;   // id, notification
+std::vector<std::pair<unsigned, unsigned>>* g_Commands = nullptr;  // id, notification
 std::vector<uintptr_t>* g_Chars = nullptr;
 
-intptr_t CommandProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+intptr_t CommandProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
     if (message == WM_COMMAND) {
         g_Commands->emplace_back(LowWord(wParam), HighWord(wParam));
         return 0;
@@ -33,7 +34,8 @@ protected:
     MenuHandle bar = nullptr;
     MenuHandle file = nullptr;
     MenuHandle view = nullptr;
-    void SetUp() override {
+    void SetUp() override
+    {
         UiCoreTest::SetUp();
         g_Commands = &commands;
         g_Chars = &chars;
@@ -50,7 +52,8 @@ protected:
         AppendUiSubMenu(bar, view, "表示(&V)");
         SetUiWindowMenu(frame, bar);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SetUiWindowMenu(frame, nullptr);
         DestroyUiMenu(bar);
         UiCoreTest::TearDown();
@@ -59,10 +62,11 @@ protected:
     }
 };
 
-TEST_F(MenuTest, StatesByIdReachIntoSubMenus) {
+TEST_F(MenuTest, StatesByIdReachIntoSubMenus)
+{
     EXPECT_EQ(GetUiWindowMenu(frame), bar);
     EXPECT_EQ(GetUiMenuItemState(bar, 32893, MF_BYCOMMAND) & MF_GRAYED, static_cast<int>(MF_GRAYED));
-    EXPECT_EQ(EnableUiMenuItem(bar, 32893, MF_ENABLED), static_cast<int>(MF_GRAYED));   // previous state
+    EXPECT_EQ(EnableUiMenuItem(bar, 32893, MF_ENABLED), static_cast<int>(MF_GRAYED));  // previous state
     EXPECT_EQ(GetUiMenuItemState(bar, 32893, MF_BYCOMMAND) & MF_GRAYED, 0);
     EXPECT_EQ(CheckUiMenuItem(bar, 32800, MF_UNCHECKED), static_cast<int>(MF_CHECKED));
     EXPECT_EQ(GetUiMenuItemState(view, 0, MF_BYPOSITION) & MF_CHECKED, 0);
@@ -75,10 +79,11 @@ TEST_F(MenuTest, StatesByIdReachIntoSubMenus) {
     EXPECT_EQ(GetUiSubMenu(bar, 5), nullptr);
 }
 
-TEST_F(MenuTest, ItemsInsertByPositionAndCaptionsAreReplaceable) {
-    InsertUiMenuItem(file, 2, MF_STRING, 40001, "プラグイン1");     // before the greyed item
+TEST_F(MenuTest, ItemsInsertByPositionAndCaptionsAreReplaceable)
+{
+    InsertUiMenuItem(file, 2, MF_STRING, 40001, "プラグイン1");  // before the greyed item
     InsertUiMenuItem(file, 0, MF_STRING, 40000, "先頭");
-    InsertUiMenuItem(file, 100, MF_STRING, 40002, "末尾");          // past the end: appended
+    InsertUiMenuItem(file, 100, MF_STRING, 40002, "末尾");  // past the end: appended
     std::vector<int> ids;
     for (int i = 0; i < CountUiMenuItems(file); ++i) ids.push_back(GetUiMenuItemId(file, i));
     EXPECT_EQ(ids, (std::vector<int>{40000, 32771, -1, 40001, 32893, 105, 40002}));
@@ -105,17 +110,19 @@ TEST_F(MenuTest, ItemsInsertByPositionAndCaptionsAreReplaceable) {
     EXPECT_EQ(GetUiMenuItemState(bar, 40100, MF_BYCOMMAND), -1);
 }
 
-TEST_F(MenuTest, MenusMayBeEditedFromAnotherThread) {
+TEST_F(MenuTest, MenusMayBeEditedFromAnotherThread)
+{
     std::thread automation([&] { EnableUiMenuItem(bar, 32893, MF_ENABLED); });
     automation.join();
     EXPECT_EQ(GetUiMenuItemState(bar, 32893, MF_BYCOMMAND) & MF_GRAYED, 0);
 }
 
-TEST_F(MenuTest, PopupMenusPostTheChosenCommand) {
+TEST_F(MenuTest, PopupMenusPostTheChosenCommand)
+{
     MenuHandle popup = CreateUiPopupMenu();
     AppendUiBitmapItem(popup, 257, 228);
     EXPECT_EQ(GetUiMenuItemState(popup, 257, MF_BYCOMMAND) & MF_BITMAP, static_cast<int>(MF_BITMAP));
-    EXPECT_EQ(TrackUiPopupMenu(popup, 10, 10, frame), 0);   // headless, nothing preset: nothing chosen
+    EXPECT_EQ(TrackUiPopupMenu(popup, 10, 10, frame), 0);  // headless, nothing preset: nothing chosen
     PresetPopupMenuChoice(257);
     EXPECT_EQ(TrackUiPopupMenu(popup, 10, 10, frame), 1);
     RunLoopUntil([&] { return !commands.empty(); }, 1000);
@@ -124,7 +131,8 @@ TEST_F(MenuTest, PopupMenusPostTheChosenCommand) {
     DestroyUiMenu(popup);
 }
 
-TEST_F(MenuTest, AcceleratorsTurnKeysIntoCommandsInTheMainLoop) {
+TEST_F(MenuTest, AcceleratorsTurnKeysIntoCommandsInTheMainLoop)
+{
     const AcceleratorEntry entries[] = {
         {FALT, '?', 104},
         {FALT, '/', 104},
@@ -132,11 +140,11 @@ TEST_F(MenuTest, AcceleratorsTurnKeysIntoCommandsInTheMainLoop) {
     };
     const AcceleratorTable table = {entries, 3};
     Watchdog watchdog(5000);
-    PostUiMessage(frame, WM_SYSCHAR, '?', 0);   // Alt+"?": command 104
-    PostUiMessage(frame, WM_CHAR, '?', 0);      // "?" alone: an ordinary character
+    PostUiMessage(frame, WM_SYSCHAR, '?', 0);  // Alt+"?": command 104
+    PostUiMessage(frame, WM_CHAR, '?', 0);     // "?" alone: an ordinary character
     PostUiMessage(frame, WM_SYSCHAR, '/', 0);
-    PostUiMessage(frame, WM_KEYDOWN, 'S', 0);   // S without Ctrl: a key
-    PostUiMessage(frame, WM_USER, 0, 0);        // quit
+    PostUiMessage(frame, WM_KEYDOWN, 'S', 0);  // S without Ctrl: a key
+    PostUiMessage(frame, WM_USER, 0, 0);       // quit
     EXPECT_EQ(RunMessageLoop(&table), 0);
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[0], std::make_pair(104u, 1u));

@@ -22,7 +22,8 @@ struct BackendLog {
 };
 BackendLog* g_Backend = nullptr;
 
-void RecordChange(WindowHandle window, unsigned what, int detail) {
+void RecordChange(WindowHandle window, unsigned what, int detail)
+{
     (void)detail;
     std::lock_guard<std::mutex> guard(g_Backend->lock);
     g_Backend->changes.emplace_back(window, what);
@@ -30,7 +31,8 @@ void RecordChange(WindowHandle window, unsigned what, int detail) {
 }
 
 // A "real" message box: waits, serving the core, until another thread asks it to close.
-int ShowWaitingBox(WindowHandle owner, const char* text, const char* caption, unsigned style) {
+int ShowWaitingBox(WindowHandle owner, const char* text, const char* caption, unsigned style)
+{
     (void)owner;
     (void)text;
     (void)caption;
@@ -41,7 +43,8 @@ int ShowWaitingBox(WindowHandle owner, const char* text, const char* caption, un
     return g_Backend->closeBox ? IDNO : IDCANCEL;
 }
 
-UiBackend MakeRecordingBackend() {
+UiBackend MakeRecordingBackend()
+{
     UiBackend backend = {};
     backend.name = "recording";
     backend.windowChanged = RecordChange;
@@ -49,8 +52,9 @@ UiBackend MakeRecordingBackend() {
     return backend;
 }
 
-intptr_t FrameProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
-    if (message == WM_USER) {   // the automation thread's command while a box is open
+intptr_t FrameProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    if (message == WM_USER) {  // the automation thread's command while a box is open
         g_Backend->closeBox = 1;
         return 11;
     }
@@ -62,7 +66,8 @@ protected:
     BackendLog log;
     UiBackend backend = MakeRecordingBackend();
     WindowHandle frame = nullptr;
-    void SetUp() override {
+    void SetUp() override
+    {
         g_Backend = &log;
         g_UiSettings.unattended = 0;
         g_UiSettings.logHook = nullptr;
@@ -70,20 +75,23 @@ protected:
         UiRect rect = {0, 0, 990, 600};
         frame = CreateUiWindow("QUMBRA5000", "", FrameProc, nullptr, WS_VISIBLE, &rect, 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         StopEventCore();
         g_UiSettings.unattended = 0;
         g_UiSettings.logHook = nullptr;
         g_Backend = nullptr;
     }
-    bool SawChange(WindowHandle window, unsigned what) {
+    bool SawChange(WindowHandle window, unsigned what)
+    {
         std::lock_guard<std::mutex> guard(log.lock);
         for (auto& c : log.changes) {
             if (c.first == window && (c.second & what) != 0) return true;
         }
         return false;
     }
-    bool AllChangesOnThisThread() {
+    bool AllChangesOnThisThread()
+    {
         std::lock_guard<std::mutex> guard(log.lock);
         for (auto& t : log.threads) {
             if (t != std::this_thread::get_id()) return false;
@@ -92,7 +100,8 @@ protected:
     }
 };
 
-TEST_F(ModelsTest, StatusBarPartsTextsAndRectangles) {
+TEST_F(ModelsTest, StatusBarPartsTextsAndRectangles)
+{
     WindowHandle bar = CreateStatusBar(frame, 20);
     ASSERT_NE(bar, nullptr);
     UiRect rect;
@@ -131,7 +140,8 @@ TEST_F(ModelsTest, StatusBarPartsTextsAndRectangles) {
     EXPECT_EQ(rect.right, 800);
 }
 
-TEST_F(ModelsTest, ProgressBarsKeepRangePositionAndVisibility) {
+TEST_F(ModelsTest, ProgressBarsKeepRangePositionAndVisibility)
+{
     WindowHandle bar = CreateStatusBar(frame, 20);
     UiRect part;
     GetStatusBarPartRect(bar, 0, &part);
@@ -143,13 +153,13 @@ TEST_F(ModelsTest, ProgressBarsKeepRangePositionAndVisibility) {
     SetProgressStep(progress, 1);
     EXPECT_EQ(SetProgressPosition(progress, 10), 0);
     EXPECT_EQ(SetProgressPosition(progress, 0), 10);
-    SetProgressPosition(progress, 5000);   // kept inside the range
+    SetProgressPosition(progress, 5000);  // kept inside the range
     ShowUiWindow(progress, SW_SHOW);
     GetProgressBarState(progress, &state);
     EXPECT_EQ(state.position, 1001);
     EXPECT_EQ(state.maximum, 1001);
     EXPECT_EQ(state.shown, 1);
-    StepProgress(progress);                 // past the end: back to the start
+    StepProgress(progress);  // past the end: back to the start
     GetProgressBarState(progress, &state);
     EXPECT_EQ(state.position, 0);
     EXPECT_EQ(GetProgressBarState(frame, &state), 0);
@@ -157,7 +167,8 @@ TEST_F(ModelsTest, ProgressBarsKeepRangePositionAndVisibility) {
     EXPECT_TRUE(SawChange(progress, UI_CHANGE_VISIBILITY));
 }
 
-TEST_F(ModelsTest, PanelCellsDrawnFromAnotherThreadAreDrawnByTheUiThread) {
+TEST_F(ModelsTest, PanelCellsDrawnFromAnotherThreadAreDrawnByTheUiThread)
+{
     std::thread simulation([&] {
         BeginPanelUpdate(frame);
         for (int axis = 0; axis < 5; ++axis) {
@@ -202,7 +213,8 @@ TEST_F(ModelsTest, PanelCellsDrawnFromAnotherThreadAreDrawnByTheUiThread) {
 std::vector<std::string>* g_Logged = nullptr;
 void LogBox(const char* caption, const char* text) { g_Logged->push_back(std::string(caption) + ": " + text); }
 
-TEST_F(ModelsTest, MessageBoxesAnswerByThemselvesWhenUnattended) {
+TEST_F(ModelsTest, MessageBoxesAnswerByThemselvesWhenUnattended)
+{
     std::vector<std::string> logged;
     g_Logged = &logged;
     g_UiSettings.logHook = LogBox;
@@ -210,8 +222,10 @@ TEST_F(ModelsTest, MessageBoxesAnswerByThemselvesWhenUnattended) {
     struct Case {
         unsigned style;
         int answer;
-    } cases[] = {{MB_OK | MB_TOPMOST, IDOK},           {MB_YESNO | MB_ICONQUESTION, IDYES},
-                 {MB_YESNO | MB_DEFBUTTON2, IDNO},     {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+    } cases[] = {{MB_OK | MB_TOPMOST, IDOK},
+                 {MB_YESNO | MB_ICONQUESTION, IDYES},
+                 {MB_YESNO | MB_DEFBUTTON2, IDNO},
+                 {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
                  {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL}};
     for (const Case& c : cases) EXPECT_EQ(ShowUiMessageBox(frame, "D:\\NC\\PART.NC", "Alarm", c.style), c.answer);
     EXPECT_EQ(log.boxesShown, 0) << "no real box while unattended";
@@ -243,7 +257,8 @@ TEST_F(ModelsTest, MessageBoxesAnswerByThemselvesWhenUnattended) {
     g_Logged = nullptr;
 }
 
-TEST_F(ModelsTest, ARealMessageBoxServesSendsWhileItWaits) {
+TEST_F(ModelsTest, ARealMessageBoxServesSendsWhileItWaits)
+{
     Watchdog watchdog(5000);
     std::atomic<int> sent{0};
     std::thread automation([&] {
@@ -261,7 +276,8 @@ TEST_F(ModelsTest, ARealMessageBoxServesSendsWhileItWaits) {
     EXPECT_STREQ(box.caption, "Save");
 }
 
-TEST_F(ModelsTest, AMessageBoxFromAnotherThreadIsShownByTheUiThread) {
+TEST_F(ModelsTest, AMessageBoxFromAnotherThreadIsShownByTheUiThread)
+{
     int answer = 0;
     std::thread simulation([&] { answer = ShowUiMessageBox(frame, "Alarm", "NC", MB_OK); });
     // The UI thread runs its loop; the box (which waits for closeBox) runs inside it.
@@ -275,7 +291,8 @@ TEST_F(ModelsTest, AMessageBoxFromAnotherThreadIsShownByTheUiThread) {
     EXPECT_EQ(answer, IDNO);
 }
 
-TEST_F(ModelsTest, FileAndColourDialogsTakePresetsOrCancel) {
+TEST_F(ModelsTest, FileAndColourDialogsTakePresetsOrCancel)
+{
     char path[16] = "old.dme";
     FileDialogRequest request = {};
     request.owner = frame;
@@ -285,14 +302,14 @@ TEST_F(ModelsTest, FileAndColourDialogsTakePresetsOrCancel) {
     request.path = path;
     request.pathSize = sizeof(path);
     request.checkboxCaption = "Workpiece Coordinate";
-    EXPECT_EQ(ShowOpenFileDialog(&request), 0);   // nothing preset, no real dialog: cancelled
+    EXPECT_EQ(ShowOpenFileDialog(&request), 0);  // nothing preset, no real dialog: cancelled
     EXPECT_STREQ(path, "old.dme");
     PresetFileDialogAnswer(0, "/ignored", 2, 1);
     EXPECT_EQ(ShowOpenFileDialog(&request), 0);
     EXPECT_STREQ(path, "old.dme");
     PresetFileDialogAnswer(1, "/work/parts/a-long-name.stl", 2, 1);
     ClearShownMessageBoxes();
-    EXPECT_EQ(ShowSaveFileDialog(&request), 0);   // does not fit: refused with a warning, not cut to another name
+    EXPECT_EQ(ShowSaveFileDialog(&request), 0);  // does not fit: refused with a warning, not cut to another name
     EXPECT_STREQ(path, "old.dme");
     EXPECT_EQ(request.filterIndex, 1);
     ASSERT_EQ(CountShownMessageBoxes(), 1);
@@ -312,15 +329,16 @@ TEST_F(ModelsTest, FileAndColourDialogsTakePresetsOrCancel) {
     EXPECT_EQ(colour, 0x0000FF00u);
 }
 
-TEST_F(ModelsTest, WhatTheBackendReportsIsNotEchoedBack) {
+TEST_F(ModelsTest, WhatTheBackendReportsIsNotEchoedBack)
+{
     {
         std::lock_guard<std::mutex> guard(log.lock);
         log.changes.clear();
     }
-    ReportUiWindowShowCommand(frame, SW_MINIMIZE);   // the user minimised the real window
+    ReportUiWindowShowCommand(frame, SW_MINIMIZE);  // the user minimised the real window
     EXPECT_EQ(IsUiWindowMinimised(frame), 1);
     EXPECT_FALSE(SawChange(frame, UI_CHANGE_STATE));
-    ShowUiWindow(frame, SW_RESTORE);                 // the program restores it: the backend is told
+    ShowUiWindow(frame, SW_RESTORE);  // the program restores it: the backend is told
     EXPECT_TRUE(SawChange(frame, UI_CHANGE_STATE));
     ReportUiWindowGeometry(frame, 5, 5, 400, 300);
     EXPECT_FALSE(SawChange(frame, UI_CHANGE_GEOMETRY));
@@ -337,7 +355,8 @@ TEST_F(ModelsTest, WhatTheBackendReportsIsNotEchoedBack) {
     EXPECT_EQ(HasUiGlContext(frame), 0);
 }
 
-TEST_F(ModelsTest, CursorsClipboardAndDrops) {
+TEST_F(ModelsTest, CursorsClipboardAndDrops)
+{
     EXPECT_EQ(SetUiCursor(IDC_WAIT), IDC_ARROW);
     EXPECT_EQ(GetUiCursor(), IDC_WAIT);
     UiRect rect = {0, 0, 10, 10};
@@ -353,7 +372,7 @@ TEST_F(ModelsTest, CursorsClipboardAndDrops) {
     EXPECT_EQ(x, 120);
     EXPECT_EQ(y, 45);
 
-    unsigned char image[2 * 8] = {};   // 2 x 2 pixels, rows of 8 bytes
+    unsigned char image[2 * 8] = {};  // 2 x 2 pixels, rows of 8 bytes
     image[0] = 255;
     image[8 + 5] = 7;
     EXPECT_EQ(SetClipboardImage(image, 2, 2), 1);
@@ -374,7 +393,7 @@ TEST_F(ModelsTest, CursorsClipboardAndDrops) {
     EXPECT_EQ(GetDroppedFile(drop, 1, name, sizeof(name)), 11);
     EXPECT_STREQ(name, "/work/a");
     EXPECT_EQ(GetDroppedFile(drop, 2, name, sizeof(name)), 0);
-    EXPECT_EQ(CountQueuedUiMessages(), 1);   // WM_DROPFILES posted to the frame
+    EXPECT_EQ(CountQueuedUiMessages(), 1);  // WM_DROPFILES posted to the frame
     FinishDrop(drop);
     EXPECT_EQ(CountDroppedFiles(drop), 0);
 }

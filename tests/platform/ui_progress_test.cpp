@@ -86,7 +86,7 @@ TEST_F(ProgressTest, StatusModeShowsPerMilleStepsToTheEnd)
     EXPECT_EQ(PartText(1), "other");
     RestoreProgressText();
     EXPECT_EQ(PartText(1), "  0.0%");
-    AddProgress(1);   // 0.5 per-mille rounds half up
+    AddProgress(1);  // 0.5 per-mille rounds half up
     EXPECT_EQ(UpdateProgress(0), 1);
     EXPECT_EQ(PartText(1), "  0.1%");
     AddProgress(1999 - 1);
@@ -117,7 +117,7 @@ TEST_F(ProgressTest, TitleModeRefreshesOnJumpsAndAfterItsStep)
     EXPECT_EQ(Title(), "A caption longer th: 10.0%");
     // The step adapts to the rate: many updates per 700 ms give a step above 1.
     ASSERT_GT(g_Progress.refreshStep, 1);
-    AddProgress(250);   // 100 to 350 in one update: a jump
+    AddProgress(250);  // 100 to 350 in one update: a jump
     UpdateProgress(0);
     EXPECT_EQ(Title(), "A caption longer th: 35.0%");
     AddProgress(50);

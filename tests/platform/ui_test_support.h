@@ -21,7 +21,8 @@ struct Watchdog {
     std::atomic<int> fired{0};
     std::thread thread;
 
-    explicit Watchdog(unsigned timeoutMs) {
+    explicit Watchdog(unsigned timeoutMs)
+    {
         thread = std::thread([this, timeoutMs] {
             std::unique_lock<std::mutex> guard(lock);
             if (!cancelled.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return done; })) {
@@ -30,7 +31,8 @@ struct Watchdog {
             }
         });
     }
-    ~Watchdog() {
+    ~Watchdog()
+    {
         {
             std::lock_guard<std::mutex> guard(lock);
             done = true;
@@ -42,13 +44,15 @@ struct Watchdog {
 
 class UiCoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         g_UiSettings.unattended = 0;
         g_UiSettings.isUnattendedHook = nullptr;
         g_UiSettings.logHook = nullptr;
         ASSERT_EQ(StartEventCore(nullptr), 1);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         StopEventCore();
         g_UiSettings.unattended = 0;
     }
@@ -56,7 +60,8 @@ protected:
 
 // Runs RunUiLoopOnce until done() holds or timeoutMs passes. Returns true when done.
 template <typename Done>
-bool RunLoopUntil(Done done, unsigned timeoutMs, int withTimers = 1) {
+bool RunLoopUntil(Done done, unsigned timeoutMs, int withTimers = 1)
+{
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -65,7 +70,8 @@ bool RunLoopUntil(Done done, unsigned timeoutMs, int withTimers = 1) {
     return true;
 }
 
-inline uint64_t TestNowMs() {
+inline uint64_t TestNowMs()
+{
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

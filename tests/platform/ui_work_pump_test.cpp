@@ -9,7 +9,7 @@
 #include "platform/ui/shell_services.h"
 #include "tests/platform/ui_test_support.h"
 
-extern void (*g_PumpOneMessageHook)();   // the event core's pump hook
+extern void (*g_PumpOneMessageHook)();  // the event core's pump hook
 
 namespace {
 

@@ -75,10 +75,7 @@ void WriteLayeredTree(const TempTree& tree)
 
 }  // namespace
 
-TEST(IncludeCheck, RepositoryFollowsTheLayers)
-{
-    EXPECT_EQ(RunCheck(QUMBRA_SOURCE_DIR), 0);
-}
+TEST(IncludeCheck, RepositoryFollowsTheLayers) { EXPECT_EQ(RunCheck(QUMBRA_SOURCE_DIR), 0); }
 
 TEST(IncludeCheck, LayeredTreePassesAndEachFaultFails)
 {
@@ -88,10 +85,10 @@ TEST(IncludeCheck, LayeredTreePassesAndEachFaultFails)
     };
     const Fault faults[] = {
         {"machine_setup/machine/kinematics.cpp", "#include \"nc/interpreter_state.h\"\n"},  // upward
-        {"work_model/files/work_files.cpp", "  #  include \"app/shell_services.h\"\n"},          // upward, spaced
-        {"nc/reader.cpp", "#include \"platform/ui/fltk/window.h\"\n"},                     // backend outside the entry
+        {"work_model/files/work_files.cpp", "  #  include \"app/shell_services.h\"\n"},     // upward, spaced
+        {"nc/reader.cpp", "#include \"platform/ui/fltk/window.h\"\n"},                      // backend outside the entry
         {"platform/ui/fltk/frame.cpp", "#include \"view/drawing.h\"\n"},                    // backend sees a subsystem
-        {"simulation/cut.cpp", "#include <GL/gl.h>\n"},                                      // toolkit outside the backend
+        {"simulation/cut.cpp", "#include <GL/gl.h>\n"},  // toolkit outside the backend
         {"app/frame.cpp", "#include <FL/Fl_Window.H>\n"},
     };
     {
@@ -109,10 +106,7 @@ TEST(IncludeCheck, LayeredTreePassesAndEachFaultFails)
     }
 }
 
-TEST(ArchitectureMapCheck, RepositoryMapMatchesTheHeaders)
-{
-    EXPECT_EQ(RunMapCheck(QUMBRA_SOURCE_DIR), 0);
-}
+TEST(ArchitectureMapCheck, RepositoryMapMatchesTheHeaders) { EXPECT_EQ(RunMapCheck(QUMBRA_SOURCE_DIR), 0); }
 
 TEST(ArchitectureMapCheck, EachWayOfPlacingANameIsChecked)
 {
@@ -127,13 +121,13 @@ TEST(ArchitectureMapCheck, EachWayOfPlacingANameIsChecked)
     };
     const Map maps[] = {
         {"| `platform/ui/run_flags.h` | the run mode `g_RunMode` |\n", 0},
-        {"| `platform/ui/run_flags.h` | `g_RunMode`, `g_Other` |\n", 1},                      // value table
+        {"| `platform/ui/run_flags.h` | `g_RunMode`, `g_Other` |\n", 1},  // value table
         {"| `g_AbortKeyHook` | `platform/ui/shell_services.h` | the frame |\n", 0},
-        {"| `g_RunMode` | `platform/ui/shell_services.h` | the frame |\n", 1},                  // hook table
+        {"| `g_RunMode` | `platform/ui/shell_services.h` | the frame |\n", 1},  // hook table
         {"| `g_AbortKeyHook` | `platform/ui/shell_services.h` | `g_Frame` of `app/frame.h` |\n", 1},
         {"The flags (`LoadRunFlag` of `platform/ui/shell_services.h`).\n", 0},
-        {"The flags `g_RunMode`, `g_Other` (`platform/ui/run_flags.h`).\n", 1},                // in the text
-        {"| `platform/ui/missing.h` | `g_RunMode` |\n", 1},                                     // no such header
+        {"The flags `g_RunMode`, `g_Other` (`platform/ui/run_flags.h`).\n", 1},  // in the text
+        {"| `platform/ui/missing.h` | `g_RunMode` |\n", 1},                      // no such header
     };
     for (const Map& map : maps) {
         TempTree tree;

@@ -151,9 +151,11 @@ inline uint64_t HashWorkRays(const WorkModel& work)
             double endPair3[2];
             add(GetDexelEndsForReading(d, f->capacity, f->counts, f->ends, endPair3), size_t(n) * sizeof(double));
             uint8_t attributePair2[2];
-            add(GetDexelAttributesForReading(d, f->capacity, f->counts, f->ends, f->attributes, attributePair2), size_t(n));
+            add(GetDexelAttributesForReading(d, f->capacity, f->counts, f->ends, f->attributes, attributePair2),
+                size_t(n));
             int32_t valuePair1[2];
-            add(GetDexelValuesForReading(d, f->capacity, f->counts, f->ends, f->values, valuePair1), size_t(n) * sizeof(int32_t));
+            add(GetDexelValuesForReading(d, f->capacity, f->counts, f->ends, f->values, valuePair1),
+                size_t(n) * sizeof(int32_t));
         }
     }
     return hash;

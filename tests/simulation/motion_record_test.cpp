@@ -32,7 +32,9 @@ std::vector<PathStep> g_Path;  // written on the simulation thread, read after i
 
 void RecordPathStep(const RunCutStep* step)
 {
-    g_Path.push_back({step->motionKind, step->subStep, step->subStepCount,
+    g_Path.push_back({step->motionKind,
+                      step->subStep,
+                      step->subStepCount,
                       {g_ControlPoint.axis[0], g_ControlPoint.axis[1], g_ControlPoint.axis[2]}});
 }
 

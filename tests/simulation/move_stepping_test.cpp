@@ -25,10 +25,7 @@
 namespace {
 
 std::vector<RunCutStep> g_Steps;
-void RecordStep(const RunCutStep* step)
-{
-    g_Steps.push_back(*step);
-}
+void RecordStep(const RunCutStep* step) { g_Steps.push_back(*step); }
 
 class MoveStepping : public RunFixture {
 protected:
@@ -101,7 +98,7 @@ TEST_F(MoveStepping, ToolCentreVectorModeInterpolatesTheToolAxisVector)
 // tip where it stands; in the FANUC family the block moves nothing.
 TEST_F(MoveStepping, TiltedPlaneBlockTurnsToThePlanesToolAxis)
 {
-    SetUpMachineForTest(MACHINE_HEAD, 1, 2);  // B about Y, C about Z
+    SetUpMachineForTest(MACHINE_HEAD, 1, 2);                  // B about Y, C about Z
     const double aboutY90[9] = {0, 0, -1, 0, 1, 0, 1, 0, 0};  // the plane's Z row is +X
     for (int k = 0; k < 9; ++k) {
         g_TiltedPlaneMatrix[k] = aboutY90[k];

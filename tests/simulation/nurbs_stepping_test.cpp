@@ -18,10 +18,7 @@ struct NurbsStep {
     AxisPosition controlPoint;
 };
 std::vector<NurbsStep> s_Steps;
-void RecordStep(const RunCutStep* step)
-{
-    s_Steps.push_back({*step, g_ControlPoint});
-}
+void RecordStep(const RunCutStep* step) { s_Steps.push_back({*step, g_ControlPoint}); }
 
 class NurbsStepping : public RunFixture {
 protected:
@@ -34,9 +31,10 @@ protected:
     // Runs the Bezier program at the move pitch; the steps of the NURBS block and of the move after it.
     void RunBezier(double pitch, std::vector<NurbsStep>* curve, std::vector<NurbsStep>* after)
     {
-        UseProgram("%\nG90 G54\nT1 M6\nS8000 M3\nG00 X0. Y0. Z5.\nG01 Z0. F500.\n"
-                   "G06.2 P4 K0. X0. Y0. Z0. R1. F1000.\nK0. X10. Y20.\nK0. X30. Y20.\nK0. X40. Y0.\n"
-                   "K1.\nK1.\nK1.\nK1.\nG01 X50. F500.\nM30\n%\n");
+        UseProgram(
+            "%\nG90 G54\nT1 M6\nS8000 M3\nG00 X0. Y0. Z5.\nG01 Z0. F500.\n"
+            "G06.2 P4 K0. X0. Y0. Z0. R1. F1000.\nK0. X10. Y20.\nK0. X30. Y20.\nK0. X40. Y0.\n"
+            "K1.\nK1.\nK1.\nK1.\nG01 X50. F500.\nM30\n%\n");
         BuildWork();
         g_MovePitch = pitch;
         s_Steps.clear();
@@ -45,8 +43,10 @@ protected:
         curve->clear();
         after->clear();
         for (const NurbsStep& s : s_Steps) {
-            if (s.step.motionKind == MOTION_NURBS_SPAN) curve->push_back(s);
-            else if (!curve->empty()) after->push_back(s);
+            if (s.step.motionKind == MOTION_NURBS_SPAN)
+                curve->push_back(s);
+            else if (!curve->empty())
+                after->push_back(s);
         }
     }
 };

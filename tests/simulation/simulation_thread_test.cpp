@@ -50,10 +50,7 @@ const double kPi = 3.14159265358979323846;
 
 // What the run cut, per position.
 std::vector<RunCutStep> g_Steps;
-void RecordStep(const RunCutStep* step)
-{
-    g_Steps.push_back(*step);
-}
+void RecordStep(const RunCutStep* step) { g_Steps.push_back(*step); }
 
 // 1 when both works hold the same ends, attributes and values on every ray of every family.
 bool SameWork(const WorkModel& a, const WorkModel& b)
@@ -89,7 +86,8 @@ protected:
         g_WarningFile = nullptr;
         if (g_LimitLogFile != nullptr) std::fclose(g_LimitLogFile);
         g_LimitLogFile = nullptr;
-        if (g_ToolLimitTable != nullptr) std::memset(g_ToolLimitTable, 0, sizeof(ToolLimitRecord) * size_t(g_ToolArrayCapacity));
+        if (g_ToolLimitTable != nullptr)
+            std::memset(g_ToolLimitTable, 0, sizeof(ToolLimitRecord) * size_t(g_ToolArrayCapacity));
         g_AtcType = ATC_DIRECT;
         RunFixture::TearDown();
     }
@@ -203,7 +201,9 @@ TEST_F(SimulationThread, PassesAcrossMovesGiveTheRunOfCuttingEachSubStepAlone)
                    std::to_string(i % 2 ? 26.0 : 14.0) + " R4.\nG01 ";
         if (i == 2) program += "F400.\nS9000\nG00 Z2.\nX60. Y30.\nG01 Z-1.5\n";
     }
-    program += "X70. Y40.\nZ-2.5\nG00 Z10.\nT2 M6\nG00 X20. Y40. Z2.\nG01 Z-1. F200.\nX30.\nG02 X40. R5.\nG01 Y75.\nX99.\nM30\n%\n";
+    program +=
+        "X70. Y40.\nZ-2.5\nG00 Z10.\nT2 M6\nG00 X20. Y40. Z2.\nG01 Z-1. F200.\nX30.\nG02 X40. R5.\nG01 "
+        "Y75.\nX99.\nM30\n%\n";
     UseProgram(program);
     struct Outcome {
         std::vector<RunCutStep> steps;
@@ -310,8 +310,9 @@ TEST_F(SimulationThread, ToolFromTheNcToolPlugInCutsOnlyTheSubStepsAfterItsLine)
     const float keptLength = g_ToolLengths[0];
     g_NcToolPluginEntries = NcToolPluginEntries{};
     g_NcToolPluginEntries.tool = AnswerBallOfLine;
-    UseProgram("%\nG90 G54\n(BALL D6.)\nS8000 M3\nG00 X20. Y20. Z2.\nG01 Z-1.5 F300.\nX40.\nY30.\n(BALL D2.)\n"
-               "X60.\nY20.\nG00 Z10.\nM30\n%\n");
+    UseProgram(
+        "%\nG90 G54\n(BALL D6.)\nS8000 M3\nG00 X20. Y20. Z2.\nG01 Z-1.5 F300.\nX40.\nY30.\n(BALL D2.)\n"
+        "X60.\nY20.\nG00 Z10.\nM30\n%\n");
     auto run = [&](int stepsAhead, std::vector<RunCutStep>* steps) {
         BuildWork();
         g_CutStepsAhead = stepsAhead;
@@ -373,7 +374,12 @@ TEST_F(SimulationThread, StopsAtM00AndAtEveryBlockAndResumesOnGo)
                 StoreRunFlag(g_RunWaitingForGo, 0);  // GO
             }
         });
-        EXPECT_EQ(stops, c.stops) << "line " << g_NcLineNumber << " alarm " << g_NcAlarmCode << " state " << g_NcRunState << " ended " << g_RunEnded << " contact " << g_ToolContactState << " over " << g_OvertravelAxis << " abort " << LoadRunFlag(g_AbortRequest) << " cut " << g_CutInMove << " rapidcheck " << g_RapidCheckActive << " tip z " << g_ToolTipPoint[2] << " tool " << g_SpindleToolNumber << " limit " << g_CheckFlags.limit << " pos " << g_AlarmPositionSaved;
+        EXPECT_EQ(stops, c.stops) << "line " << g_NcLineNumber << " alarm " << g_NcAlarmCode << " state "
+                                  << g_NcRunState << " ended " << g_RunEnded << " contact " << g_ToolContactState
+                                  << " over " << g_OvertravelAxis << " abort " << LoadRunFlag(g_AbortRequest) << " cut "
+                                  << g_CutInMove << " rapidcheck " << g_RapidCheckActive << " tip z "
+                                  << g_ToolTipPoint[2] << " tool " << g_SpindleToolNumber << " limit "
+                                  << g_CheckFlags.limit << " pos " << g_AlarmPositionSaved;
         EXPECT_EQ(g_NcRunState, NC_RUN_FINISHED);
         EXPECT_EQ(StepsPerLine()[8], 10);  // X40. cut after the stop
         if (c.stopMode == STOP_NORMAL) {
@@ -428,7 +434,7 @@ TEST_F(SimulationThread, PauseAndAbortWhileWaiting)
     StoreRunFlag(g_RunMode, 3);
     struct StopCase {
         int stopMode;
-        int stopAtSecond;   // the abort comes at the second stop, after one GO
+        int stopAtSecond;  // the abort comes at the second stop, after one GO
     } stopCases[] = {{STOP_SINGLE, 0}, {STOP_SINGLE, 1}, {STOP_NORMAL, 0}};
     UseProgram("%\nG90 G54\nT1 M6\nS8000 M3\nG00 X30. Y25. Z2.\nG01 Z-1. F200.\nX40.\nM00\nX50.\nM30\n%\n");
     for (const StopCase& c : stopCases) {
@@ -443,7 +449,7 @@ TEST_F(SimulationThread, PauseAndAbortWhileWaiting)
         Run([&](uint64_t) {
             if (!LoadRunFlag(g_RunWaitingForGo)) return;
             if (++stops <= c.stopAtSecond) {
-                StoreRunFlag(g_RunWaitingForGo, 0);   // GO
+                StoreRunFlag(g_RunWaitingForGo, 0);  // GO
                 return;
             }
             stepsAtStop = g_Steps.size();
@@ -560,9 +566,10 @@ TEST_F(SimulationThread, ToolChangeKinds)
 TEST_F(SimulationThread, PerStepSnapshotsAreNamedByStepAndTool)
 {
     // Tool 1 cuts, tool 3 only moves in the air, tool 2 cuts: files 001 (T001) and 003 (T002).
-    UseProgram("%\n(QUMBRA:SAVE WORK AT EACH PROCESS)\nG90 G54 S8000 M3\nT1 M6\nG00 X30. Y25. Z2.\n"
-               "G01 Z-1. F200.\nG00 Z50.\nT3 M6\nG00 X60.\nT2 M6\nG00 Z2.\nG01 Z-1.\nX70.\nM30\n%\n",
-               "job.nc");
+    UseProgram(
+        "%\n(QUMBRA:SAVE WORK AT EACH PROCESS)\nG90 G54 S8000 M3\nT1 M6\nG00 X30. Y25. Z2.\n"
+        "G01 Z-1. F200.\nG00 Z50.\nT3 M6\nG00 X60.\nT2 M6\nG00 Z2.\nG01 Z-1.\nX70.\nM30\n%\n",
+        "job.nc");
     Run();
     EXPECT_EQ(g_NcRunState, NC_RUN_FINISHED);
     EXPECT_TRUE(DoesFileExist(folder.File("job_001_T001.DME").c_str()));
@@ -578,9 +585,10 @@ TEST_F(SimulationThread, PerStepSnapshotsAreNamedByStepAndTool)
     BuildWork();
     const size_t room = sizeof g_NcFilePath - 1 - folder.path.size() - 1;  // the NC path just fits
     const std::string longName = std::string(room - 3, 'n') + ".nc";
-    UseProgram("%\n(QUMBRA:SAVE WORK AT EACH PROCESS)\nG90 G54 S8000 M3\nT1 M6\nG00 X30. Y25. Z2.\n"
-               "G01 Z-1. F200.\nT2 M6\nM30\n%\n",
-               longName.c_str());
+    UseProgram(
+        "%\n(QUMBRA:SAVE WORK AT EACH PROCESS)\nG90 G54 S8000 M3\nT1 M6\nG00 X30. Y25. Z2.\n"
+        "G01 Z-1. F200.\nT2 M6\nM30\n%\n",
+        longName.c_str());
     ASSERT_EQ(std::strlen(g_NcFilePath), sizeof g_NcFilePath - 1);
     Run();
     EXPECT_EQ(g_NcRunState, NC_RUN_FINISHED);
@@ -600,9 +608,10 @@ TEST_F(SimulationThread, UnsavedSnapshotsAreReportedOncePerRun)
 {
     ASSERT_EQ(mkdir(folder.File("job_001_T001.DME").c_str(), 0700), 0);
     ASSERT_EQ(mkdir(folder.File("job_002_T002.DME").c_str(), 0700), 0);
-    UseProgram("%\n(QUMBRA:SAVE WORK AT EACH PROCESS)\nG90 G54 S8000 M3\nT1 M6\nG00 X30. Y25. Z2.\n"
-               "G01 Z-1. F200.\nG00 Z50.\nT2 M6\nG00 Z2.\nG01 Z-1.\nX40.\nM30\n%\n",
-               "job.nc");
+    UseProgram(
+        "%\n(QUMBRA:SAVE WORK AT EACH PROCESS)\nG90 G54 S8000 M3\nT1 M6\nG00 X30. Y25. Z2.\n"
+        "G01 Z-1. F200.\nG00 Z50.\nT2 M6\nG00 Z2.\nG01 Z-1.\nX40.\nM30\n%\n",
+        "job.nc");
     g_EnglishUi = 1;
     g_AlarmsToMacroLog = 1;
     g_MacroLog = std::fopen(folder.File("macro.log").c_str(), "w");
@@ -676,8 +685,9 @@ TEST_F(SimulationThread, RunWritesItsListsThroughTheirWriters)
     g_LengthOutputFile = std::fopen(folder.File("length.txt").c_str(), "w");
     ASSERT_NE(g_LengthOutputFile, nullptr);
     g_MeasureToolPending = 0;
-    UseProgram("%\nG90 G54\nT1 M6\nS8000 M3\nG00 X30. Y25. Z2.\nG00 Z-1.\nG00 Z5.\nT2 M6\nG00 X60.\n"
-               "G01 Z-1. F200.\nX70.\nM30\n%\n");
+    UseProgram(
+        "%\nG90 G54\nT1 M6\nS8000 M3\nG00 X30. Y25. Z2.\nG00 Z-1.\nG00 Z5.\nT2 M6\nG00 X60.\n"
+        "G01 Z-1. F200.\nX70.\nM30\n%\n");
     g_RunCutStepHook = [](const RunCutStep* step) {
         if (step->tag == 11 && step->subStep == 1) {
             g_UnstoredRayCount += 4;

@@ -118,7 +118,9 @@ TEST_F(CameraTest, AxisDirectionTablesAreTheRotationAndItsInverse)
     EXPECT_EQ(y, -1);
     EXPECT_EQ(z, -2);
     g_AxisDirection = 50;
-    x = 1; y = 2; z = 3;
+    x = 1;
+    y = 2;
+    z = 3;
     MapAxisDirection(&x, &y, &z);
     EXPECT_EQ(x, 1);
     EXPECT_EQ(y, 2);
@@ -207,7 +209,10 @@ TEST_F(CameraTest, PanningWorksBeforeAnyPerspectiveProjection)
 
 TEST_F(CameraTest, WheelDeltasZoomByWholeSteps)
 {
-    struct Case { int delta; int steps; };
+    struct Case {
+        int delta;
+        int steps;
+    };
     const Case cases[] = {{240, 2}, {120, 1}, {60, 1}, {0, -1}, {-60, -1}, {-120, -1}, {-240, -2}, {360, 3}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.steps, ComputeWheelZoomSteps(c.delta, 0)) << c.delta;
@@ -217,7 +222,7 @@ TEST_F(CameraTest, WheelDeltasZoomByWholeSteps)
     g_WheelZoomReverse = 0;
     HandleViewWheel(240);
     EXPECT_NEAR(g_ViewZoom, 1.21, 1e-12);
-    g_WheelZoomReverse = 1;   // "WHEEL ZOOM" "REVERSE"
+    g_WheelZoomReverse = 1;  // "WHEEL ZOOM" "REVERSE"
     HandleViewWheel(240);
     HandleViewWheel(-120);
     EXPECT_NEAR(g_ViewZoom, 1.1, 1e-12);
@@ -248,7 +253,7 @@ TEST_F(CameraTest, DragStepsTurnZoomAndPan)
     // 2 right, 2 down: vertical; with B = 200 a rightward drag lowers A.
     SetAngles(10.0, 200.0);
     g_LastCursorPoint[0] = g_LastCursorPoint[1] = 0;
-    EXPECT_EQ(1, HandleViewMouseDrag(nullptr, 0, 25));   // n = -int(25 x 36 / 300 + 0.5) = -3
+    EXPECT_EQ(1, HandleViewMouseDrag(nullptr, 0, 25));  // n = -int(25 x 36 / 300 + 0.5) = -3
     EXPECT_DOUBLE_EQ(192.5, g_ViewAngleB);
     EXPECT_EQ(2, g_AutoRotateAxis);
     EXPECT_EQ(1, HandleViewMouseDrag(nullptr, 12, 25));  // n = int(12 x 72 / 400 + 0.5) = 2
@@ -278,17 +283,17 @@ TEST_F(CameraTest, DragStepsTurnZoomAndPan)
 TEST_F(CameraTest, PresetsSetTheAnglesAndLatchedPresetsKeepTheZoom)
 {
     SetAngles(100.0, 200.0);
-    EXPECT_EQ(1, ApplyViewPreset(VIEW_PRESET_5, 0));   // B above 180: + 15
+    EXPECT_EQ(1, ApplyViewPreset(VIEW_PRESET_5, 0));  // B above 180: + 15
     EXPECT_DOUBLE_EQ(115.0, g_ViewAngleA);
     EXPECT_EQ(1, ApplyViewPreset(VIEW_PRESET_7, 1));
     EXPECT_DOUBLE_EQ(295.0, g_ViewAngleA);
     EXPECT_DOUBLE_EQ(20.0, g_ViewAngleB);
     EXPECT_EQ(1, ApplyViewPreset(VIEW_PRESET_8, 0));
-    EXPECT_EQ(0, ApplyViewPreset(VIEW_PRESET_8, 0));    // already there: nothing
+    EXPECT_EQ(0, ApplyViewPreset(VIEW_PRESET_8, 0));  // already there: nothing
     g_ViewZoom = 3.0;
     g_ViewFitZoom = 1.5;
     g_ViewCtrlKeyDown = 1;
-    EXPECT_EQ(1, ApplyViewPreset(VIEW_PRESET_8, 0));    // Ctrl restores the fit zoom
+    EXPECT_EQ(1, ApplyViewPreset(VIEW_PRESET_8, 0));  // Ctrl restores the fit zoom
     EXPECT_DOUBLE_EQ(1.5, g_ViewZoom);
     EXPECT_EQ(0, g_ViewCtrlKeyDown);
 }
@@ -316,8 +321,10 @@ TEST_F(CameraTest, TableTransformOnlyAddsOffsetsWhenTheAnglesAreZero)
     g_Rotary2Axis = 2;
     g_Rotary2CrossAxes[0] = 0;
     g_Rotary2CrossAxes[1] = 1;
-    g_RotaryCosSin[0] = 1.0; g_RotaryCosSin[1] = 0.0;
-    g_RotaryCosSin[2] = 0.0; g_RotaryCosSin[3] = 1.0;
+    g_RotaryCosSin[0] = 1.0;
+    g_RotaryCosSin[1] = 0.0;
+    g_RotaryCosSin[2] = 0.0;
+    g_RotaryCosSin[3] = 1.0;
     g_Rotary1CrossAxes[0] = 1;
     g_Rotary1CrossAxes[1] = 2;
     TransformByMachineKinematics(p, out);
@@ -325,7 +332,8 @@ TEST_F(CameraTest, TableTransformOnlyAddsOffsetsWhenTheAnglesAreZero)
     EXPECT_DOUBLE_EQ(-1.0, out[1]);
     EXPECT_DOUBLE_EQ(3.0, out[2]);
     g_MachinePosition.axis[4] = 0.0;
-    g_RotaryCosSin[2] = 1.0; g_RotaryCosSin[3] = 0.0;
+    g_RotaryCosSin[2] = 1.0;
+    g_RotaryCosSin[3] = 0.0;
 }
 
 TEST(DisplayListScheme, WorkBlockNamesStayInsideTheReservation)

@@ -97,4 +97,3 @@ inline void ExpectDrawnPathIsCutPath(const std::vector<Strip>& strips, const std
     }
     EXPECT_GT(drawn, 0u);
 }
-

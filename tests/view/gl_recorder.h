@@ -17,7 +17,7 @@ struct GlCall {
 struct GlRecorder {
     std::vector<GlCall> calls;
     std::set<unsigned> lists;
-    double matrix[16];   // column-major, as GL keeps it
+    double matrix[16];  // column-major, as GL keeps it
 };
 
 inline GlRecorder& GetGlRecorder()
@@ -57,13 +57,27 @@ inline void Rotated(double angle, double x, double y, double z)
     Record("rotated", {angle, x, y, z});
     const double length = std::sqrt(x * x + y * y + z * z);
     if (length == 0.0) return;
-    x /= length; y /= length; z /= length;
+    x /= length;
+    y /= length;
+    z /= length;
     const double a = angle * 3.14159265358979323846 / 180.0;
     const double c = std::cos(a), s = std::sin(a), t = 1.0 - c;
-    const double r[16] = {t * x * x + c,     t * x * y + s * z, t * x * z - s * y, 0,
-                          t * x * y - s * z, t * y * y + c,     t * y * z + s * x, 0,
-                          t * x * z + s * y, t * y * z - s * x, t * z * z + c,     0,
-                          0, 0, 0, 1};
+    const double r[16] = {t * x * x + c,
+                          t * x * y + s * z,
+                          t * x * z - s * y,
+                          0,
+                          t * x * y - s * z,
+                          t * y * y + c,
+                          t * y * z + s * x,
+                          0,
+                          t * x * z + s * y,
+                          t * y * z - s * x,
+                          t * z * z + c,
+                          0,
+                          0,
+                          0,
+                          0,
+                          1};
     Multiply(GetGlRecorder().matrix, r);
 }
 
@@ -84,41 +98,77 @@ inline void Scaled(double x, double y, double z)
 inline const UiGlCalls* Table()
 {
     static const UiGlCalls table = {
-        [](int range) -> unsigned { Record("genLists", {double(range)}); return 1u; },
-        [](unsigned list, int range) { Record("deleteLists", {double(list), double(range)}); GetGlRecorder().lists.erase(list); },
+        [](int range) -> unsigned {
+            Record("genLists", {double(range)});
+            return 1u;
+        },
+        [](unsigned list, int range) {
+            Record("deleteLists", {double(list), double(range)});
+            GetGlRecorder().lists.erase(list);
+        },
         [](unsigned list) -> int { return GetGlRecorder().lists.count(list) ? 1 : 0; },
-        [](unsigned list, unsigned mode) { Record("newList", {double(list), double(mode)}); GetGlRecorder().lists.insert(list); },
+        [](unsigned list, unsigned mode) {
+            Record("newList", {double(list), double(mode)});
+            GetGlRecorder().lists.insert(list);
+        },
         []() { Record("endList"); },
         [](unsigned list) { Record("callList", {double(list)}); },
         [](unsigned mode) { Record("begin", {double(mode)}); },
         []() { Record("end"); },
-        [](double x, double y, double z) { Record("vertex", {x, y, z}); },
-        [](double x, double y, double z) { Record("normal", {x, y, z}); },
-        [](const float* c) { Record("color", {c[0], c[1], c[2]}); },
-        [](unsigned face, unsigned name, const float* v) { Record("material", {double(face), double(name), v[0], v[1], v[2], v[3]}); },
-        [](unsigned light, unsigned name, const float* v) { Record("light", {double(light), double(name), v[0], v[1], v[2], v[3]}); },
+        [](double x, double y, double z) {
+            Record("vertex", {x, y, z});
+        },
+        [](double x, double y, double z) {
+            Record("normal", {x, y, z});
+        },
+        [](const float* c) {
+            Record("color", {c[0], c[1], c[2]});
+        },
+        [](unsigned face, unsigned name, const float* v) {
+            Record("material", {double(face), double(name), v[0], v[1], v[2], v[3]});
+        },
+        [](unsigned light, unsigned name, const float* v) {
+            Record("light", {double(light), double(name), v[0], v[1], v[2], v[3]});
+        },
         [](float w) { Record("lineWidth", {w}); },
         [](float s) { Record("pointSize", {s}); },
         [](unsigned cap) { Record("enable", {double(cap)}); },
         [](unsigned cap) { Record("disable", {double(cap)}); },
-        [](unsigned s, unsigned d) { Record("blendFunc", {double(s), double(d)}); },
+        [](unsigned s, unsigned d) {
+            Record("blendFunc", {double(s), double(d)});
+        },
         [](unsigned mode) { Record("shadeModel", {double(mode)}); },
-        [](float r, float g, float b, float a) { Record("clearColor", {r, g, b, a}); },
+        [](float r, float g, float b, float a) {
+            Record("clearColor", {r, g, b, a});
+        },
         [](unsigned mask) { Record("clear", {double(mask)}); },
-        [](int x, int y, int w, int h) { Record("viewport", {double(x), double(y), double(w), double(h)}); },
+        [](int x, int y, int w, int h) {
+            Record("viewport", {double(x), double(y), double(w), double(h)});
+        },
         [](unsigned mode) { Record("matrixMode", {double(mode)}); },
-        []() { Record("loadIdentity"); Identity(GetGlRecorder().matrix); },
+        []() {
+            Record("loadIdentity");
+            Identity(GetGlRecorder().matrix);
+        },
         []() { Record("pushMatrix"); },
         []() { Record("popMatrix"); },
         Translated,
         Rotated,
         Scaled,
-        [](double l, double r, double b, double t, double n, double f) { Record("ortho", {l, r, b, t, n, f}); },
-        [](double fov, double aspect, double n, double f) { Record("perspective", {fov, aspect, n, f}); },
+        [](double l, double r, double b, double t, double n, double f) {
+            Record("ortho", {l, r, b, t, n, f});
+        },
+        [](double fov, double aspect, double n, double f) {
+            Record("perspective", {fov, aspect, n, f});
+        },
         [](unsigned mode) { Record("readBuffer", {double(mode)}); },
-        [](int, int, int w, int h, unsigned format, unsigned, void*) { Record("readPixels", {double(w), double(h), double(format)}); },
+        [](int, int, int w, int h, unsigned format, unsigned, void*) {
+            Record("readPixels", {double(w), double(h), double(format)});
+        },
         []() { Record("finish"); },
-        [](int factor, unsigned short pattern) { Record("lineStipple", {double(factor), double(pattern)}); },
+        [](int factor, unsigned short pattern) {
+            Record("lineStipple", {double(factor), double(pattern)});
+        },
     };
     return &table;
 }

@@ -42,7 +42,7 @@
 
 namespace {
 
-unsigned char s_Shade = 0x5A;   // what the view reads back
+unsigned char s_Shade = 0x5A;  // what the view reads back
 
 void ReadShade(int, int, int width, int height, unsigned, unsigned, void* pixels)
 {
@@ -208,12 +208,8 @@ TEST_F(MovieRecordingTest, FileNameFollowsTheNcFileOnlyWithAutomaticNaming)
         int autoName;
         std::string name;
     } kCases[] = {
-        {"/nc/PART.NC", 1, "PART.AVI"},
-        {"/nc/PART.NC", 0, "QUMBRA.AVI"},
-        {"", 1, "QUMBRA.AVI"},
-        {"D:\\nc\\part.a.nc", 1, "part.AVI"},
-        {"/nc/dir.x/PLAIN", 1, "PLAIN.AVI"},
-        {"/nc/.hidden", 1, ".AVI"},
+        {"/nc/PART.NC", 1, "PART.AVI"},       {"/nc/PART.NC", 0, "QUMBRA.AVI"},    {"", 1, "QUMBRA.AVI"},
+        {"D:\\nc\\part.a.nc", 1, "part.AVI"}, {"/nc/dir.x/PLAIN", 1, "PLAIN.AVI"}, {"/nc/.hidden", 1, ".AVI"},
     };
     for (const auto& c : kCases) {
         std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "%s", c.ncPath);
@@ -237,7 +233,7 @@ TEST_F(MovieRecordingTest, DialogEnablesTheMomentsByItsRulesAndOkStoresTheSum)
     const DialogTemplate* dialogTemplate = GetDialogTemplate(DIALOG_MOVIE_SETTINGS);
     ASSERT_NE(dialogTemplate, nullptr);
     g_EnglishUi = 1;
-    g_MovieFrameEachBlock = 1;   // on at the start: "Tool Change" disabled
+    g_MovieFrameEachBlock = 1;  // on at the start: "Tool Change" disabled
     std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "/nc/PART.NC");
     WindowHandle dialog = CreateModelessDialog(dialogTemplate, nullptr, MovieSettingsDialogProc, 0);
     ASSERT_NE(dialog, nullptr);
@@ -254,7 +250,7 @@ TEST_F(MovieRecordingTest, DialogEnablesTheMomentsByItsRulesAndOkStoresTheSum)
     for (int id : {IDC_MOVIE_TOOL_CHANGE, IDC_MOVIE_AXIS_CHANGE, IDC_MOVIE_EACH_BLOCK}) {
         EXPECT_EQ(0, IsDialogItemEnabled(dialog, id)) << id;
     }
-    ClickDialogItem(dialog, IDC_MOVIE_EACH_BLOCK);   // a disabled box takes no click
+    ClickDialogItem(dialog, IDC_MOVIE_EACH_BLOCK);  // a disabled box takes no click
     ClickDialogItem(dialog, IDC_MOVIE_UPDATE);
     for (int id : {IDC_MOVIE_TOOL_CHANGE, IDC_MOVIE_AXIS_CHANGE, IDC_MOVIE_EACH_BLOCK}) {
         EXPECT_EQ(1, IsDialogItemEnabled(dialog, id)) << id;
@@ -319,16 +315,16 @@ TEST_F(MovieRecordingTest, ToolMomentTakesAFramePerToolAndEveryCallAfterAnAlarmS
     std::fclose(old);
     OpenFromRunThread();
     ASSERT_EQ(1, IsMovieRecording());
-    EXPECT_EQ(1, FrameCall());   // the first call: every value is new
+    EXPECT_EQ(1, FrameCall());  // the first call: every value is new
     EXPECT_EQ(0, FrameCall());
-    g_NcLineNumber = 5;          // a new block or axis is not a chosen moment
+    g_NcLineNumber = 5;  // a new block or axis is not a chosen moment
     g_ToolAxisVector[0] = 1.0;
     EXPECT_EQ(0, FrameCall());
     g_SpindleToolNumber = 2;
     EXPECT_EQ(1, FrameCall());
     g_ToolContactState = CONTACT_CHECK_FIRED;
     EXPECT_EQ(1, FrameCall());
-    EXPECT_EQ(1, FrameCall());   // still the alarm step
+    EXPECT_EQ(1, FrameCall());  // still the alarm step
     g_ToolContactState = 0;
     EXPECT_EQ(0, FrameCall());
     g_NcAlarmCode = 3;
@@ -393,7 +389,7 @@ TEST_F(MovieRecordingTest, AxisMomentTakesAFrameWhenTheToolAxisTurns)
     g_SpindleToolNumber = 3;
     g_NcLineNumber = 9;
     EXPECT_EQ(0, FrameCall());
-    g_ToolAxisVector[0] = -0.0;   // the same direction
+    g_ToolAxisVector[0] = -0.0;  // the same direction
     EXPECT_EQ(0, FrameCall());
     g_ToolAxisVector[0] = 0.6;
     g_ToolAxisVector[2] = 0.8;
@@ -436,7 +432,7 @@ TEST_F(MovieRecordingTest, WriteErrorEndsTheRecordingAndKeepsTheOlderMovie)
 
 TEST_F(MovieRecordingTest, NoMovieWithoutAMomentInSilentModeOrForAPathThatCannotBeMadeWhole)
 {
-    OpenFromRunThread();   // no moment chosen
+    OpenFromRunThread();  // no moment chosen
     EXPECT_EQ(0, IsMovieRecording());
     ChooseMoments(0, 0, 0, 1);
     g_SilentMode = 1;

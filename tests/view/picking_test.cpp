@@ -51,7 +51,7 @@ TEST(MeasureCircleRadius, ThreePointsInSpaceAndOnThePlanes)
         const double *a, *b, *c;
         double radius;
     } cases[] = {
-        {-1, o, x10, xy10, 7.0711}, {2, o, x10, xy10, 7.0711}, {0, o, x10, xy10, 100000.0},
+        {-1, o, x10, xy10, 7.0711},  {2, o, x10, xy10, 7.0711},  {0, o, x10, xy10, 100000.0},
         {1, o, x10, xy10, 100000.0}, {-1, o, x5, x10, 100000.0}, {-1, o, o, x10, 100000.0},
     };
     for (const Case& c : cases) {
@@ -181,11 +181,11 @@ TEST_F(PickingTest, NothingOfTheRunIsReadWhileItCuts)
     SetViewCentreFromTarget();
     ApplyPendingViewCentre();
     for (int k = 0; k < 3; ++k) EXPECT_EQ(g_ViewCentre[k], away[k]);
-    g_RunHold = RUN_HOLD_STEP;   // the run hands a step over: the view's paint puts the centre on its target
+    g_RunHold = RUN_HOLD_STEP;  // the run hands a step over: the view's paint puts the centre on its target
     ApplyPendingViewCentre();
     for (int k = 0; k < 3; ++k) EXPECT_EQ(g_ViewCentre[k], fitted[k]);
     for (int k = 0; k < 3; ++k) g_ViewCentre[k] = away[k];
-    ApplyPendingViewCentre();   // done once only
+    ApplyPendingViewCentre();  // done once only
     for (int k = 0; k < 3; ++k) EXPECT_EQ(g_ViewCentre[k], away[k]);
 }
 
@@ -230,8 +230,8 @@ TEST_F(NcJumpTest, PickOnTheCutDemoShowsTheLineThatCutIt)
         double ends[DEXEL_MAX_ENDS];
         int32_t values[DEXEL_MAX_ENDS];
         int count = 0;
-        ReadDexelEndsValues(r, w->familyZ.capacity, w->familyZ.counts, w->familyZ.ends, w->familyZ.values, &count,
-                            ends, values);
+        ReadDexelEndsValues(r, w->familyZ.capacity, w->familyZ.counts, w->familyZ.ends, w->familyZ.values, &count, ends,
+                            values);
         if (count < 2) continue;
         const int i = r % w->nodeCountX, j = r / w->nodeCountX;
         if (i < 5 || j < 5 || i > w->nodeCountX - 6 || j > w->nodeCountY - 6) continue;
@@ -255,7 +255,7 @@ TEST_F(NcJumpTest, PickOnTheCutDemoShowsTheLineThatCutIt)
         ASSERT_EQ(PickNearestWorkPoint(x, y, point, &hit), 1);
         g_LastCursorPoint[0] = x;
         g_LastCursorPoint[1] = y;
-        g_PickedPoint[0] = -1e9;   // a new point
+        g_PickedPoint[0] = -1e9;  // a new point
         g_NcRowState = 0;
         g_CurrentBlockText[0] = '\0';
         JumpToPickedBlock(nullptr, 0);
@@ -269,7 +269,7 @@ TEST_F(NcJumpTest, PickOnTheCutDemoShowsTheLineThatCutIt)
             EXPECT_EQ(std::string(g_CurrentBlockText), expected);
         } else {
             EXPECT_EQ(hit.lineTag, 0);
-            EXPECT_EQ(g_NcRowState, 3);   // "Not Cut"
+            EXPECT_EQ(g_NcRowState, 3);  // "Not Cut"
         }
     }
     g_PickLookupEnabled = 0;

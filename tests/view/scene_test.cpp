@@ -168,7 +168,7 @@ TEST_F(SceneTest, CapturesFallBackToTheBackBufferAndTheNextName)
     char previous[4096];
     ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
     ASSERT_EQ(0, chdir(folder.path.c_str()));
-    ASSERT_EQ(0, mkdir("tmp.png", 0700));   // "tmp.png" cannot be written
+    ASSERT_EQ(0, mkdir("tmp.png", 0700));  // "tmp.png" cannot be written
     char written[16] = "";
     EXPECT_EQ(1, SaveViewScreenshot(written, sizeof written));
     EXPECT_STREQ("tmp1.png", written);
@@ -225,7 +225,7 @@ TEST_F(SceneTest, MachineDisplayOffStillMovesTheToolWithTheMachine)
 {
     g_MachineKind = MACHINE_HEAD;
     g_MachineDisplayMode = PART_DISPLAY_OFF;
-    g_TableMovesAxis[0] = 1;   // the table moves along X, the head along Y and Z
+    g_TableMovesAxis[0] = 1;  // the table moves along X, the head along Y and Z
     g_MachinePosition.axis[0] = 50.0;
     g_MachinePosition.axis[1] = 100.0;
     g_SceneScale = 500.0;
@@ -250,7 +250,10 @@ TEST_F(SceneTest, MachineDisplayOffStillMovesTheToolWithTheMachine)
 // The extents of the vertices recorded between two indices of the call list.
 void VertexExtents(size_t from, size_t to, double* mn, double* mx)
 {
-    for (int k = 0; k < 3; ++k) { mn[k] = 1e300; mx[k] = -1e300; }
+    for (int k = 0; k < 3; ++k) {
+        mn[k] = 1e300;
+        mx[k] = -1e300;
+    }
     const auto& calls = GetGlRecorder().calls;
     for (size_t i = from; i < to && i < calls.size(); ++i) {
         if (calls[i].name != "vertex") continue;
@@ -285,7 +288,7 @@ TEST_F(SceneTest, PlaneTableOfATableMachineIsAPlateWithTwoBearingDiscs)
     g_DefaultPartSize = 80.0;
     DrawDefaultTable1Shape();
     const std::vector<size_t> begins = Begins();
-    ASSERT_EQ(8u, begins.size());   // plate, then sides, top and base of each disc, and the end
+    ASSERT_EQ(8u, begins.size());  // plate, then sides, top and base of each disc, and the end
     double mn[3], mx[3];
     VertexExtents(begins[0], begins[1], mn, mx);
     EXPECT_NEAR(512.0, mx[0] - mn[0], 1e-9);
@@ -293,10 +296,10 @@ TEST_F(SceneTest, PlaneTableOfATableMachineIsAPlateWithTwoBearingDiscs)
     EXPECT_NEAR(10.0, (mx[0] + mn[0]) / 2, 1e-9);
     EXPECT_NEAR(-10.0, mn[2], 1e-9);
     EXPECT_NEAR(10.0, mx[2], 1e-9);
-    VertexExtents(begins[1], begins[4], mn, mx);   // first disc: before the plate's low X end
+    VertexExtents(begins[1], begins[4], mn, mx);  // first disc: before the plate's low X end
     EXPECT_NEAR(10.0 - 256.0 - 24.0, mn[0], 1e-9);
     EXPECT_NEAR(10.0 - 256.0, mx[0], 1e-9);
-    EXPECT_NEAR(120.0 * std::cos(3.14159265358979323846 / 20), (mx[1] - mn[1]) / 2, 1e-9);   // radius 120
+    EXPECT_NEAR(120.0 * std::cos(3.14159265358979323846 / 20), (mx[1] - mn[1]) / 2, 1e-9);  // radius 120
     VertexExtents(begins[4], begins[7], mn, mx);
     EXPECT_NEAR(10.0 + 256.0, mn[0], 1e-9);
     EXPECT_NEAR(10.0 + 256.0 + 24.0, mx[0], 1e-9);
@@ -356,13 +359,13 @@ TEST_F(SceneTest, FourSidedBarHasOneNormalPerFace)
     for (int face = 0; face < 4; ++face) {
         ASSERT_EQ("normal", calls[i].name);
         const std::vector<double> n = calls[i].values;
-        EXPECT_NEAR(1.0, std::fabs(n[0]) + std::fabs(n[1]), 1e-12);   // axis-parallel faces
+        EXPECT_NEAR(1.0, std::fabs(n[0]) + std::fabs(n[1]), 1e-12);  // axis-parallel faces
         const double d = n[0] * calls[i + 1].values[0] + n[1] * calls[i + 1].values[1];
         for (int v = 1; v <= 4; ++v) {
             ASSERT_EQ("vertex", calls[i + v].name);
             EXPECT_NEAR(d, n[0] * calls[i + v].values[0] + n[1] * calls[i + v].values[1], 1e-12);
         }
-        EXPECT_GT(d, 0.0);   // outward
+        EXPECT_GT(d, 0.0);  // outward
         i += 5;
     }
 }
@@ -376,7 +379,7 @@ TEST_F(SceneTest, IndicatorUsesExactQuarterTurnsAndLeavesEndOnAxesOut)
     g_AxisDirection = 0;
     BuildViewAxisIndicatorList();
     std::vector<GlCall> colours = RecordedCalls("color");
-    ASSERT_EQ(2u, colours.size());   // Z points at the viewer
+    ASSERT_EQ(2u, colours.size());  // Z points at the viewer
     // X at A = 90: direction (0, 1), exactly vertical from the origin 40 pixels in from the corner.
     const auto& calls = GetGlRecorder().calls;
     size_t at = 0;
@@ -430,7 +433,7 @@ TEST_F(SceneTest, ToolListFollowsTheCutStateAndTheCurrentTool)
     SendUiMessage(g_ViewWindow, WM_PAINT, 0, 0);
     ASSERT_EQ(1u, RecordedCalls("newList").size());
     EXPECT_EQ(LIST_TOOL, RecordedCalls("newList")[0].values[0]);
-    const GlCall material = RecordedCalls("material").at(0);   // the cutting part in the background colour
+    const GlCall material = RecordedCalls("material").at(0);  // the cutting part in the background colour
     EXPECT_FLOAT_EQ(g_BackgroundColour[0], static_cast<float>(material.values[2]));
     EXPECT_EQ(0, g_ToolListCutState);
     g_CurrentTool = savedTool;
@@ -438,10 +441,10 @@ TEST_F(SceneTest, ToolListFollowsTheCutStateAndTheCurrentTool)
 
 TEST_F(SceneTest, AppliedColoursRebuildOnlyWhatTheyColour)
 {
-    CreateView(GlBackend(), 200, 200);   // installs the colour hook
+    CreateView(GlBackend(), 200, 200);  // installs the colour hook
     SendUiMessage(g_ViewWindow, WM_PAINT, 0, 0);
     SaveColourSettings();
-    ApplyColourSettings();   // nothing changed: nothing to rebuild
+    ApplyColourSettings();  // nothing changed: nothing to rebuild
     EXPECT_EQ(0, g_RebuildViceModelsList);
     EXPECT_EQ(0, g_RebuildToolList);
     EXPECT_EQ(0, g_RebuildTable1PartList);
@@ -461,7 +464,10 @@ TEST_F(SceneTest, AppliedColoursRebuildOnlyWhatTheyColour)
     UpdateSceneMaterials();
 }
 
-intptr_t MakePoint(int x, int y) { return static_cast<intptr_t>((static_cast<unsigned>(y) << 16) | static_cast<unsigned>(x)); }
+intptr_t MakePoint(int x, int y)
+{
+    return static_cast<intptr_t>((static_cast<unsigned>(y) << 16) | static_cast<unsigned>(x));
+}
 
 TEST_F(SceneTest, MouseTurnsZoomsAndPansTheView)
 {
@@ -474,7 +480,7 @@ TEST_F(SceneTest, MouseTurnsZoomsAndPansTheView)
     SendUiMessage(g_ViewWindow, WM_LBUTTONDOWN, MK_LBUTTON, MakePoint(100, 100));
     EXPECT_EQ(1, g_ViewDragging);
     SendUiMessage(g_ViewWindow, WM_MOUSEMOVE, MK_LBUTTON, MakePoint(120, 100));
-    EXPECT_DOUBLE_EQ(315.0 + 7 * 2.5, g_ViewAngleA);   // n = int(20 x 72 / 200 + 0.5) = 7
+    EXPECT_DOUBLE_EQ(315.0 + 7 * 2.5, g_ViewAngleA);  // n = int(20 x 72 / 200 + 0.5) = 7
     ASSERT_NE(0u, g_LastDragTime);
     // The release follows the last turn at once: the time the move's repaint took (long on a loaded
     // machine or under a sanitizer) is not the user's.
@@ -493,7 +499,7 @@ TEST_F(SceneTest, MouseTurnsZoomsAndPansTheView)
     EXPECT_NEAR(std::pow(1.1, 20.0 * 30 / 150), g_ViewZoom, 1e-12);
     SendUiMessage(g_ViewWindow, WM_LBUTTONUP, 0, MakePoint(10, 40));
     EXPECT_EQ(VIEW_MOUSE_ROTATE, g_ViewMouseMode);
-    EXPECT_EQ(0, IsUiTimerSet(g_ViewWindow, TIMER_AUTO_ROTATE, nullptr));   // not after a zoom step
+    EXPECT_EQ(0, IsUiTimerSet(g_ViewWindow, TIMER_AUTO_ROTATE, nullptr));  // not after a zoom step
     // The wheel zooms at once and repaints only when its timer ends.
     const double zoom = g_ViewZoom;
     SendUiMessage(g_ViewWindow, WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<uint16_t>(-240)) << 16, 0);
@@ -515,13 +521,13 @@ TEST_F(SceneTest, ZoomWindowNeedsFivePixelsEachWay)
     SendUiMessage(g_ViewWindow, WM_MOUSEMOVE, MK_LBUTTON, MakePoint(300, 100));
     EXPECT_DOUBLE_EQ(-0.5, g_ZoomRectangleCorners[0]);
     EXPECT_DOUBLE_EQ(0.5, g_ZoomRectangleCorners[2]);
-    SendUiMessage(g_ViewWindow, WM_LBUTTONUP, 0, MakePoint(104, 160));   // 4 pixels wide
+    SendUiMessage(g_ViewWindow, WM_LBUTTONUP, 0, MakePoint(104, 160));  // 4 pixels wide
     EXPECT_EQ(1, g_ZoomWindowArmed);
     EXPECT_DOUBLE_EQ(1.0, g_ViewZoom);
-    SendUiMessage(g_ViewWindow, WM_LBUTTONUP, 0, MakePoint(200, 150));   // 100 x 50
+    SendUiMessage(g_ViewWindow, WM_LBUTTONUP, 0, MakePoint(200, 150));  // 100 x 50
     EXPECT_EQ(0, g_ZoomWindowArmed);
     EXPECT_EQ(0, g_ZoomWindowDragging);
-    EXPECT_DOUBLE_EQ(400.0 / 100.0, g_ViewZoom);   // 400 / 100 below 300 / 50: by the width
+    EXPECT_DOUBLE_EQ(400.0 / 100.0, g_ViewZoom);  // 400 / 100 below 300 / 50: by the width
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(StatusPanelTest, StartLayoutFollowsTheAxisCount)
     };
     // Five axes: B = 112, M = 378; three axes: B = 82.
     const Case cases[] = {
-        {5, CELL_NC_LABEL, {140, 0, 220, 15}},       {5, CELL_CONTROLLER_NAME, {5, 5, 135, 20}},
+        {5, CELL_NC_LABEL, {140, 0, 220, 15}},        {5, CELL_CONTROLLER_NAME, {5, 5, 135, 20}},
         {5, CELL_AXIS_VALUE + 4, {65, 97, 135, 112}}, {5, CELL_AXIS_MINUS + 1, {20, 52, 35, 67}},
         {5, CELL_D_CODE, {5, 112, 70, 127}},          {5, CELL_SYNC_PUT, {103, 127, 135, 142}},
         {5, CELL_STOP_GO, {55, 162, 95, 177}},        {5, CELL_MEASURE_TITLE, {5, 180, 135, 195}},
@@ -244,7 +244,7 @@ TEST_F(StatusPanelTest, NcRowFollowsTheSubprogramAndThePickedBlock)
     g_SubprogramDepth = 1;
     std::string name;
     while (MeasurePanelTextWidth(name.c_str()) < 100) name += "O";
-    ASSERT_EQ(MeasurePanelTextWidth(name.c_str()), 105);   // fixed metrics: 7 pixels a letter
+    ASSERT_EQ(MeasurePanelTextWidth(name.c_str()), 105);  // fixed metrics: 7 pixels a letter
     std::snprintf(g_SubprogramCallNames[0], sizeof g_SubprogramCallNames[0], "%s", name.c_str());
     Draw([] { DrawNcBlockRow(); });
     EXPECT_EQ(g_StatusPanelCells[CELL_NC_LABEL].right, 255);
@@ -301,7 +301,8 @@ TEST_F(StatusPanelTest, FramePaintDrawsEveryCellButNothingInSilentMode)
         DrawAxisValuesPanel(1);
         DrawWorkExtentsCells();
     });
-    for (int index = 0; index < STATUS_PANEL_CELL_COUNT; ++index) EXPECT_EQ(Cell(index).kind, PANEL_CELL_EMPTY) << index;
+    for (int index = 0; index < STATUS_PANEL_CELL_COUNT; ++index)
+        EXPECT_EQ(Cell(index).kind, PANEL_CELL_EMPTY) << index;
 }
 
 TEST_F(StatusPanelTest, AxisHeadersFollowTheCoordinateSituation)
@@ -333,7 +334,7 @@ TEST_F(StatusPanelTest, AxisHeadersFollowTheCoordinateSituation)
         g_PolarInterpolationOn = c.polar;
         g_CylindricalInterpolationOn = c.cylinder;
         g_PlaneCode = c.plane;
-        Draw([] { DrawAxisLabelColumn(); });   // through the interpreter's call
+        Draw([] { DrawAxisLabelColumn(); });  // through the interpreter's call
         for (int i = 0; i < 5; ++i) EXPECT_EQ(Text(CELL_AXIS_LABEL + i), c.labels[i]) << "case " << (&c - cases);
     }
     g_PositionDisplayKind = g_ToolCentreMode = g_CoordinateRotationState = g_OffsetApplyMode = 0;
@@ -368,7 +369,7 @@ TEST_F(StatusPanelTest, OneThreadDrawsAtATime)
     simulation.join();
     painter.join();
     EXPECT_EQ(painted.load(), 1);
-    EndPanelDraw(frame);   // an end without its begin does nothing
+    EndPanelDraw(frame);  // an end without its begin does nothing
 }
 
 TEST(SceneMaterials, ColourBecomesFourFloats)

@@ -138,7 +138,7 @@ TEST_F(ToolPanelTest, PocketsShowTheToolsAroundTheSelectedOneAndWrap)
 
 TEST_F(ToolPanelTest, PaintDrawsTheSpindleToolGreyAndTheOthersAsOutlines)
 {
-    g_SelectedToolNumber = 1;   // the spindle tool sits in pocket 5
+    g_SelectedToolNumber = 1;  // the spindle tool sits in pocket 5
     PaintToolPanel(3);
     const std::vector<DrawingOp> pockets = Layer(TOOL_PANEL_LAYER_POCKETS);
     const std::vector<std::string> texts = Texts(pockets);
@@ -160,7 +160,7 @@ TEST_F(ToolPanelTest, PaintDrawsTheSpindleToolGreyAndTheOthersAsOutlines)
     for (const DrawingOp& op : outline) {
         if (op.kind == DRAWING_LINES && op.penColour == TOOL_PANEL_WHITE) ++whiteLines;
     }
-    EXPECT_EQ(whiteLines, 2);   // the right half and its mirror
+    EXPECT_EQ(whiteLines, 2);  // the right half and its mirror
     // The title describes the spindle tool.
     char title[512];
     GetUiWindowText(panel, title, sizeof title);
@@ -228,12 +228,12 @@ TEST_F(ToolPanelTest, PocketClicksTurnTheClickedToolIntoPocketFiveAndMountIt)
 TEST_F(ToolPanelTest, OutlineWithoutExtentDrawsOnlyItsLabels)
 {
     SelectCurrentTool(3, 0.0);
-    const UiRect tiny{0, 0, 8, 8};   // smaller than its margins
+    const UiRect tiny{0, 0, 8, 8};  // smaller than its margins
     DrawingHandle d = BeginUiDrawing(panel, 5);
     DrawToolProfile(d, tiny, 3, g_ToolTable[3], &g_ToolLengthTable[3], &g_ArborTable[3], 10.0, 1);
     EndUiDrawing(d);
     std::vector<DrawingOp> ops = Layer(5);
-    ASSERT_EQ(ops.size(), 3u);   // diameter, height and number
+    ASSERT_EQ(ops.size(), 3u);  // diameter, height and number
     for (const DrawingOp& op : ops) EXPECT_EQ(op.kind, DRAWING_TEXT);
     EXPECT_EQ(ops[0].text, " 3.00");
     EXPECT_EQ(ops[2].text, "03");
@@ -294,7 +294,7 @@ TEST_F(ToolPanelTest, EnlargementIsBoundedByTheZoomRate)
     GetUiWindowRect(panel, &r);
     EXPECT_EQ(r.right - r.left, 600);
     EXPECT_EQ(g_ToolPanelEnlarged, 0);
-    g_ToolDialogZoomRate = 9999.0;   // "MAX"
+    g_ToolDialogZoomRate = 9999.0;  // "MAX"
     SendUiMessage(panel, WM_NCLBUTTONDBLCLK, 0, 0);
     GetUiWindowRect(panel, &r);
     EXPECT_EQ(r.right - r.left, 1920);
@@ -344,7 +344,7 @@ TEST(ToolArcPoints, BuildersRoundHalfUpDropRepeatsAndRefuseEmptySweeps)
     BuildTipArcPoints(5.0, 4.0, 5.0, 10.0, &p);
     ASSERT_FALSE(p.empty());
     EXPECT_EQ(p.front().x, 0);
-    EXPECT_EQ(p.back().x, 20);   // sin(asin(0.4)) x 5 x 10
+    EXPECT_EQ(p.back().x, 20);  // sin(asin(0.4)) x 5 x 10
     BuildConcaveCornerPoints(3.0, 2.0, 1.0, 1.0, &p);
     ASSERT_FALSE(p.empty());
     EXPECT_EQ(p.front().x, 3);

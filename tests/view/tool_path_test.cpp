@@ -34,18 +34,12 @@
 
 namespace {
 
-std::vector<Strip> RecordedStrips()
-{
-    return StripsOfCalls(GetGlRecorder().calls);
-}
+std::vector<Strip> RecordedStrips() { return StripsOfCalls(GetGlRecorder().calls); }
 
 // The positions a run cut, in order (written on the simulation thread, read after it was joined).
 std::vector<RunCutStep> g_CutSteps;
 
-void RecordCutStep(const RunCutStep* step)
-{
-    g_CutSteps.push_back(*step);
-}
+void RecordCutStep(const RunCutStep* step) { g_CutSteps.push_back(*step); }
 
 class ToolPathTest : public RunFixture {
 protected:
@@ -120,7 +114,7 @@ TEST_F(ToolPathTest, RotaryMoveIsInterpolatedOnlyInListThirtyOne)
     std::vector<Strip> strips = Draw(1);
     ASSERT_EQ(strips.size(), 2u);
     EXPECT_NEAR(g_StepLength * 79, 78.5398, 1e-3);
-    ASSERT_EQ(strips[1].vertices.size(), 80u);   // the start and 79 sub-steps
+    ASSERT_EQ(strips[1].vertices.size(), 80u);  // the start and 79 sub-steps
     auto radius = [&](const std::vector<double>& v) {
         return std::hypot(v[1] * g_SceneScale - axisY, v[2] * g_SceneScale - axisZ);
     };
@@ -141,14 +135,15 @@ TEST_F(ToolPathTest, NurbsBlockIsDrawnInTheRunsSubSteps)
     // A cubic Bezier curve from (0, 0) over (10, 20) and (30, 20) to (40, 0), 52.58 long: at move pitch 1
     // the run cuts it in 53 sub-steps at equal parameter steps, the last on its end. The feed to X40
     // before it gives the tip at the curve's end as a straight move reaches it.
-    UseProgram("%\nG90 G54\nT1 M6\nG00 X0. Y0. Z5.\nG01 Z0. F500.\nX40.\nX0.\n"
-               "G06.2 P4 K0. X0. Y0. Z0. R1. F1000.\nK0. X10. Y20.\nK0. X30. Y20.\nK0. X40. Y0.\n"
-               "K1.\nK1.\nK1.\nK1.\nM30\n%\n");
+    UseProgram(
+        "%\nG90 G54\nT1 M6\nG00 X0. Y0. Z5.\nG01 Z0. F500.\nX40.\nX0.\n"
+        "G06.2 P4 K0. X0. Y0. Z0. R1. F1000.\nK0. X10. Y20.\nK0. X30. Y20.\nK0. X40. Y0.\n"
+        "K1.\nK1.\nK1.\nK1.\nM30\n%\n");
     const std::vector<Strip> strips = Draw(1);
     FreeNurbsBuffers();
     ASSERT_EQ(strips.size(), 5u);
     const Strip& curve = strips[4];
-    ASSERT_EQ(curve.vertices.size(), 54u);   // the start and 53 sub-steps
+    ASSERT_EQ(curve.vertices.size(), 54u);  // the start and 53 sub-steps
     EXPECT_EQ(curve.stippled, 0);
     EXPECT_EQ(curve.vertices.back(), strips[2].vertices.back());
     EXPECT_EQ(curve.vertices.front(), strips[3].vertices.back());
@@ -200,8 +195,8 @@ TEST_F(ToolPathTest, PenColoursAndPensWithoutPath)
     g_TopPathColourSpecified = 1;
     strips = Draw(1);
     ASSERT_EQ(strips.size(), 2u);
-    EXPECT_EQ(strips[1].colour, (std::vector<double>{g_TopPathMaterial.rgba[0], g_TopPathMaterial.rgba[1],
-                                                     g_TopPathMaterial.rgba[2]}));
+    EXPECT_EQ(strips[1].colour,
+              (std::vector<double>{g_TopPathMaterial.rgba[0], g_TopPathMaterial.rgba[1], g_TopPathMaterial.rgba[2]}));
 }
 
 TEST_F(ToolPathTest, StateIsGivenBack)
@@ -239,8 +234,8 @@ TEST_F(ToolPathTest, FinishingProgramIsDrawnWhereItIsCut)
     // The finishing benchmark's program on a small stock: raster rows along X over a relief, then
     // waterline contours.
     const std::string make = "python3 '" + std::string(QUMBRA_SOURCE_DIR) + "/bench/make_finishing_program.py' '" +
-                             folder.File("finishing") + "' --size 20,16 --controller '" + std::string(QUMBRA_SOURCE_DIR) +
-                             "/examples/fanuc_demo.ctl' >/dev/null";
+                             folder.File("finishing") + "' --size 20,16 --controller '" +
+                             std::string(QUMBRA_SOURCE_DIR) + "/examples/fanuc_demo.ctl' >/dev/null";
     ASSERT_EQ(std::system(make.c_str()), 0) << "python3 is needed (scripts/setup.sh installs it)";
     const std::string program = ReadTextFile(folder.File("finishing/pocket.nc"));
     for (const char* name : {"qumbra.ini", "finish.ttl", "finish.ctl", "finish.mtl", "pocket.nc"}) {
@@ -262,10 +257,11 @@ TEST_F(ToolPathTest, TableFiveAxisProgramIsDrawnWhereItIsCut)
     LimitRotaryAxisForTest(AXIS_ROTARY2, 0.0, 360.0);
     ResetInterpreterState();
     UpdateCurrentMachinePosition();
-    ExpectRunCutsTheDrawnPath("%\nG90 G54 G17\nT1 M6\nG00 X30. Y0. Z60. A0. C350.\nG01 Z20. F500.\n"
-                              "X20. Y10. A20. C10.\nG02 X40. Y10. R10.\nG01 C190.\nC170.\nG03 X20. Y10. R10. A0.\n"
-                              "G01 X25. C355.\nG53 X10. Y20. Z150.\nG01 X30. Y10. Z50. A10.\nG00 Z60. C0.\n"
-                              "G68.2 X0 Y0 Z0 I0 J30 K0\nG53.1\nG01 X10. Y10. Z10.\nG69\nG00 Z60. A0. C0.\nM30\n%\n");
+    ExpectRunCutsTheDrawnPath(
+        "%\nG90 G54 G17\nT1 M6\nG00 X30. Y0. Z60. A0. C350.\nG01 Z20. F500.\n"
+        "X20. Y10. A20. C10.\nG02 X40. Y10. R10.\nG01 C190.\nC170.\nG03 X20. Y10. R10. A0.\n"
+        "G01 X25. C355.\nG53 X10. Y20. Z150.\nG01 X30. Y10. Z50. A10.\nG00 Z60. C0.\n"
+        "G68.2 X0 Y0 Z0 I0 J30 K0\nG53.1\nG01 X10. Y10. Z10.\nG69\nG00 Z60. A0. C0.\nM30\n%\n");
     g_Rotary2Shortest = 0;
     g_StrokeLimitSetCount = 0;
 }
@@ -278,9 +274,10 @@ TEST_F(ToolPathTest, HeadFiveAxisProgramWithToolCentreControlIsDrawnWhereItIsCut
     SetVectorForTest(g_HeadPosition, 0.0, 0.0, 150.0);
     ResetInterpreterState();
     UpdateCurrentMachinePosition();
-    ExpectRunCutsTheDrawnPath("%\nG90 G54 G17\nT1 M6\nG00 X0. Y0. Z100. B0. C0.\nG43.4 H1\n"
-                              "G01 X10. Y0. Z20. B30. C0. F500.\nX20. Y10. B15. C90.\nG02 X30. Y20. R10. C120.\n"
-                              "G49\nG00 Z100. B0. C0.\nM30\n%\n");
+    ExpectRunCutsTheDrawnPath(
+        "%\nG90 G54 G17\nT1 M6\nG00 X0. Y0. Z100. B0. C0.\nG43.4 H1\n"
+        "G01 X10. Y0. Z20. B30. C0. F500.\nX20. Y10. B15. C90.\nG02 X30. Y20. R10. C120.\n"
+        "G49\nG00 Z100. B0. C0.\nM30\n%\n");
 }
 
 TEST_F(ToolPathTest, ListsWaitForTheRunToEnd)

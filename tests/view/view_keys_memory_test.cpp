@@ -70,7 +70,7 @@ TEST(ViewKeysMemory, AFailedUndoPushLeavesTheWorkAsItWas)
     EXPECT_EQ(PushCurrentWorkUndoLevel(), 0);
     s_RefusedSize = 0;
     EXPECT_EQ(work->currentLevel, 0);
-    EXPECT_EQ(work->highestLevel, 0);   // C has no level to step back to
+    EXPECT_EQ(work->highestLevel, 0);  // C has no level to step back to
     EXPECT_EQ(WorkBytes(work), before);
 
     PickHit hit{};

@@ -33,7 +33,7 @@
 
 namespace {
 
-std::vector<unsigned> s_Commands;      // WM_COMMAND ids the frame received
+std::vector<unsigned> s_Commands;  // WM_COMMAND ids the frame received
 std::vector<std::string> s_StatusTexts;
 
 intptr_t RecordingFrameProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
@@ -62,7 +62,7 @@ protected:
         g_MainWindow = CreateUiWindow("ViewKeysFrame", "", RecordingFrameProc, nullptr, 0, &frameRect, 0);
         RegisterViewClass();
         g_ViewWindow = CreateUiWindow(g_ViewClassName, "", ViewWindowProc, g_MainWindow, 0x40000000u, &frameRect, 0);
-        g_PanelKeySource = 1;   // no re-centring at the cursor
+        g_PanelKeySource = 1;  // no re-centring at the cursor
         StoreRunFlag(g_RunMode, 0);
         g_ViewAngleA = 0.0;
         g_ViewAngleB = 0.0;
@@ -99,8 +99,7 @@ protected:
     void Key(int vk) { SendUiMessage(g_ViewWindow, WM_KEYDOWN, static_cast<uintptr_t>(vk), 0); }
     void Dispatch()
     {
-        while (RunUiLoopOnce(0, 0, nullptr) > 0) {
-        }
+        while (RunUiLoopOnce(0, 0, nullptr) > 0) {}
     }
     // Two blocks of a 10 x 6 x 6 box with three undo levels as the current work: X 0 to 4.5 and
     // X 5.5 to 10.
@@ -131,7 +130,7 @@ TEST_F(ViewKeys, CameraKeysAndTheCtrlLatchOfThePresets)
     struct Case {
         const char* name;
         int key;
-        double angleA, angleB, zoom;   // before
+        double angleA, angleB, zoom;  // before
         double wantA, wantB, wantZoom;
     };
     const Case cases[] = {
@@ -181,7 +180,7 @@ TEST_F(ViewKeys, DisplayCyclesSkipSemiTransparentWithoutTransparency)
 {
     struct Case {
         float alpha;
-        std::vector<int> modes;   // after each press, from ON
+        std::vector<int> modes;  // after each press, from ON
     };
     const Case cases[] = {
         {1.0f, {PART_DISPLAY_OFF, PART_DISPLAY_ON, PART_DISPLAY_OFF, PART_DISPLAY_ON}},
@@ -266,13 +265,13 @@ TEST_F(ViewKeys, BackupAndUndoLevelsOfTheWork)
     WorkModel* work = &g_WorkModels[0];
     const std::vector<double> cut = RayEnds(work, 0, 3, 3);
     ASSERT_EQ(cut, (std::vector<double>{0, 4.5, 5.5, 10}));
-    Key('C');   // no earlier level yet
+    Key('C');  // no earlier level yet
     EXPECT_EQ(work->currentLevel, 0);
     Key('B');
     EXPECT_EQ(work->currentLevel, 1);
     EXPECT_NE(std::find(s_StatusTexts.begin(), s_StatusTexts.end(), "バックアップ中(C-Key=UNDO)"), s_StatusTexts.end());
     const double low[3] = {-1, -1, 3}, high[3] = {11, 7, 7};
-    CutBox(work, low, high, true);   // an edit on the new level
+    CutBox(work, low, high, true);  // an edit on the new level
     Key('C');
     EXPECT_EQ(work->currentLevel, 0);
     EXPECT_EQ(RayEnds(work, 0, 3, 3), cut);
@@ -305,7 +304,7 @@ TEST_F(ViewKeys, PositionExchangesSwapAndSwapBack)
     Key('I');
     EXPECT_DOUBLE_EQ(g_ControlPoint.axis[0], 7.0);
     EXPECT_DOUBLE_EQ(g_MachinePosition.axis[AXIS_ROTARY1], 90.0);
-    EXPECT_NEAR(g_RotaryCosSin[0], 0.0, 1e-12);   // the cosines follow the exchanged angle
+    EXPECT_NEAR(g_RotaryCosSin[0], 0.0, 1e-12);  // the cosines follow the exchanged angle
     EXPECT_DOUBLE_EQ(g_ToolAxisVector[0], 1.0);
     EXPECT_DOUBLE_EQ(g_LastRunState.controlPoint.axis[0], 1.0);
     Key('I');
@@ -322,7 +321,7 @@ TEST_F(ViewKeys, PositionExchangesSwapAndSwapBack)
     Key('J');
     EXPECT_DOUBLE_EQ(g_ControlPoint.axis[0], 1.0);
     g_ToolDisplayMode = PART_DISPLAY_ON;
-    StoreRunFlag(g_RunMode, 1);   // a run owns the positions
+    StoreRunFlag(g_RunMode, 1);  // a run owns the positions
     Key('J');
     EXPECT_DOUBLE_EQ(g_ControlPoint.axis[0], 1.0);
     StoreRunFlag(g_RunMode, 0);

@@ -156,8 +156,10 @@ TEST_F(WorkDisplayTest, ACutRebuildsOnlyItsBlocksAndEachUndoLevelKeepsItsLists)
     std::vector<double> withSurface;
     for (int b = 0; b < work_->blockCount; b++) {
         EXPECT_EQ(int32_t(WorkBlockListName(kListBase, 0, 0, b)), Names(0)[b]);
-        if (Counts(0)[b] > 0) withSurface.push_back(Names(0)[b]);
-        else EXPECT_EQ(0, Counts(0)[b]) << b;
+        if (Counts(0)[b] > 0)
+            withSurface.push_back(Names(0)[b]);
+        else
+            EXPECT_EQ(0, Counts(0)[b]) << b;
     }
     EXPECT_EQ(withSurface, compiled);
     EXPECT_GT(Counts(0)[0], 0);
@@ -171,13 +173,14 @@ TEST_F(WorkDisplayTest, ACutRebuildsOnlyItsBlocksAndEachUndoLevelKeepsItsLists)
     ASSERT_LT(changed.size(), size_t(work_->blockCount) / 4);
     Redraw();
     compiled = ListNames("newList");
-    ASSERT_EQ(changed.size(), compiled.size());   // the cut blocks all hold surface
+    ASSERT_EQ(changed.size(), compiled.size());  // the cut blocks all hold surface
     for (size_t i = 0; i < changed.size(); i++) EXPECT_EQ(Names(0)[changed[i]], int32_t(compiled[i]));
     // The cut faces carry pen 3's material.
     const float* pen3 = g_PenMaterials[3].rgba;
     bool pen3Used = false;
     for (const GlCall& c : RecordedCalls("material"))
-        pen3Used = pen3Used || (float(c.values[2]) == pen3[0] && float(c.values[3]) == pen3[1] && float(c.values[4]) == pen3[2]);
+        pen3Used = pen3Used ||
+                   (float(c.values[2]) == pen3[0] && float(c.values[3]) == pen3[1] && float(c.values[4]) == pen3[2]);
     EXPECT_TRUE(pen3Used);
 
     // Push a level and cut elsewhere: the changed blocks get names 1000 above level 0's.
@@ -196,7 +199,7 @@ TEST_F(WorkDisplayTest, ACutRebuildsOnlyItsBlocksAndEachUndoLevelKeepsItsLists)
         const int32_t expected = Names(0)[b] + (changedSet.count(b) ? 1000 : 0);
         EXPECT_EQ(expected, Names(1)[b]) << b;
     }
-    EXPECT_TRUE(RecordedCalls("deleteLists").empty());   // level 0's lists stay intact
+    EXPECT_TRUE(RecordedCalls("deleteLists").empty());  // level 0's lists stay intact
 
     // Stepping back shows level 0's lists at once, without tessellating.
     StepUndoLevelBack(work_);
@@ -235,8 +238,14 @@ void RecordCell(void* context, const int flags[CELL_FACE_COUNT], const FaceSegme
 
 TEST_F(WorkDisplayTest, SparseCellWalkOfABoxGivesWhatTheDenseWalkGave)
 {
-    struct Cut { double x, y; int pen; };
-    struct Case { double pitch; std::vector<Cut> cuts; };
+    struct Cut {
+        double x, y;
+        int pen;
+    };
+    struct Case {
+        double pitch;
+        std::vector<Cut> cuts;
+    };
     // Ball plunges inside, over block and box edges, with ends on nodes (pitch 1) and between
     // them (pitch 0.7, where the box's far ends also lie beyond the last node).
     const Case cases[] = {{1.0, {{20.5, 20.5, 3}, {2.0, 38.0, 5}, {30.0, 10.0, 7}}},
@@ -264,15 +273,16 @@ TEST_F(WorkDisplayTest, SparseCellWalkOfABoxGivesWhatTheDenseWalkGave)
         for (int bz = 0; bz < 3; bz++)
             for (int by = 0; by < 3; by++)
                 for (int bx = 0; bx < 3; bx++)
-                    boxes.push_back({splits[0][bx], splits[1][by], splits[2][bz], splits[0][bx + 1],
-                                     splits[1][by + 1], splits[2][bz + 1]});
+                    boxes.push_back({splits[0][bx], splits[1][by], splits[2][bz], splits[0][bx + 1], splits[1][by + 1],
+                                     splits[2][bz + 1]});
         int boxesWithSurface = 0;
         for (const std::array<int, 6>& box : boxes) {
             SinkStream dense, sparse;
             WalkWorkCells(work_, &box[0], &box[3], markPointers, RecordCell, &dense);
             ASSERT_EQ(1, WalkWorkCellsSparse(work_, &box[0], &box[3], markPointers, RecordCell, &sparse));
             EXPECT_EQ(dense.cells, sparse.cells) << c.pitch << " box from " << box[0] << " " << box[1] << " " << box[2];
-            EXPECT_TRUE(dense.values == sparse.values) << c.pitch << " box from " << box[0] << " " << box[1] << " " << box[2];
+            EXPECT_TRUE(dense.values == sparse.values)
+                << c.pitch << " box from " << box[0] << " " << box[1] << " " << box[2];
             if (dense.cells > 0) boxesWithSurface++;
         }
         EXPECT_GT(boxesWithSurface, 12) << c.pitch;
@@ -320,9 +330,11 @@ TEST_F(WorkDisplayTest, BlocksCompiledTogetherGiveWhatEachBlockGivesAlone)
                                lo[2] + (bz == work_->lastBlockZ ? work_->lastBlockCellsZ : work_->blockCellsZ)};
             ASSERT_EQ(1, PrepareWorkFaceBuffers(work_));
             GetGlRecorder().calls.clear();
-            EXPECT_EQ(Counts(0)[b], TessellateWorkBlock(work_, wire, lo[0], hi[0], lo[1], hi[1], lo[2], hi[2], list.first));
+            EXPECT_EQ(Counts(0)[b],
+                      TessellateWorkBlock(work_, wire, lo[0], hi[0], lo[1], hi[1], lo[2], hi[2], list.first));
             FreeWorkFaceBuffers();
-            EXPECT_TRUE(CallsPerList(GetGlRecorder().calls)[list.first] == list.second) << "block " << b << " wire " << wire;
+            EXPECT_TRUE(CallsPerList(GetGlRecorder().calls)[list.first] == list.second)
+                << "block " << b << " wire " << wire;
         }
     }
     g_WorkDisplayStyle = 0;
@@ -367,7 +379,8 @@ TEST_F(WorkDisplayTest, PaintedCellsHiddenPensAndEmptyBlocks)
     fz->attributes[size_t(middle) * fz->capacity + 1] |= 1;
     ASSERT_EQ(1, PrepareWorkFaceBuffers(work_));
     const unsigned name = WorkBlockListName(kListBase, 0, 0, 0);
-    const int count = TessellateWorkBlock(work_, 0, 0, work_->cellCountX, 0, work_->cellCountY, 0, work_->cellCountZ, name);
+    const int count =
+        TessellateWorkBlock(work_, 0, 0, work_->cellCountX, 0, work_->cellCountY, 0, work_->cellCountZ, name);
     EXPECT_GT(count, 6);
     FreeWorkFaceBuffers();
 
@@ -386,7 +399,8 @@ TEST_F(WorkDisplayTest, PaintedCellsHiddenPensAndEmptyBlocks)
         for (int d = 0; d < f->rayCount; d++) f->counts[d] = 0;
     FreeWorkFaceBuffers();
     ASSERT_EQ(1, PrepareWorkFaceBuffers(work_));
-    EXPECT_EQ(-1, TessellateWorkBlock(work_, 0, 0, work_->cellCountX, 0, work_->cellCountY, 0, work_->cellCountZ, name));
+    EXPECT_EQ(-1,
+              TessellateWorkBlock(work_, 0, 0, work_->cellCountX, 0, work_->cellCountY, 0, work_->cellCountZ, name));
     FreeWorkFaceBuffers();
     MarkWorkBlocksForRebuild();
     Redraw();
@@ -400,9 +414,15 @@ TEST_F(WorkDisplayTest, PaintedCellsHiddenPensAndEmptyBlocks)
 TEST_F(WorkDisplayTest, PointStylesAndTrianglePens)
 {
     BuildBox(work_, 1, 2.0, true);
-    struct Case { int style; double zoom; double size; size_t points; };
+    struct Case {
+        int style;
+        double zoom;
+        double size;
+        size_t points;
+    };
     const size_t x = size_t(work_->rayCountX) * 2, y = size_t(work_->rayCountY) * 2, z = size_t(work_->rayCountZ) * 2;
-    for (const Case& c : {Case{2, 3.0, 2.0, x}, Case{3, 10.0, 5.0, y}, Case{4, 1.0, 2.0, z}, Case{5, 1.0, 2.0, x + y + z}}) {
+    for (const Case& c :
+         {Case{2, 3.0, 2.0, x}, Case{3, 10.0, 5.0, y}, Case{4, 1.0, 2.0, z}, Case{5, 1.0, 2.0, x + y + z}}) {
         g_WorkDisplayStyle = c.style;
         g_ViewZoom = c.zoom;
         Redraw();
@@ -419,9 +439,12 @@ TEST_F(WorkDisplayTest, PointStylesAndTrianglePens)
     DrawWorkModel(work_);
     EXPECT_EQ(1, g_WorkListRebuild[0]);
 
-    struct Pens { int a, b, c, pen; };
+    struct Pens {
+        int a, b, c, pen;
+    };
     for (const Pens& p : {Pens{3, 3, 5, 3}, Pens{3, 5, 7, 0}, Pens{0, 4, 4, 0}, Pens{5, 3, 3, 3}, Pens{6, 2, 6, 6}})
-        EXPECT_EQ(p.pen, GetTrianglePen(uint8_t(p.a << 4), uint8_t(p.b << 4 | 1), uint8_t(p.c << 4))) << p.a << p.b << p.c;
+        EXPECT_EQ(p.pen, GetTrianglePen(uint8_t(p.a << 4), uint8_t(p.b << 4 | 1), uint8_t(p.c << 4)))
+            << p.a << p.b << p.c;
 }
 
 }  // namespace

@@ -89,8 +89,7 @@ TEST(BasicModel, FailuresLeaveNoModel)
     EXPECT_EQ(LoadBasicModelStl(nullptr, &basic.work, garbage.c_str(), &work.work, &frame), -20);
     EXPECT_EQ(basic.work.nodeCountX, 0);
     g_BasicModelPlacementOverride = 0;
-    EXPECT_EQ(LoadBasicModelStl(nullptr, &basic.work, folder.File("missing.stl").c_str(),
-                                &work.work, &frame), -20);
+    EXPECT_EQ(LoadBasicModelStl(nullptr, &basic.work, folder.File("missing.stl").c_str(), &work.work, &frame), -20);
     EXPECT_EQ(g_BasicModelPlacementOverride, -1);
 }
 
@@ -110,7 +109,9 @@ TEST(PlacementFile, TwelveNumbersReplaceThePlacement)
     ReadPlacementMatrixFile(kept, shortFile.c_str());
     EXPECT_EQ(kept[0], 2);
     EXPECT_EQ(kept[1], 9);
-    EXPECT_EQ(kept[2], 7777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777.0 / 1e37);
+    EXPECT_EQ(
+        kept[2],
+        7777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777.0 / 1e37);
     EXPECT_EQ(kept[3], 9);
     ReadPlacementMatrixFile(kept, "");
     ReadPlacementMatrixFile(kept, folder.File("none.txt").c_str());

@@ -277,9 +277,10 @@ TEST(Roots, RandomPolynomialsFromKnownRoots)
         quarticWorst = std::max(quarticWorst, relative);
         if (relative > 1e-9) quarticMisses++;
     }
-    std::printf("random roots: %d trials; misses beyond 1e-9 of the largest root: quadratic %d, cubic %d, "
-                "quartic %d; worst quartic error %.3g of the largest root\n",
-                trials, quadraticMisses, cubicMisses, quarticMisses, quarticWorst);
+    std::printf(
+        "random roots: %d trials; misses beyond 1e-9 of the largest root: quadratic %d, cubic %d, "
+        "quartic %d; worst quartic error %.3g of the largest root\n",
+        trials, quadraticMisses, cubicMisses, quarticMisses, quarticWorst);
     EXPECT_EQ(quadraticMisses, 0);
     EXPECT_EQ(cubicMisses, 0);
     EXPECT_EQ(quarticMisses, 0);
@@ -310,9 +311,9 @@ TEST(Roots, RealQuarticFindsEveryRealRoot)
 {
     struct Case {
         const char* name;
-        double k[5];        // a .. e
+        double k[5];  // a .. e
         int count;
-        double roots[4];    // ascending
+        double roots[4];  // ascending
     };
     const Case cases[] = {
         // (x + 3)(x + 1)(x - 1)(x - 2) = x^4 + x^3 - 7x^2 - x + 6

@@ -19,11 +19,11 @@ std::vector<double> Slice(bool top, const std::vector<double>& heights, double l
     std::vector<double> ends(heights.size() + 1);
     int count = -1;
     if (top)
-        SliceTopProfile(heights.data(), 1, lo, hi, int(heights.size()), 1.0, coordinates.data(),
-                        level, ends.data(), &count);
+        SliceTopProfile(heights.data(), 1, lo, hi, int(heights.size()), 1.0, coordinates.data(), level, ends.data(),
+                        &count);
     else
-        SliceBottomProfile(heights.data(), 1, lo, hi, int(heights.size()), 1.0, coordinates.data(),
-                           level, ends.data(), &count);
+        SliceBottomProfile(heights.data(), 1, lo, hi, int(heights.size()), 1.0, coordinates.data(), level, ends.data(),
+                           &count);
     ends.resize(size_t(count));
     return ends;
 }
@@ -35,13 +35,13 @@ TEST(SliceTopProfile, Cases)
         double level;
         std::vector<double> ends;
     } cases[] = {
-        {{5, 6, 7}, 2, {0, 2}},                  // wholly above the level: the whole row
-        {{1, 1, 1}, 2, {}},                      // wholly below: nothing
-        {{0, 2, 0}, 2, {1, 1}},                  // a peak touching the level: zero-length at node 1
-        {{0, 4, 0}, 2, {0.5, 1.5}},              // rising and falling crossings
-        {{3, 1, 3}, 2, {0, 0.5, 1.5, 2}},        // a dip below the level
+        {{5, 6, 7}, 2, {0, 2}},                            // wholly above the level: the whole row
+        {{1, 1, 1}, 2, {}},                                // wholly below: nothing
+        {{0, 2, 0}, 2, {1, 1}},                            // a peak touching the level: zero-length at node 1
+        {{0, 4, 0}, 2, {0.5, 1.5}},                        // rising and falling crossings
+        {{3, 1, 3}, 2, {0, 0.5, 1.5, 2}},                  // a dip below the level
         {{3, 1, 3, 1, 3}, 2, {0, 0.5, 1.5, 2.5, 3.5, 4}},  // alternating, n odd: n + 1 ends
-        {{2, 0}, 2, {0, 0}},                     // equal at the start, falling
+        {{2, 0}, 2, {0, 0}},                               // equal at the start, falling
     };
     for (const Case& c : cases) EXPECT_EQ(Slice(true, c.heights, c.level), c.ends) << c.level;
     // A stride skips interleaved entries.
@@ -62,11 +62,9 @@ TEST(SliceBottomProfile, Cases)
         double level;
         std::vector<double> ends;
     } cases[] = {
-        {{1, 1, 1}, 2, {0, 2}},          // wholly below the level: the whole row
-        {{5, 6, 7}, 2, {}},
-        {{4, 2, 4}, 2, {1, 1}},          // a dip touching the level
-        {{4, 0, 4}, 2, {0.5, 1.5}},
-        {{0, 4, 0}, 2, {0, 0.5, 1.5, 2}},
+        {{1, 1, 1}, 2, {0, 2}},                              // wholly below the level: the whole row
+        {{5, 6, 7}, 2, {}},         {{4, 2, 4}, 2, {1, 1}},  // a dip touching the level
+        {{4, 0, 4}, 2, {0.5, 1.5}}, {{0, 4, 0}, 2, {0, 0.5, 1.5, 2}},
     };
     for (const Case& c : cases) EXPECT_EQ(Slice(false, c.heights, c.level), c.ends) << c.level;
 }

@@ -72,7 +72,7 @@ TEST(PointInTriangle, Codes2D)
     const double centroid[3] = {5, 1, 1};
     EXPECT_EQ(TestPointInTriangle2D(inX, centroid, 1, 2), 21);
     EXPECT_EQ(TestPointInTriangle2D(inX, centroid, 2, 1), 21);  // orientation does not matter
-    const double shifted[3] = {99, 1, 1};                        // the other coordinate is not looked at
+    const double shifted[3] = {99, 1, 1};                       // the other coordinate is not looked at
     EXPECT_EQ(TestPointInTriangle2D(inX, shifted, 1, 2), 21);
     const double onEdge[3] = {5, 1.5, 0};
     EXPECT_EQ(TestPointInTriangle2D(inX, onEdge, 1, 2), 2);
@@ -185,16 +185,16 @@ TEST(SegmentHits, EveryAxisFacetTakesItsInPlaneCoordinates)
         double start[3] = {c.inside[0], c.inside[1], c.inside[2]};
         start[c.axis] = -2.0;
         // The facet's edge test: only the second edge (P1, P2) reaches the plane, and exactly at its end.
-        const double triangle[9] = {start[0], start[1], start[2], start[0], start[1], start[2],
-                                    c.inside[0], c.inside[1], c.inside[2]};
+        const double triangle[9] = {start[0], start[1],    start[2],    start[0],   start[1],
+                                    start[2], c.inside[0], c.inside[1], c.inside[2]};
         EXPECT_EQ(IntersectSegmentTriangle(&facet, &plane, triangle), 1) << "axis " << c.axis;
         double hit[3] = {0, 0, 0};
         EXPECT_EQ(IntersectSegmentPlane(plane.plane, &facet, start, c.inside, hit), 1);
         EXPECT_EQ(hit[c.axis], 3.0);
         double besideStart[3] = {c.beside[0], c.beside[1], c.beside[2]};
         besideStart[c.axis] = 10.0;
-        const double passing[9] = {besideStart[0], besideStart[1], besideStart[2], c.beside[0], c.beside[1],
-                                   c.beside[2], besideStart[0], besideStart[1], besideStart[2]};
+        const double passing[9] = {besideStart[0], besideStart[1], besideStart[2], c.beside[0],   c.beside[1],
+                                   c.beside[2],    besideStart[0], besideStart[1], besideStart[2]};
         EXPECT_EQ(IntersectSegmentTriangle(&facet, &plane, passing), 0) << "axis " << c.axis;
     }
 }

@@ -8,10 +8,7 @@
 
 namespace {
 
-std::vector<double> Row(const double* m, int count)
-{
-    return std::vector<double>(m, m + count);
-}
+std::vector<double> Row(const double* m, int count) { return std::vector<double>(m, m + count); }
 
 // Rotation about X by angle degrees, rows acting on row vectors.
 void MakeRotationX(double degrees, double m[9])

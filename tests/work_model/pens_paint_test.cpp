@@ -56,7 +56,8 @@ uint8_t LongRayByte(const WorkModel& w, int e)
 {
     const int d = 2 + 3 * w.nodeCountZ;
     uint8_t attributePair1[2];
-    return GetDexelAttributesForReading(d, w.familyY.capacity, w.familyY.counts, w.familyY.ends, w.familyY.attributes, attributePair1)[e];
+    return GetDexelAttributesForReading(d, w.familyY.capacity, w.familyY.counts, w.familyY.ends, w.familyY.attributes,
+                                        attributePair1)[e];
 }
 
 TEST(PenPaint, PassesRewriteTheRightBits)
@@ -66,11 +67,9 @@ TEST(PenPaint, PassesRewriteTheRightBits)
         int pen;  // for ClearPenColour, else 0
         uint8_t before, after;
     } cases[] = {
-        {nullptr, 12, 0xC1, 0x01},
-        {nullptr, 12, 0xB1, 0xB1},
+        {nullptr, 12, 0xC1, 0x01},           {nullptr, 12, 0xB1, 0xB1},
         {nullptr, 12, 0xCE, 0x0E},  // bits 1 to 3 kept
-        {ClearAllPenColours, 0, 0xF1, 0x01},
-        {ClearPaint, 0, 0xF1, 0xF0},
+        {ClearAllPenColours, 0, 0xF1, 0x01}, {ClearPaint, 0, 0xF1, 0xF0},
         {PaintAll, 0, 0x20, 0x21},
     };
     for (const Case& c : cases) {

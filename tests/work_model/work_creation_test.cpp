@@ -53,9 +53,11 @@ int CountDifferentRays(const WorkModel& a, const WorkModel& b)
             double endPair5[2];
             const double* ey = GetDexelEndsForReading(d, y.capacity, y.counts, y.ends, endPair5);
             uint8_t attributePair4[2];
-            const uint8_t* ax = GetDexelAttributesForReading(d, x.capacity, x.counts, x.ends, x.attributes, attributePair4);
+            const uint8_t* ax =
+                GetDexelAttributesForReading(d, x.capacity, x.counts, x.ends, x.attributes, attributePair4);
             uint8_t attributePair3[2];
-            const uint8_t* ay = GetDexelAttributesForReading(d, y.capacity, y.counts, y.ends, y.attributes, attributePair3);
+            const uint8_t* ay =
+                GetDexelAttributesForReading(d, y.capacity, y.counts, y.ends, y.attributes, attributePair3);
             int32_t valuePair2[2];
             const int32_t* vx = GetDexelValuesForReading(d, x.capacity, x.counts, x.ends, x.values, valuePair2);
             int32_t valuePair1[2];
@@ -176,7 +178,7 @@ TEST(CreateBoxWork, ExtentsOfWholePitchesKeepTheirLastNodeLayerWhateverTheRoundi
         {{0, 0, 0, 10, 10, 0.3}, 0.1, {101, 101, 4}, 30.0},  // 0.3 / 0.1 = 2.9999999999999996
         {{0, 0, 0, 0.7, 1, 1}, 0.1, {8, 11, 11}, 0.7},       // last x node at 0.7000000000000001
         {{-0.3, 0.1, 0, 0, 0.4, 0.3}, 0.1, {4, 4, 4}, 0.027},
-        {{0, 0, 0, 1.05, 1, 1}, 0.1, {12, 11, 11}, 1.05},    // a partial last cell stays partial
+        {{0, 0, 0, 1.05, 1, 1}, 0.1, {12, 11, 11}, 1.05},  // a partial last cell stays partial
     };
     for (const Case& c : cases) {
         WorkHolder h;
@@ -240,10 +242,8 @@ TEST(CreateBoxWork, RefusesBoxesAndPitchesThatGiveNoGrid)
     } cases[] = {
         {{0, 0, 0, 0, 10, 10}, 1.0, WORK_GRID_BAD_NODE_COUNT},   // zero extent
         {{0, 0, 0, -5, 10, 10}, 1.0, WORK_GRID_BAD_NODE_COUNT},  // negative extent
-        {{0, 0, 0, 10, 10, 10}, 0.0, WORK_GRID_BAD_PITCH},
-        {{0, 0, 0, 10, 10, 10}, -1.0, WORK_GRID_BAD_PITCH},
-        {{0, 0, 0, 10, 10, 10}, nan, WORK_GRID_BAD_PITCH},
-        {{0, 0, 0, inf, 10, 10}, 1.0, WORK_GRID_BAD_NODE_COUNT},
+        {{0, 0, 0, 10, 10, 10}, 0.0, WORK_GRID_BAD_PITCH},      {{0, 0, 0, 10, 10, 10}, -1.0, WORK_GRID_BAD_PITCH},
+        {{0, 0, 0, 10, 10, 10}, nan, WORK_GRID_BAD_PITCH},      {{0, 0, 0, inf, 10, 10}, 1.0, WORK_GRID_BAD_NODE_COUNT},
         {{0, 0, 0, 1e12, 1e12, 10}, 1e-3, WORK_GRID_TOO_LARGE},  // node counts beyond 32 bits
         {{0, 0, 0, 2e9, 2e9, 1}, 1.0, WORK_GRID_TOO_LARGE},      // ray counts beyond 32 bits
     };
@@ -280,7 +280,7 @@ TEST(CreateCylinderWork, SolidCylinderAlongZ)
     EXPECT_EQ(h.work.hasPlacement, 0);
     const DexelFamily& z = h.work.familyZ;
     EXPECT_EQ(RayEnds(z, 20 + 10 * 21), (std::vector<double>{0, 50}));  // (10, 0): d = R
-    EXPECT_EQ(z.counts[20 + 11 * 21], 0);                              // (10, 1): outside
+    EXPECT_EQ(z.counts[20 + 11 * 21], 0);                               // (10, 1): outside
     EXPECT_EQ(RayEnds(z, 10 + 10 * 21), (std::vector<double>{0, 50}));  // on the axis
     // X-ray through y = 6 (node 16), z node 3: half-length sqrt(100 - 36) = 8.
     EXPECT_EQ(RayEnds(h.work.familyX, 16 + 3 * 21), (std::vector<double>{-8, 8}));
@@ -295,7 +295,7 @@ TEST(CreateCylinderWork, TubeHasAHollowCore)
     WorkHolder h;
     const double start[3] = {0, 0, 0};
     ASSERT_EQ(CreateCylinderWork(&h.work, start, 2, 50, 10, 5, 1.0), 0);
-    EXPECT_EQ(h.work.familyZ.counts[10 + 10 * 21], 0);                           // axis: hollow
+    EXPECT_EQ(h.work.familyZ.counts[10 + 10 * 21], 0);                               // axis: hollow
     EXPECT_EQ(RayEnds(h.work.familyZ, 15 + 10 * 21), (std::vector<double>{0, 50}));  // d = r
     EXPECT_EQ(RayEnds(h.work.familyX, 10 + 0 * 21), (std::vector<double>{-10, -5, 5, 10}));
     const double h5 = std::sqrt(75.0);
@@ -325,11 +325,10 @@ TEST(CreateCylinderWork, RefusesBadRadiiAndLengths)
         double length, outer, inner, pitch;
         int code;
     } cases[] = {
-        {10, 0, 0, 1, WORK_GRID_BAD_NODE_COUNT},   // no radius: one node across
-        {0, 5, 0, 1, WORK_GRID_BAD_NODE_COUNT},    // no length
-        {10, 5, 6, 1, WORK_CREATE_BAD_RADIUS},     // inner above outer
-        {10, 5, -1, 1, WORK_CREATE_BAD_RADIUS},
-        {10, 5, 0, 0, WORK_GRID_BAD_PITCH},
+        {10, 0, 0, 1, WORK_GRID_BAD_NODE_COUNT},  // no radius: one node across
+        {0, 5, 0, 1, WORK_GRID_BAD_NODE_COUNT},   // no length
+        {10, 5, 6, 1, WORK_CREATE_BAD_RADIUS},    // inner above outer
+        {10, 5, -1, 1, WORK_CREATE_BAD_RADIUS},  {10, 5, 0, 0, WORK_GRID_BAD_PITCH},
     };
     for (const Case& c : cases) {
         WorkHolder h;

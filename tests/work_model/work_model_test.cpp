@@ -106,14 +106,10 @@ TEST(SetUpWorkGrid, RefusesBadGrids)
         int result;
     };
     const Case cases[] = {
-        {1, 5, 5, 1.0, WORK_GRID_BAD_NODE_COUNT},
-        {5, 0, 5, 1.0, WORK_GRID_BAD_NODE_COUNT},
-        {5, 5, -3, 1.0, WORK_GRID_BAD_NODE_COUNT},
-        {5, 5, 5, 0.0, WORK_GRID_BAD_PITCH},
-        {5, 5, 5, -0.1, WORK_GRID_BAD_PITCH},
-        {5, 5, 5, nan, WORK_GRID_BAD_PITCH},
-        {5, 5, 5, inf, WORK_GRID_BAD_PITCH},
-        {70000, 70000, 2, 0.1, WORK_GRID_TOO_LARGE},  // 4.9e9 Z-rays
+        {1, 5, 5, 1.0, WORK_GRID_BAD_NODE_COUNT},    {5, 0, 5, 1.0, WORK_GRID_BAD_NODE_COUNT},
+        {5, 5, -3, 1.0, WORK_GRID_BAD_NODE_COUNT},   {5, 5, 5, 0.0, WORK_GRID_BAD_PITCH},
+        {5, 5, 5, -0.1, WORK_GRID_BAD_PITCH},        {5, 5, 5, nan, WORK_GRID_BAD_PITCH},
+        {5, 5, 5, inf, WORK_GRID_BAD_PITCH},         {70000, 70000, 2, 0.1, WORK_GRID_TOO_LARGE},  // 4.9e9 Z-rays
         {2, 40000, 40000, 0.1, WORK_GRID_TOO_LARGE},  // 1.6e9 X-rays: 3.2e9 slots
     };
     for (const Case& c : cases) {

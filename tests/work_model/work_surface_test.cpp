@@ -30,8 +30,8 @@ struct SmallWork {
         const std::vector<uint8_t> attributes(ends.size(), 0x10);
         const std::vector<int32_t> values(ends.size(), 0);
         DexelFamily* f = family == 0 ? &w->familyX : family == 1 ? &w->familyY : &w->familyZ;
-        ASSERT_EQ(StoreDexel(ray, f->capacity, f->counts, f->ends, f->attributes, f->values,
-                             ends.data(), attributes.data(), values.data(), int(ends.size())),
+        ASSERT_EQ(StoreDexel(ray, f->capacity, f->counts, f->ends, f->attributes, f->values, ends.data(),
+                             attributes.data(), values.data(), int(ends.size())),
                   1);
     }
     // Every ray of a family at node-layer coordinate `layer` (along `axis`) emptied.
@@ -261,15 +261,13 @@ TEST(CellFaces, LoneInsideEdgeGivesASegmentUnlessItsFaceIsWritten)
     FaceSegment segments[FACE_MAX_SEGMENTS];
     int count = 0;
     // Face 4 (z = 0), e1 along x at y = 0: adjacent face 2.
-    BuildCellPolygons(2, 0, 1, 4, 0.0, 0, 1, 0, 1, 0, clear, &inside, &empty, &empty, &empty,
-                      segments, &count);
+    BuildCellPolygons(2, 0, 1, 4, 0.0, 0, 1, 0, 1, 0, clear, &inside, &empty, &empty, &empty, segments, &count);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(segments[0].label, 2);
     EXPECT_EQ(segments[0].points[0][0], 0.25);
     EXPECT_EQ(segments[0].points[1][0], 0.75);
     count = 0;
-    BuildCellPolygons(2, 0, 1, 4, 0.0, 0, 1, 0, 1, 0, set, &inside, &empty, &empty, &empty,
-                      segments, &count);
+    BuildCellPolygons(2, 0, 1, 4, 0.0, 0, 1, 0, 1, 0, set, &inside, &empty, &empty, &empty, segments, &count);
     EXPECT_EQ(count, 0);
 }
 
@@ -280,9 +278,9 @@ TEST(CellFaces, CellWithEmptyXEdgesGivesNothing)
     for (int d = 0; d < small.w->rayCountX; d++) small.SetRay(0, d, {});
     int cells = 0;
     const int lo[3] = {0, 0, 0}, hi[3] = {4, 4, 3};
-    WalkWorkCells(small.w, lo, hi, nullptr,
-                  [](void* c, const int*, const FaceSegment*, int) { ++*static_cast<int*>(c); },
-                  &cells);
+    WalkWorkCells(
+        small.w, lo, hi, nullptr, [](void* c, const int*, const FaceSegment*, int) { ++*static_cast<int*>(c); },
+        &cells);
     EXPECT_EQ(cells, 0);
 }
 

@@ -34,12 +34,11 @@ void CutFamily(WorkModel* work, int axis, RangeOf rangeOf)
             if (!rangeOf(coordinates[ua][a], coordinates[va][b], &lo, &hi)) continue;
             const int d = a + b * nodes[ua];
             int count = 0;
-            ReadDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, &count,
-                      ends.data(), attributes.data(), values.data());
-            SubtractDexelIntervalClearMarks(ends.data(), attributes.data(), values.data(), &count,
-                                            lo, hi);
-            StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, ends.data(),
-                       attributes.data(), values.data(), count);
+            ReadDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, &count, ends.data(),
+                      attributes.data(), values.data());
+            SubtractDexelIntervalClearMarks(ends.data(), attributes.data(), values.data(), &count, lo, hi);
+            StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, ends.data(), attributes.data(),
+                       values.data(), count);
         }
     }
 }
@@ -181,8 +180,8 @@ inline int CountUnmatchedEdges(const std::vector<MeshTriangle>& mesh, int* overu
 // What an outside STL tool finds in a file with its exact edge check, its check of the facets'
 // orientation and of their normals ("admesh -e -d -v"); every figure -1 when the tool could not run.
 struct AdmeshFigures {
-    double facets = -1, openFacets = -1, parts = -1, volume = -1, degenerate = -1, reversed = -1,
-           backwards = -1, normalsFixed = -1;
+    double facets = -1, openFacets = -1, parts = -1, volume = -1, degenerate = -1, reversed = -1, backwards = -1,
+           normalsFixed = -1;
 };
 
 inline AdmeshFigures CheckWithAdmesh(const std::string& path)

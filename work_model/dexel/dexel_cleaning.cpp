@@ -47,18 +47,17 @@ void PrepareBuffer(RayBuffer* b)
 
 void ReadRay(const DexelFamily* f, int d, RayBuffer* b)
 {
-    ReadDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, &b->count,
-              b->ends.data(), b->attributes.data(), b->values.data());
+    ReadDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, &b->count, b->ends.data(),
+              b->attributes.data(), b->values.data());
 }
 
 void StoreRay(DexelFamily* f, int d, const RayBuffer* b)
 {
     // A ray that could not be stored (beyond the limit, no memory) is emptied rather than left
     // holding ends the cleaning has given up on.
-    if (!StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, b->ends.data(),
-                    b->attributes.data(), b->values.data(), b->count))
-        StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, nullptr, nullptr,
-                   nullptr, 0);
+    if (!StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, b->ends.data(), b->attributes.data(),
+                    b->values.data(), b->count))
+        StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, nullptr, nullptr, nullptr, 0);
 }
 
 // The four-end patterns kept as they are: a zero-length interval after or before a real one.
@@ -138,8 +137,8 @@ void TidyFamilies(WorkModel* work, bool clip)
             if (clip && pattern)
                 ClampEndsToRange(&b, coordinates[0], coordinates[last]);
             else if (clip)
-                ClipDexelToRange(&b.count, b.ends.data(), b.attributes.data(), b.values.data(),
-                                 coordinates[0], coordinates[last]);
+                ClipDexelToRange(&b.count, b.ends.data(), b.attributes.data(), b.values.data(), coordinates[0],
+                                 coordinates[last]);
             StoreRay(f, d, &b);
         }
         PumpDuringStlWork();
@@ -182,8 +181,7 @@ void SortDexelEnds(int count, double* ends, uint8_t* attributes)
     }
 }
 
-void ClipDexelToRange(int* count, double* ends, uint8_t* attributes, int32_t* values, double lo,
-                      double hi)
+void ClipDexelToRange(int* count, double* ends, uint8_t* attributes, int32_t* values, double lo, double hi)
 {
     const int n = *count;
     if (n <= 0) return;
@@ -198,7 +196,7 @@ void ClipDexelToRange(int* count, double* ends, uint8_t* attributes, int32_t* va
         if (ends[first] == lo) {
             if (first % 2 == 1) first++;  // an exit on lo: its interval lies outside but for lo
         } else if (first % 2 == 1) {
-            first--;                      // lo inside an interval: its entry moves to lo
+            first--;  // lo inside an interval: its entry moves to lo
             ends[first] = lo;
             attributes[first] = 0;
             values[first] = 0;
@@ -207,9 +205,9 @@ void ClipDexelToRange(int* count, double* ends, uint8_t* attributes, int32_t* va
     if (hi < ends[n - 1]) {
         last = int(std::upper_bound(ends, ends + n, hi) - ends) - 1;
         if (ends[last] == hi) {
-            if (last % 2 == 0) last--;    // an entry on hi
+            if (last % 2 == 0) last--;  // an entry on hi
         } else if (last % 2 == 0) {
-            last++;                       // hi inside an interval: its exit moves to hi
+            last++;  // hi inside an interval: its exit moves to hi
             ends[last] = hi;
             attributes[last] = 0;
             values[last] = 0;
@@ -228,15 +226,9 @@ void ClipDexelToRange(int* count, double* ends, uint8_t* attributes, int32_t* va
     *count = kept;
 }
 
-void TidyDexelEnds(WorkModel* work)
-{
-    TidyFamilies(work, false);
-}
+void TidyDexelEnds(WorkModel* work) { TidyFamilies(work, false); }
 
-void TidyAndClipDexels(WorkModel* work)
-{
-    TidyFamilies(work, true);
-}
+void TidyAndClipDexels(WorkModel* work) { TidyFamilies(work, true); }
 
 namespace {
 
@@ -250,8 +242,8 @@ void GetJudgingAxes(int axis, int* first, int* second)
 // One perpendicular ray chosen for a segment.
 struct JudgingRay {
     int found;
-    int index;   // ray index in its family
-    int count;   // its current count
+    int index;  // ray index in its family
+    int count;  // its current count
 };
 
 // Chooses among the rays along judge at the inside nodes first..last of the rebuilt ray's axis: even
@@ -288,8 +280,7 @@ bool HoldsCoordinate(const DexelFamily* f, int d, double coordinate)
 }
 
 // The mark of one segment whose inside nodes are first..last.
-int MarkSegment(WorkModel* work, int axis, int nodes[3], int first, int last,
-                const DexelCleaningState* state)
+int MarkSegment(WorkModel* work, int axis, int nodes[3], int first, int last, const DexelCleaningState* state)
 {
     int judges[2];
     GetJudgingAxes(axis, &judges[0], &judges[1]);
@@ -300,9 +291,9 @@ int MarkSegment(WorkModel* work, int axis, int nodes[3], int first, int last,
         rays[j] = ChooseJudgingRay(work, axis, judges[j], nodes, first, last);
         if (rays[j].found && rays[j].count <= 2) {
             const double coordinate = GetNodeCoordinatesAlongAxis(work, judges[j])[nodes[judges[j]]];
-            return rays[j].count == 2 &&
-                           HoldsCoordinate(GetFamilyAlongAxis(work, judges[j]), rays[j].index, coordinate)
-                       ? MARK_MATERIAL : shortOut[j];
+            return rays[j].count == 2 && HoldsCoordinate(GetFamilyAlongAxis(work, judges[j]), rays[j].index, coordinate)
+                       ? MARK_MATERIAL
+                       : shortOut[j];
         }
     }
     int j;
@@ -318,8 +309,7 @@ int MarkSegment(WorkModel* work, int axis, int nodes[3], int first, int last,
         return MARK_NO_RAY;
     }
     const double coordinate = GetNodeCoordinatesAlongAxis(work, judges[j])[nodes[judges[j]]];
-    return HoldsCoordinate(GetFamilyAlongAxis(work, judges[j]), rays[j].index, coordinate)
-               ? MARK_MATERIAL : longOut[j];
+    return HoldsCoordinate(GetFamilyAlongAxis(work, judges[j]), rays[j].index, coordinate) ? MARK_MATERIAL : longOut[j];
 }
 
 void AppendEnd(RayBuffer* out, const RayBuffer* in, int i, bool clearAttribute)
@@ -346,8 +336,10 @@ void RebuildFromMarks(const RayBuffer* in, const uint8_t* marks, RayBuffer* out)
         const bool open = out->count % 2 == 1, lastSegment = k == segments - 1;
         const int next = k + 1;
         if (marks[k] == MARK_MATERIAL) {
-            if (open) AppendEnd(out, in, next, false);
-            else ReplaceLastEnd(out, in, next);
+            if (open)
+                AppendEnd(out, in, next, false);
+            else
+                ReplaceLastEnd(out, in, next);
         } else if (marks[k] >= MARK_SECOND_LONG_OUT) {
             if (lastSegment) continue;
             if (!open) {
@@ -359,8 +351,10 @@ void RebuildFromMarks(const RayBuffer* in, const uint8_t* marks, RayBuffer* out)
                 ReplaceLastEnd(out, in, next);
             }
         } else if (lastSegment) {
-            if (open) AppendEnd(out, in, next, false);
-            else ReplaceLastEnd(out, in, next);
+            if (open)
+                AppendEnd(out, in, next, false);
+            else
+                ReplaceLastEnd(out, in, next);
         } else if (in->attributes[size_t(next)] == 0) {
             AppendEnd(out, in, next, true);
         }
@@ -374,10 +368,10 @@ void MarkSegments(WorkModel* work, int axis, int nodes[3], const RayBuffer* in, 
     const double* coordinates = GetNodeCoordinatesAlongAxis(work, axis);
     const int nodeCount = GetNodeCountAlongAxis(work, axis);
     for (int k = 0; k + 1 < in->count; k++) {
-        const int first = int(std::upper_bound(coordinates, coordinates + nodeCount,
-                                               in->ends[size_t(k)]) - coordinates);
-        const int last = int(std::lower_bound(coordinates, coordinates + nodeCount,
-                                              in->ends[size_t(k) + 1]) - coordinates) - 1;
+        const int first =
+            int(std::upper_bound(coordinates, coordinates + nodeCount, in->ends[size_t(k)]) - coordinates);
+        const int last =
+            int(std::lower_bound(coordinates, coordinates + nodeCount, in->ends[size_t(k) + 1]) - coordinates) - 1;
         marks[k] = uint8_t(first > last ? int(MARK_NO_NODE) : MarkSegment(work, axis, nodes, first, last, state));
     }
 }
@@ -424,8 +418,10 @@ void ReconcileDexelDirections(WorkModel* work, int pass, DexelCleaningState* sta
             MarkSegments(work, axis, nodes, &in, marks.data(), state);
             RebuildFromMarks(&in, marks.data(), &out);
             if (out.count % 2 == 1) {
-                if (pass == 1) out.count = 0;
-                else state->familyFlags[axis] = 1;
+                if (pass == 1)
+                    out.count = 0;
+                else
+                    state->familyFlags[axis] = 1;
             }
             StoreRay(f, d, &out);
         }
@@ -464,8 +460,10 @@ int CleanConvertedWork(WorkModel* work, int clipToGrid)
     for (int axis = 0; axis < 3 && result == 1; axis++) {
         const DexelFamily* f = GetFamilyAlongAxis(work, axis);
         copies[axis] = new (std::nothrow) int32_t[size_t(std::max(f->rayCount, 1))];
-        if (!copies[axis]) result = WORK_GRID_NO_MEMORY;
-        else std::copy(f->counts, f->counts + f->rayCount, copies[axis]);
+        if (!copies[axis])
+            result = WORK_GRID_NO_MEMORY;
+        else
+            std::copy(f->counts, f->counts + f->rayCount, copies[axis]);
         state.savedCounts[axis] = copies[axis];
     }
     if (result == 1) {

@@ -21,8 +21,7 @@ void TidyAndClipDexels(WorkModel* work);
 void SortDexelEnds(int count, double* ends, uint8_t* attributes);
 // Clips a ray's list to [lo, hi] in place; the ends kept still pair into entries and exits (a
 // zero-length interval touching a bound from outside is dropped).
-void ClipDexelToRange(int* count, double* ends, uint8_t* attributes, int32_t* values, double lo,
-                      double hi);
+void ClipDexelToRange(int* count, double* ends, uint8_t* attributes, int32_t* values, double lo, double hi);
 // Rebuilds every ray of more than two ends (pass 1: only the odd ones of flagged families) segment by
 // segment from what the perpendicular rays say about the material. Pass 0 flags a family whose
 // rebuilt ray is still odd; pass 1 empties such a ray.

@@ -10,10 +10,7 @@
 
 namespace {
 
-void WriteSlotPointer(void* slot, const void* pointer)
-{
-    std::memcpy(slot, &pointer, sizeof pointer);
-}
+void WriteSlotPointer(void* slot, const void* pointer) { std::memcpy(slot, &pointer, sizeof pointer); }
 
 // Copies n entries (or zeros when source is null); the areas may overlap.
 template <class T>
@@ -44,13 +41,11 @@ struct SeparateArrays {
 bool AllocateSeparateArrays(SeparateArrays* arrays, int n)
 {
     const size_t entries = size_t(n);
-    char* block = static_cast<char*>(
-        std::malloc(entries * (sizeof(double) + sizeof(int32_t) + sizeof(uint8_t))));
+    char* block = static_cast<char*>(std::malloc(entries * (sizeof(double) + sizeof(int32_t) + sizeof(uint8_t))));
     if (!block) return false;
     arrays->ends = reinterpret_cast<double*>(block);
     arrays->values = reinterpret_cast<int32_t*>(block + entries * sizeof(double));
-    arrays->attributes =
-        reinterpret_cast<uint8_t*>(block + entries * (sizeof(double) + sizeof(int32_t)));
+    arrays->attributes = reinterpret_cast<uint8_t*>(block + entries * (sizeof(double) + sizeof(int32_t)));
     return true;
 }
 
@@ -73,23 +68,16 @@ std::atomic<uint64_t> s_StorageGeneration{1};
 
 }  // namespace
 
-uint64_t GetDexelStorageGeneration()
-{
-    return s_StorageGeneration.load(std::memory_order_acquire);
-}
+uint64_t GetDexelStorageGeneration() { return s_StorageGeneration.load(std::memory_order_acquire); }
 
-void MarkDexelStorageChanged()
-{
-    s_StorageGeneration.fetch_add(1, std::memory_order_acq_rel);
-}
+void MarkDexelStorageChanged() { s_StorageGeneration.fetch_add(1, std::memory_order_acq_rel); }
 
-int StoreDexel(int d, int c, int32_t* counts, double* ends, uint8_t* attributes, int32_t* values,
-               const double* newEnds, const uint8_t* newAttributes, const int32_t* newValues,
-               int newCount)
+int StoreDexel(int d, int c, int32_t* counts, double* ends, uint8_t* attributes, int32_t* values, const double* newEnds,
+               const uint8_t* newAttributes, const int32_t* newValues, int newCount)
 {
     MarkDexelStorageChanged();
-    return StoreDexelKeepingGeneration(d, c, counts, ends, attributes, values, newEnds, newAttributes,
-                                       newValues, newCount);
+    return StoreDexelKeepingGeneration(d, c, counts, ends, attributes, values, newEnds, newAttributes, newValues,
+                                       newCount);
 }
 
 namespace {
@@ -104,8 +92,8 @@ T SourceEntry(const T* source, int k)
 // StoreDexelKeepingGeneration in a compact family: an inline compact ray where the list fits the
 // form (two ends, the bottom bit for bit the shared bottom with attribute 0 and value 0, a top that
 // CanDexelTopStayInline), else a separate block whose address the end slot holds.
-int StoreCompactDexel(int d, int32_t* counts, double* ends, uint8_t* attributes, int32_t* values,
-                      const double* newEnds, const uint8_t* newAttributes, const int32_t* newValues, int n)
+int StoreCompactDexel(int d, int32_t* counts, double* ends, uint8_t* attributes, int32_t* values, const double* newEnds,
+                      const uint8_t* newAttributes, const int32_t* newValues, int n)
 {
     const int oldCount = counts[d];
     double* oldBlock = oldCount > 1 && DexelSlotHoldsBlock(ends + d) ? GetDexelCompactBlock(ends + d) : nullptr;
@@ -125,8 +113,8 @@ int StoreCompactDexel(int d, int32_t* counts, double* ends, uint8_t* attributes,
     }
     const double newBottom = SourceEntry(newEnds, 0);
     const double newTop = n == 2 ? SourceEntry(newEnds, 1) : 0.0;
-    if (n == 2 && ReadDexelSlotBits(&newBottom) == ReadDexelSlotBits(&bottom) &&
-        SourceEntry(newAttributes, 0) == 0 && SourceEntry(newValues, 0) == 0 && CanDexelTopStayInline(newTop)) {
+    if (n == 2 && ReadDexelSlotBits(&newBottom) == ReadDexelSlotBits(&bottom) && SourceEntry(newAttributes, 0) == 0 &&
+        SourceEntry(newValues, 0) == 0 && CanDexelTopStayInline(newTop)) {
         // Read the top's entries before releasing: they may come from the old block.
         const uint8_t attribute = SourceEntry(newAttributes, 1);
         const int32_t value = SourceEntry(newValues, 1);
@@ -143,8 +131,8 @@ int StoreCompactDexel(int d, int32_t* counts, double* ends, uint8_t* attributes,
         char* block = reinterpret_cast<char*>(oldBlock);
         CopyEntries(oldBlock, newEnds, n);
         CopyEntries(reinterpret_cast<int32_t*>(block + capacity * sizeof(double)), newValues, n);
-        CopyEntries(reinterpret_cast<uint8_t*>(block + capacity * (sizeof(double) + sizeof(int32_t))),
-                    newAttributes, n);
+        CopyEntries(reinterpret_cast<uint8_t*>(block + capacity * (sizeof(double) + sizeof(int32_t))), newAttributes,
+                    n);
         counts[d] = n;
         return 1;
     }
@@ -169,9 +157,9 @@ int StoreCompactDexel(int d, int32_t* counts, double* ends, uint8_t* attributes,
 
 }  // namespace
 
-int StoreDexelKeepingGeneration(int d, int c, int32_t* counts, double* ends, uint8_t* attributes,
-                                int32_t* values, const double* newEnds, const uint8_t* newAttributes,
-                                const int32_t* newValues, int newCount)
+int StoreDexelKeepingGeneration(int d, int c, int32_t* counts, double* ends, uint8_t* attributes, int32_t* values,
+                                const double* newEnds, const uint8_t* newAttributes, const int32_t* newValues,
+                                int newCount)
 {
     if (newCount < 0 || newCount > DEXEL_MAX_ENDS) return 0;
     if (IsDexelCompactCapacity(c))
@@ -182,8 +170,7 @@ int StoreDexelKeepingGeneration(int d, int c, int32_t* counts, double* ends, uin
     if (oldCount > c && n > c && GetDexelSeparateCapacity(n) == GetDexelSeparateCapacity(oldCount)) {
         // The separate arrays have room: overwrite in place.
         CopyEntries(ReadDexelSlotsAddress<double>(ends + base), newEnds, n);
-        CopyEntries(ReadDexelSlotsAddress<uint8_t>(AttributesAddressSlot(base, c, ends, attributes)),
-                    newAttributes, n);
+        CopyEntries(ReadDexelSlotsAddress<uint8_t>(AttributesAddressSlot(base, c, ends, attributes)), newAttributes, n);
         CopyEntries(ReadDexelSlotsAddress<int32_t>(values + base), newValues, n);
         counts[d] = n;
         return 1;
@@ -213,8 +200,8 @@ int StoreDexelKeepingGeneration(int d, int c, int32_t* counts, double* ends, uin
     return 1;
 }
 
-int StoreDexelOfFamily(WorkModel* work, int family, int i, int j, const double* newEnds,
-                       const uint8_t* newAttributes, const int32_t* newValues, int newCount)
+int StoreDexelOfFamily(WorkModel* work, int family, int i, int j, const double* newEnds, const uint8_t* newAttributes,
+                       const int32_t* newValues, int newCount)
 {
     DexelFamily* f;
     int d;
@@ -228,13 +215,12 @@ int StoreDexelOfFamily(WorkModel* work, int family, int i, int j, const double* 
         f = &work->familyX;
         d = i + j * work->nodeCountY;
     }
-    return StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, newEnds,
-                      newAttributes, newValues, newCount);
+    return StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, newEnds, newAttributes, newValues,
+                      newCount);
 }
 
 void ReadDexel(int d, int c, const int32_t* counts, const double* ends, const uint8_t* attributes,
-               const int32_t* values, int* count, double* outEnds, uint8_t* outAttributes,
-               int32_t* outValues)
+               const int32_t* values, int* count, double* outEnds, uint8_t* outAttributes, int32_t* outValues)
 {
     const int n = counts[d];
     *count = n;
@@ -243,14 +229,12 @@ void ReadDexel(int d, int c, const int32_t* counts, const double* ends, const ui
     uint8_t attributePair[2];
     int32_t valuePair[2];
     std::memcpy(outEnds, GetDexelEndsForReading(d, c, counts, ends, endPair), size_t(n) * sizeof(double));
-    std::memcpy(outAttributes, GetDexelAttributesForReading(d, c, counts, ends, attributes, attributePair),
-                size_t(n));
+    std::memcpy(outAttributes, GetDexelAttributesForReading(d, c, counts, ends, attributes, attributePair), size_t(n));
     std::memcpy(outValues, GetDexelValuesForReading(d, c, counts, ends, values, valuePair),
                 size_t(n) * sizeof(int32_t));
 }
 
-void ReadDexelEnds(int d, int c, const int32_t* counts, const double* ends, int* count,
-                   double* outEnds)
+void ReadDexelEnds(int d, int c, const int32_t* counts, const double* ends, int* count, double* outEnds)
 {
     const int n = counts[d];
     *count = n;
@@ -259,8 +243,8 @@ void ReadDexelEnds(int d, int c, const int32_t* counts, const double* ends, int*
     std::memcpy(outEnds, GetDexelEndsForReading(d, c, counts, ends, endPair), size_t(n) * sizeof(double));
 }
 
-void ReadDexelEndsValues(int d, int c, const int32_t* counts, const double* ends,
-                         const int32_t* values, int* count, double* outEnds, int32_t* outValues)
+void ReadDexelEndsValues(int d, int c, const int32_t* counts, const double* ends, const int32_t* values, int* count,
+                         double* outEnds, int32_t* outValues)
 {
     ReadDexelEnds(d, c, counts, ends, count, outEnds);
     if (*count <= 0) return;
@@ -269,9 +253,8 @@ void ReadDexelEndsValues(int d, int c, const int32_t* counts, const double* ends
                 size_t(*count) * sizeof(int32_t));
 }
 
-void ReadDexelEndsAttributes(int d, int c, const int32_t* counts, const double* ends,
-                             const uint8_t* attributes, int* count, double* outEnds,
-                             uint8_t* outAttributes)
+void ReadDexelEndsAttributes(int d, int c, const int32_t* counts, const double* ends, const uint8_t* attributes,
+                             int* count, double* outEnds, uint8_t* outAttributes)
 {
     ReadDexelEnds(d, c, counts, ends, count, outEnds);
     if (*count <= 0) return;
@@ -280,18 +263,15 @@ void ReadDexelEndsAttributes(int d, int c, const int32_t* counts, const double* 
                 size_t(*count));
 }
 
-void ReadDexelAttributes(int d, int c, const int32_t* counts, const uint8_t* attributes,
-                         uint8_t* outAttributes)
+void ReadDexelAttributes(int d, int c, const int32_t* counts, const uint8_t* attributes, uint8_t* outAttributes)
 {
     const int n = counts[d];
     if (n <= 0) return;
-    const uint8_t* source =
-        GetDexelEntriesPointer(d, c, counts, const_cast<uint8_t*>(attributes));
+    const uint8_t* source = GetDexelEntriesPointer(d, c, counts, const_cast<uint8_t*>(attributes));
     if (source) std::memcpy(outAttributes, source, size_t(n));
 }
 
-void RestoreDexelAttributes(int d, int c, const int32_t* counts, uint8_t* attributes,
-                            const uint8_t* source)
+void RestoreDexelAttributes(int d, int c, const int32_t* counts, uint8_t* attributes, const uint8_t* source)
 {
     const int n = counts[d];
     if (n <= 0) return;
@@ -321,8 +301,7 @@ int WriteDexelAttributes(int d, int c, int32_t* counts, double* ends, uint8_t* a
 namespace {
 
 // Moves entries [from, count) of the ray to start at `to` (ends and, when present, marks).
-inline void ShiftEntries(double* ends, uint8_t* attributes, int32_t* values, int from, int to,
-                         int count)
+inline void ShiftEntries(double* ends, uint8_t* attributes, int32_t* values, int from, int to, int count)
 {
     const int n = count - from;
     if (n <= 0) return;
@@ -331,8 +310,8 @@ inline void ShiftEntries(double* ends, uint8_t* attributes, int32_t* values, int
     if (values) std::memmove(values + to, values + from, size_t(n) * sizeof(int32_t));
 }
 
-inline void SetEnd(double* ends, uint8_t* attributes, int32_t* values, int k, double x,
-                   uint8_t attribute, int32_t value)
+inline void SetEnd(double* ends, uint8_t* attributes, int32_t* values, int k, double x, uint8_t attribute,
+                   int32_t value)
 {
     ends[k] = x;
     if (attributes) attributes[k] = attribute;
@@ -378,10 +357,9 @@ inline void RecordPiece(Removal* removal, double start, double end, double lengt
 // Shared subtraction. With `measure` the volume and pieces are recorded and the sliver rule
 // applies. Intervals wholly inside the cut are removed with one move of the rest of the ray.
 template <bool measure>
-inline void SubtractInterval(double* ends, uint8_t* attributes, int32_t* values, int* count,
-                             double pitch, double origin, double cellArea, double* removedVolume,
-                             double* pieces, int* removedCount, double a, double b,
-                             const uint8_t attributePair[2], const int32_t valuePair[2])
+inline void SubtractInterval(double* ends, uint8_t* attributes, int32_t* values, int* count, double pitch,
+                             double origin, double cellArea, double* removedVolume, double* pieces, int* removedCount,
+                             double a, double b, const uint8_t attributePair[2], const int32_t valuePair[2])
 {
     const int n = *count;
     Removal removal{pieces, 0, removedVolume};
@@ -443,28 +421,25 @@ const int32_t kZeroValues[2] = {0, 0};
 
 }  // namespace
 
-void SubtractDexelIntervalWithVolume(double* ends, uint8_t* attributes, int32_t* values, int* count,
-                                     double pitch, const double* rayCoordinates, double cellArea,
-                                     double* removedVolume, double* removedPieces,
-                                     int* removedCount, double a, double b,
+void SubtractDexelIntervalWithVolume(double* ends, uint8_t* attributes, int32_t* values, int* count, double pitch,
+                                     const double* rayCoordinates, double cellArea, double* removedVolume,
+                                     double* removedPieces, int* removedCount, double a, double b,
                                      const uint8_t attributePair[2], const int32_t valuePair[2])
 {
-    SubtractInterval<true>(ends, attributes, values, count, pitch, rayCoordinates[0], cellArea,
-                           removedVolume, removedPieces, removedCount, a, b, attributePair,
-                           valuePair);
+    SubtractInterval<true>(ends, attributes, values, count, pitch, rayCoordinates[0], cellArea, removedVolume,
+                           removedPieces, removedCount, a, b, attributePair, valuePair);
 }
 
-void SubtractDexelIntervalClearMarks(double* ends, uint8_t* attributes, int32_t* values, int* count,
-                                     double a, double b)
+void SubtractDexelIntervalClearMarks(double* ends, uint8_t* attributes, int32_t* values, int* count, double a, double b)
 {
-    SubtractInterval<false>(ends, attributes, values, count, 0.0, 0.0, 0.0, nullptr, nullptr,
-                            nullptr, a, b, kZeroAttributes, kZeroValues);
+    SubtractInterval<false>(ends, attributes, values, count, 0.0, 0.0, 0.0, nullptr, nullptr, nullptr, a, b,
+                            kZeroAttributes, kZeroValues);
 }
 
 void SubtractPlainInterval(double* ends, int* count, double a, double b)
 {
-    SubtractInterval<false>(ends, nullptr, nullptr, count, 0.0, 0.0, 0.0, nullptr, nullptr,
-                            nullptr, a, b, kZeroAttributes, kZeroValues);
+    SubtractInterval<false>(ends, nullptr, nullptr, count, 0.0, 0.0, 0.0, nullptr, nullptr, nullptr, a, b,
+                            kZeroAttributes, kZeroValues);
 }
 
 void UniteDexelInterval(double* ends, int* count, double a, double b)

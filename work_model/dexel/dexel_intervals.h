@@ -29,10 +29,7 @@
 // or ReadDexel*, writers StoreDexel.
 constexpr uint64_t kDexelBlockAddressLimit = uint64_t(1) << 52;
 
-inline bool IsDexelCompactCapacity(int c)
-{
-    return c == DEXEL_COMPACT_CAPACITY_Z;
-}
+inline bool IsDexelCompactCapacity(int c) { return c == DEXEL_COMPACT_CAPACITY_Z; }
 inline uint64_t ReadDexelSlotBits(const void* slot)
 {
     uint64_t bits;
@@ -46,15 +43,9 @@ inline bool DexelSlotHoldsBlock(const double* slot)
 }
 // 1 when top may be the one end an inline compact ray keeps: a number whose bits do not look like
 // a block's address.
-inline bool CanDexelTopStayInline(double top)
-{
-    return top == top && !DexelSlotHoldsBlock(&top);
-}
+inline bool CanDexelTopStayInline(double top) { return top == top && !DexelSlotHoldsBlock(&top); }
 // The shared bottom of a compact family's ends array.
-inline double GetDexelCompactBottom(const double* ends)
-{
-    return ends[-1];
-}
+inline double GetDexelCompactBottom(const double* ends) { return ends[-1]; }
 // 1 when ray d keeps its entries in a separate block.
 inline bool IsDexelRaySeparate(int d, int c, const int32_t* counts, const double* ends)
 {
@@ -99,13 +90,9 @@ inline double* GetDexelEndsPointer(int d, int c, const int32_t* counts, double* 
     return ReadDexelSlotsAddress<double>(slots);
 }
 // 1 when attribute slots of capacity c can hold the address of a ray's separate attributes.
-inline bool DexelAttributeSlotsHoldAddress(int c)
-{
-    return size_t(c) >= sizeof(uint8_t*);
-}
+inline bool DexelAttributeSlotsHoldAddress(int c) { return size_t(c) >= sizeof(uint8_t*); }
 // Null for an inline compact ray.
-inline uint8_t* GetDexelAttributesPointer(int d, int c, const int32_t* counts, const double* ends,
-                                          uint8_t* attributes)
+inline uint8_t* GetDexelAttributesPointer(int d, int c, const int32_t* counts, const double* ends, uint8_t* attributes)
 {
     uint8_t* slots = attributes + size_t(d) * size_t(c);
     if (counts[d] <= c) return slots;
@@ -126,16 +113,14 @@ inline int32_t* GetDexelValuesPointer(int d, int c, const int32_t* counts, const
     if (IsDexelCompactCapacity(c)) {
         if (!DexelSlotHoldsBlock(ends + d)) return nullptr;
         const size_t n = size_t(GetDexelSeparateCapacity(counts[d]));
-        return reinterpret_cast<int32_t*>(reinterpret_cast<char*>(GetDexelCompactBlock(ends + d)) +
-                                          n * sizeof(double));
+        return reinterpret_cast<int32_t*>(reinterpret_cast<char*>(GetDexelCompactBlock(ends + d)) + n * sizeof(double));
     }
     return ReadDexelSlotsAddress<int32_t>(slots);
 }
 
 // Ray d's entries for reading: where it keeps them, or for an inline compact ray the two-entry
 // copy written into the caller's pair. A ray within its slots takes the path of the pointer getters.
-inline const double* GetDexelEndsForReading(int d, int c, const int32_t* counts, const double* ends,
-                                            double pair[2])
+inline const double* GetDexelEndsForReading(int d, int c, const int32_t* counts, const double* ends, double pair[2])
 {
     const double* slots = ends + size_t(d) * size_t(c);
     if (counts[d] <= c) return slots;
@@ -180,14 +165,13 @@ inline void ReleaseDexelSeparateBlock(int d, int c, const int32_t* counts, doubl
 // in a compact family choosing the ray's form. Returns 1, or 0 when the
 // separate arrays cannot be obtained or newCount is negative or above DEXEL_MAX_ENDS; the ray is
 // then unchanged. Marks the ray storage changed (MarkDexelStorageChanged).
-int StoreDexel(int d, int c, int32_t* counts, double* ends, uint8_t* attributes, int32_t* values,
-               const double* newEnds, const uint8_t* newAttributes, const int32_t* newValues,
-               int newCount);
+int StoreDexel(int d, int c, int32_t* counts, double* ends, uint8_t* attributes, int32_t* values, const double* newEnds,
+               const uint8_t* newAttributes, const int32_t* newValues, int newCount);
 // StoreDexel without the mark: only for the cutting kernel, whose stores only remove material and
 // which keeps its own summary of the rays' tops current as it stores.
-int StoreDexelKeepingGeneration(int d, int c, int32_t* counts, double* ends, uint8_t* attributes,
-                                int32_t* values, const double* newEnds, const uint8_t* newAttributes,
-                                const int32_t* newValues, int newCount);
+int StoreDexelKeepingGeneration(int d, int c, int32_t* counts, double* ends, uint8_t* attributes, int32_t* values,
+                                const double* newEnds, const uint8_t* newAttributes, const int32_t* newValues,
+                                int newCount);
 
 // The ray storage generation: a number that every change of ray storage made outside the cutting
 // kernel moves on (StoreDexel, the allocation, selection, copy and release of levels, and every
@@ -198,27 +182,22 @@ uint64_t GetDexelStorageGeneration();
 void MarkDexelStorageChanged();
 // StoreDexel on the current level of a work. family 2: Z-ray i + j*nodeCountX; 1: Y-ray
 // i + j*nodeCountZ; other: X-ray i + j*nodeCountY.
-int StoreDexelOfFamily(WorkModel* work, int family, int i, int j, const double* newEnds,
-                       const uint8_t* newAttributes, const int32_t* newValues, int newCount);
+int StoreDexelOfFamily(WorkModel* work, int family, int i, int j, const double* newEnds, const uint8_t* newAttributes,
+                       const int32_t* newValues, int newCount);
 
 // Readers: write the ray's count (where given) then copy that many entries. Buffers hold the count.
 void ReadDexel(int d, int c, const int32_t* counts, const double* ends, const uint8_t* attributes,
-               const int32_t* values, int* count, double* outEnds, uint8_t* outAttributes,
-               int32_t* outValues);
-void ReadDexelEnds(int d, int c, const int32_t* counts, const double* ends, int* count,
-                   double* outEnds);
-void ReadDexelEndsValues(int d, int c, const int32_t* counts, const double* ends,
-                         const int32_t* values, int* count, double* outEnds, int32_t* outValues);
-void ReadDexelEndsAttributes(int d, int c, const int32_t* counts, const double* ends,
-                             const uint8_t* attributes, int* count, double* outEnds,
-                             uint8_t* outAttributes);
+               const int32_t* values, int* count, double* outEnds, uint8_t* outAttributes, int32_t* outValues);
+void ReadDexelEnds(int d, int c, const int32_t* counts, const double* ends, int* count, double* outEnds);
+void ReadDexelEndsValues(int d, int c, const int32_t* counts, const double* ends, const int32_t* values, int* count,
+                         double* outEnds, int32_t* outValues);
+void ReadDexelEndsAttributes(int d, int c, const int32_t* counts, const double* ends, const uint8_t* attributes,
+                             int* count, double* outEnds, uint8_t* outAttributes);
 // The attribute readers without the ends: for byte arrays whose slots hold the address of a long
 // ray's separate bytes themselves (c >= 8, and attribute snapshots); never a compact family.
-void ReadDexelAttributes(int d, int c, const int32_t* counts, const uint8_t* attributes,
-                         uint8_t* outAttributes);
+void ReadDexelAttributes(int d, int c, const int32_t* counts, const uint8_t* attributes, uint8_t* outAttributes);
 // Writes the ray's attribute bytes from source (count unchanged).
-void RestoreDexelAttributes(int d, int c, const int32_t* counts, uint8_t* attributes,
-                            const uint8_t* source);
+void RestoreDexelAttributes(int d, int c, const int32_t* counts, uint8_t* attributes, const uint8_t* source);
 
 // Writes ray d's attribute bytes from source (count unchanged): in its storage, or for an inline
 // compact ray in its top's slot, through StoreDexel where the bottom's byte leaves 0 (the ray then
@@ -238,8 +217,8 @@ inline uint8_t* BeginDexelAttributesEdit(int d, int c, const int32_t* counts, co
     return pair;
 }
 // Returns WriteDexelAttributes' result where bytes is the pair, else 1.
-inline int FinishDexelAttributesEdit(int d, int c, int32_t* counts, double* ends, uint8_t* attributes,
-                                     int32_t* values, const uint8_t* bytes, const uint8_t pair[2])
+inline int FinishDexelAttributesEdit(int d, int c, int32_t* counts, double* ends, uint8_t* attributes, int32_t* values,
+                                     const uint8_t* bytes, const uint8_t pair[2])
 {
     return bytes == pair ? WriteDexelAttributes(d, c, counts, ends, attributes, values, pair) : 1;
 }
@@ -249,14 +228,13 @@ inline int FinishDexelAttributesEdit(int d, int c, int32_t* counts, double* ends
 // removedVolume is added to; removedPieces receives (start, end) pairs, removedCount their ends.
 // A cut shorter than the pitch lying between two neighbouring nodes trims the interval end that
 // shares its cell instead of splitting (sliver rule).
-void SubtractDexelIntervalWithVolume(double* ends, uint8_t* attributes, int32_t* values, int* count,
-                                     double pitch, const double* rayCoordinates, double cellArea,
-                                     double* removedVolume, double* removedPieces,
-                                     int* removedCount, double a, double b,
+void SubtractDexelIntervalWithVolume(double* ends, uint8_t* attributes, int32_t* values, int* count, double pitch,
+                                     const double* rayCoordinates, double cellArea, double* removedVolume,
+                                     double* removedPieces, int* removedCount, double a, double b,
                                      const uint8_t attributePair[2], const int32_t valuePair[2]);
 // The same without volume, pieces or sliver rule; new ends get attribute 0 and value 0.
-void SubtractDexelIntervalClearMarks(double* ends, uint8_t* attributes, int32_t* values, int* count,
-                                     double a, double b);
+void SubtractDexelIntervalClearMarks(double* ends, uint8_t* attributes, int32_t* values, int* count, double a,
+                                     double b);
 // The same on a plain list of ends.
 void SubtractPlainInterval(double* ends, int* count, double a, double b);
 // Adds [a, b] to a plain list (at most DEXEL_MAX_ENDS ends; room for count + 2). Touching

@@ -68,8 +68,8 @@ int GetNodeIndex(double x, double origin, double pitch, int nodeCount)
 
 // Marks the blocks of the ray-axis range of span and the two cross ranges. blockRanges holds
 // first and last block per axis X, Y, Z; the ray axis's range is computed here.
-void MarkBlocks(const WorkModel* work, uint8_t* marks, int rayAxis, int first[3], int last[3],
-                const double* span, int spanCount)
+void MarkBlocks(const WorkModel* work, uint8_t* marks, int rayAxis, int first[3], int last[3], const double* span,
+                int spanCount)
 {
     if (spanCount < 1 || !marks) return;
     const double origins[3] = {work->originX, work->originY, work->originZ};
@@ -77,8 +77,8 @@ void MarkBlocks(const WorkModel* work, uint8_t* marks, int rayAxis, int first[3]
     const int nodeFirst = GetNodeIndex(span[0], origins[rayAxis], work->pitch, ray.nodeCount);
     const int nodeLast = GetNodeIndex(span[spanCount - 1], origins[rayAxis], work->pitch, ray.nodeCount);
     // The span's start marks the block below only when it lies exactly on a boundary node.
-    const bool onNode = ray.coordinates ? span[0] == ray.coordinates[nodeFirst]
-                                        : span[0] == origins[rayAxis] + nodeFirst * work->pitch;
+    const bool onNode =
+        ray.coordinates ? span[0] == ray.coordinates[nodeFirst] : span[0] == origins[rayAxis] + nodeFirst * work->pitch;
     first[rayAxis] = onNode ? ray.lowerBlock[nodeFirst] : ray.upperBlock[nodeFirst];
     last[rayAxis] = ray.upperBlock[nodeLast];
     const int blocks[3] = {work->blocksX, work->blocksY, work->blocksZ};
@@ -88,8 +88,7 @@ void MarkBlocks(const WorkModel* work, uint8_t* marks, int rayAxis, int first[3]
     }
     for (int bz = first[2]; bz <= last[2]; bz++)
         for (int by = first[1]; by <= last[1]; by++)
-            for (int bx = first[0]; bx <= last[0]; bx++)
-                marks[GetDisplayBlockIndex(work, bx, by, bz)] = 1;
+            for (int bx = first[0]; bx <= last[0]; bx++) marks[GetDisplayBlockIndex(work, bx, by, bz)] = 1;
 }
 
 }  // namespace
@@ -113,32 +112,32 @@ void ToWorkModelFrame(const WorkModel* work, double point[3])
     }
 }
 
-void MarkChangedBlocksX(WorkModel* work, int firstY, int lastY, int firstZ, int lastZ,
-                        const double* span, int spanCount)
+void MarkChangedBlocksX(WorkModel* work, int firstY, int lastY, int firstZ, int lastZ, const double* span,
+                        int spanCount)
 {
     int first[3] = {0, firstY, firstZ};
     int last[3] = {0, lastY, lastZ};
     MarkBlocks(work, work->changedBlocks, 0, first, last, span, spanCount);
 }
 
-void MarkChangedBlocksY(WorkModel* work, int firstZ, int lastZ, int firstX, int lastX,
-                        const double* span, int spanCount)
+void MarkChangedBlocksY(WorkModel* work, int firstZ, int lastZ, int firstX, int lastX, const double* span,
+                        int spanCount)
 {
     int first[3] = {firstX, 0, firstZ};
     int last[3] = {lastX, 0, lastZ};
     MarkBlocks(work, work->changedBlocks, 1, first, last, span, spanCount);
 }
 
-void MarkChangedBlocksZ(WorkModel* work, int firstX, int lastX, int firstY, int lastY,
-                        const double* span, int spanCount)
+void MarkChangedBlocksZ(WorkModel* work, int firstX, int lastX, int firstY, int lastY, const double* span,
+                        int spanCount)
 {
     int first[3] = {firstX, firstY, 0};
     int last[3] = {lastX, lastY, 0};
     MarkBlocks(work, work->changedBlocks, 2, first, last, span, spanCount);
 }
 
-void MarkChangedBlocksInto(const WorkModel* work, uint8_t* marks, int rayAxis, int first1, int last1,
-                           int first2, int last2, const double* span, int spanCount)
+void MarkChangedBlocksInto(const WorkModel* work, uint8_t* marks, int rayAxis, int first1, int last1, int first2,
+                           int last2, const double* span, int spanCount)
 {
     int first[3] = {0, 0, 0};
     int last[3] = {0, 0, 0};

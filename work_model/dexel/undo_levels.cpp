@@ -22,11 +22,11 @@ struct FamilyLevels {
 
 void GetFamilyLevels(WorkModel* work, FamilyLevels families[3])
 {
-    families[0] = FamilyLevels{work->capacityZ, work->rayCountZ, work->levelCountsZ,
+    families[0] = FamilyLevels{work->capacityZ,  work->rayCountZ,        work->levelCountsZ,
                                work->levelEndsZ, work->levelAttributesZ, work->levelValuesZ};
-    families[1] = FamilyLevels{work->capacityX, work->rayCountX, work->levelCountsX,
+    families[1] = FamilyLevels{work->capacityX,  work->rayCountX,        work->levelCountsX,
                                work->levelEndsX, work->levelAttributesX, work->levelValuesX};
-    families[2] = FamilyLevels{work->capacityY, work->rayCountY, work->levelCountsY,
+    families[2] = FamilyLevels{work->capacityY,  work->rayCountY,        work->levelCountsY,
                                work->levelEndsY, work->levelAttributesY, work->levelValuesY};
 }
 
@@ -65,8 +65,8 @@ int DuplicateLongRays(const FamilyLevels& f, int from, int to)
             GetDexelAttributesPointer(d, f.capacity, f.counts[from], f.ends[from], f.attributes[from]);
         const int32_t* values = GetDexelValuesPointer(d, f.capacity, f.counts[from], f.ends[from], f.values[from]);
         counts[d] = 0;  // the slots still refer to level `from`'s arrays: store as a fresh ray
-        if (StoreDexel(d, f.capacity, counts, f.ends[to], f.attributes[to], f.values[to], ends,
-                       attributes, values, n) != 1)
+        if (StoreDexel(d, f.capacity, counts, f.ends[to], f.attributes[to], f.values[to], ends, attributes, values,
+                       n) != 1)
             result = 0;
     }
     return result;
@@ -106,10 +106,7 @@ void StepUndoLevelBack(WorkModel* work)
     SelectUndoLevel(work);
 }
 
-int GetAttributeSnapshotCapacity(int capacity)
-{
-    return std::max(capacity, int(sizeof(uint8_t*)));
-}
+int GetAttributeSnapshotCapacity(int capacity) { return std::max(capacity, int(sizeof(uint8_t*))); }
 
 int AllocateAttributeSnapshot(AttributeSnapshot* snapshot, const WorkModel* work)
 {

@@ -88,8 +88,7 @@ int OffsetModelForDifference(const WorkModel* source, int e, double distance, Wo
 
 void ClearAllAttributes(WorkModel* model)
 {
-    if (model->nodeCountX <= 0 || !model->familyZ.counts || !model->familyX.counts || !model->familyY.counts)
-        return;
+    if (model->nodeCountX <= 0 || !model->familyZ.counts || !model->familyX.counts || !model->familyY.counts) return;
     DexelFamily* families[3] = {&model->familyZ, &model->familyX, &model->familyY};
     for (DexelFamily* f : families) {
         for (int d = 0; d < f->rayCount; d++) {
@@ -125,8 +124,10 @@ int BuildDifferenceOffsetModel(const WorkModel* work, const WorkModel* basicMode
                 result = DIFFERENCE_MODEL_NO_MEMORY;
             } else {
                 const int offset = OffsetModelForDifference(basicModel, e, distance, model);
-                if (offset == WORK_OFFSET_RAY_TOO_LONG) result = DIFFERENCE_MODEL_RAY_TOO_LONG;
-                else if (offset != 1) result = DIFFERENCE_MODEL_NO_MEMORY;
+                if (offset == WORK_OFFSET_RAY_TOO_LONG)
+                    result = DIFFERENCE_MODEL_RAY_TOO_LONG;
+                else if (offset != 1)
+                    result = DIFFERENCE_MODEL_NO_MEMORY;
             }
             EndProgress();
         } else if (result == 1 && CopyModelWithMargin(basicModel, 0, model) != 1) {
@@ -145,7 +146,4 @@ int BuildDifferenceOffsetModel(const WorkModel* work, const WorkModel* basicMode
     return result;
 }
 
-void DropDifferenceOffsetModel()
-{
-    MarkEmpty(&g_DifferenceOffsetModel);
-}
+void DropDifferenceOffsetModel() { MarkEmpty(&g_DifferenceOffsetModel); }

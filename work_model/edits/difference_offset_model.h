@@ -14,8 +14,8 @@ extern int g_DifferenceAreaBuilt;
 
 // Results of BuildDifferenceOffsetModel other than 1 (the model is then empty).
 enum {
-    DIFFERENCE_MODEL_NO_MEMORY = -301,      // its arrays (or a long ray's) could not be allocated
-    DIFFERENCE_MODEL_RAY_TOO_LONG = -302,   // a ray would hold more than DEXEL_MAX_ENDS ends
+    DIFFERENCE_MODEL_NO_MEMORY = -301,     // its arrays (or a long ray's) could not be allocated
+    DIFFERENCE_MODEL_RAY_TOO_LONG = -302,  // a ray would hold more than DEXEL_MAX_ENDS ends
 };
 
 // Builds g_DifferenceOffsetModel from basicModel for the current g_DifferenceArea and

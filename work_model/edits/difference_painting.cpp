@@ -221,8 +221,8 @@ void PaintEndsNearPoint(WorkModel* work, const double point[3], double radius)
         const double* coordinatesB = GetNodeCoordinatesAlongAxis(work, pf.axisB);
         for (int b = first[pf.axisB]; b <= last[pf.axisB]; b++)
             for (int a = first[pf.axisA]; a <= last[pf.axisA]; a++)
-                PaintRayEndsNear(f, a + b * nodesA, pf.rayAxis, coordinatesA[a], coordinatesB[b], pf.axisA,
-                                 pf.axisB, point, radius);
+                PaintRayEndsNear(f, a + b * nodesA, pf.rayAxis, coordinatesA[a], coordinatesB[b], pf.axisA, pf.axisB,
+                                 point, radius);
     }
 }
 
@@ -267,16 +267,18 @@ int PaintDifference(WorkModel* work, const WorkModel* basicModel)
 {
     if (!HasArrays(work)) return 0;
     if (!DoesModelFitWorkGrid(work, basicModel)) {
-        ShowSkippedMessage("The basic model does not lie on the grid of the current work. "
-                           "The difference is not painted.",
-                           "基本モデルが現在のワークのグリッドと合いません。差分塗りを行いません。");
+        ShowSkippedMessage(
+            "The basic model does not lie on the grid of the current work. "
+            "The difference is not painted.",
+            "基本モデルが現在のワークのグリッドと合いません。差分塗りを行いません。");
         return 0;
     }
     const int built = BuildDifferenceOffsetModel(work, basicModel);
     if (built == DIFFERENCE_MODEL_RAY_TOO_LONG) {
-        ShowSkippedMessage("The difference model would give one ray more than 10000 ends. "
-                           "The difference is not painted.",
-                           "差分モデルで1本のレイの端点が10000を超えます。差分塗りを行いません。");
+        ShowSkippedMessage(
+            "The difference model would give one ray more than 10000 ends. "
+            "The difference is not painted.",
+            "差分モデルで1本のレイの端点が10000を超えます。差分塗りを行いません。");
         return 0;
     }
     if (built != 1 || !DoesModelFitWorkGrid(work, &g_DifferenceOffsetModel)) {
@@ -302,14 +304,18 @@ int PaintDifference(WorkModel* work, const WorkModel* basicModel)
     // The colour of an earlier painting goes first; the marks, not the colours, decide what is painted.
     if (g_DifferenceKeepSameColour != 0) {
         if (!g_DifferenceUsesPen) {
-            if (g_DifferenceTargetGiven) ClearTargetPenPaint(work);
-            else ClearPaint(work);
+            if (g_DifferenceTargetGiven)
+                ClearTargetPenPaint(work);
+            else
+                ClearPaint(work);
         } else if (!g_DifferenceTargetGiven) {
             ClearPenColour(work, g_DifferencePen);
         }
     }
-    if (g_DifferenceOffset > 0.0) PaintDifferenceEmphasis(work, g_DifferenceOffset, &marks);
-    else ApplyDifferenceMarks(work, &marks);
+    if (g_DifferenceOffset > 0.0)
+        PaintDifferenceEmphasis(work, g_DifferenceOffset, &marks);
+    else
+        ApplyDifferenceMarks(work, &marks);
     FreeAttributeSnapshot(&marks, work);
     return 1;
 }

@@ -17,8 +17,8 @@ int DoesModelFitWorkGrid(const WorkModel* work, const WorkModel* model);
 // Makes the basic model fit the current work: when it is empty or lies on another grid (the work was
 // offset or replaced since), it is loaded again from path onto work's grid (LoadBasicModelStl with
 // frame). Returns 1 when it fits, 0 when there is no path, or the load's code.
-int PrepareBasicModelForWork(WindowHandle owner, WorkModel* basicModel, const char* path,
-                             const WorkModel* work, const ImportFrame* frame);
+int PrepareBasicModelForWork(WindowHandle owner, WorkModel* basicModel, const char* path, const WorkModel* work,
+                             const ImportFrame* frame);
 
 // Paints the difference of work against basicModel (steps: offset model, marks, clearing, painting).
 // Returns 1 when painted. Returns 0 after a message box (owned by g_MainWindow) when the basic model

@@ -47,8 +47,10 @@ int FindIntervalAt(const DexelFamily* f, int d, double c)
     int low = 0, high = n / 2;  // first interval whose exit is at or above c
     while (low < high) {
         const int middle = (low + high) / 2;
-        if (ends[2 * middle + 1] < c) low = middle + 1;
-        else high = middle;
+        if (ends[2 * middle + 1] < c)
+            low = middle + 1;
+        else
+            high = middle;
     }
     return low < n / 2 && ends[2 * low] <= c ? low : -1;
 }
@@ -196,8 +198,8 @@ int DeleteMarkedIntervals(WorkModel* work, int mode, const FragmentMarks* marks)
             const int intervals = RayIntervals(f, d);
             if (std::find(rayMarks, rayMarks + intervals, target) == rayMarks + intervals) continue;
             int n = 0;
-            ReadDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, &n, ends.data(),
-                      attributes.data(), values.data());
+            ReadDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, &n, ends.data(), attributes.data(),
+                      values.data());
             const int i1 = d % nodes1, i2 = d / nodes1;
             int kept = 0;
             for (int k = 0; k < intervals; k++) {
@@ -205,9 +207,12 @@ int DeleteMarkedIntervals(WorkModel* work, int mode, const FragmentMarks* marks)
                     const double span[2] = {ends[size_t(2 * k)], ends[size_t(2 * k + 1)]};
                     const int first1 = lowerBlocks[axis1][i1], last1 = upperBlocks[axis1][i1];
                     const int first2 = lowerBlocks[axis2][i2], last2 = upperBlocks[axis2][i2];
-                    if (family == FRAGMENT_X_RAYS) MarkChangedBlocksX(work, first1, last1, first2, last2, span, 2);
-                    else if (family == FRAGMENT_Y_RAYS) MarkChangedBlocksY(work, first1, last1, first2, last2, span, 2);
-                    else MarkChangedBlocksZ(work, first1, last1, first2, last2, span, 2);
+                    if (family == FRAGMENT_X_RAYS)
+                        MarkChangedBlocksX(work, first1, last1, first2, last2, span, 2);
+                    else if (family == FRAGMENT_Y_RAYS)
+                        MarkChangedBlocksY(work, first1, last1, first2, last2, span, 2);
+                    else
+                        MarkChangedBlocksZ(work, first1, last1, first2, last2, span, 2);
                     continue;
                 }
                 for (int j = 2 * k; j < 2 * k + 2; j++) {
@@ -217,8 +222,8 @@ int DeleteMarkedIntervals(WorkModel* work, int mode, const FragmentMarks* marks)
                     kept++;
                 }
             }
-            if (StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, ends.data(),
-                           attributes.data(), values.data(), kept) != 1)
+            if (StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, ends.data(), attributes.data(),
+                           values.data(), kept) != 1)
                 result = 0;
         }
     }
@@ -246,8 +251,10 @@ int RemoveWorkFragment(WindowHandle owner, WorkModel* work, const FragmentRecord
                             "ワークの連結判定に必要なメモリが足りません。削除しません。", "Memory", "メモリ");
         return FRAGMENT_NO_MEMORY;
     }
-    if (mode == 1) BeginProgress(owner, 1, uint64_t(total), nullptr, 0, "削除部検索中", "Searching Unused");
-    else BeginProgress(owner, 1, uint64_t(total), nullptr, 0, "残す部分検索中", "Searching Remain");
+    if (mode == 1)
+        BeginProgress(owner, 1, uint64_t(total), nullptr, 0, "削除部検索中", "Searching Unused");
+    else
+        BeginProgress(owner, 1, uint64_t(total), nullptr, 0, "残す部分検索中", "Searching Remain");
     marks.stack[0] = *start;
     ClearFragmentMarks(work, &marks);
     int result = FloodFillFragment(work, &marks);

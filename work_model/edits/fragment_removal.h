@@ -11,11 +11,11 @@ enum { FRAGMENT_X_RAYS = 0, FRAGMENT_Y_RAYS = 1, FRAGMENT_Z_RAYS = 2 };
 
 // Results of FloodFillFragment (and RemoveWorkFragment).
 enum {
-    FRAGMENT_MORE_PIECES = 1,    // some interval stayed unvisited: the work has more than one piece
-    FRAGMENT_ONE_PIECE = -1,     // every interval was visited
-    FRAGMENT_BAD_START = -2,     // the start record names no interval of the work
-    FRAGMENT_ABORTED = -3,       // the abort key was held down
-    FRAGMENT_NO_MEMORY = -4,     // RemoveWorkFragment: the marks or the undo level could not be allocated
+    FRAGMENT_MORE_PIECES = 1,  // some interval stayed unvisited: the work has more than one piece
+    FRAGMENT_ONE_PIECE = -1,   // every interval was visited
+    FRAGMENT_BAD_START = -2,   // the start record names no interval of the work
+    FRAGMENT_ABORTED = -3,     // the abort key was held down
+    FRAGMENT_NO_MEMORY = -4,   // RemoveWorkFragment: the marks or the undo level could not be allocated
 };
 
 // One interval: its family code, its indexes along the family's first and second cross axes (X-rays
@@ -29,10 +29,10 @@ struct FragmentRecord {
 
 // The fill's working arrays, per family code.
 struct FragmentMarks {
-    int largest[3];          // most intervals of one ray; ray r owns marks r * largest .. + largest - 1
-    uint8_t* marks[3];       // per interval: 0 unvisited, 1 queued, 2 visited and expanded
-    int32_t* remaining[3];   // per ray: its intervals not yet queued
-    FragmentRecord* stack;   // record 0 holds the start; an interval enters at most once
+    int largest[3];         // most intervals of one ray; ray r owns marks r * largest .. + largest - 1
+    uint8_t* marks[3];      // per interval: 0 unvisited, 1 queued, 2 visited and expanded
+    int32_t* remaining[3];  // per ray: its intervals not yet queued
+    FragmentRecord* stack;  // record 0 holds the start; an interval enters at most once
     int64_t stackRecords;
 };
 
@@ -60,5 +60,4 @@ void FreeFragmentMarks(FragmentMarks* marks);
 // deleted when the marks or the undo level could not be allocated; when a ray of the piece could not
 // be stored, that ray keeps its intervals and the rest of the piece is deleted. Nothing is deleted for
 // the other results. The view copies the pushed level's list names and redraws.
-int RemoveWorkFragment(WindowHandle owner, WorkModel* work, const FragmentRecord* start, int mode,
-                       int pushUndoLevel);
+int RemoveWorkFragment(WindowHandle owner, WorkModel* work, const FragmentRecord* start, int mode, int pushUndoLevel);

@@ -61,9 +61,10 @@ int CopyModelWithMargin(const WorkModel* source, int margin, WorkModel* destinat
                 const double* ends = GetDexelEndsForReading(d, c, from->counts, from->ends, endPair);
                 const uint8_t* attributes =
                     GetDexelAttributesForReading(d, c, from->counts, from->ends, from->attributes, attributePair);
-                const int32_t* values = GetDexelValuesForReading(d, c, from->counts, from->ends, from->values, valuePair);
-                if (StoreDexel(target, to->capacity, to->counts, to->ends, to->attributes, to->values, ends,
-                               attributes, values, n > 0 ? n : 0) != 1)
+                const int32_t* values =
+                    GetDexelValuesForReading(d, c, from->counts, from->ends, from->values, valuePair);
+                if (StoreDexel(target, to->capacity, to->counts, to->ends, to->attributes, to->values, ends, attributes,
+                               values, n > 0 ? n : 0) != 1)
                     result = 0;
             }
         }
@@ -71,8 +72,7 @@ int CopyModelWithMargin(const WorkModel* source, int margin, WorkModel* destinat
     return result;
 }
 
-void MergeIntervalsInSameCell(const double* ends, int count, double pitch, double origin, double* out,
-                              int* outCount)
+void MergeIntervalsInSameCell(const double* ends, int count, double pitch, double origin, double* out, int* outCount)
 {
     if (count <= 2) {
         for (int k = 0; k < count; k++) out[k] = ends[k];
@@ -114,8 +114,8 @@ int MergeModelIntervals(WorkModel* model, const uint8_t* attributes, const int32
             ReadDexelEnds(d, f->capacity, f->counts, f->ends, &n, ends.data());
             MergeIntervalsInSameCell(ends.data(), n, model->pitch, origin, merged.data(), &m);
             if (m == n) continue;
-            if (StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, merged.data(),
-                           attributes, values, m) != 1)
+            if (StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, merged.data(), attributes,
+                           values, m) != 1)
                 result = 0;
         }
     }

@@ -18,8 +18,7 @@ int CopyModelWithMargin(const WorkModel* source, int margin, WorkModel* destinat
 // for count). A gap (e, s) between two intervals is closed when the first node at or above its entry s
 // is the first node above its exit e: ceil((s - o) / pitch) == floor((e - o) / pitch) + 1. Two
 // intervals touching inside a cell merge; two touching exactly at a node do not.
-void MergeIntervalsInSameCell(const double* ends, int count, double pitch, double origin, double* out,
-                              int* outCount);
+void MergeIntervalsInSameCell(const double* ends, int count, double pitch, double origin, double* out, int* outCount);
 
 // MergeIntervalsInSameCell on every ray of the Z-, X- and Y-families (rows over the second cross axis,
 // the first fastest). A ray whose count changed is stored with attributes[k] and values[k] for its

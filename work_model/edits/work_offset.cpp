@@ -136,8 +136,8 @@ inline int ResultRayEmpty(OffsetPasses* passes, const DexelFamily* f)
 inline void EndResultRay(OffsetPasses* passes, const DexelFamily* f)
 {
     if (!passes->rayTouched || passes->result != 1) return;
-    if (StoreDexel(passes->rayIndex, f->capacity, f->counts, f->ends, f->attributes, f->values,
-                   passes->ray.data(), kZeroAttributes, kZeroValues, passes->rayCount) != 1)
+    if (StoreDexel(passes->rayIndex, f->capacity, f->counts, f->ends, f->attributes, f->values, passes->ray.data(),
+                   kZeroAttributes, kZeroValues, passes->rayCount) != 1)
         passes->result = WORK_OFFSET_NO_MEMORY;
 }
 
@@ -154,8 +154,8 @@ void PrepareResultFamily(OffsetPasses* passes, const OffsetRays* result)
 // b' - b - shift within spanB, through apply(source ray, half chord). halfChord(da, db) gives the
 // half chord for the cell offsets da = a' - a - shift, db = b' - b - shift, or -1 for none.
 template <class HalfChord, class Apply>
-void PullFromNeighbours(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes, int spanA,
-                        int spanB, HalfChord halfChord, Apply apply)
+void PullFromNeighbours(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes, int spanA, int spanB,
+                        HalfChord halfChord, Apply apply)
 {
     // The half chords of every cell offset, worked out once (a reach wider than the table is worked
     // out where it is met: the ranges are clamped to the grid, so such a reach is seldom used whole).
@@ -202,8 +202,7 @@ double BallHalfChord(const OffsetPasses* passes, int da, int db, bool strict)
 }
 
 // Unites [s - h, t + h] for every interval [s, t] of source ray d.
-void UniteWidenedIntervals(OffsetPasses* passes, const OffsetRays* source, const OffsetRays* result, int d,
-                           double h)
+void UniteWidenedIntervals(OffsetPasses* passes, const OffsetRays* source, const OffsetRays* result, int d, double h)
 {
     double endPair[2];
     const double* ends = SourceEnds(source, d, endPair);
@@ -215,8 +214,8 @@ void UniteWidenedIntervals(OffsetPasses* passes, const OffsetRays* source, const
 
 // Builds (or keeps) the reach of every source interval along the source rays' axis, in result nodes:
 // from trunc((s - r - w0) / p) to ceil((t + r - w0) / p), clamped to the result's nodes.
-const OffsetSourceReach& GetSourceReach(OffsetPasses* passes, const OffsetRays* source,
-                                        const double* nodeCoordinates, int nodeCount)
+const OffsetSourceReach& GetSourceReach(OffsetPasses* passes, const OffsetRays* source, const double* nodeCoordinates,
+                                        int nodeCount)
 {
     OffsetSourceReach& reach = passes->reach;
     if (reach.family == source->family && reach.nodeCoordinates == nodeCoordinates) return reach;
@@ -265,8 +264,8 @@ const OffsetSourceReach& GetSourceReach(OffsetPasses* passes, const OffsetRays* 
 // apply(source ray, first item, k, w_k, cell offset, chord centre) is called for every source ray
 // whose items reach node k, in the source order.
 template <class Apply>
-void PullAcross(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes, int crossingC,
-                int span, Apply apply)
+void PullAcross(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes, int crossingC, int span,
+                Apply apply)
 {
     const double* wCoordinates = crossingC ? result->coordinatesA : result->coordinatesB;
     const int wNodes = crossingC ? result->nodesA : result->nodesB;
@@ -377,7 +376,10 @@ void AppendCommonNodes(const DexelFamily* f, int d1, int d2, const double* coord
                 ranges->push_back(last);
             }
         }
-        if (e1[i + 1] < e2[j + 1]) i += 2; else j += 2;
+        if (e1[i + 1] < e2[j + 1])
+            i += 2;
+        else
+            j += 2;
     }
 }
 
@@ -410,8 +412,8 @@ void FillLine(OffsetPasses* passes, const DexelFamily* source, SourceRay sourceR
             while (c < end && (*ranges)[size_t(c) + 1] < t) c += 2;
             if (c >= end || (*ranges)[size_t(c)] > t) continue;
             if (!loaded) {
-                ReadDexel(d, target->capacity, target->counts, target->ends, target->attributes, target->values,
-                          &count, passes->ray.data(), attributes->data(), values->data());
+                ReadDexel(d, target->capacity, target->counts, target->ends, target->attributes, target->values, &count,
+                          passes->ray.data(), attributes->data(), values->data());
                 before->assign(passes->ray.begin(), passes->ray.begin() + count);
                 loaded = 1;
             }
@@ -461,15 +463,17 @@ void FillZRaysFromLayers(WorkModel* model, OffsetPasses* passes)
     MakeFillBuffers(&buffers);
     const int nx = model->nodeCountX, ny = model->nodeCountY, nz = model->nodeCountZ;
     for (int j = 0; j < ny && passes->result == 1; j++) {  // X-rays (j, k) and (j, k + 1)
-        FillLine(passes, &model->familyX, [&](int k) { return j + k * ny; }, nz, model->coordinatesZ,
-                 &model->familyZ, [&](int m) { return m + j * nx; }, nx, model->coordinatesX, &buffers.ranges,
-                 &buffers.rangeFirst, &buffers.attributes, &buffers.values, &buffers.before);
+        FillLine(
+            passes, &model->familyX, [&](int k) { return j + k * ny; }, nz, model->coordinatesZ, &model->familyZ,
+            [&](int m) { return m + j * nx; }, nx, model->coordinatesX, &buffers.ranges, &buffers.rangeFirst,
+            &buffers.attributes, &buffers.values, &buffers.before);
         PumpBetweenLines();
     }
     for (int i = 0; i < nx && passes->result == 1; i++) {  // Y-rays (k, i) and (k + 1, i)
-        FillLine(passes, &model->familyY, [&](int k) { return k + i * nz; }, nz, model->coordinatesZ,
-                 &model->familyZ, [&](int m) { return i + m * nx; }, ny, model->coordinatesY, &buffers.ranges,
-                 &buffers.rangeFirst, &buffers.attributes, &buffers.values, &buffers.before);
+        FillLine(
+            passes, &model->familyY, [&](int k) { return k + i * nz; }, nz, model->coordinatesZ, &model->familyZ,
+            [&](int m) { return i + m * nx; }, ny, model->coordinatesY, &buffers.ranges, &buffers.rangeFirst,
+            &buffers.attributes, &buffers.values, &buffers.before);
         PumpBetweenLines();
     }
 }
@@ -482,15 +486,17 @@ void FillCrossRaysFromZRays(WorkModel* model, OffsetPasses* passes)
     MakeFillBuffers(&buffers);
     const int nx = model->nodeCountX, ny = model->nodeCountY, nz = model->nodeCountZ;
     for (int i = 0; i < ny && passes->result == 1; i++) {  // Z-rays (j, i) and (j + 1, i) into X-rays (i, k)
-        FillLine(passes, &model->familyZ, [&](int j) { return j + i * nx; }, nx, model->coordinatesX,
-                 &model->familyX, [&](int k) { return i + k * ny; }, nz, model->coordinatesZ, &buffers.ranges,
-                 &buffers.rangeFirst, &buffers.attributes, &buffers.values, &buffers.before);
+        FillLine(
+            passes, &model->familyZ, [&](int j) { return j + i * nx; }, nx, model->coordinatesX, &model->familyX,
+            [&](int k) { return i + k * ny; }, nz, model->coordinatesZ, &buffers.ranges, &buffers.rangeFirst,
+            &buffers.attributes, &buffers.values, &buffers.before);
         PumpBetweenLines();
     }
     for (int i = 0; i < nx && passes->result == 1; i++) {  // Z-rays (i, j) and (i, j + 1) into Y-rays (k, i)
-        FillLine(passes, &model->familyZ, [&](int j) { return i + j * nx; }, ny, model->coordinatesY,
-                 &model->familyY, [&](int k) { return k + i * nz; }, nz, model->coordinatesZ, &buffers.ranges,
-                 &buffers.rangeFirst, &buffers.attributes, &buffers.values, &buffers.before);
+        FillLine(
+            passes, &model->familyZ, [&](int j) { return i + j * nx; }, ny, model->coordinatesY, &model->familyY,
+            [&](int k) { return k + i * nz; }, nz, model->coordinatesZ, &buffers.ranges, &buffers.rangeFirst,
+            &buffers.attributes, &buffers.values, &buffers.before);
         PumpBetweenLines();
     }
 }
@@ -590,12 +596,10 @@ void BeginOffsetPasses(OffsetPasses* passes, double pitch, int e, double distanc
 // The source rays within spanA and spanB cells give their intervals widened by the ball's half chord
 // at their offset: the ball into the same family (both spans e), or the disc within a layer of X-rays
 // (spanA e, along Y) or of Y-rays (spanB e, along X).
-void WidenFromNeighbours(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes, int spanA,
-                         int spanB)
+void WidenFromNeighbours(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes, int spanA, int spanB)
 {
     PullFromNeighbours(
-        source, result, passes, spanA, spanB,
-        [&](int da, int db) { return BallHalfChord(passes, da, db, false); },
+        source, result, passes, spanA, spanB, [&](int da, int db) { return BallHalfChord(passes, da, db, false); },
         [&](int d, double h) { UniteWidenedIntervals(passes, source, result, d, h); });
 }
 

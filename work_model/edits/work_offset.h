@@ -51,16 +51,16 @@ void DescribeOffsetRays(const WorkModel* model, int rayAxis, OffsetRays* rays);
 // node along the source rays' axis that its chords can reach, and per ray the lowest and highest of
 // those, so that a result ray passes over the source rays that cannot reach it.
 struct OffsetSourceReach {
-    const DexelFamily* family;        // the source family it was built for (null: none)
-    const double* nodeCoordinates;    // the result's node coordinates along the source rays' axis
-    std::vector<int64_t> first;       // per source ray and one more: index of its first interval
-    std::vector<int32_t> items;       // two per interval: lowest, highest node
-    std::vector<int32_t> rays;        // two per source ray: lowest, highest node of its intervals
+    const DexelFamily* family;      // the source family it was built for (null: none)
+    const double* nodeCoordinates;  // the result's node coordinates along the source rays' axis
+    std::vector<int64_t> first;     // per source ray and one more: index of its first interval
+    std::vector<int32_t> items;     // two per interval: lowest, highest node
+    std::vector<int32_t> rays;      // two per source ray: lowest, highest node of its intervals
 };
 
 // A chord a shrinking crossing pass subtracts, kept until the chords are applied ray by ray.
 struct OffsetChord {
-    int32_t ray;       // result ray
+    int32_t ray;  // result ray
     double low, high;
 };
 
@@ -102,9 +102,9 @@ void BeginOffsetPasses(OffsetPasses* passes, double pitch, int e, double distanc
 void OffsetGrowNormalKernelA(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes);
 void OffsetGrowNormalKernelB(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes);
 void OffsetGrowNormalKernelC(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes);
-void OffsetGrowZKernelA(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes);  // Z to Z
-void OffsetGrowZKernelB(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes);  // Y to Y
-void OffsetGrowZKernelC(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes);  // X to X
+void OffsetGrowZKernelA(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes);           // Z to Z
+void OffsetGrowZKernelB(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes);           // Y to Y
+void OffsetGrowZKernelC(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes);           // X to X
 void OffsetGrowHorizontalKernelA(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes);  // Z to Z
 void OffsetGrowHorizontalKernelB(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes);  // Z to X
 void OffsetGrowHorizontalKernelC(const OffsetRays* source, const OffsetRays* result, OffsetPasses* passes);  // Z to Y
@@ -120,8 +120,7 @@ void OffsetShrinkKernelC(const OffsetRays* source, const OffsetRays* result, Off
 // family along its first cross axis, then the one along its second: the growing passes when
 // passes->distance is above 0, the shrinking ones otherwise. Stops after the pass that failed.
 typedef void (*OffsetKernel)(const OffsetRays*, const OffsetRays*, OffsetPasses*);
-void RunBallPasses(const WorkModel* source, WorkModel* result, OffsetPasses* passes,
-                   const OffsetKernel grow[3]);
+void RunBallPasses(const WorkModel* source, WorkModel* result, OffsetPasses* passes, const OffsetKernel grow[3]);
 
 // Computes the offset of source into result, which the caller has prepared: its grid wider by e
 // nodes on every side when growing (the same grid when shrinking), source copied into it

@@ -83,8 +83,8 @@ struct CutState {
 
 void StoreRay(CutState* state, DexelFamily* f, int d, const RayBuffer& ray)
 {
-    if (StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, ray.ends.data(),
-                   ray.attributes.data(), ray.values.data(), ray.count) != 1)
+    if (StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, ray.ends.data(), ray.attributes.data(),
+                   ray.values.data(), ray.count) != 1)
         state->result = 0;
 }
 
@@ -248,10 +248,7 @@ int GetBoxFromPlanes(const XyzCutPlane planes[6], double low[3], double high[3])
 
 }  // namespace
 
-void GetWorkTransformFlags(const WorkModel* work)
-{
-    g_CutWorkRotated = ClassifyAxisPermutation(work->rotation) != 1;
-}
+void GetWorkTransformFlags(const WorkModel* work) { g_CutWorkRotated = ClassifyAxisPermutation(work->rotation) != 1; }
 
 void BuildWorkTransform(const WorkModel* work, const double minCorner[3], const double maxCorner[3],
                         const ImportFrame* frame, XyzCutPlane planes[6])
@@ -277,8 +274,8 @@ void BuildWorkTransform(const WorkModel* work, const double minCorner[3], const 
     }
 }
 
-int CutWorkByXyzValues(WorkModel* work, const double minCorner[3], const double maxCorner[3],
-                       const ImportFrame* frame, int rotaryActive)
+int CutWorkByXyzValues(WorkModel* work, const double minCorner[3], const double maxCorner[3], const ImportFrame* frame,
+                       int rotaryActive)
 {
     if (work->nodeCountX <= 0 || !work->familyZ.counts || !work->familyX.counts || !work->familyY.counts) return 1;
     XyzCutPlane planes[6];

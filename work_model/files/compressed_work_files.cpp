@@ -27,10 +27,7 @@ int ReadCompressionSource(const char* path, std::string* out)
     return ReadWholeFile(path, out);
 }
 
-const uint8_t* AsBytes(const std::string& text)
-{
-    return reinterpret_cast<const uint8_t*>(text.data());
-}
+const uint8_t* AsBytes(const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); }
 
 }  // namespace
 
@@ -53,8 +50,9 @@ int IsCompressedFile(const char* path)
 
 int CompressWorkFileBuffer(const uint8_t* data, size_t size, std::vector<uint8_t>* out)
 {
-    return CompressLzmsBufferWithOptions(data, size, kLzmsDefaultBlockSize,
-                                         WORK_FILE_COMPRESSION_LEVEL, out) == LZMS_OK ? 1 : 0;
+    return CompressLzmsBufferWithOptions(data, size, kLzmsDefaultBlockSize, WORK_FILE_COMPRESSION_LEVEL, out) == LZMS_OK
+               ? 1
+               : 0;
 }
 
 int CompressFile(const char* sourcePath, const char* destinationPath)
@@ -81,22 +79,18 @@ int DecompressFile(const char* sourcePath, const char* destinationPath)
     return WriteFileThroughTemporary(destinationPath, content.data(), content.size()) ? 1 : -2;
 }
 
-int SaveWorkModelCompressed(const WorkModel* work, const char* path, int inWorkCoordinates,
-                            int rotated, const double inverseRotation[9],
-                            const double workOrigin[3])
+int SaveWorkModelCompressed(const WorkModel* work, const char* path, int inWorkCoordinates, int rotated,
+                            const double inverseRotation[9], const double workOrigin[3])
 {
     if (!CheckCompressionApi()) return WORK_FILE_NO_COMPRESSION;
     std::vector<uint8_t> content;
-    const int result = SerializeWorkModelDme(work, inWorkCoordinates, rotated, inverseRotation,
-                                             workOrigin, &content);
+    const int result = SerializeWorkModelDme(work, inWorkCoordinates, rotated, inverseRotation, workOrigin, &content);
     if (result != 1) return result;
     if (uint64_t(content.size()) > kLzmsMaxTotalSize) return WORK_FILE_WRITE_FAILED;
     std::vector<uint8_t> packed;
-    if (!CompressWorkFileBuffer(content.data(), content.size(), &packed))
-        return WORK_FILE_WRITE_FAILED;
+    if (!CompressWorkFileBuffer(content.data(), content.size(), &packed)) return WORK_FILE_WRITE_FAILED;
     std::vector<uint8_t>().swap(content);
-    return WriteFileThroughTemporary(path, packed.data(), packed.size()) ? 1
-                                                                        : WORK_FILE_WRITE_FAILED;
+    return WriteFileThroughTemporary(path, packed.data(), packed.size()) ? 1 : WORK_FILE_WRITE_FAILED;
 }
 
 namespace {
@@ -123,8 +117,8 @@ int RefuseLoad(WorkModel* work, int code)
 
 }  // namespace
 
-int LoadWorkFileForCommand(WindowHandle owner, WorkModel* work, const char* path,
-                           ChooseImportCoordinatesFn chooser, const ImportFrame* workFrame)
+int LoadWorkFileForCommand(WindowHandle owner, WorkModel* work, const char* path, ChooseImportCoordinatesFn chooser,
+                           const ImportFrame* workFrame)
 {
     // The frame the readers get: the work frame with the "IMPORT COORDINATE" choice in force
     // (g_ImportInWorkCoordinates, which a ".DME" letter below may set first).
@@ -134,15 +128,13 @@ int LoadWorkFileForCommand(WindowHandle owner, WorkModel* work, const char* path
     double placement[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     const bool dmez = HasFileExtension(path, ".DMEZ");
     if (!HasFileExtension(path, ".DME") && !dmez)  // ".DMF", ".DMFZ", ".STL" and the rest
-        return LoadWorkModel(owner, work, path, placement, g_WorkPitchSetting, g_StlWorkAxisCode,
-                             &frame);
+        return LoadWorkModel(owner, work, path, placement, g_WorkPitchSetting, g_StlWorkAxisCode, &frame);
     if (!IsCompressedFile(path)) {
         // A plain ".DMEZ" is refused by the reader ("Broken Data?").
         const int flag = dmez ? -1 : ChooseDmeImport(GetWorkFileKind(path), chooser, &frame);
         frame.inWorkCoordinates = g_ImportInWorkCoordinates;
         if (flag >= 0) return LoadWorkModelDme(work, path, &frame);
-        return LoadWorkModel(owner, work, path, placement, g_WorkPitchSetting, g_StlWorkAxisCode,
-                             &frame);
+        return LoadWorkModel(owner, work, path, placement, g_WorkPitchSetting, g_StlWorkAxisCode, &frame);
     }
     // Compressed content, whatever the name: unpacked in memory, then its letter decides.
     if (!CheckCompressionApi()) return RefuseLoad(work, WORK_FILE_NO_COMPRESSION);
@@ -152,10 +144,8 @@ int LoadWorkFileForCommand(WindowHandle owner, WorkModel* work, const char* path
     if (DecompressLzmsBuffer(AsBytes(file), file.size(), &content) != LZMS_OK)
         return RefuseLoad(work, WORK_FILE_DATA_ERROR);
     std::string().swap(file);
-    const int flag =
-        ChooseDmeImport(GetWorkFileKindOfBuffer(content.data(), content.size()), chooser, &frame);
+    const int flag = ChooseDmeImport(GetWorkFileKindOfBuffer(content.data(), content.size()), chooser, &frame);
     frame.inWorkCoordinates = g_ImportInWorkCoordinates;
     if (flag >= 0) return LoadWorkModelDmeFromBuffer(work, content.data(), content.size(), &frame);
-    return LoadWorkModelFromBuffer(owner, work, content.data(), content.size(), WORK_CONTENT_DME,
-                                   nullptr, &frame);
+    return LoadWorkModelFromBuffer(owner, work, content.data(), content.size(), WORK_CONTENT_DME, nullptr, &frame);
 }

@@ -42,14 +42,13 @@ typedef int (*ChooseImportCoordinatesFn)(int fileKind, int proposed);
 // hands it in: machine_setup/controller/work_coordinates.h, GetActiveImportFrame; null is the machine
 // frame); its inWorkCoordinates is not read: g_ImportInWorkCoordinates decides. Results as
 // LoadWorkModel.
-int LoadWorkFileForCommand(WindowHandle owner, WorkModel* work, const char* path,
-                           ChooseImportCoordinatesFn chooser, const ImportFrame* workFrame);
+int LoadWorkFileForCommand(WindowHandle owner, WorkModel* work, const char* path, ChooseImportCoordinatesFn chooser,
+                           const ImportFrame* workFrame);
 // Saves the work as a compressed ".DME" content under path (whatever its ending): the content is
 // made in memory, compressed and written under a temporary name renamed over path. Arguments as
 // SaveWorkModel. Returns 1, WORK_FILE_WRITE_FAILED, WORK_FILE_DATA_ERROR (no work) or
 // WORK_FILE_NO_COMPRESSION.
-int SaveWorkModelCompressed(const WorkModel* work, const char* path, int inWorkCoordinates,
-                            int rotated, const double inverseRotation[9],
-                            const double workOrigin[3]);
+int SaveWorkModelCompressed(const WorkModel* work, const char* path, int inWorkCoordinates, int rotated,
+                            const double inverseRotation[9], const double workOrigin[3]);
 // The compressed content of a whole buffer at WORK_FILE_COMPRESSION_LEVEL; 1 or 0 (no memory).
 int CompressWorkFileBuffer(const uint8_t* data, size_t size, std::vector<uint8_t>* out);

@@ -23,9 +23,9 @@ struct DmfHead {
     int32_t cellsX;     // nx: cells per row (X nodes)
     int32_t rows;       // ny: rows (Y nodes)
     double pitch;
-    double scale;       // 0: heights are floats; else int32 times scale
-    int32_t colourMode; // >= 1 one colour byte per cell, >= 2 also one int32
-    int32_t uniform;    // non-zero: one value stands for every cell
+    double scale;        // 0: heights are floats; else int32 times scale
+    int32_t colourMode;  // >= 1 one colour byte per cell, >= 2 also one int32
+    int32_t uniform;     // non-zero: one value stands for every cell
 };
 
 bool AreFinite(const double* values, int n)
@@ -45,8 +45,7 @@ int ReadDmfHead(WorkFileSource* source, DmfHead* head)
         !ReadSourceDouble(source, &ignoredDouble) || !ReadSourceDouble(source, &head->scale) ||
         !ReadSourceInt32(source, &head->colourMode) || !ReadSourceInt32(source, &head->uniform))
         return WORK_FILE_DATA_ERROR;
-    if (!AreFinite(head->matrix, 12) || !std::isfinite(head->scale) || head->cellsX < 0 ||
-        head->rows < 0)
+    if (!AreFinite(head->matrix, 12) || !std::isfinite(head->scale) || head->cellsX < 0 || head->rows < 0)
         return WORK_FILE_DATA_ERROR;
     return 1;
 }
@@ -78,8 +77,7 @@ int ReadHeightValue(WorkFileSource* source, const DmfHead* head, double* height,
 
 // First pass: the largest height, the base (rounded and exact). Checks that the file holds every
 // value its head announces.
-int ReadDmfExtremes(WorkFileSource* source, const DmfHead* head, double* largest, double* base,
-                    double* baseExact)
+int ReadDmfExtremes(WorkFileSource* source, const DmfHead* head, double* largest, double* base, double* baseExact)
 {
     const uint64_t cells = CountDmfCells(head);
     const uint64_t perCell = 4 + (head->colourMode >= 1 ? 1 : 0) + (head->colourMode >= 2 ? 4 : 0);
@@ -94,8 +92,7 @@ int ReadDmfExtremes(WorkFileSource* source, const DmfHead* head, double* largest
     uint64_t skip = 8;
     if (head->colourMode >= 1) skip += cells;
     if (head->colourMode >= 2) skip += 4 * cells;
-    if (!SkipSourceBytes(source, skip) || !ReadHeightValue(source, head, base, baseExact))
-        return WORK_FILE_DATA_ERROR;
+    if (!SkipSourceBytes(source, skip) || !ReadHeightValue(source, head, base, baseExact)) return WORK_FILE_DATA_ERROR;
     return 1;
 }
 
@@ -164,8 +161,7 @@ int FillDmfZRays(WorkModel* work, WorkFileSource* source, const DmfHead* head, d
         z->counts[d] = 2;
         if ((d + 1) % work->nodeCountX == 0) ReportRowProgress(4 * work->nodeCountX);
     }
-    if (head->colourMode >= 1 && !SkipSourceBytes(source, uint64_t(z->rayCount)))
-        return WORK_FILE_DATA_ERROR;
+    if (head->colourMode >= 1 && !SkipSourceBytes(source, uint64_t(z->rayCount))) return WORK_FILE_DATA_ERROR;
     if (head->colourMode >= 2) {
         for (int d = 0; d < z->rayCount; d++)
             if (!ReadSourceInt32(source, &z->values[d * c + 1])) return WORK_FILE_DATA_ERROR;
@@ -175,8 +171,7 @@ int FillDmfZRays(WorkModel* work, WorkFileSource* source, const DmfHead* head, d
 
 }  // namespace
 
-int ReadDmfContent(WorkModel* work, WorkFileSource* source, const double placement[12],
-                   const ImportFrame* frame)
+int ReadDmfContent(WorkModel* work, WorkFileSource* source, const double placement[12], const ImportFrame* frame)
 {
     double snapped[12];
     SnapRotationMatrix(placement, snapped);

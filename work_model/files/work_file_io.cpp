@@ -42,8 +42,7 @@ int FillSourceWindow(WorkFileSource* source, size_t n)
     if (kept > 0) std::memmove(source->window.data(), source->window.data() + offset, kept);
     source->windowStart = source->position;
     source->windowBytes = kept;
-    const size_t wanted = size_t(std::min<uint64_t>(kSourceWindowBytes - kept,
-                                                    source->size - source->position - kept));
+    const size_t wanted = size_t(std::min<uint64_t>(kSourceWindowBytes - kept, source->size - source->position - kept));
     const size_t got = fread_unlocked(source->window.data() + kept, 1, wanted, source->stream);
     source->windowBytes += got;
     return got == wanted ? 1 : 0;
@@ -146,15 +145,9 @@ int SeekSource(WorkFileSource* source, uint64_t offset)
     return 1;
 }
 
-int ReadSourceInt32(WorkFileSource* source, int32_t* out)
-{
-    return ReadSourceInt32s(source, out, 1);
-}
+int ReadSourceInt32(WorkFileSource* source, int32_t* out) { return ReadSourceInt32s(source, out, 1); }
 
-int ReadSourceDouble(WorkFileSource* source, double* out)
-{
-    return ReadSourceDoubles(source, out, 1);
-}
+int ReadSourceDouble(WorkFileSource* source, double* out) { return ReadSourceDoubles(source, out, 1); }
 
 int ReadSourceFloat(WorkFileSource* source, float* out)
 {
@@ -188,7 +181,7 @@ constexpr int kSinkBlocks = 4;
 struct SinkWriter {
     FILE* stream = nullptr;
     std::unique_ptr<uint8_t[]> blocks[kSinkBlocks];
-    int filling = 0;                   // the block the encoder fills (encoder's alone)
+    int filling = 0;  // the block the encoder fills (encoder's alone)
     ThreadHandle thread = nullptr;
     std::mutex lock;
     std::condition_variable changed;
@@ -341,10 +334,7 @@ int FinishSink(WorkFileSink* sink)
     return sink->failed ? 0 : 1;
 }
 
-WorkFileSink::~WorkFileSink()
-{
-    FinishSink(this);
-}
+WorkFileSink::~WorkFileSink() { FinishSink(this); }
 
 void WriteSinkBytes(WorkFileSink* sink, const void* data, size_t n)
 {
@@ -360,10 +350,7 @@ void WriteSinkBytes(WorkFileSink* sink, const void* data, size_t n)
     }
 }
 
-void WriteSinkInt32(WorkFileSink* sink, int32_t value)
-{
-    WriteSinkInt32s(sink, &value, 1);
-}
+void WriteSinkInt32(WorkFileSink* sink, int32_t value) { WriteSinkInt32s(sink, &value, 1); }
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 struct WorkFileSource {
-    FILE* stream = nullptr;          // the file being read, or null when reading data
-    const uint8_t* data = nullptr;   // the whole content when stream is null
-    uint64_t size = 0;               // bytes of the content
-    uint64_t position = 0;           // bytes consumed
+    FILE* stream = nullptr;         // the file being read, or null when reading data
+    const uint8_t* data = nullptr;  // the whole content when stream is null
+    uint64_t size = 0;              // bytes of the content
+    uint64_t position = 0;          // bytes consumed
     // A stream's bytes read ahead in large blocks: window[0 .. windowBytes) holds the content from
     // windowStart on, and the stream stands at windowStart + windowBytes.
     std::vector<uint8_t> window;
@@ -22,10 +22,7 @@ struct WorkFileSource {
 // A source over a whole buffer / an open stream (its size taken by seeking; 0 when it cannot be).
 void InitMemorySource(WorkFileSource* source, const uint8_t* data, size_t size);
 int InitStreamSource(WorkFileSource* source, FILE* stream);
-inline uint64_t GetSourceRemaining(const WorkFileSource* source)
-{
-    return source->size - source->position;
-}
+inline uint64_t GetSourceRemaining(const WorkFileSource* source) { return source->size - source->position; }
 // Reads n bytes; 0 (nothing consumed) when fewer remain or the stream fails.
 int ReadSourceBytes(WorkFileSource* source, void* out, size_t n);
 // The most bytes PeekSourceBytes shows at once.
@@ -39,10 +36,7 @@ const uint8_t* PeekSourceBytes(WorkFileSource* source, size_t n);
 constexpr size_t kSourceBlockBytes = 4 * kSourceMaxPeek;
 const uint8_t* PeekSourceBlock(WorkFileSource* source, size_t* available);
 // Consumes n bytes that the last PeekSourceBytes or PeekSourceBlock showed.
-inline void ConsumePeekedBytes(WorkFileSource* source, size_t n)
-{
-    source->position += n;
-}
+inline void ConsumePeekedBytes(WorkFileSource* source, size_t n) { source->position += n; }
 int SkipSourceBytes(WorkFileSource* source, uint64_t n);
 // Moves to an absolute offset within the content.
 int SeekSource(WorkFileSource* source, uint64_t offset);
@@ -83,10 +77,7 @@ inline uint8_t* GetSinkRoom(WorkFileSink* sink, size_t n)
     if (size_t(sink->limit - sink->cursor) >= n) return sink->cursor;
     return MakeSinkRoom(sink, n);
 }
-inline void AdvanceSink(WorkFileSink* sink, size_t n)
-{
-    sink->cursor += n;
-}
+inline void AdvanceSink(WorkFileSink* sink, size_t n) { sink->cursor += n; }
 void WriteSinkBytes(WorkFileSink* sink, const void* data, size_t n);
 void WriteSinkInt32(WorkFileSink* sink, int32_t value);
 void WriteSinkDoubles(WorkFileSink* sink, const double* values, int n);

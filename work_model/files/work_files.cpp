@@ -41,8 +41,7 @@ enum { DME_HEADER_TEXT_BYTES = 12 };
 
 // Placement handling of a ".DME" read: LoadWorkModel checks the header and snaps the placement;
 // LoadWorkModelDme reads it as stored, composed with the work frame when asked.
-enum DmePlacementMode { DME_PLACEMENT_CHECKED = 0, DME_PLACEMENT_AS_STORED = 1,
-                        DME_PLACEMENT_IN_WORK_FRAME = 2 };
+enum DmePlacementMode { DME_PLACEMENT_CHECKED = 0, DME_PLACEMENT_AS_STORED = 1, DME_PLACEMENT_IN_WORK_FRAME = 2 };
 
 bool AreFinite(const double* values, int n)
 {
@@ -69,8 +68,7 @@ int ReadDmePlacement(WorkModel* work, WorkFileSource* source, int mode, const Im
         std::memcpy(placement, kIdentityPlacement, sizeof placement);
     } else {
         double stored[12];
-        if (!ReadSourceDoubles(source, stored, 12) || !AreFinite(stored, 12))
-            return WORK_FILE_DATA_ERROR;
+        if (!ReadSourceDoubles(source, stored, 12) || !AreFinite(stored, 12)) return WORK_FILE_DATA_ERROR;
         if (mode == DME_PLACEMENT_CHECKED) {
             SnapRotationMatrix(stored, placement);
         } else {
@@ -124,8 +122,7 @@ int DecodeDexelEntries(const uint8_t* in, int n, double* ends, uint8_t* attribut
 // Clips the intervals of one ray (n ends, in order) to the grid's span [lower, upper]: an interval
 // that lies wholly outside, or that clipping leaves without length, is dropped with its attributes
 // and values; the others end at the span's bounds. Returns the count of ends kept.
-int ClipIntervalsToGrid(double* ends, uint8_t* attributes, int32_t* values, int n, double lower,
-                        double upper)
+int ClipIntervalsToGrid(double* ends, uint8_t* attributes, int32_t* values, int n, double lower, double upper)
 {
     int kept = 0;
     for (int e = 0; e + 1 < n; e += 2) {
@@ -166,9 +163,9 @@ constexpr int kDecodeRaysPerPiece = 2048;
 // A piece of a block of ".DME" rays: its first ray and bytes, and what decoding it found.
 struct DecodePiece {
     int firstRay;
-    size_t offset;    // of the first ray's count within the block
-    int result;       // 1, or the first error among its rays
-    double minEnd;    // the least first end and the greatest last end of its rays as stored
+    size_t offset;  // of the first ray's count within the block
+    int result;     // 1, or the first error among its rays
+    double minEnd;  // the least first end and the greatest last end of its rays as stored
     double maxEnd;
 };
 
@@ -189,8 +186,8 @@ void DecodePieceOfBlock(int taskIndex, int /*worker*/, void* context)
 {
     DecodeBlock* block = static_cast<DecodeBlock*>(context);
     DecodePiece& piece = block->pieces[size_t(taskIndex)];
-    const int endRay = size_t(taskIndex) + 1 < block->pieces.size() ? block->pieces[size_t(taskIndex) + 1].firstRay
-                                                                     : block->endRay;
+    const int endRay =
+        size_t(taskIndex) + 1 < block->pieces.size() ? block->pieces[size_t(taskIndex) + 1].firstRay : block->endRay;
     const int capacity = block->capacity;
     const uint8_t* in = block->bytes + piece.offset;
     DexelScratch scratch;
@@ -225,12 +222,12 @@ void DecodePieceOfBlock(int taskIndex, int /*worker*/, void* context)
         }
         piece.minEnd = std::min(piece.minEnd, target[0]);
         piece.maxEnd = std::max(piece.maxEnd, target[n - 1]);
-        const int kept = ClipIntervalsToGrid(target, targetAttributes, targetValues, n, block->lowerBound,
-                                             block->upperBound);
+        const int kept =
+            ClipIntervalsToGrid(target, targetAttributes, targetValues, n, block->lowerBound, block->upperBound);
         if (n > capacity) {
             // The load marked the storage changed once for the whole family.
-            if (!StoreDexelKeepingGeneration(d, capacity, block->counts, block->ends, block->attributes,
-                                             block->values, target, targetAttributes, targetValues, kept)) {
+            if (!StoreDexelKeepingGeneration(d, capacity, block->counts, block->ends, block->attributes, block->values,
+                                             target, targetAttributes, targetValues, kept)) {
                 piece.result = WORK_GRID_NO_MEMORY;
                 return;
             }
@@ -242,9 +239,9 @@ void DecodePieceOfBlock(int taskIndex, int /*worker*/, void* context)
 
 }  // namespace
 
-int ReadDexelFamily(WorkFileSource* source, int capacity, int rayCount, int32_t* counts,
-                    double* ends, uint8_t* attributes, int32_t* values, double upperBound,
-                    double* maxCorner, double lowerBound, double* minCorner, int rowLength)
+int ReadDexelFamily(WorkFileSource* source, int capacity, int rayCount, int32_t* counts, double* ends,
+                    uint8_t* attributes, int32_t* values, double upperBound, double* maxCorner, double lowerBound,
+                    double* minCorner, int rowLength)
 {
     *maxCorner = -99999999999.0;
     *minCorner = 99999999999.0;
@@ -321,11 +318,9 @@ int ReadDmeGrid(WorkModel* work, WorkFileSource* source)
     if (!ReadSourceInt32s(source, nodes, 3)) return WORK_FILE_DATA_ERROR;
     if (nodes[0] < 0 || nodes[1] < 0 || nodes[2] < 0) return WORK_FILE_DATA_ERROR;
     // Each ray takes at least its 4-byte count: a file shorter than that cannot hold the grid.
-    const uint64_t rays = uint64_t(nodes[0]) * uint64_t(nodes[1]) +
-                          uint64_t(nodes[0]) * uint64_t(nodes[2]) +
+    const uint64_t rays = uint64_t(nodes[0]) * uint64_t(nodes[1]) + uint64_t(nodes[0]) * uint64_t(nodes[2]) +
                           uint64_t(nodes[1]) * uint64_t(nodes[2]);
-    if (GetSourceRemaining(source) < 32 || (GetSourceRemaining(source) - 32) / 4 < rays)
-        return WORK_FILE_DATA_ERROR;
+    if (GetSourceRemaining(source) < 32 || (GetSourceRemaining(source) - 32) / 4 < rays) return WORK_FILE_DATA_ERROR;
     double numbers[4];  // pitch, origin x, y, z
     if (!ReadSourceDoubles(source, numbers, 4) || !AreFinite(numbers, 4)) return WORK_FILE_DATA_ERROR;
     work->nodeCountX = nodes[0];
@@ -346,15 +341,14 @@ int ReadDmeFamilies(WorkModel* work, WorkFileSource* source)
     const int axes[3] = {2, 1, 0};
     for (int axis : axes) {
         DexelFamily* family = axis == 2 ? &work->familyZ : axis == 1 ? &work->familyY : &work->familyX;
-        const double* coordinates = axis == 2 ? work->coordinatesZ
-                                  : axis == 1 ? work->coordinatesY : work->coordinatesX;
+        const double* coordinates = axis == 2   ? work->coordinatesZ
+                                    : axis == 1 ? work->coordinatesY
+                                                : work->coordinatesX;
         const int nodes = axis == 2 ? work->nodeCountZ : axis == 1 ? work->nodeCountY : work->nodeCountX;
         const int rowLength = axis == 2 ? work->nodeCountX : axis == 1 ? work->nodeCountZ : work->nodeCountY;
-        const int result = ReadDexelFamily(source, family->capacity, family->rayCount,
-                                           family->counts, family->ends, family->attributes,
-                                           family->values, coordinates[nodes - 1],
-                                           &work->maxCorner[axis], coordinates[0],
-                                           &work->minCorner[axis], rowLength);
+        const int result = ReadDexelFamily(source, family->capacity, family->rayCount, family->counts, family->ends,
+                                           family->attributes, family->values, coordinates[nodes - 1],
+                                           &work->maxCorner[axis], coordinates[0], &work->minCorner[axis], rowLength);
         if (result != 1) return result;
     }
     return 1;
@@ -387,8 +381,7 @@ int FinishLoad(WorkModel* work)
     return 1;
 }
 
-int ReadDmeContent(WorkModel* work, WorkFileSource* source, int placementMode,
-                   const ImportFrame* frame)
+int ReadDmeContent(WorkModel* work, WorkFileSource* source, int placementMode, const ImportFrame* frame)
 {
     int result = ReadDmePlacement(work, source, placementMode, frame);
     if (result == 1) result = ReadDmeGrid(work, source);
@@ -420,14 +413,12 @@ void ShowWorkMemoryMessage(WindowHandle owner, const WorkModel* work, const char
 }
 
 // Reads content of the given kind (DME with a placement mode, or DMF) into an emptied record.
-int ReadWorkContent(WindowHandle owner, WorkModel* work, WorkFileSource* source, int contentKind,
-                    int placementMode, const double placement[12], const ImportFrame* frame,
-                    const char* path)
+int ReadWorkContent(WindowHandle owner, WorkModel* work, WorkFileSource* source, int contentKind, int placementMode,
+                    const double placement[12], const ImportFrame* frame, const char* path)
 {
     BeginProgress(owner, 1, source->size, path, 1, "WORK読み込み中", "Reading WORK");
-    const int result = contentKind == WORK_CONTENT_DMF
-                           ? ReadDmfContent(work, source, placement, frame)
-                           : ReadDmeContent(work, source, placementMode, frame);
+    const int result = contentKind == WORK_CONTENT_DMF ? ReadDmfContent(work, source, placement, frame)
+                                                       : ReadDmeContent(work, source, placementMode, frame);
     EndProgress();
     if (result == WORK_GRID_OVER_MEMORY) ShowWorkMemoryMessage(owner, work, path != nullptr ? path : "");
     if (result != 1) return FailLoad(work, result);
@@ -444,8 +435,8 @@ int GetContentKindOfPath(const char* path)
 // Opens path and reads its content: compressed content is unpacked into *unpacked and read from
 // memory, plain content from the stream. A name ending in "Z" whose content is not compressed is
 // refused. Returns 1, WORK_FILE_OPEN_FAILED, WORK_FILE_NOT_COMPRESSED or WORK_FILE_DATA_ERROR.
-int LoadWorkFileContent(WindowHandle owner, WorkModel* work, const char* path, int contentKind,
-                        int placementMode, const double placement[12], const ImportFrame* frame)
+int LoadWorkFileContent(WindowHandle owner, WorkModel* work, const char* path, int contentKind, int placementMode,
+                        const double placement[12], const ImportFrame* frame)
 {
     DestroyWorkModel(work);
     FILE* stream = OpenFile(path, "rb");
@@ -463,14 +454,12 @@ int LoadWorkFileContent(WindowHandle owner, WorkModel* work, const char* path, i
         std::string packed;
         if (!ReadWholeFile(path, &packed)) return FailLoad(work, WORK_FILE_OPEN_FAILED);
         std::vector<uint8_t> content;
-        if (DecompressLzmsBuffer(reinterpret_cast<const uint8_t*>(packed.data()), packed.size(),
-                                 &content) != LZMS_OK)
+        if (DecompressLzmsBuffer(reinterpret_cast<const uint8_t*>(packed.data()), packed.size(), &content) != LZMS_OK)
             return FailLoad(work, WORK_FILE_DATA_ERROR);
         std::string().swap(packed);
         WorkFileSource source;
         InitMemorySource(&source, content.data(), content.size());
-        return ReadWorkContent(owner, work, &source, contentKind, placementMode, placement, frame,
-                               path);
+        return ReadWorkContent(owner, work, &source, contentKind, placementMode, placement, frame, path);
     }
     if (namedCompressed) {
         std::fclose(stream);
@@ -479,8 +468,7 @@ int LoadWorkFileContent(WindowHandle owner, WorkModel* work, const char* path, i
     WorkFileSource source;
     int result = InitStreamSource(&source, stream) ? 1 : WORK_FILE_OPEN_FAILED;
     if (result == 1)
-        result = ReadWorkContent(owner, work, &source, contentKind, placementMode, placement, frame,
-                                 path);
+        result = ReadWorkContent(owner, work, &source, contentKind, placementMode, placement, frame, path);
     else
         FailLoad(work, result);
     std::fclose(stream);
@@ -505,8 +493,8 @@ int GetWorkFileKind(const char* path)
     return GetWorkFileKindOfBuffer(header, count);
 }
 
-int LoadWorkModel(WindowHandle owner, WorkModel* work, const char* path, double placement[12],
-                  double pitch, int axisCode, const ImportFrame* frame)
+int LoadWorkModel(WindowHandle owner, WorkModel* work, const char* path, double placement[12], double pitch,
+                  int axisCode, const ImportFrame* frame)
 {
     if (!frame) frame = &kMachineFrame;
     if (HasFileExtension(path, ".STL")) return LoadStlWork(owner, work, path, placement, pitch, axisCode, frame);
@@ -515,12 +503,11 @@ int LoadWorkModel(WindowHandle owner, WorkModel* work, const char* path, double 
         DestroyWorkModel(work);
         return FailLoad(work, WORK_FILE_DATA_ERROR);
     }
-    return LoadWorkFileContent(owner, work, path, contentKind, DME_PLACEMENT_CHECKED, placement,
-                               frame);
+    return LoadWorkFileContent(owner, work, path, contentKind, DME_PLACEMENT_CHECKED, placement, frame);
 }
 
-int LoadStlWork(WindowHandle owner, WorkModel* work, const char* path, double placement[12], double pitch,
-                int axisCode, const ImportFrame* frame)
+int LoadStlWork(WindowHandle owner, WorkModel* work, const char* path, double placement[12], double pitch, int axisCode,
+                const ImportFrame* frame)
 {
     if (!frame) frame = &kMachineFrame;
     DestroyWorkModel(work);
@@ -532,8 +519,7 @@ int LoadStlWork(WindowHandle owner, WorkModel* work, const char* path, double pl
     return FinishLoad(work);
 }
 
-int LoadWorkModelIdentity(WindowHandle owner, WorkModel* work, const char* path, double pitch,
-                          int axisCode)
+int LoadWorkModelIdentity(WindowHandle owner, WorkModel* work, const char* path, double pitch, int axisCode)
 {
     double placement[12];
     std::memcpy(placement, kIdentityPlacement, sizeof placement);
@@ -544,12 +530,11 @@ int LoadWorkModelDme(WorkModel* work, const char* path, const ImportFrame* frame
 {
     if (!frame) frame = &kMachineFrame;
     const int mode = frame->inWorkCoordinates ? DME_PLACEMENT_IN_WORK_FRAME : DME_PLACEMENT_AS_STORED;
-    return LoadWorkFileContent(g_MainWindow, work, path, WORK_CONTENT_DME, mode, kIdentityPlacement,
-                               frame);
+    return LoadWorkFileContent(g_MainWindow, work, path, WORK_CONTENT_DME, mode, kIdentityPlacement, frame);
 }
 
-int LoadWorkModelFromBuffer(WindowHandle owner, WorkModel* work, const uint8_t* data, size_t size,
-                            int contentKind, const double placement[12], const ImportFrame* frame)
+int LoadWorkModelFromBuffer(WindowHandle owner, WorkModel* work, const uint8_t* data, size_t size, int contentKind,
+                            const double placement[12], const ImportFrame* frame)
 {
     if (!frame) frame = &kMachineFrame;
     DestroyWorkModel(work);
@@ -561,8 +546,7 @@ int LoadWorkModelFromBuffer(WindowHandle owner, WorkModel* work, const uint8_t* 
                            placement ? placement : kIdentityPlacement, frame, "");
 }
 
-int LoadWorkModelDmeFromBuffer(WorkModel* work, const uint8_t* data, size_t size,
-                               const ImportFrame* frame)
+int LoadWorkModelDmeFromBuffer(WorkModel* work, const uint8_t* data, size_t size, const ImportFrame* frame)
 {
     if (!frame) frame = &kMachineFrame;
     DestroyWorkModel(work);
@@ -570,16 +554,14 @@ int LoadWorkModelDmeFromBuffer(WorkModel* work, const uint8_t* data, size_t size
     WorkFileSource source;
     InitMemorySource(&source, data, size);
     const int mode = frame->inWorkCoordinates ? DME_PLACEMENT_IN_WORK_FRAME : DME_PLACEMENT_AS_STORED;
-    return ReadWorkContent(g_MainWindow, work, &source, WORK_CONTENT_DME, mode, kIdentityPlacement,
-                           frame, "");
+    return ReadWorkContent(g_MainWindow, work, &source, WORK_CONTENT_DME, mode, kIdentityPlacement, frame, "");
 }
 
 void BoundTransformedGrid(const WorkModel* work, double minCorner[3], double maxCorner[3])
 {
     double low[3] = {1e11, 1e11, 1e11}, high[3] = {-1e11, -1e11, -1e11};
     for (int corner = 0; corner < 8; corner++) {
-        const double point[3] = {(corner & 1) ? maxCorner[0] : minCorner[0],
-                                 (corner & 2) ? maxCorner[1] : minCorner[1],
+        const double point[3] = {(corner & 1) ? maxCorner[0] : minCorner[0], (corner & 2) ? maxCorner[1] : minCorner[1],
                                  (corner & 4) ? maxCorner[2] : minCorner[2]};
         double placed[3];
         TransformPoint(work->rotation, work->translation, point, placed);
@@ -627,8 +609,8 @@ struct EncodeBlock {
     const double* ends;
     const uint8_t* attributes;
     const int32_t* values;
-    std::vector<int> pieceRays;       // per piece its first ray, then one past the block's last ray
-    std::vector<size_t> pieceOffsets; // per piece the offset of its first ray's count in the block
+    std::vector<int> pieceRays;        // per piece its first ray, then one past the block's last ray
+    std::vector<size_t> pieceOffsets;  // per piece the offset of its first ray's count in the block
 };
 
 // Encodes one ray: its count, then (for a count above 0) its ends, attribute bytes and values.
@@ -668,8 +650,8 @@ void EncodePieceOfBlock(int taskIndex, int /*worker*/, void* context)
 // values. The rays that fit the sink's block are found in order and encoded straight into it, in
 // pieces on the pool; a ray takes at most 4 + DEXEL_MAX_ENDS * DME_BYTES_PER_END bytes, well within
 // one block.
-void WriteFamilyToSink(WorkFileSink* sink, int capacity, int rayCount, const int32_t* counts,
-                       const double* ends, const uint8_t* attributes, const int32_t* values)
+void WriteFamilyToSink(WorkFileSink* sink, int capacity, int rayCount, const int32_t* counts, const double* ends,
+                       const uint8_t* attributes, const int32_t* values)
 {
     static_assert(4 + size_t(DEXEL_MAX_ENDS) * DME_BYTES_PER_END <= kSinkMaxRoom, "a ray fits a block");
     EncodeBlock block;
@@ -706,9 +688,8 @@ void WriteFamilyToSink(WorkFileSink* sink, int capacity, int rayCount, const int
 }
 
 // The header text and the placement SaveWorkModel stores.
-void ChooseSavedPlacement(const WorkModel* work, int inWorkCoordinates, int rotated,
-                          const double inverseRotation[9], const double workOrigin[3],
-                          const char** header, double placement[12])
+void ChooseSavedPlacement(const WorkModel* work, int inWorkCoordinates, int rotated, const double inverseRotation[9],
+                          const double workOrigin[3], const char** header, double placement[12])
 {
     std::memcpy(placement, work->rotation, 9 * sizeof(double));
     std::memcpy(placement + 9, work->translation, 3 * sizeof(double));
@@ -744,8 +725,7 @@ void WriteDmeContent(const WorkModel* work, WorkFileSink* sink, int inWorkCoordi
 {
     const char* header;
     double placement[12];
-    ChooseSavedPlacement(work, inWorkCoordinates, rotated, inverseRotation, workOrigin, &header,
-                         placement);
+    ChooseSavedPlacement(work, inWorkCoordinates, rotated, inverseRotation, workOrigin, &header, placement);
     WriteSinkBytes(sink, header, DME_HEADER_TEXT_BYTES);
     WriteSinkDoubles(sink, placement, 12);
     const int32_t nodes[3] = {work->nodeCountX, work->nodeCountY, work->nodeCountZ};
@@ -786,8 +766,8 @@ int SaveDmeFile(const WorkModel* work, const char* path, int inWorkCoordinates, 
 
 }  // namespace
 
-int WriteDexelFamily(FILE* stream, int capacity, int rayCount, const int32_t* counts,
-                     const double* ends, const uint8_t* attributes, const int32_t* values)
+int WriteDexelFamily(FILE* stream, int capacity, int rayCount, const int32_t* counts, const double* ends,
+                     const uint8_t* attributes, const int32_t* values)
 {
     WorkFileSink sink;
     InitStreamSink(&sink, stream);
@@ -795,14 +775,13 @@ int WriteDexelFamily(FILE* stream, int capacity, int rayCount, const int32_t* co
     return FinishSink(&sink);
 }
 
-int SerializeWorkModelDme(const WorkModel* work, int inWorkCoordinates, int rotated,
-                          const double inverseRotation[9], const double workOrigin[3],
-                          std::vector<uint8_t>* out)
+int SerializeWorkModelDme(const WorkModel* work, int inWorkCoordinates, int rotated, const double inverseRotation[9],
+                          const double workOrigin[3], std::vector<uint8_t>* out)
 {
     out->clear();
     if (!HasWork(work)) return WORK_FILE_DATA_ERROR;
-    const uint64_t size = DME_HEADER_BYTES + CountFamilyBytes(&work->familyZ) +
-                          CountFamilyBytes(&work->familyY) + CountFamilyBytes(&work->familyX);
+    const uint64_t size = DME_HEADER_BYTES + CountFamilyBytes(&work->familyZ) + CountFamilyBytes(&work->familyY) +
+                          CountFamilyBytes(&work->familyX);
     if (size > std::vector<uint8_t>().max_size()) return WORK_FILE_WRITE_FAILED;
     WorkFileSink sink;
     try {
@@ -816,8 +795,8 @@ int SerializeWorkModelDme(const WorkModel* work, int inWorkCoordinates, int rota
     return 1;
 }
 
-int SaveWorkModel(const WorkModel* work, const char* path, int stlFormat, int inWorkCoordinates,
-                  int rotated, const double inverseRotation[9], const double workOrigin[3])
+int SaveWorkModel(const WorkModel* work, const char* path, int stlFormat, int inWorkCoordinates, int rotated,
+                  const double inverseRotation[9], const double workOrigin[3])
 {
     return SaveWorkModelAs(work, path, WORK_SAVE_BY_NAME, stlFormat, inWorkCoordinates, rotated, inverseRotation,
                            workOrigin);
@@ -840,8 +819,9 @@ int SaveWorkModelAs(const WorkModel* work, const char* path, int format, int stl
             return SaveWorkModelCompressed(work, path, inWorkCoordinates, rotated, inverseRotation, workOrigin);
         case WORK_SAVE_STL:
             if (!HasWork(work)) return WORK_FILE_DATA_ERROR;
-            return SaveStlWorkModel(work, path, stlFormat, inWorkCoordinates, rotated, inverseRotation,
-                                    workOrigin) == 1 ? 1 : WORK_FILE_WRITE_FAILED;
+            return SaveStlWorkModel(work, path, stlFormat, inWorkCoordinates, rotated, inverseRotation, workOrigin) == 1
+                       ? 1
+                       : WORK_FILE_WRITE_FAILED;
         default: return WORK_FILE_DATA_ERROR;
         }
     } catch (const std::exception&) {

@@ -11,14 +11,13 @@
 // DEXEL_MAX_ENDS, ends that are not finite or fall below the end before them, and a source shorter
 // than the counts give WORK_FILE_DATA_ERROR; WORK_GRID_NO_MEMORY when a long ray's arrays cannot be
 // obtained. Rays read so far stay stored. Every rowLength rays report one row of progress.
-int ReadDexelFamily(WorkFileSource* source, int capacity, int rayCount, int32_t* counts,
-                    double* ends, uint8_t* attributes, int32_t* values, double upperBound,
-                    double* maxCorner, double lowerBound, double* minCorner, int rowLength);
+int ReadDexelFamily(WorkFileSource* source, int capacity, int rayCount, int32_t* counts, double* ends,
+                    uint8_t* attributes, int32_t* values, double upperBound, double* maxCorner, double lowerBound,
+                    double* minCorner, int rowLength);
 // Reads ".DMF" content into an emptied record, placed at placement, or at frame's work coordinate
 // system when frame->inWorkCoordinates is set. Returns 1 or a negative code (caller empties the
 // record).
-int ReadDmfContent(WorkModel* work, WorkFileSource* source, const double placement[12],
-                   const ImportFrame* frame);
+int ReadDmfContent(WorkModel* work, WorkFileSource* source, const double placement[12], const ImportFrame* frame);
 // Grid set-up codes as the loaders report them: bad counts or pitch are data errors; a grid beyond
 // the machine's memory or an allocation that failed keeps its own code.
 int MapGridCodeForLoad(int code);

@@ -10,10 +10,7 @@ namespace {
 
 const int kLeafSize = 4;
 
-double Centre(const FacetBoxEntry& e, int axis)
-{
-    return e.boxMin[axis] + e.boxMax[axis];
-}
+double Centre(const FacetBoxEntry& e, int axis) { return e.boxMin[axis] + e.boxMax[axis]; }
 
 void BoundEntries(const FacetBoxEntry* entries, int count, FacetBoxNode* node)
 {
@@ -202,9 +199,8 @@ int VisitNodePairs(const PairWalk& w, int na, int nb)
 
 }  // namespace
 
-int VisitFacetsMeetingBox(const FacetBoxTree* tree, const double offset[3], const double low[3],
-                          const double high[3], int (*visit)(const FacetBoxEntry* entry, void* context),
-                          void* context)
+int VisitFacetsMeetingBox(const FacetBoxTree* tree, const double offset[3], const double low[3], const double high[3],
+                          int (*visit)(const FacetBoxEntry* entry, void* context), void* context)
 {
     if (tree->nodeCount <= 0) return 0;
     const BoxWalk walk = {tree, offset != nullptr ? offset : kNoOffset, low, high, visit, context};
@@ -212,8 +208,7 @@ int VisitFacetsMeetingBox(const FacetBoxTree* tree, const double offset[3], cons
 }
 
 int VisitMeetingFacetPairs(const FacetBoxTree* treeA, const double offsetA[3], const FacetBoxTree* treeB,
-                           int (*visit)(const FacetBoxEntry* a, const FacetBoxEntry* b, void* context),
-                           void* context)
+                           int (*visit)(const FacetBoxEntry* a, const FacetBoxEntry* b, void* context), void* context)
 {
     if (treeA->nodeCount <= 0 || treeB->nodeCount <= 0) return 0;
     const PairWalk walk = {treeA, offsetA, treeB, visit, context};

@@ -41,18 +41,16 @@ void FreeFacetBoxTree(FacetBoxTree* tree);
 // lies strictly beyond a face of the other).
 inline int DoBoxesMeet(const double aMin[3], const double aMax[3], const double bMin[3], const double bMax[3])
 {
-    return !(aMin[2] > bMax[2] || bMin[0] > aMax[0] || bMin[1] > aMax[1] || aMin[0] > bMax[0] ||
-             aMin[1] > bMax[1] || bMin[2] > aMax[2]);
+    return !(aMin[2] > bMax[2] || bMin[0] > aMax[0] || bMin[1] > aMax[1] || aMin[0] > bMax[0] || aMin[1] > bMax[1] ||
+             bMin[2] > aMax[2]);
 }
 
 // Calls visit(entry, context) for every entry whose box, moved by offset (null: not moved), meets the
 // box low .. high, leaf by leaf; the first non-zero result of visit ends the walk and is returned,
 // else 0. A moved box is each bound plus the offset, so it is exactly the box of the moved vertices.
-int VisitFacetsMeetingBox(const FacetBoxTree* tree, const double offset[3], const double low[3],
-                          const double high[3], int (*visit)(const FacetBoxEntry* entry, void* context),
-                          void* context);
+int VisitFacetsMeetingBox(const FacetBoxTree* tree, const double offset[3], const double low[3], const double high[3],
+                          int (*visit)(const FacetBoxEntry* entry, void* context), void* context);
 // Calls visit(a, b, context) for every pair of an entry a of treeA, its box moved by offsetA, and an
 // entry b of treeB whose boxes meet; the first non-zero result ends the walk and is returned, else 0.
 int VisitMeetingFacetPairs(const FacetBoxTree* treeA, const double offsetA[3], const FacetBoxTree* treeB,
-                           int (*visit)(const FacetBoxEntry* a, const FacetBoxEntry* b, void* context),
-                           void* context);
+                           int (*visit)(const FacetBoxEntry* a, const FacetBoxEntry* b, void* context), void* context);

@@ -12,10 +12,7 @@ namespace {
 const int kChunkSize = 5000;
 const int kMostChunks = 50;
 
-double FacetTop(const FacetPlane* planes, int index)
-{
-    return planes[index].boxMax[2];
-}
+double FacetTop(const FacetPlane* planes, int index) { return planes[index].boxMax[2]; }
 
 void SwapFacets(FacetVertices* facets, FacetPlane* planes, int a, int b)
 {

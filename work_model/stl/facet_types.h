@@ -11,8 +11,8 @@ struct FacetVertices {
 
 // The plane record of a facet, at the same index as its FacetVertices.
 struct FacetPlane {
-    int32_t axisCode;   // 0, 1, 2: the three vertices share x, y, z (tested in this order); 3: oblique
-    double plane[4];    // a, b, c (unit normal), d: a x + b y + c z + d = 0
-    double boxMin[3];   // smallest vertex coordinate per axis
-    double boxMax[3];   // largest vertex coordinate per axis; boxMax[2] is the sort key (highest first)
+    int32_t axisCode;  // 0, 1, 2: the three vertices share x, y, z (tested in this order); 3: oblique
+    double plane[4];   // a, b, c (unit normal), d: a x + b y + c z + d = 0
+    double boxMin[3];  // smallest vertex coordinate per axis
+    double boxMax[3];  // largest vertex coordinate per axis; boxMax[2] is the sort key (highest first)
 };

@@ -21,10 +21,10 @@
 
 namespace {
 
-const double kOneDirectionReach = 5.0;   // a plane point this far beyond the facet is no crossing
+const double kOneDirectionReach = 5.0;  // a plane point this far beyond the facet is no crossing
 const double kParallelNormal = 1e-8;
-const size_t kFacetsPerBatch = 8192;    // facets read before the workers cast them
-const int64_t kRowsPerRange = 4;        // rows of rays a worker casts at least at a time
+const size_t kFacetsPerBatch = 8192;  // facets read before the workers cast them
+const int64_t kRowsPerRange = 4;      // rows of rays a worker casts at least at a time
 
 // A placed facet waiting to be cast: its vertices and record normal.
 struct PlacedFacet {
@@ -49,8 +49,7 @@ struct RayScratch {
 
 // The node range [*first, *last] along axis covered by lo..hi: ceil of both ends, kept inside
 // 0..lastIndex. 0 when it is empty or not finite.
-int GetNodeRange(const StlRayFamily* f, int axis, int lastIndex, double lo, double hi, int* first,
-                 int* last)
+int GetNodeRange(const StlRayFamily* f, int axis, int lastIndex, double lo, double hi, int* first, int* last)
 {
     double a = std::ceil((lo - f->origin[axis]) / f->pitch);
     double b = std::ceil((hi - f->origin[axis]) / f->pitch);
@@ -63,10 +62,7 @@ int GetNodeRange(const StlRayFamily* f, int axis, int lastIndex, double lo, doub
     return 1;
 }
 
-double ClampToRange(double z, double lo, double hi)
-{
-    return z < lo ? lo : z > hi ? hi : z;
-}
+double ClampToRange(double z, double lo, double hi) { return z < lo ? lo : z > hi ? hi : z; }
 
 // Empties every ray (releasing long rays' arrays).
 void EmptyFamily(const StlRayFamily* f)
@@ -74,8 +70,7 @@ void EmptyFamily(const StlRayFamily* f)
     MarkDexelStorageChanged();
     for (int d = 0; d < f->rayCount; d++) {
         if (f->counts[d] > f->capacity)
-            StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, nullptr,
-                       nullptr, nullptr, 0);
+            StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, nullptr, nullptr, nullptr, 0);
         f->counts[d] = 0;
     }
 }
@@ -97,14 +92,13 @@ int AppendCrossing(const StlRayFamily* f, int d, double z, uint8_t attribute, Ra
         scratch->attributes.resize(DEXEL_MAX_ENDS);
         scratch->values.resize(DEXEL_MAX_ENDS);
     }
-    ReadDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, &n,
-              scratch->ends.data(), scratch->attributes.data(), scratch->values.data());
+    ReadDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, &n, scratch->ends.data(),
+              scratch->attributes.data(), scratch->values.data());
     scratch->ends[size_t(n)] = z;
     scratch->attributes[size_t(n)] = attribute;
     scratch->values[size_t(n)] = 0;
-    if (!StoreDexelKeepingGeneration(d, f->capacity, f->counts, f->ends, f->attributes, f->values,
-                                     scratch->ends.data(), scratch->attributes.data(), scratch->values.data(),
-                                     n + 1))
+    if (!StoreDexelKeepingGeneration(d, f->capacity, f->counts, f->ends, f->attributes, f->values, scratch->ends.data(),
+                                     scratch->attributes.data(), scratch->values.data(), n + 1))
         return WORK_GRID_NO_MEMORY;
     return 1;
 }
@@ -141,9 +135,8 @@ void GetFacetDirection(const double v[9], const double recordNormal[3], double n
 }
 
 // The crossing along axR of the hit with code at p; sets *entered for a hit inside.
-double GetCrossing(const StlRayFamily* f, const double v[9], const double n[3], double k, int code,
-                   const double p[3], const double boxMin[3], const double boxMax[3],
-                   bool* entered)
+double GetCrossing(const StlRayFamily* f, const double v[9], const double n[3], double k, int code, const double p[3],
+                   const double boxMin[3], const double boxMax[3], bool* entered)
 {
     const int a0 = f->ax0, a1 = f->ax1, r = f->axR;
     if (code <= 3) return v[3 * (code - 1) + r];
@@ -159,8 +152,7 @@ double GetCrossing(const StlRayFamily* f, const double v[9], const double n[3], 
     return ClampToRange((k - n[a0] * p[a0] - n[a1] * p[a1]) / n[r], boxMin[r], boxMax[r]);
 }
 
-uint8_t GetBorderBits(const StlRayFamily* f, const double p[3], const double boxMin[3],
-                      const double boxMax[3])
+uint8_t GetBorderBits(const StlRayFamily* f, const double p[3], const double boxMin[3], const double boxMax[3])
 {
     uint8_t bits = 0;
     if (p[f->ax0] == boxMin[f->ax0]) bits |= 1;
@@ -195,8 +187,7 @@ int CastFacet(const StlRayFamily* f, const double v[9], const double recordNorma
         bool entered = false;
         for (int i0 = first0; i0 <= last0; i0++) {
             p[a0] = f->origin[a0] + i0 * f->pitch;
-            const int code = p[a0] < boxMin[a0] || p[a0] > boxMax[a0]
-                                 ? 0 : CheckTriangleAnglesAlt(v, a0, a1, p);
+            const int code = p[a0] < boxMin[a0] || p[a0] > boxMax[a0] ? 0 : CheckTriangleAnglesAlt(v, a0, a1, p);
             if (code == 0) {
                 if (entered) break;
                 continue;
@@ -204,8 +195,7 @@ int CastFacet(const StlRayFamily* f, const double v[9], const double recordNorma
             const double z = GetCrossing(f, v, n, k, code, p, boxMin, boxMax, &entered);
             rows->high = std::max(rows->high, z);
             rows->low = std::min(rows->low, z);
-            const int result = AppendCrossing(f, i0 + i1 * f->n0, z,
-                                              GetBorderBits(f, p, boxMin, boxMax), scratch);
+            const int result = AppendCrossing(f, i0 + i1 * f->n0, z, GetBorderBits(f, p, boxMin, boxMax), scratch);
             if (result != 1) return result;
         }
     }

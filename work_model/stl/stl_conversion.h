@@ -12,11 +12,11 @@
 // (2, 0, 1) Y-rays.
 struct StlRayFamily {
     int ax0, ax1, axR;
-    double origin[3];        // coordinates of node (0, 0, 0)
+    double origin[3];  // coordinates of node (0, 0, 0)
     double pitch;
-    int n0;                  // node count along ax0
-    int last0, last1, lastR; // last node index along ax0, ax1, axR
-    double* maxCorner;       // the model's corners (3 doubles each); component axR is updated
+    int n0;                   // node count along ax0
+    int last0, last1, lastR;  // last node index along ax0, ax1, axR
+    double* maxCorner;        // the model's corners (3 doubles each); component axR is updated
     double* minCorner;
     int rayCount;
     int capacity;
@@ -52,5 +52,4 @@ void SnapNormalDirection(const double source[3], double destination[3]);
 // Repairs single rays of a one-direction family whose looked-at end (second for a positive code,
 // first otherwise) lies at level while both neighbours lie more than 0.1 beyond it: first along
 // ax0 row by row, then along ax1 column by column.
-void SmoothLevelSpikes(int axisCode, int count0, int count1, int capacity, double* ends,
-                       double level);
+void SmoothLevelSpikes(int axisCode, int count0, int count1, int capacity, double* ends, double level);

@@ -24,8 +24,7 @@ void RotateModelPoint(const ModelRotation* rotation, double p[3])
     for (int k = 0; k < 3; k++) p[k] += rotation->centre[k];
 }
 
-void DrawStlFile(int kind, const char* path, const double offset[3], const ModelRotation* rotation,
-                 double sceneScale)
+void DrawStlFile(int kind, const char* path, const double offset[3], const ModelRotation* rotation, double sceneScale)
 {
     if (kind == STL_NONE) return;
     StlFacetReader reader;

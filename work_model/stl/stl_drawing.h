@@ -19,5 +19,4 @@ void RotateModelPoint(const ModelRotation* rotation, double p[3]);
 // Reads the file of kind (DetectStlKind of path; STL_NONE draws nothing) and gives each facet to
 // g_PolygonSink: vertices plus offset, turned when rotation->active is 1, divided by sceneScale; the
 // normal as read. A text facet is drawn at its "endloop" when its loop held three vertices.
-void DrawStlFile(int kind, const char* path, const double offset[3], const ModelRotation* rotation,
-                 double sceneScale);
+void DrawStlFile(int kind, const char* path, const double offset[3], const ModelRotation* rotation, double sceneScale);

@@ -26,10 +26,7 @@ bool HoldsFacetText(const uint8_t* bytes, size_t size)
     return false;
 }
 
-bool IsBinaryKind(int kind)
-{
-    return kind == STL_BINARY_LE || kind == STL_BINARY_BE;
-}
+bool IsBinaryKind(int kind) { return kind == STL_BINARY_LE || kind == STL_BINARY_BE; }
 
 // A normal with a component of magnitude exactly 1 loses its other components.
 void TidyNormal(double n[3])
@@ -63,8 +60,10 @@ void TakeIntoBox(const double* v, double minOut[3], double maxOut[3])
 void TurnForAngleHead(const double angles[3], double p[3])
 {
     if (angles[0] == 0.0 && angles[1] == 0.0) return;
-    if (angles[0] != 0.0) RotatePoint2D(angles[0], p[1], p[2], &p[1], &p[2]);
-    else RotatePoint2D(angles[1], p[2], p[0], &p[2], &p[0]);
+    if (angles[0] != 0.0)
+        RotatePoint2D(angles[0], p[1], p[2], &p[1], &p[2]);
+    else
+        RotatePoint2D(angles[1], p[2], p[0], &p[2], &p[0]);
     if (angles[2] != 0.0) RotatePoint2D(angles[2], p[0], p[1], &p[0], &p[1]);
 }
 
@@ -89,8 +88,7 @@ void TakeBinaryFacet(const float values[12], const double offset[3], FacetVertic
     TidyNormal(facet->normal);
 }
 
-int ReadBinaryFacets(int kind, int count, const char* path, const double offset[3],
-                     FacetVertices* facets)
+int ReadBinaryFacets(int kind, int count, const char* path, const double offset[3], FacetVertices* facets)
 {
     uint32_t n;
     FILE* stream = OpenStlBinary(path, kind, &n);
@@ -98,8 +96,10 @@ int ReadBinaryFacets(int kind, int count, const char* path, const double offset[
     int result = count >= 0 && n == uint32_t(count) ? 1 : STL_DATA_ERROR;
     float values[12];
     for (uint32_t f = 0; result == 1 && f < n; f++) {
-        if (!ReadStlBinaryRecord(stream, kind, values)) result = STL_DATA_ERROR;
-        else TakeBinaryFacet(values, offset, &facets[f]);
+        if (!ReadStlBinaryRecord(stream, kind, values))
+            result = STL_DATA_ERROR;
+        else
+            TakeBinaryFacet(values, offset, &facets[f]);
     }
     std::fclose(stream);
     return result;
@@ -183,8 +183,8 @@ int CountStlFacets(int kind, const char* path)
     return count;
 }
 
-int ReadStlFacets(int kind, int count, const char* path, const double offset[3], double minOut[3],
-                  double maxOut[3], FacetVertices* facets)
+int ReadStlFacets(int kind, int count, const char* path, const double offset[3], double minOut[3], double maxOut[3],
+                  FacetVertices* facets)
 {
     if (kind != STL_ASCII && !IsBinaryKind(kind)) return 1;
     StartBox(minOut, maxOut, 1e11);
@@ -196,9 +196,8 @@ int ReadStlFacets(int kind, int count, const char* path, const double offset[3],
     return 1;
 }
 
-int ReadStlToolShape(int kind, int count, const char* path, const double offset[3],
-                     double minOut[3], double maxOut[3], FacetVertices* facets,
-                     const double* angleHeadAngles)
+int ReadStlToolShape(int kind, int count, const char* path, const double offset[3], double minOut[3], double maxOut[3],
+                     FacetVertices* facets, const double* angleHeadAngles)
 {
     const int result = ReadStlFacets(kind, count, path, offset, minOut, maxOut, facets);
     if (result != 1 || !angleHeadAngles || (kind != STL_ASCII && !IsBinaryKind(kind))) return result;

@@ -11,10 +11,10 @@
 enum StlKind { STL_NONE = 0, STL_ASCII = 2, STL_BINARY_LE = 3, STL_BINARY_BE = 4 };
 
 enum {
-    STL_DATA_ERROR = -20,     // the file cannot be read as the STL it was detected as
-    STL_LINE_BYTES = 256,     // a text line is read with this buffer (longer lines come in pieces)
-    STL_HEADER_BYTES = 84,    // 80 header bytes and the 32-bit facet count
-    STL_RECORD_BYTES = 50,    // one binary facet: 12 floats and the 16-bit attribute word
+    STL_DATA_ERROR = -20,   // the file cannot be read as the STL it was detected as
+    STL_LINE_BYTES = 256,   // a text line is read with this buffer (longer lines come in pieces)
+    STL_HEADER_BYTES = 84,  // 80 header bytes and the 32-bit facet count
+    STL_RECORD_BYTES = 50,  // one binary facet: 12 floats and the 16-bit attribute word
 };
 
 // The keywords of a text line, in the order they are tested.
@@ -23,9 +23,9 @@ enum StlLineKeyword {
     STL_LINE_FACET,
     STL_LINE_OUTER,
     STL_LINE_VERTEX,
-    STL_LINE_ENDLOOP,    // "endloop" or "end loop"
-    STL_LINE_ENDFACET,   // "endfacet" or "end facet"
-    STL_LINE_ENDSOLID,   // "endsolid" or "end solid"
+    STL_LINE_ENDLOOP,   // "endloop" or "end loop"
+    STL_LINE_ENDFACET,  // "endfacet" or "end facet"
+    STL_LINE_ENDSOLID,  // "endsolid" or "end solid"
 };
 
 // The kind of the file at path (STL_NONE when it cannot be opened or is no STL). Looks only at the
@@ -39,14 +39,13 @@ int CountStlFacets(int kind, const char* path);
 // offset, and the box of all vertices (starting at 1e11 / -1e11). Returns 1, or STL_DATA_ERROR when
 // the file cannot be opened, is binary and shorter than its count, or holds more or fewer facets than
 // count (the array is never written past count entries; a fourth vertex of a facet is ignored).
-int ReadStlFacets(int kind, int count, const char* path, const double offset[3], double minOut[3],
-                  double maxOut[3], FacetVertices* facets);
+int ReadStlFacets(int kind, int count, const char* path, const double offset[3], double minOut[3], double maxOut[3],
+                  FacetVertices* facets);
 // ReadStlFacets for an imported tool body: with angleHeadAngles (A, B, C in degrees; null when the
 // tool direction is not tilted) each normal and vertex is turned for the angle head: by A about X,
 // else by B about Y (none of them, C included, when A and B are 0), then by C about Z.
-int ReadStlToolShape(int kind, int count, const char* path, const double offset[3],
-                     double minOut[3], double maxOut[3], FacetVertices* facets,
-                     const double* angleHeadAngles);
+int ReadStlToolShape(int kind, int count, const char* path, const double offset[3], double minOut[3], double maxOut[3],
+                     FacetVertices* facets, const double* angleHeadAngles);
 // The turn of ReadStlToolShape on facets in memory, with the box of the turned vertices.
 void TurnFacetsForAngleHead(int count, FacetVertices* facets, const double angleHeadAngles[3], double minOut[3],
                             double maxOut[3]);
@@ -76,12 +75,12 @@ int ReadStlBinaryRecord(FILE* stream, int kind, float values[12]);
 struct StlFacetReader {
     FILE* stream;
     int kind;
-    uint32_t remaining;          // binary facets not yet read
-    int reportProgress;          // 1: each line's or record's bytes go to the progress
-    int pumpEachLine;            // 1: the message pump runs after each line with a keyword position
-    int vertexCount;             // text: vertices of the current loop
-    double normal[3];            // text: normal of the last "facet" line
-    double vertices[9];          // text: vertices of the current loop
+    uint32_t remaining;  // binary facets not yet read
+    int reportProgress;  // 1: each line's or record's bytes go to the progress
+    int pumpEachLine;    // 1: the message pump runs after each line with a keyword position
+    int vertexCount;     // text: vertices of the current loop
+    double normal[3];    // text: normal of the last "facet" line
+    double vertices[9];  // text: vertices of the current loop
     char line[STL_LINE_BYTES];
 };
 // Opens the reader (options 0). Returns 1 or STL_DATA_ERROR (nothing to close then).

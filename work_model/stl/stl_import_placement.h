@@ -2,7 +2,7 @@
 // coordinates into the work's frame (armed for one load), and the user's per-axis scale and mirror
 // options that an STL work honours instead.
 #pragma once
-#include "work_model/stl/stl_import_options.h"   // the user's scale and mirror options
+#include "work_model/stl/stl_import_options.h"  // the user's scale and mirror options
 
 // The frame in which file coordinates are given when they are read in work coordinates: the active
 // work coordinate system, handed in by the caller (it belongs to the machine set-up).

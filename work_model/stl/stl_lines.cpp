@@ -24,11 +24,9 @@ struct KeywordText {
 
 // Tested in this order, each as a prefix.
 const KeywordText kKeywords[] = {
-    {"facet", STL_LINE_FACET},       {"outer", STL_LINE_OUTER},
-    {"vertex", STL_LINE_VERTEX},     {"endloop", STL_LINE_ENDLOOP},
-    {"end loop", STL_LINE_ENDLOOP},  {"endfacet", STL_LINE_ENDFACET},
-    {"end facet", STL_LINE_ENDFACET}, {"endsolid", STL_LINE_ENDSOLID},
-    {"end solid", STL_LINE_ENDSOLID},
+    {"facet", STL_LINE_FACET},        {"outer", STL_LINE_OUTER},       {"vertex", STL_LINE_VERTEX},
+    {"endloop", STL_LINE_ENDLOOP},    {"end loop", STL_LINE_ENDLOOP},  {"endfacet", STL_LINE_ENDFACET},
+    {"end facet", STL_LINE_ENDFACET}, {"endsolid", STL_LINE_ENDSOLID}, {"end solid", STL_LINE_ENDSOLID},
 };
 
 bool StartsWithNoCase(const char* text, const char* prefix)
@@ -44,8 +42,7 @@ bool StartsWithNoCase(const char* text, const char* prefix)
 
 uint32_t ReadLittleEndian32(const uint8_t* bytes)
 {
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-           uint32_t(bytes[3]) << 24;
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
 }  // namespace
@@ -152,12 +149,8 @@ int TakeTextLine(StlFacetReader* reader, double normal[3], double vertices[9])
     int position;
     const int keyword = ClassifyStlLine(reader->line, &position);
     switch (keyword) {
-    case STL_LINE_FACET:
-        ScanStlLineNumbers(reader->line, position, reader->normal);
-        break;
-    case STL_LINE_OUTER:
-        reader->vertexCount = 0;
-        break;
+    case STL_LINE_FACET: ScanStlLineNumbers(reader->line, position, reader->normal); break;
+    case STL_LINE_OUTER: reader->vertexCount = 0; break;
     case STL_LINE_VERTEX:
         if (reader->vertexCount < 3)
             ScanStlLineNumbers(reader->line, position, reader->vertices + 3 * reader->vertexCount++);
@@ -168,10 +161,8 @@ int TakeTextLine(StlFacetReader* reader, double normal[3], double vertices[9])
         std::memcpy(normal, reader->normal, sizeof reader->normal);
         std::memcpy(vertices, reader->vertices, sizeof reader->vertices);
         return 1;
-    case STL_LINE_ENDSOLID:
-        return 0;
-    default:
-        break;
+    case STL_LINE_ENDSOLID: return 0;
+    default: break;
     }
     if (reader->pumpEachLine && position >= 0) PumpDuringStlWork();
     return 2;

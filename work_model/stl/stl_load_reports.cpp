@@ -9,10 +9,7 @@ void BeginStlProgress(WindowHandle owner, const char* path, int factor)
     BeginProgress(owner, 0, 0, path, factor, "STL読み込み計算", "Reading STL");
 }
 
-void EndStlProgress()
-{
-    EndProgress();
-}
+void EndStlProgress() { EndProgress(); }
 
 void ReportStlBytes(int bytes)
 {
@@ -25,7 +22,4 @@ void PumpDuringStlWork()
     if (g_PumpMessagesInLoops) PumpMessagesDuringWork();
 }
 
-void ShowStlStatusText(const char* text)
-{
-    SetStatusBarText(0, text);
-}
+void ShowStlStatusText(const char* text) { SetStatusBarText(0, text); }

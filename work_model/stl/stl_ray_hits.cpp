@@ -10,10 +10,7 @@ const double kNearVertex = 0.01;
 const double kEdgeCosine = -0.999999;
 const double kFullTurn = 6.0;
 
-double ClampCosine(double c)
-{
-    return c > 1.0 ? 1.0 : c < -1.0 ? -1.0 : c;
-}
+double ClampCosine(double c) { return c > 1.0 ? 1.0 : c < -1.0 ? -1.0 : c; }
 
 // The winding angle of the three unit directions, each angle signed by its pair's cross product.
 double SumWindingAngles(const double u[3][2])
@@ -29,8 +26,8 @@ double SumWindingAngles(const double u[3][2])
 }
 
 // The code of the edge from vertex a to b (4, 5, 6) for the point, or 0.
-int TestEdgeExactly(const double x[3], const double y[3], double px, double py, int a, int b,
-                    const double u[3][2], const bool unreliable[3])
+int TestEdgeExactly(const double x[3], const double y[3], double px, double py, int a, int b, const double u[3][2],
+                    const bool unreliable[3])
 {
     if (x[a] == px && x[b] == px) {
         return (py > std::fmin(y[a], y[b]) && py < std::fmax(y[a], y[b])) ? 4 + a : 0;
@@ -63,8 +60,7 @@ int CheckTriangleAnglesAlt(const double triangle[9], int ax0, int ax1, const dou
         const double length = std::sqrt(dx * dx + dy * dy);
         u[v][0] = dx / length;
         u[v][1] = dy / length;
-        unreliable[v] = (std::fabs(u[v][0]) >= 1.0 && dy != 0.0) ||
-                        (std::fabs(u[v][1]) >= 1.0 && dx != 0.0);
+        unreliable[v] = (std::fabs(u[v][0]) >= 1.0 && dy != 0.0) || (std::fabs(u[v][1]) >= 1.0 && dx != 0.0);
     }
     for (int a = 0; a < 3; a++) {
         const int code = TestEdgeExactly(x, y, px, py, a, (a + 1) % 3, u, unreliable);
@@ -120,8 +116,7 @@ void SnapNormalDirection(const double source[3], double destination[3])
     for (int k = 0; k < 3; k++) destination[k] = r[k];
 }
 
-void SmoothLevelSpikes(int axisCode, int count0, int count1, int capacity, double* ends,
-                       double level)
+void SmoothLevelSpikes(int axisCode, int count0, int count1, int capacity, double* ends, double level)
 {
     const int endIndex = axisCode > 0 ? 1 : 0;
     const double threshold = axisCode > 0 ? level + 0.1 : level - 0.1;
@@ -133,16 +128,14 @@ void SmoothLevelSpikes(int axisCode, int count0, int count1, int capacity, doubl
         for (int i0 = 1; i0 < count0 - 1; i0++) {
             double& e = end(i0, i1);
             const double before = end(i0 - 1, i1), after = end(i0 + 1, i1);
-            if (std::fabs(e - level) <= 1e-4 && isBeyond(before) && isBeyond(after))
-                e = (before + after) / 2.0;
+            if (std::fabs(e - level) <= 1e-4 && isBeyond(before) && isBeyond(after)) e = (before + after) / 2.0;
         }
     }
     for (int i0 = 0; i0 < count0; i0++) {
         for (int i1 = 1; i1 < count1 - 1; i1++) {
             double& e = end(i0, i1);
             const double before = end(i0, i1 - 1), after = end(i0, i1 + 1);
-            if (std::fabs(e - level) <= 1e-4 && isBeyond(before) && isBeyond(after))
-                e = (before + after) / 2.0;
+            if (std::fabs(e - level) <= 1e-4 && isBeyond(before) && isBeyond(after)) e = (before + after) / 2.0;
         }
     }
 }

@@ -85,8 +85,8 @@ int CastWholeSolid(WorkModel* work, int kind, const char* path)
     return CleanConvertedWork(work, 0);
 }
 
-int CastOneDirection(WorkModel* work, int kind, const char* path, int axisCode,
-                     const double boxMin[3], const double boxMax[3], int stlFilter)
+int CastOneDirection(WorkModel* work, int kind, const char* path, int axisCode, const double boxMin[3],
+                     const double boxMax[3], int stlFilter)
 {
     const int axis = (axisCode > 0 ? axisCode : -axisCode) - 1;
     const int sign = axisCode > 0 ? 1 : -1;
@@ -111,8 +111,8 @@ int CastOneDirection(WorkModel* work, int kind, const char* path, int axisCode,
 
 }  // namespace
 
-int LoadStlWorkModel(WindowHandle owner, WorkModel* work, const char* path, double placement[12],
-                     double pitch, int axisCode, const StlWorkLoadOptions* options)
+int LoadStlWorkModel(WindowHandle owner, WorkModel* work, const char* path, double placement[12], double pitch,
+                     int axisCode, const StlWorkLoadOptions* options)
 {
     SetWorkPlacement(work, placement, options);
     work->pitch = pitch;

@@ -13,8 +13,7 @@ namespace {
 
 // The writer's placement: vertices go to work coordinates only when asked and the work frame is
 // shifted or turned.
-void SetWriterPlacement(int inWorkCoordinates, int rotated, const double inverseRotation[9],
-                        const double workOrigin[3])
+void SetWriterPlacement(int inWorkCoordinates, int rotated, const double inverseRotation[9], const double workOrigin[3])
 {
     g_MeshOutput.toWorkCoordinates = inWorkCoordinates;
     g_MeshOutput.rotate = 0;
@@ -47,11 +46,10 @@ bool WriteTrail(FILE* stream, int format, uint32_t facetCount)
 
 }  // namespace
 
-int SaveStlWorkModel(const WorkModel* work, const char* path, int format, int inWorkCoordinates,
-                     int rotated, const double inverseRotation[9], const double workOrigin[3])
+int SaveStlWorkModel(const WorkModel* work, const char* path, int format, int inWorkCoordinates, int rotated,
+                     const double inverseRotation[9], const double workOrigin[3])
 {
-    if (format != STL_OUT_ASCII && format != STL_OUT_BINARY && format != STL_OUT_BINARY_SWAPPED)
-        return 0;
+    if (format != STL_OUT_ASCII && format != STL_OUT_BINARY && format != STL_OUT_BINARY_SWAPPED) return 0;
     FileRewrite rewrite;
     if (!BeginFileRewrite(path, &rewrite)) return 0;
     g_MeshOutput.stream = rewrite.stream;

@@ -25,8 +25,7 @@ void PlacePoint(const double v[3], double out[3])
 }
 
 // Places the three vertices and rounds them to floats.
-void PlaceVertices(const double v0[3], const double v1[3], const double v2[3], double placed[9],
-                   float rounded[9])
+void PlaceVertices(const double v0[3], const double v1[3], const double v2[3], double placed[9], float rounded[9])
 {
     PlacePoint(v0, placed);
     PlacePoint(v1, placed + 3);
@@ -34,10 +33,7 @@ void PlaceVertices(const double v0[3], const double v1[3], const double v2[3], d
     for (int i = 0; i < 9; i++) rounded[i] = float(placed[i]);
 }
 
-bool AreEqualFloatPoints(const float* a, const float* b)
-{
-    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
-}
+bool AreEqualFloatPoints(const float* a, const float* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 
 // The most bytes one facet takes: its text with twelve numbers of the longest form "%f" writes.
 constexpr size_t kMostFacetBytes = 64 + 12 * SIX_DECIMALS_TEXT_SIZE;
@@ -100,8 +96,7 @@ int WritePlacedFacet(const double normal[3], const float vertices[9])
 // vertices on a line. False for a facet left out (two vertices equal).
 bool FindPlacedFacetNormal(const float v0[3], const float v1[3], const float v2[3], double n[3])
 {
-    if (AreEqualFloatPoints(v0, v1) || AreEqualFloatPoints(v0, v2) || AreEqualFloatPoints(v1, v2))
-        return false;
+    if (AreEqualFloatPoints(v0, v1) || AreEqualFloatPoints(v0, v2) || AreEqualFloatPoints(v1, v2)) return false;
     double a[3], b[3];
     for (int k = 0; k < 3; k++) {
         a[k] = double(v1[k]) - double(v0[k]);
@@ -122,15 +117,13 @@ inline void CopyVertices(const float v0[3], const float v1[3], const float v2[3]
 
 }  // namespace
 
-int WriteStlFacetWithNormal(const double normal[3], const double v0[3], const double v1[3],
-                            const double v2[3])
+int WriteStlFacetWithNormal(const double normal[3], const double v0[3], const double v1[3], const double v2[3])
 {
     double placed[9];
     float vertices[9];
     PlaceVertices(v0, v1, v2, placed, vertices);
     double n[3] = {normal[0], normal[1], normal[2]};
-    if (g_MeshOutput.toWorkCoordinates == 1 && g_MeshOutput.rotate == 1)
-        RotateVector(g_MeshOutput.rotation, n, n);
+    if (g_MeshOutput.toWorkCoordinates == 1 && g_MeshOutput.rotate == 1) RotateVector(g_MeshOutput.rotation, n, n);
     return WritePlacedFacet(n, vertices);
 }
 
@@ -175,8 +168,8 @@ int DoesStlPlacementMirror()
 {
     if (!g_MeshOutput.toWorkCoordinates || g_MeshOutput.rotate != 1) return 0;
     const double* m = g_MeshOutput.rotation;
-    const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
-                       m[2] * (m[3] * m[7] - m[4] * m[6]);
+    const double det =
+        m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) + m[2] * (m[3] * m[7] - m[4] * m[6]);
     return det < 0.0 ? 1 : 0;
 }
 

@@ -116,10 +116,7 @@ void PlaceVertex(const MeshWriter* w, const double p[3], float out[3])
     PlaceStlVertex(q, out);
 }
 
-inline bool AreEqualFloats(const float* a, const float* b)
-{
-    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
-}
+inline bool AreEqualFloats(const float* a, const float* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 
 void WriteFacet(MeshWriter* w, const float* a, const float* b, const float* c)
 {
@@ -185,8 +182,7 @@ void WritePlacedLoop(MeshWriter* w, float (*points)[3], const uint8_t* faces, in
             }
         }
         if (best < 0) break;
-        WriteFacet(w, points[order[(best + m - 1) % m]], points[order[best]],
-                   points[order[(best + 1) % m]]);
+        WriteFacet(w, points[order[(best + m - 1) % m]], points[order[best]], points[order[(best + 1) % m]]);
         for (int i = best; i + 1 < m; i++) order[i] = order[i + 1];
         m--;
     }
@@ -204,8 +200,8 @@ void WritePlacedLoop(MeshWriter* w, float (*points)[3], const uint8_t* faces, in
 
 // Writes the loops of one cell whose crossed edges hold points (and their material shares). With
 // innerFaces set, a new edge may not join two points of one face of the cell.
-void WriteCellLoops(MeshWriter* w, unsigned inside, const double (*points)[3],
-                    const double fraction[CELL_LOOP_EDGES], bool innerFaces)
+void WriteCellLoops(MeshWriter* w, unsigned inside, const double (*points)[3], const double fraction[CELL_LOOP_EDGES],
+                    bool innerFaces)
 {
     int edges[CELL_LOOP_EDGES], lengths[CELL_LOOP_EDGES];
     const int loops = TraceCellLoops(inside, fraction, edges, lengths);
@@ -232,8 +228,8 @@ void GetNodePoint(const WorkModel* work, const int node[3], double point[3])
 // Writes the loops of a cell whose corner c lies at node nodes[c], in material when bit c of inside
 // is set. A corner whose bit in onGrid is clear lies outside the grid (empty): an edge from it into
 // the grid is crossed at its node in the grid. innerFaces: as for WriteCellLoops.
-void WriteCell(const WorkModel* work, MeshWriter* w, unsigned inside, const int (*nodes)[3],
-               unsigned onGrid, bool innerFaces)
+void WriteCell(const WorkModel* work, MeshWriter* w, unsigned inside, const int (*nodes)[3], unsigned onGrid,
+               bool innerFaces)
 {
     double points[CELL_LOOP_EDGES][3];
     double fraction[CELL_LOOP_EDGES];
@@ -301,9 +297,9 @@ void PassOnFacetsOfFace(MeshOutput* output, StlFacetBuffer* buffer)
 struct BoxFace {
     int n, side, u, v;
     int uCount, vCount;
-    std::vector<uint8_t> inside;      // per node: 1 in material
-    std::vector<uint8_t> used;        // per node: 1 when a polygon of the face has a vertex there
-    std::vector<int> rectangles;      // a, b, e, t per rectangle: nodes a..e along u, b..t along v
+    std::vector<uint8_t> inside;  // per node: 1 in material
+    std::vector<uint8_t> used;    // per node: 1 when a polygon of the face has a vertex there
+    std::vector<int> rectangles;  // a, b, e, t per rectangle: nodes a..e along u, b..t along v
 };
 
 void GetFaceNode(const WorkModel* work, const BoxFace& face, int a, int b, int node[3])
@@ -477,11 +473,11 @@ void WriteFaceRectangles(const WorkModel* work, MeshWriter* w, const BoxFace& fa
 // upper plane (kept as a set as the columns change from plane to plane).
 struct CellSweep {
     int nx, ny;
-    std::vector<uint8_t> lower, upper;      // per column: the state on the slab's two planes
-    std::vector<int32_t> pairAt;            // per pair: its place in pairs, -1 when the two agree
-    std::vector<int32_t> pairs;             // pair c: columns c and c + 1; ny * nx + c: c and c + nx
-    std::vector<uint8_t> marked;            // per cell of the slab: listed
-    std::vector<int32_t> cells;             // the slab's cells to visit (i + j * (nx - 1))
+    std::vector<uint8_t> lower, upper;  // per column: the state on the slab's two planes
+    std::vector<int32_t> pairAt;        // per pair: its place in pairs, -1 when the two agree
+    std::vector<int32_t> pairs;         // pair c: columns c and c + 1; ny * nx + c: c and c + nx
+    std::vector<uint8_t> marked;        // per cell of the slab: listed
+    std::vector<int32_t> cells;         // the slab's cells to visit (i + j * (nx - 1))
 };
 
 void SetPairState(CellSweep* s, int pair, bool differ)
@@ -591,7 +587,7 @@ constexpr size_t kBatchCells = size_t(1) << 14;
 constexpr size_t kPieceCells = 512;
 struct CellBatch {
     const WorkModel* work;
-    const MeshWriter* writer;   // the placement and order of the facets (its buffer unused)
+    const MeshWriter* writer;  // the placement and order of the facets (its buffer unused)
     std::vector<GridCellEntry> cells;
     std::vector<StlFacetBuffer> pieces;
     std::vector<uint8_t> pieceFailed;  // per piece: 1 when its buffer could not grow
@@ -643,10 +639,10 @@ struct CellWalk {
     std::condition_variable changed;
     std::deque<std::vector<GridCellEntry>> ready;   // batches in the walk's order
     std::vector<std::vector<GridCellEntry>> spare;  // written batches, for the walk to fill again
-    bool done = false;    // the walk has handed over its last batch
-    bool failed = false;  // a batch could not be kept: the mesh is incomplete
-    bool stop = false;    // the writer gave up: the walk ends at its next batch
-    CellBatch* writeHere = nullptr;  // no thread: the walk writes its batches with this
+    bool done = false;                              // the walk has handed over its last batch
+    bool failed = false;                            // a batch could not be kept: the mesh is incomplete
+    bool stop = false;                              // the writer gave up: the walk ends at its next batch
+    CellBatch* writeHere = nullptr;                 // no thread: the walk writes its batches with this
     MeshOutput* output = nullptr;
 };
 
@@ -819,8 +815,7 @@ bool IsUncutBox(const WorkModel* work)
 
 double GetDeterminant3(const double* m)
 {
-    return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
-           m[2] * (m[3] * m[7] - m[4] * m[6]);
+    return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) + m[2] * (m[3] * m[7] - m[4] * m[6]);
 }
 
 void SetOutputTransform(const WorkModel* work)
@@ -905,8 +900,8 @@ double FindEdgeCrossing(const WorkModel* work, int axis, const int node[3], bool
     return DoesRayHold(e, count, L) ? L : U;
 }
 
-int TraceCellLoops(unsigned inside, const double fraction[CELL_LOOP_EDGES],
-                   int edges[CELL_LOOP_EDGES], int lengths[CELL_LOOP_EDGES])
+int TraceCellLoops(unsigned inside, const double fraction[CELL_LOOP_EDGES], int edges[CELL_LOOP_EDGES],
+                   int lengths[CELL_LOOP_EDGES])
 {
     // next[e]: the crossed edge that follows e in its loop. On each face a segment runs from the
     // crossing where the walk about the face enters material to the one where it leaves it; the
@@ -982,8 +977,7 @@ int ExportWorkMesh(const WorkModel* work, uint32_t* facetCount)
 {
     *facetCount = 0;
     SetOutputTransform(work);
-    if (work->nodeCountX < 2 || !work->familyX.counts || !work->familyY.counts || !work->familyZ.counts)
-        return 1;
+    if (work->nodeCountX < 2 || !work->familyX.counts || !work->familyY.counts || !work->familyZ.counts) return 1;
     try {
         return WriteWorkMesh(work, facetCount);
     } catch (const std::bad_alloc&) {
@@ -999,21 +993,18 @@ namespace {
 struct ChainSegment {
     const double* p0;
     const double* p1;
-    uint8_t a0, a1;   // attribute bytes at p0 and p1
+    uint8_t a0, a1;  // attribute bytes at p0 and p1
     int label;
 };
 
-inline bool ArePointsEqual(const double* a, const double* b)
-{
-    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
-}
+inline bool ArePointsEqual(const double* a, const double* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 
 // Follows the chain that starts with segment `start` (already taken out): each step takes the first
 // later live segment (of label face or face + 10 when face >= 0) that begins at the chain's last
 // point and does not run back to its last-but-one point. Returns 1 with the loop in points / *count
 // when it closes; 0 when it stays open, with its segments live again.
-int FollowChain(const ChainSegment* list, int n, bool* live, int start, int face,
-                double (*points)[3], uint8_t* attributes, int* count)
+int FollowChain(const ChainSegment* list, int n, bool* live, int start, int face, double (*points)[3],
+                uint8_t* attributes, int* count)
 {
     int members[CELL_MAX_SEGMENTS];
     int memberCount = 0;
@@ -1028,8 +1019,7 @@ int FollowChain(const ChainSegment* list, int n, bool* live, int start, int face
         int found = -1;
         for (int t = start + 1; t < n; t++) {
             if (!live[t]) continue;
-            if (face >= 0 && list[t].label != face && list[t].label != face + SEGMENT_CROSSES_FACE)
-                continue;
+            if (face >= 0 && list[t].label != face && list[t].label != face + SEGMENT_CROSSES_FACE) continue;
             if (ArePointsEqual(list[t].p0, list[t].p1)) continue;
             if (!ArePointsEqual(list[t].p0, points[m - 1])) continue;
             if (ArePointsEqual(list[t].p1, points[m - 2])) continue;
@@ -1053,8 +1043,8 @@ int FollowChain(const ChainSegment* list, int n, bool* live, int start, int face
 
 }  // namespace
 
-int ChainCellSegments(const int faceFlags[CELL_FACE_COUNT], const FaceSegment* segments,
-                      int segmentCount, SurfaceLoopSink sink, void* context)
+int ChainCellSegments(const int faceFlags[CELL_FACE_COUNT], const FaceSegment* segments, int segmentCount,
+                      SurfaceLoopSink sink, void* context)
 {
     const int n = std::min(segmentCount, int(CELL_MAX_SEGMENTS));
     ChainSegment list[CELL_MAX_SEGMENTS];
@@ -1075,8 +1065,7 @@ int ChainCellSegments(const int faceFlags[CELL_FACE_COUNT], const FaceSegment* s
         list[s].label = seg.label;
         const int face = seg.label >= SEGMENT_CROSSES_FACE ? seg.label - SEGMENT_CROSSES_FACE : seg.label;
         screened[s] = ArePointsEqual(seg.points[0], seg.points[1]) ||
-                      (seg.label < SEGMENT_CROSSES_FACE && faceFlags[seg.label]) || face < 0 ||
-                      face >= CELL_FACE_COUNT;
+                      (seg.label < SEGMENT_CROSSES_FACE && faceFlags[seg.label]) || face < 0 || face >= CELL_FACE_COUNT;
         live[s] = !screened[s];
         if (live[s]) faceCounts[face]++;
     }
@@ -1084,8 +1073,7 @@ int ChainCellSegments(const int faceFlags[CELL_FACE_COUNT], const FaceSegment* s
     for (int face = 0; face < CELL_FACE_COUNT; face++) {
         if (faceCounts[face] <= 2) continue;
         for (int s = 0; s < n; s++) {
-            if (!live[s] || (list[s].label != face && list[s].label != face + SEGMENT_CROSSES_FACE))
-                continue;
+            if (!live[s] || (list[s].label != face && list[s].label != face + SEGMENT_CROSSES_FACE)) continue;
             if (!FollowChain(list, n, live, s, face, points, attributes, &pointCount)) {
                 givenUp++;
                 break;

@@ -42,16 +42,15 @@ enum { CELL_CORNER_COUNT = 8, CELL_LOOP_EDGES = 12 };
 // material joins across the face when the shares add up to more than 2). Each loop lists its crossed
 // edges in order, counter-clockwise seen from outside the material; edges receives them loop after
 // loop, lengths the length of each. Returns the number of loops.
-int TraceCellLoops(unsigned inside, const double fraction[CELL_LOOP_EDGES],
-                   int edges[CELL_LOOP_EDGES], int lengths[CELL_LOOP_EDGES]);
+int TraceCellLoops(unsigned inside, const double fraction[CELL_LOOP_EDGES], int edges[CELL_LOOP_EDGES],
+                   int lengths[CELL_LOOP_EDGES]);
 
 // Receives one closed loop of a cell (count >= 3 points, in order) with the attribute byte of the
 // ray end each point came from.
-typedef void (*SurfaceLoopSink)(void* context, const double (*points)[3], const uint8_t* attributes,
-                                int count);
+typedef void (*SurfaceLoopSink)(void* context, const double (*points)[3], const uint8_t* attributes, int count);
 // Chains one cell's segments of the cell kernel into loops and hands each closed loop to sink (the
 // view's tessellation). Segments on a face of the grid box that is drawn as such (faceFlags) are
 // left out.
 // Returns the number of chains given up.
-int ChainCellSegments(const int faceFlags[CELL_FACE_COUNT], const FaceSegment* segments,
-                      int segmentCount, SurfaceLoopSink sink, void* context);
+int ChainCellSegments(const int faceFlags[CELL_FACE_COUNT], const FaceSegment* segments, int segmentCount,
+                      SurfaceLoopSink sink, void* context);

@@ -19,21 +19,25 @@ namespace {
 
 // Runs inside any FLTK wait on the UI thread, also FLTK's own menu loops: serves the sends of other
 // threads so that they never wait for a menu to close.
-void ServeSendsFromAwake(void*) {
+void ServeSendsFromAwake(void*)
+{
     g_Fltk.wakePending.store(0);
     ServePendingSends();
 }
 
-void WakeFltk() {
+void WakeFltk()
+{
     if (g_Fltk.wakePending.exchange(1) == 0) Fl::awake(ServeSendsFromAwake, nullptr);
 }
 
-void WaitFltkEvents(unsigned timeoutMs) {
+void WaitFltkEvents(unsigned timeoutMs)
+{
     // Fl::wait(double) waits even while no window is shown (Fl::wait() would return at once).
     Fl::wait(timeoutMs == 0xFFFFFFFFu ? 1e20 : timeoutMs / 1000.0);
 }
 
-std::vector<WindowHandle> ListLiveWindows() {
+std::vector<WindowHandle> ListLiveWindows()
+{
     std::vector<WindowHandle> windows(static_cast<size_t>(ListUiWindows(nullptr, 0)) + 16);
     int count = ListUiWindows(windows.data(), static_cast<int>(windows.size()));
     if (count < static_cast<int>(windows.size())) windows.resize(static_cast<size_t>(count));
@@ -42,7 +46,8 @@ std::vector<WindowHandle> ListLiveWindows() {
 
 // A child's position relative to its top window's client origin, and whether it and every parent up
 // to the top window are visible.
-void ComputeChildPlacement(WindowHandle window, WindowHandle top, int* x, int* y, int* visible) {
+void ComputeChildPlacement(WindowHandle window, WindowHandle top, int* x, int* y, int* visible)
+{
     *x = 0;
     *y = 0;
     *visible = 1;
@@ -55,7 +60,8 @@ void ComputeChildPlacement(WindowHandle window, WindowHandle top, int* x, int* y
     }
 }
 
-void ApplyTitle(FltkWindowRecord* record) {
+void ApplyTitle(FltkWindowRecord* record)
+{
     if (!record->isTop) return;
     char title[512];
     GetUiWindowText(record->window, title, sizeof(title));
@@ -64,7 +70,8 @@ void ApplyTitle(FltkWindowRecord* record) {
 
 // The shown top windows owned by owner go above it again (a window manager keeps them there; without
 // one the owner, shown later, would cover them).
-void RaiseOwnedWindows(WindowHandle owner) {
+void RaiseOwnedWindows(WindowHandle owner)
+{
     WindowHandle windows[256];
     const int count = ListUiWindows(windows, 256);
     for (int i = 0; i < count && i < 256; ++i) {
@@ -78,7 +85,8 @@ void RaiseOwnedWindows(WindowHandle owner) {
 }
 
 // Moves, shows, hides, iconises or restores a top window as the model says.
-void ApplyTopPlacement(FltkWindowRecord* record) {
+void ApplyTopPlacement(FltkWindowRecord* record)
+{
     WindowHandle window = record->window;
     UiRect rect = {0, 0, 0, 0};
     GetUiWindowRect(window, &rect);
@@ -107,13 +115,15 @@ void ApplyTopPlacement(FltkWindowRecord* record) {
     record->applying = 0;
 }
 
-Fl_Widget* CreateChildWidget(FltkWindowRecord* record) {
+Fl_Widget* CreateChildWidget(FltkWindowRecord* record)
+{
     if (record->kind == UI_WINDOW_STATUS_BAR) return CreateFltkStatusBarWidget(record->window);
     if (record->kind == UI_WINDOW_PROGRESS_BAR) return CreateFltkProgressWidget(record->window);
     return CreateFltkPlainSurface(record->window);
 }
 
-int CreateFltkWindow(WindowHandle window) {
+int CreateFltkWindow(WindowHandle window)
+{
     FltkWindowRecord* record = new FltkWindowRecord();
     record->window = window;
     record->kind = GetUiWindowKind(window);
@@ -140,7 +150,8 @@ int CreateFltkWindow(WindowHandle window) {
     return 1;
 }
 
-void DestroyFltkWindow(WindowHandle window) {
+void DestroyFltkWindow(WindowHandle window)
+{
     FltkWindowRecord* record = GetFltkRecord(window);
     if (record == nullptr) return;
     SetUiWindowBackendData(window, nullptr);
@@ -149,14 +160,17 @@ void DestroyFltkWindow(WindowHandle window) {
     if (widget != nullptr) {
         if (!record->isTop && widget->parent() != nullptr) widget->parent()->remove(widget);
         Fl_Window* asWindow = widget->as_window();
-        if (asWindow != nullptr && asWindow->shown()) asWindow->hide();
-        else widget->hide();
+        if (asWindow != nullptr && asWindow->shown())
+            asWindow->hide();
+        else
+            widget->hide();
         Fl::delete_widget(widget);
     }
     delete record;
 }
 
-void ShowFltkWindowChange(WindowHandle window, unsigned what, int detail) {
+void ShowFltkWindowChange(WindowHandle window, unsigned what, int detail)
+{
     FltkWindowRecord* record = GetFltkRecord(window);
     if (record == nullptr) return;
     if ((what & UI_CHANGE_TEXT) != 0) ApplyTitle(record);
@@ -175,13 +189,15 @@ void ShowFltkWindowChange(WindowHandle window, unsigned what, int detail) {
     }
 }
 
-void InvalidateFltkWindow(WindowHandle window) {
+void InvalidateFltkWindow(WindowHandle window)
+{
     // OpenGL views are painted by the core's WM_PAINT; other windows draw their model when FLTK redraws.
     FltkWindowRecord* record = GetFltkRecord(window);
     if (record != nullptr && record->glView == nullptr && record->widget != nullptr) record->widget->redraw();
 }
 
-int BeginFltkPaint(WindowHandle window) {
+int BeginFltkPaint(WindowHandle window)
+{
     FltkWindowRecord* record = GetFltkRecord(window);
     if (record == nullptr || record->widget == nullptr) return 0;
     return record->widget->visible_r() ? 1 : 0;
@@ -192,8 +208,9 @@ void EndFltkPaint(WindowHandle window) { InvalidateFltkWindow(window); }
 void SetFltkCursor(int cursor) { ApplyFltkCursor(cursor); }
 
 // The clipboard image: bottom-up blue-green-red rows padded to 4 bytes, handed to FLTK top-down RGB.
-void SetFltkClipboardImage(const unsigned char* pixels, int width, int height) {
-    if (Fl::first_window() == nullptr) return;   // X needs a window to own the selection
+void SetFltkClipboardImage(const unsigned char* pixels, int width, int height)
+{
+    if (Fl::first_window() == nullptr) return;  // X needs a window to own the selection
     int rowBytes = (width * 3 + 3) / 4 * 4;
     std::vector<unsigned char> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3u);
     for (int row = 0; row < height; ++row) {
@@ -215,14 +232,16 @@ void SetFltkClipboardImage(const unsigned char* pixels, int width, int height) {
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 // 1 when the X window is mapped (a window that goes meanwhile is not).
-int IsXWindowMapped(::Window window) {
+int IsXWindowMapped(::Window window)
+{
     XWindowAttributes attributes;
     return XGetWindowAttributes(fl_display, window, &attributes) && attributes.map_state != IsUnmapped;
 }
 
 // The root window's mapped children, less except's own window when it is mapped (directly or inside
 // a window manager's frame, which is the root's child then).
-int CountFltkTopLevelWindows(WindowHandle except) {
+int CountFltkTopLevelWindows(WindowHandle except)
+{
     ::Window root = RootWindow(fl_display, fl_screen);
     ::Window rootReturn = 0, parent = 0;
     ::Window* children = nullptr;
@@ -265,7 +284,7 @@ const UiBackend kFltkBackend = {
     SetFltkCursor,
     nullptr,
     SetFltkClipboardImage,
-    nullptr,   // the GL calls: set by GetFltkBackend
+    nullptr,  // the GL calls: set by GetFltkBackend
     CountFltkTopLevelWindows,
 };
 
@@ -273,11 +292,13 @@ const UiBackend kFltkBackend = {
 
 // --- Records and placement -------------------------------------------------------------------------
 
-FltkWindowRecord* GetFltkRecord(WindowHandle window) {
+FltkWindowRecord* GetFltkRecord(WindowHandle window)
+{
     return window != nullptr ? static_cast<FltkWindowRecord*>(GetUiWindowBackendData(window)) : nullptr;
 }
 
-FltkWindowRecord* GetFltkTopRecord(WindowHandle window) {
+FltkWindowRecord* GetFltkTopRecord(WindowHandle window)
+{
     for (WindowHandle w = window; w != nullptr; w = GetUiWindowParent(w)) {
         FltkWindowRecord* record = GetFltkRecord(w);
         if (record != nullptr && record->isTop) return record;
@@ -285,11 +306,13 @@ FltkWindowRecord* GetFltkTopRecord(WindowHandle window) {
     return nullptr;
 }
 
-WindowHandle GetWidgetUiWindow(const Fl_Widget* widget) {
+WindowHandle GetWidgetUiWindow(const Fl_Widget* widget)
+{
     return widget != nullptr ? static_cast<WindowHandle>(widget->user_data()) : nullptr;
 }
 
-void LayoutFltkTopWindow(FltkWindowRecord* top) {
+void LayoutFltkTopWindow(FltkWindowRecord* top)
+{
     if (top == nullptr || top->top == nullptr) return;
     for (WindowHandle window : ListLiveWindows()) {
         FltkWindowRecord* record = GetFltkRecord(window);
@@ -319,7 +342,8 @@ void LayoutFltkTopWindow(FltkWindowRecord* top) {
     top->top->redraw();
 }
 
-void ReplaceFltkChildWidget(FltkWindowRecord* record, Fl_Widget* widget) {
+void ReplaceFltkChildWidget(FltkWindowRecord* record, Fl_Widget* widget)
+{
     Fl_Widget* old = record->widget;
     FltkWindowRecord* top = GetFltkTopRecord(record->window);
     if (top == nullptr || old == widget) return;
@@ -331,25 +355,32 @@ void ReplaceFltkChildWidget(FltkWindowRecord* record, Fl_Widget* widget) {
     LayoutFltkTopWindow(top);
 }
 
-int IsFltkInputBlocked(WindowHandle window) {
+int IsFltkInputBlocked(WindowHandle window)
+{
     for (WindowHandle w = window; w != nullptr; w = GetUiWindowParent(w)) {
         if (!IsUiWindowEnabled(w)) return 1;
     }
     return 0;
 }
 
-void ApplyFltkCursor(int cursor) {
+void ApplyFltkCursor(int cursor)
+{
     Fl_Cursor shape = FL_CURSOR_DEFAULT;
-    if (cursor == IDC_WAIT) shape = FL_CURSOR_WAIT;
-    else if (cursor == IDC_IBEAM) shape = FL_CURSOR_INSERT;
-    else if (cursor == IDC_CROSS || (cursor >= 250 && cursor <= 254)) shape = FL_CURSOR_CROSS;
-    else if (cursor != IDC_ARROW && cursor > 0 && cursor < IDC_ARROW) shape = FL_CURSOR_HAND;
+    if (cursor == IDC_WAIT)
+        shape = FL_CURSOR_WAIT;
+    else if (cursor == IDC_IBEAM)
+        shape = FL_CURSOR_INSERT;
+    else if (cursor == IDC_CROSS || (cursor >= 250 && cursor <= 254))
+        shape = FL_CURSOR_CROSS;
+    else if (cursor != IDC_ARROW && cursor > 0 && cursor < IDC_ARROW)
+        shape = FL_CURSOR_HAND;
     for (Fl_Window* w = Fl::first_window(); w != nullptr; w = Fl::next_window(w)) w->cursor(shape);
 }
 
 // --- Entry points ----------------------------------------------------------------------------------
 
-int OpenFltkDisplay() {
+int OpenFltkDisplay()
+{
     if (g_Fltk.displayOpen) return 1;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return 0;
@@ -359,7 +390,7 @@ int OpenFltkDisplay() {
     Fl::set_font(FL_HELVETICA_BOLD, "BNoto Sans CJK JP");
     FL_NORMAL_SIZE = kFltkFontSize;
     Fl::scheme("gtk+");
-    Fl::lock();   // enables Fl::awake from other threads
+    Fl::lock();  // enables Fl::awake from other threads
     Fl::event_dispatch(DispatchFltkEvent);
     Fl::add_system_handler(NoteFltkSystemEvent, nullptr);
     int x = 0, y = 0, w = 0, h = 0;
@@ -373,13 +404,15 @@ int OpenFltkDisplay() {
     return 1;
 }
 
-const UiBackend* GetFltkBackend() {
+const UiBackend* GetFltkBackend()
+{
     static UiBackend backend = kFltkBackend;
     backend.gl = GetFltkGlCalls();
     return &backend;
 }
 
-void CloseFltkDisplay() {
+void CloseFltkDisplay()
+{
     if (!g_Fltk.displayOpen) return;
     DestroyFltkGlHolder();
     while (Fl::first_window() != nullptr) Fl::first_window()->hide();
@@ -394,7 +427,8 @@ void CloseFltkDisplay() {
 
 void SetFltkEnglishButtons(int english) { g_Fltk.englishButtons = english ? 1 : 0; }
 
-int GetFltkClientOrigin(WindowHandle window, int* x, int* y) {
+int GetFltkClientOrigin(WindowHandle window, int* x, int* y)
+{
     FltkWindowRecord* record = GetFltkRecord(window);
     if (record == nullptr || record->widget == nullptr) return 0;
     Fl_Widget* widget = record->widget;
@@ -411,7 +445,8 @@ int GetFltkClientOrigin(WindowHandle window, int* x, int* y) {
     return 1;
 }
 
-int GiveFltkKeyboardFocus(WindowHandle window) {
+int GiveFltkKeyboardFocus(WindowHandle window)
+{
     if (window == nullptr) {
         XSetInputFocus(fl_display, None, RevertToNone, CurrentTime);
         XFlush(fl_display);
@@ -420,14 +455,15 @@ int GiveFltkKeyboardFocus(WindowHandle window) {
     FltkWindowRecord* top = GetFltkTopRecord(window);
     if (top == nullptr || top->top == nullptr || !top->top->shown()) return 0;
     const ::Window xid = fl_xid(top->top);
-    XWindowAttributes attributes;   // only a viewable window can take the focus
+    XWindowAttributes attributes;  // only a viewable window can take the focus
     if (!XGetWindowAttributes(fl_display, xid, &attributes) || attributes.map_state != IsViewable) return 0;
     XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime);
     XFlush(fl_display);
     return 1;
 }
 
-void SyncFltkDisplay() {
+void SyncFltkDisplay()
+{
     if (!g_Fltk.displayOpen) return;
     Fl::flush();
     XSync(fl_display, False);

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kBoxTemplateId = -32770;   // never a program template, so no preset answers it
+constexpr int kBoxTemplateId = -32770;  // never a program template, so no preset answers it
 
 // The buttons of each message-box type (MB_OK .. MB_RETRYCANCEL).
 const int kBoxButtons[6][3] = {
@@ -36,7 +36,8 @@ struct BoxState {
 };
 
 // The box's answers are the ids of its buttons, read back from its template.
-intptr_t MessageBoxProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam) {
+intptr_t MessageBoxProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
     (void)lParam;
     if (message == WM_INITDIALOG) return 1;
     const DialogTemplate* t = GetUiDialogTemplate(dialog);
@@ -57,7 +58,8 @@ intptr_t MessageBoxProc(WindowHandle dialog, unsigned message, uintptr_t wParam,
     return 1;
 }
 
-std::string DoubleAmpersands(const char* text) {
+std::string DoubleAmpersands(const char* text)
+{
     std::string result;
     for (const char* p = text; *p != '\0'; ++p) {
         result += *p;
@@ -67,7 +69,8 @@ std::string DoubleAmpersands(const char* text) {
 }
 
 // A caption as a title bar shows it: one line, without the line ends some alarm texts carry.
-std::string MakeOneLineCaption(const char* caption) {
+std::string MakeOneLineCaption(const char* caption)
+{
     std::string title = caption != nullptr ? caption : "";
     while (!title.empty() && (title.back() == '\n' || title.back() == '\r')) title.pop_back();
     for (char& c : title) {
@@ -78,7 +81,8 @@ std::string MakeOneLineCaption(const char* caption) {
 
 // The width a box needs for its title bar to show title whole: the text in a title bar's bold font,
 // a size above the dialogs', and room for the window manager's icon and buttons beside it.
-int MeasureTitleWidth(const std::string& title) {
+int MeasureTitleWidth(const std::string& title)
+{
     constexpr int kTitleBarRoom = 120;
     if (title.empty()) return 0;
     fl_font(FL_HELVETICA_BOLD, kFltkFontSize + 1);
@@ -86,17 +90,18 @@ int MeasureTitleWidth(const std::string& title) {
 }
 
 // The widest box: the screen's work area less a margin, and never wider than a reader's line.
-int GetMaximumBoxWidth() {
+int GetMaximumBoxWidth()
+{
     constexpr int kWidestBox = 800;
     const int screen = Fl::w() - 80;
     return screen < kWidestBox ? (screen > 300 ? screen : 300) : kWidestBox;
 }
 
 struct ChooserState {
-    Fl_File_Chooser* fileChooser;   // the open file chooser, or null
-    int* colourDone;                // the open colour chooser's end flag, or null
+    Fl_File_Chooser* fileChooser;  // the open file chooser, or null
+    int* colourDone;               // the open colour chooser's end flag, or null
     int* colourAccepted;
-    int forced;                     // AnswerFltkChooser: 1 accepted, -1 cancelled, 0 none
+    int forced;  // AnswerFltkChooser: 1 accepted, -1 cancelled, 0 none
 };
 ChooserState g_Chooser = {nullptr, nullptr, nullptr, 0};
 
@@ -105,7 +110,8 @@ int IsFileChooserClosed(void* context) { return !static_cast<Fl_File_Chooser*>(c
 int FileExists(const char* path) { return DoesFileExist(path); }
 
 // "*.nc;*.TXT" becomes "*.{[nN][cC],[tT][xX][tT]}": extensions match without regard to case.
-std::string ConvertPattern(const std::string& patterns) {
+std::string ConvertPattern(const std::string& patterns)
+{
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= patterns.size()) {
@@ -137,7 +143,8 @@ std::string ConvertPattern(const std::string& patterns) {
 // The NUL-separated pairs "name", "patterns" become FLTK's tab-separated "name (pattern)" list. A name
 // that ends with its own patterns in brackets ("NC-File(*.NC)") loses them, since FLTK shows the
 // pattern it matches; other brackets of the name are changed so that FLTK reads only ours.
-std::string ConvertFilter(const char* filter) {
+std::string ConvertFilter(const char* filter)
+{
     std::string result;
     for (const char* p = filter; p != nullptr && *p != '\0';) {
         std::string name = p;
@@ -147,9 +154,12 @@ std::string ConvertFilter(const char* filter) {
         const size_t open = name.rfind('(');
         if (open != std::string::npos && open > 0 && name.back() == ')') name.erase(open);
         for (char& c : name) {
-            if (c == '(') c = '[';
-            else if (c == ')') c = ']';
-            else if (c == '\t') c = ' ';
+            if (c == '(')
+                c = '[';
+            else if (c == ')')
+                c = ']';
+            else if (c == '\t')
+                c = ' ';
         }
         if (!result.empty()) result += '\t';
         result += name + " (" + ConvertPattern(patterns) + ")";
@@ -158,7 +168,8 @@ std::string ConvertFilter(const char* filter) {
     return result.empty() ? "* (*)" : result;
 }
 
-std::string StartFolder(const FileDialogRequest* request) {
+std::string StartFolder(const FileDialogRequest* request)
+{
     if (request->initialFolder != nullptr && request->initialFolder[0] != '\0') {
         return MakeNativePath(request->initialFolder);
     }
@@ -169,7 +180,8 @@ std::string StartFolder(const FileDialogRequest* request) {
 
 // The proposed name as the chooser takes it: a bare name is placed in the start folder (the chooser
 // would place it in the process's current folder).
-std::string ProposedPath(const FileDialogRequest* request, const std::string& folder) {
+std::string ProposedPath(const FileDialogRequest* request, const std::string& folder)
+{
     std::string path = MakeNativePath(request->path);
     if (path.empty() || path.find('/') != std::string::npos) return path;
     return folder + (folder.back() == '/' ? "" : "/") + path;
@@ -177,7 +189,8 @@ std::string ProposedPath(const FileDialogRequest* request, const std::string& fo
 
 // The extension of the first pattern of group index (0-based) of the filter ("*.DME" gives ".DME"),
 // "" when the group has none or its pattern matches every name.
-std::string GroupExtension(const char* filter, int index) {
+std::string GroupExtension(const char* filter, int index)
+{
     for (const char* p = filter; p != nullptr && *p != '\0'; --index) {
         std::string patterns = p + std::strlen(p) + 1;
         p += std::strlen(p) + 1 + patterns.size() + 1;
@@ -191,7 +204,8 @@ std::string GroupExtension(const char* filter, int index) {
 }
 
 // The chosen path with the group's extension when the flag asks for it and the name has none.
-std::string AddDefaultExtension(const std::string& path, const FileDialogRequest* request, int group, int save) {
+std::string AddDefaultExtension(const std::string& path, const FileDialogRequest* request, int group, int save)
+{
     if ((request->flags & FILE_DIALOG_DEFAULT_EXTENSION) == 0 || *GetPathExtension(path.c_str()) != '\0') return path;
     std::string extension = GroupExtension(request->filter, group);
     if (extension.empty()) return path;
@@ -202,11 +216,12 @@ std::string AddDefaultExtension(const std::string& path, const FileDialogRequest
 
 // The chooser's own words (its labels, its groups "All Files" and "Custom Filter", its messages) in
 // the interface's language: FLTK's English ones, or Japanese.
-void SetFileChooserLanguage(int english) {
+void SetFileChooserLanguage(int english)
+{
     struct Label {
         const char** text;
         const char* japanese;
-        const char* english;   // FLTK's own, taken before the first change
+        const char* english;  // FLTK's own, taken before the first change
     };
     static Label labels[] = {
         {&Fl_File_Chooser::add_favorites_label, "お気に入りに追加", nullptr},
@@ -231,7 +246,8 @@ void SetFileChooserLanguage(int english) {
 }
 
 // Shows the chooser until a usable answer or Cancel; returns the chosen path or "".
-std::string RunFileChooser(Fl_File_Chooser* chooser, const FileDialogRequest* request, int save) {
+std::string RunFileChooser(Fl_File_Chooser* chooser, const FileDialogRequest* request, int save)
+{
     const char* title = request->title != nullptr ? request->title : "";
     for (;;) {
         g_Chooser.forced = 0;
@@ -265,14 +281,16 @@ struct ColourDialog {
     int accepted;
 };
 
-void ColourOkCallback(Fl_Widget*, void* data) {
+void ColourOkCallback(Fl_Widget*, void* data)
+{
     static_cast<ColourDialog*>(data)->accepted = 1;
     static_cast<ColourDialog*>(data)->done = 1;
 }
 
 void ColourCancelCallback(Fl_Widget*, void* data) { static_cast<ColourDialog*>(data)->done = 1; }
 
-void ColourSwatchCallback(Fl_Widget* widget, void* data) {
+void ColourSwatchCallback(Fl_Widget* widget, void* data)
+{
     uchar r = 0, g = 0, b = 0;
     Fl::get_color(widget->color(), r, g, b);
     static_cast<ColourDialog*>(data)->chooser->rgb(r / 255.0, g / 255.0, b / 255.0);
@@ -280,18 +298,20 @@ void ColourSwatchCallback(Fl_Widget* widget, void* data) {
 
 int IsColourDialogDone(void* context) { return static_cast<ColourDialog*>(context)->done; }
 
-int ToByte(double value) {
+int ToByte(double value)
+{
     int byte = static_cast<int>(value * 255.0 + 0.5);
     return byte < 0 ? 0 : (byte > 255 ? 255 : byte);
 }
 
 }  // namespace
 
-const char* GetFltkStockButtonText(int answer) {
+const char* GetFltkStockButtonText(int answer)
+{
     int english = g_Fltk.englishButtons;
     switch (answer) {
     case IDOK: return "OK";
-    case IDCANCEL: return english ? "&CANCEL" : "キャンセル";   // in English the dialogs' own word
+    case IDCANCEL: return english ? "&CANCEL" : "キャンセル";  // in English the dialogs' own word
     case IDABORT: return english ? "&Abort" : "中止(&A)";
     case IDRETRY: return english ? "&Retry" : "再試行(&R)";
     case IDIGNORE: return english ? "&Ignore" : "無視(&I)";
@@ -301,14 +321,16 @@ const char* GetFltkStockButtonText(int answer) {
     }
 }
 
-int RunFltkModalLoop(int (*isDone)(void* context), void* context) {
+int RunFltkModalLoop(int (*isDone)(void* context), void* context)
+{
     for (;;) {
         if (isDone(context)) return 1;
         if (RunUiLoopOnce(0xFFFFFFFFu, 1, nullptr) < 0) return 0;
     }
 }
 
-int ShowFltkMessageBox(WindowHandle owner, const char* text, const char* caption, unsigned style) {
+int ShowFltkMessageBox(WindowHandle owner, const char* text, const char* caption, unsigned style)
+{
     unsigned type = style & MB_TYPEMASK;
     if (type > 5) type = 0;
     BoxState box = {{kBoxButtons[type][0], kBoxButtons[type][1], kBoxButtons[type][2]}, 0};
@@ -355,11 +377,12 @@ int ShowFltkMessageBox(WindowHandle owner, const char* text, const char* caption
     return RunModalDialog(&boxTemplate, owner, MessageBoxProc, 0);
 }
 
-int ShowFltkFileDialog(FileDialogRequest* request, int save) {
+int ShowFltkFileDialog(FileDialogRequest* request, int save)
+{
     if (request == nullptr || request->path == nullptr || request->pathSize <= 0) return 0;
     std::string filter = ConvertFilter(request->filter);
     std::string folder = StartFolder(request);
-    fl_cancel = GetFltkStockButtonText(IDCANCEL);   // the chooser's Cancel button
+    fl_cancel = GetFltkStockButtonText(IDCANCEL);  // the chooser's Cancel button
     SetFileChooserLanguage(g_Fltk.englishButtons);
     Fl_Group::current(nullptr);
     Fl_File_Chooser chooser(folder.c_str(), filter.c_str(), save ? Fl_File_Chooser::CREATE : Fl_File_Chooser::SINGLE,
@@ -390,7 +413,8 @@ int ShowFltkFileDialog(FileDialogRequest* request, int save) {
     return 1;
 }
 
-int ShowFltkColourDialog(WindowHandle owner, unsigned* colour, unsigned* customColours) {
+int ShowFltkColourDialog(WindowHandle owner, unsigned* colour, unsigned* customColours)
+{
     (void)owner;
     Fl_Group::current(nullptr);
     // The window deletes the widgets made inside it when it goes.
@@ -425,7 +449,8 @@ int ShowFltkColourDialog(WindowHandle owner, unsigned* colour, unsigned* customC
     return 1;
 }
 
-int AnswerFltkChooser(int accept, const char* path) {
+int AnswerFltkChooser(int accept, const char* path)
+{
     // A chooser already answered but not yet closed by its loop takes no second answer.
     if (g_Chooser.fileChooser != nullptr && g_Chooser.fileChooser->shown()) {
         g_Chooser.forced = accept ? 1 : -1;

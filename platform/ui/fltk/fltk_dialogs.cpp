@@ -22,7 +22,8 @@
 
 namespace {
 
-WindowHandle DialogOf(Fl_Widget* widget) {
+WindowHandle DialogOf(Fl_Widget* widget)
+{
     Fl_Window* window = widget->as_window() != nullptr ? widget->as_window() : widget->window();
     return window != nullptr ? GetWidgetUiWindow(window) : nullptr;
 }
@@ -30,7 +31,8 @@ WindowHandle DialogOf(Fl_Widget* widget) {
 int ItemIdOf(void* data) { return static_cast<int>(reinterpret_cast<intptr_t>(data)); }
 
 // A caption as an FLTK label: "@" starts a symbol there, so a plain "@" is written "@@".
-std::string LabelText(const std::string& text) {
+std::string LabelText(const std::string& text)
+{
     std::string label;
     for (char c : text) {
         label += c;
@@ -41,7 +43,8 @@ std::string LabelText(const std::string& text) {
 
 // A button's label a size smaller, down to 9 pixels, while it is wider than the button (beside the
 // Return mark of a default button).
-void FitButtonLabel(Fl_Widget* widget, int kind) {
+void FitButtonLabel(Fl_Widget* widget, int kind)
+{
     const int room = widget->w() - 6 - (kind == DIALOG_ITEM_DEFAULT_BUTTON ? widget->h() : 0);
     const char saved = fl_draw_shortcut;
     fl_draw_shortcut = 1;
@@ -59,7 +62,8 @@ void FitButtonLabel(Fl_Widget* widget, int kind) {
 // Shows text as the control's label. A static's text gets its line ends where it would run past the
 // static's right edge (FLTK wraps only at blanks, and a Japanese sentence has none); a button's label is
 // made smaller when it does not fit.
-void SetLabel(Fl_Widget* widget, int kind, unsigned style, const std::string& text) {
+void SetLabel(Fl_Widget* widget, int kind, unsigned style, const std::string& text)
+{
     std::string shown = text;
     if (kind == DIALOG_ITEM_STATIC && widget->w() > 6) {
         fl_font(widget->labelfont(), widget->labelsize());
@@ -72,11 +76,13 @@ void SetLabel(Fl_Widget* widget, int kind, unsigned style, const std::string& te
 
 void ButtonCallback(Fl_Widget* widget, void* data) { ClickDialogItem(DialogOf(widget), ItemIdOf(data)); }
 
-void EditCallback(Fl_Widget* widget, void* data) {
+void EditCallback(Fl_Widget* widget, void* data)
+{
     TypeDialogItemText(DialogOf(widget), ItemIdOf(data), static_cast<Fl_Input*>(widget)->value());
 }
 
-void ListCallback(Fl_Widget* widget, void* data) {
+void ListCallback(Fl_Widget* widget, void* data)
+{
     WindowHandle dialog = DialogOf(widget);
     int id = ItemIdOf(data);
     Fl_Hold_Browser* list = static_cast<Fl_Hold_Browser*>(widget);
@@ -88,12 +94,15 @@ void ListCallback(Fl_Widget* widget, void* data) {
 }
 
 // An edit's focus, reported to the control model (which sends EN_KILLFOCUS and EN_SETFOCUS).
-void ReportEditFocus(Fl_Widget* widget, int gained) {
+void ReportEditFocus(Fl_Widget* widget, int gained)
+{
     WindowHandle dialog = DialogOf(widget);
-    if (GetFltkRecord(dialog) == nullptr) return;   // the dialog is going away
+    if (GetFltkRecord(dialog) == nullptr) return;  // the dialog is going away
     int id = ItemIdOf(widget->user_data());
-    if (gained) FocusDialogItem(dialog, id);
-    else if (GetDialogItemFocus(dialog) == id) FocusDialogItem(dialog, 0);
+    if (gained)
+        FocusDialogItem(dialog, id);
+    else if (GetDialogItemFocus(dialog) == id)
+        FocusDialogItem(dialog, 0);
 }
 
 template <class Input>
@@ -101,17 +110,21 @@ class FltkEdit : public Input {
 public:
     FltkEdit(int x, int y, int w, int h) : Input(x, y, w, h) {}
 
-    int handle(int event) override {
+    int handle(int event) override
+    {
         int result = Input::handle(event);
-        if (event == FL_FOCUS && result) ReportEditFocus(this, 1);
-        else if (event == FL_UNFOCUS) ReportEditFocus(this, 0);
+        if (event == FL_FOCUS && result)
+            ReportEditFocus(this, 1);
+        else if (event == FL_UNFOCUS)
+            ReportEditFocus(this, 0);
         return result;
     }
 };
 
 // The characters a number field takes: those the dialogs read from it (digits, point, sign, exponent,
 // blanks) and the operators of the one operation the tables evaluate.
-int IsNumberFieldText(const char* text, int length) {
+int IsNumberFieldText(const char* text, int length)
+{
     for (int i = 0; i < length; ++i) {
         if (text[i] == '\0' || std::strchr("0123456789.+-*/eE ", text[i]) == nullptr) return 0;
     }
@@ -125,7 +138,8 @@ class FltkNumberEdit : public FltkEdit<Fl_Input> {
 public:
     FltkNumberEdit(int x, int y, int w, int h) : FltkEdit<Fl_Input>(x, y, w, h) {}
 
-    int handle(int event) override {
+    int handle(int event) override
+    {
         if (event == FL_KEYBOARD && IsTypedText() && !readonly() &&
             !IsNumberFieldText(Fl::event_text(), Fl::event_length())) {
             fl_beep();
@@ -137,13 +151,15 @@ public:
 
 private:
     // A key that types text: not a control character, not a key held with Ctrl, Alt or Meta.
-    static int IsTypedText() {
+    static int IsTypedText()
+    {
         if (Fl::event_length() <= 0 || (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) != 0) return 0;
         const unsigned char first = static_cast<unsigned char>(Fl::event_text()[0]);
         return first >= 0x20 && first != 0x7F;
     }
 
-    int PasteNumber() {
+    int PasteNumber()
+    {
         std::string text(Fl::event_text(), static_cast<size_t>(Fl::event_length()));
         const size_t first = text.find_first_not_of(" \t\r\n");
         text = first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
@@ -164,11 +180,13 @@ private:
 class FltkStatic : public Fl_Box {
 public:
     FltkStatic(int x, int y, int w, int h, unsigned style)
-        : Fl_Box(FL_NO_BOX, x, y, w, h, nullptr), notify_((style & DIALOG_ITEM_NOTIFY) != 0) {
+        : Fl_Box(FL_NO_BOX, x, y, w, h, nullptr), notify_((style & DIALOG_ITEM_NOTIFY) != 0)
+    {
         if ((style & DIALOG_ITEM_NO_PREFIX) == 0) set_flag(SHORTCUT_LABEL);
     }
 
-    void draw() override {
+    void draw() override
+    {
         unsigned colour = 0;
         int id = ItemIdOf(user_data());
         if (id != -1 && GetDialogItemColour(DialogOf(this), id, &colour)) {
@@ -178,7 +196,8 @@ public:
         draw_label();
     }
 
-    int handle(int event) override {
+    int handle(int event) override
+    {
         if (!notify_) return 0;
         if (event == FL_PUSH) return 1;
         if (event == FL_RELEASE) {
@@ -199,21 +218,27 @@ class FltkSlider : public Fl_Widget {
 public:
     FltkSlider(int x, int y, int w, int h, int vertical) : Fl_Widget(x, y, w, h), vertical_(vertical) {}
 
-    void draw() override {
+    void draw() override
+    {
         draw_box(FL_FLAT_BOX, x(), y(), w(), h(), FL_BACKGROUND_COLOR);
         int length = Length(), across = Across();
         int middle = across / 2;
-        if (vertical_) draw_box(FL_THIN_DOWN_BOX, x() + middle - 2, y() + kThumb / 2, 4, length - kThumb, FL_WHITE);
-        else draw_box(FL_THIN_DOWN_BOX, x() + kThumb / 2, y() + middle - 2, length - kThumb, 4, FL_WHITE);
+        if (vertical_)
+            draw_box(FL_THIN_DOWN_BOX, x() + middle - 2, y() + kThumb / 2, 4, length - kThumb, FL_WHITE);
+        else
+            draw_box(FL_THIN_DOWN_BOX, x() + kThumb / 2, y() + middle - 2, length - kThumb, 4, FL_WHITE);
         int start = ThumbStart();
         Fl_Color face = active_r() ? FL_BACKGROUND_COLOR : fl_inactive(FL_BACKGROUND_COLOR);
         int thickness = across - 4 > 4 ? across - 4 : across;
-        if (vertical_) draw_box(FL_UP_BOX, x() + (across - thickness) / 2, y() + start, thickness, kThumb, face);
-        else draw_box(FL_UP_BOX, x() + start, y() + (across - thickness) / 2, kThumb, thickness, face);
+        if (vertical_)
+            draw_box(FL_UP_BOX, x() + (across - thickness) / 2, y() + start, thickness, kThumb, face);
+        else
+            draw_box(FL_UP_BOX, x() + start, y() + (across - thickness) / 2, kThumb, thickness, face);
         if (Fl::focus() == this) draw_focus(FL_NO_BOX, x(), y(), w(), h());
     }
 
-    int handle(int event) override {
+    int handle(int event) override
+    {
         WindowHandle dialog = DialogOf(this);
         int id = ItemIdOf(user_data());
         switch (event) {
@@ -231,7 +256,8 @@ public:
         case FL_DRAG:
             if (dragging_) {
                 int position = PositionAt(Along() - dragOffset_);
-                if (position != GetDialogSliderPosition(dialog, id)) ScrollDialogSlider(dialog, id, TB_THUMBTRACK, position);
+                if (position != GetDialogSliderPosition(dialog, id))
+                    ScrollDialogSlider(dialog, id, TB_THUMBTRACK, position);
             }
             return 1;
         case FL_RELEASE:
@@ -247,15 +273,11 @@ public:
             return 1;
         }
         case FL_FOCUS:
-        case FL_UNFOCUS:
-            redraw();
-            return 1;
+        case FL_UNFOCUS: redraw(); return 1;
         case FL_ENTER:
         case FL_LEAVE:
-        case FL_MOVE:
-            return 1;
-        default:
-            return 0;
+        case FL_MOVE: return 1;
+        default: return 0;
         }
     }
 
@@ -267,7 +289,8 @@ private:
     int Along() const { return vertical_ ? Fl::event_y() - y() : Fl::event_x() - x(); }
 
     // The thumb's offset along the slider for the model's position.
-    int ThumbStart() const {
+    int ThumbStart() const
+    {
         WindowHandle dialog = DialogOf(const_cast<FltkSlider*>(this));
         int id = ItemIdOf(user_data());
         int minimum = 0, maximum = 0;
@@ -279,7 +302,8 @@ private:
     }
 
     // The position whose thumb starts nearest to offset.
-    int PositionAt(int offset) const {
+    int PositionAt(int offset) const
+    {
         WindowHandle dialog = DialogOf(const_cast<FltkSlider*>(this));
         int minimum = 0, maximum = 0;
         GetDialogSliderRange(dialog, ItemIdOf(user_data()), &minimum, &maximum);
@@ -290,7 +314,8 @@ private:
         return minimum + static_cast<int>(share * (static_cast<double>(maximum) - minimum) + 0.5);
     }
 
-    static int KeyCode(int key) {
+    static int KeyCode(int key)
+    {
         switch (key) {
         case FL_Left:
         case FL_Up: return static_cast<int>(TB_LINEUP);
@@ -315,10 +340,13 @@ class FltkGroupBox : public Fl_Box {
 public:
     FltkGroupBox(int x, int y, int w, int h) : Fl_Box(FL_NO_BOX, x, y, w, h, nullptr) { set_flag(SHORTCUT_LABEL); }
 
-    void draw() override {
+    void draw() override
+    {
         int labelWidth = 0, labelHeight = 0;
-        if (label() != nullptr && label()[0] != '\0') measure_label(labelWidth, labelHeight);
-        else labelHeight = labelsize();
+        if (label() != nullptr && label()[0] != '\0')
+            measure_label(labelWidth, labelHeight);
+        else
+            labelHeight = labelsize();
         const int line = y() + labelHeight / 2;
         draw_box(FL_ENGRAVED_FRAME, x(), line, w(), h() - (line - y()), color());
         if (labelWidth == 0) return;
@@ -329,18 +357,21 @@ public:
     }
 };
 
-void ComboCallback(Fl_Widget* widget, void* data) {
+void ComboCallback(Fl_Widget* widget, void* data)
+{
     SelectDialogListItem(DialogOf(widget), ItemIdOf(data), static_cast<Fl_Choice*>(widget)->value());
 }
 
-std::string GetItemText(WindowHandle dialog, int id) {
+std::string GetItemText(WindowHandle dialog, int id)
+{
     int length = GetDialogItemText(dialog, id, nullptr, 0);
     std::vector<char> text(static_cast<size_t>(length) + 1);
     GetDialogItemText(dialog, id, text.data(), length + 1);
     return std::string(text.data());
 }
 
-std::vector<std::string> GetListTexts(WindowHandle dialog, int id) {
+std::vector<std::string> GetListTexts(WindowHandle dialog, int id)
+{
     std::vector<std::string> texts;
     int count = CountDialogListItems(dialog, id);
     for (int i = 0; i < count; ++i) {
@@ -359,7 +390,8 @@ class FltkTabStrip : public Fl_Widget {
 public:
     FltkTabStrip(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
 
-    void draw() override {
+    void draw() override
+    {
         WindowHandle dialog = DialogOf(this);
         int id = ItemIdOf(user_data());
         std::vector<std::string> titles = GetListTexts(dialog, id);
@@ -387,11 +419,13 @@ public:
             const int enabled = k == 0 ? first_ > 0 : !LastShown(titles);
             draw_box(FL_THIN_UP_BOX, left, y(), kArrowWidth, TabHeight(), FL_BACKGROUND_COLOR);
             fl_color(enabled ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
-            fl_draw(k == 0 ? "@<" : "@>", left + 3, y() + 4, kArrowWidth - 6, TabHeight() - 8, FL_ALIGN_CENTER, nullptr, 1);
+            fl_draw(k == 0 ? "@<" : "@>", left + 3, y() + 4, kArrowWidth - 6, TabHeight() - 8, FL_ALIGN_CENTER, nullptr,
+                    1);
         }
     }
 
-    int handle(int event) override {
+    int handle(int event) override
+    {
         if (event != FL_PUSH || Fl::event_y() > y() + TabHeight()) return 0;
         WindowHandle dialog = DialogOf(this);
         int id = ItemIdOf(user_data());
@@ -423,26 +457,31 @@ private:
 
     int TabHeight() const { return kFltkFontSize + 10; }
     static int TabWidth(const std::string& title) { return static_cast<int>(fl_width(title.c_str())) + 16; }
-    int TabLeft(const std::vector<std::string>& titles, size_t index) const {
+    int TabLeft(const std::vector<std::string>& titles, size_t index) const
+    {
         int left = x();
         for (size_t i = static_cast<size_t>(first_); i < index; ++i) left += TabWidth(titles[i]);
         return left;
     }
-    int Overflows(const std::vector<std::string>& titles) const {
+    int Overflows(const std::vector<std::string>& titles) const
+    {
         int width = 0;
         for (const std::string& title : titles) width += TabWidth(title);
         return width > w();
     }
     // The right end of the titles' room: before the arrows when there are arrows.
-    int TitlesRight(const std::vector<std::string>& titles) const {
+    int TitlesRight(const std::vector<std::string>& titles) const
+    {
         return x() + w() - (Overflows(titles) ? 2 * kArrowWidth : 0);
     }
     // 1 when the last title is shown whole.
-    int LastShown(const std::vector<std::string>& titles) const {
+    int LastShown(const std::vector<std::string>& titles) const
+    {
         return titles.empty() || TabLeft(titles, titles.size() - 1) + TabWidth(titles.back()) <= TitlesRight(titles);
     }
     // Scrolls so that the selected title is shown whole.
-    void ShowSelected(const std::vector<std::string>& titles, int selected) {
+    void ShowSelected(const std::vector<std::string>& titles, int selected)
+    {
         if (selected < 0 || selected >= static_cast<int>(titles.size())) return;
         if (selected < first_) first_ = selected;
         const size_t index = static_cast<size_t>(selected);
@@ -453,28 +492,45 @@ private:
     int shownSelection_ = -1;  // the selection when last drawn
 };
 
-Fl_Widget* CreateEdit(const DialogItemTemplate& item, int x, int y, int w, int h) {
+Fl_Widget* CreateEdit(const DialogItemTemplate& item, int x, int y, int w, int h)
+{
     Fl_Input* edit = nullptr;
-    if ((item.style & DIALOG_ITEM_MULTILINE) != 0) edit = new FltkEdit<Fl_Multiline_Input>(x, y, w, h);
-    else if ((item.style & DIALOG_ITEM_NUMBER) != 0) edit = new FltkNumberEdit(x, y, w, h);
-    else edit = new FltkEdit<Fl_Input>(x, y, w, h);
+    if ((item.style & DIALOG_ITEM_MULTILINE) != 0)
+        edit = new FltkEdit<Fl_Multiline_Input>(x, y, w, h);
+    else if ((item.style & DIALOG_ITEM_NUMBER) != 0)
+        edit = new FltkNumberEdit(x, y, w, h);
+    else
+        edit = new FltkEdit<Fl_Input>(x, y, w, h);
     edit->when(FL_WHEN_CHANGED);
     edit->callback(EditCallback);
     if ((item.style & DIALOG_ITEM_READ_ONLY) != 0) edit->readonly(1);
     return edit;
 }
 
-Fl_Widget* CreateControl(const DialogItemTemplate& item) {
+Fl_Widget* CreateControl(const DialogItemTemplate& item)
+{
     int x = item.rect.left, y = item.rect.top;
     int w = item.rect.right - item.rect.left, h = item.rect.bottom - item.rect.top;
     if (w < 1) w = 1;
     if (h < 1) h = 1;
     Fl_Widget* widget = nullptr;
     switch (item.kind) {
-    case DIALOG_ITEM_BUTTON: widget = new Fl_Button(x, y, w, h); widget->callback(ButtonCallback); break;
-    case DIALOG_ITEM_DEFAULT_BUTTON: widget = new Fl_Return_Button(x, y, w, h); widget->callback(ButtonCallback); break;
-    case DIALOG_ITEM_CHECKBOX: widget = new Fl_Check_Button(x, y, w, h); widget->callback(ButtonCallback); break;
-    case DIALOG_ITEM_RADIO: widget = new Fl_Round_Button(x, y, w, h); widget->callback(ButtonCallback); break;
+    case DIALOG_ITEM_BUTTON:
+        widget = new Fl_Button(x, y, w, h);
+        widget->callback(ButtonCallback);
+        break;
+    case DIALOG_ITEM_DEFAULT_BUTTON:
+        widget = new Fl_Return_Button(x, y, w, h);
+        widget->callback(ButtonCallback);
+        break;
+    case DIALOG_ITEM_CHECKBOX:
+        widget = new Fl_Check_Button(x, y, w, h);
+        widget->callback(ButtonCallback);
+        break;
+    case DIALOG_ITEM_RADIO:
+        widget = new Fl_Round_Button(x, y, w, h);
+        widget->callback(ButtonCallback);
+        break;
     case DIALOG_ITEM_EDIT: widget = CreateEdit(item, x, y, w, h); break;
     case DIALOG_ITEM_GROUP_BOX: widget = new FltkGroupBox(x, y, w, h); break;
     case DIALOG_ITEM_LIST_BOX: {
@@ -503,14 +559,16 @@ Fl_Widget* CreateControl(const DialogItemTemplate& item) {
     widget->labelsize(kFltkFontSize);
     // Controls with id -1 are never addressed: the template alone says what they show.
     int hasLabel = item.kind != DIALOG_ITEM_EDIT && item.kind != DIALOG_ITEM_LIST_BOX &&
-                   item.kind != DIALOG_ITEM_COMBO_BOX && item.kind != DIALOG_ITEM_TAB && item.kind != DIALOG_ITEM_SLIDER;
+                   item.kind != DIALOG_ITEM_COMBO_BOX && item.kind != DIALOG_ITEM_TAB &&
+                   item.kind != DIALOG_ITEM_SLIDER;
     if (hasLabel && item.caption != nullptr) SetLabel(widget, item.kind, item.style, item.caption);
     if ((item.style & DIALOG_ITEM_DISABLED) != 0) widget->deactivate();
     if ((item.style & DIALOG_ITEM_HIDDEN) != 0) widget->hide();
     return widget;
 }
 
-void SyncListItems(Fl_Widget* widget, int kind, WindowHandle dialog, int id) {
+void SyncListItems(Fl_Widget* widget, int kind, WindowHandle dialog, int id)
+{
     std::vector<std::string> texts = GetListTexts(dialog, id);
     int selection = GetDialogListSelection(dialog, id);
     if (kind == DIALOG_ITEM_LIST_BOX) {
@@ -543,20 +601,28 @@ void SyncListItems(Fl_Widget* widget, int kind, WindowHandle dialog, int id) {
 // Draws a control again. One without a box of its own (a static, group box, check box or radio
 // button) draws only its text and marks: the dialog's surface under it is drawn again first, or the
 // new text would stand over the old one (text drawn twice over itself turns bold).
-void RedrawControl(Fl_Widget* widget) {
+void RedrawControl(Fl_Widget* widget)
+{
     Fl_Window* window = widget->window();
-    if (widget->box() == FL_NO_BOX && window != nullptr) window->damage(FL_DAMAGE_ALL, widget->x(), widget->y(), widget->w(), widget->h());
-    else widget->redraw();
+    if (widget->box() == FL_NO_BOX && window != nullptr)
+        window->damage(FL_DAMAGE_ALL, widget->x(), widget->y(), widget->w(), widget->h());
+    else
+        widget->redraw();
 }
 
-void SyncControl(WindowHandle dialog, const FltkControl& control) {
+void SyncControl(WindowHandle dialog, const FltkControl& control)
+{
     Fl_Widget* widget = control.widget;
     int id = control.id;
     if (id == -1) return;
-    if (IsDialogItemEnabled(dialog, id)) widget->activate();
-    else widget->deactivate();
-    if (IsDialogItemShown(dialog, id)) widget->show();
-    else widget->hide();
+    if (IsDialogItemEnabled(dialog, id))
+        widget->activate();
+    else
+        widget->deactivate();
+    if (IsDialogItemShown(dialog, id))
+        widget->show();
+    else
+        widget->hide();
     std::string text = GetItemText(dialog, id);
     switch (control.kind) {
     case DIALOG_ITEM_EDIT: {
@@ -565,9 +631,7 @@ void SyncControl(WindowHandle dialog, const FltkControl& control) {
         break;
     }
     case DIALOG_ITEM_LIST_BOX:
-    case DIALOG_ITEM_COMBO_BOX:
-        SyncListItems(widget, control.kind, dialog, id);
-        break;
+    case DIALOG_ITEM_COMBO_BOX: SyncListItems(widget, control.kind, dialog, id); break;
     case DIALOG_ITEM_CHECKBOX:
     case DIALOG_ITEM_RADIO:
         static_cast<Fl_Button*>(widget)->value(IsDialogButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0);
@@ -575,18 +639,16 @@ void SyncControl(WindowHandle dialog, const FltkControl& control) {
         break;
     case DIALOG_ITEM_TAB:
     case DIALOG_ITEM_IMAGE:
-    case DIALOG_ITEM_SLIDER:
-        break;
-    default:
-        SetLabel(widget, control.kind, control.style, text);
-        break;
+    case DIALOG_ITEM_SLIDER: break;
+    default: SetLabel(widget, control.kind, control.style, text); break;
     }
     RedrawControl(widget);
 }
 
 }  // namespace
 
-void CreateFltkDialogControls(FltkWindowRecord* record) {
+void CreateFltkDialogControls(FltkWindowRecord* record)
+{
     const DialogTemplate* t = GetUiDialogTemplate(record->window);
     if (t == nullptr || t->items == nullptr) return;
     for (int i = 0; i < t->itemCount; ++i) {
@@ -599,7 +661,8 @@ void CreateFltkDialogControls(FltkWindowRecord* record) {
     SyncFltkDialogItem(record, -1);
 }
 
-void SyncFltkDialogItem(FltkWindowRecord* record, int id) {
+void SyncFltkDialogItem(FltkWindowRecord* record, int id)
+{
     if (record == nullptr) return;
     // A radio button's click also clears the others of its group: show every radio button again.
     int radio = 0;
@@ -612,7 +675,8 @@ void SyncFltkDialogItem(FltkWindowRecord* record, int id) {
     }
 }
 
-int IsFltkDialogControlAt(const FltkWindowRecord* record, int x, int y) {
+int IsFltkDialogControlAt(const FltkWindowRecord* record, int x, int y)
+{
     for (const FltkControl& control : record->controls) {
         const Fl_Widget* widget = control.widget;
         if (!widget->visible() || x < widget->x() || y < widget->y() || x >= widget->x() + widget->w() ||

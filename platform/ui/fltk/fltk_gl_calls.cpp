@@ -46,10 +46,10 @@ void Finish() { glFinish(); }
 void LineStipple(int factor, unsigned short pattern) { glLineStipple(factor, pattern); }
 
 const UiGlCalls kFltkGlCalls = {
-    GenLists, DeleteLists, IsList, NewList, EndList, CallList, Begin, End, Vertex3d, Normal3d, Color3fv,
-    Materialfv, Lightfv, LineWidth, PointSize, Enable, Disable, BlendFunc, ShadeModel, ClearColor, Clear,
-    Viewport, MatrixMode, LoadIdentity, PushMatrix, PopMatrix, Translated, Rotated, Scaled, Ortho,
-    Perspective, ReadBuffer, ReadPixels, Finish, LineStipple,
+    GenLists,   DeleteLists, IsList,     NewList,     EndList,    CallList,     Begin,      End,         Vertex3d,
+    Normal3d,   Color3fv,    Materialfv, Lightfv,     LineWidth,  PointSize,    Enable,     Disable,     BlendFunc,
+    ShadeModel, ClearColor,  Clear,      Viewport,    MatrixMode, LoadIdentity, PushMatrix, PopMatrix,   Translated,
+    Rotated,    Scaled,      Ortho,      Perspective, ReadBuffer, ReadPixels,   Finish,     LineStipple,
 };
 
 }  // namespace

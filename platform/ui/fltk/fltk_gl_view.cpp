@@ -12,7 +12,8 @@ namespace {
 constexpr int kGlMode = FL_RGB | FL_DOUBLE | FL_DEPTH;
 
 // Gives a view the shared context, which FLTK must never delete with the view.
-void AttachSharedContext(Fl_Gl_Window* view) {
+void AttachSharedContext(Fl_Gl_Window* view)
+{
     if (g_Fltk.sharedContext != nullptr && view->context() != g_Fltk.sharedContext) {
         view->context(g_Fltk.sharedContext, 0);
     }
@@ -20,7 +21,8 @@ void AttachSharedContext(Fl_Gl_Window* view) {
 
 class FltkGlHolder : public Fl_Gl_Window {
 public:
-    FltkGlHolder() : Fl_Gl_Window(0, 0, 1, 1) {
+    FltkGlHolder() : Fl_Gl_Window(0, 0, 1, 1)
+    {
         mode(kGlMode);
         end();
         border(0);
@@ -30,24 +32,28 @@ public:
 
 class FltkGlView : public Fl_Gl_Window {
 public:
-    FltkGlView() : Fl_Gl_Window(0, 0, 1, 1) {
+    FltkGlView() : Fl_Gl_Window(0, 0, 1, 1)
+    {
         mode(kGlMode);
         end();
     }
 
-    void show() override {
+    void show() override
+    {
         AttachSharedContext(this);
         Fl_Gl_Window::show();
     }
 
-    void flush() override {
+    void flush() override
+    {
         AttachSharedContext(this);
         Fl_Gl_Window::flush();
     }
 
     // FLTK exposes or resized the view: its window procedure paints it now, with the context current;
     // FLTK swaps the buffers afterwards.
-    void draw() override {
+    void draw() override
+    {
         WindowHandle window = GetWidgetUiWindow(this);
         if (!IsUiWindow(window)) return;
         ++g_Fltk.glDrawDepth;
@@ -55,15 +61,14 @@ public:
         --g_Fltk.glDrawDepth;
     }
 
-    int handle(int event) override {
+    int handle(int event) override
+    {
         WindowHandle window = GetWidgetUiWindow(this);
         switch (event) {
         case FL_FOCUS:
-        case FL_UNFOCUS:
-            return 1;
+        case FL_UNFOCUS: return 1;
         case FL_KEYBOARD:
-        case FL_KEYUP:
-            return HandleFltkKeyEvent(window, event);
+        case FL_KEYUP: return HandleFltkKeyEvent(window, event);
         case FL_PUSH:
             if (!IsFltkInputBlocked(window)) Fl::focus(this);
             return HandleFltkMouseEvent(window, event, Fl::event_x(), Fl::event_y());
@@ -72,22 +77,20 @@ public:
         case FL_MOVE:
         case FL_ENTER:
         case FL_LEAVE:
-        case FL_MOUSEWHEEL:
-            return HandleFltkMouseEvent(window, event, Fl::event_x(), Fl::event_y());
+        case FL_MOUSEWHEEL: return HandleFltkMouseEvent(window, event, Fl::event_x(), Fl::event_y());
         case FL_DND_ENTER:
         case FL_DND_DRAG:
         case FL_DND_LEAVE:
         case FL_DND_RELEASE:
-        case FL_PASTE:
-            return HandleFltkDropEvent(window, event);
-        default:
-            return Fl_Gl_Window::handle(event);
+        case FL_PASTE: return HandleFltkDropEvent(window, event);
+        default: return Fl_Gl_Window::handle(event);
         }
     }
 };
 
 // Makes the shared context on the hidden helper window. Returns 1 when it exists.
-int EnsureGlHolder() {
+int EnsureGlHolder()
+{
     if (g_Fltk.sharedContext != nullptr) return 1;
     if (!g_Fltk.displayOpen || !Fl_Gl_Window::can_do(kGlMode)) return 0;
     Fl_Group::current(nullptr);
@@ -107,14 +110,16 @@ int EnsureGlHolder() {
     return g_Fltk.sharedContext != nullptr ? 1 : 0;
 }
 
-FltkGlView* GetView(WindowHandle window) {
+FltkGlView* GetView(WindowHandle window)
+{
     FltkWindowRecord* record = GetFltkRecord(window);
     return record != nullptr ? static_cast<FltkGlView*>(record->glView) : nullptr;
 }
 
 }  // namespace
 
-int CreateFltkGlContext(WindowHandle window, int doubleBuffered) {
+int CreateFltkGlContext(WindowHandle window, int doubleBuffered)
+{
     // The view is always double-buffered: a single-buffered request still shows each frame once the
     // window procedure swaps, as it does after every paint.
     (void)doubleBuffered;
@@ -131,31 +136,37 @@ int CreateFltkGlContext(WindowHandle window, int doubleBuffered) {
     return 1;
 }
 
-int MakeFltkGlCurrent(WindowHandle window) {
+int MakeFltkGlCurrent(WindowHandle window)
+{
     // Releasing is not needed: only the UI thread draws, and FLTK keeps track of the current context.
     if (window == nullptr) return 1;
     FltkGlView* view = GetView(window);
     if (view == nullptr || g_Fltk.sharedContext == nullptr) return 0;
     AttachSharedContext(view);
-    if (view->shown()) view->make_current();
-    else g_Fltk.glHolder->make_current();
+    if (view->shown())
+        view->make_current();
+    else
+        g_Fltk.glHolder->make_current();
     return 1;
 }
 
-void SwapFltkGlBuffers(WindowHandle window) {
+void SwapFltkGlBuffers(WindowHandle window)
+{
     FltkGlView* view = GetView(window);
     if (view == nullptr || g_Fltk.glDrawDepth > 0 || !view->shown()) return;
     view->swap_buffers();
 }
 
-void DeleteFltkGlContext(WindowHandle window) {
+void DeleteFltkGlContext(WindowHandle window)
+{
     // The context is shared by the views and lives until the display closes.
     (void)window;
 }
 
-void DestroyFltkGlHolder() {
+void DestroyFltkGlHolder()
+{
     if (g_Fltk.glHolder == nullptr) return;
-    g_Fltk.glHolder->hide();   // deletes the context
+    g_Fltk.glHolder->hide();  // deletes the context
     delete g_Fltk.glHolder;
     g_Fltk.glHolder = nullptr;
     g_Fltk.sharedContext = nullptr;

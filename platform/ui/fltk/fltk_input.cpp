@@ -19,22 +19,48 @@ struct KeyPair {
 
 // Keys whose code is not a letter, digit or function key.
 const KeyPair kKeyPairs[] = {
-    {FL_Enter, VK_RETURN},       {FL_KP_Enter, VK_RETURN},     {FL_Escape, VK_ESCAPE},
-    {FL_BackSpace, VK_BACK},     {FL_Tab, VK_TAB},             {' ', VK_SPACE},
-    {FL_Left, VK_LEFT},          {FL_Up, VK_UP},               {FL_Right, VK_RIGHT},
-    {FL_Down, VK_DOWN},          {FL_Page_Up, VK_PRIOR},       {FL_Page_Down, VK_NEXT},
-    {FL_Home, VK_HOME},          {FL_End, VK_END},             {FL_Insert, VK_INSERT},
-    {FL_Delete, VK_DELETE},      {FL_Pause, VK_PAUSE},         {FL_Shift_L, VK_SHIFT},
-    {FL_Shift_R, VK_SHIFT},      {FL_Control_L, VK_CONTROL},   {FL_Control_R, VK_CONTROL},
-    {FL_Alt_L, VK_MENU},         {FL_Alt_R, VK_MENU},          {FL_KP + '*', VK_MULTIPLY},
-    {FL_KP + '+', VK_ADD},       {FL_KP + '-', VK_SUBTRACT},   {FL_KP + '.', VK_DECIMAL},
-    {FL_KP + '/', VK_DIVIDE},    {';', VK_OEM_1},              {'=', VK_OEM_PLUS},
-    {',', VK_OEM_COMMA},         {'-', VK_OEM_MINUS},          {'.', VK_OEM_PERIOD},
-    {'/', VK_OEM_2},             {'@', VK_OEM_3},              {'[', VK_OEM_4},
-    {']', VK_OEM_6},             {'^', VK_OEM_7},
+    {FL_Enter, VK_RETURN},
+    {FL_KP_Enter, VK_RETURN},
+    {FL_Escape, VK_ESCAPE},
+    {FL_BackSpace, VK_BACK},
+    {FL_Tab, VK_TAB},
+    {' ', VK_SPACE},
+    {FL_Left, VK_LEFT},
+    {FL_Up, VK_UP},
+    {FL_Right, VK_RIGHT},
+    {FL_Down, VK_DOWN},
+    {FL_Page_Up, VK_PRIOR},
+    {FL_Page_Down, VK_NEXT},
+    {FL_Home, VK_HOME},
+    {FL_End, VK_END},
+    {FL_Insert, VK_INSERT},
+    {FL_Delete, VK_DELETE},
+    {FL_Pause, VK_PAUSE},
+    {FL_Shift_L, VK_SHIFT},
+    {FL_Shift_R, VK_SHIFT},
+    {FL_Control_L, VK_CONTROL},
+    {FL_Control_R, VK_CONTROL},
+    {FL_Alt_L, VK_MENU},
+    {FL_Alt_R, VK_MENU},
+    {FL_KP + '*', VK_MULTIPLY},
+    {FL_KP + '+', VK_ADD},
+    {FL_KP + '-', VK_SUBTRACT},
+    {FL_KP + '.', VK_DECIMAL},
+    {FL_KP + '/', VK_DIVIDE},
+    {';', VK_OEM_1},
+    {'=', VK_OEM_PLUS},
+    {',', VK_OEM_COMMA},
+    {'-', VK_OEM_MINUS},
+    {'.', VK_OEM_PERIOD},
+    {'/', VK_OEM_2},
+    {'@', VK_OEM_3},
+    {'[', VK_OEM_4},
+    {']', VK_OEM_6},
+    {'^', VK_OEM_7},
 };
 
-int MapVirtualKeyToFltkKey(int virtualKey) {
+int MapVirtualKeyToFltkKey(int virtualKey)
+{
     if (virtualKey >= 'A' && virtualKey <= 'Z') return virtualKey + ('a' - 'A');
     if (virtualKey >= '0' && virtualKey <= '9') return virtualKey;
     if (virtualKey >= VK_F1 && virtualKey <= VK_F12) return FL_F + 1 + (virtualKey - VK_F1);
@@ -46,7 +72,8 @@ int MapVirtualKeyToFltkKey(int virtualKey) {
 }
 
 // Key states of the modifiers and buttons as the event reports them.
-void NoteModifierStates() {
+void NoteModifierStates()
+{
     int state = Fl::event_state();
     SetUiKeyState(VK_SHIFT, (state & FL_SHIFT) != 0);
     SetUiKeyState(VK_CONTROL, (state & FL_CTRL) != 0);
@@ -56,7 +83,8 @@ void NoteModifierStates() {
     SetUiKeyState(VK_RBUTTON, (state & FL_BUTTON3) != 0);
 }
 
-unsigned MouseKeyFlags() {
+unsigned MouseKeyFlags()
+{
     int state = Fl::event_state();
     unsigned flags = 0;
     if ((state & FL_BUTTON1) != 0) flags |= MK_LBUTTON;
@@ -67,14 +95,16 @@ unsigned MouseKeyFlags() {
     return flags;
 }
 
-unsigned ButtonMessage(int button, int down) {
+unsigned ButtonMessage(int button, int down)
+{
     if (button == FL_MIDDLE_MOUSE) return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
     if (button == FL_RIGHT_MOUSE) return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
     return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
 }
 
 // Decodes the next UTF-8 character (invalid bytes are taken one by one).
-unsigned DecodeUtf8(const unsigned char** text) {
+unsigned DecodeUtf8(const unsigned char** text)
+{
     const unsigned char* p = *text;
     unsigned c = *p++;
     int extra = c >= 0xF0 ? 3 : (c >= 0xE0 ? 2 : (c >= 0xC0 ? 1 : 0));
@@ -85,20 +115,23 @@ unsigned DecodeUtf8(const unsigned char** text) {
 }
 
 // The window keys go to: the event core's focus window inside the same top window, else window.
-WindowHandle KeyTarget(WindowHandle window) {
+WindowHandle KeyTarget(WindowHandle window)
+{
     WindowHandle focus = GetUiFocus();
     if (focus != nullptr && IsUiWindow(focus) && GetFltkTopRecord(focus) == GetFltkTopRecord(window)) return focus;
     return window;
 }
 
-intptr_t KeyLParam(int alt, int up) {
+intptr_t KeyLParam(int alt, int up)
+{
     uintptr_t value = 1u;
     if (alt) value |= 1u << 29;
     if (up) value |= (1u << 30) | (1u << 31);
     return static_cast<intptr_t>(value);
 }
 
-int HexValue(char c) {
+int HexValue(char c)
+{
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -106,7 +139,8 @@ int HexValue(char c) {
 }
 
 // One line of a text/uri-list ("file:///path" with %XX escapes) or a plain path; "" when neither.
-std::string DecodeDroppedLine(std::string line) {
+std::string DecodeDroppedLine(std::string line)
+{
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.pop_back();
     if (line.compare(0, 7, "file://") == 0) {
         size_t slash = line.find('/', 7);
@@ -126,11 +160,12 @@ std::string DecodeDroppedLine(std::string line) {
     return path;
 }
 
-int g_DropPending = 0;   // UI thread: 1 between a drop's release and its pasted names
+int g_DropPending = 0;  // UI thread: 1 between a drop's release and its pasted names
 
 // The top window that receives events for window's client point, and the point in its coordinates
 // (FLTK passes events from a top window down to its children and subwindows).
-Fl_Window* FindEventWindow(FltkWindowRecord* record, int x, int y, int* windowX, int* windowY) {
+Fl_Window* FindEventWindow(FltkWindowRecord* record, int x, int y, int* windowX, int* windowY)
+{
     FltkWindowRecord* top = GetFltkTopRecord(record->window);
     Fl_Widget* widget = record->widget;
     if (top == nullptr || widget == nullptr) return nullptr;
@@ -146,7 +181,8 @@ Fl_Window* FindEventWindow(FltkWindowRecord* record, int x, int y, int* windowX,
 
 }  // namespace
 
-int MapFltkKeyToVirtualKey(int key) {
+int MapFltkKeyToVirtualKey(int key)
+{
     if (key >= 'a' && key <= 'z') return key - ('a' - 'A');
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return key;
     if (key >= FL_F + 1 && key <= FL_F + 12) return VK_F1 + (key - FL_F - 1);
@@ -157,7 +193,8 @@ int MapFltkKeyToVirtualKey(int key) {
     return 0;
 }
 
-int DispatchFltkEvent(int event, Fl_Window* window) {
+int DispatchFltkEvent(int event, Fl_Window* window)
+{
     if (event == FL_KEYBOARD || event == FL_KEYUP) {
         int virtualKey = MapFltkKeyToVirtualKey(Fl::event_key());
         if (virtualKey != 0) SetUiKeyState(virtualKey, event == FL_KEYBOARD);
@@ -166,14 +203,17 @@ int DispatchFltkEvent(int event, Fl_Window* window) {
     // X gave window the keyboard. FLTK passes FL_FOCUS on to the top window only when its focus widget
     // lies elsewhere, so a frame whose view already holds FLTK's focus would never hear of it.
     if ((event == FL_FOCUS || event == FL_UNFOCUS) && window != nullptr) {
-        Fl_Window* top = window->top_window();   // null for a top-level window itself
-        if (event == FL_FOCUS) NoteFltkKeyboardAt(top != nullptr ? top : window);
-        else NoteFltkKeyboardGone(top != nullptr ? top : window);
+        Fl_Window* top = window->top_window();  // null for a top-level window itself
+        if (event == FL_FOCUS)
+            NoteFltkKeyboardAt(top != nullptr ? top : window);
+        else
+            NoteFltkKeyboardGone(top != nullptr ? top : window);
     }
     return result;
 }
 
-int NoteFltkSystemEvent(void* event, void*) {
+int NoteFltkSystemEvent(void* event, void*)
+{
     const XEvent* x = static_cast<const XEvent*>(event);
     // The last exposure of a series: the window is whole again.
     if (x->type == Expose && x->xexpose.count == 0) {
@@ -183,7 +223,8 @@ int NoteFltkSystemEvent(void* event, void*) {
     return 0;
 }
 
-int HandleFltkMouseEvent(WindowHandle window, int event, int clientX, int clientY) {
+int HandleFltkMouseEvent(WindowHandle window, int event, int clientX, int clientY)
+{
     if (!IsUiWindow(window)) return 0;
     if (event == FL_ENTER) {
         if (GetUiCursor() != IDC_WAIT) ApplyFltkCursor(GetUiClassCursor(window));
@@ -210,26 +251,22 @@ int HandleFltkMouseEvent(WindowHandle window, int event, int clientX, int client
         PostUiMessage(window, message, flags, point);
         return 1;
     }
-    case FL_RELEASE:
-        PostUiMessage(window, ButtonMessage(Fl::event_button(), 0), flags, point);
-        return 1;
+    case FL_RELEASE: PostUiMessage(window, ButtonMessage(Fl::event_button(), 0), flags, point); return 1;
     case FL_DRAG:
-    case FL_MOVE:
-        PostUiMessage(window, WM_MOUSEMOVE, flags, point);
-        return 1;
+    case FL_MOVE: PostUiMessage(window, WM_MOUSEMOVE, flags, point); return 1;
     case FL_MOUSEWHEEL: {
-        int delta = -Fl::event_dy() * 120;   // FLTK: positive towards the user; here away from the user
+        int delta = -Fl::event_dy() * 120;  // FLTK: positive towards the user; here away from the user
         if (delta == 0) return 0;
         PostUiMessage(window, WM_MOUSEWHEEL, MakeParam(flags, static_cast<unsigned>(delta)),
                       MakeLParam(static_cast<unsigned>(screenX), static_cast<unsigned>(screenY)));
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-int HandleFltkKeyEvent(WindowHandle window, int event) {
+int HandleFltkKeyEvent(WindowHandle window, int event)
+{
     if (!IsUiWindow(window)) return 0;
     if (IsFltkInputBlocked(window)) return 1;
     int virtualKey = MapFltkKeyToVirtualKey(Fl::event_key());
@@ -256,15 +293,13 @@ int HandleFltkKeyEvent(WindowHandle window, int event) {
     return system ? 0 : 1;
 }
 
-int HandleFltkDropEvent(WindowHandle window, int event) {
+int HandleFltkDropEvent(WindowHandle window, int event)
+{
     switch (event) {
     case FL_DND_ENTER:
     case FL_DND_DRAG:
-    case FL_DND_LEAVE:
-        return 1;
-    case FL_DND_RELEASE:
-        g_DropPending = 1;
-        return 1;
+    case FL_DND_LEAVE: return 1;
+    case FL_DND_RELEASE: g_DropPending = 1; return 1;
     case FL_PASTE: {
         if (!g_DropPending) return 0;
         g_DropPending = 0;
@@ -285,21 +320,21 @@ int HandleFltkDropEvent(WindowHandle window, int event) {
             DropUiFiles(window, names.data(), static_cast<int>(names.size()));
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
 // --- Simulated input -------------------------------------------------------------------------------
 
-int SimulateFltkClick(WindowHandle window, int x, int y) {
+int SimulateFltkClick(WindowHandle window, int x, int y)
+{
     FltkWindowRecord* record = GetFltkRecord(window);
     if (record == nullptr) return 0;
     int windowX = 0, windowY = 0;
     Fl_Window* target = FindEventWindow(record, x, y, &windowX, &windowY);
     int rootX = 0, rootY = 0;
     if (target == nullptr || !target->shown() || !GetFltkClientOrigin(window, &rootX, &rootY)) return 0;
-    Fl::flush();   // a user clicks on what is drawn (widgets such as lists place their items when drawing)
+    Fl::flush();  // a user clicks on what is drawn (widgets such as lists place their items when drawing)
     Fl::e_x = windowX;
     Fl::e_y = windowY;
     Fl::e_x_root = rootX + x;
@@ -316,7 +351,8 @@ int SimulateFltkClick(WindowHandle window, int x, int y) {
     return 1;
 }
 
-int SimulateFltkKey(WindowHandle window, int virtualKey, unsigned modifiers) {
+int SimulateFltkKey(WindowHandle window, int virtualKey, unsigned modifiers)
+{
     FltkWindowRecord* top = GetFltkTopRecord(window);
     FltkWindowRecord* record = GetFltkRecord(window);
     int key = MapVirtualKeyToFltkKey(virtualKey);
@@ -333,8 +369,10 @@ int SimulateFltkKey(WindowHandle window, int virtualKey, unsigned modifiers) {
                 ((modifiers & 0x20u) != 0 ? FL_ALT : 0);
     int character = MapVirtualKeyToChar(virtualKey);
     if (character >= 'A' && character <= 'Z') {
-        if ((state & FL_CTRL) != 0) character = character - 'A' + 1;
-        else if ((state & FL_SHIFT) == 0) character += 'a' - 'A';
+        if ((state & FL_CTRL) != 0)
+            character = character - 'A' + 1;
+        else if ((state & FL_SHIFT) == 0)
+            character += 'a' - 'A';
     }
     if (character != 0) {
         text[0] = static_cast<char>(character);

@@ -21,38 +21,38 @@ constexpr int kFltkFontSize = 13;
 // One control of a dialog and the widget that shows it.
 struct FltkControl {
     int id;
-    int kind;                          // DialogItemKind
-    unsigned style;                    // DIALOG_ITEM_* flags of the template
+    int kind;        // DialogItemKind
+    unsigned style;  // DIALOG_ITEM_* flags of the template
     Fl_Widget* widget;
 };
 
 // What the backend keeps for one window of the event core (its backend data).
 struct FltkWindowRecord {
     WindowHandle window;
-    int kind;                          // UiWindowKind
-    int isTop;                         // 1: shown by its own FLTK top-level window
-    Fl_Window* top;                    // top windows: that window
-    Fl_Widget* widget;                 // the widget showing the window (top windows: top)
-    Fl_Gl_Window* glView;              // child windows with an OpenGL context (then widget == glView)
-    Fl_Menu_Bar* menuBar;              // top windows with a menu bar
-    std::vector<Fl_Menu_Item> menuItems;   // the menu bar's items, built from the menu model
-    std::deque<std::string> menuLabels;    // their texts (stable addresses)
-    int menuHeight;                    // 0 or kFltkMenuBarHeight
-    int menuRebuildPending;            // 1: the model changed while an FLTK menu was open
-    std::vector<FltkControl> controls; // dialogs
-    int applying;                      // 1 while the backend moves or shows the widget itself
-    int shownMinimised;                // top windows: 1 after the backend iconised it
+    int kind;                             // UiWindowKind
+    int isTop;                            // 1: shown by its own FLTK top-level window
+    Fl_Window* top;                       // top windows: that window
+    Fl_Widget* widget;                    // the widget showing the window (top windows: top)
+    Fl_Gl_Window* glView;                 // child windows with an OpenGL context (then widget == glView)
+    Fl_Menu_Bar* menuBar;                 // top windows with a menu bar
+    std::vector<Fl_Menu_Item> menuItems;  // the menu bar's items, built from the menu model
+    std::deque<std::string> menuLabels;   // their texts (stable addresses)
+    int menuHeight;                       // 0 or kFltkMenuBarHeight
+    int menuRebuildPending;               // 1: the model changed while an FLTK menu was open
+    std::vector<FltkControl> controls;    // dialogs
+    int applying;                         // 1 while the backend moves or shows the widget itself
+    int shownMinimised;                   // top windows: 1 after the backend iconised it
 };
 
 // The backend's state.
 struct FltkState {
-    int displayOpen;                   // 1 after OpenFltkDisplay succeeded
-    int englishButtons;                // stock button texts: 1 English, 0 Japanese
-    std::atomic<int> wakePending;      // any thread: 1 while an awake callback is queued
-    int menuDepth;                     // > 0 while an FLTK menu of ours is open
-    int glDrawDepth;                   // > 0 while FLTK draws an OpenGL view (FLTK swaps after)
-    Fl_Gl_Window* glHolder;            // hidden window owning the one OpenGL context of the views
-    void* sharedContext;               // that context (GLXContext)
+    int displayOpen;               // 1 after OpenFltkDisplay succeeded
+    int englishButtons;            // stock button texts: 1 English, 0 Japanese
+    std::atomic<int> wakePending;  // any thread: 1 while an awake callback is queued
+    int menuDepth;                 // > 0 while an FLTK menu of ours is open
+    int glDrawDepth;               // > 0 while FLTK draws an OpenGL view (FLTK swaps after)
+    Fl_Gl_Window* glHolder;        // hidden window owning the one OpenGL context of the views
+    void* sharedContext;           // that context (GLXContext)
 };
 extern FltkState g_Fltk;
 

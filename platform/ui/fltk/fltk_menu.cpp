@@ -15,17 +15,19 @@
 
 namespace {
 
-void MenuItemCallback(Fl_Widget* widget, void* data) {
+void MenuItemCallback(Fl_Widget* widget, void* data)
+{
     int id = static_cast<int>(reinterpret_cast<intptr_t>(data));
     WindowHandle window = GetWidgetUiWindow(widget);
     FltkWindowRecord* record = GetFltkRecord(window);
-    if (record != nullptr) record->menuRebuildPending = 1;   // restore the model's check marks
+    if (record != nullptr) record->menuRebuildPending = 1;  // restore the model's check marks
     if (id > 0 && IsUiWindow(window) && !IsFltkInputBlocked(window)) {
         PostUiMessage(window, WM_COMMAND, MakeParam(static_cast<unsigned>(id), 0), 0);
     }
 }
 
-void RebuildIfPending(WindowHandle window) {
+void RebuildIfPending(WindowHandle window)
+{
     FltkWindowRecord* record = GetFltkRecord(window);
     if (g_Fltk.menuDepth == 0 && record != nullptr && record->menuRebuildPending) RebuildFltkMenuBar(record);
 }
@@ -34,7 +36,8 @@ class FltkMenuBar : public Fl_Menu_Bar {
 public:
     FltkMenuBar(int x, int y, int w, int h) : Fl_Menu_Bar(x, y, w, h) {}
 
-    int handle(int event) override {
+    int handle(int event) override
+    {
         WindowHandle window = GetWidgetUiWindow(this);
         if ((event == FL_PUSH || event == FL_SHORTCUT) && IsFltkInputBlocked(window)) return event == FL_PUSH ? 1 : 0;
         ++g_Fltk.menuDepth;
@@ -52,9 +55,10 @@ struct BitmapLabel {
     std::string text;
     Fl_Multi_Label label;
 };
-std::map<int, std::unique_ptr<BitmapLabel>> g_BitmapLabels;   // key: id * 2 + English
+std::map<int, std::unique_ptr<BitmapLabel>> g_BitmapLabels;  // key: id * 2 + English
 
-Fl_Multi_Label* FindBitmapLabel(int bitmapId) {
+Fl_Multi_Label* FindBitmapLabel(int bitmapId)
+{
     const UiBitmapResource* bitmap = FindUiBitmapResource(bitmapId);
     if (bitmap == nullptr || bitmap->rgba == nullptr || bitmap->width <= 0 || bitmap->height <= 0) return nullptr;
     std::unique_ptr<BitmapLabel>& entry = g_BitmapLabels[bitmapId * 2 + (g_Fltk.englishButtons ? 1 : 0)];
@@ -75,7 +79,8 @@ Fl_Multi_Label* FindBitmapLabel(int bitmapId) {
 }
 
 // A caption as FLTK draws it: "@" starts a symbol there, so a "@" of the caption is doubled.
-std::string EscapeCaption(const char* caption) {
+std::string EscapeCaption(const char* caption)
+{
     std::string text;
     for (const char* p = caption; *p != '\0'; ++p) {
         text += *p;
@@ -85,9 +90,10 @@ std::string EscapeCaption(const char* caption) {
 }
 
 // Appends the items of menu (and, recursively, its sub-menus) to items.
-void AppendMenuItems(MenuHandle menu, std::vector<Fl_Menu_Item>* items, std::deque<std::string>* labels) {
+void AppendMenuItems(MenuHandle menu, std::vector<Fl_Menu_Item>* items, std::deque<std::string>* labels)
+{
     int count = CountUiMenuItems(menu);
-    long previous = -1;   // index of the last item at this level, which a separator marks
+    long previous = -1;  // index of the last item at this level, which a separator marks
     for (int i = 0; i < count; ++i) {
         int state = GetUiMenuItemState(menu, i, MF_BYPOSITION);
         if (state < 0) continue;
@@ -118,7 +124,8 @@ void AppendMenuItems(MenuHandle menu, std::vector<Fl_Menu_Item>* items, std::deq
     }
 }
 
-void RemoveMenuBar(FltkWindowRecord* record) {
+void RemoveMenuBar(FltkWindowRecord* record)
+{
     if (record->menuBar == nullptr) return;
     record->menuBar->menu(nullptr);
     record->top->remove(record->menuBar);
@@ -127,7 +134,8 @@ void RemoveMenuBar(FltkWindowRecord* record) {
     record->menuHeight = 0;
 }
 
-const Fl_Menu_Item* FindCommandItem(FltkWindowRecord* record, int commandId) {
+const Fl_Menu_Item* FindCommandItem(FltkWindowRecord* record, int commandId)
+{
     if (record == nullptr || record->menuBar == nullptr) return nullptr;
     for (const Fl_Menu_Item& item : record->menuItems) {
         if (item.text != nullptr && item.callback_ == MenuItemCallback &&
@@ -140,10 +148,11 @@ const Fl_Menu_Item* FindCommandItem(FltkWindowRecord* record, int commandId) {
 
 }  // namespace
 
-void RebuildFltkMenuBar(FltkWindowRecord* record) {
+void RebuildFltkMenuBar(FltkWindowRecord* record)
+{
     if (record == nullptr || record->top == nullptr) return;
     if (g_Fltk.menuDepth > 0) {
-        record->menuRebuildPending = 1;   // an open menu still reads the items
+        record->menuRebuildPending = 1;  // an open menu still reads the items
         return;
     }
     record->menuRebuildPending = 0;
@@ -172,7 +181,8 @@ void RebuildFltkMenuBar(FltkWindowRecord* record) {
     record->menuBar->redraw();
 }
 
-int TrackFltkPopupMenu(MenuHandle menu, int screenX, int screenY, WindowHandle owner) {
+int TrackFltkPopupMenu(MenuHandle menu, int screenX, int screenY, WindowHandle owner)
+{
     FltkWindowRecord* top = GetFltkTopRecord(owner);
     if (top == nullptr || !top->top->shown() || CountUiMenuItems(menu) <= 0) return -1;
     std::vector<Fl_Menu_Item> items;
@@ -197,7 +207,8 @@ int TrackFltkPopupMenu(MenuHandle menu, int screenX, int screenY, WindowHandle o
     return static_cast<int>(reinterpret_cast<intptr_t>(picked->user_data_));
 }
 
-int ChooseFltkMenuItem(WindowHandle window, int commandId) {
+int ChooseFltkMenuItem(WindowHandle window, int commandId)
+{
     FltkWindowRecord* record = GetFltkTopRecord(window);
     const Fl_Menu_Item* item = FindCommandItem(record, commandId);
     if (item == nullptr || !item->active() || !record->top->shown()) return 0;
@@ -208,7 +219,8 @@ int ChooseFltkMenuItem(WindowHandle window, int commandId) {
     return 1;
 }
 
-int DescribeFltkMenuItem(WindowHandle window, int commandId, char* label, int size, unsigned* flags) {
+int DescribeFltkMenuItem(WindowHandle window, int commandId, char* label, int size, unsigned* flags)
+{
     const Fl_Menu_Item* item = FindCommandItem(GetFltkTopRecord(window), commandId);
     if (item == nullptr) return 0;
     const int picture = item->labeltype_ == _FL_MULTI_LABEL;

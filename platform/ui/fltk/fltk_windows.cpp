@@ -17,32 +17,38 @@
 
 namespace {
 
-int IsMouseEvent(int event) {
+int IsMouseEvent(int event)
+{
     return event == FL_PUSH || event == FL_RELEASE || event == FL_DRAG || event == FL_MOVE || event == FL_ENTER ||
            event == FL_LEAVE || event == FL_MOUSEWHEEL;
 }
 
-int IsDropEvent(int event) {
+int IsDropEvent(int event)
+{
     return event == FL_DND_ENTER || event == FL_DND_DRAG || event == FL_DND_LEAVE || event == FL_DND_RELEASE ||
            event == FL_PASTE;
 }
 
 // The close button, or Escape on a window nobody else took it from.
-void TopWindowCallback(Fl_Widget* widget, void*) {
+void TopWindowCallback(Fl_Widget* widget, void*)
+{
     WindowHandle window = GetWidgetUiWindow(widget);
     if (!IsUiWindow(window)) return;
     int escape = Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape;
     if (GetUiWindowKind(window) == UI_WINDOW_DIALOG) {
-        if (escape) PressDialogKey(window, VK_ESCAPE);
-        else SendUiMessage(window, WM_CLOSE, 0, 0);
+        if (escape)
+            PressDialogKey(window, VK_ESCAPE);
+        else
+            SendUiMessage(window, WM_CLOSE, 0, 0);
         return;
     }
-    if (escape || IsFltkInputBlocked(window)) return;   // Escape is the window procedure's key
+    if (escape || IsFltkInputBlocked(window)) return;  // Escape is the window procedure's key
     PostUiMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 // The window manager iconised or restored a top window: the model follows.
-void NoteIconicChange(FltkWindowRecord* record, int event, int shown) {
+void NoteIconicChange(FltkWindowRecord* record, int event, int shown)
+{
     WindowHandle window = record->window;
     if (record->applying || !IsUiWindowVisible(window)) return;
     if (event == FL_HIDE && shown && !IsUiWindowMinimised(window)) {
@@ -58,7 +64,8 @@ class FltkTopWindow : public Fl_Double_Window {
 public:
     FltkTopWindow(int w, int h) : Fl_Double_Window(w, h) {}
 
-    void draw() override {
+    void draw() override
+    {
         WindowHandle window = GetWidgetUiWindow(this);
         FltkWindowRecord* record = GetFltkRecord(window);
         // Only a full redraw paints the background; otherwise just the damaged children draw again.
@@ -72,7 +79,8 @@ public:
         draw_children();
     }
 
-    int handle(int event) override {
+    int handle(int event) override
+    {
         WindowHandle window = GetWidgetUiWindow(this);
         FltkWindowRecord* record = GetFltkRecord(window);
         if (record == nullptr) return Fl_Double_Window::handle(event);
@@ -99,7 +107,8 @@ public:
         return HandleFltkMouseEvent(window, event, Fl::event_x(), Fl::event_y() - record->menuHeight);
     }
 
-    void resize(int x, int y, int w, int h) override {
+    void resize(int x, int y, int w, int h) override
+    {
         Fl_Double_Window::resize(x, y, w, h);
         WindowHandle window = GetWidgetUiWindow(this);
         FltkWindowRecord* record = GetFltkRecord(window);
@@ -112,7 +121,8 @@ public:
     }
 
 private:
-    int HandleDialogEvent(WindowHandle window, FltkWindowRecord* record, int event) {
+    int HandleDialogEvent(WindowHandle window, FltkWindowRecord* record, int event)
+    {
         // Return that no control took: the model clicks the default button, or sends IDOK.
         if (event == FL_SHORTCUT && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
             PressDialogKey(window, VK_RETURN);
@@ -122,19 +132,16 @@ private:
         int overControl = IsFltkDialogControlAt(record, Fl::event_x(), Fl::event_y());
         switch (event) {
         case FL_ENTER:
-        case FL_LEAVE:
-            Fl_Double_Window::handle(event);
-            break;
+        case FL_LEAVE: Fl_Double_Window::handle(event); break;
         case FL_MOVE:
-            Fl_Double_Window::handle(event);   // the controls' enter and leave
+            Fl_Double_Window::handle(event);  // the controls' enter and leave
             if (overControl) return 1;
             break;
         case FL_PUSH:
         case FL_MOUSEWHEEL:
             if (overControl) return Fl_Double_Window::handle(event);
             break;
-        default:
-            break;   // drags and the release come here only after the surface took the press
+        default: break;  // drags and the release come here only after the surface took the press
         }
         return HandleFltkMouseEvent(window, event, Fl::event_x(), Fl::event_y());
     }
@@ -144,7 +151,8 @@ class FltkPlainSurface : public Fl_Widget {
 public:
     FltkPlainSurface() : Fl_Widget(0, 0, 1, 1) {}
 
-    void draw() override {
+    void draw() override
+    {
         fl_push_clip(x(), y(), w(), h());
         draw_box(FL_FLAT_BOX, x(), y(), w(), h(), FL_BACKGROUND_COLOR);
         DrawFltkPanelCells(GetWidgetUiWindow(this), x(), y());
@@ -152,7 +160,8 @@ public:
         fl_pop_clip();
     }
 
-    int handle(int event) override {
+    int handle(int event) override
+    {
         WindowHandle window = GetWidgetUiWindow(this);
         if (IsDropEvent(event)) return HandleFltkDropEvent(window, event);
         if (!IsMouseEvent(event)) return 0;
@@ -164,7 +173,8 @@ class FltkStatusBarWidget : public Fl_Widget {
 public:
     FltkStatusBarWidget() : Fl_Widget(0, 0, 1, 1) {}
 
-    void draw() override {
+    void draw() override
+    {
         WindowHandle bar = GetWidgetUiWindow(this);
         fl_push_clip(x(), y(), w(), h());
         draw_box(FL_FLAT_BOX, x(), y(), w(), h(), FL_BACKGROUND_COLOR);
@@ -177,15 +187,18 @@ public:
     int handle(int event) override { return IsMouseEvent(event) ? 1 : 0; }
 
 private:
-    void DrawPart(WindowHandle bar, int part) {
+    void DrawPart(WindowHandle bar, int part)
+    {
         UiRect rect = {0, 0, 0, 0};
         if (!GetStatusBarPartRect(bar, part, &rect)) return;
         std::vector<char> text(kStatusTextMax);
         int style = 0;
         GetStatusBarPartText(bar, part, text.data(), kStatusTextMax, &style);
         Fl_Boxtype box = FL_THIN_DOWN_BOX;
-        if ((style & SBT_NOBORDERS) != 0) box = FL_NO_BOX;
-        else if ((style & SBT_POPOUT) != 0) box = FL_THIN_UP_BOX;
+        if ((style & SBT_NOBORDERS) != 0)
+            box = FL_NO_BOX;
+        else if ((style & SBT_POPOUT) != 0)
+            box = FL_THIN_UP_BOX;
         int px = x() + rect.left;
         int pw = rect.right - rect.left - 2;
         if (pw <= 0) return;
@@ -196,22 +209,25 @@ private:
 
 }  // namespace
 
-void NoteFltkKeyboardAt(Fl_Window* top) {
+void NoteFltkKeyboardAt(Fl_Window* top)
+{
     WindowHandle window = GetWidgetUiWindow(top);
     FltkWindowRecord* record = GetFltkRecord(window);
     if (record == nullptr || !record->isTop || record->kind == UI_WINDOW_DIALOG) return;
     if (GetUiWindowParent(window) != nullptr) return;
-    if (Fl::modal() != nullptr && Fl::modal() != top) return;   // the modal window takes the keys
+    if (Fl::modal() != nullptr && Fl::modal() != top) return;  // the modal window takes the keys
     if (GetUiForegroundWindow() != window) SetUiForegroundWindow(window);
 }
 
-void NoteFltkKeyboardGone(Fl_Window* top) {
+void NoteFltkKeyboardGone(Fl_Window* top)
+{
     // FLTK has given its focus to the window of ours that took the keyboard, if one did.
     if (Fl::focus() != nullptr) return;
     ReportUiWindowDeactivated(GetWidgetUiWindow(top));
 }
 
-void NoteFltkTopWindowExposed(Fl_Window* top) {
+void NoteFltkTopWindowExposed(Fl_Window* top)
+{
     WindowHandle window = GetWidgetUiWindow(top);
     FltkWindowRecord* record = GetFltkRecord(window);
     if (record == nullptr || !record->isTop || record->kind == UI_WINDOW_DIALOG) return;
@@ -219,7 +235,8 @@ void NoteFltkTopWindowExposed(Fl_Window* top) {
     ReportUiWindowExposed(window);
 }
 
-Fl_Window* CreateFltkTopWindow(FltkWindowRecord* record) {
+Fl_Window* CreateFltkTopWindow(FltkWindowRecord* record)
+{
     Fl_Group::current(nullptr);
     UiRect rect = {0, 0, 1, 1};
     GetUiWindowRect(record->window, &rect);
@@ -236,21 +253,24 @@ Fl_Window* CreateFltkTopWindow(FltkWindowRecord* record) {
     return top;
 }
 
-Fl_Widget* CreateFltkPlainSurface(WindowHandle window) {
+Fl_Widget* CreateFltkPlainSurface(WindowHandle window)
+{
     Fl_Group::current(nullptr);
     FltkPlainSurface* surface = new FltkPlainSurface();
     surface->user_data(window);
     return surface;
 }
 
-Fl_Widget* CreateFltkStatusBarWidget(WindowHandle window) {
+Fl_Widget* CreateFltkStatusBarWidget(WindowHandle window)
+{
     Fl_Group::current(nullptr);
     FltkStatusBarWidget* bar = new FltkStatusBarWidget();
     bar->user_data(window);
     return bar;
 }
 
-Fl_Widget* CreateFltkProgressWidget(WindowHandle window) {
+Fl_Widget* CreateFltkProgressWidget(WindowHandle window)
+{
     Fl_Group::current(nullptr);
     Fl_Progress* progress = new Fl_Progress(0, 0, 1, 1);
     progress->user_data(window);
@@ -263,7 +283,8 @@ Fl_Widget* CreateFltkProgressWidget(WindowHandle window) {
     return progress;
 }
 
-void UpdateFltkProgressWidget(FltkWindowRecord* record) {
+void UpdateFltkProgressWidget(FltkWindowRecord* record)
+{
     if (record == nullptr || record->kind != UI_WINDOW_PROGRESS_BAR || record->widget == nullptr) return;
     ProgressBarState state = {};
     if (!GetProgressBarState(record->window, &state)) return;
@@ -273,18 +294,22 @@ void UpdateFltkProgressWidget(FltkWindowRecord* record) {
     progress->value(static_cast<float>(state.position));
 }
 
-unsigned ToFltkColour(unsigned colourRef) {
+unsigned ToFltkColour(unsigned colourRef)
+{
     return fl_rgb_color(static_cast<uchar>(colourRef & 0xFFu), static_cast<uchar>((colourRef >> 8) & 0xFFu),
                         static_cast<uchar>((colourRef >> 16) & 0xFFu));
 }
 
-void DrawFltkTabbedText(const char* text, int x, int y, int w, int h, unsigned colour) {
+void DrawFltkTabbedText(const char* text, int x, int y, int w, int h, unsigned colour)
+{
     if (text == nullptr || text[0] == '\0' || w <= 0 || h <= 0) return;
     std::string parts[3];
     int index = 0;
     for (const char* p = text; *p != '\0'; ++p) {
-        if (*p == '\t' && index < 2) ++index;
-        else parts[index] += *p;
+        if (*p == '\t' && index < 2)
+            ++index;
+        else
+            parts[index] += *p;
     }
     static const Fl_Align kAligns[3] = {FL_ALIGN_LEFT, FL_ALIGN_CENTER, FL_ALIGN_RIGHT};
     constexpr int kSmallestSize = 7;
@@ -298,21 +323,24 @@ void DrawFltkTabbedText(const char* text, int x, int y, int w, int h, unsigned c
         fl_font(FL_HELVETICA, size);
         while (size > kSmallestSize && fl_width(parts[i].c_str()) > w) fl_font(FL_HELVETICA, --size);
         const Fl_Align align = fl_width(parts[i].c_str()) > w ? FL_ALIGN_LEFT : kAligns[i];
-        fl_draw(parts[i].c_str(), x, y, w, h, static_cast<Fl_Align>(align | FL_ALIGN_INSIDE | FL_ALIGN_CLIP), nullptr, 0);
+        fl_draw(parts[i].c_str(), x, y, w, h, static_cast<Fl_Align>(align | FL_ALIGN_INSIDE | FL_ALIGN_CLIP), nullptr,
+                0);
     }
 }
 
 namespace {
 
 // The bytes of the UTF-8 character that starts at text[at].
-size_t CountCharacterBytes(const std::string& text, size_t at) {
+size_t CountCharacterBytes(const std::string& text, size_t at)
+{
     size_t end = at + 1;
     while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u) ++end;
     return end - at;
 }
 
 // The width of the first length bytes of line as drawn: with mnemonics, "&x" shows x and "&&" one "&".
-double MeasureLineWidth(const std::string& line, size_t length, int mnemonics) {
+double MeasureLineWidth(const std::string& line, size_t length, int mnemonics)
+{
     if (!mnemonics || line.find('&') == std::string::npos) return fl_width(line.c_str(), static_cast<int>(length));
     std::string shown;
     for (size_t i = 0; i < length; ++i) {
@@ -324,7 +352,8 @@ double MeasureLineWidth(const std::string& line, size_t length, int mnemonics) {
 
 }  // namespace
 
-std::string BreakFltkLines(const std::string& text, int width, int mnemonics) {
+std::string BreakFltkLines(const std::string& text, int width, int mnemonics)
+{
     std::string result;
     size_t start = 0;
     while (start <= text.size()) {
@@ -355,7 +384,8 @@ std::string BreakFltkLines(const std::string& text, int width, int mnemonics) {
     return result;
 }
 
-void DrawFltkPanelCells(WindowHandle window, int ox, int oy) {
+void DrawFltkPanelCells(WindowHandle window, int ox, int oy)
+{
     std::vector<PanelCell> cells(kPanelMaxCells);
     int count = CopyPanelCells(window, cells.data(), kPanelMaxCells);
     for (int i = 0; i < count; ++i) {
@@ -370,8 +400,10 @@ void DrawFltkPanelCells(WindowHandle window, int ox, int oy) {
             fl_rectf(x, y, w, h, fill);
         } else if (cell.kind == PANEL_CELL_STATUS_TEXT) {
             Fl_Boxtype box = FL_THIN_DOWN_BOX;
-            if ((cell.style & SBT_NOBORDERS) != 0) box = FL_FLAT_BOX;
-            else if ((cell.style & SBT_POPOUT) != 0) box = FL_THIN_UP_BOX;
+            if ((cell.style & SBT_NOBORDERS) != 0)
+                box = FL_FLAT_BOX;
+            else if ((cell.style & SBT_POPOUT) != 0)
+                box = FL_THIN_UP_BOX;
             fl_draw_box(box, x, y, w, h, fill);
             DrawFltkTabbedText(cell.text, x + 3, y, w - 6, h, cell.textColour);
         } else if (cell.kind == PANEL_CELL_PLAIN_TEXT) {

@@ -37,7 +37,10 @@ protected:
         g_DialectCode = DIALECT_DEFAULT;
     }
 
-    void Write(const std::string& text) { ASSERT_EQ(WriteFileThroughTemporary(path.c_str(), text.data(), text.size()), 1); }
+    void Write(const std::string& text)
+    {
+        ASSERT_EQ(WriteFileThroughTemporary(path.c_str(), text.data(), text.size()), 1);
+    }
     std::string Read(const std::string& file)
     {
         std::string text;
@@ -106,8 +109,8 @@ TEST_F(MemoryRewriteTest, TypeBLinesKeepTheirSecondValueThroughARead)
     g_ToolOffsetH[3] = 10.5f;
     g_ToolOffsetH2[3] = -0.25f;
     g_ToolOffsetH[4] = 0.0f;
-    g_ToolOffsetH2[4] = 6.0f;   // one non-zero value keeps the line
-    g_ToolOffsetH2[9] = 3.0f;   // appended with a first value of 0
+    g_ToolOffsetH2[4] = 6.0f;  // one non-zero value keeps the line
+    g_ToolOffsetH2[9] = 3.0f;  // appended with a first value of 0
     ASSERT_EQ(RewriteCtlToolOffsets(TOOL_OFFSET_KIND_H), 1);
     EXPECT_EQ(Read(path),
               "MEMORY H03= 10.500000 -0.250000\n"

@@ -21,15 +21,9 @@ protected:
     void TearDown() override { FreeReplaceRules(); }
 };
 
-std::string RuleFrom(int k)
-{
-    return std::string(g_ReplaceRules.fromText[k], (size_t)g_ReplaceRules.fromLength[k]);
-}
+std::string RuleFrom(int k) { return std::string(g_ReplaceRules.fromText[k], (size_t)g_ReplaceRules.fromLength[k]); }
 
-std::string RuleTo(int k)
-{
-    return std::string(g_ReplaceRules.toText[k], (size_t)g_ReplaceRules.toLength[k]);
-}
+std::string RuleTo(int k) { return std::string(g_ReplaceRules.toText[k], (size_t)g_ReplaceRules.toLength[k]); }
 
 void ExpectEntry(int entry, double x, double y, double z, double r1, double r2)
 {
@@ -46,8 +40,8 @@ void ExpectEntry(int entry, double x, double y, double z, double r1, double r2)
 TEST_F(OffsetMemoriesTest, ReplaceLinesInBothQuoteStyles)
 {
     EXPECT_EQ(ReadReplaceRuleLine("REPLACE \"G28\" \"G30\"\n"), 1);
-    EXPECT_EQ(ReadReplaceRuleLine("REPLACE 'A\"B' 'C\"'\n"), 1);   // the other quote inside the texts
-    EXPECT_EQ(ReadReplaceRuleLine("REPLACE=\"M06\",\"\"\n"), 1);   // empty replacement
+    EXPECT_EQ(ReadReplaceRuleLine("REPLACE 'A\"B' 'C\"'\n"), 1);            // the other quote inside the texts
+    EXPECT_EQ(ReadReplaceRuleLine("REPLACE=\"M06\",\"\"\n"), 1);            // empty replacement
     EXPECT_EQ(ReadReplaceRuleLine("REPLACE \"X'\" 'ignored' \"Y\"\n"), 1);  // first quote decides
     ASSERT_EQ(g_ReplaceRules.count, 4);
     EXPECT_EQ(RuleFrom(0), "G28");
@@ -145,10 +139,19 @@ TEST_F(OffsetMemoriesTest, WorkOffsetAndReferencePointLines)
 TEST_F(OffsetMemoriesTest, NumbersOutsideTheTablesArePassedOver)
 {
     const char* lines[] = {
-        "MEMORY D1000= 5\n", "MEMORY D-1= 5\n",     "MEMORY H99999999999999999999= 5\n",
-        "MEMORY F1e300= 5\n", "MEMORY WK201= (1,1,1,1,1)\n", "MEMORY WK-3= (1,1,1,1,1)\n",
-        "MEMORY G53= (1,1,1,1,1)\n", "MEMORY G5X= (1,1,1,1,1)\n", "MEMORY REF-PT5= 1,1,1,1,1\n",
-        "MEMORY REF-PT0= 1,1,1,1,1\n", "MEMORY XYZ= 1\n", "MEMORY\n", "MEMORY",
+        "MEMORY D1000= 5\n",
+        "MEMORY D-1= 5\n",
+        "MEMORY H99999999999999999999= 5\n",
+        "MEMORY F1e300= 5\n",
+        "MEMORY WK201= (1,1,1,1,1)\n",
+        "MEMORY WK-3= (1,1,1,1,1)\n",
+        "MEMORY G53= (1,1,1,1,1)\n",
+        "MEMORY G5X= (1,1,1,1,1)\n",
+        "MEMORY REF-PT5= 1,1,1,1,1\n",
+        "MEMORY REF-PT0= 1,1,1,1,1\n",
+        "MEMORY XYZ= 1\n",
+        "MEMORY\n",
+        "MEMORY",
     };
     for (const char* line : lines) EXPECT_EQ(ReadMemoryLine(line), 0) << line;
     for (int k = 0; k < TOOL_OFFSET_COUNT; ++k) {

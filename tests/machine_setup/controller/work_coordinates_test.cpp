@@ -262,8 +262,8 @@ TEST_F(WorkCoordinatesTest, RotaryStateFlagsFollowTheTableAxesOfTheActiveEntry)
         double r1, r2;
         int active;
     };
-    const Case cases[] = {{MACHINE_TABLE, 0, 0, 0},  {MACHINE_TABLE, 15, 0, 1}, {MACHINE_TABLE, 0, -90, 1},
-                          {MACHINE_MIX, 30, 0, 0},   {MACHINE_MIX, 0, 45, 1},   {MACHINE_HEAD, 30, 45, 0},
+    const Case cases[] = {{MACHINE_TABLE, 0, 0, 0}, {MACHINE_TABLE, 15, 0, 1}, {MACHINE_TABLE, 0, -90, 1},
+                          {MACHINE_MIX, 30, 0, 0},  {MACHINE_MIX, 0, 45, 1},   {MACHINE_HEAD, 30, 45, 0},
                           {MACHINE_NONE, 30, 45, 0}};
     for (const Case& c : cases) {
         g_MachineKind = c.kind;

@@ -122,8 +122,9 @@ TEST_F(WorkFrameTest, WorkFrameSaveRoundTripsUnderATurnedShiftedFrame)
     ASSERT_EQ(CreateBoxWork(&saved.work, box, placement, 0.5), 1);
     DecorateWork(&saved.work);
     const std::string path = folder.File("turned.dme");
-    ASSERT_EQ(SaveWorkModel(&saved.work, path.c_str(), 0, 1, g_WorkCoordRotated,
-                            g_ActiveWorkInverseRotation, g_ActiveWorkOrigin), 1);
+    ASSERT_EQ(SaveWorkModel(&saved.work, path.c_str(), 0, 1, g_WorkCoordRotated, g_ActiveWorkInverseRotation,
+                            g_ActiveWorkOrigin),
+              1);
     EXPECT_EQ(HeaderOf(path), "V1.0W       ");
     const ImportFrame frame = GetActiveImportFrame(1);
     ASSERT_EQ(LoadWorkModelDme(&loaded.work, path.c_str(), &frame), 1);

@@ -57,12 +57,12 @@ struct PartKeyword {
 };
 
 const PartKeyword kParts[] = {
-    {"TABLE", PART_MODEL_TABLE},       {"TABLE(X)", PART_MODEL_TABLE_X},  {"TABLE(Y)", PART_MODEL_TABLE_Y},
-    {"TABLE(Z)", PART_MODEL_TABLE_Z},  {"TABLE1", PART_MODEL_TABLE1},     {"TABLE2", PART_MODEL_TABLE2},
-    {"HEAD", PART_MODEL_HEAD},         {"HEAD(XYZ)", PART_MODEL_HEAD},    {"HEAD(X)", PART_MODEL_HEAD_X},
-    {"HEAD(Y)", PART_MODEL_HEAD_Y},    {"HEAD(Z)", PART_MODEL_HEAD_Z},    {"HEAD(XY)", PART_MODEL_HEAD_XY},
-    {"HEAD(YX)", PART_MODEL_HEAD_XY},  {"HEAD(YZ)", PART_MODEL_HEAD_YZ},  {"HEAD(ZY)", PART_MODEL_HEAD_YZ},
-    {"HEAD(ZX)", PART_MODEL_HEAD_ZX},  {"HEAD(XZ)", PART_MODEL_HEAD_ZX},  {"HEAD1", PART_MODEL_HEAD1},
+    {"TABLE", PART_MODEL_TABLE},      {"TABLE(X)", PART_MODEL_TABLE_X}, {"TABLE(Y)", PART_MODEL_TABLE_Y},
+    {"TABLE(Z)", PART_MODEL_TABLE_Z}, {"TABLE1", PART_MODEL_TABLE1},    {"TABLE2", PART_MODEL_TABLE2},
+    {"HEAD", PART_MODEL_HEAD},        {"HEAD(XYZ)", PART_MODEL_HEAD},   {"HEAD(X)", PART_MODEL_HEAD_X},
+    {"HEAD(Y)", PART_MODEL_HEAD_Y},   {"HEAD(Z)", PART_MODEL_HEAD_Z},   {"HEAD(XY)", PART_MODEL_HEAD_XY},
+    {"HEAD(YX)", PART_MODEL_HEAD_XY}, {"HEAD(YZ)", PART_MODEL_HEAD_YZ}, {"HEAD(ZY)", PART_MODEL_HEAD_YZ},
+    {"HEAD(ZX)", PART_MODEL_HEAD_ZX}, {"HEAD(XZ)", PART_MODEL_HEAD_ZX}, {"HEAD1", PART_MODEL_HEAD1},
     {"HEAD2", PART_MODEL_HEAD2},
 };
 
@@ -92,8 +92,9 @@ TEST_F(AcceptanceMachineKeywords, EveryPartModelKeywordFillsItsOwnSlot)
 
 TEST_F(AcceptanceMachineKeywords, PerAxisFeedAndAccelerationForms)
 {
-    ReadMachineText("MAXIMUM FEEDRATE(X) 1100\nMAXIMUM FEEDRATE(Y) 1200\nMAXIMUM FEEDRATE(Z) 1300\n"
-                    "MAXIMUM ACCELERATION(X) 0.11\nMAXIMUM ACCELERATION(Y) 0.12\nACCELERATION(Z) 0.13\n");
+    ReadMachineText(
+        "MAXIMUM FEEDRATE(X) 1100\nMAXIMUM FEEDRATE(Y) 1200\nMAXIMUM FEEDRATE(Z) 1300\n"
+        "MAXIMUM ACCELERATION(X) 0.11\nMAXIMUM ACCELERATION(Y) 0.12\nACCELERATION(Z) 0.13\n");
     EXPECT_EQ(g_MaximumFeedRates[0], 1100.0f);
     EXPECT_EQ(g_MaximumFeedRates[1], 1200.0f);
     EXPECT_EQ(g_MaximumFeedRates[2], 1300.0f);
@@ -126,8 +127,9 @@ TEST_F(AcceptanceMachineKeywords, TableTypeWordsAndBothSpellings)
 
 TEST_F(AcceptanceMachineKeywords, ArborWordsAreAcceptedWithoutEffect)
 {
-    ReadMachineText("NAME M\nARBOR AND TOOL YES\nARBOR AND HEAD NO\nHEAD AND ARBOR YES\nTOOL AND ARBOR NO\n"
-                    "RAPID(X) 1234\n");
+    ReadMachineText(
+        "NAME M\nARBOR AND TOOL YES\nARBOR AND HEAD NO\nHEAD AND ARBOR YES\nTOOL AND ARBOR NO\n"
+        "RAPID(X) 1234\n");
     EXPECT_EQ(g_MachineFileStatus, 1);
     EXPECT_STREQ(g_MachineName, "M");
     EXPECT_EQ(g_RapidFeedRates[0], 1234.0f);
@@ -150,9 +152,11 @@ TEST_F(AcceptanceMachineKeywords, VectorGivenRotaryAxis2)
 
 TEST_F(AcceptanceMachineKeywords, StrokesOfAbsurdMagnitudeAreRefused)
 {
-    ReadMachineText("ROTARY TYPE HEAD\nROTARY AXIS1 C\nROTARY AXIS2 A\n"
-                    "STROKE RANGE(X) -100000000000000000000, 100000000000000000000\nSTROKE RANGE(Y) -50, 400\nSTROKE RANGE(C) -100000000000000000000, -100000000000000000000\n"
-                    "STROKE RANGE(A) -99999, 99999\nSTROKE RANGE2(Z) -20000000, 5\nSTROKE RANGE2(X) -5, 5\n");
+    ReadMachineText(
+        "ROTARY TYPE HEAD\nROTARY AXIS1 C\nROTARY AXIS2 A\n"
+        "STROKE RANGE(X) -100000000000000000000, 100000000000000000000\nSTROKE RANGE(Y) -50, 400\nSTROKE RANGE(C) "
+        "-100000000000000000000, -100000000000000000000\n"
+        "STROKE RANGE(A) -99999, 99999\nSTROKE RANGE2(Z) -20000000, 5\nSTROKE RANGE2(X) -5, 5\n");
     EXPECT_EQ(g_MachineFileStatus, 1);
     EXPECT_EQ(g_StrokeLimits[0].enabled[AXIS_X], 0);
     EXPECT_EQ(g_StrokeLimits[0].enabled[AXIS_Y], 1);
@@ -186,8 +190,9 @@ TEST_F(AcceptanceMachineKeywords, RepeatedAndLongLinesStayWithinTheirTables)
 
 TEST_F(AcceptanceMachineKeywords, ZeroRapidFeedAndAccelerationAreRefused)
 {
-    ReadMachineText("RAPID(X) 2000\nRAPID(X) 0\nRAPID(Y) 3000\nRAPID(Y) -5\nRAPID ACCELERATION(Z) 0.2\n"
-                    "RAPID ACCELERATION(Z) 0\n");
+    ReadMachineText(
+        "RAPID(X) 2000\nRAPID(X) 0\nRAPID(Y) 3000\nRAPID(Y) -5\nRAPID ACCELERATION(Z) 0.2\n"
+        "RAPID ACCELERATION(Z) 0\n");
     EXPECT_EQ(g_RapidFeedRates[0], 2000.0f);  // the value before the refused one stays
     EXPECT_EQ(g_RapidFeedRates[1], 3000.0f);
     EXPECT_EQ(g_RapidAccelerations[2], 0.2f);

@@ -24,9 +24,9 @@ TEST(AcceptanceRotaryChoice, PrimaryTieWithinOneMillionthGoesToTheSecondaryDista
         double c, a;
     };
     const Case cases[] = {
-        {0.0, 80.0, 90.0, 90.0},      // equal primary distances: A's 10 beats 170
+        {0.0, 80.0, 90.0, 90.0},  // equal primary distances: A's 10 beats 170
         {0.0, -80.0, -90.0, -90.0},
-        {-3e-7, 80.0, 90.0, 90.0},    // primary 89.9999997 against 90.0000003: a tie within 1e-6
+        {-3e-7, 80.0, 90.0, 90.0},  // primary 89.9999997 against 90.0000003: a tie within 1e-6
         {3e-7, -80.0, -90.0, -90.0},
         {-2e-6, 80.0, -90.0, -90.0},  // primary differs by 4e-6: C decides although A prefers 90
         {2e-6, -80.0, 90.0, 90.0},

@@ -122,7 +122,7 @@ TEST(ForwardKinematics, NoRotaryConfigurationFollowsMixChain)
         EXPECT_EQ(tipNone[k], tipMix[k]);
         EXPECT_EQ(axisNone[k], axisMix[k]);
     }
-    EXPECT_GT(std::fabs(axisNone[0]), 0.1);   // the tool is turned
+    EXPECT_GT(std::fabs(axisNone[0]), 0.1);  // the tool is turned
 }
 
 TEST(ForwardKinematics, TableTurnsInclinedRotary2AsPlain)
@@ -140,10 +140,12 @@ TEST(ForwardKinematics, ForAnglesInvertsForwardOnEveryKind)
 {
     std::mt19937 random(12345);
     std::uniform_real_distribution<double> length(-200.0, 200.0), angle(-400.0, 400.0);
-    struct Setup { int kind, axis1, axis2, incline1, incline2; };
-    const Setup setups[] = {{MACHINE_HEAD, 2, 0, 0, 0}, {MACHINE_HEAD, 1, 0, 1, 0}, {MACHINE_HEAD, 2, 1, 0, 1},
+    struct Setup {
+        int kind, axis1, axis2, incline1, incline2;
+    };
+    const Setup setups[] = {{MACHINE_HEAD, 2, 0, 0, 0},  {MACHINE_HEAD, 1, 0, 1, 0},  {MACHINE_HEAD, 2, 1, 0, 1},
                             {MACHINE_TABLE, 0, 2, 0, 0}, {MACHINE_TABLE, 1, 2, 1, 0}, {MACHINE_MIX, 1, 2, 0, 0},
-                            {MACHINE_MIX, 0, 2, 1, 0}, {MACHINE_NONE, 1, 0, 0, 0}};
+                            {MACHINE_MIX, 0, 2, 1, 0},   {MACHINE_NONE, 1, 0, 0, 0}};
     for (const Setup& s : setups) {
         SetUpMachineForTest(s.kind, s.axis1, s.axis2, -1, 1);
         if (s.incline1) InclineRotaryForTest(0, 25.0);
@@ -201,8 +203,8 @@ TEST(ForwardKinematics, TurningRadii)
     g_ToolLength = 50.0;
     AxisPosition p = MakePosition(0.0, 0.0, 0.0, 0.0, 90.0);
     ComputeToolAxisOfPosition(&p, radii);
-    EXPECT_EQ(radii[1], 150.0);   // across A: the whole pivot-to-tip distance
-    EXPECT_NEAR(radii[0], 150.0, 1e-12);   // turned by 90 degrees it lies across C
+    EXPECT_EQ(radii[1], 150.0);           // across A: the whole pivot-to-tip distance
+    EXPECT_NEAR(radii[0], 150.0, 1e-12);  // turned by 90 degrees it lies across C
 }
 
 TEST(ForwardKinematics, PathPointFrameWithoutTurnInterpolatesOnly)

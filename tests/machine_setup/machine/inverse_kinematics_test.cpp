@@ -19,7 +19,7 @@ const double kAnyRange[2] = {0.0, 0.0};
 struct Combination {
     const char* name;
     int kind, axis1, axis2;
-    int form;   // 0 plain; 1 rotary 1 inclined; 2 rotary 2 inclined; 3 rotary 1 by vector; 4 rotary 2 by vector
+    int form;  // 0 plain; 1 rotary 1 inclined; 2 rotary 2 inclined; 3 rotary 1 by vector; 4 rotary 2 by vector
 };
 
 void SetUpCombination(const Combination& c, int sign1, int sign2)
@@ -34,25 +34,43 @@ void SetUpCombination(const Combination& c, int sign1, int sign2)
 TEST(InverseKinematics, SolvedAnglesReproduceTheToolAxis)
 {
     const Combination combinations[] = {
-        {"HEAD C/A", MACHINE_HEAD, 2, 0, 0}, {"HEAD C/B", MACHINE_HEAD, 2, 1, 0},
-        {"HEAD B/A", MACHINE_HEAD, 1, 0, 0}, {"HEAD A/B", MACHINE_HEAD, 0, 1, 0},
-        {"HEAD A/C", MACHINE_HEAD, 0, 2, 0}, {"HEAD B/C", MACHINE_HEAD, 1, 2, 0},
-        {"TABLE A/C", MACHINE_TABLE, 0, 2, 0}, {"TABLE B/C", MACHINE_TABLE, 1, 2, 0},
-        {"TABLE A/B", MACHINE_TABLE, 0, 1, 0}, {"TABLE B/A", MACHINE_TABLE, 1, 0, 0},
-        {"TABLE C/A", MACHINE_TABLE, 2, 0, 0}, {"TABLE C/B", MACHINE_TABLE, 2, 1, 0},
-        {"MIX B/C", MACHINE_MIX, 1, 2, 0}, {"MIX A/C", MACHINE_MIX, 0, 2, 0},
-        {"MIX A/B", MACHINE_MIX, 0, 1, 0}, {"MIX B/A", MACHINE_MIX, 1, 0, 0},
-        {"NONE B/C", MACHINE_NONE, 1, 2, 0}, {"NONE A/B", MACHINE_NONE, 0, 1, 0},
-        {"HEAD inclined B/A", MACHINE_HEAD, 1, 0, 1}, {"HEAD inclined C/B", MACHINE_HEAD, 2, 1, 1},
-        {"HEAD B/inclined B", MACHINE_HEAD, 1, 1, 2}, {"HEAD C/inclined A", MACHINE_HEAD, 2, 0, 2},
-        {"HEAD C/inclined B", MACHINE_HEAD, 2, 1, 2}, {"HEAD C/vector A", MACHINE_HEAD, 2, 0, 4},
+        {"HEAD C/A", MACHINE_HEAD, 2, 0, 0},
+        {"HEAD C/B", MACHINE_HEAD, 2, 1, 0},
+        {"HEAD B/A", MACHINE_HEAD, 1, 0, 0},
+        {"HEAD A/B", MACHINE_HEAD, 0, 1, 0},
+        {"HEAD A/C", MACHINE_HEAD, 0, 2, 0},
+        {"HEAD B/C", MACHINE_HEAD, 1, 2, 0},
+        {"TABLE A/C", MACHINE_TABLE, 0, 2, 0},
+        {"TABLE B/C", MACHINE_TABLE, 1, 2, 0},
+        {"TABLE A/B", MACHINE_TABLE, 0, 1, 0},
+        {"TABLE B/A", MACHINE_TABLE, 1, 0, 0},
+        {"TABLE C/A", MACHINE_TABLE, 2, 0, 0},
+        {"TABLE C/B", MACHINE_TABLE, 2, 1, 0},
+        {"MIX B/C", MACHINE_MIX, 1, 2, 0},
+        {"MIX A/C", MACHINE_MIX, 0, 2, 0},
+        {"MIX A/B", MACHINE_MIX, 0, 1, 0},
+        {"MIX B/A", MACHINE_MIX, 1, 0, 0},
+        {"NONE B/C", MACHINE_NONE, 1, 2, 0},
+        {"NONE A/B", MACHINE_NONE, 0, 1, 0},
+        {"HEAD inclined B/A", MACHINE_HEAD, 1, 0, 1},
+        {"HEAD inclined C/B", MACHINE_HEAD, 2, 1, 1},
+        {"HEAD B/inclined B", MACHINE_HEAD, 1, 1, 2},
+        {"HEAD C/inclined A", MACHINE_HEAD, 2, 0, 2},
+        {"HEAD C/inclined B", MACHINE_HEAD, 2, 1, 2},
+        {"HEAD C/vector A", MACHINE_HEAD, 2, 0, 4},
         {"HEAD C/vector B", MACHINE_HEAD, 2, 1, 4},
-        {"TABLE inclined B/A", MACHINE_TABLE, 1, 0, 1}, {"TABLE inclined A/A", MACHINE_TABLE, 0, 0, 1},
-        {"TABLE vector A/A", MACHINE_TABLE, 0, 0, 3}, {"TABLE vector B/A", MACHINE_TABLE, 1, 0, 3},
-        {"TABLE inclined B/C", MACHINE_TABLE, 1, 2, 1}, {"TABLE inclined A/C", MACHINE_TABLE, 0, 2, 1},
-        {"TABLE vector A/C", MACHINE_TABLE, 0, 2, 3}, {"TABLE vector B/C", MACHINE_TABLE, 1, 2, 3},
-        {"MIX inclined B/A", MACHINE_MIX, 1, 0, 1}, {"MIX inclined B/C", MACHINE_MIX, 1, 2, 1},
-        {"MIX vector B/C", MACHINE_MIX, 1, 2, 3}, {"NONE vector A/C", MACHINE_NONE, 0, 2, 3},
+        {"TABLE inclined B/A", MACHINE_TABLE, 1, 0, 1},
+        {"TABLE inclined A/A", MACHINE_TABLE, 0, 0, 1},
+        {"TABLE vector A/A", MACHINE_TABLE, 0, 0, 3},
+        {"TABLE vector B/A", MACHINE_TABLE, 1, 0, 3},
+        {"TABLE inclined B/C", MACHINE_TABLE, 1, 2, 1},
+        {"TABLE inclined A/C", MACHINE_TABLE, 0, 2, 1},
+        {"TABLE vector A/C", MACHINE_TABLE, 0, 2, 3},
+        {"TABLE vector B/C", MACHINE_TABLE, 1, 2, 3},
+        {"MIX inclined B/A", MACHINE_MIX, 1, 0, 1},
+        {"MIX inclined B/C", MACHINE_MIX, 1, 2, 1},
+        {"MIX vector B/C", MACHINE_MIX, 1, 2, 3},
+        {"NONE vector A/C", MACHINE_NONE, 0, 2, 3},
     };
     std::mt19937 random(20261210);
     std::uniform_real_distribution<double> angle(-179.0, 179.0), noise(-30.0, 30.0);
@@ -68,8 +86,8 @@ TEST(InverseKinematics, SolvedAnglesReproduceTheToolAxis)
                 ASSERT_EQ(SolveInverseKinematics(v, previous, kNoRange, kAnyRange, kAnyRange, result), 1) << c.name;
                 ComputeRotaryFrame(result, back);
                 for (int k = 0; k < 3; ++k) {
-                    ASSERT_NEAR(back[k], v[k], 1e-9) << c.name << " signs " << signs << " angles " << theta[0]
-                                                      << ", " << theta[1];
+                    ASSERT_NEAR(back[k], v[k], 1e-9)
+                        << c.name << " signs " << signs << " angles " << theta[0] << ", " << theta[1];
                 }
             }
         }
@@ -135,7 +153,7 @@ TEST(InverseKinematics, PrimaryAxisFollowsMachineKindAndDecisionMode)
     SolveInverseKinematics(v, previous, kNoRange, kAnyRange, kAnyRange, result);
     EXPECT_NEAR(result[0], 30.0, 1e-9);
     EXPECT_NEAR(result[1], 0.0, 1e-9);
-    g_AngleDecisionFanuc2 = 1;   // with MIX: both hold, so rotary 1 is primary again
+    g_AngleDecisionFanuc2 = 1;  // with MIX: both hold, so rotary 1 is primary again
     SolveInverseKinematics(v, previous, kNoRange, kAnyRange, kAnyRange, result);
     EXPECT_NEAR(result[0], -30.0, 1e-9);
     EXPECT_NEAR(std::fabs(result[1]), 180.0, 1e-9);
@@ -155,7 +173,7 @@ TEST(InverseKinematics, NoSurvivorWritesZeroAndReportsIt)
     EXPECT_EQ(result[1], 0.0);
     EXPECT_EQ(g_LastRotarySolutionCount, 0);
 
-    SetUpMachineForTest(MACHINE_MIX, 2, 0);   // head C with table A: no defined solution
+    SetUpMachineForTest(MACHINE_MIX, 2, 0);  // head C with table A: no defined solution
     EXPECT_EQ(SolveInverseKinematics(v, previous, kNoRange, kAnyRange, kAnyRange, result), 0);
 }
 
@@ -163,7 +181,7 @@ TEST(InverseKinematics, SpatialSequenceRestrictsTiltingAxesOnly)
 {
     SetUpMachineForTest(MACHINE_HEAD, 2, 0);
     g_PlaneSpatialSequence = -1;
-    EXPECT_EQ(CheckRotaryDirectionRestriction(20.0, -20.0), 1);   // C is never restricted
+    EXPECT_EQ(CheckRotaryDirectionRestriction(20.0, -20.0), 1);  // C is never restricted
     EXPECT_EQ(CheckRotaryDirectionRestriction(-20.0, 20.0), 0);
     EXPECT_EQ(CheckRotaryDirectionRestriction(20.0, 0.0), 1);
     g_PlaneSpatialSequence = 1;
@@ -197,12 +215,12 @@ TEST(InverseKinematics, LongMoveAfterLosingASolutionIsWarned)
     double result[2];
     const double first[3] = {0.5, 0.0, 0.8660254};
     const double previous[2] = {80.0, 20.0};
-    SolveInverseKinematics(first, previous, enabled, range1, kAnyRange, result);   // two survivors
+    SolveInverseKinematics(first, previous, enabled, range1, kAnyRange, result);  // two survivors
     EXPECT_EQ(g_LastRotarySolutionCount, 2);
-    const double second[3] = {-0.5, 0.0, 0.8660254};   // C = +-90 again, A = -+30
+    const double second[3] = {-0.5, 0.0, 0.8660254};  // C = +-90 again, A = -+30
     const double previous2[2] = {90.0, 30.0};
     const double range1b[2] = {-100.0, -80.0};
-    SolveInverseKinematics(second, previous2, enabled, range1b, kAnyRange, result);   // one survivor at -90
+    SolveInverseKinematics(second, previous2, enabled, range1b, kAnyRange, result);  // one survivor at -90
     EXPECT_EQ(g_LastRotarySolutionCount, 1);
     EXPECT_NEAR(result[0], -90.0, 1e-9);
     EXPECT_EQ(g_WarningCount, count + 1);
@@ -213,8 +231,10 @@ TEST(InverseKinematics, LongMoveAfterLosingASolutionIsWarned)
 
 TEST(InverseKinematics, NearUnitInputGivesNoNaN)
 {
-    const Combination inclined[] = {{"HB", MACHINE_HEAD, 1, 0, 1}, {"HBB", MACHINE_HEAD, 1, 1, 2},
-                                    {"C2", MACHINE_HEAD, 2, 1, 2}, {"TC", MACHINE_TABLE, 1, 2, 1}};
+    const Combination inclined[] = {{"HB", MACHINE_HEAD, 1, 0, 1},
+                                    {"HBB", MACHINE_HEAD, 1, 1, 2},
+                                    {"C2", MACHINE_HEAD, 2, 1, 2},
+                                    {"TC", MACHINE_TABLE, 1, 2, 1}};
     const double v[3] = {0.0, 0.0, 1.0 + 4e-16};
     for (const Combination& c : inclined) {
         SetUpCombination(c, 1, 1);
@@ -249,10 +269,11 @@ TEST(InverseKinematics, ChooserTakesSmallestTurnWithinStrokes)
 TEST(InverseKinematics, DiffRotaryAngle)
 {
     SetUpMachineForTest(MACHINE_HEAD, 2, 0);
-    struct Case { double a, b, plain, heidenhain; };
-    const Case cases[] = {{370.0, 190.0, 180.0, -180.0}, {190.0, 370.0, -180.0, 180.0},
-                          {-170.0, 10.0, -180.0, -180.0}, {-360.0, 90.0, 90.0, 90.0},
-                          {10.0, 350.0, -20.0, -20.0}, {0.0, 0.0, 0.0, 0.0}};
+    struct Case {
+        double a, b, plain, heidenhain;
+    };
+    const Case cases[] = {{370.0, 190.0, 180.0, -180.0}, {190.0, 370.0, -180.0, 180.0}, {-170.0, 10.0, -180.0, -180.0},
+                          {-360.0, 90.0, 90.0, 90.0},    {10.0, 350.0, -20.0, -20.0},   {0.0, 0.0, 0.0, 0.0}};
     for (const Case& c : cases) {
         g_DialectHeidenhain = 0;
         EXPECT_EQ(DiffRotaryAngle(c.a, c.b), c.plain) << c.a << " -> " << c.b;

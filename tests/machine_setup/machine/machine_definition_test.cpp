@@ -100,17 +100,17 @@ TEST_F(MachineDefinitionTest, EveryKeywordReadsToItsValue)
     EXPECT_EQ(g_HeadType, HEAD_TYPE_NO);
     EXPECT_EQ(g_Head1Type, HEAD_TYPE_NO);
     EXPECT_EQ(g_Head2Type, HEAD_TYPE_PRESENT);
-    ExpectVector3(g_AngleHeadAngles, 0.0, 0.0, 15.0);   // C alone tilts nothing
+    ExpectVector3(g_AngleHeadAngles, 0.0, 0.0, 15.0);  // C alone tilts nothing
     ExpectVector3(g_ToolDirection, 0.0, 0.0, 1.0);
     EXPECT_EQ(g_ToolDirectionTilted, 0);
     ExpectVector3(g_TablePosition, 1.0, 2.0, 3.0);
     ExpectVector3(g_TableOffset, 4.0, 5.0, 6.0);
     ExpectVector3(g_HeadPosition, 0.0, 0.0, 150.0);
     ExpectVector3(g_HeadOffset, 0.0, 10.0, 20.0);
-    ExpectVector3(g_HeadPivot, 0.0, 0.0, 0.0);   // not a HEAD machine
+    ExpectVector3(g_HeadPivot, 0.0, 0.0, 0.0);  // not a HEAD machine
     EXPECT_EQ(g_ToolHolderOffset, 65.5);
 
-    EXPECT_EQ(g_BasicModelCount, 1);   // the missing file is not counted
+    EXPECT_EQ(g_BasicModelCount, 1);  // the missing file is not counted
     EXPECT_STREQ(g_BasicModelFiles[0], "part.stl");
     EXPECT_EQ(g_ViceModelCount, 3);
     EXPECT_EQ(g_ViceOffsetCount, 1);
@@ -126,7 +126,7 @@ TEST_F(MachineDefinitionTest, EveryKeywordReadsToItsValue)
     EXPECT_STREQ(g_PartModelFiles[PART_MODEL_HEAD], "");
     EXPECT_STREQ(g_PartModelFiles[PART_MODEL_HEAD_XY], "part.stl");
     EXPECT_STREQ(g_PartModelFiles[PART_MODEL_HEAD2], "part.stl");
-    EXPECT_EQ(CountShownMessageBoxes(), 2);   // the two missing model files
+    EXPECT_EQ(CountShownMessageBoxes(), 2);  // the two missing model files
     ShownMessageBox box;
     ASSERT_EQ(GetShownMessageBox(0, &box), 1);
     EXPECT_STREQ(box.text, "missing.stl");
@@ -171,14 +171,14 @@ TEST_F(MachineDefinitionTest, LaterFileKeepsAndResetsAsDocumented)
     ReadFixture("full.mtl");
     ReadFixture("second.mtl");
     EXPECT_EQ(g_MachineFileStatus, 1);
-    EXPECT_STREQ(g_MachineName, "Five-axis test machine");   // kept
-    EXPECT_EQ(g_RapidFeedRates[0], 20000.0f);                  // kept
+    EXPECT_STREQ(g_MachineName, "Five-axis test machine");  // kept
+    EXPECT_EQ(g_RapidFeedRates[0], 20000.0f);               // kept
     EXPECT_EQ(g_MachineKind, MACHINE_TABLE);
     EXPECT_EQ(g_AtcType, ATC_DIRECT);
     EXPECT_EQ(g_ToolWordSplit, 4);
     EXPECT_EQ(g_ToolWordSplitDigits, 2);
     EXPECT_EQ(g_ToolChangePositionGiven, 0);
-    EXPECT_EQ(g_TableType, TABLE_TYPE_PLANE);                  // reset
+    EXPECT_EQ(g_TableType, TABLE_TYPE_PLANE);  // reset
     EXPECT_EQ(g_HeadType, HEAD_TYPE_PRESENT);
     EXPECT_EQ(g_BasicModelCount, 0);
     EXPECT_EQ(g_ViceModelCount, 0);
@@ -213,14 +213,14 @@ TEST_F(MachineDefinitionTest, ToolDirectionAndHeadPivot)
     ReadFixture("direction.mtl");
     EXPECT_EQ(g_MachineKind, MACHINE_HEAD);
     EXPECT_EQ(g_ToolBasePoint, TOOL_BASE_ARBOR_TOP);
-    EXPECT_EQ(g_ToolDirectionTilted, 1);   // (0, 0, 2) is not exactly +Z
-    ExpectVector3(g_ToolDirection, 0.0, 0.0, 1.0);   // used as a unit direction
+    EXPECT_EQ(g_ToolDirectionTilted, 1);            // (0, 0, 2) is not exactly +Z
+    ExpectVector3(g_ToolDirection, 0.0, 0.0, 1.0);  // used as a unit direction
     EXPECT_EQ(g_ToolChangePositionGiven, 0);
     ExpectVector3(g_HeadPivot, 0.0, 5.0, 150.0);
     g_ToolBasePointFromIni = 1;
     g_ToolBasePoint = TOOL_BASE_LENGTH_TOP;
     ReadFixture("direction.mtl");
-    EXPECT_EQ(g_ToolBasePoint, TOOL_BASE_LENGTH_TOP);   // the settings file's value stays
+    EXPECT_EQ(g_ToolBasePoint, TOOL_BASE_LENGTH_TOP);  // the settings file's value stays
 }
 
 TEST_F(MachineDefinitionTest, HeidenhainForcesDirectToolChange)
@@ -251,9 +251,9 @@ TEST_F(MachineDefinitionTest, MissingFileKeepsDefinition)
     ReadFixture("full.mtl");
     ReadFixture("no-such-machine.mtl");
     EXPECT_EQ(g_MachineFileStatus, -1);
-    EXPECT_EQ(g_MachineKind, MACHINE_MIX);      // the earlier definition stays
+    EXPECT_EQ(g_MachineKind, MACHINE_MIX);  // the earlier definition stays
     EXPECT_EQ(g_StrokeLimitSetCount, 4);
-    EXPECT_EQ(g_AtcType, ATC_DIRECT);           // reset before the open
+    EXPECT_EQ(g_AtcType, ATC_DIRECT);  // reset before the open
     EXPECT_EQ(g_ToolChangePositionGiven, 0);
     EXPECT_EQ(g_ViewCentreFromMtl, 0);
     EXPECT_EQ(g_MachineFileTime.lowDateTime, 0u);
@@ -263,9 +263,10 @@ TEST_F(MachineDefinitionTest, MissingFileKeepsDefinition)
 TEST_F(MachineDefinitionTest, LinesWithoutValuesAreHarmless)
 {
     ResetMachineDefinition();
-    const char* lines[] = {"NAME", "ATC TYPE", "ATC TYPE DIRECT T", "ANGLE HEAD(", "STROKE RANGE(",
-                           "STROKE RANGE1(", "ROTARY AXIS1", "TABLE MODEL", "AXIS1 VECTOR 0, 0, 0",
-                           "TOOL DIRECTION 0,0,0", "STROKE RANGE5"};
+    const char* lines[] = {
+        "NAME",           "ATC TYPE",     "ATC TYPE DIRECT T", "ANGLE HEAD(",          "STROKE RANGE(",
+        "STROKE RANGE1(", "ROTARY AXIS1", "TABLE MODEL",       "AXIS1 VECTOR 0, 0, 0", "TOOL DIRECTION 0,0,0",
+        "STROKE RANGE5"};
     const ScopedTempFolder scratch;
     const std::string path = scratch.File("scratch.mtl");
     for (const char* line : lines) {
@@ -297,7 +298,7 @@ TEST(MachineModels, ToolChangeRoute)
     EXPECT_EQ(ParseToolChangeRoute("Z X"), 1);
     EXPECT_EQ(g_ToolChangeRouteStepCount, 1);
     EXPECT_EQ(g_ToolChangeRoute[0].moves[AXIS_X], 0);
-    EXPECT_EQ(ParseToolChangeRoute("Z-X-Y-Z-X-Y"), 0);   // more steps than the route holds
+    EXPECT_EQ(ParseToolChangeRoute("Z-X-Y-Z-X-Y"), 0);  // more steps than the route holds
     EXPECT_EQ(g_ToolChangeRouteStepCount, MAX_TOOL_CHANGE_ROUTE_STEPS);
 }
 
@@ -319,11 +320,18 @@ TEST(MachineModels, AngleHeadDirection)
 
     // The angles of a direction turn back into that direction: the two rules are each other's inverse.
     const double r = 1.0 / std::sqrt(3.0), s = std::sqrt(0.5);
-    struct Case { double x, y, z, a, c; };
-    const Case cases[] = {{0.0, 0.0, 1.0, 0.0, 0.0},     {0.0, -1.0, 0.0, 90.0, 0.0},  {0.0, 1.0, 0.0, 90.0, 180.0},
-                          {1.0, 0.0, 0.0, 90.0, 90.0},   {-1.0, 0.0, 0.0, 90.0, -90.0}, {0.0, 0.0, -1.0, 180.0, 0.0},
+    struct Case {
+        double x, y, z, a, c;
+    };
+    const Case cases[] = {{0.0, 0.0, 1.0, 0.0, 0.0},
+                          {0.0, -1.0, 0.0, 90.0, 0.0},
+                          {0.0, 1.0, 0.0, 90.0, 180.0},
+                          {1.0, 0.0, 0.0, 90.0, 90.0},
+                          {-1.0, 0.0, 0.0, 90.0, -90.0},
+                          {0.0, 0.0, -1.0, 180.0, 0.0},
                           {r, r, r, std::acos(r) * 180.0 / 3.141592653589793, 135.0},
-                          {-s, 0.0, s, 45.0, -90.0},      {0.0, 0.6, -0.8, 180.0 - std::acos(0.8) * 180.0 / 3.141592653589793, 180.0}};
+                          {-s, 0.0, s, 45.0, -90.0},
+                          {0.0, 0.6, -0.8, 180.0 - std::acos(0.8) * 180.0 / 3.141592653589793, 180.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.z));
         const double v[3] = {c.x, c.y, c.z};

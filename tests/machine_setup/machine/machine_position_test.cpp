@@ -74,7 +74,7 @@ TEST(MachinePosition, RotaryCosSinIsExactAtQuarterTurns)
     EXPECT_EQ(g_RotaryCosSin[1], -1.0);
     EXPECT_EQ(g_RotaryCosSin[2], 1.0);
     EXPECT_EQ(g_RotaryCosSin[3], 0.0);
-    g_ControlPoint.axis[AXIS_ROTARY1] = 450.0;   // general formula
+    g_ControlPoint.axis[AXIS_ROTARY1] = 450.0;  // general formula
     UpdateCurrentMachinePosition();
     EXPECT_NEAR(g_RotaryCosSin[0], 0.0, 1e-15);
     EXPECT_NEAR(g_RotaryCosSin[1], -1.0, 1e-15);
@@ -84,10 +84,17 @@ TEST(MachinePosition, PolarForm)
 {
     g_PolarAngleOffset = 5.0;
     g_AutomaticToolOffset = 0;
-    struct Case { double x, y, radius, angle; };
-    const Case cases[] = {{-4.0, 0.0, 4.0, 185.0}, {0.0, -3.0, 3.0, 275.0}, {2.0, 0.0, 2.0, 5.0},
-                          {0.0, 6.0, 6.0, 95.0}, {1.0, 1.0, std::sqrt(2.0), 50.0}, {1.0, -1.0, std::sqrt(2.0), 320.0},
-                          {-1.0, 1.0, std::sqrt(2.0), 140.0}, {-1.0, -1.0, std::sqrt(2.0), 230.0}};
+    struct Case {
+        double x, y, radius, angle;
+    };
+    const Case cases[] = {{-4.0, 0.0, 4.0, 185.0},
+                          {0.0, -3.0, 3.0, 275.0},
+                          {2.0, 0.0, 2.0, 5.0},
+                          {0.0, 6.0, 6.0, 95.0},
+                          {1.0, 1.0, std::sqrt(2.0), 50.0},
+                          {1.0, -1.0, std::sqrt(2.0), 320.0},
+                          {-1.0, 1.0, std::sqrt(2.0), 140.0},
+                          {-1.0, -1.0, std::sqrt(2.0), 230.0}};
     for (const Case& c : cases) {
         AxisPosition source = MakePosition(c.x, c.y, 7.0, 8.0, 9.0), out;
         ComputePolarAngle(&source, 1, &out);
@@ -121,7 +128,7 @@ TEST(MachinePosition, ReferenceReturnDerivesControlPointAndTarget)
     g_ActiveWorkOffset = MakePosition(10.0, 20.0, 30.0, 0.0, 0.0);
     g_MachinePosition = MakePosition(500.0, 400.0, 300.0, 0.0, 0.0);
     UpdateCurrentMachinePosition();
-    EXPECT_EQ(g_ControlPoint.axis[AXIS_Z], 270.0);             // uncorrected
+    EXPECT_EQ(g_ControlPoint.axis[AXIS_Z], 270.0);  // uncorrected
     EXPECT_EQ(g_NcTargetPosition.axis[AXIS_Z], 270.0 - 5.0 - 40.0);
     EXPECT_EQ(g_NcMoveEnd.axis[AXIS_Z], 270.0 - 40.0);
     EXPECT_EQ(g_ControlPoint.axis[AXIS_X], 490.0);
@@ -156,14 +163,14 @@ TEST(MachinePosition, ToolCentreTableCoordinateOptionSkipsTableTurn)
     g_ToolCentreMode = 1;
     ComputeAxisAngleSinCos(90.0, 1, &g_TableRotaryCosSin[3], &g_TableRotaryCosSin[2]);
     g_ControlPoint = MakePosition(10.0, 0.0, 5.0, 0.0, 0.0);
-    g_RotaryDisplayAngles[1] = 90.0;   // the table's C stands at 90 while the program says 0
+    g_RotaryDisplayAngles[1] = 90.0;  // the table's C stands at 90 while the program says 0
     g_TclTableCoordinate = 1;
     UpdateCurrentMachinePosition();
     EXPECT_EQ(g_ToolTipPoint[0], 10.0);
     EXPECT_EQ(g_ToolTipPoint[1], 0.0);
     g_TclTableCoordinate = 0;
     UpdateCurrentMachinePosition();
-    EXPECT_EQ(g_ToolTipPoint[0], 0.0);   // carried through the table's C turn
+    EXPECT_EQ(g_ToolTipPoint[0], 0.0);  // carried through the table's C turn
     EXPECT_EQ(g_ToolTipPoint[1], 10.0);
     EXPECT_EQ(g_MachinePosition.axis[AXIS_ROTARY2], 90.0);
     g_RotaryDisplayAngles[1] = 0.0;
@@ -264,7 +271,7 @@ TEST(MachinePosition, SaveAndArcPoint)
     EXPECT_EQ(out[2], 1.5);
     const double minusU[3] = {-1.0, 0.0, 0.0};
     out[0] = -1.0;
-    OffsetPointAlongDirections(p, u, minusU, w, 2.0, 1.0, 1.0, 0.5, out);   // directions cancel
+    OffsetPointAlongDirections(p, u, minusU, w, 2.0, 1.0, 1.0, 0.5, out);  // directions cancel
     EXPECT_EQ(out[0], -1.0);
 }
 

@@ -62,14 +62,17 @@ protected:
         EXPECT_TRUE(WriteTestFile(path, MakeTestStlText(facets)));
         return path;
     }
-    void SetPart(int part, const std::string& path) { std::snprintf(g_PartModelFiles[part], MACHINE_PATH_SIZE, "%s", path.c_str()); }
+    void SetPart(int part, const std::string& path)
+    {
+        std::snprintf(g_PartModelFiles[part], MACHINE_PATH_SIZE, "%s", path.c_str());
+    }
 
     void NameEveryPart()
     {
         const double lo[3] = {0, 0, 0}, hi[3] = {10, 20, 30};
         std::string box = WriteBox("box.stl", lo, hi);
-        const int parts[] = {PART_MODEL_TABLE, PART_MODEL_TABLE1, PART_MODEL_TABLE2, PART_MODEL_HEAD,
-                             PART_MODEL_HEAD1, PART_MODEL_HEAD2};
+        const int parts[] = {PART_MODEL_TABLE, PART_MODEL_TABLE1, PART_MODEL_TABLE2,
+                             PART_MODEL_HEAD,  PART_MODEL_HEAD1,  PART_MODEL_HEAD2};
         for (int part : parts) SetPart(part, box);
         std::snprintf(g_ViceModelFiles[0], MACHINE_PATH_SIZE, "%s", box.c_str());
         g_ViceModelCount = 1;
@@ -89,7 +92,8 @@ TEST_F(PartModelTest, NoCheckLoadsOnlyTheVicesWithTheirOffsets)
     EXPECT_EQ(g_ViceMeshes[0].boxMin[0], 100.0);
     EXPECT_EQ(g_ViceMeshes[0].boxMax[0], 110.0);
     ASSERT_NE(g_ViceMeshes[0].planes, nullptr);
-    for (int f = 1; f < 12; ++f) EXPECT_GE(g_ViceMeshes[0].planes[f - 1].boxMax[2], g_ViceMeshes[0].planes[f].boxMax[2]);
+    for (int f = 1; f < 12; ++f)
+        EXPECT_GE(g_ViceMeshes[0].planes[f - 1].boxMax[2], g_ViceMeshes[0].planes[f].boxMax[2]);
     EXPECT_EQ(g_TableMesh.count, 0);
     EXPECT_EQ(g_Table1PieceCount, 0);
     EXPECT_EQ(g_HeadMesh.count, 0);
@@ -196,7 +200,7 @@ TEST_F(PartModelTest, TwoBasicFilesFillOneSlotEach)
     EXPECT_EQ(g_BasicMeshes[1].count, 12);
     EXPECT_EQ(g_BasicMeshes[2].count, 0);
     EXPECT_EQ(g_BasicMeshes[0].boxMax[2], -4.0);
-    EXPECT_EQ(g_BasicFreeBoxes[0].low[2], -4.0);   // the floor bounds the opening below
+    EXPECT_EQ(g_BasicFreeBoxes[0].low[2], -4.0);  // the floor bounds the opening below
     EXPECT_EQ(g_BasicFreeBoxes[0].high[2], 1e11);
     EXPECT_EQ(g_BasicFreeBoxes[1].high[0], 40.0);  // the wall bounds it on the X side
     EXPECT_EQ(g_BasicFreeBoxes[1].low[0], -1e11);
@@ -230,13 +234,13 @@ TEST(PartModelGeometry, BasicRegionsAndTablePieces)
         int region;
     };
     const Case cases[] = {
-        {MakeTriangle(10, 2, 10, 12, 3, 11, 11, 4, 12), 11},   // above, all X at or beyond high X
-        {MakeTriangle(2, 2, 12, 3, 3, 12, 4, 2, 12), 5},       // above only
-        {MakeTriangle(2, -3, -1, 3, -2, -2, 4, -1, -3), 8},    // below, y-low
-        {MakeTriangle(12, 12, 5, 13, 12, 6, 12, 13, 7), 17},   // x-high and y-high
-        {MakeTriangle(-1, 2, 5, -2, 3, 6, -1, 4, 7), 0},       // x-low side
-        {MakeTriangle(2, 2, 5, 3, 3, 6, 4, 2, 7), 0},          // touches no side
-        {MakeTriangle(2, 11, 5, 3, 11, 6, 4, 12, 7), 4},       // y-high
+        {MakeTriangle(10, 2, 10, 12, 3, 11, 11, 4, 12), 11},  // above, all X at or beyond high X
+        {MakeTriangle(2, 2, 12, 3, 3, 12, 4, 2, 12), 5},      // above only
+        {MakeTriangle(2, -3, -1, 3, -2, -2, 4, -1, -3), 8},   // below, y-low
+        {MakeTriangle(12, 12, 5, 13, 12, 6, 12, 13, 7), 17},  // x-high and y-high
+        {MakeTriangle(-1, 2, 5, -2, 3, 6, -1, 4, 7), 0},      // x-low side
+        {MakeTriangle(2, 2, 5, 3, 3, 6, 4, 2, 7), 0},         // touches no side
+        {MakeTriangle(2, 11, 5, 3, 11, 6, 4, 12, 7), 4},      // y-high
     };
     std::vector<FacetVertices> triangles;
     int expected[BASIC_REGION_COUNT] = {};

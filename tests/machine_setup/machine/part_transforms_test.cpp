@@ -86,10 +86,10 @@ TEST_F(PartTransformTest, QuarterTurnsAboutThePivots)
     const double m[3] = {100, 0, 0};
     const double p[3] = {0, 1, 10};
     double r[3];
-    SetAngles(0, 1, 1, 0);  // rotary 1 at 90 degrees
+    SetAngles(0, 1, 1, 0);                    // rotary 1 at 90 degrees
     TransformHead1ModelPointOnHead(m, p, r);  // about the pivot (0, 0, 15): (0, 1, -5) -> (0, 5, 1)
     ExpectPoint(r, 100, 5, 16);
-    SetAngles(1, 0, 0, 1);  // rotary 2 at 90 degrees about the head position
+    SetAngles(1, 0, 0, 1);              // rotary 2 at 90 degrees about the head position
     TransformHead2ModelPoint(m, p, r);  // (0, 1, 0) -> (-1, 0, 0), - offset, + pivot
     ExpectPoint(r, 99, 0, 10);
     const double tool[3] = {1, 0, 0};

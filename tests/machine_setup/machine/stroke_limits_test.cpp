@@ -22,16 +22,22 @@ void SetRange(int set, int axis, double minimum, double maximum)
 
 TEST(StrokeLimits, NormaliseRotaryAngle)
 {
-    struct Case { double previous; int enabled; double minimum, maximum, candidate; int result; double expected; };
+    struct Case {
+        double previous;
+        int enabled;
+        double minimum, maximum, candidate;
+        int result;
+        double expected;
+    };
     const Case cases[] = {
-        {0.0, 0, 0.0, 0.0, 190.0, 1, -170.0},      // nearest turn
+        {0.0, 0, 0.0, 0.0, 190.0, 1, -170.0},  // nearest turn
         {0.0, 0, 0.0, 0.0, 170.0, 1, 170.0},
-        {0.0, 0, 0.0, 0.0, 180.0, 1, 180.0},       // exactly half a turn stays
+        {0.0, 0, 0.0, 0.0, 180.0, 1, 180.0},  // exactly half a turn stays
         {725.0, 0, 0.0, 0.0, 0.0, 1, 720.0},
-        {0.0, 1, -30.0, 30.0, 400.0, 0, 400.0},    // 40, then -320: no turn fits, candidate untouched
-        {0.0, 1, 0.0, 360.0, -90.0, 1, 270.0},     // below the range: one turn up
+        {0.0, 1, -30.0, 30.0, 400.0, 0, 400.0},  // 40, then -320: no turn fits, candidate untouched
+        {0.0, 1, 0.0, 360.0, -90.0, 1, 270.0},   // below the range: one turn up
         {0.0, 1, -360.0, -200.0, 100.0, 1, -260.0},
-        {0.0, 1, 400000.0, 400001.0, 0.0, 0, 0.0}, // more than 1000 turns away: a failure
+        {0.0, 1, 400000.0, 400001.0, 0.0, 0, 0.0},  // more than 1000 turns away: a failure
     };
     for (const Case& c : cases) {
         double candidate = Radians(c.candidate);
@@ -45,23 +51,30 @@ TEST(StrokeLimits, NormaliseRotaryAngle)
 
 TEST(StrokeLimits, WrapAngleIntoRange)
 {
-    struct Case { double angle, minimum, maximum, expected; };
-    const Case cases[] = {{-10.0, 0.0, 100.0, 350.0}, {725.0, 0.0, 360.0, 5.0}, {-725.0, 0.0, 360.0, 355.0},
-                          {50.0, 0.0, 100.0, 50.0}, {360.0, 0.0, 360.0, 360.0}};
+    struct Case {
+        double angle, minimum, maximum, expected;
+    };
+    const Case cases[] = {{-10.0, 0.0, 100.0, 350.0},
+                          {725.0, 0.0, 360.0, 5.0},
+                          {-725.0, 0.0, 360.0, 355.0},
+                          {50.0, 0.0, 100.0, 50.0},
+                          {360.0, 0.0, 360.0, 360.0}};
     for (const Case& c : cases) {
         double angle = c.angle;
         EXPECT_EQ(WrapAngleIntoRange(&angle, c.minimum, c.maximum), 1);
         EXPECT_EQ(angle, c.expected) << c.angle;
     }
     double huge = 1e300;
-    EXPECT_EQ(WrapAngleIntoRange(&huge, 0.0, 360.0), 1);   // terminates
+    EXPECT_EQ(WrapAngleIntoRange(&huge, 0.0, 360.0), 1);  // terminates
     EXPECT_TRUE(huge >= 0.0 && huge <= 360.0);
     double infinite = HUGE_VAL;
     EXPECT_EQ(WrapAngleIntoRange(&infinite, 0.0, 360.0), 0);
     // Bounds of a magnitude at which one turn is below the rounding step: the wrap still ends.
-    struct Far { double angle, minimum, maximum; };
+    struct Far {
+        double angle, minimum, maximum;
+    };
     const Far far[] = {{-1e20 + 65536, -1e20, -1e20}, {-1e20 - 65536, -1e20, -1e20}, {1e20, -1e20, -1e20},
-                       {-1e300, 1e300, 1e300}, {5.0, 1e300, 1e300}, {1e300, -1e300, -1e300}};
+                       {-1e300, 1e300, 1e300},        {5.0, 1e300, 1e300},           {1e300, -1e300, -1e300}};
     for (const Far& f : far) {
         double angle = f.angle;
         EXPECT_EQ(WrapAngleIntoRange(&angle, f.minimum, f.maximum), 1) << f.angle;
@@ -84,13 +97,13 @@ TEST(StrokeLimits, RotaryStrokeCheckShiftsOneTurn)
     SetUpMachineForTest(MACHINE_TABLE, 0, 2);
     SetRange(0, AXIS_ROTARY1, 0.0, 360.0);
     double a1 = Radians(-90.0), a2 = Radians(1000.0);
-    EXPECT_EQ(CheckRotaryStrokeLimits(&a1, &a2), 1);   // rotary 2 has no range
+    EXPECT_EQ(CheckRotaryStrokeLimits(&a1, &a2), 1);  // rotary 2 has no range
     EXPECT_NEAR(Degrees(a1), 270.0, 1e-9);
     a1 = Radians(-400.0);
     EXPECT_EQ(CheckRotaryStrokeLimits(&a1, &a2), 0);
     SetRange(0, AXIS_ROTARY1, 10.0, 20.0);
     a1 = 0.0;
-    EXPECT_EQ(CheckRotaryStrokeLimits(&a1, &a2), 0);   // exactly 0 outside the range
+    EXPECT_EQ(CheckRotaryStrokeLimits(&a1, &a2), 0);  // exactly 0 outside the range
     SetRange(0, AXIS_ROTARY1, -10.0, 10.0);
     SetRange(0, AXIS_ROTARY2, -180.0, 0.0);
     a1 = 0.0;

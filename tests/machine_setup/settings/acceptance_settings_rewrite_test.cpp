@@ -14,8 +14,7 @@
 
 namespace {
 
-class AcceptanceSettingsRewrite : public settings_test::FullSettingsWithFrameTest {
-};
+class AcceptanceSettingsRewrite : public settings_test::FullSettingsWithFrameTest {};
 
 TEST_F(AcceptanceSettingsRewrite, OldFileIsReplacedNotWrittenInPlace)
 {

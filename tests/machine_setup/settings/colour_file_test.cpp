@@ -27,16 +27,13 @@ ColourSettings CurrentSet()
     return current;
 }
 
-bool SameSet(const ColourSettings& a, const ColourSettings& b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool SameSet(const ColourSettings& a, const ColourSettings& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-} // namespace
+}  // namespace
 
 TEST_F(SettingsTest, Pen3LineChangesOnlyPen3)
 {
-    g_PenColourFlags[7] = 0;   // a hidden pen stays hidden
+    g_PenColourFlags[7] = 0;  // a hidden pen stays hidden
     ColourSettings expected = CurrentSet();
     expected.penColours[3] = Rgb(255, 0, 0);
     expected.penColourFlags[3] = 0;
@@ -55,9 +52,9 @@ TEST_F(SettingsTest, MixedFileReplacesExactlyTheColoursItNames)
     g_TableColours[TABLE_COLOUR_TABLE1] = Rgb(1, 99, 1);
     ColourSettings expected = CurrentSet();
     expected.penColours[0] = Rgb(1, 2, 3);
-    expected.topPath2Colour = Rgb(40, 50, 60);          // "CUT-PATH COLOR"
-    expected.backgroundColourSetting = 0xFFFFFF;        // "BACKGROUND COLOR"
-    expected.tableColours[TABLE_COLOUR_TABLE1] = Rgb(70, 99, 80);   // negative channel kept
+    expected.topPath2Colour = Rgb(40, 50, 60);                     // "CUT-PATH COLOR"
+    expected.backgroundColourSetting = 0xFFFFFF;                   // "BACKGROUND COLOR"
+    expected.tableColours[TABLE_COLOUR_TABLE1] = Rgb(70, 99, 80);  // negative channel kept
     expected.penColours[15] = Rgb(15, 0, 15);
     expected.penColourFlags2[15] = 0;
     // BASE COLOR, HEAD(*) COLOR, the comment and the indented line change nothing.
@@ -88,7 +85,7 @@ TEST_F(SettingsTest, LongLinesKeyOnlyLinesAndLineEnds)
     text += "PEN1 COLOR " + std::string(260, ' ') + "\n";
     text += "ARBOR COLOR\n";
     text += "TOOL-TOP COLOR white  \r\n";
-    text += "TOOL-SIDE COLOR (7,8,9)";   // no line end at the end of the file
+    text += "TOOL-SIDE COLOR (7,8,9)";  // no line end at the end of the file
     const std::string path = folder.File("long.CTC");
     WriteText(path, text);
     ASSERT_EQ(1, ReadColourFile(path.c_str()));

@@ -17,13 +17,13 @@ ColourValue Rgb(unsigned r, unsigned g, unsigned b) { return r | (g << 8) | (b <
 struct ColourCase {
     const char* value;
     ColourValue previous;
-    ColourValue iniResult;    // settings-file rule
-    ColourValue fileResult;   // colour-file rule
+    ColourValue iniResult;   // settings-file rule
+    ColourValue fileResult;  // colour-file rule
     int flag1;
     int flag2;
 };
 
-} // namespace
+}  // namespace
 
 TEST(ColourValue, SettingsAndColourFileRules)
 {
@@ -32,10 +32,10 @@ TEST(ColourValue, SettingsAndColourFileRules)
         {"(127,127,255)", before, Rgb(127, 127, 255), Rgb(127, 127, 255), 1, 1},
         {"BLACK", before, 0, 0, 1, 1},
         {"white", before, 0xFFFFFF, 0xFFFFFF, 1, 1},
-        {"WHITE and more", before, 0, 0, 1, 1},   // not the word: three missing numbers
+        {"WHITE and more", before, 0, 0, 1, 1},  // not the word: three missing numbers
         {"RED", before, 0, 0, 1, 1},
         {"(300,-5,128)", before, Rgb(255, 0, 128), Rgb(255, 77, 128), 1, 1},
-        {"(10.9,20.2,-0.5)", before, Rgb(10, 20, 0), Rgb(10, 20, 0), 1, 1},   // -0.5 truncates to 0
+        {"(10.9,20.2,-0.5)", before, Rgb(10, 20, 0), Rgb(10, 20, 0), 1, 1},  // -0.5 truncates to 0
         {"(5,6)", before, Rgb(5, 6, 0), Rgb(5, 6, 0), 1, 1},
         {"(10,20,30)1", before, Rgb(10, 20, 30), Rgb(10, 20, 30), 1, 1},
         {"(10,20,30)01", before, Rgb(10, 20, 30), Rgb(10, 20, 30), 0, 1},
@@ -86,7 +86,7 @@ TEST(ColourValue, FormsWrittenBackReadTheSame)
         EXPECT_EQ(pair[0], f1) << text;
         EXPECT_EQ(pair[1], f2) << text;
     }
-    FormatColourValue(Rgb(1, 2, 3), text, 4);   // cut, never overrun
+    FormatColourValue(Rgb(1, 2, 3), text, 4);  // cut, never overrun
     EXPECT_STREQ("(1,", text);
 }
 

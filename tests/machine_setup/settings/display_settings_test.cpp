@@ -39,7 +39,7 @@ void ApplyAllDefaults()
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(SettingsTest, DefaultsOfEveryDisplayKey)
 {
@@ -76,7 +76,7 @@ TEST_F(SettingsTest, DefaultsOfEveryDisplayKey)
     EXPECT_EQ(PART_DISPLAY_OFF, g_BasicModelDisplayMode);
     EXPECT_EQ(1, g_ShowAxisTriad);
     EXPECT_STREQ("", g_ProgressName);
-    EXPECT_EQ(0, g_SoundOn);   // the default text is "OFF"
+    EXPECT_EQ(0, g_SoundOn);  // the default text is "OFF"
     EXPECT_EQ(5.0, g_OffsetValue);
     EXPECT_EQ(VK_CODE_CONTROL, g_PauseKey);
     EXPECT_EQ(VK_CODE_ESCAPE, g_AbortKey);
@@ -120,10 +120,10 @@ TEST_F(SettingsTest, WordRulesOfTheDisplayKeys)
         {"HEAD1-TABLE1 CHECK", "no", &g_CheckHead1Table1, 0},
         {"TOOL DISPLAY", "PERS", &g_ToolDisplayMode, 2},
         {"TOOL DISPLAY", "OFF", &g_ToolDisplayMode, 0},
-        {"TOOL DISPLAY", "BRIGHT", &g_ToolDisplayMode, 0},   // unknown word: unchanged
+        {"TOOL DISPLAY", "BRIGHT", &g_ToolDisplayMode, 0},  // unknown word: unchanged
         {"BASIC AXIS", "OFF", &g_ShowAxisTriad, 0},
         {"BASIC AXIS", "ON", &g_ShowAxisTriad, 1},
-        {"SOUND", "ON", &g_SoundOn, 1},   // start value kept
+        {"SOUND", "ON", &g_SoundOn, 1},  // start value kept
         {"SOUND", "off", &g_SoundOn, 0},
         {"STOP KEY", "PAUSE", &g_PauseKey, 19},
         {"STOP KEY", "SPACE", &g_PauseKey, 32},
@@ -132,7 +132,7 @@ TEST_F(SettingsTest, WordRulesOfTheDisplayKeys)
         {"ESCAPE KEY", "F1", &g_AbortKey, 27},
         {"DIFFERENCE COLOR", "PEN16", &g_DifferencePen, 1},
         {"DIFFERENCE COLOR", "PEN12", &g_DifferencePen, 12},
-        {"DIFFERENCE COLOR", "PENKI", &g_DifferencePen, 12},   // paint colour: unchanged
+        {"DIFFERENCE COLOR", "PENKI", &g_DifferencePen, 12},  // paint colour: unchanged
         {"DIFFERENCE TARGET", "PEN0", &g_DifferenceTargetPen, 1},
         {"DIFFERENCE TARGET", "pen15", &g_DifferenceTargetPen, 15},
         {"DIFFERENCE KEEP SAME COLOR", "YES", &g_DifferenceKeepSameColour, 0},
@@ -141,7 +141,7 @@ TEST_F(SettingsTest, WordRulesOfTheDisplayKeys)
         {"IME VERSION", "OLD", &g_PumpOption, 0},
         {"IME VERSION", "X", &g_PumpOption, 1},
         {"TOP-PATH COLOR MODE", "PEN COLOR", &g_TopPathColourSpecified, 0},
-        {"TOP-PATH COLOR MODE", "SPECIFIED", &g_TopPathColourSpecified, 0},   // only PEN is a word
+        {"TOP-PATH COLOR MODE", "SPECIFIED", &g_TopPathColourSpecified, 0},  // only PEN is a word
         {"MESH MODE", "YES", &g_WorkDisplayStyle, 1},
         {"FULL VIEW", "WORK", &g_FullViewWork, 1},
         {"PERSPECTIVE", "OFF", &g_Perspective, 0},
@@ -162,8 +162,7 @@ TEST_F(SettingsTest, HeightCheckTypeAndSpindleLimits)
         const char* value;
         int type;
         double number;
-    } heights[] = {{"B", 1, -0.1}, {"B0", 0, 0.0}, {"B2.5", 1, 2.5}, {"b 1.5", 1, 1.5}, {"C", 2, 0.0},
-                   {"A", 0, 0.0}};
+    } heights[] = {{"B", 1, -0.1}, {"B0", 0, 0.0}, {"B2.5", 1, 2.5}, {"b 1.5", 1, 1.5}, {"C", 2, 0.0}, {"A", 0, 0.0}};
     for (const auto& c : heights) {
         g_HeightCheckValue = 0.0;
         ReadDisplaySettingsKey("HEIGHT CHECK TYPE", c.value);
@@ -176,9 +175,9 @@ TEST_F(SettingsTest, HeightCheckTypeAndSpindleLimits)
         int given;
         double limit1;
         double limit2;
-    } spindles[] = {{"STOP 1000,8000", 2, 1, 1000, 8000}, {"STOP 1000", 2, 0, 0, 0},
-                    {"YES 500,6000.5", 1, 1, 500, 6000.5}, {"NO 100,200", 0, 0, 0, 0},
-                    {"YES 100,", 1, 0, 0, 0},             {"Y", 1, 0, 0, 0}};
+    } spindles[] = {
+        {"STOP 1000,8000", 2, 1, 1000, 8000}, {"STOP 1000", 2, 0, 0, 0}, {"YES 500,6000.5", 1, 1, 500, 6000.5},
+        {"NO 100,200", 0, 0, 0, 0},           {"YES 100,", 1, 0, 0, 0},  {"Y", 1, 0, 0, 0}};
     for (const auto& c : spindles) {
         ReadDisplaySettingsKey("SPINDLE CHECK", c.value);
         EXPECT_EQ(c.action, g_SpindleCheck) << c.value;
@@ -259,7 +258,7 @@ TEST_F(SettingsTest, AnyCheckInItsStopSettingSetsTheStopFlag)
         *stopVariables[i] = stopValues[i];
         UpdateCheckStopFlag();
         EXPECT_EQ(1, g_StopOnCheck) << i;
-        *stopVariables[i] = stopValues[i] - 1;   // one below the stop setting
+        *stopVariables[i] = stopValues[i] - 1;  // one below the stop setting
         UpdateCheckStopFlag();
         EXPECT_EQ(0, g_StopOnCheck) << i;
     }

@@ -45,7 +45,7 @@ struct CurrentFolderScope {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(SettingsPaths, JoinPathAndFullPath)
 {
@@ -119,8 +119,7 @@ TEST_F(SettingsTest, NoSettingsFileGivesEveryDefault)
 
 TEST_F(SettingsTest, EveryKeyOfTheFullFile)
 {
-    WriteText(folder.File("qumbra.ini"),
-                             ReadText(settings_test::FixturePath("full.ini")));
+    WriteText(folder.File("qumbra.ini"), ReadText(settings_test::FixturePath("full.ini")));
     CurrentFolderScope scope(folder.path);
     ReadSettings();
     EXPECT_EQ(folder.File("qumbra.ini"), g_IniFilePath);
@@ -128,9 +127,9 @@ TEST_F(SettingsTest, EveryKeyOfTheFullFile)
     EXPECT_STREQ("/data/ttl/", g_TtlFolder);
     EXPECT_STREQ("/data/ctl", g_CtlFolder);
     EXPECT_STREQ("/data/mtl/", g_MtlFolder);
-    EXPECT_STREQ("/data/tools/my.ttl", g_ToolTableFilePath);   // a path is kept even when missing
+    EXPECT_STREQ("/data/tools/my.ttl", g_ToolTableFilePath);  // a path is kept even when missing
     EXPECT_EQ(folder.path + "bin/my.ctl", g_ControllerFilePath);
-    EXPECT_EQ(folder.path + "sub\\my.mtl", g_MachineFilePath);   // relative path: from the current folder
+    EXPECT_EQ(folder.path + "sub\\my.mtl", g_MachineFilePath);  // relative path: from the current folder
     // "DMEdata"
     EXPECT_STREQ("/data/dme/", g_DmeFolder);
     EXPECT_STREQ("/data/dme/", g_DmeFolderAtStart);
@@ -227,7 +226,7 @@ TEST_F(SettingsTest, EveryKeyOfTheFullFile)
     EXPECT_EQ(1, g_ArborClearanceMode);
     EXPECT_EQ(PART_DISPLAY_SEMITRANSPARENT, g_ToolDisplayMode);
     EXPECT_EQ(PART_DISPLAY_OFF, g_MachineDisplayMode);
-    EXPECT_EQ(PART_DISPLAY_SEMITRANSPARENT, g_WorkDisplayMode);   // PERS with a work alpha of 0.3
+    EXPECT_EQ(PART_DISPLAY_SEMITRANSPARENT, g_WorkDisplayMode);  // PERS with a work alpha of 0.3
     EXPECT_EQ(PART_DISPLAY_ON, g_BasicModelDisplayMode);
     EXPECT_EQ(1, g_ShowViewCentre);
     EXPECT_EQ(1, g_ShowConstructionPoints);
@@ -256,9 +255,9 @@ TEST_F(SettingsTest, EveryKeyOfTheFullFile)
     EXPECT_EQ(9999.0, g_ToolDialogZoomRate);
     EXPECT_EQ(270.0, g_ViewAngleA);
     EXPECT_EQ(90.0, g_ViewAngleB);
-    EXPECT_EQ(0.0, g_ViewAngleCosSin[0]);   // cos 270
+    EXPECT_EQ(0.0, g_ViewAngleCosSin[0]);  // cos 270
     EXPECT_EQ(-1.0, g_ViewAngleCosSin[1]);
-    EXPECT_EQ(0.0, g_ViewAngleCosSin[2]);   // cos 90
+    EXPECT_EQ(0.0, g_ViewAngleCosSin[2]);  // cos 90
     EXPECT_EQ(1.0, g_ViewAngleCosSin[3]);
     EXPECT_EQ(2.0, g_ZoomKeyFactor);
     EXPECT_EQ(50, g_MaxMagazine);
@@ -296,8 +295,8 @@ TEST_F(SettingsTest, VideoTimingSwitchesOnTheMomentItNames)
     const struct {
         const char* word;
         int tool, axis, block, update;
-    } kCases[] = {{"NO", 0, 0, 0, 0},     {"TOOL", 1, 0, 0, 0},   {"axis", 0, 1, 0, 0},
-                  {"BLOCK", 0, 0, 1, 0},  {"UPDATE", 0, 0, 0, 1}, {"ALWAYS", 0, 0, 0, 0}};
+    } kCases[] = {{"NO", 0, 0, 0, 0},    {"TOOL", 1, 0, 0, 0},   {"axis", 0, 1, 0, 0},
+                  {"BLOCK", 0, 0, 1, 0}, {"UPDATE", 0, 0, 0, 1}, {"ALWAYS", 0, 0, 0, 0}};
     for (const auto& c : kCases) {
         WriteText(folder.File("qumbra.ini"), std::string("[Video]\nTIMING=") + c.word + "\n");
         ReadSettings();
@@ -338,10 +337,10 @@ TEST_F(SettingsTest, SettingsFileIsFoundInTheCurrentThenTheProgramFolder)
 
 TEST_F(SettingsTest, ProgramFolderAndHelpPage)
 {
-    LocateIniFile(folder.path.c_str(), "qumbra");   // started as a bare name
+    LocateIniFile(folder.path.c_str(), "qumbra");  // started as a bare name
     EXPECT_EQ(folder.path, g_ProgramFolder);
     EXPECT_STREQ("qumbra", g_ProgramFilePath);
-    LocateIniFile(folder.path.c_str(), "/qumbra");   // a folder of one character is no folder
+    LocateIniFile(folder.path.c_str(), "/qumbra");  // a folder of one character is no folder
     EXPECT_EQ(folder.path, g_ProgramFolder);
     LocateIniFile(folder.path.substr(0, folder.path.size() - 1).c_str(), "/opt/q/qumbra");
     EXPECT_EQ(folder.path, g_CurrentFolder) << "the current folder ends in a separator";
@@ -355,8 +354,7 @@ TEST_F(SettingsTest, ProgramFolderAndHelpPage)
 
 TEST_F(SettingsTest, CommandLineValuesAreNotOverwritten)
 {
-    WriteText(folder.File("qumbra.ini"),
-                             ReadText(settings_test::FixturePath("full.ini")));
+    WriteText(folder.File("qumbra.ini"), ReadText(settings_test::FixturePath("full.ini")));
     g_CmdToolTableGiven = 1;
     std::strcpy(g_ToolTableFilePath, "/cmd/tools.ttl");
     g_CmdControllerGiven = 1;
@@ -446,7 +444,7 @@ TEST_F(SettingsTest, DefinitionFilesAreResolvedInFolderCurrentThenProgramFolder)
     EXPECT_EQ(folder.path + "bin/nowhere.ttl", out);
     LocateDataFile(ctl.c_str(), "rel\\x.ttl", out, sizeof out);
     EXPECT_EQ(folder.path + "rel\\x.ttl", out);
-    LocateDataFile(ctl.c_str(), "ctl", out, sizeof out);   // a folder is no file
+    LocateDataFile(ctl.c_str(), "ctl", out, sizeof out);  // a folder is no file
     EXPECT_EQ(folder.path + "bin/ctl", out);
     // A path that does not fit is never cut to another file's: none, and the key that named it noted.
     const std::string longName(SETTINGS_PATH_SIZE - 5, 'n');
@@ -457,7 +455,7 @@ TEST_F(SettingsTest, DefinitionFilesAreResolvedInFolderCurrentThenProgramFolder)
     ReadSettings();
     EXPECT_STREQ(g_LogFolder, "");
     EXPECT_STREQ(g_ToolTableFilePath, "");
-    EXPECT_STREQ(g_SettingsPathTooLong, "Target_LOGdir");   // the first of the settings' order
+    EXPECT_STREQ(g_SettingsPathTooLong, "Target_LOGdir");  // the first of the settings' order
     WriteProfileString("Table", "TOOL_TABLE", "both.ttl", ini.c_str());
     WriteProfileString("OUTPUTdata", "Target_LOGdir", "", ini.c_str());
     ReadSettings();
@@ -477,7 +475,7 @@ TEST_F(SettingsTest, ColourFileNamedOnTheCommandLine)
     WriteText(folder.File("qumbra.ini"), "[Define]\nPEN3 COLOR=(1,1,1)\nVICE COLOR=(2,2,2)\n");
     WriteText(folder.File("my.ctc"), "PEN3 COLOR (255,0,0)01\n");
     g_CmdCtcGiven = 1;
-    std::strcpy(g_CmdCtcFile, "my.ctc");   // a bare name is taken from the current folder
+    std::strcpy(g_CmdCtcFile, "my.ctc");  // a bare name is taken from the current folder
     ReadSettings();
     EXPECT_EQ(Rgb(255, 0, 0), g_PenColours[3]);
     EXPECT_EQ(0, g_PenColourFlags[3]);
@@ -495,12 +493,11 @@ namespace {
 
 void ReplaceProgram(char* buffer) { std::strcpy(buffer, "plugin-editor"); }
 
-} // namespace
+}  // namespace
 
 TEST_F(SettingsTest, SilentModeAndEditorPlugin)
 {
-    WriteText(folder.File("qumbra.ini"),
-                             ReadText(settings_test::FixturePath("full.ini")));
+    WriteText(folder.File("qumbra.ini"), ReadText(settings_test::FixturePath("full.ini")));
     g_SilentMode = 1;
     g_EditorPlugin.execProgram = ReplaceProgram;
     g_EditorKind = 0;
@@ -523,9 +520,9 @@ TEST_F(SettingsTest, PitchesThatAreNotPositiveNumbersAreRefused)
         const char* move;
         double workPitch;
         double movePitch;
-    } cases[] = {{"0", "0", 1.0, 1.0},         {"-0.5", "-2", 1.0, 1.0},     {"fine", "coarse", 1.0, 1.0},
-                 {"0.5", "AUTO", 0.5, 0.5},    {"0.5", "AUTO2", 0.5, 1.0},   {"0.5", "AUTO-3", 0.5, 0.5},
-                 {"AUTO", "0.2", 1.0, 0.2},    {"0.25", "", 0.25, 1.0}};
+    } cases[] = {{"0", "0", 1.0, 1.0},      {"-0.5", "-2", 1.0, 1.0},   {"fine", "coarse", 1.0, 1.0},
+                 {"0.5", "AUTO", 0.5, 0.5}, {"0.5", "AUTO2", 0.5, 1.0}, {"0.5", "AUTO-3", 0.5, 0.5},
+                 {"AUTO", "0.2", 1.0, 0.2}, {"0.25", "", 0.25, 1.0}};
     const std::string ini = folder.File("qumbra.ini");
     for (const auto& c : cases) {
         WriteProfileString("Define", "PITCH(WORK)", c.work, ini.c_str());

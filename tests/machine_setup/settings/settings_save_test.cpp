@@ -60,10 +60,9 @@ std::vector<std::string> FolderEntries(const std::string& path)
     return names;
 }
 
-class SaveTest : public settings_test::FullSettingsWithFrameTest {
-};
+class SaveTest : public settings_test::FullSettingsWithFrameTest {};
 
-} // namespace
+}  // namespace
 
 TEST(WorkShapeNumbers, WholeAndFractionalForms)
 {
@@ -155,8 +154,8 @@ TEST_F(SaveTest, SavedSettingsReadBackAndOtherLinesStayAsTheyWere)
     const std::string before = ReadText(ini);
     g_SaveMachineColour = 1;
     g_PenColours[0] = Rgb(1, 2, 3);
-    g_PenColourFlags[6] = 0;            // a hidden pen
-    g_PenColourFlags2[9] = 0;           // a pen whose tool paths are hidden
+    g_PenColourFlags[6] = 0;   // a hidden pen
+    g_PenColourFlags2[9] = 0;  // a pen whose tool paths are hidden
     g_PaintColour = Rgb(4, 5, 6);
     g_BaseColour = Rgb(7, 8, 9);
     g_ToolSideColour = Rgb(10, 11, 12);
@@ -168,7 +167,7 @@ TEST_F(SaveTest, SavedSettingsReadBackAndOtherLinesStayAsTheyWere)
     g_WorkAlpha = 0.34f;
     g_ToolAlpha = 1.0f;
     g_MachineAlpha = 0.66f;
-    g_BaseAlpha = 0.9f;   // never written
+    g_BaseAlpha = 0.9f;  // never written
     g_InitialSizeMaxCorner[2] = 12.5;
     g_StockAlign[0] = 1;
     g_CylinderAxis = 1;
@@ -317,7 +316,7 @@ TEST_F(SaveTest, SilentModeAndUnwritableFilesLeaveEverythingAsItWas)
     g_SilentMode = 0;
 
     settings_test::CopyText(g_IniFilePath, sizeof g_IniFilePath, folder.File("missing/folder/q.ini"));
-    SaveSettingsToIni(frame);   // nothing to assert but a quiet return
+    SaveSettingsToIni(frame);  // nothing to assert but a quiet return
     EXPECT_EQ((std::vector<std::string>{"qumbra.ini"}), FolderEntries(folder.path));
 
     // A settings file that does not exist yet is created with the written keys.
@@ -326,8 +325,7 @@ TEST_F(SaveTest, SilentModeAndUnwritableFilesLeaveEverythingAsItWas)
     SaveSettingsToIni(nullptr);
     EXPECT_EQ("1.0", Value(folder.File("new.ini"), "Define", "WORK ALPHA"));
     EXPECT_EQ("<none>", Value(folder.File("new.ini"), "Save", "X"));
-    EXPECT_EQ("(LEFT,100,0,0,FRONT,200,0,0,BOTTOM,50,0,0)" == Value(folder.File("new.ini"), "DMEdata",
-                                                                        "INITIAL SIZE2"),
-              false);   // the fixture's shape was read
+    EXPECT_EQ("(LEFT,100,0,0,FRONT,200,0,0,BOTTOM,50,0,0)" == Value(folder.File("new.ini"), "DMEdata", "INITIAL SIZE2"),
+              false);  // the fixture's shape was read
     EXPECT_EQ("(CENTER,80,5,5,BACK,60,0,0,TOP,40,0,2)", Value(folder.File("new.ini"), "DMEdata", "INITIAL SIZE2"));
 }

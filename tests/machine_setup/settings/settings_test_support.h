@@ -33,19 +33,13 @@ namespace settings_test {
 // A fresh folder under the system's temporary folder, removed with its contents at the end.
 struct TempFolder {
     ScopedTempFolder scratch{"qset"};
-    std::string path = scratch.path.empty() ? std::string() : scratch.path + "/";   // ends in "/"
+    std::string path = scratch.path.empty() ? std::string() : scratch.path + "/";  // ends in "/"
     std::string File(const char* name) const { return path + name; }
 };
 
-inline std::string FixturePath(const char* name)
-{
-    return std::string(QUMBRA_FIXTURE_DIR) + "/settings/" + name;
-}
+inline std::string FixturePath(const char* name) { return std::string(QUMBRA_FIXTURE_DIR) + "/settings/" + name; }
 
-inline void CopyText(char* out, size_t size, const std::string& text)
-{
-    std::snprintf(out, size, "%s", text.c_str());
-}
+inline void CopyText(char* out, size_t size, const std::string& text) { std::snprintf(out, size, "%s", text.c_str()); }
 
 // Every setting and command-line value back to its program start value.
 inline void ResetAllSettings()
@@ -138,4 +132,4 @@ protected:
     }
 };
 
-} // namespace settings_test
+}  // namespace settings_test

@@ -33,7 +33,7 @@ protected:
     void TearDown() override { FreeWorkSettingsBuffers(); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(WorkSettings, DefaultsOfEveryKey)
 {

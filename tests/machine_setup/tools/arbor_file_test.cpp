@@ -10,14 +10,16 @@
 namespace {
 
 // Writes the holder file text and reads it into record (as a tool's own holder).
-int ReadHolder(const std::string& text, ArborRecord* record, const char* fileName = "h.atl") {
+int ReadHolder(const std::string& text, ArborRecord* record, const char* fileName = "h.atl")
+{
     std::string path = WriteToolTestFile(fileName, text);
     char name[256];
     std::snprintf(name, sizeof(name), "%s", path.c_str());
     return ReadArborFile(name, record);
 }
 
-TEST(ArborFile, HolderLineKinds) {
+TEST(ArborFile, HolderLineKinds)
+{
     ArborRecord a;
     ASSERT_EQ(1, ReadHolder("ARBOR 40, 30, 50, 20\n", &a));
     EXPECT_EQ(1, a.used);
@@ -42,7 +44,8 @@ TEST(ArborFile, HolderLineKinds) {
     EXPECT_EQ(1, a.sectionCodes[1]);
 }
 
-TEST(ArborFile, FullListsStopAtTenSteps) {
+TEST(ArborFile, FullListsStopAtTenSteps)
+{
     std::string triples = "ARBOR3 10";
     std::string pairs = "ARBOR2 10, 5";
     std::string plain = "ARBOR 10, 5";
@@ -64,7 +67,8 @@ TEST(ArborFile, FullListsStopAtTenSteps) {
     EXPECT_FLOAT_EQ(19, a.diameters[9]);
 }
 
-TEST(ArborFile, CommentsCaseAndOtherLines) {
+TEST(ArborFile, CommentsCaseAndOtherLines)
+{
     ArborRecord a;
     ASSERT_EQ(1, ReadHolder("# ARBOR 99, 99\nsome other text\narbor2 50, 20, 40, 30, 35\nARBOR 1, 1\n", &a));
     EXPECT_EQ(ARBOR_KIND_TAPERS, a.kind);
@@ -79,7 +83,8 @@ TEST(ArborFile, CommentsCaseAndOtherLines) {
     EXPECT_EQ(0, a.stepCount);
 }
 
-TEST(ArborFile, NameResolutionAndStatus) {
+TEST(ArborFile, NameResolutionAndStatus)
+{
     WriteToolTestFile("default.atl", "ARBOR 40, 30\n");
     std::snprintf(g_ToolTableFilePath, sizeof(g_ToolTableFilePath), "%s\\atc.ttl", ToolTestFolder().c_str());
     char name[256] = "default.atl";
@@ -105,7 +110,8 @@ TEST(ArborFile, NameResolutionAndStatus) {
 }
 
 // Found by fuzzing: a tool table naming an endless device as its holder file hung the reader.
-TEST(ArborFile, DeviceOrFolderIsNoHolderFile) {
+TEST(ArborFile, DeviceOrFolderIsNoHolderFile)
+{
     ArborRecord a;
     char device[256] = "/dev/zero";
     EXPECT_EQ(-1, ReadArborFile(device, &a));

@@ -16,19 +16,22 @@ namespace {
 
 class CurrentToolTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ResetToolSettings();
         g_ToolHolderOffset = 0;
         g_AutoLengthOffset = 0;
         g_AutomaticToolOffset = 0;
     }
-    void Select(const char* table, int n, double gate = 0) {
+    void Select(const char* table, int n, double gate = 0)
+    {
         ASSERT_EQ(1, ReadToolTableText(table));
         ASSERT_EQ(1, SelectCurrentTool(n, gate));
     }
 };
 
-TEST_F(CurrentToolTest, BallAndBullGeometry) {
+TEST_F(CurrentToolTest, BallAndBullGeometry)
+{
     Select("MAGAZINE 1 BALL 10, 30\nMAGAZINE 2 BULL 10, 2, 30\n", 1);
     EXPECT_DOUBLE_EQ(0, g_ToolCut.cornerCentreOffset);
     EXPECT_DOUBLE_EQ(5, g_ToolCut.cornerCentreHeight);
@@ -45,7 +48,8 @@ TEST_F(CurrentToolTest, BallAndBullGeometry) {
     EXPECT_EQ(0, g_ToolCut.hasShank);
 }
 
-TEST_F(CurrentToolTest, FortyFiveDegreeBottomUsesExactTangent) {
+TEST_F(CurrentToolTest, FortyFiveDegreeBottomUsesExactTangent)
+{
     Select("MAGAZINE 1 CUTTER 10, 1, 0, 0, 45, 0, 30\n", 1);
     EXPECT_EQ(1.0, g_ToolCut.bottomConeTangent);
     // offset = D - cos(45) R / tan(45 + 22.5) with R = 1.
@@ -54,7 +58,8 @@ TEST_F(CurrentToolTest, FortyFiveDegreeBottomUsesExactTangent) {
     EXPECT_NEAR(std::cos(M_PI / 4) + offset, g_ToolCut.cornerCentreHeight, 1e-12);
 }
 
-TEST_F(CurrentToolTest, SideTaperAndTipFlat) {
+TEST_F(CurrentToolTest, SideTaperAndTipFlat)
+{
     Select("MAGAZINE 1 CUTTER 10, 0, 5, 0, 20;2, 10, 30\n", 1);
     EXPECT_DOUBLE_EQ(1, g_ToolCut.tipFlatRadius);
     const double tanA = std::tan(20 * M_PI / 180), tanB = std::tan(10 * M_PI / 180);
@@ -65,19 +70,22 @@ TEST_F(CurrentToolTest, SideTaperAndTipFlat) {
                 g_ToolCut.sideEndHeight, 1e-12);
 }
 
-TEST_F(CurrentToolTest, NoLengthDefinitionGivesSixRadii) {
+TEST_F(CurrentToolTest, NoLengthDefinitionGivesSixRadii)
+{
     Select("MAGAZINE 1 FLAT 10, 20\n", 1);
     EXPECT_DOUBLE_EQ(30, g_ToolCut.fluteLength);
     EXPECT_FLOAT_EQ(30, g_CurrentToolLengthRecord.lengths[0]);
     EXPECT_FLOAT_EQ(0, g_ToolLengthTable[1].lengths[0]);  // the table keeps its record
 }
 
-TEST_F(CurrentToolTest, LengthSections) {
-    Select("MAGAZINE 1 FLAT 10, 20\nLENGTH2 60, 25, 10, 8\n"
-           "MAGAZINE 2 FLAT 10, 20\nLENGTH2 60, 25, 10, 16\n"
-           "MAGAZINE 3 FLAT 10, 20\nLENGTH3 60, 25, 10, 5, 30, 16\n"
-           "MAGAZINE 4 FLAT 10, 20\nLENGTH3A 60, 25, 10, 0, 30, 16\n",
-           1);
+TEST_F(CurrentToolTest, LengthSections)
+{
+    Select(
+        "MAGAZINE 1 FLAT 10, 20\nLENGTH2 60, 25, 10, 8\n"
+        "MAGAZINE 2 FLAT 10, 20\nLENGTH2 60, 25, 10, 16\n"
+        "MAGAZINE 3 FLAT 10, 20\nLENGTH3 60, 25, 10, 5, 30, 16\n"
+        "MAGAZINE 4 FLAT 10, 20\nLENGTH3A 60, 25, 10, 0, 30, 16\n",
+        1);
     EXPECT_DOUBLE_EQ(4, g_ToolCut.neckRadius);
     EXPECT_DOUBLE_EQ(0, g_ToolCut.neckCotangent2);
     EXPECT_DOUBLE_EQ(25, g_ToolCut.fluteLength);
@@ -101,7 +109,8 @@ TEST_F(CurrentToolTest, LengthSections) {
     EXPECT_DOUBLE_EQ(60, g_HolderStepHeights[0]);
 }
 
-TEST_F(CurrentToolTest, HolderStepsNeverShrink) {
+TEST_F(CurrentToolTest, HolderStepsNeverShrink)
+{
     Select("MAGAZINE 1 FLAT 10, 20\nLENGTH 50\nARBOR 30, 20, 20, 10\n", 1);
     EXPECT_DOUBLE_EQ(50, g_HolderStepHeights[0]);
     EXPECT_DOUBLE_EQ(70, g_HolderStepHeights[1]);
@@ -112,7 +121,8 @@ TEST_F(CurrentToolTest, HolderStepsNeverShrink) {
     EXPECT_DOUBLE_EQ(225, g_HolderStepRadiiSquared[2]);
 }
 
-TEST_F(CurrentToolTest, HolderClearanceNeedsTheGate) {
+TEST_F(CurrentToolTest, HolderClearanceNeedsTheGate)
+{
     g_ArborClearanceMode = 2;
     g_ArborClearance = 1.5;
     Select("MAGAZINE 1 FLAT 10, 20\nLENGTH2 50, 25, 10, 12\nARBOR 30, 20\n", 1, 0.5);
@@ -126,7 +136,8 @@ TEST_F(CurrentToolTest, HolderClearanceNeedsTheGate) {
     EXPECT_FLOAT_EQ((float)(2 * std::sqrt(0.25 + 16.0 * 16.0)), ComputeEffectiveDiameter(30));
 }
 
-TEST_F(CurrentToolTest, LengthShiftPenAndUndefinedTools) {
+TEST_F(CurrentToolTest, LengthShiftPenAndUndefinedTools)
+{
     Select("MAGAZINE 1 FLAT 10, 20\nSHIFT 3\nPEN 5\n", 1);
     EXPECT_FLOAT_EQ(3, g_CurrentToolLength);
     EXPECT_EQ(5, g_CurrentToolPenIndex);
@@ -146,12 +157,14 @@ TEST_F(CurrentToolTest, LengthShiftPenAndUndefinedTools) {
     g_ToolTable[0].defined = 0;
 }
 
-TEST_F(CurrentToolTest, ShankByHeightCheckType) {
+TEST_F(CurrentToolTest, ShankByHeightCheckType)
+{
     g_HeightCheckType = 1;
     g_HeightCheckValue = 0.5;
-    Select("MAGAZINE 1 FLAT 10, 20\nLENGTH2 50, 25, 10, 12\nMAGAZINE 2 FLAT 10, 20\nLENGTH 50;8\n"
-           "MAGAZINE 3 FLAT 10, 20\nLENGTH2A 50, 25, 10, 12\n",
-           1);
+    Select(
+        "MAGAZINE 1 FLAT 10, 20\nLENGTH2 50, 25, 10, 12\nMAGAZINE 2 FLAT 10, 20\nLENGTH 50;8\n"
+        "MAGAZINE 3 FLAT 10, 20\nLENGTH2A 50, 25, 10, 12\n",
+        1);
     EXPECT_DOUBLE_EQ(5.5, g_ToolCut.shankRadius);
     EXPECT_EQ(1, g_ToolCut.hasShank);
     ASSERT_EQ(1, SelectCurrentTool(2, 0));
@@ -166,11 +179,13 @@ TEST_F(CurrentToolTest, ShankByHeightCheckType) {
     g_HeightCheckType = 0;
 }
 
-TEST_F(CurrentToolTest, OvalVerticalRadiusAndStlShapes) {
+TEST_F(CurrentToolTest, OvalVerticalRadiusAndStlShapes)
+{
     WriteToolTestBody();
-    Select("MAGAZINE 1 OVAL 20, 3, 10, 15\nMAGAZINE 2 VERTICAL 20, 4, 10\nMAGAZINE 3 RADIUS 20, 3, 3\n"
-           "MAGAZINE 4 X IMPORT \"b.stl\", 0, 0, 0, 8\nMAGAZINE 5 OVALR 20, 4, 12, 2, 15\n",
-           1);
+    Select(
+        "MAGAZINE 1 OVAL 20, 3, 10, 15\nMAGAZINE 2 VERTICAL 20, 4, 10\nMAGAZINE 3 RADIUS 20, 3, 3\n"
+        "MAGAZINE 4 X IMPORT \"b.stl\", 0, 0, 0, 8\nMAGAZINE 5 OVALR 20, 4, 12, 2, 15\n",
+        1);
     EXPECT_EQ(-1.0, g_ToolCut.bottomConeTangent);
     EXPECT_DOUBLE_EQ(0, g_ToolCut.cornerRadius);  // e equals d/2
     EXPECT_DOUBLE_EQ(10, g_ToolCut.cornerCentreOffset);
@@ -193,7 +208,8 @@ TEST_F(CurrentToolTest, OvalVerticalRadiusAndStlShapes) {
     EXPECT_DOUBLE_EQ(8, g_ToolCut.bottomEdgeRadius);
 }
 
-TEST_F(CurrentToolTest, ProfileIntersectionRoots) {
+TEST_F(CurrentToolTest, ProfileIntersectionRoots)
+{
     // e = f: a circle of radius e; the corner centre solves a quadratic.
     const double x = SolveProfileIntersection(12, 12, 2, 20);
     EXPECT_GT(x, 8.0);
@@ -210,15 +226,15 @@ TEST_F(CurrentToolTest, ProfileIntersectionRoots) {
         const double D = k.d / 2.0, c = D - k.r, K = k.e * k.e - k.f * k.f;
         const double got = SolveProfileIntersection(k.e, k.f, k.r, k.d);
         // The ellipse point whose inner normal at distance r reaches the corner centre circle.
-        const double residual = (got - c) * (got - c) * (Square(k.e * k.e) - K * got * got) -
-                                Square(got * k.r * k.f);
+        const double residual = (got - c) * (got - c) * (Square(k.e * k.e) - K * got * got) - Square(got * k.r * k.f);
         EXPECT_GT(got, c) << k.e << " " << k.f;
         EXPECT_LT(got, D) << k.e << " " << k.f;
         EXPECT_NEAR(residual, 0.0, 1e-8 * Square(k.e * k.e) * D * D) << k.e << " " << k.f;
     }
 }
 
-TEST_F(CurrentToolTest, TSlotGeometry) {
+TEST_F(CurrentToolTest, TSlotGeometry)
+{
     Select("MAGAZINE 1 T-THROW 30, 8, 1, 2, 12\nMAGAZINE 2 T-THROW 30;34, 8, 1, 1, 12\n", 1);
     EXPECT_DOUBLE_EQ(14, g_ToolCut.bottomEdgeRadius);
     EXPECT_DOUBLE_EQ(1, g_ToolCut.cornerCentreHeight);
@@ -237,7 +253,8 @@ TEST_F(CurrentToolTest, TSlotGeometry) {
     EXPECT_NEAR(2 * (g_ToolCut.slotTopCornerRadius + 1), g_ToolCut.slotBoundingDiameter, 1e-12);
 }
 
-TEST_F(CurrentToolTest, ToolLengthReferenceByBasePoint) {
+TEST_F(CurrentToolTest, ToolLengthReferenceByBasePoint)
+{
     g_AutoLengthOffset = 1;
     g_ToolBasePoint = TOOL_BASE_BALL_CENTER;
     Select("I 7\nMAGAZINE 7 BALL 10, 30\nLENGTH 60\n", 7);
@@ -267,7 +284,8 @@ TEST_F(CurrentToolTest, ToolLengthReferenceByBasePoint) {
     g_HeidenhainLengthDelta = 0;
 }
 
-TEST_F(CurrentToolTest, HeadTipOffset) {
+TEST_F(CurrentToolTest, HeadTipOffset)
+{
     g_DialectOsp = 0;
     g_DialectMazak = 0;
     g_ToolLengthOffset = 10;

@@ -19,12 +19,14 @@ struct Dxf {
     int count = 0;
     double extents[2] = {0, 0};
     int result = 0;
-    explicit Dxf(const std::string& path) {
+    explicit Dxf(const std::string& path)
+    {
         result = ReadDxfToolProfile(path.c_str(), &count, segments.data(), extents);
     }
 };
 
-void ExpectSegment(const DxfProfileSegment& s, int kind, double x1, double y1, double x2, double y2) {
+void ExpectSegment(const DxfProfileSegment& s, int kind, double x1, double y1, double x2, double y2)
+{
     EXPECT_EQ(kind, s.kind);
     EXPECT_NEAR(x1, s.startX, 1e-6);
     EXPECT_NEAR(y1, s.startY, 1e-6);
@@ -32,18 +34,19 @@ void ExpectSegment(const DxfProfileSegment& s, int kind, double x1, double y1, d
     EXPECT_NEAR(y2, s.endY, 1e-6);
 }
 
-TEST(DxfOutline, ChainsMovesAndDropsTheAxis) {
+TEST(DxfOutline, ChainsMovesAndDropsTheAxis)
+{
     Dxf d(Fixture("endmill_outline.dxf"));
     ASSERT_EQ(DXF_READ_OK, d.result);
     ASSERT_EQ(8, d.count);
     EXPECT_DOUBLE_EQ(15, d.extents[0]);
     EXPECT_DOUBLE_EQ(60, d.extents[1]);
-    ExpectSegment(d.segments[0], 1, 0, 0, 4, 0);      // drawn inward, chained reversed
-    ExpectSegment(d.segments[1], 3, 4, 0, 5, 1);      // corner arc, forward
+    ExpectSegment(d.segments[0], 1, 0, 0, 4, 0);  // drawn inward, chained reversed
+    ExpectSegment(d.segments[1], 3, 4, 0, 5, 1);  // corner arc, forward
     EXPECT_DOUBLE_EQ(4, d.segments[1].centreX);
     EXPECT_DOUBLE_EQ(1, d.segments[1].centreY);
     ExpectSegment(d.segments[2], 1, 5, 1, 5, 20);
-    ExpectSegment(d.segments[3], 2, 5, 20, 4, 21);    // fillet met at its end
+    ExpectSegment(d.segments[3], 2, 5, 20, 4, 21);  // fillet met at its end
     EXPECT_DOUBLE_EQ(270, d.segments[3].startAngle);
     EXPECT_DOUBLE_EQ(180, d.segments[3].endAngle);
     ExpectSegment(d.segments[4], 1, 4, 21, 4, 40);
@@ -58,7 +61,8 @@ TEST(DxfOutline, ChainsMovesAndDropsTheAxis) {
     EXPECT_EQ(3, d.segments[5].colour);
 }
 
-TEST(DxfOutline, ClassifiesAndMeasures) {
+TEST(DxfOutline, ClassifiesAndMeasures)
+{
     Dxf d(Fixture("endmill_outline.dxf"));
     ASSERT_EQ(8, d.count);
     int starts[3];
@@ -82,7 +86,8 @@ TEST(DxfOutline, ClassifiesAndMeasures) {
     EXPECT_EQ(1 + 1 + 10 + 1 + 10 + 1 + 3, CountDxfOutlinePoints(d.count, d.segments.data()));
 }
 
-TEST(DxfOutline, TwoStylesWithTheDashedOneFirst) {
+TEST(DxfOutline, TwoStylesWithTheDashedOneFirst)
+{
     Dxf d(Fixture("two_styles.dxf"));
     ASSERT_EQ(DXF_READ_OK, d.result);
     ASSERT_EQ(3, d.count);  // the short continuous line at the start point is not on the chain
@@ -97,12 +102,13 @@ TEST(DxfOutline, TwoStylesWithTheDashedOneFirst) {
     EXPECT_EQ(1, d.segments[2].mark);
 }
 
-TEST(DxfOutline, ArcValuesAndJoinTolerance) {
+TEST(DxfOutline, ArcValuesAndJoinTolerance)
+{
     const std::string text =
-        "0\nARC\n10\n0\n20\n3\n40\n2.99999\n50\n0.000004\n51\n270\n"   // from (r, 3) to (0, 3 - r)
-        "0\nLINE\n10\n2.99990\n20\n3.00009\n11\n2.9999\n21\n8\n"         // joins the arc start
+        "0\nARC\n10\n0\n20\n3\n40\n2.99999\n50\n0.000004\n51\n270\n"  // from (r, 3) to (0, 3 - r)
+        "0\nLINE\n10\n2.99990\n20\n3.00009\n11\n2.9999\n21\n8\n"      // joins the arc start
         "0\nLINE\n10\n2.9999\n20\n8\n11\n6\n21\n8\n"
-        "0\nLINE\n10\n6.0001\n20\n8\n11\n6.0001\n21\n9\n";              // 0.0001 away: no join
+        "0\nLINE\n10\n6.0001\n20\n8\n11\n6.0001\n21\n9\n";  // 0.0001 away: no join
     std::string path = WriteToolTestFile("arc_values.dxf", text);
     Dxf d(path);
     ASSERT_EQ(DXF_READ_OK, d.result);
@@ -117,8 +123,9 @@ TEST(DxfOutline, ArcValuesAndJoinTolerance) {
     EXPECT_NEAR(2.9999, arc.endX, 1e-6);
 }
 
-TEST(DxfOutline, AngleToCosSinIsExactAtQuarterTurns) {
-    const double cases[][3] = {{0, 1, 0}, {360, 1, 0}, {-360, 1, 0}, {90, 0, 1}, {-270, 0, 1},
+TEST(DxfOutline, AngleToCosSinIsExactAtQuarterTurns)
+{
+    const double cases[][3] = {{0, 1, 0},    {360, 1, 0},  {-360, 1, 0}, {90, 0, 1},   {-270, 0, 1},
                                {-90, 0, -1}, {270, 0, -1}, {180, -1, 0}, {-180, -1, 0}};
     for (const auto& c : cases) {
         double co, si;
@@ -131,7 +138,8 @@ TEST(DxfOutline, AngleToCosSinIsExactAtQuarterTurns) {
     EXPECT_NEAR(0.5, si, 1e-15);
 }
 
-TEST(DxfOutline, BrokenFilesGiveAClearResult) {
+TEST(DxfOutline, BrokenFilesGiveAClearResult)
+{
     Dxf missing(Fixture("none.dxf"));
     EXPECT_EQ(DXF_READ_CANNOT_OPEN, missing.result);
     EXPECT_EQ(0, missing.count);
@@ -143,21 +151,23 @@ TEST(DxfOutline, BrokenFilesGiveAClearResult) {
     EXPECT_EQ(0, truncated.count);
     Dxf empty(WriteToolTestFile("empty.dxf", ""));
     EXPECT_EQ(DXF_READ_NO_SEGMENTS, empty.result);
-    Dxf dashedOnly(WriteToolTestFile("dashed.dxf",
-                                     "0\nLTYPE\n2\nDOT\n73\n2\n0\nLINE\n6\nDOT\n10\n1\n20\n0\n11\n2\n21\n5\n"));
+    Dxf dashedOnly(
+        WriteToolTestFile("dashed.dxf", "0\nLTYPE\n2\nDOT\n73\n2\n0\nLINE\n6\nDOT\n10\n1\n20\n0\n11\n2\n21\n5\n"));
     EXPECT_EQ(DXF_READ_NO_SEGMENTS, dashedOnly.result);  // no continuous segment: no start point
     EXPECT_EQ(0, dashedOnly.count);
     // An arc of radius 0 after the tip line does not join it: the chain is the flat tip alone.
-    Dxf zeroArc(WriteToolTestFile("zero_arc.dxf", "0\nLINE\n10\n0\n20\n0\n11\n4\n21\n0\n"
-                                                  "0\nARC\n10\n4\n20\n1\n40\n0\n50\n270\n51\n0\n"
-                                                  "0\nLINE\n10\n5\n20\n1\n11\n5\n21\n20\n"));
+    Dxf zeroArc(WriteToolTestFile("zero_arc.dxf",
+                                  "0\nLINE\n10\n0\n20\n0\n11\n4\n21\n0\n"
+                                  "0\nARC\n10\n4\n20\n1\n40\n0\n50\n270\n51\n0\n"
+                                  "0\nLINE\n10\n5\n20\n1\n11\n5\n21\n20\n"));
     EXPECT_EQ(DXF_READ_FLAT_OUTLINE, zeroArc.result);
     EXPECT_EQ(0, zeroArc.count);
     EXPECT_STRNE("", GetDxfReadResultText(DXF_READ_MALFORMED));
     EXPECT_STRNE("unknown result", GetDxfReadResultText(DXF_READ_FLAT_OUTLINE));
 }
 
-TEST(DxfOutline, ReadingStopsAtThreeHundredSegmentsAndLongLines) {
+TEST(DxfOutline, ReadingStopsAtThreeHundredSegmentsAndLongLines)
+{
     std::string text = "0\nLINE\n10\n" + std::string(600, '1') + "\n20\n5\n11\n1\n21\n0\n";
     for (int i = 0; i < 400; i++) {
         text += "0\nLINE\n10\n" + std::to_string(i + 1) + "\n20\n0\n11\n" + std::to_string(i + 2) + "\n21\n0\n";
@@ -168,7 +178,8 @@ TEST(DxfOutline, ReadingStopsAtThreeHundredSegmentsAndLongLines) {
 }
 
 // A tool table may name a pipe or device: opening a pipe without writer would wait forever.
-TEST(DxfOutline, PipeOrDeviceIsNoOutlineFile) {
+TEST(DxfOutline, PipeOrDeviceIsNoOutlineFile)
+{
     const std::string pipe = ToolTestFolder() + "/pipe.dxf";
     ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
     Dxf fromPipe(pipe);

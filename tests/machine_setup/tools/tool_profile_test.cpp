@@ -22,27 +22,31 @@ const double DEG = M_PI / 180.0;
 
 class ToolProfileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ResetToolSettings();
         g_ToolHolderOffset = 100;
         g_ToolDirectionTilted = 0;
         g_AngleHeadAngles[0] = g_AngleHeadAngles[1] = g_AngleHeadAngles[2] = 0;
         StoreRunFlag(g_RunMode, 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         g_ToolHolderOffset = 0;
         StoreRunFlag(g_RunMode, 0);
         g_ToolDirectionTilted = 0;
         g_AngleHeadAngles[0] = 0;
     }
     // Reads the table and makes tool n current.
-    void Load(const std::string& table, int n = 1) {
+    void Load(const std::string& table, int n = 1)
+    {
         ASSERT_EQ(1, ReadToolTableText(table));
         ASSERT_EQ(1, SelectCurrentTool(n, 0));
     }
 };
 
-void ExpectProfile(const std::vector<P>& expected, int cutterEnd, int shankEnd, double toolLength) {
+void ExpectProfile(const std::vector<P>& expected, int cutterEnd, int shankEnd, double toolLength)
+{
     ASSERT_EQ((int)expected.size(), g_ToolProfilePointCount);
     for (size_t j = 0; j < expected.size(); j++) {
         EXPECT_NEAR(expected[j].r, g_ToolProfileRadius[j], 1e-9) << "point " << j;
@@ -53,7 +57,8 @@ void ExpectProfile(const std::vector<P>& expected, int cutterEnd, int shankEnd, 
     EXPECT_NEAR(toolLength, g_ToolLength, 1e-5);
 }
 
-TEST_F(ToolProfileTest, FlatEndMillWithoutHolder) {
+TEST_F(ToolProfileTest, FlatEndMillWithoutHolder)
+{
     Load("MAGAZINE 1 FLAT 10, 20\n");
     ExpectProfile({{0, 0}, {5, 0}, {5, 20}, {5, 30}}, 3, 4, 130);
     EXPECT_DOUBLE_EQ(30, g_ToolProfileTop);
@@ -65,7 +70,8 @@ TEST_F(ToolProfileTest, FlatEndMillWithoutHolder) {
     EXPECT_DOUBLE_EQ(30, g_ToolBox.maximum[2]);
 }
 
-TEST_F(ToolProfileTest, ShankNeverEndsBelowALongCuttingPart) {
+TEST_F(ToolProfileTest, ShankNeverEndsBelowALongCuttingPart)
+{
     // Six radii (30) lie below the cutting length 40: the shank ends at the cutting part's top.
     Load("MAGAZINE 1 FLAT 10, 40\n");
     ExpectProfile({{0, 0}, {5, 0}, {5, 40}, {5, 40}}, 3, 4, 140);
@@ -76,7 +82,8 @@ TEST_F(ToolProfileTest, ShankNeverEndsBelowALongCuttingPart) {
     EXPECT_NEAR(g_ToolLength, 140.0, 1e-9);
 }
 
-TEST_F(ToolProfileTest, BallEndMillArcFromTheAxis) {
+TEST_F(ToolProfileTest, BallEndMillArcFromTheAxis)
+{
     Load("MAGAZINE 1 BALL 10, 20\n");
     std::vector<P> expected = {{0, 0}};
     for (int u = 1; u <= 9; u++) expected.push_back({0.5 * u, 5 - std::sqrt(25 - 0.25 * u * u)});
@@ -86,7 +93,8 @@ TEST_F(ToolProfileTest, BallEndMillArcFromTheAxis) {
     ExpectProfile(expected, 12, 13, 130);
 }
 
-TEST_F(ToolProfileTest, CornerArcPointCountFollowsThePitch) {
+TEST_F(ToolProfileTest, CornerArcPointCountFollowsThePitch)
+{
     g_WorkPitch = 2;  // 5 / 2 pitches: still five points
     Load("MAGAZINE 1 BALL 10, 20\n");
     EXPECT_EQ(1 + 5 + 2, g_ToolProfilePointCount);
@@ -96,7 +104,8 @@ TEST_F(ToolProfileTest, CornerArcPointCountFollowsThePitch) {
     EXPECT_EQ(1 + 10 + 2, g_ToolProfilePointCount);
 }
 
-TEST_F(ToolProfileTest, BullNoseWithSteppedHolder) {
+TEST_F(ToolProfileTest, BullNoseWithSteppedHolder)
+{
     Load("MAGAZINE 1 BULL 10, 2, 20\nLENGTH 50\nARBOR 30, 20, 20, 10\n");
     std::vector<P> expected = {{0, 0}, {3, 0}};
     for (int u = 1; u <= 4; u++) {
@@ -118,19 +127,22 @@ TEST_F(ToolProfileTest, BullNoseWithSteppedHolder) {
     EXPECT_DOUBLE_EQ(15, g_ToolHolderBox.corners[7][1]);
 }
 
-TEST_F(ToolProfileTest, TaperedAndSectionHolders) {
-    Load("MAGAZINE 1 FLAT 10, 20\nLENGTH 50\nARBOR2 30, 20, 20, 10\n"
-         "MAGAZINE 2 FLAT 10, 20\nLENGTH 50\nARBOR3 40, 30, 0, 40, 20, 1, 60\n");
+TEST_F(ToolProfileTest, TaperedAndSectionHolders)
+{
+    Load(
+        "MAGAZINE 1 FLAT 10, 20\nLENGTH 50\nARBOR2 30, 20, 20, 10\n"
+        "MAGAZINE 2 FLAT 10, 20\nLENGTH 50\nARBOR3 40, 30, 0, 40, 20, 1, 60\n");
     ExpectProfile({{0, 0}, {5, 0}, {5, 20}, {5, 50}, {15, 70}, {15, 80}}, 3, 4, 180);
     ASSERT_EQ(1, SelectCurrentTool(2, 0));
     ExpectProfile({{0, 0}, {5, 0}, {5, 20}, {5, 50}, {20, 50}, {20, 80}, {20, 80}, {30, 100}}, 3, 4, 200);
 }
 
-TEST_F(ToolProfileTest, TaperBall) {
+TEST_F(ToolProfileTest, TaperBall)
+{
     Load("MAGAZINE 1 TAPERBALL 3, 10, 40\n");
     const double sb = std::sin(10 * DEG), tb = std::tan(10 * DEG), cb = std::cos(10 * DEG);
     const double D = (float)(2 * 3 * (sb * tb - tb + cb)) / 2.0;  // the table keeps d in single precision
-    const double cornerEnd = sb * 3 / std::tan(50 * DEG) + D;  // the tangent point 3 cos 10
+    const double cornerEnd = sb * 3 / std::tan(50 * DEG) + D;     // the tangent point 3 cos 10
     const double top = D + tb * 40;
     std::vector<P> expected = {{0, 0}};
     for (int u = 1; u <= 5; u++) {
@@ -144,13 +156,15 @@ TEST_F(ToolProfileTest, TaperBall) {
     EXPECT_NEAR(40, g_ToolProfileHeight[6], 1e-9);
 }
 
-TEST_F(ToolProfileTest, GeneralCutterWithTipFlat) {
+TEST_F(ToolProfileTest, GeneralCutterWithTipFlat)
+{
     Load("MAGAZINE 1 CUTTER 10, 0, 5, 0, 20;2, 0, 30\n");
     const double t20 = std::tan(20 * DEG);
     ExpectProfile({{0, 0}, {1, 0}, {5, 4 * t20}, {5, 30}, {5, 30}}, 4, 5, 130);
 }
 
-TEST_F(ToolProfileTest, TSlotCutter) {
+TEST_F(ToolProfileTest, TSlotCutter)
+{
     Load("MAGAZINE 1 T-THROW 30, 8, 1, 2, 12\n");
     std::vector<P> expected = {{0, 0}, {14, 0}};
     for (int i = 0; i <= 10; i++) {
@@ -168,10 +182,12 @@ TEST_F(ToolProfileTest, TSlotCutter) {
     ExpectProfile(expected, cutterEnd, cutterEnd + 1, 136);
 }
 
-TEST_F(ToolProfileTest, OvalRadiusMillVerticalAndStl) {
+TEST_F(ToolProfileTest, OvalRadiusMillVerticalAndStl)
+{
     WriteToolTestBody();
-    Load("MAGAZINE 1 OVAL 20, 3, 10, 15\nMAGAZINE 2 RADIUS 20, 3, 3\nMAGAZINE 3 VERTICAL 20, 4, 10\n"
-         "MAGAZINE 4 X IMPORT \"b.stl\", 0, 0, 0, 8\nMAGAZINE 5 X IMPORT \"b.stl\", 0, 0, 0, 8\nLENGTH 50\n");
+    Load(
+        "MAGAZINE 1 OVAL 20, 3, 10, 15\nMAGAZINE 2 RADIUS 20, 3, 3\nMAGAZINE 3 VERTICAL 20, 4, 10\n"
+        "MAGAZINE 4 X IMPORT \"b.stl\", 0, 0, 0, 8\nMAGAZINE 5 X IMPORT \"b.stl\", 0, 0, 0, 8\nLENGTH 50\n");
     std::vector<P> oval = {{0, 0}};
     for (int i = 1; i <= 6; i++) {
         const double r = i * 10.0 / 6;
@@ -200,18 +216,19 @@ TEST_F(ToolProfileTest, OvalRadiusMillVerticalAndStl) {
     ExpectProfile({{4, 10}, {4, 50}}, 1, 2, 150);
 }
 
-TEST_F(ToolProfileTest, TwoAndThreeSectionLengths) {
+TEST_F(ToolProfileTest, TwoAndThreeSectionLengths)
+{
     Load("MAGAZINE 1 FLAT 10, 30\nLENGTH2 60, 25, 10, 16\nMAGAZINE 2 FLAT 10, 30\nLENGTH3 60, 25, 10, 5, 30, 16\n");
     ExpectProfile({{0, 0}, {5, 0}, {5, 25}, {5, 25}, {8, 35}, {8, 60}}, 3, 6, 160);
     EXPECT_EQ(3, g_ToolProfileLength2Index);
     ASSERT_EQ(1, SelectCurrentTool(2, 0));
     const double cone = 5 + 10 * std::tan(5 * DEG);
-    ExpectProfile({{0, 0}, {5, 0}, {5, 25}, {5, 25}, {cone, 35}, {8, (8 - cone) / std::tan(30 * DEG) + 35},
-                   {8, 60}},
-                  3, 7, 160);
+    ExpectProfile({{0, 0}, {5, 0}, {5, 25}, {5, 25}, {cone, 35}, {8, (8 - cone) / std::tan(30 * DEG) + 35}, {8, 60}}, 3,
+                  7, 160);
 }
 
-TEST_F(ToolProfileTest, ShankBoxDuringAnOutputLengthRun) {
+TEST_F(ToolProfileTest, ShankBoxDuringAnOutputLengthRun)
+{
     Load("MAGAZINE 1 FLAT 10, 30\nLENGTH2 60, 25, 10, 16\n");
     StoreRunFlag(g_RunMode, 1);
     g_OutputLengthCheckAll = 1;
@@ -228,7 +245,8 @@ TEST_F(ToolProfileTest, ShankBoxDuringAnOutputLengthRun) {
 
 std::string Fixture(const char* name) { return std::string(QUMBRA_FIXTURE_DIR) + "/tools/" + name; }
 
-TEST_F(ToolProfileTest, DxfOutlineWithItsOwnShankAndHolder) {
+TEST_F(ToolProfileTest, DxfOutlineWithItsOwnShankAndHolder)
+{
     Load("MAGAZINE 1 X IMPORT-TOOL \"" + Fixture("endmill_outline.dxf") + "\"\n");
     std::vector<P> expected = {{0, 0}, {4, 0}};
     for (int k = 1; k <= 9; k++) {
@@ -251,7 +269,8 @@ TEST_F(ToolProfileTest, DxfOutlineWithItsOwnShankAndHolder) {
     EXPECT_DOUBLE_EQ(40, g_ToolHolderBox.minimum[2]);
 }
 
-TEST_F(ToolProfileTest, DxfOutlineWithALengthLine) {
+TEST_F(ToolProfileTest, DxfOutlineWithALengthLine)
+{
     Load("MAGAZINE 1 X IMPORT-TOOL \"" + Fixture("endmill_outline.dxf") + "\"\nLENGTH 50\n");
     ASSERT_EQ(14, g_ToolProfilePointCount);
     EXPECT_EQ(13, g_ToolProfileCutterEnd);
@@ -261,7 +280,8 @@ TEST_F(ToolProfileTest, DxfOutlineWithALengthLine) {
     EXPECT_NEAR(150, g_ToolLength, 1e-9);
 }
 
-TEST_F(ToolProfileTest, DxfShankPointsOutsideTheCountWithoutHolder) {
+TEST_F(ToolProfileTest, DxfShankPointsOutsideTheCountWithoutHolder)
+{
     const std::string dxf = WriteToolTestFile(
         "cut_and_shank.dxf",
         "0\nLTYPE\n2\nCONT\n73\n0\n0\nLTYPE\n2\nDASH\n73\n2\n"
@@ -276,7 +296,8 @@ TEST_F(ToolProfileTest, DxfShankPointsOutsideTheCountWithoutHolder) {
     EXPECT_NEAR(110, g_ToolLength, 1e-9);  // the top of the counted points
 }
 
-TEST_F(ToolProfileTest, RevolvedSurfaceAndAngleHead) {
+TEST_F(ToolProfileTest, RevolvedSurfaceAndAngleHead)
+{
     Load("MAGAZINE 1 FLAT 10, 20\n");
     const double* s = g_ToolSolidBuffers[0];
     const int j = 1;  // point (5, 0)
@@ -299,7 +320,8 @@ TEST_F(ToolProfileTest, RevolvedSurfaceAndAngleHead) {
     EXPECT_NEAR(-30, g_ToolBox.minimum[1], 1e-9);
 }
 
-TEST_F(ToolProfileTest, OversizedOutlineIsRefused) {
+TEST_F(ToolProfileTest, OversizedOutlineIsRefused)
+{
     std::string text = "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n";
     for (int i = 0; i < 4; i++) {
         const int x = 1 + i;
@@ -308,9 +330,13 @@ TEST_F(ToolProfileTest, OversizedOutlineIsRefused) {
     const std::string dxf = WriteToolTestFile("four_arcs.dxf", text);
     std::string arbor = "ARBOR3 10";
     for (int i = 0; i < 10; i++) arbor += ", 5, 0, " + std::to_string(12 + 2 * i);
-    ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 X IMPORT-TOOL \"" + dxf + "\"\n"
-                                   "MAGAZINE 2 X IMPORT-TOOL \"" + dxf + "\"\nLENGTH 50\n" + arbor + "\n"
-                                   "MAGAZINE 3 X IMPORT-TOOL \"" + Fixture("many_arcs.dxf") + "\"\n"));
+    ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 X IMPORT-TOOL \"" + dxf +
+                                   "\"\n"
+                                   "MAGAZINE 2 X IMPORT-TOOL \"" +
+                                   dxf + "\"\nLENGTH 50\n" + arbor +
+                                   "\n"
+                                   "MAGAZINE 3 X IMPORT-TOOL \"" +
+                                   Fixture("many_arcs.dxf") + "\"\n"));
     EXPECT_EQ(1, g_ToolTable[1].defined);  // 42 points fit
     ASSERT_EQ(1, SelectCurrentTool(1, 0));
     EXPECT_EQ(42, g_ToolProfilePointCount);
@@ -324,7 +350,8 @@ TEST_F(ToolProfileTest, OversizedOutlineIsRefused) {
     g_ToolTable[2].defined = 0;
 }
 
-TEST_F(ToolProfileTest, NoToolCurrent) {
+TEST_F(ToolProfileTest, NoToolCurrent)
+{
     Load("MAGAZINE 1 FLAT 10, 20\n");
     std::memset(&g_CurrentTool, 0, sizeof(g_CurrentTool));
     EXPECT_EQ(0, BuildToolProfile());

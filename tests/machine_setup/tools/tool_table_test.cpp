@@ -20,7 +20,8 @@ protected:
     void SetUp() override { ResetToolSettings(); }
 };
 
-TEST_F(ToolTableTest, BallWithNameAndLength) {
+TEST_F(ToolTableTest, BallWithNameAndLength)
+{
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 BALL 10, 50 \"R5 ball\"\nLENGTH 80\n"));
     const ToolRecord& t = g_ToolTable[1];
     EXPECT_EQ(1, t.defined);
@@ -44,9 +45,11 @@ struct ShapeCase {
     float d, r, e, f, h;
 };
 
-TEST_F(ToolTableTest, EveryShapeKeyword) {
-    const double taperD = 2 * 3 * (std::sin(10 * M_PI / 180) * std::tan(10 * M_PI / 180) -
-                                   std::tan(10 * M_PI / 180) + std::cos(10 * M_PI / 180));
+TEST_F(ToolTableTest, EveryShapeKeyword)
+{
+    const double taperD =
+        2 * 3 *
+        (std::sin(10 * M_PI / 180) * std::tan(10 * M_PI / 180) - std::tan(10 * M_PI / 180) + std::cos(10 * M_PI / 180));
     const ShapeCase cases[] = {
         {"CUTTER 10, 5, 0, 5, 0, 0, 30", TOOL_BALL, 10, 5, 0, 5, 30},
         {"CUTTER 10, 0, 0, 0, 0, 0, 30", TOOL_FLAT, 10, 0, 0, 0, 30},
@@ -80,7 +83,8 @@ TEST_F(ToolTableTest, EveryShapeKeyword) {
     }
 }
 
-TEST_F(ToolTableTest, ShapeDetails) {
+TEST_F(ToolTableTest, ShapeDetails)
+{
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 CUTTER 10, 0, 5, 2, 20;1.5, 10;14, 30 \"taper\"\n"
                                    "MAGAZINE 2 T-THROW 30;32, 6, 1, 2, 12 \"slot\"\n"
                                    "MAGAZINE 3 VERTICAL 20, 4, 10\n"
@@ -108,7 +112,8 @@ TEST_F(ToolTableTest, ShapeDetails) {
     EXPECT_STREQ("mine", g_ToolTable[6].name);
 }
 
-TEST_F(ToolTableTest, TopDiameterIsLimitedByTheShape) {
+TEST_F(ToolTableTest, TopDiameterIsLimitedByTheShape)
+{
     // alpha = beta = 45: upper limit 2h.
     float top = 100;
     ComputeGeneralToolDimensions(10, 0, 45, 45, 20, &top);
@@ -118,7 +123,8 @@ TEST_F(ToolTableTest, TopDiameterIsLimitedByTheShape) {
     EXPECT_FLOAT_EQ(10, top);
 }
 
-TEST_F(ToolTableTest, TSlotWithOverlappingCornersLosesThem) {
+TEST_F(ToolTableTest, TSlotWithOverlappingCornersLosesThem)
+{
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 T-THROW 30, 4, 3, 3, 12\nMAGAZINE 2 T-THROW 30, 8, 3, 3, 12\n"));
     EXPECT_FLOAT_EQ(0, g_ToolTable[1].cornerRadius);
     EXPECT_FLOAT_EQ(0, g_ToolTable[1].secondRadius);
@@ -126,7 +132,8 @@ TEST_F(ToolTableTest, TSlotWithOverlappingCornersLosesThem) {
     EXPECT_FLOAT_EQ(3, g_ToolTable[2].secondRadius);
 }
 
-TEST_F(ToolTableTest, ScribingToolHasNoLengthNorHolder) {
+TEST_F(ToolTableTest, ScribingToolHasNoLengthNorHolder)
+{
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 FLAT 1, 5 \"KEGAKI-01\"\nLENGTH 40\nARBOR 30, 20\n"));
     EXPECT_EQ(TOOL_SCRIBING, g_ToolTable[1].type);
     EXPECT_EQ(LENGTH_NONE, g_ToolLengthTable[1].kind);
@@ -134,7 +141,8 @@ TEST_F(ToolTableTest, ScribingToolHasNoLengthNorHolder) {
     EXPECT_FLOAT_EQ(30, g_ArborTable[1].diameters[0]);  // filled all the same
 }
 
-TEST_F(ToolTableTest, LengthLines) {
+TEST_F(ToolTableTest, LengthLines)
+{
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 FLAT 10, 20\nLENGTH2 50;8, 25, 10, 14\n"
                                    "MAGAZINE 2 FLAT 10, 20\nLENGTH2 50;8, 25;9, 10, 14\n"
                                    "MAGAZINE 3 FLAT 10, 20\nLENGTH3 50, 25, 10, 5, 30, 16\n"
@@ -154,12 +162,13 @@ TEST_F(ToolTableTest, LengthLines) {
     EXPECT_EQ(LENGTH_TWO_A, g_ToolLengthTable[4].kind);
     EXPECT_FLOAT_EQ(35, g_ToolTable[4].cuttingLength);  // raised to L2 + L3
     EXPECT_EQ(LENGTH_THREE_A, g_ToolLengthTable[5].kind);
-    EXPECT_EQ(LENGTH_TWO, g_ToolLengthTable[6].kind);  // RADIUS takes the plain kind
+    EXPECT_EQ(LENGTH_TWO, g_ToolLengthTable[6].kind);      // RADIUS takes the plain kind
     EXPECT_FLOAT_EQ(10, g_ToolLengthTable[7].lengths[5]);  // ";" copies the diameter into L6
     EXPECT_FLOAT_EQ(1, g_ToolLengthTable[7].semicolonValue);
 }
 
-TEST_F(ToolTableTest, HolderLines) {
+TEST_F(ToolTableTest, HolderLines)
+{
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 FLAT 10, 20\nLENGTH 50\nARBOR2 50, 20, 40, 30, 35\n"
                                    "MAGAZINE 2 FLAT 10, 20\nLENGTH 50\nARBOR 50, 20, 40, 30\n"
                                    "MAGAZINE 3 FLAT 10, 20\nLENGTH 50\nARBOR3 40, 30, 0, 40, 20, 1, 60\n"
@@ -183,7 +192,8 @@ TEST_F(ToolTableTest, HolderLines) {
     EXPECT_EQ(0, g_ArborTable[4].used);  // no length definition: the holder does not count
 }
 
-TEST_F(ToolTableTest, DefaultHolderAndAtlFile) {
+TEST_F(ToolTableTest, DefaultHolderAndAtlFile)
+{
     WriteToolTestFile("holder.atl", "# holder\nsome text\narbor 40, 30, 50, 20\nARBOR 1, 1\n");
     ASSERT_EQ(1, ReadToolTableText("ATL = holder.atl\nMAGAZINE 1 FLAT 10, 20\nLENGTH 50\n"
                                    "MAGAZINE 2 FLAT 10, 20\n"));
@@ -199,7 +209,8 @@ TEST_F(ToolTableTest, DefaultHolderAndAtlFile) {
     EXPECT_EQ(1, g_ArborTable[1].stepCount);
 }
 
-TEST_F(ToolTableTest, LimitsInPercentAndLogged) {
+TEST_F(ToolTableTest, LimitsInPercentAndLogged)
+{
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 FLAT 10, 20\nLIMITS 10%\n"
                                    "MAGAZINE 2 FLAT 10, 20\nLIMITSP 100, 200\n"
                                    "MAGAZINE 3 FLAT 10, 20\nLIMIT 1, 2%, 3, 4\n"
@@ -226,7 +237,8 @@ TEST_F(ToolTableTest, LimitsInPercentAndLogged) {
     EXPECT_EQ(0, HasPercentBeforeComma("10, 5"));
 }
 
-TEST_F(ToolTableTest, PenShiftAndOptFeed) {
+TEST_F(ToolTableTest, PenShiftAndOptFeed)
+{
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 FLAT 10, 20 PEN 20\nSHIFT 2.5\n"
                                    "MAGAZINE 2 FLAT 10, 20\nPEN 0\nOPT-F 500, 1, 600, 2, 700\n"
                                    "OPT-F D 100, 3, 200, 0, 300\n"
@@ -250,14 +262,16 @@ TEST_F(ToolTableTest, PenShiftAndOptFeed) {
     EXPECT_EQ(0, o.used[1]);
 }
 
-TEST_F(ToolTableTest, OptFeedStopsAfterNineteenPairs) {
+TEST_F(ToolTableTest, OptFeedStopsAfterNineteenPairs)
+{
     std::string line = "MAGAZINE 1 FLAT 10, 20\nOPT-F V 1";
     for (int k = 0; k < 30; k++) line += ", 1, 2";
     ASSERT_EQ(1, ReadToolTableText(line + "\n"));
     EXPECT_EQ(19, g_ToolOptFeedTable[1].pairCount[1]);
 }
 
-TEST_F(ToolTableTest, LayoutSets) {
+TEST_F(ToolTableTest, LayoutSets)
+{
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 FLAT 10, 20\nLAYOUT1 1, 2, 3\nMAGAZINE 2 FLAT 8, 20\n"
                                    "LAYOUT1 -4, 5.5, 6\n"));
     EXPECT_EQ(2, g_MountedToolCount);
@@ -271,7 +285,8 @@ TEST_F(ToolTableTest, LayoutSets) {
     EXPECT_EQ(0, g_ToolLayoutFlags[1]);
 }
 
-TEST_F(ToolTableTest, LayoutBeyondTheTablesIsIgnored) {
+TEST_F(ToolTableTest, LayoutBeyondTheTablesIsIgnored)
+{
     g_MaxMagazine = 400;
     AllocateToolArrays();
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 FLAT 10, 20\nLAYOUT1 1, 2, 3\nMAGAZINE 300 FLAT 8, 20\n"
@@ -282,7 +297,8 @@ TEST_F(ToolTableTest, LayoutBeyondTheTablesIsIgnored) {
     EXPECT_NE(nullptr, std::strstr(g_ToolTableMessage, "LAYOUT1"));
 }
 
-TEST_F(ToolTableTest, SpindleLineAndMagazineRange) {
+TEST_F(ToolTableTest, SpindleLineAndMagazineRange)
+{
     ASSERT_EQ(1, ReadToolTableText("I 3\nMAGAZINE 3 FLAT 10, 20\nMAGAZINE 201 FLAT 5, 5\nMAGAZINE 4 FLAT 5, 5\n"));
     EXPECT_EQ(3, g_SpindleToolNumber);
     EXPECT_EQ(3, g_SelectedToolNumber);
@@ -297,7 +313,8 @@ TEST_F(ToolTableTest, SpindleLineAndMagazineRange) {
     EXPECT_DOUBLE_EQ(g_ToolHolderOffset, g_ToolLength);
 }
 
-TEST_F(ToolTableTest, ImportLineStartingWithIIsASpindleLine) {
+TEST_F(ToolTableTest, ImportLineStartingWithIIsASpindleLine)
+{
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE 2 FLAT 10, 20\nIMPORT \"a.stl\", 1, 2, 3\n"));
     EXPECT_EQ(0, g_SpindleToolNumber);
     EXPECT_EQ(TOOL_FLAT, g_ToolTable[2].type);
@@ -309,7 +326,8 @@ TEST_F(ToolTableTest, ImportLineStartingWithIIsASpindleLine) {
     EXPECT_FLOAT_EQ(8, t.neckDiameter);
 }
 
-TEST_F(ToolTableTest, ToolBasePointLengthTop) {
+TEST_F(ToolTableTest, ToolBasePointLengthTop)
+{
     g_ToolBasePoint = TOOL_BASE_LENGTH_TOP;
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 FLAT 10, 20\nLENGTH 60\nSHIFT 5\nMAGAZINE 2 FLAT 10, 20\nSHIFT 5\n"));
     EXPECT_FLOAT_EQ(65, g_ToolLengths[1]);
@@ -324,7 +342,8 @@ TEST_F(ToolTableTest, ToolBasePointLengthTop) {
     g_ToolBasePoint = TOOL_BASE_BOTTOM;
 }
 
-TEST_F(ToolTableTest, CommandLineToolBecomesSpindleTool) {
+TEST_F(ToolTableTest, CommandLineToolBecomesSpindleTool)
+{
     g_CmdToolNumber = 2;
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 FLAT 10, 20\nMAGAZINE 2 BALL 6, 20\n"));
     EXPECT_EQ(2, g_SpindleToolNumber);
@@ -332,7 +351,8 @@ TEST_F(ToolTableTest, CommandLineToolBecomesSpindleTool) {
     g_CmdToolNumber = 0;
 }
 
-TEST_F(ToolTableTest, MissingFileKeepsTheCurrentTool) {
+TEST_F(ToolTableTest, MissingFileKeepsTheCurrentTool)
+{
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 BALL 6, 20\n"));
     std::snprintf(g_ToolTableFilePath, sizeof(g_ToolTableFilePath), "%s/none.ttl", ToolTestFolder().c_str());
     EXPECT_EQ(-1, ReadToolTableFile());
@@ -341,13 +361,16 @@ TEST_F(ToolTableTest, MissingFileKeepsTheCurrentTool) {
     EXPECT_EQ(TOOL_BALL, g_CurrentTool.type);
 }
 
-TEST_F(ToolTableTest, MalformedLinesNeverCrash) {
+TEST_F(ToolTableTest, MalformedLinesNeverCrash)
+{
     std::string longLine(5000, 'A');
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE\nMAGAZINE 1 FLAT 10, 20\n"));
     EXPECT_EQ(0, g_ToolTable[1].defined);  // a MAGAZINE line without number ends the reading
-    std::string text = "MAGAZINE 1\nMAGAZINE 1 CUTTER\nLIMIT%,,%\nOPT-F\nPEN\nARBOR3 ,,,,,,,,\n"
-                       "BALL \"unterminated\nATL\nATL " + std::string(400, 'x') + "\nLENGTH3;;;;\n" +
-                       longLine + "\nNAME= BALL 10, 10\nLAYOUT1\n\"\"\"\nPEN 1e300\nSHIFT -1e300\n";
+    std::string text =
+        "MAGAZINE 1\nMAGAZINE 1 CUTTER\nLIMIT%,,%\nOPT-F\nPEN\nARBOR3 ,,,,,,,,\n"
+        "BALL \"unterminated\nATL\nATL " +
+        std::string(400, 'x') + "\nLENGTH3;;;;\n" + longLine +
+        "\nNAME= BALL 10, 10\nLAYOUT1\n\"\"\"\nPEN 1e300\nSHIFT -1e300\n";
     ASSERT_EQ(1, ReadToolTableText(text));
     EXPECT_EQ(1, g_ToolTable[1].defined);
     EXPECT_EQ(15, g_ToolPenTable[1]);
@@ -355,7 +378,8 @@ TEST_F(ToolTableTest, MalformedLinesNeverCrash) {
     EXPECT_NE(nullptr, std::strstr(g_ToolTableMessage, "ATL"));
 }
 
-TEST_F(ToolTableTest, ShortMagazineLinesAndLinesWithoutEnd) {
+TEST_F(ToolTableTest, ShortMagazineLinesAndLinesWithoutEnd)
+{
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE 5\nBALL 8, 20\nMAGAZINE 9"));
     EXPECT_EQ(TOOL_BALL, g_ToolTable[5].type);
     EXPECT_EQ(1, g_ToolTable[9].defined);
@@ -370,10 +394,13 @@ TEST_F(ToolTableTest, ShortMagazineLinesAndLinesWithoutEnd) {
 
 std::string Fixture(const char* name) { return std::string(QUMBRA_FIXTURE_DIR) + "/tools/" + name; }
 
-TEST_F(ToolTableTest, ImportToolReadsTheDxfOutline) {
+TEST_F(ToolTableTest, ImportToolReadsTheDxfOutline)
+{
     const std::string dxf = Fixture("endmill_outline.dxf");
-    ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 X IMPORT-TOOL \"" + dxf + "\"\n"
-                                   "MAGAZINE 2 X IMPORT-TOOL \"" + dxf + "\"\nLENGTH 50\n"));
+    ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 X IMPORT-TOOL \"" + dxf +
+                                   "\"\n"
+                                   "MAGAZINE 2 X IMPORT-TOOL \"" +
+                                   dxf + "\"\nLENGTH 50\n"));
     const ToolRecord& t = g_ToolTable[1];
     EXPECT_EQ(TOOL_DXF, t.type);
     EXPECT_EQ(8, t.dxfSegmentCount);
@@ -397,10 +424,14 @@ TEST_F(ToolTableTest, ImportToolReadsTheDxfOutline) {
     EXPECT_FLOAT_EQ(50, g_ToolLengthTable[2].lengths[0]);
 }
 
-TEST_F(ToolTableTest, ImportToolProblemsAreReported) {
+TEST_F(ToolTableTest, ImportToolProblemsAreReported)
+{
     WriteToolTestFile("beside.dxf", "0\nLINE\n10\n0\n20\n0\n11\n3\n21\n0\n0\nLINE\n10\n3\n20\n0\n11\n3\n21\n9\n");
-    ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 X IMPORT-TOOL \"" + Fixture("malformed.dxf") + "\"\n"
-                                   "MAGAZINE 2 X IMPORT-TOOL \"" + Fixture("many_arcs.dxf") + "\"\n"
+    ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 X IMPORT-TOOL \"" + Fixture("malformed.dxf") +
+                                   "\"\n"
+                                   "MAGAZINE 2 X IMPORT-TOOL \"" +
+                                   Fixture("many_arcs.dxf") +
+                                   "\"\n"
                                    "MAGAZINE 3 X IMPORT-TOOL \"beside.dxf\"\n"
                                    "MAGAZINE 4 X IMPORT-TOOL \"missing.dxf\"\n"
                                    "MAGAZINE 6 X IMPORT-TOOL \"missing.dxf\"\nFLAT 10, 20\n"));
@@ -426,7 +457,8 @@ TEST_F(ToolTableTest, ImportToolProblemsAreReported) {
 
 // Absurd values found by fuzzing: each file is read and its tools built without an out-of-range
 // conversion or a write past a buffer.
-TEST_F(ToolTableTest, AbsurdValuesAreReadSafely) {
+TEST_F(ToolTableTest, AbsurdValuesAreReadSafely)
+{
     const char* const tables[] = {
         "MAGAZINE 1 OVAL -1e38, 1e38, 4, 20\n",  // arc point count of a span far below the int range
     };
@@ -443,8 +475,10 @@ TEST_F(ToolTableTest, AbsurdValuesAreReadSafely) {
 
 namespace {
 
-TEST_F(ToolTableTest, ImportReadsTheStlBodyAndSelectionTurnsItForTheAngleHead) {
-    const std::string body = WriteToolTestFile("box_body.stl",
+TEST_F(ToolTableTest, ImportReadsTheStlBodyAndSelectionTurnsItForTheAngleHead)
+{
+    const std::string body = WriteToolTestFile(
+        "box_body.stl",
         "solid\n"
         "facet normal 0 0 -1\nouter loop\nvertex 0 0 0\nvertex 4 0 0\nvertex 0 6 0\nendloop\nendfacet\n"
         "facet normal 0 0 1\nouter loop\nvertex 4 6 10\nvertex 0 6 10\nvertex 4 0 10\nendloop\nendfacet\n"
@@ -480,11 +514,14 @@ TEST_F(ToolTableTest, ImportReadsTheStlBodyAndSelectionTurnsItForTheAngleHead) {
     std::remove(body.c_str());
 }
 
-TEST_F(ToolTableTest, EachImportToolKeepsTheBodyReadWithTheTable) {
-    const std::string one = WriteToolTestFile("one_body.stl",
+TEST_F(ToolTableTest, EachImportToolKeepsTheBodyReadWithTheTable)
+{
+    const std::string one = WriteToolTestFile(
+        "one_body.stl",
         "solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 4 0 0\nvertex 0 6 0\nendloop\nendfacet\n"
         "endsolid\n");
-    const std::string two = WriteToolTestFile("two_body.stl",
+    const std::string two = WriteToolTestFile(
+        "two_body.stl",
         "solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 2 0 0\nvertex 0 2 0\nendloop\nendfacet\n"
         "facet normal 0 0 1\nouter loop\nvertex 0 0 5\nvertex 2 0 5\nvertex 0 2 5\nendloop\nendfacet\nendsolid\n");
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 FLAT 10, 20\n"

@@ -14,7 +14,8 @@
 
 inline std::string ToolTestFolder() { return ProgramTempFolder().path; }
 
-inline std::string WriteToolTestFile(const std::string& name, const std::string& text) {
+inline std::string WriteToolTestFile(const std::string& name, const std::string& text)
+{
     std::string path = ToolTestFolder() + "/" + name;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f) {
@@ -25,7 +26,8 @@ inline std::string WriteToolTestFile(const std::string& name, const std::string&
 }
 
 // Fresh arrays for 200 tools and neutral settings.
-inline void ResetToolSettings() {
+inline void ResetToolSettings()
+{
     g_MaxMagazine = 200;
     AllocateToolArrays();
     g_ToolBasePoint = TOOL_BASE_BOTTOM;
@@ -39,15 +41,18 @@ inline void ResetToolSettings() {
 
 // A small STL body "b.stl" beside the tables ReadToolTableText writes (a tool whose body cannot be
 // read is refused): two facets spanning x 0 to 4, y 0 to 6, z 0 to 10.
-inline void WriteToolTestBody() {
-    WriteToolTestFile("b.stl", "solid\n"
-                               "facet normal 0 0 -1\nouter loop\nvertex 0 0 0\nvertex 4 0 0\nvertex 0 6 0\nendloop\nendfacet\n"
-                               "facet normal 0 0 1\nouter loop\nvertex 4 6 10\nvertex 0 6 10\nvertex 4 0 10\nendloop\nendfacet\n"
-                               "endsolid\n");
+inline void WriteToolTestBody()
+{
+    WriteToolTestFile("b.stl",
+                      "solid\n"
+                      "facet normal 0 0 -1\nouter loop\nvertex 0 0 0\nvertex 4 0 0\nvertex 0 6 0\nendloop\nendfacet\n"
+                      "facet normal 0 0 1\nouter loop\nvertex 4 6 10\nvertex 0 6 10\nvertex 4 0 10\nendloop\nendfacet\n"
+                      "endsolid\n");
 }
 
 // Writes the text as a tool table and reads it.
-inline int ReadToolTableText(const std::string& text, const std::string& name = "atc.ttl") {
+inline int ReadToolTableText(const std::string& text, const std::string& name = "atc.ttl")
+{
     std::string path = WriteToolTestFile(name, text);
     std::snprintf(g_ToolTableFilePath, sizeof(g_ToolTableFilePath), "%s", path.c_str());
     return ReadToolTableFile();

@@ -12,9 +12,9 @@
 
 namespace {
 
-const int kKnownCodes[] = {TOOL_GENERAL, TOOL_BALL,   TOOL_FLAT,   TOOL_BULL,   TOOL_TAPER_BALL,
-                           TOOL_VERTICAL, TOOL_OVAL,  TOOL_T_SLOT, TOOL_SPHERE, TOOL_RADIUS,
-                           TOOL_SCRIBING, TOOL_DXF,   TOOL_STL};
+const int kKnownCodes[] = {TOOL_GENERAL,  TOOL_BALL, TOOL_FLAT,   TOOL_BULL,   TOOL_TAPER_BALL,
+                           TOOL_VERTICAL, TOOL_OVAL, TOOL_T_SLOT, TOOL_SPHERE, TOOL_RADIUS,
+                           TOOL_SCRIBING, TOOL_DXF,  TOOL_STL};
 
 TEST(ToolTypes, EveryCodeHasItsRowAndAnyOtherReadsAsUnknown)
 {
@@ -91,11 +91,16 @@ TEST_F(ToolTypeTable, LengthLinesByType)
         const char* shape;
         int twoA, threeA;
     } cases[] = {
-        {"BALL 10, 30", LENGTH_TWO_A, LENGTH_THREE_A},     {"FLAT 10, 30", LENGTH_TWO_A, LENGTH_THREE_A},
-        {"BULL 10, 2, 30", LENGTH_TWO_A, LENGTH_THREE_A},  {"TAPERBALL 3, 10, 40", LENGTH_TWO_A, LENGTH_THREE_A},
-        {"VERTICAL 20, 4, 10", LENGTH_TWO, LENGTH_THREE},  {"OVAL 20, 3, 12, 15", LENGTH_TWO_A, LENGTH_THREE_A},
-        {"T-THROW 30, 6, 1, 1, 12", LENGTH_TWO_A, LENGTH_THREE}, {"SPHERE 10, 4", LENGTH_TWO, LENGTH_THREE},
-        {"RADIUS 20, 3, 3", LENGTH_TWO, LENGTH_THREE},     {"DRILL 8, 45, 40", LENGTH_TWO_A, LENGTH_THREE_A},
+        {"BALL 10, 30", LENGTH_TWO_A, LENGTH_THREE_A},
+        {"FLAT 10, 30", LENGTH_TWO_A, LENGTH_THREE_A},
+        {"BULL 10, 2, 30", LENGTH_TWO_A, LENGTH_THREE_A},
+        {"TAPERBALL 3, 10, 40", LENGTH_TWO_A, LENGTH_THREE_A},
+        {"VERTICAL 20, 4, 10", LENGTH_TWO, LENGTH_THREE},
+        {"OVAL 20, 3, 12, 15", LENGTH_TWO_A, LENGTH_THREE_A},
+        {"T-THROW 30, 6, 1, 1, 12", LENGTH_TWO_A, LENGTH_THREE},
+        {"SPHERE 10, 4", LENGTH_TWO, LENGTH_THREE},
+        {"RADIUS 20, 3, 3", LENGTH_TWO, LENGTH_THREE},
+        {"DRILL 8, 45, 40", LENGTH_TWO_A, LENGTH_THREE_A},
         {"KEGAKI 6, 3", LENGTH_NONE, LENGTH_NONE},
     };
     for (const auto& c : cases) {

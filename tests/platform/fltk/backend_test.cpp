@@ -34,7 +34,8 @@ const char kInnerVariable[] = "QUMBRA_FLTK_UNDER_XVFB";
 
 // --- The outer run: this program under Xvfb -----------------------------------------------------
 
-TEST(FltkUnderXvfb, RunsTheBackendTests) {
+TEST(FltkUnderXvfb, RunsTheBackendTests)
+{
     if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
     if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
     // The suppressions name the libraries that keep caches for the life of the process; a few of
@@ -76,8 +77,8 @@ struct FrameRecord {
     WindowHandle statusBar = nullptr;
     WindowHandle progress = nullptr;
     MenuHandle menu = nullptr;
-    std::vector<UiMessage> frameMessages;   // UI thread
-    std::vector<UiMessage> viewMessages;    // UI thread
+    std::vector<UiMessage> frameMessages;  // UI thread
+    std::vector<UiMessage> viewMessages;   // UI thread
     int viewWidth = 0;
     int viewHeight = 0;
     int paints = 0;
@@ -86,7 +87,8 @@ struct FrameRecord {
 };
 FrameRecord g_Frame;
 
-void DrawScene() {
+void DrawScene()
+{
     // A red cube turned to show three faces, lit from the viewer's side, in front of a larger green
     // square drawn after it: only the depth test keeps the cube in front.
     glEnable(GL_DEPTH_TEST);
@@ -101,9 +103,9 @@ void DrawScene() {
     glRotatef(45.0f, 0.0f, 1.0f, 0.0f);
     static const GLfloat kNormals[6][3] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
     static const GLfloat kCorners[6][4][3] = {
-        {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},     {{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}},
-        {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},     {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}},
-        {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}},     {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}},
+        {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}}, {{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}},
+        {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}}, {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}},
+        {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}}, {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}},
     };
     glBegin(GL_QUADS);
     for (int face = 0; face < 6; ++face) {
@@ -122,7 +124,8 @@ void DrawScene() {
     glEnd();
 }
 
-void SetProjection() {
+void SetProjection()
+{
     if (g_Frame.viewHeight <= 0 || g_Frame.viewWidth <= 0) return;
     glViewport(0, 0, g_Frame.viewWidth, g_Frame.viewHeight);
     glMatrixMode(GL_PROJECTION);
@@ -133,7 +136,8 @@ void SetProjection() {
     glLoadIdentity();
 }
 
-intptr_t ViewProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+intptr_t ViewProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
     g_Frame.viewMessages.push_back(UiMessage{window, message, wParam, lParam});
     switch (message) {
     case WM_CREATE:
@@ -162,12 +166,12 @@ intptr_t ViewProc(WindowHandle window, unsigned message, uintptr_t wParam, intpt
         }
         EndUiPaint(window);
         return 0;
-    default:
-        return DefaultWindowProc(window, message, wParam, lParam);
+    default: return DefaultWindowProc(window, message, wParam, lParam);
     }
 }
 
-intptr_t FrameProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+intptr_t FrameProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
     g_Frame.frameMessages.push_back(UiMessage{window, message, wParam, lParam});
     switch (message) {
     case WM_SIZE: {
@@ -177,15 +181,13 @@ intptr_t FrameProc(WindowHandle window, unsigned message, uintptr_t wParam, intp
         if (g_Frame.view != nullptr) MoveUiWindow(g_Frame.view, 0, 0, width, height - 24);
         return 0;
     }
-    case kAskMessage:
-        g_Frame.enabledDuringAsk = IsUiWindowEnabled(window);
-        return static_cast<intptr_t>(wParam) * 6;
-    default:
-        return DefaultWindowProc(window, message, wParam, lParam);
+    case kAskMessage: g_Frame.enabledDuringAsk = IsUiWindowEnabled(window); return static_cast<intptr_t>(wParam) * 6;
+    default: return DefaultWindowProc(window, message, wParam, lParam);
     }
 }
 
-MenuHandle BuildJapaneseMenu() {
+MenuHandle BuildJapaneseMenu()
+{
     MenuHandle bar = CreateUiMenu();
     MenuHandle file = CreateUiPopupMenu();
     AppendUiMenuItem(file, MF_STRING, kOpenCommand, "開く(&O)...");
@@ -199,13 +201,15 @@ MenuHandle BuildJapaneseMenu() {
 }
 
 // Runs the loop (with timers) until done() or the time limit; returns done().
-int RunLoopUntil(const std::function<int()>& done, unsigned limitMs) {
+int RunLoopUntil(const std::function<int()>& done, unsigned limitMs)
+{
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!done() && std::chrono::steady_clock::now() < end) RunUiLoopOnce(20, 1, nullptr);
     return done();
 }
 
-void WaitFor(const std::function<int()>& done, unsigned limitMs) {
+void WaitFor(const std::function<int()>& done, unsigned limitMs)
+{
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
@@ -214,19 +218,22 @@ void WaitFor(const std::function<int()>& done, unsigned limitMs) {
 struct QuitAfter {
     std::atomic<int> cancelled{0};
     std::thread thread;
-    explicit QuitAfter(unsigned ms) {
+    explicit QuitAfter(unsigned ms)
+    {
         thread = std::thread([this, ms] {
             WaitFor([this] { return cancelled.load(); }, ms);
             if (!cancelled) PostQuitUiMessage(-99);
         });
     }
-    ~QuitAfter() {
+    ~QuitAfter()
+    {
         cancelled = 1;
         thread.join();
     }
 };
 
-void CreateTestFrame() {
+void CreateTestFrame()
+{
     g_Frame = FrameRecord();
     UiRect rect = {0, 0, 800, 560};
     g_Frame.frame = CreateUiWindow("QumbraFrame", "キュムブラ テスト / Qumbra test", FrameProc, nullptr, 0, &rect, 0);
@@ -242,8 +249,8 @@ void CreateTestFrame() {
     for (int i = 0; i < 9; ++i) edges[i] = 110 + 70 * i;
     edges[9] = -1;
     SetStatusBarParts(g_Frame.statusBar, 10, edges);
-    const char* texts[10] = {"準備完了 Ready", "X 12.500", "Y -3.000", "Z 40.000", "工具 T01",
-                             "送り F1200", "主軸 S8000", "\t中央", "右\t\t右寄せ", "残り 00:42"};
+    const char* texts[10] = {"準備完了 Ready", "X 12.500",   "Y -3.000", "Z 40.000",     "工具 T01",
+                             "送り F1200",     "主軸 S8000", "\t中央",   "右\t\t右寄せ", "残り 00:42"};
     for (int i = 0; i < 10; ++i) SetStatusBarPartText(g_Frame.statusBar, i, texts[i], i == 7 ? SBT_POPOUT : 0);
     UiRect part;
     ASSERT_EQ(GetStatusBarPartRect(g_Frame.statusBar, 9, &part), 1);
@@ -263,7 +270,8 @@ void CreateTestFrame() {
 
 class FltkBackend : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb through FltkUnderXvfb.RunsTheBackendTests";
         ASSERT_EQ(OpenFltkDisplay(), 1);
         g_UiSettings.unattended = 0;
@@ -271,7 +279,8 @@ protected:
         ASSERT_EQ(StartEventCore(GetFltkBackend()), 1);
         started_ = 1;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (started_) StopEventCore();
         if (g_Frame.menu != nullptr) DestroyUiMenu(g_Frame.menu);
         g_Frame = FrameRecord();
@@ -281,7 +290,8 @@ protected:
 
 class CloseDisplayAtEnd : public ::testing::Environment {
 public:
-    void TearDown() override {
+    void TearDown() override
+    {
         if (IsUnderXvfb(kInnerVariable)) CloseFltkDisplay();
     }
 };
@@ -296,7 +306,8 @@ struct Image {
     const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
 };
 
-int ReadPpm(const std::string& path, Image* image) {
+int ReadPpm(const std::string& path, Image* image)
+{
     std::string data = ReadTextFile(path);
     std::istringstream in(data);
     std::string magic;
@@ -313,11 +324,13 @@ int ReadPpm(const std::string& path, Image* image) {
 
 int IsRed(const unsigned char* p) { return p[0] > 40 && p[0] > 2 * p[1] && p[0] > 2 * p[2]; }
 int IsGreen(const unsigned char* p) { return p[1] > 150 && p[0] < 40 && p[2] < 40; }
-int IsBackground(const unsigned char* p) {
+int IsBackground(const unsigned char* p)
+{
     return std::abs(p[0] - 25) < 8 && std::abs(p[1] - 25) < 8 && std::abs(p[2] - 76) < 8;
 }
 
-TEST_F(FltkBackend, FrameShowsLitDepthTestedShapeFromDisplayList) {
+TEST_F(FltkBackend, FrameShowsLitDepthTestedShapeFromDisplayList)
+{
     CreateTestFrame();
     ASSERT_NE(g_Frame.listBase, 0u) << "glGenLists gave no names";
     EXPECT_EQ(HasUiGlContext(g_Frame.view), 1);
@@ -359,10 +372,11 @@ TEST_F(FltkBackend, FrameShowsLitDepthTestedShapeFromDisplayList) {
         }
     }
     EXPECT_GT(brightest - darkest, 20);
-    if (!HasFailure()) std::remove(png.c_str());   // kept to look at when something failed
+    if (!HasFailure()) std::remove(png.c_str());  // kept to look at when something failed
 }
 
-TEST_F(FltkBackend, MenuCommandsKeysAndClicksBecomeMessages) {
+TEST_F(FltkBackend, MenuCommandsKeysAndClicksBecomeMessages)
+{
     CreateTestFrame();
     char label[256];
     unsigned flags = 0;
@@ -398,7 +412,7 @@ TEST_F(FltkBackend, MenuCommandsKeysAndClicksBecomeMessages) {
     g_Frame.viewMessages.clear();
     ASSERT_EQ(SimulateFltkKey(g_Frame.frame, 'A', 0), 1);
     ASSERT_EQ(SimulateFltkKey(g_Frame.frame, VK_F5, 0), 1);
-    ASSERT_EQ(SimulateFltkKey(g_Frame.frame, 'Q', 0x20), 1);   // Alt+Q: no menu mnemonic
+    ASSERT_EQ(SimulateFltkKey(g_Frame.frame, 'Q', 0x20), 1);  // Alt+Q: no menu mnemonic
     ASSERT_EQ(SimulateFltkClick(g_Frame.view, 30, 40), 1);
     RunLoopUntil([] { return 0; }, 100);
     std::vector<UiMessage> input;
@@ -444,7 +458,8 @@ TEST_F(FltkBackend, MenuCommandsKeysAndClicksBecomeMessages) {
 
 // A top window that X gives the keyboard becomes the foreground window, also when its view already
 // holds FLTK's focus: the frame's Ctrl keys act only in the foreground window.
-TEST_F(FltkBackend, FrameGivenTheKeyboardBecomesForegroundWhileItsViewHoldsTheFocus) {
+TEST_F(FltkBackend, FrameGivenTheKeyboardBecomesForegroundWhileItsViewHoldsTheFocus)
+{
     CreateTestFrame();
     UiRect rect = {40, 40, 240, 160};
     WindowHandle other = CreateUiWindow("QumbraFrame", "other", FrameProc, nullptr, 0, &rect, 0);
@@ -464,7 +479,8 @@ TEST_F(FltkBackend, FrameGivenTheKeyboardBecomesForegroundWhileItsViewHoldsTheFo
     DestroyUiWindow(other);
 }
 
-int CountFrameActivations(uintptr_t state) {
+int CountFrameActivations(uintptr_t state)
+{
     int count = 0;
     for (const UiMessage& m : g_Frame.frameMessages) count += m.message == WM_ACTIVATE && LowWord(m.wParam) == state;
     return count;
@@ -474,7 +490,8 @@ int CountFrameActivations(uintptr_t state) {
 // deactivates the frame, a press in its view activates it again before the press arrives (without a
 // window manager X leaves the keyboard where it is), and a window of another program that covered the
 // frame and goes away has the frame painted again.
-TEST_F(FltkBackend, KeyboardTakenByAnotherProgramAPressAndAnUncoveringReachTheFrame) {
+TEST_F(FltkBackend, KeyboardTakenByAnotherProgramAPressAndAnUncoveringReachTheFrame)
+{
     CreateTestFrame();
     ASSERT_TRUE(RunLoopUntil([] { return GiveFltkKeyboardFocus(g_Frame.frame); }, 20000));
     ASSERT_TRUE(RunLoopUntil([] { return GetUiForegroundWindow() == g_Frame.frame; }, 20000));
@@ -487,10 +504,13 @@ TEST_F(FltkBackend, KeyboardTakenByAnotherProgramAPressAndAnUncoveringReachTheFr
     ASSERT_EQ(SimulateFltkClick(g_Frame.view, 100, 100), 1);
     EXPECT_EQ(GetUiForegroundWindow(), g_Frame.frame);
     EXPECT_EQ(CountFrameActivations(WA_ACTIVE), 1);
-    EXPECT_TRUE(RunLoopUntil([] {
-        for (const UiMessage& m : g_Frame.viewMessages) if (m.message == WM_LBUTTONUP) return 1;
-        return 0;
-    }, 20000));
+    EXPECT_TRUE(RunLoopUntil(
+        [] {
+            for (const UiMessage& m : g_Frame.viewMessages)
+                if (m.message == WM_LBUTTONUP) return 1;
+            return 0;
+        },
+        20000));
     // A second press in the active frame activates nothing.
     ASSERT_EQ(SimulateFltkClick(g_Frame.view, 100, 100), 1);
     EXPECT_EQ(CountFrameActivations(WA_ACTIVE), 1);
@@ -498,9 +518,12 @@ TEST_F(FltkBackend, KeyboardTakenByAnotherProgramAPressAndAnUncoveringReachTheFr
     // Another top window over the frame's status bar (the frame's own area, not its view's), then
     // gone: X exposes the frame.
     UiRect rect = {50, 400, 450, 700};
-    WindowHandle cover = CreateUiWindow("Cover", "cover", [](WindowHandle w, unsigned m, uintptr_t wp, intptr_t lp) -> intptr_t {
-        return DefaultWindowProc(w, m, wp, lp);
-    }, nullptr, 0, &rect, 0);
+    WindowHandle cover = CreateUiWindow(
+        "Cover", "cover",
+        [](WindowHandle w, unsigned m, uintptr_t wp, intptr_t lp) -> intptr_t {
+            return DefaultWindowProc(w, m, wp, lp);
+        },
+        nullptr, 0, &rect, 0);
     ASSERT_NE(cover, nullptr);
     ShowUiWindow(cover, SW_SHOW);
     int x = 0, y = 0;
@@ -508,17 +531,21 @@ TEST_F(FltkBackend, KeyboardTakenByAnotherProgramAPressAndAnUncoveringReachTheFr
     RunLoopUntil([] { return 0; }, 300);
     g_Frame.frameMessages.clear();
     DestroyUiWindow(cover);
-    EXPECT_TRUE(RunLoopUntil([] {
-        for (const UiMessage& m : g_Frame.frameMessages) if (m.message == WM_PAINT) return 1;
-        return 0;
-    }, 20000));
+    EXPECT_TRUE(RunLoopUntil(
+        [] {
+            for (const UiMessage& m : g_Frame.frameMessages)
+                if (m.message == WM_PAINT) return 1;
+            return 0;
+        },
+        20000));
 }
 
 // A 2 x 2 picture for a bitmap item.
 const unsigned char kPicturePixels[16] = {0, 0, 0, 255, 255, 255, 255, 0, 255, 255, 255, 0, 0, 0, 0, 255};
 const UiBitmapResource kPicture = {2, 2, kPicturePixels, "Rotate", "回転"};
 
-TEST_F(FltkBackend, BitmapItemsShowTheirPictureAndCaptionsKeepTheirAtSign) {
+TEST_F(FltkBackend, BitmapItemsShowTheirPictureAndCaptionsKeepTheirAtSign)
+{
     SetUiBitmapResources([](int id) -> const UiBitmapResource* { return id == kRotateBitmap ? &kPicture : nullptr; });
     CreateTestFrame();
     MenuHandle view = GetUiSubMenu(g_Frame.menu, 1);
@@ -537,7 +564,8 @@ TEST_F(FltkBackend, BitmapItemsShowTheirPictureAndCaptionsKeepTheirAtSign) {
     SetUiBitmapResources(nullptr);
 }
 
-TEST_F(FltkBackend, PopupMenuServesSendsAndPostsTheChosenCommand) {
+TEST_F(FltkBackend, PopupMenuServesSendsAndPostsTheChosenCommand)
+{
     CreateTestFrame();
     MenuHandle popup = CreateUiPopupMenu();
     AppendUiMenuItem(popup, MF_STRING, 257, "回転 / rotate");
@@ -547,9 +575,11 @@ TEST_F(FltkBackend, PopupMenuServesSendsAndPostsTheChosenCommand) {
         // Served inside FLTK's own menu loop.
         askResult = SendUiMessage(g_Frame.frame, kAskMessage, 3, 0);
         for (int key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
-            RunOnUiThread([](void* context) -> intptr_t {
-                return SimulateFltkKey(g_Frame.frame, static_cast<int>(reinterpret_cast<intptr_t>(context)), 0);
-            }, reinterpret_cast<void*>(static_cast<intptr_t>(key)));
+            RunOnUiThread(
+                [](void* context) -> intptr_t {
+                    return SimulateFltkKey(g_Frame.frame, static_cast<int>(reinterpret_cast<intptr_t>(context)), 0);
+                },
+                reinterpret_cast<void*>(static_cast<intptr_t>(key)));
         }
     });
     int x = 100, y = 100;
@@ -599,13 +629,15 @@ const DialogItemTemplate kSettingsItems[] = {
     {IDOK, DIALOG_ITEM_DEFAULT_BUTTON, {180, 244, 270, 272}, "OK", 0},
     {IDCANCEL, DIALOG_ITEM_BUTTON, {280, 244, 380, 272}, "キャンセル", 0},
 };
-const DialogTemplate kSettingsTemplate = {300, "設定 / Settings", 392, 284, kSettingsItems,
-                                          static_cast<int>(sizeof(kSettingsItems) / sizeof(kSettingsItems[0])), 0};
+const DialogTemplate kSettingsTemplate = {
+    300, "設定 / Settings", 392,
+    284, kSettingsItems,    static_cast<int>(sizeof(kSettingsItems) / sizeof(kSettingsItems[0])),
+    0};
 
 struct DialogRecord {
     std::atomic<WindowHandle> dialog{nullptr};
-    std::vector<UiMessage> commands;   // UI thread
-    std::vector<int> checkedAtClick;   // check box state at each of its BN_CLICKED
+    std::vector<UiMessage> commands;  // UI thread
+    std::vector<int> checkedAtClick;  // check box state at each of its BN_CLICKED
     std::string finalText;
     int finalMillimetre = -1;
     int finalInch = -1;
@@ -613,7 +645,8 @@ struct DialogRecord {
 };
 DialogRecord* g_Dialog = nullptr;
 
-intptr_t SettingsProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam) {
+intptr_t SettingsProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
     (void)lParam;
     if (message == WM_INITDIALOG) {
         SetDialogItemText(dialog, kNameEdit, "初期値");
@@ -645,7 +678,8 @@ intptr_t SettingsProc(WindowHandle dialog, unsigned message, uintptr_t wParam, i
 }
 
 // A click at the centre (or dy below the top) of a control, made on the UI thread from another thread.
-void ClickControlFromThread(WindowHandle dialog, int id, int dy) {
+void ClickControlFromThread(WindowHandle dialog, int id, int dy)
+{
     for (const DialogItemTemplate& item : kSettingsItems) {
         if (item.id != id) continue;
         struct Click {
@@ -654,14 +688,17 @@ void ClickControlFromThread(WindowHandle dialog, int id, int dy) {
             int y;
         } click = {dialog, (item.rect.left + item.rect.right) / 2,
                    dy > 0 ? item.rect.top + dy : (item.rect.top + item.rect.bottom) / 2};
-        RunOnUiThread([](void* context) -> intptr_t {
-            Click* c = static_cast<Click*>(context);
-            return SimulateFltkClick(c->dialog, c->x, c->y);
-        }, &click);
+        RunOnUiThread(
+            [](void* context) -> intptr_t {
+                Click* c = static_cast<Click*>(context);
+                return SimulateFltkClick(c->dialog, c->x, c->y);
+            },
+            &click);
     }
 }
 
-TEST_F(FltkBackend, DialogFromTemplateAnswersClicksTypingAndSends) {
+TEST_F(FltkBackend, DialogFromTemplateAnswersClicksTypingAndSends)
+{
     CreateTestFrame();
     DialogRecord record;
     g_Dialog = &record;
@@ -675,21 +712,27 @@ TEST_F(FltkBackend, DialogFromTemplateAnswersClicksTypingAndSends) {
         ClickControlFromThread(dialog, kDetailCheck, 0);
         ClickControlFromThread(dialog, kInchRadio, 0);
         ClickControlFromThread(dialog, kNameEdit, 0);
-        RunOnUiThread([](void* context) -> intptr_t {
-            return SimulateFltkKey(static_cast<WindowHandle>(context), 'X', MK_SHIFT);
-        }, dialog);
+        RunOnUiThread(
+            [](void* context) -> intptr_t {
+                return SimulateFltkKey(static_cast<WindowHandle>(context), 'X', MK_SHIFT);
+            },
+            dialog);
         // A list places its items when it is first drawn; on a loaded display the dialog may not be
         // exposed yet, so the user clicks again until the item is selected (as a person would).
         for (int attempt = 0; attempt < 50; ++attempt) {
             ClickControlFromThread(dialog, kPlaceList, 8);
-            intptr_t selected = RunOnUiThread([](void* context) -> intptr_t {
-                return GetDialogListSelection(static_cast<WindowHandle>(context), kPlaceList);
-            }, dialog);
+            intptr_t selected = RunOnUiThread(
+                [](void* context) -> intptr_t {
+                    return GetDialogListSelection(static_cast<WindowHandle>(context), kPlaceList);
+                },
+                dialog);
             if (selected == 0) break;
-            RunOnUiThread([](void*) -> intptr_t {
-                SyncFltkDisplay();
-                return 0;
-            }, nullptr);
+            RunOnUiThread(
+                [](void*) -> intptr_t {
+                    SyncFltkDisplay();
+                    return 0;
+                },
+                nullptr);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         ClickControlFromThread(dialog, IDOK, 0);
@@ -726,7 +769,8 @@ TEST_F(FltkBackend, DialogFromTemplateAnswersClicksTypingAndSends) {
 
 // --- Message box and choosers ---------------------------------------------------------------------
 
-WindowHandle FindMessageBox() {
+WindowHandle FindMessageBox()
+{
     WindowHandle windows[64];
     int count = ListUiWindows(windows, 64);
     for (int i = 0; i < count && i < 64; ++i) {
@@ -735,7 +779,8 @@ WindowHandle FindMessageBox() {
     return nullptr;
 }
 
-TEST_F(FltkBackend, MessageBoxOfAnotherThreadIsShownAndAnswered) {
+TEST_F(FltkBackend, MessageBoxOfAnotherThreadIsShownAndAnswered)
+{
     CreateTestFrame();
     std::atomic<int> answer{0};
     std::thread asker([&] {
@@ -759,13 +804,15 @@ TEST_F(FltkBackend, MessageBoxOfAnotherThreadIsShownAndAnswered) {
             click.y = (t->items[i].rect.top + t->items[i].rect.bottom) / 2;
         }
         if (click.x < 0) return;
-        RunOnUiThread([](void* context) -> intptr_t {
-            Click* c = static_cast<Click*>(context);
-            return SimulateFltkClick(c->box, c->x, c->y);
-        }, &click);
+        RunOnUiThread(
+            [](void* context) -> intptr_t {
+                Click* c = static_cast<Click*>(context);
+                return SimulateFltkClick(c->box, c->x, c->y);
+            },
+            &click);
     });
     {
-        QuitAfter guard(10000);   // a box left open ends with the quit request
+        QuitAfter guard(10000);  // a box left open ends with the quit request
         RunLoopUntil([&] { return answer.load() != 0; }, 10000);
     }
     user.join();
@@ -778,10 +825,13 @@ TEST_F(FltkBackend, MessageBoxOfAnotherThreadIsShownAndAnswered) {
     EXPECT_STREQ(shown.caption, "確認");
 }
 
-TEST_F(FltkBackend, ChoosersAnswerAndServeSends) {
+TEST_F(FltkBackend, ChoosersAnswerAndServeSends)
+{
     CreateTestFrame();
     std::string path = ProgramTempFolder().File("chooser_目標.nc");
-    { std::ofstream(path) << "G0 X0\n"; }
+    {
+        std::ofstream(path) << "G0 X0\n";
+    }
     // Each answer is a call made on the UI thread from another thread, served by the chooser's loop.
     auto answerLater = [](int accept, std::string chosen) {
         return std::thread([accept, chosen] {
@@ -791,10 +841,12 @@ TEST_F(FltkBackend, ChoosersAnswerAndServeSends) {
             } answer = {accept, chosen.c_str()};
             intptr_t done = 0;
             for (int tries = 0; tries < 200 && !done; ++tries) {
-                done = RunOnUiThread([](void* context) -> intptr_t {
-                    Answer* a = static_cast<Answer*>(context);
-                    return AnswerFltkChooser(a->accept, a->path);
-                }, &answer);
+                done = RunOnUiThread(
+                    [](void* context) -> intptr_t {
+                        Answer* a = static_cast<Answer*>(context);
+                        return AnswerFltkChooser(a->accept, a->path);
+                    },
+                    &answer);
                 if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         });

@@ -25,19 +25,22 @@ namespace {
 
 const char kInnerVariable[] = "QUMBRA_FLTK_DIALOGS_UNDER_XVFB";
 
-TEST(FltkDialogsUnderXvfb, ShowColoursCellsAndDrawing) {
+TEST(FltkDialogsUnderXvfb, ShowColoursCellsAndDrawing)
+{
     if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
     if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
     CheckTestsUnderXvfb(kInnerVariable, "FltkBackend.ShowsColoursCellsAndDrawing", 1);
 }
 
-TEST(FltkDialogsUnderXvfb, TakeTheUsersInput) {
+TEST(FltkDialogsUnderXvfb, TakeTheUsersInput)
+{
     if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
     if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
     CheckTestsUnderXvfb(kInnerVariable, "FltkBackend.TakesTheUsersInput", 1);
 }
 
-TEST(FltkDialogsUnderXvfb, CountOtherClientsWindows) {
+TEST(FltkDialogsUnderXvfb, CountOtherClientsWindows)
+{
     if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
     if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
     CheckTestsUnderXvfb(kInnerVariable, "FltkBackend.CountsOtherClientsWindows", 1);
@@ -46,8 +49,8 @@ TEST(FltkDialogsUnderXvfb, CountOtherClientsWindows) {
 // --- The inner run -----------------------------------------------------------------------------------
 
 enum {
-    kNotifySwatch = 1030,   // red, reports clicks
-    kPlainSwatch = 1031,    // the colour in g_Dialog.plainColour
+    kNotifySwatch = 1030,  // red, reports clicks
+    kPlainSwatch = 1031,   // the colour in g_Dialog.plainColour
     kLabel = 1032,
     kFieldX = 1290,
     kFieldY = 1291,
@@ -66,28 +69,28 @@ const DialogItemTemplate kItems[] = {
 };
 // No default button: Return sends IDOK. The surface below the slider is free for the mouse (left) and
 // the drawing (right).
-const DialogTemplate kTemplate = {214, "工具表示 / tools", 360, 300, kItems,
-                                  static_cast<int>(sizeof(kItems) / sizeof(kItems[0])), WS_VISIBLE};
+const DialogTemplate kTemplate = {
+    214, "工具表示 / tools", 360, 300, kItems, static_cast<int>(sizeof(kItems) / sizeof(kItems[0])), WS_VISIBLE};
 
 const UiRect kBigRect = {220, 110, 350, 290};
 
 struct DialogRecord {
     unsigned plainColour = 0x00FF00;
-    std::vector<UiMessage> messages;   // mouse, command and slider messages, UI thread
+    std::vector<UiMessage> messages;  // mouse, command and slider messages, UI thread
 };
 DialogRecord g_Dialog;
 
-intptr_t DialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam) {
+intptr_t DialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
     switch (message) {
-    case WM_INITDIALOG:
-        SetDialogSliderRange(dialog, kSlider, 0, 10);
-        return 1;
+    case WM_INITDIALOG: SetDialogSliderRange(dialog, kSlider, 0, 10); return 1;
     case WM_CTLCOLORSTATIC:
         if (lParam == kNotifySwatch) return MakeSolidBrushAnswer(0x0000FF);
         if (lParam == kPlainSwatch) return MakeSolidBrushAnswer(g_Dialog.plainColour);
         return 0;
     case WM_COMMAND:
-        if (LowWord(wParam) == kFieldX && HighWord(wParam) == EN_KILLFOCUS) SetDialogItemText(dialog, kFieldX, "102.500");
+        if (LowWord(wParam) == kFieldX && HighWord(wParam) == EN_KILLFOCUS)
+            SetDialogItemText(dialog, kFieldX, "102.500");
         g_Dialog.messages.push_back(UiMessage{dialog, message, wParam, lParam});
         return 1;
     case WM_HSCROLL:
@@ -95,22 +98,21 @@ intptr_t DialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, int
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_MOUSEMOVE:
-    case WM_MOUSEWHEEL:
-        g_Dialog.messages.push_back(UiMessage{dialog, message, wParam, lParam});
-        return 1;
-    default:
-        return 0;
+    case WM_MOUSEWHEEL: g_Dialog.messages.push_back(UiMessage{dialog, message, wParam, lParam}); return 1;
+    default: return 0;
     }
 }
 
-int RunLoopUntil(const std::function<int()>& done, unsigned limitMs) {
+int RunLoopUntil(const std::function<int()>& done, unsigned limitMs)
+{
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!done() && std::chrono::steady_clock::now() < end) RunUiLoopOnce(20, 1, nullptr);
     return done();
 }
 
 // Runs xdotool with args while the UI thread goes on taking its events. Returns its exit status.
-int RunXdotool(const std::string& args) {
+int RunXdotool(const std::string& args)
+{
     std::atomic<int> done{0};
     int status = -1;
     std::thread tool([&] {
@@ -124,7 +126,8 @@ int RunXdotool(const std::string& args) {
 
 class FltkBackend : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb through FltkDialogsUnderXvfb";
         ASSERT_EQ(OpenFltkDisplay(), 1);
         ASSERT_EQ(StartEventCore(GetFltkBackend()), 1);
@@ -136,33 +139,38 @@ protected:
         SyncFltkDisplay();
         ASSERT_EQ(GetFltkClientOrigin(dialog_, &originX_, &originY_), 1);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (!IsUnderXvfb(kInnerVariable)) return;
         StopEventCore();
         CloseFltkDisplay();
     }
 
     // The messages of one kind the procedure got, in order.
-    std::vector<UiMessage> Messages(unsigned message) const {
+    std::vector<UiMessage> Messages(unsigned message) const
+    {
         std::vector<UiMessage> found;
         for (const UiMessage& m : g_Dialog.messages) {
             if (m.message == message) found.push_back(m);
         }
         return found;
     }
-    int SawCommand(int id, unsigned code) const {
+    int SawCommand(int id, unsigned code) const
+    {
         for (const UiMessage& m : Messages(WM_COMMAND)) {
             if (static_cast<int>(LowWord(m.wParam)) == id && HighWord(m.wParam) == code) return 1;
         }
         return 0;
     }
     // A left click (or more) at the dialog's client point, by xdotool.
-    void Click(int x, int y, int repeat = 1) {
+    void Click(int x, int y, int repeat = 1)
+    {
         ASSERT_EQ(RunXdotool("mousemove " + std::to_string(originX_ + x) + " " + std::to_string(originY_ + y) +
                              " click --repeat " + std::to_string(repeat) + " --delay 60 1"),
                   0);
     }
-    int Screenshot(const std::string& path, Picture* picture) {
+    int Screenshot(const std::string& path, Picture* picture)
+    {
         for (int k = 0; k < 20; ++k) RunUiLoopOnce(10, 1, nullptr);
         SyncFltkDisplay();
         if (std::system(("import -window root '" + path + "' 2> /dev/null").c_str()) != 0) return 0;
@@ -176,12 +184,14 @@ protected:
     int originY_ = 0;
 };
 
-int Near(const unsigned char* p, int r, int g, int b) {
+int Near(const unsigned char* p, int r, int g, int b)
+{
     return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
 }
 
 // 1 when a pixel of the colour lies within radius of the point.
-int FindColourNear(const Picture& shot, int x, int y, int radius, int r, int g, int b) {
+int FindColourNear(const Picture& shot, int x, int y, int radius, int r, int g, int b)
+{
     for (int dy = -radius; dy <= radius; ++dy) {
         for (int dx = -radius; dx <= radius; ++dx) {
             if (Near(shot.At(x + dx, y + dy), r, g, b)) return 1;
@@ -190,7 +200,8 @@ int FindColourNear(const Picture& shot, int x, int y, int radius, int r, int g, 
     return 0;
 }
 
-TEST_F(FltkBackend, ShowsColoursCellsAndDrawing) {
+TEST_F(FltkBackend, ShowsColoursCellsAndDrawing)
+{
     UiRect cell = {10, 110, 100, 134};
     DrawPanelStatusText(dialog_, 0, &cell, "\t1-st", SBT_POPOUT, 0x000000, 0xFFFFFF);
     DrawingHandle d = BeginUiDrawing(dialog_, 0);
@@ -198,9 +209,9 @@ TEST_F(FltkBackend, ShowsColoursCellsAndDrawing) {
     SelectUiPen(d, PS_SOLID, 0xFFFFFF);
     DrawUiLine(d, 230, 120, 340, 120);
     SetUiClipRect(d, &kBigRect);
-    DrawUiLine(d, 150, 135, 340, 135);   // only its part inside the big rectangle shows
+    DrawUiLine(d, 150, 135, 340, 135);  // only its part inside the big rectangle shows
     SetUiClipRect(d, nullptr);
-    DrawUiArc(d, 300, 240, 30, 90.0, 90.0);   // from the top point to the left point
+    DrawUiArc(d, 300, 240, 30, 90.0, 90.0);  // from the top point to the left point
     SelectUiPen(d, PS_DOT, 0xC0C0C0);
     DrawUiLine(d, 235, 140, 235, 280);
     const UiPoint triangle[3] = {{250, 200}, {300, 200}, {275, 150}};
@@ -229,8 +240,10 @@ TEST_F(FltkBackend, ShowsColoursCellsAndDrawing) {
     EXPECT_TRUE(Near(at(275, 190), 128, 128, 128)) << "the grey triangle";
     int dotted = 0, dark = 0;
     for (int y = 140; y < 180; ++y) {
-        if (Near(at(235, y), 192, 192, 192)) ++dotted;
-        else if (Near(at(235, y), 0, 0, 0)) ++dark;
+        if (Near(at(235, y), 192, 192, 192))
+            ++dotted;
+        else if (Near(at(235, y), 0, 0, 0))
+            ++dark;
     }
     EXPECT_GT(dotted, 5);
     EXPECT_GT(dark, 5) << "the dotted line has gaps";
@@ -252,7 +265,8 @@ TEST_F(FltkBackend, ShowsColoursCellsAndDrawing) {
     EXPECT_TRUE(Near(at(65, 20), 0, 0, 255));
 }
 
-TEST_F(FltkBackend, TakesTheUsersInput) {
+TEST_F(FltkBackend, TakesTheUsersInput)
+{
     // The surface: press, release, move, double click and wheel, in client coordinates.
     Click(100, 200);
     ASSERT_TRUE(RunLoopUntil([&] { return Messages(WM_LBUTTONUP).size() == 1; }, 3000));
@@ -261,12 +275,14 @@ TEST_F(FltkBackend, TakesTheUsersInput) {
     EXPECT_EQ(LowWord(static_cast<uintptr_t>(downs[0].lParam)), 100u);
     EXPECT_EQ(HighWord(static_cast<uintptr_t>(downs[0].lParam)), 200u);
     ASSERT_EQ(RunXdotool("mousemove " + std::to_string(originX_ + 120) + " " + std::to_string(originY_ + 210)), 0);
-    EXPECT_TRUE(RunLoopUntil([&] {
-        for (const UiMessage& m : Messages(WM_MOUSEMOVE)) {
-            if (m.lParam == MakeLParam(120, 210)) return 1;
-        }
-        return 0;
-    }, 3000));
+    EXPECT_TRUE(RunLoopUntil(
+        [&] {
+            for (const UiMessage& m : Messages(WM_MOUSEMOVE)) {
+                if (m.lParam == MakeLParam(120, 210)) return 1;
+            }
+            return 0;
+        },
+        3000));
     Click(100, 200, 2);
     ASSERT_TRUE(RunLoopUntil([&] { return Messages(WM_LBUTTONUP).size() == 3; }, 3000));
     EXPECT_EQ(Messages(WM_LBUTTONDOWN).size(), 2u);
@@ -299,7 +315,7 @@ TEST_F(FltkBackend, TakesTheUsersInput) {
     EXPECT_EQ(GetDialogSliderPosition(dialog_, kSlider), 1);
     g_Dialog.messages.clear();
     const std::string thumbY = " " + std::to_string(originY_ + 82);
-    const int thumbX = originX_ + 10 + (200 - 11) / 10 + 5;   // the thumb's middle at position 1
+    const int thumbX = originX_ + 10 + (200 - 11) / 10 + 5;  // the thumb's middle at position 1
     ASSERT_EQ(RunXdotool("mousemove " + std::to_string(thumbX) + thumbY + " mousedown 1"), 0);
     ASSERT_EQ(RunXdotool("mousemove " + std::to_string(thumbX + 60) + thumbY), 0);
     ASSERT_TRUE(RunLoopUntil([&] { return !Messages(WM_HSCROLL).empty(); }, 3000));
@@ -333,7 +349,8 @@ TEST_F(FltkBackend, TakesTheUsersInput) {
     EXPECT_TRUE(RunLoopUntil([] { return !IsUiKeyDown('Y'); }, 3000));
 }
 
-TEST_F(FltkBackend, CountsOtherClientsWindows) {
+TEST_F(FltkBackend, CountsOtherClientsWindows)
+{
     const int before = CountTopLevelWindows(nullptr);
     EXPECT_GE(before, 1);
     EXPECT_EQ(CountTopLevelWindows(dialog_), before - 1);

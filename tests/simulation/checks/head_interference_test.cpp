@@ -76,10 +76,10 @@ protected:
             NameModelFile(g_BasicModelFiles[1], WriteTargetBox("basic1.stl", TargetCentre(BASIC_SEVERAL)));
         }
         g_BasicModelCount = basicModels;
-        for (int* s : {&g_CheckHeadWork, &g_CheckHeadVice, &g_CheckHeadTable2, &g_CheckHeadTable1, &g_CheckHeadTable,
-                       &g_CheckHeadBasic, &g_CheckHead1Work, &g_CheckHead1Vice, &g_CheckHead1Table1,
-                       &g_CheckHead1Table, &g_CheckHead1Basic, &g_CheckHead2Work, &g_CheckHead2Vice,
-                       &g_CheckHead2Table, &g_CheckHead2Basic})
+        for (int* s :
+             {&g_CheckHeadWork, &g_CheckHeadVice, &g_CheckHeadTable2, &g_CheckHeadTable1, &g_CheckHeadTable,
+              &g_CheckHeadBasic, &g_CheckHead1Work, &g_CheckHead1Vice, &g_CheckHead1Table1, &g_CheckHead1Table,
+              &g_CheckHead1Basic, &g_CheckHead2Work, &g_CheckHead2Vice, &g_CheckHead2Table, &g_CheckHead2Basic})
             *s = 1;
     }
     // A machine of kind with one head and every target, loaded.
@@ -120,15 +120,15 @@ TEST_F(HeadInterference, EachHeadTargetPairRaisesItsOwnFlag)
     struct Case {
         int kind, head, target, alarm;
     } cases[] = {
-        {MACHINE_HEAD, HEAD, WORK, 38},         {MACHINE_HEAD, HEAD, VICE, 39},
-        {MACHINE_HEAD, HEAD, TABLE, 42},        {MACHINE_HEAD, HEAD, BASIC_ONE, 45},
-        {MACHINE_HEAD, HEAD1, WORK, 31},        {MACHINE_HEAD, HEAD1, VICE, 32},
-        {MACHINE_HEAD, HEAD1, TABLE, 34},       {MACHINE_HEAD, HEAD1, BASIC_SEVERAL, 37},
-        {MACHINE_HEAD, HEAD2, WORK, 25},        {MACHINE_HEAD, HEAD2, VICE, 26},
-        {MACHINE_HEAD, HEAD2, TABLE, 27},       {MACHINE_HEAD, HEAD2, BASIC_ONE, 30},
-        {MACHINE_TABLE, HEAD, TABLE2, 40},      {MACHINE_TABLE, HEAD, TABLE1, 41},
+        {MACHINE_HEAD, HEAD, WORK, 38},           {MACHINE_HEAD, HEAD, VICE, 39},
+        {MACHINE_HEAD, HEAD, TABLE, 42},          {MACHINE_HEAD, HEAD, BASIC_ONE, 45},
+        {MACHINE_HEAD, HEAD1, WORK, 31},          {MACHINE_HEAD, HEAD1, VICE, 32},
+        {MACHINE_HEAD, HEAD1, TABLE, 34},         {MACHINE_HEAD, HEAD1, BASIC_SEVERAL, 37},
+        {MACHINE_HEAD, HEAD2, WORK, 25},          {MACHINE_HEAD, HEAD2, VICE, 26},
+        {MACHINE_HEAD, HEAD2, TABLE, 27},         {MACHINE_HEAD, HEAD2, BASIC_ONE, 30},
+        {MACHINE_TABLE, HEAD, TABLE2, 40},        {MACHINE_TABLE, HEAD, TABLE1, 41},
         {MACHINE_TABLE, HEAD, BASIC_SEVERAL, 45}, {MACHINE_MIX, HEAD, TABLE1, 41},
-        {MACHINE_MIX, HEAD1, TABLE1, 33},       {MACHINE_MIX, HEAD1, BASIC_ONE, 37},
+        {MACHINE_MIX, HEAD1, TABLE1, 33},         {MACHINE_MIX, HEAD1, BASIC_ONE, 37},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " head " << c.head << " target " << c.target);
@@ -258,13 +258,13 @@ TEST(TriangleAgainstDexelGrid, MaterialEndsCountAndParallelTrianglesAreNotFound)
         int firstRow, lastRow;
         int found;
     } cases[] = {
-        {{-1, -1, 10, 2, -1, 10, -1, 2, 10}, 0, 0, 1},            // on the exit
-        {{-1, -1, 0, 2, -1, 0, -1, 2, 0}, 0, 0, 1},               // on the entry
+        {{-1, -1, 10, 2, -1, 10, -1, 2, 10}, 0, 0, 1},              // on the exit
+        {{-1, -1, 0, 2, -1, 0, -1, 2, 0}, 0, 0, 1},                 // on the entry
         {{-1, -1, 10.001, 2, -1, 10.001, -1, 2, 10.001}, 0, 0, 0},  // above the material
-        {{-1, -1, 3, 2, -1, 7, -1, 2, 5}, 0, 0, 1},               // slanted through it
-        {{-1, 0, 2, 2, 0, 2, -1, 0, 8}, 0, 0, 0},                 // its plane holds the ray
-        {{-1, -1, 5, 2, -1, 5, -1, 2, 5}, 0, -1, 0},              // no row to visit
-        {{1, 1, 5, 3, 1, 5, 1, 3, 5}, 0, 0, 0},                   // beside the ray
+        {{-1, -1, 3, 2, -1, 7, -1, 2, 5}, 0, 0, 1},                 // slanted through it
+        {{-1, 0, 2, 2, 0, 2, -1, 0, 8}, 0, 0, 0},                   // its plane holds the ray
+        {{-1, -1, 5, 2, -1, 5, -1, 2, 5}, 0, -1, 0},                // no row to visit
+        {{1, 1, 5, 3, 1, 5, 1, 3, 5}, 0, 0, 0},                     // beside the ray
     };
     for (const Case& c : cases) {
         double plane[4] = {0, 0, 0, 0};

@@ -2,7 +2,4 @@
 #pragma once
 #include "simulation/checks/check_flags.h"
 
-inline int& PairFlag(int part, int target)
-{
-    return g_CheckFlags.pairs[FindPartPairCheck(part, target)];
-}
+inline int& PairFlag(int part, int target) { return g_CheckFlags.pairs[FindPartPairCheck(part, target)]; }

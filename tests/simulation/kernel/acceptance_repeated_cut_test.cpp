@@ -43,8 +43,7 @@ const ToolCase kTools[] = {
     {"Sphere", "MAGAZINE 1 SPHERE 6, 3\n", 0},
     {"RadiusMill", "MAGAZINE 1 RADIUS 8, 2, 1\n", 0},
     {"FlatNeckArbor", "MAGAZINE 1 FLAT 4, 1\nLENGTH2 3, 1, 1, 3\nARBOR 6, 1, 4, 1.5\n", 2},
-    {"BallNeckConeArbor2", "MAGAZINE 1 BALL 4, 3\nLENGTH3 3.5, 1.5, 0.5, 20, 30, 6\nARBOR2 6, 0, 6, 0.8, 4, 1.2\n",
-     2},
+    {"BallNeckConeArbor2", "MAGAZINE 1 BALL 4, 3\nLENGTH3 3.5, 1.5, 0.5, 20, 30, 6\nARBOR2 6, 0, 6, 0.8, 4, 1.2\n", 2},
 };
 
 struct AxisCase {
@@ -102,7 +101,8 @@ WorkImage CaptureWork(const WorkModel& work)
             double endPair3[2];
             const double* e = GetDexelEndsForReading(d, f->capacity, f->counts, f->ends, endPair3);
             uint8_t attributePair2[2];
-            const uint8_t* a = GetDexelAttributesForReading(d, f->capacity, f->counts, f->ends, f->attributes, attributePair2);
+            const uint8_t* a =
+                GetDexelAttributesForReading(d, f->capacity, f->counts, f->ends, f->attributes, attributePair2);
             int32_t valuePair1[2];
             const int32_t* v = GetDexelValuesForReading(d, f->capacity, f->counts, f->ends, f->values, valuePair1);
             for (int k = 0; k < n; ++k) {

@@ -40,8 +40,8 @@ struct Result {
 Result Cut(Ray* ray, double c, double e, double area = 1.0)
 {
     Result r{};
-    SubtractCutIntervalFromDexel(ray->ends, ray->attributes, ray->tags, &ray->count, 1.0, 12, kNodes, area,
-                                 &r.volume, r.pieces, &r.pieceEnds, c, e, kColour, kTag);
+    SubtractCutIntervalFromDexel(ray->ends, ray->attributes, ray->tags, &ray->count, 1.0, 12, kNodes, area, &r.volume,
+                                 r.pieces, &r.pieceEnds, c, e, kColour, kTag);
     return r;
 }
 

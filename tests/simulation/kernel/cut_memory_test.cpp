@@ -35,7 +35,7 @@ namespace {
 std::atomic<long> s_AllocationsLeft{-1};
 std::atomic<long> s_Allocations{0};  // allocations counted while s_Counting
 std::atomic<bool> s_Counting{false};
-std::atomic<bool> s_Failed{false};   // an armed allocation failed
+std::atomic<bool> s_Failed{false};  // an armed allocation failed
 std::atomic<bool> s_MallocMayFail{false};
 
 bool FailThisAllocation()

@@ -18,8 +18,7 @@ struct Crossings {
 };
 
 // Height and squared radial distance of ray point (c1, c2, t) for base B and axis n.
-void HeightAndRadius(const double B[3], const double n[3], double c1, double c2, double t, double* s,
-                     double* r2)
+void HeightAndRadius(const double B[3], const double n[3], double c1, double c2, double t, double* s, double* r2)
 {
     const double v[3] = {c1 - B[0], c2 - B[1], t - B[2]};
     *s = v[0] * n[0] + v[1] * n[1] + v[2] * n[2];
@@ -88,7 +87,9 @@ TEST(IntersectLineWithTorus, TiltedTorusOnGridRaysFindsEveryCrossing)
                 for (int k = 0; k < x.count; k++) EXPECT_NEAR(double(distance(x.t[k])), 0.0, 1e-9) << c1 << " " << c2;
                 // A ray that only grazes the tube may give a pair of equal crossings or none.
                 const bool grazing = x.count >= 2 && x.t[x.count - 1] - x.t[0] < 1e-6;
-                if (!grazing) { EXPECT_EQ(x.count, changes) << c1 << " " << c2 << " axis " << n[1]; }
+                if (!grazing) {
+                    EXPECT_EQ(x.count, changes) << c1 << " " << c2 << " axis " << n[1];
+                }
                 rays += x.count > 0;
             }
         }
@@ -218,8 +219,8 @@ TEST(IntersectLineWithToolTip, EllipsoidChordAndCapCollapse)
 
 enum SolidKind { CYLINDER, SHANK, CONE, BAND, TORUS, TIP };
 
-bool InsideSolid(SolidKind kind, const double B[3], const double n[3], const double p[4], double c1,
-                 double c2, double t)
+bool InsideSolid(SolidKind kind, const double B[3], const double n[3], const double p[4], double c1, double c2,
+                 double t)
 {
     double s, r2;
     HeightAndRadius(B, n, c1, c2, t, &s, &r2);
@@ -235,8 +236,8 @@ bool InsideSolid(SolidKind kind, const double B[3], const double n[3], const dou
     return false;
 }
 
-int IntersectSolid(SolidKind kind, const double B[3], const double n[3], const double p[4], double c1,
-                   double c2, double t[4], double s[4])
+int IntersectSolid(SolidKind kind, const double B[3], const double n[3], const double p[4], double c1, double c2,
+                   double t[4], double s[4])
 {
     switch (kind) {
     case CYLINDER: return IntersectLineWithToolCylinder(B, n, p[0], p[1], c1, c2, t, s);
@@ -327,8 +328,8 @@ TEST(ToolSolidIntersections, AgreeWithTheInsideTestsOnRandomRays)
                 if (nearest < 1e-6) continue;
                 if (inInterval != InsideSolid(kind, B, n, p, c1, c2, x)) {
                     if (++mismatches < 5)
-                        ADD_FAILURE() << "kind " << kind << " trial " << trial << " n " << n[0] << "," << n[1]
-                                      << "," << n[2] << " t " << x << " count " << count;
+                        ADD_FAILURE() << "kind " << kind << " trial " << trial << " n " << n[0] << "," << n[1] << ","
+                                      << n[2] << " t " << x << " count " << count;
                     break;
                 }
             }
@@ -417,9 +418,9 @@ TEST(IntersectLineWithTorusHullInBound, MatchesTheFullSolve)
 
 // Each of count rays handed over together (found, t) got what it gets on its own, to the bit; the
 // rays with a hull are added to hits.
-void ExpectEachRayAsOnItsOwn(const double B[3], const double n[3], double Rc, double Rt, int count,
-                             const double* c1, const double* c2, bool boundMet, const double (*t)[2],
-                             const int* found, int trial, int* hits)
+void ExpectEachRayAsOnItsOwn(const double B[3], const double n[3], double Rc, double Rt, int count, const double* c1,
+                             const double* c2, bool boundMet, const double (*t)[2], const int* found, int trial,
+                             int* hits)
 {
     for (int i = 0; i < count; i++) {
         double hull[2];

@@ -16,24 +16,24 @@ enum RefSolidKind {
 };
 
 struct RefSolid {
-    int kind;         // RefSolidKind
-    double base;      // height of the solid's base (sphere: of its centre)
-    double length;    // height extent (cylinder, frustum); cap height (tip ellipsoid)
-    double radius0;   // see RefSolidKind
+    int kind;        // RefSolidKind
+    double base;     // height of the solid's base (sphere: of its centre)
+    double length;   // height extent (cylinder, frustum); cap height (tip ellipsoid)
+    double radius0;  // see RefSolidKind
     double radius1;
 };
 
 // One piece of a tool body: a solid, optionally minus a second solid (a hollow core or groove).
 struct RefPiece {
     RefSolid solid;
-    int hasHole;      // 1: hole is taken out of solid
+    int hasHole;  // 1: hole is taken out of solid
     RefSolid hole;
 };
 
 // A tool body placed in space: the union of its pieces around the axis through tip.
 struct RefToolBody {
     double tip[3];
-    double axis[3];   // unit vector from the tip towards the holder
+    double axis[3];  // unit vector from the tip towards the holder
     std::vector<RefPiece> pieces;
 };
 
@@ -131,8 +131,7 @@ inline int ClassifyRefSolid(const RefSolid& solid, double s, double rho, double 
         const double dz = s - solid.base;
         return RefCompareWithMargin(std::sqrt(rho * rho + dz * dz), solid.radius0, margin);
     }
-    case REF_RING_TORUS:
-        return RefClassifyTube(solid, s, rho, margin);
+    case REF_RING_TORUS: return RefClassifyTube(solid, s, rho, margin);
     case REF_FILLED_TORUS: {
         const int disc = RefIntersectClasses(RefClassifyBand(s, solid.base, solid.base + 2 * solid.radius1, margin),
                                              RefCompareWithMargin(rho, solid.radius0, margin));

@@ -39,10 +39,10 @@ namespace {
 // Cases.
 
 struct ToolCase {
-    const char* name;       // test name part
-    const char* toolTable;  // tool table text defining tool 1
-    const char* skipReason; // non-null: the type cannot be cut through the public interface yet
-    int arborCheck;         // ARBOR CHECK: 2 (CUT) also cuts the neck sections and holder steps
+    const char* name;        // test name part
+    const char* toolTable;   // tool table text defining tool 1
+    const char* skipReason;  // non-null: the type cannot be cut through the public interface yet
+    int arborCheck;          // ARBOR CHECK: 2 (CUT) also cuts the neck sections and holder steps
 };
 
 const ToolCase kToolCases[] = {
@@ -96,8 +96,8 @@ const AxisCase kAxisCases[] = {
     // Components below 2.5e-4 are dropped: the same cut as AlongZ.
     {"TinyTilt", {1e-4, -2e-4, 1}},
     // 3 degrees: the X- and Y-rays meet the axis with a ray-axis component below 0.1.
-    {"SlightTilt", {std::sin(3 * kDeg) * std::cos(30 * kDeg), std::sin(3 * kDeg) * std::sin(30 * kDeg),
-                    std::cos(3 * kDeg)}},
+    {"SlightTilt",
+     {std::sin(3 * kDeg) * std::cos(30 * kDeg), std::sin(3 * kDeg) * std::sin(30 * kDeg), std::cos(3 * kDeg)}},
     // Every ray-axis component above 0.1.
     {"StrongTilt", {0.5, -0.4, 0.768}},
     // Tilted in the XZ plane: the Y component is exactly 0.
@@ -108,7 +108,7 @@ const AxisCase kAxisCases[] = {
 
 struct PositionCase {
     const char* name;
-    int cutCount;     // 1 or 2 cuts with the same axis
+    int cutCount;  // 1 or 2 cuts with the same axis
     double tips[2][3];
 };
 
@@ -274,8 +274,8 @@ void AddTSlotBody(RefToolBody* body)
             }
         }
         if (g.slotSideLength > 0 && (cr != 0 || c2 != 0 || (D2 != 0 && D2 != d)))
-            AddRefPiece(body, MakeRefSolid(REF_FRUSTUM, g.slotSideStartHeight, g.slotSideLength,
-                                           g.slotSideStartRadius, g.slotSideEndRadius));
+            AddRefPiece(body, MakeRefSolid(REF_FRUSTUM, g.slotSideStartHeight, g.slotSideLength, g.slotSideStartRadius,
+                                           g.slotSideEndRadius));
         else if (g.slotSideLength > 0)
             AddRefPiece(body, Cylinder(g.cornerCentreHeight, g.slotSideLength, g.sideStartRadius));
         if (c2 > 0) {
@@ -306,8 +306,10 @@ void AddRadiusMillBody(RefToolBody* body)
     RefToolBody column;
     AddColumn(&column, g.cornerCentreHeight, g.maxCuttingRadius);
     for (const RefPiece& piece : column.pieces) {
-        if (r < f) AddRefPieceWithHole(body, piece.solid, Cylinder(0, f - r, e));
-        else AddRefPiece(body, piece.solid);
+        if (r < f)
+            AddRefPieceWithHole(body, piece.solid, Cylinder(0, f - r, e));
+        else
+            AddRefPiece(body, piece.solid);
     }
     AddShank(body);
     AddRefPiece(body, MakeRefSolid(REF_RING_TORUS, 0, 0, g.cornerCentreOffset, g.cornerRadius));
@@ -325,14 +327,14 @@ void AddGeneralBody(RefToolBody* body)
         const RefSolid groove = MakeRefSolid(REF_RING_TORUS, g.cornerCentreHeight - 2 * g.cornerRadius, 0,
                                              g.sideStartRadius, g.cornerRadius);
         for (const RefPiece& piece : column.pieces) AddRefPieceWithHole(body, piece.solid, groove);
-        if (g.cornerCentreHeight > g.cornerRadius)
-            AddRefPiece(body, Cylinder(0, t.cuttingLength, g.bottomEdgeRadius));
+        if (g.cornerCentreHeight > g.cornerRadius) AddRefPiece(body, Cylinder(0, t.cuttingLength, g.bottomEdgeRadius));
         AddShank(body);
         return;
     }
     // Bottom.
     if (t.type == TOOL_OVAL)
-        AddRefPiece(body, MakeRefSolid(REF_TIP_ELLIPSOID, 0, g.ovalCapHeight, g.ovalRadialSemiAxis, g.ovalAxialSemiAxis));
+        AddRefPiece(body,
+                    MakeRefSolid(REF_TIP_ELLIPSOID, 0, g.ovalCapHeight, g.ovalRadialSemiAxis, g.ovalAxialSemiAxis));
     else if (g.bottomConeHeight > 0)
         AddRefPiece(body, MakeRefSolid(REF_FRUSTUM, 0, g.bottomConeHeight, g.tipFlatRadius,
                                        g.tipFlatRadius + g.bottomConeHeight / g.bottomConeTangent));
@@ -342,8 +344,8 @@ void AddGeneralBody(RefToolBody* body)
         AddRefPiece(body, MakeRefSolid(REF_SPHERE, g.cornerCentreHeight, 0, g.cornerRadius, 0));
     // Corner.
     if (t.type != TOOL_TAPER_BALL && g.sideStartRadius > g.cornerCentreOffset)
-        AddRefPiece(body, MakeRefSolid(REF_FILLED_TORUS, g.cornerCentreHeight - g.cornerRadius, 0,
-                                       g.bottomEdgeRadius, g.cornerRadius));
+        AddRefPiece(body, MakeRefSolid(REF_FILLED_TORUS, g.cornerCentreHeight - g.cornerRadius, 0, g.bottomEdgeRadius,
+                                       g.cornerRadius));
     // Tapered side.
     if (g.sideStartRadius < g.maxCuttingRadius) {
         const double length = g.sideEndHeight - g.sideStartHeight;
@@ -367,8 +369,10 @@ void AddSectionsAndHolder(RefToolBody* body)
         const double top0 = threeSections ? g.neckConeTopRadius : g.neckRadius;
         double end = L2;
         if (L3 > 0) {
-            if (top0 == g.cuttingTopRadius) AddRefPiece(body, Cylinder(L2, kOpen, top0));
-            else AddRefPiece(body, MakeRefSolid(REF_FRUSTUM, L2, L3, g.cuttingTopRadius, top0));
+            if (top0 == g.cuttingTopRadius)
+                AddRefPiece(body, Cylinder(L2, kOpen, top0));
+            else
+                AddRefPiece(body, MakeRefSolid(REF_FRUSTUM, L2, L3, g.cuttingTopRadius, top0));
             end = L2 + L3;
         }
         if (threeSections) {
@@ -420,15 +424,9 @@ RefToolBody BuildReferenceBody(const double tip[3], const double axis[3])
         AddColumn(&body, 0, g_CurrentTool.diameter / 2.0);
         AddShank(&body);
         break;
-    case TOOL_T_SLOT:
-        AddTSlotBody(&body);
-        break;
-    case TOOL_RADIUS:
-        AddRadiusMillBody(&body);
-        break;
-    default:
-        AddGeneralBody(&body);
-        break;
+    case TOOL_T_SLOT: AddTSlotBody(&body); break;
+    case TOOL_RADIUS: AddRadiusMillBody(&body); break;
+    default: AddGeneralBody(&body); break;
     }
     AddSectionsAndHolder(&body);
     return body;
@@ -438,12 +436,12 @@ RefToolBody BuildReferenceBody(const double tip[3], const double axis[3])
 // Comparison.
 
 struct Mismatch {
-    int family;         // 0 X-rays, 1 Y-rays, 2 Z-rays
-    int i1, i2;         // ray node indices along the cross axes
-    double point[3];    // the sample point
-    double height;      // its height above the tip and distance from the axis
+    int family;       // 0 X-rays, 1 Y-rays, 2 Z-rays
+    int i1, i2;       // ray node indices along the cross axes
+    double point[3];  // the sample point
+    double height;    // its height above the tip and distance from the axis
     double radial;
-    int expected;       // 1 material, 0 none
+    int expected;            // 1 material, 0 none
     std::string kernelEnds;  // the ray's ends after the cut
 };
 
@@ -696,10 +694,12 @@ TEST_P(CutReferenceTest, RaysMatchBoxMinusToolSolids)
     if (result.mismatchCount == 0) return;
     std::string text;
     char line[600];
-    std::snprintf(line, sizeof(line), "%s, axis %s (%.4f, %.4f, %.4f), tip %s (%.2f, %.2f, %.2f): %ld of %ld samples differ "
-                  "(%ld excused by the short-cut rule)\nreference body of the first cut (heights above the tip, radii):\n",
-                  tool.name, axisCase.name, axis[0], axis[1], axis[2], position.name, position.tips[0][0],
-                  position.tips[0][1], position.tips[0][2], result.mismatchCount, result.samples, result.excused);
+    std::snprintf(
+        line, sizeof(line),
+        "%s, axis %s (%.4f, %.4f, %.4f), tip %s (%.2f, %.2f, %.2f): %ld of %ld samples differ "
+        "(%ld excused by the short-cut rule)\nreference body of the first cut (heights above the tip, radii):\n",
+        tool.name, axisCase.name, axis[0], axis[1], axis[2], position.name, position.tips[0][0], position.tips[0][1],
+        position.tips[0][2], result.mismatchCount, result.samples, result.excused);
     text += line;
     text += DescribeBody(bodies[0]);
     for (const Mismatch& m : result.mismatches) {
@@ -782,11 +782,11 @@ std::string CaseName(const ::testing::TestParamInfo<CaseParam>& info)
            "_" + kPositionCases[std::get<2>(info.param)].name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllToolsAndAxes, CutReferenceTest,
-    ::testing::Combine(::testing::Range(0, int(sizeof(kToolCases) / sizeof(kToolCases[0]))),
-                       ::testing::Range(0, int(sizeof(kAxisCases) / sizeof(kAxisCases[0]))),
-                       ::testing::Range(0, int(sizeof(kPositionCases) / sizeof(kPositionCases[0])))),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(AllToolsAndAxes, CutReferenceTest,
+                         ::testing::Combine(::testing::Range(0, int(sizeof(kToolCases) / sizeof(kToolCases[0]))),
+                                            ::testing::Range(0, int(sizeof(kAxisCases) / sizeof(kAxisCases[0]))),
+                                            ::testing::Range(0,
+                                                             int(sizeof(kPositionCases) / sizeof(kPositionCases[0])))),
+                         CaseName);
 
 }  // namespace

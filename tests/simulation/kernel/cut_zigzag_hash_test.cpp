@@ -22,9 +22,9 @@ struct ZigZagCase {
     const char* name;
     int type;
     double diameter, cornerRadius, tiltDegrees;
-    uint64_t hash;  // HashWorkRays of the cut work
-    double volume;  // sum of the removed volumes of the positions
-    uint64_t marksHash;  // the display blocks marked by each position, hashed in turn
+    uint64_t hash;                     // HashWorkRays of the cut work
+    double volume;                     // sum of the removed volumes of the positions
+    uint64_t marksHash;                // the display blocks marked by each position, hashed in turn
     double axis[3] = {0.0, 0.0, 0.0};  // the tool axis where not all 0 (then tiltDegrees is not used)
 };
 
@@ -40,12 +40,33 @@ const ZigZagCase kCases[] = {
     {"FlatReversed", TOOL_FLAT, 10, 0, 180, 0xe4e7e54479e9925cull, 9709.5693903623487, 0xa3eab5adaea87a9dull},
     // Axes tilted out of the XZ plane, up and down: every family's rays cross them obliquely with
     // both cross components of the axis not 0.
-    {"BullStrongTilt", TOOL_BULL, 12, 2, 0, 0x16fe06b645206a7aull, 4132.2120393666601, 0x7c528b9db27e8a17ull,
-      {0.5, -0.4, 0.768}},
-    {"BallSteepDown", TOOL_BALL, 10, 5, 0, 0x7066f06ea7a3cc55ull, 9000.9324545150157, 0x3365be75ef0ab1a8ull,
-      {-0.3, 0.2, -0.93}},
-    {"FlatStrongTilt", TOOL_FLAT, 10, 0, 0, 0x1d0154cafbf8017eull, 4225.5438247372304, 0x6c4a710c507eeb18ull,
-      {-0.4, 0.5, 0.768}},
+    {"BullStrongTilt",
+     TOOL_BULL,
+     12,
+     2,
+     0,
+     0x16fe06b645206a7aull,
+     4132.2120393666601,
+     0x7c528b9db27e8a17ull,
+     {0.5, -0.4, 0.768}},
+    {"BallSteepDown",
+     TOOL_BALL,
+     10,
+     5,
+     0,
+     0x7066f06ea7a3cc55ull,
+     9000.9324545150157,
+     0x3365be75ef0ab1a8ull,
+     {-0.3, 0.2, -0.93}},
+    {"FlatStrongTilt",
+     TOOL_FLAT,
+     10,
+     0,
+     0,
+     0x1d0154cafbf8017eull,
+     4225.5438247372304,
+     0x6c4a710c507eeb18ull,
+     {-0.4, 0.5, 0.768}},
 };
 
 void PrintTo(const ZigZagCase& c, std::ostream* os) { *os << c.name; }
@@ -56,8 +77,7 @@ double CutOnceHashingMarks(WorkModel* work, const double tip[3], const double ax
 {
     std::fill(work->changedBlocks, work->changedBlocks + work->blockCount, uint8_t(0));
     const double volume = CutOnce(work, tip, axis, line);
-    for (int b = 0; b < work->blockCount; b++)
-        *marksHash = (*marksHash ^ work->changedBlocks[b]) * 1099511628211ull;
+    for (int b = 0; b < work->blockCount; b++) *marksHash = (*marksHash ^ work->changedBlocks[b]) * 1099511628211ull;
     return volume;
 }
 

@@ -96,7 +96,8 @@ TEST_F(CutAlongMove, NewEndsCarryThePenAndLineTagAndThePaintBitAboveTheCuttingLe
     CutOnce(&work, tip, up, 1234);
     const int d = ZIndex(40, 40);
     double endPair1[2];
-    const double* ends = GetDexelEndsForReading(d, work.familyZ.capacity, work.familyZ.counts, work.familyZ.ends, endPair1);
+    const double* ends =
+        GetDexelEndsForReading(d, work.familyZ.capacity, work.familyZ.counts, work.familyZ.ends, endPair1);
     ASSERT_EQ(work.familyZ.counts[d], 2);
     EXPECT_EQ(ends[1], 15);
     EXPECT_EQ(work.familyZ.attributes[d * work.familyZ.capacity + 1], 0x30);  // at the tip: below the cutting length
@@ -258,9 +259,9 @@ TEST_F(CutAlongMove, RayThatWouldHoldTooManyEndsKeepsItsListAndIsCounted)
     CutOnce(&work, tip, alongX, 42);
     EXPECT_EQ(g_UnstoredRayCount, 1);
     EXPECT_EQ(g_FirstUnstoredRayLine, 42);
-    EXPECT_EQ(ZRay(40, 40), ends);  // the old list, still valid
+    EXPECT_EQ(ZRay(40, 40), ends);                                  // the old list, still valid
     EXPECT_EQ(ZRay(41, 40), (std::vector<double>{0, 14, 16, 20}));  // a plain ray is cut
-    CutOnce(&work, tip, alongX, 43);  // the count goes on; the first line stays
+    CutOnce(&work, tip, alongX, 43);                                // the count goes on; the first line stays
     EXPECT_EQ(g_UnstoredRayCount, 2);
     EXPECT_EQ(g_FirstUnstoredRayLine, 42);
     ClearCutRunValues();
@@ -289,8 +290,8 @@ TEST_F(CutAlongMove, TheThreeFamiliesAgreeForTiltedTools)
         int type;
         double d, r;
     } cases[] = {{TOOL_BALL, 10, 5}, {TOOL_FLAT, 10, 0}, {TOOL_BULL, 12, 2}};
-    const double axes[][3] = {{0, 0, 1}, {0.05, 0, 0.99874921777}, {0.5, 0, 0.86602540378}, {0.6, 0.48, 0.64},
-                              {0, 0.8, -0.6}};
+    const double axes[][3] = {
+        {0, 0, 1}, {0.05, 0, 0.99874921777}, {0.5, 0, 0.86602540378}, {0.6, 0.48, 0.64}, {0, 0.8, -0.6}};
     for (const Case& c : cases) {
         for (const auto& axis : axes) {
             SetUp();
@@ -318,7 +319,7 @@ TEST_F(CutAlongMove, LengthCheckRaisesTheFlagOrMeasuresTheHeight)
     EXPECT_EQ(g_CheckFlags.length, 0);  // 2 deep with a cutting length of 3
     const double deep[3] = {20, 20, 15};
     CutOnce(&work, deep, up);
-    EXPECT_EQ(g_CheckFlags.length, 0);  // the new ends lie exactly 3 above the tip
+    EXPECT_EQ(g_CheckFlags.length, 0);        // the new ends lie exactly 3 above the tip
     const double sideways[3] = {22, 20, 15};  // the side above the cutting length meets material
     CutOnce(&work, sideways, up);
     EXPECT_EQ(g_CheckFlags.length, 1);
@@ -541,14 +542,13 @@ TEST_F(CutAlongMove, PassLengthFallsWithTheSquareOfTheToolsWidthInRays)
         double diameter, pitch;
         int most, length;
     } cases[] = {
-        {2, 0.2, 2048, 2048},   // 10 rays across
-        {2, 0.1, 2048, 2048},   // 20
-        {2, 0.08, 2048, 1310},  // 25: 2048 x 0.64
-        {2, 0.05, 2048, 512},   // 40: a quarter
-        {10, 0.05, 2048, 512},  // 200: held at the least
-        {10, 0.05, 16, 16},     // fewer asked for than the least
-        {2, 0.2, 16, 16},
-        {2, 0.0, 2048, 512},    // no pitch
+        {2, 0.2, 2048, 2048},                        // 10 rays across
+        {2, 0.1, 2048, 2048},                        // 20
+        {2, 0.08, 2048, 1310},                       // 25: 2048 x 0.64
+        {2, 0.05, 2048, 512},                        // 40: a quarter
+        {10, 0.05, 2048, 512},                       // 200: held at the least
+        {10, 0.05, 16, 16},                          // fewer asked for than the least
+        {2, 0.2, 16, 16},      {2, 0.0, 2048, 512},  // no pitch
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "D" << c.diameter << " pitch " << c.pitch << " most " << c.most);

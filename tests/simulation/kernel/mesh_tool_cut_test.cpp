@@ -49,7 +49,7 @@ TEST(MeshToolCut, PointsAreClassifiedAgainstTheTriangleInTheCrossPlane)
         double x, y;
         int expected;
     } cases[] = {
-        {0, 4, 1}, {0, 0, 2}, {4, 0, 3},   // the vertices
+        {0, 4, 1}, {0, 0, 2},  {4, 0, 3},  // the vertices
         {0, 2, 4},                         // edge 0-1
         {2, 0, 5},                         // edge 1-2
         {1, 1, 7},                         // inside
@@ -157,8 +157,7 @@ TEST(MeshToolCut, TheClassificationAgreesWithTheAngleSumOnAndNearEdges)
         if (pointKind == 1) f = -f;
         if (pointKind == 2) f = 1.0 + f;
         if (pointKind == 3) f = std::ldexp(f, -40);
-        for (const int a : {u, v})
-            point[a] = tri[3 * edge + a] + f * (tri[3 * next + a] - tri[3 * edge + a]);
+        for (const int a : {u, v}) point[a] = tri[3 * edge + a] + f * (tri[3 * next + a] - tri[3 * edge + a]);
         if (pointKind == 4) {
             point[u] = cu + 0.1 * nodeOf(random) / 12;
             point[v] = cv + 0.1 * nodeOf(random) / 12;
@@ -237,14 +236,14 @@ TEST(MeshToolCut, ListsAreSortedAndCleanedAgainstTheRay)
         std::vector<double> in, out;
     } cases[] = {
         {{5, 2}, {2, 5}},
-        {{3, 3}, {}},                  // two equal values
-        {{12, 15}, {}},                // beyond the ray's last end
-        {{-5, -2}, {}},                // before its first end
+        {{3, 3}, {}},                          // two equal values
+        {{12, 15}, {}},                        // beyond the ray's last end
+        {{-5, -2}, {}},                        // before its first end
         {{-5, -2, 11, 12}, {-5, -2, 11, 12}},  // reaches over the ray: kept
-        {{6, 1, 1, 4}, {1, 4, 6}},     // an equal first pair loses one value
-        {{1, 4, 6, 6}, {1, 4, 6}},     // an equal last pair too
-        {{5, 2, 2, 2, 1}, {1, 2, 5}},  // an odd list has its repeats collapsed
-        {{7}, {7}},                    // one value stays (and is never applied)
+        {{6, 1, 1, 4}, {1, 4, 6}},             // an equal first pair loses one value
+        {{1, 4, 6, 6}, {1, 4, 6}},             // an equal last pair too
+        {{5, 2, 2, 2, 1}, {1, 2, 5}},          // an odd list has its repeats collapsed
+        {{7}, {7}},                            // one value stays (and is never applied)
     };
     for (const Case& c : cases) {
         double slots[8];
@@ -374,8 +373,7 @@ TEST(MeshToolCut, RowSpansCoverTheRaysThePointClassificationFinds)
                 const int where = crossed ? ClassifyPointAgainstTriangle(tri, point, r, u, v) : 0;
                 std::vector<double> expected;
                 if (where >= 1 && where <= 3) expected.push_back(tri[3 * (where - 1) + r]);
-                if (where > 3)
-                    expected.push_back(-(plane[u] * point[u] + plane[v] * point[v] + plane[3]) / plane[r]);
+                if (where > 3) expected.push_back(-(plane[u] * point[u] + plane[v] * point[v] + plane[3]) / plane[r]);
                 onBoundary += where >= 1 && where <= 5;
                 inside += where == 7;
                 ASSERT_EQ(ListOf(8, counts[g], &slots[g * 8]), expected)
@@ -474,8 +472,8 @@ protected:
                         p[r] = t;
                         bool inBody = false, nearSurface = false;
                         for (const auto& tip : tips) {
-                            const double l1 = std::fabs(p[0] - tip[0]) + std::fabs(p[1] - tip[1]) +
-                                              std::fabs(p[2] - tip[2] - radius);
+                            const double l1 =
+                                std::fabs(p[0] - tip[0]) + std::fabs(p[1] - tip[1]) + std::fabs(p[2] - tip[2] - radius);
                             if (std::fabs(l1 - radius) < 1e-6) nearSurface = true;
                             if (l1 < radius) inBody = true;
                         }
@@ -510,7 +508,9 @@ TEST_F(MeshCutOnWork, TheBodyIsRemovedFromEveryFamilyAndOnlyOnce)
     EXPECT_EQ(CountMismatches({{tip[0], tip[1], tip[2]}}, &samples), 0);
     EXPECT_GT(samples, 100000);
     for (int f = 0; f < 3; f++)
-        for (int d = 0; d < (f == 2 ? work.familyZ.rayCount : f == 0 ? work.familyX.rayCount : work.familyY.rayCount);
+        for (int d = 0; d < (f == 2   ? work.familyZ.rayCount
+                             : f == 0 ? work.familyX.rayCount
+                                      : work.familyY.rayCount);
              d++)
             ASSERT_EQ(g_MeshCutCounts[f][d], 0) << "a crossing survived the cut";
     // The same position again: nothing left to remove.
@@ -596,8 +596,10 @@ TEST_F(MeshCutOnWork, ABoxBodyPlungedAlongZRemovesExactlyItsFootprintsChords)
     facets.clear();
     const double x[2] = {-2.25, 2.25}, y[2] = {-2.25, 2.25}, z[2] = {0, 10};
     auto P = [&](int i, int j, int k) { return std::array<double, 3>{x[i], y[j], z[k]}; };
-    auto quad = [&](std::array<double, 3> a, std::array<double, 3> b, std::array<double, 3> c, std::array<double, 3> d) {
-        for (const auto& t : {std::array<std::array<double, 3>, 3>{a, b, c}, std::array<std::array<double, 3>, 3>{a, c, d}}) {
+    auto quad = [&](std::array<double, 3> a, std::array<double, 3> b, std::array<double, 3> c,
+                    std::array<double, 3> d) {
+        for (const auto& t :
+             {std::array<std::array<double, 3>, 3>{a, b, c}, std::array<std::array<double, 3>, 3>{a, c, d}}) {
             facets.insert(facets.end(), {0, 0, 0});
             for (const auto& v : t) facets.insert(facets.end(), v.begin(), v.end());
         }
@@ -657,8 +659,10 @@ TEST_F(MeshCutOnWork, AFacetedCylinderRemovesNoMoreThanTheFlatToolItStandsFor)
     facets.clear();
     for (int k = 0; k < segments; k++) {
         const double a0 = 2 * pi * k / segments, a1 = 2 * pi * (k + 1) / segments;
-        const double p[4][3] = {{r * std::cos(a0), r * std::sin(a0), 0}, {r * std::cos(a1), r * std::sin(a1), 0},
-                                {r * std::cos(a1), r * std::sin(a1), 30}, {r * std::cos(a0), r * std::sin(a0), 30}};
+        const double p[4][3] = {{r * std::cos(a0), r * std::sin(a0), 0},
+                                {r * std::cos(a1), r * std::sin(a1), 0},
+                                {r * std::cos(a1), r * std::sin(a1), 30},
+                                {r * std::cos(a0), r * std::sin(a0), 30}};
         const double bottom[3] = {0, 0, 0}, top[3] = {0, 0, 30};
         const double* tris[4][3] = {{p[0], p[1], p[2]}, {p[0], p[2], p[3]}, {bottom, p[1], p[0]}, {top, p[3], p[2]}};
         for (auto& t : tris) {

@@ -45,7 +45,8 @@ void BuildBox(WorkModel* work, int levels)
         const double ends[2] = {kLow[axis], kHigh[axis]};
         DexelFamily* f = families[axis];
         for (int d = 0; d < f->rayCount; d++)
-            ASSERT_EQ(StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, ends, nullptr, nullptr, 2), 1);
+            ASSERT_EQ(
+                StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, ends, nullptr, nullptr, 2), 1);
     }
     PrepareWorkForCutting(work);
 }
@@ -140,8 +141,9 @@ protected:
 // holds, and infinite from the largest float outward.
 TEST(SummaryBounds, AreTheNearestFloatsOnTheirSide)
 {
-    std::vector<double> values = {1.0, -1.0, 0.1, -0.1, -3.59, -7.0 + 1e-12, 2.5e-40, -2.5e-40, 1e-50, -1e-50,
-                                  double(FLT_MAX), -double(FLT_MAX), 1e39, -1e39, 0.0, -0.0};
+    std::vector<double> values = {1.0,     -1.0,     0.1,   -0.1,   -3.59,           -7.0 + 1e-12,
+                                  2.5e-40, -2.5e-40, 1e-50, -1e-50, double(FLT_MAX), -double(FLT_MAX),
+                                  1e39,    -1e39,    0.0,   -0.0};
     uint64_t state = 12345;
     for (int k = 0; k < 2000; k++) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -207,7 +209,9 @@ TEST_F(CutTopSummary, EveryOtherWriterMovesTheGenerationAndTheNextCutSeesItsMate
              const double ends[2] = {0.0, 10.0};
              DexelFamily* f = &w->familyZ;
              const int d = 40 + 32 * w->nodeCountX;  // under the row cut
-             ASSERT_EQ(StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, ends, nullptr, nullptr, 2), 1);
+             ASSERT_EQ(
+                 StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, ends, nullptr, nullptr, 2),
+                 1);
          }},
         {"store of a family", false,
          [](WorkModel* w, const std::vector<uint8_t>&) {
@@ -391,9 +395,11 @@ TEST_F(CutTopSummary, MaterialStoredIntoAGapLeftByATiltedToolIsCutByTheNextPass)
                 const int n = cut[f]->counts[d];
                 ASSERT_EQ(n, once[f]->counts[d]);
                 double endPair2[2];
-                const double* ends = GetDexelEndsForReading(d, cut[f]->capacity, cut[f]->counts, cut[f]->ends, endPair2);
+                const double* ends =
+                    GetDexelEndsForReading(d, cut[f]->capacity, cut[f]->counts, cut[f]->ends, endPair2);
                 double endPair1[2];
-                const double* expected = GetDexelEndsForReading(d, once[f]->capacity, once[f]->counts, once[f]->ends, endPair1);
+                const double* expected =
+                    GetDexelEndsForReading(d, once[f]->capacity, once[f]->counts, once[f]->ends, endPair1);
                 EXPECT_FALSE(n == 2 && ends[0] == 0.0 && ends[1] == 20.0) << "family " << f << " left uncut";
                 for (int k = 0; k < n; k++) EXPECT_EQ(ends[k], expected[k]) << "family " << f << " end " << k;
             }

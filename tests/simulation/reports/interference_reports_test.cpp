@@ -212,9 +212,14 @@ TEST_F(InterferenceReportTest, InterferenceCodeTags)
         const char* text;
     };
     const Case cases[] = {
-        {0, 24, "(HEAD1vsVICE)"},  {0, 1, "(ARBORvsWORK)"},    {0, 15, "(HEADvsTABLE)"},
-        {0, 37, "(HEAD2vsTABLE2)"}, {0, 9, "(ARBORvsBASIC)"},  {3, 0, "(TAPERvsWORK)"},
-        {6, 8, "(TAPERvsTABLE1)(ARBORvsBASIC)"}, {0, 0, ""},
+        {0, 24, "(HEAD1vsVICE)"},
+        {0, 1, "(ARBORvsWORK)"},
+        {0, 15, "(HEADvsTABLE)"},
+        {0, 37, "(HEAD2vsTABLE2)"},
+        {0, 9, "(ARBORvsBASIC)"},
+        {3, 0, "(TAPERvsWORK)"},
+        {6, 8, "(TAPERvsTABLE1)(ARBORvsBASIC)"},
+        {0, 0, ""},
     };
     for (const Case& c : cases) {
         FILE* file = std::fopen(path.c_str(), "w");

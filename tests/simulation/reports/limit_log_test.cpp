@@ -22,10 +22,7 @@
 
 namespace {
 
-std::string Golden(const char* name)
-{
-    return ReadTextFile(std::string(QUMBRA_FIXTURE_DIR) + "/reports/" + name);
-}
+std::string Golden(const char* name) { return ReadTextFile(std::string(QUMBRA_FIXTURE_DIR) + "/reports/" + name); }
 
 class CuttingLimit : public RunFixture {
 protected:
@@ -97,13 +94,13 @@ protected:
 TEST_F(CuttingLimit, LoggingKindsWriteTheGoldenLines)
 {
     const Step area[] = {
-        {MOTION_LINEAR, 6, 0, 30.0, 25.0, -2.0, 0.0, 0.0, 12.5, 0.5, 300.0},        // 25 mm2
-        {MOTION_LINEAR, 6, 0, 30.5, 25.0, -2.0, 0.0, 0.0, 2.5, 0.5, 300.0},         // 5: the limit itself
-        {MOTION_RAPID, 6, 0, 31.0, 25.0, -2.0, 0.0, 0.0, 100.0, 0.5, 300.0},        // rapid: no test
-        {MOTION_LINEAR, 3, 1, 31.5, 25.0, -2.0, 12.5, -90.0, 3.0, 0.5, 300.0},      // 6, in O0010
-        {MOTION_LINEAR, 7, 0, -4.25, 0.125, 10.0, 0.0, 360.0, 5.0001, 1.0, 0.0},   // just above
-        {MOTION_LINEAR, 7, 0, -4.0, 0.0, 10.0, 0.0, 0.0, 0.0, 1.0, 300.0},          // nothing cut
-        {MOTION_ARC_CW, 8, 0, -4.0, 0.0, 10.0, 0.0, 0.0, 9.0, 0.0, 300.0},          // no length
+        {MOTION_LINEAR, 6, 0, 30.0, 25.0, -2.0, 0.0, 0.0, 12.5, 0.5, 300.0},      // 25 mm2
+        {MOTION_LINEAR, 6, 0, 30.5, 25.0, -2.0, 0.0, 0.0, 2.5, 0.5, 300.0},       // 5: the limit itself
+        {MOTION_RAPID, 6, 0, 31.0, 25.0, -2.0, 0.0, 0.0, 100.0, 0.5, 300.0},      // rapid: no test
+        {MOTION_LINEAR, 3, 1, 31.5, 25.0, -2.0, 12.5, -90.0, 3.0, 0.5, 300.0},    // 6, in O0010
+        {MOTION_LINEAR, 7, 0, -4.25, 0.125, 10.0, 0.0, 360.0, 5.0001, 1.0, 0.0},  // just above
+        {MOTION_LINEAR, 7, 0, -4.0, 0.0, 10.0, 0.0, 0.0, 0.0, 1.0, 300.0},        // nothing cut
+        {MOTION_ARC_CW, 8, 0, -4.0, 0.0, 10.0, 0.0, 0.0, 9.0, 0.0, 300.0},        // no length
     };
     g_SpindleToolNumber = 1;
     g_ToolLimitTable[1] = ToolLimitRecord{LIMIT_PLAIN_LOG, {5.0f, 0.0f, 0.0f, 0.0f}};
@@ -116,10 +113,10 @@ TEST_F(CuttingLimit, LoggingKindsWriteTheGoldenLines)
     EXPECT_FALSE(DoesFileExist(folder.File(kLimitLogRateFileName).c_str()));
 
     const Step rate[] = {
-        {MOTION_LINEAR, 6, 0, 30.0, 25.0, -2.0, 0.0, 0.0, 12.5, 0.5, 300.0},     // 125 mm3/s
-        {MOTION_LINEAR, 6, 0, 30.5, 25.0, -2.0, 0.0, 0.0, 2.0, 0.5, 300.0},      // 20: the limit itself
-        {MOTION_LINEAR, 3, 1, 31.5, 25.0, -2.0, 12.5, -90.0, 3.0, 0.5, 300.0},   // 30, in O0010
-        {MOTION_LINEAR, 7, 0, 30.0, 25.0, -2.0, 0.0, 0.0, 12.5, 0.5, 0.0},       // no feed: 0
+        {MOTION_LINEAR, 6, 0, 30.0, 25.0, -2.0, 0.0, 0.0, 12.5, 0.5, 300.0},    // 125 mm3/s
+        {MOTION_LINEAR, 6, 0, 30.5, 25.0, -2.0, 0.0, 0.0, 2.0, 0.5, 300.0},     // 20: the limit itself
+        {MOTION_LINEAR, 3, 1, 31.5, 25.0, -2.0, 12.5, -90.0, 3.0, 0.5, 300.0},  // 30, in O0010
+        {MOTION_LINEAR, 7, 0, 30.0, 25.0, -2.0, 0.0, 0.0, 12.5, 0.5, 0.0},      // no feed: 0
     };
     g_SpindleToolNumber = 2;
     g_ToolLimitTable[2] = ToolLimitRecord{LIMIT_S_LOG, {20.0f, 0.0f, 0.0f, 0.0f}};

@@ -180,8 +180,9 @@ TEST_F(VerificationReportTest, JapaneseFixedBlock)
     g_EnglishUi = 0;
     WriteVerificationReport(nullptr, 1);
     const std::string text = ReadText(folder.File("verify.txt"));
-    EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1),
-              "<<< \"A01.NC\" の加工情報出力 >>>\n※:\"verify_form.def\"が見つかりません。一部適当に出力しておきます。\n");
+    EXPECT_EQ(
+        text.substr(0, text.find('\n', text.find('\n') + 1) + 1),
+        "<<< \"A01.NC\" の加工情報出力 >>>\n※:\"verify_form.def\"が見つかりません。一部適当に出力しておきます。\n");
     EXPECT_NE(text.find("早送り長さ:   1234\n切削送り長さ:   2346\n全加工時間: 367325\n"), std::string::npos);
     EXPECT_NE(text.find("最小 X: -100.000 ,Y:  -50.500 ,Z:  -20.125\n"), std::string::npos);
 }
@@ -274,7 +275,8 @@ TEST_F(VerificationReportTest, TemplateLineCopyingRules)
     // Step rows: comma form after a header of exactly two commas, a table otherwise.
     EXPECT_EQ(Copy("No,Tool\n$EP_INFO\n"),
               "No,Tool\n  1 | T01  | 00:00:12\n  2 | T105 | 01:02:06\n  3 | T12  | 00:00:00\n\n");
-    EXPECT_EQ(Copy("a,b,c,d\n$EP_INFO"), "a,b,c,d\n  1 | T01  | 00:00:12\n  2 | T105 | 01:02:06\n  3 | T12  | 00:00:00\n\n");
+    EXPECT_EQ(Copy("a,b,c,d\n$EP_INFO"),
+              "a,b,c,d\n  1 | T01  | 00:00:12\n  2 | T105 | 01:02:06\n  3 | T12  | 00:00:00\n\n");
     EXPECT_EQ(Copy("$EP_INFO\n"), "  1 | T01  | 00:00:12\n  2 | T105 | 01:02:06\n  3 | T12  | 00:00:00\n\n");
     // Another dialect never compares "$GCODEW": "$GCODE" takes it and the W stays.
     g_DialectCode = 1;

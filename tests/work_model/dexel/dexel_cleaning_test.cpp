@@ -21,8 +21,9 @@ void MakeEmptyGrid(WorkHolder* h)
 void SetRay(DexelFamily* f, int d, const std::vector<double>& ends, const std::vector<uint8_t>& attributes)
 {
     std::vector<int32_t> values(ends.size(), 5);
-    ASSERT_EQ(StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, ends.data(),
-                         attributes.data(), values.data(), int(ends.size())), 1);
+    ASSERT_EQ(StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, ends.data(), attributes.data(),
+                         values.data(), int(ends.size())),
+              1);
 }
 
 TEST(DexelCleaning, TidyingRays)
@@ -30,9 +31,8 @@ TEST(DexelCleaning, TidyingRays)
     struct Case {
         std::vector<double> in, out;
     } cases[] = {
-        {{5, 2, 2}, {2, 5}},       {{3}, {3, 3}},          {{4, 1, 4}, {1, 4}},
-        {{6, 1, 2, 6}, {1, 2, 6, 6}}, {{5, 1, 3, 1}, {1, 1, 3, 5}}, {{7, 2}, {2, 7}},
-        {{1, 1, 1, 1, 1}, {1, 1}}, {{4, 3, 2, 1, 2, 3}, {1, 2, 3, 4}},
+        {{5, 2, 2}, {2, 5}},          {{3}, {3, 3}},    {{4, 1, 4}, {1, 4}},       {{6, 1, 2, 6}, {1, 2, 6, 6}},
+        {{5, 1, 3, 1}, {1, 1, 3, 5}}, {{7, 2}, {2, 7}}, {{1, 1, 1, 1, 1}, {1, 1}}, {{4, 3, 2, 1, 2, 3}, {1, 2, 3, 4}},
     };
     for (const Case& c : cases) {
         WorkHolder h;
@@ -68,9 +68,9 @@ TEST(DexelCleaning, ClippingToARange)
         {{0, 10}, 10, 20, {}},
         {{0, 10}, -5, 0, {}},
         {{0, 10}, -1, 11, {0, 10}},
-        {{0, 2, 4, 6, 8, 10}, 3, 7, {4, 6}},         // bounds in gaps
+        {{0, 2, 4, 6, 8, 10}, 3, 7, {4, 6}},  // bounds in gaps
         {{0, 2, 4, 6, 8, 10}, 1, 9, {1, 2, 4, 6, 8, 9}},
-        {{0, 2, 4, 6}, 2, 4, {}},                    // on an exit and an entry
+        {{0, 2, 4, 6}, 2, 4, {}},  // on an exit and an entry
         {{0, 2, 4, 6}, 4, 6, {4, 6}},
     };
     for (const Case& c : cases) {
@@ -92,11 +92,10 @@ TEST(DexelCleaning, UndecidedSegmentsKeepEndsByTheirMarks)
         WorkHolder h;
         MakeEmptyGrid(&h);
         SetRay(&h.work.familyX, 0, {0.1, 0.2, 0.3, 0.4, 0.5}, {0, 0, uint8_t(marked ? 4 : 0), 0, 0});
-        DexelCleaningState state = {{h.work.familyX.counts, h.work.familyY.counts,
-                                     h.work.familyZ.counts}, {0, 0, 0}};
+        DexelCleaningState state = {{h.work.familyX.counts, h.work.familyY.counts, h.work.familyZ.counts}, {0, 0, 0}};
         ReconcileDexelDirections(&h.work, 0, &state);
-        EXPECT_EQ(RayEnds(h.work.familyX, 0), marked ? (std::vector<double>{0.1, 0.2, 0.4, 0.5})
-                                                     : (std::vector<double>{0.1, 0.2, 0.3, 0.5}));
+        EXPECT_EQ(RayEnds(h.work.familyX, 0),
+                  marked ? (std::vector<double>{0.1, 0.2, 0.4, 0.5}) : (std::vector<double>{0.1, 0.2, 0.3, 0.5}));
         EXPECT_EQ(state.familyFlags[0], 0);
     }
 }

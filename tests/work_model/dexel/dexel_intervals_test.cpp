@@ -40,15 +40,14 @@ struct SubtractResult {
 const uint8_t kPair[2] = {0x31, 0x50};
 const int32_t kTags[2] = {-7, 9};
 
-SubtractResult Subtract(Ray* ray, double a, double b, double origin = 0.0, double pitch = 1.0,
-                        double area = 2.0)
+SubtractResult Subtract(Ray* ray, double a, double b, double origin = 0.0, double pitch = 1.0, double area = 2.0)
 {
     double pieces[80];
     int removed = -1;
     double volume = 0.5;  // added to, never reset
     const double coordinates[1] = {origin};
-    SubtractDexelIntervalWithVolume(ray->ends, ray->attributes, ray->values, &ray->count, pitch,
-                                    coordinates, area, &volume, pieces, &removed, a, b, kPair, kTags);
+    SubtractDexelIntervalWithVolume(ray->ends, ray->attributes, ray->values, &ray->count, pitch, coordinates, area,
+                                    &volume, pieces, &removed, a, b, kPair, kTags);
     return SubtractResult{std::vector<double>(ray->ends, ray->ends + ray->count),
                           std::vector<double>(pieces, pieces + removed), volume - 0.5};
 }
@@ -62,19 +61,19 @@ TEST(SubtractDexelIntervalWithVolume, CasesOfOneInterval)
         double volume;  // in cell areas
     };
     const Case cases[] = {
-        {{0, 10}, 2, 5, {0, 2, 5, 10}, {2, 5}, 3},            // split
-        {{0, 10}, -1, 0, {0, 10}, {}, 0},                     // touching below
-        {{0, 10}, 10, 12, {0, 10}, {}, 0},                    // touching above
-        {{0, 10}, -1, 11, {}, {0, 10}, 10},                   // whole interval
-        {{0, 10}, 0, 10, {}, {0, 10}, 10},                    // exactly the interval
-        {{0, 10}, -1, 3, {3, 10}, {0, 3}, 3},                 // covers the entry
-        {{0, 10}, 8, 12, {0, 8}, {8, 10}, 2},                 // covers the exit
+        {{0, 10}, 2, 5, {0, 2, 5, 10}, {2, 5}, 3},                // split
+        {{0, 10}, -1, 0, {0, 10}, {}, 0},                         // touching below
+        {{0, 10}, 10, 12, {0, 10}, {}, 0},                        // touching above
+        {{0, 10}, -1, 11, {}, {0, 10}, 10},                       // whole interval
+        {{0, 10}, 0, 10, {}, {0, 10}, 10},                        // exactly the interval
+        {{0, 10}, -1, 3, {3, 10}, {0, 3}, 3},                     // covers the entry
+        {{0, 10}, 8, 12, {0, 8}, {8, 10}, 2},                     // covers the exit
         {{0, 10}, 4.2, 4.6, {0, 4.2, 4.6, 10}, {4.2, 4.6}, 0.4},  // short cut, no sliver
-        {{0, 4.9}, 4.2, 4.6, {0, 4.2}, {4.2, 4.9}, 0.4},      // sliver: exit in the cut's cell
-        {{4.1, 10}, 4.2, 4.6, {4.6, 10}, {4.1, 4.6}, 0.4},    // sliver: entry in the cut's cell
-        {{0, 10}, 4.5, 5.5, {0, 4.5, 5.5, 10}, {4.5, 5.5}, 1},  // spans node 5: no sliver rule
-        {{0, 10}, 5, 5, {0, 10}, {}, 0},                      // empty cut: nothing
-        {{0, 10}, 6, 3, {0, 10}, {}, 0},                      // reversed cut: nothing
+        {{0, 4.9}, 4.2, 4.6, {0, 4.2}, {4.2, 4.9}, 0.4},          // sliver: exit in the cut's cell
+        {{4.1, 10}, 4.2, 4.6, {4.6, 10}, {4.1, 4.6}, 0.4},        // sliver: entry in the cut's cell
+        {{0, 10}, 4.5, 5.5, {0, 4.5, 5.5, 10}, {4.5, 5.5}, 1},    // spans node 5: no sliver rule
+        {{0, 10}, 5, 5, {0, 10}, {}, 0},                          // empty cut: nothing
+        {{0, 10}, 6, 3, {0, 10}, {}, 0},                          // reversed cut: nothing
     };
     for (const Case& c : cases) {
         Ray ray = MakeRay(c.ray);
@@ -176,7 +175,7 @@ void ReferenceSubtract(std::vector<RefEnd>* ray, double a, double b, double orig
 TEST(SubtractDexelIntervalWithVolume, MatchesTheIntervalByIntervalReference)
 {
     std::mt19937 random(12345);
-    std::uniform_int_distribution<int> lattice(0, 400);  // multiples of 0.05 in [0, 20]
+    std::uniform_int_distribution<int> lattice(0, 400);   // multiples of 0.05 in [0, 20]
     std::uniform_int_distribution<int> intervals(0, 30);  // long rays take the binary search
     const double origin = 0.2, pitch = 0.5;
     for (int round = 0; round < 20000; round++) {
@@ -251,13 +250,13 @@ TEST(UniteDexelInterval, Cases)
         std::vector<double> result;
     };
     const Case cases[] = {
-        {{0, 3, 5, 8}, 3, 5, {0, 8}},               // touching on both sides merges
-        {{3, 4}, 1, 2, {1, 2, 3, 4}},               // in front
-        {{3, 4}, 5, 6, {3, 4, 5, 6}},               // appended
-        {{3, 4}, 4, 6, {3, 6}},                     // touching the last exit
-        {{}, 1, 2, {1, 2}},                         // empty list
-        {{1, 2}, 3, 3, {1, 2}},                     // empty interval: unchanged
-        {{1, 2}, 4, 3, {1, 2}},                     // reversed: unchanged
+        {{0, 3, 5, 8}, 3, 5, {0, 8}},                          // touching on both sides merges
+        {{3, 4}, 1, 2, {1, 2, 3, 4}},                          // in front
+        {{3, 4}, 5, 6, {3, 4, 5, 6}},                          // appended
+        {{3, 4}, 4, 6, {3, 6}},                                // touching the last exit
+        {{}, 1, 2, {1, 2}},                                    // empty list
+        {{1, 2}, 3, 3, {1, 2}},                                // empty interval: unchanged
+        {{1, 2}, 4, 3, {1, 2}},                                // reversed: unchanged
         {{0, 1, 4, 5, 8, 9}, 2, 3, {0, 1, 2, 3, 4, 5, 8, 9}},  // inserted between
         {{0, 1, 2, 3, 4, 5, 8, 9}, 0.5, 4.5, {0, 5, 8, 9}},    // absorbs several
         {{0, 1, 2, 3, 8, 9}, -1, 20, {-1, 20}},                // covers all
@@ -298,8 +297,8 @@ TEST(StoreDexel, RayGrowsFromEightToTenEndsAndBack)
 {
     OneRayFamily f;
     Ray ray = MakeRay({0, 1, 2, 3, 4, 5, 6, 10});
-    ASSERT_EQ(StoreDexel(1, 8, f.counts, f.ends, f.attributes, f.values, ray.ends, ray.attributes,
-                         ray.values, ray.count), 1);
+    ASSERT_EQ(
+        StoreDexel(1, 8, f.counts, f.ends, f.attributes, f.values, ray.ends, ray.attributes, ray.values, ray.count), 1);
     EXPECT_EQ(GetDexelEndsPointer(1, 8, f.counts, f.ends), f.ends + 8);  // inline
 
     // Split the last interval: 10 ends go to separate arrays (of their size class, 16 entries).
@@ -311,17 +310,15 @@ TEST(StoreDexel, RayGrowsFromEightToTenEndsAndBack)
     double volume = 0, pieces[16];
     int removed;
     const double origin[1] = {0};
-    SubtractDexelIntervalWithVolume(work, workAttributes, workValues, &count, 1.0, origin, 1.0, &volume,
-                                    pieces, &removed, 7, 8, kPair, kTags);
+    SubtractDexelIntervalWithVolume(work, workAttributes, workValues, &count, 1.0, origin, 1.0, &volume, pieces,
+                                    &removed, 7, 8, kPair, kTags);
     ASSERT_EQ(count, 10);
-    ASSERT_EQ(StoreDexel(1, 8, f.counts, f.ends, f.attributes, f.values, work, workAttributes,
-                         workValues, count), 1);
+    ASSERT_EQ(StoreDexel(1, 8, f.counts, f.ends, f.attributes, f.values, work, workAttributes, workValues, count), 1);
     EXPECT_EQ(f.counts[1], 10);
     EXPECT_NE(GetDexelEndsPointer(1, 8, f.counts, f.ends), f.ends + 8);
     std::vector<uint8_t> attributes;
     std::vector<int32_t> values;
-    EXPECT_EQ(ReadBack(f, 1, &attributes, &values),
-              (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10}));
+    EXPECT_EQ(ReadBack(f, 1, &attributes, &values), (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10}));
     EXPECT_EQ(attributes[7], kPair[0]);
     EXPECT_EQ(values[8], kTags[1]);
     EXPECT_EQ(values[9], 107);
@@ -329,23 +326,22 @@ TEST(StoreDexel, RayGrowsFromEightToTenEndsAndBack)
     // A trim keeps the length: cut in the separate arrays themselves and store back in place.
     SubtractDexelIntervalWithVolume(GetDexelEndsPointer(1, 8, f.counts, f.ends),
                                     GetDexelAttributesPointer(1, 8, f.counts, f.ends, f.attributes),
-                                    GetDexelValuesPointer(1, 8, f.counts, f.ends, f.values), &count, 1.0,
-                                    origin, 1.0, &volume, pieces, &removed, 9.5, 11, kPair, kTags);
+                                    GetDexelValuesPointer(1, 8, f.counts, f.ends, f.values), &count, 1.0, origin, 1.0,
+                                    &volume, pieces, &removed, 9.5, 11, kPair, kTags);
     ASSERT_EQ(count, 10);
-    ASSERT_EQ(StoreDexel(1, 8, f.counts, f.ends, f.attributes, f.values,
-                         GetDexelEndsPointer(1, 8, f.counts, f.ends),
+    ASSERT_EQ(StoreDexel(1, 8, f.counts, f.ends, f.attributes, f.values, GetDexelEndsPointer(1, 8, f.counts, f.ends),
                          GetDexelAttributesPointer(1, 8, f.counts, f.ends, f.attributes),
-                         GetDexelValuesPointer(1, 8, f.counts, f.ends, f.values), count), 1);
+                         GetDexelValuesPointer(1, 8, f.counts, f.ends, f.values), count),
+              1);
     EXPECT_EQ(ReadBack(f, 1), (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9.5}));
 
     // Shrink through a work buffer: back to the slots.
     ReadDexel(1, 8, f.counts, f.ends, f.attributes, f.values, &count, work, workAttributes, workValues);
     ASSERT_EQ(count, 10);
-    SubtractDexelIntervalWithVolume(work, workAttributes, workValues, &count, 1.0, origin, 1.0,
-                                    &volume, pieces, &removed, -1, 3.5, kPair, kTags);
+    SubtractDexelIntervalWithVolume(work, workAttributes, workValues, &count, 1.0, origin, 1.0, &volume, pieces,
+                                    &removed, -1, 3.5, kPair, kTags);
     ASSERT_EQ(count, 6);
-    ASSERT_EQ(StoreDexel(1, 8, f.counts, f.ends, f.attributes, f.values, work, workAttributes,
-                         workValues, count), 1);
+    ASSERT_EQ(StoreDexel(1, 8, f.counts, f.ends, f.attributes, f.values, work, workAttributes, workValues, count), 1);
     EXPECT_EQ(GetDexelEndsPointer(1, 8, f.counts, f.ends), f.ends + 8);  // back in the slots
     EXPECT_EQ(ReadBack(f, 1), (std::vector<double>{4, 5, 6, 7, 8, 9.5}));
     EXPECT_EQ(f.counts[0], 0);  // the neighbour is untouched
@@ -358,16 +354,15 @@ TEST(StoreDexel, LongToLongOfOtherLengthAndFromItsOwnArrays)
     OneRayFamily f;
     std::vector<double> twelve = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     Ray ray = MakeRay(twelve);
-    ASSERT_EQ(StoreDexel(0, 8, f.counts, f.ends, f.attributes, f.values, ray.ends, ray.attributes,
-                         ray.values, 12), 1);
-    ASSERT_EQ(StoreDexel(0, 8, f.counts, f.ends, f.attributes, f.values, ray.ends, ray.attributes,
-                         ray.values, 10), 1);
+    ASSERT_EQ(StoreDexel(0, 8, f.counts, f.ends, f.attributes, f.values, ray.ends, ray.attributes, ray.values, 12), 1);
+    ASSERT_EQ(StoreDexel(0, 8, f.counts, f.ends, f.attributes, f.values, ray.ends, ray.attributes, ray.values, 10), 1);
     EXPECT_EQ(ReadBack(f, 0), std::vector<double>(twelve.begin(), twelve.begin() + 10));
     // Store back from the ray's own separate arrays (the kernel's in-place cut then store).
     double* own = GetDexelEndsPointer(0, 8, f.counts, f.ends);
     ASSERT_EQ(StoreDexel(0, 8, f.counts, f.ends, f.attributes, f.values, own,
                          GetDexelAttributesPointer(0, 8, f.counts, f.ends, f.attributes),
-                         GetDexelValuesPointer(0, 8, f.counts, f.ends, f.values), 4), 1);
+                         GetDexelValuesPointer(0, 8, f.counts, f.ends, f.values), 4),
+              1);
     std::vector<uint8_t> attributes;
     EXPECT_EQ(ReadBack(f, 0, &attributes), (std::vector<double>{0, 1, 2, 3}));
     EXPECT_EQ(attributes, (std::vector<uint8_t>{0x10, 0x20, 0x30, 0x40}));
@@ -377,8 +372,8 @@ TEST(StoreDexel, LongToLongOfOtherLengthAndFromItsOwnArrays)
 // so that a ray growing by two ends per cut allocates only now and then.
 TEST(StoreDexel, LongRayKeepsItsArraysWithinItsSizeClass)
 {
-    const int classes[][2] = {{9, 16}, {16, 16}, {17, 24}, {25, 36}, {37, 54}, {9999, DEXEL_MAX_ENDS},
-                              {DEXEL_MAX_ENDS, DEXEL_MAX_ENDS}};
+    const int classes[][2] = {
+        {9, 16}, {16, 16}, {17, 24}, {25, 36}, {37, 54}, {9999, DEXEL_MAX_ENDS}, {DEXEL_MAX_ENDS, DEXEL_MAX_ENDS}};
     for (const auto& c : classes) EXPECT_EQ(GetDexelSeparateCapacity(c[0]), c[1]) << c[0];
     OneRayFamily f;
     std::vector<double> ends(40);
@@ -398,13 +393,12 @@ TEST(StoreDexel, RefusesCountsOutsideTheLimit)
 {
     OneRayFamily f;
     Ray ray = MakeRay({1, 2});
-    ASSERT_EQ(StoreDexel(0, 8, f.counts, f.ends, f.attributes, f.values, ray.ends, ray.attributes,
-                         ray.values, 2), 1);
-    EXPECT_EQ(StoreDexel(0, 8, f.counts, f.ends, f.attributes, f.values, ray.ends, ray.attributes,
-                         ray.values, -2), 0);
+    ASSERT_EQ(StoreDexel(0, 8, f.counts, f.ends, f.attributes, f.values, ray.ends, ray.attributes, ray.values, 2), 1);
+    EXPECT_EQ(StoreDexel(0, 8, f.counts, f.ends, f.attributes, f.values, ray.ends, ray.attributes, ray.values, -2), 0);
     std::vector<double> many(DEXEL_MAX_ENDS + 2, 0.0);
-    EXPECT_EQ(StoreDexel(0, 8, f.counts, f.ends, f.attributes, f.values, many.data(), nullptr,
-                         nullptr, DEXEL_MAX_ENDS + 2), 0);
+    EXPECT_EQ(
+        StoreDexel(0, 8, f.counts, f.ends, f.attributes, f.values, many.data(), nullptr, nullptr, DEXEL_MAX_ENDS + 2),
+        0);
     EXPECT_EQ(ReadBack(f, 0), (std::vector<double>{1, 2}));
 }
 
@@ -449,14 +443,14 @@ TEST(StoreDexel, NarrowFamilyKeepsItsNeighboursAndItsLongRays)
     int32_t values[3 * c];
     const Ray neighbour = MakeRay({7, 8, 9, 11});
     for (int d : {0, 2})
-        ASSERT_EQ(StoreDexel(d, c, counts, ends, attributes, values, neighbour.ends,
-                             neighbour.attributes, neighbour.values, 4), 1);
+        ASSERT_EQ(StoreDexel(d, c, counts, ends, attributes, values, neighbour.ends, neighbour.attributes,
+                             neighbour.values, 4),
+                  1);
     for (int n : {6, 12, 4, 2}) {  // inline to long, longer, back inline and shorter
         std::vector<double> list;
         for (int e = 0; e < n; e++) list.push_back(e);
         const Ray ray = MakeRay(list);
-        ASSERT_EQ(StoreDexel(1, c, counts, ends, attributes, values, ray.ends, ray.attributes,
-                             ray.values, n), 1);
+        ASSERT_EQ(StoreDexel(1, c, counts, ends, attributes, values, ray.ends, ray.attributes, ray.values, n), 1);
         EXPECT_EQ(GetDexelEndsPointer(1, c, counts, ends) == ends + c, n <= c) << n;
         double readEnds[16];
         uint8_t readAttributes[16];
@@ -480,7 +474,6 @@ TEST(StoreDexel, NarrowFamilyKeepsItsNeighboursAndItsLongRays)
     }
 }
 
-
 // A ray of a family with room for one interval (the Z-rays' layout): past it the ray moves into one
 // separate block of a small size class (4, 8, then from 16), keeps the block while its count stays in
 // the class, and moves back into its slots; its ends, attributes and values survive every move.
@@ -498,7 +491,8 @@ TEST(StoreDexel, OneIntervalFamilySpillsIntoSmallBlocksAndBack)
     const Ray neighbour = MakeRay({-7, 0});
     for (int d : {0, 2})
         ASSERT_EQ(StoreDexel(d, c, counts, ends, attributes, values, neighbour.ends, neighbour.attributes,
-                             neighbour.values, 2), 1);
+                             neighbour.values, 2),
+                  1);
     const double* block = nullptr;
     // {count, 1 when the ray keeps the block of the count before}
     const int steps[][2] = {{4, 0}, {6, 0}, {8, 1}, {10, 0}, {24, 0}, {4, 0}, {2, 0}, {4, 0}, {0, 0}};
@@ -564,7 +558,7 @@ TEST(StoreDexel, CompactFamilyChoosesTheFormByTheList)
         {{-7.0, 1.0, 2.0, 3.0}, 0, 0, false},
         {{-7.0, 1.0, 2.0, 3.0, 4.0, 5.0}, 0, 0, false},
         {{}, 0, 0, false},
-        {{-7.0, 3.25}, 0, 0, true},       // back from a block
+        {{-7.0, 3.25}, 0, 0, true},  // back from a block
     };
     double endsBlock[4] = {-7.0, 0.0, 0.0, 0.0};  // the shared bottom, then three slots
     double* ends = endsBlock + 1;
@@ -606,8 +600,10 @@ TEST(StoreDexel, CompactFamilyChoosesTheFormByTheList)
         uint8_t attributePair[2];
         int32_t valuePair[2];
         if (n > 0) {
-            EXPECT_EQ(GetDexelEndsForReading(1, c, counts, ends, endPair)[n - 1] == ray.ends[n - 1], !std::isnan(ray.ends[n - 1]));
-            EXPECT_EQ(GetDexelAttributesForReading(1, c, counts, ends, attributes, attributePair)[0], k.bottomAttribute);
+            EXPECT_EQ(GetDexelEndsForReading(1, c, counts, ends, endPair)[n - 1] == ray.ends[n - 1],
+                      !std::isnan(ray.ends[n - 1]));
+            EXPECT_EQ(GetDexelAttributesForReading(1, c, counts, ends, attributes, attributePair)[0],
+                      k.bottomAttribute);
             EXPECT_EQ(GetDexelValuesForReading(1, c, counts, ends, values, valuePair)[0], k.bottomValue);
         }
         for (int d : {0, 2}) {  // the neighbours are untouched

@@ -98,12 +98,12 @@ void CutEveryZRay(WorkModel* work, double a, double b)
         int count, removed;
         double volume = 0;
         ReadDexel(d, f.capacity, f.counts, f.ends, f.attributes, f.values, &count, ends, attributes, values);
-        SubtractDexelIntervalWithVolume(ends, attributes, values, &count, work->pitch,
-                                        work->coordinatesZ, work->cellArea, &volume, pieces,
-                                        &removed, a, b, pair, tags);
+        SubtractDexelIntervalWithVolume(ends, attributes, values, &count, work->pitch, work->coordinatesZ,
+                                        work->cellArea, &volume, pieces, &removed, a, b, pair, tags);
         if (removed > 0) {
-            ASSERT_EQ(StoreDexel(d, f.capacity, f.counts, f.ends, f.attributes, f.values, ends,
-                                 attributes, values, count), 1);
+            ASSERT_EQ(
+                StoreDexel(d, f.capacity, f.counts, f.ends, f.attributes, f.values, ends, attributes, values, count),
+                1);
         }
     }
     work->maxCorner[2] = 0.0;

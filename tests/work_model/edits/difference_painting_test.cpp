@@ -104,8 +104,8 @@ TEST_F(DifferencePainting, MarkedEndsGetTheColourTheSettingsAsk)
         const char* what;
         int usesPen, pen, targetGiven, targetPen, keepSame;
         double emphasis;
-        uint8_t marked, unmarked, near;                    // before
-        uint8_t markedAfter, unmarkedAfter, nearAfter;     // after
+        uint8_t marked, unmarked, near;                 // before
+        uint8_t markedAfter, unmarkedAfter, nearAfter;  // after
     };
     const Case cases[] = {
         {"PEN3", 1, 3, 0, 1, 1, 0.0, 0x20, 0x20, 0x20, 0x30, 0x20, 0x20},
@@ -184,10 +184,10 @@ TEST_F(DifferencePainting, OffsetModelGrowsShrinksAndStaysWithinItsGrid)
         std::vector<double> xRay, zRay, besideXRay;
     };
     const Case cases[] = {
-        {1, 0.1, {-0.1, 4.1}, {-0.1, 6.6}, {}},          // e = 1: the neighbours 0.5 away get nothing
+        {1, 0.1, {-0.1, 4.1}, {-0.1, 6.6}, {}},  // e = 1: the neighbours 0.5 away get nothing
         {-1, 0.1, {0.1, 3.9}, {0.1, 6.4}, {}},
-        {1, 0.3, {-0.3, 4.3}, {-0.3, 6.6}, {}},          // the top stays within 6.5 + 0.1
-        {1, 0.0, {0, 4}, {0, 6.5}, {}},                  // a copy
+        {1, 0.3, {-0.3, 4.3}, {-0.3, 6.6}, {}},  // the top stays within 6.5 + 0.1
+        {1, 0.0, {0, 4}, {0, 6.5}, {}},          // a copy
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.margin * c.area);

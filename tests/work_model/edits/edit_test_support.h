@@ -46,14 +46,14 @@ inline int RayIndex(const WorkModel* work, int axis, int i1, int i2)
     return i1 + i2 * GetNodeCountAlongAxis(work, first);
 }
 
-inline void SetRay(WorkModel* work, int axis, int i1, int i2, const std::vector<double>& ends,
-                   uint8_t attribute = 0, int32_t value = 0)
+inline void SetRay(WorkModel* work, int axis, int i1, int i2, const std::vector<double>& ends, uint8_t attribute = 0,
+                   int32_t value = 0)
 {
     DexelFamily* f = GetFamilyAlongAxis(work, axis);
     const std::vector<uint8_t> attributes(ends.size(), attribute);
     const std::vector<int32_t> values(ends.size(), value);
-    StoreDexel(RayIndex(work, axis, i1, i2), f->capacity, f->counts, f->ends, f->attributes, f->values,
-               ends.data(), attributes.data(), values.data(), int(ends.size()));
+    StoreDexel(RayIndex(work, axis, i1, i2), f->capacity, f->counts, f->ends, f->attributes, f->values, ends.data(),
+               attributes.data(), values.data(), int(ends.size()));
 }
 
 inline std::vector<double> RayEnds(const WorkModel* work, int axis, int i1, int i2)
@@ -70,7 +70,8 @@ inline std::vector<uint8_t> RayAttributes(const WorkModel* work, int axis, int i
     const DexelFamily* f = GetFamilyAlongAxis(work, axis);
     const int d = RayIndex(work, axis, i1, i2);
     uint8_t attributePair4[2];
-    const uint8_t* bytes = GetDexelAttributesForReading(d, f->capacity, f->counts, f->ends, f->attributes, attributePair4);
+    const uint8_t* bytes =
+        GetDexelAttributesForReading(d, f->capacity, f->counts, f->ends, f->attributes, attributePair4);
     return std::vector<uint8_t>(bytes, bytes + std::max(f->counts[d], 0));
 }
 

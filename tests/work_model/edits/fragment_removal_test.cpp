@@ -54,9 +54,9 @@ TEST(FragmentRemoval, TwoBlocksOneDeletedOrKeptAlone)
         FreeFragmentMarks(&marks);
         const std::vector<double> left = {0, 4.5}, right = {5.5, 10};
         EXPECT_EQ(RayEnds(&w.work, 0, 3, 3), mode == 1 ? right : left);
-        EXPECT_EQ(RayEnds(&w.work, 2, 2, 3).empty(), mode == 1);   // Z-ray at X 2
-        EXPECT_EQ(RayEnds(&w.work, 2, 8, 3).empty(), mode == 0);   // Z-ray at X 8
-        EXPECT_EQ(RayEnds(&w.work, 1, 3, 4).empty(), mode == 1);   // Y-ray (Z 3, X 4)
+        EXPECT_EQ(RayEnds(&w.work, 2, 2, 3).empty(), mode == 1);  // Z-ray at X 2
+        EXPECT_EQ(RayEnds(&w.work, 2, 8, 3).empty(), mode == 0);  // Z-ray at X 8
+        EXPECT_EQ(RayEnds(&w.work, 1, 3, 4).empty(), mode == 1);  // Y-ray (Z 3, X 4)
         int changed = 0;
         for (int b = 0; b < w.work.blockCount; b++) changed += w.work.changedBlocks[b];
         EXPECT_GT(changed, 0);
@@ -76,11 +76,11 @@ TEST(FragmentRemoval, OnePieceBadStartsAndAbortDeleteNothing)
     const FragmentRecord good = LeftBlock(&split.work);
     std::vector<FragmentRecord> bad(6, good);
     bad[0].family = 3;
-    bad[1].index1 = 7;                     // beyond the last Y node
+    bad[1].index1 = 7;  // beyond the last Y node
     bad[2].index2 = -1;
-    bad[3].interval = 2;                   // the ray holds two intervals
+    bad[3].interval = 2;  // the ray holds two intervals
     bad[4].interval = -1;
-    bad[5].ray = good.ray + 1;             // not the ray of the two indexes
+    bad[5].ray = good.ray + 1;  // not the ray of the two indexes
     for (const FragmentRecord& start : bad) {
         EXPECT_EQ(Fill(&split.work, start, &marks), FRAGMENT_BAD_START);
         FreeFragmentMarks(&marks);

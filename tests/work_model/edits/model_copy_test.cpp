@@ -15,13 +15,13 @@ TEST(MergeIntervalsInSameCell, GapsWithoutANodeCloseAndGapsWithOneStay)
         std::vector<double> ends, merged;
     };
     const Case cases[] = {
-        {{0, 2.3, 2.6, 5}, {0, 5}},          // the gap lies in cell 2
+        {{0, 2.3, 2.6, 5}, {0, 5}},            // the gap lies in cell 2
         {{0, 2.3, 3.2, 5}, {0, 2.3, 3.2, 5}},  // node 3 lies in the gap
-        {{0, 2.3, 3, 5}, {0, 5}},            // the entry is node 3, the first node above the exit
-        {{0, 2, 3, 5}, {0, 5}},              // exit on node 2, entry on node 3: no node strictly between
-        {{0, 2, 2, 5}, {0, 2, 2, 5}},        // touching at node 2
-        {{0, 2.5, 2.5, 5}, {0, 5}},          // touching inside cell 2
-        {{0.5, 7.5}, {0.5, 7.5}},            // one interval
+        {{0, 2.3, 3, 5}, {0, 5}},              // the entry is node 3, the first node above the exit
+        {{0, 2, 3, 5}, {0, 5}},                // exit on node 2, entry on node 3: no node strictly between
+        {{0, 2, 2, 5}, {0, 2, 2, 5}},          // touching at node 2
+        {{0, 2.5, 2.5, 5}, {0, 5}},            // touching inside cell 2
+        {{0.5, 7.5}, {0.5, 7.5}},              // one interval
         // Each gap is decided by its own two ends, also after a merge.
         {{0, 1.2, 1.5, 3.5, 3.7, 4.1, 6, 7}, {0, 4.1, 6, 7}},
     };
@@ -48,8 +48,8 @@ TEST(MergeModelIntervals, RewritesOnlyRaysThatLostAGap)
     const int nodes[3] = {3, 3, 8};
     const double origin[3] = {0, 0, 0};
     ASSERT_TRUE(MakeEmptyWork(&w.work, nodes, 1.0, origin));
-    SetRay(&w.work, 2, 1, 1, {0, 2.3, 2.6, 5}, 0x31, 77);   // merged
-    SetRay(&w.work, 2, 2, 1, {0, 2.3, 3.2, 5}, 0x31, 77);   // kept as it is
+    SetRay(&w.work, 2, 1, 1, {0, 2.3, 2.6, 5}, 0x31, 77);  // merged
+    SetRay(&w.work, 2, 2, 1, {0, 2.3, 3.2, 5}, 0x31, 77);  // kept as it is
     const uint8_t zeroAttributes[DEXEL_MAX_ENDS] = {};
     const int32_t zeroValues[DEXEL_MAX_ENDS] = {};
     ASSERT_EQ(MergeModelIntervals(&w.work, zeroAttributes, zeroValues), 1);
@@ -79,7 +79,8 @@ TEST(CopyModelWithMargin, PutsEveryRayMarginCellsInAndRefusesASmallerGrid)
     EXPECT_EQ(RayAttributes(&destination.work, 2, 3, 3), std::vector<uint8_t>(12, 0x25));
     EXPECT_EQ(GetDexelValuesPointer(RayIndex(&destination.work, 2, 3, 3), destination.work.familyZ.capacity,
                                     destination.work.familyZ.counts, destination.work.familyZ.ends,
-                                    destination.work.familyZ.values)[11], -4);
+                                    destination.work.familyZ.values)[11],
+              -4);
     EXPECT_EQ(RayEnds(&destination.work, 0, 7, 8), (std::vector<double>{1.0, 2.5}));
     EXPECT_EQ(RayEnds(&destination.work, 1, 8, 6), (std::vector<double>{2.0, 3.5}));
     EXPECT_TRUE(RayEnds(&destination.work, 2, 0, 0).empty());

@@ -99,7 +99,7 @@ TEST(ApplyWorkOffset, HorizontalDiscAddsNothingAboveOrBelowTheMaterial)
     // (q = 0.25) holds the material's height unchanged.
     const double h = std::sqrt(2.25 - 1.0);
     EXPECT_EQ(RayEnds(&r, 0, 1, 7), (std::vector<double>{-h, 10 + h}));  // y = -1, z = 5
-    EXPECT_EQ(RayEnds(&r, 2, 1, 1), (std::vector<double>{0, 10}));      // x = y = -1
+    EXPECT_EQ(RayEnds(&r, 2, 1, 1), (std::vector<double>{0, 10}));       // x = y = -1
     EXPECT_TRUE(RayEnds(&r, 2, 0, 2).empty());                           // x = -2, y = 0: beyond the disc
 }
 
@@ -112,7 +112,7 @@ TEST(ApplyWorkOffset, ShrinkingPeelsABallFromEverySurface)
     EXPECT_EQ(w.work.nodeCountX, 11);  // the same grid
     EXPECT_EQ(RayEnds(&w.work, 2, 5, 5), (std::vector<double>{1, 9}));
     EXPECT_EQ(RayEnds(&w.work, 2, 1, 5), (std::vector<double>{1, 9}));  // one cell beside the face: q = 0
-    EXPECT_TRUE(RayEnds(&w.work, 2, 0, 5).empty());                    // on the face
+    EXPECT_TRUE(RayEnds(&w.work, 2, 0, 5).empty());                     // on the face
 
     // More than half a wall's thickness removes the wall.
     const double thin[6] = {0, 0, 0, 1, 4, 4};
@@ -163,7 +163,7 @@ TEST(ApplyWorkOffset, GrownCubeHoldsTheMinkowskiVolumeAndShrinksBack)
 // --- The gathered passes against a read, union (or subtraction) and store per chord ---------------------
 
 struct ReferenceFamily {
-    int nodes[3];                          // along a, b, w
+    int nodes[3];  // along a, b, w
     std::vector<std::vector<double>> rays;
 };
 
@@ -240,7 +240,9 @@ void ReferenceBallOffset(const WorkModel* source, const WorkModel* resultGrid, d
                         const double kHigh = std::min(double(lastW), std::ceil((t + r - resultW[0]) / p));
                         for (int k = int(kLow); k <= int(kHigh); k++) {
                             const double wk = resultW[k];
-                            const double dw = distance > 0 ? (wk >= s && wk <= t ? 0.0 : wk > t ? wk - t : s - wk)
+                            const double dw = distance > 0 ? (wk >= s && wk <= t ? 0.0
+                                                              : wk > t           ? wk - t
+                                                                                 : s - wk)
                                                            : wk - s;
                             for (int dd = -e; dd <= e; dd++) {
                                 const double off = dd * p;
@@ -261,8 +263,10 @@ void ReferenceBallOffset(const WorkModel* source, const WorkModel* resultGrid, d
                                     ray = &alongB.rays[size_t(k + u * alongB.nodes[0])];
                                     centre = resultB[b + shift];
                                 }
-                                if (distance > 0) UniteOne(ray, centre - h, centre + h);
-                                else if (!ray->empty()) SubtractOne(ray, centre - h, centre + h);
+                                if (distance > 0)
+                                    UniteOne(ray, centre - h, centre + h);
+                                else if (!ray->empty())
+                                    SubtractOne(ray, centre - h, centre + h);
                             }
                         }
                     }

@@ -73,9 +73,9 @@ TEST(CutWorkByXyzValues, KeepAndRemoveTogetherGiveTheWorkBack)
         double low[3], high[3];
     };
     const Box boxes[] = {
-        {{2.5, 1.2, -1.0}, {7.3, 5.6, 3.4}},     // reaches below the grid on Z
-        {{-3.0, 0.4, 1.7}, {4.6, 9.5, 4.1}},     // beyond the grid on X (low) and Y (high)
-        {{0.3, 0.3, 0.3}, {9.7, 7.7, 5.7}},      // within on every side
+        {{2.5, 1.2, -1.0}, {7.3, 5.6, 3.4}},  // reaches below the grid on Z
+        {{-3.0, 0.4, 1.7}, {4.6, 9.5, 4.1}},  // beyond the grid on X (low) and Y (high)
+        {{0.3, 0.3, 0.3}, {9.7, 7.7, 5.7}},   // within on every side
     };
     for (const Box& b : boxes) {
         SCOPED_TRACE(b.low[0]);
@@ -204,11 +204,11 @@ TEST(CutWorkByXyzValues, PlanePathRayParallelToAFacePair)
         ScopedWork w;
         ASSERT_TRUE(MakeBoxWork(&w.work, box, 1.0));
         ASSERT_EQ(Cut(&w.work, low, high, remove, frame, 1), 1);
-        const std::vector<double> farRay = RayEnds(&w.work, 0, 1, 1);     // Y 1, Z 1: below the turned box
+        const std::vector<double> farRay = RayEnds(&w.work, 0, 1, 1);  // Y 1, Z 1: below the turned box
         const std::vector<double> whole = {0, 10}, none;
         EXPECT_EQ(farRay, remove ? whole : none);
         // An X-ray through the box's middle loses (keeps) [2.5, 7.5] exactly: its faces are normal to X.
-        const std::vector<double> middle = RayEnds(&w.work, 0, 2, 3);      // Y 2, Z 3
+        const std::vector<double> middle = RayEnds(&w.work, 0, 2, 3);  // Y 2, Z 3
         EXPECT_EQ(middle, remove ? (std::vector<double>{0, 2.5, 7.5, 10}) : (std::vector<double>{2.5, 7.5}));
     }
 }

@@ -60,11 +60,9 @@ TEST(CompressedWorkFiles, ContentDecidesNotTheName)
     ExpectSameWork(saved.work, loaded.work);
     // Plain content under a ".DMEZ" / ".DMFZ" name is refused ("Broken Data?").
     const std::string plainDmez = folder.File("plain.dmez");
-    ASSERT_EQ(SaveWorkModel(&saved.work, folder.File("plain.dme").c_str(), 0, 0, 0, kIdentity,
-                            kNoOrigin), 1);
+    ASSERT_EQ(SaveWorkModel(&saved.work, folder.File("plain.dme").c_str(), 0, 0, 0, kIdentity, kNoOrigin), 1);
     WriteBytes(plainDmez, ReadBytes(folder.File("plain.dme")));
-    EXPECT_EQ(LoadWorkModelIdentity(nullptr, &loaded.work, plainDmez.c_str(), 1, 0),
-              WORK_FILE_NOT_COMPRESSED);
+    EXPECT_EQ(LoadWorkModelIdentity(nullptr, &loaded.work, plainDmez.c_str(), 1, 0), WORK_FILE_NOT_COMPRESSED);
     EXPECT_EQ(loaded.work.nodeCountX, 0);
     EXPECT_EQ(LoadWorkFileForCommand(nullptr, &loaded.work, plainDmez.c_str(), nullptr, nullptr),
               WORK_FILE_NOT_COMPRESSED);
@@ -102,12 +100,11 @@ TEST(CompressedWorkFiles, CorruptCompressedFilesAreRefused)
     broken.push_back({0x0A});
     for (const std::vector<uint8_t>& bytes : broken) {
         WriteBytes(path, bytes);
-        EXPECT_EQ(LoadWorkModelIdentity(nullptr, &loaded.work, path.c_str(), 1, 0),
-                  WORK_FILE_DATA_ERROR) << bytes.size();
+        EXPECT_EQ(LoadWorkModelIdentity(nullptr, &loaded.work, path.c_str(), 1, 0), WORK_FILE_DATA_ERROR)
+            << bytes.size();
         EXPECT_EQ(loaded.work.nodeCountX, 0);
         EXPECT_EQ(loaded.work.coordinatesX, nullptr);
-        EXPECT_EQ(LoadWorkFileForCommand(nullptr, &loaded.work, path.c_str(), nullptr, nullptr),
-                  WORK_FILE_DATA_ERROR);
+        EXPECT_EQ(LoadWorkFileForCommand(nullptr, &loaded.work, path.c_str(), nullptr, nullptr), WORK_FILE_DATA_ERROR);
         EXPECT_EQ(loaded.work.nodeCountX, 0);
     }
 }
@@ -143,8 +140,7 @@ TEST(CompressedWorkFiles, FailedCompressedSaveKeepsTheEarlierFile)
     WorkHolder empty;
     const std::string path = folder.File("keep.dmez");
     WriteBytes(path, {9, 9});
-    EXPECT_EQ(SaveWorkModelCompressed(&empty.work, path.c_str(), 0, 0, kIdentity, kNoOrigin),
-              WORK_FILE_DATA_ERROR);
+    EXPECT_EQ(SaveWorkModelCompressed(&empty.work, path.c_str(), 0, 0, kIdentity, kNoOrigin), WORK_FILE_DATA_ERROR);
     EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{9, 9}));
     WorkHolder w;
     MakeDecoratedBox(&w.work);

@@ -88,7 +88,7 @@ TEST(FileRoutines, OpenFileAcceptsEitherSeparator)
     EXPECT_EQ(OpenFile("/dev/zero", "rb"), nullptr);     // nor is a device: reading it never ends
     const std::string pipe = folder + "/pipe.nc";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_EQ(OpenFile(pipe.c_str(), "r"), nullptr);      // opening a pipe would block
+    EXPECT_EQ(OpenFile(pipe.c_str(), "r"), nullptr);  // opening a pipe would block
     unlink(pipe.c_str());
     EXPECT_EQ(OpenFile("", "rb"), nullptr);
     unlink(path.c_str());
@@ -125,11 +125,9 @@ TEST(FileRoutines, SkipBlanksAndEquals)
         int start;
         int end;
     } cases[] = {
-        {"PITCH = 0.5", 5, 8},
-        {"PITCH=0.5", 5, 6},
-        {"PITCH 0.5", 5, 6},
-        {"PITCH \t= 0.5", 5, 6},  // a tab is not skipped
-        {"PITCH == =", 5, 10},    // to the end of the line, not past it
+        {"PITCH = 0.5", 5, 8}, {"PITCH=0.5", 5, 6},
+        {"PITCH 0.5", 5, 6},   {"PITCH \t= 0.5", 5, 6},  // a tab is not skipped
+        {"PITCH == =", 5, 10},                           // to the end of the line, not past it
         {"KEY", 3, 3},
     };
     for (const Case& c : cases) {

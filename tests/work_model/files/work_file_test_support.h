@@ -22,10 +22,7 @@ struct WorkHolder {
 // A fresh folder under the system's temporary folder, removed with its files at the end.
 using TempFolder = ScopedTempFolder;
 
-inline std::string FixturePath(const char* name)
-{
-    return std::string(QUMBRA_FIXTURE_DIR) + "/work_files/" + name;
-}
+inline std::string FixturePath(const char* name) { return std::string(QUMBRA_FIXTURE_DIR) + "/work_files/" + name; }
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path)
 {
@@ -84,8 +81,7 @@ inline void ExpectSameWork(const WorkModel& a, const WorkModel& b, bool placemen
     for (int f = 0; f < 3 && mismatches < 5; f++) {
         ASSERT_EQ(fa[f]->rayCount, fb[f]->rayCount);
         for (int d = 0; d < fa[f]->rayCount && mismatches < 5; d++) {
-            const bool same = fa[f]->counts[d] == fb[f]->counts[d] &&
-                              RayEnds(*fa[f], d) == RayEnds(*fb[f], d) &&
+            const bool same = fa[f]->counts[d] == fb[f]->counts[d] && RayEnds(*fa[f], d) == RayEnds(*fb[f], d) &&
                               RayAttributes(*fa[f], d) == RayAttributes(*fb[f], d) &&
                               RayValues(*fa[f], d) == RayValues(*fb[f], d);
             if (!same) {

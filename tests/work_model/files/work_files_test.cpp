@@ -72,8 +72,9 @@ TEST(DmeFile, BoxRoundTripKeepsEveryRayAndThePlacement)
     // The same content read from memory gives the same work.
     WorkHolder fromMemory;
     const std::vector<uint8_t> bytes = ReadBytes(path);
-    ASSERT_EQ(LoadWorkModelFromBuffer(nullptr, &fromMemory.work, bytes.data(), bytes.size(),
-                                      WORK_CONTENT_DME, nullptr, nullptr), 1);
+    ASSERT_EQ(LoadWorkModelFromBuffer(nullptr, &fromMemory.work, bytes.data(), bytes.size(), WORK_CONTENT_DME, nullptr,
+                                      nullptr),
+              1);
     ExpectSameWork(saved.work, fromMemory.work);
 }
 
@@ -129,15 +130,14 @@ TEST(DmeFile, HandMadeFilesLoadAsLaidOut)
 
 TEST(DmeFile, BrokenFilesAreRefusedWithAnEmptyRecord)
 {
-    const char* names[] = {"bad_odd_count.dme",         "bad_descending_ends.dme",
-                           "bad_nan_end.dme",           "bad_count_above_limit.dme",
-                           "bad_truncated.dme",         "bad_negative_nodes.dme",
-                           "bad_huge_grid.dme",         "bad_flat.dmf",
-                           "bad_short.dmf"};
+    const char* names[] = {
+        "bad_odd_count.dme", "bad_descending_ends.dme", "bad_nan_end.dme",   "bad_count_above_limit.dme",
+        "bad_truncated.dme", "bad_negative_nodes.dme",  "bad_huge_grid.dme", "bad_flat.dmf",
+        "bad_short.dmf"};
     for (const char* name : names) {
         WorkHolder w;
-        EXPECT_EQ(LoadWorkModelIdentity(nullptr, &w.work, FixturePath(name).c_str(), 1, 0),
-                  WORK_FILE_DATA_ERROR) << name;
+        EXPECT_EQ(LoadWorkModelIdentity(nullptr, &w.work, FixturePath(name).c_str(), 1, 0), WORK_FILE_DATA_ERROR)
+            << name;
         ExpectEmptyRecord(w.work);
     }
 }
@@ -148,12 +148,13 @@ TEST(DmeFile, EveryShorterPrefixIsRefused)
     ASSERT_GT(bytes.size(), 152u);
     WorkHolder w;
     for (size_t size = 0; size < bytes.size(); size++) {
-        EXPECT_EQ(LoadWorkModelFromBuffer(nullptr, &w.work, bytes.data(), size, WORK_CONTENT_DME,
-                                          nullptr, nullptr), WORK_FILE_DATA_ERROR) << size;
+        EXPECT_EQ(LoadWorkModelFromBuffer(nullptr, &w.work, bytes.data(), size, WORK_CONTENT_DME, nullptr, nullptr),
+                  WORK_FILE_DATA_ERROR)
+            << size;
         ExpectEmptyRecord(w.work);
     }
-    EXPECT_EQ(LoadWorkModelFromBuffer(nullptr, &w.work, bytes.data(), bytes.size(),
-                                      WORK_CONTENT_DME, nullptr, nullptr), 1);
+    EXPECT_EQ(LoadWorkModelFromBuffer(nullptr, &w.work, bytes.data(), bytes.size(), WORK_CONTENT_DME, nullptr, nullptr),
+              1);
 }
 
 TEST(DmeFile, MemoryLimitRefusesLargeGrids)
@@ -203,12 +204,14 @@ TEST(DmfFile, GridBeyondTheMemoryIsRefusedBeforeAllocating)
     WorkHolder huge;
     huge.work.undoLevels = int(GetPhysicalMemoryBytes() / perLevel) + 1;
     const std::vector<uint8_t> bigger = UniformDmfWithNodes(16000, 16000);
-    EXPECT_EQ(LoadWorkModelFromBuffer(nullptr, &huge.work, bigger.data(), bigger.size(), WORK_CONTENT_DMF,
-                                      nullptr, nullptr), WORK_GRID_OVER_MEMORY);
+    EXPECT_EQ(
+        LoadWorkModelFromBuffer(nullptr, &huge.work, bigger.data(), bigger.size(), WORK_CONTENT_DMF, nullptr, nullptr),
+        WORK_GRID_OVER_MEMORY);
     ExpectEmptyRecord(huge.work);
     // The original file still loads.
     const std::vector<uint8_t> small = UniformDmfWithNodes(4, 3);
-    EXPECT_EQ(LoadWorkModelFromBuffer(nullptr, &w.work, small.data(), small.size(), WORK_CONTENT_DMF, nullptr, nullptr), 1);
+    EXPECT_EQ(LoadWorkModelFromBuffer(nullptr, &w.work, small.data(), small.size(), WORK_CONTENT_DMF, nullptr, nullptr),
+              1);
 }
 
 TEST(WorkFilePaths, UnknownEndingsAndMissingFiles)
@@ -219,8 +222,7 @@ TEST(WorkFilePaths, UnknownEndingsAndMissingFiles)
     WriteBytes(text, ReadBytes(FixturePath("small_v10m.dme")));
     EXPECT_EQ(LoadWorkModelIdentity(nullptr, &w.work, text.c_str(), 1, 0), WORK_FILE_DATA_ERROR);
     ExpectEmptyRecord(w.work);
-    EXPECT_EQ(LoadWorkModelIdentity(nullptr, &w.work, folder.File("none.DME").c_str(), 1, 0),
-              WORK_FILE_OPEN_FAILED);
+    EXPECT_EQ(LoadWorkModelIdentity(nullptr, &w.work, folder.File("none.DME").c_str(), 1, 0), WORK_FILE_OPEN_FAILED);
     ExpectEmptyRecord(w.work);
     // The ending is compared without regard to case.
     const std::string mixed = folder.File("work.DmE");
@@ -241,13 +243,11 @@ TEST(DmeFile, FailedSaveKeepsTheEarlierFile)
     const std::string path = folder.File("keep.dme");
     WriteBytes(path, {1, 2, 3});
     // Nothing to save: refused, the earlier file untouched.
-    EXPECT_EQ(SaveWorkModel(&empty.work, path.c_str(), 0, 0, 0, kIdentity, kNoOrigin),
-              WORK_FILE_DATA_ERROR);
+    EXPECT_EQ(SaveWorkModel(&empty.work, path.c_str(), 0, 0, 0, kIdentity, kNoOrigin), WORK_FILE_DATA_ERROR);
     EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{1, 2, 3}));
     // A folder that cannot exist (its parent is a file): reported, nothing written.
     const std::string impossible = path + "/inner.dme";
-    EXPECT_EQ(SaveWorkModel(&w.work, impossible.c_str(), 0, 0, 0, kIdentity, kNoOrigin),
-              WORK_FILE_WRITE_FAILED);
+    EXPECT_EQ(SaveWorkModel(&w.work, impossible.c_str(), 0, 0, 0, kIdentity, kNoOrigin), WORK_FILE_WRITE_FAILED);
     EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{1, 2, 3}));
     // A successful save replaces it and leaves no temporary file beside it.
     ASSERT_EQ(SaveWorkModel(&w.work, path.c_str(), 0, 0, 0, kIdentity, kNoOrigin), 1);
@@ -321,8 +321,9 @@ TEST(DmeFile, LargeSaveWritesTheLayoutAndLoadsBack)
     WorkHolder loaded, fromMemory;
     ASSERT_EQ(LoadWorkModelIdentity(nullptr, &loaded.work, path.c_str(), 1.0, 0), 1);
     ExpectSameWork(saved.work, loaded.work);
-    ASSERT_EQ(LoadWorkModelFromBuffer(nullptr, &fromMemory.work, file.data(), file.size(), WORK_CONTENT_DME,
-                                      nullptr, nullptr), 1);
+    ASSERT_EQ(LoadWorkModelFromBuffer(nullptr, &fromMemory.work, file.data(), file.size(), WORK_CONTENT_DME, nullptr,
+                                      nullptr),
+              1);
     ExpectSameWork(saved.work, fromMemory.work);
 }
 
@@ -363,10 +364,8 @@ TEST(DmfFile, UniformHeightFillsTheWholeGrid)
         EXPECT_EQ(RayAttributes(w.work.familyZ, d), (std::vector<int>{0, 0x31}));
         EXPECT_EQ(RayValues(w.work.familyZ, d), (std::vector<int32_t>{0, 77}));
     }
-    for (int d = 0; d < w.work.rayCountY; d++)
-        EXPECT_EQ(RayEnds(w.work.familyY, d), (std::vector<double>{20, 22}));
-    for (int d = 0; d < w.work.rayCountX; d++)
-        EXPECT_EQ(RayEnds(w.work.familyX, d), (std::vector<double>{10, 13}));
+    for (int d = 0; d < w.work.rayCountY; d++) EXPECT_EQ(RayEnds(w.work.familyY, d), (std::vector<double>{20, 22}));
+    for (int d = 0; d < w.work.rayCountX; d++) EXPECT_EQ(RayEnds(w.work.familyX, d), (std::vector<double>{10, 13}));
     EXPECT_EQ(w.work.minCorner[2], 2.0);
     EXPECT_EQ(w.work.maxCorner[0], 13.0);
     EXPECT_EQ(w.work.maxCorner[2], 5.0);

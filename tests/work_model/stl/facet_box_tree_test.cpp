@@ -48,10 +48,7 @@ int CollectPair(const FacetBoxEntry* a, const FacetBoxEntry* b, void* context)
     return 0;
 }
 
-int StopAtSeven(const FacetBoxEntry* entry, void*)
-{
-    return entry->facet == 7 ? 42 : 0;
-}
+int StopAtSeven(const FacetBoxEntry* entry, void*) { return entry->facet == 7 ? 42 : 0; }
 
 TEST(FacetBoxTree, WalksVisitExactlyTheMeetingBoxes)
 {

@@ -94,8 +94,7 @@ TEST(StlConversion, SphereChordsLieWithinOnePitch)
     for (int axis = 0; axis < 3; axis++) ExpectSphereChords(h.work, axis, centre, radius);
 }
 
-std::vector<uint8_t> MakeDmfBytes(int nx, int ny, double pitch, const std::vector<double>& heights,
-                                  double base)
+std::vector<uint8_t> MakeDmfBytes(int nx, int ny, double pitch, const std::vector<double>& heights, double base)
 {
     std::vector<uint8_t> out(16, 0);
     auto put = [&](const void* p, size_t n) {
@@ -108,7 +107,7 @@ std::vector<uint8_t> MakeDmfBytes(int nx, int ny, double pitch, const std::vecto
     put(ints, sizeof ints);
     const double doubles[3] = {pitch, 0, 0};  // pitch, unused, scale 0 (float heights)
     put(doubles, sizeof doubles);
-    const int32_t modes[2] = {0, 0};          // no colours, not uniform
+    const int32_t modes[2] = {0, 0};  // no colours, not uniform
     put(modes, sizeof modes);
     for (double h : heights) {
         const float f = float(h);
@@ -126,12 +125,10 @@ TEST(StlConversion, HeightFieldGivesTheRaysOfTheDmfHeightField)
     const int nx = 9, ny = 7;
     std::vector<double> heights(size_t(nx * ny));
     for (int j = 0; j < ny; j++)
-        for (int i = 0; i < nx; i++)
-            heights[size_t(i + j * nx)] = 1.0 + 0.25 * ((i * 3 + j * 5) % 11);
+        for (int i = 0; i < nx; i++) heights[size_t(i + j * nx)] = 1.0 + 0.25 * ((i * 3 + j * 5) % 11);
     std::vector<TestFacet> facets;
     AddTestHeightField(&facets, nx, ny, 1.0, heights);
-    const double a[3] = {0, 0, 0}, b[3] = {nx - 1.0, 0, 0}, c[3] = {nx - 1.0, ny - 1.0, 0},
-                 d[3] = {0, ny - 1.0, 0};
+    const double a[3] = {0, 0, 0}, b[3] = {nx - 1.0, 0, 0}, c[3] = {nx - 1.0, ny - 1.0, 0}, d[3] = {0, ny - 1.0, 0};
     AddTestTriangle(&facets, a, c, b);  // the bottom face at the base
     AddTestTriangle(&facets, a, d, c);
     // Record normals as whole-number cross products keep the plane arithmetic exact.
@@ -184,7 +181,8 @@ TEST(StlConversion, RayWithTooManyCrossingsFailsTheLoad)
         const double z = i * 0.001;
         std::snprintf(line, sizeof line,
                       "facet normal 0 0 1\nouter loop\nvertex -0.5 -0.5 %.3f\nvertex 0.5 -0.5 %.3f\n"
-                      "vertex -0.5 0.5 %.3f\nendloop\nendfacet\n", z, z, z);
+                      "vertex -0.5 0.5 %.3f\nendloop\nendfacet\n",
+                      z, z, z);
         text += line;
     }
     text += "endsolid\n";
@@ -277,8 +275,8 @@ TEST(StlConversion, TriangleTestCodes)
         double x, y;
         int exact, tolerant;
     } cases[] = {
-        {0, 0, 1, 1},   {4, 0, 2, 1},   {0, 4, 3, 1},    {2, 0, 4, 2},  {2, 2, 7, 2},
-        {0, 2, 6, 2},   {1, 1, 7, 3},   {3, 3, 0, 0},    {-1, 0, 0, 0}, {0.005, 0, 4, 1},
+        {0, 0, 1, 1}, {4, 0, 2, 1}, {0, 4, 3, 1}, {2, 0, 4, 2},  {2, 2, 7, 2},
+        {0, 2, 6, 2}, {1, 1, 7, 3}, {3, 3, 0, 0}, {-1, 0, 0, 0}, {0.005, 0, 4, 1},
     };
     for (const Case& c : cases) {
         const double p[3] = {c.x, c.y, 99};
@@ -296,9 +294,10 @@ TEST(StlConversion, SnapNormalDirection)
     struct Case {
         double in[3], out[3];
     } cases[] = {
-        {{3, 0, 3}, {1, 0, 1}},     {{-2, 0, 2}, {-1, 0, 1}},   {{0, -4, 4}, {0, -1, 1}},
-        {{1, 2, 2}, {1.0 / 3, 2.0 / 3, 2.0 / 3}},                 {{-5, -5, 0}, {-1, -1, 0}},
-        {{2, -2, 0}, {1, -1, 0}},   {{0, 3, 3}, {0, 1, 1}},     {{0, 0, -7}, {0, 0, -1}},
+        {{3, 0, 3}, {1, 0, 1}},     {{-2, 0, 2}, {-1, 0, 1}},
+        {{0, -4, 4}, {0, -1, 1}},   {{1, 2, 2}, {1.0 / 3, 2.0 / 3, 2.0 / 3}},
+        {{-5, -5, 0}, {-1, -1, 0}}, {{2, -2, 0}, {1, -1, 0}},
+        {{0, 3, 3}, {0, 1, 1}},     {{0, 0, -7}, {0, 0, -1}},
     };
     for (const Case& c : cases) {
         double out[3] = {9, 9, 9};

@@ -23,8 +23,7 @@ void Record(void* context, const double normal[3], const double vertices[9])
 }
 
 // Draws path into a recording sink.
-Recorded Draw(const std::string& path, const double offset[3], const ModelRotation* rotation,
-              double scale)
+Recorded Draw(const std::string& path, const double offset[3], const ModelRotation* rotation, double scale)
 {
     Recorded recorded;
     g_PolygonSink = {Record, &recorded};
@@ -57,16 +56,17 @@ TEST(StlDrawing, ModelRotationTurnsVertices)
 {
     TempFolder folder;
     const std::string path = folder.File("r.stl");
-    ASSERT_TRUE(WriteTestFile(path, "solid\nfacet normal 0 0 1\nouter loop\nvertex 20 0 5\n"
-                                    "vertex 21 0 5\nvertex 20 1 5\nendloop\nendfacet\nendsolid\n"));
+    ASSERT_TRUE(WriteTestFile(path,
+                              "solid\nfacet normal 0 0 1\nouter loop\nvertex 20 0 5\n"
+                              "vertex 21 0 5\nvertex 20 1 5\nendloop\nendfacet\nendsolid\n"));
     const ModelRotation quarter = {1, 2, {10, 0, 0}, 1.0, 0.0};
     const double none[3] = {0, 0, 0};
     const Recorded r = Draw(path, none, &quarter, 5.0);
     ASSERT_EQ(r.polygons.size(), 1u);
-    EXPECT_EQ(r.polygons[0][3], 2.0);   // (10, 10, 5) / 5
+    EXPECT_EQ(r.polygons[0][3], 2.0);  // (10, 10, 5) / 5
     EXPECT_EQ(r.polygons[0][4], 2.0);
     EXPECT_EQ(r.polygons[0][5], 1.0);
-    EXPECT_EQ(r.polygons[0][2], 1.0);   // the normal as read
+    EXPECT_EQ(r.polygons[0][2], 1.0);  // the normal as read
     struct Case {
         int axis;
         double out[3];
@@ -83,10 +83,11 @@ TEST(StlDrawing, MalformedFacetsStayWithinThreeVertices)
 {
     TempFolder folder;
     const std::string path = folder.File("m.stl");
-    ASSERT_TRUE(WriteTestFile(path, "solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
-                                    "vertex 0 1 0\nvertex 7 7 7\nvertex 8 8 8\nendloop\nendfacet\n"
-                                    "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nendloop\nendfacet\n"
-                                    "endsolid\n"));
+    ASSERT_TRUE(WriteTestFile(path,
+                              "solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
+                              "vertex 0 1 0\nvertex 7 7 7\nvertex 8 8 8\nendloop\nendfacet\n"
+                              "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nendloop\nendfacet\n"
+                              "endsolid\n"));
     const double none[3] = {0, 0, 0};
     const Recorded r = Draw(path, none, nullptr, 1.0);
     ASSERT_EQ(r.polygons.size(), 1u);

@@ -78,9 +78,8 @@ TEST(StlFiles, AllKindsReadTheSameFacets)
 {
     TempFolder folder;
     const std::vector<TestFacet> facets = TwoFacets();
-    const std::string paths[5] = {folder.File("lower.stl"), folder.File("upper.stl"),
-                                  folder.File("mixed_plus.stl"), folder.File("le.stl"),
-                                  folder.File("be.stl")};
+    const std::string paths[5] = {folder.File("lower.stl"), folder.File("upper.stl"), folder.File("mixed_plus.stl"),
+                                  folder.File("le.stl"), folder.File("be.stl")};
     ASSERT_TRUE(WriteTestFile(paths[0], MakeTestStlText(facets, TEXT_LOWER)));
     ASSERT_TRUE(WriteTestFile(paths[1], MakeTestStlText(facets, TEXT_UPPER)));
     ASSERT_TRUE(WriteTestFile(paths[2], MakeTestStlText(facets, TEXT_MIXED, true)));
@@ -92,8 +91,7 @@ TEST(StlFiles, AllKindsReadTheSameFacets)
         ASSERT_EQ(result, 1) << path;
         ASSERT_EQ(read.size(), 2u) << path;
         for (size_t f = 0; f < 2; f++)
-            for (int k = 0; k < 9; k++)
-                EXPECT_EQ(read[f].vertices[k], double(float(facets[f].v[k]))) << path;
+            for (int k = 0; k < 9; k++) EXPECT_EQ(read[f].vertices[k], double(float(facets[f].v[k]))) << path;
         EXPECT_EQ(read[1].vertices[6], -1.5);
     }
 }
@@ -103,12 +101,12 @@ TEST(StlFiles, NumbersNormalsAndBox)
     TempFolder folder;
     const std::string path = folder.File("n.stl");
     ASSERT_TRUE(WriteTestFile(path,
-        "solid\n facet normal 1 0.0000001 0\n outer loop\n vertex +1.5 2 3\n vertex 4 5 6\n"
-        " vertex 7 8 9\n endloop\n endfacet\n"
-        " facet normal 0 0 0\n outer loop\n vertex 0 0 0\n vertex 1 0 0\n vertex 0 1 0\n"
-        " endloop\n endfacet\n"
-        " facet normal 0.7071 0.7071 0\n outer loop\n vertex 0 0 0\n vertex 1 0 0\n"
-        " vertex 0 1 -2\n endloop\n endfacet\nendsolid\n"));
+                              "solid\n facet normal 1 0.0000001 0\n outer loop\n vertex +1.5 2 3\n vertex 4 5 6\n"
+                              " vertex 7 8 9\n endloop\n endfacet\n"
+                              " facet normal 0 0 0\n outer loop\n vertex 0 0 0\n vertex 1 0 0\n vertex 0 1 0\n"
+                              " endloop\n endfacet\n"
+                              " facet normal 0.7071 0.7071 0\n outer loop\n vertex 0 0 0\n vertex 1 0 0\n"
+                              " vertex 0 1 -2\n endloop\n endfacet\nendsolid\n"));
     ASSERT_EQ(DetectStlKind(path.c_str()), STL_ASCII);
     ASSERT_EQ(CountStlFacets(STL_ASCII, path.c_str()), 3);
     FacetVertices f[3];
@@ -118,7 +116,7 @@ TEST(StlFiles, NumbersNormalsAndBox)
     EXPECT_EQ(f[0].vertices[0], 11.5);
     EXPECT_EQ(f[0].normal[0], 1.0);
     EXPECT_EQ(f[0].normal[1], 0.0);
-    EXPECT_EQ(f[1].normal[2], 0.0);       // a text facet's zero normal stays
+    EXPECT_EQ(f[1].normal[2], 0.0);  // a text facet's zero normal stays
     EXPECT_EQ(f[2].normal[0], 0.7071);
     EXPECT_EQ(lo[2], 28.0);
     EXPECT_EQ(hi[0], 17.0);
@@ -141,9 +139,9 @@ TEST(StlFiles, MalformedFilesNeverOverrunTheirArrays)
     const std::string path = folder.File("bad.stl");
     // Four vertices in one facet, vertices without "outer", a vertex after the last "endfacet".
     ASSERT_TRUE(WriteTestFile(path,
-        "solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
-        "vertex 9 9 9\nendloop\nendfacet\nfacet normal 0 0 1\nvertex 0 0 1\nvertex 1 0 1\n"
-        "vertex 0 1 1\nendfacet\nfacet normal 0 0 1\nvertex 5 5 5\n"));
+                              "solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+                              "vertex 9 9 9\nendloop\nendfacet\nfacet normal 0 0 1\nvertex 0 0 1\nvertex 1 0 1\n"
+                              "vertex 0 1 1\nendfacet\nfacet normal 0 0 1\nvertex 5 5 5\n"));
     const int kind = DetectStlKind(path.c_str());
     ASSERT_EQ(kind, STL_ASCII);
     ASSERT_EQ(CountStlFacets(kind, path.c_str()), 2);
@@ -151,8 +149,8 @@ TEST(StlFiles, MalformedFilesNeverOverrunTheirArrays)
     const double offset[3] = {0, 0, 0};
     double lo[3], hi[3];
     ASSERT_EQ(ReadStlFacets(kind, 2, path.c_str(), offset, lo, hi, facets.data()), 1);
-    EXPECT_EQ(hi[0], 1.0);                 // the fourth vertex was ignored
-    EXPECT_EQ(facets[1].vertices[2], 1.0); // a facet without "outer" is read
+    EXPECT_EQ(hi[0], 1.0);                  // the fourth vertex was ignored
+    EXPECT_EQ(facets[1].vertices[2], 1.0);  // a facet without "outer" is read
     // A caller's array smaller than the file's facets: refused, nothing written past it.
     FacetVertices one[2];
     one[1].vertices[0] = 42;
@@ -165,8 +163,7 @@ TEST(StlFiles, MalformedFilesNeverOverrunTheirArrays)
     ASSERT_TRUE(WriteTestFile(shortFile, bytes));
     EXPECT_EQ(CountStlFacets(STL_BINARY_LE, shortFile.c_str()), STL_DATA_ERROR);
     FacetVertices two[2];
-    EXPECT_EQ(ReadStlFacets(STL_BINARY_LE, 2, shortFile.c_str(), offset, lo, hi, two),
-              STL_DATA_ERROR);
+    EXPECT_EQ(ReadStlFacets(STL_BINARY_LE, 2, shortFile.c_str(), offset, lo, hi, two), STL_DATA_ERROR);
     double maxOut[3], minOut[3];
     EXPECT_EQ(ReadStlVertices(STL_BINARY_LE, shortFile.c_str(), maxOut, minOut), STL_DATA_ERROR);
     // STL_NONE touches nothing.
@@ -194,7 +191,7 @@ TEST(StlFiles, ToolShapeTurnsForTheAngleHead)
     EXPECT_EQ(f.vertices[7], 0.0);
     EXPECT_EQ(f.vertices[8], 2.0);
     EXPECT_EQ(hi[0], 3.0);
-    const double none[3] = {0, 0, 30};      // A and B zero: C is not used either
+    const double none[3] = {0, 0, 30};  // A and B zero: C is not used either
     ASSERT_EQ(ReadStlToolShape(STL_ASCII, 1, path.c_str(), offset, lo, hi, &f, none), 1);
     EXPECT_EQ(f.vertices[7], 2.0);
 }
@@ -259,8 +256,8 @@ TEST(StlWriter, FormatsRoundTripAndDegenerateFacetsAreDropped)
     TempFolder folder;
     std::vector<TestFacet> facets = TwoFacets();
     const double p[3] = {1, 1, 1}, q[3] = {2, 2, 2}, tiny[3] = {1 + 1e-12, 1, 1};
-    AddTestTriangle(&facets, p, p, q);      // v1 equal to v0
-    AddTestTriangle(&facets, p, tiny, q);   // equal only as floats
+    AddTestTriangle(&facets, p, p, q);     // v1 equal to v0
+    AddTestTriangle(&facets, p, tiny, q);  // equal only as floats
     const int kinds[3] = {STL_ASCII, STL_BINARY_LE, STL_BINARY_BE};
     for (int format = 0; format < 3; format++) {
         const std::string path = folder.File(("w" + std::to_string(format) + ".stl").c_str());

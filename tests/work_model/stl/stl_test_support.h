@@ -14,8 +14,7 @@ struct TestFacet {
     double v[9];
 };
 
-inline void AddTestTriangle(std::vector<TestFacet>* facets, const double a[3], const double b[3],
-                            const double c[3])
+inline void AddTestTriangle(std::vector<TestFacet>* facets, const double a[3], const double b[3], const double c[3])
 {
     TestFacet f;
     for (int k = 0; k < 3; k++) {
@@ -40,8 +39,7 @@ inline void AddTestBox(std::vector<TestFacet>* facets, const double lo[3], const
         p[i][1] = (i & 2) ? hi[1] : lo[1];
         p[i][2] = (i & 4) ? hi[2] : lo[2];
     }
-    static const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                    {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    static const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     for (const auto& q : quads) {
         AddTestTriangle(facets, p[q[0]], p[q[1]], p[q[2]]);
         AddTestTriangle(facets, p[q[0]], p[q[2]], p[q[3]]);
@@ -49,8 +47,8 @@ inline void AddTestBox(std::vector<TestFacet>* facets, const double lo[3], const
 }
 
 // A sphere of rings x segments quads (two facets each, one at the poles).
-inline void AddTestSphere(std::vector<TestFacet>* facets, const double centre[3], double radius,
-                          int rings, int segments)
+inline void AddTestSphere(std::vector<TestFacet>* facets, const double centre[3], double radius, int rings,
+                          int segments)
 {
     const double pi = 3.14159265358979323846;
     auto point = [&](int ring, int segment, double out[3]) {
@@ -97,20 +95,18 @@ inline void AddTestHeightField(std::vector<TestFacet>* facets, int nx, int ny, d
 
 enum TestStlTextStyle { TEXT_LOWER = 0, TEXT_UPPER = 1, TEXT_MIXED = 2 };
 
-inline std::string MakeTestStlText(const std::vector<TestFacet>& facets, int style = TEXT_LOWER,
-                                   bool plusSigns = false)
+inline std::string MakeTestStlText(const std::vector<TestFacet>& facets, int style = TEXT_LOWER, bool plusSigns = false)
 {
-    static const char* words[3][6] = {
-        {"solid", "facet normal", "outer loop", "vertex", "endloop", "endfacet"},
-        {"SOLID", "FACET NORMAL", "OUTER LOOP", "VERTEX", "ENDLOOP", "ENDFACET"},
-        {"Solid", "FaCeT Normal", "OuTeR loop", "VeRtEx", "EndLoop", "EndFacet"}};
+    static const char* words[3][6] = {{"solid", "facet normal", "outer loop", "vertex", "endloop", "endfacet"},
+                                      {"SOLID", "FACET NORMAL", "OUTER LOOP", "VERTEX", "ENDLOOP", "ENDFACET"},
+                                      {"Solid", "FaCeT Normal", "OuTeR loop", "VeRtEx", "EndLoop", "EndFacet"}};
     const char* const* w = words[style];
     const char* sign = plusSigns ? "+" : "";
     std::string text = std::string(w[0]) + " test\n";
     char line[256];
     for (const TestFacet& f : facets) {
-        std::snprintf(line, sizeof line, "  %s %.17g %.17g %.17g\n    %s\n", w[1], f.normal[0],
-                      f.normal[1], f.normal[2], w[2]);
+        std::snprintf(line, sizeof line, "  %s %.17g %.17g %.17g\n    %s\n", w[1], f.normal[0], f.normal[1],
+                      f.normal[2], w[2]);
         text += line;
         for (int v = 0; v < 3; v++) {
             char n[3][40];
@@ -136,8 +132,7 @@ inline std::vector<uint8_t> MakeTestStlBinary(const std::vector<TestFacet>& face
                                               uint32_t countOverride = 0xFFFFFFFFu)
 {
     std::vector<uint8_t> out(80, ' ');
-    PutTestWord(&out, countOverride != 0xFFFFFFFFu ? countOverride : uint32_t(facets.size()),
-                bigEndian);
+    PutTestWord(&out, countOverride != 0xFFFFFFFFu ? countOverride : uint32_t(facets.size()), bigEndian);
     for (const TestFacet& f : facets) {
         float values[12];
         for (int k = 0; k < 3; k++) values[k] = float(f.normal[k]);

@@ -48,12 +48,9 @@ ExportResult SaveAndRead(const WorkModel* work, const std::string& path, int for
 void CutRandomly(WorkModel* work, unsigned seed, int boxes, int balls, bool snap)
 {
     std::mt19937 random(seed);
-    const double size[3] = {work->coordinatesX[work->nodeCountX - 1],
-                            work->coordinatesY[work->nodeCountY - 1],
+    const double size[3] = {work->coordinatesX[work->nodeCountX - 1], work->coordinatesY[work->nodeCountY - 1],
                             work->coordinatesZ[work->nodeCountZ - 1]};
-    auto uniform = [&](double lo, double hi) {
-        return std::uniform_real_distribution<double>(lo, hi)(random);
-    };
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
     for (int b = 0; b < boxes; b++) {
         double lo[3], hi[3];
         for (int k = 0; k < 3; k++) {
@@ -74,8 +71,7 @@ void CutRandomly(WorkModel* work, unsigned seed, int boxes, int balls, bool snap
     }
 }
 
-void ExpectNormalsOutward(const std::vector<MeshTriangle>& mesh, const double lo[3],
-                          const double hi[3])
+void ExpectNormalsOutward(const std::vector<MeshTriangle>& mesh, const double lo[3], const double hi[3])
 {
     for (const MeshTriangle& t : mesh) {
         int axis = 0;
@@ -178,8 +174,7 @@ TEST(WorkMeshExport, ArbitraryRaysGiveClosedMeshes)
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
         WorkHolder w;
-        const double box[6] = {0, 0, 0, double(1 + random() % 4), double(1 + random() % 4),
-                               double(1 + random() % 4)};
+        const double box[6] = {0, 0, 0, double(1 + random() % 4), double(1 + random() % 4), double(1 + random() % 4)};
         if (seed % 4 == 0) {
             const double turn[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 5, 6, 7};
             ASSERT_EQ(CreateBoxWork(&w.work, box, turn, 1.0), 1);
@@ -195,8 +190,8 @@ TEST(WorkMeshExport, ArbitraryRaysGiveClosedMeshes)
                 if (random() % 3 == 0) ends = {0.0, box[3 + axis]};
                 const std::vector<uint8_t> attributes(ends.size(), 0);
                 const std::vector<int32_t> values(ends.size(), 0);
-                StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, ends.data(),
-                           attributes.data(), values.data(), int(ends.size()));
+                StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, ends.data(), attributes.data(),
+                           values.data(), int(ends.size()));
             }
         }
         // Work coordinates through a mirroring frame every third time: the facets turn round too.
@@ -260,8 +255,8 @@ TEST(WorkMeshExport, EdgeCrossingsCloseGapsAndFollowTheStates)
     auto store = [&](std::vector<double> ends) {
         const std::vector<uint8_t> attributes(ends.size(), 0);
         const std::vector<int32_t> values(ends.size(), 0);
-        StoreDexel(0, f->capacity, f->counts, f->ends, f->attributes, f->values, ends.data(),
-                   attributes.data(), values.data(), int(ends.size()));
+        StoreDexel(0, f->capacity, f->counts, f->ends, f->attributes, f->values, ends.data(), attributes.data(),
+                   values.data(), int(ends.size()));
     };
     const int node[3] = {1, 0, 0};  // the edge x 1 to 2 of the X-ray at y 0, z 0
     store({0, 1.25, 1.5, 1.75});
@@ -387,8 +382,7 @@ TEST(StlWorkSave, EveryFormatRoundTripsThroughTheReader)
         // The same vertices in every format (text keeps the float's six decimals).
         ASSERT_EQ(r.mesh.size(), first.size());
         for (size_t t = 0; t < first.size(); t++)
-            for (int k = 0; k < 9; k++)
-                ASSERT_NEAR(r.mesh[t].v[k / 3][k % 3], first[t].v[k / 3][k % 3], 1e-5);
+            for (int k = 0; k < 9; k++) ASSERT_NEAR(r.mesh[t].v[k / 3][k % 3], first[t].v[k / 3][k % 3], 1e-5);
     }
 }
 
