@@ -10,6 +10,6 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   libpng-dev zlib1g-dev libwim-dev \
   libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri \
-  clang libclang-rt-14-dev \
+  clang clang-format libclang-rt-14-dev \
   xvfb xauth x11-utils xdotool xclip imagemagick ffmpeg fonts-noto-cjk \
   admesh python3 >/dev/null

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Checks the include graph against the layers, builds the program and runs every test, then runs them
-# again in a build with AddressSanitizer and UndefinedBehaviorSanitizer, runs the tests that start
-# threads (label "threads") in a build with ThreadSanitizer, and runs the fuzz targets for a bounded
-# time.
+# Checks the include graph against the layers, the architecture map against the headers and the
+# changed sources against .clang-format, builds the program and runs every test, then runs them again
+# in a build with AddressSanitizer and UndefinedBehaviorSanitizer, runs the tests that start threads
+# (label "threads") in a build with ThreadSanitizer, and runs the fuzz targets for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 logs=$(mktemp -d)
 bash scripts/check_includes.sh
 python3 scripts/check_architecture_doc.py
+bash scripts/check_format.sh
 # The tests run with a temporary folder of their own, which must be empty again when they end.
 scratch=$(mktemp -d)
 check_scratch() {
