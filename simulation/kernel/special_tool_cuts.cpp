@@ -1,15 +1,15 @@
-// One ray cut by an end mill with a hollow corner, a T-slot cutter or a radius mill. Each part of
-// the tool gives the stretches of the ray it occupies, and the parts are removed in an order that
-// leaves alone the material the tool itself does not reach (a neck beside a wider disc, the bore of
-// a radius mill).
+// One ray cut by an end mill with a hollow corner, a T-slot cutter or a radius mill. Each solid the
+// tool is made of (disc, neck, bore, corner ring, shank) gives the stretches of the ray it occupies,
+// and the solids are removed in an order that leaves alone the material the tool itself does not
+// reach (a neck beside a wider disc, the bore of a radius mill).
 #include "simulation/kernel/special_tool_cuts.h"
 
 #include "simulation/checks/check_flags.h"
 
 namespace {
 
-// Widens `into` to reach from the first end of `from` to its last: for a part of the tool that is
-// solid between the stretches `from` holds.
+// Widens `into` to reach from the first end of `from` to its last: for a solid of the tool that
+// fills the gaps between the stretches `from` holds.
 void CoverList(IntervalList* into, const IntervalList& from)
 {
     if (from.count < 2) return;

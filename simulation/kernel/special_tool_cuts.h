@@ -1,6 +1,6 @@
 // Cutting one ray with a tool whose body is not one convex piece: an end mill with a hollow corner
 // (stored with a negative corner radius), a T-slot cutter and a radius mill. Each function finds the
-// stretches of the ray that the parts of the tool occupy and hands them to SubtractBodyIntervals,
+// stretches of the ray that the tool's solids occupy and hands them to SubtractBodyIntervals,
 // which colours and tags the new ends, adds up the removed volume and runs the length and chip-width
 // checks.
 #pragma once
