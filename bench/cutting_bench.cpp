@@ -343,21 +343,16 @@ BENCHMARK(BM_TorusHullD12R2Tilted30Grouped)->Unit(benchmark::kMicrosecond)->MinT
 BENCHMARK(BM_CutBullD12R2TiltedDiagonal30)->Unit(benchmark::kMicrosecond)->Iterations(kPositions);
 BENCHMARK(BM_CutBallD10AxialLongXRays)->Unit(benchmark::kMicrosecond)->Iterations(kPositions);
 
+// A threaded case runs on 1, 2, 4 and 8 threads, its argument named "threads".
+void OnThreadCounts(benchmark::internal::Benchmark* b) { b->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8); }
+
 BENCHMARK(BM_CutBallD10AxialThreads)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
+    ->Apply(OnThreadCounts)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kPositions)
     ->UseRealTime();
 BENCHMARK(BM_CutBullD12R2Tilted30Threads)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
+    ->Apply(OnThreadCounts)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kPositions)
     ->UseRealTime();

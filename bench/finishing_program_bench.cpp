@@ -69,37 +69,16 @@ void RunFinishingProgram(benchmark::State& state, const char* pitch)
     state.counters["run s"] = report.runSeconds;
 }
 
+// A case runs on 1, 2, 4 and 8 threads, its argument named "threads".
+void OnThreadCounts(benchmark::internal::Benchmark* b) { b->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8); }
+
 void BM_FinishingProgramPitch02(benchmark::State& state) { RunFinishingProgram(state, "0.2"); }
 void BM_FinishingProgramPitch01(benchmark::State& state) { RunFinishingProgram(state, "0.1"); }
 void BM_FinishingProgramPitch005(benchmark::State& state) { RunFinishingProgram(state, "0.05"); }
 
-BENCHMARK(BM_FinishingProgramPitch02)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK(BM_FinishingProgramPitch01)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK(BM_FinishingProgramPitch005)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
+BENCHMARK(BM_FinishingProgramPitch02)->Apply(OnThreadCounts)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FinishingProgramPitch01)->Apply(OnThreadCounts)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FinishingProgramPitch005)->Apply(OnThreadCounts)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // --- The kernel alone at the thread's sub-steps ----------------------------------------------------
 
@@ -314,14 +293,6 @@ BENCHMARK(BM_FinishingKernelAlone)
 // The saved sub-steps cut move by move in passes (as the move stepping cuts them), on 1 to 8
 // threads, with each pass's positions against cutting them one by one (BM_FinishingKernelAlone).
 void BM_FinishingKernelInPasses(benchmark::State& state) { ReplaySavedSteps(state, ReplayStepsInPasses); }
-BENCHMARK(BM_FinishingKernelInPasses)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
+BENCHMARK(BM_FinishingKernelInPasses)->Apply(OnThreadCounts)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
