@@ -234,11 +234,6 @@ void PlaceControlPointOnNewWork(const WorkModel* work)
     if (g_IniFilePath[0] != '\0') WriteProfileString("Define", "NEW CONTROL POINT", word, g_IniFilePath);
 }
 
-// The pitches before a definition; put back when the stock could not be built.
-struct SavedPitches {
-    double pitch, setting, squared, move;
-};
-
 void ReportMemoryOver(WindowHandle frame) { ShowUiMessageBox(frame, "Memory over!", "Data size error", MB_TOPMOST); }
 
 void SetRefusal(WorkValueRefusal* why, const char* english, const char* japanese)
@@ -292,13 +287,10 @@ int CheckOriginSizes(WorkValueRefusal* why)
 // box of 32911.
 int CheckDefinitionValues(int kind, const double* originBox, double pitch, WorkValueRefusal* why)
 {
-    if (kind == DEFINE_CYLINDER) {
-        return CheckCylinderWorkValues(g_CylinderValues[3], g_CylinderValues[4], g_CylinderValues[5], pitch, why);
-    }
     if (kind == DEFINE_FROM_ORIGIN) return CheckOriginSizes(why) && CheckBoxWorkValues(originBox, pitch, why);
-    const double box[6] = {g_InitialSizeMinCorner[0], g_InitialSizeMinCorner[1], g_InitialSizeMinCorner[2],
-                           g_InitialSizeMaxCorner[0], g_InitialSizeMaxCorner[1], g_InitialSizeMaxCorner[2]};
-    return CheckBoxWorkValues(box, pitch, why);
+    double box[6];
+    GetInitialSizeBox(box);
+    return CheckStockValues(kind == DEFINE_CYLINDER, box, pitch, why);
 }
 
 void DrawWorkButtonRaised(WindowHandle frame)
@@ -310,14 +302,6 @@ void DrawWorkButtonRaised(WindowHandle frame)
     EndPanelDraw(frame);
 }
 
-void RestorePitches(const SavedPitches& saved)
-{
-    g_WorkPitch = saved.pitch;
-    g_WorkPitchSetting = saved.setting;
-    g_WorkPitchSquared = saved.squared;
-    g_MovePitch = saved.move;
-}
-
 // Builds the stock of kind and makes it the current work. 1 when it stands; 0 when its values were
 // refused (the message says why; the current work, its name and the pitches stay); -1 when it could
 // not be built ("Memory over!"): the current work is gone too, so that nothing shown or cut can be
@@ -326,7 +310,7 @@ int DefineWork(WindowHandle frame, int kind)
 {
     SetCursorTo(g_WaitCursor);
     ApplyCurrentWorkOffset();
-    const SavedPitches saved = {g_WorkPitch, g_WorkPitchSetting, g_WorkPitchSquared, g_MovePitch};
+    const SavedPitches saved = SavePitches();
     // The automatic pitch measures the box held now: for the origin box that of the previous definition.
     ChooseAutoWorkPitch();
     g_WorkPitch = g_WorkPitchSetting;
@@ -345,21 +329,12 @@ int DefineWork(WindowHandle frame, int kind)
     made.undoLevels = g_UndoRingSize > 0 ? g_UndoRingSize : 1;
     int result;
     if (kind == DEFINE_CYLINDER) {
-        double base[3] = {g_CylinderValues[0], g_CylinderValues[1], g_CylinderValues[2]};
-        double length = g_CylinderValues[3];
-        const int axis = g_CylinderAxis >= 0 && g_CylinderAxis <= 2 ? g_CylinderAxis : 2;
-        // A negative length runs back from the base point; the settings keep what was entered.
-        if (length < 0.0) {
-            base[axis] += length;
-            length = -length;
-        }
-        result = CreateCylinderWork(&made, base, axis, length, g_CylinderValues[4] * 0.5, g_CylinderValues[5] * 0.5,
-                                    g_WorkPitch);
+        result = CreateSettingsCylinderWork(&made, g_WorkPitch);
     } else if (kind == DEFINE_FROM_ORIGIN) {
         result = CreateBoxWorkIdentity(&made, originBox, g_WorkPitch);
     } else {
-        const double box[6] = {g_InitialSizeMinCorner[0], g_InitialSizeMinCorner[1], g_InitialSizeMinCorner[2],
-                               g_InitialSizeMaxCorner[0], g_InitialSizeMaxCorner[1], g_InitialSizeMaxCorner[2]};
+        double box[6];
+        GetInitialSizeBox(box);
         result = CreateBoxWorkIdentity(&made, box, g_WorkPitch);
     }
     if (result < 0 || made.nodeCountX <= 0) {
@@ -633,6 +608,44 @@ int CheckCylinderWorkValues(double length, double outerDiameter, double innerDia
     // The grid runs the length along the axis and the outer radius out from it.
     const double extents[2] = {std::fabs(length), outerDiameter * 0.5};
     return CheckPitchFitsExtents(extents, 2, pitch, why);
+}
+
+int CheckStockValues(int cylinder, const double box[6], double pitch, WorkValueRefusal* why)
+{
+    if (cylinder) {
+        return CheckCylinderWorkValues(g_CylinderValues[3], g_CylinderValues[4], g_CylinderValues[5], pitch, why);
+    }
+    return CheckBoxWorkValues(box, pitch, why);
+}
+
+void GetInitialSizeBox(double box[6])
+{
+    for (int a = 0; a < 3; ++a) {
+        box[a] = g_InitialSizeMinCorner[a];
+        box[a + 3] = g_InitialSizeMaxCorner[a];
+    }
+}
+
+int CreateSettingsCylinderWork(WorkModel* made, double pitch)
+{
+    double base[3] = {g_CylinderValues[0], g_CylinderValues[1], g_CylinderValues[2]};
+    double length = g_CylinderValues[3];
+    const int axis = g_CylinderAxis >= 0 && g_CylinderAxis <= 2 ? g_CylinderAxis : 2;
+    if (length < 0.0) {
+        base[axis] += length;
+        length = -length;
+    }
+    return CreateCylinderWork(made, base, axis, length, g_CylinderValues[4] * 0.5, g_CylinderValues[5] * 0.5, pitch);
+}
+
+SavedPitches SavePitches() { return {g_WorkPitch, g_WorkPitchSetting, g_WorkPitchSquared, g_MovePitch}; }
+
+void RestorePitches(const SavedPitches& saved)
+{
+    g_WorkPitch = saved.pitch;
+    g_WorkPitchSetting = saved.setting;
+    g_WorkPitchSquared = saved.squared;
+    g_MovePitch = saved.move;
 }
 
 int DefineWorkByTwoPoints(WindowHandle frame)

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include "platform/ui/ui_types.h"
 
+struct WorkModel;
+
 // The commands; each returns 1 when a new work stands, else 0.
 int DefineWorkByTwoPoints(WindowHandle frame);  // 32787
 int DefineWorkFromOrigin(WindowHandle frame);   // 32911
@@ -29,6 +31,24 @@ int CheckBoxWorkValues(const double box[6], double pitch, WorkValueRefusal* why)
 // inner diameter or one not below the outer, a pitch too coarse for the cylinder).
 int CheckCylinderWorkValues(double length, double outerDiameter, double innerDiameter, double pitch,
                             WorkValueRefusal* why);
+
+// A cylinder of the settings' values (g_CylinderValues) or a box of the corners given (the origin box,
+// or that of GetInitialSizeBox) at pitch: CheckCylinderWorkValues or CheckBoxWorkValues.
+int CheckStockValues(int cylinder, const double box[6], double pitch, WorkValueRefusal* why);
+
+// The box of the two corners the settings and -D hold (g_InitialSizeMinCorner, g_InitialSizeMaxCorner):
+// min X, Y, Z then max X, Y, Z.
+void GetInitialSizeBox(double box[6]);
+// The cylinder of the settings' values at pitch into made, as CreateCylinderWork returns; a negative
+// length runs back from the base point (the settings keep what was entered).
+int CreateSettingsCylinderWork(WorkModel* made, double pitch);
+
+// The pitches a new stock is built at; put back when its values are refused or it cannot be built.
+struct SavedPitches {
+    double pitch, setting, squared, move;
+};
+SavedPitches SavePitches();
+void RestorePitches(const SavedPitches& saved);
 
 // The box of 32911 from the reference, size and margins of each axis and the work origin (the
 // external offset plus the selected entry): min X, Y, Z then max X, Y, Z. The low margin moves the

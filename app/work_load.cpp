@@ -271,21 +271,6 @@ int ResolveGivenWorkName(WindowHandle frame, const char* name)
     return 0;
 }
 
-// The pitch and move pitch the new work brings; put back when it could not be made.
-struct PitchState {
-    double pitch, setting, squared, move;
-};
-
-PitchState SavePitches() { return {g_WorkPitch, g_WorkPitchSetting, g_WorkPitchSquared, g_MovePitch}; }
-
-void RestorePitches(const PitchState& saved)
-{
-    g_WorkPitch = saved.pitch;
-    g_WorkPitchSetting = saved.setting;
-    g_WorkPitchSquared = saved.squared;
-    g_MovePitch = saved.move;
-}
-
 // The new work record replaces the current one: the old work is discarded, the new one published for
 // cutting with its display and mesh-cut lists prepared.
 void AdoptWork(WindowHandle frame, WorkModel* made)
@@ -357,13 +342,13 @@ int MakeDefinedWork(WindowHandle frame)
     UpdateCurrentMachinePosition();
     CaptureCurrentPositions(&g_LastRunState);
 
-    const PitchState saved = SavePitches();
+    const SavedPitches saved = SavePitches();
     if (g_AutoWorkPitch == 1) ChooseAutoWorkPitch();
     g_WorkPitchSquared = g_WorkPitch * g_WorkPitch;
     const int cylinder = g_CmdWorkKind == CMD_WORK_CYLINDER;
     const int axis = g_CylinderAxis >= 0 && g_CylinderAxis <= 2 ? g_CylinderAxis : 2;
-    const double box[6] = {g_InitialSizeMinCorner[0], g_InitialSizeMinCorner[1], g_InitialSizeMinCorner[2],
-                           g_InitialSizeMaxCorner[0], g_InitialSizeMaxCorner[1], g_InitialSizeMaxCorner[2]};
+    double box[6];
+    GetInitialSizeBox(box);
     char what[200];
     if (cylinder) {
         std::snprintf(what, sizeof what, "%c(%g,%g,%g,%g,%g,%g)", "XYZ"[axis], g_CylinderValues[0], g_CylinderValues[1],
@@ -373,10 +358,7 @@ int MakeDefinedWork(WindowHandle frame)
     }
     // Values no work can be made of are refused as such; the work there was stays.
     WorkValueRefusal why;
-    const int acceptable = cylinder ? CheckCylinderWorkValues(g_CylinderValues[3], g_CylinderValues[4],
-                                                              g_CylinderValues[5], g_WorkPitch, &why)
-                                    : CheckBoxWorkValues(box, g_WorkPitch, &why);
-    if (!acceptable) {
+    if (!CheckStockValues(cylinder, box, g_WorkPitch, &why)) {
         RestorePitches(saved);
         ReportFailedRequest(frame, what, why.english, why.japanese);
         return 0;
@@ -385,15 +367,7 @@ int MakeDefinedWork(WindowHandle frame)
     made.undoLevels = g_UndoRingSize > 0 ? g_UndoRingSize : 1;
     int result;
     if (cylinder) {
-        double start[3] = {g_CylinderValues[0], g_CylinderValues[1], g_CylinderValues[2]};
-        double length = g_CylinderValues[3];
-        // A negative length runs back from the base point: the same cylinder from its other end.
-        if (length < 0.0) {
-            start[axis] += length;
-            length = -length;
-        }
-        result = CreateCylinderWork(&made, start, axis, length, g_CylinderValues[4] * 0.5, g_CylinderValues[5] * 0.5,
-                                    g_WorkPitch);
+        result = CreateSettingsCylinderWork(&made, g_WorkPitch);
     } else {
         result = CreateBoxWorkIdentity(&made, box, g_WorkPitch);
     }

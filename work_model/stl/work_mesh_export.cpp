@@ -590,7 +590,6 @@ struct CellBatch {
     const MeshWriter* writer;  // the placement and order of the facets (its buffer unused)
     std::vector<GridCellEntry> cells;
     std::vector<StlFacetBuffer> pieces;
-    std::vector<uint8_t> pieceFailed;  // per piece: 1 when its buffer could not grow
     int threads;
 };
 
@@ -602,29 +601,22 @@ void WriteCellPiece(int taskIndex, int /*worker*/, void* context)
     const int nx = batch->work->nodeCountX;
     const size_t first = size_t(taskIndex) * kPieceCells;
     const size_t last = std::min(batch->cells.size(), first + kPieceCells);
-    try {
-        for (size_t e = first; e < last; e++) {
-            const GridCellEntry& entry = batch->cells[e];
-            WriteGridCell(batch->work, &w, entry.cell % (nx - 1), entry.cell / (nx - 1), entry.k, entry.inside);
-        }
-    } catch (const std::bad_alloc&) {
-        batch->pieceFailed[size_t(taskIndex)] = 1;
+    for (size_t e = first; e < last; e++) {
+        const GridCellEntry& entry = batch->cells[e];
+        WriteGridCell(batch->work, &w, entry.cell % (nx - 1), entry.cell / (nx - 1), entry.k, entry.inside);
     }
 }
 
-// Writes the batch's cells; false when a piece's facets could not be kept or the sink failed (a
-// write failed, or the program was asked to end): the rest of the mesh is not made then.
+// Writes the batch's cells; false when a piece's facets could not be kept (its task ended on a failed
+// allocation, which the pool reports) or the sink failed (a write failed, or the program was asked to
+// end): the rest of the mesh is not made then.
 bool WriteCellBatch(CellBatch* batch, MeshOutput* output)
 {
     if (batch->cells.empty()) return true;
     const int pieces = int((batch->cells.size() + kPieceCells - 1) / kPieceCells);
     if (int(batch->pieces.size()) < pieces) batch->pieces.resize(size_t(pieces));
-    batch->pieceFailed.assign(size_t(pieces), 0);
-    RunPoolTasks(pieces, pieces, batch->threads, WriteCellPiece, batch);
-    for (int p = 0; p < pieces; p++) {
-        if (batch->pieceFailed[size_t(p)]) return false;
-        PassOnFacets(output, &batch->pieces[size_t(p)]);
-    }
+    if (!RunPoolTasks(pieces, pieces, batch->threads, WriteCellPiece, batch)) return false;
+    for (int p = 0; p < pieces; p++) PassOnFacets(output, &batch->pieces[size_t(p)]);
     return !output->sink.failed;
 }
 
