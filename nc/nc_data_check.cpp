@@ -296,11 +296,8 @@ int MeasureRapidMotion(const double* previousRadii, const double* radii)
 {
     FlushPendingFeedMove();
     AxisPosition move;
-    double* delta = move.axis;
-    for (int a = 0; a < 3; ++a) delta[a] = g_NcMoveEnd.axis[a] - g_NcMoveStart.axis[a];
-    for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
-        delta[a] = RotaryDelta(a, g_NcMoveStart.axis[a], g_NcMoveEnd.axis[a]);
-    }
+    ComputeRouteDelta(&g_NcMoveStart, &g_NcMoveEnd, &move);
+    const double* delta = move.axis;
     const double length = MeasureStraightMoveLength(&move, previousRadii, radii);
     if (length == 0.0) return 0;
     g_CheckRapidLength += length;

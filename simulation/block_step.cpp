@@ -184,9 +184,16 @@ void InterpolateMachinePoint(const MovePlan& p, int k)
 
 int BlockChangesTool() { return g_CommandedToolNumber >= 0 && g_ToolChangeRouteSteps <= 0; }
 
-// The tool change of the block: swap (WAIT2 with M6 and a tool call), direct, or pre-select. For the
-// run also the tool panel, the per-step snapshot of the step that ends, a tool the tool table refuses
-// and the step's tool. Returns 1 when a tool went into the spindle.
+namespace {
+
+// The block's tool change by the machine's "ATC TYPE": a swap (WAIT2 with M6 and a tool call: the
+// pre-selected tool goes in, the commanded one is pre-selected), a direct change (DIRECT, M6, or no
+// waiting changer), else only the pre-selection. A change writes the outgoing tool's length result,
+// makes the tool current, renews the tool tip from the machine position and, when the tool has a place
+// in a mounted set (g_ToolLayoutFlags), marks the change so that the next move starts from the new
+// tool's place (g_ToolChangeInProgress, g_PreviousTool). For the run also the tool panel, the per-step
+// snapshot of the step that ends, a tool the tool table refuses and the step's tool. Returns 1 when a
+// tool went into the spindle.
 int ChangeBlockTool(int driver)
 {
     if (!BlockChangesTool()) return 0;
@@ -232,6 +239,10 @@ int ChangeBlockTool(int driver)
     return 1;
 }
 
+// The blocks that change coordinates or modes, settled before the move: G92, G68, rotation cancels,
+// coordinate shifts, tool centre control switched on or off, polar and cylindrical switches, plane
+// codes; every other block's end position (FinishBlockPosition), with a mounted set's change of place.
+// Returns 1 when the block goes on to its move, 0 when it moves nothing.
 int SettleBlockBeforeMove()
 {
     const int code = g_LastGCode;
@@ -298,6 +309,8 @@ int SettleBlockBeforeMove()
     }
     return 1;
 }
+
+}  // namespace
 
 int IsPlainMoveBlock()
 {
@@ -395,6 +408,13 @@ void ConvertPolarOrCylindricalSwitch()
     }
 }
 
+namespace {
+
+// The block of a tilted working plane (G68.2, code 682, or code 254): the tool stands where it is
+// while the plane's tool axis is taken. With the HEIDENHAIN and SIEMENS dialects the rotary axes turn
+// to the plane's tool axis and the block's move goes on to that point (delta is planned anew); in the
+// other dialects the block ends here. Returns 1 when the block ends (next block), 0 when its move goes
+// on.
 int SettleTiltedPlaneBlock(AxisPosition* delta)
 {
     const int code = g_LastGCode;
@@ -454,6 +474,8 @@ int SettleTiltedPlaneBlock(AxisPosition* delta)
     return g_MoveChanged ? 0 : 1;
 }
 
+}  // namespace
+
 int PlanBlockMove(int driver, MovePlan* p)
 {
     const int kind = g_MotionKind;
@@ -462,10 +484,7 @@ int PlanBlockMove(int driver, MovePlan* p)
     for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) start.axis[a] = RotaryMoveStart(a);
     AxisPosition delta;
     ComputeToolAxisOfPosition(&g_MachineAxisWords, g_RotaryRadii);
-    for (int a = 0; a < 3; ++a) delta.axis[a] = g_NcMoveEnd.axis[a] - g_NcMoveStart.axis[a];
-    for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
-        delta.axis[a] = RotaryDelta(a, g_NcMoveStart.axis[a], g_NcMoveEnd.axis[a]);
-    }
+    ComputeRouteDelta(&g_NcMoveStart, &g_NcMoveEnd, &delta);
     g_MoveDelta = delta;
     const double spindleAxisDelta = g_SpindleAxisPosition - g_SpindleAxisPrevious;
     const int referencePhase2 = g_ReferenceReturnPhase == 2;
@@ -537,10 +556,7 @@ int PlanBlockMove(int driver, MovePlan* p)
     p->angleStep = 0.0;
     if (machineMove) {
         AxisPosition d;
-        for (int a = 0; a < 3; ++a) d.axis[a] = g_MachineAxisWords.axis[a] - g_RunStartMachinePosition.axis[a];
-        for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
-            d.axis[a] = RotaryDelta(a, g_RunStartMachinePosition.axis[a], g_MachineAxisWords.axis[a]);
-        }
+        ComputeRouteDelta(&g_RunStartMachinePosition, &g_MachineAxisWords, &d);
         ComputeToolAxisOfPosition(&g_RunStartMachinePosition, g_PrevRotaryRadii);
         ComputeToolAxisOfPosition(&g_MachineAxisWords, g_RotaryRadii);
         length = MeasureStraightMoveLength(&d, g_PrevRotaryRadii, g_RotaryRadii);

@@ -46,24 +46,12 @@ struct MovePlan {
 };
 
 // The step for a block of the program (the program has started and the block is not the EOR line):
-// the tool change (ChangeBlockTool), the settling before the move (SettleBlockBeforeMove) and the
-// planning (PlanBlockMove). Returns a BlockStepOutcome; *plan is filled for BLOCK_STEP_MOVE.
+// the tool change, the settling before the move and the planning (PlanBlockMove). Returns a
+// BlockStepOutcome; *plan is filled for BLOCK_STEP_MOVE.
 int TakeBlockStep(int driver, MovePlan* plan);
 
 // Whether the block changes or pre-selects a tool: a T word, and no tool-change route steps pending.
 int BlockChangesTool();
-// The block's tool change by the machine's "ATC TYPE": a swap (WAIT2 with M6 and a tool call: the
-// pre-selected tool goes in, the commanded one is pre-selected), a direct change (DIRECT, M6, or no
-// waiting changer), else only the pre-selection. A change writes the outgoing tool's length result,
-// makes the tool current, renews the tool tip from the machine position and, when the tool has a place
-// in a mounted set (g_ToolLayoutFlags), marks the change so that the next move starts from the new
-// tool's place (g_ToolChangeInProgress, g_PreviousTool). Returns 1 when a tool went into the spindle.
-int ChangeBlockTool(int driver);
-// The blocks that change coordinates or modes, settled before the move: G92, G68, rotation cancels,
-// coordinate shifts, tool centre control switched on or off, polar and cylindrical switches, plane
-// codes; every other block's end position (FinishBlockPosition), with a mounted set's change of place.
-// Returns 1 when the block goes on to its move, 0 when it moves nothing.
-int SettleBlockBeforeMove();
 // Whether the block just fetched is settled before its move by nothing but its end position (no
 // coordinate, plane, rotation, tool-centre, polar or cylindrical change, no tool change under way).
 int IsPlainMoveBlock();
@@ -94,13 +82,6 @@ void PlanFromMachinePosition();
 // (polar: X a radius and rotary 2 an angle from g_OspPolarC; cylindrical: rotary 2 times
 // g_CylinderLengthPerDegree a length on the cylinder), and both states return to 0.
 void ConvertPolarOrCylindricalSwitch();
-
-// The block of a tilted working plane (G68.2, code 682, or code 254): the tool stands where it is
-// while the plane's tool axis is taken. With the HEIDENHAIN and SIEMENS dialects the rotary axes turn
-// to the plane's tool axis and the block's move goes on to that point (delta is planned anew); in the
-// other dialects the block ends here. Returns 1 when the block ends (next block), 0 when its move goes
-// on.
-int SettleTiltedPlaneBlock(AxisPosition* delta);
 
 // Sub-steps of a move of length L at the move pitch: max(1, ceil(L / pitch)); a pitch of 0 (no
 // subdivision) or below gives 1, and the count is bounded for absurd lengths.

@@ -18,6 +18,12 @@ int TakesShortestWay(int axis) { return axis == AXIS_ROTARY1 ? g_Rotary1Shortest
 
 double RotaryDelta(int axis, double a, double b) { return TakesShortestWay(axis) ? DiffRotaryAngle(a, b) : b - a; }
 
+void ComputeRouteDelta(const AxisPosition* from, const AxisPosition* to, AxisPosition* delta)
+{
+    for (int a = 0; a < 3; ++a) delta->axis[a] = to->axis[a] - from->axis[a];
+    for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) delta->axis[a] = RotaryDelta(a, from->axis[a], to->axis[a]);
+}
+
 void WrapIntoAxisRange(int axis, double* angle)
 {
     if (!TakesShortestWay(axis) || g_StrokeLimitSetCount <= 0 || !g_StrokeLimits[0].enabled[axis]) return;

@@ -15,6 +15,10 @@ int TakesShortestWay(int axis);
 // turns the shortest way, else b - a.
 double RotaryDelta(int axis, double a, double b);
 
+// The delta of a move from `from` to `to`: the linear axes' differences, and each rotary axis's turn
+// along its route (RotaryDelta).
+void ComputeRouteDelta(const AxisPosition* from, const AxisPosition* to, AxisPosition* delta);
+
 // An angle (degrees, in/out) of a shortest-way axis brought into that axis's range of stroke set 0,
 // when the machine gives one; any other angle is left as it is.
 void WrapIntoAxisRange(int axis, double* angle);
