@@ -1,25 +1,25 @@
-// One ray cut by an end mill with a hollow corner, a T-slot cutter or a radius mill. Each solid the
-// tool is made of (disc, neck, bore, corner ring, shank) gives the stretches of the ray it occupies,
-// and the solids are removed in an order that leaves alone the material the tool itself does not
-// reach (a neck beside a wider disc, the bore of a radius mill).
+// Ray cuts for the end mill with a hollow corner, the T-slot cutter and the radius mill. Every solid
+// of such a tool (disc, neck, bore, corner ring, shank) is intersected with the ray on its own, and
+// the solids are removed in an order that keeps the material the tool cannot reach (beside a neck
+// narrower than the disc, inside a radius mill's bore).
 #include "simulation/kernel/special_tool_cuts.h"
 
 #include "simulation/checks/check_flags.h"
 
 namespace {
 
-// Widens `into` to reach from the first end of `from` to its last: for a solid of the tool that
-// fills the gaps between the stretches `from` holds.
+// Widens `into` to cover `from` from its first end to its last: the disc is one solid, so the gaps
+// between its edges' intervals are filled.
 void CoverList(IntervalList* into, const IntervalList& from)
 {
     if (from.count < 2) return;
     CoverInterval(into, from.ends[0], from.ends[from.count - 1]);
 }
 
-// Measures how high a radius mill's centre must sit for its bore to leave this ray alone. The
-// bore's width at the measured centre height is tried on a copy of the ray; as long as it would
-// still take material, the measured height rises by 0.1 mm and the bore's base with it. The work is
-// never changed here. The step limit ends the search for tool values whose bore never clears.
+// Measures the radius mill centre height at which the bore no longer touches this ray's material.
+// The bore's radius at the measured height is subtracted from a scratch copy of the ray; while that
+// still removes material, the measured height and the bore's base rise by 0.1 mm. The work itself
+// is never changed. The loop is bounded so that tool values whose bore never clears cannot hang.
 void RaiseCentreHeightUntilClear(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     DexelSweepState* state = ray.state;
@@ -51,11 +51,10 @@ void RaiseCentreHeightUntilClear(const ToolShape& tool, const RayContext& ray, R
     }
 }
 
-// The rounded lower edge of the disc. When the rounding is as large as the disc's radius, the edge
-// is a ball. Otherwise it is the ring of the rounding around a solid cylinder inside it; that
-// cylinder reaches the top of the disc when the disc has no straight side and both roundings are
-// equal. A rounding taller than half the disc would fill the ring's empty middle, which is taken
-// back out.
+// The disc's rounded lower edge. A rounding equal to the disc's radius makes the edge a ball;
+// otherwise the edge is the rounding's torus around a core cylinder, which runs up to the disc's top
+// when the disc has no straight side and both roundings are equal. A rounding taller than half the
+// disc would fill the middle of the torus, which is therefore subtracted again.
 void FindDiscLowerEdge(const ToolShape& tool, const RayContext& ray, IntervalList* lower)
 {
     const DexelSweepState* state = ray.state;
@@ -81,9 +80,9 @@ void FindDiscLowerEdge(const ToolShape& tool, const RayContext& ray, IntervalLis
         SubtractPlainInterval(lower->ends, &lower->count, hit[0], hit[1]);
 }
 
-// The disc's straight side: a cylinder, or a cone when the disc narrows or widens upwards. Returns 2
-// with the ray's stretch in `hit`, 0 when the ray misses it. The cone is always set up from its
-// narrow end, which lies at the top when the disc narrows upwards.
+// The disc's straight side: a cylinder, or a cone where the disc widens or narrows upwards. Returns
+// 2 with the ray's interval in `hit`, 0 on a miss. The cone is always intersected from its narrow
+// end, which is the top one when the disc narrows upwards.
 int IntersectDiscSide(const ToolShape& tool, const RayContext& ray, double hit[2])
 {
     const DexelSweepState* state = ray.state;
@@ -110,8 +109,7 @@ int IntersectDiscSide(const ToolShape& tool, const RayContext& ray, double hit[2
                                      ray.c1, ray.c2, hit, heights);
 }
 
-// The rounded upper edge of the disc: a cylinder inside the rounding and the rounding's ring, as at
-// the lower edge.
+// The disc's rounded upper edge: a core cylinder and the rounding's torus, as for the lower edge.
 void FindDiscUpperEdge(const ToolShape& tool, const RayContext& ray, IntervalList* upper)
 {
     const DexelSweepState* state = ray.state;
@@ -135,8 +133,8 @@ void FindDiscUpperEdge(const ToolShape& tool, const RayContext& ray, IntervalLis
     CoverList(upper, ring);
 }
 
-// The whole disc as one stretch: its lower edge, side and upper edge form one solid. A disc without
-// a side or roundings is a ball.
+// The whole disc as one interval, since its lower edge, side and upper edge form one solid. A disc
+// with neither side nor roundings is a ball.
 void FindDiscInterval(const ToolShape& tool, const RayContext& ray, IntervalList* disc)
 {
     const DexelSweepState* state = ray.state;
@@ -168,9 +166,9 @@ void FindDiscInterval(const ToolShape& tool, const RayContext& ray, IntervalList
     }
 }
 
-// What stands above the disc: where the disc's top is wider than the neck, a cylinder of that width
-// up to where the neck begins; else where the disc's top differs from the shank, a cylinder up to
-// the cutting length; else the shank itself, open upwards.
+// The body above the disc: a cylinder of the disc's top width up to the start of the neck when that
+// is wider than the neck; else a cylinder up to the cutting length when the width differs from the
+// shank's; else the shank itself, open upwards.
 void FindNeckInterval(const ToolShape& tool, const RayContext& ray, IntervalList* neck)
 {
     const DexelSweepState* state = ray.state;
@@ -258,7 +256,7 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
     const ToolCutGeometry& geometry = *tool.g;
     const double* axis = state->axisVector;
     double hit[2], heights[2];
-    // The bore, on its own.
+    // The bore, removed separately.
     if (g_ChipWidthCheck == 1) {
         if (flags->radiusMill != 1) RaiseCentreHeightUntilClear(tool, ray, flags);
         g_CheckFlags.chip = 0;
@@ -296,7 +294,7 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
         const int coreCount = hasCore ? IntersectLineWithToolCylinder(state->basePoint, axis, tool.centreRadius,
                                                                       coreHeight, ray.c1, ray.c2, core, heights)
                                       : 0;
-        // The core may shorten the outer cylinder's stretch at one end or cut it in two.
+        // The core may shorten the outer cylinder's interval at one end or split it in two.
         AddInterval(&body, column[0], column[1]);
         if (coreCount == 2) SubtractPlainInterval(body.ends, &body.count, core[0], core[1]);
     }
@@ -307,7 +305,7 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
         if (shankCount == 2) AddInterval(&body, shank[0], shank[1]);
     }
     SubtractBodyIntervals(ray, body, BodyCutOptions{false, true});
-    // Last the corner's ring.
+    // Finally the corner's ring.
     double ringHits[4], ringHeights[4];
     const int count = IntersectLineWithTorus(state->basePoint, axis, geometry.cornerCentreOffset, geometry.cornerRadius,
                                              ray.c1, ray.c2, ringHits, ringHeights);
