@@ -348,15 +348,19 @@ void InterpretNcBlock(const char* line)
     if (line == nullptr) return;
     BeginTextBlock();
     int end = FindScanEnd(line);
-    if (IsProgramTransferHeader(line)) end = 0;  // the program's name, no words
-    const int blockStart = FindBlockStart(line, end);
-    const int judgedEnd = FindJudgedEnd(line, end);
+    if ((line[0] == '%' || line[0] == ';' || line[0] == ' ') && IsProgramTransferHeader(line)) end = 0;  // no words
+    const int blockStart = g_DialectHeidenhain ? FindBlockStart(line, end) : 0;
+    // OSP's variables and keywords are its own: not judged; nor is the text after a FANUC ";", which its
+    // writer meant as a comment.
+    int judging = !g_DialectOsp;
     int position = 0;
     while (position < end) {
         const int before = position;
         if (ReadControllerWord(&position, line)) continue;
-        const int unread =
-            position < judgedEnd ? StepOverUnreadText(&position, line, end, blockStart) : UNREAD_TEXT_NONE;
+        if (line[position] == ';') judging = 0;
+        const int unread = judging && MayBeginUnreadText(line[position])
+                               ? StepOverUnreadText(&position, line, end, blockStart)
+                               : UNREAD_TEXT_NONE;
         if (unread == UNREAD_TEXT_BLOCK) break;
         if (unread == UNREAD_TEXT_STEPPED) continue;
         int result = ReadLeadingWord(&position, line);
@@ -364,6 +368,6 @@ void InterpretNcBlock(const char* line)
         if (result == WORD_SCAN_ENDS) break;
         if (position <= before) position = before + 1;  // every word handler moves on
     }
-    NoteCornerRounding(line);
+    if (g_RadiusWordColumn >= 0) NoteCornerRounding(line);
     CompleteNcBlock();
 }

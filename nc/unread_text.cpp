@@ -19,15 +19,35 @@ int g_RadiusWordColumn = -1;
 
 namespace {
 
-int IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-int IsLower(char c) { return c >= 'a' && c <= 'z'; }
-int IsLetter(char c) { return IsUpper(c) || IsLower(c); }
-int IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Character classes of the checks, one table look-up per character (the pass meets every word).
+enum : unsigned char {
+    CHAR_UPPER = 1,
+    CHAR_LOWER = 2,
+    CHAR_DIGIT = 4,
+    CHAR_VARIABLE = 8,  // begins a variable, a named parameter or an expression, which no dialect reads
+    CHAR_ADDRESS = 16,  // an address letter every dialect's letter chain reads
+};
+
+struct CharClasses {
+    unsigned char of[256];
+    CharClasses() : of()
+    {
+        for (int c = 'A'; c <= 'Z'; ++c) of[c] = CHAR_UPPER;
+        for (int c = 'a'; c <= 'z'; ++c) of[c] = CHAR_LOWER;
+        for (int c = '0'; c <= '9'; ++c) of[c] = CHAR_DIGIT;
+        for (const char* c = "#[]$<>=@&!?{}^\"'|\\`"; *c != '\0'; ++c) of[(unsigned char)*c] = CHAR_VARIABLE;
+        for (const char* c = "GTMKRPQLDHFOSNW"; *c != '\0'; ++c) of[(unsigned char)*c] |= CHAR_ADDRESS;
+    }
+};
+const CharClasses kClasses;
+
+int Is(char c, int classes) { return kClasses.of[(unsigned char)c] & classes; }
+int IsLower(char c) { return Is(c, CHAR_LOWER); }
+int IsLetter(char c) { return Is(c, CHAR_UPPER | CHAR_LOWER); }
+int IsDigit(char c) { return Is(c, CHAR_DIGIT); }
 int IsBlank(char c) { return c == ' ' || c == '\t'; }
 char Upper(char c) { return IsLower(c) ? (char)(c - 'a' + 'A') : c; }
-
-// Characters that begin a variable, a named parameter or an expression, which no dialect reads.
-int BeginsVariable(char c) { return c != '\0' && std::strchr("#[]$<>=@&!?{}^\"'|\\`", c) != nullptr; }
+int BeginsVariable(char c) { return Is(c, CHAR_VARIABLE); }
 
 // Letters (and "_") from position: the length of the name that begins there.
 int LetterRun(const char* line, int position, int end)
@@ -67,54 +87,112 @@ int TextEnd(const char* line, int position, int end)
     return k > position ? k : position + 1;
 }
 
-// 1 when the keyword stands at position (case ignored) and its first word is the whole name there.
-int KeywordIsName(const char* line, int position, int letters, const char* keyword)
+// A keyword the pass reads, with its length and the length of its first word (a name).
+struct Keyword {
+    const char* text;
+    int length;
+    int first;
+};
+
+constexpr Keyword MakeKeyword(const char* text)
 {
-    if (strncasecmp(line + position, keyword, std::strlen(keyword)) != 0) return 0;
-    int first = 0;
-    while (IsLetter(keyword[first]) || keyword[first] == '_') ++first;
-    return first == letters;
+    int length = 0, first = -1;
+    for (; text[length] != '\0'; ++length) {
+        const char c = text[length];
+        if (first < 0 && !((c >= 'A' && c <= 'Z') || c == '_')) first = length;
+    }
+    return {text, length, first < 0 ? length : first};
 }
 
-int AnyKeywordIsName(const char* line, int position, int letters, const char* const* keywords, int count)
+// 1 when one of the keywords stands at position (case ignored) and its first word is the whole name
+// there (letters long).
+template <int N>
+int AnyKeywordIsName(const char* line, int position, int letters, const Keyword (&keywords)[N])
 {
-    for (int k = 0; k < count; ++k) {
-        if (KeywordIsName(line, position, letters, keywords[k])) return 1;
+    const char first = Upper(line[position]);
+    for (const Keyword& k : keywords) {
+        if (k.first != letters || k.text[0] != first) continue;
+        int same = 1;
+        for (int i = 1; i < k.length && same; ++i) same = Upper(line[position + i]) == k.text[i];
+        if (same) return 1;
     }
     return 0;
+}
+
+// The HEIDENHAIN keywords the pass reads that begin with first (a name of at least two letters there).
+int IsHeidenhainName(const char* line, int position, int letters, char first)
+{
+    switch (first) {
+    case 'F': {
+        static constexpr Keyword keywords[] = {MakeKeyword("FMAX")};
+        return AnyKeywordIsName(line, position, letters, keywords);
+    }
+    case 'C': {
+        static constexpr Keyword keywords[] = {
+            MakeKeyword("CC"),        MakeKeyword("CP"),      MakeKeyword("CX"),       MakeKeyword("CY"),
+            MakeKeyword("CZ"),        MakeKeyword("CCX"),     MakeKeyword("CCY"),      MakeKeyword("CCZ"),
+            MakeKeyword("CALL PGM"),  MakeKeyword("CALLPGM"), MakeKeyword("CYCL DEF"), MakeKeyword("CYCLDEF"),
+            MakeKeyword("CYCL CALL"), MakeKeyword("CYCLCALL")};
+        return AnyKeywordIsName(line, position, letters, keywords);
+    }
+    case 'D': {
+        static constexpr Keyword keywords[] = {MakeKeyword("DR+"), MakeKeyword("DR-")};
+        return AnyKeywordIsName(line, position, letters, keywords);
+    }
+    case 'L': {
+        static constexpr Keyword keywords[] = {MakeKeyword("LP"), MakeKeyword("LX"), MakeKeyword("LY"),
+                                               MakeKeyword("LZ")};
+        return AnyKeywordIsName(line, position, letters, keywords);
+    }
+    case 'R': {
+        static constexpr Keyword keywords[] = {MakeKeyword("RL"), MakeKeyword("RR")};
+        return AnyKeywordIsName(line, position, letters, keywords);
+    }
+    case 'I': {
+        static constexpr Keyword keywords[] = {MakeKeyword("IX"), MakeKeyword("IY"), MakeKeyword("IZ"),
+                                               MakeKeyword("IPA"), MakeKeyword("IPR")};
+        if (AnyKeywordIsName(line, position, letters, keywords)) return 1;
+        // IA, IB, IC: incremental words of the machine's rotary axes.
+        const char axis = Upper(line[position + 1]);
+        return letters == 2 && g_MachineKind != 0 && (axis == g_Rotary1Letter || axis == g_Rotary2Letter);
+    }
+    case 'P': {
+        static constexpr Keyword keywords[] = {MakeKeyword("PA"), MakeKeyword("PR"), MakeKeyword("PLANE ")};
+        return AnyKeywordIsName(line, position, letters, keywords);
+    }
+    case 'B': {
+        static constexpr Keyword keywords[] = {MakeKeyword("BLK"), MakeKeyword("BEGIN PGM"), MakeKeyword("BEGINPGM")};
+        return AnyKeywordIsName(line, position, letters, keywords);
+    }
+    case 'E': {
+        static constexpr Keyword keywords[] = {MakeKeyword("END PGM"), MakeKeyword("ENDPGM")};
+        return AnyKeywordIsName(line, position, letters, keywords);
+    }
+    case 'T': {
+        static constexpr Keyword keywords[] = {MakeKeyword("TOOL"), MakeKeyword("TOOLCALL"), MakeKeyword("TOOLDEF")};
+        return AnyKeywordIsName(line, position, letters, keywords);
+    }
+    case 'M': {
+        static constexpr Keyword keywords[] = {MakeKeyword("MAX")};
+        return AnyKeywordIsName(line, position, letters, keywords);
+    }
+    default: return 0;
+    }
 }
 
 // The names the dialect reads at position (a name of at least two letters).
 int IsKnownName(const char* line, int position, int letters)
 {
-    if (g_DialectHeidenhain) {
-        static const char* const keywords[] = {
-            "LP",        "CC",       "CP",     "CX",        "CY",       "CZ",      "LX",       "LY",
-            "LZ",        "CCX",      "CCY",    "CCZ",       "CALL PGM", "CALLPGM", "CYCL DEF", "CYCLDEF",
-            "CYCL CALL", "CYCLCALL", "BLK",    "BEGIN PGM", "BEGINPGM", "END PGM", "ENDPGM",   "TOOL",
-            "TOOLCALL",  "TOOLDEF",  "PLANE ", "FMAX",      "MAX",      "DR+",     "DR-",      "RL",
-            "RR",        "IX",       "IY",     "IZ",        "IPA",      "IPR",     "PA",       "PR"};
-        if (AnyKeywordIsName(line, position, letters, keywords, (int)(sizeof keywords / sizeof keywords[0]))) return 1;
-        // IA, IB, IC: incremental words of the machine's rotary axes.
-        const char axis = Upper(line[position + 1]);
-        return letters == 2 && Upper(line[position]) == 'I' && g_MachineKind != 0 && axis != ' ' &&
-               (axis == g_Rotary1Letter || axis == g_Rotary2Letter);
-    }
-    if (g_RunFromMemory && KeywordIsName(line, position, letters, "GOTO")) return 1;
+    if (g_DialectHeidenhain) return IsHeidenhainName(line, position, letters, Upper(line[position]));
+    static constexpr Keyword jump[] = {MakeKeyword("GOTO")};
+    if (g_RunFromMemory && AnyKeywordIsName(line, position, letters, jump)) return 1;
     if (g_DialectSiemens) {
-        static const char* const keywords[] = {"TRAORI",  "TRAFOOF", "CYCLE800", "ORIEULER",
-                                               "ORIRPY2", "ORIRPY",  "SUPA"};
-        return AnyKeywordIsName(line, position, letters, keywords, (int)(sizeof keywords / sizeof keywords[0]));
+        static constexpr Keyword keywords[] = {MakeKeyword("TRAORI"),   MakeKeyword("TRAFOOF"), MakeKeyword("CYCLE800"),
+                                               MakeKeyword("ORIEULER"), MakeKeyword("ORIRPY2"), MakeKeyword("ORIRPY"),
+                                               MakeKeyword("SUPA")};
+        return AnyKeywordIsName(line, position, letters, keywords);
     }
     return 0;
-}
-
-int FindLetter(const char* letters, char c)
-{
-    for (int a = 0; a < 3; ++a) {
-        if (letters[a] == c && c != '\0' && c != ' ') return a;
-    }
-    return -1;
 }
 
 int IsConfiguredLetter(const char* chars, int count, char c)
@@ -130,8 +208,10 @@ int IsLetterRead(const char* line, int position)
 {
     const char c = line[position];
     const char next = line[position + 1];
-    if (std::strchr("GTMKRPQLDHFOSNW", c) != nullptr) return 1;
-    if (FindLetter(g_MachineAxisLetters, c) >= 0 || FindLetter(g_ArcCentreLetters, c) >= 0) return 1;
+    if (Is(c, CHAR_ADDRESS)) return 1;
+    const char* axes = g_MachineAxisLetters;  // c is a letter: never the blank or NUL of a letter not given
+    const char* centres = g_ArcCentreLetters;
+    if (c == axes[0] || c == axes[1] || c == axes[2] || c == centres[0] || c == centres[1] || c == centres[2]) return 1;
     if (g_SpindleControl && c == g_SpindleControlCode) return 1;
     if (IsConfiguredLetter(g_IncrementalAxisChars, 4, c) || IsConfiguredLetter(g_IncrementalOtherChars, 4, c)) return 1;
     if (g_DialectHeidenhain && c == 'C' && (IsBlank(next) || next == 'X' || next == 'Y' || next == 'Z')) return 1;
@@ -164,7 +244,7 @@ int CheckWordValue(int* position, const char* line, int end)
         return UNREAD_TEXT_NONE;
     int k = p + 1;
     if (g_DialectSiemens) {
-        while (k < end && IsDigit(line[k])) ++k;
+        while (k < end && k < p + 5 && IsDigit(line[k])) ++k;  // R101=, S1=: a few digits
         while (k < end && IsBlank(line[k])) ++k;
         if (k < end && line[k] == '=') {
             *position = TextEnd(line, k, end);
@@ -304,30 +384,73 @@ int FindBlockStart(const char* line, int end)
 {
     int k = 0;
     while (k < end && IsBlank(line[k])) ++k;
-    if (!g_DialectHeidenhain) return k;
     while (k < end && IsDigit(line[k])) ++k;
     while (k < end && IsBlank(line[k])) ++k;
     return k;
 }
 
-int FindJudgedEnd(const char* line, int end)
-{
-    if (g_DialectCode != DIALECT_DEFAULT || g_DialectSiemens) return end;
-    const char* semicolon = (const char*)std::memchr(line, ';', (size_t)(end > 0 ? end : 0));
-    return semicolon != nullptr ? (int)(semicolon - line) : end;
-}
-
 int IsProgramTransferHeader(const char* line)
 {
     while (IsBlank(*line)) ++line;
+    if (*line != '%' && *line != ';') return 0;
     return std::strncmp(line, "%_N_", 4) == 0 || strncasecmp(line, ";$PATH=", 7) == 0;
 }
 
-int StepOverUnreadText(int* position, const char* line, int end, int blockStart)
+namespace {
+
+// 1 when the upper-case letter c begins a word the pass reads whatever the word after it: the address
+// letters, the machine's axis and arc-centre letters.
+int IsCommonAddress(char c)
 {
-    if (g_DialectOsp) return UNREAD_TEXT_NONE;  // OSP's variables and keywords are its own
+    const char* axes = g_MachineAxisLetters;  // c is a letter: never the blank or NUL of a letter not given
+    const char* centres = g_ArcCentreLetters;
+    return Is(c, CHAR_ADDRESS) || c == axes[0] || c == axes[1] || c == axes[2] || c == centres[0] || c == centres[1] ||
+           c == centres[2];
+}
+
+// 1 when the text at p is a word the pass reads as it stands: a common address letter with a number
+// that only its own digits, point and sign begin (not a HEIDENHAIN Q parameter behind a sign, not a
+// SIEMENS extended address "R101=10"). The pass meets such words most; the rest is judged in full.
+int IsPlainWord(const char* line, int p)
+{
+    const char c = line[p];
+    const char next = line[p + 1];
+    if (g_DialectHeidenhain) {
+        if (c == 'C' && IsBlank(next)) return 1;  // an arc block "C X+10 Y+0 DR+"
+        // Its keywords ("FMAX", "CC", "DR+") are met in every other block.
+        if (IsLetter(next)) return IsHeidenhainName(line, p, LetterRun(line, p, p + UNREAD_TEXT_KEY_SIZE), Upper(c));
+    }
+    if (!Is(c, CHAR_UPPER) || !IsCommonAddress(c)) return 0;
+    if (next == '.') return 1;
+    if (IsBlank(next)) {  // "L X+10": the value, if any, follows the blanks
+        int k = p + 2;
+        while (IsBlank(line[k])) ++k;
+        if (BeginsVariable(line[k]) || (g_DialectSiemens && c == 'T')) return 0;
+        if (line[k] == '+' || line[k] == '-') ++k;
+        return !g_DialectHeidenhain || (line[k] != 'Q' && line[k] != 'q');
+    }
+    if (next == '+' || next == '-') return !g_DialectHeidenhain || (line[p + 2] != 'Q' && line[p + 2] != 'q');
+    if (!IsDigit(next)) return 0;
+    if (!g_DialectSiemens) return 1;
+    int k = p + 2;
+    while (k < p + 5 && IsDigit(line[k])) ++k;  // the digits of an extended address are few
+    return line[k] != '=';
+}
+
+// The full judgement of StepOverUnreadText.
+[[gnu::noinline]] int JudgeText(int* position, const char* line, int end, int blockStart)
+{
     const int p = *position;
     const char c = line[p];
+    const char next = line[p + 1];
+    if (Is(c, CHAR_UPPER) && (IsDigit(next) || next == '.' || next == '-' || next == '+') && IsLetterRead(line, p)) {
+        if (g_DialectHeidenhain) {
+            if ((next == '+' || next == '-') && (line[p + 2] == 'Q' || line[p + 2] == 'q'))
+                NoteUnreadText(UNREAD_VALUE, nullptr, line + p, TextEnd(line, p, end) - p);
+            return UNREAD_TEXT_NONE;
+        }
+        return g_DialectSiemens ? CheckWordValue(position, line, end) : UNREAD_TEXT_NONE;
+    }
     if (IsLetter(c) || c == '_') {
         const int letters = LetterRun(line, p, end);
         if (letters >= 2) return StepOverName(position, line, end, blockStart, letters);
@@ -361,6 +484,17 @@ int StepOverUnreadText(int* position, const char* line, int end, int blockStart)
         return UNREAD_TEXT_STEPPED;
     }
     return UNREAD_TEXT_NONE;
+}
+
+}  // namespace
+
+int StepOverUnreadText(int* position, const char* line, int end, int blockStart)
+{
+    if (g_DialectOsp) return UNREAD_TEXT_NONE;  // OSP's variables and keywords are its own
+    const char c = line[*position];
+    if (!Is(c, CHAR_UPPER | CHAR_LOWER | CHAR_VARIABLE) && c != '_') return UNREAD_TEXT_NONE;
+    if (IsPlainWord(line, *position)) return UNREAD_TEXT_NONE;
+    return JudgeText(position, line, end, blockStart);
 }
 
 void NoteCornerRounding(const char* line)
