@@ -349,7 +349,6 @@ void InterpretNcBlock(const char* line)
     BeginTextBlock();
     int end = FindScanEnd(line);
     if ((line[0] == '%' || line[0] == ';' || line[0] == ' ') && IsProgramTransferHeader(line)) end = 0;  // no words
-    const int blockStart = g_DialectHeidenhain ? FindBlockStart(line, end) : 0;
     // OSP's variables and keywords are its own: not judged; nor is the text after a FANUC ";", which its
     // writer meant as a comment.
     int judging = !g_DialectOsp;
@@ -358,9 +357,8 @@ void InterpretNcBlock(const char* line)
         const int before = position;
         if (ReadControllerWord(&position, line)) continue;
         if (line[position] == ';') judging = 0;
-        const int unread = judging && MayBeginUnreadText(line[position])
-                               ? StepOverUnreadText(&position, line, end, blockStart)
-                               : UNREAD_TEXT_NONE;
+        const int unread =
+            judging && MayBeginUnreadText(line[position]) ? StepOverUnreadText(&position, line, end) : UNREAD_TEXT_NONE;
         if (unread == UNREAD_TEXT_BLOCK) break;
         if (unread == UNREAD_TEXT_STEPPED) continue;
         int result = ReadLeadingWord(&position, line);

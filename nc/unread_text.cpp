@@ -263,8 +263,18 @@ int CheckWordValue(int* position, const char* line, int end)
     return UNREAD_TEXT_NONE;
 }
 
+// Index of the first word of a HEIDENHAIN block: behind blanks and the block number.
+int FindBlockStart(const char* line, int end)
+{
+    int k = 0;
+    while (k < end && IsBlank(line[k])) ++k;
+    while (k < end && IsDigit(line[k])) ++k;
+    while (k < end && IsBlank(line[k])) ++k;
+    return k;
+}
+
 // A name of at least two letters at position.
-int StepOverName(int* position, const char* line, int end, int blockStart, int letters)
+int StepOverName(int* position, const char* line, int end, int letters)
 {
     const int p = *position;
     if (IsKnownName(line, p, letters)) return UNREAD_TEXT_NONE;
@@ -285,7 +295,7 @@ int StepOverName(int* position, const char* line, int end, int blockStart, int l
             *position = end;
             return UNREAD_TEXT_BLOCK;
         }
-        if (p == blockStart) {
+        if (p == FindBlockStart(line, end)) {
             // A block the dialect cannot take is not read at all: its words would be read as others.
             int last = end;
             while (last > p && IsBlank(line[last - 1])) --last;
@@ -380,15 +390,6 @@ const char* FormatUnreadText(const UnreadTextRecord& record, int english, char* 
     return out;
 }
 
-int FindBlockStart(const char* line, int end)
-{
-    int k = 0;
-    while (k < end && IsBlank(line[k])) ++k;
-    while (k < end && IsDigit(line[k])) ++k;
-    while (k < end && IsBlank(line[k])) ++k;
-    return k;
-}
-
 int IsProgramTransferHeader(const char* line)
 {
     while (IsBlank(*line)) ++line;
@@ -438,7 +439,7 @@ int IsPlainWord(const char* line, int p)
 }
 
 // The full judgement of StepOverUnreadText.
-[[gnu::noinline]] int JudgeText(int* position, const char* line, int end, int blockStart)
+[[gnu::noinline]] int JudgeText(int* position, const char* line, int end)
 {
     const int p = *position;
     const char c = line[p];
@@ -453,7 +454,7 @@ int IsPlainWord(const char* line, int p)
     }
     if (IsLetter(c) || c == '_') {
         const int letters = LetterRun(line, p, end);
-        if (letters >= 2) return StepOverName(position, line, end, blockStart, letters);
+        if (letters >= 2) return StepOverName(position, line, end, letters);
         if (IsLower(c)) {
             // HEIDENHAIN reads its L and C blocks in either case.
             if (g_DialectHeidenhain && (c == 'l' || c == 'c')) return UNREAD_TEXT_NONE;
@@ -488,13 +489,13 @@ int IsPlainWord(const char* line, int p)
 
 }  // namespace
 
-int StepOverUnreadText(int* position, const char* line, int end, int blockStart)
+int StepOverUnreadText(int* position, const char* line, int end)
 {
     if (g_DialectOsp) return UNREAD_TEXT_NONE;  // OSP's variables and keywords are its own
     const char c = line[*position];
     if (!Is(c, CHAR_UPPER | CHAR_LOWER | CHAR_VARIABLE) && c != '_') return UNREAD_TEXT_NONE;
     if (IsPlainWord(line, *position)) return UNREAD_TEXT_NONE;
-    return JudgeText(position, line, end, blockStart);
+    return JudgeText(position, line, end);
 }
 
 void NoteCornerRounding(const char* line)

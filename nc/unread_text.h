@@ -45,15 +45,14 @@ void NoteUnreadText(int kind, const char* key, const char* text, int textLength)
 // its Japanese form otherwise. Returns out.
 const char* FormatUnreadText(const UnreadTextRecord& record, int english, char* out, int size);
 
-// What the pass finds at position of line (the scan ends at end; blockStart is the first word of a
-// HEIDENHAIN block after its number): UNREAD_TEXT_NONE when the pass reads the word there as before;
-// UNREAD_TEXT_STEPPED when it is unread text, recorded and stepped over (position behind it);
-// UNREAD_TEXT_BLOCK when the block begins with a keyword the dialect does not know (recorded) or is a
-// HEIDENHAIN STOP: the rest of the block is not read. The pass judges no text after a ";": SIEMENS and
-// HEIDENHAIN end the block there, and in the FANUC family it is what such programs write as a comment,
-// though the pass reads the words in it.
+// What the pass finds at position of line (the scan ends at end): UNREAD_TEXT_NONE when the pass reads
+// the word there as before; UNREAD_TEXT_STEPPED when it is unread text, recorded and stepped over
+// (position behind it); UNREAD_TEXT_BLOCK when a HEIDENHAIN block begins with a keyword the dialect does
+// not know (recorded) or is a STOP: the rest of the block is not read. The pass judges no text after a
+// ";": SIEMENS and HEIDENHAIN end the block there, and in the FANUC family it is what such programs
+// write as a comment, though the pass reads the words in it.
 enum UnreadTextStep { UNREAD_TEXT_NONE = 0, UNREAD_TEXT_STEPPED = 1, UNREAD_TEXT_BLOCK = 2 };
-int StepOverUnreadText(int* position, const char* line, int end, int blockStart);
+int StepOverUnreadText(int* position, const char* line, int end);
 
 // 1 for a character that can begin text StepOverUnreadText judges: a letter, "_" or a character of a
 // variable or an expression; not the blanks, digits, signs, points and brackets the pass steps over.
@@ -62,9 +61,6 @@ inline int MayBeginUnreadText(char c)
     return (c >= 'A' && c <= 'z') || (c >= '<' && c <= '@') || (c >= '!' && c <= '\'' && c != '%') ||
            (c >= '{' && c <= '}');
 }
-
-// Index of the first word of a HEIDENHAIN block: behind blanks and the block number.
-int FindBlockStart(const char* line, int end);
 
 // 1 for a program header line of a program transferred to a SIEMENS control ("%_N_NAME_MPF",
 // ";$PATH=/_N_MPF_DIR"): it names the program and holds no word.
