@@ -349,14 +349,11 @@ void InterpretNcBlock(const char* line)
     BeginTextBlock();
     int end = FindScanEnd(line);
     if ((line[0] == '%' || line[0] == ';' || line[0] == ' ') && IsProgramTransferHeader(line)) end = 0;  // no words
-    // OSP's variables and keywords are its own: not judged; nor is the text after a FANUC ";", which its
-    // writer meant as a comment.
-    int judging = !g_DialectOsp;
+    const int judging = !g_DialectOsp;  // OSP's variables and keywords are its own
     int position = 0;
     while (position < end) {
         const int before = position;
         if (ReadControllerWord(&position, line)) continue;
-        if (line[position] == ';') judging = 0;
         const int unread =
             judging && MayBeginUnreadText(line[position]) ? StepOverUnreadText(&position, line, end) : UNREAD_TEXT_NONE;
         if (unread == UNREAD_TEXT_BLOCK) break;

@@ -438,10 +438,18 @@ int IsPlainWord(const char* line, int p)
     return line[k] != '=';
 }
 
+// 1 when position lies behind a ";" of a FANUC-family line: what such programs write as a comment,
+// though the pass reads the words in it.
+int IsAfterFanucSemicolon(const char* line, int position)
+{
+    return g_DialectCode == DIALECT_DEFAULT && !g_DialectSiemens && std::memchr(line, ';', (size_t)position) != nullptr;
+}
+
 // The full judgement of StepOverUnreadText.
 [[gnu::noinline]] int JudgeText(int* position, const char* line, int end)
 {
     const int p = *position;
+    if (IsAfterFanucSemicolon(line, p)) return UNREAD_TEXT_NONE;
     const char c = line[p];
     const char next = line[p + 1];
     if (Is(c, CHAR_UPPER) && (IsDigit(next) || next == '.' || next == '-' || next == '+') && IsLetterRead(line, p)) {
@@ -502,7 +510,7 @@ void NoteCornerRounding(const char* line)
 {
     const int column = g_RadiusWordColumn;
     g_RadiusWordColumn = -1;
-    if (column < 0 || g_DialectHeidenhain || g_DialectOsp) return;
+    if (column < 0 || g_DialectHeidenhain || g_DialectOsp || IsAfterFanucSemicolon(line, column)) return;
     if (g_MotionKind == MOTION_ARC_CW || g_MotionKind == MOTION_ARC_CCW) return;
     // An R with a value that is no number was recorded as that.
     int k = column + 1;

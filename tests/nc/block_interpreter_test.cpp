@@ -352,6 +352,7 @@ TEST_F(BlockInterpreterTest, TextTheDialectDoesNotReadIsRecordedByKind)
     const Case cases[] = {
         {FANUC, "N10 G90 G54 G01 X10. Y-2.5 F100. (A comment, lower case)", -1, "", ""},
         {FANUC, "G00 X10. A0 ; the rest is what the writer meant as a comment", -1, "", ""},
+        {FANUC, "N20; IESI Project: Drilling, R2 kept", -1, "", ""},  // the N word's number text holds the ";"
         {FANUC, "G02 X10. Y0 R5.", -1, "", ""},
         {FANUC, "/M01", -1, "", ""},
         {FANUC, "%", -1, "", ""},
