@@ -96,6 +96,23 @@ int ClearPanelCell(WindowHandle window, int index)
     return WriteCell(window, index, MakeCell(PANEL_CELL_EMPTY, nullptr, "", 0, 0, 0));
 }
 
+int MovePanelCell(WindowHandle window, int index, const UiRect* rect)
+{
+    if (index < 0 || index >= kPanelMaxCells || rect == nullptr) return 0;
+    UiWindow* w = FindLiveWindow(window);
+    if (w == nullptr) return 0;
+    PanelModel* model = GetModel(w);
+    if (model == nullptr) return 0;
+    {
+        std::lock_guard<std::mutex> guard(g_PanelLock);
+        PanelCell& cell = model->cells[index];
+        if (cell.kind == PANEL_CELL_EMPTY) return 0;
+        cell.rect = *rect;
+    }
+    RequestPanelDraw(w);
+    return 1;
+}
+
 int GetPanelCell(WindowHandle window, int index, PanelCell* cell)
 {
     if (index < 0 || index >= kPanelMaxCells || cell == nullptr) return 0;
