@@ -53,16 +53,6 @@ intptr_t MessageBoxProc(WindowHandle dialog, unsigned message, uintptr_t wParam,
     return 1;
 }
 
-std::string DoubleAmpersands(const char* text)
-{
-    std::string result;
-    for (const char* p = text; *p != '\0'; ++p) {
-        result += *p;
-        if (*p == '&') result += '&';
-    }
-    return result;
-}
-
 // A caption as a title bar shows it: one line, without the line ends some alarm texts carry.
 std::string MakeOneLineCaption(const char* caption)
 {
@@ -129,6 +119,16 @@ int ToByte(double value)
 
 }  // namespace
 
+std::string DoubleFltkAmpersands(const std::string& text)
+{
+    std::string result;
+    for (char c : text) {
+        result += c;
+        if (c == '&') result += '&';
+    }
+    return result;
+}
+
 const char* GetFltkStockButtonText(int answer)
 {
     int english = g_Fltk.englishButtons;
@@ -176,7 +176,7 @@ int ShowFltkMessageBox(WindowHandle owner, const char* text, const char* caption
     int width = textWidth > buttonsWidth ? textWidth : buttonsWidth;
     if (titleWidth > width + 2 * kMargin) width = titleWidth - 2 * kMargin;
     if (width > widest - 2 * kMargin) width = widest - 2 * kMargin;
-    const std::string shown = DoubleAmpersands(BreakFltkLines(body, width, 0).c_str());
+    const std::string shown = DoubleFltkAmpersands(BreakFltkLines(body, width, 0));
     textWidth = textHeight = 0;
     fl_measure(shown.c_str(), textWidth, textHeight, 0);
     width += 2 * kMargin;

@@ -99,17 +99,6 @@ std::string ConvertPattern(const std::string& patterns)
     return joined + "}";
 }
 
-// A label as a menu item draws it: "&" is shown as itself.
-std::string EscapeMenuLabel(const std::string& text)
-{
-    std::string result;
-    for (char c : text) {
-        result += c;
-        if (c == '&') result += '&';
-    }
-    return result;
-}
-
 // The groups of the NUL-separated pairs "name", "patterns" into the dialog's menu and patterns; no
 // group at all gives one that lists every file.
 void TakeGroups(FileDialog* d, const char* filter)
@@ -119,7 +108,7 @@ void TakeGroups(FileDialog* d, const char* filter)
         p += name.size() + 1;
         const std::string patterns = p;
         p += patterns.size() + 1;
-        d->groupNames.push_back(EscapeMenuLabel(name));
+        d->groupNames.push_back(DoubleFltkAmpersands(name));
         d->patterns.push_back(ConvertPattern(patterns));
         if (patterns.empty()) break;
     }

@@ -143,5 +143,7 @@ int AnswerFltkFileDialog(int accept, const char* path);
 // Runs the core's loop (serving sends, posts, timers, paints) until isDone(context) or a quit request.
 // Returns 1 when done, 0 when a quit request or the core's end stopped it.
 int RunFltkModalLoop(int (*isDone)(void* context), void* context);
+// text with every "&" doubled, so that a label shows it as itself rather than as a mnemonic mark.
+std::string DoubleFltkAmpersands(const std::string& text);
 // A stock button text by result id (IDOK, IDCANCEL, IDYES, ...), in the chosen language.
 const char* GetFltkStockButtonText(int answer);
