@@ -497,6 +497,8 @@ int ShowFltkFileDialog(FileDialogRequest* request, int save)
     FillList(&d);
     window.show();
     d.name->take_focus();
+    // A command the dialog's loop serves may open another file dialog: the one open before comes back.
+    FileDialog* outer = g_OpenFileDialog;
     g_OpenFileDialog = &d;
     std::string chosen;
     int answered = 0;
@@ -513,7 +515,7 @@ int ShowFltkFileDialog(FileDialogRequest* request, int save)
             break;
         }
     }
-    g_OpenFileDialog = nullptr;
+    g_OpenFileDialog = outer;
     const int filterIndex = d.groups->value() + 1;
     const int checked = d.extra != nullptr ? d.extra->value() : request->checkboxValue;
     window.hide();
