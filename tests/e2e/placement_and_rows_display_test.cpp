@@ -176,7 +176,7 @@ void WriteCubeStlAt(const std::string& path, double x, double y)
     WriteFileThroughTemporary(path.c_str(), text.data(), text.size());
 }
 
-// A work loaded around the tool, as the issue meets it: the box saved, a small cube beside the tool made
+// A work loaded around the tool, as a user meets it: the box saved, a small cube beside the tool made
 // the work, the tool sent down to Z -10 (through no material), the box loaded again around it.
 void CheckTrappedTool(const std::string& folder, std::vector<std::string>* faults)
 {
