@@ -458,6 +458,10 @@ int ReadWholeValueList(int* position, const char* line, double* values, int coun
             missing = 1;
         }
         p = SkipBlanksAndTabs(line, p);
+        if (line[p] != '\0' && std::strchr("0123456789+-.", line[p]) != nullptr) {
+            *position = p;  // a number written without its comma
+            return -1;
+        }
         if (line[p] != ',') break;
         ++p;
     }

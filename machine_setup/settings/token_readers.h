@@ -83,8 +83,9 @@ int ReadWholeValue(int* position, const char* line, double* out);
 // A list of at most count values at *position: blanks and tabs and one "(" before the first are skipped;
 // values are separated by "," (blanks around each allowed) and a ")" ends the list (the position moves
 // behind it; otherwise it stays behind the last value). Values not written are 0. Returns the number of
-// values written, or -1 when one cannot be read, one is missing before a written one, or more than count
-// are written (a decimal comma); *position is then at the value at fault.
+// values written, or -1 when one cannot be read, one is missing before a written one, a number follows
+// one without its comma, or more than count are written (a decimal comma); *position is then at the
+// value at fault.
 int ReadWholeValueList(int* position, const char* line, double* values, int count);
 
 // Low-level helpers used by the readers above and by file readers that scan values inline.
