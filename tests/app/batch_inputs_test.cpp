@@ -6,7 +6,6 @@
 // never reports success for what it did not read, no line's tail ever runs, and the log names the line.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,17 +188,8 @@ TEST_F(BatchInputs, AnNcProgramCutShortWhileItRunsRaisesAnAlarm)
     program += "G00 Z50.\nM30\n%\n";
     const std::string path = folder.File("long.nc");
     WriteText(path, program);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int quiet = open("/dev/null", O_WRONLY);
-        if (quiet < 0 || chdir(folder.path.c_str()) != 0) _exit(120);
-        dup2(quiet, 1);
-        dup2(quiet, 2);
-        unsetenv("DISPLAY");
-        execl(QUMBRA_BINARY, QUMBRA_BINARY, "-Iqumbra.ini", "-X6", "-D(100,80,0,0,0,-25)", "-P(0.05,0.1)", "-Ocut.dme",
-              "long.nc", static_cast<char*>(nullptr));
-        _exit(122);
-    }
+    const pid_t child = StartInFolder(
+        folder.path, {"-Iqumbra.ini", "-X6", "-D(100,80,0,0,0,-25)", "-P(0.05,0.1)", "-Ocut.dme", "long.nc"});
     ASSERT_GT(child, 0);
     // The file open in the program and read in part: the position of one of its descriptors on it.
     int cut = 0;
