@@ -1,6 +1,7 @@
 // The bodies of the command-line switches: file switches with their default extensions, the
 // parenthesised number lists, the work-file, save and difference arguments, the work edits of -X, and
 // the resolution of shortcut arguments.
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -90,9 +91,11 @@ int ReadSwitchName(const char* line, int position, const char* stops, char* name
     return after;
 }
 
-// Numbers of "(a,b,...)" at position (blanks before "(" skipped): the first number, then one after each
-// further comma, at most maxCount. *count gets how many commas allowed a number (plus the first).
-// Returns the position after ")", or -1 without "(", ")" or a first number.
+// Numbers of "(a,b,...)" at position (blanks before "(" skipped), separated by commas, at most maxCount,
+// each read whole (ReadWholeValueList: "nan", "abc" or "1O" is no number, and none may be missing
+// before a written one). *count gets how many values the commas give (a missing last one reads as 0).
+// Returns the position after ")", or -1 without "(", ")" or a first number, or with a value that cannot
+// be read or text after the values.
 int ReadNumberList(const char* line, int position, double* values, int maxCount, int* count)
 {
     const int open = SkipBlanks(line, position);
@@ -105,15 +108,11 @@ int ReadNumberList(const char* line, int position, double* values, int maxCount,
     std::memcpy(text, line + open + 1, length);
     text[length] = '\0';
     int p = 0;
-    if (FindNumberStart(text, 0) < 0) return -1;
-    ReadNextNumber(&p, text, &values[0]);
-    *count = 1;
-    while (*count < maxCount) {
-        const char* comma = std::strchr(text + p, ',');
-        if (comma == nullptr) break;
-        ReadNumberAfterComma(&p, text, &values[*count]);
-        ++*count;
-    }
+    if (ReadWholeValueList(&p, text, values, maxCount) < 1) return -1;
+    p = SkipBlanks(text, p);
+    if (text[p] != '\0') return -1;
+    const int commas = static_cast<int>(std::count(text, text + length, ','));
+    *count = commas + 1 < maxCount ? commas + 1 : maxCount;
     return static_cast<int>(close - line) + 1;
 }
 

@@ -140,6 +140,7 @@ void StartDroppedMacro(const char* path)
 {
     if (IsWorkerThreadRunning()) return;
     CopyPath(path, g_MacroFilePath, sizeof g_MacroFilePath);
+    EnterMacroChain(g_MacroFilePath);  // no worker thread runs now
     g_MacroThread = StartThread(RunMacroFile, nullptr, 1);
     ResumeThread(g_MacroThread);
 }

@@ -35,6 +35,7 @@
 #include "nc/interpreter_state.h"
 #include "platform/os/clock.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/panel_cells.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/progress.h"
 #include "simulation/run_state.h"
@@ -214,8 +215,14 @@ void OnSize(WindowHandle frame, uintptr_t kind, intptr_t lParam)
     }
     MeasureFrameBorder(frame);
     LayOutViewRect(frame);
+    // The cells change under the panel's bracket: the simulation thread draws the NC row from them during
+    // a run. The NC row's text cell, as last drawn, takes the new width at once: in a long block the
+    // thread draws the row again only at the next one, and the frame's paint leaves the row to the run.
+    BeginPanelDraw(frame);
     g_StatusPanelCells[CELL_NC_TEXT].right = g_FrameClientRect.right;
     g_StatusPanelCells[CELL_PANEL_FRAME].bottom = g_FrameClientRect.bottom;
+    MovePanelCell(frame, CELL_NC_TEXT, &g_StatusPanelCells[CELL_NC_TEXT]);
+    EndPanelDraw(frame);
     if (kind == SIZE_MINIMIZED || IsUiWindowMinimised(frame)) {
         g_SavedViewportSize[0] = g_ViewportWidth;
         g_SavedViewportSize[1] = g_ViewportHeight;

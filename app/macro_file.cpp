@@ -5,6 +5,7 @@
 #include "app/automation.h"
 #include "app/macro_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
+#include "machine_setup/settings/token_readers.h"
 #include "machine_setup/settings/work_settings.h"
 #include "machine_setup/tools/tool_table.h"
 #include "nc/interpreter_state.h"
@@ -252,18 +254,18 @@ int TakeSaveKind(char* name, int size, const char* after)
     return 1;
 }
 
-// The number at or after column of line (its first character of "1234567890-.\n"); 0 when there is none.
-int FindNumber(const char* line, size_t column, double* value)
+// The numbers a pitch line gives from the column after its keyword's separator (column + 1): blanks
+// skipped, then count numbers (at least one) separated by ",", each read whole. Returns how many were
+// written, or 0 when there is none, one cannot be read or other text follows; that line is a step not
+// done (reported).
+int TakePitchNumbers(const char* line, size_t column, double* values, int count)
 {
-    if (std::strlen(line) < column) return 0;
-    const char* p = line + column;
-    p += std::strcspn(p, "1234567890-.\n");
-    if (*p == '\0' || *p == '\n') return 0;
-    char* end = nullptr;
-    const double v = std::strtod(p, &end);
-    if (end == p) return 0;
-    *value = v;
-    return 1;
+    int position = static_cast<int>(std::min(std::strlen(line), column + 1));
+    int written = ReadWholeValueList(&position, line, values, count);
+    while (line[position] == ' ' || line[position] == '\t') ++position;
+    if (written > 0 && line[position] == '\0') return written;
+    ReportFailedRequest(g_MainWindow, line, "The value cannot be used.", "値が使えません");
+    return 0;
 }
 
 // 1 when the pitches a SET_..._PITCH line gives can be taken; else the line is a step not done, with
@@ -324,7 +326,8 @@ void Difference(const char* line, size_t column)
 
 // EXEC: the rest of the line after the blank at column is a command line (its path macros expanded),
 // split into words as a command line is split (blanks and tabs, double quotes grouping words): the
-// program and its arguments, run until it ends. A program that cannot be started is a step not done.
+// program and its arguments, run until it ends. A program that cannot be started, or that ends with an
+// exit code other than 0 (it says it did not do what it was asked), is a step not done.
 void RunMacroProgram(const char* line, size_t column)
 {
     if (std::strlen(line) < column + 1 || (line[column] != ' ' && line[column] != '\t')) return;
@@ -334,9 +337,16 @@ void RunMacroProgram(const char* line, size_t column)
         return;
     }
     std::string program;
-    if (RunCommandLineAndWait(commandLine, &program, nullptr) == 0) {
+    int exitCode = 0;
+    const int ran = RunCommandLineAndWait(commandLine, &program, &exitCode);
+    if (ran == 0) {
         ReportFailedRequest(g_MainWindow, program.c_str(), "The program cannot be started.",
                             "プログラムを起動できません");
+    } else if (ran > 0 && exitCode != 0) {
+        char english[64], japanese[64];
+        std::snprintf(english, sizeof english, "The program ended with exit code %d.", exitCode);
+        std::snprintf(japanese, sizeof japanese, "プログラムが終了コード%dで終了しました", exitCode);
+        ReportFailedRequest(g_MainWindow, program.c_str(), english, japanese);
     }
 }
 
@@ -488,7 +498,7 @@ int RunSetMachineCheck(const char*, size_t) { return 1; }
 int RunSetWorkPitch(const char* line, size_t column)
 {
     double pitch = 0.0;
-    if (FindNumber(line, column + 1, &pitch) && AcceptPitches(line, pitch, 0.0)) {
+    if (TakePitchNumbers(line, column, &pitch, 1) && AcceptPitches(line, pitch, 0.0)) {
         OnUiThread([&] { SetWorkPitch(pitch); });
     }
     return 1;
@@ -497,7 +507,7 @@ int RunSetWorkPitch(const char* line, size_t column)
 int RunSetMovePitch(const char* line, size_t column)
 {
     double pitch = 0.0;
-    if (FindNumber(line, column + 1, &pitch) && AcceptPitches(line, 1.0, pitch)) {
+    if (TakePitchNumbers(line, column, &pitch, 1) && AcceptPitches(line, 1.0, pitch)) {
         OnUiThread([&] {
             g_MovePitch = pitch;
             g_AutoMovePitch = 0;
@@ -508,10 +518,11 @@ int RunSetMovePitch(const char* line, size_t column)
 
 int RunSetPitch(const char* line, size_t column)
 {
-    double pitch = 0.0, move = 0.0;
-    if (!FindNumber(line, column + 1, &pitch)) return 1;
-    const char* comma = std::strlen(line) > column + 1 ? std::strchr(line + column + 1, ',') : nullptr;
-    const int withMove = comma != nullptr && FindNumber(comma + 1, 0, &move);
+    double pitches[2] = {0.0, 0.0};
+    const int written = TakePitchNumbers(line, column, pitches, 2);
+    if (written == 0) return 1;
+    const double pitch = pitches[0], move = pitches[1];
+    const int withMove = written == 2;
     if (!AcceptPitches(line, pitch, withMove ? move : 0.0)) return 1;
     OnUiThread([&] {
         SetWorkPitch(pitch);
@@ -823,7 +834,173 @@ const char* ParseMacroFileArgument(const char* text, char* out, int size, int* t
 
 namespace {
 
-// The macro's lines; 0 when the macro could not be read.
+// --- Reading a macro file whole ------------------------------------------------------------------
+
+// A macro file as lines of UTF-8 text.
+struct MacroText {
+    std::vector<std::string> lines;  // without their line ends
+    int notText;                     // 1: a NUL byte (UTF-16 without its byte-order mark, binary data)
+};
+
+void AppendUtf8(std::string* out, unsigned code)
+{
+    if (code < 0x80) {
+        *out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        *out += static_cast<char>(0xC0 | (code >> 6));
+        *out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        *out += static_cast<char>(0xE0 | (code >> 12));
+        *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        *out += static_cast<char>(0xF0 | (code >> 18));
+        *out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// UTF-16 text (after its byte-order mark) as UTF-8; a lone surrogate becomes U+FFFD.
+std::string DecodeUtf16(const std::string& bytes, size_t start, int bigEndian)
+{
+    std::string out;
+    auto unit = [&](size_t k) {
+        const unsigned a = static_cast<unsigned char>(bytes[k]), b = static_cast<unsigned char>(bytes[k + 1]);
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
+    for (size_t k = start; k + 1 < bytes.size(); k += 2) {
+        unsigned code = unit(k);
+        if (code >= 0xD800 && code < 0xDC00 && k + 3 < bytes.size() && unit(k + 2) >= 0xDC00 && unit(k + 2) < 0xE000) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (unit(k + 2) - 0xDC00);
+            k += 2;
+        } else if (code >= 0xD800 && code < 0xE000) {
+            code = 0xFFFD;
+        }
+        AppendUtf8(&out, code);
+    }
+    return out;
+}
+
+// Reads the macro file whole: UTF-8 (a byte-order mark passed over) or, after its byte-order mark,
+// UTF-16 of either byte order. Lines end at a line feed, at carriage returns before one, or at a
+// carriage return alone. 0 when the file cannot be read.
+int ReadMacroText(const char* path, MacroText* text)
+{
+    std::string bytes;
+    if (!DoesFileExist(path) || !ReadWholeFile(path, &bytes)) return 0;
+    std::string utf8;
+    const auto startsWith = [&bytes](const char* mark, size_t length) { return bytes.compare(0, length, mark) == 0; };
+    if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2)) {
+        utf8 = DecodeUtf16(bytes, 2, bytes[0] == '\xFE');
+    } else {
+        utf8 = bytes.substr(startsWith("\xEF\xBB\xBF", 3) ? 3 : 0);
+    }
+    text->notText = utf8.find('\0') != std::string::npos;
+    text->lines.clear();
+    size_t start = 0;
+    while (start < utf8.size()) {
+        size_t end = utf8.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            text->lines.push_back(utf8.substr(start));
+            break;
+        }
+        text->lines.push_back(utf8.substr(start, end - start));
+        const size_t returns = utf8.find_first_not_of('\r', end);
+        start = returns != std::string::npos && utf8[returns] == '\n' ? returns + 1 : end + 1;
+    }
+    return 1;
+}
+
+// A line as it is carried out: blanks and tabs before its keyword and after its last word left out.
+std::string TrimMacroLine(const std::string& line)
+{
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    return line.substr(first, line.find_last_not_of(" \t") - first + 1);
+}
+
+// The start of a line for a message: at most 60 characters, a character that is no printable UTF-8
+// shown as "?".
+std::string ShownLineText(const std::string& line)
+{
+    std::string shown;
+    int characters = 0;
+    for (size_t k = 0; k < line.size() && characters < 60; ++characters) {
+        const unsigned char c = static_cast<unsigned char>(line[k]);
+        const size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        int valid = length > 0 && k + length <= line.size() && (length > 1 || c >= 0x20) && c != 0x7F;
+        for (size_t m = 1; valid && m < length; ++m) valid = (static_cast<unsigned char>(line[k + m]) >> 6) == 2;
+        shown += valid ? line.substr(k, length) : "?";
+        k += valid ? length : 1;
+    }
+    if (characters == 60) shown += "...";
+    return shown;
+}
+
+// 1 when a macro line can be carried out: empty, a comment (of any length), CONTINUE or a line that
+// begins with a keyword and fits a macro line. Otherwise the message says why.
+int CheckMacroLine(const std::string& line, int number, std::string* english, std::string* japanese)
+{
+    if (line.empty() || line[0] == '#') return 1;
+    char text[160];
+    if (line.size() >= static_cast<size_t>(MACRO_LINE_SIZE)) {
+        std::snprintf(text, sizeof text, "Line %d is longer than %d characters.", number, MACRO_LINE_SIZE - 1);
+        *english = text;
+        std::snprintf(text, sizeof text, "%d行目が%d文字を超えています", number, MACRO_LINE_SIZE - 1);
+        *japanese = text;
+        return 0;
+    }
+    if (FindMacroKeyword(line.c_str()) != nullptr || Starts(line.c_str(), "CONTINUE")) return 1;
+    std::snprintf(text, sizeof text, "Line %d is no macro command: ", number);
+    *english = text + ShownLineText(line);
+    std::snprintf(text, sizeof text, "%d行目はマクロ命令ではありません: ", number);
+    *japanese = text + ShownLineText(line);
+    return 0;
+}
+
+// The environment variable that carries the macros a process started through EXEC runs under: the
+// identities of their files, one a line, the outermost first.
+const char kMacroChainVariable[] = "QUMBRA_MACRO_CHAIN";
+const int kMacroChainLimit = 16;  // macros started through EXEC nest at most this deep
+
+std::string s_InheritedMacroChain;  // as this process was started with it
+int s_InheritedChainRead = 0;
+int s_MacroRunsItself = 0;  // 1: the macro to run is one of the chain (it would start itself forever)
+
+// 1 when a macro file that cannot be carried out whole was refused (reported): nothing of it runs.
+int RefuseMacroText(const MacroText& text)
+{
+    if (s_MacroRunsItself) {
+        ReportFailedRequest(g_MainWindow, g_MacroFilePath,
+                            "The macro runs itself through EXEC (or nests too deep): it is not run again.",
+                            "マクロがEXECで自身を実行しています(または入れ子が深すぎます): 再度は実行しません");
+        return 1;
+    }
+    if (text.notText) {
+        ReportFailedRequest(g_MainWindow, g_MacroFilePath,
+                            "The macro file is no text (UTF-16 without its byte-order mark, or binary data).",
+                            "マクロファイルがテキストではありません(BOMのないUTF-16またはバイナリ)");
+        return 1;
+    }
+    int refused = 0;
+    for (size_t k = 0; k < text.lines.size(); ++k) {
+        std::string english, japanese;
+        if (CheckMacroLine(TrimMacroLine(text.lines[k]), static_cast<int>(k) + 1, &english, &japanese)) continue;
+        // The first few lines are named; every line counts.
+        if (++refused <= 5) ReportFailedRequest(g_MainWindow, g_MacroFilePath, english.c_str(), japanese.c_str());
+    }
+    if (refused > 5) {
+        char english[96], japanese[96];
+        std::snprintf(english, sizeof english, "%d more lines cannot be carried out.", refused - 5);
+        std::snprintf(japanese, sizeof japanese, "ほかに%d行が実行できません", refused - 5);
+        ReportFailedRequest(g_MainWindow, g_MacroFilePath, english, japanese);
+    }
+    return refused > 0;
+}
+
+// The macro's lines; 0 when the macro could not be read. A macro is read whole before its first line
+// is carried out, and one that cannot be carried out whole is refused: none of its lines runs.
 int RunMacroLines()
 {
     if (g_CmdWorkGiven) {
@@ -834,28 +1011,29 @@ int RunMacroLines()
             return 1;
         }
     }
-    // A folder opens for reading but holds no lines: it is no macro file.
-    FILE* file = DoesFileExist(g_MacroFilePath) ? std::fopen(g_MacroFilePath, "rb") : nullptr;
-    if (file == nullptr) return 0;
+    // A folder holds no lines: it is no macro file.
+    MacroText text;
+    if (!ReadMacroText(g_MacroFilePath, &text)) return 0;
     StoreRunFlag(g_MacroRunning, 1);
     StoreRunFlag(g_MacroBreakState, 0);
     s_Failures = MacroFailures{};
-    char line[MACRO_LINE_SIZE];
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        size_t n = std::strlen(line);
-        while (n > 0 && std::strchr(" \t\r\n", line[n - 1]) != nullptr) line[--n] = '\0';
+    if (RefuseMacroText(text)) {
+        StoreRunFlag(g_MacroBreakState, 2);  // the status bar tells a break, not a complete macro
+        return 1;
+    }
+    for (const std::string& whole : text.lines) {
+        const std::string line = TrimMacroLine(whole);
         if (GetTerminationSignal() != 0) break;  // SIGTERM or SIGINT: no further line
         // A run that ended on an alarm or was aborted ends the macro unless CONTINUE follows it.
         if (LoadRunFlag(g_MacroBreakState) > 0) {
-            if (!Starts(line, "CONTINUE")) break;
+            if (!Starts(line.c_str(), "CONTINUE")) break;
             StoreRunFlag(g_MacroBreakState, 0);
             continue;
         }
-        SetMacroLine(line);
+        SetMacroLine(line.c_str());
         RefreshStatusBar();
-        if (!RunMacroLine(line)) break;
+        if (!RunMacroLine(line.c_str())) break;
     }
-    std::fclose(file);
     return 1;
 }
 
@@ -870,6 +1048,30 @@ void EndMacro()
 }  // namespace
 
 int CarryOutMacroLine(const char* line) { return RunMacroLine(line); }
+
+void EnterMacroChain(const char* path)
+{
+    if (!s_InheritedChainRead) {
+        ReadEnvironmentVariable(kMacroChainVariable, &s_InheritedMacroChain);
+        s_InheritedChainRead = 1;
+    }
+    s_MacroRunsItself = 0;
+    std::string identity;
+    if (path == nullptr || path[0] == '\0' || !GetFileIdentity(path, &identity)) return;
+    int depth = 0;
+    size_t start = 0;
+    while (start < s_InheritedMacroChain.size()) {
+        size_t end = s_InheritedMacroChain.find('\n', start);
+        if (end == std::string::npos) end = s_InheritedMacroChain.size();
+        if (s_InheritedMacroChain.compare(start, end - start, identity) == 0) s_MacroRunsItself = 1;
+        ++depth;
+        start = end + 1;
+    }
+    if (depth >= kMacroChainLimit) s_MacroRunsItself = 1;
+    if (s_MacroRunsItself) return;
+    const std::string chain = s_InheritedMacroChain.empty() ? identity : s_InheritedMacroChain + "\n" + identity;
+    SetEnvironmentVariable(kMacroChainVariable, chain.c_str());
+}
 
 int RunMacroFile(void*)
 {

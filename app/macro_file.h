@@ -33,3 +33,8 @@ int MacroKeyCode(const char* line, int* toView);
 int RunMacroFile(void* argument);
 // Carries out one trimmed macro line as the macro thread does; 0 when the macro is to stop (EXIT).
 int CarryOutMacroLine(const char* line);
+// The macro file at path is the one about to run (before its thread starts, while no other thread of
+// the process runs): the programs it starts through EXEC learn that it runs, through the environment.
+// A macro that a program started through EXEC by this macro, or by a macro that started this one,
+// runs again (a macro that runs itself), or that nests too deep, is refused when it runs.
+void EnterMacroChain(const char* path);

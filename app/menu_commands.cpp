@@ -113,13 +113,24 @@ void WriteReport(WindowHandle frame, intptr_t quiet)
     g_ActiveWorkOffset = g_RunStartActiveWorkOffset;
     std::memcpy(g_WorkOffsets, g_RunStartWorkOffsets, sizeof g_RunStartWorkOffsets);
     g_WorkOffsetIndex = g_StartWorkOffset;
-    if (!WriteVerificationReport(frame, static_cast<int>(quiet))) {
+    const int written = WriteVerificationReport(frame, static_cast<int>(quiet));
+    if (!written) {
         // The box "Write protect" was shown in the window; an unattended run records it.
         const std::string path = MakeVerificationReportPath();
         if (IsRunUnattended()) {
             ReportFailedRequest(frame, path.c_str(), "Write protect", "書き込み保護されています");
         } else {
             NoteRequestOutcome(OUTCOME_FAILED);
+        }
+    } else if (written == VERIFY_REPORT_NOT_SHOWN) {
+        // Written, but no program to show it (no desktop opener): the user is told where it is.
+        const std::string path = MakeVerificationReportPath();
+        const char* english = "The verification report was written here; no program was found to show it.";
+        const char* japanese = "帳票をここに出力しました（表示するプログラムが見つかりません）";
+        if (IsRunUnattended()) {
+            WriteMacroLogMessage(path.c_str(), english, japanese);
+        } else {
+            ShowUiMessageBox(frame, path.c_str(), g_EnglishUi ? english : japanese, MB_TOPMOST | MB_ICONINFORMATION);
         }
     }
     RestoreInteractionCursor();

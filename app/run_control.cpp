@@ -120,6 +120,7 @@ void DrawCell(WindowHandle frame, int cell, const char* text, int style)
 void TakeCurrentBlockText()
 {
     g_LevelLineNumber = g_LevelLineNumber > 0 ? g_LevelLineNumber : g_NcLineNumber;
+    g_CurrentBlockLine = g_LevelLineNumber;
     size_t n = strnlen(g_NcLineBuffer, sizeof g_CurrentBlockText - 1);
     std::memcpy(g_CurrentBlockText, g_NcLineBuffer, n);
     g_CurrentBlockText[n] = '\0';

@@ -9,6 +9,7 @@
 
 #include "app/automation.h"
 #include "app/command_line.h"
+#include "app/macro_file.h"
 #include "app/editor_bridge.h"
 #include "app/frame_services.h"
 #include "app/frame_window.h"
@@ -229,6 +230,7 @@ int RunProgram(const char* commandLine, int showCommand, ChooseUiBackendFn choos
     LoadPlugins();
     ResetLoadedState();
     ParseCommandLine(commandLine);
+    if (g_CmdMacroGiven) EnterMacroChain(g_MacroFilePath);  // before any other thread runs
     StartEventCoreForRun(chooseBackend);
     // Nobody is there to close an unattended run: SIGTERM and SIGINT end it as its abort key would.
     if (IsRunUnattended()) CatchTerminationSignals();

@@ -1,8 +1,11 @@
 // Start-up checks of what the command line and the settings name.
 #include "app/startup_checks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/automation.h"
 #include "app/command_line.h"
@@ -11,6 +14,7 @@
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_models.h"
 #include "machine_setup/settings/command_line_values.h"
+#include "machine_setup/settings/refused_values.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/settings_sections.h"
 #include "machine_setup/settings/work_settings.h"
@@ -178,6 +182,42 @@ void CheckBasicModel(CheckState* state)
     Refuse(state, g_BasicModelPath, "The basic model cannot be read.", "基準形状を読み込めません");
 }
 
+// A refused value, named by its line and key.
+void RefuseValue(CheckState* state, const RefusedValueNote& note)
+{
+    char english[400], japanese[400];
+    const char* key = note.key.c_str();
+    const char* value = note.text.c_str();
+    if (note.line > 0) {
+        std::snprintf(english, sizeof english, "Line %d, %s: the value cannot be used: %.120s", note.line, key, value);
+        std::snprintf(japanese, sizeof japanese, "%d行目 %s: 値が使えません: %.120s", note.line, key, value);
+    } else {
+        std::snprintf(english, sizeof english, "%s: the value cannot be used: %.120s", key, value);
+        std::snprintf(japanese, sizeof japanese, "%s: 値が使えません: %.120s", key, value);
+    }
+    Refuse(state, note.file.c_str(), english, japanese);
+}
+
+// The values of the settings and the controller definition that were refused (file null: of every
+// file). The first few of each file are named, the others counted in one message.
+void CheckRefusedValues(CheckState* state, const char* file)
+{
+    const size_t named = 5;
+    std::vector<std::string> files;
+    for (const RefusedValueNote& note : GetRefusedValues(file)) {
+        if (std::find(files.begin(), files.end(), note.file) == files.end()) files.push_back(note.file);
+    }
+    for (const std::string& path : files) {
+        const std::vector<RefusedValueNote> notes = GetRefusedValues(path.c_str());
+        for (size_t k = 0; k < notes.size() && k < named; ++k) RefuseValue(state, notes[k]);
+        if (notes.size() <= named) continue;
+        char english[96], japanese[96];
+        std::snprintf(english, sizeof english, "%zu more values cannot be used.", notes.size() - named);
+        std::snprintf(japanese, sizeof japanese, "ほかに%zu個の値が使えません", notes.size() - named);
+        Refuse(state, path.c_str(), english, japanese);
+    }
+}
+
 // Why the command line's requests were refused, naming the argument.
 void CheckCommandLineRefusal(CheckState* state)
 {
@@ -217,6 +257,7 @@ int CheckStartupInputs()
     CheckController(&state);
     CheckMachine(&state);
     CheckBasicModel(&state);
+    CheckRefusedValues(&state, nullptr);
     if (state.problems > 0) NoteRequestOutcome(OUTCOME_FAILED);
     if (requested) EndRequests();
     return state.problems == 0;
@@ -237,6 +278,8 @@ int CheckLoadedDefinitionFile(int kind, int missing)
         CheckMachineContent(&state);
     }
     if (kind != DEFINITION_TOOL_TABLE && g_MachineFileStatus != -1) CheckPartModels(&state);
+    // The controller and machine loads read the controller definition again.
+    if (kind != DEFINITION_TOOL_TABLE && g_ControllerFileStatus != -1) CheckRefusedValues(&state, g_ControllerFilePath);
     if (state.problems > 0) NoteRequestOutcome(OUTCOME_FAILED);
     return state.problems == 0;
 }

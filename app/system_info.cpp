@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
-#include <sys/sysinfo.h>
 
+#include "platform/os/system_memory.h"
 #include "platform/ui/shell_services.h"
 #include "platform/os/thread.h"
 #include "platform/ui/ui_backend.h"
@@ -203,14 +203,15 @@ int GetOsDescription(int* code, int* build, char* name)
 void GetMemoryStatusKb(double* totalPhysical, double* freePhysical, double* totalPage, double* freePage,
                        double* totalVirtual, double* freeVirtual)
 {
-    struct sysinfo info;
-    std::memset(&info, 0, sizeof info);
-    sysinfo(&info);
-    const double unit = info.mem_unit > 0 ? info.mem_unit : 1.0;
-    *totalPhysical = info.totalram * unit / 1024.0;
-    *freePhysical = info.freeram * unit / 1024.0;
-    *totalPage = info.totalswap * unit / 1024.0;
-    *freePage = info.freeswap * unit / 1024.0;
+    // Free physical memory is what programs can still have without swapping; the "page file" row is the
+    // memory the system can commit, physical and swap together, as that row counts it (a machine
+    // without swap still has its physical memory to commit).
+    SystemMemoryKb memory = {0, 0, 0, 0};
+    GetSystemMemoryKb(&memory);
+    *totalPhysical = static_cast<double>(memory.total);
+    *freePhysical = static_cast<double>(memory.available);
+    *totalPage = static_cast<double>(memory.total + memory.swapTotal);
+    *freePage = static_cast<double>(memory.available + memory.swapFree);
     // The address space of a 64-bit process (47 bits of user space), all of it counted as free but what
     // the physical memory in use takes.
     *totalVirtual = 137438953472.0;

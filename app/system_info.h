@@ -34,7 +34,9 @@ int GetOsDescription(int* code, int* build, char* name);
 // " Ver <release>", " Build<n>" or "" for a build of the 10 and 11 families.
 void FormatWin10ReleaseId(int build, char* text, int size);
 void FormatWin11ReleaseId(int build, char* text, int size);
-// Total and free physical memory, page file (swap) and address space, in KB.
+// In KB: total and free physical memory (free: what programs can still have without swapping); the
+// "page file" pair as the version dialog's "Virtual" row counts it, the memory the system can commit
+// (physical and swap together) and what is free of it; the address space and its free part.
 void GetMemoryStatusKb(double* totalPhysical, double* freePhysical, double* totalPage, double* freePage,
                        double* totalVirtual, double* freeVirtual);
 // The number of top-level windows other than window.

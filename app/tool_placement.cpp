@@ -1,7 +1,9 @@
 // Placing the tool at the control point outside a run: the jog of the status panel and the control point
 // dialog move the control point and then call PlaceToolAtControlPoint, which treats the move from the
 // last machine position as a rapid move: stroke check at its end, then cut and checks at every move-pitch
-// sub-step up to the first that touches, so that no long step passes through a wall unseen.
+// sub-step up to the end, so that no long step passes through a wall unseen. The tool always arrives:
+// what it cut or hit on the way is reported once, at the end, and a tool left inside the work can be
+// moved out of it by typing where it is to go.
 #include "app/tool_placement.h"
 
 #include <algorithm>
@@ -63,12 +65,12 @@ int UsesMountedSet()
     return (s >= 0 && s < TOOL_LAYOUT_SLOTS && g_ToolLayoutFlags[s]) || (s == 0 && g_MountedToolCount > 1);
 }
 
-// Cut and checks with the tool at g_ToolTipPoint / g_ToolAxisVector. Returns 1 when material went or a
-// check flag was raised.
+// Cut and checks with the tool at g_ToolTipPoint / g_ToolAxisVector; the check flags and the removed
+// volume add up over the sub-steps of one placement (the caller clears them first). Returns 1 when this
+// sub-step removed material.
 int CutAndCheckHere()
 {
-    g_MoveRemovedVolume = 0.0;
-    ClearCheckFlags();
+    g_CutInMove = 0;
     const int work = CurrentWorkHasArrays();
     if (work && UsesMountedSet()) {
         CutAndCheckMountedTools();
@@ -88,7 +90,7 @@ int CutAndCheckHere()
         if (IsHead1GroupOn()) CheckHead1Interference();
         if (IsHeadGroupOn()) CheckHeadInterference();
     }
-    return g_CutInMove >= 1 || AnyCheckFlagRaised();
+    return g_CutInMove >= 1;
 }
 
 // Sub-steps of the move from one machine position to the other at the move pitch: the tool tip's travel
@@ -126,7 +128,8 @@ ToolPlacementResult PlaceToolAtControlPoint(WindowHandle frame)
         }
     }
 
-    // Sub-steps no longer than the move pitch up to the end, stopping at the first that touches.
+    // Sub-steps no longer than the move pitch up to the end, every one cut and checked: what the tool
+    // removes or hits on the way is gathered and reported once the tool stands at the end.
     const AxisPosition to = g_MachinePosition;
     double toTip[3], toAxis[3];
     for (int a = 0; a < 3; ++a) {
@@ -134,8 +137,10 @@ ToolPlacementResult PlaceToolAtControlPoint(WindowHandle frame)
         toAxis[a] = g_ToolAxisVector[a];
     }
     const int n = CountPlacementSubSteps(from, to, fromTip, toTip);
-    int hit = 0;
-    for (int k = 1; k <= n && !hit; ++k) {
+    g_MoveRemovedVolume = 0.0;
+    ClearCheckFlags();
+    int cut = 0;
+    for (int k = 1; k <= n; ++k) {
         if (k < n) {
             const double f = double(k) / n;
             for (int a = 0; a < 5; ++a) g_MachinePosition.axis[a] = from.axis[a] + (to.axis[a] - from.axis[a]) * f;
@@ -147,14 +152,10 @@ ToolPlacementResult PlaceToolAtControlPoint(WindowHandle frame)
                 g_ToolAxisVector[a] = toAxis[a];
             }
         }
-        hit = CutAndCheckHere();
-        if (hit && k < n) {
-            // The tool stays where it touched: the control point follows the sub-step's position.
-            ApplyToolLengthCorrection(g_ToolTipPoint, g_ToolAxisVector);
-            UpdateCurrentMachinePosition();
-        }
+        cut |= CutAndCheckHere();
     }
-    if (!hit) return TOOL_PLACED;
+    g_CutInMove = cut;
+    if (!cut && !AnyCheckFlagRaised()) return TOOL_PLACED;
 
     // A held jog must not tick on behind the alarm box (its modal loop runs timers).
     KillUiTimer(frame, TIMER_JOG_REPEAT);

@@ -912,7 +912,10 @@ int ReadOspCallWord(int* position, const char* line)
         ApplyOspTableWorkOffsetCall(&at, line);
         return DIALECT_WORD_ENDS_SCAN;
     }
-    if (g_SubprogramDepth >= MAX_CALL_LEVELS) return DIALECT_WORD_ENDS_SCAN;
+    if (g_SubprogramDepth >= MAX_CALL_LEVELS) {
+        RefuseNestedCall();
+        return DIALECT_WORD_ENDS_SCAN;
+    }
     if ((line[k] == 'O' || line[k] == 'o') && g_RunFromMemory) {
         CallMemorySubprogram(0, line + k + 1);
         return DIALECT_WORD_ENDS_SCAN;

@@ -21,6 +21,7 @@
 #include "nc/interpreter_state.h"
 #include "nc/block_state.h"
 #include "nc/dialect_keywords.h"
+#include "nc/nc_line_reader.h"
 #include "nc/reader_plugin.h"
 #include "nc/subprogram_calls.h"
 #include "nc/unread_text.h"
@@ -123,6 +124,7 @@ void ResetReadingAndModes()
     g_NcAlarmChar = 0;
     g_NcAlarmColumn = 0;
     StoreRunFlag(g_StopBlockPending, 0);
+    ResetNcFileLines();  // the pass reads its files from their start
     g_MotionKind = MOTION_RAPID;
     g_MotionKindAfterMachineBlock = MOTION_RAPID;
     g_IncrementalMode = 0;

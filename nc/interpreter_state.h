@@ -46,9 +46,17 @@ enum NcAlarmCodeValue {
                                            // mode, tool-axis path records); the rotary axes keep their
                                            // angles. Texts: "Tool axis out of reach of the rotary axes"
                                            // / "回転軸で工具軸方向に届きません"
-    NC_ALARM_INCH_INPUT = 13               // G20: inch input is not simulated (an inch program would come
+    NC_ALARM_INCH_INPUT = 13,              // G20: inch input is not simulated (an inch program would come
                                            // out 25.4 times too small); the run stops at the block
-    // Further alarm codes follow here, numbered on from 14.
+    NC_ALARM_LINE_TOO_LONG = 14,           // a line of a file holds more characters than the line buffer:
+                                           // refused whole (no part of it runs)
+    NC_ALARM_NOT_TEXT = 15,                // a file that is no single-byte text (UTF-16, a NUL byte)
+    NC_ALARM_EMPTY_PROGRAM = 16,           // the main program holds nothing but blanks and line ends
+    NC_ALARM_FILE_SHORTENED = 17,          // a file ended before the size it had when its reading began
+                                           // (cut while the run read it)
+    NC_ALARM_NESTING_TOO_DEEP = 18         // a sub-program call beyond the deepest level (a sub-program
+                                           // that calls itself ends here)
+    // Further alarm codes follow here, numbered on from 19.
 };
 // Texts of alarm 113 (NC_ALARM_INCH_INPUT), English and Japanese.
 constexpr const char* kInchInputAlarmTexts[2] = {"Inch input (G20) is not supported",

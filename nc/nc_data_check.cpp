@@ -394,7 +394,9 @@ void RunNcDataCheck(WindowHandle window)
     ResetInterpreterState();
     // The input is opened as the run opens it (a path with "\" read, a folder or device refused).
     if (OpenNcInput()) RunCheckLoop();
-    if (!g_ProgramStarted) g_NcAlarmCode = NC_ALARM_NO_START_CODE;
+    // A program that never started names the missing start code, unless reading it raised an alarm of
+    // its own (as the run decides).
+    if (!g_ProgramStarted && g_NcAlarmCode == 0) g_NcAlarmCode = NC_ALARM_NO_START_CODE;
     CloseSubprogramFiles();
     CloseNcInput(1);
     if (!g_PluginToolActive) {

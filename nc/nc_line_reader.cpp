@@ -37,23 +37,46 @@ int MatchesIgnoringCase(const char* line, int available, const char* text, int l
     return 1;
 }
 
-// Reads one piece of a line from a file into the buffer: at most LINE_TEXT_MAX characters when the
-// piece ends in a line feed, at most LINE_TEXT_MAX - 1 otherwise, so that the line feed the reader
-// appends always fits. Returns the length, 0 at the end of the file.
-int ReadFilePiece(FILE* file, char* buffer)
+// The main program's file and each sub-program file level, with what has been read of them.
+NcFileLines s_MainLines = {};
+NcFileLines s_LevelLines[MAX_SUBPROGRAM_DEPTH] = {};
+
+void StartFileLines(NcFileLines* source, FILE* file)
 {
-    if (file == nullptr) return 0;
-    if (std::fgets(buffer, NC_LINE_BUFFER_SIZE, file) == nullptr) {
-        buffer[0] = '\0';
-        return 0;
+    source->file = file;
+    source->consumed = 0;
+    source->sizeAtStart = -1;
+    source->lineBytes = source->pendingEnds = 0;
+    source->started = source->leadLooked = source->textSeen = 0;
+    source->blockStart = source->blockEnd = 0;
+}
+
+// The size of the file source begins to read, and where its reading begins (-1 when it cannot be
+// told: a stream without positions).
+void MeasureFileAtStart(NcFileLines* source, FILE* file)
+{
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return;
+    const long size = std::ftell(file);
+    if (std::fseek(file, here, SEEK_SET) != 0) return;
+    source->consumed = here;
+    source->sizeAtStart = size;
+}
+
+// An NC alarm of the reading, unless the pass has one already.
+void RaiseNcInputAlarm(int code)
+{
+    if (g_NcAlarmCode != NC_ALARM_NONE) return;
+    g_NcAlarmCode = code;
+    g_NcAlarmColumn = 0;
+}
+
+int IsBlankText(const char* text, int length)
+{
+    for (int k = 0; k < length; ++k) {
+        if (text[k] != ' ' && text[k] != '\t') return 0;
     }
-    int length = (int)std::strlen(buffer);
-    if (length == LINE_TEXT_MAX && buffer[length - 1] != '\n') {
-        // The buffer is full without a line end: give the last character back for the next piece.
-        std::ungetc((unsigned char)buffer[length - 1], file);
-        buffer[--length] = '\0';
-    }
-    return length;
+    return 1;
 }
 
 // Counts a line of any level in the block counter, unless the cutter compensation reads ahead.
@@ -67,6 +90,7 @@ void LeaveSubprogramFileLevel(int level)
 {
     if (g_SubprogramFiles[level] != nullptr) std::fclose(g_SubprogramFiles[level]);
     g_SubprogramFiles[level] = nullptr;
+    ForgetSubprogramFileLines(level);
     --g_SubprogramDepth;
     if (g_SubprogramDepth == 0) HideSubProgress();
     SetLevelStartLine(CurrentLineCounter());
@@ -88,10 +112,11 @@ int ReadMemoryLevelLine(int level)
     const int64_t start = g_SubprogramOffset[level];
     const char* text = g_ProgramText + g_MemorySubprogramOffsets[index] + start;
     // The sub-program's text ends at its indexed length, also when its last line was skipped.
-    int64_t rest = g_MemorySubprogramLengths != nullptr ? g_MemorySubprogramLengths[index] - start : LINE_TEXT_MAX;
-    if (rest > LINE_TEXT_MAX - 1) rest = LINE_TEXT_MAX - 1;
-    int n = 0;
-    while (n < rest && text[n] != '\0') ++n;
+    const int64_t rest = g_MemorySubprogramLengths != nullptr ? g_MemorySubprogramLengths[index] - start : INT32_MAX;
+    int64_t n64 = 0;
+    while (n64 < rest && text[n64] != '\0') ++n64;
+    const int tooLong = n64 > NC_LINE_TEXT_MAX;
+    const int n = tooLong ? 0 : (int)n64;
     std::memcpy(g_NcLineBuffer, text, (size_t)n);
     g_NcLineBuffer[n] = '\n';
     g_NcLineBuffer[n + 1] = '\0';
@@ -105,39 +130,71 @@ int ReadMemoryLevelLine(int level)
             EditorFollowRunLine(g_EditorKind, g_LevelLineNumber);
         }
     }
-    // The text's NUL ends the line; a piece cut for length leaves the rest for the next call.
-    g_SubprogramOffset[level] += text[n] == '\0' ? n + 1 : n;
+    // The text's NUL ends the line (the last line of the text may end without one).
+    g_SubprogramOffset[level] += n64 < rest ? n64 + 1 : n64;
     if (g_SubprogramDepth == 1) AddSubProgress(g_NcLineLength);
+    if (tooLong) {
+        // No part of a line that does not fit the buffer runs.
+        RaiseNcInputAlarm(NC_ALARM_LINE_TOO_LONG);
+        return 0;
+    }
+    return 1;
+}
+
+// A file line that could not be delivered: the alarm of its kind (the line has been counted).
+void RefuseFileLine(int result)
+{
+    RaiseNcInputAlarm(result == NC_FILE_NOT_TEXT ? NC_ALARM_NOT_TEXT : NC_ALARM_LINE_TOO_LONG);
+}
+
+// One raw line of the main program; 0 when there is none this time.
+int ReadMainProgramLine()
+{
+    const int result = ReadNcFileLine(&s_MainLines, g_NcFile, g_NcLineBuffer);
+    if (result == NC_FILE_END || result == NC_FILE_SHORTENED) {
+        // The input ends: a file cut short while it was read, or a program that held nothing, is not
+        // taken for a whole program.
+        if (result == NC_FILE_SHORTENED) {
+            RaiseNcInputAlarm(NC_ALARM_FILE_SHORTENED);
+        } else if (g_NcFile != nullptr && !s_MainLines.textSeen) {
+            RaiseNcInputAlarm(NC_ALARM_EMPTY_PROGRAM);
+        }
+        EndNcInput();
+        return 0;
+    }
+    ++g_NcLineNumber;
+    CountBlockLine();
+    if (LoadRunFlag(g_RunMode) > RUN_IDLE && g_EditorOpen) EditorFollowRunLine(g_EditorKind, g_NcLineNumber);
+    g_NcLineLength = s_MainLines.lineBytes;
+    AddProgress(s_MainLines.lineBytes);
+    if (result != NC_FILE_LINE) {
+        RefuseFileLine(result);
+        return 0;
+    }
     return 1;
 }
 
 // One raw line from the source of the current level; 0 when there is none this time.
 int ReadRawLine()
 {
-    if (g_SubprogramDepth <= 0) {
-        const int length = ReadFilePiece(g_NcFile, g_NcLineBuffer);
-        if (length == 0) {
-            EndNcInput();
-            return 0;
-        }
-        ++g_NcLineNumber;
-        CountBlockLine();
-        if (LoadRunFlag(g_RunMode) > RUN_IDLE && g_EditorOpen) EditorFollowRunLine(g_EditorKind, g_NcLineNumber);
-        g_NcLineLength = length;
-        AddProgress(length);
-        return 1;
-    }
+    if (g_SubprogramDepth <= 0) return ReadMainProgramLine();
     const int level = g_SubprogramDepth > MAX_SUBPROGRAM_DEPTH ? MAX_SUBPROGRAM_DEPTH - 1 : g_SubprogramDepth - 1;
     if (g_SubprogramInMemory[level]) return ReadMemoryLevelLine(level);
-    const int length = ReadFilePiece(g_SubprogramFiles[level], g_NcLineBuffer);
-    if (length == 0) {
+    NcFileLines* source = &s_LevelLines[level];
+    const int result = ReadNcFileLine(source, g_SubprogramFiles[level], g_NcLineBuffer);
+    if (result == NC_FILE_END || result == NC_FILE_SHORTENED) {
         LeaveSubprogramFileLevel(level);
+        if (result == NC_FILE_SHORTENED) RaiseNcInputAlarm(NC_ALARM_FILE_SHORTENED);
         return 0;
     }
     ++g_SubprogramLineCount[level];
     CountBlockLine();
-    g_NcLineLength = length;
-    if (g_SubprogramDepth == 1) AddSubProgress(length);
+    g_NcLineLength = source->lineBytes;
+    if (g_SubprogramDepth == 1) AddSubProgress(source->lineBytes);
+    if (result != NC_FILE_LINE) {
+        RefuseFileLine(result);
+        return 0;
+    }
     return 1;
 }
 
@@ -209,6 +266,143 @@ void EndNcInput()
         g_NcRunState = NC_RUN_FINISHED;
         if (g_DialectHeidenhain) CheckRotaryTurnOver360(0);
     }
+}
+
+namespace {
+
+// 1 when the file of source ended before the size it had when its reading began.
+int WasNcFileShortened(const NcFileLines* source)
+{
+    return source->sizeAtStart >= 0 && source->consumed < source->sizeAtStart;
+}
+
+// 1 when the block of source holds a byte to read (it is refilled from the file when it is used up).
+int HasBufferedByte(NcFileLines* source)
+{
+    if (source->blockStart < source->blockEnd) return 1;
+    source->blockStart = 0;
+    source->blockEnd = (int)std::fread(source->block, 1, sizeof source->block, source->file);
+    return source->blockEnd > 0;
+}
+
+// The next byte of source without taking it; EOF at the end of the file.
+int PeekByte(NcFileLines* source)
+{
+    return HasBufferedByte(source) ? (unsigned char)source->block[source->blockStart] : EOF;
+}
+
+// The first bytes of the file: a UTF-8 byte-order mark is passed over (its bytes count for the first
+// line); 1 when they are a UTF-16 one (also passed over: the file is no text).
+int TakeByteOrderMark(NcFileLines* source)
+{
+    source->leadLooked = 1;
+    if (!HasBufferedByte(source)) return 0;
+    // The block was filled from the file's start: a mark stands whole in it when the file holds one.
+    const unsigned char* b = (const unsigned char*)source->block + source->blockStart;
+    const int available = source->blockEnd - source->blockStart;
+    int mark = 0;
+    int utf16 = 0;
+    if (available >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        mark = 3;
+    } else if (available >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+        mark = 2;
+        utf16 = 1;
+    }
+    source->blockStart += mark;
+    source->lineBytes += mark;
+    return utf16;
+}
+
+}  // namespace
+
+int ReadNcFileLine(NcFileLines* source, FILE* file, char* buffer)
+{
+    if (source->file != file) StartFileLines(source, file);
+    source->lineBytes = 0;
+    buffer[0] = '\0';
+    if (file == nullptr) return NC_FILE_END;
+    if (source->pendingEnds > 0) {
+        --source->pendingEnds;
+        buffer[0] = '\n';
+        buffer[1] = '\0';
+        return NC_FILE_LINE;
+    }
+    if (!source->started) {
+        source->started = 1;
+        MeasureFileAtStart(source, file);
+    }
+    int notText = !source->leadLooked && source->consumed == 0 && TakeByteOrderMark(source);
+    int n = 0;
+    int tooLong = 0;
+    int ended = 0;  // the file's end came
+    int any = source->lineBytes > 0;
+    for (;;) {
+        if (!HasBufferedByte(source)) {
+            ended = 1;
+            break;
+        }
+        // The text up to the next line feed or carriage return in the block (a NUL is no text).
+        const char* text = source->block + source->blockStart;
+        const int available = source->blockEnd - source->blockStart;
+        const char* feed = (const char*)std::memchr(text, '\n', (size_t)available);
+        int k = feed != nullptr ? (int)(feed - text) : available;
+        const char* ret = (const char*)std::memchr(text, '\r', (size_t)k);
+        if (ret != nullptr) k = (int)(ret - text);
+        if (std::memchr(text, '\0', (size_t)k) != nullptr) notText = 1;
+        const int room = NC_LINE_TEXT_MAX - n;
+        const int copied = k < room ? k : room;
+        std::memcpy(buffer + n, text, (size_t)copied);
+        n += copied;
+        if (k > room) tooLong = 1;  // the rest of the line is read and dropped with it
+        source->blockStart += k;
+        source->lineBytes += k;
+        if (k > 0) any = 1;
+        if (k == available) continue;  // the line goes on in the next block
+        any = 1;
+        const char end = text[k];
+        ++source->blockStart;
+        ++source->lineBytes;
+        if (end == '\r') {
+            // Carriage returns up to a line feed end the line once (CR LF, also CR CR LF); carriage
+            // returns that no line feed follows end one line each.
+            int returns = 1;
+            while (PeekByte(source) == '\r') {
+                ++returns;
+                ++source->blockStart;
+                ++source->lineBytes;
+            }
+            if (PeekByte(source) == '\n') {
+                ++source->blockStart;
+                ++source->lineBytes;
+            } else {
+                source->pendingEnds = returns - 1;
+            }
+        }
+        break;
+    }
+    source->consumed += source->lineBytes;
+    // A file that ends before its size at the start was cut while it was read: a line its end cut
+    // short is not delivered.
+    if (ended && WasNcFileShortened(source)) return NC_FILE_SHORTENED;
+    if (!any) return NC_FILE_END;
+    buffer[n] = '\n';
+    buffer[n + 1] = '\0';
+    if (notText) return NC_FILE_NOT_TEXT;
+    if (tooLong) return NC_FILE_LINE_TOO_LONG;
+    if (!source->textSeen && !IsBlankText(buffer, n)) source->textSeen = 1;
+    return NC_FILE_LINE;
+}
+
+// A source whose file is none starts afresh with the next file it is given.
+void ResetNcFileLines()
+{
+    s_MainLines.file = nullptr;
+    for (NcFileLines& level : s_LevelLines) level.file = nullptr;
+}
+
+void ForgetSubprogramFileLines(int level)
+{
+    if (level >= 0 && level < MAX_SUBPROGRAM_DEPTH) s_LevelLines[level].file = nullptr;
 }
 
 void ApplyReplaceRules(int* length, char* line)

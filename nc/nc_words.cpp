@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "machine_setup/controller/controller_definition.h"
+#include "nc/block_state.h"
 #include "nc/interpreter_state.h"
 
 HeidenhainCycleParameters g_HeidenhainCycleParameters = {};
@@ -31,14 +32,19 @@ int FindValueTextEnd(int position, const char* line)
 }
 
 // Copies line[start, end) into out. A text longer than the work buffer is refused: it reads as an
-// empty text (the value 0), so nothing is ever written beyond the buffer.
+// empty text (the value 0), so nothing is ever written beyond the buffer, and raises the word range
+// alarm at its column, so that the block is not run with a 0 in the word's place.
 void TakeNumberText(const char* line, int start, int end, NumberText* out)
 {
     out->end = end;
+    // Blanks around the number belong to its text but not to its length.
+    while (start < end && IsBlankOrTab(line[start])) ++start;
+    while (end > start && (IsBlankOrTab(line[end - 1]) || line[end - 1] == '\r')) --end;
     const int length = end - start;
     if (length <= 0 || length > NC_WORD_TEXT_MAX) {
         out->text[0] = '\0';
         out->hasPoint = 0;
+        if (length > NC_WORD_TEXT_MAX) RaiseWordRangeAlarm(start + 1);
         return;
     }
     std::memcpy(out->text, line + start, (size_t)length);

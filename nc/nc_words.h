@@ -3,7 +3,7 @@
 // position moves past it. Every reader takes the scan position (in/out), the line and the result.
 #pragma once
 
-constexpr int NC_WORD_TEXT_MAX = 79;  // longest number text converted; a longer one reads as 0
+constexpr int NC_WORD_TEXT_MAX = 79;  // longest number text converted; a longer one raises NC alarm 10
 
 // HEIDENHAIN ISO cycle parameters P01 to P05 (and Q202, Q206, Q211 of the dialect keywords).
 struct HeidenhainCycleParameters {

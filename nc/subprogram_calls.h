@@ -1,16 +1,19 @@
 // The push and pop of the sub-program call stack that the call and return blocks perform.
 #pragma once
 
-// Call of the in-memory sub-program with O number (or OSP name, when not null). No call when the stack
-// is full; NC alarm 11 when the number or name is not indexed.
+// Call of the in-memory sub-program with O number (or OSP name, when not null). NC alarm 18 when the
+// stack is full; NC alarm 11 when the number or name is not indexed.
 void CallMemorySubprogram(int number, const char* ospName);
 // Call of a sub-program file by name (joined to g_SubprogramFolder); with fallbackNumber >= 0 and
-// below 1000 the name "O%04d" is tried when the first does not open. No call when the stack is full;
-// NC alarm 11 when no file opens.
+// below 1000 the name "O%04d" is tried when the first does not open. NC alarm 18 when the stack is
+// full; NC alarm 11 when no file opens.
 void CallSubprogramFile(const char* name, int fallbackNumber);
-// A call that cannot be carried out (no sub-program can be run from it): NC alarm 11, unless the stack
-// is full, where every call is passed over.
+// A call that cannot be carried out (no sub-program can be run from it): NC alarm 11, or 18 when the
+// stack is full.
 void RefuseSubprogramCall();
+// A call beyond the deepest level (the stack is full): NC alarm 18. The program is not run on without
+// the sub-program it called; a sub-program that calls itself ends here.
+void RefuseNestedCall();
 // Return to the calling level (M99, OSP RTS); nothing at depth 0.
 void ReturnFromSubprogram();
 // A new level is read from line (its counter's start: a sub-program's start line, 0 for a file, the

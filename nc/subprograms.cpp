@@ -139,23 +139,31 @@ void IndexLine(IndexScan* scan, const char* line, int offset, int length)
     }
 }
 
-// Reads the file into buffer line by line (pieces of at most one line buffer) and indexes it.
+// Reads the file into buffer line by line, as the line reader reads it, and indexes it. A line longer
+// than a line may be is kept one character longer than that, so that reading it from memory refuses it
+// as reading it from the file does; a file that is no text is not indexed further.
 void ScanProgramFile(FILE* file, ProgramTextBuffer* buffer)
 {
     IndexScan scan = {SECTION_MAIN, 0, 0, 0, 0};
-    char line[NC_LINE_BUFFER_SIZE];
-    while (std::fgets(line, sizeof line, file) != nullptr) {
+    NcFileLines source = {};
+    char line[NC_LINE_BUFFER_SIZE + 1];
+    for (;;) {
+        const int result = ReadNcFileLine(&source, file, line);
+        if (result == NC_FILE_END || result == NC_FILE_NOT_TEXT || result == NC_FILE_SHORTENED) return;
         ++scan.lineNumber;
+        if (g_MemorySubprogramCount == 0 && scan.section == SECTION_MAIN) g_MainProgramBytes += source.lineBytes;
         int length = (int)std::strlen(line);
-        if (g_MemorySubprogramCount == 0 && scan.section == SECTION_MAIN) g_MainProgramBytes += length;
-        if (g_ReplaceRules.count > 0) {
+        if (result == NC_FILE_LINE_TOO_LONG) {
+            line[length - 1] = line[length - 2];
+            line[length] = '\n';
+            line[length + 1] = '\0';
+        } else if (g_ReplaceRules.count > 0) {
             if (g_ReplaceType2)
                 ApplyReplaceRulesType2(&length, line);
             else
                 ApplyReplaceRules(&length, line);
-            length = (int)std::strlen(line);
         }
-        if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') line[--length] = '\0';
+        length = (int)std::strlen(line);
         const int offset = (int)buffer->length;
         if (!AppendProgramText(buffer, line, length)) return;
         IndexLine(&scan, line, offset, length);
@@ -251,7 +259,10 @@ int FindSubprogramByName(const char* text)
 
 void CallMemorySubprogram(int number, const char* ospName)
 {
-    if (g_SubprogramDepth >= MAX_CALL_LEVELS) return;
+    if (g_SubprogramDepth >= MAX_CALL_LEVELS) {
+        RefuseNestedCall();
+        return;
+    }
     const int index = ospName != nullptr ? FindSubprogramByName(ospName) : FindSubprogramByNumber(number);
     if (index < 0) {
         RefuseSubprogramCall();
@@ -277,7 +288,11 @@ void CallMemorySubprogram(int number, const char* ospName)
 
 void CallSubprogramFile(const char* name, int fallbackNumber)
 {
-    if (g_SubprogramDepth >= MAX_CALL_LEVELS || name == nullptr) return;
+    if (name == nullptr) return;
+    if (g_SubprogramDepth >= MAX_CALL_LEVELS) {
+        RefuseNestedCall();
+        return;
+    }
     if (g_SubprogramFolder[0] == '\0') SetSubprogramFolder(g_NcFilePath);
     const int level = g_SubprogramDepth;
     char* callName = g_SubprogramCallNames[level];
@@ -304,7 +319,16 @@ void CallSubprogramFile(const char* name, int fallbackNumber)
 
 void RefuseSubprogramCall()
 {
-    if (g_SubprogramDepth < MAX_CALL_LEVELS && g_NcAlarmCode == 0) g_NcAlarmCode = NC_ALARM_SUBPROGRAM_NOT_FOUND;
+    if (g_SubprogramDepth >= MAX_CALL_LEVELS) {
+        RefuseNestedCall();
+    } else if (g_NcAlarmCode == 0) {
+        g_NcAlarmCode = NC_ALARM_SUBPROGRAM_NOT_FOUND;
+    }
+}
+
+void RefuseNestedCall()
+{
+    if (g_NcAlarmCode == NC_ALARM_NONE) g_NcAlarmCode = NC_ALARM_NESTING_TOO_DEEP;
 }
 
 void ReturnFromSubprogram()
@@ -320,6 +344,7 @@ void ReturnFromSubprogram()
     }
     if (g_SubprogramFiles[left] != nullptr) std::fclose(g_SubprogramFiles[left]);
     g_SubprogramFiles[left] = nullptr;
+    ForgetSubprogramFileLines(left);
     g_SubprogramInMemory[left] = 0;
     if (g_SubprogramDepth == 0) HideSubProgress();
     SetLevelStartLine(g_LevelLineNumber);
@@ -336,6 +361,7 @@ void CloseSubprogramFiles()
     for (int level = 0; level < MAX_SUBPROGRAM_DEPTH; ++level) {
         if (g_SubprogramFiles[level] != nullptr) std::fclose(g_SubprogramFiles[level]);
         g_SubprogramFiles[level] = nullptr;
+        ForgetSubprogramFileLines(level);
         g_SubprogramInMemory[level] = 0;
     }
     if (g_SubprogramDepth > 0) HideSubProgress();

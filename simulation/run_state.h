@@ -16,6 +16,9 @@ extern int g_AlarmPositionSaved;  // 1 when this sub-step saved the alarm positi
 // g_LastRedrawLine (nc/interpreter_state.h): NC line at which the skip-cutting display last waited.
 extern int g_PreviousTool;            // spindle tool before the last change of a mounted set
 extern char g_CurrentBlockText[256];  // the block shown in the NC row (without its line end)
+// Its line number (of the main program, or of its sub-program level), kept with the text: a reset of the
+// interpreter (the data check of the verification report) leaves the row as it was.
+extern int g_CurrentBlockLine;
 // A work file name: where the command line's -O request saves the work (UI thread), and the name of
 // the last per-step snapshot of a run (simulation thread).
 constexpr int WORK_SAVE_PATH_SIZE = 256;

@@ -54,6 +54,7 @@ int g_RunEnded = 0;
 int g_AlarmPositionSaved = 0;
 int g_PreviousTool = 0;
 char g_CurrentBlockText[256] = "";
+int g_CurrentBlockLine = 0;
 char g_WorkSavePath[WORK_SAVE_PATH_SIZE] = "";
 RunFlag g_RealCutDisplayMove{0};
 int g_RapidCheckActive = 0;
@@ -98,24 +99,26 @@ int IsBetweenBlocks()
            g_LookaheadCount == 0 && g_ReferenceReturnPhase != 1;
 }
 
-// The block just fetched, shown in the NC row. In cut-and-show-result mode only when the run poll asked
-// for it (once per poll tick). A fetch that read no line of the NC file (its end, or a sub-program
-// file's) leaves the row on the block shown last, which is also what the row shows after the run; every
-// line read ends with its line feed. A reader plug-in's records are shown without the line buffer.
+// The block just fetched becomes the NC row's block. The row is drawn at once, but in cut-and-show-result
+// mode only when the run poll asked for it (once per poll tick); the block is taken in every mode, so
+// that the row drawn at the run's end shows the last line read, as after a real run. A fetch that read
+// no line of the NC file (its end, or a sub-program file's) leaves the row on the block taken last;
+// every line read ends with its line feed. A reader plug-in's records are shown without the line buffer.
 void ShowCurrentBlock()
 {
     if (g_ActiveReaderPlugin < 0 && g_NcLineBuffer[0] == '\0') return;
-    if (LoadRunFlag(g_RunMode) >= RUN_CUT_AND_SHOW_RESULT && !LoadRunFlag(g_RealCutDisplayMove)) {
-        if (!LoadRunFlag(g_NcRowRequest)) return;
-        StoreRunFlag(g_NcRowRequest, 0);
-    }
     g_NcRowState = 2;
     g_LevelLineNumber = CurrentLineCounter();
+    g_CurrentBlockLine = g_LevelLineNumber;
     size_t length = std::strlen(g_NcLineBuffer);
     while (length > 0 && (g_NcLineBuffer[length - 1] == '\n' || g_NcLineBuffer[length - 1] == '\r')) --length;
     if (length > sizeof g_CurrentBlockText - 1) length = sizeof g_CurrentBlockText - 1;
     std::memcpy(g_CurrentBlockText, g_NcLineBuffer, length);
     g_CurrentBlockText[length] = '\0';
+    if (LoadRunFlag(g_RunMode) >= RUN_CUT_AND_SHOW_RESULT && !LoadRunFlag(g_RealCutDisplayMove)) {
+        if (!LoadRunFlag(g_NcRowRequest)) return;
+        StoreRunFlag(g_NcRowRequest, 0);
+    }
     if (IsFrameMinimised()) return;
     BeginPanelDraw(g_MainWindow);
     DrawRunNcBlockRow();

@@ -150,13 +150,13 @@ void FormatPluginPathPoint(char* text, int size)
                   g_PluginPathPoint[2]);
 }
 
-// The NC row while running (state 2): label by sub-program depth, then the block.
+// The NC row while running (state 2): label by sub-program depth, then the block with its line number.
 void DrawCurrentBlockRow()
 {
     const int depth = g_SubprogramDepth;
     if (depth < 1) {
         SetNcRowEdge(kNcEdgeDefault);
-        std::snprintf(g_PanelText, sizeof g_PanelText, "\t\t%ld:", static_cast<long>(g_LevelLineNumber));
+        std::snprintf(g_PanelText, sizeof g_PanelText, "\t\t%ld:", static_cast<long>(g_CurrentBlockLine));
     } else {
         const char* name = g_SubprogramCallNames[depth - 1 < 4 ? depth - 1 : 3];
         int edge = MeasurePanelTextWidth(name) + 150;
@@ -166,7 +166,7 @@ void DrawCurrentBlockRow()
     DrawCell(CELL_NC_LABEL, g_PanelText, 0);
     if (g_ActiveReaderPlugin < 0) {
         if (depth >= 1) {
-            std::snprintf(g_PanelText, sizeof g_PanelText, "%8ld:%.240s", static_cast<long>(g_LevelLineNumber),
+            std::snprintf(g_PanelText, sizeof g_PanelText, "%8ld:%.240s", static_cast<long>(g_CurrentBlockLine),
                           g_CurrentBlockText);
             DrawCell(CELL_NC_TEXT, g_PanelText, 0);
         } else {

@@ -310,6 +310,13 @@ int HandleViewChangingKey(WindowHandle view, int key, int c)
         CopyViewToClipboard();
         return KEY_THEN_REFRESH;
     }
+    // Without undo levels (settings "UNDO" 0) B has nothing to keep them in and C nothing to go back to:
+    // the status bar says why the key does nothing.
+    if ((upper == 'B' || upper == 'C') && g_UndoRingSize <= 1) {
+        SetStatusBarText(0, Text("Undo is off (UNDO=0)", "アンドゥ無効(UNDO=0)"));
+        RestoreInteractionCursorOfShell();
+        return KEY_ENDED;
+    }
     if (upper == 'C' && workDefined && idle && CurrentWork()->highestLevel > 0) {
         StepWorkBack(view);
         RestoreInteractionCursorOfShell();

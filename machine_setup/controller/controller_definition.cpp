@@ -2,6 +2,7 @@
 // the line loop, and what is derived after reading (axis labels, rotary reversal, plane codes, plane,
 // tool axis and active work offset). The keyword lines themselves are read in controller_keywords.cpp.
 #include "machine_setup/controller/controller_definition.h"
+#include "machine_setup/settings/refused_values.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 
 char g_ControllerFilePath[CONTROLLER_PATH_SIZE] = "hanuc.ctl";
 int g_ControllerFileStatus = 0;
+int g_ControllerLineNumber = 0;
 int g_ControllerKeywordLines = 0;
 FileTime g_ControllerFileTime = {};
 
@@ -284,7 +286,9 @@ void ResetInterpreterValues()
 void ReadControllerLines(FILE* file)
 {
     char line[CONTROLLER_LINE_SIZE];
+    g_ControllerLineNumber = 0;
     while (std::fgets(line, sizeof line, file) != nullptr) {
+        ++g_ControllerLineNumber;
         size_t n = std::strlen(line);
         if (n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') {
             line[n - 2] = '\n';
@@ -397,6 +401,7 @@ void ResetControllerSettings()
 void ReadControllerFile()
 {
     ResetControllerSettings();
+    ForgetRefusedValues(g_ControllerFilePath);
     if (!GetFileLastWriteTime(g_ControllerFilePath, &g_ControllerFileTime)) ClearFileTime(&g_ControllerFileTime);
     FILE* file = DoesFolderExist(g_ControllerFilePath) ? nullptr : OpenFile(g_ControllerFilePath, "r");
     if (file == nullptr) {

@@ -41,8 +41,9 @@ enum ToolCentreModeCode { TOOL_CENTRE_NO = 0, TOOL_CENTRE_TYPE1 = 1, TOOL_CENTRE
 // --- The file ------------------------------------------------------------------------------------
 extern char g_ControllerFilePath[CONTROLLER_PATH_SIZE];  // settings file or command line
 extern int g_ControllerFileStatus;                       // -1 cannot be opened, 1 read (0 reported)
-extern int g_ControllerKeywordLines;                     // lines of the last read whose keyword matched
-extern FileTime g_ControllerFileTime;                    // last-write time taken before reading
+extern int g_ControllerLineNumber;     // line of the controller file being read (from 1), for refused values
+extern int g_ControllerKeywordLines;   // lines of the last read whose keyword matched
+extern FileTime g_ControllerFileTime;  // last-write time taken before reading
 
 // --- Name and display ----------------------------------------------------------------------------
 extern char g_ControllerName[CONTROLLER_NAME_MAX + 1];  // "NAME(MAX20)" (kept), zero after the text

@@ -3,10 +3,14 @@
 // outside its table passes the line over, so nothing is written outside the tables.
 #include "machine_setup/controller/offset_memories.h"
 
+#include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/controller_line.h"
+#include "machine_setup/settings/refused_values.h"
 #include "machine_setup/settings/token_readers.h"
 #include "work_model/files/file_routines.h"
 
@@ -33,16 +37,39 @@ int ReadTableNumber(int* cursor, const char* line, int limit)
     return n >= 0 ? n : -1;
 }
 
+// A value of the line that cannot be read: the entry is left as it was and the value is named by the
+// file, its line and the key (the line's text before its "=" or value).
+void RefuseMemoryValue(const char* line)
+{
+    int keyEnd = 0;
+    while (line[keyEnd] != '\0' && line[keyEnd] != '=' && line[keyEnd] != '(' && line[keyEnd] != '\n') ++keyEnd;
+    int valueStart = keyEnd;
+    if (line[valueStart] == '=') ++valueStart;
+    while (keyEnd > 0 && (line[keyEnd - 1] == ' ' || line[keyEnd - 1] == '\t')) --keyEnd;
+    while (line[valueStart] == ' ' || line[valueStart] == '\t') ++valueStart;
+    int valueEnd = valueStart;
+    while (line[valueEnd] != '\0' && line[valueEnd] != '\n' && line[valueEnd] != '\r') ++valueEnd;
+    const std::string key(line, (size_t)keyEnd);
+    const std::string value(line + valueStart, (size_t)(valueEnd - valueStart));
+    NoteRefusedValue(g_ControllerFilePath, g_ControllerLineNumber, key.c_str(), value.c_str());
+}
+
 // D, H or F memory: number, then the first value two (three above 99) characters on, then for D and
-// H a second value after a blank, tab or comma that follows the first value.
+// H a second value after a blank, tab or comma that follows the first value. The first value is read
+// whole: one that is no number refuses the line.
 int ReadToolMemory(const char* line, int cursor, char letter)
 {
     cursor = AdvanceCursor(line, cursor, 1);
     int n = ReadTableNumber(&cursor, line, TOOL_OFFSET_COUNT);
     if (n < 0) return 0;
     cursor = AdvanceCursor(line, cursor, n > 99 ? 3 : 2);
-    float first = 0.0f;
-    ReadNextFloat(&cursor, line, &first);
+    SkipBlanksAndEquals(&cursor, line);
+    double value = 0.0;
+    if (ReadWholeValue(&cursor, line, &value) == WHOLE_VALUE_UNREADABLE) {
+        RefuseMemoryValue(line);
+        return 1;
+    }
+    const float first = value > FLT_MAX ? FLT_MAX : (value < -FLT_MAX ? -FLT_MAX : (float)value);
     float second = 0.0f;
     int separator = FindCharFrom(line, cursor, " \t,");
     if (separator >= 0) ReadNextFloat(&separator, line, &second);
@@ -58,11 +85,19 @@ int ReadToolMemory(const char* line, int cursor, char letter)
     return 1;
 }
 
-// Five doubles: the first number, then four each after a comma.
-void ReadFiveNumbers(int cursor, const char* line, double values[5])
+// Five doubles, "(x,y,z,a,b)" (the parentheses may be left out; values not written are 0), read whole:
+// 0, with values unchanged and the line's value named, when one is no number, one is missing before one
+// that is written, or more than five are written.
+int ReadFiveNumbers(int cursor, const char* line, double values[5])
 {
-    ReadNextNumber(&cursor, line, &values[0]);
-    for (int k = 1; k < 5; ++k) ReadNumberAfterComma(&cursor, line, &values[k]);
+    SkipBlanksAndEquals(&cursor, line);
+    double read[5];
+    if (ReadWholeValueList(&cursor, line, read, 5) < 0) {
+        RefuseMemoryValue(line);
+        return 0;
+    }
+    for (int k = 0; k < 5; ++k) values[k] = read[k];
+    return 1;
 }
 
 void ReadWorkOffsetValues(int cursor, const char* line, int entry)
@@ -106,7 +141,7 @@ int ReadReferencePoint(const char* line, int cursor)
         return 0;
     }
     double values[5];
-    ReadFiveNumbers(cursor, line, values);
+    if (!ReadFiveNumbers(cursor, line, values)) return 1;
     for (int k = 0; k < 5; ++k) g_ReferencePoints[point][k] = (float)values[k];
     g_ReferencePointGiven[point] = 1;
     return 1;

@@ -10,11 +10,13 @@
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/settings/display_settings.h"
+#include "machine_setup/settings/refused_values.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/settings/settings_sections.h"
 #include "machine_setup/settings/work_settings.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
+#include "platform/os/profile.h"
 #include "work_model/files/file_routines.h"
 
 #include <algorithm>
@@ -196,7 +198,10 @@ void ReadWorkKey(const WorkSettingsKey& entry)
     char value[SETTINGS_VALUE_SIZE];
     const char* defaultText = entry.defaultValue != nullptr ? entry.defaultValue : g_CurrentFolder;
     ReadIniValue(entry.section, entry.key, defaultText, value, sizeof value);
-    entry.readValue(value);
+    if (entry.readValue(value) < 0) {
+        // A value that is no number, or lies outside its range, is named by its line and key.
+        NoteRefusedValue(g_IniFilePath, FindProfileKeyLine(entry.section, entry.key, g_IniFilePath), entry.key, value);
+    }
 }
 
 // The work-settings keys from first to last (both included) in table order.
@@ -321,6 +326,7 @@ void ReadCommandLineColourFile()
 
 void ReadIniSettingsFile()
 {
+    ForgetRefusedValues(g_IniFilePath);
     g_Perspective = 1;
     g_EditorSelectOpen = 0;
     g_CloseEditorAtEnd = 0;

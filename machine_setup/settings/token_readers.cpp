@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -356,4 +357,115 @@ int ReadWordChoice(const char* value, const WordChoice* choices, int count, int*
         }
     }
     return 0;
+}
+
+// --- Values read whole ------------------------------------------------------------------------------
+
+namespace {
+
+int IsValueEnd(char c)
+{
+    return c == '\0' || c == ',' || c == ';' || c == ')' || c == '"' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Length of the decimal number text at text (sign, digits with an optional point, an optional exponent
+// with digits); 0 when no such text starts there.
+int MeasureDecimalText(const char* text)
+{
+    int k = (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    int digits = 0;
+    while (IsDigit(text[k])) {
+        ++k;
+        ++digits;
+    }
+    if (text[k] == '.') {
+        ++k;
+        while (IsDigit(text[k])) {
+            ++k;
+            ++digits;
+        }
+    }
+    if (digits == 0) return 0;
+    if (text[k] == 'e' || text[k] == 'E') {
+        int e = k + 1;
+        if (text[e] == '+' || text[e] == '-') ++e;
+        if (IsDigit(text[e])) {
+            while (IsDigit(text[e])) ++e;
+            k = e;
+        }
+    }
+    return k;
+}
+
+int SkipBlanksAndTabs(const char* line, int position)
+{
+    while (line[position] == ' ' || line[position] == '\t') ++position;
+    return position;
+}
+
+}  // namespace
+
+int ReadWholeValue(int* position, const char* line, double* out)
+{
+    *out = 0.0;
+    if (CheckedLineLength(line, *position) < 0) return WHOLE_VALUE_MISSING;
+    const int start = SkipBlanksAndTabs(line, *position);
+    int end = start;
+    while (!IsValueEnd(line[end])) ++end;
+    *position = end;
+    if (end == start) return WHOLE_VALUE_MISSING;
+    if (MeasureDecimalText(line + start) != end - start) return WHOLE_VALUE_UNREADABLE;
+    // The number text is whole: a value beyond the range of a double is no number either.
+    const std::string text(line + start, static_cast<size_t>(end - start));
+    const char* digits = text.c_str() + (text[0] == '+' ? 1 : 0);
+    double value = 0.0;
+    const std::from_chars_result result = std::from_chars(digits, text.c_str() + text.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // An underflow is a number too small to matter, an overflow no number.
+        const char* mantissa = digits + (digits[0] == '-' ? 1 : 0);
+        const char* e = std::strpbrk(mantissa, "eE");
+        const char* mantissaEnd = e != nullptr ? e : text.c_str() + text.size();
+        const long exponent = e != nullptr ? std::strtol(e + 1, nullptr, 10) : 0;
+        if (EstimateMagnitude(mantissa, mantissaEnd, exponent) > 0) return WHOLE_VALUE_UNREADABLE;
+        value = 0.0;
+    } else if (result.ec != std::errc() || !std::isfinite(value)) {
+        return WHOLE_VALUE_UNREADABLE;
+    }
+    *out = value;
+    return WHOLE_VALUE_READ;
+}
+
+int ReadWholeValueList(int* position, const char* line, double* values, int count)
+{
+    for (int k = 0; k < count; ++k) values[k] = 0.0;
+    if (CheckedLineLength(line, *position) < 0) return 0;
+    int p = SkipBlanksAndTabs(line, *position);
+    if (line[p] == '(') ++p;
+    int written = 0;
+    int missing = 0;  // a value was missing: none may be written after it
+    for (int k = 0;; ++k) {
+        const int at = SkipBlanksAndTabs(line, p);
+        double value = 0.0;
+        const int result = ReadWholeValue(&p, line, &value);
+        if (result == WHOLE_VALUE_UNREADABLE || (result == WHOLE_VALUE_READ && (missing || k >= count))) {
+            *position = at;
+            return -1;
+        }
+        if (result == WHOLE_VALUE_READ) {
+            values[k] = value;
+            written = k + 1;
+        } else {
+            missing = 1;
+        }
+        p = SkipBlanksAndTabs(line, p);
+        if (line[p] != '\0' && std::strchr("0123456789+-.", line[p]) != nullptr) {
+            *position = p;  // a number written without its comma
+            return -1;
+        }
+        if (line[p] != ',') break;
+        ++p;
+    }
+    if (line[p] == ')') ++p;
+    *position = p;
+    return written;
 }

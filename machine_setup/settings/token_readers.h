@@ -62,6 +62,32 @@ struct WordChoice {
 // leaves *target unchanged: result 0.
 int ReadWordChoice(const char* value, const WordChoice* choices, int count, int* target);
 
+// --- Values read whole ------------------------------------------------------------------------------
+// A value that must be a number (of a definition file, the settings, a macro line or the command line) is
+// read whole by these two readers: its text is one decimal number (an optional sign, digits with an
+// optional point, an optional exponent) that ends where the value ends, and its value is finite. Text
+// that is no such number ("nan", "inf", "abc", "1O", "0,5" where one value stands, 1e999) is never read
+// as 0, as a default or as the next number: the caller refuses it.
+
+// What ReadWholeValue found.
+enum WholeValueResult {
+    WHOLE_VALUE_MISSING = 0,     // only blanks and tabs before the value's end
+    WHOLE_VALUE_READ = 1,        // a number
+    WHOLE_VALUE_UNREADABLE = -1  // text that is no number
+};
+// The value at *position: blanks and tabs are skipped; its text runs to its end, the first ",", ";", ")",
+// double quote, blank, tab, line end or NUL. *out gets the number (0 when there is none) and *position
+// moves behind the text.
+int ReadWholeValue(int* position, const char* line, double* out);
+
+// A list of at most count values at *position: blanks and tabs and one "(" before the first are skipped;
+// values are separated by "," (blanks around each allowed) and a ")" ends the list (the position moves
+// behind it; otherwise it stays behind the last value). Values not written are 0. Returns the number of
+// values written, or -1 when one cannot be read, one is missing before a written one, a number follows
+// one without its comma, or more than count are written (a decimal comma); *position is then at the
+// value at fault.
+int ReadWholeValueList(int* position, const char* line, double* values, int count);
+
 // Low-level helpers used by the readers above and by file readers that scan values inline.
 // Index of the first number character at or after position, or -1 (also for an invalid position).
 int FindNumberStart(const char* line, int position);

@@ -62,43 +62,37 @@ int ReadOnWord(const char* value, const char* word, int* target)
     return ReadWordChoice(value, &choice, 1, target);
 }
 
-float ConvertFloatText(const char* value)
+// A value that must be one number: *out gets it; 0 when the value is no number (or more than one).
+// An empty value is 0, as a key written without its value always was.
+int ReadOneNumber(const char* value, double* out)
 {
-    double number = ConvertNumberText(value);
-    if (number > FLT_MAX) {
-        return FLT_MAX;
-    }
-    if (number < -FLT_MAX) {
-        return -FLT_MAX;
-    }
-    return static_cast<float>(number);
+    int position = 0;
+    if (ReadWholeValue(&position, value, out) == WHOLE_VALUE_UNREADABLE) return 0;
+    while (value[position] == ' ' || value[position] == '\t') ++position;
+    return value[position] == '\0';
 }
 
+// A single-precision value: a number beyond the float range is clamped; -1 (target unchanged) when the
+// value is no number.
 int ReadFloatValue(const char* value, float* target)
 {
     if (value == nullptr) {
         return 0;
     }
-    *target = ConvertFloatText(value);
+    double number = 0.0;
+    if (!ReadOneNumber(value, &number)) {
+        return -1;
+    }
+    *target = number > FLT_MAX ? FLT_MAX : (number < -FLT_MAX ? -FLT_MAX : static_cast<float>(number));
     return 1;
 }
 
-// Numbers of a "(a,b,...)" list starting at value[open]: each read from the character after the "(" or
-// "," before it. Returns 0 when a comma is missing.
+// Numbers of a "(a,b,...)" list starting at value[open]: exactly count numbers separated by ",". Returns
+// 0 when one is missing, is no number or more are written.
 int ReadBracketList(const char* value, int open, double* out, int count)
 {
-    int separator = open;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0) {
-            const char* comma = std::strchr(value + separator + 1, ',');
-            if (comma == nullptr) {
-                return 0;
-            }
-            separator = static_cast<int>(comma - value);
-        }
-        out[i] = ConvertNumberText(value + separator + 1);
-    }
-    return 1;
+    int position = open;
+    return ReadWholeValueList(&position, value, out, count) == count;
 }
 
 // One axis of the origin-based box: the first of the letters from *cursor gives the alignment by the
@@ -124,14 +118,34 @@ int ReadAlignedAxis(const char* value, int* cursor, const char* letters, const c
     return 1;
 }
 
-// Reads count numbers: the first number of the value, then one after each following comma.
-void ReadPointNumbers(const char* value, double* out, int count)
+// Reads a point of at most count numbers, "(x,y,...)", numbers not written read as 0; a machine mark
+// "M" (either case) may stand before or after it (*machine then 1). Returns 0, with out unchanged, when
+// a number cannot be read, is missing before one that is written, or text other than the mark follows.
+int ReadPointNumbers(const char* value, double* out, int count, int* machine = nullptr)
 {
     int position = 0;
-    ReadNextNumber(&position, value, &out[0]);
-    for (int i = 1; i < count; ++i) {
-        ReadNumberAfterComma(&position, value, &out[i]);
+    while (value[position] == ' ' || value[position] == '\t') ++position;
+    int mark = value[position] == 'M' || value[position] == 'm';
+    if (mark) ++position;
+    double numbers[8];
+    if (count > 8 || ReadWholeValueList(&position, value, numbers, count) < 0) {
+        return 0;
     }
+    for (; value[position] != '\0'; ++position) {
+        const char c = value[position];
+        if (c == 'M' || c == 'm') {
+            mark = 1;
+        } else if (c != ' ' && c != '\t') {
+            return 0;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        out[i] = numbers[i];
+    }
+    if (machine != nullptr) {
+        *machine = mark;
+    }
+    return 1;
 }
 
 }  // namespace
@@ -254,9 +268,10 @@ int ReadRotationCoordinateValue(const char* value)
     return 1;
 }
 
-int ReadInitialSizeValue(const char* value) { return ParseInitialSizeValue(value); }
+// The box and the cylinder are refused whole (reported by the settings reader) when they cannot be read.
+int ReadInitialSizeValue(const char* value) { return ParseInitialSizeValue(value) ? 1 : -1; }
 int ReadInitialSize2Value(const char* value) { return ParseInitialSize2Value(value); }
-int ReadCylinderValue(const char* value) { return ParseCylinderValue(value); }
+int ReadCylinderValue(const char* value) { return ParseCylinderValue(value) ? 1 : -1; }
 
 int ReadBasicModelValues(const char* basicModelValue, const char* basicDmeValue)
 {
@@ -287,10 +302,13 @@ int ReadControlPointValue(const char* value)
     if (value == nullptr) {
         return 0;
     }
-    if (std::strpbrk(value, "Mm") != nullptr) {
+    int machine = 0;
+    if (!ReadPointNumbers(value, g_ControlPoint.axis, 5, &machine)) {
+        return -1;
+    }
+    if (machine) {
         g_CmdStartPositionMachine = 1;
     }
-    ReadPointNumbers(value, g_ControlPoint.axis, 5);
     return 1;
 }
 
@@ -311,8 +329,7 @@ int ReadSpecifiedPointDValue(const char* value)
     if (value == nullptr) {
         return 0;
     }
-    ReadPointNumbers(value, g_SpecifiedPointD, 3);
-    return 1;
+    return ReadPointNumbers(value, g_SpecifiedPointD, 3) ? 1 : -1;
 }
 
 int ReadSpecifiedPointValue(const char* value)
@@ -320,8 +337,7 @@ int ReadSpecifiedPointValue(const char* value)
     if (value == nullptr) {
         return 0;
     }
-    ReadPointNumbers(value, g_SpecifiedPoint, 3);
-    return 1;
+    return ReadPointNumbers(value, g_SpecifiedPoint, 3) ? 1 : -1;
 }
 
 int ReadToolBasePointValue(const char* value)
@@ -343,12 +359,17 @@ int ReadMinimumPitchValue(const char* value)
     if (value == nullptr) {
         return 0;
     }
-    g_MinimumWorkPitch = ConvertNumberText(value);
+    double pitch = 0.0;
+    if (!ReadOneNumber(value, &pitch)) {
+        return -1;
+    }
+    g_MinimumWorkPitch = pitch;
     return 1;
 }
 
-// "AUTO" with an optional grid-point limit, or a pitch. A pitch that is not above 0 would make every
-// new work fail (and every move step divide by it), so it is refused and the default 1.0 is taken.
+// "AUTO" with an optional grid-point limit, or a pitch. A pitch that is no number or not above 0 would
+// make every new work fail (and every move step divide by it), so it is refused and the default 1.0 is
+// taken.
 int ReadWorkPitchValue(const char* value)
 {
     if (value == nullptr) {
@@ -362,35 +383,37 @@ int ReadWorkPitchValue(const char* value)
         g_AutoPitchCells = cells != 0 ? cells : DEFAULT_AUTO_PITCH_CELLS;
         return 1;
     }
-    double pitch = ConvertNumberText(value);
-    int accepted = pitch > 0.0;
+    double pitch = 0.0;
+    const int accepted = ReadOneNumber(value, &pitch) && pitch > 0.0;
     g_AutoWorkPitch = 0;
     g_WorkPitch = accepted ? pitch : 1.0;
     g_WorkPitchSetting = g_WorkPitch;
-    return accepted;
+    return accepted ? 1 : -1;
 }
 
-// "AUTO" with an optional factor of the work pitch, or a pitch. A factor or pitch that is not above 0
-// is refused (a move pitch of 0 would never advance a move): the factor becomes 1.0, the pitch 1.0.
+// "AUTO" with an optional factor of the work pitch (none or 0: 1.0), or a pitch. A factor or pitch that
+// is no number or not above 0 is refused (a move pitch of 0 would never advance a move), as is one
+// below the smallest move pitch (a run of hours), or a factor that gives one at the work pitch: the
+// factor becomes 1.0, the pitch 1.0.
 int ReadMovePitchValue(const char* value)
 {
     if (value == nullptr) {
         return 0;
     }
     if (StartsWithWordNoCase(value, "AUTO")) {
-        double factor = ConvertNumberText(value + 4);
-        int accepted = factor >= 0.0;
+        double factor = 0.0;
+        const int readable = ReadOneNumber(value + 4, &factor);
+        const int accepted = readable && factor >= 0.0 && (factor == 0.0 || factor * g_WorkPitch >= MIN_MOVE_PITCH);
         g_AutoMovePitch = 1;
-        g_AutoMovePitchFactor = factor > 0.0 ? factor : 1.0;
+        g_AutoMovePitchFactor = accepted && factor > 0.0 ? factor : 1.0;
         g_MovePitch = ChooseAutoMovePitch(g_WorkPitch);
-        return accepted;
+        return accepted ? 1 : -1;
     }
-    // A pitch below the smallest move pitch would make a run of hours: refused as 0 is.
-    double pitch = ConvertNumberText(value);
-    int accepted = pitch > 0.0 && IsMovePitchAcceptable(pitch);
+    double pitch = 0.0;
+    const int accepted = ReadOneNumber(value, &pitch) && pitch > 0.0 && IsMovePitchAcceptable(pitch);
     g_AutoMovePitch = 0;
     g_MovePitch = accepted ? pitch : 1.0;
-    return accepted;
+    return accepted ? 1 : -1;
 }
 
 // --- "Define": special tools, undo ring, tools, placement -------------------------------------------

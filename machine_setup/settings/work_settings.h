@@ -74,8 +74,10 @@ int ParseCylinderValue(const char* value);
 
 // --- One reader per key -------------------------------------------------------------------------
 // Each applies one key's value text. Result 1 when the value changed the setting, 0 when it left it
-// unchanged (a word that matches none of the key's words, or a refused value). Words are compared
-// case-insensitively over their own length; numbers are read as decimal text from the start of the value.
+// unchanged (a word that matches none of the key's words), -1 when the value was refused: a number that
+// cannot be read whole (ReadWholeValue) or lies outside the key's range. A refused value leaves the
+// setting unchanged unless said; the settings reader names it by line and key. Words are compared
+// case-insensitively over their own length.
 int ReadDmeFolderValue(const char* value);           // "Target_DMEdir" (also sets g_DmeFolderAtStart)
 int ReadDmeSelectValue(const char* value);           // "DME SELECT"
 int ReadDmfSelectValue(const char* value);           // "DMF SELECT"
@@ -99,9 +101,9 @@ int ReadSpecifiedPointDValue(const char* value);     // "SPECIFIED POINTD"
 int ReadSpecifiedPointValue(const char* value);      // "SPECIFIED POINT"
 int ReadToolBasePointValue(const char* value);       // "TOOL BASE POINT"
 int ReadMinimumPitchValue(const char* value);        // "MINIMUM PITCH(WORK)"
-int ReadWorkPitchValue(const char* value);           // "PITCH(WORK)" (pitch <= 0: result 0, pitch 1.0)
+int ReadWorkPitchValue(const char* value);           // "PITCH(WORK)" (refused: pitch 1.0)
 int ReadMovePitchValue(const char* value);           // "PITCH(MOVE)" (uses g_WorkPitch: read it after;
-                                                     // pitch <= 0 or factor < 0: result 0, 1.0 taken)
+                                                     // refused: pitch or factor 1.0)
 int ReadWeldingHeightValue(const char* value);       // "WELDING(HEIGHT)"
 int ReadWeldingWidthValue(const char* value);        // "WELDING(WIDTH)"
 int ReadGrinderDepthValue(const char* value);        // "GRINDER(DEPTH)"

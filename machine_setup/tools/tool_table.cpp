@@ -165,7 +165,9 @@ void ReadToolLines(FILE* file, ToolTableReadState* state)
     char line[TOOL_LINE_SIZE];
     int magazineSeen = 0;
     int n = -1;
+    state->lineNumber = 0;
     while (std::fgets(line, sizeof(line), file)) {
+        ++state->lineNumber;
         if (line[0] == 'I') {
             int position = 1, number = 0;
             ReadNextInteger(&position, line, &number);
@@ -380,6 +382,7 @@ int ReadToolTableFile()
     g_DefaultArbor.used = 0;
     ToolTableReadState state;
     state.dxfScratch = nullptr;
+    state.lineNumber = 0;
     ReadToolLines(file, &state);
     std::fclose(file);
     FinishToolRecords();

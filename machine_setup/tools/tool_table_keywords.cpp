@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/ui/shell_services.h"
 #include "machine_setup/tools/current_tool.h"
@@ -593,11 +594,76 @@ int MatchesAt(const char* line, int position, const char* keyword)
     return 1;
 }
 
+int ApplyKeywordValues(LineScan* s, int k, ToolTableReadState* state);
+
+// The dimensions of a shape whose tool is made from them (from position, behind the keyword): numbers
+// separated by ",", each may carry a ";" value. Each number written must be read whole, none may be
+// missing before a written one, and the first (the diameter, or the corner radius of TAPERBALL) must
+// be written and not 0; a negative one is refused with the tool's diameter. 1 when the dimensions can
+// be used.
+int AreShapeDimensionsReadable(const char* line, int position)
+{
+    int p = position;
+    while (line[p] == ' ' || line[p] == '\t') ++p;
+    if (line[p] == '=') ++p;
+    int missing = 0;
+    for (int k = 0;; ++k) {
+        double value = 0.0;
+        const int result = ReadWholeValue(&p, line, &value);
+        if (result == WHOLE_VALUE_UNREADABLE || (result == WHOLE_VALUE_READ && missing)) return 0;
+        if (k == 0 && value == 0.0) return 0;  // missing, or a tool of no size
+        if (result == WHOLE_VALUE_MISSING) missing = 1;
+        while (line[p] == ' ' || line[p] == '\t') ++p;
+        if (line[p] == ';') {
+            ++p;
+            double extra = 0.0;
+            if (ReadWholeValue(&p, line, &extra) == WHOLE_VALUE_UNREADABLE) return 0;
+            while (line[p] == ' ' || line[p] == '\t') ++p;
+        }
+        if (line[p] != ',') break;
+        ++p;
+    }
+    // A number after the last one without its comma is part of no dimension.
+    return std::strchr("1234567890+-.", line[p]) == nullptr || line[p] == '\0';
+}
+
+// A shape line whose dimensions cannot be used refuses the tool's entry, named by the line and the
+// shape's keyword.
+void RefuseUnreadableShape(LineScan* s, const char* keyword, int lineNumber)
+{
+    s->tool->refused = 1;
+    const char* values = s->line + s->position;
+    int length = 0;
+    while (values[length] != '\0' && values[length] != '"' && values[length] != '\n' && values[length] != '\r')
+        ++length;
+    while (length > 0 && (values[length - 1] == ' ' || values[length - 1] == '\t')) --length;
+    int start = 0;
+    while (start < length && (values[start] == ' ' || values[start] == '\t')) ++start;
+    char text[200];
+    std::snprintf(text, sizeof(text), "tool %d refused: line %d, %s: the value cannot be used: %.60s", s->n, lineNumber,
+                  keyword, std::string(values + start, (size_t)(length - start)).c_str());
+    AddToolTableMessage(text);
+}
+
 // Applies keyword k whose text starts at s->position. Returns 0 when the rest of the line is skipped.
 int ApplyKeyword(LineScan* s, int k, ToolTableReadState* state)
 {
     const int length = (int)std::strlen(KEYWORDS[k]);
     s->position += length;
+    // The shapes made from dimensions: the cutter would be cut with values that are no numbers.
+    const int dimensions = k < FIRST_NON_SHAPE && k != KW_IMPORT_TOOL && k != KW_IMPORT;
+    if (dimensions && !AreShapeDimensionsReadable(s->line, s->position)) {
+        RefuseUnreadableShape(s, KEYWORDS[k], state->lineNumber);
+        ApplyKeywordValues(s, k, state);
+        s->tool->refused = 1;
+        return 1;
+    }
+    return ApplyKeywordValues(s, k, state);
+}
+
+// Applies the values of keyword k behind s->position. Returns 0 when the rest of the line is skipped.
+int ApplyKeywordValues(LineScan* s, int k, ToolTableReadState* state)
+{
     switch (k) {
     case KW_CUTTER: ApplyCutter(s); break;
     case KW_DRILL: ApplyDrill(s); break;

@@ -106,6 +106,16 @@ int CreateFolder(const char* path)
     return DoesFolderExist(native.c_str());
 }
 
+int GetFileIdentity(const char* path, std::string* out)
+{
+    out->clear();
+    struct stat info;
+    if (path == nullptr || stat(MakeNativePath(path).c_str(), &info) != 0) return 0;
+    *out = std::to_string(static_cast<unsigned long long>(info.st_dev)) + ":" +
+           std::to_string(static_cast<unsigned long long>(info.st_ino));
+    return 1;
+}
+
 int DeleteFileAtPath(const char* path)
 {
     if (path == nullptr || path[0] == '\0') return 0;

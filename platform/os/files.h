@@ -32,6 +32,9 @@ int DoesFolderExist(const char* path);
 int DoesPathExist(const char* path);
 // 1 when the folder exists afterwards; makes missing parent folders as well.
 int CreateFolder(const char* path);
+// The identity of an existing file, the same under every name it has (links included): "device:inode".
+// 1, or 0 with *out emptied when the file cannot be looked at.
+int GetFileIdentity(const char* path, std::string* out);
 // 1 when the file was deleted; 0 when it was missing or could not be deleted.
 int DeleteFileAtPath(const char* path);
 // 1 when from now carries the name to (an existing file named to is replaced).

@@ -156,3 +156,15 @@ int RunCommandLineAndWait(const char* commandLine, std::string* program, int* ex
     if (exitCode != nullptr) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return 1;
 }
+
+int ReadEnvironmentVariable(const char* name, std::string* value)
+{
+    const char* text = name != nullptr ? std::getenv(name) : nullptr;
+    *value = text != nullptr ? text : "";
+    return text != nullptr;
+}
+
+void SetEnvironmentVariable(const char* name, const char* value)
+{
+    if (name != nullptr && value != nullptr) setenv(name, value, 1);
+}

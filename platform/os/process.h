@@ -23,3 +23,9 @@ int RunCommandLineAndWait(const char* commandLine, std::string* program, int* ex
 // Looks name up as a program: a name with "/" is taken as a path, otherwise each folder of PATH is
 // tried. Returns 1 with *path set when an executable file was found, else 0.
 int FindProgramOnPath(const char* name, std::string* path);
+
+// The value of the environment variable name: 1 with *value set, 0 (value emptied) when it is not set.
+int ReadEnvironmentVariable(const char* name, std::string* value);
+// Sets the environment variable name to value for this process and the programs it starts. Only while
+// no other thread of the process runs (the environment is not guarded).
+void SetEnvironmentVariable(const char* name, const char* value);

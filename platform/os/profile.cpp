@@ -162,6 +162,15 @@ int ReadProfileString(const char* section, const char* key, const char* defaultT
     return static_cast<int>(length);
 }
 
+int FindProfileKeyLine(const char* section, const char* key, const char* path)
+{
+    if (section == nullptr || key == nullptr || path == nullptr) return 0;
+    std::string text;
+    if (!ReadWholeFile(path, &text)) return 0;
+    const int index = FindProfileKey(SplitProfileLines(text), TrimText(section), TrimText(key));
+    return index + 1;
+}
+
 int ReadProfileInt(const char* section, const char* key, int defaultValue, const char* path)
 {
     std::string value;

@@ -10,6 +10,9 @@
 // defaultText may be null (treated as "").
 int ReadProfileString(const char* section, const char* key, const char* defaultText, char* out, int outSize,
                       const char* path);
+// The line (counted from 1) that holds key in section, or 0 when the file, the section or the key is
+// missing (the default is then in force).
+int FindProfileKeyLine(const char* section, const char* key, const char* path);
 // The value read as a decimal integer (leading sign allowed; text that is no number gives 0); defaultValue
 // when the file, the section or the key is missing or the value is empty.
 int ReadProfileInt(const char* section, const char* key, int defaultValue, const char* path);

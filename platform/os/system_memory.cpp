@@ -1,11 +1,16 @@
-// The machine's memory from sysconf: physical pages times the page size.
+// The machine's memory from sysconf (physical pages times the page size) and /proc/meminfo.
 #include "platform/os/system_memory.h"
 
 #include <sys/mman.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/os/files.h"
 
 uint64_t GetPhysicalMemoryBytes()
 {
@@ -13,6 +18,48 @@ uint64_t GetPhysicalMemoryBytes()
     const long pageSize = sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pageSize <= 0) return 0;
     return uint64_t(pages) * uint64_t(pageSize);
+}
+
+int ParseMemInfoKb(const char* text, SystemMemoryKb* out)
+{
+    struct Field {
+        const char* name;
+        uint64_t value;
+        int found;
+    } fields[] = {{"MemTotal:", 0, 0}, {"MemAvailable:", 0, 0}, {"MemFree:", 0, 0}, {"Buffers:", 0, 0},
+                  {"Cached:", 0, 0},   {"SwapTotal:", 0, 0},    {"SwapFree:", 0, 0}};
+    for (const char* line = text; line != nullptr && *line != '\0';) {
+        for (Field& f : fields) {
+            const size_t n = std::strlen(f.name);
+            if (std::strncmp(line, f.name, n) != 0) continue;
+            char* end = nullptr;
+            f.value = std::strtoull(line + n, &end, 10);
+            f.found = end != line + n;
+        }
+        line = std::strchr(line, '\n');
+        if (line != nullptr) ++line;
+    }
+    if (!fields[0].found) return 0;
+    out->total = fields[0].value;
+    out->available = fields[1].found ? fields[1].value : fields[2].value + fields[3].value + fields[4].value;
+    out->swapTotal = fields[5].value;
+    out->swapFree = fields[6].value;
+    return 1;
+}
+
+int GetSystemMemoryKb(SystemMemoryKb* out)
+{
+    std::string text;
+    if (ReadWholeFile("/proc/meminfo", &text) && ParseMemInfoKb(text.c_str(), out)) return 1;
+    struct sysinfo info;
+    std::memset(&info, 0, sizeof info);
+    if (sysinfo(&info) != 0 || info.totalram == 0) return 0;
+    const uint64_t unit = info.mem_unit > 0 ? info.mem_unit : 1;
+    out->total = info.totalram * unit / 1024;
+    out->available = (info.freeram + info.bufferram) * unit / 1024;
+    out->swapTotal = info.totalswap * unit / 1024;
+    out->swapFree = info.freeswap * unit / 1024;
+    return 1;
 }
 
 namespace {

@@ -6,6 +6,22 @@
 // Bytes of physical memory of the machine, or 0 when the system does not tell.
 uint64_t GetPhysicalMemoryBytes();
 
+// The machine's memory in KB as /proc/meminfo gives it: physical memory and what programs can still
+// have of it without swapping ("MemAvailable": free memory plus the caches the system gives back, far
+// more than "MemFree" alone), and the swap space.
+struct SystemMemoryKb {
+    uint64_t total;
+    uint64_t available;
+    uint64_t swapTotal;
+    uint64_t swapFree;
+};
+// Reads the figures from the text of /proc/meminfo. Returns 1 when it holds MemTotal; a missing
+// MemAvailable (kernels before 3.14) is taken as MemFree + Buffers + Cached.
+int ParseMemInfoKb(const char* text, SystemMemoryKb* out);
+// The same from the running system (sysinfo when /proc/meminfo cannot be read). Returns 1, 0 when the
+// system tells nothing.
+int GetSystemMemoryKb(SystemMemoryKb* out);
+
 // A block for a large array (the work's ray arrays): from kLargeArrayBytes on, the system is asked to
 // back it with huge pages where it offers them, so that filling it costs one page fault per 2 MB and
 // not one per 4 KB (page faults are most of the cost of filling a fresh array, and far more so in a

@@ -30,12 +30,20 @@ void RequestPanelDraw(UiWindow* w)
     NoteUiWindowChange(w, UI_CHANGE_PANEL, -1);
 }
 
+// The model of a live window for a cell index in range, with the window; null otherwise.
+PanelModel* GetModelForCell(WindowHandle window, int index, UiWindow** live)
+{
+    if (index < 0 || index >= kPanelMaxCells) return nullptr;
+    UiWindow* w = FindLiveWindow(window);
+    if (w == nullptr) return nullptr;
+    if (live != nullptr) *live = w;
+    return GetModel(w);
+}
+
 int WriteCell(WindowHandle window, int index, const PanelCell& cell)
 {
-    if (index < 0 || index >= kPanelMaxCells) return 0;
-    UiWindow* w = FindLiveWindow(window);
-    if (w == nullptr) return 0;
-    PanelModel* model = GetModel(w);
+    UiWindow* w = nullptr;
+    PanelModel* model = GetModelForCell(window, index, &w);
     if (model == nullptr) return 0;
     {
         std::lock_guard<std::mutex> guard(g_PanelLock);
@@ -96,12 +104,24 @@ int ClearPanelCell(WindowHandle window, int index)
     return WriteCell(window, index, MakeCell(PANEL_CELL_EMPTY, nullptr, "", 0, 0, 0));
 }
 
+int MovePanelCell(WindowHandle window, int index, const UiRect* rect)
+{
+    UiWindow* w = nullptr;
+    PanelModel* model = rect != nullptr ? GetModelForCell(window, index, &w) : nullptr;
+    if (model == nullptr) return 0;
+    {
+        std::lock_guard<std::mutex> guard(g_PanelLock);
+        PanelCell& cell = model->cells[index];
+        if (cell.kind == PANEL_CELL_EMPTY) return 0;
+        cell.rect = *rect;
+    }
+    RequestPanelDraw(w);
+    return 1;
+}
+
 int GetPanelCell(WindowHandle window, int index, PanelCell* cell)
 {
-    if (index < 0 || index >= kPanelMaxCells || cell == nullptr) return 0;
-    UiWindow* w = FindLiveWindow(window);
-    if (w == nullptr) return 0;
-    PanelModel* model = GetModel(w);
+    PanelModel* model = cell != nullptr ? GetModelForCell(window, index, nullptr) : nullptr;
     if (model == nullptr) return 0;
     std::lock_guard<std::mutex> guard(g_PanelLock);
     *cell = model->cells[index];

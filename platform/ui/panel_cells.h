@@ -37,6 +37,10 @@ int DrawPanelStatusText(WindowHandle window, int index, const UiRect* rect, cons
 int FillPanelCell(WindowHandle window, int index, const UiRect* rect, unsigned colour);
 int DrawPanelPlainText(WindowHandle window, int index, const UiRect* rect, const char* text, unsigned textColour);
 int ClearPanelCell(WindowHandle window, int index);
+// Gives a drawn cell a new rectangle, keeping its text, border and colours (the UI thread follows a
+// resize while another thread owns what the cell says). Returns 1, 0 for a cell never drawn, a dead
+// window or an index out of range.
+int MovePanelCell(WindowHandle window, int index, const UiRect* rect);
 
 // Copies cell index (under the lock). Returns 1, or 0 when out of range or the window is dead.
 int GetPanelCell(WindowHandle window, int index, PanelCell* cell);

@@ -41,6 +41,11 @@ const AlarmTextPair kPlainAlarms[] = {
     {110, "Word value out of range", "ワードの値が範囲外です"},
     {111, "Subprogram not found", "サブプログラムが見つかりません"},
     {112, "Tool axis out of reach of the rotary axes", "回転軸で工具軸方向に届きません"},
+    {114, "Line too long - over 1022 characters", "1行が1022文字を超えています"},
+    {115, "Not a text file (UTF-16 or binary data)", "テキストファイルではありません(UTF-16またはバイナリ)"},
+    {116, "The NC program is empty", "NCデータが空です"},
+    {117, "The NC file was shortened while it was read", "読み込み中にNCファイルが短くなりました"},
+    {118, "Subprograms nested deeper than 4 levels", "サブプログラムの呼び出しが4重を超えています"},
 };
 
 const char kJapaneseJumpHint[] = " --- Jキーで干渉位置と往復";

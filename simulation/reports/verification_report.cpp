@@ -462,6 +462,6 @@ int WriteVerificationReport(WindowHandle, int quiet)
     // The report is built first, so the file is written at once and a failure leaves no half report.
     const std::string text = BuildReportText();
     if (!WriteReportFile(path, text)) return 0;
-    if (quiet == 0) OpenWithDefaultApplication(path.c_str());
+    if (quiet == 0 && OpenWithDefaultApplication(path.c_str()) != 1) return VERIFY_REPORT_NOT_SHOWN;
     return 1;
 }

@@ -15,8 +15,10 @@ constexpr int VERIFY_TEMPLATE_LINE_SIZE = 1024;  // a longer template line is ha
 // Writes the report (named by the "OUTPUTdata" settings: "verify." + suffix in the report folder, or
 // the NC name with "_verify." + suffix; written anew or appended) from the results of the data check
 // run just before, then opens it with the desktop's default application unless quiet is non-zero.
-// The frame owns the messages. A report that cannot be opened shows "Write protect" and nothing more
-// happens. Returns 1 when written, 0 when not.
+// The frame owns the messages. A report that cannot be written shows "Write protect" and nothing more
+// happens. Returns 1 when written (and opened, unless quiet), VERIFY_REPORT_NOT_SHOWN when written but
+// no program could be started to show it (the caller says where it is), 0 when not written.
+constexpr int VERIFY_REPORT_NOT_SHOWN = 2;
 int WriteVerificationReport(WindowHandle window, int quiet);
 
 // The report's path by the naming settings.

@@ -144,13 +144,13 @@ TEST_F(BatchRequests, CommandLinesThatCannotBeCarriedOut)
          "-X6 " + box + " '-P(0.5,1e-6)' -Oout.dme pocket.nc",
          2,
          {"：-P(0.5,1e-6) - The argument is malformed.\n"}},
-        // Taken, the demo's 50 moves would run for hours.
-        {"move pitch of the settings too fine: the default stands",
+        // Taken, the demo's 50 moves would run for hours; nor is the default taken in its place.
+        {"move pitch of the settings too fine",
          {{"fine.ini", DemoSettingsWith("Define", "PITCH(MOVE)", "1e-300")}},
          "-X6 " + box + " -Oout.dme pocket.nc",
+         2,
+         {"fine.ini - Line 18, PITCH(MOVE): the value cannot be used: 1e-300\n"},
          0,
-         {},
-         1,
          "-Ifine.ini"},
         {"log folder cut short",
          {{"log.ini", DemoSettingsWith("OUTPUTdata", "Target_LOGdir", logFolder)}},

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/os/files.h"
 #include "tests/scoped_temp_folder.h"
@@ -19,6 +22,28 @@ namespace batch_run_support {
 
 const std::string kDemoFolder = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
 const char kBox[] = "\"-D(100,80,0,0,0,-25)\"";
+
+// Starts the program in folder with arguments (no shell), without a display and its output discarded;
+// returns its process id for waitpid.
+inline pid_t StartInFolder(const std::string& folder, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words = {QUMBRA_BINARY};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet < 0 || chdir(folder.c_str()) != 0) _exit(120);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        unsetenv("DISPLAY");
+        execv(argv[0], argv.data());
+        _exit(122);
+    }
+    return child;
+}
 
 // Every line of a log part is one record: "YYYY/MM/DD hh:mm:ss：text", none empty.
 inline void ExpectOneRecordPerLine(const std::string& part)

@@ -145,7 +145,10 @@ TEST_F(MacroSettings, Pitches)
         {"SET_WORK_PITCH 0.25", 0.25, 1.0, 0, 1, 0},
         {"SET_WORK_PITCH 0", 0.5, 1.0, 1, 1, 1},
         {"SET_WORK_PITCH -0.2", 0.5, 1.0, 1, 1, 1},
-        {"SET_WORK_PITCH", 0.5, 1.0, 1, 1, 0},
+        {"SET_WORK_PITCH", 0.5, 1.0, 1, 1, 1},  // a pitch line without its number
+        {"SET_WORK_PITCH nan", 0.5, 1.0, 1, 1, 1},
+        {"SET_WORK_PITCH 0,5", 0.5, 1.0, 1, 1, 1},
+        {"SET_WORK_PITCH 1O", 0.5, 1.0, 1, 1, 1},
         {"SET_MOVE_PITCH 0.3", 0.5, 0.3, 1, 0, 0},
         {"SET_MOVE_PITCH 0", 0.5, 0.0, 1, 0, 0},  // every move one step
         {"SET_MOVE_PITCH 0.001", 0.5, 0.001, 1, 0, 0},
@@ -157,6 +160,8 @@ TEST_F(MacroSettings, Pitches)
         {"SET_PITCH 0,0.4", 0.5, 1.0, 1, 1, 1},
         {"SET_PITCH 0.2,-0.4", 0.5, 1.0, 1, 1, 1},
         {"SET_PITCH 0.2,0.0009", 0.5, 1.0, 1, 1, 1},
+        {"SET_PITCH 0.2,abc", 0.5, 1.0, 1, 1, 1},
+        {"SET_PITCH 0.2,0.4,0.6", 0.5, 1.0, 1, 1, 1},
         {"SET_MACHINE_CHECK", 0.5, 1.0, 1, 1, 0},
     };
     for (const Case& c : cases) {
@@ -188,7 +193,7 @@ TEST_F(MacroSettings, KeywordsMatchAtTheStartInEitherCase)
     const Case cases[] = {
         {"set_work_pitch 0.25", 0.25, 1.0, 1},
         {"Set_Move_Pitch 0.3", 0.5, 0.3, 1},
-        {"SET_PITCHES 0.2,0.4", 0.2, 0.4, 1},  // the keyword's own length decides
+        {"SET_PITCHES 0.2,0.4", 0.5, 1.0, 1},  // the keyword's own length decides: "S 0.2" is no number
         {"set_pitch\t0.2", 0.2, 1.0, 1},
         {"SET_WORK_PITC 0.25", 0.5, 1.0, 1},
         {" SET_WORK_PITCH 0.25", 0.5, 1.0, 1},

@@ -25,6 +25,7 @@
 #include "machine_setup/settings/work_settings.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_data_check.h"
+#include "platform/os/clock.h"
 #include "platform/os/files.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/event_core.h"
@@ -588,6 +589,46 @@ TEST_F(MenuCommands, ReportIsWrittenUnlessTheCheckRaisedAnAlarm)
     EXPECT_EQ(DoesFileExist(badReport.c_str()), 0);
     EXPECT_EQ(DoesFileExist(folder.File("qumbra.log").c_str()), 1);
     g_CheckF0 = 0;
+}
+
+// A report to be shown: with a desktop opener it is handed to it and nothing is said; without one the
+// user is told where it was written (the path the text, the message the caption).
+TEST_F(MenuCommands, ReportNobodyCanShowSaysWhereItIs)
+{
+    std::snprintf(g_VerifyFolder, sizeof g_VerifyFolder, "%s", folder.path.c_str());
+    std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "%s", folder.File("pocket.nc").c_str());
+    const std::string report = MakeVerificationReportPath();
+    const char* kept = std::getenv("PATH");
+    const std::string path = kept != nullptr ? kept : "";
+    // An opener that notes what it was given.
+    const std::string openers = folder.File("openers");
+    ASSERT_EQ(std::system(("mkdir -p '" + openers + "'").c_str()), 0);
+    WriteTextFile(openers + "/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/opened\"\n");
+    ASSERT_EQ(std::system(("chmod +x '" + openers + "/xdg-open'").c_str()), 0);
+    setenv("PATH", openers.c_str(), 1);
+    ClearShownMessageBoxes();
+    Send(32773, 0);
+    // The opener runs on its own: its note is waited for.
+    for (int i = 0; i < 1000 && !DoesFileExist((openers + "/opened").c_str()); ++i) SleepMs(10);
+    std::string opened;
+    ReadWholeFile((openers + "/opened").c_str(), &opened);
+    EXPECT_EQ(opened, report);
+    EXPECT_EQ(CountShownMessageBoxes(), 0);
+    // No opener on the path.
+    setenv("PATH", folder.File("nothing here").c_str(), 1);
+    ClearShownMessageBoxes();
+    Send(32773, 0);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(DoesFileExist(report.c_str()), 1);
+    ShownMessageBox box;
+    ASSERT_EQ(CountShownMessageBoxes(), 1);
+    ASSERT_EQ(GetShownMessageBox(0, &box), 1);
+    EXPECT_EQ(std::string(box.text), report);
+    const std::string caption = box.caption;
+    EXPECT_TRUE(caption.find("no program") != std::string::npos ||
+                caption.find("表示するプログラムが見つかりません") != std::string::npos)
+        << caption;
+    DeleteFileAtPath(report.c_str());
 }
 
 }  // namespace

@@ -576,10 +576,12 @@ TEST_F(ControlPointIntoWork, PlacementIntoTheWorkAlarmsAndClosesWithOne)
     EXPECT_NEAR(g_ToolTipPoint[2], top_ - 2.5, 1e-6);
 }
 
-TEST_F(ControlPointIntoWork, MachineModeStepStopsAtTheFirstTouchingSubStep)
+// The dialog's own rule: the tool goes where it was sent, cutting and checking all the way, one alarm.
+TEST_F(ControlPointIntoWork, MachineModeStepArrivesWithOneAlarm)
 {
     g_MovePitch = 0.1;
     g_PositionDisplayKind = 1;
+    const double startTip = g_ToolTipPoint[2];
     Open(DIALOG_CONTROL_POINT, ControlPointDialogProc);
     char z[32];
     // Machine mode converts through the work offset alone (none here): 8 mm down in one step.
@@ -588,8 +590,7 @@ TEST_F(ControlPointIntoWork, MachineModeStepStopsAtTheFirstTouchingSubStep)
     ClickDialogItem(dialog, IDOK);
     EXPECT_EQ(CountShownMessageBoxes(), 1);
     EXPECT_EQ(IsUiWindowVisible(dialog), 0);
-    EXPECT_LE(g_ToolTipPoint[2], top_);
-    EXPECT_GT(g_ToolTipPoint[2], top_ - 0.1 - 1e-9);
+    EXPECT_NEAR(g_ToolTipPoint[2], startTip - 8.0, 1e-6);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
 #include "../simulation/cut_test_support.h"
+#include "tests/work_top.h"
 
 namespace {
 
@@ -356,20 +357,40 @@ TEST_F(JogIntoWork, FirstStepIntoTheWorkAlarmsOnceAndDoesNotRepeat)
     EXPECT_EQ(CountShownMessageBoxes(), 1);
 }
 
-TEST_F(JogIntoWork, LongStepStopsAtTheFirstTouchingSubStep)
+// A placement goes to the entered position, cutting and checking every sub-step on the way, and reports
+// what it met there once: a tool left inside a work (one loaded around it) is moved out by one placement.
+TEST_F(JogIntoWork, PlacementArrivesAndReportsItsWayOnce)
 {
     g_MovePitch = 0.1;
-    g_ControlPoint.axis[AXIS_Z] += 5.0;  // lift first (no cut up there)
-    ASSERT_EQ(PlaceToolAtControlPoint(frame), TOOL_PLACED);
-    g_ControlPoint.axis[AXIS_Z] -= 15.0;  // a step that would pass deep into the work
+    const double startZ = g_ControlPoint.axis[AXIS_Z];
+    const double startTip = g_ToolTipPoint[2];
+    const int boxes = CountShownMessageBoxes();
+    g_ControlPoint.axis[AXIS_Z] = startZ - 8.0;  // 8 mm deep into the work, in 80 sub-steps
     EXPECT_EQ(PlaceToolAtControlPoint(frame), TOOL_PLACEMENT_HIT);
-    EXPECT_LT(g_ToolTipPoint[2], top_);
-    EXPECT_GT(g_ToolTipPoint[2], top_ - 0.1 - 1e-9);
-    EXPECT_GT(g_ControlPoint.axis[AXIS_Z], -10.0);  // the control point followed the stop
+    EXPECT_EQ(CountShownMessageBoxes(), boxes + 1);
+    EXPECT_DOUBLE_EQ(g_ControlPoint.axis[AXIS_Z], startZ - 8.0);
+    EXPECT_NEAR(g_ToolTipPoint[2], startTip - 8.0, 1e-9);
+    EXPECT_NEAR(TopAt(g_WorkModels[0], g_ToolTipPoint[0], g_ToolTipPoint[1]), startTip - 8.0, 1e-9);
+    // A new work around the tool: the way out is cut and reported once, and the tool stands 100 mm up.
+    const double tip[3] = {g_ToolTipPoint[0], g_ToolTipPoint[1], g_ToolTipPoint[2]};
+    DestroyWorkModel(&g_WorkModels[0]);
+    const double lo[3] = {tip[0] - 20.0, tip[1] - 20.0, tip[2] - 5.0};
+    const double hi[3] = {tip[0] + 20.0, tip[1] + 20.0, tip[2] + 30.0};
+    ASSERT_EQ(BuildBoxWork(&g_WorkModels[0], lo, hi, 0.5), 1);
+    PrepareWorkForCutting(&g_WorkModels[0]);
+    g_ControlPoint.axis[AXIS_Z] += 100.0;
+    EXPECT_EQ(PlaceToolAtControlPoint(frame), TOOL_PLACEMENT_HIT);
+    EXPECT_EQ(CountShownMessageBoxes(), boxes + 2);
+    EXPECT_NEAR(g_ToolTipPoint[2], tip[2] + 100.0, 1e-9);
+    // The column above the tip is gone from the first sub-step on (where the tool stood it cut nothing).
+    EXPECT_LE(TopAt(g_WorkModels[0], tip[0], tip[1]), tip[2] + 0.1 + 1e-9);
+    // The tool is free: the same position again cuts and reports nothing.
+    EXPECT_EQ(PlaceToolAtControlPoint(frame), TOOL_PLACED);
+    EXPECT_EQ(CountShownMessageBoxes(), boxes + 2);
     // Without a work with arrays nothing is cut.
     DestroyWorkModel(&g_WorkModels[0]);
     g_WorkModels[0].nodeCountX = 0;
-    g_ControlPoint.axis[AXIS_Z] -= 5.0;
+    g_ControlPoint.axis[AXIS_Z] -= 150.0;
     EXPECT_EQ(PlaceToolAtControlPoint(frame), TOOL_PLACED);
 }
 

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/ui/shell_services.h"
 #include "app/system_info.h"
+#include "platform/os/system_memory.h"
+#include "platform/ui/shell_services.h"
 
 namespace {
 
@@ -96,6 +97,31 @@ TEST(SystemInfo, ReleaseTextsAndThisPlatform)
     EXPECT_GT(total, 0.0);
     EXPECT_LE(available, total);
     EXPECT_LE(freeVirt, virt);
+    // The "page file" row counts physical memory and swap together: never "0 0", even without swap.
+    EXPECT_GE(page, total);
+    EXPECT_GE(freePage, available);
+    EXPECT_GT(freePage, 0.0);
+}
+
+// Free memory is what programs can still have (MemAvailable), not the little the caches leave unused
+// (MemFree); a kernel without MemAvailable gives free memory, buffers and caches together.
+TEST(SystemInfo, FreeMemoryIsWhatProgramsCanStillHave)
+{
+    SystemMemoryKb m = {};
+    ASSERT_EQ(ParseMemInfoKb("MemTotal:       24000000 kB\nMemFree:          237000 kB\n"
+                             "MemAvailable:   18000000 kB\nBuffers:  1000 kB\nCached: 9000000 kB\n"
+                             "SwapCached: 5 kB\nSwapTotal:  2000000 kB\nSwapFree: 1500000 kB\n",
+                             &m),
+              1);
+    EXPECT_EQ(m.total, 24000000u);
+    EXPECT_EQ(m.available, 18000000u);
+    EXPECT_EQ(m.swapTotal, 2000000u);
+    EXPECT_EQ(m.swapFree, 1500000u);
+    ASSERT_EQ(ParseMemInfoKb("MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 20 kB\nCached: 300 kB\n", &m), 1);
+    EXPECT_EQ(m.available, 420u);
+    EXPECT_EQ(m.swapTotal, 0u);
+    EXPECT_EQ(ParseMemInfoKb("MemFree: 100 kB\n", &m), 0);
+    EXPECT_EQ(ParseMemInfoKb("", &m), 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The version dialog on a real X display: VersionDialogUnderXvfb starts this program again under
 // xvfb-run with QUMBRA_VERSION_DIALOG_UNDER_XVFB=1, where the dialog's window count follows another X
-// client's window within its one-second refresh.
+// client's window within its one-second refresh, and its memory figures are those a user can use.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/version_dialog.h"
+#include "platform/os/system_memory.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/fltk/fltk_backend.h"
@@ -35,6 +36,18 @@ int RunLoopUntil(const std::function<int()>& done, unsigned limitMs)
     return done();
 }
 
+// A figure of the dialog without its thousands separators.
+double Figure(WindowHandle dialog, int id)
+{
+    char text[40];
+    GetDialogItemText(dialog, id, text, sizeof text);
+    std::string digits;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p != ',') digits += *p;
+    }
+    return std::atof(digits.c_str());
+}
+
 int WindowCount(WindowHandle dialog)
 {
     char text[32];
@@ -58,6 +71,14 @@ TEST(VersionDialogOnDisplay, WindowCountFollowsAnotherClientsWindow)
     EXPECT_TRUE(RunLoopUntil([&] { return WindowCount(dialog) > before; }, 4000)) << before;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
     EXPECT_TRUE(RunLoopUntil([&] { return WindowCount(dialog) == before; }, 8000)) << "it went again";
+    // Free memory is what programs can still have (MemAvailable, read here right after the dialog's
+    // figure), and the "Virtual" row counts physical memory and swap: never "0".
+    SystemMemoryKb memory{};
+    ASSERT_EQ(GetSystemMemoryKb(&memory), 1);
+    const double shownFree = Figure(dialog, IDC_VERSION_PHYSICAL_FREE);
+    EXPECT_NEAR(shownFree, static_cast<double>(memory.available), 0.1 * static_cast<double>(memory.total));
+    EXPECT_GE(Figure(dialog, IDC_VERSION_PAGE_TOTAL), Figure(dialog, IDC_VERSION_PHYSICAL_TOTAL));
+    EXPECT_GT(Figure(dialog, IDC_VERSION_PAGE_FREE), 0.0);
     DestroyUiWindow(dialog);
     StopEventCore();
     CloseFltkDisplay();

@@ -2,6 +2,8 @@
 // search, the end of the input and reading from sub-program levels.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -70,38 +72,87 @@ TEST_F(NcLineReaderTest, EndOfInputClearsIncrementalModeAndWaitsForQueuedLookahe
     EXPECT_EQ(NC_RUN_FINISHED, g_NcRunState);
 }
 
-// A line longer than the buffer arrives in pieces of at most 1023 characters (line feed included),
-// each a line of its own, and the pieces together hold the whole line.
-TEST_F(NcLineReaderTest, HundredThousandCharacterLineArrivesInBoundedPieces)
+// Every kind of line end, and a UTF-8 byte-order mark before the first line, deliver the same lines
+// with the same line numbers: a carriage return alone ends a line, and carriage returns before a line
+// feed end it once.
+TEST_F(NcLineReaderTest, EveryLineEndAndAByteOrderMarkDeliverTheSameLines)
 {
-    std::string longLine;
-    for (int k = 0; longLine.size() < 100000; ++k) longLine += "X" + std::to_string(k % 997) + ".5";
-    longLine.resize(100000);
-    OpenNcText(longLine + "\nG1X1\n");
-    std::vector<std::string> lines = ReadAllNcLines();
-    ASSERT_GE(lines.size(), 99u);
-    EXPECT_EQ("G1X1\n", lines.back());
-    lines.pop_back();
-    std::string joined;
-    for (const std::string& piece : lines) {
-        ASSERT_LE(piece.size(), 1023u);
-        ASSERT_EQ('\n', piece.back());
-        joined += piece.substr(0, piece.size() - 1);
+    const std::vector<std::string> expected = {"G0X1\n", "\n", "G1Y2\n", "Z3\n"};
+    const char* const texts[] = {
+        "G0X1\n\nG1Y2\nZ3",
+        "G0X1\r\n\r\nG1Y2\r\nZ3\r\n",
+        "G0X1\r\rG1Y2\rZ3\r",
+        "G0X1\r\r\n\r\r\nG1Y2\r\r\nZ3",
+        "\xEF\xBB\xBFG0X1\n\nG1Y2\nZ3\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+        ResetNcTestState();
+        OpenNcText(text);
+        EXPECT_EQ(expected, ReadAllNcLines());
+        EXPECT_EQ(0, g_NcAlarmCode);
+        EXPECT_EQ(4, g_NcLineNumber);
+        EXPECT_EQ(NC_RUN_FINISHED, g_NcRunState);
     }
-    EXPECT_EQ(longLine, joined);
 }
 
-TEST_F(NcLineReaderTest, LinesAtTheBufferLimit)
+// Input that cannot be read whole raises an alarm at the line where that shows, and no part of such a
+// line is delivered: a line longer than the buffer (1022 characters and the line feed still fit), a
+// file in UTF-16 or with a NUL byte, and a main program that holds nothing.
+TEST_F(NcLineReaderTest, InputThatCannotBeReadWholeRaisesAnAlarm)
 {
-    const std::string fits(1022, 'X');     // 1022 characters and the line feed: one line
-    const std::string tooLong(1023, 'Y');  // one character more: two pieces
-    OpenNcText(fits + "\n" + tooLong + "\n" + fits);
+    const std::string fits(1022, 'X');
+    std::string huge;
+    for (int k = 0; huge.size() < 100000; ++k) huge += "X" + std::to_string(k % 997) + ".5";
+    const struct {
+        std::string text;
+        int alarm;
+        int line;          // the line the alarm names
+        size_t delivered;  // lines delivered before it
+    } cases[] = {
+        {fits + "\n" + fits, 0, 2, 2},
+        {fits + "\n" + std::string(1023, 'Y') + "\nG1X1\n", NC_ALARM_LINE_TOO_LONG, 2, 1},
+        {"(" + huge + ")X5000.\nG1X1\n", NC_ALARM_LINE_TOO_LONG, 1, 0},
+        {std::string("\xFF\xFEG\0001\0\n\0", 8), NC_ALARM_NOT_TEXT, 1, 0},
+        {std::string("\xFE\xFF\0G\0001\0\n", 8), NC_ALARM_NOT_TEXT, 1, 0},
+        {std::string("G1X1\nG1\0X2\n", 12), NC_ALARM_NOT_TEXT, 2, 1},
+        {"", NC_ALARM_EMPTY_PROGRAM, 0, 0},
+        {" \t\r\n\n\r", NC_ALARM_EMPTY_PROGRAM, 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        ResetNcTestState();
+        OpenNcText(c.text);
+        const std::vector<std::string> lines = ReadAllNcLines();
+        EXPECT_EQ(c.alarm, g_NcAlarmCode);
+        EXPECT_EQ(c.line, g_NcLineNumber);
+        EXPECT_EQ(c.delivered, lines.size());
+        for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find_first_of("Y)")) << line;
+    }
+    // The reader goes on after the refused line: its rest never arrives as a line of its own.
+    ResetNcTestState();
+    OpenNcText(std::string(3000, 'Y') + "\nG1X1\n");
+    EXPECT_EQ(0, ReadNextNcLine());
+    EXPECT_EQ(NC_ALARM_LINE_TOO_LONG, g_NcAlarmCode);
+    g_NcAlarmCode = 0;
+    ASSERT_EQ(1, ReadNextNcLine());
+    EXPECT_STREQ("G1X1\n", g_NcLineBuffer);
+    EXPECT_EQ(2, g_NcLineNumber);
+}
+
+// A file cut short while it is read ends with an alarm at the line where its end came, not as the
+// end of the program.
+TEST_F(NcLineReaderTest, AFileShortenedWhileItIsReadRaisesAnAlarm)
+{
+    std::string text;
+    for (int k = 0; k < 2000; ++k) text += "G1X" + std::to_string(k) + ".\n";
+    OpenNcText(text);
+    ASSERT_EQ(1, ReadNextNcLine());
+    ASSERT_EQ(0, ftruncate(fileno(g_NcFile), 9000));  // behind what the stream has buffered
     const std::vector<std::string> lines = ReadAllNcLines();
-    ASSERT_EQ(4u, lines.size());
-    EXPECT_EQ(fits + "\n", lines[0]);
-    EXPECT_EQ(std::string(1022, 'Y') + "\n", lines[1]);
-    EXPECT_EQ("Y\n", lines[2]);
-    EXPECT_EQ(fits + "\n", lines[3]);  // last line without a line end, at the limit
+    EXPECT_EQ(NC_ALARM_FILE_SHORTENED, g_NcAlarmCode);
+    EXPECT_EQ(NC_RUN_FINISHED, g_NcRunState);
+    EXPECT_LT(lines.size(), 1999u);
 }
 
 struct ReplaceCase {

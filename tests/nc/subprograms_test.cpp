@@ -177,7 +177,9 @@ TEST_F(SubprogramsTest, LevelChangesStartTheLineMarks)
     EXPECT_EQ(4u, next);
 }
 
-TEST_F(SubprogramsTest, FifthNestedCallIsIgnored)
+// A fifth nested call cannot be carried out: the run stops there with NC alarm 18 rather than go on
+// without the sub-program's moves; a sub-program that calls itself ends the same way.
+TEST_F(SubprogramsTest, AFifthNestedCallRaisesTheNestingAlarm)
 {
     ResetWithController(nullptr, 0);
     for (int n = 1; n <= 4; ++n) {
@@ -186,11 +188,15 @@ TEST_F(SubprogramsTest, FifthNestedCallIsIgnored)
     }
     WriteText(folder.File("O5"), "X55\nM99\n");
     ASSERT_TRUE(StartProgram(folder, "MAIN.NC", "M198 P1\nX0\n"));
-    const std::vector<std::string> lines = RunAllLines();
-    const std::vector<std::string> expected = {"M198 P1", "M198 P2", "M198 P3", "M198 P4", "M198 P5", "X4",  "M99",
-                                               "X3",      "M99",     "X2",      "M99",     "X1",      "M99", "X0"};
-    EXPECT_EQ(expected, lines);
-    EXPECT_EQ(0, g_NcAlarmCode);
+    const std::vector<std::string> expected = {"M198 P1", "M198 P2", "M198 P3", "M198 P4", "M198 P5"};
+    EXPECT_EQ(expected, RunAllLines());
+    EXPECT_EQ(NC_ALARM_NESTING_TOO_DEEP, g_NcAlarmCode);
+    EXPECT_EQ(4, g_SubprogramDepth);
+
+    WriteText(folder.File("O7"), "G91 X1\nM198 P7\nM99\n");
+    ASSERT_TRUE(StartProgram(folder, "SELF.NC", "M198 P7\nX0\n"));
+    EXPECT_EQ(9u, RunAllLines().size());  // the call and four levels of two lines
+    EXPECT_EQ(NC_ALARM_NESTING_TOO_DEEP, g_NcAlarmCode);
 }
 
 TEST_F(SubprogramsTest, UnchangedFileIsNotIndexedAgain)

@@ -208,6 +208,15 @@ TEST_F(ModelsTest, PanelCellsDrawnFromAnotherThreadAreDrawnByTheUiThread)
     EXPECT_EQ(ClearPanelCell(frame, 3), 1);
     GetPanelCell(frame, 3, &cell);
     EXPECT_EQ(cell.kind, PANEL_CELL_EMPTY);
+    // A drawn cell moved to a wider rectangle keeps what it shows; a cell never drawn is not made.
+    const UiRect wider = {65, 67, 900, 82};
+    EXPECT_EQ(MovePanelCell(frame, 34, &wider), 1);
+    GetPanelCell(frame, 34, &cell);
+    EXPECT_EQ(cell.rect.right, 900);
+    EXPECT_STREQ(cell.text, "\t\t    3.000");
+    EXPECT_EQ(cell.kind, PANEL_CELL_STATUS_TEXT);
+    EXPECT_EQ(MovePanelCell(frame, 3, &wider), 0);
+    EXPECT_EQ(MovePanelCell(frame, kPanelMaxCells, &wider), 0);
 }
 
 std::vector<std::string>* g_Logged = nullptr;

@@ -229,12 +229,14 @@ TEST_F(StatusPanelTest, MeasureCellsShowPointsLocksAndRadii)
     g_MeasurePointCount = 0;
 }
 
-// The row shows the block taken for it (g_CurrentBlockText), never the reader's buffer, which a run
-// has emptied or moved on by the time the row is drawn again.
+// The row shows the block taken for it (g_CurrentBlockText) with its line number, never the reader's
+// buffer or line counter, which a run has emptied or moved on, or an interpreter reset (the data check
+// of the verification report) zeroed, by the time the row is drawn again.
 TEST_F(StatusPanelTest, NcRowFollowsTheSubprogramAndThePickedBlock)
 {
     g_NcRowState = 2;
-    g_LevelLineNumber = 12;
+    g_CurrentBlockLine = 12;
+    g_LevelLineNumber = 0;
     std::snprintf(g_CurrentBlockText, sizeof g_CurrentBlockText, "G01 X10.");
     g_NcLineBuffer[0] = '\0';
     Draw([] { DrawNcBlockRow(); });

@@ -285,10 +285,15 @@ TEST_F(ViewKeys, BackupAndUndoLevelsOfTheWork)
     EXPECT_EQ(work->currentLevel, 1);
     g_RunHold = RUN_HOLD_NONE;
     StoreRunFlag(g_RunMode, 0);
-    // Without undo slots B pushes nothing.
+    // Without undo slots B pushes nothing and C steps nowhere; the status bar says that undo is off.
     g_UndoRingSize = 1;
-    Key('B');
-    EXPECT_EQ(work->currentLevel, 1);
+    for (int key : {int('B'), int('C')}) {
+        s_StatusTexts.clear();
+        Key(key);
+        EXPECT_EQ(work->currentLevel, 1);
+        ASSERT_FALSE(s_StatusTexts.empty());
+        EXPECT_EQ(s_StatusTexts.back(), "アンドゥ無効(UNDO=0)");
+    }
 }
 
 TEST_F(ViewKeys, PositionExchangesSwapAndSwapBack)

@@ -2,6 +2,8 @@
 // and progress bars, OpenGL view, dialogs from templates, message boxes, file and colour choosers).
 // Start-up: if (OpenFltkDisplay()) StartEventCore(GetFltkBackend()); else StartEventCore(nullptr);
 #pragma once
+#include <string>
+
 #include "platform/ui/ui_backend.h"
 
 // Opens the X display (UI thread, before StartEventCore), sets the CJK font and the screen size the
@@ -38,6 +40,20 @@ int GiveFltkKeyboardFocus(WindowHandle window);
 int GetFltkClientOrigin(WindowHandle window, int* x, int* y);
 // Draws everything pending and waits until the X server has done it (before reading the screen).
 void SyncFltkDisplay();
-// Answers the open file or colour chooser: accept 1 with path (file chooser) as if chosen, 0 as
-// Cancel. Returns 1 when a chooser was open and not yet answered.
+// Answers the open file dialog or colour chooser: accept 1 with path (file dialog: typed into the name
+// field) as OK takes it, 0 as Cancel. Returns 1 when one was open and not yet answered.
 int AnswerFltkChooser(int accept, const char* path);
+// What the open file dialog shows: the folder it lists, its name field (text, label, whether it has the
+// keyboard: the X server's and FLTK's focus, its middle on the screen), the lines of its list and its
+// place on the screen.
+struct FltkFileDialogState {
+    std::string folder;
+    std::string name;
+    std::string nameLabel;
+    int listCount;
+    int hasFocus;
+    int x, y, width, height;
+    int nameX, nameY;
+};
+// Fills *state: 1, or 0 when no file dialog is shown.
+int DescribeFltkFileDialog(FltkFileDialogState* state);

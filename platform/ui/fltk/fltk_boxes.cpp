@@ -1,21 +1,16 @@
-// Message boxes (dialogs of the event core made from a template built for the text), the file
-// chooser and the colour chooser. Every wait runs the core's loop, so sends, posts, timers and paints
-// are served while a box is open.
+// Message boxes (dialogs of the event core made from a template built for the text) and the colour
+// chooser. Every wait runs the core's loop, so sends, posts, timers and paints are served while a box is
+// open.
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
-#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Color_Chooser.H>
 #include <FL/Fl_Double_Window.H>
-#include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
-#include "platform/os/files.h"
-#include "platform/os/paths.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/fltk/fltk_internal.h"
 #include "platform/ui/message_box.h"
@@ -58,16 +53,6 @@ intptr_t MessageBoxProc(WindowHandle dialog, unsigned message, uintptr_t wParam,
     return 1;
 }
 
-std::string DoubleAmpersands(const char* text)
-{
-    std::string result;
-    for (const char* p = text; *p != '\0'; ++p) {
-        result += *p;
-        if (*p == '&') result += '&';
-    }
-    return result;
-}
-
 // A caption as a title bar shows it: one line, without the line ends some alarm texts carry.
 std::string MakeOneLineCaption(const char* caption)
 {
@@ -98,182 +83,10 @@ int GetMaximumBoxWidth()
 }
 
 struct ChooserState {
-    Fl_File_Chooser* fileChooser;  // the open file chooser, or null
-    int* colourDone;               // the open colour chooser's end flag, or null
+    int* colourDone;  // the open colour chooser's end flag, or null
     int* colourAccepted;
-    int forced;  // AnswerFltkChooser: 1 accepted, -1 cancelled, 0 none
 };
-ChooserState g_Chooser = {nullptr, nullptr, nullptr, 0};
-
-int IsFileChooserClosed(void* context) { return !static_cast<Fl_File_Chooser*>(context)->shown(); }
-
-int FileExists(const char* path) { return DoesFileExist(path); }
-
-// "*.nc;*.TXT" becomes "*.{[nN][cC],[tT][xX][tT]}": extensions match without regard to case.
-std::string ConvertPattern(const std::string& patterns)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= patterns.size()) {
-        size_t end = patterns.find(';', start);
-        if (end == std::string::npos) end = patterns.size();
-        std::string part = patterns.substr(start, end - start);
-        if (part == "*.*" || part == "*") return "*";
-        std::string converted;
-        for (char c : part) {
-            if (std::isalpha(static_cast<unsigned char>(c))) {
-                converted += '[';
-                converted += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                converted += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                converted += ']';
-            } else if (c != ' ') {
-                converted += c;
-            }
-        }
-        if (!converted.empty()) parts.push_back(converted);
-        start = end + 1;
-    }
-    if (parts.empty()) return "*";
-    if (parts.size() == 1) return parts[0];
-    std::string joined = "{";
-    for (size_t i = 0; i < parts.size(); ++i) joined += (i > 0 ? "," : "") + parts[i];
-    return joined + "}";
-}
-
-// The NUL-separated pairs "name", "patterns" become FLTK's tab-separated "name (pattern)" list. A name
-// that ends with its own patterns in brackets ("NC-File(*.NC)") loses them, since FLTK shows the
-// pattern it matches; other brackets of the name are changed so that FLTK reads only ours.
-std::string ConvertFilter(const char* filter)
-{
-    std::string result;
-    for (const char* p = filter; p != nullptr && *p != '\0';) {
-        std::string name = p;
-        p += name.size() + 1;
-        std::string patterns = p;
-        p += patterns.size() + 1;
-        const size_t open = name.rfind('(');
-        if (open != std::string::npos && open > 0 && name.back() == ')') name.erase(open);
-        for (char& c : name) {
-            if (c == '(')
-                c = '[';
-            else if (c == ')')
-                c = ']';
-            else if (c == '\t')
-                c = ' ';
-        }
-        if (!result.empty()) result += '\t';
-        result += name + " (" + ConvertPattern(patterns) + ")";
-        if (patterns.empty()) break;
-    }
-    return result.empty() ? "* (*)" : result;
-}
-
-std::string StartFolder(const FileDialogRequest* request)
-{
-    if (request->initialFolder != nullptr && request->initialFolder[0] != '\0') {
-        return MakeNativePath(request->initialFolder);
-    }
-    std::string path = request->path != nullptr ? MakeNativePath(request->path) : "";
-    size_t slash = path.rfind('/');
-    return slash != std::string::npos ? path.substr(0, slash + 1) : ".";
-}
-
-// The proposed name as the chooser takes it: a bare name is placed in the start folder (the chooser
-// would place it in the process's current folder).
-std::string ProposedPath(const FileDialogRequest* request, const std::string& folder)
-{
-    std::string path = MakeNativePath(request->path);
-    if (path.empty() || path.find('/') != std::string::npos) return path;
-    return folder + (folder.back() == '/' ? "" : "/") + path;
-}
-
-// The extension of the first pattern of group index (0-based) of the filter ("*.DME" gives ".DME"),
-// "" when the group has none or its pattern matches every name.
-std::string GroupExtension(const char* filter, int index)
-{
-    for (const char* p = filter; p != nullptr && *p != '\0'; --index) {
-        std::string patterns = p + std::strlen(p) + 1;
-        p += std::strlen(p) + 1 + patterns.size() + 1;
-        if (index > 0) continue;
-        std::string first = patterns.substr(0, patterns.find(';'));
-        size_t dot = first.rfind('.');
-        if (dot == std::string::npos || first.find_first_of("*?", dot) != std::string::npos) return "";
-        return first.substr(dot);
-    }
-    return "";
-}
-
-// The chosen path with the group's extension when the flag asks for it and the name has none.
-std::string AddDefaultExtension(const std::string& path, const FileDialogRequest* request, int group, int save)
-{
-    if ((request->flags & FILE_DIALOG_DEFAULT_EXTENSION) == 0 || *GetPathExtension(path.c_str()) != '\0') return path;
-    std::string extension = GroupExtension(request->filter, group);
-    if (extension.empty()) return path;
-    std::string extended = path + extension;
-    if (!save && DoesFileExist(path.c_str())) return path;
-    return extended;
-}
-
-// The chooser's own words (its labels, its groups "All Files" and "Custom Filter", its messages) in
-// the interface's language: FLTK's English ones, or Japanese.
-void SetFileChooserLanguage(int english)
-{
-    struct Label {
-        const char** text;
-        const char* japanese;
-        const char* english;  // FLTK's own, taken before the first change
-    };
-    static Label labels[] = {
-        {&Fl_File_Chooser::add_favorites_label, "お気に入りに追加", nullptr},
-        {&Fl_File_Chooser::all_files_label, "すべてのファイル (*)", nullptr},
-        {&Fl_File_Chooser::custom_filter_label, "フィルタを指定", nullptr},
-        {&Fl_File_Chooser::existing_file_label, "既にあるファイルを選んでください。", nullptr},
-        {&Fl_File_Chooser::favorites_label, "お気に入り", nullptr},
-        {&Fl_File_Chooser::filename_label, "ファイル名:", nullptr},
-        {&Fl_File_Chooser::filesystems_label, "ファイルシステム", nullptr},
-        {&Fl_File_Chooser::manage_favorites_label, "お気に入りの整理", nullptr},
-        {&Fl_File_Chooser::new_directory_label, "新しいフォルダーの名前:", nullptr},
-        {&Fl_File_Chooser::new_directory_tooltip, "新しいフォルダーを作ります", nullptr},
-        {&Fl_File_Chooser::preview_label, "プレビュー", nullptr},
-        {&Fl_File_Chooser::save_label, "保存", nullptr},
-        {&Fl_File_Chooser::show_label, "表示:", nullptr},
-        {&Fl_File_Chooser::hidden_label, "隠しファイルを表示", nullptr},
-    };
-    for (Label& label : labels) {
-        if (label.english == nullptr) label.english = *label.text;
-        *label.text = english ? label.english : label.japanese;
-    }
-}
-
-// Shows the chooser until a usable answer or Cancel; returns the chosen path or "".
-std::string RunFileChooser(Fl_File_Chooser* chooser, const FileDialogRequest* request, int save)
-{
-    const char* title = request->title != nullptr ? request->title : "";
-    for (;;) {
-        g_Chooser.forced = 0;
-        chooser->show();
-        g_Chooser.fileChooser = chooser;
-        int done = RunFltkModalLoop(IsFileChooserClosed, chooser);
-        g_Chooser.fileChooser = nullptr;
-        if (!done) chooser->hide();
-        if (!done || g_Chooser.forced < 0 || chooser->count() < 1 || chooser->value() == nullptr) return "";
-        std::string path = AddDefaultExtension(chooser->value(), request, chooser->filter_value(), save);
-        if (!save && (request->flags & FILE_DIALOG_MUST_EXIST) != 0 && !FileExists(path.c_str())) {
-            ShowUiMessageBox(request->owner,
-                             g_Fltk.englishButtons ? "The file does not exist." : "ファイルが見つかりません。", title,
-                             MB_OK | MB_ICONWARNING);
-            continue;
-        }
-        if (save && (request->flags & FILE_DIALOG_OVERWRITE_PROMPT) != 0 && FileExists(path.c_str()) &&
-            ShowUiMessageBox(request->owner,
-                             g_Fltk.englishButtons ? "The file already exists. Replace it?"
-                                                   : "ファイルは既に存在します。置き換えますか?",
-                             title, MB_YESNO | MB_ICONWARNING) != IDYES) {
-            continue;
-        }
-        return path;
-    }
-}
+ChooserState g_Chooser = {nullptr, nullptr};
 
 struct ColourDialog {
     Fl_Color_Chooser* chooser;
@@ -305,6 +118,16 @@ int ToByte(double value)
 }
 
 }  // namespace
+
+std::string DoubleFltkAmpersands(const std::string& text)
+{
+    std::string result;
+    for (char c : text) {
+        result += c;
+        if (c == '&') result += '&';
+    }
+    return result;
+}
 
 const char* GetFltkStockButtonText(int answer)
 {
@@ -353,7 +176,7 @@ int ShowFltkMessageBox(WindowHandle owner, const char* text, const char* caption
     int width = textWidth > buttonsWidth ? textWidth : buttonsWidth;
     if (titleWidth > width + 2 * kMargin) width = titleWidth - 2 * kMargin;
     if (width > widest - 2 * kMargin) width = widest - 2 * kMargin;
-    const std::string shown = DoubleAmpersands(BreakFltkLines(body, width, 0).c_str());
+    const std::string shown = DoubleFltkAmpersands(BreakFltkLines(body, width, 0));
     textWidth = textHeight = 0;
     fl_measure(shown.c_str(), textWidth, textHeight, 0);
     width += 2 * kMargin;
@@ -375,42 +198,6 @@ int ShowFltkMessageBox(WindowHandle owner, const char* text, const char* caption
     DialogTemplate boxTemplate = {
         kBoxTemplateId, title.c_str(), width, height, items.data(), static_cast<int>(items.size()), 0};
     return RunModalDialog(&boxTemplate, owner, MessageBoxProc, 0);
-}
-
-int ShowFltkFileDialog(FileDialogRequest* request, int save)
-{
-    if (request == nullptr || request->path == nullptr || request->pathSize <= 0) return 0;
-    std::string filter = ConvertFilter(request->filter);
-    std::string folder = StartFolder(request);
-    fl_cancel = GetFltkStockButtonText(IDCANCEL);  // the chooser's Cancel button
-    SetFileChooserLanguage(g_Fltk.englishButtons);
-    Fl_Group::current(nullptr);
-    Fl_File_Chooser chooser(folder.c_str(), filter.c_str(), save ? Fl_File_Chooser::CREATE : Fl_File_Chooser::SINGLE,
-                            request->title != nullptr ? request->title : "");
-    chooser.preview(0);
-    if (request->filterIndex > 0) chooser.filter_value(request->filterIndex - 1);
-    if (request->okCaption != nullptr) chooser.ok_label(request->okCaption);
-    if (request->path[0] != '\0') chooser.value(ProposedPath(request, folder).c_str());
-    Fl_Check_Button* extra = nullptr;
-    if (request->checkboxCaption != nullptr) {
-        Fl_Group::current(nullptr);
-        extra = new Fl_Check_Button(0, 0, 300, 24, request->checkboxCaption);
-        extra->value(request->checkboxValue ? 1 : 0);
-        chooser.add_extra(extra);
-    }
-    std::string path = RunFileChooser(&chooser, request, save);
-    int filterIndex = chooser.filter_value() + 1;
-    int checked = extra != nullptr ? extra->value() : request->checkboxValue;
-    if (extra != nullptr) {
-        chooser.add_extra(nullptr);
-        delete extra;
-    }
-    if (path.empty()) return 0;
-    if (path.size() >= static_cast<size_t>(request->pathSize)) return FILE_DIALOG_PATH_TOO_LONG;
-    for (size_t i = 0; i <= path.size(); ++i) request->path[i] = path.c_str()[i];
-    request->filterIndex = filterIndex;
-    request->checkboxValue = checked;
-    return 1;
 }
 
 int ShowFltkColourDialog(WindowHandle owner, unsigned* colour, unsigned* customColours)
@@ -451,13 +238,7 @@ int ShowFltkColourDialog(WindowHandle owner, unsigned* colour, unsigned* customC
 
 int AnswerFltkChooser(int accept, const char* path)
 {
-    // A chooser already answered but not yet closed by its loop takes no second answer.
-    if (g_Chooser.fileChooser != nullptr && g_Chooser.fileChooser->shown()) {
-        g_Chooser.forced = accept ? 1 : -1;
-        if (accept && path != nullptr) g_Chooser.fileChooser->value(path);
-        g_Chooser.fileChooser->hide();
-        return 1;
-    }
+    if (AnswerFltkFileDialog(accept, path)) return 1;
     if (g_Chooser.colourDone != nullptr && !*g_Chooser.colourDone) {
         *g_Chooser.colourAccepted = accept ? 1 : 0;
         *g_Chooser.colourDone = 1;

@@ -133,12 +133,17 @@ void SyncFltkDialogItem(FltkWindowRecord* record, int id);
 // point x, y; elsewhere the dialog's own surface gets the mouse.
 int IsFltkDialogControlAt(const FltkWindowRecord* record, int x, int y);
 
-// Boxes and choosers (fltk_boxes.cpp).
+// Boxes, the file dialog and the colour chooser (fltk_boxes.cpp, fltk_file_dialog.cpp).
 int ShowFltkMessageBox(WindowHandle owner, const char* text, const char* caption, unsigned style);
 int ShowFltkFileDialog(FileDialogRequest* request, int save);
 int ShowFltkColourDialog(WindowHandle owner, unsigned* colour, unsigned* customColours);
+// Answers the open file dialog (fltk_file_dialog.cpp): accept 1 with path typed into its name field and
+// taken as OK takes it, 0 as Cancel. Returns 1 when a file dialog was open and not yet answered.
+int AnswerFltkFileDialog(int accept, const char* path);
 // Runs the core's loop (serving sends, posts, timers, paints) until isDone(context) or a quit request.
 // Returns 1 when done, 0 when a quit request or the core's end stopped it.
 int RunFltkModalLoop(int (*isDone)(void* context), void* context);
+// text with every "&" doubled, so that a label shows it as itself rather than as a mnemonic mark.
+std::string DoubleFltkAmpersands(const std::string& text);
 // A stock button text by result id (IDOK, IDCANCEL, IDYES, ...), in the chosen language.
 const char* GetFltkStockButtonText(int answer);

@@ -282,3 +282,64 @@ TEST(TokenReaders, SnapNearZeroAngle)
     SnapNearZeroAngle(&nan);
     EXPECT_TRUE(std::isnan(nan));
 }
+
+// A value read whole: one decimal number up to the value's end, finite; anything else is no number,
+// never 0 or the next number of the line.
+TEST(TokenReaders, ReadWholeValue)
+{
+    struct Case {
+        const char* line;
+        int result;
+        double value;
+        int end;  // position afterwards
+    };
+    const Case cases[] = {
+        {"12.5", WHOLE_VALUE_READ, 12.5, 4},      {"  -.5e1, 3", WHOLE_VALUE_READ, -5.0, 7},
+        {"+7)", WHOLE_VALUE_READ, 7.0, 2},        {"10\"name\"", WHOLE_VALUE_READ, 10.0, 2},
+        {"1e-400", WHOLE_VALUE_READ, 0.0, 6},  // too small to matter
+        {"", WHOLE_VALUE_MISSING, 0.0, 0},        {" \t, 5", WHOLE_VALUE_MISSING, 0.0, 2},
+        {"nan", WHOLE_VALUE_UNREADABLE, 0.0, 3},  {"inf, 2", WHOLE_VALUE_UNREADABLE, 0.0, 3},
+        {"1O", WHOLE_VALUE_UNREADABLE, 0.0, 2},   {"abc 5", WHOLE_VALUE_UNREADABLE, 0.0, 3},
+        {"0x10", WHOLE_VALUE_UNREADABLE, 0.0, 4}, {"1e999", WHOLE_VALUE_UNREADABLE, 0.0, 5},
+        {"-", WHOLE_VALUE_UNREADABLE, 0.0, 1},    {"1.2.3", WHOLE_VALUE_UNREADABLE, 0.0, 5},
+    };
+    for (const Case& c : cases) {
+        int position = 0;
+        double value = -1.0;
+        EXPECT_EQ(c.result, ReadWholeValue(&position, c.line, &value)) << c.line;
+        EXPECT_EQ(c.value, value) << c.line;
+        EXPECT_EQ(c.end, position) << c.line;
+    }
+}
+
+// A list read whole: values separated by commas, at most the count, none missing before a written one.
+TEST(TokenReaders, ReadWholeValueList)
+{
+    struct Case {
+        const char* line;
+        int written;  // -1: refused
+        double values[5];
+        int end;  // position afterwards (refused: at the value at fault)
+    };
+    const Case cases[] = {
+        {"(20,15,0,0,0)", 5, {20, 15, 0, 0, 0}, 13},
+        {" ( 1 , 2 ) M", 2, {1, 2, 0, 0, 0}, 10},
+        {"0,0,500,0,0", 5, {0, 0, 500, 0, 0}, 11},
+        {"(7,8,)", 2, {7, 8, 0, 0, 0}, 6},
+        {"()", 0, {0, 0, 0, 0, 0}, 2},
+        {"(nan,15,0,0,0)", -1, {0, 0, 0, 0, 0}, 1},
+        {"(1,,3)", -1, {1, 0, 0, 0, 0}, 4},
+        {"(0,5,1,2,3,4)", -1, {0, 5, 1, 2, 3}, 11},
+        {"(1,2 3)", -1, {1, 0, 0, 0, 0}, 5},
+    };
+    for (const Case& c : cases) {
+        int position = 0;
+        double values[5] = {-1, -1, -1, -1, -1};
+        const int written = ReadWholeValueList(&position, c.line, values, 5);
+        EXPECT_EQ(c.written, written) << c.line;
+        EXPECT_EQ(c.end, position) << c.line;
+        if (written >= 0) {
+            for (int k = 0; k < 5; ++k) EXPECT_EQ(c.values[k], values[k]) << c.line << " " << k;
+        }
+    }
+}

@@ -179,10 +179,14 @@ TEST_F(WorkSettings, InitialSizeBox)
     EXPECT_EQ(0, ParseInitialSizeValue(""));
     EXPECT_EQ(-10.0, g_InitialSizeMinCorner[0]);
     EXPECT_EQ(40.0, g_InitialSizeMaxCorner[2]);
-    // Text that is no number reads as 0.
-    EXPECT_EQ(1, ParseInitialSizeValue("(a,0,0,b,100,30)"));
-    EXPECT_EQ(0.0, g_InitialSizeMinCorner[0]);
-    EXPECT_EQ(0.0, g_InitialSizeMaxCorner[0]);
+    // Refused too: text that is no number, a value missing, a seventh value (a decimal comma). The
+    // key's reader refuses them for the settings reader to name.
+    for (const char* bad : {"(a,0,0,b,100,30)", "(0,0,nan,100,100,30)", "(0,,0,100,100,30)", "(0,0,0,100,100,30,5)"}) {
+        EXPECT_EQ(0, ParseInitialSizeValue(bad)) << bad;
+        EXPECT_EQ(-1, ReadInitialSizeValue(bad)) << bad;
+    }
+    EXPECT_EQ(-10.0, g_InitialSizeMinCorner[0]);
+    EXPECT_EQ(110.0, g_InitialSizeMaxCorner[0]);
 }
 
 TEST_F(WorkSettings, InitialSize2OriginBox)
@@ -271,9 +275,9 @@ TEST_F(WorkSettings, WorkPitch)
     EXPECT_EQ(0, g_AutoWorkPitch);
     EXPECT_EQ(0.25, g_WorkPitch);
     EXPECT_EQ(0.25, g_WorkPitchSetting);
-    // A pitch that is not above 0 is refused: the default 1.0 is taken.
-    for (const char* bad : {"0", "-0.5", "abc", ""}) {
-        EXPECT_EQ(0, ReadWorkPitchValue(bad)) << bad;
+    // A pitch that is no number or not above 0 is refused: the default 1.0 is taken.
+    for (const char* bad : {"0", "-0.5", "abc", "", "0,5", "nan", "inf", "1O", "1e999"}) {
+        EXPECT_EQ(-1, ReadWorkPitchValue(bad)) << bad;
         EXPECT_EQ(1.0, g_WorkPitch) << bad;
         EXPECT_EQ(1.0, g_WorkPitchSetting) << bad;
         EXPECT_EQ(0, g_AutoWorkPitch);
@@ -293,22 +297,27 @@ TEST_F(WorkSettings, MovePitch)
     EXPECT_EQ(1, ReadMovePitchValue("0.3"));
     EXPECT_EQ(0, g_AutoMovePitch);
     EXPECT_EQ(0.3, g_MovePitch);
-    // Refused: a negative factor, a pitch that is not above 0.
-    EXPECT_EQ(0, ReadMovePitchValue("AUTO-2"));
-    EXPECT_EQ(1.0, g_AutoMovePitchFactor);
-    EXPECT_EQ(0.5, g_MovePitch);
-    EXPECT_EQ(0, ReadMovePitchValue("0"));
-    EXPECT_EQ(1.0, g_MovePitch);
-    EXPECT_EQ(0, ReadMovePitchValue("-1"));
-    EXPECT_EQ(1.0, g_MovePitch);
-    // Below the smallest move pitch (a run of hours): refused; a factor that makes one follows the
-    // work pitch no finer than it.
-    EXPECT_EQ(0, ReadMovePitchValue("1e-6"));
+    // Refused: a factor or pitch that is no number or not above 0.
+    for (const char* bad : {"AUTO-2", "AUTOnan", "AUTO2x"}) {
+        EXPECT_EQ(-1, ReadMovePitchValue(bad)) << bad;
+        EXPECT_EQ(1.0, g_AutoMovePitchFactor) << bad;
+        EXPECT_EQ(0.5, g_MovePitch) << bad;
+    }
+    for (const char* bad : {"0", "-1", "nan", "abc", "0,3"}) {
+        EXPECT_EQ(-1, ReadMovePitchValue(bad)) << bad;
+        EXPECT_EQ(1.0, g_MovePitch) << bad;
+    }
+    // Below the smallest move pitch (a run of hours): refused, and so is a factor that gives one at
+    // the work pitch, never raised to the smallest pitch in silence.
+    EXPECT_EQ(-1, ReadMovePitchValue("1e-6"));
     EXPECT_EQ(1.0, g_MovePitch);
     EXPECT_EQ(1, ReadMovePitchValue("0.001"));
     EXPECT_EQ(0.001, g_MovePitch);
-    EXPECT_EQ(1, ReadMovePitchValue("AUTO0.00001"));
-    EXPECT_EQ(MIN_MOVE_PITCH, g_MovePitch);
+    for (const char* bad : {"AUTO0.00001", "AUTO1e-300"}) {
+        EXPECT_EQ(-1, ReadMovePitchValue(bad)) << bad;
+        EXPECT_EQ(1.0, g_AutoMovePitchFactor) << bad;
+        EXPECT_EQ(0.5, g_MovePitch) << bad;
+    }
 }
 
 TEST_F(WorkSettings, NumbersAndFloats)
@@ -317,8 +326,11 @@ TEST_F(WorkSettings, NumbersAndFloats)
     EXPECT_EQ(2.5f, g_WorkMargins[1]);
     EXPECT_EQ(1, ReadWeldingWidthValue("1e300"));
     EXPECT_EQ(FLT_MAX, g_WeldingWidth);
-    EXPECT_EQ(1, ReadHeraWidthValue("x"));
+    EXPECT_EQ(1, ReadHeraWidthValue(""));  // a key written without its value: 0
     EXPECT_EQ(0.0f, g_HeraWidth);
+    EXPECT_EQ(-1, ReadHeraWidthValue("x"));  // no number: refused, the width stays
+    EXPECT_EQ(0.0f, g_HeraWidth);
+    EXPECT_EQ(-1, ReadMinimumPitchValue("0.005 mm"));
     EXPECT_EQ(1, ReadMinimumPitchValue("0.005"));
     EXPECT_EQ(0.005, g_MinimumWorkPitch);
 }

@@ -372,10 +372,12 @@ TEST_F(ToolTableTest, MalformedLinesNeverCrash)
         std::string(400, 'x') + "\nLENGTH3;;;;\n" + longLine +
         "\nNAME= BALL 10, 10\nLAYOUT1\n\"\"\"\nPEN 1e300\nSHIFT -1e300\n";
     ASSERT_EQ(1, ReadToolTableText(text));
-    EXPECT_EQ(1, g_ToolTable[1].defined);
     EXPECT_EQ(15, g_ToolPenTable[1]);
     EXPECT_EQ(TOOL_BALL, g_ToolTable[1].type);  // the last shape line of the tool
     EXPECT_NE(nullptr, std::strstr(g_ToolTableMessage, "ATL"));
+    // That line gives the ball no diameter: the tool's entry is refused, named by its line.
+    EXPECT_EQ(0, g_ToolTable[1].defined);
+    EXPECT_NE(nullptr, std::strstr(g_ToolTableMessage, "tool 1 refused: line 7, BALL")) << g_ToolTableMessage;
 }
 
 TEST_F(ToolTableTest, ShortMagazineLinesAndLinesWithoutEnd)

@@ -3,7 +3,6 @@
 // Japanese menu, ten status parts, a progress bar and an OpenGL view read back from a screenshot,
 // menu commands, keys and clicks, a dialog from a template, a message box and the choosers.
 #include <gtest/gtest.h>
-#include <FL/Fl_File_Chooser.H>
 #include <GL/gl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -832,18 +831,23 @@ TEST_F(FltkBackend, ChoosersAnswerAndServeSends)
     {
         std::ofstream(path) << "G0 X0\n";
     }
-    // Each answer is a call made on the UI thread from another thread, served by the chooser's loop.
-    auto answerLater = [](int accept, std::string chosen) {
-        return std::thread([accept, chosen] {
+    // Each answer is a call made on the UI thread from another thread, served by the chooser's loop; the
+    // file dialog's name label is noted as it answers.
+    std::string nameLabel;
+    auto answerLater = [&nameLabel](int accept, std::string chosen) {
+        return std::thread([accept, chosen, &nameLabel] {
             struct Answer {
                 int accept;
                 const char* path;
-            } answer = {accept, chosen.c_str()};
+                std::string* label;
+            } answer = {accept, chosen.c_str(), &nameLabel};
             intptr_t done = 0;
             for (int tries = 0; tries < 200 && !done; ++tries) {
                 done = RunOnUiThread(
                     [](void* context) -> intptr_t {
                         Answer* a = static_cast<Answer*>(context);
+                        FltkFileDialogState state;
+                        if (DescribeFltkFileDialog(&state)) *a->label = state.nameLabel;
                         return AnswerFltkChooser(a->accept, a->path);
                     },
                     &answer);
@@ -874,9 +878,8 @@ TEST_F(FltkBackend, ChoosersAnswerAndServeSends)
     EXPECT_NE(name.find(file), std::string::npos) << name;
     EXPECT_EQ(request.checkboxValue, 1);
 
-    // The chooser's own words follow the interface's language.
-    EXPECT_STREQ(Fl_File_Chooser::show_label, "表示:");
-    EXPECT_STREQ(Fl_File_Chooser::filename_label, "ファイル名:");
+    // The dialog's own words follow the interface's language.
+    EXPECT_EQ(nameLabel, "ファイル名:");
 
     SetFltkEnglishButtons(1);
     std::thread cancel = answerLater(0, "");
@@ -888,7 +891,7 @@ TEST_F(FltkBackend, ChoosersAnswerAndServeSends)
     cancel.join();
     SetFltkEnglishButtons(0);
     EXPECT_EQ(opened, 0);
-    EXPECT_STREQ(Fl_File_Chooser::show_label, "Show:");
+    EXPECT_EQ(nameLabel, "File name:");
 
     unsigned colour = 0x000000FFu;
     unsigned custom[16] = {};

@@ -1,0 +1,22 @@
+// Values of the settings file and the controller definition that could not be used, each named by its
+// file, line and key. The readers note what they refuse (the setting keeps the value it had, never a
+// default or the next number in the value's place); the start-up checks and a macro's loads report the
+// notes, and the requests that would build on such a value are not carried out. UI thread (every
+// definition file is read there).
+#pragma once
+#include <string>
+#include <vector>
+
+struct RefusedValueNote {
+    std::string file;  // the file as its reader opened it
+    int line;          // counted from 1; 0 when the reader cannot tell
+    std::string key;   // the key as the file writes it
+    std::string text;  // the value as written
+};
+
+// Notes a value of file (at line, under key) that was refused.
+void NoteRefusedValue(const char* file, int line, const char* key, const char* text);
+// Forgets the notes of file: it is being read again.
+void ForgetRefusedValues(const char* file);
+// The notes of file in the order they were made (of every file when file is null).
+std::vector<RefusedValueNote> GetRefusedValues(const char* file);

@@ -1,0 +1,560 @@
+// The open and save dialog: the folder it shows, that folder's list (folders first, then the files of the
+// chosen group), the name field, the groups and the request's check box. What is typed into the name
+// field is read against the folder the dialog shows: a bare name or a relative path ("../x.dme",
+// "sub/x") lands there, an absolute path stands as typed and a leading "~" is the home folder; a name
+// that is a folder opens that folder. The field holds only what the user typed or picked: the folder is
+// never written into it, so a key typed there is never put in front of a path.
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_File_Browser.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Output.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/filename.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+#include <dirent.h>
+#include <strings.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/os/files.h"
+#include "platform/os/paths.h"
+#include "platform/ui/event_core.h"
+#include "platform/ui/fltk/fltk_internal.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+// What the dialog's widgets asked for; the dialog's loop acts on it, outside the widgets' callbacks,
+// so that a question it asks runs its own loop while the dialog stays shown.
+enum FileDialogAction { ACTION_NONE = 0, ACTION_ACCEPT, ACTION_CANCEL, ACTION_OPEN_SELECTED };
+
+// The dialog's window: while it asks a question (a message box of its own) its controls take no input,
+// so that neither a key nor a click changes what the question is about.
+class FileDialogWindow : public Fl_Double_Window {
+public:
+    FileDialogWindow(int x, int y, int w, int h, const char* title) : Fl_Double_Window(x, y, w, h, title) {}
+    int asking = 0;
+};
+
+struct FileDialog {
+    const FileDialogRequest* request;
+    int save;
+    FileDialogWindow* window;
+    Fl_Output* folderLine;
+    Fl_File_Browser* list;
+    Fl_Input* name;
+    Fl_Choice* groups;
+    Fl_Check_Button* extra;
+    std::string folder;                  // absolute, without a trailing "/" (the root is "/")
+    std::vector<std::string> patterns;   // per group, as the list matches names
+    std::deque<std::string> groupNames;  // the groups' names as the menu shows them
+    std::vector<Fl_Menu_Item> groupItems;
+    int action;
+    int focusGiven;  // 1 once the X server gave the dialog the keyboard
+};
+
+FileDialog* g_OpenFileDialog = nullptr;
+
+const char* Words(const char* english, const char* japanese) { return g_Fltk.englishButtons ? english : japanese; }
+
+// "*.nc;*.TXT" becomes "*.{[nN][cC],[tT][xX][tT]}": extensions match without regard to case.
+std::string ConvertPattern(const std::string& patterns)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= patterns.size()) {
+        size_t end = patterns.find(';', start);
+        if (end == std::string::npos) end = patterns.size();
+        std::string part = patterns.substr(start, end - start);
+        if (part == "*.*" || part == "*") return "*";
+        std::string converted;
+        for (char c : part) {
+            if (std::isalpha(static_cast<unsigned char>(c))) {
+                converted += '[';
+                converted += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                converted += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                converted += ']';
+            } else if (c != ' ') {
+                converted += c;
+            }
+        }
+        if (!converted.empty()) parts.push_back(converted);
+        start = end + 1;
+    }
+    if (parts.empty()) return "*";
+    if (parts.size() == 1) return parts[0];
+    std::string joined = "{";
+    for (size_t i = 0; i < parts.size(); ++i) joined += (i > 0 ? "," : "") + parts[i];
+    return joined + "}";
+}
+
+// The groups of the NUL-separated pairs "name", "patterns" into the dialog's menu and patterns; no
+// group at all gives one that lists every file.
+void TakeGroups(FileDialog* d, const char* filter)
+{
+    for (const char* p = filter; p != nullptr && *p != '\0';) {
+        const std::string name = p;
+        p += name.size() + 1;
+        const std::string patterns = p;
+        p += patterns.size() + 1;
+        d->groupNames.push_back(DoubleFltkAmpersands(name));
+        d->patterns.push_back(ConvertPattern(patterns));
+        if (patterns.empty()) break;
+    }
+    if (d->patterns.empty()) {
+        d->groupNames.push_back("*");
+        d->patterns.push_back("*");
+    }
+    for (const std::string& label : d->groupNames) {
+        Fl_Menu_Item item = {};
+        item.text = label.c_str();
+        item.labelsize_ = kFltkFontSize;
+        d->groupItems.push_back(item);
+    }
+    d->groupItems.push_back(Fl_Menu_Item{});
+}
+
+// The extension of the first pattern of group index (0-based) of the filter ("*.DME" gives ".DME"),
+// "" when the group has none or its pattern matches every name.
+std::string GroupExtension(const char* filter, int index)
+{
+    for (const char* p = filter; p != nullptr && *p != '\0'; --index) {
+        std::string patterns = p + std::strlen(p) + 1;
+        p += std::strlen(p) + 1 + patterns.size() + 1;
+        if (index > 0) continue;
+        std::string first = patterns.substr(0, patterns.find(';'));
+        size_t dot = first.rfind('.');
+        if (dot == std::string::npos || first.find_first_of("*?", dot) != std::string::npos) return "";
+        return first.substr(dot);
+    }
+    return "";
+}
+
+std::string JoinFolder(const std::string& folder, const std::string& name)
+{
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// An existing file named as path but for the case of its extension ("p1.NC" finds "p1.nc"), "" when
+// there is none: extensions compare without regard to case.
+std::string FindWithExtensionInAnyCase(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = path.substr(slash + 1);
+    const size_t stem = static_cast<size_t>(GetPathExtension(name.c_str()) - name.c_str());
+    if (stem == name.size()) return "";
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr) return "";
+    std::string found;
+    while (const dirent* entry = readdir(directory)) {
+        const char* other = entry->d_name;
+        if (std::strlen(other) != name.size() || name.compare(0, stem, other, stem) != 0 ||
+            strcasecmp(other + stem, name.c_str() + stem) != 0) {
+            continue;
+        }
+        const std::string candidate = JoinFolder(folder, other);
+        if (DoesFileExist(candidate.c_str())) {
+            found = candidate;
+            break;
+        }
+    }
+    closedir(directory);
+    return found;
+}
+
+// The file a name stands for: with the group's extension when the request asks for it and the name has
+// none. An open dialog takes the name as typed when that file exists, and finds a file whose extension
+// differs only in case.
+std::string ChooseFileName(const std::string& path, const FileDialogRequest* request, int group, int save)
+{
+    if (!save && DoesFileExist(path.c_str())) return path;
+    std::string chosen = path;
+    if ((request->flags & FILE_DIALOG_DEFAULT_EXTENSION) != 0 && *GetPathExtension(path.c_str()) == '\0') {
+        chosen += GroupExtension(request->filter, group);
+    }
+    if (save || DoesFileExist(chosen.c_str())) return chosen;
+    const std::string found = FindWithExtensionInAnyCase(chosen);
+    return found.empty() ? chosen : found;
+}
+
+// path with its "." and ".." parts resolved and repeated "/" removed; path starts at the root.
+std::string NormalisePath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string result;
+    for (const std::string& part : parts) result += "/" + part;
+    return result.empty() ? "/" : result;
+}
+
+std::string CurrentFolder()
+{
+    char current[4096];
+    if (!GetCurrentFolder(current, sizeof current)) return "/";
+    return NormalisePath(current);
+}
+
+// A typed text as the path it names, read against folder: blanks around it dropped, "\" read as "/",
+// a leading "~" the home folder, a relative path joined to folder. "" when nothing is typed.
+std::string ResolveTypedPath(const std::string& folder, const std::string& typed)
+{
+    size_t first = typed.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    size_t last = typed.find_last_not_of(" \t\r\n");
+    std::string text = MakeNativePath(typed.substr(first, last - first + 1).c_str());
+    if (text[0] == '~' && (text.size() == 1 || text[1] == '/')) {
+        const char* home = std::getenv("HOME");
+        if (home != nullptr && home[0] != '\0') text = std::string(home) + text.substr(1);
+    }
+    if (text[0] != '/') text = JoinFolder(folder, text);
+    return NormalisePath(text);
+}
+
+// The folder a dialog starts in: the request's folder, else the proposed path's, else the current one;
+// one that is gone gives way to the nearest folder above it that exists.
+std::string StartFolder(const FileDialogRequest* request)
+{
+    std::string folder;
+    if (request->initialFolder != nullptr && request->initialFolder[0] != '\0') {
+        folder = MakeNativePath(request->initialFolder);
+    } else if (request->path != nullptr) {
+        const std::string path = MakeNativePath(request->path);
+        const size_t slash = path.rfind('/');
+        if (slash != std::string::npos) folder = path.substr(0, slash + 1);
+    }
+    if (folder.empty()) return CurrentFolder();
+    folder = ResolveTypedPath(CurrentFolder(), folder);
+    while (folder != "/" && !DoesFolderExist(folder.c_str())) folder = NormalisePath(folder + "/..");
+    return folder;
+}
+
+// The list of the folder the dialog shows: its folders and the files of the chosen group, without the
+// hidden ones (a leading "."), "../" first.
+void FillList(FileDialog* d)
+{
+    d->list->filter(d->patterns[static_cast<size_t>(d->groups->value() < 0 ? 0 : d->groups->value())].c_str());
+    d->list->load(d->folder.c_str(), fl_casenumericsort);
+    for (int line = d->list->size(); line >= 1; --line) {
+        const char* text = d->list->text(line);
+        if (text != nullptr && text[0] == '.' && std::strcmp(text, "../") != 0) d->list->remove(line);
+    }
+    d->list->topline(1);
+    d->folderLine->value(d->folder.c_str());
+}
+
+void EnterFolder(FileDialog* d, const std::string& folder)
+{
+    d->folder = NormalisePath(folder);
+    FillList(d);
+}
+
+// The list line that is selected, or "".
+std::string SelectedEntry(const FileDialog* d)
+{
+    const int line = d->list->value();
+    const char* text = line > 0 ? d->list->text(line) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+// A question of the dialog (the title its caption) while the dialog takes no input.
+int Ask(FileDialog* d, const std::string& text, unsigned style)
+{
+    d->window->asking = 1;
+    for (int i = 0; i < d->window->children(); ++i) d->window->child(i)->deactivate();
+    const int answer = ShowUiMessageBox(d->request->owner, text.c_str(),
+                                        d->request->title != nullptr ? d->request->title : "", style | MB_ICONWARNING);
+    for (int i = 0; i < d->window->children(); ++i) d->window->child(i)->activate();
+    d->window->asking = 0;
+    // The keyboard comes back to the name field, whichever window the answer took it to.
+    d->name->take_focus();
+    d->focusGiven = 0;
+    return answer;
+}
+
+// The warning and the path as the dialog read what was typed.
+void ShowWarning(FileDialog* d, const char* message, const std::string& path)
+{
+    Ask(d, path.empty() ? std::string(message) : std::string(message) + "\n" + path, MB_OK);
+}
+
+// What OK (or Enter in the name field) does with what the field holds: a folder is opened, a file that
+// passes the request's checks is the answer. Returns 1 with *chosen set when the dialog is answered.
+int TakeName(FileDialog* d, std::string* chosen)
+{
+    std::string typed = d->name->value();
+    const size_t first = typed.find_first_not_of(" \t\r\n");
+    typed = first == std::string::npos ? "" : typed.substr(first, typed.find_last_not_of(" \t\r\n") - first + 1);
+    if (typed.empty()) {
+        const std::string entry = SelectedEntry(d);
+        if (!entry.empty() && entry.back() == '/') {
+            EnterFolder(d, JoinFolder(d->folder, entry));
+            return 0;
+        }
+        if (entry.empty()) return 0;
+        typed = entry;
+    }
+    std::string path = ResolveTypedPath(d->folder, typed);
+    if (DoesFolderExist(path.c_str())) {
+        EnterFolder(d, path);
+        d->name->value("");
+        return 0;
+    }
+    // A name ending in a separator asks for a folder; a file needs the folder it is to be in.
+    const int namesFolder = typed.back() == '/' || typed.back() == '\\';
+    const std::string folder = path.substr(0, path.rfind('/') > 0 ? path.rfind('/') : 1);
+    if (namesFolder || !DoesFolderExist(folder.c_str())) {
+        ShowWarning(d, Words("The folder does not exist.", "フォルダーが見つかりません。"),
+                    namesFolder ? path : folder);
+        return 0;
+    }
+    const int group = d->groups->value() < 0 ? 0 : d->groups->value();
+    path = ChooseFileName(path, d->request, group, d->save);
+    if (!d->save && (d->request->flags & FILE_DIALOG_MUST_EXIST) != 0 && !DoesFileExist(path.c_str())) {
+        ShowWarning(d, Words("The file does not exist.", "ファイルが見つかりません。"), path);
+        return 0;
+    }
+    if (d->save && DoesFolderExist(path.c_str())) {
+        EnterFolder(d, path);
+        return 0;
+    }
+    if (d->save && (d->request->flags & FILE_DIALOG_OVERWRITE_PROMPT) != 0 && DoesFileExist(path.c_str()) &&
+        Ask(d, Words("The file already exists. Replace it?", "ファイルは既に存在します。置き換えますか?"), MB_YESNO) !=
+            IDYES) {
+        return 0;
+    }
+    *chosen = path;
+    return 1;
+}
+
+void OkCallback(Fl_Widget*, void* data) { static_cast<FileDialog*>(data)->action = ACTION_ACCEPT; }
+
+void CancelCallback(Fl_Widget*, void* data)
+{
+    FileDialog* d = static_cast<FileDialog*>(data);
+    if (!d->window->asking) d->action = ACTION_CANCEL;
+}
+
+void UpCallback(Fl_Widget*, void* data)
+{
+    FileDialog* d = static_cast<FileDialog*>(data);
+    EnterFolder(d, d->folder + "/..");
+}
+
+void GroupCallback(Fl_Widget*, void* data) { FillList(static_cast<FileDialog*>(data)); }
+
+// A click on a file puts its name into the field; a double click (or Enter) on a folder opens it, on a
+// file answers with it.
+void ListCallback(Fl_Widget*, void* data)
+{
+    FileDialog* d = static_cast<FileDialog*>(data);
+    const std::string entry = SelectedEntry(d);
+    if (entry.empty()) return;
+    const int opens = Fl::event_clicks() > 0 ||
+                      (Fl::event() == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter));
+    if (entry.back() == '/') {
+        if (opens) {
+            Fl::event_clicks(-1);  // the next click starts a new count
+            d->action = ACTION_OPEN_SELECTED;
+        }
+        return;
+    }
+    d->name->value(entry.c_str());
+    if (opens) d->action = ACTION_ACCEPT;
+}
+
+int IsDialogActionPending(void* context)
+{
+    FileDialog* d = static_cast<FileDialog*>(context);
+    if (d->window->shown()) {
+        // Another window of the program that took FLTK's focus meanwhile (the view, as the frame's focus
+        // was set) was raised with it: the dialog takes the focus back, which raises it above again.
+        if (Fl::focus() != nullptr && !d->window->contains(Fl::focus())) d->name->take_focus();
+        // The keyboard goes to the dialog once X shows it (a bare X server gives it to nobody by itself).
+        XWindowAttributes attributes;
+        if (!d->focusGiven && XGetWindowAttributes(fl_display, fl_xid(d->window), &attributes) &&
+            attributes.map_state == IsViewable) {
+            XSetInputFocus(fl_display, fl_xid(d->window), RevertToParent, CurrentTime);
+            d->focusGiven = 1;
+        }
+    }
+    return d->action != ACTION_NONE || !d->window->shown();
+}
+
+// Builds the dialog's widgets inside d->window (made current by the caller).
+void BuildWidgets(FileDialog* d, int width, int height)
+{
+    const FileDialogRequest* r = d->request;
+    constexpr int kMargin = 10, kRow = 26, kLabel = 110;
+    // The buttons are as wide as their longest caption needs (the OK caption may be a phrase), with room
+    // for the Enter mark.
+    const char* okCaption =
+        r->okCaption != nullptr ? r->okCaption : (d->save ? Words("&Save", "保存") : Words("&Open", "開く"));
+    const char* cancelCaption = GetFltkStockButtonText(IDCANCEL);
+    fl_font(FL_HELVETICA, kFltkFontSize);
+    int kButton = 96;
+    for (const char* caption : {okCaption, cancelCaption}) {
+        const int needed = static_cast<int>(fl_width(caption)) + 44;
+        if (needed > kButton) kButton = needed;
+    }
+    Fl_Box* folderLabel = new Fl_Box(kMargin, kMargin, kLabel - 10, kRow, Words("Folder:", "場所:"));
+    folderLabel->align(FL_ALIGN_INSIDE | FL_ALIGN_RIGHT);
+    d->folderLine = new Fl_Output(kMargin + kLabel, kMargin, width - 2 * kMargin - kLabel - kRow - 6, kRow);
+    Fl_Button* up = new Fl_Button(width - kMargin - kRow, kMargin, kRow, kRow, "@8->");
+    up->tooltip(Words("Up one folder", "一つ上のフォルダーへ"));
+    up->callback(UpCallback, d);
+    const int bottom = height - kMargin;
+    const int rows = r->checkboxCaption != nullptr ? 3 : 2;
+    const int listTop = kMargin + kRow + 8;
+    const int listBottom = bottom - rows * (kRow + 6);
+    d->list = new Fl_File_Browser(kMargin, listTop, width - 2 * kMargin, listBottom - listTop);
+    d->list->type(FL_HOLD_BROWSER);
+    d->list->filetype(Fl_File_Browser::FILES);
+    d->list->textsize(kFltkFontSize);
+    d->list->when(FL_WHEN_RELEASE | FL_WHEN_ENTER_KEY);
+    d->list->callback(ListCallback, d);
+    int y = listBottom + 6;
+    const int fieldWidth = width - 2 * kMargin - kLabel - kButton - 10;
+    d->name = new Fl_Input(kMargin + kLabel, y, fieldWidth, kRow, Words("File name:", "ファイル名:"));
+    d->name->textsize(kFltkFontSize);
+    d->name->when(FL_WHEN_ENTER_KEY_ALWAYS);
+    d->name->callback(OkCallback, d);
+    Fl_Return_Button* ok = new Fl_Return_Button(width - kMargin - kButton, y, kButton, kRow);
+    ok->copy_label(okCaption);
+    ok->callback(OkCallback, d);
+    y += kRow + 6;
+    d->groups = new Fl_Choice(kMargin + kLabel, y, fieldWidth, kRow, Words("Files of type:", "ファイルの種類:"));
+    d->groups->textsize(kFltkFontSize);
+    d->groups->menu(d->groupItems.data());
+    const int count = static_cast<int>(d->patterns.size());
+    d->groups->value(r->filterIndex > 0 && r->filterIndex <= count ? r->filterIndex - 1 : 0);
+    d->groups->callback(GroupCallback, d);
+    Fl_Button* cancel = new Fl_Button(width - kMargin - kButton, y, kButton, kRow, cancelCaption);
+    cancel->callback(CancelCallback, d);
+    y += kRow + 6;
+    d->extra = nullptr;
+    if (r->checkboxCaption != nullptr) {
+        d->extra = new Fl_Check_Button(kMargin + kLabel, y, fieldWidth, kRow);
+        d->extra->copy_label(r->checkboxCaption);
+        d->extra->value(r->checkboxValue ? 1 : 0);
+    }
+}
+
+}  // namespace
+
+int ShowFltkFileDialog(FileDialogRequest* request, int save)
+{
+    if (request == nullptr || request->path == nullptr || request->pathSize <= 0) return 0;
+    FileDialog d = {};
+    d.request = request;
+    d.save = save;
+    TakeGroups(&d, request->filter);
+    d.folder = StartFolder(request);
+    constexpr int kWidth = 640, kHeight = 440;
+    Fl_Group::current(nullptr);
+    // The window deletes the widgets made inside it when it goes.
+    FileDialogWindow window((Fl::w() - kWidth) / 2, (Fl::h() - kHeight) / 2, kWidth, kHeight,
+                            request->title != nullptr ? request->title : "");
+    d.window = &window;
+    BuildWidgets(&d, kWidth, kHeight);
+    window.end();
+    window.resizable(d.list);
+    window.size_range(420, 300);
+    window.callback(CancelCallback, &d);  // the close button and Escape
+    // Modal as the program's dialogs are: its owner takes no input while it is open (FLTK's own modal
+    // state would also shut out the message boxes the dialog itself shows).
+    window.set_non_modal();
+    const int ownerWasEnabled = request->owner != nullptr && IsUiWindowEnabled(request->owner);
+    if (ownerWasEnabled) EnableUiWindow(request->owner, 0);
+    // The proposed name, selected whole, so that what is typed replaces it.
+    const std::string proposed = MakeNativePath(request->path);
+    const std::string proposedName =
+        proposed.substr(proposed.rfind('/') == std::string::npos ? 0 : proposed.rfind('/') + 1);
+    d.name->value(proposedName.c_str());
+    d.name->position(d.name->size(), 0);
+    FillList(&d);
+    window.show();
+    d.name->take_focus();
+    // A command the dialog's loop serves may open another file dialog: the one open before comes back.
+    FileDialog* outer = g_OpenFileDialog;
+    g_OpenFileDialog = &d;
+    std::string chosen;
+    int answered = 0;
+    for (;;) {
+        d.action = ACTION_NONE;
+        if (!RunFltkModalLoop(IsDialogActionPending, &d) || !window.shown() || d.action == ACTION_CANCEL) break;
+        if (d.action == ACTION_OPEN_SELECTED) {
+            const std::string entry = SelectedEntry(&d);
+            if (!entry.empty()) EnterFolder(&d, JoinFolder(d.folder, entry));
+            continue;
+        }
+        if (TakeName(&d, &chosen)) {
+            answered = 1;
+            break;
+        }
+    }
+    g_OpenFileDialog = outer;
+    const int filterIndex = d.groups->value() + 1;
+    const int checked = d.extra != nullptr ? d.extra->value() : request->checkboxValue;
+    window.hide();
+    if (ownerWasEnabled) EnableUiWindow(request->owner, 1);
+    if (!answered) return 0;
+    if (chosen.size() >= static_cast<size_t>(request->pathSize)) return FILE_DIALOG_PATH_TOO_LONG;
+    std::memcpy(request->path, chosen.c_str(), chosen.size() + 1);
+    request->filterIndex = filterIndex;
+    request->checkboxValue = checked;
+    return 1;
+}
+
+int AnswerFltkFileDialog(int accept, const char* path)
+{
+    FileDialog* d = g_OpenFileDialog;
+    if (d == nullptr || d->action != ACTION_NONE || !d->window->shown()) return 0;
+    if (accept && path != nullptr) d->name->value(path);
+    d->action = accept ? ACTION_ACCEPT : ACTION_CANCEL;
+    return 1;
+}
+
+int DescribeFltkFileDialog(FltkFileDialogState* state)
+{
+    const FileDialog* d = g_OpenFileDialog;
+    if (state == nullptr || d == nullptr || !d->window->shown()) return 0;
+    state->folder = d->folder;
+    state->name = d->name->value();
+    state->nameLabel = d->name->label() != nullptr ? d->name->label() : "";
+    state->listCount = d->list->size();
+    state->hasFocus = d->focusGiven && Fl::focus() == d->name;
+    int rootX = 0, rootY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(fl_display, fl_xid(d->window), RootWindow(fl_display, fl_screen), 0, 0, &rootX, &rootY,
+                          &child);
+    state->x = rootX;
+    state->y = rootY;
+    state->width = d->window->w();
+    state->height = d->window->h();
+    state->nameX = rootX + d->name->x() + d->name->w() / 2;
+    state->nameY = rootY + d->name->y() + d->name->h() / 2;
+    return 1;
+}
