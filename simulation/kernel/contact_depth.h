@@ -51,8 +51,11 @@ extern BodyContactProbe g_BodyContactProbe;
 
 // Notes the chord [t0, t1] of the body at the position of state (its tip and axis) on the ray at
 // (c1, c2) with material of n ends, which it meets.
-void NoteBodyContact(const DexelSweepState* state, double c1, double c2, double t0, double t1, const double* material,
-                     int n);
+#if defined(__GNUC__)
+__attribute__((cold, noinline))
+#endif
+void
+NoteBodyContact(const DexelSweepState* state, double c1, double c2, double t0, double t1, const double* material, int n);
 // The same for a ray's candidate list (count ends, at most kMaxCandidateEnds): candidates that overlap
 // are one stretch of the body, and those shorter than minChord cut nothing.
 void NoteBodyContactOfList(const DexelSweepState* state, double c1, double c2, const double* ends, int count,
