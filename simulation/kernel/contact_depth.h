@@ -37,7 +37,9 @@ int ClassifyChordContact(const ContactSolid& solid, double c1, double c2, double
                          int n, double widen);
 
 // The probe of the tool body at one position: while `active`, the sweeps change no ray and note
-// instead whether some candidate met material (`met`) and whether some entered it (`enters`). The
+// instead whether some candidate met material (`met`) and whether some entered it (`enters`); the rows
+// go by the general row loop (SweepRowAcrossAxis declines them, the Z-rows under a ball are not cut by
+// their own loop), whose subtractions note the contact. The
 // calling thread sets it between sweeps (the sweep's start hands it to the cutting threads); the
 // cutting threads only raise the two flags.
 struct BodyContactProbe {
