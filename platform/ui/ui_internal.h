@@ -165,6 +165,12 @@ uint64_t UiNowMs();
 // boundary); returns the full length of text.
 int CopyUiText(const std::string& text, char* buffer, int size);
 void CopyUiTextToArray(const char* text, char* buffer, int size);
+// A modal window (dialog, message box, file or colour dialog) or a menu opens and closes on the UI
+// thread (IsUiMenuOrDialogOpen). The close of the last one tells owner (event_core.h).
+void BeginUiModalWindow();
+void EndUiModalWindow(WindowHandle owner);
+void BeginUiMenuLoop();
+void EndUiMenuLoop(WindowHandle owner, int popup);
 // Resets the other files' state (called by StopEventCore).
 void ResetMenuState();
 void ResetDialogState();

@@ -1,0 +1,182 @@
+// What the backend tells a window manager and what it does where none runs: an owned top window names
+// its owner as the window it is transient for (the manager keeps it above the owner and minimises and
+// restores the two together), a dialog offers no minimise or maximise, and without a manager a freshly
+// shown dialog is given the keyboard and gives it back when it goes.
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+#include <X11/Xatom.h>
+#include <cstdio>
+#include "platform/ui/fltk/fltk_internal.h"
+
+namespace {
+
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// Runs an X request whose window may have gone meanwhile: its error is dropped.
+template <typename Request>
+void RunIgnoringXErrors(Request request)
+{
+    XSync(fl_display, False);
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(IgnoreXErrors);
+    request();
+    XSync(fl_display, False);
+    XSetErrorHandler(previous);
+}
+
+// The window that had the keyboard before a dialog took it without a window manager, kept until that
+// dialog goes.
+struct KeyboardLoan {
+    ::Window dialog;
+    ::Window before;
+};
+constexpr int kMaxKeyboardLoans = 16;
+KeyboardLoan g_KeyboardLoans[kMaxKeyboardLoans];
+int g_KeyboardLoanCount = 0;
+
+// The dialog went: the keyboard goes back to the window that had it before, when the dialog still had
+// it (or X let it fall to the root as the dialog went) and that window is still there. A window the
+// user chose meanwhile keeps it.
+void ReturnKeyboardFrom(::Window dialog)
+{
+    for (int i = g_KeyboardLoanCount - 1; i >= 0; --i) {
+        if (g_KeyboardLoans[i].dialog != dialog) continue;
+        const ::Window before = g_KeyboardLoans[i].before;
+        for (int j = i + 1; j < g_KeyboardLoanCount; ++j) g_KeyboardLoans[j - 1] = g_KeyboardLoans[j];
+        --g_KeyboardLoanCount;
+        ::Window now = None;
+        int revert = 0;
+        XGetInputFocus(fl_display, &now, &revert);
+        if (now != dialog && now != RootWindow(fl_display, fl_screen) && now != None) return;
+        RunIgnoringXErrors([&] {
+            XWindowAttributes attributes;
+            if (before != None && before != PointerRoot && XGetWindowAttributes(fl_display, before, &attributes) &&
+                attributes.map_state == IsViewable) {
+                XSetInputFocus(fl_display, before, RevertToParent, CurrentTime);
+            } else {
+                XSetInputFocus(fl_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+            }
+        });
+        return;
+    }
+}
+
+// The motif hints a window manager reads for the functions it offers a window.
+struct MotifWmHints {
+    unsigned long flags;
+    unsigned long functions;
+    unsigned long decorations;
+    long inputMode;
+    unsigned long status;
+};
+constexpr unsigned long kMotifHintFunctions = 1ul << 0;
+constexpr unsigned long kMotifFunctionResize = 1ul << 1;
+constexpr unsigned long kMotifFunctionMove = 1ul << 2;
+constexpr unsigned long kMotifFunctionClose = 1ul << 5;
+
+}  // namespace
+
+int IsFltkWindowManagerRunning()
+{
+    if (!g_Fltk.displayOpen) return 0;
+    // A window manager holds the selection WM_S<screen> (ICCCM), or names its check window on the root.
+    char name[32];
+    std::snprintf(name, sizeof name, "WM_S%d", fl_screen);
+    if (XGetSelectionOwner(fl_display, XInternAtom(fl_display, name, False)) != None) return 1;
+    const Atom check = XInternAtom(fl_display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    int found = 0;
+    if (XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), check, 0, 1, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr) {
+        const ::Window named = count == 1 && format == 32 ? *reinterpret_cast<::Window*>(data) : None;
+        XFree(data);
+        XWindowAttributes attributes;
+        if (named != None) {
+            RunIgnoringXErrors([&] { found = XGetWindowAttributes(fl_display, named, &attributes) != 0; });
+        }
+    }
+    return found;
+}
+
+void PrepareFltkTopWindowForWindowManager(FltkWindowRecord* record)
+{
+    if (record == nullptr || !record->isTop || record->top == nullptr || !record->top->shown()) return;
+    const ::Window xid = fl_xid(record->top);
+    if (record->kind == UI_WINDOW_DIALOG) {
+        // A dialog can be moved and closed; minimised on its own it would leave the screen while its
+        // owner and the program's menu still show it.
+        MotifWmHints hints = {kMotifHintFunctions, kMotifFunctionResize | kMotifFunctionMove | kMotifFunctionClose, 0,
+                              0, 0};
+        const Atom motif = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
+        XChangeProperty(fl_display, xid, motif, motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&hints),
+                        5);
+        const Atom type = XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE", False);
+        Atom dialog = XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        XChangeProperty(fl_display, xid, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&dialog),
+                        1);
+    }
+    // FLTK names the window it made just before (often its hidden OpenGL holder, or another panel):
+    // the owner's top window is named instead, or none while the owner is not shown yet (showing the
+    // owner names it then).
+    FltkWindowRecord* owner = GetFltkTopRecord(GetUiWindowOwner(record->window));
+    if (owner != nullptr && owner->top != nullptr && owner->top->shown())
+        XSetTransientForHint(fl_display, xid, fl_xid(owner->top));
+    else if (record->kind == UI_WINDOW_DIALOG)
+        XDeleteProperty(fl_display, xid, XA_WM_TRANSIENT_FOR);
+}
+
+int IsFltkTopWindowViewable(const FltkWindowRecord* record)
+{
+    if (record == nullptr || record->top == nullptr || !record->top->shown()) return 0;
+    XWindowAttributes attributes;
+    int viewable = 0;
+    RunIgnoringXErrors([&] {
+        viewable = XGetWindowAttributes(fl_display, fl_xid(record->top), &attributes) != 0 &&
+                   attributes.map_state == IsViewable;
+    });
+    return viewable;
+}
+
+int IsFltkTopWindowIconic(const FltkWindowRecord* record)
+{
+    if (record == nullptr || record->top == nullptr || !record->top->shown()) return 0;
+    const Atom wmState = XInternAtom(fl_display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    int iconic = 0;
+    RunIgnoringXErrors([&] {
+        if (XGetWindowProperty(fl_display, fl_xid(record->top), wmState, 0, 2, False, wmState, &type, &format, &count,
+                               &after, &data) == Success &&
+            data != nullptr) {
+            iconic = count >= 1 && format == 32 && *reinterpret_cast<long*>(data) == IconicState;
+            XFree(data);
+        }
+    });
+    return iconic;
+}
+
+void NoteFltkTopWindowMapped(unsigned long xid, int mapped)
+{
+    if (!mapped) {
+        ReturnKeyboardFrom(xid);
+        return;
+    }
+    Fl_Window* window = fl_find(xid);
+    if (window == nullptr || window->parent() != nullptr) return;
+    // A modal window: a dialog the core runs modally, or the toolkit's modal choosers.
+    const WindowHandle core = GetWidgetUiWindow(window);
+    const int modal = (GetFltkRecord(core) != nullptr && IsUiModalDialog(core)) || Fl::modal() == window;
+    if (!modal || IsFltkWindowManagerRunning()) return;
+    ::Window before = None;
+    int revert = 0;
+    XGetInputFocus(fl_display, &before, &revert);
+    if (before == xid) return;
+    RunIgnoringXErrors([&] { XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime); });
+    if (g_KeyboardLoanCount < kMaxKeyboardLoans) g_KeyboardLoans[g_KeyboardLoanCount++] = KeyboardLoan{xid, before};
+}
