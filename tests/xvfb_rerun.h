@@ -101,6 +101,49 @@ inline int RunSelfUnderXvfb(const char* innerVariable, const char* gtestFilter, 
     return status;
 }
 
+// Nonzero when the openbox window manager is on the PATH.
+inline int HasOpenbox() { return std::system("command -v openbox > /dev/null 2>&1") == 0; }
+
+// As RunSelfUnderXvfb, with the openbox window manager running on the display: a driver script in
+// scriptFolder starts it, waits until it has taken the screen (it names its check window on the root,
+// which xprop reads), runs this program's inner tests and ends the manager.
+inline int RunSelfUnderXvfbWithWindowManager(const char* innerVariable, const char* gtestFilter,
+                                             const std::string& scriptFolder, const std::string& logPath,
+                                             std::string* output, const char* screen = "1024x768x24")
+{
+    const std::string self = SelfExecutablePath();
+    if (self.empty()) {
+        *output = "cannot read /proc/self/exe";
+        return -1;
+    }
+    const std::string lsan = ProgramLsanOptions();
+    setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+    const std::string script = scriptFolder + "/with_window_manager.sh";
+    FILE* f = std::fopen(script.c_str(), "wb");
+    if (f == nullptr) {
+        *output = "cannot write " + script;
+        return -1;
+    }
+    std::fprintf(f,
+                 "#!/bin/sh\n"
+                 "openbox --sm-disable > '%s/openbox.log' 2>&1 &\n"
+                 "wm=$!\n"
+                 "i=0\n"
+                 "while ! xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && [ $i -lt 600 ];"
+                 " do sleep 0.1; i=$((i+1)); done\n"
+                 "env %s=1 '%s' --gtest_filter='%s'\n"
+                 "status=$?\n"
+                 "kill $wm; wait $wm\n"
+                 "exit $status\n",
+                 scriptFolder.c_str(), innerVariable, self.c_str(), gtestFilter);
+    std::fclose(f);
+    const std::string command = std::string("xvfb-run -a -f '" + logPath + ".xauth' -s \"-screen 0 ") + screen +
+                                "\" sh '" + script + "' > '" + logPath + "' 2>&1";
+    int status = RunRetryingXvfbStart(command, logPath);
+    *output = ReadTextFile(logPath);
+    return status;
+}
+
 // The lines of the LeakSanitizer reports in output that place a leaked allocation in our own sources
 // (a symbolised frame naming a file under sourceDir), joined; empty when there are none. A frame
 // given only as a module and an offset ("(module+0x...)") is left out: it comes from code without
