@@ -750,7 +750,40 @@ void SetUiKeyState(int virtualKey, int down)
     if (virtualKey >= 0 && virtualKey < 256) g_KeyStates[virtualKey].store(down ? 1 : 0);
 }
 
-int IsUiKeyDown(int virtualKey) { return virtualKey >= 0 && virtualKey < 256 ? g_KeyStates[virtualKey].load() : 0; }
+namespace {
+
+// The UI thread's key message in hand: the modifier keys it carries, -1 none (other threads: -1).
+thread_local int t_HandledKeyState = -1;
+
+}  // namespace
+
+int TakeUiKeyState()
+{
+    return (g_KeyStates[VK_SHIFT].load() ? UI_KEY_STATE_SHIFT : 0) |
+           (g_KeyStates[VK_CONTROL].load() ? UI_KEY_STATE_CONTROL : 0) |
+           (g_KeyStates[VK_MENU].load() ? UI_KEY_STATE_ALT : 0);
+}
+
+int SwapHandledKeyState(int keyState)
+{
+    const int previous = t_HandledKeyState;
+    t_HandledKeyState = keyState;
+    return previous;
+}
+
+int GetHandledKeyState() { return t_HandledKeyState; }
+
+int IsUiKeyDown(int virtualKey)
+{
+    // A key message is handled with the modifiers held when it came: a quick release of Ctrl, seen
+    // before the key's message is handled, does not turn Ctrl+P into P.
+    if (t_HandledKeyState >= 0) {
+        if (virtualKey == VK_SHIFT) return (t_HandledKeyState & UI_KEY_STATE_SHIFT) != 0;
+        if (virtualKey == VK_CONTROL) return (t_HandledKeyState & UI_KEY_STATE_CONTROL) != 0;
+        if (virtualKey == VK_MENU) return (t_HandledKeyState & UI_KEY_STATE_ALT) != 0;
+    }
+    return virtualKey >= 0 && virtualKey < 256 ? g_KeyStates[virtualKey].load() : 0;
+}
 
 int MapVirtualKeyToChar(int virtualKey)
 {

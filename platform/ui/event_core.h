@@ -115,7 +115,8 @@ WindowHandle GetUiCapture();
 int IsUiMenuOrDialogOpen();
 
 // Key and mouse-button states as the backend (or a test) reports them: 1 while held, whichever
-// window (a dialog's control too) has the keyboard focus.
+// window (a dialog's control too) has the keyboard focus. While the UI thread handles a key the user
+// typed, Shift, Ctrl and Alt are answered as they were when that key came.
 void SetUiKeyState(int virtualKey, int down);
 int IsUiKeyDown(int virtualKey);
 // The character of a virtual key as the keyboard maps it (upper-case letters, digits, space, tab,

@@ -93,6 +93,9 @@ void ReportUiWindowShowCommand(WindowHandle window, int showCommand);
 // The window system took the keyboard from window for another program's window: when window is the
 // foreground window, no window of ours is any more and window gets WM_ACTIVATE WA_INACTIVE.
 void ReportUiWindowDeactivated(WindowHandle window);
+// Posts a key message (WM_KEYDOWN, WM_CHAR, ...) the user typed, with the modifier keys as the
+// backend has noted them now: its handler sees Shift, Ctrl and Alt as they were when the key came.
+int PostUiKeyMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam);
 // A menu of owner's opened (entering 1) or closed (0) (the menu bar's menus, which the backend runs
 // itself): counted by IsUiMenuOrDialogOpen.
 void ReportUiMenuLoop(WindowHandle owner, int entering);

@@ -285,16 +285,17 @@ int HandleFltkKeyEvent(WindowHandle window, int event)
         FltkWindowRecord* top = GetFltkTopRecord(window);
         if (top != nullptr && top->top != nullptr) NoteFltkKeyboardAt(top->top);
         if (virtualKey != 0)
-            PostUiMessage(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<uintptr_t>(virtualKey),
-                          KeyLParam(alt, 0));
+            PostUiKeyMessage(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<uintptr_t>(virtualKey),
+                             KeyLParam(alt, 0));
         const unsigned char* text = reinterpret_cast<const unsigned char*>(Fl::event_text());
         const unsigned char* end = text + (text != nullptr ? Fl::event_length() : 0);
         while (text != nullptr && text < end && *text != 0) {
             unsigned character = DecodeUtf8(&text);
-            PostUiMessage(target, alt ? WM_SYSCHAR : WM_CHAR, character, KeyLParam(alt, 0));
+            PostUiKeyMessage(target, alt ? WM_SYSCHAR : WM_CHAR, character, KeyLParam(alt, 0));
         }
     } else if (virtualKey != 0) {
-        PostUiMessage(target, system ? WM_SYSKEYUP : WM_KEYUP, static_cast<uintptr_t>(virtualKey), KeyLParam(alt, 1));
+        PostUiKeyMessage(target, system ? WM_SYSKEYUP : WM_KEYUP, static_cast<uintptr_t>(virtualKey),
+                         KeyLParam(alt, 1));
     }
     // Alt combinations and F10 also go on to FLTK's shortcuts (the menu bar's mnemonics).
     return system ? 0 : 1;
