@@ -106,7 +106,8 @@ inline int HasOpenbox() { return std::system("command -v openbox > /dev/null 2>&
 
 // As RunSelfUnderXvfb, with the openbox window manager running on the display: a driver script in
 // scriptFolder starts it, waits until it has taken the screen (it names its check window on the root,
-// which xprop reads), runs this program's inner tests and ends the manager.
+// which xprop reads), runs this program's inner tests and ends the manager. The manager runs with its
+// usual settings less the animation of minimising and restoring, whose end nobody reports.
 inline int RunSelfUnderXvfbWithWindowManager(const char* innerVariable, const char* gtestFilter,
                                              const std::string& scriptFolder, const std::string& logPath,
                                              std::string* output, const char* screen = "1024x768x24")
@@ -126,7 +127,12 @@ inline int RunSelfUnderXvfbWithWindowManager(const char* innerVariable, const ch
     }
     std::fprintf(f,
                  "#!/bin/sh\n"
-                 "openbox --sm-disable > '%s/openbox.log' 2>&1 &\n"
+                 "config=''\n"
+                 "if [ -f /etc/xdg/openbox/rc.xml ]; then\n"
+                 "  sed 's#<animateIconify>yes</animateIconify>#<animateIconify>no</animateIconify>#'"
+                 " /etc/xdg/openbox/rc.xml > '%s/rc.xml' && config='--config-file %s/rc.xml'\n"
+                 "fi\n"
+                 "openbox --sm-disable $config > '%s/openbox.log' 2>&1 &\n"
                  "wm=$!\n"
                  "i=0\n"
                  "while ! xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && [ $i -lt 600 ];"
@@ -135,7 +141,8 @@ inline int RunSelfUnderXvfbWithWindowManager(const char* innerVariable, const ch
                  "status=$?\n"
                  "kill $wm; wait $wm\n"
                  "exit $status\n",
-                 scriptFolder.c_str(), innerVariable, self.c_str(), gtestFilter);
+                 scriptFolder.c_str(), scriptFolder.c_str(), scriptFolder.c_str(), innerVariable, self.c_str(),
+                 gtestFilter);
     std::fclose(f);
     const std::string command = std::string("xvfb-run -a -f '" + logPath + ".xauth' -s \"-screen 0 ") + screen +
                                 "\" sh '" + script + "' > '" + logPath + "' 2>&1";
