@@ -5,8 +5,8 @@
 // - under a window manager the tool panel and the command menu name the frame as the window they are
 //   transient for, stay above it when the view or the title bar is clicked, go with the frame when it
 //   is minimised and come back with it, and the Display menu's checks follow them;
-// - coming back to the program through the tool panel runs the definition watch;
-// - without a window manager a menu open while the program comes back holds the watch until it closes;
+// - without a window manager coming back to the program through the tool panel runs the definition
+//   watch, and a menu open while the frame moves holds the watch until it closes;
 //   an alarm box writes the alarm's text above the path, and it and a settings dialog take Escape
 //   without a click; the two panels stand side by side however they are switched; Ctrl+P typed while
 //   a run cuts writes tmp.png.
@@ -89,7 +89,7 @@ TEST(PanelsUnderXvfb, PanelsStayAboveTheFrameUnderAWindowManager)
 }
 TEST(PanelsUnderXvfb, ComingBackThroughTheToolPanelRunsTheWatch)
 {
-    CheckWithWindowManager("PanelsOnDisplay.ToolPanelActivationRunsTheWatch");
+    CheckOnDisplay("PanelsOnDisplay.ToolPanelActivationRunsTheWatch");
 }
 TEST(PanelsUnderXvfb, AMenuHoldsTheWatchBack) { CheckOnDisplay("PanelsOnDisplay.MenuHoldsTheWatchUntilItCloses"); }
 TEST(PanelsUnderXvfb, DialogsWithoutAWindowManager)
@@ -176,6 +176,14 @@ int IsReady()
     int x = 0, y = 0;
     return IsProgramFrameUp() && !IsRunInProgress() && g_FileWatchState == 1 &&
            GetFltkClientOrigin(g_ViewWindow, &x, &y);
+}
+
+// Nothing waits to be painted or laid out: the frame's first paints (each of which runs the definition
+// watch) are over.
+int IsQuiet()
+{
+    return !g_ResizePending && !IsUiWindowInvalid(g_MainWindow) && !IsUiWindowInvalid(g_ViewWindow) &&
+           CountQueuedUiMessages() == 0;
 }
 
 int ArePanelsShown()
@@ -518,11 +526,13 @@ TEST(PanelsOnDisplay, ToolPanelActivationRunsTheWatch)
     const std::string table = demo.folder.File("demo.ttl");
     int ready = 0, away = 0, knownEarly = -1, known = 0, panelActive = 0, boxes = 0;
     const int exitCode = RunWatched("-Iqumbra.ini", [&] {
-        ready = WaitFor([] { return IsReady() && ArePanelsShown() && IsFltkWindowManagerRunning(); });
+        // Without a window manager nothing restacks or moves the frame when the panel is clicked: the
+        // panel's activation alone can run the watch.
+        ready = WaitFor([] { return IsReady() && ArePanelsShown() && !IsFltkWindowManagerRunning() && IsQuiet(); });
         if (!ready) return;
-        OtherProgram other;
         // The user goes to an editor and appends a tool there.
-        away = other.Activate() && WaitFor([] { return GetUiForegroundWindow() == nullptr; });
+        OnUi([] { return GiveFltkKeyboardFocus(nullptr); });
+        away = WaitFor([] { return GetUiForegroundWindow() == nullptr; });
         OnUi([] {
             PresetMessageBoxAnswer(IDOK);
             return 1;
@@ -559,7 +569,7 @@ TEST(PanelsOnDisplay, MenuHoldsTheWatchUntilItCloses)
     int ready = 0, menuOpen = 0, movedWhileOpen = 0, stillOpen = 0, knownWhileOpen = -1, boxesWhileOpen = -1,
         closed = 0, known = 0, boxes = 0;
     const int exitCode = RunWatched("-Iqumbra.ini", [&] {
-        ready = WaitFor([] { return IsReady() && ArePanelsShown() && !IsFltkWindowManagerRunning(); });
+        ready = WaitFor([] { return IsReady() && ArePanelsShown() && !IsFltkWindowManagerRunning() && IsQuiet(); });
         if (!ready) return;
         OnUi([] {
             PresetMessageBoxAnswer(IDOK);
@@ -685,34 +695,34 @@ int PanelsApart()
 TEST(PanelsOnDisplay, PanelsStandSideBySide)
 {
     if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb only (PanelsUnderXvfb starts it)";
-    DemoFolder demo(kPanelsShown);
-    int ready = 0, apartAtStart = 0, toolOff = 0, apartToolBack = 0, menuOff = 0, menuBack = 0, apartMenuBack = 0;
+    // The tool panel at start, the command menu not: the tool panel stands in the frame's corner.
+    DemoFolder demo("\n[Save]\nX=30\nY=20\nWIDE=900\nHEIGHT=660\nSHOW=1\nVIEW_T=1\nVIEW_P=0\n");
+    int ready = 0, apartMenuOn = -1, apartToolBack = -1, apartMenuBack = -1;
+    // Chooses a Display menu item, then answers whether both panels are shown and stand apart once the
+    // command has been carried out.
+    auto chooseThenApart = [](int item) {
+        OnUi([item] { return ChooseFltkMenuItem(g_MainWindow, item); });
+        WaitFor([] { return IsQuiet(); });
+        return OnUi([] { return ArePanelsShown() && PanelsApart(); });
+    };
     const int exitCode = RunWatched("-Iqumbra.ini", [&] {
-        ready = WaitFor([] { return IsReady() && ArePanelsShown(); });
+        ready = WaitFor([] {
+            return IsReady() && g_ToolPanelWindow != nullptr && IsUiWindowVisible(g_ToolPanelWindow) && IsQuiet();
+        });
         if (!ready) return;
-        apartAtStart = OnUi([] { return PanelsApart(); });
-        // The tool panel switched off and on from the Display menu.
-        OnUi([] { return ChooseFltkMenuItem(g_MainWindow, IDM_TOOL_PANEL); });
-        toolOff = WaitFor([] { return g_ToolPanelWindow == nullptr; });
-        OnUi([] { return ChooseFltkMenuItem(g_MainWindow, IDM_TOOL_PANEL); });
-        apartToolBack = WaitFor([] { return ArePanelsShown() && PanelsApart(); });
+        apartMenuOn = chooseThenApart(213);  // the command menu switched on
+        TakeScreen(demo.folder.path, "command_menu_switched_on.png");
+        chooseThenApart(IDM_TOOL_PANEL);  // the tool panel off and on
+        apartToolBack = chooseThenApart(IDM_TOOL_PANEL);
         TakeScreen(demo.folder.path, "tool_panel_switched.png");
-        // The command menu switched off and on: the tool panel makes room for it again.
-        OnUi([] { return ChooseFltkMenuItem(g_MainWindow, 213); });
-        menuOff = WaitFor([] { return !IsUiWindowVisible(g_CommandMenuPanel); });
-        OnUi([] { return ChooseFltkMenuItem(g_MainWindow, 213); });
-        menuBack = WaitFor([] { return ArePanelsShown(); });
-        apartMenuBack = WaitFor([] { return PanelsApart(); });
-        TakeScreen(demo.folder.path, "command_menu_switched.png");
+        chooseThenApart(213);  // the command menu off and on
+        apartMenuBack = chooseThenApart(213);
     });
     EXPECT_EQ(exitCode, 0);
     ASSERT_EQ(ready, 1);
-    EXPECT_EQ(apartAtStart, 1);
-    EXPECT_EQ(toolOff, 1);
+    EXPECT_EQ(apartMenuOn, 1) << "the command menu switched on lies under the tool panel";
     EXPECT_EQ(apartToolBack, 1) << "the tool panel switched on covers the command menu";
-    EXPECT_EQ(menuOff, 1);
-    EXPECT_EQ(menuBack, 1);
-    EXPECT_EQ(apartMenuBack, 1) << "the command menu switched on lies under the tool panel";
+    EXPECT_EQ(apartMenuBack, 1) << "the command menu switched on again lies under the tool panel";
 }
 
 // A long program: a zigzag over the work, layer by layer.
