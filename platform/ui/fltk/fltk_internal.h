@@ -42,6 +42,8 @@ struct FltkWindowRecord {
     std::vector<FltkControl> controls;    // dialogs
     int applying;                         // 1 while the backend moves or shows the widget itself
     int shownMinimised;                   // top windows: 1 after the backend iconised it
+    unsigned long preparedWindow;         // top windows: the X window the window manager was told about,
+    unsigned long preparedOwner;          // and the owner's X window named then (0 none)
 };
 
 // The backend's state.

@@ -74,6 +74,21 @@ constexpr unsigned long kMotifFunctionResize = 1ul << 1;
 constexpr unsigned long kMotifFunctionMove = 1ul << 2;
 constexpr unsigned long kMotifFunctionClose = 1ul << 5;
 
+// owner's X window was just mapped: the shown windows it owns name it again.
+void NameOwnerAgain(WindowHandle owner)
+{
+    if (GetFltkRecord(owner) == nullptr) return;
+    WindowHandle windows[256];
+    const int count = ListUiWindows(windows, 256);
+    for (int i = 0; i < count && i < 256; ++i) {
+        if (GetUiWindowOwner(windows[i]) != owner) continue;
+        FltkWindowRecord* owned = GetFltkRecord(windows[i]);
+        if (owned == nullptr) continue;
+        owned->preparedOwner = 0;
+        PrepareFltkTopWindowForWindowManager(owned);
+    }
+}
+
 }  // namespace
 
 int IsFltkWindowManagerRunning()
@@ -106,6 +121,12 @@ void PrepareFltkTopWindowForWindowManager(FltkWindowRecord* record)
 {
     if (record == nullptr || !record->isTop || record->top == nullptr || !record->top->shown()) return;
     const ::Window xid = fl_xid(record->top);
+    FltkWindowRecord* owner = GetFltkTopRecord(GetUiWindowOwner(record->window));
+    const ::Window ownerXid = owner != nullptr && owner->top != nullptr && owner->top->shown() ? fl_xid(owner->top) : 0;
+    // Told once for each X window and owner: every property change reaches the window manager.
+    if (record->preparedWindow == xid && record->preparedOwner == ownerXid) return;
+    record->preparedWindow = xid;
+    record->preparedOwner = ownerXid;
     if (record->kind == UI_WINDOW_DIALOG) {
         // A dialog can be moved and closed; minimised on its own it would leave the screen while its
         // owner and the program's menu still show it.
@@ -121,10 +142,10 @@ void PrepareFltkTopWindowForWindowManager(FltkWindowRecord* record)
     }
     // FLTK names the window it made just before (often its hidden OpenGL holder, or another panel):
     // the owner's top window is named instead, or none while the owner is not shown yet (showing the
-    // owner names it then).
-    FltkWindowRecord* owner = GetFltkTopRecord(GetUiWindowOwner(record->window));
-    if (owner != nullptr && owner->top != nullptr && owner->top->shown())
-        XSetTransientForHint(fl_display, xid, fl_xid(owner->top));
+    // owner names it then, and again once it is mapped: a window manager takes the name of a window
+    // only once it manages that window).
+    if (ownerXid != 0)
+        XSetTransientForHint(fl_display, xid, ownerXid);
     else if (record->kind == UI_WINDOW_DIALOG)
         XDeleteProperty(fl_display, xid, XA_WM_TRANSIENT_FOR);
 }
@@ -169,6 +190,7 @@ void NoteFltkTopWindowMapped(unsigned long xid, int mapped)
     }
     Fl_Window* window = fl_find(xid);
     if (window == nullptr || window->parent() != nullptr) return;
+    NameOwnerAgain(GetWidgetUiWindow(window));
     // A modal window: a dialog the core runs modally, or the toolkit's modal choosers.
     const WindowHandle core = GetWidgetUiWindow(window);
     const int modal = (GetFltkRecord(core) != nullptr && IsUiModalDialog(core)) || Fl::modal() == window;
