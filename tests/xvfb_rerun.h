@@ -83,16 +83,25 @@ inline int RunRetryingXvfbStart(const std::string& command, const std::string& l
 // checks the report in the output. A run whose Xvfb failed to start is tried again
 // (RunRetryingXvfbStart). Returns
 // the status of std::system (-1 when the program's path is unknown) and fills *output with the log.
-inline int RunSelfUnderXvfb(const char* innerVariable, const char* gtestFilter, const std::string& logPath,
-                            std::string* output, const char* screen = "1024x768x24")
+// This program's path for its inner run, with LSAN_OPTIONS set for it; empty (and *output saying so)
+// when the path is unknown.
+inline std::string PrepareInnerRun(std::string* output)
 {
     const std::string self = SelfExecutablePath();
     if (self.empty()) {
         *output = "cannot read /proc/self/exe";
-        return -1;
+        return self;
     }
     const std::string lsan = ProgramLsanOptions();
     setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+    return self;
+}
+
+inline int RunSelfUnderXvfb(const char* innerVariable, const char* gtestFilter, const std::string& logPath,
+                            std::string* output, const char* screen = "1024x768x24")
+{
+    const std::string self = PrepareInnerRun(output);
+    if (self.empty()) return -1;
     const std::string command = std::string("xvfb-run -a -f '" + logPath + ".xauth' -s \"-screen 0 ") + screen +
                                 "\" env " + innerVariable + "=1 '" + self + "' --gtest_filter='" + gtestFilter +
                                 "' > '" + logPath + "' 2>&1";
@@ -112,13 +121,8 @@ inline int RunSelfUnderXvfbWithWindowManager(const char* innerVariable, const ch
                                              const std::string& scriptFolder, const std::string& logPath,
                                              std::string* output, const char* screen = "1024x768x24")
 {
-    const std::string self = SelfExecutablePath();
-    if (self.empty()) {
-        *output = "cannot read /proc/self/exe";
-        return -1;
-    }
-    const std::string lsan = ProgramLsanOptions();
-    setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+    const std::string self = PrepareInnerRun(output);
+    if (self.empty()) return -1;
     const std::string script = scriptFolder + "/with_window_manager.sh";
     FILE* f = std::fopen(script.c_str(), "wb");
     if (f == nullptr) {

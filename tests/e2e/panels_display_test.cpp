@@ -43,6 +43,7 @@
 #include "platform/ui/ui_backend.h"
 #include "resources/menu_command_ids.h"
 #include "tests/e2e/program_watch.h"
+#include "tests/e2e/window_watch.h"
 #include "tests/png_picture.h"
 #include "tests/xvfb_rerun.h"
 #include "view/tool_panel.h"
@@ -100,64 +101,6 @@ TEST(PanelsUnderXvfb, PanelsStandApart) { CheckOnDisplay("PanelsOnDisplay.Panels
 TEST(PanelsUnderXvfb, ScreenshotKeyDuringARun) { CheckOnDisplay("PanelsOnDisplay.CtrlPDuringARunWritesTmpPng"); }
 
 // --- The inner runs ----------------------------------------------------------------------------------
-
-const UiBackend* OpenDisplay(int silent)
-{
-    if (silent || !OpenFltkDisplay()) return nullptr;
-    return GetFltkBackend();
-}
-
-// The demo's settings (with settingsTail), tables and machine in a folder that is current while the
-// object lives.
-struct DemoFolder {
-    TempFolder folder;
-    InFolder* inside = nullptr;
-    explicit DemoFolder(const std::string& settingsTail)
-    {
-        const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-        for (const char* name : {"demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"}) {
-            std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str());
-        }
-        std::string ini;
-        ReadWholeFile((demo + "qumbra.ini").c_str(), &ini);
-        folder.Write("qumbra.ini", ini + settingsTail);
-        inside = new InFolder(folder.path);
-    }
-    ~DemoFolder() { delete inside; }
-};
-
-// Runs the program with its watcher on another thread; the watcher closes the frame when it returns.
-template <typename Watch>
-int RunWatched(const std::string& line, Watch watch)
-{
-    std::thread watcher([&] {
-        watch();
-        CloseProgramFrame();
-    });
-    const int exitCode = RunProgram(line.c_str(), SW_SHOWNORMAL, OpenDisplay);
-    watcher.join();
-    CloseFltkDisplay();
-    return exitCode;
-}
-
-// Runs f on the UI thread; its int result.
-template <typename F>
-int OnUi(F f)
-{
-    return static_cast<int>(RunOnUiThread([](void* context) -> intptr_t { return (*static_cast<F*>(context))(); }, &f));
-}
-
-// Waits (bounded) until ask() on the UI thread returns nonzero; returns that.
-template <typename Ask>
-int WaitFor(Ask ask, unsigned limitMs = 60000)
-{
-    const uint64_t start = GetTickCountMs();
-    for (;;) {
-        if (OnUi(ask)) return 1;
-        if (GetTickCountMs() - start > limitMs) return 0;
-        SleepMs(50);
-    }
-}
 
 // Waits (bounded) until ask() on the watcher's thread returns nonzero (for what other programs say).
 template <typename Ask>
@@ -367,20 +310,6 @@ struct OtherProgram {
     }
 };
 
-// Appends tool n to the table as an editor would, its time a second after the time the file had.
-void AppendTool(const std::string& table, int n)
-{
-    struct stat before {};
-    ASSERT_EQ(stat(table.c_str(), &before), 0);
-    FILE* f = std::fopen(table.c_str(), "ab");
-    ASSERT_NE(f, nullptr);
-    std::fprintf(f, "MAGAZINE %d FLAT %d, 30 \"D%d appended\"\nLENGTH 65\n", n, n, n);
-    std::fclose(f);
-    struct timespec times[2] = {before.st_atim, before.st_mtim};
-    times[1].tv_sec += 1;
-    ASSERT_EQ(utimensat(AT_FDCWD, table.c_str(), times, 0), 0);
-}
-
 int IsToolKnown(int n) { return IsToolNumberInTable(n) && g_ToolTable[n].defined == 1; }
 
 int CountReloadBoxes()
@@ -537,7 +466,7 @@ TEST(PanelsOnDisplay, ToolPanelActivationRunsTheWatch)
             PresetMessageBoxAnswer(IDOK);
             return 1;
         });
-        AppendTool(table, 7);
+        AppendToolAsAnEditor(table, 7);
         knownEarly = OnUi([] { return IsToolKnown(7); });
         // Back by a click on the tool panel's description column, where a click does nothing else.
         int x = 0, y = 0;
@@ -581,7 +510,7 @@ TEST(PanelsOnDisplay, MenuHoldsTheWatchUntilItCloses)
         ToScreen(&g_MainWindow, &x, &y);
         ClickAt(x, y);
         menuOpen = WaitFor([] { return IsUiMenuOrDialogOpen(); });
-        AppendTool(table, 7);
+        AppendToolAsAnEditor(table, 7);
         UiRect before{};
         OnUi([&] { return GetUiWindowRect(g_MainWindow, &before); });
         Xdotool("windowmove " + std::to_string(WindowId(&g_MainWindow)) + " " + std::to_string(before.left + 30) + " " +

@@ -1,7 +1,8 @@
 // What the backend tells a window manager and what it does where none runs: an owned top window names
 // its owner as the window it is transient for (the manager keeps it above the owner and minimises and
-// restores the two together), a dialog offers no minimise or maximise, and without a manager a freshly
-// shown dialog is given the keyboard and gives it back when it goes.
+// restores the two together), a dialog is typed as one and offers no minimise or maximise of its own,
+// and without a manager a freshly shown modal window is given the keyboard and gives it back when it
+// goes.
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
@@ -22,6 +23,27 @@ void RunIgnoringXErrors(Request request)
     request();
     XSync(fl_display, False);
     XSetErrorHandler(previous);
+}
+
+// The first 32-bit value of a window's property of the given type, into *value; 1 when there is one
+// (a window that has gone has none).
+int ReadFirstPropertyValue(::Window window, Atom property, Atom type, long* value)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    int found = 0;
+    RunIgnoringXErrors([&] {
+        if (XGetWindowProperty(fl_display, window, property, 0, 1, False, type, &actualType, &format, &count, &after,
+                               &data) == Success &&
+            data != nullptr) {
+            found = count >= 1 && format == 32;
+            if (found) *value = *reinterpret_cast<long*>(data);
+            XFree(data);
+        }
+    });
+    return found;
 }
 
 // The window that had the keyboard before a dialog took it without a window manager, kept until that
@@ -74,7 +96,7 @@ constexpr unsigned long kMotifFunctionResize = 1ul << 1;
 constexpr unsigned long kMotifFunctionMove = 1ul << 2;
 constexpr unsigned long kMotifFunctionClose = 1ul << 5;
 
-// owner's X window was just mapped: the shown windows it owns name it again.
+// The X window of owner was just mapped: the shown windows it owns name it again.
 void NameOwnerAgain(WindowHandle owner)
 {
     if (GetFltkRecord(owner) == nullptr) return;
@@ -98,23 +120,17 @@ int IsFltkWindowManagerRunning()
     char name[32];
     std::snprintf(name, sizeof name, "WM_S%d", fl_screen);
     if (XGetSelectionOwner(fl_display, XInternAtom(fl_display, name, False)) != None) return 1;
-    const Atom check = XInternAtom(fl_display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    int found = 0;
-    if (XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), check, 0, 1, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) == Success &&
-        data != nullptr) {
-        const ::Window named = count == 1 && format == 32 ? *reinterpret_cast<::Window*>(data) : None;
-        XFree(data);
-        XWindowAttributes attributes;
-        if (named != None) {
-            RunIgnoringXErrors([&] { found = XGetWindowAttributes(fl_display, named, &attributes) != 0; });
-        }
+    long named = 0;
+    if (!ReadFirstPropertyValue(RootWindow(fl_display, fl_screen),
+                                XInternAtom(fl_display, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, &named) ||
+        named == 0) {
+        return 0;
     }
-    return found;
+    XWindowAttributes attributes;
+    int alive = 0;
+    RunIgnoringXErrors(
+        [&] { alive = XGetWindowAttributes(fl_display, static_cast<::Window>(named), &attributes) != 0; });
+    return alive;
 }
 
 void PrepareFltkTopWindowForWindowManager(FltkWindowRecord* record)
@@ -128,8 +144,9 @@ void PrepareFltkTopWindowForWindowManager(FltkWindowRecord* record)
     record->preparedWindow = xid;
     record->preparedOwner = ownerXid;
     if (record->kind == UI_WINDOW_DIALOG) {
-        // A dialog can be moved and closed; minimised on its own it would leave the screen while its
-        // owner and the program's menu still show it.
+        // A dialog can be moved and closed, not minimised on its own: it would leave the screen while
+        // its owner and the program's menu still show it. Typed as a dialog, it is minimised with its
+        // owner by window managers that offer its minimise button all the same.
         MotifWmHints hints = {kMotifHintFunctions, kMotifFunctionResize | kMotifFunctionMove | kMotifFunctionClose, 0,
                               0, 0};
         const Atom motif = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
@@ -166,20 +183,8 @@ int IsFltkTopWindowIconic(const FltkWindowRecord* record)
 {
     if (record == nullptr || record->top == nullptr || !record->top->shown()) return 0;
     const Atom wmState = XInternAtom(fl_display, "WM_STATE", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    int iconic = 0;
-    RunIgnoringXErrors([&] {
-        if (XGetWindowProperty(fl_display, fl_xid(record->top), wmState, 0, 2, False, wmState, &type, &format, &count,
-                               &after, &data) == Success &&
-            data != nullptr) {
-            iconic = count >= 1 && format == 32 && *reinterpret_cast<long*>(data) == IconicState;
-            XFree(data);
-        }
-    });
-    return iconic;
+    long state = 0;
+    return ReadFirstPropertyValue(fl_xid(record->top), wmState, wmState, &state) && state == IconicState;
 }
 
 void NoteFltkTopWindowMapped(unsigned long xid, int mapped)
