@@ -103,6 +103,10 @@ intptr_t CommandMenuPanelProc(WindowHandle dialog, unsigned message, uintptr_t w
 {
     switch (message) {
     case WM_INITDIALOG: InitCommandMenuPanel(dialog); return 1;
+    case WM_ACTIVATE:
+        // Coming back to the program through the panel runs the definition watch as the frame does.
+        if (LowWord(wParam) != WA_INACTIVE && g_MainWindow != nullptr) TestDefinitionFilesOnActivation(g_MainWindow);
+        return 0;
     case WM_COMMAND: {
         const int id = static_cast<int>(LowWord(wParam));
         if (id == IDOK) {

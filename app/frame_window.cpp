@@ -334,12 +334,6 @@ void OnDestroy(WindowHandle frame)
     PostQuitUiMessage(0);
 }
 
-// Activation and moves: as at a paint, not while the pump of long work serves them.
-void OnDefinitionTest(WindowHandle frame)
-{
-    if (g_FrameCreated && !g_FileNamePreset && !IsPumpingDuringWork()) CheckDefinitionFilesChanged(frame);
-}
-
 // Appends text to the title buffer, bounded.
 void AppendTitle(char* text, int size, const char* part)
 {
@@ -362,6 +356,11 @@ char CheckLetter(int value, const char* letters)
 }
 
 }  // namespace
+
+void TestDefinitionFilesOnActivation(WindowHandle frame)
+{
+    if (g_FrameCreated && !g_FileNamePreset && !IsPumpingDuringWork()) CheckDefinitionFilesChanged(frame);
+}
 
 void ComposeMainTitle(char* text, int size)
 {
@@ -463,10 +462,14 @@ intptr_t MainWindowProc(WindowHandle window, unsigned message, uintptr_t wParam,
         return 0;
     case WM_LBUTTONUP: HandlePanelButtonUp(window); return 0;
     case WM_ACTIVATE:
-        if (LowWord(wParam) == WA_ACTIVE || LowWord(wParam) == WA_CLICKACTIVE) OnDefinitionTest(window);
+        if (LowWord(wParam) == WA_ACTIVE || LowWord(wParam) == WA_CLICKACTIVE) TestDefinitionFilesOnActivation(window);
         return 0;
     case WM_SETFOCUS: return 0;
-    case WM_WINDOWPOSCHANGED: OnDefinitionTest(window); return DefaultWindowProc(window, message, wParam, lParam);
+    // A menu closed: a pass it held back runs now, after the command chosen in it.
+    case WM_EXITMENULOOP: TestDefinitionFilesOnActivation(window); return 0;
+    case WM_WINDOWPOSCHANGED:
+        TestDefinitionFilesOnActivation(window);
+        return DefaultWindowProc(window, message, wParam, lParam);
     case WM_KEYDOWN: HandleFrameKeyDown(window, static_cast<int>(wParam)); return 0;
     case WM_KEYUP: HandleFrameKeyUp(static_cast<int>(wParam)); return 0;
     case WM_MOUSEWHEEL: HandleFrameWheel(SignedHighWord(wParam)); return 0;

@@ -37,6 +37,11 @@ intptr_t MainWindowProc(WindowHandle window, unsigned message, uintptr_t wParam,
 // Composes the frame title into text (FRAME_TITLE_SIZE bytes) and sets it; nothing while the frame is
 // minimised during a run.
 void UpdateMainTitle(WindowHandle frame);
+// The definition watch at the activation of one of the program's windows (the frame, the tool panel,
+// the command menu panel), a move of the frame or the close of a menu: not while the frame is being
+// made, a sender's file name is pending or the pump of long work serves the message; the watch itself
+// waits while a menu or a modal window is open.
+void TestDefinitionFilesOnActivation(WindowHandle frame);
 void ComposeMainTitle(char* text, int size);
 // Placement corrections of the floating panels for a version code and a border width.
 void GetLayoutMetricsForWindowsVersion(int versionCode, int borderWidth, int* panelInset, int* toolPanelInset);

@@ -304,14 +304,15 @@ void EditOffsetTable(WindowHandle frame, int kind)
 void ShowOrHideCommandMenuPanel(WindowHandle frame)
 {
     SwitchCommandMenuPanel(frame, IsMenuItemChecked(213) ? 0 : 1);
+    PlaceToolPanel(frame);  // beside the command menu panel when it shows, in the corner when not
     UpdateMenuChecks(g_MainMenu);
     SetUiFocus(frame);
 }
 
+// The tool panel: destroyed when its item is checked, else made and placed left of the command menu
+// panel, bottom-aligned with it, at the frame's lower right corner (as the frame's resize places it).
 void SwitchToolPanel(WindowHandle frame)
 {
-    UiRect frameRect = {0, 0, 0, 0};
-    GetUiWindowRect(frame, &frameRect);
     if (IsMenuItemChecked(IDM_TOOL_PANEL)) {
         if (g_ToolPanelWindow != nullptr) DestroyUiWindow(g_ToolPanelWindow);
         g_ToolPanelWindow = nullptr;
@@ -320,15 +321,6 @@ void SwitchToolPanel(WindowHandle frame)
         return;
     }
     g_ToolPanelWindow = CreateToolPanel(frame);
-    if (g_ToolPanelWindow != nullptr) {
-        UiRect panel = {0, 0, 0, 0};
-        GetUiWindowRect(g_ToolPanelWindow, &panel);
-        const int width = panel.right - panel.left, height = panel.bottom - panel.top;
-        const int x = frameRect.right + g_ToolPanelInset - width - g_FrameBorderWidth;
-        const int y = frameRect.bottom + g_PanelInset - height - g_FrameBorderWidth - g_StatusBarHeight;
-        MoveUiWindow(g_ToolPanelWindow, x, y, width, height);
-        ShowUiWindow(g_ToolPanelWindow, SW_SHOW);
-    }
     g_ShowToolPanel = 1;
     UpdateMenuChecks(g_MainMenu);
 }

@@ -92,4 +92,7 @@ void InstallViewShellHooks()
     g_ViewShellHooks.updateMenuChecks = [] { UpdateMenuChecks(g_MainMenu); };
     g_ToolDimensionLabelTable = g_ToolDimensionLabels;
     g_ViewShellHooks.createOriginNote = CreateOriginNote;
+    g_ViewShellHooks.toolPanelActivated = [] {
+        if (g_MainWindow != nullptr) TestDefinitionFilesOnActivation(g_MainWindow);
+    };
 }

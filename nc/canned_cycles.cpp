@@ -13,15 +13,19 @@
 
 namespace {
 
-// Entries kept free behind the points of an expansion: the peck loops stop five short of the arrays'
-// end, so the arrays are made this much larger than the count for both passes to end alike.
+// Entries kept free behind the points of an expansion: the arrays hold at most
+// LOOKAHEAD_MAX_CAPACITY less this many points.
 constexpr int CYCLE_POINT_MARGIN = 10;
+// A peck loop ends before its next point would lie beyond the most points the arrays hold less five
+// (room for the return): the pecks stop there and the last feed goes to the bottom. The bound is the
+// same in both passes, so that they give the same points.
+constexpr int PECK_POINT_BOUND = LOOKAHEAD_MAX_CAPACITY - CYCLE_POINT_MARGIN - 5;
 
 // The levels of a cycle along the plane normal and the expansion's output state.
 struct CycleExpansion {
     int fill;          // 1: store the points
     int limit;         // entries the points may fill
-    int full;          // 1 once a point did not fit, or a peck loop ended early for want of room
+    int full;          // 1 once a point did not fit
     double g;          // R level
     double f;          // bottom
     double m;          // return level
@@ -67,16 +71,11 @@ void SetLastFeedToBottom(CycleExpansion* e)
     if (n < LOOKAHEAD_POINT_COUNT) g_LookaheadPoints[n][g_PlaneNormalAxis] = e->f;
 }
 
-// 1 when a peck loop must end before its next point: bottom reached, a skip run, or no room left
-// (which marks the expansion as cut short).
+// 1 when a peck loop must end before its next point: bottom reached, a skip run, or the pecks reached
+// the most the arrays hold (the last feed then goes to the bottom as well).
 int PeckEnds(CycleExpansion* e, double depth)
 {
-    if (IsSkipRun() || e->f >= depth || e->full) return 1;
-    if (g_LookaheadCount + 1 > e->limit - 5) {
-        e->full = 1;
-        return 1;
-    }
-    return 0;
+    return IsSkipRun() || e->f >= depth || e->full || g_LookaheadCount + 1 > PECK_POINT_BOUND;
 }
 
 // Retract distance of a peck in the HEIDENHAIN dialect.
@@ -287,7 +286,8 @@ int QueueCannedCyclePoints()
     const AxisPosition commanded = g_NcCommandedPosition;
     const double peckReturns[2] = {g_PeckReturnG73, g_PeckReturnG83};
     if (!ExpandCannedCycle(0)) {
-        // More points than the arrays can hold: the block is refused whole rather than cut short.
+        // More points than the arrays can hold (a cycle of many holes): the block is refused whole
+        // rather than cut short.
         g_NcPreviousPosition = previous;
         g_NcTargetPosition = target;
         g_NcCommandedPosition = commanded;

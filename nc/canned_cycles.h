@@ -6,9 +6,10 @@
 // queue from index 0. fill 0 only counts them into g_LookaheadCount; fill 1 also stores kinds, normal
 // values and in-plane values (the first LOOKAHEAD_POINT_COUNT points also as g_LookaheadPoints). Both
 // passes give the same points; neither goes beyond the arrays' size (the counting pass beyond
-// LOOKAHEAD_MAX_CAPACITY less a small margin). Repetitions leave the last hole in g_NcTargetPosition
-// and the one before it in g_NcPreviousPosition, and move g_NcCommandedPosition on with them. Returns
-// 1, or 0 when the points did not all fit (the queue then holds only those that did).
+// LOOKAHEAD_MAX_CAPACITY less a small margin). A peck stroke whose pecks would pass that less five
+// points stops its pecks there and feeds to the bottom with the last one. Repetitions leave the last hole in
+// g_NcTargetPosition and the one before it in g_NcPreviousPosition, and move g_NcCommandedPosition on
+// with them. Returns 1, or 0 when the points did not all fit (the queue then holds only those that did).
 int ExpandCannedCycle(int fill);
 
 // Counts the points, grows the look-ahead arrays when they are too small (count + a small margin, at

@@ -192,8 +192,9 @@ namespace {
 // makes the tool current, renews the tool tip from the machine position and, when the tool has a place
 // in a mounted set (g_ToolLayoutFlags), marks the change so that the next move starts from the new
 // tool's place (g_ToolChangeInProgress, g_PreviousTool). For the run also the tool panel, the per-step
-// snapshot of the step that ends, a tool the tool table refuses and the step's tool. Returns 1 when a
-// tool went into the spindle.
+// snapshot of the step that ends, a tool the tool table refuses and the step's tool. Tool 0 empties the
+// spindle: no tool cuts, the heads are checked where the spindle nose is. Returns 1 when a tool went
+// into the spindle (or the spindle was emptied).
 int ChangeBlockTool(int driver)
 {
     if (!BlockChangesTool()) return 0;
@@ -224,7 +225,10 @@ int ChangeBlockTool(int driver)
     g_ToolContactState = CONTACT_RAPID_OR_TOOL_CHANGE;
     if (run) SavePerStepSnapshot();
     g_SpindleToolNumber = incoming;
-    if (SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch) != 1 && run) NoteRefusedTool(incoming);
+    // Tool 0 empties the spindle (T0 M6, TOOL CALL 0): no tool, nothing to refuse, unless it stands
+    // for a tool name no tool has.
+    const int emptied = incoming == 0 && g_UnknownToolName[0] == '\0';
+    if (SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch) != 1 && run && !emptied) NoteRefusedTool(incoming);
     if (swap) {
         g_SelectedToolNumber = commanded;
         ApplyForwardKinematics(&g_MachinePosition, g_ToolTipPoint, g_ToolAxisVector);

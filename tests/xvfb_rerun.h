@@ -83,19 +83,73 @@ inline int RunRetryingXvfbStart(const std::string& command, const std::string& l
 // checks the report in the output. A run whose Xvfb failed to start is tried again
 // (RunRetryingXvfbStart). Returns
 // the status of std::system (-1 when the program's path is unknown) and fills *output with the log.
-inline int RunSelfUnderXvfb(const char* innerVariable, const char* gtestFilter, const std::string& logPath,
-                            std::string* output, const char* screen = "1024x768x24")
+// This program's path for its inner run, with LSAN_OPTIONS set for it; empty (and *output saying so)
+// when the path is unknown.
+inline std::string PrepareInnerRun(std::string* output)
 {
     const std::string self = SelfExecutablePath();
     if (self.empty()) {
         *output = "cannot read /proc/self/exe";
-        return -1;
+        return self;
     }
     const std::string lsan = ProgramLsanOptions();
     setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+    return self;
+}
+
+inline int RunSelfUnderXvfb(const char* innerVariable, const char* gtestFilter, const std::string& logPath,
+                            std::string* output, const char* screen = "1024x768x24")
+{
+    const std::string self = PrepareInnerRun(output);
+    if (self.empty()) return -1;
     const std::string command = std::string("xvfb-run -a -f '" + logPath + ".xauth' -s \"-screen 0 ") + screen +
                                 "\" env " + innerVariable + "=1 '" + self + "' --gtest_filter='" + gtestFilter +
                                 "' > '" + logPath + "' 2>&1";
+    int status = RunRetryingXvfbStart(command, logPath);
+    *output = ReadTextFile(logPath);
+    return status;
+}
+
+// Nonzero when the openbox window manager is on the PATH.
+inline int HasOpenbox() { return std::system("command -v openbox > /dev/null 2>&1") == 0; }
+
+// As RunSelfUnderXvfb, with the openbox window manager running on the display: a driver script in
+// scriptFolder starts it, waits until it has taken the screen (it names its check window on the root,
+// which xprop reads), runs this program's inner tests and ends the manager. The manager runs with its
+// usual settings less the animation of minimising and restoring, whose end nobody reports.
+inline int RunSelfUnderXvfbWithWindowManager(const char* innerVariable, const char* gtestFilter,
+                                             const std::string& scriptFolder, const std::string& logPath,
+                                             std::string* output, const char* screen = "1024x768x24")
+{
+    const std::string self = PrepareInnerRun(output);
+    if (self.empty()) return -1;
+    const std::string script = scriptFolder + "/with_window_manager.sh";
+    FILE* f = std::fopen(script.c_str(), "wb");
+    if (f == nullptr) {
+        *output = "cannot write " + script;
+        return -1;
+    }
+    std::fprintf(f,
+                 "#!/bin/sh\n"
+                 "config=''\n"
+                 "if [ -f /etc/xdg/openbox/rc.xml ]; then\n"
+                 "  sed 's#<animateIconify>yes</animateIconify>#<animateIconify>no</animateIconify>#'"
+                 " /etc/xdg/openbox/rc.xml > '%s/rc.xml' && config='--config-file %s/rc.xml'\n"
+                 "fi\n"
+                 "openbox --sm-disable $config > '%s/openbox.log' 2>&1 &\n"
+                 "wm=$!\n"
+                 "i=0\n"
+                 "while ! xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && [ $i -lt 600 ];"
+                 " do sleep 0.1; i=$((i+1)); done\n"
+                 "env %s=1 '%s' --gtest_filter='%s'\n"
+                 "status=$?\n"
+                 "kill $wm; wait $wm\n"
+                 "exit $status\n",
+                 scriptFolder.c_str(), scriptFolder.c_str(), scriptFolder.c_str(), innerVariable, self.c_str(),
+                 gtestFilter);
+    std::fclose(f);
+    const std::string command = std::string("xvfb-run -a -f '" + logPath + ".xauth' -s \"-screen 0 ") + screen +
+                                "\" sh '" + script + "' > '" + logPath + "' 2>&1";
     int status = RunRetryingXvfbStart(command, logPath);
     *output = ReadTextFile(logPath);
     return status;

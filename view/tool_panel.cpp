@@ -422,6 +422,10 @@ intptr_t ToolPanelDialogProc(WindowHandle window, unsigned message, uintptr_t wP
         return 1;
     }
     case WM_PAINT: OnPaint(window); return 1;
+    case WM_ACTIVATE:
+        if (LowWord(wParam) != WA_INACTIVE && g_ViewShellHooks.toolPanelActivated != nullptr)
+            g_ViewShellHooks.toolPanelActivated();
+        return 0;
     case WM_NCLBUTTONDBLCLK: ToggleEnlargement(window); return 1;
     case WM_LBUTTONDBLCLK:
         // X11 leaves the title bar to the window manager: a double click on the description column

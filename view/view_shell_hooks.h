@@ -39,6 +39,8 @@ struct ViewShellHooks {
     void (*updateMenuChecks)();
     // Makes the note of where the work origin lies in machine coordinates, hidden, on the view.
     WindowHandle (*createOriginNote)(WindowHandle view);
+    // The tool panel was activated: the frame's definition watch runs as at its own activation.
+    void (*toolPanelActivated)();
 };
 
 // Filled by the frame when it makes the view (UI thread); read by the view's keys.

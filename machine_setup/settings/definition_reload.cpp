@@ -192,6 +192,9 @@ void ReloadForMachine(WindowHandle frame)
 void CheckDefinitionFilesChanged(WindowHandle frame)
 {
     if (g_FileWatchState != FILE_WATCH_IDLE) return;
+    // A reload box would stand over an open menu or dialog, whose command then runs under it: the pass
+    // waits for it to close (the owner's activation, or the frame's end of the menu, calls again).
+    if (IsUiMenuOrDialogOpen()) return;
     if (!IsInStartupFolder()) return;
     // The readers replace tables a run or the data check is reading: the reload waits for their end.
     if (AreDefinitionsInUse()) return;

@@ -1,7 +1,8 @@
-// The watch on the definition files (tool table, arbor file, controller, machine): when the frame is
-// activated, painted or moved, each file's last-write time is compared with the one recorded when it
-// was last read (or rewritten by the program itself); a changed file is announced and read again with
-// everything that depends on it, and a file missing at its last read is reported once.
+// The watch on the definition files (tool table, arbor file, controller, machine): when one of the
+// program's windows is activated, the frame is painted or moved, or a menu closes, each file's
+// last-write time is compared with the one recorded when it was last read (or rewritten by the program
+// itself); a changed file is announced and read again with everything that depends on it, and a file
+// missing at its last read is reported once. No pass runs while a menu or a modal window is open.
 #pragma once
 #include "platform/os/files.h"
 #include "platform/ui/ui_types.h"
@@ -30,6 +31,7 @@ extern int g_FileWatchState;       // FileWatchStateCode; the frame sets 1 when 
 extern FileTime g_ProbedFileTime;  // last-write time just taken from a file (UI thread)
 
 // Compares the recorded file times with the files' current ones and reloads what changed. Does
-// nothing unless g_FileWatchState is 1 and the current folder is the start-up folder; while a run or
-// the NC data check uses the definitions it waits (a later call, after the run, does the reload).
+// nothing unless g_FileWatchState is 1 and the current folder is the start-up folder; while a menu or
+// a modal window is open, or a run or the NC data check uses the definitions, it waits (a later call,
+// after the menu, the dialog or the run, does the reload).
 void CheckDefinitionFilesChanged(WindowHandle frame);

@@ -256,8 +256,9 @@ int IsAutomaticLengthOn() { return g_AutoLengthOffset || g_AutomaticToolOffset; 
 void SelectUndefinedTool(int n)
 {
     if (n > 0) g_PluginToolActive = 0;
-    g_ToolProfileTop = 0;
-    g_ToolLength = g_ToolHolderOffset;
+    // No tool in the spindle (tool 0 empties it): no profile of an earlier tool is left for the holder
+    // checks and the view to find.
+    EmptyToolProfile();
     if (IsAutomaticLengthOn()) g_ToolLengthOffset = 0;
     g_RebuildToolList = 1;
 }

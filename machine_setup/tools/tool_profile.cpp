@@ -389,11 +389,7 @@ void BuildBoxes()
 // Empties the profile of a refused tool.
 int RefuseProfile()
 {
-    g_ToolProfilePointCount = g_ToolProfileCutterEnd = g_ToolProfileShankEnd = 0;
-    g_ToolProfileLength2Index = g_ToolProfileTaperStart = 0;
-    g_ToolProfileTop = 0;
-    g_ToolLength = g_ToolHolderOffset;
-    g_HolderHeightAboveTool = 0;
+    EmptyToolProfile();
     return -2;
 }
 
@@ -490,6 +486,15 @@ int BuildDxfToolOutline()
     g_ToolProfileShankEnd = ends[1] > ends[0] ? ends[1] : ends[0];
     g_ToolProfilePointCount = ends[2] > ends[0] ? ends[2] : ends[0];
     return 1;
+}
+
+void EmptyToolProfile()
+{
+    g_ToolProfilePointCount = g_ToolProfileCutterEnd = g_ToolProfileShankEnd = 0;
+    g_ToolProfileLength2Index = g_ToolProfileTaperStart = 0;
+    g_ToolProfileTop = 0;
+    g_ToolLength = g_ToolHolderOffset;
+    g_HolderHeightAboveTool = 0;
 }
 
 int BuildToolProfile()

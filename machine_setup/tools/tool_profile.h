@@ -36,6 +36,10 @@ extern double g_HolderHeightAboveTool;  // with a holder: g_ToolLength - L1; els
 int AllocToolProfileBuffers();
 void FreeToolProfileBuffers();
 
+// Empties the profile: no points (the holder checks test nothing, the view draws no tool), top 0 and
+// g_ToolLength = g_ToolHolderOffset (the spindle nose). The profile of a tool that is not defined or
+// whose outline cannot be built.
+void EmptyToolProfile();
 // Rebuilds the whole profile of the current tool. Returns 1 when built, 0 when no tool is current
 // (g_ToolLength = 0), -1 when the buffers are missing, -2 when the outline needs more than
 // TOOL_PROFILE_MAX_POINTS points (the profile is then emptied and the tool is refused).

@@ -172,9 +172,11 @@ int RunModalDialog(const DialogTemplate* dialogTemplate, WindowHandle owner, Win
     if (dialogTemplate == nullptr || !IsUiThread()) return -1;
     int ownerWasEnabled = IsUiWindowEnabled(owner);
     if (ownerWasEnabled) EnableUiWindow(owner, 0);
+    BeginUiModalWindow();
     UiWindow* w = CreateDialogWindow(dialogTemplate, owner, dialogProc, param, 1);
     if (w == nullptr) {
         if (ownerWasEnabled) EnableUiWindow(owner, 1);
+        EndUiModalWindow(owner);
         return -1;
     }
     if (!DialogEnded(w)) ShowUiWindow(w, SW_SHOW);
@@ -192,6 +194,7 @@ int RunModalDialog(const DialogTemplate* dialogTemplate, WindowHandle owner, Win
     }
     if (ownerWasEnabled) EnableUiWindow(owner, 1);
     DestroyUiWindow(w);
+    EndUiModalWindow(owner);
     return static_cast<int>(result);
 }
 

@@ -1,6 +1,7 @@
 // The event core's windows: start and stop of the core, window records and their lifetime,
 // geometry, show states, focus, capture, key states and registered messages. The queues and loops
 // are in message_loop.cpp.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -23,6 +24,7 @@ const UiBackend kHeadlessBackend = {"headless", nullptr, nullptr, nullptr, nullp
                                     nullptr,    nullptr, nullptr, nullptr, nullptr, nullptr};
 
 std::atomic<int> g_KeyStates[256];                     // any thread: 1 while the key is held
+std::atomic<int> g_MenuOrDialogDepth{0};               // UI thread writes: menus and modal windows open
 std::map<std::string, unsigned> g_RegisteredMessages;  // guarded by g_UiCore.lock
 std::map<std::string, int> g_ClassCursors;             // guarded by g_UiCore.lock
 
@@ -196,6 +198,14 @@ UiWindow* FindLiveWindow(WindowHandle window)
     return FindLiveWindowLocked(window);
 }
 
+// The top window window belongs to (itself for a top window; lock held).
+static UiWindow* FindTopWindowLocked(UiWindow* window)
+{
+    UiWindow* w = window;
+    while (w != nullptr && w->parent != nullptr) w = w->parent;
+    return w;
+}
+
 void WakeUiThread()
 {
     {
@@ -317,6 +327,7 @@ void StopEventCore()
         g_UiCore.timers.clear();
         g_UiCore.changesPending = 0;
         g_UiCore.focus = g_UiCore.foreground = g_UiCore.capture = nullptr;
+        g_MenuOrDialogDepth.store(0);
         g_UiCore.running = 0;
         g_UiCore.uiThread = std::thread::id();
         g_UiCore.backend = nullptr;
@@ -406,9 +417,15 @@ int DestroyUiWindow(WindowHandle window)
     if (w == nullptr || !IsUiThread()) return 0;
     std::vector<UiWindow*> doomed;
     doomed.push_back(w);
+    UiWindow* heir = nullptr;  // the foreground window's owner, when the foreground window goes alone
     {
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
         CollectDependants(w, &doomed);
+        UiWindow* foreground = g_UiCore.foreground;
+        if (foreground != nullptr && std::find(doomed.begin(), doomed.end(), foreground) != doomed.end()) {
+            heir = FindTopWindowLocked(foreground->owner);
+            if (heir != nullptr && std::find(doomed.begin(), doomed.end(), heir) != doomed.end()) heir = nullptr;
+        }
     }
     for (UiWindow* d : doomed) CallWindowProcedure(d, WM_DESTROY, 0, 0);
     const UiBackend* backend = GetUiBackend();
@@ -426,6 +443,7 @@ int DestroyUiWindow(WindowHandle window)
         if (g_UiCore.foreground == d) g_UiCore.foreground = nullptr;
         if (g_UiCore.capture == d) g_UiCore.capture = nullptr;
     }
+    if (heir != nullptr) SetUiForegroundWindow(heir);
     WakeUiThread();  // modal loops of destroyed dialogs look again
     return 1;
 }
@@ -607,6 +625,57 @@ int IsUiWindowEnabled(WindowHandle window)
 
 // --- Focus, capture, keys ------------------------------------------------------------------------
 
+int IsUiMenuOrDialogOpen() { return g_MenuOrDialogDepth.load() > 0 ? 1 : 0; }
+
+void BeginUiModalWindow() { g_MenuOrDialogDepth.fetch_add(1); }
+
+namespace {
+
+// One menu or modal window closed; 1 when it was the last (a stop of the core in between counts none).
+int CloseMenuOrDialog()
+{
+    const int before = g_MenuOrDialogDepth.fetch_sub(1);
+    if (before <= 0) g_MenuOrDialogDepth.store(0);
+    return before == 1;
+}
+
+}  // namespace
+
+void EndUiModalWindow(WindowHandle owner)
+{
+    if (!CloseMenuOrDialog()) return;
+    // The owner's top window is the active window again, as when a modal window hands it back.
+    UiWindow* target = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_UiCore.lock);
+        target = FindTopWindowLocked(FindLiveWindowLocked(owner));
+        if (target == nullptr || g_UiCore.foreground != target) return;
+    }
+    CallWindowProcedure(target, WM_ACTIVATE, WA_ACTIVE, 0);
+}
+
+void BeginUiMenuLoop() { g_MenuOrDialogDepth.fetch_add(1); }
+
+void EndUiMenuLoop(WindowHandle owner, int popup)
+{
+    if (!CloseMenuOrDialog()) return;
+    // Posted: the command chosen in the menu, posted before, runs first.
+    UiWindow* top = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_UiCore.lock);
+        top = FindTopWindowLocked(FindLiveWindowLocked(owner));
+    }
+    if (top != nullptr) PostUiMessage(top, WM_EXITMENULOOP, popup ? 1u : 0u, 0);
+}
+
+void ReportUiMenuLoop(WindowHandle owner, int entering)
+{
+    if (entering)
+        BeginUiMenuLoop();
+    else
+        EndUiMenuLoop(owner, 0);
+}
+
 WindowHandle SetUiFocus(WindowHandle window)
 {
     UiWindow* previous = nullptr;
@@ -681,7 +750,40 @@ void SetUiKeyState(int virtualKey, int down)
     if (virtualKey >= 0 && virtualKey < 256) g_KeyStates[virtualKey].store(down ? 1 : 0);
 }
 
-int IsUiKeyDown(int virtualKey) { return virtualKey >= 0 && virtualKey < 256 ? g_KeyStates[virtualKey].load() : 0; }
+namespace {
+
+// The UI thread's key message in hand: the modifier keys it carries, -1 none (other threads: -1).
+thread_local int t_HandledKeyState = -1;
+
+}  // namespace
+
+int TakeUiKeyState()
+{
+    return (g_KeyStates[VK_SHIFT].load() ? UI_KEY_STATE_SHIFT : 0) |
+           (g_KeyStates[VK_CONTROL].load() ? UI_KEY_STATE_CONTROL : 0) |
+           (g_KeyStates[VK_MENU].load() ? UI_KEY_STATE_ALT : 0);
+}
+
+int SwapHandledKeyState(int keyState)
+{
+    const int previous = t_HandledKeyState;
+    t_HandledKeyState = keyState;
+    return previous;
+}
+
+int GetHandledKeyState() { return t_HandledKeyState; }
+
+int IsUiKeyDown(int virtualKey)
+{
+    // A key message is handled with the modifiers held when it came: a quick release of Ctrl, seen
+    // before the key's message is handled, does not turn Ctrl+P into P.
+    if (t_HandledKeyState >= 0) {
+        if (virtualKey == VK_SHIFT) return (t_HandledKeyState & UI_KEY_STATE_SHIFT) != 0;
+        if (virtualKey == VK_CONTROL) return (t_HandledKeyState & UI_KEY_STATE_CONTROL) != 0;
+        if (virtualKey == VK_MENU) return (t_HandledKeyState & UI_KEY_STATE_ALT) != 0;
+    }
+    return virtualKey >= 0 && virtualKey < 256 ? g_KeyStates[virtualKey].load() : 0;
+}
 
 int MapVirtualKeyToChar(int virtualKey)
 {
@@ -774,6 +876,13 @@ const DialogTemplate* GetUiDialogTemplate(WindowHandle window)
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     return w != nullptr && w->dialog ? w->dialog->dialogTemplate : nullptr;
+}
+
+int IsUiModalDialog(WindowHandle window)
+{
+    std::lock_guard<std::mutex> guard(g_UiCore.lock);
+    UiWindow* w = FindLiveWindowLocked(window);
+    return w != nullptr && w->dialog && w->dialog->modal ? 1 : 0;
 }
 
 void SetUiWindowBackendData(WindowHandle window, void* data)

@@ -99,14 +99,24 @@ int IsUiWindowEnabled(WindowHandle window);
 // Focus, activation and mouse capture (UI thread). Return the previous window.
 WindowHandle SetUiFocus(WindowHandle window);
 WindowHandle GetUiFocus();
-WindowHandle SetUiForegroundWindow(WindowHandle window);  // also sends WM_ACTIVATE WA_ACTIVE
+// The foreground (active) window. Setting it sends WM_ACTIVATE WA_INACTIVE to the one before and
+// WA_ACTIVE to it. When the foreground window is destroyed (a dialog closes), its owner's top window
+// becomes the foreground window.
+WindowHandle SetUiForegroundWindow(WindowHandle window);
 WindowHandle GetUiForegroundWindow();
 WindowHandle SetUiCapture(WindowHandle window);
 void ReleaseUiCapture();
 WindowHandle GetUiCapture();
 
+// 1 while a menu (the menu bar's or a popup) or a modal window (a modal dialog, a message box, a file
+// or colour dialog) is open on the UI thread. When the last of them closes, a menu's owner gets
+// WM_EXITMENULOOP (posted, behind the command the menu posted), and a modal window's owner, when it
+// is the foreground window, WM_ACTIVATE WA_ACTIVE again: it is the active window once more.
+int IsUiMenuOrDialogOpen();
+
 // Key and mouse-button states as the backend (or a test) reports them: 1 while held, whichever
-// window (a dialog's control too) has the keyboard focus.
+// window (a dialog's control too) has the keyboard focus. While the UI thread handles a key the user
+// typed, Shift, Ctrl and Alt are answered as they were when that key came.
 void SetUiKeyState(int virtualKey, int down);
 int IsUiKeyDown(int virtualKey);
 // The character of a virtual key as the keyboard maps it (upper-case letters, digits, space, tab,

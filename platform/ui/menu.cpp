@@ -306,12 +306,14 @@ int TrackUiPopupMenu(MenuHandle menu, int screenX, int screenY, WindowHandle own
         }
     }
     const UiBackend* backend = GetUiBackend();
-    if (choice < 0 && backend->trackPopupMenu != nullptr && IsUiThread() && !IsUiUnattended()) {
+    const int shown = choice < 0 && backend->trackPopupMenu != nullptr && IsUiThread() && !IsUiUnattended();
+    if (shown) {
+        BeginUiMenuLoop();
         choice = backend->trackPopupMenu(menu, screenX, screenY, owner);
     }
-    if (choice <= 0) return 0;
-    PostUiMessage(owner, WM_COMMAND, MakeParam(static_cast<unsigned>(choice), 0), 0);
-    return 1;
+    if (choice > 0) PostUiMessage(owner, WM_COMMAND, MakeParam(static_cast<unsigned>(choice), 0), 0);
+    if (shown) EndUiMenuLoop(owner, 1);
+    return choice > 0 ? 1 : 0;
 }
 
 void PresetPopupMenuChoice(int commandId)

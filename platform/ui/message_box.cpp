@@ -97,7 +97,10 @@ intptr_t ShowBoxOnUiThread(void* context)
     const BoxCall* call = static_cast<const BoxCall*>(context);
     const UiBackend* backend = GetUiBackend();
     if (backend->showMessageBox == nullptr) return -1;
-    return backend->showMessageBox(call->owner, call->text, call->caption, call->style);
+    BeginUiModalWindow();
+    const intptr_t answer = backend->showMessageBox(call->owner, call->text, call->caption, call->style);
+    EndUiModalWindow(call->owner);
+    return answer;
 }
 
 struct FileCall {
@@ -110,7 +113,10 @@ intptr_t ShowFileOnUiThread(void* context)
     const FileCall* call = static_cast<const FileCall*>(context);
     const UiBackend* backend = GetUiBackend();
     if (backend->showFileDialog == nullptr) return -1;
-    return backend->showFileDialog(call->request, call->save);
+    BeginUiModalWindow();
+    const intptr_t answer = backend->showFileDialog(call->request, call->save);
+    EndUiModalWindow(call->request->owner);
+    return answer;
 }
 
 struct ColourCall {
@@ -124,7 +130,10 @@ intptr_t ShowColourOnUiThread(void* context)
     const ColourCall* call = static_cast<const ColourCall*>(context);
     const UiBackend* backend = GetUiBackend();
     if (backend->showColourDialog == nullptr) return -1;
-    return backend->showColourDialog(call->owner, call->colour, call->customColours);
+    BeginUiModalWindow();
+    const intptr_t answer = backend->showColourDialog(call->owner, call->colour, call->customColours);
+    EndUiModalWindow(call->owner);
+    return answer;
 }
 
 // A name chosen in a file dialog that does not fit its buffer would be a different file: it is refused

@@ -74,15 +74,49 @@ UiWindow* TakeInvalidWindowLocked()
     return nullptr;
 }
 
-// Dispatches one posted message, offering it to the accelerators first.
+// The key state a message is handled with, for the time of its handler.
+class HandledKeyState {
+public:
+    explicit HandledKeyState(int keyState) : previous_(SwapHandledKeyState(keyState)) {}
+    ~HandledKeyState() { SwapHandledKeyState(previous_); }
+    HandledKeyState(const HandledKeyState&) = delete;
+    HandledKeyState& operator=(const HandledKeyState&) = delete;
+
+private:
+    int previous_;
+};
+
+int IsKeyMessage(unsigned message)
+{
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR || message == WM_SYSKEYDOWN ||
+           message == WM_SYSKEYUP || message == WM_SYSCHAR;
+}
+
+// Dispatches one posted message, offering it to the accelerators first, with the key state it carries.
 void DispatchPost(const PostRecord& post, const AcceleratorTable* accelerators)
 {
     if (post.window == nullptr || !IsUiWindow(post.window)) return;
+    HandledKeyState keys(post.keyState);
     if (accelerators != nullptr) {
         UiMessage message = {post.window, post.message, post.wParam, post.lParam};
         if (TranslateUiAccelerator(accelerators, &message)) return;
     }
     CallWindowProcedure(post.window, post.message, post.wParam, post.lParam);
+}
+
+// Queues a post (any thread); 0 for a dead window or a stopped core.
+int QueuePost(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam, int keyState)
+{
+    {
+        std::lock_guard<std::mutex> guard(g_UiCore.lock);
+        UiWindow* w = FindLiveWindowLocked(window);
+        if (w == nullptr || !g_UiCore.running) return 0;
+        PostRecord post{w, message, wParam, lParam, 0, 0};
+        post.keyState = keyState;
+        g_UiCore.posts.push_back(post);
+    }
+    WakeUiThread();
+    return 1;
 }
 
 // One round: sends, then a post, a paint or a timer; else a wait. See RunUiLoopOnce.
@@ -122,6 +156,7 @@ int RunLoopStep(unsigned timeoutMs, int withTimers, const AcceleratorTable* acce
         DispatchPost(post, accelerators);
         return 1;
     }
+    HandledKeyState noKeys(-1);
     if (paintWindow != nullptr) {
         CallWindowProcedure(paintWindow, WM_PAINT, 0, 0);
         return 1;
@@ -148,6 +183,7 @@ int ServeOneSend()
         send->started = 1;
     }
     intptr_t result = 0;
+    HandledKeyState noKeys(-1);  // a send from another thread carries no key
     if (send->function != nullptr)
         result = send->function(send->context);
     else if (IsUiWindow(send->window))
@@ -232,14 +268,15 @@ intptr_t RunOnUiThread(intptr_t (*fn)(void* context), void* context)
 
 int PostUiMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
 {
-    {
-        std::lock_guard<std::mutex> guard(g_UiCore.lock);
-        UiWindow* w = FindLiveWindowLocked(window);
-        if (w == nullptr || !g_UiCore.running) return 0;
-        g_UiCore.posts.push_back(PostRecord{w, message, wParam, lParam, 0, 0});
-    }
-    WakeUiThread();
-    return 1;
+    // A key passed on by the handler of a key (the frame hands its letters to the view) keeps the
+    // modifiers of the key in hand.
+    const int keyState = IsKeyMessage(message) ? GetHandledKeyState() : -1;
+    return QueuePost(window, message, wParam, lParam, keyState);
+}
+
+int PostUiKeyMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    return QueuePost(window, message, wParam, lParam, TakeUiKeyState());
 }
 
 void PostQuitUiMessage(int exitCode)
@@ -319,6 +356,7 @@ int PumpUiDuringWork(int dispatch)
         }
     }
     int handled = 0;
+    HandledKeyState noKeys(-1);
     for (const PostRecord& post : taken) {
         if (!IsUiWindow(post.window)) continue;
         CallWindowProcedure(post.window, post.message, post.wParam, post.lParam);

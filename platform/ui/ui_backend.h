@@ -79,6 +79,7 @@ const UiBackend* GetHeadlessUiBackend();
 int GetUiWindowKind(WindowHandle window);  // UiWindowKind, -1 when dead
 unsigned GetUiWindowStyle(WindowHandle window);
 const DialogTemplate* GetUiDialogTemplate(WindowHandle window);  // null unless a dialog
+int IsUiModalDialog(WindowHandle window);                        // 1 for a dialog RunModalDialog runs
 void SetUiWindowBackendData(WindowHandle window, void* data);    // the backend's own record
 void* GetUiWindowBackendData(WindowHandle window);
 // Every live window in creation order (copies at most maxCount). Returns the count of live windows.
@@ -92,6 +93,12 @@ void ReportUiWindowShowCommand(WindowHandle window, int showCommand);
 // The window system took the keyboard from window for another program's window: when window is the
 // foreground window, no window of ours is any more and window gets WM_ACTIVATE WA_INACTIVE.
 void ReportUiWindowDeactivated(WindowHandle window);
+// Posts a key message (WM_KEYDOWN, WM_CHAR, ...) the user typed, with the modifier keys as the
+// backend has noted them now: its handler sees Shift, Ctrl and Alt as they were when the key came.
+int PostUiKeyMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam);
+// A menu of owner's opened (entering 1) or closed (0) (the menu bar's menus, which the backend runs
+// itself): counted by IsUiMenuOrDialogOpen.
+void ReportUiMenuLoop(WindowHandle owner, int entering);
 // The window system uncovered part of window: the model marks it invalid, so that its procedure gets
 // WM_PAINT from the loop (the backend has already put the pixels back).
 void ReportUiWindowExposed(WindowHandle window);

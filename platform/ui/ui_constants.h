@@ -40,9 +40,10 @@ constexpr unsigned WM_RBUTTONDOWN = 0x0204;
 constexpr unsigned WM_RBUTTONUP = 0x0205;
 constexpr unsigned WM_MBUTTONDOWN = 0x0207;
 constexpr unsigned WM_MBUTTONUP = 0x0208;
-constexpr unsigned WM_MOUSEWHEEL = 0x020A;  // wParam: MK_* (low), signed delta (high)
-constexpr unsigned WM_DROPFILES = 0x0233;   // wParam: drop handle (platform/ui/clipboard_drop.h)
-constexpr unsigned WM_USER = 0x0400;        // first message number free for the program
+constexpr unsigned WM_MOUSEWHEEL = 0x020A;    // wParam: MK_* (low), signed delta (high)
+constexpr unsigned WM_EXITMENULOOP = 0x0212;  // a menu closed; wParam: 1 a popup menu, 0 the menu bar's
+constexpr unsigned WM_DROPFILES = 0x0233;     // wParam: drop handle (platform/ui/clipboard_drop.h)
+constexpr unsigned WM_USER = 0x0400;          // first message number free for the program
 constexpr unsigned WM_APP = 0x8000;
 constexpr unsigned WM_REGISTERED_FIRST = 0xC000;  // RegisterUiMessage hands out numbers from here
 

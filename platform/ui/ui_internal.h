@@ -114,6 +114,7 @@ struct PostRecord {
     intptr_t lParam;
     int isQuit;
     int exitCode;
+    int keyState = -1;  // key messages: the modifier keys held when the key came (UI_KEY_STATE_*), -1 none
 };
 
 struct TimerRecord {
@@ -165,6 +166,23 @@ uint64_t UiNowMs();
 // boundary); returns the full length of text.
 int CopyUiText(const std::string& text, char* buffer, int size);
 void CopyUiTextToArray(const char* text, char* buffer, int size);
+// The modifier keys a key message carries (what IsUiKeyDown answers for Shift, Ctrl and Alt while it
+// is handled, as they were when the key came): bits of the key states noted now.
+constexpr int UI_KEY_STATE_SHIFT = 1;
+constexpr int UI_KEY_STATE_CONTROL = 2;
+constexpr int UI_KEY_STATE_ALT = 4;
+int TakeUiKeyState();
+// While a message is handled on the UI thread: the key state it carries (-1: the keys as they are).
+// Returns the one before, to be put back when the handler returns.
+int SwapHandledKeyState(int keyState);
+// The key state of the key message being handled on the UI thread, -1 none.
+int GetHandledKeyState();
+// A modal window (dialog, message box, file or colour dialog) or a menu opens and closes on the UI
+// thread (IsUiMenuOrDialogOpen). The close of the last one tells owner (event_core.h).
+void BeginUiModalWindow();
+void EndUiModalWindow(WindowHandle owner);
+void BeginUiMenuLoop();
+void EndUiMenuLoop(WindowHandle owner, int popup);
 // Resets the other files' state (called by StopEventCore).
 void ResetMenuState();
 void ResetDialogState();

@@ -37,7 +37,9 @@ int ClassifyChordContact(const ContactSolid& solid, double c1, double c2, double
                          int n, double widen);
 
 // The probe of the tool body at one position: while `active`, the sweeps change no ray and note
-// instead whether some candidate met material (`met`) and whether some entered it (`enters`). The
+// instead whether some candidate met material (`met`) and whether some entered it (`enters`); the rows
+// go by the general row loop (SweepRowAcrossAxis declines them, the Z-rows under a ball are not cut by
+// their own loop), whose subtractions note the contact. The
 // calling thread sets it between sweeps (the sweep's start hands it to the cutting threads); the
 // cutting threads only raise the two flags.
 struct BodyContactProbe {
@@ -51,8 +53,11 @@ extern BodyContactProbe g_BodyContactProbe;
 
 // Notes the chord [t0, t1] of the body at the position of state (its tip and axis) on the ray at
 // (c1, c2) with material of n ends, which it meets.
-void NoteBodyContact(const DexelSweepState* state, double c1, double c2, double t0, double t1, const double* material,
-                     int n);
+#if defined(__GNUC__)
+__attribute__((cold, noinline))
+#endif
+void
+NoteBodyContact(const DexelSweepState* state, double c1, double c2, double t0, double t1, const double* material, int n);
 // The same for a ray's candidate list (count ends, at most kMaxCandidateEnds): candidates that overlap
 // are one stretch of the body, and those shorter than minChord cut nothing.
 void NoteBodyContactOfList(const DexelSweepState* state, double c1, double c2, const double* ends, int count,

@@ -649,12 +649,12 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
               std::vector<double>* volumeTerms, int* endCount)
 {
     // The probe of a position's contact (contact_depth.h) takes the rows where the subtraction alone
-    // meets the material: the rows across the axis and under a ball cut theirs in their own loops.
-    const bool probe = g_BodyContactProbe.active;
-    if (!probe && SweepRowAcrossAxis(tool, block, i2, scratch, volumeTerms, endCount)) return;
+    // meets the material: the rows across the axis (SweepRowAcrossAxis declines them then) and under a
+    // ball cut theirs in their own loops.
+    if (SweepRowAcrossAxis(tool, block, i2, scratch, volumeTerms, endCount)) return;
     RowSweep row;
     SetUpRowReach(tool, block, i2, &row);
-    if (!probe && row.ballFromAbove && block->counts == g_RaySummaries.topCounts) {
+    if (row.ballFromAbove && block->counts == g_RaySummaries.topCounts && !g_BodyContactProbe.active) {
         SweepZRowUnderBall(tool, block, i2, scratch, volumeTerms, endCount, row.outsideReach, row.dy);
         return;
     }

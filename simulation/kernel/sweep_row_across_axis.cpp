@@ -390,7 +390,8 @@ void SetUpAcrossPosition(const ToolShape& tool, DexelDirectionBlock* block, Acro
     p->index = t_PositionIndex;
     const DexelSweepState* st = block->sweep;
     const double* n = st->axisVector;
-    p->across = CutsAcrossAxis(tool, n);
+    // The probe of a position's contact (contact_depth.h) sweeps these rows by the general loop.
+    p->across = CutsAcrossAxis(tool, n) && !g_BodyContactProbe.active;
     if (!p->across) return;
     const int h = n[0] == 0.0 ? 1 : 0;
     p->h = h;

@@ -27,6 +27,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/shell_services.h"
 #include "tests/e2e/program_watch.h"
+#include "tests/e2e/window_watch.h"
 #include "tests/xvfb_rerun.h"
 #include "view/view_window.h"
 
@@ -43,12 +44,6 @@ TEST(DefinitionReloadUnderXvfb, ToolsAppendedOutsideAreReadAgain)
         GTEST_SKIP() << "xdotool or xev is not installed";
     }
     CheckTestsUnderXvfb(kInnerVariable, "DefinitionReloadOnDisplay.*", 1);
-}
-
-const UiBackend* OpenDisplay(int silent)
-{
-    if (silent || !OpenFltkDisplay()) return nullptr;
-    return GetFltkBackend();
 }
 
 // Waits (bounded) until ask(context) on the UI thread returns nonzero; returns that.
@@ -117,20 +112,6 @@ intptr_t ToScreen(void* context)
     return 1;
 }
 
-// Appends tool n to the table as an editor would, its time a second after the time the file had.
-void AppendTool(const std::string& table, int n)
-{
-    struct stat before {};
-    ASSERT_EQ(stat(table.c_str(), &before), 0);
-    FILE* f = std::fopen(table.c_str(), "ab");
-    ASSERT_NE(f, nullptr);
-    std::fprintf(f, "MAGAZINE %d FLAT %d, 30 \"D%d appended\"\nLENGTH 65\n", n, n, n);
-    std::fclose(f);
-    struct timespec times[2] = {before.st_atim, before.st_mtim};
-    times[1].tv_sec += 1;
-    ASSERT_EQ(utimensat(AT_FDCWD, table.c_str(), times, 0), 0);
-}
-
 struct ReloadFacts {
     int ready = 0;
     int knownEarly[3] = {-1, -1, -1};  // the tool known before the user came back
@@ -144,7 +125,7 @@ template <typename Action>
 void AppendAndComeBack(const std::string& table, int n, int step, ReloadFacts* facts, Action action)
 {
     RunOnUiThread(AnswerNextBox, nullptr);
-    AppendTool(table, n);
+    AppendToolAsAnEditor(table, n);
     void* tool = reinterpret_cast<void*>(static_cast<intptr_t>(n));
     SleepMs(1000);
     facts->knownEarly[step] = static_cast<int>(RunOnUiThread(IsToolKnown, tool));
@@ -208,7 +189,7 @@ TEST(DefinitionReloadOnDisplay, ToolsAppendedOutsideAreKnownAfterAPressAMoveAndA
         }
         CloseProgramFrame();
     });
-    const int exitCode = RunProgram("-Iqumbra.ini -D(100,80,0,0,0,-25)", SW_SHOWNORMAL, OpenDisplay);
+    const int exitCode = RunProgram("-Iqumbra.ini -D(100,80,0,0,0,-25)", SW_SHOWNORMAL, OpenProgramDisplay);
     watcher.join();
     CloseFltkDisplay();
     EXPECT_EQ(exitCode, 0);

@@ -429,11 +429,20 @@ std::string WidestAlarmText(int english, int* code, int* toolChange)
 }
 
 // The box of the widest alarm is wide enough for its caption beside the window manager's icon and
-// buttons; a caption wider than the screen is written whole at the head of the text, and a long path
-// without blanks is broken so that the box stays on the screen; in English its Cancel button says
-// CANCEL, as the dialogs' do.
+// buttons, and writes the caption above the path where no window manager draws a title bar; a caption
+// wider than the screen is written whole at the head of the text, and a long path without blanks is
+// broken so that the box stays on the screen; in English its Cancel button says CANCEL, as the
+// dialogs' do.
 void CheckMessageBoxes(int english, std::vector<std::string>* faults)
 {
+    // Lines break at blanks, which they then leave out: the texts are compared without blanks.
+    auto solid = [](std::string text) {
+        std::string kept;
+        for (char c : text) {
+            if (c != '\n' && c != ' ') kept += c;
+        }
+        return kept;
+    };
     const char* folder = std::getenv("QUMBRA_DIALOG_PICTURES");
     const std::string pictures = folder != nullptr ? std::string(folder) + (english ? "/en_box_" : "/ja_box_") : "";
     int code = 0, toolChange = 0;
@@ -455,7 +464,10 @@ void CheckMessageBoxes(int english, std::vector<std::string>* faults)
     if (alarm.width < TitleWidth(caption) + 100)
         faults->push_back("the box of \"" + caption + "\" is " + std::to_string(alarm.width) +
                           " pixels wide for a caption of " + std::to_string(TitleWidth(caption)));
-    if (alarm.body != path) faults->push_back("the alarm's box says \"" + alarm.body + "\"");
+    int windowManager = 0;
+    OnUiThread([&] { windowManager = IsFltkWindowManagerRunning(); });
+    if (windowManager ? alarm.body != path : solid(alarm.body) != solid(caption) + solid(path))
+        faults->push_back("the alarm's box says \"" + alarm.body + "\"");
 
     std::string longCaption;
     while (TitleWidth(longCaption) < 1200) longCaption += caption + " ";
@@ -463,14 +475,6 @@ void CheckMessageBoxes(int english, std::vector<std::string>* faults)
     ShownBox wide = ShowAndReadBox(
         [&] { ShowUiMessageBox(g_MainWindow, longPath.c_str(), longCaption.c_str(), MB_OKCANCEL | MB_TOPMOST); },
         pictures.empty() ? "" : pictures + "long.png");
-    // Lines break at blanks, which they then leave out: the texts are compared without blanks.
-    auto solid = [](std::string text) {
-        std::string kept;
-        for (char c : text) {
-            if (c != '\n' && c != ' ') kept += c;
-        }
-        return kept;
-    };
     const std::string body = solid(wide.body);
     if (english && wide.cancel != "&CANCEL") faults->push_back("the box's Cancel button says " + wide.cancel);
     if (wide.width > 1024)

@@ -42,6 +42,7 @@
 #include "resources/dialog_templates.h"
 #include "simulation/run_state.h"
 #include "tests/e2e/program_watch.h"
+#include "tests/e2e/window_watch.h"
 #include "tests/png_picture.h"
 #include "tests/work_model/stl/stl_test_support.h"
 #include "tests/xvfb_rerun.h"
@@ -72,64 +73,6 @@ TEST(WindowDetailsUnderXvfb, MacroDifference) { CheckOnDisplay("WindowDetailsOnD
 TEST(WindowDetailsUnderXvfb, RefusedDefinition) { CheckOnDisplay("WindowDetailsOnDisplay.NegativeWidthIsRefused"); }
 
 // --- The inner runs ----------------------------------------------------------------------------------
-
-const UiBackend* OpenDisplay(int silent)
-{
-    if (silent || !OpenFltkDisplay()) return nullptr;
-    return GetFltkBackend();
-}
-
-// The demo's settings, tables and machine (and the given files) in a folder that is current while the
-// object lives.
-struct DemoFolder {
-    TempFolder folder;
-    InFolder* inside = nullptr;
-    explicit DemoFolder(const std::string& settingsTail = "")
-    {
-        const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-        for (const char* name : {"demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"}) {
-            std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str());
-        }
-        std::string ini;
-        ReadWholeFile((demo + "qumbra.ini").c_str(), &ini);
-        folder.Write("qumbra.ini", ini + settingsTail);
-        inside = new InFolder(folder.path);
-    }
-    ~DemoFolder() { delete inside; }
-};
-
-// Runs the program with its watcher on another thread; the watcher closes the frame when it returns.
-template <typename Watch>
-int RunWatched(const std::string& line, Watch watch)
-{
-    std::thread watcher([&] {
-        watch();
-        CloseProgramFrame();
-    });
-    const int exitCode = RunProgram(line.c_str(), SW_SHOWNORMAL, OpenDisplay);
-    watcher.join();
-    CloseFltkDisplay();
-    return exitCode;
-}
-
-// Runs f on the UI thread; its int result.
-template <typename F>
-int OnUi(F f)
-{
-    return static_cast<int>(RunOnUiThread([](void* context) -> intptr_t { return (*static_cast<F*>(context))(); }, &f));
-}
-
-// Waits (bounded) until ask() on the UI thread returns nonzero; returns that.
-template <typename Ask>
-int WaitFor(Ask ask, unsigned limitMs = 60000)
-{
-    const uint64_t start = GetTickCountMs();
-    for (;;) {
-        if (OnUi(ask)) return 1;
-        if (GetTickCountMs() - start > limitMs) return 0;
-        SleepMs(50);
-    }
-}
 
 int IsReady()
 {

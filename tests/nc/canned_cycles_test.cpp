@@ -154,7 +154,7 @@ TEST_F(CannedCyclesTest, EveryPointKeepsItsOwnHolePosition)
     }
 }
 
-TEST_F(CannedCyclesTest, LargeExpansionsGrowAndStayBounded)
+TEST_F(CannedCyclesTest, LargeExpansionsGrowAndStayBoundedAndDeepPecksStopAtTheBound)
 {
     SetCycle(83, 0, 0.0, -400.0, 1.0, 10.0, 0.0, 10.0, 0.0, 50.0);
     ASSERT_EQ(1200, QueueCannedCyclePoints());
@@ -181,12 +181,23 @@ TEST_F(CannedCyclesTest, LargeExpansionsGrowAndStayBounded)
         EXPECT_EQ(0.0, g_NcPreviousPosition.axis[AXIS_X]);
         EXPECT_EQ(10.0, g_NcCommandedPosition.axis[AXIS_X]);
     }
-    // A peck cycle too deep for the arrays is refused too, rather than drilled in one last feed.
+    // A peck cycle deeper than the arrays hold pecks until their points reach the most the arrays hold
+    // less five, feeds to the bottom with its last feed and returns: no alarm. Three points a peck after
+    // the rapid to R: the pecks 0.001 apart, the last feed at -100, the rapid back to R.
     SetCycle(83, 0, 0.0, -100.0, 0.001, 10.0, 0.0, 10.0, 0.0, 50.0);
     g_NcAlarmCode = 0;
-    EXPECT_EQ(0, QueueCannedCyclePoints());
-    EXPECT_EQ(NC_ALARM_WORD_OUT_OF_RANGE, g_NcAlarmCode);
-    g_NcAlarmCode = 0;
+    const int count = QueueCannedCyclePoints();
+    EXPECT_EQ(0, g_NcAlarmCode);
+    EXPECT_EQ(count, g_LookaheadCount);
+    ASSERT_GT(count, LOOKAHEAD_MAX_CAPACITY - 20);
+    ASSERT_LE(count, LOOKAHEAD_MAX_CAPACITY - 10);
+    EXPECT_EQ(0, count % 3);
+    EXPECT_EQ(MOTION_LINEAR, g_LookaheadKinds[count - 5]);
+    EXPECT_NEAR(-0.001 * (count / 3 - 1), g_LookaheadValues[count - 5], 1e-9);
+    EXPECT_EQ(MOTION_LINEAR, g_LookaheadKinds[count - 2]);
+    EXPECT_EQ(-100.0, g_LookaheadValues[count - 2]);
+    EXPECT_EQ(MOTION_RAPID, g_LookaheadKinds[count - 1]);
+    EXPECT_EQ(0.0, g_LookaheadValues[count - 1]);
 }
 
 TEST_F(CannedCyclesTest, HeidenhainCycle200SetsThePeckReturns)

@@ -68,10 +68,15 @@ void ApplyTitle(FltkWindowRecord* record)
     record->top->copy_label(title);
 }
 
-// The shown top windows owned by owner go above it again (a window manager keeps them there; without
-// one the owner, shown later, would cover them).
+// The shown top windows owned by owner name it for the window manager and go above it again (a
+// window manager keeps them there; without one the owner, shown later, would cover them). None goes up
+// while the owner is minimised or the window manager has iconised it: its owned windows are away with
+// it, and showing one would bring it back alone.
 void RaiseOwnedWindows(WindowHandle owner)
 {
+    FltkWindowRecord* ownerRecord = GetFltkRecord(owner);
+    if (ownerRecord == nullptr) return;
+    const int ownerAway = IsUiWindowMinimised(owner) || IsFltkTopWindowIconic(ownerRecord);
     WindowHandle windows[256];
     const int count = ListUiWindows(windows, 256);
     for (int i = 0; i < count && i < 256; ++i) {
@@ -79,7 +84,8 @@ void RaiseOwnedWindows(WindowHandle owner)
         FltkWindowRecord* owned = GetFltkRecord(windows[i]);
         if (owned != nullptr && owned->isTop && owned->top != nullptr && owned->top->shown() &&
             IsUiWindowVisible(windows[i])) {
-            owned->top->show();
+            PrepareFltkTopWindowForWindowManager(owned);
+            if (!ownerAway) owned->top->show();
         }
     }
 }
@@ -110,6 +116,7 @@ void ApplyTopPlacement(FltkWindowRecord* record)
     } else if (!minimised && (record->shownMinimised || !top->shown())) {
         top->show();
         record->shownMinimised = 0;
+        PrepareFltkTopWindowForWindowManager(record);
         RaiseOwnedWindows(window);
     }
     record->applying = 0;
@@ -443,6 +450,13 @@ int GetFltkClientOrigin(WindowHandle window, int* x, int* y)
     *x = rootX;
     *y = rootY;
     return 1;
+}
+
+unsigned long GetFltkWindowId(WindowHandle window)
+{
+    FltkWindowRecord* top = GetFltkTopRecord(window);
+    if (top == nullptr || top->top == nullptr || !top->top->shown()) return 0;
+    return fl_xid(top->top);
 }
 
 int GiveFltkKeyboardFocus(WindowHandle window)

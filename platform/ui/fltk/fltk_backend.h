@@ -15,6 +15,8 @@ const UiBackend* GetFltkBackend();
 void CloseFltkDisplay();
 // Texts of the stock buttons of message boxes and choosers: 1 English, 0 Japanese (the default).
 void SetFltkEnglishButtons(int english);
+// 1 when a window manager runs on the display (UI thread).
+int IsFltkWindowManagerRunning();
 
 // --- What a user does, for tests and automation (UI thread) -------------------------------------
 
@@ -38,6 +40,9 @@ int GiveFltkKeyboardFocus(WindowHandle window);
 // The root-window (screen) position of window's client origin as the X server places it. Returns 1,
 // 0 when the window is not shown.
 int GetFltkClientOrigin(WindowHandle window, int* x, int* y);
+// The X window that shows window's top window, for asking the X server and the window manager about
+// it; 0 when it is not shown.
+unsigned long GetFltkWindowId(WindowHandle window);
 // Draws everything pending and waits until the X server has done it (before reading the screen).
 void SyncFltkDisplay();
 // Answers the open file dialog or colour chooser: accept 1 with path (file dialog: typed into the name

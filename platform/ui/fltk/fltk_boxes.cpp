@@ -162,13 +162,15 @@ int ShowFltkMessageBox(WindowHandle owner, const char* text, const char* caption
     constexpr int kButtonWidth = 96, kButtonHeight = 28, kMargin = 16, kBodyWidth = 460;
     const int buttonsWidth = box.count * (kButtonWidth + 8) - 8;
     // The title bar shows the caption (an alarm's text) beside the window manager's icon and buttons:
-    // the box is made wide enough for it, up to what the screen holds; a caption wider than that is
-    // also written at the head of the text, so that it can be read whole.
+    // the box is made wide enough for it, up to what the screen holds. A caption wider than that is
+    // also written at the head of the text, so that it can be read whole, and so is every caption when
+    // no window manager runs: nobody draws a title bar then.
     const std::string title = MakeOneLineCaption(caption);
     const int widest = GetMaximumBoxWidth();
     const int titleWidth = MeasureTitleWidth(title);
     std::string body = text != nullptr ? text : "";
-    if (titleWidth > widest) body = body.empty() ? title : title + "\n\n" + body;
+    if (!title.empty() && (titleWidth > widest || !IsFltkWindowManagerRunning()))
+        body = body.empty() ? title : title + "\n\n" + body;
     // The text's lines break at 460 pixels, or at the box's width where the caption makes it wider.
     fl_font(FL_HELVETICA, kFltkFontSize);
     int textWidth = 0, textHeight = 0;

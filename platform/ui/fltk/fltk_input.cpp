@@ -220,6 +220,9 @@ int NoteFltkSystemEvent(void* event, void*)
         Fl_Window* window = fl_find(x->xexpose.window);
         if (window != nullptr && window->parent() == nullptr) NoteFltkTopWindowExposed(window);
     }
+    // Only a window's own notices (a parent hears of its children's too).
+    if (x->type == MapNotify && x->xmap.event == x->xmap.window) NoteFltkTopWindowMapped(x->xmap.window, 1);
+    if (x->type == UnmapNotify && x->xunmap.event == x->xunmap.window) NoteFltkTopWindowMapped(x->xunmap.window, 0);
     return 0;
 }
 
@@ -277,17 +280,22 @@ int HandleFltkKeyEvent(WindowHandle window, int event)
     int system = alt || virtualKey == VK_F10;
     WindowHandle target = KeyTarget(window);
     if (down) {
+        // Keys arrive where X put the keyboard (without a window manager, under the pointer): that
+        // window is the active one.
+        FltkWindowRecord* top = GetFltkTopRecord(window);
+        if (top != nullptr && top->top != nullptr) NoteFltkKeyboardAt(top->top);
         if (virtualKey != 0)
-            PostUiMessage(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<uintptr_t>(virtualKey),
-                          KeyLParam(alt, 0));
+            PostUiKeyMessage(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<uintptr_t>(virtualKey),
+                             KeyLParam(alt, 0));
         const unsigned char* text = reinterpret_cast<const unsigned char*>(Fl::event_text());
         const unsigned char* end = text + (text != nullptr ? Fl::event_length() : 0);
         while (text != nullptr && text < end && *text != 0) {
             unsigned character = DecodeUtf8(&text);
-            PostUiMessage(target, alt ? WM_SYSCHAR : WM_CHAR, character, KeyLParam(alt, 0));
+            PostUiKeyMessage(target, alt ? WM_SYSCHAR : WM_CHAR, character, KeyLParam(alt, 0));
         }
     } else if (virtualKey != 0) {
-        PostUiMessage(target, system ? WM_SYSKEYUP : WM_KEYUP, static_cast<uintptr_t>(virtualKey), KeyLParam(alt, 1));
+        PostUiKeyMessage(target, system ? WM_SYSKEYUP : WM_KEYUP, static_cast<uintptr_t>(virtualKey),
+                         KeyLParam(alt, 1));
     }
     // Alt combinations and F10 also go on to FLTK's shortcuts (the menu bar's mnemonics).
     return system ? 0 : 1;

@@ -42,6 +42,8 @@ struct FltkWindowRecord {
     std::vector<FltkControl> controls;    // dialogs
     int applying;                         // 1 while the backend moves or shows the widget itself
     int shownMinimised;                   // top windows: 1 after the backend iconised it
+    unsigned long preparedWindow;         // top windows: the X window the window manager was told about,
+    unsigned long preparedOwner;          // and the owner's X window named then (0 none)
 };
 
 // The backend's state.
@@ -71,9 +73,9 @@ int IsFltkInputBlocked(WindowHandle window);
 
 // Widgets (fltk_windows.cpp).
 Fl_Window* CreateFltkTopWindow(FltkWindowRecord* record);
-// The window manager gave top (an FLTK top-level window) the keyboard: a frame or popup of the core
-// becomes the foreground window. Dialogs become it when their owners show them, and while a modal
-// window is up only that one takes keys.
+// The window manager gave top (an FLTK top-level window) the keyboard: that window of the core (a
+// frame, a popup, a panel or a dialog) becomes the foreground window. While a modal window of the
+// toolkit is up only that one takes keys.
 void NoteFltkKeyboardAt(Fl_Window* top);
 // X took the keyboard from top: when no window of ours has it now (another program's window took it),
 // top is no longer the foreground window (WM_ACTIVATE WA_INACTIVE when it was).
@@ -99,6 +101,20 @@ void DrawFltkTabbedText(const char* text, int x, int y, int w, int h, unsigned c
 std::string BreakFltkLines(const std::string& text, int width, int mnemonics);
 // Converts a colour 0x00BBGGRR.
 unsigned ToFltkColour(unsigned colourRef);
+
+// The window manager (fltk_window_manager.cpp).
+// After a top window was shown (its X window is new after every hide): a dialog offers the window
+// manager no minimise or maximise, and an owned window names its owner's top window as the one it is
+// transient for (the manager keeps it above and minimises and restores it with that window).
+void PrepareFltkTopWindowForWindowManager(FltkWindowRecord* record);
+// 1 when the top window's X window is mapped and viewable (a window manager may have hidden it).
+int IsFltkTopWindowViewable(const FltkWindowRecord* record);
+// 1 when a window manager has iconised the top window (its WM_STATE says so).
+int IsFltkTopWindowIconic(const FltkWindowRecord* record);
+// X mapped or unmapped the top-level X window xid (from the system handler): without a window manager
+// a modal window of ours just mapped gets the keyboard, and gives it back to the window that had it
+// when it goes.
+void NoteFltkTopWindowMapped(unsigned long xid, int mapped);
 
 // Input (fltk_input.cpp). Each returns 1 when the event was a mouse, key or drop event it took.
 int HandleFltkMouseEvent(WindowHandle window, int event, int clientX, int clientY);

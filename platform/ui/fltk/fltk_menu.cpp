@@ -40,10 +40,15 @@ public:
     {
         WindowHandle window = GetWidgetUiWindow(this);
         if ((event == FL_PUSH || event == FL_SHORTCUT) && IsFltkInputBlocked(window)) return event == FL_PUSH ? 1 : 0;
+        // A press, Alt with a key or F10 opens a menu: the core counts it open until it closes.
+        const int opens = event == FL_PUSH ||
+                          (event == FL_SHORTCUT && (Fl::event_state(FL_ALT) != 0 || Fl::event_key() == FL_F + 10));
+        if (opens) ReportUiMenuLoop(window, 1);
         ++g_Fltk.menuDepth;
         int result = Fl_Menu_Bar::handle(event);
         --g_Fltk.menuDepth;
         RebuildIfPending(window);
+        if (opens) ReportUiMenuLoop(window, 0);
         return result;
     }
 };

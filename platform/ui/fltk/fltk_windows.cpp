@@ -46,12 +46,23 @@ void TopWindowCallback(Fl_Widget* widget, void*)
     PostUiMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
-// The window manager iconised or restored a top window: the model follows.
+// 1 when window's owner is minimised or hidden by the window manager: the manager minimises and
+// restores an owned window together with its owner.
+int IsOwnerAway(FltkWindowRecord* record)
+{
+    FltkWindowRecord* owner = GetFltkTopRecord(GetUiWindowOwner(record->window));
+    return owner != nullptr && owner != record &&
+           (IsUiWindowMinimised(owner->window) || !IsFltkTopWindowViewable(owner) || IsFltkTopWindowIconic(owner));
+}
+
+// The window manager iconised or restored a top window: the model follows. An owned window hidden
+// with its owner keeps its state, as an owned window does while its owner is minimised: it comes back
+// with the owner.
 void NoteIconicChange(FltkWindowRecord* record, int event, int shown)
 {
     WindowHandle window = record->window;
     if (record->applying || !IsUiWindowVisible(window)) return;
-    if (event == FL_HIDE && shown && !IsUiWindowMinimised(window)) {
+    if (event == FL_HIDE && shown && !IsUiWindowMinimised(window) && !IsOwnerAway(record)) {
         record->shownMinimised = 1;
         ReportUiWindowShowCommand(window, SW_MINIMIZE);
     } else if (event == FL_SHOW && IsUiWindowMinimised(window)) {
@@ -213,7 +224,7 @@ void NoteFltkKeyboardAt(Fl_Window* top)
 {
     WindowHandle window = GetWidgetUiWindow(top);
     FltkWindowRecord* record = GetFltkRecord(window);
-    if (record == nullptr || !record->isTop || record->kind == UI_WINDOW_DIALOG) return;
+    if (record == nullptr || !record->isTop) return;
     if (GetUiWindowParent(window) != nullptr) return;
     if (Fl::modal() != nullptr && Fl::modal() != top) return;  // the modal window takes the keys
     if (GetUiForegroundWindow() != window) SetUiForegroundWindow(window);
