@@ -31,6 +31,7 @@
 #include "machine_setup/settings/work_settings.h"
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_body.h"
+#include "nc/unread_text.h"
 #include "machine_setup/tools/tool_profile.h"
 #include "machine_setup/tools/tool_table.h"
 #include "nc/interpreter_state.h"
@@ -230,7 +231,8 @@ void NoteListedAlarms(const char* english, const char* japanese)
 
 void ReportRunEnd(WindowHandle frame, int alarm)
 {
-    if (alarm != 0) NoteRequestOutcome(OUTCOME_ALARMS);
+    // A program the dialect did not read whole was not verified whole: the run has alarms.
+    if (alarm != 0 || g_UnreadTextCount > 0) NoteRequestOutcome(OUTCOME_ALARMS);
     if (g_AlarmListFile != nullptr && g_AlarmListGouges > 0) {  // look-ahead notes alone are no alarm
         NoteListedAlarms("Radius offset gouges are listed in alarm.txt.",
                          "工具径補正の食い込みをalarm.txtに記録しました");

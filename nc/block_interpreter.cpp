@@ -27,6 +27,7 @@
 #include "nc/gm_codes.h"
 #include "nc/reader_plugin.h"
 #include "nc/stop_blocks.h"
+#include "nc/unread_text.h"
 
 void UpdateStatusWhileRunning()
 {
@@ -128,6 +129,10 @@ void BeginTextBlock()
         g_DirectionGiven = 0;
         g_PolarBlock = 0;
         g_CircleCentreBlock = 0;
+        // Incremental words count from the position the block before reached, whatever gave it: a
+        // polar or arc end, a cycle call, a tool change route, a datum shift. (A scaled target is no
+        // commanded value: while scaling is on the commanded values go on by themselves.)
+        if (!g_ScalingOn) g_NcCommandedPosition = g_NcTargetPosition;
     } else {
         for (int k = 0; k < 3; ++k) g_ArcCentreWords[k] = 0.0;
         g_IjkGiven = 0;
@@ -342,15 +347,22 @@ void InterpretNcBlock(const char* line)
     }
     if (line == nullptr) return;
     BeginTextBlock();
-    const int end = FindScanEnd(line);
+    int end = FindScanEnd(line);
+    if ((line[0] == '%' || line[0] == ';' || line[0] == ' ') && IsProgramTransferHeader(line)) end = 0;  // no words
+    const int judging = !g_DialectOsp;  // OSP's variables and keywords are its own
     int position = 0;
     while (position < end) {
         const int before = position;
         if (ReadControllerWord(&position, line)) continue;
+        const int unread =
+            judging && MayBeginUnreadText(line[position]) ? StepOverUnreadText(&position, line, end) : UNREAD_TEXT_NONE;
+        if (unread == UNREAD_TEXT_BLOCK) break;
+        if (unread == UNREAD_TEXT_STEPPED) continue;
         int result = ReadLeadingWord(&position, line);
         if (result < 0) result = ReadTrailingWord(&position, line);
         if (result == WORD_SCAN_ENDS) break;
         if (position <= before) position = before + 1;  // every word handler moves on
     }
+    if (g_RadiusWordColumn >= 0) NoteCornerRounding(line);
     CompleteNcBlock();
 }

@@ -65,6 +65,11 @@ void RaiseWordRangeAlarm(int column)
     g_NcAlarmColumn = column;
 }
 
+void RaiseInchInputAlarm()
+{
+    if (g_NcAlarmCode == NC_ALARM_NONE) g_NcAlarmCode = NC_ALARM_INCH_INPUT;
+}
+
 void RaiseToolAxisReachAlarm()
 {
     if (g_NcAlarmCode != NC_ALARM_NONE) return;

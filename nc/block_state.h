@@ -37,6 +37,8 @@ extern double g_ToolAxisAtSwitchOn[3];  // tool axis when the vector mode was sw
 // Raises NC_ALARM_WORD_OUT_OF_RANGE (unless an alarm is already set) with the 1-based column of the
 // word: the word is refused, nothing is written.
 void RaiseWordRangeAlarm(int column);
+// Raises NC_ALARM_INCH_INPUT (unless an alarm is already set): an inch program is not simulated.
+void RaiseInchInputAlarm();
 // Raises NC_ALARM_TOOL_AXIS_OUT_OF_REACH (unless an alarm is already set).
 void RaiseToolAxisReachAlarm();
 

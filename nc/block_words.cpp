@@ -31,6 +31,7 @@
 #include "nc/stop_blocks.h"
 #include "nc/subprogram_calls.h"
 #include "nc/tool_change_route.h"
+#include "nc/unread_text.h"
 #include "machine_setup/tools/tool_length_reference.h"
 
 namespace {
@@ -285,6 +286,7 @@ int ReadRWord(int* position, const char* line)
         ReadValue(position, line);  // read and dropped
         return WORD_SCAN_GOES_ON;
     }
+    g_RadiusWordColumn = *position - 1;  // a straight block makes it a corner rounding
     ReadArcRadiusWord(position, line);
     return WORD_SCAN_GOES_ON;
 }
@@ -386,14 +388,8 @@ int ReadPWord(int* position, const char* line)
         return WORD_SCAN_GOES_ON;
     }
     if (g_LastMCode == 98 || g_LastMCode == 198) return ReadCallP(position, line);
-    const int planeWord = g_DialectHeidenhain && strncasecmp(line + *position - 1, "PLANE ", 6) == 0;
-    if (g_CannedCycleCode != GCODE_CYCLE_CANCEL || (g_DefinedCycleCode != GCODE_CYCLE_CANCEL && !planeWord)) {
-        if (g_DialectHeidenhain)
-            ReadCycleParameterWord(position, line);
-        else
-            ReadDwellValue(position, line, &g_CycleDwell);
-        return WORD_SCAN_GOES_ON;
-    }
+    // PA and PR of an LP or CP block are polar coordinates about the circle centre, also while a cycle
+    // is defined: the cycle's parameters stand in its own blocks.
     if (g_DialectHeidenhain && g_PolarBlock && (line[*position] == 'A' || line[*position] == 'R')) {
         const char which = line[(*position)++];
         const double value = ReadPlain(position, line);
@@ -403,6 +399,14 @@ int ReadPWord(int* position, const char* line)
             g_PolarRadius = value;
             g_ArcEndRadius = value;
         }
+        return WORD_SCAN_GOES_ON;
+    }
+    const int planeWord = g_DialectHeidenhain && strncasecmp(line + *position - 1, "PLANE ", 6) == 0;
+    if (g_CannedCycleCode != GCODE_CYCLE_CANCEL || (g_DefinedCycleCode != GCODE_CYCLE_CANCEL && !planeWord)) {
+        if (g_DialectHeidenhain)
+            ReadCycleParameterWord(position, line);
+        else
+            ReadDwellValue(position, line, &g_CycleDwell);
         return WORD_SCAN_GOES_ON;
     }
     if (g_DwellBlock) {
@@ -435,6 +439,18 @@ void ReadQParameter(int* position, const char* line)
     const char* equals = std::strchr(line + digits, '=');
     if (equals == nullptr) return;
     *position = (int)(equals - line) + 1;
+    // "Q206 = 300": the value begins behind the blanks after the "=".
+    while (line[*position] == ' ' || line[*position] == '\t') ++*position;
+    if ((line[*position] >= 'A' && line[*position] <= 'Z') || (line[*position] >= 'a' && line[*position] <= 'z')) {
+        // Another parameter or a formula as the value ("Q206=Q2"): not read.
+        const int start = column - 1;
+        int stop = *position;
+        while (line[stop] != '\0' && line[stop] != '\n' && line[stop] != ';' && line[stop] != ' ' && line[stop] != '\t')
+            ++stop;
+        NoteUnreadText(UNREAD_VALUE, nullptr, line + start, stop - start);
+        *position = stop;
+        return;
+    }
     double value = 0.0;
     ReadDelimitedValue(position, line, &value);
     if (n < 0 || n >= Q_PARAMETER_COUNT) {

@@ -268,7 +268,8 @@ void ApplyOrdinaryLinearWord(int axis, double value)
     MarkAxisGiven(axis);
 }
 
-// HEIDENHAIN I word: IPA / IPR in a polar block, IX / IY / IZ incremental axis words. 1 when handled.
+// HEIDENHAIN I word: IPA / IPR in a polar block, IX / IY / IZ incremental axis words, IA / IB / IC
+// incremental rotary words. 1 when handled.
 int ApplyHeidenhainIWord(int* position, const char* line)
 {
     const char* rest = line + *position;
@@ -288,7 +289,26 @@ int ApplyHeidenhainIWord(int* position, const char* line)
         const int axis = rest[0] - 'X';
         ++*position;
         const double value = ReadValue(position, line);
-        g_NcTargetPosition.axis[axis] = value + g_NcCommandedPosition.axis[axis];
+        // The commanded value moves on with the word: the next one counts from here.
+        const double t = value + g_NcCommandedPosition.axis[axis];
+        g_NcTargetPosition.axis[axis] = t;
+        g_NcCommandedPosition.axis[axis] = t;
+        return 1;
+    }
+    // IA, IB, IC: the incremental word of a rotary axis of the machine.
+    const int rotary = g_MachineKind == 0 || rest[0] == ' ' ? -1
+                       : rest[0] == g_Rotary1Letter         ? AXIS_ROTARY1
+                       : rest[0] == g_Rotary2Letter         ? AXIS_ROTARY2
+                                                            : -1;
+    if (rotary >= 0) {
+        ++*position;
+        const double value = ReadValue(position, line);
+        g_HeidenhainRotaryWord = 1;
+        if (value == 0.0) return 1;
+        MarkAxisGiven(rotary);
+        const double t = g_NcCommandedPosition.axis[rotary] + Signed(rotary, value);
+        g_NcTargetPosition.axis[rotary] = t;
+        g_NcCommandedPosition.axis[rotary] = t;
         return 1;
     }
     return 0;

@@ -6,6 +6,7 @@
 // search stops at the line feed or the NUL.
 #include "nc/dialect_keywords.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -31,6 +32,7 @@
 #include "nc/subprograms.h"
 #include "nc/tilted_planes.h"
 #include "nc/tool_change_route.h"
+#include "nc/unread_text.h"
 #include "platform/ui/repaint_requests.h"
 
 double g_OrientationAngles[3] = {};
@@ -273,6 +275,47 @@ int ReadDefinedCycleNumber(const char* line, int position)
     return HEIDENHAIN_CYCLE_FIRST + (units - '0');
 }
 
+// A keyword block the dialect does not read (keyword: its key, as "CYCL DEF 251"): recorded with the
+// text from position to the end of the scan.
+void NoteUnreadKeywordBlock(const char* keyword, const char* line, int position)
+{
+    SkipBlanks(&position, line);
+    int end = position;
+    while (!IsLineEnd(line[end]) && line[end] != ';' && line[end] != '~') ++end;
+    char text[UNREAD_TEXT_SIZE];
+    std::snprintf(text, sizeof text, "%s %.*s", keyword, end - position, line + position);
+    char key[UNREAD_TEXT_KEY_SIZE];
+    std::snprintf(key, sizeof key, "%s", keyword);
+    NoteUnreadText(UNREAD_KEYWORD, key, text, (int)std::strlen(text));
+}
+
+// 1 when the BEGIN PGM line at position gives the unit INCH (a word of its own after the name).
+int FindInchUnit(const char* line, int position)
+{
+    for (int k = FindOnLine(line, position, "INCH"); k >= 0; k = FindOnLine(line, k + 4, "INCH")) {
+        const char after = line[k + 4];
+        if (IsBlank(line[k - 1]) && (IsLineEnd(after) || IsBlank(after) || after == '\r' || after == ';')) return 1;
+    }
+    return 0;
+}
+
+// CYCL DEF of a cycle the dialect does not run: recorded, unless the cycle moves nothing (9 dwell,
+// 32 tolerance).
+void NoteUndefinedCycle(const char* line, int position)
+{
+    int k = position;
+    while (line[k] >= '0' && line[k] <= '9' && k - position < 6) ++k;
+    if (k == position) {
+        NoteUnreadKeywordBlock("CYCL DEF", line, position);
+        return;
+    }
+    const int number = std::atoi(line + position);
+    if (number == 9 || number == 32) return;
+    char keyword[24];
+    std::snprintf(keyword, sizeof keyword, "CYCL DEF %d", number);
+    NoteUnreadKeywordBlock(keyword, line, k);
+}
+
 }  // namespace
 
 void ParseCyclDef(int* position, const char* line)
@@ -314,9 +357,14 @@ void ParseCyclDef(int* position, const char* line)
     }
     const int cycle = ReadDefinedCycleNumber(line, *position);
     if (cycle >= 0) {
+        // A new cycle: the Q parameter lines that follow are its parameters, not words of a cycle
+        // still active from the last call.
         g_DefinedCycleCode = cycle;
+        EndCannedCycle();
         *position += 3;
+        return;
     }
+    NoteUndefinedCycle(line, *position);
 }
 
 void ParsePlaneFunction(int* position, const char* line)
@@ -360,7 +408,9 @@ void ParsePlaneFunction(int* position, const char* line)
             g_NcCommandedPosition.axis[a] = 0.0;
             g_NcTargetPosition.axis[a] = 0.0;
         }
+        return;
     }
+    NoteUnreadKeywordBlock("PLANE", line, *position);  // PROJECTED, EULER, VECTOR ...: no plane is set
 }
 
 int ReadHeidenhainKeyword(int* position, const char* line)
@@ -402,6 +452,7 @@ int ReadHeidenhainKeyword(int* position, const char* line)
         }
         if (EitherKeywordAt(line, p, "BEGIN PGM", "BEGINPGM") > 0) {
             g_ProgramStarted = 1;
+            if (FindInchUnit(line, p)) RaiseInchInputAlarm();  // BEGIN PGM name INCH
             *position = LineEnd(line);
             return DIALECT_WORD_ENDS_SCAN;
         }
@@ -558,9 +609,17 @@ int ReadDialectToolWord(int* position, const char* line)
         const int length = EitherKeywordAt(line, p, "TOOL CALL", "TOOLCALL");
         if (length > 0) {
             int k = p + length;
-            const int tool = ReadIntegerAt(&k, line);
-            ParseToolDeltas(line + p + length);
-            CallTool(tool);
+            SkipBlanks(&k, line);
+            const int close = line[k] == '"' ? FindOnLine(line, k + 1, "\"") : -1;
+            ParseToolDeltas(close >= 0 ? line + close + 1 : line + p + length);  // not the name's letters
+            if (close >= 0) {
+                // TOOL CALL "name": the tool of that name, as a SIEMENS T= names it.
+                const int tool = FindToolByName(line + k + 1, close - k - 1);
+                CallTool(tool);
+                if (tool == 0) KeepUnknownToolName(line + k + 1, close - k - 1);
+            } else {
+                CallTool(ReadIntegerAt(&k, line));
+            }
             *position = LineEnd(line);
             return DIALECT_WORD_ENDS_SCAN;
         }

@@ -291,11 +291,11 @@ void ApplyCycleCode(int code)
     }
 }
 
-// G20 (inch input): the block stops with NC alarm 13 (unless an alarm is already set). G21 (metric
+// G20 (inch input; SIEMENS G70 and G700): the block stops with NC alarm 13. G21 (G71, G710: metric
 // input) is what the simulation assumes and has no effect.
-int RaiseInchInputAlarm()
+int StopAtInchInput()
 {
-    if (g_NcAlarmCode == NC_ALARM_NONE) g_NcAlarmCode = NC_ALARM_INCH_INPUT;
+    RaiseInchInputAlarm();
     return WORD_SCAN_ENDS;
 }
 
@@ -353,7 +353,8 @@ int ApplyOspMotionCode(int code)
 }
 
 // The motion codes of the default dialect alone (MAZAK and SIEMENS included): polar interpolation
-// G12.1 / G13.1, inch input (not SIEMENS), length offsets G43, G44 and G49. -1 when the code has none.
+// G12.1 / G13.1, inch input (G20; SIEMENS G70 and G700), length offsets G43, G44 and G49. -1 when the
+// code has none.
 int ApplyDefaultDialectMotionCode(int code, int decimal)
 {
     switch (code) {
@@ -369,7 +370,11 @@ int ApplyDefaultDialectMotionCode(int code, int decimal)
         break;
     case GCODE_INCH_INPUT:
         if (g_DialectSiemens || decimal >= 0) return -1;
-        return RaiseInchInputAlarm();
+        return StopAtInchInput();
+    case GCODE_SIEMENS_INCH_INPUT:
+    case GCODE_SIEMENS_INCH_INPUT_ALL:
+        if (!g_DialectSiemens || decimal >= 0) return -1;
+        return StopAtInchInput();
     case GCODE_LENGTH_OFFSET_PLUS: ApplyLengthOffsetCode(decimal, 1); break;
     case GCODE_LENGTH_OFFSET_MINUS: ApplyLengthOffsetCode(decimal, -1); break;
     case GCODE_LENGTH_OFFSET_CANCEL: CancelLengthOffset(1, 1); break;

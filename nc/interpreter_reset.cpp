@@ -24,6 +24,7 @@
 #include "nc/nc_line_reader.h"
 #include "nc/reader_plugin.h"
 #include "nc/subprogram_calls.h"
+#include "nc/unread_text.h"
 #include "machine_setup/tools/tool_length_reference.h"
 
 namespace {
@@ -188,7 +189,8 @@ void AllocateLookaheadArrays()
 
 void ResetInterpreterState()
 {
-    ResetBlockState();  // word memories (modal feed, compensation side ...) start clean in every run
+    ResetBlockState();   // word memories (modal feed, compensation side ...) start clean in every run
+    ClearUnreadTexts();  // what a run steps over unread is that run's
     g_HeadTipOffset[0] = g_HeadTipOffset[1] = g_HeadTipOffset[2] = 0.0;
     ClearNcToolPluginCallMemory();
     g_PlaneCode = g_InitialPlane;

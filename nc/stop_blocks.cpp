@@ -52,7 +52,8 @@ int FindLastMValue(const char* line, int optional)
     int k = 0;
     while (k < length - 1) {
         const char c = line[k];
-        if (c == 'M' && CountsAsStopM(line, k, optional)) {
+        // An M that begins a name ("MCALL", "MSG", "MPF") is no M word: the pass does not read it as one.
+        if (c == 'M' && CountsAsStopM(line, k, optional) && !(IsLetter(line[k + 1]) && IsLetter(line[k + 2]))) {
             int j = k + 1;
             int number = 0;
             while (line[j] >= '0' && line[j] <= '9' && number < 100000) number = number * 10 + (line[j++] - '0');

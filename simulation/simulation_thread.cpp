@@ -25,6 +25,7 @@
 #include "nc/stop_blocks.h"
 #include "nc/subprograms.h"
 #include "nc/tool_change_route.h"
+#include "nc/unread_text.h"
 #include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "platform/ui/event_core.h"
@@ -297,6 +298,48 @@ void ReportUnsavedSnapshots()
     ++g_WarningCount;
 }
 
+// Text of the program the dialect stepped over unread, each kind once: a warning-file entry, and an
+// entry in the run's record of the macro log when the run's alarms go there; in a window the end
+// message names the first (unless another one is there). The frame counts the run as one with alarms.
+void ReportUnreadTexts()
+{
+    if (g_UnreadTextCount <= 0) return;
+    FILE* file = OpenRunWarningFile();
+    char english[UNREAD_TEXT_SIZE + 64], shown[UNREAD_TEXT_SIZE + 96];
+    for (int k = 0; k < g_UnreadTextCount; ++k) {
+        const UnreadTextRecord& record = g_UnreadTexts[k];
+        FormatUnreadText(record, 1, english, sizeof english);
+        if (file != nullptr) {
+            std::fprintf(file, "%d:* %s *\n\n", record.line, english);
+            ++g_WarningCount;
+        }
+        if (g_AlarmsToMacroLog && g_MacroLog != nullptr) {
+            std::fprintf(g_MacroLog, "(%d) - %s", record.line,
+                         FormatUnreadText(record, g_EnglishUi, shown, sizeof shown));
+        }
+    }
+    if (g_UnreadTextDropped > 0) {
+        if (file != nullptr) std::fprintf(file, "* %d more kinds of text were not read *\n\n", g_UnreadTextDropped);
+        if (g_AlarmsToMacroLog && g_MacroLog != nullptr) {
+            std::fprintf(
+                g_MacroLog,
+                g_EnglishUi ? " - %d more kinds of text were not read" : " - 読めない記述がほかに%d種類あります",
+                g_UnreadTextDropped);
+        }
+    }
+    if (file != nullptr) std::fflush(file);
+    if (g_AlarmsToMacroLog && g_MacroLog != nullptr) std::fflush(g_MacroLog);
+    if (!g_AlarmsToMacroLog && g_RunEndMessage[0] == '\0') {
+        const UnreadTextRecord& first = g_UnreadTexts[0];
+        FormatUnreadText(first, g_EnglishUi, shown, sizeof shown);
+        std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage,
+                      g_EnglishUi
+                          ? "The program was not read whole; line %d: %s (the warning file lists every kind)"
+                          : "プログラムを全部は読めませんでした。%d行目: %s（種類ごとに警告ファイルに記録しました）",
+                      first.line, shown);
+    }
+}
+
 void EndRun()
 {
     CutWaitingSubSteps();
@@ -310,6 +353,7 @@ void EndRun()
     SavePerStepSnapshot();
     ReportUnstoredRays();
     ReportUnsavedSnapshots();
+    ReportUnreadTexts();
     if (g_RunRefusedTool >= 0 && IsToolEntryRefused(g_RunRefusedTool)) {
         // The run could not do what it was asked: this message goes before any other.
         std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage,

@@ -29,6 +29,8 @@ enum GCode {
     GCODE_PLANE_ZX = 18,                          // G18
     GCODE_PLANE_YZ = 19,                          // G19
     GCODE_INCH_INPUT = 20,                        // G20
+    GCODE_SIEMENS_INCH_INPUT = 70,                // SIEMENS G70 (elsewhere the first cycle code)
+    GCODE_SIEMENS_INCH_INPUT_ALL = 700,           // SIEMENS G700: inch, feeds too
     GCODE_REFERENCE_CHECK = 27,                   // G27
     GCODE_REFERENCE_RETURN = 28,                  // G28
     GCODE_RETURN_FROM_REFERENCE = 29,             // G29

@@ -180,6 +180,18 @@ TEST_F(DialectKeywordTest, HeidenhainPolarBlocksHandOutTheirMotions)
          "L X+10 Y+0 Z+0 R0 FMAX\nCC X+0 Y+0\nCP PA+90 DR+ F100\nLP PR+5 PA+180\n",
          0,
          {{0, {0, 0, 0}, {10, 0, 0}}, {3, {10, 0, 0}, {0, 10, 0}, {0, 0, 0}}, {1, {0, 10, 0}, {-5, 0, 0}}}},
+        // IX counts from the polar end (0, 10), and the next IX from the last one's end (once both from
+        // the X+10 written before them).
+        {"incremental words after a polar block",
+         {kHeidenhain, kNormal},
+         nullptr,
+         {},
+         "L X+10 Y+0 Z+0 R0 FMAX\nCC X+0 Y+0\nLP PR+10 PA+90 F100\nL IX+5\nL IX+5\n",
+         0,
+         {{0, {0, 0, 0}, {10, 0, 0}},
+          {1, {10, 0, 0}, {0, 10, 0}},
+          {1, {0, 10, 0}, {5, 10, 0}},
+          {1, {5, 10, 0}, {10, 10, 0}}}},
     };
     RunPrograms(programs);
 }

@@ -50,6 +50,8 @@ TEST_F(StopBlocksTest, StopModesDecideByTheLastMWord)
         {STOP_NORMAL, 0, "M00 M05\n", 0},  // the last M word decides
         {STOP_NORMAL, 0, "G00 X1 (M0 IN A NOTE)\n", 0},
         {STOP_NORMAL, 0, "G00 X1 (M0 NOT CLOSED\n", 0},
+        {STOP_M01, 0, "MCALL CYCLE81(10,0,2,-5)\n", 0},  // a name, not M0
+        {STOP_M01, 0, "MX10.\n", 1},                     // M0, and the block ends there
         {STOP_M01, 0, "M01\n", 1},
         {STOP_M01, 0, "M00\n", 1},
         {STOP_M01, 0, "M02\n", 0},
