@@ -11,6 +11,8 @@ int EndsWithStlPlus(const char* token, int length, int extra);
 // A file name that does not fit the path it is meant for: kept as the line's refusal (the first refusal
 // stands), so that the parse ends and start-up reports the name whole.
 void RefuseTooLongName(const char* name);
+// A second -O switch (argument: as written): kept as the line's refusal (the first refusal stands).
+void RefuseSecondSaveFile(const char* argument);
 // Copies name into target (targetSize bytes) when it fits: 1; else target is kept, the name refused
 // (RefuseTooLongName) and 0.
 int TakeCommandLinePath(const char* name, char* target, int targetSize);

@@ -33,3 +33,7 @@ int MacroKeyCode(const char* line, int* toView);
 int RunMacroFile(void* argument);
 // Carries out one trimmed macro line as the macro thread does; 0 when the macro is to stop (EXIT).
 int CarryOutMacroLine(const char* line);
+// "file(line)" of the macro line being carried out, or the last one when the macro ended (out: size
+// bytes, cut to fit): 1, or 0 when no macro line was read. Any thread.
+constexpr int MACRO_POSITION_SIZE = 300;
+int FormatMacroPosition(char* out, int size);
