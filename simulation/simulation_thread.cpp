@@ -197,7 +197,7 @@ int RunBlockPass()
     MovePlan plan;
     const int step = TakeBlockStep(BLOCK_DRIVER_RUN, &plan);
     if (step == BLOCK_STEP_SETTLED) return PASS_NEXT;
-    ++g_RunMoveCount;
+    if (step == BLOCK_STEP_MOVE || step == BLOCK_STEP_NURBS) ++g_RunMoveCount;
     return RunMoveInPass(plan, step) == MOVE_END_RUN ? PASS_END_RUN : PASS_NEXT;
 }
 

@@ -475,7 +475,10 @@ int CloseLineAppendFile(void* cookie)
 FILE* OpenLineAppendFile(const char* path)
 {
     if (path == nullptr || path[0] == '\0') return nullptr;
-    const int fd = open(MakeNativePath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    // Read too, for the last byte before an append (a log the user may not read is only appended to).
+    const std::string native = MakeNativePath(path);
+    int fd = open(native.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EACCES) fd = open(native.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     LineAppendFile* file = new (std::nothrow) LineAppendFile;
     if (file == nullptr) {
