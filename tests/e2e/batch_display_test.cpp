@@ -36,19 +36,6 @@ struct DisplayCase {
     int readOnlySettings = 0;
 };
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 TEST(BatchUnderXvfb, RunsNeverWaitForAPersonAndWriteOnlyTheSettingsTheyChanged)
 {
     if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
@@ -135,8 +122,8 @@ TEST(BatchUnderXvfb, RunsNeverWaitForAPersonAndWriteOnlyTheSettingsTheyChanged)
             << ReadText(folder.File("err" + n + ".txt"));
         EXPECT_EQ(ReadText(folder.File("out" + n + ".dme")) != "kept", c.saved == 1);
         // The settings file: as it was, but for the keys the requests changed.
-        const std::vector<std::string> was = Lines(ReadText(kDemo + "qumbra.ini"));
-        const std::vector<std::string> is = Lines(ReadText(folder.File(n + ".ini")));
+        const std::vector<std::string> was = TextLines(ReadText(kDemo + "qumbra.ini"));
+        const std::vector<std::string> is = TextLines(ReadText(folder.File(n + ".ini")));
         ASSERT_EQ(was.size(), is.size()) << ReadText(folder.File(n + ".ini"));
         size_t changed = 0;
         for (size_t i = 0; i < was.size(); ++i) {
