@@ -18,6 +18,7 @@
 #include "simulation/checks/check_flags.h"
 #include "simulation/checks/part_queries.h"
 #include "simulation/checks/placement_angles.h"
+#include "simulation/kernel/contact_depth.h"
 #include "work_model/dexel/dexel_intervals.h"
 #include "work_model/dexel/direction_blocks.h"
 #include "work_model/geometry.h"
@@ -154,9 +155,17 @@ struct MeshTest {
     const ModelFreeBox* freeBox;  // several BASIC models: a triangle strictly inside it is passed over
 };
 
+// An edge of the placed triangle pierces the facet. The edges run round the triangle, so the vertex
+// after an edge's end is the third one (a triangle that only reaches the facet's plane at a vertex
+// or an edge touches it).
 int TestPlacedTriangle(const MeshTest& t, const double triangle[9], int facet)
 {
-    return IntersectSegmentTriangle(&t.target->facets[facet], &t.target->planes[facet], triangle) > 0;
+    for (int edge = 0; edge < 3; edge++) {
+        if (SegmentPiercesFacet(&t.target->facets[facet], &t.target->planes[facet], triangle + 3 * edge,
+                                triangle + 3 * ((edge + 1) % 3), triangle + 3 * ((edge + 2) % 3), true))
+            return 1;
+    }
+    return 0;
 }
 
 // A head triangle moved by the position against a target facet whose box meets its box.
@@ -456,12 +465,15 @@ int IntersectTriangleWithDexelGrid(const double triangle[9], double plane[4], in
                 if (plane[0] == 0.0 && plane[1] == 0.0 && plane[2] == 0.0) ComputeTrianglePlane(triangle, plane);
                 if (plane[rayAxis] == 0.0) continue;
                 const double s = -(plane[columnAxis] * u + plane[rowAxis] * v + plane[3]) / plane[rayAxis];
-                if (!(entry <= s && s <= exit)) continue;
+                // A triangle that meets the material no deeper than kContactDepth inside an interval's
+                // end only touches it.
+                if (!(entry + kContactDepth < s && s < exit - kContactDepth)) continue;
                 double point[3];
                 point[columnAxis] = u;
                 point[rowAxis] = v;
                 point[rayAxis] = s;
-                if (TestPointInTriangle3D(triangle, point) > 0) return 1;
+                // A crossing on the triangle's edge: the head's edge lies on the material's surface.
+                if (TestPointInTriangle3D(triangle, point) > 0 && !LiesNearTriangleEdge(triangle, point)) return 1;
             }
         }
     }

@@ -26,8 +26,9 @@ int CheckHead2InterferenceAt(const AxisPosition* position);
 // 1 when the triangle (three points in the work's frame) meets the material of one ray of the family
 // along rayAxis in the column range along columnAxis and the row range along rowAxis (axes 0 X, 1 Y,
 // 2 Z): ray i + j * rowStride at column coordinate columnCoordinates[i] and row coordinate
-// rowCoordinates[j], with the family's inline capacity, ray counts and ends. A point on an interval
-// end counts. plane (a, b, c, d) is computed into when it is still all zero and read otherwise, so
+// rowCoordinates[j], with the family's inline capacity, ray counts and ends. The crossing must lie
+// more than kContactDepth inside an interval (simulation/kernel/contact_depth.h): a triangle on the
+// material's surface only touches it. plane (a, b, c, d) is computed into when it is still all zero and read otherwise, so
 // the three families of one triangle compute it once. A triangle parallel to the rays is not found.
 int IntersectTriangleWithDexelGrid(const double triangle[9], double plane[4], int rayAxis, int columnAxis, int rowAxis,
                                    int firstColumn, int lastColumn, int firstRow, int lastRow, int rowStride,

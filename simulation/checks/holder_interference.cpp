@@ -165,12 +165,12 @@ struct SegmentTest {
     const MachinePartMesh* mesh;
     const double* start;
     const double* end;
+    const double* next;  // the generator's point after end (null: it ends there)
 };
 
 int TestSegmentAgainstFacet(const SegmentTest& t, int facet)
 {
-    double hit[3];
-    return IntersectSegmentPlane(t.mesh->planes[facet].plane, &t.mesh->facets[facet], t.start, t.end, hit) > 0;
+    return SegmentPiercesFacet(&t.mesh->facets[facet], &t.mesh->planes[facet], t.start, t.end, t.next, false);
 }
 
 int VisitFacetOfSegment(const FacetBoxEntry* entry, void* context)
@@ -178,8 +178,9 @@ int VisitFacetOfSegment(const FacetBoxEntry* entry, void* context)
     return TestSegmentAgainstFacet(*static_cast<const SegmentTest*>(context), entry->facet);
 }
 
-// 1 when the segment start-end pierces a facet of mesh whose box meets the segment's box.
-int SegmentTouchesMesh(const double start[3], const double end[3], const MachinePartMesh* mesh)
+// 1 when the segment start-end (next: the generator's point after it, or null) pierces a facet of
+// mesh whose box meets the segment's box.
+int SegmentTouchesMesh(const double start[3], const double end[3], const double* next, const MachinePartMesh* mesh)
 {
     double low[3], high[3];
     for (int k = 0; k < 3; ++k) {
@@ -187,7 +188,7 @@ int SegmentTouchesMesh(const double start[3], const double end[3], const Machine
         high[k] = std::max(start[k], end[k]);
     }
     if (!DoBoxesMeet(low, high, mesh->boxMin, mesh->boxMax)) return 0;
-    SegmentTest t = {mesh, start, end};
+    SegmentTest t = {mesh, start, end, next};
     if (mesh->tree.nodeCount > 0)
         return VisitFacetsMeetingBox(&mesh->tree, nullptr, low, high, VisitFacetOfSegment, &t);
     for (int f = 0; f < mesh->count; ++f) {
@@ -221,7 +222,8 @@ int HolderTouchesMesh(HolderCall* holder, const MachinePartMesh* mesh, const Mod
                 }
                 if (IsStrictlyInsideFreeBox(low, high, *freeBox)) continue;
             }
-            if (SegmentTouchesMesh(start, end, mesh)) return 1;
+            const double* next = j + 2 < call.end ? call.points[j + 2][k] : nullptr;
+            if (SegmentTouchesMesh(start, end, next, mesh)) return 1;
         }
     }
     return 0;

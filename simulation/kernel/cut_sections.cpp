@@ -11,6 +11,7 @@
 #include "machine_setup/tools/tool_profile.h"
 #include "nc/stop_blocks.h"
 #include "simulation/checks/check_flags.h"
+#include "simulation/kernel/contact_depth.h"
 #include "simulation/kernel/cut_interval_subtraction.h"
 #include "simulation/kernel/cut_sweeps.h"
 #include "simulation/kernel/ray_subtraction.h"
@@ -76,9 +77,8 @@ int IntersectHolderStep(const RayContext& ray, double t[2])
 }
 
 // Removes [t0, t1] from a scratch copy of the ray with the given colours; stores it, marks the
-// display and runs the LENGTH check unless this is a test. Returns 1 when it is a test and
-// material would go.
-int StampInterval(const RayContext& ray, double t0, double t1, const uint8_t colour[2], bool test, bool lengthCheck)
+// display and runs the LENGTH check.
+void StampInterval(const RayContext& ray, double t0, double t1, const uint8_t colour[2], bool lengthCheck)
 {
     DexelDirectionBlock* b = ray.block;
     double* pieces = ray.scratch->pieces;
@@ -88,45 +88,80 @@ int StampInterval(const RayContext& ray, double t0, double t1, const uint8_t col
     SubtractCutIntervalFromDexel(edit.ends, edit.attributes, edit.values, &edit.count, b->pitch, b->rayNodeCount,
                                  b->rayCoordinates, ray.area, ray.volume, pieces, &pieceEnds, t0, t1, colour,
                                  t_CutLineTag);
-    if (pieceEnds <= 0) return 0;
+    if (pieceEnds <= 0) return;
     *ray.endCount += pieceEnds;
-    if (test) return 1;
     edit.changed = true;
     FinishRayEdit(ray, &edit);
     MarkRayBlocks(ray, pieces, pieceEnds);
     if (lengthCheck && g_HeightCheck > 0)
         CheckAxialDepth(b->rayAxis, ray.plane, pieces, pieceEnds, &ray.scratch->checks);
-    return 0;
 }
 
+// Whether the section's chord [t0, t1] enters the ray's material: material it reaches only within
+// kContactDepth of the section's surface is touched, not entered (contact_depth.h). The
+// subtraction counts material ends within 1e-9 of the chord as reached.
+bool ChordEntersMaterial(const RayContext& ray, double t0, double t1, double reach)
+{
+    DexelDirectionBlock* b = ray.block;
+    const int n = b->counts[ray.index];
+    const double* material = GetRayEndsForCut(b, b->capacity, ray.index, n, ray.scratch);
+    const ContactSolid solid{ray.state->basePoint, ray.state->axisVector, 0.0, reach};
+    return ClassifyChordContact(solid, ray.c1, ray.c2, t0, t1, material, n, 1e-9) == CONTACT_ENTERS;
+}
+
+// A stamp cuts the section's rays, or tests whether the section enters the material of one of them
+// (changing nothing): the OUTPUT searches test, and a section is tested before it is cut, since
+// one that only touches the material removes nothing.
+enum StampMode { STAMP_CUT, STAMP_TEST };
+
+// The prepared section's largest radius (no point of it lies farther from the axis).
+double s_SectionReach = 0.0;
+
 // Stamps one section solid (neck section or holder step) over a block's range on the calling
-// thread. Returns 1 when a test stamp meets material.
-int StampSectionRays(DexelDirectionBlock* block, const ToolShape* tool, bool test)
+// thread. Returns 1 when a test finds that it enters material.
+int StampSectionRays(DexelDirectionBlock* block, const ToolShape* tool, StampMode mode)
 {
     DexelSweepState* st = block->sweep;
     ProvideScratches(1, block->work);
     AttachTopSummary(block);
     CutScratch* scratch = GetCutScratch(0);
-    int touched = 0;
-    for (int i2 = st->rangeLow2; i2 <= st->rangeHigh2 && !touched; i2++) {
-        for (int i1 = st->rangeLow1; i1 <= st->rangeHigh1 && !touched; i1++) {
+    int entered = 0;
+    for (int i2 = st->rangeLow2; i2 <= st->rangeHigh2 && !entered; i2++) {
+        for (int i1 = st->rangeLow1; i1 <= st->rangeHigh1 && !entered; i1++) {
             if (block->counts[i1 + i2 * block->crossNodeCount1] == 0) continue;
             RayContext ray;
             SetUpRay(&ray, block, i1, i2, scratch, &st->removedVolume, nullptr, &st->removedEndCount);
             double t[2];
-            if (tool) {
-                if (IntersectNeckSection(*tool, ray, t) != 2) continue;
+            if ((tool ? IntersectNeckSection(*tool, ray, t) : IntersectHolderStep(ray, t)) != 2) continue;
+            if (mode == STAMP_TEST) {
+                entered = ChordEntersMaterial(ray, t[0], t[1], s_SectionReach);
+            } else if (tool) {
                 uint8_t colour[2] = {g_SectionPaintColour[0], g_SectionPaintColour[1]};
                 if (tool->lengthKind > 10) ChooseBodyColour(ray, t[0], t[1], false, colour);
-                touched = StampInterval(ray, t[0], t[1], colour, test, tool->lengthKind > 10);
+                StampInterval(ray, t[0], t[1], colour, tool->lengthKind > 10);
             } else {
-                if (IntersectHolderStep(ray, t) != 2) continue;
-                touched = StampInterval(ray, t[0], t[1], g_SectionPaintColour, test, false);
+                StampInterval(ray, t[0], t[1], g_SectionPaintColour, false);
             }
         }
     }
     MergeScratches(1, block->work);
-    return touched;
+    return entered;
+}
+
+// One neck section (block->sweep->sectionIndex) over a block's range.
+int StampNeckSection(DexelDirectionBlock* block, StampMode mode)
+{
+    if (!block->sweep) return 0;
+    const ToolShape tool = ReadToolShape();
+    return StampSectionRays(block, &tool, mode);
+}
+
+// One holder step over a block's range.
+int StampHolderStep(DexelDirectionBlock* block, StampMode mode)
+{
+    DexelSweepState* st = block->sweep;
+    if (!st || st->sectionIndex < 0 || st->sectionIndex >= ARBOR_MAX_STEPS) return 0;
+    return StampSectionRays(block, nullptr, mode);
 }
 
 // Adds a section's blend to the sub-step's volume with the cut flag and step mark.
@@ -158,16 +193,18 @@ int PrepareSection(const WorkModel* work, const Section& section, CutFrame* fram
     frame->toolAxisPlane[9] = section.baseRadius;
     frame->toolAxisPlane[10] = section.topRadius;
     if (!ComputeSectionRanges(work, *frame, base, section.boundRadius, section.length)) return 0;
+    s_SectionReach = section.boundRadius;
     ClearBlockResults();
     for (DexelDirectionBlock* block : kCutBlocks) block->sweep->sectionIndex = section.index;
     SetCutPositionValues(frame->toolAxisPlane, frame->cutPoints);
     return 1;
 }
 
-// A test stamp: Z-, then Y-, then X-rays, stopping at the first touch.
-int TestStamp(int (*stamp)(DexelDirectionBlock*))
+// A test stamp: Z-, then Y-, then X-rays, stopping at the first the section enters.
+int TestStamp(int (*stamp)(DexelDirectionBlock*, StampMode))
 {
-    return stamp(&g_DexelDirectionZ) || stamp(&g_DexelDirectionY) || stamp(&g_DexelDirectionX);
+    return stamp(&g_DexelDirectionZ, STAMP_TEST) || stamp(&g_DexelDirectionY, STAMP_TEST) ||
+           stamp(&g_DexelDirectionX, STAMP_TEST);
 }
 
 // The neck sections of the current tool with section 0 from height start (L2 normally).
@@ -193,7 +230,7 @@ int BuildNeckSections(double start, double length0, double top0, Section section
 int TestNeckSections(const WorkModel* work, Section* sections, int count, CutFrame* frame)
 {
     for (int i = 0; i < count; i++)
-        if (PrepareSection(work, sections[i], frame) && TestStamp(StampToolSection)) return 1;
+        if (PrepareSection(work, sections[i], frame) && TestStamp(StampNeckSection)) return 1;
     return 0;
 }
 
@@ -259,9 +296,10 @@ void CutNeckSections(const WorkModel* work, CutFrame* frame)
     Section sections[3];
     const int count = BuildNeckSections(L2, L3, top0, sections);
     for (int i = 0; i < count; i++) {
-        // Blocks keep the results of an earlier stamp: only a stamped section adds a volume.
-        if (!PrepareSection(work, sections[i], frame)) continue;
-        for (DexelDirectionBlock* block : kCutBlocks) StampToolSection(block);
+        // Blocks keep the results of an earlier stamp: only a stamped section adds a volume. A section
+        // that only touches the material is not stamped.
+        if (!PrepareSection(work, sections[i], frame) || !TestStamp(StampNeckSection)) continue;
+        for (DexelDirectionBlock* block : kCutBlocks) StampNeckSection(block, STAMP_CUT);
         const double blend = BlendBlocks();
         if (g_ArborCheck >= 3 && kind < 10 && AnyBlockVolume()) g_CheckFlags.taper = 1;
         AddSectionVolume(blend);
@@ -277,7 +315,7 @@ void SearchHolderLength(const WorkModel* work, CutFrame* frame)
         for (int i = 0; i < HolderStepCount() && !touched; i++) {
             const Section step = MakeHolderStep(i, offset);
             offset += g_CurrentArbor.lengths[i];
-            if (PrepareSection(work, step, frame)) touched = TestStamp(StampToolSectionFromTable);
+            if (PrepareSection(work, step, frame)) touched = TestStamp(StampHolderStep);
         }
         if (!touched || g_ToolMeasure.length >= kSearchLimit) return;
         g_ReportedInterferenceCode = 0;
@@ -295,24 +333,10 @@ void CutHolderSteps(const WorkModel* work, CutFrame* frame)
     for (int i = 0; i < HolderStepCount(); i++) {
         const Section step = MakeHolderStep(i, offset);
         offset += g_CurrentArbor.lengths[i];
-        if (!PrepareSection(work, step, frame)) continue;
-        for (DexelDirectionBlock* block : kCutBlocks) StampToolSectionFromTable(block);
+        if (!PrepareSection(work, step, frame) || !TestStamp(StampHolderStep)) continue;
+        for (DexelDirectionBlock* block : kCutBlocks) StampHolderStep(block, STAMP_CUT);
         const double blend = BlendBlocks();
         if (g_ArborCheck >= 3 && AnyBlockVolume()) g_CheckFlags.arbor = 1;
         AddSectionVolume(blend);
     }
-}
-
-int StampToolSection(DexelDirectionBlock* block)
-{
-    if (!block->sweep) return 0;
-    const ToolShape tool = ReadToolShape();
-    return StampSectionRays(block, &tool, g_ArborCheck == 1 && tool.lengthKind < 10);
-}
-
-int StampToolSectionFromTable(DexelDirectionBlock* block)
-{
-    DexelSweepState* st = block->sweep;
-    if (!st || st->sectionIndex < 0 || st->sectionIndex >= ARBOR_MAX_STEPS) return 0;
-    return StampSectionRays(block, nullptr, g_ArborCheck == 1);
 }

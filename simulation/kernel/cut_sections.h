@@ -6,7 +6,9 @@
 #include "work_model/dexel/direction_blocks.h"
 #include "work_model/work_model.h"
 
-// Cuts the neck sections at the position of frame, adding their volumes to the sub-step's.
+// Cuts the neck sections at the position of frame, adding their volumes to the sub-step's. A section
+// or step that only touches the material (contact_depth.h) is not cut, and the searches take such a
+// touch for clear.
 void CutNeckSections(const WorkModel* work, CutFrame* frame);
 // The Lu and Lt searches of the neck overhang (ARBOR CHECK 1, length kind below 10).
 void SearchNeckOverhang(const WorkModel* work, CutFrame* frame);
@@ -14,9 +16,3 @@ void SearchNeckOverhang(const WorkModel* work, CutFrame* frame);
 void CutHolderSteps(const WorkModel* work, CutFrame* frame);
 // The search of the holder length (ARBOR CHECK 1).
 void SearchHolderLength(const WorkModel* work, CutFrame* frame);
-
-// One neck section (block->sweep->sectionIndex). In the OUTPUT test (ARBOR CHECK 1, length kind
-// below 10) returns 1 at the first ray that would lose material, changing nothing; else 0.
-int StampToolSection(DexelDirectionBlock* block);
-// One holder step. With ARBOR CHECK 1 returns 1 at the first ray that would lose material.
-int StampToolSectionFromTable(DexelDirectionBlock* block);

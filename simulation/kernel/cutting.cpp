@@ -18,11 +18,13 @@
 #include "nc/interpreter_state.h"
 #include "platform/ui/shell_services.h"
 #include "simulation/checks/check_flags.h"
+#include "simulation/kernel/contact_depth.h"
 #include "simulation/kernel/cut_position.h"
 #include "simulation/kernel/cut_sections.h"
 #include "simulation/kernel/cut_sweeps.h"
 #include "simulation/kernel/cut_thread_pool.h"
 #include "simulation/kernel/mesh_tool_cut.h"
+#include "simulation/run_state.h"
 #include "work_model/dexel/dexel_intervals.h"
 
 int32_t g_CutLineTag[2] = {0, 0};
@@ -55,6 +57,32 @@ void StopThreadsWithWork(const WorkModel* work)
     StopCutThreads();
     ReleaseCutScratches();
     s_ThreadsWork = nullptr;
+}
+
+// Whether a position of the current move spares what it only touches (contact_depth.h): a rapid, or a
+// move the rapid check judges, whose cut is an interference. A radius mill measuring its centre
+// height searches while it cuts and is cut as it is.
+bool SparesContact()
+{
+    if (g_MotionKind != MOTION_RAPID && !g_RapidCheckActive) return false;
+    return !(g_CurrentTool.type == TOOL_RADIUS && g_ChipWidthCheck == 1);
+}
+
+// Sweeps the body at the position prepared for the sweeps without cutting: CONTACT_NONE when no
+// candidate meets material, CONTACT_TOUCHES when all the material met lies within kContactDepth of
+// the body's surface, else CONTACT_ENTERS.
+int ProbeBodyContact(int threads, double lowest, double reach)
+{
+    BodyContactProbe& probe = g_BodyContactProbe;
+    probe.lowest = lowest;
+    probe.reach = reach;
+    probe.met.store(0);
+    probe.enters.store(0);
+    probe.active = 1;
+    SweepToolThroughDexelGrids(kCutBlocks, threads);
+    probe.active = 0;
+    if (probe.enters.load()) return CONTACT_ENTERS;
+    return probe.met.load() ? CONTACT_TOUCHES : CONTACT_NONE;
 }
 
 // The mesh-tool cut and its cut-flag rules.
@@ -205,7 +233,11 @@ void CutWorkAlongMoveUnguarded(WorkModel* work, const double tip[3], const doubl
                 s_ThreadsWork = work;
             }
             SetCutPositionValues(s_Frame.toolAxisPlane, s_Frame.cutPoints);
-            SweepToolThroughDexelGrids(kCutBlocks, ResolveCutThreadCount(g_CutThreadCount));
+            const int threads = ResolveCutThreadCount(g_CutThreadCount);
+            // A position that only touches the material removes nothing: it is swept first without
+            // cutting, and cut only when it enters the material.
+            if (!SparesContact() || ProbeBodyContact(threads, LowestBodyHeight(s_Frame), reach) == CONTACT_ENTERS)
+                SweepToolThroughDexelGrids(kCutBlocks, threads);
             g_MoveRemovedVolume = BlendBlocks();
             if (AnyBlockVolume()) g_CutInMove = 1;
         }
@@ -248,6 +280,8 @@ int CanCutPositionsTogether()
     const int kind = g_CurrentToolLengthRecord.kind;
     if ((g_ArborCheck > 0 && kind > 1) || kind > 10) return 0;
     if (g_ArborCheck > 0 && g_CurrentArbor.used) return 0;
+    // Its positions are each swept for their contact before they are cut.
+    if (SparesContact()) return 0;
     return 1;
 }
 

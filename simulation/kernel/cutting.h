@@ -7,7 +7,9 @@
 //   -> PreparePosition, ComputeColumnRanges, NarrowRangesToGrid (cut_position.cpp): the tip and axis in
 //      the work frame, the points on the axis, the node ranges of the rays each family can lose
 //   -> SweepToolThroughDexelGrids / SweepToolThroughDexelGridsAtPositions (sweep_rounds.cpp): the rows
-//      of the three families dealt out in runs to the cutting threads (RunCutTasks, cut_thread_pool.h)
+//      of the three families dealt out in runs to the cutting threads (RunCutTasks, cut_thread_pool.h);
+//      a rapid's position is swept first without cutting, to learn whether it enters the material or
+//      only touches it (contact_depth.h: g_BodyContactProbe)
 //   -> SweepRow (sweep_row.cpp), which hands the rows across a ball's, flat's or vertical tool's axis to
 //      SweepRowAcrossAxis and the Z-rows under a ball along +Z to SweepZRowUnderBall: the rays the
 //      summaries (ray_summaries.h, summary_bit_tests.h) and the padded chords (row_narrowing.h) leave
@@ -98,15 +100,18 @@ extern DexelSweepState g_SweepStateX, g_SweepStateY, g_SweepStateZ;  // hung on 
 // occupies with its tip at `tip` and its unit axis (tip towards holder) `axis`, both in machine
 // coordinates. Does nothing unless g_CutCodeState, g_WorkDefined, g_WorkState <= 0 and a defined
 // current tool. An STL-body tool goes to the mesh-tool cut. Also cuts or tests neck sections and
-// holder steps by ARBOR CHECK. The direction blocks are published for `work` when they describe
-// another work or level.
+// holder steps by ARBOR CHECK. In a rapid (or a move the rapid check judges) a body that only
+// touches the material, and in every move a neck section or holder step that only touches it, removes
+// nothing (contact_depth.h). The direction blocks are published for `work` when they describe another
+// work or level.
 void CutWorkAlongMove(WorkModel* work, const double tip[3], const double axis[3]);
 
 // Several consecutive positions of one move cut in one pass (the threads cut their rays at every
 // position in turn), with what each position alone would have left in g_MoveRemovedVolume and
 // g_CutInMove. Possible when CanCutPositionsTogether(): the tool body alone cuts (no mesh tool, no
-// neck section or holder step to cut or test, no LENGTH or CHIP check, no radius-mill search), so
-// that no position yields a result beyond its removed volume.
+// neck section or holder step to cut or test, no LENGTH or CHIP check, no radius-mill search, not a
+// rapid whose positions are probed for their contact first), so that no position yields a result
+// beyond its removed volume.
 struct CutPositionResult {
     int swept;             // the body reached the work's grid: removedVolume is the position's result
     int cut;               // some family lost material (the position sets g_CutInMove to 1)

@@ -10,6 +10,7 @@
 #include "machine_setup/tools/current_tool.h"
 #include "nc/interpreter_state.h"
 #include "simulation/kernel/block_marks.h"
+#include "simulation/kernel/contact_depth.h"
 #include "simulation/kernel/cut_checks.h"
 #include "simulation/kernel/cut_ray_intersections.h"
 #include "simulation/kernel/interval_lists.h"
@@ -388,6 +389,11 @@ CutOneIntervalInPlaceOf(const RayContext& ray, double t0, double t1, BodyCutOpti
     if (!(t1 - t0 >= kMinChord)) return 0;
     const int k = FindFirstMaterialExitAbove(material, n, t0);
     if (!(k < n && material[k] < t1)) return 0;
+    // The probe of a position that may only touch the material notes the contact and cuts nothing.
+    if (__builtin_expect(g_BodyContactProbe.active, 0)) {
+        NoteBodyContact(ray.state, ray.c1, ray.c2, t0, t1, material, n);
+        return 0;
+    }
     const double entry = material[k], exit = material[k + 1];
     const bool coversExit = entry < t0 && !(t1 < exit) && (k + 2 >= n || material[k + 2] > t1);
     const bool coversEntry = !(entry < t0) && t1 < exit;

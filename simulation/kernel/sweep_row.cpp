@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "simulation/kernel/ball_flat_cuts.h"
+#include "simulation/kernel/contact_depth.h"
 #include "simulation/kernel/general_cuts.h"
 #include "simulation/kernel/row_narrowing.h"
 #include "simulation/kernel/row_sweeps.h"
@@ -647,10 +648,13 @@ __attribute__((always_inline)) inline void CutRayOfRow(const ToolShape& tool, co
 void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch,
               std::vector<double>* volumeTerms, int* endCount)
 {
-    if (SweepRowAcrossAxis(tool, block, i2, scratch, volumeTerms, endCount)) return;
+    // The probe of a position's contact (contact_depth.h) takes the rows where the subtraction alone
+    // meets the material: the rows across the axis and under a ball cut theirs in their own loops.
+    const bool probe = g_BodyContactProbe.active;
+    if (!probe && SweepRowAcrossAxis(tool, block, i2, scratch, volumeTerms, endCount)) return;
     RowSweep row;
     SetUpRowReach(tool, block, i2, &row);
-    if (row.ballFromAbove && block->counts == g_RaySummaries.topCounts) {
+    if (!probe && row.ballFromAbove && block->counts == g_RaySummaries.topCounts) {
         SweepZRowUnderBall(tool, block, i2, scratch, volumeTerms, endCount, row.outsideReach, row.dy);
         return;
     }

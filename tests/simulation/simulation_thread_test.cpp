@@ -141,6 +141,9 @@ TEST_F(SimulationThread, TwoToolProgramCutsAsTheKernelAtTheSameSubSteps)
             g_CommandedToolNumber = -1;
         }
         const int arc = motion.kind == MOTION_ARC_CW || motion.kind == MOTION_ARC_CCW;
+        // The move's rapid check, as the block step sets it for the kernel.
+        g_RapidCheckActive =
+            g_InterferenceCheck >= 1 && (motion.kind == MOTION_RAPID || g_FeedValues[0] >= g_RapidFeedrate);
         if (moved && (!arc || g_ArcLength > 0.0)) {
             double d[3], length2 = 0.0;
             for (int a = 0; a < 3; ++a) {

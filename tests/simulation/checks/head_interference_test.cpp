@@ -159,15 +159,21 @@ TEST_F(HeadInterference, ATargetWithoutItsSettingIsNotTested)
     EXPECT_TRUE(RaisedPairAlarms().empty());
 }
 
-TEST_F(HeadInterference, AHeadBoxTouchingTheFreeBoxOfOneBasicModelIsTested)
+// A head box that reaches the free box's face is tested: one that stands on the face only touches the
+// model, one that goes 0.001 past it hits it.
+TEST_F(HeadInterference, AHeadBoxReachingTheFreeBoxOfOneBasicModelIsTested)
 {
     LoadMachine(MACHINE_HEAD, HEAD, 1);
     // The basic box's near face at X 580 bounds the free box around the table top's middle.
     ASSERT_EQ(g_BasicFreeBoxes[0].high[0], 580.0);
     g_MachinePosition.axis[AXIS_Z] = -10;
-    g_MachinePosition.axis[AXIS_X] = 575;  // head box X 570 .. 580: on the face
+    g_MachinePosition.axis[AXIS_X] = 575.001;  // head box X 570.001 .. 580.001: past the face
     CheckHeadInterference();
     EXPECT_EQ(PairFlag(PAIR_PART_HEAD, TARGET_BASIC), 1);
+    g_CheckFlags = CheckFlags{};
+    g_MachinePosition.axis[AXIS_X] = 575;  // head box X 570 .. 580: on the face
+    CheckHeadInterference();
+    EXPECT_EQ(PairFlag(PAIR_PART_HEAD, TARGET_BASIC), 0);
     g_CheckFlags = CheckFlags{};
     g_MachinePosition.axis[AXIS_X] = 574.5;  // strictly inside the free box
     CheckHeadInterference();
@@ -247,7 +253,9 @@ TEST_F(HeadInterference, InTheOutputLengthModeTheTwinReportsTheFirstHitsCode)
     EXPECT_EQ(g_LastInterferenceCode, 0);
 }
 
-TEST(TriangleAgainstDexelGrid, MaterialEndsCountAndParallelTrianglesAreNotFound)
+// A triangle on the material's surface only touches it: it meets the material when it crosses a ray
+// more than kContactDepth (1e-5) inside an interval.
+TEST(TriangleAgainstDexelGrid, MaterialEndsTouchAndParallelTrianglesAreNotFound)
 {
     // One Z-ray at (u, v) = (0, 0) with material from Z 0 to 10.
     const int32_t counts[1] = {2};
@@ -258,13 +266,16 @@ TEST(TriangleAgainstDexelGrid, MaterialEndsCountAndParallelTrianglesAreNotFound)
         int firstRow, lastRow;
         int found;
     } cases[] = {
-        {{-1, -1, 10, 2, -1, 10, -1, 2, 10}, 0, 0, 1},              // on the exit
-        {{-1, -1, 0, 2, -1, 0, -1, 2, 0}, 0, 0, 1},                 // on the entry
-        {{-1, -1, 10.001, 2, -1, 10.001, -1, 2, 10.001}, 0, 0, 0},  // above the material
-        {{-1, -1, 3, 2, -1, 7, -1, 2, 5}, 0, 0, 1},                 // slanted through it
-        {{-1, 0, 2, 2, 0, 2, -1, 0, 8}, 0, 0, 0},                   // its plane holds the ray
-        {{-1, -1, 5, 2, -1, 5, -1, 2, 5}, 0, -1, 0},                // no row to visit
-        {{1, 1, 5, 3, 1, 5, 1, 3, 5}, 0, 0, 0},                     // beside the ray
+        {{-1, -1, 10, 2, -1, 10, -1, 2, 10}, 0, 0, 0},                    // on the exit
+        {{-1, -1, 0, 2, -1, 0, -1, 2, 0}, 0, 0, 0},                       // on the entry
+        {{-1, -1, 9.999995, 2, -1, 9.999995, -1, 2, 9.999995}, 0, 0, 0},  // 5e-6 inside the exit
+        {{-1, -1, 9.999, 2, -1, 9.999, -1, 2, 9.999}, 0, 0, 1},           // 0.001 inside the exit
+        {{-1, -1, 0.001, 2, -1, 0.001, -1, 2, 0.001}, 0, 0, 1},           // 0.001 inside the entry
+        {{-1, -1, 10.001, 2, -1, 10.001, -1, 2, 10.001}, 0, 0, 0},        // above the material
+        {{-1, -1, 3, 2, -1, 7, -1, 2, 5}, 0, 0, 1},                       // slanted through it
+        {{-1, 0, 2, 2, 0, 2, -1, 0, 8}, 0, 0, 0},                         // its plane holds the ray
+        {{-1, -1, 5, 2, -1, 5, -1, 2, 5}, 0, -1, 0},                      // no row to visit
+        {{1, 1, 5, 3, 1, 5, 1, 3, 5}, 0, 0, 0},                           // beside the ray
     };
     for (const Case& c : cases) {
         double plane[4] = {0, 0, 0, 0};

@@ -1,6 +1,6 @@
 // The holder check of the tool body and its holder against the machine parts, with tools read from a
-// tool table and parts from STL boxes: the ring groups and their flags, hits at the very ends of a
-// generator segment, the basic models' free boxes, and the holder-length search of the output-length
+// tool table and parts from STL boxes: the ring groups and their flags, generator segments that only
+// reach a face (a touch, no hit) or go on through it, the basic models' free boxes, and the holder-length search of the output-length
 // mode with its taper, holder and head passes and the 499 mm limit.
 #include "simulation/checks/holder_interference.h"
 
@@ -80,7 +80,9 @@ protected:
     }
 };
 
-TEST_F(HolderInterference, GroupsRaiseTheirOwnFlagsAndSegmentEndsOnAFaceHit)
+// A part that only reaches a face touches it, which is no interference; one that goes 0.001 on
+// through it hits it.
+TEST_F(HolderInterference, GroupsRaiseTheirOwnFlagsAndSegmentEndsOnAFaceTouch)
 {
     // A vice whose top is at Z 40 and a plate whose underside is at Z 200.
     LoadVices({WriteSlab("vice.stl", 0, 40), WriteSlab("plate.stl", 200, 210)});
@@ -90,12 +92,15 @@ TEST_F(HolderInterference, GroupsRaiseTheirOwnFlagsAndSegmentEndsOnAFaceHit)
         double tip;
         int tool, arbor;
     } cases[] = {
-        {40.0, 1, 0},     // the tool's side starts on the vice top (t = 0); the holder is above
-        {40.001, 0, 0},   // just above it
-        {5.0, 0, 1},      // the tool body wholly inside the vice, the holder's side crossing its top
-        {120.0, 0, 1},    // the holder's top ends on the plate's underside (t = 1)
-        {119.999, 0, 0},  // just below it
-        {170.0, 1, 1},    // the shank's top ring ends on the underside, the holder starts there
+        {40.0, 0, 0},       // the tool's side starts on the vice top (t = 0): it stands on it
+        {39.999995, 0, 0},  // 5e-6 into it: still a touch
+        {39.999, 1, 0},     // 0.001 into it; the holder is above
+        {40.001, 0, 0},     // just above it
+        {5.0, 0, 1},        // the tool body wholly inside the vice, the holder's side crossing its top
+        {120.0, 0, 0},      // the holder's top ends on the plate's underside (t = 1)
+        {120.001, 0, 1},    // 0.001 into it
+        {119.999, 0, 0},    // just below it
+        {170.0, 0, 1},      // the shank's top ring ends on the underside, the holder goes through the plate
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tip);

@@ -1,0 +1,91 @@
+// The classification of a chord's contact with a ray's material (touched or entered) and the notes of
+// the body's probe.
+#include "simulation/kernel/contact_depth.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "simulation/kernel/cutting.h"
+#include "simulation/kernel/interval_lists.h"
+
+BodyContactProbe g_BodyContactProbe;
+
+int ClassifyChordContact(const ContactSolid& solid, double c1, double c2, double t0, double t1, const double* material,
+                         int n, double widen)
+{
+    int k = 0;
+    while (k + 1 < n && !(material[k + 1] > t0 - widen)) k += 2;
+    if (!(k + 1 < n && material[k] < t1 + widen)) return CONTACT_NONE;
+    // The core of the chord: every point of the chord outside it lies within kContactDepth of the
+    // solid's surface, along the ray from a chord's end, across the plane of the lowest height, or
+    // across the cylinder of the largest radius.
+    double low = t0 + kContactDepth, high = t1 - kContactDepth;
+    const double* B = solid.base;
+    const double* a = solid.axis;
+    const double dx = c1 - B[0], dy = c2 - B[1];
+    // Height above the base at ray coordinate t: w + a[2] (t - B[2]).
+    const double w = a[0] * dx + a[1] * dy;
+    const double floor = solid.lowest + kContactDepth;
+    if (a[2] == 0.0) {
+        if (!(w > floor)) return CONTACT_TOUCHES;
+    } else if (a[2] > 0.0) {
+        low = std::max(low, B[2] + (floor - w) / a[2]);
+    } else {
+        high = std::min(high, B[2] + (floor - w) / a[2]);
+    }
+    // Squared distance from the axis at t = B[2] + u: A u^2 - 2 h u + C.
+    const double R = solid.reach - kContactDepth;
+    if (!(R > 0.0)) return CONTACT_TOUCHES;
+    const double A = 1.0 - a[2] * a[2];
+    const double C = dx * dx + dy * dy - w * w;
+    if (!(A > 0.0)) {
+        // The ray runs along the axis, at one distance from it.
+        if (!(C < R * R)) return CONTACT_TOUCHES;
+    } else {
+        const double h = w * a[2];
+        const double disc = h * h - A * (C - R * R);
+        if (!(disc > 0.0)) return CONTACT_TOUCHES;
+        const double root = std::sqrt(disc);
+        low = std::max(low, B[2] + (h - root) / A);
+        high = std::min(high, B[2] + (h + root) / A);
+    }
+    if (!(low < high)) return CONTACT_TOUCHES;
+    for (; k + 1 < n && material[k] < high; k += 2)
+        if (material[k + 1] > low) return CONTACT_ENTERS;
+    return CONTACT_TOUCHES;
+}
+
+void NoteBodyContact(const DexelSweepState* state, double c1, double c2, double t0, double t1, const double* material,
+                     int n)
+{
+    BodyContactProbe& probe = g_BodyContactProbe;
+    if (probe.enters.load(std::memory_order_relaxed)) return;
+    const ContactSolid solid{state->basePoint, state->axisVector, probe.lowest, probe.reach};
+    const int kind = ClassifyChordContact(solid, c1, c2, t0, t1, material, n, 0.0);
+    if (kind == CONTACT_NONE) return;
+    if (!probe.met.load(std::memory_order_relaxed)) probe.met.store(1, std::memory_order_relaxed);
+    if (kind == CONTACT_ENTERS) probe.enters.store(1, std::memory_order_relaxed);
+}
+
+void NoteBodyContactOfList(const DexelSweepState* state, double c1, double c2, const double* ends, int count,
+                           double minChord, const double* material, int n)
+{
+    // The candidates that cut, by their starts, and joined where they overlap: a point inside one
+    // of them near the end of another is inside the body.
+    struct Stretch {
+        double low, high;
+    };
+    Stretch stretches[kMaxCandidateEnds / 2];
+    int m = 0;
+    for (int k = 0; k + 1 < count && m < kMaxCandidateEnds / 2; k += 2)
+        if (ends[k + 1] - ends[k] >= minChord) stretches[m++] = Stretch{ends[k], ends[k + 1]};
+    std::sort(stretches, stretches + m, [](const Stretch& p, const Stretch& q) { return p.low < q.low; });
+    int joined = 0;
+    for (int k = 0; k < m; k++) {
+        if (joined > 0 && stretches[k].low <= stretches[joined - 1].high)
+            stretches[joined - 1].high = std::max(stretches[joined - 1].high, stretches[k].high);
+        else
+            stretches[joined++] = stretches[k];
+    }
+    for (int k = 0; k < joined; k++) NoteBodyContact(state, c1, c2, stretches[k].low, stretches[k].high, material, n);
+}
