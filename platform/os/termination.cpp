@@ -86,6 +86,8 @@ int Catch(int signal, void (*handler)(int))
 int CatchTerminationSignals()
 {
     OpenWakePipe();
+    // Caught already: the second request must still end the program at once.
+    if (s_Signal.load() != 0) return 1;
     int ok = 1;
     for (int signal : kOutsideRequests) ok &= Catch(signal, OnTerminationSignal);
     ok &= Catch(SIGXFSZ, OnFileSizeLimit);
