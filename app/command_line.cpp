@@ -266,7 +266,7 @@ int ParseRunModeSwitch(const char* line, int position, ParseState* state)
     return p;
 }
 
-// -X: a run mode or a work edit. Returns the position to go on from, -1 to end the parse.
+// -X: a run mode or a work edit. Returns the position to go on from, -1 when it is refused.
 int ParseXSwitch(const char* line, int position, ParseState* state)
 {
     int p = position;
@@ -293,7 +293,7 @@ int ParseReportSwitch(const char* line, int position)
     return SkipToBlank(line, position);
 }
 
-// One switch; position is on its letter. Returns the position to go on from, -1 to end the parse.
+// One switch; position is on its letter. Returns the position to go on from, -1 when it is refused.
 int ParseSwitch(const char* line, int position, ParseState* state)
 {
     const int letter = std::toupper(static_cast<unsigned char>(line[position]));
