@@ -840,7 +840,6 @@ const char* ParseMacroFileArgument(const char* text, char* out, int size, int* t
 
 namespace {
 
-// The macro's lines; 0 when the macro could not be read.
 // The line of the macro file being carried out (counted from 1), 0 before the first.
 std::atomic<int> s_MacroLineNumber{0};
 
@@ -861,7 +860,8 @@ public:
     std::string Text() const
     {
         if (count_ == shown_) return text_;
-        return text_ + ", ... (" + std::to_string(count_ - shown_) + (g_EnglishUi ? " more)" : " 行)");
+        const std::string more = std::to_string(count_ - shown_);
+        return text_ + (g_EnglishUi ? ", ... (" + more + " more)" : ", ... (他" + more + "行)");
     }
 
 private:
@@ -898,6 +898,7 @@ void ReportLinesNotCarriedOut(FILE* file, const char* line, int number)
     WriteMacroLogMessage(g_MacroFilePath, english.c_str(), japanese.c_str());
 }
 
+// The macro's lines; 0 when the macro could not be read.
 int RunMacroLines()
 {
     if (g_CmdWorkGiven) {
