@@ -223,13 +223,16 @@ void StartEventCoreForRun(ChooseUiBackendFn chooseBackend)
 // The settings as they stood once they were read: what an unattended run writes back at exit is only
 // what its requests changed.
 std::vector<SettingsEntry> s_SettingsAtStart;
+// Whether the run was unattended as the command line and the display decided at start-up (the request
+// variables IsRunUnattended reads change on the automation thread afterwards). UI thread.
+int s_Unattended = 0;
 
 }  // namespace
 
 void SaveSettingsAtExit(WindowHandle frame)
 {
     if (g_SilentMode) return;
-    if (!IsRunUnattended()) {
+    if (!s_Unattended) {
         SaveSettingsToIni(frame);
         return;
     }
@@ -257,7 +260,8 @@ int RunProgram(const char* commandLine, int showCommand, ChooseUiBackendFn choos
     StartEventCoreForRun(chooseBackend);
     // Nobody is there to close an unattended run: the requests from outside end it as its abort key
     // would. A session with a user leaves them their default action.
-    if (!IsRunUnattended()) ReleaseTerminationSignals();
+    s_Unattended = IsRunUnattended();
+    if (!s_Unattended) ReleaseTerminationSignals();
     GetProcessorInfo();
     SetMainThreadIdealProcessor();
     ReadSettingsAndDefinitions();
@@ -293,7 +297,7 @@ int RunProgram(const char* commandLine, int showCommand, ChooseUiBackendFn choos
     AwaitWorkerThreads();
     // A request to end that came before any step could say so (while the program started, or with
     // the requests refused) still closes the log with its record.
-    if (IsRunUnattended()) LogTerminationRequest(0);
+    if (s_Unattended) LogTerminationRequest(0);
     ReleaseEverything();
     StopEventCore();
     if (g_ExitCodeOverride == -1 || GetTerminationSignal() != 0) return -1;
