@@ -78,6 +78,20 @@ void SendSaveRequest()
     Send(IDM_SAVE_WORK, kind);  // the save command reports and notes its own failure
 }
 
+// The save after a run: none when the run ended on an alarm before its first move, since its work is
+// no cut result and must not replace the file the user has.
+void SendSaveAfterRun()
+{
+    if (g_CmdSaveWork > 0 && g_RunAlarmBeforeFirstMove) {
+        g_CmdSaveWork = 0;
+        ReportFailedRequest(g_MainWindow, g_WorkSavePath,
+                            "The cutting raised an alarm before its first move: the work is not saved.",
+                            "最初の移動の前にアラームが出たため被切削材を保存しません");
+        return;
+    }
+    SendSaveRequest();
+}
+
 // Sends a run command; 0 when the run did not start (a missing NC program has been reported by the
 // command, anything else is reported here; none starts once the program was asked to end).
 int StartRun(int command)
@@ -149,7 +163,7 @@ int CarryOutRequests()
     const int runMode = g_CmdRunMode;
     const int batch = runMode >= CMD_RUN_BATCH;
     const int anyEdit = g_CmdMoveWork || g_CmdRotateWork;
-    if (Failed()) return 1;  // the start-up checks refused the requests
+    if (Failed() || GetTerminationSignal() != 0) return 1;  // refused at start-up, or asked to end
     if (anyEdit) {
         Send(IDM_LOAD_WORK);
         g_CmdWorkGiven = 0;
@@ -180,6 +194,7 @@ int CarryOutRequests()
         Send(IDM_LOAD_WORK);
         if (Failed()) return batch || g_SilentMode;
     }
+    if (GetTerminationSignal() != 0) return 1;  // asked to end: no further step
     if (g_CmdNcGiven) {
         const int stock = (!g_CmdWorkGiven && g_CmdSaveWork > 0 && runMode == 0) || (!g_CmdNoAutoStock && runMode > 0);
         Send(stock ? IDM_SELECT_NC_DATA_AND_DEFINE_STOCK : IDM_SELECT_NC_DATA);
@@ -207,7 +222,7 @@ int CarryOutRequests()
         if (g_CmdReportMode > 0 && !g_RunOutOfMemory) SendReport(g_CmdQuietResults);
         g_CmdReportMode = g_CmdReportAfterCut = 0;
         // A run that ran out of memory leaves whole rays: the work as it stands is saved as asked.
-        if (!Failed() || g_RunOutOfMemory) SendSaveRequest();
+        if (!Failed() || g_RunOutOfMemory) SendSaveAfterRun();
         g_CmdQuietResults = 0;
         return g_SilentMode;
     }
@@ -219,7 +234,7 @@ int CarryOutRequests()
         if (g_ExitCodeOverride == -1 || (Failed() && !g_RunOutOfMemory)) return 1;
         if (g_CmdReportMode > 0 && !g_RunOutOfMemory) SendReport(1);
         g_CmdReportMode = g_CmdReportAfterCut = 0;
-        if (!Failed() || g_RunOutOfMemory) SendSaveRequest();
+        if (!Failed() || g_RunOutOfMemory) SendSaveAfterRun();
         return 1;
     }
     if (g_CmdSaveWork > 0) {
@@ -277,9 +292,16 @@ void LogTerminationRequest(int toRunRecord)
     if (toRunRecord) {
         std::fprintf(g_MacroLog, "(%d) - %s", g_NcLineNumber, text);
         std::fflush(g_MacroLog);
-    } else {
-        WriteMacroLogRecord(g_NcFilePath, text);
+        return;
     }
+    // The record names what the request ended: the macro line being carried out, else the NC program,
+    // the work or the file to save.
+    char macro[MACRO_POSITION_SIZE];
+    const char* name = FormatMacroPosition(macro, sizeof macro) ? macro
+                       : g_NcFilePath[0] != '\0'                ? g_NcFilePath
+                       : g_WorkFilePath[0] != '\0'              ? g_WorkFilePath
+                                                                : g_WorkSavePath;
+    WriteMacroLogRecord(name, text);
 }
 
 void ReportFailedRequest(WindowHandle owner, const char* path, const char* english, const char* japanese)
@@ -304,8 +326,9 @@ int RunStartupAutomation(void*)
         g_CmdMacroGiven = 0;
         RunMacroFile(nullptr);
         EndRequests();
-        // A window stays open for the user unless the macro ended it; a silent run has nobody to end it.
-        if (g_SilentMode || GetTerminationSignal() != 0) Finish(1);
+        // A window stays open for the user unless the macro ended it; a silent or batch run (-X5, -X6
+        // with the macro) has nobody to end it.
+        if (g_SilentMode || g_CmdBatchRun || GetTerminationSignal() != 0) Finish(1);
         return 0;
     }
     const int endProgram = CarryOutRequests();

@@ -23,7 +23,6 @@
 #include "nc/interpreter_state.h"
 #include "work_model/files/file_routines.h"
 
-int g_CmdIniGiven = 0;
 int g_CmdMacroGiven = 0;
 int g_CmdNcGiven = 0;
 int g_CmdRunMode = CMD_RUN_NONE;
@@ -145,12 +144,16 @@ int TakeFileArgument(int kind, const char* name, int extended)
         RefuseTooLongName(name);
         return -1;
     }
-    if (!CanOpenFile(name)) {
-        if (g_CmdNcName[0] == '\0') CopyPath(name, g_CmdNcName, sizeof g_CmdNcName);
-        return 0;
-    }
+    if (!CanOpenFile(name)) return 0;
     std::strcpy(g_NcFilePath, name);  // the last NC argument that opens wins
     return 1;
+}
+
+// An NC name that opened in none of its forms: the first such name is kept as written (it is named when
+// the line is refused for it, or when no NC program opened at all).
+void NoteMissingNcName(const char* name)
+{
+    if (g_CmdNcName[0] == '\0') CopyPath(name, g_CmdNcName, sizeof g_CmdNcName);
 }
 
 // A quoted file argument starting at the quote; returns the position after it (and its axis suffix), or
@@ -179,39 +182,13 @@ int ParseQuotedArgument(const char* line, int position)
         g_CmdWorkGiven = 1;
         return end;
     }
+    const int refusedBefore = g_CmdRefusal;
     if (kind == ARG_LINK) kind = ResolveLinkKind(name, sizeof name);
-    if (g_CmdRefusal != CMD_REFUSED_NONE || (kind >= 0 && TakeFileArgument(kind, name, 0) < 0)) return -1;
+    if (g_CmdRefusal != refusedBefore) return -1;  // the link's target does not fit
+    const int taken = kind >= 0 ? TakeFileArgument(kind, name, 0) : 1;
+    if (taken < 0) return -1;
+    if (taken == 0) NoteMissingNcName(name);
     return end;
-}
-
-// An unquoted file argument: runs to the next blank; an NC name that does not open takes the next
-// word too, until it opens, the line ends or no longer name could be an NC path. Returns the position
-// after it, or -1 at the line's end, when nothing more can be found or the name does not fit (refused).
-int ParseBareArgument(const char* line, int position)
-{
-    char token[CMD_ARGUMENT_SIZE];
-    int length = 0;
-    int end = position;
-    int extended = 0;
-    for (;;) {
-        while (line[end] != '\0' && line[end] != ' ' && line[end] != '\t') {
-            if (length + 1 >= CMD_ARGUMENT_SIZE) {
-                const size_t written = static_cast<size_t>(SkipToBlank(line, end) - position);
-                RefuseTooLongName(std::string(line + position, written).c_str());
-                return -1;
-            }
-            token[length++] = line[end++];
-        }
-        token[length] = '\0';
-        int kind = ClassifyArgument(token, length);
-        if (kind == ARG_LINK) kind = ResolveLinkKind(token, sizeof token);
-        if (g_CmdRefusal != CMD_REFUSED_NONE) return -1;
-        const int taken = kind < 0 ? 1 : TakeFileArgument(kind, token, extended);
-        if (taken != 0) return taken > 0 ? end : -1;
-        if (line[end] == '\0' || length + 1 >= static_cast<int>(sizeof g_NcFilePath)) return -1;
-        token[length++] = line[end++];  // the blank joins the name
-        extended = 1;
-    }
 }
 
 // A token starting with "/" is a switch unless it holds a further separator: then it is an absolute path.
@@ -223,6 +200,46 @@ int IsSwitchToken(const char* line, int position)
         if (line[i] == '/' || line[i] == '\\') return 0;
     }
     return 1;
+}
+
+// An unquoted file argument: runs to the next blank; an NC name that does not open takes the next
+// word too, until it opens, the line ends, a switch follows (a switch is never part of a name) or no
+// longer name could be an NC path. A name that opened in none of these forms is noted as missing and
+// the words after its first are read as arguments of their own. Returns the position after the
+// argument, or -1 when the name does not fit (refused).
+int ParseBareArgument(const char* line, int position)
+{
+    char token[CMD_ARGUMENT_SIZE];
+    int length = 0;
+    int end = position;
+    int extended = 0;
+    int firstWordEnd = -1;
+    for (;;) {
+        while (line[end] != '\0' && line[end] != ' ' && line[end] != '\t') {
+            if (length + 1 >= CMD_ARGUMENT_SIZE) {
+                const size_t written = static_cast<size_t>(SkipToBlank(line, end) - position);
+                RefuseTooLongName(std::string(line + position, written).c_str());
+                return -1;
+            }
+            token[length++] = line[end++];
+        }
+        token[length] = '\0';
+        if (firstWordEnd < 0) firstWordEnd = end;
+        int kind = ClassifyArgument(token, length);
+        const int refusedBefore = g_CmdRefusal;
+        if (kind == ARG_LINK) kind = ResolveLinkKind(token, sizeof token);
+        if (g_CmdRefusal != refusedBefore) return -1;  // the link's target does not fit
+        const int taken = kind < 0 ? 1 : TakeFileArgument(kind, token, extended);
+        if (taken != 0) return taken > 0 ? end : -1;
+        int next = end;
+        while (line[next] == ' ' || line[next] == '\t') ++next;
+        if (line[next] == '\0' || IsSwitchToken(line, next) || length + 1 >= static_cast<int>(sizeof g_NcFilePath)) {
+            NoteMissingNcName(std::string(line + position, static_cast<size_t>(firstWordEnd - position)).c_str());
+            return firstWordEnd;
+        }
+        token[length++] = line[end++];  // the blank joins the name
+        extended = 1;
+    }
 }
 
 // -X followed by a digit: the run mode and its suffixes.
@@ -249,7 +266,7 @@ int ParseRunModeSwitch(const char* line, int position, ParseState* state)
     return p;
 }
 
-// -X: a run mode or a work edit. Returns the position to go on from, -1 to end the parse.
+// -X: a run mode or a work edit. Returns the position to go on from, -1 when it is refused.
 int ParseXSwitch(const char* line, int position, ParseState* state)
 {
     int p = position;
@@ -276,7 +293,7 @@ int ParseReportSwitch(const char* line, int position)
     return SkipToBlank(line, position);
 }
 
-// One switch; position is on its letter. Returns the position to go on from, -1 to end the parse.
+// One switch; position is on its letter. Returns the position to go on from, -1 when it is refused.
 int ParseSwitch(const char* line, int position, ParseState* state)
 {
     const int letter = std::toupper(static_cast<unsigned char>(line[position]));
@@ -321,6 +338,22 @@ void RefuseLine(int refusal, const char* argument)
     std::snprintf(g_CmdMalformedArgument, sizeof g_CmdMalformedArgument, "%s", argument);
 }
 
+// The position after the argument that starts at start: its next blank, a blank inside double quotes
+// not counted (an unclosed quote ends at the next blank).
+int SkipArgument(const char* line, int start)
+{
+    int p = start;
+    while (line[p] != '\0' && line[p] != ' ' && line[p] != '\t') {
+        if (line[p] == '"') {
+            const char* close = std::strchr(line + p + 1, '"');
+            if (close == nullptr) return SkipToBlank(line, p);
+            p = static_cast<int>(close - line);
+        }
+        ++p;
+    }
+    return p;
+}
+
 // The malformed argument at start as written, up to the next blank.
 void RecordMalformedArgument(const char* line, int start)
 {
@@ -354,14 +387,21 @@ void DropRequestsOfRefusedLine()
 void FinishCommandLine(const ParseState* state)
 {
     RefuseRunWithoutProgram();
+    // An NC program named beside the one that opened but not found itself: the run would cut another
+    // program than the user named.
+    if (g_CmdNcName[0] != '\0' && g_NcFilePath[0] != '\0') RefuseLine(CMD_REFUSED_NC_MISSING, g_CmdNcName);
     if (g_CmdRefusal != CMD_REFUSED_NONE) {
         DropRequestsOfRefusedLine();
         return;
     }
     if (!g_CmdNcGiven && g_CmdRunMode != CMD_RUN_NONE) {
         g_CmdRunMode = CMD_RUN_NONE;
-        g_CmdBatchRun = 0;
-        DropSilentState(state->silentFromRun);
+        // A macro brings its own runs: a batch run asked for with it (-X5, -X6) stays one, silent with
+        // -X6, so that nobody is waited for and the program ends with the macro.
+        if (!g_CmdMacroGiven) {
+            g_CmdBatchRun = 0;
+            DropSilentState(state->silentFromRun);
+        }
     }
     const int anyEdit = g_CmdMoveWork || g_CmdRotateWork || g_CmdPaint || g_CmdStripPen || g_CmdDifference;
     const int editSurvives = anyEdit && g_CmdWorkGiven && g_CmdSaveWork;
@@ -492,6 +532,8 @@ int SkipToBlank(const char* line, int position)
 
 void RefuseTooLongName(const char* name) { RefuseLine(CMD_REFUSED_NAME_TOO_LONG, name); }
 
+void RefuseSecondSaveFile(const char* argument) { RefuseLine(CMD_REFUSED_SECOND_SAVE, argument); }
+
 int TakeCommandLinePath(const char* name, char* target, int targetSize)
 {
     if (std::strlen(name) >= static_cast<size_t>(targetSize)) {
@@ -529,7 +571,9 @@ void ParseCommandLine(const char* commandLine)
         } else {
             position = ParseBareArgument(commandLine, position);
         }
-        if (position < 0) break;
+        // A refused argument does not end the parse: every switch after it is still read, so that a
+        // batch run (-X5, -X6) is known as one and reports the refusal rather than waiting for a user.
+        if (position < 0) position = SkipArgument(commandLine, start);
     }
     FinishCommandLine(&state);
 }
@@ -554,7 +598,7 @@ int JoinCommandLineArguments(int argc, char** argv, char* out, int outSize)
 void ResetCommandLineRequests()
 {
     ResetCommandLineValues();
-    g_CmdIniGiven = g_CmdMacroGiven = g_CmdNcGiven = 0;
+    g_CmdMacroGiven = g_CmdNcGiven = 0;
     g_CmdRunMode = CMD_RUN_NONE;
     g_CmdNoAutoStock = g_CmdQuietResults = g_CmdQuietInterference = g_CmdBatchRun = 0;
     g_CmdReportMode = g_CmdReportAfterCut = g_CmdSaveWork = 0;

@@ -22,7 +22,6 @@ enum CmdRunMode {
 
 // Written by the user-interface thread while the line is parsed (before any window exists); read by the
 // settings reader, start-up and the frame; consumed and cleared by the automation thread.
-extern int g_CmdIniGiven;           // 1: a settings file was named (g_CmdIniFile)
 extern int g_CmdMacroGiven;         // 1: a macro file was named (g_MacroFilePath)
 extern int g_CmdNcGiven;            // 1: an NC program was named (g_NcFilePath, empty when none opened)
 extern int g_CmdRunMode;            // CmdRunMode
@@ -49,10 +48,12 @@ extern char g_CmdNcName[CMD_PATH_SIZE];     // the first NC argument that did no
 // Why the requests of the line are refused (g_CmdRefusal), with what g_CmdMalformedArgument then holds.
 enum CmdRefusal {
     CMD_REFUSED_NONE = 0,
-    CMD_REFUSED_MALFORMED = 1,       // a malformed switch ended the parse ("-D(abc)", "-O\"x.dme", "-O,")
-    CMD_REFUSED_NAME_TOO_LONG = 2,   // a file name longer than its path holds ended the parse: the name
+    CMD_REFUSED_MALFORMED = 1,       // a malformed switch ("-D(abc)", "-O\"x.dme", "-O,", "-Oa,v2.dme")
+    CMD_REFUSED_NAME_TOO_LONG = 2,   // a file name longer than its path holds: the name
     CMD_REFUSED_NOTHING_TO_RUN = 3,  // a cutting run without an NC program (nor a macro): the run switch
-    CMD_REFUSED_EDIT_AND_RUN = 4     // a work edit beside a cutting run: the run switch
+    CMD_REFUSED_EDIT_AND_RUN = 4,    // a work edit beside a cutting run: the run switch
+    CMD_REFUSED_NC_MISSING = 5,      // an NC program named beside another that opened does not open: it
+    CMD_REFUSED_SECOND_SAVE = 6      // a second -O: the second switch as written
 };
 extern int g_CmdRefusal;
 // The argument the refusal names, as written (a malformed switch, a name that does not fit, "-X6");
@@ -70,10 +71,12 @@ extern int g_SavePlacementOverride;
 extern int g_PanelFontHeight;        // -F font height of the panels; 0 automatic
 
 // Reads the whole command line (the text after the program name) into the variables above and those of
-// machine_setup/settings/command_line_values.h, the STL import options, the box, cylinder, start point and pitches. Nothing is
-// reported here; a malformed switch or a name that does not fit ends the parse there, and it or a
-// cutting run with nothing to cut is kept in g_CmdRefusal and g_CmdMalformedArgument and drops every
-// request of the line (start-up reports it). No name is ever kept cut short.
+// machine_setup/settings/command_line_values.h, the STL import options, the box, cylinder, start point
+// and pitches. Nothing is reported here; a malformed switch, a name that does not fit, a second -O, a
+// cutting run with nothing to cut or an NC program named beside another but not found is kept in
+// g_CmdRefusal and g_CmdMalformedArgument (the first of them) and drops every request of the line
+// (start-up reports it). The switches after a refused argument are still read, so that a batch run
+// (-X5, -X6) stays one. No name is ever kept cut short.
 void ParseCommandLine(const char* commandLine);
 // The command line of argv[1..argc-1] as one text in which every argument holding a blank stays one
 // argument, whatever its first character: a file name is put in double quotes ("/nc/my prog.nc"); a

@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "simulation/run_state.h"
 #include "app/command_line_internal.h"
+#include "app/work_save_commands.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/settings/display_settings.h"
@@ -262,17 +263,31 @@ int ParseSaveFileArgument(const char* line, int* position, char* path)
     int quoted = 0;
     int p = ReadSwitchName(line, *position, ",\"", name, sizeof name, &quoted);
     if (p < 0) return 0;
-    if (!IsWorkFileName(name) && !AppendDefaultExtension(name, sizeof name, ".DME")) return 0;
-    if (!TakeCommandLinePath(name, path, CMD_PATH_SIZE)) return 0;
+    const int appended = !IsWorkFileName(name);
+    if (appended && !AppendDefaultExtension(name, sizeof name, ".DME")) return 0;
     const int stl = EndsWithNoCase(name, ".STL");
-    g_CmdSaveWork = stl ? 2 : 1;
+    int kind = stl ? 2 : 1;
+    int placement = g_SavePlacementOverride;
+    // Only the options "W", "M", "b" and "b2" may follow the name: any other text after a "," would be
+    // the rest of a name the save would not honour ("-Ojob,v2.dme" is not job.DME).
     while (line[p] == ',') {
-        const char option = line[p + 1];
-        if (option == 'W' || option == 'w') g_SavePlacementOverride = 1;
-        if (option == 'M' || option == 'm') g_SavePlacementOverride = 0;
-        if (stl && (option == 'b' || option == 'B')) g_CmdSaveWork = line[p + 2] == '2' ? 4 : 3;
-        p = SkipOption(line, p + 1);
+        const int length = static_cast<int>(std::strcspn(line + p + 1, ", \t\""));
+        const std::string option(line + p + 1, static_cast<size_t>(length));
+        if (option == "W" || option == "w") {
+            placement = 1;
+        } else if (option == "M" || option == "m") {
+            placement = 0;
+        } else if (option == "b" || option == "B" || option == "b2" || option == "B2") {
+            if (stl) kind = option.size() == 2 ? 4 : 3;
+        } else {
+            return 0;
+        }
+        p += 1 + length;
     }
+    if (!TakeCommandLinePath(name, path, CMD_PATH_SIZE)) return 0;
+    g_CmdSaveWork = kind;
+    g_SavePlacementOverride = placement;
+    g_WorkSaveExtensionAdded = appended;
     *position = p;
     return 1;
 }
@@ -371,10 +386,17 @@ int ParseToolTableSwitch(const char* line, int position)
     return SkipToBlank(line, after);
 }
 
+// -O: one file to save. A second -O would leave the first unsaved without a word: the line is refused.
 int ParseSaveSwitch(const char* line, int position)
 {
+    const int earlier = g_CmdSaveWork;
     int p = position;
     if (!ParseSaveFileArgument(line, &p, g_WorkSavePath)) return -1;
+    if (earlier > 0) {
+        // The switch as written, from its "-" (or "/") and letter.
+        RefuseSecondSaveFile(std::string(line + position - 2, static_cast<size_t>(p - position + 2)).c_str());
+        return -1;
+    }
     return p;
 }
 

@@ -1,6 +1,6 @@
 // Private to the command-line parser (command_line.cpp, command_line_arguments.cpp): the switch bodies
 // and the small readers they share. Each switch body takes the position after its letter and returns
-// the position to go on from, or -1 to end the parse (a missing ")" or missing numbers).
+// the position to go on from, or -1 when the switch is refused (a missing ")" or missing numbers).
 #pragma once
 
 int SkipToBlank(const char* line, int position);
@@ -9,8 +9,10 @@ int EndsWithTextNoCase(const char* text, int length, const char* suffix);
 // ".STL" followed by exactly extra characters at the end of the first length characters of token.
 int EndsWithStlPlus(const char* token, int length, int extra);
 // A file name that does not fit the path it is meant for: kept as the line's refusal (the first refusal
-// stands), so that the parse ends and start-up reports the name whole.
+// stands), so that the line's requests are dropped and start-up reports the name whole.
 void RefuseTooLongName(const char* name);
+// A second -O switch (argument: as written): kept as the line's refusal (the first refusal stands).
+void RefuseSecondSaveFile(const char* argument);
 // Copies name into target (targetSize bytes) when it fits: 1; else target is kept, the name refused
 // (RefuseTooLongName) and 0.
 int TakeCommandLinePath(const char* name, char* target, int targetSize);

@@ -24,7 +24,6 @@
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/settings/settings_file.h"
-#include "machine_setup/settings/settings_save.h"
 #include "machine_setup/tools/tool_profile.h"
 #include "machine_setup/controller/work_coordinates.h"
 #include "machine_setup/settings/work_settings.h"
@@ -324,7 +323,7 @@ void OnDestroy(WindowHandle frame)
     EndRunForClose(frame);  // nothing the run reads is released while its thread goes on
     g_FrameDestroyed = 1;
     if (!g_SilentMode) {
-        SaveSettingsToIni(g_MainWindow);
+        SaveSettingsAtExit(g_MainWindow);
         FreeToolProfileBuffers();
     }
     if (g_CloseEditorAtEnd && g_EditorOpen) CloseEditor(g_EditorKind);

@@ -6,6 +6,7 @@
 #include "app/macro_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "app/shell_commands.h"
 #include "app/startup_checks.h"
 #include "app/work_load.h"
+#include "app/work_save_commands.h"
 #include "app/work_steps.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
@@ -172,13 +174,24 @@ int RefusedCut()
     return 0;
 }
 
+// 1 when the last cut of the macro wrote its record and alarms to the macro log (a batch or minimised
+// cut): the lines a stop after it leaves undone are told there too.
+int s_CutToLog = 0;
+
 // CUT(REAL), CUT(SKIP), CUT(RESULT): a run in the given command-line run mode, waited for. A minimised
-// frame cuts as a quiet batch run (alarms into the macro log); the flags are put back as they were.
+// frame cuts as a quiet batch run (alarms into the macro log); the flags are put back as they were. In
+// a batch run (-X5 with the macro) the alarms go to the macro log as well. A cut that could not start
+// (no NC program, a definition file that did not load) or that ended on an alarm before its first move
+// leaves no cut result: the saves after it are refused.
 void Cut(int command, int runMode)
 {
     s_Failures.cutRefused = RefusedCut();
     if (s_Failures.cutRefused) return;
+    if (g_CmdBatchRun && runMode < 5) runMode = 5;
+    int started = 0;
+    s_CutToLog = runMode >= 5;
     if (FrameMinimised()) {
+        s_CutToLog = 1;
         // The frame reads these flags while the run goes: they change on its thread only.
         int interference = 0, results = 0, silent = 0;
         OnUiThread([&] {
@@ -188,7 +201,7 @@ void Cut(int command, int runMode)
             g_CmdQuietInterference = g_CmdQuietResults = g_SilentMode = 1;
         });
         g_CmdRunMode = 6;
-        Send(RUN_COMMAND_RESULT);
+        started = Send(RUN_COMMAND_RESULT) == 1;
         OnUiThread([&] {
             g_CmdQuietInterference = interference;
             g_CmdQuietResults = results;
@@ -196,10 +209,11 @@ void Cut(int command, int runMode)
         });
     } else {
         g_CmdRunMode = runMode;
-        Send(command);
+        started = Send(command) == 1;
     }
     WaitForRun();
     CloseMacroLog();  // ends the run's record
+    s_Failures.cutRefused = !started || g_RunAlarmBeforeFirstMove;
 }
 
 // LOAD_TTL, LOAD_CTL, LOAD_MTL: the reload (its command reports a file it could not read back, and the
@@ -234,6 +248,7 @@ int TakeSaveKind(char* name, int size, const char* after)
     const char* kept[] = {".DME", ".DMF", ".DMEZ", ".DMFZ", ".STL", ",b2", ",b"};
     int known = 0;
     for (const char* suffix : kept) known |= EndsWithNoCase(name, suffix);
+    g_WorkSaveExtensionAdded = !known;
     if (!known) {
         if (std::strlen(name) + 4 >= static_cast<size_t>(size)) return 0;
         std::strcat(name, ".DME");
@@ -338,6 +353,7 @@ void RunMacroProgram(const char* line, size_t column)
     }
     std::string program;
     int exitCode = 0;
+    // A request to end the program ends the wait at once (the program is asked to end too).
     const int ran = RunCommandLineAndWait(commandLine, &program, &exitCode);
     if (ran == 0) {
         ReportFailedRequest(g_MainWindow, program.c_str(), "The program cannot be started.",
@@ -593,7 +609,8 @@ int RunSleep(const char* line, size_t column)
     const char* number = std::strlen(line) > column ? line + column : "";
     number += std::strcspn(number, "1234567890-.\n");
     const long ms = std::strtol(number, nullptr, 10);
-    if (ms > 0) SleepMs(static_cast<unsigned>(ms));
+    // A request to end the program (SIGTERM, ...) ends the sleep at once.
+    if (ms > 0) WaitForTerminationSignal(ms < 0x7FFFFFFFL ? static_cast<unsigned>(ms) : 0x7FFFFFFFu);
     return 1;
 }
 
@@ -999,6 +1016,60 @@ int RefuseMacroText(const MacroText& text)
     return refused > 0;
 }
 
+// The line of the macro file being carried out (counted from 1), 0 before the first.
+std::atomic<int> s_MacroLineNumber{0};
+
+// Lines of a macro that a stop left undone, as the record names them: "(line) text", the blank and
+// comment lines left out; "" when none is left.
+class UndoneLines {
+public:
+    void Add(int number, const char* line)
+    {
+        if (line[0] == '\0' || line[0] == '#') return;
+        ++count_;
+        // A macro of many lines is named by its first undone lines and how many follow them.
+        if (text_.size() > kShownCharacters) return;
+        ++shown_;
+        if (!text_.empty()) text_ += ", ";
+        text_ += "(" + std::to_string(number) + ") " + line;
+    }
+    std::string Text() const
+    {
+        if (count_ == shown_) return text_;
+        const std::string more = std::to_string(count_ - shown_);
+        return text_ + (g_EnglishUi ? ", ... (" + more + " more)" : ", ... (他" + more + "行)");
+    }
+
+private:
+    static constexpr size_t kShownCharacters = 800;
+    std::string text_;
+    int count_ = 0;
+    int shown_ = 0;
+};
+
+// A run that ended on an alarm (or was aborted) stopped the macro at line (number, counted from 1),
+// which is no CONTINUE: one record names that line and every further one of the file, none of which is carried
+// out. Written where the stopped run wrote its alarm (the macro log of a batch or minimised cut, or of
+// any unattended run); a window shows the stop in its status bar.
+void ReportLinesNotCarriedOut(const MacroText& macro, int number)
+{
+    if (!s_CutToLog && !IsRunUnattended()) return;
+    UndoneLines undone;
+    for (size_t k = static_cast<size_t>(number) - 1; k < macro.lines.size(); ++k) {
+        undone.Add(static_cast<int>(k) + 1, TrimMacroLine(macro.lines[k]).c_str());
+    }
+    const std::string text = undone.Text();
+    if (text.empty()) return;
+    const int aborted = LoadRunFlag(g_MacroBreakState) == 1;
+    const std::string english = std::string(aborted ? "The macro stopped after the aborted run; not carried out: "
+                                                    : "The macro stopped after the run's alarm; not carried out: ") +
+                                text;
+    const std::string japanese = std::string(aborted ? "切削の中止によりマクロを中断しました。実行しなかった行: "
+                                                     : "切削のアラームによりマクロを中断しました。実行しなかった行: ") +
+                                 text;
+    WriteMacroLogMessage(g_MacroFilePath, english.c_str(), japanese.c_str());
+}
+
 // The macro's lines; 0 when the macro could not be read. A macro is read whole before its first line
 // is carried out, and one that cannot be carried out whole is refused: none of its lines runs.
 int RunMacroLines()
@@ -1017,16 +1088,22 @@ int RunMacroLines()
     StoreRunFlag(g_MacroRunning, 1);
     StoreRunFlag(g_MacroBreakState, 0);
     s_Failures = MacroFailures{};
+    s_CutToLog = 0;
+    s_MacroLineNumber = 0;
     if (RefuseMacroText(text)) {
         StoreRunFlag(g_MacroBreakState, 2);  // the status bar tells a break, not a complete macro
         return 1;
     }
     for (const std::string& whole : text.lines) {
         const std::string line = TrimMacroLine(whole);
-        if (GetTerminationSignal() != 0) break;  // SIGTERM or SIGINT: no further line
+        if (GetTerminationSignal() != 0) break;  // asked to end (SIGTERM, ...): no further line
+        ++s_MacroLineNumber;
         // A run that ended on an alarm or was aborted ends the macro unless CONTINUE follows it.
         if (LoadRunFlag(g_MacroBreakState) > 0) {
-            if (!Starts(line.c_str(), "CONTINUE")) break;
+            if (!Starts(line.c_str(), "CONTINUE")) {
+                ReportLinesNotCarriedOut(text, s_MacroLineNumber);
+                break;
+            }
             StoreRunFlag(g_MacroBreakState, 0);
             continue;
         }
@@ -1071,6 +1148,14 @@ void EnterMacroChain(const char* path)
     if (s_MacroRunsItself) return;
     const std::string chain = s_InheritedMacroChain.empty() ? identity : s_InheritedMacroChain + "\n" + identity;
     SetEnvironmentVariable(kMacroChainVariable, chain.c_str());
+}
+
+int FormatMacroPosition(char* out, int size)
+{
+    const int number = s_MacroLineNumber;
+    if (number <= 0 || g_MacroFilePath[0] == '\0' || size <= 0) return 0;
+    std::snprintf(out, static_cast<size_t>(size), "%s(%d)", g_MacroFilePath, number);
+    return 1;
 }
 
 int RunMacroFile(void*)

@@ -38,3 +38,7 @@ int CarryOutMacroLine(const char* line);
 // A macro that a program started through EXEC by this macro, or by a macro that started this one,
 // runs again (a macro that runs itself), or that nests too deep, is refused when it runs.
 void EnterMacroChain(const char* path);
+// "file(line)" of the macro line being carried out, or the last one when the macro ended (out: size
+// bytes, cut to fit): 1, or 0 when no macro line was read. Any thread.
+constexpr int MACRO_POSITION_SIZE = 300;
+int FormatMacroPosition(char* out, int size);

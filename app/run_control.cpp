@@ -65,6 +65,7 @@
 unsigned g_RunPollInterval = 5;
 int g_RunPollTimerOn = 0;
 int g_BlinkTimerOn = 0;
+int g_RunAlarmBeforeFirstMove = 0;
 
 namespace {
 
@@ -337,6 +338,7 @@ int RunCuttingCommand(WindowHandle frame, int command)
         g_AlarmsToMacroLog = 0;
     }
     g_CmdRunMode = 0;
+    g_RunAlarmBeforeFirstMove = 0;
     ClearRunSignals();
     StoreRunFlag(g_AbortRequest, 0);
     // What the last run found stays for the frame until now; the first poll of this run reads them.
@@ -511,6 +513,7 @@ void FinishEndedRun(WindowHandle frame)
         ReportRunOutOfMemory(frame);
     } else if (alarm != 0) {
         if (LoadRunFlag(g_MacroRunning)) StoreRunFlag(g_MacroBreakState, 2);  // the macro stops here
+        g_RunAlarmBeforeFirstMove = g_RunMoveCount == 0;
         g_CheckFlags.limit = 0;
         g_ToolContactState = 0;
         if (g_SoundOn && alarm >= 6 && alarm <= 7) PlaySoundEffect(SOUND_POKIN, 0);

@@ -20,6 +20,10 @@ constexpr int RUN_COMMAND_RESULT = 32776;
 extern unsigned g_RunPollInterval;  // 5 ms, 100 ms in cut-and-show-result mode (UI thread)
 extern int g_RunPollTimerOn;        // 1 while TIMER_RUN_POLL runs (UI thread)
 extern int g_BlinkTimerOn;          // 1 while TIMER_STOP_BLINK runs (UI thread)
+// 1 when the last run ended on an alarm before its first move: its work is as it was before the run,
+// no cut result, and a save the requests asked for after the run is refused (UI thread writes it when
+// the run ends; the requests read it after they waited for the run).
+extern int g_RunAlarmBeforeFirstMove;
 
 // Command 32774, 32775 or 32776: starts a run in mode 1, 2 or 3, or changes the mode of the running
 // one. Returns 1 when a thread was started.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/automation.h"
 #include "app/command_line.h"
@@ -25,6 +26,7 @@
 #include "machine_setup/machine/machine_models.h"
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/settings/settings_file.h"
+#include "machine_setup/settings/settings_save.h"
 #include "machine_setup/tools/tool_body.h"
 #include "machine_setup/tools/tool_table.h"
 #include "machine_setup/settings/work_settings.h"
@@ -219,10 +221,36 @@ void StartEventCoreForRun(ChooseUiBackendFn chooseBackend)
     g_ProgressHooks.updateMainTitle = UpdateMainTitleOfFrame;
 }
 
+// The settings as they stood once they were read: what an unattended run writes back at exit is only
+// what its requests changed.
+std::vector<SettingsEntry> s_SettingsAtStart;
+// Whether the run was unattended as the command line and the display decided at start-up (the request
+// variables IsRunUnattended reads change on the automation thread afterwards). UI thread.
+int s_Unattended = 0;
+
 }  // namespace
+
+void SaveSettingsAtExit(WindowHandle frame)
+{
+    if (g_SilentMode) return;
+    if (!s_Unattended) {
+        SaveSettingsToIni(frame);
+        return;
+    }
+    // Nobody placed the window or chose a colour: the keys the requests changed, if any, and no others.
+    if (SaveChangedSettings(s_SettingsAtStart, ListSettingsToSave(nullptr)) == 0) return;
+    const int protectedFile = IsFileWriteProtected(g_IniFilePath);
+    BeginRequests();
+    ReportFailedRequest(frame, g_IniFilePath, protectedFile ? "Write protect" : "The settings file cannot be written.",
+                        protectedFile ? "書き込み保護されています" : "設定ファイルに書き込めません");
+    EndRequests();
+}
 
 int RunProgram(const char* commandLine, int showCommand, ChooseUiBackendFn chooseBackend)
 {
+    // A request to end the program (SIGTERM, SIGINT, ...) that comes while it starts is kept: an
+    // unattended run then ends as its abort key would, with its record.
+    CatchTerminationSignals();
     ResetRequestOutcome();
     LocateProgramFolder();
     OpenMessageFile();
@@ -232,11 +260,14 @@ int RunProgram(const char* commandLine, int showCommand, ChooseUiBackendFn choos
     ParseCommandLine(commandLine);
     if (g_CmdMacroGiven) EnterMacroChain(g_MacroFilePath);  // before any other thread runs
     StartEventCoreForRun(chooseBackend);
-    // Nobody is there to close an unattended run: SIGTERM and SIGINT end it as its abort key would.
-    if (IsRunUnattended()) CatchTerminationSignals();
+    // Nobody is there to close an unattended run: the requests from outside end it as its abort key
+    // would. A session with a user leaves them their default action.
+    s_Unattended = IsRunUnattended();
+    if (!s_Unattended) ReleaseTerminationSignals();
     GetProcessorInfo();
     SetMainThreadIdealProcessor();
     ReadSettingsAndDefinitions();
+    s_SettingsAtStart = ListSettingsToSave(nullptr);
     // Requests that a malformed argument or an unusable definition file spoil are not carried out.
     int refused = !CheckStartupInputs();
     if (refused) g_AutomationPending = 0;
@@ -266,6 +297,9 @@ int RunProgram(const char* commandLine, int showCommand, ChooseUiBackendFn choos
     }
     const int exitCode = RunMessageLoop(LoadAcceleratorTable(ACCELERATORS_MAIN));
     AwaitWorkerThreads();
+    // A request to end that came before any step could say so (while the program started, or with
+    // the requests refused) still closes the log with its record.
+    if (s_Unattended) LogTerminationRequest(0);
     ReleaseEverything();
     StopEventCore();
     if (g_ExitCodeOverride == -1 || GetTerminationSignal() != 0) return -1;

@@ -29,6 +29,10 @@ typedef const UiBackend* (*ChooseUiBackendFn)(int silent);
 // the command line came to (RequestOutcome, app/automation.h; 2 also when no frame could be made), or
 // -1 after a batch run aborted with the abort key.
 int RunProgram(const char* commandLine, int showCommand, ChooseUiBackendFn chooseBackend);
+// The settings written back when the frame goes (UI thread): nothing in a silent run; in a batch or
+// otherwise unattended run only the keys whose values its requests changed since start-up, and a file
+// that refuses them is a request not done (a record, exit 2); else every key SaveSettingsToIni writes.
+void SaveSettingsAtExit(WindowHandle frame);
 
 // The frame class (menu 109 unless the no-menu switch is given) and the frame itself. CreateMainWindow
 // returns 1 when the frame exists and is shown, 0 when it could not be created.

@@ -218,23 +218,30 @@ void CheckRefusedValues(CheckState* state, const char* file)
     }
 }
 
-// Why the command line's requests were refused, naming the argument.
+// Why the command line's requests were refused, naming the argument. An unattended run also says it
+// on standard error, where the user who typed the line looks.
 void CheckCommandLineRefusal(CheckState* state)
 {
-    const char* argument = g_CmdMalformedArgument;
-    switch (g_CmdRefusal) {
-    case CMD_REFUSED_MALFORMED: Refuse(state, argument, "The argument is malformed.", "引数が不正です"); break;
-    case CMD_REFUSED_NAME_TOO_LONG:
-        Refuse(state, argument, "The file name is too long.", "ファイル名が長すぎます");
-        break;
-    case CMD_REFUSED_NOTHING_TO_RUN:
-        Refuse(state, argument, "There is no NC program to cut.", "切削するNCデータがありません");
-        break;
-    case CMD_REFUSED_EDIT_AND_RUN:
-        Refuse(state, argument, "A work edit and a cutting run cannot be asked for together.",
-               "被切削材の編集と切削は同時に指定できません");
-        break;
-    default: break;
+    struct Refusal {
+        int refusal;
+        const char* english;
+        const char* japanese;
+    };
+    static const Refusal kRefusals[] = {
+        {CMD_REFUSED_MALFORMED, "The argument is malformed.", "引数が不正です"},
+        {CMD_REFUSED_NAME_TOO_LONG, "The file name is too long.", "ファイル名が長すぎます"},
+        {CMD_REFUSED_NOTHING_TO_RUN, "There is no NC program to cut.", "切削するNCデータがありません"},
+        {CMD_REFUSED_EDIT_AND_RUN, "A work edit and a cutting run cannot be asked for together.",
+         "被切削材の編集と切削は同時に指定できません"},
+        {CMD_REFUSED_NC_MISSING, "The NC data does not exist.", "NCデータが存在しません"},
+        {CMD_REFUSED_SECOND_SAVE, "The save file is given twice.", "保存先が2回指定されています"},
+    };
+    for (const Refusal& r : kRefusals) {
+        if (r.refusal != g_CmdRefusal) continue;
+        Refuse(state, g_CmdMalformedArgument, r.english, r.japanese);
+        if (IsRunUnattended()) {
+            std::fprintf(stderr, "qumbra: %s - %s\n", g_CmdMalformedArgument, g_EnglishUi ? r.english : r.japanese);
+        }
     }
 }
 

@@ -25,6 +25,7 @@
 #include "machine_setup/settings/view_settings_services.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
+#include "machine_setup/settings/settings_sections.h"
 #include "machine_setup/settings/work_settings.h"
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_table.h"
@@ -231,7 +232,7 @@ void PlaceControlPointOnNewWork(const WorkModel* work)
         break;
     default: return;
     }
-    if (g_IniFilePath[0] != '\0') WriteProfileString("Define", "NEW CONTROL POINT", word, g_IniFilePath);
+    WriteIniValueWhenChanged("Define", "NEW CONTROL POINT", "BOX-TOP", word);
 }
 
 void ReportMemoryOver(WindowHandle frame) { ShowUiMessageBox(frame, "Memory over!", "Data size error", MB_TOPMOST); }

@@ -28,6 +28,7 @@
 #include "machine_setup/settings/view_settings_services.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
+#include "machine_setup/settings/settings_sections.h"
 #include "machine_setup/settings/work_settings.h"
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_body.h"
@@ -36,7 +37,6 @@
 #include "platform/os/files.h"
 #include "platform/os/lzms_buffer.h"
 #include "platform/os/paths.h"
-#include "platform/os/profile.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/menu.h"
@@ -394,7 +394,7 @@ int MakeDefinedWork(WindowHandle frame)
         if (top > g_ControlPoint.axis[2]) g_ControlPoint.axis[2] = top;
         word = "CURRENT";
     }
-    if (g_IniFilePath[0] != '\0') WriteProfileString("Define", "NEW CONTROL POINT", word, g_IniFilePath);
+    WriteIniValueWhenChanged("Define", "NEW CONTROL POINT", "BOX-TOP", word);
     TakeControlPoint();
     FitViewToWork();
     g_WorkDefined = 1;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/automation.h"
 #include "app/command_line.h"
@@ -18,7 +19,9 @@
 #include "machine_setup/machine/machine_models.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/work_settings.h"
+#include "platform/os/files.h"
 #include "platform/os/paths.h"
+#include "platform/os/termination.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/menu.h"
@@ -40,6 +43,7 @@
 #include "work_model/work_values.h"
 
 int g_SaveDialogOpen = 0;
+int g_WorkSaveExtensionAdded = 0;
 
 namespace {
 
@@ -63,11 +67,21 @@ int WriteWork(WindowHandle frame, const char* path, int format, int stlFormat)
         ReportSaveFailure(frame, path, "There is no work to save.", "保存する被切削材がありません");
         return 0;
     }
+    // A file the user made read-only stays as it is.
+    if (IsFileWriteProtected(path)) {
+        ReportSaveFailure(frame, path, "Write protect", "書き込み保護されています");
+        return 0;
+    }
     SetCursorTo(g_WaitCursor);
     const int saved = SaveWorkModelAs(work, path, format, stlFormat, g_ExportInWorkCoordinates, g_WorkCoordRotated,
                                       g_ActiveWorkInverseRotation, g_ActiveWorkOrigin);
     RestoreInteractionCursor();
     if (saved != 1) {
+        // A save given up because the program was asked to end is told by the abort's own record.
+        if (GetTerminationSignal() != 0) {
+            NoteRequestOutcome(OUTCOME_FAILED);
+            return 0;
+        }
         ReportSaveFailure(frame, path, "The Work data cannot be written.", "被切削材データを書き込めません");
         return 0;
     }
@@ -91,6 +105,10 @@ int SavePresetName(WindowHandle frame, int kind)
         }
         std::memcpy(g_WorkSavePath, joined, sizeof joined);
     }
+    std::string inAnyCase;
+    if (g_WorkSaveExtensionAdded && FindFileWithExtensionInAnyCase(g_WorkSavePath, &inAnyCase))
+        CopyPath(inAnyCase.c_str(), g_WorkSavePath, WORK_SAVE_PATH_SIZE);  // as long: only the case differs
+    g_WorkSaveExtensionAdded = 0;
     g_WorkSaveKind = kind;
     if (HasFileExtension(g_WorkSavePath, ".STL")) {
         const int stlFormat = kind >= 2 && kind <= 4 ? kind - 2 : 0;

@@ -7,6 +7,10 @@
 
 // 1 while the work save dialog is open.
 extern int g_SaveDialogOpen;
+// 1 when the sender of a named save (the command line's -O, a macro's SAVE_WORK) added the extension to
+// the name it was given: a file that differs only in the extension's letter case is the one written
+// ("-Ojob" replaces an existing "job.dme" rather than making "job.DME"). The next named save clears it.
+extern int g_WorkSaveExtensionAdded;
 
 // Runs command id when it is one of the four commands above; returns 1 when handled (with the
 // command's result in *result), else 0.

@@ -37,3 +37,6 @@ extern int g_RunRefusedTool;
 // 1 when the run stopped because memory ran out (in a cut, or in the thread's own working lists): the
 // work keeps what was cut before, every ray a whole list.
 extern int g_RunOutOfMemory;
+// The moves the run has begun to carry out (a block whose motion was planned in sub-steps): 0 for a run
+// that ended before its first move, whose work is as it was before the run.
+extern int g_RunMoveCount;

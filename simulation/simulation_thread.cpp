@@ -66,6 +66,7 @@ int g_LastMoveStepCount = 0;
 char g_RunEndMessage[256] = "";
 int g_RunRefusedTool = -1;
 int g_RunOutOfMemory = 0;
+int g_RunMoveCount = 0;
 void (*g_RunCutStepHook)(const RunCutStep* step) = nullptr;
 
 namespace {
@@ -200,6 +201,7 @@ int RunBlockPass()
     MovePlan plan;
     const int step = TakeBlockStep(BLOCK_DRIVER_RUN, &plan);
     if (step == BLOCK_STEP_SETTLED) return PASS_NEXT;
+    if (step == BLOCK_STEP_MOVE || step == BLOCK_STEP_NURBS) ++g_RunMoveCount;
     return RunMoveInPass(plan, step) == MOVE_END_RUN ? PASS_END_RUN : PASS_NEXT;
 }
 
@@ -220,6 +222,7 @@ void BeginRun()
     g_RunEndMessage[0] = '\0';
     g_RunRefusedTool = -1;
     g_RunOutOfMemory = 0;
+    g_RunMoveCount = 0;
     s_UnsavedSnapshotCount = 0;
     ClearCutRunValues();
     ClearMountedToolResults();

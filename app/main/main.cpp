@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "platform/ui/shell_services.h"
 #include "app/startup.h"
+#include "platform/os/termination.h"
 #include "platform/ui/fltk/fltk_backend.h"
 
 namespace {
@@ -24,6 +25,8 @@ const UiBackend* ChooseBackend(int silent)
 
 int main(int argc, char** argv)
 {
+    // Before anything else: a request to end (SIGTERM, ...) in the program's first moments is kept.
+    CatchTerminationSignals();
     static char commandLine[CMD_LINE_SIZE];
     if (!JoinCommandLineArguments(argc, argv, commandLine, sizeof commandLine)) {
         std::fprintf(stderr, "qumbra: the command line is too long\n");

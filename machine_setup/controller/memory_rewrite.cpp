@@ -215,7 +215,8 @@ int WriteWholeFile(const char* path, const std::string& text)
 int RewriteControllerFile(MemoryLineRewriter rewriteLine, MemoryAppender append, unsigned char* seen)
 {
     const char* path = g_ControllerFilePath;
-    if (path[0] == '\0') return 0;
+    // A controller file its user made read-only is never replaced.
+    if (path[0] == '\0' || IsFileWriteProtected(path)) return 0;
     std::string original;
     if (!ReadWholeFile(path, &original)) return 0;
     std::string text = MakeRewrittenText(original, rewriteLine, append, seen);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 char g_CmdIniFile[256];
+int g_CmdIniGiven;
 int g_CmdToolTableGiven;
 int g_CmdControllerGiven;
 int g_CmdMachineGiven;
@@ -21,6 +22,7 @@ int g_CmdToolNumber;
 void ResetCommandLineValues()
 {
     std::strcpy(g_CmdIniFile, "qumbra.ini");
+    g_CmdIniGiven = 0;
     g_CmdToolTableGiven = 0;
     g_CmdControllerGiven = 0;
     g_CmdMachineGiven = 0;

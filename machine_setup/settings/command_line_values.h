@@ -5,6 +5,7 @@
 
 // Written by the user-interface thread (command-line parser at start-up, macros); read at start-up.
 extern char g_CmdIniFile[256];       // settings file name or path ("qumbra.ini" unless a switch names one)
+extern int g_CmdIniGiven;            // 1: a settings file was named (g_CmdIniFile)
 extern int g_CmdToolTableGiven;      // 1: the tool table path is already in g_ToolTableFilePath
 extern int g_CmdControllerGiven;     // 1: the controller path is already in g_ControllerFilePath
 extern int g_CmdMachineGiven;        // 1: the machine path is already in g_MachineFilePath

@@ -101,6 +101,21 @@ void GetFullPathOfName(const char* name, char* out, int outSize)
     JoinPath(folder, name, out, outSize);
 }
 
+namespace {
+
+// 1 when path (out: outSize bytes) opens for reading, or a file whose extension differs from its only in
+// letter case does: path then becomes that file's path.
+int OpensInAnyCase(char* path, int outSize)
+{
+    if (path[0] == '\0') return 0;
+    if (CanOpenForReading(path)) return 1;
+    std::string found;
+    return FindFileWithExtensionInAnyCase(path, &found) && CanOpenForReading(found.c_str()) &&
+           CopyPath(found.c_str(), path, outSize);
+}
+
+}  // namespace
+
 int LocateDataFile(const char* folder, const char* name, char* out, int outSize)
 {
     if (out == nullptr || outSize < 1) {
@@ -109,18 +124,23 @@ int LocateDataFile(const char* folder, const char* name, char* out, int outSize)
     std::string nameText = name != nullptr ? name : "";  // out may be the name's own buffer
     if (HoldsPathSeparator(nameText.c_str())) {
         GetFullPathOfName(nameText.c_str(), out, outSize);
+        if (out[0] != '\0') OpensInAnyCase(out, outSize);
         return out[0] != '\0' || nameText.empty();
     }
+    std::string inFolder(static_cast<size_t>(outSize), '\0');
     std::string candidate(static_cast<size_t>(outSize), '\0');
-    JoinPath(folder, nameText.c_str(), &candidate[0], outSize);
-    if (CanOpenForReading(candidate.c_str())) {
-        return CopyPath(candidate.c_str(), out, outSize);
-    }
+    JoinPath(folder, nameText.c_str(), &inFolder[0], outSize);
+    if (OpensInAnyCase(&inFolder[0], outSize)) return CopyPath(inFolder.c_str(), out, outSize);
     GetFullPathOfName(nameText.c_str(), &candidate[0], outSize);
-    if (CanOpenForReading(candidate.c_str())) {
-        return CopyPath(candidate.c_str(), out, outSize);
-    }
-    JoinPath(g_ProgramFolder, nameText.c_str(), out, outSize);
+    const std::string inCurrentFolder = candidate.c_str();
+    if (OpensInAnyCase(&candidate[0], outSize)) return CopyPath(candidate.c_str(), out, outSize);
+    JoinPath(g_ProgramFolder, nameText.c_str(), &candidate[0], outSize);
+    if (OpensInAnyCase(&candidate[0], outSize)) return CopyPath(candidate.c_str(), out, outSize);
+    // Found nowhere: the name as given in the folder it was looked for in first, which is what a
+    // message about it names (never the program's folder, where nobody put it).
+    const std::string missing =
+        folder != nullptr && folder[0] != '\0' ? std::string(inFolder.c_str()) : inCurrentFolder;
+    CopyPath(missing.c_str(), out, outSize);
     return out[0] != '\0' || nameText.empty();
 }
 
@@ -146,10 +166,17 @@ void LocateIniFile(const char* currentFolder, const char* programFilePath)
         CopyPath(g_CurrentFolder, g_ProgramFolder, sizeof g_ProgramFolder);
     }
 
-    // A bare name missing from the current folder is looked for in the program folder; a named path
-    // is kept as given (the settings are then written there at exit).
-    if (!HoldsPathSeparator(g_CmdIniFile) && !CanOpenForReading(g_IniFilePath)) {
-        JoinPath(g_ProgramFolder, g_CmdIniFile, g_IniFilePath, sizeof g_IniFilePath);
+    // A bare name missing from the current folder is looked for in the program folder (its extension in
+    // any letter case); a named path is kept as given (the settings are then written there at exit), as
+    // is a name the command line gave that is found nowhere: it is missing from the current folder.
+    if (!HoldsPathSeparator(g_CmdIniFile) && !OpensInAnyCase(g_IniFilePath, sizeof g_IniFilePath)) {
+        char inProgramFolder[SETTINGS_PATH_SIZE];
+        JoinPath(g_ProgramFolder, g_CmdIniFile, inProgramFolder, sizeof inProgramFolder);
+        if (OpensInAnyCase(inProgramFolder, sizeof inProgramFolder) || !g_CmdIniGiven) {
+            CopyPath(inProgramFolder, g_IniFilePath, sizeof g_IniFilePath);
+        }
+    } else if (HoldsPathSeparator(g_CmdIniFile)) {
+        OpensInAnyCase(g_IniFilePath, sizeof g_IniFilePath);
     }
 
     char help[SETTINGS_PATH_SIZE];

@@ -89,7 +89,10 @@ char* JoinPath(const char* folder, const char* name, char* out, int outSize);
 void GetFullPathOfName(const char* name, char* out, int outSize);
 // Resolves a definition or model file name: a name holding a separator is taken as a full path; else
 // folder + name when that opens, else the name in the current folder when that opens, else
-// g_ProgramFolder + name (not tested). Returns 1, or 0 with out "" when the path does not fit.
+// g_ProgramFolder + name when that opens. A file whose extension differs only in letter case counts as
+// the name (extensions compare without regard to case). Found nowhere: folder + name (the current
+// folder's when folder is empty), the place a message about the missing file names. Returns 1, or 0
+// with out "" when the path does not fit.
 int LocateDataFile(const char* folder, const char* name, char* out, int outSize);
 
 // --- Reading --------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -113,9 +114,16 @@ void FormatCylinderValue(char* text, int textSize)
 
 namespace {
 
+// While the keys are listed rather than written (ListSettingsToSave): the list.
+std::vector<SettingsEntry>* s_Listed = nullptr;
+
 // Every write goes to the file at once; a failed write leaves the file as it was (no message).
 void WriteIniText(const char* section, const char* key, const char* value)
 {
+    if (s_Listed != nullptr) {
+        s_Listed->push_back(SettingsEntry{section, key, value});
+        return;
+    }
     WriteProfileString(section, key, value, g_IniFilePath);
 }
 
@@ -256,15 +264,53 @@ void WriteWorkShapes()
 
 }  // namespace
 
-void SaveSettingsToIni(WindowHandle frame)
+namespace {
+
+void WriteEverySetting(WindowHandle frame)
 {
-    if (g_SilentMode != 0 || g_IniFilePath[0] == '\0') {
-        return;
-    }
     WriteIniInt("Save", "DISPLAY", g_SaveDisplay);
     WriteWindowPlacement(frame);
     WriteIniInt("Save", "VIEW_P", g_ShowCommandMenuPanel);
     WriteIniInt("Save", "VIEW_T", g_ShowToolPanel);
     WriteColourGroups();
     WriteWorkShapes();
+}
+
+}  // namespace
+
+void SaveSettingsToIni(WindowHandle frame)
+{
+    if (g_SilentMode != 0 || g_IniFilePath[0] == '\0') {
+        return;
+    }
+    WriteEverySetting(frame);
+}
+
+std::vector<SettingsEntry> ListSettingsToSave(WindowHandle frame)
+{
+    std::vector<SettingsEntry> entries;
+    s_Listed = &entries;
+    WriteEverySetting(frame);
+    s_Listed = nullptr;
+    return entries;
+}
+
+int SaveChangedSettings(const std::vector<SettingsEntry>& before, const std::vector<SettingsEntry>& now)
+{
+    if (g_IniFilePath[0] == '\0') return 0;
+    int failed = 0;
+    for (const SettingsEntry& entry : now) {
+        int changed = 1;
+        for (const SettingsEntry& old : before) {
+            if (old.section == entry.section && old.key == entry.key) {
+                changed = old.value != entry.value;
+                break;
+            }
+        }
+        if (changed &&
+            !WriteProfileString(entry.section.c_str(), entry.key.c_str(), entry.value.c_str(), g_IniFilePath)) {
+            ++failed;
+        }
+    }
+    return failed;
 }

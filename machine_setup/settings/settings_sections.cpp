@@ -11,6 +11,8 @@
 #include "platform/os/paths.h"
 #include "platform/os/profile.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 char g_LogFolder[SETTINGS_PATH_SIZE];
@@ -89,6 +91,15 @@ void ResetSettingsSections()
 void ReadIniValue(const char* section, const char* key, const char* defaultText, char* out, int outSize)
 {
     ReadProfileString(section, key, defaultText, out, outSize, g_IniFilePath);
+}
+
+int WriteIniValueWhenChanged(const char* section, const char* key, const char* defaultText, const char* value)
+{
+    if (g_IniFilePath[0] == '\0') return 0;
+    char current[SETTINGS_VALUE_SIZE];
+    ReadIniValue(section, key, defaultText, current, sizeof current);
+    if (strcasecmp(current, value) == 0) return 1;
+    return WriteProfileString(section, key, value, g_IniFilePath);
 }
 
 int ReadIniPath(const char* section, const char* key, const char* defaultText, char* out, int outSize)

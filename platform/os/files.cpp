@@ -6,6 +6,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,27 +148,40 @@ int ReadWholeFile(const char* path, std::string* out)
 
 namespace {
 
-// The target of a rewrite: a symbolic link is followed, so the link stays and its target gets the content.
-std::string ResolveRewriteTarget(const std::string& native)
-{
-    struct stat info;
-    if (lstat(native.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        char* resolved = realpath(native.c_str(), nullptr);
-        if (resolved != nullptr) {
-            std::string target = resolved;
-            std::free(resolved);
-            return target;
-        }
-    }
-    return native;
-}
-
 // The folder part of a native path ("." for a bare name).
 std::string GetFolderOfNativePath(const std::string& native)
 {
     const size_t slash = native.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : native.substr(0, slash);
+}
+
+// The target of a rewrite: a symbolic link is followed (one that points at a file not yet there too),
+// so the link stays and the file it names gets the content. "" for a loop of links.
+std::string ResolveRewriteTarget(const std::string& native)
+{
+    std::string path = native;
+    for (int hops = 0; hops < 40; hops++) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        char target[PATH_MAX];
+        const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+        if (n <= 0) return std::string();
+        target[n] = '\0';
+        // A relative target is relative to the link's own folder.
+        path = target[0] == '/' ? std::string(target) : GetFolderOfNativePath(path) + "/" + target;
+    }
+    return std::string();
+}
+
+// 1 when the file at native exists and its user made it read-only: it has no write permission for
+// this program (the system's superuser, whom the permissions do not stop, goes by the mode's write bits).
+int IsNativeFileWriteProtected(const std::string& native)
+{
+    struct stat info;
+    if (stat(native.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return 0;
+    if (access(native.c_str(), W_OK) != 0) return errno == EACCES || errno == EROFS || errno == EPERM;
+    return geteuid() == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 // Reads the decimal digits of name[begin, end): 1 with *value, or 0 when there are none or others.
@@ -261,7 +276,12 @@ int BeginFileRewrite(const char* path, FileRewrite* rewrite)
     rewrite->tempPath.clear();
     if (path == nullptr || path[0] == '\0') return 0;
     std::string target = ResolveRewriteTarget(MakeNativePath(path));
-    if (DoesFolderExist(target.c_str())) return 0;
+    if (target.empty() || DoesFolderExist(target.c_str())) return 0;
+    // A file the user made read-only is never replaced (the rename would not ask for its permission).
+    if (IsNativeFileWriteProtected(target)) {
+        errno = EACCES;
+        return 0;
+    }
     RemoveStaleRewriteFiles(GetFolderOfNativePath(target).c_str());
     static unsigned s_counter = 0;
     char hostTag[16];
@@ -316,6 +336,40 @@ void AbortFileRewrite(FileRewrite* rewrite)
     unlink(rewrite->tempPath.c_str());
 }
 
+int FindFileWithExtensionInAnyCase(const char* path, std::string* found)
+{
+    if (path == nullptr || path[0] == '\0' || DoesPathExist(path)) return 0;
+    const std::string native = MakeNativePath(path);
+    const size_t slash = native.find_last_of('/');
+    const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0) return 0;
+    const std::string folder = slash == std::string::npos ? std::string(".") : native.substr(0, slash + 1);
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr) return 0;
+    std::string best;
+    while (const dirent* entry = readdir(directory)) {
+        const std::string candidate = entry->d_name;
+        if (candidate.size() != name.size() || candidate.compare(0, dot, name, 0, dot) != 0) continue;
+        if (strcasecmp(candidate.c_str() + dot, name.c_str() + dot) != 0) continue;
+        // Of several, the same one every time.
+        if (best.empty() || candidate < best) best = candidate;
+    }
+    closedir(directory);
+    if (best.empty()) return 0;
+    const std::string result = (slash == std::string::npos ? std::string() : folder) + best;
+    if (!DoesFileExist(result.c_str())) return 0;
+    if (found != nullptr) *found = result;
+    return 1;
+}
+
+int IsFileWriteProtected(const char* path)
+{
+    if (path == nullptr || path[0] == '\0') return 0;
+    const std::string target = ResolveRewriteTarget(MakeNativePath(path));
+    return !target.empty() && IsNativeFileWriteProtected(target);
+}
+
 int StartStreamWriteback(FILE* stream, uint64_t offset, uint64_t bytes)
 {
     if (stream == nullptr || std::fflush(stream) != 0) return 0;
@@ -364,6 +418,40 @@ int WriteAllBytes(int fd, const char* data, size_t size)
     return 1;
 }
 
+// Appends whole lines (size bytes ending with a line end) at the end of the file: all of them or, when
+// the disk is full or the file over its size limit, none (the part that was written is cut off again).
+// A file whose last line was left without its line end (a writer stopped in the middle) gets one
+// first, so that these lines start on their own. The appenders of this program take the file's lock
+// meanwhile, so that none cuts off or ends another's line; a file that cannot be locked is appended to
+// all the same. 1, or 0 on an error.
+int AppendWholeLines(int fd, const char* data, size_t size)
+{
+    const int locked = flock(fd, LOCK_EX) == 0;
+    struct stat info;
+    const off_t start = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : -1;
+    std::string lines;
+    char last = '\n';
+    if (start > 0 && pread(fd, &last, 1, start - 1) == 1 && last != '\n') {
+        try {
+            lines.reserve(size + 1);
+            lines += '\n';
+            lines.append(data, size);
+        } catch (const std::bad_alloc&) {
+            lines.clear();
+        }
+        if (!lines.empty()) {
+            data = lines.data();
+            size = lines.size();
+        }
+    }
+    const int ok = WriteAllBytes(fd, data, size);
+    if (!ok && start >= 0 && fstat(fd, &info) == 0 && info.st_size > start) {
+        if (ftruncate(fd, start) != 0) {}  // nothing more can be done: the next line starts on its own
+    }
+    if (locked) flock(fd, LOCK_UN);
+    return ok;
+}
+
 ssize_t WriteLineAppendFile(void* cookie, const char* data, size_t size)
 {
     LineAppendFile* file = static_cast<LineAppendFile*>(cookie);
@@ -374,7 +462,7 @@ ssize_t WriteLineAppendFile(void* cookie, const char* data, size_t size)
     }
     const size_t end = file->pending.find_last_of('\n');
     if (end == std::string::npos) return ssize_t(size);
-    const int ok = WriteAllBytes(file->fd, file->pending.data(), end + 1);
+    const int ok = AppendWholeLines(file->fd, file->pending.data(), end + 1);
     file->pending.erase(0, end + 1);
     return ok ? ssize_t(size) : -1;
 }
@@ -385,7 +473,7 @@ int CloseLineAppendFile(void* cookie)
     int ok = 1;
     if (!file->pending.empty()) {
         file->pending += '\n';
-        ok = WriteAllBytes(file->fd, file->pending.data(), file->pending.size());
+        ok = AppendWholeLines(file->fd, file->pending.data(), file->pending.size());
     }
     if (close(file->fd) != 0) ok = 0;
     delete file;
@@ -397,7 +485,10 @@ int CloseLineAppendFile(void* cookie)
 FILE* OpenLineAppendFile(const char* path)
 {
     if (path == nullptr || path[0] == '\0') return nullptr;
-    const int fd = open(MakeNativePath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    // Read too, for the last byte before an append (a log the user may not read is only appended to).
+    const std::string native = MakeNativePath(path);
+    int fd = open(native.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EACCES) fd = open(native.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     LineAppendFile* file = new (std::nothrow) LineAppendFile;
     if (file == nullptr) {

@@ -46,14 +46,16 @@ int ReadWholeFile(const char* path, std::string* out);
 // A rewrite in progress: the new content goes to a temporary file beside the target, which replaces the
 // target only when everything was written. The temporary file is named "<target>.tmp<pid>-<n>-<host>"
 // (the writing process, a count, eight hex digits for the machine): one that a process killed outright
-// left behind is removed by the next rewrite in its folder (see RemoveStaleRewriteFiles).
+// left behind is removed by the next rewrite in its folder (see RemoveStaleRewriteFiles). A symbolic
+// link is followed to the file it names (made when it is not there yet); a file its user made
+// read-only is never replaced (IsFileWriteProtected).
 struct FileRewrite {
     FILE* stream;          // open on the temporary file while the rewrite is in progress, else null
     std::string path;      // the target, native form (a symbolic link resolved to its target)
     std::string tempPath;  // the temporary file beside it
 };
 // Opens the temporary file for writing ("wb"), after removing the stale temporary files of the
-// target's folder: 1, or 0 (nothing changed on disk).
+// target's folder: 1, or 0 (nothing changed on disk; errno EACCES for a write-protected target).
 int BeginFileRewrite(const char* path, FileRewrite* rewrite);
 // Flushes and closes the temporary file and renames it over the target (keeping the target's permission
 // bits): 1; on any failure the temporary file is removed, the target is left as it was, and the result is 0.
@@ -74,10 +76,20 @@ int IsRewriteTemporaryName(const char* name, long* pid, unsigned* host);
 // The machine's eight-hex-digit tag in temporary names (from its host name).
 unsigned GetRewriteHostTag();
 
+// Extensions compare without regard to case: when path names nothing, but its folder holds a file whose
+// name differs from path's only in the letter case of the extension ("demo.ttl" for "demo.TTL"), 1
+// with *found (may be null) set to that file's path (of several, the first in byte order); else 0.
+int FindFileWithExtensionInAnyCase(const char* path, std::string* found);
+// 1 when path (a symbolic link followed) names an existing file that its user made read-only: no write
+// permission for this program, or, for the superuser, no write bit in its mode. A rewrite refuses it.
+int IsFileWriteProtected(const char* path);
+
 // Opens path for appending records (creating it when missing): a stream whose text reaches the file one
 // whole line at a time, each line with one write in the system's append mode, so that programs appending
-// to the same file at once never mix their lines. A line still open when the stream is closed is ended
-// there. Null when the file cannot be opened.
+// to the same file at once never mix their lines. A line is written whole or not at all (a full disk or
+// the file-size limit leaves no part of it), and starts on its own line even after a line another
+// writer left without its end. A line still open when the stream is closed is ended there. Null when
+// the file cannot be opened.
 FILE* OpenLineAppendFile(const char* path);
 
 // Flushes the stream and asks the system to start writing the file's bytes [offset, offset + bytes)

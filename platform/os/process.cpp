@@ -4,6 +4,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,9 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/termination.h"
+
 extern char** environ;
 
 namespace {
+
+// How often a run that waits for a program looks whether it ended (a request to end wakes it at once).
+const unsigned kChildPollMs = 20;
 
 std::string ToSlashes(const char* path)
 {
@@ -151,8 +157,17 @@ int RunCommandLineAndWait(const char* commandLine, std::string* program, int* ex
     arguments[0] = found;
     pid_t pid = SpawnProgram(arguments, 0);
     if (pid < 0) return 0;
-    int status = WaitForChild(pid);
-    if (status < 0) return 0;
+    int status = 0;
+    for (;;) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid) break;
+        if (ended < 0 && errno != EINTR) return 0;
+        // Asked to end: the program is asked to end as well, and not waited for.
+        if (WaitForTerminationSignal(kChildPollMs)) {
+            kill(pid, SIGTERM);
+            return -2;
+        }
+    }
     if (exitCode != nullptr) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return 1;
 }

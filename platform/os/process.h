@@ -15,9 +15,11 @@ int StartProgram(const char* program, const char* parameters);
 
 // Runs a command line, split into words as StartProgram splits its parameters (its first word the
 // program, looked up as StartProgram does, the others its arguments), and waits for it without a time
-// limit. *program (when not null) gets the program's word. Returns 1 when the program ran (its exit
-// status, when exitCode is not null, goes to *exitCode; a program killed by a signal gives 128 + the
-// signal), 0 when it could not be started, -1 for no program (a null or blank line).
+// limit, or until the program that waits is asked to end (termination.h): the program is then sent
+// SIGTERM and not waited for. *program (when not null) gets the program's word. Returns 1 when the
+// program ran (its exit status, when exitCode is not null, goes to *exitCode; a program killed by a
+// signal gives 128 + the signal), 0 when it could not be started, -1 for no program (a null or blank
+// line), -2 when the wait ended on a request to end.
 int RunCommandLineAndWait(const char* commandLine, std::string* program, int* exitCode);
 
 // Looks name up as a program: a name with "/" is taken as a path, otherwise each folder of PATH is

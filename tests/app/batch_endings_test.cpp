@@ -1,8 +1,11 @@
 // Batch runs that end early or share a folder, through the real program: memory that runs out in the
-// middle of a cut ("Memory over!", exit 2, the work as it stood saved), SIGTERM and SIGINT during a run
-// or a save (the run's record finished, no temporary file left, the -O file as it was, exit -1), a
-// temporary file that SIGKILL left behind (removed by the next save in its folder), and eight runs
-// started at once in one folder (every record of the shared macro log whole).
+// middle of a cut ("Memory over!", exit 2, the work as it stood saved); a request to end (SIGTERM,
+// SIGINT, SIGHUP, SIGUSR1, SIGALRM) in the program's first moments, during a run, a save, an EXEC or a
+// SLEEP of a macro, and a file-size limit the save goes over (SIGXFSZ), each an abort: exit -1 at once,
+// a whole record that names what was ended, no temporary file left, the -O file as it was; a temporary
+// file that SIGKILL left behind (removed by the next save in its folder); eight runs started at once in
+// one folder (every record of the shared macro log whole); and a log that ends in the middle of a
+// record or fills up during one (every record whole or absent, each on its own line).
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -48,6 +51,8 @@ std::string MakeHolesProgram()
     return program + "G80\nG00 Z50.\nM30\n%\n";
 }
 const char kPlate[] = "-D(70,70,0,15,10,-5)";
+// How long a wait may last before the test takes the program for hung (a guard, never a measure).
+const int kHangGuardMs = 300000;
 const char kFinePitch[] = "-P(0.05,1)";
 
 // The lines of the file: each must end with its line end.
@@ -113,8 +118,9 @@ protected:
 
     // Starts the program in the folder with arguments (no shell: SIGINT reaches it as from a terminal),
     // without a display and its output discarded; addressLimitKb > 0 limits its address space, on one
-    // processor with one malloc arena so that the limit means the same from run to run.
-    pid_t Start(const std::vector<std::string>& arguments, long addressLimitKb = 0)
+    // processor with one malloc arena so that the limit means the same from run to run; fileLimit > 0
+    // limits the size in bytes of the files it writes (`ulimit -f`).
+    pid_t Start(const std::vector<std::string>& arguments, long addressLimitKb = 0, long fileLimit = 0)
     {
         std::vector<std::string> words = {QUMBRA_BINARY};
         words.insert(words.end(), arguments.begin(), arguments.end());
@@ -130,6 +136,8 @@ protected:
         envp.push_back(nullptr);
         const pid_t child = fork();
         if (child == 0) {
+            // The signals as at a terminal, whatever the test runner ignores (a job in the background).
+            for (int request : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGALRM, SIGXFSZ}) signal(request, SIG_DFL);
             const int quiet = open("/dev/null", O_WRONLY);
             if (quiet < 0 || chdir(folder.path.c_str()) != 0) _exit(120);
             dup2(quiet, 1);
@@ -140,6 +148,10 @@ protected:
                 CPU_ZERO(&one);
                 CPU_SET(sched_getcpu() >= 0 ? sched_getcpu() : 0, &one);
                 if (setrlimit(RLIMIT_AS, &limit) != 0 || sched_setaffinity(0, sizeof one, &one) != 0) _exit(121);
+            }
+            if (fileLimit > 0) {
+                const rlimit limit = {rlim_t(fileLimit), rlim_t(fileLimit)};
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
             }
             execve(argv[0], argv.data(), envp.data());
             _exit(122);
@@ -157,25 +169,59 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
     }
 
-    // Waits until the program has had cpuMs of processor time (its start-up takes a few): 1, or 0 when
-    // it ended first.
-    static int WaitForProcessorTime(pid_t child, long cpuMs)
+    // Waits for the program with a guard against a hang (a program that does not end is killed and the
+    // test fails): its exit code as Wait gives it.
+    static int WaitGuarded(pid_t child)
     {
-        const std::string stat = "/proc/" + std::to_string(child) + "/stat";
-        const long ticks = sysconf(_SC_CLK_TCK);
-        for (;;) {
-            if (waitpid(child, nullptr, WNOHANG) != 0) return 0;
-            const std::string text = ReadText(stat);
-            const size_t close = text.rfind(')');
-            unsigned long user = 0, system = 0;
-            if (close != std::string::npos &&
-                std::sscanf(text.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user,
-                            &system) == 2 &&
-                long(user + system) * 1000 / ticks >= cpuMs) {
-                return 1;
+        for (int waited = 0; waited < kHangGuardMs; waited += 5) {
+            int status = 0;
+            if (waitpid(child, &status, WNOHANG) == child) {
+                EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
             }
             SleepMs(5);
         }
+        ADD_FAILURE() << "the program did not end";
+        kill(child, SIGKILL);
+        return Wait(child);
+    }
+
+    // Waits until the program catches signal (its handler shows in /proc): 1, or 0 when it ended first.
+    static int WaitUntilCaught(pid_t child, int signal)
+    {
+        const std::string status = "/proc/" + std::to_string(child) + "/status";
+        const std::string exe = "/proc/" + std::to_string(child) + "/exe";
+        for (;;) {
+            if (waitpid(child, nullptr, WNOHANG) != 0) return 0;
+            char target[4096] = "";
+            const ssize_t n = readlink(exe.c_str(), target, sizeof target - 1);
+            const std::string text = ReadText(status);
+            const size_t at = text.find("SigCgt:");
+            if (n > 0 && std::string(target, size_t(n)) == QUMBRA_BINARY && at != std::string::npos &&
+                (std::strtoull(text.c_str() + at + 7, nullptr, 16) >> (signal - 1) & 1) != 0) {
+                return 1;
+            }
+            SleepMs(1);
+        }
+    }
+
+    // The processes the program started that still run (its children).
+    static std::vector<pid_t> ChildrenOf(pid_t child)
+    {
+        std::vector<pid_t> children;
+        const std::string tasks = "/proc/" + std::to_string(child) + "/task";
+        for (const std::string& task : batch_run_support::FilesIn(tasks)) {
+            if (task == "." || task == "..") continue;
+            const std::string list = ReadText(tasks + "/" + task + "/children");
+            for (size_t p = 0; p < list.size();) {
+                char* end = nullptr;
+                const long pid = std::strtol(list.c_str() + p, &end, 10);
+                if (end == list.c_str() + p) break;
+                children.push_back(pid_t(pid));
+                p = size_t(end - list.c_str());
+            }
+        }
+        return children;
     }
 
     // Waits until the file exists (at most timeoutMs): 1, or 0 when the program ended first.
@@ -237,26 +283,116 @@ TEST_F(BatchEndings, MemoryThatRunsOutInACutStopsTheRunAndKeepsTheWork)
     DestroyWorkModel(&work);
 }
 
-// SIGTERM or SIGINT while the plate is cut ends the run as the abort key: exit -1, the run's record
-// finished and saying so, no temporary file, the -O file as it was.
-TEST_F(BatchEndings, SigtermAndSigintDuringACutAbortTheRun)
+// The requests to end a batch run (kill, Ctrl+C, a closed terminal, a scheduler's signals) and their
+// names in the record.
+const struct {
+    int signal;
+    const char* name;
+} kEndRequests[] = {
+    {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}, {SIGUSR1, "SIGUSR1"}, {SIGALRM, "SIGALRM"}};
+
+// A request to end while the plate is cut ends the run as the abort key: exit -1, the run's record
+// finished and saying so, no temporary file, the -O file as it was. The request comes once the run has
+// begun: its tool-length list (ARBOR CHECK=OUTPUT) is being written through a temporary name.
+TEST_F(BatchEndings, RequestsToEndDuringACutAbortTheRun)
 {
-    for (int signal : {SIGTERM, SIGINT}) {
-        const std::string name = signal == SIGTERM ? "SIGTERM" : "SIGINT";
-        SCOPED_TRACE(name);
+    WriteText(folder.File("length.ini"), ReadText(folder.File("plate.ini")) + "\n[Define]\nARBOR CHECK=OUTPUT\n");
+    for (const auto& request : kEndRequests) {
+        SCOPED_TRACE(request.name);
         WriteText(folder.File("cut.dme"), "the user's old work");
-        const pid_t child = Start({"-Iplate.ini", "-X6", kPlate, kFinePitch, "-Ocut.dme", "holes.nc"});
-        ASSERT_EQ(WaitForProcessorTime(child, 300), 1);
-        kill(child, signal);
-        EXPECT_EQ(Wait(child), 255);
+        const pid_t child = Start({"-Ilength.ini", "-X6", kPlate, kFinePitch, "-Ocut.dme", "holes.nc"});
+        ASSERT_EQ(WaitForFile(child, folder.path, "length.txt.tmp", kHangGuardMs), 1);
+        kill(child, request.signal);
+        EXPECT_EQ(WaitGuarded(child), 255);
         const std::vector<std::string> records = ReadRecords(folder.File("qumbra.log"));
         ASSERT_FALSE(records.empty());
         for (const std::string& record : records) ExpectWholeRecord(record, folder.File("holes.nc"));
-        EXPECT_TRUE(EndsWith(records.back(), " - Aborted by " + name + ".")) << records.back();
+        EXPECT_TRUE(EndsWith(records.back(), std::string(" - Aborted by ") + request.name + ".")) << records.back();
+        EXPECT_EQ(ReadText(folder.File("cut.dme")), "the user's old work");
+        EXPECT_TRUE(TemporaryFiles(folder.path).empty());
+        EXPECT_FALSE(DoesFileExist(folder.File("length.txt").c_str()));
+        DeleteFileAtPath(folder.File("qumbra.log").c_str());
+    }
+}
+
+// A request to end in the program's first moments, as soon as it catches the signal (before it has
+// read its command line or its settings), is an abort all the same: exit -1 and one whole record naming
+// the NC program, nothing saved.
+TEST_F(BatchEndings, ARequestToEndInTheFirstMomentsAbortsTheRun)
+{
+    for (const auto& request : {kEndRequests[0], kEndRequests[2]}) {
+        SCOPED_TRACE(request.name);
+        WriteText(folder.File("cut.dme"), "the user's old work");
+        const pid_t child = Start({"-Iplate.ini", "-X6", kPlate, kFinePitch, "-Ocut.dme", "holes.nc"});
+        ASSERT_EQ(WaitUntilCaught(child, request.signal), 1);
+        kill(child, request.signal);
+        EXPECT_EQ(WaitGuarded(child), 255);
+        const std::vector<std::string> records = ReadRecords(folder.File("qumbra.log"));
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_NE(records[0].find("holes.nc"), std::string::npos) << records[0];
+        EXPECT_TRUE(EndsWith(records[0], std::string(" - Aborted by ") + request.name + ".")) << records[0];
         EXPECT_EQ(ReadText(folder.File("cut.dme")), "the user's old work");
         EXPECT_TRUE(TemporaryFiles(folder.path).empty());
         DeleteFileAtPath(folder.File("qumbra.log").c_str());
     }
+}
+
+// A request to end while a macro waits for the program of its EXEC or in its SLEEP is honoured at
+// once: the program EXEC started is asked to end too, the lines after are not carried out, and the
+// record names the macro's file and line.
+TEST_F(BatchEndings, RequestsToEndDuringExecAndSleepAreHonouredAtOnce)
+{
+    WriteText(folder.File("cut.dme"), "the user's old work");
+    WriteText(folder.File("exec.mac"), "EXEC sleep 100000\nSAVE_WORK cut.dme\nEXIT\n");
+    const pid_t exec = Start({"-Iplate.ini", "-X6", kPlate, "exec.mac"});
+    std::vector<pid_t> started;
+    while ((started = ChildrenOf(exec)).empty()) {
+        ASSERT_EQ(waitpid(exec, nullptr, WNOHANG), 0) << "the program ended before its EXEC";
+        SleepMs(1);
+    }
+    kill(exec, SIGTERM);
+    EXPECT_EQ(WaitGuarded(exec), 255);
+    std::vector<std::string> records = ReadRecords(folder.File("qumbra.log"));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(EndsWith(records[0], "：exec.mac(1) - Aborted by SIGTERM.")) << records[0];
+    // The sleep EXEC started was asked to end: it goes (its new parent reaps it).
+    for (int waited = 0; waited < kHangGuardMs && kill(started[0], 0) == 0; waited += 5) SleepMs(5);
+    EXPECT_NE(kill(started[0], 0), 0) << "the program EXEC started runs on";
+    DeleteFileAtPath(folder.File("qumbra.log").c_str());
+
+    // SLEEP: once the EXEC before it has ended (its file made, no program of the macro left), the
+    // request ends the sleep of ten minutes. It names the SLEEP line, or the EXEC line when it came
+    // between the two.
+    WriteText(folder.File("sleep.mac"), "EXEC touch slept.txt\nSLEEP 600000\nSAVE_WORK cut.dme\nEXIT\n");
+    const pid_t sleeper = Start({"-Iplate.ini", "-X6", kPlate, "sleep.mac"});
+    while (!DoesFileExist(folder.File("slept.txt").c_str()) || !ChildrenOf(sleeper).empty()) {
+        ASSERT_EQ(waitpid(sleeper, nullptr, WNOHANG), 0) << "the program ended before its SLEEP";
+        SleepMs(1);
+    }
+    kill(sleeper, SIGTERM);
+    EXPECT_EQ(WaitGuarded(sleeper), 255);
+    records = ReadRecords(folder.File("qumbra.log"));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(EndsWith(records[0], "sleep.mac(2) - Aborted by SIGTERM.") ||
+                EndsWith(records[0], "sleep.mac(1) - Aborted by SIGTERM."))
+        << records[0];
+    EXPECT_EQ(ReadText(folder.File("cut.dme")), "the user's old work");
+    EXPECT_TRUE(TemporaryFiles(folder.path).empty());
+}
+
+// A save that goes over the file-size limit (`ulimit -f`, SIGXFSZ) is an abort: exit -1, its record,
+// no temporary file, the old file as it was.
+TEST_F(BatchEndings, AFileSizeLimitAbortsTheSave)
+{
+    WriteText(folder.File("cut.dme"), "the user's old work");
+    const pid_t child = Start({"-Iqumbra.ini", "-X6", "-D(100,80,0,0,0,-25)", "-Ocut.dme", "pocket.nc"}, 0, 256 * 1024);
+    EXPECT_EQ(WaitGuarded(child), 255);
+    const std::vector<std::string> records = ReadRecords(folder.File("qumbra.log"));
+    ASSERT_FALSE(records.empty());
+    for (const std::string& record : records) ExpectWholeRecord(record, folder.File("pocket.nc"));
+    EXPECT_TRUE(EndsWith(records.back(), " - Aborted by SIGXFSZ.")) << records.back();
+    EXPECT_EQ(ReadText(folder.File("cut.dme")), "the user's old work");
+    EXPECT_TRUE(TemporaryFiles(folder.path).empty());
 }
 
 // SIGTERM while the work is being saved: the save is given up (no temporary file, the old file as it
@@ -267,20 +403,25 @@ TEST_F(BatchEndings, ASignalDuringASaveLeavesNoHalfWrittenFile)
     WriteText(folder.File("plunge.nc"), "%\nO1\nG90 G54 G00 X10. Y10. Z5.\nT1 M6\nG01 Z-1. F300\nG00 Z5.\nM30\n%\n");
     const std::vector<std::string> job = {"-Iplate.ini", "-X6", kPlate, kFinePitch, "-Ocut.dme", "plunge.nc"};
     // Stopped as soon as the temporary file appears, so that the save is surely under way.
-    for (int signal : {SIGTERM, SIGKILL}) {
-        SCOPED_TRACE(signal);
+    const char* const names[] = {"SIGTERM", "SIGHUP", "SIGUSR1", "SIGALRM", "SIGKILL"};
+    int k = 0;
+    for (int signal : {SIGTERM, SIGHUP, SIGUSR1, SIGALRM, SIGKILL}) {
+        const std::string name = names[k++];
+        SCOPED_TRACE(name);
         WriteText(folder.File("cut.dme"), "the user's old work");
         const pid_t child = Start(job);
-        ASSERT_EQ(WaitForFile(child, folder.path, "cut.dme.tmp", 60000), 1);
+        ASSERT_EQ(WaitForFile(child, folder.path, "cut.dme.tmp", kHangGuardMs), 1);
         kill(child, SIGSTOP);
         kill(child, signal);
         kill(child, SIGCONT);
-        if (signal == SIGTERM) {
-            EXPECT_EQ(Wait(child), 255);
+        if (signal != SIGKILL) {
+            EXPECT_EQ(WaitGuarded(child), 255);
             EXPECT_TRUE(TemporaryFiles(folder.path).empty());
             const std::vector<std::string> records = ReadRecords(folder.File("qumbra.log"));
             ASSERT_FALSE(records.empty());
-            EXPECT_NE(records.back().find("Aborted by SIGTERM."), std::string::npos) << records.back();
+            for (const std::string& record : records) ExpectWholeRecord(record, folder.File("plunge.nc"));
+            EXPECT_TRUE(EndsWith(records.back(), " - Aborted by " + name + ".")) << records.back();
+            DeleteFileAtPath(folder.File("qumbra.log").c_str());
         } else {
             int status = 0;
             ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -293,7 +434,7 @@ TEST_F(BatchEndings, ASignalDuringASaveLeavesNoHalfWrittenFile)
     {
         WriteText(folder.File("cut.stl"), "the user's old mesh");
         const pid_t child = Start({"-Iplate.ini", "-X6", kPlate, kFinePitch, "-Ocut.stl", "plunge.nc"});
-        ASSERT_EQ(WaitForFile(child, folder.path, "cut.stl.tmp", 60000), 1);
+        ASSERT_EQ(WaitForFile(child, folder.path, "cut.stl.tmp", kHangGuardMs), 1);
         kill(child, SIGTERM);
         EXPECT_EQ(Wait(child), 255);
         EXPECT_TRUE(TemporaryFiles(folder.path).empty());
@@ -335,6 +476,34 @@ TEST_F(BatchEndings, RunsStartedAtOnceWriteWholeRecordsToOneLog)
     }
     EXPECT_EQ(clean, 4);
     EXPECT_EQ(alarms, 4);
+}
+
+// The log's records are whole or absent, each on its own line: a record another writer left without its
+// line end (a program killed in the middle of one) does not swallow the next run's, and a run whose
+// record does not fit under the file-size limit leaves the log as it was (its abort, SIGXFSZ, is all it
+// can say: on standard error) rather than half a record the next one would be glued to.
+TEST_F(BatchEndings, RecordsAreWrittenWholeOrNotAtAll)
+{
+    const std::vector<std::string> job = {"-Iqumbra.ini", "-X6", "-D(100,80,0,0,0,-25)", "pocket.nc"};
+    const std::string log = folder.File("qumbra.log");
+    const std::string cut = "2026/01/02 03:04:05\xEF\xBC\x9A" + folder.File("other.nc") + "(12) - Ov";
+    WriteText(log, cut);
+    EXPECT_EQ(WaitGuarded(Start(job)), 0);
+    std::string text = ReadText(log);
+    ASSERT_EQ(text.compare(0, cut.size() + 1, cut + "\n"), 0) << text;
+    const std::vector<std::string> records = ReadRecords(log);
+    ASSERT_EQ(records.size(), 2u);
+    ExpectWholeRecord(records[1], folder.File("pocket.nc"));
+
+    // Ten bytes of the next record fit under the limit, the rest does not.
+    const std::string before = ReadText(log);
+    EXPECT_EQ(WaitGuarded(Start(job, 0, long(before.size()) + 10)), 255);
+    EXPECT_EQ(ReadText(log), before);
+    EXPECT_EQ(WaitGuarded(Start(job)), 0);
+    text = ReadText(log);
+    ASSERT_EQ(text.compare(0, before.size(), before), 0);
+    ExpectWholeRecord(ReadRecords(log).back(), folder.File("pocket.nc"));
+    EXPECT_EQ(ReadRecords(log).size(), 3u);
 }
 
 }  // namespace

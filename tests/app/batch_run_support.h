@@ -6,12 +6,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/os/files.h"
@@ -95,6 +97,83 @@ public:
     // What the runs since the log had size `before` added to it.
     std::string LogSince(size_t before) { return ReadText(folder.File("qumbra.log")).substr(before); }
     size_t LogSize() { return ReadText(folder.File("qumbra.log")).size(); }
+};
+
+// The records and files of one run: its files (a name ending in "/" is a folder), its arguments, the
+// exit code, texts the log must hold, whether the work named by -O (out.dme, "kept" before the run) is
+// saved, the settings file, texts the log must not hold, the files the run makes, and whether out.dme
+// is read-only (its user protected it) while the run goes.
+struct RequestCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string arguments;
+    int exitCode;
+    std::vector<std::string> records;
+    int saved = 0;
+    std::string settings = "-Iqumbra.ini";
+    std::vector<std::string> absent = {};
+    std::vector<std::string> made = {};
+    int outReadOnly = 0;
+};
+
+// The demo's settings with key (of the section the demo writes it in, or a section of its own) set to value.
+inline std::string DemoSettingsWith(const std::string& section, const std::string& key, const std::string& value)
+{
+    std::string ini = ReadText(kDemoFolder + "qumbra.ini");
+    const size_t at = ini.find("\n" + key + "=");
+    if (at == std::string::npos) return ini + "\n[" + section + "]\n" + key + "=" + value + "\n";
+    const size_t end = ini.find('\n', at + 1);
+    return ini.replace(at + 1, end - at - 1, key + "=" + value);
+}
+
+// Batch runs as rows of a table, with the English message file.
+class BatchCases : public BatchRun {
+protected:
+    void SetUp() override
+    {
+        BatchRun::SetUp();
+        WriteText(folder.File("qumbra5000.mes"),
+                  ReadText(std::string(QUMBRA_SOURCE_DIR) + "/resources/qumbra5000.mes"));
+    }
+    void Make(const std::pair<std::string, std::string>& file)
+    {
+        const std::string path = folder.File(file.first);
+        std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str());
+        if (file.first.back() == '/') return;
+        WriteText(path, file.second);
+    }
+    // Runs the cases in turn; only out.dme (and the log) may change in the folder beside their own files,
+    // and a batch run changes no setting: the settings file stays as it was.
+    void RunCases(const std::vector<RequestCase>& cases)
+    {
+        for (const RequestCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            for (const auto& file : c.files) Make(file);
+            const std::string out = folder.File("out.dme");
+            WriteText(out, "kept");
+            if (c.outReadOnly) chmod(out.c_str(), 0444);
+            struct stat info = {};
+            stat(out.c_str(), &info);
+            const mode_t outMode = info.st_mode;
+            const std::string settings = folder.File(c.settings.substr(2));
+            const std::string settingsBefore = ReadText(settings);
+            std::set<std::string> before = FilesIn(folder.path);
+            const size_t logSize = LogSize();
+            EXPECT_EQ(Run(c.arguments, c.settings), c.exitCode) << ReadText(folder.File("run.txt"));
+            const std::string part = LogSince(logSize);
+            ExpectOneRecordPerLine(part);
+            for (const std::string& record : c.records) EXPECT_NE(part.find(record), std::string::npos) << part;
+            for (const std::string& text : c.absent) EXPECT_EQ(part.find(text), std::string::npos) << part;
+            EXPECT_EQ(ReadText(out) != "kept", c.saved == 1);
+            EXPECT_EQ(stat(out.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode, outMode);
+            chmod(out.c_str(), 0644);
+            EXPECT_EQ(ReadText(settings), settingsBefore);
+            before.insert({"qumbra.log", "run.txt"});
+            before.insert(c.made.begin(), c.made.end());
+            EXPECT_EQ(FilesIn(folder.path), before);
+        }
+    }
 };
 
 }  // namespace batch_run_support

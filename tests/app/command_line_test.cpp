@@ -12,6 +12,7 @@
 
 #include "app_test_support.h"
 #include "app/command_line.h"
+#include "app/work_save_commands.h"
 #include "simulation/run_state.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
@@ -235,7 +236,23 @@ TEST_F(CommandLine, NcProgramsAndRunModes)
              EXPECT_EQ(g_CmdNcGiven, 1);
              EXPECT_EQ(g_AutomationPending, 1);
          }},
-        {"@/a.nc @/none.nc", [](const TempFolder& f) { EXPECT_EQ(std::string(g_NcFilePath), f.path + "/a.nc"); }},
+        {"@/a.nc @/none.nc -Oo.dme",
+         [](const TempFolder& f) {  // a named program that is missing: another is not cut in its place
+             EXPECT_EQ(g_CmdRefusal, CMD_REFUSED_NC_MISSING);
+             EXPECT_EQ(std::string(g_CmdMalformedArgument), f.path + "/none.nc");
+             EXPECT_EQ(g_CmdNcGiven + g_CmdSaveWork, 0);
+         }},
+        {"@/a.nc @/none.nc -Oo.dme @/b.nc",
+         [](const TempFolder& f) {  // the missing name does not take the switch after it for its own
+             EXPECT_EQ(g_CmdRefusal, CMD_REFUSED_NC_MISSING);
+             EXPECT_EQ(std::string(g_CmdMalformedArgument), f.path + "/none.nc");
+             EXPECT_EQ(std::string(g_WorkSavePath), "o.dme");
+             EXPECT_EQ(std::string(g_NcFilePath), f.path + "/b.nc");
+         }},
+        {"@/none.nc @/a.nc",
+         [](const TempFolder& f) {  // nor the name after it
+             EXPECT_EQ(std::string(g_CmdMalformedArgument), f.path + "/none.nc");
+         }},
         {"@/my prog.nc -X2",
          [](const TempFolder& f) {  // found word by word
              EXPECT_EQ(std::string(g_NcFilePath), f.path + "/my prog.nc");
@@ -294,9 +311,23 @@ TEST_F(CommandLine, NcProgramsAndRunModes)
              EXPECT_EQ(g_CmdRunMode, 0);
          }},
         {"-X6 job.mac",
-         [](const TempFolder&) {  // a macro brings its own runs
+         [](const TempFolder&) {  // a macro brings its own runs; the run stays silent and a batch
              EXPECT_EQ(g_CmdRefusal, CMD_REFUSED_NONE);
              EXPECT_EQ(g_CmdMacroGiven, 1);
+             EXPECT_EQ(g_CmdRunMode, 0);
+             EXPECT_EQ(g_CmdBatchRun, 1);
+             EXPECT_EQ(g_SilentMode, 1);
+             EXPECT_EQ(g_MainWindowIconic, 1);
+         }},
+        {"job.mac -X5",
+         [](const TempFolder&) {
+             EXPECT_EQ(g_CmdBatchRun, 1);
+             EXPECT_EQ(g_SilentMode, 0);
+         }},
+        {"job.mac -X4",
+         [](const TempFolder&) {
+             EXPECT_EQ(g_CmdRunMode, 0);
+             EXPECT_EQ(g_CmdBatchRun, 0);
          }},
         {"@/a.nc -X1 -Oout.dme",
          [](const TempFolder&) {
@@ -307,6 +338,21 @@ TEST_F(CommandLine, NcProgramsAndRunModes)
          [](const TempFolder&) {
              EXPECT_EQ(g_CmdSaveWork, 4);
              EXPECT_STREQ(g_WorkSavePath, "out.stl");
+         }},
+        {"@/a.nc -X2 -Oout.stl,W,b",
+         [](const TempFolder&) {
+             EXPECT_EQ(g_CmdSaveWork, 3);
+             EXPECT_EQ(g_SavePlacementOverride, 1);
+         }},
+        {"@/a.nc -X2 -O\"job,v2.dme\"",
+         [](const TempFolder&) {  // quoted, a comma belongs to the name
+             EXPECT_EQ(g_CmdSaveWork, 1);
+             EXPECT_STREQ(g_WorkSavePath, "job,v2.dme");
+         }},
+        {"@/a.nc -X2 -Ojob",
+         [](const TempFolder&) {
+             EXPECT_STREQ(g_WorkSavePath, "job.DME");
+             EXPECT_EQ(g_WorkSaveExtensionAdded, 1);
          }},
     };
     RunCases(folder, cases);
@@ -394,44 +440,45 @@ TEST_F(CommandLine, DifferenceArgumentForms)
     EXPECT_EQ(g_DifferenceUsesPen, 0);
 }
 
-TEST_F(CommandLine, MalformedSwitchesEndTheParseAndOverlongNamesAreRefused)
+TEST_F(CommandLine, RefusedArgumentsDropTheRequestsAndTheSwitchesAfterThemAreRead)
 {
-    Parse(folder, "-D(1,2,3 x.ttl");  // no ")": the parse ends
+    Parse(folder, "-D(1,2,3 x.ttl -X6");  // no ")": refused, and what follows is still read
+    EXPECT_EQ(g_CmdRefusal, CMD_REFUSED_MALFORMED);
     EXPECT_EQ(g_CmdWorkGiven, 0);
-    EXPECT_EQ(g_CmdToolTableGiven, 0);
+    EXPECT_EQ(g_CmdToolTableGiven, 1);
+    EXPECT_EQ(g_SilentMode, 1);
     Parse(folder, "-S(1,2) x.ttl");  // too few numbers
     EXPECT_EQ(g_CmdStartPositionGiven, 0);
     // A name longer than its path is refused whole, named as written (with the extension it would get),
-    // wherever it stands; nothing after it is read.
+    // wherever it stands; a batch run asked for after it stays one (silent: nobody is waited for).
     const std::string a256(256, 'a'), a252(252, 'a'), b3000(3000, 'b');
     const struct {
         std::string line;
         std::string refused;
     } cases[] = {
-        {"-T" + a256 + " x.mtl", a256},
-        {"-C" + a252 + " x.mtl", a252 + ".CTL"},  // fits only without the extension
-        {"-O\"" + a252 + "\" x.mtl", a252 + ".DME"},
-        {"-D" + a256 + ".dme,W x.mtl", a256 + ".dme"},
-        {"-K\"" + a256 + "\" x.mtl", a256},
-        {"-I " + a256 + ".ini x.mtl", a256 + ".ini"},
-        {a256 + ".mtl x.ttl", a256 + ".mtl"},
-        {"\"" + a256 + ".stl\"+Z x.ttl", a256 + ".stl"},
-        {a256 + ".nc x.ttl", a256 + ".nc"},
-        {b3000 + " " + b3000, b3000},  // longer than the assembly buffer: no overrun
+        {"-T" + a256 + " -X6", a256},
+        {"-C" + a252 + " -X6", a252 + ".CTL"},  // fits only without the extension
+        {"-O\"" + a252 + "\" -X6", a252 + ".DME"},
+        {"-D" + a256 + ".dme,W -X6", a256 + ".dme"},
+        {"-K\"" + a256 + "\" -X6", a256},
+        {"-I " + a256 + ".ini -X6", a256 + ".ini"},
+        {a256 + ".mtl -X6", a256 + ".mtl"},
+        {"\"" + a256 + ".stl\"+Z -X6", a256 + ".stl"},
+        {"\"" + a256 + " with blanks.stl\" -X6", a256 + " with blanks.stl"},
+        {a256 + ".nc -X6", a256 + ".nc"},
+        {b3000 + " " + b3000 + " -X6", b3000},  // longer than the assembly buffer: no overrun
+        {"missing.nc " + a256 + " -X6", a256},  // the missing name is not joined into one too long
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line.substr(0, 12));
-        Parse(folder, c.line);
+        Parse(folder, c.line + " @/a.nc -Oo.dme");
         EXPECT_EQ(g_CmdRefusal, CMD_REFUSED_NAME_TOO_LONG);
         EXPECT_EQ(std::string(g_CmdMalformedArgument), c.refused);
-        EXPECT_EQ(g_CmdToolTableGiven + g_CmdMachineGiven + g_CmdWorkGiven + g_CmdSaveWork, 0);
-        EXPECT_STREQ(g_NcFilePath, "");
+        EXPECT_EQ(g_CmdWorkGiven + g_CmdSaveWork + g_CmdNcGiven + g_CmdRunMode, 0);
         EXPECT_EQ(g_AutomationPending, 0);
+        EXPECT_EQ(g_CmdBatchRun, 1);
+        EXPECT_EQ(g_SilentMode, 1);
     }
-    // A missing NC name whose following words make it too long is a name that was not found.
-    Parse(folder, "missing.nc " + a256);
-    EXPECT_EQ(g_CmdRefusal, CMD_REFUSED_NONE);
-    EXPECT_STREQ(g_CmdNcName, "missing.nc");
 }
 
 TEST_F(CommandLine, SymbolicLinksAreFollowedOnce)
@@ -546,6 +593,15 @@ TEST_F(CommandLine, MalformedArgumentsAreKeptAndDropTheRequests)
         {"-X6 -K, -Oo.dme a.nc", "-K,", 1},
         {"-X6 -D(1,2,3,4,5,6) -Dw.dme,S(1,2 a.nc", "-Dw.dme,S(1,2", 1},
         {"-X6 -P(0.5,0) -Oo.dme a.nc", "", 1},  // a move pitch of 0: every move one step
+        // Before -X6: it is read all the same, and the run reports the refusal without a window.
+        {"-P(abc) -X6 -Ox.dme a.nc", "-P(abc)", 1},
+        {"-O\"x.dme -X6 a.nc", "-O\"x.dme", 1},
+        {"-D(abc) -X6 -Ox.dme a.nc", "-D(abc)", 1},
+        // -O writes exactly the name given or nothing: no option but W, M, b and b2 after a ",", one -O.
+        {"-X6 -Ojob,v2.dme a.nc", "-Ojob,v2.dme", 1},
+        {"-X6 -Oout.stl,bx a.nc", "-Oout.stl,bx", 1},
+        {"-Oa.dme -Ob.dme -X6 a.nc", "-Ob.dme", 1},
+        {"-Oa.dme -X6 -O\"b c.dme\" a.nc", "-O\"b c.dme\"", 1},
     };
     InFolder inside(folder.path);
     for (const auto& c : cases) {

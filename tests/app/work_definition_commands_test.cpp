@@ -120,8 +120,10 @@ TEST_F(WorkDefinitions, ControlPointGoesWhereTheUserChose)
         EXPECT_DOUBLE_EQ(g_ControlPoint.axis[1], c.y);
         EXPECT_DOUBLE_EQ(g_ControlPoint.axis[2], c.z);
         for (int a = 0; a < 5; ++a) EXPECT_EQ(g_NcStartPoint.axis[a], g_ControlPoint.axis[a]);
+        // The choice is kept in the settings (the reader's default when it is BOX-TOP and no key was
+        // there: a choice that stands as it was leaves the file as it is).
         char word[32] = "";
-        ReadProfileString("Define", "NEW CONTROL POINT", "", word, sizeof word, g_IniFilePath);
+        ReadProfileString("Define", "NEW CONTROL POINT", "BOX-TOP", word, sizeof word, g_IniFilePath);
         EXPECT_STREQ(word, c.word);
     }
     ExpectCorners(0, 0, -20, 50, 40, 0);

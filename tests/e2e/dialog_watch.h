@@ -96,9 +96,15 @@ inline intptr_t FindDialogOnUi(void* id)
     return 0;
 }
 
+// Waits for what the program shows, never for an amount of time: the limits of the waits here only
+// keep a program that never shows it from hanging the test (about two minutes of 25 ms waits).
+constexpr int kDialogGuard = 4800;
+// Pictures taken until a dialog shows drawn (each after a 50 ms wait), likewise.
+constexpr int kDrawnGuard = 2400;
+
 inline WindowHandle WaitForDialog(int id)
 {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < kDialogGuard; ++i) {
         const intptr_t dialog = RunOnUiThread(FindDialogOnUi, &id);
         if (dialog != 0) {
             RunOnUiThread(

@@ -12,6 +12,7 @@
 
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -275,12 +276,31 @@ void CheckRadioRedraw(WindowHandle dialog, const std::string& folder)
 
 // Every colour swatch of the colour settings stands out of the dialog by its frame, whatever its colour
 // (pen 3's grey is the dialog's own): its top-left edge or its bottom-right edge differs from its middle.
+// The picture is taken once the dialog's drawing has reached the screen: two pictures in a row are the
+// same and show more than one colour (a window the server has mapped but nobody drew yet is plain).
 void CheckSwatchFrames(WindowHandle dialog, const std::string& folder)
 {
     const std::string path = folder + "/swatches.png";
-    ASSERT_TRUE(SaveScreenPart(LocateDialog(dialog), path));
-    Picture picture;
-    ASSERT_EQ(ReadPng(path, &picture), 1);
+    Picture picture, again;
+    for (int attempt = 0;; ++attempt) {
+        ASSERT_LT(attempt, kDrawnGuard) << "the dialog never reached the screen drawn";
+        RunOnUiThread(
+            [](void*) -> intptr_t {
+                SyncFltkDisplay();
+                return 0;
+            },
+            nullptr);
+        ASSERT_TRUE(SaveScreenPart(LocateDialog(dialog), path));
+        ASSERT_EQ(ReadPng(path, &again), 1);
+        Picture plain = again;
+        for (size_t k = 0; k + 2 < plain.rgb.size(); k += 3)
+            std::copy(again.rgb.begin(), again.rgb.begin() + 3, plain.rgb.begin() + long(k));
+        const int drawn =
+            again.width > 0 && CountDifferingPixels(again, picture) == 0 && CountDifferingPixels(again, plain) > 0;
+        picture = again;
+        if (drawn) break;
+        SleepMs(50);
+    }
     std::remove(path.c_str());
     struct Swatches {
         WindowHandle dialog;
@@ -496,7 +516,8 @@ void TourEveryDialog(int english)
             PostCommand(stop.command);
             if (stop.templateId == 0) {
                 const std::string saved = demo.folder.File(stop.presetFile);
-                for (int i = 0; i < 200 && std::system(("test -s '" + saved + "'").c_str()) != 0; ++i) SleepMs(25);
+                for (int i = 0; i < kDialogGuard && std::system(("test -s '" + saved + "'").c_str()) != 0; ++i)
+                    SleepMs(25);
                 continue;
             }
             WindowHandle dialog = WaitForDialog(stop.templateId);
@@ -519,8 +540,9 @@ void TourEveryDialog(int english)
                 PostCommand(stop.command);
             else
                 RunOnUiThread(CloseDialogOnUi, dialog);
-            for (int i = 0; i < 100 && RunOnUiThread(FindDialogOnUi, const_cast<int*>(&stop.templateId)) != 0; ++i)
-                SleepMs(20);
+            for (int i = 0; i < kDialogGuard && RunOnUiThread(FindDialogOnUi, const_cast<int*>(&stop.templateId)) != 0;
+                 ++i)
+                SleepMs(25);
         }
         CheckMessageBoxes(english, &faults);
     });

@@ -237,7 +237,7 @@ TEST(FrameOnDisplay, CutsTheDemo)
         std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str());
     }
     InFolder inside(folder.path);
-    const std::string line = "-Iqumbra.ini -X4 \"-D(100,80,0,0,0,-25)\" pocket.nc";
+    const std::string line = "-Iqumbra.ini -X4 -D(100,80,0,0,0,-25) pocket.nc";
     RunFacts facts;
     std::thread watcher([&] {
         for (int i = 0; i < 20000 && !facts.ended; ++i) {

@@ -13,22 +13,10 @@
 #include <vector>
 
 #include "tests/scoped_temp_folder.h"
+#include "tests/test_files.h"
 #include "tests/xvfb_rerun.h"
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 TEST(TablesUnderXvfb, OffsetAndWorkCoordinateEditsRewriteOnlyTheirLines)
 {
@@ -88,8 +76,8 @@ TEST(TablesUnderXvfb, OffsetAndWorkCoordinateEditsRewriteOnlyTheirLines)
 
     const std::string original = ReadTextFile(demo + "fanuc_demo.ctl");
     // D01: the new line is the only difference; the old file is the backup.
-    std::vector<std::string> afterD = Lines(ReadTextFile(folder.File("after_d.ctl")));
-    std::vector<std::string> expected = Lines(original);
+    std::vector<std::string> afterD = TextLines(ReadTextFile(folder.File("after_d.ctl")));
+    std::vector<std::string> expected = TextLines(original);
     bool found = false;
     for (size_t i = 0; i < afterD.size(); ++i) {
         if (afterD[i].rfind("MEMORY D01= 5", 0) == 0) {
@@ -103,8 +91,8 @@ TEST(TablesUnderXvfb, OffsetAndWorkCoordinateEditsRewriteOnlyTheirLines)
     EXPECT_EQ(ReadTextFile(folder.File("bak_d.ctl")), original);
 
     // G54: only its line changed.
-    const std::vector<std::string> before = Lines(ReadTextFile(folder.File("after_d.ctl")));
-    const std::vector<std::string> after = Lines(ReadTextFile(folder.File("fanuc_demo.ctl")));
+    const std::vector<std::string> before = TextLines(ReadTextFile(folder.File("after_d.ctl")));
+    const std::vector<std::string> after = TextLines(ReadTextFile(folder.File("fanuc_demo.ctl")));
     ASSERT_EQ(before.size(), after.size()) << output;
     int changed = 0;
     for (size_t i = 0; i < before.size(); ++i) {

@@ -439,7 +439,7 @@ TEST(WorkRunOnDisplay, ARunCompilesAgainOnlyTheBlocksItsCutsMarked)
         }
         CloseProgramFrame();
     });
-    const int exitCode = RunProgram("-Iqumbra.ini -X4 \"-D(100,80,0,0,0,-25)\" pocket.nc", SW_SHOWNORMAL, OpenDisplay);
+    const int exitCode = RunProgram("-Iqumbra.ini -X4 -D(100,80,0,0,0,-25) pocket.nc", SW_SHOWNORMAL, OpenDisplay);
     watcher.join();
     CloseFltkDisplay();
     EXPECT_EQ(exitCode, 0);

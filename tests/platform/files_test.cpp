@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -267,6 +269,165 @@ TEST(Files, NoRewriteIsCommittedOnceTheProgramWasAskedToEnd)
     EXPECT_EQ(text, "new");
     EXPECT_EQ(ListFolder(scratch.path), std::vector<std::string>{"cut.dme"});
     ASSERT_EQ(WriteFileThroughTemporary(path.c_str(), "again", 5), 1);
+}
+
+// Every request to end is caught, named and wakes a wait at once; a write over the file-size limit
+// fails instead of ending the program; a session with a user gives the requests back their default
+// action, and one that came before ends the program then. Each case runs in a child of its own.
+TEST(Files, RequestsToEndAreCaughtNamedAndWakeTheWaits)
+{
+    const struct {
+        int signal;
+        const char* name;
+    } requests[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"},   {SIGHUP, "SIGHUP"},  {SIGUSR1, "SIGUSR1"},
+                    {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGXFSZ, "SIGXFSZ"}};
+    for (const auto& request : requests) {
+        SCOPED_TRACE(request.name);
+        const pid_t child = fork();
+        if (child == 0) {
+            signal(request.signal, SIG_DFL);  // as at a terminal, whatever the test runner ignores
+            if (CatchTerminationSignals() != 1 || WaitForTerminationSignal(1) != 0) _exit(10);
+            raise(request.signal);
+            if (GetTerminationSignal() != request.signal) _exit(11);
+            if (std::strcmp(GetTerminationSignalName(), request.name) != 0) _exit(12);
+            if (WaitForTerminationSignal(3600 * 1000) != 1) _exit(13);  // wakes at once, not in an hour
+            // A second request from outside ends the program; a second write over the limit does not.
+            if (request.signal == SIGXFSZ) raise(SIGXFSZ);
+            if (request.signal != SIGXFSZ) raise(SIGTERM);
+            _exit(0);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (request.signal == SIGXFSZ) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        }
+    }
+    // A session with a user: a request that came while it started ends it by that signal; one that
+    // comes later takes the default action; a write over the size limit fails with EFBIG.
+    for (int early : {0, SIGHUP}) {
+        SCOPED_TRACE(early);
+        const ScopedTempFolder scratch;
+        const std::string path = scratch.path + "/big.bin";
+        const pid_t child = fork();
+        if (child == 0) {
+            signal(SIGHUP, SIG_DFL);
+            CatchTerminationSignals();
+            if (early != 0) raise(early);
+            ReleaseTerminationSignals();
+            const rlimit limit = {4, 4};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+            const ssize_t written = write(fd, "0123456789", 10) + write(fd, "x", 1);
+            if (written != 3 || errno != EFBIG || GetTerminationSignal() != 0) _exit(20);
+            raise(SIGUSR1);
+            _exit(0);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == (early != 0 ? early : SIGUSR1)) << status;
+    }
+}
+
+// A file its user made read-only is never replaced through a temporary name (nor by the superuser,
+// whom the permissions do not stop); a symbolic link that points at a file not yet there makes that
+// file and stays a link; a loop of links is refused.
+TEST(Files, RewritesLeaveReadOnlyFilesAndFollowDanglingLinks)
+{
+    const ScopedTempFolder scratch;
+    const std::string path = scratch.path + "/kept.dme";
+    ASSERT_EQ(WriteFileThroughTemporary(path.c_str(), "old", 3), 1);
+    EXPECT_EQ(IsFileWriteProtected(path.c_str()), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    EXPECT_EQ(IsFileWriteProtected(path.c_str()), 1);
+    FileRewrite rewrite;
+    EXPECT_EQ(BeginFileRewrite(path.c_str(), &rewrite), 0);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(WriteFileThroughTemporary(path.c_str(), "new", 3), 0);
+    std::string text;
+    ASSERT_EQ(ReadWholeFile(path.c_str(), &text), 1);
+    EXPECT_EQ(text, "old");
+    const std::string viaLink = scratch.path + "/to_kept.dme";
+    ASSERT_EQ(symlink("kept.dme", viaLink.c_str()), 0);
+    EXPECT_EQ(IsFileWriteProtected(viaLink.c_str()), 1);
+    EXPECT_EQ(WriteFileThroughTemporary(viaLink.c_str(), "new", 3), 0);
+    EXPECT_EQ(IsFileWriteProtected((scratch.path + "/none.dme").c_str()), 0);
+
+    const std::string dangling = scratch.path + "/dangling.dme";
+    ASSERT_EQ(symlink("made/later.dme", dangling.c_str()), 0);
+    EXPECT_EQ(WriteFileThroughTemporary(dangling.c_str(), "x", 1), 0);  // its folder is not there
+    ASSERT_EQ(mkdir((scratch.path + "/made").c_str(), 0700), 0);
+    ASSERT_EQ(WriteFileThroughTemporary(dangling.c_str(), "new", 3), 1);
+    struct stat info;
+    ASSERT_EQ(lstat(dangling.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(ReadWholeFile((scratch.path + "/made/later.dme").c_str(), &text), 1);
+    EXPECT_EQ(text, "new");
+    const std::string loop = scratch.path + "/loop.dme";
+    ASSERT_EQ(symlink("loop.dme", loop.c_str()), 0);
+    EXPECT_EQ(WriteFileThroughTemporary(loop.c_str(), "x", 1), 0);
+    ASSERT_EQ(lstat(loop.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    std::vector<std::string> names = ListFolder(scratch.path);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"dangling.dme", "kept.dme", "loop.dme", "made", "to_kept.dme"}));
+    chmod(path.c_str(), 0644);
+}
+
+// A name whose extension is written in another letter case finds the file; one that differs before
+// the extension, or a name that exists as written, does not look further.
+TEST(Files, ExtensionsAreFoundWhateverTheirCase)
+{
+    const ScopedTempFolder scratch;
+    for (const char* name : {"demo.ttl", "Demo.TTL", "part.Dme"}) {
+        ASSERT_EQ(WriteFileThroughTemporary((scratch.path + "/" + name).c_str(), "x", 1), 1);
+    }
+    std::string found;
+    ASSERT_EQ(FindFileWithExtensionInAnyCase((scratch.path + "/demo.TTL").c_str(), &found), 1);
+    EXPECT_EQ(found, scratch.path + "/demo.ttl");
+    ASSERT_EQ(FindFileWithExtensionInAnyCase((scratch.path + "/part.DME").c_str(), &found), 1);
+    EXPECT_EQ(found, scratch.path + "/part.Dme");
+    EXPECT_EQ(FindFileWithExtensionInAnyCase((scratch.path + "/DEMO.ttl").c_str(), &found), 0);
+    EXPECT_EQ(FindFileWithExtensionInAnyCase((scratch.path + "/demo.ttl").c_str(), &found), 0);
+    EXPECT_EQ(FindFileWithExtensionInAnyCase((scratch.path + "/demo").c_str(), &found), 0);
+    EXPECT_EQ(FindFileWithExtensionInAnyCase((scratch.path + "/none/demo.TTL").c_str(), &found), 0);
+}
+
+// A line is appended whole or not at all: one that goes over the file-size limit (as on a full disk)
+// leaves the file as it was, and a line another writer left without its end is ended before the next.
+TEST(Files, AppendedLinesAreWholeOrAbsentAndStartOnTheirOwnLine)
+{
+    const ScopedTempFolder scratch;
+    const std::string path = scratch.path + "/qumbra.log";
+    ASSERT_EQ(WriteFileThroughTemporary(path.c_str(), "first record\nhalf a rec", 23), 1);
+    FILE* stream = OpenLineAppendFile(path.c_str());
+    ASSERT_NE(stream, nullptr);
+    std::fputs("second record\n", stream);
+    ASSERT_EQ(std::fclose(stream), 0);
+    std::string text;
+    ASSERT_EQ(ReadWholeFile(path.c_str(), &text), 1);
+    EXPECT_EQ(text, "first record\nhalf a rec\nsecond record\n");
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {rlim_t(text.size() + 5), rlim_t(text.size() + 5)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        FILE* full = OpenLineAppendFile(path.c_str());
+        if (full == nullptr) _exit(1);
+        std::fputs("a record too long for the room left\n", full);
+        const int failed = std::fflush(full) != 0;
+        std::fputs("tiny\n", full);  // fits
+        _exit(failed && std::fclose(full) == 0 ? 0 : 2);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(ReadWholeFile(path.c_str(), &text), 1);
+    EXPECT_EQ(text, "first record\nhalf a rec\nsecond record\ntiny\n");
 }
 
 // Processes appending to one file through OpenLineAppendFile, each writing its lines in pieces with a

@@ -2,7 +2,9 @@
 // detached with quoted parameters, and opening a file through a stand-in xdg-open.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,9 +12,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/os/clock.h"
 #include "platform/os/process.h"
+#include "platform/os/termination.h"
 #include "tests/scoped_temp_folder.h"
 
 namespace {
@@ -70,6 +74,38 @@ TEST(Process, RunsACommandLineAndWaits)
     EXPECT_EQ(RunCommandLineAndWait(nullptr, nullptr, &code), -1);
     std::remove(out.c_str());
     std::remove(script.c_str());
+}
+
+// A request to end the program ends the wait for a program at once: the program is asked to end too.
+// (In a child, which catches the request: the test's own process keeps its signals.)
+TEST(Process, ARequestToEndStopsTheWaitAtOnce)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGTERM, SIG_DFL);
+        CatchTerminationSignals();
+        pid_t started = 0;
+        std::thread requester([&started] {
+            // Once the program runs (a child of this process), the request comes.
+            const std::string children = "/proc/self/task/" + std::to_string(getpid()) + "/children";
+            while (started <= 0) {
+                std::ifstream in(children);
+                in >> started;
+                if (started <= 0) SleepMs(1);
+            }
+            kill(getpid(), SIGTERM);
+        });
+        std::string program;
+        const int result = RunCommandLineAndWait("sleep 100000", &program, nullptr);
+        requester.join();
+        int status = 0;
+        const int asked = waitpid(started, &status, 0) == started && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+        _exit(result == -2 && program == "sleep" && asked ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(Process, StartsAProgramDetachedWithQuotedParameters)

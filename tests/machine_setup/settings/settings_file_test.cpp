@@ -76,9 +76,10 @@ TEST_F(SettingsTest, NoSettingsFileGivesEveryDefault)
     EXPECT_EQ(current, g_NcFolder);
     EXPECT_EQ(current, g_DmeFolder);
     EXPECT_EQ(current, g_VideoFolder);
-    EXPECT_EQ(program + "atc.ttl", g_ToolTableFilePath);
-    EXPECT_EQ(program + "hanuc.ctl", g_ControllerFilePath);
-    EXPECT_EQ(program + "oguma.mtl", g_MachineFilePath);
+    // Found nowhere: named in the folder they were looked for in, not in the program's.
+    EXPECT_EQ(current + "atc.ttl", g_ToolTableFilePath);
+    EXPECT_EQ(current + "hanuc.ctl", g_ControllerFilePath);
+    EXPECT_EQ(current + "oguma.mtl", g_MachineFilePath);
     EXPECT_STREQ("", g_LogFolder);
     EXPECT_STREQ("txt", g_VerifySuffix);
     EXPECT_EQ(0, g_LengthCreateAppend);
@@ -127,8 +128,8 @@ TEST_F(SettingsTest, EveryKeyOfTheFullFile)
     EXPECT_STREQ("/data/ttl/", g_TtlFolder);
     EXPECT_STREQ("/data/ctl", g_CtlFolder);
     EXPECT_STREQ("/data/mtl/", g_MtlFolder);
-    EXPECT_STREQ("/data/tools/my.ttl", g_ToolTableFilePath);  // a path is kept even when missing
-    EXPECT_EQ(folder.path + "bin/my.ctl", g_ControllerFilePath);
+    EXPECT_STREQ("/data/tools/my.ttl", g_ToolTableFilePath);    // a path is kept even when missing
+    EXPECT_STREQ("/data/ctl/my.ctl", g_ControllerFilePath);     // found nowhere: in the folder looked in
     EXPECT_EQ(folder.path + "sub\\my.mtl", g_MachineFilePath);  // relative path: from the current folder
     // "DMEdata"
     EXPECT_STREQ("/data/dme/", g_DmeFolder);
@@ -439,13 +440,30 @@ TEST_F(SettingsTest, DefinitionFilesAreResolvedInFolderCurrentThenProgramFolder)
     EXPECT_EQ(ctl + "found.ctl", g_ControllerFilePath);
     EXPECT_EQ(folder.File("here.mtl"), g_MachineFilePath);
 
+    // A copy in the program folder is taken when the other folders have none; a file found nowhere is
+    // named in the folder it was looked for in first.
     char out[SETTINGS_PATH_SIZE];
+    WriteText(folder.path + "bin/program.ttl", "");
+    LocateDataFile(ctl.c_str(), "program.ttl", out, sizeof out);
+    EXPECT_EQ(folder.path + "bin/program.ttl", out);
     LocateDataFile(ctl.c_str(), "nowhere.ttl", out, sizeof out);
-    EXPECT_EQ(folder.path + "bin/nowhere.ttl", out);
+    EXPECT_EQ(ctl + "nowhere.ttl", out);
+    LocateDataFile("", "nowhere.ttl", out, sizeof out);
+    EXPECT_EQ(folder.path + "nowhere.ttl", out);
     LocateDataFile(ctl.c_str(), "rel\\x.ttl", out, sizeof out);
     EXPECT_EQ(folder.path + "rel\\x.ttl", out);
     LocateDataFile(ctl.c_str(), "ctl", out, sizeof out);  // a folder is no file
-    EXPECT_EQ(folder.path + "bin/ctl", out);
+    EXPECT_EQ(ctl + "ctl", out);
+    // Extensions compare without regard to case: a name whose extension is written in another case
+    // finds the file; a name that differs before its extension does not.
+    LocateDataFile(ctl.c_str(), "FOUND.ctl", out, sizeof out);
+    EXPECT_EQ(ctl + "FOUND.ctl", out);
+    LocateDataFile(ctl.c_str(), "found.CTL", out, sizeof out);
+    EXPECT_EQ(ctl + "found.ctl", out);
+    LocateDataFile(ctl.c_str(), "here.Mtl", out, sizeof out);
+    EXPECT_EQ(folder.File("here.mtl"), out);
+    LocateDataFile(ctl.c_str(), (ctl + "found.Ctl").c_str(), out, sizeof out);
+    EXPECT_EQ(ctl + "found.ctl", out);
     // A path that does not fit is never cut to another file's: none, and the key that named it noted.
     const std::string longName(SETTINGS_PATH_SIZE - 5, 'n');
     EXPECT_EQ(LocateDataFile(ctl.c_str(), longName.c_str(), out, sizeof out), 0);

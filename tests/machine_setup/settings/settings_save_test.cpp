@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <set>
 #include <sstream>
 #include <string>
@@ -328,4 +329,31 @@ TEST_F(SaveTest, SilentModeAndUnwritableFilesLeaveEverythingAsItWas)
     EXPECT_EQ("(LEFT,100,0,0,FRONT,200,0,0,BOTTOM,50,0,0)" == Value(folder.File("new.ini"), "DMEdata", "INITIAL SIZE2"),
               false);  // the fixture's shape was read
     EXPECT_EQ("(CENTER,80,5,5,BACK,60,0,0,TOP,40,0,2)", Value(folder.File("new.ini"), "DMEdata", "INITIAL SIZE2"));
+}
+
+// What an unattended run writes back: only the keys whose values changed since the settings were
+// listed, none when nothing changed (the file stays byte for byte), and a read-only file refuses them.
+TEST_F(SaveTest, OnlyChangedKeysAreWrittenBack)
+{
+    const std::string before = ReadText(ini);
+    const std::vector<SettingsEntry> atStart = ListSettingsToSave(nullptr);
+    ASSERT_FALSE(atStart.empty());
+    EXPECT_EQ(SaveChangedSettings(atStart, ListSettingsToSave(nullptr)), 0);
+    EXPECT_EQ(before, ReadText(ini));
+    g_InitialSizeMaxCorner[0] = 123.5;
+    const std::vector<SettingsEntry> changed = ListSettingsToSave(nullptr);
+    ASSERT_EQ(chmod(ini.c_str(), 0444), 0);
+    EXPECT_EQ(SaveChangedSettings(atStart, changed), 1);
+    EXPECT_EQ(before, ReadText(ini));
+    ASSERT_EQ(chmod(ini.c_str(), 0644), 0);
+    EXPECT_EQ(SaveChangedSettings(atStart, changed), 0);
+    const std::vector<std::string> was = SplitLines(before), is = SplitLines(ReadText(ini));
+    ASSERT_EQ(was.size(), is.size());
+    int differing = 0;
+    for (size_t i = 0; i < was.size(); ++i) {
+        if (was[i] == is[i]) continue;
+        ++differing;
+        EXPECT_EQ(is[i].compare(0, 13, "INITIAL SIZE="), 0) << is[i];
+    }
+    EXPECT_EQ(differing, 1);
 }

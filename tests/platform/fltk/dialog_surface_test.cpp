@@ -4,6 +4,9 @@
 // xdotool) on the dialog's surface, a slider, edits and a held key; and the display's window count
 // when another X client opens a window.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -102,6 +105,9 @@ intptr_t DialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, int
     default: return 0;
     }
 }
+
+// A limit no display that works comes near, even on a loaded machine.
+const unsigned kNeverMs = 120000;
 
 int RunLoopUntil(const std::function<int()>& done, unsigned limitMs)
 {
@@ -349,16 +355,25 @@ TEST_F(FltkBackend, TakesTheUsersInput)
     EXPECT_TRUE(RunLoopUntil([] { return !IsUiKeyDown('Y'); }, 3000));
 }
 
+// Another client's window counts while it is there and no longer once it has gone. The other client
+// lives until the test ends it: the counts wait for the windows the display reports, never for an
+// amount of time (the limits only keep a display that never reports from hanging the test).
 TEST_F(FltkBackend, CountsOtherClientsWindows)
 {
     const int before = CountTopLevelWindows(nullptr);
     EXPECT_GE(before, 1);
     EXPECT_EQ(CountTopLevelWindows(dialog_), before - 1);
-    ASSERT_EQ(std::system("xmessage -timeout 3 'another client' > /dev/null 2>&1 &"), 0);
-    auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(RunLoopUntil([&] { return CountTopLevelWindows(nullptr) > before; }, 3000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
-    EXPECT_TRUE(RunLoopUntil([&] { return CountTopLevelWindows(nullptr) == before; }, 8000)) << "it went again";
+    const pid_t other = fork();
+    if (other == 0) {
+        execlp("xmessage", "xmessage", "another client", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(other, 0);
+    const int appeared = RunLoopUntil([&] { return CountTopLevelWindows(nullptr) > before; }, kNeverMs);
+    kill(other, SIGTERM);
+    waitpid(other, nullptr, 0);
+    ASSERT_TRUE(appeared);
+    EXPECT_TRUE(RunLoopUntil([&] { return CountTopLevelWindows(nullptr) == before; }, kNeverMs)) << "it went again";
 }
 
 }  // namespace
