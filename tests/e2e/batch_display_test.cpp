@@ -130,7 +130,9 @@ TEST(BatchUnderXvfb, RunsNeverWaitForAPersonAndWriteOnlyTheSettingsTheyChanged)
             if (was[i] == is[i]) continue;
             ++changed;
             EXPECT_EQ(c.changedKeys.size(), 1u) << is[i];
-            if (!c.changedKeys.empty()) EXPECT_EQ(is[i].compare(0, c.changedKeys[0].size(), c.changedKeys[0]), 0);
+            if (!c.changedKeys.empty()) {
+                EXPECT_EQ(is[i].compare(0, c.changedKeys[0].size(), c.changedKeys[0]), 0);
+            }
         }
         EXPECT_EQ(changed, c.changedKeys.size());
         if (c.readOnlySettings) {
