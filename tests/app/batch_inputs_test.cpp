@@ -152,25 +152,34 @@ TEST_F(BatchInputs, NcProgramsThatCannotBeReadWholeRaiseAnAlarm)
         const char* name;
         std::vector<CaseFile> files;
         std::string record;
+        int beforeFirstMove;  // 1: the alarm comes before the first move, so the cut is not saved
     } cases[] = {
-        {"UTF-16", {{"prog.nc", Utf16(pocket, 0)}}, "(1) - Not a text file (UTF-16 or binary data)"},
+        {"UTF-16", {{"prog.nc", Utf16(pocket, 0)}}, "(1) - Not a text file (UTF-16 or binary data)", 1},
         {"UTF-16 without its mark",
          {{"prog.nc", Utf16(pocket, 1, 0)}},
-         "(1) - Not a text file (UTF-16 or binary data)"},
-        {"empty", {{"prog.nc", ""}}, "(0) - The NC program is empty"},
-        {"blank lines only", {{"prog.nc", "\n \r\n\t\n"}}, "(3) - The NC program is empty"},
+         "(1) - Not a text file (UTF-16 or binary data)",
+         1},
+        {"empty", {{"prog.nc", ""}}, "(0) - The NC program is empty", 1},
+        {"blank lines only", {{"prog.nc", "\n \r\n\t\n"}}, "(3) - The NC program is empty", 1},
         {"comment line over 1023 characters",
          {{"prog.nc", Replaced(pocket, "G54\n", "G54\n" + longComment)}},
-         "(5) - Line too long - over 1022 characters"},
-        {"fifth nesting level", nested, "(5) - Subprograms nested deeper than 4 levels"},
-        {"sub-program calling itself", itself, "(5) - Subprograms nested deeper than 4 levels"},
+         "(5) - Line too long - over 1022 characters",
+         1},
+        {"fifth nesting level", nested, "(5) - Subprograms nested deeper than 4 levels", 0},
+        {"sub-program calling itself", itself, "(5) - Subprograms nested deeper than 4 levels", 0},
         {"100-digit coordinate",
          {{"prog.nc", Replaced(pocket, "X44.\n", hundredDigits + "\n")}},
-         "(13) - Word value out of range"},
+         "(13) - Word value out of range",
+         0},
     };
+    const std::string notSaved =
+        "out.dme - The cutting raised an alarm before its first move: the work is not saved.\n";
     for (const auto& c : cases) {
-        const std::string part = RunCase(c.name, c.files, std::string(kPocketRun) + "prog.nc", 1,
-                                         {"：" + folder.File("prog.nc") + c.record + "\n"}, {"out.dme"});
+        std::vector<std::string> records = {"：" + folder.File("prog.nc") + c.record + "\n"};
+        if (c.beforeFirstMove) records.push_back(notSaved);
+        const std::string part =
+            RunCase(c.name, c.files, std::string(kPocketRun) + "prog.nc", c.beforeFirstMove ? 2 : 1, records,
+                    c.beforeFirstMove ? std::set<std::string>{} : std::set<std::string>{"out.dme"});
         EXPECT_EQ(part.find("Over Stroke"), std::string::npos) << c.name << ": " << part;
     }
 }

@@ -311,8 +311,10 @@ TEST(DialectBatchRun, InchProgramsAreRefused)
         SCOPED_TRACE(c.name);
         ScopedTempFolder folder{"qumbra_dialect_"};
         const program_cases::BatchRun run = program_cases::RunCase(folder, c);
-        EXPECT_EQ(1, run.exitCode) << run.console << run.log;
+        // The alarm comes before the first move, so the cut leaves no result and its save is refused.
+        EXPECT_EQ(2, run.exitCode) << run.console << run.log;
         EXPECT_TRUE(program_cases::LogHoldsNcAlarm(run.log, 13)) << run.log;
+        EXPECT_FALSE(DoesFileExist(folder.File("cut.dme").c_str())) << run.log;
     }
 }
 
