@@ -59,12 +59,6 @@ int CurrentWorkHasArrays()
            w.familyY.counts != nullptr;
 }
 
-int UsesMountedSet()
-{
-    const int s = g_SpindleToolNumber;
-    return (s >= 0 && s < TOOL_LAYOUT_SLOTS && g_ToolLayoutFlags[s]) || (s == 0 && g_MountedToolCount > 1);
-}
-
 // Cut and checks with the tool at g_ToolTipPoint / g_ToolAxisVector; the check flags and the removed
 // volume add up over the sub-steps of one placement (the caller clears them first). Returns 1 when this
 // sub-step removed material.
@@ -72,7 +66,7 @@ int CutAndCheckHere()
 {
     g_CutInMove = 0;
     const int work = CurrentWorkHasArrays();
-    if (work && UsesMountedSet()) {
+    if (work && SpindleCutsWithMountedSet()) {
         CutAndCheckMountedTools();
     } else {
         if (work) {

@@ -63,12 +63,6 @@ int RotatingWork()
            g_LatheCodeState[1];
 }
 
-int UsesMountedSet()
-{
-    const int s = g_SpindleToolNumber;
-    return (s >= 0 && s < TOOL_LAYOUT_SLOTS && g_ToolLayoutFlags[s]) || (s == 0 && g_MountedToolCount >= 2);
-}
-
 void MarkStepCut()
 {
     if (g_MachineStepCount >= 0 && g_MachineStepCount < MACHINING_STEP_SLOTS) g_StepCutMarks[g_MachineStepCount] = 1;
@@ -194,7 +188,7 @@ int CanCutStepsAhead(const MovePlan& plan)
 {
     if (plan.n < 2 || g_CutStepsAhead < 2 || plan.machineMove || plan.toolAxisFrame) return 0;
     if (g_ToolCentreMode != 0 || g_ReferenceReturnPhase == 2 || g_RotaryFollowState == 1) return 0;
-    if (RotatingWork() || UsesMountedSet() || g_RapidCheckActive) return 0;
+    if (RotatingWork() || SpindleCutsWithMountedSet() || g_RapidCheckActive) return 0;
     if (LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || LoadRunFlag(g_RealCutDisplayMove)) return 0;
     if (g_SpindleCheck > CHECK_IGNORE && IsSpindleOutOfRange()) return 0;
     const int s = g_SpindleToolNumber;
@@ -403,7 +397,7 @@ int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int
     } else if (RotatingWork()) {
         CutRotatingWork(k, n);
     } else {
-        if (UsesMountedSet()) {
+        if (SpindleCutsWithMountedSet()) {
             CutAndCheckMountedTools();
         } else {
             CutWorkAlongMove(work, g_ToolTipPoint, g_ToolAxisVector);
@@ -411,7 +405,7 @@ int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int
             if (g_CutInMove == 1) MarkStepCut();
         }
         if (g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_CycleRapidInHole) g_CutInMove = 0;
-        if (!UsesMountedSet()) RunInterferenceChecks();
+        if (!SpindleCutsWithMountedSet()) RunInterferenceChecks();
     }
     // A cut that ran out of memory ends the run at this sub-step.
     if (ahead == nullptr && CutRanOutOfMemory()) return 1;
