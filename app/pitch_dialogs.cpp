@@ -229,7 +229,6 @@ void ApplyPitchSetting(WindowHandle definitionDialog, int pitchDialogResult)
     if (pitchDialogResult == 1) {
         if (g_WorkDefined == 0) {
             g_WorkPitch = g_WorkPitchSetting;
-            g_WorkPitchSquared = g_WorkPitch * g_WorkPitch;
             SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch);
         }
         ShowDialogNumber(definitionDialog, IDC_WORK_PITCH, "%5.3f", g_WorkPitchSetting);

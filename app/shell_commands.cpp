@@ -143,7 +143,6 @@ struct StockChoice {
     double maxCorner[3];
     double pitch;
     double pitchSetting;
-    double pitchSquared;
     double movePitch;
 };
 
@@ -156,7 +155,6 @@ StockChoice SaveStockChoice()
     }
     saved.pitch = g_WorkPitch;
     saved.pitchSetting = g_WorkPitchSetting;
-    saved.pitchSquared = g_WorkPitchSquared;
     saved.movePitch = g_MovePitch;
     return saved;
 }
@@ -170,7 +168,6 @@ void RestoreStockChoice(const StockChoice& saved)
     const int pitchChanged = g_WorkPitch != saved.pitch;
     g_WorkPitch = saved.pitch;
     g_WorkPitchSetting = saved.pitchSetting;
-    g_WorkPitchSquared = saved.pitchSquared;
     g_MovePitch = saved.movePitch;
     if (pitchChanged) SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch);
 }
@@ -308,7 +305,6 @@ int MakeOptimalStock(WindowHandle frame)
         g_InitialSizeMaxCorner[a] = chosenBox[a + 3];
     }
     ChooseAutoWorkPitch();
-    g_WorkPitchSquared = g_WorkPitch * g_WorkPitch;
     SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch);
 
     const double p = g_WorkPitch > 0.0 ? g_WorkPitch : 1.0;

@@ -21,7 +21,6 @@
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/work_settings.h"
-#include "machine_setup/tools/tool_profile.h"
 #include "machine_setup/tools/tool_table.h"
 #include "nc/interpreter_state.h"
 #include "platform/os/sound.h"
@@ -29,12 +28,9 @@
 #include "platform/ui/shell_services.h"
 #include "simulation/checks/alarms.h"
 #include "simulation/checks/check_flags.h"
-#include "simulation/checks/head_interference.h"
-#include "simulation/checks/holder_interference.h"
-#include "simulation/checks/mounted_tools.h"
 #include "simulation/block_step.h"
-#include "simulation/checks/part_queries.h"
 #include "simulation/kernel/cutting.h"
+#include "simulation/move_stepping.h"
 #include "simulation/run_state.h"
 #include "view/view_window.h"
 #include "view/work_display.h"
@@ -59,37 +55,13 @@ int CurrentWorkHasArrays()
            w.familyY.counts != nullptr;
 }
 
-int UsesMountedSet()
-{
-    const int s = g_SpindleToolNumber;
-    return (s >= 0 && s < TOOL_LAYOUT_SLOTS && g_ToolLayoutFlags[s]) || (s == 0 && g_MountedToolCount > 1);
-}
-
 // Cut and checks with the tool at g_ToolTipPoint / g_ToolAxisVector; the check flags and the removed
 // volume add up over the sub-steps of one placement (the caller clears them first). Returns 1 when this
 // sub-step removed material.
 int CutAndCheckHere()
 {
     g_CutInMove = 0;
-    const int work = CurrentWorkHasArrays();
-    if (work && UsesMountedSet()) {
-        CutAndCheckMountedTools();
-    } else {
-        if (work) {
-            CutWorkAlongMove(&g_WorkModels[g_CurrentWorkIndex], g_ToolTipPoint, g_ToolAxisVector);
-            if (IsToolGroupOn()) {
-                CheckHolderInterference(0, g_ToolProfileShankEnd, g_ToolBox.minimum, g_ToolBox.maximum,
-                                        g_ToolBox.corners, g_ToolTipPoint);
-            }
-            if (IsArborGroupOn()) {
-                CheckHolderInterference(g_ToolProfileShankEnd - 1, g_ToolProfilePointCount, g_ToolHolderBox.minimum,
-                                        g_ToolHolderBox.maximum, g_ToolHolderBox.corners, g_ToolTipPoint);
-            }
-        }
-        if (IsHead2GroupOn()) CheckHead2Interference();
-        if (IsHead1GroupOn()) CheckHead1Interference();
-        if (IsHeadGroupOn()) CheckHeadInterference();
-    }
+    CutAndCheckSubStep(CurrentWorkHasArrays() ? &g_WorkModels[g_CurrentWorkIndex] : nullptr, 0, 0);
     return g_CutInMove >= 1;
 }
 

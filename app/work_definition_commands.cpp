@@ -315,7 +315,6 @@ int DefineWork(WindowHandle frame, int kind)
     // The automatic pitch measures the box held now: for the origin box that of the previous definition.
     ChooseAutoWorkPitch();
     g_WorkPitch = g_WorkPitchSetting;
-    g_WorkPitchSquared = g_WorkPitch * g_WorkPitch;
 
     double originBox[6];
     if (kind == DEFINE_FROM_ORIGIN) ComputeOriginBox(originBox);
@@ -639,13 +638,12 @@ int CreateSettingsCylinderWork(WorkModel* made, double pitch)
     return CreateCylinderWork(made, base, axis, length, g_CylinderValues[4] * 0.5, g_CylinderValues[5] * 0.5, pitch);
 }
 
-SavedPitches SavePitches() { return {g_WorkPitch, g_WorkPitchSetting, g_WorkPitchSquared, g_MovePitch}; }
+SavedPitches SavePitches() { return {g_WorkPitch, g_WorkPitchSetting, g_MovePitch}; }
 
 void RestorePitches(const SavedPitches& saved)
 {
     g_WorkPitch = saved.pitch;
     g_WorkPitchSetting = saved.setting;
-    g_WorkPitchSquared = saved.squared;
     g_MovePitch = saved.move;
 }
 

@@ -45,7 +45,7 @@ int CreateSettingsCylinderWork(WorkModel* made, double pitch);
 
 // The pitches a new stock is built at; put back when its values are refused or it cannot be built.
 struct SavedPitches {
-    double pitch, setting, squared, move;
+    double pitch, setting, move;
 };
 SavedPitches SavePitches();
 void RestorePitches(const SavedPitches& saved);

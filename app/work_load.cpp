@@ -344,7 +344,6 @@ int MakeDefinedWork(WindowHandle frame)
 
     const SavedPitches saved = SavePitches();
     if (g_AutoWorkPitch == 1) ChooseAutoWorkPitch();
-    g_WorkPitchSquared = g_WorkPitch * g_WorkPitch;
     const int cylinder = g_CmdWorkKind == CMD_WORK_CYLINDER;
     const int axis = g_CylinderAxis >= 0 && g_CylinderAxis <= 2 ? g_CylinderAxis : 2;
     double box[6];
@@ -447,7 +446,6 @@ int MakeFileWork(WindowHandle frame, const char* path, int kind, int headerKind,
     FitViewToWork();
     const double p = work->pitch;
     g_WorkPitch = g_WorkPitchSetting = p;
-    g_WorkPitchSquared = p * p;
     if (g_AutoMovePitch) g_MovePitch = ChooseAutoMovePitch(p);
     SelectCurrentTool(g_SpindleToolNumber, p);
     for (int a = 0; a < 3; ++a) {

@@ -13,6 +13,7 @@
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
+#include "machine_setup/machine/mcode_names.h"
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/tools/tool_profile.h"
 #include "machine_setup/settings/display_settings.h"
@@ -315,7 +316,7 @@ void ReadOffsetSettingP(int* position, const char* line)
 int ReadCallP(int* position, const char* line)
 {
     const int number = ReadInteger(position, line);
-    if (g_LastMCode == 98) {
+    if (g_LastMCode == MCODE_SUBPROGRAM_CALL) {
         if (g_RunFromMemory)
             CallMemorySubprogram(number, nullptr);
         else
@@ -387,7 +388,8 @@ int ReadPWord(int* position, const char* line)
         ReadOffsetSettingP(position, line);
         return WORD_SCAN_GOES_ON;
     }
-    if (g_LastMCode == 98 || g_LastMCode == 198) return ReadCallP(position, line);
+    if (g_LastMCode == MCODE_SUBPROGRAM_CALL || g_LastMCode == MCODE_SUBPROGRAM_FILE_CALL)
+        return ReadCallP(position, line);
     // PA and PR of an LP or CP block are polar coordinates about the circle centre, also while a cycle
     // is defined: the cycle's parameters stand in its own blocks.
     if (g_DialectHeidenhain && g_PolarBlock && (line[*position] == 'A' || line[*position] == 'R')) {
@@ -615,7 +617,7 @@ int ReadNumberWord(int* position, const char* line)
 int ReadSWord(int* position, const char* line)
 {
     StepOver(position, line);
-    if (g_LastMCode == 29) {
+    if (g_LastMCode == MCODE_RIGID_TAPPING) {
         g_RigidTapBlock = 1;
         g_RigidTapSpeed = ReadPlain(position, line);
         return WORD_SCAN_GOES_ON;

@@ -17,6 +17,7 @@
 #include "nc/block_end_position.h"
 #include "nc/gm_codes.h"
 #include "machine_setup/machine/stroke_limits.h"
+#include "machine_setup/machine/mcode_names.h"
 #include "nc/block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_words.h"
@@ -124,7 +125,8 @@ void SetReturnPointWord(int axis, double value, int incremental)
 double SetMachineWord(int axis, double value)
 {
     double word = value;
-    if (g_HeidenhainMachineM == 92 && g_ReferencePointGiven[0]) word += g_ReferencePoints[0][axis];
+    if (g_HeidenhainMachineM == MCODE_HEIDENHAIN_MACHINE_REFERENCE && g_ReferencePointGiven[0])
+        word += g_ReferencePoints[0][axis];
     g_MachineAxisWords.axis[axis] = word;
     const double program = word - g_ActiveWorkOffset.axis[axis];
     g_NcTargetPosition.axis[axis] = program;

@@ -18,6 +18,7 @@
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/rotation.h"
 #include "machine_setup/machine/modal_values.h"
+#include "machine_setup/machine/mcode_names.h"
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/token_readers.h"
 #include "machine_setup/tools/current_tool.h"
@@ -181,7 +182,7 @@ int ReadStraightBlock(int* position, const char* line)
             if (which != '1' && which != '2') continue;
             g_LastGCode = GCODE_MACHINE_COORDINATES;
             g_MachineCoordinateBlock = 1;
-            g_HeidenhainMachineM = which == '1' ? 91 : 92;
+            g_HeidenhainMachineM = which == '1' ? MCODE_HEIDENHAIN_MACHINE_DATUM : MCODE_HEIDENHAIN_MACHINE_REFERENCE;
             break;
         }
     }

@@ -1,9 +1,9 @@
-// The interpreter's modal machine state (NcMachineState): every program-wide value that the line reader,
-// the block interpreter and motion delivery change block by block and that the drivers read after each
-// motion, with the reset that sets it up before a run. One driver runs the interpreter at a time (the
+// The interpreter's modal machine state: every program-wide value that the line reader, the block
+// interpreter and motion delivery change block by block and that the drivers read after each motion,
+// with the reset that sets it up before a run. One driver runs the interpreter at a time (the
 // simulation thread during a run, otherwise the UI thread for the path drawing and the data check), so
-// every value below is written by that driver's thread; the UI thread may read positions, line numbers
-// and the alarm for its panels while a run goes on (a stale value only affects the display). The last
+// every value below is written by that driver's thread. While a run's thread may be cutting, the UI
+// thread reads none of them: the rule and its hand-overs are those of platform/ui/run_flags.h. The last
 // section holds the shell and view values the interpreter reads and the calls through which it asks
 // the shell and the view to follow a run.
 #pragma once

@@ -6,6 +6,7 @@
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
+#include "machine_setup/machine/mcode_names.h"
 #include "nc/block_interpreter.h"
 #include "nc/interpreter_state.h"
 #include "nc/block_state.h"
@@ -53,10 +54,10 @@ void EndInputFromMemory()
 int ApplyHeidenhainMCode(int code)
 {
     switch (code) {
-    case 99: CallDefinedCycle(); return WORD_SCAN_GOES_ON;
-    case 126: CheckRotaryTurnOver360(1); return WORD_SCAN_GOES_ON;
-    case 127: CheckRotaryTurnOver360(0); return WORD_SCAN_GOES_ON;
-    case 128:
+    case MCODE_SUBPROGRAM_RETURN: CallDefinedCycle(); return WORD_SCAN_GOES_ON;
+    case MCODE_HEIDENHAIN_SHORTEST_ROUTE: CheckRotaryTurnOver360(1); return WORD_SCAN_GOES_ON;
+    case MCODE_HEIDENHAIN_SHORTEST_ROUTE_OFF: CheckRotaryTurnOver360(0); return WORD_SCAN_GOES_ON;
+    case MCODE_HEIDENHAIN_TCPM:
         g_LastGCode = GCODE_LENGTH_OFFSET_PLUS;
         if (g_ToolCentreModeAtStart == 0) g_ToolCentreMode = 1;
         g_ToolLengthCompOn = 1;
@@ -68,7 +69,7 @@ int ApplyHeidenhainMCode(int code)
         }
         UpdateStatusWhileRunning();
         return WORD_SCAN_ENDS;
-    case 129:
+    case MCODE_HEIDENHAIN_TCPM_OFF:
         g_LastGCode = GCODE_LENGTH_OFFSET_CANCEL;
         if (g_ToolLengthCompOn && g_G49Mode == 1) g_CoordinateShiftState = 1;
         g_ToolCentreMode = g_ToolCentreModeAtStart;
@@ -82,10 +83,10 @@ int ApplyHeidenhainMCode(int code)
 
 int ApplyOspMCode(int code)
 {
-    if (code >= 52 && code <= 54) {
+    if (code >= MCODE_OSP_CYCLE_RETURN_FIRST && code <= MCODE_OSP_CYCLE_RETURN_LAST) {
         static const int levels[3] = {1, 2, 0};
-        g_CycleReturnToInitial = levels[code - 52];
-    } else if (code == 109 && g_CylindricalInterpolationOn) {
+        g_CycleReturnToInitial = levels[code - MCODE_OSP_CYCLE_RETURN_FIRST];
+    } else if (code == MCODE_OSP_CYLINDRICAL_END && g_CylindricalInterpolationOn) {
         g_CylindricalInterpolationState = 2;
         g_PlaneCode = PLANE_ZX;
         SelectPlane();
@@ -96,27 +97,28 @@ int ApplyOspMCode(int code)
 
 int ApplyMCode(int code, int open, const char* line)
 {
-    if (code >= 3 && code <= 5) {
+    if (code >= MCODE_SPINDLE_CW && code <= MCODE_SPINDLE_STOP) {
         static const int states[3] = {1, -1, 0};
-        g_SpindleState = states[code - 3];
+        g_SpindleState = states[code - MCODE_SPINDLE_CW];
         return WORD_SCAN_GOES_ON;
     }
-    if (code == 6) {
+    if (code == MCODE_TOOL_CHANGE) {
         if (g_ToolChangePositionGiven) {
             PrepareToolChangeRoute();
             if (g_ToolChangeRouteSteps > 0) NextToolChangeRouteStep();
         }
         return WORD_SCAN_GOES_ON;
     }
-    if ((code == 2 || code == 30) && g_RunFromMemory) {
+    if ((code == MCODE_PROGRAM_END || code == MCODE_PROGRAM_END_REWIND) && g_RunFromMemory) {
         EndInputFromMemory();
         return WORD_SCAN_ENDS;
     }
-    if ((code == 98 || code == 198) && g_DialectCode == DIALECT_DEFAULT && ReadFileCallWord(open, line)) {
+    if ((code == MCODE_SUBPROGRAM_CALL || code == MCODE_SUBPROGRAM_FILE_CALL) && g_DialectCode == DIALECT_DEFAULT &&
+        ReadFileCallWord(open, line)) {
         return WORD_SCAN_ENDS;
     }
     if (g_DialectHeidenhain) return ApplyHeidenhainMCode(code);
-    if (code == 99) {
+    if (code == MCODE_SUBPROGRAM_RETURN) {
         if (g_SubprogramDepth > 0) {
             ReturnFromSubprogram();
             return WORD_SCAN_ENDS;

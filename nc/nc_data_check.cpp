@@ -19,6 +19,7 @@
 #include "machine_setup/tools/tool_table.h"
 #include "nc/block_end_position.h"
 #include "nc/block_state.h"
+#include "nc/block_tool_change.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
 #include "nc/nc_line_reader.h"
@@ -145,15 +146,6 @@ void WidenBoxes(CheckExtentBox* work, CheckExtentBox* machine, int kind)
     }
 }
 
-// Tool change of the check (the spindle takes tool). Starts a new step when the current one has time.
-void ChangeCheckTool(int tool)
-{
-    g_SelectedToolNumber = g_SpindleToolNumber = tool;
-    SelectCurrentTool(tool, g_WorkPitch);
-    g_CommandedToolNumber = -1;
-    if (g_DialectHeidenhain || g_DialectSiemens) ComputeToolLengthReference();
-}
-
 void CountToolChange()
 {
     // The machine stops for the change: the feed motion before it ends at rest, in its own step.
@@ -164,32 +156,14 @@ void CountToolChange()
     if (g_StepTimes[CurrentStep()] > 0.0 && g_MachineStepCount < MACHINING_STEP_SLOTS - 1) ++g_MachineStepCount;
 }
 
-// The tool-change rules of the check for a block that gave a T word.
+// The tool change of a block that gave a tool, as the run makes it (nc/block_tool_change.h); a
+// change adds its time and may start a step.
 void HandleToolWord()
 {
     if (!g_ProgramStarted || g_EorBlock || g_CommandedToolNumber < 0 || g_ToolChangeRouteSteps != 0) return;
-    const int tool = g_CommandedToolNumber;
-    const int m6 = g_LastMCode == 6;
-    if (g_AtcType == ATC_WAIT2 && g_ActiveReaderPlugin < 0) {
-        // The block's own T word is the tool call number; the per-block clear leaves 0, not -1, so
-        // the T word flag tells whether the M6 block named a tool.
-        if (m6 && !g_ToolWordBlock) {
-            ChangeCheckTool(tool);
-            CountToolChange();
-        } else if (m6) {
-            g_SpindleToolNumber = g_SelectedToolNumber;
-            SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch);
-            g_SelectedToolNumber = tool;
-            CountToolChange();
-        } else {
-            g_SelectedToolNumber = tool;
-        }
-    } else if (g_AtcType == ATC_DIRECT || m6 || g_ActiveReaderPlugin >= 0) {
-        ChangeCheckTool(tool);
-        CountToolChange();
-    } else {
-        g_SelectedToolNumber = tool;
-    }
+    const int kind = BlockToolChangeKind();
+    MountBlockTool(kind);
+    if (kind != TOOL_CHANGE_PRESELECT) CountToolChange();
     g_StepToolNumbers[CurrentStep()] = g_SpindleToolNumber;
 }
 

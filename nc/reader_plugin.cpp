@@ -80,7 +80,7 @@ int IsPathRecordUsable(const ReaderPathRecord& r)
     const int kindOk =
         (r.kind >= MOTION_RAPID && r.kind <= MOTION_ARC_CCW) || (r.kind >= 1000 && IsToolNumberInTable(r.kind - 1000));
     const int plane = r.plane < 0 ? -r.plane : r.plane;
-    return kindOk && plane >= 17 && plane <= 19;
+    return kindOk && (plane == PLANE_XY || plane == PLANE_ZX || plane == PLANE_YZ);
 }
 
 // The path call of the library into r; returns its status (0 when it has no path entry).
@@ -92,7 +92,7 @@ int FetchPathRecord(const ReaderPluginEntries& e, ReaderPathRecord* r)
                &status);
     } else if (e.pathIjk != nullptr) {
         e.pathIjk(&r->blockNumber, &r->kind, r->point, &r->point[3], &r->feed, r->text, &r->extra, &status);
-        r->plane = 17;
+        r->plane = PLANE_XY;
     }
     r->text[sizeof r->text - 1] = '\0';
     return status;

@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "machine_setup/machine/modal_values.h"
+#include "machine_setup/machine/mcode_names.h"
 #include "machine_setup/settings/editor_plugin_services.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
@@ -128,9 +129,9 @@ void IndexLine(IndexScan* scan, const char* line, int offset, int length)
         int position = k + 1;
         int code = -1;
         ReadIntegerWord(&position, line, &code);
-        if (code == 30 || code == 2) {
+        if (code == MCODE_PROGRAM_END_REWIND || code == MCODE_PROGRAM_END) {
             scan->section = SECTION_AFTER_MAIN;
-        } else if (code == 99 && scan->section == SECTION_IN_SUBPROGRAM) {
+        } else if (code == MCODE_SUBPROGRAM_RETURN && scan->section == SECTION_IN_SUBPROGRAM) {
             CompleteIndexEntry(scan);
         }
     } else if (c == 'R' && g_DialectOsp && scan->section == SECTION_IN_SUBPROGRAM &&

@@ -3,30 +3,17 @@
 // anything else; the tool change itself is left to the driver.
 #include "nc/tool_change_route.h"
 
+#include "nc/block_tool_change.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/tools/tool_table.h"
 #include "nc/interpreter_state.h"
 
-namespace {
-
-// The tool the block changes to, or -1 when this tool change type does not change at this word.
-int IncomingTool()
-{
-    const int m6 = g_LastMCode == 6;
-    if (g_AtcType == ATC_WAIT2) {
-        if (!m6) return -1;
-        return g_ToolCallNumber < 0 ? g_CommandedToolNumber : g_SelectedToolNumber;
-    }
-    if (g_AtcType == ATC_WAIT && !m6) return -1;
-    return g_CommandedToolNumber;
-}
-
-}  // namespace
-
 void PrepareToolChangeRoute()
 {
-    const int tool = IncomingTool();
+    // The tool the block changes to by the block's tool change (nc/block_tool_change.h), -1 when it
+    // does not change at this word.
+    const int tool = BlockIncomingTool(BlockToolChangeKind());
     if (tool < 0 || tool == g_SpindleToolNumber || !g_ToolChangePositionGiven) {
         g_ToolChangeRouteSteps = 0;
         g_ToolChangeRouteCurrentStep = 0;

@@ -7,7 +7,10 @@ A name the document places in a header must be declared (named outside a comment
 - in a table row with one cell that is a header path, the names in the cells on the far side of it
   (the cells after it when it is the row's first cell, the cells before it otherwise);
 - in the text, "`Name` of `dir/file.h`" and "`A`, `B` (`dir/file.h`)".
-Each header the document names must exist. Prints one line per fault and exits 1 when there is any.
+Each header the document names must exist. In the hook table (the table with an "Installed by"
+column) every file a row names must exist, and every name in backticks in its "Installed by" cell (the
+installer, such as `InstallViewShellHooks`) must be named outside a comment somewhere in the sources.
+Prints one line per fault and exits 1 when there is any.
 """
 import os
 import re
@@ -18,6 +21,8 @@ TICKED = re.compile(r"`([^`]+)`")
 IDENTIFIER = re.compile(r"^[A-Za-z_]\w*(\.[A-Za-z_]\w*)*$")
 NAME_OF_HEADER = re.compile(r"`([A-Za-z_][\w.]*)` of `([\w./-]+\.h)`")
 NAMES_THEN_HEADER = re.compile(r"((?:`[A-Za-z_][\w.]*`(?:, | and | / ))*`[A-Za-z_][\w.]*`) \(`([\w./-]+\.h)`\)")
+FILE_PATH = re.compile(r"(?<![\w./-])((?:[\w-]+/)+[\w.-]+\.(?:h|cpp|c|py|sh))\b")
+SOURCE_FOLDERS = ("platform", "work_model", "machine_setup", "nc", "simulation", "view", "app", "resources")
 
 
 def code_text(root, header, cache):
@@ -28,9 +33,7 @@ def code_text(root, header, cache):
             cache[header] = None
         else:
             with open(path, encoding="utf-8") as f:
-                text = f.read()
-            text = re.sub(r"/\*.*?\*/", " ", text, flags=re.S)
-            cache[header] = re.sub(r"//[^\n]*", " ", text)
+                cache[header] = without_comments(f.read())
     return cache[header]
 
 
@@ -64,6 +67,58 @@ def placements(doc):
     return found
 
 
+def without_comments(text):
+    text = re.sub(r"/\*.*?\*/", " ", text, flags=re.S)
+    return re.sub(r"//[^\n]*", " ", text)
+
+
+def source_names(root):
+    """Every identifier the sources name outside their comments."""
+    names = set()
+    for folder in SOURCE_FOLDERS:
+        for base, _, files in os.walk(os.path.join(root, folder)):
+            for name in files:
+                if name.endswith((".h", ".cpp")):
+                    with open(os.path.join(base, name), encoding="utf-8", errors="replace") as f:
+                        names.update(re.findall(r"[A-Za-z_]\w*", without_comments(f.read())))
+    return names
+
+
+def hook_rows(doc):
+    """(line number, cells, index of the "Installed by" cell) for every row of the hook table."""
+    rows = []
+    column = None
+    for number, line in enumerate(doc.splitlines(), 1):
+        if not line.startswith("|"):
+            column = None
+            continue
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if column is None:
+            column = cells.index("Installed by") if "Installed by" in cells else -1
+            continue
+        if column >= 0 and not set(line) <= set("|-: "):
+            rows.append((number, cells, column))
+    return rows
+
+
+def hook_faults(root, doc):
+    """The faults of the hook table: files that do not exist, installers the sources do not name."""
+    faults = []
+    names = None
+    for number, cells, column in hook_rows(doc):
+        for cell in cells:
+            for path in FILE_PATH.findall(cell):
+                if not os.path.isfile(os.path.join(root, path)):
+                    faults.append(f"docs/architecture.md:{number}: {path} does not exist")
+        if column < len(cells):
+            if names is None:
+                names = source_names(root)
+            for name in names_in(NAME_OF_HEADER.sub("", cells[column])):
+                if name not in names:
+                    faults.append(f"docs/architecture.md:{number}: {name} is named nowhere in the sources")
+    return faults
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     doc_path = os.path.join(root, "docs", "architecture.md")
@@ -79,6 +134,9 @@ def main():
         elif not re.search(r"\b" + re.escape(name) + r"\b", text):
             print(f"docs/architecture.md:{number}: {name} is not declared in {header}")
             faults += 1
+    for fault in hook_faults(root, doc):
+        print(fault)
+        faults += 1
     return 1 if faults else 0
 
 

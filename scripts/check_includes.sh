@@ -12,7 +12,11 @@
 set -euo pipefail
 
 # The allowed order, lowest first: the one place it is written.
-LAYERS="platform/os platform/ui work_model machine_setup nc simulation view app"
+LAYERS="platform/os platform/ui resources work_model machine_setup nc simulation view app"
+# resources/ sees platform/ only (its place in the order) and is seen only from these layers, which
+# link its library.
+SIDE="resources"
+SIDE_SEEN_FROM="view app"
 BESIDE="platform/ui/fltk"   # beside the layers, seen only by ENTRY
 ENTRY="app/main"
 
@@ -27,7 +31,8 @@ for d in $LAYERS; do [ -d "$d" ] && dirs="$dirs $d"; done
 
 find $dirs -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.hpp' -o -name '*.cc' \) | sort |
   { xargs grep -Hn '^[[:space:]]*#[[:space:]]*include' /dev/null || true; } |
-  awk -v layers="$LAYERS" -v beside="$BESIDE" -v entry="$ENTRY" -v counts="$counts" '
+  awk -v layers="$LAYERS" -v beside="$BESIDE" -v entry="$ENTRY" -v counts="$counts" -v side="$SIDE" \
+    -v sidefrom="$SIDE_SEEN_FROM" '
     function layerof(path,    i, best, bestlen) {
       # Longest matching folder prefix decides; the backend is a layer of its own.
       if (index(path, beside "/") == 1) return "B"
@@ -36,7 +41,7 @@ find $dirs -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.hpp' -o -name '*.
         if (index(path, names[i] "/") == 1 && length(names[i]) > bestlen) { best = i; bestlen = length(names[i]) }
       return best
     }
-    BEGIN { n = split(layers, names, " "); bad = 0 }
+    BEGIN { n = split(layers, names, " "); bad = 0; m = split(sidefrom, seers, " "); for (i = 1; i <= m; i++) seer[seers[i]] = 1 }
     {
       file = $0; sub(/:.*/, "", file)
       line = $0; sub(/^[^:]*:/, "", line); lineno = line; sub(/:.*/, "", lineno); sub(/^[^:]*:/, "", line)
@@ -59,6 +64,9 @@ find $dirs -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.hpp' -o -name '*.
         pair = beside " -> " names[to]
       } else if (to > from) {
         printf "%s:%s: upward include (%s -> %s): %s\n", file, lineno, names[from], names[to], inc; bad++
+        pair = names[from] " -> " names[to]
+      } else if (names[to] == side && from != to && !(names[from] in seer)) {
+        printf "%s:%s: %s seen from %s: %s\n", file, lineno, side, names[from], inc; bad++
         pair = names[from] " -> " names[to]
       } else next
       lines[pair]++

@@ -21,6 +21,7 @@
 #include "machine_setup/tools/tool_profile.h"
 #include "machine_setup/tools/tool_table.h"
 #include "nc/block_end_position.h"
+#include "nc/block_tool_change.h"
 #include "nc/interpreter_state.h"
 #include "nc/nurbs.h"
 #include "platform/ui/repaint_requests.h"
@@ -186,9 +187,9 @@ int BlockChangesTool() { return g_CommandedToolNumber >= 0 && g_ToolChangeRouteS
 
 namespace {
 
-// The block's tool change by the machine's "ATC TYPE": a swap (WAIT2 with M6 and a tool call: the
-// pre-selected tool goes in, the commanded one is pre-selected), a direct change (DIRECT, M6, or no
-// waiting changer), else only the pre-selection. A change writes the outgoing tool's length result,
+// The block's tool change, of the kind and with the tool numbers the data check takes too
+// (BlockToolChangeKind, MountBlockTool: a swap, a direct change or only the pre-selection). A change
+// writes the outgoing tool's length result,
 // makes the tool current, renews the tool tip from the machine position and, when the tool has a place
 // in a mounted set (g_ToolLayoutFlags), marks the change so that the next move starts from the new
 // tool's place (g_ToolChangeInProgress, g_PreviousTool). For the run also the tool panel, the per-step
@@ -199,13 +200,10 @@ int ChangeBlockTool(int driver)
 {
     if (!BlockChangesTool()) return 0;
     const int run = driver == BLOCK_DRIVER_RUN;
-    const int m6 = g_LastMCode == 6;
-    const int commanded = g_CommandedToolNumber;
-    const int swap = g_AtcType == ATC_WAIT2 && m6 && g_ToolCallNumber >= 0;
-    const int direct = !swap && (g_AtcType == ATC_DIRECT || m6 || g_AtcType < ATC_WAIT);
-    if (!swap && !direct) {
-        const int changed = g_SelectedToolNumber != commanded;
-        g_SelectedToolNumber = commanded;
+    const int kind = BlockToolChangeKind();  // the data check's rule too (nc/block_tool_change.h)
+    if (kind == TOOL_CHANGE_PRESELECT) {
+        const int changed = g_SelectedToolNumber != g_CommandedToolNumber;
+        MountBlockTool(kind);
         if (!run) return 0;
         if (changed && !IsFrameMinimised() && g_ShowToolPanel) {
             StoreRunFlag(g_ToolDialogRefresh, 2);
@@ -214,31 +212,21 @@ int ChangeBlockTool(int driver)
         SetStepTool();
         return 0;
     }
-    const int incoming = swap ? g_SelectedToolNumber : commanded;
+    const int incoming = BlockIncomingTool(kind);
     if (incoming >= 0 && incoming < TOOL_LAYOUT_SLOTS && g_ToolLayoutFlags[incoming]) {
         const int s = g_SpindleToolNumber;
         if (s == 0 || (s > 0 && s < TOOL_LAYOUT_SLOTS && g_ToolLayoutFlags[s])) g_ToolChangeInProgress = 1;
         g_PreviousTool = s;
     }
-    if (direct) g_SelectedToolNumber = commanded;
     WriteToolLengthResult();
     g_ToolContactState = CONTACT_RAPID_OR_TOOL_CHANGE;
     if (run) SavePerStepSnapshot();
-    g_SpindleToolNumber = incoming;
     // Tool 0 empties the spindle (T0 M6, TOOL CALL 0): no tool, nothing to refuse, unless it stands
     // for a tool name no tool has.
     const int emptied = incoming == 0 && g_UnknownToolName[0] == '\0';
-    if (SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch) != 1 && run && !emptied) NoteRefusedTool(incoming);
-    if (swap) {
-        g_SelectedToolNumber = commanded;
-        ApplyForwardKinematics(&g_MachinePosition, g_ToolTipPoint, g_ToolAxisVector);
-        if (run) RepaintToolPanel();
-    } else {
-        if (run) RepaintToolPanel();
-        g_CommandedToolNumber = -1;
-        if (g_DialectHeidenhain || g_DialectSiemens) ComputeToolLengthReference();
-        ApplyForwardKinematics(&g_MachinePosition, g_ToolTipPoint, g_ToolAxisVector);
-    }
+    if (MountBlockTool(kind) != 1 && run && !emptied) NoteRefusedTool(incoming);
+    ApplyForwardKinematics(&g_MachinePosition, g_ToolTipPoint, g_ToolAxisVector);
+    if (run) RepaintToolPanel();
     if (run) SetStepTool();
     return 1;
 }

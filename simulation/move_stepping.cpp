@@ -63,12 +63,6 @@ int RotatingWork()
            g_LatheCodeState[1];
 }
 
-int UsesMountedSet()
-{
-    const int s = g_SpindleToolNumber;
-    return (s >= 0 && s < TOOL_LAYOUT_SLOTS && g_ToolLayoutFlags[s]) || (s == 0 && g_MountedToolCount >= 2);
-}
-
 void MarkStepCut()
 {
     if (g_MachineStepCount >= 0 && g_MachineStepCount < MACHINING_STEP_SLOTS) g_StepCutMarks[g_MachineStepCount] = 1;
@@ -116,19 +110,20 @@ void CutRotatingWork(int subStep, int subStepCount)
     UpdateCurrentMachinePosition();
 }
 
-// The holder and head checks after an ordinary cut, each group only when one of its settings is on;
-// in the output-length mode the holder-length search in their place.
-void RunInterferenceChecks()
+// The holder and head checks after an ordinary cut, each group only when one of its settings is on
+// (the tool and holder groups only with holders: a work's rays exist); in a run's output-length mode
+// the holder-length search in their place.
+void RunInterferenceChecks(int ofRun, int holders)
 {
-    if (LoadRunFlag(g_RunMode) >= RUN_REAL_CUTTING && g_OutputLengthCheckAll && g_ArborCheck == 1) {
+    if (ofRun && LoadRunFlag(g_RunMode) >= RUN_REAL_CUTTING && g_OutputLengthCheckAll && g_ArborCheck == 1) {
         RunHolderLengthSearch();
         return;
     }
-    if (IsToolGroupOn()) {
+    if (holders && IsToolGroupOn()) {
         CheckHolderInterference(0, g_ToolProfileShankEnd, g_ToolBox.minimum, g_ToolBox.maximum, g_ToolBox.corners,
                                 g_ToolTipPoint);
     }
-    if (IsArborGroupOn()) {
+    if (holders && IsArborGroupOn()) {
         CheckHolderInterference(g_ToolProfileShankEnd - 1, g_ToolProfilePointCount, g_ToolHolderBox.minimum,
                                 g_ToolHolderBox.maximum, g_ToolHolderBox.corners, g_ToolTipPoint);
     }
@@ -194,7 +189,7 @@ int CanCutStepsAhead(const MovePlan& plan)
 {
     if (plan.n < 2 || g_CutStepsAhead < 2 || plan.machineMove || plan.toolAxisFrame) return 0;
     if (g_ToolCentreMode != 0 || g_ReferenceReturnPhase == 2 || g_RotaryFollowState == 1) return 0;
-    if (RotatingWork() || UsesMountedSet() || g_RapidCheckActive) return 0;
+    if (RotatingWork() || SpindleCutsWithMountedSet() || g_RapidCheckActive) return 0;
     if (LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || LoadRunFlag(g_RealCutDisplayMove)) return 0;
     if (g_SpindleCheck > CHECK_IGNORE && IsSpindleOutOfRange()) return 0;
     const int s = g_SpindleToolNumber;
@@ -403,15 +398,7 @@ int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int
     } else if (RotatingWork()) {
         CutRotatingWork(k, n);
     } else {
-        if (UsesMountedSet()) {
-            CutAndCheckMountedTools();
-        } else {
-            CutWorkAlongMove(work, g_ToolTipPoint, g_ToolAxisVector);
-            CallCutStepHook(k, n);
-            if (g_CutInMove == 1) MarkStepCut();
-        }
-        if (g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_CycleRapidInHole) g_CutInMove = 0;
-        if (!UsesMountedSet()) RunInterferenceChecks();
+        CutAndCheckSubStep(work, k, n);
     }
     // A cut that ran out of memory ends the run at this sub-step.
     if (ahead == nullptr && CutRanOutOfMemory()) return 1;
@@ -779,4 +766,22 @@ int SubStepsWaitForCut() { return s_Pass.count > 0; }
 int SubStepsWaitWithOtherKernelValues()
 {
     return s_Pass.count > 0 && !SameKernelState(s_Pass.kernel, CaptureKernelState());
+}
+
+void CutAndCheckSubStep(WorkModel* work, int k, int n)
+{
+    const int ofRun = n > 0;
+    const int mountedSet = SpindleCutsWithMountedSet();
+    if (work != nullptr && mountedSet) {
+        CutAndCheckMountedTools();
+    } else if (work != nullptr) {
+        CutWorkAlongMove(work, g_ToolTipPoint, g_ToolAxisVector);
+        if (ofRun) {
+            CallCutStepHook(k, n);
+            if (g_CutInMove == 1) MarkStepCut();
+        }
+    }
+    // A canned cycle's rapid inside the hole cuts nothing a run counts.
+    if (ofRun && g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_CycleRapidInHole) g_CutInMove = 0;
+    if (work == nullptr || !mountedSet) RunInterferenceChecks(ofRun, work != nullptr);
 }

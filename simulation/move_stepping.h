@@ -8,6 +8,17 @@
 enum MoveOutcome { MOVE_NEXT_BLOCK = 0, MOVE_END_RUN = 1 };
 
 struct MovePlan;
+struct WorkModel;
+
+// The cut and the checks of one sub-step with the tool at g_ToolTipPoint / g_ToolAxisVector, the one
+// sequence of a run's sub-steps and of the jog's (app/tool_placement.cpp): the mounted set's
+// (CutAndCheckMountedTools) when the spindle cuts with it, else the cut of work followed by the tool,
+// holder and head checks of the groups in use. Sub-step k of n of a run (n above 0) also goes to the
+// run's watchers (g_RunCutStepHook), marks its machining step as cut, cuts nothing in a canned
+// cycle's rapid inside the hole and, in the output-length mode, searches the holder length in place of
+// the checks; a jog passes n 0. work null: no work's rays exist (a jog before a work is made): nothing
+// is cut and only the heads are checked.
+void CutAndCheckSubStep(WorkModel* work, int k, int n);
 
 // Plans (PlanBlockMove, simulation/block_step.h) and carries out the move from g_NcMoveStart to
 // g_NcMoveEnd with g_MotionKind. Where nothing that a cut yields can stop the move or be shown

@@ -1,9 +1,10 @@
 // The simulation thread: one cutting run of the NC program against the current work, block by block
 // through the interpreter, with stops, tool changes, per-step snapshots and the move stepping. It
-// meets the frame (UI thread) only through the run-control integers of platform/ui/shell_services.h:
-// the frame sets g_RunMode and starts the thread; the thread raises g_StepDisplayWait after a step to
-// be shown and g_RunWaitingForGo at a stop, and sleeps until the frame clears them; g_PauseRequest
-// forces a stop at the next block and g_AbortRequest ends the run at the next poll.
+// meets the frame (UI thread) only through the run flags of platform/ui/run_flags.h, whose comment
+// holds the run's states and the thread rule: the frame sets g_RunMode and starts the thread; the
+// thread raises g_StepDisplayWait after a step to be shown and g_RunWaitingForGo at a stop, and sleeps
+// until the frame clears them; g_PauseRequest forces a stop at the next block and g_AbortRequest ends
+// the run at the next poll.
 #pragma once
 #include "platform/os/thread.h"
 

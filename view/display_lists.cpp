@@ -143,46 +143,56 @@ void GetIndicatorAxisDirection(int axis, int code, double c, double s, double bi
                                 {s, -bigC * c}, {0.0, bigN},    {0.0, -bigN}};
     int form = -1;
     if (axis == 0) {
-        if (CodeIn(code, {0, 30, 40}))
+        if (CodeIn(code, {AXIS_DIRECTION_NONE, AXIS_DIRECTION_RIGHT_PX_BACK_MZ, AXIS_DIRECTION_RIGHT_PX_BACK_PZ}))
             form = 0;
-        else if (CodeIn(code, {1, 11, 21}))
+        else if (CodeIn(code, {AXIS_DIRECTION_RIGHT_MY_BACK_PX, AXIS_DIRECTION_RIGHT_PZ_BACK_PX,
+                               AXIS_DIRECTION_RIGHT_MZ_BACK_PX}))
             form = 1;
-        else if (CodeIn(code, {2, 32, 42}))
+        else if (CodeIn(code, {AXIS_DIRECTION_RIGHT_MX_BACK_MY, AXIS_DIRECTION_RIGHT_MX_BACK_MZ,
+                               AXIS_DIRECTION_RIGHT_MX_BACK_PZ}))
             form = 2;
-        else if (CodeIn(code, {3, 13, 23}))
+        else if (CodeIn(code, {AXIS_DIRECTION_RIGHT_PY_BACK_MX, AXIS_DIRECTION_RIGHT_PZ_BACK_MX,
+                               AXIS_DIRECTION_RIGHT_MZ_BACK_MX}))
             form = 3;
-        else if (CodeIn(code, {10, 22, 33, 41}))
+        else if (CodeIn(code, {AXIS_DIRECTION_RIGHT_PZ_BACK_PY, AXIS_DIRECTION_RIGHT_MZ_BACK_MY,
+                               AXIS_DIRECTION_RIGHT_PY_BACK_MZ, AXIS_DIRECTION_RIGHT_MY_BACK_PZ}))
             form = 4;
-        else if (CodeIn(code, {12, 20, 31, 43}))
+        else if (CodeIn(code, {AXIS_DIRECTION_RIGHT_PZ_BACK_MY, AXIS_DIRECTION_RIGHT_MZ_BACK_PY,
+                               AXIS_DIRECTION_RIGHT_MY_BACK_MZ, AXIS_DIRECTION_RIGHT_PY_BACK_PZ}))
             form = 5;
     } else if (axis == 1) {
-        if (CodeIn(code, {0, 10, 20}))
+        if (CodeIn(code, {AXIS_DIRECTION_NONE, AXIS_DIRECTION_RIGHT_PZ_BACK_PY, AXIS_DIRECTION_RIGHT_MZ_BACK_PY}))
             form = 1;
-        else if (CodeIn(code, {1, 31, 41}))
+        else if (CodeIn(code, {AXIS_DIRECTION_RIGHT_MY_BACK_PX, AXIS_DIRECTION_RIGHT_MY_BACK_MZ,
+                               AXIS_DIRECTION_RIGHT_MY_BACK_PZ}))
             form = 2;
-        else if (CodeIn(code, {2, 12, 22}))
+        else if (CodeIn(code, {AXIS_DIRECTION_RIGHT_MX_BACK_MY, AXIS_DIRECTION_RIGHT_PZ_BACK_MY,
+                               AXIS_DIRECTION_RIGHT_MZ_BACK_MY}))
             form = 3;
-        else if (CodeIn(code, {3, 33, 43}))
+        else if (CodeIn(code, {AXIS_DIRECTION_RIGHT_PY_BACK_MX, AXIS_DIRECTION_RIGHT_PY_BACK_MZ,
+                               AXIS_DIRECTION_RIGHT_PY_BACK_PZ}))
             form = 0;
-        else if (CodeIn(code, {13, 21, 32, 40}))
+        else if (CodeIn(code, {AXIS_DIRECTION_RIGHT_PZ_BACK_MX, AXIS_DIRECTION_RIGHT_MZ_BACK_PX,
+                               AXIS_DIRECTION_RIGHT_MX_BACK_MZ, AXIS_DIRECTION_RIGHT_PX_BACK_PZ}))
             form = 4;
-        else if (CodeIn(code, {11, 23, 30, 42}))
+        else if (CodeIn(code, {AXIS_DIRECTION_RIGHT_PZ_BACK_PX, AXIS_DIRECTION_RIGHT_MZ_BACK_MX,
+                               AXIS_DIRECTION_RIGHT_PX_BACK_MZ, AXIS_DIRECTION_RIGHT_MX_BACK_PZ}))
             form = 5;
     } else {
-        if (code >= 0 && code <= 3)
+        if (code >= AXIS_DIRECTION_NONE && code <= AXIS_DIRECTION_RIGHT_PY_BACK_MX)
             form = 5;
-        else if (code >= 10 && code <= 13)
+        else if (code >= AXIS_DIRECTION_RIGHT_PZ_BACK_PY && code <= AXIS_DIRECTION_RIGHT_PZ_BACK_MX)
             form = 0;
-        else if (code >= 20 && code <= 23)
+        else if (code >= AXIS_DIRECTION_RIGHT_MZ_BACK_PY && code <= AXIS_DIRECTION_RIGHT_MZ_BACK_MX)
             form = 2;
-        else if (code >= 30 && code <= 33)
+        else if (code >= AXIS_DIRECTION_RIGHT_PX_BACK_MZ && code <= AXIS_DIRECTION_RIGHT_PY_BACK_MZ)
             form = 3;
-        else if (code >= 40 && code <= 43)
+        else if (code >= AXIS_DIRECTION_RIGHT_PX_BACK_PZ && code <= AXIS_DIRECTION_RIGHT_PY_BACK_PZ)
             form = 1;
     }
-    // A code outside the table shows the axes as code 0 does.
+    // A code outside the table shows the axes as none given does.
     if (form < 0) {
-        GetIndicatorAxisDirection(axis, 0, c, s, bigC, bigN, dx, dy);
+        GetIndicatorAxisDirection(axis, AXIS_DIRECTION_NONE, c, s, bigC, bigN, dx, dy);
         return;
     }
     *dx = forms[form][0];
@@ -212,7 +222,8 @@ void BuildViewAxisIndicatorList()
         GlEnd();
         double lx = tx, ly = ty;
         if (dx == 0.0) {
-            const int zUp = axis == 2 && g_AxisDirection >= 0 && g_AxisDirection <= 3;
+            const int zUp = axis == 2 && g_AxisDirection >= AXIS_DIRECTION_NONE &&
+                            g_AxisDirection <= AXIS_DIRECTION_RIGHT_PY_BACK_MX;
             ly = (zUp || ey > 0.0) ? ty + m[7] : ty - m[7];
         } else {
             const double e = std::sqrt(ex * ex + ey * ey);

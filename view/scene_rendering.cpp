@@ -41,19 +41,21 @@ void SetLight()
 {
     const int code = g_AxisDirection;
     float position[4] = {0.5f, 0.5f, 1.0f, 0.0f};
-    if (code == 1 || (code >= 3 && code <= 9)) {
+    // The codes between the first group and the tens (none of the reader's) are lit as the group's last.
+    if (code == AXIS_DIRECTION_RIGHT_MY_BACK_PX ||
+        (code >= AXIS_DIRECTION_RIGHT_PY_BACK_MX && code < AXIS_DIRECTION_RIGHT_PZ_BACK_PY)) {
         position[0] = -0.5f;
         position[1] = 0.5f;
         position[2] = 1.0f;
-    } else if (code == 10 || code == 12) {
+    } else if (code == AXIS_DIRECTION_RIGHT_PZ_BACK_PY || code == AXIS_DIRECTION_RIGHT_PZ_BACK_MY) {
         position[0] = 1.0f;
         position[1] = 0.5f;
         position[2] = 0.5f;
-    } else if (code == 11 || code == 13) {
+    } else if (code == AXIS_DIRECTION_RIGHT_PZ_BACK_PX || code == AXIS_DIRECTION_RIGHT_PZ_BACK_MX) {
         position[0] = 0.5f;
         position[1] = -1.0f;
         position[2] = 0.5f;
-    } else if (code >= 30 && code <= 33) {
+    } else if (code >= AXIS_DIRECTION_RIGHT_PX_BACK_MZ && code <= AXIS_DIRECTION_RIGHT_PY_BACK_MZ) {
         position[0] = -0.5f;
         position[1] = -1.0f;
         position[2] = 0.5f;

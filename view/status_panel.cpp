@@ -430,7 +430,7 @@ void DrawAxisLabelColumnCells()
     else if (g_PolarInterpolationOn)
         row = 6;
     else if (g_CylindricalInterpolationOn)
-        row = std::abs(g_PlaneCode) == 18 ? 7 : 8;
+        row = std::abs(g_PlaneCode) == PLANE_ZX ? 7 : 8;
     char text[8];
     const int axes = PanelAxisCount();
     for (int i = 0; i < axes; ++i) {

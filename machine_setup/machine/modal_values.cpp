@@ -83,26 +83,26 @@ int g_MazakHeadOffsetMode = 0;
 int g_PluginToolActive;
 int g_KeepPluginTool = 0;
 
-// The program plane 17, 18 or anything else (19) is looked up among the machine plane codes: machine
+// The program plane XY, ZX or anything else (YZ) is looked up among the machine plane codes: machine
 // XY first, then ZX, then YZ; the sign of the matching code gives the sense of the plane.
 void SelectPlane()
 {
     int magnitude = std::abs(g_PlaneCode);
-    if (magnitude != 17 && magnitude != 18) {
-        magnitude = 19;
+    if (magnitude != PLANE_XY && magnitude != PLANE_ZX) {
+        magnitude = PLANE_YZ;
     }
     if (std::abs(g_PlaneCodes[0]) == magnitude) {
-        g_PlaneCode = g_PlaneCodes[0] > 0 ? 17 : -17;
+        g_PlaneCode = g_PlaneCodes[0] > 0 ? PLANE_XY : -PLANE_XY;
         g_PlaneAxis1 = 0;
         g_PlaneAxis2 = 1;
         g_PlaneNormalAxis = 2;
     } else if (std::abs(g_PlaneCodes[1]) == magnitude) {
-        g_PlaneCode = g_PlaneCodes[1] > 0 ? 18 : -18;
+        g_PlaneCode = g_PlaneCodes[1] > 0 ? PLANE_ZX : -PLANE_ZX;
         g_PlaneAxis1 = 2;
         g_PlaneAxis2 = 0;
         g_PlaneNormalAxis = 1;
     } else {
-        g_PlaneCode = g_PlaneCodes[2] == magnitude ? 19 : -19;
+        g_PlaneCode = g_PlaneCodes[2] == magnitude ? PLANE_YZ : -PLANE_YZ;
         g_PlaneAxis1 = 1;
         g_PlaneAxis2 = 2;
         g_PlaneNormalAxis = 0;

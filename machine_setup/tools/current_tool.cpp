@@ -240,15 +240,15 @@ void DeriveHolderSteps(const ArborRecord& a, double baseHeight, double neckRadiu
     for (int i = 0; i < radii; i++) g_HolderStepRadiiSquared[i] = Square(g_HolderStepRadii[i]);
 }
 
-void ApplyHolderClearance()
+void ApplyHolderClearance(double pitch)
 {
     ToolLengthRecord& l = g_CurrentToolLengthRecord;
-    if (l.kind == LENGTH_TWO || l.kind == LENGTH_THREE) l.lengths[5] = ComputeEffectiveDiameter(l.lengths[5]);
+    if (l.kind == LENGTH_TWO || l.kind == LENGTH_THREE) l.lengths[5] = ComputeEffectiveDiameter(l.lengths[5], pitch);
     ArborRecord& a = g_CurrentArbor;
     if (!a.used) return;
     int last = a.kind == ARBOR_KIND_SECTIONS ? a.stepCount : a.stepCount - 1;
     if (last > ARBOR_MAX_STEPS) last = ARBOR_MAX_STEPS;
-    for (int i = 0; i <= last; i++) a.diameters[i] = ComputeEffectiveDiameter(a.diameters[i]);
+    for (int i = 0; i <= last; i++) a.diameters[i] = ComputeEffectiveDiameter(a.diameters[i], pitch);
 }
 
 int IsAutomaticLengthOn() { return g_AutoLengthOffset || g_AutomaticToolOffset; }
@@ -285,7 +285,7 @@ void CopyToolRecords(int n)
 
 }  // namespace
 
-int SelectCurrentTool(int n, double gate)
+int SelectCurrentTool(int n, double pitch)
 {
     g_CurrentToolNumber = n;
     ClearCurrentToolBody();  // an IMPORT tool makes its own body current below
@@ -302,7 +302,7 @@ int SelectCurrentTool(int n, double gate)
         SelectUndefinedTool(n);
         return 0;
     }
-    if (gate > 0 && g_ArborClearanceMode != 0) ApplyHolderClearance();
+    if (pitch > 0 && g_ArborClearanceMode != 0) ApplyHolderClearance(pitch);
     DeriveCuttingShape(g_CurrentTool, g_CurrentToolLengthRecord, &g_ToolCut);
     const double cutBefore = DeriveLengthSections(n, &g_CurrentTool, &g_CurrentToolLengthRecord, &g_ToolCut);
     const double L1 = g_CurrentToolLengthRecord.lengths[0];
@@ -415,11 +415,11 @@ double SolveProfileIntersection(double e, double f, double r, double d)
     return 0;
 }
 
-float ComputeEffectiveDiameter(float diameter)
+float ComputeEffectiveDiameter(float diameter, double pitch)
 {
     if (g_ArborClearanceMode == 2) return (float)(diameter + 2.0 * g_ArborClearance);
     if (g_ArborClearanceMode == 1) {
-        const double p = g_WorkPitch;
+        const double p = pitch;
         return (float)(2.0 * std::sqrt(Square(p / 2.0) + Square(diameter / 2.0 + p)));
     }
     return diameter;

@@ -67,11 +67,13 @@ extern int g_CurrentToolPenIndex;
 extern unsigned char g_ToolPenAttribute;  // pen x 16: attribute byte of new interval ends
 extern unsigned char g_CutColour[2];      // pen x 16, both bytes
 
-// Makes tool n current and derives its geometry (gate: g_WorkPitch, or 0 for no holder clearance).
+// Makes tool n current and derives its geometry. pitch: the work pitch the holder clearance of "ARBOR
+// CLEARANCE" is derived from (callers pass g_WorkPitch), or 0 for no holder clearance (the tool table's
+// reads and the view's tool lists keep the table's diameters).
 // Returns 1 for a defined tool whose profile was built, 0 for an undefined tool, -1 when n lies outside
 // the tool arrays (no tool is then current, as for an undefined number), -2 when the profile was refused
 // (too many outline points).
-int SelectCurrentTool(int n, double gate);
+int SelectCurrentTool(int n, double pitch);
 
 // The T-slot head geometry of tool into g_ToolCut's slot group, bottomEdgeRadius and cornerCentreHeight.
 void ComputeTaperGeometry(const ToolRecord* tool);
@@ -79,9 +81,10 @@ void ComputeTaperGeometry(const ToolRecord* tool);
 void ComputeTaperGeometryInto(const ToolRecord* tool, ToolCutGeometry* geometry);
 // The corner-centre radius of an oval tool (root strictly between d/2 - r and d/2, else 0).
 double SolveProfileIntersection(double e, double f, double r, double d);
-// A holder diameter enlarged by the ARBOR CLEARANCE setting.
-float ComputeEffectiveDiameter(float diameter);
-// The TOOL CLEARANCE allowance into g_ToolReachClearance.
+// A holder diameter enlarged by the ARBOR CLEARANCE setting (its pitch mode by the work pitch given).
+float ComputeEffectiveDiameter(float diameter, double pitch);
+// The TOOL CLEARANCE allowance into g_ToolReachClearance (its pitch mode by the pitch in effect,
+// g_WorkPitch, also when the tool was made current without holder clearance).
 void UpdateToolReachOffset();
 // d/2 - r - s, s = r when f >= r, else sqrt(max(0, r^2 - (r - f)^2)).
 double ComputeBullNoseOffset(double d, double r, double f);

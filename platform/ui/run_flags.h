@@ -52,9 +52,11 @@
 // the run that the other thread reads while it goes, and RepaintState and ToolDialogRefresh steer the
 // tool panel's repaint from both threads, so they are RunFlags too.
 //
-// Between the hand-overs the UI thread reads none of what the thread cuts and computes (the work's
-// rays, the machine position, the interpreter's modes, the current tool): g_RunHold tells UI-thread
-// code where the simulation thread is held (IsRunDataReadable).
+// The thread rule, written here once (the interpreter's state, the simulation thread and the view point
+// here): between the hand-overs the UI thread reads none of what the thread cuts and computes (the
+// work's rays, the machine position, the interpreter's modes, line numbers and alarm, the current
+// tool); while the thread may be cutting, the panel cells that show them stay as the thread drew them.
+// g_RunHold tells UI-thread code where the simulation thread is held (IsRunDataReadable).
 #pragma once
 
 // A run-state value shared by the two threads. Only LoadRunFlag and StoreRunFlag reach its value, so

@@ -78,9 +78,7 @@ int FindMountedSetPair(int code)
 int IsMountedSetAlarm(int code)
 {
     if (code != ALARM_ATTACHMENT && FindMountedSetPair(code) < 0) return 0;
-    const int s = g_SpindleToolNumber;
-    const int inSet = (s >= 0 && s < TOOL_LAYOUT_SLOTS && g_ToolLayoutFlags[s]) || (s == 0 && g_ToolLayoutFlags[1]);
-    return inSet && !g_MountedToolSharesPosition;
+    return SpindleReportsAsMountedSet() && !g_MountedToolSharesPosition;
 }
 
 void WriteMacroLogLine(const char* text)
@@ -192,17 +190,18 @@ void ShowAlarm(WindowHandle owner, int toMacroLog, const char* body, int code)
     }
     char english[ALARM_TEXT_SIZE], japanese[ALARM_TEXT_SIZE];
     if (!FormatAlarmTexts(code, english, japanese)) return;
-    if (code == 103 && toMacroLog) {
+    if (code == ALARM_NC_BASE + NC_ALARM_NO_START_CODE && toMacroLog) {
         char eor[2] = {g_EndOfRecordChar, '\0'};
         std::snprintf(english, sizeof english, "Start Code(%s) is Not Found !", eor);
         std::snprintf(japanese, sizeof japanese, "開始コード(%s)が見つかりません!", eor);
     }
-    const char* toolChange = g_ToolChangeInProgress && (code != 1 || LoadRunFlag(g_RunMode) != RUN_IDLE)
-                                 ? ToolChangeJapaneseFormat(code)
-                                 : nullptr;
+    const char* toolChange =
+        g_ToolChangeInProgress && (code != ALARM_TOOL_DAMAGED || LoadRunFlag(g_RunMode) != RUN_IDLE)
+            ? ToolChangeJapaneseFormat(code)
+            : nullptr;
     if (toolChange != nullptr) {
         std::snprintf(japanese, sizeof japanese, toolChange, g_PreviousTool, g_SpindleToolNumber, g_SpindleToolNumber);
-    } else if (code == 1 && LoadRunFlag(g_RunMode) != RUN_IDLE && !toMacroLog) {
+    } else if (code == ALARM_TOOL_DAMAGED && LoadRunFlag(g_RunMode) != RUN_IDLE && !toMacroLog) {
         std::strncat(japanese, kJapaneseJumpHint, sizeof japanese - std::strlen(japanese) - 1);
     }
     OutputAlarmText(owner, toMacroLog, body, english, japanese);

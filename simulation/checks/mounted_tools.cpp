@@ -35,6 +35,8 @@ double g_MountedToolAxisVector[3] = {0.0, 0.0, 1.0};
 
 namespace {
 
+int HasLayoutPosition(int tool) { return tool >= 0 && tool < TOOL_LAYOUT_SLOTS && g_ToolLayoutFlags[tool]; }
+
 // A mounted result belongs to the tool's body, names one pair and is not the code of a cut.
 constexpr bool MountedResultsAreDistinct()
 {
@@ -226,4 +228,16 @@ void CutAndCheckMountedTools()
         RaiseResultFlags(s);
     }
     EndOtherToolsCheck();
+}
+
+int SpindleCutsWithMountedSet()
+{
+    const int s = g_SpindleToolNumber;
+    return HasLayoutPosition(s) || (s == 0 && g_MountedToolCount >= 2);
+}
+
+int SpindleReportsAsMountedSet()
+{
+    const int s = g_SpindleToolNumber;
+    return HasLayoutPosition(s) || (s == 0 && HasLayoutPosition(1));
 }

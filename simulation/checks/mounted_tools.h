@@ -22,6 +22,17 @@ extern AxisPosition g_MountedToolPosition;  // where the tool being checked stan
 extern double g_MountedToolTipPoint[3];
 extern double g_MountedToolAxisVector[3];
 
+// 1 when the spindle tool moves with the mounted set, so that a cut step of a run or of a jog goes
+// through CutAndCheckMountedTools: the spindle tool has a layout position, or the spindle is empty
+// (tool 0) while at least two tools are mounted.
+int SpindleCutsWithMountedSet();
+// 1 when the alarm texts report an interference as the set's (IsMountedSetAlarm, alarms.cpp): the
+// spindle tool has a layout position, or the spindle is empty and tool 1 has one. The two rules differ
+// only for an empty spindle under a set without tool 1 (a set read from the tool table holds two
+// tools or more, so tool 1 with a layout position means a set is mounted, not the reverse): that set
+// cuts along, but its alarms are reported as a plain tool's, as they always were.
+int SpindleReportsAsMountedSet();
+
 // Cuts and checks every other tool of the set at the sub-step, then the spindle tool (and the tools
 // that share its position) with its holder's TOOL check, and raises the step's flags for the other
 // tools' results. Takes the tool switch of tool_switch_lock.h while it changes the current tool.

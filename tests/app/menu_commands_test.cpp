@@ -384,7 +384,6 @@ TEST_F(MenuCommands, OptimalStockFromTheNcExtents)
     ASSERT_EQ(g_WorkDefined, 1);
     EXPECT_FALSE(GetUiMenuItemState(g_MainMenu, 32786, MF_BYCOMMAND) & MF_GRAYED);  // the work items
     EXPECT_EQ(g_WorkPitch, 0.5);
-    EXPECT_EQ(g_WorkPitchSquared, 0.25);
     const WorkModel& work = g_WorkModels[g_CurrentWorkIndex];
     EXPECT_EQ(work.pitch, 0.5);
     EXPECT_DOUBLE_EQ(g_ToolTipPoint[2], g_CurrentToolLength + work.maxCorner[2]);
@@ -442,7 +441,6 @@ TEST_F(MenuCommands, OptimalStockFromTheNcExtents)
     PresetMessageBoxAnswer(IDYES);
     EXPECT_EQ(Send(32772), 0);
     EXPECT_EQ(g_WorkPitch, 1.5);
-    EXPECT_EQ(g_WorkPitchSquared, 2.25);
     EXPECT_EQ(g_WorkModels[g_CurrentWorkIndex].pitch, 1.5);
     EXPECT_LT(g_InitialSizeMaxCorner[0], 100.0);
     g_AutoWorkPitch = 0;

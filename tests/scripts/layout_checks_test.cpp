@@ -1,8 +1,9 @@
 // The two layout checks CI runs first. The include-graph check of scripts/check_includes.sh passes on
-// the repository and fails on a small tree with an upward include, with the FLTK backend seen from a
-// subsystem, or with a toolkit header outside the backend. The map check of
+// the repository and fails on a small tree with an upward include (the resources' folder included), with
+// the FLTK backend seen from a subsystem, or with a toolkit header outside the backend. The map check of
 // scripts/check_architecture_doc.py passes on the repository and fails on a map that places a name in
-// a header that does not declare it, or names a header that does not exist.
+// a header that does not declare it, names a header that does not exist, or has a hook table row whose
+// installer the sources do not name or whose file does not exist.
 #include <gtest/gtest.h>
 
 #include <ftw.h>
@@ -67,9 +68,11 @@ void WriteLayeredTree(const TempTree& tree)
     tree.Write("platform/os/files.h", "#pragma once\n#include <cstdio>\n");
     tree.Write("platform/ui/ui_types.h", "#pragma once\n#include \"platform/os/files.h\"\n");
     tree.Write("platform/ui/fltk/window.cpp", "#include <FL/Fl.H>\n#include \"platform/ui/ui_types.h\"\n");
+    tree.Write("resources/menu_resources.h", "#pragma once\n#include \"platform/ui/ui_types.h\"\n");
     tree.Write("work_model/geometry.h", "#pragma once\n#include \"platform/ui/ui_types.h\"\n");
     tree.Write("machine_setup/machine/rotation.cpp", "#include \"work_model/geometry.h\"\n");
     tree.Write("nc/gm_codes.cpp", "#include \"machine_setup/machine/rotation.h\"\n#include \"nc/gm_codes.h\"\n");
+    tree.Write("view/tool_panel.cpp", "#include \"resources/menu_resources.h\"\n#include \"nc/gm_codes.h\"\n");
     tree.Write("app/main/main.cpp", "#include \"platform/ui/fltk/window.h\"\n#include \"nc/gm_codes.h\"\n");
 }
 
@@ -86,9 +89,12 @@ TEST(IncludeCheck, LayeredTreePassesAndEachFaultFails)
     const Fault faults[] = {
         {"machine_setup/machine/kinematics.cpp", "#include \"nc/interpreter_state.h\"\n"},  // upward
         {"work_model/files/work_files.cpp", "  #  include \"app/shell_services.h\"\n"},     // upward, spaced
-        {"nc/reader.cpp", "#include \"platform/ui/fltk/window.h\"\n"},                      // backend outside the entry
-        {"platform/ui/fltk/frame.cpp", "#include \"view/drawing.h\"\n"},                    // backend sees a subsystem
-        {"simulation/cut.cpp", "#include <GL/gl.h>\n"},  // toolkit outside the backend
+        {"resources/dialog_templates.cpp", "#include \"app/menu_commands.h\"\n"},           // upward from resources
+        {"resources/bitmap_resources.cpp", "#include \"view/tool_panel.h\"\n"},
+        {"work_model/work_model.cpp", "#include \"resources/menu_resources.h\"\n"},  // resources lie above
+        {"nc/reader.cpp", "#include \"platform/ui/fltk/window.h\"\n"},               // backend outside the entry
+        {"platform/ui/fltk/frame.cpp", "#include \"view/drawing.h\"\n"},             // backend sees a subsystem
+        {"simulation/cut.cpp", "#include <GL/gl.h>\n"},                              // toolkit outside the backend
         {"app/frame.cpp", "#include <FL/Fl_Window.H>\n"},
     };
     {
@@ -128,11 +134,22 @@ TEST(ArchitectureMapCheck, EachWayOfPlacingANameIsChecked)
         {"The flags (`LoadRunFlag` of `platform/ui/shell_services.h`).\n", 0},
         {"The flags `g_RunMode`, `g_Other` (`platform/ui/run_flags.h`).\n", 1},  // in the text
         {"| `platform/ui/missing.h` | `g_RunMode` |\n", 1},                      // no such header
+        // The hook table: its installers must be named in the sources, the files its rows name must exist.
+        {"\n| Hook | Declared in | Installed by |\n|---|---|---|\n"
+         "| `g_AbortKeyHook` | `platform/ui/shell_services.h` | the frame (`InstallAbortKey`, app/frame.cpp) |\n",
+         0},
+        {"\n| Hook | Declared in | Installed by |\n|---|---|---|\n"
+         "| `g_AbortKeyHook` | `platform/ui/shell_services.h` | the frame (`InstallAbortKeys`, app/frame.cpp) |\n",
+         1},  // a renamed installer
+        {"\n| Hook | Declared in | Installed by |\n|---|---|---|\n"
+         "| `g_AbortKeyHook` | `platform/ui/shell_services.h` | the frame (`InstallAbortKey`, app/startup.cpp) |\n",
+         1},  // a file that does not exist
     };
     for (const Map& map : maps) {
         TempTree tree;
         ASSERT_FALSE(tree.path.empty());
         for (const auto& header : headers) tree.Write(header[0], header[1]);
+        tree.Write("app/frame.cpp", "// InstallAbortKeys is not this function\nvoid InstallAbortKey() {}\n");
         tree.Write("docs/architecture.md", std::string("# Map\n\n| Header | Values |\n|---|---|\n") + map.text);
         EXPECT_EQ(RunMapCheck(tree.path), map.expected) << map.text;
     }

@@ -23,9 +23,11 @@
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/tools/current_tool.h"
+#include "machine_setup/tools/tool_arrays.h"
 #include "machine_setup/tools/tool_table.h"
 #include "nc/block_end_position.h"
 #include "nc/interpreter_state.h"
+#include "nc/nc_data_check.h"
 #include "nc/nc_line_reader.h"
 #include "nc/nc_motion.h"
 #include "nc/reader_plugin.h"
@@ -563,6 +565,36 @@ TEST_F(SimulationThread, ToolChangeKinds)
         }
         EXPECT_EQ(at6, c.toolAtLine6);
         EXPECT_EQ(at8, c.toolAtLine8);
+    }
+}
+
+// The NC data check and the run take one tool change rule: after every block of these programs (each
+// cut and checked up to that block) the check's last step names the tool the run left in the spindle.
+// Pre-selections, changes and swaps at M6 with and without a T word, and tool 0 emptying the spindle.
+TEST_F(SimulationThread, TheDataCheckMountsTheRunsToolAfterEveryBlock)
+{
+    const std::vector<const char*> fanuc = {"T2",    "T1 M6", "G00 X30. Y25. Z2.", "T3", "M6", "M6", "T0 M6",
+                                            "T2 M6", "M6"};
+    if (g_ToolUsedFlags == nullptr) AllocateToolArrays();
+    for (int atc : {ATC_DIRECT, ATC_WAIT, ATC_WAIT2}) {
+        for (size_t k = 1; k <= fanuc.size(); ++k) {
+            SCOPED_TRACE("ATC type " + std::to_string(atc) + ", up to " + fanuc[k - 1]);
+            std::string program = "%\nG90 G54 S8000 M3\n";
+            for (size_t i = 0; i < k; ++i) program += std::string(fanuc[i]) + "\n";
+            UseProgram(program + "M30\n%\n");
+            g_AtcType = atc;
+            BuildWork();
+            g_SpindleToolNumber = g_SelectedToolNumber = 0;
+            Run();
+            ASSERT_EQ(g_NcAlarmCode, 0);
+            const int run = g_SpindleToolNumber;
+            g_SpindleToolNumber = g_SelectedToolNumber = 0;
+            g_ReportCheckRunning = 1;
+            RunNcDataCheck(nullptr);
+            g_ReportCheckRunning = 0;
+            ASSERT_EQ(g_NcAlarmCode, 0);
+            EXPECT_EQ(run, g_StepToolNumbers[std::min(std::max(g_MachineStepCount, 1), MACHINING_STEP_SLOTS - 1)]);
+        }
     }
 }
 

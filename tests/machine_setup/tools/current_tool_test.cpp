@@ -131,9 +131,15 @@ TEST_F(CurrentToolTest, HolderClearanceNeedsTheGate)
     EXPECT_FLOAT_EQ(30, g_ArborTable[1].diameters[0]);
     ASSERT_EQ(1, SelectCurrentTool(1, 0));
     EXPECT_FLOAT_EQ(30, g_CurrentArbor.diameters[0]);
+    // The pitch mode takes the pitch the tool is made current with, not whatever pitch stands elsewhere.
     g_ArborClearanceMode = 1;
-    g_WorkPitch = 1;
-    EXPECT_FLOAT_EQ((float)(2 * std::sqrt(0.25 + 16.0 * 16.0)), ComputeEffectiveDiameter(30));
+    const double keptPitch = g_WorkPitch;
+    g_WorkPitch = 0.25;
+    EXPECT_FLOAT_EQ((float)(2 * std::sqrt(0.25 + 16.0 * 16.0)), ComputeEffectiveDiameter(30, 1.0));
+    ASSERT_EQ(1, SelectCurrentTool(1, 1.0));
+    EXPECT_FLOAT_EQ((float)(2 * std::sqrt(0.25 + 16.0 * 16.0)), g_CurrentArbor.diameters[0]);
+    g_WorkPitch = keptPitch;
+    g_ArborClearanceMode = 0;
 }
 
 TEST_F(CurrentToolTest, LengthShiftPenAndUndefinedTools)
