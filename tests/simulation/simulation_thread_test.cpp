@@ -291,6 +291,70 @@ TEST_F(SimulationThread, PassesAcrossMovesGiveTheRunOfCuttingEachSubStepAlone)
     }
 }
 
+// A finish of a relief with the demo's D6 ball (raster rows along X, then a circle) at a move pitch of 0.25, cut as a run cuts it: the removed volume and cut
+// flag of every sub-step and the cut work are the recorded ones, to the bit, whether the sub-steps
+// are cut one by one or in passes, on 1 or 8 threads, so that a change of the kernel that alters
+// any sub-step's result shows here.
+TEST_F(SimulationThread, FinishOfAReliefGivesTheRecordedVolumeOfEverySubStep)
+{
+    // A saddle over a trough, between Z -4.3 and -1.5 (sums and products only: the same text everywhere).
+    const auto relief = [](double x, double y) {
+        return -3.0 + (x - 50.0) * (y - 20.0) / 1000.0 + 0.0004 * (x - 30.0) * (x - 70.0);
+    };
+    char line[128];
+    std::string program = "%\nG90 G54\nT2 M6\nS12000 M3\nG00 X2. Y4. Z5.\n";
+    std::snprintf(line, sizeof line, "G01 Z%.3f F2000.\n", relief(2.0, 4.0));
+    program += line;
+    for (int row = 0; row < 12; row++) {
+        const double y = 4.0 + 1.5 * row;
+        std::snprintf(line, sizeof line, "Y%.3f\n", y);
+        program += line;
+        for (int k = 0; k <= 24; k++) {
+            const double x = row % 2 == 0 ? 2.0 + 4.0 * k : 98.0 - 4.0 * k;
+            std::snprintf(line, sizeof line, "X%.3f Z%.3f\n", x, relief(x, y));
+            program += line;
+        }
+    }
+    program += "G00 Z5.\nX50. Y50.\nG01 Z-2.5\nG02 X50. Y50. I0. J-12.\nG00 Z10.\nM30\n%\n";
+    UseProgram(program);
+    const double movePitch = g_MovePitch;
+    g_MovePitch = 0.25;
+    struct Outcome {
+        std::vector<RunCutStep> steps;
+        uint64_t rays = 0, volumes = 0;
+    };
+    auto run = [&](int stepsAhead, int threads, Outcome* out) {
+        BuildWork();
+        g_CutStepsAhead = stepsAhead;
+        SetCuttingThreadCount(threads);
+        g_Steps.clear();
+        g_RunCutStepHook = RecordStep;
+        Run();
+        g_CutStepsAhead = CUT_STEPS_AHEAD;
+        SetCuttingThreadCount(0);
+        out->steps = g_Steps;
+        out->rays = HashWorkRays(g_WorkModels[0]);
+        out->volumes = 14695981039346656037ull;
+        for (const RunCutStep& s : g_Steps) {
+            uint64_t bits;
+            std::memcpy(&bits, &s.removedVolume, sizeof bits);
+            out->volumes = (out->volumes ^ bits ^ uint64_t(s.cut) << 63) * 1099511628211ull;
+        }
+    };
+    for (int threads : {1, 8}) {
+        for (int stepsAhead : {1, CUT_STEPS_AHEAD}) {
+            SCOPED_TRACE(::testing::Message() << threads << " threads, " << stepsAhead << " sub-steps ahead");
+            Outcome outcome;
+            run(stepsAhead, threads, &outcome);
+            EXPECT_EQ(g_NcAlarmCode, 0);
+            ASSERT_GT(outcome.steps.size(), 5000u);
+            EXPECT_EQ(outcome.volumes, 0xf9f2193cefb90a5aull);
+            EXPECT_EQ(outcome.rays, 0xdeead1e125806536ull);
+        }
+    }
+    g_MovePitch = movePitch;
+}
+
 // The tool entry of an NC tool plug-in: a line holding "(BALL Dn)" names a ball of diameter n.
 void AnswerBallOfLine(const char* text, int* type, float* diameter, float* radius4, float*, float*, float*, float*,
                       float*, float* cuttingLength, char*, float*, int*, int* state)
