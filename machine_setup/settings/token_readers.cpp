@@ -4,6 +4,7 @@
 // What a value means is left to the file readers that call these.
 #include "machine_setup/settings/token_readers.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -425,7 +426,10 @@ int ReadWholeValue(int* position, const char* line, double* out)
         const char* mantissa = digits + (digits[0] == '-' ? 1 : 0);
         const char* e = std::strpbrk(mantissa, "eE");
         const char* mantissaEnd = e != nullptr ? e : text.c_str() + text.size();
-        const long exponent = e != nullptr ? std::strtol(e + 1, nullptr, 10) : 0;
+        // strtol saturates a long exponent; like the atof form, it is kept within +-1000000 so that
+        // the magnitude's sum cannot overflow (beyond that only its sign matters).
+        const long written = e != nullptr ? std::strtol(e + 1, nullptr, 10) : 0;
+        const long exponent = std::max(-1000000L, std::min(1000000L, written));
         if (EstimateMagnitude(mantissa, mantissaEnd, exponent) > 0) return WHOLE_VALUE_UNREADABLE;
         value = 0.0;
     } else if (result.ec != std::errc() || !std::isfinite(value)) {

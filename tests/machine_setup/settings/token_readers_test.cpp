@@ -294,14 +294,24 @@ TEST(TokenReaders, ReadWholeValue)
         int end;  // position afterwards
     };
     const Case cases[] = {
-        {"12.5", WHOLE_VALUE_READ, 12.5, 4},      {"  -.5e1, 3", WHOLE_VALUE_READ, -5.0, 7},
-        {"+7)", WHOLE_VALUE_READ, 7.0, 2},        {"10\"name\"", WHOLE_VALUE_READ, 10.0, 2},
+        {"12.5", WHOLE_VALUE_READ, 12.5, 4},
+        {"  -.5e1, 3", WHOLE_VALUE_READ, -5.0, 7},
+        {"+7)", WHOLE_VALUE_READ, 7.0, 2},
+        {"10\"name\"", WHOLE_VALUE_READ, 10.0, 2},
         {"1e-400", WHOLE_VALUE_READ, 0.0, 6},  // too small to matter
-        {"", WHOLE_VALUE_MISSING, 0.0, 0},        {" \t, 5", WHOLE_VALUE_MISSING, 0.0, 2},
-        {"nan", WHOLE_VALUE_UNREADABLE, 0.0, 3},  {"inf, 2", WHOLE_VALUE_UNREADABLE, 0.0, 3},
-        {"1O", WHOLE_VALUE_UNREADABLE, 0.0, 2},   {"abc 5", WHOLE_VALUE_UNREADABLE, 0.0, 3},
-        {"0x10", WHOLE_VALUE_UNREADABLE, 0.0, 4}, {"1e999", WHOLE_VALUE_UNREADABLE, 0.0, 5},
-        {"-", WHOLE_VALUE_UNREADABLE, 0.0, 1},    {"1.2.3", WHOLE_VALUE_UNREADABLE, 0.0, 5},
+        {"", WHOLE_VALUE_MISSING, 0.0, 0},
+        {" \t, 5", WHOLE_VALUE_MISSING, 0.0, 2},
+        {"nan", WHOLE_VALUE_UNREADABLE, 0.0, 3},
+        {"inf, 2", WHOLE_VALUE_UNREADABLE, 0.0, 3},
+        {"1O", WHOLE_VALUE_UNREADABLE, 0.0, 2},
+        {"abc 5", WHOLE_VALUE_UNREADABLE, 0.0, 3},
+        {"0x10", WHOLE_VALUE_UNREADABLE, 0.0, 4},
+        {"1e999", WHOLE_VALUE_UNREADABLE, 0.0, 5},
+        {"-", WHOLE_VALUE_UNREADABLE, 0.0, 1},
+        {"1.2.3", WHOLE_VALUE_UNREADABLE, 0.0, 5},
+        // Exponents beyond what a long holds: still an overflow or an underflow, by their sign.
+        {"888e4444444444888888444444", WHOLE_VALUE_UNREADABLE, 0.0, 26},
+        {"888e-4444444444888888444444", WHOLE_VALUE_READ, 0.0, 27},
     };
     for (const Case& c : cases) {
         int position = 0;
