@@ -56,14 +56,14 @@ int ChooseRunAlarm();
 // Status bar parts 3 and 4 while a run is stopped at a block, part 5 (the work coordinate system) and
 // part 8 (how the view follows the table, the projection); installed as the status bar hook.
 void UpdateRunStatusBar();
-// Part 5: "No Workpiece" for index 0; "Workpiece(G54)" to "(G59)", then "Workpiece(P1)".. with the
+// Status bar part 5: "No Workpiece" for index 0; "Workpiece(G54)" to "(G59)", then "Workpiece(P1)".. with the
 // default dialect family (dialect 0); "Workpiece<index>" with the others (Japanese unless g_EnglishUi).
 void FormatWorkOffsetStatus(int index, int dialect, char* out, int size);
-// Part 8: "Disp", then "|" (no table-moved axis), "[" (the view follows the table's move) or a blank;
+// Status bar part 8: "Disp", then "|" (no table-moved axis), "[" (the view follows the table's move) or a blank;
 // the perspective mark (filled circle on, open off); "|" (HEAD machine), "]" (follows its rotation) or
 // a blank.
 void FormatDisplayStatus(char* out, int size);
-// Part 9, the macro: "Runnning MAC:" and the line while one runs; otherwise, unless minimised, "Break
+// Status bar part 9, the macro: "Runnning MAC:" and the line while one runs; otherwise, unless minimised, "Break
 // Macro:" and its last line once after a break, or "Complete Macro" once after a clean end (each notice
 // is cleared as it is shown); else empty.
 constexpr int MACRO_STATUS_SIZE = 560;

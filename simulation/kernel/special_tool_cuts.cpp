@@ -1,25 +1,24 @@
-// Ray cuts for the end mill with a hollow corner, the T-slot cutter and the radius mill. Every solid
-// of such a tool (disc, neck, bore, corner ring, shank) is intersected with the ray on its own, and
-// the solids are removed in an order that keeps the material the tool cannot reach (beside a neck
-// narrower than the disc, inside a radius mill's bore).
+// The ray cuts of the tools with recesses. Each part of such a tool is a simple solid (sphere,
+// cylinder, cone, torus) met by the ray in at most one or two spans; the parts are cut in turn, and
+// the order matters where one part is narrower than the one before it.
 #include "simulation/kernel/special_tool_cuts.h"
 
 #include "simulation/checks/check_flags.h"
 
 namespace {
 
-// Widens `into` to cover `from` from its first end to its last: the disc is one solid, so the gaps
-// between its edges' intervals are filled.
+// Stretches `into` over everything `from` covers, gaps included: the pieces of the disc belong to
+// one solid body, so nothing between them may survive.
 void CoverList(IntervalList* into, const IntervalList& from)
 {
     if (from.count < 2) return;
     CoverInterval(into, from.ends[0], from.ends[from.count - 1]);
 }
 
-// Measures the radius mill centre height at which the bore no longer touches this ray's material.
-// The bore's radius at the measured height is subtracted from a scratch copy of the ray; while that
-// still removes material, the measured height and the bore's base rise by 0.1 mm. The work itself
-// is never changed. The loop is bounded so that tool values whose bore never clears cannot hang.
+// Finds how high the radius mill must be set for its hole to leave this ray alone: the hole's width
+// at the current trial height is tried on a copy of the ray, and while it still takes material the
+// trial height (and the hole with it) goes up by 0.1 mm. Only the copy is cut. The step count is
+// capped because a badly defined tool might never clear.
 void RaiseCentreHeightUntilClear(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 {
     DexelSweepState* state = ray.state;
@@ -51,10 +50,10 @@ void RaiseCentreHeightUntilClear(const ToolShape& tool, const RayContext& ray, R
     }
 }
 
-// The disc's rounded lower edge. A rounding equal to the disc's radius makes the edge a ball;
-// otherwise the edge is the rounding's torus around a core cylinder, which runs up to the disc's top
-// when the disc has no straight side and both roundings are equal. A rounding taller than half the
-// disc would fill the middle of the torus, which is therefore subtracted again.
+// Where the ray meets the rounded bottom of the disc. If the rounding is as large as the disc's
+// radius the bottom is simply a ball. Otherwise it is a ring-shaped torus wrapped round a cylinder
+// (as tall as the whole disc when the disc is just two equal roundings). A rounding taller than half
+// the disc would make the torus overlap its own middle, so that middle is taken back out.
 void FindDiscLowerEdge(const ToolShape& tool, const RayContext& ray, IntervalList* lower)
 {
     const DexelSweepState* state = ray.state;
@@ -80,9 +79,10 @@ void FindDiscLowerEdge(const ToolShape& tool, const RayContext& ray, IntervalLis
         SubtractPlainInterval(lower->ends, &lower->count, hit[0], hit[1]);
 }
 
-// The disc's straight side: a cylinder, or a cone where the disc widens or narrows upwards. Returns
-// 2 with the ray's interval in `hit`, 0 on a miss. The cone is always intersected from its narrow
-// end, which is the top one when the disc narrows upwards.
+// Where the ray meets the disc's side between its roundings: a cylinder, or a cone when the disc
+// gets wider or narrower towards the top. Returns 2 with the span in `hit`, 0 when the ray misses.
+// The cone routine wants the narrow end as its start, so a disc narrowing upwards is entered from
+// its top with the axis turned round.
 int IntersectDiscSide(const ToolShape& tool, const RayContext& ray, double hit[2])
 {
     const DexelSweepState* state = ray.state;
@@ -109,7 +109,7 @@ int IntersectDiscSide(const ToolShape& tool, const RayContext& ray, double hit[2
                                      ray.c1, ray.c2, hit, heights);
 }
 
-// The disc's rounded upper edge: a core cylinder and the rounding's torus, as for the lower edge.
+// Where the ray meets the rounded top of the disc; built like the bottom.
 void FindDiscUpperEdge(const ToolShape& tool, const RayContext& ray, IntervalList* upper)
 {
     const DexelSweepState* state = ray.state;
@@ -133,8 +133,8 @@ void FindDiscUpperEdge(const ToolShape& tool, const RayContext& ray, IntervalLis
     CoverList(upper, ring);
 }
 
-// The whole disc as one interval, since its lower edge, side and upper edge form one solid. A disc
-// with neither side nor roundings is a ball.
+// The span of the whole disc: bottom, side and top together, merged into one. A disc that has no
+// side and no roundings is a ball.
 void FindDiscInterval(const ToolShape& tool, const RayContext& ray, IntervalList* disc)
 {
     const DexelSweepState* state = ray.state;
@@ -166,9 +166,9 @@ void FindDiscInterval(const ToolShape& tool, const RayContext& ray, IntervalList
     }
 }
 
-// The body above the disc: a cylinder of the disc's top width up to the start of the neck when that
-// is wider than the neck; else a cylinder up to the cutting length when the width differs from the
-// shank's; else the shank itself, open upwards.
+// Where the ray meets the tool above the disc: a cylinder as wide as the disc's top, up to where
+// the neck starts when the disc is the wider; otherwise, when that width differs from the shank's,
+// up to the end of the cutting length; otherwise the shank itself, open at the top.
 void FindNeckInterval(const ToolShape& tool, const RayContext& ray, IntervalList* neck)
 {
     const DexelSweepState* state = ray.state;
@@ -200,7 +200,7 @@ void CutHollowCorner(const ToolShape& tool, const RayContext& ray, RowFlags* fla
     const DexelSweepState* state = ray.state;
     const ToolCutGeometry& geometry = *tool.g;
     const double* axis = state->axisVector;
-    // The outer cylinder with the corner's ring taken out of it.
+    // The outside of the tool down to the corner, minus the inward curve of the corner.
     IntervalList outer;
     double column[2];
     int columnCount = 0;
@@ -218,7 +218,7 @@ void CutHollowCorner(const ToolShape& tool, const RayContext& ray, RowFlags* fla
             SubtractPlainInterval(outer.ends, &outer.count, ringHits[k], ringHits[k + 1]);
         SubtractBodyIntervals(ray, outer, BodyCutOptions{false, true});
     }
-    // The solid cylinder inside the corner and the shank.
+    // The middle of the tool, which the corner's curve wraps round, and the shank.
     IntervalList inner;
     double core[2], heights[2];
     int coreCount = 0;
@@ -256,7 +256,7 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
     const ToolCutGeometry& geometry = *tool.g;
     const double* axis = state->axisVector;
     double hit[2], heights[2];
-    // The bore, removed separately.
+    // The hole in the tool's face, cut on its own so that its result can be told apart.
     if (g_ChipWidthCheck == 1) {
         if (flags->radiusMill != 1) RaiseCentreHeightUntilClear(tool, ray, flags);
         g_CheckFlags.chip = 0;
@@ -271,7 +271,7 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
                 ray.scratch->checks.chip = 1;
         }
     }
-    // The outer cylinder less its core, and the shank.
+    // The outside of the tool, hollowed by the hole, and the shank.
     IntervalList body;
     int columnCount = 0;
     double column[2];
@@ -294,7 +294,7 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
         const int coreCount = hasCore ? IntersectLineWithToolCylinder(state->basePoint, axis, tool.centreRadius,
                                                                       coreHeight, ray.c1, ray.c2, core, heights)
                                       : 0;
-        // The core may shorten the outer cylinder's interval at one end or split it in two.
+        // Taking the hole out may shorten the span at one end or leave two spans.
         AddInterval(&body, column[0], column[1]);
         if (coreCount == 2) SubtractPlainInterval(body.ends, &body.count, core[0], core[1]);
     }
@@ -305,7 +305,7 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
         if (shankCount == 2) AddInterval(&body, shank[0], shank[1]);
     }
     SubtractBodyIntervals(ray, body, BodyCutOptions{false, true});
-    // Finally the corner's ring.
+    // Last the tool's rounded cutting edge.
     double ringHits[4], ringHeights[4];
     const int count = IntersectLineWithTorus(state->basePoint, axis, geometry.cornerCentreOffset, geometry.cornerRadius,
                                              ray.c1, ray.c2, ringHits, ringHeights);

@@ -237,7 +237,7 @@ TEST(MacroFile, KeyLines)
     }
 }
 
-// Part 9 of the status bar: the running line, then a break or a clean end shown once.
+// Status bar part 9: the running line, then a break or a clean end shown once.
 TEST(MacroFile, MacroStatus)
 {
     char text[MACRO_STATUS_SIZE];
