@@ -47,17 +47,6 @@ bool IsSpaceCharacter(char c) { return c == ' ' || c == '\t' || c == '\n' || c =
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-float ClampToFloat(double value)
-{
-    if (value > FLT_MAX) {
-        return FLT_MAX;
-    }
-    if (value < -FLT_MAX) {
-        return -FLT_MAX;
-    }
-    return static_cast<float>(value);
-}
-
 // Decimal exponent of the leading significant digit of the mantissa text [mantissa, end) scaled by
 // the written exponent; used only to tell an overflow from an underflow.
 long EstimateMagnitude(const char* mantissa, const char* end, long exponent)
@@ -209,6 +198,17 @@ double ConvertNumberText(const char* text)
         value = DBL_MAX;
     }
     return negative ? -value : value;
+}
+
+float ClampToFloat(double value)
+{
+    if (value > FLT_MAX) {
+        return FLT_MAX;
+    }
+    if (value < -FLT_MAX) {
+        return -FLT_MAX;
+    }
+    return static_cast<float>(value);
 }
 
 // The atoi form (white space, optional sign, decimal digits), saturated at INT_MIN and INT_MAX.
