@@ -3,7 +3,6 @@
 // outside its table passes the line over, so nothing is written outside the tables.
 #include "machine_setup/controller/offset_memories.h"
 
-#include <cfloat>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -69,7 +68,7 @@ int ReadToolMemory(const char* line, int cursor, char letter)
         RefuseMemoryValue(line);
         return 1;
     }
-    const float first = value > FLT_MAX ? FLT_MAX : (value < -FLT_MAX ? -FLT_MAX : (float)value);
+    const float first = ClampToFloat(value);
     float second = 0.0f;
     int separator = FindCharFrom(line, cursor, " \t,");
     if (separator >= 0) ReadNextFloat(&separator, line, &second);

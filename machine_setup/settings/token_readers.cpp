@@ -4,7 +4,6 @@
 // What a value means is left to the file readers that call these.
 #include "machine_setup/settings/token_readers.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -12,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-#include <string>
 #include <system_error>
 
 namespace {
@@ -48,17 +46,6 @@ int FindCharacter(const char* line, int position, char c)
 bool IsSpaceCharacter(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-float ClampToFloat(double value)
-{
-    if (value > FLT_MAX) {
-        return FLT_MAX;
-    }
-    if (value < -FLT_MAX) {
-        return -FLT_MAX;
-    }
-    return static_cast<float>(value);
-}
 
 // Decimal exponent of the leading significant digit of the mantissa text [mantissa, end) scaled by
 // the written exponent; used only to tell an overflow from an underflow.
@@ -103,6 +90,73 @@ const char* SkipSpaceAndSign(const char* text, bool* negative)
     return p;
 }
 
+// How the number text of ConvertDecimalText converted.
+enum DecimalResult {
+    DECIMAL_NONE,       // no digit: no number text starts there
+    DECIMAL_READ,       // the value
+    DECIMAL_TOO_SMALL,  // below the smallest double: 0
+    DECIMAL_TOO_LARGE,  // beyond the largest double
+    DECIMAL_FAILED      // not converted
+};
+
+// The unsigned decimal number text at text: digits with an optional point (one digit at least), then an
+// optional exponent that needs at least one digit. *value gets its value (0 unless DECIMAL_READ) and
+// *end the first character behind the text. Converted without the C locale's decimal point.
+DecimalResult ConvertDecimalText(const char* text, double* value, const char** end)
+{
+    *value = 0.0;
+    *end = text;
+    const char* p = text;
+    int digitCount = 0;
+    while (IsDigit(*p)) {
+        ++p;
+        ++digitCount;
+    }
+    if (*p == '.') {
+        ++p;
+        while (IsDigit(*p)) {
+            ++p;
+            ++digitCount;
+        }
+    }
+    if (digitCount == 0) {
+        return DECIMAL_NONE;
+    }
+    const char* mantissaEnd = p;
+    long exponent = 0;
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        bool exponentNegative = false;
+        if (*q == '+' || *q == '-') {
+            exponentNegative = (*q == '-');
+            ++q;
+        }
+        if (IsDigit(*q)) {
+            while (IsDigit(*q)) {
+                if (exponent < 1000000) {
+                    exponent = exponent * 10 + (*q - '0');
+                }
+                ++q;
+            }
+            if (exponentNegative) {
+                exponent = -exponent;
+            }
+            p = q;
+        }
+    }
+    *end = p;
+    double converted = 0.0;
+    const std::from_chars_result result = std::from_chars(text, p, converted, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        return EstimateMagnitude(text, mantissaEnd, exponent) > 0 ? DECIMAL_TOO_LARGE : DECIMAL_TOO_SMALL;
+    }
+    if (result.ec != std::errc() || !std::isfinite(converted)) {
+        return DECIMAL_FAILED;
+    }
+    *value = converted;
+    return DECIMAL_READ;
+}
+
 }  // namespace
 
 // Value of the number that starts at line[start]: a number that starts at the line end is 0, even when
@@ -133,53 +187,28 @@ double ConvertNumberText(const char* text)
         return 0.0;
     }
     bool negative = false;
-    const char* p = SkipSpaceAndSign(text, &negative);
-    const char* mantissa = p;
-    int digitCount = 0;
-    while (IsDigit(*p)) {
-        ++p;
-        ++digitCount;
-    }
-    if (*p == '.') {
-        ++p;
-        while (IsDigit(*p)) {
-            ++p;
-            ++digitCount;
-        }
-    }
-    if (digitCount == 0) {
+    const char* digits = SkipSpaceAndSign(text, &negative);
+    double value = 0.0;
+    const char* end = nullptr;
+    const DecimalResult result = ConvertDecimalText(digits, &value, &end);
+    if (result == DECIMAL_NONE) {
         return 0.0;
     }
-    const char* mantissaEnd = p;
-    long exponent = 0;
-    if (*p == 'e' || *p == 'E') {
-        const char* q = p + 1;
-        bool exponentNegative = false;
-        if (*q == '+' || *q == '-') {
-            exponentNegative = (*q == '-');
-            ++q;
-        }
-        if (IsDigit(*q)) {
-            while (IsDigit(*q)) {
-                if (exponent < 1000000) {
-                    exponent = exponent * 10 + (*q - '0');
-                }
-                ++q;
-            }
-            if (exponentNegative) {
-                exponent = -exponent;
-            }
-            p = q;
-        }
-    }
-    double value = 0.0;
-    std::from_chars_result result = std::from_chars(mantissa, p, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        value = EstimateMagnitude(mantissa, mantissaEnd, exponent) > 0 ? DBL_MAX : 0.0;
-    } else if (result.ec != std::errc() || !std::isfinite(value)) {
-        value = 0.0;
+    if (result == DECIMAL_TOO_LARGE) {
+        value = DBL_MAX;
     }
     return negative ? -value : value;
+}
+
+float ClampToFloat(double value)
+{
+    if (value > FLT_MAX) {
+        return FLT_MAX;
+    }
+    if (value < -FLT_MAX) {
+        return -FLT_MAX;
+    }
+    return static_cast<float>(value);
 }
 
 // The atoi form (white space, optional sign, decimal digits), saturated at INT_MIN and INT_MAX.
@@ -369,35 +398,6 @@ int IsValueEnd(char c)
     return c == '\0' || c == ',' || c == ';' || c == ')' || c == '"' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Length of the decimal number text at text (sign, digits with an optional point, an optional exponent
-// with digits); 0 when no such text starts there.
-int MeasureDecimalText(const char* text)
-{
-    int k = (text[0] == '+' || text[0] == '-') ? 1 : 0;
-    int digits = 0;
-    while (IsDigit(text[k])) {
-        ++k;
-        ++digits;
-    }
-    if (text[k] == '.') {
-        ++k;
-        while (IsDigit(text[k])) {
-            ++k;
-            ++digits;
-        }
-    }
-    if (digits == 0) return 0;
-    if (text[k] == 'e' || text[k] == 'E') {
-        int e = k + 1;
-        if (text[e] == '+' || text[e] == '-') ++e;
-        if (IsDigit(text[e])) {
-            while (IsDigit(text[e])) ++e;
-            k = e;
-        }
-    }
-    return k;
-}
-
 int SkipBlanksAndTabs(const char* line, int position)
 {
     while (line[position] == ' ' || line[position] == '\t') ++position;
@@ -415,27 +415,15 @@ int ReadWholeValue(int* position, const char* line, double* out)
     while (!IsValueEnd(line[end])) ++end;
     *position = end;
     if (end == start) return WHOLE_VALUE_MISSING;
-    if (MeasureDecimalText(line + start) != end - start) return WHOLE_VALUE_UNREADABLE;
-    // The number text is whole: a value beyond the range of a double is no number either.
-    const std::string text(line + start, static_cast<size_t>(end - start));
-    const char* digits = text.c_str() + (text[0] == '+' ? 1 : 0);
+    // The number text must be the whole value; a value beyond the range of a double is no number either,
+    // one too small to matter is 0.
+    const bool negative = line[start] == '-';
+    const char* digits = line + start + (line[start] == '+' || line[start] == '-' ? 1 : 0);
     double value = 0.0;
-    const std::from_chars_result result = std::from_chars(digits, text.c_str() + text.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // An underflow is a number too small to matter, an overflow no number.
-        const char* mantissa = digits + (digits[0] == '-' ? 1 : 0);
-        const char* e = std::strpbrk(mantissa, "eE");
-        const char* mantissaEnd = e != nullptr ? e : text.c_str() + text.size();
-        // strtol saturates a long exponent; like the atof form, it is kept within +-1000000 so that
-        // the magnitude's sum cannot overflow (beyond that only its sign matters).
-        const long written = e != nullptr ? std::strtol(e + 1, nullptr, 10) : 0;
-        const long exponent = std::max(-1000000L, std::min(1000000L, written));
-        if (EstimateMagnitude(mantissa, mantissaEnd, exponent) > 0) return WHOLE_VALUE_UNREADABLE;
-        value = 0.0;
-    } else if (result.ec != std::errc() || !std::isfinite(value)) {
-        return WHOLE_VALUE_UNREADABLE;
-    }
-    *out = value;
+    const char* stop = nullptr;
+    const DecimalResult result = ConvertDecimalText(digits, &value, &stop);
+    if (stop != line + end || (result != DECIMAL_READ && result != DECIMAL_TOO_SMALL)) return WHOLE_VALUE_UNREADABLE;
+    *out = negative && result == DECIMAL_READ ? -value : value;
     return WHOLE_VALUE_READ;
 }
 

@@ -28,6 +28,9 @@ int ReadNextInteger(int* position, const char* line, int* out);
 // position stays on the comma) and *out is its integer conversion; no comma: *out = 0, position unchanged.
 void ReadIntegerAfterComma(int* position, const char* line, int* out);
 
+// value rounded to single precision, beyond the float range clamped to +-FLT_MAX.
+float ClampToFloat(double value);
+
 // ReadNextNumber / ReadNumberAfterComma rounded to single precision.
 void ReadNextFloat(int* position, const char* line, float* out);
 void ReadFloatAfterComma(int* position, const char* line, float* out);

@@ -10,7 +10,6 @@
 #include "platform/os/paths.h"
 #include "work_model/work_creation.h"
 
-#include <cfloat>
 #include <cstdlib>
 #include <cstring>
 
@@ -83,7 +82,7 @@ int ReadFloatValue(const char* value, float* target)
     if (!ReadOneNumber(value, &number)) {
         return -1;
     }
-    *target = number > FLT_MAX ? FLT_MAX : (number < -FLT_MAX ? -FLT_MAX : static_cast<float>(number));
+    *target = ClampToFloat(number);
     return 1;
 }
 
