@@ -855,7 +855,7 @@ namespace {
 
 // A macro file as lines of UTF-8 text.
 struct MacroText {
-    std::vector<std::string> lines;  // without their line ends
+    std::vector<std::string> lines;  // as carried out: without their line ends, trimmed (TrimMacroLine)
     int notText;                     // 1: a NUL byte (UTF-16 without its byte-order mark, binary data)
 };
 
@@ -899,6 +899,14 @@ std::string DecodeUtf16(const std::string& bytes, size_t start, int bigEndian)
     return out;
 }
 
+// A line as it is carried out: blanks and tabs before its keyword and after its last word left out.
+std::string TrimMacroLine(const std::string& line)
+{
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    return line.substr(first, line.find_last_not_of(" \t") - first + 1);
+}
+
 // Reads the macro file whole: UTF-8 (a byte-order mark passed over) or, after its byte-order mark,
 // UTF-16 of either byte order. Lines end at a line feed, at carriage returns before one, or at a
 // carriage return alone. 0 when the file cannot be read.
@@ -919,22 +927,14 @@ int ReadMacroText(const char* path, MacroText* text)
     while (start < utf8.size()) {
         size_t end = utf8.find_first_of("\r\n", start);
         if (end == std::string::npos) {
-            text->lines.push_back(utf8.substr(start));
+            text->lines.push_back(TrimMacroLine(utf8.substr(start)));
             break;
         }
-        text->lines.push_back(utf8.substr(start, end - start));
+        text->lines.push_back(TrimMacroLine(utf8.substr(start, end - start)));
         const size_t returns = utf8.find_first_not_of('\r', end);
         start = returns != std::string::npos && utf8[returns] == '\n' ? returns + 1 : end + 1;
     }
     return 1;
-}
-
-// A line as it is carried out: blanks and tabs before its keyword and after its last word left out.
-std::string TrimMacroLine(const std::string& line)
-{
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::string();
-    return line.substr(first, line.find_last_not_of(" \t") - first + 1);
 }
 
 // The start of a line for a message: at most 60 characters, a character that is no printable UTF-8
@@ -1003,7 +1003,7 @@ int RefuseMacroText(const MacroText& text)
     int refused = 0;
     for (size_t k = 0; k < text.lines.size(); ++k) {
         std::string english, japanese;
-        if (CheckMacroLine(TrimMacroLine(text.lines[k]), static_cast<int>(k) + 1, &english, &japanese)) continue;
+        if (CheckMacroLine(text.lines[k], static_cast<int>(k) + 1, &english, &japanese)) continue;
         // The first few lines are named; every line counts.
         if (++refused <= 5) ReportFailedRequest(g_MainWindow, g_MacroFilePath, english.c_str(), japanese.c_str());
     }
@@ -1056,7 +1056,7 @@ void ReportLinesNotCarriedOut(const MacroText& macro, int number)
     if (!s_CutToLog && !IsRunUnattended()) return;
     UndoneLines undone;
     for (size_t k = static_cast<size_t>(number) - 1; k < macro.lines.size(); ++k) {
-        undone.Add(static_cast<int>(k) + 1, TrimMacroLine(macro.lines[k]).c_str());
+        undone.Add(static_cast<int>(k) + 1, macro.lines[k].c_str());
     }
     const std::string text = undone.Text();
     if (text.empty()) return;
@@ -1094,8 +1094,7 @@ int RunMacroLines()
         StoreRunFlag(g_MacroBreakState, 2);  // the status bar tells a break, not a complete macro
         return 1;
     }
-    for (const std::string& whole : text.lines) {
-        const std::string line = TrimMacroLine(whole);
+    for (const std::string& line : text.lines) {
         if (GetTerminationSignal() != 0) break;  // asked to end (SIGTERM, ...): no further line
         ++s_MacroLineNumber;
         // A run that ended on an alarm or was aborted ends the macro unless CONTINUE follows it.

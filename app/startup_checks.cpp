@@ -203,17 +203,20 @@ void RefuseValue(CheckState* state, const RefusedValueNote& note)
 void CheckRefusedValues(CheckState* state, const char* file)
 {
     const size_t named = 5;
+    const std::vector<RefusedValueNote> notes = GetRefusedValues(file);
     std::vector<std::string> files;
-    for (const RefusedValueNote& note : GetRefusedValues(file)) {
+    for (const RefusedValueNote& note : notes) {
         if (std::find(files.begin(), files.end(), note.file) == files.end()) files.push_back(note.file);
     }
     for (const std::string& path : files) {
-        const std::vector<RefusedValueNote> notes = GetRefusedValues(path.c_str());
-        for (size_t k = 0; k < notes.size() && k < named; ++k) RefuseValue(state, notes[k]);
-        if (notes.size() <= named) continue;
+        size_t count = 0;
+        for (const RefusedValueNote& note : notes) {
+            if (note.file == path && ++count <= named) RefuseValue(state, note);
+        }
+        if (count <= named) continue;
         char english[96], japanese[96];
-        std::snprintf(english, sizeof english, "%zu more values cannot be used.", notes.size() - named);
-        std::snprintf(japanese, sizeof japanese, "ほかに%zu個の値が使えません", notes.size() - named);
+        std::snprintf(english, sizeof english, "%zu more values cannot be used.", count - named);
+        std::snprintf(japanese, sizeof japanese, "ほかに%zu個の値が使えません", count - named);
         Refuse(state, path.c_str(), english, japanese);
     }
 }

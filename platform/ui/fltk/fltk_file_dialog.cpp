@@ -217,14 +217,21 @@ std::string CurrentFolder()
     return NormalisePath(current);
 }
 
+// A typed text without the blanks and line ends around it.
+std::string TrimTyped(const std::string& typed)
+{
+    const size_t first = typed.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    return typed.substr(first, typed.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 // A typed text as the path it names, read against folder: blanks around it dropped, "\" read as "/",
 // a leading "~" the home folder, a relative path joined to folder. "" when nothing is typed.
 std::string ResolveTypedPath(const std::string& folder, const std::string& typed)
 {
-    size_t first = typed.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    size_t last = typed.find_last_not_of(" \t\r\n");
-    std::string text = MakeNativePath(typed.substr(first, last - first + 1).c_str());
+    const std::string trimmed = TrimTyped(typed);
+    if (trimmed.empty()) return "";
+    std::string text = MakeNativePath(trimmed.c_str());
     if (text[0] == '~' && (text.size() == 1 || text[1] == '/')) {
         const char* home = std::getenv("HOME");
         if (home != nullptr && home[0] != '\0') text = std::string(home) + text.substr(1);
@@ -304,9 +311,7 @@ void ShowWarning(FileDialog* d, const char* message, const std::string& path)
 // passes the request's checks is the answer. Returns 1 with *chosen set when the dialog is answered.
 int TakeName(FileDialog* d, std::string* chosen)
 {
-    std::string typed = d->name->value();
-    const size_t first = typed.find_first_not_of(" \t\r\n");
-    typed = first == std::string::npos ? "" : typed.substr(first, typed.find_last_not_of(" \t\r\n") - first + 1);
+    std::string typed = TrimTyped(d->name->value());
     if (typed.empty()) {
         const std::string entry = SelectedEntry(d);
         if (!entry.empty() && entry.back() == '/') {
