@@ -23,6 +23,7 @@
 #include "simulation/kernel/cut_thread_pool.h"
 #include "simulation/kernel/ray_summaries.h"
 #include "simulation/kernel/row_sweeps.h"
+#include "simulation/kernel/sweep_row_runs.h"
 #include "simulation/kernel/sweep_scratch.h"
 #include "simulation/kernel/tool_shape.h"
 
@@ -142,13 +143,16 @@ struct alignas(64) SweepTask {
     // of a family can start while its later tasks are still cut.
     TermList terms;
     // The positions that reach its rows, in their order: each with the end of its terms and its
-    // removed ends (the others add nothing).
+    // removed ends (the others add nothing). A task whose rows are cut at a run of positions together
+    // (rowByRow) lists them row by row instead, in their order within each row, with the terms of
+    // that row.
     struct Reach {
         int position;
         int endCount;
         size_t termEnd;
     };
     std::vector<Reach> reaches;
+    bool rowByRow;
     std::atomic<int> done{0};  // set once the task has cut its rows at every position
 };
 
@@ -174,6 +178,9 @@ struct SweepRound {
     // One thread cuts every task in order: each position's sums grow as its rows are cut (the same
     // terms in the same order), and no task sums them afterwards.
     bool sumAsCut;
+    // The rows across the tool's axis are cut at the task's positions together (sweep_row_runs.h)
+    // where every position of a task lies so.
+    bool rowsAtRuns;
     // Per family, per position: the first and last row it reaches (first > last: no ray), side by
     // side, so that a task finds the positions that reach its rows without reading their states:
     // the caller's (SweepPositionTable) or those found here from the states.
@@ -202,9 +209,11 @@ struct alignas(64) WorkerBlocks {
 };
 std::vector<WorkerBlocks> s_WorkerBlocks;
 
-// Per worker: the terms of the row it cuts. Each worker's on its own cache lines.
+// Per worker: the terms of the row it cuts, and what it keeps to cut a task's rows at its positions
+// together. Each worker's on its own cache lines.
 struct alignas(64) WorkerTerms {
     std::vector<double> rowTerms;
+    AcrossRun run;
 };
 std::vector<WorkerTerms> s_WorkerTerms;
 
@@ -216,6 +225,7 @@ void AddSweepTask(SweepRound* round, int family, int firstRow, int lastRow)
     task.firstRow = firstRow;
     task.lastRow = lastRow;
     task.reaches.clear();
+    task.rowByRow = false;
     task.done.store(0, std::memory_order_relaxed);
 }
 
@@ -253,6 +263,19 @@ void SumFamilyResults(SweepRound& round, int f, int first, int last)
         const TermList& terms = task.terms;
         const SweepTask::Reach* reaches = task.reaches.data();
         const size_t n = task.reaches.size();
+        if (task.rowByRow) {
+            // Row by row: each position's terms of a row follow those of the rows before.
+            size_t begin = 0;
+            for (size_t e = 0; e < n; e++) {
+                const int j = reaches[e].position;
+                if (j >= first && j < last) {
+                    volumes[j] = AddTermRange(terms, begin, reaches[e].termEnd, volumes[j]);
+                    endCountSums[j] += reaches[e].endCount;
+                }
+                begin = reaches[e].termEnd;
+            }
+            continue;
+        }
         // The first reach of the run: the reaches ascend by position.
         size_t e = size_t(std::lower_bound(reaches, reaches + n, first,
                                            [](const SweepTask::Reach& r, int j) { return r.position < j; }) -
@@ -354,6 +377,55 @@ inline void EnterPositionRows(SweepRound* round, const SweepTask& task, const in
     block->sweep = &position.states[task.family];
 }
 
+// Cuts the rows of the task at the positions that reach them together (sweep_row_runs.h), row after
+// row, each position's terms of a row added to its sum or listed as the row is done: false, with
+// nothing cut, where the rows of some position do not lie across the tool's axis.
+bool CutTaskRowsAtRun(SweepRound* round, SweepTask& task, int worker, DexelDirectionBlock* block, CutScratch* scratch)
+{
+    const int f = task.family, count = round->positionCount;
+    const int32_t* rows = round->rowRanges[f];
+    AcrossRun& run = s_WorkerTerms[size_t(worker)].run;
+    run.indices.clear();
+    run.positions.clear();
+    for (int j = 0; j < count; j++) {
+        if (!ReachesTaskRows(task, rows, j)) continue;
+        run.indices.push_back(j);
+        run.positions.push_back(&round->positions[j]);
+    }
+    if (!BeginAcrossRun(round->tool, block, &run)) return false;
+    TermList* terms = &task.terms;
+    if (!round->sumAsCut) terms->Clear(round->termChunks.shift);
+    task.rowByRow = !round->sumAsCut;
+    const int runCount = int(run.indices.size());
+    for (int i2 = task.firstRow; i2 <= task.lastRow; i2++) {
+        run.members.clear();
+        for (int r = 0; r < runCount; r++) {
+            const int j = run.indices[size_t(r)];
+            if (rows[2 * j] <= i2 && i2 <= rows[2 * j + 1]) run.members.push_back(r);
+        }
+        const size_t m = run.members.size();
+        if (m == 0) continue;
+        SweepRowAtRun(round->tool, block, i2, scratch, &run);
+        int64_t begin = 0;
+        for (size_t k = 0; k < m; k++) {
+            const int j = run.indices[size_t(run.members[k])];
+            const double* rowTerms = run.terms.data() + begin;
+            const size_t n = size_t(run.termEnds[k] - begin);
+            begin = run.termEnds[k];
+            if (round->sumAsCut) {
+                double volume = round->volumes[f][j];
+                for (size_t t = 0; t < n; t++) volume += rowTerms[t];
+                round->volumes[f][j] = volume;
+                round->endCounts[f][j] += run.endCounts[k];
+            } else if (n > 0 || run.endCounts[k] != 0) {
+                terms->Append(rowTerms, n, &round->termChunks);
+                task.reaches.push_back(SweepTask::Reach{j, run.endCounts[k], terms->size});
+            }
+        }
+    }
+    return true;
+}
+
 // Cuts the rows of the task at every position that reaches them, keeping their volume terms.
 void CutTaskRows(SweepRound* round, SweepTask& task, int worker)
 {
@@ -361,6 +433,7 @@ void CutTaskRows(SweepRound* round, SweepTask& task, int worker)
     DexelDirectionBlock* block = &s_WorkerBlocks[size_t(worker)].blocks[size_t(f)];
     *block = *round->blocks[f];
     CutScratch* scratch = GetCutScratch(worker);
+    if (round->rowsAtRuns && CutTaskRowsAtRun(round, task, worker, block, scratch)) return;
     const int32_t* rows = round->rowRanges[f];
     TermList* terms = &task.terms;
     std::vector<double>* rowTerms = &s_WorkerTerms[size_t(worker)].rowTerms;
@@ -556,6 +629,7 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
     // The sweep tasks, then per family the tasks summing its results (a long run of positions in
     // a few parts; the last family's in as many as there are workers, at least 32 positions each).
     round.sumAsCut = workers == 1;
+    round.rowsAtRuns = count > 1 && CutsRowsAtRuns(round.tool);
     round.sumTasks[0] = 0;
     for (int f = 0; f < 3; f++) {
         const int parts = f == 2 ? workers : (workers + 2) / 3;

@@ -1,0 +1,71 @@
+// The rows across the axis of a ball or flat tool cut at a run of positions together: a row is taken
+// position by position as a single position's sweep takes it, but its rays' material around the
+// chords is read once and kept beside the row, so that where consecutive positions move the same end
+// of the same material interval (a tool moving on by a step trims the ray it moved into), the end is
+// carried from position to position and stored once, with its colour, tag, top summary entry and
+// display marks. Every other cut of a ray at a position is the row's own (sweep_row_across_axis.cpp),
+// on the ray as it stands. Each position's volume terms are listed in ray order, as a single
+// position's row lists them.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "simulation/kernel/cut_sweeps.h"
+#include "simulation/kernel/sweep_row_across_axis.h"
+
+// What one thread keeps to cut the rows of a sweep task at a run of positions (made once per thread,
+// kept from task to task).
+struct AcrossRun {
+    // The positions of the run, in their order: the index in the sweep, the record and the values
+    // every row of the family shares there.
+    std::vector<int> indices;
+    std::vector<SweepPosition*> positions;
+    std::vector<AcrossPosition> values;
+    int family = 0;
+    int installed = -1;  // the run position whose values the calling thread holds (-1: none)
+    // The run positions (indices into the above, ascending) that reach the row being cut: its
+    // members. Member k's removed volumes are terms[termEnds[k - 1] .. termEnds[k] - 1] (from 0 for
+    // member 0), in ray order, and its removed ends endCounts[k]. The list's size is its room; the
+    // row's terms are the first termCount.
+    std::vector<int> members;
+    std::vector<double> terms;
+    size_t termCount = 0;
+    std::vector<int64_t> termEnds;
+    std::vector<int> endCounts;
+    // Per member: its reach of the row and the cylinders as the row sees them, and for its rays cut
+    // the row's own way the row's values and cut values (set up at the first such ray).
+    struct Row {
+        int low1, high1;  // the rays a radicand can reach (low1 > high1: none)
+        int ownCut;       // rows[k] and cuts[k]: 0 not set up, 1 set up, -1 the row's own cut reaches no ray
+        bool sphereOnly;  // only a ball's sphere meets the rays
+        double e2;        // the sphere centre's offset from the row
+        AcrossRowCylinder column, shank;
+    };
+    std::vector<Row> reach;
+    std::vector<AcrossRowSetUp> rows;
+    std::vector<AcrossRowCut> cuts;
+    // Per ray of the row's reach low .. high (index i1 - low): the material interval around the
+    // chords cut so far, read at the ray's first chord (rayState: 0 not read, 1 read, 2 read but
+    // holding more ends than a ray may, whose moves the row's own cut makes); interval k of n ends
+    // lies from entry to exit, the exit below it at below, the entry above it at above (k = n: no
+    // interval, above every end). An end moved by members is held here until the row is done:
+    // the member that moved it last (-1: none) and where it lay when the ray was read.
+    std::vector<uint8_t> rayState;
+    std::vector<int32_t> interval, count;
+    std::vector<int64_t> exitMember, entryMember;
+    std::vector<double> below, entry, exit, above, exitFrom, entryFrom;
+    std::vector<double> ownTerms;  // the terms of a ray's cut the row's way
+};
+
+// Whether the rows across the axis of a family can be cut so with this tool: a ball or a flat tool
+// other than a vertical one (whose ends take their colour from the distance to the axis), with no
+// LENGTH or CHIP check and no contact probe running.
+bool CutsRowsAtRuns(const ToolShape& tool);
+// Sets the run up for run->indices (ascending indices of the sweep's positions that reach a task's
+// rows of block's family, with run->positions their records): false, with nothing cut, where the rows
+// of some position do not lie across the tool's axis or the family keeps its rays compact. Leaves
+// the values of a position installed for the calling thread.
+bool BeginAcrossRun(const ToolShape& tool, DexelDirectionBlock* block, AcrossRun* run);
+// Cuts row i2 at the run's members in their order: the rays, their summaries and marks, and each
+// member's terms and end count, as the members' positions cut one after the other leave them.
+void SweepRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch, AcrossRun* run);
