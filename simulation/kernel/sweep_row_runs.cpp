@@ -84,6 +84,27 @@ inline double ChordRadicand(const ChordLanes& c, double c1)
     return CylinderRadicand<kShank>(c.shank, c1) > 0.0 ? __builtin_nan("") : chord;
 }
 
+// How a member's rays find their chords (ChordOf, and ChordsOf four at a time): ChordRadicand of
+// any row; the column's radicand alone where it lies across the row and no shank meets it (a ball's
+// column stands on the sphere's centre with the sphere's radius, so where the column's radicand is
+// not above 0 the sphere's sum of squares reaches R^2 too, and the sphere gives no chord); and the
+// row's radicand of a column along it, for the rays within its heights (c.column.radicand).
+template <bool kBall, int kColumn, int kShank>
+struct AnyChord {};
+struct ColumnChord {};
+struct RowChord {};
+
+template <bool kBall, int kColumn, int kShank>
+inline double ChordOf(AnyChord<kBall, kColumn, kShank>, const ChordLanes& c, double c1)
+{
+    return ChordRadicand<kBall, kColumn, kShank>(c, c1);
+}
+inline double ChordOf(ColumnChord, const ChordLanes& c, double c1)
+{
+    return CylinderRadicand<kAcrossRow>(c.column, c1);
+}
+inline double ChordOf(RowChord, const ChordLanes& c, double) { return c.column.radicand; }
+
 #if defined(__x86_64__) && defined(__GNUC__)
 // A cylinder's lane values, held in registers through a row's loop.
 struct CylinderFour {
@@ -108,6 +129,51 @@ __attribute__((target("avx2"))) inline __m256d CylinderRadicandsFour(const Cylin
     const __m256d below = _mm256_cmp_pd(height, _mm256_setzero_pd(), _CMP_LT_OQ);
     const __m256d beyond = _mm256_cmp_pd(height, s.length, _CMP_GT_OQ);
     return _mm256_andnot_pd(_mm256_or_pd(below, beyond), s.radicand);
+}
+
+// A row's lane values of the solids, held in registers through a member's loop.
+struct ChordFour {
+    __m256d sphereCentre, rowTerm, radiusSquared;
+    CylinderFour column, shank;
+};
+
+__attribute__((target("avx2"))) inline ChordFour LoadChordFour(const ChordLanes& c)
+{
+    return ChordFour{_mm256_set1_pd(c.C0), _mm256_set1_pd(c.e22), _mm256_set1_pd(c.RR), LoadCylinderFour(c.column),
+                     LoadCylinderFour(c.shank)};
+}
+
+// ChordOf four rays at a time, with the same operations per lane.
+template <bool kBall, int kColumn, int kShank>
+__attribute__((target("avx2"))) inline __m256d ChordsOf(AnyChord<kBall, kColumn, kShank>, const ChordFour& v,
+                                                        __m256d c1)
+{
+    const __m256d zero = _mm256_setzero_pd();
+    __m256d sphere = zero;
+    if (kBall) {
+        const __m256d e1 = _mm256_sub_pd(v.sphereCentre, c1);
+        const __m256d q = _mm256_add_pd(_mm256_mul_pd(e1, e1), v.rowTerm);
+        sphere = _mm256_and_pd(_mm256_cmp_pd(q, v.radiusSquared, _CMP_LT_OQ), _mm256_sub_pd(v.radiusSquared, q));
+    }
+    const __m256d column = CylinderRadicandsFour<kColumn>(v.column, c1);
+    __m256d chord = column;
+    if (kBall && kColumn != kNoCylinder)
+        chord = _mm256_blendv_pd(sphere, column, _mm256_cmp_pd(column, zero, _CMP_GT_OQ));
+    else if (kBall)
+        chord = sphere;
+    if (kShank != kNoCylinder) {
+        const __m256d shank = CylinderRadicandsFour<kShank>(v.shank, c1);
+        chord = _mm256_blendv_pd(chord, _mm256_set1_pd(__builtin_nan("")), _mm256_cmp_pd(shank, zero, _CMP_GT_OQ));
+    }
+    return chord;
+}
+__attribute__((target("avx2"))) inline __m256d ChordsOf(ColumnChord, const ChordFour& v, __m256d c1)
+{
+    return CylinderRadicandsFour<kAcrossRow>(v.column, c1);
+}
+__attribute__((target("avx2"))) inline __m256d ChordsOf(RowChord, const ChordFour& v, __m256d)
+{
+    return v.column.radicand;
 }
 
 // Per mask of four lanes, the 32-bit halves that bring its lanes' doubles to the front in their order.
@@ -208,14 +274,14 @@ struct RowRays {
     double rowArea;
     float* tops;  // the row's top summary entries (null: none)
     uint8_t* state;
-    int32_t *interval, *count;
+    int32_t *interval, *count, *reader;
     int64_t *exitMember, *entryMember;
     double *below, *entry, *exit, *above, *exitFrom, *entryFrom;
 };
 
 // Reads ray i1's material around t: the interval whose exit is the first above t. False where its
 // ends cannot be edited in place.
-inline bool ReadRay(const RowRays& r, int i1, double t)
+inline bool ReadRay(const RowRays& r, int i1, double t, int member)
 {
     const int d = r.rowBase + i1;
     const int n = r.block->counts[d];
@@ -233,9 +299,28 @@ inline bool ReadRay(const RowRays& r, int i1, double t)
     r.above[i1] = k + 2 < n ? material[k + 2] : HUGE_VAL;
     r.exitMember[i1] = -1;
     r.entryMember[i1] = -1;
+    r.reader[i1] = member;
     r.exitFrom[i1] = r.exit[i1];
     r.entryFrom[i1] = r.entry[i1];
     return true;
+}
+
+// The ray's known empty stretch (the family's gap summary, where it has one) as the row's sweep of
+// the member's position keeps it where the ray is clear of its chords: the gap next to the interval
+// read that holds the member's tip (else the stretch is left as it is).
+inline void KeepGapAroundTip(const AcrossRun& run, const RowRays& r, int i1, int64_t member)
+{
+    const AcrossPosition& p = run.values[size_t(run.members[size_t(member)])];
+    if (!p.gaps) return;
+    const double tipT = p.cut.tipT;
+    float* gap = p.gaps + 2 * (int64_t(r.rowBase) + i1);
+    if (r.below[i1] <= tipT && tipT < r.exit[i1]) {
+        gap[0] = r.below[i1] == -HUGE_VAL ? -HUGE_VALF : TopBound(r.below[i1]);
+        gap[1] = r.entry[i1] == HUGE_VAL ? HUGE_VALF : FloatAtOrBelow(r.entry[i1]);
+    } else if (r.exit[i1] <= tipT && tipT < r.above[i1]) {
+        gap[0] = TopBound(r.exit[i1]);
+        gap[1] = r.above[i1] == HUGE_VAL ? HUGE_VALF : FloatAtOrBelow(r.above[i1]);
+    }
 }
 
 // Stores the ends the run moved on ray i1 (each with the colour and tag of the member that moved it
@@ -246,6 +331,7 @@ void StoreMovedEnds(const AcrossRun& run, const RowRays& r, int i1)
 {
     r.state[i1] = kRayNotRead;
     const int64_t exitMember = r.exitMember[i1], entryMember = r.entryMember[i1];
+    KeepGapAroundTip(run, r, i1, std::max<int64_t>(r.reader[i1], std::max(exitMember, entryMember)));
     if (exitMember < 0 && entryMember < 0) return;
     DexelDirectionBlock* block = r.block;
     const int d = r.rowBase + i1, n = r.count[i1], k = r.interval[i1];
@@ -343,7 +429,7 @@ __attribute__((always_inline)) inline void CutMemberRay(MemberCut& m, const RowR
         const double root = std::sqrt(radicand);
         const double t0 = m.centre - root, t1 = m.centre + root;
         uint8_t rayState = r.state[i1];
-        if (rayState == kRayNotRead && ReadRay(r, i1, t0)) rayState = r.state[i1];
+        if (rayState == kRayNotRead && ReadRay(r, i1, t0, m.member)) rayState = r.state[i1];
         if (rayState != kRayNotRead) {
             const double entry = r.entry[i1], exit = r.exit[i1];
             if (entry < t0) {
@@ -385,10 +471,10 @@ __attribute__((always_inline)) inline void CutMemberRay(MemberCut& m, const RowR
 }
 
 // Member m's cut of the row's rays low1 .. high1, one at a time.
-template <bool kBall, int kColumn, int kShank>
+template <class Chord>
 void CutMemberRaysOf(MemberCut& m, const RowRays r, const ChordLanes& c, const double* x, int low1, int high1)
 {
-    for (int i1 = low1; i1 <= high1; i1++) CutMemberRay(m, r, i1, ChordRadicand<kBall, kColumn, kShank>(c, x[i1]));
+    for (int i1 = low1; i1 <= high1; i1++) CutMemberRay(m, r, i1, ChordOf(Chord(), c, x[i1]));
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -396,15 +482,12 @@ void CutMemberRaysOf(MemberCut& m, const RowRays r, const ChordLanes& c, const d
 // operations per lane. Four rays whose chords all meet no solid, lie in gaps or move an interval's
 // exit or entry alone (as most do) are cut together, their terms listed in ray order; any other four
 // one at a time.
-template <bool kBall, int kColumn, int kShank>
+template <class Chord>
 __attribute__((target("avx2"))) void CutMemberRaysFour(MemberCut& m, const RowRays r, const ChordLanes& c,
                                                        const double* x, int low1, int high1)
 {
     const __m256d zero = _mm256_setzero_pd();
-    const __m256d sphereCentre = _mm256_set1_pd(c.C0), rowTerm = _mm256_set1_pd(c.e22);
-    const __m256d radiusSquared = _mm256_set1_pd(c.RR);
-    const CylinderFour column = LoadCylinderFour(c.column), shank = LoadCylinderFour(c.shank);
-    const __m256d otherCandidates = _mm256_set1_pd(__builtin_nan(""));
+    const ChordFour solids = LoadChordFour(c);
     const __m256d centre = _mm256_set1_pd(m.centre), leastChord = _mm256_set1_pd(kMinChord);
     const __m256d rowArea = _mm256_set1_pd(m.rowArea);
     const __m256i read = _mm256_set1_epi64x(kRayRead), member = _mm256_set1_epi64x(m.member);
@@ -423,23 +506,7 @@ __attribute__((target("avx2"))) void CutMemberRaysFour(MemberCut& m, const RowRa
     int ends = m.ends;
     int i1 = low1;
     for (; i1 + 3 <= high1; i1 += 4) {
-        const __m256d c1 = _mm256_loadu_pd(x + i1);
-        __m256d sphere = zero;
-        if (kBall) {
-            const __m256d e1 = _mm256_sub_pd(sphereCentre, c1);
-            const __m256d q = _mm256_add_pd(_mm256_mul_pd(e1, e1), rowTerm);
-            sphere = _mm256_and_pd(_mm256_cmp_pd(q, radiusSquared, _CMP_LT_OQ), _mm256_sub_pd(radiusSquared, q));
-        }
-        const __m256d columnRadicand = CylinderRadicandsFour<kColumn>(column, c1);
-        __m256d chord = columnRadicand;
-        if (kBall && kColumn != kNoCylinder)
-            chord = _mm256_blendv_pd(sphere, columnRadicand, _mm256_cmp_pd(columnRadicand, zero, _CMP_GT_OQ));
-        else if (kBall)
-            chord = sphere;
-        if (kShank != kNoCylinder) {
-            const __m256d shankRadicand = CylinderRadicandsFour<kShank>(shank, c1);
-            chord = _mm256_blendv_pd(chord, otherCandidates, _mm256_cmp_pd(shankRadicand, zero, _CMP_GT_OQ));
-        }
+        const __m256d chord = ChordsOf(Chord(), solids, _mm256_loadu_pd(x + i1));
         const __m256d met = _mm256_cmp_pd(chord, zero, _CMP_GT_OQ);
         const __m256d unmet = _mm256_cmp_pd(chord, zero, _CMP_LE_OQ);
         const __m256d root = _mm256_sqrt_pd(_mm256_and_pd(chord, met));
@@ -470,7 +537,7 @@ __attribute__((target("avx2"))) void CutMemberRaysFour(MemberCut& m, const RowRa
             m.terms = terms;
             m.size = size;
             m.ends = ends;
-            for (int l = 0; l < 4; l++) CutMemberRay(m, r, i1 + l, ChordRadicand<kBall, kColumn, kShank>(c, x[i1 + l]));
+            for (int l = 0; l < 4; l++) CutMemberRay(m, r, i1 + l, ChordOf(Chord(), c, x[i1 + l]));
             terms = m.terms;
             size = m.size;
             ends = m.ends;
@@ -506,28 +573,28 @@ __attribute__((target("avx2"))) void CutMemberRaysFour(MemberCut& m, const RowRa
     m.terms = terms;
     m.size = size;
     m.ends = ends;
-    for (; i1 <= high1; i1++) CutMemberRay(m, r, i1, ChordRadicand<kBall, kColumn, kShank>(c, x[i1]));
+    for (; i1 <= high1; i1++) CutMemberRay(m, r, i1, ChordOf(Chord(), c, x[i1]));
 }
 #endif
 
 typedef void (*MemberRaysFunction)(MemberCut&, const RowRays, const ChordLanes&, const double*, int, int);
 
 // The cut of one kind of row, four rays at a time where the processor allows it.
-template <bool kBall, int kColumn, int kShank>
+template <class Chord>
 MemberRaysFunction ChooseMemberRaysOf()
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (SummaryFourLanes()) return CutMemberRaysFour<kBall, kColumn, kShank>;
+    if (SummaryFourLanes()) return CutMemberRaysFour<Chord>;
 #endif
-    return CutMemberRaysOf<kBall, kColumn, kShank>;
+    return CutMemberRaysOf<Chord>;
 }
 
 template <bool kBall, int kColumn>
 MemberRaysFunction ChooseMemberRaysOfShank(int shank)
 {
-    return shank == kNoCylinder  ? ChooseMemberRaysOf<kBall, kColumn, kNoCylinder>()
-           : shank == kAcrossRow ? ChooseMemberRaysOf<kBall, kColumn, kAcrossRow>()
-                                 : ChooseMemberRaysOf<kBall, kColumn, kAlongRow>();
+    return shank == kNoCylinder  ? ChooseMemberRaysOf<AnyChord<kBall, kColumn, kNoCylinder>>()
+           : shank == kAcrossRow ? ChooseMemberRaysOf<AnyChord<kBall, kColumn, kAcrossRow>>()
+                                 : ChooseMemberRaysOf<AnyChord<kBall, kColumn, kAlongRow>>();
 }
 
 template <bool kBall>
@@ -536,6 +603,37 @@ MemberRaysFunction ChooseMemberRaysOfColumn(int column, int shank)
     return column == kNoCylinder  ? ChooseMemberRaysOfShank<kBall, kNoCylinder>(shank)
            : column == kAcrossRow ? ChooseMemberRaysOfShank<kBall, kAcrossRow>(shank)
                                   : ChooseMemberRaysOfShank<kBall, kAlongRow>(shank);
+}
+
+// The first and last of rays low1 .. high1 within the heights of a cylinder along the row
+// (CylinderRadicand's test, which holds on one run of rays: the height grows or falls with the ray);
+// *first > *last where none is.
+void FindRaysWithinHeights(const ChordLanes::Cylinder& s, const double* x, int low1, int high1, int* first, int* last)
+{
+    auto above = [&](int i) { return !((x[i] - s.B0) * s.sign < 0.0); };        // not below the base
+    auto within = [&](int i) { return !((x[i] - s.B0) * s.sign > s.length); };  // not beyond the length
+    // Both hold on a run: with the height growing, `above` from some ray on and `within` up to
+    // some ray; falling, the other way round.
+    const bool growing = s.sign > 0.0;
+    auto boundary = [&](auto holds, bool holdsAfter) {
+        // The first ray from which holds() is holdsAfter for every later ray (a binary search).
+        int lo = low1, hi = high1 + 1;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (holds(mid) == holdsAfter)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    if (growing) {
+        *first = boundary(above, true);
+        *last = boundary(within, false) - 1;
+    } else {
+        *first = boundary(within, true);
+        *last = boundary(above, false) - 1;
+    }
 }
 
 // Member k's cut of the row's rays (its reach): the terms go to run->terms, the removed ends to
@@ -565,9 +663,24 @@ void CutMemberRays(const ToolShape& tool, AcrossRun* run, const RowRays& r, size
     m.size = run->termCount;
     m.terms = MakeTermRoom(run, m.size + size_t(row.high1 - row.low1 + 1) + kTermSlack);
     m.ends = 0;
-    const MemberRaysFunction cut =
-        ball ? ChooseMemberRaysOfColumn<true>(column, shank) : ChooseMemberRaysOfColumn<false>(column, shank);
-    cut(m, r, lanes, r.block->crossCoordinates1, row.low1, row.high1);
+    const double* x = r.block->crossCoordinates1;
+    if (shank == kNoCylinder && column == kAcrossRow) {
+        ChooseMemberRaysOf<ColumnChord>()(m, r, lanes, x, row.low1, row.high1);
+    } else if (shank == kNoCylinder && column == kAlongRow) {
+        // The rays within the column's heights share the row's radicand (a ball's sphere there gives
+        // no chord where that radicand gives none, as above); the others take the sphere's chord (a
+        // ball's) or none.
+        int first, last;
+        FindRaysWithinHeights(lanes.column, x, row.low1, row.high1, &first, &last);
+        const MemberRaysFunction sphere = ChooseMemberRaysOf<AnyChord<true, kNoCylinder, kNoCylinder>>();
+        if (ball) sphere(m, r, lanes, x, row.low1, std::min(first, row.high1 + 1) - 1);
+        if (first <= last && lanes.column.radicand > 0.0) ChooseMemberRaysOf<RowChord>()(m, r, lanes, x, first, last);
+        if (ball) sphere(m, r, lanes, x, std::max(last, row.low1 - 1) + 1, row.high1);
+    } else {
+        const MemberRaysFunction cut =
+            ball ? ChooseMemberRaysOfColumn<true>(column, shank) : ChooseMemberRaysOfColumn<false>(column, shank);
+        cut(m, r, lanes, x, row.low1, row.high1);
+    }
     run->termCount = m.size;
     run->endCounts[k] += m.ends;
 }
@@ -638,6 +751,7 @@ void SweepRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, Cu
     if (run->rayState.size() < rays) {
         run->rayState.resize(rays);
         run->interval.resize(rays);
+        run->reader.resize(rays);
         run->count.resize(rays);
         run->exitMember.resize(rays);
         run->entryMember.resize(rays);
@@ -660,6 +774,7 @@ void SweepRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, Cu
     if (r.tops) r.tops += r.rowBase;
     r.state = run->rayState.data() - low;
     r.interval = run->interval.data() - low;
+    r.reader = run->reader.data() - low;
     r.count = run->count.data() - low;
     r.exitMember = run->exitMember.data() - low;
     r.entryMember = run->entryMember.data() - low;

@@ -51,7 +51,7 @@ struct AcrossRun {
     // interval, above every end). An end moved by members is held here until the row is done:
     // the member that moved it last (-1: none) and where it lay when the ray was read.
     std::vector<uint8_t> rayState;
-    std::vector<int32_t> interval, count;
+    std::vector<int32_t> interval, count, reader;  // reader: the member that read the ray
     std::vector<int64_t> exitMember, entryMember;
     std::vector<double> below, entry, exit, above, exitFrom, entryFrom;
     std::vector<double> ownTerms;  // the terms of a ray's cut the row's way
