@@ -178,9 +178,10 @@ struct SweepRound {
     // One thread cuts every task in order: each position's sums grow as its rows are cut (the same
     // terms in the same order), and no task sums them afterwards.
     bool sumAsCut;
-    // The rows across the tool's axis are cut at the task's positions together (sweep_row_runs.h)
-    // where every position of a task lies so.
-    bool rowsAtRuns;
+    // Per family: its rows are cut at the task's positions together (sweep_row_runs.h), every
+    // position's rows lying across the tool's axis, with the values each position gives them.
+    bool rowsAtRuns[3];
+    std::vector<AcrossPosition> acrossValues[3];
     // Per family, per position: the first and last row it reaches (first > last: no ray), side by
     // side, so that a task finds the positions that reach its rows without reading their states:
     // the caller's (SweepPositionTable) or those found here from the states.
@@ -378,9 +379,8 @@ inline void EnterPositionRows(SweepRound* round, const SweepTask& task, const in
 }
 
 // Cuts the rows of the task at the positions that reach them together (sweep_row_runs.h), row after
-// row, each position's terms of a row added to its sum or listed as the row is done: false, with
-// nothing cut, where the rows of some position do not lie across the tool's axis.
-bool CutTaskRowsAtRun(SweepRound* round, SweepTask& task, int worker, DexelDirectionBlock* block, CutScratch* scratch)
+// row, each position's terms of a row added to its sum or listed as the row is done.
+void CutTaskRowsAtRun(SweepRound* round, SweepTask& task, int worker, DexelDirectionBlock* block, CutScratch* scratch)
 {
     const int f = task.family, count = round->positionCount;
     const int32_t* rows = round->rowRanges[f];
@@ -392,19 +392,40 @@ bool CutTaskRowsAtRun(SweepRound* round, SweepTask& task, int worker, DexelDirec
         run.indices.push_back(j);
         run.positions.push_back(&round->positions[j]);
     }
-    if (!BeginAcrossRun(round->tool, block, &run)) return false;
+    BeginAcrossRun(round->acrossValues[f].data(), f, &run);
     TermList* terms = &task.terms;
     if (!round->sumAsCut) terms->Clear(round->termChunks.shift);
     task.rowByRow = !round->sumAsCut;
-    const int runCount = int(run.indices.size());
+    // The positions that reach each row of the task, in their order: counted per row, laid out row
+    // by row and dealt out position by position.
+    const int runCount = int(run.indices.size()), taskRows = task.lastRow - task.firstRow + 1;
+    std::vector<int32_t>& starts = run.rowStarts;
+    starts.assign(size_t(taskRows) + 1, 0);
+    for (int r = 0; r < runCount; r++) {
+        const int j = run.indices[size_t(r)];
+        starts[size_t(std::max(rows[2 * j], task.firstRow) - task.firstRow)]++;
+        starts[size_t(std::min(rows[2 * j + 1], task.lastRow) - task.firstRow) + 1]--;
+    }
+    int32_t reaching = 0, at = 0;
+    for (int i = 0; i < taskRows; i++) {
+        reaching += starts[size_t(i)];
+        starts[size_t(i)] = at;
+        at += reaching;
+    }
+    starts[size_t(taskRows)] = at;
+    run.rowMembers.resize(size_t(at));
+    run.members.assign(starts.begin(), starts.end() - 1);  // each row's next free entry
+    for (int r = 0; r < runCount; r++) {
+        const int j = run.indices[size_t(r)];
+        for (int i2 = std::max(rows[2 * j], task.firstRow); i2 <= std::min(rows[2 * j + 1], task.lastRow); i2++)
+            run.rowMembers[size_t(run.members[size_t(i2 - task.firstRow)]++)] = r;
+    }
     for (int i2 = task.firstRow; i2 <= task.lastRow; i2++) {
-        run.members.clear();
-        for (int r = 0; r < runCount; r++) {
-            const int j = run.indices[size_t(r)];
-            if (rows[2 * j] <= i2 && i2 <= rows[2 * j + 1]) run.members.push_back(r);
-        }
+        const int32_t* first = run.rowMembers.data() + starts[size_t(i2 - task.firstRow)];
+        const int32_t* last = run.rowMembers.data() + starts[size_t(i2 - task.firstRow) + 1];
+        if (first == last) continue;
+        run.members.assign(first, last);
         const size_t m = run.members.size();
-        if (m == 0) continue;
         SweepRowAtRun(round->tool, block, i2, scratch, &run);
         int64_t begin = 0;
         for (size_t k = 0; k < m; k++) {
@@ -413,8 +434,12 @@ bool CutTaskRowsAtRun(SweepRound* round, SweepTask& task, int worker, DexelDirec
             const size_t n = size_t(run.termEnds[k] - begin);
             begin = run.termEnds[k];
             if (round->sumAsCut) {
+                // In their order, four at a time.
                 double volume = round->volumes[f][j];
-                for (size_t t = 0; t < n; t++) volume += rowTerms[t];
+                size_t t = 0;
+                for (; t + 4 <= n; t += 4)
+                    volume = (((volume + rowTerms[t]) + rowTerms[t + 1]) + rowTerms[t + 2]) + rowTerms[t + 3];
+                for (; t < n; t++) volume += rowTerms[t];
                 round->volumes[f][j] = volume;
                 round->endCounts[f][j] += run.endCounts[k];
             } else if (n > 0 || run.endCounts[k] != 0) {
@@ -423,7 +448,6 @@ bool CutTaskRowsAtRun(SweepRound* round, SweepTask& task, int worker, DexelDirec
             }
         }
     }
-    return true;
 }
 
 // Cuts the rows of the task at every position that reaches them, keeping their volume terms.
@@ -433,7 +457,10 @@ void CutTaskRows(SweepRound* round, SweepTask& task, int worker)
     DexelDirectionBlock* block = &s_WorkerBlocks[size_t(worker)].blocks[size_t(f)];
     *block = *round->blocks[f];
     CutScratch* scratch = GetCutScratch(worker);
-    if (round->rowsAtRuns && CutTaskRowsAtRun(round, task, worker, block, scratch)) return;
+    if (round->rowsAtRuns[f]) {
+        CutTaskRowsAtRun(round, task, worker, block, scratch);
+        return;
+    }
     const int32_t* rows = round->rowRanges[f];
     TermList* terms = &task.terms;
     std::vector<double>* rowTerms = &s_WorkerTerms[size_t(worker)].rowTerms;
@@ -629,7 +656,15 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
     // The sweep tasks, then per family the tasks summing its results (a long run of positions in
     // a few parts; the last family's in as many as there are workers, at least 32 positions each).
     round.sumAsCut = workers == 1;
-    round.rowsAtRuns = count > 1 && CutsRowsAtRuns(round.tool);
+    // The positions' values for the rows cut at runs, found on this thread before the tasks start
+    // (the workers only read them).
+    for (int f = 0; f < 3; f++) {
+        round.rowsAtRuns[f] = count > 1 && CutsRowsAtRuns(round.tool);
+        if (!round.rowsAtRuns[f]) continue;
+        if (round.acrossValues[f].size() < size_t(count)) round.acrossValues[f].resize(size_t(count));
+        round.rowsAtRuns[f] =
+            FindAcrossRunValues(round.tool, *blocks[f], positions, count, f, round.acrossValues[f].data());
+    }
     round.sumTasks[0] = 0;
     for (int f = 0; f < 3; f++) {
         const int parts = f == 2 ? workers : (workers + 2) / 3;

@@ -268,6 +268,7 @@ __attribute__((noinline)) void SetUpAcrossRowCut(AcrossRowCut* row, const Across
     DexelDirectionBlock* block = rays.block;
     const int i2 = rays.i2;
     *row = p.cut;
+    row->block = block;  // the calling thread's copy (the position's values may have been found on another's)
     row->scratch = rays.scratch;
     row->volumeTerms = rays.volumeTerms;
     row->endCount = rays.endCount;

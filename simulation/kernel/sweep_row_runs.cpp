@@ -16,6 +16,17 @@
 
 namespace {
 
+// Grows v to hold n entries. Each list is grown on its own, so that a list whose growth finds no
+// memory (the task then ends) leaves the others to be grown by the next task as they need.
+template <class T>
+inline void HoldAtLeast(std::vector<T>* v, size_t n)
+{
+    if (v->size() < n) v->resize(n);
+}
+
+// The values every row of the family shares at run position r.
+inline const AcrossPosition& RunValues(const AcrossRun& run, int r) { return run.values[run.indices[size_t(r)]]; }
+
 // The calling thread's values of run position r (the tool-axis plane and points, colour, tag and
 // index, and the family's state as block->sweep), as a sweep installs them before cutting it.
 void InstallRunPosition(AcrossRun* run, DexelDirectionBlock* block, int r)
@@ -235,6 +246,9 @@ inline bool ReachOfRow(const DexelDirectionBlock* block, const AcrossPosition& p
 
 enum : uint8_t { kRayNotRead = 0, kRayRead = 1, kRayReadTooLong = 2 };
 
+// AcrossRun::Row::ownCut besides a slot of the row's own cut values.
+enum { kOwnCutNotSetUp = -2, kOwnCutNone = -1 };
+
 // The ends of ray d where they can be edited in place; false for an inline compact ray (never in the
 // families cut at runs).
 inline bool FindRayEntries(DexelDirectionBlock* block, int d, int n, double** material, uint8_t** attributes,
@@ -290,6 +304,9 @@ inline bool ReadRay(const RowRays& r, int i1, double t, int member)
     int32_t* values;
     if (!FindRayEntries(r.block, d, n, &material, &attributes, &values)) return false;
     const int k = FindFirstMaterialExitAbove(material, n, t);
+    // Most rays read have an end moved: their bytes are asked for now.
+    __builtin_prefetch(attributes + k, 1);
+    __builtin_prefetch(values + k, 1);
     r.state[i1] = n <= DEXEL_MAX_ENDS ? kRayRead : kRayReadTooLong;
     r.interval[i1] = k;
     r.count[i1] = n;
@@ -310,7 +327,7 @@ inline bool ReadRay(const RowRays& r, int i1, double t, int member)
 // read that holds the member's tip (else the stretch is left as it is).
 inline void KeepGapAroundTip(const AcrossRun& run, const RowRays& r, int i1, int64_t member)
 {
-    const AcrossPosition& p = run.values[size_t(run.members[size_t(member)])];
+    const AcrossPosition& p = RunValues(run, run.members[size_t(member)]);
     if (!p.gaps) return;
     const double tipT = p.cut.tipT;
     float* gap = p.gaps + 2 * (int64_t(r.rowBase) + i1);
@@ -343,7 +360,7 @@ void StoreMovedEnds(const AcrossRun& run, const RowRays& r, int i1)
     const double c2 = block->crossCoordinates2[r.i2];
     double pieces[2];
     if (exitMember >= 0) {
-        const AcrossPosition& p = run.values[size_t(run.members[size_t(exitMember)])];
+        const AcrossPosition& p = RunValues(run, run.members[size_t(exitMember)]);
         const double exit = r.exit[i1];
         material[k + 1] = exit;
         attributes[k + 1] = CarriedEndColour(p.cut, p.planeFactor2 * c2, c1, exit, 0);
@@ -354,7 +371,7 @@ void StoreMovedEnds(const AcrossRun& run, const RowRays& r, int i1)
         MarkRayBlocksAt(block, r.scratch, i1, r.i2, pieces, 2);
     }
     if (entryMember >= 0) {
-        const AcrossPosition& p = run.values[size_t(run.members[size_t(entryMember)])];
+        const AcrossPosition& p = RunValues(run, run.members[size_t(entryMember)]);
         const double entry = r.entry[i1];
         material[k] = entry;
         attributes[k] = CarriedEndColour(p.cut, p.planeFactor2 * c2, c1, entry, 1);
@@ -378,20 +395,26 @@ void CutRayTheRowsWay(const ToolShape& tool, AcrossRun* run, const RowRays& r, s
     if (r.state[i1] != kRayNotRead) StoreMovedEnds(*run, r, i1);
     AcrossRun::Row& reach = run->reach[k];
     const int member = run->members[k];
-    if (reach.ownCut == 0) {
+    if (reach.ownCut == kOwnCutNotSetUp) {
         // The row's values as the row's own sweep finds them: where they reach no ray, that sweep
         // leaves the row.
         const DexelSweepState* st = &run->positions[size_t(member)]->states[r.family];
-        reach.ownCut = SetUpAcrossRowOfPosition(run->values[size_t(member)], r.block, st, r.i2, r.scratch,
-                                                &run->ownTerms, &run->endCounts[k], &run->rows[k])
-                           ? 1
-                           : -1;
-        run->cuts[k].block = nullptr;
+        const int slot = int(run->ownRowCount);
+        HoldAtLeast(&run->ownRows, size_t(slot) + 1);
+        HoldAtLeast(&run->ownCuts, size_t(slot) + 1);
+        reach.ownCut = SetUpAcrossRowOfPosition(RunValues(*run, member), r.block, st, r.i2, r.scratch, &run->ownTerms,
+                                                &run->endCounts[k], &run->ownRows[size_t(slot)])
+                           ? slot
+                           : kOwnCutNone;
+        if (reach.ownCut == slot) {
+            run->ownRowCount++;
+            run->ownCuts[size_t(slot)].block = nullptr;
+        }
     }
-    if (reach.ownCut < 0) return;
+    if (reach.ownCut == kOwnCutNone) return;
     InstallRunPosition(run, r.block, member);
     run->ownTerms.clear();
-    CutAcrossRayOfRow(tool, run->rows[k], &run->cuts[k], i1);
+    CutAcrossRayOfRow(tool, run->ownRows[size_t(reach.ownCut)], &run->ownCuts[size_t(reach.ownCut)], i1);
     const size_t n = run->ownTerms.size();
     double* terms = MakeTermRoom(run, run->termCount + n);
     std::copy(run->ownTerms.begin(), run->ownTerms.end(), terms + run->termCount);
@@ -579,30 +602,32 @@ __attribute__((target("avx2"))) void CutMemberRaysFour(MemberCut& m, const RowRa
 
 typedef void (*MemberRaysFunction)(MemberCut&, const RowRays, const ChordLanes&, const double*, int, int);
 
-// The cut of one kind of row, four rays at a time where the processor allows it.
+// The cut of one kind of row, four rays at a time where the processor allows it (fourLanes).
 template <class Chord>
-MemberRaysFunction ChooseMemberRaysOf()
+MemberRaysFunction ChooseMemberRaysOf(bool fourLanes)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (SummaryFourLanes()) return CutMemberRaysFour<Chord>;
+    if (fourLanes) return CutMemberRaysFour<Chord>;
+#else
+    (void)fourLanes;
 #endif
     return CutMemberRaysOf<Chord>;
 }
 
 template <bool kBall, int kColumn>
-MemberRaysFunction ChooseMemberRaysOfShank(int shank)
+MemberRaysFunction ChooseMemberRaysOfShank(int shank, bool fourLanes)
 {
-    return shank == kNoCylinder  ? ChooseMemberRaysOf<AnyChord<kBall, kColumn, kNoCylinder>>()
-           : shank == kAcrossRow ? ChooseMemberRaysOf<AnyChord<kBall, kColumn, kAcrossRow>>()
-                                 : ChooseMemberRaysOf<AnyChord<kBall, kColumn, kAlongRow>>();
+    return shank == kNoCylinder  ? ChooseMemberRaysOf<AnyChord<kBall, kColumn, kNoCylinder>>(fourLanes)
+           : shank == kAcrossRow ? ChooseMemberRaysOf<AnyChord<kBall, kColumn, kAcrossRow>>(fourLanes)
+                                 : ChooseMemberRaysOf<AnyChord<kBall, kColumn, kAlongRow>>(fourLanes);
 }
 
 template <bool kBall>
-MemberRaysFunction ChooseMemberRaysOfColumn(int column, int shank)
+MemberRaysFunction ChooseMemberRaysOfColumn(int column, int shank, bool fourLanes)
 {
-    return column == kNoCylinder  ? ChooseMemberRaysOfShank<kBall, kNoCylinder>(shank)
-           : column == kAcrossRow ? ChooseMemberRaysOfShank<kBall, kAcrossRow>(shank)
-                                  : ChooseMemberRaysOfShank<kBall, kAlongRow>(shank);
+    return column == kNoCylinder  ? ChooseMemberRaysOfShank<kBall, kNoCylinder>(shank, fourLanes)
+           : column == kAcrossRow ? ChooseMemberRaysOfShank<kBall, kAcrossRow>(shank, fourLanes)
+                                  : ChooseMemberRaysOfShank<kBall, kAlongRow>(shank, fourLanes);
 }
 
 // The first and last of rays low1 .. high1 within the heights of a cylinder along the row
@@ -643,7 +668,7 @@ void CutMemberRays(const ToolShape& tool, AcrossRun* run, const RowRays& r, size
 {
     const AcrossRun::Row& row = run->reach[k];
     const int member = run->members[k];
-    const AcrossPosition& p = run->values[size_t(member)];
+    const AcrossPosition& p = RunValues(*run, member);
     const double* C = run->positions[size_t(member)]->states[r.family].cornerCentrePoint;
     const bool ball = p.ball;
     const int column = row.sphereOnly ? kNoCylinder : CylinderMode(row.column);
@@ -665,20 +690,21 @@ void CutMemberRays(const ToolShape& tool, AcrossRun* run, const RowRays& r, size
     m.ends = 0;
     const double* x = r.block->crossCoordinates1;
     if (shank == kNoCylinder && column == kAcrossRow) {
-        ChooseMemberRaysOf<ColumnChord>()(m, r, lanes, x, row.low1, row.high1);
+        ChooseMemberRaysOf<ColumnChord>(run->fourLanes)(m, r, lanes, x, row.low1, row.high1);
     } else if (shank == kNoCylinder && column == kAlongRow) {
         // The rays within the column's heights share the row's radicand (a ball's sphere there gives
         // no chord where that radicand gives none, as above); the others take the sphere's chord (a
         // ball's) or none.
         int first, last;
         FindRaysWithinHeights(lanes.column, x, row.low1, row.high1, &first, &last);
-        const MemberRaysFunction sphere = ChooseMemberRaysOf<AnyChord<true, kNoCylinder, kNoCylinder>>();
+        const MemberRaysFunction sphere = ChooseMemberRaysOf<AnyChord<true, kNoCylinder, kNoCylinder>>(run->fourLanes);
         if (ball) sphere(m, r, lanes, x, row.low1, std::min(first, row.high1 + 1) - 1);
-        if (first <= last && lanes.column.radicand > 0.0) ChooseMemberRaysOf<RowChord>()(m, r, lanes, x, first, last);
+        if (first <= last && lanes.column.radicand > 0.0)
+            ChooseMemberRaysOf<RowChord>(run->fourLanes)(m, r, lanes, x, first, last);
         if (ball) sphere(m, r, lanes, x, std::max(last, row.low1 - 1) + 1, row.high1);
     } else {
-        const MemberRaysFunction cut =
-            ball ? ChooseMemberRaysOfColumn<true>(column, shank) : ChooseMemberRaysOfColumn<false>(column, shank);
+        const MemberRaysFunction cut = ball ? ChooseMemberRaysOfColumn<true>(column, shank, run->fourLanes)
+                                            : ChooseMemberRaysOfColumn<false>(column, shank, run->fourLanes);
         cut(m, r, lanes, x, row.low1, row.high1);
     }
     run->termCount = m.size;
@@ -693,44 +719,52 @@ bool CutsRowsAtRuns(const ToolShape& tool)
            tool.cornerRadius >= 0.0 && g_HeightCheck <= 0 && g_ChipWidthCheck <= 0 && !g_BodyContactProbe.active;
 }
 
-bool BeginAcrossRun(const ToolShape& tool, DexelDirectionBlock* block, AcrossRun* run)
+bool FindAcrossRunValues(const ToolShape& tool, const DexelDirectionBlock& block, SweepPosition* positions, int count,
+                         int family, AcrossPosition* values)
 {
-    if (IsDexelCompactCapacity(block->capacity)) return false;
-    run->family = block->rayAxis;
-    run->installed = -1;
-    const size_t count = run->indices.size();
-    if (run->values.size() < count) run->values.resize(count);
-    for (size_t r = 0; r < count; r++) {
-        InstallRunPosition(run, block, int(r));
-        AcrossPosition& p = run->values[r];
-        SetUpAcrossPosition(tool, block, &p);
-        if (!p.across) return false;
-    }
-    if (run->rows.size() < count) {
-        run->reach.resize(count);
-        run->rows.resize(count);
-        run->cuts.resize(count);
-        run->termEnds.resize(count);
-        run->endCounts.resize(count);
+    if (IsDexelCompactCapacity(block.capacity)) return false;
+    DexelDirectionBlock positionBlock = block;
+    for (int j = 0; j < count; j++) {
+        SweepPosition& position = positions[j];
+        SetCutPositionValues(position.toolAxisPlane, position.cutPoints);
+        t_CutColour = position.colour;
+        t_CutLineTag = position.lineTag;
+        t_PositionIndex = j;
+        positionBlock.sweep = &position.states[family];
+        SetUpAcrossPosition(tool, &positionBlock, &values[j]);
+        if (!values[j].across) return false;
     }
     return true;
+}
+
+void BeginAcrossRun(const AcrossPosition* values, int family, AcrossRun* run)
+{
+    run->values = values;
+    run->family = family;
+    run->installed = -1;
+    run->fourLanes = SummaryFourLanes();
+    const size_t count = run->indices.size();
+    HoldAtLeast(&run->reach, count);
+    HoldAtLeast(&run->termEnds, count);
+    HoldAtLeast(&run->endCounts, count);
 }
 
 void SweepRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch, AcrossRun* run)
 {
     const size_t m = run->members.size();
     run->termCount = 0;
+    run->ownRowCount = 0;
     // Each member's values of the row, and the reach of them all.
     int low = INT_MAX, high = INT_MIN;
     const double c2 = block->crossCoordinates2[i2];
     for (size_t k = 0; k < m; k++) {
         const int r = run->members[k];
-        const AcrossPosition& p = run->values[size_t(r)];
+        const AcrossPosition& p = RunValues(*run, r);
         const DexelSweepState* st = &run->positions[size_t(r)]->states[run->family];
         AcrossRun::Row& row = run->reach[k];
         run->endCounts[k] = 0;
         run->termEnds[k] = 0;
-        row.ownCut = 0;
+        row.ownCut = kOwnCutNotSetUp;
         row.e2 = st->cornerCentrePoint[1] - c2;
         row.column = SetUpAcrossRow(p.column, p.columnRows, p.h, p.nh, c2);
         row.shank = SetUpAcrossRow(p.shank, p.shankRows, p.h, p.nh, c2);
@@ -748,18 +782,24 @@ void SweepRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, Cu
     }
     if (low > high) return;
     const size_t rays = size_t(high - low) + 1;
-    if (run->rayState.size() < rays) {
-        run->rayState.resize(rays);
-        run->interval.resize(rays);
-        run->reader.resize(rays);
-        run->count.resize(rays);
-        run->exitMember.resize(rays);
-        run->entryMember.resize(rays);
-        for (std::vector<double>* v :
-             {&run->below, &run->entry, &run->exit, &run->above, &run->exitFrom, &run->entryFrom})
-            v->resize(rays);
-    }
+    HoldAtLeast(&run->rayState, rays);
+    HoldAtLeast(&run->interval, rays);
+    HoldAtLeast(&run->reader, rays);
+    HoldAtLeast(&run->count, rays);
+    HoldAtLeast(&run->exitMember, rays);
+    HoldAtLeast(&run->entryMember, rays);
+    for (std::vector<double>* v : {&run->below, &run->entry, &run->exit, &run->above, &run->exitFrom, &run->entryFrom})
+        HoldAtLeast(v, rays);
     std::fill(run->rayState.begin(), run->rayState.begin() + std::ptrdiff_t(rays), kRayNotRead);
+    // The rays' counts and ends are asked for now: each is read at its first chord, in ray order,
+    // and most were last cut a pass or more ago.
+    {
+        const int rowBase = i2 * block->crossNodeCount1, capacity = block->capacity;
+        for (int i1 = low; i1 <= high; i1++) {
+            if (((rowBase + i1) & 15) == 0 || i1 == low) __builtin_prefetch(block->counts + rowBase + i1);
+            __builtin_prefetch(block->ends + size_t(rowBase + i1) * size_t(capacity));
+        }
+    }
     RowRays r;
     r.block = block;
     r.scratch = scratch;
@@ -770,7 +810,7 @@ void SweepRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, Cu
     // CutAcrossRayInPlace's weights: the pitch squared, halved on the grid's sides.
     r.rowArea = block->pitch * block->pitch;
     if (i2 == 0 || i2 == block->crossCellCount2) r.rowArea *= 0.5;
-    r.tops = run->values[size_t(run->members[0])].cut.tops;
+    r.tops = RunValues(*run, run->members[0]).cut.tops;
     if (r.tops) r.tops += r.rowBase;
     r.state = run->rayState.data() - low;
     r.interval = run->interval.data() - low;

@@ -16,34 +16,39 @@
 // What one thread keeps to cut the rows of a sweep task at a run of positions (made once per thread,
 // kept from task to task).
 struct AcrossRun {
-    // The positions of the run, in their order: the index in the sweep, the record and the values
-    // every row of the family shares there.
+    // The positions of the run, in their order: the index in the sweep and the record; the values
+    // every row of the family shares at each position of the sweep (FindAcrossRunValues).
     std::vector<int> indices;
     std::vector<SweepPosition*> positions;
-    std::vector<AcrossPosition> values;
+    const AcrossPosition* values = nullptr;
     int family = 0;
-    int installed = -1;  // the run position whose values the calling thread holds (-1: none)
+    int installed = -1;      // the run position whose values the calling thread holds (-1: none)
+    bool fourLanes = false;  // the rays are cut four at a time where they can be
     // The run positions (indices into the above, ascending) that reach the row being cut: its
     // members. Member k's removed volumes are terms[termEnds[k - 1] .. termEnds[k] - 1] (from 0 for
     // member 0), in ray order, and its removed ends endCounts[k]. The list's size is its room; the
     // row's terms are the first termCount.
     std::vector<int> members;
+    // The members of each row of a task (the caller's): rowMembers[rowStarts[i] .. rowStarts[i + 1] - 1]
+    // for its row i from the first.
+    std::vector<int32_t> rowStarts, rowMembers;
     std::vector<double> terms;
     size_t termCount = 0;
     std::vector<int64_t> termEnds;
     std::vector<int> endCounts;
     // Per member: its reach of the row and the cylinders as the row sees them, and for its rays cut
-    // the row's own way the row's values and cut values (set up at the first such ray).
+    // the row's own way the slot of the row's values and cut values (set up at the first such ray).
     struct Row {
         int low1, high1;  // the rays a radicand can reach (low1 > high1: none)
-        int ownCut;       // rows[k] and cuts[k]: 0 not set up, 1 set up, -1 the row's own cut reaches no ray
+        int ownCut;       // the slot in ownRows and ownCuts; -2 not set up, -1 the row's own cut reaches no ray
         bool sphereOnly;  // only a ball's sphere meets the rays
         double e2;        // the sphere centre's offset from the row
         AcrossRowCylinder column, shank;
     };
     std::vector<Row> reach;
-    std::vector<AcrossRowSetUp> rows;
-    std::vector<AcrossRowCut> cuts;
+    std::vector<AcrossRowSetUp> ownRows;
+    std::vector<AcrossRowCut> ownCuts;
+    size_t ownRowCount = 0;  // the slots in use in the row
     // Per ray of the row's reach low .. high (index i1 - low): the material interval around the
     // chords cut so far, read at the ray's first chord (rayState: 0 not read, 1 read, 2 read but
     // holding more ends than a ray may, whose moves the row's own cut makes); interval k of n ends
@@ -61,11 +66,15 @@ struct AcrossRun {
 // other than a vertical one (whose ends take their colour from the distance to the axis), with no
 // LENGTH or CHIP check and no contact probe running.
 bool CutsRowsAtRuns(const ToolShape& tool);
+// The values every row of family's block shares at each of the sweep's positions into values[0 ..
+// count - 1], found with each position's values installed for the calling thread (which keeps those
+// of a position): false where the rows of some position do not lie across the tool's axis or the
+// family keeps its rays compact (its rows are then not cut at runs).
+bool FindAcrossRunValues(const ToolShape& tool, const DexelDirectionBlock& block, SweepPosition* positions, int count,
+                         int family, AcrossPosition* values);
 // Sets the run up for run->indices (ascending indices of the sweep's positions that reach a task's
-// rows of block's family, with run->positions their records): false, with nothing cut, where the rows
-// of some position do not lie across the tool's axis or the family keeps its rays compact. Leaves
-// the values of a position installed for the calling thread.
-bool BeginAcrossRun(const ToolShape& tool, DexelDirectionBlock* block, AcrossRun* run);
+// rows of the family, with run->positions their records) with the values FindAcrossRunValues found.
+void BeginAcrossRun(const AcrossPosition* values, int family, AcrossRun* run);
 // Cuts row i2 at the run's members in their order: the rays, their summaries and marks, and each
 // member's terms and end count, as the members' positions cut one after the other leave them.
 void SweepRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch, AcrossRun* run);
