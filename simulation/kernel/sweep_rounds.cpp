@@ -179,9 +179,12 @@ struct SweepRound {
     // terms in the same order), and no task sums them afterwards.
     bool sumAsCut;
     // Per family: its rows are cut at the task's positions together (sweep_row_runs.h), every
-    // position's rows lying across the tool's axis, with the values each position gives them.
-    bool rowsAtRuns[3];
+    // position's rows lying across the tool's axis (or, of the Z-rays, under a ball along +Z), with the
+    // values each position gives them.
+    enum RowsAtRuns { kNotAtRuns, kAcrossAtRuns, kUnderBallAtRuns };
+    RowsAtRuns rowsAtRuns[3];
     std::vector<AcrossPosition> acrossValues[3];
+    std::vector<UnderBallPosition> underBallValues;
     // Per family, per position: the first and last row it reaches (first > last: no ray), side by
     // side, so that a task finds the positions that reach its rows without reading their states:
     // the caller's (SweepPositionTable) or those found here from the states.
@@ -392,7 +395,11 @@ void CutTaskRowsAtRun(SweepRound* round, SweepTask& task, int worker, DexelDirec
         run.indices.push_back(j);
         run.positions.push_back(&round->positions[j]);
     }
-    BeginAcrossRun(round->acrossValues[f].data(), f, &run);
+    const bool underBall = round->rowsAtRuns[f] == SweepRound::kUnderBallAtRuns;
+    if (underBall)
+        BeginUnderBallRun(round->underBallValues.data(), f, &run);
+    else
+        BeginAcrossRun(round->acrossValues[f].data(), f, &run);
     TermList* terms = &task.terms;
     if (!round->sumAsCut) terms->Clear(round->termChunks.shift);
     task.rowByRow = !round->sumAsCut;
@@ -426,7 +433,10 @@ void CutTaskRowsAtRun(SweepRound* round, SweepTask& task, int worker, DexelDirec
         if (first == last) continue;
         run.members.assign(first, last);
         const size_t m = run.members.size();
-        SweepRowAtRun(round->tool, block, i2, scratch, &run);
+        if (underBall)
+            SweepZRowAtRun(round->tool, block, i2, scratch, &run);
+        else
+            SweepRowAtRun(round->tool, block, i2, scratch, &run);
         int64_t begin = 0;
         for (size_t k = 0; k < m; k++) {
             const int j = run.indices[size_t(run.members[k])];
@@ -457,7 +467,7 @@ void CutTaskRows(SweepRound* round, SweepTask& task, int worker)
     DexelDirectionBlock* block = &s_WorkerBlocks[size_t(worker)].blocks[size_t(f)];
     *block = *round->blocks[f];
     CutScratch* scratch = GetCutScratch(worker);
-    if (round->rowsAtRuns[f]) {
+    if (round->rowsAtRuns[f] != SweepRound::kNotAtRuns) {
         CutTaskRowsAtRun(round, task, worker, block, scratch);
         return;
     }
@@ -659,11 +669,17 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
     // The positions' values for the rows cut at runs, found on this thread before the tasks start
     // (the workers only read them).
     for (int f = 0; f < 3; f++) {
-        round.rowsAtRuns[f] = count > 1 && CutsRowsAtRuns(round.tool);
-        if (!round.rowsAtRuns[f]) continue;
+        round.rowsAtRuns[f] = SweepRound::kNotAtRuns;
+        if (count < 2 || !CutsRowsAtRuns(round.tool)) continue;
         if (round.acrossValues[f].size() < size_t(count)) round.acrossValues[f].resize(size_t(count));
-        round.rowsAtRuns[f] =
-            FindAcrossRunValues(round.tool, *blocks[f], positions, count, f, round.acrossValues[f].data());
+        if (FindAcrossRunValues(round.tool, *blocks[f], positions, count, f, round.acrossValues[f].data())) {
+            round.rowsAtRuns[f] = SweepRound::kAcrossAtRuns;
+            continue;
+        }
+        if (blocks[f]->rayAxis != 2) continue;
+        if (round.underBallValues.size() < size_t(count)) round.underBallValues.resize(size_t(count));
+        if (FindUnderBallRunValues(round.tool, *blocks[f], positions, count, f, round.underBallValues.data()))
+            round.rowsAtRuns[f] = SweepRound::kUnderBallAtRuns;
     }
     round.sumTasks[0] = 0;
     for (int f = 0; f < 3; f++) {

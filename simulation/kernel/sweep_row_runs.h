@@ -13,6 +13,22 @@
 #include "simulation/kernel/cut_sweeps.h"
 #include "simulation/kernel/sweep_row_across_axis.h"
 
+// What every Z-row under a ball along +Z shares at one position of a sweep (FindUnderBallRunValues):
+// the sphere, the reach, the column and shank on the axis, and the colour, tag and tip plane of a moved
+// top, as SweepZRowUnderBall finds them for each of its rows.
+struct UnderBallPosition {
+    const double* C;      // the sphere's centre (the position's state)
+    double tip[2], tipT;  // the tip's cross coordinates and its height along the rays
+    double RR, outsideReach;
+    bool hasShank;
+    AxialUpperParts parts;
+    float* tops;  // the family's top summary
+    uint8_t baseColour;
+    bool bandTest;  // bit 0 set on a top whose height above the tip exceeds bandHeight
+    int32_t tag;
+    double planeFactor1, planeFactor2, planeOffset, planeFactorRay, bandHeight;
+};
+
 // What one thread keeps to cut the rows of a sweep task at a run of positions (made once per thread,
 // kept from task to task).
 struct AcrossRun {
@@ -21,6 +37,7 @@ struct AcrossRun {
     std::vector<int> indices;
     std::vector<SweepPosition*> positions;
     const AcrossPosition* values = nullptr;
+    const UnderBallPosition* underBall = nullptr;  // the Z-rows under a ball's: their values instead
     int family = 0;
     int installed = -1;      // the run position whose values the calling thread holds (-1: none)
     bool fourLanes = false;  // the rays are cut four at a time where they can be
@@ -78,3 +95,15 @@ void BeginAcrossRun(const AcrossPosition* values, int family, AcrossRun* run);
 // Cuts row i2 at the run's members in their order: the rays, their summaries and marks, and each
 // member's terms and end count, as the members' positions cut one after the other leave them.
 void SweepRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch, AcrossRun* run);
+
+// The values every Z-row under a ball along +Z shares at each of the sweep's positions into values[0 ..
+// count - 1], as FindAcrossRunValues finds its own: false where some position's ball does not lie along
+// +Z over the family's top summary (its rows are then not cut at runs).
+bool FindUnderBallRunValues(const ToolShape& tool, const DexelDirectionBlock& block, SweepPosition* positions,
+                            int count, int family, UnderBallPosition* values);
+// BeginAcrossRun for the Z-rows under a ball.
+void BeginUnderBallRun(const UnderBallPosition* values, int family, AcrossRun* run);
+// SweepRowAtRun of a Z-row under a ball along +Z: each ray's top moved down by the members that lower it
+// one after the other is carried beside the row and stored once; every other cut of a ray is the row's
+// own (CutZRayUnderBall).
+void SweepZRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch, AcrossRun* run);

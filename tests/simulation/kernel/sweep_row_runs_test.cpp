@@ -1,9 +1,9 @@
-// The rows across the axis of a ball or flat tool cut at runs of positions together: the rays, their
-// attributes and line tags, the display marks, every position's removed volume to the bit and its cut
-// flag are those of cutting the positions one by one, on one thread or eight, four rays at a time or
-// one, where the shank's chord joins the ball's, the ends rise above the cutting length, the axis lies
-// along X, rays hold several intervals or more ends than their slots, and tilted positions break the
-// runs.
+// The rows across the axis of a ball or flat tool, and the Z-rows under a ball along +Z, cut at runs of
+// positions together: the rays, their attributes and line tags, the display marks, every position's
+// removed volume to the bit and its cut flag are those of cutting the positions one by one, on one
+// thread or eight, four rays at a time or one, where the shank's chord joins the ball's, the ends rise
+// above the cutting length, the axis lies along X, rays hold several intervals or more ends than their
+// slots, the Z-rays keep their compact form, and tilted positions break the runs.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -26,19 +26,55 @@ struct RunCase {
     double axis[3];
     int tiltEvery;  // every this many positions the axis tilts 20 degrees about Y (0: never)
     bool combed;    // rays with several intervals, some with more ends than their slots
+    bool compactZ;  // the Z-rays in their compact form (two ends, only the top in the ray's slot)
 };
 
 const RunCase kCases[] = {
-    {"BallWithWiderShank", TOOL_BALL, 6, 3, 2.0, 10, {0, 0, 1}, 0, false},
-    {"FlatShortCuttingLength", TOOL_FLAT, 8, 0, 1.5, 0, {0, 0, 1}, 0, false},
-    {"BallAlongX", TOOL_BALL, 6, 3, 20, 0, {1, 0, 0}, 0, false},
-    {"BallOverCombedRays", TOOL_BALL, 6, 3, 20, 0, {0, 0, 1}, 0, true},
-    {"FlatOverCombedRays", TOOL_FLAT, 6, 0, 20, 0, {0, 0, 1}, 0, true},
-    {"BallTiltedNowAndThen", TOOL_BALL, 6, 3, 20, 0, {0, 0, 1}, 9, false},
+    {"BallWithWiderShank", TOOL_BALL, 6, 3, 2.0, 10, {0, 0, 1}, 0, false, false},
+    {"FlatShortCuttingLength", TOOL_FLAT, 8, 0, 1.5, 0, {0, 0, 1}, 0, false, false},
+    {"BallAlongX", TOOL_BALL, 6, 3, 20, 0, {1, 0, 0}, 0, false, false},
+    {"BallOverCombedRays", TOOL_BALL, 6, 3, 20, 0, {0, 0, 1}, 0, true, false},
+    {"FlatOverCombedRays", TOOL_FLAT, 6, 0, 20, 0, {0, 0, 1}, 0, true, false},
+    {"BallTiltedNowAndThen", TOOL_BALL, 6, 3, 20, 0, {0, 0, 1}, 9, false, false},
+    {"BallOverCompactZRays", TOOL_BALL, 6, 3, 20, 0, {0, 0, 1}, 0, false, true},
+    {"BallWithShankOverCombedCompactZRays", TOOL_BALL, 6, 3, 2.0, 10, {0, 0, 1}, 0, true, true},
 };
 
+// BuildBoxWork with the Z-rays in the compact form where asked.
+int BuildRunBox(WorkModel* work, const double lo[3], const double hi[3], double pitch, bool compactZ)
+{
+    if (!compactZ) return BuildBoxWork(work, lo, hi, pitch);
+    *work = WorkModel{};
+    int nodes[3];
+    for (int k = 0; k < 3; k++) nodes[k] = int(std::lround((hi[k] - lo[k]) / pitch)) + 1;
+    work->nodeCountX = nodes[0];
+    work->nodeCountY = nodes[1];
+    work->nodeCountZ = nodes[2];
+    work->pitch = pitch;
+    work->originX = lo[0];
+    work->originY = lo[1];
+    work->originZ = lo[2];
+    work->rotation[0] = work->rotation[4] = work->rotation[8] = 1.0;
+    work->inverseRotation[0] = work->inverseRotation[4] = work->inverseRotation[8] = 1.0;
+    if (SetUpWorkGrid(work) != 1) return 0;
+    ChooseCompactZForm(work, lo[2]);
+    work->undoLevels = 1;
+    if (AllocateWorkModelArrays(work) != 1) return 0;
+    DexelFamily* families[3] = {&work->familyX, &work->familyY, &work->familyZ};
+    for (int axis = 0; axis < 3; axis++) {
+        const double ends[2] = {lo[axis], hi[axis]};
+        const uint8_t attributes[2] = {0, 0};
+        const int32_t values[2] = {0, 0};
+        DexelFamily* f = families[axis];
+        for (int d = 0; d < f->rayCount; d++)
+            StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, ends, attributes, values, 2);
+    }
+    return 1;
+}
+
 // Slots across the X- and Y-rays of the upper half of the box (X-rays: 1 mm gaps every 4 mm; Y-rays:
-// 60 teeth of 0.25 mm, more ends than a ray's slots hold).
+// 60 teeth of 0.25 mm, more ends than a ray's slots hold), and Z-rays of a band of the box with a
+// pocket in them (every other one with ten teeth above it).
 bool CombRays(WorkModel* work)
 {
     std::vector<double> slotted, teeth;
@@ -56,6 +92,14 @@ bool CombRays(WorkModel* work)
                 1)
                 return false;
     }
+    std::vector<double> pocketed = {0.0, 6.0, 8.0, 15.0}, toothed = {0.0, 6.0};
+    for (int k = 0; k < 10; k++) toothed.insert(toothed.end(), {8.0 + 0.6 * k, 8.3 + 0.6 * k});
+    for (int j = 0; j < work->nodeCountY / 2; j++)
+        for (int i = 0; i < work->nodeCountX; i++) {
+            const std::vector<double>& ends = (i + j) % 2 ? toothed : pocketed;
+            if (StoreDexelOfFamily(work, 2, i, j, ends.data(), attributes.data(), values.data(), int(ends.size())) != 1)
+                return false;
+        }
     return true;
 }
 
@@ -97,7 +141,7 @@ TEST(RowsCutAtRuns, GiveTheResultsOfCuttingThePositionsOneByOne)
         auto cutAll = [&](int threads, int runLength, Outcome* out) {
             WorkModel work{};
             const double lo[3] = {0, 0, 0}, hi[3] = {30, 30, 15};
-            ASSERT_EQ(BuildBoxWork(&work, lo, hi, 0.2), 1);
+            ASSERT_EQ(BuildRunBox(&work, lo, hi, 0.2, c.compactZ), 1);
             if (c.combed) {
                 ASSERT_TRUE(CombRays(&work));
             }
