@@ -143,16 +143,13 @@ struct alignas(64) SweepTask {
     // of a family can start while its later tasks are still cut.
     TermList terms;
     // The positions that reach its rows, in their order: each with the end of its terms and its
-    // removed ends (the others add nothing). A task whose rows are cut at a run of positions together
-    // (rowByRow) lists them row by row instead, in their order within each row, with the terms of
-    // that row.
+    // removed ends (the others add nothing).
     struct Reach {
         int position;
         int endCount;
         size_t termEnd;
     };
     std::vector<Reach> reaches;
-    bool rowByRow;
     std::atomic<int> done{0};  // set once the task has cut its rows at every position
 };
 
@@ -229,7 +226,6 @@ void AddSweepTask(SweepRound* round, int family, int firstRow, int lastRow)
     task.firstRow = firstRow;
     task.lastRow = lastRow;
     task.reaches.clear();
-    task.rowByRow = false;
     task.done.store(0, std::memory_order_relaxed);
 }
 
@@ -267,19 +263,6 @@ void SumFamilyResults(SweepRound& round, int f, int first, int last)
         const TermList& terms = task.terms;
         const SweepTask::Reach* reaches = task.reaches.data();
         const size_t n = task.reaches.size();
-        if (task.rowByRow) {
-            // Row by row: each position's terms of a row follow those of the rows before.
-            size_t begin = 0;
-            for (size_t e = 0; e < n; e++) {
-                const int j = reaches[e].position;
-                if (j >= first && j < last) {
-                    volumes[j] = AddTermRange(terms, begin, reaches[e].termEnd, volumes[j]);
-                    endCountSums[j] += reaches[e].endCount;
-                }
-                begin = reaches[e].termEnd;
-            }
-            continue;
-        }
         // The first reach of the run: the reaches ascend by position.
         size_t e = size_t(std::lower_bound(reaches, reaches + n, first,
                                            [](const SweepTask::Reach& r, int j) { return r.position < j; }) -
@@ -402,7 +385,8 @@ void CutTaskRowsAtRun(SweepRound* round, SweepTask& task, int worker, DexelDirec
         BeginAcrossRun(round->acrossValues[f].data(), f, &run);
     TermList* terms = &task.terms;
     if (!round->sumAsCut) terms->Clear(round->termChunks.shift);
-    task.rowByRow = !round->sumAsCut;
+    run.termCount = 0;
+    run.pieces.clear();
     // The positions that reach each row of the task, in their order: counted per row, laid out row
     // by row and dealt out position by position.
     const int runCount = int(run.indices.size()), taskRows = task.lastRow - task.firstRow + 1;
@@ -433,18 +417,22 @@ void CutTaskRowsAtRun(SweepRound* round, SweepTask& task, int worker, DexelDirec
         if (first == last) continue;
         run.members.assign(first, last);
         const size_t m = run.members.size();
+        // One thread sums each row's terms as they come; the tasks of several keep theirs for the
+        // end of the task.
+        if (round->sumAsCut) run.termCount = 0;
+        const int64_t rowStart = int64_t(run.termCount);
         if (underBall)
             SweepZRowAtRun(round->tool, block, i2, scratch, &run);
         else
             SweepRowAtRun(round->tool, block, i2, scratch, &run);
-        int64_t begin = 0;
+        int64_t begin = rowStart;
         for (size_t k = 0; k < m; k++) {
-            const int j = run.indices[size_t(run.members[k])];
-            const double* rowTerms = run.terms.data() + begin;
-            const size_t n = size_t(run.termEnds[k] - begin);
-            begin = run.termEnds[k];
+            const int64_t end = run.termEnds[k];
             if (round->sumAsCut) {
                 // In their order, four at a time.
+                const int j = run.indices[size_t(run.members[k])];
+                const double* rowTerms = run.terms.data() + begin;
+                const size_t n = size_t(end - begin);
                 double volume = round->volumes[f][j];
                 size_t t = 0;
                 for (; t + 4 <= n; t += 4)
@@ -452,11 +440,32 @@ void CutTaskRowsAtRun(SweepRound* round, SweepTask& task, int worker, DexelDirec
                 for (; t < n; t++) volume += rowTerms[t];
                 round->volumes[f][j] = volume;
                 round->endCounts[f][j] += run.endCounts[k];
-            } else if (n > 0 || run.endCounts[k] != 0) {
-                terms->Append(rowTerms, n, &round->termChunks);
-                task.reaches.push_back(SweepTask::Reach{j, run.endCounts[k], terms->size});
+            } else if (end > begin || run.endCounts[k] != 0) {
+                run.pieces.push_back(AcrossRun::Piece{run.members[k], run.endCounts[k], begin, end});
             }
+            begin = end;
         }
+    }
+    if (round->sumAsCut) return;
+    // The task's terms position by position (each position's rows in their order), as a task cut
+    // position by position lists them: its pieces dealt out by position.
+    std::vector<int32_t>& firstPiece = run.rowStarts;
+    firstPiece.assign(size_t(runCount) + 1, 0);
+    for (const AcrossRun::Piece& piece : run.pieces) firstPiece[size_t(piece.position) + 1]++;
+    for (int r = 0; r < runCount; r++) firstPiece[size_t(r) + 1] += firstPiece[size_t(r)];
+    run.sortedPieces.resize(run.pieces.size());
+    run.members.assign(firstPiece.begin(), firstPiece.end() - 1);  // each position's next free entry
+    for (const AcrossRun::Piece& piece : run.pieces)
+        run.sortedPieces[size_t(run.members[size_t(piece.position)]++)] = piece;
+    for (int r = 0; r < runCount; r++) {
+        if (firstPiece[size_t(r)] == firstPiece[size_t(r) + 1]) continue;
+        int endCount = 0;
+        for (int32_t e = firstPiece[size_t(r)]; e < firstPiece[size_t(r) + 1]; e++) {
+            const AcrossRun::Piece& piece = run.sortedPieces[size_t(e)];
+            terms->Append(run.terms.data() + piece.begin, size_t(piece.end - piece.begin), &round->termChunks);
+            endCount += piece.endCount;
+        }
+        task.reaches.push_back(SweepTask::Reach{run.indices[size_t(r)], endCount, terms->size});
     }
 }
 

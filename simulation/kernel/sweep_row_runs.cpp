@@ -797,7 +797,6 @@ void BeginAcrossRun(const AcrossPosition* values, int family, AcrossRun* run)
 void SweepRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch, AcrossRun* run)
 {
     const size_t m = run->members.size();
-    run->termCount = 0;
     run->ownRowCount = 0;
     // Each member's values of the row, and the reach of them all.
     int low = INT_MAX, high = INT_MIN;
@@ -808,7 +807,7 @@ void SweepRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, Cu
         const DexelSweepState* st = &run->positions[size_t(r)]->states[run->family];
         AcrossRun::Row& row = run->reach[k];
         run->endCounts[k] = 0;
-        run->termEnds[k] = 0;
+        run->termEnds[k] = int64_t(run->termCount);
         row.ownCut = kOwnCutNotSetUp;
         row.e2 = st->cornerCentrePoint[1] - c2;
         row.column = SetUpAcrossRow(p.column, p.columnRows, p.h, p.nh, c2);
@@ -1219,7 +1218,6 @@ void BeginUnderBallRun(const UnderBallPosition* values, int family, AcrossRun* r
 void SweepZRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch, AcrossRun* run)
 {
     const size_t m = run->members.size();
-    run->termCount = 0;
     // Each member's reach of the row (NarrowRowToReach's), and the reach of them all.
     int low = INT_MAX, high = INT_MIN;
     const double c2 = block->crossCoordinates2[i2];
@@ -1230,7 +1228,7 @@ void SweepZRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, C
         const DexelSweepState* st = &run->positions[size_t(r)]->states[run->family];
         AcrossRun::Row& row = run->reach[k];
         run->endCounts[k] = 0;
-        run->termEnds[k] = 0;
+        run->termEnds[k] = int64_t(run->termCount);
         row.e2 = u.C[1] - c2;
         row.low1 = st->rangeLow1;
         row.high1 = st->rangeHigh1;

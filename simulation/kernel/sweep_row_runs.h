@@ -42,13 +42,20 @@ struct AcrossRun {
     int installed = -1;      // the run position whose values the calling thread holds (-1: none)
     bool fourLanes = false;  // the rays are cut four at a time where they can be
     // The run positions (indices into the above, ascending) that reach the row being cut: its
-    // members. Member k's removed volumes are terms[termEnds[k - 1] .. termEnds[k] - 1] (from 0 for
-    // member 0), in ray order, and its removed ends endCounts[k]. The list's size is its room; the
-    // row's terms are the first termCount.
+    // members. Member k's removed volumes are terms[termEnds[k - 1] .. termEnds[k] - 1] (from the
+    // row's first for member 0), in ray order, and its removed ends endCounts[k]. The list's size is
+    // its room; the row's terms follow the first termCount, which the caller sets (0: the row's alone).
     std::vector<int> members;
     // The members of each row of a task (the caller's): rowMembers[rowStarts[i] .. rowStarts[i + 1] - 1]
     // for its row i from the first.
     std::vector<int32_t> rowStarts, rowMembers;
+    // The task's rows' terms of each member (the caller's, where it lists them by position):
+    // terms[begin .. end - 1] of run position `position`, row by row.
+    struct Piece {
+        int32_t position, endCount;
+        int64_t begin, end;
+    };
+    std::vector<Piece> pieces, sortedPieces;
     std::vector<double> terms;
     size_t termCount = 0;
     std::vector<int64_t> termEnds;
