@@ -9,15 +9,15 @@
 // given back with release): that is the hand-over of the pool's record between the threads that use
 // it.
 //
-// On a machine busy with other programs each worker gets its share of the processors, and the more
-// workers a run has, the larger its share: the workers are kept. But a round waits for any worker
-// the system takes off its processor in the middle of a task, for a whole time slice: with many short
-// rounds the run would take many times longer than on one thread. Now and then a round is sampled:
-// its workers measure the processor time they got against the time they were in it, and the caller
-// the time it waited for them once the tasks were all drawn. A round whose workers got much less than
-// they were in and whose caller spent much of it waiting for them halves the workers that may join
-// the following rounds; rounds whose workers got it all, or whose caller hardly waited, give one
-// back, up to the workers asked for. Which worker runs a task never changes a result.
+// On a machine busy with other programs a round waits for any worker the system takes off its
+// processor in the middle of a task, for a whole time slice: with many short rounds the run would
+// take many times longer than on one thread. But each worker also gets its share of the processors,
+// and the fewer workers a run has, the smaller its share. Now and then a round is sampled: its
+// workers measure the processor time they got against the time they were in it. A round whose
+// workers got much less than they were in halves the workers that may join the following rounds,
+// down to half those the round asked for (so that the run keeps a share of the busy machine: half
+// its processors' worth of workers); rounds whose workers got it all give one back, up to the
+// workers asked for. Which worker runs a task never changes a result.
 #include "platform/os/thread_pool.h"
 
 #include <algorithm>
@@ -42,21 +42,19 @@ const int kSpinRounds = 2000;  // checks before a caller waiting for its workers
 const int kYieldEvery = 64;    // a waiting thread gives its processor away this often
 // How long an idle worker spins on the round counter before it sleeps, how often it reads the clock
 // meanwhile and how often it gives its processor away (on a machine busy with other programs a
-// spinning worker would otherwise hold up the thread that prepares the next round).
-const std::chrono::microseconds kSpinTime(1000);
+// spinning worker would otherwise hold up the thread that prepares the next round). While the last
+// sampled round found the machine busy, an idle worker sleeps at once: its spinning would take the
+// processor time other programs and the pool's own workers need.
+const std::chrono::microseconds kSpinTime(100);
 const int kClockEvery = 64;
-const int kIdleYieldEvery = 16;
+const int kIdleYieldEvery = 64;
 const uint64_t kRoundClosed = 1u << 15;  // in `entry`: no worker may join any more
 const uint64_t kJoinedMask = kRoundClosed - 1;
 // The share of processor time below which a sampled round's workers count as held up by other
-// programs, the share of the round its caller waits for them beyond which they held it up, the share
-// a round needs to count as free and the waiting below which it does too, how many free samples in a
-// row give a worker back, one round in how many is sampled, and the time in a round below which a
-// sample says nothing.
+// programs, the share a round needs to count as free, how many free samples in a row give a worker
+// back, one round in how many is sampled, and the time in a round below which a sample says nothing.
 const double kHeldUpShare = 0.75;
-const double kHeldUpWaiting = 0.25;
 const double kFreeShare = 0.9;
-const double kFreeWaiting = 0.1;
 const int kFreeSamplesToGrow = 16;
 const int kHeldUpSamplesToShrink = 2;
 const uint64_t kSampleEvery = 8;
@@ -96,10 +94,11 @@ struct ThreadPool {
     // its processor time and its time in the round before it counts itself finished.
     bool sampling = false;
     std::atomic<int64_t> sampleProcessor{0}, sampleElapsed{0};
-    // The caller's share of a sampled round spent waiting for the workers that joined.
-    double sampleWaiting = 0.0;
     // The workers that may join the coming rounds (the caller's).
     PoolAdmission admission{kMaxPoolThreads};
+    // Set from the last sampled round: its workers got less than kHeldUpShare of their time (the
+    // caller writes it, idle workers read it).
+    std::atomic<bool> machineBusy{false};
     // Set by a worker whose task met a failed allocation in the current round; read by the caller
     // once the round is closed and every worker that joined has finished.
     alignas(64) std::atomic<int> taskFailed{0};
@@ -204,7 +203,8 @@ void AdmitAfterSample(ThreadPool* pool, int joined, int asked)
     const int64_t elapsed = pool->sampleElapsed.load(std::memory_order_relaxed);
     if (elapsed < kLeastSampleNanoseconds) return;
     const double share = double(pool->sampleProcessor.load(std::memory_order_relaxed)) / double(elapsed);
-    AdmitAfterPoolSample(&pool->admission, share, pool->sampleWaiting, joined, asked);
+    pool->machineBusy.store(share < kHeldUpShare, std::memory_order_relaxed);
+    AdmitAfterPoolSample(&pool->admission, share, joined, asked);
 }
 
 // Whether round value r lets worker take part.
@@ -217,7 +217,8 @@ inline bool Admits(uint64_t r, int worker) { return worker < int(r & 255); }
 // it would take processor time from those taking part).
 uint64_t WaitForRound(ThreadPool* pool, int worker, uint64_t seen)
 {
-    for (bool spinFirst = Admits(seen, worker);; spinFirst = true) {
+    for (bool spinFirst = Admits(seen, worker) && !pool->machineBusy.load(std::memory_order_relaxed);;
+         spinFirst = !pool->machineBusy.load(std::memory_order_relaxed)) {
         if (spinFirst) {
             const auto start = std::chrono::steady_clock::now();
             for (int spin = 1;; spin++) {
@@ -383,11 +384,7 @@ int RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure 
     WakeSleepers(pool, workers);
     const RoundTimes start = pool->sampling ? ReadRoundTimes() : RoundTimes{};
     RunRoundTasks(pool, 0);
-    RoundTimes drawn{};
-    if (pool->sampling) {
-        AddRoundSample(pool, start);
-        drawn = ReadRoundTimes();
-    }
+    if (pool->sampling) AddRoundSample(pool, start);
     const int joined = int(pool->entry.fetch_or(kRoundClosed) & kJoinedMask);
     for (int spin = 0; pool->finishedWorkers.load() < joined; spin++) {
         if (spin < kSpinRounds)
@@ -395,34 +392,29 @@ int RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure 
         else
             std::this_thread::yield();
     }
-    if (pool->sampling) {
-        const RoundTimes done = ReadRoundTimes();
-        const int64_t round = done.elapsed - start.elapsed;
-        pool->sampleWaiting = round > 0 ? double(done.elapsed - drawn.elapsed) / double(round) : 0.0;
-        AdmitAfterSample(pool, joined, asked);
-    }
+    if (pool->sampling) AdmitAfterSample(pool, joined, asked);
     const int ran = pool->taskFailed.load() ? 0 : 1;
     GivePoolBack();
     return ran;
 }
 
-void AdmitAfterPoolSample(PoolAdmission* admission, double share, double waiting, int joined, int asked)
+void AdmitAfterPoolSample(PoolAdmission* admission, double share, int joined, int asked)
 {
     const int running = std::min(admission->admitted, asked);
-    // Workers that merely share the processors with other programs run on: fewer would get less of
-    // them. Only workers that kept the caller waiting are too many.
-    if (share < kHeldUpShare && waiting > kHeldUpWaiting) {
+    if (share < kHeldUpShare) {
         // One such round may be the pool's own (threads starting, memory first touched): two in a
-        // row halve the workers.
+        // row halve the workers, never below half those the round asked for (fewer would only
+        // leave the busy machine's processors to the other programs).
         if (++admission->heldUpSamples >= kHeldUpSamplesToShrink) {
-            admission->admitted = std::max(1, std::min(running, joined + 1) / 2);
+            const int least = std::max(1, asked / 2);
+            admission->admitted = std::max(std::min(least, running), std::min(running, joined + 1) / 2);
             admission->heldUpSamples = 0;
         }
         admission->freeSamples = 0;
         return;
     }
     admission->heldUpSamples = 0;
-    if ((share >= kFreeShare || waiting < kFreeWaiting) && ++admission->freeSamples >= kFreeSamplesToGrow) {
+    if (share >= kFreeShare && ++admission->freeSamples >= kFreeSamplesToGrow) {
         // Rounds of few tasks ask for few workers: they leave room for no fewer workers than before.
         admission->admitted = std::max(admission->admitted, running + 1);
         admission->freeSamples = 0;

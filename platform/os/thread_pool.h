@@ -60,19 +60,16 @@ void PausePoolThread(int spin);
 // Ends the pool's threads (a later round starts them again). Waits for a round another thread runs.
 void StopPoolThreads();
 
-// The pool's count of the workers it lets join its rounds, kept from every eighth round: the share of
-// processor time the workers got (their processor time over their time in the round) and the share
-// of the round the caller waited for them once every task was drawn.
+// The pool's count of the workers it lets join its rounds, kept from the share of processor time
+// the workers got in every eighth round (their processor time over their time in the round).
 struct PoolAdmission {
     int admitted;           // workers that may join a round
-    int freeSamples = 0;    // sampled rounds in a row where they got it all or hardly kept the caller waiting
-    int heldUpSamples = 0;  // sampled rounds in a row where other programs held them up and the caller waited
+    int freeSamples = 0;    // sampled rounds in a row where they got it all
+    int heldUpSamples = 0;  // sampled rounds in a row where other programs held them up
 };
 // The admission after a sampled round that asked for `asked` workers and that `joined` workers
-// besides the caller joined: halved after two rounds in a row whose workers got less than three
-// quarters of their time and kept the caller waiting for more than a quarter of the round (workers
-// that only share the processors with other programs are kept: fewer would get less of them); after
-// sixteen free rounds in a row (nine tenths of their time, or the caller waiting less than a tenth of
-// the round), one more than the round ran with, never fewer than before (a round that asked for fewer
-// workers than are admitted says nothing against the others).
-void AdmitAfterPoolSample(PoolAdmission* admission, double share, double waiting, int joined, int asked);
+// besides the caller joined: halved after two held-up rounds in a row, but never below half of
+// `asked` (the run keeps its share of a busy machine); after sixteen free rounds in a row, one more
+// than the round ran with, never fewer than before (a round that asked for fewer workers than are
+// admitted says nothing against the others).
+void AdmitAfterPoolSample(PoolAdmission* admission, double share, int joined, int asked);

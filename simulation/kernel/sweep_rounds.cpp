@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -143,13 +144,20 @@ struct alignas(64) SweepTask {
     // of a family can start while its later tasks are still cut.
     TermList terms;
     // The positions that reach its rows, in their order: each with the end of its terms and its
-    // removed ends (the others add nothing).
+    // removed ends (the others add nothing). A task whose rows were cut at a run of positions
+    // together (ranged) lists its terms row by row: each position's terms are the runs
+    // ranges[reaches[e - 1].termEnd .. reaches[e].termEnd - 1] of the list, in the order of its rows.
     struct Reach {
         int position;
         int endCount;
         size_t termEnd;
     };
     std::vector<Reach> reaches;
+    struct TermRange {
+        uint32_t begin, end;  // a task lists fewer terms than 2^32
+    };
+    std::vector<TermRange> ranges;
+    bool ranged;
     std::atomic<int> done{0};  // set once the task has cut its rows at every position
 };
 
@@ -226,6 +234,8 @@ void AddSweepTask(SweepRound* round, int family, int firstRow, int lastRow)
     task.firstRow = firstRow;
     task.lastRow = lastRow;
     task.reaches.clear();
+    task.ranges.clear();
+    task.ranged = false;
     task.done.store(0, std::memory_order_relaxed);
 }
 
@@ -254,15 +264,33 @@ void SumFamilyResults(SweepRound& round, int f, int first, int last)
         const SweepTask& task = round.tasks[size_t(k)];
         // Every sweep task is drawn already (the pool deals these tasks out last); each is summed
         // once done, while the later ones may still be cut.
+        // A short wait spins; a longer one (the task's worker taken off its processor, or a large
+        // task) sleeps in short steps, leaving the processor to the workers still cutting.
         for (int spin = 0; !task.done.load(std::memory_order_acquire); spin++) {
-            if (spin < 4000)
+            if (spin < 2000)
                 PauseCutThread(spin);
             else
-                std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
         const TermList& terms = task.terms;
         const SweepTask::Reach* reaches = task.reaches.data();
         const size_t n = task.reaches.size();
+        if (task.ranged) {
+            // Each position's runs of terms in the order of its rows.
+            size_t e = size_t(std::lower_bound(reaches, reaches + n, first,
+                                               [](const SweepTask::Reach& r, int j) { return r.position < j; }) -
+                              reaches);
+            size_t range = e == 0 ? 0 : reaches[e - 1].termEnd;
+            for (; e < n && reaches[e].position < last; e++) {
+                const int j = reaches[e].position;
+                double v = volumes[j];
+                for (; range < reaches[e].termEnd; range++)
+                    v = AddTermRange(terms, task.ranges[range].begin, task.ranges[range].end, v);
+                volumes[j] = v;
+                endCountSums[j] += reaches[e].endCount;
+            }
+            continue;
+        }
         // The first reach of the run: the reaches ascend by position.
         size_t e = size_t(std::lower_bound(reaches, reaches + n, first,
                                            [](const SweepTask::Reach& r, int j) { return r.position < j; }) -
@@ -385,7 +413,6 @@ void CutTaskRowsAtRun(SweepRound* round, SweepTask& task, int worker, DexelDirec
         BeginAcrossRun(round->acrossValues[f].data(), f, &run);
     TermList* terms = &task.terms;
     if (!round->sumAsCut) terms->Clear(round->termChunks.shift);
-    run.termCount = 0;
     run.pieces.clear();
     // The positions that reach each row of the task, in their order: counted per row, laid out row
     // by row and dealt out position by position.
@@ -411,44 +438,49 @@ void CutTaskRowsAtRun(SweepRound* round, SweepTask& task, int worker, DexelDirec
         for (int i2 = std::max(rows[2 * j], task.firstRow); i2 <= std::min(rows[2 * j + 1], task.lastRow); i2++)
             run.rowMembers[size_t(run.members[size_t(i2 - task.firstRow)]++)] = r;
     }
+    // Each member's terms of a row as soon as its rays are cut: one thread adds them to the position's
+    // sum; the tasks of several list them, with the run of the list they take.
+    struct RowSink {
+        SweepRound* round;
+        SweepTask* task;
+        AcrossRun* run;
+        int family;
+    } rowSink{round, &task, &run, f};
+    const AcrossRunSink sink{
+        [](void* context, int position, const double* rowTerms, size_t n, int endCount) {
+            RowSink* r = static_cast<RowSink*>(context);
+            SweepRound* round = r->round;
+            if (round->sumAsCut) {
+                // In their order, four at a time.
+                const int j = r->run->indices[size_t(position)];
+                double volume = round->volumes[r->family][j];
+                size_t t = 0;
+                for (; t + 4 <= n; t += 4)
+                    volume = (((volume + rowTerms[t]) + rowTerms[t + 1]) + rowTerms[t + 2]) + rowTerms[t + 3];
+                for (; t < n; t++) volume += rowTerms[t];
+                round->volumes[r->family][j] = volume;
+                round->endCounts[r->family][j] += endCount;
+            } else if (n > 0 || endCount != 0) {
+                TermList* terms = &r->task->terms;
+                const uint32_t begin = uint32_t(terms->size);
+                terms->Append(rowTerms, n, &round->termChunks);
+                r->run->pieces.push_back(AcrossRun::Piece{position, endCount, begin, uint32_t(terms->size)});
+            }
+        },
+        &rowSink};
     for (int i2 = task.firstRow; i2 <= task.lastRow; i2++) {
         const int32_t* first = run.rowMembers.data() + starts[size_t(i2 - task.firstRow)];
         const int32_t* last = run.rowMembers.data() + starts[size_t(i2 - task.firstRow) + 1];
         if (first == last) continue;
         run.members.assign(first, last);
-        const size_t m = run.members.size();
-        // One thread sums each row's terms as they come; the tasks of several keep theirs for the
-        // end of the task.
-        if (round->sumAsCut) run.termCount = 0;
-        const int64_t rowStart = int64_t(run.termCount);
         if (underBall)
-            SweepZRowAtRun(round->tool, block, i2, scratch, &run);
+            SweepZRowAtRun(round->tool, block, i2, scratch, &run, sink);
         else
-            SweepRowAtRun(round->tool, block, i2, scratch, &run);
-        int64_t begin = rowStart;
-        for (size_t k = 0; k < m; k++) {
-            const int64_t end = run.termEnds[k];
-            if (round->sumAsCut) {
-                // In their order, four at a time.
-                const int j = run.indices[size_t(run.members[k])];
-                const double* rowTerms = run.terms.data() + begin;
-                const size_t n = size_t(end - begin);
-                double volume = round->volumes[f][j];
-                size_t t = 0;
-                for (; t + 4 <= n; t += 4)
-                    volume = (((volume + rowTerms[t]) + rowTerms[t + 1]) + rowTerms[t + 2]) + rowTerms[t + 3];
-                for (; t < n; t++) volume += rowTerms[t];
-                round->volumes[f][j] = volume;
-                round->endCounts[f][j] += run.endCounts[k];
-            } else if (end > begin || run.endCounts[k] != 0) {
-                run.pieces.push_back(AcrossRun::Piece{run.members[k], run.endCounts[k], begin, end});
-            }
-            begin = end;
-        }
+            SweepRowAtRun(round->tool, block, i2, scratch, &run, sink);
     }
     if (round->sumAsCut) return;
-    // The task's terms position by position (each position's rows in their order), as a task cut
-    // position by position lists them: its pieces dealt out by position.
+    // The runs of terms position by position (each position's rows in their order): the pieces dealt
+    // out by position.
     std::vector<int32_t>& firstPiece = run.rowStarts;
     firstPiece.assign(size_t(runCount) + 1, 0);
     for (const AcrossRun::Piece& piece : run.pieces) firstPiece[size_t(piece.position) + 1]++;
@@ -457,15 +489,16 @@ void CutTaskRowsAtRun(SweepRound* round, SweepTask& task, int worker, DexelDirec
     run.members.assign(firstPiece.begin(), firstPiece.end() - 1);  // each position's next free entry
     for (const AcrossRun::Piece& piece : run.pieces)
         run.sortedPieces[size_t(run.members[size_t(piece.position)]++)] = piece;
+    task.ranged = true;
     for (int r = 0; r < runCount; r++) {
         if (firstPiece[size_t(r)] == firstPiece[size_t(r) + 1]) continue;
         int endCount = 0;
         for (int32_t e = firstPiece[size_t(r)]; e < firstPiece[size_t(r) + 1]; e++) {
             const AcrossRun::Piece& piece = run.sortedPieces[size_t(e)];
-            terms->Append(run.terms.data() + piece.begin, size_t(piece.end - piece.begin), &round->termChunks);
+            task.ranges.push_back(SweepTask::TermRange{piece.begin, piece.end});
             endCount += piece.endCount;
         }
-        task.reaches.push_back(SweepTask::Reach{run.indices[size_t(r)], endCount, terms->size});
+        task.reaches.push_back(SweepTask::Reach{run.indices[size_t(r)], endCount, task.ranges.size()});
     }
 }
 
@@ -733,9 +766,16 @@ void SetCutPositionValues(const double toolAxisPlane[11], const double cutPoints
 
 void ReleaseCutScratches()
 {
-    for (SweepTask& task : s_Round.tasks) task.terms.Clear(s_Round.termChunks.shift);
+    for (SweepTask& task : s_Round.tasks) {
+        task.terms.Clear(s_Round.termChunks.shift);
+        std::vector<SweepTask::TermRange>().swap(task.ranges);
+    }
     s_Round.termChunks.chunks.clear();
     s_Round.termChunks.handedOut = 0;
+    // The rows cut at runs: the positions' values and each worker's working lists.
+    for (int f = 0; f < 3; f++) std::vector<AcrossPosition>().swap(s_Round.acrossValues[f]);
+    std::vector<UnderBallPosition>().swap(s_Round.underBallValues);
+    std::vector<WorkerTerms>().swap(s_WorkerTerms);
     ReleaseScratches();
     ReleaseRaySummaries();
 }

@@ -290,7 +290,7 @@ struct RowRays {
     uint8_t* state;
     int32_t *interval, *count, *reader;
     int64_t *exitMember, *entryMember;
-    double *below, *entry, *exit, *above, *exitFrom, *entryFrom;
+    double *below, *entry, *exit, *above;
 };
 
 // The row's rays low .. high with their states not read, their counts and ends asked for (each is
@@ -306,8 +306,7 @@ void PrepareRowRays(DexelDirectionBlock* block, int i2, CutScratch* scratch, int
     HoldAtLeast(&run->count, rays);
     HoldAtLeast(&run->exitMember, rays);
     HoldAtLeast(&run->entryMember, rays);
-    for (std::vector<double>* v : {&run->below, &run->entry, &run->exit, &run->above, &run->exitFrom, &run->entryFrom})
-        HoldAtLeast(v, rays);
+    for (std::vector<double>* v : {&run->below, &run->entry, &run->exit, &run->above}) HoldAtLeast(v, rays);
     std::fill(run->rayState.begin(), run->rayState.begin() + std::ptrdiff_t(rays), kRayNotRead);
     const int rowBase = i2 * block->crossNodeCount1, capacity = block->capacity;
     for (int i1 = low; i1 <= high; i1++) {
@@ -334,8 +333,6 @@ void PrepareRowRays(DexelDirectionBlock* block, int i2, CutScratch* scratch, int
     r->entry = run->entry.data() - low;
     r->exit = run->exit.data() - low;
     r->above = run->above.data() - low;
-    r->exitFrom = run->exitFrom.data() - low;
-    r->entryFrom = run->entryFrom.data() - low;
 }
 
 // Reads ray i1's material around t: the interval whose exit is the first above t. False where its
@@ -362,8 +359,6 @@ inline bool ReadRay(const RowRays& r, int i1, double t, int member)
     r.exitMember[i1] = -1;
     r.entryMember[i1] = -1;
     r.reader[i1] = member;
-    r.exitFrom[i1] = r.exit[i1];
-    r.entryFrom[i1] = r.entry[i1];
     return true;
 }
 
@@ -407,21 +402,21 @@ void StoreMovedEnds(const AcrossRun& run, const RowRays& r, int i1)
     if (exitMember >= 0) {
         const AcrossPosition& p = RunValues(run, run.members[size_t(exitMember)]);
         const double exit = r.exit[i1];
+        pieces[1] = material[k + 1];  // where the exit lay when the ray was read
         material[k + 1] = exit;
         attributes[k + 1] = CarriedEndColour(p.cut, p.planeFactor2 * c2, c1, exit, 0);
         values[k + 1] = p.cut.tag[0];
         if (r.tops && k + 1 == n - 1) r.tops[i1] = TopBound(exit);
         pieces[0] = exit;
-        pieces[1] = r.exitFrom[i1];
         MarkRayBlocksAt(block, r.scratch, i1, r.i2, pieces, 2);
     }
     if (entryMember >= 0) {
         const AcrossPosition& p = RunValues(run, run.members[size_t(entryMember)]);
         const double entry = r.entry[i1];
+        pieces[0] = material[k];  // where the entry lay when the ray was read
         material[k] = entry;
         attributes[k] = CarriedEndColour(p.cut, p.planeFactor2 * c2, c1, entry, 1);
         values[k] = p.cut.tag[1];
-        pieces[0] = r.entryFrom[i1];
         pieces[1] = entry;
         MarkRayBlocksAt(block, r.scratch, i1, r.i2, pieces, 2);
     }
@@ -790,11 +785,11 @@ void BeginAcrossRun(const AcrossPosition* values, int family, AcrossRun* run)
     run->fourLanes = SummaryFourLanes();
     const size_t count = run->indices.size();
     HoldAtLeast(&run->reach, count);
-    HoldAtLeast(&run->termEnds, count);
     HoldAtLeast(&run->endCounts, count);
 }
 
-void SweepRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch, AcrossRun* run)
+void SweepRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch, AcrossRun* run,
+                   const AcrossRunSink& sink)
 {
     const size_t m = run->members.size();
     run->ownRowCount = 0;
@@ -807,7 +802,6 @@ void SweepRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, Cu
         const DexelSweepState* st = &run->positions[size_t(r)]->states[run->family];
         AcrossRun::Row& row = run->reach[k];
         run->endCounts[k] = 0;
-        run->termEnds[k] = int64_t(run->termCount);
         row.ownCut = kOwnCutNotSetUp;
         row.e2 = st->cornerCentrePoint[1] - c2;
         row.column = SetUpAcrossRow(p.column, p.columnRows, p.h, p.nh, c2);
@@ -828,8 +822,10 @@ void SweepRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, Cu
     RowRays r;
     PrepareRowRays(block, i2, scratch, low, high, RunValues(*run, run->members[0]).cut.tops, run, &r);
     for (size_t k = 0; k < m; k++) {
-        if (run->reach[k].low1 <= run->reach[k].high1) CutMemberRays(tool, run, r, k);
-        run->termEnds[k] = int64_t(run->termCount);
+        if (run->reach[k].low1 > run->reach[k].high1) continue;
+        run->termCount = 0;
+        CutMemberRays(tool, run, r, k);
+        sink.take(sink.context, run->members[k], run->terms.data(), run->termCount, run->endCounts[k]);
     }
     for (int i1 = low; i1 <= high; i1++)
         if (r.state[i1] != kRayNotRead) StoreMovedEnds(*run, r, i1);
@@ -863,7 +859,6 @@ inline void ReadTop(const RowRays& r, int i1, int member)
     }
     r.exitMember[i1] = -1;
     r.reader[i1] = member;
-    r.exitFrom[i1] = r.exit[i1];
 }
 
 // Stores the top the run moved on ray i1 where the ray keeps it (with the colour and tag of the member
@@ -884,22 +879,26 @@ void StoreMovedTop(const AcrossRun& run, const RowRays& r, int i1)
     uint8_t colour = u.baseColour;
     if (u.bandTest && std::fabs(u.planeFactorRay * top + plane) > u.bandHeight) colour |= 1;
     r.tops[i1] = TopBound(top);
+    double from;  // where the top lay when the ray was read
     if (n <= c) {
         const size_t slot = size_t(d) * size_t(c) + size_t(n - 1);
+        from = block->ends[slot];
         block->ends[slot] = top;
         block->attributes[slot] = colour;
         block->values[slot] = u.tag;
     } else if (IsDexelCompactCapacity(c) && !DexelSlotHoldsBlock(block->ends + d)) {
+        from = block->ends[d];
         StoreCompactRayTop(block, r.scratch, d, top, colour, u.tag);
     } else {
         double* material = GetDexelEndsPointer(d, c, block->counts, block->ends);
         uint8_t* attributes = GetDexelAttributesPointer(d, c, block->counts, block->ends, block->attributes);
         int32_t* values = GetDexelValuesPointer(d, c, block->counts, block->ends, block->values);
+        from = material[n - 1];
         material[n - 1] = top;
         attributes[n - 1] = colour;
         values[n - 1] = u.tag;
     }
-    const double pieces[2] = {top, r.exitFrom[i1]};
+    const double pieces[2] = {top, from};
     MarkRayBlocksAt(block, r.scratch, i1, r.i2, pieces, 2);
 }
 
@@ -1215,7 +1214,8 @@ void BeginUnderBallRun(const UnderBallPosition* values, int family, AcrossRun* r
     run->underBall = values;
 }
 
-void SweepZRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch, AcrossRun* run)
+void SweepZRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch, AcrossRun* run,
+                    const AcrossRunSink& sink)
 {
     const size_t m = run->members.size();
     // Each member's reach of the row (NarrowRowToReach's), and the reach of them all.
@@ -1228,7 +1228,6 @@ void SweepZRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, C
         const DexelSweepState* st = &run->positions[size_t(r)]->states[run->family];
         AcrossRun::Row& row = run->reach[k];
         run->endCounts[k] = 0;
-        run->termEnds[k] = int64_t(run->termCount);
         row.e2 = u.C[1] - c2;
         row.low1 = st->rangeLow1;
         row.high1 = st->rangeHigh1;
@@ -1251,8 +1250,10 @@ void SweepZRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, C
     RowRays r;
     PrepareRowRays(block, i2, scratch, low, high, UnderBallValues(*run, run->members[0]).tops, run, &r);
     for (size_t k = 0; k < m; k++) {
-        if (run->reach[k].low1 <= run->reach[k].high1) CutMemberUnderBall(tool, run, r, k);
-        run->termEnds[k] = int64_t(run->termCount);
+        if (run->reach[k].low1 > run->reach[k].high1) continue;
+        run->termCount = 0;
+        CutMemberUnderBall(tool, run, r, k);
+        sink.take(sink.context, run->members[k], run->terms.data(), run->termCount, run->endCounts[k]);
     }
     for (int i1 = low; i1 <= high; i1++)
         if (r.state[i1] != kRayNotRead) StoreMovedTop(*run, r, i1);

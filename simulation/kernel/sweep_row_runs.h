@@ -42,24 +42,22 @@ struct AcrossRun {
     int installed = -1;      // the run position whose values the calling thread holds (-1: none)
     bool fourLanes = false;  // the rays are cut four at a time where they can be
     // The run positions (indices into the above, ascending) that reach the row being cut: its
-    // members. Member k's removed volumes are terms[termEnds[k - 1] .. termEnds[k] - 1] (from the
-    // row's first for member 0), in ray order, and its removed ends endCounts[k]. The list's size is
-    // its room; the row's terms follow the first termCount, which the caller sets (0: the row's alone).
+    // members. Member k's removed volumes go to terms[0 .. termCount - 1] in ray order while its rays
+    // are cut (the list's size is its room), and its removed ends to endCounts[k].
     std::vector<int> members;
+    std::vector<double> terms;
+    size_t termCount = 0;
+    std::vector<int> endCounts;
     // The members of each row of a task (the caller's): rowMembers[rowStarts[i] .. rowStarts[i + 1] - 1]
     // for its row i from the first.
     std::vector<int32_t> rowStarts, rowMembers;
-    // The task's rows' terms of each member (the caller's, where it lists them by position):
-    // terms[begin .. end - 1] of run position `position`, row by row.
+    // The runs of terms of each member of a task's rows (the caller's, where it lists them by
+    // position): the terms begin .. end - 1 of the caller's list of run position `position`.
     struct Piece {
         int32_t position, endCount;
-        int64_t begin, end;
+        uint32_t begin, end;
     };
     std::vector<Piece> pieces, sortedPieces;
-    std::vector<double> terms;
-    size_t termCount = 0;
-    std::vector<int64_t> termEnds;
-    std::vector<int> endCounts;
     // Per member: its reach of the row and the cylinders as the row sees them, and for its rays cut
     // the row's own way the slot of the row's values and cut values (set up at the first such ray).
     struct Row {
@@ -77,12 +75,12 @@ struct AcrossRun {
     // chords cut so far, read at the ray's first chord (rayState: 0 not read, 1 read, 2 read but
     // holding more ends than a ray may, whose moves the row's own cut makes); interval k of n ends
     // lies from entry to exit, the exit below it at below, the entry above it at above (k = n: no
-    // interval, above every end). An end moved by members is held here until the row is done:
-    // the member that moved it last (-1: none) and where it lay when the ray was read.
+    // interval, above every end). An end moved by members is held here until the row is done, with
+    // the member that moved it last (-1: none); the ray's own slots keep where it lay when read.
     std::vector<uint8_t> rayState;
     std::vector<int32_t> interval, count, reader;  // reader: the member that read the ray
     std::vector<int64_t> exitMember, entryMember;
-    std::vector<double> below, entry, exit, above, exitFrom, entryFrom;
+    std::vector<double> below, entry, exit, above;
     std::vector<double> ownTerms;  // the terms of a ray's cut the row's way
 };
 
@@ -99,9 +97,17 @@ bool FindAcrossRunValues(const ToolShape& tool, const DexelDirectionBlock& block
 // Sets the run up for run->indices (ascending indices of the sweep's positions that reach a task's
 // rows of the family, with run->positions their records) with the values FindAcrossRunValues found.
 void BeginAcrossRun(const AcrossPosition* values, int family, AcrossRun* run);
+// Where a row cut at a run hands each member's removed volumes (in ray order) and removed ends once
+// its rays are cut: take(context, run position, terms, count, ends).
+struct AcrossRunSink {
+    void (*take)(void* context, int position, const double* terms, size_t count, int endCount);
+    void* context;
+};
 // Cuts row i2 at the run's members in their order: the rays, their summaries and marks, and each
-// member's terms and end count, as the members' positions cut one after the other leave them.
-void SweepRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch, AcrossRun* run);
+// member's terms and end count (to sink), as the members' positions cut one after the other leave
+// them.
+void SweepRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch, AcrossRun* run,
+                   const AcrossRunSink& sink);
 
 // The values every Z-row under a ball along +Z shares at each of the sweep's positions into values[0 ..
 // count - 1], as FindAcrossRunValues finds its own: false where some position's ball does not lie along
@@ -113,4 +119,5 @@ void BeginUnderBallRun(const UnderBallPosition* values, int family, AcrossRun* r
 // SweepRowAtRun of a Z-row under a ball along +Z: each ray's top moved down by the members that lower it
 // one after the other is carried beside the row and stored once; every other cut of a ray is the row's
 // own (CutZRayUnderBall).
-void SweepZRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch, AcrossRun* run);
+void SweepZRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch, AcrossRun* run,
+                    const AcrossRunSink& sink);

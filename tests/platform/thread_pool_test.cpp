@@ -189,10 +189,9 @@ TEST(ThreadPool, RoundsStartedInsideATaskOrBesideAnotherRoundRunAlone)
     StopPoolThreads();
 }
 
-// Rounds whose workers get far less processor time than they spend in them and keep the caller
-// waiting (here their tasks sleep, as a worker does that the system has taken off its processor in the
-// middle of a task, while the caller's own tasks run) let fewer workers join the rounds after them;
-// every task still runs once.
+// Rounds whose workers get far less processor time than they spend in them (here their tasks sleep, as
+// a worker does that the system has taken off its processor for other programs) let fewer workers
+// join the rounds after them, but never fewer than half those asked for; every task still runs once.
 TEST(ThreadPool, RoundsHeldUpLetFewerWorkersJoinTheNext)
 {
     const int threads = 8, tasks = 32;
@@ -200,56 +199,52 @@ TEST(ThreadPool, RoundsHeldUpLetFewerWorkersJoinTheNext)
         std::vector<std::atomic<int>> runs;
         std::atomic<int> highestWorker{0};
     };
-    const auto heldTask = [](int task, int worker, void* context) {
+    const auto sleepingTask = [](int task, int worker, void* context) {
         Held* held = static_cast<Held*>(context);
-        if (worker == 0) {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
-            while (std::chrono::steady_clock::now() < end) {}
-        } else {
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
         int highest = held->highestWorker.load();
         while (worker > highest && !held->highestWorker.compare_exchange_weak(highest, worker)) {}
         held->runs[size_t(task)].fetch_add(1);
     };
     for (int round = 0; round < 64; round++) {
         Held held{std::vector<std::atomic<int>>(size_t(tasks))};
-        RunPoolTasks(tasks, tasks, threads, heldTask, &held);
+        RunPoolTasks(tasks, tasks, threads, sleepingTask, &held);
         for (const std::atomic<int>& r : held.runs) ASSERT_EQ(r.load(), 1);
     }
     Held last{std::vector<std::atomic<int>>(size_t(2 * tasks))};
-    RunPoolTasks(2 * tasks, 2 * tasks, threads, heldTask, &last);
+    RunPoolTasks(2 * tasks, 2 * tasks, threads, sleepingTask, &last);
     for (const std::atomic<int>& r : last.runs) ASSERT_EQ(r.load(), 1);
     EXPECT_LT(last.highestWorker.load(), threads / 2);
     StopPoolThreads();
 }
 
 // The admission rule alone: rounds that ask for fewer workers than are admitted leave it as it is
-// (many short rounds between long ones must not keep the long ones on few workers); workers that get
-// half their time but hardly keep the caller waiting (the processors shared with other programs) are
-// kept; two rounds in a row that are held up and keep the caller waiting halve it; and sixteen free
-// ones (all their time, or hardly any waiting) add one to what a round ran with.
-TEST(ThreadPool, AdmissionShrinksOnlyWhenHeldUpWorkersKeepTheCallerWaiting)
+// (many short rounds between long ones must not keep the long ones on few workers), two held-up
+// rounds in a row halve it down to half the workers asked for, and sixteen free ones add one to what a
+// round ran with.
+TEST(ThreadPool, AdmissionShrinksOnlyWhenHeldUpDownToHalfTheWorkersAskedFor)
 {
     PoolAdmission admission{8};
-    for (int k = 0; k < 64; k++) AdmitAfterPoolSample(&admission, 1.0, 0.0, 1, 2);
+    for (int k = 0; k < 64; k++) AdmitAfterPoolSample(&admission, 1.0, 1, 2);
     EXPECT_EQ(admission.admitted, 8);
-    for (int k = 0; k < 64; k++) AdmitAfterPoolSample(&admission, 0.5, 0.15, 7, 8);
+    AdmitAfterPoolSample(&admission, 0.5, 7, 8);
     EXPECT_EQ(admission.admitted, 8);
-    AdmitAfterPoolSample(&admission, 0.5, 0.5, 7, 8);
-    EXPECT_EQ(admission.admitted, 8);
-    AdmitAfterPoolSample(&admission, 0.5, 0.5, 7, 8);
+    AdmitAfterPoolSample(&admission, 0.5, 7, 8);
     EXPECT_EQ(admission.admitted, 4);
-    // Waiting for workers that got their time (a task longer than the others) is no reason to shrink.
-    AdmitAfterPoolSample(&admission, 0.95, 0.6, 3, 8);
+    // A busy machine keeps half the workers: their share of its processors.
+    for (int k = 0; k < 8; k++) AdmitAfterPoolSample(&admission, 0.3, 3, 8);
     EXPECT_EQ(admission.admitted, 4);
-    for (int k = 0; k < 14; k++) AdmitAfterPoolSample(&admission, 0.5, 0.05, 3, 8);
+    for (int k = 0; k < 15; k++) AdmitAfterPoolSample(&admission, 1.0, 3, 8);
     EXPECT_EQ(admission.admitted, 4);
-    AdmitAfterPoolSample(&admission, 0.5, 0.05, 3, 8);
+    AdmitAfterPoolSample(&admission, 1.0, 3, 8);
     EXPECT_EQ(admission.admitted, 5);
-    // A share between held up and free with some waiting neither counts toward growing nor shrinks.
-    for (int k = 0; k < 32; k++) AdmitAfterPoolSample(&admission, 0.8, 0.2, 4, 8);
+    // A share between held up and free neither counts toward growing nor shrinks.
+    for (int k = 0; k < 32; k++) AdmitAfterPoolSample(&admission, 0.8, 4, 8);
     EXPECT_EQ(admission.admitted, 5);
+    // Rounds that ask for two workers shrink to one at most.
+    PoolAdmission two{2};
+    for (int k = 0; k < 8; k++) AdmitAfterPoolSample(&two, 0.3, 1, 2);
+    EXPECT_EQ(two.admitted, 1);
 }
 
 // Confined to two processors (as by `taskset -c 0,1`), the pool counts two workers, whatever the
