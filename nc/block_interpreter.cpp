@@ -136,6 +136,7 @@ void BeginTextBlock()
     } else {
         for (int k = 0; k < 3; ++k) g_ArcCentreWords[k] = 0.0;
         g_IjkGiven = 0;
+        g_ArcRadiusGiven = 0;
         g_OrientationAnglesGiven = 0;
     }
     if (g_OspRotationState == 1) g_OspRotationState = 2;

@@ -611,7 +611,8 @@ void ReadArcCentreWord(int* position, const char* line, int axis)
     }
     if (g_ScalingOn && g_ScaleEffect[axis] && g != GCODE_SCALING) g_ArcCentreWords[axis] = word * ScaleFactorOf(axis);
     g_IjkGiven = 1;
-    g_ArcDefinitionKind = 1;
+    // The FANUC family cuts the R arc of a block that gives both R and I, J, K, whichever stands first.
+    if (!(g_DialectCode == DIALECT_DEFAULT && g_ArcRadiusGiven)) g_ArcDefinitionKind = 1;
 }
 
 void ReadIncrementalArcWord(int* position, const char* line, int axis)
@@ -635,4 +636,5 @@ void ReadArcRadiusWord(int* position, const char* line)
 {
     g_ArcStartRadius = ReadValue(position, line);
     g_ArcDefinitionKind = 2;
+    g_ArcRadiusGiven = 1;
 }

@@ -64,7 +64,7 @@ void ClearWorkingValues()
         g_MoveArcCentre[k] = 0.0;
     }
     g_ArcStartRadius = g_ArcEndRadius = g_ArcRise = g_ArcLength = 0.0;
-    g_IjkGiven = 0;
+    g_IjkGiven = g_ArcRadiusGiven = 0;
     g_ArcDefinitionKind = 0;
     g_RotaryFollowAngles[0] = g_RotaryFollowAngles[1] = 0.0;
     g_CutterCompensationState = 0;

@@ -107,6 +107,7 @@ double g_ArcLength;
 int g_ArcMirrorPending = 0;
 double g_ArcCentreWords[3];
 int g_IjkGiven;
+int g_ArcRadiusGiven;
 int g_ArcDefinitionKind;
 double g_IjkAccumulators[3];
 double g_WireArcWords[3];
