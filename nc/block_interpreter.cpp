@@ -128,6 +128,7 @@ void BeginTextBlock()
     if (g_DialectCode == DIALECT_HEIDENHAIN) {
         g_DirectionGiven = 0;
         g_PolarBlock = 0;
+        g_PolarAngleIncremental = 0;
         g_CircleCentreBlock = 0;
         // Incremental words count from the position the block before reached, whatever gave it: a
         // polar or arc end, a cycle call, a tool change route, a datum shift. (A scaled target is no

@@ -290,6 +290,7 @@ int ApplyHeidenhainIWord(int* position, const char* line)
         ReadPlainValue(position, line, &value);
         if (rest[1] == 'A') {
             g_PolarEndAngle = g_PolarAngle + value;
+            g_PolarAngleIncremental = 1;
         } else {
             g_PolarRadius += value;
             g_ArcEndRadius = g_PolarRadius;
@@ -300,8 +301,13 @@ int ApplyHeidenhainIWord(int* position, const char* line)
         const int axis = rest[0] - 'X';
         ++*position;
         const double value = ReadValue(position, line);
-        // The commanded value moves on with the word: the next one counts from here.
         const double t = value + g_NcCommandedPosition.axis[axis];
+        if (g_CircleCentreBlock) {
+            // CC IX, IY, IZ: the centre lies that far from the last programmed position; nothing moves.
+            g_ArcCentre[axis] = t;
+            return 1;
+        }
+        // The commanded value moves on with the word: the next one counts from here.
         g_NcTargetPosition.axis[axis] = t;
         g_NcCommandedPosition.axis[axis] = t;
         return 1;

@@ -125,6 +125,7 @@ int g_HeidenhainMachineM;
 int g_LocalCoordinateBlock;
 int g_DirectionGiven;
 int g_PolarBlock;
+int g_PolarAngleIncremental;
 int g_CircleCentreBlock;
 int g_OrientationAnglesGiven;
 int g_OffsetSettingBlock;

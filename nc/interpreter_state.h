@@ -191,6 +191,7 @@ extern int g_HeidenhainMachineM;      // 91 / 92 in a HEIDENHAIN M91 / M92 block
 extern int g_LocalCoordinateBlock;    // G52 was read
 extern int g_DirectionGiven;          // HEIDENHAIN DR given
 extern int g_PolarBlock;              // HEIDENHAIN LP / CP block
+extern int g_PolarAngleIncremental;   // HEIDENHAIN IPA given in the polar block
 extern int g_CircleCentreBlock;       // HEIDENHAIN CC block
 extern int g_OrientationAnglesGiven;  // SIEMENS orientation angles given
 // G10 offset setting: set by the G10, L and P words, cleared when the block completes.
