@@ -128,6 +128,7 @@ void BeginTextBlock()
     if (g_DialectCode == DIALECT_HEIDENHAIN) {
         g_DirectionGiven = 0;
         g_PolarBlock = 0;
+        g_PolarAngleIncremental = 0;
         g_CircleCentreBlock = 0;
         // Incremental words count from the position the block before reached, whatever gave it: a
         // polar or arc end, a cycle call, a tool change route, a datum shift. (A scaled target is no
@@ -136,6 +137,7 @@ void BeginTextBlock()
     } else {
         for (int k = 0; k < 3; ++k) g_ArcCentreWords[k] = 0.0;
         g_IjkGiven = 0;
+        g_ArcRadiusGiven = 0;
         g_OrientationAnglesGiven = 0;
     }
     if (g_OspRotationState == 1) g_OspRotationState = 2;

@@ -337,8 +337,12 @@ void ParseCyclDef(int* position, const char* line)
             SelectDatumEntry(ReadIntegerAt(position, line), column);
             return;
         }
+        // IX, IY, IZ: the shift counts from the last shift.
+        const int incremental = line[*position] == 'I' || line[*position] == 'i';
+        if (incremental) StepOverWithinLine(position, line, 1);
         StepOverWithinLine(position, line, 1);  // the axis letter
-        SetDatumShift(axis, ReadValueAt(position, line));
+        const double value = ReadValueAt(position, line);
+        SetDatumShift(axis, incremental ? g_WorkOffsets[1].axis[axis] + value : value);
         return;
     }
     if (KeywordAt(line, *position, "247")) {
@@ -400,9 +404,7 @@ void ParsePlaneFunction(int* position, const char* line)
         g_RotaryFollowAngles[0] = 0.0;
         g_RotaryFollowAngles[1] = 0.0;
         g_SpatialAngleC = 0.0;
-        AxisPosition next = g_ActiveWorkOffset;
-        for (int a = 0; a < 3; ++a) next.axis[a] = g_WorkOffsets[0].axis[a];
-        ChangeActiveWorkOffset(next);
+        // Only the tilted plane ends: a datum shift (CYCL DEF 7) or preset stays in force.
         g_RotaryFollowState = 0;
         g_RotaryFollowKind = 0;
         for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
@@ -521,7 +523,7 @@ int ReadHeidenhainLetterWord(int* position, const char* line)
     }
     if (c == 'F') {
         int k = p + 1;
-        if (IsBlank(line[k])) ++k;
+        while (IsBlank(line[k])) ++k;  // F MAX with any blanks between
         if (!KeywordAt(line, k, "MAX")) return DIALECT_WORD_NONE;
         g_MotionKind = MOTION_RAPID;
         g_BlockMotionKind = MOTION_RAPID;

@@ -172,6 +172,7 @@ extern double g_ArcLength;           // mean radius x sweep
 extern int g_ArcMirrorPending;       // arc direction not yet swapped by the mirror
 extern double g_ArcCentreWords[3];   // I, J, K of the block (cleared per block except HEIDENHAIN)
 extern int g_IjkGiven;               // the block gave I, J or K
+extern int g_ArcRadiusGiven;         // the block gave an arc radius (FANUC family: it wins over I, J, K)
 extern int g_ArcDefinitionKind;      // 1 by I/J/K, 2 by radius
 extern double g_IjkAccumulators[3];  // sums of the incremental arc letters
 extern double g_WireArcWords[3];     // wire machine: upper-guide arc words
@@ -190,6 +191,7 @@ extern int g_HeidenhainMachineM;      // 91 / 92 in a HEIDENHAIN M91 / M92 block
 extern int g_LocalCoordinateBlock;    // G52 was read
 extern int g_DirectionGiven;          // HEIDENHAIN DR given
 extern int g_PolarBlock;              // HEIDENHAIN LP / CP block
+extern int g_PolarAngleIncremental;   // HEIDENHAIN IPA given in the polar block
 extern int g_CircleCentreBlock;       // HEIDENHAIN CC block
 extern int g_OrientationAnglesGiven;  // SIEMENS orientation angles given
 // G10 offset setting: set by the G10, L and P words, cleared when the block completes.
