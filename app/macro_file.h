@@ -23,6 +23,8 @@ int ExpandPathMacros(const char* source, char* out, int size);
 // in turn: interference N 0, Y 1, S 2; arbor N 0, O 1, C 2, Y 3, S 4; height and chip width N 0, O 1,
 // Y 2, S 3. Any other character, and the line's end, gives 0.
 void ParseInterferenceCheckLetters(const char* text);
+// The text of the index-th macro keyword, in the order they are tried ("#" first); null past the last.
+const char* GetMacroKeyword(int index);
 // The key a KEY line presses: "F1" to "F9" at column 4 are the function keys (to the view: *toView 1);
 // "M", "Z", "m" and "z" press nothing (0); a lower-case letter presses its letter's key; any other
 // character presses the key of its code (to the frame).

@@ -705,6 +705,8 @@ int IsScanStop(int c) { return std::isalpha(c) || c == '(' || c == '\n'; }
 
 }  // namespace
 
+const char* GetToolTableKeyword(int index) { return index >= 0 && index < KW_COUNT ? KEYWORDS[index] : nullptr; }
+
 void AddToolTableMessage(const char* text)
 {
     size_t used = std::strlen(g_ToolTableMessage);
