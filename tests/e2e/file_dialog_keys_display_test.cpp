@@ -209,6 +209,11 @@ TEST(FileDialogKeysOnDisplay, ListKeysNamesAndFolders)
     ASSERT_EQ(std::system(("cp '" + demo + "pocket.nc' '" + root + "/ lead.nc'").c_str()), 0);
     ASSERT_EQ(std::system(("cp '" + demo + "pocket.nc' '" + root + "/locked/x.nc'").c_str()), 0);
     WriteCubeStl(root + "/solo.stl");
+    // The folder is made readable again before the test's folder is removed, whatever happens.
+    struct ReadableAgain {
+        std::string folder;
+        ~ReadableAgain() { chmod(folder.c_str(), 0755); }
+    } readableAgain{root + "/locked"};
     ASSERT_EQ(chmod((root + "/locked").c_str(), 0), 0);
     InFolder inside(root);
     std::vector<std::string> faults;
@@ -341,7 +346,6 @@ TEST(FileDialogKeysOnDisplay, ListKeysNamesAndFolders)
             OnUiThread([] { ClearMessageBoxPresets(); });
         });
     }
-    chmod((root + "/locked").c_str(), 0755);
     EXPECT_EQ(exitCode, 0);
     std::string all;
     for (const std::string& f : faults) all += f + "\n";
