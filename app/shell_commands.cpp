@@ -279,7 +279,7 @@ int MakeOptimalStock(WindowHandle frame)
     EnableWorkEditMenu(g_MainMenu, MF_GRAYED);
     BeginPanelDraw(frame);
     g_ReportCheckRunning = 1;
-    RunNcDataCheck(frame);
+    RunNcDataCheckForExtents(frame);
     g_ReportCheckRunning = 0;
     EndPanelDraw(frame);
     // The stock is placed where the tool tip cuts on the machine: the program's work coordinates are
