@@ -17,6 +17,7 @@ ReplaceRuleTable g_ReplaceRules;
 uint32_t g_ReplaceRulesGeneration = 0;
 float g_ToolOffsetD[TOOL_OFFSET_COUNT];
 float g_ToolOffsetD2[TOOL_OFFSET_COUNT];
+unsigned char g_ToolOffsetDListed[TOOL_OFFSET_COUNT];
 float g_ToolOffsetH[TOOL_OFFSET_COUNT];
 float g_ToolOffsetH2[TOOL_OFFSET_COUNT];
 float g_FeedTable[TOOL_OFFSET_COUNT] = {};
@@ -75,6 +76,7 @@ int ReadToolMemory(const char* line, int cursor, char letter)
     if (letter == 'D') {
         g_ToolOffsetD[n] = first;
         g_ToolOffsetD2[n] = second;
+        g_ToolOffsetDListed[n] = 1;
     } else if (letter == 'H') {
         g_ToolOffsetH[n] = first;
         g_ToolOffsetH2[n] = second;
@@ -177,6 +179,12 @@ char* CopyRuleText(const char* text, int length)
 
 }  // namespace
 
+int IsRadiusOffsetDefined(int n)
+{
+    if (n < 0 || n >= TOOL_OFFSET_COUNT) return 0;
+    return g_ToolOffsetDListed[n] || g_ToolOffsetD[n] != 0.0f || g_ToolOffsetD2[n] != 0.0f;
+}
+
 void FreeReplaceRules()
 {
     for (int k = 0; k < g_ReplaceRules.count && k < REPLACE_RULE_MAX; ++k) {
@@ -193,6 +201,7 @@ void ClearOffsetMemories()
 {
     std::memset(g_ToolOffsetD, 0, sizeof g_ToolOffsetD);
     std::memset(g_ToolOffsetD2, 0, sizeof g_ToolOffsetD2);
+    std::memset(g_ToolOffsetDListed, 0, sizeof g_ToolOffsetDListed);
     std::memset(g_ToolOffsetH, 0, sizeof g_ToolOffsetH);
     std::memset(g_ToolOffsetH2, 0, sizeof g_ToolOffsetH2);
     std::memset(g_WorkOffsets, 0, sizeof g_WorkOffsets);
