@@ -642,8 +642,8 @@ int ReadDialectToolWord(int* position, const char* line)
             *position = LineEnd(line);
             return DIALECT_WORD_ENDS_SCAN;
         }
-        if (KeywordAt(line, p, "TOOL")) {
-            // TOOL DEF and the other tool blocks select nothing; their words are not a T word.
+        if (EitherKeywordAt(line, p, "TOOL DEF", "TOOLDEF") > 0) {
+            // TOOL DEF selects nothing; its words are not a T word.
             *position = LineEnd(line);
             return DIALECT_WORD_ENDS_SCAN;
         }
@@ -761,7 +761,10 @@ int ReadSiemensKeyword(int* position, const char* line)
     if (KeywordAt(line, p, "CYCLE800")) {
         *position = p + 8;
         if (line[*position] == '(') ++*position;
-        if (ParseCycle800(position, line)) {
+        const int plane = ParseCycle800(position, line);
+        const int close = FindOnLine(line, *position, ")");
+        if (close >= 0) *position = close + 1;  // the last value and the call's closing bracket
+        if (plane) {
             g_RotaryFollowKind = 4;
             g_LastGCode = GCODE_TILTED_PLANE;
             g_RotaryFollowState = 1;

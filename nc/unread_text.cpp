@@ -205,7 +205,7 @@ int IsZeroRotaryWord(const char* line, int position)
 // forms.
 int EndsNumber(char c, const char* followers)
 {
-    if (IsBlank(c) || IsLineEnd(c) || IsLetter(c) || c == '(' || c == ';' || c == ',') return 1;
+    if (IsBlank(c) || IsLineEnd(c) || IsLetter(c) || c == '(' || c == ';') return 1;
     if ((c == '*' && g_DialectHeidenhain) || c == '%') return 1;  // the block's and the tape's end marks
     return followers[0] != '\0' && std::strchr(followers, c) != nullptr;
 }
@@ -221,6 +221,16 @@ void CopyText(char* out, int size, const char* text, int length)
         out[k] = c == '\t' ? ' ' : (c >= 0x20 && c < 0x7F) ? (char)c : '?';
     }
     out[length] = '\0';
+}
+
+// 1 when text at position may stand right behind a word's number: EndsNumber, or the "," of a corner
+// word that follows (",R2.", ", C 8"); "X10,5" holds a decimal comma.
+int EndsNumberAt(const char* line, int position, const char* followers)
+{
+    if (line[position] != ',') return EndsNumber(line[position], followers);
+    int k = position + 1;
+    while (IsBlank(line[k])) ++k;
+    return line[k] == 'R' || line[k] == 'C';
 }
 
 // 1 when the R or C at letter follows a "," (blanks between): a corner rounding or chamfer (",R2.",
@@ -328,7 +338,7 @@ int CheckWordValue(int letter, int* position, const char* line, const char* foll
         *position = letter;
         return StepOver(position, line, TextEnd(line, letter), ValueKind(c), nullptr);
     }
-    if (!EndsNumber(line[value], followers)) {  // "X10#1", "X1.2.3", "R11=384.553"
+    if (!EndsNumberAt(line, value, followers)) {  // "X10#1", "X10,5", "X1.2.3", "R11=384.553"
         *position = letter;
         return StepOver(position, line, TextEnd(line, letter), ValueKind(c), nullptr);
     }
@@ -336,7 +346,7 @@ int CheckWordValue(int letter, int* position, const char* line, const char* foll
     // follow ("X10 20" and "N10 #100=60" hold more than one number).
     k = value;
     while (IsBlank(line[k])) ++k;
-    if (EndsNumber(line[k], followers) || line[k] == '/') return UNREAD_TEXT_NONE;
+    if (EndsNumberAt(line, k, followers) || line[k] == '/') return UNREAD_TEXT_NONE;
     *position = letter;
     if (c != 'N') return StepOver(position, line, NumberTextEnd(line, letter), ValueKind(c), nullptr);
     // Behind a sequence number: the text up to the next word, or an "@" code with its arguments.

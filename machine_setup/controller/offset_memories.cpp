@@ -55,8 +55,8 @@ void RefuseMemoryValue(const char* line)
 }
 
 // D, H or F memory: number, then the first value two (three above 99) characters on, then for D and
-// H a second value after a blank, tab or comma that follows the first value. The first value is read
-// whole: one that is no number refuses the line.
+// H a second value after a blank, tab or comma that follows the first value. Both values are read
+// whole: one that is no number, or text after them, refuses the line.
 int ReadToolMemory(const char* line, int cursor, char letter)
 {
     cursor = AdvanceCursor(line, cursor, 1);
@@ -70,9 +70,19 @@ int ReadToolMemory(const char* line, int cursor, char letter)
         return 1;
     }
     const float first = ClampToFloat(value);
-    float second = 0.0f;
-    int separator = FindCharFrom(line, cursor, " \t,");
-    if (separator >= 0) ReadNextFloat(&separator, line, &second);
+    double secondValue = 0.0;
+    while (line[cursor] == ' ' || line[cursor] == '\t') ++cursor;
+    if (line[cursor] == ',') ++cursor;
+    if (ReadWholeValue(&cursor, line, &secondValue) == WHOLE_VALUE_UNREADABLE) {
+        RefuseMemoryValue(line);
+        return 1;
+    }
+    while (line[cursor] == ' ' || line[cursor] == '\t') ++cursor;
+    if (line[cursor] != '\0' && line[cursor] != '\n' && line[cursor] != '\r') {
+        RefuseMemoryValue(line);
+        return 1;
+    }
+    const float second = ClampToFloat(secondValue);
     if (letter == 'D') {
         g_ToolOffsetD[n] = first;
         g_ToolOffsetD2[n] = second;
