@@ -373,7 +373,8 @@ int ReadTrailingWord(int* position, const char* line)
     default: break;
     }
     if (reader == nullptr && c == 'A' && g_MachineWire) reader = ReadWireTaperWord;
-    if (reader == nullptr && c == 'B' && g_DialectOsp && g_LastGCode == GCODE_OSP_ROTATION_ABOUT_Y) reader = ReadOspBWord;
+    if (reader == nullptr && c == 'B' && g_DialectOsp && g_LastGCode == GCODE_OSP_ROTATION_ABOUT_Y)
+        reader = ReadOspBWord;
     if (reader != nullptr) {
         const int unread = UnreadWordValue(position, line);
         return unread >= 0 ? unread : reader(position, line);

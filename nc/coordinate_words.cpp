@@ -563,7 +563,8 @@ void ReadArcCentreWord(int* position, const char* line, int axis)
     StepOverLetter(position, line);
     // HEIDENHAIN's I words (IX, IPA, IA ...) are read below; any other value must be a number.
     const char next = line[*position];
-    const int heidenhainIWord = axis == AXIS_X && g_DialectHeidenhain && ((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z'));
+    const int heidenhainIWord =
+        axis == AXIS_X && g_DialectHeidenhain && ((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z'));
     if (!heidenhainIWord && CheckWordValue(*position - 1, position, line, "") != UNREAD_TEXT_NONE) return;
     const int g = g_LastGCode;
     if (g == GCODE_TILTED_PLANE) {

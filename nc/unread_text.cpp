@@ -386,8 +386,8 @@ int StepOverUnreadText(int* position, const char* line)
         const char key[2] = {c, '\0'};
         int k = p + 1;
         while (IsBlank(line[k])) ++k;
-        const int stop = NumberEnd(line, k) >= 0 || IsLineEnd(line[k]) || IsLetter(line[k]) ? WordEnd(line, p)
-                                                                                            : TextEnd(line, p);
+        const int stop =
+            NumberEnd(line, k) >= 0 || IsLineEnd(line[k]) || IsLetter(line[k]) ? WordEnd(line, p) : TextEnd(line, p);
         return StepOver(position, line, stop, UNREAD_ADDRESS, key);
     }
     return StepOver(position, line, TextEnd(line, p), BeginsVariable(c) ? UNREAD_VARIABLE : UNREAD_OTHER, nullptr);

@@ -84,10 +84,7 @@ int ReadNumbers(const char* line, int cursor, double* out, int count)
 
 // One number of the value at cursor, read whole: 1 when it could be read (a value not written reads
 // as 0); 0, with *out unchanged and the value named, when it is no number.
-int ReadNumberValue(const char* line, int cursor, double* out)
-{
-    return ReadNumbers(line, cursor, out, 1) >= 0;
-}
+int ReadNumberValue(const char* line, int cursor, double* out) { return ReadNumbers(line, cursor, out, 1) >= 0; }
 
 // ReadNumberValue into a single-precision setting.
 void ReadFloatSetting(const char* line, int cursor, float* out)

@@ -185,6 +185,11 @@ int ParseInitialSize2Value(const char* value)
             return 0;
         }
     }
+    // Behind the last number only the closing bracket may follow.
+    while (value[cursor] == ' ' || value[cursor] == '\t') ++cursor;
+    if (value[cursor] == ')') ++cursor;
+    while (value[cursor] == ' ' || value[cursor] == '\t') ++cursor;
+    if (value[cursor] != '\0') return 0;
     for (int axis = 0; axis < 3; ++axis) {
         g_StockAlign[axis] = align[axis];
         for (int i = 0; i < 3; ++i) {

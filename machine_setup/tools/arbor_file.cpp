@@ -30,7 +30,9 @@ int TruncateToInt(float value)
     return (int)value;
 }
 
-constexpr int ARBOR_VALUE_MAX = 1 + 3 * ARBOR_MAX_STEPS;  // the longest list: ARBOR3's base and triples
+// Values a holder line may hold: every value of a line that fills its buffer (those beyond the kind's
+// steps are not used, as they never were).
+constexpr int ARBOR_VALUE_MAX = ARBOR_LINE_SIZE / 2;
 
 // "ARBOR": pairs until a diameter of 0.
 void ParseSteppedArbor(const double* v, ArborRecord* record)

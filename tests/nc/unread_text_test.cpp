@@ -53,9 +53,9 @@ TEST_F(UnreadTextTest, TextNoReaderTakesIsNamedByKind)
     };
     const Case cases[] = {
         {FANUC, "N10 G90 G54 G01 X10. Y-2.5 F100. (A comment, lower case)", -1, "", ""},
-        {FANUC, "G01 X10. ;Y20.", -1, "", ""},   // NC words after ";" are read
+        {FANUC, "G01 X10. ;Y20.", -1, "", ""},      // NC words after ";" are read
         {FANUC, "G90 G54 G00 X0 Y0;", -1, "", ""},  // ";" as the end of block
-        {FANUC, "G00 X10. A0", -1, "", ""},      // A0 on a machine without A moves nothing
+        {FANUC, "G00 X10. A0", -1, "", ""},         // A0 on a machine without A moves nothing
         {FANUC, "G02 X10. Y0 R5.", -1, "", ""},
         {FANUC, "G01.1 X5.", -1, "", ""},
         {FANUC, "M98<SUB1>", -1, "", ""},
