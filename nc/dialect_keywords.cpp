@@ -457,6 +457,7 @@ int ReadHeidenhainKeyword(int* position, const char* line)
             CallDefinedCycle();
             return DIALECT_WORD_READ;
         }
+        if (IsLetter(line[p + 2])) return DIALECT_WORD_NONE;  // "CYCLE DEF": no "CY" arc word
         return ReadCircleBlock(position, line);
     }
     if (upper == 'B') {

@@ -406,14 +406,14 @@ int IsHeaderLine(const char* line)
     while (IsBlank(line[k])) ++k;
     if (line[k] != '%' && line[k] != ';') return 0;
     if (IsProgramTransferHeader(line)) return 1;
-    if (line[k] != '%') return 0;
+    if (line[k] != '%' || g_DialectOsp) return 0;  // OSP reads its lines as they stand
     int rest = k + 1;
     while (IsBlank(line[rest]) || line[rest] == ';') ++rest;  // "%;": the tape mark with its end of block
     int end = rest;
     while (!IsLineEnd(line[end])) ++end;
     while (end > rest && IsBlank(line[end - 1])) --end;
     // The tape mark "%" alone holds nothing; a name after it is the program's header.
-    if (end > rest && !g_DialectOsp) NoteUnreadText(UNREAD_HEADER, nullptr, line + k, end - k);
+    if (end > rest) NoteUnreadText(UNREAD_HEADER, nullptr, line + k, end - k);
     return 1;
 }
 

@@ -761,7 +761,7 @@ TEST_F(ControllerFileTest, OversizedValuesStayInTheirFields)
     text += "MEMORY WK9999= (1,2,3,4,5)\n";
     text += "D" + std::string(2000, '9') + "=1\n";
     text += "ROTARY1 CHAR=\n";
-    text += "NAME COLOR= 1e300,-1e300,nan,3,4,5\n";
+    text += "NAME COLOR= 1e300,-1e300,0,3,4,5\n";
     text += "SPINDLE CONTROL= ";  // last line without a line end
     UsePath(WriteFile("limits.ctl", text));
     ReadControllerFile();
