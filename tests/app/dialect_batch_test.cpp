@@ -166,7 +166,8 @@ TEST(DialectBatchRun, HeidenhainIncrementalAndPolarWordsCutWhereWritten)
          "",
          "",
          "eob.nc",
-         "%;\nO1000;\nG90 G54 G00 X10. Y10. Z50. A0;\nT1 M6;\nG43 H1 Z5.;\nG01 Z-1. F300.;\nX40.;Y10.;\nG00 Z50.;\nM30;\n%\n",
+         "%;\nO1000;\nG90 G54 G00 X10. Y10. Z50. A0;\nT1 M6;\nG43 H1 Z5.;\nG01 Z-1. F300.;\nX40.;Y10.;\nG00 "
+         "Z50.;\nM30;\n%\n",
          {{45, 25, -1}, {70, 25, 0}}},
     });
 }
