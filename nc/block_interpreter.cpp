@@ -387,8 +387,10 @@ int ReadTrailingWord(int* position, const char* line)
         return WORD_SCAN_GOES_ON;
     }
     // "/", blanks, digits and every character no reader takes.
-    const int step = StepOverUnreadText(position, line);
-    if (step != UNREAD_TEXT_NONE) return AfterUnread(step);
+    if (!IsSteppedOverCharacter(c)) {
+        const int step = StepOverUnreadText(position, line);
+        if (step != UNREAD_TEXT_NONE) return AfterUnread(step);
+    }
     ++*position;
     return WORD_SCAN_GOES_ON;
 }

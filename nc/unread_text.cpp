@@ -312,7 +312,7 @@ const char* FormatUnreadText(const UnreadTextRecord& record, int english, char* 
     return out;
 }
 
-int CheckWordValue(int letter, int* position, const char* line, const char* followers)
+int JudgeWordValue(int letter, int* position, const char* line, const char* followers)
 {
     if (g_DialectOsp) return UNREAD_TEXT_NONE;  // OSP's variables and keywords are its own
     const char c = line[letter];

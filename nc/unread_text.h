@@ -72,11 +72,48 @@ enum UnreadTextStep {
 // "X10,5", "X10 20"; behind N the text after the number), a name when a letter follows at once
 // ("SUPA", "CT X+20", which in a HEIDENHAIN block's first word takes the whole block). With OSP nothing
 // is judged. *position is left as it is when the result is UNREAD_TEXT_NONE.
-int CheckWordValue(int letter, int* position, const char* line, const char* followers);
+inline int CheckWordValue(int letter, int* position, const char* line, const char* followers);
+// The judgement of CheckWordValue for a word that is not plain (IsPlainNumberWord).
+int JudgeWordValue(int letter, int* position, const char* line, const char* followers);
+
+// 1 when a plain number follows the letter at letter (a sign, digits with a point) and the next word,
+// a comment or the line end follows it: nearly every word of a program, which needs no judgement (an
+// R or C after a "," is a corner word and is judged).
+inline int IsPlainNumberWord(const char* line, int letter)
+{
+    const char c = line[letter];
+    if (c == 'R' || c == 'C') {
+        int back = letter;
+        while (back > 0 && (line[back - 1] == ' ' || line[back - 1] == '\t')) --back;
+        if (back > 0 && line[back - 1] == ',') return 0;
+    }
+    int k = letter + 1;
+    if (line[k] == '+' || line[k] == '-') ++k;
+    int digits = 0;
+    for (; line[k] >= '0' && line[k] <= '9'; ++k) ++digits;
+    if (line[k] == '.') {
+        for (++k; line[k] >= '0' && line[k] <= '9'; ++k) ++digits;
+    }
+    if (digits == 0) return 0;
+    while (line[k] == ' ') ++k;
+    const char next = line[k];
+    return (next >= 'A' && next <= 'Z') || next == '\n' || next == '\0' || next == '(' || next == ';';
+}
+
+inline int CheckWordValue(int letter, int* position, const char* line, const char* followers)
+{
+    return IsPlainNumberWord(line, letter) ? UNREAD_TEXT_NONE : JudgeWordValue(letter, position, line, followers);
+}
 
 // A character that no entry of the word chain took, at *position: blanks, digits, signs, points and
 // "/" are stepped over by the pass (UNREAD_TEXT_NONE); any other text is named and stepped over.
 int StepOverUnreadText(int* position, const char* line);
+// 1 for the characters the pass steps over one at a time without judging them: blanks and the digits,
+// signs and points of a number (a HEIDENHAIN block number, the digits a reader left the position on).
+inline int IsSteppedOverCharacter(char c)
+{
+    return c == ' ' || c == '\t' || (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-';
+}
 
 // 1 for a program header line of a program transferred to a SIEMENS control ("%_N_NAME_MPF",
 // ";$PATH=/_N_MPF_DIR"): it names the program and holds no word.
