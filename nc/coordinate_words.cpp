@@ -21,6 +21,7 @@
 #include "nc/block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_words.h"
+#include "nc/unread_text.h"
 #include "machine_setup/tools/tool_length_reference.h"
 
 namespace {
@@ -575,6 +576,11 @@ void ReadArcCentreWord(int* position, const char* line, int axis)
 {
     if (axis < 0 || axis > 2) return;
     StepOverLetter(position, line);
+    // HEIDENHAIN's I words (IX, IPA, IA ...) are read below; any other value must be a number.
+    const char next = line[*position];
+    const int heidenhainIWord =
+        axis == AXIS_X && g_DialectHeidenhain && ((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z'));
+    if (!heidenhainIWord && CheckWordValue(*position - 1, position, line, "") != UNREAD_TEXT_NONE) return;
     const int g = g_LastGCode;
     if (g == GCODE_TILTED_PLANE) {
         g_TiltedPlaneAngles[axis] = ReadValue(position, line);
@@ -589,6 +595,10 @@ void ReadArcCentreWord(int* position, const char* line, int axis)
         return;
     }
     if (axis == AXIS_X && g_DialectHeidenhain && ApplyHeidenhainIWord(position, line)) return;
+    if (heidenhainIWord) {
+        CheckWordValue(*position - 1, position, line, "");  // an I word the dialect does not have: named
+        return;
+    }
     const double value = ReadValue(position, line);
     if (axis < 2 && g_DialectOsp &&
         (g_CannedCycleCode == GCODE_FINE_BORING || g_CannedCycleCode == GCODE_DEEP_HOLE_PECK ||

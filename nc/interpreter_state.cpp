@@ -22,6 +22,7 @@ int g_LevelLineNumber;
 int g_PickedBlockNumber;
 int g_NcAlarmCode;
 char g_NcAlarmChar;
+char g_InchInputWord[8] = "G20";
 int g_NcAlarmColumn;
 int g_SequenceSearchNumber = -1;
 char g_SequenceSearchName[6];

@@ -58,9 +58,11 @@ enum NcAlarmCodeValue {
                                            // that calls itself ends here)
     // Further alarm codes follow here, numbered on from 19.
 };
-// Texts of alarm 113 (NC_ALARM_INCH_INPUT), English and Japanese.
-constexpr const char* kInchInputAlarmTexts[2] = {"Inch input (G20) is not supported",
-                                                 "インチ入力 (G20) には対応していません"};
+// Texts of alarm 113 (NC_ALARM_INCH_INPUT), English and Japanese; "%s" is the dialect's word that asked
+// for inches (g_InchInputWord).
+constexpr const char* kInchInputAlarmTexts[2] = {"Inch input (%s) is not supported",
+                                                 "インチ入力 (%s) には対応していません"};
+extern char g_InchInputWord[8];  // "G20", SIEMENS "G70" or "G700", HEIDENHAIN "INCH"
 
 // =====================================================================================================
 // Reading and run control
