@@ -8,6 +8,7 @@
 // material the chord reaches only outside the core lies within kContactDepth of the surface.
 #pragma once
 #include <atomic>
+#include <cstdint>
 
 #include "work_model/dexel/direction_blocks.h"
 
@@ -33,8 +34,23 @@ enum ContactKind { CONTACT_NONE = 0, CONTACT_TOUCHES = 1, CONTACT_ENTERS = 2 };
 // all (CONTACT_NONE), only within kContactDepth of the solid's surface (CONTACT_TOUCHES), or deeper
 // (CONTACT_ENTERS). `widen`: material ends within it of the chord count as met (0 for the body's
 // subtraction, 1e-9 for the sections').
+//
+// With the ends' line tags (`tags`, parallel to material) and a cut depth above kContactDepth, material
+// that a cut of the simulation bounds may lie up to that depth inside the solid and still only touch
+// it: an interval that reaches no deeper than `cutDepth` and meets the chord's core only through ends
+// that carry a tag (a cut made them; the work's own ends carry none). The cut of a move removes the
+// tool's body at its sub-steps only, so its walls keep the small ridges between the positions that
+// the tool, moving on, takes away: a tool that comes back onto its own path meets them. Material that
+// no cut bounds, an interval that spans the core, and anything deeper still enter.
 int ClassifyChordContact(const ContactSolid& solid, double c1, double c2, double t0, double t1, const double* material,
-                         int n, double widen);
+                         int n, double widen, const int32_t* tags = nullptr, double cutDepth = 0.0);
+
+// The depth of the ridges that the cut of a body of `radius` leaves between sub-steps `pitch` apart
+// (the cut depth of ClassifyChordContact), with kContactDepth: twice the height of the chord of one
+// sub-step on a circle of that radius, once for the round of the body across its path and once for a
+// path that turns as tightly as the body is round; kContactDepth alone without a pitch (a move in one
+// step leaves ridges no depth bounds).
+double CutRidgeDepth(double radius, double pitch);
 
 // The probe of the tool body at one position: while `active`, the sweeps change no ray and note
 // instead whether some candidate met material (`met`) and whether some entered it (`enters`); the rows
@@ -46,19 +62,21 @@ struct BodyContactProbe {
     int active = 0;
     double lowest = 0.0;  // of the body, as ContactSolid
     double reach = 0.0;
+    double cutDepth = 0.0;  // how deep material a cut bounds may lie and only touch (CutRidgeDepth)
     std::atomic<int> met{0};
     std::atomic<int> enters{0};
 };
 extern BodyContactProbe g_BodyContactProbe;
 
-// Notes the chord [t0, t1] of the body at the position of state (its tip and axis) on the ray at
-// (c1, c2) with material of n ends, which it meets.
+// Notes the chord [t0, t1] of the body at the position of state (its tip and axis) on ray `index` of
+// block, at (c1, c2), with material of n ends (the ray's own, or their copy), which it meets.
 #if defined(__GNUC__)
 __attribute__((cold, noinline))
 #endif
 void
-NoteBodyContact(const DexelSweepState* state, double c1, double c2, double t0, double t1, const double* material, int n);
+NoteBodyContact(const DexelSweepState* state, const DexelDirectionBlock* block, int index, double c1, double c2,
+                double t0, double t1, const double* material, int n);
 // The same for a ray's candidate list (count ends, at most kMaxCandidateEnds): candidates that overlap
 // are one stretch of the body, and those shorter than minChord cut nothing.
-void NoteBodyContactOfList(const DexelSweepState* state, double c1, double c2, const double* ends, int count,
-                           double minChord, const double* material, int n);
+void NoteBodyContactOfList(const DexelSweepState* state, const DexelDirectionBlock* block, int index, double c1,
+                           double c2, const double* ends, int count, double minChord, const double* material, int n);
