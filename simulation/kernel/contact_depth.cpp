@@ -55,27 +55,63 @@ int ChordCore(const ContactSolid& solid, double c1, double c2, double t0, double
 
 }  // namespace
 
+namespace {
+
+// Whether a ray beside ray `index` of block (one node away along either cross axis) lies open across
+// [low, high], the opening bounded by ends that a cut made (at least one end, each one with a tag).
+int BesideCutOpening(const DexelDirectionBlock* b, int index, double low, double high)
+{
+    const int n1 = b->crossNodeCount1, n2 = b->crossNodeCount2;
+    if (n1 <= 0) return 0;
+    const int i1 = index % n1, i2 = index / n1;
+    const int beside[4][2] = {{i1 - 1, i2}, {i1 + 1, i2}, {i1, i2 - 1}, {i1, i2 + 1}};
+    for (const auto& j : beside) {
+        if (j[0] < 0 || j[0] >= n1 || j[1] < 0 || j[1] >= n2) continue;
+        const int d = j[0] + j[1] * n1;
+        const int n = b->counts[d];
+        if (n <= 0) continue;  // no material: the work ends there, no cut opened it
+        double endPair[2];
+        int32_t tagPair[2];
+        const double* ends = GetDexelEndsForReading(d, b->capacity, b->counts, b->ends, endPair);
+        const int32_t* tags = GetDexelValuesForReading(d, b->capacity, b->counts, b->ends, b->values, tagPair);
+        int k = 0;
+        while (k + 1 < n && !(ends[k + 1] > low)) k += 2;
+        if (k + 1 < n && ends[k] < high) continue;  // material in the stretch
+        if ((k == 0 || tags[k - 1] != 0) && (k >= n || tags[k] != 0)) return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int ClassifyChordContact(const ContactSolid& solid, double c1, double c2, double t0, double t1, const double* material,
-                         int n, double widen, const int32_t* tags, double cutDepth)
+                         int n, double widen, const CutRidges* ridges)
 {
     int k = 0;
     while (k + 1 < n && !(material[k + 1] > t0 - widen)) k += 2;
     if (!(k + 1 < n && material[k] < t1 + widen)) return CONTACT_NONE;
     double low, high;
     if (!ChordCore(solid, c1, c2, t0, t1, kContactDepth, &low, &high)) return CONTACT_TOUCHES;
-    // The deeper core of material a cut bounds (none when the ray lies within cutDepth of the surface).
-    const int ridges = tags != nullptr && cutDepth > kContactDepth;
+    if (ridges != nullptr && !(ridges->depth > kContactDepth)) ridges = nullptr;
+    // The core of the material deeper than ridges (none on a ray within their depth of the surface).
     double deepLow = 0.0, deepHigh = 0.0;
-    const int deep = ridges && ChordCore(solid, c1, c2, t0, t1, cutDepth, &deepLow, &deepHigh);
+    const int deep = ridges != nullptr && ChordCore(solid, c1, c2, t0, t1, ridges->depth, &deepLow, &deepHigh);
+    // A ray along the axis that has no deeper core runs beside the side: material meets the solid
+    // across the ray, not through its ends.
+    const int beside = !deep && !(1.0 - solid.axis[2] * solid.axis[2] > 0.0);
     for (; k + 1 < n && material[k] < high; k += 2) {
         if (!(material[k + 1] > low)) continue;
-        if (!ridges) return CONTACT_ENTERS;
+        if (ridges == nullptr) return CONTACT_ENTERS;
         if (deep && material[k] < deepHigh && material[k + 1] > deepLow) return CONTACT_ENTERS;
-        // Within cutDepth of the surface: a ridge of a cut when each end that lies in the core is a
-        // cut's; an interval with none there spans the core and is entered.
+        // Within the depth: through the ends that lie in the core, which a cut must have made; or, where
+        // none lies there or the ray runs beside the side, beside a ray that a cut opened.
         const int entryInside = material[k] > low, exitInside = material[k + 1] < high;
-        if (!entryInside && !exitInside) return CONTACT_ENTERS;
-        if ((entryInside && tags[k] == 0) || (exitInside && tags[k + 1] == 0)) return CONTACT_ENTERS;
+        if (!beside && (entryInside || exitInside)) {
+            const int32_t* tags = ridges->tags;
+            if ((entryInside && tags[k] == 0) || (exitInside && tags[k + 1] == 0)) return CONTACT_ENTERS;
+        } else if (ridges->block == nullptr || !BesideCutOpening(ridges->block, ridges->index, low, high)) {
+            return CONTACT_ENTERS;
+        }
     }
     return CONTACT_TOUCHES;
 }
@@ -96,7 +132,8 @@ void NoteBodyContact(const DexelSweepState* state, const DexelDirectionBlock* bl
     const ContactSolid solid{state->basePoint, state->axisVector, probe.lowest, probe.reach};
     int32_t pair[2];
     const int32_t* tags = GetDexelValuesForReading(index, block->capacity, block->counts, block->ends, block->values, pair);
-    const int kind = ClassifyChordContact(solid, c1, c2, t0, t1, material, n, 0.0, tags, probe.cutDepth);
+    const CutRidges ridges{block, index, tags, probe.cutDepth};
+    const int kind = ClassifyChordContact(solid, c1, c2, t0, t1, material, n, 0.0, &ridges);
     if (kind == CONTACT_NONE) return;
     if (!probe.met.load(std::memory_order_relaxed)) probe.met.store(1, std::memory_order_relaxed);
     if (kind == CONTACT_ENTERS) probe.enters.store(1, std::memory_order_relaxed);

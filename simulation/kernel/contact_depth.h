@@ -30,26 +30,39 @@ struct ContactSolid {
 
 enum ContactKind { CONTACT_NONE = 0, CONTACT_TOUCHES = 1, CONTACT_ENTERS = 2 };
 
+// What tells the ridges a cut of the simulation leaves from the work's own material: the ray (its
+// family and index: its neighbours are read), the line tags of its ends (parallel to its material: a
+// cut's end carries its line, the work's own ends carry none), and how deep the ridges may lie
+// (CutRidgeDepth).
+struct CutRidges {
+    const DexelDirectionBlock* block;
+    int index;
+    const int32_t* tags;
+    double depth;
+};
+
 // How the chord [t0, t1] of the solid on the ray at (c1, c2) meets the material of n ends: not at
 // all (CONTACT_NONE), only within kContactDepth of the solid's surface (CONTACT_TOUCHES), or deeper
 // (CONTACT_ENTERS). `widen`: material ends within it of the chord count as met (0 for the body's
 // subtraction, 1e-9 for the sections').
 //
-// With the ends' line tags (`tags`, parallel to material) and a cut depth above kContactDepth, material
-// that a cut of the simulation bounds may lie up to that depth inside the solid and still only touch
-// it: an interval that reaches no deeper than `cutDepth` and meets the chord's core only through ends
-// that carry a tag (a cut made them; the work's own ends carry none). The cut of a move removes the
-// tool's body at its sub-steps only, so its walls keep the small ridges between the positions that
-// the tool, moving on, takes away: a tool that comes back onto its own path meets them. Material that
-// no cut bounds, an interval that spans the core, and anything deeper still enter.
+// With `ridges` (their depth above kContactDepth), material a cut left may lie up to that depth inside
+// the solid and still only touch it. The cut of a move removes the tool's body at its sub-steps only,
+// so its walls keep low ridges between the positions, which the tool, moving on, takes away: a tool
+// that comes back onto its own path meets them. A ridge is an interval that reaches no deeper than
+// the depth and meets the chord's core only through ends that a cut made (they carry a tag), or, when
+// it spans the core (a ray beside the solid's side or under its bottom, in the band of that depth), an
+// interval on a ray beside which a neighbouring ray lies open across the core, the opening bounded
+// by ends a cut made: the ray stands at the edge of a cut. The work's own material, anything deeper,
+// and a spanning interval with no such opening beside it are entered as before.
 int ClassifyChordContact(const ContactSolid& solid, double c1, double c2, double t0, double t1, const double* material,
-                         int n, double widen, const int32_t* tags = nullptr, double cutDepth = 0.0);
+                         int n, double widen, const CutRidges* ridges = nullptr);
 
 // The depth of the ridges that the cut of a body of `radius` leaves between sub-steps `pitch` apart
-// (the cut depth of ClassifyChordContact), with kContactDepth: twice the height of the chord of one
-// sub-step on a circle of that radius, once for the round of the body across its path and once for a
-// path that turns as tightly as the body is round; kContactDepth alone without a pitch (a move in one
-// step leaves ridges no depth bounds).
+// (the depth of CutRidges), with kContactDepth: twice the height of the chord of one sub-step on a
+// circle of that radius, once for the round of the body across its path and once for a path that
+// turns as tightly as the body is round; kContactDepth alone without a pitch (a move in one step
+// leaves ridges no depth bounds).
 double CutRidgeDepth(double radius, double pitch);
 
 // The probe of the tool body at one position: while `active`, the sweeps change no ray and note

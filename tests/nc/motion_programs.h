@@ -648,19 +648,22 @@ inline const std::vector<MotionProgram>& MotionPrograms()
           {3, {30 - 15.0 / 13.0, 18 + 36.0 / 13.0, 0}, {30, 30 + lens, 0}, {25, 30, 0}},
           {3, {30, 30 + lens, 0}, {30 + 15.0 / 13.0, 18 + 36.0 / 13.0, 0}, {35, 30, 0}},
           {1, {30 + 15.0 / 13.0, 18 + 36.0 / 13.0, 0}, {30, 30, 0}}}},
-        // A D of a line and a semicircle of radius 20 about (30, 10): the offset line y = 15 meets the
-        // offset circle of radius 15 at x = 30 -+ sqrt 200; the corner at (50, 10) takes the right one.
+        // A D of a line and a semicircle of radius 20 about (30, 10), started in the line's middle: the
+        // offset line y = 15 meets the offset circle of radius 15 at x = 30 -+ sqrt 200; the corner at
+        // (50, 10) takes the right one, the corner at (10, 10) the left one (the right one lies beyond
+        // the line's end).
         {"D-shaped pocket",
          {normal},
          D1Is5,
          {},
-         "G00 X30. Y20.\nG41 D1 G01 X10. Y10. F100.\nX50.\nG03 X10. Y10. R20.\nG40 G01 X30. Y20.\nM30\n",
+         "G00 X30. Y20.\nG41 D1 G01 X30. Y10. F100.\nX50.\nG03 X10. Y10. R20.\nG01 X30.\nG40 G01 X30. Y20.\nM30\n",
          0,
          {{0, {0, 0, 0}, {30, 20, 0}},
-          {1, {30, 20, 0}, {10, 15, 0}},
-          {1, {10, 15, 0}, {30 + h, 15, 0}},
-          {3, {30 + h, 15, 0}, {15, 10, 0}, {30, 10, 0}},
-          {1, {15, 10, 0}, {30, 20, 0}}}},
+          {1, {30, 20, 0}, {30, 15, 0}},
+          {1, {30, 15, 0}, {30 + h, 15, 0}},
+          {3, {30 + h, 15, 0}, {30 - h, 15, 0}, {30, 10, 0}},
+          {1, {30 - h, 15, 0}, {30, 15, 0}},
+          {1, {30, 15, 0}, {30, 20, 0}}}},
     };
     return list;
 }
