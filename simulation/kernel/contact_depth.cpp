@@ -131,7 +131,8 @@ void NoteBodyContact(const DexelSweepState* state, const DexelDirectionBlock* bl
     if (probe.enters.load(std::memory_order_relaxed)) return;
     const ContactSolid solid{state->basePoint, state->axisVector, probe.lowest, probe.reach};
     int32_t pair[2];
-    const int32_t* tags = GetDexelValuesForReading(index, block->capacity, block->counts, block->ends, block->values, pair);
+    const int32_t* tags =
+        GetDexelValuesForReading(index, block->capacity, block->counts, block->ends, block->values, pair);
     const CutRidges ridges{block, index, tags, probe.cutDepth};
     const int kind = ClassifyChordContact(solid, c1, c2, t0, t1, material, n, 0.0, &ridges);
     if (kind == CONTACT_NONE) return;

@@ -83,7 +83,7 @@ TEST(CompensatedContourBatchRun, EveryContourIsCutWhereTheProgramSays)
           {95.25, 50, false},
           {75, 30.25, true},
           {75, 29.75, false},
-          {89, 64, true},  // 19.80 from the centre
+          {89, 64, true},         // 19.80 from the centre
           {89.25, 64.25, false},  // 20.15
           {85.25, 50, true},
           {84.75, 50, false}}},
@@ -93,19 +93,19 @@ TEST(CompensatedContourBatchRun, EveryContourIsCutWhereTheProgramSays)
          "G41 D21 X40. Y30.\nX60.\nG03 X80. Y50. R20.\nG01 Y80.\nG40 X100.\n",
          40,
          10,
-         {{64.75, 41.5, false},  // 9.74 from (60, 50)
-          {65, 41, true},        // 10.30
-          {70, 33, true},        // 19.72
-          {69.75, 32.25, false}, // 20.25
-          {66.75, 43, false},    // 9.72
-          {67.25, 42.75, true},  // 10.25
-          {74, 36, true},        // 19.80
-          {74.25, 35.5, false},  // 20.33
-          {68.5, 45.25, false},  // 9.74
-          {69, 45, true},        // 10.30
-          {77, 40, true},        // 19.72
-          {77.75, 40.25, false}, // 20.25
-          {40.25, 37, true},     // the line before, 5 above X40 .. X60 Y30
+         {{64.75, 41.5, false},   // 9.74 from (60, 50)
+          {65, 41, true},         // 10.30
+          {70, 33, true},         // 19.72
+          {69.75, 32.25, false},  // 20.25
+          {66.75, 43, false},     // 9.72
+          {67.25, 42.75, true},   // 10.25
+          {74, 36, true},         // 19.80
+          {74.25, 35.5, false},   // 20.33
+          {68.5, 45.25, false},   // 9.74
+          {69, 45, true},         // 10.30
+          {77, 40, true},         // 19.72
+          {77.75, 40.25, false},  // 20.25
+          {40.25, 37, true},      // the line before, 5 above X40 .. X60 Y30
           {50, 29.75, false}}},
         // A pocket X 50 to 90, Y 30 to 60 with R6 corners, run counter-clockwise: the tool centre runs
         // the corners at radius 1, the walls meet each corner's circle of radius 6 (probed 5.66 and

@@ -190,7 +190,8 @@ inline const std::vector<MotionProgram>& MotionPrograms()
                                         CompensatedBandProgram("G68 X0 Y0 R90.\n", 'X', 'Y'),
                                         CompensatedBandProgram("G51 X0 Y0 P2.\n", 'X', 'Y'),
                                         CompensatedBandProgram("G51.1 X50.\n", 'X', 'Y')};
-    static const double lens = std::sqrt(75.0);  // offset circles of radius 10 centred 10 apart meet sqrt 75 off the line
+    // Offset circles of radius 10 whose centres lie 10 apart meet sqrt 75 off the line through them.
+    static const double lens = std::sqrt(75.0);
     static const std::vector<MotionProgram> list = {
         {"record marks start and end the program",
          {normal, "EOR = %"},
@@ -560,13 +561,33 @@ inline const std::vector<MotionProgram>& MotionPrograms()
          0,
          {{0, {0, 0, 0}, {10, 10, 0}}}},
         // Compensated arcs: every element handed out on the path of the tool centre.
-        {"compensated arc between tangent lines", {normal}, D1Is5, {}, band[0].c_str(), 0,
+        {"compensated arc between tangent lines",
+         {normal},
+         D1Is5,
+         {},
+         band[0].c_str(),
+         0,
          CompensatedBandMotions(places::Xy, 3)},
-        {"compensated arc in the ZX plane", {normal}, D1Is5, {}, band[1].c_str(), 0,
+        {"compensated arc in the ZX plane",
+         {normal},
+         D1Is5,
+         {},
+         band[1].c_str(),
+         0,
          CompensatedBandMotions(places::Zx, 3)},
-        {"compensated arc in the YZ plane", {normal}, D1Is5, {}, band[2].c_str(), 0,
+        {"compensated arc in the YZ plane",
+         {normal},
+         D1Is5,
+         {},
+         band[2].c_str(),
+         0,
          CompensatedBandMotions(places::Yz, 3)},
-        {"compensated arc under rotation", {normal}, D1Is5, {}, band[3].c_str(), 0,
+        {"compensated arc under rotation",
+         {normal},
+         D1Is5,
+         {},
+         band[3].c_str(),
+         0,
          CompensatedBandMotions(places::TurnedQuarter, 3)},
         // Scaled by 2 about the origin: the arc of radius 40 about (120, 100), the tool 5 inside it.
         {"compensated arc under scaling",
@@ -582,7 +603,12 @@ inline const std::vector<MotionProgram>& MotionPrograms()
           {1, {155, 100, 0}, {155, 160, 0}},
           {1, {155, 160, 0}, {200, 160, 0}}}},
         // Mirrored about X50: the same path reflected, its arc clockwise.
-        {"compensated arc under mirror", {normal}, D1Is5, {}, band[5].c_str(), 0,
+        {"compensated arc under mirror",
+         {normal},
+         D1Is5,
+         {},
+         band[5].c_str(),
+         0,
          CompensatedBandMotions(places::MirroredAboutX50, 2)},
         // The bore: a full circle of radius 20 about (75, 50) with the tool inside at radius 15.
         {"compensated full circle",

@@ -129,10 +129,10 @@ TEST_F(ContactBatchRun, RapidsBackOntoTheToolsOwnCutRunClean)
     // A circle of radius 10 about (20, 20), 5 deep, with the D6 flat; the tool back up, over the circle.
     const std::string circle = "T3 M6\nG0 X30 Y20 Z10\nG1 Z-5 F300\nG2 I-10\nG0 Z10\n";
     const std::vector<ContactCase> cases = {
-        {"D6 flat onto its circle at 45 degrees", box, "", circle + "G0 X27.071068 Y27.071068\nG0 Z-4.5\nG0 Z10\nM30\n", 0,
-         "", false, "0.1"},
-        {"D6 flat onto its circle at 17 degrees", box, "", circle + "G0 X29.563048 Y22.923717\nG0 Z-4.5\nG0 Z10\nM30\n", 0,
-         "", false, "0.1"},
+        {"D6 flat onto its circle at 45 degrees", box, "", circle + "G0 X27.071068 Y27.071068\nG0 Z-4.5\nG0 Z10\nM30\n",
+         0, "", false, "0.1"},
+        {"D6 flat onto its circle at 17 degrees", box, "", circle + "G0 X29.563048 Y22.923717\nG0 Z-4.5\nG0 Z10\nM30\n",
+         0, "", false, "0.1"},
         {"D6 flat onto its circle at move pitch 1", box, "",
          circle + "G0 X27.071068 Y27.071068\nG0 Z-4.5\nG0 Z10\nM30\n", 0, "", false, "1.0"},
         {"R3 ball onto its circle", box, "",

@@ -109,9 +109,8 @@ TEST(ChordContact, ARidgeOfACutTouchesWithinTheCutDepth)
     const ContactSolid solid{base, axis, 0.0, 3.0};
     for (const TaggedCase& c : cases) {
         const CutRidges ridges{nullptr, 0, c.tags.data(), depth};
-        EXPECT_EQ(
-            ClassifyChordContact(solid, c.c1, 0, 0, 10, c.material.data(), int(c.material.size()), 0.0, &ridges),
-            c.kind)
+        EXPECT_EQ(ClassifyChordContact(solid, c.c1, 0, 0, 10, c.material.data(), int(c.material.size()), 0.0, &ridges),
+                  c.kind)
             << c.name;
         // Without the tags every one of them enters.
         EXPECT_EQ(ClassifyChordContact(solid, c.c1, 0, 0, 10, c.material.data(), int(c.material.size()), 0.0),
