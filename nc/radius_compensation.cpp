@@ -103,7 +103,7 @@ void CompensateArc(int mode, double v)
     // A cancel arc starts where the tool stands: at the end of the last compensated element, as a
     // cancel line does. Where that element meets it tangentially the two points agree up to rounding.
     const double* from = g_CompensationSnapshot.target.axis;
-    if (mode == 2 && (from[a1] != r.previous.axis[a1] || from[a2] != r.previous.axis[a2])) {
+    if (mode == 2 && r.values[9] > 0.0 && (from[a1] != r.previous.axis[a1] || from[a2] != r.previous.axis[a2])) {
         PlaceCompensatedArcEnd(&r, 0, from, r.values[8] - TurnToPoint(r, 0, from));
     }
 }
@@ -214,7 +214,7 @@ void PlaceCompensatedArcEnd(NcBlockSnapshot* element, int atEnd, const double* p
     radius = sign * size;
     values[8] = sweep;
     const double after = std::fabs(values[6] + values[7]) * sweep;
-    values[9] = before > 0.0 ? values[9] * (after / before) : 0.5 * after;
+    values[9] = before > 0.0 ? values[9] * (after / before) : 0.0;  // an arc of no length stays without one
 }
 
 double ArcParameter(const PathElement* arc, const double* point, const int* axes)

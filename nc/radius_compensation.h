@@ -20,7 +20,7 @@ double TurnToPoint(const NcBlockSnapshot& element, int atEnd, const double* poin
 
 // Moves the start (atEnd 0) or the end (atEnd 1) of the compensated arc `element` onto point in the
 // plane: the direction and radius there (the radius keeps its sign), the sweep `sweep`, and the
-// length in proportion to the mean radius times the sweep.
+// length in proportion to the mean radius times the sweep (an arc of no length keeps none).
 void PlaceCompensatedArcEnd(NcBlockSnapshot* element, int atEnd, const double* point, double sweep);
 
 // A path element in the plane given by axes (first, second, normal axis index).

@@ -13,20 +13,22 @@ BodyContactProbe g_BodyContactProbe;
 
 namespace {
 
-// The core of the chord [t0, t1] for depth: every point of the chord outside [*low, *high] lies within
-// depth of the solid's surface, along the ray from a chord's end, across the plane of the lowest
-// height, or across the cylinder of the largest radius. 0 when the core is empty.
-int ChordCore(const ContactSolid& solid, double c1, double c2, double t0, double t1, double depth, double* low,
-              double* high)
+// The core of the chord [t0, t1]: every point of the chord outside [*low, *high] lies within depth of
+// the solid's surface, along the ray from a chord's end or across the cylinder of the largest radius,
+// or within floorDepth of the plane of the lowest height, across it or along the ray from a chord's end
+// on it. 0 when the core is empty.
+int ChordCore(const ContactSolid& solid, double c1, double c2, double t0, double t1, double depth, double floorDepth,
+              double* low, double* high)
 {
-    *low = t0 + depth;
-    *high = t1 - depth;
     const double* B = solid.base;
     const double* a = solid.axis;
     const double dx = c1 - B[0], dy = c2 - B[1];
     // Height above the base at ray coordinate t: w + a[2] (t - B[2]).
     const double w = a[0] * dx + a[1] * dy;
-    const double floor = solid.lowest + depth;
+    const double onFloor = solid.lowest + 1e-9;
+    *low = t0 + (w + a[2] * (t0 - B[2]) <= onFloor ? floorDepth : depth);
+    *high = t1 - (w + a[2] * (t1 - B[2]) <= onFloor ? floorDepth : depth);
+    const double floor = solid.lowest + floorDepth;
     if (a[2] == 0.0) {
         if (!(w > floor)) return 0;
     } else if (a[2] > 0.0) {
@@ -91,11 +93,12 @@ int ClassifyChordContact(const ContactSolid& solid, double c1, double c2, double
     while (k + 1 < n && !(material[k + 1] > t0 - widen)) k += 2;
     if (!(k + 1 < n && material[k] < t1 + widen)) return CONTACT_NONE;
     double low, high;
-    if (!ChordCore(solid, c1, c2, t0, t1, kContactDepth, &low, &high)) return CONTACT_TOUCHES;
+    if (!ChordCore(solid, c1, c2, t0, t1, kContactDepth, kContactDepth, &low, &high)) return CONTACT_TOUCHES;
     if (ridges != nullptr && !(ridges->depth > kContactDepth)) ridges = nullptr;
     // The core of the material deeper than ridges (none on a ray within their depth of the surface).
     double deepLow = 0.0, deepHigh = 0.0;
-    const int deep = ridges != nullptr && ChordCore(solid, c1, c2, t0, t1, ridges->depth, &deepLow, &deepHigh);
+    const int deep =
+        ridges != nullptr && ChordCore(solid, c1, c2, t0, t1, ridges->depth, ridges->floorDepth, &deepLow, &deepHigh);
     // A ray along the axis that has no deeper core runs beside the side: material meets the solid
     // across the ray, not through its ends.
     const int beside = !deep && !(1.0 - solid.axis[2] * solid.axis[2] > 0.0);
@@ -133,7 +136,7 @@ void NoteBodyContact(const DexelSweepState* state, const DexelDirectionBlock* bl
     int32_t pair[2];
     const int32_t* tags =
         GetDexelValuesForReading(index, block->capacity, block->counts, block->ends, block->values, pair);
-    const CutRidges ridges{block, index, tags, probe.cutDepth};
+    const CutRidges ridges{block, index, tags, probe.cutDepth, probe.floorDepth};
     const int kind = ClassifyChordContact(solid, c1, c2, t0, t1, material, n, 0.0, &ridges);
     if (kind == CONTACT_NONE) return;
     if (!probe.met.load(std::memory_order_relaxed)) probe.met.store(1, std::memory_order_relaxed);

@@ -32,13 +32,15 @@ enum ContactKind { CONTACT_NONE = 0, CONTACT_TOUCHES = 1, CONTACT_ENTERS = 2 };
 
 // What tells the ridges a cut of the simulation leaves from the work's own material: the ray (its
 // family and index: its neighbours are read), the line tags of its ends (parallel to its material: a
-// cut's end carries its line, the work's own ends carry none), and how deep the ridges may lie
-// (CutRidgeDepth).
+// cut's end carries its line, the work's own ends carry none), how deep the ridges may lie
+// (CutRidgeDepth), and how deep under the plane of the solid's lowest height (kContactDepth for a flat
+// bottom, which leaves a plane where it cuts and no ridges).
 struct CutRidges {
     const DexelDirectionBlock* block;
     int index;
     const int32_t* tags;
     double depth;
+    double floorDepth;
 };
 
 // How the chord [t0, t1] of the solid on the ray at (c1, c2) meets the material of n ends: not at
@@ -75,7 +77,8 @@ struct BodyContactProbe {
     int active = 0;
     double lowest = 0.0;  // of the body, as ContactSolid
     double reach = 0.0;
-    double cutDepth = 0.0;  // how deep material a cut bounds may lie and only touch (CutRidgeDepth)
+    double cutDepth = 0.0;    // how deep material a cut bounds may lie and only touch (CutRidgeDepth)
+    double floorDepth = 0.0;  // the same under the plane of the body's lowest height
     std::atomic<int> met{0};
     std::atomic<int> enters{0};
 };

@@ -78,6 +78,9 @@ int ProbeBodyContact(int threads, double lowest, double reach)
     probe.lowest = lowest;
     probe.reach = reach;
     probe.cutDepth = CutRidgeDepth(g_CutBoundRadius, g_MovePitch);
+    // A flat bottom cuts a plane: no ridges under it.
+    const int flatBottom = g_ToolCut.bottomEdgeRadius > 0.0 && g_ToolCut.bottomConeTangent == 0.0;
+    probe.floorDepth = flatBottom ? kContactDepth : probe.cutDepth;
     probe.met.store(0);
     probe.enters.store(0);
     probe.active = 1;

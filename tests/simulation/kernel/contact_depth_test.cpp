@@ -108,7 +108,7 @@ TEST(ChordContact, ARidgeOfACutTouchesWithinTheCutDepth)
     const double base[3] = {0, 0, 0}, axis[3] = {0, 0, 1};
     const ContactSolid solid{base, axis, 0.0, 3.0};
     for (const TaggedCase& c : cases) {
-        const CutRidges ridges{nullptr, 0, c.tags.data(), depth};
+        const CutRidges ridges{nullptr, 0, c.tags.data(), depth, depth};
         EXPECT_EQ(ClassifyChordContact(solid, c.c1, 0, 0, 10, c.material.data(), int(c.material.size()), 0.0, &ridges),
                   c.kind)
             << c.name;
@@ -169,9 +169,25 @@ TEST(ChordContact, AColumnBesideTheSideIsARidgeBesideACutOpening)
         block.values = values.data();
         block.attributes = attributes.data();
         // Ray 4 (the middle one) stands 4e-4 inside the side.
-        const CutRidges ridges{&block, 4, columnTags, CutRidgeDepth(3.0, 0.1)};
+        const CutRidges ridges{&block, 4, columnTags, CutRidgeDepth(3.0, 0.1), kContactDepth};
         EXPECT_EQ(ClassifyChordContact(solid, 3.0 - 4e-4, 0, 0, 10, column, 2, 0.0, &ridges), c.kind) << c.name;
     }
+}
+
+// A flat bottom cuts a plane and leaves no ridges under it: there material a cut bounds touches only
+// within kContactDepth, while the rest of the solid keeps the ridge depth.
+TEST(ChordContact, NoRidgesUnderAFlatBottom)
+{
+    const double base[3] = {0, 0, 0}, axis[3] = {0, 0, 1};
+    const ContactSolid solid{base, axis, 0.0, 3.0};
+    const int32_t tags[2] = {0, 7};
+    const CutRidges ridges{nullptr, 0, tags, CutRidgeDepth(3.0, 0.1), kContactDepth};
+    const double floor[2] = {-10, 4e-4};  // 4e-4 above the bottom
+    EXPECT_EQ(ClassifyChordContact(solid, 0, 0, 0, 10, floor, 2, 0.0, &ridges), CONTACT_ENTERS);
+    const int32_t topTags[2] = {7, 0};
+    const CutRidges top{nullptr, 0, topTags, CutRidgeDepth(3.0, 0.1), kContactDepth};
+    const double above[2] = {10 - 4e-4, 20};  // 4e-4 below the chord's upper end
+    EXPECT_EQ(ClassifyChordContact(solid, 0, 0, 0, 10, above, 2, 0.0, &top), CONTACT_TOUCHES);
 }
 
 TEST(ChordContact, TheCutDepthIsTwiceTheChordHeightOfOneSubStep)
