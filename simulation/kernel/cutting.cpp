@@ -26,6 +26,7 @@
 #include "simulation/kernel/mesh_tool_cut.h"
 #include "simulation/run_state.h"
 #include "work_model/dexel/dexel_intervals.h"
+#include "work_model/work_values.h"
 
 int32_t g_CutLineTag[2] = {0, 0};
 double g_MoveRemovedVolume = 0.0;
@@ -76,6 +77,10 @@ int ProbeBodyContact(int threads, double lowest, double reach)
     BodyContactProbe& probe = g_BodyContactProbe;
     probe.lowest = lowest;
     probe.reach = reach;
+    probe.cutDepth = CutRidgeDepth(g_CutBoundRadius, g_MovePitch);
+    // A flat bottom cuts a plane: no ridges under it.
+    const int flatBottom = g_ToolCut.bottomEdgeRadius > 0.0 && g_ToolCut.bottomConeTangent == 0.0;
+    probe.floorDepth = flatBottom ? kContactDepth : probe.cutDepth;
     probe.met.store(0);
     probe.enters.store(0);
     probe.active = 1;
