@@ -46,8 +46,8 @@ TEST(DefinitionReloadUnderXvfb, ToolsAppendedOutsideAreReadAgain)
     CheckTestsUnderXvfb(kInnerVariable, "DefinitionReloadOnDisplay.*", 1);
 }
 
-// Waits (bounded) until ask(context) on the UI thread returns nonzero; returns that.
-int WaitOnUiThread(intptr_t (*ask)(void*), void* context, unsigned limitMs = 30000)
+// Waits until ask(context) on the UI thread returns nonzero (the hang guard its only limit); returns that.
+int WaitOnUiThread(intptr_t (*ask)(void*), void* context, unsigned limitMs = test_waits::kHangGuardMs)
 {
     const uint64_t start = GetTickCountMs();
     for (;;) {

@@ -87,7 +87,7 @@ void TypeKey(int key)
         SetUiFocus(g_ViewWindow);
         return SimulateFltkKey(g_MainWindow, key, 0);
     });
-    SleepMs(100);  // the key is posted to the view and handled by the message loop
+    WaitForPostedMessages();  // the key is posted to the view and handled by the message loop
 }
 
 // The screen point of client point x, y of window.
@@ -177,7 +177,7 @@ TEST(WindowDetailsOnDisplay, KeyIAtStartZoomWindowPanelsAndSavedPlacement)
         Xdotool("mousemove " + std::to_string(x1) + " " + std::to_string(y1));
         SleepMs(200);
         Xdotool("mouseup 1");
-        WaitFor([] { return !g_ZoomWindowArmed; }, 20000);
+        WaitFor([] { return !g_ZoomWindowArmed; });
         shownAfter = OnUi([] { return IsUiWindowVisible(g_ToolPanelWindow) && IsUiWindowVisible(g_CommandMenuPanel); });
         zoomed = OnUi([zoom] { return !g_ZoomWindowArmed && std::fabs(g_ViewZoom - zoom) > 1e-3; });
     });
@@ -270,8 +270,8 @@ TEST(WindowDetailsOnDisplay, AbortedRunKeyIAndTheNcRow)
             PostUiMessage(g_MainWindow, WM_COMMAND, 32774, 0);
             return 1;
         });
-        WaitFor([] { return IsRunInProgress(); }, 20000);
-        facts.ended = WaitFor([] { return !IsRunInProgress(); }, 300000);
+        WaitFor([] { return IsRunInProgress(); });
+        facts.ended = WaitFor([] { return !IsRunInProgress(); });
         SleepMs(300);
         facts.endLabel = PanelText(CELL_NC_LABEL);
         facts.endText = PanelText(CELL_NC_TEXT);
@@ -307,7 +307,7 @@ TEST(WindowDetailsOnDisplay, AbortedRunKeyIAndTheNcRow)
         ASSERT_GE(x, 0) << "no point of the cut floor is to be seen";
         ToScreen(&g_ViewWindow, &x, &y);
         Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-        WaitFor([] { return g_NcRowState == 6 && g_PickedBlockNumber != 0; }, 20000);
+        WaitFor([] { return g_NcRowState == 6 && g_PickedBlockNumber != 0; });
         SleepMs(1000);  // the row has blinked
         OnUi([&] {
             facts.picked = g_PickedBlockNumber < 0 ? -g_PickedBlockNumber : g_PickedBlockNumber;
@@ -445,7 +445,7 @@ TEST(WindowDetailsOnDisplay, NegativeWidthIsRefused)
         });
         ItemCentre(&s_Dialog, IDOK, &x, &y);
         Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-        closed = WaitFor([] { return FindShownDialog() == nullptr && !IsRunInProgress(); }, 20000);
+        closed = WaitFor([] { return FindShownDialog() == nullptr && !IsRunInProgress(); });
         SleepMs(300);
         OnUi([&] {
             ShownMessageBox box{};
