@@ -272,7 +272,7 @@ TEST(WindowDetailsOnDisplay, AbortedRunKeyIAndTheNcRow)
         });
         WaitFor([] { return IsRunInProgress(); });
         facts.ended = WaitFor([] { return !IsRunInProgress(); });
-        SleepMs(300);
+        WaitForPostedMessages();  // the panel cells the run's end asked for are drawn
         facts.endLabel = PanelText(CELL_NC_LABEL);
         facts.endText = PanelText(CELL_NC_TEXT);
         OnUi([&] {
@@ -367,9 +367,8 @@ TEST(WindowDetailsOnDisplay, MacroDifferenceShowsAtOnce)
     demo.folder.Write("diff.mac", "SAVE_IMAGE \"before.png\"\nDIFF +0.1N3\nSAVE_IMAGE \"after.png\"\n");
     const std::string after = demo.folder.File("after.png");
     const int exitCode = RunWatched("-Iqumbra.ini -D(100,80,0,0,0,-25) -Kbasic.stl diff.mac", [&] {
-        const uint64_t start = GetTickCountMs();
-        while (!DoesFileExist(after.c_str()) && GetTickCountMs() - start < 120000) SleepMs(100);
-        SleepMs(500);
+        // The picture is renamed into place whole: once it is there, it can be read.
+        test_waits::WaitUntil([&] { return DoesFileExist(after.c_str()) != 0; }, 100);
     });
     EXPECT_EQ(exitCode, 0);
     Picture before, painted;
