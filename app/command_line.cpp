@@ -60,13 +60,6 @@ namespace {
 // Kinds of file arguments, in the order their extensions are tested.
 enum ArgumentKind { ARG_INI, ARG_CTC, ARG_TTL, ARG_CTL, ARG_MTL, ARG_MAC, ARG_WORK, ARG_LINK, ARG_NC };
 
-// What the switches of this parse set beside their requests, so that a dropped request also drops
-// the minimised and silent state it asked for (a silent program with nothing to do would never end).
-struct ParseState {
-    int silentFromRun;   // -X6
-    int silentFromEdit;  // -XM, -XR, -XP, -XD
-};
-
 int ClassifyArgument(const char* token, int length)
 {
     if (EndsWithTextNoCase(token, length, ".INI")) return ARG_INI;
@@ -288,6 +281,8 @@ int ParseRunModeSwitch(const char* line, int position, ParseState* state)
     return p;
 }
 
+}  // namespace
+
 // -X: a run mode or a work edit. Returns the position to go on from, -1 when it is refused.
 int ParseXSwitch(const char* line, int position, ParseState* state)
 {
@@ -315,31 +310,14 @@ int ParseReportSwitch(const char* line, int position)
     return SkipToBlank(line, position);
 }
 
-// One switch; position is on its letter. Returns the position to go on from, -1 when it is refused.
+namespace {
+
+// One switch; position is on its letter. Returns the position to go on from, -1 when it is refused. A
+// letter that is no switch is skipped with its argument.
 int ParseSwitch(const char* line, int position, ParseState* state)
 {
-    const int letter = std::toupper(static_cast<unsigned char>(line[position]));
-    const int p = position + 1;
-    switch (letter) {
-    case 'I': return ParseIniSwitch(line, p);
-    case 'T': return ParseToolTableSwitch(line, p);
-    case 'C':
-        return ParseFileSwitch(line, p, ".CTL", g_ControllerFilePath, sizeof g_ControllerFilePath,
-                               &g_CmdControllerGiven);
-    case 'M': return ParseFileSwitch(line, p, ".MTL", g_MachineFilePath, sizeof g_MachineFilePath, &g_CmdMachineGiven);
-    case 'O': return ParseSaveSwitch(line, p);
-    case 'K': return ParseBasicModelSwitch(line, p);
-    case 'D': return ParseWorkSwitch(line, p);
-    case 'S': return ParseStartPositionSwitch(line, p);
-    case 'P': return ParsePitchSwitch(line, p);
-    case 'G': g_CmdProcessor = ConvertIntegerText(line + p); return SkipToBlank(line, p);
-    case 'X': return ParseXSwitch(line, p, state);
-    case 'V': return ParseReportSwitch(line, p);
-    case 'F': g_PanelFontHeight = ConvertIntegerText(line + p); return SkipToBlank(line, p);
-    case 'N': g_CmdNoMenu = 1; return SkipToBlank(line, p);
-    case '(': return ParseWindowRectSwitch(line, position);
-    default: return SkipToBlank(line, position);
-    }
+    const SwitchBody body = FindSwitchBody(line[position]);
+    return body != nullptr ? body(line, position + 1, state) : SkipToBlank(line, position);
 }
 
 void DropSilentState(int wanted)

@@ -784,6 +784,12 @@ int RunMacroLine(const char* line)
 
 }  // namespace
 
+const char* GetMacroKeyword(int index)
+{
+    const int count = static_cast<int>(sizeof kMacroKeywords / sizeof kMacroKeywords[0]);
+    return index >= 0 && index < count ? kMacroKeywords[index].text : nullptr;
+}
+
 int ExpandPathMacros(const char* source, char* out, int size)
 {
     if (size <= 0) return 0;

@@ -24,6 +24,8 @@ int ExpandPathMacros(const char* source, char* out, int size);
 // Y 2, S 3; the line's end after the first gives 0 to the rest. Returns 1; 0, every check as it was,
 // when no letter stands there or one is outside its table (a lower-case letter, a blank between them).
 int ParseInterferenceCheckLetters(const char* text);
+// The text of the index-th macro keyword, in the order they are tried ("#" first); null past the last.
+const char* GetMacroKeyword(int index);
 // The key a KEY line presses: "F1" to "F9" at column 4 are the function keys (to the view: *toView 1);
 // "M", "Z", "m" and "z" press nothing (0); a lower-case letter presses its letter's key; any other
 // character presses the key of its code (to the frame).

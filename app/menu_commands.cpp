@@ -43,6 +43,7 @@
 #include "nc/interpreter_state.h"
 #include "nc/nc_data_check.h"
 #include "platform/os/files.h"
+#include "platform/os/paths.h"
 #include "platform/os/process.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/gl_calls.h"
@@ -123,8 +124,9 @@ void WriteReport(WindowHandle frame, intptr_t quiet)
             NoteRequestOutcome(OUTCOME_FAILED);
         }
     } else if (written == VERIFY_REPORT_NOT_SHOWN) {
-        // Written, but no program to show it (no desktop opener): the user is told where it is.
-        const std::string path = MakeVerificationReportPath();
+        // Written, but no program to show it (no desktop opener): the user is told where it is, its
+        // folder too.
+        const std::string path = MakePathFromCurrentFolder(MakeVerificationReportPath().c_str());
         const char* english = "The verification report was written here; no program was found to show it.";
         const char* japanese = "帳票をここに出力しました（表示するプログラムが見つかりません）";
         if (IsRunUnattended()) {

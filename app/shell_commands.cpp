@@ -228,8 +228,9 @@ void NoteListedAlarms(const char* english, const char* japanese)
 
 void ReportRunEnd(WindowHandle frame, int alarm)
 {
-    // A program the dialect did not read whole was not verified whole: the run has alarms.
-    if (alarm != 0 || g_UnreadTextCount > 0) NoteRequestOutcome(OUTCOME_ALARMS);
+    // A program the dialect did not read whole, or cut with a radius offset the controller does not
+    // define, was not verified as written: the run has alarms.
+    if (alarm != 0 || g_UnreadTextCount > 0 || g_UndefinedRadiusOffsetCount > 0) NoteRequestOutcome(OUTCOME_ALARMS);
     if (g_AlarmListFile != nullptr && g_AlarmListGouges > 0) {  // look-ahead notes alone are no alarm
         NoteListedAlarms("Radius offset gouges are listed in alarm.txt.",
                          "工具径補正の食い込みをalarm.txtに記録しました");
@@ -279,7 +280,7 @@ int MakeOptimalStock(WindowHandle frame)
     EnableWorkEditMenu(g_MainMenu, MF_GRAYED);
     BeginPanelDraw(frame);
     g_ReportCheckRunning = 1;
-    RunNcDataCheck(frame);
+    RunNcDataCheckForExtents(frame);
     g_ReportCheckRunning = 0;
     EndPanelDraw(frame);
     // The stock is placed where the tool tip cuts on the machine: the program's work coordinates are

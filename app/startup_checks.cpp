@@ -18,6 +18,7 @@
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/settings_sections.h"
 #include "machine_setup/settings/work_settings.h"
+#include "machine_setup/tools/arbor_file.h"
 #include "machine_setup/tools/tool_table.h"
 #include "platform/os/files.h"
 #include "platform/ui/message_box.h"
@@ -277,6 +278,13 @@ int CheckStartupInputs()
     return state.problems == 0;
 }
 
+int CheckRefusedValuesOf(const char* file)
+{
+    CheckState state = {0};
+    CheckRefusedValues(&state, file);
+    return state.problems == 0;
+}
+
 int CheckLoadedDefinitionFile(int kind, int missing)
 {
     CheckState state = {0};
@@ -292,8 +300,14 @@ int CheckLoadedDefinitionFile(int kind, int missing)
         CheckMachineContent(&state);
     }
     if (kind != DEFINITION_TOOL_TABLE && g_MachineFileStatus != -1) CheckPartModels(&state);
-    // The controller and machine loads read the controller definition again.
+    // The controller and machine loads read the controller definition again, and the machine load the
+    // machine definition; a tool table names its holder file.
     if (kind != DEFINITION_TOOL_TABLE && g_ControllerFileStatus != -1) CheckRefusedValues(&state, g_ControllerFilePath);
+    if (kind == DEFINITION_MACHINE && g_MachineFileStatus != -1) CheckRefusedValues(&state, g_MachineFilePath);
+    if (kind == DEFINITION_TOOL_TABLE && g_ToolTableStatus != -1) {
+        CheckRefusedValues(&state, g_ToolTableFilePath);
+        if (g_ArborFilePath[0] != '\0') CheckRefusedValues(&state, g_ArborFilePath);
+    }
     if (state.problems > 0) NoteRequestOutcome(OUTCOME_FAILED);
     return state.problems == 0;
 }

@@ -40,12 +40,17 @@ int IsArcKind(int kind) { return kind == MOTION_ARC_CW || kind == MOTION_ARC_CCW
 // The fields every call that is not a route step starts from. A reference return that
 // reached its reference point leaves the target as the kinematics' reverse mode does: the move end
 // without its offsets, so that the next block end adds them again and a block without axis words
-// keeps the tool there.
+// keeps the tool there. The commanded value of each returned axis takes that target too: incremental
+// words of the next block count from where the tool stands (with a length offset in force, the tip
+// lies the offset below the reference point), not from the reference point.
 void ClearPerCallFields()
 {
     if (g_ReferenceReturnPhase == 2) {
         g_NcTargetPosition = g_NcMoveEnd;
         RemoveMoveEndOffsets(&g_NcTargetPosition);
+        for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+            if (g_ReturnIntermediateGiven[a]) g_NcCommandedPosition.axis[a] = g_NcTargetPosition.axis[a];
+        }
     }
     ClearPerBlockFields();
     g_CycleRapidInHole = 0;

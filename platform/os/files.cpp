@@ -21,6 +21,7 @@
 #include <chrono>
 #include <ctime>
 #include <new>
+#include <vector>
 
 #include "platform/os/paths.h"
 #include "platform/os/termination.h"
@@ -92,6 +93,18 @@ int DoesFolderExist(const char* path)
 {
     struct stat info;
     return StatPath(path, &info) && S_ISDIR(info.st_mode) ? 1 : 0;
+}
+
+int CanReadFolder(const char* path)
+{
+    if (!DoesFolderExist(path)) return 0;
+    const std::string native = MakeNativePath(path);
+    DIR* directory = opendir(native.c_str());
+    if (directory == nullptr) return 0;
+    closedir(directory);
+    // Looking a name up inside needs the search permission: "." is looked up like any other name.
+    struct stat info;
+    return stat((native + "/.").c_str(), &info) == 0 ? 1 : 0;
 }
 
 int DoesPathExist(const char* path)
@@ -476,6 +489,20 @@ int FindFileWithExtensionInAnyCase(const char* path, std::string* found)
     if (!DoesFileExist(result.c_str())) return 0;
     if (found != nullptr) *found = result;
     return 1;
+}
+
+int FindFileWithAnyOfExtensions(const char* path, const std::vector<std::string>& extensions, std::string* found)
+{
+    if (path == nullptr || path[0] == '\0') return 0;
+    for (const std::string& extension : extensions) {
+        const std::string candidate = std::string(path) + extension;
+        if (DoesFileExist(candidate.c_str())) {
+            if (found != nullptr) *found = MakeNativePath(candidate.c_str());
+            return 1;
+        }
+        if (FindFileWithExtensionInAnyCase(candidate.c_str(), found)) return 1;
+    }
+    return 0;
 }
 
 int IsFileWriteProtected(const char* path)

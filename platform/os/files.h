@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // A last-write time as two 32-bit words, low then high, counting 100-nanosecond intervals since
 // 1601-01-01 UTC. Cleared (both 0) means "no time taken".
@@ -30,6 +31,9 @@ int DoesFileExist(const char* path);
 int DoesFolderExist(const char* path);
 // 1 when path names anything that exists (file, folder, other).
 int DoesPathExist(const char* path);
+// 1 when path is a folder whose names this program may list and look up (read and search permission);
+// 0 for a folder it may not read, and for anything else.
+int CanReadFolder(const char* path);
 // 1 when the folder exists afterwards; makes missing parent folders as well.
 int CreateFolder(const char* path);
 // The identity of an existing file, the same under every name it has (links included): "device:inode".
@@ -87,6 +91,11 @@ unsigned GetRewriteHostTag();
 // name differs from path's only in the letter case of the extension ("demo.ttl" for "demo.TTL"), 1
 // with *found (may be null) set to that file's path (of several, the first in byte order); else 0.
 int FindFileWithExtensionInAnyCase(const char* path, std::string* found);
+// The existing file that path, a name given without its extension, stands for: path with the first of
+// extensions (each with its dot, ".DME") that names an existing file, whatever the letter case of the
+// file's extension ("solo" with ".DME", ".STL" finds "solo.stl"). 1 with *found (may be null) set to
+// that file's path, else 0.
+int FindFileWithAnyOfExtensions(const char* path, const std::vector<std::string>& extensions, std::string* found);
 // 1 when path (a symbolic link followed) names an existing file that its user made read-only: no write
 // permission for this program, or, for the superuser, no write bit in its mode. A rewrite refuses it.
 int IsFileWriteProtected(const char* path);

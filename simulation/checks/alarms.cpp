@@ -185,8 +185,8 @@ int FormatAlarmTexts(int code, char* english, char* japanese)
         return 1;
     }
     case ALARM_NC_BASE + NC_ALARM_INCH_INPUT:
-        Copy(english, kInchInputAlarmTexts[0]);
-        Copy(japanese, kInchInputAlarmTexts[1]);
+        std::snprintf(english, ALARM_TEXT_SIZE, kInchInputAlarmTexts[0], g_InchInputWord);
+        std::snprintf(japanese, ALARM_TEXT_SIZE, kInchInputAlarmTexts[1], g_InchInputWord);
         return 1;
     default: return 0;
     }

@@ -4,9 +4,11 @@
 // Cancel) and the commands that only act with a preset name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/file_dialogs.h"
@@ -32,6 +34,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/panel_cells.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
 #include "resources/dialog_ids_movie.h"
@@ -354,7 +357,7 @@ TEST_F(MenuCommands, AFailedWorkLoadKeepsTheWorkAndItsName)
     const struct {
         const char* name;
         const char* caption;
-    } failures[] = {{"truncated.dme", "被切削材データが読めません"}, {"missing.dme", "被切削材データが存在しません"}};
+    } failures[] = {{"truncated.dme", "Data error"}, {"missing.dme", "被切削材データが存在しません"}};
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.name);
         PresetMessageBoxAnswer(IDOK);
@@ -372,8 +375,21 @@ TEST_F(MenuCommands, AFailedWorkLoadKeepsTheWorkAndItsName)
     EXPECT_EQ(title().find("good.dme"), std::string::npos) << title();
 }
 
+// The captions the main progress showed, as the frame title took them.
+std::vector<std::string> g_ShownProgressCaptions;
+void (*g_KeptTitleHook)() = nullptr;
+void NoteProgressCaption()
+{
+    if (g_ProgressTitleText[0] != '\0') g_ShownProgressCaptions.push_back(g_ProgressTitleText);
+    if (g_KeptTitleHook != nullptr) g_KeptTitleHook();
+}
+
 TEST_F(MenuCommands, OptimalStockFromTheNcExtents)
 {
+    // The pass over the program for its extents is captioned as such, not as the data check.
+    g_ShownProgressCaptions.clear();
+    g_KeptTitleHook = g_ProgressHooks.updateMainTitle;
+    g_ProgressHooks.updateMainTitle = NoteProgressCaption;
     g_WorkMargins[0] = g_WorkMargins[1] = g_WorkMargins[2] = 0.0f;
     g_AutoWorkPitch = 0;
     g_WorkPitchSetting = 0.5;
@@ -382,6 +398,11 @@ TEST_F(MenuCommands, OptimalStockFromTheNcExtents)
     // A start point inside the work: the tool is lifted over the new work's top.
     g_ControlPoint = AxisPosition{{0.0, 0.0, -50.0, 0.0, 0.0}};
     EXPECT_EQ(Send(32772), 0);
+    g_ProgressHooks.updateMainTitle = g_KeptTitleHook;
+    EXPECT_NE(std::find(g_ShownProgressCaptions.begin(), g_ShownProgressCaptions.end(), "最大最小チェック"),
+              g_ShownProgressCaptions.end());
+    EXPECT_EQ(std::find(g_ShownProgressCaptions.begin(), g_ShownProgressCaptions.end(), "データチェック"),
+              g_ShownProgressCaptions.end());
     ASSERT_EQ(g_WorkDefined, 1);
     EXPECT_FALSE(GetUiMenuItemState(g_MainMenu, 32786, MF_BYCOMMAND) & MF_GRAYED);  // the work items
     EXPECT_EQ(g_WorkPitch, 0.5);

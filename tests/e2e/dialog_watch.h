@@ -44,9 +44,10 @@ struct DemoFolder {
     }
 };
 
-// Runs the program in the current folder with the demo's box work while watch runs on its own thread,
-// once the frame shows the work; the frame is closed after watch returns.
-inline int RunProgramWatching(const std::function<void()>& watch)
+// Runs the program in the current folder with the demo's box work (or the command line given) while
+// watch runs on its own thread, once the frame shows the work; the frame is closed after watch returns.
+inline int RunProgramWatching(const std::function<void()>& watch,
+                              const std::string& line = "-Iqumbra.ini -D(100,80,0,0,0,-25)")
 {
     std::atomic<int> shown{0};
     std::thread watcher([&] {
@@ -59,7 +60,7 @@ inline int RunProgramWatching(const std::function<void()>& watch)
         if (shown) watch();
         CloseProgramFrame();
     });
-    const int exitCode = RunProgram("-Iqumbra.ini -D(100,80,0,0,0,-25)", SW_SHOWNORMAL, OpenDialogDisplay);
+    const int exitCode = RunProgram(line.c_str(), SW_SHOWNORMAL, OpenDialogDisplay);
     watcher.join();
     CloseFltkDisplay();
     EXPECT_EQ(shown.load(), 1);

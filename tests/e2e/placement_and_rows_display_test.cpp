@@ -234,9 +234,11 @@ void CheckReportWithoutViewer(const std::string& folder, std::vector<std::string
     setenv("PATH", path.c_str(), 1);
     ClearMessageBoxPresets();
     const std::string report = OnUi([] { return MakeVerificationReportPath(); });
+    // The box names the report with its folder (the current one for the demo's bare name).
+    const std::string named = report[0] == '/' ? report : folder + "/" + report;
     ShownMessageBox box;
-    if (!said || GetShownMessageBox(CountShownMessageBoxes() - 1, &box) != 1 || report != box.text)
-        faults->push_back("the report nobody could show was not said to be at " + report);
+    if (!said || GetShownMessageBox(CountShownMessageBoxes() - 1, &box) != 1 || named != box.text)
+        faults->push_back("the report nobody could show was not said to be at " + named);
     if (!DoesFileExist(report.c_str())) faults->push_back("the report was not written");
     WaitFor([] { return !IsRunInProgress(); });
     Picture("row_after_report");

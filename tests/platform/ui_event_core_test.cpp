@@ -277,6 +277,76 @@ TEST_F(EventCoreTest, NoTimerFiresInsideThePumpOrTheServingWaits)
     EXPECT_EQ(RunLoopUntil([&] { return CountTimerMessages() >= 1; }, test_waits::kHangGuardMs, 0), true);
 }
 
+// A backend whose only input is a button release, which it hands over (as a post) the first time it is
+// asked for input once the release happened; it counts how often the loop read input.
+struct ReleaseInput {
+    WindowHandle window = nullptr;
+    int released = 0;  // the user let go of the button
+    int delivered = 0;
+    int ticksAfterRelease = 0;
+    int reads = 0;
+};
+ReleaseInput* g_Release = nullptr;
+
+void WaitForReleaseInput(unsigned timeoutMs)
+{
+    ++g_Release->reads;
+    if (g_Release->released && !g_Release->delivered) {
+        g_Release->delivered = 1;
+        PostUiMessage(g_Release->window, WM_LBUTTONUP, 0, 0);
+        return;
+    }
+    if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs < 5 ? timeoutMs : 5));
+}
+
+// A held button's repeat: every tick re-arms the timer at 1 ms and works longer than that; the release
+// ends it.
+intptr_t RepeatingProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    static int ticks = 0;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        ticks = 0;
+        SetUiTimer(window, 1, 500);
+        return 0;
+    case WM_TIMER:
+        if (g_Release->released) ++g_Release->ticksAfterRelease;
+        SetUiTimer(window, 1, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        if (++ticks == 5) g_Release->released = 1;
+        return 0;
+    case WM_LBUTTONUP:
+        KillUiTimer(window, 1);
+        PostQuitUiMessage(7);
+        return 0;
+    default: return DefaultWindowProc(window, message, wParam, lParam);
+    }
+}
+
+TEST(EventCoreInput, InputIsReadBeforeAnyDueTimerOrPaint)
+{
+    UiBackend backend = {};
+    backend.name = "release input";
+    backend.waitEvents = WaitForReleaseInput;
+    ReleaseInput input;
+    g_Release = &input;
+    ASSERT_EQ(StartEventCore(&backend), 1);
+    UiRect rect = {0, 0, 200, 100};
+    input.window = CreateUiWindow("TestFrame", "frame", RepeatingProc, nullptr, WS_VISIBLE, &rect, 0);
+    ASSERT_NE(input.window, nullptr);
+    PostUiMessage(input.window, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    int code = 0;
+    {
+        Watchdog watchdog(20000);  // without the input read first the repeat never ends
+        code = RunMessageLoop(nullptr);
+    }
+    StopEventCore();
+    g_Release = nullptr;
+    EXPECT_EQ(code, 7) << "the release never came through the repeating timer";
+    EXPECT_EQ(input.delivered, 1);
+    EXPECT_EQ(input.ticksAfterRelease, 0) << "a due timer was served before the input waiting for it";
+}
+
 TEST_F(EventCoreTest, PaintRequestsFromAnotherThreadArePaintedOnTheUiThread)
 {
     std::thread::id uiThread = std::this_thread::get_id();

@@ -262,9 +262,9 @@ void CreateTestFrame()
     ShowUiWindow(g_Frame.progress, SW_SHOW);
     ShowUiWindow(g_Frame.frame, SW_SHOW);
     SetUiFocus(g_Frame.view);
-    // Shown, exposed and painted through FLTK's drawing at least once (the wait ends as soon as it
-    // is; the bound is wide for a loaded machine and the sanitizer builds).
-    ASSERT_TRUE(RunLoopUntil([] { return g_Frame.paints >= 2; }, test_waits::kHangGuardMs));
+    // Shown, exposed and painted at least once: the loop reads the display before it paints, so the
+    // first paint comes through FLTK's drawing of the shown view (the wait ends as soon as it is).
+    ASSERT_TRUE(RunLoopUntil([] { return g_Frame.paints >= 1; }, test_waits::kHangGuardMs));
     RunLoopUntil([] { return 0; }, 200);
 }
 
