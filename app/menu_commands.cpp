@@ -355,10 +355,16 @@ void AfterSettingsDialog(WindowHandle frame, int ok, int waitCursor)
 void SaveImageOfView(WindowHandle frame)
 {
     if (g_FileNamePreset != 1) return;
+    g_FileNamePreset = 0;
+    // A silent run (-X6, or a run without a display) draws no view: there is no picture to take.
+    if (g_SilentMode) {
+        ReportFailedRequest(frame, g_WorkBaseName, "The image cannot be saved: a silent run has no view.",
+                            "画像を保存できません: サイレント実行にはビューがありません");
+        return;
+    }
     SetCursorTo(g_WaitCursor);
     const int saved = SaveViewImage(g_WorkBaseName);
     RestoreInteractionCursor();
-    g_FileNamePreset = 0;
     if (!saved) ReportFailedRequest(frame, g_WorkBaseName, "The image cannot be saved.", "画像を保存できません");
 }
 

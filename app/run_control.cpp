@@ -434,7 +434,9 @@ void OnRunPollTimer(WindowHandle frame)
             if (g_AlarmsToMacroLog || g_SilentMode) {
                 // An unattended run never waits at a stop: the stop block is logged and the run goes on.
                 if (g_MacroLog != nullptr) {
-                    std::fprintf(g_MacroLog, "(%d) - STOP", g_NcLineNumber);
+                    char place[300];
+                    FormatRunPlace(place, sizeof place);
+                    std::fprintf(g_MacroLog, "(%s) - STOP", place);
                     std::fflush(g_MacroLog);
                 }
                 StoreRunFlag(g_GoPromptBlink, 0);
@@ -517,9 +519,9 @@ void FinishEndedRun(WindowHandle frame)
     MarkWorkStepForRebuild();
     RepaintView();
     WriteMovieFrameOfView(frame);
-    CloseSubprogramLevels();
     const int alarm = g_RunOutOfMemory ? 0 : ChooseRunAlarm();
     if (g_RunOutOfMemory) {
+        CloseSubprogramLevels();
         ReportRunOutOfMemory(frame);
     } else if (alarm != 0) {
         if (LoadRunFlag(g_MacroRunning)) StoreRunFlag(g_MacroBreakState, 2);  // the macro stops here
@@ -527,10 +529,13 @@ void FinishEndedRun(WindowHandle frame)
         g_CheckFlags.limit = 0;
         g_ToolContactState = 0;
         if (g_SoundOn && alarm >= 6 && alarm <= 7) PlaySoundEffect(SOUND_POKIN, 0);
+        // Told while the sub-program levels stand: an alarm in one names its place there.
         ShowAlarm(frame, g_AlarmsToMacroLog, g_NcFilePath, alarm);
+        CloseSubprogramLevels();
         RestoreStartState();
         if (frame != nullptr) InvalidateUiWindow(frame, 1);
     }
+    CloseSubprogramLevels();
     ReportRunEnd(frame, alarm);
     WriteToolLengthResult();
     CloseToolLengthFile();

@@ -404,9 +404,18 @@ int SelectNcData(WindowHandle frame, int optimalStock)
                     ReportNameTooLong(frame, given);
                 } else if (found == 0) {
                     g_NcAlarmCode = 101;
-                    // The command line drops a name that does not open: the message names it as written.
-                    const char* name = g_NcFilePath[0] != '\0' ? g_NcFilePath : g_CmdNcName;
+                    // The command line drops a name that does not open: the message names it in the
+                    // folder it was looked for in (the current one for a name without a folder).
+                    char name[sizeof g_NcFilePath];
+                    if (g_NcFilePath[0] != '\0') {
+                        CopyPath(g_NcFilePath, name, sizeof name);
+                    } else {
+                        GetFullPathOfName(g_CmdNcName, name, sizeof name);
+                        if (name[0] == '\0') CopyPath(g_CmdNcName, name, sizeof name);
+                    }
                     ReportFileMessage(frame, name, "The NC data does not exist.", "NCデータが存在しません");
+                    // Nothing is selected: a later cut says so rather than naming the missing file again.
+                    g_NcFilePath[0] = '\0';
                 } else {
                     NoteRequestOutcome(OUTCOME_FAILED);
                 }

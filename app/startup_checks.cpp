@@ -242,9 +242,13 @@ void CheckCommandLineRefusal(CheckState* state)
     };
     for (const Refusal& r : kRefusals) {
         if (r.refusal != g_CmdRefusal) continue;
-        Refuse(state, g_CmdMalformedArgument, r.english, r.japanese);
+        // A missing NC program is named in the folder it was looked for in (the current one).
+        char named[CMD_PATH_SIZE] = "";
+        if (r.refusal == CMD_REFUSED_NC_MISSING) GetFullPathOfName(g_CmdMalformedArgument, named, sizeof named);
+        const char* argument = named[0] != '\0' ? named : g_CmdMalformedArgument;
+        Refuse(state, argument, r.english, r.japanese);
         if (IsRunUnattended()) {
-            std::fprintf(stderr, "qumbra: %s - %s\n", g_CmdMalformedArgument, g_EnglishUi ? r.english : r.japanese);
+            std::fprintf(stderr, "qumbra: %s - %s\n", argument, g_EnglishUi ? r.english : r.japanese);
         }
     }
 }

@@ -454,16 +454,18 @@ void SavePerStepSnapshot()
     if (k + 1 >= MACHINING_STEP_SLOTS) return;  // every step slot is used: later steps share the last
     g_MachineStepCount = k + 1;
     if (!g_StepCutMarks[k]) return;
-    const int written = std::snprintf(g_WorkSavePath, sizeof g_WorkSavePath, "%s_%03d_T%03d.DME", g_SnapshotBaseName,
-                                      k + 1, g_StepToolNumbers[k]);
-    if (written < 0 || written >= static_cast<int>(sizeof g_WorkSavePath)) {
-        g_WorkSavePath[0] = '\0';  // a name that does not fit is not cut short into another file's name
-        NoteUnsavedSnapshot(g_SnapshotBaseName);
+    // The step's own name: the save target of the command line or a macro (g_WorkSavePath, which the UI
+    // thread owns) is never changed by a run.
+    char name[WORK_SAVE_PATH_SIZE];
+    const int written =
+        std::snprintf(name, sizeof name, "%s_%03d_T%03d.DME", g_SnapshotBaseName, k + 1, g_StepToolNumbers[k]);
+    if (written < 0 || written >= static_cast<int>(sizeof name)) {
+        NoteUnsavedSnapshot(g_SnapshotBaseName);  // a name that does not fit is not cut short into another's
         return;
     }
-    if (SaveWorkModel(&g_WorkModels[g_CurrentWorkIndex], g_WorkSavePath, 0, g_ExportInWorkCoordinates,
-                      g_WorkCoordRotated, g_ActiveWorkInverseRotation, g_ActiveWorkOrigin) != 1) {
-        NoteUnsavedSnapshot(g_WorkSavePath);
+    if (SaveWorkModel(&g_WorkModels[g_CurrentWorkIndex], name, 0, g_ExportInWorkCoordinates, g_WorkCoordRotated,
+                      g_ActiveWorkInverseRotation, g_ActiveWorkOrigin) != 1) {
+        NoteUnsavedSnapshot(name);
     }
 }
 

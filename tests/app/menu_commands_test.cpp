@@ -54,6 +54,7 @@
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/view_settings_services.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -622,13 +623,16 @@ TEST_F(MenuCommands, ReportNobodyCanShowSaysWhereItIs)
     // An opener that notes what it was given.
     const std::string openers = folder.File("openers");
     ASSERT_EQ(std::system(("mkdir -p '" + openers + "'").c_str()), 0);
-    WriteTextFile(openers + "/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/opened\"\n");
+    // It writes its note under another name and renames it into place: the note shows up whole.
+    WriteTextFile(openers + "/xdg-open",
+                  "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/opened.part\" && /bin/mv \"${0%/*}/opened.part\" "
+                  "\"${0%/*}/opened\"\n");
     ASSERT_EQ(std::system(("chmod +x '" + openers + "/xdg-open'").c_str()), 0);
     setenv("PATH", openers.c_str(), 1);
     ClearShownMessageBoxes();
     Send(32773, 0);
     // The opener runs on its own: its note is waited for.
-    for (int i = 0; i < 1000 && !DoesFileExist((openers + "/opened").c_str()); ++i) SleepMs(10);
+    test_waits::WaitUntil([&] { return DoesFileExist((openers + "/opened").c_str()) != 0; });
     std::string opened;
     ReadWholeFile((openers + "/opened").c_str(), &opened);
     EXPECT_EQ(opened, report);

@@ -31,6 +31,7 @@
 #include "resources/menu_resources.h"
 #include "view/view_camera.h"
 #include "view/view_window.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -63,12 +64,12 @@ std::string WriteRecorder(const TempFolder& folder, const std::string& name, con
     return path;
 }
 
-// What the recorder left for a file of that name (waits up to 20 s for the detached script on a loaded
-// machine), removed after reading; empty when nothing came.
+// What the recorder left for a file of that name (the detached script renames it into place whole),
+// removed after reading; empty when nothing came.
 std::string TakeRecord(const std::string& log, const std::string& fileName)
 {
     const std::string path = log + "/" + fileName;
-    for (int i = 0; i < 2000 && access(path.c_str(), F_OK) != 0; ++i) SleepMs(10);
+    test_waits::WaitUntil([&] { return access(path.c_str(), F_OK) == 0; });
     const std::string text = ReadTextFile(path);
     std::remove(path.c_str());
     return text;

@@ -51,11 +51,12 @@ inline int RunProgramWatching(const std::function<void()>& watch,
 {
     std::atomic<int> shown{0};
     std::thread watcher([&] {
-        for (int i = 0; i < 300 && !shown; ++i) {
-            SleepMs(50);
-            if (RunOnUiThread([](void*) -> intptr_t { return IsProgramFrameUp() && g_WorkDefined ? 1 : 0; }, nullptr))
-                shown = 1;
-        }
+        shown = test_waits::WaitUntil(
+            [] {
+                return RunOnUiThread([](void*) -> intptr_t { return IsProgramFrameUp() && g_WorkDefined ? 1 : 0; },
+                                     nullptr) != 0;
+            },
+            50);
         if (shown) watch();
         CloseProgramFrame();
     });

@@ -107,9 +107,10 @@ TEST(PanelsUnderXvfb, TheFrameKeepsTheKeyboardWhenThePanelsComeBack)
 
 // --- The inner runs ----------------------------------------------------------------------------------
 
-// Waits (bounded) until ask() on the watcher's thread returns nonzero (for what other programs say).
+// Waits until ask() on the watcher's thread returns nonzero (for what other programs say), with the hang
+// guard as its only limit.
 template <typename Ask>
-int WaitOutside(Ask ask, unsigned limitMs = 60000)
+int WaitOutside(Ask ask, unsigned limitMs = test_waits::kHangGuardMs)
 {
     const uint64_t start = GetTickCountMs();
     for (;;) {
@@ -482,7 +483,7 @@ TEST(PanelsOnDisplay, ToolPanelActivationRunsTheWatch)
         });
         ToScreen(&g_ToolPanelWindow, &x, &y);
         ClickAt(x, y);
-        known = WaitFor([] { return IsToolKnown(7); }, 30000);
+        known = WaitFor([] { return IsToolKnown(7); });
         panelActive = OnUi([] { return GetUiForegroundWindow() == g_ToolPanelWindow; });
         boxes = OnUi([] { return CountReloadBoxes(); });
     });
@@ -531,7 +532,7 @@ TEST(PanelsOnDisplay, MenuHoldsTheWatchUntilItCloses)
         // The menu closes (Escape): the watch runs then.
         Xdotool("key Escape");
         closed = WaitFor([] { return !IsUiMenuOrDialogOpen(); });
-        known = WaitFor([] { return IsToolKnown(7); }, 30000);
+        known = WaitFor([] { return IsToolKnown(7); });
         boxes = OnUi([] { return CountReloadBoxes(); });
     });
     EXPECT_EQ(exitCode, 0);

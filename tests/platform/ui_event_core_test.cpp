@@ -7,6 +7,7 @@
 #include "platform/ui/cursor_clipboard.h"
 #include "platform/ui/ui_backend.h"
 #include "tests/platform/ui_test_support.h"
+#include "tests/test_waits.h"
 
 extern void (*g_PumpOneMessageHook)();
 void PumpMessagesDuringWork();
@@ -103,9 +104,9 @@ TEST_F(EventCoreTest, SendFromAnotherThreadBlocksUntilTheUiThreadHandledIt)
     std::thread::id uiThread = std::this_thread::get_id();
     std::atomic<int> sendOk{0}, doneWhenReturned{0};
     intptr_t result = 0;
-    Watchdog watchdog(5000);
+    Watchdog watchdog(test_waits::kHangGuardMs);
     std::thread worker([&] {
-        sendOk = SendUiMessageTimeout(window, WM_TEST_SLOW, 0, 0, 3000, &result);
+        sendOk = SendUiMessageTimeout(window, WM_TEST_SLOW, 0, 0, test_waits::kHangGuardMs, &result);
         doneWhenReturned = recorder.slowDone.load();
         PostUiMessage(window, WM_TEST_QUIT, 7, 0);
     });
@@ -132,9 +133,10 @@ TEST_F(EventCoreTest, PumpServesSendsAndOnePostButNoTimerAndNoQuit)
     PostUiMessage(window, WM_TEST_RECORD, 1, 0);
     PostUiMessage(window, WM_TEST_RECORD, 2, 0);
     std::atomic<int> sent{0};
-    std::thread worker([&] { sent = SendUiMessageTimeout(window, WM_TEST_SLOW, 0, 0, 3000, nullptr); });
+    std::thread worker(
+        [&] { sent = SendUiMessageTimeout(window, WM_TEST_SLOW, 0, 0, test_waits::kHangGuardMs, nullptr); });
     // Long work on the UI thread: it only pumps.
-    uint64_t end = TestNowMs() + 3000;
+    uint64_t end = TestNowMs() + test_waits::kHangGuardMs;
     while ((!sent || CountQueuedUiMessages() > 0) && TestNowMs() < end) {
         PumpOneUiMessage();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -160,8 +162,9 @@ TEST_F(EventCoreTest, PumpServesSendsAndOnePostButNoTimerAndNoQuit)
 TEST_F(EventCoreTest, ShellPumpHookServesASendDuringLongWork)
 {
     std::atomic<int> sent{0};
-    std::thread worker([&] { sent = SendUiMessageTimeout(window, WM_TEST_RECORD, 77, 0, 3000, nullptr); });
-    uint64_t end = TestNowMs() + 3000;
+    std::thread worker(
+        [&] { sent = SendUiMessageTimeout(window, WM_TEST_RECORD, 77, 0, test_waits::kHangGuardMs, nullptr); });
+    uint64_t end = TestNowMs() + test_waits::kHangGuardMs;
     while (!sent && TestNowMs() < end) {
         g_PumpOneMessageHook();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -177,16 +180,18 @@ TEST_F(EventCoreTest, WaitsOnTheUiThreadServeSends)
     // The UI thread waits for a worker that itself sends to the UI thread: without serving, a deadlock.
     std::atomic<int> finished{0};
     std::thread worker([&] {
-        SendUiMessageTimeout(window, WM_TEST_RECORD, 1, 0, 3000, nullptr);
+        SendUiMessageTimeout(window, WM_TEST_RECORD, 1, 0, test_waits::kHangGuardMs, nullptr);
         finished = 1;
     });
-    int done = WaitServingSends([](void* f) { return static_cast<std::atomic<int>*>(f)->load(); }, &finished, 3000);
+    int done = WaitServingSends([](void* f) { return static_cast<std::atomic<int>*>(f)->load(); }, &finished,
+                                test_waits::kHangGuardMs);
     worker.join();
     EXPECT_EQ(done, 1);
 
     std::atomic<int> second{0};
-    std::thread worker2([&] { second = SendUiMessageTimeout(window, WM_TEST_RECORD, 2, 0, 3000, nullptr); });
-    uint64_t end = TestNowMs() + 3000;
+    std::thread worker2(
+        [&] { second = SendUiMessageTimeout(window, WM_TEST_RECORD, 2, 0, test_waits::kHangGuardMs, nullptr); });
+    uint64_t end = TestNowMs() + test_waits::kHangGuardMs;
     while (!second && TestNowMs() < end) SleepServingSends(5);
     worker2.join();
     EXPECT_EQ(second.load(), 1);
@@ -203,7 +208,7 @@ TEST_F(EventCoreTest, WaitServingSendsTimesOut)
 
 TEST_F(EventCoreTest, PostsArriveInOrderAndQuitComesAfterEarlierPosts)
 {
-    Watchdog watchdog(5000);
+    Watchdog watchdog(test_waits::kHangGuardMs);
     for (uintptr_t i = 0; i < 50; ++i) PostUiMessage(window, WM_TEST_RECORD, i, 0);
     std::thread worker([&] {
         for (uintptr_t i = 50; i < 100; ++i) PostUiMessage(window, WM_TEST_RECORD, i, 0);
@@ -223,16 +228,16 @@ TEST_F(EventCoreTest, PostsArriveInOrderAndQuitComesAfterEarlierPosts)
 
 TEST_F(EventCoreTest, SettingATimerAgainReplacesIt)
 {
-    EXPECT_EQ(SetUiTimer(window, 1, 5000), 1u);
+    // The first timer would not fire before the hang guard ends the wait below.
+    EXPECT_EQ(SetUiTimer(window, 1, 2 * test_waits::kHangGuardMs), 1u);
     EXPECT_EQ(SetUiTimer(window, 1, 10), 1u);  // same (window, id): replaced, not added
     unsigned interval = 0;
     ASSERT_EQ(IsUiTimerSet(window, 1, &interval), 1);
     EXPECT_EQ(interval, 10u);
     EXPECT_EQ(SetUiTimer(window, 0, 10), 0u);
     EXPECT_EQ(SetUiTimer(nullptr, 3, 10), 0u);
-    uint64_t start = TestNowMs();
-    EXPECT_TRUE(RunLoopUntil([&] { return CountTimerMessages() >= 3; }, 2000));
-    EXPECT_LT(TestNowMs() - start, 1500u) << "the 5000 ms timer was not replaced";
+    EXPECT_TRUE(RunLoopUntil([&] { return CountTimerMessages() >= 3; }, test_waits::kHangGuardMs))
+        << "the first timer was not replaced";
     std::lock_guard<std::mutex> guard(recorder.lock);
     for (uintptr_t id : recorder.timerIds) EXPECT_EQ(id, 1u);
 }
@@ -246,7 +251,7 @@ TEST_F(EventCoreTest, TimersBelongToWindowAndIdAndStopWhenKilled)
     SetUiTimer(other, 1, 5);
     EXPECT_EQ(KillUiTimer(other, 1), 1);
     EXPECT_EQ(KillUiTimer(other, 1), 0);
-    EXPECT_TRUE(RunLoopUntil([&] { return CountTimerMessages() >= 6; }, 2000));
+    EXPECT_TRUE(RunLoopUntil([&] { return CountTimerMessages() >= 6; }, test_waits::kHangGuardMs));
     EXPECT_EQ(IsUiTimerSet(window, 2, nullptr), 1);
     EXPECT_EQ(IsUiTimerSet(other, 1, nullptr), 0);
     {
@@ -268,8 +273,8 @@ TEST_F(EventCoreTest, NoTimerFiresInsideThePumpOrTheServingWaits)
     SleepServingSends(20);
     WaitServingSends([](void*) { return 0; }, nullptr, 20);
     EXPECT_EQ(CountTimerMessages(), 0);
-    EXPECT_TRUE(RunLoopUntil([&] { return CountTimerMessages() >= 1; }, 1000));
-    EXPECT_EQ(RunLoopUntil([&] { return CountTimerMessages() >= 1; }, 1000, 0), true);
+    EXPECT_TRUE(RunLoopUntil([&] { return CountTimerMessages() >= 1; }, test_waits::kHangGuardMs));
+    EXPECT_EQ(RunLoopUntil([&] { return CountTimerMessages() >= 1; }, test_waits::kHangGuardMs, 0), true);
 }
 
 // A backend whose only input is a button release, which it hands over (as a post) the first time it is
@@ -345,14 +350,16 @@ TEST(EventCoreInput, InputIsReadBeforeAnyDueTimerOrPaint)
 TEST_F(EventCoreTest, PaintRequestsFromAnotherThreadArePaintedOnTheUiThread)
 {
     std::thread::id uiThread = std::this_thread::get_id();
-    RunLoopUntil([&] { return !IsUiWindowInvalid(window); }, 1000);  // the first paint after creation
+    RunLoopUntil([&] { return !IsUiWindowInvalid(window); },
+                 test_waits::kHangGuardMs);  // the first paint after creation
     recorder.paints = 0;
     std::atomic<int> sent{0};
     std::thread worker([&] {
-        sent = SendUiMessageTimeout(window, WM_PAINT, 0, 0, 3000, nullptr);  // the simulation's repaint
-        InvalidateUiWindow(window, 1);                                       // a later repaint
+        sent = SendUiMessageTimeout(window, WM_PAINT, 0, 0, test_waits::kHangGuardMs,
+                                    nullptr);  // the simulation's repaint
+        InvalidateUiWindow(window, 1);         // a later repaint
     });
-    EXPECT_TRUE(RunLoopUntil([&] { return recorder.paints >= 2; }, 3000));
+    EXPECT_TRUE(RunLoopUntil([&] { return recorder.paints >= 2; }, test_waits::kHangGuardMs));
     worker.join();
     EXPECT_EQ(sent.load(), 1);
     EXPECT_EQ(recorder.paintThread, uiThread);
@@ -361,7 +368,7 @@ TEST_F(EventCoreTest, PaintRequestsFromAnotherThreadArePaintedOnTheUiThread)
 
 TEST_F(EventCoreTest, UpdateWindowPaintsOnlyAnInvalidWindow)
 {
-    RunLoopUntil([&] { return !IsUiWindowInvalid(window); }, 1000);
+    RunLoopUntil([&] { return !IsUiWindowInvalid(window); }, test_waits::kHangGuardMs);
     int before = recorder.paints;
     UpdateUiWindow(window);
     EXPECT_EQ(recorder.paints.load(), before);
@@ -389,15 +396,15 @@ TEST_F(EventCoreTest, WindowStatesAreTrackedByTheLayer)
     EXPECT_EQ(client.right, 0);
     // The automation thread maximises and restores by window commands.
     std::thread worker([&] {
-        SendUiMessageTimeout(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0, 3000, nullptr);
-        SendUiMessageTimeout(window, WM_SYSCOMMAND, SC_RESTORE, 0, 3000, nullptr);
+        SendUiMessageTimeout(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0, test_waits::kHangGuardMs, nullptr);
+        SendUiMessageTimeout(window, WM_SYSCOMMAND, SC_RESTORE, 0, test_waits::kHangGuardMs, nullptr);
     });
     EXPECT_TRUE(RunLoopUntil(
         [&] {
             std::lock_guard<std::mutex> guard(recorder.lock);
             return recorder.sizeKinds.size() >= 3;
         },
-        3000));
+        test_waits::kHangGuardMs));
     worker.join();
     std::lock_guard<std::mutex> guard(recorder.lock);
     ASSERT_EQ(recorder.sizeKinds, (std::vector<unsigned>{SIZE_MINIMIZED, SIZE_MAXIMIZED, SIZE_RESTORED}));
@@ -496,7 +503,8 @@ TEST_F(EventCoreTest, RunOnUiThreadRunsThereAndReturnsTheResult)
             &argument);
         finished = 1;
     });
-    WaitServingSends([](void* f) { return static_cast<std::atomic<int>*>(f)->load(); }, &finished, 3000);
+    WaitServingSends([](void* f) { return static_cast<std::atomic<int>*>(f)->load(); }, &finished,
+                     test_waits::kHangGuardMs);
     worker.join();
     EXPECT_EQ(result, 42);
     EXPECT_EQ(ranOn, uiThread);
@@ -576,7 +584,7 @@ TEST_F(EventCoreTest, ActivationLostToAnotherProgramAndExposureReachTheWindow)
             return RecordingProc(w, m, wp, lp);
         },
         nullptr, WS_VISIBLE, &rect, 0);
-    RunLoopUntil([&] { return !IsUiWindowInvalid(frame) && !IsUiWindowInvalid(other); }, 1000);
+    RunLoopUntil([&] { return !IsUiWindowInvalid(frame) && !IsUiWindowInvalid(other); }, test_waits::kHangGuardMs);
     SetUiForegroundWindow(frame);
     ReportUiWindowDeactivated(other);  // not the foreground window: nothing
     EXPECT_EQ(GetUiForegroundWindow(), frame);
@@ -588,7 +596,7 @@ TEST_F(EventCoreTest, ActivationLostToAnotherProgramAndExposureReachTheWindow)
     const int paints = recorder.paints;
     ReportUiWindowExposed(frame);
     EXPECT_EQ(IsUiWindowInvalid(frame), 1);
-    EXPECT_TRUE(RunLoopUntil([&] { return !IsUiWindowInvalid(frame); }, 1000));
+    EXPECT_TRUE(RunLoopUntil([&] { return !IsUiWindowInvalid(frame); }, test_waits::kHangGuardMs));
     EXPECT_EQ(recorder.paints, paints + 1);
     DestroyUiWindow(frame);
     DestroyUiWindow(other);
