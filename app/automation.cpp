@@ -24,6 +24,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/shell_services.h"
 #include "resources/menu_command_ids.h"
+#include "simulation/checks/alarms.h"
 #include "simulation/run_state.h"
 
 RunFlag g_MacroRunning{0};
@@ -290,7 +291,9 @@ void LogTerminationRequest(int toRunRecord)
     std::snprintf(text, sizeof text, g_EnglishUi ? "Aborted by %s." : "%sにより中止しました",
                   GetTerminationSignalName());
     if (toRunRecord) {
-        std::fprintf(g_MacroLog, "(%d) - %s", g_NcLineNumber, text);
+        char place[300];
+        FormatRunPlace(place, sizeof place);
+        std::fprintf(g_MacroLog, "(%s) - %s", place, text);
         std::fflush(g_MacroLog);
         return;
     }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/command_line_internal.h"
 #include "platform/os/files.h"
@@ -58,13 +59,6 @@ namespace {
 
 // Kinds of file arguments, in the order their extensions are tested.
 enum ArgumentKind { ARG_INI, ARG_CTC, ARG_TTL, ARG_CTL, ARG_MTL, ARG_MAC, ARG_WORK, ARG_LINK, ARG_NC };
-
-// What the switches of this parse set beside their requests, so that a dropped request also drops
-// the minimised and silent state it asked for (a silent program with nothing to do would never end).
-struct ParseState {
-    int silentFromRun;   // -X6
-    int silentFromEdit;  // -XM, -XR, -XP, -XD
-};
 
 int ClassifyArgument(const char* token, int length)
 {
@@ -156,26 +150,47 @@ void NoteMissingNcName(const char* name)
     if (g_CmdNcName[0] == '\0') CopyPath(name, g_CmdNcName, sizeof g_CmdNcName);
 }
 
+// The closing quote of the quoted name whose opening quote is at open: inside the quotes two double
+// quotes stand for one (a name that holds a double quote). *name gets the name; null when unclosed.
+const char* FindClosingQuote(const char* open, std::string* name)
+{
+    name->clear();
+    for (const char* p = open + 1; *p != '\0'; ++p) {
+        if (*p != '"') {
+            *name += *p;
+        } else if (p[1] == '"') {
+            *name += '"';
+            ++p;
+        } else {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
 // A quoted file argument starting at the quote; returns the position after it (and its axis suffix), or
 // -1 when it is unterminated or its name does not fit (refused).
 int ParseQuotedArgument(const char* line, int position)
 {
-    const char* close = std::strchr(line + position + 1, '"');
+    std::string quoted;
+    const char* close = FindClosingQuote(line + position, &quoted);
     if (close == nullptr) return -1;
     char name[CMD_ARGUMENT_SIZE];
-    const int nameLength = static_cast<int>(close - (line + position + 1));
+    const int nameLength = static_cast<int>(quoted.size());
     if (nameLength >= CMD_ARGUMENT_SIZE) {
-        RefuseTooLongName(std::string(line + position + 1, static_cast<size_t>(nameLength)).c_str());
+        RefuseTooLongName(quoted.c_str());
         return -1;
     }
-    std::memcpy(name, line + position + 1, nameLength);
-    name[nameLength] = '\0';
+    std::memcpy(name, quoted.c_str(), quoted.size() + 1);
     int end = static_cast<int>(close - line) + 1;
+    std::string classified = quoted;
     if ((line[end] == '+' || line[end] == '-') && std::isalpha(static_cast<unsigned char>(line[end + 1]))) {
         SetStlAxisFromSuffix(line + end);
+        classified.append(line + end, 2);
         end += 2;
     }
-    int kind = ClassifyArgument(line + position, end - position);
+    // The kind is the name's, not the quotes' ("my job.mac" is a macro, "my work.dme" a work).
+    int kind = ClassifyArgument(classified.c_str(), static_cast<int>(classified.size()));
     if (kind == ARG_WORK) {
         if (g_CmdWorkGiven) return end;
         if (!TakeCommandLinePath(name, g_WorkFilePath, sizeof g_WorkFilePath)) return -1;
@@ -266,6 +281,8 @@ int ParseRunModeSwitch(const char* line, int position, ParseState* state)
     return p;
 }
 
+}  // namespace
+
 // -X: a run mode or a work edit. Returns the position to go on from, -1 when it is refused.
 int ParseXSwitch(const char* line, int position, ParseState* state)
 {
@@ -293,31 +310,14 @@ int ParseReportSwitch(const char* line, int position)
     return SkipToBlank(line, position);
 }
 
-// One switch; position is on its letter. Returns the position to go on from, -1 when it is refused.
+namespace {
+
+// One switch; position is on its letter. Returns the position to go on from, -1 when it is refused. A
+// letter that is no switch is skipped with its argument.
 int ParseSwitch(const char* line, int position, ParseState* state)
 {
-    const int letter = std::toupper(static_cast<unsigned char>(line[position]));
-    const int p = position + 1;
-    switch (letter) {
-    case 'I': return ParseIniSwitch(line, p);
-    case 'T': return ParseToolTableSwitch(line, p);
-    case 'C':
-        return ParseFileSwitch(line, p, ".CTL", g_ControllerFilePath, sizeof g_ControllerFilePath,
-                               &g_CmdControllerGiven);
-    case 'M': return ParseFileSwitch(line, p, ".MTL", g_MachineFilePath, sizeof g_MachineFilePath, &g_CmdMachineGiven);
-    case 'O': return ParseSaveSwitch(line, p);
-    case 'K': return ParseBasicModelSwitch(line, p);
-    case 'D': return ParseWorkSwitch(line, p);
-    case 'S': return ParseStartPositionSwitch(line, p);
-    case 'P': return ParsePitchSwitch(line, p);
-    case 'G': g_CmdProcessor = ConvertIntegerText(line + p); return SkipToBlank(line, p);
-    case 'X': return ParseXSwitch(line, p, state);
-    case 'V': return ParseReportSwitch(line, p);
-    case 'F': g_PanelFontHeight = ConvertIntegerText(line + p); return SkipToBlank(line, p);
-    case 'N': g_CmdNoMenu = 1; return SkipToBlank(line, p);
-    case '(': return ParseWindowRectSwitch(line, position);
-    default: return SkipToBlank(line, position);
-    }
+    const SwitchBody body = FindSwitchBody(line[position]);
+    return body != nullptr ? body(line, position + 1, state) : SkipToBlank(line, position);
 }
 
 void DropSilentState(int wanted)
@@ -345,13 +345,28 @@ int SkipArgument(const char* line, int start)
     int p = start;
     while (line[p] != '\0' && line[p] != ' ' && line[p] != '\t') {
         if (line[p] == '"') {
-            const char* close = std::strchr(line + p + 1, '"');
+            std::string name;
+            const char* close = FindClosingQuote(line + p, &name);
             if (close == nullptr) return SkipToBlank(line, p);
             p = static_cast<int>(close - line);
         }
         ++p;
     }
     return p;
+}
+
+// The program arguments of the line JoinCommandLineArguments joined last: the position after each in
+// the joined text. ParseCommandLine reads that line so that no program argument is ever read as two.
+std::string s_JoinedLine;
+std::vector<int> s_ArgumentEnds;
+
+// The end of the program argument that holds position (the line's end after the last one).
+int ArgumentEndAt(const std::vector<int>& ends, int position, int lineLength)
+{
+    for (int end : ends) {
+        if (end >= position) return end;
+    }
+    return lineLength;
 }
 
 // The malformed argument at start as written, up to the next blank.
@@ -444,11 +459,17 @@ size_t StlAxisSuffixLength(const std::string& name)
     return EndsWithTextNoCase(name.c_str(), static_cast<int>(n - 2), ".STL") ? 2 : 0;
 }
 
-// name in double quotes, an STL axis suffix left behind the closing quote.
+// name in double quotes, an STL axis suffix left behind the closing quote; a double quote the name
+// holds is written twice, which the parser reads as one.
 std::string QuoteName(const std::string& name)
 {
     const size_t suffix = StlAxisSuffixLength(name);
-    return "\"" + name.substr(0, name.size() - suffix) + "\"" + name.substr(name.size() - suffix);
+    std::string quoted = "\"";
+    for (size_t k = 0; k < name.size() - suffix; ++k) {
+        quoted += name[k];
+        if (name[k] == '"') quoted += '"';
+    }
+    return quoted + "\"" + name.substr(name.size() - suffix);
 }
 
 // The letter of a file switch ("I", "C" for -IC, "T", "M", "O", "K", "D") whose name starts at
@@ -479,11 +500,13 @@ std::string QuoteSwitchName(int letter, const std::string& name)
 }
 
 // One program argument as the parser reads it: an argument holding a blank is one argument whatever its
-// first character. A file name is put in double quotes; a file switch keeps its letters (and the blanks
-// after them) outside, and the name may also be the next argument (previousLetter: the letter of a
-// file switch that stood alone before it, else 0); a switch without a file name and an argument that
-// holds a double quote itself stay as written. *letter gets the letter of a file switch standing
-// alone, for the next argument.
+// first character. A file name (an argument that is no switch) is the name it holds: put in double
+// quotes when it holds a blank or a double quote. A switch loses the blanks and tabs after it (what a
+// script leaves behind: "-O$name "); a file switch keeps its letters (and the blanks after them)
+// outside, and the name may also be the next argument (previousLetter: the letter of a file switch
+// that stood alone before it, else 0); a switch without a file name and a switch that holds a double
+// quote itself (its own quoting, -O"job,v2.dme") stay as written. *letter gets the letter of a file
+// switch standing alone, for the next argument.
 std::string QuoteCommandLineArgument(const std::string& text, int previousLetter, int* letter)
 {
     *letter = 0;
@@ -493,14 +516,15 @@ std::string QuoteCommandLineArgument(const std::string& text, int previousLetter
         *letter = switchLetter;
         return text;
     }
-    if (text.find_first_of(" \t") == std::string::npos || text.find('"') != std::string::npos) return text;
-    if (previousLetter != 0) return QuoteSwitchName(previousLetter, text);
-    if (IsSwitchToken(text.c_str(), 0)) {
-        if (switchLetter == 0) return text;
-        nameStart = text.find_first_not_of(" \t", nameStart);
-        return text.substr(0, nameStart) + QuoteSwitchName(switchLetter, text.substr(nameStart));
+    if (previousLetter == 0 && !IsSwitchToken(text.c_str(), 0)) {
+        return text.find_first_of(" \t\"") == std::string::npos ? text : QuoteName(text);
     }
-    return QuoteName(text);
+    const std::string trimmed = text.substr(0, text.find_last_not_of(" \t") + 1);
+    if (trimmed.find_first_of(" \t") == std::string::npos || trimmed.find('"') != std::string::npos) return trimmed;
+    if (previousLetter != 0) return QuoteSwitchName(previousLetter, trimmed);
+    if (switchLetter == 0) return trimmed;
+    nameStart = trimmed.find_first_not_of(" \t", nameStart);
+    return trimmed.substr(0, nameStart) + QuoteSwitchName(switchLetter, trimmed.substr(nameStart));
 }
 
 }  // namespace
@@ -556,6 +580,9 @@ int ResolveLinkKind(char* name, int size)
 void ParseCommandLine(const char* commandLine)
 {
     if (commandLine == nullptr) return;
+    // The program's own arguments, when the line is the one joined from them.
+    const std::vector<int>* ends = s_JoinedLine == commandLine ? &s_ArgumentEnds : nullptr;
+    const int lineLength = static_cast<int>(std::strlen(commandLine));
     ParseState state = {0, 0};
     int position = 0;
     for (;;) {
@@ -571,6 +598,17 @@ void ParseCommandLine(const char* commandLine)
         } else {
             position = ParseBareArgument(commandLine, position);
         }
+        if (ends != nullptr) {
+            // One program argument is one argument, whatever it holds: text of it left after what was read
+            // ("-X6 -Ox.dme" or "-O\"a.dme\" b" given as one) is never read as an argument of its own.
+            const int end = ArgumentEndAt(*ends, position < 0 ? start : position, lineLength);
+            if (position >= 0 && position != end) {
+                RefuseLine(CMD_REFUSED_MALFORMED,
+                           std::string(commandLine + start, static_cast<size_t>(end - start)).c_str());
+            }
+            position = end;
+            continue;
+        }
         // A refused argument does not end the parse: every switch after it is still read, so that a
         // batch run (-X5, -X6) is known as one and reports the refusal rather than waiting for a user.
         if (position < 0) position = SkipArgument(commandLine, start);
@@ -582,16 +620,20 @@ int JoinCommandLineArguments(int argc, char** argv, char* out, int outSize)
 {
     if (outSize < 1) return 0;
     std::string line;
+    std::vector<int> ends;
     int letter = 0;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) line += ' ';
         line += QuoteCommandLineArgument(argv[i], letter, &letter);
+        ends.push_back(static_cast<int>(line.size()));
     }
     if (line.size() >= static_cast<size_t>(outSize)) {
         out[0] = '\0';
         return 0;
     }
     std::memcpy(out, line.c_str(), line.size() + 1);
+    s_JoinedLine = line;
+    s_ArgumentEnds = ends;
     return 1;
 }
 

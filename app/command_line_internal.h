@@ -3,6 +3,20 @@
 // the position to go on from, or -1 when the switch is refused (a missing ")" or missing numbers).
 #pragma once
 
+// What the switches of one parse set beside their requests, so that a dropped request also drops the
+// minimised and silent state it asked for (a silent program with nothing to do would never end).
+struct ParseState {
+    int silentFromRun;   // -X6
+    int silentFromEdit;  // -XM, -XR, -XP, -XD
+};
+
+// The body of a switch: takes the position after its letter (on the letter for "("), returns the
+// position to go on from or -1 when the switch is refused.
+using SwitchBody = int (*)(const char* line, int position, ParseState* state);
+// The body of the switch letter (either case) from the switch table (command_line_switches.cpp); null
+// for a letter that is no switch.
+SwitchBody FindSwitchBody(int letter);
+
 int SkipToBlank(const char* line, int position);
 // 1 when the first length characters of text end with suffix, letter case ignored.
 int EndsWithTextNoCase(const char* text, int length, const char* suffix);
@@ -35,3 +49,5 @@ int ParseMoveEdit(const char* line, int position);
 int ParseRotateEdit(const char* line, int position);
 int ParsePaintEdit(const char* line, int position);
 int ParseDifferenceEdit(const char* line, int position);
+int ParseXSwitch(const char* line, int position, ParseState* state);  // a run mode or a work edit
+int ParseReportSwitch(const char* line, int position);

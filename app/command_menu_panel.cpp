@@ -74,6 +74,8 @@ WindowHandle CreateCommandMenuPanel(WindowHandle frame)
     if (dialogTemplate == nullptr) return nullptr;
     g_CommandMenuPanel = CreateModelessDialog(dialogTemplate, frame, CommandMenuPanelProc, 0);
     if (g_CommandMenuPanel == nullptr) return nullptr;
+    // The frame keeps the keyboard (the abort key) whenever the panel is shown again.
+    SetUiWindowExStyle(g_CommandMenuPanel, WS_EX_NOACTIVATE);
     if (PanelSwitchedOff()) ShowUiWindow(g_CommandMenuPanel, SW_HIDE);
     UiRect rect = {0, 0, 0, 0};
     GetUiWindowRect(g_CommandMenuPanel, &rect);

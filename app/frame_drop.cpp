@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/startup_checks.h"
 #include "app/automation.h"
 #include "app/command_line.h"
 #include "app/frame_services.h"
@@ -167,7 +168,10 @@ void HandleDroppedFiles(WindowHandle frame, uintptr_t drop)
         SendFileCommand(frame, path, g_ToolTableFilePath, sizeof g_ToolTableFilePath, IDM_TOOL_TABLE_FILE);
     }
     if ((path = FindFirst(&files, IsColourFile)) != nullptr) {
-        if (ReadColourFile(path)) ApplyColourSettings();
+        if (ReadColourFile(path)) {
+            ApplyColourSettings();
+            CheckRefusedValuesOf(path);  // the colours whose values are no numbers are named
+        }
         InvalidateUiWindow(g_ViewWindow, 1);
         UpdateUiWindow(g_ViewWindow);
         RestoreInteractionCursor();

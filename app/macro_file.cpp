@@ -17,6 +17,7 @@
 #include "app/command_line.h"
 #include "app/difference_paint_command.h"
 #include "app/frame_window.h"
+#include "app/macro_arguments.h"
 #include "app/macro_log.h"
 #include "app/pitch_dialogs.h"
 #include "app/run_control.h"
@@ -48,11 +49,6 @@
 #include "work_model/work_values.h"
 
 namespace {
-
-intptr_t Send(int command, intptr_t argument = 0)
-{
-    return SendUiMessage(g_MainWindow, WM_COMMAND, static_cast<uintptr_t>(command), argument);
-}
 
 void WaitForRun()
 {
@@ -97,14 +93,17 @@ int CopyArgument(const char* line, size_t column, const char* file, char* target
     return 0;
 }
 
-// The argument at column of line into out (size bytes): 1 when there is one, 0 when there is none, -1
-// when it does not fit out whole (reported; out unchanged).
-int TakeArgument(const char* line, size_t column, char* out, int size)
+// The file argument at column of line into out (size bytes): 1 when there is one; 0 when there is none
+// or it cannot be used (the line is refused: the macro stops after it); -1 when it does not fit out
+// whole (reported; out unchanged).
+int TakeArgument(const char* line, size_t column, char* out, int size, const char** after = nullptr)
 {
-    if (std::strlen(line) < column) return 0;
-    int tooLong = 0;
-    if (ParseMacroFileArgument(line + column, out, size, &tooLong) != nullptr) return 1;
-    if (!tooLong) return 0;
+    const int fault = ReadMacroFileArgument(line, column, out, size, after);
+    if (fault == MACRO_ARGUMENT_TAKEN) return 1;
+    if (fault != MACRO_ARGUMENT_TOO_LONG) {
+        RefuseMacroArgument(line, fault);
+        return 0;
+    }
     ReportLongArgument(line, column);
     return -1;
 }
@@ -118,6 +117,21 @@ void OnUiThread(F f)
         return 1;
     };
     if (RunOnUiThread(call, &f) == 0) f();
+}
+
+// Sends the frame a menu command as the line being carried out. A command the frame refuses while a run
+// goes on (one the macro did not start and wait for) refuses the line: a step not done, the macro stops.
+intptr_t Send(int command, intptr_t argument = 0)
+{
+    int refused = 0;
+    OnUiThread([&] { refused = IsCommandRefusedDuringRun(command); });
+    if (refused) {
+        char line[MACRO_LINE_SIZE];
+        CopyMacroLine(line, sizeof line);
+        RefuseMacroLine(line, "Not available while cutting.", "切削中は実行できません");
+        return 0;
+    }
+    return SendUiMessage(g_MainWindow, WM_COMMAND, static_cast<uintptr_t>(command), argument);
 }
 
 // The frame is minimised (or the command line asked for a minimised start before it showed).
@@ -279,7 +293,7 @@ int TakePitchNumbers(const char* line, size_t column, double* values, int count)
     int written = ReadWholeValueList(&position, line, values, count);
     while (line[position] == ' ' || line[position] == '\t') ++position;
     if (written > 0 && line[position] == '\0') return written;
-    ReportFailedRequest(g_MainWindow, line, "The value cannot be used.", "値が使えません");
+    RefuseMacroLine(line, "The value cannot be used.", "値が使えません");
     return 0;
 }
 
@@ -290,7 +304,7 @@ int AcceptPitches(const char* line, double workPitch, double movePitch)
     const char* english = nullptr;
     const char* japanese = nullptr;
     if (CheckPitches(workPitch, movePitch, &english, &japanese)) return 1;
-    ReportFailedRequest(g_MainWindow, line, english, japanese);
+    RefuseMacroLine(line, english, japanese);
     return 0;
 }
 
@@ -345,7 +359,16 @@ void Difference(const char* line, size_t column)
 // exit code other than 0 (it says it did not do what it was asked), is a step not done.
 void RunMacroProgram(const char* line, size_t column)
 {
-    if (std::strlen(line) < column + 1 || (line[column] != ' ' && line[column] != '\t')) return;
+    char first[MACRO_ARGUMENT_SIZE];
+    const int fault = ReadMacroFileArgument(line, column, first, sizeof first);
+    if (fault == MACRO_ARGUMENT_MISSING) {
+        RefuseMacroLine(line, "No program is named.", "プログラムが指定されていません");
+        return;
+    }
+    if (fault != MACRO_ARGUMENT_TAKEN && fault != MACRO_ARGUMENT_TOO_LONG) {
+        RefuseMacroArgument(line, fault);
+        return;
+    }
     char commandLine[MACRO_LINE_SIZE];
     if (!ExpandPathMacros(line + column + 1, commandLine, sizeof commandLine)) {
         ReportLongArgument(line, column);
@@ -372,6 +395,15 @@ void SendMacroKey(const char* line)
     const int key = MacroKeyCode(line, &toView);
     if (key == 0) return;
     SendUiMessage(toView ? g_ViewWindow : g_MainWindow, WM_KEYDOWN, static_cast<uintptr_t>(key), 0);
+    // The frame hands most keys on to the view by a post: the key takes effect (and a step it refuses
+    // counts) before the next line. The posted queue is first in, first out: once it was seen empty,
+    // the UI thread has taken what the key posted.
+    for (;;) {
+        int empty = 1;
+        OnUiThread([&] { empty = CountQueuedUiMessages() == 0; });
+        if (empty) return;
+        SleepMs(1);
+    }
 }
 
 // --- The keywords' handlers: each gets the line and the column after its keyword and returns 0 when
@@ -400,13 +432,8 @@ int RunLoadWork(const char* line, size_t column)
 int RunSaveWork(const char* line, size_t column)
 {
     char file[MACRO_ARGUMENT_SIZE];
-    int tooLong = 0;
-    const char* after =
-        std::strlen(line) >= column ? ParseMacroFileArgument(line + column, file, sizeof file, &tooLong) : nullptr;
-    if (after == nullptr) {
-        if (tooLong) ReportLongArgument(line, column);
-        return 1;
-    }
+    const char* after = nullptr;
+    if (TakeArgument(line, column, file, sizeof file, &after) <= 0) return 1;
     const int kind = TakeSaveKind(file, sizeof file, after);
     if (kind == 0) {
         ReportLongArgument(line, column);
@@ -430,8 +457,8 @@ int RunSelectNcData(const char* line, size_t column)
 {
     char file[MACRO_ARGUMENT_SIZE];
     const int taken = TakeArgument(line, column, file, sizeof file);
-    // A name that does not fit selects nothing: no later cut runs the program selected before.
-    if (taken < 0) OnUiThread([] { g_NcFilePath[0] = '\0'; });
+    // A name that does not fit (or none) selects nothing: no later cut runs the program selected before.
+    if (taken <= 0) OnUiThread([] { g_NcFilePath[0] = '\0'; });
     if (taken > 0 && CopyArgument(line, column, file, g_NcFilePath, sizeof g_NcFilePath)) {
         g_CmdNcGiven = 1;
         Send(IDM_SELECT_NC_DATA);
@@ -502,10 +529,13 @@ int RunVerify(const char*, size_t)
     return 1;
 }
 
-// On the UI thread: the letters stand four characters after the keyword.
+// On the UI thread: the letters after the keyword and the blanks before them; a letter outside the
+// table, or none, refuses the line and leaves every check as it was.
 int RunSetInterferenceCheck(const char* line, size_t column)
 {
-    ParseInterferenceCheckLetters(std::strlen(line) >= column + 4 ? line + column + 4 : "");
+    if (!ParseInterferenceCheckLetters(std::strlen(line) >= column ? line + column : "")) {
+        RefuseMacroLine(line, "The check letters cannot be used.", "干渉チェックの文字が使えません");
+    }
     return 1;
 }
 
@@ -574,8 +604,17 @@ int RunDifference(const char* line, size_t column)
     return 1;
 }
 
+// F5 starts the cut a CUT(RESULT) starts, when an NC program is selected: the macro waits for it and
+// builds on it as on that line's run. Any other key is pressed.
 int RunKey(const char* line, size_t)
 {
+    int toView = 0;
+    if (MacroKeyCode(line, &toView) == VK_F5 && toView) {
+        int selected = 0;
+        OnUiThread([&] { selected = g_NcSelected > 0; });
+        if (selected) Cut(RUN_COMMAND_RESULT, 4);
+        return 1;
+    }
     SendMacroKey(line);
     return 1;
 }
@@ -606,11 +645,13 @@ int RunRestoreWindow(const char*, size_t)
 
 int RunSleep(const char* line, size_t column)
 {
-    const char* number = std::strlen(line) > column ? line + column : "";
-    number += std::strcspn(number, "1234567890-.\n");
-    const long ms = std::strtol(number, nullptr, 10);
+    unsigned ms = 0;
+    if (!ReadSleepMilliseconds(line, column, &ms)) {
+        RefuseMacroLine(line, "The value cannot be used.", "値が使えません");
+        return 1;
+    }
     // A request to end the program (SIGTERM, ...) ends the sleep at once.
-    if (ms > 0) WaitForTerminationSignal(ms < 0x7FFFFFFFL ? static_cast<unsigned>(ms) : 0x7FFFFFFFu);
+    if (ms > 0) WaitForTerminationSignal(ms);
     return 1;
 }
 
@@ -633,6 +674,7 @@ int RunExec(const char* line, size_t column)
 
 int RunExit(const char*, size_t)
 {
+    WaitForRun();  // a run going on (started in the window) ends as it would, not by the program's end
     RefreshStatusBar();
     PostUiMessage(g_MainWindow, WM_AUTOMATION_FINISHED, 0, 0);
     return 0;
@@ -742,6 +784,12 @@ int RunMacroLine(const char* line)
 
 }  // namespace
 
+const char* GetMacroKeyword(int index)
+{
+    const int count = static_cast<int>(sizeof kMacroKeywords / sizeof kMacroKeywords[0]);
+    return index >= 0 && index < count ? kMacroKeywords[index].text : nullptr;
+}
+
 int ExpandPathMacros(const char* source, char* out, int size)
 {
     if (size <= 0) return 0;
@@ -785,18 +833,22 @@ int ExpandPathMacros(const char* source, char* out, int size)
     return fits;
 }
 
-void ParseInterferenceCheckLetters(const char* text)
+int ParseInterferenceCheckLetters(const char* text)
 {
     const char* p = text + std::strspn(text, " \t");
-    auto take = [&p](const char* letters) {
-        const char* at = *p != '\0' ? std::strchr(letters, *p) : nullptr;
-        if (*p != '\0') ++p;
-        return at != nullptr ? static_cast<int>(at - letters) : 0;
-    };
-    g_InterferenceCheck = take("NYS");
-    g_ArborCheck = take("NOCYS");
-    g_HeightCheck = take("NOYS");
-    g_ChipWidthCheck = take("NOYS");
+    if (*p == '\0') return 0;
+    const char* tables[4] = {"NYS", "NOCYS", "NOYS", "NOYS"};
+    int values[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 4 && *p != '\0'; ++k, ++p) {
+        const char* at = std::strchr(tables[k], *p);
+        if (at == nullptr) return 0;
+        values[k] = static_cast<int>(at - tables[k]);
+    }
+    g_InterferenceCheck = values[0];
+    g_ArborCheck = values[1];
+    g_HeightCheck = values[2];
+    g_ChipWidthCheck = values[3];
+    return 1;
 }
 
 int MacroKeyCode(const char* line, int* toView)
@@ -1048,10 +1100,11 @@ private:
 };
 
 // A run that ended on an alarm (or was aborted) stopped the macro at line (number, counted from 1),
-// which is no CONTINUE: one record names that line and every further one of the file, none of which is carried
-// out. Written where the stopped run wrote its alarm (the macro log of a batch or minimised cut, or of
-// any unattended run); a window shows the stop in its status bar.
-void ReportLinesNotCarriedOut(const MacroText& macro, int number)
+// which is no CONTINUE, or a line refused (refused: its number) stopped it after that line: one record
+// names that line and every further one of the file, none of which is carried out. Written where the
+// stopped run wrote its alarm (the macro log of a batch or minimised cut, or of any unattended run); a
+// window shows the stop in its status bar.
+void ReportLinesNotCarriedOut(const MacroText& macro, int number, int refused = 0)
 {
     if (!s_CutToLog && !IsRunUnattended()) return;
     UndoneLines undone;
@@ -1061,13 +1114,15 @@ void ReportLinesNotCarriedOut(const MacroText& macro, int number)
     const std::string text = undone.Text();
     if (text.empty()) return;
     const int aborted = LoadRunFlag(g_MacroBreakState) == 1;
-    const std::string english = std::string(aborted ? "The macro stopped after the aborted run; not carried out: "
-                                                    : "The macro stopped after the run's alarm; not carried out: ") +
-                                text;
-    const std::string japanese = std::string(aborted ? "切削の中止によりマクロを中断しました。実行しなかった行: "
-                                                     : "切削のアラームによりマクロを中断しました。実行しなかった行: ") +
-                                 text;
-    WriteMacroLogMessage(g_MacroFilePath, english.c_str(), japanese.c_str());
+    std::string english = aborted ? "The macro stopped after the aborted run; not carried out: "
+                                  : "The macro stopped after the run's alarm; not carried out: ";
+    std::string japanese = aborted ? "切削の中止によりマクロを中断しました。実行しなかった行: "
+                                   : "切削のアラームによりマクロを中断しました。実行しなかった行: ";
+    if (refused > 0) {
+        english = "The macro stopped at its refused line " + std::to_string(refused) + "; not carried out: ";
+        japanese = std::to_string(refused) + "行目が実行できないためマクロを中断しました。実行しなかった行: ";
+    }
+    WriteMacroLogMessage(g_MacroFilePath, (english + text).c_str(), (japanese + text).c_str());
 }
 
 // The macro's lines; 0 when the macro could not be read. A macro is read whole before its first line
@@ -1108,7 +1163,16 @@ int RunMacroLines()
         }
         SetMacroLine(line.c_str());
         RefreshStatusBar();
-        if (!RunMacroLine(line.c_str())) break;
+        TakeMacroLineRefusal();
+        const int goOn = RunMacroLine(line.c_str());
+        // A refused line (an argument or value that cannot be used) stops the macro: nothing after it
+        // runs on what the line did not set.
+        if (TakeMacroLineRefusal()) {
+            StoreRunFlag(g_MacroBreakState, 2);  // the status bar tells a break
+            ReportLinesNotCarriedOut(text, s_MacroLineNumber + 1, s_MacroLineNumber);
+            break;
+        }
+        if (!goOn) break;
     }
     return 1;
 }

@@ -21,8 +21,11 @@ const char* ParseMacroFileArgument(const char* text, char* out, int size, int* t
 int ExpandPathMacros(const char* source, char* out, int size);
 // SET_INTERFERENCE_CHECK: blanks and tabs skipped, then four letters (case-sensitive) set the checks
 // in turn: interference N 0, Y 1, S 2; arbor N 0, O 1, C 2, Y 3, S 4; height and chip width N 0, O 1,
-// Y 2, S 3. Any other character, and the line's end, gives 0.
-void ParseInterferenceCheckLetters(const char* text);
+// Y 2, S 3; the line's end after the first gives 0 to the rest. Returns 1; 0, every check as it was,
+// when no letter stands there or one is outside its table (a lower-case letter, a blank between them).
+int ParseInterferenceCheckLetters(const char* text);
+// The text of the index-th macro keyword, in the order they are tried ("#" first); null past the last.
+const char* GetMacroKeyword(int index);
 // The key a KEY line presses: "F1" to "F9" at column 4 are the function keys (to the view: *toView 1);
 // "M", "Z", "m" and "z" press nothing (0); a lower-case letter presses its letter's key; any other
 // character presses the key of its code (to the frame).
@@ -31,7 +34,9 @@ int MacroKeyCode(const char* line, int* toView);
 // unused; result 0). A dropped macro runs on a thread of its own (frame_drop.cpp); the command line's
 // runs on the automation thread.
 int RunMacroFile(void* argument);
-// Carries out one trimmed macro line as the macro thread does; 0 when the macro is to stop (EXIT).
+// Carries out one trimmed macro line as the macro thread does; 0 when the macro is to stop (EXIT). A
+// line refused for its argument or value is a step not done (macro_arguments.h), after which the macro
+// thread carries out no further line.
 int CarryOutMacroLine(const char* line);
 // The macro file at path is the one about to run (before its thread starts, while no other thread of
 // the process runs): the programs it starts through EXEC learn that it runs, through the environment.

@@ -1,10 +1,13 @@
 // The macro log of batch runs.
 #include "app/macro_log.h"
 
+#include <errno.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "machine_setup/settings/settings_file.h"
 #include "platform/os/files.h"
@@ -20,20 +23,44 @@ std::atomic<int> g_RecordOpen{0};
 // 1 once the user was told that the log is lost.
 std::atomic<int> g_LossTold{0};
 
-// A log that cannot be opened or written (a read-only or full folder) would lose the records without a
-// word: one line on standard error says so, once per program run.
-void TellLogLost()
+// A log that cannot be opened or written (a read-only or full folder, the file-size limit, a lock
+// another program keeps) would lose the records without a word: one line on standard error says so,
+// and why when the system said it, once per program run. The run goes on.
+void TellLogLost(int error)
 {
     if (g_LossTold.exchange(1)) return;
-    const char* format =
-        g_EnglishUi ? "qumbra: the macro log %s cannot be written.\n" : "qumbra: マクロログ %s に書き込めません。\n";
-    std::fprintf(stderr, format, g_MacroLogPath);
+    const char* english = error == ENOSPC                                       ? " (the disk is full)"
+                          : error == EFBIG                                      ? " (the file-size limit, ulimit -f)"
+                          : error == EWOULDBLOCK                                ? " (another program keeps it locked)"
+                          : error == EACCES || error == EROFS || error == EPERM ? " (no permission)"
+                                                                                : "";
+    const char* japanese = error == ENOSPC        ? " (ディスクがいっぱいです)"
+                           : error == EFBIG       ? " (ファイルサイズの制限, ulimit -f)"
+                           : error == EWOULDBLOCK ? " (ほかのプログラムがロックしています)"
+                           : error == EACCES || error == EROFS || error == EPERM ? " (権限がありません)"
+                                                                                 : "";
+    const char* format = g_EnglishUi ? "qumbra: the macro log %s cannot be written%s.\n"
+                                     : "qumbra: マクロログ %s に書き込めません%s。\n";
+    // A standard error nobody reads any more is no reason to stop.
+    std::fprintf(stderr, format, g_MacroLogPath, g_EnglishUi ? english : japanese);
 }
 
 // Flushes what was written; a write that failed is told.
 void FlushLog()
 {
-    if (std::fflush(g_MacroLog) != 0 || std::ferror(g_MacroLog)) TellLogLost();
+    errno = 0;
+    if (std::fflush(g_MacroLog) != 0 || std::ferror(g_MacroLog)) TellLogLost(errno);
+}
+
+// text as one record's part: a line end or another control character in a name (a file named with a
+// line feed) would split the record or hide its text, so each is written as "?".
+std::string OneLine(const char* text)
+{
+    std::string line = text != nullptr ? text : "";
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return line;
 }
 
 }  // namespace
@@ -49,7 +76,7 @@ void OpenMacroLog()
     if (g_MacroLog == nullptr && n > 0 && !DoesFolderExist(g_LogFolder) && CreateFolder(g_LogFolder)) {
         g_MacroLog = OpenLineAppendFile(g_MacroLogPath);
     }
-    if (g_MacroLog == nullptr) TellLogLost();
+    if (g_MacroLog == nullptr) TellLogLost(errno);
 }
 
 void WriteMacroLogLine(const char* text)
@@ -60,7 +87,7 @@ void WriteMacroLogLine(const char* text)
     std::tm local{};
     localtime_r(&now, &local);
     std::fprintf(g_MacroLog, "%04d/%02d/%02d %02d:%02d:%02d\xEF\xBC\x9A%s", local.tm_year + 1900, local.tm_mon + 1,
-                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, text != nullptr ? text : "");
+                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, OneLine(text).c_str());
     FlushLog();
     g_RecordOpen = 1;
 }
@@ -78,7 +105,7 @@ void WriteMacroLogRecord(const char* text, const char* message)
     OpenMacroLog();
     if (g_MacroLog == nullptr) return;
     WriteMacroLogLine(text);
-    std::fprintf(g_MacroLog, " - %s", message);
+    std::fprintf(g_MacroLog, " - %s", OneLine(message).c_str());
     EndMacroLogRecord();
     if (!wasOpen) CloseMacroLog();
 }
@@ -92,7 +119,8 @@ void CloseMacroLog()
 {
     if (g_MacroLog == nullptr) return;
     EndMacroLogRecord();
-    if (std::ferror(g_MacroLog)) TellLogLost();
-    if (std::fclose(g_MacroLog) != 0) TellLogLost();
+    if (std::ferror(g_MacroLog)) TellLogLost(0);
+    errno = 0;
+    if (std::fclose(g_MacroLog) != 0) TellLogLost(errno);
     g_MacroLog = nullptr;
 }

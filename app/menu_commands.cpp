@@ -43,6 +43,7 @@
 #include "nc/interpreter_state.h"
 #include "nc/nc_data_check.h"
 #include "platform/os/files.h"
+#include "platform/os/paths.h"
 #include "platform/os/process.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/gl_calls.h"
@@ -123,8 +124,9 @@ void WriteReport(WindowHandle frame, intptr_t quiet)
             NoteRequestOutcome(OUTCOME_FAILED);
         }
     } else if (written == VERIFY_REPORT_NOT_SHOWN) {
-        // Written, but no program to show it (no desktop opener): the user is told where it is.
-        const std::string path = MakeVerificationReportPath();
+        // Written, but no program to show it (no desktop opener): the user is told where it is, its
+        // folder too.
+        const std::string path = MakePathFromCurrentFolder(MakeVerificationReportPath().c_str());
         const char* english = "The verification report was written here; no program was found to show it.";
         const char* japanese = "帳票をここに出力しました（表示するプログラムが見つかりません）";
         if (IsRunUnattended()) {
@@ -353,10 +355,16 @@ void AfterSettingsDialog(WindowHandle frame, int ok, int waitCursor)
 void SaveImageOfView(WindowHandle frame)
 {
     if (g_FileNamePreset != 1) return;
+    g_FileNamePreset = 0;
+    // A silent run (-X6, or a run without a display) draws no view: there is no picture to take.
+    if (g_SilentMode) {
+        ReportFailedRequest(frame, g_WorkBaseName, "The image cannot be saved: a silent run has no view.",
+                            "画像を保存できません: サイレント実行にはビューがありません");
+        return;
+    }
     SetCursorTo(g_WaitCursor);
     const int saved = SaveViewImage(g_WorkBaseName);
     RestoreInteractionCursor();
-    g_FileNamePreset = 0;
     if (!saved) ReportFailedRequest(frame, g_WorkBaseName, "The image cannot be saved.", "画像を保存できません");
 }
 

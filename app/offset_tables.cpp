@@ -80,6 +80,10 @@ int ModifyBoxChecked(WindowHandle dialog) { return IsDialogButtonChecked(dialog,
 
 int IsRunGoing() { return LoadRunFlag(g_RunMode) != RUN_IDLE; }
 
+// The tool offsets are read by a running interpreter: they change only while no run goes or the run
+// waits at a stop (the frame is disabled while the table is open, so nothing resumes it meanwhile).
+int MayChangeToolOffsets() { return !IsRunGoing() || g_RunHold == RUN_HOLD_STOP; }
+
 // --- Tool offset table --------------------------------------------------------------------------
 
 struct OffsetTableState {
@@ -554,11 +558,12 @@ intptr_t ControlPointDialogProc(WindowHandle dialog, unsigned message, uintptr_t
     return 1;
 }
 
-// The tables change what a running interpreter reads: they open only while no run goes.
+// The tables change what a running interpreter reads: the tool offsets open while no run goes or at a
+// stop, the work coordinates and the control point only while no run goes.
 int RunOffsetTableDialog(WindowHandle owner)
 {
     const DialogTemplate* dialogTemplate = GetDialogTemplate(DIALOG_OFFSET_TABLE);
-    if (IsRunGoing() || dialogTemplate == nullptr) return 0;
+    if (!MayChangeToolOffsets() || dialogTemplate == nullptr) return 0;
     const int result = RunModalDialog(dialogTemplate, owner, OffsetTableDialogProc, reinterpret_cast<intptr_t>(owner));
     s_Offsets = OffsetTableState();
     return result;

@@ -111,6 +111,15 @@ void DrawRunCells(WindowHandle frame, int ncRow, int values, int stopRow)
     EndPanelDraw(frame);
 }
 
+// The work's extents as the run left it (the thread has ended: the work is the UI thread's again).
+void DrawWorkExtentsAfterRun(WindowHandle frame)
+{
+    if (Minimised(frame) || g_SilentMode) return;
+    BeginPanelDraw(frame);
+    DrawWorkExtentsCells();
+    EndPanelDraw(frame);
+}
+
 void DrawCell(WindowHandle frame, int cell, const char* text, int style)
 {
     if (Minimised(frame) || g_SilentMode) return;
@@ -425,7 +434,9 @@ void OnRunPollTimer(WindowHandle frame)
             if (g_AlarmsToMacroLog || g_SilentMode) {
                 // An unattended run never waits at a stop: the stop block is logged and the run goes on.
                 if (g_MacroLog != nullptr) {
-                    std::fprintf(g_MacroLog, "(%d) - STOP", g_NcLineNumber);
+                    char place[300];
+                    FormatRunPlace(place, sizeof place);
+                    std::fprintf(g_MacroLog, "(%s) - STOP", place);
                     std::fflush(g_MacroLog);
                 }
                 StoreRunFlag(g_GoPromptBlink, 0);
@@ -504,12 +515,13 @@ void FinishEndedRun(WindowHandle frame)
 {
     ClearRunSignals();
     DrawRunCells(frame, 1, 1, 1);
+    DrawWorkExtentsAfterRun(frame);
     MarkWorkStepForRebuild();
     RepaintView();
     WriteMovieFrameOfView(frame);
-    CloseSubprogramLevels();
     const int alarm = g_RunOutOfMemory ? 0 : ChooseRunAlarm();
     if (g_RunOutOfMemory) {
+        CloseSubprogramLevels();
         ReportRunOutOfMemory(frame);
     } else if (alarm != 0) {
         if (LoadRunFlag(g_MacroRunning)) StoreRunFlag(g_MacroBreakState, 2);  // the macro stops here
@@ -517,10 +529,13 @@ void FinishEndedRun(WindowHandle frame)
         g_CheckFlags.limit = 0;
         g_ToolContactState = 0;
         if (g_SoundOn && alarm >= 6 && alarm <= 7) PlaySoundEffect(SOUND_POKIN, 0);
+        // Told while the sub-program levels stand: an alarm in one names its place there.
         ShowAlarm(frame, g_AlarmsToMacroLog, g_NcFilePath, alarm);
+        CloseSubprogramLevels();
         RestoreStartState();
         if (frame != nullptr) InvalidateUiWindow(frame, 1);
     }
+    CloseSubprogramLevels();
     ReportRunEnd(frame, alarm);
     WriteToolLengthResult();
     CloseToolLengthFile();
@@ -555,6 +570,7 @@ void FinishCuttingRun(WindowHandle frame)
     if (!Minimised(frame)) {
         g_NcRowState = 1;
         DrawRunCells(frame, 1, 1, 1);
+        DrawWorkExtentsAfterRun(frame);
     }
     WriteToolLengthResult();
     CloseToolLengthFile();
@@ -644,6 +660,9 @@ void UpdateRunStatusBar()
     if (readable) {
         FormatWorkOffsetStatus(g_WorkOffsetIndex, g_DialectCode, text, sizeof text);
         SetStatusBarText(5, text);
+        // The modes are the thread's too: it rewrites the bar when one changes.
+        FormatMachiningModeStatus(text, sizeof text);
+        SetStatusBarText(6, text);
     }
     FormatDisplayStatus(text, sizeof text);
     SetStatusBarText(8, text);
@@ -684,6 +703,49 @@ void FormatWorkOffsetStatus(int index, int dialect, char* out, int size)
         std::snprintf(out, n, g_EnglishUi ? "Workpiece(G5%d)" : "座標系(G5%d)", index + 3);
     else
         std::snprintf(out, n, g_EnglishUi ? "Workpiece(P%d)" : "座標系(P%d)", index - 6);
+}
+
+void FormatMachiningModeStatus(char* out, int size)
+{
+    const size_t n = static_cast<size_t>(size);
+    const char* english = "Normal";
+    const char* japanese = "通常加工モード";
+    if (g_ToolCentreMode == 1) {
+        english = g_DialectSiemens ? "TCL(AXIS-ROT)" : "TCL TYPE1";
+        japanese = g_DialectSiemens ? "先端点制御(AXIS-ROT)" : "先端点制御タイプ1";
+    } else if (g_ToolCentreMode == 2 && g_DialectSiemens && !g_OrientationByAngles) {
+        english = "TCL(VECTOR)";
+        japanese = "先端点制御(VECTOR)";
+    } else if (g_ToolCentreMode == 2 && g_DialectSiemens && g_OrientationAngleKind >= 0 &&
+               g_OrientationAngleKind <= 2) {
+        static const char* const kEnglish[3] = {"TCL(EULER)", "TCL(RPY)", "TCL(RPY2)"};
+        static const char* const kJapanese[3] = {"先端点制御(EULER)", "先端点制御(RPY)", "先端点制御(RPY2)"};
+        english = kEnglish[g_OrientationAngleKind];
+        japanese = kJapanese[g_OrientationAngleKind];
+    } else if (g_ToolCentreMode == 2) {
+        english = "TCL TYPE2";
+        japanese = "先端点制御タイプ2";
+    } else if (g_RotaryFollowMode) {
+        english = "Work Plane";
+        japanese = "傾斜面加工";
+    } else if (g_OffsetApplyMode > 0 && g_DialectOsp) {
+        const int rotated = g_CoordinateRotationState != 0;
+        english = rotated ? "Angle Hosei(Rot)" : "Angle Hosei";
+        japanese = rotated ? "旋回補正(回転)" : "旋回補正";
+    } else if (g_CoordinateRotationState) {
+        english = "Coordinate Rotation";
+        japanese = g_DialectOsp ? "傾斜加工" : "3次元座標変換";
+    } else if (g_PolarInterpolationOn) {
+        english = "Polar Coordinate";
+        japanese = g_DialectOsp ? "座標変換(G137)" : "極座標補間";
+    } else if (g_CylindricalInterpolationOn && g_CylindricalAxisPlane == 0) {
+        english = "Cylindrical(Z-C)";
+        japanese = g_DialectOsp ? "側面創成加工(内面選択)" : "円筒補間(ZC)";
+    } else if (g_CylindricalInterpolationOn) {
+        english = "Cylindrical(C-Z)";
+        japanese = g_DialectOsp ? "側面創成加工(外面選択)" : "円筒補間(CZ)";
+    }
+    std::snprintf(out, n, "%s", g_EnglishUi ? english : japanese);
 }
 
 void FormatDisplayStatus(char* out, int size)
@@ -730,20 +792,18 @@ int IsCommandRefusedDuringRun(int id)
                                           208,
                                           IDM_COLOURS,
                                           IDM_MOVIE_SETTINGS};
+    // The control point and the work coordinates are the run's until it ends (its end puts them back),
+    // and the work coordinate table's OK resets the interpreter.
+    static const int kNotBeforeTheEnd[] = {154, IDM_WORK_COORDINATE_SYSTEMS};
     // Values the thread reads as it cuts: changed only while it is held at a stop.
-    static const int kAtStopOnly[] = {154,
-                                      IDM_RADIUS_OFFSETS,
-                                      IDM_LENGTH_OFFSETS,
-                                      IDM_WORK_COORDINATE_SYSTEMS,
-                                      IDM_OPTIONAL_BLOCK_SKIP,
-                                      IDM_CUTTING_CHECK_SETTINGS,
-                                      IDM_TOOL_CENTRE_NORMAL,
-                                      IDM_TOOL_CENTRE_FORCED_1,
-                                      IDM_TOOL_CENTRE_FORCED_2,
-                                      IDM_REAL_ROTARY_MOTION,
-                                      IDM_REAL_RAPID_MOTION};
+    static const int kAtStopOnly[] = {IDM_RADIUS_OFFSETS,         IDM_LENGTH_OFFSETS,     IDM_OPTIONAL_BLOCK_SKIP,
+                                      IDM_CUTTING_CHECK_SETTINGS, IDM_TOOL_CENTRE_NORMAL, IDM_TOOL_CENTRE_FORCED_1,
+                                      IDM_TOOL_CENTRE_FORCED_2,   IDM_REAL_ROTARY_MOTION, IDM_REAL_RAPID_MOTION};
     for (int never : kNeverDuringRun) {
         if (id == never) return 1;
+    }
+    for (int notBeforeTheEnd : kNotBeforeTheEnd) {
+        if (id == notBeforeTheEnd) return 1;
     }
     for (int atStop : kAtStopOnly) {
         if (id == atStop) return g_RunHold != RUN_HOLD_STOP;
@@ -753,7 +813,9 @@ int IsCommandRefusedDuringRun(int id)
 
 void ShowRefusedDuringRun()
 {
-    SetStatusBarText(0, g_EnglishUi ? "Not available while cutting" : "切削中は実行できません");
+    // Status bar part 0 lies under the run's progress bar: the refusal is a box of its own.
+    ShowUiMessageBox(g_MainWindow, g_EnglishUi ? "Not available while cutting" : "切削中は実行できません", "QUMBRA5000",
+                     MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
 }
 
 namespace {

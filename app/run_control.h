@@ -53,12 +53,20 @@ void FinishEndedRun(WindowHandle frame);
 // The alarm of an ended run from the raised check flags, the NC alarm and the over-stroke, in their
 // fixed order; 0 when the run ended without an alarm state.
 int ChooseRunAlarm();
-// Status bar parts 3 and 4 while a run is stopped at a block, part 5 (the work coordinate system) and
-// part 8 (how the view follows the table, the projection); installed as the status bar hook.
+// Status bar parts 3 and 4 while a run is stopped at a block, part 5 (the work coordinate system), part
+// 6 (the machining mode) and part 8 (how the view follows the table, the projection); installed as the
+// status bar hook.
 void UpdateRunStatusBar();
 // Status bar part 5: "No Workpiece" for index 0; "Workpiece(G54)" to "(G59)", then "Workpiece(P1)".. with the
 // default dialect family (dialect 0); "Workpiece<index>" with the others (Japanese unless g_EnglishUi).
 void FormatWorkOffsetStatus(int index, int dialect, char* out, int size);
+// Status bar part 6, the machining mode, the first that holds: tool centre point control ("TCL TYPE1",
+// "TCL TYPE2", or with the SIEMENS dialect "TCL(AXIS-ROT)", "TCL(VECTOR)", "TCL(EULER)", "TCL(RPY)",
+// "TCL(RPY2)"), "Work Plane" (rotary-following coordinates), "Angle Hosei" (the OSP offset modes, with
+// "(Rot)" under a coordinate rotation), "Coordinate Rotation", "Polar Coordinate", "Cylindrical(Z-C)"
+// (the cylinder in the Z-X plane) or "Cylindrical(C-Z)", else "Normal" (Japanese unless g_EnglishUi,
+// some words by the OSP dialect).
+void FormatMachiningModeStatus(char* out, int size);
 // Status bar part 8: "Disp", then "|" (no table-moved axis), "[" (the view follows the table's move) or a blank;
 // the perspective mark (filled circle on, open off); "|" (HEAD machine), "]" (follows its rotation) or
 // a blank.
@@ -73,10 +81,12 @@ void FormatMacroStatus(int minimised, char* out, int size);
 int IsRunInProgress();
 // Whether command id must be refused now: the commands that reload the definitions, replace or edit
 // the work or select an NC program never run during a run (their menus are greyed); those that change
-// what the thread reads (offsets, coordinates, control point, the run's options) only while the run
-// waits at a stop. Returns 1 when refused.
+// what the thread reads (the tool offsets, the run's options) only while the run waits at a stop; the
+// control point and the work coordinates, which the run puts back at its end, not before it ended.
+// Returns 1 when refused.
 int IsCommandRefusedDuringRun(int id);
-// What a refused drop or command shows: the status text (status bar part 0).
+// What a refused drop or command shows: a box saying "Not available while cutting" (the status bar's
+// first part lies under the run's progress bar).
 void ShowRefusedDuringRun();
 // The frame closes: a run in progress is aborted, its thread waited for (the sends it makes served
 // meanwhile) and the run wound down as an abort, before anything the thread reads is released.

@@ -228,11 +228,17 @@ void NoteListedAlarms(const char* english, const char* japanese)
 
 void ReportRunEnd(WindowHandle frame, int alarm)
 {
-    // A program the dialect did not read whole was not verified whole: the run has alarms.
-    if (alarm != 0 || g_UnreadTextCount > 0) NoteRequestOutcome(OUTCOME_ALARMS);
+    // A program the dialect did not read whole, or cut with a radius offset the controller does not
+    // define, was not verified as written: the run has alarms.
+    if (alarm != 0 || g_UnreadTextCount > 0 || g_UndefinedRadiusOffsetCount > 0) NoteRequestOutcome(OUTCOME_ALARMS);
     if (g_AlarmListFile != nullptr && g_AlarmListGouges > 0) {  // look-ahead notes alone are no alarm
         NoteListedAlarms("Radius offset gouges are listed in alarm.txt.",
                          "工具径補正の食い込みをalarm.txtに記録しました");
+    } else if (g_RadiusOffsetGouges > 0) {
+        // The check in its stop setting alone lists nothing, and a batch run does not stop for a person:
+        // the gouges it found are still alarms of the run.
+        NoteListedAlarms("Radius offset gouges were found (CHECK RADIUS OFFSET lists them with LIST or OPEN).",
+                         "工具径補正の食い込みがありました(CHECK RADIUS OFFSETのLISTかOPENで記録します)");
     }
     // Checks in their pause setting let a batch run go on; what they found is in the interference report
     // (written at the latest when the run's lists are closed).
@@ -279,7 +285,7 @@ int MakeOptimalStock(WindowHandle frame)
     EnableWorkEditMenu(g_MainMenu, MF_GRAYED);
     BeginPanelDraw(frame);
     g_ReportCheckRunning = 1;
-    RunNcDataCheck(frame);
+    RunNcDataCheckForExtents(frame);
     g_ReportCheckRunning = 0;
     EndPanelDraw(frame);
     // The stock is placed where the tool tip cuts on the machine: the program's work coordinates are
@@ -403,9 +409,18 @@ int SelectNcData(WindowHandle frame, int optimalStock)
                     ReportNameTooLong(frame, given);
                 } else if (found == 0) {
                     g_NcAlarmCode = 101;
-                    // The command line drops a name that does not open: the message names it as written.
-                    const char* name = g_NcFilePath[0] != '\0' ? g_NcFilePath : g_CmdNcName;
+                    // The command line drops a name that does not open: the message names it in the
+                    // folder it was looked for in (the current one for a name without a folder).
+                    char name[sizeof g_NcFilePath];
+                    if (g_NcFilePath[0] != '\0') {
+                        CopyPath(g_NcFilePath, name, sizeof name);
+                    } else {
+                        GetFullPathOfName(g_CmdNcName, name, sizeof name);
+                        if (name[0] == '\0') CopyPath(g_CmdNcName, name, sizeof name);
+                    }
                     ReportFileMessage(frame, name, "The NC data does not exist.", "NCデータが存在しません");
+                    // Nothing is selected: a later cut says so rather than naming the missing file again.
+                    g_NcFilePath[0] = '\0';
                 } else {
                     NoteRequestOutcome(OUTCOME_FAILED);
                 }

@@ -10,6 +10,7 @@
 
 #include "app/automation.h"
 #include "app/command_line.h"
+#include "app/command_line_switches.h"
 #include "app/macro_file.h"
 #include "app/editor_bridge.h"
 #include "app/frame_services.h"
@@ -254,6 +255,13 @@ int RunProgram(const char* commandLine, int showCommand, ChooseUiBackendFn choos
     ResetRequestOutcome();
     LocateProgramFolder();
     OpenMessageFile();
+    // -h, --help, --version: the answer on standard output, in the interface's language, and nothing
+    // else is done (no window, no file read or written beyond the message file).
+    switch (FindInformationRequest(commandLine)) {
+    case INFORMATION_USAGE: PrintCommandLineUsage(stdout, g_EnglishUi); return OUTCOME_CLEAN;
+    case INFORMATION_VERSION: PrintProgramVersion(stdout); return OUTCOME_CLEAN;
+    default: break;
+    }
     GetOsDescription(&g_WindowsVersionCode, &g_WindowsBuild, g_OsName);
     LoadPlugins();
     ResetLoadedState();

@@ -18,6 +18,7 @@
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/settings_sections.h"
 #include "machine_setup/settings/work_settings.h"
+#include "machine_setup/tools/arbor_file.h"
 #include "machine_setup/tools/tool_table.h"
 #include "platform/os/files.h"
 #include "platform/ui/message_box.h"
@@ -241,9 +242,13 @@ void CheckCommandLineRefusal(CheckState* state)
     };
     for (const Refusal& r : kRefusals) {
         if (r.refusal != g_CmdRefusal) continue;
-        Refuse(state, g_CmdMalformedArgument, r.english, r.japanese);
+        // A missing NC program is named in the folder it was looked for in (the current one).
+        char named[CMD_PATH_SIZE] = "";
+        if (r.refusal == CMD_REFUSED_NC_MISSING) GetFullPathOfName(g_CmdMalformedArgument, named, sizeof named);
+        const char* argument = named[0] != '\0' ? named : g_CmdMalformedArgument;
+        Refuse(state, argument, r.english, r.japanese);
         if (IsRunUnattended()) {
-            std::fprintf(stderr, "qumbra: %s - %s\n", g_CmdMalformedArgument, g_EnglishUi ? r.english : r.japanese);
+            std::fprintf(stderr, "qumbra: %s - %s\n", argument, g_EnglishUi ? r.english : r.japanese);
         }
     }
 }
@@ -273,6 +278,13 @@ int CheckStartupInputs()
     return state.problems == 0;
 }
 
+int CheckRefusedValuesOf(const char* file)
+{
+    CheckState state = {0};
+    CheckRefusedValues(&state, file);
+    return state.problems == 0;
+}
+
 int CheckLoadedDefinitionFile(int kind, int missing)
 {
     CheckState state = {0};
@@ -288,8 +300,14 @@ int CheckLoadedDefinitionFile(int kind, int missing)
         CheckMachineContent(&state);
     }
     if (kind != DEFINITION_TOOL_TABLE && g_MachineFileStatus != -1) CheckPartModels(&state);
-    // The controller and machine loads read the controller definition again.
+    // The controller and machine loads read the controller definition again, and the machine load the
+    // machine definition; a tool table names its holder file.
     if (kind != DEFINITION_TOOL_TABLE && g_ControllerFileStatus != -1) CheckRefusedValues(&state, g_ControllerFilePath);
+    if (kind == DEFINITION_MACHINE && g_MachineFileStatus != -1) CheckRefusedValues(&state, g_MachineFilePath);
+    if (kind == DEFINITION_TOOL_TABLE && g_ToolTableStatus != -1) {
+        CheckRefusedValues(&state, g_ToolTableFilePath);
+        if (g_ArborFilePath[0] != '\0') CheckRefusedValues(&state, g_ArborFilePath);
+    }
     if (state.problems > 0) NoteRequestOutcome(OUTCOME_FAILED);
     return state.problems == 0;
 }

@@ -22,3 +22,7 @@ enum DefinitionFileKind { DEFINITION_TOOL_TABLE = 0, DEFINITION_CONTROLLER = 1, 
 // controller and machine reloads) names. Returns 1 when the file can be used, 0 when the request was
 // not done (noted as such).
 int CheckLoadedDefinitionFile(int kind, int missing);
+
+// The values of file that its reader refused (a colour file dropped on the frame), each named by its
+// line and key as at start-up. Returns 1 when there were none.
+int CheckRefusedValuesOf(const char* file);

@@ -51,8 +51,15 @@ void EditMacroFile()
 
 void OpenWithShell(const char* path) { OpenWithDefaultApplication(path); }
 
+// X: a second instance for the user. A silent or batch run has nobody to use it, and it would stay
+// after the batch ended: it is a step not done.
 void StartSecondInstance()
 {
+    if (IsRunUnattended()) {
+        ReportFailedRequest(g_MainWindow, g_ProgramFilePath, "A silent or batch run starts no second program.",
+                            "サイレント実行とバッチ実行では2つ目のプログラムを起動しません");
+        return;
+    }
     if (g_ProgramFilePath[0] != '\0') StartProgram(g_ProgramFilePath, g_ExecSelfOption);
 }
 

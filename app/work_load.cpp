@@ -219,6 +219,12 @@ void ReportReadFailure(WindowHandle frame, const char* path, int result)
         ReportLoadWarning(frame, path, "Broken Data?", "Warning");
     } else if (IsSizeError(result)) {
         ReportSizeError(frame, path);
+    } else if (result == WORK_FILE_DATA_ERROR && !IsRunUnattended()) {
+        // Data that cannot be the named kind (negative node counts, a file cut short, not an STL): the
+        // box says so in the program's words (they have no Japanese twin), the file under them.
+        NoteRequestOutcome(OUTCOME_FAILED);
+        const std::string text = std::string("Data Destroyed!\n") + path;
+        ShowUiMessageBox(frame, text.c_str(), "Data error", MB_TOPMOST);
     } else {
         ReportFailedRequest(frame, path, "The Work data cannot be read.", "被切削材データが読めません");
     }

@@ -26,7 +26,7 @@ const std::string& ProgramText()
     static std::string text;
     if (!text.empty()) return text;
     text = "%\nO2000\nG90 G54 G17 G00 X0. Y0. Z10.\nG01 Z-1. F500.\n";
-    char line[160];
+    char line[512];  // a piece of lines at the largest coordinates fits
     int written = 4;
     for (int k = 0; written < PROGRAM_LINES - 2; ++k) {
         const double x = (k % 50) * 30.0, y = (k / 50 % 50) * 30.0;
@@ -54,6 +54,8 @@ FILE* StartRun(const std::string& text)
     std::fwrite(text.data(), 1, text.size(), file);
     std::rewind(file);
     g_NcFile = file;
+    // The line reader starts afresh: the new file may take the address of the one closed before.
+    ResetNcFileLines();
     g_ControlPoint = AxisPosition{};
     ResetInterpreterState();
     return file;

@@ -446,6 +446,17 @@ void ComputeArcCentre()
     u[a2] = prev[a2] - g_ArcCentre[a2];
 }
 
+// A polar arc whose incremental angle (CP IPA) goes beyond one turn, a helix of several turns: it turns
+// as often as the angle says, not once; its end point is the same.
+void TurnPolarArcAsWritten()
+{
+    const double degrees = std::fabs(g_PolarEndAngle - g_PolarAngle);
+    if (!(degrees > 360.0)) return;
+    const double sweep = degrees * M_PI / 180.0;
+    g_FeedValues[1] = sweep;
+    g_ArcLength = (g_ArcStartRadius + g_ArcEndRadius) * sweep * 0.5;
+}
+
 }  // namespace
 
 void ComputeArcGeometry()
@@ -478,6 +489,7 @@ void ComputeArcGeometry()
         g_ArcStartRadius = Length2(g_ArcStartDirection[a1], g_ArcStartDirection[a2]);
     }
     FinishArcGeometry(g_BlockMotionKind, 1);
+    if (g_DialectHeidenhain && g_PolarBlock && g_PolarAngleIncremental) TurnPolarArcAsWritten();
 }
 
 void ComputeArcFromCentre()

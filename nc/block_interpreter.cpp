@@ -25,6 +25,7 @@
 #include "nc/coordinate_words.h"
 #include "nc/dialect_keywords.h"
 #include "nc/gm_codes.h"
+#include "nc/nc_line_reader.h"
 #include "nc/reader_plugin.h"
 #include "nc/stop_blocks.h"
 #include "nc/unread_text.h"
@@ -128,6 +129,7 @@ void BeginTextBlock()
     if (g_DialectCode == DIALECT_HEIDENHAIN) {
         g_DirectionGiven = 0;
         g_PolarBlock = 0;
+        g_PolarAngleIncremental = 0;
         g_CircleCentreBlock = 0;
         // Incremental words count from the position the block before reached, whatever gave it: a
         // polar or arc end, a cycle call, a tool change route, a datum shift. (A scaled target is no
@@ -136,6 +138,7 @@ void BeginTextBlock()
     } else {
         for (int k = 0; k < 3; ++k) g_ArcCentreWords[k] = 0.0;
         g_IjkGiven = 0;
+        g_ArcRadiusGiven = 0;
         g_OrientationAnglesGiven = 0;
     }
     if (g_OspRotationState == 1) g_OspRotationState = 2;
@@ -226,62 +229,108 @@ int FindLetter(const char* letters, char c)
     return -1;
 }
 
-// Chain entry 12: the configured incremental letters; 1 when c is one (and its word was read).
+// The reader of the configured incremental letter slot (0..3 axis slots X, Y, Z, rotary 1; 4..7 the
+// other slots rotary 2, I, J, K) whose letter is c, -1 none.
+int FindIncrementalSlot(char c)
+{
+    if (c == '\0' || c == ' ') return -1;
+    for (int k = 0; k < 4; ++k) {
+        if (g_IncrementalAxisChars[k] == c) return k;
+        if (g_IncrementalOtherChars[k] == c) return 4 + k;
+    }
+    return -1;
+}
+
+// Chain entry 12: the configured incremental letters, in the order X, Y, Z, rotary 2, rotary 1, I, J,
+// K; -1 when c is none of them, else a WordScanResult (the word was read, or named as not read).
 int ReadIncrementalLetter(int* position, const char* line, char c)
 {
-    if (c == '\0' || c == ' ') return 0;
+    if (FindIncrementalSlot(c) < 0) return -1;
+    const int unread = CheckWordValue(*position, position, line, "");
+    if (unread != UNREAD_TEXT_NONE) return unread == UNREAD_TEXT_BLOCK ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON;
     const char* axisChars = g_IncrementalAxisChars;    // X, Y, Z, rotary 1
     const char* otherChars = g_IncrementalOtherChars;  // rotary 2, I, J, K
     for (int a = 0; a < 3; ++a) {
         if (axisChars[a] == c) {
             ReadIncrementalAxisWord(position, line, a);
-            return 1;
+            return WORD_SCAN_GOES_ON;
         }
     }
     if (otherChars[0] == c) {
         ReadIncrementalRotaryWord(position, line, AXIS_ROTARY2);
-        return 1;
+        return WORD_SCAN_GOES_ON;
     }
     if (axisChars[3] == c) {
         ReadIncrementalRotaryWord(position, line, AXIS_ROTARY1);
-        return 1;
+        return WORD_SCAN_GOES_ON;
     }
     for (int a = 0; a < 3; ++a) {
         if (otherChars[1 + a] == c) {
             ReadIncrementalArcWord(position, line, a);
-            return 1;
+            return WORD_SCAN_GOES_ON;
         }
     }
-    return 0;
+    return WORD_SCAN_GOES_ON;
 }
 
 int FromDialect(int result) { return result == DIALECT_WORD_ENDS_SCAN ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON; }
 
+// The scan after text that was named unread: it goes on behind it, or the rest of the block is not read.
+int AfterUnread(int step) { return step == UNREAD_TEXT_BLOCK ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON; }
+
+// The value after the letter of a plain address word (one whose reader reads only a number): -1 when a
+// number follows and the reader is to read it; otherwise what stands there was named and the scan's
+// result.
+int UnreadWordValue(int* position, const char* line)
+{
+    const int step = CheckWordValue(*position, position, line, "");
+    return step == UNREAD_TEXT_NONE ? -1 : AfterUnread(step);
+}
+
+// The G word: a macro call (G65, G66) is named as not read with its arguments.
+int ReadGWordOrMacroCall(int* position, const char* line)
+{
+    const int letter = *position;
+    const int result = ReadGWord(position, line);
+    if (result == WORD_SCAN_ENDS && (g_LastGCode == GCODE_MACRO_CALL || g_LastGCode == GCODE_MACRO_MODAL_CALL)) {
+        NoteMacroCall(g_LastGCode, line, letter);
+    }
+    return result;
+}
+
 // Chain entries 1 to 12: G, T, M, axis letters, spindle letter, cycle K, arc-centre letters and the
-// dialect keywords. Returns -1 when none applies, else a WordScanResult.
+// dialect keywords. Returns -1 when none applies, else a WordScanResult. A letter whose reader reads a
+// number is read only when one follows it (the G, M and arc-centre readers have forms of their own and
+// judge their value themselves).
 int ReadLeadingWord(int* position, const char* line)
 {
     const char c = line[*position];
-    if (c == 'G') return ReadGWord(position, line);
+    if (c == 'G') return ReadGWordOrMacroCall(position, line);
     if (c == 'T') {
         if (g_DialectSiemens || g_DialectHeidenhain) {
             const int r = ReadDialectToolWord(position, line);
             if (r != DIALECT_WORD_NONE) return FromDialect(r);
         }
-        return ReadToolWord(position, line);
+        const int unread = UnreadWordValue(position, line);
+        return unread >= 0 ? unread : ReadToolWord(position, line);
     }
     if (c == 'M') return ReadMWord(position, line);
     const int axis = FindLetter(g_MachineAxisLetters, c);
     if (axis >= 0) {
+        const int unread = UnreadWordValue(position, line);
+        if (unread >= 0) return unread;
         ReadLinearAxisWord(position, line, axis);
         return WORD_SCAN_GOES_ON;
     }
     if (g_SpindleControl && c == g_SpindleControlCode) {
+        const int unread = UnreadWordValue(position, line);
+        if (unread >= 0) return unread;
         ReadSpindlePositionWord(position, line);
         return WORD_SCAN_GOES_ON;
     }
     if (c == 'K' && g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_ToolCentreMode == 0) {
-        return ReadCycleRepeatWord(position, line);
+        const int unread = UnreadWordValue(position, line);
+        return unread >= 0 ? unread : ReadCycleRepeatWord(position, line);
     }
     const int centreAxis = FindLetter(g_ArcCentreLetters, c);
     if (centreAxis >= 0) {
@@ -293,11 +342,11 @@ int ReadLeadingWord(int* position, const char* line)
     if (r == DIALECT_WORD_NONE && g_DialectSiemens) r = ReadSiemensKeyword(position, line);
     if (r == DIALECT_WORD_NONE && g_DialectOsp) r = ReadOspCallWord(position, line);
     if (r != DIALECT_WORD_NONE) return FromDialect(r);
-    if (ReadIncrementalLetter(position, line, c)) return WORD_SCAN_GOES_ON;
-    return -1;
+    return ReadIncrementalLetter(position, line, c);
 }
 
-// Chain entries 13 to 31.
+// Chain entries 13 to 31. A character no entry takes is judged (text no reader of the dialect takes is
+// named); the P and Q readers have forms of their own and judge their value themselves.
 int ReadTrailingWord(int* position, const char* line)
 {
     const char c = line[*position];
@@ -309,29 +358,42 @@ int ReadTrailingWord(int* position, const char* line)
         const int r = ReadSiemensKeyword(position, line);
         if (r != DIALECT_WORD_NONE) return FromDialect(r);
     }
+    int (*reader)(int*, const char*) = nullptr;
     switch (c) {
-    case 'R': return ReadRWord(position, line);
     case 'P': return ReadPWord(position, line);
     case 'Q': return ReadQWord(position, line);
-    case 'L': return ReadLWord(position, line);
-    case 'D': return ReadDWord(position, line);
-    case 'H': return ReadHWord(position, line);
-    case 'F': return ReadFWord(position, line);
+    case '(': return ReadCommentWord(position, line);
+    case 'R': reader = ReadRWord; break;
+    case 'L': reader = ReadLWord; break;
+    case 'D': reader = ReadDWord; break;
+    case 'H': reader = ReadHWord; break;
+    case 'F': reader = ReadFWord; break;
     case 'O':
     case 'N':
-    case 'W': return ReadNumberWord(position, line);
-    case 'S': return ReadSWord(position, line);
-    case '(': return ReadCommentWord(position, line);
+    case 'W': reader = ReadNumberWord; break;
+    case 'S': reader = ReadSWord; break;
     default: break;
     }
-    if (c == 'A' && g_MachineWire) return ReadWireTaperWord(position, line);
-    if (c == 'B' && g_DialectOsp && g_LastGCode == GCODE_OSP_ROTATION_ABOUT_Y) return ReadOspBWord(position, line);
+    if (reader == nullptr && c == 'A' && g_MachineWire) reader = ReadWireTaperWord;
+    if (reader == nullptr && c == 'B' && g_DialectOsp && g_LastGCode == GCODE_OSP_ROTATION_ABOUT_Y)
+        reader = ReadOspBWord;
+    if (reader != nullptr) {
+        const int unread = UnreadWordValue(position, line);
+        return unread >= 0 ? unread : reader(position, line);
+    }
     if (c == '*' && g_DialectHeidenhain) return WORD_SCAN_ENDS;
     if (g_MachineKind != 0 && ((c == g_Rotary1Letter && c != ' ') || (c == g_Rotary2Letter && c != ' '))) {
+        const int unread = UnreadWordValue(position, line);
+        if (unread >= 0) return unread;
         ReadRotaryWord(position, line, c == g_Rotary1Letter ? AXIS_ROTARY1 : AXIS_ROTARY2);
         return WORD_SCAN_GOES_ON;
     }
-    ++*position;  // "/", blanks, digits and every other character
+    // "/", blanks, digits and every character no reader takes.
+    if (!IsSteppedOverCharacter(c)) {
+        const int step = StepOverUnreadText(position, line);
+        if (step != UNREAD_TEXT_NONE) return AfterUnread(step);
+    }
+    ++*position;
     return WORD_SCAN_GOES_ON;
 }
 
@@ -348,21 +410,22 @@ void InterpretNcBlock(const char* line)
     if (line == nullptr) return;
     BeginTextBlock();
     int end = FindScanEnd(line);
-    if ((line[0] == '%' || line[0] == ';' || line[0] == ' ') && IsProgramTransferHeader(line)) end = 0;  // no words
-    const int judging = !g_DialectOsp;  // OSP's variables and keywords are its own
+    if ((line[0] == '%' || line[0] == ';' || line[0] == ' ') && IsHeaderLine(line)) end = 0;  // no words
+    // The FANUC family's text after ";" is read when it is NC words; other such text is not read.
+    char separated[NC_LINE_BUFFER_SIZE];
+    if (end > 0 && std::memchr(line, ';', (size_t)end) != nullptr) {
+        line = SeparateSemicolonText(line, separated, sizeof separated);
+    }
     int position = 0;
     while (position < end) {
         const int before = position;
         if (ReadControllerWord(&position, line)) continue;
-        const int unread =
-            judging && MayBeginUnreadText(line[position]) ? StepOverUnreadText(&position, line, end) : UNREAD_TEXT_NONE;
-        if (unread == UNREAD_TEXT_BLOCK) break;
-        if (unread == UNREAD_TEXT_STEPPED) continue;
         int result = ReadLeadingWord(&position, line);
         if (result < 0) result = ReadTrailingWord(&position, line);
         if (result == WORD_SCAN_ENDS) break;
         if (position <= before) position = before + 1;  // every word handler moves on
     }
     if (g_RadiusWordColumn >= 0) NoteCornerRounding(line);
+    if (g_CompensationSide != 0 && !g_DialectHeidenhain && !g_CylindricalInterpolationOn) NoteUndefinedRadiusOffset();
     CompleteNcBlock();
 }

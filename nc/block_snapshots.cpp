@@ -29,20 +29,23 @@ int SavesToolAxis(const NcBlockSnapshot& s)
 
 void CopyVector(double* to, const double* from) { std::memcpy(to, from, 3 * sizeof(double)); }
 
-// The state from snapshot s with the given positions.
-void RestoreState(const NcBlockSnapshot& s, const AxisPosition& previous, const AxisPosition& target)
+// The state from snapshot s, with the positions of `element`, the path element made of the block
+// (the block itself, or its compensated copy), and an arc's directions, radii, sweep and length from
+// it too: the element is what the drivers step, the compensated one on the path of the tool centre.
+void RestoreState(const NcBlockSnapshot& s, const NcBlockSnapshot& element)
 {
     g_BlockLineNumber = s.line;
     g_MotionKind = s.kind;
-    g_NcPreviousPosition = previous;
-    g_NcTargetPosition = target;
+    g_NcPreviousPosition = element.previous;
+    g_NcTargetPosition = element.target;
     CopyVector(g_ArcCentre, s.centre);
-    CopyVector(g_ArcStartDirection, s.values);
-    CopyVector(g_ArcEndDirection, s.values + 3);
-    g_ArcStartRadius = s.values[6];
-    g_ArcEndRadius = s.values[7];
-    g_FeedValues[1] = s.values[8];
-    g_ArcLength = s.values[9];
+    const NcBlockSnapshot& arc = s.kind == MOTION_ARC_CW || s.kind == MOTION_ARC_CCW ? element : s;
+    CopyVector(g_ArcStartDirection, arc.values);
+    CopyVector(g_ArcEndDirection, arc.values + 3);
+    g_ArcStartRadius = arc.values[6];
+    g_ArcEndRadius = arc.values[7];
+    g_FeedValues[1] = arc.values[8];
+    g_ArcLength = arc.values[9];
     g_FeedValues[0] = s.values[10];
     if (SavesArcVectors()) {
         CopyVector(g_ArcNormal, s.values + 11);
@@ -121,18 +124,11 @@ void SaveBlockState()
     }
 }
 
-void RestorePreviousBlockState() { RestoreState(g_BlockSnapshot, g_BlockSnapshot.previous, g_BlockSnapshot.target); }
+void RestorePreviousBlockState() { RestoreState(g_BlockSnapshot, g_BlockSnapshot); }
 
-void RestoreBlockStateCopy()
-{
-    RestoreState(g_BlockSnapshot, g_CompensationSnapshot.previous, g_CompensationSnapshot.target);
-}
+void RestoreBlockStateCopy() { RestoreState(g_BlockSnapshot, g_CompensationSnapshot); }
 
-void RestoreLookaheadState()
-{
-    RestoreState(g_PreviousBlockSnapshot, g_PreviousCompensationSnapshot.previous,
-                 g_PreviousCompensationSnapshot.target);
-}
+void RestoreLookaheadState() { RestoreState(g_PreviousBlockSnapshot, g_PreviousCompensationSnapshot); }
 
 void ClassifyCompensationCorner()
 {

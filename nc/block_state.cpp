@@ -1,8 +1,11 @@
 // Definitions of the block interpreter's word memories and vector-mode tool axes, and their reset.
 #include "nc/block_state.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "machine_setup/controller/controller_definition.h"
+#include "machine_setup/machine/modal_values.h"
 #include "nc/interpreter_state.h"
 
 int g_DWordNumber;
@@ -67,7 +70,14 @@ void RaiseWordRangeAlarm(int column)
 
 void RaiseInchInputAlarm()
 {
-    if (g_NcAlarmCode == NC_ALARM_NONE) g_NcAlarmCode = NC_ALARM_INCH_INPUT;
+    if (g_NcAlarmCode != NC_ALARM_NONE) return;
+    g_NcAlarmCode = NC_ALARM_INCH_INPUT;
+    // The word that asked for inches, as the dialect writes it: its G code, or HEIDENHAIN's unit INCH.
+    if (g_DialectHeidenhain) {
+        std::snprintf(g_InchInputWord, sizeof g_InchInputWord, "INCH");
+    } else {
+        std::snprintf(g_InchInputWord, sizeof g_InchInputWord, "G%d", g_LastGCode);
+    }
 }
 
 void RaiseToolAxisReachAlarm()

@@ -363,6 +363,12 @@ int ReadOspPWord(int* position, const char* line)
 int ReadPWord(int* position, const char* line)
 {
     StepOver(position, line);
+    // PA and PR of a HEIDENHAIN polar block are read below; any other value must be a number.
+    const int polarWord = g_DialectHeidenhain && g_PolarBlock && (line[*position] == 'A' || line[*position] == 'R');
+    if (!polarWord) {
+        const int unread = CheckWordValue(*position - 1, position, line, "");
+        if (unread != UNREAD_TEXT_NONE) return unread == UNREAD_TEXT_BLOCK ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON;
+    }
     const int g = g_LastGCode;
     if (g == GCODE_SCALING) {
         if (g_DialectCode == DIALECT_DEFAULT) {
@@ -470,6 +476,16 @@ void ReadQParameter(int* position, const char* line)
 int ReadQWord(int* position, const char* line)
 {
     StepOver(position, line);
+    // In the vector mode R, L, B or F may stand before the angle; a HEIDENHAIN Q parameter line of a
+    // defined cycle writes "=" and the value behind the number. Any other value must be a number.
+    const char next = line[*position];
+    const int rotationLetter = g_ToolCentreMode == 2 && next != '\0' && std::strchr("RLBF", next) != nullptr;
+    const int parameterLine =
+        g_DialectHeidenhain && g_DefinedCycleCode >= HEIDENHAIN_CYCLE_FIRST && g_CannedCycleCode == GCODE_CYCLE_CANCEL;
+    if (!rotationLetter) {
+        const int unread = CheckWordValue(*position - 1, position, line, parameterLine ? "=" : "");
+        if (unread != UNREAD_TEXT_NONE) return unread == UNREAD_TEXT_BLOCK ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON;
+    }
     const int g = g_LastGCode;
     if (g == GCODE_TILTED_PLANE) {
         if (g_DialectOsp && g_OspPlaneOrderCode != 0)
@@ -506,6 +522,11 @@ int ReadQWord(int* position, const char* line)
 int ReadLWord(int* position, const char* line)
 {
     StepOver(position, line);
+    if (g_DialectSiemens && !g_OffsetSettingBlock && g_CannedCycleCode == GCODE_CYCLE_CANCEL) {
+        // A SIEMENS L word calls a sub-program ("L100 P2"), which this reader does not run.
+        NoteSubprogramCall(line, *position - 1);
+        return WORD_SCAN_ENDS;
+    }
     if (g_DialectOsp && g_MachineLathe && IsArcKind(g_MotionKind)) {
         ReadArcRadiusWord(position, line);
         return WORD_SCAN_GOES_ON;

@@ -21,6 +21,7 @@
 #include "nc/block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_words.h"
+#include "nc/unread_text.h"
 #include "machine_setup/tools/tool_length_reference.h"
 
 namespace {
@@ -40,13 +41,22 @@ void StepOverLetter(int* position, const char* line)
 
 // The start every linear, incremental and rotary word shares: a pending coordinate shift state 1 becomes
 // 1 again with G354 and 2 otherwise (not with G49); the letter is stepped over.
-void BeginCoordinateWord(int* position, const char* line, int axisWord)
+void BeginCoordinateWord(int* position, const char* line)
 {
     if (g_CoordinateShiftState == 1 && g_LastGCode != GCODE_LENGTH_OFFSET_CANCEL) {
         g_CoordinateShiftState = g_LastGCode == GCODE_OSP_HEAD_MODE_CANCEL ? 1 : 2;
     }
     StepOverLetter(position, line);
-    if (axisWord) g_CycleAxisWordSeen = 1;
+}
+
+// Notes an axis word that no coordinate code of its block took and that is no G92 word: under an
+// active canned cycle it places a hole, or along the plane normal gives the hole bottom (1). Only such
+// words make the cycle drill: the words of G10, G28, G51, G52, G53, G68 and G92 belong to their own
+// code and neither drill nor change the cycle's bottom.
+int NoteHoleWord(int axis)
+{
+    g_CycleAxisWordSeen = 1;
+    return g_CannedCycleCode != GCODE_CYCLE_CANCEL && axis == g_PlaneNormalAxis;
 }
 
 int IsAxisReversed(int axis)
@@ -281,6 +291,7 @@ int ApplyHeidenhainIWord(int* position, const char* line)
         ReadPlainValue(position, line, &value);
         if (rest[1] == 'A') {
             g_PolarEndAngle = g_PolarAngle + value;
+            g_PolarAngleIncremental = 1;
         } else {
             g_PolarRadius += value;
             g_ArcEndRadius = g_PolarRadius;
@@ -291,8 +302,13 @@ int ApplyHeidenhainIWord(int* position, const char* line)
         const int axis = rest[0] - 'X';
         ++*position;
         const double value = ReadValue(position, line);
-        // The commanded value moves on with the word: the next one counts from here.
         const double t = value + g_NcCommandedPosition.axis[axis];
+        if (g_CircleCentreBlock) {
+            // CC IX, IY, IZ: the centre lies that far from the last programmed position; nothing moves.
+            g_ArcCentre[axis] = t;
+            return 1;
+        }
+        // The commanded value moves on with the word: the next one counts from here.
         g_NcTargetPosition.axis[axis] = t;
         g_NcCommandedPosition.axis[axis] = t;
         return 1;
@@ -321,12 +337,8 @@ int ApplyHeidenhainIWord(int* position, const char* line)
 void ReadLinearAxisWord(int* position, const char* line, int axis)
 {
     if (axis < 0 || axis > 2) return;
-    BeginCoordinateWord(position, line, 1);
+    BeginCoordinateWord(position, line);
     const int g = g_LastGCode;
-    if (g_CannedCycleCode != GCODE_CYCLE_CANCEL && axis == g_PlaneNormalAxis) {
-        g_CycleBottom = ReadValue(position, line);
-        return;
-    }
     if (g == GCODE_LOCAL_COORDINATES && g_DialectCode == DIALECT_DEFAULT) {
         const double value = ReadValue(position, line);
         const int entry = CurrentEntry();
@@ -368,6 +380,10 @@ void ReadLinearAxisWord(int* position, const char* line, int axis)
         SetWorkOffsetWord(axis, ReadValue(position, line), g_IncrementalMode, 1);
         return;
     }
+    if (g != GCODE_COORDINATE_SETTING && NoteHoleWord(axis)) {
+        g_CycleBottom = ReadValue(position, line);
+        return;
+    }
     const double value = ReadValue(position, line);
     if (g_DialectHeidenhain && g_CircleCentreBlock) {
         double centre = Signed(axis, value);
@@ -382,12 +398,8 @@ void ReadLinearAxisWord(int* position, const char* line, int axis)
 void ReadIncrementalAxisWord(int* position, const char* line, int axis)
 {
     if (axis < 0 || axis > 2) return;
-    BeginCoordinateWord(position, line, 1);
+    BeginCoordinateWord(position, line);
     const double value = ReadValue(position, line);
-    if (g_CannedCycleCode != GCODE_CYCLE_CANCEL && axis == g_PlaneNormalAxis) {
-        g_CycleBottom = value;
-        return;
-    }
     if (g_DialectCode == DIALECT_DEFAULT && g_LastGCode == GCODE_LOCAL_COORDINATES) {
         const int entry = CurrentEntry();
         if (entry >= 0) g_LocalCoordinateShifts[entry].axis[axis] += value;
@@ -399,6 +411,10 @@ void ReadIncrementalAxisWord(int* position, const char* line, int axis)
     }
     if (g_OffsetSettingL == 2) {
         SetWorkOffsetWord(axis, value, 1, 1);
+        return;
+    }
+    if (g_LastGCode != GCODE_COORDINATE_SETTING && NoteHoleWord(axis)) {
+        g_CycleBottom = value;
         return;
     }
     if (value == 0.0) return;  // U0 is no axis word at all
@@ -414,7 +430,7 @@ void ReadIncrementalRotaryWord(int* position, const char* line, int axis)
 {
     if (axis != AXIS_ROTARY1 && axis != AXIS_ROTARY2) return;
     const int column = *position + 1;
-    BeginCoordinateWord(position, line, 0);
+    BeginCoordinateWord(position, line);
     const double value = ReadValue(position, line);
     if (!IsSaneAxisValue(value)) {
         RaiseWordRangeAlarm(column);
@@ -500,7 +516,7 @@ void ReadRotaryWord(int* position, const char* line, int axis)
 {
     if (axis != AXIS_ROTARY1 && axis != AXIS_ROTARY2) return;
     const int column = *position + 1;
-    BeginCoordinateWord(position, line, 0);
+    BeginCoordinateWord(position, line);
     const double value = ReadValue(position, line);
     if (!IsSaneAxisValue(value)) {  // an angle of absurd magnitude is refused
         RaiseWordRangeAlarm(column);
@@ -560,6 +576,11 @@ void ReadArcCentreWord(int* position, const char* line, int axis)
 {
     if (axis < 0 || axis > 2) return;
     StepOverLetter(position, line);
+    // HEIDENHAIN's I words (IX, IPA, IA ...) are read below; any other value must be a number.
+    const char next = line[*position];
+    const int heidenhainIWord =
+        axis == AXIS_X && g_DialectHeidenhain && ((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z'));
+    if (!heidenhainIWord && CheckWordValue(*position - 1, position, line, "") != UNREAD_TEXT_NONE) return;
     const int g = g_LastGCode;
     if (g == GCODE_TILTED_PLANE) {
         g_TiltedPlaneAngles[axis] = ReadValue(position, line);
@@ -574,6 +595,10 @@ void ReadArcCentreWord(int* position, const char* line, int axis)
         return;
     }
     if (axis == AXIS_X && g_DialectHeidenhain && ApplyHeidenhainIWord(position, line)) return;
+    if (heidenhainIWord) {
+        CheckWordValue(*position - 1, position, line, "");  // an I word the dialect does not have: named
+        return;
+    }
     const double value = ReadValue(position, line);
     if (axis < 2 && g_DialectOsp &&
         (g_CannedCycleCode == GCODE_FINE_BORING || g_CannedCycleCode == GCODE_DEEP_HOLE_PECK ||
@@ -602,7 +627,8 @@ void ReadArcCentreWord(int* position, const char* line, int axis)
     }
     if (g_ScalingOn && g_ScaleEffect[axis] && g != GCODE_SCALING) g_ArcCentreWords[axis] = word * ScaleFactorOf(axis);
     g_IjkGiven = 1;
-    g_ArcDefinitionKind = 1;
+    // The FANUC family cuts the R arc of a block that gives both R and I, J, K, whichever stands first.
+    if (!(g_DialectCode == DIALECT_DEFAULT && g_ArcRadiusGiven)) g_ArcDefinitionKind = 1;
 }
 
 void ReadIncrementalArcWord(int* position, const char* line, int axis)
@@ -626,4 +652,5 @@ void ReadArcRadiusWord(int* position, const char* line)
 {
     g_ArcStartRadius = ReadValue(position, line);
     g_ArcDefinitionKind = 2;
+    g_ArcRadiusGiven = 1;
 }

@@ -1,5 +1,5 @@
 // Dialect keyword blocks: HEIDENHAIN plain-language blocks (TOOL CALL, L, LP, C, CC, CP, DR, RL / RR /
-// R0, FMAX, CALL PGM, CYCL DEF, CYCL CALL, PLANE, BLK, BEGIN PGM, END PGM), SIEMENS keywords (TRAORI,
+// R0, FMAX, CALL PGM, CYCL DEF, CYCL CALL, PLANE, BLK, BEGIN PGM, END PGM, STOP), SIEMENS keywords (TRAORI,
 // TRAFOOF, T= by name or number, the orientation words, CYCLE800, ORIEULER, ORIRPY, SUPA) and OSP
 // calls (CALL with OO88, in-memory and file calls) and the head angle words of G353 / G354. Keywords
 // are compared without regard to case over their own length. No keyword is read beyond its line: every
@@ -57,11 +57,14 @@ int LineEnd(const char* line)
     return k;
 }
 
+// The keyword the readers take as unknown (tests of the reading), null for none.
+const char* s_UnknownKeyword = nullptr;
+
 // 1 when the keyword stands at position (case ignored, within the line).
 int KeywordAt(const char* line, int position, const char* keyword)
 {
     const size_t length = std::strlen(keyword);
-    return strncasecmp(line + position, keyword, length) == 0;
+    return strncasecmp(line + position, keyword, length) == 0 && IsKeywordKnown(keyword);
 }
 
 // The first of two spellings of a keyword at position (the blank form and the joined form); its length,
@@ -319,6 +322,13 @@ void NoteUndefinedCycle(const char* line, int position)
 
 }  // namespace
 
+void SetKeywordUnknownForTest(const char* keyword) { s_UnknownKeyword = keyword; }
+
+int IsKeywordKnown(const char* keyword)
+{
+    return s_UnknownKeyword == nullptr || std::strcmp(keyword, s_UnknownKeyword) != 0;
+}
+
 void ParseCyclDef(int* position, const char* line)
 {
     SkipBlanks(position, line);
@@ -337,8 +347,12 @@ void ParseCyclDef(int* position, const char* line)
             SelectDatumEntry(ReadIntegerAt(position, line), column);
             return;
         }
+        // IX, IY, IZ: the shift counts from the last shift.
+        const int incremental = line[*position] == 'I' || line[*position] == 'i';
+        if (incremental) StepOverWithinLine(position, line, 1);
         StepOverWithinLine(position, line, 1);  // the axis letter
-        SetDatumShift(axis, ReadValueAt(position, line));
+        const double value = ReadValueAt(position, line);
+        SetDatumShift(axis, incremental ? g_WorkOffsets[1].axis[axis] + value : value);
         return;
     }
     if (KeywordAt(line, *position, "247")) {
@@ -400,9 +414,7 @@ void ParsePlaneFunction(int* position, const char* line)
         g_RotaryFollowAngles[0] = 0.0;
         g_RotaryFollowAngles[1] = 0.0;
         g_SpatialAngleC = 0.0;
-        AxisPosition next = g_ActiveWorkOffset;
-        for (int a = 0; a < 3; ++a) next.axis[a] = g_WorkOffsets[0].axis[a];
-        ChangeActiveWorkOffset(next);
+        // Only the tilted plane ends: a datum shift (CYCL DEF 7) or preset stays in force.
         g_RotaryFollowState = 0;
         g_RotaryFollowKind = 0;
         for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
@@ -417,9 +429,12 @@ void ParsePlaneFunction(int* position, const char* line)
 int ReadHeidenhainKeyword(int* position, const char* line)
 {
     const int p = *position;
-    const char upper = line[p] & ~0x20;  // the keywords begin with B, C, E or L (blanks and digits come here most)
-    if (upper == 'L') return ReadStraightBlock(position, line);
+    const char upper = line[p] & ~0x20;  // the keywords begin with B, C, E, L or S (blanks and digits come here most)
     const char second = line[p + 1] & ~0x20;
+    // L, LP, or L written at once before its first axis word ("LX+10"); "LBL" is no straight block.
+    if (upper == 'L' && (!IsLetter(line[p + 1]) || second == 'P' || second == 'X' || second == 'Y' || second == 'Z')) {
+        return ReadStraightBlock(position, line);
+    }
     if (upper == 'C' && second != 'A' && second != 'Y') return ReadCircleBlock(position, line);
     if (upper == 'C') {
         int length = EitherKeywordAt(line, p, "CALL PGM", "CALLPGM");
@@ -444,6 +459,7 @@ int ReadHeidenhainKeyword(int* position, const char* line)
             CallDefinedCycle();
             return DIALECT_WORD_READ;
         }
+        if (IsLetter(line[p + 2])) return DIALECT_WORD_NONE;  // "CYCLE DEF": no "CY" arc word
         return ReadCircleBlock(position, line);
     }
     if (upper == 'B') {
@@ -460,6 +476,11 @@ int ReadHeidenhainKeyword(int* position, const char* line)
     }
     if (upper == 'E' && EitherKeywordAt(line, p, "END PGM", "ENDPGM") > 0) {
         EndProgramBlock();
+        *position = LineEnd(line);
+        return DIALECT_WORD_ENDS_SCAN;
+    }
+    if (upper == 'S' && KeywordAt(line, p, "STOP")) {
+        // A programmed stop: nothing of it moves the tool, and the rest of its block is not read.
         *position = LineEnd(line);
         return DIALECT_WORD_ENDS_SCAN;
     }
@@ -521,7 +542,7 @@ int ReadHeidenhainLetterWord(int* position, const char* line)
     }
     if (c == 'F') {
         int k = p + 1;
-        if (IsBlank(line[k])) ++k;
+        while (IsBlank(line[k])) ++k;  // F MAX with any blanks between
         if (!KeywordAt(line, k, "MAX")) return DIALECT_WORD_NONE;
         g_MotionKind = MOTION_RAPID;
         g_BlockMotionKind = MOTION_RAPID;
@@ -624,8 +645,8 @@ int ReadDialectToolWord(int* position, const char* line)
             *position = LineEnd(line);
             return DIALECT_WORD_ENDS_SCAN;
         }
-        if (KeywordAt(line, p, "TOOL")) {
-            // TOOL DEF and the other tool blocks select nothing; their words are not a T word.
+        if (EitherKeywordAt(line, p, "TOOL DEF", "TOOLDEF") > 0) {
+            // TOOL DEF selects nothing; its words are not a T word.
             *position = LineEnd(line);
             return DIALECT_WORD_ENDS_SCAN;
         }
@@ -743,7 +764,10 @@ int ReadSiemensKeyword(int* position, const char* line)
     if (KeywordAt(line, p, "CYCLE800")) {
         *position = p + 8;
         if (line[*position] == '(') ++*position;
-        if (ParseCycle800(position, line)) {
+        const int plane = ParseCycle800(position, line);
+        const int close = FindOnLine(line, *position, ")");
+        if (close >= 0) *position = close + 1;  // the last value and the call's closing bracket
+        if (plane) {
             g_RotaryFollowKind = 4;
             g_LastGCode = GCODE_TILTED_PLANE;
             g_RotaryFollowState = 1;
@@ -772,7 +796,7 @@ int ReadSiemensKeyword(int* position, const char* line)
         }
         return DIALECT_WORD_READ;
     }
-    if ((line[p] == 'S' || line[p] == 's') && KeywordAt(line, p + 1, "UPA")) {
+    if (KeywordAt(line, p, "SUPA")) {
         *position = p + 4;
         g_MachineCoordinateBlock = 1;
         g_LastGCode = GCODE_MACHINE_COORDINATES;

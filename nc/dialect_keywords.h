@@ -15,7 +15,7 @@ extern double g_OrientationNormalValue;  // the last A4= ... C5= value
 // line, and returns a DialectWordResult.
 // SIEMENS "TRAORI", "TRAFOOF", "T=" and HEIDENHAIN "TOOL CALL" (chain entry T).
 int ReadDialectToolWord(int* position, const char* line);
-// HEIDENHAIN L, "CALL PGM", "CYCL DEF", "CYCL CALL", C; "BLK", "BEGIN PGM", "END PGM".
+// HEIDENHAIN L, "CALL PGM", "CYCL DEF", "CYCL CALL", C; "BLK", "BEGIN PGM", "END PGM", "STOP".
 int ReadHeidenhainKeyword(int* position, const char* line);
 // HEIDENHAIN RL, RR, R0; DR; F MAX; "PLANE ".
 int ReadHeidenhainLetterWord(int* position, const char* line);
@@ -25,6 +25,12 @@ int ReadSiemensKeyword(int* position, const char* line);
 int ReadOspHeadAngleWord(int* position, const char* line);
 // OSP "CALL".
 int ReadOspCallWord(int* position, const char* line);
+
+// 1 when the readers know keyword (as they write it: "SUPA", "TOOL CALL", "GOTO"). Every keyword is
+// known, except the one the tests of the reading switch off (null: none): its text is then what the
+// reader does not take, which the block pass names as unread.
+int IsKeywordKnown(const char* keyword);
+void SetKeywordUnknownForTest(const char* keyword);
 
 // The keyword parsers. None reads beyond the line feed (or the NUL) of its line.
 // HEIDENHAIN "CYCL DEF" (position behind the keyword): datum shift 7.x, cycle 247 (Q339), cycles 200

@@ -18,11 +18,13 @@
 #include "machine_setup/machine/inverse_kinematics.h"
 #include "nc/block_state.h"
 #include "nc/block_words.h"
+#include "nc/dialect_keywords.h"
 #include "nc/gm_codes_internal.h"
 #include "nc/motion_delivery.h"
 #include "nc/nc_words.h"
 #include "nc/nurbs.h"
 #include "nc/tilted_planes.h"
+#include "nc/unread_text.h"
 #include "machine_setup/tools/tool_length_reference.h"
 
 namespace {
@@ -463,7 +465,11 @@ int ReadGWord(int* position, const char* line)
 {
     const int letter = *position;
     ++*position;
-    if (g_RunFromMemory && std::strncmp(line + *position, "OTO", 3) == 0) return ReadGotoWord(position, line);
+    if (g_RunFromMemory && std::strncmp(line + *position, "OTO", 3) == 0 && IsKeywordKnown("GOTO")) {
+        return ReadGotoWord(position, line);
+    }
+    const int unread = CheckWordValue(letter, position, line, "");  // a G with no number reads no code
+    if (unread != UNREAD_TEXT_NONE) return unread == UNREAD_TEXT_BLOCK ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON;
     int code = 0;
     ReadIntegerWord(position, line, &code);
     if (g_DialectOsp) code = OspCycleCodeRead(code);

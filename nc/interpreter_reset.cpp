@@ -64,7 +64,7 @@ void ClearWorkingValues()
         g_MoveArcCentre[k] = 0.0;
     }
     g_ArcStartRadius = g_ArcEndRadius = g_ArcRise = g_ArcLength = 0.0;
-    g_IjkGiven = 0;
+    g_IjkGiven = g_ArcRadiusGiven = 0;
     g_ArcDefinitionKind = 0;
     g_RotaryFollowAngles[0] = g_RotaryFollowAngles[1] = 0.0;
     g_CutterCompensationState = 0;
@@ -84,7 +84,7 @@ void ClearWorkingValues()
     // Block values (every block clears them too; a pass cut short must not leave them set).
     g_ToolWordBlock = g_LengthOffsetBlock = g_DwellBlock = g_CycleAxisWordSeen = 0;
     g_HeidenhainMachineM = g_LocalCoordinateBlock = 0;
-    g_DirectionGiven = g_PolarBlock = g_CircleCentreBlock = g_OrientationAnglesGiven = 0;
+    g_DirectionGiven = g_PolarBlock = g_PolarAngleIncremental = g_CircleCentreBlock = g_OrientationAnglesGiven = 0;
     g_OffsetSettingBlock = g_OffsetSettingL = g_BlockPNumber = 0;
     // The SIEMENS tool orientation of an earlier run does not carry into this one.
     for (int k = 0; k < 3; ++k) g_OrientationAngles[k] = g_OrientationVector[k] = 0.0;
@@ -227,6 +227,7 @@ void ResetInterpreterState()
     if (g_AlarmListFile != nullptr) std::fclose(g_AlarmListFile);
     g_AlarmListFile = nullptr;
     g_AlarmListGouges = 0;
+    g_RadiusOffsetGouges = 0;
     StoreRunFlag(g_PauseReasonCount, 0);
     StoreRunFlag(g_RadiusOffsetAlarm, 0);
 

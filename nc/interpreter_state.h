@@ -58,9 +58,11 @@ enum NcAlarmCodeValue {
                                            // that calls itself ends here)
     // Further alarm codes follow here, numbered on from 19.
 };
-// Texts of alarm 113 (NC_ALARM_INCH_INPUT), English and Japanese.
-constexpr const char* kInchInputAlarmTexts[2] = {"Inch input (G20) is not supported",
-                                                 "インチ入力 (G20) には対応していません"};
+// Texts of alarm 113 (NC_ALARM_INCH_INPUT), English and Japanese; "%s" is the dialect's word that asked
+// for inches (g_InchInputWord).
+constexpr const char* kInchInputAlarmTexts[2] = {"Inch input (%s) is not supported",
+                                                 "インチ入力 (%s) には対応していません"};
+extern char g_InchInputWord[8];  // "G20", SIEMENS "G70" or "G700", HEIDENHAIN "INCH"
 
 // =====================================================================================================
 // Reading and run control
@@ -136,6 +138,7 @@ extern double g_FeedValues[2];                    // [0] feed, [1] arc sweep (ra
 extern int g_SnapshotPerStep;                     // directive "SAVE WORK AT EACH PROCESS" met
 extern FILE* g_AlarmListFile;                     // "alarm.txt" (opened by the compensation), none at reset
 extern int g_AlarmListGouges;                     // gouges it lists (its look-ahead notes are no alarm), 0 at reset
+extern int g_RadiusOffsetGouges;                  // gouges the check found this run, listed or not, 0 at reset
 extern FILE* g_InterferenceReportFile;            // interference report of the run, none at reset
 extern RunFlag g_PauseReasonCount;                // pause reasons recorded this run
 // Line marks of a run that count in the level being read: the simulation thread writes them as it
@@ -172,6 +175,7 @@ extern double g_ArcLength;           // mean radius x sweep
 extern int g_ArcMirrorPending;       // arc direction not yet swapped by the mirror
 extern double g_ArcCentreWords[3];   // I, J, K of the block (cleared per block except HEIDENHAIN)
 extern int g_IjkGiven;               // the block gave I, J or K
+extern int g_ArcRadiusGiven;         // the block gave an arc radius (FANUC family: it wins over I, J, K)
 extern int g_ArcDefinitionKind;      // 1 by I/J/K, 2 by radius
 extern double g_IjkAccumulators[3];  // sums of the incremental arc letters
 extern double g_WireArcWords[3];     // wire machine: upper-guide arc words
@@ -190,6 +194,7 @@ extern int g_HeidenhainMachineM;      // 91 / 92 in a HEIDENHAIN M91 / M92 block
 extern int g_LocalCoordinateBlock;    // G52 was read
 extern int g_DirectionGiven;          // HEIDENHAIN DR given
 extern int g_PolarBlock;              // HEIDENHAIN LP / CP block
+extern int g_PolarAngleIncremental;   // HEIDENHAIN IPA given in the polar block
 extern int g_CircleCentreBlock;       // HEIDENHAIN CC block
 extern int g_OrientationAnglesGiven;  // SIEMENS orientation angles given
 // G10 offset setting: set by the G10, L and P words, cleared when the block completes.

@@ -17,6 +17,7 @@
 #include "nc/subprogram_calls.h"
 #include "nc/subprograms.h"
 #include "nc/tool_change_route.h"
+#include "nc/unread_text.h"
 #include "machine_setup/tools/tool_length_reference.h"
 
 namespace {
@@ -144,6 +145,9 @@ void CallDefinedCycle()
 int ReadMWord(int* position, const char* line)
 {
     ++*position;
+    // An M with no number reads no code; "<" after the digits begins the file name of a call.
+    const int unread = CheckWordValue(*position - 1, position, line, "<");
+    if (unread != UNREAD_TEXT_NONE) return unread == UNREAD_TEXT_BLOCK ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON;
     int open = *position;  // a "<" right behind the digits starts a file name
     while (line[open] >= '0' && line[open] <= '9') ++open;
     int code = 0;

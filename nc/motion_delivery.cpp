@@ -40,12 +40,17 @@ int IsArcKind(int kind) { return kind == MOTION_ARC_CW || kind == MOTION_ARC_CCW
 // The fields every call that is not a route step starts from. A reference return that
 // reached its reference point leaves the target as the kinematics' reverse mode does: the move end
 // without its offsets, so that the next block end adds them again and a block without axis words
-// keeps the tool there.
+// keeps the tool there. The commanded value of each returned axis takes that target too: incremental
+// words of the next block count from where the tool stands (with a length offset in force, the tip
+// lies the offset below the reference point), not from the reference point.
 void ClearPerCallFields()
 {
     if (g_ReferenceReturnPhase == 2) {
         g_NcTargetPosition = g_NcMoveEnd;
         RemoveMoveEndOffsets(&g_NcTargetPosition);
+        for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+            if (g_ReturnIntermediateGiven[a]) g_NcCommandedPosition.axis[a] = g_NcTargetPosition.axis[a];
+        }
     }
     ClearPerBlockFields();
     g_CycleRapidInHole = 0;
@@ -403,19 +408,6 @@ void FinishLookaheadWithCancel(int mode)
     RestoreLookaheadState();
 }
 
-// Recomputes the end direction and end radius of an arc from its (moved) target.
-void RecomputeArcEnd()
-{
-    const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2;
-    const double e1 = g_NcTargetPosition.axis[a1] - g_ArcCentre[a1];
-    const double e2 = g_NcTargetPosition.axis[a2] - g_ArcCentre[a2];
-    const double r = std::sqrt(e1 * e1 + e2 * e2);
-    g_ArcEndRadius = r;
-    g_ArcEndDirection[a1] = r > 0.0 ? e1 / r : 0.0;
-    g_ArcEndDirection[a2] = r > 0.0 ? e2 / r : 0.0;
-    g_ArcMirrorPending = 1;
-}
-
 // Reads and interprets the next line for the look-ahead; 0 when the reader has none.
 int ReadAndInterpretNext()
 {
@@ -441,13 +433,18 @@ void StartCompensation()
     if (g_NcRunState != NC_RUN_READING) return;
     ComputeRadiusCompensation(1);
     SaveBlockState();
-    const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2;
-    const double start1 = g_CompensationRecord.previous.axis[a1];
-    const double start2 = g_CompensationRecord.previous.axis[a2];
+    // The start-up element ends at the compensated start of the element after it; an arc turns on to
+    // the direction of that point, its radius going over to the distance there.
+    NcBlockSnapshot& startUp = g_PreviousCompensationSnapshot;
+    const double* next = g_CompensationSnapshot.previous.axis;
+    if (IsArcKind(startUp.kind)) {
+        PlaceCompensatedArcEnd(&startUp, 1, next, startUp.values[8] + TurnToPoint(startUp, 1, next));
+    } else {
+        startUp.target.axis[g_PlaneAxis1] = next[g_PlaneAxis1];
+        startUp.target.axis[g_PlaneAxis2] = next[g_PlaneAxis2];
+    }
     RestoreLookaheadState();
-    g_NcTargetPosition.axis[a1] = start1;
-    g_NcTargetPosition.axis[a2] = start2;
-    if (IsArcKind(g_MotionKind)) RecomputeArcEnd();
+    if (IsArcKind(g_MotionKind)) g_ArcMirrorPending = 1;
     if (g_MachineWire && g_BlockSnapshot.planeRotationAngle != 0.0) {
         const double angle = g_BlockSnapshot.planeRotationAngle;
         g_SecondRotationAngle = 0.0;
@@ -471,40 +468,30 @@ PathElement ElementOf(const NcBlockSnapshot& block, const NcBlockSnapshot& compe
     return e;
 }
 
-// Unit direction of point from the arc centre in the plane, into values (3 doubles by axis).
-void SetArcDirection(const double* centre, const double* point, double* values, double* radius)
-{
-    const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2;
-    const double d1 = point[a1] - centre[a1], d2 = point[a2] - centre[a2];
-    const double r = std::sqrt(d1 * d1 + d2 * d2);
-    values[a1] = r > 0.0 ? d1 / r : 0.0;
-    values[a2] = r > 0.0 ? d2 / r : 0.0;
-    if (radius != nullptr) *radius = r;
-}
-
-// Inner corner with an intersection: the new element starts at it and the previous one ends there.
+// Inner corner with an intersection: the new element starts at it and the previous one ends there (an
+// arc keeps the share of its sweep after, or before, the point).
 void CutElementsAtIntersection(const PathIntersection& x)
 {
-    NcBlockSnapshot& next = g_BlockSnapshot;
-    NcBlockSnapshot& previous = g_PreviousBlockSnapshot;
+    NcBlockSnapshot& next = g_CompensationSnapshot;
+    NcBlockSnapshot& previous = g_PreviousCompensationSnapshot;
     for (int a = 0; a < 3; ++a) {
-        g_CompensationSnapshot.previous.axis[a] = x.pointB[0][a];
-        g_PreviousCompensationSnapshot.target.axis[a] = x.pointA[0][a];
+        next.previous.axis[a] = x.pointB[0][a];
+        previous.target.axis[a] = x.pointA[0][a];
     }
-    if (IsArcKind(next.kind)) {
-        const double keep = 1.0 - x.onB[0];
-        next.values[8] *= keep;
-        next.values[9] *= keep;
-        g_CompensationSnapshot.values[9] *= keep;
-        SetArcDirection(next.centre, x.pointB[0], next.values, nullptr);
-    }
-    if (IsArcKind(previous.kind)) {
-        const double keep = x.onA[0];
-        previous.values[8] *= keep;
-        previous.values[9] *= keep;
-        g_PreviousCompensationSnapshot.values[9] *= keep;
-        SetArcDirection(previous.centre, x.pointA[0], previous.values + 3, &previous.values[7]);
-    }
+    if (IsArcKind(next.kind)) PlaceCompensatedArcEnd(&next, 0, x.pointB[0], (1.0 - x.onB[0]) * next.values[8]);
+    if (IsArcKind(previous.kind)) PlaceCompensatedArcEnd(&previous, 1, x.pointA[0], x.onA[0] * previous.values[8]);
+}
+
+// A new arc that no corner move joins to the previous element (their points agree to a unit) starts
+// where the previous element ended, where the tool stands: its first sub-step then does not jump by the
+// rounding between the two offsets (a line's offset is formed in single precision).
+void StartArcWhereThePreviousEnds()
+{
+    NcBlockSnapshot& next = g_CompensationSnapshot;
+    const double* end = g_PreviousCompensationSnapshot.target.axis;
+    const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2;
+    if (!IsArcKind(next.kind) || (end[a1] == next.previous.axis[a1] && end[a2] == next.previous.axis[a2])) return;
+    PlaceCompensatedArcEnd(&next, 0, end, next.values[8] - TurnToPoint(next, 0, end));
 }
 
 int DiffersInUnits(const double* a, const double* b, int axes)
@@ -527,11 +514,15 @@ void HandleInnerCorner()
         PathIntersection x;
         IntersectPathElements(&a, &b, axes, &x);
         if (x.count >= 1 && x.code == 0) {
+            ChooseCornerIntersection(&a, &b, axes, &x);
             CutElementsAtIntersection(x);
             return;
         }
     }
-    if (!DiffersInUnits(end, start, 3)) return;
+    if (!DiffersInUnits(end, start, 3)) {
+        StartArcWhereThePreviousEnds();
+        return;
+    }
     const double startPoint[3] = {start[0], start[1], start[2]};
     AppendLookaheadPoint(MOTION_LINEAR, startPoint);
     const int gouge = std::fabs(end[g_PlaneAxis1] - start[g_PlaneAxis1]) > 0.01 ||

@@ -56,9 +56,11 @@ int ReadUntilMotion();
 void SaveBlockState();
 // The state from g_BlockSnapshot.
 void RestorePreviousBlockState();
-// The state from g_BlockSnapshot with the positions of g_CompensationSnapshot.
+// The state from g_BlockSnapshot with the positions of g_CompensationSnapshot, and an arc's
+// directions, radii, sweep and length from it too (the compensated arc, nc/radius_compensation.h).
 void RestoreBlockStateCopy();
-// The state from g_PreviousBlockSnapshot with the positions of g_PreviousCompensationSnapshot.
+// The state from g_PreviousBlockSnapshot with the positions of g_PreviousCompensationSnapshot, and an
+// arc's directions, radii, sweep and length from it too.
 void RestoreLookaheadState();
 // The line counter of the level being read (the main program's or the sub-program level's).
 int CurrentLineCounter();

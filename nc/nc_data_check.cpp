@@ -355,7 +355,14 @@ void RunCheckLoop()
 
 }  // namespace
 
-void RunNcDataCheck(WindowHandle window)
+void RunNcDataCheck(WindowHandle window) { RunNcDataCheckCaptioned(window, "データチェック", "Check Data"); }
+
+void RunNcDataCheckForExtents(WindowHandle window)
+{
+    RunNcDataCheckCaptioned(window, "最大最小チェック", "Check Min-Max");
+}
+
+void RunNcDataCheckCaptioned(WindowHandle window, const char* japaneseCaption, const char* englishCaption)
 {
     g_DataCheckRunning = 1;
     if (g_RunFromMemory) IndexNcFile();
@@ -363,7 +370,7 @@ void RunNcDataCheck(WindowHandle window)
     const AxisPosition keptWorkOffset = g_ActiveWorkOffset;
     const int keptSpindleTool = g_SpindleToolNumber;
     const int keptSelectedTool = g_SelectedToolNumber;
-    BeginProgress(window, 0, 0, g_NcFilePath, 1, "データチェック", "Check Data");
+    BeginProgress(window, 0, 0, g_NcFilePath, 1, japaneseCaption, englishCaption);
     ResetCheckResults();
     ResetInterpreterState();
     // The input is opened as the run opens it (a path with "\" read, a folder or device refused).

@@ -56,6 +56,11 @@ extern PendingFeedMove g_PendingFeedMove;
 // first NC alarm in g_NcAlarmCode, or NC_ALARM_NO_START_CODE when no end-of-record line started the
 // program (also when the NC file cannot be opened). g_ReportCheckRunning is the caller's to set.
 void RunNcDataCheck(WindowHandle window);
+// The same pass for the extents of the tool tip alone (the optimal stock), its progress captioned
+// "Check Min-Max" in place of "Check Data".
+void RunNcDataCheckForExtents(WindowHandle window);
+// The pass with the progress caption given (Japanese, English).
+void RunNcDataCheckCaptioned(WindowHandle window, const char* japaneseCaption, const char* englishCaption);
 
 // Bounding box of an arc (plane axes first and second, normal axis; kind 2 clockwise, 3 counter-
 // clockwise; sweep in radians) into min and max (three doubles each).

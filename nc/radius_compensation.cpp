@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "machine_setup/controller/controller_definition.h"
 #include "nc/block_state.h"
@@ -57,7 +58,8 @@ void CompensateLine(int mode, double v)
     r.target.axis[a2] += o2;
 }
 
-// An arc element: the radius grows by V for a clockwise arc with the tool on the left.
+// An arc element: the radius grows by V for a clockwise arc with the tool on the left. The record holds
+// the whole arc the tool centre runs: its directions, radii, sweep and length.
 void CompensateArc(int mode, double v)
 {
     const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2;
@@ -86,11 +88,23 @@ void CompensateArc(int mode, double v)
         r.target.axis[a1] += offset * e[a1];
         r.target.axis[a2] += offset * e[a2];
     }
+    for (int k = 0; k < 3; ++k) {
+        r.values[k] = u[k];
+        r.values[3 + k] = e[k];
+    }
     r.values[6] = startRadius;
     r.values[7] = endRadius;
-    r.values[9] = rs != 0.0 ? std::fabs(endRadius + startRadius) * g_ArcLength / rs * 0.5 : 0.0;
+    r.values[8] = g_FeedValues[1];
+    // The programmed length (the mean radius times the sweep, or the wire's) in proportion to the radii.
+    r.values[9] = rs + re != 0.0 ? g_ArcLength * (std::fabs(endRadius + startRadius) / (rs + re)) : 0.0;
     if (g_CheckReverseArc == 1 && (ToIntegerUnits(startRadius) < 0 || ToIntegerUnits(endRadius) < 0)) {
         g_NcAlarmCode = NC_ALARM_RADIUS_OFFSET;
+    }
+    // A cancel arc starts where the tool stands: at the end of the last compensated element, as a
+    // cancel line does. Where that element meets it tangentially the two points agree up to rounding.
+    const double* from = g_CompensationSnapshot.target.axis;
+    if (mode == 2 && r.values[9] > 0.0 && (from[a1] != r.previous.axis[a1] || from[a2] != r.previous.axis[a2])) {
+        PlaceCompensatedArcEnd(&r, 0, from, r.values[8] - TurnToPoint(r, 0, from));
     }
 }
 
@@ -168,6 +182,39 @@ void ComputeRadiusCompensation(int mode)
         CompensateLine(mode, g_CompensationValue);
     }
     r.cutState = g_CutCodeState;
+}
+
+double TurnToPoint(const NcBlockSnapshot& element, int atEnd, const double* point)
+{
+    const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2;
+    const double* from = element.values + (atEnd ? 3 : 0);
+    const double sign = element.values[atEnd ? 7 : 6] < 0.0 ? -1.0 : 1.0;
+    const double x = sign * (point[a1] - element.centre[a1]), y = sign * (point[a2] - element.centre[a2]);
+    const double turn = std::atan2(Cross(from[a1], from[a2], x, y), from[a1] * x + from[a2] * y);
+    return element.kind == MOTION_ARC_CW ? -turn : turn;
+}
+
+void PlaceCompensatedArcEnd(NcBlockSnapshot* element, int atEnd, const double* point, double sweep)
+{
+    const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2;
+    double* values = element->values;
+    const double before = std::fabs(values[6] + values[7]) * values[8];
+    double* direction = values + (atEnd ? 3 : 0);
+    double& radius = values[atEnd ? 7 : 6];
+    AxisPosition& end = atEnd ? element->target : element->previous;
+    end.axis[a1] = point[a1];
+    end.axis[a2] = point[a2];
+    const double d1 = point[a1] - element->centre[a1], d2 = point[a2] - element->centre[a2];
+    const double size = std::sqrt(d1 * d1 + d2 * d2);
+    const double sign = radius < 0.0 ? -1.0 : 1.0;
+    if (size > 0.0) {
+        direction[a1] = sign * d1 / size;
+        direction[a2] = sign * d2 / size;
+    }
+    radius = sign * size;
+    values[8] = sweep;
+    const double after = std::fabs(values[6] + values[7]) * sweep;
+    values[9] = before > 0.0 ? values[9] * (after / before) : 0.0;  // an arc of no length stays without one
 }
 
 double ArcParameter(const PathElement* arc, const double* point, const int* axes)
@@ -281,6 +328,40 @@ void IntersectArcArc(const PathElement* a, const PathElement* b, const int* axes
     KeepCandidatesInRange(out);
 }
 
+namespace {
+
+// The length of an element in the plane: a line's, or an arc's radius times its sweep.
+double PlaneLength(const PathElement* e, const int* axes)
+{
+    const int a1 = axes[0], a2 = axes[1];
+    if (e->kind == MOTION_ARC_CW || e->kind == MOTION_ARC_CCW) {
+        const double radius = std::fabs(e->radius);
+        if (radius == 0.0) return 0.0;
+        const double* c = e->centre;
+        return radius * TurnAngle(e->kind, e->start[a1] - c[a1], e->start[a2] - c[a2], e->end[a1] - c[a1],
+                                  e->end[a2] - c[a2], radius);
+    }
+    return std::sqrt((e->end[a1] - e->start[a1]) * (e->end[a1] - e->start[a1]) +
+                     (e->end[a2] - e->start[a2]) * (e->end[a2] - e->start[a2]));
+}
+
+}  // namespace
+
+void ChooseCornerIntersection(const PathElement* a, const PathElement* b, const int* axes, PathIntersection* x)
+{
+    if (x->count < 2) return;
+    const double la = PlaneLength(a, axes), lb = PlaneLength(b, axes);
+    const double first = (1.0 - x->onA[0]) * la + x->onB[0] * lb;
+    const double second = (1.0 - x->onA[1]) * la + x->onB[1] * lb;
+    if (!(second < first)) return;
+    std::swap(x->onA[0], x->onA[1]);
+    std::swap(x->onB[0], x->onB[1]);
+    for (int k = 0; k < 3; ++k) {
+        std::swap(x->pointA[0][k], x->pointA[1][k]);
+        std::swap(x->pointB[0][k], x->pointB[1][k]);
+    }
+}
+
 void IntersectPathElements(const PathElement* a, const PathElement* b, const int* axes, PathIntersection* out)
 {
     const int arcA = a->kind == MOTION_ARC_CW || a->kind == MOTION_ARC_CCW;
@@ -353,6 +434,7 @@ void ListRadiusOffsetGouge(const char* line)
         std::fflush(g_AlarmListFile);
         ++g_AlarmListGouges;
     }
+    ++g_RadiusOffsetGouges;
     StoreRunFlag(g_RadiusOffsetAlarm, 1);
 }
 

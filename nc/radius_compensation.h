@@ -7,8 +7,21 @@ extern NcBlockSnapshot g_CompensationRecord;  // the compensated element of the 
 
 // The compensated element of the block just interpreted. mode 0: start-up element (compensation was
 // just switched on), 1: running, 2: cancel element. Writes g_CompensationRecord; NC alarm 6 for an arc
-// whose compensated radius turns negative under "CHECK REVERSE ARC" YES.
+// whose compensated radius turns negative under "CHECK REVERSE ARC" YES. An arc's record is the whole
+// arc the tool centre runs, in the snapshot's values: its start and end directions, its radii (a
+// negative radius: the offset turned the arc inside out, its points lie opposite the directions), its
+// sweep and its length; the drivers step the arc from these (the restores of nc/motion_delivery.h).
+// A cancel arc starts where the last compensated element ended, as a cancel line does.
 void ComputeRadiusCompensation(int mode);
+
+// The turn (radians, positive in the arc's sense, between -pi and pi) from the direction of the
+// compensated arc `element` at its start (atEnd 0) or its end (atEnd 1) to the direction of point.
+double TurnToPoint(const NcBlockSnapshot& element, int atEnd, const double* point);
+
+// Moves the start (atEnd 0) or the end (atEnd 1) of the compensated arc `element` onto point in the
+// plane: the direction and radius there (the radius keeps its sign), the sweep `sweep`, and the
+// length in proportion to the mean radius times the sweep (an arc of no length keeps none).
+void PlaceCompensatedArcEnd(NcBlockSnapshot* element, int atEnd, const double* point, double sweep);
 
 // A path element in the plane given by axes (first, second, normal axis index).
 struct PathElement {
@@ -35,6 +48,12 @@ void IntersectLineArc(const PathElement* line, const PathElement* arc, const int
                       PathIntersection* out);
 void IntersectArcArc(const PathElement* a, const PathElement* b, const int* axes, PathIntersection* out);
 
+// An inner corner from element a into element b whose intersection found two points on both
+// elements: the one at the corner, whose way along a to a's end and along b from b's start is the
+// shorter, goes to the first place. The other lies where the two elements cross again away from the
+// corner (the far end of a lens or of a D): cutting the contour there would drop most of both.
+void ChooseCornerIntersection(const PathElement* a, const PathElement* b, const int* axes, PathIntersection* x);
+
 // Angle parameter (0 to 1 over the sweep) of point on the arc element.
 double ArcParameter(const PathElement* arc, const double* point, const int* axes);
 
@@ -46,7 +65,8 @@ int ComputeArcEnvelopePoints(int kind, const double* start, const double* end, c
 
 // Records a gouge (an inner corner whose compensated elements do not meet) for the NC line just read:
 // sets g_RadiusOffsetAlarm and, with "CHECK RADIUS OFFSET" LIST or OPEN, writes it to "alarm.txt"
-// (created with its header at the first entry of a run) and counts it in g_AlarmListGouges.
+// (created with its header at the first entry of a run) and counts it in g_AlarmListGouges; every gouge
+// is counted in g_RadiusOffsetGouges, listed or not.
 void ListRadiusOffsetGouge(const char* line);
 
 // Records in "alarm.txt" (created with its header when it is not open yet) that the compensation

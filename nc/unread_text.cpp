@@ -1,5 +1,6 @@
-// Text the dialect steps over unread: the check the pass makes at each word, the records of a run and
-// their messages.
+// Text the dialect's reader does not take: the judgement where a letter's reader finds no number and
+// where no entry of the word chain takes a character, the FANUC-family text after ";", the records of
+// a run and their messages.
 #include "nc/unread_text.h"
 
 #include <cstdio>
@@ -8,24 +9,27 @@
 #include <strings.h>
 
 #include "machine_setup/controller/controller_definition.h"
+#include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/modal_values.h"
+#include "nc/block_state.h"
 #include "nc/interpreter_state.h"
 
 UnreadTextRecord g_UnreadTexts[UNREAD_TEXT_RECORDS];
 int g_UnreadTextCount = 0;
 int g_UnreadTextDropped = 0;
 int g_RadiusWordColumn = -1;
+UndefinedRadiusOffset g_UndefinedRadiusOffsets[UNDEFINED_RADIUS_OFFSET_RECORDS];
+int g_UndefinedRadiusOffsetCount = 0;
 
 namespace {
 
-// Character classes of the checks, one table look-up per character (the pass meets every word).
+// Character classes of the judgement, one table look-up per character.
 enum : unsigned char {
     CHAR_UPPER = 1,
     CHAR_LOWER = 2,
     CHAR_DIGIT = 4,
     CHAR_VARIABLE = 8,  // begins a variable, a named parameter or an expression, which no dialect reads
-    CHAR_ADDRESS = 16,  // an address letter every dialect's letter chain reads
 };
 
 struct CharClasses {
@@ -35,8 +39,7 @@ struct CharClasses {
         for (int c = 'A'; c <= 'Z'; ++c) of[c] = CHAR_UPPER;
         for (int c = 'a'; c <= 'z'; ++c) of[c] = CHAR_LOWER;
         for (int c = '0'; c <= '9'; ++c) of[c] = CHAR_DIGIT;
-        for (const char* c = "#[]$<>=@&!?{}^\"'|\\`"; *c != '\0'; ++c) of[(unsigned char)*c] = CHAR_VARIABLE;
-        for (const char* c = "GTMKRPQLDHFOSNW"; *c != '\0'; ++c) of[(unsigned char)*c] |= CHAR_ADDRESS;
+        for (const char* c = "#[]$<>=&!?{}^\"'|\\`*"; *c != '\0'; ++c) of[(unsigned char)*c] = CHAR_VARIABLE;
     }
 };
 const CharClasses kClasses;
@@ -46,40 +49,63 @@ int IsLower(char c) { return Is(c, CHAR_LOWER); }
 int IsLetter(char c) { return Is(c, CHAR_UPPER | CHAR_LOWER); }
 int IsDigit(char c) { return Is(c, CHAR_DIGIT); }
 int IsBlank(char c) { return c == ' ' || c == '\t'; }
+int IsLineEnd(char c) { return c == '\0' || c == '\n' || c == '\r'; }
 char Upper(char c) { return IsLower(c) ? (char)(c - 'a' + 'A') : c; }
 int BeginsVariable(char c) { return Is(c, CHAR_VARIABLE); }
 
+// Index where the scan of the line ends: the line end, or with SIEMENS and HEIDENHAIN the first ";".
+int ScanEnd(const char* line)
+{
+    const int semicolonEnds = g_DialectSiemens || g_DialectHeidenhain;
+    int k = 0;
+    while (!IsLineEnd(line[k]) && !(semicolonEnds && line[k] == ';')) ++k;
+    return k;
+}
+
 // Letters (and "_") from position: the length of the name that begins there.
-int LetterRun(const char* line, int position, int end)
+int LetterRun(const char* line, int position)
 {
     int k = position;
-    while (k < end && (IsLetter(line[k]) || line[k] == '_')) ++k;
+    while (IsLetter(line[k]) || line[k] == '_') ++k;
     return k - position;
 }
 
 // End of a name: its letters, then letters, digits and "_" ("CYCLE81", "WORKING_STEP").
-int NameEnd(const char* line, int position, int end)
+int NameEnd(const char* line, int position)
 {
     int k = position;
-    while (k < end && (IsLetter(line[k]) || IsDigit(line[k]) || line[k] == '_')) ++k;
+    while (IsLetter(line[k]) || IsDigit(line[k]) || line[k] == '_') ++k;
     return k;
 }
 
-// End of an address word: the letter and the digits, signs and points after it.
-int WordEnd(const char* line, int position, int end)
+// End of the number at position (a sign, digits, a point, digits; one digit at least), or -1.
+int NumberEnd(const char* line, int position)
+{
+    int k = position;
+    if (line[k] == '+' || line[k] == '-') ++k;
+    int digits = 0;
+    for (; IsDigit(line[k]); ++k) ++digits;
+    if (line[k] == '.') {
+        for (++k; IsDigit(line[k]); ++k) ++digits;
+    }
+    return digits > 0 ? k : -1;
+}
+
+// End of an address word: the letter, blanks, and the digits, signs and points after them.
+int WordEnd(const char* line, int position)
 {
     int k = position + 1;
-    while (k < end && (IsDigit(line[k]) || line[k] == '.' || line[k] == '+' || line[k] == '-')) ++k;
-    return k;
+    while (IsBlank(line[k])) ++k;
+    const int number = NumberEnd(line, k);
+    return number >= 0 ? number : position + 1;
 }
 
-// End of a text up to the next blank, comment or line end; a "[" reaches to its "]".
-int TextEnd(const char* line, int position, int end)
+// End of a text up to the next blank, comment, ";" or line end; a "[" reaches to its "]".
+int TextEnd(const char* line, int position)
 {
     int depth = 0;
     int k = position;
-    while (k < end && line[k] != '\n' && line[k] != '\r' && line[k] != '(' && line[k] != ';' &&
-           (depth > 0 || !IsBlank(line[k]))) {
+    while (!IsLineEnd(line[k]) && line[k] != '(' && line[k] != ';' && (depth > 0 || !IsBlank(line[k]))) {
         if (line[k] == '[') ++depth;
         if (line[k] == ']' && depth > 0) --depth;
         ++k;
@@ -87,137 +113,80 @@ int TextEnd(const char* line, int position, int end)
     return k > position ? k : position + 1;
 }
 
-// A keyword the pass reads, with its length and the length of its first word (a name).
-struct Keyword {
-    const char* text;
-    int length;
-    int first;
-};
-
-constexpr Keyword MakeKeyword(const char* text)
+// End of the number text of the word whose letter stands at letter: up to the next letter, "(", ";"
+// or the line end, blanks at its end left out.
+int NumberTextEnd(const char* line, int letter)
 {
-    int length = 0, first = -1;
-    for (; text[length] != '\0'; ++length) {
-        const char c = text[length];
-        if (first < 0 && !((c >= 'A' && c <= 'Z') || c == '_')) first = length;
-    }
-    return {text, length, first < 0 ? length : first};
+    int k = letter + 1;
+    while (!IsLineEnd(line[k]) && !IsLetter(line[k]) && line[k] != '(' && line[k] != ';') ++k;
+    while (k > letter + 1 && IsBlank(line[k - 1])) --k;
+    return k;
 }
 
-// 1 when one of the keywords stands at position (case ignored) and its first word is the whole name
-// there (letters long).
-template <int N>
-int AnyKeywordIsName(const char* line, int position, int letters, const Keyword (&keywords)[N])
+// Index of the first word of a block: behind blanks and the block number (HEIDENHAIN).
+int FindBlockStart(const char* line)
 {
-    const char first = Upper(line[position]);
-    for (const Keyword& k : keywords) {
-        if (k.first != letters || k.text[0] != first) continue;
-        int same = 1;
-        for (int i = 1; i < k.length && same; ++i) same = Upper(line[position + i]) == k.text[i];
-        if (same) return 1;
-    }
-    return 0;
+    int k = 0;
+    while (IsBlank(line[k])) ++k;
+    while (IsDigit(line[k])) ++k;
+    while (IsBlank(line[k])) ++k;
+    return k;
 }
 
-// The HEIDENHAIN keywords the pass reads that begin with first (a name of at least two letters there).
-int IsHeidenhainName(const char* line, int position, int letters, char first)
+// Names and steps over text[position, stop): returns UNREAD_TEXT_STEPPED.
+int StepOver(int* position, const char* line, int stop, int kind, const char* key)
 {
-    switch (first) {
-    case 'F': {
-        static constexpr Keyword keywords[] = {MakeKeyword("FMAX")};
-        return AnyKeywordIsName(line, position, letters, keywords);
-    }
-    case 'C': {
-        static constexpr Keyword keywords[] = {
-            MakeKeyword("CC"),        MakeKeyword("CP"),      MakeKeyword("CX"),       MakeKeyword("CY"),
-            MakeKeyword("CZ"),        MakeKeyword("CCX"),     MakeKeyword("CCY"),      MakeKeyword("CCZ"),
-            MakeKeyword("CALL PGM"),  MakeKeyword("CALLPGM"), MakeKeyword("CYCL DEF"), MakeKeyword("CYCLDEF"),
-            MakeKeyword("CYCL CALL"), MakeKeyword("CYCLCALL")};
-        return AnyKeywordIsName(line, position, letters, keywords);
-    }
-    case 'D': {
-        static constexpr Keyword keywords[] = {MakeKeyword("DR+"), MakeKeyword("DR-")};
-        return AnyKeywordIsName(line, position, letters, keywords);
-    }
-    case 'L': {
-        static constexpr Keyword keywords[] = {MakeKeyword("LP"), MakeKeyword("LX"), MakeKeyword("LY"),
-                                               MakeKeyword("LZ")};
-        return AnyKeywordIsName(line, position, letters, keywords);
-    }
-    case 'R': {
-        static constexpr Keyword keywords[] = {MakeKeyword("RL"), MakeKeyword("RR")};
-        return AnyKeywordIsName(line, position, letters, keywords);
-    }
-    case 'I': {
-        static constexpr Keyword keywords[] = {MakeKeyword("IX"), MakeKeyword("IY"), MakeKeyword("IZ"),
-                                               MakeKeyword("IPA"), MakeKeyword("IPR")};
-        if (AnyKeywordIsName(line, position, letters, keywords)) return 1;
-        // IA, IB, IC: incremental words of the machine's rotary axes.
-        const char axis = Upper(line[position + 1]);
-        return letters == 2 && g_MachineKind != 0 && (axis == g_Rotary1Letter || axis == g_Rotary2Letter);
-    }
-    case 'P': {
-        static constexpr Keyword keywords[] = {MakeKeyword("PA"), MakeKeyword("PR"), MakeKeyword("PLANE ")};
-        return AnyKeywordIsName(line, position, letters, keywords);
-    }
-    case 'B': {
-        static constexpr Keyword keywords[] = {MakeKeyword("BLK"), MakeKeyword("BEGIN PGM"), MakeKeyword("BEGINPGM")};
-        return AnyKeywordIsName(line, position, letters, keywords);
-    }
-    case 'E': {
-        static constexpr Keyword keywords[] = {MakeKeyword("END PGM"), MakeKeyword("ENDPGM")};
-        return AnyKeywordIsName(line, position, letters, keywords);
-    }
-    case 'T': {
-        static constexpr Keyword keywords[] = {MakeKeyword("TOOL"), MakeKeyword("TOOLCALL"), MakeKeyword("TOOLDEF")};
-        return AnyKeywordIsName(line, position, letters, keywords);
-    }
-    case 'M': {
-        static constexpr Keyword keywords[] = {MakeKeyword("MAX")};
-        return AnyKeywordIsName(line, position, letters, keywords);
-    }
-    default: return 0;
-    }
+    const int p = *position;
+    if (stop <= p) stop = p + 1;
+    NoteUnreadText(kind, key, line + p, stop - p);
+    *position = stop;
+    return UNREAD_TEXT_STEPPED;
 }
 
-// The names the dialect reads at position (a name of at least two letters).
-int IsKnownName(const char* line, int position, int letters)
+// Names the rest of the scan from position: the rest of the block is not read.
+int StepOverBlock(int* position, const char* line, int kind, const char* key)
 {
-    if (g_DialectHeidenhain) return IsHeidenhainName(line, position, letters, Upper(line[position]));
-    static constexpr Keyword jump[] = {MakeKeyword("GOTO")};
-    if (g_RunFromMemory && AnyKeywordIsName(line, position, letters, jump)) return 1;
-    if (g_DialectSiemens) {
-        static constexpr Keyword keywords[] = {MakeKeyword("TRAORI"),   MakeKeyword("TRAFOOF"), MakeKeyword("CYCLE800"),
-                                               MakeKeyword("ORIEULER"), MakeKeyword("ORIRPY2"), MakeKeyword("ORIRPY"),
-                                               MakeKeyword("SUPA")};
-        return AnyKeywordIsName(line, position, letters, keywords);
-    }
-    return 0;
+    const int p = *position;
+    int end = ScanEnd(line);
+    while (end > p && IsBlank(line[end - 1])) --end;
+    NoteUnreadText(kind, key, line + p, end - p);
+    *position = ScanEnd(line);
+    return UNREAD_TEXT_BLOCK;
 }
 
-int IsConfiguredLetter(const char* chars, int count, char c)
+// A name (a letter followed at once by a letter, or a name of "_") at position that no reader took.
+int StepOverName(int* position, const char* line)
 {
-    for (int k = 0; k < count; ++k) {
-        if (chars[k] == c && c != '\0' && c != ' ') return 1;
+    const int p = *position;
+    const int letters = LetterRun(line, p);
+    int nameEnd = NameEnd(line, p);
+    // The kind is the name's letters ("FN" of "FN18", "LBL" of "LBL2").
+    char key[UNREAD_TEXT_KEY_SIZE];
+    const int length = letters < (int)sizeof key - 1 ? letters : (int)sizeof key - 1;
+    int lower = 0;
+    for (int k = 0; k < length; ++k) {
+        lower |= IsLower(line[p + k]);
+        key[k] = Upper(line[p + k]);
     }
-    return 0;
-}
-
-// 1 when the letter chain of the pass reads the upper-case letter at position as a word of its own.
-int IsLetterRead(const char* line, int position)
-{
-    const char c = line[position];
-    const char next = line[position + 1];
-    if (Is(c, CHAR_ADDRESS)) return 1;
-    const char* axes = g_MachineAxisLetters;  // c is a letter: never the blank or NUL of a letter not given
-    const char* centres = g_ArcCentreLetters;
-    if (c == axes[0] || c == axes[1] || c == axes[2] || c == centres[0] || c == centres[1] || c == centres[2]) return 1;
-    if (g_SpindleControl && c == g_SpindleControlCode) return 1;
-    if (IsConfiguredLetter(g_IncrementalAxisChars, 4, c) || IsConfiguredLetter(g_IncrementalOtherChars, 4, c)) return 1;
-    if (g_DialectHeidenhain && c == 'C' && (IsBlank(next) || next == 'X' || next == 'Y' || next == 'Z')) return 1;
-    if (g_DialectSiemens && (c == 'A' || c == 'B' || c == 'C') && IsDigit(next) && line[position + 2] == '=') return 1;
-    if (c == 'A' && g_MachineWire) return 1;
-    return g_MachineKind != 0 && c != ' ' && (c == g_Rotary1Letter || c == g_Rotary2Letter);
+    key[length] = '\0';
+    const int kind = lower ? UNREAD_LOWER_CASE : UNREAD_KEYWORD;
+    const char* kindKey = lower ? nullptr : key;
+    if (g_DialectHeidenhain) {
+        // A block the dialect cannot take is not read at all: its words would be read as others.
+        if (p == FindBlockStart(line)) return StepOverBlock(position, line, kind, kindKey);
+        // A Q parameter as a value ("FQ11", "XQ102"); the incremental word of a rotary axis the machine
+        // does not have ("IA+90").
+        if (letters == 2 && key[1] == 'Q') return StepOver(position, line, TextEnd(line, p), UNREAD_VALUE, nullptr);
+        if (letters == 2 && key[0] == 'I' && (key[1] == 'A' || key[1] == 'B' || key[1] == 'C')) {
+            return StepOver(position, line, WordEnd(line, p + 1), UNREAD_ADDRESS, key);
+        }
+    } else if (letters == 2 && !lower && (key[0] == 'G' || key[0] == 'M')) {
+        // G or M directly followed by a letter ("MX10."): no code is read, and none of the word.
+        return StepOver(position, line, TextEnd(line, p), UNREAD_KEYWORD, key);
+    }
+    if (line[nameEnd] == ':') return StepOver(position, line, nameEnd + 1, UNREAD_LABEL, nullptr);  // "ST1:"
+    if (line[nameEnd] == '=') nameEnd = TextEnd(line, p);  // an assignment ("CR=4.", "FUS=3000")
+    return StepOver(position, line, nameEnd, kind, kindKey);
 }
 
 // 1 when the word at position (a rotary letter) turns to 0: a rotary word that moves nothing.
@@ -231,105 +200,14 @@ int IsZeroRotaryWord(const char* line, int position)
     return stop != start && value == 0.0;
 }
 
-// The value of a word the pass reads: a value that is not a number is recorded, and the pass reads the
-// word as before; SIEMENS writes an expression or an extended address with "=" ("X=R20", "R11=10"),
-// which is stepped over (UNREAD_TEXT_STEPPED) rather than read as a word of value 0.
-int CheckWordValue(int* position, const char* line, int end)
+// 1 when c may stand right behind a word's number: a blank, a letter, a comment, ";", "," (a corner
+// word), "%" or the line end; HEIDENHAIN also ends a block with "*"; followers add the reader's own
+// forms.
+int EndsNumber(char c, const char* followers)
 {
-    const int p = *position;
-    const char letter = line[p];
-    const char next = line[p + 1];
-    // T= is the dialect's tool word, A2= to C5= its orientation words.
-    if (g_DialectSiemens && (letter == 'T' || (letter >= 'A' && letter <= 'C' && IsDigit(next) && line[p + 2] == '=')))
-        return UNREAD_TEXT_NONE;
-    int k = p + 1;
-    if (g_DialectSiemens) {
-        while (k < end && k < p + 5 && IsDigit(line[k])) ++k;  // R101=, S1=: a few digits
-        while (k < end && IsBlank(line[k])) ++k;
-        if (k < end && line[k] == '=') {
-            *position = TextEnd(line, k, end);
-            NoteUnreadText(UNREAD_VALUE, nullptr, line + p, *position - p);
-            return UNREAD_TEXT_STEPPED;
-        }
-        k = p + 1;
-    }
-    while (k < end && IsBlank(line[k])) ++k;
-    int variable = k < end && BeginsVariable(line[k]);
-    if (g_DialectHeidenhain) {
-        if (k < end && (line[k] == '+' || line[k] == '-')) ++k;
-        variable |= k < end && (line[k] == 'Q' || line[k] == 'q');  // a Q parameter as the value
-    }
-    if (variable) NoteUnreadText(UNREAD_VALUE, nullptr, line + p, TextEnd(line, p, end) - p);
-    return UNREAD_TEXT_NONE;
-}
-
-// Index of the first word of a HEIDENHAIN block: behind blanks and the block number.
-int FindBlockStart(const char* line, int end)
-{
-    int k = 0;
-    while (k < end && IsBlank(line[k])) ++k;
-    while (k < end && IsDigit(line[k])) ++k;
-    while (k < end && IsBlank(line[k])) ++k;
-    return k;
-}
-
-// A name of at least two letters at position.
-int StepOverName(int* position, const char* line, int end, int letters)
-{
-    const int p = *position;
-    if (IsKnownName(line, p, letters)) return UNREAD_TEXT_NONE;
-    int nameEnd = NameEnd(line, p, end);
-    // The kind is the name's letters ("FN" of "FN18", "LBL" of "LBL2").
-    char key[UNREAD_TEXT_KEY_SIZE];
-    const int length = letters < (int)sizeof key - 1 ? letters : (int)sizeof key - 1;
-    int lower = 0;
-    for (int k = 0; k < length; ++k) {
-        lower |= IsLower(line[p + k]);
-        key[k] = Upper(line[p + k]);
-    }
-    key[length] = '\0';
-    const int kind = lower ? UNREAD_LOWER_CASE : UNREAD_KEYWORD;
-    if (g_DialectHeidenhain) {
-        if (std::strcmp(key, "STOP") == 0) {
-            // A programmed stop: nothing of it moves the tool; its letters are no words.
-            *position = end;
-            return UNREAD_TEXT_BLOCK;
-        }
-        if (p == FindBlockStart(line, end)) {
-            // A block the dialect cannot take is not read at all: its words would be read as others.
-            int last = end;
-            while (last > p && IsBlank(line[last - 1])) --last;
-            NoteUnreadText(kind, lower ? nullptr : key, line + p, last - p);
-            *position = end;
-            return UNREAD_TEXT_BLOCK;
-        }
-        // A Q parameter as a value ("FQ11", "XQ102"); the incremental word of a rotary axis the machine
-        // does not have ("IA+90").
-        if (letters == 2 && key[1] == 'Q') {
-            NoteUnreadText(UNREAD_VALUE, nullptr, line + p, TextEnd(line, p, end) - p);
-            *position = nameEnd;
-            return UNREAD_TEXT_STEPPED;
-        }
-        if (letters == 2 && key[0] == 'I' && (key[1] == 'A' || key[1] == 'B' || key[1] == 'C')) {
-            const int wordEnd = WordEnd(line, p + 1, end);
-            NoteUnreadText(UNREAD_ADDRESS, key, line + p, wordEnd - p);
-            *position = wordEnd;
-            return UNREAD_TEXT_STEPPED;
-        }
-    } else if (letters == 2 && !lower && (key[0] == 'G' || key[0] == 'M')) {
-        // G or M directly followed by a letter: the pass reads the code as 0 and ends the block there.
-        NoteUnreadText(UNREAD_KEYWORD, key, line + p, TextEnd(line, p, end) - p);
-        return UNREAD_TEXT_NONE;
-    }
-    if (line[nameEnd] == ':') {  // a jump label ("ST1:", "_ENDE:")
-        NoteUnreadText(UNREAD_LABEL, nullptr, line + p, nameEnd + 1 - p);
-        *position = nameEnd + 1;
-        return UNREAD_TEXT_STEPPED;
-    }
-    if (line[nameEnd] == '=') nameEnd = TextEnd(line, p, end);  // an assignment ("CR=4.", "FUS=3000")
-    NoteUnreadText(kind, lower ? nullptr : key, line + p, nameEnd - p);
-    *position = nameEnd;
-    return UNREAD_TEXT_STEPPED;
+    if (IsBlank(c) || IsLineEnd(c) || IsLetter(c) || c == '(' || c == ';') return 1;
+    if ((c == '*' && g_DialectHeidenhain) || c == '%') return 1;  // the block's and the tape's end marks
+    return followers[0] != '\0' && std::strchr(followers, c) != nullptr;
 }
 
 // Copies text as printable ASCII (other bytes become "?"), blanks at its ends left out.
@@ -345,6 +223,39 @@ void CopyText(char* out, int size, const char* text, int length)
     out[length] = '\0';
 }
 
+// 1 when text at position may stand right behind a word's number: EndsNumber, or the "," of a corner
+// word that follows (",R2.", ", C 8"); "X10,5" holds a decimal comma.
+int EndsNumberAt(const char* line, int position, const char* followers)
+{
+    if (line[position] != ',') return EndsNumber(line[position], followers);
+    int k = position + 1;
+    while (IsBlank(line[k])) ++k;
+    return line[k] == 'R' || line[k] == 'C';
+}
+
+// 1 when the R or C at letter follows a "," (blanks between): a corner rounding or chamfer (",R2.",
+// "Y55, R 3"), never an arc radius or an axis word.
+int IsCornerWord(const char* line, int letter)
+{
+    if (line[letter] != 'R' && line[letter] != 'C') return 0;
+    int k = letter;
+    while (k > 0 && IsBlank(line[k - 1])) --k;
+    return k > 0 && line[k - 1] == ',';
+}
+
+// Names a corner word whose letter stands at letter, from its ",": returns UNREAD_TEXT_STEPPED.
+int StepOverCornerWord(int* position, const char* line, int letter)
+{
+    int comma = letter;
+    while (comma > 0 && line[comma] != ',') --comma;
+    NoteUnreadText(UNREAD_CORNER, nullptr, line + comma, WordEnd(line, letter) - comma);
+    *position = WordEnd(line, letter);
+    return UNREAD_TEXT_STEPPED;
+}
+
+// The kind of a word whose value is no number: a SIEMENS R word is an R parameter.
+int ValueKind(char letter) { return g_DialectSiemens && letter == 'R' ? UNREAD_R_PARAMETER : UNREAD_VALUE; }
+
 }  // namespace
 
 void ClearUnreadTexts()
@@ -352,6 +263,7 @@ void ClearUnreadTexts()
     g_UnreadTextCount = 0;
     g_UnreadTextDropped = 0;
     g_RadiusWordColumn = -1;
+    g_UndefinedRadiusOffsetCount = 0;
 }
 
 void NoteUnreadText(int kind, const char* key, const char* text, int textLength)
@@ -375,19 +287,110 @@ void NoteUnreadText(int kind, const char* key, const char* text, int textLength)
 
 const char* FormatUnreadText(const UnreadTextRecord& record, int english, char* out, int size)
 {
-    static const char* const kinds[UNREAD_KIND_COUNT][2] = {{"lower-case word", "小文字の語"},
-                                                            {"variable or expression", "変数・式"},
-                                                            {"value that is not a number", "数値でない値"},
-                                                            {"address", "アドレス"},
-                                                            {"keyword", "キーワード"},
-                                                            {"corner rounding or chamfer", "コーナーR・面取り"},
-                                                            {"jump label", "ジャンプ先ラベル"}};
+    static const char* const kinds[UNREAD_KIND_COUNT][2] = {
+        {"lower-case word", "小文字の語"},
+        {"variable or expression", "変数・式"},
+        {"value that is not a number", "数値でない値"},
+        {"address", "アドレス"},
+        {"keyword", "キーワード"},
+        {"corner rounding or chamfer", "コーナーR・面取り"},
+        {"jump label", "ジャンプ先ラベル"},
+        {"address without a value", "値のないアドレス"},
+        {"sequence number followed by text", "シーケンス番号の後の記述"},
+        {"macro call", "マクロ呼び出し"},
+        {"sub-program call", "サブプログラム呼び出し"},
+        {"R parameter", "Rパラメータ"},
+        {"program header", "プログラムヘッダ"},
+        {"text after a semicolon", "セミコロンの後の記述"},
+        {"@ code", "@コード"},
+        {"character", "文字"}};
     const int kind = record.kind >= 0 && record.kind < UNREAD_KIND_COUNT ? record.kind : UNREAD_KEYWORD;
     const char* name = kinds[kind][english ? 0 : 1];
     const char* space = record.key[0] != '\0' ? " " : "";
     std::snprintf(out, (size_t)size, english ? "Not read (%s%s%s): %s" : "読めない記述 (%s%s%s): %s", name, space,
                   record.key, record.text);
     return out;
+}
+
+int JudgeWordValue(int letter, int* position, const char* line, const char* followers)
+{
+    if (g_DialectOsp) return UNREAD_TEXT_NONE;  // OSP's variables and keywords are its own
+    const char c = line[letter];
+    const int start = letter + 1;
+    if (IsCornerWord(line, letter)) return StepOverCornerWord(position, line, letter);
+    if (IsLetter(line[start]) || line[start] == '_') {
+        // A letter at once: a name that no keyword reader took ("SUPA", "CT X+20").
+        *position = letter;
+        return StepOverName(position, line);
+    }
+    int k = start;
+    while (IsBlank(line[k])) ++k;
+    const int value = NumberEnd(line, k);
+    if (value < 0) {
+        // Nothing before the next word: the address has no value. Anything else is no number.
+        if (IsLineEnd(line[k]) || IsLetter(line[k]) || line[k] == '(' || line[k] == ';' || line[k] == ',' ||
+            (line[k] == '*' && g_DialectHeidenhain)) {
+            const char key[2] = {c, '\0'};
+            NoteUnreadText(UNREAD_NO_VALUE, key, line + letter, 1);
+            *position = letter + 1;
+            return UNREAD_TEXT_STEPPED;
+        }
+        *position = letter;
+        return StepOver(position, line, TextEnd(line, letter), ValueKind(c), nullptr);
+    }
+    if (!EndsNumberAt(line, value, followers)) {  // "X10#1", "X10,5", "X1.2.3", "R11=384.553"
+        *position = letter;
+        return StepOver(position, line, TextEnd(line, letter), ValueKind(c), nullptr);
+    }
+    // Behind the number and its blanks the next word, a comment, a block delete mark or the end must
+    // follow ("X10 20" and "N10 #100=60" hold more than one number).
+    k = value;
+    while (IsBlank(line[k])) ++k;
+    if (EndsNumberAt(line, k, followers) || line[k] == '/') return UNREAD_TEXT_NONE;
+    *position = letter;
+    if (c != 'N') return StepOver(position, line, NumberTextEnd(line, letter), ValueKind(c), nullptr);
+    // Behind a sequence number: the text up to the next word, or an "@" code with its arguments.
+    if (line[k] == '@') return StepOverBlock(position, line, UNREAD_SEQUENCE_TEXT, nullptr);
+    return StepOver(position, line, NumberTextEnd(line, letter), UNREAD_SEQUENCE_TEXT, nullptr);
+}
+
+int StepOverUnreadText(int* position, const char* line)
+{
+    if (g_DialectOsp) return UNREAD_TEXT_NONE;  // OSP's variables and keywords are its own
+    const int p = *position;
+    const char c = line[p];
+    // Blanks, numbers without a letter (a HEIDENHAIN block number, the digits a reader left the
+    // position on), "/" of block delete, "%" and ":" of a program number.
+    if (IsBlank(c) || IsDigit(c) || IsLineEnd(c) || c == '.' || c == '+' || c == '-' || c == '/' || c == '%' ||
+        c == ':') {
+        return UNREAD_TEXT_NONE;
+    }
+    if (c == ',') {
+        // A corner rounding or chamfer: ",R2.", ", C 8".
+        int k = p + 1;
+        while (IsBlank(line[k])) ++k;
+        if (line[k] == 'R' || line[k] == 'C') return StepOver(position, line, WordEnd(line, k), UNREAD_CORNER, nullptr);
+        return StepOver(position, line, TextEnd(line, p), UNREAD_OTHER, nullptr);
+    }
+    if (c == '@') return StepOverBlock(position, line, UNREAD_AT_CODE, nullptr);  // "@100 K1350": its arguments too
+    if (IsLetter(c) || c == '_') {
+        if (LetterRun(line, p) >= 2 || c == '_') return StepOverName(position, line);
+        if (IsLower(c)) {
+            int wordEnd = WordEnd(line, p);
+            if (line[wordEnd] == '=') wordEnd = TextEnd(line, p);  // an assignment ("r10=449.8")
+            return StepOver(position, line, wordEnd, UNREAD_LOWER_CASE, nullptr);
+        }
+        if (IsCornerWord(line, p)) return StepOverCornerWord(position, line, p);
+        if (IsZeroRotaryWord(line, p)) return UNREAD_TEXT_NONE;  // A0 on a machine without A moves nothing
+        // A letter no reader takes: the letter and its number, or an expression written as its value.
+        const char key[2] = {c, '\0'};
+        int k = p + 1;
+        while (IsBlank(line[k])) ++k;
+        const int stop =
+            NumberEnd(line, k) >= 0 || IsLineEnd(line[k]) || IsLetter(line[k]) ? WordEnd(line, p) : TextEnd(line, p);
+        return StepOver(position, line, stop, UNREAD_ADDRESS, key);
+    }
+    return StepOver(position, line, TextEnd(line, p), BeginsVariable(c) ? UNREAD_VARIABLE : UNREAD_OTHER, nullptr);
 }
 
 int IsProgramTransferHeader(const char* line)
@@ -397,126 +400,133 @@ int IsProgramTransferHeader(const char* line)
     return std::strncmp(line, "%_N_", 4) == 0 || strncasecmp(line, ";$PATH=", 7) == 0;
 }
 
+int IsHeaderLine(const char* line)
+{
+    int k = 0;
+    while (IsBlank(line[k])) ++k;
+    if (line[k] != '%' && line[k] != ';') return 0;
+    if (IsProgramTransferHeader(line)) return 1;
+    if (line[k] != '%' || g_DialectOsp) return 0;  // OSP reads its lines as they stand
+    int rest = k + 1;
+    while (IsBlank(line[rest]) || line[rest] == ';') ++rest;  // "%;": the tape mark with its end of block
+    int end = rest;
+    while (!IsLineEnd(line[end])) ++end;
+    while (end > rest && IsBlank(line[end - 1])) --end;
+    // The tape mark "%" alone holds nothing; a name after it is the program's header.
+    if (end > rest) NoteUnreadText(UNREAD_HEADER, nullptr, line + k, end - k);
+    return 1;
+}
+
 namespace {
 
-// 1 when the upper-case letter c begins a word the pass reads whatever the word after it: the address
-// letters, the machine's axis and arc-centre letters.
-int IsCommonAddress(char c)
+// 1 when text[start, stop) holds nothing but NC words (an upper-case letter and a number), comments
+// in brackets and blanks.
+int IsAllNcWords(const char* line, int start, int stop)
 {
-    const char* axes = g_MachineAxisLetters;  // c is a letter: never the blank or NUL of a letter not given
-    const char* centres = g_ArcCentreLetters;
-    return Is(c, CHAR_ADDRESS) || c == axes[0] || c == axes[1] || c == axes[2] || c == centres[0] || c == centres[1] ||
-           c == centres[2];
-}
-
-// 1 when the text at p is a word the pass reads as it stands: a common address letter with a number
-// that only its own digits, point and sign begin (not a HEIDENHAIN Q parameter behind a sign, not a
-// SIEMENS extended address "R101=10"). The pass meets such words most; the rest is judged in full.
-int IsPlainWord(const char* line, int p)
-{
-    const char c = line[p];
-    const char next = line[p + 1];
-    if (g_DialectHeidenhain) {
-        if (c == 'C' && IsBlank(next)) return 1;  // an arc block "C X+10 Y+0 DR+"
-        // Its keywords ("FMAX", "CC", "DR+") are met in every other block.
-        if (IsLetter(next)) return IsHeidenhainName(line, p, LetterRun(line, p, p + UNREAD_TEXT_KEY_SIZE), Upper(c));
-    }
-    if (!Is(c, CHAR_UPPER) || !IsCommonAddress(c)) return 0;
-    if (next == '.') return 1;
-    if (IsBlank(next)) {  // "L X+10": the value, if any, follows the blanks
-        int k = p + 2;
-        while (IsBlank(line[k])) ++k;
-        if (BeginsVariable(line[k]) || (g_DialectSiemens && c == 'T')) return 0;
-        if (line[k] == '+' || line[k] == '-') ++k;
-        return !g_DialectHeidenhain || (line[k] != 'Q' && line[k] != 'q');
-    }
-    if (next == '+' || next == '-') return !g_DialectHeidenhain || (line[p + 2] != 'Q' && line[p + 2] != 'q');
-    if (!IsDigit(next)) return 0;
-    if (!g_DialectSiemens) return 1;
-    int k = p + 2;
-    while (k < p + 5 && IsDigit(line[k])) ++k;  // the digits of an extended address are few
-    return line[k] != '=';
-}
-
-// 1 when position lies behind a ";" of a FANUC-family line: what such programs write as a comment,
-// though the pass reads the words in it.
-int IsAfterFanucSemicolon(const char* line, int position)
-{
-    return g_DialectCode == DIALECT_DEFAULT && !g_DialectSiemens && std::memchr(line, ';', (size_t)position) != nullptr;
-}
-
-// The full judgement of StepOverUnreadText.
-[[gnu::noinline]] int JudgeText(int* position, const char* line, int end)
-{
-    const int p = *position;
-    if (IsAfterFanucSemicolon(line, p)) return UNREAD_TEXT_NONE;
-    const char c = line[p];
-    const char next = line[p + 1];
-    if (Is(c, CHAR_UPPER) && (IsDigit(next) || next == '.' || next == '-' || next == '+') && IsLetterRead(line, p)) {
-        if (g_DialectHeidenhain) {
-            if ((next == '+' || next == '-') && (line[p + 2] == 'Q' || line[p + 2] == 'q'))
-                NoteUnreadText(UNREAD_VALUE, nullptr, line + p, TextEnd(line, p, end) - p);
-            return UNREAD_TEXT_NONE;
+    int k = start;
+    while (k < stop) {
+        const char c = line[k];
+        if (IsBlank(c) || c == '\r') {
+            ++k;
+            continue;
         }
-        return g_DialectSiemens ? CheckWordValue(position, line, end) : UNREAD_TEXT_NONE;
-    }
-    if (IsLetter(c) || c == '_') {
-        const int letters = LetterRun(line, p, end);
-        if (letters >= 2) return StepOverName(position, line, end, letters);
-        if (IsLower(c)) {
-            // HEIDENHAIN reads its L and C blocks in either case.
-            if (g_DialectHeidenhain && (c == 'l' || c == 'c')) return UNREAD_TEXT_NONE;
-            int wordEnd = WordEnd(line, p, end);
-            if (line[wordEnd] == '=') wordEnd = TextEnd(line, p, end);  // an assignment ("r10=449.8")
-            NoteUnreadText(UNREAD_LOWER_CASE, nullptr, line + p, wordEnd - p);
-            *position = wordEnd;
-            return UNREAD_TEXT_STEPPED;
+        if (c == '(') {
+            while (k < stop && line[k] != ')') ++k;
+            if (k < stop) ++k;
+            continue;
         }
-        if (c == '_') return UNREAD_TEXT_NONE;
-        if (IsLetterRead(line, p)) return CheckWordValue(position, line, end);
-        if (IsZeroRotaryWord(line, p)) return UNREAD_TEXT_NONE;  // A0 on a machine without A moves nothing
-        // The word: the letter and its number, or an expression written as its value.
-        const int wordEnd = BeginsVariable(line[p + 1]) ? TextEnd(line, p, end) : WordEnd(line, p, end);
-        if (p > 0 && line[p - 1] == ',' && (c == 'R' || c == 'C')) {
-            NoteUnreadText(UNREAD_CORNER, nullptr, line + p - 1, wordEnd - p + 1);
-        } else {
-            const char key[2] = {c, '\0'};
-            NoteUnreadText(UNREAD_ADDRESS, key, line + p, wordEnd - p);
-        }
-        *position = wordEnd;
-        return UNREAD_TEXT_STEPPED;
+        if (!Is(c, CHAR_UPPER)) return 0;
+        int value = k + 1;
+        while (value < stop && IsBlank(line[value])) ++value;
+        const int number = NumberEnd(line, value);
+        if (number < 0 || number > stop) return 0;
+        const char after = number < stop ? line[number] : ' ';
+        if (!IsBlank(after) && !Is(after, CHAR_UPPER) && after != '(' && after != '\r') return 0;
+        k = number;
     }
-    if (BeginsVariable(c)) {
-        const int textEnd = TextEnd(line, p, end);
-        NoteUnreadText(UNREAD_VARIABLE, nullptr, line + p, textEnd - p);
-        *position = textEnd;
-        return UNREAD_TEXT_STEPPED;
-    }
-    return UNREAD_TEXT_NONE;
+    return 1;
 }
 
 }  // namespace
 
-int StepOverUnreadText(int* position, const char* line, int end)
+const char* SeparateSemicolonText(const char* line, char* copy, int copySize)
 {
-    if (g_DialectOsp) return UNREAD_TEXT_NONE;  // OSP's variables and keywords are its own
-    const char c = line[*position];
-    if (!Is(c, CHAR_UPPER | CHAR_LOWER | CHAR_VARIABLE) && c != '_') return UNREAD_TEXT_NONE;
-    if (IsPlainWord(line, *position)) return UNREAD_TEXT_NONE;
-    return JudgeText(position, line, end);
+    if (g_DialectCode != DIALECT_DEFAULT || g_DialectSiemens) return line;
+    int first = -1;
+    int inComment = 0;
+    int end = 0;
+    for (; !IsLineEnd(line[end]); ++end) {
+        if (line[end] == '(') inComment = 1;
+        if (line[end] == ')') inComment = 0;
+        if (line[end] == ';' && !inComment && first < 0) first = end;
+    }
+    if (first < 0) return line;
+    const int length = (int)std::strlen(line);
+    if (length >= copySize) return line;
+    std::memcpy(copy, line, (size_t)length + 1);
+    // Each ";" ends a segment; a segment runs to the next ";" outside a comment or the line end.
+    for (int s = first; s < end;) {
+        int stop = s + 1;
+        inComment = 0;
+        for (; stop < end; ++stop) {
+            if (line[stop] == '(') inComment = 1;
+            if (line[stop] == ')') inComment = 0;
+            if (line[stop] == ';' && !inComment) break;
+        }
+        copy[s] = ' ';
+        if (!IsAllNcWords(line, s + 1, stop)) {
+            int textEnd = stop;
+            while (textEnd > s + 1 && (IsBlank(line[textEnd - 1]) || line[textEnd - 1] == '\r')) --textEnd;
+            if (textEnd > s + 1) NoteUnreadText(UNREAD_SEMICOLON_TEXT, nullptr, line + s, textEnd - s);
+            for (int k = s + 1; k < stop; ++k) copy[k] = ' ';
+        }
+        s = stop;
+    }
+    return copy;
+}
+
+void NoteMacroCall(int code, const char* line, int letter)
+{
+    char key[8];
+    std::snprintf(key, sizeof key, "G%d", code);
+    int at = letter;
+    StepOverBlock(&at, line, UNREAD_MACRO_CALL, key);
+}
+
+void NoteSubprogramCall(const char* line, int letter)
+{
+    int at = letter;
+    StepOverBlock(&at, line, UNREAD_SUBPROGRAM_CALL, nullptr);
 }
 
 void NoteCornerRounding(const char* line)
 {
     const int column = g_RadiusWordColumn;
     g_RadiusWordColumn = -1;
-    if (column < 0 || g_DialectHeidenhain || g_DialectOsp || IsAfterFanucSemicolon(line, column)) return;
+    if (column < 0 || g_DialectHeidenhain || g_DialectOsp) return;
     if (g_MotionKind == MOTION_ARC_CW || g_MotionKind == MOTION_ARC_CCW) return;
-    // An R with a value that is no number was recorded as that.
-    int k = column + 1;
-    while (IsDigit(line[k])) ++k;
-    if (line[k] == '=' || !(IsDigit(line[column + 1]) || std::strchr("+-.", line[column + 1]) != nullptr)) return;
-    const int start = column > 0 && line[column - 1] == ',' ? column - 1 : column;
-    const int end = (int)std::strlen(line);
-    NoteUnreadText(UNREAD_CORNER, nullptr, line + start, WordEnd(line, column, end) - start);
+    // The R word's value was read as a number (its reader reads no other); a "," before it is gone to
+    // the gate as a corner word.
+    const int start = column;
+    const int kind = g_DialectSiemens ? UNREAD_R_PARAMETER : UNREAD_CORNER;
+    NoteUnreadText(kind, nullptr, line + start, WordEnd(line, column) - start);
+}
+
+void NoteUndefinedRadiusOffset()
+{
+    const int n = g_DWordNumber;
+    if (n <= 0 || n >= TOOL_OFFSET_COUNT || IsRadiusOffsetDefined(n)) return;
+    for (int k = 0; k < g_UndefinedRadiusOffsetCount; ++k) {
+        if (g_UndefinedRadiusOffsets[k].number == n) return;
+    }
+    if (g_UndefinedRadiusOffsetCount >= UNDEFINED_RADIUS_OFFSET_RECORDS) return;
+    g_UndefinedRadiusOffsets[g_UndefinedRadiusOffsetCount++] = {n, g_NcLineNumber};
+}
+
+const char* FormatUndefinedRadiusOffset(const UndefinedRadiusOffset& record, int english, char* out, int size)
+{
+    std::snprintf(out, (size_t)size,
+                  english ? "D%d is not defined: radius offset 0" : "D%dは定義されていません: 工具径補正量0",
+                  record.number);
+    return out;
 }

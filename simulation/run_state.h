@@ -19,8 +19,9 @@ extern char g_CurrentBlockText[256];  // the block shown in the NC row (without 
 // Its line number (of the main program, or of its sub-program level), kept with the text: a reset of the
 // interpreter (the data check of the verification report) leaves the row as it was.
 extern int g_CurrentBlockLine;
-// A work file name: where the command line's -O request saves the work (UI thread), and the name of
-// the last per-step snapshot of a run (simulation thread).
+// A work file name: where the command line's -O request or a macro's SAVE_WORK saves the work (written
+// by the command line and the automation and macro threads before they send the save, read by the UI
+// thread; a run never writes it: its per-step snapshots have names of their own).
 constexpr int WORK_SAVE_PATH_SIZE = 256;
 extern char g_WorkSavePath[WORK_SAVE_PATH_SIZE];
 extern RunFlag g_RealCutDisplayMove;  // 1 when the move is shown step by step whatever the run mode

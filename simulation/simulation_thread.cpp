@@ -343,6 +343,36 @@ void ReportUnreadTexts()
     }
 }
 
+// D memories the radius compensation took as 0 because the controller does not define them, each
+// once: a warning-file entry, an entry in the run's record of the macro log when the run's alarms go
+// there, and in a window the end message (unless another one is there). The frame counts the run as
+// one with alarms: the program was not cut with the offsets it names.
+void ReportUndefinedRadiusOffsets()
+{
+    if (g_UndefinedRadiusOffsetCount <= 0) return;
+    FILE* file = OpenRunWarningFile();
+    char english[96], shown[128];
+    for (int k = 0; k < g_UndefinedRadiusOffsetCount; ++k) {
+        const UndefinedRadiusOffset& record = g_UndefinedRadiusOffsets[k];
+        FormatUndefinedRadiusOffset(record, 1, english, sizeof english);
+        if (file != nullptr) {
+            std::fprintf(file, "%d:* %s *\n\n", record.line, english);
+            ++g_WarningCount;
+        }
+        if (g_AlarmsToMacroLog && g_MacroLog != nullptr) {
+            std::fprintf(g_MacroLog, "(%d) - %s", record.line,
+                         FormatUndefinedRadiusOffset(record, g_EnglishUi, shown, sizeof shown));
+        }
+    }
+    if (file != nullptr) std::fflush(file);
+    if (g_AlarmsToMacroLog && g_MacroLog != nullptr) std::fflush(g_MacroLog);
+    if (!g_AlarmsToMacroLog && g_RunEndMessage[0] == '\0') {
+        const UndefinedRadiusOffset& first = g_UndefinedRadiusOffsets[0];
+        std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage, g_EnglishUi ? "Line %d: %s" : "%d行目: %s", first.line,
+                      FormatUndefinedRadiusOffset(first, g_EnglishUi, shown, sizeof shown));
+    }
+}
+
 void EndRun()
 {
     CutWaitingSubSteps();
@@ -357,6 +387,7 @@ void EndRun()
     ReportUnstoredRays();
     ReportUnsavedSnapshots();
     ReportUnreadTexts();
+    ReportUndefinedRadiusOffsets();
     if (g_RunRefusedTool >= 0 && IsToolEntryRefused(g_RunRefusedTool)) {
         // The run could not do what it was asked: this message goes before any other.
         std::snprintf(g_RunEndMessage, sizeof g_RunEndMessage,
@@ -423,16 +454,18 @@ void SavePerStepSnapshot()
     if (k + 1 >= MACHINING_STEP_SLOTS) return;  // every step slot is used: later steps share the last
     g_MachineStepCount = k + 1;
     if (!g_StepCutMarks[k]) return;
-    const int written = std::snprintf(g_WorkSavePath, sizeof g_WorkSavePath, "%s_%03d_T%03d.DME", g_SnapshotBaseName,
-                                      k + 1, g_StepToolNumbers[k]);
-    if (written < 0 || written >= static_cast<int>(sizeof g_WorkSavePath)) {
-        g_WorkSavePath[0] = '\0';  // a name that does not fit is not cut short into another file's name
-        NoteUnsavedSnapshot(g_SnapshotBaseName);
+    // The step's own name: the save target of the command line or a macro (g_WorkSavePath, which the UI
+    // thread owns) is never changed by a run.
+    char name[WORK_SAVE_PATH_SIZE];
+    const int written =
+        std::snprintf(name, sizeof name, "%s_%03d_T%03d.DME", g_SnapshotBaseName, k + 1, g_StepToolNumbers[k]);
+    if (written < 0 || written >= static_cast<int>(sizeof name)) {
+        NoteUnsavedSnapshot(g_SnapshotBaseName);  // a name that does not fit is not cut short into another's
         return;
     }
-    if (SaveWorkModel(&g_WorkModels[g_CurrentWorkIndex], g_WorkSavePath, 0, g_ExportInWorkCoordinates,
-                      g_WorkCoordRotated, g_ActiveWorkInverseRotation, g_ActiveWorkOrigin) != 1) {
-        NoteUnsavedSnapshot(g_WorkSavePath);
+    if (SaveWorkModel(&g_WorkModels[g_CurrentWorkIndex], name, 0, g_ExportInWorkCoordinates, g_WorkCoordRotated,
+                      g_ActiveWorkInverseRotation, g_ActiveWorkOrigin) != 1) {
+        NoteUnsavedSnapshot(name);
     }
 }
 

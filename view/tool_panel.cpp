@@ -481,6 +481,8 @@ WindowHandle CreateToolPanel(WindowHandle owner)
     if (t == nullptr) return nullptr;
     WindowHandle panel = CreateModelessDialog(t, owner, ToolPanelDialogProc, 0);
     if (panel == nullptr) return nullptr;
+    // The frame keeps the keyboard (the abort key) whenever the panel is shown again.
+    SetUiWindowExStyle(panel, WS_EX_NOACTIVATE);
     g_ToolPanelWindow = panel;
     PlaceToolPanel(owner);
     ShowUiWindow(panel, SW_SHOW);

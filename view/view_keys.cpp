@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "machine_setup/machine/machine_definition.h"
+#include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/rotation.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/command_line_values.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
 #include "platform/ui/ui_constants.h"
+#include "simulation/kernel/cutting.h"
 #include "simulation/run_state.h"
 #include "view/image_capture.h"
 #include "view/status_panel.h"
@@ -203,6 +205,16 @@ void StepWorkBack(WindowHandle view)
     SelectPointModeListId(work);
     RepaintViewNow(view);
     DrawWorkExtentsPanel();
+    // The level brought back may hold material where the tool now stands (the control point dialog or a
+    // jog put it there and cut it away): every jog would then cut and stop with an alarm. Told once here.
+    if (DoesToolBodyEnterWork(work, g_ToolTipPoint, g_ToolAxisVector)) {
+        ShowUiMessageBox(g_MainWindow,
+                         Text("The tool stands inside the material brought back: every jog from here cuts.\n"
+                              "Move the tool clear with the control point dialog.",
+                              "戻した材料の中に工具があります。ここからのジョグはすべて切削になります。\n"
+                              "制御点ダイアログで工具を材料の外へ移動してください。"),
+                         "QUMBRA5000", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+    }
 }
 
 void ExchangeAxisPosition(AxisPosition* a, AxisPosition* b)

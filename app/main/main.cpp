@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "platform/ui/shell_services.h"
 #include "app/startup.h"
+#include "platform/os/process.h"
 #include "platform/os/termination.h"
 #include "platform/ui/fltk/fltk_backend.h"
 
@@ -21,11 +22,20 @@ const UiBackend* ChooseBackend(int silent)
     return GetFltkBackend();
 }
 
+// The program's first code, before the start-up code of its own parts: closed standard streams are
+// opened on /dev/null (before any file can take their numbers) and a request to end (SIGTERM, ...)
+// from here on is kept. Before it only the system runs, loading the program and its libraries.
+__attribute__((constructor(101))) void PrepareFirstMoment()
+{
+    PrepareProcessStart();
+    CatchTerminationSignals();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // Before anything else: a request to end (SIGTERM, ...) in the program's first moments is kept.
+    PrepareProcessStart();
     CatchTerminationSignals();
     static char commandLine[CMD_LINE_SIZE];
     if (!JoinCommandLineArguments(argc, argv, commandLine, sizeof commandLine)) {

@@ -4,11 +4,13 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/controller_line.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/controller/offset_memories.h"
+#include "machine_setup/settings/refused_values.h"
 #include "machine_setup/settings/token_readers.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/stroke_limits.h"
@@ -44,11 +46,58 @@ char ReadLetterValue(const char* line, int cursor)
     return (char)std::toupper(c);
 }
 
-double ReadNumberValue(const char* line, int cursor)
+int IsLineEnd(char c) { return c == '\0' || c == '\n' || c == '\r'; }
+
+// A value of the line that cannot be used: the setting keeps the value it had, and the value is named
+// by the controller file, its line and its key (the text before the value, cursor).
+void RefuseValue(const char* line, int cursor)
+{
+    int keyEnd = cursor;
+    while (keyEnd > 0 && (line[keyEnd - 1] == ' ' || line[keyEnd - 1] == '\t' || line[keyEnd - 1] == '=')) --keyEnd;
+    SkipBlanksAndEquals(&cursor, line);
+    int end = cursor;
+    while (!IsLineEnd(line[end])) ++end;
+    while (end > cursor && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    const std::string key(line, (size_t)keyEnd);
+    const std::string value(line + cursor, (size_t)(end - cursor));
+    NoteRefusedValue(g_ControllerFilePath, g_ControllerLineNumber, key.c_str(), value.c_str());
+}
+
+// The numbers of the value at cursor (blanks and "=" skipped, one "(" before them allowed), each read
+// whole: the count written, those not written 0. -1, with out unchanged and the value named, when one
+// is no number, one is missing before one that is written, more than count are written, or other text
+// follows them.
+int ReadNumbers(const char* line, int cursor, double* out, int count)
+{
+    int p = cursor;
+    SkipBlanksAndEquals(&p, line);
+    double read[12] = {};
+    const int written = count <= 12 ? ReadWholeValueList(&p, line, read, count) : -1;
+    while (line[p] == ' ' || line[p] == '\t') ++p;
+    if (written < 0 || !IsLineEnd(line[p])) {
+        RefuseValue(line, cursor);
+        return -1;
+    }
+    for (int k = 0; k < count; ++k) out[k] = read[k];
+    return written;
+}
+
+// One number of the value at cursor, read whole: 1 when it could be read (a value not written reads
+// as 0); 0, with *out unchanged and the value named, when it is no number.
+int ReadNumberValue(const char* line, int cursor, double* out) { return ReadNumbers(line, cursor, out, 1) >= 0; }
+
+// ReadNumberValue into a single-precision setting.
+void ReadFloatSetting(const char* line, int cursor, float* out)
 {
     double value = 0.0;
-    ReadNextNumber(&cursor, line, &value);
-    return value;
+    if (ReadNumberValue(line, cursor, &value)) *out = ClampToFloat(value);
+}
+
+// ReadNumberValue into a setting of double precision.
+void ReadDoubleSetting(const char* line, int cursor, double* out)
+{
+    double value = 0.0;
+    if (ReadNumberValue(line, cursor, &value)) *out = value;
 }
 
 // Truncation of a double to an int, held within the int range.
@@ -58,8 +107,6 @@ int TruncateToInt(double value)
     if (value >= 2147483647.0) return INT32_MAX;
     return (int)value;
 }
-
-int IsLineEnd(char c) { return c == '\0' || c == '\n' || c == '\r'; }
 
 // A code word: blanks, tabs and "=" skipped, the text up to the next blank or tab or the line end.
 // Stored without a terminating zero with its length; a word longer than size is refused and an empty
@@ -110,10 +157,8 @@ int ReadNameLine(const char* line, int cursor)
 
 int ReadNameColourLine(const char* line, int cursor)
 {
-    cursor = AdvanceCursor(line, cursor, 1);
     double values[6];
-    ReadNextNumber(&cursor, line, &values[0]);
-    for (int k = 1; k < 6; ++k) ReadNumberAfterComma(&cursor, line, &values[k]);
+    if (ReadNumbers(line, cursor, values, 6) < 0) return 1;
     for (int k = 0; k < 3; ++k) {
         g_ControllerNameTextColour[k] = TruncateToInt(values[k]);
         g_ControllerNameBackColour[k] = TruncateToInt(values[3 + k]);
@@ -123,10 +168,7 @@ int ReadNameColourLine(const char* line, int cursor)
 
 int ReadViewCentreLine(const char* line, int cursor)
 {
-    cursor = AdvanceCursor(line, cursor, 1);
-    ReadNextNumber(&cursor, line, &g_CtlViewCentre[0]);
-    ReadNumberAfterComma(&cursor, line, &g_CtlViewCentre[1]);
-    ReadNumberAfterComma(&cursor, line, &g_CtlViewCentre[2]);
+    if (ReadNumbers(line, cursor, g_CtlViewCentre, 3) < 0) return 1;
     g_ViewCentreFromCtl = 1;
     return 1;
 }
@@ -247,7 +289,8 @@ int ReadAngleDecisionLine(const char* line, int cursor)
 
 int ReadNo60Bit2Line(const char* line, int cursor)
 {
-    if (ReadNumberValue(line, cursor) == 1.0) g_No60Bit2 = 1;
+    double value = 0.0;
+    if (ReadNumberValue(line, cursor, &value) && value == 1.0) g_No60Bit2 = 1;
     return 1;
 }
 
@@ -280,8 +323,8 @@ int ReadRunTypeLine(const char* line, int cursor)
 
 int ReadReplaceTypeLine(const char* line, int cursor)
 {
-    int start = FindNumberStart(line, AdvanceCursor(line, cursor, 1));
-    if (start >= 0 && line[start] == '2') g_ReplaceType2 = 1;
+    double type = 0.0;
+    if (ReadNumberValue(line, cursor, &type) && type == 2.0) g_ReplaceType2 = 1;
     return 1;
 }
 
@@ -325,12 +368,11 @@ void SetBlockSkipSwitch(double value)
 
 int ReadOptionalBlockSkipLine(const char* line, int cursor)
 {
-    SetBlockSkipSwitch(ReadNumberValue(line, cursor));
-    int comma = FindCharFrom(line, cursor, ",");
-    while (comma >= 0) {
-        SetBlockSkipSwitch(ReadNumberValue(line, comma + 1));
-        comma = FindCharFrom(line, comma + 1, ",");
-    }
+    double switches[OPTIONAL_BLOCK_SKIP_COUNT];
+    const int written = ReadNumbers(line, cursor, switches, OPTIONAL_BLOCK_SKIP_COUNT);
+    if (written < 0) return 1;
+    if (written == 0) SetBlockSkipSwitch(0.0);  // the key alone switches 1 on
+    for (int k = 0; k < written; ++k) SetBlockSkipSwitch(switches[k]);
     g_OptionalBlockSkipAny = 0;
     for (int n = 1; n < OPTIONAL_BLOCK_SKIP_COUNT; ++n) {
         if (g_OptionalBlockSkip[n]) g_OptionalBlockSkipAny = 1;
@@ -349,7 +391,7 @@ int ReadCheckF0Line(const char* line, int cursor)
 
 int ReadRToleranceLine(const char* line, int cursor)
 {
-    ReadNextFloat(&cursor, line, &g_ArcRadiusTolerance);
+    ReadFloatSetting(line, cursor, &g_ArcRadiusTolerance);
     return 1;
 }
 
@@ -391,7 +433,8 @@ int ReadCheckReverseArcLine(const char* line, int cursor)
 
 int ReadWarningLevelLine(const char* line, int cursor)
 {
-    ReadNextInteger(&cursor, line, &g_WarningLevel);
+    double level = 0.0;
+    if (ReadNumberValue(line, cursor, &level)) g_WarningLevel = TruncateToInt(level);
     return 1;
 }
 
@@ -428,7 +471,7 @@ int ReadG00PathLine(const char* line, int cursor)
 
 int ReadSmoothAngleLine(const char* line, int cursor)
 {
-    ReadNextFloat(&cursor, line, &g_SmoothAngle);
+    ReadFloatSetting(line, cursor, &g_SmoothAngle);
     return 1;
 }
 
@@ -448,23 +491,23 @@ int ReadG92ModeLine(const char* line, int cursor)
 
 int ReadRotationAngleLine(const char* line, int cursor)
 {
-    g_RotationAngleSetting = ReadNumberValue(line, cursor);
+    ReadDoubleSetting(line, cursor, &g_RotationAngleSetting);
     return 1;
 }
 
 int ReadScaleXLine(const char* line, int cursor)
 {
-    g_ScaleFactor[0] = ReadNumberValue(line, cursor);
+    ReadDoubleSetting(line, cursor, &g_ScaleFactor[0]);
     return 1;
 }
 int ReadScaleYLine(const char* line, int cursor)
 {
-    g_ScaleFactor[1] = ReadNumberValue(line, cursor);
+    ReadDoubleSetting(line, cursor, &g_ScaleFactor[1]);
     return 1;
 }
 int ReadScaleZLine(const char* line, int cursor)
 {
-    g_ScaleFactor[2] = ReadNumberValue(line, cursor);
+    ReadDoubleSetting(line, cursor, &g_ScaleFactor[2]);
     return 1;
 }
 
@@ -489,19 +532,21 @@ int ReadReturnLevelLine(const char* line, int cursor)
 
 int ReadCycleDLine(const char* line, int cursor)
 {
-    g_PeckReturnG83 = ReadNumberValue(line, cursor);
-    g_PeckReturnG73 = g_PeckReturnG83;
+    double value = 0.0;
+    if (!ReadNumberValue(line, cursor, &value)) return 1;
+    g_PeckReturnG83 = value;
+    g_PeckReturnG73 = value;
     return 1;
 }
 
 int ReadG73DLine(const char* line, int cursor)
 {
-    g_PeckReturnG73 = ReadNumberValue(line, cursor);
+    ReadDoubleSetting(line, cursor, &g_PeckReturnG73);
     return 1;
 }
 int ReadG83DLine(const char* line, int cursor)
 {
-    g_PeckReturnG83 = ReadNumberValue(line, cursor);
+    ReadDoubleSetting(line, cursor, &g_PeckReturnG83);
     return 1;
 }
 
@@ -514,7 +559,7 @@ int ReadClearanceLine(const char* line, int)
     ReadNextInteger(&cursor, line, &code);
     int entry = code - 70;
     if (entry < 0 || entry >= CYCLE_CLEARANCE_COUNT) return 1;
-    g_CycleClearance[entry] = ReadNumberValue(line, AdvanceCursor(line, 0, 13));
+    ReadDoubleSetting(line, AdvanceCursor(line, 0, 13), &g_CycleClearance[entry]);
     return 1;
 }
 
@@ -759,9 +804,11 @@ int ReadR2DirectionLine(const char* line, int cursor)
 int ReadRangeLine(const char* line, int cursor, double range[2], int* given)
 {
     double read[2] = {range[0], range[1]};
-    ReadNextNumber(&cursor, line, &read[0]);
-    ReadNumberAfterComma(&cursor, line, &read[1]);
-    if (!IsSaneAxisValue(read[0]) || !IsSaneAxisValue(read[1])) return 1;  // an absurd range is refused
+    if (ReadNumbers(line, cursor, read, 2) < 0) return 1;
+    if (!IsSaneAxisValue(read[0]) || !IsSaneAxisValue(read[1])) {  // an absurd range is refused
+        RefuseValue(line, cursor);
+        return 1;
+    }
     range[0] = read[0];
     range[1] = read[1];
     *given = 1;

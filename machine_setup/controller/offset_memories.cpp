@@ -17,6 +17,7 @@ ReplaceRuleTable g_ReplaceRules;
 uint32_t g_ReplaceRulesGeneration = 0;
 float g_ToolOffsetD[TOOL_OFFSET_COUNT];
 float g_ToolOffsetD2[TOOL_OFFSET_COUNT];
+unsigned char g_ToolOffsetDListed[TOOL_OFFSET_COUNT];
 float g_ToolOffsetH[TOOL_OFFSET_COUNT];
 float g_ToolOffsetH2[TOOL_OFFSET_COUNT];
 float g_FeedTable[TOOL_OFFSET_COUNT] = {};
@@ -54,8 +55,8 @@ void RefuseMemoryValue(const char* line)
 }
 
 // D, H or F memory: number, then the first value two (three above 99) characters on, then for D and
-// H a second value after a blank, tab or comma that follows the first value. The first value is read
-// whole: one that is no number refuses the line.
+// H a second value after a blank, tab or comma that follows the first value. Both values are read
+// whole: one that is no number, or text after them, refuses the line.
 int ReadToolMemory(const char* line, int cursor, char letter)
 {
     cursor = AdvanceCursor(line, cursor, 1);
@@ -69,12 +70,23 @@ int ReadToolMemory(const char* line, int cursor, char letter)
         return 1;
     }
     const float first = ClampToFloat(value);
-    float second = 0.0f;
-    int separator = FindCharFrom(line, cursor, " \t,");
-    if (separator >= 0) ReadNextFloat(&separator, line, &second);
+    double secondValue = 0.0;
+    while (line[cursor] == ' ' || line[cursor] == '\t') ++cursor;
+    if (line[cursor] == ',') ++cursor;
+    if (ReadWholeValue(&cursor, line, &secondValue) == WHOLE_VALUE_UNREADABLE) {
+        RefuseMemoryValue(line);
+        return 1;
+    }
+    while (line[cursor] == ' ' || line[cursor] == '\t') ++cursor;
+    if (line[cursor] != '\0' && line[cursor] != '\n' && line[cursor] != '\r') {
+        RefuseMemoryValue(line);
+        return 1;
+    }
+    const float second = ClampToFloat(secondValue);
     if (letter == 'D') {
         g_ToolOffsetD[n] = first;
         g_ToolOffsetD2[n] = second;
+        g_ToolOffsetDListed[n] = 1;
     } else if (letter == 'H') {
         g_ToolOffsetH[n] = first;
         g_ToolOffsetH2[n] = second;
@@ -177,6 +189,12 @@ char* CopyRuleText(const char* text, int length)
 
 }  // namespace
 
+int IsRadiusOffsetDefined(int n)
+{
+    if (n < 0 || n >= TOOL_OFFSET_COUNT) return 0;
+    return g_ToolOffsetDListed[n] || g_ToolOffsetD[n] != 0.0f || g_ToolOffsetD2[n] != 0.0f;
+}
+
 void FreeReplaceRules()
 {
     for (int k = 0; k < g_ReplaceRules.count && k < REPLACE_RULE_MAX; ++k) {
@@ -193,6 +211,7 @@ void ClearOffsetMemories()
 {
     std::memset(g_ToolOffsetD, 0, sizeof g_ToolOffsetD);
     std::memset(g_ToolOffsetD2, 0, sizeof g_ToolOffsetD2);
+    std::memset(g_ToolOffsetDListed, 0, sizeof g_ToolOffsetDListed);
     std::memset(g_ToolOffsetH, 0, sizeof g_ToolOffsetH);
     std::memset(g_ToolOffsetH2, 0, sizeof g_ToolOffsetH2);
     std::memset(g_WorkOffsets, 0, sizeof g_WorkOffsets);

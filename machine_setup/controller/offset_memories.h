@@ -34,6 +34,13 @@ extern float g_ToolOffsetH[TOOL_OFFSET_COUNT];   // first value of H offset n (l
 extern float g_ToolOffsetH2[TOOL_OFFSET_COUNT];  // second value of H offset n
 extern float g_FeedTable[TOOL_OFFSET_COUNT];     // feed of F number n; not cleared by a new read
 
+// 1 for a D memory that a "MEMORY D" line (or a bare D line) of the controller definition lists, 0 for
+// the others; cleared with the memories.
+extern unsigned char g_ToolOffsetDListed[TOOL_OFFSET_COUNT];
+// 1 when D memory n is defined: the controller lists it, or it holds a value other than 0 (given by the
+// program, the offset dialog or "D-CODE VALUE" AUTO). A compensation by an undefined memory takes 0.
+int IsRadiusOffsetDefined(int n);
+
 // Work offsets: X, Y, Z (mm), rotary 1, rotary 2 (degrees). Same writers as the tool offsets.
 using WorkOffsetEntry = AxisPosition;
 extern WorkOffsetEntry g_WorkOffsets[WORK_OFFSET_COUNT];

@@ -50,6 +50,7 @@ enum GCode {
     GCODE_LENGTH_OFFSET_ON = 56,                  // G56 of OSP and HEIDENHAIN (elsewhere work offset 3)
     GCODE_WORK_OFFSET_6 = 59,                     // G59: G54 to G59 select entries 1 to 6
     GCODE_MACRO_CALL = 65,                        // G65
+    GCODE_MACRO_MODAL_CALL = 66,                  // G66
     GCODE_MACRO_MODAL_CANCEL = 67,                // G67: G65 to G67 end the scan of the block
     GCODE_ROTATION = 68,                          // G68 (OSP G69)
     GCODE_ROTATION_CANCEL = 69,                   // G69 (OSP G68: the last rotation dropped)

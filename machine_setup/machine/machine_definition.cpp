@@ -9,6 +9,7 @@
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition_lines.h"
+#include "machine_setup/settings/refused_values.h"
 #include "machine_setup/machine/machine_models.h"
 #include "machine_setup/controller/work_coordinates.h"
 #include "machine_setup/machine/modal_values.h"
@@ -313,6 +314,7 @@ void ResetMachineDefinition()
 
 void ReadMachineFile(int resetUserVice)
 {
+    ForgetRefusedValues(g_MachineFilePath);
     ResetToolChangerValues();
     FileTime time = {0, 0};
     if (GetFileLastWriteTime(g_MachineFilePath, &time))
@@ -335,6 +337,7 @@ void ReadMachineFile(int resetUserVice)
     std::memset(&state, 0, sizeof state);
     char line[1024];
     while (std::fgets(line, sizeof line, file) != nullptr) {
+        ++state.lineNumber;
         g_MachineKeywordLines += ReadMachineLine(line, &state);
     }
     std::fclose(file);

@@ -5,10 +5,12 @@
 #include "machine_setup/machine/machine_definition_lines.h"
 
 #include <cstring>
+#include <string>
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_models.h"
+#include "machine_setup/settings/refused_values.h"
 #include "machine_setup/settings/token_readers.h"
 #include "machine_setup/settings/work_settings.h"
 #include "machine_setup/machine/stroke_limits.h"
@@ -181,12 +183,56 @@ const char* WordValue(const char* line, int keywordLength)
     return line + position;
 }
 
-// The three numbers of a point value ("x, y, z").
-void ReadThreeNumbers(const char* line, int position, double* out)
+// The line being read: its number, for the names of refused values.
+int s_LineNumber = 0;
+
+int IsLineEnd(char c) { return c == '\0' || c == '\n' || c == '\r'; }
+
+// A value that cannot be used: the setting keeps the value it had, and the value is named by the
+// machine file, the line and its key (the text before the value at position).
+void RefuseValue(const char* line, int position)
 {
-    ReadNextNumber(&position, line, &out[0]);
-    ReadNumberAfterComma(&position, line, &out[1]);
-    ReadNumberAfterComma(&position, line, &out[2]);
+    int keyEnd = position;
+    while (keyEnd > 0 && (line[keyEnd - 1] == ' ' || line[keyEnd - 1] == '\t' || line[keyEnd - 1] == '=')) --keyEnd;
+    int start = position;
+    SkipBlanksAndEquals(&start, line);
+    int end = start;
+    while (!IsLineEnd(line[end])) ++end;
+    while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    const std::string key(line, (size_t)keyEnd);
+    const std::string value(line + start, (size_t)(end - start));
+    NoteRefusedValue(g_MachineFilePath, s_LineNumber, key.c_str(), value.c_str());
+}
+
+// The numbers of the value at position (blanks and "=" skipped, one "(" before them allowed), each
+// read whole: the count written, those not written 0. -1, with out unchanged and the value named, when
+// one is no number, one is missing before one that is written, more than count are written, or other
+// text follows them.
+int ReadNumbers(const char* line, int position, double* out, int count)
+{
+    int p = position;
+    SkipBlanksAndEquals(&p, line);
+    double read[AXIS_POSITION_COUNT] = {};
+    const int written = count <= AXIS_POSITION_COUNT ? ReadWholeValueList(&p, line, read, count) : -1;
+    while (line[p] == ' ' || line[p] == '\t') ++p;
+    if (written < 0 || !IsLineEnd(line[p])) {
+        RefuseValue(line, position);
+        return -1;
+    }
+    for (int k = 0; k < count; ++k) out[k] = read[k];
+    return written;
+}
+
+// The three numbers of a point value ("x, y, z"); out is unchanged when they cannot be read.
+int ReadThreeNumbers(const char* line, int position, double* out) { return ReadNumbers(line, position, out, 3) >= 0; }
+
+// One number into a single-precision setting; *out is unchanged when it cannot be read.
+int ReadFloatNumber(const char* line, int position, float* out)
+{
+    double value = 0.0;
+    if (ReadNumbers(line, position, &value, 1) < 0) return 0;
+    *out = ClampToFloat(value);
+    return 1;
 }
 
 // Copies text without its line end into out (size bytes). Returns 0 when it does not fit.
@@ -229,15 +275,12 @@ void ReadAtcTypeLine(const char* line, int keywordLength)
         g_AtcType = ATC_DIRECT;
         // "DIRECT", one character, then "T a,b": the T word's last b digits are a separate number.
         if (value[6] != '\0' && (value[7] == 'T' || value[7] == 't')) {
-            int position = static_cast<int>(value - line) + 8;
-            int first = 0, digits = 0;
-            ReadNextInteger(&position, line, &first);
-            if (std::strchr(line + position, ',') != nullptr) {
-                ReadIntegerAfterComma(&position, line, &digits);
-                if (digits > 0 && digits <= 9) {
-                    g_ToolWordSplit = 4;
-                    g_ToolWordSplitDigits = digits;
-                }
+            const int position = static_cast<int>(value - line) + 8;
+            double numbers[2] = {0.0, 0.0};
+            const int digits = ReadNumbers(line, position, numbers, 2) == 2 ? static_cast<int>(numbers[1]) : 0;
+            if (digits > 0 && digits <= 9) {
+                g_ToolWordSplit = 4;
+                g_ToolWordSplitDigits = digits;
             }
         }
     } else if (StartsWithWordNoCase(value, "WAIT2")) {
@@ -314,7 +357,8 @@ void ReadAngleHeadLine(const char* line, int keywordLength)
         index = 2;
     if (index < 0) return;
     int position = keywordLength + 1;
-    ReadNextNumber(&position, line, &g_AngleHeadAngles[index]);
+    if (line[position] == ')') ++position;
+    if (ReadNumbers(line, position, &g_AngleHeadAngles[index], 1) < 0) return;
     // The later of A and B wins.
     if (index < 2 && g_AngleHeadAngles[0] != 0.0 && g_AngleHeadAngles[1] != 0.0) g_AngleHeadAngles[1 - index] = 0.0;
 }
@@ -322,7 +366,7 @@ void ReadAngleHeadLine(const char* line, int keywordLength)
 void ReadToolDirectionLine(const char* line, int keywordLength)
 {
     double v[3];
-    ReadThreeNumbers(line, ValueStart(line, keywordLength), v);
+    if (!ReadThreeNumbers(line, ValueStart(line, keywordLength), v)) return;
     if (v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0) return;  // no direction: ignored
     for (int k = 0; k < 3; ++k) g_ToolDirection[k] = v[k];
 }
@@ -330,7 +374,7 @@ void ReadToolDirectionLine(const char* line, int keywordLength)
 void ReadAxisVectorLine(const char* line, int keywordLength, int rotary)
 {
     double v[3];
-    ReadThreeNumbers(line, ValueStart(line, keywordLength), v);
+    if (!ReadThreeNumbers(line, ValueStart(line, keywordLength), v)) return;
     double squared = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
     if (!(squared > 0.0)) return;
     double* target = rotary == 0 ? g_Rotary1Vector : g_Rotary2Vector;
@@ -359,10 +403,14 @@ void ReadStrokeSet0Line(const char* line, int keywordLength, MachineReadState* s
     char letter = line[keywordLength];
     if (letter == '\0') return;
     int position = keywordLength + 1;
-    double minimum = 0.0, maximum = 0.0;
-    ReadNextNumber(&position, line, &minimum);
-    ReadNumberAfterComma(&position, line, &maximum);
-    if (!IsSaneAxisValue(minimum) || !IsSaneAxisValue(maximum)) return;  // an absurd stroke is refused
+    if (line[position] == ')') ++position;
+    double range[2] = {0.0, 0.0};
+    if (ReadNumbers(line, position, range, 2) < 0) return;
+    const double minimum = range[0], maximum = range[1];
+    if (!IsSaneAxisValue(minimum) || !IsSaneAxisValue(maximum)) {  // an absurd stroke is refused
+        RefuseValue(line, position);
+        return;
+    }
     int axis = MachineAxisOfLetter(letter);
     if (axis >= 0) {
         SetStrokeRange(0, axis, minimum, maximum);
@@ -386,11 +434,14 @@ void ReadStrokeSetLine(const char* line, int keywordLength)
     int axis = MachineAxisOfLetter(letter);
     if (letter == '\0' || axis < 0) return;
     int position = keywordLength + 3;
-    double minimum = 0.0, maximum = 0.0;
-    ReadNextNumber(&position, line, &minimum);
-    ReadNumberAfterComma(&position, line, &maximum);
-    if (!IsSaneAxisValue(minimum) || !IsSaneAxisValue(maximum)) return;
-    SetStrokeRange(set, axis, minimum, maximum);
+    if (line[position] == ')') ++position;
+    double range[2] = {0.0, 0.0};
+    if (ReadNumbers(line, position, range, 2) < 0) return;
+    if (!IsSaneAxisValue(range[0]) || !IsSaneAxisValue(range[1])) {
+        RefuseValue(line, position);
+        return;
+    }
+    SetStrokeRange(set, axis, range[0], range[1]);
 }
 
 void ReadModelListLine(const char* line, int keywordLength, char files[][MACHINE_PATH_SIZE], int* count, int capacity)
@@ -414,8 +465,7 @@ double* PointTargetOf(int target)
 void ReadPositiveFloat(int* position, const char* line, float* value)
 {
     float read = 0.0f;
-    ReadNextFloat(position, line, &read);
-    if (read > 0.0f) *value = read;
+    if (ReadFloatNumber(line, *position, &read) && read > 0.0f) *value = read;
 }
 
 // The tool changer, name and axis limit lines (keywords 1 to 11). Returns 0 for other kinds.
@@ -434,22 +484,21 @@ int HandleChangerLine(const KeywordEntry& entry, const char* line, int length, M
         return 1;
     }
     case LINE_CHANGE_POSITION:
-        ReadNextNumber(&position, line, &g_ToolChangePosition.axis[0]);
-        for (int k = 1; k < AXIS_POSITION_COUNT; ++k)
-            ReadNumberAfterComma(&position, line, &g_ToolChangePosition.axis[k]);
-        g_ToolChangePositionGiven = 1;
+        if (ReadNumbers(line, position, g_ToolChangePosition.axis, AXIS_POSITION_COUNT) >= 0) {
+            g_ToolChangePositionGiven = 1;
+        }
         return 1;
-    case LINE_CHANGE_TIME: ReadNextFloat(&position, line, &g_ToolChangeTime); return 1;
+    case LINE_CHANGE_TIME: ReadFloatNumber(line, position, &g_ToolChangeTime); return 1;
     case LINE_RAPID: ReadPositiveFloat(&position, line, &g_RapidFeedRates[entry.index]); return 1;
     case LINE_RAPID_ACCELERATION: ReadPositiveFloat(&position, line, &g_RapidAccelerations[entry.index]); return 1;
-    case LINE_MAXIMUM_FEED: ReadNextFloat(&position, line, &g_MaximumFeedRates[entry.index]); return 1;
+    case LINE_MAXIMUM_FEED: ReadFloatNumber(line, position, &g_MaximumFeedRates[entry.index]); return 1;
     case LINE_MAXIMUM_FEED_ALL: {
         float value = 0.0f;
-        ReadNextFloat(&position, line, &value);
+        if (!ReadFloatNumber(line, position, &value)) return 1;
         for (int k = 0; k < 3; ++k) g_MaximumFeedRates[k] = value;
         return 1;
     }
-    case LINE_ACCELERATION: ReadNextFloat(&position, line, &g_AxisAccelerations[entry.index]); return 1;
+    case LINE_ACCELERATION: ReadFloatNumber(line, position, &g_AxisAccelerations[entry.index]); return 1;
     default: return 0;
     }
 }
@@ -463,7 +512,7 @@ void HandleLine(const KeywordEntry& entry, const char* line, int length, Machine
     case LINE_AXIS_DIRECTION: ReadAxisDirectionLine(line, length); break;
     case LINE_ROTARY_TYPE: ReadRotaryTypeLine(line, length); break;
     case LINE_ROTARY_AXIS: ReadRotaryAxisLine(line, length, entry.index); break;
-    case LINE_AXIS_ANGLE: ReadNextNumber(&position, line, &state->axisAngle[entry.index]); break;
+    case LINE_AXIS_ANGLE: ReadNumbers(line, position, &state->axisAngle[entry.index], 1); break;
     case LINE_AXIS_VECTOR: ReadAxisVectorLine(line, length, entry.index); break;
     case LINE_TABLE_TYPE:
         (entry.index == 0 ? g_TableType : g_Table2Type) = TableTypeOfWord(WordValue(line, length));
@@ -477,10 +526,11 @@ void HandleLine(const KeywordEntry& entry, const char* line, int length, Machine
     case LINE_ANGLE_HEAD: ReadAngleHeadLine(line, length); break;
     case LINE_TOOL_DIRECTION: ReadToolDirectionLine(line, length); break;
     case LINE_POINT: ReadThreeNumbers(line, position, PointTargetOf(entry.index)); break;
-    case LINE_HOLDER_OFFSET: ReadNextNumber(&position, line, &g_ToolHolderOffset); break;
+    case LINE_HOLDER_OFFSET: ReadNumbers(line, position, &g_ToolHolderOffset, 1); break;
     case LINE_BASIC_OFFSET: ReadThreeNumbers(line, position, g_PartModelOffsets.basic); break;
     case LINE_VICE_OFFSET:
         if (g_ViceOffsetCount < MAX_VICE_MODEL_FILES) {
+            // A line that cannot be read still takes its model's place (its offset stays 0).
             ReadThreeNumbers(line, position, g_PartModelOffsets.vice[g_ViceOffsetCount]);
             ++g_ViceOffsetCount;
         }
@@ -501,8 +551,7 @@ void HandleLine(const KeywordEntry& entry, const char* line, int length, Machine
     case LINE_STROKE_SET0: ReadStrokeSet0Line(line, length, state); break;
     case LINE_STROKE_SET_N: ReadStrokeSetLine(line, length); break;
     case LINE_VIEW_CENTRE:
-        ReadThreeNumbers(line, position, g_ViewCentreFromMtlPoint);
-        g_ViewCentreFromMtl = 1;
+        if (ReadThreeNumbers(line, position, g_ViewCentreFromMtlPoint)) g_ViewCentreFromMtl = 1;
         break;
     default: break;
     }
@@ -514,6 +563,7 @@ int ReadMachineLine(const char* line, MachineReadState* state)
 {
     for (const KeywordEntry& entry : kKeywords) {
         if (StartsWithWordNoCase(line, entry.keyword)) {
+            s_LineNumber = state->lineNumber;
             HandleLine(entry, line, static_cast<int>(std::strlen(entry.keyword)), state);
             return 1;
         }

@@ -18,8 +18,11 @@ struct MachineReadState {
     double axisAngle[2];              // AXIS1 ANGLE, AXIS2 ANGLE (degrees)
     PendingStrokeLine rotaryStrokes[MAX_PENDING_ROTARY_STROKES];
     int rotaryStrokeCount;
+    int lineNumber;  // of the line being read, from 1 (the names of refused values)
 };
 
 // Handles one line (NUL-terminated, line end included or not) by the first keyword it starts with.
-// Returns 1 when the line starts with a keyword, 0 when it holds none.
+// Returns 1 when the line starts with a keyword, 0 when it holds none. Its numbers are read whole: a
+// value that is no number leaves its setting as it was and is named by the file (g_MachineFilePath),
+// state->lineNumber and its key (refused_values.h).
 int ReadMachineLine(const char* line, MachineReadState* state);

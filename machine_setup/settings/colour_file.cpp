@@ -3,6 +3,7 @@
 #include "machine_setup/settings/colour_file.h"
 
 #include "machine_setup/settings/colour_settings.h"
+#include "machine_setup/settings/refused_values.h"
 #include "work_model/files/file_routines.h"
 
 #include <cstdio>
@@ -72,7 +73,9 @@ int ReadColourLine(FILE* file, char* line)
     return 1;
 }
 
-void ApplyColourLine(const char* line, const ColourFileKey* keys, int keyCount)
+// Applies the line (lineNumber of path) by the first key that starts it; a value whose numbers cannot
+// be read leaves the colour as it was and is named by the file, the line and the key.
+void ApplyColourLine(const char* path, int lineNumber, const char* line, const ColourFileKey* keys, int keyCount)
 {
     for (int i = 0; i < keyCount; ++i) {
         size_t keyLength = std::strlen(keys[i].key);
@@ -81,11 +84,10 @@ void ApplyColourLine(const char* line, const ColourFileKey* keys, int keyCount)
         }
         // The value starts one character after the key (normally a blank).
         const char* value = line[keyLength] != '\0' ? line + keyLength + 1 : line + keyLength;
-        if (keys[i].flag1 != nullptr) {
-            ParseColourWithFlags(value, keys[i].colour, keys[i].flag1, keys[i].flag2);
-        } else {
-            ParseColour(value, keys[i].colour);
-        }
+        const int read = keys[i].flag1 != nullptr
+                             ? ParseColourWithFlags(value, keys[i].colour, keys[i].flag1, keys[i].flag2)
+                             : ParseColour(value, keys[i].colour);
+        if (!read) NoteRefusedValue(path, lineNumber, keys[i].key, value);
         return;
     }
 }
@@ -99,11 +101,13 @@ int ReadColourFile(const char* path)
         return 0;
     }
     SaveColourSettings();
+    ForgetRefusedValues(path);
     ColourFileKey keys[40];
     const int keyCount = BuildColourFileKeys(keys);
     char line[COLOUR_LINE_SIZE];
+    int lineNumber = 0;
     while (ReadColourLine(file, line)) {
-        ApplyColourLine(line, keys, keyCount);
+        ApplyColourLine(path, ++lineNumber, line, keys, keyCount);
     }
     std::fclose(file);
     return 1;

@@ -5,5 +5,7 @@
 
 // Copies the set in use into g_ColourSettingsBackup (SaveColourSettings) and applies every line of the
 // file whose start names a colour key (any case; the value starts one character after the key) to that
-// backup. Result 1 when the file was read, 0 when it cannot be opened (then nothing changes).
+// backup. Result 1 when the file was read, 0 when it cannot be opened (then nothing changes). A value
+// whose numbers cannot be read leaves its colour as it was and is named by the file, the line and the
+// key among the refused values (refused_values.h).
 int ReadColourFile(const char* path);

@@ -3,6 +3,7 @@
 // the whole set from section "Define" of the settings file.
 #include "machine_setup/settings/colour_settings.h"
 
+#include "machine_setup/settings/refused_values.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/token_readers.h"
 #include "platform/os/profile.h"
@@ -164,8 +165,10 @@ void ReadColourFlags(const char* value, int position, int* flag1, int* flag2)
     }
 }
 
-// The common parser of both rules. Flags (either may be null) are set to 1 first.
-void ParseColourText(const char* value, ColourValue* colour, int keepNegative, int* flag1, int* flag2)
+// The common parser of both rules. Flags (either may be null) are set to 1 first. The numbers are read
+// whole: 0, with *colour unchanged, when one is no number ("RED", "(255,O,0)", "(nan,0,0)"), one is
+// missing before one that is written or more than three are written; 1 otherwise.
+int ParseColourText(const char* value, ColourValue* colour, int keepNegative, int* flag1, int* flag2)
 {
     if (flag1 != nullptr) {
         *flag1 = 1;
@@ -174,21 +177,21 @@ void ParseColourText(const char* value, ColourValue* colour, int keepNegative, i
         *flag2 = 1;
     }
     if (value == nullptr || colour == nullptr) {
-        return;
+        return 1;
     }
     if (strcasecmp(value, "BLACK") == 0) {
         *colour = 0;
-        return;
+        return 1;
     }
     if (strcasecmp(value, "WHITE") == 0) {
         *colour = 0xFFFFFFu;
-        return;
+        return 1;
     }
     double numbers[3];
     int position = 0;
-    ReadNextNumber(&position, value, &numbers[0]);
-    ReadNumberAfterComma(&position, value, &numbers[1]);
-    ReadNumberAfterComma(&position, value, &numbers[2]);
+    if (ReadWholeValueList(&position, value, numbers, 3) < 0) {
+        return 0;
+    }
     ColourValue result = 0;
     for (int channel = 0; channel < 3; ++channel) {
         unsigned previous = (*colour >> (8 * channel)) & 0xFFu;
@@ -196,8 +199,9 @@ void ParseColourText(const char* value, ColourValue* colour, int keepNegative, i
     }
     *colour = result;
     if (flag1 != nullptr || flag2 != nullptr) {
-        ReadColourFlags(value, position, flag1, flag2);
+        ReadColourFlags(value, 0, flag1, flag2);
     }
+    return 1;
 }
 
 // A value of section "Define" (at most 1023 characters).
@@ -208,30 +212,34 @@ void ReadDefineValue(const char* key, const char* defaultText, char* out, int ou
 
 }  // namespace
 
-void ParseIniColourValue(const char* value, ColourValue* colour, int* flag1, int* flag2)
+int ParseIniColourValue(const char* value, ColourValue* colour, int* flag1, int* flag2)
 {
-    ParseColourText(value, colour, 0, flag1, flag2);
+    return ParseColourText(value, colour, 0, flag1, flag2);
 }
 
-void ParseColour(const char* value, ColourValue* colour) { ParseColourText(value, colour, 1, nullptr, nullptr); }
+int ParseColour(const char* value, ColourValue* colour) { return ParseColourText(value, colour, 1, nullptr, nullptr); }
 
-void ParseColourWithFlags(const char* value, ColourValue* colour, int* flag1, int* flag2)
+int ParseColourWithFlags(const char* value, ColourValue* colour, int* flag1, int* flag2)
 {
-    ParseColourText(value, colour, 1, flag1, flag2);
+    return ParseColourText(value, colour, 1, flag1, flag2);
 }
 
 void ReadIniColour(const char* key, const char* defaultText, ColourValue* colour)
 {
     char value[1024];
     ReadDefineValue(key, defaultText, value, sizeof value);
-    ParseColourText(value, colour, 0, nullptr, nullptr);
+    if (!ParseColourText(value, colour, 0, nullptr, nullptr)) {
+        NoteRefusedValue(g_IniFilePath, FindProfileKeyLine("Define", key, g_IniFilePath), key, value);
+    }
 }
 
 void ReadIniColourWithFlags(const char* key, const char* defaultText, ColourValue* colour, int* flag1, int* flag2)
 {
     char value[1024];
     ReadDefineValue(key, defaultText, value, sizeof value);
-    ParseColourText(value, colour, 0, flag1, flag2);
+    if (!ParseColourText(value, colour, 0, flag1, flag2)) {
+        NoteRefusedValue(g_IniFilePath, FindProfileKeyLine("Define", key, g_IniFilePath), key, value);
+    }
 }
 
 void FormatColourValue(ColourValue colour, char* out, int outSize)

@@ -96,16 +96,20 @@ void ResetColourSettings();
 // After the ")" that follows the third number, the digits "0"/"1" give the two use flags: "(r,g,b)01"
 // hides the faces and keeps the tool paths; anything else ends the flags (which stay 1).
 
+// The numbers are read whole: a value whose number is no number ("RED", "(255,O,0)") leaves *colour
+// as it was; the parsers then return 0 (1 otherwise), and the readers of the settings name the value
+// by its file, line and key (refused_values.h).
+
 // The settings-file rule: a negative channel becomes 0. Reads key from section "Define" of
 // g_IniFilePath (defaultText when absent) into *colour.
 void ReadIniColour(const char* key, const char* defaultText, ColourValue* colour);
 // The same, with the two flags set to 1 first and then read from the value.
 void ReadIniColourWithFlags(const char* key, const char* defaultText, ColourValue* colour, int* flag1, int* flag2);
 // The colour-file rule: a negative channel keeps its value in *colour.
-void ParseColour(const char* value, ColourValue* colour);
-void ParseColourWithFlags(const char* value, ColourValue* colour, int* flag1, int* flag2);
+int ParseColour(const char* value, ColourValue* colour);
+int ParseColourWithFlags(const char* value, ColourValue* colour, int* flag1, int* flag2);
 // Parses value by the settings-file rule (the text form of ReadIniColour; flags may be null).
-void ParseIniColourValue(const char* value, ColourValue* colour, int* flag1, int* flag2);
+int ParseIniColourValue(const char* value, ColourValue* colour, int* flag1, int* flag2);
 
 // "(r,g,b)" into out (at least 16 bytes). With flags: the two flag digits follow when either flag is 0,
 // so that a hidden pen stays hidden when the value is read back.

@@ -95,7 +95,8 @@ int ReadBracketList(const char* value, int open, double* out, int count)
 }
 
 // One axis of the origin-based box: the first of the letters from *cursor gives the alignment by the
-// word it begins; then three numbers, each read after the next comma. *cursor ends behind the last comma.
+// word it begins; then three numbers after the next comma, separated by commas, each read whole.
+// *cursor ends behind the third. 0 when one is missing or is no number.
 int ReadAlignedAxis(const char* value, int* cursor, const char* letters, const char* lowWord, const char* highWord,
                     int* align, double* numbers)
 {
@@ -104,16 +105,20 @@ int ReadAlignedAxis(const char* value, int* cursor, const char* letters, const c
         return 0;
     }
     *align = StartsWithWordNoCase(letter, lowWord) ? -1 : (StartsWithWordNoCase(letter, highWord) ? 1 : 0);
-    const char* p = letter;
-    for (int i = 0; i < 3; ++i) {
-        const char* comma = std::strchr(p, ',');
-        if (comma == nullptr) {
-            return 0;
-        }
-        numbers[i] = ConvertNumberText(comma + 1);
-        p = comma + 1;
+    const char* comma = std::strchr(letter, ',');
+    if (comma == nullptr) {
+        return 0;
     }
-    *cursor = static_cast<int>(p - value);
+    int position = static_cast<int>(comma - value) + 1;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            while (value[position] == ' ' || value[position] == '\t') ++position;
+            if (value[position] != ',') return 0;
+            ++position;
+        }
+        if (ReadWholeValue(&position, value, &numbers[i]) != WHOLE_VALUE_READ) return 0;
+    }
+    *cursor = position;
     return 1;
 }
 
@@ -180,6 +185,11 @@ int ParseInitialSize2Value(const char* value)
             return 0;
         }
     }
+    // Behind the last number only the closing bracket may follow.
+    while (value[cursor] == ' ' || value[cursor] == '\t') ++cursor;
+    if (value[cursor] == ')') ++cursor;
+    while (value[cursor] == ' ' || value[cursor] == '\t') ++cursor;
+    if (value[cursor] != '\0') return 0;
     for (int axis = 0; axis < 3; ++axis) {
         g_StockAlign[axis] = align[axis];
         for (int i = 0; i < 3; ++i) {
@@ -269,7 +279,7 @@ int ReadRotationCoordinateValue(const char* value)
 
 // The box and the cylinder are refused whole (reported by the settings reader) when they cannot be read.
 int ReadInitialSizeValue(const char* value) { return ParseInitialSizeValue(value) ? 1 : -1; }
-int ReadInitialSize2Value(const char* value) { return ParseInitialSize2Value(value); }
+int ReadInitialSize2Value(const char* value) { return ParseInitialSize2Value(value) ? 1 : -1; }
 int ReadCylinderValue(const char* value) { return ParseCylinderValue(value) ? 1 : -1; }
 
 int ReadBasicModelValues(const char* basicModelValue, const char* basicDmeValue)

@@ -6,7 +6,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "machine_setup/settings/refused_values.h"
 #include "machine_setup/settings/token_readers.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
@@ -28,49 +30,49 @@ int TruncateToInt(float value)
     return (int)value;
 }
 
+// Values a holder line may hold: every value of a line that fills its buffer (those beyond the kind's
+// steps are not used, as they never were).
+constexpr int ARBOR_VALUE_MAX = ARBOR_LINE_SIZE / 2;
+
 // "ARBOR": pairs until a diameter of 0.
-void ParseSteppedArbor(const char* line, int* position, ArborRecord* record)
+void ParseSteppedArbor(const double* v, ArborRecord* record)
 {
-    ReadNextFloat(position, line, &record->diameters[0]);
+    record->diameters[0] = ClampToFloat(v[0]);
     int steps = 0;
     while (steps < ARBOR_MAX_STEPS && record->diameters[steps] != 0) {
-        if (steps == 0)
-            ReadFloatAfterComma(position, line, &record->lengths[0]);
-        else
-            ReadFloatAfterComma(position, line, &record->lengths[steps]);
+        record->lengths[steps] = ClampToFloat(v[1 + 2 * steps]);
         steps++;
-        if (steps < ARBOR_MAX_STEPS) ReadFloatAfterComma(position, line, &record->diameters[steps]);
+        if (steps < ARBOR_MAX_STEPS) record->diameters[steps] = ClampToFloat(v[2 * steps]);
     }
     record->stepCount = steps;
 }
 
 // "ARBOR2": pairs until a step of length 0 is followed by a diameter of 0 (that step is dropped).
-void ParseTaperedArbor(const char* line, int* position, ArborRecord* record)
+void ParseTaperedArbor(const double* v, ArborRecord* record)
 {
-    ReadNextFloat(position, line, &record->diameters[0]);
-    ReadFloatAfterComma(position, line, &record->lengths[0]);
+    record->diameters[0] = ClampToFloat(v[0]);
+    record->lengths[0] = ClampToFloat(v[1]);
     int steps = ARBOR_MAX_STEPS;
     for (int i = 1; i <= ARBOR_MAX_STEPS; i++) {
-        ReadFloatAfterComma(position, line, &record->diameters[i]);
+        record->diameters[i] = ClampToFloat(v[2 * i]);
         if (record->lengths[i - 1] == 0 && record->diameters[i] == 0) {
             steps = i - 1;
             break;
         }
-        if (i < ARBOR_MAX_STEPS) ReadFloatAfterComma(position, line, &record->lengths[i]);
+        if (i < ARBOR_MAX_STEPS) record->lengths[i] = ClampToFloat(v[2 * i + 1]);
     }
     record->stepCount = steps;
 }
 
 // "ARBOR3": base diameter, then (length, code, top diameter) triples until length and diameter are 0.
-void ParseSectionArbor(const char* line, int* position, ArborRecord* record)
+void ParseSectionArbor(const double* v, ArborRecord* record)
 {
-    ReadNextFloat(position, line, &record->diameters[0]);
+    record->diameters[0] = ClampToFloat(v[0]);
     int steps = 0;
     while (steps < ARBOR_MAX_STEPS) {
-        float length = 0, code = 0, top = 0;
-        ReadFloatAfterComma(position, line, &length);
-        ReadFloatAfterComma(position, line, &code);
-        ReadFloatAfterComma(position, line, &top);
+        const float length = ClampToFloat(v[1 + 3 * steps]);
+        const float code = ClampToFloat(v[2 + 3 * steps]);
+        const float top = ClampToFloat(v[3 + 3 * steps]);
         if (length == 0 && top == 0) break;
         record->lengths[steps] = length;
         record->sectionCodes[steps] = TruncateToInt(code);
@@ -115,10 +117,14 @@ int MatchArborKeyword(const char* line, int* keywordLength)
     return -1;
 }
 
-void ParseArborValues(const char* line, int valuesStart, int kind, ArborRecord* record)
+int ParseArborValues(const char* line, int valuesStart, int kind, ArborRecord* record)
 {
     int lineLength = (int)std::strlen(line);
     int position = valuesStart < lineLength ? valuesStart : lineLength;
+    SkipBlanksAndEquals(&position, line);
+    // The values are read whole, as one list: values not written are 0.
+    double values[ARBOR_VALUE_MAX + 1] = {};
+    if (ReadWholeValueList(&position, line, values, ARBOR_VALUE_MAX) < 0) return 0;
     record->stepCount = 0;
     for (int i = 0; i <= ARBOR_MAX_STEPS; i++) record->diameters[i] = 0;
     for (int i = 0; i < ARBOR_MAX_STEPS; i++) {
@@ -127,12 +133,25 @@ void ParseArborValues(const char* line, int valuesStart, int kind, ArborRecord* 
     }
     record->kind = kind;
     if (kind == ARBOR_KIND_SECTIONS)
-        ParseSectionArbor(line, &position, record);
+        ParseSectionArbor(values, record);
     else if (kind == ARBOR_KIND_TAPERS)
-        ParseTaperedArbor(line, &position, record);
+        ParseTaperedArbor(values, record);
     else
-        ParseSteppedArbor(line, &position, record);
+        ParseSteppedArbor(values, record);
     record->used = 1;
+    return 1;
+}
+
+void NoteRefusedArborLine(const char* file, int lineNumber, const char* line, int keywordLength)
+{
+    int start = keywordLength;
+    SkipBlanksAndEquals(&start, line);
+    int end = start;
+    while (line[end] != '\0' && line[end] != '\n' && line[end] != '\r') ++end;
+    while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    const std::string key(line, (size_t)keywordLength);
+    const std::string value(line + start, (size_t)(end - start));
+    NoteRefusedValue(file, lineNumber, key.c_str(), value.c_str());
 }
 
 int ReadArborFile(char* name, ArborRecord* record)
@@ -153,16 +172,23 @@ int ReadArborFile(char* name, ArborRecord* record)
         return -1;
     }
     if (isDefault) g_ArborFileStatus = 1;
+    ForgetRefusedValues(name);
     char line[ARBOR_LINE_SIZE];
     int result = 0;
+    int lineNumber = 0;
     while (std::fgets(line, sizeof(line), file)) {
+        ++lineNumber;
         if (line[0] == '#') continue;
         int keywordLength = 0;
         int kind = MatchArborKeyword(line, &keywordLength);
         if (kind < 0) continue;
         // The keyword and one separating character are skipped, so the digit of "ARBOR2" is no value.
-        ParseArborValues(line, keywordLength + 1, kind, record);
-        result = 1;
+        if (ParseArborValues(line, keywordLength + 1, kind, record)) {
+            result = 1;
+        } else {
+            NoteRefusedArborLine(name, lineNumber, line, keywordLength);
+            result = -3;
+        }
         break;
     }
     std::fclose(file);

@@ -23,8 +23,13 @@ extern FileTime g_ArborFileTime;  // last-write time of the default holder's fil
 void ClearArborRecord(ArborRecord* record);
 
 // Parses the values of a holder line of the given kind; valuesStart indexes the first character after
-// the keyword. Fills steps, kind and used = 1. Shared by the arbor file and the tool table.
-void ParseArborValues(const char* line, int valuesStart, int kind, ArborRecord* record);
+// the keyword (blanks and "=" are skipped). Fills steps, kind and used = 1. Shared by the arbor file and
+// the tool table. The values are read whole: 0, with the record left as it was, when one is no number,
+// one is missing before one that is written or a number follows one without its comma; 1 otherwise.
+int ParseArborValues(const char* line, int valuesStart, int kind, ArborRecord* record);
+// Names the values of the holder line (keyword of keywordLength at its start) of file at lineNumber as
+// refused (refused_values.h).
+void NoteRefusedArborLine(const char* file, int lineNumber, const char* line, int keywordLength);
 
 // If line begins (case-insensitively) with "ARBOR3", "ARBOR2" or "ARBOR", returns the kind and sets
 // *keywordLength; else -1.
@@ -34,7 +39,8 @@ int MatchArborKeyword(const char* line, int* keywordLength);
 // table's folder) into record. For g_DefaultArbor it records g_ArborFileTime and g_ArborFileStatus.
 // Returns 1 when a holder line was read, 0 when the file has none, -1 when it cannot be opened or is no
 // regular file (a device or folder), -2 when the completed name does not fit in 256 bytes (the name is
-// left as it was).
+// left as it was), -3 when the values of its holder line cannot be read (named as refused values of
+// the file, its line and keyword; the record stays cleared).
 int ReadArborFile(char* name, ArborRecord* record);
 
 // Written by the settings reader (the tool table's head "ATL" line) on the UI thread.

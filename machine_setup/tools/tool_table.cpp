@@ -23,6 +23,7 @@
 #include "machine_setup/tools/tool_body.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
+#include "machine_setup/settings/refused_values.h"
 #include "machine_setup/tools/tool_table_keywords.h"
 #include "machine_setup/settings/work_settings.h"
 #include "work_model/files/file_routines.h"
@@ -113,8 +114,9 @@ int StartsWithNoCase(const char* line, const char* keyword)
     return 1;
 }
 
-// A line before the first MAGAZINE line: ATL or a default holder. 1 when it was one of them.
-int ReadHeadLine(const char* line)
+// A line before the first MAGAZINE line: ATL or a default holder. 1 when it was one of them. Holder
+// values that cannot be read are named by the file, the line (lineNumber) and the keyword.
+int ReadHeadLine(const char* line, int lineNumber)
 {
     if (StartsWithNoCase(line, "ATL")) {
         char name[256];
@@ -129,7 +131,9 @@ int ReadHeadLine(const char* line)
     int keywordLength = 0;
     int kind = MatchArborKeyword(line, &keywordLength);
     if (kind < 0) return 0;
-    ParseArborValues(line, keywordLength, kind, &g_DefaultArbor);
+    if (!ParseArborValues(line, keywordLength, kind, &g_DefaultArbor)) {
+        NoteRefusedArborLine(g_ToolTableFilePath, lineNumber, line, keywordLength);
+    }
     return 1;
 }
 
@@ -175,11 +179,11 @@ void ReadToolLines(FILE* file, ToolTableReadState* state)
             continue;
         }
         if (line[0] == '#') continue;
-        if (!magazineSeen && ReadHeadLine(line)) continue;
+        if (!magazineSeen && ReadHeadLine(line, state->lineNumber)) continue;
         if (StartsWithNoCase(line, "MAGAZINE")) {
             if (!StartTool(line, &n)) return;
             magazineSeen = 1;
-            ScanToolLine(line, 10, n, state);
+            if (!ScanToolLine(line, 10, n, state)) RefuseUnknownShapeWord(line, n, state);
             continue;
         }
         if (n >= 0) ScanToolLine(line, 0, n, state);
@@ -362,6 +366,7 @@ void ComputeGeneralToolDimensions(float d, float r, float alpha, float beta, flo
 int ReadToolTableFile()
 {
     g_ToolTableMessage[0] = 0;
+    ForgetRefusedValues(g_ToolTableFilePath);
     if (!g_ToolTable) AllocateToolArrays();
     ClearLayoutTables();
     if (g_ToolTableLoaded) FreeToolShapeBuffers();

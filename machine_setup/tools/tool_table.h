@@ -122,3 +122,6 @@ int IsToolNumberInTable(int n);
 // 1 when the table names tool n but refused its entry (ToolRecord::refused): a run that calls it cannot
 // cut with it.
 int IsToolEntryRefused(int n);
+// The text of the index-th keyword of a tool line ("CUTTER" .. "NAME="), in the order they are tried;
+// null past the last.
+const char* GetToolTableKeyword(int index);

@@ -439,15 +439,23 @@ void ApplyLength(LineScan* s, int keyword)
 }
 
 // The scan goes on after the keyword (the values are numbers, which hold no keyword).
-void ApplyArbor(LineScan* s, int kind)
+void RefuseUnreadableShape(LineScan* s, const char* keyword, int lineNumber);
+
+// A holder line of the tool: values that cannot be read refuse the tool's entry, named by the line and
+// the keyword, as a shape's dimensions do.
+void ApplyArbor(LineScan* s, int kind, int lineNumber)
 {
     ArborRecord* a = &g_ArborTable[s->n];
     const int wasUsed = a->used;
-    ParseArborValues(s->line, s->position, kind, a);
+    if (!ParseArborValues(s->line, s->position, kind, a)) {
+        static const char* const keywords[3] = {"ARBOR", "ARBOR2", "ARBOR3"};
+        RefuseUnreadableShape(s, keywords[kind >= 0 && kind < 3 ? kind : 0], lineNumber);
+        return;
+    }
     if (!GetToolTypeTraits(s->tool->type).lengthLines) a->used = wasUsed;
 }
 
-void ApplyAtl(LineScan* s)
+void ApplyAtl(LineScan* s, int lineNumber)
 {
     char name[256];
     if (!ReadAtlFileName(s->line, s->position, name, sizeof(name))) {
@@ -456,7 +464,14 @@ void ApplyAtl(LineScan* s)
         AddToolTableMessage(text);
         return;
     }
-    ReadArborFile(name, &g_ArborTable[s->n]);
+    if (ReadArborFile(name, &g_ArborTable[s->n]) == -3) {
+        // The holder of the tool cannot be read: the tool's entry is refused with it.
+        s->tool->refused = 1;
+        char text[200];
+        std::snprintf(text, sizeof(text), "tool %d refused: line %d, ATL: the holder in %.120s cannot be used", s->n,
+                      lineNumber, name);
+        AddToolTableMessage(text);
+    }
 }
 
 void ApplyPen(LineScan* s)
@@ -685,10 +700,10 @@ int ApplyKeywordValues(LineScan* s, int k, ToolTableReadState* state)
     case KW_LENGTH3A: ApplyLength(s, 13); break;
     case KW_LENGTH3: ApplyLength(s, 3); break;
     case KW_LENGTH: ApplyLength(s, 1); break;
-    case KW_ARBOR3: ApplyArbor(s, ARBOR_KIND_SECTIONS); break;
-    case KW_ARBOR2: ApplyArbor(s, ARBOR_KIND_TAPERS); break;
-    case KW_ARBOR: ApplyArbor(s, ARBOR_KIND_STEPS); break;
-    case KW_ATL: ApplyAtl(s); return 0;
+    case KW_ARBOR3: ApplyArbor(s, ARBOR_KIND_SECTIONS, state->lineNumber); break;
+    case KW_ARBOR2: ApplyArbor(s, ARBOR_KIND_TAPERS, state->lineNumber); break;
+    case KW_ARBOR: ApplyArbor(s, ARBOR_KIND_STEPS, state->lineNumber); break;
+    case KW_ATL: ApplyAtl(s, state->lineNumber); return 0;
     case KW_SHIFT: g_ToolLengths[s->n] = NextFloat(s); break;
     case KW_PEN: ApplyPen(s); break;
     case KW_LIMITS: ApplyLimit(s, LIMIT_S); break;
@@ -704,6 +719,8 @@ int ApplyKeywordValues(LineScan* s, int k, ToolTableReadState* state)
 int IsScanStop(int c) { return std::isalpha(c) || c == '(' || c == '\n'; }
 
 }  // namespace
+
+const char* GetToolTableKeyword(int index) { return index >= 0 && index < KW_COUNT ? KEYWORDS[index] : nullptr; }
 
 void AddToolTableMessage(const char* text)
 {
@@ -742,14 +759,34 @@ int ReadAtlFileName(const char* line, int position, char* out, int outSize)
     return 1;
 }
 
-void ScanToolLine(const char* line, int start, int n, ToolTableReadState* state)
+int RefuseUnknownShapeWord(const char* line, int n, ToolTableReadState* state)
+{
+    int p = 8;  // behind "MAGAZINE": blanks, "=", the tool number, blanks and "="
+    while (line[p] == ' ' || line[p] == '\t' || line[p] == '=') ++p;
+    while (std::isdigit((unsigned char)line[p])) ++p;
+    while (line[p] == ' ' || line[p] == '\t' || line[p] == '=') ++p;
+    if (!std::isalpha((unsigned char)line[p])) return 0;
+    for (int k = 0; k < KW_COUNT; k++) {
+        if (MatchesAt(line, p, KEYWORDS[k])) return 0;
+    }
+    int end = p;
+    while (std::isalnum((unsigned char)line[end]) || line[end] == '-' || line[end] == '_') ++end;
+    g_ToolTable[n].refused = 1;
+    char text[160];
+    std::snprintf(text, sizeof(text), "tool %d refused: line %d, %.40s: no such tool shape", n, state->lineNumber,
+                  std::string(line + p, (size_t)(end - p)).c_str());
+    AddToolTableMessage(text);
+    return 1;
+}
+
+int ScanToolLine(const char* line, int start, int n, ToolTableReadState* state)
 {
     LineScan s;
     s.line = line;
     s.length = (int)std::strlen(line);
     s.tool = &g_ToolTable[n];
     s.n = n;
-    if (start >= s.length) return;
+    if (start >= s.length) return 0;
     s.position = start;
     SkipBlanksAndEquals(&s.position, line);
     int shapeMatched = 0;
@@ -764,13 +801,14 @@ void ScanToolLine(const char* line, int start, int n, ToolTableReadState* state)
                 shapeMatched = 1;
                 s.tool->refused = 0;  // a later shape of the tool replaces one that could not be read
             }
-            if (!ApplyKeyword(&s, matched, state)) return;
+            if (!ApplyKeyword(&s, matched, state)) return shapeMatched;
             if (s.position <= here) s.position = here + 1;
         } else {
             s.position = here + 1;
         }
-        if (s.position > s.length) return;
+        if (s.position > s.length) return shapeMatched;
         while (s.position < s.length && !IsScanStop((unsigned char)line[s.position])) s.position++;
-        if (s.position >= s.length - 1 || line[s.position] == '\n') return;
+        if (s.position >= s.length - 1 || line[s.position] == '\n') return shapeMatched;
     }
+    return shapeMatched;
 }

@@ -8,8 +8,13 @@ struct ToolTableReadState {
     int lineNumber;                 // of the line being scanned, from 1
 };
 
-// Scans line from start for tool keywords and applies them to tool n (a valid table index).
-void ScanToolLine(const char* line, int start, int n, ToolTableReadState* state);
+// Scans line from start for tool keywords and applies them to tool n (a valid table index). Returns 1
+// when the line holds a shape keyword.
+int ScanToolLine(const char* line, int start, int n, ToolTableReadState* state);
+// A MAGAZINE line that holds no shape keyword: when the word that stands first after the tool number
+// begins with a letter and is no tool keyword ("CHAMFER"), the tool's shape is unknown and its entry is
+// refused, named by the line and the word (a later line with a shape replaces it). 1 when refused.
+int RefuseUnknownShapeWord(const char* line, int n, ToolTableReadState* state);
 // Reads the file name of an "ATL" value (from position: blanks, tabs, "=" and full-width blanks
 // skipped; up to the line end) into out. 1, or 0 when empty or longer than outSize - 1 bytes.
 int ReadAtlFileName(const char* line, int position, char* out, int outSize);

@@ -5,17 +5,23 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <chrono>
 #include <ctime>
 #include <new>
+#include <vector>
 
 #include "platform/os/paths.h"
 #include "platform/os/termination.h"
@@ -87,6 +93,18 @@ int DoesFolderExist(const char* path)
 {
     struct stat info;
     return StatPath(path, &info) && S_ISDIR(info.st_mode) ? 1 : 0;
+}
+
+int CanReadFolder(const char* path)
+{
+    if (!DoesFolderExist(path)) return 0;
+    const std::string native = MakeNativePath(path);
+    DIR* directory = opendir(native.c_str());
+    if (directory == nullptr) return 0;
+    closedir(directory);
+    // Looking a name up inside needs the search permission: "." is looked up like any other name.
+    struct stat info;
+    return stat((native + "/.").c_str(), &info) == 0 ? 1 : 0;
 }
 
 int DoesPathExist(const char* path)
@@ -197,6 +215,93 @@ int ReadDigits(const char* name, size_t begin, size_t end, unsigned long long* v
     return 1;
 }
 
+// A file without a name for the content of a rewrite into a pipe or device: in $TMPDIR, else /tmp,
+// gone from the disk once closed. Null when none can be made.
+FILE* OpenUnnamedTemporary()
+{
+    const char* variable = std::getenv("TMPDIR");
+    const std::string folder = variable != nullptr && variable[0] != '\0' ? variable : "/tmp";
+    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // A file system without unnamed files: a named one, removed at once.
+        std::string name = folder + "/qumbraXXXXXX";
+        fd = mkostemp(&name[0], O_CLOEXEC);
+        if (fd >= 0) unlink(name.c_str());
+    }
+    if (fd < 0) return nullptr;
+    FILE* stream = fdopen(fd, "w+b");
+    if (stream == nullptr) close(fd);
+    return stream;
+}
+
+// The start of a rewrite whose target exists and is no regular file (info: the target, links followed):
+// a named pipe or a character device is opened for writing without waiting (a pipe nobody reads is
+// refused with ENXIO rather than waited for) and the content goes to an unnamed temporary file until
+// the commit; anything else is refused. 1, or 0 with errno set.
+int BeginDeviceWrite(const std::string& native, const struct stat& info, FileRewrite* rewrite)
+{
+    if (!S_ISFIFO(info.st_mode) && !S_ISCHR(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return 0;
+    }
+    if (access(native.c_str(), W_OK) != 0) return 0;
+    const int fd = open(native.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    FILE* stream = OpenUnnamedTemporary();
+    if (stream == nullptr) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return 0;
+    }
+    rewrite->stream = stream;
+    rewrite->path = native;
+    rewrite->deviceFd = fd;
+    return 1;
+}
+
+// Writes the whole content of stream (from its start) into the pipe or device fd, which was opened
+// without waiting: a reader that takes its time is waited for, a request to end the program ends the
+// wait (result 0). A reader that went away fails the write (EPIPE) without ending the program: the
+// SIGPIPE it raises in this thread is taken back. 1 when everything was written.
+int CopyIntoDevice(FILE* stream, int fd)
+{
+    if (std::fflush(stream) != 0 || fseeko(stream, 0, SEEK_SET) != 0) return 0;
+    sigset_t pipeSignal, before;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+    int ok = 1;
+    char buffer[65536];
+    size_t count = 0;
+    while (ok && (count = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
+        size_t done = 0;
+        while (done < count) {
+            if (GetTerminationSignal() != 0) {
+                ok = 0;
+                break;
+            }
+            const ssize_t n = write(fd, buffer + done, count - done);
+            if (n > 0) {
+                done += size_t(n);
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                pollfd ready = {fd, POLLOUT, 0};
+                poll(&ready, 1, 100);  // the reader's pace; a request to end is looked for between
+            } else if (!(n < 0 && errno == EINTR)) {
+                ok = 0;
+                break;
+            }
+        }
+    }
+    if (std::ferror(stream)) ok = 0;
+    if (!sigismember(&before, SIGPIPE)) {
+        const timespec none = {0, 0};
+        while (sigtimedwait(&pipeSignal, nullptr, &none) > 0) {}
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return ok;
+}
+
 // Whether the process pid is gone: the system knows no such process.
 int IsProcessGone(long pid)
 {
@@ -274,7 +379,13 @@ int BeginFileRewrite(const char* path, FileRewrite* rewrite)
     rewrite->stream = nullptr;
     rewrite->path.clear();
     rewrite->tempPath.clear();
+    rewrite->deviceFd = -1;
     if (path == nullptr || path[0] == '\0') return 0;
+    // A target that is no regular file (through any links) is never replaced: written into, or refused.
+    struct stat info;
+    if (stat(MakeNativePath(path).c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return BeginDeviceWrite(MakeNativePath(path), info, rewrite);
+    }
     std::string target = ResolveRewriteTarget(MakeNativePath(path));
     if (target.empty() || DoesFolderExist(target.c_str())) return 0;
     // A file the user made read-only is never replaced (the rename would not ask for its permission).
@@ -313,10 +424,22 @@ int CommitFileRewrite(FileRewrite* rewrite)
     if (rewrite == nullptr || rewrite->stream == nullptr) return 0;
     FILE* stream = rewrite->stream;
     rewrite->stream = nullptr;
+    if (rewrite->deviceFd >= 0) {
+        const int fd = rewrite->deviceFd;
+        rewrite->deviceFd = -1;
+        int ok = GetTerminationSignal() == 0 && CopyIntoDevice(stream, fd);
+        std::fclose(stream);
+        if (close(fd) != 0) ok = 0;
+        return ok;
+    }
     int ok = std::fflush(stream) == 0 && !std::ferror(stream);
-    struct stat info;
+    struct stat info, made;
     if (ok && stat(rewrite->path.c_str(), &info) == 0) {
-        // Keep the permission bits of the file being replaced.
+        // Keep the owner and group of the file being replaced (a superuser's save would make it its own;
+        // a user who may not give the file away keeps it as any editor would), then its permission bits.
+        if (fstat(fileno(stream), &made) == 0 && (made.st_uid != info.st_uid || made.st_gid != info.st_gid)) {
+            if (fchown(fileno(stream), info.st_uid, info.st_gid) != 0) {}
+        }
         ok = fchmod(fileno(stream), info.st_mode & 07777) == 0;
     }
     if (ok) ok = fsync(fileno(stream)) == 0;
@@ -333,6 +456,11 @@ void AbortFileRewrite(FileRewrite* rewrite)
     if (rewrite == nullptr || rewrite->stream == nullptr) return;
     std::fclose(rewrite->stream);
     rewrite->stream = nullptr;
+    if (rewrite->deviceFd >= 0) {
+        close(rewrite->deviceFd);
+        rewrite->deviceFd = -1;
+        return;
+    }
     unlink(rewrite->tempPath.c_str());
 }
 
@@ -361,6 +489,20 @@ int FindFileWithExtensionInAnyCase(const char* path, std::string* found)
     if (!DoesFileExist(result.c_str())) return 0;
     if (found != nullptr) *found = result;
     return 1;
+}
+
+int FindFileWithAnyOfExtensions(const char* path, const std::vector<std::string>& extensions, std::string* found)
+{
+    if (path == nullptr || path[0] == '\0') return 0;
+    for (const std::string& extension : extensions) {
+        const std::string candidate = std::string(path) + extension;
+        if (DoesFileExist(candidate.c_str())) {
+            if (found != nullptr) *found = MakeNativePath(candidate.c_str());
+            return 1;
+        }
+        if (FindFileWithExtensionInAnyCase(candidate.c_str(), found)) return 1;
+    }
+    return 0;
 }
 
 int IsFileWriteProtected(const char* path)
@@ -418,15 +560,50 @@ int WriteAllBytes(int fd, const char* data, size_t size)
     return 1;
 }
 
+// 1 once a wait for a line append file's lock ran out: the next appends try the lock once.
+std::atomic<int> s_LockWaitRanOut{0};
+
+// Takes the file's lock for an append: 1 when taken, 0 when the file cannot be locked at all (it is
+// appended to all the same), -1 when another holds it and did not release it in kLineAppendLockWaitMs
+// or the program was asked to end meanwhile (errno EWOULDBLOCK).
+int LockForAppend(int fd)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(kLineAppendLockWaitMs);
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 1;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return 0;
+        if (s_LockWaitRanOut.load() || GetTerminationSignal() != 0) break;
+        if (Clock::now() >= end) {
+            s_LockWaitRanOut.store(1);
+            break;
+        }
+        WaitForTerminationSignal(10);
+    }
+    errno = EWOULDBLOCK;
+    return -1;
+}
+
+// 1 when size more bytes from start on stay within the file-size limit of the process (`ulimit -f`).
+int FitsFileSizeLimit(off_t start, size_t size)
+{
+    rlimit limit;
+    if (start < 0 || getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1;
+    return uint64_t(start) + size <= uint64_t(limit.rlim_cur);
+}
+
 // Appends whole lines (size bytes ending with a line end) at the end of the file: all of them or, when
-// the disk is full or the file over its size limit, none (the part that was written is cut off again).
-// A file whose last line was left without its line end (a writer stopped in the middle) gets one
-// first, so that these lines start on their own. The appenders of this program take the file's lock
-// meanwhile, so that none cuts off or ends another's line; a file that cannot be locked is appended to
-// all the same. 1, or 0 on an error.
+// the disk is full or the file would go over its size limit, none (the part that was written is cut off
+// again; a write over the limit never raises the program's request to end, SIGXFSZ). A file whose last
+// line was left without its line end (a writer stopped in the middle) gets one first, so that these
+// lines start on their own. The appenders of this program take the file's lock meanwhile, so that none
+// cuts off or ends another's line (LockForAppend); a file that cannot be locked is appended to all the
+// same. 1, or 0 on an error (errno says which).
 int AppendWholeLines(int fd, const char* data, size_t size)
 {
-    const int locked = flock(fd, LOCK_EX) == 0;
+    const int locked = LockForAppend(fd);
+    if (locked < 0) return 0;
     struct stat info;
     const off_t start = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : -1;
     std::string lines;
@@ -444,11 +621,29 @@ int AppendWholeLines(int fd, const char* data, size_t size)
             size = lines.size();
         }
     }
+    if (!FitsFileSizeLimit(start, size)) {
+        if (locked) flock(fd, LOCK_UN);
+        errno = EFBIG;
+        return 0;
+    }
+    // A write that still goes over the limit (the file grew meanwhile) fails; the signal it raises in
+    // this thread is taken back, so that a log never ends the program as a save over the limit does.
+    sigset_t sizeSignal, before;
+    sigemptyset(&sizeSignal);
+    sigaddset(&sizeSignal, SIGXFSZ);
+    pthread_sigmask(SIG_BLOCK, &sizeSignal, &before);
     const int ok = WriteAllBytes(fd, data, size);
+    const int error = errno;
     if (!ok && start >= 0 && fstat(fd, &info) == 0 && info.st_size > start) {
         if (ftruncate(fd, start) != 0) {}  // nothing more can be done: the next line starts on its own
     }
+    if (!sigismember(&before, SIGXFSZ)) {
+        const timespec none = {0, 0};
+        while (sigtimedwait(&sizeSignal, nullptr, &none) > 0) {}
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (locked) flock(fd, LOCK_UN);
+    errno = error;
     return ok;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // A last-write time as two 32-bit words, low then high, counting 100-nanosecond intervals since
 // 1601-01-01 UTC. Cleared (both 0) means "no time taken".
@@ -30,6 +31,9 @@ int DoesFileExist(const char* path);
 int DoesFolderExist(const char* path);
 // 1 when path names anything that exists (file, folder, other).
 int DoesPathExist(const char* path);
+// 1 when path is a folder whose names this program may list and look up (read and search permission);
+// 0 for a folder it may not read, and for anything else.
+int CanReadFolder(const char* path);
 // 1 when the folder exists afterwards; makes missing parent folders as well.
 int CreateFolder(const char* path);
 // The identity of an existing file, the same under every name it has (links included): "device:inode".
@@ -48,18 +52,25 @@ int ReadWholeFile(const char* path, std::string* out);
 // (the writing process, a count, eight hex digits for the machine): one that a process killed outright
 // left behind is removed by the next rewrite in its folder (see RemoveStaleRewriteFiles). A symbolic
 // link is followed to the file it names (made when it is not there yet); a file its user made
-// read-only is never replaced (IsFileWriteProtected).
+// read-only is never replaced (IsFileWriteProtected). A target that is no regular file is never
+// replaced either: a named pipe or a character device (also through a link, /dev/null, /dev/stdout)
+// is written into, the content going first to an unnamed temporary file and into the target at the
+// commit; a pipe nobody reads, a block device, a socket or a folder is refused.
 struct FileRewrite {
     FILE* stream;          // open on the temporary file while the rewrite is in progress, else null
     std::string path;      // the target, native form (a symbolic link resolved to its target)
-    std::string tempPath;  // the temporary file beside it
+    std::string tempPath;  // the temporary file beside it ("" for a pipe or device)
+    int deviceFd = -1;     // a pipe or character device written into at the commit: open on it, else -1
 };
 // Opens the temporary file for writing ("wb"), after removing the stale temporary files of the
-// target's folder: 1, or 0 (nothing changed on disk; errno EACCES for a write-protected target).
+// target's folder: 1, or 0 (nothing changed on disk; errno EACCES for a write-protected target, ENXIO
+// for a pipe nobody reads, EINVAL for a target that is no regular file, pipe or character device).
 int BeginFileRewrite(const char* path, FileRewrite* rewrite);
 // Flushes and closes the temporary file and renames it over the target (keeping the target's permission
-// bits): 1; on any failure the temporary file is removed, the target is left as it was, and the result is 0.
-// Once the program was asked to end (termination.h) nothing is committed: the result is 0.
+// bits, owner and group): 1; on any failure the temporary file is removed, the target is left as it was,
+// and the result is 0. A pipe or device gets the content written into it (a slow reader waited for,
+// the wait ended by a request to end). Once the program was asked to end (termination.h) nothing is
+// committed: the result is 0.
 int CommitFileRewrite(FileRewrite* rewrite);
 // Closes and removes the temporary file; the target is left as it was.
 void AbortFileRewrite(FileRewrite* rewrite);
@@ -80,6 +91,11 @@ unsigned GetRewriteHostTag();
 // name differs from path's only in the letter case of the extension ("demo.ttl" for "demo.TTL"), 1
 // with *found (may be null) set to that file's path (of several, the first in byte order); else 0.
 int FindFileWithExtensionInAnyCase(const char* path, std::string* found);
+// The existing file that path, a name given without its extension, stands for: path with the first of
+// extensions (each with its dot, ".DME") that names an existing file, whatever the letter case of the
+// file's extension ("solo" with ".DME", ".STL" finds "solo.stl"). 1 with *found (may be null) set to
+// that file's path, else 0.
+int FindFileWithAnyOfExtensions(const char* path, const std::vector<std::string>& extensions, std::string* found);
 // 1 when path (a symbolic link followed) names an existing file that its user made read-only: no write
 // permission for this program, or, for the superuser, no write bit in its mode. A rewrite refuses it.
 int IsFileWriteProtected(const char* path);
@@ -87,10 +103,15 @@ int IsFileWriteProtected(const char* path);
 // Opens path for appending records (creating it when missing): a stream whose text reaches the file one
 // whole line at a time, each line with one write in the system's append mode, so that programs appending
 // to the same file at once never mix their lines. A line is written whole or not at all (a full disk or
-// the file-size limit leaves no part of it), and starts on its own line even after a line another
+// the file-size limit leaves no part of it; a line that would go over the limit is not written and
+// fails with EFBIG, it never ends the program), and starts on its own line even after a line another
 // writer left without its end. A line still open when the stream is closed is ended there. Null when
-// the file cannot be opened.
+// the file cannot be opened. The appenders take the file's lock for each append: a lock another program
+// holds is waited for until it is released, the program is asked to end, or kLineAppendLockWaitMs
+// passed (the line then fails with EWOULDBLOCK; after such a failure the next appends of the process try
+// the lock once and do not wait).
 FILE* OpenLineAppendFile(const char* path);
+constexpr unsigned kLineAppendLockWaitMs = 10000;
 
 // Flushes the stream and asks the system to start writing the file's bytes [offset, offset + bytes)
 // to the disk, without waiting: a later fsync (CommitFileRewrite) then waits only for the rest. 1,

@@ -98,6 +98,17 @@ int GetCurrentFolder(char* out, int outSize)
     return CopyOut(folder, out, outSize);
 }
 
+std::string MakePathFromCurrentFolder(const char* path)
+{
+    const std::string native = MakeNativePath(path != nullptr ? path : "");
+    if (native.empty() || IsAbsolutePath(native.c_str())) return native;
+    std::vector<char> buffer(PATH_MAX + 1);
+    if (getcwd(buffer.data(), buffer.size()) == nullptr) return native;
+    std::string folder = buffer.data();
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder + (native.compare(0, 2, "./") == 0 ? native.substr(2) : native);
+}
+
 int SetCurrentFolder(const char* path)
 {
     if (path == nullptr || path[0] == '\0') return 0;

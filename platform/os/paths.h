@@ -27,6 +27,9 @@ int CopyPath(const char* path, char* out, int outSize);
 
 // The current folder with a trailing "/": 1, or 0 with out set to "" when unknown or too long.
 int GetCurrentFolder(char* out, int outSize);
+// path read from the current folder: a relative path ("verify.txt") with the current folder in front
+// of it, native form; an absolute path as it is.
+std::string MakePathFromCurrentFolder(const char* path);
 // 1 when the current folder was changed to path.
 int SetCurrentFolder(const char* path);
 // The full path of the running program file: 1, or 0 with out set to "".

@@ -24,6 +24,9 @@ namespace {
 // How often a run that waits for a program looks whether it ended (a request to end wakes it at once).
 const unsigned kChildPollMs = 20;
 
+// 1 when PrepareProcessStart ignored SIGPIPE: the programs started get its default action back.
+int s_PipeSignalIgnoredHere = 0;
+
 std::string ToSlashes(const char* path)
 {
     std::string text = path;
@@ -61,8 +64,23 @@ pid_t SpawnProgram(const std::vector<std::string>& arguments, int quiet)
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     }
+    // The child starts with no signal blocked and SIGPIPE as this program was started with it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, pipeSignal;
+    sigemptyset(&none);
+    sigemptyset(&pipeSignal);
+    short flags = POSIX_SPAWN_SETSIGMASK;
+    if (s_PipeSignalIgnoredHere) {
+        sigaddset(&pipeSignal, SIGPIPE);
+        flags |= POSIX_SPAWN_SETSIGDEF;
+    }
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+    posix_spawnattr_setflags(&attributes, flags);
     pid_t pid = -1;
-    int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int failed = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return failed ? -1 : pid;
 }
@@ -104,6 +122,25 @@ std::vector<std::string> SplitParameters(const char* text)
 }
 
 }  // namespace
+
+void PrepareProcessStart()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+    struct sigaction old = {};
+    if (sigaction(SIGPIPE, nullptr, &old) == 0 && old.sa_handler == SIG_DFL && !(old.sa_flags & SA_SIGINFO)) {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        if (sigaction(SIGPIPE, &ignore, nullptr) == 0) s_PipeSignalIgnoredHere = 1;
+    }
+}
 
 int FindProgramOnPath(const char* name, std::string* path)
 {

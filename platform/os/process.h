@@ -3,6 +3,13 @@
 #pragma once
 #include <string>
 
+// The program's first step: a standard stream (descriptor 0, 1 or 2) the program was started without is
+// opened on /dev/null, so that no file or pipe the program opens takes its number and gets the text
+// meant for the stream; and a write into a pipe nobody reads any more (a standard error piped into a
+// program that ended) fails with EPIPE instead of ending the program (SIGPIPE ignored; the programs it
+// starts get the signal's default action back). Before any other thread starts.
+void PrepareProcessStart();
+
 // Opens path with the desktop's default application (xdg-open), detached: the call does not wait for it.
 // "\" in the path is read as "/". Returns 1 when the opener was started, 0 when there is none (no
 // xdg-open on the PATH) or it could not be started, -1 for a null or empty path.

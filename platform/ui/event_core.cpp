@@ -864,6 +864,20 @@ int GetUiWindowKind(WindowHandle window)
     return w != nullptr ? w->kind : -1;
 }
 
+void SetUiWindowExStyle(WindowHandle window, unsigned exStyle)
+{
+    std::lock_guard<std::mutex> guard(g_UiCore.lock);
+    UiWindow* w = FindLiveWindowLocked(window);
+    if (w != nullptr) w->exStyle = exStyle;
+}
+
+unsigned GetUiWindowExStyle(WindowHandle window)
+{
+    std::lock_guard<std::mutex> guard(g_UiCore.lock);
+    UiWindow* w = FindLiveWindowLocked(window);
+    return w != nullptr ? w->exStyle : 0u;
+}
+
 unsigned GetUiWindowStyle(WindowHandle window)
 {
     std::lock_guard<std::mutex> guard(g_UiCore.lock);

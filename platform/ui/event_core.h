@@ -94,6 +94,9 @@ int IsUiWindowVisible(WindowHandle window);
 int IsUiWindowMinimised(WindowHandle window);
 int IsUiWindowMaximised(WindowHandle window);
 int EnableUiWindow(WindowHandle window, int enable);  // returns 1 when it was disabled before
+// The extended style (WS_EX_* of ui_constants.h), set before the window is first shown.
+void SetUiWindowExStyle(WindowHandle window, unsigned exStyle);
+unsigned GetUiWindowExStyle(WindowHandle window);
 int IsUiWindowEnabled(WindowHandle window);
 
 // Focus, activation and mouse capture (UI thread). Return the previous window.

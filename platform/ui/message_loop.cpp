@@ -119,7 +119,35 @@ int QueuePost(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t 
     return 1;
 }
 
-// One round: sends, then a post, a paint or a timer; else a wait. See RunUiLoopOnce.
+// 1 when no post waits but a paint or a due timer does. Lock held.
+int IsPaintOrTimerAllThatWaitsLocked(int withTimers)
+{
+    if (!g_UiCore.posts.empty()) return 0;
+    for (const UiWindow* w : g_UiCore.windows) {
+        if (w->alive && w->invalid && w->visible) return 1;
+    }
+    return withTimers && MillisecondsToNextTimerLocked(UiNowMs()) == 0;
+}
+
+// Input comes before paints and timers: when only a paint or a due timer waits, the backend's input is
+// read first (it becomes posts, served before them). A timer re-armed faster than its handler runs
+// would otherwise keep a button's release, a key and the backend's own redraws from ever coming
+// through.
+void ReadInputBeforePaintsAndTimers(int withTimers)
+{
+    const UiBackend* backend = GetUiBackend();
+    if (backend->waitEvents == nullptr) return;
+    {
+        std::lock_guard<std::mutex> guard(g_UiCore.lock);
+        if (!g_UiCore.running || !IsPaintOrTimerAllThatWaitsLocked(withTimers)) return;
+    }
+    backend->waitEvents(0);
+    ServePendingSends();
+    DeliverPendingChanges();
+}
+
+// One round: sends, then a post, input, a paint or a timer, in that order; else a wait. See
+// RunUiLoopOnce.
 int RunLoopStep(unsigned timeoutMs, int withTimers, const AcceleratorTable* accelerators, int* exitCode)
 {
     unsigned seen = 0;
@@ -129,6 +157,7 @@ int RunLoopStep(unsigned timeoutMs, int withTimers, const AcceleratorTable* acce
     }
     ServePendingSends();
     DeliverPendingChanges();
+    ReadInputBeforePaintsAndTimers(withTimers);
     PostRecord post = {};
     UiWindow* paintWindow = nullptr;
     UiWindow* timerWindow = nullptr;

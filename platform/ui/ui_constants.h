@@ -81,6 +81,11 @@ constexpr int SW_SHOWDEFAULT = 10;
 constexpr unsigned WS_CHILD = 0x40000000u;
 constexpr unsigned WS_VISIBLE = 0x10000000u;
 
+// Extended window styles (SetUiWindowExStyle). WS_EX_NOACTIVATE: a floating tool window of its owner:
+// being shown never takes the keyboard from the owner, and a key typed into it that none of its
+// controls takes goes to the owner as if typed there (Escape included: it never closes the window).
+constexpr unsigned WS_EX_NOACTIVATE = 0x08000000u;
+
 // Mouse-message key flags.
 constexpr unsigned MK_LBUTTON = 0x0001;
 constexpr unsigned MK_RBUTTON = 0x0002;

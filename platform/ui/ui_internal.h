@@ -76,6 +76,7 @@ struct UiWindow {
     UiWindow* parent;  // child windows: parent; null for top windows
     UiWindow* owner;   // dialogs: owner
     unsigned style;
+    unsigned exStyle;    // WS_EX_* flags
     UiRect rect;         // parent client coordinates (screen for top windows)
     UiRect restoreRect;  // rectangle to return to from maximised
     int visible;

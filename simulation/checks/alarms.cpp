@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
@@ -13,6 +14,7 @@
 #include "machine_setup/settings/part_pair_checks.h"
 #include "machine_setup/tools/tool_table.h"
 #include "nc/interpreter_state.h"
+#include "nc/motion_delivery.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/shell_services.h"
 #include "simulation/checks/mounted_tools.h"
@@ -86,11 +88,30 @@ void WriteMacroLogLine(const char* text)
     if (g_MacroLog == nullptr) return;
     // The entry joins the run's record, which keeps one line: a text's own line end is left out.
     const size_t length = std::strcspn(text, "\r\n");
-    std::fprintf(g_MacroLog, "(%d) - %.*s", g_NcLineNumber, static_cast<int>(length), text);
+    char place[300];
+    FormatRunPlace(place, sizeof place);
+    std::fprintf(g_MacroLog, "(%s) - %.*s", place, static_cast<int>(length), text);
     std::fflush(g_MacroLog);
 }
 
 }  // namespace
+
+void FormatRunPlace(char* out, int size)
+{
+    if (size <= 0) return;
+    const int levels = static_cast<int>(sizeof g_SubprogramCallNames / sizeof g_SubprogramCallNames[0]);
+    const int depth = g_SubprogramDepth;
+    if (depth <= 0 || depth > levels) {
+        std::snprintf(out, static_cast<size_t>(size), "%d", g_NcLineNumber);
+        return;
+    }
+    // The name as the call wrote it, without a line end or another character that would split the record.
+    std::string name = g_SubprogramCallNames[depth - 1];
+    for (char& c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    std::snprintf(out, static_cast<size_t>(size), "%s:%d", name.c_str(), CurrentLineCounter());
+}
 
 int FormatAlarmTexts(int code, char* english, char* japanese)
 {
@@ -164,8 +185,8 @@ int FormatAlarmTexts(int code, char* english, char* japanese)
         return 1;
     }
     case ALARM_NC_BASE + NC_ALARM_INCH_INPUT:
-        Copy(english, kInchInputAlarmTexts[0]);
-        Copy(japanese, kInchInputAlarmTexts[1]);
+        std::snprintf(english, ALARM_TEXT_SIZE, kInchInputAlarmTexts[0], g_InchInputWord);
+        std::snprintf(japanese, ALARM_TEXT_SIZE, kInchInputAlarmTexts[1], g_InchInputWord);
         return 1;
     default: return 0;
     }

@@ -28,6 +28,10 @@ constexpr int ALARM_TEXT_SIZE = 512;
 // without text.
 int FormatAlarmTexts(int code, char* english, char* japanese);
 
+// Where the run stands as the macro log's entries name it: the main program's line ("12"), or inside a
+// sub-program the sub-program's name and its own line ("O100:3"). out: size bytes.
+void FormatRunPlace(char* out, int size);
+
 // Shows alarm code: a topmost message box owned by owner with the text of the interface language as
 // caption and body as text, or (toMacroLog non-zero) "(line) - text" appended to the macro log.
 void ShowAlarm(WindowHandle owner, int toMacroLog, const char* body, int code);

@@ -8,6 +8,7 @@
 // material the chord reaches only outside the core lies within kContactDepth of the surface.
 #pragma once
 #include <atomic>
+#include <cstdint>
 
 #include "work_model/dexel/direction_blocks.h"
 
@@ -29,12 +30,42 @@ struct ContactSolid {
 
 enum ContactKind { CONTACT_NONE = 0, CONTACT_TOUCHES = 1, CONTACT_ENTERS = 2 };
 
+// What tells the ridges a cut of the simulation leaves from the work's own material: the ray (its
+// family and index: its neighbours are read), the line tags of its ends (parallel to its material: a
+// cut's end carries its line, the work's own ends carry none), how deep the ridges may lie
+// (CutRidgeDepth), and how deep under the plane of the solid's lowest height (kContactDepth for a flat
+// bottom, which leaves a plane where it cuts and no ridges).
+struct CutRidges {
+    const DexelDirectionBlock* block;
+    int index;
+    const int32_t* tags;
+    double depth;
+    double floorDepth;
+};
+
 // How the chord [t0, t1] of the solid on the ray at (c1, c2) meets the material of n ends: not at
 // all (CONTACT_NONE), only within kContactDepth of the solid's surface (CONTACT_TOUCHES), or deeper
 // (CONTACT_ENTERS). `widen`: material ends within it of the chord count as met (0 for the body's
 // subtraction, 1e-9 for the sections').
+//
+// With `ridges` (their depth above kContactDepth), material a cut left may lie up to that depth inside
+// the solid and still only touch it. The cut of a move removes the tool's body at its sub-steps only,
+// so its walls keep low ridges between the positions, which the tool, moving on, takes away: a tool
+// that comes back onto its own path meets them. A ridge is an interval that reaches no deeper than
+// the depth and meets the chord's core only through ends that a cut made (they carry a tag), or, when
+// it spans the core (a ray beside the solid's side or under its bottom, in the band of that depth), an
+// interval on a ray beside which a neighbouring ray lies open across the core, the opening bounded
+// by ends a cut made: the ray stands at the edge of a cut. The work's own material, anything deeper,
+// and a spanning interval with no such opening beside it are entered as before.
 int ClassifyChordContact(const ContactSolid& solid, double c1, double c2, double t0, double t1, const double* material,
-                         int n, double widen);
+                         int n, double widen, const CutRidges* ridges = nullptr);
+
+// The depth of the ridges that the cut of a body of `radius` leaves between sub-steps `pitch` apart
+// (the depth of CutRidges), with kContactDepth: twice the height of the chord of one sub-step on a
+// circle of that radius, once for the round of the body across its path and once for a path that
+// turns as tightly as the body is round; kContactDepth alone without a pitch (a move in one step
+// leaves ridges no depth bounds).
+double CutRidgeDepth(double radius, double pitch);
 
 // The probe of the tool body at one position: while `active`, the sweeps change no ray and note
 // instead whether some candidate met material (`met`) and whether some entered it (`enters`); the rows
@@ -46,19 +77,22 @@ struct BodyContactProbe {
     int active = 0;
     double lowest = 0.0;  // of the body, as ContactSolid
     double reach = 0.0;
+    double cutDepth = 0.0;    // how deep material a cut bounds may lie and only touch (CutRidgeDepth)
+    double floorDepth = 0.0;  // the same under the plane of the body's lowest height
     std::atomic<int> met{0};
     std::atomic<int> enters{0};
 };
 extern BodyContactProbe g_BodyContactProbe;
 
-// Notes the chord [t0, t1] of the body at the position of state (its tip and axis) on the ray at
-// (c1, c2) with material of n ends, which it meets.
+// Notes the chord [t0, t1] of the body at the position of state (its tip and axis) on ray `index` of
+// block, at (c1, c2), with material of n ends (the ray's own, or their copy), which it meets.
 #if defined(__GNUC__)
 __attribute__((cold, noinline))
 #endif
 void
-NoteBodyContact(const DexelSweepState* state, double c1, double c2, double t0, double t1, const double* material, int n);
+NoteBodyContact(const DexelSweepState* state, const DexelDirectionBlock* block, int index, double c1, double c2,
+                double t0, double t1, const double* material, int n);
 // The same for a ray's candidate list (count ends, at most kMaxCandidateEnds): candidates that overlap
 // are one stretch of the body, and those shorter than minChord cut nothing.
-void NoteBodyContactOfList(const DexelSweepState* state, double c1, double c2, const double* ends, int count,
-                           double minChord, const double* material, int n);
+void NoteBodyContactOfList(const DexelSweepState* state, const DexelDirectionBlock* block, int index, double c1,
+                           double c2, const double* ends, int count, double minChord, const double* material, int n);

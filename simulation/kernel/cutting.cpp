@@ -26,6 +26,7 @@
 #include "simulation/kernel/mesh_tool_cut.h"
 #include "simulation/run_state.h"
 #include "work_model/dexel/dexel_intervals.h"
+#include "work_model/work_values.h"
 
 int32_t g_CutLineTag[2] = {0, 0};
 double g_MoveRemovedVolume = 0.0;
@@ -76,6 +77,10 @@ int ProbeBodyContact(int threads, double lowest, double reach)
     BodyContactProbe& probe = g_BodyContactProbe;
     probe.lowest = lowest;
     probe.reach = reach;
+    probe.cutDepth = CutRidgeDepth(g_CutBoundRadius, g_MovePitch);
+    // A flat bottom cuts a plane: no ridges under it.
+    const int flatBottom = g_ToolCut.bottomEdgeRadius > 0.0 && g_ToolCut.bottomConeTangent == 0.0;
+    probe.floorDepth = flatBottom ? kContactDepth : probe.cutDepth;
     probe.met.store(0);
     probe.enters.store(0);
     probe.active = 1;
@@ -209,20 +214,29 @@ void BlendThreeValues(double volumeX, int endsX, double volumeY, int endsY, doub
 
 namespace {
 
+// Prepares the sweeps of the body at one position (the frame, the bound radius v, the rays' column
+// ranges); false when the body reaches no ray of the work. *reach: how far from the axis it reaches.
+bool PrepareBodySweeps(WorkModel* work, const double tip[3], const double axis[3], double* v, double* reach)
+{
+    AttachSweepStates(work);
+    PreparePosition(work, tip, axis, &s_Frame);
+    *v = ComputeBoundRadius();
+    g_CutBoundRadius = *v;
+    const double L1 = g_CurrentToolLengthRecord.lengths[0];
+    const double* q = g_CurrentTool.cornerRadius < 0.0 ? s_Frame.tip : s_Frame.cutPoints[0];
+    // A shank wider than the cutting part reaches rays beyond v.
+    *reach = g_ToolCut.hasShank && g_CurrentTool.type != TOOL_STL ? std::max(*v, g_ToolCut.shankRadius) : *v;
+    if (!ComputeColumnRanges(work, s_Frame, q, *reach, L1)) return false;
+    if (g_CurrentTool.type != TOOL_STL) NarrowRangesToGrid(work, s_Frame, *reach, LowestBodyHeight(s_Frame));
+    return true;
+}
+
 void CutWorkAlongMoveUnguarded(WorkModel* work, const double tip[3], const double axis[3])
 {
     if (!g_CutCodeState || !g_WorkDefined || g_WorkState > 0 || !g_CurrentTool.defined) return;
     if (!work || work->nodeCountX < 2 || !work->familyZ.counts) return;
-    AttachSweepStates(work);
-    PreparePosition(work, tip, axis, &s_Frame);
-    const double v = ComputeBoundRadius();
-    g_CutBoundRadius = v;
-    const double L1 = g_CurrentToolLengthRecord.lengths[0];
-    const double* q = g_CurrentTool.cornerRadius < 0.0 ? s_Frame.tip : s_Frame.cutPoints[0];
-    // A shank wider than the cutting part reaches rays beyond v.
-    const double reach = g_ToolCut.hasShank && g_CurrentTool.type != TOOL_STL ? std::max(v, g_ToolCut.shankRadius) : v;
-    if (ComputeColumnRanges(work, s_Frame, q, reach, L1)) {
-        if (g_CurrentTool.type != TOOL_STL) NarrowRangesToGrid(work, s_Frame, reach, LowestBodyHeight(s_Frame));
+    double v = 0.0, reach = 0.0;
+    if (PrepareBodySweeps(work, tip, axis, &v, &reach)) {
         ClearBlockResults();
         g_CutBoundRadiusSquared = v * v;
         if (g_CurrentTool.type == TOOL_STL) {
@@ -268,6 +282,28 @@ void CutWorkAlongMove(WorkModel* work, const double tip[3], const double axis[3]
         CutWorkAlongMoveUnguarded(work, tip, axis);
     } catch (const std::exception&) {
         NoteCutOutOfMemory();
+    }
+}
+
+int DoesToolBodyEnterWork(WorkModel* work, const double tip[3], const double axis[3])
+{
+    if (!g_CutCodeState || !g_WorkDefined || g_WorkState > 0 || !g_CurrentTool.defined) return 0;
+    if (!work || work->nodeCountX < 2 || !work->familyZ.counts || g_CurrentTool.type == TOOL_STL) return 0;
+    try {
+        double v = 0.0, reach = 0.0;
+        if (!PrepareBodySweeps(work, tip, axis, &v, &reach)) return 0;
+        ClearBlockResults();
+        g_CutBoundRadiusSquared = v * v;
+        if (s_ThreadsWork != work) {
+            StopThreadsWithWork(s_ThreadsWork);
+            s_ThreadsWork = work;
+        }
+        SetCutPositionValues(s_Frame.toolAxisPlane, s_Frame.cutPoints);
+        const int threads = ResolveCutThreadCount(g_CutThreadCount);
+        return ProbeBodyContact(threads, LowestBodyHeight(s_Frame), reach) == CONTACT_ENTERS ? 1 : 0;
+    } catch (const std::exception&) {
+        NoteCutOutOfMemory();
+        return 0;
     }
 }
 

@@ -109,6 +109,11 @@ extern DexelSweepState g_SweepStateX, g_SweepStateY, g_SweepStateZ;  // hung on 
 // nothing (contact_depth.h). The direction blocks are published for `work` when they describe another
 // work or level.
 void CutWorkAlongMove(WorkModel* work, const double tip[3], const double axis[3]);
+// 1 when the current tool's body at `tip` / `axis` enters work's material deeper than a touch
+// (contact_depth.h), swept without cutting anything: a rapid from there would cut. 0 otherwise, and
+// whenever CutWorkAlongMove would cut nothing, and for a mesh tool (whose cut is not probed). Outside
+// a run.
+int DoesToolBodyEnterWork(WorkModel* work, const double tip[3], const double axis[3]);
 
 // Several consecutive positions of one move cut in one pass (the threads cut their rays at every
 // position in turn), with what each position alone would have left in g_MoveRemovedVolume and

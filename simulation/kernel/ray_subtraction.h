@@ -391,7 +391,7 @@ CutOneIntervalInPlaceOf(const RayContext& ray, double t0, double t1, BodyCutOpti
     if (!(k < n && material[k] < t1)) return 0;
     // The probe of a position that may only touch the material notes the contact and cuts nothing.
     if (__builtin_expect(g_BodyContactProbe.active, 0)) {
-        NoteBodyContact(ray.state, ray.c1, ray.c2, t0, t1, material, n);
+        NoteBodyContact(ray.state, ray.block, ray.index, ray.c1, ray.c2, t0, t1, material, n);
         return 0;
     }
     const double entry = material[k], exit = material[k + 1];

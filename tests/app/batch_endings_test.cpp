@@ -480,8 +480,8 @@ TEST_F(BatchEndings, RunsStartedAtOnceWriteWholeRecordsToOneLog)
 
 // The log's records are whole or absent, each on its own line: a record another writer left without its
 // line end (a program killed in the middle of one) does not swallow the next run's, and a run whose
-// record does not fit under the file-size limit leaves the log as it was (its abort, SIGXFSZ, is all it
-// can say: on standard error) rather than half a record the next one would be glued to.
+// record does not fit under the file-size limit leaves the log as it was (standard error says why)
+// rather than half a record the next one would be glued to; the run itself goes on to its end.
 TEST_F(BatchEndings, RecordsAreWrittenWholeOrNotAtAll)
 {
     const std::vector<std::string> job = {"-Iqumbra.ini", "-X6", "-D(100,80,0,0,0,-25)", "pocket.nc"};
@@ -497,7 +497,7 @@ TEST_F(BatchEndings, RecordsAreWrittenWholeOrNotAtAll)
 
     // Ten bytes of the next record fit under the limit, the rest does not.
     const std::string before = ReadText(log);
-    EXPECT_EQ(WaitGuarded(Start(job, 0, long(before.size()) + 10)), 255);
+    EXPECT_EQ(WaitGuarded(Start(job, 0, long(before.size()) + 10)), 0);
     EXPECT_EQ(ReadText(log), before);
     EXPECT_EQ(WaitGuarded(Start(job)), 0);
     text = ReadText(log);

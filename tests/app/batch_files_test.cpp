@@ -96,7 +96,7 @@ TEST_F(BatchFiles, FileNamesAreHonouredWholeOrRefused)
          {},
          "-X6 " + box + " pocket.nc typo.nc -Oout.dme",
          2,
-         {"：typo.nc - The NC data does not exist.\n"}},
+         {"：" + folder.File("typo.nc") + " - The NC data does not exist.\n"}},
         {"two -O",
          {},
          "-X6 " + box + " -Oa.dme -Oout.dme pocket.nc",

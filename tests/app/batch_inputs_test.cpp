@@ -165,8 +165,9 @@ TEST_F(BatchInputs, NcProgramsThatCannotBeReadWholeRaiseAnAlarm)
          {{"prog.nc", Replaced(pocket, "G54\n", "G54\n" + longComment)}},
          "(5) - Line too long - over 1022 characters",
          1},
-        {"fifth nesting level", nested, "(5) - Subprograms nested deeper than 4 levels", 0},
-        {"sub-program calling itself", itself, "(5) - Subprograms nested deeper than 4 levels", 0},
+        // Named where it stands: the sub-program and its own line that makes the fifth call.
+        {"fifth nesting level", nested, "(O4:3) - Subprograms nested deeper than 4 levels", 0},
+        {"sub-program calling itself", itself, "(O7:3) - Subprograms nested deeper than 4 levels", 0},
         {"100-digit coordinate",
          {{"prog.nc", Replaced(pocket, "X44.\n", hundredDigits + "\n")}},
          "(13) - Word value out of range",

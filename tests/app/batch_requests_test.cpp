@@ -174,12 +174,12 @@ TEST_F(BatchRequests, MacroLinesThatCannotBeCarriedOut)
          {{"image.mac", "SAVE_IMAGE missing/picture\nEXIT\n"}},
          "image.mac",
          2,
-         {"：missing/picture - The image cannot be saved.\n"}},
+         {"：missing/picture - The image cannot be saved: a silent run has no view.\n"}},
         {"move pitch too fine",
          {{"pitch.mac", "SET_MOVE_PITCH 1e-6\nEXIT\n"}},
          "pitch.mac",
          2,
-         {"：SET_MOVE_PITCH 1e-6 - The move pitch is less than 0.001.\n"}},
+         {"：pitch.mac(1) SET_MOVE_PITCH 1e-6 - The move pitch is less than 0.001.\n"}},
         {"folder as the macro",
          {{"folder.mac/", ""}},
          "folder.mac",
@@ -189,13 +189,15 @@ TEST_F(BatchRequests, MacroLinesThatCannotBeCarriedOut)
     EXPECT_EQ(ReadText(folder.File(cut)), overStroke);  // neither replaced nor cut
 }
 
-// A log that cannot be written (its folder full, or its name taken) is told on standard error, once.
+// A log that cannot be written (its folder full, or its name taken) is told on standard error, once,
+// with the reason the system gave.
 TEST_F(BatchRequests, ALostLogIsToldOnStandardError)
 {
     const std::string told = "qumbra: the macro log qumbra.log cannot be written.\n";
     ASSERT_EQ(symlink("/dev/full", folder.File("qumbra.log").c_str()), 0);
     EXPECT_EQ(Run("-X6 " + std::string(kBox) + " -Oout.dme pocket.nc"), 0);
-    EXPECT_EQ(ReadText(folder.File("run.txt")), told);
+    EXPECT_EQ(ReadText(folder.File("run.txt")),
+              "qumbra: the macro log qumbra.log cannot be written (the disk is full).\n");
     EXPECT_TRUE(DoesFileExist(folder.File("out.dme").c_str()));
     std::remove(folder.File("qumbra.log").c_str());
     ASSERT_EQ(mkdir(folder.File("qumbra.log").c_str(), 0700), 0);

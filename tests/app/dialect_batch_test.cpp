@@ -160,13 +160,14 @@ TEST(DialectBatchRun, HeidenhainIncrementalAndPolarWordsCutWhereWritten)
          "bracket.mpf",
          "%_N_BRACKET_MPF\n;$PATH=/_N_MPF_DIR\nG90 G54 G0 X10 Y10 Z50\nT1 M6\nG0 Z5\nG1 Z-2 F300\nX30\nG0 Z50\nM30\n",
          {{30, 25, -2}, {50, 25, -2}, {60, 25, 0}}},
-        // A FANUC program's ";" comments and an A0 on a machine without A stay what they are.
-        {"FANUC comments after a semicolon",
+        // A FANUC program written with ";" as the end of every block, and NC words after a ";": both are
+        // read, and an A0 on a machine without A moves nothing.
+        {"FANUC semicolons ending the blocks",
          "",
          "",
-         "comments.nc",
-         "%\nO1000 ; facing pass\nG90 G54 G00 X10. Y10. Z50. A0 ; start above the part\nT1 M6 ; the D10 end mill\n"
-         "G43 H1 Z5.\nG01 Z-1. F300. ; plunge\nX40.\nG00 Z50.\nM30\n%\n",
+         "eob.nc",
+         "%;\nO1000;\nG90 G54 G00 X10. Y10. Z50. A0;\nT1 M6;\nG43 H1 Z5.;\nG01 Z-1. F300.;\nX40.;Y10.;\nG00 "
+         "Z50.;\nM30;\n%\n",
          {{45, 25, -1}, {70, 25, 0}}},
     });
 }
@@ -270,7 +271,47 @@ TEST(DialectBatchRun, ProgramsNotReadWholeSayWhatAndWhere)
           "rparam.mpf",
           "G90 G54 G0 X10 Y10 Z50\nT1 M6\nR101=10 R102=2 R103=0 R104=-3\nLCYC83\nG0 Z50\nM30\n",
           {}},
-         {{3, UNREAD_VALUE, "", "R101=10"}, {4, UNREAD_KEYWORD, "LCYC", "LCYC83"}},
+         {{3, UNREAD_R_PARAMETER, "", "R101=10"}, {4, UNREAD_KEYWORD, "LCYC", "LCYC83"}},
+         {}},
+        // Text written for a control where ";" opens a comment: named, none of it read (once Z0, Y0, a zero
+        // feed and a G00 on a feed move).
+        {{"FANUC comments after a semicolon",
+          "",
+          "",
+          "comments.nc",
+          "%\nO1000 ; facing pass\n" + fanucStart +
+              "G0 Z4.0 ; Z now safe\nG01 Z-1. F300.\nY20. ; Y stays at 20\nX60.\nF50; Used to be F0\nX10.\n"
+              "G01 X20. ; Get it much slower\nG00 Z50.\nM30\n%\n",
+          {{45, 35, -1}, {75, 35, -1}, {75, 25, 0}}},
+         {{2, UNREAD_SEMICOLON_TEXT, "", "; facing pass"}},
+         {"Zero Feedrate", "送り速度が0", "G00"}},
+        // Macro programming: the call, the variables and the text behind a sequence number.
+        {{"FANUC macro call",
+          "",
+          "",
+          "macro.nc",
+          fanucStart + "N10 #100=60.\nG65 P9010 X60. Y55. Z-2.\nG00 Z50.\nM30\n",
+          {}},
+         {{4, UNREAD_SEQUENCE_TEXT, "", "N10 #100=60."}, {5, UNREAD_MACRO_CALL, "G65", "G65 P9010 X60. Y55. Z-2."}},
+         {}},
+        // A corner rounding written with blanks once ran clean with a sharp corner.
+        {{"FANUC corner with blanks",
+          "",
+          "",
+          "blanks.nc",
+          fanucStart + "G01 Z-1. F300.\nX40. Y10., R 3.\nY30.\nG00 Z50.\nM30\n",
+          {}},
+         {{5, UNREAD_CORNER, "", ", R 3."}},
+         {}},
+        {{"SIEMENS header, sub-program call and @ code",
+          kSiemens,
+          "",
+          "old.mpf",
+          "%MPF  90\nG90 G54 G0 X10 Y10 Z50\nT1 M6\nL100 P2\n@100 K1350\nG0 Z50\nM30\n",
+          {}},
+         {{1, UNREAD_HEADER, "", "%MPF  90"},
+          {4, UNREAD_SUBPROGRAM_CALL, "", "L100 P2"},
+          {5, UNREAD_AT_CODE, "", "@100 K1350"}},
          {}},
     };
     for (const NotRead& c : cases) {
@@ -307,15 +348,43 @@ TEST(DialectBatchRun, InchProgramsAreRefused)
          "0 BEGIN PGM P INCH\n1 TOOL CALL 1 Z S8000\n2 L Z+2 R0 FMAX\n3 L Z-0.1 F10\n4 END PGM P INCH\n",
          {}},
     };
-    for (const program_cases::BatchCase& c : cases) {
+    const char* const words[] = {"G20", "G70", "G700", "INCH"};
+    for (size_t k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
+        const program_cases::BatchCase& c = cases[k];
         SCOPED_TRACE(c.name);
         ScopedTempFolder folder{"qumbra_dialect_"};
         const program_cases::BatchRun run = program_cases::RunCase(folder, c);
         // The alarm comes before the first move, so the cut leaves no result and its save is refused.
         EXPECT_EQ(2, run.exitCode) << run.console << run.log;
-        EXPECT_TRUE(program_cases::LogHoldsNcAlarm(run.log, 13)) << run.log;
+        // The alarm names the dialect's own word.
+        const std::string english = std::string("Inch input (") + words[k] + ") is not supported";
+        const std::string japanese = std::string("インチ入力 (") + words[k] + ") には対応していません";
+        EXPECT_TRUE(run.log.find(english) != std::string::npos || run.log.find(japanese) != std::string::npos)
+            << run.log;
         EXPECT_FALSE(DoesFileExist(folder.File("cut.dme").c_str())) << run.log;
     }
+}
+
+// A radius compensation by a D memory the controller does not define takes 0, as the controller does,
+// and names the D number once in the macro log and the warning file; the run is no clean run.
+TEST(DialectBatchRun, UndefinedRadiusOffsetIsNamed)
+{
+    if (!DoesFileExist(QUMBRA_BINARY)) GTEST_SKIP() << QUMBRA_BINARY << " is not built";
+    ScopedTempFolder folder{"qumbra_dialect_"};
+    const program_cases::BatchRun run = program_cases::RunCase(
+        folder, {"G41 D21",
+                 "",
+                 "",
+                 "pocket.nc",
+                 "G90 G54 G00 X10. Y10. Z50.\nT1 M6\nG43 H1 Z5.\nG01 Z-1. F300.\nG41 D21 X5. Y5.\nX45.\nY35.\n"
+                 "X5.\nY5.\nG40 X10. Y10.\nG00 Z50.\nM30\n",
+                 {}});
+    EXPECT_EQ(1, run.exitCode) << run.console << run.log;
+    EXPECT_TRUE(run.log.find("(5) - D21 is not defined: radius offset 0") != std::string::npos ||
+                run.log.find("(5) - D21は定義されていません: 工具径補正量0") != std::string::npos)
+        << run.log;
+    const std::string warnings = ReadText(folder.File("pocket_warning.txt"));
+    EXPECT_NE(warnings.find("5:* D21 is not defined: radius offset 0 *"), std::string::npos) << warnings;
 }
 
 }  // namespace

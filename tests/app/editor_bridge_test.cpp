@@ -33,6 +33,7 @@
 #include "view/view_shell_hooks.h"
 #include "view/view_window.h"
 #include "work_model/dexel/dexel_intervals.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST(EditorBridge, MaruoJumpCommandsAndMacroFile)
 std::string AwaitEditorArguments(const std::string& file)
 {
     std::string text;
-    for (int i = 0; i < 1000 && !DoesFileExist(file.c_str()); ++i) SleepMs(10);
+    test_waits::WaitUntil([&] { return DoesFileExist(file.c_str()) != 0; });
     ReadWholeFile(file.c_str(), &text);
     return text;
 }

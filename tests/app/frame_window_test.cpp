@@ -38,6 +38,7 @@
 #include "resources/menu_resources.h"
 #include "work_model/work_values.h"
 #include "tests/app/test_frame.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -387,7 +388,8 @@ TEST_F(Frame, SavedPlacementComesBackAsItWasSaved)
 
 const UiBackend* NoDisplay(int) { return nullptr; }
 
-// Runs the program on its own thread (it owns the event core there) and waits at most 20 s.
+// Runs the program on its own thread (it owns the event core there) and waits for its end (a program
+// that does not end within the hang guard is ended and fails).
 int RunWholeProgram(const std::string& line)
 {
     std::atomic<int> done{0};
@@ -396,7 +398,7 @@ int RunWholeProgram(const std::string& line)
         exitCode = RunProgram(line.c_str(), SW_SHOWNORMAL, NoDisplay);
         done = 1;
     });
-    for (int i = 0; i < 2000 && !done; ++i) SleepMs(10);
+    test_waits::WaitUntil([&] { return done.load() != 0; });
     if (!done) PostQuitUiMessage(-98);
     run.join();
     return exitCode;

@@ -117,8 +117,13 @@ TEST_F(MacroSettings, InterferenceCheckLetters)
         {"SET_INTERFERENCE_CHECK    YCOS", 1, 2, 1, 3},
         {"SET_INTERFERENCE_CHECK    SSSS", 2, 4, 3, 3},
         {"SET_INTERFERENCE_CHECK    \tYY", 1, 3, 0, 0},  // the line's end gives 0
-        {"SET_INTERFERENCE_CHECK    nosy", 0, 0, 0, 0},  // letters are case-sensitive
-        {"SET_INTERFERENCE_CHECK", 0, 0, 0, 0},
+        {"SET_INTERFERENCE_CHECK NOYS", 0, 1, 2, 3},     // blanks before the letters, however many
+        // Refused, every check as it was: letters are case-sensitive, one stands outside its table, or
+        // there are none.
+        {"SET_INTERFERENCE_CHECK    nosy", 9, 9, 9, 9},
+        {"SET_INTERFERENCE_CHECK    NOXS", 9, 9, 9, 9},
+        {"SET_INTERFERENCE_CHECK    NO S", 9, 9, 9, 9},
+        {"SET_INTERFERENCE_CHECK", 9, 9, 9, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

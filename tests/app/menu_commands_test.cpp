@@ -4,9 +4,11 @@
 // Cancel) and the commands that only act with a preset name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/file_dialogs.h"
@@ -32,6 +34,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/panel_cells.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
 #include "resources/dialog_ids_movie.h"
@@ -51,6 +54,7 @@
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/view_settings_services.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -353,7 +357,7 @@ TEST_F(MenuCommands, AFailedWorkLoadKeepsTheWorkAndItsName)
     const struct {
         const char* name;
         const char* caption;
-    } failures[] = {{"truncated.dme", "被切削材データが読めません"}, {"missing.dme", "被切削材データが存在しません"}};
+    } failures[] = {{"truncated.dme", "Data error"}, {"missing.dme", "被切削材データが存在しません"}};
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.name);
         PresetMessageBoxAnswer(IDOK);
@@ -371,8 +375,21 @@ TEST_F(MenuCommands, AFailedWorkLoadKeepsTheWorkAndItsName)
     EXPECT_EQ(title().find("good.dme"), std::string::npos) << title();
 }
 
+// The captions the main progress showed, as the frame title took them.
+std::vector<std::string> g_ShownProgressCaptions;
+void (*g_KeptTitleHook)() = nullptr;
+void NoteProgressCaption()
+{
+    if (g_ProgressTitleText[0] != '\0') g_ShownProgressCaptions.push_back(g_ProgressTitleText);
+    if (g_KeptTitleHook != nullptr) g_KeptTitleHook();
+}
+
 TEST_F(MenuCommands, OptimalStockFromTheNcExtents)
 {
+    // The pass over the program for its extents is captioned as such, not as the data check.
+    g_ShownProgressCaptions.clear();
+    g_KeptTitleHook = g_ProgressHooks.updateMainTitle;
+    g_ProgressHooks.updateMainTitle = NoteProgressCaption;
     g_WorkMargins[0] = g_WorkMargins[1] = g_WorkMargins[2] = 0.0f;
     g_AutoWorkPitch = 0;
     g_WorkPitchSetting = 0.5;
@@ -381,6 +398,11 @@ TEST_F(MenuCommands, OptimalStockFromTheNcExtents)
     // A start point inside the work: the tool is lifted over the new work's top.
     g_ControlPoint = AxisPosition{{0.0, 0.0, -50.0, 0.0, 0.0}};
     EXPECT_EQ(Send(32772), 0);
+    g_ProgressHooks.updateMainTitle = g_KeptTitleHook;
+    EXPECT_NE(std::find(g_ShownProgressCaptions.begin(), g_ShownProgressCaptions.end(), "最大最小チェック"),
+              g_ShownProgressCaptions.end());
+    EXPECT_EQ(std::find(g_ShownProgressCaptions.begin(), g_ShownProgressCaptions.end(), "データチェック"),
+              g_ShownProgressCaptions.end());
     ASSERT_EQ(g_WorkDefined, 1);
     EXPECT_FALSE(GetUiMenuItemState(g_MainMenu, 32786, MF_BYCOMMAND) & MF_GRAYED);  // the work items
     EXPECT_EQ(g_WorkPitch, 0.5);
@@ -601,13 +623,16 @@ TEST_F(MenuCommands, ReportNobodyCanShowSaysWhereItIs)
     // An opener that notes what it was given.
     const std::string openers = folder.File("openers");
     ASSERT_EQ(std::system(("mkdir -p '" + openers + "'").c_str()), 0);
-    WriteTextFile(openers + "/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/opened\"\n");
+    // It writes its note under another name and renames it into place: the note shows up whole.
+    WriteTextFile(openers + "/xdg-open",
+                  "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/opened.part\" && /bin/mv \"${0%/*}/opened.part\" "
+                  "\"${0%/*}/opened\"\n");
     ASSERT_EQ(std::system(("chmod +x '" + openers + "/xdg-open'").c_str()), 0);
     setenv("PATH", openers.c_str(), 1);
     ClearShownMessageBoxes();
     Send(32773, 0);
     // The opener runs on its own: its note is waited for.
-    for (int i = 0; i < 1000 && !DoesFileExist((openers + "/opened").c_str()); ++i) SleepMs(10);
+    test_waits::WaitUntil([&] { return DoesFileExist((openers + "/opened").c_str()) != 0; });
     std::string opened;
     ReadWholeFile((openers + "/opened").c_str(), &opened);
     EXPECT_EQ(opened, report);

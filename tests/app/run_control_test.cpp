@@ -37,6 +37,7 @@
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/simulation_services.h"
 #include "machine_setup/settings/command_line_values.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -57,17 +58,20 @@ protected:
         RunFixture::TearDown();
     }
 
-    // Ticks the run poll every millisecond until the run is over; tick(ms) runs before each tick.
-    // Returns the ticks taken.
+    // Ticks the run poll every millisecond until the run is over (or the hang guard ran out); tick(n)
+    // runs before the n-th tick. Returns the ticks taken.
     int Poll(const std::function<void(int)>& tick = nullptr, WindowHandle frame = nullptr)
     {
         int ticks = 0;
-        while (LoadRunFlag(g_RunMode) != 0 && ticks < 60000) {
-            if (tick) tick(ticks);
-            OnRunPollTimer(frame);
-            SleepMs(1);
-            ++ticks;
-        }
+        test_waits::WaitUntil(
+            [&] {
+                if (LoadRunFlag(g_RunMode) == 0) return true;
+                if (tick) tick(ticks);
+                OnRunPollTimer(frame);
+                ++ticks;
+                return false;
+            },
+            1);
         EXPECT_EQ(LoadRunFlag(g_RunMode), 0);
         EXPECT_EQ(g_SimulationThread, nullptr);
         return ticks;
@@ -574,9 +578,8 @@ TEST_F(RunWindowsTest, ClosingTheFrameAbortsTheRunAndWaitsForItsThread)
     g_RunCutStepHook = HoldFirstCut;
     ASSERT_EQ(RunCuttingCommand(frame, RUN_COMMAND_RESULT), 1);
     while (!g_CutEntered.load()) SleepMs(1);
-    const uint64_t start = GetTickCountMs();
+    // The thread stays in its cut until it is asked to abort: the close returns only when it asked.
     SendUiMessage(frame, WM_CLOSE, 0, 0);
-    EXPECT_LT(GetTickCountMs() - start, 1000u);
     EXPECT_EQ(IsUiWindow(frame), 0);
     EXPECT_EQ(g_SimulationThread, nullptr);
     EXPECT_EQ(LoadRunFlag(g_RunMode), 0);
@@ -635,10 +638,13 @@ TEST_F(RunWindowsTest, TheViewsKeysSteerTheRun)
     UseProgram(CuttingProgram(20, 3, 12));
     auto key = [&](int virtualKey) { SendUiMessage(g_ViewWindow, WM_KEYDOWN, static_cast<uintptr_t>(virtualKey), 0); };
     auto pollUntilStopped = [&] {
-        for (int i = 0; i < 60000 && !IsRunStoppedAtBlock() && LoadRunFlag(g_RunMode) != 0; ++i) {
-            OnRunPollTimer(frame);
-            SleepMs(1);
-        }
+        test_waits::WaitUntil(
+            [&] {
+                if (IsRunStoppedAtBlock() || LoadRunFlag(g_RunMode) == 0) return true;
+                OnRunPollTimer(frame);
+                return false;
+            },
+            1);
         return IsRunStoppedAtBlock();
     };
     ASSERT_EQ(RunCuttingCommand(frame, RUN_COMMAND_REAL), 1);

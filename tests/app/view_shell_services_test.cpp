@@ -18,6 +18,7 @@
 #include "app/run_control.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
+#include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/view_settings_services.h"
 #include "machine_setup/settings/settings_file.h"
@@ -25,10 +26,12 @@
 #include "platform/os/clock.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/message_box.h"
+#include "nc/interpreter_state.h"
 #include "platform/ui/shell_services.h"
 #include "resources/menu_resources.h"
 #include "view/view_camera.h"
 #include "view/view_window.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -61,12 +64,12 @@ std::string WriteRecorder(const TempFolder& folder, const std::string& name, con
     return path;
 }
 
-// What the recorder left for a file of that name (waits up to 20 s for the detached script on a loaded
-// machine), removed after reading; empty when nothing came.
+// What the recorder left for a file of that name (the detached script renames it into place whole),
+// removed after reading; empty when nothing came.
 std::string TakeRecord(const std::string& log, const std::string& fileName)
 {
     const std::string path = log + "/" + fileName;
-    for (int i = 0; i < 2000 && access(path.c_str(), F_OK) != 0; ++i) SleepMs(10);
+    test_waits::WaitUntil([&] { return access(path.c_str(), F_OK) == 0; });
     const std::string text = ReadTextFile(path);
     std::remove(path.c_str());
     return text;
@@ -228,6 +231,60 @@ TEST(ViewStatusTexts, WorkCoordinateSystemAndDisplayParts)
     g_TableMovedAxisCount = keptMoved;
     g_MachineKind = keptKind;
     g_Perspective = keptPerspective;
+}
+
+// Status part 6: the first mode that holds, in the words of the interface and of the dialect.
+TEST(ViewStatusTexts, MachiningModePart)
+{
+    struct Modes {
+        int toolCentre, siemens, osp, byAngles, angleKind, follow, offsetApply, rotation, polar, cylinder, plane;
+    };
+    struct Case {
+        Modes m;
+        const char* english;
+        const char* japanese;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "Normal", "通常加工モード"},
+        {{1, 0, 0, 0, 0, 1, 0, 2, 0, 0, 0}, "TCL TYPE1", "先端点制御タイプ1"},
+        {{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "TCL(AXIS-ROT)", "先端点制御(AXIS-ROT)"},
+        {{2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "TCL(VECTOR)", "先端点制御(VECTOR)"},
+        {{2, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0}, "TCL(RPY)", "先端点制御(RPY)"},
+        {{2, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0}, "TCL TYPE2", "先端点制御タイプ2"},
+        {{0, 0, 0, 0, 0, 1, 1, 2, 1, 0, 0}, "Work Plane", "傾斜面加工"},
+        {{0, 0, 1, 0, 0, 0, 1, 2, 0, 0, 0}, "Angle Hosei(Rot)", "旋回補正(回転)"},
+        {{0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0}, "Coordinate Rotation", "3次元座標変換"},
+        {{0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0}, "Coordinate Rotation", "傾斜加工"},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0}, "Polar Coordinate", "極座標補間"},
+        {{0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0}, "Cylindrical(Z-C)", "側面創成加工(内面選択)"},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}, "Cylindrical(C-Z)", "円筒補間(CZ)"},
+    };
+    const int keptEnglish = g_EnglishUi, keptSiemens = g_DialectSiemens, keptOsp = g_DialectOsp;
+    char text[64];
+    for (const Case& c : cases) {
+        g_ToolCentreMode = c.m.toolCentre;
+        g_DialectSiemens = c.m.siemens;
+        g_DialectOsp = c.m.osp;
+        g_OrientationByAngles = c.m.byAngles;
+        g_OrientationAngleKind = c.m.angleKind;
+        g_RotaryFollowMode = c.m.follow;
+        g_OffsetApplyMode = c.m.offsetApply;
+        g_CoordinateRotationState = c.m.rotation;
+        g_PolarInterpolationOn = c.m.polar;
+        g_CylindricalInterpolationOn = c.m.cylinder;
+        g_CylindricalAxisPlane = c.m.plane;
+        g_EnglishUi = 1;
+        FormatMachiningModeStatus(text, sizeof text);
+        EXPECT_STREQ(text, c.english);
+        g_EnglishUi = 0;
+        FormatMachiningModeStatus(text, sizeof text);
+        EXPECT_STREQ(text, c.japanese);
+    }
+    g_ToolCentreMode = g_OrientationByAngles = g_OrientationAngleKind = g_RotaryFollowMode = g_OffsetApplyMode = 0;
+    g_CoordinateRotationState = g_PolarInterpolationOn = g_CylindricalInterpolationOn = g_CylindricalAxisPlane = 0;
+    g_EnglishUi = keptEnglish;
+    g_DialectSiemens = keptSiemens;
+    g_DialectOsp = keptOsp;
 }
 
 }  // namespace

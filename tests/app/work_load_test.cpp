@@ -323,8 +323,8 @@ TEST_F(WorkLoad, RefusedFilesKeepWhatWasThere)
         const char* name;
         const char* caption;
     } refusals[] = {{"plain.dmez", "Warning"},
-                    {"truncated.dme", "被切削材データが読めません"},
-                    {"garbage.stl", "被切削材データが読めません"},
+                    {"truncated.dme", "Data error"},
+                    {"garbage.stl", "Data error"},
                     {"missing.dme", "被切削材データが存在しません"}};
     for (int withWork = 0; withWork < 2; ++withWork) {
         if (withWork) {

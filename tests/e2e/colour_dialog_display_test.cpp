@@ -25,6 +25,7 @@
 #include "view/image_capture.h"
 #include "view/view_window.h"
 #include "work_model/work_values.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -97,23 +98,18 @@ TEST(ColourDialogOnDisplay, PickedWorkColourIsDrawn)
     const std::string before = folder.File("before"), after = folder.File("after");
     std::atomic<int> shown{0}, dialogFound{0};
     std::thread watcher([&] {
-        for (int i = 0; i < 300 && !shown; ++i) {
-            SleepMs(100);
-            if (RunOnUiThread(IsWorkShown, nullptr)) shown = 1;
-        }
+        shown = test_waits::WaitUntil([] { return RunOnUiThread(IsWorkShown, nullptr) != 0; }, 100);
         if (shown) {
-            SleepMs(500);
+            WaitForPostedMessages();  // the frame's first layout and paints
             RunOnUiThread(SaveView, const_cast<std::string*>(&before));
             RunOnUiThread(OpenColourDialog, nullptr);
-            for (int i = 0; i < 200 && !dialogFound; ++i) {
-                SleepMs(50);
-                const intptr_t dialog = RunOnUiThread(FindColourDialog, nullptr);
-                if (dialog != 0) {
-                    dialogFound = 1;
-                    RunOnUiThread(PressOk, reinterpret_cast<void*>(dialog));
-                }
-            }
-            SleepMs(300);
+            intptr_t dialog = 0;
+            dialogFound =
+                test_waits::WaitUntil([&] { return (dialog = RunOnUiThread(FindColourDialog, nullptr)) != 0; }, 50);
+            if (dialogFound) RunOnUiThread(PressOk, reinterpret_cast<void*>(dialog));
+            // Once the dialog is gone, the next call on the UI thread comes after its command applied the
+            // colour.
+            test_waits::WaitUntil([] { return RunOnUiThread(FindColourDialog, nullptr) == 0; }, 20);
             RunOnUiThread(SaveView, const_cast<std::string*>(&after));
         }
         CloseProgramFrame();

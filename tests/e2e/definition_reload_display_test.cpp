@@ -46,8 +46,8 @@ TEST(DefinitionReloadUnderXvfb, ToolsAppendedOutsideAreReadAgain)
     CheckTestsUnderXvfb(kInnerVariable, "DefinitionReloadOnDisplay.*", 1);
 }
 
-// Waits (bounded) until ask(context) on the UI thread returns nonzero; returns that.
-int WaitOnUiThread(intptr_t (*ask)(void*), void* context, unsigned limitMs = 30000)
+// Waits until ask(context) on the UI thread returns nonzero (the hang guard its only limit); returns that.
+int WaitOnUiThread(intptr_t (*ask)(void*), void* context, unsigned limitMs = test_waits::kHangGuardMs)
 {
     const uint64_t start = GetTickCountMs();
     for (;;) {
@@ -119,6 +119,22 @@ struct ReloadFacts {
     int messages = 0;
 };
 
+// Waits until the window system has told the program everything it had for it (the server has
+// answered every request, so its events are with the program) and the program has handled it: what
+// a move, a press or an uncovering brings is over before the next step.
+void SettleDisplay()
+{
+    for (int round = 0; round < 2; ++round) {
+        RunOnUiThread(
+            [](void*) -> intptr_t {
+                SyncFltkDisplay();
+                return 1;
+            },
+            nullptr);
+        WaitForPostedMessages();
+    }
+}
+
 // One tool appended, looked for a while (nothing reads it yet), then the user's action, then the
 // tool is known.
 template <typename Action>
@@ -131,7 +147,7 @@ void AppendAndComeBack(const std::string& table, int n, int step, ReloadFacts* f
     facts->knownEarly[step] = static_cast<int>(RunOnUiThread(IsToolKnown, tool));
     action();
     facts->knownAfter[step] = WaitOnUiThread(IsToolKnown, tool);
-    SleepMs(1500);  // the paints that follow the action and the reload are over
+    SettleDisplay();  // the paints that follow the action and the reload are over
 }
 
 TEST(DefinitionReloadOnDisplay, ToolsAppendedOutsideAreKnownAfterAPressAMoveAndAnUncovering)
@@ -147,13 +163,16 @@ TEST(DefinitionReloadOnDisplay, ToolsAppendedOutsideAreKnownAfterAPressAMoveAndA
     ReloadFacts facts;
     std::thread watcher([&] {
         facts.ready = WaitOnUiThread(IsFrameReady, nullptr);
-        SleepMs(2000);  // the first paints are over
+        SettleDisplay();  // the first paints are over
         if (facts.ready) {
             // The user works in the program, then goes to an editor: another program has the keyboard.
             RunOnUiThread(GiveFrameTheKeyboard, nullptr);
             WaitOnUiThread(IsFrameActive, nullptr);
             RunOnUiThread(GiveAnotherProgramTheKeyboard, nullptr);
             WaitOnUiThread(IsNoWindowActive, nullptr);
+            // The paints the hand-over of the keyboard brings look at the table too: they are over
+            // before the table changes, however late a busy machine delivers them.
+            SettleDisplay();
             // Back by a press in the view.
             AppendAndComeBack(table, 7, 0, &facts, [] {
                 ScreenPoint point = {&g_ViewWindow, 200, 150};

@@ -44,21 +44,23 @@ struct DemoFolder {
     }
 };
 
-// Runs the program in the current folder with the demo's box work while watch runs on its own thread,
-// once the frame shows the work; the frame is closed after watch returns.
-inline int RunProgramWatching(const std::function<void()>& watch)
+// Runs the program in the current folder with the demo's box work (or the command line given) while
+// watch runs on its own thread, once the frame shows the work; the frame is closed after watch returns.
+inline int RunProgramWatching(const std::function<void()>& watch,
+                              const std::string& line = "-Iqumbra.ini -D(100,80,0,0,0,-25)")
 {
     std::atomic<int> shown{0};
     std::thread watcher([&] {
-        for (int i = 0; i < 300 && !shown; ++i) {
-            SleepMs(50);
-            if (RunOnUiThread([](void*) -> intptr_t { return IsProgramFrameUp() && g_WorkDefined ? 1 : 0; }, nullptr))
-                shown = 1;
-        }
+        shown = test_waits::WaitUntil(
+            [] {
+                return RunOnUiThread([](void*) -> intptr_t { return IsProgramFrameUp() && g_WorkDefined ? 1 : 0; },
+                                     nullptr) != 0;
+            },
+            50);
         if (shown) watch();
         CloseProgramFrame();
     });
-    const int exitCode = RunProgram("-Iqumbra.ini -D(100,80,0,0,0,-25)", SW_SHOWNORMAL, OpenDialogDisplay);
+    const int exitCode = RunProgram(line.c_str(), SW_SHOWNORMAL, OpenDialogDisplay);
     watcher.join();
     CloseFltkDisplay();
     EXPECT_EQ(shown.load(), 1);

@@ -383,10 +383,7 @@ ShownBox ShowAndReadBox(const std::function<void()>& show, const std::string& pi
 {
     std::thread asker(show);
     intptr_t box = 0;
-    for (int i = 0; i < 400 && box == 0; ++i) {
-        box = RunOnUiThread(FindMessageBoxOnUi, nullptr);
-        if (box == 0) SleepMs(10);
-    }
+    test_waits::WaitUntil([&] { return (box = RunOnUiThread(FindMessageBoxOnUi, nullptr)) != 0; }, 10);
     if (box != 0 && !picture.empty()) {
         OnUiThread([] { SyncFltkDisplay(); });
         SaveScreenPart(LocateDialog(reinterpret_cast<WindowHandle>(box)), picture);

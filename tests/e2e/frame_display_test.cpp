@@ -126,22 +126,20 @@ void RunFrameOnDisplay(int english)
     FrameFacts facts;
     std::atomic<int> shown{0};
     std::thread watcher([&] {
-        for (int i = 0; i < 300 && !shown; ++i) {
-            SleepMs(100);
-            if (RunOnUiThread(IsFrameShown, nullptr)) shown = 1;
-        }
+        shown = test_waits::WaitUntil([] { return RunOnUiThread(IsFrameShown, nullptr) != 0; }, 100);
         if (shown) {
-            SleepMs(300);
+            WaitForPostedMessages();
             RunOnUiThread(CollectFacts, &facts);
             // The frame is drawn as the X server's exposures arrive, later on a slow or loaded machine:
-            // the screen is taken again until the menu bar shows (or 10 s have gone).
-            for (int i = 0; i < 50; ++i) {
-                std::system(("import -window root '" + shot + "'").c_str());
-                double mean = 0.0, spread = 0.0;
-                MeasureArea(shot, facts.clientX + 2, facts.clientY - 22, 400, 18, &mean, &spread);
-                if (mean > 0.4) break;
-                SleepMs(200);
-            }
+            // the screen is taken again until the menu bar shows.
+            test_waits::WaitUntil(
+                [&] {
+                    std::system(("import -window root '" + shot + "'").c_str());
+                    double mean = 0.0, spread = 0.0;
+                    MeasureArea(shot, facts.clientX + 2, facts.clientY - 22, 400, 18, &mean, &spread);
+                    return mean > 0.4;
+                },
+                200);
         }
         CloseProgramFrame(2);  // a second close request does nothing more
     });
@@ -240,10 +238,12 @@ TEST(FrameOnDisplay, CutsTheDemo)
     const std::string line = "-Iqumbra.ini -X4 -D(100,80,0,0,0,-25) pocket.nc";
     RunFacts facts;
     std::thread watcher([&] {
-        for (int i = 0; i < 20000 && !facts.ended; ++i) {
-            SleepMs(2);
-            RunOnUiThread(SampleRun, &facts);
-        }
+        test_waits::WaitUntil(
+            [&] {
+                RunOnUiThread(SampleRun, &facts);
+                return facts.ended != 0;
+            },
+            2);
         CloseProgramFrame();
     });
     const int exitCode = RunProgram(line.c_str(), SW_SHOWNORMAL, OpenDisplay);

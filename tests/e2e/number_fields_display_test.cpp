@@ -35,6 +35,7 @@
 #include "work_model/stl/stl_import_options.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -176,17 +177,18 @@ void ExpectFieldsHold(const NumberDialog& d, WindowHandle dialog, const std::vec
                       const std::vector<const char*>& typed, std::vector<std::string>* faults)
 {
     std::vector<std::string> wrong;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        wrong.clear();
-        for (size_t i = 0; i < fields.size(); ++i) {
-            const std::string text = FieldText(dialog, fields[i]);
-            if (!FieldHolds(text, typed[i], d.evaluates))
-                wrong.push_back(std::string(d.name) + ": field " + std::to_string(fields[i]) + " typed \"" + typed[i] +
-                                "\" holds \"" + text + "\"");
-        }
-        if (wrong.empty()) return;
-        SleepMs(30);
-    }
+    test_waits::WaitUntil(
+        [&] {
+            wrong.clear();
+            for (size_t i = 0; i < fields.size(); ++i) {
+                const std::string text = FieldText(dialog, fields[i]);
+                if (!FieldHolds(text, typed[i], d.evaluates))
+                    wrong.push_back(std::string(d.name) + ": field " + std::to_string(fields[i]) + " typed \"" +
+                                    typed[i] + "\" holds \"" + text + "\"");
+            }
+            return wrong.empty();
+        },
+        30);
     faults->insert(faults->end(), wrong.begin(), wrong.end());
 }
 
@@ -242,11 +244,12 @@ void CheckPaste(WindowHandle dialog, std::vector<std::string>* faults)
             EXPECT_EQ(Xdotool(click + " key --delay 2" + KeysOf(c.typed)), 0);
         }
         std::string text;
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            text = FieldText(dialog, IDC_OFFSET_VALUE);
-            if (text == c.holds) break;
-            SleepMs(30);
-        }
+        test_waits::WaitUntil(
+            [&] {
+                text = FieldText(dialog, IDC_OFFSET_VALUE);
+                return text == c.holds;
+            },
+            30);
         if (text != c.holds)
             faults->push_back(std::string("paste/typing ") + (c.clipboard ? c.clipboard : c.typed) +
                               ": field holds \"" + text + "\", expected \"" + c.holds + "\"");
@@ -550,25 +553,22 @@ void RunNumberDialog(const NumberDialog& d, const std::string& folder, std::vect
     int x = 0, y = 0;
     ControlMiddle(dialog, IDOK, &x, &y);
     EXPECT_EQ(Xdotool(" mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"), 0);
-    int gone = 0;
-    for (int i = 0; i < 1000 && !gone; ++i) {
-        gone = RunOnUiThread(FindDialogOnUi, &id) == 0;
-        if (!gone) SleepMs(20);
-    }
+    const int gone = test_waits::WaitUntil([&] { return RunOnUiThread(FindDialogOnUi, &id) == 0; }, 20);
     if (!gone) {
         faults->push_back(std::string(d.name) + ": OK left the dialog open");
         OnUiThread([&] { ClickDialogItem(dialog, IDCANCEL); });
         return;
     }
     std::vector<double> stored;
-    int same = 0;
-    for (int attempt = 0; attempt < 300 && !same; ++attempt) {
-        OnUiThread([&] { stored = d.readBack(); });
-        same = stored.size() == d.expected.size();
-        for (size_t i = 0; same && i < stored.size(); ++i)
-            same = std::fabs(stored[i] - d.expected[i].value) <= d.expected[i].tolerance;
-        if (!same) SleepMs(30);
-    }
+    const int same = test_waits::WaitUntil(
+        [&] {
+            OnUiThread([&] { stored = d.readBack(); });
+            int equal = stored.size() == d.expected.size();
+            for (size_t i = 0; equal && i < stored.size(); ++i)
+                equal = std::fabs(stored[i] - d.expected[i].value) <= d.expected[i].tolerance;
+            return equal != 0;
+        },
+        30);
     if (!same) {
         std::string text = std::string(d.name) + ": stored";
         for (double v : stored) text += " " + std::to_string(v);

@@ -28,6 +28,7 @@
 #include "app/run_control.h"
 #include "app/startup.h"
 #include "machine_setup/settings/definition_reload.h"
+#include "machine_setup/settings/settings_file.h"
 #include "machine_setup/tools/tool_table.h"
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
@@ -99,12 +100,17 @@ TEST(PanelsUnderXvfb, DialogsWithoutAWindowManager)
 }
 TEST(PanelsUnderXvfb, PanelsStandApart) { CheckOnDisplay("PanelsOnDisplay.PanelsStandSideBySide"); }
 TEST(PanelsUnderXvfb, ScreenshotKeyDuringARun) { CheckOnDisplay("PanelsOnDisplay.CtrlPDuringARunWritesTmpPng"); }
+TEST(PanelsUnderXvfb, TheFrameKeepsTheKeyboardWhenThePanelsComeBack)
+{
+    CheckWithWindowManager("PanelsOnDisplay.TheAbortKeyReachesTheRunWhateverShowedThePanelsAgain");
+}
 
 // --- The inner runs ----------------------------------------------------------------------------------
 
-// Waits (bounded) until ask() on the watcher's thread returns nonzero (for what other programs say).
+// Waits until ask() on the watcher's thread returns nonzero (for what other programs say), with the hang
+// guard as its only limit.
 template <typename Ask>
-int WaitOutside(Ask ask, unsigned limitMs = 60000)
+int WaitOutside(Ask ask, unsigned limitMs = test_waits::kHangGuardMs)
 {
     const uint64_t start = GetTickCountMs();
     for (;;) {
@@ -477,7 +483,7 @@ TEST(PanelsOnDisplay, ToolPanelActivationRunsTheWatch)
         });
         ToScreen(&g_ToolPanelWindow, &x, &y);
         ClickAt(x, y);
-        known = WaitFor([] { return IsToolKnown(7); }, 30000);
+        known = WaitFor([] { return IsToolKnown(7); });
         panelActive = OnUi([] { return GetUiForegroundWindow() == g_ToolPanelWindow; });
         boxes = OnUi([] { return CountReloadBoxes(); });
     });
@@ -526,7 +532,7 @@ TEST(PanelsOnDisplay, MenuHoldsTheWatchUntilItCloses)
         // The menu closes (Escape): the watch runs then.
         Xdotool("key Escape");
         closed = WaitFor([] { return !IsUiMenuOrDialogOpen(); });
-        known = WaitFor([] { return IsToolKnown(7); }, 30000);
+        known = WaitFor([] { return IsToolKnown(7); });
         boxes = OnUi([] { return CountReloadBoxes(); });
     });
     EXPECT_EQ(exitCode, 0);
@@ -712,6 +718,134 @@ TEST(PanelsOnDisplay, CtrlPDuringARunWritesTmpPng)
     EXPECT_EQ(ReadPng(picture, &shot), 1);
     EXPECT_GT(shot.width, 100);
     EXPECT_EQ(ReadTextFile(demo.folder.File("opened.txt")), "tmp.png\n");
+}
+
+// --- Under a window manager: the keyboard stays with the frame ------------------------------------------
+
+// A pocket pass that stops (M00) twice.
+const char kTwoStopsProgram[] =
+    "%\nO1003\nG90 G17 G21 G40 G49 G80\nG54\nT1 M6\nS8000 M3\nG00 X5. Y5.\nG43 H1 Z50.\nZ2.\n"
+    "G01 Z-1. F150.\nX20. F2000.\nM00\nX40.\nM00\nX60.\nG00 Z50.\nM5\nM30\n%\n";
+
+int IsStoppedAtM00() { return IsProgramFrameUp() && IsRunStoppedAtBlock(); }
+
+// The frame has the keyboard, as the window manager says and the program knows, once the window manager
+// has framed every shown panel window (their new X windows too).
+int KeyboardStaysWithTheFrame(unsigned long frame)
+{
+    const unsigned long tool = WindowId(&g_ToolPanelWindow), menu = WindowId(&g_CommandMenuPanel);
+    WaitOutside([&] { return TitleBarHeight(tool) > 0 && TitleBarHeight(menu) > 0; });
+    return ActiveWindow() == frame && OnUi([] { return GetUiForegroundWindow() == g_MainWindow; });
+}
+
+struct KeyboardFacts {
+    int ready = 0;
+    int stopped[4] = {0, 0, 0, 0};
+    int frameActive[3] = {0, 0, 0};
+    int ended[4] = {0, 0, 0, 0};
+    int panelsKept[4] = {0, 0, 0, 0};
+    int toolPanelHadKeyboard = 0;
+};
+
+TEST(PanelsOnDisplay, TheAbortKeyReachesTheRunWhateverShowedThePanelsAgain)
+{
+    if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb only (PanelsUnderXvfb starts it)";
+    DemoFolder demo(kPanelsShown);
+    demo.folder.Write("stops.nc", kTwoStopsProgram);
+    const std::string opener = demo.folder.Write("bin/xdg-open", "#!/bin/sh\nexit 0\n");
+    chmod(opener.c_str(), 0755);
+    const std::string path = demo.folder.File("bin") + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+    setenv("PATH", path.c_str(), 1);
+    KeyboardFacts facts;
+    const int exitCode = RunWatched("-Iqumbra.ini -D(100,80,0,0,0,-25) stops.nc", [&] {
+        facts.ready = WaitFor([] { return IsReady() && ArePanelsShown() && IsFltkWindowManagerRunning(); });
+        if (!facts.ready) return;
+        const unsigned long frame = WindowId(&g_MainWindow);
+        Xdotool("windowactivate --sync " + std::to_string(frame));
+        WaitOutside([&] { return ActiveWindow() == frame; });
+        auto startRun = [] {
+            OnUi([] {
+                SendUiMessage(g_MainWindow, WM_COMMAND, IDM_STOP_AT_M00, 0);
+                PostUiMessage(g_MainWindow, WM_COMMAND, IDM_REAL_CUTTING, 0);
+                return 1;
+            });
+            return WaitFor(IsStoppedAtM00);
+        };
+        auto panelsKept = [] { return OnUi([] { return g_ShowToolPanel && ArePanelsShown(); }) && MenuChecks() == 3; };
+
+        // Ctrl+P at a stop hides the panels around its screen read and shows them again.
+        facts.stopped[0] = startRun();
+        Xdotool("key ctrl+p");
+        WaitOutside([&] { return DoesFileExist(demo.folder.File("tmp.png").c_str()); });
+        WaitFor([] { return ArePanelsShown(); });
+        facts.frameActive[0] = KeyboardStaysWithTheFrame(frame);
+        TakeScreen(demo.folder.path, "keyboard_after_ctrl_p.png");
+        Xdotool("key Escape");
+        facts.ended[0] = WaitFor([] { return !IsRunInProgress(); });
+        facts.panelsKept[0] = panelsKept();
+
+        // Minimised and restored: F5 starts a run at once and the abort key ends it.
+        Xdotool("windowminimize " + std::to_string(frame));
+        WaitFor([] { return IsUiWindowMinimised(g_MainWindow); });
+        Xdotool("windowactivate " + std::to_string(frame));
+        WaitFor([] { return !IsUiWindowMinimised(g_MainWindow) && ArePanelsShown(); });
+        facts.frameActive[1] = KeyboardStaysWithTheFrame(frame);
+        OnUi([] {
+            SendUiMessage(g_MainWindow, WM_COMMAND, IDM_STOP_AT_M00, 0);
+            return 1;
+        });
+        Xdotool("key F5");
+        facts.stopped[1] = WaitFor(IsStoppedAtM00);
+        Xdotool("key Escape");
+        facts.ended[1] = WaitFor([] { return !IsRunInProgress(); });
+        facts.panelsKept[1] = panelsKept();
+
+        // A resize of the frame shows the panels at its new corner.
+        facts.stopped[2] = startRun();
+        UiRect before{};
+        OnUi([&] { return GetUiWindowRect(g_MainWindow, &before); });
+        Xdotool("windowsize " + std::to_string(frame) + " " + std::to_string(before.right - before.left - 60) + " " +
+                std::to_string(before.bottom - before.top - 40));
+        WaitFor([&] {
+            UiRect now{};
+            return GetUiWindowRect(g_MainWindow, &now) && now.right - now.left != before.right - before.left &&
+                   ArePanelsShown() && IsQuiet();
+        });
+        facts.frameActive[2] = KeyboardStaysWithTheFrame(frame);
+        Xdotool("key Escape");
+        facts.ended[2] = WaitFor([] { return !IsRunInProgress(); });
+        facts.panelsKept[2] = panelsKept();
+
+        // Escape typed into the tool panel, which a click gave the keyboard: the run ends, the panel stays.
+        facts.stopped[3] = startRun();
+        int x = 0, y = 0;
+        OnUi([&] {
+            x = (g_ToolPanelBigRect.right + g_ToolPanelRects[4].left - g_ToolColumnWidth) / 2;
+            y = (g_ToolPanelBigRect.top + g_ToolPanelBigRect.bottom) / 2;
+            return 1;
+        });
+        ToScreen(&g_ToolPanelWindow, &x, &y);
+        ClickAt(x, y);
+        const unsigned long tool = WindowId(&g_ToolPanelWindow);
+        facts.toolPanelHadKeyboard = WaitOutside([&] { return ActiveWindow() == tool; });
+        Xdotool("key Escape");
+        facts.ended[3] = WaitFor([] { return !IsRunInProgress(); });
+        facts.panelsKept[3] = panelsKept();
+        TakeScreen(demo.folder.path, "keyboard_escape_in_tool_panel.png");
+    });
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(facts.ready, 1);
+    const char* const cases[4] = {"Ctrl+P", "minimise and restore", "resize", "Escape in the tool panel"};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(cases[k]);
+        EXPECT_EQ(facts.stopped[k], 1) << "the run never stopped at its M00";
+        if (k < 3) {
+            EXPECT_EQ(facts.frameActive[k], 1) << "a panel shown again took the keyboard from the frame";
+        }
+        EXPECT_EQ(facts.ended[k], 1) << "the abort key did not end the run";
+        EXPECT_EQ(facts.panelsKept[k], 1) << "the panels (or the Display menu's checks) did not stay";
+    }
+    EXPECT_EQ(facts.toolPanelHadKeyboard, 1);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "tests/xvfb_rerun.h"
 #include "view/status_panel.h"
 #include "view/view_window.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -59,15 +60,12 @@ auto OnUi(F f) -> decltype(f())
     return result;
 }
 
-// Waits (polling what the program reports) until ask holds on the UI thread; 0 when it never did.
+// Waits (polling what the program reports) until ask holds on the UI thread; 0 when it did not come
+// before the hang guard ran out.
 template <typename F>
-int WaitFor(F ask, int polls = 3000)
+int WaitFor(F ask)
 {
-    for (int i = 0; i < polls; ++i) {
-        if (OnUi(ask)) return 1;
-        SleepMs(20);
-    }
-    return 0;
+    return test_waits::WaitUntil([&] { return OnUi(ask) != 0; }, 20) ? 1 : 0;
 }
 
 int Xdotool(const std::string& words) { return std::system(("xdotool " + words + " > /dev/null 2>&1").c_str()); }
@@ -210,7 +208,7 @@ void CheckRowsAfterRuns(int lines, const std::string& last, std::vector<std::str
     const std::string expected = "\t\t" + std::to_string(lines) + ":|" + last;
     FocusView();
     Xdotool("key F5");
-    if (!WaitFor([] { return IsRunInProgress(); }) || !WaitFor([] { return !IsRunInProgress(); }, 30000)) {
+    if (!WaitFor([] { return IsRunInProgress(); }) || !WaitFor([] { return !IsRunInProgress(); })) {
         faults->push_back("F5 ran no cut");
         return;
     }
@@ -219,7 +217,7 @@ void CheckRowsAfterRuns(int lines, const std::string& last, std::vector<std::str
         faults->push_back("after F5 the NC row shows \"" + NcRow() + "\", not \"" + expected + "\"");
     PostCommand(IDM_REAL_CUTTING);
     WaitFor([] { return IsRunInProgress(); });
-    WaitFor([] { return !IsRunInProgress(); }, 30000);
+    WaitFor([] { return !IsRunInProgress(); });
     if (NcRow() != expected) faults->push_back("after a real run the NC row shows \"" + NcRow() + "\"");
 }
 
@@ -236,9 +234,11 @@ void CheckReportWithoutViewer(const std::string& folder, std::vector<std::string
     setenv("PATH", path.c_str(), 1);
     ClearMessageBoxPresets();
     const std::string report = OnUi([] { return MakeVerificationReportPath(); });
+    // The box names the report with its folder (the current one for the demo's bare name).
+    const std::string named = report[0] == '/' ? report : folder + "/" + report;
     ShownMessageBox box;
-    if (!said || GetShownMessageBox(CountShownMessageBoxes() - 1, &box) != 1 || report != box.text)
-        faults->push_back("the report nobody could show was not said to be at " + report);
+    if (!said || GetShownMessageBox(CountShownMessageBoxes() - 1, &box) != 1 || named != box.text)
+        faults->push_back("the report nobody could show was not said to be at " + named);
     if (!DoesFileExist(report.c_str())) faults->push_back("the report was not written");
     WaitFor([] { return !IsRunInProgress(); });
     Picture("row_after_report");
@@ -301,7 +301,7 @@ void CheckRowFollowsResize(const std::string& folder, std::vector<std::string>* 
     if (!followed) faults->push_back("no long block was seen to resize in");
     FocusView();
     Xdotool("key Escape");
-    WaitFor([] { return !IsRunInProgress(); }, 30000);
+    WaitFor([] { return !IsRunInProgress(); });
 }
 
 TEST(PlacementAndRowsOnDisplay, TrappedToolRowsAndStatusBar)
@@ -323,7 +323,7 @@ TEST(PlacementAndRowsOnDisplay, TrappedToolRowsAndStatusBar)
     InFolder inside(demo.folder.path);
     std::vector<std::string> faults;
     std::thread watcher([&] {
-        const int up = WaitFor([] { return IsProgramFrameUp() && g_WorkDefined && !IsRunInProgress(); }, 1500);
+        const int up = WaitFor([] { return IsProgramFrameUp() && g_WorkDefined && !IsRunInProgress(); });
         if (up) {
             CheckTrappedTool(demo.folder.path, &faults);
             CheckRowsAfterRuns(lines, last, &faults);

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "tests/test_waits.h"
+
 #include "app/frame_window.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/shell_services.h"
@@ -23,4 +25,13 @@ inline void CloseProgramFrame(int times = 1)
             return 0;
         },
         &times);
+}
+
+// Waits until the UI thread has handled every message posted before the call (a key the frame handed on
+// to the view, a command a click posted): once the posted queue was seen empty, the UI thread has taken
+// each of them (the queue is first in, first out). A wait for what the program did, never a sleep.
+inline void WaitForPostedMessages()
+{
+    test_waits::WaitUntil(
+        [] { return RunOnUiThread([](void*) -> intptr_t { return CountQueuedUiMessages() == 0; }, nullptr) != 0; }, 5);
 }

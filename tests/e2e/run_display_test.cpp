@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +36,7 @@
 #include "app/startup.h"
 #include "nc/interpreter_state.h"
 #include "simulation/run_state.h"
+#include "simulation/simulation_thread.h"
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/view_settings_services.h"
 #include "machine_setup/settings/display_settings.h"
@@ -50,6 +53,7 @@
 #include "view/view_camera.h"
 #include "view/view_window.h"
 #include "work_model/work_model.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -282,7 +286,7 @@ void TypeKey(int key, unsigned modifiers = 0)
 {
     TypedKey typed = {key, modifiers};
     RunOnUiThread(TypeIntoView, &typed);
-    SleepMs(50);  // the key is posted to the view and handled by the message loop
+    WaitForPostedMessages();  // the key is posted to the view and handled by the message loop
 }
 
 intptr_t IsRunning(void*) { return IsProgramFrameUp() && LoadRunFlag(g_RunMode) != 0 && !IsRunStoppedAtBlock(); }
@@ -507,8 +511,9 @@ TEST(RunOnDisplay, EveryStopModeAfterAnAbortAtAStop)
         {"single block, cut and show result", kStopSingle, kResult, everyLine},
         {"defined positions, real cutting", kStopDefined, kReal, {"X20. (QSTOP)"}},
     };
-    // Under ThreadSanitizer the window runs many times slower.
-    const uint64_t limitMs = 20000;
+    // A run that neither stops nor ends is taken as frozen only after the hang guard: a loaded machine
+    // (or a sanitizer) may take any time for a step.
+    const uint64_t limitMs = test_waits::kHangGuardMs;
     struct Outcome {
         int stoppedForAbort = 0;
         std::string leftAfterAbort = "not reached", leftAfterRun = "not reached";
@@ -594,7 +599,7 @@ TEST(RunOnDisplay, ViewKeysDuringACutKeepTheCentre)
         TypeKey('W');  // idle: the centre moves to the work's surface under the cursor
         RunOnUiThread(ReadViewCentre, &picked);
         StartRunInMode(32853, 32774);  // non-stop, real cutting
-        cutting = WaitOnUiThread(IsRunning, 20000);
+        cutting = WaitOnUiThread(IsRunning, test_waits::kHangGuardMs);
         for (int key : kRecentring) TypeKey(key);
         RunOnUiThread(ReadViewCentre, &duringCut);
         centreKept = RunOnUiThread(IsRunning, nullptr) != 0;  // the keys all came while it cut
@@ -605,11 +610,11 @@ TEST(RunOnDisplay, ViewKeysDuringACutKeepTheCentre)
                                   ReadViewCentre(&now);
                                   return !IsRunInProgress() || now == s_FittedCentre;
                               },
-                              20000) &&
+                              test_waits::kHangGuardMs) &&
                           RunOnUiThread(IsRunning, nullptr);
         RunOnUiThread(ReadViewCentre, &afterF);
         TypeKey(g_AbortKey);
-        endedByAbort = WaitOnUiThread(IsIdle, 20000);
+        endedByAbort = WaitOnUiThread(IsIdle, test_waits::kHangGuardMs);
         return 1;
     });
     EXPECT_EQ(exitCode, 0);
@@ -624,31 +629,40 @@ TEST(RunOnDisplay, ViewKeysDuringACutKeepTheCentre)
 
 // --- Closing the frame during a run -------------------------------------------------------------------
 
+// The rows the run reached: the tool tip's Y at its first cut step and the largest Y since (in tenths
+// of a millimetre; the simulation thread writes them, the test reads them after the program ended).
+std::atomic<int> s_FirstTipY{INT_MIN};
+std::atomic<int> s_LargestTipY{INT_MIN};
+
+void NoteTipY(const RunCutStep* step)
+{
+    const int y = static_cast<int>(std::lround(step->tip[1] * 10.0));
+    int none = INT_MIN;
+    s_FirstTipY.compare_exchange_strong(none, y);
+    int largest = s_LargestTipY.load();
+    while (y > largest && !s_LargestTipY.compare_exchange_weak(largest, y)) {}
+}
+
 TEST(RunOnDisplay, ClosingTheFrameEndsTheRunAtOnce)
 {
     if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb only (RunUnderXvfb starts it)";
+    // 60 rows 0.5 mm apart, with the view at every step: the run takes minutes. The frame is closed as
+    // soon as the run cuts; the run then ends at its next step, long before its last row, however slow
+    // the machine is (what the program did is counted, not how long it took).
     RunFolder run(LongProgram(60));
-    std::atomic<uint64_t> closedAt{0};
-    const uint64_t start = GetTickCountMs();
+    s_FirstTipY = s_LargestTipY = INT_MIN;
+    g_RunCutStepHook = NoteTipY;
+    std::atomic<int> closed{0};
     const int exitCode = RunWatched("-Iqumbra.ini -X2 -D(100,80,0,0,0,-25) long.nc", [&](uint64_t) {
-        if (!RunOnUiThread(IsRunning, nullptr)) return 0;
-        SleepMs(300);  // well into the run
-        closedAt = GetTickCountMs();
+        if (!RunOnUiThread(IsRunning, nullptr) || s_FirstTipY.load() == INT_MIN) return 0;
+        closed = 1;
         return 1;  // the watcher closes the frame
     });
-    const uint64_t end = GetTickCountMs();
+    g_RunCutStepHook = nullptr;
     EXPECT_EQ(exitCode, 0);
-    ASSERT_GT(closedAt.load(), start);
-    // The close cuts the run short: its 60 rows with the view at every step take minutes. The bound
-    // leaves room for the window system's teardown (the frame's windows, the GL driver), which a loaded
-    // machine or a sanitizer slows many times over (several seconds seen under AddressSanitizer with
-    // the machine fully loaded, more under ThreadSanitizer); the test is not a measure of its speed.
-#ifdef __SANITIZE_THREAD__
-    const uint64_t limitMs = 30000;
-#else
-    const uint64_t limitMs = 15000;
-#endif
-    EXPECT_LT(end - closedAt.load(), limitMs) << "the program took this long to end after the close";
+    ASSERT_EQ(closed.load(), 1);
+    // The last row lies 29.5 mm beyond the first: the run ended before it came near it.
+    EXPECT_LT(s_LargestTipY.load() - s_FirstTipY.load(), 100) << "the run went on after the close";
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "view/scene_materials.h"
 #include "view/view_camera.h"
 #include "view/view_window.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -142,14 +143,8 @@ TEST(ToolPathOnDisplay, RapidIsDashedAndFeedSolidInThePenColour)
     g_Facts = PathFacts{};
     std::atomic<int> done{0};
     std::thread watcher([&] {
-        for (int i = 0; i < 3000 && !g_Facts.pressed; ++i) {
-            SleepMs(10);
-            RunOnUiThread(PressF6, nullptr);
-        }
-        for (int i = 0; i < 3000 && !done; ++i) {
-            SleepMs(10);
-            if (RunOnUiThread(SavePath, nullptr)) done = 1;
-        }
+        test_waits::WaitUntil([] { return RunOnUiThread(PressF6, nullptr) != 0; }, 10);
+        done = test_waits::WaitUntil([] { return RunOnUiThread(SavePath, nullptr) != 0; }, 10);
         CloseProgramFrame();
     });
     const int exitCode = RunProgram("-Iqumbra.ini path.nc", SW_SHOWNORMAL, OpenDisplay);
@@ -347,10 +342,7 @@ TEST(ToolPathOnDisplay, FiveAxisPathIsWhereTheRunCut)
     FiveAxisFacts facts;
     std::atomic<int> done{0};
     std::thread watcher([&] {
-        for (int i = 0; i < 6000 && !done; ++i) {
-            SleepMs(10);
-            if (RunOnUiThread(ShowPathThenRun, &facts)) done = 1;
-        }
+        done = test_waits::WaitUntil([&] { return RunOnUiThread(ShowPathThenRun, &facts) != 0; }, 10);
         CloseProgramFrame();
     });
     const int exitCode = RunProgram("-Iqumbra.ini -D(100,80,0,0,0,-25) five.nc", SW_SHOWNORMAL, OpenDisplay);

@@ -29,6 +29,7 @@
 #include "simulation/run_state.h"
 #include "tests/e2e/dialog_watch.h"
 #include "tests/xvfb_rerun.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -73,14 +74,10 @@ FltkFileDialogState DialogState(int* open)
     return state;
 }
 
-// Waits (polling what the program reports) until pred holds; 0 when it never did.
+// Waits (polling what the program reports) until pred holds; 0 when it did not before the hang guard.
 int WaitUntil(const std::function<int()>& pred)
 {
-    for (int i = 0; i < 1500; ++i) {
-        if (pred()) return 1;
-        SleepMs(20);
-    }
-    return 0;
+    return test_waits::WaitUntil([&] { return pred() != 0; }, 20) ? 1 : 0;
 }
 
 int Xdotool(const std::string& words) { return std::system(("xdotool " + words + " > /dev/null 2>&1").c_str()); }

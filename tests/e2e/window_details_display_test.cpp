@@ -87,7 +87,7 @@ void TypeKey(int key)
         SetUiFocus(g_ViewWindow);
         return SimulateFltkKey(g_MainWindow, key, 0);
     });
-    SleepMs(100);  // the key is posted to the view and handled by the message loop
+    WaitForPostedMessages();  // the key is posted to the view and handled by the message loop
 }
 
 // The screen point of client point x, y of window.
@@ -177,7 +177,7 @@ TEST(WindowDetailsOnDisplay, KeyIAtStartZoomWindowPanelsAndSavedPlacement)
         Xdotool("mousemove " + std::to_string(x1) + " " + std::to_string(y1));
         SleepMs(200);
         Xdotool("mouseup 1");
-        WaitFor([] { return !g_ZoomWindowArmed; }, 20000);
+        WaitFor([] { return !g_ZoomWindowArmed; });
         shownAfter = OnUi([] { return IsUiWindowVisible(g_ToolPanelWindow) && IsUiWindowVisible(g_CommandMenuPanel); });
         zoomed = OnUi([zoom] { return !g_ZoomWindowArmed && std::fabs(g_ViewZoom - zoom) > 1e-3; });
     });
@@ -270,9 +270,9 @@ TEST(WindowDetailsOnDisplay, AbortedRunKeyIAndTheNcRow)
             PostUiMessage(g_MainWindow, WM_COMMAND, 32774, 0);
             return 1;
         });
-        WaitFor([] { return IsRunInProgress(); }, 20000);
-        facts.ended = WaitFor([] { return !IsRunInProgress(); }, 300000);
-        SleepMs(300);
+        WaitFor([] { return IsRunInProgress(); });
+        facts.ended = WaitFor([] { return !IsRunInProgress(); });
+        WaitForPostedMessages();  // the panel cells the run's end asked for are drawn
         facts.endLabel = PanelText(CELL_NC_LABEL);
         facts.endText = PanelText(CELL_NC_TEXT);
         OnUi([&] {
@@ -307,7 +307,7 @@ TEST(WindowDetailsOnDisplay, AbortedRunKeyIAndTheNcRow)
         ASSERT_GE(x, 0) << "no point of the cut floor is to be seen";
         ToScreen(&g_ViewWindow, &x, &y);
         Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-        WaitFor([] { return g_NcRowState == 6 && g_PickedBlockNumber != 0; }, 20000);
+        WaitFor([] { return g_NcRowState == 6 && g_PickedBlockNumber != 0; });
         SleepMs(1000);  // the row has blinked
         OnUi([&] {
             facts.picked = g_PickedBlockNumber < 0 ? -g_PickedBlockNumber : g_PickedBlockNumber;
@@ -367,9 +367,8 @@ TEST(WindowDetailsOnDisplay, MacroDifferenceShowsAtOnce)
     demo.folder.Write("diff.mac", "SAVE_IMAGE \"before.png\"\nDIFF +0.1N3\nSAVE_IMAGE \"after.png\"\n");
     const std::string after = demo.folder.File("after.png");
     const int exitCode = RunWatched("-Iqumbra.ini -D(100,80,0,0,0,-25) -Kbasic.stl diff.mac", [&] {
-        const uint64_t start = GetTickCountMs();
-        while (!DoesFileExist(after.c_str()) && GetTickCountMs() - start < 120000) SleepMs(100);
-        SleepMs(500);
+        // The picture is renamed into place whole: once it is there, it can be read.
+        test_waits::WaitUntil([&] { return DoesFileExist(after.c_str()) != 0; }, 100);
     });
     EXPECT_EQ(exitCode, 0);
     Picture before, painted;
@@ -445,7 +444,7 @@ TEST(WindowDetailsOnDisplay, NegativeWidthIsRefused)
         });
         ItemCentre(&s_Dialog, IDOK, &x, &y);
         Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-        closed = WaitFor([] { return FindShownDialog() == nullptr && !IsRunInProgress(); }, 20000);
+        closed = WaitFor([] { return FindShownDialog() == nullptr && !IsRunInProgress(); });
         SleepMs(300);
         OnUi([&] {
             ShownMessageBox box{};

@@ -69,9 +69,10 @@ int OnUi(F f)
     return static_cast<int>(RunOnUiThread([](void* context) -> intptr_t { return (*static_cast<F*>(context))(); }, &f));
 }
 
-// Waits (bounded) until ask() on the UI thread returns nonzero; returns that.
+// Waits until ask() on the UI thread returns nonzero: 1, or 0 when the hang guard ran out first (a
+// shorter limit only where the wait is for something that must not come).
 template <typename Ask>
-int WaitFor(Ask ask, unsigned limitMs = 60000)
+int WaitFor(Ask ask, unsigned limitMs = test_waits::kHangGuardMs)
 {
     const uint64_t start = GetTickCountMs();
     for (;;) {

@@ -318,10 +318,7 @@ TEST(WorkRunOnDisplay, OptimalStockOfTheSelectedProgramIsDrawn)
     g_StockFacts = StockFacts{};
     std::atomic<int> done{0};
     std::thread watcher([&] {
-        for (int i = 0; i < 3000 && !done; ++i) {
-            SleepMs(10);
-            if (RunOnUiThread(SampleStock, nullptr)) done = 1;
-        }
+        done = test_waits::WaitUntil([] { return RunOnUiThread(SampleStock, nullptr) != 0; }, 10);
         CloseProgramFrame();
     });
     const int exitCode = RunProgram("-Iqumbra.ini -X1 pocket.nc", SW_SHOWNORMAL, OpenDisplay);
@@ -432,11 +429,13 @@ TEST(WorkRunOnDisplay, ARunCompilesAgainOnlyTheBlocksItsCutsMarked)
     RunState state;
     std::atomic<int> installed{0};
     std::thread watcher([&] {
-        for (int i = 0; i < 20000 && !state.ended; ++i) {
-            SleepMs(2);
-            if (!installed) installed = int(RunOnUiThread(InstallCountingCalls, nullptr));
-            if (installed) RunOnUiThread(SampleRunEnd, &state);
-        }
+        test_waits::WaitUntil(
+            [&] {
+                if (!installed) installed = int(RunOnUiThread(InstallCountingCalls, nullptr));
+                if (installed) RunOnUiThread(SampleRunEnd, &state);
+                return state.ended != 0;
+            },
+            2);
         CloseProgramFrame();
     });
     const int exitCode = RunProgram("-Iqumbra.ini -X4 -D(100,80,0,0,0,-25) pocket.nc", SW_SHOWNORMAL, OpenDisplay);

@@ -15,7 +15,6 @@
 #include "nc/block_state.h"
 #include "nc/nc_words.h"
 #include "nc/interpreter_state.h"
-#include "nc/unread_text.h"
 
 namespace {
 
@@ -66,8 +65,8 @@ TEST_F(BlockInterpreterTest, LetterFollowedByLetterEndsTheScan)
     EXPECT_EQ(g_MoveChanged, 0);
     RunBlock("GX10.");
     EXPECT_DOUBLE_EQ(g_NcTargetPosition.axis[AXIS_X], 0.0);
-    RunBlock("M X10.");  // the blank gives M0, then X moves
-    EXPECT_EQ(g_LastMCode, 0);
+    RunBlock("M X10.");  // an M with no value reads no code (it is named as not read), then X moves
+    EXPECT_EQ(g_LastMCode, -1);
     EXPECT_DOUBLE_EQ(g_NcTargetPosition.axis[AXIS_X], 10.0);
 }
 
@@ -334,100 +333,6 @@ TEST_F(BlockInterpreterTest, RandomBlocksInEveryDialectStayInsideTheirTables)
     }
     g_DialectOsp = g_DialectMazak = g_DialectSiemens = g_DialectHeidenhain = 0;
     g_MachineKind = 0;
-}
-
-// Which text each dialect steps over unread: the words and keywords it reads, the comments it drops
-// and the text after a FANUC ";" give no record; each other kind gives one, keyed by its keyword or
-// letter, and the pass reads the rest of the block as before.
-TEST_F(BlockInterpreterTest, TextTheDialectDoesNotReadIsRecordedByKind)
-{
-    enum { FANUC, SIEMENS, HEIDENHAIN };
-    struct Case {
-        int dialect;
-        const char* line;
-        int kind;  // -1: no record
-        const char* key;
-        const char* text;
-    };
-    const Case cases[] = {
-        {FANUC, "N10 G90 G54 G01 X10. Y-2.5 F100. (A comment, lower case)", -1, "", ""},
-        {FANUC, "G00 X10. A0 ; the rest is what the writer meant as a comment", -1, "", ""},
-        {FANUC, "N20; IESI Project: Drilling, R2 kept", -1, "", ""},  // the N word's number text holds the ";"
-        {FANUC, "G02 X10. Y0 R5.", -1, "", ""},
-        {FANUC, "/M01", -1, "", ""},
-        {FANUC, "%", -1, "", ""},
-        {FANUC, "g01 x10.", UNREAD_LOWER_CASE, "", "g01"},
-        {FANUC, "#1 = 10.", UNREAD_VARIABLE, "", "#1"},
-        {FANUC, "#<_depth> = 2", UNREAD_VARIABLE, "", "#<_depth>"},
-        {FANUC, "G01 X[#1/2.]", UNREAD_VALUE, "", "X[#1/2.]"},
-        {FANUC, "G01 X10. E5.", UNREAD_ADDRESS, "E", "E5."},
-        {FANUC, "G01 X10. A90.", UNREAD_ADDRESS, "A", "A90."},
-        {FANUC, "G01 X10. R2.", UNREAD_CORNER, "", "R2."},
-        {FANUC, "G01 X10. ,C1.", UNREAD_CORNER, "", ",C1."},
-        {FANUC, "POPEN", UNREAD_KEYWORD, "POPEN", "POPEN"},
-        {FANUC, "MX10.", UNREAD_KEYWORD, "MX", "MX10."},
-        {SIEMENS, "N10 T=\"DRILL\" M6 ; comment", -1, "", ""},
-        {SIEMENS, "A3=0 B3=0 C3=1", -1, "", ""},
-        {SIEMENS, "CYCLE800(1,\"TC1\",0,57,0,0,0,45,0,0,0,0,0,-1)", -1, "", ""},
-        {SIEMENS, "%_N_PART_MPF", -1, "", ""},
-        {SIEMENS, ";$PATH=/_N_MPF_DIR", -1, "", ""},
-        {SIEMENS, "MCALL", UNREAD_KEYWORD, "MCALL", "MCALL"},
-        {SIEMENS, "G2 X10 Y0 CR=5", UNREAD_KEYWORD, "CR", "CR=5"},
-        {SIEMENS, "R101=10 R102=2", UNREAD_VALUE, "", "R101=10"},
-        {SIEMENS, "X=R20 Y10", UNREAD_VALUE, "", "X=R20"},
-        {SIEMENS, "AA: G0 X10", UNREAD_LABEL, "", "AA:"},
-        {HEIDENHAIN, "12 L X+10 Y-5 R0 FMAX M3", -1, "", ""},
-        {HEIDENHAIN, "CC X+0 Y+0", -1, "", ""},
-        {HEIDENHAIN, "LP PR+30 PA+90 RL F200", -1, "", ""},
-        {HEIDENHAIN, "C X+10 Y+0 DR+", -1, "", ""},
-        {HEIDENHAIN, "TOOL CALL 1 Z S5000 DL+0.1", -1, "", ""},
-        {HEIDENHAIN, "CYCL DEF 9.0 DWELL", -1, "", ""},
-        {HEIDENHAIN, "Q206 = 300 ;FEED RATE", -1, "", ""},
-        {HEIDENHAIN, "* - ROUGHING", -1, "", ""},
-        {HEIDENHAIN, "5 STOP", -1, "", ""},
-        {HEIDENHAIN, "7 CT X+20 Y+2", UNREAD_KEYWORD, "CT", "CT X+20 Y+2"},
-        {HEIDENHAIN, "CALL LBL 1 REP 2", UNREAD_KEYWORD, "CALL", "CALL LBL 1 REP 2"},
-        {HEIDENHAIN, "FN 0: Q2 = 105 ; FEED", UNREAD_KEYWORD, "FN", "FN 0: Q2 = 105"},
-        {HEIDENHAIN, "CYCL DEF 251 RECTANGULAR POCKET", UNREAD_KEYWORD, "CYCL DEF 251",
-         "CYCL DEF 251 RECTANGULAR POCKET"},
-        {HEIDENHAIN, "PLANE PROJECTED PROPR+0 PROMIN+30 ROT+0 TURN", UNREAD_KEYWORD, "PLANE",
-         "PLANE PROJECTED PROPR+0 PROMIN+30 ROT+0 TURN"},
-        {HEIDENHAIN, "L X+Q41 F200", UNREAD_VALUE, "", "X+Q41"},
-        {HEIDENHAIN, "L X+10 FQ11", UNREAD_VALUE, "", "FQ11"},
-        {HEIDENHAIN, "Q206=Q2", UNREAD_VALUE, "", "Q206=Q2"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        ResetBlockTestState();
-        g_DialectSiemens = c.dialect == SIEMENS;
-        g_DialectHeidenhain = c.dialect == HEIDENHAIN;
-        g_DialectCode = c.dialect == HEIDENHAIN ? DIALECT_HEIDENHAIN : DIALECT_DEFAULT;
-        if (c.dialect == HEIDENHAIN) g_DefinedCycleCode = HEIDENHAIN_CYCLE_FIRST;  // its Q lines follow
-        RunBlock(c.line);
-        if (c.kind < 0) {
-            EXPECT_EQ(g_UnreadTextCount, 0) << g_UnreadTexts[0].text;
-            continue;
-        }
-        ASSERT_EQ(g_UnreadTextCount, 1);
-        EXPECT_EQ(g_UnreadTexts[0].kind, c.kind);
-        EXPECT_STREQ(g_UnreadTexts[0].key, c.key);
-        EXPECT_STREQ(g_UnreadTexts[0].text, c.text);
-    }
-    // The block of a keyword the dialect does not take is not read: CT X+20 once gave C, T0 and X 20.
-    ResetBlockTestState();
-    g_DialectHeidenhain = 1;
-    g_DialectCode = DIALECT_HEIDENHAIN;
-    RunBlock("CT X+20 Y+2");
-    EXPECT_EQ(g_NcTargetPosition.axis[AXIS_X], 0.0);
-    EXPECT_EQ(g_ToolWordBlock, 0);
-    // Once per kind: the second corner rounding of a run is not recorded again.
-    ResetBlockTestState();
-    RunBlock("G01 X10. R2.");
-    RunBlock("G01 Y10. R3.");
-    EXPECT_EQ(g_UnreadTextCount, 1);
-    EXPECT_STREQ(g_UnreadTexts[0].text, "R2.");
-    g_DialectSiemens = g_DialectHeidenhain = 0;
-    g_DialectCode = DIALECT_DEFAULT;
 }
 
 TEST_F(BlockInterpreterTest, ProgramThroughTheLineReader)

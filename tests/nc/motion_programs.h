@@ -5,6 +5,7 @@
 // FetchNcMotion and through the simulation thread, and compares the two paths.
 #pragma once
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -127,6 +128,52 @@ inline std::vector<GoldenMotion> ZOnlyBlocksMotions(int n)
     return motions;
 }
 
+// The band of a compensated contour: G41 D1 (5) on a line, a tangent G03 of radius 20 about (60, 50)
+// and a line on, written with the plane's first and second axis letters after the lines in `head`.
+// The tool centre runs the arc at radius 15.
+inline std::string CompensatedBandProgram(const std::string& head, char first, char second)
+{
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "%sG00 %c40. %c10.\nG41 D1 G01 %c40. %c30. F100.\n%c60.\nG03 %c80. %c50. R20.\nG01 %c80.\n"
+                  "G40 %c100.\nM30\n",
+                  head.c_str(), first, second, first, second, first, first, second, second, first);
+    return text;
+}
+
+// Its motions, worked out in the plane's coordinates (u along the first axis, v along the second)
+// and placed into X, Y, Z by place: the entry to the compensated start (40, 35), the line 5 above the
+// programmed one, the arc about (60, 50) from (60, 35) to (75, 50), the line 5 inside, the exit.
+inline std::vector<GoldenMotion> CompensatedBandMotions(void (*place)(double u, double v, double* xyz), int arcKind)
+{
+    struct Planar {
+        int kind;
+        double start[2], end[2], centre[2];
+    };
+    const Planar planar[] = {{0, {0, 0}, {40, 10}, {0, 0}},   {1, {40, 10}, {40, 35}, {0, 0}},
+                             {1, {40, 35}, {60, 35}, {0, 0}}, {arcKind, {60, 35}, {75, 50}, {60, 50}},
+                             {1, {75, 50}, {75, 80}, {0, 0}}, {1, {75, 80}, {100, 80}, {0, 0}}};
+    std::vector<GoldenMotion> motions;
+    for (const Planar& m : planar) {
+        GoldenMotion g;
+        g.kind = m.kind;
+        place(m.start[0], m.start[1], g.start);
+        place(m.end[0], m.end[1], g.end);
+        if (m.kind >= 2) place(m.centre[0], m.centre[1], g.centre);
+        motions.push_back(g);
+    }
+    for (double& a : motions[0].start) a = 0.0;  // the tool starts at the origin, in no frame
+    return motions;
+}
+
+namespace places {
+inline void Xy(double u, double v, double* p) { p[0] = u, p[1] = v, p[2] = 0.0; }
+inline void Zx(double u, double v, double* p) { p[0] = v, p[1] = 0.0, p[2] = u; }
+inline void Yz(double u, double v, double* p) { p[0] = 0.0, p[1] = u, p[2] = v; }
+inline void TurnedQuarter(double u, double v, double* p) { p[0] = -v, p[1] = u, p[2] = 0.0; }  // G68 R90.
+inline void MirroredAboutX50(double u, double v, double* p) { p[0] = 100.0 - u, p[1] = v, p[2] = 0.0; }
+}  // namespace places
+
 inline const std::vector<MotionProgram>& MotionPrograms()
 {
     using namespace programs;
@@ -137,6 +184,14 @@ inline const std::vector<MotionProgram>& MotionPrograms()
     const double t3 = 3.0;
     static const double h = std::sqrt(200.0);  // an arc of radius 15 meets the line 5 off its centre
     static const std::string zOnly[3] = {ZOnlyBlocksProgram(10), ZOnlyBlocksProgram(11), ZOnlyBlocksProgram(12)};
+    static const std::string band[6] = {CompensatedBandProgram("", 'X', 'Y'),
+                                        CompensatedBandProgram("G18\n", 'Z', 'X'),
+                                        CompensatedBandProgram("G19\n", 'Y', 'Z'),
+                                        CompensatedBandProgram("G68 X0 Y0 R90.\n", 'X', 'Y'),
+                                        CompensatedBandProgram("G51 X0 Y0 P2.\n", 'X', 'Y'),
+                                        CompensatedBandProgram("G51.1 X50.\n", 'X', 'Y')};
+    // Offset circles of radius 10 whose centres lie 10 apart meet sqrt 75 off the line through them.
+    static const double lens = std::sqrt(75.0);
     static const std::vector<MotionProgram> list = {
         {"record marks start and end the program",
          {normal, "EOR = %"},
@@ -505,6 +560,136 @@ inline const std::vector<MotionProgram>& MotionPrograms()
          "G00 X10. Y10.\n",
          0,
          {{0, {0, 0, 0}, {10, 10, 0}}}},
+        // Compensated arcs: every element handed out on the path of the tool centre.
+        {"compensated arc between tangent lines",
+         {normal},
+         D1Is5,
+         {},
+         band[0].c_str(),
+         0,
+         CompensatedBandMotions(places::Xy, 3)},
+        {"compensated arc in the ZX plane",
+         {normal},
+         D1Is5,
+         {},
+         band[1].c_str(),
+         0,
+         CompensatedBandMotions(places::Zx, 3)},
+        {"compensated arc in the YZ plane",
+         {normal},
+         D1Is5,
+         {},
+         band[2].c_str(),
+         0,
+         CompensatedBandMotions(places::Yz, 3)},
+        {"compensated arc under rotation",
+         {normal},
+         D1Is5,
+         {},
+         band[3].c_str(),
+         0,
+         CompensatedBandMotions(places::TurnedQuarter, 3)},
+        // Scaled by 2 about the origin: the arc of radius 40 about (120, 100), the tool 5 inside it.
+        {"compensated arc under scaling",
+         {normal},
+         D1Is5,
+         {},
+         band[4].c_str(),
+         0,
+         {{0, {0, 0, 0}, {80, 20, 0}},
+          {1, {80, 20, 0}, {80, 65, 0}},
+          {1, {80, 65, 0}, {120, 65, 0}},
+          {3, {120, 65, 0}, {155, 100, 0}, {120, 100, 0}},
+          {1, {155, 100, 0}, {155, 160, 0}},
+          {1, {155, 160, 0}, {200, 160, 0}}}},
+        // Mirrored about X50: the same path reflected, its arc clockwise.
+        {"compensated arc under mirror",
+         {normal},
+         D1Is5,
+         {},
+         band[5].c_str(),
+         0,
+         CompensatedBandMotions(places::MirroredAboutX50, 2)},
+        // The bore: a full circle of radius 20 about (75, 50) with the tool inside at radius 15.
+        {"compensated full circle",
+         {normal},
+         D1Is5,
+         {},
+         "G00 X75. Y50.\nG41 D1 G01 X75. Y30. F100.\nG03 J20.\nG40 G01 X75. Y50.\nM30\n",
+         0,
+         {{0, {0, 0, 0}, {75, 50, 0}},
+          {1, {75, 50, 0}, {75, 35, 0}},
+          {3, {75, 35, 0}, {75, 35, 0}, {75, 50, 0}},
+          {1, {75, 35, 0}, {75, 50, 0}}}},
+        // G42 outside a G03 of radius 10 (radius 15) and inside the tangent G02 after it (radius 5).
+        {"compensated arcs of both senses on the right",
+         {normal},
+         D1Is5,
+         {},
+         "G00 X0 Y-10.\nG42 D1 G01 X0 Y0 F100.\nG03 X20. Y0 R10.\nG02 X40. Y0 R10.\nG40 G01 X50. Y-10.\nM30\n",
+         0,
+         {{0, {0, 0, 0}, {0, -10, 0}},
+          {1, {0, -10, 0}, {-5, 0, 0}},
+          {3, {-5, 0, 0}, {25, 0, 0}, {10, 0, 0}},
+          {2, {25, 0, 0}, {35, 0, 0}, {30, 0, 0}},
+          {1, {35, 0, 0}, {50, -10, 0}}}},
+        // The line turns down into the arc: an outer corner about (20, 0) from (20, 5) to the arc's
+        // compensated start (25, 0), the tangents meeting at (25, 5); the arc runs at radius 5.
+        {"outer corner before a compensated arc",
+         {normal},
+         D1Is5,
+         {},
+         "G00 X-10. Y10.\nG41 D1 G01 X0 Y0 F100.\nX20.\nG03 X40. Y0 R10.\nG40 G01 X50.\nM30\n",
+         0,
+         {{0, {0, 0, 0}, {-10, 10, 0}},
+          {1, {-10, 10, 0}, {0, 5, 0}},
+          {1, {0, 5, 0}, {20, 5, 0}},
+          {1, {20, 5, 0}, {25, 5, 0}},
+          {1, {25, 5, 0}, {25, 0, 0}},
+          {3, {25, 0, 0}, {35, 0, 0}, {30, 0, 0}},
+          {1, {35, 0, 0}, {50, 0, 0}}}},
+        // Start-up on an arc (from radius 20 at its start to 15 at its end) and cancel on an arc (from
+        // 15 to 20): each a spiral between the programmed and the compensated point.
+        {"compensation started and cancelled on arcs",
+         {normal},
+         D1Is5,
+         {},
+         "G00 X20. Y-20.\nG41 D1 G03 X40. Y0 R20. F100.\nG01 Y20.\nG40 G03 X20. Y40. R20.\nM30\n",
+         0,
+         {{0, {0, 0, 0}, {20, -20, 0}},
+          {3, {20, -20, 0}, {35, 0, 0}, {20, 0, 0}},
+          {1, {35, 0, 0}, {35, 20, 0}},
+          {3, {35, 20, 0}, {20, 40, 0}, {20, 20, 0}}}},
+        // A lens of two G03 of radius 13 about (25, 30) and (35, 30) with D2 = 3: the offset circles of
+        // radius 10 meet at (30, 30 -+ sqrt 75); the corner at (30, 42) takes the upper point.
+        {"lens pocket",
+         {normal},
+         D2Is3,
+         {},
+         "G00 X30. Y30.\nG41 D2 G01 X30. Y18. F100.\nG03 X30. Y42. I-5. J12.\nG03 X30. Y18. I5. J-12.\n"
+         "G40 G01 X30. Y30.\nM30\n",
+         0,
+         {{0, {0, 0, 0}, {30, 30, 0}},
+          {1, {30, 30, 0}, {30 - 15.0 / 13.0, 18 + 36.0 / 13.0, 0}},
+          {3, {30 - 15.0 / 13.0, 18 + 36.0 / 13.0, 0}, {30, 30 + lens, 0}, {25, 30, 0}},
+          {3, {30, 30 + lens, 0}, {30 + 15.0 / 13.0, 18 + 36.0 / 13.0, 0}, {35, 30, 0}},
+          {1, {30 + 15.0 / 13.0, 18 + 36.0 / 13.0, 0}, {30, 30, 0}}}},
+        // A D of a line and a semicircle of radius 20 about (30, 10), started in the line's middle: the
+        // offset line y = 15 meets the offset circle of radius 15 at x = 30 -+ sqrt 200; the corner at
+        // (50, 10) takes the right one, the corner at (10, 10) the left one (the right one lies beyond
+        // the line's end).
+        {"D-shaped pocket",
+         {normal},
+         D1Is5,
+         {},
+         "G00 X30. Y20.\nG41 D1 G01 X30. Y10. F100.\nX50.\nG03 X10. Y10. R20.\nG01 X30.\nG40 G01 X30. Y20.\nM30\n",
+         0,
+         {{0, {0, 0, 0}, {30, 20, 0}},
+          {1, {30, 20, 0}, {30, 15, 0}},
+          {1, {30, 15, 0}, {30 + h, 15, 0}},
+          {3, {30 + h, 15, 0}, {30 - h, 15, 0}, {30, 10, 0}},
+          {1, {30 - h, 15, 0}, {30, 15, 0}},
+          {1, {30, 15, 0}, {30, 20, 0}}}},
     };
     return list;
 }

@@ -123,6 +123,50 @@ TEST_F(RadiusCompensationTest, Intersections)
     EXPECT_NEAR(0.0, r.pointA[0][1], 1e-9);
 }
 
+// Of two points where the offset elements of an inner corner cross, the corner takes the one next to
+// it along both elements, whichever of the two the intersection lists first.
+TEST_F(RadiusCompensationTest, InnerCornerTakesTheIntersectionAtTheCorner)
+{
+    const double root75 = std::sqrt(75.0), root200 = std::sqrt(200.0);
+    struct Case {
+        const char* name;
+        PathElement a, b;
+        double x, y;  // the point at the corner
+    } cases[] = {
+        // A lens run counter-clockwise: offset arcs of radius 10 about (25, 30) (up the right side) and
+        // (35, 30) (down the left side), each corner where they cross.
+        {"lens, corner at the top",
+         Arc(MOTION_ARC_CCW, 25, 30, 10, 25 + 50.0 / 13, 30 - 120.0 / 13, 25 + 50.0 / 13, 30 + 120.0 / 13),
+         Arc(MOTION_ARC_CCW, 35, 30, 10, 35 - 50.0 / 13, 30 + 120.0 / 13, 35 - 50.0 / 13, 30 - 120.0 / 13), 30,
+         30 + root75},
+        {"lens, corner at the bottom",
+         Arc(MOTION_ARC_CCW, 35, 30, 10, 35 - 50.0 / 13, 30 + 120.0 / 13, 35 - 50.0 / 13, 30 - 120.0 / 13),
+         Arc(MOTION_ARC_CCW, 25, 30, 10, 25 + 50.0 / 13, 30 - 120.0 / 13, 25 + 50.0 / 13, 30 + 120.0 / 13), 30,
+         30 - root75},
+        // The lens run clockwise (up the left side, down the right side).
+        {"lens run clockwise, corner at the top",
+         Arc(MOTION_ARC_CW, 35, 30, 10, 35 - 50.0 / 13, 30 - 120.0 / 13, 35 - 50.0 / 13, 30 + 120.0 / 13),
+         Arc(MOTION_ARC_CW, 25, 30, 10, 25 + 50.0 / 13, 30 + 120.0 / 13, 25 + 50.0 / 13, 30 - 120.0 / 13), 30,
+         30 + root75},
+        // A D: the offset line y = 15 into the offset semicircle of radius 15 about (30, 10).
+        {"line into an arc", Line(10, 15, 50, 15), Arc(MOTION_ARC_CCW, 30, 10, 15, 45, 10, 15, 10), 30 + root200, 15},
+        // The arc into the line: the corner at the line's start.
+        {"arc into a line", Arc(MOTION_ARC_CCW, 30, 10, 15, 45, 10, 15, 10), Line(10, 15, 50, 15), 30 - root200, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PathIntersection x;
+        IntersectPathElements(&c.a, &c.b, kXY, &x);
+        ASSERT_EQ(0, x.code);
+        ASSERT_EQ(2, x.count);
+        ChooseCornerIntersection(&c.a, &c.b, kXY, &x);
+        EXPECT_NEAR(c.x, x.pointA[0][0], 1e-9);
+        EXPECT_NEAR(c.y, x.pointA[0][1], 1e-9);
+        EXPECT_NEAR(c.x, x.pointB[0][0], 1e-9);
+        EXPECT_NEAR(c.y, x.pointB[0][1], 1e-9);
+    }
+}
+
 TEST_F(RadiusCompensationTest, OuterCornerEnvelope)
 {
     double points[3][3];

@@ -24,6 +24,7 @@
 
 #include "platform/os/termination.h"
 #include "tests/scoped_temp_folder.h"
+#include "tests/without_file_access_override.h"
 
 namespace {
 
@@ -394,6 +395,67 @@ TEST(Files, ExtensionsAreFoundWhateverTheirCase)
     EXPECT_EQ(FindFileWithExtensionInAnyCase((scratch.path + "/demo.ttl").c_str(), &found), 0);
     EXPECT_EQ(FindFileWithExtensionInAnyCase((scratch.path + "/demo").c_str(), &found), 0);
     EXPECT_EQ(FindFileWithExtensionInAnyCase((scratch.path + "/none/demo.TTL").c_str(), &found), 0);
+}
+
+// A name given without its extension finds the file with the first of the extensions given that
+// exists, whatever the case of the file's extension; a name that exists as written is not taken.
+TEST(Files, ANameWithoutItsExtensionFindsTheFirstOfAGroup)
+{
+    const ScopedTempFolder scratch;
+    for (const char* name : {"solo.stl", "both.DMF", "both.dme", "plain"}) {
+        ASSERT_EQ(WriteFileThroughTemporary((scratch.path + "/" + name).c_str(), "x", 1), 1);
+    }
+    const std::vector<std::string> work = {".DME", ".DMF", ".STL"};
+    struct Case {
+        const char* name;
+        const char* found;  // "" none
+    } cases[] = {{"solo", "solo.stl"}, {"both", "both.dme"}, {"plain", ""}, {"none", ""}};
+    for (const Case& c : cases) {
+        std::string found;
+        const int result = FindFileWithAnyOfExtensions((scratch.path + "/" + c.name).c_str(), work, &found);
+        EXPECT_EQ(result, c.found[0] != '\0') << c.name;
+        if (result) {
+            EXPECT_EQ(found, scratch.path + "/" + c.found) << c.name;
+        }
+    }
+    EXPECT_EQ(FindFileWithAnyOfExtensions((scratch.path + "/solo").c_str(), {".DME"}, nullptr), 0);
+}
+
+// A relative path is read from the current folder, an absolute one stands.
+TEST(Files, APathIsReadFromTheCurrentFolder)
+{
+    const ScopedTempFolder scratch;
+    char previous[4096] = "";
+    ASSERT_EQ(GetCurrentFolder(previous, sizeof previous), 1);
+    ASSERT_EQ(SetCurrentFolder(scratch.path.c_str()), 1);
+    char current[4096] = "";
+    ASSERT_EQ(GetCurrentFolder(current, sizeof current), 1);
+    EXPECT_EQ(MakePathFromCurrentFolder("verify.txt"), std::string(current) + "verify.txt");
+    EXPECT_EQ(MakePathFromCurrentFolder("./out\\verify.txt"), std::string(current) + "out/verify.txt");
+    EXPECT_EQ(MakePathFromCurrentFolder("/data/verify.txt"), "/data/verify.txt");
+    EXPECT_EQ(SetCurrentFolder(previous), 1);
+}
+
+// A folder without the read or the search permission cannot be read (as any user meets it: the
+// superuser's overrides are set aside meanwhile).
+TEST(Files, FoldersWithoutPermissionCannotBeRead)
+{
+    const ScopedTempFolder scratch;
+    const std::string open = scratch.path + "/open", shut = scratch.path + "/shut", blind = scratch.path + "/blind";
+    for (const std::string& folder : {open, shut, blind}) ASSERT_EQ(CreateFolder(folder.c_str()), 1);
+    ASSERT_EQ(chmod(shut.c_str(), 0), 0);
+    ASSERT_EQ(chmod(blind.c_str(), 0400), 0);
+    EXPECT_EQ(CanReadFolder(open.c_str()), 1);
+    EXPECT_EQ(CanReadFolder((scratch.path + "/missing").c_str()), 0);
+    EXPECT_EQ(CanReadFolder((scratch.path).c_str()), 1);
+    {
+        WithoutFileAccessOverride asAUser;
+        EXPECT_EQ(CanReadFolder(open.c_str()), 1);
+        EXPECT_EQ(CanReadFolder(shut.c_str()), 0);
+        EXPECT_EQ(CanReadFolder(blind.c_str()), 0);
+    }
+    chmod(shut.c_str(), 0755);
+    chmod(blind.c_str(), 0755);
 }
 
 // A line is appended whole or not at all: one that goes over the file-size limit (as on a full disk)

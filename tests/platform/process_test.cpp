@@ -17,6 +17,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/process.h"
 #include "platform/os/termination.h"
+#include "tests/test_waits.h"
 #include "tests/scoped_temp_folder.h"
 
 namespace {
@@ -37,11 +38,10 @@ std::string WriteWhole(const std::string& command, const std::string& path)
     return command + " > '" + path + ".part' && mv '" + path + ".part' '" + path + "'\n";
 }
 
-// Waits for a file a started script writes whole (up to 20 seconds, for a loaded machine) and returns
-// its content.
+// Waits for a file a started script writes whole (renamed into place) and returns its content.
 std::string WaitAndRead(const std::string& path)
 {
-    for (int i = 0; i < 2000 && access(path.c_str(), F_OK) != 0; ++i) SleepMs(10);
+    test_waits::WaitUntil([&] { return access(path.c_str(), F_OK) == 0; });
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -111,12 +111,16 @@ TEST(Process, ARequestToEndStopsTheWaitAtOnce)
 TEST(Process, StartsAProgramDetachedWithQuotedParameters)
 {
     std::string out = TempPath("start.txt");
+    const std::string go = TempPath("start.go");
+    // The program waits for the test before it writes: the start returns while it still runs.
     std::string script =
-        WriteScript(TempPath("start.sh"), WriteWhole("for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done", out));
-    uint64_t start = GetTickCountMs();
+        WriteScript(TempPath("start.sh"), "while [ ! -e '" + go + "' ]; do sleep 0.01; done\n" +
+                                              WriteWhole("for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done", out));
     ASSERT_EQ(StartProgram(script.c_str(), "-n \"C:\\My Files\\a.nc\" 12"), 1);
-    EXPECT_LT(GetTickCountMs() - start, 2000u);
+    EXPECT_NE(access(out.c_str(), F_OK), 0);
+    std::ofstream(go).put('\n');
     EXPECT_EQ(WaitAndRead(out), "[-n]\n[C:\\My Files\\a.nc]\n[12]\n");
+    std::remove(go.c_str());
     EXPECT_EQ(StartProgram("/nonexistent/editor", "x"), 0);
     EXPECT_EQ(StartProgram(nullptr, "x"), -1);
     std::remove(out.c_str());

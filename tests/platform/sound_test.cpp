@@ -14,6 +14,7 @@
 
 #include "platform/os/clock.h"
 #include "platform/os/sound.h"
+#include "tests/test_waits.h"
 #include "tests/scoped_temp_folder.h"
 #include "tests/test_files.h"
 
@@ -59,18 +60,14 @@ TEST(Sound, SynchronousPlayHandsOverTheWholeImage)
 TEST(Sound, AsynchronousPlayReturnsAtOnceAndStops)
 {
     std::string marker = TempPath("started");
-    std::string player = WriteScript("player_async.sh", "cat > /dev/null; touch '" + marker + "'; exec sleep 30\n");
+    // A player that never ends by itself: the play returns while it plays, and the stop ends it.
+    std::string player = WriteScript("player_async.sh", "cat > /dev/null; touch '" + marker + "'; exec sleep 100000\n");
     SetSoundPlayerProgram(player.c_str());
     std::vector<uint8_t> image = MakeImage();
-    uint64_t start = GetTickCountMs();
     ASSERT_EQ(PlaySoundImage(image.data(), image.size(), SOUND_ASYNC), 1);
-    EXPECT_LT(GetTickCountMs() - start, 5000u);
-    for (int i = 0; i < 200 && access(marker.c_str(), F_OK) != 0; ++i) SleepMs(10);
-    EXPECT_EQ(access(marker.c_str(), F_OK), 0);
-    start = GetTickCountMs();
+    EXPECT_TRUE(test_waits::WaitUntil([&] { return access(marker.c_str(), F_OK) == 0; }));
     StopSound();
     StopSound();  // nothing plays any more
-    EXPECT_LT(GetTickCountMs() - start, 5000u);
     // A second sound replaces a first that still plays.
     ASSERT_EQ(PlaySoundImage(image.data(), image.size(), SOUND_ASYNC), 1);
     ASSERT_EQ(PlaySoundImage(image.data(), image.size(), SOUND_ASYNC), 1);

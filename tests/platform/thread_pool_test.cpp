@@ -19,6 +19,7 @@
 
 #include "platform/os/thread.h"
 #include "platform/os/thread_pool.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void RunTask(int task, int worker, void* context)
         round->spreadDone.fetch_add(1);
     } else {
         // Waits for every spread task to end: a spread task not drawn yet would never end here.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(test_waits::kHangGuardMs);
         while (round->spreadDone.load() != spread) {
             if (std::chrono::steady_clock::now() > limit) {
                 round->waitedInVain.fetch_add(1);

@@ -8,6 +8,7 @@
 
 #include "platform/os/clock.h"
 #include "platform/os/thread.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -43,18 +44,13 @@ TEST(Thread, SuspendedThreadRunsAfterResumeAndReportsItsExitCode)
     EXPECT_EQ(code, kThreadStillActive);
     EXPECT_EQ(ResumeThread(thread), 1);
     EXPECT_EQ(ResumeThread(thread), 0);
-    for (int i = 0; i < 500 && !probe.ran; ++i) SleepMs(2);
-    EXPECT_EQ(probe.ran.load(), 1);
+    EXPECT_TRUE(test_waits::WaitUntil([&] { return probe.ran.load() == 1; }));
     // Below normal is a higher nice value, unless the tests already run at the lowest priority.
     if (getpriority(PRIO_PROCESS, 0) < 19) {
         EXPECT_GT(probe.nice.load(), getpriority(PRIO_PROCESS, 0));
     }
     probe.release = 1;
-    for (int i = 0; i < 500; ++i) {
-        GetThreadExitCode(thread, &code);
-        if (code != kThreadStillActive) break;
-        SleepMs(2);
-    }
+    test_waits::WaitUntil([&] { return GetThreadExitCode(thread, &code) && code != kThreadStillActive; });
     EXPECT_EQ(code, 42);
     ASSERT_EQ(JoinThread(thread, &code), 1);
     EXPECT_EQ(code, 42);

@@ -8,6 +8,7 @@
 #include <string>
 #include "platform/ui/dialog.h"
 #include "tests/platform/ui_test_support.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -143,16 +144,17 @@ TEST_F(DialogTest, PresetOkRunsInitAndCommandThroughTheProcedure)
 
 TEST_F(DialogTest, TheModalLoopServesSendsFromOtherThreads)
 {
-    Watchdog watchdog(5000);
+    Watchdog watchdog(test_waits::kHangGuardMs);
     std::atomic<int> frameAnswer{0}, sentOk{0}, ownerDisabled{0};
     std::thread automation([&] {
         while (log.dialog.load() == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ownerDisabled = !IsUiWindowEnabled(frame);
         intptr_t answer = 0;
-        SendUiMessageTimeout(frame, WM_USER, 0, 0, 3000, &answer);  // the frame still answers
+        SendUiMessageTimeout(frame, WM_USER, 0, 0, test_waits::kHangGuardMs, &answer);  // the frame still answers
         frameAnswer = static_cast<int>(answer);
         TypeDialogItemText(log.dialog.load(), kFieldWork, "2.5");  // EN_CHANGE is sent through the loop too
-        sentOk = SendUiMessageTimeout(log.dialog.load(), WM_COMMAND, MakeParam(IDOK, BN_CLICKED), 0, 3000, nullptr);
+        sentOk = SendUiMessageTimeout(log.dialog.load(), WM_COMMAND, MakeParam(IDOK, BN_CLICKED), 0,
+                                      test_waits::kHangGuardMs, nullptr);
     });
     int result = RunModalDialog(&kPitchTemplate, frame, PitchDialogProc, 0);
     automation.join();
@@ -166,7 +168,7 @@ TEST_F(DialogTest, TheModalLoopServesSendsFromOtherThreads)
 
 TEST_F(DialogTest, TimersFireInTheModalLoop)
 {
-    Watchdog watchdog(5000);
+    Watchdog watchdog(test_waits::kHangGuardMs);
     const DialogTemplate timerTemplate = {77, "timer", 50, 50, nullptr, 0, 0};
     EXPECT_EQ(RunModalDialog(&timerTemplate, frame, TimerDialogProc, 0), 7);
     EXPECT_EQ(log.timerTicks, 3);
@@ -239,8 +241,8 @@ TEST_F(DialogTest, ModelessDialogsShowHideAndDieWithTheirOwner)
     EXPECT_EQ(IsUiWindowVisible(panel), 1);
     // A send from another thread reaches a modeless dialog through the main loop.
     std::atomic<int> sent{0};
-    std::thread worker([&] { sent = SendUiMessageTimeout(panel, WM_CLOSE, 0, 0, 3000, nullptr); });
-    EXPECT_TRUE(RunLoopUntil([&] { return sent.load() == 1; }, 3000));
+    std::thread worker([&] { sent = SendUiMessageTimeout(panel, WM_CLOSE, 0, 0, test_waits::kHangGuardMs, nullptr); });
+    EXPECT_TRUE(RunLoopUntil([&] { return sent.load() == 1; }, test_waits::kHangGuardMs));
     worker.join();
     EXPECT_TRUE(SawCommand(IDCANCEL, BN_CLICKED)) << "an unhandled WM_CLOSE becomes IDCANCEL";
     EXPECT_EQ(IsUiWindowVisible(panel), 0) << "EndUiDialog hides a modeless dialog";

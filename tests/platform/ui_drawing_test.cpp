@@ -6,6 +6,7 @@
 #include "platform/ui/ui_backend.h"
 #include "platform/ui/window_drawing.h"
 #include "tests/platform/ui_test_support.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST_F(DrawingTest, ADrawingMadeOnAnotherThreadIsDrawnByTheUiThread)
         EndUiDrawing(d);
     });
     simulation.join();
-    EXPECT_TRUE(RunLoopUntil([&] { return !panelChanges.empty(); }, 1000));
+    EXPECT_TRUE(RunLoopUntil([&] { return !panelChanges.empty(); }, test_waits::kHangGuardMs));
     for (const std::thread::id& id : panelChanges) EXPECT_EQ(id, std::this_thread::get_id());
     std::vector<DrawingOp> ops;
     ASSERT_EQ(CopyUiDrawing(panel, 0, &ops), 1);

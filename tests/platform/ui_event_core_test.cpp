@@ -7,6 +7,7 @@
 #include "platform/ui/cursor_clipboard.h"
 #include "platform/ui/ui_backend.h"
 #include "tests/platform/ui_test_support.h"
+#include "tests/test_waits.h"
 
 extern void (*g_PumpOneMessageHook)();
 void PumpMessagesDuringWork();
@@ -103,9 +104,9 @@ TEST_F(EventCoreTest, SendFromAnotherThreadBlocksUntilTheUiThreadHandledIt)
     std::thread::id uiThread = std::this_thread::get_id();
     std::atomic<int> sendOk{0}, doneWhenReturned{0};
     intptr_t result = 0;
-    Watchdog watchdog(5000);
+    Watchdog watchdog(test_waits::kHangGuardMs);
     std::thread worker([&] {
-        sendOk = SendUiMessageTimeout(window, WM_TEST_SLOW, 0, 0, 3000, &result);
+        sendOk = SendUiMessageTimeout(window, WM_TEST_SLOW, 0, 0, test_waits::kHangGuardMs, &result);
         doneWhenReturned = recorder.slowDone.load();
         PostUiMessage(window, WM_TEST_QUIT, 7, 0);
     });
@@ -132,9 +133,10 @@ TEST_F(EventCoreTest, PumpServesSendsAndOnePostButNoTimerAndNoQuit)
     PostUiMessage(window, WM_TEST_RECORD, 1, 0);
     PostUiMessage(window, WM_TEST_RECORD, 2, 0);
     std::atomic<int> sent{0};
-    std::thread worker([&] { sent = SendUiMessageTimeout(window, WM_TEST_SLOW, 0, 0, 3000, nullptr); });
+    std::thread worker(
+        [&] { sent = SendUiMessageTimeout(window, WM_TEST_SLOW, 0, 0, test_waits::kHangGuardMs, nullptr); });
     // Long work on the UI thread: it only pumps.
-    uint64_t end = TestNowMs() + 3000;
+    uint64_t end = TestNowMs() + test_waits::kHangGuardMs;
     while ((!sent || CountQueuedUiMessages() > 0) && TestNowMs() < end) {
         PumpOneUiMessage();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -160,8 +162,9 @@ TEST_F(EventCoreTest, PumpServesSendsAndOnePostButNoTimerAndNoQuit)
 TEST_F(EventCoreTest, ShellPumpHookServesASendDuringLongWork)
 {
     std::atomic<int> sent{0};
-    std::thread worker([&] { sent = SendUiMessageTimeout(window, WM_TEST_RECORD, 77, 0, 3000, nullptr); });
-    uint64_t end = TestNowMs() + 3000;
+    std::thread worker(
+        [&] { sent = SendUiMessageTimeout(window, WM_TEST_RECORD, 77, 0, test_waits::kHangGuardMs, nullptr); });
+    uint64_t end = TestNowMs() + test_waits::kHangGuardMs;
     while (!sent && TestNowMs() < end) {
         g_PumpOneMessageHook();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -177,16 +180,18 @@ TEST_F(EventCoreTest, WaitsOnTheUiThreadServeSends)
     // The UI thread waits for a worker that itself sends to the UI thread: without serving, a deadlock.
     std::atomic<int> finished{0};
     std::thread worker([&] {
-        SendUiMessageTimeout(window, WM_TEST_RECORD, 1, 0, 3000, nullptr);
+        SendUiMessageTimeout(window, WM_TEST_RECORD, 1, 0, test_waits::kHangGuardMs, nullptr);
         finished = 1;
     });
-    int done = WaitServingSends([](void* f) { return static_cast<std::atomic<int>*>(f)->load(); }, &finished, 3000);
+    int done = WaitServingSends([](void* f) { return static_cast<std::atomic<int>*>(f)->load(); }, &finished,
+                                test_waits::kHangGuardMs);
     worker.join();
     EXPECT_EQ(done, 1);
 
     std::atomic<int> second{0};
-    std::thread worker2([&] { second = SendUiMessageTimeout(window, WM_TEST_RECORD, 2, 0, 3000, nullptr); });
-    uint64_t end = TestNowMs() + 3000;
+    std::thread worker2(
+        [&] { second = SendUiMessageTimeout(window, WM_TEST_RECORD, 2, 0, test_waits::kHangGuardMs, nullptr); });
+    uint64_t end = TestNowMs() + test_waits::kHangGuardMs;
     while (!second && TestNowMs() < end) SleepServingSends(5);
     worker2.join();
     EXPECT_EQ(second.load(), 1);
@@ -203,7 +208,7 @@ TEST_F(EventCoreTest, WaitServingSendsTimesOut)
 
 TEST_F(EventCoreTest, PostsArriveInOrderAndQuitComesAfterEarlierPosts)
 {
-    Watchdog watchdog(5000);
+    Watchdog watchdog(test_waits::kHangGuardMs);
     for (uintptr_t i = 0; i < 50; ++i) PostUiMessage(window, WM_TEST_RECORD, i, 0);
     std::thread worker([&] {
         for (uintptr_t i = 50; i < 100; ++i) PostUiMessage(window, WM_TEST_RECORD, i, 0);
@@ -223,16 +228,16 @@ TEST_F(EventCoreTest, PostsArriveInOrderAndQuitComesAfterEarlierPosts)
 
 TEST_F(EventCoreTest, SettingATimerAgainReplacesIt)
 {
-    EXPECT_EQ(SetUiTimer(window, 1, 5000), 1u);
+    // The first timer would not fire before the hang guard ends the wait below.
+    EXPECT_EQ(SetUiTimer(window, 1, 2 * test_waits::kHangGuardMs), 1u);
     EXPECT_EQ(SetUiTimer(window, 1, 10), 1u);  // same (window, id): replaced, not added
     unsigned interval = 0;
     ASSERT_EQ(IsUiTimerSet(window, 1, &interval), 1);
     EXPECT_EQ(interval, 10u);
     EXPECT_EQ(SetUiTimer(window, 0, 10), 0u);
     EXPECT_EQ(SetUiTimer(nullptr, 3, 10), 0u);
-    uint64_t start = TestNowMs();
-    EXPECT_TRUE(RunLoopUntil([&] { return CountTimerMessages() >= 3; }, 2000));
-    EXPECT_LT(TestNowMs() - start, 1500u) << "the 5000 ms timer was not replaced";
+    EXPECT_TRUE(RunLoopUntil([&] { return CountTimerMessages() >= 3; }, test_waits::kHangGuardMs))
+        << "the first timer was not replaced";
     std::lock_guard<std::mutex> guard(recorder.lock);
     for (uintptr_t id : recorder.timerIds) EXPECT_EQ(id, 1u);
 }
@@ -246,7 +251,7 @@ TEST_F(EventCoreTest, TimersBelongToWindowAndIdAndStopWhenKilled)
     SetUiTimer(other, 1, 5);
     EXPECT_EQ(KillUiTimer(other, 1), 1);
     EXPECT_EQ(KillUiTimer(other, 1), 0);
-    EXPECT_TRUE(RunLoopUntil([&] { return CountTimerMessages() >= 6; }, 2000));
+    EXPECT_TRUE(RunLoopUntil([&] { return CountTimerMessages() >= 6; }, test_waits::kHangGuardMs));
     EXPECT_EQ(IsUiTimerSet(window, 2, nullptr), 1);
     EXPECT_EQ(IsUiTimerSet(other, 1, nullptr), 0);
     {
@@ -268,21 +273,93 @@ TEST_F(EventCoreTest, NoTimerFiresInsideThePumpOrTheServingWaits)
     SleepServingSends(20);
     WaitServingSends([](void*) { return 0; }, nullptr, 20);
     EXPECT_EQ(CountTimerMessages(), 0);
-    EXPECT_TRUE(RunLoopUntil([&] { return CountTimerMessages() >= 1; }, 1000));
-    EXPECT_EQ(RunLoopUntil([&] { return CountTimerMessages() >= 1; }, 1000, 0), true);
+    EXPECT_TRUE(RunLoopUntil([&] { return CountTimerMessages() >= 1; }, test_waits::kHangGuardMs));
+    EXPECT_EQ(RunLoopUntil([&] { return CountTimerMessages() >= 1; }, test_waits::kHangGuardMs, 0), true);
+}
+
+// A backend whose only input is a button release, which it hands over (as a post) the first time it is
+// asked for input once the release happened; it counts how often the loop read input.
+struct ReleaseInput {
+    WindowHandle window = nullptr;
+    int released = 0;  // the user let go of the button
+    int delivered = 0;
+    int ticksAfterRelease = 0;
+    int reads = 0;
+};
+ReleaseInput* g_Release = nullptr;
+
+void WaitForReleaseInput(unsigned timeoutMs)
+{
+    ++g_Release->reads;
+    if (g_Release->released && !g_Release->delivered) {
+        g_Release->delivered = 1;
+        PostUiMessage(g_Release->window, WM_LBUTTONUP, 0, 0);
+        return;
+    }
+    if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs < 5 ? timeoutMs : 5));
+}
+
+// A held button's repeat: every tick re-arms the timer at 1 ms and works longer than that; the release
+// ends it.
+intptr_t RepeatingProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    static int ticks = 0;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        ticks = 0;
+        SetUiTimer(window, 1, 500);
+        return 0;
+    case WM_TIMER:
+        if (g_Release->released) ++g_Release->ticksAfterRelease;
+        SetUiTimer(window, 1, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        if (++ticks == 5) g_Release->released = 1;
+        return 0;
+    case WM_LBUTTONUP:
+        KillUiTimer(window, 1);
+        PostQuitUiMessage(7);
+        return 0;
+    default: return DefaultWindowProc(window, message, wParam, lParam);
+    }
+}
+
+TEST(EventCoreInput, InputIsReadBeforeAnyDueTimerOrPaint)
+{
+    UiBackend backend = {};
+    backend.name = "release input";
+    backend.waitEvents = WaitForReleaseInput;
+    ReleaseInput input;
+    g_Release = &input;
+    ASSERT_EQ(StartEventCore(&backend), 1);
+    UiRect rect = {0, 0, 200, 100};
+    input.window = CreateUiWindow("TestFrame", "frame", RepeatingProc, nullptr, WS_VISIBLE, &rect, 0);
+    ASSERT_NE(input.window, nullptr);
+    PostUiMessage(input.window, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    int code = 0;
+    {
+        Watchdog watchdog(20000);  // without the input read first the repeat never ends
+        code = RunMessageLoop(nullptr);
+    }
+    StopEventCore();
+    g_Release = nullptr;
+    EXPECT_EQ(code, 7) << "the release never came through the repeating timer";
+    EXPECT_EQ(input.delivered, 1);
+    EXPECT_EQ(input.ticksAfterRelease, 0) << "a due timer was served before the input waiting for it";
 }
 
 TEST_F(EventCoreTest, PaintRequestsFromAnotherThreadArePaintedOnTheUiThread)
 {
     std::thread::id uiThread = std::this_thread::get_id();
-    RunLoopUntil([&] { return !IsUiWindowInvalid(window); }, 1000);  // the first paint after creation
+    RunLoopUntil([&] { return !IsUiWindowInvalid(window); },
+                 test_waits::kHangGuardMs);  // the first paint after creation
     recorder.paints = 0;
     std::atomic<int> sent{0};
     std::thread worker([&] {
-        sent = SendUiMessageTimeout(window, WM_PAINT, 0, 0, 3000, nullptr);  // the simulation's repaint
-        InvalidateUiWindow(window, 1);                                       // a later repaint
+        sent = SendUiMessageTimeout(window, WM_PAINT, 0, 0, test_waits::kHangGuardMs,
+                                    nullptr);  // the simulation's repaint
+        InvalidateUiWindow(window, 1);         // a later repaint
     });
-    EXPECT_TRUE(RunLoopUntil([&] { return recorder.paints >= 2; }, 3000));
+    EXPECT_TRUE(RunLoopUntil([&] { return recorder.paints >= 2; }, test_waits::kHangGuardMs));
     worker.join();
     EXPECT_EQ(sent.load(), 1);
     EXPECT_EQ(recorder.paintThread, uiThread);
@@ -291,7 +368,7 @@ TEST_F(EventCoreTest, PaintRequestsFromAnotherThreadArePaintedOnTheUiThread)
 
 TEST_F(EventCoreTest, UpdateWindowPaintsOnlyAnInvalidWindow)
 {
-    RunLoopUntil([&] { return !IsUiWindowInvalid(window); }, 1000);
+    RunLoopUntil([&] { return !IsUiWindowInvalid(window); }, test_waits::kHangGuardMs);
     int before = recorder.paints;
     UpdateUiWindow(window);
     EXPECT_EQ(recorder.paints.load(), before);
@@ -319,15 +396,15 @@ TEST_F(EventCoreTest, WindowStatesAreTrackedByTheLayer)
     EXPECT_EQ(client.right, 0);
     // The automation thread maximises and restores by window commands.
     std::thread worker([&] {
-        SendUiMessageTimeout(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0, 3000, nullptr);
-        SendUiMessageTimeout(window, WM_SYSCOMMAND, SC_RESTORE, 0, 3000, nullptr);
+        SendUiMessageTimeout(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0, test_waits::kHangGuardMs, nullptr);
+        SendUiMessageTimeout(window, WM_SYSCOMMAND, SC_RESTORE, 0, test_waits::kHangGuardMs, nullptr);
     });
     EXPECT_TRUE(RunLoopUntil(
         [&] {
             std::lock_guard<std::mutex> guard(recorder.lock);
             return recorder.sizeKinds.size() >= 3;
         },
-        3000));
+        test_waits::kHangGuardMs));
     worker.join();
     std::lock_guard<std::mutex> guard(recorder.lock);
     ASSERT_EQ(recorder.sizeKinds, (std::vector<unsigned>{SIZE_MINIMIZED, SIZE_MAXIMIZED, SIZE_RESTORED}));
@@ -426,7 +503,8 @@ TEST_F(EventCoreTest, RunOnUiThreadRunsThereAndReturnsTheResult)
             &argument);
         finished = 1;
     });
-    WaitServingSends([](void* f) { return static_cast<std::atomic<int>*>(f)->load(); }, &finished, 3000);
+    WaitServingSends([](void* f) { return static_cast<std::atomic<int>*>(f)->load(); }, &finished,
+                     test_waits::kHangGuardMs);
     worker.join();
     EXPECT_EQ(result, 42);
     EXPECT_EQ(ranOn, uiThread);
@@ -506,7 +584,7 @@ TEST_F(EventCoreTest, ActivationLostToAnotherProgramAndExposureReachTheWindow)
             return RecordingProc(w, m, wp, lp);
         },
         nullptr, WS_VISIBLE, &rect, 0);
-    RunLoopUntil([&] { return !IsUiWindowInvalid(frame) && !IsUiWindowInvalid(other); }, 1000);
+    RunLoopUntil([&] { return !IsUiWindowInvalid(frame) && !IsUiWindowInvalid(other); }, test_waits::kHangGuardMs);
     SetUiForegroundWindow(frame);
     ReportUiWindowDeactivated(other);  // not the foreground window: nothing
     EXPECT_EQ(GetUiForegroundWindow(), frame);
@@ -518,7 +596,7 @@ TEST_F(EventCoreTest, ActivationLostToAnotherProgramAndExposureReachTheWindow)
     const int paints = recorder.paints;
     ReportUiWindowExposed(frame);
     EXPECT_EQ(IsUiWindowInvalid(frame), 1);
-    EXPECT_TRUE(RunLoopUntil([&] { return !IsUiWindowInvalid(frame); }, 1000));
+    EXPECT_TRUE(RunLoopUntil([&] { return !IsUiWindowInvalid(frame); }, test_waits::kHangGuardMs));
     EXPECT_EQ(recorder.paints, paints + 1);
     DestroyUiWindow(frame);
     DestroyUiWindow(other);

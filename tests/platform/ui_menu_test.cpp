@@ -3,6 +3,7 @@
 #include <string>
 #include "platform/ui/menu.h"
 #include "tests/platform/ui_test_support.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(MenuTest, PopupMenusPostTheChosenCommand)
     EXPECT_EQ(TrackUiPopupMenu(popup, 10, 10, frame), 0);  // headless, nothing preset: nothing chosen
     PresetPopupMenuChoice(257);
     EXPECT_EQ(TrackUiPopupMenu(popup, 10, 10, frame), 1);
-    RunLoopUntil([&] { return !commands.empty(); }, 1000);
+    RunLoopUntil([&] { return !commands.empty(); }, test_waits::kHangGuardMs);
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0], std::make_pair(257u, 0u));
     DestroyUiMenu(popup);
@@ -139,7 +140,7 @@ TEST_F(MenuTest, AcceleratorsTurnKeysIntoCommandsInTheMainLoop)
         {FVIRTKEY | FCONTROL, 'S', 32786},
     };
     const AcceleratorTable table = {entries, 3};
-    Watchdog watchdog(5000);
+    Watchdog watchdog(test_waits::kHangGuardMs);
     PostUiMessage(frame, WM_SYSCHAR, '?', 0);  // Alt+"?": command 104
     PostUiMessage(frame, WM_CHAR, '?', 0);     // "?" alone: an ordinary character
     PostUiMessage(frame, WM_SYSCHAR, '/', 0);

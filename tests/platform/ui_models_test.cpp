@@ -9,6 +9,7 @@
 #include "platform/ui/status_bar.h"
 #include "platform/ui/ui_backend.h"
 #include "tests/platform/ui_test_support.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ int ShowWaitingBox(WindowHandle owner, const char* text, const char* caption, un
     (void)caption;
     (void)style;
     ++g_Backend->boxesShown;
-    uint64_t end = TestNowMs() + 3000;
+    uint64_t end = TestNowMs() + test_waits::kHangGuardMs;
     while (!g_Backend->closeBox && TestNowMs() < end) RunUiLoopOnce(5, 1, nullptr);
     return g_Backend->closeBox ? IDNO : IDCANCEL;
 }
@@ -123,7 +124,7 @@ TEST_F(ModelsTest, StatusBarPartsTextsAndRectangles)
     // The simulation thread writes a part; the UI thread shows it.
     std::thread worker([&] { SetStatusBarPartText(bar, 3, "干渉 STOP", SBT_POPOUT); });
     worker.join();
-    EXPECT_TRUE(RunLoopUntil([&] { return SawChange(bar, UI_CHANGE_STATUS); }, 1000));
+    EXPECT_TRUE(RunLoopUntil([&] { return SawChange(bar, UI_CHANGE_STATUS); }, test_waits::kHangGuardMs));
     EXPECT_TRUE(AllChangesOnThisThread());
     char text[32];
     int style = -1;
@@ -187,7 +188,7 @@ TEST_F(ModelsTest, PanelCellsDrawnFromAnotherThreadAreDrawnByTheUiThread)
     EXPECT_STREQ(cell.text, "\t\t    3.000");
     EXPECT_EQ(cell.rect.top, 67);
     // One request for the whole bracket, drawn on the UI thread.
-    EXPECT_TRUE(RunLoopUntil([&] { return GetPanelDrawCount(frame) >= 1; }, 1000));
+    EXPECT_TRUE(RunLoopUntil([&] { return GetPanelDrawCount(frame) >= 1; }, test_waits::kHangGuardMs));
     EXPECT_EQ(GetPanelDrawCount(frame), 1);
     EXPECT_TRUE(SawChange(frame, UI_CHANGE_PANEL));
     EXPECT_TRUE(AllChangesOnThisThread());
@@ -268,12 +269,12 @@ TEST_F(ModelsTest, MessageBoxesAnswerByThemselvesWhenUnattended)
 
 TEST_F(ModelsTest, ARealMessageBoxServesSendsWhileItWaits)
 {
-    Watchdog watchdog(5000);
+    Watchdog watchdog(test_waits::kHangGuardMs);
     std::atomic<int> sent{0};
     std::thread automation([&] {
         while (log.boxesShown == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         intptr_t result = 0;
-        SendUiMessageTimeout(frame, WM_USER, 0, 0, 3000, &result);
+        SendUiMessageTimeout(frame, WM_USER, 0, 0, test_waits::kHangGuardMs, &result);
         sent = static_cast<int>(result);
     });
     EXPECT_EQ(ShowUiMessageBox(frame, "Overwrite?", "Save", MB_YESNO), IDNO);
@@ -294,7 +295,7 @@ TEST_F(ModelsTest, AMessageBoxFromAnotherThreadIsShownByTheUiThread)
         while (log.boxesShown == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         log.closeBox = 1;
     });
-    EXPECT_TRUE(RunLoopUntil([&] { return CountShownMessageBoxes() == 1; }, 3000));
+    EXPECT_TRUE(RunLoopUntil([&] { return CountShownMessageBoxes() == 1; }, test_waits::kHangGuardMs));
     simulation.join();
     closer.join();
     EXPECT_EQ(answer, IDNO);

@@ -8,6 +8,7 @@
 #include "platform/ui/cursor_clipboard.h"
 #include "platform/ui/shell_services.h"
 #include "tests/platform/ui_test_support.h"
+#include "tests/test_waits.h"
 
 extern void (*g_PumpOneMessageHook)();  // the event core's pump hook
 
@@ -37,7 +38,7 @@ protected:
         const UiRect rect = {0, 0, 300, 200};
         window = CreateUiWindow("PumpWindow", "", RecordingProc, nullptr, 0, &rect, 0);
         ShowUiWindow(window, SW_SHOW);
-        RunLoopUntil([&] { return !IsUiWindowInvalid(window); }, 1000, 0);
+        RunLoopUntil([&] { return !IsUiWindowInvalid(window); }, test_waits::kHangGuardMs, 0);
         g_Seen = &seen;
         seen.clear();
         ResetPumpTimes();
@@ -62,8 +63,9 @@ TEST_F(WorkPumpTest, ServesPaintSizeAndSendsButKeepsInputAndQuitQueued)
     InvalidateUiWindow(window, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::atomic<int> sent{0};
-    std::thread worker([&] { sent = SendUiMessageTimeout(window, WM_USER + 9, 0, 0, 3000, nullptr); });
-    const uint64_t end = TestNowMs() + 3000;
+    std::thread worker(
+        [&] { sent = SendUiMessageTimeout(window, WM_USER + 9, 0, 0, test_waits::kHangGuardMs, nullptr); });
+    const uint64_t end = TestNowMs() + test_waits::kHangGuardMs;
     while (!sent && TestNowMs() < end) {
         PumpUiDuringWork(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -92,8 +94,9 @@ TEST_F(WorkPumpTest, WithoutDispatchOnlySendsAreServedAndNothingIsLost)
     PostUiMessage(window, WM_SIZE, 0, 0);
     InvalidateUiWindow(window, 1);
     std::atomic<int> sent{0};
-    std::thread worker([&] { sent = SendUiMessageTimeout(window, WM_USER + 9, 0, 0, 3000, nullptr); });
-    const uint64_t end = TestNowMs() + 3000;
+    std::thread worker(
+        [&] { sent = SendUiMessageTimeout(window, WM_USER + 9, 0, 0, test_waits::kHangGuardMs, nullptr); });
+    const uint64_t end = TestNowMs() + test_waits::kHangGuardMs;
     while (!sent && TestNowMs() < end) {
         PumpUiDuringWork(0);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

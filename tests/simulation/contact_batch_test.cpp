@@ -1,9 +1,10 @@
 // Contact that does not enter the material, through the real program's batch run ("qumbra -X6"): a
 // rapid whose tool stands on a face whose height is a plane of rays, lies beside a side face (1e-16 of
 // rounding deciding), runs along the top face or reaches the top of a stock made from the program; a
-// holder or a spindle nose standing on the work's top face; a tool or a spindle nose standing on a vice.
-// Each touch runs clean and, where nothing else cuts, leaves the work byte for byte as a run that never
-// went there; the same move 0.001 mm deeper still stops with its alarm.
+// holder or a spindle nose standing on the work's top face; a tool or a spindle nose standing on a vice;
+// a rapid back onto the walls and the ramp the program itself cut. Each touch runs clean and, where
+// nothing else cuts, leaves the work byte for byte as a run that never went there; the same move 0.001
+// mm deeper (0.01 mm beyond a wall the program cut) still stops with its alarm.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -35,6 +36,8 @@ struct ContactCase {
     int exitCode;
     const char* alarm;  // a text of the log's alarm record ("" none)
     bool untouched;     // the saved work is the box as a run that cuts nothing leaves it
+    const char* movePitch = "1.0";
+    int alarmLine = 3;  // the line the alarm names
 };
 
 class ContactBatchRun : public ::testing::Test {
@@ -62,6 +65,7 @@ protected:
     {
         std::string ini = ReadText(kDemoFolder + "qumbra.ini");
         ini.replace(ini.find("PITCH(WORK)=0.5"), 15, "PITCH(WORK)=0.1");
+        ini.replace(ini.find("PITCH(MOVE)=1.0"), 15, std::string("PITCH(MOVE)=") + c.movePitch);
         WriteText(folder.File("qumbra.ini"), ini + c.settings);
         WriteText(folder.File("contact.nc"), program);
         std::remove(folder.File("qumbra.log").c_str());
@@ -79,7 +83,8 @@ protected:
         if (c.alarm[0] == '\0')
             EXPECT_EQ(log.find(" - "), std::string::npos) << log;
         else
-            EXPECT_NE(log.find(std::string("contact.nc(3) - ") + c.alarm), std::string::npos) << log;
+            EXPECT_NE(log.find("contact.nc(" + std::to_string(c.alarmLine) + ") - " + c.alarm), std::string::npos)
+                << log;
         if (!c.untouched) return;
         ASSERT_EQ(Run(c, "T1 M6\nM30\n", "box.dme"), 0);
         EXPECT_EQ(ReadText(folder.File("cut.dme")), ReadText(folder.File("box.dme")));
@@ -110,6 +115,45 @@ TEST_F(ContactBatchRun, RapidsThatTouchAFaceRunCleanAndCutNothing)
         // the slots runs at it.
         {"rapid at the top of the stock the program defines", "", "",
          "T1 M6\nG0 X20 Y20 Z1\nG1 Z-3 F100\nX40\nG1 Z1\nG0 X60\nG1 Z-3\nX80\nG1 Z1\nG0 Z50\nM30\n", 0, "", false},
+    };
+    for (const ContactCase& c : cases) Expect(c);
+}
+
+// A rapid back onto what the program itself cut: the cut of each sub-step leaves low ridges between
+// them on the walls (the chord height of the move pitch), which the tool, moving on, takes away; a
+// rapid onto the path meets them and runs clean. 0.01 beyond the wall it cut, or into material no cut
+// touched, it still stops with its alarm.
+TEST_F(ContactBatchRun, RapidsBackOntoTheToolsOwnCutRunClean)
+{
+    const char* box = "(100,80,0,0,0,-10)";
+    // A circle of radius 10 about (20, 20), 5 deep, with the D6 flat; the tool back up, over the circle.
+    const std::string circle = "T3 M6\nG0 X30 Y20 Z10\nG1 Z-5 F300\nG2 I-10\nG0 Z10\n";
+    const std::vector<ContactCase> cases = {
+        {"D6 flat onto its circle at 45 degrees", box, "", circle + "G0 X27.071068 Y27.071068\nG0 Z-4.5\nG0 Z10\nM30\n",
+         0, "", false, "0.1"},
+        {"D6 flat onto its circle at 17 degrees", box, "", circle + "G0 X29.563048 Y22.923717\nG0 Z-4.5\nG0 Z10\nM30\n",
+         0, "", false, "0.1"},
+        {"D6 flat onto its circle at move pitch 1", box, "",
+         circle + "G0 X27.071068 Y27.071068\nG0 Z-4.5\nG0 Z10\nM30\n", 0, "", false, "1.0"},
+        {"R3 ball onto its circle", box, "",
+         "T2 M6\nG0 X30 Y20 Z10\nG1 Z-5 F300\nG2 I-10\nG0 Z10\nG0 X27.071068 Y27.071068\nG0 Z-4.5\nG0 Z10\nM30\n", 0,
+         "", false, "0.1"},
+        {"D6 flat onto a circle of radius 30", box, "",
+         "T3 M6\nG0 X80 Y40 Z10\nG1 Z-5 F300\nG2 I-30\nG0 Z10\nG0 X71.213203 Y61.213203\nG0 Z-4.5\nG0 Z10\nM30\n", 0,
+         "", false, "0.1"},
+        {"D6 flat onto an arc of radius 200", box, "",
+         "T3 M6\nG0 X10 Y40 Z10\nG1 Z-5 F300\nG2 X90 Y40 R200\nG0 Z10\nG0 X30 Y43.038308\nG0 Z-4.5\nG0 Z10\nM30\n", 0,
+         "", false, "0.1"},
+        // Down onto the ramp from (10, 10, -1) to (30, 25, -3), 0.05 above its path at (18, 16).
+        {"D6 flat onto its ramp", box, "",
+         "T3 M6\nG0 X10 Y10 Z10\nG1 Z-1 F300\nG1 X30 Y25 Z-3\nG0 Z10\nG0 X18 Y16\nG0 Z-1.75\nG0 Z10\nM30\n", 0, "",
+         false, "0.1"},
+        {"D6 flat 0.01 beyond the wall of its circle", box, "",
+         circle + "G0 X27.078139 Y27.078139\nG0 Z-4.5\nG0 Z10\nM30\n", 1, kRapidAlarm, false, "0.1", 7},
+        {"D6 flat 0.01 into the top beside its circle", box, "", circle + "G0 X60 Y60\nG0 Z-0.01\nG0 Z10\nM30\n", 1,
+         kRapidAlarm, false, "0.1", 7},
+        {"D6 flat 0.01 into a side face the circle did not cut", box, "",
+         circle + "G0 X-2.99 Y40\nG0 Z-4.5\nG0 Z10\nM30\n", 1, kRapidAlarm, false, "1.0", 7},
     };
     for (const ContactCase& c : cases) Expect(c);
 }

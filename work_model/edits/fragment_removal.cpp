@@ -259,6 +259,7 @@ int RemoveWorkFragment(WindowHandle owner, WorkModel* work, const FragmentRecord
     ClearFragmentMarks(work, &marks);
     int result = FloodFillFragment(work, &marks);
     EndProgress();
+    if (result == FRAGMENT_MORE_PIECES) SetStatusBarText(0, g_EnglishUi ? "Deleting" : "削除処理中");
     const int highestLevel = work->highestLevel;
     if (result == FRAGMENT_MORE_PIECES && pushUndoLevel && PushUndoLevel(work) != 1) {
         // The new level lacks some long rays: show the level before, forget the new one (C must not

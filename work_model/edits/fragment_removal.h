@@ -55,7 +55,8 @@ void FreeFragmentMarks(FragmentMarks* marks);
 
 // The fragment command's work-model part: counts the intervals, shows the fill's progress ("Searching
 // Unused" for mode 1, "Searching Remain" otherwise), fills from start and, on FRAGMENT_MORE_PIECES,
-// pushes an undo level when pushUndoLevel is 1 and deletes (DeleteMarkedIntervals with mode). On
+// pushes an undo level when pushUndoLevel is 1 and deletes (DeleteMarkedIntervals with mode), with
+// "Deleting" in status-bar part 0 meanwhile. On
 // FRAGMENT_ONE_PIECE shows the "Invalid" box. FRAGMENT_NO_MEMORY comes after a message: nothing is
 // deleted when the marks or the undo level could not be allocated; when a ray of the piece could not
 // be stored, that ray keeps its intervals and the rest of the piece is deleted. Nothing is deleted for

@@ -49,13 +49,17 @@ void SyncFltkDisplay();
 // field) as OK takes it, 0 as Cancel. Returns 1 when one was open and not yet answered.
 int AnswerFltkChooser(int accept, const char* path);
 // What the open file dialog shows: the folder it lists, its name field (text, label, whether it has the
-// keyboard: the X server's and FLTK's focus, its middle on the screen), the lines of its list and its
-// place on the screen.
+// keyboard: the X server's and FLTK's focus, its middle on the screen), the lines of its list (the first
+// one, the highlighted one), the note under them and its place on the screen.
 struct FltkFileDialogState {
     std::string folder;
     std::string name;
     std::string nameLabel;
     int listCount;
+    std::string firstLine;
+    std::string highlighted;  // "" when no line is
+    int listHasFocus;         // FLTK's keyboard focus is on the list
+    std::string listNote;     // what the list says beside its lines ("" nothing)
     int hasFocus;
     int x, y, width, height;
     int nameX, nameY;

@@ -3,7 +3,10 @@
 // field is read against the folder the dialog shows: a bare name or a relative path ("../x.dme",
 // "sub/x") lands there, an absolute path stands as typed and a leading "~" is the home folder; a name
 // that is a folder opens that folder. The field holds only what the user typed or picked: the folder is
-// never written into it, so a key typed there is never put in front of a path.
+// never written into it, so a key typed there is never put in front of a path. A name picked from the
+// list is taken as it is (a typed one loses the blanks around it); Enter on a highlighted line of the
+// list opens that folder or takes that file. A name without its extension finds the file with one of
+// the chosen group's extensions in any case. A folder that cannot be read still offers "../" and says so.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -11,14 +14,13 @@
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_File_Browser.H>
+#include <FL/Fl_File_Icon.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Output.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/filename.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
-#include <dirent.h>
-#include <strings.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -47,12 +49,14 @@ public:
     int asking = 0;
 };
 
+class FileList;
+
 struct FileDialog {
     const FileDialogRequest* request;
     int save;
     FileDialogWindow* window;
     Fl_Output* folderLine;
-    Fl_File_Browser* list;
+    FileList* list;
     Fl_Input* name;
     Fl_Choice* groups;
     Fl_Check_Button* extra;
@@ -61,12 +65,56 @@ struct FileDialog {
     std::deque<std::string> groupNames;  // the groups' names as the menu shows them
     std::vector<Fl_Menu_Item> groupItems;
     int action;
-    int focusGiven;  // 1 once the X server gave the dialog the keyboard
+    int focusGiven;      // 1 once the X server gave the dialog the keyboard
+    std::string picked;  // the list's name last put into the name field (taken as it is, blanks too)
+    int unreadable;      // 1 while the folder shown cannot be read (the list offers "../" alone)
+};
+
+const char* Words(const char* english, const char* japanese) { return g_Fltk.englishButtons ? english : japanese; }
+
+const char* UnreadableFolderWords() { return Words("This folder cannot be read.", "このフォルダーは読み取れません。"); }
+
+// The folder's list: Enter on a highlighted line opens that folder or takes that file (whatever the
+// name field holds), and a folder that cannot be read says so under its "../" line.
+class FileList : public Fl_File_Browser {
+public:
+    FileList(int x, int y, int w, int h, FileDialog* dialog) : Fl_File_Browser(x, y, w, h), dialog_(dialog) {}
+
+    int handle(int event) override
+    {
+        if (event == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter) && value() > 0 &&
+            !dialog_->window->asking) {
+            dialog_->action = ACTION_OPEN_SELECTED;
+            return 1;
+        }
+        // With no line highlighted the arrow keys start at the first line ("../" too, which they would
+        // otherwise step over).
+        if (event == FL_KEYBOARD && (Fl::event_key() == FL_Down || Fl::event_key() == FL_Up) && value() == 0 &&
+            size() > 0) {
+            select_only(item_first(), when());
+            return 1;
+        }
+        return Fl_File_Browser::handle(event);
+    }
+
+    void draw() override
+    {
+        Fl_File_Browser::draw();
+        if (!dialog_->unreadable) return;
+        int x = 0, y = 0, w = 0, h = 0;
+        bbox(x, y, w, h);
+        fl_font(FL_HELVETICA, kFltkFontSize);
+        fl_color(FL_DARK_RED);
+        const int top = y + 2 * (kFltkFontSize + 8);
+        fl_draw(UnreadableFolderWords(), x + 8, top, w - 16, kFltkFontSize + 8,
+                static_cast<Fl_Align>(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP), nullptr, 0);
+    }
+
+private:
+    FileDialog* dialog_;
 };
 
 FileDialog* g_OpenFileDialog = nullptr;
-
-const char* Words(const char* english, const char* japanese) { return g_Fltk.englishButtons ? english : japanese; }
 
 // "*.nc;*.TXT" becomes "*.{[nN][cC],[tT][xX][tT]}": extensions match without regard to case.
 std::string ConvertPattern(const std::string& patterns)
@@ -125,20 +173,30 @@ void TakeGroups(FileDialog* d, const char* filter)
     d->groupItems.push_back(Fl_Menu_Item{});
 }
 
-// The extension of the first pattern of group index (0-based) of the filter ("*.DME" gives ".DME"),
-// "" when the group has none or its pattern matches every name.
-std::string GroupExtension(const char* filter, int index)
+// The extensions of the patterns of group index (0-based) of the filter, in their order ("*.DME;*.STL"
+// gives ".DME", ".STL"); none for a pattern that matches every name or whose extension has a wildcard.
+std::vector<std::string> GroupExtensions(const char* filter, int index)
 {
+    std::vector<std::string> extensions;
     for (const char* p = filter; p != nullptr && *p != '\0'; --index) {
-        std::string patterns = p + std::strlen(p) + 1;
+        const std::string patterns = p + std::strlen(p) + 1;
         p += std::strlen(p) + 1 + patterns.size() + 1;
         if (index > 0) continue;
-        std::string first = patterns.substr(0, patterns.find(';'));
-        size_t dot = first.rfind('.');
-        if (dot == std::string::npos || first.find_first_of("*?", dot) != std::string::npos) return "";
-        return first.substr(dot);
+        size_t start = 0;
+        while (start <= patterns.size()) {
+            size_t end = patterns.find(';', start);
+            if (end == std::string::npos) end = patterns.size();
+            const std::string pattern = patterns.substr(start, end - start);
+            const size_t dot = pattern.rfind('.');
+            if (dot != std::string::npos && pattern.find_first_of("*? ", dot) == std::string::npos &&
+                dot + 1 < pattern.size()) {
+                extensions.push_back(pattern.substr(dot));
+            }
+            start = end + 1;
+        }
+        break;
     }
-    return "";
+    return extensions;
 }
 
 std::string JoinFolder(const std::string& folder, const std::string& name)
@@ -146,47 +204,22 @@ std::string JoinFolder(const std::string& folder, const std::string& name)
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
-// An existing file named as path but for the case of its extension ("p1.NC" finds "p1.nc"), "" when
-// there is none: extensions compare without regard to case.
-std::string FindWithExtensionInAnyCase(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    const std::string name = path.substr(slash + 1);
-    const size_t stem = static_cast<size_t>(GetPathExtension(name.c_str()) - name.c_str());
-    if (stem == name.size()) return "";
-    DIR* directory = opendir(folder.c_str());
-    if (directory == nullptr) return "";
-    std::string found;
-    while (const dirent* entry = readdir(directory)) {
-        const char* other = entry->d_name;
-        if (std::strlen(other) != name.size() || name.compare(0, stem, other, stem) != 0 ||
-            strcasecmp(other + stem, name.c_str() + stem) != 0) {
-            continue;
-        }
-        const std::string candidate = JoinFolder(folder, other);
-        if (DoesFileExist(candidate.c_str())) {
-            found = candidate;
-            break;
-        }
-    }
-    closedir(directory);
-    return found;
-}
-
-// The file a name stands for: with the group's extension when the request asks for it and the name has
-// none. An open dialog takes the name as typed when that file exists, and finds a file whose extension
-// differs only in case.
+// The file a name stands for. An open dialog takes an existing file as named. A name without an
+// extension gets one of the chosen group's when the request asks for it: an open dialog takes the first
+// of them that names an existing file, a save dialog the group's first. Either finds an existing file
+// whose extension differs only in case ("out" finds "out.dme" for ".DME"), so that a save replaces it
+// (after its question) instead of writing a second file beside it.
 std::string ChooseFileName(const std::string& path, const FileDialogRequest* request, int group, int save)
 {
     if (!save && DoesFileExist(path.c_str())) return path;
-    std::string chosen = path;
-    if ((request->flags & FILE_DIALOG_DEFAULT_EXTENSION) != 0 && *GetPathExtension(path.c_str()) == '\0') {
-        chosen += GroupExtension(request->filter, group);
-    }
-    if (save || DoesFileExist(chosen.c_str())) return chosen;
-    const std::string found = FindWithExtensionInAnyCase(chosen);
-    return found.empty() ? chosen : found;
+    std::vector<std::string> extensions;
+    if ((request->flags & FILE_DIALOG_DEFAULT_EXTENSION) != 0 && *GetPathExtension(path.c_str()) == '\0')
+        extensions = GroupExtensions(request->filter, group);
+    if (save && extensions.size() > 1) extensions.resize(1);
+    if (extensions.empty()) extensions.push_back("");
+    std::string found;
+    if (FindFileWithAnyOfExtensions(path.c_str(), extensions, &found)) return found;
+    return path + extensions.front();
 }
 
 // path with its "." and ".." parts resolved and repeated "/" removed; path starts at the root.
@@ -264,11 +297,18 @@ void FillList(FileDialog* d)
 {
     d->list->filter(d->patterns[static_cast<size_t>(d->groups->value() < 0 ? 0 : d->groups->value())].c_str());
     d->list->load(d->folder.c_str(), fl_casenumericsort);
+    // A folder that cannot be read lists nothing: the way up stays, and the list says why it is empty.
+    d->unreadable = !CanReadFolder(d->folder.c_str());
+    if (d->unreadable && d->folder != "/" && (d->list->size() == 0 || std::strcmp(d->list->text(1), "../") != 0)) {
+        d->list->clear();
+        d->list->add("../", Fl_File_Icon::find(d->folder.c_str(), Fl_File_Icon::DIRECTORY));
+    }
     for (int line = d->list->size(); line >= 1; --line) {
         const char* text = d->list->text(line);
         if (text != nullptr && text[0] == '.' && std::strcmp(text, "../") != 0) d->list->remove(line);
     }
     d->list->topline(1);
+    d->list->redraw();
     d->folderLine->value(d->folder.c_str());
 }
 
@@ -308,10 +348,13 @@ void ShowWarning(FileDialog* d, const char* message, const std::string& path)
 }
 
 // What OK (or Enter in the name field) does with what the field holds: a folder is opened, a file that
-// passes the request's checks is the answer. Returns 1 with *chosen set when the dialog is answered.
+// passes the request's checks is the answer. A name picked from the list is taken as it is; only a
+// typed text loses the blanks around it. Returns 1 with *chosen set when the dialog is answered.
 int TakeName(FileDialog* d, std::string* chosen)
 {
-    std::string typed = TrimTyped(d->name->value());
+    const std::string field = d->name->value();
+    int picked = !d->picked.empty() && field == d->picked;
+    std::string typed = picked ? field : TrimTyped(field);
     if (typed.empty()) {
         const std::string entry = SelectedEntry(d);
         if (!entry.empty() && entry.back() == '/') {
@@ -320,15 +363,16 @@ int TakeName(FileDialog* d, std::string* chosen)
         }
         if (entry.empty()) return 0;
         typed = entry;
+        picked = 1;
     }
-    std::string path = ResolveTypedPath(d->folder, typed);
+    std::string path = picked ? NormalisePath(JoinFolder(d->folder, typed)) : ResolveTypedPath(d->folder, typed);
     if (DoesFolderExist(path.c_str())) {
         EnterFolder(d, path);
         d->name->value("");
         return 0;
     }
     // A name ending in a separator asks for a folder; a file needs the folder it is to be in.
-    const int namesFolder = typed.back() == '/' || typed.back() == '\\';
+    const int namesFolder = !picked && (typed.back() == '/' || typed.back() == '\\');
     const std::string folder = path.substr(0, path.rfind('/') > 0 ? path.rfind('/') : 1);
     if (namesFolder || !DoesFolderExist(folder.c_str())) {
         ShowWarning(d, Words("The folder does not exist.", "フォルダーが見つかりません。"),
@@ -337,6 +381,12 @@ int TakeName(FileDialog* d, std::string* chosen)
     }
     const int group = d->groups->value() < 0 ? 0 : d->groups->value();
     path = ChooseFileName(path, d->request, group, d->save);
+    // In a folder it may not read the program cannot tell whether a file is there.
+    if (!DoesFileExist(path.c_str()) && !CanReadFolder(folder.c_str()) &&
+        (!d->save || (d->request->flags & FILE_DIALOG_OVERWRITE_PROMPT) != 0)) {
+        ShowWarning(d, Words("The folder cannot be read.", "フォルダーを読み取れません。"), folder);
+        return 0;
+    }
     if (!d->save && (d->request->flags & FILE_DIALOG_MUST_EXIST) != 0 && !DoesFileExist(path.c_str())) {
         ShowWarning(d, Words("The file does not exist.", "ファイルが見つかりません。"), path);
         return 0;
@@ -370,15 +420,14 @@ void UpCallback(Fl_Widget*, void* data)
 
 void GroupCallback(Fl_Widget*, void* data) { FillList(static_cast<FileDialog*>(data)); }
 
-// A click on a file puts its name into the field; a double click (or Enter) on a folder opens it, on a
-// file answers with it.
+// A click on a file (or the arrow keys on it) puts its name into the field; a double click on a folder
+// opens it, on a file answers with it (Enter is the list's own, FileList).
 void ListCallback(Fl_Widget*, void* data)
 {
     FileDialog* d = static_cast<FileDialog*>(data);
     const std::string entry = SelectedEntry(d);
     if (entry.empty()) return;
-    const int opens = Fl::event_clicks() > 0 ||
-                      (Fl::event() == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter));
+    const int opens = Fl::event() != FL_KEYBOARD && Fl::event_clicks() > 0;
     if (entry.back() == '/') {
         if (opens) {
             Fl::event_clicks(-1);  // the next click starts a new count
@@ -387,6 +436,7 @@ void ListCallback(Fl_Widget*, void* data)
         return;
     }
     d->name->value(entry.c_str());
+    d->picked = entry;
     if (opens) d->action = ACTION_ACCEPT;
 }
 
@@ -434,11 +484,11 @@ void BuildWidgets(FileDialog* d, int width, int height)
     const int rows = r->checkboxCaption != nullptr ? 3 : 2;
     const int listTop = kMargin + kRow + 8;
     const int listBottom = bottom - rows * (kRow + 6);
-    d->list = new Fl_File_Browser(kMargin, listTop, width - 2 * kMargin, listBottom - listTop);
+    d->list = new FileList(kMargin, listTop, width - 2 * kMargin, listBottom - listTop, d);
     d->list->type(FL_HOLD_BROWSER);
     d->list->filetype(Fl_File_Browser::FILES);
     d->list->textsize(kFltkFontSize);
-    d->list->when(FL_WHEN_RELEASE | FL_WHEN_ENTER_KEY);
+    d->list->when(FL_WHEN_RELEASE);
     d->list->callback(ListCallback, d);
     int y = listBottom + 6;
     const int fieldWidth = width - 2 * kMargin - kLabel - kButton - 10;
@@ -511,9 +561,15 @@ int ShowFltkFileDialog(FileDialogRequest* request, int save)
         d.action = ACTION_NONE;
         if (!RunFltkModalLoop(IsDialogActionPending, &d) || !window.shown() || d.action == ACTION_CANCEL) break;
         if (d.action == ACTION_OPEN_SELECTED) {
+            // The highlighted line: a folder opens, a file is taken as the answer.
             const std::string entry = SelectedEntry(&d);
-            if (!entry.empty()) EnterFolder(&d, JoinFolder(d.folder, entry));
-            continue;
+            if (entry.empty()) continue;
+            if (entry.back() == '/') {
+                EnterFolder(&d, JoinFolder(d.folder, entry));
+                continue;
+            }
+            d.name->value(entry.c_str());
+            d.picked = entry;
         }
         if (TakeName(&d, &chosen)) {
             answered = 1;
@@ -550,6 +606,10 @@ int DescribeFltkFileDialog(FltkFileDialogState* state)
     state->name = d->name->value();
     state->nameLabel = d->name->label() != nullptr ? d->name->label() : "";
     state->listCount = d->list->size();
+    state->firstLine = d->list->size() > 0 && d->list->text(1) != nullptr ? d->list->text(1) : "";
+    state->highlighted = SelectedEntry(d);
+    state->listHasFocus = Fl::focus() == d->list;
+    state->listNote = d->unreadable ? UnreadableFolderWords() : "";
     state->hasFocus = d->focusGiven && Fl::focus() == d->name;
     int rootX = 0, rootY = 0;
     ::Window child = 0;

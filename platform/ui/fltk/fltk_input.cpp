@@ -268,7 +268,11 @@ int HandleFltkMouseEvent(WindowHandle window, int event, int clientX, int client
     }
 }
 
-int HandleFltkKeyEvent(WindowHandle window, int event)
+namespace {
+
+// The key event as the messages of window: key down or up, and the characters it typed. activates:
+// the window's top window is the one with the keyboard, so it becomes the active window.
+int PostFltkKeyEvent(WindowHandle window, int event, int activates)
 {
     if (!IsUiWindow(window)) return 0;
     if (IsFltkInputBlocked(window)) return 1;
@@ -283,7 +287,7 @@ int HandleFltkKeyEvent(WindowHandle window, int event)
         // Keys arrive where X put the keyboard (without a window manager, under the pointer): that
         // window is the active one.
         FltkWindowRecord* top = GetFltkTopRecord(window);
-        if (top != nullptr && top->top != nullptr) NoteFltkKeyboardAt(top->top);
+        if (activates && top != nullptr && top->top != nullptr) NoteFltkKeyboardAt(top->top);
         if (virtualKey != 0)
             PostUiKeyMessage(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<uintptr_t>(virtualKey),
                              KeyLParam(alt, 0));
@@ -299,6 +303,18 @@ int HandleFltkKeyEvent(WindowHandle window, int event)
     }
     // Alt combinations and F10 also go on to FLTK's shortcuts (the menu bar's mnemonics).
     return system ? 0 : 1;
+}
+
+}  // namespace
+
+int HandleFltkKeyEvent(WindowHandle window, int event) { return PostFltkKeyEvent(window, event, 1); }
+
+int ForwardFltkKeyToOwner(WindowHandle panel, int event)
+{
+    FltkWindowRecord* owner = GetFltkTopRecord(GetUiWindowOwner(panel));
+    if (owner == nullptr) return 0;
+    // The panel keeps the keyboard; its owner gets the key as if typed there.
+    return PostFltkKeyEvent(owner->window, event, 0);
 }
 
 int HandleFltkDropEvent(WindowHandle window, int event)

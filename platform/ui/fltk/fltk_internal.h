@@ -119,6 +119,10 @@ void NoteFltkTopWindowMapped(unsigned long xid, int mapped);
 // Input (fltk_input.cpp). Each returns 1 when the event was a mouse, key or drop event it took.
 int HandleFltkMouseEvent(WindowHandle window, int event, int clientX, int clientY);
 int HandleFltkKeyEvent(WindowHandle window, int event);
+// A key typed into a floating panel (WS_EX_NOACTIVATE) that none of its controls took: its owner's top
+// window gets it as if typed there (its focus window inside it, else itself), without becoming the
+// active window.
+int ForwardFltkKeyToOwner(WindowHandle panel, int event);
 int HandleFltkDropEvent(WindowHandle window, int event);
 void ApplyFltkCursor(int cursor);
 int MapFltkKeyToVirtualKey(int key);

@@ -157,6 +157,14 @@ void PrepareFltkTopWindowForWindowManager(FltkWindowRecord* record)
         XChangeProperty(fl_display, xid, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&dialog),
                         1);
     }
+    // A floating panel is mapped without taking the keyboard from its owner: a user time of 0 asks the
+    // window manager not to give a new window the focus.
+    if ((GetUiWindowExStyle(record->window) & WS_EX_NOACTIVATE) != 0) {
+        const Atom userTime = XInternAtom(fl_display, "_NET_WM_USER_TIME", False);
+        long never = 0;
+        XChangeProperty(fl_display, xid, userTime, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&never), 1);
+    }
     // FLTK names the window it made just before (often its hidden OpenGL holder, or another panel):
     // the owner's top window is named instead, or none while the owner is not shown yet (showing the
     // owner names it then, and again once it is mapped: a window manager takes the name of a window

@@ -29,12 +29,17 @@ int IsDropEvent(int event)
            event == FL_PASTE;
 }
 
+int IsFloatingPanel(WindowHandle window) { return (GetUiWindowExStyle(window) & WS_EX_NOACTIVATE) != 0; }
+
+int IsReturnKey() { return Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter; }
+
 // The close button, or Escape on a window nobody else took it from.
 void TopWindowCallback(Fl_Widget* widget, void*)
 {
     WindowHandle window = GetWidgetUiWindow(widget);
     if (!IsUiWindow(window)) return;
     int escape = Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape;
+    if (escape && IsFloatingPanel(window)) return;  // its owner had the key
     if (GetUiWindowKind(window) == UI_WINDOW_DIALOG) {
         if (escape)
             PressDialogKey(window, VK_ESCAPE);
@@ -101,6 +106,10 @@ public:
             NoteIconicChange(record, event, wasShown);
             return result;
         }
+        // A key that none of a floating panel's controls took is its owner's; Return stays the
+        // panel's default button.
+        if ((event == FL_KEYBOARD || event == FL_KEYUP) && IsFloatingPanel(window) && !IsReturnKey())
+            return ForwardFltkKeyToOwner(window, event);
         if (record->kind == UI_WINDOW_DIALOG) return HandleDialogEvent(window, record, event);
         if (event == FL_FOCUS) NoteFltkKeyboardAt(this);
         if (event == FL_KEYBOARD || event == FL_KEYUP) {

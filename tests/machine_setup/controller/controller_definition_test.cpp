@@ -9,11 +9,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/settings/refused_values.h"
 #include "nc/interpreter_state.h"
 #include "tests/scoped_temp_folder.h"
 
@@ -411,6 +413,61 @@ TEST_F(ControllerFileTest, RotaryRangesOfAbsurdMagnitudeAreRefused)
     EXPECT_EQ(g_Rotary2Range[0], -360.0);
 }
 
+// A value that is no number is never read as 0, a default or the next number on the line: the setting
+// keeps its value and the value is named by the file, its line and its key.
+TEST_F(ControllerFileTest, ValuesThatAreNoNumbersAreRefusedByLineAndKey)
+{
+    const std::string path = WriteFile("values.ctl",
+                                       "NAME(MAX20)= VALUES\n"
+                                       "R-TOLERANCE= abc\n"
+                                       "SMOOTH ANGLE= 1O\n"
+                                       "ROTARY1 RANGE= -360, x\n"
+                                       "NAME COLOR= (1,2,O,0,0,0)\n"
+                                       "MEMORY D1= 5.0 (tool 1)\n"
+                                       "MEMORY D2= 4.0, abc\n"
+                                       "G83_D= 0,5\n"
+                                       "SCALE(X)= 2 3\n"
+                                       "MEMORY D3= 3.0, 0.02\n"
+                                       "ROTATION ANGLE= 15\n");
+    UsePath(path);
+    g_ArcRadiusTolerance = 0.5f;  // a read keeps these two when the file does not give them
+    g_SmoothAngle = 3.0f;
+    ReadControllerFile();
+    ASSERT_EQ(g_ControllerFileStatus, 1);
+    EXPECT_EQ(g_ArcRadiusTolerance, 0.5f);  // once 0: every arc raised "G02/G03 IJK Error"
+    EXPECT_EQ(g_SmoothAngle, 3.0f);         // once 1
+    EXPECT_EQ(g_Rotary1RangeGiven, 0);
+    EXPECT_EQ(g_ToolOffsetD[1], 0.0f);  // once D1 with the second value 1 of "(tool 1)"
+    EXPECT_EQ(g_ToolOffsetD2[1], 0.0f);
+    EXPECT_EQ(g_ToolOffsetD[2], 0.0f);
+    EXPECT_EQ(g_ScaleFactor[0], 1.0);
+    EXPECT_EQ(g_ToolOffsetD[3], 3.0f);  // the values that are numbers are read
+    EXPECT_EQ(g_ToolOffsetD2[3], 0.02f);
+    EXPECT_EQ(g_RotationAngleSetting, 15.0);
+    const std::vector<RefusedValueNote> notes = GetRefusedValues(g_ControllerFilePath);
+    const struct {
+        int line;
+        const char* key;
+        const char* text;
+    } expected[] = {{2, "R-TOLERANCE", "abc"},
+                    {3, "SMOOTH ANGLE", "1O"},
+                    {4, "ROTARY1 RANGE", "-360, x"},
+                    {5, "NAME COLOR", "(1,2,O,0,0,0)"},
+                    {6, "MEMORY D1", "5.0 (tool 1)"},
+                    {7, "MEMORY D2", "4.0, abc"},
+                    {8, "G83_D", "0,5"},
+                    {9, "SCALE(X)", "2 3"}};
+    ASSERT_EQ(notes.size(), sizeof expected / sizeof expected[0]);
+    for (size_t k = 0; k < notes.size(); ++k) {
+        EXPECT_EQ(notes[k].line, expected[k].line) << k;
+        EXPECT_EQ(notes[k].key, expected[k].key) << k;
+        EXPECT_EQ(notes[k].text, expected[k].text) << k;
+    }
+    // A second read forgets the notes of the first.
+    ReadControllerFile();
+    EXPECT_EQ(GetRefusedValues(g_ControllerFilePath).size(), notes.size());
+}
+
 TEST_F(ControllerFileTest, ReadKeepsOnlyTheMarkedValues)
 {
     UsePath(kFixtures + "full.ctl");
@@ -704,7 +761,7 @@ TEST_F(ControllerFileTest, OversizedValuesStayInTheirFields)
     text += "MEMORY WK9999= (1,2,3,4,5)\n";
     text += "D" + std::string(2000, '9') + "=1\n";
     text += "ROTARY1 CHAR=\n";
-    text += "NAME COLOR= 1e300,-1e300,nan,3,4,5\n";
+    text += "NAME COLOR= 1e300,-1e300,0,3,4,5\n";
     text += "SPINDLE CONTROL= ";  // last line without a line end
     UsePath(WriteFile("limits.ctl", text));
     ReadControllerFile();

@@ -99,7 +99,7 @@ TEST_F(MemoryRewriteTest, ToolOffsetsTypeAKeepOtherLinesAndAppend)
     EXPECT_EQ(g_ToolOffsetD[2], 0.0f);
     EXPECT_EQ(g_ToolOffsetD[7], -2.5f);
     EXPECT_EQ(g_ToolOffsetD[120], 1.0f);
-    EXPECT_EQ(g_ToolOffsetH[1], 7.5f);
+    EXPECT_EQ(g_ToolOffsetH[1], 0.0f);  // kept as it stood; read back, "trailing text" is no second value
 }
 
 TEST_F(MemoryRewriteTest, TypeBLinesKeepTheirSecondValueThroughARead)

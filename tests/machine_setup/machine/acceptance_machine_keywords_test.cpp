@@ -9,9 +9,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_models.h"
+#include "machine_setup/settings/refused_values.h"
 #include "machine_setup/settings/work_settings.h"
 #include "platform/ui/message_box.h"
 #include "tests/scoped_temp_folder.h"
@@ -196,4 +198,37 @@ TEST_F(AcceptanceMachineKeywords, ZeroRapidFeedAndAccelerationAreRefused)
     EXPECT_EQ(g_RapidFeedRates[0], 2000.0f);  // the value before the refused one stays
     EXPECT_EQ(g_RapidFeedRates[1], 3000.0f);
     EXPECT_EQ(g_RapidAccelerations[2], 0.2f);
+}
+
+// A value that is no number is never read as 0 or as the next number on the line: the setting keeps its
+// value and the value is named by the file, its line and its key.
+TEST_F(AcceptanceMachineKeywords, ValuesThatAreNoNumbersAreRefusedByLineAndKey)
+{
+    ReadMachineText(
+        "RAPID(X) 24000\nRAPID(X) 2400O\nTOOL CHANGE POSITION 0, 0, abc, 0, 0\nSTROKE RANGE(Y) -50, 4OO\n"
+        "TABLE POSITION 1, 2, 3 mm\nTOOL HOLDER OFFSET 1,5\nMAXIMUM FEEDRATE 10000\nSTROKE RANGE(Z) -300, 400\n");
+    EXPECT_EQ(g_MachineFileStatus, 1);
+    EXPECT_EQ(g_RapidFeedRates[0], 24000.0f);  // once 2400
+    EXPECT_EQ(g_ToolChangePositionGiven, 0);
+    EXPECT_EQ(g_StrokeLimits[0].enabled[AXIS_Y], 0);
+    EXPECT_EQ(g_TablePosition[2], 0.0);
+    EXPECT_EQ(g_ToolHolderOffset, 0.0);  // once 1, the decimal comma's first part
+    EXPECT_EQ(g_MaximumFeedRates[0], 10000.0f);
+    EXPECT_EQ(g_StrokeLimits[0].enabled[AXIS_Z], 1);
+    const std::vector<RefusedValueNote> notes = GetRefusedValues(g_MachineFilePath);
+    const struct {
+        int line;
+        const char* key;
+        const char* text;
+    } expected[] = {{2, "RAPID(X)", "2400O"},
+                    {3, "TOOL CHANGE POSITION", "0, 0, abc, 0, 0"},
+                    {4, "STROKE RANGE(Y)", "-50, 4OO"},
+                    {5, "TABLE POSITION", "1, 2, 3 mm"},
+                    {6, "TOOL HOLDER OFFSET", "1,5"}};
+    ASSERT_EQ(notes.size(), sizeof expected / sizeof expected[0]);
+    for (size_t k = 0; k < notes.size(); ++k) {
+        EXPECT_EQ(notes[k].line, expected[k].line) << k;
+        EXPECT_EQ(notes[k].key, expected[k].key) << k;
+        EXPECT_EQ(notes[k].text, expected[k].text) << k;
+    }
 }

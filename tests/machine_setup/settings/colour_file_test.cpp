@@ -4,12 +4,15 @@
 #include "machine_setup/settings/colour_file.h"
 
 #include "machine_setup/settings/colour_settings.h"
+#include "machine_setup/settings/refused_values.h"
 #include "tests/machine_setup/settings/settings_test_support.h"
 #include "machine_setup/settings/view_settings_services.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 using settings_test::SettingsTest;
 
@@ -95,4 +98,29 @@ TEST_F(SettingsTest, LongLinesKeyOnlyLinesAndLineEnds)
     EXPECT_EQ(0u, g_ArborColour);
     EXPECT_EQ(0xFFFFFFu, g_ToolTopColour);
     EXPECT_EQ(Rgb(7, 8, 9), g_ToolSideColour);
+}
+
+// A colour whose value is no number keeps its colour; the value is named by the file, its line and its
+// key, and a second read forgets the names of the first.
+TEST_F(SettingsTest, ValuesThatAreNoNumbersAreRefusedByLineAndKey)
+{
+    const std::string path = folder.File("shop.CTC");
+    WriteText(path, "; the shop's colours\nVICE COLOR (1,2,3)\nARBOR COLOR (0,12O,0)\nPEN2 COLOR RED\n");
+    const ColourValue arbor = g_ArborColour;
+    const ColourValue pen2 = g_PenColours[2];
+    ASSERT_EQ(1, ReadColourFile(path.c_str()));
+    RestoreColourSettings();
+    EXPECT_EQ(Rgb(1, 2, 3), g_ViceColour);
+    EXPECT_EQ(arbor, g_ArborColour);   // once (0,12,0)
+    EXPECT_EQ(pen2, g_PenColours[2]);  // once black
+    const std::vector<RefusedValueNote> notes = GetRefusedValues(path.c_str());
+    ASSERT_EQ(2u, notes.size());
+    EXPECT_EQ(3, notes[0].line);
+    EXPECT_EQ("ARBOR COLOR", notes[0].key);
+    EXPECT_EQ("(0,12O,0)", notes[0].text);
+    EXPECT_EQ(4, notes[1].line);
+    EXPECT_EQ("PEN2 COLOR", notes[1].key);
+    WriteText(path, "VICE COLOR (1,2,3)\n");
+    ASSERT_EQ(1, ReadColourFile(path.c_str()));
+    EXPECT_TRUE(GetRefusedValues(path.c_str()).empty());
 }

@@ -21,6 +21,7 @@ struct ColourCase {
     ColourValue fileResult;  // colour-file rule
     int flag1;
     int flag2;
+    int read = 1;  // 0: a number is no number, the colour is unchanged
 };
 
 }  // namespace
@@ -32,8 +33,11 @@ TEST(ColourValue, SettingsAndColourFileRules)
         {"(127,127,255)", before, Rgb(127, 127, 255), Rgb(127, 127, 255), 1, 1},
         {"BLACK", before, 0, 0, 1, 1},
         {"white", before, 0xFFFFFF, 0xFFFFFF, 1, 1},
-        {"WHITE and more", before, 0, 0, 1, 1},  // not the word: three missing numbers
-        {"RED", before, 0, 0, 1, 1},
+        {"WHITE and more", before, before, before, 1, 1, 0},  // not the word, and no number
+        {"RED", before, before, before, 1, 1, 0},
+        {"(255,O,0)", before, before, before, 1, 1, 0},
+        {"(255,0,0,0)", before, before, before, 1, 1, 0},
+        {"(255 0 0)", before, before, before, 1, 1, 0},
         {"(300,-5,128)", before, Rgb(255, 0, 128), Rgb(255, 77, 128), 1, 1},
         {"(10.9,20.2,-0.5)", before, Rgb(10, 20, 0), Rgb(10, 20, 0), 1, 1},  // -0.5 truncates to 0
         {"(5,6)", before, Rgb(5, 6, 0), Rgb(5, 6, 0), 1, 1},
@@ -51,20 +55,20 @@ TEST(ColourValue, SettingsAndColourFileRules)
         SCOPED_TRACE(c.value);
         ColourValue ini = c.previous;
         int f1 = 7, f2 = 7;
-        ParseIniColourValue(c.value, &ini, &f1, &f2);
+        EXPECT_EQ(c.read, ParseIniColourValue(c.value, &ini, &f1, &f2));
         EXPECT_EQ(c.iniResult, ini);
         EXPECT_EQ(c.flag1, f1);
         EXPECT_EQ(c.flag2, f2);
 
         ColourValue file = c.previous;
         f1 = f2 = 7;
-        ParseColourWithFlags(c.value, &file, &f1, &f2);
+        EXPECT_EQ(c.read, ParseColourWithFlags(c.value, &file, &f1, &f2));
         EXPECT_EQ(c.fileResult, file);
         EXPECT_EQ(c.flag1, f1);
         EXPECT_EQ(c.flag2, f2);
 
         ColourValue plain = c.previous;
-        ParseColour(c.value, &plain);
+        EXPECT_EQ(c.read, ParseColour(c.value, &plain));
         EXPECT_EQ(c.fileResult, plain);
     }
 }

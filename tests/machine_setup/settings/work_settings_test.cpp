@@ -210,6 +210,11 @@ TEST_F(WorkSettings, InitialSize2OriginBox)
     EXPECT_EQ(0, ParseInitialSize2Value("(left,1,2,3,front,4,5,6,bottom,7,8,9)"));
     EXPECT_EQ(0, ParseInitialSize2Value("(LEFT,1,2,3,FRONT,4,5,6,BOTTOM,7,8)"));
     EXPECT_EQ(0, ParseInitialSize2Value("(LEFT,1,2,3)"));
+    // Every number is read whole: once 1O read as 1, "abc" as 0 and "5,5" as the next value.
+    EXPECT_EQ(0, ParseInitialSize2Value("(LEFT,1O,2,3,FRONT,4,5,6,BOTTOM,7,8,9)"));
+    EXPECT_EQ(0, ParseInitialSize2Value("(LEFT,1,2,3,FRONT,abc,5,6,BOTTOM,7,8,9)"));
+    EXPECT_EQ(0, ParseInitialSize2Value("(LEFT,1,2,3,FRONT,4,5,6,BOTTOM,7,8,nan)"));
+    EXPECT_EQ(-1, ReadInitialSize2Value("(LEFT,1,2,3,FRONT,4,5,6,BOTTOM,7,8,9 0)"));
     EXPECT_EQ(1, g_StockAlign[0]);
     EXPECT_EQ(9.0, g_StockValues[2][2]);
 }

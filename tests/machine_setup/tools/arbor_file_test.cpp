@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "machine_setup/settings/refused_values.h"
 #include "machine_setup/tools/arbor_file.h"
 #include "tests/machine_setup/tools/tool_test_support.h"
 
@@ -65,6 +67,23 @@ TEST(ArborFile, FullListsStopAtTenSteps)
     ASSERT_EQ(1, ReadHolder(plain + "\n", &a));
     EXPECT_EQ(10, a.stepCount);
     EXPECT_FLOAT_EQ(19, a.diameters[9]);
+}
+
+// Values that are no numbers are never read as 0 or as the next number: the holder line is refused,
+// named by the file, its line and its keyword, and the record stays cleared.
+TEST(ArborFile, ValuesThatAreNoNumbersAreRefusedByLineAndKeyword)
+{
+    ArborRecord a;
+    EXPECT_EQ(-3, ReadHolder("# holder of the shop\nARBOR 40, 3O, 50, 20\n", &a, "bad.atl"));
+    EXPECT_EQ(0, a.used);
+    const std::vector<RefusedValueNote> notes = GetRefusedValues((ToolTestFolder() + "/bad.atl").c_str());
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].line, 2);
+    EXPECT_EQ(notes[0].key, "ARBOR");
+    EXPECT_EQ(notes[0].text, "40, 3O, 50, 20");
+    EXPECT_EQ(-3, ReadHolder("ARBOR2 30 20\n", &a, "bad.atl"));  // a number without its comma
+    EXPECT_EQ(1, ReadHolder("ARBOR3 40, 30, 0, 40\n", &a, "bad.atl"));
+    EXPECT_TRUE(GetRefusedValues((ToolTestFolder() + "/bad.atl").c_str()).empty());  // read again: forgotten
 }
 
 TEST(ArborFile, CommentsCaseAndOtherLines)

@@ -209,6 +209,33 @@ TEST_F(ToolTableTest, DefaultHolderAndAtlFile)
     EXPECT_EQ(1, g_ArborTable[1].stepCount);
 }
 
+// A tool whose shape word no keyword reads, or whose holder values are no numbers, would be cut with a
+// shape or holder the file does not give: its entry is refused, named by the line and the word, as a
+// bad dimension is. A later line with a shape still gives the tool one.
+TEST_F(ToolTableTest, UnknownShapeAndUnreadableHolderRefuseTheTool)
+{
+    ASSERT_EQ(1, ReadToolTableText("# shop tools\n"
+                                   "MAGAZINE 1 FLAT 10, 25 \"D10 flat end mill\"\n"
+                                   "MAGAZINE 3 CHAMFER 10, 45 \"D10 90deg chamfer mill\"\n"
+                                   "LENGTH 60\n"
+                                   "MAGAZINE 4 FLAT 8, 20\nLENGTH 50\nARBOR 40, 3O\n"
+                                   "MAGAZINE 5 D8 FLAT 8, 20\n"
+                                   "MAGAZINE 6\nBALL 6, 18\n"));
+    EXPECT_EQ(0, IsToolEntryRefused(1));
+    EXPECT_EQ(1, g_ToolTable[1].defined);
+    EXPECT_EQ(1, IsToolEntryRefused(3));
+    EXPECT_NE(nullptr, std::strstr(g_ToolTableMessage, "tool 3 refused: line 3, CHAMFER: no such tool shape"))
+        << g_ToolTableMessage;
+    EXPECT_EQ(1, IsToolEntryRefused(4));
+    EXPECT_NE(nullptr,
+              std::strstr(g_ToolTableMessage, "tool 4 refused: line 7, ARBOR: the value cannot be used: 40, 3O"))
+        << g_ToolTableMessage;
+    EXPECT_EQ(0, IsToolEntryRefused(5));  // free text before the shape, as the scan always allowed
+    EXPECT_EQ(TOOL_FLAT, g_ToolTable[5].type);
+    EXPECT_EQ(0, IsToolEntryRefused(6));  // the shape on the next line
+    EXPECT_EQ(TOOL_BALL, g_ToolTable[6].type);
+}
+
 TEST_F(ToolTableTest, LimitsInPercentAndLogged)
 {
     ASSERT_EQ(1, ReadToolTableText("MAGAZINE 1 FLAT 10, 20\nLIMITS 10%\n"

@@ -26,6 +26,7 @@
 #include "platform/ui/status_bar.h"
 #include "tests/scoped_temp_folder.h"
 #include "tests/xvfb_rerun.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -261,9 +262,9 @@ void CreateTestFrame()
     ShowUiWindow(g_Frame.progress, SW_SHOW);
     ShowUiWindow(g_Frame.frame, SW_SHOW);
     SetUiFocus(g_Frame.view);
-    // Shown, exposed and painted through FLTK's drawing at least once (the wait ends as soon as it
-    // is; the bound is wide for a loaded machine and the sanitizer builds).
-    ASSERT_TRUE(RunLoopUntil([] { return g_Frame.paints >= 2; }, 60000));
+    // Shown, exposed and painted at least once: the loop reads the display before it paints, so the
+    // first paint comes through FLTK's drawing of the shown view (the wait ends as soon as it is).
+    ASSERT_TRUE(RunLoopUntil([] { return g_Frame.paints >= 1; }, test_waits::kHangGuardMs));
     RunLoopUntil([] { return 0; }, 200);
 }
 
@@ -390,7 +391,7 @@ TEST_F(FltkBackend, MenuCommandsKeysAndClicksBecomeMessages)
         }
         return 0;
     };
-    EXPECT_TRUE(RunLoopUntil([&] { return gotCommand(kOpenCommand); }, 2000));
+    EXPECT_TRUE(RunLoopUntil([&] { return gotCommand(kOpenCommand); }, test_waits::kHangGuardMs));
 
     // Grey, check and caption changes of the model reach the menu bar; a grey item cannot be chosen.
     EnableUiMenuItem(g_Frame.menu, kExitCommand, MF_GRAYED);
@@ -402,7 +403,7 @@ TEST_F(FltkBackend, MenuCommandsKeysAndClicksBecomeMessages)
     ASSERT_EQ(DescribeFltkMenuItem(g_Frame.frame, kOpenCommand, label, sizeof(label), &flags), 1);
     EXPECT_STREQ(label, "開く(&O)...\tCtrl+O");
     ASSERT_EQ(ChooseFltkMenuItem(g_Frame.frame, kGridCommand), 1);
-    EXPECT_TRUE(RunLoopUntil([&] { return gotCommand(kGridCommand); }, 2000));
+    EXPECT_TRUE(RunLoopUntil([&] { return gotCommand(kGridCommand); }, test_waits::kHangGuardMs));
     ASSERT_EQ(DescribeFltkMenuItem(g_Frame.frame, kGridCommand, label, sizeof(label), &flags), 1);
     EXPECT_EQ(flags, MF_CHECKED) << "the model, not FLTK's toggle, decides the check mark";
     EXPECT_FALSE(gotCommand(kExitCommand));
@@ -464,8 +465,8 @@ TEST_F(FltkBackend, FrameGivenTheKeyboardBecomesForegroundWhileItsViewHoldsTheFo
     WindowHandle other = CreateUiWindow("QumbraFrame", "other", FrameProc, nullptr, 0, &rect, 0);
     ASSERT_NE(other, nullptr);
     ShowUiWindow(other, SW_SHOW);
-    ASSERT_TRUE(RunLoopUntil([&] { return GiveFltkKeyboardFocus(other); }, 20000));
-    ASSERT_TRUE(RunLoopUntil([&] { return GetUiForegroundWindow() == other; }, 20000));
+    ASSERT_TRUE(RunLoopUntil([&] { return GiveFltkKeyboardFocus(other); }, test_waits::kHangGuardMs));
+    ASSERT_TRUE(RunLoopUntil([&] { return GetUiForegroundWindow() == other; }, test_waits::kHangGuardMs));
     // No window has the keyboard, and the program puts the focus on its view before the frame gets it
     // (as at start-up, when the view takes the focus before X gives the frame the keyboard).
     ASSERT_EQ(GiveFltkKeyboardFocus(nullptr), 1);
@@ -474,7 +475,7 @@ TEST_F(FltkBackend, FrameGivenTheKeyboardBecomesForegroundWhileItsViewHoldsTheFo
     SetUiFocus(g_Frame.view);
     RunLoopUntil([] { return 0; }, 100);
     ASSERT_EQ(GiveFltkKeyboardFocus(g_Frame.frame), 1);
-    EXPECT_TRUE(RunLoopUntil([] { return GetUiForegroundWindow() == g_Frame.frame; }, 20000));
+    EXPECT_TRUE(RunLoopUntil([] { return GetUiForegroundWindow() == g_Frame.frame; }, test_waits::kHangGuardMs));
     DestroyUiWindow(other);
 }
 
@@ -492,11 +493,11 @@ int CountFrameActivations(uintptr_t state)
 TEST_F(FltkBackend, KeyboardTakenByAnotherProgramAPressAndAnUncoveringReachTheFrame)
 {
     CreateTestFrame();
-    ASSERT_TRUE(RunLoopUntil([] { return GiveFltkKeyboardFocus(g_Frame.frame); }, 20000));
-    ASSERT_TRUE(RunLoopUntil([] { return GetUiForegroundWindow() == g_Frame.frame; }, 20000));
+    ASSERT_TRUE(RunLoopUntil([] { return GiveFltkKeyboardFocus(g_Frame.frame); }, test_waits::kHangGuardMs));
+    ASSERT_TRUE(RunLoopUntil([] { return GetUiForegroundWindow() == g_Frame.frame; }, test_waits::kHangGuardMs));
     g_Frame.frameMessages.clear();
     ASSERT_EQ(GiveFltkKeyboardFocus(nullptr), 1);
-    EXPECT_TRUE(RunLoopUntil([] { return GetUiForegroundWindow() == nullptr; }, 20000));
+    EXPECT_TRUE(RunLoopUntil([] { return GetUiForegroundWindow() == nullptr; }, test_waits::kHangGuardMs));
     EXPECT_EQ(CountFrameActivations(WA_INACTIVE), 1);
     EXPECT_EQ(CountFrameActivations(WA_ACTIVE), 0);
     g_Frame.viewMessages.clear();
@@ -509,7 +510,7 @@ TEST_F(FltkBackend, KeyboardTakenByAnotherProgramAPressAndAnUncoveringReachTheFr
                 if (m.message == WM_LBUTTONUP) return 1;
             return 0;
         },
-        20000));
+        test_waits::kHangGuardMs));
     // A second press in the active frame activates nothing.
     ASSERT_EQ(SimulateFltkClick(g_Frame.view, 100, 100), 1);
     EXPECT_EQ(CountFrameActivations(WA_ACTIVE), 1);
@@ -526,7 +527,7 @@ TEST_F(FltkBackend, KeyboardTakenByAnotherProgramAPressAndAnUncoveringReachTheFr
     ASSERT_NE(cover, nullptr);
     ShowUiWindow(cover, SW_SHOW);
     int x = 0, y = 0;
-    ASSERT_TRUE(RunLoopUntil([&] { return GetFltkClientOrigin(cover, &x, &y); }, 20000));
+    ASSERT_TRUE(RunLoopUntil([&] { return GetFltkClientOrigin(cover, &x, &y); }, test_waits::kHangGuardMs));
     RunLoopUntil([] { return 0; }, 300);
     g_Frame.frameMessages.clear();
     DestroyUiWindow(cover);
@@ -536,7 +537,7 @@ TEST_F(FltkBackend, KeyboardTakenByAnotherProgramAPressAndAnUncoveringReachTheFr
                 if (m.message == WM_PAINT) return 1;
             return 0;
         },
-        20000));
+        test_waits::kHangGuardMs));
 }
 
 // A 2 x 2 picture for a bitmap item.
@@ -703,7 +704,7 @@ TEST_F(FltkBackend, DialogFromTemplateAnswersClicksTypingAndSends)
     g_Dialog = &record;
     std::atomic<intptr_t> askResult{0};
     std::thread user([&] {
-        WaitFor([&] { return record.dialog.load() != nullptr; }, 5000);
+        WaitFor([&] { return record.dialog.load() != nullptr; }, test_waits::kHangGuardMs);
         WindowHandle dialog = record.dialog.load();
         if (dialog == nullptr) return;
         // A send from another thread is served while the modal dialog runs.
@@ -787,7 +788,7 @@ TEST_F(FltkBackend, MessageBoxOfAnotherThreadIsShownAndAnswered)
             ShowUiMessageBox(g_Frame.frame, "変更を保存しますか?\nSave changes?", "確認", MB_YESNO | MB_ICONQUESTION);
     });
     std::thread user([&] {
-        WaitFor([] { return FindMessageBox() != nullptr; }, 5000);
+        WaitFor([] { return FindMessageBox() != nullptr; }, test_waits::kHangGuardMs);
         WindowHandle box = FindMessageBox();
         if (box == nullptr) return;
         // Read the button before the click: the box and its template go when it is answered.
@@ -812,7 +813,7 @@ TEST_F(FltkBackend, MessageBoxOfAnotherThreadIsShownAndAnswered)
     });
     {
         QuitAfter guard(10000);  // a box left open ends with the quit request
-        RunLoopUntil([&] { return answer.load() != 0; }, 10000);
+        RunLoopUntil([&] { return answer.load() != 0; }, test_waits::kHangGuardMs);
     }
     user.join();
     asker.join();

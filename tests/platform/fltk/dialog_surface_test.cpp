@@ -23,6 +23,7 @@
 #include "tests/png_picture.h"
 #include "tests/scoped_temp_folder.h"
 #include "tests/xvfb_rerun.h"
+#include "tests/test_waits.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ int RunXdotool(const std::string& args)
         status = std::system(("xdotool " + args + " > /dev/null 2>&1").c_str());
         done = 1;
     });
-    RunLoopUntil([&] { return done.load(); }, 10000);
+    RunLoopUntil([&] { return done.load(); }, test_waits::kHangGuardMs);
     tool.join();
     return status;
 }
@@ -275,7 +276,7 @@ TEST_F(FltkBackend, TakesTheUsersInput)
 {
     // The surface: press, release, move, double click and wheel, in client coordinates.
     Click(100, 200);
-    ASSERT_TRUE(RunLoopUntil([&] { return Messages(WM_LBUTTONUP).size() == 1; }, 3000));
+    ASSERT_TRUE(RunLoopUntil([&] { return Messages(WM_LBUTTONUP).size() == 1; }, test_waits::kHangGuardMs));
     std::vector<UiMessage> downs = Messages(WM_LBUTTONDOWN);
     ASSERT_EQ(downs.size(), 1u);
     EXPECT_EQ(LowWord(static_cast<uintptr_t>(downs[0].lParam)), 100u);
@@ -288,13 +289,13 @@ TEST_F(FltkBackend, TakesTheUsersInput)
             }
             return 0;
         },
-        3000));
+        test_waits::kHangGuardMs));
     Click(100, 200, 2);
-    ASSERT_TRUE(RunLoopUntil([&] { return Messages(WM_LBUTTONUP).size() == 3; }, 3000));
+    ASSERT_TRUE(RunLoopUntil([&] { return Messages(WM_LBUTTONUP).size() == 3; }, test_waits::kHangGuardMs));
     EXPECT_EQ(Messages(WM_LBUTTONDOWN).size(), 2u);
     EXPECT_EQ(Messages(WM_LBUTTONDBLCLK).size(), 1u) << "the second press of a double click";
     ASSERT_EQ(RunXdotool("click 4"), 0);
-    ASSERT_TRUE(RunLoopUntil([&] { return Messages(WM_MOUSEWHEEL).size() == 1; }, 3000));
+    ASSERT_TRUE(RunLoopUntil([&] { return Messages(WM_MOUSEWHEEL).size() == 1; }, test_waits::kHangGuardMs));
     EXPECT_EQ(SignedHighWord(Messages(WM_MOUSEWHEEL)[0].wParam), 120);
 
     // Controls take their own clicks; a plain static lets the click through to the surface.
@@ -302,7 +303,7 @@ TEST_F(FltkBackend, TakesTheUsersInput)
     Click(300, 20);
     Click(25, 20);
     Click(65, 20);
-    EXPECT_TRUE(RunLoopUntil([&] { return Messages(WM_LBUTTONUP).size() == 1; }, 3000));
+    EXPECT_TRUE(RunLoopUntil([&] { return Messages(WM_LBUTTONUP).size() == 1; }, test_waits::kHangGuardMs));
     EXPECT_TRUE(SawCommand(kEditorButton, BN_CLICKED));
     EXPECT_TRUE(SawCommand(kNotifySwatch, STN_CLICKED));
     ASSERT_EQ(Messages(WM_LBUTTONDOWN).size(), 1u);
@@ -311,12 +312,12 @@ TEST_F(FltkBackend, TakesTheUsersInput)
     // The slider: a press beside the thumb pages, the arrow keys move a line, the thumb drags.
     g_Dialog.messages.clear();
     Click(150, 82);
-    ASSERT_TRUE(RunLoopUntil([&] { return Messages(WM_HSCROLL).size() == 2; }, 3000));
+    ASSERT_TRUE(RunLoopUntil([&] { return Messages(WM_HSCROLL).size() == 2; }, test_waits::kHangGuardMs));
     EXPECT_EQ(LowWord(Messages(WM_HSCROLL)[0].wParam), TB_PAGEDOWN);
     EXPECT_EQ(LowWord(Messages(WM_HSCROLL)[1].wParam), TB_ENDTRACK);
     EXPECT_EQ(GetDialogSliderPosition(dialog_, kSlider), 2);
     ASSERT_EQ(RunXdotool("key Left"), 0);
-    ASSERT_TRUE(RunLoopUntil([&] { return Messages(WM_HSCROLL).size() == 4; }, 3000));
+    ASSERT_TRUE(RunLoopUntil([&] { return Messages(WM_HSCROLL).size() == 4; }, test_waits::kHangGuardMs));
     EXPECT_EQ(LowWord(Messages(WM_HSCROLL)[2].wParam), TB_LINEUP);
     EXPECT_EQ(GetDialogSliderPosition(dialog_, kSlider), 1);
     g_Dialog.messages.clear();
@@ -324,11 +325,12 @@ TEST_F(FltkBackend, TakesTheUsersInput)
     const int thumbX = originX_ + 10 + (200 - 11) / 10 + 5;  // the thumb's middle at position 1
     ASSERT_EQ(RunXdotool("mousemove " + std::to_string(thumbX) + thumbY + " mousedown 1"), 0);
     ASSERT_EQ(RunXdotool("mousemove " + std::to_string(thumbX + 60) + thumbY), 0);
-    ASSERT_TRUE(RunLoopUntil([&] { return !Messages(WM_HSCROLL).empty(); }, 3000));
+    ASSERT_TRUE(RunLoopUntil([&] { return !Messages(WM_HSCROLL).empty(); }, test_waits::kHangGuardMs));
     EXPECT_EQ(LowWord(Messages(WM_HSCROLL)[0].wParam), TB_THUMBTRACK);
     EXPECT_EQ(GetDialogSliderPosition(dialog_, kSlider), 4);
     ASSERT_EQ(RunXdotool("mousemove " + std::to_string(thumbX + 95) + thumbY + " mouseup 1"), 0);
-    ASSERT_TRUE(RunLoopUntil([&] { return LowWord(Messages(WM_HSCROLL).back().wParam) == TB_ENDTRACK; }, 3000));
+    ASSERT_TRUE(RunLoopUntil([&] { return LowWord(Messages(WM_HSCROLL).back().wParam) == TB_ENDTRACK; },
+                             test_waits::kHangGuardMs));
     std::vector<UiMessage> drag = Messages(WM_HSCROLL);
     ASSERT_GE(drag.size(), 3u);
     EXPECT_EQ(LowWord(drag[drag.size() - 2].wParam), TB_THUMBPOSITION);
@@ -340,19 +342,19 @@ TEST_F(FltkBackend, TakesTheUsersInput)
     SetDialogItemText(dialog_, kFieldX, "100+2.5");
     Click(55, 51);
     Click(155, 51);
-    ASSERT_TRUE(RunLoopUntil([&] { return SawCommand(kFieldX, EN_KILLFOCUS); }, 3000));
+    ASSERT_TRUE(RunLoopUntil([&] { return SawCommand(kFieldX, EN_KILLFOCUS); }, test_waits::kHangGuardMs));
     char text[32];
     GetDialogItemText(dialog_, kFieldX, text, sizeof(text));
     EXPECT_STREQ(text, "102.500");
     EXPECT_EQ(GetDialogItemFocus(dialog_), kFieldY);
     ASSERT_EQ(RunXdotool("key Return"), 0);
-    EXPECT_TRUE(RunLoopUntil([&] { return SawCommand(IDOK, BN_CLICKED); }, 3000));
+    EXPECT_TRUE(RunLoopUntil([&] { return SawCommand(IDOK, BN_CLICKED); }, test_waits::kHangGuardMs));
 
     // A key held while the dialog has the focus.
     ASSERT_EQ(RunXdotool("keydown y"), 0);
-    EXPECT_TRUE(RunLoopUntil([] { return IsUiKeyDown('Y'); }, 3000));
+    EXPECT_TRUE(RunLoopUntil([] { return IsUiKeyDown('Y'); }, test_waits::kHangGuardMs));
     ASSERT_EQ(RunXdotool("keyup y"), 0);
-    EXPECT_TRUE(RunLoopUntil([] { return !IsUiKeyDown('Y'); }, 3000));
+    EXPECT_TRUE(RunLoopUntil([] { return !IsUiKeyDown('Y'); }, test_waits::kHangGuardMs));
 }
 
 // Another client's window counts while it is there and no longer once it has gone. The other client

@@ -202,6 +202,28 @@ TEST_F(CutAlongMove, ToolOutsideTheGridChangesNothing)
     EXPECT_EQ(ZRay(0, 0), (std::vector<double>{0, 20}));
 }
 
+// The probe says whether the body enters the material where it stands, and cuts nothing: inside, on
+// the top face only (a touch), above it and outside the grid.
+TEST_F(CutAlongMove, TheProbeTellsAnEntryAndCutsNothing)
+{
+    UseTool(TOOL_FLAT, 10, 0, 30);
+    const struct {
+        double z, x;
+        int enters;
+    } cases[] = {{15, 20, 1}, {20, 20, 0}, {25, 20, 0}, {15, -30, 0}};
+    const double before = VolumeZ();
+    for (const auto& c : cases) {
+        const double tip[3] = {c.x, 20, c.z};
+        EXPECT_EQ(DoesToolBodyEnterWork(&work, tip, up), c.enters) << c.z << " " << c.x;
+    }
+    EXPECT_EQ(VolumeZ(), before);
+    EXPECT_EQ(ZRay(40, 40), (std::vector<double>{0, 20}));
+    // What it reports is what a cut there then does.
+    const double inside[3] = {20, 20, 15};
+    EXPECT_GT(CutOnce(&work, inside, up), 0.0);
+    EXPECT_EQ(DoesToolBodyEnterWork(&work, inside, up), 0);
+}
+
 TEST_F(CutAlongMove, NothingIsCutWithoutTheCutConditions)
 {
     UseTool(TOOL_FLAT, 10, 0, 30);

@@ -93,15 +93,25 @@ TEST(FragmentRemoval, OnePieceBadStartsAndAbortDeleteNothing)
     EXPECT_EQ(RayEnds(&split.work, 0, 3, 3), (std::vector<double>{0, 4.5, 5.5, 10}));
 }
 
+// The status-bar texts of part 0 as the command writes them.
+std::vector<std::string> g_StatusTexts;
+void NoteStatusText(int part, const char* text)
+{
+    if (part == 0) g_StatusTexts.push_back(text);
+}
+
 TEST(FragmentRemoval, CommandDeletesOnlyWhenThereIsMoreThanOnePiece)
 {
     g_EnglishUi = 1;
+    g_StatusTexts.clear();
+    g_StatusBarTextHook = NoteStatusText;
     ScopedWork whole, split;
     MakeWork(&whole.work, false);
     MakeWork(&split.work, true);
     ClearShownMessageBoxes();
     const FragmentRecord start = LeftBlock(&whole.work);
     EXPECT_EQ(RemoveWorkFragment(nullptr, &whole.work, &start, 1, 0), FRAGMENT_ONE_PIECE);
+    EXPECT_TRUE(g_StatusTexts.empty()) << "nothing to delete, yet: " << g_StatusTexts[0];
     ShownMessageBox box;
     ASSERT_EQ(GetShownMessageBox(0, &box), 1);
     EXPECT_EQ(std::string(box.text), "The Whole is selected for disused part.");
@@ -110,6 +120,8 @@ TEST(FragmentRemoval, CommandDeletesOnlyWhenThereIsMoreThanOnePiece)
     EXPECT_EQ(RemoveWorkFragment(nullptr, &split.work, &start, 0, 0), FRAGMENT_MORE_PIECES);
     EXPECT_EQ(RayEnds(&split.work, 0, 3, 3), (std::vector<double>{0, 4.5}));
     EXPECT_EQ(CountShownMessageBoxes(), 1);
+    EXPECT_EQ(g_StatusTexts, (std::vector<std::string>{"Deleting"}));
+    g_StatusBarTextHook = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+// Macro lines that cannot be carried out as they are written, end to end through the real program with
+// the English message file: a file argument missing, unclosed, glued to its keyword or left without a
+// name by its path macros; a number that is no number; check letters outside their table; a command
+// the frame refuses while a run goes on. Each is refused with a record naming the macro's file and line
+// (exit 2), and the macro stops there: no cut or save after it runs on what the line did not set, and
+// the user's out.dme stays as it was. A key that starts a run is waited for like the cut it starts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/batch_run_support.h"
+
+namespace {
+
+using namespace batch_run_support;
+
+class BatchMacroLines : public BatchCases {};
+
+// The NC program before the refused line, and after it the lines that would cut it and replace out.dme.
+const char kBefore[] = "SELECT_NCDATA pocket.nc\n";
+const char kAfter[] = "CUT(RESULT) SILENT\nSAVE_WORK out.dme\nEXIT\n";
+
+// The case of a macro whose line 2 is refused: its record and the record of the lines left undone.
+RequestCase RefusedLine(const char* name, const std::string& line, const std::string& message)
+{
+    return {name,
+            {{"job.mac", kBefore + line + "\n" + kAfter}},
+            std::string(kBox) + " job.mac",
+            2,
+            {"：job.mac(2) " + line + " - " + message + "\n",
+             "：job.mac - The macro stopped at its refused line 2; not carried out: (3) CUT(RESULT) SILENT, (4) "
+             "SAVE_WORK out.dme, (5) EXIT\n"}};
+}
+
+TEST_F(BatchMacroLines, FileArgumentsThatCannotBeUsed)
+{
+    const std::string none = "No file is named.";
+    RunCases({
+        RefusedLine("an unclosed quote", "SELECT_NCDATA \"b.nc",
+                    "The closing double quote of the file name is missing."),
+        RefusedLine("no blank", "SELECT_NCDATAb.nc", "A blank or tab must stand between the command and its file."),
+        RefusedLine("work unclosed", "LOAD_WORK \"w2.dme", "The closing double quote of the file name is missing."),
+        RefusedLine("tool table unclosed", "LOAD_TTL \"missing.ttl",
+                    "The closing double quote of the file name is missing."),
+        RefusedLine("controller without a name", "LOAD_CTL", none),
+        RefusedLine("basic model without a name", "SELECT_BASIC_MODEL \"\"", none),
+        RefusedLine("image without a name", "SAVE_IMAGE", none),
+        RefusedLine("program without a name", "EXEC", "No program is named."),
+        RefusedLine("save without a name", "SAVE_WORK", none),
+        RefusedLine("save of an empty name", "SAVE_WORK \"\"", none),
+        RefusedLine("save unclosed", "SAVE_WORK \"out.dme", "The closing double quote of the file name is missing."),
+        RefusedLine("save of an unknown path macro", "SAVE_WORK $(nosuch)",
+                    "The argument leaves no file name (a folder, or a path macro that stands for nothing)."),
+        RefusedLine("save into a folder", "SAVE_WORK sub/",
+                    "The argument leaves no file name (a folder, or a path macro that stands for nothing)."),
+    });
+}
+
+TEST_F(BatchMacroLines, NumbersAndLettersAreReadWhole)
+{
+    const std::string value = "The value cannot be used.";
+    RunCases({
+        RefusedLine("pitch with a letter O", "SET_PITCH 0.5,1O", value),
+        RefusedLine("sleep of letters first", "SLEEP abc3000", value),
+        RefusedLine("sleep of no number", "SLEEP nan", value),
+        RefusedLine("sleep without a number", "SLEEP", value),
+        RefusedLine("sleep below 0", "SLEEP -5", value),
+        RefusedLine("checks in lower case", "SET_INTERFERENCE_CHECK    yyyy", "The check letters cannot be used."),
+        RefusedLine("checks without letters", "SET_INTERFERENCE_CHECK", "The check letters cannot be used."),
+        RefusedLine("a check letter outside its table", "SET_INTERFERENCE_CHECK NOXS",
+                    "The check letters cannot be used."),
+    });
+    // Read whole, a number with its exponent is a number: the sleep is 1000 ms, not 1.
+    RunCases({
+        {"sleep with an exponent",
+         {{"job.mac", std::string(kBefore) + "SLEEP 1e3\n" + kAfter}},
+         std::string(kBox) + " job.mac",
+         0,
+         {},
+         1},
+        // One blank before the letters reads them all: NOYS, not the S of a fixed column.
+        {"checks after one blank",
+         {{"job.mac", std::string(kBefore) + "SET_INTERFERENCE_CHECK NNNN\n" + kAfter}},
+         std::string(kBox) + " job.mac",
+         0,
+         {},
+         1},
+    });
+}
+
+// F5 in a macro starts the cut and the macro waits for it: the save after it saves the cut work, and
+// EXIT ends the program after the run, not in it.
+TEST_F(BatchMacroLines, AKeyThatStartsARunIsWaitedFor)
+{
+    RunCases({
+        {"KEY F5 then SAVE_WORK",
+         {{"keys.mac", "SELECT_NCDATA pocket.nc\nKEY F5\nSAVE_WORK out.dme\nEXIT\n"}},
+         std::string(kBox) + " keys.mac",
+         0,
+         {},
+         1,
+         "-Iqumbra.ini",
+         {" - "}},
+        {"KEY F5 then EXIT",
+         {{"exit.mac", "SELECT_NCDATA pocket.nc\nKEY F5\nEXIT\n"}},
+         std::string(kBox) + " exit.mac",
+         0,
+         {},
+         0,
+         "-Iqumbra.ini",
+         {" - "}},
+        // A second instance of the program has nobody to use it in a batch run, and would outlive it.
+        {"KEY X in a batch run",
+         {{"second.mac", "KEY X\nEXIT\n"}},
+         "-X5 " + std::string(kBox) + " second.mac",
+         2,
+         {" - A silent or batch run starts no second program.\n"}},
+    });
+}
+
+}  // namespace

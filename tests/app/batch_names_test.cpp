@@ -1,0 +1,86 @@
+// Names as batch runs get them, end to end through the real program with the English message file: one
+// program argument is one argument whatever it holds (blanks, double quotes, a switch's text), so that a
+// name can never steer the run; a blank a script left behind a switch is no part of the name; a name
+// holding a line feed keeps its record on one line; and what cannot be done is said with its reason.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/batch_run_support.h"
+
+namespace {
+
+using namespace batch_run_support;
+
+class BatchNames : public BatchCases {};
+
+TEST_F(BatchNames, OneArgumentIsOneArgumentWhateverItHolds)
+{
+    const std::string box = kBox;
+    const std::string pocket = ReadText(kDemoFolder + "pocket.nc");
+    RunCases({
+        // A file name that reads like a name and a switch: no switch is read in it, and as a name (of a
+        // work, by its extension, beside the -D work) it leaves the run nothing to cut.
+        {"a name and a switch in one argument",
+         {},
+         "-X6 " + box + " '\"pocket.nc\" -Ovictim.dme'",
+         2,
+         {"：-X6 - There is no NC program to cut.\n"}},
+        {"an NC name and a switch in one argument",
+         {},
+         "-X6 " + box + " '\"pocket.nc\" -Ovictim.dme.nc'",
+         2,
+         {"：" + folder.File("\"pocket.nc\" -Ovictim.dme.nc") + " - The NC data does not exist.\n"}},
+        {"an existing name with double quotes and blanks",
+         {{"\"Part A\" rev 2.nc", pocket}},
+         "-X6 " + box + " -Oout.dme '\"Part A\" rev 2.nc'",
+         0,
+         {},
+         1},
+        {"a switch and another in one argument",
+         {},
+         "-X6 " + box + " '-X6 -Ovictim.dme' pocket.nc",
+         2,
+         {"：-X6 -Ovictim.dme - The argument is malformed.\n"}},
+        {"a quoted save name and another switch in one argument",
+         {},
+         "-X6 " + box + " '-O\"out.dme\" -Ovictim.dme' pocket.nc",
+         2,
+         {"：-O\"out.dme\" -Ovictim.dme - The argument is malformed.\n"}},
+        {"a switch glued to another",
+         {},
+         "-X6-Ovictim.dme " + box + " pocket.nc",
+         2,
+         {"：-X6-Ovictim.dme - The argument is malformed.\n"}},
+        // The blank a script leaves behind a switch's name: the file is out.dme, not "out.dme .DME".
+        {"a blank after the save name", {}, "-X6 " + box + " '-Oout.dme ' pocket.nc", 0, {}, 1},
+        // A macro named with a blank is a macro, not an NC program.
+        {"a macro with a blank in its name",
+         {{"my job.mac", "SELECT_NCDATA pocket.nc\nCUT(RESULT) SILENT\nSAVE_WORK out.dme\nEXIT\n"}},
+         box + " 'my job.mac'",
+         0,
+         {},
+         1},
+        // A line feed in a name would split its record: each record stays one line of the log.
+        {"a line feed in the NC name",
+         {{"new\nline.nc", pocket}},
+         "-X6 " + box + " -Oout.dme 'new\nline.nc'",
+         0,
+         {},
+         1},
+        {"a line feed in a missing NC name",
+         {},
+         "-X6 " + box + " -Oout.dme 'gone\nname.nc'",
+         2,
+         {"gone?name.nc - The NC data does not exist.\n"}},
+        // A silent run draws no view: the image cannot be taken, and the record says so.
+        {"an image in a silent run",
+         {{"image.mac", "SELECT_NCDATA pocket.nc\nSAVE_IMAGE picture\nEXIT\n"}},
+         "-X6 " + box + " image.mac",
+         2,
+         {"：picture - The image cannot be saved: a silent run has no view.\n"}},
+    });
+}
+
+}  // namespace
