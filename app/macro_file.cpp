@@ -39,6 +39,7 @@
 #include "platform/os/paths.h"
 #include "platform/os/process.h"
 #include "platform/os/termination.h"
+#include "platform/os/text.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/shell_services.h"
@@ -907,82 +908,27 @@ namespace {
 
 // A macro file as lines of UTF-8 text.
 struct MacroText {
-    std::vector<std::string> lines;  // as carried out: without their line ends, trimmed (TrimMacroLine)
+    std::vector<std::string> lines;  // as carried out: without their line ends, blanks and tabs around them
     int notText;                     // 1: a NUL byte (UTF-16 without its byte-order mark, binary data)
 };
-
-void AppendUtf8(std::string* out, unsigned code)
-{
-    if (code < 0x80) {
-        *out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        *out += static_cast<char>(0xC0 | (code >> 6));
-        *out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        *out += static_cast<char>(0xE0 | (code >> 12));
-        *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        *out += static_cast<char>(0xF0 | (code >> 18));
-        *out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-// UTF-16 text (after its byte-order mark) as UTF-8; a lone surrogate becomes U+FFFD.
-std::string DecodeUtf16(const std::string& bytes, size_t start, int bigEndian)
-{
-    std::string out;
-    auto unit = [&](size_t k) {
-        const unsigned a = static_cast<unsigned char>(bytes[k]), b = static_cast<unsigned char>(bytes[k + 1]);
-        return bigEndian ? (a << 8 | b) : (b << 8 | a);
-    };
-    for (size_t k = start; k + 1 < bytes.size(); k += 2) {
-        unsigned code = unit(k);
-        if (code >= 0xD800 && code < 0xDC00 && k + 3 < bytes.size() && unit(k + 2) >= 0xDC00 && unit(k + 2) < 0xE000) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (unit(k + 2) - 0xDC00);
-            k += 2;
-        } else if (code >= 0xD800 && code < 0xE000) {
-            code = 0xFFFD;
-        }
-        AppendUtf8(&out, code);
-    }
-    return out;
-}
-
-// A line as it is carried out: blanks and tabs before its keyword and after its last word left out.
-std::string TrimMacroLine(const std::string& line)
-{
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::string();
-    return line.substr(first, line.find_last_not_of(" \t") - first + 1);
-}
 
 // Reads the macro file whole: UTF-8 (a byte-order mark passed over) or, after its byte-order mark,
 // UTF-16 of either byte order. Lines end at a line feed, at carriage returns before one, or at a
 // carriage return alone. 0 when the file cannot be read.
 int ReadMacroText(const char* path, MacroText* text)
 {
-    std::string bytes;
-    if (!DoesFileExist(path) || !ReadWholeFile(path, &bytes)) return 0;
     std::string utf8;
-    const auto startsWith = [&bytes](const char* mark, size_t length) { return bytes.compare(0, length, mark) == 0; };
-    if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2)) {
-        utf8 = DecodeUtf16(bytes, 2, bytes[0] == '\xFE');
-    } else {
-        utf8 = bytes.substr(startsWith("\xEF\xBB\xBF", 3) ? 3 : 0);
-    }
+    if (!ReadWholeTextFile(path, &utf8)) return 0;
     text->notText = utf8.find('\0') != std::string::npos;
     text->lines.clear();
     size_t start = 0;
     while (start < utf8.size()) {
         size_t end = utf8.find_first_of("\r\n", start);
         if (end == std::string::npos) {
-            text->lines.push_back(TrimMacroLine(utf8.substr(start)));
+            text->lines.push_back(TrimText(utf8.substr(start)));
             break;
         }
-        text->lines.push_back(TrimMacroLine(utf8.substr(start, end - start)));
+        text->lines.push_back(TrimText(utf8.substr(start, end - start)));
         const size_t returns = utf8.find_first_not_of('\r', end);
         start = returns != std::string::npos && utf8[returns] == '\n' ? returns + 1 : end + 1;
     }

@@ -25,6 +25,7 @@
 
 #include "platform/os/paths.h"
 #include "platform/os/termination.h"
+#include "platform/os/text.h"
 
 namespace {
 
@@ -162,6 +163,18 @@ int ReadWholeFile(const char* path, std::string* out)
     std::fclose(stream);
     if (!ok) out->clear();
     return ok ? 1 : 0;
+}
+
+int ReadWholeTextFile(const char* path, std::string* utf8)
+{
+    if (utf8 == nullptr) return 0;
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes)) {
+        utf8->clear();
+        return 0;
+    }
+    *utf8 = DecodeTextBytes(bytes);
+    return 1;
 }
 
 namespace {

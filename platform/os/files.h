@@ -46,6 +46,9 @@ int RenameFileAtPath(const char* from, const char* to);
 
 // Reads a whole file into *out: 1, or 0 (out emptied) when it cannot be read.
 int ReadWholeFile(const char* path, std::string* out);
+// Reads a whole text file into *utf8 as UTF-8 (UTF-8, or UTF-16 after its byte-order mark:
+// DecodeTextBytes, text.h): 1, or 0 (utf8 emptied) when it cannot be read.
+int ReadWholeTextFile(const char* path, std::string* utf8);
 
 // A rewrite in progress: the new content goes to a temporary file beside the target, which replaces the
 // target only when everything was written. The temporary file is named "<target>.tmp<pid>-<n>-<host>"

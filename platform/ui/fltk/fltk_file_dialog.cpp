@@ -31,6 +31,7 @@
 
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
+#include "platform/os/text.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/fltk/fltk_internal.h"
 #include "platform/ui/message_box.h"
@@ -250,19 +251,11 @@ std::string CurrentFolder()
     return NormalisePath(current);
 }
 
-// A typed text without the blanks and line ends around it.
-std::string TrimTyped(const std::string& typed)
-{
-    const size_t first = typed.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    return typed.substr(first, typed.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // A typed text as the path it names, read against folder: blanks around it dropped, "\" read as "/",
 // a leading "~" the home folder, a relative path joined to folder. "" when nothing is typed.
 std::string ResolveTypedPath(const std::string& folder, const std::string& typed)
 {
-    const std::string trimmed = TrimTyped(typed);
+    const std::string trimmed = TrimText(typed, kBlanksAndLineEnds);
     if (trimmed.empty()) return "";
     std::string text = MakeNativePath(trimmed.c_str());
     if (text[0] == '~' && (text.size() == 1 || text[1] == '/')) {
@@ -354,7 +347,7 @@ int TakeName(FileDialog* d, std::string* chosen)
 {
     const std::string field = d->name->value();
     int picked = !d->picked.empty() && field == d->picked;
-    std::string typed = picked ? field : TrimTyped(field);
+    std::string typed = picked ? field : TrimText(field, kBlanksAndLineEnds);
     if (typed.empty()) {
         const std::string entry = SelectedEntry(d);
         if (!entry.empty() && entry.back() == '/') {
