@@ -23,7 +23,6 @@
 #include <FL/x.H>
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -200,11 +199,6 @@ std::vector<std::string> GroupExtensions(const char* filter, int index)
     return extensions;
 }
 
-std::string JoinFolder(const std::string& folder, const std::string& name)
-{
-    return folder == "/" ? "/" + name : folder + "/" + name;
-}
-
 // The file a name stands for. An open dialog takes an existing file as named. A name without an
 // extension gets one of the chosen group's when the request asks for it: an open dialog takes the first
 // of them that names an existing file, a save dialog the group's first. Either finds an existing file
@@ -221,67 +215,6 @@ std::string ChooseFileName(const std::string& path, const FileDialogRequest* req
     std::string found;
     if (FindFileWithAnyOfExtensions(path.c_str(), extensions, &found)) return found;
     return path + extensions.front();
-}
-
-// path with its "." and ".." parts resolved and repeated "/" removed; path starts at the root.
-std::string NormalisePath(const std::string& path)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        const std::string part = path.substr(start, end - start);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        start = end + 1;
-    }
-    std::string result;
-    for (const std::string& part : parts) result += "/" + part;
-    return result.empty() ? "/" : result;
-}
-
-std::string CurrentFolder()
-{
-    char current[4096];
-    if (!GetCurrentFolder(current, sizeof current)) return "/";
-    return NormalisePath(current);
-}
-
-// A typed text as the path it names, read against folder: blanks around it dropped, "\" read as "/",
-// a leading "~" the home folder, a relative path joined to folder. "" when nothing is typed.
-std::string ResolveTypedPath(const std::string& folder, const std::string& typed)
-{
-    const std::string trimmed = TrimText(typed, kBlanksAndLineEnds);
-    if (trimmed.empty()) return "";
-    std::string text = MakeNativePath(trimmed.c_str());
-    if (text[0] == '~' && (text.size() == 1 || text[1] == '/')) {
-        const char* home = std::getenv("HOME");
-        if (home != nullptr && home[0] != '\0') text = std::string(home) + text.substr(1);
-    }
-    if (text[0] != '/') text = JoinFolder(folder, text);
-    return NormalisePath(text);
-}
-
-// The folder a dialog starts in: the request's folder, else the proposed path's, else the current one;
-// one that is gone gives way to the nearest folder above it that exists.
-std::string StartFolder(const FileDialogRequest* request)
-{
-    std::string folder;
-    if (request->initialFolder != nullptr && request->initialFolder[0] != '\0') {
-        folder = MakeNativePath(request->initialFolder);
-    } else if (request->path != nullptr) {
-        const std::string path = MakeNativePath(request->path);
-        const size_t slash = path.rfind('/');
-        if (slash != std::string::npos) folder = path.substr(0, slash + 1);
-    }
-    if (folder.empty()) return CurrentFolder();
-    folder = ResolveTypedPath(CurrentFolder(), folder);
-    while (folder != "/" && !DoesFolderExist(folder.c_str())) folder = NormalisePath(folder + "/..");
-    return folder;
 }
 
 // The list of the folder the dialog shows: its folders and the files of the chosen group, without the
@@ -351,14 +284,14 @@ int TakeName(FileDialog* d, std::string* chosen)
     if (typed.empty()) {
         const std::string entry = SelectedEntry(d);
         if (!entry.empty() && entry.back() == '/') {
-            EnterFolder(d, JoinFolder(d->folder, entry));
+            EnterFolder(d, JoinFolderPath(d->folder, entry));
             return 0;
         }
         if (entry.empty()) return 0;
         typed = entry;
         picked = 1;
     }
-    std::string path = picked ? NormalisePath(JoinFolder(d->folder, typed)) : ResolveTypedPath(d->folder, typed);
+    std::string path = picked ? NormalisePath(JoinFolderPath(d->folder, typed)) : ResolveTypedPath(d->folder, typed);
     if (DoesFolderExist(path.c_str())) {
         EnterFolder(d, path);
         d->name->value("");
@@ -519,7 +452,7 @@ int ShowFltkFileDialog(FileDialogRequest* request, int save)
     d.request = request;
     d.save = save;
     TakeGroups(&d, request->filter);
-    d.folder = StartFolder(request);
+    d.folder = ChooseStartFolder(request->initialFolder, request->path);
     constexpr int kWidth = 640, kHeight = 440;
     Fl_Group::current(nullptr);
     // The window deletes the widgets made inside it when it goes.
@@ -558,7 +491,7 @@ int ShowFltkFileDialog(FileDialogRequest* request, int save)
             const std::string entry = SelectedEntry(&d);
             if (entry.empty()) continue;
             if (entry.back() == '/') {
-                EnterFolder(&d, JoinFolder(d.folder, entry));
+                EnterFolder(&d, JoinFolderPath(d.folder, entry));
                 continue;
             }
             d.name->value(entry.c_str());
