@@ -16,6 +16,7 @@
 
 #include "app/command_line.h"
 #include "app/difference_paint_command.h"
+#include "app/first_named.h"
 #include "app/frame_window.h"
 #include "app/macro_arguments.h"
 #include "app/macro_log.h"
@@ -998,20 +999,20 @@ int RefuseMacroText(const MacroText& text)
                             "マクロファイルがテキストではありません(BOMのないUTF-16またはバイナリ)");
         return 1;
     }
-    int refused = 0;
+    FirstNamedRestCounted refused;
     for (size_t k = 0; k < text.lines.size(); ++k) {
         std::string english, japanese;
         if (CheckMacroLine(text.lines[k], static_cast<int>(k) + 1, &english, &japanese)) continue;
         // The first few lines are named; every line counts.
-        if (++refused <= 5) ReportFailedRequest(g_MainWindow, g_MacroFilePath, english.c_str(), japanese.c_str());
+        if (refused.Take()) ReportFailedRequest(g_MainWindow, g_MacroFilePath, english.c_str(), japanese.c_str());
     }
-    if (refused > 5) {
+    if (refused.Rest() > 0) {
         char english[96], japanese[96];
-        std::snprintf(english, sizeof english, "%d more lines cannot be carried out.", refused - 5);
-        std::snprintf(japanese, sizeof japanese, "ほかに%d行が実行できません", refused - 5);
+        std::snprintf(english, sizeof english, "%d more lines cannot be carried out.", refused.Rest());
+        std::snprintf(japanese, sizeof japanese, "ほかに%d行が実行できません", refused.Rest());
         ReportFailedRequest(g_MainWindow, g_MacroFilePath, english, japanese);
     }
-    return refused > 0;
+    return refused.Count() > 0;
 }
 
 // The line of the macro file being carried out (counted from 1), 0 before the first.
@@ -1024,25 +1025,24 @@ public:
     void Add(int number, const char* line)
     {
         if (line[0] == '\0' || line[0] == '#') return;
-        ++count_;
         // A macro of many lines is named by its first undone lines and how many follow them.
-        if (text_.size() > kShownCharacters) return;
-        ++shown_;
+        if (text_.size() > kShownCharacters) lines_.StopNaming();
+        if (!lines_.Take()) return;
         if (!text_.empty()) text_ += ", ";
         text_ += "(" + std::to_string(number) + ") " + line;
     }
     std::string Text() const
     {
-        if (count_ == shown_) return text_;
-        const std::string more = std::to_string(count_ - shown_);
+        if (lines_.Rest() == 0) return text_;
+        const std::string more = std::to_string(lines_.Rest());
         return text_ + (g_EnglishUi ? ", ... (" + more + " more)" : ", ... (他" + more + "行)");
     }
 
 private:
     static constexpr size_t kShownCharacters = 800;
     std::string text_;
-    int count_ = 0;
-    int shown_ = 0;
+    // Every line named until the text is long (the count never reaches this).
+    FirstNamedRestCounted lines_{1 << 30};
 };
 
 // A run that ended on an alarm (or was aborted) stopped the macro at line (number, counted from 1),
