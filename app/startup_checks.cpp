@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/automation.h"
 #include "app/command_line.h"
 #include "app/first_named.h"
 #include "app/macro_log.h"
+#include "app/request_outcome.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_models.h"
