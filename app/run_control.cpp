@@ -4,6 +4,7 @@
 // g_RunHold records which of them the UI thread is in.
 #include "app/run_control.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -69,6 +70,15 @@ int g_BlinkTimerOn = 0;
 int g_RunAlarmBeforeFirstMove = 0;
 
 namespace {
+
+// Moves the hold to `to` from `from`, where the run-flag table says the hand-over finds it (checked in
+// debug builds).
+void MoveRunHold(int from, int to)
+{
+    assert(g_RunHold == from);
+    (void)from;
+    g_RunHold = to;
+}
 
 unsigned WantedPollInterval()
 {
@@ -420,14 +430,14 @@ void OnRunPollTimer(WindowHandle frame)
         if (LoadRunFlag(g_StepDisplayWait)) {
             // The thread waits until the flag is cleared: the step is drawn first (the view repainted,
             // the blocks its cuts changed compiled from the rays), then the thread is released.
-            g_RunHold = RUN_HOLD_STEP;
+            MoveRunHold(RUN_HOLD_CUTTING, RUN_HOLD_STEP);
             if (!Minimised(frame) && !g_AlarmsToMacroLog) {
                 DrawRunCells(frame, 0, 1, 0);
                 MarkWorkStepForRebuild();  // the cuts since the last step are shown
                 RepaintViewNow();
                 WriteMovieFrameIfChanged();
             }
-            g_RunHold = RUN_HOLD_CUTTING;
+            MoveRunHold(RUN_HOLD_STEP, RUN_HOLD_CUTTING);
             StoreRunFlag(g_StepDisplayWait, 0);
             return;
         }
@@ -444,7 +454,7 @@ void OnRunPollTimer(WindowHandle frame)
                 StoreRunFlag(g_RunWaitingForGo, 0);
                 return;
             }
-            g_RunHold = RUN_HOLD_STOP;  // the thread waits until GO or an abort releases it
+            MoveRunHold(RUN_HOLD_CUTTING, RUN_HOLD_STOP);  // the thread waits until GO or an abort releases it
             StopPollTimer(frame);
             if (!g_BlinkTimerOn) ShowRunStopped(frame);
             return;
@@ -611,6 +621,8 @@ void OnStopBlinkTimer(WindowHandle frame)
 
 void StartRunPolling()
 {
+    // GO releases a run held at its stop block, and nothing else.
+    assert(g_RunHold == RUN_HOLD_STOP);
     WindowHandle frame = g_MainWindow;
     // The stop's reasons belong to the thread, which is held at the stop until it is released below.
     if (g_RunHold != RUN_HOLD_CUTTING) std::memset(g_StopReasonFlags, 0, sizeof g_StopReasonFlags);
@@ -633,6 +645,8 @@ int IsRunStoppedAtBlock() { return g_RunHold == RUN_HOLD_STOP && LoadRunFlag(g_S
 
 void AbortRun(WindowHandle frame)
 {
+    // An abort ends a run in any state but idle.
+    assert(LoadRunFlag(g_RunMode) > RUN_IDLE);
     if (g_RunHold == RUN_HOLD_STOP) g_RunHold = RUN_HOLD_CUTTING;  // the thread goes on to its end
     StoreRunFlag(g_AbortRequest, 1);
     StoreRunFlag(g_RunWaitingForGo, 0);

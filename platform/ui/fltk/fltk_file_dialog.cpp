@@ -114,7 +114,7 @@ private:
     FileDialog* dialog_;
 };
 
-FileDialog* g_OpenFileDialog = nullptr;
+FileDialog* s_OpenFileDialog = nullptr;
 
 // "*.nc;*.TXT" becomes "*.{[nN][cC],[tT][xX][tT]}": extensions match without regard to case.
 std::string ConvertPattern(const std::string& patterns)
@@ -479,8 +479,8 @@ int ShowFltkFileDialog(FileDialogRequest* request, int save)
     window.show();
     d.name->take_focus();
     // A command the dialog's loop serves may open another file dialog: the one open before comes back.
-    FileDialog* outer = g_OpenFileDialog;
-    g_OpenFileDialog = &d;
+    FileDialog* outer = s_OpenFileDialog;
+    s_OpenFileDialog = &d;
     std::string chosen;
     int answered = 0;
     for (;;) {
@@ -502,7 +502,7 @@ int ShowFltkFileDialog(FileDialogRequest* request, int save)
             break;
         }
     }
-    g_OpenFileDialog = outer;
+    s_OpenFileDialog = outer;
     const int filterIndex = d.groups->value() + 1;
     const int checked = d.extra != nullptr ? d.extra->value() : request->checkboxValue;
     window.hide();
@@ -517,7 +517,7 @@ int ShowFltkFileDialog(FileDialogRequest* request, int save)
 
 int AnswerFltkFileDialog(int accept, const char* path)
 {
-    FileDialog* d = g_OpenFileDialog;
+    FileDialog* d = s_OpenFileDialog;
     if (d == nullptr || d->action != ACTION_NONE || !d->window->shown()) return 0;
     if (accept && path != nullptr) d->name->value(path);
     d->action = accept ? ACTION_ACCEPT : ACTION_CANCEL;
@@ -526,7 +526,7 @@ int AnswerFltkFileDialog(int accept, const char* path)
 
 int DescribeFltkFileDialog(FltkFileDialogState* state)
 {
-    const FileDialog* d = g_OpenFileDialog;
+    const FileDialog* d = s_OpenFileDialog;
     if (state == nullptr || d == nullptr || !d->window->shown()) return 0;
     state->folder = d->folder;
     state->name = d->name->value();
