@@ -235,6 +235,11 @@ void ReportRunEnd(WindowHandle frame, int alarm)
     if (g_AlarmListFile != nullptr && g_AlarmListGouges > 0) {  // look-ahead notes alone are no alarm
         NoteListedAlarms("Radius offset gouges are listed in alarm.txt.",
                          "工具径補正の食い込みをalarm.txtに記録しました");
+    } else if (g_RadiusOffsetGouges > 0) {
+        // The check in its stop setting alone lists nothing, and a batch run does not stop for a person:
+        // the gouges it found are still alarms of the run.
+        NoteListedAlarms("Radius offset gouges were found (CHECK RADIUS OFFSET lists them with LIST or OPEN).",
+                         "工具径補正の食い込みがありました(CHECK RADIUS OFFSETのLISTかOPENで記録します)");
     }
     // Checks in their pause setting let a batch run go on; what they found is in the interference report
     // (written at the latest when the run's lists are closed).

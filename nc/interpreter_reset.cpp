@@ -227,6 +227,7 @@ void ResetInterpreterState()
     if (g_AlarmListFile != nullptr) std::fclose(g_AlarmListFile);
     g_AlarmListFile = nullptr;
     g_AlarmListGouges = 0;
+    g_RadiusOffsetGouges = 0;
     StoreRunFlag(g_PauseReasonCount, 0);
     StoreRunFlag(g_RadiusOffsetAlarm, 0);
 

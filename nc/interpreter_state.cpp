@@ -78,6 +78,7 @@ double g_FeedValues[2];
 int g_SnapshotPerStep;
 FILE* g_AlarmListFile;
 int g_AlarmListGouges;
+int g_RadiusOffsetGouges;
 FILE* g_InterferenceReportFile;
 RunFlag g_PauseReasonCount{0};
 int g_LastRedrawLine;

@@ -138,6 +138,7 @@ extern double g_FeedValues[2];                    // [0] feed, [1] arc sweep (ra
 extern int g_SnapshotPerStep;                     // directive "SAVE WORK AT EACH PROCESS" met
 extern FILE* g_AlarmListFile;                     // "alarm.txt" (opened by the compensation), none at reset
 extern int g_AlarmListGouges;                     // gouges it lists (its look-ahead notes are no alarm), 0 at reset
+extern int g_RadiusOffsetGouges;                  // gouges the check found this run, listed or not, 0 at reset
 extern FILE* g_InterferenceReportFile;            // interference report of the run, none at reset
 extern RunFlag g_PauseReasonCount;                // pause reasons recorded this run
 // Line marks of a run that count in the level being read: the simulation thread writes them as it

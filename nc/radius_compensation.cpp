@@ -434,6 +434,7 @@ void ListRadiusOffsetGouge(const char* line)
         std::fflush(g_AlarmListFile);
         ++g_AlarmListGouges;
     }
+    ++g_RadiusOffsetGouges;
     StoreRunFlag(g_RadiusOffsetAlarm, 1);
 }
 

@@ -65,7 +65,8 @@ int ComputeArcEnvelopePoints(int kind, const double* start, const double* end, c
 
 // Records a gouge (an inner corner whose compensated elements do not meet) for the NC line just read:
 // sets g_RadiusOffsetAlarm and, with "CHECK RADIUS OFFSET" LIST or OPEN, writes it to "alarm.txt"
-// (created with its header at the first entry of a run) and counts it in g_AlarmListGouges.
+// (created with its header at the first entry of a run) and counts it in g_AlarmListGouges; every gouge
+// is counted in g_RadiusOffsetGouges, listed or not.
 void ListRadiusOffsetGouge(const char* line);
 
 // Records in "alarm.txt" (created with its header when it is not open yet) that the compensation

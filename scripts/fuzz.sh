@@ -7,7 +7,7 @@ seconds="${FUZZ_SECONDS:-20}"
 jobs=$(nproc 2>/dev/null || echo 2)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUMBRA_BUILD_FUZZ=ON \
   -DQUMBRA_SANITIZE=ON -DQUMBRA_BUILD_BENCH=OFF -DQUMBRA_BUILD_GUI=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs"
+cmake --build build-fuzz -j"$jobs" --target fuzz_targets
 shopt -s nullglob
 # The targets run side by side, as many at a time as there are processors, each single-threaded.
 mkdir -p build-fuzz/artifacts

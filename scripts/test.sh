@@ -17,7 +17,9 @@ check_scratch() {
     echo "the tests left files in the temporary folder:"; ls -A "$scratch" | head -20; exit 1
   fi
 }
-bash scripts/build.sh build
+# The tests' build is a plain one: a profile-guided build (scripts/build.sh without options, what the
+# demo builds) gives the same results and only costs a second build and a training run here.
+bash scripts/build.sh build -DQUMBRA_PROFILE=
 (cd build && TMPDIR="$scratch" ctest --output-on-failure -j"$jobs") | tee "$logs/plain.log"
 check_scratch
 bash scripts/build.sh build-asan -DQUMBRA_SANITIZE=ON -DQUMBRA_BUILD_BENCH=OFF

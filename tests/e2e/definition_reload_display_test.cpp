@@ -170,6 +170,9 @@ TEST(DefinitionReloadOnDisplay, ToolsAppendedOutsideAreKnownAfterAPressAMoveAndA
             WaitOnUiThread(IsFrameActive, nullptr);
             RunOnUiThread(GiveAnotherProgramTheKeyboard, nullptr);
             WaitOnUiThread(IsNoWindowActive, nullptr);
+            // The paints the hand-over of the keyboard brings look at the table too: they are over
+            // before the table changes, however late a busy machine delivers them.
+            SettleDisplay();
             // Back by a press in the view.
             AppendAndComeBack(table, 7, 0, &facts, [] {
                 ScreenPoint point = {&g_ViewWindow, 200, 150};
