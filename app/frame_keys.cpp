@@ -85,13 +85,14 @@ const RunKeyRow kRunKeys[] = {
     {VK_TAB, RunKeyAction::Mode, 0, 1, -1, 0},
 };
 
-// A key of the run table: 1 when it was taken. The frame takes a row's key even while no NC program is
-// selected (and does nothing); the view leaves it then, and leaves the frame's own rows, to its own keys.
+// A key of the run table: 1 when it was taken, 0 when it is a row of the table that leaves it, -1 when
+// it is none (a frame's own row is none for the view, a plug-in's row none while it is not loaded). The
+// frame takes a row's key even while no NC program is selected (and does nothing); the view leaves it.
 int HandleRunTableKey(WindowHandle frame, int key, int fromView)
 {
     for (const RunKeyRow& row : kRunKeys) {
         if (row.key != key) continue;
-        if ((row.frameOnly && fromView) || (row.plugin >= 0 && !IsSimPluginLoaded(row.plugin))) return 0;
+        if ((row.frameOnly && fromView) || (row.plugin >= 0 && !IsSimPluginLoaded(row.plugin))) return -1;
         if (row.needsNc && g_NcSelected <= 0) return fromView ? 0 : 1;
         switch (row.action) {
         case RunKeyAction::Post: PostCommand(frame, row.value); break;
@@ -100,7 +101,7 @@ int HandleRunTableKey(WindowHandle frame, int key, int fromView)
         }
         return 1;
     }
-    return 0;
+    return -1;
 }
 
 }  // namespace
@@ -118,7 +119,7 @@ void HandleFrameKeyDown(WindowHandle frame, int key)
     }
     if (g_ViewDragging) return;
     SetUiFocus(frame);
-    if (HandleRunTableKey(frame, key, 0)) return;
+    if (HandleRunTableKey(frame, key, 0) > 0) return;
     const int character = MapVirtualKeyToChar(key);
     if (character == 'G' || character == 'g') {
         ResumeOnGo();
@@ -130,7 +131,8 @@ void HandleFrameKeyDown(WindowHandle frame, int key)
 int HandleViewRunKey(int key, int character)
 {
     WindowHandle frame = g_MainWindow;
-    if (HandleRunTableKey(frame, key, 1)) return 1;
+    const int taken = HandleRunTableKey(frame, key, 1);
+    if (taken >= 0) return taken;
     if (character == 'G' || character == 'g') {
         ResumeOnGo();
         return 1;
