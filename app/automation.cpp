@@ -4,42 +4,21 @@
 // it; the outcome of the steps is the program's exit code.
 #include "app/automation.h"
 
-#include <atomic>
-#include <cstdio>
-#include <mutex>
-
 #include "app/command_line.h"
 #include "app/difference_paint_command.h"
 #include "app/macro_file.h"
 #include "app/macro_log.h"
 #include "app/painting_commands.h"
+#include "app/request_outcome.h"
 #include "app/run_control.h"
-#include "app/shell_commands.h"
 #include "app/startup.h"
-#include "nc/interpreter_state.h"
 #include "platform/os/clock.h"
-#include "platform/os/files.h"
 #include "platform/os/termination.h"
 #include "platform/ui/event_core.h"
-#include "platform/ui/message_box.h"
-#include "platform/ui/shell_services.h"
 #include "resources/menu_command_ids.h"
-#include "simulation/checks/alarms.h"
 #include "simulation/run_state.h"
 
-RunFlag g_MacroRunning{0};
-RunFlag g_MacroBreakState{0};
-RunFlag g_MacroCompleted{0};
-char g_MacroLine[512] = "";
-
 namespace {
-
-// The macro thread writes the line while the UI thread may be drawing the status bar.
-std::mutex s_MacroLineLock;
-
-std::atomic<int> g_Outcome{OUTCOME_CLEAN};
-std::atomic<int> g_RequestDepth{0};
-std::atomic<int> s_TerminationLogged{0};
 
 intptr_t Send(int command, intptr_t argument = 0)
 {
@@ -51,7 +30,7 @@ void WaitForRun()
     while (LoadRunFlag(g_RunMode) != RUN_IDLE || LoadRunFlag(g_RunFinishing)) SleepMs(100);
 }
 
-int Failed() { return g_Outcome >= OUTCOME_FAILED; }
+int Failed() { return GetRequestOutcome() >= OUTCOME_FAILED; }
 
 // The end of the requests: a batch or silent run ends the program, as does a request to end it
 // (SIGTERM, SIGINT: its record closes the log); a window stays for the user, and a last send hands the
@@ -247,80 +226,6 @@ int CarryOutRequests()
 }
 
 }  // namespace
-
-void SetMacroLine(const char* line)
-{
-    std::lock_guard<std::mutex> guard(s_MacroLineLock);
-    std::snprintf(g_MacroLine, sizeof g_MacroLine, "%s", line != nullptr ? line : "");
-}
-
-void CopyMacroLine(char* out, int size)
-{
-    if (size <= 0) return;
-    std::lock_guard<std::mutex> guard(s_MacroLineLock);
-    std::snprintf(out, static_cast<size_t>(size), "%s", g_MacroLine);
-}
-
-void NoteRequestOutcome(int outcome)
-{
-    if (g_RequestDepth <= 0) return;
-    int seen = g_Outcome;
-    while (outcome > seen && !g_Outcome.compare_exchange_weak(seen, outcome)) {}
-}
-
-int GetRequestOutcome() { return g_Outcome; }
-
-void BeginRequests() { ++g_RequestDepth; }
-
-void EndRequests() { --g_RequestDepth; }
-
-void ResetRequestOutcome()
-{
-    g_Outcome = OUTCOME_CLEAN;
-    g_RequestDepth = 0;
-    s_TerminationLogged = 0;
-}
-
-int IsRunUnattended() { return g_SilentMode || g_CmdBatchRun || g_CmdRunMode >= 5 || g_CmdReportMode >= 5; }
-
-void LogTerminationRequest(int toRunRecord)
-{
-    if (GetTerminationSignal() == 0 || (toRunRecord && g_MacroLog == nullptr)) return;
-    if (s_TerminationLogged.exchange(1)) return;
-    char text[96];
-    std::snprintf(text, sizeof text, g_EnglishUi ? "Aborted by %s." : "%sにより中止しました",
-                  GetTerminationSignalName());
-    if (toRunRecord) {
-        char place[300];
-        FormatRunPlace(place, sizeof place);
-        std::fprintf(g_MacroLog, "(%s) - %s", place, text);
-        std::fflush(g_MacroLog);
-        return;
-    }
-    // The record names what the request ended: the macro line being carried out, else the NC program,
-    // the work or the file to save.
-    char macro[MACRO_POSITION_SIZE];
-    const char* name = FormatMacroPosition(macro, sizeof macro) ? macro
-                       : g_NcFilePath[0] != '\0'                ? g_NcFilePath
-                       : g_WorkFilePath[0] != '\0'              ? g_WorkFilePath
-                                                                : g_WorkSavePath;
-    WriteMacroLogRecord(name, text);
-}
-
-void ReportFailedRequest(WindowHandle owner, const char* path, const char* english, const char* japanese)
-{
-    NoteRequestOutcome(OUTCOME_FAILED);
-    if (IsRunUnattended()) {
-        WriteMacroLogMessage(path, english, japanese);
-    } else {
-        ShowUiMessageBox(owner, path, g_EnglishUi ? english : japanese, MB_TOPMOST);
-    }
-}
-
-void ReportNameTooLong(WindowHandle owner, const char* name)
-{
-    ReportFailedRequest(owner, name, "The file name is too long.", "ファイル名が長すぎます");
-}
 
 int RunStartupAutomation(void*)
 {

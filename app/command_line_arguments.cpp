@@ -6,12 +6,12 @@
 #include <climits>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "app/command_line.h"
 #include "simulation/run_state.h"
 #include "app/command_line_internal.h"
 #include "app/work_save_commands.h"
+#include "platform/os/paths.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/settings/display_settings.h"
@@ -332,9 +332,7 @@ int ParseDifferenceArgument(const char* text)
 int ResolveShellLink(char* path, int* length)
 {
     char target[260];
-    const ssize_t n = readlink(path, target, sizeof target - 1);
-    if (n <= 0) return 0;
-    target[n] = '\0';
+    if (ReadLinkTarget(path, target, sizeof target) <= 0) return 0;
     if (target[0] != '/') {
         // A relative link target is relative to the link's own folder.
         char folder[260];

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "app/automation.h"
 #include "app/command_line.h"
 #include "app/macro_log.h"
+#include "app/request_outcome.h"
 #include "app/shell_commands.h"
 #include "machine_setup/controller/work_coordinates.h"
 #include "machine_setup/settings/work_settings.h"
@@ -18,8 +18,8 @@
 #include "view/work_display.h"
 #include "work_model/basic_model.h"
 #include "work_model/dexel/direction_blocks.h"
-#include "work_model/edits/difference_painting.h"
 #include "work_model/dexel/undo_levels.h"
+#include "work_model/edits/difference_painting.h"
 #include "work_model/work_values.h"
 
 int g_DifferencePaintResult = 0;

@@ -61,35 +61,47 @@ int AbortKeyApplies(WindowHandle frame, int key)
     return key == g_AbortKey && LoadRunFlag(g_RunMode) > RUN_IDLE && !IsUiWindowMinimised(frame);
 }
 
-// The keys of the frame's table; returns 1 when the key was one of them.
-int HandleTableKey(WindowHandle frame, int key)
+// What a key of the run table does.
+enum class RunKeyAction { Post, Skip, Mode };
+
+// The keys that start runs and path displays and steer a run, for the frame and the view alike.
+struct RunKeyRow {
+    int key;
+    RunKeyAction action;
+    int value;      // Post: the command; Skip: the step
+    int needsNc;    // 1: does its work only while an NC program is selected
+    int plugin;     // >= 0: a key only while this simulation plug-in is loaded
+    int frameOnly;  // 1: the view hands it on rather than taking it
+};
+
+const RunKeyRow kRunKeys[] = {
+    {VK_F5, RunKeyAction::Post, IDM_CUT_AND_SHOW_RESULT, 1, -1, 0},
+    {VK_F6, RunKeyAction::Post, IDM_TOOL_PATH, 1, -1, 0},
+    {VK_F7, RunKeyAction::Post, IDM_TOOL_PATH_LINEAR, 1, -1, 0},
+    {VK_F8, RunKeyAction::Post, IDM_PERSPECTIVE, 1, 0, 1},
+    {VK_F9, RunKeyAction::Post, IDM_REAL_ROTARY_MOTION, 1, 1, 1},
+    {VK_RIGHT, RunKeyAction::Skip, 1, 0, -1, 0},
+    {VK_LEFT, RunKeyAction::Skip, -1, 0, -1, 0},
+    {VK_TAB, RunKeyAction::Mode, 0, 1, -1, 0},
+};
+
+// A key of the run table: 1 when it was taken, 0 when it is a row of the table that leaves it, -1 when
+// it is none (a frame's own row is none for the view, a plug-in's row none while it is not loaded). The
+// frame takes a row's key even while no NC program is selected (and does nothing); the view leaves it.
+int HandleRunTableKey(WindowHandle frame, int key, int fromView)
 {
-    const int nc = g_NcSelected > 0;
-    switch (key) {
-    case VK_F5:
-        if (nc) PostCommand(frame, IDM_CUT_AND_SHOW_RESULT);
+    for (const RunKeyRow& row : kRunKeys) {
+        if (row.key != key) continue;
+        if ((row.frameOnly && fromView) || (row.plugin >= 0 && !IsSimPluginLoaded(row.plugin))) return -1;
+        if (row.needsNc && g_NcSelected <= 0) return fromView ? 0 : 1;
+        switch (row.action) {
+        case RunKeyAction::Post: PostCommand(frame, row.value); break;
+        case RunKeyAction::Skip: ChangeSkip(frame, row.value); break;
+        case RunKeyAction::Mode: ChangeRunMode(frame); break;
+        }
         return 1;
-    case VK_F6:
-        if (nc) PostCommand(frame, IDM_TOOL_PATH);
-        return 1;
-    case VK_F7:
-        if (nc) PostCommand(frame, IDM_TOOL_PATH_LINEAR);
-        return 1;
-    case VK_F8:
-        if (!IsSimPluginLoaded(0)) return 0;
-        if (nc) PostCommand(frame, IDM_PERSPECTIVE);
-        return 1;
-    case VK_F9:
-        if (!IsSimPluginLoaded(1)) return 0;
-        if (nc) PostCommand(frame, IDM_REAL_ROTARY_MOTION);
-        return 1;
-    case VK_RIGHT: ChangeSkip(frame, 1); return 1;
-    case VK_LEFT: ChangeSkip(frame, -1); return 1;
-    case VK_TAB:
-        if (nc) ChangeRunMode(frame);
-        return 1;
-    default: return 0;
     }
+    return -1;
 }
 
 }  // namespace
@@ -107,7 +119,7 @@ void HandleFrameKeyDown(WindowHandle frame, int key)
     }
     if (g_ViewDragging) return;
     SetUiFocus(frame);
-    if (HandleTableKey(frame, key)) return;
+    if (HandleRunTableKey(frame, key, 0) > 0) return;
     const int character = MapVirtualKeyToChar(key);
     if (character == 'G' || character == 'g') {
         ResumeOnGo();
@@ -119,29 +131,13 @@ void HandleFrameKeyDown(WindowHandle frame, int key)
 int HandleViewRunKey(int key, int character)
 {
     WindowHandle frame = g_MainWindow;
-    const int nc = g_NcSelected > 0;
-    switch (key) {
-    case VK_F5:
-    case VK_F6:
-    case VK_F7:
-        if (!nc) return 0;
-        PostCommand(frame, key == VK_F5   ? IDM_CUT_AND_SHOW_RESULT
-                           : key == VK_F6 ? IDM_TOOL_PATH
-                                          : IDM_TOOL_PATH_LINEAR);
-        return 1;
-    case VK_RIGHT: ChangeSkip(frame, 1); return 1;
-    case VK_LEFT: ChangeSkip(frame, -1); return 1;
-    case VK_TAB:
-        if (!nc) return 0;
-        ChangeRunMode(frame);
-        return 1;
-    default: break;
-    }
+    const int taken = HandleRunTableKey(frame, key, 1);
+    if (taken >= 0) return taken;
     if (character == 'G' || character == 'g') {
         ResumeOnGo();
         return 1;
     }
-    if (key == g_AbortKey && LoadRunFlag(g_RunMode) > RUN_IDLE && !g_MainWindowIconic) {
+    if (AbortKeyApplies(frame, key)) {
         AbortRun(frame);
         return 1;
     }

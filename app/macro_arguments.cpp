@@ -6,8 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/automation.h"
-#include "app/macro_file.h"
+#include "app/macro_language.h"
+#include "app/macro_state.h"
+#include "app/request_outcome.h"
 #include "machine_setup/settings/token_readers.h"
 #include "platform/ui/shell_services.h"
 

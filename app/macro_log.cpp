@@ -19,16 +19,16 @@ namespace {
 
 // 1 while a record has been started and not yet ended. The UI thread and the automation thread write
 // the log in turn (the automation writes only while the frame serves none of its commands).
-std::atomic<int> g_RecordOpen{0};
+std::atomic<int> s_RecordOpen{0};
 // 1 once the user was told that the log is lost.
-std::atomic<int> g_LossTold{0};
+std::atomic<int> s_LossTold{0};
 
 // A log that cannot be opened or written (a read-only or full folder, the file-size limit, a lock
 // another program keeps) would lose the records without a word: one line on standard error says so,
 // and why when the system said it, once per program run. The run goes on.
 void TellLogLost(int error)
 {
-    if (g_LossTold.exchange(1)) return;
+    if (s_LossTold.exchange(1)) return;
     const char* english = error == ENOSPC                                       ? " (the disk is full)"
                           : error == EFBIG                                      ? " (the file-size limit, ulimit -f)"
                           : error == EWOULDBLOCK                                ? " (another program keeps it locked)"
@@ -68,7 +68,7 @@ std::string OneLine(const char* text)
 void OpenMacroLog()
 {
     if (g_MacroLog != nullptr) return;
-    g_RecordOpen = 0;
+    s_RecordOpen = 0;
     const size_t n = std::strlen(g_LogFolder);
     const char* separator = n == 0 || g_LogFolder[n - 1] == '/' || g_LogFolder[n - 1] == '\\' ? "" : "/";
     std::snprintf(g_MacroLogPath, sizeof g_MacroLogPath, "%s%s%s", g_LogFolder, separator, "qumbra.log");
@@ -89,12 +89,12 @@ void WriteMacroLogLine(const char* text)
     std::fprintf(g_MacroLog, "%04d/%02d/%02d %02d:%02d:%02d\xEF\xBC\x9A%s", local.tm_year + 1900, local.tm_mon + 1,
                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, OneLine(text).c_str());
     FlushLog();
-    g_RecordOpen = 1;
+    s_RecordOpen = 1;
 }
 
 void EndMacroLogRecord()
 {
-    if (g_MacroLog == nullptr || !g_RecordOpen.exchange(0)) return;
+    if (g_MacroLog == nullptr || !s_RecordOpen.exchange(0)) return;
     std::fputs("\n", g_MacroLog);
     FlushLog();
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/shell_services.h"
 #include "machine_setup/settings/settings_file.h"
 #include "platform/ui/menu.h"
+#include "platform/os/text.h"
 
 FILE* g_MessageFile = nullptr;
 char g_CommandPanelTexts[COMMAND_PANEL_TEXT_COUNT][COMMAND_PANEL_TEXT_SIZE];
@@ -34,13 +35,6 @@ const char* const kEnglishDimensionLabels[TOOL_DIMENSION_LABEL_COUNT] = {
     nullptr, nullptr, nullptr, nullptr, " Hi ", " Dl ", " Du ", " Th ", "Crl ",  "Cru ",  " Ra ", nullptr,
 };
 
-// Removes the line end ("\n", "\r\n") from a line read in text mode.
-void TrimLineEnd(char* line)
-{
-    size_t length = std::strlen(line);
-    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = '\0';
-}
-
 // The next raw line that does not begin with a line end or "#"; 0 at the end of the file.
 int ReadRawLine(char* line)
 {
@@ -61,7 +55,7 @@ void ApplyPanelTexts(const char* lastEntry)
         ReadRawLine(line);  // at the end of the file the text last read stands
         char text[MESSAGE_ENTRY_SIZE];
         std::memcpy(text, line, sizeof text);
-        TrimLineEnd(text);
+        TrimTextEnd(text, "\r\n");
         char* target = g_CommandPanelTexts[slot];
         if (slot == 0) {
             std::snprintf(target, COMMAND_PANEL_TEXT_SIZE, "%.8s", text);
@@ -158,7 +152,7 @@ int ReadMessageFileEntry(char* buffer)
     char line[MESSAGE_ENTRY_SIZE];
     while (g_MessageFile != nullptr && std::fgets(line, sizeof line, g_MessageFile) != nullptr) {
         if (line[0] != '[' && line[0] != ' ') continue;
-        TrimLineEnd(line);
+        TrimTextEnd(line, "\r\n");
         if (line[0] == '[') {
             size_t length = std::strlen(line);
             if (length > 1 && line[length - 1] == ']') line[--length] = '\0';

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/automation.h"
+#include "app/request_outcome.h"
 #include "app/settings_dialogs.h"
 #include "app/startup.h"
 #include "app/tool_placement.h"

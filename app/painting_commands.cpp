@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/automation.h"
 #include "app/command_line.h"
 #include "app/difference_paint_command.h"
 #include "app/gdi_resources.h"
 #include "app/macro_log.h"
+#include "app/request_outcome.h"
 #include "app/sound_effects.h"
 #include "app/work_load.h"
 #include "app/work_steps.h"

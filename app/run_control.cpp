@@ -4,17 +4,21 @@
 // g_RunHold records which of them the UI thread is in.
 #include "app/run_control.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "app/automation.h"
+#include "app/command_line.h"
 #include "app/frame_window.h"
 #include "app/macro_log.h"
+#include "app/macro_state.h"
 #include "app/message_file.h"
+#include "app/request_outcome.h"
 #include "app/shell_commands.h"
+#include "app/sound_effects.h"
 #include "app/startup.h"
-#include "app/command_line.h"
+#include "app/work_save_commands.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/machine/machine_definition.h"
@@ -22,10 +26,10 @@
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/simulation_services.h"
 #include "machine_setup/settings/command_line_values.h"
-#include "machine_setup/settings/view_settings_services.h"
-#include "machine_setup/settings/editor_plugin_services.h"
 #include "machine_setup/settings/display_settings.h"
+#include "machine_setup/settings/editor_plugin_services.h"
 #include "machine_setup/settings/settings_file.h"
+#include "machine_setup/settings/view_settings_services.h"
 #include "machine_setup/settings/work_settings.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_line_reader.h"
@@ -39,8 +43,6 @@
 #include "platform/ui/event_core.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/panel_cells.h"
-#include "app/sound_effects.h"
-#include "app/work_save_commands.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/ui_constants.h"
 #include "resources/menu_command_ids.h"
@@ -50,16 +52,16 @@
 #include "simulation/reports/interference_reports.h"
 #include "simulation/reports/limit_log.h"
 #include "simulation/reports/output_files.h"
-#include "simulation/run_state.h"
-#include "view/work_display.h"
-#include "simulation/simulation_thread.h"
 #include "simulation/reports/tool_length_results.h"
 #include "simulation/reports/warning_file.h"
+#include "simulation/run_state.h"
+#include "simulation/simulation_thread.h"
 #include "view/movie_recording.h"
 #include "view/progress_display.h"
 #include "view/status_panel.h"
 #include "view/view_camera.h"
 #include "view/view_keys.h"
+#include "view/work_display.h"
 #include "work_model/work_model.h"
 
 unsigned g_RunPollInterval = 5;
@@ -68,6 +70,15 @@ int g_BlinkTimerOn = 0;
 int g_RunAlarmBeforeFirstMove = 0;
 
 namespace {
+
+// Moves the hold to `to` from `from`, where the run-flag table says the hand-over finds it (checked in
+// debug builds).
+void MoveRunHold(int from, int to)
+{
+    assert(g_RunHold == from);
+    (void)from;
+    g_RunHold = to;
+}
 
 unsigned WantedPollInterval()
 {
@@ -419,14 +430,14 @@ void OnRunPollTimer(WindowHandle frame)
         if (LoadRunFlag(g_StepDisplayWait)) {
             // The thread waits until the flag is cleared: the step is drawn first (the view repainted,
             // the blocks its cuts changed compiled from the rays), then the thread is released.
-            g_RunHold = RUN_HOLD_STEP;
+            MoveRunHold(RUN_HOLD_CUTTING, RUN_HOLD_STEP);
             if (!Minimised(frame) && !g_AlarmsToMacroLog) {
                 DrawRunCells(frame, 0, 1, 0);
                 MarkWorkStepForRebuild();  // the cuts since the last step are shown
                 RepaintViewNow();
                 WriteMovieFrameIfChanged();
             }
-            g_RunHold = RUN_HOLD_CUTTING;
+            MoveRunHold(RUN_HOLD_STEP, RUN_HOLD_CUTTING);
             StoreRunFlag(g_StepDisplayWait, 0);
             return;
         }
@@ -443,7 +454,7 @@ void OnRunPollTimer(WindowHandle frame)
                 StoreRunFlag(g_RunWaitingForGo, 0);
                 return;
             }
-            g_RunHold = RUN_HOLD_STOP;  // the thread waits until GO or an abort releases it
+            MoveRunHold(RUN_HOLD_CUTTING, RUN_HOLD_STOP);  // the thread waits until GO or an abort releases it
             StopPollTimer(frame);
             if (!g_BlinkTimerOn) ShowRunStopped(frame);
             return;
@@ -610,6 +621,8 @@ void OnStopBlinkTimer(WindowHandle frame)
 
 void StartRunPolling()
 {
+    // GO releases a run held at its stop block, and nothing else.
+    assert(g_RunHold == RUN_HOLD_STOP);
     WindowHandle frame = g_MainWindow;
     // The stop's reasons belong to the thread, which is held at the stop until it is released below.
     if (g_RunHold != RUN_HOLD_CUTTING) std::memset(g_StopReasonFlags, 0, sizeof g_StopReasonFlags);
@@ -632,6 +645,8 @@ int IsRunStoppedAtBlock() { return g_RunHold == RUN_HOLD_STOP && LoadRunFlag(g_S
 
 void AbortRun(WindowHandle frame)
 {
+    // An abort ends a run in any state but idle.
+    assert(LoadRunFlag(g_RunMode) > RUN_IDLE);
     if (g_RunHold == RUN_HOLD_STOP) g_RunHold = RUN_HOLD_CUTTING;  // the thread goes on to its end
     StoreRunFlag(g_AbortRequest, 1);
     StoreRunFlag(g_RunWaitingForGo, 0);

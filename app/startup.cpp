@@ -11,26 +11,27 @@
 #include "app/automation.h"
 #include "app/command_line.h"
 #include "app/command_line_switches.h"
-#include "app/macro_file.h"
 #include "app/editor_bridge.h"
 #include "app/frame_services.h"
 #include "app/frame_window.h"
+#include "app/macro_chain.h"
 #include "app/message_file.h"
 #include "app/plugins.h"
-#include "app/startup_checks.h"
+#include "app/request_outcome.h"
 #include "app/sound_effects.h"
+#include "app/startup_checks.h"
 #include "app/system_info.h"
 #include "machine_setup/controller/controller_definition.h"
-#include "machine_setup/settings/definition_reload.h"
-#include "machine_setup/settings/display_settings.h"
+#include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_models.h"
-#include "machine_setup/controller/offset_memories.h"
+#include "machine_setup/settings/definition_reload.h"
+#include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/settings_save.h"
+#include "machine_setup/settings/work_settings.h"
 #include "machine_setup/tools/tool_body.h"
 #include "machine_setup/tools/tool_table.h"
-#include "machine_setup/settings/work_settings.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
 #include "platform/os/files.h"
@@ -67,8 +68,8 @@ struct MainWindowClass {
     int menuId;  // 0: no menu
     int iconId;
 };
-MainWindowClass g_MainClass = {0, 0};
-int g_ThemeLibraryState = -1;  // -1 not tried; 1 loaded, 0 missing
+MainWindowClass s_MainClass = {0, 0};
+int s_ThemeLibraryState = -1;  // -1 not tried; 1 loaded, 0 missing
 
 int IsAbortKeyHeld() { return IsUiKeyDown(g_AbortKey) && GetUiForegroundWindow() == g_MainWindow; }
 
@@ -132,12 +133,12 @@ void CloseThread(ThreadHandle* thread)
     *thread = nullptr;
 }
 
-ThreadHandle g_AwaitedThread = nullptr;
+ThreadHandle s_AwaitedThread = nullptr;
 
 int IsAwaitedThreadDone(void*)
 {
     int code = 0;
-    return !GetThreadExitCode(g_AwaitedThread, &code) || code != kThreadStillActive;
+    return !GetThreadExitCode(s_AwaitedThread, &code) || code != kThreadStillActive;
 }
 
 // After the frame has gone, the automation and macro threads find their sends refused and end; they
@@ -148,10 +149,10 @@ void AwaitWorkerThreads()
     const unsigned kWorkerEndMs = 2000;
     for (ThreadHandle thread : {g_AutomationThread, g_MacroThread}) {
         if (thread == nullptr) continue;
-        g_AwaitedThread = thread;
+        s_AwaitedThread = thread;
         WaitServingSends(IsAwaitedThreadDone, nullptr, kWorkerEndMs);
     }
-    g_AwaitedThread = nullptr;
+    s_AwaitedThread = nullptr;
 }
 
 // After the message loop, in this order.
@@ -316,8 +317,8 @@ int RunProgram(const char* commandLine, int showCommand, ChooseUiBackendFn choos
 
 void RegisterMainWindowClass()
 {
-    g_MainClass.menuId = g_CmdNoMenu ? 0 : MENU_MAIN;
-    g_MainClass.iconId = ICON_MAIN;
+    s_MainClass.menuId = g_CmdNoMenu ? 0 : MENU_MAIN;
+    s_MainClass.iconId = ICON_MAIN;
 }
 
 int AcceptSavedFrameRectangle(int monitorCount, int screenWidth, int screenHeight)
@@ -337,7 +338,7 @@ int CreateMainWindow(int showCommand)
     const UiRect saved = {g_WindowX, g_WindowY, g_WindowX + g_WindowWidth, g_WindowY + g_WindowHeight};
     const UiRect standard = {40, 40, 40 + 960, 40 + 700};
     const UiRect* rect = accepted ? &saved : &standard;
-    MenuHandle menu = g_MainClass.menuId != 0 ? LoadMenuResource(g_MainClass.menuId) : nullptr;
+    MenuHandle menu = s_MainClass.menuId != 0 ? LoadMenuResource(s_MainClass.menuId) : nullptr;
     // The frame's WM_CREATE sets g_MainWindow before its first resize can resume the automation thread,
     // which reads it; it is not written again here.
     WindowHandle frame =
@@ -365,10 +366,10 @@ int LoadThemeLibrary() { return 0; }  // no dialog theme library on this platfor
 
 void EnableDialogThemeTexture(WindowHandle)
 {
-    if (g_ThemeLibraryState == -1) g_ThemeLibraryState = LoadThemeLibrary();
+    if (s_ThemeLibraryState == -1) s_ThemeLibraryState = LoadThemeLibrary();
 }
 
-void FreeThemeLibrary() { g_ThemeLibraryState = -1; }
+void FreeThemeLibrary() { s_ThemeLibraryState = -1; }
 
 int DecidePumpDispatch(int windowsBuild, int pumpOption)
 {

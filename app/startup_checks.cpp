@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/automation.h"
 #include "app/command_line.h"
+#include "app/first_named.h"
 #include "app/macro_log.h"
+#include "app/request_outcome.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_models.h"
@@ -203,21 +204,20 @@ void RefuseValue(CheckState* state, const RefusedValueNote& note)
 // file). The first few of each file are named, the others counted in one message.
 void CheckRefusedValues(CheckState* state, const char* file)
 {
-    const size_t named = 5;
     const std::vector<RefusedValueNote> notes = GetRefusedValues(file);
     std::vector<std::string> files;
     for (const RefusedValueNote& note : notes) {
         if (std::find(files.begin(), files.end(), note.file) == files.end()) files.push_back(note.file);
     }
     for (const std::string& path : files) {
-        size_t count = 0;
+        FirstNamedRestCounted refused;
         for (const RefusedValueNote& note : notes) {
-            if (note.file == path && ++count <= named) RefuseValue(state, note);
+            if (note.file == path && refused.Take()) RefuseValue(state, note);
         }
-        if (count <= named) continue;
+        if (refused.Rest() == 0) continue;
         char english[96], japanese[96];
-        std::snprintf(english, sizeof english, "%zu more values cannot be used.", count - named);
-        std::snprintf(japanese, sizeof japanese, "ほかに%zu個の値が使えません", count - named);
+        std::snprintf(english, sizeof english, "%d more values cannot be used.", refused.Rest());
+        std::snprintf(japanese, sizeof japanese, "ほかに%d個の値が使えません", refused.Rest());
         Refuse(state, path.c_str(), english, japanese);
     }
 }

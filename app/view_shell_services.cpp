@@ -1,8 +1,9 @@
 // The shell's side of the 3D view's calls (view/view_shell_hooks.h): cursors, the editors of the
 // setting files, the floating panels around a screen read, the shell opener and a second instance.
 // InstallViewShellHooks fills the record when the frame makes the view. UI thread.
-#include "app/automation.h"
 #include "app/frame_window.h"
+#include "app/macro_state.h"
+#include "app/request_outcome.h"
 
 #include <cstdio>
 
@@ -10,14 +11,14 @@
 #include "app/command_menu_panel.h"
 #include "app/editor_bridge.h"
 #include "app/file_dialogs.h"
+#include "app/gdi_resources.h"
 #include "app/message_file.h"
 #include "app/plugins.h"
-#include "app/gdi_resources.h"
 #include "app/run_control.h"
 #include "app/sound_effects.h"
 #include "app/startup.h"
-#include "machine_setup/settings/settings_file.h"
 #include "machine_setup/machine/machine_position.h"
+#include "machine_setup/settings/settings_file.h"
 #include "machine_setup/tools/tool_table.h"
 #include "platform/os/process.h"
 #include "platform/os/thread.h"

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/automation.h"
 #include "app/command_line.h"
 #include "app/file_dialogs.h"
 #include "app/frame_window.h"
 #include "app/gdi_resources.h"
 #include "app/message_file.h"
+#include "app/request_outcome.h"
 #include "app/sound_effects.h"
 #include "app/work_load.h"
 #include "app/work_steps.h"

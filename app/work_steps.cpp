@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "app/automation.h"
 #include "app/command_line.h"
 #include "app/frame_window.h"
 #include "app/macro_log.h"
+#include "app/request_outcome.h"
 
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/work_settings.h"
@@ -17,10 +17,10 @@
 #include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
 #include "resources/menu_command_ids.h"
+#include "simulation/kernel/mesh_tool_cut.h"
 #include "view/default_shapes.h"
 #include "view/view_camera.h"
 #include "view/view_window.h"
-#include "simulation/kernel/mesh_tool_cut.h"
 #include "view/work_display.h"
 #include "work_model/work_model.h"
 

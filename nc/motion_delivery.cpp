@@ -33,7 +33,7 @@ int g_DataCheckRunning = 0;
 
 namespace {
 
-int g_RapidStepReadIndex = 0;  // rapid steps handed out (the other queues share g_QueueReadIndex)
+int s_RapidStepReadIndex = 0;  // rapid steps handed out (the other queues share g_QueueReadIndex)
 
 int IsArcKind(int kind) { return kind == MOTION_ARC_CW || kind == MOTION_ARC_CCW; }
 
@@ -75,7 +75,7 @@ void ApplyLocalOffsetToQueueEntry(int last)
 // The next rapid-path step.
 void HandOutRapidStep()
 {
-    const int k = ++g_RapidStepReadIndex;
+    const int k = ++s_RapidStepReadIndex;
     g_MotionKind = MOTION_RAPID;
     g_MoveChanged = 1;
     g_NcPreviousPosition = g_NcTargetPosition;
@@ -86,7 +86,7 @@ void HandOutRapidStep()
     }
     if (k >= g_StepQueueCount) {
         g_StepQueueCount = 0;
-        g_RapidStepReadIndex = 0;
+        s_RapidStepReadIndex = 0;
     }
 }
 
@@ -101,7 +101,7 @@ int SplitRapid()
     PlanRapidMove(g_G00Mode, &start, &end, &count, g_RapidStepQueue);
     if (count <= 0) return 0;
     g_StepQueueCount = count;
-    g_RapidStepReadIndex = 0;
+    s_RapidStepReadIndex = 0;
     g_NcTargetPosition = start;
     HandOutRapidStep();
     return 1;

@@ -27,7 +27,7 @@ struct RapidAccelerationPlan {
     double total[3];          // time of the whole move
     double stepTime;
 };
-RapidAccelerationPlan g_RapidPlan = {};
+RapidAccelerationPlan s_RapidPlan = {};
 
 int CountMovingAxes(const double* distance, int axes)
 {
@@ -103,7 +103,7 @@ int IsPlanPointless(const double* d)
 int PlanAcceleratedSteps(const AxisPosition* start, const AxisPosition* end, const double* distance)
 {
     if (CountMovingAxes(distance, 3) < 2 || IsPlanPointless(distance)) return 0;
-    RapidAccelerationPlan& p = g_RapidPlan;
+    RapidAccelerationPlan& p = s_RapidPlan;
     int slowest = 0;
     for (int a = 0; a < 3; ++a) {
         const double v = g_RapidFeedRates[a] / 60.0;
@@ -139,7 +139,7 @@ int PlanAcceleratedSteps(const AxisPosition* start, const AxisPosition* end, con
 // Distance travelled by axis a of the plan at time t.
 double TravelAt(int a, double t)
 {
-    const RapidAccelerationPlan& p = g_RapidPlan;
+    const RapidAccelerationPlan& p = s_RapidPlan;
     const double acc = p.acceleration[a];
     if (t <= p.accelEnd[a]) return t * t * acc / 2.0;
     if (p.cruise[a] > 0.0 && t <= p.decelStart[a]) return (t - p.accelEnd[a]) * p.speed[a] + p.accelDistance[a];
@@ -167,7 +167,7 @@ void PlanRapidMove(int mode, const AxisPosition* start, const AxisPosition* end,
 
 void PositionOnAcceleratedMove(int count, int k, AxisPosition* position)
 {
-    const RapidAccelerationPlan& p = g_RapidPlan;
+    const RapidAccelerationPlan& p = s_RapidPlan;
     *position = p.end;
     if (k >= count) return;
     const double t = k * p.stepTime;

@@ -38,8 +38,8 @@ const BitmapArt kArt[] = {
 
 const int kCount = static_cast<int>(sizeof kArt / sizeof kArt[0]);
 
-unsigned char g_Pixels[kCount][kSize * kSize * 4];
-UiBitmapResource g_Resources[kCount];
+unsigned char s_Pixels[kCount][kSize * kSize * 4];
+UiBitmapResource s_Resources[kCount];
 
 // The pictures as RGBA, made once before any lookup.
 int MakeBitmaps()
@@ -47,13 +47,13 @@ int MakeBitmaps()
     for (int k = 0; k < kCount; ++k) {
         for (int y = 0; y < kSize; ++y) {
             for (int x = 0; x < kSize; ++x) {
-                unsigned char* p = &g_Pixels[k][(y * kSize + x) * 4];
+                unsigned char* p = &s_Pixels[k][(y * kSize + x) * 4];
                 const int dark = kArt[k].rows[y][x] == 'X';
                 p[0] = p[1] = p[2] = dark ? 0x20 : 0xFF;
                 p[3] = dark ? 0xFF : 0x00;
             }
         }
-        g_Resources[k] = UiBitmapResource{kSize, kSize, g_Pixels[k], kArt[k].english, kArt[k].japanese};
+        s_Resources[k] = UiBitmapResource{kSize, kSize, s_Pixels[k], kArt[k].english, kArt[k].japanese};
     }
     return 1;
 }
@@ -65,7 +65,7 @@ const UiBitmapResource* FindBitmapResource(int id)
     static const int made = MakeBitmaps();
     (void)made;
     for (int k = 0; k < kCount; ++k) {
-        if (kArt[k].id == id) return &g_Resources[k];
+        if (kArt[k].id == id) return &s_Resources[k];
     }
     return nullptr;
 }

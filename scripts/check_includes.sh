@@ -2,7 +2,9 @@
 # Checks the include graph of the program's sources against the layering: a
 # subsystem includes only itself and what lies below it, the FLTK backend is
 # included only by the program's entry (app/main), and FLTK, OpenGL and Xlib
-# headers are included only inside platform/ui/fltk.
+# headers are included only inside platform/ui/fltk, and the system headers that reach files, folders
+# and processes (dirent.h, sys/stat.h, unistd.h, fcntl.h, spawn.h, sys/wait.h and their kin) only inside
+# platform/os: everything else reaches them through platform/os (tests/ and fuzz/ are not checked).
 #
 #   scripts/check_includes.sh [--counts] [ROOT]
 #
@@ -19,6 +21,8 @@ SIDE="resources"
 SIDE_SEEN_FROM="view app"
 BESIDE="platform/ui/fltk"   # beside the layers, seen only by ENTRY
 ENTRY="app/main"
+# System headers for files, folders and processes: seen only inside platform/os (an awk alternation).
+SYSTEM_FILE_HEADERS="dirent\\.h|fcntl\\.h|unistd\\.h|spawn\\.h|glob\\.h|ftw\\.h|fnmatch\\.h|libgen\\.h|sys/(stat|wait|types|file|mman|statvfs|sendfile|inotify)\\.h"
 
 counts=0
 if [ "${1:-}" = "--counts" ]; then counts=1; shift; fi
@@ -32,7 +36,7 @@ for d in $LAYERS; do [ -d "$d" ] && dirs="$dirs $d"; done
 find $dirs -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.hpp' -o -name '*.cc' \) | sort |
   { xargs grep -Hn '^[[:space:]]*#[[:space:]]*include' /dev/null || true; } |
   awk -v layers="$LAYERS" -v beside="$BESIDE" -v entry="$ENTRY" -v counts="$counts" -v side="$SIDE" \
-    -v sidefrom="$SIDE_SEEN_FROM" '
+    -v sidefrom="$SIDE_SEEN_FROM" -v syshdr="$SYSTEM_FILE_HEADERS" '
     function layerof(path,    i, best, bestlen) {
       # Longest matching folder prefix decides; the backend is a layer of its own.
       if (index(path, beside "/") == 1) return "B"
@@ -48,6 +52,10 @@ find $dirs -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.hpp' -o -name '*.
       from = layerof(file)
       if (match(line, /<(FL|GL|X11)\//) || match(line, /<(Fl|Fl_[A-Za-z_]*)\.H>/)) {
         if (from != "B") { printf "%s:%s: toolkit header outside %s: %s\n", file, lineno, beside, line; bad++ }
+        next
+      }
+      if (match(line, "<(" syshdr ")>")) {
+        if (names[from] != "platform/os") { printf "%s:%s: file or process header outside platform/os: %s\n", file, lineno, line; bad++ }
         next
       }
       if (!match(line, /"[^"]*"/)) next

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks the include graph against the layers, the architecture map against the headers and the
-# changed sources against .clang-format, builds the program and runs every test, then runs them again
-# in a build with AddressSanitizer and UndefinedBehaviorSanitizer, runs the tests that start threads
-# (label "threads") in a build with ThreadSanitizer, and runs the fuzz targets for a bounded time.
+# changed sources against .clang-format; builds the program and the benchmarks plainly and runs there
+# the tests that hold the program to a memory limit (label "unsanitized": the sanitizers' shadow
+# memory defeats such limits, so those cases skip in the sanitized builds); runs every test in a build
+# with AddressSanitizer and UndefinedBehaviorSanitizer; runs the tests that start threads (label
+# "threads") in a build with ThreadSanitizer; and runs the fuzz targets for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -17,10 +19,11 @@ check_scratch() {
     echo "the tests left files in the temporary folder:"; ls -A "$scratch" | head -20; exit 1
   fi
 }
-# The tests' build is a plain one: a profile-guided build (scripts/build.sh without options, what the
-# demo builds) gives the same results and only costs a second build and a training run here.
-bash scripts/build.sh build -DQUMBRA_PROFILE=
-(cd build && TMPDIR="$scratch" ctest --output-on-failure -j"$jobs") | tee "$logs/plain.log"
+# The plain build is not profile-guided (what the demo builds): that gives the same results and would
+# only cost a second build and a training run here.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs" --target qumbra benchmarks unsanitized_tests
+(cd build && TMPDIR="$scratch" ctest --output-on-failure -j"$jobs" -L unsanitized) | tee "$logs/plain.log"
 check_scratch
 bash scripts/build.sh build-asan -DQUMBRA_SANITIZE=ON -DQUMBRA_BUILD_BENCH=OFF
 (cd build-asan && TMPDIR="$scratch" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs") | tee "$logs/asan.log"

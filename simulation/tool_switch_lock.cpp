@@ -12,14 +12,14 @@ std::atomic<int> g_ToolListBuilding{0};
 
 namespace {
 
-std::mutex g_ToolSwitchLock;
+std::mutex s_ToolSwitchLock;
 
 // Raises mine once every flag of others is 0, testing and raising under the lock.
 void WaitAndRaise(std::atomic<int>* const* others, int count, std::atomic<int>& mine)
 {
     for (;;) {
         {
-            std::lock_guard<std::mutex> guard(g_ToolSwitchLock);
+            std::lock_guard<std::mutex> guard(s_ToolSwitchLock);
             int idle = 1;
             for (int i = 0; i < count; ++i) idle = idle && others[i]->load() == 0;
             if (idle) {
@@ -34,7 +34,7 @@ void WaitAndRaise(std::atomic<int>* const* others, int count, std::atomic<int>& 
 // Lowered under the lock too, so that the other side's test sees it with what it guarded.
 void Lower(std::atomic<int>& mine)
 {
-    std::lock_guard<std::mutex> guard(g_ToolSwitchLock);
+    std::lock_guard<std::mutex> guard(s_ToolSwitchLock);
     mine.store(0);
 }
 

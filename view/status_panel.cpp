@@ -46,15 +46,15 @@ char g_AxisColumnHeaders[AXIS_HEADER_ROWS][5][6] = {};
 namespace {
 
 // The panel lock. The frame's paint (user-interface thread) and the run's redraws (simulation thread)
-// both draw through g_PanelPaint and g_PanelText; whoever holds the lock draws. It is recursive so
+// both draw through g_PanelPaint and s_PanelText; whoever holds the lock draws. It is recursive so
 // that a bracket may open inside the paint or inside another bracket on the same thread. Nothing
 // inside a bracket waits for another thread (cell writes only queue a redraw), so the lock can never
 // close a circle with a cross-thread send.
-std::recursive_mutex g_PanelDrawLock;
+std::recursive_mutex s_PanelDrawLock;
 thread_local int t_PanelDrawDepth = 0;
 
-char g_PanelText[PANEL_TEXT_SIZE];  // shared text buffer of the cell routines (under the lock)
-char g_AxisValueText[256];          // DrawAxisValuesPanel's own buffer
+char s_PanelText[PANEL_TEXT_SIZE];  // shared text buffer of the cell routines (under the lock)
+char s_AxisValueText[256];          // DrawAxisValuesPanel's own buffer
 
 const unsigned kCellFaceColour = 0x00F0F0F0u;  // the face of cells and buttons
 const unsigned kCellTextColour = 0x00000000u;
@@ -156,25 +156,25 @@ void DrawCurrentBlockRow()
     const int depth = g_SubprogramDepth;
     if (depth < 1) {
         SetNcRowEdge(kNcEdgeDefault);
-        std::snprintf(g_PanelText, sizeof g_PanelText, "\t\t%ld:", static_cast<long>(g_CurrentBlockLine));
+        std::snprintf(s_PanelText, sizeof s_PanelText, "\t\t%ld:", static_cast<long>(g_CurrentBlockLine));
     } else {
         const char* name = g_SubprogramCallNames[depth - 1 < 4 ? depth - 1 : 3];
         int edge = MeasurePanelTextWidth(name) + 150;
         SetNcRowEdge(edge < kNcEdgeDefault ? kNcEdgeDefault : edge);
-        std::snprintf(g_PanelText, sizeof g_PanelText, "\t\t%s", name);
+        std::snprintf(s_PanelText, sizeof s_PanelText, "\t\t%s", name);
     }
-    DrawCell(CELL_NC_LABEL, g_PanelText, 0);
+    DrawCell(CELL_NC_LABEL, s_PanelText, 0);
     if (g_ActiveReaderPlugin < 0) {
         if (depth >= 1) {
-            std::snprintf(g_PanelText, sizeof g_PanelText, "%8ld:%.240s", static_cast<long>(g_CurrentBlockLine),
+            std::snprintf(s_PanelText, sizeof s_PanelText, "%8ld:%.240s", static_cast<long>(g_CurrentBlockLine),
                           g_CurrentBlockText);
-            DrawCell(CELL_NC_TEXT, g_PanelText, 0);
+            DrawCell(CELL_NC_TEXT, s_PanelText, 0);
         } else {
             DrawCell(CELL_NC_TEXT, g_CurrentBlockText, 0);
         }
     } else {
-        FormatPluginBlock(g_PanelText, sizeof g_PanelText);
-        DrawCell(CELL_NC_TEXT, g_PanelText, 0);
+        FormatPluginBlock(s_PanelText, sizeof s_PanelText);
+        DrawCell(CELL_NC_TEXT, s_PanelText, 0);
     }
     g_PickedBlockNumber = 0;
 }
@@ -185,13 +185,13 @@ void DrawPickedBlockRow()
     g_PanelPaint.transparent = 1;
     g_PanelPaint.textColour = g_PickedBlockNumber > 0 ? 0x000000FFu : 0x0000FFFFu;
     const long number = g_PickedBlockNumber < 0 ? -static_cast<long>(g_PickedBlockNumber) : g_PickedBlockNumber;
-    std::snprintf(g_PanelText, sizeof g_PanelText, "\t\t%ld: ", number);
-    DrawColouredCell(CELL_NC_LABEL, g_PanelText, 0);
+    std::snprintf(s_PanelText, sizeof s_PanelText, "\t\t%ld: ", number);
+    DrawColouredCell(CELL_NC_LABEL, s_PanelText, 0);
     if (g_ActiveReaderPlugin < 0) {
         DrawColouredCell(CELL_NC_TEXT, g_CurrentBlockText, 0);
     } else {
-        FormatPluginPathPoint(g_PanelText, sizeof g_PanelText);
-        DrawCell(CELL_NC_TEXT, g_PanelText, 0);
+        FormatPluginPathPoint(s_PanelText, sizeof s_PanelText);
+        DrawCell(CELL_NC_TEXT, s_PanelText, 0);
     }
 }
 
@@ -261,7 +261,7 @@ void LayOutStatusPanelCellsForAxes(int axisCount)
 
 void BeginPanelDrawing(WindowHandle window)
 {
-    g_PanelDrawLock.lock();
+    s_PanelDrawLock.lock();
     ++t_PanelDrawDepth;
     g_PanelPaint.window = window;
     g_PanelPaint.transparent = 0;
@@ -274,7 +274,7 @@ void EndPanelDrawing(WindowHandle window)
     if (t_PanelDrawDepth <= 0) return;  // an end without its begin releases nothing
     EndPanelUpdate(window);
     --t_PanelDrawDepth;
-    g_PanelDrawLock.unlock();
+    s_PanelDrawLock.unlock();
 }
 
 void PaintFrameWindow(WindowHandle frame)
@@ -465,8 +465,8 @@ void DrawAxisValuesPanel(int force)
             if (!force && g_NcMoveStart.axis[i] == g_NcMoveEnd.axis[i]) continue;
             value = i < 3 ? g_ToolTipPoint[i] : g_MachinePosition.axis[i];
         }
-        FormatValueCell(g_AxisValueText, sizeof g_AxisValueText, value, 0, width9);
-        DrawCell(CELL_AXIS_VALUE + i, g_AxisValueText, 0);
+        FormatValueCell(s_AxisValueText, sizeof s_AxisValueText, value, 0, width9);
+        DrawCell(CELL_AXIS_VALUE + i, s_AxisValueText, 0);
     }
 }
 
@@ -498,8 +498,8 @@ void DrawMeasureAxisHeaders()
 
 void DrawMeasurePointCells()
 {
-    std::snprintf(g_PanelText, sizeof g_PanelText, "\t\t%5ld", static_cast<long>(g_MeasurePointCount));
-    DrawCell(CELL_MEASURE_COUNT, g_PanelText, 0);
+    std::snprintf(s_PanelText, sizeof s_PanelText, "\t\t%5ld", static_cast<long>(g_MeasurePointCount));
+    DrawCell(CELL_MEASURE_COUNT, s_PanelText, 0);
     if ((g_MeasurePointCount < 1 && g_ViewMouseMode != 5) || g_PathPointBuffer == nullptr) {
         for (int a = 0; a < 3; ++a) DrawCell(CELL_MEASURE_POINT + a, "\t-", 0);
         return;
@@ -514,8 +514,8 @@ void DrawMeasurePointCells()
         for (int a = 0; a < 3; ++a) point[a] = work[a];
     }
     for (int a = 0; a < 3; ++a) {
-        FormatValueCell(g_PanelText, sizeof g_PanelText, point[a], g_MeasureAxisLock[a] != 0, 0);
-        DrawCell(CELL_MEASURE_POINT + a, g_PanelText, 0);
+        FormatValueCell(s_PanelText, sizeof s_PanelText, point[a], g_MeasureAxisLock[a] != 0, 0);
+        DrawCell(CELL_MEASURE_POINT + a, s_PanelText, 0);
     }
 }
 
@@ -526,25 +526,25 @@ void DrawMeasureResultPanel()
         return;
     }
     for (int k = 0; k < 4; ++k) {
-        FormatValueCell(g_PanelText, sizeof g_PanelText, g_MeasureResults[k], 0, 0);
-        DrawCell(CELL_DELTA + k, g_PanelText, 0);
+        FormatValueCell(s_PanelText, sizeof s_PanelText, g_MeasureResults[k], 0, 0);
+        DrawCell(CELL_DELTA + k, s_PanelText, 0);
     }
     for (int a = 0; a < 3; ++a) {
         const double radius = g_MeasureResults[4 + a];
         if (std::fabs(radius) >= 10000.0)
-            std::snprintf(g_PanelText, sizeof g_PanelText, "\t*PLANE*");
+            std::snprintf(s_PanelText, sizeof s_PanelText, "\t*PLANE*");
         else
-            FormatValueCell(g_PanelText, sizeof g_PanelText, radius, 0, 0);
-        DrawCell(CELL_RADIUS_2D + a, g_PanelText, 0);
+            FormatValueCell(s_PanelText, sizeof s_PanelText, radius, 0, 0);
+        DrawCell(CELL_RADIUS_2D + a, s_PanelText, 0);
     }
     const double radius3d = g_MeasureResults[7];
     if (std::fabs(radius3d) >= 10000.0)
-        std::snprintf(g_PanelText, sizeof g_PanelText, "\t*LINE*");
+        std::snprintf(s_PanelText, sizeof s_PanelText, "\t*LINE*");
     else if (radius3d == 0.0)
-        std::snprintf(g_PanelText, sizeof g_PanelText, "\t-");
+        std::snprintf(s_PanelText, sizeof s_PanelText, "\t-");
     else
-        FormatValueCell(g_PanelText, sizeof g_PanelText, radius3d, 0, 0);
-    DrawCell(CELL_RADIUS_3D, g_PanelText, 0);
+        FormatValueCell(s_PanelText, sizeof s_PanelText, radius3d, 0, 0);
+    DrawCell(CELL_RADIUS_3D, s_PanelText, 0);
 }
 
 void DrawMaxMinRow()
@@ -576,10 +576,10 @@ void DrawWorkExtentsCells()
     else
         GetWorkExtents(work, minimum, maximum);
     for (int a = 0; a < 3; ++a) {
-        FormatValueCell(g_PanelText, sizeof g_PanelText, maximum[a], 0, 0);
-        DrawCell(CELL_MAX_VALUE + a, g_PanelText, 0);
-        FormatValueCell(g_PanelText, sizeof g_PanelText, minimum[a], 0, 0);
-        DrawCell(CELL_MIN_VALUE + a, g_PanelText, 0);
+        FormatValueCell(s_PanelText, sizeof s_PanelText, maximum[a], 0, 0);
+        DrawCell(CELL_MAX_VALUE + a, s_PanelText, 0);
+        FormatValueCell(s_PanelText, sizeof s_PanelText, minimum[a], 0, 0);
+        DrawCell(CELL_MIN_VALUE + a, s_PanelText, 0);
     }
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 const int kSteps = 36;
 
-SceneMaterial g_ToolTransitionMaterial;  // the cutter end's half-transparent band (list 4)
+SceneMaterial s_ToolTransitionMaterial;  // the cutter end's half-transparent band (list 4)
 
 // Profile point k at angular step m of the plain surface, plus offset, in scene units.
 void ProfilePoint(int k, int m, const double* offset, double* p)
@@ -103,8 +103,8 @@ void DrawRevolvedSurface(const double* offset, int layout)
                 SetMaterial(g_ArborMaterial);
         } else if (i == e - 1) {
             GlEnable(UI_GL_BLEND);
-            ColourToRgbaFloat(g_ToolSideColour, semi ? g_ToolAlpha / 2.0f : 0.5f, &g_ToolTransitionMaterial);
-            SetMaterial(g_ToolTransitionMaterial);
+            ColourToRgbaFloat(g_ToolSideColour, semi ? g_ToolAlpha / 2.0f : 0.5f, &s_ToolTransitionMaterial);
+            SetMaterial(s_ToolTransitionMaterial);
         } else if (i == e) {
             if (!semi) GlDisable(UI_GL_BLEND);
             SetMaterial(g_ToolSideMaterial);

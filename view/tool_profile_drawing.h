@@ -40,7 +40,9 @@ void BuildTaperCornerPoints(double radius, double x0, double y0, double taperAng
 void DrawPolylineForward(DrawingHandle drawing, UiPoint origin, int count, const UiPoint* points);
 void DrawPolylineReversed(DrawingHandle drawing, UiPoint origin, int count, const UiPoint* points);
 
-// Zoom of the panel's labels and fields (1.0, or the enlargement ratio) and the label box size.
+// Zoom of the panel's labels and fields (1.0, or the enlargement ratio) and the label box size. The
+// user-interface thread owns these (the tool panel sets them as it is shown, enlarged or switched, and
+// draws with them); no other thread reads them.
 extern double g_ToolPanelZoom;
 extern int g_ToolPanelEnlarged;
 extern int g_ToolViewMode;  // 0 whole tool with holder, 1 up to the holder, 2 cutting end
@@ -77,4 +79,6 @@ void FormatToolDescription(WindowHandle window, const UiRect& outline, const Too
 void ComposeToolPanelTitle(const ToolRecord& tool, int arborInUse, char* text, int size);
 // Dimension labels (25 of them): the shell's table of the interface language, or the built-in ones.
 const char* GetToolDimensionLabel(int index);
+// The shell's table: set when the frame makes the view (InstallViewShellHooks), read on the
+// user-interface thread.
 extern const char (*g_ToolDimensionLabelTable)[16];

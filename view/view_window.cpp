@@ -134,12 +134,12 @@ void OnSize(WindowHandle, intptr_t lParam)
 }
 
 // 1 while the view paints: a paint asked for inside it (a pump of long work) is not nested.
-int g_ViewPainting = 0;
+int s_ViewPainting = 0;
 
 void OnPaint(WindowHandle window)
 {
     const int drawable = BeginUiPaint(window);
-    if (g_ViewPainting) {
+    if (s_ViewPainting) {
         EndUiPaint(window);  // the paint under way draws the latest state when it ends
         return;
     }
@@ -153,12 +153,12 @@ void OnPaint(WindowHandle window)
     if (drawable && g_ViewGlContext && g_ViewportWidth > 0 && g_ViewportHeight > 0 && MakeUiGlCurrent(window)) {
         // The lists are compiled inside the paint: the pump of long work must not paint the view again
         // or carry out a cross-thread call (which could start a run or replace the work) meanwhile.
-        g_ViewPainting = 1;
+        s_ViewPainting = 1;
         SuspendPumpDuringWork();
         ApplyPendingViewCentre();
         RenderScene(&g_WorkModels[g_CurrentWorkIndex]);
         ResumePumpDuringWork();
-        g_ViewPainting = 0;
+        s_ViewPainting = 0;
         SwapUiGlBuffers(window);
         GlFinish();
         MakeUiGlCurrent(nullptr);

@@ -12,12 +12,12 @@
 
 namespace {
 
-int g_DisplayOpened = 0;
+int s_DisplayOpened = 0;
 
 const UiBackend* ChooseBackend(int silent)
 {
     if (silent || !OpenFltkDisplay()) return nullptr;
-    g_DisplayOpened = 1;
+    s_DisplayOpened = 1;
     SetFltkEnglishButtons(g_EnglishUi);
     return GetFltkBackend();
 }
@@ -43,6 +43,6 @@ int main(int argc, char** argv)
         return 2;
     }
     const int exitCode = RunProgram(commandLine, 1 /* SW_SHOWNORMAL */, ChooseBackend);
-    if (g_DisplayOpened) CloseFltkDisplay();
+    if (s_DisplayOpened) CloseFltkDisplay();
     return exitCode;
 }

@@ -61,12 +61,12 @@ int ReadTableNumberAt(const char* line, int position, int limit)
     return n >= 0 ? n : -1;
 }
 
-char g_RewriteLetter = 'D';  // letter of the tool offset rewrite in progress (UI thread)
+char s_RewriteLetter = 'D';  // letter of the tool offset rewrite in progress (UI thread)
 
 // The line of tool offset n when its value (or either value) is not zero.
 void WriteToolOffsetLine(std::string* out, int n, const char* lineEnd)
 {
-    char letter = g_RewriteLetter;
+    char letter = s_RewriteLetter;
     const float* first = letter == 'D' ? g_ToolOffsetD : g_ToolOffsetH;
     const float* second = letter == 'D' ? g_ToolOffsetD2 : g_ToolOffsetH2;
     if (g_ToolOffsetMemoryType == TOOL_OFFSET_MEMORY_A) {
@@ -97,7 +97,7 @@ void WriteWorkOffsetLine(std::string* out, const char* prefix, int row, const ch
 
 int RewriteToolOffsetLine(std::string* out, const char* line, int cursor, const char* lineEnd, unsigned char* seen)
 {
-    if (std::toupper(static_cast<unsigned char>(line[cursor])) != g_RewriteLetter) return 0;
+    if (std::toupper(static_cast<unsigned char>(line[cursor])) != s_RewriteLetter) return 0;
     int n = ReadTableNumberAt(line, cursor + 1, TOOL_OFFSET_COUNT);
     if (n < 0) return 0;
     WriteToolOffsetLine(out, n, lineEnd);
@@ -248,7 +248,7 @@ void WriteValueList(FILE* stream, const double values[5])
 
 int RewriteCtlToolOffsets(int kind)
 {
-    g_RewriteLetter = kind == TOOL_OFFSET_KIND_H ? 'H' : 'D';
+    s_RewriteLetter = kind == TOOL_OFFSET_KIND_H ? 'H' : 'D';
     unsigned char seen[TOOL_OFFSET_COUNT] = {};
     return RewriteControllerFile(RewriteToolOffsetLine, AppendToolOffsets, seen);
 }

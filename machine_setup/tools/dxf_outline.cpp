@@ -11,6 +11,7 @@
 
 #include "machine_setup/settings/token_readers.h"
 #include "platform/os/files.h"
+#include "platform/os/text.h"
 #include "work_model/files/file_routines.h"
 
 namespace {
@@ -38,15 +39,6 @@ int ReadDxfLine(FILE* file, char* line)
         while ((c = std::fgetc(file)) != EOF && c != '\n') {}
     }
     return 1;
-}
-
-// Removes trailing line-end characters and blanks.
-void TrimLineEnd(char* text)
-{
-    size_t length = std::strlen(text);
-    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' ' ||
-                          text[length - 1] == '\t'))
-        text[--length] = 0;
 }
 
 // The group code of a code line: 1 and *code, or 0 when the line holds no integer.
@@ -131,7 +123,7 @@ int ReadDxfEntities(FILE* file, DxfProfileSegment* segments, int* count, LineTyp
         int code = 0;
         if (!ParseGroupCode(codeLine, &code)) {
             // Blank lines at the very end are tolerated; anything else is a broken file.
-            TrimLineEnd(codeLine);
+            TrimTextEnd(codeLine, " \t\r\n");
             if (codeLine[0] == 0 && !ReadDxfLine(file, value)) break;
             return DXF_READ_MALFORMED;
         }
@@ -155,7 +147,7 @@ int ReadDxfEntities(FILE* file, DxfProfileSegment* segments, int* count, LineTyp
         if (mode == MODE_LTYPE) {
             if (code == 2) {
                 std::snprintf(table->pendingName, sizeof(table->pendingName), "%s", value);
-                TrimLineEnd(table->pendingName);
+                TrimTextEnd(table->pendingName, " \t\r\n");
             } else if (code == 73) {
                 if (table->count < DXF_MAX_LINE_TYPES) {
                     std::memcpy(table->names[table->count], table->pendingName, DXF_LINE_SIZE);
@@ -169,7 +161,7 @@ int ReadDxfEntities(FILE* file, DxfProfileSegment* segments, int* count, LineTyp
         double number = ConvertNumberText(value);
         if (code == 6) {
             std::snprintf(lineTypeName, sizeof(lineTypeName), "%s", value);
-            TrimLineEnd(lineTypeName);
+            TrimTextEnd(lineTypeName, " \t\r\n");
         } else if (code == 62) {
             s->colour = ConvertIntegerText(value);
         } else if (mode == MODE_LINE) {

@@ -25,6 +25,7 @@
 
 #include "platform/os/paths.h"
 #include "platform/os/termination.h"
+#include "platform/os/text.h"
 
 namespace {
 
@@ -113,6 +114,23 @@ int DoesPathExist(const char* path)
     return StatPath(path, &info);
 }
 
+std::string ChooseStartFolder(const char* initialFolder, const char* proposedPath)
+{
+    std::string folder;
+    if (initialFolder != nullptr && initialFolder[0] != '\0') {
+        folder = MakeNativePath(initialFolder);
+    } else if (proposedPath != nullptr) {
+        const std::string path = MakeNativePath(proposedPath);
+        const size_t slash = path.rfind('/');
+        if (slash != std::string::npos) folder = path.substr(0, slash + 1);
+    }
+    const std::string current = GetNormalisedCurrentFolder();
+    if (folder.empty()) return current;
+    folder = ResolveTypedPath(current, folder);
+    while (folder != "/" && !DoesFolderExist(folder.c_str())) folder = NormalisePath(folder + "/..");
+    return folder;
+}
+
 int CreateFolder(const char* path)
 {
     if (path == nullptr || path[0] == '\0') return 0;
@@ -162,6 +180,18 @@ int ReadWholeFile(const char* path, std::string* out)
     std::fclose(stream);
     if (!ok) out->clear();
     return ok ? 1 : 0;
+}
+
+int ReadWholeTextFile(const char* path, std::string* utf8)
+{
+    if (utf8 == nullptr) return 0;
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes)) {
+        utf8->clear();
+        return 0;
+    }
+    *utf8 = DecodeTextBytes(bytes);
+    return 1;
 }
 
 namespace {

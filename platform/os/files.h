@@ -31,6 +31,11 @@ int DoesFileExist(const char* path);
 int DoesFolderExist(const char* path);
 // 1 when path names anything that exists (file, folder, other).
 int DoesPathExist(const char* path);
+// The folder a file dialog starts in: initialFolder when one is given, else the folder of
+// proposedPath when it names one, else the current folder; read from the current folder as a typed path
+// is (ResolveTypedPath, paths.h). One that is gone gives way to the nearest folder above it that exists.
+// Absolute and normalised (NormalisePath).
+std::string ChooseStartFolder(const char* initialFolder, const char* proposedPath);
 // 1 when path is a folder whose names this program may list and look up (read and search permission);
 // 0 for a folder it may not read, and for anything else.
 int CanReadFolder(const char* path);
@@ -46,6 +51,9 @@ int RenameFileAtPath(const char* from, const char* to);
 
 // Reads a whole file into *out: 1, or 0 (out emptied) when it cannot be read.
 int ReadWholeFile(const char* path, std::string* out);
+// Reads a whole text file into *utf8 as UTF-8 (UTF-8, or UTF-16 after its byte-order mark:
+// DecodeTextBytes, text.h): 1, or 0 (utf8 emptied) when it cannot be read.
+int ReadWholeTextFile(const char* path, std::string* utf8);
 
 // A rewrite in progress: the new content goes to a temporary file beside the target, which replaces the
 // target only when everything was written. The temporary file is named "<target>.tmp<pid>-<n>-<host>"

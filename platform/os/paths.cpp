@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/os/text.h"
 
 int IsPathSeparator(int c) { return c == '/' || c == '\\'; }
 
@@ -121,4 +124,63 @@ int GetProgramFilePath(char* out, int outSize)
     ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     if (length <= 0) return CopyOut("", out, outSize);
     return CopyOut(std::string(buffer.data(), static_cast<size_t>(length)), out, outSize);
+}
+
+int ReadLinkTarget(const char* path, char* out, int outSize)
+{
+    if (out == nullptr || outSize < 2) return 0;
+    out[0] = '\0';
+    if (path == nullptr || path[0] == '\0') return 0;
+    const ssize_t length = readlink(path, out, static_cast<size_t>(outSize) - 1);
+    if (length <= 0) {
+        out[0] = '\0';
+        return 0;
+    }
+    out[length] = '\0';
+    return static_cast<int>(length);
+}
+
+std::string NormalisePath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string result;
+    for (const std::string& part : parts) result += "/" + part;
+    return result.empty() ? "/" : result;
+}
+
+std::string JoinFolderPath(const std::string& folder, const std::string& name)
+{
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+std::string GetNormalisedCurrentFolder()
+{
+    char current[PATH_MAX + 2];
+    if (!GetCurrentFolder(current, sizeof current)) return "/";
+    return NormalisePath(current);
+}
+
+std::string ResolveTypedPath(const std::string& folder, const std::string& typed)
+{
+    const std::string trimmed = TrimText(typed, kBlanksAndLineEnds);
+    if (trimmed.empty()) return "";
+    std::string text = MakeNativePath(trimmed.c_str());
+    if (text[0] == '~' && (text.size() == 1 || text[1] == '/')) {
+        const char* home = std::getenv("HOME");
+        if (home != nullptr && home[0] != '\0') text = std::string(home) + text.substr(1);
+    }
+    if (text[0] != '/') text = JoinFolderPath(folder, text);
+    return NormalisePath(text);
 }

@@ -34,3 +34,20 @@ std::string MakePathFromCurrentFolder(const char* path);
 int SetCurrentFolder(const char* path);
 // The full path of the running program file: 1, or 0 with out set to "".
 int GetProgramFilePath(char* out, int outSize);
+// The target a symbolic link at path names, as the link holds it (relative or absolute), into out: its
+// length, or 0 when path is no link or the target does not fit in outSize - 1 bytes (a longer target is
+// cut there, as the system cuts it).
+int ReadLinkTarget(const char* path, char* out, int outSize);
+
+// Absolute paths as a file dialog holds them: "/" separators, no "/" at the end (the root is "/").
+// path (from the root) with its "." and ".." parts resolved and repeated "/" removed; ".." at the root
+// stays there.
+std::string NormalisePath(const std::string& path);
+// folder (absolute) and name joined by one "/".
+std::string JoinFolderPath(const std::string& folder, const std::string& name);
+// The current folder so normalised; "/" when it is unknown.
+std::string GetNormalisedCurrentFolder();
+// What a user typed as the path it names, read from folder (absolute): the blanks and line ends around
+// it dropped, "\" read as "/", a leading "~" the home folder ($HOME), a relative path joined to folder,
+// the result normalised. "" when nothing is typed.
+std::string ResolveTypedPath(const std::string& folder, const std::string& typed);

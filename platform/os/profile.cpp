@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/os/files.h"
+#include "platform/os/text.h"
 
 namespace {
 
@@ -86,14 +87,6 @@ std::vector<ProfileLine> SplitProfileLines(const std::string& text)
         position = line.next;
     }
     return lines;
-}
-
-std::string TrimText(const char* text)
-{
-    std::string result = text != nullptr ? text : "";
-    size_t start = 0, end = result.size();
-    TrimRange(result, &start, &end);
-    return result.substr(start, end - start);
 }
 
 int NamesMatch(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0 ? 1 : 0; }

@@ -27,24 +27,24 @@ struct SoundState {
     int waitedBySync = 0;        // 1 while a synchronous play waits for playerId itself
 };
 
-SoundState g_Sound;
+SoundState s_Sound;
 
 // Ends and reaps the current player, unless a synchronous play is waiting for it: that one reaps it.
 void StopPlayerLocked()
 {
-    if (g_Sound.playerId == 0) return;
-    kill(g_Sound.playerId, SIGTERM);
-    if (!g_Sound.waitedBySync) {
-        while (waitpid(g_Sound.playerId, nullptr, 0) < 0 && errno == EINTR) {}
-        g_Sound.playerId = 0;
+    if (s_Sound.playerId == 0) return;
+    kill(s_Sound.playerId, SIGTERM);
+    if (!s_Sound.waitedBySync) {
+        while (waitpid(s_Sound.playerId, nullptr, 0) < 0 && errno == EINTR) {}
+        s_Sound.playerId = 0;
     }
 }
 
 // Reaps a player that has ended on its own.
 void ReapEndedPlayerLocked()
 {
-    if (g_Sound.playerId != 0 && !g_Sound.waitedBySync && waitpid(g_Sound.playerId, nullptr, WNOHANG) != 0)
-        g_Sound.playerId = 0;
+    if (s_Sound.playerId != 0 && !s_Sound.waitedBySync && waitpid(s_Sound.playerId, nullptr, WNOHANG) != 0)
+        s_Sound.playerId = 0;
 }
 
 // An unnamed in-memory file holding the image, positioned at its start; -1 on failure.
@@ -90,11 +90,11 @@ void WaitForSyncPlayer(pid_t pid)
 {
     siginfo_t info;
     while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {}
-    std::lock_guard<std::mutex> guard(g_Sound.lock);
+    std::lock_guard<std::mutex> guard(s_Sound.lock);
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
-    if (g_Sound.playerId == pid) {
-        g_Sound.playerId = 0;
-        g_Sound.waitedBySync = 0;
+    if (s_Sound.playerId == pid) {
+        s_Sound.playerId = 0;
+        s_Sound.waitedBySync = 0;
     }
 }
 
@@ -105,19 +105,19 @@ int PlaySoundImage(const uint8_t* wav, size_t size, int flags)
     if (wav == nullptr || size == 0) return 0;
     pid_t pid = 0;
     {
-        std::lock_guard<std::mutex> guard(g_Sound.lock);
+        std::lock_guard<std::mutex> guard(s_Sound.lock);
         StopPlayerLocked();
         ReapEndedPlayerLocked();
         std::string player;
-        const char* name = g_Sound.playerOverride.empty() ? "aplay" : g_Sound.playerOverride.c_str();
+        const char* name = s_Sound.playerOverride.empty() ? "aplay" : s_Sound.playerOverride.c_str();
         if (!FindProgramOnPath(name, &player)) return 1;  // no player: silence
         int fd = MakeImageFile(wav, size);
         if (fd < 0) return 1;
         pid = SpawnPlayer(player, fd);
         close(fd);
         if (pid == 0) return 1;
-        g_Sound.playerId = pid;
-        g_Sound.waitedBySync = (flags & SOUND_ASYNC) ? 0 : 1;
+        s_Sound.playerId = pid;
+        s_Sound.waitedBySync = (flags & SOUND_ASYNC) ? 0 : 1;
     }
     if (!(flags & SOUND_ASYNC)) WaitForSyncPlayer(pid);
     return 1;
@@ -125,7 +125,7 @@ int PlaySoundImage(const uint8_t* wav, size_t size, int flags)
 
 void StopSound()
 {
-    std::lock_guard<std::mutex> guard(g_Sound.lock);
+    std::lock_guard<std::mutex> guard(s_Sound.lock);
     StopPlayerLocked();
 }
 
@@ -133,6 +133,6 @@ void PlaySystemSound(const char* /*name*/) {}
 
 void SetSoundPlayerProgram(const char* path)
 {
-    std::lock_guard<std::mutex> guard(g_Sound.lock);
-    g_Sound.playerOverride = path != nullptr ? path : "";
+    std::lock_guard<std::mutex> guard(s_Sound.lock);
+    s_Sound.playerOverride = path != nullptr ? path : "";
 }

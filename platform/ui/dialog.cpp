@@ -10,14 +10,14 @@ namespace {
 
 constexpr intptr_t kNoPreset = -1000000;
 
-std::mutex g_PresetLock;
-std::map<int, std::deque<int>> g_DialogPresets;  // guarded by g_PresetLock
+std::mutex s_PresetLock;
+std::map<int, std::deque<int>> s_DialogPresets;  // guarded by s_PresetLock
 
 intptr_t TakeDialogPreset(int templateId)
 {
-    std::lock_guard<std::mutex> guard(g_PresetLock);
-    auto found = g_DialogPresets.find(templateId);
-    if (found == g_DialogPresets.end() || found->second.empty()) return kNoPreset;
+    std::lock_guard<std::mutex> guard(s_PresetLock);
+    auto found = s_DialogPresets.find(templateId);
+    if (found == s_DialogPresets.end() || found->second.empty()) return kNoPreset;
     int command = found->second.front();
     found->second.pop_front();
     return command;
@@ -232,14 +232,14 @@ int GetDialogTemplateId(WindowHandle dialog)
 
 void PresetDialogCommand(int templateId, int command)
 {
-    std::lock_guard<std::mutex> guard(g_PresetLock);
-    g_DialogPresets[templateId].push_back(command);
+    std::lock_guard<std::mutex> guard(s_PresetLock);
+    s_DialogPresets[templateId].push_back(command);
 }
 
 void ClearDialogPresets()
 {
-    std::lock_guard<std::mutex> guard(g_PresetLock);
-    g_DialogPresets.clear();
+    std::lock_guard<std::mutex> guard(s_PresetLock);
+    s_DialogPresets.clear();
 }
 
 // --- Control model ---------------------------------------------------------------------------------

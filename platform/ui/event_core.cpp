@@ -23,10 +23,10 @@ const UiBackend kHeadlessBackend = {"headless", nullptr, nullptr, nullptr, nullp
                                     nullptr,    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                     nullptr,    nullptr, nullptr, nullptr, nullptr, nullptr};
 
-std::atomic<int> g_KeyStates[256];                     // any thread: 1 while the key is held
-std::atomic<int> g_MenuOrDialogDepth{0};               // UI thread writes: menus and modal windows open
-std::map<std::string, unsigned> g_RegisteredMessages;  // guarded by g_UiCore.lock
-std::map<std::string, int> g_ClassCursors;             // guarded by g_UiCore.lock
+std::atomic<int> s_KeyStates[256];                     // any thread: 1 while the key is held
+std::atomic<int> s_MenuOrDialogDepth{0};               // UI thread writes: menus and modal windows open
+std::map<std::string, unsigned> s_RegisteredMessages;  // guarded by g_UiCore.lock
+std::map<std::string, int> s_ClassCursors;             // guarded by g_UiCore.lock
 
 // The shell's pump: sends, paints and sizes (only sends when the shell allows no dispatch), then the
 // wait cursor that tells the user the work goes on.
@@ -327,17 +327,17 @@ void StopEventCore()
         g_UiCore.timers.clear();
         g_UiCore.changesPending = 0;
         g_UiCore.focus = g_UiCore.foreground = g_UiCore.capture = nullptr;
-        g_MenuOrDialogDepth.store(0);
+        s_MenuOrDialogDepth.store(0);
         g_UiCore.running = 0;
         g_UiCore.uiThread = std::thread::id();
         g_UiCore.backend = nullptr;
         SetUiGlCalls(nullptr);
-        g_RegisteredMessages.clear();
-        g_ClassCursors.clear();
+        s_RegisteredMessages.clear();
+        s_ClassCursors.clear();
     }
     g_UiCore.sendDone.notify_all();
     for (UiWindow* w : records) delete w;
-    for (auto& key : g_KeyStates) key.store(0);
+    for (auto& key : s_KeyStates) key.store(0);
     if (g_PumpOneMessageHook == &PumpHookAdapter) g_PumpOneMessageHook = nullptr;
     ResetMenuState();
     ResetDialogState();
@@ -625,17 +625,17 @@ int IsUiWindowEnabled(WindowHandle window)
 
 // --- Focus, capture, keys ------------------------------------------------------------------------
 
-int IsUiMenuOrDialogOpen() { return g_MenuOrDialogDepth.load() > 0 ? 1 : 0; }
+int IsUiMenuOrDialogOpen() { return s_MenuOrDialogDepth.load() > 0 ? 1 : 0; }
 
-void BeginUiModalWindow() { g_MenuOrDialogDepth.fetch_add(1); }
+void BeginUiModalWindow() { s_MenuOrDialogDepth.fetch_add(1); }
 
 namespace {
 
 // One menu or modal window closed; 1 when it was the last (a stop of the core in between counts none).
 int CloseMenuOrDialog()
 {
-    const int before = g_MenuOrDialogDepth.fetch_sub(1);
-    if (before <= 0) g_MenuOrDialogDepth.store(0);
+    const int before = s_MenuOrDialogDepth.fetch_sub(1);
+    if (before <= 0) s_MenuOrDialogDepth.store(0);
     return before == 1;
 }
 
@@ -654,7 +654,7 @@ void EndUiModalWindow(WindowHandle owner)
     CallWindowProcedure(target, WM_ACTIVATE, WA_ACTIVE, 0);
 }
 
-void BeginUiMenuLoop() { g_MenuOrDialogDepth.fetch_add(1); }
+void BeginUiMenuLoop() { s_MenuOrDialogDepth.fetch_add(1); }
 
 void EndUiMenuLoop(WindowHandle owner, int popup)
 {
@@ -747,7 +747,7 @@ WindowHandle GetUiCapture()
 
 void SetUiKeyState(int virtualKey, int down)
 {
-    if (virtualKey >= 0 && virtualKey < 256) g_KeyStates[virtualKey].store(down ? 1 : 0);
+    if (virtualKey >= 0 && virtualKey < 256) s_KeyStates[virtualKey].store(down ? 1 : 0);
 }
 
 namespace {
@@ -759,9 +759,9 @@ thread_local int t_HandledKeyState = -1;
 
 int TakeUiKeyState()
 {
-    return (g_KeyStates[VK_SHIFT].load() ? UI_KEY_STATE_SHIFT : 0) |
-           (g_KeyStates[VK_CONTROL].load() ? UI_KEY_STATE_CONTROL : 0) |
-           (g_KeyStates[VK_MENU].load() ? UI_KEY_STATE_ALT : 0);
+    return (s_KeyStates[VK_SHIFT].load() ? UI_KEY_STATE_SHIFT : 0) |
+           (s_KeyStates[VK_CONTROL].load() ? UI_KEY_STATE_CONTROL : 0) |
+           (s_KeyStates[VK_MENU].load() ? UI_KEY_STATE_ALT : 0);
 }
 
 int SwapHandledKeyState(int keyState)
@@ -782,7 +782,7 @@ int IsUiKeyDown(int virtualKey)
         if (virtualKey == VK_CONTROL) return (t_HandledKeyState & UI_KEY_STATE_CONTROL) != 0;
         if (virtualKey == VK_MENU) return (t_HandledKeyState & UI_KEY_STATE_ALT) != 0;
     }
-    return virtualKey >= 0 && virtualKey < 256 ? g_KeyStates[virtualKey].load() : 0;
+    return virtualKey >= 0 && virtualKey < 256 ? s_KeyStates[virtualKey].load() : 0;
 }
 
 int MapVirtualKeyToChar(int virtualKey)
@@ -818,10 +818,10 @@ unsigned RegisterUiMessage(const char* name)
 {
     if (name == nullptr || name[0] == '\0') return 0;
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
-    auto found = g_RegisteredMessages.find(name);
-    if (found != g_RegisteredMessages.end()) return found->second;
-    unsigned number = WM_REGISTERED_FIRST + static_cast<unsigned>(g_RegisteredMessages.size());
-    g_RegisteredMessages[name] = number;
+    auto found = s_RegisteredMessages.find(name);
+    if (found != s_RegisteredMessages.end()) return found->second;
+    unsigned number = WM_REGISTERED_FIRST + static_cast<unsigned>(s_RegisteredMessages.size());
+    s_RegisteredMessages[name] = number;
     return number;
 }
 
@@ -835,9 +835,9 @@ int SetUiClassCursor(WindowHandle window, int cursor)
         std::lock_guard<std::mutex> guard(g_UiCore.lock);
         UiWindow* w = FindLiveWindowLocked(window);
         if (w == nullptr) return 0;
-        auto found = g_ClassCursors.find(w->className);
-        if (found != g_ClassCursors.end()) previous = found->second;
-        g_ClassCursors[w->className] = cursor;
+        auto found = s_ClassCursors.find(w->className);
+        if (found != s_ClassCursors.end()) previous = found->second;
+        s_ClassCursors[w->className] = cursor;
         for (UiWindow* other : g_UiCore.windows) {
             if (other->alive && other->className == w->className) same.push_back(other);
         }
@@ -851,8 +851,8 @@ int GetUiClassCursor(WindowHandle window)
     std::lock_guard<std::mutex> guard(g_UiCore.lock);
     UiWindow* w = FindLiveWindowLocked(window);
     if (w == nullptr) return IDC_ARROW;
-    auto found = g_ClassCursors.find(w->className);
-    return found != g_ClassCursors.end() ? found->second : IDC_ARROW;
+    auto found = s_ClassCursors.find(w->className);
+    return found != s_ClassCursors.end() ? found->second : IDC_ARROW;
 }
 
 // --- Facts for backends ----------------------------------------------------------------------------

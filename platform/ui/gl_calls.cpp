@@ -2,29 +2,29 @@
 #include "platform/ui/gl_calls.h"
 
 namespace {
-const UiGlCalls* g_GlCalls = nullptr;  // UI thread
+const UiGlCalls* s_GlCalls = nullptr;  // UI thread
 }
 
-void SetUiGlCalls(const UiGlCalls* calls) { g_GlCalls = calls; }
-const UiGlCalls* GetUiGlCalls() { return g_GlCalls; }
+void SetUiGlCalls(const UiGlCalls* calls) { s_GlCalls = calls; }
+const UiGlCalls* GetUiGlCalls() { return s_GlCalls; }
 
 #define QUMBRA_GL_FORWARD(entry, ...)                                                           \
     do {                                                                                        \
-        if (g_GlCalls != nullptr && g_GlCalls->entry != nullptr) g_GlCalls->entry(__VA_ARGS__); \
+        if (s_GlCalls != nullptr && s_GlCalls->entry != nullptr) s_GlCalls->entry(__VA_ARGS__); \
     } while (0)
 #define QUMBRA_GL_FORWARD0(entry)                                                    \
     do {                                                                             \
-        if (g_GlCalls != nullptr && g_GlCalls->entry != nullptr) g_GlCalls->entry(); \
+        if (s_GlCalls != nullptr && s_GlCalls->entry != nullptr) s_GlCalls->entry(); \
     } while (0)
 
 unsigned GlGenLists(int range)
 {
-    return g_GlCalls != nullptr && g_GlCalls->genLists != nullptr ? g_GlCalls->genLists(range) : 0;
+    return s_GlCalls != nullptr && s_GlCalls->genLists != nullptr ? s_GlCalls->genLists(range) : 0;
 }
 void GlDeleteLists(unsigned list, int range) { QUMBRA_GL_FORWARD(deleteLists, list, range); }
 int GlIsList(unsigned list)
 {
-    return g_GlCalls != nullptr && g_GlCalls->isList != nullptr ? g_GlCalls->isList(list) : 0;
+    return s_GlCalls != nullptr && s_GlCalls->isList != nullptr ? s_GlCalls->isList(list) : 0;
 }
 void GlNewList(unsigned list, unsigned mode) { QUMBRA_GL_FORWARD(newList, list, mode); }
 void GlEndList() { QUMBRA_GL_FORWARD0(endList); }

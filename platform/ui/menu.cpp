@@ -23,9 +23,9 @@ struct UiMenu {
 
 namespace {
 
-std::mutex g_MenuLock;
-std::deque<int> g_PopupChoices;                         // guarded by g_MenuLock
-FindUiBitmapResourceFn g_FindBitmapResource = nullptr;  // guarded by g_MenuLock
+std::mutex s_MenuLock;
+std::deque<int> s_PopupChoices;                         // guarded by s_MenuLock
+FindUiBitmapResourceFn s_FindBitmapResource = nullptr;  // guarded by s_MenuLock
 
 constexpr unsigned kStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED;
 
@@ -63,7 +63,7 @@ void NoteMenuChanged(UiMenu* menu)
 {
     UiMenu* root = nullptr;
     {
-        std::lock_guard<std::mutex> guard(g_MenuLock);
+        std::lock_guard<std::mutex> guard(s_MenuLock);
         root = menu;
         while (root != nullptr && root->parent != nullptr) root = root->parent;
     }
@@ -92,7 +92,7 @@ int InsertItem(MenuHandle menu, int position, const UiMenuItem& item)
 {
     if (menu == nullptr) return 0;
     {
-        std::lock_guard<std::mutex> guard(g_MenuLock);
+        std::lock_guard<std::mutex> guard(s_MenuLock);
         auto& items = menu->items;
         if (position < 0 || position > static_cast<int>(items.size())) position = static_cast<int>(items.size());
         items.insert(items.begin() + position, item);
@@ -106,8 +106,8 @@ int InsertItem(MenuHandle menu, int position, const UiMenuItem& item)
 
 void ResetMenuState()
 {
-    std::lock_guard<std::mutex> guard(g_MenuLock);
-    g_PopupChoices.clear();
+    std::lock_guard<std::mutex> guard(s_MenuLock);
+    s_PopupChoices.clear();
 }
 
 MenuHandle CreateUiMenu() { return new UiMenu{0, nullptr, {}}; }
@@ -117,7 +117,7 @@ MenuHandle CreateUiPopupMenu() { return new UiMenu{1, nullptr, {}}; }
 void DestroyUiMenu(MenuHandle menu)
 {
     if (menu == nullptr) return;
-    std::lock_guard<std::mutex> guard(g_MenuLock);
+    std::lock_guard<std::mutex> guard(s_MenuLock);
     DeleteMenuTree(menu);
 }
 
@@ -153,7 +153,7 @@ int DeleteUiMenuItem(MenuHandle menu, int idOrPosition, unsigned byFlags)
 {
     UiMenu* holder = nullptr;
     {
-        std::lock_guard<std::mutex> guard(g_MenuLock);
+        std::lock_guard<std::mutex> guard(s_MenuLock);
         UiMenuItem* item = FindItemLocked(menu, idOrPosition, byFlags, &holder);
         if (item == nullptr) return 0;
         DeleteMenuTree(item->subMenu);
@@ -168,7 +168,7 @@ int EnableUiMenuItem(MenuHandle menu, int idOrPosition, unsigned flags)
     int previous = -1;
     UiMenu* holder = nullptr;
     {
-        std::lock_guard<std::mutex> guard(g_MenuLock);
+        std::lock_guard<std::mutex> guard(s_MenuLock);
         UiMenuItem* item = FindItemLocked(menu, idOrPosition, flags, &holder);
         if (item == nullptr) return -1;
         previous = static_cast<int>(item->flags & (MF_GRAYED | MF_DISABLED));
@@ -183,7 +183,7 @@ int CheckUiMenuItem(MenuHandle menu, int idOrPosition, unsigned flags)
     int previous = -1;
     UiMenu* holder = nullptr;
     {
-        std::lock_guard<std::mutex> guard(g_MenuLock);
+        std::lock_guard<std::mutex> guard(s_MenuLock);
         UiMenuItem* item = FindItemLocked(menu, idOrPosition, flags, &holder);
         if (item == nullptr) return -1;
         previous = static_cast<int>(item->flags & MF_CHECKED);
@@ -195,7 +195,7 @@ int CheckUiMenuItem(MenuHandle menu, int idOrPosition, unsigned flags)
 
 int GetUiMenuItemState(MenuHandle menu, int idOrPosition, unsigned byFlags)
 {
-    std::lock_guard<std::mutex> guard(g_MenuLock);
+    std::lock_guard<std::mutex> guard(s_MenuLock);
     UiMenuItem* item = FindItemLocked(menu, idOrPosition, byFlags, nullptr);
     return item != nullptr ? static_cast<int>(item->flags) : -1;
 }
@@ -204,7 +204,7 @@ int SetUiMenuItemCaption(MenuHandle menu, int idOrPosition, unsigned byFlags, co
 {
     UiMenu* holder = nullptr;
     {
-        std::lock_guard<std::mutex> guard(g_MenuLock);
+        std::lock_guard<std::mutex> guard(s_MenuLock);
         UiMenuItem* item = FindItemLocked(menu, idOrPosition, byFlags, &holder);
         if (item == nullptr) return 0;
         item->caption = caption != nullptr ? caption : "";
@@ -215,7 +215,7 @@ int SetUiMenuItemCaption(MenuHandle menu, int idOrPosition, unsigned byFlags, co
 
 int GetUiMenuItemCaption(MenuHandle menu, int idOrPosition, unsigned byFlags, char* caption, int size)
 {
-    std::lock_guard<std::mutex> guard(g_MenuLock);
+    std::lock_guard<std::mutex> guard(s_MenuLock);
     UiMenuItem* item = FindItemLocked(menu, idOrPosition, byFlags, nullptr);
     if (item == nullptr) {
         if (caption != nullptr && size > 0) caption[0] = '\0';
@@ -227,43 +227,43 @@ int GetUiMenuItemCaption(MenuHandle menu, int idOrPosition, unsigned byFlags, ch
 int CountUiMenuItems(MenuHandle menu)
 {
     if (menu == nullptr) return -1;
-    std::lock_guard<std::mutex> guard(g_MenuLock);
+    std::lock_guard<std::mutex> guard(s_MenuLock);
     return static_cast<int>(menu->items.size());
 }
 
 int GetUiMenuItemId(MenuHandle menu, int position)
 {
-    std::lock_guard<std::mutex> guard(g_MenuLock);
+    std::lock_guard<std::mutex> guard(s_MenuLock);
     UiMenuItem* item = FindItemLocked(menu, position, MF_BYPOSITION, nullptr);
     return item != nullptr ? item->id : -1;
 }
 
 int GetUiMenuItemBitmap(MenuHandle menu, int position)
 {
-    std::lock_guard<std::mutex> guard(g_MenuLock);
+    std::lock_guard<std::mutex> guard(s_MenuLock);
     UiMenuItem* item = FindItemLocked(menu, position, MF_BYPOSITION, nullptr);
     return item != nullptr && (item->flags & MF_BITMAP) != 0 ? item->bitmapId : 0;
 }
 
 void SetUiBitmapResources(FindUiBitmapResourceFn find)
 {
-    std::lock_guard<std::mutex> guard(g_MenuLock);
-    g_FindBitmapResource = find;
+    std::lock_guard<std::mutex> guard(s_MenuLock);
+    s_FindBitmapResource = find;
 }
 
 const UiBitmapResource* FindUiBitmapResource(int id)
 {
     FindUiBitmapResourceFn find = nullptr;
     {
-        std::lock_guard<std::mutex> guard(g_MenuLock);
-        find = g_FindBitmapResource;
+        std::lock_guard<std::mutex> guard(s_MenuLock);
+        find = s_FindBitmapResource;
     }
     return find != nullptr ? find(id) : nullptr;
 }
 
 MenuHandle GetUiSubMenu(MenuHandle menu, int position)
 {
-    std::lock_guard<std::mutex> guard(g_MenuLock);
+    std::lock_guard<std::mutex> guard(s_MenuLock);
     UiMenuItem* item = FindItemLocked(menu, position, MF_BYPOSITION, nullptr);
     return item != nullptr ? item->subMenu : nullptr;
 }
@@ -299,10 +299,10 @@ int TrackUiPopupMenu(MenuHandle menu, int screenX, int screenY, WindowHandle own
     if (menu == nullptr || !IsUiWindow(owner)) return 0;
     int choice = -1;
     {
-        std::lock_guard<std::mutex> guard(g_MenuLock);
-        if (!g_PopupChoices.empty()) {
-            choice = g_PopupChoices.front();
-            g_PopupChoices.pop_front();
+        std::lock_guard<std::mutex> guard(s_MenuLock);
+        if (!s_PopupChoices.empty()) {
+            choice = s_PopupChoices.front();
+            s_PopupChoices.pop_front();
         }
     }
     const UiBackend* backend = GetUiBackend();
@@ -318,8 +318,8 @@ int TrackUiPopupMenu(MenuHandle menu, int screenX, int screenY, WindowHandle own
 
 void PresetPopupMenuChoice(int commandId)
 {
-    std::lock_guard<std::mutex> guard(g_MenuLock);
-    g_PopupChoices.push_back(commandId > 0 ? commandId : 0);
+    std::lock_guard<std::mutex> guard(s_MenuLock);
+    s_PopupChoices.push_back(commandId > 0 ? commandId : 0);
 }
 
 int TranslateUiAccelerator(const AcceleratorTable* table, const UiMessage* message)

@@ -22,13 +22,13 @@ struct ColourPreset {
     unsigned colour;
 };
 
-std::mutex g_BoxLock;  // guards everything below
-std::deque<int> g_BoxPresets;
-std::deque<ShownMessageBox> g_BoxHistory;
-std::deque<FilePreset> g_FilePresets;
-std::deque<ColourPreset> g_ColourPresets;
-ShownFileDialog g_LastFileDialog;
-int g_FileDialogShown = 0;
+std::mutex s_BoxLock;  // guards everything below
+std::deque<int> s_BoxPresets;
+std::deque<ShownMessageBox> s_BoxHistory;
+std::deque<FilePreset> s_FilePresets;
+std::deque<ColourPreset> s_ColourPresets;
+ShownFileDialog s_LastFileDialog;
+int s_FileDialogShown = 0;
 
 // The filter's pairs up to the closing empty name, NULs included.
 std::string CopyFilterPairs(const char* filter)
@@ -57,17 +57,17 @@ void RememberFileDialog(const FileDialogRequest* request, int save)
     shown.checkboxCaption = request->checkboxCaption != nullptr ? request->checkboxCaption : "";
     shown.hasCheckbox = request->checkboxCaption != nullptr ? 1 : 0;
     shown.checkboxValue = request->checkboxValue;
-    std::lock_guard<std::mutex> guard(g_BoxLock);
-    g_LastFileDialog = shown;
-    g_FileDialogShown = 1;
+    std::lock_guard<std::mutex> guard(s_BoxLock);
+    s_LastFileDialog = shown;
+    s_FileDialogShown = 1;
 }
 
 int TakeBoxPreset(int* answer)
 {
-    std::lock_guard<std::mutex> guard(g_BoxLock);
-    if (g_BoxPresets.empty()) return 0;
-    *answer = g_BoxPresets.front();
-    g_BoxPresets.pop_front();
+    std::lock_guard<std::mutex> guard(s_BoxLock);
+    if (s_BoxPresets.empty()) return 0;
+    *answer = s_BoxPresets.front();
+    s_BoxPresets.pop_front();
     return 1;
 }
 
@@ -80,9 +80,9 @@ void RememberBox(const char* text, const char* caption, unsigned style, int answ
     box.style = style;
     box.answer = answer;
     box.unattended = unattended;
-    std::lock_guard<std::mutex> guard(g_BoxLock);
-    g_BoxHistory.push_back(box);
-    while (g_BoxHistory.size() > static_cast<size_t>(kMessageBoxHistory)) g_BoxHistory.pop_front();
+    std::lock_guard<std::mutex> guard(s_BoxLock);
+    s_BoxHistory.push_back(box);
+    while (s_BoxHistory.size() > static_cast<size_t>(kMessageBoxHistory)) s_BoxHistory.pop_front();
 }
 
 struct BoxCall {
@@ -154,10 +154,10 @@ int ShowFileDialog(FileDialogRequest* request, int save)
     FilePreset preset = {};
     int havePreset = 0;
     {
-        std::lock_guard<std::mutex> guard(g_BoxLock);
-        if (!g_FilePresets.empty()) {
-            preset = g_FilePresets.front();
-            g_FilePresets.pop_front();
+        std::lock_guard<std::mutex> guard(s_BoxLock);
+        if (!s_FilePresets.empty()) {
+            preset = s_FilePresets.front();
+            s_FilePresets.pop_front();
             havePreset = 1;
         }
     }
@@ -227,34 +227,34 @@ int ShowUiMessageBox(WindowHandle owner, const char* text, const char* caption, 
 
 void PresetMessageBoxAnswer(int answer)
 {
-    std::lock_guard<std::mutex> guard(g_BoxLock);
-    g_BoxPresets.push_back(answer);
+    std::lock_guard<std::mutex> guard(s_BoxLock);
+    s_BoxPresets.push_back(answer);
 }
 
 void ClearMessageBoxPresets()
 {
-    std::lock_guard<std::mutex> guard(g_BoxLock);
-    g_BoxPresets.clear();
+    std::lock_guard<std::mutex> guard(s_BoxLock);
+    s_BoxPresets.clear();
 }
 
 int CountShownMessageBoxes()
 {
-    std::lock_guard<std::mutex> guard(g_BoxLock);
-    return static_cast<int>(g_BoxHistory.size());
+    std::lock_guard<std::mutex> guard(s_BoxLock);
+    return static_cast<int>(s_BoxHistory.size());
 }
 
 int GetShownMessageBox(int index, ShownMessageBox* box)
 {
-    std::lock_guard<std::mutex> guard(g_BoxLock);
-    if (box == nullptr || index < 0 || index >= static_cast<int>(g_BoxHistory.size())) return 0;
-    *box = g_BoxHistory[static_cast<size_t>(index)];
+    std::lock_guard<std::mutex> guard(s_BoxLock);
+    if (box == nullptr || index < 0 || index >= static_cast<int>(s_BoxHistory.size())) return 0;
+    *box = s_BoxHistory[static_cast<size_t>(index)];
     return 1;
 }
 
 void ClearShownMessageBoxes()
 {
-    std::lock_guard<std::mutex> guard(g_BoxLock);
-    g_BoxHistory.clear();
+    std::lock_guard<std::mutex> guard(s_BoxLock);
+    s_BoxHistory.clear();
 }
 
 int ShowOpenFileDialog(FileDialogRequest* request) { return ShowFileDialog(request, 0); }
@@ -263,18 +263,18 @@ int ShowSaveFileDialog(FileDialogRequest* request) { return ShowFileDialog(reque
 
 void PresetFileDialogAnswer(int result, const char* path, int filterIndex, int checkboxValue)
 {
-    std::lock_guard<std::mutex> guard(g_BoxLock);
-    g_FilePresets.push_back(FilePreset{result, path != nullptr ? path : "", filterIndex, checkboxValue});
+    std::lock_guard<std::mutex> guard(s_BoxLock);
+    s_FilePresets.push_back(FilePreset{result, path != nullptr ? path : "", filterIndex, checkboxValue});
 }
 
 int ShowColourDialog(WindowHandle owner, unsigned* colour, unsigned* customColours)
 {
     if (colour == nullptr) return 0;
     {
-        std::lock_guard<std::mutex> guard(g_BoxLock);
-        if (!g_ColourPresets.empty()) {
-            ColourPreset preset = g_ColourPresets.front();
-            g_ColourPresets.pop_front();
+        std::lock_guard<std::mutex> guard(s_BoxLock);
+        if (!s_ColourPresets.empty()) {
+            ColourPreset preset = s_ColourPresets.front();
+            s_ColourPresets.pop_front();
             if (preset.result != 1) return 0;
             *colour = preset.colour & 0x00FFFFFFu;
             return 1;
@@ -287,22 +287,22 @@ int ShowColourDialog(WindowHandle owner, unsigned* colour, unsigned* customColou
 
 void PresetColourDialogAnswer(int result, unsigned colour)
 {
-    std::lock_guard<std::mutex> guard(g_BoxLock);
-    g_ColourPresets.push_back(ColourPreset{result, colour});
+    std::lock_guard<std::mutex> guard(s_BoxLock);
+    s_ColourPresets.push_back(ColourPreset{result, colour});
 }
 
 void ClearFileAndColourPresets()
 {
-    std::lock_guard<std::mutex> guard(g_BoxLock);
-    g_FilePresets.clear();
-    g_ColourPresets.clear();
-    g_FileDialogShown = 0;
+    std::lock_guard<std::mutex> guard(s_BoxLock);
+    s_FilePresets.clear();
+    s_ColourPresets.clear();
+    s_FileDialogShown = 0;
 }
 
 int GetLastFileDialog(ShownFileDialog* shown)
 {
-    std::lock_guard<std::mutex> guard(g_BoxLock);
-    if (shown == nullptr || !g_FileDialogShown) return 0;
-    *shown = g_LastFileDialog;
+    std::lock_guard<std::mutex> guard(s_BoxLock);
+    if (shown == nullptr || !s_FileDialogShown) return 0;
+    *shown = s_LastFileDialog;
     return 1;
 }

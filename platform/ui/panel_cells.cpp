@@ -5,7 +5,7 @@
 
 namespace {
 
-std::mutex g_PanelLock;  // guards every PanelModel's cells
+std::mutex s_PanelLock;  // guards every PanelModel's cells
 thread_local int t_PanelBracketDepth = 0;
 thread_local int t_PanelBracketChanged = 0;
 
@@ -46,7 +46,7 @@ int WriteCell(WindowHandle window, int index, const PanelCell& cell)
     PanelModel* model = GetModelForCell(window, index, &w);
     if (model == nullptr) return 0;
     {
-        std::lock_guard<std::mutex> guard(g_PanelLock);
+        std::lock_guard<std::mutex> guard(s_PanelLock);
         model->cells[index] = cell;
     }
     RequestPanelDraw(w);
@@ -110,7 +110,7 @@ int MovePanelCell(WindowHandle window, int index, const UiRect* rect)
     PanelModel* model = rect != nullptr ? GetModelForCell(window, index, &w) : nullptr;
     if (model == nullptr) return 0;
     {
-        std::lock_guard<std::mutex> guard(g_PanelLock);
+        std::lock_guard<std::mutex> guard(s_PanelLock);
         PanelCell& cell = model->cells[index];
         if (cell.kind == PANEL_CELL_EMPTY) return 0;
         cell.rect = *rect;
@@ -123,7 +123,7 @@ int GetPanelCell(WindowHandle window, int index, PanelCell* cell)
 {
     PanelModel* model = cell != nullptr ? GetModelForCell(window, index, nullptr) : nullptr;
     if (model == nullptr) return 0;
-    std::lock_guard<std::mutex> guard(g_PanelLock);
+    std::lock_guard<std::mutex> guard(s_PanelLock);
     *cell = model->cells[index];
     return 1;
 }
@@ -135,7 +135,7 @@ int CopyPanelCells(WindowHandle window, PanelCell* cells, int maxCount)
     PanelModel* model = GetModel(w);
     if (model == nullptr) return 0;
     int count = maxCount < kPanelMaxCells ? maxCount : kPanelMaxCells;
-    std::lock_guard<std::mutex> guard(g_PanelLock);
+    std::lock_guard<std::mutex> guard(s_PanelLock);
     for (int i = 0; i < count; ++i) cells[i] = model->cells[i];
     return count;
 }

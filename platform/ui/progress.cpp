@@ -24,7 +24,7 @@ namespace {
 
 // The sub-file channel is begun by the simulation thread (a sub-program called) and shown by the run
 // poll on the UI thread: its bookkeeping is kept under this lock.
-std::mutex g_SubChannelLock;
+std::mutex s_SubChannelLock;
 
 const int kBarRange = 1001;
 const int kTitleRefreshMs = 700;
@@ -237,7 +237,7 @@ void BeginSubprogramProgress(WindowHandle, const char* path)
     if (total == 0) total = FileSizeOrZero(path);
     if (total < 1) total = 1;
     {
-        std::lock_guard<std::mutex> guard(g_SubChannelLock);
+        std::lock_guard<std::mutex> guard(s_SubChannelLock);
         g_Progress.subTotal = total;
         g_Progress.subZeroShown = 0;
         g_Progress.subCount.store(0);
@@ -255,7 +255,7 @@ void AddSubProgress(int count)
 
 void UpdateSubProgress(int force)
 {
-    std::lock_guard<std::mutex> guard(g_SubChannelLock);
+    std::lock_guard<std::mutex> guard(s_SubChannelLock);
     const int p = PerMille(g_Progress.subCount.load(std::memory_order_relaxed), g_Progress.subScale);
     g_Progress.subCurrent = p;
     if (IsTitleMode()) {

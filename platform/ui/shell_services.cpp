@@ -38,10 +38,10 @@ int g_PumpDispatchAllowed = 1;
 
 namespace {
 const uint64_t kPumpIntervalMs = 3000;
-uint64_t g_LastPumpTime = 0;
-uint64_t g_LastBusyCursorTime = 0;
-int g_Pumping = 0;
-int g_PumpSuspended = 0;
+uint64_t s_LastPumpTime = 0;
+uint64_t s_LastBusyCursorTime = 0;
+int s_Pumping = 0;
+int s_PumpSuspended = 0;
 }  // namespace
 
 int (*g_AbortKeyHook)() = nullptr;  // installed by the frame
@@ -52,12 +52,12 @@ void PumpMessagesDuringWork() { PumpMessagesDuringWorkAt(GetTickCountMs()); }
 
 int PumpMessagesDuringWorkAt(uint64_t now)
 {
-    if (now - g_LastPumpTime <= kPumpIntervalMs) return 0;
-    g_LastPumpTime = now;  // before dispatching: a paint that pumps again returns at once
-    if (g_Pumping || g_PumpSuspended > 0 || g_PumpOneMessageHook == nullptr) return 1;
-    g_Pumping = 1;
+    if (now - s_LastPumpTime <= kPumpIntervalMs) return 0;
+    s_LastPumpTime = now;  // before dispatching: a paint that pumps again returns at once
+    if (s_Pumping || s_PumpSuspended > 0 || g_PumpOneMessageHook == nullptr) return 1;
+    s_Pumping = 1;
     g_PumpOneMessageHook();
-    g_Pumping = 0;
+    s_Pumping = 0;
     return 1;
 }
 
@@ -66,25 +66,25 @@ void PumpMessagesAndBusyCursor() { PumpMessagesAndBusyCursorAt(GetTickCountMs())
 int PumpMessagesAndBusyCursorAt(uint64_t now)
 {
     PumpMessagesDuringWorkAt(now);
-    if (now - g_LastBusyCursorTime <= kPumpIntervalMs) return 0;
+    if (now - s_LastBusyCursorTime <= kPumpIntervalMs) return 0;
     SetUiCursor(IDC_WAIT);
-    g_LastBusyCursorTime = now;
+    s_LastBusyCursorTime = now;
     return 1;
 }
 
-int IsPumpingDuringWork() { return g_Pumping; }
+int IsPumpingDuringWork() { return s_Pumping; }
 
-void SuspendPumpDuringWork() { ++g_PumpSuspended; }
+void SuspendPumpDuringWork() { ++s_PumpSuspended; }
 
 void ResumePumpDuringWork()
 {
-    if (g_PumpSuspended > 0) --g_PumpSuspended;
+    if (s_PumpSuspended > 0) --s_PumpSuspended;
 }
 
 void ResetPumpTimes()
 {
-    g_LastPumpTime = 0;
-    g_LastBusyCursorTime = 0;
+    s_LastPumpTime = 0;
+    s_LastBusyCursorTime = 0;
 }
 
 int IsAbortKeyDown() { return g_AbortKeyHook != nullptr ? g_AbortKeyHook() : 0; }

@@ -13,7 +13,7 @@ struct UiDrawing {
 
 namespace {
 
-std::mutex g_DrawingLock;  // guards every DrawingModel
+std::mutex s_DrawingLock;  // guards every DrawingModel
 
 // A new operation of kind with the recording's current state.
 DrawingOp* AddOp(DrawingHandle drawing, int kind)
@@ -64,7 +64,7 @@ int EndUiDrawing(DrawingHandle drawing)
         }
     }
     if (model != nullptr) {
-        std::lock_guard<std::mutex> guard(g_DrawingLock);
+        std::lock_guard<std::mutex> guard(s_DrawingLock);
         model->layers[drawing->layer].swap(drawing->ops);
     }
     delete drawing;
@@ -157,7 +157,7 @@ int CopyUiDrawing(WindowHandle window, int layer, std::vector<DrawingOp>* ops)
         model = w->drawing.get();
     }
     if (model == nullptr) return 0;
-    std::lock_guard<std::mutex> guard(g_DrawingLock);
+    std::lock_guard<std::mutex> guard(s_DrawingLock);
     int first = layer < 0 ? 0 : layer;
     int last = layer < 0 ? kDrawingMaxLayers - 1 : layer;
     for (int i = first; i <= last; ++i) ops->insert(ops->end(), model->layers[i].begin(), model->layers[i].end());

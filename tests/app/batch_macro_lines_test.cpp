@@ -89,6 +89,22 @@ TEST_F(BatchMacroLines, NumbersAndLettersAreReadWhole)
     });
 }
 
+// Of many refused lines the first five are named one by one and the rest counted in one record.
+TEST_F(BatchMacroLines, ManyRefusedLinesAreNamedFirstAndCounted)
+{
+    std::string macro = kBefore;
+    for (int k = 0; k < 7; ++k) macro += "NO_SUCH_COMMAND " + std::to_string(k) + "\n";
+    macro += kAfter;
+    RequestCase many = {"seven refused",
+                        {{"job.mac", macro}},
+                        std::string(kBox) + " job.mac",
+                        2,
+                        {"：job.mac - Line 6 is no macro command: NO_SUCH_COMMAND 4\n",
+                         "：job.mac - 2 more lines cannot be carried out.\n"}};
+    many.absent = {"Line 7 ", "Line 8 "};
+    RunCases({many});
+}
+
 // F5 in a macro starts the cut and the macro waits for it: the save after it saves the cut work, and
 // EXIT ends the program after the run, not in it.
 TEST_F(BatchMacroLines, AKeyThatStartsARunIsWaitedFor)

@@ -21,7 +21,7 @@
 #include "../scoped_temp_folder.h"
 #include "app/command_line_internal.h"
 #include "app/command_line_switches.h"
-#include "app/macro_file.h"
+#include "app/macro_keywords.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/part_pair_checks.h"
 #include "machine_setup/tools/tool_table.h"

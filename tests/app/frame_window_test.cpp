@@ -12,18 +12,18 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app_test_support.h"
-#include "app/automation.h"
 #include "app/command_line.h"
 #include "app/frame_window.h"
+#include "app/macro_state.h"
 #include "app/message_file.h"
 #include "app/plugins.h"
+#include "app/request_outcome.h"
 #include "app/startup.h"
+#include "app_test_support.h"
 #include "machine_setup/controller/controller_definition.h"
-#include "machine_setup/settings/display_settings.h"
 #include "machine_setup/machine/machine_definition.h"
+#include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
-#include "platform/ui/shell_services.h"
 #include "machine_setup/settings/work_settings.h"
 #include "nc/interpreter_state.h"
 #include "platform/os/clock.h"
@@ -33,12 +33,13 @@
 #include "platform/ui/event_core.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/progress.h"
+#include "platform/ui/shell_services.h"
 #include "platform/ui/status_bar.h"
 #include "resources/bitmap_resources.h"
 #include "resources/menu_resources.h"
-#include "work_model/work_values.h"
 #include "tests/app/test_frame.h"
 #include "tests/test_waits.h"
+#include "work_model/work_values.h"
 
 namespace {
 

@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "app/automation.h"
-#include "app/macro_file.h"
+#include "app/command_line.h"
+#include "app/macro_keywords.h"
+#include "app/macro_language.h"
+#include "app/macro_state.h"
+#include "app/request_outcome.h"
 #include "app/run_control.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/work_settings.h"
 #include "platform/ui/shell_services.h"
-#include "app/command_line.h"
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"

@@ -7,9 +7,9 @@
 
 #include <dirent.h>
 
-#include "app/automation.h"
 #include "app/command_line.h"
 #include "app/macro_log.h"
+#include "app/macro_state.h"
 #include "app/startup.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
@@ -25,19 +25,19 @@
 #include <vector>
 
 #include "app/frame_window.h"
+#include "machine_setup/machine/modal_values.h"
+#include "machine_setup/machine/simulation_services.h"
 #include "machine_setup/settings/colour_settings.h"
+#include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/work_settings.h"
 #include "platform/ui/cursor_clipboard.h"
 #include "platform/ui/event_core.h"
 #include "resources/menu_resources.h"
+#include "tests/test_waits.h"
 #include "view/movie_recording.h"
 #include "view/view_window.h"
 #include "work_model/files/work_files.h"
-#include "machine_setup/machine/modal_values.h"
-#include "machine_setup/machine/simulation_services.h"
-#include "machine_setup/settings/command_line_values.h"
-#include "tests/test_waits.h"
 
 namespace {
 

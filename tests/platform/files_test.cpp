@@ -1,4 +1,5 @@
-// Paths (either separator, extensions without regard to case), file times, existence and size, folders,
+// Paths (either separator, extensions without regard to case, a typed path read from a folder, the
+// folder a file dialog starts in), file times, existence and size, folders,
 // renames and rewrites through a temporary name (the temporaries of processes that are gone removed, none
 // committed once the program was asked to end), and files that many processes append whole lines to.
 #include "platform/os/files.h"
@@ -398,18 +399,19 @@ TEST(Files, ExtensionsAreFoundWhateverTheirCase)
 }
 
 // A name given without its extension finds the file with the first of the extensions given that
-// exists, whatever the case of the file's extension; a name that exists as written is not taken.
+// exists, whatever the case of the file's extension; a name that exists as written is not taken. Of
+// two files whose extensions differ only in case, the first in byte order is found, every time.
 TEST(Files, ANameWithoutItsExtensionFindsTheFirstOfAGroup)
 {
     const ScopedTempFolder scratch;
-    for (const char* name : {"solo.stl", "both.DMF", "both.dme", "plain"}) {
+    for (const char* name : {"solo.stl", "both.DMF", "both.dme", "plain", "pair.dme", "pair.Dmf", "pair.DMF"}) {
         ASSERT_EQ(WriteFileThroughTemporary((scratch.path + "/" + name).c_str(), "x", 1), 1);
     }
     const std::vector<std::string> work = {".DME", ".DMF", ".STL"};
     struct Case {
         const char* name;
         const char* found;  // "" none
-    } cases[] = {{"solo", "solo.stl"}, {"both", "both.dme"}, {"plain", ""}, {"none", ""}};
+    } cases[] = {{"solo", "solo.stl"}, {"both", "both.dme"}, {"plain", ""}, {"none", ""}, {"pair", "pair.dme"}};
     for (const Case& c : cases) {
         std::string found;
         const int result = FindFileWithAnyOfExtensions((scratch.path + "/" + c.name).c_str(), work, &found);
@@ -419,6 +421,9 @@ TEST(Files, ANameWithoutItsExtensionFindsTheFirstOfAGroup)
         }
     }
     EXPECT_EQ(FindFileWithAnyOfExtensions((scratch.path + "/solo").c_str(), {".DME"}, nullptr), 0);
+    std::string found;
+    ASSERT_EQ(FindFileWithAnyOfExtensions((scratch.path + "/pair").c_str(), {".dmf"}, &found), 1);
+    EXPECT_EQ(found, scratch.path + "/pair.DMF");
 }
 
 // A relative path is read from the current folder, an absolute one stands.
@@ -433,6 +438,74 @@ TEST(Files, APathIsReadFromTheCurrentFolder)
     EXPECT_EQ(MakePathFromCurrentFolder("verify.txt"), std::string(current) + "verify.txt");
     EXPECT_EQ(MakePathFromCurrentFolder("./out\\verify.txt"), std::string(current) + "out/verify.txt");
     EXPECT_EQ(MakePathFromCurrentFolder("/data/verify.txt"), "/data/verify.txt");
+    EXPECT_EQ(SetCurrentFolder(previous), 1);
+}
+
+// What a user types into a file dialog, read from the folder it shows: a bare name or a relative path
+// lands there, an absolute one stands, "~" is the home folder, "\\" a separator, "." and ".." resolved.
+TEST(Paths, ATypedPathIsReadFromTheFolderShown)
+{
+    struct Case {
+        const char* folder;
+        const char* typed;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/data/nc", "part.nc", "/data/nc/part.nc"},
+        {"/data/nc", "  part.nc \t\n", "/data/nc/part.nc"},
+        {"/data/nc", "../dme/x.dme", "/data/dme/x.dme"},
+        {"/data/nc", "sub\\x.nc", "/data/nc/sub/x.nc"},
+        {"/data/nc", "/tmp//a/./b/", "/tmp/a/b"},
+        {"/data/nc", "~/jobs/a.mac", "/home/user/jobs/a.mac"},
+        {"/data/nc", "~", "/home/user"},
+        {"/data/nc", "~x/a", "/data/nc/~x/a"},  // only "~" alone or before "/" is the home folder
+        {"/", "../../etc", "/etc"},             // ".." at the root stays there
+        {"/", "a", "/a"},
+        {"/data/nc", " \t", ""},
+        {"/data/nc", ".", "/data/nc"},
+    };
+    const char* home = std::getenv("HOME");
+    const std::string kept = home != nullptr ? home : "";
+    setenv("HOME", "/home/user", 1);
+    for (const Case& c : cases) EXPECT_EQ(ResolveTypedPath(c.folder, c.typed), c.path) << c.typed;
+    if (home != nullptr) setenv("HOME", kept.c_str(), 1);
+    EXPECT_EQ(NormalisePath("/a/../../b//c/."), "/b/c");
+    EXPECT_EQ(NormalisePath(""), "/");
+    EXPECT_EQ(JoinFolderPath("/", "x"), "/x");
+    EXPECT_EQ(JoinFolderPath("/a", "x"), "/a/x");
+}
+
+// A file dialog starts in the folder it was given, else in the proposed file's, else in the current
+// folder; a folder that is gone gives way to the nearest one above it that exists.
+TEST(Files, AFileDialogStartsInTheNearestFolderThatExists)
+{
+    const ScopedTempFolder scratch;
+    const std::string root = NormalisePath(scratch.path);
+    ASSERT_EQ(CreateFolder((scratch.path + "/nc/sub").c_str()), 1);
+    char previous[4096] = "";
+    ASSERT_EQ(GetCurrentFolder(previous, sizeof previous), 1);
+    ASSERT_EQ(SetCurrentFolder((scratch.path + "/nc").c_str()), 1);
+    const std::string gone = scratch.path + "/nc/sub/gone";
+    struct Case {
+        const char* initialFolder;
+        const char* proposedPath;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {nullptr, "", root + "/nc"},                      // the current folder
+        {"", "out.dme", root + "/nc"},                    // a bare name has no folder
+        {"sub", "/elsewhere/out.dme", root + "/nc/sub"},  // the given folder comes first
+        {nullptr, "sub\\out.dme", root + "/nc/sub"},      // the proposed file's folder
+        {"gone/deeper", nullptr, root + "/nc"},           // gone: the nearest above
+        {gone.c_str(), nullptr, root + "/nc/sub"},
+        {"/no/such/folder/at/all", nullptr, "/"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChooseStartFolder(c.initialFolder, c.proposedPath), c.folder)
+            << (c.initialFolder != nullptr ? c.initialFolder : "(none)") << " "
+            << (c.proposedPath ? c.proposedPath : "");
+    }
+    EXPECT_EQ(GetNormalisedCurrentFolder(), root + "/nc");
     EXPECT_EQ(SetCurrentFolder(previous), 1);
 }
 

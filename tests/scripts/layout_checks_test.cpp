@@ -1,6 +1,7 @@
 // The two layout checks CI runs first. The include-graph check of scripts/check_includes.sh passes on
 // the repository and fails on a small tree with an upward include (the resources' folder included), with
-// the FLTK backend seen from a subsystem, or with a toolkit header outside the backend. The map check of
+// the FLTK backend seen from a subsystem, with a toolkit header outside the backend, or with a system
+// header for files or processes outside platform/os. The map check of
 // scripts/check_architecture_doc.py passes on the repository and fails on a map that places a name in
 // a header that does not declare it, names a header that does not exist, or has a hook table row whose
 // installer the sources do not name or whose file does not exist.
@@ -66,6 +67,7 @@ int RunMapCheck(const std::string& root)
 void WriteLayeredTree(const TempTree& tree)
 {
     tree.Write("platform/os/files.h", "#pragma once\n#include <cstdio>\n");
+    tree.Write("platform/os/files.cpp", "#include <dirent.h>\n#include <sys/stat.h>\n#include <unistd.h>\n");
     tree.Write("platform/ui/ui_types.h", "#pragma once\n#include \"platform/os/files.h\"\n");
     tree.Write("platform/ui/fltk/window.cpp", "#include <FL/Fl.H>\n#include \"platform/ui/ui_types.h\"\n");
     tree.Write("resources/menu_resources.h", "#pragma once\n#include \"platform/ui/ui_types.h\"\n");
@@ -96,6 +98,9 @@ TEST(IncludeCheck, LayeredTreePassesAndEachFaultFails)
         {"platform/ui/fltk/frame.cpp", "#include \"view/drawing.h\"\n"},             // backend sees a subsystem
         {"simulation/cut.cpp", "#include <GL/gl.h>\n"},                              // toolkit outside the backend
         {"app/frame.cpp", "#include <FL/Fl_Window.H>\n"},
+        {"app/macro_file.cpp", "#include <dirent.h>\n"},  // files reached outside platform/os
+        {"platform/ui/fltk/file_dialog.cpp", "#include <sys/stat.h>\n"},
+        {"simulation/run.cpp", "#  include <spawn.h>\n"},
     };
     {
         TempTree tree;

@@ -86,7 +86,7 @@ struct ChooserState {
     int* colourDone;  // the open colour chooser's end flag, or null
     int* colourAccepted;
 };
-ChooserState g_Chooser = {nullptr, nullptr};
+ChooserState s_Chooser = {nullptr, nullptr};
 
 struct ColourDialog {
     Fl_Color_Chooser* chooser;
@@ -225,11 +225,11 @@ int ShowFltkColourDialog(WindowHandle owner, unsigned* colour, unsigned* customC
     window.callback(ColourCancelCallback, &dialog);
     window.set_modal();
     window.show();
-    g_Chooser.colourDone = &dialog.done;
-    g_Chooser.colourAccepted = &dialog.accepted;
+    s_Chooser.colourDone = &dialog.done;
+    s_Chooser.colourAccepted = &dialog.accepted;
     RunFltkModalLoop(IsColourDialogDone, &dialog);
-    g_Chooser.colourDone = nullptr;
-    g_Chooser.colourAccepted = nullptr;
+    s_Chooser.colourDone = nullptr;
+    s_Chooser.colourAccepted = nullptr;
     window.hide();
     if (!dialog.accepted) return 0;
     *colour = static_cast<unsigned>(ToByte(dialog.chooser->r())) |
@@ -241,9 +241,9 @@ int ShowFltkColourDialog(WindowHandle owner, unsigned* colour, unsigned* customC
 int AnswerFltkChooser(int accept, const char* path)
 {
     if (AnswerFltkFileDialog(accept, path)) return 1;
-    if (g_Chooser.colourDone != nullptr && !*g_Chooser.colourDone) {
-        *g_Chooser.colourAccepted = accept ? 1 : 0;
-        *g_Chooser.colourDone = 1;
+    if (s_Chooser.colourDone != nullptr && !*s_Chooser.colourDone) {
+        *s_Chooser.colourAccepted = accept ? 1 : 0;
+        *s_Chooser.colourDone = 1;
         return 1;
     }
     return 0;

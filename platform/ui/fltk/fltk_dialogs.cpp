@@ -17,6 +17,7 @@
 #include <FL/fl_draw.H>
 #include <cstring>
 #include <string>
+#include "platform/os/text.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/fltk/fltk_internal.h"
 
@@ -160,9 +161,8 @@ private:
 
     int PasteNumber()
     {
-        std::string text(Fl::event_text(), static_cast<size_t>(Fl::event_length()));
-        const size_t first = text.find_first_not_of(" \t\r\n");
-        text = first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+        const std::string text =
+            TrimText(std::string(Fl::event_text(), static_cast<size_t>(Fl::event_length())), kBlanksAndLineEnds);
         if (text.empty()) return 1;
         if (!IsNumberFieldText(text.data(), static_cast<int>(text.size()))) {
             fl_beep();

@@ -23,7 +23,6 @@
 #include <FL/x.H>
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -31,6 +30,7 @@
 
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
+#include "platform/os/text.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/fltk/fltk_internal.h"
 #include "platform/ui/message_box.h"
@@ -114,7 +114,7 @@ private:
     FileDialog* dialog_;
 };
 
-FileDialog* g_OpenFileDialog = nullptr;
+FileDialog* s_OpenFileDialog = nullptr;
 
 // "*.nc;*.TXT" becomes "*.{[nN][cC],[tT][xX][tT]}": extensions match without regard to case.
 std::string ConvertPattern(const std::string& patterns)
@@ -199,11 +199,6 @@ std::vector<std::string> GroupExtensions(const char* filter, int index)
     return extensions;
 }
 
-std::string JoinFolder(const std::string& folder, const std::string& name)
-{
-    return folder == "/" ? "/" + name : folder + "/" + name;
-}
-
 // The file a name stands for. An open dialog takes an existing file as named. A name without an
 // extension gets one of the chosen group's when the request asks for it: an open dialog takes the first
 // of them that names an existing file, a save dialog the group's first. Either finds an existing file
@@ -220,75 +215,6 @@ std::string ChooseFileName(const std::string& path, const FileDialogRequest* req
     std::string found;
     if (FindFileWithAnyOfExtensions(path.c_str(), extensions, &found)) return found;
     return path + extensions.front();
-}
-
-// path with its "." and ".." parts resolved and repeated "/" removed; path starts at the root.
-std::string NormalisePath(const std::string& path)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        const std::string part = path.substr(start, end - start);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        start = end + 1;
-    }
-    std::string result;
-    for (const std::string& part : parts) result += "/" + part;
-    return result.empty() ? "/" : result;
-}
-
-std::string CurrentFolder()
-{
-    char current[4096];
-    if (!GetCurrentFolder(current, sizeof current)) return "/";
-    return NormalisePath(current);
-}
-
-// A typed text without the blanks and line ends around it.
-std::string TrimTyped(const std::string& typed)
-{
-    const size_t first = typed.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    return typed.substr(first, typed.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-// A typed text as the path it names, read against folder: blanks around it dropped, "\" read as "/",
-// a leading "~" the home folder, a relative path joined to folder. "" when nothing is typed.
-std::string ResolveTypedPath(const std::string& folder, const std::string& typed)
-{
-    const std::string trimmed = TrimTyped(typed);
-    if (trimmed.empty()) return "";
-    std::string text = MakeNativePath(trimmed.c_str());
-    if (text[0] == '~' && (text.size() == 1 || text[1] == '/')) {
-        const char* home = std::getenv("HOME");
-        if (home != nullptr && home[0] != '\0') text = std::string(home) + text.substr(1);
-    }
-    if (text[0] != '/') text = JoinFolder(folder, text);
-    return NormalisePath(text);
-}
-
-// The folder a dialog starts in: the request's folder, else the proposed path's, else the current one;
-// one that is gone gives way to the nearest folder above it that exists.
-std::string StartFolder(const FileDialogRequest* request)
-{
-    std::string folder;
-    if (request->initialFolder != nullptr && request->initialFolder[0] != '\0') {
-        folder = MakeNativePath(request->initialFolder);
-    } else if (request->path != nullptr) {
-        const std::string path = MakeNativePath(request->path);
-        const size_t slash = path.rfind('/');
-        if (slash != std::string::npos) folder = path.substr(0, slash + 1);
-    }
-    if (folder.empty()) return CurrentFolder();
-    folder = ResolveTypedPath(CurrentFolder(), folder);
-    while (folder != "/" && !DoesFolderExist(folder.c_str())) folder = NormalisePath(folder + "/..");
-    return folder;
 }
 
 // The list of the folder the dialog shows: its folders and the files of the chosen group, without the
@@ -354,18 +280,18 @@ int TakeName(FileDialog* d, std::string* chosen)
 {
     const std::string field = d->name->value();
     int picked = !d->picked.empty() && field == d->picked;
-    std::string typed = picked ? field : TrimTyped(field);
+    std::string typed = picked ? field : TrimText(field, kBlanksAndLineEnds);
     if (typed.empty()) {
         const std::string entry = SelectedEntry(d);
         if (!entry.empty() && entry.back() == '/') {
-            EnterFolder(d, JoinFolder(d->folder, entry));
+            EnterFolder(d, JoinFolderPath(d->folder, entry));
             return 0;
         }
         if (entry.empty()) return 0;
         typed = entry;
         picked = 1;
     }
-    std::string path = picked ? NormalisePath(JoinFolder(d->folder, typed)) : ResolveTypedPath(d->folder, typed);
+    std::string path = picked ? NormalisePath(JoinFolderPath(d->folder, typed)) : ResolveTypedPath(d->folder, typed);
     if (DoesFolderExist(path.c_str())) {
         EnterFolder(d, path);
         d->name->value("");
@@ -526,7 +452,7 @@ int ShowFltkFileDialog(FileDialogRequest* request, int save)
     d.request = request;
     d.save = save;
     TakeGroups(&d, request->filter);
-    d.folder = StartFolder(request);
+    d.folder = ChooseStartFolder(request->initialFolder, request->path);
     constexpr int kWidth = 640, kHeight = 440;
     Fl_Group::current(nullptr);
     // The window deletes the widgets made inside it when it goes.
@@ -553,8 +479,8 @@ int ShowFltkFileDialog(FileDialogRequest* request, int save)
     window.show();
     d.name->take_focus();
     // A command the dialog's loop serves may open another file dialog: the one open before comes back.
-    FileDialog* outer = g_OpenFileDialog;
-    g_OpenFileDialog = &d;
+    FileDialog* outer = s_OpenFileDialog;
+    s_OpenFileDialog = &d;
     std::string chosen;
     int answered = 0;
     for (;;) {
@@ -565,7 +491,7 @@ int ShowFltkFileDialog(FileDialogRequest* request, int save)
             const std::string entry = SelectedEntry(&d);
             if (entry.empty()) continue;
             if (entry.back() == '/') {
-                EnterFolder(&d, JoinFolder(d.folder, entry));
+                EnterFolder(&d, JoinFolderPath(d.folder, entry));
                 continue;
             }
             d.name->value(entry.c_str());
@@ -576,7 +502,7 @@ int ShowFltkFileDialog(FileDialogRequest* request, int save)
             break;
         }
     }
-    g_OpenFileDialog = outer;
+    s_OpenFileDialog = outer;
     const int filterIndex = d.groups->value() + 1;
     const int checked = d.extra != nullptr ? d.extra->value() : request->checkboxValue;
     window.hide();
@@ -591,7 +517,7 @@ int ShowFltkFileDialog(FileDialogRequest* request, int save)
 
 int AnswerFltkFileDialog(int accept, const char* path)
 {
-    FileDialog* d = g_OpenFileDialog;
+    FileDialog* d = s_OpenFileDialog;
     if (d == nullptr || d->action != ACTION_NONE || !d->window->shown()) return 0;
     if (accept && path != nullptr) d->name->value(path);
     d->action = accept ? ACTION_ACCEPT : ACTION_CANCEL;
@@ -600,7 +526,7 @@ int AnswerFltkFileDialog(int accept, const char* path)
 
 int DescribeFltkFileDialog(FltkFileDialogState* state)
 {
-    const FileDialog* d = g_OpenFileDialog;
+    const FileDialog* d = s_OpenFileDialog;
     if (state == nullptr || d == nullptr || !d->window->shown()) return 0;
     state->folder = d->folder;
     state->name = d->name->value();

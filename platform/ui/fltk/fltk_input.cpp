@@ -160,7 +160,7 @@ std::string DecodeDroppedLine(std::string line)
     return path;
 }
 
-int g_DropPending = 0;  // UI thread: 1 between a drop's release and its pasted names
+int s_DropPending = 0;  // UI thread: 1 between a drop's release and its pasted names
 
 // The top window that receives events for window's client point, and the point in its coordinates
 // (FLTK passes events from a top window down to its children and subwindows).
@@ -323,10 +323,10 @@ int HandleFltkDropEvent(WindowHandle window, int event)
     case FL_DND_ENTER:
     case FL_DND_DRAG:
     case FL_DND_LEAVE: return 1;
-    case FL_DND_RELEASE: g_DropPending = 1; return 1;
+    case FL_DND_RELEASE: s_DropPending = 1; return 1;
     case FL_PASTE: {
-        if (!g_DropPending) return 0;
-        g_DropPending = 0;
+        if (!s_DropPending) return 0;
+        s_DropPending = 0;
         std::vector<std::string> paths;
         std::string text =
             Fl::event_text() != nullptr ? std::string(Fl::event_text(), static_cast<size_t>(Fl::event_length())) : "";

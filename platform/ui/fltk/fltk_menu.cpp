@@ -60,13 +60,13 @@ struct BitmapLabel {
     std::string text;
     Fl_Multi_Label label;
 };
-std::map<int, std::unique_ptr<BitmapLabel>> g_BitmapLabels;  // key: id * 2 + English
+std::map<int, std::unique_ptr<BitmapLabel>> s_BitmapLabels;  // key: id * 2 + English
 
 Fl_Multi_Label* FindBitmapLabel(int bitmapId)
 {
     const UiBitmapResource* bitmap = FindUiBitmapResource(bitmapId);
     if (bitmap == nullptr || bitmap->rgba == nullptr || bitmap->width <= 0 || bitmap->height <= 0) return nullptr;
-    std::unique_ptr<BitmapLabel>& entry = g_BitmapLabels[bitmapId * 2 + (g_Fltk.englishButtons ? 1 : 0)];
+    std::unique_ptr<BitmapLabel>& entry = s_BitmapLabels[bitmapId * 2 + (g_Fltk.englishButtons ? 1 : 0)];
     if (entry == nullptr) {
         entry.reset(new BitmapLabel());
         entry->image.reset(new Fl_RGB_Image(bitmap->rgba, bitmap->width, bitmap->height, 4));
@@ -241,4 +241,4 @@ int DescribeFltkMenuItem(WindowHandle window, int commandId, char* label, int si
     return 1;
 }
 
-void ReleaseFltkMenuPictures() { g_BitmapLabels.clear(); }
+void ReleaseFltkMenuPictures() { s_BitmapLabels.clear(); }

@@ -53,19 +53,19 @@ struct KeyboardLoan {
     ::Window before;
 };
 constexpr int kMaxKeyboardLoans = 16;
-KeyboardLoan g_KeyboardLoans[kMaxKeyboardLoans];
-int g_KeyboardLoanCount = 0;
+KeyboardLoan s_KeyboardLoans[kMaxKeyboardLoans];
+int s_KeyboardLoanCount = 0;
 
 // The dialog went: the keyboard goes back to the window that had it before, when the dialog still had
 // it (or X let it fall to the root as the dialog went) and that window is still there. A window the
 // user chose meanwhile keeps it.
 void ReturnKeyboardFrom(::Window dialog)
 {
-    for (int i = g_KeyboardLoanCount - 1; i >= 0; --i) {
-        if (g_KeyboardLoans[i].dialog != dialog) continue;
-        const ::Window before = g_KeyboardLoans[i].before;
-        for (int j = i + 1; j < g_KeyboardLoanCount; ++j) g_KeyboardLoans[j - 1] = g_KeyboardLoans[j];
-        --g_KeyboardLoanCount;
+    for (int i = s_KeyboardLoanCount - 1; i >= 0; --i) {
+        if (s_KeyboardLoans[i].dialog != dialog) continue;
+        const ::Window before = s_KeyboardLoans[i].before;
+        for (int j = i + 1; j < s_KeyboardLoanCount; ++j) s_KeyboardLoans[j - 1] = s_KeyboardLoans[j];
+        --s_KeyboardLoanCount;
         ::Window now = None;
         int revert = 0;
         XGetInputFocus(fl_display, &now, &revert);
@@ -213,5 +213,5 @@ void NoteFltkTopWindowMapped(unsigned long xid, int mapped)
     XGetInputFocus(fl_display, &before, &revert);
     if (before == xid) return;
     RunIgnoringXErrors([&] { XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime); });
-    if (g_KeyboardLoanCount < kMaxKeyboardLoans) g_KeyboardLoans[g_KeyboardLoanCount++] = KeyboardLoan{xid, before};
+    if (s_KeyboardLoanCount < kMaxKeyboardLoans) s_KeyboardLoans[s_KeyboardLoanCount++] = KeyboardLoan{xid, before};
 }

@@ -1,0 +1,134 @@
+// The texts of macro lines: a file argument at its column, the path macros $(ncdir) and $(workdir), the
+// check letters of SET_INTERFERENCE_CHECK and the key a KEY line presses.
+#include "app/macro_language.h"
+
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "machine_setup/settings/display_settings.h"
+#include "machine_setup/settings/settings_file.h"
+#include "machine_setup/settings/work_settings.h"
+
+int StartsOverNoCase(const char* text, const char* word, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char a = static_cast<unsigned char>(text[i]);
+        const unsigned char b = static_cast<unsigned char>(word[i]);
+        if (a == '\0' || std::toupper(a) != std::toupper(b)) return 0;
+    }
+    return 1;
+}
+
+int StartsWithNoCase(const char* text, const char* word) { return StartsOverNoCase(text, word, std::strlen(word)); }
+
+int ExpandPathMacros(const char* source, char* out, int size)
+{
+    if (size <= 0) return 0;
+    int n = 0;
+    int fits = 1;
+    auto put = [&](const char* text, size_t length) {
+        for (size_t i = 0; i < length; ++i) {
+            if (n >= size - 1) {
+                fits = 0;
+                return;
+            }
+            out[n++] = text[i];
+        }
+    };
+    for (const char* p = source; *p != '\0';) {
+        if (p[0] != '$' || p[1] != '(') {
+            put(p++, 1);
+            continue;
+        }
+        const char* close = std::strchr(p + 2, ')');
+        if (close == nullptr) break;  // an unclosed macro ends the text
+        const size_t length = static_cast<size_t>(close - (p + 2));
+        const char* folder = nullptr;
+        if (length <= 15) {
+            if (length >= 5 && StartsWithNoCase(p + 2, "ncdir"))
+                folder = g_NcFolder;
+            else if (length >= 7 && StartsWithNoCase(p + 2, "workdir"))
+                folder = g_DmeFolder;
+        }
+        p = close + 1;
+        if (folder != nullptr && folder[0] != '\0') {
+            // A folder setting without its closing separator still joins the name after the macro.
+            const size_t f = std::strlen(folder);
+            put(folder, f);
+            const int ends = folder[f - 1] == '/' || folder[f - 1] == '\\';
+            if (!ends && *p != '\0' && *p != '/' && *p != '\\') put("/", 1);
+        }
+    }
+    if (!fits) n = 0;
+    out[n] = '\0';
+    return fits;
+}
+
+int ParseInterferenceCheckLetters(const char* text)
+{
+    const char* p = text + std::strspn(text, " \t");
+    if (*p == '\0') return 0;
+    const char* tables[4] = {"NYS", "NOCYS", "NOYS", "NOYS"};
+    int values[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 4 && *p != '\0'; ++k, ++p) {
+        const char* at = std::strchr(tables[k], *p);
+        if (at == nullptr) return 0;
+        values[k] = static_cast<int>(at - tables[k]);
+    }
+    g_InterferenceCheck = values[0];
+    g_ArborCheck = values[1];
+    g_HeightCheck = values[2];
+    g_ChipWidthCheck = values[3];
+    return 1;
+}
+
+int MacroKeyCode(const char* line, int* toView)
+{
+    *toView = 0;
+    if (std::strlen(line) < 5) return 0;
+    const unsigned char c = static_cast<unsigned char>(line[4]);
+    if (c == 'F' && line[5] >= '1' && line[5] <= '9') {
+        *toView = 1;
+        return line[5] + 63;  // VK_F1 is 112
+    }
+    if (c == 'M' || c == 'Z' || c == 'm' || c == 'z' || c == '\n') return 0;
+    // The key of a letter is its capital's code: a lower-case code would be a function key's.
+    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+    return c;
+}
+
+const char* ParseMacroFileArgument(const char* text, char* out, int size, int* tooLong)
+{
+    if (tooLong != nullptr) *tooLong = 0;
+    if (text[0] != ' ' && text[0] != '\t') return nullptr;
+    const char* p = text + std::strspn(text, " \t");
+    const char* end;
+    size_t length;
+    if (*p == '"') {
+        const char* close = std::strchr(p + 1, '"');
+        if (close == nullptr) return nullptr;
+        ++p;
+        length = static_cast<size_t>(close - p);
+        end = close + 1;
+    } else {
+        length = std::strcspn(p, "\r\n");
+        end = p + std::strlen(p);
+    }
+    if (length == 0) return nullptr;
+    // A name is taken whole or not at all, as written and with its path macros expanded.
+    if (length >= MACRO_ARGUMENT_SIZE) {
+        if (tooLong != nullptr) *tooLong = 1;
+        return nullptr;
+    }
+    char argument[MACRO_ARGUMENT_SIZE];
+    std::memcpy(argument, p, length);
+    argument[length] = '\0';
+    std::vector<char> expanded(static_cast<size_t>(size > 0 ? size : 1));
+    if (!ExpandPathMacros(argument, expanded.data(), size)) {
+        if (tooLong != nullptr) *tooLong = 1;
+        return nullptr;
+    }
+    std::memcpy(out, expanded.data(), std::strlen(expanded.data()) + 1);
+    return end;
+}

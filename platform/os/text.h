@@ -1,0 +1,24 @@
+// Text as the program reads it: the blanks (or other characters) around it trimmed off, and the bytes
+// of a text file, UTF-8 or UTF-16, turned into the UTF-8 the program holds all its text in.
+#pragma once
+#include <cstddef>
+#include <string>
+
+// Blanks and tabs: what a trim takes off unless it is told otherwise.
+constexpr const char* kBlanksAndTabs = " \t";
+// What a user types can carry these around it too.
+constexpr const char* kBlanksAndLineEnds = " \t\r\n";
+
+// text without the characters of around (blanks and tabs unless told) at its start and at its end.
+std::string TrimText(const std::string& text, const char* around = kBlanksAndTabs);
+// Cuts the characters of around off the end of text, in place: a line read with its line end ("\r\n").
+void TrimTextEnd(char* text, const char* around);
+
+// Appends the character of code point code to out as UTF-8.
+void AppendUtf8(std::string* out, unsigned code);
+// UTF-16 bytes from start on as UTF-8, little- or big-endian; a lone surrogate becomes U+FFFD and an odd
+// last byte is dropped.
+std::string DecodeUtf16(const std::string& bytes, size_t start, int bigEndian);
+// The bytes of a text file as UTF-8: UTF-8 with its byte-order mark passed over, or, after its
+// byte-order mark, UTF-16 of either byte order. Text without a mark is taken as UTF-8.
+std::string DecodeTextBytes(const std::string& bytes);
