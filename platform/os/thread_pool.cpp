@@ -11,10 +11,13 @@
 //
 // On a machine busy with other programs a round waits for any worker the system takes off its
 // processor in the middle of a task, for a whole time slice: with many short rounds the run would
-// take many times longer than on one thread. Now and then a round is sampled: its workers measure
-// the processor time they got against the time they were in it. A round whose workers got much less
-// than they were in halves the workers that may join the following rounds; rounds whose workers got
-// it all give one back, up to the workers asked for. Which worker runs a task never changes a result.
+// take many times longer than on one thread. But each worker also gets its share of the processors,
+// and the fewer workers a run has, the smaller its share. Now and then a round is sampled: its
+// workers measure the processor time they got against the time they were in it. A round whose
+// workers got much less than they were in halves the workers that may join the following rounds,
+// down to half those the round asked for (so that the run keeps a share of the busy machine: half
+// its processors' worth of workers); rounds whose workers got it all give one back, up to the
+// workers asked for. Which worker runs a task never changes a result.
 #include "platform/os/thread_pool.h"
 
 #include <algorithm>
@@ -39,10 +42,12 @@ const int kSpinRounds = 2000;  // checks before a caller waiting for its workers
 const int kYieldEvery = 64;    // a waiting thread gives its processor away this often
 // How long an idle worker spins on the round counter before it sleeps, how often it reads the clock
 // meanwhile and how often it gives its processor away (on a machine busy with other programs a
-// spinning worker would otherwise hold up the thread that prepares the next round).
-const std::chrono::microseconds kSpinTime(1000);
+// spinning worker would otherwise hold up the thread that prepares the next round). While the last
+// sampled round found the machine busy, an idle worker sleeps at once: its spinning would take the
+// processor time other programs and the pool's own workers need.
+const std::chrono::microseconds kSpinTime(100);
 const int kClockEvery = 64;
-const int kIdleYieldEvery = 16;
+const int kIdleYieldEvery = 64;
 const uint64_t kRoundClosed = 1u << 15;  // in `entry`: no worker may join any more
 const uint64_t kJoinedMask = kRoundClosed - 1;
 // The share of processor time below which a sampled round's workers count as held up by other
@@ -91,6 +96,9 @@ struct ThreadPool {
     std::atomic<int64_t> sampleProcessor{0}, sampleElapsed{0};
     // The workers that may join the coming rounds (the caller's).
     PoolAdmission admission{kMaxPoolThreads};
+    // Set from the last sampled round: its workers got less than kHeldUpShare of their time (the
+    // caller writes it, idle workers read it).
+    std::atomic<bool> machineBusy{false};
     // Set by a worker whose task met a failed allocation in the current round; read by the caller
     // once the round is closed and every worker that joined has finished.
     alignas(64) std::atomic<int> taskFailed{0};
@@ -195,6 +203,7 @@ void AdmitAfterSample(ThreadPool* pool, int joined, int asked)
     const int64_t elapsed = pool->sampleElapsed.load(std::memory_order_relaxed);
     if (elapsed < kLeastSampleNanoseconds) return;
     const double share = double(pool->sampleProcessor.load(std::memory_order_relaxed)) / double(elapsed);
+    pool->machineBusy.store(share < kHeldUpShare, std::memory_order_relaxed);
     AdmitAfterPoolSample(&pool->admission, share, joined, asked);
 }
 
@@ -208,7 +217,8 @@ inline bool Admits(uint64_t r, int worker) { return worker < int(r & 255); }
 // it would take processor time from those taking part).
 uint64_t WaitForRound(ThreadPool* pool, int worker, uint64_t seen)
 {
-    for (bool spinFirst = Admits(seen, worker);; spinFirst = true) {
+    for (bool spinFirst = Admits(seen, worker) && !pool->machineBusy.load(std::memory_order_relaxed);;
+         spinFirst = !pool->machineBusy.load(std::memory_order_relaxed)) {
         if (spinFirst) {
             const auto start = std::chrono::steady_clock::now();
             for (int spin = 1;; spin++) {
@@ -393,9 +403,11 @@ void AdmitAfterPoolSample(PoolAdmission* admission, double share, int joined, in
     const int running = std::min(admission->admitted, asked);
     if (share < kHeldUpShare) {
         // One such round may be the pool's own (threads starting, memory first touched): two in a
-        // row halve the workers.
+        // row halve the workers, never below half those the round asked for (fewer would only
+        // leave the busy machine's processors to the other programs).
         if (++admission->heldUpSamples >= kHeldUpSamplesToShrink) {
-            admission->admitted = std::max(1, std::min(running, joined + 1) / 2);
+            const int least = std::max(1, asked / 2);
+            admission->admitted = std::max(std::min(least, running), std::min(running, joined + 1) / 2);
             admission->heldUpSamples = 0;
         }
         admission->freeSamples = 0;

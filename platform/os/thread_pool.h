@@ -68,7 +68,8 @@ struct PoolAdmission {
     int heldUpSamples = 0;  // sampled rounds in a row where other programs held them up
 };
 // The admission after a sampled round that asked for `asked` workers and that `joined` workers
-// besides the caller joined: halved after two held-up rounds in a row; after sixteen free rounds in
-// a row, one more than the round ran with, never fewer than before (a round that asked for fewer
-// workers than are admitted says nothing against the others).
+// besides the caller joined: halved after two held-up rounds in a row, but never below half of
+// `asked` (the run keeps its share of a busy machine); after sixteen free rounds in a row, one more
+// than the round ran with, never fewer than before (a round that asked for fewer workers than are
+// admitted says nothing against the others).
 void AdmitAfterPoolSample(PoolAdmission* admission, double share, int joined, int asked);

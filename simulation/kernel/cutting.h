@@ -14,7 +14,11 @@
 //      SweepRowAcrossAxis and the Z-rows under a ball along +Z to SweepZRowUnderBall: the rays the
 //      summaries (ray_summaries.h, summary_bit_tests.h) and the padded chords (row_narrowing.h) leave
 //      open, each cut by its tool's cut: CutBall, CutFlat (ball_flat_cuts.h), the general tools' queue
-//      (general_cuts.h, chord_lanes.h), CutTSlot, CutRadiusMill, CutHollowCorner (special_tool_cuts.h)
+//      (general_cuts.h, chord_lanes.h), CutTSlot, CutRadiusMill, CutHollowCorner (special_tool_cuts.h).
+//      In a sweep of several positions, the rows across the axis of a ball or flat tool and the Z-rows
+//      under a ball along +Z are cut at all the positions that reach them together (SweepRowAtRun,
+//      SweepZRowAtRun in sweep_row_runs.h): a ray's end that consecutive positions move is carried
+//      beside the row and stored once, and every other cut of a ray is the row's own
 //   -> the ray intersections (cut_ray_intersections.h; the torus in torus_intersections.cpp and, many
 //      rays at once, torus_lanes.cpp) and the subtraction of the ray's candidates (ray_subtraction.h),
 //      which marks the display blocks (block_marks.h) and runs the checks (cut_checks.h)

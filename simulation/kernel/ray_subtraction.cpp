@@ -57,6 +57,10 @@ void BeginRayEdit(const RayContext& ray, int growth, RayEdit* edit)
     edit->changed = false;
     const int room = edit->count > c ? GetDexelSeparateCapacity(edit->count) : c;
     edit->inPlace = growth <= DEXEL_MAX_ENDS - edit->count && edit->count + growth <= room;
+    // A compact family places a block's values and attributes by its count's size: a list that
+    // leaves the block's size could not stay in it where a new block cannot be had, so it is
+    // edited in the scratch copy.
+    if (IsDexelCompactCapacity(c) && edit->count > c) edit->inPlace = false;
     double* ends = GetDexelEndsPointer(d, c, b->counts, b->ends);
     uint8_t* attributes = GetDexelAttributesPointer(d, c, b->counts, b->ends, b->attributes);
     int32_t* values = GetDexelValuesPointer(d, c, b->counts, b->ends, b->values);
@@ -109,6 +113,14 @@ void FinishRayEdit(const RayContext& ray, RayEdit* edit)
     // A ray that would outgrow the most ends a ray may hold keeps its old list; the run is told.
     const int stored = StoreDexelKeepingGeneration(ray.index, b->capacity, b->counts, b->ends, b->attributes, b->values,
                                                    edit->ends, edit->attributes, edit->values, edit->count);
+    if (!stored && edit->inPlace && edit->oldCount > c && edit->count > c) {
+        // Edited in its separate block, which holds the new list (the edit fitted it) and keeps its
+        // entries' addresses in the ray's slots: where a block of the new list's size cannot be had,
+        // the ray keeps that block with its new list, whole.
+        b->counts[ray.index] = edit->count;
+        if (ray.top) *ray.top = RayTopBound(b, ray.index);
+        return;
+    }
     if (ray.top) *ray.top = RayTopBound(b, ray.index);
     if (!stored) NoteUnstoredRay(ray.scratch, edit->count);
 }

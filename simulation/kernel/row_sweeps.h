@@ -35,6 +35,10 @@ bool SweepRowAcrossAxis(const ToolShape& tool, DexelDirectionBlock* block, int i
 // cut there (CutBallAfterSphere with the column and shank found on the axis).
 void SweepZRowUnderBall(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch,
                         std::vector<double>* volumeTerms, int* endCount, double outsideReach, double dy);
+// SweepZRowUnderBall of ray i1 alone, as the row's loop cuts it where the summary tests leave it open
+// (the tests pass over only rays it leaves as they are).
+void CutZRayUnderBall(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch,
+                      std::vector<double>* volumeTerms, int* endCount, int i1);
 
 // Moved on by every sweep before its threads start: values a thread finds once per position of a
 // sweep are known by it and the position's index (the sweep's threads only read it).

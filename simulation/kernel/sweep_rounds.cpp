@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "simulation/kernel/cut_thread_pool.h"
 #include "simulation/kernel/ray_summaries.h"
 #include "simulation/kernel/row_sweeps.h"
+#include "simulation/kernel/sweep_row_runs.h"
 #include "simulation/kernel/sweep_scratch.h"
 #include "simulation/kernel/tool_shape.h"
 
@@ -142,13 +144,20 @@ struct alignas(64) SweepTask {
     // of a family can start while its later tasks are still cut.
     TermList terms;
     // The positions that reach its rows, in their order: each with the end of its terms and its
-    // removed ends (the others add nothing).
+    // removed ends (the others add nothing). A task whose rows were cut at a run of positions
+    // together (ranged) lists its terms row by row: each position's terms are the runs
+    // ranges[reaches[e - 1].termEnd .. reaches[e].termEnd - 1] of the list, in the order of its rows.
     struct Reach {
         int position;
         int endCount;
         size_t termEnd;
     };
     std::vector<Reach> reaches;
+    struct TermRange {
+        uint32_t begin, end;  // a task lists fewer terms than 2^32
+    };
+    std::vector<TermRange> ranges;
+    bool ranged;
     std::atomic<int> done{0};  // set once the task has cut its rows at every position
 };
 
@@ -174,6 +183,13 @@ struct SweepRound {
     // One thread cuts every task in order: each position's sums grow as its rows are cut (the same
     // terms in the same order), and no task sums them afterwards.
     bool sumAsCut;
+    // Per family: its rows are cut at the task's positions together (sweep_row_runs.h), every
+    // position's rows lying across the tool's axis (or, of the Z-rays, under a ball along +Z), with the
+    // values each position gives them.
+    enum RowsAtRuns { kNotAtRuns, kAcrossAtRuns, kUnderBallAtRuns };
+    RowsAtRuns rowsAtRuns[3];
+    std::vector<AcrossPosition> acrossValues[3];
+    std::vector<UnderBallPosition> underBallValues;
     // Per family, per position: the first and last row it reaches (first > last: no ray), side by
     // side, so that a task finds the positions that reach its rows without reading their states:
     // the caller's (SweepPositionTable) or those found here from the states.
@@ -202,9 +218,11 @@ struct alignas(64) WorkerBlocks {
 };
 std::vector<WorkerBlocks> s_WorkerBlocks;
 
-// Per worker: the terms of the row it cuts. Each worker's on its own cache lines.
+// Per worker: the terms of the row it cuts, and what it keeps to cut a task's rows at its positions
+// together. Each worker's on its own cache lines.
 struct alignas(64) WorkerTerms {
     std::vector<double> rowTerms;
+    AcrossRun run;
 };
 std::vector<WorkerTerms> s_WorkerTerms;
 
@@ -216,6 +234,8 @@ void AddSweepTask(SweepRound* round, int family, int firstRow, int lastRow)
     task.firstRow = firstRow;
     task.lastRow = lastRow;
     task.reaches.clear();
+    task.ranges.clear();
+    task.ranged = false;
     task.done.store(0, std::memory_order_relaxed);
 }
 
@@ -244,15 +264,33 @@ void SumFamilyResults(SweepRound& round, int f, int first, int last)
         const SweepTask& task = round.tasks[size_t(k)];
         // Every sweep task is drawn already (the pool deals these tasks out last); each is summed
         // once done, while the later ones may still be cut.
+        // A short wait spins; a longer one (the task's worker taken off its processor, or a large
+        // task) sleeps in short steps, leaving the processor to the workers still cutting.
         for (int spin = 0; !task.done.load(std::memory_order_acquire); spin++) {
-            if (spin < 4000)
+            if (spin < 2000)
                 PauseCutThread(spin);
             else
-                std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
         const TermList& terms = task.terms;
         const SweepTask::Reach* reaches = task.reaches.data();
         const size_t n = task.reaches.size();
+        if (task.ranged) {
+            // Each position's runs of terms in the order of its rows.
+            size_t e = size_t(std::lower_bound(reaches, reaches + n, first,
+                                               [](const SweepTask::Reach& r, int j) { return r.position < j; }) -
+                              reaches);
+            size_t range = e == 0 ? 0 : reaches[e - 1].termEnd;
+            for (; e < n && reaches[e].position < last; e++) {
+                const int j = reaches[e].position;
+                double v = volumes[j];
+                for (; range < reaches[e].termEnd; range++)
+                    v = AddTermRange(terms, task.ranges[range].begin, task.ranges[range].end, v);
+                volumes[j] = v;
+                endCountSums[j] += reaches[e].endCount;
+            }
+            continue;
+        }
         // The first reach of the run: the reaches ascend by position.
         size_t e = size_t(std::lower_bound(reaches, reaches + n, first,
                                            [](const SweepTask::Reach& r, int j) { return r.position < j; }) -
@@ -354,6 +392,116 @@ inline void EnterPositionRows(SweepRound* round, const SweepTask& task, const in
     block->sweep = &position.states[task.family];
 }
 
+// Cuts the rows of the task at the positions that reach them together (sweep_row_runs.h), row after
+// row, each position's terms of a row added to its sum or listed as the row is done.
+void CutTaskRowsAtRun(SweepRound* round, SweepTask& task, int worker, DexelDirectionBlock* block, CutScratch* scratch)
+{
+    const int f = task.family, count = round->positionCount;
+    const int32_t* rows = round->rowRanges[f];
+    AcrossRun& run = s_WorkerTerms[size_t(worker)].run;
+    run.indices.clear();
+    run.positions.clear();
+    for (int j = 0; j < count; j++) {
+        if (!ReachesTaskRows(task, rows, j)) continue;
+        run.indices.push_back(j);
+        run.positions.push_back(&round->positions[j]);
+    }
+    const bool underBall = round->rowsAtRuns[f] == SweepRound::kUnderBallAtRuns;
+    if (underBall)
+        BeginUnderBallRun(round->underBallValues.data(), f, &run);
+    else
+        BeginAcrossRun(round->acrossValues[f].data(), f, &run);
+    TermList* terms = &task.terms;
+    if (!round->sumAsCut) terms->Clear(round->termChunks.shift);
+    run.pieces.clear();
+    // The positions that reach each row of the task, in their order: counted per row, laid out row
+    // by row and dealt out position by position.
+    const int runCount = int(run.indices.size()), taskRows = task.lastRow - task.firstRow + 1;
+    std::vector<int32_t>& starts = run.rowStarts;
+    starts.assign(size_t(taskRows) + 1, 0);
+    for (int r = 0; r < runCount; r++) {
+        const int j = run.indices[size_t(r)];
+        starts[size_t(std::max(rows[2 * j], task.firstRow) - task.firstRow)]++;
+        starts[size_t(std::min(rows[2 * j + 1], task.lastRow) - task.firstRow) + 1]--;
+    }
+    int32_t reaching = 0, at = 0;
+    for (int i = 0; i < taskRows; i++) {
+        reaching += starts[size_t(i)];
+        starts[size_t(i)] = at;
+        at += reaching;
+    }
+    starts[size_t(taskRows)] = at;
+    run.rowMembers.resize(size_t(at));
+    run.members.assign(starts.begin(), starts.end() - 1);  // each row's next free entry
+    for (int r = 0; r < runCount; r++) {
+        const int j = run.indices[size_t(r)];
+        for (int i2 = std::max(rows[2 * j], task.firstRow); i2 <= std::min(rows[2 * j + 1], task.lastRow); i2++)
+            run.rowMembers[size_t(run.members[size_t(i2 - task.firstRow)]++)] = r;
+    }
+    // Each member's terms of a row as soon as its rays are cut: one thread adds them to the position's
+    // sum; the tasks of several list them, with the run of the list they take.
+    struct RowSink {
+        SweepRound* round;
+        SweepTask* task;
+        AcrossRun* run;
+        int family;
+    } rowSink{round, &task, &run, f};
+    const AcrossRunSink sink{
+        [](void* context, int position, const double* rowTerms, size_t n, int endCount) {
+            RowSink* r = static_cast<RowSink*>(context);
+            SweepRound* round = r->round;
+            if (round->sumAsCut) {
+                // In their order, four at a time.
+                const int j = r->run->indices[size_t(position)];
+                double volume = round->volumes[r->family][j];
+                size_t t = 0;
+                for (; t + 4 <= n; t += 4)
+                    volume = (((volume + rowTerms[t]) + rowTerms[t + 1]) + rowTerms[t + 2]) + rowTerms[t + 3];
+                for (; t < n; t++) volume += rowTerms[t];
+                round->volumes[r->family][j] = volume;
+                round->endCounts[r->family][j] += endCount;
+            } else if (n > 0 || endCount != 0) {
+                TermList* terms = &r->task->terms;
+                const uint32_t begin = uint32_t(terms->size);
+                terms->Append(rowTerms, n, &round->termChunks);
+                r->run->pieces.push_back(AcrossRun::Piece{position, endCount, begin, uint32_t(terms->size)});
+            }
+        },
+        &rowSink};
+    for (int i2 = task.firstRow; i2 <= task.lastRow; i2++) {
+        const int32_t* first = run.rowMembers.data() + starts[size_t(i2 - task.firstRow)];
+        const int32_t* last = run.rowMembers.data() + starts[size_t(i2 - task.firstRow) + 1];
+        if (first == last) continue;
+        run.members.assign(first, last);
+        if (underBall)
+            SweepZRowAtRun(round->tool, block, i2, scratch, &run, sink);
+        else
+            SweepRowAtRun(round->tool, block, i2, scratch, &run, sink);
+    }
+    if (round->sumAsCut) return;
+    // The runs of terms position by position (each position's rows in their order): the pieces dealt
+    // out by position.
+    std::vector<int32_t>& firstPiece = run.rowStarts;
+    firstPiece.assign(size_t(runCount) + 1, 0);
+    for (const AcrossRun::Piece& piece : run.pieces) firstPiece[size_t(piece.position) + 1]++;
+    for (int r = 0; r < runCount; r++) firstPiece[size_t(r) + 1] += firstPiece[size_t(r)];
+    run.sortedPieces.resize(run.pieces.size());
+    run.members.assign(firstPiece.begin(), firstPiece.end() - 1);  // each position's next free entry
+    for (const AcrossRun::Piece& piece : run.pieces)
+        run.sortedPieces[size_t(run.members[size_t(piece.position)]++)] = piece;
+    task.ranged = true;
+    for (int r = 0; r < runCount; r++) {
+        if (firstPiece[size_t(r)] == firstPiece[size_t(r) + 1]) continue;
+        int endCount = 0;
+        for (int32_t e = firstPiece[size_t(r)]; e < firstPiece[size_t(r) + 1]; e++) {
+            const AcrossRun::Piece& piece = run.sortedPieces[size_t(e)];
+            task.ranges.push_back(SweepTask::TermRange{piece.begin, piece.end});
+            endCount += piece.endCount;
+        }
+        task.reaches.push_back(SweepTask::Reach{run.indices[size_t(r)], endCount, task.ranges.size()});
+    }
+}
+
 // Cuts the rows of the task at every position that reaches them, keeping their volume terms.
 void CutTaskRows(SweepRound* round, SweepTask& task, int worker)
 {
@@ -361,6 +509,10 @@ void CutTaskRows(SweepRound* round, SweepTask& task, int worker)
     DexelDirectionBlock* block = &s_WorkerBlocks[size_t(worker)].blocks[size_t(f)];
     *block = *round->blocks[f];
     CutScratch* scratch = GetCutScratch(worker);
+    if (round->rowsAtRuns[f] != SweepRound::kNotAtRuns) {
+        CutTaskRowsAtRun(round, task, worker, block, scratch);
+        return;
+    }
     const int32_t* rows = round->rowRanges[f];
     TermList* terms = &task.terms;
     std::vector<double>* rowTerms = &s_WorkerTerms[size_t(worker)].rowTerms;
@@ -556,6 +708,21 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
     // The sweep tasks, then per family the tasks summing its results (a long run of positions in
     // a few parts; the last family's in as many as there are workers, at least 32 positions each).
     round.sumAsCut = workers == 1;
+    // The positions' values for the rows cut at runs, found on this thread before the tasks start
+    // (the workers only read them).
+    for (int f = 0; f < 3; f++) {
+        round.rowsAtRuns[f] = SweepRound::kNotAtRuns;
+        if (count < 2 || !CutsRowsAtRuns(round.tool)) continue;
+        if (round.acrossValues[f].size() < size_t(count)) round.acrossValues[f].resize(size_t(count));
+        if (FindAcrossRunValues(round.tool, *blocks[f], positions, count, f, round.acrossValues[f].data())) {
+            round.rowsAtRuns[f] = SweepRound::kAcrossAtRuns;
+            continue;
+        }
+        if (blocks[f]->rayAxis != 2) continue;
+        if (round.underBallValues.size() < size_t(count)) round.underBallValues.resize(size_t(count));
+        if (FindUnderBallRunValues(round.tool, *blocks[f], positions, count, f, round.underBallValues.data()))
+            round.rowsAtRuns[f] = SweepRound::kUnderBallAtRuns;
+    }
     round.sumTasks[0] = 0;
     for (int f = 0; f < 3; f++) {
         const int parts = f == 2 ? workers : (workers + 2) / 3;
@@ -599,9 +766,16 @@ void SetCutPositionValues(const double toolAxisPlane[11], const double cutPoints
 
 void ReleaseCutScratches()
 {
-    for (SweepTask& task : s_Round.tasks) task.terms.Clear(s_Round.termChunks.shift);
+    for (SweepTask& task : s_Round.tasks) {
+        task.terms.Clear(s_Round.termChunks.shift);
+        std::vector<SweepTask::TermRange>().swap(task.ranges);
+    }
     s_Round.termChunks.chunks.clear();
     s_Round.termChunks.handedOut = 0;
+    // The rows cut at runs: the positions' values and each worker's working lists.
+    for (int f = 0; f < 3; f++) std::vector<AcrossPosition>().swap(s_Round.acrossValues[f]);
+    std::vector<UnderBallPosition>().swap(s_Round.underBallValues);
+    std::vector<WorkerTerms>().swap(s_WorkerTerms);
     ReleaseScratches();
     ReleaseRaySummaries();
 }

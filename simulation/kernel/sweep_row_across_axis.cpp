@@ -11,95 +11,11 @@
 #include <immintrin.h>
 #endif
 
+#include "simulation/kernel/sweep_row_across_axis.h"
+
 #include "simulation/kernel/summary_bit_tests.h"
 
-#include "simulation/kernel/ball_flat_cuts.h"
-#include "simulation/kernel/row_sweeps.h"
-
 namespace {
-
-// Rays across the axis of a tool whose axis lies along cross axis h of the family (n[h] = +-1): a
-// ray meets each cylinder on the axis at one height, in the chord of the cylinder's circle there.
-// One such cylinder (capped or open) or none, as IntersectColumn and IntersectShank choose it.
-struct AcrossCylinder {
-    int kind;  // 0: none, 1: capped at height len above its base, 2: open
-    const double* B;
-    double R, len;
-};
-
-// Cylinder s on the rays of one row (cross coordinate c2): the squared half chord of its circle
-// on a ray at c1 (not above 0 where the ray misses it), with the arithmetic of the plain capped and
-// open routines for such an axis, so that its chord s.B[2] -+ the root is theirs, bit for bit. The
-// row fixes the height (axis along cross axis 2) or the circle's radicand (along cross axis 1).
-struct AcrossRowCylinder {
-    int kind;            // 0: never met in the row
-    bool alongRow;       // axis along cross axis 1: the height varies from ray to ray
-    double B0, nh, len;  // base's cross 1 coordinate, axis component, capped length
-    double radicand;     // axis along cross axis 1: the row's radicand
-    double RR;           // R^2
-    double radius;       // sqrt(R^2): the half width of its circle on the rows (axis across them)
-};
-
-// What SetUpAcrossRow gives every row of a position before the row's own values.
-inline AcrossRowCylinder StartAcrossRows(const AcrossCylinder& s, int h, double nh)
-{
-    const double RR = s.R * s.R;
-    return AcrossRowCylinder{s.kind, h == 0, s.B[0], nh, s.len, 0.0, RR, s.kind != 0 && h != 0 ? std::sqrt(RR) : 0.0};
-}
-
-__attribute__((always_inline)) inline AcrossRowCylinder SetUpAcrossRow(const AcrossCylinder& s,
-                                                                       const AcrossRowCylinder& position, int h,
-                                                                       double nh, double c2)
-{
-    AcrossRowCylinder r = position;
-    if (s.kind == 0) return r;
-    if (h == 0) {
-        const double e = s.B[1] - c2;
-        r.radicand = r.RR - e * e;  // the same product StartAcrossRows kept
-    } else {
-        // -(B - c) / nh for nh = +-1 is the open routine's difference, rounded alike.
-        const double height = nh > 0.0 ? c2 - s.B[1] : s.B[1] - c2;
-        if (height < 0.0 || (s.kind == 1 && height > s.len)) r.kind = 0;
-    }
-    return r;
-}
-
-inline double AcrossRadicand(const AcrossRowCylinder& r, double c1)
-{
-    if (r.kind == 0) return 0.0;
-    if (r.alongRow) {
-        const double height = r.nh > 0.0 ? c1 - r.B0 : r.B0 - c1;
-        if (height < 0.0 || (r.kind == 1 && height > r.len)) return 0.0;
-        return r.radicand;
-    }
-    const double e = r.B0 - c1;
-    return r.RR - e * e;
-}
-
-// AcrossRadicand without a branch on the ray's height (the row's kind and axis are alike for every ray,
-// the heights are not): the same value, or 0 where AcrossRadicand gives 0.
-inline double AcrossRadicandOfRay(const AcrossRowCylinder& r, double c1)
-{
-    if (r.kind == 0) return 0.0;
-    if (r.alongRow) {
-        const double height = r.nh > 0.0 ? c1 - r.B0 : r.B0 - c1;
-        const bool met = !(height < 0.0) & !((r.kind == 1) & (height > r.len));
-        return met ? r.radicand : 0.0;
-    }
-    const double e = r.B0 - c1;
-    return r.RR - e * e;
-}
-
-// Whether a ray's known empty stretch (gap: low, high) clears the chords around the tip on squares:
-// the stretch lies within the material's gap around the tip (when it holds the tip), so where it
-// clears the chords' longest half (most: its square) by the margin offset, the material does.
-inline bool GapClearsChords(const float* gap, double tipT, double offset, double most)
-{
-    const double known = std::min(tipT - double(gap[0]), double(gap[1]) - tipT);
-    const double knownClear = known - offset;
-    return (knownClear > 0.0) & (knownClear * knownClear > most);
-}
-
 // The rays of a row are tested 64 at a time without a branch per ray (whether a ray is met, and
 // whether its known empty stretch clears it, vary from ray to ray); the rays left open are cut
 // one by one in order.
@@ -264,28 +180,6 @@ __attribute__((target("avx2"))) uint64_t CylinderOpenBitsFour(const AcrossFirstP
 }
 #endif
 
-// The ends of ray d of a row's loops (count ends): in its slots or, for a family that is not compact,
-// in the separate block its slots point to, both read here; a compact family's ray beyond its slots
-// goes out of line.
-__attribute__((always_inline)) inline double* AcrossRayEnds(DexelDirectionBlock* block, double* ends, int capacity,
-                                                            int d, int count, CutScratch* scratch)
-{
-    double* slots = ends + size_t(d) * size_t(capacity);
-    if (count <= capacity) return slots;
-    if (IsDexelCompactCapacity(capacity)) return GetRayEndsBeyondSlots(block, capacity, d, scratch);
-    return ReadDexelSlotsAddress<double>(slots);
-}
-
-// The chord around centre of a radicand AcrossRadicand or the sphere's gives.
-inline int ChordOfRadicand(double centre, double radicand, double t[2])
-{
-    if (!(radicand > 0.0)) return 0;
-    const double root = std::sqrt(radicand);
-    t[0] = centre - root;
-    t[1] = centre + root;
-    return 2;
-}
-
 // The cylinder IntersectColumn cuts from base B at height H, as an AcrossCylinder.
 AcrossCylinder ChooseAcrossColumn(const ToolShape& tool, const double B[3], double R, double H)
 {
@@ -301,88 +195,9 @@ AcrossCylinder ChooseAcrossColumn(const ToolShape& tool, const double B[3], doub
     return s;
 }
 
-struct AcrossPosition;
-
-// The values of a row across the axis that the loops over its rays read.
-struct AcrossRowRays {
-    const AcrossPosition* position;  // what the rows of the position share
-    DexelDirectionBlock* block;
-    int i2;
-    CutScratch* scratch;
-    std::vector<double>* volumeTerms;
-    int* endCount;
-    const int32_t* counts;  // the row's counts
-    const double* x;        // the rays' cross coordinates along the row
-    const double* C;        // the corner centre (a ball's sphere centre)
-    double RR, e22;         // the sphere's squared radius and squared offset from the row
-    double tipT, offset;    // the tip along the rays; the margin of the tests on squares
-    float* gaps;            // the row's known empty stretches (null: none)
-    int low1, high1;        // the rays to visit
-};
-
-// The values of one row of rays across a tool's axis that a ray's cut needs, read once per row:
-// after a ray's attribute bytes are stored the compiler would read every value again from memory.
-struct AcrossRowCut {
-    DexelDirectionBlock* block;
-    CutScratch* scratch;
-    std::vector<double>* volumeTerms;
-    int* endCount;
-    int i2;
-    double c2;
-    float* tops;     // the row's entries in the top summary (null: none)
-    double tipT;     // the tip's coordinate along the rays
-    double rowArea;  // the pitch squared, halved where the row lies on the grid's side
-    int lastCell1;   // the last cell along cross axis 1: rays 0 and this weigh half
-    // The tip plane's value on the ray at c1 is (plane1 c1 + plane2) + plane3, as SetUpRay finds it.
-    double plane1, plane2, plane3;
-    // ChooseBodyColourOnRay without the cylinder test: the ends' colours, and where bandTest
-    // holds, bit 0 set on an end whose height above the tip (HeightAboveTip) exceeds band.
-    uint8_t colour[2];
-    bool bandTest;
-    bool levelRays;  // heightFactor is 0: both ends lie at the plane's height (0 t + plane is plane, or a zero)
-    double heightFactor, band;
-    int32_t tag[2];    // the new ends' line tags
-    bool heightCheck;  // the LENGTH check runs on removed pieces
-    bool chipCheck;    // the CHIP check runs on removed pieces of a vertical single candidate
-    // The box this thread marked last as the row sees it (read again after anything that may
-    // mark): boxHoldsRow where it is the block's and holds the row's cross 2 blocks; a span within
-    // [boxLow, boxHigh] of a ray whose cross 1 blocks lie in boxFirst1 .. boxLast1 lies in it.
-    bool boxHoldsRow;
-    int boxFirst1, boxLast1;
-    double boxLow, boxHigh;
-};
-
-void ReadRowBox(AcrossRowCut* row)
-{
-    const CutScratch::MarkedBox& box = row->scratch->lastBox;
-    const DexelDirectionBlock* b = row->block;
-    row->boxHoldsRow =
-        box.block == b && b->crossLowerBlock2[row->i2] >= box.first2 && b->crossUpperBlock2[row->i2] <= box.last2;
-    row->boxFirst1 = box.first1;
-    row->boxLast1 = box.last1;
-    row->boxLow = box.low;
-    row->boxHigh = box.high;
-}
-
-// What every row of one family shares at the position a thread cuts, found at its first row there
-// (the thread's tasks cut many rows at each position). A thread's own start zeroed: no sweep is
-// number 0, as the sweeps count from 1.
-struct AcrossPosition {
-    uint64_t sweep;  // the sweep (g_SweepSerial) and the position (t_PositionIndex) found for
-    int index;
-    bool across;  // the rows lie across the tool's axis (CutsAcrossAxis): the rest is set
-    int h;        // the cross axis the tool's axis lies along, and its component there
-    double nh;
-    bool ball;
-    AcrossCylinder column, shank;
-    AcrossRowCylinder columnRows, shankRows;  // each as every row starts it (StartAcrossRows)
-    double R, offset, inversePitch;
-    float* gaps;          // the family's known empty stretches (null: none)
-    double planeFactor2;  // the tip plane's factor of cross axis 2
-    AcrossRowCut cut;     // a row's cut values, but for the row's own
-};
-
 thread_local AcrossPosition t_AcrossPositions[3];
+
+}  // namespace
 
 void SetUpAcrossPosition(const ToolShape& tool, DexelDirectionBlock* block, AcrossPosition* p)
 {
@@ -445,15 +260,6 @@ void SetUpAcrossPosition(const ToolShape& tool, DexelDirectionBlock* block, Acro
     row->chipCheck = g_ChipWidthCheck > 0;
 }
 
-// The position's values for the rows of the calling thread's block (found at its first row there).
-__attribute__((always_inline)) inline const AcrossPosition& GetAcrossPosition(const ToolShape& tool,
-                                                                              DexelDirectionBlock* block)
-{
-    AcrossPosition& p = t_AcrossPositions[block->rayAxis];
-    if (p.sweep != g_SweepSerial || p.index != t_PositionIndex) SetUpAcrossPosition(tool, block, &p);
-    return p;
-}
-
 // Set up at the row's first chunk with a ray left open (some rows have none): the position's values
 // and the row's own.
 __attribute__((noinline)) void SetUpAcrossRowCut(AcrossRowCut* row, const AcrossRowRays& rays)
@@ -462,6 +268,7 @@ __attribute__((noinline)) void SetUpAcrossRowCut(AcrossRowCut* row, const Across
     DexelDirectionBlock* block = rays.block;
     const int i2 = rays.i2;
     *row = p.cut;
+    row->block = block;  // the calling thread's copy (the position's values may have been found on another's)
     row->scratch = rays.scratch;
     row->volumeTerms = rays.volumeTerms;
     row->endCount = rays.endCount;
@@ -472,6 +279,17 @@ __attribute__((noinline)) void SetUpAcrossRowCut(AcrossRowCut* row, const Across
     if (i2 == 0 || i2 == block->crossCellCount2) row->rowArea *= 0.5;
     row->plane2 = p.planeFactor2 * row->c2;
     ReadRowBox(row);
+}
+
+namespace {
+
+// The position's values for the rows of the calling thread's block (found at its first row there).
+__attribute__((always_inline)) inline const AcrossPosition& GetAcrossPosition(const ToolShape& tool,
+                                                                              DexelDirectionBlock* block)
+{
+    AcrossPosition& p = t_AcrossPositions[block->rayAxis];
+    if (p.sweep != g_SweepSerial || p.index != t_PositionIndex) SetUpAcrossPosition(tool, block, &p);
+    return p;
 }
 
 // Index of the first of the n material ends' intervals whose exit lies above t0, given j, the first
@@ -574,71 +392,6 @@ CutAcrossRayInPlace(AcrossRowCut& row, int i1, int d, double c1, double* materia
                               &row.scratch->checks);
     return true;
 }
-
-// Where std::lower_bound (below: true) or std::upper_bound (false) of v lies among the ascending node
-// coordinates x[first] .. x[last], found from v's place on the grid (inversePitch: 1 / its pitch) and
-// a short walk over the same comparisons: the same index from any first guess, without a search's
-// branches per row.
-inline int BoundOnGrid(const double* x, int first, int last, double inversePitch, double v, bool below)
-{
-    const double estimate = (v - x[0]) * inversePitch;
-    int i = first;
-    if (!(estimate >= double(first)))
-        i = first;
-    else if (!(estimate <= double(last + 1)))
-        i = last + 1;
-    else
-        i = int(estimate);
-    if (below) {
-        while (i > first && !(x[i - 1] < v)) i--;
-        while (i <= last && x[i] < v) i++;
-    } else {
-        while (i > first && v < x[i - 1]) i--;
-        while (i <= last && !(v < x[i])) i++;
-    }
-    return i;
-}
-
-// The rays that can have a radicand lie within the hull of the sphere's circle on the row, the
-// cylinders' circles (axis across the row) or their heights (axis along the row, where the row's
-// circle has a radicand), each widened by a margin far above the rounding of the radicands; the rays
-// beyond it are passed over unread: *low1 .. *high1 narrowed to them. False where no ray can have one.
-inline bool NarrowAcrossRowToRadicands(const DexelDirectionBlock* block, double inversePitch, bool ball,
-                                       const double* C, double R, double e2, const AcrossRowCylinder& rowColumn,
-                                       const AcrossRowCylinder& rowShank, int* low1, int* high1)
-{
-    if (!(*low1 <= *high1)) return true;
-    double low = HUGE_VAL, high = -HUGE_VAL;
-    bool known = true;
-    auto widen = [&](double a, double b, double scale) {
-        const double margin = 1e-6 * (1.0 + scale);
-        if (!(a - margin <= b + margin)) known = false;
-        low = std::min(low, a - margin);
-        high = std::max(high, b + margin);
-    };
-    if (ball && e2 * e2 < R * R)
-        widen(C[0] - std::sqrt(R * R - e2 * e2), C[0] + std::sqrt(R * R - e2 * e2), std::fabs(C[0]) + R);
-    else if (ball && !(e2 * e2 >= R * R))
-        known = false;
-    for (const AcrossRowCylinder* r : {&rowColumn, &rowShank}) {
-        if (r->kind == 0) continue;
-        if (!r->alongRow) {
-            widen(r->B0 - r->radius, r->B0 + r->radius, std::fabs(r->B0) + r->radius);
-        } else if (r->radicand > 0.0) {
-            const bool up = r->nh > 0.0;
-            const double length = r->kind == 1 ? r->len : HUGE_VAL;
-            widen(up ? r->B0 : r->B0 - length, up ? r->B0 + length : r->B0,
-                  std::fabs(r->B0) + (r->kind == 1 ? r->len : 0.0));
-        }
-    }
-    if (!known) return true;
-    if (!(low <= high)) return false;
-    const double* x = block->crossCoordinates1;
-    *low1 = BoundOnGrid(x, *low1, *high1, inversePitch, low, true);
-    *high1 = BoundOnGrid(x, *low1, *high1, inversePitch, high, false) - 1;
-    return true;
-}
-
 // The rays just beyond a row's reach on either side are those the next positions of a pass reach
 // first when it moves along the row (by a ray or two a position): last cut a pass or more ago, their
 // counts, known empty stretches (gaps: the row's, or null), ends, attributes and values are asked for
@@ -659,15 +412,73 @@ inline void PrefetchRaysBesideReach(const DexelDirectionBlock* block, int rowBas
     }
 }
 
-// A cylinder whose axis lies along the row gives the row's radicand to the rays at its heights
-// (AcrossRadicand): where that radicand is not positive, or every ray of low1 .. high1 lies below
-// the cylinder's base, it gives no ray a chord nor a largest radicand above the sphere's.
-inline bool CylinderMeetsRays(const AcrossRowCylinder& r, const double* x, int low1, int high1)
+// The cut of ray i1 (index d, cnt ends in material, at c1) of a sphere-only row that the first pass
+// left open: most, its squared half chord; gap, its known empty stretch (null: none). Expanded in
+// the row's loop, which holds the row's values in registers.
+__attribute__((always_inline)) inline void CutOpenSphereRay(const AcrossRowRays& rays, AcrossRowCut& row, int i1, int d,
+                                                            int cnt, double c1, double most, float* gap,
+                                                            double* material, double tipT, double offset, double C2)
 {
-    if (r.kind == 0) return false;
-    if (!r.alongRow || !(low1 <= high1)) return true;
-    if (r.radicand <= 0.0) return false;
-    return r.nh > 0.0 ? !(x[high1] - r.B0 < 0.0) : !(r.B0 - x[low1] < 0.0);
+    const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
+    if (j < 0) return;
+    const double root = std::sqrt(most);
+    const double t0 = C2 - root, t1 = C2 + root;
+    const BodyCutOptions options{false, true};
+    if (CutAcrossRayInPlace(row, i1, d, c1, material, cnt, j, t0, t1, options)) return;
+    IntervalList list;
+    AddInterval(&list, t0, t1);
+    RayContext ray;
+    SetUpRay(&ray, rays.block, i1, rays.i2, rays.scratch, nullptr, rays.volumeTerms, rays.endCount);
+    SubtractBodyIntervals(ray, list, options);
+    ReadRowBox(&row);
+}
+
+// CutOpenSphereRay of a row with cylinders: each solid's squared half chord as the first pass found it.
+__attribute__((always_inline)) inline void CutOpenCylinderRay(const ToolShape& tool, const AcrossRowRays& rays,
+                                                              AcrossRowCut& row, const AcrossCylinder& column,
+                                                              const AcrossCylinder& shank, int i1, int d, int cnt,
+                                                              double c1, double most, double columnRadicand,
+                                                              double shankRadicand, double sphereRadicand, float* gap,
+                                                              double* material, double tipT, double offset,
+                                                              const double* C)
+{
+    const bool ball = tool.type == TOOL_BALL;
+    // Left where clear: the gap around the tip is kept for the next positions.
+    const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
+    if (j < 0) return;
+    double shankChord[2];
+    const int shankCount = ChordOfRadicand(shank.B[2], shankRadicand, shankChord);
+    IntervalList list;
+    bool verticalSingle = false, triedInPlace = false;
+    if (ball) {
+        // The ball's column stands on the sphere's centre with the sphere's radius, so where it
+        // meets the ray its radicand is at least the sphere's (the same terms, one more square
+        // added to the sphere's): its chord holds the sphere's and is their hull, end for end.
+        double upper[2];
+        const int upperCount = ChordOfRadicand(C[2], columnRadicand > 0.0 ? columnRadicand : sphereRadicand, upper);
+        // Without the shank's chord the join leaves the chord as it is: the ray's one candidate,
+        // tried in place from the registers before it is put in a list.
+        if (shankCount != 2 && upperCount == 2) {
+            if (CutAcrossRayInPlace(row, i1, d, c1, material, cnt, j, upper[0], upper[1], BodyCutOptions{false, true}))
+                return;
+            triedInPlace = true;
+        }
+        if (upperCount == 2) AddInterval(&list, upper[0], upper[1]);
+        if (shankCount == 2) JoinUpperParts(&list, 0, nullptr, shankCount, shankChord);
+    } else {
+        double columnChord[2];
+        const int columnCount = ChordOfRadicand(column.B[2], columnRadicand, columnChord);
+        JoinColumnAndShank(&list, columnCount, columnChord, shankCount, shankChord);
+        verticalSingle = tool.type == TOOL_VERTICAL && list.count == 2;
+    }
+    const BodyCutOptions options{verticalSingle, true};
+    if (!triedInPlace && list.count == 2 &&
+        CutAcrossRayInPlace(row, i1, d, c1, material, cnt, j, list.ends[0], list.ends[1], options))
+        return;
+    RayContext ray;
+    SetUpRay(&ray, rays.block, i1, rays.i2, rays.scratch, nullptr, rays.volumeTerms, rays.endCount);
+    SubtractBodyIntervals(ray, list, options);
+    ReadRowBox(&row);
 }
 
 // The rays of a row of a ball that neither cylinder meets (most rows under a ball): the sphere's
@@ -724,23 +535,10 @@ __attribute__((always_inline)) inline void SweepSphereOnlyAcrossRow(const Across
         for (; open != 0; open &= open - 1) {
             i1 = first + __builtin_ctzll(open);
             const int cnt = rowCounts[i1];
-            const double c1 = x[i1];
-            const double most = mostOf[i1 - first];
-            float* gap = gaps ? gaps + 2 * i1 : nullptr;
             const int d = i1 + rowBase;
             double* material = AcrossRayEnds(block, ends, capacity, d, cnt, rays.scratch);
-            const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
-            if (j < 0) continue;
-            const double root = std::sqrt(most);
-            const double t0 = C2 - root, t1 = C2 + root;
-            const BodyCutOptions options{false, true};
-            if (CutAcrossRayInPlace(row, i1, d, c1, material, cnt, j, t0, t1, options)) continue;
-            IntervalList list;
-            AddInterval(&list, t0, t1);
-            RayContext ray;
-            SetUpRay(&ray, block, i1, rays.i2, rays.scratch, nullptr, rays.volumeTerms, rays.endCount);
-            SubtractBodyIntervals(ray, list, options);
-            ReadRowBox(&row);
+            CutOpenSphereRay(rays, row, i1, d, cnt, x[i1], mostOf[i1 - first], gaps ? gaps + 2 * i1 : nullptr, material,
+                             tipT, offset, C2);
         }
     }
 }
@@ -837,51 +635,11 @@ __attribute__((always_inline)) inline void SweepCylindersAcrossRow(const ToolSha
         for (; open != 0; open &= open - 1) {
             i1 = first + __builtin_ctzll(open);
             const int cnt = rowCounts[i1];
-            const double c1 = x[i1];
             const int k = i1 - first;
-            const double most = mostOf[k], columnRadicand = columnOf[k], shankRadicand = shankOf[k];
-            const double sphereRadicand = sphereOf[k];
-            float* gap = gaps ? gaps + 2 * i1 : nullptr;
             const int d = i1 + rowBase;
             double* material = AcrossRayEnds(block, ends, capacity, d, cnt, rays.scratch);
-            // Left where clear: the gap around the tip is kept for the next positions.
-            const int j = MaterialNextToPointOrClear(material, cnt, tipT, offset, most, gap);
-            if (j < 0) continue;
-            double shankChord[2];
-            const int shankCount = ChordOfRadicand(shank.B[2], shankRadicand, shankChord);
-            IntervalList list;
-            bool verticalSingle = false, triedInPlace = false;
-            if (ball) {
-                // The ball's column stands on the sphere's centre with the sphere's radius, so where it
-                // meets the ray its radicand is at least the sphere's (the same terms, one more square
-                // added to the sphere's): its chord holds the sphere's and is their hull, end for end.
-                double upper[2];
-                const int upperCount =
-                    ChordOfRadicand(C[2], columnRadicand > 0.0 ? columnRadicand : sphereRadicand, upper);
-                // Without the shank's chord the join leaves the chord as it is: the ray's one candidate,
-                // tried in place from the registers before it is put in a list.
-                if (shankCount != 2 && upperCount == 2) {
-                    if (CutAcrossRayInPlace(row, i1, d, c1, material, cnt, j, upper[0], upper[1],
-                                            BodyCutOptions{false, true}))
-                        continue;
-                    triedInPlace = true;
-                }
-                if (upperCount == 2) AddInterval(&list, upper[0], upper[1]);
-                if (shankCount == 2) JoinUpperParts(&list, 0, nullptr, shankCount, shankChord);
-            } else {
-                double columnChord[2];
-                const int columnCount = ChordOfRadicand(column.B[2], columnRadicand, columnChord);
-                JoinColumnAndShank(&list, columnCount, columnChord, shankCount, shankChord);
-                verticalSingle = tool.type == TOOL_VERTICAL && list.count == 2;
-            }
-            const BodyCutOptions options{verticalSingle, true};
-            if (!triedInPlace && list.count == 2 &&
-                CutAcrossRayInPlace(row, i1, d, c1, material, cnt, j, list.ends[0], list.ends[1], options))
-                continue;
-            RayContext ray;
-            SetUpRay(&ray, block, i1, rays.i2, rays.scratch, nullptr, rays.volumeTerms, rays.endCount);
-            SubtractBodyIntervals(ray, list, options);
-            ReadRowBox(&row);
+            CutOpenCylinderRay(tool, rays, row, column, shank, i1, d, cnt, x[i1], mostOf[k], columnOf[k], shankOf[k],
+                               sphereOf[k], gaps ? gaps + 2 * i1 : nullptr, material, tipT, offset, C);
         }
     }
 }
@@ -894,13 +652,10 @@ bool CutsAcrossAxis(const ToolShape& tool, const double n[3])
     return n[2] == 0.0 && ((n[0] == 0.0 && std::fabs(n[1]) == 1.0) || (n[1] == 0.0 && std::fabs(n[0]) == 1.0));
 }
 
-bool SweepRowAcrossAxis(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch,
-                        std::vector<double>* volumeTerms, int* endCount)
+bool SetUpAcrossRowOfPosition(const AcrossPosition& p, DexelDirectionBlock* block, const DexelSweepState* st, int i2,
+                              CutScratch* scratch, std::vector<double>* volumeTerms, int* endCount, AcrossRowSetUp* row)
 {
-    const AcrossPosition& p = GetAcrossPosition(tool, block);
-    if (!p.across) return false;
-    const DexelSweepState* st = block->sweep;
-    AcrossRowRays rays;
+    AcrossRowRays& rays = row->rays;
     rays.position = &p;
     rays.block = block;
     rays.i2 = i2;
@@ -915,24 +670,83 @@ bool SweepRowAcrossAxis(const ToolShape& tool, DexelDirectionBlock* block, int i
     rays.offset = p.offset;
     const double c2 = block->crossCoordinates2[i2];
     const double e2 = C[1] - c2;
-    const AcrossRowCylinder rowColumn = SetUpAcrossRow(p.column, p.columnRows, p.h, p.nh, c2);
-    const AcrossRowCylinder rowShank = SetUpAcrossRow(p.shank, p.shankRows, p.h, p.nh, c2);
+    row->column = SetUpAcrossRow(p.column, p.columnRows, p.h, p.nh, c2);
+    row->shank = SetUpAcrossRow(p.shank, p.shankRows, p.h, p.nh, c2);
     rays.gaps = p.gaps ? p.gaps + 2 * int64_t(i2) * block->crossNodeCount1 : nullptr;
     int low1 = st->rangeLow1, high1 = st->rangeHigh1;
-    if (!NarrowAcrossRowToRadicands(block, p.inversePitch, p.ball, C, R, e2, rowColumn, rowShank, &low1, &high1))
-        return true;
+    if (!NarrowAcrossRowToRadicands(block, p.inversePitch, p.ball, C, R, e2, row->column, row->shank, &low1, &high1))
+        return false;
     rays.low1 = low1;
     rays.high1 = high1;
-    PrefetchRaysBesideReach(block, i2 * block->crossNodeCount1, low1, high1, rays.gaps);
-    AcrossRowCut row;
-    row.block = nullptr;  // set up by the first chunk with a ray left open
     rays.x = block->crossCoordinates1;
     rays.RR = R * R;
     rays.e22 = e2 * e2;
-    if (p.ball && !CylinderMeetsRays(rowColumn, rays.x, low1, high1) &&
-        !CylinderMeetsRays(rowShank, rays.x, low1, high1))
+    row->sphereOnly = p.ball && !CylinderMeetsRays(row->column, rays.x, low1, high1) &&
+                      !CylinderMeetsRays(row->shank, rays.x, low1, high1);
+    return true;
+}
+
+bool SweepRowAcrossAxis(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch,
+                        std::vector<double>* volumeTerms, int* endCount)
+{
+    const AcrossPosition& p = GetAcrossPosition(tool, block);
+    if (!p.across) return false;
+    AcrossRowSetUp set;
+    if (!SetUpAcrossRowOfPosition(p, block, block->sweep, i2, scratch, volumeTerms, endCount, &set)) return true;
+    const AcrossRowRays& rays = set.rays;
+    PrefetchRaysBesideReach(block, i2 * block->crossNodeCount1, rays.low1, rays.high1, rays.gaps);
+    AcrossRowCut row;
+    row.block = nullptr;  // set up by the first chunk with a ray left open
+    if (set.sphereOnly)
         SweepSphereOnlyAcrossRow(rays, row);
     else
-        SweepCylindersAcrossRow(tool, rays, row, p.column, p.shank, rowColumn, rowShank);
+        SweepCylindersAcrossRow(tool, rays, row, p.column, p.shank, set.column, set.shank);
     return true;
+}
+
+void CutAcrossRayOfRow(const ToolShape& tool, const AcrossRowSetUp& set, AcrossRowCut* cut, int i1)
+{
+    const AcrossRowRays& rays = set.rays;
+    const AcrossPosition& p = *rays.position;
+    DexelDirectionBlock* block = rays.block;
+    const int cnt = rays.counts[i1];
+    const double c1 = rays.x[i1];
+    const double* C = rays.C;
+    const double tipT = rays.tipT, offset = rays.offset;
+    float* gap = rays.gaps ? rays.gaps + 2 * i1 : nullptr;
+    const int d = i1 + rays.i2 * block->crossNodeCount1;
+    // The first pass's tests of the one ray, as its last rays take them.
+    if (set.sphereOnly) {
+        const double e1 = C[0] - c1;
+        const double q = e1 * e1 + rays.e22;
+        const double most = rays.RR - q;
+        bool visit = (cnt != 0) & (q < rays.RR);
+        if (gap) visit &= !GapClearsChords(gap, tipT, offset, most);
+        if (!visit) return;
+        if (!cut->block) SetUpAcrossRowCut(cut, rays);
+        double* material = AcrossRayEnds(block, block->ends, block->capacity, d, cnt, rays.scratch);
+        CutOpenSphereRay(rays, *cut, i1, d, cnt, c1, most, gap, material, tipT, offset, C[2]);
+        return;
+    }
+    const bool ball = tool.type == TOOL_BALL;
+    const bool cylinders = set.column.kind != 0 || set.shank.kind != 0;
+    double columnRadicand = 0.0, shankRadicand = 0.0;
+    if (cylinders) {
+        columnRadicand = AcrossRadicandOfRay(set.column, c1);
+        shankRadicand = AcrossRadicandOfRay(set.shank, c1);
+    }
+    double sphereRadicand = 0.0;
+    if (ball) {
+        const double e1 = C[0] - c1;
+        const double q = e1 * e1 + rays.e22;
+        sphereRadicand = q < rays.RR ? rays.RR - q : 0.0;
+    }
+    const double most = std::max({columnRadicand, shankRadicand, sphereRadicand});
+    bool visit = (cnt != 0) & (most > 0.0);
+    if (gap) visit &= !GapClearsChords(gap, tipT, offset, most);
+    if (!visit) return;
+    if (!cut->block) SetUpAcrossRowCut(cut, rays);
+    double* material = AcrossRayEnds(block, block->ends, block->capacity, d, cnt, rays.scratch);
+    CutOpenCylinderRay(tool, rays, *cut, p.column, p.shank, i1, d, cnt, c1, most, columnRadicand, shankRadicand,
+                       sphereRadicand, gap, material, tipT, offset, C);
 }

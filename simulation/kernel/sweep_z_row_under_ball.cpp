@@ -186,6 +186,67 @@ __attribute__((always_inline)) inline void MoveTopUnderBall(UnderBallRow* row, i
     }
 }
 
+// The cut of ray i1 of the row that the summary tests leave open. A visited ray is passed over when
+// the tip or the sphere's lower crossing clears its top; a ray through the sphere whose top interval
+// only loses the part above the sphere's lower crossing (the tool moved on by a step: one candidate
+// from below that top to above it) is cut by MoveTopUnderBall; every other ray by the general
+// routines (CutBallAfterSphere with the column and shank found on the axis).
+__attribute__((always_inline)) inline void CutOpenRayUnderBall(const ToolShape& tool, UnderBallRow* row,
+                                                               const AxialUpperParts& parts, RowFlags* flags, int i1)
+{
+    DexelDirectionBlock* block = row->block;
+    const double* C = row->C;
+    const int n = row->counts[i1];
+    if (n == 0) return;
+    const int d = int(row->rowStart) + i1;
+    double* material = GetRayEndsForCut(block, row->capacity, d, n, row->scratch);
+    const double top = material[n - 1];
+    if (row->tipT >= top) return;
+    // IntersectSphere's arithmetic, with the root only where the squares leave it open.
+    const double c1 = row->coordinates[i1];
+    const double e1 = C[0] - c1;
+    const double q = e1 * e1 + row->e2 * row->e2;
+    double sphere[2] = {0.0, 0.0};
+    if (!(q < row->RR)) {
+        // Beside the sphere: the column and shank may still meet it.
+        RayContext ray;
+        SetUpRay(&ray, block, i1, row->i2, row->scratch, nullptr, row->volumeTerms, row->endCount);
+        CutBallAfterSphere(tool, ray, flags, 0, sphere, false, &parts);
+        ReadUnderBallBox(row);
+        return;
+    }
+    const double u = C[2] - top - row->sphereMargin;
+    if (u > 0.0 && u * u > row->RR - q) return;
+    const double root = std::sqrt(row->RR - q);
+    sphere[0] = C[2] - root;
+    sphere[1] = C[2] + root;
+    if (sphere[0] >= top) return;
+    int columnCount, shankCount;
+    double column[2] = {0.0, 0.0}, shank[2] = {0.0, 0.0};
+    IntersectAxialUpperParts(parts, c1, row->c2, flags, &columnCount, column, &shankCount, shank, row->hasShank);
+    // Without the shank, JoinUpperParts gives the hull of the sphere's and the column's chords.
+    double t0 = sphere[0], t1 = sphere[1];
+    if (columnCount == 2) {
+        if (column[0] < t0) t0 = column[0];
+        if (column[1] > t1) t1 = column[1];
+    }
+    // One candidate of at least the least chord; the highest interval is the first whose exit
+    // lies above its start, begins below it and ends within it.
+    const double exit = top;
+    if (!(shankCount != 2 && n >= 2 && n <= DEXEL_MAX_ENDS && t1 - t0 >= kMinChord && t0 < exit &&
+          material[n - 2] < t0 && !(t1 < exit) && (n == 2 || material[n - 3] <= t0))) {
+        IntervalList list;
+        AddInterval(&list, sphere[0], sphere[1]);
+        JoinUpperParts(&list, columnCount, column, shankCount, shank);
+        RayContext ray;
+        SetUpRay(&ray, block, i1, row->i2, row->scratch, nullptr, row->volumeTerms, row->endCount);
+        SubtractBodyIntervals(ray, list, BodyCutOptions{false, true});
+        ReadUnderBallBox(row);
+        return;
+    }
+    MoveTopUnderBall(row, i1, d, c1, material, n, t0, exit);
+}
+
 }  // namespace
 
 void SweepZRowUnderBall(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch,
@@ -218,59 +279,17 @@ void SweepZRowUnderBall(const ToolShape& tool, DexelDirectionBlock* block, int i
         if (open == 0) break;
         const int i1 = chunk - 64 + __builtin_ctzll(open);
         open &= open - 1;
-        // A visited ray is passed over when the tip or the sphere's lower crossing clears its top; a
-        // ray through the sphere whose top interval only loses the part above the sphere's lower
-        // crossing (the tool moved on by a step: one candidate from below that top to above it) is
-        // cut by MoveTopUnderBall; every other ray by the general routines (CutBallAfterSphere with
-        // the column and shank found on the axis).
-        const int n = row.counts[i1];
-        if (n == 0) continue;
-        const int d = int(row.rowStart) + i1;
-        double* material = GetRayEndsForCut(block, row.capacity, d, n, scratch);
-        const double top = material[n - 1];
-        if (row.tipT >= top) continue;
-        // IntersectSphere's arithmetic, with the root only where the squares leave it open.
-        const double c1 = row.coordinates[i1];
-        const double e1 = C[0] - c1;
-        const double q = e1 * e1 + row.e2 * row.e2;
-        double sphere[2] = {0.0, 0.0};
-        if (!(q < row.RR)) {
-            // Beside the sphere: the column and shank may still meet it.
-            RayContext ray;
-            SetUpRay(&ray, block, i1, i2, scratch, nullptr, volumeTerms, endCount);
-            CutBallAfterSphere(tool, ray, &flags, 0, sphere, false, &parts);
-            ReadUnderBallBox(&row);
-            continue;
-        }
-        const double u = C[2] - top - row.sphereMargin;
-        if (u > 0.0 && u * u > row.RR - q) continue;
-        const double root = std::sqrt(row.RR - q);
-        sphere[0] = C[2] - root;
-        sphere[1] = C[2] + root;
-        if (sphere[0] >= top) continue;
-        int columnCount, shankCount;
-        double column[2] = {0.0, 0.0}, shank[2] = {0.0, 0.0};
-        IntersectAxialUpperParts(parts, c1, row.c2, &flags, &columnCount, column, &shankCount, shank, row.hasShank);
-        // Without the shank, JoinUpperParts gives the hull of the sphere's and the column's chords.
-        double t0 = sphere[0], t1 = sphere[1];
-        if (columnCount == 2) {
-            if (column[0] < t0) t0 = column[0];
-            if (column[1] > t1) t1 = column[1];
-        }
-        // One candidate of at least the least chord; the highest interval is the first whose exit
-        // lies above its start, begins below it and ends within it.
-        const double exit = top;
-        if (!(shankCount != 2 && n >= 2 && n <= DEXEL_MAX_ENDS && t1 - t0 >= kMinChord && t0 < exit &&
-              material[n - 2] < t0 && !(t1 < exit) && (n == 2 || material[n - 3] <= t0))) {
-            IntervalList list;
-            AddInterval(&list, sphere[0], sphere[1]);
-            JoinUpperParts(&list, columnCount, column, shankCount, shank);
-            RayContext ray;
-            SetUpRay(&ray, block, i1, i2, scratch, nullptr, volumeTerms, endCount);
-            SubtractBodyIntervals(ray, list, BodyCutOptions{false, true});
-            ReadUnderBallBox(&row);
-            continue;
-        }
-        MoveTopUnderBall(&row, i1, d, c1, material, n, t0, exit);
+        CutOpenRayUnderBall(tool, &row, parts, &flags, i1);
     }
+}
+
+void CutZRayUnderBall(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch,
+                      std::vector<double>* volumeTerms, int* endCount, int i1)
+{
+    UnderBallRow row;
+    SetUpUnderBallRow(tool, block, i2, scratch, volumeTerms, endCount, &row);
+    const AxialUpperParts& parts = GetPositionUpperParts(tool, block, scratch);
+    // The row flags only pass over rays past a solid's one run of hits: fresh, they test the ray.
+    RowFlags flags{-1, -1, -1};
+    CutOpenRayUnderBall(tool, &row, parts, &flags, i1);
 }

@@ -192,7 +192,7 @@ TEST(ThreadPool, RoundsStartedInsideATaskOrBesideAnotherRoundRunAlone)
 
 // Rounds whose workers get far less processor time than they spend in them (here their tasks sleep, as
 // a worker does that the system has taken off its processor for other programs) let fewer workers
-// join the rounds after them; every task still runs once.
+// join the rounds after them, but never fewer than half those asked for; every task still runs once.
 TEST(ThreadPool, RoundsHeldUpLetFewerWorkersJoinTheNext)
 {
     const int threads = 8, tasks = 32;
@@ -221,8 +221,9 @@ TEST(ThreadPool, RoundsHeldUpLetFewerWorkersJoinTheNext)
 
 // The admission rule alone: rounds that ask for fewer workers than are admitted leave it as it is
 // (many short rounds between long ones must not keep the long ones on few workers), two held-up
-// rounds in a row halve it, and sixteen free ones add one to what a round ran with.
-TEST(ThreadPool, AdmissionShrinksOnlyWhenHeldUpAndGrowsFromRoundsOnEveryAdmittedWorker)
+// rounds in a row halve it down to half the workers asked for, and sixteen free ones add one to what a
+// round ran with.
+TEST(ThreadPool, AdmissionShrinksOnlyWhenHeldUpDownToHalfTheWorkersAskedFor)
 {
     PoolAdmission admission{8};
     for (int k = 0; k < 64; k++) AdmitAfterPoolSample(&admission, 1.0, 1, 2);
@@ -231,6 +232,9 @@ TEST(ThreadPool, AdmissionShrinksOnlyWhenHeldUpAndGrowsFromRoundsOnEveryAdmitted
     EXPECT_EQ(admission.admitted, 8);
     AdmitAfterPoolSample(&admission, 0.5, 7, 8);
     EXPECT_EQ(admission.admitted, 4);
+    // A busy machine keeps half the workers: their share of its processors.
+    for (int k = 0; k < 8; k++) AdmitAfterPoolSample(&admission, 0.3, 3, 8);
+    EXPECT_EQ(admission.admitted, 4);
     for (int k = 0; k < 15; k++) AdmitAfterPoolSample(&admission, 1.0, 3, 8);
     EXPECT_EQ(admission.admitted, 4);
     AdmitAfterPoolSample(&admission, 1.0, 3, 8);
@@ -238,6 +242,10 @@ TEST(ThreadPool, AdmissionShrinksOnlyWhenHeldUpAndGrowsFromRoundsOnEveryAdmitted
     // A share between held up and free neither counts toward growing nor shrinks.
     for (int k = 0; k < 32; k++) AdmitAfterPoolSample(&admission, 0.8, 4, 8);
     EXPECT_EQ(admission.admitted, 5);
+    // Rounds that ask for two workers shrink to one at most.
+    PoolAdmission two{2};
+    for (int k = 0; k < 8; k++) AdmitAfterPoolSample(&two, 0.3, 1, 2);
+    EXPECT_EQ(two.admitted, 1);
 }
 
 // Confined to two processors (as by `taskset -c 0,1`), the pool counts two workers, whatever the

@@ -319,7 +319,7 @@ TEST_F(ModelsTest, FileAndColourDialogsTakePresetsOrCancel)
     EXPECT_STREQ(path, "old.dme");
     PresetFileDialogAnswer(1, "/work/parts/a-long-name.stl", 2, 1);
     ClearShownMessageBoxes();
-    log.closeBox = 1;  // the warning is answered as soon as it shows
+    log.closeBox = 1;                            // the warning is answered as soon as it shows
     EXPECT_EQ(ShowSaveFileDialog(&request), 0);  // does not fit: refused with a warning, not cut to another name
     EXPECT_STREQ(path, "old.dme");
     EXPECT_EQ(request.filterIndex, 1);
