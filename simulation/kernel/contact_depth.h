@@ -67,14 +67,13 @@ int ClassifyChordContact(const ContactSolid& solid, double c1, double c2, double
 // leaves ridges no depth bounds).
 double CutRidgeDepth(double radius, double pitch);
 
-// The probe of the tool body at one position: while `active`, the sweeps change no ray and note
-// instead whether some candidate met material (`met`) and whether some entered it (`enters`); the rows
-// go by the general row loop (SweepRowAcrossAxis declines them, the Z-rows under a ball are not cut by
-// their own loop), whose subtractions note the contact. The
+// The probe of the tool body at one position: while a sweep's state says it probes (contactProbe),
+// the sweep changes no ray and notes instead whether some candidate met material (`met`) and whether
+// some entered it (`enters`); the rows go by the general row loop (SweepRowAcrossAxis declines them,
+// the Z-rows under a ball are not cut by their own loop), whose subtractions note the contact. The
 // calling thread sets it between sweeps (the sweep's start hands it to the cutting threads); the
 // cutting threads only raise the two flags.
 struct BodyContactProbe {
-    int active = 0;
     double lowest = 0.0;  // of the body, as ContactSolid
     double reach = 0.0;
     double cutDepth = 0.0;    // how deep material a cut bounds may lie and only touch (CutRidgeDepth)

@@ -149,7 +149,7 @@ int StampSectionRays(DexelDirectionBlock* block, const ToolShape* tool, StampMod
 }
 
 // One neck section (block->sweep->sectionIndex) over a block's range.
-int StampNeckSection(DexelDirectionBlock* block, StampMode mode)
+int StampToolSection(DexelDirectionBlock* block, StampMode mode)
 {
     if (!block->sweep) return 0;
     const ToolShape tool = ReadToolShape();
@@ -157,7 +157,7 @@ int StampNeckSection(DexelDirectionBlock* block, StampMode mode)
 }
 
 // One holder step over a block's range.
-int StampHolderStep(DexelDirectionBlock* block, StampMode mode)
+int StampToolSectionFromTable(DexelDirectionBlock* block, StampMode mode)
 {
     DexelSweepState* st = block->sweep;
     if (!st || st->sectionIndex < 0 || st->sectionIndex >= ARBOR_MAX_STEPS) return 0;
@@ -230,7 +230,7 @@ int BuildNeckSections(double start, double length0, double top0, Section section
 int TestNeckSections(const WorkModel* work, Section* sections, int count, CutFrame* frame)
 {
     for (int i = 0; i < count; i++)
-        if (PrepareSection(work, sections[i], frame) && TestStamp(StampNeckSection)) return 1;
+        if (PrepareSection(work, sections[i], frame) && TestStamp(StampToolSection)) return 1;
     return 0;
 }
 
@@ -298,8 +298,8 @@ void CutNeckSections(const WorkModel* work, CutFrame* frame)
     for (int i = 0; i < count; i++) {
         // Blocks keep the results of an earlier stamp: only a stamped section adds a volume. A section
         // that only touches the material is not stamped.
-        if (!PrepareSection(work, sections[i], frame) || !TestStamp(StampNeckSection)) continue;
-        for (DexelDirectionBlock* block : kCutBlocks) StampNeckSection(block, STAMP_CUT);
+        if (!PrepareSection(work, sections[i], frame) || !TestStamp(StampToolSection)) continue;
+        for (DexelDirectionBlock* block : kCutBlocks) StampToolSection(block, STAMP_CUT);
         const double blend = BlendBlocks();
         if (g_ArborCheck >= 3 && kind < 10 && AnyBlockVolume()) g_CheckFlags.taper = 1;
         AddSectionVolume(blend);
@@ -315,7 +315,7 @@ void SearchHolderLength(const WorkModel* work, CutFrame* frame)
         for (int i = 0; i < HolderStepCount() && !touched; i++) {
             const Section step = MakeHolderStep(i, offset);
             offset += g_CurrentArbor.lengths[i];
-            if (PrepareSection(work, step, frame)) touched = TestStamp(StampHolderStep);
+            if (PrepareSection(work, step, frame)) touched = TestStamp(StampToolSectionFromTable);
         }
         if (!touched || g_ToolMeasure.length >= kSearchLimit) return;
         g_ReportedInterferenceCode = 0;
@@ -333,8 +333,8 @@ void CutHolderSteps(const WorkModel* work, CutFrame* frame)
     for (int i = 0; i < HolderStepCount(); i++) {
         const Section step = MakeHolderStep(i, offset);
         offset += g_CurrentArbor.lengths[i];
-        if (!PrepareSection(work, step, frame) || !TestStamp(StampHolderStep)) continue;
-        for (DexelDirectionBlock* block : kCutBlocks) StampHolderStep(block, STAMP_CUT);
+        if (!PrepareSection(work, step, frame) || !TestStamp(StampToolSectionFromTable)) continue;
+        for (DexelDirectionBlock* block : kCutBlocks) StampToolSectionFromTable(block, STAMP_CUT);
         const double blend = BlendBlocks();
         if (g_ArborCheck >= 3 && AnyBlockVolume()) g_CheckFlags.arbor = 1;
         AddSectionVolume(blend);

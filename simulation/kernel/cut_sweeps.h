@@ -12,7 +12,7 @@
 // removedVolume and removedEndCount grow by the sums of its rows taken in row order, the changed
 // display blocks are marked and the LENGTH and CHIP results merged into g_CheckFlags and
 // g_ToolMeasure, so that every result is the same for any number of threads.
-void SweepToolThroughDexelGrids(DexelDirectionBlock* const blocks[3], int threads);
+void SweepToolThroughDexelGrid(DexelDirectionBlock* const blocks[3], int threads);
 // The tool-axis plane values (n, -(n . tip), |n|, h x |n|, unused, |n|^2, section length, base and
 // top radius) and the points on the axis (corner-centre, corner-base, side-start, side-end,
 // shank-base; a section's base in point 0) of the position that the sweeps and section stamps run
@@ -48,8 +48,8 @@ int64_t DescribeSweepStateRows(const DexelSweepState* state, int32_t rows[2], in
 // blocks' own sweep states are not used. With a table (its entries those of the positions), the
 // positions' ranges are taken from it and their results go there, summed from zero; the states'
 // results are left alone.
-void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3], SweepPosition* positions, int count,
-                                           int threads, const SweepPositionTable* table = nullptr);
+void SweepToolThroughDexelGridAtPositions(DexelDirectionBlock* const blocks[3], SweepPosition* positions, int count,
+                                          int threads, const SweepPositionTable* table = nullptr);
 // The rays in a sweep state's ranges (0 when empty).
 int64_t CountSweepStateRays(const DexelSweepState* state);
 // Releases the working arrays of the threads that cut (made again by the next sweep) and the

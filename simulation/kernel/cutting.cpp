@@ -83,9 +83,9 @@ int ProbeBodyContact(int threads, double lowest, double reach)
     probe.floorDepth = flatBottom ? kContactDepth : probe.cutDepth;
     probe.met.store(0);
     probe.enters.store(0);
-    probe.active = 1;
-    SweepToolThroughDexelGrids(kCutBlocks, threads);
-    probe.active = 0;
+    for (DexelDirectionBlock* block : kCutBlocks) block->sweep->contactProbe = 1;
+    SweepToolThroughDexelGrid(kCutBlocks, threads);
+    for (DexelDirectionBlock* block : kCutBlocks) block->sweep->contactProbe = 0;
     if (probe.enters.load()) return CONTACT_ENTERS;
     return probe.met.load() ? CONTACT_TOUCHES : CONTACT_NONE;
 }
@@ -251,7 +251,7 @@ void CutWorkAlongMoveUnguarded(WorkModel* work, const double tip[3], const doubl
             // A position that only touches the material removes nothing: it is swept first without
             // cutting, and cut only when it enters the material.
             if (!SparesContact() || ProbeBodyContact(threads, LowestBodyHeight(s_Frame), reach) == CONTACT_ENTERS)
-                SweepToolThroughDexelGrids(kCutBlocks, threads);
+                SweepToolThroughDexelGrid(kCutBlocks, threads);
             g_MoveRemovedVolume = BlendBlocks();
             if (AnyBlockVolume()) g_CutInMove = 1;
         }
@@ -459,7 +459,7 @@ void CutWorkAtPositionsUnguarded(WorkModel* work, int count, const double (*tips
                 table.volumes[f] = s_Volumes[f].data() + size_t(first);
                 table.endCounts[f] = s_EndCounts[f].data() + size_t(first);
             }
-            SweepToolThroughDexelGridsAtPositions(kCutBlocks, s_Positions.data() + first, end - first, threads, &table);
+            SweepToolThroughDexelGridAtPositions(kCutBlocks, s_Positions.data() + first, end - first, threads, &table);
             first = end;
         }
     }

@@ -6,7 +6,7 @@
 //   CutWorkAlongMove (one position) or CutWorkAtPositions (consecutive positions of a move), cutting.cpp
 //   -> PreparePosition, ComputeColumnRanges, NarrowRangesToGrid (cut_position.cpp): the tip and axis in
 //      the work frame, the points on the axis, the node ranges of the rays each family can lose
-//   -> SweepToolThroughDexelGrids / SweepToolThroughDexelGridsAtPositions (sweep_rounds.cpp): the rows
+//   -> SweepToolThroughDexelGrid / SweepToolThroughDexelGridAtPositions (sweep_rounds.cpp): the rows
 //      of the three families dealt out in runs to the cutting threads (RunCutTasks, cut_thread_pool.h);
 //      a rapid's position is swept first without cutting, to learn whether it enters the material or
 //      only touches it (contact_depth.h: g_BodyContactProbe)
@@ -68,6 +68,9 @@ struct DexelSweepState {
     double sideEndPoint[3];         // tip + n x side-end height
     double shankBasePoint[3];       // tip + n x cutting length (only with a shank)
     double axisVector[3];           // the unit tool axis n
+    // 1 while the sweep only probes the tool body's contact (contact_depth.h): it changes no ray and
+    // notes instead what the body meets. Set by the calling thread between sweeps.
+    int32_t contactProbe = 0;
 };
 
 // Inputs the caller sets before CutWorkAlongMove, while stepping through a move (see SetCutColourAndTag).

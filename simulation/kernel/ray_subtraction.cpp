@@ -197,7 +197,7 @@ int SubtractBodyIntervals(const RayContext& ray, const IntervalList& list, BodyC
         const int n = b->counts[ray.index];
         const double* material = GetRayEndsForCut(b, b->capacity, ray.index, n, ray.scratch);
         if (!CandidatesMeetMaterial(list, material, n)) return 0;
-        if (g_BodyContactProbe.active) {
+        if (ray.state->contactProbe) {
             NoteBodyContactOfList(ray.state, ray.block, ray.index, ray.c1, ray.c2, list.ends, list.count, kMinChord,
                                   material, n);
             return 0;

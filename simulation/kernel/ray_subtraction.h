@@ -390,7 +390,7 @@ CutOneIntervalInPlaceOf(const RayContext& ray, double t0, double t1, BodyCutOpti
     const int k = FindFirstMaterialExitAbove(material, n, t0);
     if (!(k < n && material[k] < t1)) return 0;
     // The probe of a position that may only touch the material notes the contact and cuts nothing.
-    if (__builtin_expect(g_BodyContactProbe.active, 0)) {
+    if (__builtin_expect(ray.state->contactProbe, 0)) {
         NoteBodyContact(ray.state, ray.block, ray.index, ray.c1, ray.c2, t0, t1, material, n);
         return 0;
     }

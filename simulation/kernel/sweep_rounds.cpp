@@ -598,8 +598,8 @@ int64_t DescribeSweepStateRows(const DexelSweepState* st, int32_t rows[2], int32
     return rays;
 }
 
-void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3], SweepPosition* positions, int count,
-                                           int threads, const SweepPositionTable* table)
+void SweepToolThroughDexelGridAtPositions(DexelDirectionBlock* const blocks[3], SweepPosition* positions, int count,
+                                          int threads, const SweepPositionTable* table)
 {
     SweepRound& round = s_Round;
     g_SweepSerial++;
@@ -712,7 +712,7 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
     // (the workers only read them).
     for (int f = 0; f < 3; f++) {
         round.rowsAtRuns[f] = SweepRound::kNotAtRuns;
-        if (count < 2 || !CutsRowsAtRuns(round.tool)) continue;
+        if (count < 2 || !CutsRowsAtRuns(round.tool, positions[0].states[f])) continue;
         if (round.acrossValues[f].size() < size_t(count)) round.acrossValues[f].resize(size_t(count));
         if (FindAcrossRunValues(round.tool, *blocks[f], positions, count, f, round.acrossValues[f].data())) {
             round.rowsAtRuns[f] = SweepRound::kAcrossAtRuns;
@@ -745,7 +745,7 @@ void SweepToolThroughDexelGridsAtPositions(DexelDirectionBlock* const blocks[3],
     t_PositionIndex = 0;
 }
 
-void SweepToolThroughDexelGrids(DexelDirectionBlock* const blocks[3], int threads)
+void SweepToolThroughDexelGrid(DexelDirectionBlock* const blocks[3], int threads)
 {
     SweepPosition position;
     for (int f = 0; f < 3; f++) position.states[f] = *blocks[f]->sweep;
@@ -753,7 +753,7 @@ void SweepToolThroughDexelGrids(DexelDirectionBlock* const blocks[3], int thread
     std::memcpy(position.cutPoints, t_CutPoints, sizeof position.cutPoints);
     std::memcpy(position.colour, g_CutColour, sizeof position.colour);
     std::memcpy(position.lineTag, g_CutLineTag, sizeof position.lineTag);
-    SweepToolThroughDexelGridsAtPositions(blocks, &position, 1, threads);
+    SweepToolThroughDexelGridAtPositions(blocks, &position, 1, threads);
     // The states with their results (and whatever the sweep moved, as the radius mill's search does).
     for (int f = 0; f < 3; f++) *blocks[f]->sweep = position.states[f];
 }

@@ -654,7 +654,7 @@ void SweepRow(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScra
     if (SweepRowAcrossAxis(tool, block, i2, scratch, volumeTerms, endCount)) return;
     RowSweep row;
     SetUpRowReach(tool, block, i2, &row);
-    if (row.ballFromAbove && block->counts == g_RaySummaries.topCounts && !g_BodyContactProbe.active) {
+    if (row.ballFromAbove && block->counts == g_RaySummaries.topCounts && !block->sweep->contactProbe) {
         SweepZRowUnderBall(tool, block, i2, scratch, volumeTerms, endCount, row.outsideReach, row.dy);
         return;
     }

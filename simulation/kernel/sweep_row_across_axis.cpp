@@ -206,7 +206,7 @@ void SetUpAcrossPosition(const ToolShape& tool, DexelDirectionBlock* block, Acro
     const DexelSweepState* st = block->sweep;
     const double* n = st->axisVector;
     // The probe of a position's contact (contact_depth.h) sweeps these rows by the general loop.
-    p->across = CutsAcrossAxis(tool, n) && !g_BodyContactProbe.active;
+    p->across = CutsAcrossAxis(tool, n) && !st->contactProbe;
     if (!p->across) return;
     const int h = n[0] == 0.0 ? 1 : 0;
     p->h = h;

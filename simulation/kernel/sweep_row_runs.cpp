@@ -753,10 +753,10 @@ void CutMemberRays(const ToolShape& tool, AcrossRun* run, const RowRays& r, size
 
 }  // namespace
 
-bool CutsRowsAtRuns(const ToolShape& tool)
+bool CutsRowsAtRuns(const ToolShape& tool, const DexelSweepState& state)
 {
     return (tool.rayCut == TOOL_CUT_BALL || tool.rayCut == TOOL_CUT_FLAT) && tool.type != TOOL_VERTICAL &&
-           tool.cornerRadius >= 0.0 && g_HeightCheck <= 0 && g_ChipWidthCheck <= 0 && !g_BodyContactProbe.active;
+           tool.cornerRadius >= 0.0 && g_HeightCheck <= 0 && g_ChipWidthCheck <= 0 && !state.contactProbe;
 }
 
 bool FindAcrossRunValues(const ToolShape& tool, const DexelDirectionBlock& block, SweepPosition* positions, int count,
@@ -1169,7 +1169,7 @@ bool FindUnderBallRunValues(const ToolShape& tool, const DexelDirectionBlock& bl
     // SweepRow's choice of SweepZRowUnderBall: a ball along +Z (the Z-rays along its axis) over the
     // family that the top summary describes, with no probe running.
     if (tool.type != TOOL_BALL || !(tool.cornerRadius >= 0.0) || block.counts != g_RaySummaries.topCounts ||
-        g_BodyContactProbe.active)
+        positions[0].states[family].contactProbe)
         return false;
     DexelDirectionBlock positionBlock = block;
     const ToolCutGeometry& g = *tool.g;

@@ -86,8 +86,8 @@ struct AcrossRun {
 
 // Whether the rows across the axis of a family can be cut so with this tool: a ball or a flat tool
 // other than a vertical one (whose ends take their colour from the distance to the axis), with no
-// LENGTH or CHIP check and no contact probe running.
-bool CutsRowsAtRuns(const ToolShape& tool);
+// LENGTH or CHIP check and no contact probe running (state: the family's at the first position).
+bool CutsRowsAtRuns(const ToolShape& tool, const DexelSweepState& state);
 // The values every row of family's block shares at each of the sweep's positions into values[0 ..
 // count - 1], found with each position's values installed for the calling thread (which keeps those
 // of a position): false where the rows of some position do not lie across the tool's axis or the
