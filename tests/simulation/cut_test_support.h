@@ -14,8 +14,9 @@
 #include "work_model/dexel/dexel_intervals.h"
 #include "work_model/work_model.h"
 
-// A box [lo, hi] on a grid whose node 0 lies at lo (hi - lo a multiple of the pitch).
-inline int BuildBoxWork(WorkModel* work, const double lo[3], const double hi[3], double pitch)
+// A box [lo, hi] on a grid whose node 0 lies at lo (hi - lo a multiple of the pitch); with compactZ the
+// Z-rays take the compact form where the work allows it.
+inline int BuildBoxWork(WorkModel* work, const double lo[3], const double hi[3], double pitch, bool compactZ = false)
 {
     *work = WorkModel{};
     int nodes[3];
@@ -30,6 +31,7 @@ inline int BuildBoxWork(WorkModel* work, const double lo[3], const double hi[3],
     work->rotation[0] = work->rotation[4] = work->rotation[8] = 1.0;
     work->inverseRotation[0] = work->inverseRotation[4] = work->inverseRotation[8] = 1.0;
     if (SetUpWorkGrid(work) != 1) return 0;
+    if (compactZ) ChooseCompactZForm(work, lo[2]);
     work->undoLevels = 1;
     if (AllocateWorkModelArrays(work) != 1) return 0;
     DexelFamily* families[3] = {&work->familyX, &work->familyY, &work->familyZ};

@@ -40,38 +40,6 @@ const RunCase kCases[] = {
     {"BallWithShankOverCombedCompactZRays", TOOL_BALL, 6, 3, 2.0, 10, {0, 0, 1}, 0, true, true},
 };
 
-// BuildBoxWork with the Z-rays in the compact form where asked.
-int BuildRunBox(WorkModel* work, const double lo[3], const double hi[3], double pitch, bool compactZ)
-{
-    if (!compactZ) return BuildBoxWork(work, lo, hi, pitch);
-    *work = WorkModel{};
-    int nodes[3];
-    for (int k = 0; k < 3; k++) nodes[k] = int(std::lround((hi[k] - lo[k]) / pitch)) + 1;
-    work->nodeCountX = nodes[0];
-    work->nodeCountY = nodes[1];
-    work->nodeCountZ = nodes[2];
-    work->pitch = pitch;
-    work->originX = lo[0];
-    work->originY = lo[1];
-    work->originZ = lo[2];
-    work->rotation[0] = work->rotation[4] = work->rotation[8] = 1.0;
-    work->inverseRotation[0] = work->inverseRotation[4] = work->inverseRotation[8] = 1.0;
-    if (SetUpWorkGrid(work) != 1) return 0;
-    ChooseCompactZForm(work, lo[2]);
-    work->undoLevels = 1;
-    if (AllocateWorkModelArrays(work) != 1) return 0;
-    DexelFamily* families[3] = {&work->familyX, &work->familyY, &work->familyZ};
-    for (int axis = 0; axis < 3; axis++) {
-        const double ends[2] = {lo[axis], hi[axis]};
-        const uint8_t attributes[2] = {0, 0};
-        const int32_t values[2] = {0, 0};
-        DexelFamily* f = families[axis];
-        for (int d = 0; d < f->rayCount; d++)
-            StoreDexel(d, f->capacity, f->counts, f->ends, f->attributes, f->values, ends, attributes, values, 2);
-    }
-    return 1;
-}
-
 // Slots across the X- and Y-rays of the upper half of the box (X-rays: 1 mm gaps every 4 mm; Y-rays:
 // 60 teeth of 0.25 mm, more ends than a ray's slots hold), and Z-rays of a band of the box with a
 // pocket in them (every other one with ten teeth above it).
@@ -141,7 +109,7 @@ TEST(RowsCutAtRuns, GiveTheResultsOfCuttingThePositionsOneByOne)
         auto cutAll = [&](int threads, int runLength, Outcome* out) {
             WorkModel work{};
             const double lo[3] = {0, 0, 0}, hi[3] = {30, 30, 15};
-            ASSERT_EQ(BuildRunBox(&work, lo, hi, 0.2, c.compactZ), 1);
+            ASSERT_EQ(BuildBoxWork(&work, lo, hi, 0.2, c.compactZ), 1);
             if (c.combed) {
                 ASSERT_TRUE(CombRays(&work));
             }
