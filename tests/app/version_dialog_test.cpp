@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
 #include <string>
 
 #include "app/settings_dialogs.h"
@@ -67,6 +66,18 @@ std::string Text(WindowHandle dialog, int id)
     return text;
 }
 
+// A count written with a comma every three digits: "7", "16,384", "1,048,576" (no leading zero).
+bool IsGroupedFigure(const std::string& text)
+{
+    const size_t first = text.find(',') == std::string::npos ? text.size() : text.find(',');
+    if (first < 1 || first > 3 || text[0] == '0') return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool comma = i >= first && (i - first) % 4 == 0;
+        if (comma ? text[i] != ',' : (text[i] < '0' || text[i] > '9')) return false;
+    }
+    return (text.size() - first) % 4 == 0;
+}
+
 TEST_F(VersionDialog, ShowsTheSystemMemoryWindowsAndNoWork)
 {
     WindowHandle dialog =
@@ -74,10 +85,8 @@ TEST_F(VersionDialog, ShowsTheSystemMemoryWindowsAndNoWork)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Text(dialog, IDC_VERSION_OS).rfind("OS: Linux ", 0), 0u) << Text(dialog, IDC_VERSION_OS);
     EXPECT_EQ(Text(dialog, IDC_VERSION_WORK_SIZE), "undefined ");
-    const std::regex figure("[1-9][0-9]{0,2}(,[0-9]{3})*");
-    EXPECT_TRUE(std::regex_match(Text(dialog, IDC_VERSION_PHYSICAL_TOTAL), figure))
-        << Text(dialog, IDC_VERSION_PHYSICAL_TOTAL);
-    EXPECT_TRUE(std::regex_match(Text(dialog, IDC_VERSION_PHYSICAL_FREE), figure));
+    EXPECT_TRUE(IsGroupedFigure(Text(dialog, IDC_VERSION_PHYSICAL_TOTAL))) << Text(dialog, IDC_VERSION_PHYSICAL_TOTAL);
+    EXPECT_TRUE(IsGroupedFigure(Text(dialog, IDC_VERSION_PHYSICAL_FREE))) << Text(dialog, IDC_VERSION_PHYSICAL_FREE);
     const int windows = std::stoi(Text(dialog, IDC_VERSION_WINDOWS));
 
     // The next tick counts a new top-level window.
