@@ -96,8 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     char arborName[256];
     std::snprintf(arborName, sizeof(arborName), "%s", path);
     ArborRecord arbor;
+    // The file exists and its name fits: a holder line is read (1), there is none (0), or its values
+    // cannot be read and are refused (-3).
     const int arborResult = ReadArborFile(arborName, &arbor);
-    if (arborResult < 0 || arbor.stepCount < 0 || arbor.stepCount > ARBOR_MAX_STEPS) std::abort();
+    const bool known = arborResult == 1 || arborResult == 0 || arborResult == -3;
+    if (!known || arbor.stepCount < 0 || arbor.stepCount > ARBOR_MAX_STEPS) std::abort();
     // The names and outlines are freed here; a new read frees them as well, so memory cannot grow.
     FreeToolShapeBuffers();
     return 0;
