@@ -414,7 +414,7 @@ void InitTwoPointDialog(WindowHandle dialog)
             SetDialogItemText(dialog, IDC_MIN_LABEL_X + a, minLabels[a]);
             SetDialogItemText(dialog, IDC_MAX_LABEL_X + a, maxLabels[a]);
         }
-        SetTailTextsInEnglish(dialog, "Work Pitch :", "XY-min,Z-max(old spec)");
+        SetTailTextsInEnglish(dialog, "Work Pitch :", "XY-min,Z-max(legacy)");
     }
     InitCoordinateChoice(dialog);
     for (int a = 0; a < 3; ++a) {
@@ -516,7 +516,7 @@ void InitCylinderDialog(WindowHandle dialog)
         SetDialogItemText(dialog, IDC_CYLINDER_LENGTH_LABEL, "Length :");
         SetDialogItemText(dialog, IDC_CYLINDER_OUTER_LABEL, "Outer-R");
         SetDialogItemText(dialog, IDC_CYLINDER_INNER_LABEL, "Inner-R");
-        SetTailTextsInEnglish(dialog, "Work Pitch :", "XY-min,Z-max(old spec)");
+        SetTailTextsInEnglish(dialog, "Work Pitch :", "XY-min,Z-max(legacy)");
     }
     InitCoordinateChoice(dialog);
     for (int a = 0; a < 3; ++a) {

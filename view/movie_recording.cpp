@@ -201,7 +201,7 @@ void EnableMomentBoxes(WindowHandle dialog)
 void InitMovieSettingsDialog(WindowHandle dialog)
 {
     if (g_EnglishUi) {
-        SetUiWindowText(dialog, "Save Movie(temporaly spec)");
+        SetUiWindowText(dialog, "Save Movie(Provisional)");
         SetDialogItemText(dialog, IDC_MOVIE_TIMING_GROUP, "Timing of one frame");
         SetDialogItemText(dialog, IDC_MOVIE_TOOL_CHANGE, "Tool Change");
         SetDialogItemText(dialog, IDC_MOVIE_AXIS_CHANGE, "Axis Change");
