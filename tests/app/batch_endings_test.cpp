@@ -186,25 +186,6 @@ protected:
         return Wait(child);
     }
 
-    // Waits until the program catches signal (its handler shows in /proc): 1, or 0 when it ended first.
-    static int WaitUntilCaught(pid_t child, int signal)
-    {
-        const std::string status = "/proc/" + std::to_string(child) + "/status";
-        const std::string exe = "/proc/" + std::to_string(child) + "/exe";
-        for (;;) {
-            if (waitpid(child, nullptr, WNOHANG) != 0) return 0;
-            char target[4096] = "";
-            const ssize_t n = readlink(exe.c_str(), target, sizeof target - 1);
-            const std::string text = ReadText(status);
-            const size_t at = text.find("SigCgt:");
-            if (n > 0 && std::string(target, size_t(n)) == QUMBRA_BINARY && at != std::string::npos &&
-                (std::strtoull(text.c_str() + at + 7, nullptr, 16) >> (signal - 1) & 1) != 0) {
-                return 1;
-            }
-            SleepMs(1);
-        }
-    }
-
     // The processes the program started that still run (its children).
     static std::vector<pid_t> ChildrenOf(pid_t child)
     {
@@ -324,7 +305,7 @@ TEST_F(BatchEndings, ARequestToEndInTheFirstMomentsAbortsTheRun)
         SCOPED_TRACE(request.name);
         WriteText(folder.File("cut.dme"), "the user's old work");
         const pid_t child = Start({"-Iplate.ini", "-X6", kPlate, kFinePitch, "-Ocut.dme", "holes.nc"});
-        ASSERT_EQ(WaitUntilCaught(child, request.signal), 1);
+        ASSERT_EQ(batch_run_support::WaitUntilProgramCatches(child, request.signal), 1);
         kill(child, request.signal);
         EXPECT_EQ(WaitGuarded(child), 255);
         const std::vector<std::string> records = ReadRecords(folder.File("qumbra.log"));

@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/os/clock.h"
 #include "platform/os/files.h"
 #include "tests/scoped_temp_folder.h"
 #include "tests/test_files.h"
@@ -24,6 +26,26 @@ namespace batch_run_support {
 
 const std::string kDemoFolder = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
 const char kBox[] = "\"-D(100,80,0,0,0,-25)\"";
+
+// Waits until the program started as child catches signal (its handler shows in /proc): 1, or 0 when
+// it ended first.
+inline int WaitUntilProgramCatches(pid_t child, int signal)
+{
+    const std::string status = "/proc/" + std::to_string(child) + "/status";
+    const std::string exe = "/proc/" + std::to_string(child) + "/exe";
+    for (;;) {
+        if (waitpid(child, nullptr, WNOHANG) != 0) return 0;
+        char target[4096] = "";
+        const ssize_t n = readlink(exe.c_str(), target, sizeof target - 1);
+        const std::string text = ReadText(status);
+        const size_t at = text.find("SigCgt:");
+        if (n > 0 && std::string(target, size_t(n)) == QUMBRA_BINARY && at != std::string::npos &&
+            (std::strtoull(text.c_str() + at + 7, nullptr, 16) >> (signal - 1) & 1) != 0) {
+            return 1;
+        }
+        SleepMs(1);
+    }
+}
 
 // Starts the program in folder with arguments (no shell), without a display and its output discarded;
 // returns its process id for waitpid.

@@ -77,24 +77,6 @@ protected:
         waitpid(child, nullptr, 0);
         return -1000;
     }
-    // Waits until the program catches SIGTERM (its handler shows in /proc): 1, or 0 when it ended first.
-    int WaitUntilCaught(pid_t child)
-    {
-        const std::string status = "/proc/" + std::to_string(child) + "/status";
-        const std::string exe = "/proc/" + std::to_string(child) + "/exe";
-        for (;;) {
-            if (waitpid(child, nullptr, WNOHANG) != 0) return 0;
-            char target[4096] = "";
-            const ssize_t n = readlink(exe.c_str(), target, sizeof target - 1);
-            const std::string text = ReadText(status);
-            const size_t at = text.find("SigCgt:");
-            if (n > 0 && std::string(target, size_t(n)) == QUMBRA_BINARY && at != std::string::npos &&
-                (std::strtoull(text.c_str() + at + 7, nullptr, 16) >> (SIGTERM - 1) & 1) != 0) {
-                return 1;
-            }
-            SleepMs(1);
-        }
-    }
 };
 
 // A standard error whose reader is gone: writing to it fails and the run goes on (exit 0, the work
@@ -153,7 +135,7 @@ TEST_F(BatchStreams, ALockedLogNeverHoldsTheRun)
     const int streams[3] = {quiet, quiet, errors};
     // Asked to end: whether at its first record or before, it ends without the lock.
     pid_t child = Start({"-X6", "-D(100,80,0,0,0,-25)", "-Oout.dme", "pocket.nc"}, streams);
-    ASSERT_EQ(WaitUntilCaught(child), 1);
+    ASSERT_EQ(WaitUntilProgramCatches(child, SIGTERM), 1);
     kill(child, SIGTERM);
     EXPECT_EQ(WaitGuarded(child), 255);
     // Never released: the run is done and says why its records are missing.

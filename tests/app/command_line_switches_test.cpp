@@ -12,9 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,22 +23,13 @@
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/part_pair_checks.h"
 #include "machine_setup/tools/tool_table.h"
+#include "tests/test_files.h"
 
 #include <dirent.h>
 
 namespace {
 
 const std::string kSource = std::string(QUMBRA_SOURCE_DIR) + "/";
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Name, size and modification time of every file in folder.
 std::map<std::string, std::string> ListFolder(const std::string& folder)

@@ -44,6 +44,7 @@
 #include "platform/ui/ui_backend.h"
 #include "resources/menu_command_ids.h"
 #include "tests/e2e/program_watch.h"
+#include "tests/e2e/zigzag_program.h"
 #include "tests/e2e/window_watch.h"
 #include "tests/png_picture.h"
 #include "tests/xvfb_rerun.h"
@@ -660,27 +661,11 @@ TEST(PanelsOnDisplay, PanelsStandSideBySide)
     EXPECT_EQ(apartMenuBack, 1) << "the command menu switched on again lies under the tool panel";
 }
 
-// A long program: a zigzag over the work, layer by layer.
-std::string MakeLongProgram()
-{
-    std::string text = "%\nO1002\nG90 G17 G21 G40 G49 G80\nG54\nT1 M6\nS8000 M3\nG00 X5. Y5.\nG43 H1 Z50.\nZ2.\n";
-    char line[64];
-    for (int layer = 1; layer < 40; ++layer) {
-        std::snprintf(line, sizeof line, "G01 Z%.1f F150.\n", -0.1 * layer);
-        text += line;
-        for (int i = 0; i < 70; ++i) {
-            std::snprintf(line, sizeof line, "G01 X%d. Y%d. F800.\nY%d.\n", i % 2 == 0 ? 95 : 5, 5 + i, 6 + i);
-            text += line;
-        }
-    }
-    return text + "G00 Z50.\nM30\n%\n";
-}
-
 TEST(PanelsOnDisplay, CtrlPDuringARunWritesTmpPng)
 {
     if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb only (PanelsUnderXvfb starts it)";
     DemoFolder demo(kPanelsShown);
-    demo.folder.Write("long.nc", MakeLongProgram());
+    demo.folder.Write("long.nc", MakeZigzagProgram(1002));
     // The desktop's opener: a stand-in that notes what it was asked to open.
     const std::string opener =
         demo.folder.Write("bin/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + demo.folder.File("opened.txt") + "'\n");

@@ -30,6 +30,7 @@
 #include "resources/dialog_ids_tables.h"
 #include "resources/menu_command_ids.h"
 #include "tests/e2e/dialog_watch.h"
+#include "tests/e2e/zigzag_program.h"
 #include "tests/xvfb_rerun.h"
 #include "view/status_panel.h"
 
@@ -69,22 +70,6 @@ std::string FacingProgram()
         text += line;
     }
     return text + "G00 Z50.\nM5\nM30\n%\n";
-}
-
-// Many short feed moves, long enough to be still cutting when the watcher acts.
-std::string LongProgram()
-{
-    std::string text = "%\nO3003\nG90 G17 G21 G40 G49 G80\nG54\nT1 M6\nS8000 M3\nG00 X5. Y5.\nG43 H1 Z50.\nZ2.\n";
-    char line[64];
-    for (int layer = 1; layer < 40; ++layer) {
-        std::snprintf(line, sizeof line, "G01 Z%.1f F150.\n", -0.1 * layer);
-        text += line;
-        for (int i = 0; i < 70; ++i) {
-            std::snprintf(line, sizeof line, "G01 X%d. Y%d. F800.\nY%d.\n", i % 2 == 0 ? 95 : 5, 5 + i, 6 + i);
-            text += line;
-        }
-    }
-    return text + "G00 Z50.\nM30\n%\n";
 }
 
 int Xdotool(const std::string& words) { return std::system(("xdotool " + words + " > /dev/null 2>&1").c_str()); }
@@ -266,7 +251,7 @@ TEST(StopStatusOnDisplay, RefusedWhileCutting)
 {
     if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb only (StopStatusUnderXvfb starts it)";
     DemoFolder demo(0);
-    demo.folder.Write("long.nc", LongProgram());
+    demo.folder.Write("long.nc", MakeZigzagProgram(3003));
     InFolder inside(demo.folder.path);
     int cutting = 0, refused = 0, cutOn = 0, ended = 0;
     std::string box;
