@@ -3,8 +3,9 @@
 // Reported: tool positions per second, removed pieces (ray updates) per second and the time per Z-ray of
 // the tool's footprint, which compares tools of different sizes with the floor. Beside them the
 // streaming floor: the least a cut can cost, a D10 ball stamped along the same zig-zag over plain
-// single-interval Z-rays (chord, subtract, store), the same kernel cuts on 1 to 8 threads, and the ball
-// along X-rays that hold several hundred ends each (a relief's long rays at a fine pitch).
+// single-interval Z-rays (chord, subtract, store), the same kernel cuts on 1 to 8 threads, the ball
+// along X-rays that hold several hundred ends each (a relief's long rays at a fine pitch), and the same
+// positions cut in passes of 512 on one thread (time per pass; the counters per position).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -175,7 +176,7 @@ bool CombXRays(WorkModel* work)
 // combed (CombXRays).
 void CutZigZag(benchmark::State& state, int type, double diameter, double cornerRadius, double tiltDegrees,
                int threads = 1, const double* unitAxis = nullptr, std::vector<double>* body = nullptr,
-               bool combedXRays = false)
+               bool combedXRays = false, int runLength = 1)
 {
     static WorkModel work;
     if (!BuildBox(&work) || (combedXRays && !CombXRays(&work))) {
@@ -217,7 +218,23 @@ void CutZigZag(benchmark::State& state, int type, double diameter, double corner
     ZigZag path;
     SetCuttingThreadCount(threads);
     long pieces = 0;
+    std::vector<double> tips(3 * size_t(runLength)), axes(3 * size_t(runLength));
+    std::vector<CutPositionResult> results(static_cast<size_t>(runLength));
     for (auto _ : state) {
+        if (runLength > 1) {
+            // A pass of the zig-zag's next positions, cut together as a run holds them.
+            for (int j = 0; j < runLength; j++) {
+                const double tip[3] = {path.x, path.y, kSize[2] - depth};
+                std::copy(tip, tip + 3, &tips[3 * size_t(j)]);
+                std::copy(axis, axis + 3, &axes[3 * size_t(j)]);
+                path.Advance();
+            }
+            ClearCheckFlags();
+            SetCutColourAndTag(10);
+            CutWorkAtPositions(&work, runLength, reinterpret_cast<const double(*)[3]>(tips.data()),
+                               reinterpret_cast<const double(*)[3]>(axes.data()), results.data());
+            continue;
+        }
         const double tip[3] = {path.x, path.y, kSize[2] - depth};
         for (int k = 0; k < 3; k++) g_MachinePosition.axis[k] = tip[k];
         g_MoveRemovedVolume = 0.0;
@@ -228,6 +245,15 @@ void CutZigZag(benchmark::State& state, int type, double diameter, double corner
         path.Advance();
     }
     SetCuttingThreadCount(0);
+    if (runLength > 1) {
+        // Per position, as the cases that cut them one by one report.
+        const double positions = double(state.iterations()) * runLength;
+        state.counters["positions/s"] = benchmark::Counter(positions, benchmark::Counter::kIsRate);
+        state.counters["s/footprint ray"] = benchmark::Counter(
+            positions * FootprintRays(0.5 * diameter), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        DestroyWorkModel(&work);
+        return;
+    }
     if (body) {
         FreeMeshCutListArrays(&work);
         g_ToolBodyFacets = nullptr;
@@ -327,6 +353,22 @@ void BM_CutBullD12R2TiltedDiagonal30(benchmark::State& s) { CutZigZag(s, TOOL_BU
 // its ends, the reads of its separate arrays.
 void BM_CutBallD10AxialLongXRays(benchmark::State& s) { CutZigZag(s, TOOL_BALL, 10, 5, 0, 1, nullptr, nullptr, true); }
 
+// The same positions in passes of 512 cut together on one thread (a finishing run's passes of a tool
+// this wide in rays): the rows across the axis carry each ray's moved end from position to position.
+const int kRunLength = 512;
+void BM_CutBallD10AxialRuns(benchmark::State& s)
+{
+    CutZigZag(s, TOOL_BALL, 10, 5, 0, 1, nullptr, nullptr, false, kRunLength);
+}
+void BM_CutBallD10Tilted30Runs(benchmark::State& s)
+{
+    CutZigZag(s, TOOL_BALL, 10, 5, 30, 1, nullptr, nullptr, false, kRunLength);
+}
+void BM_CutFlatD10Tilted30Runs(benchmark::State& s)
+{
+    CutZigZag(s, TOOL_FLAT, 10, 0, 30, 1, nullptr, nullptr, false, kRunLength);
+}
+
 void BM_CutBallD10AxialThreads(benchmark::State& s) { CutZigZag(s, TOOL_BALL, 10, 5, 0, int(s.range(0))); }
 void BM_CutBullD12R2Tilted30Threads(benchmark::State& s) { CutZigZag(s, TOOL_BULL, 12, 2, 30, int(s.range(0))); }
 
@@ -342,6 +384,9 @@ BENCHMARK(BM_TorusHullD12R2Tilted30)->Unit(benchmark::kMicrosecond)->MinTime(1.0
 BENCHMARK(BM_TorusHullD12R2Tilted30Grouped)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_CutBullD12R2TiltedDiagonal30)->Unit(benchmark::kMicrosecond)->Iterations(kPositions);
 BENCHMARK(BM_CutBallD10AxialLongXRays)->Unit(benchmark::kMicrosecond)->Iterations(kPositions);
+BENCHMARK(BM_CutBallD10AxialRuns)->Unit(benchmark::kMillisecond)->Iterations(std::max(1, kPositions / kRunLength));
+BENCHMARK(BM_CutBallD10Tilted30Runs)->Unit(benchmark::kMillisecond)->Iterations(std::max(1, kPositions / kRunLength));
+BENCHMARK(BM_CutFlatD10Tilted30Runs)->Unit(benchmark::kMillisecond)->Iterations(std::max(1, kPositions / kRunLength));
 
 // A threaded case runs on 1, 2, 4 and 8 threads, its argument named "threads".
 void OnThreadCounts(benchmark::internal::Benchmark* b) { b->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8); }

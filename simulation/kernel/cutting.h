@@ -171,6 +171,10 @@ extern int g_CutRaysPerThread;
 // 2^g_CutTermChunkShift terms (tests lower it so that the sums cross chunks everywhere).
 constexpr int CUT_TERM_CHUNK_SHIFT = 12;
 extern int g_CutTermChunkShift;
+// Positions per part when a round's values of the rows cut at runs of positions are found on several
+// threads, a round of fewer than two parts finding them on its own thread (tests lower it).
+constexpr int CUT_RUN_VALUES_GRAIN = 128;
+extern int g_CutRunValuesGrain;
 
 // --- Set-up helpers for callers outside a run (jogs, tests, benchmarks) ---------------------------
 // Publishes the direction blocks of work, marks it defined and taking part (g_WorkDefined 1,

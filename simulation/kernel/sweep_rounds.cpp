@@ -30,6 +30,7 @@
 
 uint64_t g_SweepSerial = 0;
 int g_CutTermChunkShift = CUT_TERM_CHUNK_SHIFT;
+int g_CutRunValuesGrain = CUT_RUN_VALUES_GRAIN;
 
 namespace {
 
@@ -581,6 +582,64 @@ void RunSweepTask(int taskIndex, int worker, void* context)
     task.done.store(1, std::memory_order_release);
 }
 
+// Finds the values of family f's rows cut at runs at positions first .. last - 1 the way `kind`
+// cuts them: false where one of them cannot be cut so.
+bool FindRunValues(SweepRound& round, int f, SweepRound::RowsAtRuns kind, int first, int last)
+{
+    if (kind == SweepRound::kAcrossAtRuns)
+        return FindAcrossRunValues(round.tool, *round.blocks[f], round.positions, first, last, f,
+                                   round.acrossValues[f].data());
+    return FindUnderBallRunValues(round.tool, *round.blocks[f], round.positions, first, last, f,
+                                  round.underBallValues.data());
+}
+
+// Per family, whether its rows are cut at runs of the round's positions (across the tool's axis, or
+// under a ball along +Z) with the values each position gives them, found before the tasks start (the
+// workers only read them). The first position chooses the way to try; the other positions' values,
+// each a position's own, are found on the workers when there are many. Where one of them cannot be
+// cut across the axis, the rows under the ball are tried over every position on this thread, as
+// when the positions are taken in order.
+void ChooseRowsAtRuns(SweepRound& round, int workers)
+{
+    const int count = round.positionCount;
+    bool any = false;
+    for (int f = 0; f < 3; f++) {
+        SweepRound::RowsAtRuns& kind = round.rowsAtRuns[f];
+        kind = SweepRound::kNotAtRuns;
+        if (count < 2 || !CutsRowsAtRuns(round.tool, round.positions[0].states[f])) continue;
+        if (round.acrossValues[f].size() < size_t(count)) round.acrossValues[f].resize(size_t(count));
+        if (FindRunValues(round, f, SweepRound::kAcrossAtRuns, 0, 1)) {
+            kind = SweepRound::kAcrossAtRuns;
+        } else if (round.blocks[f]->rayAxis == 2) {
+            if (round.underBallValues.size() < size_t(count)) round.underBallValues.resize(size_t(count));
+            if (FindRunValues(round, f, SweepRound::kUnderBallAtRuns, 0, 1)) kind = SweepRound::kUnderBallAtRuns;
+        }
+        any = any || kind != SweepRound::kNotAtRuns;
+    }
+    if (!any) return;
+    // The rest of the positions: a family none of whose values fails keeps its way.
+    std::atomic<bool> failed[3] = {{false}, {false}, {false}};
+    auto findRange = [&](int64_t begin, int64_t end) {
+        for (int f = 0; f < 3; f++)
+            if (round.rowsAtRuns[f] != SweepRound::kNotAtRuns && !failed[f].load(std::memory_order_relaxed) &&
+                !FindRunValues(round, f, round.rowsAtRuns[f], int(begin) + 1, int(end) + 1))
+                failed[f].store(true, std::memory_order_relaxed);
+    };
+    // A position's values take a few tens of nanoseconds: the parts are long.
+    const int64_t grain = std::max(1, g_CutRunValuesGrain);
+    if (workers < 2 || count - 1 < 2 * grain || !RunPoolRangesWith(count - 1, grain, workers, findRange))
+        findRange(0, count - 1);
+    for (int f = 0; f < 3; f++) {
+        if (!failed[f].load(std::memory_order_relaxed)) continue;
+        const bool across = round.rowsAtRuns[f] == SweepRound::kAcrossAtRuns;
+        round.rowsAtRuns[f] = SweepRound::kNotAtRuns;
+        if (!across || round.blocks[f]->rayAxis != 2) continue;
+        if (round.underBallValues.size() < size_t(count)) round.underBallValues.resize(size_t(count));
+        if (FindRunValues(round, f, SweepRound::kUnderBallAtRuns, 0, count))
+            round.rowsAtRuns[f] = SweepRound::kUnderBallAtRuns;
+    }
+}
+
 }  // namespace
 
 int64_t CountSweepStateRays(const DexelSweepState* st)
@@ -708,21 +767,7 @@ void SweepToolThroughDexelGridAtPositions(DexelDirectionBlock* const blocks[3], 
     // The sweep tasks, then per family the tasks summing its results (a long run of positions in
     // a few parts; the last family's in as many as there are workers, at least 32 positions each).
     round.sumAsCut = workers == 1;
-    // The positions' values for the rows cut at runs, found on this thread before the tasks start
-    // (the workers only read them).
-    for (int f = 0; f < 3; f++) {
-        round.rowsAtRuns[f] = SweepRound::kNotAtRuns;
-        if (count < 2 || !CutsRowsAtRuns(round.tool, positions[0].states[f])) continue;
-        if (round.acrossValues[f].size() < size_t(count)) round.acrossValues[f].resize(size_t(count));
-        if (FindAcrossRunValues(round.tool, *blocks[f], positions, count, f, round.acrossValues[f].data())) {
-            round.rowsAtRuns[f] = SweepRound::kAcrossAtRuns;
-            continue;
-        }
-        if (blocks[f]->rayAxis != 2) continue;
-        if (round.underBallValues.size() < size_t(count)) round.underBallValues.resize(size_t(count));
-        if (FindUnderBallRunValues(round.tool, *blocks[f], positions, count, f, round.underBallValues.data()))
-            round.rowsAtRuns[f] = SweepRound::kUnderBallAtRuns;
-    }
+    ChooseRowsAtRuns(round, workers);
     round.sumTasks[0] = 0;
     for (int f = 0; f < 3; f++) {
         const int parts = f == 2 ? workers : (workers + 2) / 3;

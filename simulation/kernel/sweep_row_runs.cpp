@@ -759,12 +759,12 @@ bool CutsRowsAtRuns(const ToolShape& tool, const DexelSweepState& state)
            tool.cornerRadius >= 0.0 && g_HeightCheck <= 0 && g_ChipWidthCheck <= 0 && !state.contactProbe;
 }
 
-bool FindAcrossRunValues(const ToolShape& tool, const DexelDirectionBlock& block, SweepPosition* positions, int count,
-                         int family, AcrossPosition* values)
+bool FindAcrossRunValues(const ToolShape& tool, const DexelDirectionBlock& block, SweepPosition* positions, int first,
+                         int last, int family, AcrossPosition* values)
 {
     if (IsDexelCompactCapacity(block.capacity)) return false;
     DexelDirectionBlock positionBlock = block;
-    for (int j = 0; j < count; j++) {
+    for (int j = first; j < last; j++) {
         SweepPosition& position = positions[j];
         SetCutPositionValues(position.toolAxisPlane, position.cutPoints);
         t_CutColour = position.colour;
@@ -1164,7 +1164,7 @@ void CutMemberUnderBall(const ToolShape& tool, AcrossRun* run, const RowRays& r,
 }  // namespace
 
 bool FindUnderBallRunValues(const ToolShape& tool, const DexelDirectionBlock& block, SweepPosition* positions,
-                            int count, int family, UnderBallPosition* values)
+                            int first, int last, int family, UnderBallPosition* values)
 {
     // SweepRow's choice of SweepZRowUnderBall: a ball along +Z (the Z-rays along its axis) over the
     // family that the top summary describes, with no probe running.
@@ -1176,7 +1176,7 @@ bool FindUnderBallRunValues(const ToolShape& tool, const DexelDirectionBlock& bl
     const double R = g_CutBoundRadius;
     const double reach = g.hasShank ? std::max(R, g.shankRadius) : R;
     const bool feed = g_MotionKind > MOTION_RAPID;
-    for (int j = 0; j < count; j++) {
+    for (int j = first; j < last; j++) {
         SweepPosition& position = positions[j];
         const DexelSweepState* st = &position.states[family];
         const double* n = st->axisVector;

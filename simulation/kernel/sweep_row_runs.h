@@ -88,12 +88,13 @@ struct AcrossRun {
 // other than a vertical one (whose ends take their colour from the distance to the axis), with no
 // LENGTH or CHIP check and no contact probe running (state: the family's at the first position).
 bool CutsRowsAtRuns(const ToolShape& tool, const DexelSweepState& state);
-// The values every row of family's block shares at each of the sweep's positions into values[0 ..
-// count - 1], found with each position's values installed for the calling thread (which keeps those
-// of a position): false where the rows of some position do not lie across the tool's axis or the
-// family keeps its rays compact (its rows are then not cut at runs).
-bool FindAcrossRunValues(const ToolShape& tool, const DexelDirectionBlock& block, SweepPosition* positions, int count,
-                         int family, AcrossPosition* values);
+// The values every row of family's block shares at the sweep's positions first .. last - 1 into
+// values[first .. last - 1], found with each position's values installed for the calling thread
+// (which keeps those of a position): false where the rows of one of them do not lie across the tool's
+// axis or the family keeps its rays compact (its rows are then not cut at runs). Each position's
+// values depend on that position alone: parts of a sweep may be found on several threads.
+bool FindAcrossRunValues(const ToolShape& tool, const DexelDirectionBlock& block, SweepPosition* positions, int first,
+                         int last, int family, AcrossPosition* values);
 // Sets the run up for run->indices (ascending indices of the sweep's positions that reach a task's
 // rows of the family, with run->positions their records) with the values FindAcrossRunValues found.
 void BeginAcrossRun(const AcrossPosition* values, int family, AcrossRun* run);
@@ -109,11 +110,12 @@ struct AcrossRunSink {
 void SweepRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, CutScratch* scratch, AcrossRun* run,
                    const AcrossRunSink& sink);
 
-// The values every Z-row under a ball along +Z shares at each of the sweep's positions into values[0 ..
-// count - 1], as FindAcrossRunValues finds its own: false where some position's ball does not lie along
-// +Z over the family's top summary (its rows are then not cut at runs).
+// The values every Z-row under a ball along +Z shares at the sweep's positions first .. last - 1 into
+// values[first .. last - 1], as FindAcrossRunValues finds its own: false where one of them has its
+// ball not along +Z, or the tool or family does not suit (the first position's probe included), over
+// the family's top summary (its rows are then not cut at runs).
 bool FindUnderBallRunValues(const ToolShape& tool, const DexelDirectionBlock& block, SweepPosition* positions,
-                            int count, int family, UnderBallPosition* values);
+                            int first, int last, int family, UnderBallPosition* values);
 // BeginAcrossRun for the Z-rows under a ball.
 void BeginUnderBallRun(const UnderBallPosition* values, int family, AcrossRun* run);
 // SweepRowAtRun of a Z-row under a ball along +Z: each ray's top moved down by the members that lower it

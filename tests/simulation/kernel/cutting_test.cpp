@@ -617,19 +617,23 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
         const char* name;
         int type;
         double diameter, cornerRadius, tiltDegrees;
+        double secondHalfTiltDegrees;  // the tilt from the middle of every row on
     };
     const Case cases[] = {
-        {"BallAlongZ", TOOL_BALL, 10, 5, 0},
-        {"FlatAlongZ", TOOL_FLAT, 10, 0, 0},
-        {"BullTilted30", TOOL_BULL, 12, 2, 30},
+        {"BallAlongZ", TOOL_BALL, 10, 5, 0, 0},
+        {"FlatAlongZ", TOOL_FLAT, 10, 0, 0, 0},
+        {"BullTilted30", TOOL_BULL, 12, 2, 30, 30},
+        // Runs whose rows can be cut together at their first positions but not at their last.
+        {"BallTiltingInRow", TOOL_BALL, 10, 5, 0, 20},
     };
     // Zig-zag rows along X, 3 deep, each row one line; every 40th position lies far off the work.
+    const int rowLength = 101;
     std::vector<std::array<double, 3>> tips;
     std::vector<int> rowStarts;
     double direction = 1.0;
     for (double y = 5.0; y <= 25.0; y += 3.0) {
         rowStarts.push_back(int(tips.size()));
-        for (int k = 0; k <= 100; k++) {
+        for (int k = 0; k < rowLength; k++) {
             const double x = direction > 0 ? 5.0 + 0.2 * k : 25.0 - 0.2 * k;
             tips.push_back({k % 40 == 39 ? 500.0 : x, y, 12.0});
         }
@@ -665,8 +669,11 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
         ToolRecord tool = MakeToolRecord(c.type, c.diameter, c.cornerRadius, 20);
         ASSERT_EQ(MakeCuttingToolCurrent(1, &tool, nullptr, nullptr, 3), 1);
         ASSERT_EQ(CanCutPositionsTogether(), 1);
-        const double tilt = c.tiltDegrees * kPi / 180.0;
-        const double axis[3] = {std::sin(tilt), 0.0, std::cos(tilt)};
+        auto axisAt = [&](int index) {
+            const bool secondHalf = index % rowLength > rowLength / 2;
+            const double tilt = (secondHalf ? c.secondHalfTiltDegrees : c.tiltDegrees) * kPi / 180.0;
+            return std::array<double, 3>{std::sin(tilt), 0.0, std::cos(tilt)};
+        };
         std::fill(work.changedBlocks, work.changedBlocks + work.blockCount, uint8_t(0));
         for (size_t row = 0; row + 1 < rowStarts.size(); row++) {
             SetCutColourAndTag(int32_t(row + 1));
@@ -675,11 +682,12 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
                 if (runLength == 0) {
                     g_MoveRemovedVolume = 0.0;
                     g_CutInMove = 0;
-                    CutWorkAlongMove(&work, tips[size_t(first)].data(), axis);
+                    CutWorkAlongMove(&work, tips[size_t(first)].data(), axisAt(first).data());
                     out->volumes.push_back(g_MoveRemovedVolume);
                     out->cuts.push_back(g_CutInMove);
                 } else {
-                    std::vector<std::array<double, 3>> axes(size_t(count), {axis[0], axis[1], axis[2]});
+                    std::vector<std::array<double, 3>> axes;
+                    for (int k = first; k < first + count; k++) axes.push_back(axisAt(k));
                     std::vector<CutPositionResult> results(static_cast<size_t>(count));
                     CutWorkAtPositions(&work, count, reinterpret_cast<const double(*)[3]>(&tips[size_t(first)]),
                                        reinterpret_cast<const double(*)[3]>(axes.data()), results.data());
@@ -710,6 +718,8 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
             // On 2 threads a round reaches at most 12,000 rays: the runs are cut in rounds of two or
             // three positions (a position alone where it reaches more).
             g_CutRoundRays = threads == 2 ? 12000 : CUT_ROUND_RAYS;
+            // On 8 threads the values of the rows cut at runs are found in parts of 8 positions.
+            g_CutRunValuesGrain = threads == 8 ? 8 : CUT_RUN_VALUES_GRAIN;
             // Runs of 40 end on a position off the work.
             for (int runLength : {7, 40, 128}) {
                 SCOPED_TRACE(::testing::Message() << threads << " threads, runs of " << runLength);
@@ -728,4 +738,5 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
     g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
     g_CutTermChunkShift = CUT_TERM_CHUNK_SHIFT;
     g_CutRoundRays = CUT_ROUND_RAYS;
+    g_CutRunValuesGrain = CUT_RUN_VALUES_GRAIN;
 }
