@@ -133,23 +133,24 @@ public:
     {
         if (line[0] == '\0' || line[0] == '#') return;
         // A macro of many lines is named by its first undone lines and how many follow them.
-        if (text_.size() > kShownCharacters) lines_.StopNaming();
-        if (!lines_.Take()) return;
+        if (text_.size() > kShownCharacters) {
+            ++rest_;
+            return;
+        }
         if (!text_.empty()) text_ += ", ";
         text_ += "(" + std::to_string(number) + ") " + line;
     }
     std::string Text() const
     {
-        if (lines_.Rest() == 0) return text_;
-        const std::string more = std::to_string(lines_.Rest());
+        if (rest_ == 0) return text_;
+        const std::string more = std::to_string(rest_);
         return text_ + (g_EnglishUi ? ", ... (" + more + " more)" : ", ... (他" + more + "行)");
     }
 
 private:
     static constexpr size_t kShownCharacters = 800;
     std::string text_;
-    // Every line named until the text is long (the count never reaches this).
-    FirstNamedRestCounted lines_{1 << 30};
+    int rest_ = 0;  // the lines only counted once the text is long
 };
 
 // A run that ended on an alarm (or was aborted) stopped the macro at line (number, counted from 1),

@@ -39,6 +39,17 @@
 
 namespace {
 
+// 1 when text begins with the first count characters of word, compared without regard to case.
+int StartsOverNoCase(const char* text, const char* word, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char a = static_cast<unsigned char>(text[i]);
+        const unsigned char b = static_cast<unsigned char>(word[i]);
+        if (a == '\0' || std::toupper(a) != std::toupper(b)) return 0;
+    }
+    return 1;
+}
+
 void WaitForRun()
 {
     while (LoadRunFlag(g_RunMode) != RUN_IDLE || LoadRunFlag(g_RunFinishing)) SleepMs(100);
@@ -569,7 +580,7 @@ int RunCutSkip(const char*, size_t)
 int RunCutResult(const char* line, size_t column)
 {
     const char* word = std::strlen(line) > column ? line + column + 1 : "";
-    Cut(RUN_COMMAND_RESULT, StartsWithNoCase(word, "SILEN") ? 5 : 4);
+    Cut(RUN_COMMAND_RESULT, StartsWithWordNoCase(word, "SILEN") ? 5 : 4);
     return 1;
 }
 
@@ -763,12 +774,9 @@ const char* GetMacroKeyword(int index)
     return index >= 0 && index < count ? kMacroKeywords[index].text : nullptr;
 }
 
-int IsMacroCommandLine(const char* line)
-{
-    return FindMacroKeyword(line) != nullptr || StartsWithNoCase(line, "CONTINUE");
-}
+int IsMacroCommandLine(const char* line) { return FindMacroKeyword(line) != nullptr || IsContinueLine(line); }
 
-int IsContinueLine(const char* line) { return StartsWithNoCase(line, "CONTINUE"); }
+int IsContinueLine(const char* line) { return StartsWithWordNoCase(line, "CONTINUE"); }
 
 void BeginMacroSteps()
 {

@@ -8,19 +8,8 @@
 
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
+#include "machine_setup/settings/token_readers.h"
 #include "machine_setup/settings/work_settings.h"
-
-int StartsOverNoCase(const char* text, const char* word, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        const unsigned char a = static_cast<unsigned char>(text[i]);
-        const unsigned char b = static_cast<unsigned char>(word[i]);
-        if (a == '\0' || std::toupper(a) != std::toupper(b)) return 0;
-    }
-    return 1;
-}
-
-int StartsWithNoCase(const char* text, const char* word) { return StartsOverNoCase(text, word, std::strlen(word)); }
 
 int ExpandPathMacros(const char* source, char* out, int size)
 {
@@ -46,9 +35,9 @@ int ExpandPathMacros(const char* source, char* out, int size)
         const size_t length = static_cast<size_t>(close - (p + 2));
         const char* folder = nullptr;
         if (length <= 15) {
-            if (length >= 5 && StartsWithNoCase(p + 2, "ncdir"))
+            if (length >= 5 && StartsWithWordNoCase(p + 2, "ncdir"))
                 folder = g_NcFolder;
-            else if (length >= 7 && StartsWithNoCase(p + 2, "workdir"))
+            else if (length >= 7 && StartsWithWordNoCase(p + 2, "workdir"))
                 folder = g_DmeFolder;
         }
         p = close + 1;

@@ -29,7 +29,3 @@ int ParseInterferenceCheckLetters(const char* text);
 // "M", "Z", "m" and "z" press nothing (0); a lower-case letter presses its letter's key; any other
 // character presses the key of its code (to the frame).
 int MacroKeyCode(const char* line, int* toView);
-// 1 when text begins with the first count characters of word, compared without regard to case.
-int StartsOverNoCase(const char* text, const char* word, size_t count);
-// 1 when text begins with word, compared without regard to case over the word's length.
-int StartsWithNoCase(const char* text, const char* word);

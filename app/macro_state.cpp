@@ -6,13 +6,15 @@
 #include <mutex>
 
 #include "app/command_line.h"
+#include "app/macro_language.h"
 
 RunFlag g_MacroRunning{0};
 RunFlag g_MacroBreakState{0};
 RunFlag g_MacroCompleted{0};
-char g_MacroLine[512] = "";
-
 namespace {
+
+// The current macro line.
+char s_MacroLine[MACRO_LINE_SIZE] = "";
 
 // The macro thread writes the line while the UI thread may be drawing the status bar.
 std::mutex s_MacroLineLock;
@@ -25,19 +27,17 @@ std::atomic<int> s_MacroLineNumber{0};
 void SetMacroLine(const char* line)
 {
     std::lock_guard<std::mutex> guard(s_MacroLineLock);
-    std::snprintf(g_MacroLine, sizeof g_MacroLine, "%s", line != nullptr ? line : "");
+    std::snprintf(s_MacroLine, sizeof s_MacroLine, "%s", line != nullptr ? line : "");
 }
 
 void CopyMacroLine(char* out, int size)
 {
     if (size <= 0) return;
     std::lock_guard<std::mutex> guard(s_MacroLineLock);
-    std::snprintf(out, static_cast<size_t>(size), "%s", g_MacroLine);
+    std::snprintf(out, static_cast<size_t>(size), "%s", s_MacroLine);
 }
 
 void SetMacroLineNumber(int number) { s_MacroLineNumber = number; }
-
-int GetMacroLineNumber() { return s_MacroLineNumber; }
 
 int FormatMacroPosition(char* out, int size)
 {

@@ -12,6 +12,7 @@
 #include "app/command_line.h"
 #include "app/frame_window.h"
 #include "app/macro_log.h"
+#include "app/macro_language.h"
 #include "app/macro_state.h"
 #include "app/message_file.h"
 #include "app/request_outcome.h"
@@ -693,7 +694,7 @@ void FormatMacroStatus(int minimised, char* out, int size)
 {
     const size_t n = static_cast<size_t>(size);
     out[0] = '\0';
-    char line[sizeof g_MacroLine];
+    char line[MACRO_LINE_SIZE];
     if (LoadRunFlag(g_MacroRunning)) {
         CopyMacroLine(line, sizeof line);
         std::snprintf(out, n, "%s%s", g_EnglishUi ? "Runnning MAC:" : "マクロ実行中:", line);

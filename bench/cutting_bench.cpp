@@ -80,10 +80,10 @@ int FootprintRays(double radius)
     return count;
 }
 
-// Seconds per footprint ray of every timed position.
-benchmark::Counter TimePerFootprintRay(const benchmark::State& state, double radius)
+// Seconds per footprint ray of every timed position (positionsPerIteration of them an iteration).
+benchmark::Counter TimePerFootprintRay(const benchmark::State& state, double radius, int positionsPerIteration = 1)
 {
-    return benchmark::Counter(double(state.iterations()) * FootprintRays(radius),
+    return benchmark::Counter(double(state.iterations()) * positionsPerIteration * FootprintRays(radius),
                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -245,23 +245,17 @@ void CutZigZag(benchmark::State& state, int type, double diameter, double corner
         path.Advance();
     }
     SetCuttingThreadCount(0);
-    if (runLength > 1) {
-        // Per position, as the cases that cut them one by one report.
-        const double positions = double(state.iterations()) * runLength;
-        state.counters["positions/s"] = benchmark::Counter(positions, benchmark::Counter::kIsRate);
-        state.counters["s/footprint ray"] = benchmark::Counter(
-            positions * FootprintRays(0.5 * diameter), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        DestroyWorkModel(&work);
-        return;
-    }
     if (body) {
         FreeMeshCutListArrays(&work);
         g_ToolBodyFacets = nullptr;
         g_ToolBodyFacetCount = 0;
     }
-    state.counters["positions/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["ray updates/s"] = benchmark::Counter(double(pieces), benchmark::Counter::kIsRate);
-    state.counters["s/footprint ray"] = TimePerFootprintRay(state, 0.5 * diameter);
+    // Per position, whether they were cut one by one or in passes (the ray updates one by one).
+    state.counters["positions/s"] =
+        benchmark::Counter(double(state.iterations()) * runLength, benchmark::Counter::kIsRate);
+    if (runLength == 1)
+        state.counters["ray updates/s"] = benchmark::Counter(double(pieces), benchmark::Counter::kIsRate);
+    state.counters["s/footprint ray"] = TimePerFootprintRay(state, 0.5 * diameter, runLength);
     DestroyWorkModel(&work);
 }
 

@@ -21,7 +21,7 @@ check_scratch() {
 }
 # The plain build is not profile-guided (what the demo builds): that gives the same results and would
 # only cost a second build and a training run here.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUMBRA_PROFILE= >/dev/null
 cmake --build build -j"$jobs" --target qumbra benchmarks unsanitized_tests
 (cd build && TMPDIR="$scratch" ctest --output-on-failure -j"$jobs" -L unsanitized) | tee "$logs/plain.log"
 check_scratch

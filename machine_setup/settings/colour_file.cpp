@@ -4,6 +4,7 @@
 
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/settings/refused_values.h"
+#include "platform/os/text.h"
 #include "work_model/files/file_routines.h"
 
 #include <cstdio>
@@ -66,10 +67,7 @@ int ReadColourLine(FILE* file, char* line)
         int c;
         while ((c = std::fgetc(file)) != EOF && c != '\n') {}
     }
-    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r' || line[length - 1] == ' ' ||
-                          line[length - 1] == '\t')) {
-        line[--length] = '\0';
-    }
+    TrimTextEnd(line, kBlanksAndLineEnds);
     return 1;
 }
 

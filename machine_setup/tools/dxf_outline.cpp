@@ -123,7 +123,7 @@ int ReadDxfEntities(FILE* file, DxfProfileSegment* segments, int* count, LineTyp
         int code = 0;
         if (!ParseGroupCode(codeLine, &code)) {
             // Blank lines at the very end are tolerated; anything else is a broken file.
-            TrimTextEnd(codeLine, " \t\r\n");
+            TrimTextEnd(codeLine, kBlanksAndLineEnds);
             if (codeLine[0] == 0 && !ReadDxfLine(file, value)) break;
             return DXF_READ_MALFORMED;
         }
@@ -147,7 +147,7 @@ int ReadDxfEntities(FILE* file, DxfProfileSegment* segments, int* count, LineTyp
         if (mode == MODE_LTYPE) {
             if (code == 2) {
                 std::snprintf(table->pendingName, sizeof(table->pendingName), "%s", value);
-                TrimTextEnd(table->pendingName, " \t\r\n");
+                TrimTextEnd(table->pendingName, kBlanksAndLineEnds);
             } else if (code == 73) {
                 if (table->count < DXF_MAX_LINE_TYPES) {
                     std::memcpy(table->names[table->count], table->pendingName, DXF_LINE_SIZE);
@@ -161,7 +161,7 @@ int ReadDxfEntities(FILE* file, DxfProfileSegment* segments, int* count, LineTyp
         double number = ConvertNumberText(value);
         if (code == 6) {
             std::snprintf(lineTypeName, sizeof(lineTypeName), "%s", value);
-            TrimTextEnd(lineTypeName, " \t\r\n");
+            TrimTextEnd(lineTypeName, kBlanksAndLineEnds);
         } else if (code == 62) {
             s->colour = ConvertIntegerText(value);
         } else if (mode == MODE_LINE) {

@@ -121,9 +121,8 @@ int SetCurrentFolder(const char* path)
 int GetProgramFilePath(char* out, int outSize)
 {
     std::vector<char> buffer(PATH_MAX + 1);
-    ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (length <= 0) return CopyOut("", out, outSize);
-    return CopyOut(std::string(buffer.data(), static_cast<size_t>(length)), out, outSize);
+    ReadLinkTarget("/proc/self/exe", buffer.data(), int(buffer.size()));
+    return CopyOut(buffer.data(), out, outSize);
 }
 
 int ReadLinkTarget(const char* path, char* out, int outSize)

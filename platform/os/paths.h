@@ -35,8 +35,8 @@ int SetCurrentFolder(const char* path);
 // The full path of the running program file: 1, or 0 with out set to "".
 int GetProgramFilePath(char* out, int outSize);
 // The target a symbolic link at path names, as the link holds it (relative or absolute), into out: its
-// length, or 0 when path is no link or the target does not fit in outSize - 1 bytes (a longer target is
-// cut there, as the system cuts it).
+// length, or 0 (out "") when path is no link. A target longer than outSize - 1 bytes is cut there, as
+// the system cuts it, and that length is returned.
 int ReadLinkTarget(const char* path, char* out, int outSize);
 
 // Absolute paths as a file dialog holds them: "/" separators, no "/" at the end (the root is "/").

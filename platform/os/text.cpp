@@ -16,6 +16,9 @@ void TrimTextEnd(char* text, const char* around)
     while (length > 0 && std::strchr(around, text[length - 1]) != nullptr) text[--length] = '\0';
 }
 
+namespace {
+
+// Appends the character of code point code to out as UTF-8.
 void AppendUtf8(std::string* out, unsigned code)
 {
     if (code < 0x80) {
@@ -35,6 +38,8 @@ void AppendUtf8(std::string* out, unsigned code)
     }
 }
 
+// UTF-16 bytes from start on as UTF-8, little- or big-endian; a lone surrogate becomes U+FFFD and an odd
+// last byte is dropped.
 std::string DecodeUtf16(const std::string& bytes, size_t start, int bigEndian)
 {
     std::string out;
@@ -54,6 +59,8 @@ std::string DecodeUtf16(const std::string& bytes, size_t start, int bigEndian)
     }
     return out;
 }
+
+}  // namespace
 
 std::string DecodeTextBytes(const std::string& bytes)
 {

@@ -14,11 +14,6 @@ std::string TrimText(const std::string& text, const char* around = kBlanksAndTab
 // Cuts the characters of around off the end of text, in place: a line read with its line end ("\r\n").
 void TrimTextEnd(char* text, const char* around);
 
-// Appends the character of code point code to out as UTF-8.
-void AppendUtf8(std::string* out, unsigned code);
-// UTF-16 bytes from start on as UTF-8, little- or big-endian; a lone surrogate becomes U+FFFD and an odd
-// last byte is dropped.
-std::string DecodeUtf16(const std::string& bytes, size_t start, int bigEndian);
 // The bytes of a text file as UTF-8: UTF-8 with its byte-order mark passed over, or, after its
 // byte-order mark, UTF-16 of either byte order. Text without a mark is taken as UTF-8.
 std::string DecodeTextBytes(const std::string& bytes);

@@ -29,6 +29,30 @@ CutBall(const ToolShape& tool, const RayContext& ray, RowFlags* flags)
 
 // AxialUpperParts (sweep_scratch.h): a ball's column and shank against the Z-rays along its axis.
 
+// Whether a ball's column on its axis meets the Z-ray at (c1, c2) (a kind 1 column: the root only
+// where the squares leave it open).
+inline bool AxialColumnMeetsRay(const AxialUpperParts& parts, double c1, double c2)
+{
+    if (parts.columnKind == 0) return false;
+    const double dx = parts.columnBase[0] - c1;
+    const double dy = parts.columnBase[1] - c2;
+    const double R = parts.columnRadius;
+    const double q = dx * dx + dy * dy;
+    if (parts.columnKind != 1) return q < R * R;
+    if (q <= parts.columnSurelyIn) return true;
+    if (q >= parts.columnSurelyOut) return false;
+    return R > std::sqrt(q);
+}
+
+// Whether a ball's shank on its axis meets the Z-ray at (c1, c2).
+inline bool AxialShankMeetsRay(const AxialUpperParts& parts, double c1, double c2)
+{
+    if (!parts.shankPossible) return false;
+    const double dx = parts.shankBase[0] - c1;
+    const double dy = parts.shankBase[1] - c2;
+    return dx * dx + dy * dy < parts.shankRadius * parts.shankRadius;
+}
+
 // Row flags and chords of a ball's column and shank for a Z-ray at (c1, c2), as
 // IntersectColumnAndShank gives them.
 inline void IntersectAxialUpperParts(const AxialUpperParts& parts, double c1, double c2, RowFlags* flags,
@@ -38,21 +62,7 @@ inline void IntersectAxialUpperParts(const AxialUpperParts& parts, double c1, do
     *columnCount = 0;
     *shankCount = 0;
     if (flags->column != 1) {
-        bool met = false;
-        if (parts.columnKind != 0) {
-            const double dx = parts.columnBase[0] - c1;
-            const double dy = parts.columnBase[1] - c2;
-            const double R = parts.columnRadius;
-            const double q = dx * dx + dy * dy;
-            if (parts.columnKind != 1)
-                met = q < R * R;
-            else if (q <= parts.columnSurelyIn)
-                met = true;
-            else if (q >= parts.columnSurelyOut)
-                met = false;
-            else
-                met = R > std::sqrt(q);
-        }
+        const bool met = AxialColumnMeetsRay(parts, c1, c2);
         if (met) {
             column[0] = parts.column[0];
             column[1] = parts.column[1];
@@ -61,12 +71,7 @@ inline void IntersectAxialUpperParts(const AxialUpperParts& parts, double c1, do
         UpdateRowFlag(&flags->column, met);
     }
     if (hasShank && flags->shank != 1) {
-        bool met = false;
-        if (parts.shankPossible) {
-            const double dx = parts.shankBase[0] - c1;
-            const double dy = parts.shankBase[1] - c2;
-            met = dx * dx + dy * dy < parts.shankRadius * parts.shankRadius;
-        }
+        const bool met = AxialShankMeetsRay(parts, c1, c2);
         if (met) {
             shank[0] = parts.shank[0];
             shank[1] = parts.shank[1];

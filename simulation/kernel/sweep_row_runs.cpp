@@ -481,7 +481,12 @@ struct MemberCut {
     int ends;
 };
 
-inline double RayArea(const MemberCut& m, int i1) { return i1 == 0 || i1 == m.lastCell1 ? m.sideArea : m.rowArea; }
+// The weight of ray i1 of a member's row (MemberCut, MemberTop): a ray on the grid's sides weighs half.
+template <class Member>
+inline double RayArea(const Member& m, int i1)
+{
+    return i1 == 0 || i1 == m.lastCell1 ? m.sideArea : m.rowArea;
+}
 
 // Member m's cut of ray i1 (radicand: its chord's squared half length): the ray's end moved in the
 // row's states where the chord covers the interval's exit or entry alone, nothing where it lies in a
@@ -541,6 +546,37 @@ void CutMemberRaysOf(MemberCut& m, const RowRays r, const ChordLanes& c, const d
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// The weights of rays i1 .. i1 + 3 of a member's row: the row's area, or each ray's own at the grid's
+// sides.
+template <class Member>
+__attribute__((target("avx2"), always_inline)) inline __m256d LaneAreas(const Member& m, int i1, __m256d rowArea)
+{
+    if (i1 == 0 || i1 + 3 >= m.lastCell1)
+        return _mm256_setr_pd(RayArea(m, i1), RayArea(m, i1 + 1), RayArea(m, i1 + 2), RayArea(m, i1 + 3));
+    return rowArea;
+}
+
+// The volumes of the moved lanes (mask `moved`) in ray order at the end of a member's terms (their
+// room holds four more), each moved lane counting its two ends.
+__attribute__((target("avx2"), always_inline)) inline void AppendMovedTerms(__m256d volumes, int moved, double* terms,
+                                                                            size_t* size, int* ends)
+{
+    const __m256i pack = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPackLanes[moved]));
+    _mm256_storeu_pd(terms + *size, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(volumes), pack)));
+    const int count = __builtin_popcount(unsigned(moved));
+    *size += size_t(count);
+    *ends += 2 * count;
+}
+
+// The member as the mover of the four rays' ends at `movers` whose lanes `moves` sets.
+__attribute__((target("avx2"), always_inline)) inline void MarkMovingMember(int64_t* movers, __m256i member,
+                                                                            __m256d moves)
+{
+    __m256i* at = reinterpret_cast<__m256i*>(movers);
+    _mm256_storeu_si256(at, _mm256_castpd_si256(_mm256_blendv_pd(_mm256_castsi256_pd(_mm256_loadu_si256(at)),
+                                                                 _mm256_castsi256_pd(member), moves)));
+}
+
 // CutMemberRaysOf four rays at a time: each chord and the tests on the row's states with the same
 // operations per lane. Four rays whose chords all meet no solid, lie in gaps or move an interval's
 // exit or entry alone (as most do) are cut together, their terms listed in ray order; any other four
@@ -554,7 +590,6 @@ __attribute__((target("avx2"))) void CutMemberRaysFour(MemberCut& m, const RowRa
     const __m256d centre = _mm256_set1_pd(m.centre), leastChord = _mm256_set1_pd(kMinChord);
     const __m256d rowArea = _mm256_set1_pd(m.rowArea);
     const __m256i read = _mm256_set1_epi64x(kRayRead), member = _mm256_set1_epi64x(m.member);
-    const int lastCell1 = m.lastCell1;
     // The row's states and the member's terms in locals (m is brought up to date around a ray cut one
     // at a time).
     const uint8_t* const state = r.state;
@@ -610,28 +645,15 @@ __attribute__((target("avx2"))) void CutMemberRaysFour(MemberCut& m, const RowRa
         const int moved = _mm256_movemask_pd(moves);
         if (moved == 0) continue;
         // The weights: a ray on the grid's sides weighs half.
-        __m256d area = rowArea;
-        if (i1 == 0 || i1 + 3 >= lastCell1)
-            area = _mm256_setr_pd(RayArea(m, i1), RayArea(m, i1 + 1), RayArea(m, i1 + 2), RayArea(m, i1 + 3));
+        const __m256d area = LaneAreas(m, i1, rowArea);
         const __m256d exitVolume = _mm256_mul_pd(_mm256_sub_pd(exit, t0), area);
         const __m256d entryVolume = _mm256_mul_pd(_mm256_sub_pd(t1, entry), area);
         const __m256d volumes = _mm256_add_pd(zero, _mm256_blendv_pd(entryVolume, exitVolume, exitMoves));
-        // The moved lanes' volumes in ray order, stored at the list's end (its room holds four more).
-        const __m256i pack = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPackLanes[moved]));
-        _mm256_storeu_pd(terms + size, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(volumes), pack)));
-        const int count = __builtin_popcount(unsigned(moved));
-        size += size_t(count);
-        ends += 2 * count;
+        AppendMovedTerms(volumes, moved, terms, &size, &ends);
         _mm256_storeu_pd(exits + i1, _mm256_blendv_pd(exit, t0, exitMoves));
         _mm256_storeu_pd(entries + i1, _mm256_blendv_pd(entry, t1, entryMoves));
-        __m256i* exitMember = reinterpret_cast<__m256i*>(exitMembers + i1);
-        __m256i* entryMember = reinterpret_cast<__m256i*>(entryMembers + i1);
-        _mm256_storeu_si256(exitMember,
-                            _mm256_castpd_si256(_mm256_blendv_pd(_mm256_castsi256_pd(_mm256_loadu_si256(exitMember)),
-                                                                 _mm256_castsi256_pd(member), exitMoves)));
-        _mm256_storeu_si256(entryMember,
-                            _mm256_castpd_si256(_mm256_blendv_pd(_mm256_castsi256_pd(_mm256_loadu_si256(entryMember)),
-                                                                 _mm256_castsi256_pd(member), entryMoves)));
+        MarkMovingMember(exitMembers + i1, member, exitMoves);
+        MarkMovingMember(entryMembers + i1, member, entryMoves);
     }
     m.terms = terms;
     m.size = size;
@@ -929,8 +951,6 @@ struct MemberTop {
     int ends;
 };
 
-inline double RayAreaOf(const MemberTop& m, int i1) { return i1 == 0 || i1 == m.lastCell1 ? m.sideArea : m.rowArea; }
-
 // Member m's cut of ray i1 of the Z-row: a ray beside the sphere (and the shank) or whose top the tip
 // or the sphere's lower crossing clears is passed over (a ray not read yet, on its summary entry where
 // that shows it); a ray whose top interval only loses the part above the candidate's start (the
@@ -958,24 +978,8 @@ __attribute__((always_inline)) inline void CutMemberTopRay(MemberTop& m, const R
         const double top = r.exit[i1];
         if (m.tipT >= top || sphere0 >= top) return;
         // The column and shank as IntersectAxialUpperParts finds them.
-        bool column = false, shank = false;
-        if (parts.columnKind != 0) {
-            const double dx = parts.columnBase[0] - c1, dy = parts.columnBase[1] - m.c2;
-            const double R = parts.columnRadius;
-            const double qc = dx * dx + dy * dy;
-            if (parts.columnKind != 1)
-                column = qc < R * R;
-            else if (qc <= parts.columnSurelyIn)
-                column = true;
-            else if (qc >= parts.columnSurelyOut)
-                column = false;
-            else
-                column = R > std::sqrt(qc);
-        }
-        if (u.hasShank && parts.shankPossible) {
-            const double dx = parts.shankBase[0] - c1, dy = parts.shankBase[1] - m.c2;
-            shank = dx * dx + dy * dy < parts.shankRadius * parts.shankRadius;
-        }
+        const bool column = AxialColumnMeetsRay(parts, c1, m.c2);
+        const bool shank = u.hasShank && AxialShankMeetsRay(parts, c1, m.c2);
         double t0 = sphere0, t1 = m.C2 + root;
         if (column) {
             if (parts.column[0] < t0) t0 = parts.column[0];
@@ -984,7 +988,7 @@ __attribute__((always_inline)) inline void CutMemberTopRay(MemberTop& m, const R
         const int n = r.count[i1];
         if (!shank && rayState == kRayRead && n >= 2 && t1 - t0 >= kMinChord && t0 < top && r.entry[i1] < t0 &&
             !(t1 < top) && (n == 2 || r.below[i1] <= t0)) {
-            m.terms[m.size++] = 0.0 + (top - t0) * (i1 == 0 || i1 == m.lastCell1 ? m.sideArea : m.rowArea);
+            m.terms[m.size++] = 0.0 + (top - t0) * RayArea(m, i1);
             m.ends += 2;
             r.exit[i1] = t0;
             r.exitMember[i1] = m.member;
@@ -1103,20 +1107,11 @@ __attribute__((target("avx2"))) void CutMemberTopsFour(MemberTop& m, const RowRa
         }
         const int moved = _mm256_movemask_pd(moves);
         if (moved == 0) continue;
-        __m256d area = rowArea;
-        if (i1 == 0 || i1 + 3 >= m.lastCell1)
-            area = _mm256_setr_pd(RayAreaOf(m, i1), RayAreaOf(m, i1 + 1), RayAreaOf(m, i1 + 2), RayAreaOf(m, i1 + 3));
+        const __m256d area = LaneAreas(m, i1, rowArea);
         const __m256d volumes = _mm256_add_pd(zero, _mm256_mul_pd(_mm256_sub_pd(top, t0), area));
-        const __m256i pack = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPackLanes[moved]));
-        _mm256_storeu_pd(terms + size, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(volumes), pack)));
-        const int count = __builtin_popcount(unsigned(moved));
-        size += size_t(count);
-        ends += 2 * count;
+        AppendMovedTerms(volumes, moved, terms, &size, &ends);
         _mm256_storeu_pd(exits + i1, _mm256_blendv_pd(top, t0, moves));
-        __m256i* movers = reinterpret_cast<__m256i*>(exitMembers + i1);
-        _mm256_storeu_si256(movers,
-                            _mm256_castpd_si256(_mm256_blendv_pd(_mm256_castsi256_pd(_mm256_loadu_si256(movers)),
-                                                                 _mm256_castsi256_pd(member), moves)));
+        MarkMovingMember(exitMembers + i1, member, moves);
     }
     m.terms = terms;
     m.size = size;
