@@ -66,11 +66,26 @@ inline int RunRetryingXvfbStart(const std::string& command, const std::string& l
     const auto failedToStart = [&] {
         return ReadTextFile(logPath).find("Xvfb failed to start") != std::string::npos ||
                (!programLogPath.empty() &&
-                ReadTextFile(programLogPath).find("ウィンドウなしで続けます") != std::string::npos);
+                (ReadTextFile(programLogPath).find("ウィンドウなしで続けます") != std::string::npos ||
+                 ReadTextFile(programLogPath).find("without a window") != std::string::npos));
     };
     int status = std::system(command.c_str());
     for (int attempt = 1; attempt < 3 && failedToStart(); ++attempt) status = std::system(command.c_str());
     return status;
+}
+
+// Shell functions for a driver script that started the program in the background as $p with its output
+// in program.log. leave_without_window ends the program and the driver at once when the program said it
+// found no display or has ended: the caller's retry (RunRetryingXvfbStart) then starts at once, where
+// otherwise every bounded wait of the script would run out first and two attempts outlast the test's
+// own limit. wait_window NAME waits, bounded, for a visible window whose name holds NAME and sets w.
+inline const char* DriverWindowFunctions()
+{
+    return "leave_without_window() { if grep -q -e 'ウィンドウなしで続けます' -e 'without a window' program.log"
+           " 2> /dev/null || ! kill -0 $p 2> /dev/null; then kill $p 2> /dev/null; wait $p; exit 0; fi; }\n"
+           "wait_window() { i=0; w=''; while [ -z \"$w\" ] && [ $i -lt 900 ]; do leave_without_window;"
+           " w=$(xdotool search --onlyvisible --name \"$1\" 2> /dev/null | head -1);"
+           " [ -z \"$w\" ] && sleep 0.2; i=$((i+1)); done; }\n";
 }
 
 // Every xvfb-run here is given its authority file beside the log ("-f log.xauth", in the test's own

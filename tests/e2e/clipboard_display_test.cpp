@@ -81,33 +81,28 @@ TEST(ClipboardUnderXvfb, CopyKeyPutsTheViewOnTheClipboardForOtherPrograms)
     // The driver: waits for the frame, gives it the keyboard and types Ctrl+C until xclip reads a
     // picture from the clipboard (a loaded machine may be slow to give the frame the focus), while the
     // program still owns the clipboard; then saves the view with Ctrl+P for comparison.
-    WriteFile(
-        folder.File("drive.sh"),
-        "#!/bin/sh\n"
-        "cd '" +
-            folder.path +
-            "'\n"
-            "wait_for() { i=0; while [ ! -s \"$1\" ] && [ $i -lt 900 ]; do sleep 0.2; i=$((i+1)); done; }\n"
-            "ctrl() { xdotool keydown ctrl; sleep 0.3; xdotool key $1; sleep 0.3; xdotool keyup ctrl; }\n"
-            "PATH='" +
-            folder.File("bin") +
-            "':$PATH '" QUMBRA_BINARY
-            "' -Iqumbra.ini "
-            "\"-D(100,80,0,0,0,-25)\" > program.log 2>&1 &\n"
-            "p=$!\n"
-            "xdotool search --sync --onlyvisible --pid $p > /dev/null\n"
-            "i=0; w=''\n"
-            "while [ -z \"$w\" ] && [ $i -lt 900 ]; do w=$(xdotool search --onlyvisible --name machining | head -1);"
-            " sleep 0.2; i=$((i+1)); done\n"
-            "sleep 2\n"
-            "i=0; while [ $i -lt 60 ]; do xdotool windowfocus --sync $w; xdotool mousemove --window $w 10 10;"
-            " ctrl c; sleep 0.5; xclip -selection clipboard -t image/bmp -o > clip.bmp 2> clip.err;"
-            " [ -s clip.bmp ] && break; sleep 1; i=$((i+1)); done\n"
-            "ctrl p; wait_for tmp.png\n"
-            "sleep 1\n"
-            "kill $p; wait $p\n"
-            "exit 0\n",
-        1);
+    WriteFile(folder.File("drive.sh"),
+              "#!/bin/sh\n"
+              "cd '" +
+                  folder.path + "'\n" + DriverWindowFunctions() +
+                  "wait_for() { i=0; while [ ! -s \"$1\" ] && [ $i -lt 900 ]; do sleep 0.2; i=$((i+1)); done; }\n"
+                  "ctrl() { xdotool keydown ctrl; sleep 0.3; xdotool key $1; sleep 0.3; xdotool keyup ctrl; }\n"
+                  "PATH='" +
+                  folder.File("bin") +
+                  "':$PATH '" QUMBRA_BINARY
+                  "' -Iqumbra.ini "
+                  "\"-D(100,80,0,0,0,-25)\" > program.log 2>&1 &\n"
+                  "p=$!\n"
+                  "wait_window machining\n"
+                  "sleep 2\n"
+                  "i=0; while [ $i -lt 60 ]; do xdotool windowfocus --sync $w; xdotool mousemove --window $w 10 10;"
+                  " ctrl c; sleep 0.5; xclip -selection clipboard -t image/bmp -o > clip.bmp 2> clip.err;"
+                  " [ -s clip.bmp ] && break; sleep 1; i=$((i+1)); done\n"
+                  "ctrl p; wait_for tmp.png\n"
+                  "sleep 1\n"
+                  "kill $p; wait $p\n"
+                  "exit 0\n",
+              1);
     const std::string log = folder.File("run.log");
     const std::string command = "timeout 300 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" '" +
                                 folder.File("drive.sh") + "' > '" + log + "' 2>&1";

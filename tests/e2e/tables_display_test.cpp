@@ -35,11 +35,11 @@ TEST(TablesUnderXvfb, OffsetAndWorkCoordinateEditsRewriteOnlyTheirLines)
     const std::string driver =
         "#!/bin/sh\n"
         "cd '" +
-        folder.path +
-        "'\n"
+        folder.path + "'\n" + DriverWindowFunctions() +
         "find_win() { for x in $(xdotool search --onlyvisible --name . 2>/dev/null); do"
         " n=$(xdotool getwindowname $x 2>/dev/null); case \"$n\" in *\"$1\"*) echo $x; return;; esac; done; }\n"
-        "wait_win() { i=0; d=''; while [ -z \"$d\" ] && [ $i -lt 300 ]; do d=$(find_win \"$1\"); sleep 0.2;"
+        "wait_win() { i=0; d=''; while [ -z \"$d\" ] && [ $i -lt 300 ]; do leave_without_window; d=$(find_win \"$1\"); "
+        "sleep 0.2;"
         " i=$((i+1)); done; }\n"
         "'" QUMBRA_BINARY
         "' -Iqumbra.ini > program.log 2>&1 &\n"

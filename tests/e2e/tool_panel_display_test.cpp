@@ -105,13 +105,12 @@ TEST(ToolPanelUnderXvfb, PanelShowsTheSpindleToolPocketClicksMountAndTheJogStops
         folder.File("drive.sh"),
         "#!/bin/sh\n"
         "cd '" +
-            folder.path +
-            "'\n"
+            folder.path + "'\n" + DriverWindowFunctions() +
             "'" QUMBRA_BINARY
             "' -Iqumbra.ini \"-D(100,80,0,0,0,-25)\" save.mac > program.log 2>&1 &\n"
             "p=$!\n"
             "i=0; w=''; t=''\n"
-            "while { [ -z \"$w\" ] || [ -z \"$t\" ]; } && [ $i -lt 600 ]; do"
+            "while { [ -z \"$w\" ] || [ -z \"$t\" ]; } && [ $i -lt 600 ]; do leave_without_window;"
             " w=$(xdotool search --onlyvisible --name machining | head -1);"
             " t=$(xdotool search --onlyvisible --name 'end mill' | head -1); sleep 0.2; i=$((i+1)); done\n"
             // The panel is drawn as the X server's exposures arrive, later on a slow or loaded

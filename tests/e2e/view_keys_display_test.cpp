@@ -56,8 +56,7 @@ TEST(ViewKeysUnderXvfb, ScreenshotKeyWritesTmpPngOrTheNextFreeName)
         folder.File("drive.sh"),
         "#!/bin/sh\n"
         "cd '" +
-            folder.path +
-            "'\n"
+            folder.path + "'\n" + DriverWindowFunctions() +
             "wait_for() { i=0; while [ ! -f \"$1\" ] && [ $i -lt 900 ]; do sleep 0.2; i=$((i+1)); done; }\n"
             "shot() { xdotool keydown ctrl; sleep 0.3; xdotool key p; sleep 0.3; xdotool keyup ctrl; }\n"
             "PATH='" +
@@ -66,10 +65,7 @@ TEST(ViewKeysUnderXvfb, ScreenshotKeyWritesTmpPngOrTheNextFreeName)
             "' -Iqumbra.ini "
             "\"-D(100,80,0,0,0,-25)\" > program.log 2>&1 &\n"
             "p=$!\n"
-            "xdotool search --sync --onlyvisible --pid $p > /dev/null\n"
-            "i=0; w=''\n"
-            "while [ -z \"$w\" ] && [ $i -lt 900 ]; do w=$(xdotool search --onlyvisible --name machining | head -1);"
-            " sleep 0.2; i=$((i+1)); done\n"
+            "wait_window machining\n"
             "sleep 2\n"
             "xdotool windowfocus --sync $w\n"
             "xdotool mousemove --window $w 10 10\n"
@@ -120,9 +116,9 @@ TEST(ViewKeysUnderXvfb, CStepsBackOverARun)
     WriteExecutable(folder.File("drive.sh"),
                     "#!/bin/sh\n"
                     "cd '" +
-                        folder.path +
-                        "'\n"
-                        "wait_for() { i=0; while [ ! -f \"$1\" ] && [ $i -lt 900 ]; do sleep 0.2; i=$((i+1)); done; }\n"
+                        folder.path + "'\n" + DriverWindowFunctions() +
+                        "wait_for() { i=0; while [ ! -f \"$1\" ] && [ $i -lt 900 ]; do leave_without_window; sleep "
+                        "0.2; i=$((i+1)); done; }\n"
                         "PATH='" +
                         folder.File("bin") +
                         "':$PATH '" QUMBRA_BINARY
