@@ -54,9 +54,17 @@ inline std::string ProgramLsanOptions()
     return lsan;
 }
 
-// Runs command, a shell line that starts xvfb-run -a with its output going to logPath. xvfb-run -a can
-// lose the race for a display number to a server started at the same moment, so the line is run up to
-// twice more while the log says Xvfb failed to start. Returns the status of std::system.
+// The start of a shell line that runs xvfb-run on a display number of its own, taken from the process
+// number of the shell that runs the line. "xvfb-run -a" takes the lowest number that has no lock file.
+// Several of them started at the same moment can take the same number: a server then starts there for
+// one of them, and another's program meets it with the wrong authority and runs without a display. A
+// number that a running server holds makes xvfb-run say that Xvfb failed to start, and
+// RunRetryingXvfbStart runs the line again from a new shell, with a new number.
+#define XVFB_RUN_OWN_DISPLAY "xvfb-run -n $(( $$ % 50000 + 1000 ))"
+
+// Runs command, a shell line that starts XVFB_RUN_OWN_DISPLAY with its output going to logPath. Its
+// number can be taken by a server that is still running, so the line is run up to twice more while the
+// log says Xvfb failed to start. Returns the status of std::system.
 // programLogPath, when given, is where a driver script sends the program's own output: a program that
 // could not reach the new server's display says so there and runs without a window, and is tried again
 // too.
@@ -117,9 +125,9 @@ inline int RunSelfUnderXvfb(const char* innerVariable, const char* gtestFilter, 
 {
     const std::string self = PrepareInnerRun(output);
     if (self.empty()) return -1;
-    const std::string command = std::string("xvfb-run -a -f '" + logPath + ".xauth' -s \"-screen 0 ") + screen +
-                                "\" env " + innerVariable + "=1 '" + self + "' --gtest_filter='" + gtestFilter +
-                                "' > '" + logPath + "' 2>&1";
+    const std::string command = std::string(XVFB_RUN_OWN_DISPLAY " -f '" + logPath + ".xauth' -s \"-screen 0 ") +
+                                screen + "\" env " + innerVariable + "=1 '" + self + "' --gtest_filter='" +
+                                gtestFilter + "' > '" + logPath + "' 2>&1";
     int status = RunRetryingXvfbStart(command, logPath);
     *output = ReadTextFile(logPath);
     return status;
@@ -163,8 +171,8 @@ inline int RunSelfUnderXvfbWithWindowManager(const char* innerVariable, const ch
                  scriptFolder.c_str(), scriptFolder.c_str(), scriptFolder.c_str(), innerVariable, self.c_str(),
                  gtestFilter);
     std::fclose(f);
-    const std::string command = std::string("xvfb-run -a -f '" + logPath + ".xauth' -s \"-screen 0 ") + screen +
-                                "\" sh '" + script + "' > '" + logPath + "' 2>&1";
+    const std::string command = std::string(XVFB_RUN_OWN_DISPLAY " -f '" + logPath + ".xauth' -s \"-screen 0 ") +
+                                screen + "\" sh '" + script + "' > '" + logPath + "' 2>&1";
     int status = RunRetryingXvfbStart(command, logPath);
     *output = ReadTextFile(logPath);
     return status;

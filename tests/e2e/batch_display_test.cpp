@@ -103,7 +103,7 @@ TEST(BatchUnderXvfb, RunsNeverWaitForAPersonAndWriteOnlyTheSettingsTheyChanged)
     }
     WriteText(folder.File("cases.sh"), script);
     const std::string log = folder.File("xvfb.log");
-    const std::string command = "LSAN_OPTIONS='" + ProgramLsanOptions() + "' xvfb-run -a -f '" + log +
+    const std::string command = "LSAN_OPTIONS='" + ProgramLsanOptions() + "' " XVFB_RUN_OWN_DISPLAY " -f '" + log +
                                 ".xauth' -s \"-screen 0 1024x768x24\" sh '" + folder.File("cases.sh") + "' > '" + log +
                                 "' 2>&1";
     const int status = RunRetryingXvfbStart(command, log);

@@ -39,7 +39,7 @@ TEST(ImageCommandUnderXvfb, MacroSavesTheViewBeforeAndAfterTheCut)
     const std::string lsan = ProgramLsanOptions();
     const std::string log = folder.File("run.log");
     const std::string command =
-        "cd '" + folder.path + "' && LSAN_OPTIONS='" + lsan + "' timeout 300 xvfb-run -a -f '" + log +
+        "cd '" + folder.path + "' && LSAN_OPTIONS='" + lsan + "' timeout 300 " XVFB_RUN_OWN_DISPLAY " -f '" + log +
         ".xauth' -s \"-screen 0 1024x768x24\" '" QUMBRA_BINARY "' -Iqumbra.ini \"-D(100,80,0,0,0,-25)\" shots.mac > '" +
         log + "' 2>&1";
     int status = RunRetryingXvfbStart(command, log);

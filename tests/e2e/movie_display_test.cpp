@@ -45,11 +45,11 @@ void CopyDemo(const ScopedTempFolder& folder, const char* settingsTail)
     std::fclose(ini);
 }
 
-// Runs command under xvfb-run, again when Xvfb lost the race for a display; returns the status.
+// Runs command under xvfb-run, again when its display number was taken; returns the status.
 int RunUnderXvfb(const std::string& command, const std::string& log)
 {
-    const std::string line = "timeout 300 xvfb-run -a -f '" + log + ".xauth' -s \"-screen 0 1024x768x24\" " + command +
-                             " > '" + log + "' 2>&1";
+    const std::string line = "timeout 300 " XVFB_RUN_OWN_DISPLAY " -f '" + log +
+                             ".xauth' -s \"-screen 0 1024x768x24\" " + command + " > '" + log + "' 2>&1";
     return RunRetryingXvfbStart(line, log);
 }
 
