@@ -62,6 +62,10 @@ inline std::string ProgramLsanOptions()
 // RunRetryingXvfbStart runs the line again from a new shell, with a new number.
 #define XVFB_RUN_OWN_DISPLAY "xvfb-run -n $(( $$ % 50000 + 1000 ))"
 
+// What the program writes on its standard error when it finds no display, in each language.
+#define PROGRAM_NO_DISPLAY_JAPANESE "ウィンドウなしで続けます"
+#define PROGRAM_NO_DISPLAY_ENGLISH "without a window"
+
 // Runs command, a shell line that starts XVFB_RUN_OWN_DISPLAY with its output going to logPath. Its
 // number can be taken by a server that is still running, so the line is run up to twice more while the
 // log says Xvfb failed to start. Returns the status of std::system.
@@ -72,25 +76,36 @@ inline int RunRetryingXvfbStart(const std::string& command, const std::string& l
                                 const std::string& programLogPath = std::string())
 {
     const auto failedToStart = [&] {
-        return ReadTextFile(logPath).find("Xvfb failed to start") != std::string::npos ||
-               (!programLogPath.empty() &&
-                (ReadTextFile(programLogPath).find("ウィンドウなしで続けます") != std::string::npos ||
-                 ReadTextFile(programLogPath).find("without a window") != std::string::npos));
+        if (ReadTextFile(logPath).find("Xvfb failed to start") != std::string::npos) return true;
+        if (programLogPath.empty()) return false;
+        const std::string programLog = ReadTextFile(programLogPath);
+        return programLog.find(PROGRAM_NO_DISPLAY_JAPANESE) != std::string::npos ||
+               programLog.find(PROGRAM_NO_DISPLAY_ENGLISH) != std::string::npos;
     };
     int status = std::system(command.c_str());
     for (int attempt = 1; attempt < 3 && failedToStart(); ++attempt) status = std::system(command.c_str());
     return status;
 }
 
-// Shell functions for a driver script that started the program in the background as $p with its output
-// in program.log. leave_without_window ends the program and the driver at once when the program said it
-// found no display or has ended: the caller's retry (RunRetryingXvfbStart) then starts at once, where
-// otherwise every bounded wait of the script would run out first and two attempts outlast the test's
-// own limit. wait_window NAME waits, bounded, for a visible window whose name holds NAME and sets w.
-inline const char* DriverWindowFunctions()
+// The opening of a driver script: it goes to folder and starts the program there in the background as
+// $p (with `arguments`, and pathFolder ahead of the PATH when given), its output in program.log, which
+// RunRetryingXvfbStart reads. Two shell functions follow. leave_without_window ends the program and the
+// driver at once when the program said it found no display or has ended: the caller's retry then
+// starts at once, where otherwise every bounded wait of the script would run out first and two
+// attempts outlast the test's own limit. wait_window NAME waits, bounded, for a visible window whose
+// name holds NAME and sets w.
+inline std::string DriverStartingTheProgram(const std::string& folder, const std::string& arguments,
+                                            const std::string& pathFolder = std::string())
 {
-    return "leave_without_window() { if grep -q -e 'ウィンドウなしで続けます' -e 'without a window' program.log"
-           " 2> /dev/null || ! kill -0 $p 2> /dev/null; then kill $p 2> /dev/null; wait $p; exit 0; fi; }\n"
+    const std::string path = pathFolder.empty() ? std::string() : "PATH='" + pathFolder + "':$PATH ";
+    return "#!/bin/sh\n"
+           "cd '" +
+           folder + "'\n" + path + "'" QUMBRA_BINARY "' " + arguments +
+           " > program.log 2>&1 &\n"
+           "p=$!\n"
+           "leave_without_window() { if grep -q -e '" PROGRAM_NO_DISPLAY_JAPANESE "' -e '" PROGRAM_NO_DISPLAY_ENGLISH
+           "' program.log 2> /dev/null || ! kill -0 $p 2> /dev/null; then kill $p 2> /dev/null; wait $p; exit 0;"
+           " fi; }\n"
            "wait_window() { i=0; w=''; while [ -z \"$w\" ] && [ $i -lt 900 ]; do leave_without_window;"
            " w=$(xdotool search --onlyvisible --name \"$1\" 2> /dev/null | head -1);"
            " [ -z \"$w\" ] && sleep 0.2; i=$((i+1)); done; }\n";

@@ -111,9 +111,9 @@ void SweepRowAtRun(const ToolShape& tool, DexelDirectionBlock* block, int i2, Cu
                    const AcrossRunSink& sink);
 
 // The values every Z-row under a ball along +Z shares at the sweep's positions first .. last - 1 into
-// values[first .. last - 1], as FindAcrossRunValues finds its own: false where one of them has its
-// ball not along +Z, or the tool or family does not suit (the first position's probe included), over
-// the family's top summary (its rows are then not cut at runs).
+// values[first .. last - 1], as FindAcrossRunValues finds its own: false where one of them has no
+// ball along +Z over the family's top summary, or where the tool or the family does not suit (a probe
+// running at the first position included); its rows are then not cut at runs.
 bool FindUnderBallRunValues(const ToolShape& tool, const DexelDirectionBlock& block, SweepPosition* positions,
                             int first, int last, int family, UnderBallPosition* values);
 // BeginAcrossRun for the Z-rows under a ball.

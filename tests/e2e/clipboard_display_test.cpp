@@ -82,17 +82,9 @@ TEST(ClipboardUnderXvfb, CopyKeyPutsTheViewOnTheClipboardForOtherPrograms)
     // picture from the clipboard (a loaded machine may be slow to give the frame the focus), while the
     // program still owns the clipboard; then saves the view with Ctrl+P for comparison.
     WriteFile(folder.File("drive.sh"),
-              "#!/bin/sh\n"
-              "cd '" +
-                  folder.path + "'\n" + DriverWindowFunctions() +
+              DriverStartingTheProgram(folder.path, "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\"", folder.File("bin")) +
                   "wait_for() { i=0; while [ ! -s \"$1\" ] && [ $i -lt 900 ]; do sleep 0.2; i=$((i+1)); done; }\n"
                   "ctrl() { xdotool keydown ctrl; sleep 0.3; xdotool key $1; sleep 0.3; xdotool keyup ctrl; }\n"
-                  "PATH='" +
-                  folder.File("bin") +
-                  "':$PATH '" QUMBRA_BINARY
-                  "' -Iqumbra.ini "
-                  "\"-D(100,80,0,0,0,-25)\" > program.log 2>&1 &\n"
-                  "p=$!\n"
                   "wait_window machining\n"
                   "sleep 2\n"
                   "i=0; while [ $i -lt 60 ]; do xdotool windowfocus --sync $w; xdotool mousemove --window $w 10 10;"

@@ -33,17 +33,11 @@ TEST(TablesUnderXvfb, OffsetAndWorkCoordinateEditsRewriteOnlyTheirLines)
     // click into D01's field, Ctrl+A and 5 replace its text, a click on OK stores it; Alt+C W opens the
     // work coordinates, where G54's X becomes 25. Window positions are those of the dialogs' templates.
     const std::string driver =
-        "#!/bin/sh\n"
-        "cd '" +
-        folder.path + "'\n" + DriverWindowFunctions() +
+        DriverStartingTheProgram(folder.path, "-Iqumbra.ini") +
         "find_win() { for x in $(xdotool search --onlyvisible --name . 2>/dev/null); do"
         " n=$(xdotool getwindowname $x 2>/dev/null); case \"$n\" in *\"$1\"*) echo $x; return;; esac; done; }\n"
-        "wait_win() { i=0; d=''; while [ -z \"$d\" ] && [ $i -lt 300 ]; do leave_without_window; d=$(find_win \"$1\"); "
-        "sleep 0.2;"
-        " i=$((i+1)); done; }\n"
-        "'" QUMBRA_BINARY
-        "' -Iqumbra.ini > program.log 2>&1 &\n"
-        "p=$!\n"
+        "wait_win() { i=0; d=''; while [ -z \"$d\" ] && [ $i -lt 300 ]; do leave_without_window;"
+        " d=$(find_win \"$1\"); sleep 0.2; i=$((i+1)); done; }\n"
         "wait_win machining; w=$d\n"
         "sleep 2\n"
         "xdotool windowfocus --sync $w\n"

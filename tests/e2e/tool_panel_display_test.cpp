@@ -103,12 +103,7 @@ TEST(ToolPanelUnderXvfb, PanelShowsTheSpindleToolPocketClicksMountAndTheJogStops
     // the panel, the mounted tool's title, and the alarm box of the jog's first touch.
     WriteExecutable(
         folder.File("drive.sh"),
-        "#!/bin/sh\n"
-        "cd '" +
-            folder.path + "'\n" + DriverWindowFunctions() +
-            "'" QUMBRA_BINARY
-            "' -Iqumbra.ini \"-D(100,80,0,0,0,-25)\" save.mac > program.log 2>&1 &\n"
-            "p=$!\n"
+        DriverStartingTheProgram(folder.path, "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\" save.mac") +
             "i=0; w=''; t=''\n"
             "while { [ -z \"$w\" ] || [ -z \"$t\" ]; } && [ $i -lt 600 ]; do leave_without_window;"
             " w=$(xdotool search --onlyvisible --name machining | head -1);"

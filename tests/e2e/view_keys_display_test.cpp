@@ -54,17 +54,9 @@ TEST(ViewKeysUnderXvfb, ScreenshotKeyWritesTmpPngOrTheNextFreeName)
     // the file the key writes; the program is ended at the close.
     WriteExecutable(
         folder.File("drive.sh"),
-        "#!/bin/sh\n"
-        "cd '" +
-            folder.path + "'\n" + DriverWindowFunctions() +
+        DriverStartingTheProgram(folder.path, "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\"", folder.File("bin")) +
             "wait_for() { i=0; while [ ! -f \"$1\" ] && [ $i -lt 900 ]; do sleep 0.2; i=$((i+1)); done; }\n"
             "shot() { xdotool keydown ctrl; sleep 0.3; xdotool key p; sleep 0.3; xdotool keyup ctrl; }\n"
-            "PATH='" +
-            folder.File("bin") +
-            "':$PATH '" QUMBRA_BINARY
-            "' -Iqumbra.ini "
-            "\"-D(100,80,0,0,0,-25)\" > program.log 2>&1 &\n"
-            "p=$!\n"
             "wait_window machining\n"
             "sleep 2\n"
             "xdotool windowfocus --sync $w\n"
@@ -114,27 +106,20 @@ TEST(ViewKeysUnderXvfb, CStepsBackOverARun)
                     "SLEEP 2000\nSAVE_IMAGE \"cut.png\"\n");
     ASSERT_EQ(mkdir(folder.File("bin").c_str(), 0755), 0);
     WriteExecutable(folder.File("bin/xdg-open"), "#!/bin/sh\nexit 0\n");
-    WriteExecutable(folder.File("drive.sh"),
-                    "#!/bin/sh\n"
-                    "cd '" +
-                        folder.path + "'\n" + DriverWindowFunctions() +
-                        "wait_for() { i=0; while [ ! -f \"$1\" ] && [ $i -lt 900 ]; do leave_without_window; sleep "
-                        "0.2; i=$((i+1)); done; }\n"
-                        "PATH='" +
-                        folder.File("bin") +
-                        "':$PATH '" QUMBRA_BINARY
-                        "' -Iqumbra.ini "
-                        "\"-D(100,80,0,0,0,-25)\" shots.mac > program.log 2>&1 &\n"
-                        "p=$!\n"
-                        "wait_for cut.png; sleep 2\n"
-                        "w=$(xdotool search --onlyvisible --name machining | head -1)\n"
-                        "xdotool windowfocus --sync $w\n"
-                        "xdotool mousemove --window $w 10 10\n"
-                        "xdotool key c; sleep 2\n"
-                        "xdotool keydown ctrl; sleep 0.3; xdotool key p; sleep 0.3; xdotool keyup ctrl\n"
-                        "wait_for tmp.png; sleep 1\n"
-                        "kill $p; wait $p\n"
-                        "exit 0\n");
+    WriteExecutable(
+        folder.File("drive.sh"),
+        DriverStartingTheProgram(folder.path, "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\" shots.mac", folder.File("bin")) +
+            "wait_for() { i=0; while [ ! -f \"$1\" ] && [ $i -lt 900 ]; do leave_without_window;"
+            " sleep 0.2; i=$((i+1)); done; }\n"
+            "wait_for cut.png; sleep 2\n"
+            "w=$(xdotool search --onlyvisible --name machining | head -1)\n"
+            "xdotool windowfocus --sync $w\n"
+            "xdotool mousemove --window $w 10 10\n"
+            "xdotool key c; sleep 2\n"
+            "xdotool keydown ctrl; sleep 0.3; xdotool key p; sleep 0.3; xdotool keyup ctrl\n"
+            "wait_for tmp.png; sleep 1\n"
+            "kill $p; wait $p\n"
+            "exit 0\n");
     const std::string log = folder.File("run.log");
     const std::string command = "timeout 400 " XVFB_RUN_OWN_DISPLAY " -f '" + log +
                                 ".xauth' -s \"-screen 0 1024x768x24\" '" + folder.File("drive.sh") + "' > '" + log +
