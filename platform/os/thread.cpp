@@ -94,11 +94,19 @@ int ResumeThread(ThreadHandle thread)
 int SetThreadBelowNormalPriority(ThreadHandle thread)
 {
     if (thread == nullptr) return 0;
-    errno = 0;
-    int processNice = getpriority(PRIO_PROCESS, 0);
-    if (errno != 0) return 0;
-    int nice = processNice + 5 > 19 ? 19 : processNice + 5;
-    return setpriority(PRIO_PROCESS, static_cast<id_t>(thread->kernelId), nice) == 0 ? 1 : 0;
+    sched_param parameters{};
+    parameters.sched_priority = 0;
+    return sched_setscheduler(thread->kernelId, SCHED_BATCH, &parameters) == 0 ? 1 : 0;
+}
+
+int SetCurrentThreadNormalPriority()
+{
+    const int policy = sched_getscheduler(0);
+    if (policy == SCHED_OTHER) return 1;
+    if (policy != SCHED_BATCH) return 0;
+    sched_param parameters{};
+    parameters.sched_priority = 0;
+    return sched_setscheduler(0, SCHED_OTHER, &parameters) == 0 ? 1 : 0;
 }
 
 int SetThreadPreferredProcessor(ThreadHandle thread, int processor)

@@ -18,8 +18,16 @@ ThreadHandle StartThread(ThreadProcedure procedure, void* argument, int suspende
 // Lets a suspended thread run. Returns 1, or 0 when it was not suspended (or the handle is null).
 int ResumeThread(ThreadHandle thread);
 
-// Lowers the thread's scheduling priority below the program's (nice + 5). Returns 1 or 0.
+// Lowers the thread's scheduling priority below the program's: the system takes it for a thread that
+// computes without pause (batch scheduling at the program's nice value), so that a thread that
+// wakes to answer the user (the window's) takes its processor at once; against other programs'
+// threads it keeps an equal share of the processors. Returns 1 or 0.
 int SetThreadBelowNormalPriority(ThreadHandle thread);
+
+// Gives the calling thread the normal scheduling of the program's threads back when it was started
+// by a thread of below-normal priority (it inherited that); nothing for a thread that has it already.
+// Returns 1, or 0 when the thread keeps another scheduling.
+int SetCurrentThreadNormalPriority();
 
 // Keeps the thread on the processor numbered processor (0-based). Returns 1, or 0 when the number is out
 // of range or the system refuses.

@@ -10,14 +10,15 @@
 // it.
 //
 // On a machine busy with other programs a round waits for any worker the system takes off its
-// processor in the middle of a task, for a whole time slice: with many short rounds the run would
-// take many times longer than on one thread. But each worker also gets its share of the processors,
-// and the fewer workers a run has, the smaller its share. Now and then a round is sampled: its
-// workers measure the processor time they got against the time they were in it. A round whose
-// workers got much less than they were in halves the workers that may join the following rounds,
-// down to half those the round asked for (so that the run keeps a share of the busy machine: half
-// its processors' worth of workers); rounds whose workers got it all give one back, up to the
-// workers asked for. Which worker runs a task never changes a result.
+// processor in the middle of a task. Every worker still takes part: each gets its share of the
+// processors, and the fewer workers a run has, the smaller its share (fewer workers measured
+// slower on such a machine, not faster). The workers take the program's normal scheduling even when
+// the thread that started them runs below it: a round that wakes them must find them a processor
+// at once, also where other programs compute without pause. Waiting threads spin without giving
+// their processor away (a thread that yields on a busy machine waits a whole time slice of another
+// program before it runs again). Now and then a round is sampled: its workers measure the processor
+// time they got against the time they were in it, and while they got much less the idle workers
+// sleep at once. Which worker runs a task never changes a result.
 #include "platform/os/thread_pool.h"
 
 #include <algorithm>
@@ -38,25 +39,18 @@
 namespace {
 
 const int kMaxPoolThreads = 64;
-const int kSpinRounds = 2000;  // checks before a caller waiting for its workers only yields
-const int kYieldEvery = 64;    // a waiting thread gives its processor away this often
-// How long an idle worker spins on the round counter before it sleeps, how often it reads the clock
-// meanwhile and how often it gives its processor away (on a machine busy with other programs a
-// spinning worker would otherwise hold up the thread that prepares the next round). While the last
-// sampled round found the machine busy, an idle worker sleeps at once: its spinning would take the
-// processor time other programs and the pool's own workers need.
+const int kSpinRounds = 2000;  // checks before a thread waiting for another only yields
+// How long an idle worker spins on the round counter before it sleeps and how often it reads the
+// clock meanwhile. While the last sampled round found the machine busy, an idle worker sleeps at
+// once: its spinning would take the processor time other programs and the pool's own workers need.
 const std::chrono::microseconds kSpinTime(100);
 const int kClockEvery = 64;
-const int kIdleYieldEvery = 64;
 const uint64_t kRoundClosed = 1u << 15;  // in `entry`: no worker may join any more
 const uint64_t kJoinedMask = kRoundClosed - 1;
 // The share of processor time below which a sampled round's workers count as held up by other
-// programs, the share a round needs to count as free, how many free samples in a row give a worker
-// back, one round in how many is sampled, and the time in a round below which a sample says nothing.
+// programs, one round in how many is sampled, and the time in a round below which a sample says
+// nothing.
 const double kHeldUpShare = 0.75;
-const double kFreeShare = 0.9;
-const int kFreeSamplesToGrow = 16;
-const int kHeldUpSamplesToShrink = 2;
 const uint64_t kSampleEvery = 8;
 const int64_t kLeastSampleNanoseconds = 20000;
 
@@ -94,8 +88,6 @@ struct ThreadPool {
     // its processor time and its time in the round before it counts itself finished.
     bool sampling = false;
     std::atomic<int64_t> sampleProcessor{0}, sampleElapsed{0};
-    // The workers that may join the coming rounds (the caller's).
-    PoolAdmission admission{kMaxPoolThreads};
     // Set from the last sampled round: its workers got less than kHeldUpShare of their time (the
     // caller writes it, idle workers read it).
     std::atomic<bool> machineBusy{false};
@@ -120,11 +112,7 @@ void GivePoolBack() { s_Busy.store(false, std::memory_order_release); }
 
 void StopPoolHeld();
 
-// A pause while spinning; now and then the processor is given to another thread ready to run
-// there, so that on a busy machine a worker holding a task is not kept waiting by those waiting
-// for it.
-void PauseInSpin(int spin);
-
+// A pause while spinning: a processor hint where there is one.
 inline void PauseBriefly()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -134,12 +122,14 @@ inline void PauseBriefly()
 #endif
 }
 
+// The spin-th check of a thread waiting for another: a pause for the first kSpinRounds, then the
+// processor given away (a long wait: the other thread was taken off its processor).
 void PauseInSpin(int spin)
 {
-    if (spin % kYieldEvery == kYieldEvery - 1)
-        std::this_thread::yield();
-    else
+    if (spin < kSpinRounds)
         PauseBriefly();
+    else
+        std::this_thread::yield();
 }
 
 // Runs one task; 0 when it ended on an exception (a failed allocation: our code throws none), which
@@ -196,15 +186,13 @@ void AddRoundSample(ThreadPool* pool, const RoundTimes& start)
     pool->sampleElapsed.fetch_add(end.elapsed - start.elapsed, std::memory_order_relaxed);
 }
 
-// The workers admitted to the coming rounds after a sampled round with `joined` workers besides the
-// caller.
-void AdmitAfterSample(ThreadPool* pool, int joined, int asked)
+// Whether the machine is busy with other programs, after a sampled round.
+void NoteSample(ThreadPool* pool)
 {
     const int64_t elapsed = pool->sampleElapsed.load(std::memory_order_relaxed);
     if (elapsed < kLeastSampleNanoseconds) return;
     const double share = double(pool->sampleProcessor.load(std::memory_order_relaxed)) / double(elapsed);
     pool->machineBusy.store(share < kHeldUpShare, std::memory_order_relaxed);
-    AdmitAfterPoolSample(&pool->admission, share, joined, asked);
 }
 
 // Whether round value r lets worker take part.
@@ -224,10 +212,7 @@ uint64_t WaitForRound(ThreadPool* pool, int worker, uint64_t seen)
             for (int spin = 1;; spin++) {
                 const uint64_t round = pool->round.load();
                 if (round != seen || pool->quit.load()) return round;
-                if (spin % kIdleYieldEvery == 0)
-                    std::this_thread::yield();
-                else
-                    PauseBriefly();
+                PauseBriefly();
                 if (spin % kClockEvery == 0 && std::chrono::steady_clock::now() - start > kSpinTime) break;
             }
         }
@@ -276,6 +261,7 @@ void WakeSleepers(ThreadPool* pool, int workers)
 
 void RunWorker(ThreadPool* pool, int worker)
 {
+    SetCurrentThreadNormalPriority();
     uint64_t seen = 0;
     for (;;) {
         seen = WaitForRound(pool, worker, seen);
@@ -362,8 +348,7 @@ int RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure 
         GivePoolBack();
         return RunTasksHere(taskCount, procedure, context);
     }
-    const int asked = std::min(threads, int(pool->threads.size()) + 1);
-    const int workers = std::max(1, std::min(asked, pool->admission.admitted));
+    const int workers = std::min(threads, int(pool->threads.size()) + 1);
     pool->taskCount = taskCount;
     pool->procedure = procedure;
     pool->context = context;
@@ -386,39 +371,11 @@ int RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure 
     RunRoundTasks(pool, 0);
     if (pool->sampling) AddRoundSample(pool, start);
     const int joined = int(pool->entry.fetch_or(kRoundClosed) & kJoinedMask);
-    for (int spin = 0; pool->finishedWorkers.load() < joined; spin++) {
-        if (spin < kSpinRounds)
-            PauseInSpin(spin);
-        else
-            std::this_thread::yield();
-    }
-    if (pool->sampling) AdmitAfterSample(pool, joined, asked);
+    for (int spin = 0; pool->finishedWorkers.load() < joined; spin++) PauseInSpin(spin);
+    if (pool->sampling) NoteSample(pool);
     const int ran = pool->taskFailed.load() ? 0 : 1;
     GivePoolBack();
     return ran;
-}
-
-void AdmitAfterPoolSample(PoolAdmission* admission, double share, int joined, int asked)
-{
-    const int running = std::min(admission->admitted, asked);
-    if (share < kHeldUpShare) {
-        // One such round may be the pool's own (threads starting, memory first touched): two in a
-        // row halve the workers, never below half those the round asked for (fewer would only
-        // leave the busy machine's processors to the other programs).
-        if (++admission->heldUpSamples >= kHeldUpSamplesToShrink) {
-            const int least = std::max(1, asked / 2);
-            admission->admitted = std::max(std::min(least, running), std::min(running, joined + 1) / 2);
-            admission->heldUpSamples = 0;
-        }
-        admission->freeSamples = 0;
-        return;
-    }
-    admission->heldUpSamples = 0;
-    if (share >= kFreeShare && ++admission->freeSamples >= kFreeSamplesToGrow) {
-        // Rounds of few tasks ask for few workers: they leave room for no fewer workers than before.
-        admission->admitted = std::max(admission->admitted, running + 1);
-        admission->freeSamples = 0;
-    }
 }
 
 void WakePoolThreads()
@@ -427,7 +384,7 @@ void WakePoolThreads()
     ThreadPool* pool = s_Pool;
     if (pool) {
         pool->alarm.fetch_add(1);
-        WakeSleepers(pool, pool->admission.admitted);
+        WakeSleepers(pool, kMaxPoolThreads);
     }
     GivePoolBack();
 }

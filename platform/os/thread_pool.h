@@ -13,8 +13,7 @@ typedef void (*PoolTaskProcedure)(int taskIndex, int worker, void* context);
 
 // Runs procedure(task, worker, context) once for every task in 0 .. taskCount-1 on at most
 // `threads` workers (worker 0 is the caller; the rest are the pool's threads, started when first
-// needed; fewer take part while other programs keep them off their processors) and returns when all
-// have run. Each task runs on one worker; which one is not fixed.
+// needed) and returns when all have run. Each task runs on one worker; which one is not fixed.
 // The tasks below spreadCount are dealt out in runs of consecutive tasks, one run per worker, so
 // that a worker meets much the same tasks (and their data) round after round; a worker done with
 // its run helps with the others'. The tasks from spreadCount on are drawn in their order once every
@@ -54,22 +53,8 @@ int RunPoolRangesWith(int64_t count, int64_t grain, int threads, Function& funct
 }
 
 // A short pause for a thread that spins waiting on another (a processor hint where there is one),
-// at its spin-th check: now and then it gives the processor to another thread ready to run there.
+// at its spin-th check: after a while it gives the processor to another thread ready to run there.
 void PausePoolThread(int spin);
 
 // Ends the pool's threads (a later round starts them again). Waits for a round another thread runs.
 void StopPoolThreads();
-
-// The pool's count of the workers it lets join its rounds, kept from the share of processor time
-// the workers got in every eighth round (their processor time over their time in the round).
-struct PoolAdmission {
-    int admitted;           // workers that may join a round
-    int freeSamples = 0;    // sampled rounds in a row where they got it all
-    int heldUpSamples = 0;  // sampled rounds in a row where other programs held them up
-};
-// The admission after a sampled round that asked for `asked` workers and that `joined` workers
-// besides the caller joined: halved after two held-up rounds in a row, but never below half of
-// `asked` (the run keeps its share of a busy machine); after sixteen free rounds in a row, one more
-// than the round ran with, never fewer than before (a round that asked for fewer workers than are
-// admitted says nothing against the others).
-void AdmitAfterPoolSample(PoolAdmission* admission, double share, int joined, int asked);

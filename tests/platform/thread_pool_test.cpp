@@ -2,9 +2,8 @@
 // thread count, whatever the mix of spread and ordered tasks, and an ordered task starts only once
 // every spread task has been drawn, so that it may wait for them to end (the kernel's sums do). Index
 // ranges cover every index once; a round started inside a task or beside another thread's round runs
-// alone on its caller; rounds held up by other programs let fewer workers join the next ones, and
-// rounds that ask for few workers do not; the thread count follows the processors the process may
-// run on. A task whose allocation fails ends alone: the round's other tasks run and the round says so.
+// alone on its caller; the workers of a caller of below-normal priority run with normal scheduling;
+// the thread count follows the processors the process may run on. A task whose allocation fails ends alone: the round's other tasks run and the round says so.
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -190,62 +189,51 @@ TEST(ThreadPool, RoundsStartedInsideATaskOrBesideAnotherRoundRunAlone)
     StopPoolThreads();
 }
 
-// Rounds whose workers get far less processor time than they spend in them (here their tasks sleep, as
-// a worker does that the system has taken off its processor for other programs) let fewer workers
-// join the rounds after them, but never fewer than half those asked for; every task still runs once.
-TEST(ThreadPool, RoundsHeldUpLetFewerWorkersJoinTheNext)
+namespace {
+
+struct SchedulingSeen {
+    std::atomic<int> callerPolicy{-1};
+    std::atomic<int> workerTasks{0};
+    std::atomic<int> workersNotNormal{0};
+};
+
+void RecordWorkerScheduling(int, int worker, void* context)
 {
-    const int threads = 8, tasks = 32;
-    struct Held {
-        std::vector<std::atomic<int>> runs;
-        std::atomic<int> highestWorker{0};
-    };
-    const auto sleepingTask = [](int task, int worker, void* context) {
-        Held* held = static_cast<Held*>(context);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        int highest = held->highestWorker.load();
-        while (worker > highest && !held->highestWorker.compare_exchange_weak(highest, worker)) {}
-        held->runs[size_t(task)].fetch_add(1);
-    };
-    for (int round = 0; round < 64; round++) {
-        Held held{std::vector<std::atomic<int>>(size_t(tasks))};
-        RunPoolTasks(tasks, tasks, threads, sleepingTask, &held);
-        for (const std::atomic<int>& r : held.runs) ASSERT_EQ(r.load(), 1);
+    SchedulingSeen* seen = static_cast<SchedulingSeen*>(context);
+    if (worker > 0) {
+        seen->workerTasks.fetch_add(1);
+        if (sched_getscheduler(0) != SCHED_OTHER) seen->workersNotNormal.fetch_add(1);
     }
-    Held last{std::vector<std::atomic<int>>(size_t(2 * tasks))};
-    RunPoolTasks(2 * tasks, 2 * tasks, threads, sleepingTask, &last);
-    for (const std::atomic<int>& r : last.runs) ASSERT_EQ(r.load(), 1);
-    EXPECT_LT(last.highestWorker.load(), threads / 2);
-    StopPoolThreads();
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
 }
 
-// The admission rule alone: rounds that ask for fewer workers than are admitted leave it as it is
-// (many short rounds between long ones must not keep the long ones on few workers), two held-up
-// rounds in a row halve it down to half the workers asked for, and sixteen free ones add one to what a
-// round ran with.
-TEST(ThreadPool, AdmissionShrinksOnlyWhenHeldUpDownToHalfTheWorkersAskedFor)
+}  // namespace
+
+// A thread of below-normal priority (the run's) that starts the pool hands its workers the normal
+// scheduling: a round's wake-up must take their processors at once on a machine busy with other
+// programs. Its own scheduling stays below normal.
+TEST(ThreadPool, WorkersStartedByABelowNormalThreadRunWithNormalScheduling)
 {
-    PoolAdmission admission{8};
-    for (int k = 0; k < 64; k++) AdmitAfterPoolSample(&admission, 1.0, 1, 2);
-    EXPECT_EQ(admission.admitted, 8);
-    AdmitAfterPoolSample(&admission, 0.5, 7, 8);
-    EXPECT_EQ(admission.admitted, 8);
-    AdmitAfterPoolSample(&admission, 0.5, 7, 8);
-    EXPECT_EQ(admission.admitted, 4);
-    // A busy machine keeps half the workers: their share of its processors.
-    for (int k = 0; k < 8; k++) AdmitAfterPoolSample(&admission, 0.3, 3, 8);
-    EXPECT_EQ(admission.admitted, 4);
-    for (int k = 0; k < 15; k++) AdmitAfterPoolSample(&admission, 1.0, 3, 8);
-    EXPECT_EQ(admission.admitted, 4);
-    AdmitAfterPoolSample(&admission, 1.0, 3, 8);
-    EXPECT_EQ(admission.admitted, 5);
-    // A share between held up and free neither counts toward growing nor shrinks.
-    for (int k = 0; k < 32; k++) AdmitAfterPoolSample(&admission, 0.8, 4, 8);
-    EXPECT_EQ(admission.admitted, 5);
-    // Rounds that ask for two workers shrink to one at most.
-    PoolAdmission two{2};
-    for (int k = 0; k < 8; k++) AdmitAfterPoolSample(&two, 0.3, 1, 2);
-    EXPECT_EQ(two.admitted, 1);
+    StopPoolThreads();
+    SchedulingSeen seen;
+    const ThreadProcedure runRounds = [](void* context) {
+        SchedulingSeen* seen = static_cast<SchedulingSeen*>(context);
+        seen->callerPolicy = sched_getscheduler(0);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(test_waits::kHangGuardMs);
+        while (seen->workerTasks.load() == 0 && std::chrono::steady_clock::now() < limit) {
+            RunPoolTasks(32, 32, 4, RecordWorkerScheduling, context);
+        }
+        return 0;
+    };
+    ThreadHandle thread = StartThread(runRounds, &seen, 1);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(SetThreadBelowNormalPriority(thread), 1);
+    ResumeThread(thread);
+    ASSERT_EQ(JoinThread(thread, nullptr), 1);
+    EXPECT_EQ(seen.callerPolicy.load(), SCHED_BATCH);
+    EXPECT_GT(seen.workerTasks.load(), 0);
+    EXPECT_EQ(seen.workersNotNormal.load(), 0);
+    StopPoolThreads();
 }
 
 // Confined to two processors (as by `taskset -c 0,1`), the pool counts two workers, whatever the

@@ -2,6 +2,7 @@
 // runs, priority and processor can be set, and a closed handle lets a running thread finish alone.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <atomic>
@@ -16,6 +17,7 @@ struct Probe {
     std::atomic<int> ran{0};
     std::atomic<int> release{0};
     std::atomic<int> nice{-100};
+    std::atomic<int> policy{-1};
 };
 
 int RunProbe(void* raw)
@@ -23,6 +25,7 @@ int RunProbe(void* raw)
     Probe* probe = static_cast<Probe*>(raw);
     probe->ran = 1;
     probe->nice = getpriority(PRIO_PROCESS, 0);  // the calling thread's nice value on Linux
+    probe->policy = sched_getscheduler(0);
     while (!probe->release) SleepMs(1);
     return 42;
 }
@@ -45,10 +48,9 @@ TEST(Thread, SuspendedThreadRunsAfterResumeAndReportsItsExitCode)
     EXPECT_EQ(ResumeThread(thread), 1);
     EXPECT_EQ(ResumeThread(thread), 0);
     EXPECT_TRUE(test_waits::WaitUntil([&] { return probe.ran.load() == 1; }));
-    // Below normal is a higher nice value, unless the tests already run at the lowest priority.
-    if (getpriority(PRIO_PROCESS, 0) < 19) {
-        EXPECT_GT(probe.nice.load(), getpriority(PRIO_PROCESS, 0));
-    }
+    // Below normal is batch scheduling at the program's own nice value.
+    EXPECT_EQ(probe.policy.load(), SCHED_BATCH);
+    EXPECT_EQ(probe.nice.load(), getpriority(PRIO_PROCESS, 0));
     probe.release = 1;
     test_waits::WaitUntil([&] { return GetThreadExitCode(thread, &code) && code != kThreadStillActive; });
     EXPECT_EQ(code, 42);
