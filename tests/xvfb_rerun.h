@@ -54,21 +54,26 @@ inline std::string ProgramLsanOptions()
     return lsan;
 }
 
-// The start of a shell line that runs xvfb-run on a display number of its own, taken from the process
-// number of the shell that runs the line. "xvfb-run -a" takes the lowest number that has no lock file.
-// Several of them started at the same moment can take the same number: a server then starts there for
-// one of them, and another's program meets it with the wrong authority and runs without a display. A
-// number that a running server holds makes xvfb-run say that Xvfb failed to start, and
-// RunRetryingXvfbStart runs the line again from a new shell, with a new number.
-#define XVFB_RUN_OWN_DISPLAY "xvfb-run -n $(( $$ % 50000 + 1000 ))"
+// The shell line that runs `line` under xvfb-run with a screen of `screen` (width x height x depth), its
+// authority file beside logPath and all its output in logPath. The server takes a display number of its
+// own, from the process number of the shell that runs the line: "xvfb-run -a" takes the lowest number
+// that has no lock file, and several of them started at the same moment can take the same one (a server
+// then starts there for one of them, and another's program meets it with the wrong authority and runs
+// without a display). A number that a running server holds makes xvfb-run say that Xvfb failed to
+// start, and RunRetryingXvfbStart runs the line again from a new shell, with a new number.
+inline std::string XvfbRunLine(const std::string& logPath, const std::string& line, const char* screen = "1024x768x24")
+{
+    return "xvfb-run -n $(( $$ % 50000 + 1000 )) -f '" + logPath + ".xauth' -s \"-screen 0 " + screen + "\" " + line +
+           " > '" + logPath + "' 2>&1";
+}
 
 // What the program writes on its standard error when it finds no display, in each language.
 #define PROGRAM_NO_DISPLAY_JAPANESE "ウィンドウなしで続けます"
 #define PROGRAM_NO_DISPLAY_ENGLISH "without a window"
 
-// Runs command, a shell line that starts XVFB_RUN_OWN_DISPLAY with its output going to logPath. Its
-// number can be taken by a server that is still running, so the line is run up to twice more while the
-// log says Xvfb failed to start. Returns the status of std::system.
+// Runs command, a shell line that holds XvfbRunLine(logPath, ...). Its display number can be taken by a
+// server that is still running, so the line is run up to twice more while the log says Xvfb failed to
+// start. Returns the status of std::system.
 // programLogPath, when given, is where a driver script sends the program's own output: a program that
 // could not reach the new server's display says so there and runs without a window, and is tried again
 // too.
@@ -140,9 +145,9 @@ inline int RunSelfUnderXvfb(const char* innerVariable, const char* gtestFilter, 
 {
     const std::string self = PrepareInnerRun(output);
     if (self.empty()) return -1;
-    const std::string command = std::string(XVFB_RUN_OWN_DISPLAY " -f '" + logPath + ".xauth' -s \"-screen 0 ") +
-                                screen + "\" env " + innerVariable + "=1 '" + self + "' --gtest_filter='" +
-                                gtestFilter + "' > '" + logPath + "' 2>&1";
+    const std::string command = XvfbRunLine(
+        logPath, std::string("env ") + innerVariable + "=1 '" + self + "' --gtest_filter='" + gtestFilter + "'",
+        screen);
     int status = RunRetryingXvfbStart(command, logPath);
     *output = ReadTextFile(logPath);
     return status;
@@ -186,8 +191,7 @@ inline int RunSelfUnderXvfbWithWindowManager(const char* innerVariable, const ch
                  scriptFolder.c_str(), scriptFolder.c_str(), scriptFolder.c_str(), innerVariable, self.c_str(),
                  gtestFilter);
     std::fclose(f);
-    const std::string command = std::string(XVFB_RUN_OWN_DISPLAY " -f '" + logPath + ".xauth' -s \"-screen 0 ") +
-                                screen + "\" sh '" + script + "' > '" + logPath + "' 2>&1";
+    const std::string command = XvfbRunLine(logPath, "sh '" + script + "'", screen);
     int status = RunRetryingXvfbStart(command, logPath);
     *output = ReadTextFile(logPath);
     return status;

@@ -6,7 +6,6 @@
 #include <errno.h>
 #include <pthread.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -61,6 +60,15 @@ int PinThread(pid_t kernelId, int processor)
     return sched_setaffinity(kernelId, sizeof set, &set) == 0 ? 1 : 0;
 }
 
+// Gives thread kernelId (0: the calling thread) a time-sharing policy (SCHED_OTHER or SCHED_BATCH);
+// its nice value stays. Returns 1 or 0.
+int SetSchedulingPolicy(pid_t kernelId, int policy)
+{
+    sched_param parameters{};
+    parameters.sched_priority = 0;
+    return sched_setscheduler(kernelId, policy, &parameters) == 0 ? 1 : 0;
+}
+
 }  // namespace
 
 ThreadHandle StartThread(ThreadProcedure procedure, void* argument, int suspended)
@@ -94,9 +102,7 @@ int ResumeThread(ThreadHandle thread)
 int SetThreadBelowNormalPriority(ThreadHandle thread)
 {
     if (thread == nullptr) return 0;
-    sched_param parameters{};
-    parameters.sched_priority = 0;
-    return sched_setscheduler(thread->kernelId, SCHED_BATCH, &parameters) == 0 ? 1 : 0;
+    return SetSchedulingPolicy(thread->kernelId, SCHED_BATCH);
 }
 
 int SetCurrentThreadNormalPriority()
@@ -104,9 +110,7 @@ int SetCurrentThreadNormalPriority()
     const int policy = sched_getscheduler(0);
     if (policy == SCHED_OTHER) return 1;
     if (policy != SCHED_BATCH) return 0;
-    sched_param parameters{};
-    parameters.sched_priority = 0;
-    return sched_setscheduler(0, SCHED_OTHER, &parameters) == 0 ? 1 : 0;
+    return SetSchedulingPolicy(0, SCHED_OTHER);
 }
 
 int SetThreadPreferredProcessor(ThreadHandle thread, int processor)

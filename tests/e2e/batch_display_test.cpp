@@ -103,9 +103,8 @@ TEST(BatchUnderXvfb, RunsNeverWaitForAPersonAndWriteOnlyTheSettingsTheyChanged)
     }
     WriteText(folder.File("cases.sh"), script);
     const std::string log = folder.File("xvfb.log");
-    const std::string command = "LSAN_OPTIONS='" + ProgramLsanOptions() + "' " XVFB_RUN_OWN_DISPLAY " -f '" + log +
-                                ".xauth' -s \"-screen 0 1024x768x24\" sh '" + folder.File("cases.sh") + "' > '" + log +
-                                "' 2>&1";
+    const std::string command =
+        "LSAN_OPTIONS='" + ProgramLsanOptions() + "' " + XvfbRunLine(log, "sh '" + folder.File("cases.sh") + "'");
     const int status = RunRetryingXvfbStart(command, log);
     ASSERT_TRUE(WIFEXITED(status)) << ReadText(log);
     const std::string macroLog = ReadText(folder.File("qumbra.log"));

@@ -96,9 +96,7 @@ TEST(ClipboardUnderXvfb, CopyKeyPutsTheViewOnTheClipboardForOtherPrograms)
                   "exit 0\n",
               1);
     const std::string log = folder.File("run.log");
-    const std::string command = "timeout 300 " XVFB_RUN_OWN_DISPLAY " -f '" + log +
-                                ".xauth' -s \"-screen 0 1024x768x24\" '" + folder.File("drive.sh") + "' > '" + log +
-                                "' 2>&1";
+    const std::string command = "timeout 300 " + XvfbRunLine(log, "'" + folder.File("drive.sh") + "'");
     int status = RunRetryingXvfbStart(command, log, folder.File("program.log"));
     const std::string output =
         ReadTextFile(log) + ReadTextFile(folder.File("program.log")) + ReadTextFile(folder.File("clip.err"));

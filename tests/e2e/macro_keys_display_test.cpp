@@ -81,10 +81,8 @@ TEST(MacroKeysUnderXvfb, PathUndoKeysAndAMinimisedCut)
     std::fclose(macro);
     const std::string lsan = ProgramLsanOptions();
     const std::string log = folder.File("run.log");
-    const std::string command =
-        "cd '" + folder.path + "' && LSAN_OPTIONS='" + lsan + "' timeout 300 " XVFB_RUN_OWN_DISPLAY " -f '" + log +
-        ".xauth' -s \"-screen 0 1024x768x24\" '" QUMBRA_BINARY "' -Iqumbra.ini \"-D(100,80,0,0,0,-25)\" keys.mac > '" +
-        log + "' 2>&1";
+    const std::string command = "cd '" + folder.path + "' && LSAN_OPTIONS='" + lsan + "' timeout 300 " +
+                                XvfbRunLine(log, "'" QUMBRA_BINARY "' -Iqumbra.ini \"-D(100,80,0,0,0,-25)\" keys.mac");
     int status = RunRetryingXvfbStart(command, log);
     const std::string output = ReadTextFile(log);
     ASSERT_TRUE(WIFEXITED(status)) << output;

@@ -48,9 +48,7 @@ void CopyDemo(const ScopedTempFolder& folder, const char* settingsTail)
 // Runs command under xvfb-run, again when its display number was taken; returns the status.
 int RunUnderXvfb(const std::string& command, const std::string& log)
 {
-    const std::string line = "timeout 300 " XVFB_RUN_OWN_DISPLAY " -f '" + log +
-                             ".xauth' -s \"-screen 0 1024x768x24\" " + command + " > '" + log + "' 2>&1";
-    return RunRetryingXvfbStart(line, log);
+    return RunRetryingXvfbStart("timeout 300 " + XvfbRunLine(log, command), log);
 }
 
 // What ffprobe reads of the movie's video stream ("key=value" lines).

@@ -62,8 +62,7 @@ TEST(TablesUnderXvfb, OffsetAndWorkCoordinateEditsRewriteOnlyTheirLines)
     std::fclose(f);
     chmod(drive.c_str(), 0755);
     const std::string log = folder.File("run.log");
-    const std::string command = "timeout 300 " XVFB_RUN_OWN_DISPLAY " -f '" + log +
-                                ".xauth' -s \"-screen 0 1024x768x24\" '" + drive + "' > '" + log + "' 2>&1";
+    const std::string command = "timeout 300 " + XvfbRunLine(log, "'" + drive + "'");
     int status = RunRetryingXvfbStart(command, log, folder.File("program.log"));
     const std::string output = ReadTextFile(log) + ReadTextFile(folder.File("program.log"));
     ASSERT_TRUE(WIFEXITED(status)) << output;

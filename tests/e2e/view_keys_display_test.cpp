@@ -73,9 +73,7 @@ TEST(ViewKeysUnderXvfb, ScreenshotKeyWritesTmpPngOrTheNextFreeName)
             "kill $p; wait $p\n"
             "exit 0\n");
     const std::string log = folder.File("run.log");
-    const std::string command = "timeout 300 " XVFB_RUN_OWN_DISPLAY " -f '" + log +
-                                ".xauth' -s \"-screen 0 1024x768x24\" '" + folder.File("drive.sh") + "' > '" + log +
-                                "' 2>&1";
+    const std::string command = "timeout 300 " + XvfbRunLine(log, "'" + folder.File("drive.sh") + "'");
     int status = RunRetryingXvfbStart(command, log, folder.File("program.log"));
     const std::string output = ReadTextFile(log) + ReadTextFile(folder.File("program.log"));
     ASSERT_TRUE(WIFEXITED(status)) << output;
@@ -121,9 +119,7 @@ TEST(ViewKeysUnderXvfb, CStepsBackOverARun)
             "kill $p; wait $p\n"
             "exit 0\n");
     const std::string log = folder.File("run.log");
-    const std::string command = "timeout 400 " XVFB_RUN_OWN_DISPLAY " -f '" + log +
-                                ".xauth' -s \"-screen 0 1024x768x24\" '" + folder.File("drive.sh") + "' > '" + log +
-                                "' 2>&1";
+    const std::string command = "timeout 400 " + XvfbRunLine(log, "'" + folder.File("drive.sh") + "'");
     int status = RunRetryingXvfbStart(command, log, folder.File("program.log"));
     const std::string output = ReadTextFile(log) + ReadTextFile(folder.File("program.log"));
     ASSERT_TRUE(WIFEXITED(status)) << output;
