@@ -14,6 +14,7 @@
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_profile.h"
+#include "nc/block_end_position.h"
 #include "nc/block_interpreter.h"
 #include "nc/block_state.h"
 #include "nc/canned_cycles.h"
@@ -687,9 +688,8 @@ void ReadAndDeliverLine()
     if (moves) g_MoveChanged = 1;
 }
 
-}  // namespace
-
-void FetchNextMotion()
+// One motion out of the queues or the next NC line into the interpreter's state.
+void DeliverNextMotion()
 {
     if (g_ToolChangeRouteSteps > 0) {
         NextToolChangeRouteStep();
@@ -712,6 +712,65 @@ void FetchNextMotion()
     } else {
         ReadAndDeliverLine();
     }
+}
+
+}  // namespace
+
+void ReadBlockMotion(NcMotion* motion)
+{
+    motion->kind = g_MotionKind;
+    const int arc = g_MotionKind == MOTION_ARC_CW || g_MotionKind == MOTION_ARC_CCW;
+    for (int a = 0; a < 3; ++a) {
+        motion->start[a] = g_NcMoveStart.axis[a];
+        motion->end[a] = g_NcMoveEnd.axis[a];
+        motion->centre[a] = arc ? g_MoveArcCentre[a] : 0.0;
+        motion->arcStartDirection[a] = g_ArcStartDirection[a];
+        motion->toolAxisChange[a] = g_ToolAxisChange[a];
+    }
+    for (int r = 0; r < 2; ++r) {
+        motion->rotaryStart[r] = g_NcMoveStart.axis[AXIS_ROTARY1 + r];
+        motion->rotary[r] = g_NcMoveEnd.axis[AXIS_ROTARY1 + r];
+    }
+    motion->plane = g_PlaneCode;
+    motion->planeAxes[0] = g_PlaneAxis1;
+    motion->planeAxes[1] = g_PlaneAxis2;
+    motion->planeAxes[2] = g_PlaneNormalAxis;
+    motion->feed = g_FeedValues[0];
+    motion->sweep = g_FeedValues[1];
+    motion->line = g_BlockLineNumber;
+    motion->tool = g_SpindleToolNumber;
+    motion->last = g_NcRunState >= NC_RUN_FINISHED || g_NcAlarmCode != 0;
+    motion->alarm = g_NcAlarmCode;
+    motion->code = g_LastGCode;
+    motion->arcLength = g_ArcLength;
+    motion->arcStartRadius = g_ArcStartRadius;
+    motion->arcEndRadius = g_ArcEndRadius;
+    motion->targetChanged = g_MoveChanged;
+    motion->machineCoordinates = g_MachineCoordinateBlock;
+    motion->referencePhase = g_ReferenceReturnPhase;
+    motion->toolCentreMode = g_ToolCentreMode;
+    motion->planeRotationAngle = g_PlaneRotationAngle;
+    motion->secondRotationAngle = g_SecondRotationAngle;
+    motion->programStarted = g_ProgramStarted;
+    motion->eorBlock = g_EorBlock;
+    motion->cannedCycle = g_CannedCycleCode;
+    motion->wireTaperMode = g_WireTaperMode;
+    motion->rotaryLocked[0] = g_Rotary1Locked;
+    motion->rotaryLocked[1] = g_Rotary2Locked;
+    motion->commandedTool = g_CommandedToolNumber;
+    motion->routeSteps = g_ToolChangeRouteSteps;
+}
+
+void FetchNextMotion(NcMotion* motion)
+{
+    DeliverNextMotion();
+    ReadBlockMotion(motion);
+}
+
+void FinishBlockMotion(NcMotion* motion)
+{
+    FinishBlockPosition();
+    ReadBlockMotion(motion);
 }
 
 int OpenNcInput()

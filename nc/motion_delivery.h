@@ -4,13 +4,14 @@
 // lags one block behind the line read. The block snapshots keep the state of the blocks handed out.
 //
 // Driver protocol: IndexNcFile (program run from memory), ResetInterpreterState, open the NC file (or
-// start the reader plug-in: OpenNcInput), then while g_NcRunState is below 2: FetchNextMotion,
-// FinishBlockPosition and the move from g_NcMoveStart to g_NcMoveEnd with g_MotionKind. The simulation
+// start the reader plug-in: OpenNcInput), then while g_NcRunState is below 2: FetchNextMotion into the driver's record,
+// FinishBlockMotion and the move from its start to its end with its kind. The simulation
 // thread and the tool path display take each block through the block step (simulation/block_step.h);
-// nc/nc_motion.h hands the motions out as plain records for the tests.
+// FetchNcMotion (nc/nc_motion.h) hands the same records out for the tests.
 #pragma once
 #include "machine_setup/machine/axis_position.h"
 #include "nc/interpreter_state.h"  // g_CycleRapidInHole
+#include "nc/nc_motion.h"
 
 constexpr int SNAPSHOT_VALUE_COUNT = 23;
 
@@ -45,8 +46,15 @@ extern int g_CompensationOuterCorner;
 // 1 while the NC data check drives the interpreter: no rapid is split and no gouge is listed.
 extern int g_DataCheckRunning;
 
-// Produces at most one motion (see the protocol above).
-void FetchNextMotion();
+// Produces at most one motion (see the protocol above) and reads the block into *motion, the
+// caller's record (nc/nc_motion.h): what the drivers move is what it holds.
+void FetchNextMotion(NcMotion* motion);
+// The end-of-block step (FinishBlockPosition) and the block read again into *motion: the move's start,
+// end, arc centre and arc vectors in the frame of the move, and its kind (a mirror reverses arcs).
+void FinishBlockMotion(NcMotion* motion);
+// The block the interpreter holds, read into *motion as FetchNextMotion does: for a driver that put a
+// move in place without fetching it (the move tests).
+void ReadBlockMotion(NcMotion* motion);
 // Reads and interprets lines until a block moves in X, Y or Z or is an arc; 0 at once when the reader
 // has no line, else 1.
 int ReadUntilMotion();

@@ -187,15 +187,15 @@ void ApplyPendingLengthShift()
 
 // The block end and the machine position of the motion; the rotary radii of the position before it
 // become the previous radii.
-void FinishCheckMotion(double* previousRadii, double* radii)
+void FinishCheckMotion(NcMotion* motion, double* previousRadii, double* radii)
 {
     if (g_CoordinateShiftState == 2) g_CoordinateShiftState = 0;
-    FinishBlockPosition();
-    if (g_MotionKind == MOTION_NURBS_SPAN) TransformNurbsControlPoints();
+    FinishBlockMotion(motion);
+    if (motion->kind == MOTION_NURBS_SPAN) TransformNurbsControlPoints();
     if (g_SubprogramDepth == 0) UpdateProgress(0);
     g_ControlPoint = g_NcMoveEnd;
     // The leg to a reference point is a machine move: the axes it names stand at the reference point.
-    if (g_ReferenceReturnPhase == 2) {
+    if (motion->referencePhase == 2) {
         for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
             if (g_ReturnIntermediateGiven[a]) g_MachinePosition.axis[a] = g_MachineAxisWords.axis[a];
         }
@@ -321,9 +321,10 @@ void RunCheckLoop()
     double previousRadii[2] = {0.0, 0.0};
     double radii[2] = {0.0, 0.0};
     ComputeToolAxisOfPosition(&g_MachinePosition, radii);
+    NcMotion motion = {};
     while (g_NcRunState < NC_RUN_FINISHED) {
-        FetchNextMotion();
-        if (g_NcAlarmCode != 0) break;
+        FetchNextMotion(&motion);
+        if (motion.alarm != 0) break;
         if (g_SpindleSpeedWord > g_CheckMaxSpindleSpeed) g_CheckMaxSpindleSpeed = g_SpindleSpeedWord;
         HandleToolWord();
         if (IsFrameSettingBlock()) continue;
@@ -331,14 +332,14 @@ void RunCheckLoop()
             ApplyPendingLengthShift();
             continue;
         }
-        FinishCheckMotion(previousRadii, radii);
+        FinishCheckMotion(&motion, previousRadii, radii);
         if (g_NcAlarmCode != 0) break;
         if (g_DwellBlock) {
             AddDwell(g_CycleDwell);
             continue;
         }
         MarkUsage();
-        const int kind = g_MotionKind;
+        const int kind = motion.kind;
         if (IsFeedKind(kind)) {
             if (kind == MOTION_LINEAR) {
                 double sum = 0.0;

@@ -23,6 +23,7 @@
 #include "nc/block_end_position.h"
 #include "nc/block_tool_change.h"
 #include "nc/interpreter_state.h"
+#include "nc/motion_delivery.h"
 #include "nc/nurbs.h"
 #include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
@@ -104,14 +105,14 @@ int TurnRotaryAxesToZero()
 
 // Tool-centre control switched on: the move starts at the control point with the tool length applied
 // along the tool axis, and the rotary angles shown start from zero.
-void StartToolCentreControl()
+void StartToolCentreControl(const NcMotion& motion)
 {
     g_RotaryDisplayAngles[0] = g_RotaryDisplayAngles[1] = 0.0;
     ApplyToolLengthCorrection(g_ToolTipPoint, g_ToolAxisVector);
     for (int a = 0; a < 3; ++a) g_NcMoveStart.axis[a] = g_ControlPoint.axis[a];
     if (!IsFrameMinimised()) DrawAxisLabelColumn();
     g_ToolCentreOn = 0;
-    if (!g_MoveChanged) g_NcMoveEnd = g_NcTargetPosition = g_NcMoveStart;
+    if (!motion.targetChanged) g_NcMoveEnd = g_NcTargetPosition = g_NcMoveStart;
 }
 
 int IsRotationCancelCode(int code)
@@ -163,15 +164,16 @@ void InterpolateProgramPoint(const MovePlan& p, int k)
         }
         return;
     }
-    if (IsArc(g_MotionKind)) {
+    const NcMotion& m = *p.motion;
+    if (IsArc(m.kind)) {
         const double t = static_cast<double>(k) / p.n;
-        const double r = (1.0 - t) * g_ArcStartRadius + t * g_ArcEndRadius;
+        const double r = (1.0 - t) * m.arcStartRadius + t * m.arcEndRadius;
         const double angle = k * p.angleStep;
         const double c = std::cos(angle), s = std::sin(angle);
-        const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2, an = g_PlaneNormalAxis;
-        const double* u = g_ArcStartDirection;
-        g_ControlPoint.axis[a1] = g_MoveArcCentre[a1] + r * (u[a1] * c - u[a2] * s);
-        g_ControlPoint.axis[a2] = g_MoveArcCentre[a2] + r * (u[a2] * c + u[a1] * s);
+        const int a1 = m.planeAxes[0], a2 = m.planeAxes[1], an = m.planeAxes[2];
+        const double* u = m.arcStartDirection;
+        g_ControlPoint.axis[a1] = m.centre[a1] + r * (u[a1] * c - u[a2] * s);
+        g_ControlPoint.axis[a2] = m.centre[a2] + r * (u[a2] * c + u[a1] * s);
         g_ControlPoint.axis[an] = p.start.axis[an] + k * p.increments[an];
     } else {
         for (int a = 0; a < 3; ++a) g_ControlPoint.axis[a] = p.start.axis[a] + k * p.increments[a];
@@ -199,7 +201,7 @@ void InterpolateMachinePoint(const MovePlan& p, int k)
 
 }  // namespace
 
-int BlockChangesTool() { return g_CommandedToolNumber >= 0 && g_ToolChangeRouteSteps <= 0; }
+int BlockChangesTool(const NcMotion& motion) { return motion.commandedTool >= 0 && motion.routeSteps <= 0; }
 
 namespace {
 
@@ -212,9 +214,9 @@ namespace {
 // snapshot of the step that ends, a tool the tool table refuses and the step's tool. Tool 0 empties the
 // spindle: no tool cuts, the heads are checked where the spindle nose is. Returns 1 when a tool went
 // into the spindle (or the spindle was emptied).
-int ChangeBlockTool(int driver)
+int ChangeBlockTool(int driver, const NcMotion& motion)
 {
-    if (!BlockChangesTool()) return 0;
+    if (!BlockChangesTool(motion)) return 0;
     const int run = driver == BLOCK_DRIVER_RUN;
     const int kind = BlockToolChangeKind();  // the data check's rule too (nc/block_tool_change.h)
     if (kind == TOOL_CHANGE_PRESELECT) {
@@ -251,9 +253,9 @@ int ChangeBlockTool(int driver)
 // coordinate shifts, tool centre control switched on or off, polar and cylindrical switches, plane
 // codes; every other block's end position (FinishBlockPosition), with a mounted set's change of place.
 // Returns 1 when the block goes on to its move, 0 when it moves nothing.
-int SettleBlockBeforeMove()
+int SettleBlockBeforeMove(NcMotion* motion)
 {
-    const int code = g_LastGCode;
+    const int code = motion->code;
     if (code == GCODE_COORDINATE_SETTING) {
         g_NcMoveStart = g_ControlPoint;
         UpdateCurrentMachinePosition();
@@ -285,13 +287,13 @@ int SettleBlockBeforeMove()
             RederiveAfterRotationCancel();
             return g_PlaneResetTurn ? TurnRotaryAxesToZero() : 0;
         }
-        FinishBlockPosition();
+        FinishBlockMotion(motion);
     } else {
-        FinishBlockPosition();
+        FinishBlockMotion(motion);
         if (g_ToolChangeInProgress) {
             const int s = g_SpindleToolNumber, p = g_PreviousTool;
             if (s >= 0 && s < TOOL_LAYOUT_SLOTS && p >= 0 && p < TOOL_LAYOUT_SLOTS) {
-                g_MotionKind = MOTION_RAPID;
+                g_MotionKind = motion->kind = MOTION_RAPID;
                 for (int a = 0; a < 3; ++a) {
                     g_NcMoveStart.axis[a] += g_ToolLayoutPositions[s][a] - g_ToolLayoutPositions[p][a];
                 }
@@ -299,8 +301,8 @@ int SettleBlockBeforeMove()
         }
     }
     if (g_ToolCentreOn == 1) {
-        StartToolCentreControl();
-        if (!g_MoveChanged) return 0;
+        StartToolCentreControl(*motion);
+        if (!motion->targetChanged) return 0;
     } else if (g_ToolCentreOn == 2) {
         if (!IsFrameMinimised()) DrawAxisLabelColumn();
         g_ToolCentreOn = 0;
@@ -311,8 +313,8 @@ int SettleBlockBeforeMove()
         return 0;
     }
     // A plane code written last in a block with axis words still moves the tool there.
-    if (!g_MoveChanged && (g_PolarInterpolationOn || g_CylindricalInterpolationOn || code == GCODE_PLANE_XY ||
-                           code == GCODE_PLANE_ZX || code == GCODE_PLANE_YZ)) {
+    if (!motion->targetChanged && (g_PolarInterpolationOn || g_CylindricalInterpolationOn || code == GCODE_PLANE_XY ||
+                                   code == GCODE_PLANE_ZX || code == GCODE_PLANE_YZ)) {
         return 0;
     }
     return 1;
@@ -320,9 +322,9 @@ int SettleBlockBeforeMove()
 
 }  // namespace
 
-int IsPlainMoveBlock()
+int IsPlainMoveBlock(const NcMotion& motion)
 {
-    const int code = g_LastGCode;
+    const int code = motion.code;
     if (code == GCODE_COORDINATE_SETTING || code == GCODE_ROTATION || code == GCODE_OSP_ROTATION_ABOUT_Y ||
         code == GCODE_OSP_HEAD_MODE_CANCEL || code == GCODE_PLANE_XY || code == GCODE_PLANE_ZX ||
         code == GCODE_PLANE_YZ || IsRotationCancelCode(code) || IsBlockWithoutMove()) {
@@ -423,9 +425,9 @@ namespace {
 // to the plane's tool axis and the block's move goes on to that point (delta is planned anew); in the
 // other dialects the block ends here. Returns 1 when the block ends (next block), 0 when its move goes
 // on.
-int SettleTiltedPlaneBlock(AxisPosition* delta)
+int SettleTiltedPlaneBlock(NcMotion* motion, AxisPosition* delta)
 {
-    const int code = g_LastGCode;
+    const int code = motion->code;
     const int siemens = g_DialectSiemens != 0;
     const int keywordDialect = siemens || g_DialectHeidenhain;
     AxisPosition position = g_MachinePosition;
@@ -457,7 +459,7 @@ int SettleTiltedPlaneBlock(AxisPosition* delta)
         g_NcMoveEnd = g_ControlPoint;
         if (g_ToolLengthCompOn && g_ToolCentreMode == 0) g_NcMoveEnd.axis[toolAxis] += g_ToolLengthOffset;
     } else if (code == GCODE_TILTED_PLANE) {
-        FinishBlockPosition();
+        FinishBlockMotion(motion);
     }
     PlanFromMachinePosition();
     if (!keywordDialect) {
@@ -479,15 +481,17 @@ int SettleTiltedPlaneBlock(AxisPosition* delta)
     // The linear part goes to the new end, so that the last sub-step does not jump.
     for (int a = 0; a < 3; ++a) delta->axis[a] = g_NcMoveEnd.axis[a] - g_NcMoveStart.axis[a];
     g_MoveDelta = *delta;
-    return g_MoveChanged ? 0 : 1;
+    return motion->targetChanged ? 0 : 1;
 }
 
 }  // namespace
 
-int PlanBlockMove(int driver, MovePlan* p)
+int PlanBlockMove(int driver, NcMotion* motion, MovePlan* p)
 {
-    const int kind = g_MotionKind;
-    const int code = g_LastGCode;
+    const NcMotion& m = *motion;
+    p->motion = motion;
+    const int kind = m.kind;
+    const int code = m.code;
     AxisPosition start = g_NcMoveStart;
     for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) start.axis[a] = RotaryMoveStart(a);
     AxisPosition delta;
@@ -495,16 +499,16 @@ int PlanBlockMove(int driver, MovePlan* p)
     ComputeRouteDelta(&g_NcMoveStart, &g_NcMoveEnd, &delta);
     g_MoveDelta = delta;
     const double spindleAxisDelta = g_SpindleAxisPosition - g_SpindleAxisPrevious;
-    const int referencePhase2 = g_ReferenceReturnPhase == 2;
-    const int machineMove = g_MachineCoordinateBlock || code == GCODE_TOOL_AXIS_CONTROL ||
+    const int referencePhase2 = m.referencePhase == 2;
+    const int machineMove = m.machineCoordinates || code == GCODE_TOOL_AXIS_CONTROL ||
                             code == GCODE_TOOL_AXIS_CONTROL_TIP_KEPT || referencePhase2;
-    if ((code == GCODE_TILTED_PLANE || code == GCODE_ROTARY_FOLLOW) && SettleTiltedPlaneBlock(&delta)) {
+    if ((code == GCODE_TILTED_PLANE || code == GCODE_ROTARY_FOLLOW) && SettleTiltedPlaneBlock(motion, &delta)) {
         return BLOCK_STEP_DROPPED;
     }
 
     // Blocks that move nothing are dropped.
-    if (!g_RotaryFollowState && !g_RotaryFollowMode && !g_MachineCoordinateBlock) {
-        const int tiltChange = g_WireTaperMode != 0 && (g_ToolAxisChange[0] != 0.0 || g_ToolAxisChange[1] != 0.0);
+    if (!g_RotaryFollowState && !g_RotaryFollowMode && !m.machineCoordinates) {
+        const int tiltChange = m.wireTaperMode != 0 && (m.toolAxisChange[0] != 0.0 || m.toolAxisChange[1] != 0.0);
         if (code != GCODE_TOOL_AXIS_CONTROL && code != GCODE_TOOL_AXIS_CONTROL_TIP_KEPT && !referencePhase2 &&
             !IsArc(kind) && kind != MOTION_NURBS_SPAN && delta.axis[0] == 0.0 && delta.axis[1] == 0.0 &&
             delta.axis[2] == 0.0 && delta.axis[3] == 0.0 && delta.axis[4] == 0.0 && !tiltChange) {
@@ -512,13 +516,13 @@ int PlanBlockMove(int driver, MovePlan* p)
         }
     } else if (g_RotaryFollowMode) {
         const int linearDelta = delta.axis[0] != 0.0 || delta.axis[1] != 0.0 || delta.axis[2] != 0.0;
-        if (!g_MoveChanged && code != GCODE_TOOL_AXIS_CONTROL && code != GCODE_TOOL_AXIS_CONTROL_TIP_KEPT &&
-            !(IsArc(kind) && g_ArcLength > 0.0) && !referencePhase2 &&
-            (g_CannedCycleCode == GCODE_CYCLE_CANCEL || !linearDelta)) {
+        if (!m.targetChanged && code != GCODE_TOOL_AXIS_CONTROL && code != GCODE_TOOL_AXIS_CONTROL_TIP_KEPT &&
+            !(IsArc(kind) && m.arcLength > 0.0) && !referencePhase2 &&
+            (m.cannedCycle == GCODE_CYCLE_CANCEL || !linearDelta)) {
             return BLOCK_STEP_DROPPED;
         }
     }
-    if (IsArc(kind) && !(g_ArcLength > 0.0)) return BLOCK_STEP_DROPPED;
+    if (IsArc(kind) && !(m.arcLength > 0.0)) return BLOCK_STEP_DROPPED;
 
     // The control point of the move end.
     p->end = g_NcMoveEnd;
@@ -533,28 +537,27 @@ int PlanBlockMove(int driver, MovePlan* p)
     g_ControlPoint.axis[4] = p->end.axis[4];
 
     // Locked rotary axes commanded to turn.
-    if (g_ToolChangeRouteSteps <= 0) {
-        if (g_Rotary1Locked && delta.axis[AXIS_ROTARY1] != 0.0) g_NcAlarmCode = NC_ALARM_ROTARY1_LOCKED;
-        if (g_Rotary2Locked && delta.axis[AXIS_ROTARY2] != 0.0) g_NcAlarmCode = NC_ALARM_ROTARY2_LOCKED;
+    if (m.routeSteps <= 0) {
+        if (m.rotaryLocked[0] && delta.axis[AXIS_ROTARY1] != 0.0) g_NcAlarmCode = NC_ALARM_ROTARY1_LOCKED;
+        if (m.rotaryLocked[1] && delta.axis[AXIS_ROTARY2] != 0.0) g_NcAlarmCode = NC_ALARM_ROTARY2_LOCKED;
     }
     if (g_NcAlarmCode > 0) {
         g_RunEnded = 1;
         return BLOCK_STEP_END_RUN;
     }
     const int run = driver == BLOCK_DRIVER_RUN;
-    if (run)
-        g_RapidCheckActive = g_InterferenceCheck >= 1 && (kind == MOTION_RAPID || g_FeedValues[0] >= g_RapidFeedrate);
+    if (run) g_RapidCheckActive = g_InterferenceCheck >= 1 && (kind == MOTION_RAPID || m.feed >= g_RapidFeedrate);
     if (kind == MOTION_NURBS_SPAN) return BLOCK_STEP_NURBS;
     if (kind == MOTION_RAPID && g_IgnoreG00) return BLOCK_STEP_DROPPED;
 
     double length;
     if (IsArc(kind)) {
-        const double h = delta.axis[g_PlaneNormalAxis];
-        length = std::sqrt(g_ArcLength * g_ArcLength + h * h);
+        const double h = delta.axis[m.planeAxes[2]];
+        length = std::sqrt(m.arcLength * m.arcLength + h * h);
     } else {
         length = MeasureStraightMoveLength(&delta, g_PrevRotaryRadii, g_RotaryRadii);
     }
-    const int wireTilt = g_WireTaperMode && (g_ToolAxisChange[0] != 0.0 || g_ToolAxisChange[1] != 0.0);
+    const int wireTilt = m.wireTaperMode && (m.toolAxisChange[0] != 0.0 || m.toolAxisChange[1] != 0.0);
     if (!(length >= g_LengthInputTolerance) && !wireTilt && !g_RotaryFollowState && !g_RotaryFollowMode &&
         !machineMove) {
         return BLOCK_STEP_DROPPED;
@@ -575,18 +578,18 @@ int PlanBlockMove(int driver, MovePlan* p)
     g_StepLength = length / p->n;
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) p->increments[a] = delta.axis[a] / p->n;
     if (IsArc(kind) && !machineMove) {
-        p->angleStep = g_FeedValues[1] / p->n;
+        p->angleStep = m.sweep / p->n;
         if (kind == MOTION_ARC_CW) p->angleStep = -p->angleStep;
     }
     p->spindleAxisStep = spindleAxisDelta / p->n;
     p->toolAxisFrame = 0;
     p->frameAngleStep = 0.0;
     p->direction[0] = p->direction[1] = p->direction[2] = 0.0;
-    if (g_ToolCentreMode == 2 && !machineMove &&
-        (g_TclVectorInterpolation || g_SecondRotationAngle != 0.0 || g_PlaneRotationAngle != 0.0)) {
+    if (m.toolCentreMode == 2 && !machineMove &&
+        (g_TclVectorInterpolation || m.secondRotationAngle != 0.0 || m.planeRotationAngle != 0.0)) {
         p->toolAxisFrame = 1;
-        for (int a = 0; a < 3; ++a) g_StepAxisIncrements[a] = g_ToolAxisChange[a] / p->n;
-        p->frameAngleStep = (g_PlaneRotationAngle - g_SecondRotationAngle) / p->n;
+        for (int a = 0; a < 3; ++a) g_StepAxisIncrements[a] = m.toolAxisChange[a] / p->n;
+        p->frameAngleStep = (m.planeRotationAngle - m.secondRotationAngle) / p->n;
         if (!IsArc(kind) && (delta.axis[AXIS_X] != 0.0 || delta.axis[AXIS_Y] != 0.0)) {
             const double* d = delta.axis;
             const double size = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
@@ -597,16 +600,17 @@ int PlanBlockMove(int driver, MovePlan* p)
     if (run) {
         StoreRunFlag(g_RealCutDisplayMove,
                      (g_RealRotation && (delta.axis[3] != 0.0 || delta.axis[4] != 0.0)) ||
-                         (g_RealRapid && kind == MOTION_RAPID && g_CannedCycleCode == GCODE_CYCLE_CANCEL));
+                         (g_RealRapid && kind == MOTION_RAPID && m.cannedCycle == GCODE_CYCLE_CANCEL));
     }
     return BLOCK_STEP_MOVE;
 }
 
-int TakeBlockStep(int driver, MovePlan* plan)
+int TakeBlockStep(int driver, NcMotion* motion, MovePlan* plan)
 {
-    plan->toolLoaded = ChangeBlockTool(driver);
-    if (!SettleBlockBeforeMove()) return BLOCK_STEP_SETTLED;
-    return PlanBlockMove(driver, plan);
+    plan->motion = motion;
+    plan->toolLoaded = ChangeBlockTool(driver, *motion);
+    if (!SettleBlockBeforeMove(motion)) return BLOCK_STEP_SETTLED;
+    return PlanBlockMove(driver, motion, plan);
 }
 
 void ComputeStepPosition(const MovePlan& plan, int k)

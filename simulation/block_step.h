@@ -15,6 +15,7 @@
 // position's program-wide values.
 #pragma once
 #include "machine_setup/machine/axis_position.h"
+#include "nc/nc_motion.h"
 
 // Who takes the step: the run, or the path drawing (without the run's own work, see above).
 enum BlockDriver { BLOCK_DRIVER_RUN = 0, BLOCK_DRIVER_PATH = 1 };
@@ -32,11 +33,12 @@ enum BlockStepOutcome {
 
 // A move planned into sub-steps.
 struct MovePlan {
-    int toolLoaded;        // 1 when the block's tool change put a tool into the spindle
-    int n;                 // sub-steps
-    int machineMove;       // planned in machine coordinates
-    double increments[5];  // per sub-step: X, Y, Z (program or machine), rotary 1, rotary 2
-    double angleStep;      // arcs: sweep per sub-step (radians, negative clockwise)
+    const NcMotion* motion;  // the block the move comes from (the driver's record)
+    int toolLoaded;          // 1 when the block's tool change put a tool into the spindle
+    int n;                   // sub-steps
+    int machineMove;         // planned in machine coordinates
+    double increments[5];    // per sub-step: X, Y, Z (program or machine), rotary 1, rotary 2
+    double angleStep;        // arcs: sweep per sub-step (radians, negative clockwise)
     double spindleAxisStep;
     AxisPosition start;     // program start (or machine start of a machine-coordinate move)
     AxisPosition end;       // the control point of the move end (program moves)
@@ -45,21 +47,22 @@ struct MovePlan {
     double direction[3];    // its unit path direction of a straight move (none: zero)
 };
 
-// The step for a block of the program (the program has started and the block is not the EOR line):
-// the tool change, the settling before the move and the planning (PlanBlockMove). Returns a
-// BlockStepOutcome; *plan is filled for BLOCK_STEP_MOVE.
-int TakeBlockStep(int driver, MovePlan* plan);
+// The step for the block in *motion, the record FetchNextMotion filled (the program has started and
+// the block is not the EOR line): the tool change, the settling before the move (with the block end,
+// FinishBlockMotion, which renews the record) and the planning (PlanBlockMove). Returns a
+// BlockStepOutcome; *plan is filled for BLOCK_STEP_MOVE and points to *motion, which must outlive it.
+int TakeBlockStep(int driver, NcMotion* motion, MovePlan* plan);
 
 // Whether the block changes or pre-selects a tool: a T word, and no tool-change route steps pending.
-int BlockChangesTool();
+int BlockChangesTool(const NcMotion& motion);
 // Whether the block just fetched is settled before its move by nothing but its end position (no
 // coordinate, plane, rotation, tool-centre, polar or cylindrical change, no tool change under way).
-int IsPlainMoveBlock();
-// Plans the move from g_NcMoveStart to g_NcMoveEnd with g_MotionKind: its rotary route, the blocks
+int IsPlainMoveBlock(const NcMotion& motion);
+// Plans the move of the block in *motion from g_NcMoveStart to g_NcMoveEnd: its rotary route, the blocks
 // that move nothing dropped, the control point of its end, locked rotary axes, its length and
 // sub-steps (g_StepLength, g_MoveDelta). Returns BLOCK_STEP_DROPPED, _MOVE, _NURBS or _END_RUN. The run
 // also sets its rapid check and real-cut display for the move.
-int PlanBlockMove(int driver, MovePlan* plan);
+int PlanBlockMove(int driver, NcMotion* motion, MovePlan* plan);
 
 // Sub-step k (1..n) of a planned move into g_ControlPoint (and g_ZTurnAngle), the machine position,
 // the tool tip and axis; the machine's rotary angles in their axis range as the control point's (a

@@ -188,7 +188,8 @@ void PlaceStep(const MovePlan& plan, int k)
 int CanCutStepsAhead(const MovePlan& plan)
 {
     if (plan.n < 2 || g_CutStepsAhead < 2 || plan.machineMove || plan.toolAxisFrame) return 0;
-    if (g_ToolCentreMode != 0 || g_ReferenceReturnPhase == 2 || g_RotaryFollowState == 1) return 0;
+    const NcMotion& motion = *plan.motion;
+    if (motion.toolCentreMode != 0 || motion.referencePhase == 2 || g_RotaryFollowState == 1) return 0;
     if (RotatingWork() || SpindleCutsWithMountedSet() || g_RapidCheckActive) return 0;
     if (LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || LoadRunFlag(g_RealCutDisplayMove)) return 0;
     if (g_SpindleCheck > CHECK_IGNORE && IsSpindleOutOfRange()) return 0;
@@ -508,11 +509,11 @@ int PassTakesMove()
     return s_Pass.count == 0 || (SameKernelState(s_Pass.kernel, CaptureKernelState()) && !ToolHasCuttingLimit());
 }
 
-// Whether the sub-steps of a NURBS block may be cut ahead of their checks (as CanCutStepsAhead for a
-// plain move; the holder and head checks do not run in a NURBS block).
-int CanCutNurbsAhead()
+// Whether the sub-steps of the NURBS block in motion may be cut ahead of their checks (as
+// CanCutStepsAhead for a plain move; the holder and head checks do not run in a NURBS block).
+int CanCutNurbsAhead(const NcMotion& motion)
 {
-    if (g_CutStepsAhead < 2 || g_ToolCentreMode != 0 || g_ReferenceReturnPhase == 2 || g_RotaryFollowState == 1) {
+    if (g_CutStepsAhead < 2 || motion.toolCentreMode != 0 || motion.referencePhase == 2 || g_RotaryFollowState == 1) {
         return 0;
     }
     if (g_RapidCheckActive || LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || LoadRunFlag(g_StopMode) == 2) return 0;
@@ -536,11 +537,11 @@ void PlaceNurbsStep(int j, int i, int m)
 // A NURBS block, span by span: each knot span of length is cut in max(1, ceil(span length / pitch))
 // sub-steps placed at equal parameter steps, the last exactly on the span's end knot. Every span of
 // the curve is run (up to the last control point). Returns a MoveOutcome.
-int RunNurbsBlock()
+int RunNurbsBlock(const NcMotion& motion)
 {
     StoreRunFlag(g_RealCutDisplayMove, 0);
     StoreRunFlag(g_StopBlockPending, 0);
-    const int cutAhead = CanCutNurbsAhead();
+    const int cutAhead = CanCutNurbsAhead(motion);
     if (!cutAhead || !PassTakesMove()) CutAndCheckPass(0);
     WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
     const int skipView = 1;
@@ -616,7 +617,7 @@ int RunNurbsBlock()
 // The move the block step planned (planned: its BlockStepOutcome), with carry as RunMoveInPass.
 int RunMoveSteps(const MovePlan& plan, int planned, int carry)
 {
-    if (planned == BLOCK_STEP_NURBS) return RunNurbsBlock();
+    if (planned == BLOCK_STEP_NURBS) return RunNurbsBlock(*plan.motion);
     g_LastMoveStepCount = planned == BLOCK_STEP_MOVE ? plan.n : 0;
     if (planned == BLOCK_STEP_END_RUN) {
         CutAndCheckPass(0);
@@ -752,8 +753,10 @@ void CheckCuttingLimit()
 
 int RunMove()
 {
+    NcMotion motion;
+    ReadBlockMotion(&motion);
     MovePlan plan;
-    const int planned = PlanBlockMove(BLOCK_DRIVER_RUN, &plan);
+    const int planned = PlanBlockMove(BLOCK_DRIVER_RUN, &motion, &plan);
     return RunMoveSteps(plan, planned, 0);
 }
 

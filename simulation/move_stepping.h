@@ -20,8 +20,9 @@ struct WorkModel;
 // is cut and only the heads are checked.
 void CutAndCheckSubStep(WorkModel* work, int k, int n);
 
-// Plans (PlanBlockMove, simulation/block_step.h) and carries out the move from g_NcMoveStart to
-// g_NcMoveEnd with g_MotionKind. Where nothing that a cut yields can stop the move or be shown
+// Plans (PlanBlockMove, simulation/block_step.h) and carries out the move of the block the interpreter
+// holds (read by ReadBlockMotion: the move tests put it in place themselves), from g_NcMoveStart to
+// g_NcMoveEnd. Where nothing that a cut yields can stop the move or be shown
 // before, up to g_CutStepsAhead sub-steps are cut together by the cutting threads and then taken
 // through their checks one by one; every result is the one of cutting them one by one.
 int RunMove();

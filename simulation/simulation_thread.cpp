@@ -161,16 +161,16 @@ int ShowsCurrentBlock()
 // One pass of the block loop. Sub-steps of earlier moves may wait for their cut (RunMoveInPass):
 // the block is read and interpreted ahead of them, and they are cut and checked before anything
 // else of the block could change what is cut, show something or read their results.
-int RunBlockPass()
+int RunBlockPass(NcMotion* motion)
 {
     int fetched = 0;
     const int stopTestDue = LoadRunFlag(g_PauseRequest) || (LoadRunFlag(g_StopMode) != 0 && IsBetweenBlocks());
     if (!(LoadRunFlag(g_StopBlockPending) || !stopTestDue)) CutWaitingSubSteps();
     if (LoadRunFlag(g_StopBlockPending) || !stopTestDue) {
-        FetchNextMotion();
+        FetchNextMotion(motion);
         fetched = 1;
     } else if (g_ToolChangeRouteSteps >= 1) {
-        NextToolChangeRouteStep();
+        FetchNextMotion(motion);  // the next step of the route
     } else if (ReadNextNcLine()) {
         StoreRunFlag(g_StopBlockPending, 1);
         if (IsProgramStopBlock(g_NcLineBuffer)) {
@@ -179,17 +179,17 @@ int RunBlockPass()
             StoreRunFlag(g_StopAtNextBlock, 0);
             return PASS_NEXT;
         }
-        FetchNextMotion();
+        FetchNextMotion(motion);
         fetched = 1;
     } else if (g_NcRunState < NC_RUN_FINISHED && g_NcAlarmCode == 0) {
         // No line is left: the fetch ends the input (and hands out what the look-ahead still holds).
-        FetchNextMotion();
+        FetchNextMotion(motion);
         fetched = 1;
     }
     if (SubStepsWaitForCut() &&
         (g_NcAlarmCode > 0 || (fetched && ShowsCurrentBlock()) || SubStepsWaitWithOtherKernelValues() ||
          (!IsFrameMinimised() && g_ShowToolPanel && LoadRunFlag(g_RepaintState) == 2) ||
-         (g_ProgramStarted && !g_EorBlock && (BlockChangesTool() || !IsPlainMoveBlock())))) {
+         (motion->programStarted && !motion->eorBlock && (BlockChangesTool(*motion) || !IsPlainMoveBlock(*motion))))) {
         CutWaitingSubSteps();
     }
     if (fetched) {
@@ -201,9 +201,9 @@ int RunBlockPass()
         return PASS_END_RUN;
     }
     if (!IsFrameMinimised() && g_ShowToolPanel && LoadRunFlag(g_RepaintState) == 2) RepaintToolPanel();
-    if (!g_ProgramStarted || g_EorBlock) return PASS_NEXT;
+    if (!motion->programStarted || motion->eorBlock) return PASS_NEXT;
     MovePlan plan;
-    const int step = TakeBlockStep(BLOCK_DRIVER_RUN, &plan);
+    const int step = TakeBlockStep(BLOCK_DRIVER_RUN, motion, &plan);
     if (step == BLOCK_STEP_SETTLED) return PASS_NEXT;
     if (step == BLOCK_STEP_MOVE || step == BLOCK_STEP_NURBS) ++g_RunMoveCount;
     return RunMoveInPass(plan, step) == MOVE_END_RUN ? PASS_END_RUN : PASS_NEXT;
@@ -534,9 +534,11 @@ int RunSimulationThread(void*)
     BeginRunToolUse();
     BeginRun();
     OpenRunMovie();
+    // The run's block: what the interpreter handed out last, as the block step and the cut read it.
+    NcMotion motion = {};
     while (g_NcRunState < NC_RUN_FINISHED) {
         // A cut that ran out of memory ends the run after its block.
-        if (RunBlockPass() == PASS_END_RUN || CutRanOutOfMemory()) break;
+        if (RunBlockPass(&motion) == PASS_END_RUN || CutRanOutOfMemory()) break;
     }
     EndRun();
     EndRunToolUse();

@@ -222,20 +222,22 @@ void DrawNurbsBlock(const PathPen& pen, int visible)
 // block through the run's block step, its moves drawn where the run cuts them.
 void DrawBlocks(PathPen* pen)
 {
+    // The block the interpreter handed out last (the UI thread's own record).
+    NcMotion motion = {};
     while (g_NcRunState < NC_RUN_FINISHED) {
-        FetchNextMotion();
-        if (g_NcAlarmCode > 0) {
+        FetchNextMotion(&motion);
+        if (motion.alarm > 0) {
             g_RunEnded = 1;
             break;
         }
-        if (!g_ProgramStarted || g_EorBlock) continue;
+        if (!motion.programStarted || motion.eorBlock) continue;
         MovePlan plan;
-        const int step = TakeBlockStep(BLOCK_DRIVER_PATH, &plan);
+        const int step = TakeBlockStep(BLOCK_DRIVER_PATH, &motion, &plan);
         if (plan.toolLoaded) s_ToolChanged = 1;
         UpdateNcProgress(0);
         if (step == BLOCK_STEP_END_RUN) break;
         if (step != BLOCK_STEP_MOVE && step != BLOCK_STEP_NURBS) continue;
-        const int rapid = g_MotionKind == MOTION_RAPID;
+        const int rapid = motion.kind == MOTION_RAPID;
         SetStipple(pen, rapid && !g_PathShiftHeld);
         const int visible = PenShowsPath() && !(rapid && g_PathShiftHeld);
         if (step == BLOCK_STEP_NURBS) {
