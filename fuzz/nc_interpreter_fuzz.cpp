@@ -11,6 +11,7 @@
 #include "nc/block_end_position.h"
 #include "nc/block_interpreter.h"
 #include "nc/block_state.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_line_reader.h"
 

@@ -2,6 +2,7 @@
 // table-rotated offsets, coordinate rotation, vector-mode tool axis, arc geometry, coordinate setting
 // (G92, G52, OSP G16), the tilted working plane and the zero-feed alarm.
 #include "nc/block_completion.h"
+#include "nc/interpreter_block_state.h"
 #include "platform/os/angles.h"
 
 #include <cmath>

@@ -3,6 +3,7 @@
 // the rotation and scaling routines shared with the block interpreter.
 #include "nc/block_end_position.h"
 
+#include "nc/interpreter_block_state.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/offset_memories.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "nc/interpreter_block_state.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/modal_values.h"

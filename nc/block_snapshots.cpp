@@ -4,6 +4,7 @@
 
 #include "machine_setup/controller/controller_definition.h"
 #include "nc/block_state.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
 #include "nc/radius_compensation.h"

@@ -6,6 +6,7 @@
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/modal_values.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 
 int g_DWordNumber;

@@ -2,6 +2,7 @@
 // (K, L), R, P and Q by context, D and H offsets, feed (F), O/N/W numbers, spindle speed (S), comments,
 // the wire taper angle and the OSP G127 angle. Table indices taken from a word are range-checked.
 #include "nc/block_words.h"
+#include "nc/interpreter_block_state.h"
 #include "platform/os/angles.h"
 
 #include <cfloat>

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "nc/interpreter_block_state.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/modal_values.h"

@@ -1,6 +1,7 @@
 // Coordinate words: where the value of each axis, rotary, spindle-position, arc-centre and radius word
 // goes, by the block's G code and the modal state. The first context that applies takes the value.
 #include "nc/coordinate_words.h"
+#include "nc/interpreter_block_state.h"
 #include "platform/os/angles.h"
 
 #include <cmath>

@@ -26,6 +26,7 @@
 #include "nc/block_interpreter.h"
 #include "nc/block_state.h"
 #include "nc/gm_codes.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_line_reader.h"
 #include "nc/nc_words.h"

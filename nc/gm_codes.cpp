@@ -16,6 +16,7 @@
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
 #include "nc/block_interpreter.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "machine_setup/machine/inverse_kinematics.h"
 #include "nc/block_state.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "machine_setup/controller/controller_definition.h"
+#include "nc/interpreter_block_state.h"
 #include "platform/ui/repaint_requests.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/controller/offset_memories.h"

@@ -9,6 +9,7 @@
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/simulation_services.h"
 #include "machine_setup/settings/command_line_values.h"
+#include "nc/interpreter_block_state.h"
 #include "platform/ui/repaint_requests.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"

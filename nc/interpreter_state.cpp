@@ -11,6 +11,7 @@
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
+#include "nc/interpreter_block_state.h"
 
 // Reading and run control
 int g_NcRunState;
@@ -107,6 +108,7 @@ double g_ArcStartRadius;
 double g_ArcEndRadius;
 double g_ArcRise;
 double g_ArcLength;
+double g_HeidenhainRadiusDelta = 0;
 int g_ArcMirrorPending = 0;
 double g_ArcCentreWords[3];
 int g_IjkGiven;

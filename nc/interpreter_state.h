@@ -5,7 +5,9 @@
 // every value below is written by that driver's thread. While a run's thread may be cutting, the UI
 // thread reads none of them: the rule and its hand-overs are those of platform/ui/run_flags.h. The last
 // section holds the shell and view values the interpreter reads and the calls through which it asks
-// the shell and the view to follow a run.
+// the shell and the view to follow a run. The values of the block being made that only nc/ reads (the
+// arc geometry and words, the axis-word flag, the tool-axis change) are in nc/interpreter_block_state.h:
+// the drivers read a block from its motion record (nc/nc_motion.h).
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -68,7 +70,6 @@ extern char g_InchInputWord[8];  // "G20", SIEMENS "G70" or "G700", HEIDENHAIN "
 // Reading and run control
 extern int g_NcRunState;              // NcRunState
 extern int g_ProgramStarted;          // 1 once the first end-of-record line was met (lines before are skipped)
-extern int g_EorBlock;                // 1 when the line just fetched is an end-of-record line
 extern int g_NcLineNumber;            // line counter of the main program (alarms, panels, editor jump)
 extern int g_BlockLineNumber;         // block being executed, counted in every level; still during look-ahead
 extern int g_LevelLineNumber;         // line number of the level being read (in-memory sub-programs)
@@ -128,7 +129,6 @@ extern int g_PolarInterpolationState;
 extern int g_CylindricalInterpolationState;       // 1 started, 2 cancel pending
 extern int g_OffsetApplyMode;                     // how the move end gets its offsets (0 normal, 1..3 OSP head mode)
 extern int g_ReferenceReturnKind;                 // of the block: G27 3, G28/G30 1, G29 2, 0 none
-extern int g_MoveChanged;                         // 1 when the block gave an axis word
 extern int g_AxisWordGiven[AXIS_POSITION_COUNT];  // which axes the block gave
 extern int g_LatheCodeState[2];                   // states of the controller's two lathe on / off codes
 extern int g_OspPlaneOrderCode;                   // OSP working-plane order code (313)
@@ -149,7 +149,6 @@ extern int g_LastInterference2Line;  // NC line of the last detailed interferenc
 
 // =====================================================================================================
 // Tool centre point, rotary following and tilted working plane
-extern double g_ToolAxisChange[3];     // its change over the block
 extern double g_TiltedPlaneAngles[3];  // G68.2 I, J, K angles (degrees)
 extern int g_HeidenhainRotaryWord;     // 1 when a HEIDENHAIN block gave a rotary word
 extern int g_PlaneResetTurn;           // 1 in a HEIDENHAIN "PLANE RESET TURN" block: the rotary axes turn to 0
@@ -161,29 +160,6 @@ extern int g_OrientationAngleKind;     // SIEMENS angle form: 0 ORIEULER, 1 ORIR
 extern double g_OspPolarC;       // OSP G137 C value
 extern int g_OspG138Active;      // OSP G138 in force (X not halved)
 extern double g_CylinderRadius;  // G07.1 radius
-
-// =====================================================================================================
-// Arc geometry and arc words
-extern double g_ArcCentre[3];          // centre of the arc (program coordinates)
-extern double g_ArcStartDirection[3];  // unit vector centre -> start in the plane
-extern double g_ArcEndDirection[3];    // unit vector centre -> end
-extern double g_ArcNormal[3];          // unit normal of the arc plane
-extern double g_ArcSideDirection[3];   // normal x start direction
-extern double g_ArcStartRadius;        // start radius; the R word lands here (negative: longer arc)
-extern double g_ArcEndRadius;
-extern double g_ArcRise;             // helical rise along the normal
-extern double g_ArcLength;           // mean radius x sweep
-extern int g_ArcMirrorPending;       // arc direction not yet swapped by the mirror
-extern double g_ArcCentreWords[3];   // I, J, K of the block (cleared per block except HEIDENHAIN)
-extern int g_IjkGiven;               // the block gave I, J or K
-extern int g_ArcRadiusGiven;         // the block gave an arc radius (FANUC family: it wins over I, J, K)
-extern int g_ArcDefinitionKind;      // 1 by I/J/K, 2 by radius
-extern double g_IjkAccumulators[3];  // sums of the incremental arc letters
-extern double g_WireArcWords[3];     // wire machine: upper-guide arc words
-extern int g_WireTaperMode;          // wire machine taper mode
-extern double g_PolarAngle;          // HEIDENHAIN polar angle of the circle centre
-extern double g_PolarEndAngle;       // HEIDENHAIN PA / IPA
-extern double g_PolarRadius;         // HEIDENHAIN PR / IPR
 
 // =====================================================================================================
 // Block values of the block interpreter (cleared at the start of every text block)

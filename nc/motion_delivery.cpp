@@ -18,6 +18,7 @@
 #include "nc/block_interpreter.h"
 #include "nc/block_state.h"
 #include "nc/canned_cycles.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_line_reader.h"
 #include "platform/ui/progress.h"

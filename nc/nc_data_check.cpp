@@ -2,6 +2,7 @@
 // about the same direction are timed as one motion with trapezoidal speed ramps; rapids are timed on
 // their dominant axis. The interpreter itself is driven through motion delivery and the block end.
 #include "nc/nc_data_check.h"
+#include "nc/interpreter_block_state.h"
 #include "platform/os/angles.h"
 
 #include <cmath>

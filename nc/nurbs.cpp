@@ -14,6 +14,7 @@
 #include "machine_setup/machine/modal_values.h"
 #include "nc/block_end_position.h"
 #include "nc/block_state.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_line_reader.h"
 #include "nc/nc_words.h"

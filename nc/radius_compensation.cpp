@@ -8,6 +8,7 @@
 
 #include "machine_setup/controller/controller_definition.h"
 #include "nc/block_state.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_line_reader.h"
 #include "nc/stop_blocks.h"

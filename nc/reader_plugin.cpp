@@ -8,6 +8,7 @@
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/tools/current_tool.h"
 #include "nc/block_state.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/plugin_tool_answer.h"
 #include "platform/ui/repaint_requests.h"

@@ -3,6 +3,7 @@
 // the small text and geometry routines of the dialect keywords. The keyword parsers fill the values
 // these routines read; the block completion calls them.
 #include "nc/tilted_planes.h"
+#include "nc/interpreter_block_state.h"
 #include "platform/os/angles.h"
 
 #include <cctype>

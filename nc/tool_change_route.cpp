@@ -7,6 +7,7 @@
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/tools/tool_table.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 
 void PrepareToolChangeRoute()

@@ -78,7 +78,6 @@ FileTime g_NcExtentsFileTime = {};
 int g_HWordNumber = 0;
 double g_PendingToolLengthShift = 0;
 double g_HeidenhainLengthDelta = 0;
-double g_HeidenhainRadiusDelta = 0;
 int g_MazakHeadOffsetMode = 0;
 int g_PluginToolActive;
 int g_KeepPluginTool = 0;

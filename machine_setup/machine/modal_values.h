@@ -123,7 +123,6 @@ extern FileTime g_NcExtentsFileTime;  // NC file time last indexed; cleared forc
 extern double g_PendingToolLengthShift;  // offset change the drivers have not applied yet
 extern int g_HWordNumber;                // H number in effect
 extern double g_HeidenhainLengthDelta;   // DL of the last HEIDENHAIN tool call
-extern double g_HeidenhainRadiusDelta;   // DR of the last HEIDENHAIN tool call
 extern int g_MazakHeadOffsetMode;
 
 // NC plug-in tool state (the interpreter's plug-in calls write it; the tool selection reads it).

@@ -12,6 +12,7 @@
 #include "machine_setup/machine/forward_kinematics.h"
 #include "nc/block_completion.h"
 #include "nc/block_state.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/reader_plugin.h"
 #include "tests/machine_setup/machine/kinematics_test_support.h"

@@ -9,6 +9,7 @@
 #include "machine_setup/controller/controller_definition.h"
 #include "nc/block_end_position.h"
 #include "nc/block_state.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 
 namespace {

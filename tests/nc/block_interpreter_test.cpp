@@ -13,6 +13,7 @@
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
 #include "nc/block_state.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/nc_words.h"
 #include "nc/interpreter_state.h"
 

@@ -15,6 +15,7 @@
 #include "machine_setup/tools/tool_profile.h"
 #include "nc/block_end_position.h"
 #include "nc/coordinate_words.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc_test_support.h"
 

@@ -15,6 +15,7 @@
 #include "machine_setup/tools/current_tool.h"
 #include "motion_programs.h"
 #include "nc/dialect_keywords.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/nc_words.h"
 #include "nc/tilted_planes.h"
 

@@ -17,6 +17,7 @@
 #include "machine_setup/settings/settings_file.h"
 #include "nc/block_state.h"
 #include "nc/gm_codes.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/unread_text.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "motion_programs.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/motion_delivery.h"
 #include "nc/nc_motion.h"
 #include "nc/stop_blocks.h"

@@ -13,6 +13,7 @@
 #include "machine_setup/settings/work_settings.h"
 #include "machine_setup/tools/tool_table.h"
 #include "nc/block_state.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/tilted_planes.h"
 

@@ -13,6 +13,7 @@
 #include "machine_setup/machine/modal_values.h"
 #include "nc/block_state.h"
 #include "nc/dialect_keywords.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/unread_text.h"
 

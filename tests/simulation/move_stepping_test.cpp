@@ -13,6 +13,7 @@
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/simulation_services.h"
 #include "machine_setup/settings/command_line_values.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "simulation/block_step.h"
 #include "simulation/kernel/cutting.h"

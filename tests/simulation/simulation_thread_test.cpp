@@ -26,6 +26,7 @@
 #include "machine_setup/tools/tool_arrays.h"
 #include "machine_setup/tools/tool_table.h"
 #include "nc/block_end_position.h"
+#include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_data_check.h"
 #include "nc/nc_line_reader.h"
