@@ -10,7 +10,10 @@
 #pragma once
 
 // One motion, in the frame of the move motion delivery hands out (program target plus tool-length or
-// head-tip offset, turned by the coordinate rotations and reflected by the mirror).
+// head-tip offset, turned by the coordinate rotations and reflected by the mirror). After
+// FetchNextMotion alone, start, end and centre are where the last block end left them and the arc
+// vectors are the block's before its block end; FinishBlockMotion gives the move's own. tool is the
+// spindle's when the block was handed out (the block step changes the tool after).
 struct NcMotion {
     int kind;               // MotionKind: 0 rapid, 1 linear, 2 clockwise arc, 3 counter-clockwise arc,
                             // 132 one NURBS span
