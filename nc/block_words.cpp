@@ -33,6 +33,7 @@
 #include "nc/reader_plugin.h"
 #include "nc/stop_blocks.h"
 #include "nc/subprogram_calls.h"
+#include "nc/subprograms.h"
 #include "nc/tool_change_route.h"
 #include "nc/unread_text.h"
 #include "machine_setup/tools/tool_length_reference.h"
@@ -322,16 +323,9 @@ int ReadCallP(int* position, const char* line)
         if (g_RunFromMemory) {
             CallMemorySubprogram(number, nullptr);
         } else {
-            char english[200], japanese[240];
-            std::snprintf(english, sizeof english,
-                          "O%d in this program, which M98 P runs only with RUN TYPE= MEMORY in the controller "
-                          "(M198 P%d calls the file O%d)",
-                          number, number, number);
-            std::snprintf(japanese, sizeof japanese,
-                          "このプログラムの中のO%d(M98 Pはコントローラー定義のRUN TYPE= MEMORYで実行します。"
-                          "M198 P%dはファイルO%dを呼びます)",
-                          number, number, number);
-            RefuseSubprogramCall(english, japanese);
+            char name[32];
+            std::snprintf(name, sizeof name, "O%d", number);
+            RefuseSubprogramCall(SUBPROGRAM_SEARCH_NEEDS_MEMORY, name);
         }
         return WORD_SCAN_ENDS;
     }

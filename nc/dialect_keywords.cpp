@@ -126,8 +126,7 @@ void CallFileNamed(const char* line, int start, int end)
     if (length <= 0) return;
     char name[sizeof g_SubprogramCallNames[0]];
     if (length >= (int)sizeof name) {
-        RefuseSubprogramCall("a file of a name longer than a file name can be",
-                             "ファイル名として長すぎる名前のファイル");
+        RefuseSubprogramCall(SUBPROGRAM_SEARCH_NAME_TOO_LONG, "");
         return;
     }
     std::memcpy(name, line + start, (size_t)length);

@@ -634,11 +634,6 @@ int ReadGWord(int* position, const char* line)
     }
     // A code the dialect does not read: named with the rest of the block, which is not read either
     // (its words are the code's arguments).
-    char key[16];
-    if (decimal > 0)
-        std::snprintf(key, sizeof key, "G%d.%d", written, decimal);
-    else
-        std::snprintf(key, sizeof key, "G%d", written);
-    NoteUnreadGCode(key, line, letter);
+    NoteUnreadGCode(written, decimal, line, letter);
     return WORD_SCAN_ENDS;
 }

@@ -178,20 +178,6 @@ void StartOspG127()
     RedrawAxisLabels();
 }
 
-// Names the work offset code that ends at next ("G54"), which OSP does not take.
-void NameOspWorkOffsetCode(int next, const char* line)
-{
-    int letter = next;
-    while (letter > 0 && line[letter] != 'G') --letter;
-    char key[8];
-    int length = 0;
-    for (int k = letter; k < next && length < (int)sizeof key - 1; ++k) {
-        if (line[k] != ' ' && line[k] != '\t') key[length++] = line[k];
-    }
-    key[length] = '\0';
-    NoteUnreadText(UNREAD_KEYWORD, key, line + letter, next - letter);
-}
-
 // The coordinate codes with an OSP meaning: local rotation, work offset selection by H, rotations (the
 // G68 and G69 texts swapped by the reader), head mode, rotary following. -1 when the code has none.
 int ApplyOspCoordinateCode(int code, int* position, const char* line)
@@ -232,7 +218,7 @@ int ApplyOspCoordinateCode(int code, int* position, const char* line)
     default:
         // OSP selects work offsets by G15 / G16 H: a FANUC work offset code is no selection there.
         if (code < GCODE_WORK_OFFSET_1 || code > GCODE_WORK_OFFSET_6) return -1;
-        NameOspWorkOffsetCode(*position, line);
+        NoteUnreadGCodeWord(code, line, *position);
         break;
     }
     return WORD_SCAN_GOES_ON;

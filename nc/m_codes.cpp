@@ -33,8 +33,7 @@ int ReadFileCallWord(int open, const char* line)
     const int length = (int)(close - (line + open + 1));
     if (length <= 0) return 1;  // no name: no call, the scan ends
     if (length >= (int)sizeof name) {
-        RefuseSubprogramCall("a file of a name longer than a file name can be",
-                             "ファイル名として長すぎる名前のファイル");  // no file can have this name
+        RefuseSubprogramCall(SUBPROGRAM_SEARCH_NAME_TOO_LONG, "");  // no file can have this name
         return 1;
     }
     std::memcpy(name, line + open + 1, (size_t)length);

@@ -20,23 +20,6 @@ namespace {
 
 int IsScanEnd(char c) { return c == '\0' || c == '\n' || c == '\r' || c == ';'; }
 
-// Index of the G letter of the code word that ends at next.
-int CodeLetter(const char* line, int next)
-{
-    int k = next;
-    while (k > 0 && line[k - 1] != 'G') --k;
-    return k > 0 ? k - 1 : 0;
-}
-
-// Index where the block's scan ends (the line end or the comment's ";"), blanks before it left out.
-int BlockTextEnd(const char* line, int from)
-{
-    int k = from;
-    while (!IsScanEnd(line[k])) ++k;
-    while (k > from && IsBlank(line[k - 1])) --k;
-    return k;
-}
-
 // 1 when the words from position to the scan's end are all letters of letters (each with a plain
 // number) or polar words "AP=" and "RP=" with a number (when polar is set).
 int HoldsOnlyWords(const char* line, int position, const char* letters, int polar)
@@ -58,37 +41,13 @@ int HoldsOnlyWords(const char* line, int position, const char* letters, int pola
     }
 }
 
-// The code word from its G letter to next, blanks left out ("G58"), as the key it is named by.
-void CodeKey(const char* line, int letter, int next, char* key, int size)
+// Ends the block's scan at code: when named, the code and the rest of the block are named as not read
+// (once per code). The block's words are none of its target.
+int EndBlockAtCode(int code, int* position, const char* line, int named)
 {
-    int length = 0;
-    for (int k = letter; k < next && length < size - 1; ++k) {
-        if (!IsBlank(line[k])) key[length++] = line[k];
-    }
-    key[length] = '\0';
-}
-
-// Ends the block's scan at the code: when named, the code and the rest of the block are named as not
-// read (once per code). The block's words are none of its target.
-int EndBlockAtCode(int* position, const char* line, int named)
-{
-    const int letter = CodeLetter(line, *position);
-    if (named) {
-        char key[8];
-        CodeKey(line, letter, *position, key, sizeof key);
-        NoteUnreadText(UNREAD_KEYWORD, key, line + letter, BlockTextEnd(line, letter) - letter);
-    }
+    if (named) NoteUnreadGCode(code, -1, line, FindGCodeLetter(line, *position));
     while (!IsScanEnd(line[*position])) ++*position;
     return WORD_SCAN_ENDS;
-}
-
-// Names the code word alone; the rest of its block is read.
-void NameCode(const char* line, int next)
-{
-    const int letter = CodeLetter(line, next);
-    char key[8];
-    CodeKey(line, letter, next, key, sizeof key);
-    NoteUnreadText(UNREAD_KEYWORD, key, line + letter, next - letter);
 }
 
 // The machine's axis letters as a string.
@@ -114,13 +73,13 @@ int ApplySiemensGCode(int code, int decimal, int* position, const char* line)
     case GCODE_SIEMENS_POLE_FROM_LAST_POLE:
         // The pole only serves polar moves (AP=, RP=), which are named where they stand: its block
         // sets it and moves nothing.
-        return EndBlockAtCode(position, line, !HoldsOnlyWords(line, *position, axes, 1));
+        return EndBlockAtCode(code, position, line, !HoldsOnlyWords(line, *position, axes, 1));
     case GCODE_SIEMENS_WORKING_AREA_LOWER:
     case GCODE_SIEMENS_WORKING_AREA_UPPER:
         // A spindle speed limit changes nothing that is cut; a working area limit is not checked.
-        return EndBlockAtCode(position, line, !HoldsOnlyWords(line, *position, "S", 0));
+        return EndBlockAtCode(code, position, line, !HoldsOnlyWords(line, *position, "S", 0));
     case GCODE_SIEMENS_AXIAL_OFFSET:
-    case GCODE_SIEMENS_AXIAL_OFFSET_ADDED: return EndBlockAtCode(position, line, 1);
+    case GCODE_SIEMENS_AXIAL_OFFSET_ADDED: return EndBlockAtCode(code, position, line, 1);
     case GCODE_SIEMENS_MACHINE_COORDINATES: g_MachineCoordinateBlock = 1; break;
     case GCODE_SIEMENS_NO_SETTABLE_FRAME:
         RedrawCoordinatePanels();
@@ -128,10 +87,10 @@ int ApplySiemensGCode(int code, int decimal, int* position, const char* line)
         break;
     case GCODE_SIEMENS_FEED_PER_MINUTE: break;
     case GCODE_SIEMENS_INVERSE_TIME_FEED:
-    case GCODE_SIEMENS_FEED_PER_REVOLUTION: NameCode(line, *position); break;
+    case GCODE_SIEMENS_FEED_PER_REVOLUTION: NoteUnreadGCodeWord(code, line, *position); break;
     default:
         if (code < GCODE_SIEMENS_SETTABLE_FRAME_FIRST || code > GCODE_SIEMENS_SETTABLE_FRAME_LAST) return -1;
-        return EndBlockAtCode(position, line, 1);  // the frame's values are not known here
+        return EndBlockAtCode(code, position, line, 1);  // the frame's values are not known here
     }
     return WORD_SCAN_GOES_ON;
 }

@@ -13,9 +13,9 @@ void NoteProgramSearched(int number, const char* ospName);
 // files tried in g_SubprogramSearch.
 void CallSubprogramFile(const char* name, int fallbackNumber);
 // A call that cannot be carried out (no sub-program can be run from it): NC alarm 11, or 18 when the
-// stack is full. english and japanese say what the call looked for and where; the alarm's text
-// names it (g_SubprogramSearchText).
-void RefuseSubprogramCall(const char* english, const char* japanese);
+// stack is full. With the alarm, g_SubprogramSearch becomes the record of the sub-program name
+// looked for as kind (SubprogramSearchKind) tells.
+void RefuseSubprogramCall(int kind, const char* name);
 // A call beyond the deepest level (the stack is full): NC alarm 18. The program is not run on without
 // the sub-program it called; a sub-program that calls itself ends here.
 void RefuseNestedCall();

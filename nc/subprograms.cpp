@@ -26,7 +26,6 @@
 
 const char* const kSubprogramNotFoundText[2] = {"サブプログラムが見つかりません", "Subprogram not found"};
 
-char g_SubprogramSearchText[2][SUBPROGRAM_SEARCH_TEXT_SIZE] = {};
 int g_MainProgramBytes = 0;
 char g_SubprogramPath[256] = {};
 SubprogramSearch g_SubprogramSearch = {};
@@ -205,6 +204,19 @@ void NoteFileSearched(const char* path)
     if (n < 0 || (size_t)n >= room) files[used] = '\0';
 }
 
+// NC alarm 11 for a call that found nothing (18 when the stack is full), with search as the record of
+// what it looked for (null: the record the call has filled while it searched) said as kind tells.
+void RaiseSubprogramNotFound(int kind, const SubprogramSearch* search)
+{
+    if (g_SubprogramDepth >= MAX_CALL_LEVELS) {
+        RefuseNestedCall();
+    } else if (g_NcAlarmCode == NC_ALARM_NONE) {
+        g_NcAlarmCode = NC_ALARM_SUBPROGRAM_NOT_FOUND;
+        if (search != nullptr) g_SubprogramSearch = *search;
+        g_SubprogramSearch.kind = kind;
+    }
+}
+
 // The name of path after its last "/" or "\".
 std::string FileNameOf(const char* path)
 {
@@ -333,21 +345,17 @@ void CallMemorySubprogram(int number, const char* ospName)
     }
     const int index = ospName != nullptr ? FindSubprogramByName(ospName) : FindSubprogramByNumber(number);
     if (index < 0) {
+        // OSP names every place it looked in (the program's text, then the files) in its record;
+        // the other dialects the sub-program after the program's end, where those run from memory stand.
         if (g_DialectOsp) {
-            // OSP names every place it looked in (the program's text, then the files) in its record.
             NoteProgramSearched(number, ospName);
-            RefuseSubprogramCall("", "");
+            RaiseSubprogramNotFound(SUBPROGRAM_SEARCH_PLACES, nullptr);
             return;
         }
-        // Sub-programs run from memory stand in the program's own file, after its end.
-        const std::string called = "O" + std::to_string(number);
-        const char* end = "M99";
-        const std::string file = FileNameOf(g_NcFilePath);
-        const std::string english =
-            called + " after the end (M30 or M02) of " + file + ", from its " + called + " line to its " + end;
-        const std::string japanese =
-            file + "の終わり(M30またはM02)の後の" + called + "(" + called + "の行から" + end + "まで)";
-        RefuseSubprogramCall(english.c_str(), japanese.c_str());
+        SubprogramSearch search = {};
+        std::snprintf(search.name, sizeof search.name, "O%d", number);
+        std::snprintf(search.program, sizeof search.program, "%s", g_NcFilePath);
+        RaiseSubprogramNotFound(SUBPROGRAM_SEARCH_AFTER_END, &search);
         return;
     }
     g_SubprogramSearch = SubprogramSearch{};
@@ -388,19 +396,18 @@ void CallSubprogramFile(const char* name, int fallbackNumber)
         file = OpenSubprogramFile(callName);
     }
     if (file == nullptr && g_DialectOsp) {
-        RefuseSubprogramCall("", "");
+        RaiseSubprogramNotFound(SUBPROGRAM_SEARCH_PLACES, nullptr);
         return;
     }
     if (file == nullptr) {
         // The call names the file it looked for, in the NC program's folder (and the four-digit name
         // it tried after the first).
-        std::string english = std::string("the file ") + g_SubprogramFolder + name;
-        std::string japanese = std::string("ファイル") + g_SubprogramFolder + name;
-        if (std::strcmp(callName, name) != 0) {
-            english += std::string(" or ") + g_SubprogramFolder + callName;
-            japanese += std::string("または") + g_SubprogramFolder + callName;
-        }
-        RefuseSubprogramCall(english.c_str(), japanese.c_str());
+        SubprogramSearch search = {};
+        std::snprintf(search.name, sizeof search.name, "%s", name);
+        if (std::strcmp(callName, name) != 0)
+            std::snprintf(search.fallbackName, sizeof search.fallbackName, "%s", callName);
+        std::snprintf(search.folder, sizeof search.folder, "%s", g_SubprogramFolder);
+        RaiseSubprogramNotFound(SUBPROGRAM_SEARCH_FILE, &search);
         return;
     }
     g_SubprogramSearch = SubprogramSearch{};
@@ -415,17 +422,63 @@ void CallSubprogramFile(const char* name, int fallbackNumber)
     BeginSubprogramProgress(g_MainWindow, g_SubprogramPath);
 }
 
-void RefuseSubprogramCall(const char* english, const char* japanese)
+void RefuseSubprogramCall(int kind, const char* name)
 {
-    if (g_SubprogramDepth >= MAX_CALL_LEVELS) {
-        RefuseNestedCall();
-    } else if (g_NcAlarmCode == 0) {
-        g_NcAlarmCode = NC_ALARM_SUBPROGRAM_NOT_FOUND;
-        // A call that says what it looked for is named by its text; one that says nothing (OSP's)
-        // by the record of the places it searched.
-        if (english[0] != '\0') g_SubprogramSearch.name[0] = '\0';
-        std::snprintf(g_SubprogramSearchText[1], sizeof g_SubprogramSearchText[1], "%s", english);
-        std::snprintf(g_SubprogramSearchText[0], sizeof g_SubprogramSearchText[0], "%s", japanese);
+    SubprogramSearch search = {};
+    std::snprintf(search.name, sizeof search.name, "%s", name);
+    RaiseSubprogramNotFound(kind, &search);
+}
+
+void DescribeSubprogramSearch(std::string* english, std::string* japanese)
+{
+    const SubprogramSearch& s = g_SubprogramSearch;
+    const std::string name = s.name;
+    switch (s.kind) {
+    case SUBPROGRAM_SEARCH_PLACES:
+        *english = name + " (looked for";
+        *japanese = name + " (探した所:";
+        if (s.program[0] != '\0') {
+            *english += std::string(" after the main program in ") + s.program;
+            *japanese += std::string(" ") + s.program + " のメインプログラムの後";
+        }
+        if (s.files[0] != '\0') {
+            *english += std::string(s.program[0] != '\0' ? ", and" : "") + " as the files " + s.files;
+            *japanese += std::string(s.program[0] != '\0' ? "、" : " ") + "ファイル " + s.files;
+        }
+        if (s.programNotIndexed) {
+            *english += "; after the main program only with RUN TYPE= MEMORY";
+            *japanese += "; メインプログラムの後は RUN TYPE= MEMORY の時のみ";
+        }
+        *english += ")";
+        *japanese += ")";
+        return;
+    case SUBPROGRAM_SEARCH_AFTER_END: {
+        const std::string file = FileNameOf(s.program);
+        *english = name + " after the end (M30 or M02) of " + file + ", from its " + name + " line to its M99";
+        *japanese = file + "の終わり(M30またはM02)の後の" + name + "(" + name + "の行からM99まで)";
+        return;
+    }
+    case SUBPROGRAM_SEARCH_NEEDS_MEMORY: {
+        const std::string number = name.empty() ? name : name.substr(1);  // "O" and the call's P number
+        *english = name + " in this program, which M98 P runs only with RUN TYPE= MEMORY in the controller (M198 P" +
+                   number + " calls the file " + name + ")";
+        *japanese = "このプログラムの中の" + name + "(M98 Pはコントローラー定義のRUN TYPE= MEMORYで実行します。M198 P" +
+                    number + "はファイル" + name + "を呼びます)";
+        return;
+    }
+    case SUBPROGRAM_SEARCH_FILE:
+        *english = std::string("the file ") + s.folder + name;
+        *japanese = std::string("ファイル") + s.folder + name;
+        if (s.fallbackName[0] != '\0') {
+            *english += std::string(" or ") + s.folder + s.fallbackName;
+            *japanese += std::string("または") + s.folder + s.fallbackName;
+        }
+        return;
+    case SUBPROGRAM_SEARCH_NAME_TOO_LONG:
+        *english = "a file of a name longer than a file name can be";
+        *japanese = "ファイル名として長すぎる名前のファイル";
+        return;
+    default: english->clear(); japanese->clear();
     }
 }
 

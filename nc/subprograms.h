@@ -3,31 +3,47 @@
 // per-level values); this header holds the index and call operations.
 #pragma once
 
+#include <string>
+
 #include "nc/interpreter_state.h"  // NC_ALARM_SUBPROGRAM_NOT_FOUND
 
 // Texts of NC_ALARM_SUBPROGRAM_NOT_FOUND (shown as alarm 111).
 extern const char* const kSubprogramNotFoundText[2];  // [0] Japanese, [1] English
-// What the call that raised the last NC_ALARM_SUBPROGRAM_NOT_FOUND looked for and where ("the file
-// /jobs/O1101", "O1101 after the end (M30 or M02) of job.nc"): [0] Japanese, [1] English. Written
-// with the alarm by the interpreter's thread and read with it once the pass has ended.
-constexpr int SUBPROGRAM_SEARCH_TEXT_SIZE = 400;
-extern char g_SubprogramSearchText[2][SUBPROGRAM_SEARCH_TEXT_SIZE];
 
 constexpr int MAX_CALL_LEVELS = 4;  // sub-program calls nest at most this deep
 
 extern int g_MainProgramBytes;      // bytes of the lines before the first sub-program (progress)
 extern char g_SubprogramPath[256];  // path of the sub-program file being opened
 
+// What a refused sub-program call looked for, as the alarm names it.
+enum SubprogramSearchKind {
+    SUBPROGRAM_SEARCH_NONE,           // no call was refused
+    SUBPROGRAM_SEARCH_PLACES,         // OSP: every place searched (the program's text, the files)
+    SUBPROGRAM_SEARCH_AFTER_END,      // the O number after the end of the program run from memory
+    SUBPROGRAM_SEARCH_NEEDS_MEMORY,   // M98 P of a sub-program in the program not run from memory
+    SUBPROGRAM_SEARCH_FILE,           // the file of the name (and the four-digit name tried after it)
+    SUBPROGRAM_SEARCH_NAME_TOO_LONG,  // a file of a name no file can have
+};
+
 // What the last sub-program call that found nothing looked for, for the alarm that names it: the
 // sub-program as the call named it, the program file whose text after the main program was searched
-// ("" when none was) and the files tried, joined by ", ". Emptied at every call.
+// ("" when none was) and the files tried, joined by ", ". Emptied at every call; written with the
+// alarm by the interpreter's thread and read with it once the pass has ended.
 struct SubprogramSearch {
-    char name[32];
+    int kind;  // SubprogramSearchKind: which of the fields below the alarm names
+    char name[256];
+    char fallbackName[32];  // the four-digit name tried after name ("" when none was)
+    char folder[256];       // the folder the files were looked for in, as the program gives it
     char program[256];
     char files[600];
     int programNotIndexed;  // 1: an OSP call without "RUN TYPE" MEMORY, whose program text is not searched
 };
 extern SubprogramSearch g_SubprogramSearch;
+
+// What the refused call of g_SubprogramSearch looked for and where, the text that follows the
+// alarm's own ("the file /jobs/O1101", "OSUB1 (looked for after the main program in /jobs/MAIN.MIN,
+// and as the files /jobs/OSUB1, /jobs/OSUB1.SSB)"): both empty when no call was refused.
+void DescribeSubprogramSearch(std::string* english, std::string* japanese);
 
 // Loads and indexes the NC file g_NcFilePath when "RUN TYPE" is MEMORY and the file changed since the
 // last index: the whole text in g_ProgramText (line ends become NULs) and one entry per sub-program

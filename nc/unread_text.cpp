@@ -142,6 +142,15 @@ int StepOver(int* position, const char* line, int stop, int kind, const char* ke
     return UNREAD_TEXT_STEPPED;
 }
 
+// The key an unread G code is named by: "G154", with decimal > 0 "G12.2".
+void FormatGCodeKey(int written, int decimal, char* key, int size)
+{
+    if (decimal > 0)
+        std::snprintf(key, (size_t)size, "G%d.%d", written, decimal);
+    else
+        std::snprintf(key, (size_t)size, "G%d", written);
+}
+
 // Names the rest of the scan from position: the rest of the block is not read.
 int StepOverBlock(int* position, const char* line, int kind, const char* key)
 {
@@ -546,10 +555,27 @@ void NoteMacroCall(int code, const char* line, int letter)
     StepOverBlock(&at, line, UNREAD_MACRO_CALL, key);
 }
 
-void NoteUnreadGCode(const char* key, const char* line, int letter)
+void NoteUnreadGCode(int written, int decimal, const char* line, int letter)
 {
+    char key[16];
+    FormatGCodeKey(written, decimal, key, sizeof key);
     int at = letter;
     StepOverBlock(&at, line, UNREAD_G_CODE, key);
+}
+
+void NoteUnreadGCodeWord(int code, const char* line, int next)
+{
+    char key[16];
+    FormatGCodeKey(code, -1, key, sizeof key);
+    int at = FindGCodeLetter(line, next);
+    StepOver(&at, line, next, UNREAD_G_CODE, key);
+}
+
+int FindGCodeLetter(const char* line, int next)
+{
+    int k = next;
+    while (k > 0 && line[k - 1] != 'G') --k;
+    return k > 0 ? k - 1 : 0;
 }
 
 void NoteSubprogramCall(const char* line, int letter)

@@ -135,9 +135,15 @@ const char* SeparateSemicolonText(const char* line, char* copy, int copySize);
 // A macro call G65 or G66 whose letter stands at letter: named with its arguments (to the end of the
 // scan); the reader does not interpret it.
 void NoteMacroCall(int code, const char* line, int letter);
-// A G code the dialect does not read whose letter stands at letter: named (key: the code as written,
-// "G154", "G12.2") with the rest of the block, its arguments.
-void NoteUnreadGCode(const char* key, const char* line, int letter);
+// A G code the dialect does not carry out whose G letter stands at letter: named by the code as
+// written (written, and with decimal > 0 the digit after the point: "G154", "G12.2") with the rest of
+// the block, its arguments, which are not read either.
+void NoteUnreadGCode(int written, int decimal, const char* line, int letter);
+// A G code the dialect does not carry out whose word ends at next, the rest of its block being read:
+// named by the code ("G95") with the code word alone.
+void NoteUnreadGCodeWord(int code, const char* line, int next);
+// The index of the G letter of the code word that ends at next (0 when there is none before it).
+int FindGCodeLetter(const char* line, int next);
 // A SIEMENS sub-program call whose L stands at letter: named with its arguments.
 void NoteSubprogramCall(const char* line, int letter);
 

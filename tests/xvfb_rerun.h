@@ -1,16 +1,20 @@
 // Runs the test program again on a virtual X display. The outer test starts this same program under
 // xvfb-run with an environment variable set to 1 and a gtest filter; the tests that need a display check
 // that variable and run only in that inner run. The inner run's output goes to a log file, which the
-// outer test reads and checks.
+// outer test reads and checks. The tests that drive the program from a shell script under xvfb-run
+// (xdotool typing into its window) share the script's opening, the demo folder it runs on and its run
+// here too, as every display test shares the rule of when it cannot run (DisplayRunSkipReason).
 #pragma once
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,8 +28,27 @@ inline int IsUnderXvfb(const char* innerVariable)
     return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
+// Nonzero when the command name is on the PATH.
+inline int HasCommand(const char* name)
+{
+    return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
 // Nonzero when the xvfb-run command is on the PATH.
-inline int HasXvfbRun() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
+inline int HasXvfbRun() { return HasCommand("xvfb-run"); }
+
+// Why a test that runs on a virtual display cannot run here, for its skip: it is itself the run under
+// Xvfb (innerVariable, when given, is "1"), or xvfb-run or one of the commands it drives the display
+// with is not on the PATH. Empty when it can run.
+inline std::string DisplayRunSkipReason(const char* innerVariable, std::initializer_list<const char*> commands = {})
+{
+    if (innerVariable != nullptr && IsUnderXvfb(innerVariable)) return "this is the run under Xvfb";
+    if (!HasXvfbRun()) return "xvfb-run is not installed";
+    for (const char* command : commands) {
+        if (!HasCommand(command)) return std::string(command) + " is not installed";
+    }
+    return std::string();
+}
 
 // The whole file as it is; empty when it cannot be read.
 inline std::string ReadTextFile(const std::string& path)
@@ -98,11 +121,11 @@ inline int RunRetryingXvfbStart(const std::string& command, const std::string& l
 
 // The opening of a driver script: it goes to folder and starts the program there in the background as
 // $p (with `arguments`, and pathFolder ahead of the PATH when given), its output in program.log, which
-// RunRetryingXvfbStart reads. Two shell functions follow. leave_without_window ends the program and the
+// RunRetryingXvfbStart reads. Three shell functions follow. leave_without_window ends the program and the
 // driver at once when the program said it found no display or has ended: the caller's retry then
 // starts at once, where otherwise every bounded wait of the script would run out first and two
 // attempts outlast the test's own limit. wait_window NAME waits, bounded, for a visible window whose
-// name holds NAME and sets w.
+// name holds NAME and sets w; wait_file NAME waits, bounded, for the file NAME to hold something.
 inline std::string DriverStartingTheProgram(const std::string& folder, const std::string& arguments,
                                             const std::string& pathFolder = std::string())
 {
@@ -117,7 +140,89 @@ inline std::string DriverStartingTheProgram(const std::string& folder, const std
            " fi; }\n"
            "wait_window() { i=0; w=''; while [ -z \"$w\" ] && [ $i -lt 900 ]; do leave_without_window;"
            " w=$(xdotool search --onlyvisible --name \"$1\" 2> /dev/null | head -1);"
-           " [ -z \"$w\" ] && sleep 0.2; i=$((i+1)); done; }\n";
+           " [ -z \"$w\" ] && sleep 0.2; i=$((i+1)); done; }\n"
+           "wait_file() { i=0; while [ ! -s \"$1\" ] && [ $i -lt 900 ]; do leave_without_window; sleep 0.2;"
+           " i=$((i+1)); done; }\n";
+}
+
+// Writes text into path as a file anyone may run (a driver script, a stand-in for a desktop program);
+// 0 when it cannot be written.
+inline int WriteExecutable(const std::string& path, const std::string& text)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return 0;
+    const int written = std::fputs(text.c_str(), f) >= 0;
+    return std::fclose(f) == 0 && written && chmod(path.c_str(), 0755) == 0;
+}
+
+// Copies the demo's files named (from examples/) into folder: the name of the first that could not be
+// copied, empty when all were.
+inline std::string CopyDemoFiles(const std::string& folder, std::initializer_list<const char*> names)
+{
+    if (folder.empty()) return "no folder to copy into";
+    const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
+    for (const char* name : names) {
+        if (std::system(("cp '" + demo + name + "' '" + folder + "/'").c_str()) != 0) return name;
+    }
+    return std::string();
+}
+
+// A stand-in for the desktop's opener, "xdg-open" in the folder folder/bin, which DriverStartingTheProgram
+// puts ahead of the PATH: it appends each path it is given to the file record, or with record empty
+// opens nothing. Returns the folder, or empty when it could not be made.
+inline std::string WriteDesktopOpener(const std::string& folder, const std::string& record = std::string())
+{
+    const std::string bin = folder + "/bin";
+    if (mkdir(bin.c_str(), 0755) != 0) return std::string();
+    const std::string opener =
+        record.empty() ? std::string("#!/bin/sh\nexit 0\n") : "#!/bin/sh\necho \"$1\" >> '" + record + "'\n";
+    return WriteExecutable(bin + "/xdg-open", opener) ? bin : std::string();
+}
+
+// The opening of a driver script that runs the program on the demo in folder: the demo's files named
+// are copied there and the desktop opener is written (WriteDesktopOpener, recording into record when
+// given, else opening nothing); then DriverStartingTheProgram(folder, arguments) with the opener ahead
+// of the PATH. Empty when a file could not be made.
+inline std::string DriverOnTheDemo(const std::string& folder, std::initializer_list<const char*> demoFiles,
+                                   const std::string& arguments, const std::string& record = std::string())
+{
+    if (!CopyDemoFiles(folder, demoFiles).empty()) return std::string();
+    const std::string bin = WriteDesktopOpener(folder, record);
+    return bin.empty() ? std::string() : DriverStartingTheProgram(folder, arguments, bin);
+}
+
+// Runs a driver script under xvfb-run, ended after seconds at the latest: script (DriverStartingTheProgram
+// and what follows it), then the end of the program it started and of the script, written as drive.sh in
+// folder. A run whose display could not be reached is tried again (RunRetryingXvfbStart). *output gets
+// the run's log followed by the program's. Returns the status of std::system (-1 when the script could
+// not be written).
+inline int RunDriverUnderXvfb(const std::string& folder, const std::string& script, int seconds, std::string* output)
+{
+    const std::string drive = folder + "/drive.sh";
+    if (!WriteExecutable(drive, script + "kill $p; wait $p\nexit 0\n")) {
+        *output = "cannot write " + drive;
+        return -1;
+    }
+    const std::string log = folder + "/run.log";
+    const std::string programLog = folder + "/program.log";
+    const std::string command = "timeout " + std::to_string(seconds) + " " + XvfbRunLine(log, "'" + drive + "'");
+    const int status = RunRetryingXvfbStart(command, log, programLog);
+    *output = ReadTextFile(log) + ReadTextFile(programLog);
+    return status;
+}
+
+// Runs the program in folder under xvfb-run with arguments (a macro that ends it with EXIT), ended after
+// five minutes at the latest, with LSAN_OPTIONS for a program on a display (ProgramLsanOptions); a run
+// whose Xvfb failed to start is tried again. *output gets the run's log, the program's output with it.
+// Returns the status of std::system.
+inline int RunProgramUnderXvfb(const std::string& folder, const std::string& arguments, std::string* output)
+{
+    const std::string log = folder + "/run.log";
+    const std::string command = "cd '" + folder + "' && LSAN_OPTIONS='" + ProgramLsanOptions() + "' timeout 300 " +
+                                XvfbRunLine(log, "'" QUMBRA_BINARY "' " + arguments);
+    const int status = RunRetryingXvfbStart(command, log);
+    *output = ReadTextFile(log);
+    return status;
 }
 
 // Every xvfb-run here is given its authority file beside the log ("-f log.xauth", in the test's own
@@ -156,9 +261,6 @@ inline int RunSelfUnderXvfb(const char* innerVariable, const char* gtestFilter, 
     *output = ReadTextFile(logPath);
     return status;
 }
-
-// Nonzero when the openbox window manager is on the PATH.
-inline int HasOpenbox() { return std::system("command -v openbox > /dev/null 2>&1") == 0; }
 
 // As RunSelfUnderXvfb, with the openbox window manager running on the display: a driver script in
 // scriptFolder starts it, waits until it has taken the screen (it names its check window on the root,

@@ -55,29 +55,6 @@ const char kJapaneseJumpHint[] = " --- Jキーで干渉位置と往復";
 
 void Copy(char* out, const char* text) { std::snprintf(out, ALARM_TEXT_SIZE, "%s", text); }
 
-// Alarm 111 with what the call looked for: "Subprogram not found: OSUB1 (looked for after the main
-// program in /jobs/MAIN.MIN, and as the files /jobs/OSUB1, /jobs/OSUB1.SSB)".
-void FormatSubprogramNotFound(char* english, char* japanese)
-{
-    const SubprogramSearch& s = g_SubprogramSearch;
-    std::string en = std::string("Subprogram not found: ") + s.name + " (looked for";
-    std::string ja = std::string("サブプログラムが見つかりません: ") + s.name + " (探した所:";
-    if (s.program[0] != '\0') {
-        en += std::string(" after the main program in ") + s.program;
-        ja += std::string(" ") + s.program + " のメインプログラムの後";
-    }
-    if (s.files[0] != '\0') {
-        en += std::string(s.program[0] != '\0' ? ", and" : "") + " as the files " + s.files;
-        ja += std::string(s.program[0] != '\0' ? "、" : " ") + "ファイル " + s.files;
-    }
-    if (s.programNotIndexed) {
-        en += "; after the main program only with RUN TYPE= MEMORY";
-        ja += "; メインプログラムの後は RUN TYPE= MEMORY の時のみ";
-    }
-    Copy(english, (en + ")").c_str());
-    Copy(japanese, (ja + ")").c_str());
-}
-
 // Japanese tool-change texts of alarms 1, 2, 4 and 5 while a mounted set changes tools (null: none).
 const char* ToolChangeJapaneseFormat(int code)
 {
@@ -140,18 +117,17 @@ void FormatRunPlace(char* out, int size)
 int FormatAlarmTexts(int code, char* english, char* japanese)
 {
     english[0] = japanese[0] = '\0';
-    if (code == ALARM_NC_BASE + NC_ALARM_SUBPROGRAM_NOT_FOUND && g_SubprogramSearch.name[0] != '\0') {
-        FormatSubprogramNotFound(english, japanese);
-        return 1;
-    }
     for (const AlarmTextPair& a : kPlainAlarms) {
         if (a.code == code) {
             Copy(english, a.english);
             Copy(japanese, a.japanese);
-            // A sub-program that was not found is named with where the call looked for it.
-            if (code == 100 + NC_ALARM_SUBPROGRAM_NOT_FOUND && g_SubprogramSearchText[1][0] != '\0') {
-                std::snprintf(english, ALARM_TEXT_SIZE, "%s: %s", a.english, g_SubprogramSearchText[1]);
-                std::snprintf(japanese, ALARM_TEXT_SIZE, "%s: %s", a.japanese, g_SubprogramSearchText[0]);
+            // A sub-program that was not found is named with what the call looked for and where.
+            std::string searchEnglish, searchJapanese;
+            if (code == ALARM_NC_BASE + NC_ALARM_SUBPROGRAM_NOT_FOUND)
+                DescribeSubprogramSearch(&searchEnglish, &searchJapanese);
+            if (!searchEnglish.empty()) {
+                std::snprintf(english, ALARM_TEXT_SIZE, "%s: %s", a.english, searchEnglish.c_str());
+                std::snprintf(japanese, ALARM_TEXT_SIZE, "%s: %s", a.japanese, searchJapanese.c_str());
             }
             return 1;
         }

@@ -164,7 +164,7 @@ TEST(DialectCodesBatchRun, SiemensCodesWithoutATargetMoveNothing)
         const std::string program = std::string("G90 G54 G17 G0 X10 Y10 Z50\nT1 M6\nG0 Z5\nG1 Z-1 F300\n") + c.block +
                                     "\nG1 X30 Y10\nG0 Z50\nM30\n";
         std::vector<Named> named;
-        if (c.named) named.push_back({5, UNREAD_KEYWORD, c.key, c.block});
+        if (c.named) named.push_back({5, UNREAD_G_CODE, c.key, c.block});
         cases.push_back({{c.block,
                           program_cases::kSiemens,
                           "",
@@ -245,7 +245,7 @@ TEST(DialectCodesBatchRun, OspRotationAndWorkOffsetCodes)
           "G54\n" + OspProgram("G1 Z-2 F300\nX20\n"),
           {{30, 25, -2}, {40, 25, -2}, {10, 10, 0}}},
          1,
-         {{1, UNREAD_KEYWORD, "G54", "G54"}}},
+         {{1, UNREAD_G_CODE, "G54", "G54"}}},
     });
 }
 

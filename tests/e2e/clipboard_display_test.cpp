@@ -18,20 +18,6 @@
 
 namespace {
 
-int HasCommand(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-void WriteFile(const std::string& path, const std::string& text, int executable = 0)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-    if (executable) chmod(path.c_str(), 0755);
-}
-
 // A 24-bit BMP file (what the clipboard's "image/bmp" target holds), as top-down RGB; 0 when it is not one.
 int ReadBmp(const std::string& path, Picture* picture)
 {
@@ -68,38 +54,28 @@ int ReadBmp(const std::string& path, Picture* picture)
 
 TEST(ClipboardUnderXvfb, CopyKeyPutsTheViewOnTheClipboardForOtherPrograms)
 {
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (!HasCommand("xdotool") || !HasCommand("xclip")) GTEST_SKIP() << "xdotool or xclip is not installed";
+    const std::string skip = DisplayRunSkipReason(nullptr, {"xdotool", "xclip"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     ScopedTempFolder folder{"qumbra_clipboard_"};
-    ASSERT_FALSE(folder.path.empty());
-    const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-    for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"}) {
-        ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
-    }
-    ASSERT_EQ(mkdir(folder.File("bin").c_str(), 0755), 0);
-    WriteFile(folder.File("bin/xdg-open"), "#!/bin/sh\nexit 0\n", 1);
+    const std::string opening = DriverOnTheDemo(folder.path, {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"},
+                                                "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\"");
+    ASSERT_FALSE(opening.empty());
     // The driver: waits for the frame, gives it the keyboard and types Ctrl+C until xclip reads a
     // picture from the clipboard (a loaded machine may be slow to give the frame the focus), while the
     // program still owns the clipboard; then saves the view with Ctrl+P for comparison.
-    WriteFile(folder.File("drive.sh"),
-              DriverStartingTheProgram(folder.path, "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\"", folder.File("bin")) +
-                  "wait_for() { i=0; while [ ! -s \"$1\" ] && [ $i -lt 900 ]; do sleep 0.2; i=$((i+1)); done; }\n"
-                  "ctrl() { xdotool keydown ctrl; sleep 0.3; xdotool key $1; sleep 0.3; xdotool keyup ctrl; }\n"
-                  "wait_window machining\n"
-                  "sleep 2\n"
-                  "i=0; while [ $i -lt 60 ]; do xdotool windowfocus --sync $w; xdotool mousemove --window $w 10 10;"
-                  " ctrl c; sleep 0.5; xclip -selection clipboard -t image/bmp -o > clip.bmp 2> clip.err;"
-                  " [ -s clip.bmp ] && break; sleep 1; i=$((i+1)); done\n"
-                  "ctrl p; wait_for tmp.png\n"
-                  "sleep 1\n"
-                  "kill $p; wait $p\n"
-                  "exit 0\n",
-              1);
-    const std::string log = folder.File("run.log");
-    const std::string command = "timeout 300 " + XvfbRunLine(log, "'" + folder.File("drive.sh") + "'");
-    int status = RunRetryingXvfbStart(command, log, folder.File("program.log"));
-    const std::string output =
-        ReadTextFile(log) + ReadTextFile(folder.File("program.log")) + ReadTextFile(folder.File("clip.err"));
+    const std::string driver =
+        opening +
+        "ctrl() { xdotool keydown ctrl; sleep 0.3; xdotool key $1; sleep 0.3; xdotool keyup ctrl; }\n"
+        "wait_window machining\n"
+        "sleep 2\n"
+        "i=0; while [ $i -lt 60 ]; do xdotool windowfocus --sync $w; xdotool mousemove --window $w 10 10;"
+        " ctrl c; sleep 0.5; xclip -selection clipboard -t image/bmp -o > clip.bmp 2> clip.err;"
+        " [ -s clip.bmp ] && break; sleep 1; i=$((i+1)); done\n"
+        "ctrl p; wait_file tmp.png\n"
+        "sleep 1\n";
+    std::string output;
+    const int status = RunDriverUnderXvfb(folder.path, driver, 300, &output);
+    output += ReadTextFile(folder.File("clip.err"));
     ASSERT_TRUE(WIFEXITED(status)) << output;
     Picture clip, view;
     ASSERT_EQ(ReadBmp(folder.File("clip.bmp"), &clip), 1) << output;

@@ -33,8 +33,8 @@ const char kInnerVariable[] = "QUMBRA_COLOUR_DIALOG_UNDER_XVFB";
 
 TEST(ColourDialogUnderXvfb, AChosenWorkColourShowsOnTheWork)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "ColourDialogOnDisplay.*", 1);
 }
 

@@ -39,11 +39,8 @@ const char kReloadMessage[] = "工具設定ファイルが更新されている�
 
 TEST(DefinitionReloadUnderXvfb, ToolsAppendedOutsideAreReadAgain)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (std::system("command -v xdotool > /dev/null 2>&1 && command -v xev > /dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "xdotool or xev is not installed";
-    }
+    const std::string skip = DisplayRunSkipReason(kInnerVariable, {"xdotool", "xev"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "DefinitionReloadOnDisplay.*", 1);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/ui_constants.h"
 #include "tests/app/app_test_support.h"
 #include "tests/e2e/program_watch.h"
+#include "tests/xvfb_rerun.h"
 
 // The backend as the program's entry chooses it, its stock buttons in the interface's language.
 inline const UiBackend* OpenDialogDisplay(int silent)
@@ -33,10 +34,7 @@ struct DemoFolder {
     TempFolder folder;
     explicit DemoFolder(int english)
     {
-        const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-        for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"}) {
-            EXPECT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
-        }
+        EXPECT_EQ(CopyDemoFiles(folder.path, {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"}), "");
         if (english) {
             const std::string mes = std::string(QUMBRA_SOURCE_DIR) + "/resources/qumbra5000.mes";
             EXPECT_EQ(std::system(("cp '" + mes + "' '" + folder.path + "/'").c_str()), 0);
@@ -79,6 +77,28 @@ inline void OnUiThread(const std::function<void()>& fn)
         },
         const_cast<std::function<void()>*>(&fn));
 }
+
+// Runs ask on the UI thread: its answer.
+inline int OnUiInt(const std::function<int()>& ask)
+{
+    int value = 0;
+    OnUiThread([&] { value = ask(); });
+    return value;
+}
+
+// Waits (polling what the program reports) until pred holds; 0 when it never did within tries of
+// 20 ms (a hang guard, unless the caller expects that it may not hold).
+inline int WaitUntil(const std::function<int()>& pred, int tries = 6000)
+{
+    for (int i = 0; i < tries; ++i) {
+        if (pred()) return 1;
+        SleepMs(20);
+    }
+    return 0;
+}
+
+// Runs xdotool with words (its output dropped) on the display: its exit status.
+inline int Xdotool(const std::string& words) { return std::system(("xdotool " + words + " > /dev/null 2>&1").c_str()); }
 
 inline intptr_t PostCommandOnUi(void* command)
 {

@@ -50,9 +50,8 @@ const char kInnerVariable[] = "QUMBRA_DIALOGS_UNDER_XVFB";
 
 TEST(DialogsUnderXvfb, EveryDialogIsLaidOutInBothLanguages)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (std::system("command -v import > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable, {"import"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "DialogsOnDisplay.LaidOutInJapanese", 1);
     CheckTestsUnderXvfb(kInnerVariable, "DialogsOnDisplay.LaidOutInEnglish", 1);
 }

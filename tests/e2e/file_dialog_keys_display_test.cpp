@@ -40,9 +40,8 @@ const char kInnerVariable[] = "QUMBRA_FILE_DIALOG_KEYS_UNDER_XVFB";
 
 TEST(FileDialogKeysUnderXvfb, ListKeysNamesAndFoldersAsAUserMeetsThem)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable, {"xdotool"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "FileDialogKeysOnDisplay.*", 1);
 }
 
@@ -68,19 +67,6 @@ int IsDialogOpen()
     DialogState(&open);
     return open;
 }
-
-// Waits (polling what the program reports) until pred holds; 0 when it never did within tries of
-// 20 ms (a hang guard, unless the caller expects that it may not hold).
-int WaitUntil(const std::function<int()>& pred, int tries = 6000)
-{
-    for (int i = 0; i < tries; ++i) {
-        if (pred()) return 1;
-        SleepMs(20);
-    }
-    return 0;
-}
-
-int Xdotool(const std::string& words) { return std::system(("xdotool " + words + " > /dev/null 2>&1").c_str()); }
 
 std::string Quoted(const std::string& text)
 {

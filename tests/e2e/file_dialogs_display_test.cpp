@@ -30,8 +30,8 @@ const char kInnerVariable[] = "QUMBRA_DIALOGS_UNDER_XVFB";
 
 TEST(FileDialogsUnderXvfb, RunsTheChooserTests)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "FileDialogsOnDisplay.*", 1);
 }
 

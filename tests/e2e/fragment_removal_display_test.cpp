@@ -43,8 +43,8 @@ const char kInnerVariable[] = "QUMBRA_FRAGMENT_VIEW_UNDER_XVFB";
 
 TEST(FragmentRemovalUnderXvfb, DeleteRemovesThePickedBlockAndCBringsItBack)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "FragmentRemovalOnDisplay.*", 1);
 }
 

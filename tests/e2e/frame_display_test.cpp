@@ -36,8 +36,8 @@ const char kInnerVariable[] = "QUMBRA_FRAME_UNDER_XVFB";
 
 TEST(FrameUnderXvfb, ShowsTheFrameInBothLanguages)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "FrameOnDisplay.Japanese", 1);
     CheckTestsUnderXvfb(kInnerVariable, "FrameOnDisplay.English", 1);
 }
@@ -218,8 +218,8 @@ intptr_t SampleRun(void* context)
 
 TEST(FrameUnderXvfb, CutsTheDemoWithThePanelsShown)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "FrameOnDisplay.CutsTheDemo", 1);
 }
 

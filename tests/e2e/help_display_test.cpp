@@ -25,44 +25,23 @@ namespace {
 
 const char kInnerVariable[] = "QUMBRA_HELP_UNDER_XVFB";
 
-int HasXdotool() { return std::system("command -v xdotool > /dev/null 2>&1") == 0; }
-
-void WriteExecutable(const std::string& path, const std::string& text)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-    chmod(path.c_str(), 0755);
-}
-
 TEST(HelpUnderXvfb, F1OpensTheShippedHelp)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (!HasXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable, {"xdotool"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     ScopedTempFolder folder{"qumbra_help_"};
-    ASSERT_FALSE(folder.path.empty());
-    const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-    for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"}) {
-        ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
-    }
-    ASSERT_EQ(mkdir(folder.File("bin").c_str(), 0755), 0);
-    WriteExecutable(folder.File("bin/xdg-open"), "#!/bin/sh\necho \"$1\" >> '" + folder.File("opened.txt") + "'\n");
+    const std::string opening = DriverOnTheDemo(folder.path, {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"},
+                                                "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\"", folder.File("opened.txt"));
+    ASSERT_FALSE(opening.empty());
     // F1 is typed again while nothing was opened: a frame may take the keyboard late.
-    WriteExecutable(folder.File("drive.sh"),
-                    DriverStartingTheProgram(folder.path, "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\"", folder.File("bin")) +
-                        "wait_window machining\n"
-                        "n=0; while [ ! -f opened.txt ] && [ $n -lt 9 ]; do leave_without_window;"
-                        " xdotool windowfocus --sync $w; xdotool mousemove --window $w 300 300 key F1;"
-                        " i=0; while [ ! -f opened.txt ] && [ $i -lt 100 ]; do sleep 0.2; i=$((i+1)); done;"
-                        " n=$((n+1)); done\n"
-                        "kill $p; wait $p\n"
-                        "exit 0\n");
-    const std::string log = folder.File("run.log");
-    const std::string command = "timeout 300 " + XvfbRunLine(log, "'" + folder.File("drive.sh") + "'");
-    const int status = RunRetryingXvfbStart(command, log, folder.File("program.log"));
-    const std::string output = ReadTextFile(log) + ReadTextFile(folder.File("program.log"));
+    const std::string driver = opening +
+                               "wait_window machining\n"
+                               "n=0; while [ ! -f opened.txt ] && [ $n -lt 9 ]; do leave_without_window;"
+                               " xdotool windowfocus --sync $w; xdotool mousemove --window $w 300 300 key F1;"
+                               " i=0; while [ ! -f opened.txt ] && [ $i -lt 100 ]; do sleep 0.2; i=$((i+1)); done;"
+                               " n=$((n+1)); done\n";
+    std::string output;
+    const int status = RunDriverUnderXvfb(folder.path, driver, 300, &output);
     ASSERT_TRUE(WIFEXITED(status)) << output;
     std::string program = QUMBRA_BINARY;
     const std::string page = program.substr(0, program.rfind('/')) + "/HELP/index.htm";
@@ -79,9 +58,8 @@ TEST(HelpUnderXvfb, F1OpensTheShippedHelp)
 
 TEST(HelpUnderXvfb, WithoutThePageHelpSaysWhereItLooked)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (!HasXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable, {"xdotool"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "HelpOnDisplay.*", 1);
 }
 
@@ -89,16 +67,7 @@ TEST(HelpUnderXvfb, WithoutThePageHelpSaysWhereItLooked)
 
 int ShownBoxes()
 {
-    int count = 0;
-    OnUiThread([&] { count = CountShownMessageBoxes(); });
-    return count;
-}
-
-int OnUiInt(const std::function<int()>& ask)
-{
-    int value = 0;
-    OnUiThread([&] { value = ask(); });
-    return value;
+    return OnUiInt([] { return CountShownMessageBoxes(); });
 }
 
 // Waits until count boxes were shown (at most tries looks 25 ms apart); 1 when they were.

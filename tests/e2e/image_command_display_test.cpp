@@ -19,10 +19,7 @@ TEST(ImageCommandUnderXvfb, MacroSavesTheViewBeforeAndAfterTheCut)
     if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
     ScopedTempFolder folder{"qumbra_image_"};
     ASSERT_FALSE(folder.path.empty());
-    const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-    for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl", "pocket.nc"}) {
-        ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
-    }
+    ASSERT_EQ(CopyDemoFiles(folder.path, {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl", "pocket.nc"}), "");
     // A lower-case ".png" name is kept; a name without it gets ".PNG".
     FILE* macro = std::fopen(folder.File("shots.mac").c_str(), "wb");
     ASSERT_NE(macro, nullptr);
@@ -36,12 +33,8 @@ TEST(ImageCommandUnderXvfb, MacroSavesTheViewBeforeAndAfterTheCut)
         "EXIT\n",
         macro);
     std::fclose(macro);
-    const std::string lsan = ProgramLsanOptions();
-    const std::string log = folder.File("run.log");
-    const std::string command = "cd '" + folder.path + "' && LSAN_OPTIONS='" + lsan + "' timeout 300 " +
-                                XvfbRunLine(log, "'" QUMBRA_BINARY "' -Iqumbra.ini \"-D(100,80,0,0,0,-25)\" shots.mac");
-    int status = RunRetryingXvfbStart(command, log);
-    const std::string output = ReadTextFile(log);
+    std::string output;
+    const int status = RunProgramUnderXvfb(folder.path, "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\" shots.mac", &output);
     ASSERT_TRUE(WIFEXITED(status)) << output;
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     EXPECT_EQ(LeakLinesFromOurSources(output, QUMBRA_SOURCE_DIR), "") << output;

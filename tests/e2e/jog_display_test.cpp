@@ -29,15 +29,12 @@ const char kInnerVariable[] = "QUMBRA_JOG_UNDER_XVFB";
 
 TEST(JogUnderXvfb, AHeldJogEndsAtTheRelease)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable, {"xdotool"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "JogOnDisplay.*", 1);
 }
 
 // --- The inner run -----------------------------------------------------------------------------------
-
-int Xdotool(const std::string& words) { return std::system(("xdotool " + words + " > /dev/null 2>&1").c_str()); }
 
 double ControlPointZ()
 {

@@ -36,10 +36,8 @@ TEST(MacroKeysUnderXvfb, PathUndoKeysAndAMinimisedCut)
     if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
     ScopedTempFolder folder{"qumbra_macro_keys_"};
     ASSERT_FALSE(folder.path.empty());
+    ASSERT_EQ(CopyDemoFiles(folder.path, {"demo.ttl", "fanuc_demo.ctl", "vmc3.mtl", "pocket.nc"}), "");
     const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-    for (const char* name : {"demo.ttl", "fanuc_demo.ctl", "vmc3.mtl", "pocket.nc"}) {
-        ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
-    }
     // Undo levels on, so that UNDO has a level to step back to.
     ASSERT_EQ(
         std::system(("sed 's/^UNDO=0/UNDO=3/' '" + demo + "qumbra.ini' > '" + folder.File("qumbra.ini") + "'").c_str()),
@@ -79,12 +77,8 @@ TEST(MacroKeysUnderXvfb, PathUndoKeysAndAMinimisedCut)
         "EXIT\n",
         macro);
     std::fclose(macro);
-    const std::string lsan = ProgramLsanOptions();
-    const std::string log = folder.File("run.log");
-    const std::string command = "cd '" + folder.path + "' && LSAN_OPTIONS='" + lsan + "' timeout 300 " +
-                                XvfbRunLine(log, "'" QUMBRA_BINARY "' -Iqumbra.ini \"-D(100,80,0,0,0,-25)\" keys.mac");
-    int status = RunRetryingXvfbStart(command, log);
-    const std::string output = ReadTextFile(log);
+    std::string output;
+    const int status = RunProgramUnderXvfb(folder.path, "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\" keys.mac", &output);
     ASSERT_TRUE(WIFEXITED(status)) << output;
     // The minimised cut raised its alarm: the run is done with alarms, and nothing waited for a user.
     EXPECT_EQ(WEXITSTATUS(status), 1) << output;

@@ -15,40 +15,18 @@
 
 #include "tests/png_picture.h"
 #include "tests/scoped_temp_folder.h"
+#include "tests/test_files.h"
 #include "tests/xvfb_rerun.h"
 
 namespace {
 
-int HasCommand(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-void WriteFile(const std::string& path, const std::string& text, int executable = 0)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-    if (executable) chmod(path.c_str(), 0755);
-}
-
 void CopyDemo(const ScopedTempFolder& folder, const char* settingsTail)
 {
-    const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-    for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl", "pocket.nc"}) {
-        ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
-    }
+    ASSERT_EQ(CopyDemoFiles(folder.path, {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl", "pocket.nc"}), "");
     FILE* ini = std::fopen(folder.File("qumbra.ini").c_str(), "ab");
     ASSERT_NE(ini, nullptr);
     std::fputs(settingsTail, ini);
     std::fclose(ini);
-}
-
-// Runs command under xvfb-run, again when its display number was taken; returns the status.
-int RunUnderXvfb(const std::string& command, const std::string& log)
-{
-    return RunRetryingXvfbStart("timeout 300 " + XvfbRunLine(log, command), log);
 }
 
 // What ffprobe reads of the movie's video stream ("key=value" lines).
@@ -67,13 +45,8 @@ std::string ProbeMovie(const ScopedTempFolder& folder, const std::string& movie)
 void CutDemo(const ScopedTempFolder& folder, const char* settingsTail, std::string* output, Picture* view)
 {
     CopyDemo(folder, settingsTail);
-    WriteFile(folder.File("movie.mac"), "SELECT_NCDATA pocket.nc\nSAVE_IMAGE view.png\nCUT(REAL)\nEXIT\n");
-    const std::string lsan = ProgramLsanOptions();
-    const std::string log = folder.File("run.log");
-    const int status = RunUnderXvfb("sh -c \"cd '" + folder.path + "' && LSAN_OPTIONS='" + lsan +
-                                        "' '" QUMBRA_BINARY "' -Iqumbra.ini '-D(100,80,0,0,0,-25)' movie.mac\"",
-                                    log);
-    *output = ReadTextFile(log);
+    WriteText(folder.File("movie.mac"), "SELECT_NCDATA pocket.nc\nSAVE_IMAGE view.png\nCUT(REAL)\nEXIT\n");
+    const int status = RunProgramUnderXvfb(folder.path, "-Iqumbra.ini '-D(100,80,0,0,0,-25)' movie.mac", output);
     ASSERT_TRUE(WIFEXITED(status)) << *output;
     EXPECT_EQ(WEXITSTATUS(status), 0) << *output;
     EXPECT_EQ(LeakLinesFromOurSources(*output, QUMBRA_SOURCE_DIR), "") << *output;
@@ -110,8 +83,8 @@ int CountMovingLines()
 
 TEST(MovieUnderXvfb, ToolTimingRecordsOneFramePerToolAtOneFramePerSecond)
 {
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (!HasCommand("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    const std::string skip = DisplayRunSkipReason(nullptr, {"ffprobe"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     ScopedTempFolder folder{"qumbra_movie_tool_"};
     ASSERT_FALSE(folder.path.empty());
     std::string output;
@@ -123,8 +96,8 @@ TEST(MovieUnderXvfb, ToolTimingRecordsOneFramePerToolAtOneFramePerSecond)
 
 TEST(MovieUnderXvfb, BlockTimingRecordsOneFramePerMovingLineAtFiveFramesPerSecond)
 {
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (!HasCommand("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    const std::string skip = DisplayRunSkipReason(nullptr, {"ffprobe"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     ScopedTempFolder folder{"qumbra_movie_block_"};
     ASSERT_FALSE(folder.path.empty());
     std::string output;

@@ -43,10 +43,8 @@ const char kInnerVariable[] = "QUMBRA_NUMBER_FIELDS_UNDER_XVFB";
 
 TEST(NumberFieldsUnderXvfb, TypedDecimalsReachWhatEachDialogStores)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-    if (std::system("command -v xclip > /dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable, {"xdotool", "xclip"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "NumberFieldsOnDisplay.*", 1);
 }
 
@@ -151,8 +149,6 @@ std::string TypeIntoField(WindowHandle dialog, int id, const std::string& text)
     return " mousemove " + std::to_string(x) + " " + std::to_string(y) + " click --delay 1 1 key --delay 1 ctrl+a" +
            KeysOf(text);
 }
-
-int Xdotool(const std::string& words) { return std::system(("xdotool" + words).c_str()); }
 
 // What the work coordinate table makes of a typed text when the field is left.
 double Evaluated(const char* typed)

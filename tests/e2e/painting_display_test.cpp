@@ -42,8 +42,8 @@ const char kInnerVariable[] = "QUMBRA_PAINTING_UNDER_XVFB";
 
 TEST(PaintingUnderXvfb, ShowsSwatchesAndThePaint)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     // One display per run: the program's start makes its cursors on a display of its own.
     CheckTestsUnderXvfb(kInnerVariable, "PaintingOnDisplay.SwatchesShowThePenColoursAndTickTheirPen", 1);
     CheckTestsUnderXvfb(kInnerVariable, "PaintingOnDisplay.PaintAllShowsThePaintColourInTheSavedView", 1);

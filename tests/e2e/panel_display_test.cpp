@@ -40,8 +40,8 @@ const char kInnerVariable[] = "QUMBRA_PANEL_UNDER_XVFB";
 
 TEST(PanelUnderXvfb, DrawsPanelsAndProgressOnADisplay)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "PanelOnDisplay.*", 0);
 }
 

@@ -62,26 +62,17 @@ const char kReloadMessage[] = "工具設定ファイルが更新されている�
 const int kMenuBarHeight = 26;  // the frame's menu bar, above its client area
 const char kPanelsShown[] = "\n[Save]\nX=30\nY=20\nWIDE=900\nHEIGHT=660\nSHOW=1\nVIEW_T=1\nVIEW_P=1\n";
 
-int HasCommand(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
-}
-
 void CheckOnDisplay(const char* filter)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (!HasCommand("xdotool") || !HasCommand("xprop")) GTEST_SKIP() << "xdotool or xprop is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable, {"xdotool", "xprop"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, filter, 1);
 }
 
 void CheckWithWindowManager(const char* filter)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (!HasCommand("xdotool") || !HasCommand("xprop") || !HasCommand("xwininfo") || !HasCommand("xev"))
-        GTEST_SKIP() << "xdotool, xprop, xwininfo or xev is not installed";
-    if (!HasOpenbox()) GTEST_SKIP() << "openbox is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable, {"xdotool", "xprop", "xwininfo", "xev", "openbox"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     ScopedTempFolder logs;
     std::string output;
     const int status =

@@ -45,9 +45,8 @@ const char kInnerVariable[] = "QUMBRA_PLACEMENT_ROWS_UNDER_XVFB";
 
 TEST(PlacementAndRowsUnderXvfb, TrappedToolRowsAndStatusBar)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable, {"xdotool"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "PlacementAndRowsOnDisplay.*", 1);
 }
 
@@ -68,8 +67,6 @@ int WaitFor(F ask)
 {
     return test_waits::WaitUntil([&] { return OnUi(ask) != 0; }, 20) ? 1 : 0;
 }
-
-int Xdotool(const std::string& words) { return std::system(("xdotool " + words + " > /dev/null 2>&1").c_str()); }
 
 std::string PanelText(int cell)
 {

@@ -61,8 +61,8 @@ const char kInnerVariable[] = "QUMBRA_RUN_UNDER_XVFB";
 
 void CheckOnDisplay(const char* filter)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, filter, 1);
 }
 

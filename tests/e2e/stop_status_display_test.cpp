@@ -42,9 +42,8 @@ const char kInnerVariable[] = "QUMBRA_STOP_STATUS_UNDER_XVFB";
 
 TEST(StopStatusUnderXvfb, StopsRefusalsModesAndTheEndOfARun)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable, {"xdotool"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     // One program run per process, as the program runs.
     for (const char* inner : {"StopStatusOnDisplay.AtAStop", "StopStatusOnDisplay.RefusedWhileCutting",
                               "StopStatusOnDisplay.AfterACleanRun"}) {
@@ -72,24 +71,6 @@ std::string FacingProgram()
         text += line;
     }
     return text + "G00 Z50.\nM5\nM30\n%\n";
-}
-
-int Xdotool(const std::string& words) { return std::system(("xdotool " + words + " > /dev/null 2>&1").c_str()); }
-
-int WaitUntil(const std::function<int()>& pred)
-{
-    for (int i = 0; i < 6000; ++i) {
-        if (pred()) return 1;
-        SleepMs(20);
-    }
-    return 0;
-}
-
-int OnUiInt(const std::function<int()>& ask)
-{
-    int value = 0;
-    OnUiThread([&] { value = ask(); });
-    return value;
 }
 
 std::string StatusPart(int part)

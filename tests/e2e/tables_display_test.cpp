@@ -20,20 +20,18 @@ namespace {
 
 TEST(TablesUnderXvfb, OffsetAndWorkCoordinateEditsRewriteOnlyTheirLines)
 {
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    const std::string skip = DisplayRunSkipReason(nullptr, {"xdotool"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     ScopedTempFolder folder{"qumbra_tables_"};
-    ASSERT_FALSE(folder.path.empty());
-    const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-    for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"}) {
-        ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
-    }
+    const std::string opening =
+        DriverOnTheDemo(folder.path, {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"}, "-Iqumbra.ini");
+    ASSERT_FALSE(opening.empty());
     // The driver: a click on the D-Code cell opens the radius offsets (the panel keeps five axis rows,
     // so the cell lies at client 5..70 x 112..127, below the frame's 26-pixel menu bar), a
     // click into D01's field, Ctrl+A and 5 replace its text, a click on OK stores it; Alt+C W opens the
     // work coordinates, where G54's X becomes 25. Window positions are those of the dialogs' templates.
     const std::string driver =
-        DriverStartingTheProgram(folder.path, "-Iqumbra.ini") +
+        opening +
         "find_win() { for x in $(xdotool search --onlyvisible --name . 2>/dev/null); do"
         " n=$(xdotool getwindowname $x 2>/dev/null); case \"$n\" in *\"$1\"*) echo $x; return;; esac; done; }\n"
         "wait_win() { i=0; d=''; while [ -z \"$d\" ] && [ $i -lt 300 ]; do leave_without_window;"
@@ -52,22 +50,12 @@ TEST(TablesUnderXvfb, OffsetAndWorkCoordinateEditsRewriteOnlyTheirLines)
         "wait_win 座標設定; sleep 0.5\n"
         "xdotool mousemove --window $d 217 93 click 1; sleep 0.3\n"
         "xdotool key ctrl+a; xdotool type 25; sleep 0.3\n"
-        "xdotool mousemove --window $d 525 401 click 1; sleep 1\n"
-        "kill $p; wait $p\n"
-        "exit 0\n";
-    const std::string drive = folder.File("drive.sh");
-    FILE* f = std::fopen(drive.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs(driver.c_str(), f);
-    std::fclose(f);
-    chmod(drive.c_str(), 0755);
-    const std::string log = folder.File("run.log");
-    const std::string command = "timeout 300 " + XvfbRunLine(log, "'" + drive + "'");
-    int status = RunRetryingXvfbStart(command, log, folder.File("program.log"));
-    const std::string output = ReadTextFile(log) + ReadTextFile(folder.File("program.log"));
+        "xdotool mousemove --window $d 525 401 click 1; sleep 1\n";
+    std::string output;
+    const int status = RunDriverUnderXvfb(folder.path, driver, 300, &output);
     ASSERT_TRUE(WIFEXITED(status)) << output;
 
-    const std::string original = ReadTextFile(demo + "fanuc_demo.ctl");
+    const std::string original = ReadTextFile(std::string(QUMBRA_SOURCE_DIR) + "/examples/fanuc_demo.ctl");
     // D01: the new line is the only difference; the old file is the backup.
     std::vector<std::string> afterD = TextLines(ReadTextFile(folder.File("after_d.ctl")));
     std::vector<std::string> expected = TextLines(original);

@@ -20,15 +20,6 @@
 
 namespace {
 
-void WriteExecutable(const std::string& path, const std::string& text)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-    chmod(path.c_str(), 0755);
-}
-
 // "Absolute upper-left X/Y", "Width", "Height" of an xwininfo report.
 int ReadGeometry(const std::string& report, int* x, int* y, int* w, int* h)
 {
@@ -84,55 +75,49 @@ int CountNear(const Picture& p, int x0, int y0, int x1, int y1, Rgb c)
 
 TEST(ToolPanelUnderXvfb, PanelShowsTheSpindleToolPocketClicksMountAndTheJogStopsAtTheWork)
 {
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    const std::string skip = DisplayRunSkipReason(nullptr, {"xdotool"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     ScopedTempFolder folder{"qumbra_tool_panel_"};
-    ASSERT_FALSE(folder.path.empty());
-    const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-    for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"}) {
-        ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
-    }
+    const std::string opening = DriverOnTheDemo(folder.path, {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"},
+                                                "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\" save.mac");
+    ASSERT_FALSE(opening.empty());
     ASSERT_EQ(std::system(("printf '\\n[Save]\\nVIEW_T=1\\n' >> '" + folder.File("qumbra.ini") + "'").c_str()), 0);
     // The macro saves the work once the jog is over: its EXEC waits for the mark the driver leaves
     // after releasing the jog button (bounded, so a driver that failed cannot hold the program).
-    WriteExecutable(folder.File("wait_for_jog.sh"),
-                    "#!/bin/sh\ni=0; while [ ! -f jogged ] && [ $i -lt 1500 ]; do sleep 0.2; i=$((i+1)); done\n");
-    WriteExecutable(folder.File("save.mac"), "EXEC sh wait_for_jog.sh\nSAVE_WORK \"cut.stl\"\n");
+    ASSERT_TRUE(WriteExecutable(folder.File("wait_for_jog.sh"),
+                                "#!/bin/sh\ni=0; while [ ! -f jogged ] && [ $i -lt 1500 ];"
+                                " do sleep 0.2; i=$((i+1)); done\n"));
+    ASSERT_TRUE(WriteExecutable(folder.File("save.mac"), "EXEC sh wait_for_jog.sh\nSAVE_WORK \"cut.stl\"\n"));
     // Panel client coordinates of the 543 x 153 panel: pocket 6 (lower row, column 4) and pocket 5; the
     // frame's Z "-" button below its 26-pixel menu bar. Every wait is for what the step shows, bounded:
     // the panel, the mounted tool's title, and the alarm box of the jog's first touch.
-    WriteExecutable(
-        folder.File("drive.sh"),
-        DriverStartingTheProgram(folder.path, "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\" save.mac") +
-            "i=0; w=''; t=''\n"
-            "while { [ -z \"$w\" ] || [ -z \"$t\" ]; } && [ $i -lt 600 ]; do leave_without_window;"
-            " w=$(xdotool search --onlyvisible --name machining | head -1);"
-            " t=$(xdotool search --onlyvisible --name 'end mill' | head -1); sleep 0.2; i=$((i+1)); done\n"
-            // The panel is drawn as the X server's exposures arrive, later on a slow or loaded
-            // machine: its window is taken again until it shows more than a few colours.
-            "i=0; while [ $i -lt 150 ]; do import -window $t panel.png 2> /dev/null;"
-            " [ \"$(convert panel.png -format %k info: 2> /dev/null || echo 0)\" -gt 8 ] && break;"
-            " sleep 0.2; i=$((i+1)); done\n"
-            "sleep 1\n"
-            "import -window root shot.png\n"
-            "xwininfo -id $w > frame.txt; xwininfo -id $t > panel.txt\n"
-            "xdotool mousemove --window $t 314 118 click 1; sleep 1.5\n"
-            "xdotool mousemove --window $t 264 76 click 1\n"
-            "i=0; while ! xwininfo -id $t | grep -q 'R3 ball' && [ $i -lt 100 ]; do sleep 0.2; i=$((i+1)); done\n"
-            "xwininfo -id $t > mounted.txt\n"
-            "n=$(xdotool search --onlyvisible --name '' | wc -l)\n"
-            "xdotool mousemove --window $w 27 100 mousedown 1\n"
-            "i=0; while [ $(xdotool search --onlyvisible --name '' | wc -l) -le $n ] && [ $i -lt 200 ]; do"
-            " sleep 0.2; i=$((i+1)); done\n"
-            "sleep 1; xdotool mouseup 1; touch jogged\n"
-            "i=0; while [ ! -f cut.stl ] && [ $i -lt 600 ]; do sleep 0.2; i=$((i+1)); done\n"
-            "sleep 2\n"
-            "kill $p; wait $p\n"
-            "exit 0\n");
-    const std::string log = folder.File("run.log");
-    const std::string command = "timeout 400 " + XvfbRunLine(log, "'" + folder.File("drive.sh") + "'");
-    int status = RunRetryingXvfbStart(command, log, folder.File("program.log"));
-    const std::string output = ReadTextFile(log) + ReadTextFile(folder.File("program.log"));
+    const std::string driver =
+        opening +
+        "i=0; w=''; t=''\n"
+        "while { [ -z \"$w\" ] || [ -z \"$t\" ]; } && [ $i -lt 600 ]; do leave_without_window;"
+        " w=$(xdotool search --onlyvisible --name machining | head -1);"
+        " t=$(xdotool search --onlyvisible --name 'end mill' | head -1); sleep 0.2; i=$((i+1)); done\n"
+        // The panel is drawn as the X server's exposures arrive, later on a slow or loaded
+        // machine: its window is taken again until it shows more than a few colours.
+        "i=0; while [ $i -lt 150 ]; do import -window $t panel.png 2> /dev/null;"
+        " [ \"$(convert panel.png -format %k info: 2> /dev/null || echo 0)\" -gt 8 ] && break;"
+        " sleep 0.2; i=$((i+1)); done\n"
+        "sleep 1\n"
+        "import -window root shot.png\n"
+        "xwininfo -id $w > frame.txt; xwininfo -id $t > panel.txt\n"
+        "xdotool mousemove --window $t 314 118 click 1; sleep 1.5\n"
+        "xdotool mousemove --window $t 264 76 click 1\n"
+        "i=0; while ! xwininfo -id $t | grep -q 'R3 ball' && [ $i -lt 100 ]; do sleep 0.2; i=$((i+1)); done\n"
+        "xwininfo -id $t > mounted.txt\n"
+        "n=$(xdotool search --onlyvisible --name '' | wc -l)\n"
+        "xdotool mousemove --window $w 27 100 mousedown 1\n"
+        "i=0; while [ $(xdotool search --onlyvisible --name '' | wc -l) -le $n ] && [ $i -lt 200 ]; do"
+        " sleep 0.2; i=$((i+1)); done\n"
+        "sleep 1; xdotool mouseup 1; touch jogged\n"
+        "i=0; while [ ! -f cut.stl ] && [ $i -lt 600 ]; do sleep 0.2; i=$((i+1)); done\n"
+        "sleep 2\n";
+    std::string output;
+    const int status = RunDriverUnderXvfb(folder.path, driver, 400, &output);
     ASSERT_TRUE(WIFEXITED(status)) << output;
 
     // The title: the spindle tool's name, its holder note and the table; after the clicks the next tool.

@@ -47,15 +47,15 @@ const char kInnerVariable[] = "QUMBRA_PATH_VIEW_UNDER_XVFB";
 
 TEST(ToolPathUnderXvfb, F6DrawsThePathInPenColours)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "ToolPathOnDisplay.RapidIsDashedAndFeedSolidInThePenColour", 1);
 }
 
 TEST(ToolPathUnderXvfb, FiveAxisPathRunsThroughWhatTheRunCut)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "ToolPathOnDisplay.FiveAxisPathIsWhereTheRunCut", 1);
 }
 

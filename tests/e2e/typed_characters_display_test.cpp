@@ -19,23 +19,15 @@ namespace {
 
 const char kInnerVariable[] = "QUMBRA_TYPED_CHARACTERS_UNDER_XVFB";
 
-int HasCommand(const char* name)
-{
-    return std::system(("command -v " + std::string(name) + " > /dev/null 2>&1").c_str()) == 0;
-}
-
 TEST(TypedCharactersUnderXvfb, CaretAndAtActByTheCharacterOnEveryLayout)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (!HasCommand("xdotool") || !HasCommand("setxkbmap")) GTEST_SKIP() << "xdotool or setxkbmap is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable, {"xdotool", "setxkbmap"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "TypedCharactersUsOnDisplay.*", 1);
     CheckTestsUnderXvfb(kInnerVariable, "TypedCharactersJpOnDisplay.*", 1);
 }
 
 // --- The inner run -----------------------------------------------------------------------------------
-
-int Xdotool(const std::string& words) { return std::system(("xdotool " + words + " > /dev/null 2>&1").c_str()); }
 
 struct ViewState {
     double angleA = 0.0, angleB = 0.0;

@@ -37,9 +37,8 @@ const char kInnerVariable[] = "QUMBRA_TYPED_NAMES_UNDER_XVFB";
 
 TEST(TypedFileNamesUnderXvfb, EveryFileDialogTakesTypedNamesInBothLanguages)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable, {"xdotool"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "TypedFileNamesOnDisplay.Japanese", 1);
     CheckTestsUnderXvfb(kInnerVariable, "TypedFileNamesOnDisplay.English", 1);
 }
@@ -74,13 +73,8 @@ FltkFileDialogState DialogState(int* open)
     return state;
 }
 
-// Waits (polling what the program reports) until pred holds; 0 when it did not before the hang guard.
-int WaitUntil(const std::function<int()>& pred)
-{
-    return test_waits::WaitUntil([&] { return pred() != 0; }, 20) ? 1 : 0;
-}
-
-int Xdotool(const std::string& words) { return std::system(("xdotool " + words + " > /dev/null 2>&1").c_str()); }
+// Looks of WaitUntil (20 ms apart) within the hang guard.
+constexpr int kHangGuardTries = static_cast<int>(test_waits::kHangGuardMs / 20);
 
 std::string Quoted(const std::string& text)
 {
@@ -102,10 +96,12 @@ void RunCase(const TypedCase& c, const std::string& root, int english, std::vect
     PostCommand(c.command);
     int open = 0;
     FltkFileDialogState state;
-    if (!WaitUntil([&] {
-            state = DialogState(&open);
-            return open && state.hasFocus;
-        })) {
+    if (!WaitUntil(
+            [&] {
+                state = DialogState(&open);
+                return open && state.hasFocus;
+            },
+            kHangGuardTries)) {
         faults->push_back(label + ": the dialog did not open with the keyboard in its name field");
         return;
     }
@@ -115,7 +111,7 @@ void RunCase(const TypedCase& c, const std::string& root, int english, std::vect
         const std::string text = Replace(c.steps[k], root);
         EXPECT_EQ(Xdotool("key --clearmodifiers ctrl+a"), 0);
         EXPECT_EQ(Xdotool("type --delay 5 -- " + Quoted(text)), 0);
-        if (!WaitUntil([&] { return DialogState(&open).name == text; }))
+        if (!WaitUntil([&] { return DialogState(&open).name == text; }, kHangGuardTries))
             faults->push_back(label + ": the name field holds \"" + DialogState(&open).name + "\", typed \"" + text +
                               "\"");
         const char* pictures = std::getenv("QUMBRA_FILE_DIALOG_PICTURES");
@@ -128,10 +124,12 @@ void RunCase(const TypedCase& c, const std::string& root, int english, std::vect
         const std::string folderBefore = DialogState(&open).folder;
         EXPECT_EQ(Xdotool("key Return"), 0);
         // A step before the last names a folder: the dialog opens it and empties the field.
-        if (k + 1 < c.steps.size() && !WaitUntil([&] {
-                const FltkFileDialogState now = DialogState(&open);
-                return open && now.folder != folderBefore && now.name.empty();
-            })) {
+        if (k + 1 < c.steps.size() && !WaitUntil(
+                                          [&] {
+                                              const FltkFileDialogState now = DialogState(&open);
+                                              return open && now.folder != folderBefore && now.name.empty();
+                                          },
+                                          kHangGuardTries)) {
             faults->push_back(label + ": \"" + text + "\" did not open its folder (shows " + DialogState(&open).folder +
                               ")");
         }
@@ -139,7 +137,7 @@ void RunCase(const TypedCase& c, const std::string& root, int english, std::vect
     if (!c.warningNames.empty()) {
         ShownMessageBox box;
         const std::string path = Replace(c.warningNames, root);
-        if (!WaitUntil([&] { return CountShownMessageBoxes() > 0; }) ||
+        if (!WaitUntil([&] { return CountShownMessageBoxes() > 0; }, kHangGuardTries) ||
             GetShownMessageBox(CountShownMessageBoxes() - 1, &box) != 1 ||
             std::strstr(box.text, path.c_str()) == nullptr)
             faults->push_back(label + ": no warning names " + path);
@@ -152,15 +150,17 @@ void RunCase(const TypedCase& c, const std::string& root, int english, std::vect
     }
     const std::string expected = c.expected.empty() ? before : Replace(c.expected, root);
     std::string taken;
-    if (!WaitUntil([&] {
-            DialogState(&open);
-            OnUiThread([&] { taken = c.taken(); });
-            return !open && taken == expected;
-        })) {
+    if (!WaitUntil(
+            [&] {
+                DialogState(&open);
+                OnUiThread([&] { taken = c.taken(); });
+                return !open && taken == expected;
+            },
+            kHangGuardTries)) {
         faults->push_back(label + ": took \"" + taken + "\", not \"" + expected + "\"" +
                           (open ? " (the dialog is still open in " + DialogState(&open).folder + ")" : ""));
         if (open) OnUiThread([] { AnswerFltkChooser(0, nullptr); });
-        WaitUntil([&] { return DialogState(&open), !open; });
+        WaitUntil([&] { return DialogState(&open), !open; }, kHangGuardTries);
     }
     ClearMessageBoxPresets();
 }

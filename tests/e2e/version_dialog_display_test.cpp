@@ -27,9 +27,8 @@ const char kInnerVariable[] = "QUMBRA_VERSION_DIALOG_UNDER_XVFB";
 
 TEST(VersionDialogUnderXvfb, RunsTheDisplayTests)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (std::system("command -v xmessage > /dev/null 2>&1") != 0) GTEST_SKIP() << "xmessage is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable, {"xmessage"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "VersionDialogOnDisplay.*", 1);
 }
 

@@ -40,8 +40,8 @@ const char kInnerVariable[] = "QUMBRA_VIEW_UNDER_XVFB";
 
 TEST(ViewUnderXvfb, DrawsTheMachineOnADisplay)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "ViewOnDisplay.*", 1);
 }
 

@@ -18,15 +18,6 @@
 
 namespace {
 
-void WriteExecutable(const std::string& path, const std::string& text)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-    chmod(path.c_str(), 0755);
-}
-
 // Counts the pixels that differ between two pictures of one size (all when the sizes differ).
 long CountDifferentPixels(const Picture& a, const Picture& b)
 {
@@ -40,42 +31,32 @@ long CountDifferentPixels(const Picture& a, const Picture& b)
 
 TEST(ViewKeysUnderXvfb, ScreenshotKeyWritesTmpPngOrTheNextFreeName)
 {
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    const std::string skip = DisplayRunSkipReason(nullptr, {"xdotool"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     ScopedTempFolder folder{"qumbra_view_keys_"};
-    ASSERT_FALSE(folder.path.empty());
-    const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-    for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"}) {
-        ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
-    }
-    ASSERT_EQ(mkdir(folder.File("bin").c_str(), 0755), 0);
-    WriteExecutable(folder.File("bin/xdg-open"), "#!/bin/sh\necho \"$1\" >> '" + folder.File("opened.txt") + "'\n");
+    const std::string opening = DriverOnTheDemo(folder.path, {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"},
+                                                "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\"", folder.File("opened.txt"));
+    ASSERT_FALSE(opening.empty());
     // The driver: waits for the frame, gives it the keyboard, and after each key waits (bounded) for
     // the file the key writes; the program is ended at the close.
-    WriteExecutable(
-        folder.File("drive.sh"),
-        DriverStartingTheProgram(folder.path, "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\"", folder.File("bin")) +
-            "wait_for() { i=0; while [ ! -f \"$1\" ] && [ $i -lt 900 ]; do sleep 0.2; i=$((i+1)); done; }\n"
-            "shot() { xdotool keydown ctrl; sleep 0.3; xdotool key p; sleep 0.3; xdotool keyup ctrl; }\n"
-            "wait_window machining\n"
-            "sleep 2\n"
-            "xdotool windowfocus --sync $w\n"
-            "xdotool mousemove --window $w 10 10\n"
-            // A loaded machine may give the frame the keyboard late: the first key is sent again
-            // while no picture has come within 20 s.
-            "n=0; while [ ! -f tmp.png ] && [ $n -lt 9 ]; do xdotool windowfocus --sync $w; shot;"
-            " i=0; while [ ! -f tmp.png ] && [ $i -lt 100 ]; do sleep 0.2; i=$((i+1)); done; n=$((n+1)); done\n"
-            "mv tmp.png first.png\n"
-            "mkdir tmp.png\n"
-            "xdotool key 8; sleep 1\n"
-            "shot; wait_for tmp1.png\n"
-            "sleep 1\n"
-            "kill $p; wait $p\n"
-            "exit 0\n");
-    const std::string log = folder.File("run.log");
-    const std::string command = "timeout 300 " + XvfbRunLine(log, "'" + folder.File("drive.sh") + "'");
-    int status = RunRetryingXvfbStart(command, log, folder.File("program.log"));
-    const std::string output = ReadTextFile(log) + ReadTextFile(folder.File("program.log"));
+    const std::string driver =
+        opening +
+        "shot() { xdotool keydown ctrl; sleep 0.3; xdotool key p; sleep 0.3; xdotool keyup ctrl; }\n"
+        "wait_window machining\n"
+        "sleep 2\n"
+        "xdotool windowfocus --sync $w\n"
+        "xdotool mousemove --window $w 10 10\n"
+        // A loaded machine may give the frame the keyboard late: the first key is sent again
+        // while no picture has come within 20 s.
+        "n=0; while [ ! -f tmp.png ] && [ $n -lt 9 ]; do xdotool windowfocus --sync $w; shot;"
+        " i=0; while [ ! -f tmp.png ] && [ $i -lt 100 ]; do sleep 0.2; i=$((i+1)); done; n=$((n+1)); done\n"
+        "mv tmp.png first.png\n"
+        "mkdir tmp.png\n"
+        "xdotool key 8; sleep 1\n"
+        "shot; wait_file tmp1.png\n"
+        "sleep 1\n";
+    std::string output;
+    const int status = RunDriverUnderXvfb(folder.path, driver, 300, &output);
     ASSERT_TRUE(WIFEXITED(status)) << output;
 
     Picture first, above;
@@ -88,40 +69,29 @@ TEST(ViewKeysUnderXvfb, ScreenshotKeyWritesTmpPngOrTheNextFreeName)
 
 TEST(ViewKeysUnderXvfb, CStepsBackOverARun)
 {
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    const std::string skip = DisplayRunSkipReason(nullptr, {"xdotool"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     ScopedTempFolder folder{"qumbra_view_undo_"};
-    ASSERT_FALSE(folder.path.empty());
-    const std::string demo = std::string(QUMBRA_SOURCE_DIR) + "/examples/";
-    for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl", "pocket.nc"}) {
-        ASSERT_EQ(std::system(("cp '" + demo + name + "' '" + folder.path + "/'").c_str()), 0) << name;
-    }
+    const std::string opening =
+        DriverOnTheDemo(folder.path, {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl", "pocket.nc"},
+                        "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\" shots.mac");
+    ASSERT_FALSE(opening.empty());
     // Two undo levels; a macro saves the view before and after cutting the demo program and leaves the
     // program open for the keys.
     ASSERT_EQ(std::system(("sed -i 's/^UNDO=0/UNDO=2/' '" + folder.File("qumbra.ini") + "'").c_str()), 0);
-    WriteExecutable(folder.File("shots.mac"),
-                    "SELECT_NCDATA pocket.nc\nSAVE_IMAGE \"before.png\"\nCUT(RESULT)\n"
-                    "SLEEP 2000\nSAVE_IMAGE \"cut.png\"\n");
-    ASSERT_EQ(mkdir(folder.File("bin").c_str(), 0755), 0);
-    WriteExecutable(folder.File("bin/xdg-open"), "#!/bin/sh\nexit 0\n");
-    WriteExecutable(
-        folder.File("drive.sh"),
-        DriverStartingTheProgram(folder.path, "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\" shots.mac", folder.File("bin")) +
-            "wait_for() { i=0; while [ ! -f \"$1\" ] && [ $i -lt 900 ]; do leave_without_window;"
-            " sleep 0.2; i=$((i+1)); done; }\n"
-            "wait_for cut.png; sleep 2\n"
-            "w=$(xdotool search --onlyvisible --name machining | head -1)\n"
-            "xdotool windowfocus --sync $w\n"
-            "xdotool mousemove --window $w 10 10\n"
-            "xdotool key c; sleep 2\n"
-            "xdotool keydown ctrl; sleep 0.3; xdotool key p; sleep 0.3; xdotool keyup ctrl\n"
-            "wait_for tmp.png; sleep 1\n"
-            "kill $p; wait $p\n"
-            "exit 0\n");
-    const std::string log = folder.File("run.log");
-    const std::string command = "timeout 400 " + XvfbRunLine(log, "'" + folder.File("drive.sh") + "'");
-    int status = RunRetryingXvfbStart(command, log, folder.File("program.log"));
-    const std::string output = ReadTextFile(log) + ReadTextFile(folder.File("program.log"));
+    ASSERT_TRUE(WriteExecutable(folder.File("shots.mac"),
+                                "SELECT_NCDATA pocket.nc\nSAVE_IMAGE \"before.png\"\nCUT(RESULT)\n"
+                                "SLEEP 2000\nSAVE_IMAGE \"cut.png\"\n"));
+    const std::string driver = opening +
+                               "wait_file cut.png; sleep 2\n"
+                               "w=$(xdotool search --onlyvisible --name machining | head -1)\n"
+                               "xdotool windowfocus --sync $w\n"
+                               "xdotool mousemove --window $w 10 10\n"
+                               "xdotool key c; sleep 2\n"
+                               "xdotool keydown ctrl; sleep 0.3; xdotool key p; sleep 0.3; xdotool keyup ctrl\n"
+                               "wait_file tmp.png; sleep 1\n";
+    std::string output;
+    const int status = RunDriverUnderXvfb(folder.path, driver, 400, &output);
     ASSERT_TRUE(WIFEXITED(status)) << output;
     Picture before, cut, undone;
     ASSERT_EQ(ReadPng(folder.File("before.png"), &before), 1) << output;

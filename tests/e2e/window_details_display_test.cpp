@@ -58,9 +58,8 @@ const char kInnerVariable[] = "QUMBRA_WINDOW_DETAILS_UNDER_XVFB";
 
 void CheckOnDisplay(const char* filter)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable, {"xdotool"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, filter, 1);
 }
 

@@ -32,31 +32,12 @@ const char kInnerVariable[] = "QUMBRA_WINDOW_TEXTS_UNDER_XVFB";
 
 TEST(WindowTextsUnderXvfb, TitlesAndTheReasonsOfRefusals)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable, {"xdotool"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "WindowTextsOnDisplay.*", 1);
 }
 
 // --- The inner run -----------------------------------------------------------------------------------
-
-int Xdotool(const std::string& words) { return std::system(("xdotool " + words + " > /dev/null 2>&1").c_str()); }
-
-int WaitUntil(const std::function<int()>& pred)
-{
-    for (int i = 0; i < 6000; ++i) {
-        if (pred()) return 1;
-        SleepMs(20);
-    }
-    return 0;
-}
-
-int OnUiInt(const std::function<int()>& ask)
-{
-    int value = 0;
-    OnUiThread([&] { value = ask(); });
-    return value;
-}
 
 // The names X gives this process's shown windows, one a line.
 std::string XWindowNames()

@@ -52,15 +52,15 @@ const char kInnerVariable[] = "QUMBRA_WORK_VIEW_UNDER_XVFB";
 
 TEST(WorkViewUnderXvfb, DrawsACutWorkOnADisplay)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     CheckTestsUnderXvfb(kInnerVariable, "WorkViewOnDisplay.*", 1);
 }
 
 TEST(WorkViewUnderXvfb, RunsTheProgramWithItsWorkShown)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     for (const char* filter : {"WorkRunOnDisplay.OptimalStockOfTheSelectedProgramIsDrawn",
                                "WorkRunOnDisplay.ARunCompilesAgainOnlyTheBlocksItsCutsMarked",
                                "WorkRunOnDisplay.FlatFacesAcrossTheCellsAreDrawnAsFewRectangles"}) {

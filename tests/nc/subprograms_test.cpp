@@ -97,18 +97,24 @@ TEST_F(SubprogramsTest, FileCallTriesTheFourDigitNameNext)
     EXPECT_EQ(0, g_NcAlarmCode);
 }
 
+// Each call that finds nothing says what it looked for and where, in the words the alarm follows with
+// ("@" stands for the program's folder).
 TEST_F(SubprogramsTest, CallThatFindsNothingRaisesAlarm11)
 {
     struct Case {
         int memory;
         const char* program;
         int alarm;
+        const char* lookedFor;
     } cases[] = {
-        {0, "M198 P77\nX1\n", NC_ALARM_SUBPROGRAM_NOT_FOUND},              // no file O77 nor O0077
-        {0, "M98<NOFILE.NC>\nX1\n", NC_ALARM_SUBPROGRAM_NOT_FOUND},        // named file missing
-        {1, "M98 P999\nM30\nO100\nM99\n", NC_ALARM_SUBPROGRAM_NOT_FOUND},  // number not indexed
-        {0, "M98 P100\nX1\n", NC_ALARM_SUBPROGRAM_NOT_FOUND},              // M98 P without the program in memory
-        {1, "M98 P12345\nM30\nO12345\nM99\n", 0},                          // five digits name the program
+        {0, "M198 P77\nX1\n", NC_ALARM_SUBPROGRAM_NOT_FOUND, "the file @O77 or @O0077"},
+        {0, "M98<NOFILE.NC>\nX1\n", NC_ALARM_SUBPROGRAM_NOT_FOUND, "the file @NOFILE.NC"},
+        {1, "M98 P999\nM30\nO100\nM99\n", NC_ALARM_SUBPROGRAM_NOT_FOUND,
+         "O999 after the end (M30 or M02) of MAIN.NC, from its O999 line to its M99"},
+        {0, "M98 P100\nX1\n", NC_ALARM_SUBPROGRAM_NOT_FOUND,
+         "O100 in this program, which M98 P runs only with RUN TYPE= MEMORY in the controller (M198 P100 calls the "
+         "file O100)"},
+        {1, "M98 P12345\nM30\nO12345\nM99\n", 0, ""},  // five digits name the program
     };
     const std::string longName = "M98<" + std::string(300, 'A') + ">\nX1\n";         // longer than any path
     const std::string longFolderName = "M198<" + std::string(250, 'B') + ">\nX1\n";  // folder + name too long
@@ -118,14 +124,29 @@ TEST_F(SubprogramsTest, CallThatFindsNothingRaisesAlarm11)
         RunAllLines();
         EXPECT_EQ(c.alarm, g_NcAlarmCode) << c.program;
         EXPECT_EQ(0, g_SubprogramDepth) << c.program;
+        std::string lookedFor = c.lookedFor, english, japanese;
+        for (size_t at; (at = lookedFor.find('@')) != std::string::npos;) lookedFor.replace(at, 1, folder.path);
+        DescribeSubprogramSearch(&english, &japanese);
+        EXPECT_EQ(lookedFor, english) << c.program;
+        EXPECT_EQ(english.empty(), japanese.empty()) << c.program;
         CloseProgram();
     }
-    for (const std::string& program : {longName, longFolderName}) {
+    const struct {
+        const std::string& program;
+        std::string lookedFor;
+    } longCases[] = {
+        {longName, "a file of a name longer than a file name can be"},
+        {longFolderName, "the file " + folder.path + std::string(250, 'B')},
+    };
+    for (const auto& c : longCases) {
         ResetWithController(kMemoryRun, 0);
-        ASSERT_TRUE(StartProgram(folder, "MAIN.NC", program));
+        ASSERT_TRUE(StartProgram(folder, "MAIN.NC", c.program));
         RunAllLines();
         EXPECT_EQ(NC_ALARM_SUBPROGRAM_NOT_FOUND, g_NcAlarmCode);
         EXPECT_EQ(0, g_SubprogramDepth);
+        std::string english, japanese;
+        DescribeSubprogramSearch(&english, &japanese);
+        EXPECT_EQ(c.lookedFor, english);
         CloseProgram();
     }
     EXPECT_STREQ("Subprogram not found", kSubprogramNotFoundText[1]);
