@@ -505,8 +505,7 @@ int ParsePitchSwitch(const char* line, int position)
     const int after = ReadFixedNumberList(line, position, values, 2);
     // A work pitch of 0 or less makes no work, a move pitch below 0 or the smallest one above 0 no run:
     // the switch is malformed.
-    if (after < 0 || !(values[0] > 0.0) || !IsMovePitchAcceptable(values[1])) return -1;
-    g_WorkPitch = g_WorkPitchSetting = values[0];
+    if (after < 0 || !IsMovePitchAcceptable(values[1]) || !SetWorkPitch(values[0])) return -1;
     g_MovePitch = values[1];
     return after;
 }

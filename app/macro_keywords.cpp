@@ -38,6 +38,7 @@
 #include "resources/menu_command_ids.h"
 #include "simulation/run_state.h"
 #include "simulation/simulation_thread.h"
+#include "work_model/work_creation.h"
 
 namespace {
 
@@ -321,9 +322,10 @@ int AcceptPitches(const char* line, double workPitch, double movePitch)
     return 0;
 }
 
-void SetWorkPitch(double pitch)
+// A pitch AcceptPitches took, set and no longer chosen automatically.
+void SetFixedWorkPitch(double pitch)
 {
-    g_WorkPitch = g_WorkPitchSetting = pitch;
+    SetWorkPitch(pitch);
     g_AutoWorkPitch = 0;
 }
 
@@ -583,7 +585,7 @@ int RunSetWorkPitch(const char* line, size_t column)
 {
     double pitch = 0.0;
     if (TakePitchNumbers(line, column, &pitch, 1) && AcceptPitches(line, pitch, 0.0)) {
-        OnUiThread([&] { SetWorkPitch(pitch); });
+        OnUiThread([&] { SetFixedWorkPitch(pitch); });
     }
     return 1;
 }
@@ -609,7 +611,7 @@ int RunSetPitch(const char* line, size_t column)
     const int withMove = written == 2;
     if (!AcceptPitches(line, pitch, withMove ? move : 0.0)) return 1;
     OnUiThread([&] {
-        SetWorkPitch(pitch);
+        SetFixedWorkPitch(pitch);
         if (withMove) g_MovePitch = move;
         g_AutoMovePitch = withMove ? 0 : 1;
     });

@@ -385,18 +385,16 @@ int ReadWorkPitchValue(const char* value)
         return 0;
     }
     if (StartsWithWordNoCase(value, "AUTO")) {
-        g_WorkPitch = 1.0;
-        g_WorkPitchSetting = 1.0;
+        SetWorkPitch(1.0);
         g_AutoWorkPitch = 1;
         int cells = ConvertIntegerText(value + 4);
         g_AutoPitchCells = cells != 0 ? cells : DEFAULT_AUTO_PITCH_CELLS;
         return 1;
     }
     double pitch = 0.0;
-    const int accepted = ReadOneNumber(value, &pitch) && pitch > 0.0;
+    const int accepted = ReadOneNumber(value, &pitch) && SetWorkPitch(pitch);
     g_AutoWorkPitch = 0;
-    g_WorkPitch = accepted ? pitch : 1.0;
-    g_WorkPitchSetting = g_WorkPitch;
+    if (!accepted) SetWorkPitch(1.0);
     return accepted ? 1 : -1;
 }
 
