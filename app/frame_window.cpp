@@ -343,7 +343,7 @@ void AppendTitle(char* text, int size, const char* part)
 
 void AppendFileName(char* text, int size, const char* path, int withExtension)
 {
-    char name[SETTINGS_PATH_SIZE];
+    char name[kPathSize];
     GetFileNamePart(path, withExtension, name, sizeof name);
     AppendTitle(text, size, name);
 }

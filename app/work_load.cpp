@@ -58,8 +58,8 @@
 
 int g_WorkFileFound = 0;
 int g_WorkFileCompressed = 0;
-char g_WorkBaseName[256] = "";
-char g_CurrentWorkName[256] = "";
+char g_WorkBaseName[kPathSize] = "";
+char g_CurrentWorkName[kPathSize] = "";
 
 namespace {
 

@@ -107,7 +107,7 @@ int ReadRunDefinitions(const char* dataFolder, FinishingRunReport* report)
     char savedIniName[sizeof g_CmdIniFile];
     std::memcpy(savedIniName, g_CmdIniFile, sizeof savedIniName);
     std::memcpy(g_CmdIniFile, iniPath, sizeof iniPath);
-    char programPath[SETTINGS_PATH_SIZE];
+    char programPath[kPathSize];
     if (!GetProgramFilePath(programPath, sizeof programPath)) programPath[0] = '\0';
     LocateIniFile(dataFolder, programPath);
     std::memcpy(g_CmdIniFile, savedIniName, sizeof savedIniName);

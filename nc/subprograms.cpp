@@ -28,7 +28,7 @@ const char* const kSubprogramNotFoundText[2] = {"サブプログラムが見つ�
 
 char g_SubprogramSearchText[2][SUBPROGRAM_SEARCH_TEXT_SIZE] = {};
 int g_MainProgramBytes = 0;
-char g_SubprogramPath[256] = {};
+char g_SubprogramPath[kPathSize] = {};
 SubprogramSearch g_SubprogramSearch = {};
 
 namespace {

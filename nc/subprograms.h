@@ -15,15 +15,15 @@ extern char g_SubprogramSearchText[2][SUBPROGRAM_SEARCH_TEXT_SIZE];
 
 constexpr int MAX_CALL_LEVELS = 4;  // sub-program calls nest at most this deep
 
-extern int g_MainProgramBytes;      // bytes of the lines before the first sub-program (progress)
-extern char g_SubprogramPath[256];  // path of the sub-program file being opened
+extern int g_MainProgramBytes;            // bytes of the lines before the first sub-program (progress)
+extern char g_SubprogramPath[kPathSize];  // path of the sub-program file being opened
 
 // What the last sub-program call that found nothing looked for, for the alarm that names it: the
 // sub-program as the call named it, the program file whose text after the main program was searched
 // ("" when none was) and the files tried, joined by ", ". Emptied at every call.
 struct SubprogramSearch {
     char name[32];
-    char program[256];
+    char program[kPathSize];
     char files[600];
     int programNotIndexed;  // 1: an OSP call without "RUN TYPE" MEMORY, whose program text is not searched
 };

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
-char g_DmeFolder[256] = "";
-char g_DmeFolderAtStart[256] = "";
+char g_DmeFolder[kPathSize] = "";
+char g_DmeFolderAtStart[kPathSize] = "";
 int g_DmfSelect = 1;
 int g_StlSelect = 1;
 int g_ExportInWorkCoordinates = 0;
@@ -25,7 +25,7 @@ int g_StockAlign[3] = {-1, -1, -1};
 double g_StockValues[3][3] = {{100.0, 0.0, 0.0}, {200.0, 0.0, 0.0}, {50.0, 0.0, 0.0}};
 int g_CylinderAxis = 0;
 double g_CylinderValues[6] = {-80.0, 0.0, 0.0, 80.0, 100.0, 40.0};
-char g_BasicModelPath[256] = "";
+char g_BasicModelPath[kPathSize] = "";
 int g_BasicModelGiven = 0;
 
 float g_WorkMargins[3] = {0.0f, 0.0f, 0.0f};

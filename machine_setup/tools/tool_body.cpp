@@ -29,7 +29,7 @@ int LocateToolBodyFile(const char* name, char* out, int outSize)
 {
     if (std::snprintf(out, size_t(outSize), "%s", name) >= outSize) return 0;
     if (DoesFileExist(MakeNativePath(name).c_str()) || IsAbsolutePath(name)) return 1;
-    char folder[256];
+    char folder[kPathSize];
     if (!GetDriveAndDirectory(g_ToolTableFilePath, folder, sizeof folder) || folder[0] == 0) return 1;
     std::snprintf(out, size_t(outSize), "%s%s", folder, name);
     return 1;

@@ -19,6 +19,7 @@
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/view_settings_services.h"
+#include "platform/os/paths.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/tools/tool_body.h"
 #include "machine_setup/settings/display_settings.h"
@@ -119,7 +120,7 @@ int StartsWithNoCase(const char* line, const char* keyword)
 int ReadHeadLine(const char* line, int lineNumber)
 {
     if (StartsWithNoCase(line, "ATL")) {
-        char name[256];
+        char name[kPathSize];
         if (!ReadAtlFileName(line, 3, name, sizeof(name))) {
             AddToolTableMessage("ATL: holder file name missing or too long");
             return 1;

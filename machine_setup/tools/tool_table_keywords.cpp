@@ -284,7 +284,7 @@ int ReadDxfBesideTable(const char* file, int* count, DxfProfileSegment* scratch,
 {
     int result = ReadDxfToolProfile(file, count, scratch, extents);
     if (result != DXF_READ_CANNOT_OPEN || IsAbsolutePath(file)) return result;
-    char folder[256];
+    char folder[kPathSize];
     if (!GetDriveAndDirectory(g_ToolTableFilePath, folder, sizeof(folder)) || folder[0] == 0) return result;
     char joined[512];
     if (std::snprintf(joined, sizeof(joined), "%s%s", folder, file) >= (int)sizeof(joined)) return result;
@@ -489,7 +489,7 @@ void ApplyArbor(LineScan* s, int kind, int lineNumber)
 
 void ApplyAtl(LineScan* s, int lineNumber)
 {
-    char name[256];
+    char name[kPathSize];
     if (!ReadAtlFileName(s->line, s->position, name, sizeof(name))) {
         char text[128];
         std::snprintf(text, sizeof(text), "tool %d: ATL file name missing or too long", s->n);

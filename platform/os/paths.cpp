@@ -166,6 +166,18 @@ int ReadLinkTarget(const char* path, char* out, int outSize)
     return static_cast<int>(length);
 }
 
+std::string ReadLinkTarget(const char* path)
+{
+    // A target that fills the buffer may have been cut: read it again into one twice as large. The
+    // system keeps a link's target within a page, the limit only ends a loop on a system that does not.
+    std::vector<char> buffer(kPathSize);
+    for (;;) {
+        const int length = ReadLinkTarget(path, buffer.data(), int(buffer.size()));
+        if (length < int(buffer.size()) - 1 || buffer.size() >= (size_t(1) << 20)) return std::string(buffer.data());
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
 std::string NormalisePath(const std::string& path)
 {
     std::vector<std::string> parts;

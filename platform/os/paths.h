@@ -4,6 +4,10 @@
 #pragma once
 #include <string>
 
+// The size of every path buffer, terminating zero included: a path is at most kPathSize - 1 bytes. A
+// longer one is refused with a message where it is given, never kept cut short (CopyPath).
+constexpr int kPathSize = 256;
+
 // 1 for "/" and "\", else 0.
 int IsPathSeparator(int c);
 // Index of the last separator in path, or -1 when it holds none.
@@ -49,6 +53,8 @@ int GetProgramFilePath(char* out, int outSize);
 // length, or 0 (out "") when path is no link. A target longer than outSize - 1 bytes is cut there, as
 // the system cuts it, and that length is returned.
 int ReadLinkTarget(const char* path, char* out, int outSize);
+// The same whole, however long: "" when path is no link.
+std::string ReadLinkTarget(const char* path);
 
 // Absolute paths as a file dialog holds them: "/" separators, no "/" at the end (the root is "/").
 // path (from the root) with its "." and ".." parts resolved and repeated "/" removed; ".." at the root

@@ -509,6 +509,26 @@ TEST(Paths, JoiningAndSplittingKeepOneSeparatorBetweenFolderAndName)
     for (const Ending& e : endings) EXPECT_EQ(EndsWithPathSeparator(e.text), e.ends) << e.text;
 }
 
+// A link's target is read whole whatever its length (the buffer form cuts it at its size); a path that
+// is no link has none.
+TEST(Paths, ALinkTargetIsReadWhole)
+{
+    const ScopedTempFolder scratch;
+    const std::string link = scratch.File("l");
+    const size_t lengths[] = {1, kPathSize - 2, kPathSize - 1, kPathSize, kPathSize + 1, 2 * kPathSize, 4000};
+    for (size_t length : lengths) {
+        SCOPED_TRACE(length);
+        const std::string target(length, 'x');
+        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+        EXPECT_EQ(ReadLinkTarget(link.c_str()), target);
+        char cut[kPathSize];
+        EXPECT_EQ(ReadLinkTarget(link.c_str(), cut, kPathSize), int(std::min<size_t>(length, kPathSize - 1)));
+        ASSERT_EQ(unlink(link.c_str()), 0);
+    }
+    EXPECT_EQ(ReadLinkTarget(scratch.path.c_str()), "");
+    EXPECT_EQ(ReadLinkTarget(scratch.File("none").c_str()), "");
+}
+
 // A file dialog starts in the folder it was given, else in the proposed file's, else in the current
 // folder; a folder that is gone gives way to the nearest one above it that exists.
 TEST(Files, AFileDialogStartsInTheNearestFolderThatExists)
