@@ -22,7 +22,6 @@
 #include "machine_setup/settings/token_readers.h"
 #include "machine_setup/settings/work_settings.h"
 #include "nc/interpreter_state.h"
-#include "work_model/files/file_routines.h"
 
 int g_CmdMacroGiven = 0;
 int g_CmdNcGiven = 0;

@@ -22,7 +22,6 @@
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/token_readers.h"
 #include "machine_setup/settings/work_settings.h"
-#include "work_model/files/file_routines.h"
 #include "work_model/stl/stl_import_options.h"
 #include "work_model/work_creation.h"
 

@@ -41,7 +41,7 @@
 #include "view/status_panel.h"
 #include "view/tool_panel.h"
 #include "view/view_window.h"
-#include "work_model/files/file_routines.h"
+#include "platform/os/paths.h"
 
 MenuHandle g_MainMenu = nullptr;
 int g_FrameCreated = 0;

@@ -50,7 +50,6 @@
 #include "view/view_camera.h"
 #include "view/work_display.h"
 #include "work_model/files/compressed_work_files.h"
-#include "work_model/files/file_routines.h"
 #include "work_model/files/work_files.h"
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"

@@ -38,7 +38,6 @@
 #include "view/view_window.h"
 #include "work_model/basic_model.h"
 #include "work_model/edits/difference_offset_model.h"
-#include "work_model/files/file_routines.h"
 #include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"

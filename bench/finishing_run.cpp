@@ -38,7 +38,6 @@
 #include "simulation/simulation_thread.h"
 #include "platform/os/thread.h"
 #include "work_model/dexel/dexel_intervals.h"
-#include "work_model/files/file_routines.h"
 #include "work_model/work_creation.h"
 #include "work_model/files/work_files.h"
 #include "work_model/work_model.h"

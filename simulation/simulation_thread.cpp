@@ -45,7 +45,7 @@
 #include "simulation/tool_switch_lock.h"
 #include "simulation/reports/warning_file.h"
 #include "work_model/dexel/dexel_intervals.h"
-#include "work_model/files/file_routines.h"
+#include "platform/os/files.h"
 #include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"

@@ -18,7 +18,7 @@
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/editor_plugin_services.h"
 #include "platform/ui/repaint_requests.h"
-#include "work_model/files/file_routines.h"
+#include "platform/os/files.h"
 
 // ---------------------------------------------------------------------------------------------------
 // Values (start values; ReadMachineFile resets those a file does not keep)

@@ -16,7 +16,6 @@
 #include "machine_setup/machine/stroke_limits.h"
 #include "platform/os/text.h"
 #include "machine_setup/settings/editor_plugin_services.h"
-#include "work_model/files/file_routines.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "machine_setup/machine/rotation.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_constants.h"
-#include "work_model/files/file_routines.h"
+#include "platform/os/files.h"
 
 char g_UnusableModelFiles[MAX_UNUSABLE_MODEL_FILES][kPathSize];
 int g_UnusableModelFileCount = 0;

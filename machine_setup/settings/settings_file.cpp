@@ -17,7 +17,6 @@
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
 #include "platform/os/profile.h"
-#include "work_model/files/file_routines.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -15,7 +15,7 @@
 #include "machine_setup/tools/tool_table.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
-#include "work_model/files/file_routines.h"
+#include "platform/os/text.h"
 
 FileTime g_ArborFileTime;
 

@@ -10,7 +10,6 @@
 #include "machine_setup/settings/settings_file.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
-#include "work_model/files/file_routines.h"
 #include "work_model/stl/stl_files.h"
 
 double* g_ToolBodyFacets = nullptr;

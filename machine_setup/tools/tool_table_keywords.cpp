@@ -17,7 +17,7 @@
 #include "machine_setup/tools/tool_table_keywords.h"
 #include "machine_setup/tools/tool_body.h"
 #include "platform/os/paths.h"
-#include "work_model/files/file_routines.h"
+#include "platform/os/text.h"
 
 namespace {
 

@@ -23,6 +23,12 @@ char* JoinPath(const char* folder, const char* name, char* out, int outSize);
 // The folder path lies in: the text before its last separator, the separator itself for a name in the
 // root ("/c.nc": "/"), "" for a bare name.
 std::string GetPathFolder(const std::string& path);
+// The folder part of path into out (outSize bytes), with its closing separator when it has one; "" for
+// a bare name or a null path. 1, or 0 with out set to "" when the part does not fit (or outSize < 1).
+int GetDriveAndDirectory(const char* path, char* out, int outSize);
+// The file name of path without its folder; with its extension (from the last ".", dot included) when
+// withExtension is not 0. 1, or 0 with out set to "" when it does not fit.
+int GetFileNamePart(const char* path, int withExtension, char* out, int outSize);
 // Points at the "." that starts the extension of the path's last component, or at the terminating zero when
 // that component has no ".".
 const char* GetPathExtension(const char* path);
