@@ -372,6 +372,43 @@ double TaperBallDiameter(double r, double b)
     return 2.0 * r * (std::sin(b) * std::tan(b) - std::tan(b) + std::cos(b));
 }
 
+void DeriveToolDimensions(ToolRecord* tool, double radiansPerDegree)
+{
+    switch (KnownToolType(tool->type)) {
+    case TOOL_GENERAL:
+        if (tool->topDiameter > 0.0f) {
+            ComputeGeneralToolDimensions(tool->diameter, tool->cornerRadius, tool->bottomAngle, tool->sideAngle,
+                                         tool->cuttingLength, &tool->topDiameter);
+        }
+        break;
+    case TOOL_BALL:
+        tool->cornerRadius = tool->diameter / 2.0f;
+        tool->cornerCentreHeight = tool->diameter / 2.0f;
+        break;
+    case TOOL_BULL:
+        tool->cornerCentreHeight = tool->cornerRadius;
+        tool->cornerCentreRadius = tool->diameter / 2.0f - tool->cornerRadius;
+        break;
+    case TOOL_TAPER_BALL: {
+        tool->diameter = (float)TaperBallDiameter(tool->cornerRadius, tool->sideAngle * radiansPerDegree);
+        break;
+    }
+    case TOOL_RADIUS:
+        tool->cornerCentreRadius =
+            (float)ComputeBullNoseOffset(tool->diameter, tool->cornerRadius, tool->cornerCentreHeight);
+        break;
+    case TOOL_FLAT:  // nothing to derive for these
+    case TOOL_VERTICAL:
+    case TOOL_OVAL:
+    case TOOL_T_SLOT:
+    case TOOL_SPHERE:
+    case TOOL_SCRIBING:
+    case TOOL_DXF:
+    case TOOL_STL:
+    case TOOL_UNKNOWN: break;
+    }
+}
+
 int ReadToolTableFile()
 {
     g_ToolTableMessage[0] = 0;

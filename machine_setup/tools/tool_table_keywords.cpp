@@ -155,15 +155,10 @@ void ApplyDiameterLength(LineScan* s, int type)
     t->cuttingLength = CommaFloat(s);
     ReadName(s);
     ClearAngles(t);
-    if (type == TOOL_BALL) {
-        t->cornerRadius = t->diameter / 2;
-        t->cornerCentreRadius = 0;
-        t->cornerCentreHeight = t->diameter / 2;
-    } else {
-        t->cornerRadius = t->cornerCentreRadius = t->cornerCentreHeight = 0;
-    }
+    t->cornerRadius = t->cornerCentreRadius = t->cornerCentreHeight = 0;
     if (type == TOOL_FLAT && NameBeginsWith(t->name, "KEGAKI")) type = TOOL_SCRIBING;
     t->type = type;
+    DeriveToolDimensions(t, DEG);  // a ball's corner radius and centre height
 }
 
 void ApplyBull(LineScan* s)
@@ -177,8 +172,7 @@ void ApplyBull(LineScan* s)
     const float r = t->cornerRadius;
     if (r > 0) {
         t->type = TOOL_BULL;
-        t->cornerCentreRadius = t->diameter / 2 - r;
-        t->cornerCentreHeight = r;
+        DeriveToolDimensions(t, DEG);  // its corner centre
     } else if (r == 0) {
         t->type = TOOL_FLAT;
         t->cornerCentreRadius = t->cornerCentreHeight = 0;
@@ -197,7 +191,8 @@ void ApplyTaperBall(LineScan* s)
     float y = SemicolonFloat(s);
     t->cuttingLength = CommaFloat(s);
     ReadName(s);
-    t->diameter = (float)TaperBallDiameter(t->cornerRadius, t->sideAngle * DEG);
+    t->type = TOOL_TAPER_BALL;
+    DeriveToolDimensions(t, DEG);  // its diameter
     t->cornerCentreRadius = t->cornerCentreHeight = t->bottomAngle = 0;
     t->tipFlatDiameter = 0;
     t->verticalInset = 0;
@@ -206,7 +201,6 @@ void ApplyTaperBall(LineScan* s)
     if (t->topDiameter > 0)
         ComputeGeneralToolDimensions(t->diameter, t->cornerRadius, t->bottomAngle, t->sideAngle, t->cuttingLength,
                                      &t->topDiameter);
-    t->type = TOOL_TAPER_BALL;
 }
 
 void ApplyVertical(LineScan* s)
@@ -273,10 +267,10 @@ void ApplyRadius(LineScan* s)
     t->cornerRadius = CommaFloat(s);
     t->cornerCentreHeight = CommaFloat(s);
     ReadName(s);
-    t->cornerCentreRadius = (float)ComputeBullNoseOffset(t->diameter, t->cornerRadius, t->cornerCentreHeight);
+    t->type = TOOL_RADIUS;
+    DeriveToolDimensions(t, DEG);  // its corner centre radius
     t->cuttingLength = t->cornerRadius;
     ClearAngles(t);
-    t->type = TOOL_RADIUS;
 }
 
 // Opens the DXF as written, or, for a relative name that cannot be opened, beside the tool table.
