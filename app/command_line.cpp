@@ -22,7 +22,6 @@
 #include "machine_setup/settings/token_readers.h"
 #include "machine_setup/settings/work_settings.h"
 #include "nc/interpreter_state.h"
-#include "work_model/files/file_routines.h"
 
 int g_CmdMacroGiven = 0;
 int g_CmdNcGiven = 0;
@@ -42,11 +41,11 @@ int g_CmdNoMenu = 0;
 int g_CmdProcessor = -1;
 int g_AutomationPending = 0;
 int g_MainWindowIconic = 0;
-char g_WorkFilePath[CMD_PATH_SIZE] = "";
-char g_CmdNcName[CMD_PATH_SIZE] = "";
+char g_WorkFilePath[kPathSize] = "";
+char g_CmdNcName[kPathSize] = "";
 int g_CmdRefusal = CMD_REFUSED_NONE;
 char g_CmdMalformedArgument[CMD_LINE_SIZE] = "";
-char g_MacroFilePath[CMD_PATH_SIZE] = "";
+char g_MacroFilePath[kPathSize] = "";
 char g_BasicModelTitle[64] = "";
 double g_MoveWorkVector[3] = {0.0, 0.0, 0.0};
 int g_RotateAxis = 0;
@@ -112,7 +111,7 @@ int TakeFirstPath(int* given, char* target, int targetSize, const char* name)
 int TakeWorkArgument(const char* name)
 {
     if (g_CmdWorkGiven) return 1;
-    char path[CMD_PATH_SIZE];
+    char path[kPathSize];
     if (!TakeCommandLinePath(name, path, sizeof path)) return -1;
     const int length = static_cast<int>(std::strlen(path));
     if (!EndsWithTextNoCase(path, length, ".STL") && EndsWithStlPlus(path, length, 2)) {
@@ -648,11 +647,9 @@ int TakeCommandLinePath(const char* name, char* target, int targetSize)
 
 int ResolveLinkKind(char* name, int size)
 {
-    char path[260];
-    if (!TakeCommandLinePath(name, path, sizeof path)) return -1;
-    int length = static_cast<int>(std::strlen(path));
-    if (!ResolveShellLink(path, &length) || !TakeCommandLinePath(path, name, size)) return -1;
-    const int kind = ClassifyArgument(name, length);
+    const std::string target = ResolveShellLink(name);
+    if (target.empty() || !TakeCommandLinePath(target.c_str(), name, size)) return -1;
+    const int kind = ClassifyArgument(name, static_cast<int>(std::strlen(name)));
     return kind == ARG_LINK ? -1 : kind;  // a link to a link is not followed again
 }
 

@@ -4,8 +4,8 @@
 #pragma once
 #include "machine_setup/settings/command_line_values.h"
 #include "nc/interpreter_state.h"
+#include "platform/os/paths.h"  // kPathSize: every path the command line fills
 
-const int CMD_PATH_SIZE = 256;       // every path the command line fills
 const int CMD_ARGUMENT_SIZE = 1024;  // a file argument while it is assembled word by word
 const int CMD_LINE_SIZE = 8192;      // the whole command line, terminating zero included
 
@@ -43,8 +43,8 @@ extern int g_MainWindowIconic;  // 1 while the frame is (or starts) minimised
 extern int g_AutomationPending;  // 1: the automation thread has requests to carry out
 
 // Paths and values the command line fixes directly (owned here).
-extern char g_WorkFilePath[CMD_PATH_SIZE];  // work file to load (empty: none)
-extern char g_CmdNcName[CMD_PATH_SIZE];     // the first NC argument that did not open, as written
+extern char g_WorkFilePath[kPathSize];  // work file to load (empty: none)
+extern char g_CmdNcName[kPathSize];     // the first NC argument that did not open, as written
 // Why the requests of the line are refused (g_CmdRefusal), with what g_CmdMalformedArgument then holds.
 enum CmdRefusal {
     CMD_REFUSED_NONE = 0,
@@ -66,12 +66,12 @@ extern int g_CmdRefusal;
 // empty when the line's requests stand.
 extern char g_CmdMalformedArgument[CMD_LINE_SIZE];
 // g_WorkSavePath (where the -O request saves the work): simulation/run_state.h.
-extern char g_MacroFilePath[CMD_PATH_SIZE];  // macro file to run
-extern char g_BasicModelTitle[64];           // file name of g_BasicModelPath
-extern double g_MoveWorkVector[3];           // -XM vector
-extern int g_RotateAxis;                     // -XR axis 0 X, 1 Y, 2 Z
-extern double g_RotateAngle;                 // -XR angle in degrees
-extern int g_WorkPlacementOverride;          // one-shot coordinates: -1 unset, 1 work, 0 machine
+extern char g_MacroFilePath[kPathSize];  // macro file to run
+extern char g_BasicModelTitle[64];       // file name of g_BasicModelPath
+extern double g_MoveWorkVector[3];       // -XM vector
+extern int g_RotateAxis;                 // -XR axis 0 X, 1 Y, 2 Z
+extern double g_RotateAngle;             // -XR angle in degrees
+extern int g_WorkPlacementOverride;      // one-shot coordinates: -1 unset, 1 work, 0 machine
 extern int g_SavePlacementOverride;
 #include "work_model/basic_model.h"  // g_BasicModelPlacementOverride
 extern int g_PanelFontHeight;        // -F font height of the panels; 0 automatic
@@ -91,12 +91,12 @@ void ParseCommandLine(const char* commandLine);
 // 0 when it does not fit in outSize.
 int JoinCommandLineArguments(int argc, char** argv, char* out, int outSize);
 
-// Reads the work-file argument of -D (kind 1) or -K (kind 2) starting at *position into path (256
+// Reads the work-file argument of -D (kind 1) or -K (kind 2) starting at *position into path (kPathSize
 // bytes): name, axis suffix and the options ",W", ",M", ",MX<n>", ",S...". *position ends on the
 // argument's last character. Returns 1, 0 when it is malformed or the name does not fit (kept as the
 // refusal).
 int ParseWorkFileArgument(const char* line, int* position, char* path, int kind);
-// Reads the save argument of -O starting at *position into path (256 bytes) and sets g_CmdSaveWork;
+// Reads the save argument of -O starting at *position into path (kPathSize bytes) and sets g_CmdSaveWork;
 // *position ends behind the argument. Returns 1, 0 when it is malformed or the name does not fit (kept
 // as the refusal; g_CmdSaveWork and path are then left as they were).
 int ParseSaveFileArgument(const char* line, int* position, char* path);
@@ -107,10 +107,10 @@ int ParseDifferenceArgument(const char* text);
 // P, a pen number or nothing, an optional K and an optional ",offset" (margin and offset plain decimal
 // numbers); 0 for anything else ("abc", "0.1xN3", "+0.1HP,"), which is then refused.
 int IsWholeDifferenceArgument(const char* text);
-// Replaces the shortcut path (a buffer of 260 bytes) by its target and sets *length to the new length;
-// both stay unchanged when it is no shortcut (here: a symbolic link) or cannot be resolved. Returns 1
-// when replaced.
-int ResolveShellLink(char* path, int* length);
+// The whole target of the shortcut (here: a symbolic link) at path, a relative target joined to the
+// link's own folder; "" when path is no shortcut or it cannot be read. The caller refuses a target
+// that does not fit its path buffer with a message naming it.
+std::string ResolveShellLink(const char* path);
 
 // Puts every request variable (also the command-line results of command_line_values.h) back to its program start value.
 void ResetCommandLineRequests();

@@ -22,7 +22,6 @@
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/token_readers.h"
 #include "machine_setup/settings/work_settings.h"
-#include "work_model/files/file_routines.h"
 #include "work_model/stl/stl_import_options.h"
 #include "work_model/work_creation.h"
 
@@ -214,7 +213,7 @@ void SetStlAxisFromSuffix(const char* suffix)
 
 int ParseWorkFileArgument(const char* line, int* position, char* path, int kind)
 {
-    char name[CMD_PATH_SIZE];
+    char name[kPathSize];
     int quoted = 0;
     int p = ReadSwitchName(line, *position, ",", name, sizeof name, &quoted);
     if (p < 0) return 0;
@@ -228,7 +227,7 @@ int ParseWorkFileArgument(const char* line, int* position, char* path, int kind)
         name[length - 2] = '\0';
     }
     if (!IsWorkFileName(name) && !AppendDefaultExtension(name, sizeof name, ".DME")) return 0;
-    if (!TakeCommandLinePath(name, path, CMD_PATH_SIZE)) return 0;
+    if (!TakeCommandLinePath(name, path, kPathSize)) return 0;
     while (line[p] == ',') {
         const int option = std::toupper(static_cast<unsigned char>(line[p + 1]));
         if (option == 'W') {
@@ -252,7 +251,7 @@ int ParseWorkFileArgument(const char* line, int* position, char* path, int kind)
 
 int ParseSaveFileArgument(const char* line, int* position, char* path)
 {
-    char name[CMD_PATH_SIZE];
+    char name[kPathSize];
     int quoted = 0;
     int p = ReadSwitchName(line, *position, ",\"", name, sizeof name, &quoted);
     if (p < 0) return 0;
@@ -277,7 +276,7 @@ int ParseSaveFileArgument(const char* line, int* position, char* path)
         }
         p += 1 + length;
     }
-    if (!TakeCommandLinePath(name, path, CMD_PATH_SIZE)) return 0;
+    if (!TakeCommandLinePath(name, path, kPathSize)) return 0;
     g_CmdSaveWork = kind;
     g_SavePlacementOverride = placement;
     g_WorkSaveExtensionAdded = appended;
@@ -366,29 +365,19 @@ int ParseDifferenceArgument(const char* text)
     return text[p] != '\0';
 }
 
-int ResolveShellLink(char* path, int* length)
+std::string ResolveShellLink(const char* path)
 {
-    char target[260];
-    if (ReadLinkTarget(path, target, sizeof target) <= 0) return 0;
-    if (target[0] != '/') {
-        // A relative link target is relative to the link's own folder.
-        char folder[260];
-        char joined[260];
-        GetDriveAndDirectory(path, folder, sizeof folder);
-        JoinPath(folder, target, joined, sizeof joined);
-        if (std::strlen(folder) + std::strlen(target) >= sizeof joined) return 0;
-        std::strcpy(target, joined);
-    }
-    std::strcpy(path, target);
-    *length = static_cast<int>(std::strlen(path));
-    return 1;
+    const std::string target = ReadLinkTarget(path);
+    if (target.empty() || target[0] == '/') return target;
+    // A relative link target is relative to the link's own folder.
+    return JoinPath(std::string(path, static_cast<size_t>(FindLastPathSeparator(path) + 1)), target);
 }
 
 // --- Switch bodies -----------------------------------------------------------------------------------
 
 int ParseFileSwitch(const char* line, int position, const char* extension, char* path, int pathSize, int* given)
 {
-    char name[CMD_PATH_SIZE];
+    char name[kPathSize];
     int quoted = 0;
     const int after = ReadSwitchName(line, position, "", name, sizeof name, &quoted);
     if (after < 0) return -1;
@@ -407,7 +396,7 @@ int ParseIniSwitch(const char* line, int position)
 
 int ParseToolTableSwitch(const char* line, int position)
 {
-    char name[CMD_PATH_SIZE];
+    char name[kPathSize];
     int quoted = 0;
     const int after = ReadSwitchName(line, position, ",", name, sizeof name, &quoted);
     if (after < 0) return -1;
@@ -505,8 +494,7 @@ int ParsePitchSwitch(const char* line, int position)
     const int after = ReadFixedNumberList(line, position, values, 2);
     // A work pitch of 0 or less makes no work, a move pitch below 0 or the smallest one above 0 no run:
     // the switch is malformed.
-    if (after < 0 || !(values[0] > 0.0) || !IsMovePitchAcceptable(values[1])) return -1;
-    g_WorkPitch = g_WorkPitchSetting = values[0];
+    if (after < 0 || !IsMovePitchAcceptable(values[1]) || !SetWorkPitch(values[0])) return -1;
     g_MovePitch = values[1];
     return after;
 }

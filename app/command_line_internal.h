@@ -39,7 +39,7 @@ int RefuseUnknownSwitch(const char* line, int start);
 // (RefuseTooLongName) and 0.
 int TakeCommandLinePath(const char* name, char* target, int targetSize);
 // Resolves a ".lnk" argument in name (size bytes) and classifies the target; -1 when it cannot be
-// resolved or is a link again.
+// resolved, is a link again or does not fit name (refused, RefuseTooLongName naming it whole).
 int ResolveLinkKind(char* name, int size);
 // "+X" .. "-Z" (any case; letters other than X and Y mean Z) into g_StlWorkAxisCode.
 void SetStlAxisFromSuffix(const char* suffix);

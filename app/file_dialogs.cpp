@@ -111,7 +111,7 @@ FileDialogRequest MakeRequest(WindowHandle owner, const char* title, const char*
     request.filterIndex = filterIndex;
     request.initialFolder = folder;
     request.path = file;
-    request.pathSize = FILE_DIALOG_PATH_SIZE;
+    request.pathSize = kPathSize;
     request.flags = flags | FILE_DIALOG_DEFAULT_EXTENSION;
     return request;
 }
@@ -214,7 +214,7 @@ void GetDirectoryOfPath(const char* path, char* folder)
 {
     const std::string part = GetPathFolder(path);
     const int length = static_cast<int>(part.size());
-    const int kept = length < FILE_DIALOG_PATH_SIZE ? length : FILE_DIALOG_PATH_SIZE - 1;
+    const int kept = length < kPathSize ? length : kPathSize - 1;
     std::memmove(folder, part.data(), static_cast<size_t>(kept));
     folder[kept] = '\0';
 }
@@ -260,7 +260,7 @@ int ShowOpenDataFileDialog(WindowHandle owner, int kind, char* folder, char* pat
 {
     if (kind < 0 || kind >= OPEN_DIALOG_KIND_COUNT || kOpenKinds[kind].title[0] == nullptr) return 0;
     const int language = Language();
-    char file[FILE_DIALOG_PATH_SIZE] = "";
+    char file[kPathSize] = "";
     FileDialogRequest request =
         MakeRequest(owner, kOpenKinds[kind].title[language], kOpenKinds[kind].filter[language],
                     g_FileDialogMemory.openFilterIndex[kind], folder, file, FILE_DIALOG_MUST_EXIST);
@@ -273,7 +273,7 @@ int ShowOpenDataFileDialog(WindowHandle owner, int kind, char* folder, char* pat
     const int result = ShowOpenFileDialog(&request);
     if (result != 1) return result;
     const int group = ClampGroup(request.filterIndex, request.filter);
-    CopyText(file, path, FILE_DIALOG_PATH_SIZE);
+    CopyText(file, path, kPathSize);
     GetDirectoryOfPath(path, folder);
     if (kind == OPEN_WORK) {
         g_WorkLoadKind = group;
@@ -294,7 +294,7 @@ int ShowSaveDataFileDialog(WindowHandle owner, int kind, char* folder, char* pat
 {
     if (kind != 1) return 0;
     const int language = Language();
-    char file[FILE_DIALOG_PATH_SIZE] = "";
+    char file[kPathSize] = "";
     const int last = FindLastPathSeparator(path);
     CopyText(path + last + 1, file, sizeof file);
     if (g_OsIsVistaOrLater == 0 && std::strchr(file, '.') != nullptr) {
@@ -311,7 +311,7 @@ int ShowSaveDataFileDialog(WindowHandle owner, int kind, char* folder, char* pat
     const int group = ClampGroup(request.filterIndex, request.filter);
     g_FileDialogMemory.saveCoordinateValue = request.checkboxValue;
     g_ExportInWorkCoordinates = g_FileDialogMemory.saveCoordinateValue;
-    CopyText(file, path, FILE_DIALOG_PATH_SIZE);
+    CopyText(file, path, kPathSize);
     GetDirectoryOfPath(path, folder);
     g_WorkSaveKind = group;
     g_FileDialogMemory.saveFilterIndex = group;
@@ -344,7 +344,7 @@ int ShowOpenNcFileDialog(WindowHandle owner, char* folder, char* pattern)
             customShown = 1;
         }
     }
-    char file[FILE_DIALOG_PATH_SIZE] = "";
+    char file[kPathSize] = "";
     FileDialogRequest request =
         MakeRequest(owner, kNcTitle[language], filter.c_str(), g_FileDialogMemory.ncFilterIndex + customShown, folder,
                     file, FILE_DIALOG_MUST_EXIST);

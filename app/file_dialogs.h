@@ -5,9 +5,10 @@
 #pragma once
 #include "app/plugins.h"
 #include "platform/ui/event_core.h"
+#include "platform/os/paths.h"
 #include "platform/ui/message_box.h"
 
-const int FILE_DIALOG_PATH_SIZE = 256;           // path and folder buffers the callers pass
+// Path and folder buffers the callers pass: kPathSize bytes.
 const int NC_PATTERN_SIZE = 258;                 // the NC dialog's user pattern buffer
 const int NC_FILTER_SIZE = 512;                  // filter with the user group (no custom filter)
 const int NC_CUSTOM_FILTER_SIZE = 80;            // user group shown as the custom filter
@@ -32,7 +33,7 @@ struct FileDialogMemory {
     int ncFilterIndex;                            // the NC dialog (0: the user group)
     int openCoordinateValue;                      // the open hook's check box
     int saveCoordinateValue;                      // the save hook's check box
-    char pendingName[FILE_DIALOG_PATH_SIZE];      // name the save routine hands to the hook
+    char pendingName[kPathSize];                  // name the save routine hands to the hook
     int pendingNameSet;
 };
 extern FileDialogMemory g_FileDialogMemory;
@@ -45,17 +46,17 @@ extern int g_BasicModelDialogActive;  // 1 while the basic-model command asks fo
 // Puts the remembered groups and hook values back to their start (program start, tests).
 void ResetFileDialogMemory();
 
-// The open dialog for a definition or model file of kind (OpenDataFileKind). folder (256 bytes): the
-// start folder, on OK the chosen file's folder; path (256 bytes) receives the chosen file. Returns 1
+// The open dialog for a definition or model file of kind (OpenDataFileKind). folder (kPathSize bytes): the
+// start folder, on OK the chosen file's folder; path (kPathSize bytes) receives the chosen file. Returns 1
 // on OK; any other result leaves path, folder and every setting unchanged. Kind 2 sets
 // g_WorkLoadKind, kind 5 g_ImportInWorkCoordinates (when the work-coordinate box was shown).
 int ShowOpenDataFileDialog(WindowHandle owner, int kind, char* folder, char* path);
-// The save dialog for the work (kind 1 only). path (256 bytes) proposes the name (its folder part is
+// The save dialog for the work (kind 1 only). path (kPathSize bytes) proposes the name (its folder part is
 // dropped) and receives the chosen file; on OK g_WorkSaveKind = the chosen group and
 // g_ExportInWorkCoordinates = the check box, folder = the file's folder. Asks before overwriting.
 int ShowSaveDataFileDialog(WindowHandle owner, int kind, char* folder, char* path);
 // The open dialog for NC programs. pattern (258 bytes) is the user pattern and receives the chosen
-// file; folder (256 bytes) takes its folder. Returns 1 on OK.
+// file; folder (kPathSize bytes) takes its folder. Returns 1 on OK.
 int ShowOpenNcFileDialog(WindowHandle owner, char* folder, char* pattern);
 
 // 1 when module is not null and name ends in one of the ";"-separated suffixes of list (compared

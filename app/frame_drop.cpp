@@ -31,11 +31,10 @@
 
 namespace {
 
-const int kDropPathSize = 256;
 const int kMaxDroppedFiles = 64;  // names beyond are not looked at
 
 struct DroppedFiles {
-    char paths[kMaxDroppedFiles][kDropPathSize];
+    char paths[kMaxDroppedFiles][kPathSize];
     int count;
 };
 
@@ -73,18 +72,20 @@ void ReadDroppedFiles(WindowHandle frame, uintptr_t drop, DroppedFiles* files)
     const int count = CountDroppedFiles(drop);
     for (int i = 0; i < count && files->count < kMaxDroppedFiles; ++i) {
         char* path = files->paths[files->count];
-        const int length = GetDroppedFile(drop, i, path, kDropPathSize);
-        if (length >= kDropPathSize) {
+        const int length = GetDroppedFile(drop, i, path, kPathSize);
+        if (length >= kPathSize) {
             std::string name(static_cast<size_t>(length) + 1, '\0');
             GetDroppedFile(drop, i, &name[0], length + 1);
             ReportNameTooLong(frame, name.c_str());
             continue;
         }
         if (HasFileExtension(path, ".lnk")) {
-            char target[260];
-            std::strcpy(target, path);
-            int length = static_cast<int>(std::strlen(target));
-            if (ResolveShellLink(target, &length) && length < kDropPathSize) std::strcpy(path, target);
+            const std::string target = ResolveShellLink(path);
+            if (target.size() >= static_cast<size_t>(kPathSize)) {
+                ReportNameTooLong(frame, target.c_str());
+                continue;
+            }
+            if (!target.empty()) CopyPath(target.c_str(), path, kPathSize);
         }
         ++files->count;
     }

@@ -41,7 +41,7 @@
 #include "view/status_panel.h"
 #include "view/tool_panel.h"
 #include "view/view_window.h"
-#include "work_model/files/file_routines.h"
+#include "platform/os/paths.h"
 
 MenuHandle g_MainMenu = nullptr;
 int g_FrameCreated = 0;
@@ -343,7 +343,7 @@ void AppendTitle(char* text, int size, const char* part)
 
 void AppendFileName(char* text, int size, const char* path, int withExtension)
 {
-    char name[SETTINGS_PATH_SIZE];
+    char name[kPathSize];
     GetFileNamePart(path, withExtension, name, sizeof name);
     AppendTitle(text, size, name);
 }

@@ -28,10 +28,9 @@ int ReadMacroFileArgument(const char* line, size_t column, char* out, int size, 
     const char* start = text + std::strspn(text, " \t");
     if (start[0] == '\0' || (start[0] == '"' && start[1] == '"')) return MACRO_ARGUMENT_MISSING;
     if (start[0] == '"' && std::strchr(start + 1, '"') == nullptr) return MACRO_ARGUMENT_UNCLOSED;
-    char name[MACRO_ARGUMENT_SIZE];
+    char name[kPathSize];
     int tooLong = 0;
-    const char* rest =
-        ParseMacroFileArgument(text, name, size < MACRO_ARGUMENT_SIZE ? size : MACRO_ARGUMENT_SIZE, &tooLong);
+    const char* rest = ParseMacroFileArgument(text, name, size < kPathSize ? size : kPathSize, &tooLong);
     if (rest == nullptr) return tooLong ? MACRO_ARGUMENT_TOO_LONG : MACRO_ARGUMENT_MISSING;
     // A path macro that stands for nothing (an unknown one, a folder not set) must not leave a name
     // without its file: "$(nosuch)" would save a hidden ".DME", "$(ncdir)" the folder's own name.

@@ -38,6 +38,7 @@
 #include "resources/menu_command_ids.h"
 #include "simulation/run_state.h"
 #include "simulation/simulation_thread.h"
+#include "work_model/work_creation.h"
 
 namespace {
 
@@ -321,9 +322,10 @@ int AcceptPitches(const char* line, double workPitch, double movePitch)
     return 0;
 }
 
-void SetWorkPitch(double pitch)
+// A pitch AcceptPitches took, set and no longer chosen automatically.
+void SetFixedWorkPitch(double pitch)
 {
-    g_WorkPitch = g_WorkPitchSetting = pitch;
+    SetWorkPitch(pitch);
     g_AutoWorkPitch = 0;
 }
 
@@ -388,7 +390,7 @@ void Difference(const char* line, size_t column)
 // exit code other than 0 (it says it did not do what it was asked), is a step not done.
 void RunMacroProgram(const char* line, size_t column)
 {
-    char first[MACRO_ARGUMENT_SIZE];
+    char first[kPathSize];
     const int fault = ReadMacroFileArgument(line, column, first, sizeof first);
     if (fault == MACRO_ARGUMENT_MISSING) {
         RefuseMacroLine(line, "No program is named.", "プログラムが指定されていません");
@@ -442,7 +444,7 @@ int RunComment(const char*, size_t) { return 1; }
 
 int RunLoadWork(const char* line, size_t column)
 {
-    char file[MACRO_ARGUMENT_SIZE];
+    char file[kPathSize];
     const int taken = TakeArgument(line, column, file, sizeof file);
     if (taken < 0) {
         // The work as it was must not stand in for the file named: the steps on it are refused.
@@ -460,7 +462,7 @@ int RunLoadWork(const char* line, size_t column)
 
 int RunSaveWork(const char* line, size_t column)
 {
-    char file[MACRO_ARGUMENT_SIZE];
+    char file[kPathSize];
     const char* after = nullptr;
     if (TakeArgument(line, column, file, sizeof file, &after) <= 0) return 1;
     const int kind = TakeSaveKind(file, sizeof file, after);
@@ -489,7 +491,7 @@ int RunSaveWork(const char* line, size_t column)
 
 int RunSelectNcData(const char* line, size_t column)
 {
-    char file[MACRO_ARGUMENT_SIZE];
+    char file[kPathSize];
     const int taken = TakeArgument(line, column, file, sizeof file);
     // A name that does not fit (or none) selects nothing: no later cut runs the program selected before.
     if (taken <= 0) OnUiThread([] { g_NcFilePath[0] = '\0'; });
@@ -507,7 +509,7 @@ int RunSelectNcData(const char* line, size_t column)
 
 int RunSelectBasicModel(const char* line, size_t column)
 {
-    char file[MACRO_ARGUMENT_SIZE];
+    char file[kPathSize];
     // A name that does not fit selects no model: no later difference paints against the one before.
     const int taken = TakeArgument(line, column, file, sizeof file);
     if (taken != 0) OnUiThread([&] { SelectBasicModel(taken > 0 ? file : ""); });
@@ -528,7 +530,7 @@ int RunLoadDefinition(const char* line, size_t column, int kind)
         {g_MachineFilePath, sizeof g_MachineFilePath, IDM_MACHINE_FILE},           // DEFINITION_MACHINE
     };
     const FileCommand& d = definitions[kind];
-    char file[MACRO_ARGUMENT_SIZE];
+    char file[kPathSize];
     const int taken = TakeArgument(line, column, file, sizeof file);
     if (taken < 0) {
         // A name that does not fit loads nothing: the cuts wait for that kind of file to load.
@@ -583,7 +585,7 @@ int RunSetWorkPitch(const char* line, size_t column)
 {
     double pitch = 0.0;
     if (TakePitchNumbers(line, column, &pitch, 1) && AcceptPitches(line, pitch, 0.0)) {
-        OnUiThread([&] { SetWorkPitch(pitch); });
+        OnUiThread([&] { SetFixedWorkPitch(pitch); });
     }
     return 1;
 }
@@ -609,7 +611,7 @@ int RunSetPitch(const char* line, size_t column)
     const int withMove = written == 2;
     if (!AcceptPitches(line, pitch, withMove ? move : 0.0)) return 1;
     OnUiThread([&] {
-        SetWorkPitch(pitch);
+        SetFixedWorkPitch(pitch);
         if (withMove) g_MovePitch = move;
         g_AutoMovePitch = withMove ? 0 : 1;
     });
@@ -701,7 +703,7 @@ int RunSleep(const char* line, size_t column)
 
 int RunSaveImage(const char* line, size_t column)
 {
-    char file[MACRO_ARGUMENT_SIZE];
+    char file[kPathSize];
     if (TakeArgument(line, column, file, sizeof file) > 0 &&
         CopyArgument(line, column, file, g_WorkBaseName, sizeof g_WorkBaseName)) {
         g_FileNamePreset = 1;

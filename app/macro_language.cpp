@@ -111,11 +111,11 @@ const char* ParseMacroFileArgument(const char* text, char* out, int size, int* t
     }
     if (length == 0) return nullptr;
     // A name is taken whole or not at all, as written and with its path macros expanded.
-    if (length >= MACRO_ARGUMENT_SIZE) {
+    if (length >= kPathSize) {
         if (tooLong != nullptr) *tooLong = 1;
         return nullptr;
     }
-    char argument[MACRO_ARGUMENT_SIZE];
+    char argument[kPathSize];
     std::memcpy(argument, p, length);
     argument[length] = '\0';
     std::vector<char> expanded(static_cast<size_t>(size > 0 ? size : 1));

@@ -4,8 +4,9 @@
 #pragma once
 #include <cstddef>
 
-const int MACRO_LINE_SIZE = 512;      // a macro line: at most 511 characters
-const int MACRO_ARGUMENT_SIZE = 256;  // a file argument, quoted or not (at most 255 characters)
+#include "platform/os/paths.h"  // kPathSize: a file argument, quoted or not (at most 255 characters)
+
+const int MACRO_LINE_SIZE = 512;  // a macro line: at most 511 characters
 
 // The argument that text (the line from the argument's column on) holds: it must start with a blank or
 // tab; blanks and tabs are skipped; a double quote starts a quoted argument up to the next double quote,

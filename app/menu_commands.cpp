@@ -66,6 +66,7 @@
 #include "view/view_camera.h"
 #include "view/view_window.h"
 #include "view/work_display.h"
+#include "work_model/work_creation.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
 
@@ -269,11 +270,11 @@ void SetViewMouseMode(int mode, int cursorResource)
     EndPanelDraw(g_MainWindow);
 }
 
-void SetWorkPitch(WindowHandle frame)
+void ChangeWorkPitch(WindowHandle frame)
 {
     if (RunPitchDialog(frame) == 1) {
         if (g_WorkDefined <= 0) {
-            g_WorkPitch = g_WorkPitchSetting;
+            SetWorkPitch(g_WorkPitchSetting);
             SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch);
         } else if (g_WorkPitchSetting != g_WorkPitch) {
             ShowUiMessageBox(
@@ -407,7 +408,7 @@ int RunMenuCommand(WindowHandle frame, int id, intptr_t lParam, intptr_t* result
     switch (id) {
     case IDM_VERSION_INFO: RunVersionInfoDialog(frame); return 1;
     case IDM_EXIT: DestroyUiWindow(frame); return 1;
-    case IDM_WORK_PITCH: SetWorkPitch(frame); return 1;
+    case IDM_WORK_PITCH: ChangeWorkPitch(frame); return 1;
     case IDM_CONTROL_POINT: SetControlPoint(frame); return 1;
     case IDM_STARTUP_STATE: RunStartupStateDialog(frame); return 1;
     case IDM_COMMAND_MENU: ShowOrHideCommandMenuPanel(frame); return 1;

@@ -137,7 +137,7 @@ FILE* OpenMessageFile()
     if (g_CommandPanelTexts[0][0] == '\0') ResetMessageFileTexts();
     FILE* file = std::fopen(kMessageFileName, "r");
     if (file == nullptr && g_ProgramFolder[0] != '\0') {
-        char path[SETTINGS_PATH_SIZE];
+        char path[kPathSize];
         JoinPath(g_ProgramFolder, kMessageFileName, path, sizeof path);
         file = std::fopen(path, "r");
     }

@@ -143,7 +143,6 @@ int RunTemplate(int id, WindowHandle owner, WindowProc proc)
 
 }  // namespace
 
-int IsWorkPitchAcceptable(double pitch) { return pitch > 0.0 && std::isfinite(pitch); }
 int IsMovePitchRatioAcceptable(double ratio) { return ratio > 0.0 && std::isfinite(ratio); }
 
 void ShowPitchRefusal(WindowHandle owner)
@@ -229,7 +228,7 @@ void ApplyPitchSetting(WindowHandle definitionDialog, int pitchDialogResult)
 {
     if (pitchDialogResult == 1) {
         if (g_WorkDefined == 0) {
-            g_WorkPitch = g_WorkPitchSetting;
+            SetWorkPitch(g_WorkPitchSetting);
             SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch);
         }
         ShowDialogNumber(definitionDialog, IDC_WORK_PITCH, "%5.3f", g_WorkPitchSetting);

@@ -14,9 +14,8 @@ intptr_t OptionalBlockSkipDialogProc(WindowHandle dialog, unsigned message, uint
 // Pitch cell shows the pitch in effect.
 void ApplyPitchSetting(WindowHandle definitionDialog, int pitchDialogResult);
 
-// The pitches a user may give: a work pitch above 0, a ratio of the automatic move pitch above 0 (NaN
-// fails each); the move pitch: IsMovePitchAcceptable (work_model/work_creation.h).
-int IsWorkPitchAcceptable(double pitch);
+// A ratio of the automatic move pitch a user may give: above 0 and finite (NaN fails); the work and
+// move pitches: IsWorkPitchAcceptable and IsMovePitchAcceptable (work_model/work_creation.h).
 int IsMovePitchRatioAcceptable(double ratio);
 // Whether a work pitch and a move pitch can be taken: 1, or 0 with the texts that say why (English and
 // Japanese): "The pitch is 0.0 or less." for a work pitch that is not acceptable or a negative move

@@ -233,7 +233,7 @@ void OpenToolLengthFile()
 {
     s_LengthListLost = 0;
     if (!IsToolLengthOutputOn()) return;
-    char path[SETTINGS_PATH_SIZE + 16];
+    char path[kPathSize + 16];
     MakeToolLengthFilePath(path, sizeof path);
     const int append = g_LengthCreateAppend == 1;
     g_LengthOutputFile = OpenOutputFileCreatingFolder(append, path, g_LengthFolder, 0, &s_LengthRewrite);
@@ -249,7 +249,7 @@ void OpenToolLengthFile()
 // unattended or quiet; a list that could not be opened or written is reported (frame: the run's end).
 void CloseToolLengthFile(WindowHandle frame)
 {
-    char shown[SETTINGS_PATH_SIZE + 16];
+    char shown[kPathSize + 16];
     MakeToolLengthFilePath(shown, sizeof shown);
     // An aborted run keeps no list (its rewrite is not committed): the abort's record tells it.
     const int aborted = LoadRunFlag(g_AbortRequest) || GetTerminationSignal() != 0;

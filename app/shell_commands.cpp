@@ -168,8 +168,7 @@ void RestoreStockChoice(const StockChoice& saved)
         g_InitialSizeMaxCorner[a] = saved.maxCorner[a];
     }
     const int pitchChanged = g_WorkPitch != saved.pitch;
-    g_WorkPitch = saved.pitch;
-    g_WorkPitchSetting = saved.pitchSetting;
+    RestoreWorkPitch(saved.pitch, saved.pitchSetting);
     g_MovePitch = saved.movePitch;
     if (pitchChanged) SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch);
 }
@@ -340,10 +339,10 @@ int MakeOptimalStock(WindowHandle frame)
         g_InitialSizeMinCorner[a] = chosenBox[a];
         g_InitialSizeMaxCorner[a] = chosenBox[a + 3];
     }
-    ChooseAutoWorkPitch();
+    const double chosen = ChooseAutoWorkPitch();
     SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch);
 
-    const double p = g_WorkPitch > 0.0 ? g_WorkPitch : 1.0;
+    const double p = chosen > 0.0 ? chosen : 1.0;
     minZ -= 10.0;
     // Node counts are taken in double first: extents far beyond any grid are refused below instead
     // of being cut down to an int.

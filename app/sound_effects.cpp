@@ -48,7 +48,7 @@ int ReadSoundInto(SoundImage* image, const char* path)
 
 int LoadSoundFile(SoundImage* image, const char* name)
 {
-    char paths[4][SETTINGS_PATH_SIZE * 2];
+    char paths[4][kPathSize * 2];
     std::snprintf(paths[0], sizeof paths[0], "wav/%s", name);
     std::snprintf(paths[1], sizeof paths[1], "%s", name);
     std::snprintf(paths[2], sizeof paths[2], "%swav/%s", g_ProgramFolder, name);

@@ -94,7 +94,7 @@ int IsShellUnattended() { return g_SilentMode || g_CmdBatchRun; }
 // The program folder must be known before the message file is looked for.
 void LocateProgramFolder()
 {
-    char program[SETTINGS_PATH_SIZE];
+    char program[kPathSize];
     if (!GetProgramFilePath(program, sizeof program)) return;
     const int separator = FindLastPathSeparator(program);
     if (separator < 0) return;

@@ -93,7 +93,7 @@ int IsUsableTool(const ToolRecord& tool)
 int IsNamed(int givenOnCommandLine, const char* key)
 {
     if (givenOnCommandLine) return 1;
-    char value[SETTINGS_PATH_SIZE];
+    char value[kPathSize];
     ReadIniValue("Table", key, "", value, sizeof value);
     return value[0] != '\0';
 }
@@ -310,7 +310,7 @@ void CheckCommandLineRefusal(CheckState* state)
     for (const Refusal& r : kRefusals) {
         if (r.refusal != g_CmdRefusal) continue;
         // A missing NC program is named in the folder it was looked for in (the current one).
-        char named[CMD_PATH_SIZE] = "";
+        char named[kPathSize] = "";
         if (r.refusal == CMD_REFUSED_NC_MISSING) GetFullPathOfName(g_CmdMalformedArgument, named, sizeof named);
         const char* argument = named[0] != '\0' ? named : g_CmdMalformedArgument;
         Refuse(state, argument, r.english, r.japanese);

@@ -71,7 +71,7 @@ void StartSecondInstance()
 // The tool panel's "Change": a tool table from the open dialog, read; the frame's title follows.
 int ChooseToolTable(WindowHandle owner)
 {
-    char folder[FILE_DIALOG_PATH_SIZE], path[FILE_DIALOG_PATH_SIZE];
+    char folder[kPathSize], path[kPathSize];
     std::snprintf(folder, sizeof folder, "%s", g_TtlFolder);
     std::snprintf(path, sizeof path, "%s", g_ToolTableFilePath);
     if (ShowOpenDataFileDialog(owner, OPEN_TOOL_TABLE, folder, path) != 1) return 0;

@@ -313,13 +313,12 @@ int DefineWork(WindowHandle frame, int kind)
     ApplyCurrentWorkOffset();
     const SavedPitches saved = SavePitches();
     // The automatic pitch measures the box held now: for the origin box that of the previous definition.
-    ChooseAutoWorkPitch();
-    g_WorkPitch = g_WorkPitchSetting;
+    const double pitch = ChooseAutoWorkPitch();
 
     double originBox[6];
     if (kind == DEFINE_FROM_ORIGIN) ComputeOriginBox(originBox);
     WorkValueRefusal why;
-    if (!CheckDefinitionValues(kind, originBox, g_WorkPitch, &why)) {
+    if (!CheckDefinitionValues(kind, originBox, pitch, &why)) {
         RestorePitches(saved);
         RestoreInteractionCursor();
         ShowUiMessageBox(frame, Choose(why.english, why.japanese), g_ProgramCaption, MB_TOPMOST);
@@ -329,13 +328,13 @@ int DefineWork(WindowHandle frame, int kind)
     made.undoLevels = g_UndoRingSize > 0 ? g_UndoRingSize : 1;
     int result;
     if (kind == DEFINE_CYLINDER) {
-        result = CreateSettingsCylinderWork(&made, g_WorkPitch);
+        result = CreateSettingsCylinderWork(&made, pitch);
     } else if (kind == DEFINE_FROM_ORIGIN) {
-        result = CreateBoxWorkIdentity(&made, originBox, g_WorkPitch);
+        result = CreateBoxWorkIdentity(&made, originBox, pitch);
     } else {
         double box[6];
         GetInitialSizeBox(box);
-        result = CreateBoxWorkIdentity(&made, box, g_WorkPitch);
+        result = CreateBoxWorkIdentity(&made, box, pitch);
     }
     if (result < 0 || made.nodeCountX <= 0) {
         DestroyWorkModel(&made);
@@ -642,8 +641,7 @@ SavedPitches SavePitches() { return {g_WorkPitch, g_WorkPitchSetting, g_MovePitc
 
 void RestorePitches(const SavedPitches& saved)
 {
-    g_WorkPitch = saved.pitch;
-    g_WorkPitchSetting = saved.setting;
+    RestoreWorkPitch(saved.pitch, saved.setting);
     g_MovePitch = saved.move;
 }
 

@@ -50,7 +50,6 @@
 #include "view/view_camera.h"
 #include "view/work_display.h"
 #include "work_model/files/compressed_work_files.h"
-#include "work_model/files/file_routines.h"
 #include "work_model/files/work_files.h"
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"
@@ -58,8 +57,8 @@
 
 int g_WorkFileFound = 0;
 int g_WorkFileCompressed = 0;
-char g_WorkBaseName[256] = "";
-char g_CurrentWorkName[256] = "";
+char g_WorkBaseName[kPathSize] = "";
+char g_CurrentWorkName[kPathSize] = "";
 
 namespace {
 
@@ -362,7 +361,7 @@ int MakeDefinedWork(WindowHandle frame)
     CaptureCurrentPositions(&g_LastRunState);
 
     const SavedPitches saved = SavePitches();
-    if (g_AutoWorkPitch == 1) ChooseAutoWorkPitch();
+    const double pitch = g_AutoWorkPitch == 1 ? ChooseAutoWorkPitch() : g_WorkPitch;
     const int cylinder = g_CmdWorkKind == CMD_WORK_CYLINDER;
     const int axis = g_CylinderAxis >= 0 && g_CylinderAxis <= 2 ? g_CylinderAxis : 2;
     double box[6];
@@ -376,7 +375,7 @@ int MakeDefinedWork(WindowHandle frame)
     }
     // Values no work can be made of are refused as such; the work there was stays.
     WorkValueRefusal why;
-    if (!CheckStockValues(cylinder, box, g_WorkPitch, &why)) {
+    if (!CheckStockValues(cylinder, box, pitch, &why)) {
         RestorePitches(saved);
         ReportFailedRequest(frame, what, why.english, why.japanese);
         return 0;
@@ -385,9 +384,9 @@ int MakeDefinedWork(WindowHandle frame)
     made.undoLevels = g_UndoRingSize > 0 ? g_UndoRingSize : 1;
     int result;
     if (cylinder) {
-        result = CreateSettingsCylinderWork(&made, g_WorkPitch);
+        result = CreateSettingsCylinderWork(&made, pitch);
     } else {
-        result = CreateBoxWorkIdentity(&made, box, g_WorkPitch);
+        result = CreateBoxWorkIdentity(&made, box, pitch);
     }
     if (result < 0 || made.nodeCountX <= 0) {
         // The work there was stays, with the pitch it was made at.
@@ -463,8 +462,8 @@ int MakeFileWork(WindowHandle frame, const char* path, int kind, int headerKind,
     SetStatus("Reading WORK1", "WORK読み込み1");
     PrepareWorkForCutting(work);
     FitViewToWork();
-    const double p = work->pitch;
-    g_WorkPitch = g_WorkPitchSetting = p;
+    const double p = work->pitch;  // a work's pitch is above 0 and finite: the grid stands on it
+    SetWorkPitch(p);
     if (g_AutoMovePitch) g_MovePitch = ChooseAutoMovePitch(p);
     SelectCurrentTool(g_SpindleToolNumber, p);
     for (int a = 0; a < 3; ++a) {

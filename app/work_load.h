@@ -5,6 +5,7 @@
 // it replaces only once it stands: a load that fails keeps the work and its name. UI thread.
 #pragma once
 #include <cstdint>
+#include "platform/os/paths.h"
 #include "platform/ui/ui_types.h"
 
 // Kinds of a work file by its name.
@@ -19,10 +20,10 @@ extern int g_WorkFileFound;       // after 32784: 1 when the named work file was
 extern int g_WorkFileCompressed;  // 1 when the last work file read was compressed
 // The file name part of the work file without folder and extension, set after each load; the
 // image-save request puts its file name here (UI thread, and the automation before it sends 32889).
-extern char g_WorkBaseName[256];
+extern char g_WorkBaseName[kPathSize];
 // The name of the work that is current (a file, or empty for a defined work), which the title shows;
 // a load that fails puts it back into g_WorkFilePath, where the sender had put the name it asked for.
-extern char g_CurrentWorkName[256];
+extern char g_CurrentWorkName[kPathSize];
 
 // The kind of a work file name (WorkLoadKind), compared without regard to case.
 int ClassifyWorkFileName(const char* path);

@@ -38,7 +38,6 @@
 #include "view/view_window.h"
 #include "work_model/basic_model.h"
 #include "work_model/edits/difference_offset_model.h"
-#include "work_model/files/file_routines.h"
 #include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
@@ -106,7 +105,7 @@ int SavePresetName(WindowHandle frame, int kind)
     // and of a macro is read there (the work folder of the settings is the dialogs' and $(workdir)'s);
     // it is taken with that folder, so that what the run says about it names the file.
     if (std::strchr(g_WorkSavePath, '/') == nullptr && std::strchr(g_WorkSavePath, '\\') == nullptr) {
-        char joined[WORK_SAVE_PATH_SIZE];
+        char joined[kPathSize];
         GetFullPathOfName(g_WorkSavePath, joined, sizeof joined);
         if (joined[0] == '\0') {
             ReportSaveFailure(frame, g_WorkSavePath, "The file name is too long.", "ファイル名が長すぎます");
@@ -116,7 +115,7 @@ int SavePresetName(WindowHandle frame, int kind)
     }
     std::string inAnyCase;
     if (g_WorkSaveExtensionAdded && FindFileWithExtensionInAnyCase(g_WorkSavePath, &inAnyCase))
-        CopyPath(inAnyCase.c_str(), g_WorkSavePath, WORK_SAVE_PATH_SIZE);  // as long: only the case differs
+        CopyPath(inAnyCase.c_str(), g_WorkSavePath, kPathSize);  // as long: only the case differs
     g_WorkSaveExtensionAdded = 0;
     g_WorkSaveKind = kind;
     if (HasFileExtension(g_WorkSavePath, ".STL")) {
@@ -131,7 +130,7 @@ int SavePresetName(WindowHandle frame, int kind)
 int SaveFromDialog(WindowHandle frame)
 {
     g_SaveDialogOpen = 1;
-    if (g_WorkFilePath[0] != '\0') GetFileNamePart(g_WorkFilePath, 0, g_WorkSavePath, WORK_SAVE_PATH_SIZE);
+    if (g_WorkFilePath[0] != '\0') GetFileNamePart(g_WorkFilePath, 0, g_WorkSavePath, kPathSize);
     const int chosen = ShowSaveDataFileDialog(frame, 1, g_DmeFolder, g_WorkSavePath) == 1;
     g_SaveDialogOpen = 0;
     if (!chosen) return 0;

@@ -38,7 +38,6 @@
 #include "simulation/simulation_thread.h"
 #include "platform/os/thread.h"
 #include "work_model/dexel/dexel_intervals.h"
-#include "work_model/files/file_routines.h"
 #include "work_model/work_creation.h"
 #include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
@@ -107,7 +106,7 @@ int ReadRunDefinitions(const char* dataFolder, FinishingRunReport* report)
     char savedIniName[sizeof g_CmdIniFile];
     std::memcpy(savedIniName, g_CmdIniFile, sizeof savedIniName);
     std::memcpy(g_CmdIniFile, iniPath, sizeof iniPath);
-    char programPath[SETTINGS_PATH_SIZE];
+    char programPath[kPathSize];
     if (!GetProgramFilePath(programPath, sizeof programPath)) programPath[0] = '\0';
     LocateIniFile(dataFolder, programPath);
     std::memcpy(g_CmdIniFile, savedIniName, sizeof savedIniName);

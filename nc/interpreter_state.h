@@ -15,6 +15,7 @@
 #include "machine_setup/machine/axis_position.h"
 #include "machine_setup/machine/modal_values.h"
 #include "platform/os/files.h"
+#include "platform/os/paths.h"
 #include "platform/ui/run_flags.h"
 #include "platform/ui/ui_types.h"
 
@@ -281,11 +282,11 @@ int ToIntegerUnits(double value);
 // or the view installs at start-up; without a hook the call does nothing (batch runs, tests).
 
 // Shell (written by the UI thread).
-extern int g_ActiveReaderPlugin;  // slot 0 to 2 of the reader plug-in for the NC file, -1 none
-extern int g_EditorOpen;          // 1 while an external editor shows the NC program
-extern int g_EditorFollowsRun;    // 1 when the editor follows sub-program lines as well
-extern int g_ReportCheckRunning;  // 1 while the data check for the verification report runs
-extern char g_NcFilePath[256];    // the NC program's path
+extern int g_ActiveReaderPlugin;      // slot 0 to 2 of the reader plug-in for the NC file, -1 none
+extern int g_EditorOpen;              // 1 while an external editor shows the NC program
+extern int g_EditorFollowsRun;        // 1 when the editor follows sub-program lines as well
+extern int g_ReportCheckRunning;      // 1 while the data check for the verification report runs
+extern char g_NcFilePath[kPathSize];  // the NC program's path
 
 // View (read or set by the interpreter's thread).
 extern int g_ShowWorkCoordinates;           // the measure point cell shows work coordinates

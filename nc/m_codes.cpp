@@ -29,7 +29,7 @@ int ReadFileCallWord(int open, const char* line)
     if (open < 0 || line[open] != '<') return 0;
     const char* close = std::strchr(line + open + 1, '>');
     if (close == nullptr) return 0;
-    char name[256];
+    char name[kPathSize];
     const int length = (int)(close - (line + open + 1));
     if (length <= 0) return 1;  // no name: no call, the scan ends
     if (length >= (int)sizeof name) {

@@ -26,7 +26,8 @@
 #include "nc/rapid_planning.h"
 #include "nc/reader_plugin.h"
 #include "nc/tool_change_route.h"
-#include "work_model/files/file_routines.h"
+#include "platform/os/files.h"
+#include "platform/os/paths.h"
 
 int g_CycleRapidInHole = 0;
 int g_CornerMotion = 0;

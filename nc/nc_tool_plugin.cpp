@@ -1,7 +1,6 @@
 // The NC tool plug-in "qbnccom": tool data taken from the comments of an NC program or from the NC
 // file's name, made tool 0 of the tool table and the current tool; the tool answer block shared with
-// the reader plug-in; the dimensions derived from a tool's type. Loading the library is the
-// application's.
+// the reader plug-in. Loading the library is the application's.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -54,7 +53,7 @@ void AskForTool(const char* text, const NcToolCalls& calls)
     answer.name[PLUGIN_TOOL_NAME_SIZE - 1] = '\0';
     if (*calls.toolState <= 0 || PluginToolType(answer.type) < 0) return;
     ApplyToolAnswer(answer, &scratch);  // frees tool 0's old name, which the current tool may share
-    ComputeToolDerivedDimensions(&scratch);
+    DeriveToolDimensions(&scratch, PLUGIN_RADIANS_PER_DEGREE);
     scratch.defined = 1;
     g_ToolTable[0] = scratch;
     g_CurrentTool = scratch;
@@ -217,43 +216,6 @@ int ApplyToolAnswer(const PluginToolAnswer& answer, ToolRecord* tool)
         }
     }
     return 1;
-}
-
-void ComputeToolDerivedDimensions(ToolRecord* tool)
-{
-    switch (KnownToolType(tool->type)) {
-    case TOOL_GENERAL:
-        if (tool->topDiameter > 0.0f) {
-            ComputeGeneralToolDimensions(tool->diameter, tool->cornerRadius, tool->bottomAngle, tool->sideAngle,
-                                         tool->cuttingLength, &tool->topDiameter);
-        }
-        break;
-    case TOOL_BALL:
-        tool->cornerRadius = tool->diameter / 2.0f;
-        tool->cornerCentreHeight = tool->diameter / 2.0f;
-        break;
-    case TOOL_BULL:
-        tool->cornerCentreHeight = tool->cornerRadius;
-        tool->cornerCentreRadius = tool->diameter / 2.0f - tool->cornerRadius;
-        break;
-    case TOOL_TAPER_BALL: {
-        tool->diameter = (float)TaperBallDiameter(tool->cornerRadius, tool->sideAngle * 0.0174532925199433);
-        break;
-    }
-    case TOOL_RADIUS:
-        tool->cornerCentreRadius =
-            (float)ComputeBullNoseOffset(tool->diameter, tool->cornerRadius, tool->cornerCentreHeight);
-        break;
-    case TOOL_FLAT:  // nothing to derive for these
-    case TOOL_VERTICAL:
-    case TOOL_OVAL:
-    case TOOL_T_SLOT:
-    case TOOL_SPHERE:
-    case TOOL_SCRIBING:
-    case TOOL_DXF:
-    case TOOL_STL:
-    case TOOL_UNKNOWN: break;
-    }
 }
 
 void CallNcToolPlugin(const char* line)

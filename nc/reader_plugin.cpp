@@ -39,7 +39,7 @@ void TakeReaderTool(const ReaderPluginEntries& e)
            answer.extra, &answer.cuttingLength, answer.name, &answer.positioningLength, &answer.pen);
     answer.name[PLUGIN_TOOL_NAME_SIZE - 1] = '\0';
     if (!ApplyToolAnswer(answer, &scratch)) return;
-    ComputeToolDerivedDimensions(&scratch);
+    DeriveToolDimensions(&scratch, PLUGIN_RADIANS_PER_DEGREE);
     scratch.defined = 1;
     g_ToolTable[0] = scratch;
     g_ToolLengths[0] = answer.positioningLength;

@@ -111,6 +111,8 @@ int NcToolPluginAnswersLines();
 void CallNcToolPluginForFile();
 // Clears the call memory of the NC tool plug-in (interpreter reset).
 void ClearNcToolPluginCallMemory();
-// Fills the dimensions of tool that follow from its type (ball radius, bull-nose centre, taper ball
-// diameter, ...).
-void ComputeToolDerivedDimensions(ToolRecord* tool);
+// The degrees-to-radians factor a plug-in's taper ball side angle has always been converted with
+// (DeriveToolDimensions, machine_setup/tools/tool_table.h). The tool table's, pi / 180, differs from it
+// in the last bit, and that can change the derived diameter: ball radius 8, side angle 89.3725128 give
+// 0.0876146108 here and 0.0876146182 from the table.
+constexpr double PLUGIN_RADIANS_PER_DEGREE = 0.0174532925199433;

@@ -12,7 +12,7 @@
 #include "nc/reader_plugin.h"
 #include "platform/os/process.h"
 
-char g_SnapshotBaseName[256] = {};
+char g_SnapshotBaseName[kPathSize] = {};
 int g_MachineStepCount = 0;
 int g_StepCutMarks[MACHINING_STEP_SLOTS] = {};
 int g_StepToolNumbers[MACHINING_STEP_SLOTS] = {};

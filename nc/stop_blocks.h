@@ -1,12 +1,13 @@
 // Stop blocks and directive comments: whether a run stops before a block under the user's stop mode,
 // the "QUMBRA:" directives written in NC comments, and the end of the NC alarm list of a run.
 #pragma once
+#include "platform/os/paths.h"
 
 constexpr int MACHINING_STEP_SLOTS = 200;
 constexpr char kAlarmListFileName[] = "alarm.txt";  // NC alarm list of a run, in the current folder
 
 // Directive state read by the simulation thread (set by the save-each-process directive).
-extern char g_SnapshotBaseName[256];                 // NC path without extension: base of the snapshot names
+extern char g_SnapshotBaseName[kPathSize];           // NC path without extension: base of the snapshot names
 extern int g_MachineStepCount;                       // index of the current machining step
 extern int g_StepCutMarks[MACHINING_STEP_SLOTS];     // 1 once the step removed material
 extern int g_StepToolNumbers[MACHINING_STEP_SLOTS];  // tool of each step

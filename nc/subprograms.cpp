@@ -27,7 +27,7 @@
 const char* const kSubprogramNotFoundText[2] = {"サブプログラムが見つかりません", "Subprogram not found"};
 
 int g_MainProgramBytes = 0;
-char g_SubprogramPath[256] = {};
+char g_SubprogramPath[kPathSize] = {};
 SubprogramSearch g_SubprogramSearch = {};
 
 namespace {

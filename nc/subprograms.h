@@ -12,8 +12,8 @@ extern const char* const kSubprogramNotFoundText[2];  // [0] Japanese, [1] Engli
 
 constexpr int MAX_CALL_LEVELS = 4;  // sub-program calls nest at most this deep
 
-extern int g_MainProgramBytes;      // bytes of the lines before the first sub-program (progress)
-extern char g_SubprogramPath[256];  // path of the sub-program file being opened
+extern int g_MainProgramBytes;            // bytes of the lines before the first sub-program (progress)
+extern char g_SubprogramPath[kPathSize];  // path of the sub-program file being opened
 
 // What a refused sub-program call looked for, as the alarm names it.
 enum SubprogramSearchKind {
@@ -32,9 +32,9 @@ enum SubprogramSearchKind {
 struct SubprogramSearch {
     int kind;  // SubprogramSearchKind: which of the fields below the alarm names
     char name[256];
-    char fallbackName[32];  // the four-digit name tried after name ("" when none was)
-    char folder[256];       // the folder the files were looked for in, as the program gives it
-    char program[256];
+    char fallbackName[32];   // the four-digit name tried after name ("" when none was)
+    char folder[kPathSize];  // the folder the files were looked for in, as the program gives it
+    char program[kPathSize];
     char files[600];
     int programNotIndexed;  // 1: an OSP call without "RUN TYPE" MEMORY, whose program text is not searched
 };

@@ -4,6 +4,7 @@
 // them while the thread waits in a display handshake or after it ended.
 #pragma once
 #include "machine_setup/machine/machine_position.h"
+#include "platform/os/paths.h"
 #include "platform/ui/run_flags.h"
 
 extern double g_RunStartAxes[5];  // X, Y, Z, rotary 1, rotary 2 of the machine at the run start
@@ -22,8 +23,7 @@ extern int g_CurrentBlockLine;
 // A work file name: where the command line's -O request or a macro's SAVE_WORK saves the work (written
 // by the command line and the automation and macro threads before they send the save, read by the UI
 // thread; a run never writes it: its per-step snapshots have names of their own).
-constexpr int WORK_SAVE_PATH_SIZE = 256;
-extern char g_WorkSavePath[WORK_SAVE_PATH_SIZE];
+extern char g_WorkSavePath[kPathSize];
 extern RunFlag g_RealCutDisplayMove;  // 1 when the move is shown step by step whatever the run mode
 extern int g_RapidCheckActive;        // 1 when the rapid check applies to the move
 extern double g_RotaryRadii[2];       // distance of the tool point from rotary axis 1 and 2

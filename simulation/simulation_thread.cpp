@@ -45,7 +45,7 @@
 #include "simulation/tool_switch_lock.h"
 #include "simulation/reports/warning_file.h"
 #include "work_model/dexel/dexel_intervals.h"
-#include "work_model/files/file_routines.h"
+#include "platform/os/files.h"
 #include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
@@ -57,7 +57,7 @@ int g_AlarmPositionSaved = 0;
 int g_PreviousTool = 0;
 char g_CurrentBlockText[256] = "";
 int g_CurrentBlockLine = 0;
-char g_WorkSavePath[WORK_SAVE_PATH_SIZE] = "";
+char g_WorkSavePath[kPathSize] = "";
 RunFlag g_RealCutDisplayMove{0};
 int g_RapidCheckActive = 0;
 double g_RotaryRadii[2] = {1.0, 1.0};
@@ -83,7 +83,7 @@ const int kStopPollMs = 100;
 
 // Per-step snapshots of this run that could not be saved: their count, the first one's name and NC line.
 int s_UnsavedSnapshotCount = 0;
-char s_FirstUnsavedSnapshot[WORK_SAVE_PATH_SIZE] = "";
+char s_FirstUnsavedSnapshot[kPathSize] = "";
 int s_FirstUnsavedSnapshotLine = 0;
 
 // The name of the refused tool when the program called it by a name no tool has (empty otherwise).
@@ -508,7 +508,7 @@ void SavePerStepSnapshot()
     if (!g_StepCutMarks[k]) return;
     // The step's own name: the save target of the command line or a macro (g_WorkSavePath, which the UI
     // thread owns) is never changed by a run.
-    char name[WORK_SAVE_PATH_SIZE];
+    char name[kPathSize];
     const int written =
         std::snprintf(name, sizeof name, "%s_%03d_T%03d.DME", g_SnapshotBaseName, k + 1, g_StepToolNumbers[k]);
     if (written < 0 || written >= static_cast<int>(sizeof name)) {

@@ -18,7 +18,7 @@
 #include "view/view_shell_hooks.h"
 #include "view/status_panel.h"
 #include "view/view_window.h"
-#include "work_model/files/file_routines.h"
+#include "platform/os/files.h"
 
 namespace {
 

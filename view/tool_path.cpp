@@ -37,7 +37,6 @@
 #include "view/progress_display.h"
 #include "view/scene_materials.h"
 #include "view/view_camera.h"
-#include "work_model/files/file_routines.h"
 #include "work_model/work_values.h"
 
 int g_PathShiftHeld = 0;

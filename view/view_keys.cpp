@@ -102,7 +102,7 @@ void ArmZoomWindow()
 // F2: "verify_form.def" of the current folder when it is there, else the program folder's.
 void EditReportTemplate()
 {
-    char path[SETTINGS_PATH_SIZE];
+    char path[kPathSize];
     FILE* f = std::fopen("verify_form.def", "rb");
     if (f != nullptr) {
         std::fclose(f);

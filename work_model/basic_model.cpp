@@ -10,7 +10,6 @@
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
 #include "work_model/dexel/dexel_cleaning.h"
-#include "work_model/files/file_routines.h"
 #include "work_model/files/work_files.h"
 #include "work_model/matrix.h"
 #include "work_model/pens_paint.h"

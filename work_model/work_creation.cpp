@@ -158,7 +158,22 @@ int CountWorkGridNodes(double extent, double pitch, int32_t* nodes)
     return 1;
 }
 
-void ChooseAutoWorkPitch()
+int IsWorkPitchAcceptable(double pitch) { return pitch > 0.0 && std::isfinite(pitch); }
+
+int SetWorkPitch(double pitch)
+{
+    if (!IsWorkPitchAcceptable(pitch)) return 0;
+    g_WorkPitch = g_WorkPitchSetting = pitch;
+    return 1;
+}
+
+void RestoreWorkPitch(double pitch, double setting)
+{
+    g_WorkPitch = pitch;
+    g_WorkPitchSetting = setting;
+}
+
+double ChooseAutoWorkPitch()
 {
     double p = g_WorkPitchSetting;
     if (g_AutoWorkPitch == 1) {
@@ -170,17 +185,13 @@ void ChooseAutoWorkPitch()
             for (int axis = 0; axis < 3; axis++) n[axis] = std::max(2.0, std::trunc(extents[axis] / candidate + 1.5));
             if (2.0 * (n[0] * n[1] + (n[0] + n[1]) * n[2]) <= double(g_AutoPitchCells)) {
                 p = candidate;
-                g_WorkPitchSetting = p;
                 break;
             }
         }
-        if (g_MinimumWorkPitch > 0.0 && p <= g_MinimumWorkPitch) {
-            p = g_MinimumWorkPitch;
-            g_WorkPitchSetting = p;
-        }
+        if (g_MinimumWorkPitch > 0.0 && p <= g_MinimumWorkPitch) p = g_MinimumWorkPitch;
     }
-    g_WorkPitch = p;
-    if (g_AutoMovePitch == 1) g_MovePitch = ChooseAutoMovePitch(p);
+    if (SetWorkPitch(p) && g_AutoMovePitch == 1) g_MovePitch = ChooseAutoMovePitch(p);
+    return p;
 }
 
 int IsMovePitchAcceptable(double pitch) { return pitch == 0.0 || (pitch >= MIN_MOVE_PITCH && std::isfinite(pitch)); }

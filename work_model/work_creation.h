@@ -20,10 +20,22 @@ int IsMovePitchAcceptable(double pitch);
 // The move pitch that follows workPitch: g_AutoMovePitchFactor times it, raised to MIN_MOVE_PITCH.
 double ChooseAutoMovePitch(double workPitch);
 
-// Sets g_WorkPitch (and g_MovePitch when g_AutoMovePitch is 1, by ChooseAutoMovePitch) from the pitch
-// settings: with g_AutoWorkPitch 1 the first table pitch whose grid over the initial stock box stays
-// within g_AutoPitchCells (written to g_WorkPitchSetting), raised to g_MinimumWorkPitch when set.
-void ChooseAutoWorkPitch();
+// 1 when pitch can be a work's dexel pitch: above 0 and finite (NaN fails).
+int IsWorkPitchAcceptable(double pitch);
+// The one way the work pitch is set: an acceptable pitch becomes the pitch in effect (g_WorkPitch) and
+// the one requested (g_WorkPitchSetting); 1 then. 0 for any other pitch, both left as they were, so
+// that the caller refuses it in its own words.
+int SetWorkPitch(double pitch);
+// Puts back the pair a caller saved before trying a new work (also a pitch of 0: none set yet), so
+// that a refused definition leaves the pitches as they were.
+void RestoreWorkPitch(double pitch, double setting);
+
+// The pitch the next work takes from the pitch settings: with g_AutoWorkPitch 1 the first table pitch
+// whose grid over the initial stock box stays within g_AutoPitchCells (else g_WorkPitchSetting), raised
+// to g_MinimumWorkPitch when set; else g_WorkPitchSetting. Sets it by SetWorkPitch (and g_MovePitch when
+// g_AutoMovePitch is 1, by ChooseAutoMovePitch) and returns it; a pitch SetWorkPitch refuses (only an
+// endless minimum gives one) is returned unset, for the caller's checks to refuse.
+double ChooseAutoWorkPitch();
 
 // The nodes of a grid over extent at pitch: the whole cells when extent is a whole number of pitches
 // within a millionth of the pitch, else one more, plus one. 1 with *nodes set, or WORK_GRID_BAD_PITCH

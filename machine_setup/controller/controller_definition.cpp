@@ -15,9 +15,8 @@
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/command_line_values.h"
 #include "platform/os/files.h"
-#include "work_model/files/file_routines.h"
 
-char g_ControllerFilePath[CONTROLLER_PATH_SIZE] = "hanuc.ctl";
+char g_ControllerFilePath[kPathSize] = "hanuc.ctl";
 int g_ControllerFileStatus = 0;
 int g_ControllerLineNumber = 0;
 int g_ControllerKeywordLines = 0;

@@ -11,9 +11,9 @@
 #include <cstdint>
 
 #include "platform/os/files.h"
+#include "platform/os/paths.h"
 #include "platform/ui/run_flags.h"
 
-constexpr int CONTROLLER_PATH_SIZE = 256;
 constexpr int CONTROLLER_LINE_SIZE = 1024;  // a longer line continues as the next line
 constexpr int CONTROLLER_NAME_MAX = 20;
 constexpr int STOP_PATTERN_SLOTS = 20;
@@ -39,11 +39,11 @@ enum StopMode { STOP_NONE = 0, STOP_NORMAL = 1, STOP_M01 = 2, STOP_SINGLE = 3, S
 enum ToolCentreModeCode { TOOL_CENTRE_NO = 0, TOOL_CENTRE_TYPE1 = 1, TOOL_CENTRE_TYPE2 = 2 };
 
 // --- The file ------------------------------------------------------------------------------------
-extern char g_ControllerFilePath[CONTROLLER_PATH_SIZE];  // settings file or command line
-extern int g_ControllerFileStatus;                       // -1 cannot be opened, 1 read (0 reported)
-extern int g_ControllerLineNumber;     // line of the controller file being read (from 1), for refused values
-extern int g_ControllerKeywordLines;   // lines of the last read whose keyword matched
-extern FileTime g_ControllerFileTime;  // last-write time taken before reading
+extern char g_ControllerFilePath[kPathSize];  // settings file or command line
+extern int g_ControllerFileStatus;            // -1 cannot be opened, 1 read (0 reported)
+extern int g_ControllerLineNumber;            // line of the controller file being read (from 1), for refused values
+extern int g_ControllerKeywordLines;          // lines of the last read whose keyword matched
+extern FileTime g_ControllerFileTime;         // last-write time taken before reading
 
 // --- Name and display ----------------------------------------------------------------------------
 extern char g_ControllerName[CONTROLLER_NAME_MAX + 1];  // "NAME(MAX20)" (kept), zero after the text

@@ -15,7 +15,6 @@
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/stroke_limits.h"
 #include "platform/os/text.h"
-#include "work_model/files/file_routines.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/settings/token_readers.h"
 #include "platform/os/files.h"
-#include "work_model/files/file_routines.h"
+#include "platform/os/text.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "machine_setup/controller/controller_line.h"
 #include "machine_setup/settings/refused_values.h"
 #include "machine_setup/settings/token_readers.h"
-#include "work_model/files/file_routines.h"
+#include "platform/os/text.h"
 
 ReplaceRuleTable g_ReplaceRules;
 uint32_t g_ReplaceRulesGeneration = 0;

@@ -18,17 +18,17 @@
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/editor_plugin_services.h"
 #include "platform/ui/repaint_requests.h"
-#include "work_model/files/file_routines.h"
+#include "platform/os/files.h"
 
 // ---------------------------------------------------------------------------------------------------
 // Values (start values; ReadMachineFile resets those a file does not keep)
 
-char g_MachineFilePath[MACHINE_PATH_SIZE] = "oguma.mtl";
+char g_MachineFilePath[kPathSize] = "oguma.mtl";
 int g_MachineFileStatus = 0;
 int g_MachineKeywordLines = 0;
 FileTime g_MachineFileTime = {0, 0};
 
-char g_MachineName[MACHINE_PATH_SIZE] = "";
+char g_MachineName[kPathSize] = "";
 int g_SyncCellsEnabled = 1;
 
 int g_AtcType = ATC_DIRECT;
@@ -87,12 +87,12 @@ double g_HeadPivot[3];
 double g_TableViewPivot[3] = {0.0, 0.0, 0.0};
 double g_ToolHolderOffset;
 
-char g_BasicModelFiles[MAX_BASIC_MODEL_FILES][MACHINE_PATH_SIZE];
+char g_BasicModelFiles[MAX_BASIC_MODEL_FILES][kPathSize];
 int g_BasicModelCount;
-char g_ViceModelFiles[MAX_VICE_MODEL_FILES][MACHINE_PATH_SIZE];
+char g_ViceModelFiles[MAX_VICE_MODEL_FILES][kPathSize];
 int g_ViceModelCount;
 int g_ViceOffsetCount;
-char g_PartModelFiles[PART_MODEL_COUNT][MACHINE_PATH_SIZE];
+char g_PartModelFiles[PART_MODEL_COUNT][kPathSize];
 PartModelOffsets g_PartModelOffsets;
 
 unsigned char g_TableMovesAxis[3];

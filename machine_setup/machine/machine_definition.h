@@ -5,6 +5,7 @@
 #pragma once
 #include "machine_setup/machine/axis_position.h"
 #include "platform/os/files.h"
+#include "platform/os/paths.h"  // kPathSize: every file name buffer
 
 // ---------------------------------------------------------------------------------------------------
 // Enumerations
@@ -74,7 +75,6 @@ enum PartModelIndex {
     PART_MODEL_COUNT
 };
 
-constexpr int MACHINE_PATH_SIZE = 256;  // every file name buffer, terminating zero included
 constexpr int MAX_BASIC_MODEL_FILES = 5;
 constexpr int MAX_VICE_MODEL_FILES = 5;
 constexpr int STROKE_LIMIT_SET_MAX = 6;                  // set 0 plus the numbered sets 1 to 5
@@ -99,13 +99,13 @@ struct PartModelOffsets {
 // Machine definition values. Written by ReadMachineFile on the user-interface thread unless noted;
 // read by every thread.
 
-extern char g_MachineFilePath[MACHINE_PATH_SIZE];  // path of the ".MTL" file (settings, command line)
-extern int g_MachineFileStatus;                    // -1 missing at the last read, 1 read, 0 reported
-extern int g_MachineKeywordLines;                  // lines of the last read that started with a keyword
-extern FileTime g_MachineFileTime;                 // last-write time taken before the last read
+extern char g_MachineFilePath[kPathSize];  // path of the ".MTL" file (settings, command line)
+extern int g_MachineFileStatus;            // -1 missing at the last read, 1 read, 0 reported
+extern int g_MachineKeywordLines;          // lines of the last read that started with a keyword
+extern FileTime g_MachineFileTime;         // last-write time taken before the last read
 
-extern char g_MachineName[MACHINE_PATH_SIZE];  // "NAME" (kept when absent)
-extern int g_SyncCellsEnabled;                 // 1 at start; the sync plug-in may change it on NAME
+extern char g_MachineName[kPathSize];  // "NAME" (kept when absent)
+extern int g_SyncCellsEnabled;         // 1 at start; the sync plug-in may change it on NAME
 
 // Tool changer.
 extern int g_AtcType;                      // AtcType, "ATC TYPE"
@@ -170,12 +170,12 @@ extern double g_TableViewPivot[3];   // TABLE machines: table pivot shown by the
 extern double g_ToolHolderOffset;    // "TOOL HOLDER OFFSET" (mm)
 
 // Part models (loaded by LoadAllMachineModels).
-extern char g_BasicModelFiles[MAX_BASIC_MODEL_FILES][MACHINE_PATH_SIZE];
+extern char g_BasicModelFiles[MAX_BASIC_MODEL_FILES][kPathSize];
 extern int g_BasicModelCount;
-extern char g_ViceModelFiles[MAX_VICE_MODEL_FILES][MACHINE_PATH_SIZE];
+extern char g_ViceModelFiles[MAX_VICE_MODEL_FILES][kPathSize];
 extern int g_ViceModelCount;
-extern int g_ViceOffsetCount;                                       // "VICE MODEL OFFSET" lines taken
-extern char g_PartModelFiles[PART_MODEL_COUNT][MACHINE_PATH_SIZE];  // by PartModelIndex; "" none
+extern int g_ViceOffsetCount;                               // "VICE MODEL OFFSET" lines taken
+extern char g_PartModelFiles[PART_MODEL_COUNT][kPathSize];  // by PartModelIndex; "" none
 extern PartModelOffsets g_PartModelOffsets;
 
 // Table motion, strokes and view.

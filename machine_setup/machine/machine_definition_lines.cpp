@@ -16,7 +16,6 @@
 #include "machine_setup/machine/stroke_limits.h"
 #include "platform/os/text.h"
 #include "machine_setup/settings/editor_plugin_services.h"
-#include "work_model/files/file_routines.h"
 
 namespace {
 
@@ -247,8 +246,8 @@ int CopyWithoutLineEnd(const char* text, char* out, int size)
 // A model file name value; 1 when it fits the path buffer and the file is readable.
 int TakeModelFileName(const char* line, int keywordLength, char* path)
 {
-    char name[MACHINE_PATH_SIZE];
-    if (!CopyWithoutLineEnd(WordValue(line, keywordLength), name, MACHINE_PATH_SIZE)) return 0;
+    char name[kPathSize];
+    if (!CopyWithoutLineEnd(WordValue(line, keywordLength), name, kPathSize)) return 0;
     if (!CheckModelFileReadable(name)) return 0;
     std::strcpy(path, name);
     return 1;
@@ -258,7 +257,7 @@ void ReadNameLine(const char* line, int keywordLength)
 {
     const char* value = line + ValueStart(line, keywordLength);
     int length = static_cast<int>(std::strcspn(value, "\r\n"));
-    if (length > MACHINE_PATH_SIZE - 1) length = MACHINE_PATH_SIZE - 1;
+    if (length > kPathSize - 1) length = kPathSize - 1;
     std::memcpy(g_MachineName, value, length);
     g_MachineName[length] = '\0';
     // The sync library decides by the machine's name whether its GET and PUT cells are shown.
@@ -443,7 +442,7 @@ void ReadStrokeSetLine(const char* line, int keywordLength)
     SetStrokeRange(set, axis, range[0], range[1]);
 }
 
-void ReadModelListLine(const char* line, int keywordLength, char files[][MACHINE_PATH_SIZE], int* count, int capacity)
+void ReadModelListLine(const char* line, int keywordLength, char files[][kPathSize], int* count, int capacity)
 {
     if (*count >= capacity) return;
     if (TakeModelFileName(line, keywordLength, files[*count])) ++*count;

@@ -13,9 +13,9 @@
 #include "machine_setup/machine/rotation.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_constants.h"
-#include "work_model/files/file_routines.h"
+#include "platform/os/files.h"
 
-char g_UnusableModelFiles[MAX_UNUSABLE_MODEL_FILES][MACHINE_PATH_SIZE];
+char g_UnusableModelFiles[MAX_UNUSABLE_MODEL_FILES][kPathSize];
 int g_UnusableModelFileCount = 0;
 const char g_UnusableModelEnglish[] = "The file does not exist or cannot be read!";
 const char g_UnusableModelJapanese[] = "ファイルが存在しないか読めない状態です!";
@@ -52,7 +52,7 @@ void NoteUnusableModelFile(const char* path)
         if (std::strcmp(g_UnusableModelFiles[k], path) == 0) return;
     }
     if (g_UnusableModelFileCount < MAX_UNUSABLE_MODEL_FILES) {
-        std::snprintf(g_UnusableModelFiles[g_UnusableModelFileCount], MACHINE_PATH_SIZE, "%s", path);
+        std::snprintf(g_UnusableModelFiles[g_UnusableModelFileCount], kPathSize, "%s", path);
     }
     ++g_UnusableModelFileCount;
     ShowUiMessageBox(g_MainWindow, path, g_EnglishUi ? g_UnusableModelEnglish : g_UnusableModelJapanese,

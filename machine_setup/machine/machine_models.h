@@ -68,7 +68,7 @@ int CheckModelFileReadable(const char* path);
 // goes on). The window saw a message box for each; the shell records them for batch runs and counts
 // them as inputs that could not be read. User-interface thread.
 constexpr int MAX_UNUSABLE_MODEL_FILES = MAX_BASIC_MODEL_FILES + MAX_VICE_MODEL_FILES + PART_MODEL_COUNT;
-extern char g_UnusableModelFiles[MAX_UNUSABLE_MODEL_FILES][MACHINE_PATH_SIZE];
+extern char g_UnusableModelFiles[MAX_UNUSABLE_MODEL_FILES][kPathSize];
 extern int g_UnusableModelFileCount;
 // The message about such a file, in English and Japanese.
 extern const char g_UnusableModelEnglish[];

@@ -9,6 +9,7 @@
 #include "machine_setup/machine/axis_position.h"
 #include "machine_setup/machine/gcode_names.h"
 #include "platform/os/files.h"
+#include "platform/os/paths.h"
 #include "platform/ui/run_flags.h"
 
 constexpr int NC_WORK_OFFSET_ENTRIES = 201;     // entries of the work offset table (0 external, 1 = G54 ...)
@@ -115,8 +116,8 @@ extern int g_SubprogramIndex[MAX_SUBPROGRAM_DEPTH];       // per level: index en
 extern int64_t g_SubprogramOffset[MAX_SUBPROGRAM_DEPTH];  // per level: read offset from the start
 extern int g_SubprogramLineCount[MAX_SUBPROGRAM_DEPTH];   // per level: lines read
 extern char g_SubprogramCallNames[4][256];
-extern char g_SubprogramFolder[256];
-extern char g_LastSubprogramPath[256];
+extern char g_SubprogramFolder[kPathSize];
+extern char g_LastSubprogramPath[kPathSize];
 extern FileTime g_NcExtentsFileTime;  // NC file time last indexed; cleared forces a new index
 
 // Values of the tool length reference, set by the interpreter's H word, G43 / G44 and the dialects.

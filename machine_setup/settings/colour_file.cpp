@@ -5,7 +5,7 @@
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/settings/refused_values.h"
 #include "platform/os/text.h"
-#include "work_model/files/file_routines.h"
+#include "platform/os/files.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-char g_CmdIniFile[256];
+char g_CmdIniFile[kPathSize];
 int g_CmdIniGiven;
 int g_CmdToolTableGiven;
 int g_CmdControllerGiven;
@@ -16,7 +16,7 @@ int g_CmdDifference;
 int g_CmdOffsetRequest;
 int g_CmdWindowRectGiven;
 int g_CmdCtcGiven;
-char g_CmdCtcFile[256];
+char g_CmdCtcFile[kPathSize];
 int g_CmdToolNumber;
 
 void ResetCommandLineValues()

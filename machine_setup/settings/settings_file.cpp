@@ -17,24 +17,23 @@
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
 #include "platform/os/profile.h"
-#include "work_model/files/file_routines.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-char g_IniFilePath[SETTINGS_PATH_SIZE] = "";
-char g_CurrentFolder[SETTINGS_PATH_SIZE] = "";
-char g_ProgramFolder[SETTINGS_PATH_SIZE] = "";
-char g_ProgramFilePath[SETTINGS_PATH_SIZE] = "";
-char g_HelpIndexPath[SETTINGS_PATH_SIZE] = "";
-char g_TtlFolder[SETTINGS_PATH_SIZE] = "";
-char g_CtlFolder[SETTINGS_PATH_SIZE] = "";
-char g_MtlFolder[SETTINGS_PATH_SIZE] = "";
-char g_ToolTableFilePath[SETTINGS_PATH_SIZE] = "atc.ttl";
-char g_NcFolder[SETTINGS_PATH_SIZE] = "";
-char g_SettingsPathTooLong[SETTINGS_PATH_SIZE] = "";
+char g_IniFilePath[kPathSize] = "";
+char g_CurrentFolder[kPathSize] = "";
+char g_ProgramFolder[kPathSize] = "";
+char g_ProgramFilePath[kPathSize] = "";
+char g_HelpIndexPath[kPathSize] = "";
+char g_TtlFolder[kPathSize] = "";
+char g_CtlFolder[kPathSize] = "";
+char g_MtlFolder[kPathSize] = "";
+char g_ToolTableFilePath[kPathSize] = "atc.ttl";
+char g_NcFolder[kPathSize] = "";
+char g_SettingsPathTooLong[kPathSize] = "";
 
 // --- Paths ----------------------------------------------------------------------------------------
 
@@ -74,7 +73,7 @@ void GetFullPathOfName(const char* name, char* out, int outSize)
         CopyPath(name != nullptr ? name : "", out, outSize);
         return;
     }
-    char folder[SETTINGS_PATH_SIZE];
+    char folder[kPathSize];
     if (!GetCurrentFolder(folder, sizeof folder)) {
         CopyPath(g_CurrentFolder, folder, sizeof folder);
     }
@@ -150,7 +149,7 @@ void LocateIniFile(const char* currentFolder, const char* programFilePath)
     // any letter case); a named path is kept as given (the settings are then written there at exit), as
     // is a name the command line gave that is found nowhere: it is missing from the current folder.
     if (!HoldsPathSeparator(g_CmdIniFile) && !OpensInAnyCase(g_IniFilePath, sizeof g_IniFilePath)) {
-        char inProgramFolder[SETTINGS_PATH_SIZE];
+        char inProgramFolder[kPathSize];
         JoinPath(g_ProgramFolder, g_CmdIniFile, inProgramFolder, sizeof inProgramFolder);
         if (OpensInAnyCase(inProgramFolder, sizeof inProgramFolder) || !g_CmdIniGiven) {
             CopyPath(inProgramFolder, g_IniFilePath, sizeof g_IniFilePath);
@@ -159,7 +158,7 @@ void LocateIniFile(const char* currentFolder, const char* programFilePath)
         OpensInAnyCase(g_IniFilePath, sizeof g_IniFilePath);
     }
 
-    char help[SETTINGS_PATH_SIZE];
+    char help[kPathSize];
     JoinPath(g_CurrentFolder, "HELP/index.htm", help, sizeof help);
     if (!CanOpenForReading(help)) {
         JoinPath(g_ProgramFolder, "HELP/index.htm", help, sizeof help);
@@ -169,8 +168,8 @@ void LocateIniFile(const char* currentFolder, const char* programFilePath)
 
 void ReadIniSettings()
 {
-    char currentFolder[SETTINGS_PATH_SIZE];
-    char programFilePath[SETTINGS_PATH_SIZE];
+    char currentFolder[kPathSize];
+    char programFilePath[kPathSize];
     GetCurrentFolder(currentFolder, sizeof currentFolder);
     GetProgramFilePath(programFilePath, sizeof programFilePath);
     LocateIniFile(currentFolder, programFilePath);
@@ -317,7 +316,7 @@ void ReadCommandLineColourFile()
     if (!g_CmdCtcGiven) {
         return;
     }
-    char path[SETTINGS_PATH_SIZE];
+    char path[kPathSize];
     if (HoldsPathSeparator(g_CmdCtcFile)) {
         CopyPath(g_CmdCtcFile, path, sizeof path);
     } else {

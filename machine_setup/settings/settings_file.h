@@ -2,54 +2,53 @@
 // start-up in its fixed order (sections "Table", "NCdata", "OUTPUTdata", "ExecEditor", "ExecSelf",
 // "Video", "Mouse", "Save" here; "DMEdata" and "Define" through the work, colour and display settings).
 #pragma once
-
-const int SETTINGS_PATH_SIZE = 256;
+#include "platform/os/paths.h"  // kPathSize: every path buffer
 
 // Every variable below is written by the user-interface thread: at start-up by ReadIniSettings, later
 // by dialogs, menus and macros. Folder texts end as the file gives them; g_CurrentFolder and
 // g_ProgramFolder always end in a separator.
 
 // --- Files and folders ----------------------------------------------------------------------------
-extern char g_IniFilePath[SETTINGS_PATH_SIZE];        // settings file used by every read and at exit
-extern char g_CurrentFolder[SETTINGS_PATH_SIZE];      // current folder at start-up
-extern char g_ProgramFolder[SETTINGS_PATH_SIZE];      // folder of the program file
-extern char g_ProgramFilePath[SETTINGS_PATH_SIZE];    // the program file (to start the program again)
-extern char g_HelpIndexPath[SETTINGS_PATH_SIZE];      // help start page
-extern char g_TtlFolder[SETTINGS_PATH_SIZE];          // "Target_TTLdir"
-extern char g_CtlFolder[SETTINGS_PATH_SIZE];          // "Target_CTLdir"
-extern char g_MtlFolder[SETTINGS_PATH_SIZE];          // "Target_MTLdir"
-extern char g_ToolTableFilePath[SETTINGS_PATH_SIZE];  // tool table ("TOOL_TABLE" or the command line)
+extern char g_IniFilePath[kPathSize];        // settings file used by every read and at exit
+extern char g_CurrentFolder[kPathSize];      // current folder at start-up
+extern char g_ProgramFolder[kPathSize];      // folder of the program file
+extern char g_ProgramFilePath[kPathSize];    // the program file (to start the program again)
+extern char g_HelpIndexPath[kPathSize];      // help start page
+extern char g_TtlFolder[kPathSize];          // "Target_TTLdir"
+extern char g_CtlFolder[kPathSize];          // "Target_CTLdir"
+extern char g_MtlFolder[kPathSize];          // "Target_MTLdir"
+extern char g_ToolTableFilePath[kPathSize];  // tool table ("TOOL_TABLE" or the command line)
 // g_ControllerFilePath and g_MachineFilePath: controller_definition.h and machine_definition.h.
-extern char g_NcFolder[SETTINGS_PATH_SIZE];  // start folder of the NC file dialog
+extern char g_NcFolder[kPathSize];  // start folder of the NC file dialog
 
 // --- "OUTPUTdata" ---------------------------------------------------------------------------------
-extern char g_LogFolder[SETTINGS_PATH_SIZE];     // macro log
-extern char g_LengthFolder[SETTINGS_PATH_SIZE];  // tool-length results
-extern char g_VerifyFolder[SETTINGS_PATH_SIZE];  // verification report
-extern char g_VerifySuffix[10];                  // extension of the verification report
-extern int g_LengthCreateAppend;                 // 1 = append to an existing tool-length result
-extern int g_VerifyCreateAppend;                 // 1 = append to an existing verification report
-extern int g_LengthNamingMode;                   // 0 fixed names, 1 "FIXED", 2 "AUTO" (after the NC file)
-extern int g_VerifyNamingAuto;                   // 2 = named after the NC file (start 1)
+extern char g_LogFolder[kPathSize];     // macro log
+extern char g_LengthFolder[kPathSize];  // tool-length results
+extern char g_VerifyFolder[kPathSize];  // verification report
+extern char g_VerifySuffix[10];         // extension of the verification report
+extern int g_LengthCreateAppend;        // 1 = append to an existing tool-length result
+extern int g_VerifyCreateAppend;        // 1 = append to an existing verification report
+extern int g_LengthNamingMode;          // 0 fixed names, 1 "FIXED", 2 "AUTO" (after the NC file)
+extern int g_VerifyNamingAuto;          // 2 = named after the NC file (start 1)
 
 // --- "ExecEditor", "ExecSelf" ---------------------------------------------------------------------
-extern char g_EditorProgram[SETTINGS_PATH_SIZE];  // external editor
-extern char g_EditorOption[SETTINGS_PATH_SIZE];   // its arguments ("%1" the file, "%2" the line)
-extern int g_ExecMacroNumber;                     // editor jump macro number
-extern char g_ExecMacroName[SETTINGS_PATH_SIZE];  // editor jump macro file
-extern int g_EditorSelectOpen;                    // 1 = open the editor when an NC file is chosen
-extern int g_CloseEditorAtEnd;                    // 1 = close the editor at exit
-extern char g_TtlEditor[SETTINGS_PATH_SIZE];      // editors of the tool table, controller, machine,
-extern char g_CtlEditor[SETTINGS_PATH_SIZE];      // settings and report-template files
-extern char g_MtlEditor[SETTINGS_PATH_SIZE];
-extern char g_IniEditor[SETTINGS_PATH_SIZE];
-extern char g_DefEditor[SETTINGS_PATH_SIZE];
-extern char g_ExecSelfOption[SETTINGS_PATH_SIZE];  // command-line option when the program starts itself
+extern char g_EditorProgram[kPathSize];  // external editor
+extern char g_EditorOption[kPathSize];   // its arguments ("%1" the file, "%2" the line)
+extern int g_ExecMacroNumber;            // editor jump macro number
+extern char g_ExecMacroName[kPathSize];  // editor jump macro file
+extern int g_EditorSelectOpen;           // 1 = open the editor when an NC file is chosen
+extern int g_CloseEditorAtEnd;           // 1 = close the editor at exit
+extern char g_TtlEditor[kPathSize];      // editors of the tool table, controller, machine,
+extern char g_CtlEditor[kPathSize];      // settings and report-template files
+extern char g_MtlEditor[kPathSize];
+extern char g_IniEditor[kPathSize];
+extern char g_DefEditor[kPathSize];
+extern char g_ExecSelfOption[kPathSize];  // command-line option when the program starts itself
 
 // --- "Video", "Mouse", "Save" ---------------------------------------------------------------------
-extern char g_VideoFolder[SETTINGS_PATH_SIZE];  // movie folder
-extern int g_VideoNameAuto;                     // 1 = name the movie after the NC file
-extern int g_VideoLapDialog;                    // 1 = the floating panels stay on screen for a frame
+extern char g_VideoFolder[kPathSize];  // movie folder
+extern int g_VideoNameAuto;            // 1 = name the movie after the NC file
+extern int g_VideoLapDialog;           // 1 = the floating panels stay on screen for a frame
 // The moments a movie frame is taken at during a run (0/1; "TIMING" switches one on at start, the movie
 // settings dialog any of them); g_MovieOptions is their sum, and a run records only while it is above 0.
 // Written by the UI thread while no run goes on; the simulation thread reads them at a run's start.
@@ -78,7 +77,7 @@ extern int g_ShowToolPanel;         // show the tool panel
 // The first settings key (or name the command line gave) whose path the reader could not hold whole:
 // the path was not taken, the key's default stands; empty when every path fit. The start-up checks
 // report it (UI thread, at start-up).
-extern char g_SettingsPathTooLong[SETTINGS_PATH_SIZE];
+extern char g_SettingsPathTooLong[kPathSize];
 // Notes what named a path that does not fit (the first note stands; a longer text is shown cut).
 void NoteSettingsPathTooLong(const char* what);
 // The full path of name: itself when it starts at the root, else completed from the current folder

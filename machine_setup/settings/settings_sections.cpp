@@ -15,29 +15,29 @@
 
 #include <cstring>
 
-char g_LogFolder[SETTINGS_PATH_SIZE];
-char g_LengthFolder[SETTINGS_PATH_SIZE];
-char g_VerifyFolder[SETTINGS_PATH_SIZE];
+char g_LogFolder[kPathSize];
+char g_LengthFolder[kPathSize];
+char g_VerifyFolder[kPathSize];
 char g_VerifySuffix[10];
 int g_LengthCreateAppend;
 int g_VerifyCreateAppend;
 int g_LengthNamingMode;
 int g_VerifyNamingAuto;
 
-char g_EditorProgram[SETTINGS_PATH_SIZE];
-char g_EditorOption[SETTINGS_PATH_SIZE];
+char g_EditorProgram[kPathSize];
+char g_EditorOption[kPathSize];
 int g_ExecMacroNumber;
-char g_ExecMacroName[SETTINGS_PATH_SIZE];
+char g_ExecMacroName[kPathSize];
 int g_EditorSelectOpen;
 int g_CloseEditorAtEnd;
-char g_TtlEditor[SETTINGS_PATH_SIZE];
-char g_CtlEditor[SETTINGS_PATH_SIZE];
-char g_MtlEditor[SETTINGS_PATH_SIZE];
-char g_IniEditor[SETTINGS_PATH_SIZE];
-char g_DefEditor[SETTINGS_PATH_SIZE];
-char g_ExecSelfOption[SETTINGS_PATH_SIZE];
+char g_TtlEditor[kPathSize];
+char g_CtlEditor[kPathSize];
+char g_MtlEditor[kPathSize];
+char g_IniEditor[kPathSize];
+char g_DefEditor[kPathSize];
+char g_ExecSelfOption[kPathSize];
 
-char g_VideoFolder[SETTINGS_PATH_SIZE];
+char g_VideoFolder[kPathSize];
 int g_VideoNameAuto;
 int g_VideoLapDialog;
 int g_MovieFrameOnToolChange;
@@ -182,7 +182,7 @@ void ReadExecEditorSection()
                     {"EXEC_INI_EDITOR", g_IniEditor},
                     {"EXEC_DEF_EDITOR", g_DefEditor}};
     for (const auto& entry : kEditors) {
-        ReadIniPath("ExecEditor", entry.key, g_EditorProgram, entry.editor, SETTINGS_PATH_SIZE);
+        ReadIniPath("ExecEditor", entry.key, g_EditorProgram, entry.editor, kPathSize);
     }
 }
 

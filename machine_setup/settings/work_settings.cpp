@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
-char g_DmeFolder[256] = "";
-char g_DmeFolderAtStart[256] = "";
+char g_DmeFolder[kPathSize] = "";
+char g_DmeFolderAtStart[kPathSize] = "";
 int g_DmfSelect = 1;
 int g_StlSelect = 1;
 int g_ExportInWorkCoordinates = 0;
@@ -25,7 +25,7 @@ int g_StockAlign[3] = {-1, -1, -1};
 double g_StockValues[3][3] = {{100.0, 0.0, 0.0}, {200.0, 0.0, 0.0}, {50.0, 0.0, 0.0}};
 int g_CylinderAxis = 0;
 double g_CylinderValues[6] = {-80.0, 0.0, 0.0, 80.0, 100.0, 40.0};
-char g_BasicModelPath[256] = "";
+char g_BasicModelPath[kPathSize] = "";
 int g_BasicModelGiven = 0;
 
 float g_WorkMargins[3] = {0.0f, 0.0f, 0.0f};
@@ -385,18 +385,16 @@ int ReadWorkPitchValue(const char* value)
         return 0;
     }
     if (StartsWithWordNoCase(value, "AUTO")) {
-        g_WorkPitch = 1.0;
-        g_WorkPitchSetting = 1.0;
+        SetWorkPitch(1.0);
         g_AutoWorkPitch = 1;
         int cells = ConvertIntegerText(value + 4);
         g_AutoPitchCells = cells != 0 ? cells : DEFAULT_AUTO_PITCH_CELLS;
         return 1;
     }
     double pitch = 0.0;
-    const int accepted = ReadOneNumber(value, &pitch) && pitch > 0.0;
+    const int accepted = ReadOneNumber(value, &pitch) && SetWorkPitch(pitch);
     g_AutoWorkPitch = 0;
-    g_WorkPitch = accepted ? pitch : 1.0;
-    g_WorkPitchSetting = g_WorkPitch;
+    if (!accepted) SetWorkPitch(1.0);
     return accepted ? 1 : -1;
 }
 

@@ -2,6 +2,7 @@
 // variables with their start values, the parsers of the box, origin-based box and cylinder values, and
 // one value reader per key. The settings file reader decides the order, the section and the skips.
 #pragma once
+#include "platform/os/paths.h"
 #include "work_model/work_values.h"  // the values the work model reads are declared there
 
 // Reference point of tool lengths ("TOOL BASE POINT").
@@ -23,22 +24,22 @@ const int MAX_MAGAZINE_LIMIT = 9999;  // highest tool number "MAX MAGAZINE" acce
 // thread and the interpreter only read them. Values are the program start values, before any read.
 
 // --- Work files ("DMEdata") -----------------------------------------------------------------------
-extern char g_DmeFolder[256];            // folder of work files
-extern char g_DmeFolderAtStart[256];     // copy of g_DmeFolder as read at start-up
-extern int g_DmfSelect;                  // 1 = they offer ".DMF" (start 1)
-extern int g_StlSelect;                  // 1 = they offer STL (start 1)
-extern int g_ExportInWorkCoordinates;    // 1 = works are saved in work coordinates
-extern int g_InputInWorkCoordinates;     // 1 = dialog values are work coordinates
-extern int g_RotationInWorkCoordinates;  // 1 = rotations are about work axes
+extern char g_DmeFolder[kPathSize];         // folder of work files
+extern char g_DmeFolderAtStart[kPathSize];  // copy of g_DmeFolder as read at start-up
+extern int g_DmfSelect;                     // 1 = they offer ".DMF" (start 1)
+extern int g_StlSelect;                     // 1 = they offer STL (start 1)
+extern int g_ExportInWorkCoordinates;       // 1 = works are saved in work coordinates
+extern int g_InputInWorkCoordinates;        // 1 = dialog values are work coordinates
+extern int g_RotationInWorkCoordinates;     // 1 = rotations are about work axes
 
 // --- Default works ------------------------------------------------------------------------------
-extern int g_StockAlign[3];         // box from the work origin, per axis X, Y, Z: where the origin
-                                    // lies: -1 low end (left/front/bottom), 1 high end, 0 centre
-extern double g_StockValues[3][3];  // per axis X, Y, Z: width (height for Z), low margin, high margin
-extern int g_CylinderAxis;          // default cylinder work axis: 0 X, 1 Y, 2 Z
-extern double g_CylinderValues[6];  // base point X, Y, Z; length; outer diameter; inner diameter
-extern char g_BasicModelPath[256];  // basic model file (the command line may set it first)
-extern int g_BasicModelGiven;       // 1 = a basic model is named
+extern int g_StockAlign[3];               // box from the work origin, per axis X, Y, Z: where the origin
+                                          // lies: -1 low end (left/front/bottom), 1 high end, 0 centre
+extern double g_StockValues[3][3];        // per axis X, Y, Z: width (height for Z), low margin, high margin
+extern int g_CylinderAxis;                // default cylinder work axis: 0 X, 1 Y, 2 Z
+extern double g_CylinderValues[6];        // base point X, Y, Z; length; outer diameter; inner diameter
+extern char g_BasicModelPath[kPathSize];  // basic model file (the command line may set it first)
+extern int g_BasicModelGiven;             // 1 = a basic model is named
 
 // --- Control point, pitches and tools ("Define") ----------------------------------------------------
 extern float g_WorkMargins[3];         // work margins X, Y, Z

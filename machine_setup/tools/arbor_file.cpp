@@ -15,14 +15,13 @@
 #include "machine_setup/tools/tool_table.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
-#include "work_model/files/file_routines.h"
+#include "platform/os/text.h"
 
 FileTime g_ArborFileTime;
 
 namespace {
 
 constexpr int ARBOR_LINE_SIZE = 1024;
-constexpr int ARBOR_NAME_SIZE = 256;
 
 int TruncateToInt(float value)
 {
@@ -89,8 +88,8 @@ int ResolveArborName(char* name)
     int folderEnd = FindLastPathSeparator(g_ToolTableFilePath);
     if (folderEnd < 0) return 1;
     size_t nameLength = std::strlen(name);
-    if ((size_t)folderEnd + 1 + nameLength >= (size_t)ARBOR_NAME_SIZE) return 0;
-    char resolved[ARBOR_NAME_SIZE];
+    if ((size_t)folderEnd + 1 + nameLength >= (size_t)kPathSize) return 0;
+    char resolved[kPathSize];
     std::memcpy(resolved, g_ToolTableFilePath, (size_t)folderEnd + 1);
     std::memcpy(resolved + folderEnd + 1, name, nameLength + 1);
     std::memcpy(name, resolved, std::strlen(resolved) + 1);
@@ -195,5 +194,5 @@ int ReadArborFile(char* name, ArborRecord* record)
     return result;
 }
 
-char g_ArborFilePath[256] = "";
+char g_ArborFilePath[kPathSize] = "";
 int g_ArborFileStatus = 0;

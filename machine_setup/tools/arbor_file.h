@@ -3,6 +3,7 @@
 // the holder records it fills; this file owns the holder line syntax shared with the tool table.
 #pragma once
 #include "platform/os/files.h"
+#include "platform/os/paths.h"
 
 constexpr int ARBOR_MAX_STEPS = 10;
 
@@ -35,14 +36,14 @@ void NoteRefusedArborLine(const char* file, int lineNumber, const char* line, in
 // *keywordLength; else -1.
 int MatchArborKeyword(const char* line, int* keywordLength);
 
-// Reads the holder file name (a 256-byte buffer; a bare name is completed in place with the tool
+// Reads the holder file name (a kPathSize-byte buffer; a bare name is completed in place with the tool
 // table's folder) into record. For g_DefaultArbor it records g_ArborFileTime and g_ArborFileStatus.
 // Returns 1 when a holder line was read, 0 when the file has none, -1 when it cannot be opened or is no
-// regular file (a device or folder), -2 when the completed name does not fit in 256 bytes (the name is
+// regular file (a device or folder), -2 when the completed name does not fit in kPathSize bytes (the name is
 // left as it was), -3 when the values of its holder line cannot be read (named as refused values of
 // the file, its line and keyword; the record stays cleared).
 int ReadArborFile(char* name, ArborRecord* record);
 
 // Written by the settings reader (the tool table's head "ATL" line) on the UI thread.
-extern char g_ArborFilePath[256];  // holder file named by the tool table's head "ATL" line
-extern int g_ArborFileStatus;      // 1 read, -1 missing, 0 none
+extern char g_ArborFilePath[kPathSize];  // holder file named by the tool table's head "ATL" line
+extern int g_ArborFileStatus;            // 1 read, -1 missing, 0 none

@@ -13,7 +13,6 @@
 #include "machine_setup/settings/token_readers.h"
 #include "platform/os/files.h"
 #include "platform/os/text.h"
-#include "work_model/files/file_routines.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "machine_setup/settings/settings_file.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
-#include "work_model/files/file_routines.h"
 #include "work_model/stl/stl_files.h"
 
 double* g_ToolBodyFacets = nullptr;
@@ -29,7 +28,7 @@ int LocateToolBodyFile(const char* name, char* out, int outSize)
 {
     if (std::snprintf(out, size_t(outSize), "%s", name) >= outSize) return 0;
     if (DoesFileExist(MakeNativePath(name).c_str()) || IsAbsolutePath(name)) return 1;
-    char folder[256];
+    char folder[kPathSize];
     if (!GetDriveAndDirectory(g_ToolTableFilePath, folder, sizeof folder) || folder[0] == 0) return 1;
     std::snprintf(out, size_t(outSize), "%s%s", folder, name);
     return 1;

@@ -19,6 +19,7 @@
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/view_settings_services.h"
+#include "platform/os/paths.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/tools/tool_body.h"
 #include "machine_setup/settings/display_settings.h"
@@ -26,7 +27,7 @@
 #include "machine_setup/settings/refused_values.h"
 #include "machine_setup/tools/tool_table_keywords.h"
 #include "machine_setup/settings/work_settings.h"
-#include "work_model/files/file_routines.h"
+#include "platform/os/files.h"
 
 ToolRecord* g_ToolTable = nullptr;
 ToolLengthRecord* g_ToolLengthTable = nullptr;
@@ -119,7 +120,7 @@ int StartsWithNoCase(const char* line, const char* keyword)
 int ReadHeadLine(const char* line, int lineNumber)
 {
     if (StartsWithNoCase(line, "ATL")) {
-        char name[256];
+        char name[kPathSize];
         if (!ReadAtlFileName(line, 3, name, sizeof(name))) {
             AddToolTableMessage("ATL: holder file name missing or too long");
             return 1;
@@ -369,6 +370,43 @@ void ComputeGeneralToolDimensions(float d, float r, float alpha, float beta, flo
 double TaperBallDiameter(double r, double b)
 {
     return 2.0 * r * (std::sin(b) * std::tan(b) - std::tan(b) + std::cos(b));
+}
+
+void DeriveToolDimensions(ToolRecord* tool, double radiansPerDegree)
+{
+    switch (KnownToolType(tool->type)) {
+    case TOOL_GENERAL:
+        if (tool->topDiameter > 0.0f) {
+            ComputeGeneralToolDimensions(tool->diameter, tool->cornerRadius, tool->bottomAngle, tool->sideAngle,
+                                         tool->cuttingLength, &tool->topDiameter);
+        }
+        break;
+    case TOOL_BALL:
+        tool->cornerRadius = tool->diameter / 2.0f;
+        tool->cornerCentreHeight = tool->diameter / 2.0f;
+        break;
+    case TOOL_BULL:
+        tool->cornerCentreHeight = tool->cornerRadius;
+        tool->cornerCentreRadius = tool->diameter / 2.0f - tool->cornerRadius;
+        break;
+    case TOOL_TAPER_BALL: {
+        tool->diameter = (float)TaperBallDiameter(tool->cornerRadius, tool->sideAngle * radiansPerDegree);
+        break;
+    }
+    case TOOL_RADIUS:
+        tool->cornerCentreRadius =
+            (float)ComputeBullNoseOffset(tool->diameter, tool->cornerRadius, tool->cornerCentreHeight);
+        break;
+    case TOOL_FLAT:  // nothing to derive for these
+    case TOOL_VERTICAL:
+    case TOOL_OVAL:
+    case TOOL_T_SLOT:
+    case TOOL_SPHERE:
+    case TOOL_SCRIBING:
+    case TOOL_DXF:
+    case TOOL_STL:
+    case TOOL_UNKNOWN: break;
+    }
 }
 
 int ReadToolTableFile()

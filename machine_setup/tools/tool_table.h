@@ -119,6 +119,13 @@ int HasPercentBeforeComma(const char* text);
 void ComputeGeneralToolDimensions(float d, float r, float alpha, float beta, float h, float* topDiameter);
 // The diameter of a taper ball end mill: ball radius r, side angle b in radians.
 double TaperBallDiameter(double r, double b);
+// The dimensions a tool of its type derives from those given, for the tool table's reader and the
+// plug-ins' answers alike: a ball's corner radius and centre height from its diameter, a bull's corner
+// centre from its corner radius, a taper ball's diameter from its ball radius and side angle, a radius
+// tool's corner centre radius, a general tool's top diameter (when one is given) limited to its shape;
+// the other types derive nothing. radiansPerDegree converts the side angle: each source keeps the factor
+// its stored values were always derived with, as the two differ in the last bit.
+void DeriveToolDimensions(ToolRecord* tool, double radiansPerDegree);
 // 1 when n is a valid index of the tool arrays.
 int IsToolNumberInTable(int n);
 // 1 when the table names tool n but refused its entry (ToolRecord::refused): a run that calls it cannot

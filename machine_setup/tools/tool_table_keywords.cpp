@@ -17,7 +17,7 @@
 #include "machine_setup/tools/tool_table_keywords.h"
 #include "machine_setup/tools/tool_body.h"
 #include "platform/os/paths.h"
-#include "work_model/files/file_routines.h"
+#include "platform/os/text.h"
 
 namespace {
 
@@ -155,15 +155,10 @@ void ApplyDiameterLength(LineScan* s, int type)
     t->cuttingLength = CommaFloat(s);
     ReadName(s);
     ClearAngles(t);
-    if (type == TOOL_BALL) {
-        t->cornerRadius = t->diameter / 2;
-        t->cornerCentreRadius = 0;
-        t->cornerCentreHeight = t->diameter / 2;
-    } else {
-        t->cornerRadius = t->cornerCentreRadius = t->cornerCentreHeight = 0;
-    }
+    t->cornerRadius = t->cornerCentreRadius = t->cornerCentreHeight = 0;
     if (type == TOOL_FLAT && NameBeginsWith(t->name, "KEGAKI")) type = TOOL_SCRIBING;
     t->type = type;
+    DeriveToolDimensions(t, DEG);  // a ball's corner radius and centre height
 }
 
 void ApplyBull(LineScan* s)
@@ -177,8 +172,7 @@ void ApplyBull(LineScan* s)
     const float r = t->cornerRadius;
     if (r > 0) {
         t->type = TOOL_BULL;
-        t->cornerCentreRadius = t->diameter / 2 - r;
-        t->cornerCentreHeight = r;
+        DeriveToolDimensions(t, DEG);  // its corner centre
     } else if (r == 0) {
         t->type = TOOL_FLAT;
         t->cornerCentreRadius = t->cornerCentreHeight = 0;
@@ -197,7 +191,8 @@ void ApplyTaperBall(LineScan* s)
     float y = SemicolonFloat(s);
     t->cuttingLength = CommaFloat(s);
     ReadName(s);
-    t->diameter = (float)TaperBallDiameter(t->cornerRadius, t->sideAngle * DEG);
+    t->type = TOOL_TAPER_BALL;
+    DeriveToolDimensions(t, DEG);  // its diameter
     t->cornerCentreRadius = t->cornerCentreHeight = t->bottomAngle = 0;
     t->tipFlatDiameter = 0;
     t->verticalInset = 0;
@@ -206,7 +201,6 @@ void ApplyTaperBall(LineScan* s)
     if (t->topDiameter > 0)
         ComputeGeneralToolDimensions(t->diameter, t->cornerRadius, t->bottomAngle, t->sideAngle, t->cuttingLength,
                                      &t->topDiameter);
-    t->type = TOOL_TAPER_BALL;
 }
 
 void ApplyVertical(LineScan* s)
@@ -273,10 +267,10 @@ void ApplyRadius(LineScan* s)
     t->cornerRadius = CommaFloat(s);
     t->cornerCentreHeight = CommaFloat(s);
     ReadName(s);
-    t->cornerCentreRadius = (float)ComputeBullNoseOffset(t->diameter, t->cornerRadius, t->cornerCentreHeight);
+    t->type = TOOL_RADIUS;
+    DeriveToolDimensions(t, DEG);  // its corner centre radius
     t->cuttingLength = t->cornerRadius;
     ClearAngles(t);
-    t->type = TOOL_RADIUS;
 }
 
 // Opens the DXF as written, or, for a relative name that cannot be opened, beside the tool table.
@@ -284,7 +278,7 @@ int ReadDxfBesideTable(const char* file, int* count, DxfProfileSegment* scratch,
 {
     int result = ReadDxfToolProfile(file, count, scratch, extents);
     if (result != DXF_READ_CANNOT_OPEN || IsAbsolutePath(file)) return result;
-    char folder[256];
+    char folder[kPathSize];
     if (!GetDriveAndDirectory(g_ToolTableFilePath, folder, sizeof(folder)) || folder[0] == 0) return result;
     char joined[512];
     if (std::snprintf(joined, sizeof(joined), "%s%s", folder, file) >= (int)sizeof(joined)) return result;
@@ -489,7 +483,7 @@ void ApplyArbor(LineScan* s, int kind, int lineNumber)
 
 void ApplyAtl(LineScan* s, int lineNumber)
 {
-    char name[256];
+    char name[kPathSize];
     if (!ReadAtlFileName(s->line, s->position, name, sizeof(name))) {
         char text[128];
         std::snprintf(text, sizeof(text), "tool %d: ATL file name missing or too long", s->n);

@@ -115,6 +115,31 @@ int DoesPathExist(const char* path)
     return StatPath(path, &info);
 }
 
+FILE* OpenFile(const char* path, const char* mode)
+{
+    if (path == nullptr || mode == nullptr || path[0] == '\0') return nullptr;
+    std::string native = MakeNativePath(path);
+    // A folder opens as a stream on this system but cannot be read or written as a file.
+    if (DoesFolderExist(native.c_str())) return nullptr;
+    // A device or pipe named as an input file would block the reader or never end: only regular files
+    // are read.
+    if (mode[0] == 'r' && std::strchr(mode, '+') == nullptr && DoesPathExist(native.c_str()) &&
+        !DoesFileExist(native.c_str()))
+        return nullptr;
+    return std::fopen(native.c_str(), mode);
+}
+
+int ExpandLongPath(const char* path, char* out, int outSize)
+{
+    // Names on this system have no short forms: an existing path is already its long form.
+    if (path == nullptr || out == nullptr || path[0] == '\0') return 0;
+    if (!DoesPathExist(path)) return 0;
+    size_t length = std::strlen(path);
+    if (outSize < 1 || length >= static_cast<size_t>(outSize)) return 0;
+    std::memcpy(out, path, length + 1);
+    return 1;
+}
+
 std::string ChooseStartFolder(const char* initialFolder, const char* proposedPath)
 {
     std::string folder;

@@ -106,18 +106,43 @@ int CopyPath(const char* path, char* out, int outSize)
 
 namespace {
 
-int CopyOut(const std::string& text, char* out, int outSize)
+// Copies length characters of text into out as a terminated string: 1, or 0 with out emptied when it
+// does not fit.
+int CopyTextPart(const char* text, size_t length, char* out, int outSize)
 {
     if (out == nullptr || outSize < 1) return 0;
-    if (text.empty() || text.size() >= static_cast<size_t>(outSize)) {
+    if (length >= static_cast<size_t>(outSize)) {
         out[0] = '\0';
         return 0;
     }
-    std::memcpy(out, text.c_str(), text.size() + 1);
+    std::memcpy(out, text, length);
+    out[length] = '\0';
     return 1;
 }
 
+// The whole of text into out (CopyTextPart); an empty text is no result: 0, with out emptied.
+int CopyOut(const std::string& text, char* out, int outSize)
+{
+    return CopyTextPart(text.c_str(), text.size(), out, outSize) && !text.empty() ? 1 : 0;
+}
+
 }  // namespace
+
+int GetDriveAndDirectory(const char* path, char* out, int outSize)
+{
+    if (path == nullptr) return CopyTextPart("", 0, out, outSize);
+    int last = FindLastPathSeparator(path);
+    return CopyTextPart(path, static_cast<size_t>(last + 1), out, outSize);
+}
+
+int GetFileNamePart(const char* path, int withExtension, char* out, int outSize)
+{
+    if (path == nullptr) return CopyTextPart("", 0, out, outSize);
+    const char* name = path + FindLastPathSeparator(path) + 1;
+    size_t length = std::strlen(name);
+    if (!withExtension) length = static_cast<size_t>(GetPathExtension(name) - name);
+    return CopyTextPart(name, length, out, outSize);
+}
 
 int GetCurrentFolder(char* out, int outSize)
 {
@@ -164,6 +189,18 @@ int ReadLinkTarget(const char* path, char* out, int outSize)
     }
     out[length] = '\0';
     return static_cast<int>(length);
+}
+
+std::string ReadLinkTarget(const char* path)
+{
+    // A target that fills the buffer may have been cut: read it again into one twice as large. The
+    // system keeps a link's target within a page, the limit only ends a loop on a system that does not.
+    std::vector<char> buffer(kPathSize);
+    for (;;) {
+        const int length = ReadLinkTarget(path, buffer.data(), int(buffer.size()));
+        if (length < int(buffer.size()) - 1 || buffer.size() >= (size_t(1) << 20)) return std::string(buffer.data());
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 std::string NormalisePath(const std::string& path)

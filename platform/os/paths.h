@@ -4,6 +4,10 @@
 #pragma once
 #include <string>
 
+// The size of every path buffer, terminating zero included: a path is at most kPathSize - 1 bytes. A
+// longer one is refused with a message where it is given, never kept cut short (CopyPath).
+constexpr int kPathSize = 256;
+
 // 1 for "/" and "\", else 0.
 int IsPathSeparator(int c);
 // Index of the last separator in path, or -1 when it holds none.
@@ -19,6 +23,12 @@ char* JoinPath(const char* folder, const char* name, char* out, int outSize);
 // The folder path lies in: the text before its last separator, the separator itself for a name in the
 // root ("/c.nc": "/"), "" for a bare name.
 std::string GetPathFolder(const std::string& path);
+// The folder part of path into out (outSize bytes), with its closing separator when it has one; "" for
+// a bare name or a null path. 1, or 0 with out set to "" when the part does not fit (or outSize < 1).
+int GetDriveAndDirectory(const char* path, char* out, int outSize);
+// The file name of path without its folder; with its extension (from the last ".", dot included) when
+// withExtension is not 0. 1, or 0 with out set to "" when it does not fit.
+int GetFileNamePart(const char* path, int withExtension, char* out, int outSize);
 // Points at the "." that starts the extension of the path's last component, or at the terminating zero when
 // that component has no ".".
 const char* GetPathExtension(const char* path);
@@ -49,6 +59,8 @@ int GetProgramFilePath(char* out, int outSize);
 // length, or 0 (out "") when path is no link. A target longer than outSize - 1 bytes is cut there, as
 // the system cuts it, and that length is returned.
 int ReadLinkTarget(const char* path, char* out, int outSize);
+// The same whole, however long: "" when path is no link.
+std::string ReadLinkTarget(const char* path);
 
 // Absolute paths as a file dialog holds them: "/" separators, no "/" at the end (the root is "/").
 // path (from the root) with its "." and ".." parts resolved and repeated "/" removed; ".." at the root

@@ -1,6 +1,8 @@
-// Trims and the decoding of text files into UTF-8.
+// Trims, the decoding of text files into UTF-8, the keyword/value separator of definition lines and one
+// number formatted into a fixed buffer.
 #include "platform/os/text.h"
 
+#include <cstdio>
 #include <cstring>
 
 std::string TrimText(const std::string& text, const char* around)
@@ -67,4 +69,25 @@ std::string DecodeTextBytes(const std::string& bytes)
     const auto startsWith = [&bytes](const char* mark, size_t length) { return bytes.compare(0, length, mark) == 0; };
     if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2)) return DecodeUtf16(bytes, 2, bytes[0] == '\xFE');
     return bytes.substr(startsWith("\xEF\xBB\xBF", 3) ? 3 : 0);
+}
+
+void SkipBlanksAndEquals(int* position, const char* line)
+{
+    if (position == nullptr || line == nullptr || *position < 0) return;
+    while (line[*position] == ' ' || line[*position] == '=') (*position)++;
+}
+
+int FormatDouble(char* out, int outSize, const char* format, double value)
+{
+    if (out == nullptr || outSize < 1) return 0;
+    if (format == nullptr) {
+        out[0] = '\0';
+        return 0;
+    }
+    int written = std::snprintf(out, static_cast<size_t>(outSize), format, value);
+    if (written < 0) {
+        out[0] = '\0';
+        return 0;
+    }
+    return written < outSize ? written : outSize - 1;
 }

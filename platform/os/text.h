@@ -1,5 +1,6 @@
 // Text as the program reads it: the blanks (or other characters) around it trimmed off, and the bytes
-// of a text file, UTF-8 or UTF-16, turned into the UTF-8 the program holds all its text in.
+// of a text file, UTF-8 or UTF-16, turned into the UTF-8 the program holds all its text in; the separator
+// between a keyword and its value, and one number formatted into a fixed buffer.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -19,6 +20,13 @@ inline int SkipBlanks(const char* text, int position)
     while (IsBlank(text[position])) ++position;
     return position;
 }
+
+// Advances *position past every " " and "=" at that position of line: the separator between a keyword
+// and its value in a definition line (a tab is not skipped).
+void SkipBlanksAndEquals(int* position, const char* line);
+// Formats one double with a printf-style format (one conversion for a double) into out, never writing
+// past outSize bytes (the text is cut and terminated); returns the number of characters written.
+int FormatDouble(char* out, int outSize, const char* format, double value);
 
 // text without the characters of around (blanks and tabs unless told) at its start and at its end.
 std::string TrimText(const std::string& text, const char* around = kBlanksAndTabs);

@@ -7,7 +7,7 @@
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/tools/tool_table.h"
 #include "nc/interpreter_state.h"
-#include "work_model/files/file_routines.h"
+#include "platform/os/files.h"
 
 FILE* g_LimitLogFile = nullptr;
 int g_LimitLogKind = 0;

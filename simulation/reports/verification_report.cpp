@@ -418,7 +418,7 @@ std::string MakeVerificationReportPath()
         path.resize(cut);
         path += "_verify.";
     } else {
-        char joined[SETTINGS_PATH_SIZE + 16];
+        char joined[kPathSize + 16];
         JoinPath(g_VerifyFolder, "verify.", joined, sizeof joined);
         path = joined;
     }

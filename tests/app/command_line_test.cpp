@@ -502,6 +502,34 @@ TEST_F(CommandLine, SymbolicLinksAreFollowedOnce)
     EXPECT_EQ(std::string(g_NcFilePath), folder.path + "/b.nc");
 }
 
+// A link's target is taken whole or not at all: one that does not fit a path, also once a relative
+// target is joined to the link's folder, is refused with its whole name; one that fits is followed.
+TEST_F(CommandLine, ALinkTargetThatDoesNotFitAPathIsRefusedWhole)
+{
+    const std::string link = folder.path + "/far.lnk";
+    const size_t room = kPathSize - 1 - (folder.path.size() + 1);  // the longest name that joins in
+    const struct {
+        size_t length;  // of the relative target
+        int refused;
+    } cases[] = {{room, 0}, {room + 1, 1}, {kPathSize + 10, 1}, {3000, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string target = std::string(c.length - 3, 't') + ".nc";
+        if (!c.refused) folder.Write(target, "");
+        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+        Parse(folder, "@/far.lnk -X6");
+        if (c.refused) {
+            EXPECT_EQ(g_CmdRefusal, CMD_REFUSED_NAME_TOO_LONG);
+            EXPECT_EQ(std::string(g_CmdMalformedArgument), folder.path + "/" + target);
+            EXPECT_EQ(g_CmdNcGiven + g_CmdRunMode, 0);
+        } else {
+            EXPECT_NE(g_CmdRefusal, CMD_REFUSED_NAME_TOO_LONG);
+            EXPECT_EQ(std::string(g_NcFilePath), folder.path + "/" + target);
+        }
+        ASSERT_EQ(unlink(link.c_str()), 0);
+    }
+}
+
 TEST(CommandLineJoin, QuotesArgumentsWithBlanks)
 {
     char a0[] = "qumbra", a1[] = "-T", a2[] = "my tools.ttl", a3[] = "-Mbig mill", a4[] = "x.nc";

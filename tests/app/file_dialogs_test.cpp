@@ -51,8 +51,8 @@ ShownFileDialog LastDialog()
 
 class FileDialogs : public ::testing::Test {
 protected:
-    char folder[FILE_DIALOG_PATH_SIZE] = "/data/start";
-    char path[FILE_DIALOG_PATH_SIZE] = "/data/start/old.ttl";
+    char folder[kPathSize] = "/data/start";
+    char path[kPathSize] = "/data/start/old.ttl";
 
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
@@ -205,7 +205,7 @@ TEST_F(FileDialogs, BasicModelDialogAsksForWorkCoordinatesOnlyWhileTheyAreInUse)
 
 TEST_F(FileDialogs, SaveDialogProposesTheNameAndSetsKindAndCoordinates)
 {
-    char name[FILE_DIALOG_PATH_SIZE] = "/parts/old/part.v2";
+    char name[kPathSize] = "/parts/old/part.v2";
     g_ExportInWorkCoordinates = 1;
     EXPECT_EQ(ShowSaveDataFileDialog(nullptr, 1, folder, name), 0);
     ShownFileDialog shown = LastDialog();
@@ -375,7 +375,7 @@ TEST(FileDialogRoutines, GetDirectoryOfPath)
         {"/a/b/c.nc", "/a/b"}, {"\\a\\b\\c.nc", "\\a\\b"}, {"/a\\b/c", "/a\\b"}, {"/c.nc", "/"}, {"c.nc", ""},
     };
     for (const auto& c : cases) {
-        char folder[FILE_DIALOG_PATH_SIZE] = "unchanged";
+        char folder[kPathSize] = "unchanged";
         GetDirectoryOfPath(c.path, folder);
         EXPECT_STREQ(folder, c.folder) << c.path;
     }

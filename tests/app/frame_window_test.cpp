@@ -254,6 +254,18 @@ TEST_F(Frame, DroppedFilesReachTheirCommandsInFixedOrder)
     g_Sent.clear();
     HandleDroppedFiles(frame, DropUiFiles(frame, longNames, 1));
     EXPECT_TRUE(g_Sent.empty());
+
+    // A shortcut is followed to its target; one whose target is too long for a path is left out too.
+    TempFolder folder;
+    const std::string nearLink = folder.File("near.lnk"), farLink = folder.File("far.lnk");
+    ASSERT_EQ(symlink("prog.nc", nearLink.c_str()), 0);
+    ASSERT_EQ(symlink((std::string(300, 'f') + ".nc").c_str(), farLink.c_str()), 0);
+    const char* links[] = {farLink.c_str(), nearLink.c_str()};
+    g_Sent.clear();
+    HandleDroppedFiles(frame, DropUiFiles(frame, links, 2));
+    ASSERT_EQ(g_Sent.size(), 1u);
+    EXPECT_EQ(g_Sent[0].id, 32771);
+    EXPECT_EQ(g_Sent[0].path, folder.File("prog.nc"));
     DestroyUiWindow(frame);
 }
 

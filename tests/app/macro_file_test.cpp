@@ -46,7 +46,7 @@ TEST(MacroFile, FileArguments)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        char out[MACRO_ARGUMENT_SIZE] = "unchanged";
+        char out[kPathSize] = "unchanged";
         const char* rest = ParseMacroFileArgument(c.text, out, sizeof out);
         if (c.argument == nullptr) {
             EXPECT_EQ(rest, nullptr);
@@ -64,12 +64,12 @@ TEST(MacroFile, FileArguments)
         int size;
         int tooLong;
     } lengths[] = {
-        {" " + std::string(600, 'n'), MACRO_ARGUMENT_SIZE, 1},
-        {" \"" + std::string(256, 'n') + "\"", MACRO_ARGUMENT_SIZE, 1},
-        {" " + std::string(255, 'n'), MACRO_ARGUMENT_SIZE, 0},
+        {" " + std::string(600, 'n'), kPathSize, 1},
+        {" \"" + std::string(256, 'n') + "\"", kPathSize, 1},
+        {" " + std::string(255, 'n'), kPathSize, 0},
         {" " + std::string(15, 'n'), 16, 0},
         {" " + std::string(16, 'n'), 16, 1},
-        {" $(workdir)" + std::string(60, 'n'), MACRO_ARGUMENT_SIZE, 1},  // 261 once expanded
+        {" $(workdir)" + std::string(60, 'n'), kPathSize, 1},  // 261 once expanded
     };
     for (const auto& c : lengths) {
         SCOPED_TRACE(c.text.size());
@@ -85,7 +85,7 @@ TEST(MacroFile, FileArguments)
     }
     // A folder setting without its closing separator is joined to the name with one.
     std::snprintf(g_DmeFolder, sizeof g_DmeFolder, "/w");
-    char joined[MACRO_ARGUMENT_SIZE];
+    char joined[kPathSize];
     ExpandPathMacros("$(workdir)p.dme", joined, sizeof joined);
     EXPECT_STREQ(joined, "/w/p.dme");
     ExpandPathMacros("$(workdir)/p.dme", joined, sizeof joined);

@@ -100,7 +100,7 @@ protected:
         std::snprintf(g_IniFilePath, sizeof g_IniFilePath, "%s", keptIni);
     }
     TempFolder folder;
-    char keptIni[SETTINGS_PATH_SIZE];
+    char keptIni[kPathSize];
     void Key(int vk) { SendUiMessage(g_ViewWindow, WM_KEYDOWN, static_cast<uintptr_t>(vk), 0); }
 };
 
@@ -113,7 +113,7 @@ TEST_F(ViewShellServices, FunctionKeysOpenTheirFilesWithTheirPrograms)
     const char* names[6] = {"ini-editor", "ttl-editor", "ctl-editor", "mtl-editor", "def-editor", "editor"};
     for (int k = 0; k < 6; ++k) {
         keptEditors[k] = editors[k];
-        std::snprintf(editors[k], SETTINGS_PATH_SIZE, "%s", WriteRecorder(folder, names[k], log).c_str());
+        std::snprintf(editors[k], kPathSize, "%s", WriteRecorder(folder, names[k], log).c_str());
     }
     // The desktop opener for the help page.
     const std::string bin = folder.path + "/bin";
@@ -128,7 +128,7 @@ TEST_F(ViewShellServices, FunctionKeysOpenTheirFilesWithTheirPrograms)
     const char* fileNames[6] = {"tools.ttl", "holders.atl", "my controller.ctl", "vmc.mtl", "run.mac", "index.htm"};
     for (int k = 0; k < 6; ++k) {
         kept[k] = files[k];
-        std::snprintf(files[k], SETTINGS_PATH_SIZE, "%s", folder.File(fileNames[k]).c_str());
+        std::snprintf(files[k], kPathSize, "%s", folder.File(fileNames[k]).c_str());
     }
     const int keptArbor = g_ArborFileStatus;
     g_ArborFileStatus = 1;
@@ -163,7 +163,7 @@ TEST_F(ViewShellServices, FunctionKeysOpenTheirFilesWithTheirPrograms)
     EXPECT_EQ(TakeRecord(log, "vmc.mtl"), "mtl-editor|1|" + folder.File("vmc.mtl") + "\n");
     // Without the report template in the current folder the program folder's is opened.
     std::remove(folder.File("verify_form.def").c_str());
-    char keptProgramFolder[SETTINGS_PATH_SIZE];
+    char keptProgramFolder[kPathSize];
     std::snprintf(keptProgramFolder, sizeof keptProgramFolder, "%s", g_ProgramFolder);
     std::snprintf(g_ProgramFolder, sizeof g_ProgramFolder, "%s/log/", folder.path.c_str());
     Key(VK_F2);
@@ -183,8 +183,8 @@ TEST_F(ViewShellServices, FunctionKeysOpenTheirFilesWithTheirPrograms)
     setenv("PATH", savedPath.c_str(), 1);
     g_EnglishUi = 0;
     g_ArborFileStatus = keptArbor;
-    for (int k = 0; k < 6; ++k) std::snprintf(files[k], SETTINGS_PATH_SIZE, "%s", kept[k].c_str());
-    for (int k = 0; k < 6; ++k) std::snprintf(editors[k], SETTINGS_PATH_SIZE, "%s", keptEditors[k].c_str());
+    for (int k = 0; k < 6; ++k) std::snprintf(files[k], kPathSize, "%s", kept[k].c_str());
+    for (int k = 0; k < 6; ++k) std::snprintf(editors[k], kPathSize, "%s", keptEditors[k].c_str());
 }
 
 TEST_F(ViewShellServices, PathAndRunKeysPostToTheFrameOnlyWithAProgram)

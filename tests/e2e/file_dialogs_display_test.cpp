@@ -93,8 +93,8 @@ TEST(FileDialogsOnDisplay, ChooseOpenAndSaveFiles)
     WriteFile(files.File("old.DME"));
     g_EnglishUi = 1;
     ResetFileDialogMemory();
-    char folder[FILE_DIALOG_PATH_SIZE];
-    char path[FILE_DIALOG_PATH_SIZE] = "";
+    char folder[kPathSize];
+    char path[kPathSize] = "";
     std::snprintf(folder, sizeof folder, "%s", files.path.c_str());
 
     // Open a work file: the name typed without extension finds "part.DME"; the all-work group the
@@ -129,7 +129,7 @@ TEST(FileDialogsOnDisplay, ChooseOpenAndSaveFiles)
     EXPECT_STREQ(box.caption, "Work");
 
     // Save with the proposed name: it lands in the start folder with the DME group's extension.
-    char saveName[FILE_DIALOG_PATH_SIZE];
+    char saveName[kPathSize];
     std::snprintf(saveName, sizeof saveName, "/elsewhere/new");
     g_ExportInWorkCoordinates = 1;
     {
@@ -166,7 +166,7 @@ TEST(FileDialogsOnDisplay, ChooseOpenAndSaveFiles)
     // The NC program: the chosen file comes back in the pattern buffer, its folder in the folder
     // buffer, and the group the chooser showed is remembered.
     WriteFile(files.File("pocket.nc"));
-    char ncFolder[FILE_DIALOG_PATH_SIZE];
+    char ncFolder[kPathSize];
     char pattern[NC_PATTERN_SIZE] = "*.nc";
     std::snprintf(ncFolder, sizeof ncFolder, "/");
     g_FileDialogMemory.ncFilterIndex = 1;

@@ -268,7 +268,7 @@ TEST(ToolDerivedDimensions, FollowTheType)
     ToolRecord ball = {};
     ball.type = TOOL_BALL;
     ball.diameter = 10.0f;
-    ComputeToolDerivedDimensions(&ball);
+    DeriveToolDimensions(&ball, PLUGIN_RADIANS_PER_DEGREE);
     EXPECT_EQ(5.0f, ball.cornerRadius);
     EXPECT_EQ(5.0f, ball.cornerCentreHeight);
 
@@ -276,7 +276,7 @@ TEST(ToolDerivedDimensions, FollowTheType)
     bull.type = TOOL_BULL;
     bull.diameter = 10.0f;
     bull.cornerRadius = 2.0f;
-    ComputeToolDerivedDimensions(&bull);
+    DeriveToolDimensions(&bull, PLUGIN_RADIANS_PER_DEGREE);
     EXPECT_EQ(2.0f, bull.cornerCentreHeight);
     EXPECT_EQ(3.0f, bull.cornerCentreRadius);
 
@@ -286,7 +286,7 @@ TEST(ToolDerivedDimensions, FollowTheType)
     radius.diameter = 20.0f;
     radius.cornerRadius = 5.0f;
     radius.cornerCentreHeight = 2.0f;
-    ComputeToolDerivedDimensions(&radius);
+    DeriveToolDimensions(&radius, PLUGIN_RADIANS_PER_DEGREE);
     EXPECT_EQ((float)(10.0 - 5.0 - 4.0), radius.cornerCentreRadius);
 }
 

@@ -1,7 +1,8 @@
 // Paths (either separator, extensions without regard to case, a typed path read from a folder, the
-// folder a file dialog starts in), file times, existence and size, folders,
-// renames and rewrites through a temporary name (the temporaries of processes that are gone removed, none
-// committed once the program was asked to end), and files that many processes append whole lines to.
+// folder a file dialog starts in, the folder and name parts, a link's target), streams opened on files
+// only, file times, existence and size, folders, renames and rewrites through a temporary name (the
+// temporaries of processes that are gone removed, none committed once the program was asked to end), and
+// files that many processes append whole lines to.
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
 
@@ -509,6 +510,26 @@ TEST(Paths, JoiningAndSplittingKeepOneSeparatorBetweenFolderAndName)
     for (const Ending& e : endings) EXPECT_EQ(EndsWithPathSeparator(e.text), e.ends) << e.text;
 }
 
+// A link's target is read whole whatever its length (the buffer form cuts it at its size); a path that
+// is no link has none.
+TEST(Paths, ALinkTargetIsReadWhole)
+{
+    const ScopedTempFolder scratch;
+    const std::string link = scratch.File("l");
+    const size_t lengths[] = {1, kPathSize - 2, kPathSize - 1, kPathSize, kPathSize + 1, 2 * kPathSize, 4000};
+    for (size_t length : lengths) {
+        SCOPED_TRACE(length);
+        const std::string target(length, 'x');
+        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+        EXPECT_EQ(ReadLinkTarget(link.c_str()), target);
+        char cut[kPathSize];
+        EXPECT_EQ(ReadLinkTarget(link.c_str(), cut, kPathSize), int(std::min<size_t>(length, kPathSize - 1)));
+        ASSERT_EQ(unlink(link.c_str()), 0);
+    }
+    EXPECT_EQ(ReadLinkTarget(scratch.path.c_str()), "");
+    EXPECT_EQ(ReadLinkTarget(scratch.File("none").c_str()), "");
+}
+
 // A file dialog starts in the folder it was given, else in the proposed file's, else in the current
 // folder; a folder that is gone gives way to the nearest one above it that exists.
 TEST(Files, AFileDialogStartsInTheNearestFolderThatExists)
@@ -693,4 +714,109 @@ TEST(Files, LinesAppendedByManyProcessesStayWhole)
         EXPECT_EQ(seen[size_t(w)], lines);
         EXPECT_EQ(open[size_t(w)], 1);
     }
+}
+
+namespace {
+
+// A path and its folder and name parts.
+struct PathCase {
+    const char* path;
+    const char* directory;
+    const char* name;
+    const char* nameWithExtension;
+};
+
+}  // namespace
+
+TEST(Paths, FolderAndNameParts)
+{
+    const PathCase cases[] = {
+        {"D:\\NC\\PART1.NC", "D:\\NC\\", "PART1", "PART1.NC"},
+        {"PART1.NC", "", "PART1", "PART1.NC"},
+        {"/home/user/nc/part1.nc", "/home/user/nc/", "part1", "part1.nc"},
+        {"data\\sub/mixed.Dme", "data\\sub/", "mixed", "mixed.Dme"},
+        {"folder/", "folder/", "", ""},
+        {"archive.tar.gz", "", "archive.tar", "archive.tar.gz"},
+        {"dir.v2/noext", "dir.v2/", "noext", "noext"},  // a dot in the folder is no extension
+        {"", "", "", ""},
+    };
+    for (const PathCase& c : cases) {
+        char out[256];
+        EXPECT_EQ(GetDriveAndDirectory(c.path, out, sizeof out), 1);
+        EXPECT_STREQ(out, c.directory) << c.path;
+        EXPECT_EQ(GetFileNamePart(c.path, 0, out, sizeof out), 1);
+        EXPECT_STREQ(out, c.name) << c.path;
+        EXPECT_EQ(GetFileNamePart(c.path, 1, out, sizeof out), 1);
+        EXPECT_STREQ(out, c.nameWithExtension) << c.path;
+    }
+}
+
+TEST(Paths, FolderAndNamePartsThatDoNotFitAreRefused)
+{
+    char small[6];
+    EXPECT_EQ(GetDriveAndDirectory("abcdef/x", small, sizeof small), 0);  // "abcdef/" needs 8 bytes
+    EXPECT_STREQ(small, "");
+    EXPECT_EQ(GetDriveAndDirectory("abcd/x", small, sizeof small), 1);
+    EXPECT_STREQ(small, "abcd/");
+    EXPECT_EQ(GetFileNamePart("x/abcdef.txt", 0, small, sizeof small), 0);
+    EXPECT_STREQ(small, "");
+    EXPECT_EQ(GetFileNamePart("x/abcde.txt", 0, small, sizeof small), 1);
+    EXPECT_STREQ(small, "abcde");
+    std::string longPath(1000, 'a');
+    char out[256];
+    EXPECT_EQ(GetFileNamePart(longPath.c_str(), 1, out, sizeof out), 0);
+}
+
+TEST(Files, OpenFileAcceptsEitherSeparatorAndOnlyFilesToRead)
+{
+    const ScopedTempFolder scratch;
+    std::string folder = scratch.path;
+    ASSERT_FALSE(folder.empty());
+    std::string path = folder + "/part.nc";
+    FILE* stream = OpenFile(path.c_str(), "wb");
+    ASSERT_NE(stream, nullptr);
+    std::fputs("G00 X0\n", stream);
+    std::fclose(stream);
+
+    std::string backslashed = folder + "\\part.nc";
+    stream = OpenFile(backslashed.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    char line[32] = {};
+    EXPECT_NE(std::fgets(line, sizeof line, stream), nullptr);
+    EXPECT_STREQ(line, "G00 X0\n");
+    std::fclose(stream);
+
+    EXPECT_EQ(OpenFile((folder + "/missing.nc").c_str(), "rb"), nullptr);
+    EXPECT_EQ(OpenFile(folder.c_str(), "rb"), nullptr);  // a folder is no file
+    EXPECT_EQ(OpenFile("/dev/zero", "rb"), nullptr);     // nor is a device: reading it never ends
+    const std::string pipe = folder + "/pipe.nc";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(OpenFile(pipe.c_str(), "r"), nullptr);  // opening a pipe would block
+    unlink(pipe.c_str());
+    EXPECT_EQ(OpenFile("", "rb"), nullptr);
+    unlink(path.c_str());
+    rmdir(folder.c_str());
+}
+
+// An existing path is its own long form, given whole or not at all (out untouched); a missing one has none.
+TEST(Files, ExpandLongPathGivesAnExistingPathWhole)
+{
+    const ScopedTempFolder scratch;
+    const std::string path = scratch.File("WORK.DME");
+    ASSERT_EQ(WriteFileThroughTemporary(path.c_str(), "", 0), 1);
+    const int fit = static_cast<int>(path.size()) + 1;  // the path with its terminating zero
+    const std::string missing = scratch.File("NOSUCH.DME");
+    const struct {
+        const std::string* path;
+        int outSize;
+        int expanded;
+    } cases[] = {{&path, 512, 1}, {&path, fit, 1}, {&path, fit - 1, 0}, {&missing, 512, 0}};
+    for (const auto& c : cases) {
+        char out[512] = "untouched";
+        EXPECT_EQ(ExpandLongPath(c.path->c_str(), out, c.outSize), c.expanded) << *c.path << " " << c.outSize;
+        EXPECT_STREQ(out, c.expanded ? c.path->c_str() : "untouched");
+    }
+    char out[8] = "kept";
+    EXPECT_EQ(ExpandLongPath("", out, sizeof out), 0);
+    EXPECT_STREQ(out, "kept");
 }

@@ -1,12 +1,15 @@
 // Text as the program reads it: the trims, and the bytes of a text file as UTF-8 whatever the file's
 // encoding (UTF-8 with or without its byte-order mark, UTF-16 of either byte order after its mark), read
-// whole from a file as well.
+// whole from a file as well; the keyword/value separator of definition lines and one number formatted into
+// a fixed buffer.
 #include "platform/os/text.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/os/files.h"
 #include "tests/scoped_temp_folder.h"
@@ -125,4 +128,36 @@ TEST(Text, FileBytesBecomeUtf8InEveryEncodingAFileMayCome)
     EXPECT_EQ(ReadWholeTextFile(folder.path.c_str(), &read), 0);  // a folder is no text file
     EXPECT_EQ(read, "");
     EXPECT_EQ(ReadWholeTextFile((folder.path + "/none.mac").c_str(), &read), 0);
+}
+
+// The separator between a keyword and its value: blanks and "=" in any number, never a tab, never past
+// the end of the line. Each line is given with the position after its keyword and where the value starts.
+TEST(Text, SkipBlanksAndEquals)
+{
+    const std::pair<const char*, std::pair<int, int>> cases[] = {
+        {"PITCH = 0.5", {5, 8}},   {"PITCH=0.5", {5, 6}},   {"PITCH 0.5", {5, 6}},
+        {"PITCH \t= 0.5", {5, 6}}, {"PITCH == =", {5, 10}}, {"KEY", {3, 3}},
+    };
+    for (const auto& c : cases) {
+        int position = c.second.first;
+        SkipBlanksAndEquals(&position, c.first);
+        EXPECT_EQ(position, c.second.second) << c.first;
+    }
+}
+
+TEST(Text, FormatDouble)
+{
+    char out[32];
+    EXPECT_EQ(FormatDouble(out, sizeof out, "%8.3f", 1.5), 8);
+    EXPECT_STREQ(out, "   1.500");
+    EXPECT_EQ(FormatDouble(out, sizeof out, "X%.1f", -0.25), 5);
+    EXPECT_STREQ(out, "X-0.2");  // round half to even of the binary value
+    char small[5];
+    std::memset(small, 'z', sizeof small);
+    EXPECT_EQ(FormatDouble(small, sizeof small, "%8.3f", 1.5), 4);
+    EXPECT_STREQ(small, "   1");
+    EXPECT_EQ(FormatDouble(small, 0, "%f", 1.0), 0);
+    EXPECT_EQ(small[0], ' ');  // nothing written with no room
+    EXPECT_EQ(FormatDouble(out, sizeof out, "%g", HUGE_VAL), 3);
+    EXPECT_STREQ(out, "inf");
 }

@@ -29,7 +29,6 @@
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
-#include "work_model/files/file_routines.h"
 
 inline std::string ReadTextFile(const std::string& path)
 {

@@ -404,6 +404,43 @@ TEST_F(AutoPitchTest, OffTakesTheSetting)
     EXPECT_EQ(g_MovePitch, 9.0);
 }
 
+// An endless minimum is the only way to an unacceptable choice: it is returned for the caller's checks
+// to refuse, and the pitches in effect stay.
+TEST_F(AutoPitchTest, EndlessMinimumIsReturnedUnset)
+{
+    g_WorkPitch = g_WorkPitchSetting = 0.5;
+    g_MovePitch = 9;
+    g_MinimumWorkPitch = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(ChooseAutoWorkPitch(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(g_WorkPitch, 0.5);
+    EXPECT_EQ(g_WorkPitchSetting, 0.5);
+    EXPECT_EQ(g_MovePitch, 9.0);
+}
+
+// Every write of the work pitch goes through SetWorkPitch: a pitch above 0 and finite becomes the pitch
+// in effect and the one requested, anything else leaves both as they were.
+TEST_F(AutoPitchTest, SetWorkPitchTakesOnlyPitchesAboveZeroAndFinite)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double pitch;
+        int taken;
+    } cases[] = {{0.5, 1}, {1e-9, 1}, {1e6, 1}, {0.0, 0}, {-0.0, 0}, {-1.0, 0}, {inf, 0}, {-inf, 0}, {std::nan(""), 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pitch);
+        g_WorkPitch = 2.0;
+        g_WorkPitchSetting = 3.0;
+        EXPECT_EQ(IsWorkPitchAcceptable(c.pitch), c.taken);
+        EXPECT_EQ(SetWorkPitch(c.pitch), c.taken);
+        EXPECT_EQ(g_WorkPitch, c.taken ? c.pitch : 2.0);
+        EXPECT_EQ(g_WorkPitchSetting, c.taken ? c.pitch : 3.0);
+    }
+    // A saved pair comes back as it was, also the 0 of a pitch not set yet.
+    RestoreWorkPitch(0.0, 1.0);
+    EXPECT_EQ(g_WorkPitch, 0.0);
+    EXPECT_EQ(g_WorkPitchSetting, 1.0);
+}
+
 TEST(MoveWork, ShiftsPlacementAndTheCornersOfEveryLevel)
 {
     WorkHolder h;

@@ -10,7 +10,6 @@
 #include "platform/os/files.h"
 #include "platform/os/lzms_buffer.h"
 #include "platform/os/paths.h"
-#include "work_model/files/file_routines.h"
 #include "work_model/files/work_files.h"
 
 namespace {

@@ -21,7 +21,6 @@
 #include "platform/ui/message_box.h"
 #include "work_model/files/compressed_work_files.h"
 #include "work_model/dexel/dexel_intervals.h"
-#include "work_model/files/file_routines.h"
 #include "work_model/geometry.h"
 #include "work_model/matrix.h"
 #include "work_model/pens_paint.h"

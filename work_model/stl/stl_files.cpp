@@ -6,7 +6,6 @@
 
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
-#include "work_model/files/file_routines.h"
 #include "work_model/geometry.h"
 #include "work_model/stl/stl_import_placement.h"
 #include "work_model/stl/stl_load_reports.h"

@@ -9,7 +9,6 @@
 
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
-#include "work_model/files/file_routines.h"
 #include "work_model/stl/stl_files.h"
 #include "work_model/stl/stl_load_reports.h"
 

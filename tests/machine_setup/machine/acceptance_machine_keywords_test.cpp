@@ -180,7 +180,7 @@ TEST_F(AcceptanceMachineKeywords, RepeatedAndLongLinesStayWithinTheirTables)
     text += "TABLE MODEL " + std::string(700, 'x') + ".stl\n";
     ReadMachineText(text);
     EXPECT_EQ(g_MachineFileStatus, 1);
-    EXPECT_LT(std::string(g_MachineName).size(), size_t(MACHINE_PATH_SIZE));
+    EXPECT_LT(std::string(g_MachineName).size(), size_t(kPathSize));
     EXPECT_EQ(g_BasicModelCount, MAX_BASIC_MODEL_FILES);
     EXPECT_EQ(g_ViceModelCount, MAX_VICE_MODEL_FILES);
     for (int k = 0; k < MAX_VICE_MODEL_FILES; ++k) EXPECT_EQ(g_PartModelOffsets.vice[k][0], k + 1.0) << k;

@@ -64,7 +64,7 @@ protected:
     }
     void SetPart(int part, const std::string& path)
     {
-        std::snprintf(g_PartModelFiles[part], MACHINE_PATH_SIZE, "%s", path.c_str());
+        std::snprintf(g_PartModelFiles[part], kPathSize, "%s", path.c_str());
     }
 
     void NameEveryPart()
@@ -74,9 +74,9 @@ protected:
         const int parts[] = {PART_MODEL_TABLE, PART_MODEL_TABLE1, PART_MODEL_TABLE2,
                              PART_MODEL_HEAD,  PART_MODEL_HEAD1,  PART_MODEL_HEAD2};
         for (int part : parts) SetPart(part, box);
-        std::snprintf(g_ViceModelFiles[0], MACHINE_PATH_SIZE, "%s", box.c_str());
+        std::snprintf(g_ViceModelFiles[0], kPathSize, "%s", box.c_str());
         g_ViceModelCount = 1;
-        std::snprintf(g_BasicModelFiles[0], MACHINE_PATH_SIZE, "%s", box.c_str());
+        std::snprintf(g_BasicModelFiles[0], kPathSize, "%s", box.c_str());
         g_BasicModelCount = 1;
     }
 };
@@ -169,8 +169,8 @@ TEST_F(PartModelTest, CountsBeyondTheTablesAndUnreadableFilesLoadNothingOutside)
     std::string broken = folder.File("broken.stl");
     ASSERT_TRUE(WriteTestFile(broken, std::string("not an stl file at all")));
     for (int k = 0; k < MAX_VICE_MODEL_FILES; ++k) {
-        std::snprintf(g_ViceModelFiles[k], MACHINE_PATH_SIZE, "%s", (k == 1 ? broken : box).c_str());
-        std::snprintf(g_BasicModelFiles[k], MACHINE_PATH_SIZE, "%s", box.c_str());
+        std::snprintf(g_ViceModelFiles[k], kPathSize, "%s", (k == 1 ? broken : box).c_str());
+        std::snprintf(g_BasicModelFiles[k], kPathSize, "%s", box.c_str());
     }
     g_ViceModelCount = 40;
     g_BasicModelCount = 40;
@@ -189,8 +189,8 @@ TEST_F(PartModelTest, TwoBasicFilesFillOneSlotEach)
     std::string floor = WriteBox("floor.stl", lo, hi);
     const double wlo[3] = {40, -50, -5}, whi[3] = {45, 50, 20};
     std::string wall = WriteBox("wall.stl", wlo, whi);
-    std::snprintf(g_BasicModelFiles[0], MACHINE_PATH_SIZE, "%s", floor.c_str());
-    std::snprintf(g_BasicModelFiles[1], MACHINE_PATH_SIZE, "%s", wall.c_str());
+    std::snprintf(g_BasicModelFiles[0], kPathSize, "%s", floor.c_str());
+    std::snprintf(g_BasicModelFiles[1], kPathSize, "%s", wall.c_str());
     g_BasicModelCount = 2;
     g_PartModelOffsets.basic[2] = 1.0;
     g_MachineKind = MACHINE_HEAD;  // no table: the reference point is the origin

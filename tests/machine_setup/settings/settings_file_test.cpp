@@ -442,7 +442,7 @@ TEST_F(SettingsTest, DefinitionFilesAreResolvedInFolderCurrentThenProgramFolder)
 
     // A copy in the program folder is taken when the other folders have none; a file found nowhere is
     // named in the folder it was looked for in first.
-    char out[SETTINGS_PATH_SIZE];
+    char out[kPathSize];
     WriteText(folder.path + "bin/program.ttl", "");
     LocateDataFile(ctl.c_str(), "program.ttl", out, sizeof out);
     EXPECT_EQ(folder.path + "bin/program.ttl", out);
@@ -465,7 +465,7 @@ TEST_F(SettingsTest, DefinitionFilesAreResolvedInFolderCurrentThenProgramFolder)
     LocateDataFile(ctl.c_str(), (ctl + "found.Ctl").c_str(), out, sizeof out);
     EXPECT_EQ(ctl + "found.ctl", out);
     // A path that does not fit is never cut to another file's: none, and the key that named it noted.
-    const std::string longName(SETTINGS_PATH_SIZE - 5, 'n');
+    const std::string longName(kPathSize - 5, 'n');
     EXPECT_EQ(LocateDataFile(ctl.c_str(), longName.c_str(), out, sizeof out), 0);
     EXPECT_STREQ(out, "");
     WriteProfileString("Table", "TOOL_TABLE", longName.c_str(), ini.c_str());

@@ -112,6 +112,27 @@ TEST_F(ToolTableTest, ShapeDetails)
     EXPECT_STREQ("mine", g_ToolTable[6].name);
 }
 
+// A taper ball's diameter follows from its ball radius and side angle by the factor its source has
+// always converted degrees with: the table's pi / 180 and the plug-ins' 0.0174532925199433 differ in the
+// last bit, and at radius 8 and 89.3725128 degrees that shows in the diameter.
+TEST_F(ToolTableTest, TaperBallDiameterKeepsEachSourcesDegreeFactor)
+{
+    ASSERT_EQ(1, ReadToolTableText("MAGAZINE 3 TAPERBALL 8, 89.3725128, 40\n"));
+    EXPECT_EQ(0.0876146182f, g_ToolTable[3].diameter);
+    const struct {
+        double radiansPerDegree;
+        float diameter;
+    } cases[] = {{M_PI / 180.0, 0.0876146182f}, {0.0174532925199433, 0.0876146108f}};
+    for (const auto& c : cases) {
+        ToolRecord t{};
+        t.type = TOOL_TAPER_BALL;
+        t.cornerRadius = 8.0f;
+        t.sideAngle = 89.3725128f;
+        DeriveToolDimensions(&t, c.radiansPerDegree);
+        EXPECT_EQ(c.diameter, t.diameter) << c.radiansPerDegree;
+    }
+}
+
 TEST_F(ToolTableTest, TopDiameterIsLimitedByTheShape)
 {
     // alpha = beta = 45: upper limit 2h.

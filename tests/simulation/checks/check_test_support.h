@@ -43,7 +43,4 @@ inline std::string WriteStlBox(const ScopedTempFolder& folder, const std::string
 }
 
 // A model file name into a slot of the machine definition (g_PartModelFiles, g_ViceModelFiles, ...).
-inline void NameModelFile(char* slot, const std::string& path)
-{
-    std::snprintf(slot, MACHINE_PATH_SIZE, "%s", path.c_str());
-}
+inline void NameModelFile(char* slot, const std::string& path) { std::snprintf(slot, kPathSize, "%s", path.c_str()); }

@@ -50,8 +50,8 @@ void SetBox(CheckExtentBox* box, double x1, double y1, double z1, double x0, dou
 class VerificationReportTest : public ::testing::Test {
 protected:
     motion_test::TempWorkFolder folder;
-    char keptTtl[SETTINGS_PATH_SIZE] = "", keptCtl[CONTROLLER_PATH_SIZE] = "", keptMtl[MACHINE_PATH_SIZE] = "";
-    char keptProgramFolder[SETTINGS_PATH_SIZE] = "";
+    char keptTtl[kPathSize] = "", keptCtl[kPathSize] = "", keptMtl[kPathSize] = "";
+    char keptProgramFolder[kPathSize] = "";
     float keptRapid[3] = {};
     int keptEnglish = 0, keptDefined = 0, keptDialect = 0;
     void SetUp() override
