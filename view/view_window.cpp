@@ -138,8 +138,8 @@ void OnSize(WindowHandle, intptr_t lParam)
 int s_ViewPainting = 0;
 // 1 while a paint is to compile every changed block of the work at once (FinishWorkListBuild).
 int s_WholeWorkListBuild = 0;
-// The time one paint of the frame's view spends on a long rebuild of the work's lists; the rest comes
-// with the next paints, and the window answers between them.
+// The time one share of a long rebuild of the work's lists takes (in a paint of the view or a tick of
+// TIMER_WORK_LIST_SHARE); the window answers between two shares.
 const int kWorkListShareMs = 60;
 // How often the view shows the blocks built so far while the shares run, and when it last did.
 const uint64_t kSharePaintMs = 250;
@@ -182,8 +182,8 @@ void OnPaint(WindowHandle window)
 
 // One share of a rebuild of the work's lists between two turns of the message loop, with the view's
 // context current; the view shows the blocks built so far every kSharePaintMs and the whole work at the
-// end. Where the context cannot be made current (a minimised frame), the build waits for the next
-// paint.
+// end (a minimised frame goes on building). Where the context cannot be made current, the build waits
+// for the next paint.
 void RunWorkListShare(WindowHandle window)
 {
     if (!IsWorkListBuildPending() || s_ViewPainting) return;
