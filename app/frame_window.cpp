@@ -42,6 +42,7 @@
 #include "view/tool_panel.h"
 #include "view/view_window.h"
 #include "platform/os/paths.h"
+#include "view/work_display.h"
 
 MenuHandle g_MainMenu = nullptr;
 int g_FrameCreated = 0;
@@ -265,8 +266,9 @@ void OnPaint(WindowHandle frame)
             UpdateMainTitle(frame);
             UpdateStatusBar();
         }
-        // A paint served by the pump of long work leaves that work's progress running.
-        if (LoadRunFlag(g_RunMode) == RUN_IDLE && !IsPumpingDuringWork()) EndProgress();
+        // A paint served by the pump of long work leaves that work's progress running, and so does one
+        // while the work's display is built in shares.
+        if (LoadRunFlag(g_RunMode) == RUN_IDLE && !IsPumpingDuringWork() && !IsWorkListBuildPending()) EndProgress();
     }
     // Not in a paint the pump of long work serves: a definition reloaded under the running work could
     // free what it reads. The next paint or activation after the work looks again.

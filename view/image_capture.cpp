@@ -53,6 +53,7 @@ std::vector<unsigned char> ReadWholeView(unsigned format)
 int ReadViewPixels(unsigned format, unsigned char* pixels)
 {
     if (pixels == nullptr || g_ViewWidth <= 0 || g_ViewHeight <= 0 || !g_ViewGlContext) return 0;
+    FinishWorkListBuild();  // a work still built in shares is read whole
     if (!MakeUiGlCurrent(g_ViewWindow)) return 0;
     if (g_ReadBufferChoice != 0) GlReadBuffer(UI_GL_FRONT);
     GlReadPixels(0, 0, g_ViewWidth, g_ViewHeight, format, UI_GL_UNSIGNED_BYTE, pixels);

@@ -26,6 +26,7 @@
 #include "view/scene_rendering.h"
 #include "view/view_camera.h"
 #include "view/view_shell_hooks.h"
+#include "view/work_display.h"
 #include "work_model/work_model.h"
 
 const char g_ViewClassName[] = "Picture";
@@ -135,6 +136,14 @@ void OnSize(WindowHandle, intptr_t lParam)
 
 // 1 while the view paints: a paint asked for inside it (a pump of long work) is not nested.
 int s_ViewPainting = 0;
+// 1 while a paint is to compile every changed block of the work at once (FinishWorkListBuild).
+int s_WholeWorkListBuild = 0;
+// The time one share of a long rebuild of the work's lists takes (in a paint of the view or a tick of
+// TIMER_WORK_LIST_SHARE); the window answers between two shares.
+const int kWorkListShareMs = 60;
+// How often the view shows the blocks built so far while the shares run, and when it last did.
+const uint64_t kSharePaintMs = 250;
+uint64_t s_LastSharePaint = 0;
 
 void OnPaint(WindowHandle window)
 {
@@ -156,7 +165,9 @@ void OnPaint(WindowHandle window)
         s_ViewPainting = 1;
         SuspendPumpDuringWork();
         ApplyPendingViewCentre();
+        g_WorkListShareMs = g_PumpMessagesInLoops && !s_WholeWorkListBuild ? kWorkListShareMs : 0;
         RenderScene(&g_WorkModels[g_CurrentWorkIndex]);
+        g_WorkListShareMs = 0;
         ResumePumpDuringWork();
         s_ViewPainting = 0;
         SwapUiGlBuffers(window);
@@ -165,6 +176,32 @@ void OnPaint(WindowHandle window)
     }
     EndUiPaint(window);
     UpdateCutAnimationTimer(window);
+    // The next share of the work's rebuild comes once input, sends and the other timers had their turn.
+    if (IsWorkListBuildPending()) SetUiTimer(window, TIMER_WORK_LIST_SHARE, 1);
+}
+
+// One share of a rebuild of the work's lists between two turns of the message loop, with the view's
+// context current; the view shows the blocks built so far every kSharePaintMs and the whole work at the
+// end (a minimised frame goes on building). Where the context cannot be made current, the build waits
+// for the next paint.
+void RunWorkListShare(WindowHandle window)
+{
+    if (!IsWorkListBuildPending() || s_ViewPainting) return;
+    if (!IsRunDataReadable() || !g_ViewGlContext || !MakeUiGlCurrent(window)) return;
+    s_ViewPainting = 1;
+    SuspendPumpDuringWork();
+    g_WorkListShareMs = kWorkListShareMs;
+    ContinueWorkListBuild();
+    g_WorkListShareMs = 0;
+    ResumePumpDuringWork();
+    s_ViewPainting = 0;
+    MakeUiGlCurrent(nullptr);
+    const uint64_t now = GetTickCountMs();
+    if (!IsWorkListBuildPending() || now - s_LastSharePaint >= kSharePaintMs) {
+        s_LastSharePaint = now;
+        InvalidateUiWindow(window, 0);
+    }
+    if (IsWorkListBuildPending()) SetUiTimer(window, TIMER_WORK_LIST_SHARE, 1);
 }
 
 void OnCommand(uintptr_t wParam)
@@ -404,6 +441,9 @@ void OnTimer(WindowHandle window, uintptr_t id)
         RepaintNow(window);
     } else if (id == TIMER_CUT_ANIMATION) {
         g_CutAnimationStep = g_CutAnimationStep >= 35 ? 0 : g_CutAnimationStep + 1;
+    } else if (id == TIMER_WORK_LIST_SHARE) {
+        KillUiTimer(window, TIMER_WORK_LIST_SHARE);
+        RunWorkListShare(window);
     }
 }
 
@@ -414,6 +454,14 @@ void StopCutAnimation()
     if (g_CutAnimationTimer != 0 && g_ViewWindow != nullptr) KillUiTimer(g_ViewWindow, TIMER_CUT_ANIMATION);
     g_CutAnimationStep = 0;
     g_CutAnimationTimer = 0;
+}
+
+void FinishWorkListBuild()
+{
+    if (!IsWorkListBuildPending() || g_ViewWindow == nullptr || s_ViewPainting) return;
+    s_WholeWorkListBuild = 1;
+    RepaintNow(g_ViewWindow);
+    s_WholeWorkListBuild = 0;
 }
 
 int RegisterViewClass() { return 1; }

@@ -19,6 +19,7 @@ enum ViewMouseMode {
 const int TIMER_AUTO_ROTATE = 2;
 const int TIMER_WHEEL_ZOOM_END = 4;
 const int TIMER_CUT_ANIMATION = 7;
+const int TIMER_WORK_LIST_SHARE = 8;  // the next share of a rebuild of the work's lists (DrawWorkModel)
 
 extern WindowHandle g_ViewWindow;   // the 3D view child (created by the frame)
 extern MenuHandle g_ViewPopupMenu;  // the view's popup menu of three mouse modes (made by the frame)
@@ -82,5 +83,8 @@ void HandleViewKeyDown(WindowHandle view, int key);
 void ShowFloatingPanels(int showCommand);
 // Stops the auto-rotation and restores the mode cursor.
 void RestoreCursorAndKillTimer();
+// Paints the view at once with every block of the work that waits for its next share compiled, so that
+// what is read from the screen (pictures, the clipboard) shows the whole work. Nothing when none waits.
+void FinishWorkListBuild();
 // Puts the view window's state back to its start values (tests, a second start).
 void ResetViewWindowState();

@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -21,7 +24,10 @@
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/work_settings.h"
+#include "platform/os/clock.h"
 #include "platform/ui/gl_calls.h"
+#include "platform/ui/progress.h"
+#include "platform/ui/run_flags.h"
 #include "platform/ui/shell_services.h"
 #include "work_model/dexel/dexel_intervals.h"
 #include "work_model/matrix.h"
@@ -40,11 +46,15 @@ double g_FaceShiftVector[3] = {0, 0, 0};
 unsigned g_OpenPrimitive = 0;
 int g_CurrentFaceMaterial = -2;
 int g_BatchStartCount = 0;
+int g_WorkListShareMs = 0;
 
 namespace {
 
 const int kPointModeColumn = 999;      // no display block has this column
 const int kTrianglesPerBatch = 10000;  // a primitive of one colour is restarted after this many
+// The cells a rebuild must span to be done in shares (DrawWorkModel): a 100 x 80 x 25 box has that
+// many at a pitch of about 0.2.
+const int64_t kShareCells = int64_t(32) << 20;
 
 // The face buffers of one rebuild: per face of the grid box (0 x-min .. 5 z-max) the marks of the
 // squares whose lower corner is a ray of the family perpendicular to it (0 not visited, 1 covered
@@ -651,13 +661,76 @@ int TessellateWorkBlock(const WorkModel* work, int wire, int x0, int x1, int y0,
     return EmitGatheredBlock(work, wire, block, listName);
 }
 
-int RebuildWorkBlockLists(WorkModel* work, int32_t* idTable, int wire)
+namespace {
+
+// The blocks the shares may still compile (test hook; -1: no limit).
+int s_ShareBlockAllowance = -1;
+// 1 while changed blocks of the current work wait for a later share of its rebuild.
+int s_BuildPending = 0;
+
+// The progress display of a rebuild spread over shares: shown while blocks wait, in blocks compiled of
+// the blocks the rebuild began with. The channel is taken as this rebuild's only while it holds the
+// total and count this rebuild gave it; a run or a long edit that began its own progress meanwhile
+// keeps it, and the rebuild shows its progress again after that has ended.
+struct BuildProgress {
+    int shown;              // 1 while the channel shows this rebuild
+    uint64_t total;         // the blocks of the rebuild
+    uint64_t count;         // those compiled
+    const uint8_t* blocks;  // the changed bytes of the work it counts (another work starts afresh)
+};
+BuildProgress s_BuildProgress = {0, 0, 0, nullptr};
+
+bool OwnsProgress()
 {
+    if (!s_BuildProgress.shown) return false;
+    const ProgressSnapshot now = GetProgressSnapshot();
+    return now.active && now.total == s_BuildProgress.total && now.counter == s_BuildProgress.count;
+}
+
+void EndBuildProgress()
+{
+    if (OwnsProgress()) EndProgress();
+    s_BuildProgress = BuildProgress{0, 0, 0, nullptr};
+}
+
+// Shows that `done` more blocks were compiled and `left` still wait.
+void ShowBuildProgress(const WorkModel* work, int done, int left)
+{
+    const bool owned = OwnsProgress();
+    const uint64_t count = s_BuildProgress.count + uint64_t(done);
+    // Another work, or its blocks marked again (a new display style), is counted afresh.
+    const bool sameBuild =
+        s_BuildProgress.blocks == work->changedBlocks && count + uint64_t(left) == s_BuildProgress.total;
+    if (owned && sameBuild) {
+        AddProgress(done);
+        s_BuildProgress.count = count;
+        UpdateProgress(0);
+        return;
+    }
+    if (owned) EndProgress();
+    s_BuildProgress = sameBuild
+                          ? BuildProgress{0, s_BuildProgress.total, count, work->changedBlocks}
+                          : BuildProgress{0, uint64_t(done) + uint64_t(left), uint64_t(done), work->changedBlocks};
+    if (GetProgressSnapshot().active) return;  // another long job shows its progress
+    BeginProgress(g_MainWindow, 1, s_BuildProgress.total, nullptr, 1, "表示データ作成中", "Building display");
+    AddProgress(int(s_BuildProgress.count));
+    s_BuildProgress.total = GetProgressSnapshot().total;
+    s_BuildProgress.shown = 1;
+    UpdateProgress(1);
+}
+
+// Tessellates the work's changed blocks as RebuildWorkBlockLists does. With shareMs above 0 and a
+// rebuild over a fine work's cells, it hands out no more blocks once that time has passed, compiles
+// those under way and leaves the others marked: *left tells how many. Returns the blocks tessellated.
+int RebuildChangedBlocks(WorkModel* work, int32_t* idTable, int wire, int shareMs, int* left)
+{
+    *left = 0;
     if (!work->changedBlocks || !work->blockListIds || !idTable) return 0;
     // The rays are read (here and on the gathering threads) only while no run cuts them: the blocks stay
     // marked until the run hands a step over.
     if (!IsRunDataReadable()) return 0;
     if (!PrepareWorkFaceBuffers(work)) return 0;  // no memory: the blocks stay marked for the next frame
+    const uint64_t start = GetTickCountMs();
     const int slot = WorkSlot(work);
     const int level = work->currentLevel;
     const int highest = std::max(work->highestLevel, level);
@@ -690,37 +763,88 @@ int RebuildWorkBlockLists(WorkModel* work, int32_t* idTable, int wire)
         }
         z += zCells;
     }
-    // Blocks are read side by side (each writes only its own face squares), a batch at a time, and
-    // compiled in block order on this thread, so the lists are what one block after the other gives.
+    // A rebuild over fewer cells than a fine work's is done whole: it takes no longer than a share.
+    if (shareMs > 0) {
+        int64_t cellsPending = 0;
+        for (const Pending& p : pending)
+            cellsPending += int64_t(p.hi[0] - p.lo[0]) * (p.hi[1] - p.lo[1]) * (p.hi[2] - p.lo[2]);
+        if (cellsPending < kShareCells) shareMs = 0;
+    }
+    // Blocks are read side by side (each writes only its own face squares), a round of them at a time,
+    // and compiled in block order on this thread, so the lists are what one block after the other
+    // gives. The threads take the round's blocks in order; in a share this thread stops handing them out
+    // once the share's time has passed, so the blocks gathered are always the round's first ones.
     const unsigned processors = std::thread::hardware_concurrency();
     const int threads = int(std::max(1u, std::min(processors, 8u)));
-    const int batch = threads * 4;
-    std::vector<BlockCells> cells(size_t(std::min(int(pending.size()), batch)));
-    for (size_t start = 0; start < pending.size(); start += size_t(batch)) {
-        const size_t end = std::min(pending.size(), start + size_t(batch));
-        for (size_t p = start; p < end; p++) {
-            BlockCells& block = cells[p - start];
+    const int round = threads * 4;
+    size_t limit = pending.size();
+    if (shareMs > 0 && s_ShareBlockAllowance >= 0) limit = std::min(limit, size_t(s_ShareBlockAllowance));
+    std::vector<BlockCells> cells(size_t(std::min(int(limit), round)));
+    size_t done = 0;
+    bool timeUp = false;
+    while (done < limit && !timeUp) {
+        const size_t from = done;
+        const size_t end = std::min(limit, from + size_t(round));
+        for (size_t p = from; p < end; p++) {
+            BlockCells& block = cells[p - from];
             std::memcpy(block.lo, pending[p].lo, sizeof block.lo);
             std::memcpy(block.hi, pending[p].hi, sizeof block.hi);
             block.wire = wire;
         }
-        const int taskCount = int(end - start);
+        // The gathered cells pass to this thread at the join: the helpers write only the records and
+        // face squares of the blocks they took, and this thread reads them only after every helper has
+        // ended.
+        const int taskCount = int(end - from);
         const int workers = std::min(threads, taskCount);
         std::atomic<int> next{0};
+        std::atomic<bool> stop{false};
         auto gather = [&]() {
-            for (int t = next++; t < taskCount; t = next++) GatherBlockCells(work, &cells[size_t(t)]);
+            while (!stop.load(std::memory_order_relaxed)) {
+                const int t = next++;
+                if (t >= taskCount) break;
+                GatherBlockCells(work, &cells[size_t(t)]);
+            }
+        };
+        // In a share the helpers gather and this thread keeps the time: when it has passed, no block is
+        // handed out any more, and the join waits only for the blocks under way.
+        std::mutex helpersLock;
+        std::condition_variable helpersDone;
+        int helpersRunning = 0;
+        auto helper = [&]() {
+            gather();
+            std::lock_guard<std::mutex> guard(helpersLock);
+            --helpersRunning;
+            helpersDone.notify_all();
         };
         std::vector<std::thread> helpers;
-        for (int w = 1; w < workers; w++) {
+        const int helperCount = shareMs > 0 ? workers : workers - 1;
+        for (int w = 0; w < helperCount; w++) {
             try {
-                helpers.emplace_back(gather);
+                {
+                    std::lock_guard<std::mutex> guard(helpersLock);
+                    ++helpersRunning;
+                }
+                helpers.emplace_back(helper);
             } catch (const std::system_error&) {
+                std::lock_guard<std::mutex> guard(helpersLock);
+                --helpersRunning;
                 break;  // no more threads: this thread gathers the rest
             }
         }
-        gather();
-        for (std::thread& helper : helpers) helper.join();
-        for (size_t p = start; p < end; p++) {
+        if (shareMs > 0 && !helpers.empty()) {
+            const auto deadline =
+                std::chrono::steady_clock::now() +
+                std::chrono::milliseconds(std::max<int64_t>(0, shareMs - int64_t(GetTickCountMs() - start)));
+            std::unique_lock<std::mutex> guard(helpersLock);
+            if (!helpersDone.wait_until(guard, deadline, [&] { return helpersRunning == 0; })) stop = true;
+        } else {
+            gather();
+            if (shareMs > 0 && GetTickCountMs() - start >= uint64_t(shareMs)) stop = true;
+        }
+        for (std::thread& h : helpers) h.join();
+        timeUp = stop.load();
+        const size_t gathered = from + size_t(std::min(next.load(), taskCount));
+        for (size_t p = from; p < gathered; p++) {
             const int block = pending[p].block;
             // A name no other level of this block holds, so that older levels keep their lists.
             int32_t candidate = int32_t(WorkBlockListName(g_ListIdBase, slot, 0, block));
@@ -733,13 +857,44 @@ int RebuildWorkBlockLists(WorkModel* work, int32_t* idTable, int wire)
             }
             row[block] = candidate;
             if (counts[block] > 0 && GlIsList(unsigned(candidate))) GlDeleteLists(unsigned(candidate), 1);
-            counts[block] = EmitGatheredBlock(work, wire, cells[p - start], unsigned(candidate));
+            BlockCells& gatheredBlock = cells[p - from];
+            counts[block] = EmitGatheredBlock(work, wire, gatheredBlock, unsigned(candidate));
+            gatheredBlock = BlockCells{};  // its surface is compiled: its memory goes
             work->changedBlocks[block] = 0;
         }
+        done = gathered;
+        if (shareMs > 0 && GetTickCountMs() - start >= uint64_t(shareMs)) timeUp = true;
     }
     FreeWorkFaceBuffers();
-    return int(pending.size());
+    if (shareMs > 0 && s_ShareBlockAllowance >= 0) s_ShareBlockAllowance -= int(done);
+    *left = int(pending.size() - done);
+    return int(done);
 }
+
+}  // namespace
+
+int RebuildWorkBlockLists(WorkModel* work, int32_t* idTable, int wire)
+{
+    int left = 0;
+    return RebuildChangedBlocks(work, idTable, wire, 0, &left);
+}
+
+int IsWorkListBuildPending() { return s_BuildPending; }
+
+void ContinueWorkListBuild()
+{
+    if (!s_BuildPending) return;
+    WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
+    const int level = work->currentLevel;
+    if (!g_WorkDefined || !g_WorkListRebuild || level < 0 || level >= g_UndoRingSize || !g_WorkListRebuild[level]) {
+        s_BuildPending = 0;
+        EndBuildProgress();
+        return;
+    }
+    DrawWorkModel(work);
+}
+
+void SetWorkListBlockAllowance(int blocks) { s_ShareBlockAllowance = blocks; }
 
 int InitWorkListIdTable(const WorkModel* work, int32_t** table)
 {
@@ -766,6 +921,11 @@ void CopyPreviousStepListIds(const WorkModel* work, int32_t* table)
 void FreeWorkDisplayLists(int slot, const WorkModel* work)
 {
     if (slot < 0 || slot >= WORK_MODEL_SLOTS) return;
+    if (slot == g_CurrentWorkIndex) {
+        // The blocks that waited belong to the work discarded: a later work is built afresh.
+        s_BuildPending = 0;
+        EndBuildProgress();
+    }
     if (g_ListIdBase != 0) {
         const int rows = std::max(work->highestLevel, work->currentLevel) + 1;
         GlDeleteLists(WorkBlockListName(g_ListIdBase, slot, 0, 0), rows * WORK_LIST_ROW_SIZE);
@@ -780,16 +940,41 @@ void DrawWorkRayPointsZ(const WorkModel* work) { EmitRayPoints(work, 2); }
 
 void DrawWorkModel(WorkModel* work)
 {
-    if (g_WorkDisplayMode == PART_DISPLAY_OFF) return;  // the rebuild byte stays set
-    const int level = work->currentLevel;
-    if (g_WorkListRebuild && level >= 0 && level < g_UndoRingSize) g_WorkListRebuild[level] = 0;
-    if (work->nodeCountX < 2 || !work->familyX.counts) return;
-    const int slot = WorkSlot(work);
-    if (g_WorkDisplayStyle <= 1) {
-        if (!g_WorkListIdTables[slot] && !InitWorkListIdTable(work, &g_WorkListIdTables[slot])) return;
-        RebuildWorkBlockLists(work, g_WorkListIdTables[slot], g_WorkDisplayStyle);
+    if (g_WorkDisplayMode == PART_DISPLAY_OFF) {
+        // The rebuild byte stays set; a rebuild under way waits until the work is shown again.
+        s_BuildPending = 0;
+        EndBuildProgress();
         return;
     }
+    const int level = work->currentLevel;
+    const int levelValid = g_WorkListRebuild && level >= 0 && level < g_UndoRingSize;
+    if (levelValid) g_WorkListRebuild[level] = 0;
+    s_BuildPending = 0;
+    if (work->nodeCountX < 2 || !work->familyX.counts) {
+        EndBuildProgress();
+        return;
+    }
+    const int slot = WorkSlot(work);
+    if (g_WorkDisplayStyle <= 1) {
+        if (!g_WorkListIdTables[slot] && !InitWorkListIdTable(work, &g_WorkListIdTables[slot])) {
+            EndBuildProgress();
+            return;
+        }
+        // While no run goes on, the frame's view builds in shares of its paints (a run's steps are
+        // shown whole).
+        const int shareMs = LoadRunFlag(g_RunMode) == RUN_IDLE ? g_WorkListShareMs : 0;
+        int left = 0;
+        const int done = RebuildChangedBlocks(work, g_WorkListIdTables[slot], g_WorkDisplayStyle, shareMs, &left);
+        if (left > 0) {
+            s_BuildPending = 1;
+            if (levelValid) g_WorkListRebuild[level] = 1;
+            ShowBuildProgress(work, done, left);
+        } else {
+            EndBuildProgress();
+        }
+        return;
+    }
+    EndBuildProgress();
     g_PointModeListId = WorkBlockListName(g_ListIdBase, slot, level, kPointModeColumn);
     if (GlIsList(g_PointModeListId)) GlDeleteLists(g_PointModeListId, 1);
     GlNewList(g_PointModeListId, UI_GL_COMPILE);

@@ -1,7 +1,8 @@
 // The work model's display lists: the surface of each display block per undo level (merged
 // rectangles on the outer faces of the grid box plus coloured polygons inside the cells), the one
 // list of the ray-end point styles, and the same tessellation for the basic model. Everything runs
-// on the UI thread with the view's context current.
+// on the UI thread with the view's context current; the blocks' surfaces are gathered on helper
+// threads that the UI thread joins before it compiles them.
 #pragma once
 #include <cstdint>
 #include "work_model/work_model.h"
@@ -30,8 +31,23 @@ extern int g_CurrentFaceMaterial;
 extern int g_BatchStartCount;
 
 // Brings the current work's lists up to date for its current undo level by g_WorkDisplayStyle (0
-// solid, 1 wire, 2 to 5 ray ends of X, Y, Z or all). Nothing when the work display is off.
+// solid, 1 wire, 2 to 5 ray ends of X, Y, Z or all). Nothing when the work display is off. While no
+// run goes on and g_WorkListShareMs is above 0, a long rebuild (a fine work's first display) is done in
+// shares: each call compiles the blocks of about that many milliseconds, keeps the current level's
+// rebuild byte set for the rest and shows the blocks done in the progress display until none waits.
 void DrawWorkModel(WorkModel* work);
+// The time one DrawWorkModel may spend on a rebuild before it leaves the rest to the next (0: the whole
+// rebuild at once). The frame's view sets it for its paints, so that the window keeps painting and
+// answering while a fine work is built (UI thread).
+extern int g_WorkListShareMs;
+// 1 while changed blocks of the current work wait for a later share of their rebuild (UI thread).
+int IsWorkListBuildPending();
+// The next share of the rebuild that waits (DrawWorkModel with the current level's byte set), with the
+// view's context current; nothing when none waits.
+void ContinueWorkListBuild();
+// Test hook: the blocks the shares may still compile, counted down as they do (-1, the default: no
+// limit; 0: a rebuild in shares waits with its blocks marked).
+void SetWorkListBlockAllowance(int blocks);
 // Replays the lists of the work's display blocks at its current undo level (triangle count above 0).
 void CallWorkBlockLists(const WorkModel* work);
 // Marks every display block of the current work changed and its current level's lists for rebuilding.
@@ -77,7 +93,8 @@ int InitWorkListIdTable(const WorkModel* work, int32_t** table);
 // Copies the names of the previous undo level (of level 0: the highest level used) into the current
 // level's row; called right after an undo level is pushed.
 void CopyPreviousStepListIds(const WorkModel* work, int32_t* table);
-// Deletes every list a work slot may have compiled and frees its name table (work discarded).
+// Deletes every list a work slot may have compiled and frees its name table (work discarded); a
+// rebuild of the current work that waited for its next share ends with its progress display.
 void FreeWorkDisplayLists(int slot, const WorkModel* work);
 
 // Emit the ray ends of one family of the work as GL_POINTS into the open list.

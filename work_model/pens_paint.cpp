@@ -58,6 +58,55 @@ void SetCrossCoordinates(const WorkModel* work, int axis, int d, double point[3]
     }
 }
 
+bool IsIdentityRotation(const double rotation[9])
+{
+    for (int k = 0; k < 9; k++)
+        if (rotation[k] != (k % 4 == 0 ? 1.0 : 0.0)) return false;
+    return true;
+}
+
+// MeasureExtents of an unturned work in the machine frame: each ray's ends placed by the translation
+// alone (what the rotation would give them), the rays visited row by row with their cross coordinates
+// taken once a row. Called for every paint of the frame's extents cells, so a fine work's millions of
+// rays must be quick to measure. False when the family's ray count does not match its grid.
+bool MeasureUnturnedExtents(const WorkModel* work, double minOut[3], double maxOut[3])
+{
+    const DexelFamily* families[3] = {&work->familyZ, &work->familyX, &work->familyY};
+    const int axes[3] = {2, 0, 1};
+    const int counts[3] = {work->nodeCountX, work->nodeCountY, work->nodeCountZ};
+    const double* coordinates[3] = {work->coordinatesX, work->coordinatesY, work->coordinatesZ};
+    for (int f = 0; f < 3; f++) {
+        const int axis = axes[f];
+        const int inner = (axis + 1) % 3, outer = (axis + 2) % 3;  // Z-ray i + j nx, X-ray j + k ny, Y-ray k + i nz
+        if (int64_t(counts[inner]) * counts[outer] != families[f]->rayCount) return false;
+    }
+    const double* t = work->translation;
+    for (int f = 0; f < 3; f++) {
+        const DexelFamily* family = families[f];
+        const int axis = axes[f];
+        const int inner = (axis + 1) % 3, outer = (axis + 2) % 3;
+        int d = 0;
+        for (int b = 0; b < counts[outer]; b++) {
+            double first[3], last[3];
+            first[outer] = last[outer] = coordinates[outer][b] + t[outer];
+            for (int a = 0; a < counts[inner]; a++, d++) {
+                const int n = family->counts[d];
+                if (n <= 0) continue;
+                double endPair[2];
+                const double* ends = GetDexelEndsForReading(d, family->capacity, family->counts, family->ends, endPair);
+                first[inner] = last[inner] = coordinates[inner][a] + t[inner];
+                first[axis] = ends[0] + t[axis];
+                last[axis] = ends[n - 1] + t[axis];
+                for (int k = 0; k < 3; k++) {
+                    minOut[k] = std::min(minOut[k], first[k]);
+                    maxOut[k] = std::max(maxOut[k], last[k]);
+                }
+            }
+        }
+    }
+    return true;
+}
+
 void MeasureExtents(const WorkModel* work, ConvertPointFn toWork, double minOut[3], double maxOut[3])
 {
     for (int k = 0; k < 3; k++) {
@@ -65,6 +114,7 @@ void MeasureExtents(const WorkModel* work, ConvertPointFn toWork, double minOut[
         maxOut[k] = -1e12;
     }
     if (!HasArrays(work)) return;
+    if (toWork == nullptr && IsIdentityRotation(work->rotation) && MeasureUnturnedExtents(work, minOut, maxOut)) return;
     const DexelFamily* families[3] = {&work->familyZ, &work->familyX, &work->familyY};
     const int axes[3] = {2, 0, 1};
     for (int f = 0; f < 3; f++) {

@@ -21,17 +21,19 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/shell_services.h"
 #include "view/view_window.h"
+#include "view/work_display.h"
 
 // 1 once the frame and its view exist (UI thread).
 inline int IsProgramFrameUp() { return g_MainWindow != nullptr && g_ViewCreated; }
 
 // 1 when nothing waits to be painted or laid out (UI thread): no posted message, no invalid frame or
-// view, and no redraw of the frame held back until its size settles. Each of the frame's paints runs
-// the definition watch, so a step that needs the program to leave its files alone starts from here.
+// view, no redraw of the frame held back until its size settles, and no share of the work's display
+// still to come. Each of the frame's paints runs the definition watch, so a step that needs the
+// program to leave its files alone starts from here.
 inline int IsProgramQuiet()
 {
     return !g_ResizePending && !IsUiWindowInvalid(g_MainWindow) && !IsUiWindowInvalid(g_ViewWindow) &&
-           CountQueuedUiMessages() == 0;
+           CountQueuedUiMessages() == 0 && !IsWorkListBuildPending();
 }
 
 // Posts a close request to the frame from the watcher (nothing when the program has no frame).

@@ -115,6 +115,34 @@ TEST(WorkExtents, BoxWithAndWithoutPlacement)
     EXPECT_EQ(std::vector<double>(high, high + 3), (std::vector<double>{110, 120, 30}));
 }
 
+void KeepPoint(const double in[3], double out[3])
+{
+    for (int k = 0; k < 3; k++) out[k] = in[k];
+}
+
+// An unturned work is measured row by row with the translation alone; a conversion into other
+// coordinates measures point by point. Both give the same box, also with rays emptied at its borders.
+TEST(WorkExtents, UnturnedWorkMeasuresAsThePointByPointPass)
+{
+    const double placement[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, -7.5, 3.25, 12};
+    WorkHolder h;
+    MakeBox(&h.work, placement);
+    DexelFamily* families[3] = {&h.work.familyX, &h.work.familyY, &h.work.familyZ};
+    for (DexelFamily* f : families) {
+        f->counts[0] = 0;
+        f->counts[f->rayCount - 1] = 0;
+        f->counts[f->rayCount / 3] = 0;
+    }
+    double low[3], high[3], pointLow[3], pointHigh[3];
+    GetWorkExtents(&h.work, low, high);
+    GetWorkExtentsInWorkCoords(&h.work, KeepPoint, pointLow, pointHigh);
+    for (int k = 0; k < 3; k++) {
+        EXPECT_EQ(low[k], pointLow[k]) << k;
+        EXPECT_EQ(high[k], pointHigh[k]) << k;
+    }
+    EXPECT_EQ(high[0], 100 - 7.5);
+}
+
 TEST(WorkExtents, EmptyWorkKeepsTheStartValues)
 {
     WorkHolder h;
