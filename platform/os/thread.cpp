@@ -162,6 +162,72 @@ int GetProcessorCount()
     return online > 0 ? static_cast<int>(online) : 1;
 }
 
+int KeepCurrentThreadToUsableProcessor(int index)
+{
+    if (index < 0) return 0;
+    // As GetUsableProcessorCount: a set large enough for the machine's processors.
+    for (int size = CPU_SETSIZE; size <= (1 << 16); size *= 2) {
+        cpu_set_t* set = CPU_ALLOC(size);
+        if (set == nullptr) return 0;
+        const size_t bytes = CPU_ALLOC_SIZE(size);
+        CPU_ZERO_S(bytes, set);
+        if (sched_getaffinity(0, bytes, set) != 0) {
+            const int error = errno;
+            CPU_FREE(set);
+            if (error == EINVAL) continue;
+            return 0;
+        }
+        const int count = CPU_COUNT_S(bytes, set);
+        int kept = 0;
+        if (count > 0) {
+            int wanted = index % count;
+            for (int processor = 0; processor < size; processor++) {
+                if (!CPU_ISSET_S(size_t(processor), bytes, set)) continue;
+                if (wanted-- > 0) continue;
+                CPU_ZERO_S(bytes, set);
+                CPU_SET_S(size_t(processor), bytes, set);
+                kept = sched_setaffinity(0, bytes, set) == 0 ? 1 : 0;
+                break;
+            }
+        }
+        CPU_FREE(set);
+        return kept;
+    }
+    return 0;
+}
+
+struct SavedProcessors {
+    cpu_set_t* set;
+    size_t bytes;
+};
+
+SavedProcessors* SaveCurrentThreadProcessors()
+{
+    for (int size = CPU_SETSIZE; size <= (1 << 16); size *= 2) {
+        cpu_set_t* set = CPU_ALLOC(size);
+        if (set == nullptr) return nullptr;
+        const size_t bytes = CPU_ALLOC_SIZE(size);
+        CPU_ZERO_S(bytes, set);
+        if (sched_getaffinity(0, bytes, set) == 0) {
+            SavedProcessors* saved = new (std::nothrow) SavedProcessors{set, bytes};
+            if (saved == nullptr) CPU_FREE(set);
+            return saved;
+        }
+        const int error = errno;
+        CPU_FREE(set);
+        if (error != EINVAL) break;
+    }
+    return nullptr;
+}
+
+void RestoreCurrentThreadProcessors(SavedProcessors* saved)
+{
+    if (saved == nullptr) return;
+    sched_setaffinity(0, saved->bytes, saved->set);
+    CPU_FREE(saved->set);
+    delete saved;
+}
+
 int GetUsableProcessorCount()
 {
     // A machine with more processors than cpu_set_t holds needs a larger set: grow it until the

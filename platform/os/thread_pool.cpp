@@ -14,11 +14,15 @@
 // processors, and the fewer workers a run has, the smaller its share (fewer workers measured
 // slower on such a machine, not faster). The workers take the program's normal scheduling even when
 // the thread that started them runs below it: a round that wakes them must find them a processor
-// at once, also where other programs compute without pause. Waiting threads spin without giving
-// their processor away (a thread that yields on a busy machine waits a whole time slice of another
-// program before it runs again). Now and then a round is sampled: its workers measure the processor
-// time they got against the time they were in it, and while they got much less the idle workers
-// sleep at once. Which worker runs a task never changes a result.
+// at once, also where other programs compute without pause. Each worker keeps to a processor of its
+// own: left to the system, a worker woken for a round is often put beside the thread that woke it,
+// and two of the program's threads then share one processor with another program's thread while
+// a processor elsewhere runs that program alone. Waiting threads spin for a short while and then
+// sleep until the thread they wait for wakes them (a thread that yields or sleeps for a fixed while
+// on a busy machine waits a whole time slice of another program before it runs again; one woken
+// is let back at once). Now and then a round is sampled: its workers measure the processor time
+// they got against the time they were in it, and while they got much less the idle workers sleep at
+// once. Which worker runs a task never changes a result.
 #include "platform/os/thread_pool.h"
 
 #include <algorithm>
@@ -33,6 +37,11 @@
 #include <vector>
 
 #include <time.h>
+#if defined(__linux__)
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include "platform/os/thread.h"
 
@@ -84,6 +93,7 @@ struct ThreadPool {
     TaskRun runs[kMaxPoolThreads];
     alignas(64) std::atomic<int> nextTask{0};  // the tasks after the spread ones
     alignas(64) std::atomic<int> finishedWorkers{0};
+    std::atomic<int> finishSleepers{0};  // the caller, while it sleeps waiting for finishedWorkers
     // A sampled round: set by the caller before it opens the round; each worker that joined adds
     // its processor time and its time in the round before it counts itself finished.
     bool sampling = false;
@@ -100,6 +110,9 @@ ThreadPool* s_Pool = nullptr;     // owned by the holder of s_Busy
 bool s_ExitHandlerSet = false;    // owned by the holder of s_Busy
 std::atomic<bool> s_Busy{false};  // a caller runs a round (or stops the pool)
 std::atomic<int> s_ThreadSetting{0};
+// The pool's finding that other programs keep its workers off their processors (as the pool's
+// machineBusy), for threads waiting on a value outside the pool's record.
+std::atomic<bool> s_MachineBusy{false};
 
 // Takes the pool for the calling thread; false when another round holds it.
 bool TryTakePool()
@@ -193,6 +206,7 @@ void NoteSample(ThreadPool* pool)
     if (elapsed < kLeastSampleNanoseconds) return;
     const double share = double(pool->sampleProcessor.load(std::memory_order_relaxed)) / double(elapsed);
     pool->machineBusy.store(share < kHeldUpShare, std::memory_order_relaxed);
+    s_MachineBusy.store(share < kHeldUpShare, std::memory_order_relaxed);
 }
 
 // Whether round value r lets worker take part.
@@ -262,6 +276,9 @@ void WakeSleepers(ThreadPool* pool, int workers)
 void RunWorker(ThreadPool* pool, int worker)
 {
     SetCurrentThreadNormalPriority();
+    // Each worker on a processor of its own; the caller (worker 0) takes the first one during its
+    // rounds.
+    KeepCurrentThreadToUsableProcessor(worker);
     uint64_t seen = 0;
     for (;;) {
         seen = WaitForRound(pool, worker, seen);
@@ -272,6 +289,7 @@ void RunWorker(ThreadPool* pool, int worker)
         RunRoundTasks(pool, worker);
         if (sampling) AddRoundSample(pool, start);
         pool->finishedWorkers.fetch_add(1);
+        WakePoolValueWaiters(&pool->finishedWorkers, &pool->finishSleepers);
     }
 }
 
@@ -323,7 +341,46 @@ int RunTasksHere(int taskCount, PoolTaskProcedure procedure, void* context)
 
 }  // namespace
 
-void PausePoolThread(int spin) { PauseInSpin(spin); }
+void WaitPoolValueAtLeast(const std::atomic<int>* value, int target, std::atomic<int>* sleepers)
+{
+    if (value->load(std::memory_order_acquire) >= target) return;
+    // Spinning: for a while read from the clock now and then, or a few thousand checks on a busy machine.
+    const bool busy = s_MachineBusy.load(std::memory_order_relaxed);
+    const auto start = std::chrono::steady_clock::now();
+    for (int spin = 1;; spin++) {
+        if (value->load(std::memory_order_acquire) >= target) return;
+        PauseBriefly();
+        if (busy ? spin >= kSpinRounds
+                 : spin % kClockEvery == 0 && std::chrono::steady_clock::now() - start > kSpinTime)
+            break;
+    }
+    // Asleep: counted before the value is read again, so that the raising thread, which raises the
+    // value before it reads the count, either sees the sleeper or the sleeper sees the new value.
+    sleepers->fetch_add(1);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    for (;;) {
+        const int seen = value->load(std::memory_order_acquire);
+        if (seen >= target) break;
+#if defined(__linux__)
+        // Sleeps while the value is still `seen` (the system compares it before it sleeps).
+        syscall(SYS_futex, reinterpret_cast<const int*>(value), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+#else
+        std::this_thread::yield();
+#endif
+    }
+    sleepers->fetch_sub(1);
+}
+
+void WakePoolValueWaiters(const std::atomic<int>* value, const std::atomic<int>* sleepers)
+{
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (sleepers->load(std::memory_order_relaxed) == 0) return;
+#if defined(__linux__)
+    syscall(SYS_futex, reinterpret_cast<const int*>(value), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
+#else
+    (void)value;
+#endif
+}
 
 int ResolvePoolThreadCount(int setting)
 {
@@ -349,6 +406,10 @@ int RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure 
         return RunTasksHere(taskCount, procedure, context);
     }
     const int workers = std::min(threads, int(pool->threads.size()) + 1);
+    // The caller takes the processor the workers leave over while the round runs (the workers
+    // were started with the same processors; they keep to the others).
+    SavedProcessors* callerProcessors = SaveCurrentThreadProcessors();
+    if (callerProcessors) KeepCurrentThreadToUsableProcessor(0);
     pool->taskCount = taskCount;
     pool->procedure = procedure;
     pool->context = context;
@@ -371,10 +432,11 @@ int RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure 
     RunRoundTasks(pool, 0);
     if (pool->sampling) AddRoundSample(pool, start);
     const int joined = int(pool->entry.fetch_or(kRoundClosed) & kJoinedMask);
-    for (int spin = 0; pool->finishedWorkers.load() < joined; spin++) PauseInSpin(spin);
+    WaitPoolValueAtLeast(&pool->finishedWorkers, joined, &pool->finishSleepers);
     if (pool->sampling) NoteSample(pool);
     const int ran = pool->taskFailed.load() ? 0 : 1;
     GivePoolBack();
+    RestoreCurrentThreadProcessors(callerProcessors);
     return ran;
 }
 

@@ -7,6 +7,7 @@
 // and the round tells its caller (result 0), who gives up what the round was for.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 typedef void (*PoolTaskProcedure)(int taskIndex, int worker, void* context);
@@ -17,7 +18,9 @@ typedef void (*PoolTaskProcedure)(int taskIndex, int worker, void* context);
 // The tasks below spreadCount are dealt out in runs of consecutive tasks, one run per worker, so
 // that a worker meets much the same tasks (and their data) round after round; a worker done with
 // its run helps with the others'. The tasks from spreadCount on are drawn in their order once every
-// spread task is drawn. On one worker the tasks run in their order.
+// spread task is drawn. On one worker the tasks run in their order. Worker w keeps to the w-th
+// processor the process may run on, and the caller to the first while the round runs (its own
+// processors given back after it).
 // Returns 1 when every task ran to its end, 0 when an allocation failed in one (std::bad_alloc or
 // another exception left the task, which ended there; the other tasks still ran).
 int RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure procedure, void* context);
@@ -52,9 +55,17 @@ int RunPoolRangesWith(int64_t count, int64_t grain, int threads, Function& funct
         [](int64_t begin, int64_t end, void* context) { (*static_cast<Function*>(context))(begin, end); }, &function);
 }
 
-// A short pause for a thread that spins waiting on another (a processor hint where there is one),
-// at its spin-th check: after a while it gives the processor to another thread ready to run there.
-void PausePoolThread(int spin);
+// Waits until *value is at least target, where another thread raises it and then calls
+// WakePoolValueWaiters with the same sleepers count. The waiting thread spins for a short while (a
+// tenth of a millisecond while the pool's rounds get their processors, much less while other programs
+// keep them off), then sleeps, counted in *sleepers, until the raising thread wakes it. A thread that
+// gives its processor away for a fixed while instead (a yield, a short sleep) waits, on a machine
+// busy with other programs, for the whole time slice of another program before it runs again; one
+// woken when its wait is over is let back on its processor at once.
+void WaitPoolValueAtLeast(const std::atomic<int>* value, int target, std::atomic<int>* sleepers);
+// Wakes the threads sleeping on *value after the calling thread raised it (a call to the system
+// only while *sleepers counts one).
+void WakePoolValueWaiters(const std::atomic<int>* value, const std::atomic<int>* sleepers);
 
 // Ends the pool's threads (a later round starts them again). Waits for a round another thread runs.
 void StopPoolThreads();

@@ -20,7 +20,16 @@ inline int ResolveCutThreadCount(int setting) { return ResolvePoolThreadCount(se
 // Wakes the pool's sleeping workers ahead of a sweep the caller is about to start.
 inline void WakeCutThreads() { WakePoolThreads(); }
 
-inline void PauseCutThread(int spin) { PausePoolThread(spin); }
+// Waits until *value reaches target, raised by another cutting thread that then calls
+// WakeCutValueWaiters (see WaitPoolValueAtLeast).
+inline void WaitCutValueAtLeast(const std::atomic<int>* value, int target, std::atomic<int>* sleepers)
+{
+    WaitPoolValueAtLeast(value, target, sleepers);
+}
+inline void WakeCutValueWaiters(const std::atomic<int>* value, const std::atomic<int>* sleepers)
+{
+    WakePoolValueWaiters(value, sleepers);
+}
 
 // Ends the pool's threads (a later RunCutTasks starts them again).
 inline void StopCutThreads() { StopPoolThreads(); }

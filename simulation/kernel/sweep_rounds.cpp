@@ -6,7 +6,6 @@
 #include <array>
 #include <atomic>
 #include <cassert>
-#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -14,7 +13,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 #if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #include <emmintrin.h>
@@ -209,6 +207,8 @@ struct SweepRound {
     std::vector<int32_t> endCountStore[3];
     // The chunks the tasks' volume terms are kept in.
     TermChunkStore termChunks;
+    // The workers asleep waiting for a task to be done (SumFamilyResults).
+    std::atomic<int> doneSleepers{0};
 };
 
 SweepRound s_Round;
@@ -276,15 +276,10 @@ void SumFamilyResults(SweepRound& round, int f, int first, int last)
         // The family's tasks in row order: their terms are the rays' in order.
         assert(k == round.familyTasks[f] || round.tasks[size_t(k - 1)].lastRow < task.firstRow);
         // Every sweep task is drawn already (the pool deals these tasks out last); each is summed
-        // once done, while the later ones may still be cut.
-        // A short wait spins; a longer one (the task's worker taken off its processor, or a large
-        // task) sleeps in short steps, leaving the processor to the workers still cutting.
-        for (int spin = 0; !task.done.load(std::memory_order_acquire); spin++) {
-            if (spin < 2000)
-                PauseCutThread(spin);
-            else
-                std::this_thread::sleep_for(std::chrono::microseconds(20));
-        }
+        // once done, while the later ones may still be cut. A short wait spins; a longer one (the
+        // task's worker taken off its processor, or a large task) sleeps until the task's worker
+        // wakes it, leaving the processor to the workers still cutting.
+        WaitCutValueAtLeast(&task.done, 1, &round.doneSleepers);
         const TermList& terms = task.terms;
         const SweepTask::Reach* reaches = task.reaches.data();
         const size_t n = task.reaches.size();
@@ -592,6 +587,7 @@ void RunSweepTask(int taskIndex, int worker, void* context)
     }
     FinishStreamedTerms();
     task.done.store(1, std::memory_order_release);
+    WakeCutValueWaiters(&task.done, &round->doneSleepers);
 }
 
 // Finds the values of family f's rows cut at runs at positions first .. last - 1 the way `kind`
