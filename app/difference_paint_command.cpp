@@ -21,6 +21,7 @@
 #include "work_model/dexel/undo_levels.h"
 #include "work_model/edits/difference_painting.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 int g_DifferencePaintResult = 0;
 

@@ -38,6 +38,7 @@
 #include "resources/menu_command_ids.h"
 #include "simulation/run_state.h"
 #include "simulation/simulation_thread.h"
+#include "work_model/work_state.h"
 
 namespace {
 

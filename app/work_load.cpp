@@ -55,6 +55,7 @@
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 int g_WorkFileFound = 0;
 int g_WorkFileCompressed = 0;

@@ -42,6 +42,7 @@
 #include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 int g_SaveDialogOpen = 0;
 int g_WorkSaveExtensionAdded = 0;

@@ -27,6 +27,7 @@
 #include "work_model/pens_paint.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 PanelPaintRecord g_PanelPaint = {nullptr, 0, 0};
 int g_PositionDisplayKind = 0;

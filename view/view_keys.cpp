@@ -43,6 +43,7 @@
 #include "work_model/dexel/undo_levels.h"
 #include "work_model/work_model.h"
 #include "platform/os/paths.h"
+#include "work_model/work_state.h"
 
 ViewShellHooks g_ViewShellHooks = {};
 int g_PanelKeySource = 0;

@@ -27,6 +27,7 @@
 #include "machine_setup/tools/tool_table_keywords.h"
 #include "machine_setup/settings/work_settings.h"
 #include "work_model/files/file_routines.h"
+#include "work_model/work_state.h"
 
 ToolRecord* g_ToolTable = nullptr;
 ToolLengthRecord* g_ToolLengthTable = nullptr;

@@ -34,6 +34,7 @@
 #include "view/view_window.h"
 #include "work_model/dexel/dexel_intervals.h"
 #include "tests/test_waits.h"
+#include "work_model/work_state.h"
 
 namespace {
 

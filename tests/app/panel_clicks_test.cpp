@@ -39,6 +39,7 @@
 #include "work_model/work_values.h"
 #include "../simulation/cut_test_support.h"
 #include "tests/work_top.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -38,6 +38,7 @@
 #include "view/movie_recording.h"
 #include "view/view_window.h"
 #include "work_model/files/work_files.h"
+#include "work_model/work_state.h"
 
 namespace {
 

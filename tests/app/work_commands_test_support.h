@@ -24,6 +24,7 @@
 #include "tests/app/test_frame.h"
 #include "tests/simulation/run_test_support.h"
 #include "work_model/work_model.h"
+#include "work_model/work_state.h"
 
 class WorkCommandsFixture : public RunFixture {
 protected:

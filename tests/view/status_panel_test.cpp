@@ -25,6 +25,7 @@
 #include "view/scene_materials.h"
 #include "view/status_panel.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 namespace {
 

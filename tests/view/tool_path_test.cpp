@@ -31,6 +31,7 @@
 #include "view/scene_materials.h"
 #include "view/tool_path.h"
 #include "view/view_camera.h"
+#include "work_model/work_state.h"
 
 namespace {
 
