@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-#include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "platform/ui/repaint_requests.h"
 #include "machine_setup/machine/forward_kinematics.h"

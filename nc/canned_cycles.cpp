@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/tools/current_tool.h"
