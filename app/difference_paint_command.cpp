@@ -7,7 +7,7 @@
 #include "app/macro_log.h"
 #include "app/request_outcome.h"
 #include "app/shell_commands.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/settings/work_settings.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/message_box.h"

@@ -20,7 +20,7 @@
 #include "app/work_load.h"
 #include "app/work_steps.h"
 #include "machine_setup/controller/controller_definition.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/forward_kinematics.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"

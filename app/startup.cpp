@@ -27,7 +27,7 @@
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_models.h"
-#include "machine_setup/settings/definition_reload.h"
+#include "machine_setup/tools/definition_reload.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/settings_save.h"

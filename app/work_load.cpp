@@ -18,7 +18,7 @@
 #include "app/sound_effects.h"
 #include "app/work_definition_commands.h"
 #include "app/work_steps.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/modal_values.h"

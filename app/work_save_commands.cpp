@@ -15,7 +15,7 @@
 #include "app/sound_effects.h"
 #include "app/work_load.h"
 #include "app/work_steps.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_models.h"
 #include "machine_setup/settings/settings_file.h"

@@ -29,7 +29,7 @@ WindowHandle StartPanel()
     WindowHandle frame = CreateUiWindow("BenchFrame", "", PlainProc, nullptr, 0, &rect, 0);
     InstallStatusPanelHooks();
     g_AxisCount = 5;
-    LayOutStatusPanelCells(5);
+    LayOutStatusPanelCellsForAxes(5);
     g_InputIncrement = 1000;
     return frame;
 }

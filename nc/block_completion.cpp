@@ -23,7 +23,7 @@
 #include "nc/gm_codes.h"
 #include "nc/tilted_planes.h"
 #include "machine_setup/tools/tool_length_reference.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "work_model/geometry.h"
 #include "work_model/matrix.h"
 

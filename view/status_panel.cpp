@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "machine_setup/controller/controller_definition.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/modal_values.h"
@@ -30,6 +30,7 @@
 #include "work_model/work_state.h"
 
 PanelPaintRecord g_PanelPaint = {nullptr, 0, 0};
+UiRect g_StatusPanelCells[STATUS_PANEL_CELL_COUNT] = {};
 int g_PositionDisplayKind = 0;
 int g_MeasurePointCount = 0;
 int g_PickLookupEnabled = 0;
@@ -91,7 +92,7 @@ void DrawColouredCell(int index, const char* text, int style)
 
 const char* Pick(const char* english, const char* japanese) { return g_EnglishUi ? english : japanese; }
 
-void LayOutHook(int axisCount) { LayOutStatusPanelCellsForAxes(axisCount); }
+void LayOutHook() { LayOutStatusPanelCellsForAxes(g_AxisCount); }
 
 void DrawAxisLabelColumnHook() { DrawAxisLabelColumnCells(); }
 void DrawMeasurePointHook() { DrawMeasurePointCells(); }

@@ -16,7 +16,7 @@
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/view_settings_services.h"
 #include "machine_setup/controller/controller_definition.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"

@@ -11,13 +11,12 @@
 #include "platform/ui/repaint_requests.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/controller/offset_memories.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/command_line_values.h"
 #include "platform/os/files.h"
 #include "work_model/files/file_routines.h"
 
-char g_ControllerFilePath[CONTROLLER_PATH_SIZE] = "hanuc.ctl";
 int g_ControllerFileStatus = 0;
 int g_ControllerLineNumber = 0;
 int g_ControllerKeywordLines = 0;

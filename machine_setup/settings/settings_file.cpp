@@ -8,10 +8,8 @@
 #include "platform/ui/shell_services.h"
 #include "machine_setup/settings/colour_file.h"
 #include "machine_setup/settings/colour_settings.h"
-#include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/refused_values.h"
-#include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/settings/settings_sections.h"
 #include "machine_setup/settings/work_settings.h"
 #include "platform/os/files.h"
@@ -33,6 +31,8 @@ char g_TtlFolder[SETTINGS_PATH_SIZE] = "";
 char g_CtlFolder[SETTINGS_PATH_SIZE] = "";
 char g_MtlFolder[SETTINGS_PATH_SIZE] = "";
 char g_ToolTableFilePath[SETTINGS_PATH_SIZE] = "atc.ttl";
+char g_ControllerFilePath[SETTINGS_PATH_SIZE] = "hanuc.ctl";
+char g_MachineFilePath[SETTINGS_PATH_SIZE] = "oguma.mtl";
 char g_NcFolder[SETTINGS_PATH_SIZE] = "";
 char g_SettingsPathTooLong[SETTINGS_PATH_SIZE] = "";
 
@@ -338,7 +338,7 @@ void ReadIniSettingsFile()
     g_EditorSelectOpen = 0;
     g_CloseEditorAtEnd = 0;
     g_NcRowState = 0;
-    LayOutStatusPanelCells(g_AxisCount);
+    LayOutStatusPanelCells();
     g_StlMatrixText[0] = '\0';
 
     ReadIniPath("Table", "Target_TTLdir", g_CurrentFolder, g_TtlFolder, sizeof g_TtlFolder);

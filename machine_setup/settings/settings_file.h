@@ -10,17 +10,18 @@ const int SETTINGS_PATH_SIZE = 256;
 // g_ProgramFolder always end in a separator.
 
 // --- Files and folders ----------------------------------------------------------------------------
-extern char g_IniFilePath[SETTINGS_PATH_SIZE];        // settings file used by every read and at exit
-extern char g_CurrentFolder[SETTINGS_PATH_SIZE];      // current folder at start-up
-extern char g_ProgramFolder[SETTINGS_PATH_SIZE];      // folder of the program file
-extern char g_ProgramFilePath[SETTINGS_PATH_SIZE];    // the program file (to start the program again)
-extern char g_HelpIndexPath[SETTINGS_PATH_SIZE];      // help start page
-extern char g_TtlFolder[SETTINGS_PATH_SIZE];          // "Target_TTLdir"
-extern char g_CtlFolder[SETTINGS_PATH_SIZE];          // "Target_CTLdir"
-extern char g_MtlFolder[SETTINGS_PATH_SIZE];          // "Target_MTLdir"
-extern char g_ToolTableFilePath[SETTINGS_PATH_SIZE];  // tool table ("TOOL_TABLE" or the command line)
-// g_ControllerFilePath and g_MachineFilePath: controller_definition.h and machine_definition.h.
-extern char g_NcFolder[SETTINGS_PATH_SIZE];  // start folder of the NC file dialog
+extern char g_IniFilePath[SETTINGS_PATH_SIZE];         // settings file used by every read and at exit
+extern char g_CurrentFolder[SETTINGS_PATH_SIZE];       // current folder at start-up
+extern char g_ProgramFolder[SETTINGS_PATH_SIZE];       // folder of the program file
+extern char g_ProgramFilePath[SETTINGS_PATH_SIZE];     // the program file (to start the program again)
+extern char g_HelpIndexPath[SETTINGS_PATH_SIZE];       // help start page
+extern char g_TtlFolder[SETTINGS_PATH_SIZE];           // "Target_TTLdir"
+extern char g_CtlFolder[SETTINGS_PATH_SIZE];           // "Target_CTLdir"
+extern char g_MtlFolder[SETTINGS_PATH_SIZE];           // "Target_MTLdir"
+extern char g_ToolTableFilePath[SETTINGS_PATH_SIZE];   // tool table ("TOOL_TABLE" or the command line)
+extern char g_ControllerFilePath[SETTINGS_PATH_SIZE];  // controller ("CONTROLLER_TABLE" or the command line)
+extern char g_MachineFilePath[SETTINGS_PATH_SIZE];     // machine ("MACHINE_TABLE" or the command line)
+extern char g_NcFolder[SETTINGS_PATH_SIZE];            // start folder of the NC file dialog
 
 // --- "OUTPUTdata" ---------------------------------------------------------------------------------
 extern char g_LogFolder[SETTINGS_PATH_SIZE];     // macro log

@@ -13,7 +13,7 @@
 #include "app/message_file.h"
 #include "app/work_load.h"
 #include "app/work_steps.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/menu.h"

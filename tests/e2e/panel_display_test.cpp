@@ -97,7 +97,7 @@ TEST(PanelOnDisplay, CellsAndProgressDuringARun)
     InstallStatusPanelHooks();
     InstallProgressDisplayHooks();
     g_AxisCount = 5;
-    LayOutStatusPanelCells(5);
+    LayOutStatusPanelCellsForAxes(5);
     const char letters[6] = "XYZBC";
     for (int k = 0; k < 5; ++k) {
         g_AxisLabelCells[k][0] = '\t';

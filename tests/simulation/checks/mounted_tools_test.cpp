@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/forward_kinematics.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/command_line_values.h"
