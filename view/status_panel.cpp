@@ -92,12 +92,6 @@ void DrawColouredCell(int index, const char* text, int style)
 
 const char* Pick(const char* english, const char* japanese) { return g_EnglishUi ? english : japanese; }
 
-void LayOutHook() { LayOutStatusPanelCellsForAxes(g_AxisCount); }
-
-void DrawAxisLabelColumnHook() { DrawAxisLabelColumnCells(); }
-void DrawMeasurePointHook() { DrawMeasurePointCells(); }
-void DrawWorkExtentsHook() { DrawWorkExtentsCells(); }
-
 // The value format of one cell; width9 selects "%9.2f" for the increment 100 (cylinder cells).
 void FormatValueCell(char* text, int size, double value, int locked, int width9)
 {
@@ -201,17 +195,7 @@ void DrawPickedBlockRow()
 
 // --- Layout, hooks and the bracket -------------------------------------------------------------------
 
-void InstallStatusPanelHooks()
-{
-    g_LayOutStatusPanelCellsHook = LayOutHook;
-    g_InterpreterUiHooks.beginPanelDraw = BeginPanelDrawing;
-    g_InterpreterUiHooks.endPanelDraw = EndPanelDrawing;
-    g_InterpreterUiHooks.drawAxisLabelColumn = DrawAxisLabelColumnHook;
-    g_InterpreterUiHooks.drawMeasurePointPanel = DrawMeasurePointHook;
-    g_InterpreterUiHooks.drawWorkExtentsPanel = DrawWorkExtentsHook;
-    g_RunDisplayHooks.drawNcBlockRow = DrawNcBlockRow;
-    g_RunDisplayHooks.drawAxisValuesPanel = DrawAxisValuesPanel;
-}
+void LayOutStatusPanelCellsForMachine() { LayOutStatusPanelCellsForAxes(g_AxisCount); }
 
 void LayOutStatusPanelCellsForAxes(int axisCount)
 {

@@ -93,9 +93,9 @@ extern double g_PluginPathPoint[3];
 // Header texts of the axis label column, one row per coordinate situation, five cells of six bytes.
 extern char g_AxisColumnHeaders[AXIS_HEADER_ROWS][5][6];
 
-// Installs the panel's hooks: the start-up cell layout (settings reader) and the interpreter's panel
-// calls. Called once at start-up, before the settings are read.
-void InstallStatusPanelHooks();
+// The start-up layout the settings reader asks for (g_LayOutStatusPanelCellsHook): the cells for the
+// machine's g_AxisCount axes.
+void LayOutStatusPanelCellsForMachine();
 // The start-up rectangles of the 77 cells for axisCount axes (the settings reader's layout asks for
 // g_AxisCount axes).
 void LayOutStatusPanelCellsForAxes(int axisCount);

@@ -1,8 +1,8 @@
 // Services of the view that the settings reader uses: the camera angles and their cosines, the view's
 // start-up options, the status panel's start-up layout and what the colour dialog does with changed
-// colours.
-// They are declared here, below the view, because the settings reader reads them; the view installs
-// the two hooks at start-up.
+// colours. They are declared here, below the view, because the settings reader reads and saves them;
+// the view changes and reads the same values (the status panel's cells themselves are the view's).
+// The layout hook is installed at start-up (app/ui_callbacks.h), the colour hook by the view window.
 #pragma once
 #include "platform/ui/ui_types.h"
 
@@ -31,7 +31,7 @@ void LayOutStatusPanelCells();
 // Takes the colours of g_ColourSettingsBackup into use; the view's hook then remakes the materials of
 // the entries that changed and marks what they colour for rebuilding. No repaint.
 void ApplyColourSettings();
-// Hooks the view installs: the panel layout, and what it rebuilds after the colours changed (its
+// Hooks of the view: the panel layout, and what it rebuilds after the colours changed (its
 // materials; previous is the set in use before). Null: LayOutStatusPanelCells does nothing,
 // ApplyColourSettings only takes the colours.
 extern void (*g_LayOutStatusPanelCellsHook)();

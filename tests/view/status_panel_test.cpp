@@ -26,6 +26,7 @@
 #include "view/status_panel.h"
 #include "work_model/work_values.h"
 #include "work_model/work_state.h"
+#include "tests/view/view_callbacks.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
         const UiRect rect = {0, 0, 800, 600};
         frame = CreateUiWindow("PanelFrame", "", PlainProc, nullptr, 0, &rect, 0);
         ASSERT_NE(frame, nullptr);
-        InstallStatusPanelHooks();
+        InstallStatusPanelCallbacks();
         g_AxisCount = 5;
         LayOutStatusPanelCells();
         const char letters[6] = "XYZAC";
