@@ -7,7 +7,7 @@
 #include "app/macro_log.h"
 #include "app/request_outcome.h"
 #include "app/shell_commands.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/settings/work_settings.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/message_box.h"
@@ -21,6 +21,7 @@
 #include "work_model/dexel/undo_levels.h"
 #include "work_model/edits/difference_painting.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 int g_DifferencePaintResult = 0;
 

@@ -67,9 +67,9 @@ int ProgramFileYear(const char* program)
     return GetFileTimeLocalYear(&time);
 }
 
-int JumpsByCharacter() { return g_EditorPlugin.jump2 != nullptr ? 1 : 0; }
-
 }  // namespace
+
+int EditorJumpsByCharacter() { return g_EditorPlugin.jump2 != nullptr ? 1 : 0; }
 
 EditorRecognition RecogniseEditorProgram(const char* program)
 {
@@ -232,11 +232,4 @@ void ReportEditorNotStarted(WindowHandle window, const char* program)
     const std::string name = program != nullptr && program[0] != '\0' ? program : "-";
     ReportFailedRequest(window, name.c_str(), "The editor cannot be started (set its program in the settings).",
                         "エディタを起動できません(設定ファイルでプログラムを指定してください)");
-}
-
-void InstallEditorBridgeHooks()
-{
-    g_InterpreterUiHooks.editorFollowRunLine = FollowRunLineInEditor;
-    g_InterpreterUiHooks.editorJumpToLine = JumpEditorToLine;
-    g_ViewShellHooks.editorJumpsByCharacter = JumpsByCharacter;
 }

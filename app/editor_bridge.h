@@ -69,6 +69,6 @@ int LaunchEditorQuoted(WindowHandle window, const char* program, const char* fil
 // in an unattended run a record of the macro log; the request counts as not done.
 void ReportEditorNotStarted(WindowHandle window, const char* program);
 
-// Installs the interpreter's editor calls and the view's question whether the editor jumps by
-// character (start-up, UI thread).
-void InstallEditorBridgeHooks();
+// 1 when the editor plug-in jumps to a character position (its second jump entry), 0 when it jumps
+// by line (the view's question, g_ViewShellHooks.editorJumpsByCharacter).
+int EditorJumpsByCharacter();

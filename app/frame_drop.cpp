@@ -28,6 +28,7 @@
 #include "platform/ui/cursor_clipboard.h"
 #include "platform/ui/event_core.h"
 #include "resources/menu_command_ids.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -39,6 +39,7 @@
 #include "simulation/run_state.h"
 #include "simulation/simulation_thread.h"
 #include "work_model/work_creation.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/command_line_values.h"
-#include "machine_setup/settings/definition_reload.h"
+#include "machine_setup/tools/definition_reload.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/view_settings_services.h"
@@ -69,6 +69,7 @@
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 namespace {
 

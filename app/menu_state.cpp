@@ -14,6 +14,7 @@
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/view_settings_services.h"
 #include "resources/menu_command_ids.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "work_model/pens_paint.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 int g_ClearPenFlags[15] = {};
 int g_ClearPenSelection = 0;

@@ -24,6 +24,7 @@
 #include "work_model/work_creation.h"
 #include "work_model/work_values.h"
 #include "view/tool_panel.h"
+#include "work_model/work_state.h"
 
 namespace {
 

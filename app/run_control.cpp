@@ -67,6 +67,7 @@
 #include "view/work_display.h"
 #include "work_model/work_model.h"
 #include "platform/os/paths.h"
+#include "work_model/work_state.h"
 
 unsigned g_RunPollInterval = 5;
 int g_RunPollTimerOn = 0;

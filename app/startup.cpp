@@ -23,11 +23,12 @@
 #include "app/sound_effects.h"
 #include "app/startup_checks.h"
 #include "app/system_info.h"
+#include "app/ui_callbacks.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_models.h"
-#include "machine_setup/settings/definition_reload.h"
+#include "machine_setup/tools/definition_reload.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/settings_save.h"
@@ -188,6 +189,49 @@ void PlayDefinitionReloadSound(int sound)
 // The NC data check reads the tool table and the controller and machine settings while it runs.
 int IsDataCheckRunning() { return g_DataCheckRunning != 0; }
 
+// The program's calls up from the layers below (the slots are described in app/ui_callbacks.h).
+UiCallbacks ProgramUiCallbacks()
+{
+    UiCallbacks callbacks = {};
+    callbacks.isUnattended = IsShellUnattended;
+    callbacks.abortKeyDown = IsAbortKeyHeld;
+    callbacks.setStatusBarText = SetStatusBarTextOfFrame;
+    callbacks.updateStatusBar = UpdateRunStatusBar;
+    callbacks.progressKindTotal = NcProgressKindTotal;
+    callbacks.progressSubprogramTotal = NcProgressSubprogramTotal;
+    callbacks.progressStopPending = IsNcStopPending;
+    callbacks.progressUpdateMainTitle = UpdateMainTitleOfFrame;
+    callbacks.progressCaptionSetting = g_ProgressName;
+
+    callbacks.workDestroyed = ReleaseCuttingDataOfWork;
+
+    callbacks.layOutStatusPanelCells = LayOutStatusPanelCellsForMachine;
+    callbacks.warnLongRotaryMove = WriteLongRotaryMoveWarning;
+    callbacks.allocateMeshCutLists = AllocateMeshCutListsForCurrentWork;
+    callbacks.reloadStopCutAnimation = StopCutAnimation;
+    callbacks.reloadUpdateMainTitle = UpdateMainTitle;
+    callbacks.reloadPlaySound = PlayDefinitionReloadSound;
+    callbacks.reloadRepaintToolPanel = RepaintToolPanelWindow;
+    callbacks.reloadRepaintStatusPanel = RepaintSyncCells;
+    callbacks.reloadTablesInUse = IsDataCheckRunning;
+
+    callbacks.editorFollowRunLine = FollowRunLineInEditor;
+    callbacks.editorJumpToLine = JumpEditorToLine;
+    callbacks.beginPanelDraw = BeginPanelDrawing;
+    callbacks.endPanelDraw = EndPanelDrawing;
+    callbacks.drawAxisLabelColumn = DrawAxisLabelColumnCells;
+    callbacks.drawMeasurePointPanel = DrawMeasurePointCells;
+    callbacks.drawWorkExtentsPanel = DrawWorkExtentsCells;
+    callbacks.updateMenuChecks = UpdateMenuChecksOfFrame;
+
+    callbacks.drawNcBlockRow = DrawNcBlockRow;
+    callbacks.drawAxisValuesPanel = DrawAxisValuesPanel;
+    callbacks.openRunMovie = OpenMovieRecording;
+
+    callbacks.editorJumpsByCharacter = EditorJumpsByCharacter;
+    return callbacks;
+}
+
 void StartEventCoreForRun(ChooseUiBackendFn chooseBackend)
 {
     const UiBackend* backend = chooseBackend != nullptr ? chooseBackend(g_SilentMode) : nullptr;
@@ -204,25 +248,7 @@ void StartEventCoreForRun(ChooseUiBackendFn chooseBackend)
     }
     StartEventCore(backend);
     SetUiBitmapResources(FindBitmapResource);
-    g_UiSettings.isUnattendedHook = IsShellUnattended;
-    g_AbortKeyHook = IsAbortKeyHeld;
-    g_StatusBarTextHook = SetStatusBarTextOfFrame;
-    g_UpdateStatusBarHook = UpdateRunStatusBar;
-    g_InterpreterUiHooks.updateMenuChecks = UpdateMenuChecksOfFrame;
-    InstallEditorBridgeHooks();
-    g_DefinitionReloadHooks.updateMainTitle = UpdateMainTitle;
-    g_DefinitionReloadHooks.playSound = PlayDefinitionReloadSound;
-    g_DefinitionReloadHooks.tablesInUse = IsDataCheckRunning;
-    g_DefinitionReloadHooks.stopCutAnimation = StopCutAnimation;
-    g_DefinitionReloadHooks.repaintToolPanel = RepaintToolPanelWindow;
-    g_DefinitionReloadHooks.repaintStatusPanel = RepaintSyncCells;
-    InstallWarningFileHook();
-    g_AllocateMeshCutListsHook = AllocateMeshCutListsForCurrentWork;
-    g_WorkDestroyHook = ReleaseCuttingDataOfWork;
-    InstallStatusPanelHooks();
-    InstallProgressDisplayHooks();
-    InstallMovieRecordingHook();
-    g_ProgressHooks.updateMainTitle = UpdateMainTitleOfFrame;
+    InstallUiCallbacks(ProgramUiCallbacks());
 }
 
 // The settings as they stood once they were read: what an unattended run writes back at exit is only

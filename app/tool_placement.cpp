@@ -36,6 +36,7 @@
 #include "view/work_display.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "app/pitch_dialogs.h"
 #include "app/request_outcome.h"
 #include "app/work_steps.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/part_transforms.h"
 #include "machine_setup/settings/command_line_values.h"

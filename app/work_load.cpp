@@ -18,7 +18,7 @@
 #include "app/sound_effects.h"
 #include "app/work_definition_commands.h"
 #include "app/work_steps.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/modal_values.h"
@@ -54,6 +54,7 @@
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 int g_WorkFileFound = 0;
 int g_WorkFileCompressed = 0;

@@ -15,7 +15,7 @@
 #include "app/sound_effects.h"
 #include "app/work_load.h"
 #include "app/work_steps.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_models.h"
 #include "machine_setup/settings/settings_file.h"
@@ -41,6 +41,7 @@
 #include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 int g_SaveDialogOpen = 0;
 int g_WorkSaveExtensionAdded = 0;

@@ -22,7 +22,7 @@
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/machine/stroke_limits.h"
 #include "machine_setup/tools/tool_table.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/settings/work_settings.h"
 #include "nc/block_end_position.h"
 #include "nc/block_interpreter.h"

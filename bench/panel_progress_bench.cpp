@@ -14,6 +14,7 @@
 #include "platform/ui/shell_services.h"
 #include "view/status_panel.h"
 #include "work_model/work_values.h"
+#include "tests/view/view_callbacks.h"
 
 namespace {
 
@@ -27,9 +28,9 @@ WindowHandle StartPanel()
     StartEventCore(nullptr);
     const UiRect rect = {0, 0, 800, 600};
     WindowHandle frame = CreateUiWindow("BenchFrame", "", PlainProc, nullptr, 0, &rect, 0);
-    InstallStatusPanelHooks();
+    InstallStatusPanelCallbacks();
     g_AxisCount = 5;
-    LayOutStatusPanelCells(5);
+    LayOutStatusPanelCellsForAxes(5);
     g_InputIncrement = 1000;
     return frame;
 }

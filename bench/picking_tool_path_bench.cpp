@@ -34,6 +34,7 @@
 #include "view/tool_path.h"
 #include "view/view_camera.h"
 #include "work_model/work_model.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include <cmath>
 
-#include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "platform/ui/repaint_requests.h"
 #include "machine_setup/machine/forward_kinematics.h"
@@ -25,7 +24,7 @@
 #include "nc/gm_codes.h"
 #include "nc/tilted_planes.h"
 #include "machine_setup/tools/tool_length_reference.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "work_model/geometry.h"
 #include "work_model/matrix.h"
 

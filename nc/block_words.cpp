@@ -20,7 +20,7 @@
 #include "machine_setup/tools/tool_profile.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/settings/work_settings.h"
 #include "nc/block_completion.h"
 #include "nc/block_interpreter.h"

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "nc/interpreter_block_state.h"
-#include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/tools/current_tool.h"

@@ -14,7 +14,7 @@
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/controller/offset_memories.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/tools/tool_profile.h"
 #include "nc/block_end_position.h"
 #include "nc/gm_codes.h"

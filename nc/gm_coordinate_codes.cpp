@@ -10,7 +10,7 @@
 #include "platform/ui/repaint_requests.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/controller/offset_memories.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "nc/block_end_position.h"
 #include "nc/block_interpreter.h"
 #include "nc/interpreter_state.h"

@@ -18,7 +18,7 @@
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/tools/tool_profile.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "nc/interpreter_state.h"
 #include "nc/block_state.h"
 #include "nc/dialect_keywords.h"

@@ -21,7 +21,6 @@
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_line_reader.h"
-#include "platform/ui/progress.h"
 #include "nc/radius_compensation.h"
 #include "nc/rapid_planning.h"
 #include "nc/reader_plugin.h"

@@ -8,7 +8,6 @@
 
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/editor_plugin_services.h"
-#include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/offset_memories.h"
 #include "nc/interpreter_state.h"

@@ -13,7 +13,6 @@
 #include "machine_setup/tools/tool_table.h"
 #include "nc/interpreter_state.h"
 #include "nc/plugin_tool_answer.h"
-#include "platform/ui/repaint_requests.h"
 #include "work_model/work_values.h"
 
 NcToolPluginEntries g_NcToolPluginEntries = {};

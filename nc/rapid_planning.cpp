@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/settings/work_settings.h"

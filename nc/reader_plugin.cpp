@@ -11,7 +11,6 @@
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/plugin_tool_answer.h"
-#include "platform/ui/repaint_requests.h"
 #include "work_model/work_values.h"
 
 ReaderPathRecord g_ReaderPath = {};

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the include graph of the program's sources against the layering: a
-# subsystem includes only itself and what lies below it, the FLTK backend is
+# subsystem includes only itself and what lies below it (inside machine_setup, a sub-folder only
+# itself and the sub-folders below it), the FLTK backend is
 # included only by the program's entry (app/main), and FLTK, OpenGL and Xlib
 # headers are included only inside platform/ui/fltk, and the system headers that reach files, folders
 # and processes (dirent.h, sys/stat.h, unistd.h, fcntl.h, spawn.h, sys/wait.h and their kin) only inside
@@ -18,6 +19,15 @@ LAYERS="platform/os platform/ui resources work_model machine_setup nc simulation
 # resources/ sees platform/ only (its place in the order) and is seen only from these layers, which
 # link its library.
 SIDE="resources"
+# machine_setup's sub-folders, lowest first: the settings (the readers' helpers, the settings values),
+# the machine, the controller, the tools (the top: they read all three, and the definition reload
+# rereads them all).
+SUBLAYERS_OF="machine_setup"
+SUBLAYERS="settings machine controller tools"
+# The include lines allowed against that order, as "file>included header" (an awk alternation):
+# the work-settings key table's readers of "CONTROL POINT", which fills the machine's control point,
+# and of "MAX MAGAZINE", which allocates the tool arrays that many entries.
+SUBLAYER_EXCEPTIONS="machine_setup/settings/work_settings\\.cpp>machine_setup/machine/machine_position\\.h|machine_setup/settings/work_settings\\.cpp>machine_setup/tools/tool_arrays\\.h"
 SIDE_SEEN_FROM="view app"
 BESIDE="platform/ui/fltk"   # beside the layers, seen only by ENTRY
 ENTRY="app/main"
@@ -36,7 +46,8 @@ for d in $LAYERS; do [ -d "$d" ] && dirs="$dirs $d"; done
 find $dirs -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.hpp' -o -name '*.cc' \) | sort |
   { xargs grep -Hn '^[[:space:]]*#[[:space:]]*include' /dev/null || true; } |
   awk -v layers="$LAYERS" -v beside="$BESIDE" -v entry="$ENTRY" -v counts="$counts" -v side="$SIDE" \
-    -v sidefrom="$SIDE_SEEN_FROM" -v syshdr="$SYSTEM_FILE_HEADERS" '
+    -v sidefrom="$SIDE_SEEN_FROM" -v syshdr="$SYSTEM_FILE_HEADERS" -v subof="$SUBLAYERS_OF" \
+    -v sublayers="$SUBLAYERS" -v subexcept="$SUBLAYER_EXCEPTIONS" '
     function layerof(path,    i, best, bestlen) {
       # Longest matching folder prefix decides; the backend is a layer of its own.
       if (index(path, beside "/") == 1) return "B"
@@ -45,7 +56,15 @@ find $dirs -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.hpp' -o -name '*.
         if (index(path, names[i] "/") == 1 && length(names[i]) > bestlen) { best = i; bestlen = length(names[i]) }
       return best
     }
-    BEGIN { n = split(layers, names, " "); bad = 0; m = split(sidefrom, seers, " "); for (i = 1; i <= m; i++) seer[seers[i]] = 1 }
+    # Rank of the machine_setup sub-folder a path lies in (0: none of them).
+    function subrank(path,    i) {
+      for (i = 1; i <= ns; i++) if (index(path, subof "/" subnames[i] "/") == 1) return i
+      return 0
+    }
+    BEGIN {
+      n = split(layers, names, " "); bad = 0; m = split(sidefrom, seers, " "); for (i = 1; i <= m; i++) seer[seers[i]] = 1
+      ns = split(sublayers, subnames, " ")
+    }
     {
       file = $0; sub(/:.*/, "", file)
       line = $0; sub(/^[^:]*:/, "", line); lineno = line; sub(/:.*/, "", lineno); sub(/^[^:]*:/, "", line)
@@ -73,6 +92,11 @@ find $dirs -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.hpp' -o -name '*.
       } else if (to > from) {
         printf "%s:%s: upward include (%s -> %s): %s\n", file, lineno, names[from], names[to], inc; bad++
         pair = names[from] " -> " names[to]
+      } else if (to == from && names[from] == subof && subrank(inc) > subrank(file) && subrank(file) > 0 &&
+                 !match(file ">" inc, "^(" subexcept ")$")) {
+        printf "%s:%s: upward include inside %s (%s -> %s): %s\n", file, lineno, subof, subnames[subrank(file)],
+          subnames[subrank(inc)], inc; bad++
+        pair = subof "/" subnames[subrank(file)] " -> " subof "/" subnames[subrank(inc)]
       } else if (names[to] == side && from != to && !(names[from] in seer)) {
         printf "%s:%s: %s seen from %s: %s\n", file, lineno, side, names[from], inc; bad++
         pair = names[from] " -> " names[to]

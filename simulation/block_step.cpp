@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "machine_setup/controller/controller_definition.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/forward_kinematics.h"
 #include "machine_setup/machine/inverse_kinematics.h"
 #include "machine_setup/machine/machine_definition.h"

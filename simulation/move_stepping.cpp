@@ -39,6 +39,7 @@
 #include "simulation/reports/tool_length_results.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 int g_CutStepsAhead = CUT_STEPS_AHEAD;
 

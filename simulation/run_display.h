@@ -8,11 +8,11 @@ struct RunDisplayHooks {
     void (*drawNcBlockRow)();  // the NC row from g_NcRowState, g_LevelLineNumber, g_CurrentBlockText
     void (*drawAxisValuesPanel)(int force);
 };
-extern RunDisplayHooks g_RunDisplayHooks;  // installed by the view at start-up
+extern RunDisplayHooks g_RunDisplayHooks;  // the view's, installed at start-up (app/ui_callbacks.h)
 
 // The movie of a run: opened on the simulation thread at the run's start by the view's opener (it
 // publishes the recording to the UI thread, which adds the frames and closes it at the run's end).
-extern void (*g_OpenRunMovieHook)();  // installed by the view at start-up; null: no movies
+extern void (*g_OpenRunMovieHook)();  // the view's, installed at start-up; null: no movies
 
 // Panel cell of the frame that shows the NC row when no view draws it.
 constexpr int RUN_NC_ROW_CELL = 1;

@@ -11,6 +11,7 @@
 #include "platform/ui/shell_services.h"
 #include "view/view_camera.h"
 #include "work_model/work_model.h"
+#include "work_model/work_state.h"
 
 double g_DefaultPartSize = 80.0;
 

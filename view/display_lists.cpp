@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "machine_setup/controller/offset_memories.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/view_settings_services.h"

@@ -66,8 +66,6 @@ void PublishViewSizeForMovies(int width, int height)
     s_ViewSize.store(static_cast<uint32_t>(width) << 16 | static_cast<uint32_t>(height), std::memory_order_release);
 }
 
-void InstallMovieRecordingHook() { g_OpenRunMovieHook = OpenMovieRecording; }
-
 std::string MakeMovieFileName(int autoName)
 {
     if (!autoName || g_NcFilePath[0] == '\0') return "QUMBRA.AVI";

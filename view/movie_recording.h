@@ -1,5 +1,5 @@
 // AVI movies of cutting runs and their settings dialog (template 284). The simulation thread opens the
-// movie at a run's start (through g_OpenRunMovieHook, installed by InstallMovieRecordingHook); the UI
+// movie at a run's start (OpenMovieRecording, through g_OpenRunMovieHook, installed at start-up); the UI
 // thread adds a frame of the view whenever the run reaches a moment the settings ask for and closes the
 // movie at the run's end. Frames are uncompressed 24-bit pictures of the view at 1 frame per second, or
 // 5 when a frame is taken per block or per repaint.
@@ -7,9 +7,6 @@
 #include <string>
 
 #include "platform/ui/ui_types.h"
-
-// Installs the movie opener the simulation thread calls at a run's start (start-up, UI thread).
-void InstallMovieRecordingHook();
 
 // The view's size as the movies see it: the view publishes it at each resize (UI thread) so that the
 // simulation thread can size a movie it opens.

@@ -18,6 +18,7 @@
 #include "work_model/stl/stl_drawing.h"
 #include "work_model/stl/stl_files.h"
 #include "work_model/work_model.h"
+#include "work_model/work_state.h"
 
 int g_PickMarkState = 0;
 double g_PickedPoint[3] = {0.0, 0.0, 0.0};

@@ -1,4 +1,5 @@
-// The NC variants of the progress display and the hooks the progress channels use.
+// The NC variants of the progress display and the calls the progress channels make (the start-up
+// record of the shell installs them: app/ui_callbacks.h).
 #include "view/progress_display.h"
 
 #include "machine_setup/controller/controller_definition.h"
@@ -9,9 +10,7 @@
 #include "nc/subprograms.h"
 #include "platform/ui/progress.h"
 
-namespace {
-
-uint64_t KindTotal(int kind, const char* file)
+uint64_t NcProgressKindTotal(int kind, const char* file)
 {
     if (kind == 2) {
         const int64_t blocks = ReaderPluginTotalBlocks(file);
@@ -25,7 +24,7 @@ uint64_t KindTotal(int kind, const char* file)
     return 0;
 }
 
-uint64_t SubprogramTotal(const char*)
+uint64_t NcProgressSubprogramTotal(const char*)
 {
     const int level = g_SubprogramDepth - 1;
     if (level < 0 || level >= MAX_SUBPROGRAM_DEPTH || !g_SubprogramInMemory[level]) return 0;
@@ -35,20 +34,14 @@ uint64_t SubprogramTotal(const char*)
     return length > 0 ? static_cast<uint64_t>(length) : 0;
 }
 
-int IsStopPending() { return LoadRunFlag(g_StopBlockPending); }
+int IsNcStopPending() { return LoadRunFlag(g_StopBlockPending); }
+
+namespace {
 
 // A reader plug-in that cannot count its blocks shows no main progress.
 int NcProgressShown() { return g_ActiveReaderPlugin < 0 || ReaderPluginHasTotalBlock(); }
 
 }  // namespace
-
-void InstallProgressDisplayHooks()
-{
-    g_ProgressHooks.kindTotal = KindTotal;
-    g_ProgressHooks.subprogramTotal = SubprogramTotal;
-    g_ProgressHooks.stopPending = IsStopPending;
-    g_ProgressHooks.captionSetting = g_ProgressName;
-}
 
 void BeginNcProgress(WindowHandle window, const char* file, const char* japaneseText, const char* englishText)
 {

@@ -20,6 +20,7 @@
 #include "view/view_window.h"
 #include "view/work_display.h"
 #include "work_model/work_model.h"
+#include "work_model/work_state.h"
 
 double g_TableDisplayOffsets[3] = {0.0, 0.0, 0.0};
 double g_HeadDisplayOffsets[3] = {0.0, 0.0, 0.0};

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "machine_setup/controller/controller_definition.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/modal_values.h"
@@ -27,8 +27,10 @@
 #include "work_model/pens_paint.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 PanelPaintRecord g_PanelPaint = {nullptr, 0, 0};
+UiRect g_StatusPanelCells[STATUS_PANEL_CELL_COUNT] = {};
 int g_PositionDisplayKind = 0;
 int g_MeasurePointCount = 0;
 int g_PickLookupEnabled = 0;
@@ -89,12 +91,6 @@ void DrawColouredCell(int index, const char* text, int style)
 }
 
 const char* Pick(const char* english, const char* japanese) { return g_EnglishUi ? english : japanese; }
-
-void LayOutHook(int axisCount) { LayOutStatusPanelCellsForAxes(axisCount); }
-
-void DrawAxisLabelColumnHook() { DrawAxisLabelColumnCells(); }
-void DrawMeasurePointHook() { DrawMeasurePointCells(); }
-void DrawWorkExtentsHook() { DrawWorkExtentsCells(); }
 
 // The value format of one cell; width9 selects "%9.2f" for the increment 100 (cylinder cells).
 void FormatValueCell(char* text, int size, double value, int locked, int width9)
@@ -199,17 +195,7 @@ void DrawPickedBlockRow()
 
 // --- Layout, hooks and the bracket -------------------------------------------------------------------
 
-void InstallStatusPanelHooks()
-{
-    g_LayOutStatusPanelCellsHook = LayOutHook;
-    g_InterpreterUiHooks.beginPanelDraw = BeginPanelDrawing;
-    g_InterpreterUiHooks.endPanelDraw = EndPanelDrawing;
-    g_InterpreterUiHooks.drawAxisLabelColumn = DrawAxisLabelColumnHook;
-    g_InterpreterUiHooks.drawMeasurePointPanel = DrawMeasurePointHook;
-    g_InterpreterUiHooks.drawWorkExtentsPanel = DrawWorkExtentsHook;
-    g_RunDisplayHooks.drawNcBlockRow = DrawNcBlockRow;
-    g_RunDisplayHooks.drawAxisValuesPanel = DrawAxisValuesPanel;
-}
+void LayOutStatusPanelCellsForMachine() { LayOutStatusPanelCellsForAxes(g_AxisCount); }
 
 void LayOutStatusPanelCellsForAxes(int axisCount)
 {

@@ -1,7 +1,7 @@
 // The status panel drawn on the frame's client area: a column of cells at the left and the NC row along
-// the top, each cell a rectangle of g_StatusPanelCells (machine_setup/settings/view_settings_services.h)
-// drawn as a status text into the frame's panel-cell model. One routine per group of cells; every
-// drawing outside the frame's paint is bracketed by BeginPanelDraw and EndPanelDraw.
+// the top, each cell a rectangle of g_StatusPanelCells (below) drawn as a status text into the frame's
+// panel-cell model. One routine per group of cells; every drawing outside the frame's paint is
+// bracketed by BeginPanelDraw and EndPanelDraw.
 //
 // Threads: the user-interface thread paints the whole panel; the simulation thread (with the
 // interpreter on it) redraws axis labels, axis values, the NC row, work extents and the measure point
@@ -11,7 +11,12 @@
 #include "nc/interpreter_state.h"  // BeginPanelDraw, EndPanelDraw and the interpreter's panel calls
 #include "platform/ui/ui_types.h"
 
-// Cells of g_StatusPanelCells (view_settings_services.h) that the frame's layout uses.
+const int STATUS_PANEL_CELL_COUNT = 77;
+
+// The panel's cells (the UI thread lays them out; the panel drawing reads them).
+extern UiRect g_StatusPanelCells[STATUS_PANEL_CELL_COUNT];
+
+// Cells of g_StatusPanelCells that the frame's layout uses.
 enum StatusPanelCell {
     CELL_NC_LABEL = 0,     // NC row label, block number or sub-program name
     CELL_NC_TEXT = 1,      // NC row text, to the client's right edge
@@ -88,10 +93,11 @@ extern double g_PluginPathPoint[3];
 // Header texts of the axis label column, one row per coordinate situation, five cells of six bytes.
 extern char g_AxisColumnHeaders[AXIS_HEADER_ROWS][5][6];
 
-// Installs the panel's hooks: the start-up cell layout (settings reader) and the interpreter's panel
-// calls. Called once at start-up, before the settings are read.
-void InstallStatusPanelHooks();
-// The start-up rectangles of the 77 cells for axisCount axes.
+// The start-up layout the settings reader asks for (g_LayOutStatusPanelCellsHook): the cells for the
+// machine's g_AxisCount axes.
+void LayOutStatusPanelCellsForMachine();
+// The start-up rectangles of the 77 cells for axisCount axes (the settings reader's layout asks for
+// g_AxisCount axes).
 void LayOutStatusPanelCellsForAxes(int axisCount);
 
 // The drawing bracket of any thread is BeginPanelDraw / EndPanelDraw (nc/interpreter_state.h), which

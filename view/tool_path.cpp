@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "machine_setup/controller/controller_definition.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/forward_kinematics.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"

@@ -23,6 +23,7 @@
 #include "view/picking.h"
 #include "view/view_window.h"
 #include "work_model/work_model.h"
+#include "work_model/work_state.h"
 
 namespace {
 const double kStartTanHalfFov = std::tan(30.0 / 360.0 * kPi);

@@ -16,7 +16,7 @@
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/view_settings_services.h"
 #include "machine_setup/controller/controller_definition.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
@@ -43,6 +43,7 @@
 #include "work_model/dexel/undo_levels.h"
 #include "work_model/work_model.h"
 #include "platform/os/paths.h"
+#include "work_model/work_state.h"
 
 ViewShellHooks g_ViewShellHooks = {};
 int g_PanelKeySource = 0;

@@ -36,6 +36,7 @@
 #include "view/scene_materials.h"
 #include "view/view_camera.h"
 #include "view/view_window.h"
+#include "work_model/work_state.h"
 
 unsigned g_PointModeListId = 0;
 int32_t* g_WorkListIdTables[WORK_MODEL_SLOTS] = {};

@@ -11,12 +11,11 @@
 #include "platform/ui/repaint_requests.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/controller/offset_memories.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/command_line_values.h"
 #include "platform/os/files.h"
 
-char g_ControllerFilePath[kPathSize] = "hanuc.ctl";
 int g_ControllerFileStatus = 0;
 int g_ControllerLineNumber = 0;
 int g_ControllerKeywordLines = 0;

@@ -5,9 +5,12 @@
 // The replacement rules and the offset memories are in offset_memories.h; the axis letters of machine
 // X, Y, Z, the rotary letters and the rotary direction signs (g_MachineAxisLetters, g_Rotary1Letter,
 // g_Rotary2Letter, g_Rotary1Direction, g_Rotary2Direction) belong to machine_definition.h; this
-// reader resets and fills them.
+// reader resets and fills them, as it does the settings the machine code reads (the two dialect flags
+// SIEMENS and HEIDENHAIN, the shortest rotary ways, ...), which machine/controller_values.h declares.
 #pragma once
-#include "work_model/work_values.h"  // the values the work model reads are declared there
+#include "work_model/work_values.h"                   // the values the work model reads are declared there
+#include "machine_setup/machine/controller_values.h"  // and those the machine code reads there
+#include "machine_setup/settings/settings_file.h"     // g_ControllerFilePath, the file the settings name
 #include <cstdint>
 
 #include "platform/os/files.h"
@@ -38,12 +41,11 @@ enum ToolOffsetMemoryType { TOOL_OFFSET_MEMORY_A = 1, TOOL_OFFSET_MEMORY_B = 2, 
 enum StopMode { STOP_NONE = 0, STOP_NORMAL = 1, STOP_M01 = 2, STOP_SINGLE = 3, STOP_DEFINE = 4 };
 enum ToolCentreModeCode { TOOL_CENTRE_NO = 0, TOOL_CENTRE_TYPE1 = 1, TOOL_CENTRE_TYPE2 = 2 };
 
-// --- The file ------------------------------------------------------------------------------------
-extern char g_ControllerFilePath[kPathSize];  // settings file or command line
-extern int g_ControllerFileStatus;            // -1 cannot be opened, 1 read (0 reported)
-extern int g_ControllerLineNumber;            // line of the controller file being read (from 1), for refused values
-extern int g_ControllerKeywordLines;          // lines of the last read whose keyword matched
-extern FileTime g_ControllerFileTime;         // last-write time taken before reading
+// --- The file (g_ControllerFilePath: settings_file.h) ---------------------------------------------
+extern int g_ControllerFileStatus;     // -1 cannot be opened, 1 read (0 reported)
+extern int g_ControllerLineNumber;     // line of the controller file being read (from 1), for refused values
+extern int g_ControllerKeywordLines;   // lines of the last read whose keyword matched
+extern FileTime g_ControllerFileTime;  // last-write time taken before reading
 
 // --- Name and display ----------------------------------------------------------------------------
 extern char g_ControllerName[CONTROLLER_NAME_MAX + 1];  // "NAME(MAX20)" (kept), zero after the text
@@ -52,7 +54,6 @@ extern int g_ControllerNameTextColour[3];               // "NAME COLOR" red, gre
 extern int g_ControllerNameBackColour[3];               // (255, 255, 0)
 extern double g_CtlViewCentre[3];                       // "VIEW CENTER" (kept)
 extern int g_ViewCentreFromCtl;                         // 1 when "VIEW CENTER" was given
-extern char g_AxisLabelCells[5][3];                     // status-panel labels: tab, letter, zero
 
 // --- Units and numbers ---------------------------------------------------------------------------
 extern double g_LengthInputTolerance;  // (0.0005)
@@ -64,15 +65,11 @@ extern int g_DecimalPointSetting;      // DecimalPointMode (0)
 extern int g_DialectCode;  // NcDialect
 extern int g_DialectOsp;
 extern int g_DialectMazak;
-extern int g_DialectSiemens;
-extern int g_DialectHeidenhain;
-extern int g_MachineWire;         // "TYPE" "WIRE"
-extern int g_MachineLathe;        // "TYPE" "LATHE"
-extern int g_TclTableCoordinate;  // (1); "TCL COORDINATE" "TABLE" gives 0
+extern int g_MachineWire;   // "TYPE" "WIRE"
+extern int g_MachineLathe;  // "TYPE" "LATHE"
 extern int g_TclVectorInterpolation;
 extern int g_ToolCentreModeAtStart;  // ToolCentreModeCode; also copied into g_ToolCentreMode
 extern int g_ZCeCoordinate;
-extern int g_AngleDecisionFanuc2;
 extern int g_No60Bit2;
 extern char g_EndOfRecordChar;  // "EOR" (blank: no wait for a start line)
 
@@ -93,7 +90,6 @@ extern int g_RadiusCheckList;       // 1 LIST, 2 OPEN
 extern int g_RadiusCheckPaint;
 extern int g_RadiusCheckEnabled;
 extern int g_CheckReverseArc;
-extern int g_WarningLevel;  // (1)
 
 // --- Plane, feed and motion ----------------------------------------------------------------------
 extern int g_InitialPlane;  // 17, 18, 19 (17)
@@ -124,7 +120,6 @@ extern int g_CompensationCancelMode;  // "ONLY G40": 1 OFFSET, 2 RESET (1)
 extern int g_G49Mode;
 extern int g_DCodeValueAuto;
 extern int g_HCodeValueAuto;
-extern int g_AutomaticToolOffset;
 extern int g_AutoLengthOffset;
 extern int g_AutoLengthPosition;  // 0 BOTTOM, 1 BALL-CENTER, 2 F-CENTER, 3 R-HEIGHT
 
@@ -132,10 +127,8 @@ extern int g_AutoLengthPosition;  // 0 BOTTOM, 1 BALL-CENTER, 2 F-CENTER, 3 R-HE
 extern char g_AxisChars[3];              // "CHAR(X)", "CHAR(Y)", "CHAR(Z)"
 extern char g_ArcCentreLetters[3];       // arc centre letter of machine X, Y, Z ("I", "J", "K")
 extern int g_AxisCodeReversed[3];        // program X, Y, Z reversed ("-X" forms of "X-CODE" ...)
-extern int g_RotaryCodeReversed[3];      // "-A", "-B", "-C"
 extern char g_IncrementalAxisChars[4];   // incremental letters of X, Y, Z, rotary 1 (0 none)
 extern char g_IncrementalOtherChars[4];  // of rotary 2, I, J, K
-extern int g_PlaneCodes[3];              // declared again in nc/interpreter_state.h
 extern int g_AxisOrderFirst;             // machine axis of the G17 plane's first axis (0)
 extern int g_AxisOrderSecond;            // (1)
 extern int g_AxisOrderNormal;            // (2)
@@ -150,9 +143,7 @@ extern int g_Rotary2LockCodeLength;
 extern char g_Rotary2UnlockCode[LOCK_CODE_SIZE];
 extern int g_Rotary2UnlockCodeLength;
 extern int g_Rotary1ShortestSetting;
-extern int g_Rotary1Shortest;
 extern int g_Rotary2ShortestSetting;
-extern int g_Rotary2Shortest;
 extern double g_Rotary1Range[2];  // minimum, maximum (kept)
 extern double g_Rotary2Range[2];
 extern int g_Rotary1RangeGiven;

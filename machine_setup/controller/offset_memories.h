@@ -1,14 +1,15 @@
 // The tables of the controller definition that hold more than one setting: the text replacement
-// rules applied to every NC line, the D, H and F-number memories, the work-offset table and the four
-// reference points, with the readers of their "REPLACE", "MEMORY" and bare D/H/F lines.
+// rules applied to every NC line, the D, H and F-number memories, the work-offset table (declared in
+// machine/work_offsets.h) and the four reference points, with the readers of their "REPLACE",
+// "MEMORY" and bare D/H/F lines.
 #pragma once
 #include <cstdint>
 
 #include "machine_setup/machine/axis_position.h"
+#include "machine_setup/machine/work_offsets.h"  // the work-offset table, which the machine code reads
 
 constexpr int REPLACE_RULE_MAX = 1000;   // rules a controller file can hold
 constexpr int TOOL_OFFSET_COUNT = 1000;  // D, H and F numbers 0 to 999
-constexpr int WORK_OFFSET_COUNT = 201;   // entry 0 external offset, 1 to 200 WK1 to WK200 (G54 = 1)
 constexpr int REFERENCE_POINT_COUNT = 4;
 
 // Text replacements in file order. The table owns the texts (heap blocks, no terminating zero; an
@@ -43,10 +44,6 @@ int IsRadiusOffsetDefined(int n);
 // D memory n takes half of a tool's diameter, the radius a D without its own value stands for (a
 // number outside the memories changes nothing).
 void SetRadiusOffsetFromDiameter(int n, float diameter);
-
-// Work offsets: X, Y, Z (mm), rotary 1, rotary 2 (degrees). Same writers as the tool offsets.
-using WorkOffsetEntry = AxisPosition;
-extern WorkOffsetEntry g_WorkOffsets[WORK_OFFSET_COUNT];
 
 // Reference points 1 to 4 (index 0 to 3): X, Y, Z, rotary 1, rotary 2; flag 1 when the point was read.
 extern float g_ReferencePoints[REFERENCE_POINT_COUNT][5];

@@ -5,10 +5,9 @@
 
 #include <cmath>
 
-#include "machine_setup/tools/current_tool.h"
+#include "machine_setup/machine/tool_lengths.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/rotation.h"
-#include "machine_setup/tools/tool_profile.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/simulation_services.h"
 

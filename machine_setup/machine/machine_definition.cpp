@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "machine_setup/controller/controller_definition.h"
+#include "machine_setup/machine/controller_values.h"
 #include "machine_setup/machine/machine_definition_lines.h"
 #include "machine_setup/settings/refused_values.h"
 #include "machine_setup/machine/machine_models.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/simulation_services.h"
 #include "machine_setup/settings/command_line_values.h"
@@ -23,7 +23,6 @@
 // ---------------------------------------------------------------------------------------------------
 // Values (start values; ReadMachineFile resets those a file does not keep)
 
-char g_MachineFilePath[kPathSize] = "oguma.mtl";
 int g_MachineFileStatus = 0;
 int g_MachineKeywordLines = 0;
 FileTime g_MachineFileTime = {0, 0};

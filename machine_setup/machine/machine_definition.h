@@ -4,6 +4,7 @@
 // (the axis letters and direction signs come from the controller definition reader).
 #pragma once
 #include "machine_setup/machine/axis_position.h"
+#include "machine_setup/settings/settings_file.h"  // g_MachineFilePath, the file the settings name
 #include "platform/os/files.h"
 #include "platform/os/paths.h"  // kPathSize: every file name buffer
 
@@ -99,10 +100,10 @@ struct PartModelOffsets {
 // Machine definition values. Written by ReadMachineFile on the user-interface thread unless noted;
 // read by every thread.
 
-extern char g_MachineFilePath[kPathSize];  // path of the ".MTL" file (settings, command line)
-extern int g_MachineFileStatus;            // -1 missing at the last read, 1 read, 0 reported
-extern int g_MachineKeywordLines;          // lines of the last read that started with a keyword
-extern FileTime g_MachineFileTime;         // last-write time taken before the last read
+// The file read: g_MachineFilePath (settings_file.h).
+extern int g_MachineFileStatus;     // -1 missing at the last read, 1 read, 0 reported
+extern int g_MachineKeywordLines;   // lines of the last read that started with a keyword
+extern FileTime g_MachineFileTime;  // last-write time taken before the last read
 
 extern char g_MachineName[kPathSize];  // "NAME" (kept when absent)
 extern int g_SyncCellsEnabled;         // 1 at start; the sync plug-in may change it on NAME

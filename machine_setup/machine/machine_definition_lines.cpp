@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "machine_setup/controller/controller_definition.h"
+#include "machine_setup/machine/controller_values.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_models.h"
 #include "machine_setup/settings/refused_values.h"

@@ -7,14 +7,13 @@
 
 #include <cmath>
 
-#include "machine_setup/controller/controller_definition.h"
-#include "machine_setup/tools/current_tool.h"
+#include "machine_setup/machine/controller_values.h"
+#include "machine_setup/machine/tool_lengths.h"
 #include "machine_setup/machine/forward_kinematics.h"
 #include "machine_setup/machine/inverse_kinematics.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/rotation.h"
-#include "machine_setup/tools/tool_profile.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/simulation_services.h"
 #include "machine_setup/settings/command_line_values.h"

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "machine_setup/controller/controller_definition.h"
+#include "machine_setup/machine/controller_values.h"
 
 AxisPosition g_NcTargetPosition;
 AxisPosition g_NcMoveEnd;

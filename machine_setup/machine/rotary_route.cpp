@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "machine_setup/controller/controller_definition.h"
+#include "machine_setup/machine/controller_values.h"
 #include "machine_setup/machine/inverse_kinematics.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/stroke_limits.h"

@@ -1,6 +1,5 @@
-// Rotation routines: the plain, inclined and vector-given turn about a rotary axis, the exact cosine
-// and sine of an axis angle, the table turn of a tool point, the tool-axis clean-up and the turn of
-// the tool axis in the frame of the path. Pure functions of their arguments and the machine values.
+// Rotation routines: the plain, inclined and vector-given turn about a rotary axis, the table turn of a
+// tool point, the tool-axis clean-up and the turn of the tool axis in the frame of the path. Pure functions of their arguments and the machine values.
 #include "machine_setup/machine/rotation.h"
 #include "platform/os/angles.h"
 
@@ -105,27 +104,6 @@ void CarryOutOfFrame(double* v, double cf, double sf, double ce, double se, doub
 }
 
 }  // namespace
-
-void ComputeAxisAngleSinCos(double angleDeg, int directionSign, double* sine, double* cosine)
-{
-    if (angleDeg == 0.0 || std::fabs(angleDeg) == 360.0) {
-        *sine = 0.0;
-        *cosine = 1.0;
-    } else if (angleDeg == 90.0 || angleDeg == -270.0) {
-        *sine = directionSign;
-        *cosine = 0.0;
-    } else if (angleDeg == -90.0 || angleDeg == 270.0) {
-        *sine = -directionSign;
-        *cosine = 0.0;
-    } else if (std::fabs(angleDeg) == 180.0) {
-        *sine = 0.0;
-        *cosine = -1.0;
-    } else {
-        double t = directionSign * angleDeg / 180.0 * kPi;
-        *sine = std::sin(t);
-        *cosine = std::cos(t);
-    }
-}
 
 void RotateAboutAxis(const double* source, double* result, double c, double s, int a, int i, int j)
 {

@@ -1,10 +1,9 @@
 // Rotation routines shared by the kinematics, the checks, the interpreter and the view: the three forms
-// of a turn about a rotary axis (plain, inclined, vector-given), the exact cosine and sine of an axis
-// angle, the table turn of a tool point and its inverse, and the tool-axis clean-up and frame turns.
+// of a turn about a rotary axis (plain, inclined, vector-given), the table turn of a tool point and its
+// inverse, and the tool-axis clean-up and frame turns. The exact cosine and sine of an axis angle,
+// ComputeAxisAngleSinCos, is platform/os/angles.h's (included here for the callers).
 #pragma once
-
-// Cosine and sine of sign x angle (degrees); exact at 0, +-90, +-180, +-270, +-360 degrees.
-void ComputeAxisAngleSinCos(double angleDeg, int directionSign, double* sine, double* cosine);
+#include "platform/os/angles.h"  // ComputeAxisAngleSinCos, the exact cosine and sine of an axis angle
 
 // Plain turn about coordinate axis a with cross pair (i, j):
 // result[a] = source[a]; result[i] = c source[i] - s source[j]; result[j] = s source[i] + c source[j].

@@ -2,7 +2,7 @@
 // warning: counted here, written to the warning file by the hook the simulation installs.
 #include "machine_setup/machine/simulation_services.h"
 
-#include "machine_setup/controller/controller_definition.h"
+#include "machine_setup/machine/controller_values.h"
 
 double g_TableRotaryCosSin[4] = {1.0, 0.0, 1.0, 0.0};
 double g_StepAxisIncrements[3] = {0.0, 0.0, 0.0};

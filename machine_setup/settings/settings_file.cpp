@@ -8,10 +8,8 @@
 #include "platform/ui/shell_services.h"
 #include "machine_setup/settings/colour_file.h"
 #include "machine_setup/settings/colour_settings.h"
-#include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/refused_values.h"
-#include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/settings/settings_sections.h"
 #include "machine_setup/settings/work_settings.h"
 #include "platform/os/files.h"
@@ -32,6 +30,8 @@ char g_TtlFolder[kPathSize] = "";
 char g_CtlFolder[kPathSize] = "";
 char g_MtlFolder[kPathSize] = "";
 char g_ToolTableFilePath[kPathSize] = "atc.ttl";
+char g_ControllerFilePath[kPathSize] = "hanuc.ctl";
+char g_MachineFilePath[kPathSize] = "oguma.mtl";
 char g_NcFolder[kPathSize] = "";
 char g_SettingsPathTooLong[kPathSize] = "";
 
@@ -337,7 +337,7 @@ void ReadIniSettingsFile()
     g_EditorSelectOpen = 0;
     g_CloseEditorAtEnd = 0;
     g_NcRowState = 0;
-    LayOutStatusPanelCells(g_AxisCount);
+    LayOutStatusPanelCells();
     g_StlMatrixText[0] = '\0';
 
     ReadIniPath("Table", "Target_TTLdir", g_CurrentFolder, g_TtlFolder, sizeof g_TtlFolder);

@@ -9,17 +9,18 @@
 // g_ProgramFolder always end in a separator.
 
 // --- Files and folders ----------------------------------------------------------------------------
-extern char g_IniFilePath[kPathSize];        // settings file used by every read and at exit
-extern char g_CurrentFolder[kPathSize];      // current folder at start-up
-extern char g_ProgramFolder[kPathSize];      // folder of the program file
-extern char g_ProgramFilePath[kPathSize];    // the program file (to start the program again)
-extern char g_HelpIndexPath[kPathSize];      // help start page
-extern char g_TtlFolder[kPathSize];          // "Target_TTLdir"
-extern char g_CtlFolder[kPathSize];          // "Target_CTLdir"
-extern char g_MtlFolder[kPathSize];          // "Target_MTLdir"
-extern char g_ToolTableFilePath[kPathSize];  // tool table ("TOOL_TABLE" or the command line)
-// g_ControllerFilePath and g_MachineFilePath: controller_definition.h and machine_definition.h.
-extern char g_NcFolder[kPathSize];  // start folder of the NC file dialog
+extern char g_IniFilePath[kPathSize];         // settings file used by every read and at exit
+extern char g_CurrentFolder[kPathSize];       // current folder at start-up
+extern char g_ProgramFolder[kPathSize];       // folder of the program file
+extern char g_ProgramFilePath[kPathSize];     // the program file (to start the program again)
+extern char g_HelpIndexPath[kPathSize];       // help start page
+extern char g_TtlFolder[kPathSize];           // "Target_TTLdir"
+extern char g_CtlFolder[kPathSize];           // "Target_CTLdir"
+extern char g_MtlFolder[kPathSize];           // "Target_MTLdir"
+extern char g_ToolTableFilePath[kPathSize];   // tool table ("TOOL_TABLE" or the command line)
+extern char g_ControllerFilePath[kPathSize];  // controller ("CONTROLLER_TABLE" or the command line)
+extern char g_MachineFilePath[kPathSize];     // machine ("MACHINE_TABLE" or the command line)
+extern char g_NcFolder[kPathSize];            // start folder of the NC file dialog
 
 // --- "OUTPUTdata" ---------------------------------------------------------------------------------
 extern char g_LogFolder[kPathSize];     // macro log

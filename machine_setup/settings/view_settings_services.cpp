@@ -3,7 +3,7 @@
 #include "machine_setup/settings/view_settings_services.h"
 
 #include "machine_setup/settings/colour_settings.h"
-#include "machine_setup/machine/rotation.h"
+#include "platform/os/angles.h"
 
 double g_ViewAngleA = 315.0;
 double g_ViewAngleB = 45.0;
@@ -13,10 +13,9 @@ double g_ZoomKeyFactor = 5.0;
 int g_Perspective = 1;
 int g_ShowToolPath = 1;
 int g_ShowLinearToolPath = 0;
-UiRect g_StatusPanelCells[STATUS_PANEL_CELL_COUNT] = {};
 int g_NcRowState = 0;
 int g_ToolPanelPage = 0;
-void (*g_LayOutStatusPanelCellsHook)(int) = nullptr;
+void (*g_LayOutStatusPanelCellsHook)() = nullptr;
 void (*g_ColoursAppliedHook)(const ColourSettings*) = nullptr;
 
 void UpdateViewRotationCosSin()
@@ -25,9 +24,9 @@ void UpdateViewRotationCosSin()
     ComputeAxisAngleSinCos(g_ViewAngleB, 1, &g_ViewAngleCosSin[3], &g_ViewAngleCosSin[2]);
 }
 
-void LayOutStatusPanelCells(int axisCount)
+void LayOutStatusPanelCells()
 {
-    if (g_LayOutStatusPanelCellsHook != nullptr) g_LayOutStatusPanelCellsHook(axisCount);
+    if (g_LayOutStatusPanelCellsHook != nullptr) g_LayOutStatusPanelCellsHook();
 }
 
 void ApplyColourSettings()

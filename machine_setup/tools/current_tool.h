@@ -2,6 +2,7 @@
 // geometry derived from its shape (ToolCutGeometry, holder step tables) that the cutting kernel, the
 // checks, the display and the tool profile read. Only SelectCurrentTool writes them.
 #pragma once
+#include "machine_setup/machine/tool_lengths.h"
 #include "machine_setup/tools/tool_table.h"
 
 // Derived dimensions of the tool in use (mm, radians where angles). Written by SelectCurrentTool on the
@@ -61,8 +62,8 @@ extern ToolRecord g_CurrentTool;  // copy of the selected tool (its heap fields 
 extern ToolLengthRecord g_CurrentToolLengthRecord;
 extern ArborRecord g_CurrentArbor;
 extern ToolOptFeedRecord g_CurrentToolOptFeed;
-extern float g_CurrentToolLength;  // length shift that programmed positions refer to
-extern int g_CurrentToolNumber;    // tool number last selected (-1 none)
+// g_CurrentToolLength (the length shift that programmed positions refer to): machine/tool_lengths.h.
+extern int g_CurrentToolNumber;  // tool number last selected (-1 none)
 extern int g_CurrentToolPenIndex;
 extern unsigned char g_ToolPenAttribute;  // pen x 16: attribute byte of new interval ends
 extern unsigned char g_CutColour[2];      // pen x 16, both bytes

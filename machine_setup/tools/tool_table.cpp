@@ -28,6 +28,7 @@
 #include "machine_setup/tools/tool_table_keywords.h"
 #include "machine_setup/settings/work_settings.h"
 #include "platform/os/files.h"
+#include "work_model/work_state.h"
 
 ToolRecord* g_ToolTable = nullptr;
 ToolLengthRecord* g_ToolLengthTable = nullptr;

@@ -1,4 +1,5 @@
-// The circle's constant and the conversions between degrees and radians.
+// The circle's constant, the conversions between degrees and radians and the exact cosine and sine of
+// an axis angle.
 #pragma once
 
 constexpr double kPi = 3.14159265358979323846;
@@ -8,3 +9,6 @@ constexpr double kPi = 3.14159265358979323846;
 inline double DegreesToRadians(double degrees) { return degrees * kPi / 180.0; }
 // radians in degrees, as radians * 180 / pi.
 inline double RadiansToDegrees(double radians) { return radians * 180.0 / kPi; }
+
+// Cosine and sine of sign x angle (degrees); exact at 0, +-90, +-180, +-270, +-360 degrees.
+void ComputeAxisAngleSinCos(double angleDeg, int directionSign, double* sine, double* cosine);

@@ -11,8 +11,6 @@ int g_SuppressResultListOpen = 0;
 RunFlag g_RunMode{0};
 int g_FileNamePreset = 0;
 int g_WindowsVersionCode = 0;
-int g_WorkDefined = 0;
-int g_WorkState = 0;
 WindowHandle g_MainWindow = nullptr;
 WindowHandle g_StatusBarWindow = nullptr;
 char g_ProgramCaption[64] = "QUMBRA5000";

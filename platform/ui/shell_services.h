@@ -14,8 +14,6 @@ extern int g_SuppressResultListOpen;  // 1 while a command-line or macro run req
                                       // result lists are not opened with the shell
 extern int g_FileNamePreset;          // 1 when the next command's file name is already set
 extern int g_WindowsVersionCode;      // operating-system code (1 selects "RBUTTONDOWN" for MOVE SWITCH)
-extern int g_WorkDefined;             // 1 while a work model exists
-extern int g_WorkState;               // work: 0 takes part in the cutting, 1 disabled, 2 deleted
 extern WindowHandle g_MainWindow;     // frame window; owner of progress and message boxes
 extern WindowHandle g_StatusBarWindow;
 extern char g_ProgramCaption[64];  // caption of the program's message boxes

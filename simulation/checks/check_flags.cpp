@@ -7,6 +7,7 @@
 #include "platform/ui/shell_services.h"
 #include "simulation/checks/alarms.h"
 #include "simulation/kernel/cutting.h"
+#include "work_model/work_state.h"
 
 CheckFlags g_CheckFlags;
 ToolMeasureResult g_ToolMeasure;

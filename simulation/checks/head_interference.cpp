@@ -24,6 +24,7 @@
 #include "work_model/geometry.h"
 #include "work_model/hit_tests.h"
 #include "work_model/work_model.h"
+#include "work_model/work_state.h"
 
 namespace {
 

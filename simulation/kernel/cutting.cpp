@@ -28,6 +28,7 @@
 #include "simulation/run_state.h"
 #include "work_model/dexel/dexel_intervals.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 int32_t g_CutLineTag[2] = {0, 0};
 double g_MoveRemovedVolume = 0.0;

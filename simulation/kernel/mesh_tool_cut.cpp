@@ -24,6 +24,7 @@
 #include "work_model/dexel/direction_blocks.h"
 #include "work_model/geometry.h"
 #include "work_model/work_model.h"
+#include "work_model/work_state.h"
 
 int32_t* g_MeshCutCounts[3] = {nullptr, nullptr, nullptr};
 double* g_MeshCutSlots[3] = {nullptr, nullptr, nullptr};

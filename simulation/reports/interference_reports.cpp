@@ -18,6 +18,7 @@
 #include "platform/ui/shell_services.h"
 #include "simulation/checks/check_flags.h"
 #include "simulation/kernel/cutting.h"
+#include "work_model/work_state.h"
 
 int g_DetailedInterferenceReport = 0;
 char g_InterferenceKindsText[INTERFERENCE_KINDS_TEXT_SIZE] = "";

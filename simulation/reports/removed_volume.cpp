@@ -4,6 +4,7 @@
 #include "platform/ui/shell_services.h"
 #include "work_model/dexel/dexel_intervals.h"
 #include "work_model/work_model.h"
+#include "work_model/work_state.h"
 
 double g_RemovedVolume = 0.0;
 

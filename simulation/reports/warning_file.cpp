@@ -60,5 +60,3 @@ void WriteLongRotaryMoveWarning(double previous1, double previous2, double new1,
     std::fprintf(file, "( %f , %f ) -> ( %f , %f )\n\n", previous1, previous2, new1, new2);
     std::fflush(file);
 }
-
-void InstallWarningFileHook() { g_WarnLongRotaryMoveHook = WriteLongRotaryMoveWarning; }

@@ -24,5 +24,3 @@ void OpenWarningFile();
 // gets neither). Nothing when the warning level is 0 or less, or while the NC data check runs (it is
 // no run).
 void WriteLongRotaryMoveWarning(double previous1, double previous2, double new1, double new2);
-// Installs WriteLongRotaryMoveWarning as the kinematics' long-rotary-move hook (start-up).
-void InstallWarningFileHook();

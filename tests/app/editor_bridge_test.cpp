@@ -34,6 +34,7 @@
 #include "view/view_window.h"
 #include "work_model/dexel/dexel_intervals.h"
 #include "tests/test_waits.h"
+#include "work_model/work_state.h"
 
 namespace {
 
@@ -240,13 +241,22 @@ struct EditorLibrary {
     }
 };
 
+// The editor bridge's part of the program's start-up callbacks (app/startup.cpp): the interpreter's
+// editor calls and the view's question whether the editor jumps by character.
+void InstallEditorBridgeCallbacks()
+{
+    g_InterpreterUiHooks.editorFollowRunLine = FollowRunLineInEditor;
+    g_InterpreterUiHooks.editorJumpToLine = JumpEditorToLine;
+    g_ViewShellHooks.editorJumpsByCharacter = EditorJumpsByCharacter;
+}
+
 class EditorPluginTest : public RunFixture {
 protected:
     void SetUp() override
     {
         RunFixture::SetUp();
         ResetEditorState();
-        InstallEditorBridgeHooks();
+        InstallEditorBridgeCallbacks();
         g_EditorKind = EDITOR_PLUGIN;
         std::snprintf(g_EditorProgram, sizeof g_EditorProgram, "%s", "/bin/true");
         UseProgram("%\nO1\nG90G0X0Y0Z50\nG1Z40F500\nX10\nM30\n%\n");
@@ -374,7 +384,7 @@ TEST_F(EditorPluginTest, APickJumpsTheEditorToTheLineThatCutTheFace)
     g_ViewMouseMode = VIEW_MOUSE_NC_JUMP;
     // Only the bridge's answer to the view (a frame made by an earlier test filled the rest).
     g_ViewShellHooks = ViewShellHooks{};
-    InstallEditorBridgeHooks();
+    InstallEditorBridgeCallbacks();
     for (const char* path : {QUMBRA_TEST_EDITOR, QUMBRA_TEST_EDITOR2}) {
         SCOPED_TRACE(path);
         EditorLibrary library(path);

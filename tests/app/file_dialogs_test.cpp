@@ -10,7 +10,7 @@
 #include "app/file_dialogs.h"
 #include "app/plugins.h"
 #include "app/startup.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/work_settings.h"
 #include "platform/ui/message_box.h"

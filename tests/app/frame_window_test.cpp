@@ -40,6 +40,7 @@
 #include "tests/app/test_frame.h"
 #include "tests/test_waits.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 namespace {
 

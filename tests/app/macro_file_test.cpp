@@ -19,6 +19,7 @@
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 namespace {
 

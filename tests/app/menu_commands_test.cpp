@@ -55,6 +55,7 @@
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/view_settings_services.h"
 #include "tests/test_waits.h"
+#include "work_model/work_state.h"
 
 namespace {
 

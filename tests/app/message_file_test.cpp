@@ -20,6 +20,7 @@
 #include "nc/interpreter_state.h"
 #include "platform/ui/menu.h"
 #include "resources/menu_resources.h"
+#include "work_model/work_state.h"
 
 namespace {
 

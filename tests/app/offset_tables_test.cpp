@@ -31,6 +31,7 @@
 #include "view/status_panel.h"
 #include "work_model/work_model.h"
 #include "../simulation/cut_test_support.h"
+#include "work_model/work_state.h"
 
 namespace {
 

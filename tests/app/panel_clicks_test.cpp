@@ -39,6 +39,8 @@
 #include "work_model/work_values.h"
 #include "../simulation/cut_test_support.h"
 #include "tests/work_top.h"
+#include "work_model/work_state.h"
+#include "tests/view/view_callbacks.h"
 
 namespace {
 
@@ -102,7 +104,7 @@ protected:
         StoreRunFlag(g_RunMode, 0);
         std::snprintf(g_IniFilePath, sizeof g_IniFilePath, "%s", folder.File("qumbra.ini").c_str());
         ASSERT_EQ(StartEventCore(nullptr), 1);
-        InstallStatusPanelHooks();
+        InstallStatusPanelCallbacks();
         g_AxisCount = 5;
         LayOutStatusPanelCellsForAxes(5);
         const UiRect rect = {0, 0, 1000, 700};

@@ -38,6 +38,8 @@
 #include "view/movie_recording.h"
 #include "view/view_window.h"
 #include "work_model/files/work_files.h"
+#include "work_model/work_state.h"
+#include "tests/view/view_callbacks.h"
 
 namespace {
 
@@ -228,7 +230,7 @@ TEST_F(RunControlTest, RunClosesTheMovieItOpenedWhateverTheSettingsSayAtItsEnd)
     BuildWork();
     UseProgram("%\nO0003\nG90 G54 G00 X10. Y10. Z50.\nG01 X20. F500.\nM30\n%\n");
     g_SilentMode = 0;  // a silent run records no movie
-    InstallMovieRecordingHook();
+    InstallMovieRecordingCallback();
     PublishViewSizeForMovies(30, 20);
     std::snprintf(g_VideoFolder, sizeof g_VideoFolder, "%s/", folder.path.c_str());
     g_VideoNameAuto = 0;

@@ -13,7 +13,7 @@
 #include "app/message_file.h"
 #include "app/work_load.h"
 #include "app/work_steps.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/menu.h"
@@ -24,6 +24,7 @@
 #include "tests/app/test_frame.h"
 #include "tests/simulation/run_test_support.h"
 #include "work_model/work_model.h"
+#include "work_model/work_state.h"
 
 class WorkCommandsFixture : public RunFixture {
 protected:

@@ -21,6 +21,7 @@
 #include "tests/app/work_commands_test_support.h"
 #include "work_model/files/work_files.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 namespace {
 

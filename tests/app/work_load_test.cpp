@@ -14,7 +14,7 @@
 #include "app/file_dialogs.h"
 #include "app/frame_window.h"
 #include "app/work_load.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/command_line_values.h"
@@ -44,6 +44,7 @@
 #include "work_model/work_creation.h"
 #include "work_model/files/work_files.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -45,6 +45,7 @@
 #include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "view/view_window.h"
 #include "work_model/work_values.h"
 #include "tests/test_waits.h"
+#include "work_model/work_state.h"
 
 namespace {
 

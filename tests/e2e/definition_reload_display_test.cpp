@@ -20,7 +20,7 @@
 
 #include "../app/app_test_support.h"
 #include "app/startup.h"
-#include "machine_setup/settings/definition_reload.h"
+#include "machine_setup/tools/definition_reload.h"
 #include "machine_setup/tools/tool_table.h"
 #include "platform/os/clock.h"
 #include "platform/ui/event_core.h"

@@ -20,6 +20,7 @@
 #include "tests/app/app_test_support.h"
 #include "tests/e2e/program_watch.h"
 #include "tests/xvfb_rerun.h"
+#include "work_model/work_state.h"
 
 // The backend as the program's entry chooses it, its stock buttons in the interface's language.
 inline const UiBackend* OpenDialogDisplay(int silent)

@@ -42,17 +42,10 @@ namespace {
 
 const char kInnerVariable[] = "QUMBRA_FINE_WORK_UNDER_XVFB";
 
-int HasCommand(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
-}
-
 TEST(FineWorkUnderXvfb, TheWindowAnswersWhileAFineWorkIsBuilt)
 {
-    if (IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "this is the run under Xvfb";
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (!HasCommand("xdotool") || !HasCommand("xprop")) GTEST_SKIP() << "xdotool or xprop is not installed";
-    if (!HasOpenbox()) GTEST_SKIP() << "openbox is not installed";
+    const std::string skip = DisplayRunSkipReason(kInnerVariable, {"xdotool", "xprop", "openbox"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
     ScopedTempFolder logs;
     std::string output;
     const int status = RunSelfUnderXvfbWithWindowManager(kInnerVariable, "FineWorkOnDisplay.*", logs.path,

@@ -36,6 +36,7 @@
 #include "view/view_camera.h"
 #include "view/view_window.h"
 #include "work_model/work_model.h"
+#include "work_model/work_state.h"
 
 namespace {
 

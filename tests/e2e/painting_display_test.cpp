@@ -35,6 +35,7 @@
 #include "view/image_capture.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -33,6 +33,7 @@
 #include "view/status_panel.h"
 #include "work_model/work_values.h"
 #include "tests/xvfb_rerun.h"
+#include "tests/view/view_callbacks.h"
 
 namespace {
 
@@ -94,10 +95,10 @@ TEST(PanelOnDisplay, CellsAndProgressDuringARun)
     ASSERT_EQ(StartEventCore(GetFltkBackend()), 1);
     g_SilentMode = 0;
     g_EnglishUi = 1;
-    InstallStatusPanelHooks();
-    InstallProgressDisplayHooks();
+    InstallStatusPanelCallbacks();
+    InstallProgressDisplayCallbacks();
     g_AxisCount = 5;
-    LayOutStatusPanelCells(5);
+    LayOutStatusPanelCellsForAxes(5);
     const char letters[6] = "XYZBC";
     for (int k = 0; k < 5; ++k) {
         g_AxisLabelCells[k][0] = '\t';

@@ -29,7 +29,7 @@
 #include "app/frame_window.h"
 #include "app/run_control.h"
 #include "app/startup.h"
-#include "machine_setup/settings/definition_reload.h"
+#include "machine_setup/tools/definition_reload.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/tools/tool_table.h"
 #include "platform/os/clock.h"

@@ -38,6 +38,7 @@
 #include "view/status_panel.h"
 #include "view/view_window.h"
 #include "tests/test_waits.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "app/run_control.h"
 #include "app/startup.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/settings/view_settings_services.h"
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/settings/display_settings.h"

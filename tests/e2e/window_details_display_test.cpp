@@ -51,6 +51,7 @@
 #include "view/view_window.h"
 #include "view/picking.h"
 #include "work_model/work_model.h"
+#include "work_model/work_state.h"
 
 namespace {
 

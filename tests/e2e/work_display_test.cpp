@@ -45,6 +45,7 @@
 #include "view/image_capture.h"
 #include "view/view_camera.h"
 #include "view/view_window.h"
+#include "work_model/work_state.h"
 
 namespace {
 

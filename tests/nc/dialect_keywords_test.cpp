@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "block_test_support.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/tools/current_tool.h"
 #include "motion_programs.h"
 #include "nc/dialect_keywords.h"

@@ -1,5 +1,6 @@
 // The two layout checks CI runs first. The include-graph check of scripts/check_includes.sh passes on
-// the repository and fails on a small tree with an upward include (the resources' folder included), with
+// the repository and fails on a small tree with an upward include (the resources' folder included; between
+// machine_setup's sub-folders, unless it is one the check names), with
 // the FLTK backend seen from a subsystem, with a toolkit header outside the backend, or with a system
 // header for files or processes outside platform/os. The map check of
 // scripts/check_architecture_doc.py passes on the repository and fails on a map that places a name in
@@ -73,6 +74,11 @@ void WriteLayeredTree(const TempTree& tree)
     tree.Write("resources/menu_resources.h", "#pragma once\n#include \"platform/ui/ui_types.h\"\n");
     tree.Write("work_model/geometry.h", "#pragma once\n#include \"platform/ui/ui_types.h\"\n");
     tree.Write("machine_setup/machine/rotation.cpp", "#include \"work_model/geometry.h\"\n");
+    tree.Write("machine_setup/tools/tool_table.cpp",
+               "#include \"machine_setup/settings/token_readers.h\"\n#include \"machine_setup/machine/rotation.h\"\n"
+               "#include \"machine_setup/controller/offset_memories.h\"\n");
+    // One of the include lines the check allows against machine_setup's sub-folder order.
+    tree.Write("machine_setup/settings/work_settings.cpp", "#include \"machine_setup/machine/machine_position.h\"\n");
     tree.Write("nc/gm_codes.cpp", "#include \"machine_setup/machine/rotation.h\"\n#include \"nc/gm_codes.h\"\n");
     tree.Write("view/tool_panel.cpp", "#include \"resources/menu_resources.h\"\n#include \"nc/gm_codes.h\"\n");
     tree.Write("app/main/main.cpp", "#include \"platform/ui/fltk/window.h\"\n#include \"nc/gm_codes.h\"\n");
@@ -92,6 +98,10 @@ TEST(IncludeCheck, LayeredTreePassesAndEachFaultFails)
         {"machine_setup/machine/kinematics.cpp", "#include \"nc/interpreter_state.h\"\n"},  // upward
         {"work_model/files/work_files.cpp", "  #  include \"app/shell_services.h\"\n"},     // upward, spaced
         {"resources/dialog_templates.cpp", "#include \"app/menu_commands.h\"\n"},           // upward from resources
+        {"machine_setup/settings/token_readers.cpp", "#include \"machine_setup/tools/tool_table.h\"\n"},  // sub-folders
+        {"machine_setup/machine/rotation.h", "#include \"machine_setup/controller/offset_memories.h\"\n"},
+        {"machine_setup/settings/work_settings.cpp",
+         "#include \"machine_setup/tools/tool_table.h\"\n"},  // not excepted
         {"resources/bitmap_resources.cpp", "#include \"view/tool_panel.h\"\n"},
         {"work_model/work_model.cpp", "#include \"resources/menu_resources.h\"\n"},  // resources lie above
         {"nc/reader.cpp", "#include \"platform/ui/fltk/window.h\"\n"},               // backend outside the entry

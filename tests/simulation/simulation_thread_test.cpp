@@ -787,7 +787,8 @@ TEST_F(SimulationThread, RunWritesItsListsThroughTheirWriters)
     g_HeightCheck = 1;
     g_WarningLevel = 1;
     g_EnglishUi = 1;
-    InstallWarningFileHook();
+    // The warning writer, as the program installs it at start-up.
+    g_WarnLongRotaryMoveHook = WriteLongRotaryMoveWarning;
     g_WarningCount = 5;  // left from an earlier run
     g_LengthOutputFile = std::fopen(folder.File("length.txt").c_str(), "w");
     ASSERT_NE(g_LengthOutputFile, nullptr);

@@ -39,6 +39,7 @@
 #include "view/movie_recording.h"
 #include "view/view_camera.h"
 #include "view/view_window.h"
+#include "tests/view/view_callbacks.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ protected:
         g_SubprogramDepth = 0;
         g_ToolContactState = 0;
         g_NcAlarmCode = 0;
-        InstallMovieRecordingHook();
+        InstallMovieRecordingCallback();
         StartEventCore(GlBackend());
         SetViewAreaSize(30, 20);
         const UiRect rect = {0, 0, 30, 20};

@@ -18,6 +18,7 @@
 #include "work_model/dexel/dexel_intervals.h"
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -14,12 +14,13 @@
 #include "nc/subprograms.h"
 #include "tests/scoped_temp_folder.h"
 #include "view/progress_display.h"
+#include "tests/view/view_callbacks.h"
 
 namespace {
 
 TEST(NcProgress, UnitFollowsTheNcInput)
 {
-    InstallProgressDisplayHooks();
+    InstallProgressDisplayCallbacks();
     char path[] = "/tmp/qumbra_ncprogress_XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);

@@ -34,6 +34,7 @@
 #include "view/scene_rendering.h"
 #include "view/view_camera.h"
 #include "view/view_window.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -25,6 +25,8 @@
 #include "view/scene_materials.h"
 #include "view/status_panel.h"
 #include "work_model/work_values.h"
+#include "work_model/work_state.h"
+#include "tests/view/view_callbacks.h"
 
 namespace {
 
@@ -44,9 +46,9 @@ protected:
         const UiRect rect = {0, 0, 800, 600};
         frame = CreateUiWindow("PanelFrame", "", PlainProc, nullptr, 0, &rect, 0);
         ASSERT_NE(frame, nullptr);
-        InstallStatusPanelHooks();
+        InstallStatusPanelCallbacks();
         g_AxisCount = 5;
-        LayOutStatusPanelCells(5);
+        LayOutStatusPanelCells();
         const char letters[6] = "XYZAC";
         for (int k = 0; k < 5; ++k) {
             g_AxisLabelCells[k][0] = '\t';
@@ -113,13 +115,15 @@ TEST_F(StatusPanelTest, StartLayoutFollowsTheAxisCount)
         {3, CELL_PITCH, {65, 348, 135, 363}},
     };
     for (const Case& c : cases) {
-        LayOutStatusPanelCells(c.axes);
+        g_AxisCount = c.axes;
+        LayOutStatusPanelCells();  // the settings reader's call: the view lays out g_AxisCount axes
         const UiRect& r = g_StatusPanelCells[c.index];
         EXPECT_EQ(r.left, c.rect.left) << c.axes << " axes, cell " << c.index;
         EXPECT_EQ(r.top, c.rect.top) << c.axes << " axes, cell " << c.index;
         EXPECT_EQ(r.right, c.rect.right) << c.axes << " axes, cell " << c.index;
         EXPECT_EQ(r.bottom, c.rect.bottom) << c.axes << " axes, cell " << c.index;
     }
+    g_AxisCount = 5;
 }
 
 TEST_F(StatusPanelTest, AxisValuesUseTheFormatOfTheInputIncrement)

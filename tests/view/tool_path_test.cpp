@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "machine_setup/controller/controller_definition.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/stroke_limits.h"
 #include "machine_setup/settings/colour_settings.h"
 #include "machine_setup/settings/display_settings.h"
@@ -31,6 +31,7 @@
 #include "view/scene_materials.h"
 #include "view/tool_path.h"
 #include "view/view_camera.h"
+#include "work_model/work_state.h"
 
 namespace {
 

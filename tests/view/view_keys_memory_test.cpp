@@ -17,6 +17,7 @@
 #include "work_model/work_creation.h"
 #include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
+#include "work_model/work_state.h"
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define QUMBRA_TEST_REPLACES_MALLOC 1

@@ -30,6 +30,7 @@
 #include "work_model/edits/fragment_removal.h"
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"
+#include "work_model/work_state.h"
 
 namespace {
 

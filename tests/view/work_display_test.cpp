@@ -30,6 +30,7 @@
 #include "work_model/dexel/undo_levels.h"
 #include "work_model/work_model.h"
 #include "work_model/work_surface.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -39,7 +39,7 @@ typedef int (*ChooseImportCoordinatesFn)(int fileKind, int proposed);
 // N 1; chooser, when not null and g_DmeSelect is on, may change it) and is read with
 // LoadWorkModelDme; everything else is read with LoadWorkModel at the identity placement
 // (g_WorkPitchSetting, g_StlWorkAxisCode). workFrame is the active work coordinate system (the caller
-// hands it in: machine_setup/controller/work_coordinates.h, GetActiveImportFrame; null is the machine
+// hands it in: machine_setup/machine/work_coordinates.h, GetActiveImportFrame; null is the machine
 // frame); its inWorkCoordinates is not read: g_ImportInWorkCoordinates decides. Results as
 // LoadWorkModel.
 int LoadWorkFileForCommand(WindowHandle owner, WorkModel* work, const char* path, ChooseImportCoordinatesFn chooser,

@@ -40,7 +40,7 @@ int GetWorkFileKindOfBuffer(const uint8_t* data, size_t size);
 // a compressed file is unpacked in memory), ".STL" (STL works). placement is an input for ".DMF"
 // and ".STL"; pitch and axisCode matter for ".STL" only. frame is the active work coordinate system
 // with the "IMPORT COORDINATE" choice (".DMF" and ".STL" in work coordinates are placed at it); the
-// caller hands it in (machine_setup/controller/work_coordinates.h, GetActiveImportFrame); null is
+// caller hands it in (machine_setup/machine/work_coordinates.h, GetActiveImportFrame); null is
 // the machine frame. Returns 1, or a negative code with nodeCountX 0 and no arrays kept: WORK_FILE_*
 // (an unknown ending gives WORK_FILE_DATA_ERROR) or an allocation code. Sets the status bar's first
 // part to "" on success.

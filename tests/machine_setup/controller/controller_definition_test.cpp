@@ -14,7 +14,7 @@
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/controller/offset_memories.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/settings/refused_values.h"
 #include "nc/interpreter_state.h"
 #include "tests/scoped_temp_folder.h"

@@ -1,6 +1,6 @@
 // Work files and extents under the active work coordinate frame: the header letter a save writes, the
 // placement a load takes from it, and extents measured in work coordinates.
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 
 #include <gtest/gtest.h>
 

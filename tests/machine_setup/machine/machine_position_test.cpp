@@ -8,7 +8,7 @@
 #include "tests/machine_setup/machine/kinematics_test_support.h"
 #include "machine_setup/machine/forward_kinematics.h"
 #include "machine_setup/machine/rotation.h"
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 
 namespace {
 

@@ -11,10 +11,9 @@
 #include "nc/interpreter_state.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/simulation_services.h"
+#include "platform/os/angles.h"  // kPi and ComputeAxisAngleSinCos
 
 namespace {
-
-const double kPi = 3.141592653589793;
 
 void SetRotaryAxis(int rotary, int axis)
 {

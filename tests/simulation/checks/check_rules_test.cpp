@@ -12,6 +12,7 @@
 #include "simulation/checks/check_flags.h"
 #include "simulation/kernel/cutting.h"
 #include "tests/simulation/checks/pair_flags.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"
 #include "tests/simulation/checks/pair_flags.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/machine/forward_kinematics.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/settings/command_line_values.h"
@@ -22,6 +22,7 @@
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"
 #include "tests/simulation/checks/pair_flags.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "machine_setup/settings/settings_file.h"
 #include "platform/ui/shell_services.h"
 #include "tests/simulation/cut_test_support.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "platform/ui/shell_services.h"
 #include "tests/simulation/cut_test_support.h"
 #include "work_model/dexel/direction_blocks.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "work_model/dexel/dexel_intervals.h"
 #include "work_model/dexel/undo_levels.h"
 #include "work_model/work_model.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -53,7 +53,8 @@ protected:
     void SetUp() override
     {
         keptLevel = g_WarningLevel;
-        InstallWarningFileHook();
+        // The warning writer, as the program installs it at start-up.
+        g_WarnLongRotaryMoveHook = WriteLongRotaryMoveWarning;
         std::snprintf(g_NcFilePath, sizeof g_NcFilePath, "%s", folder.File("PART.NC").c_str());
     }
     void TearDown() override

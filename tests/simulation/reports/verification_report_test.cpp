@@ -24,6 +24,7 @@
 #include "platform/ui/shell_services.h"
 #include "simulation/reports/verification_report.h"
 #include "tests/nc/motion_test_support.h"
+#include "work_model/work_state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // origin, a rotation and its inverse (turned with the rotary table when the entry has rotary values),
 // and the conversions of points between machine and work coordinates.
 #pragma once
-#include "machine_setup/controller/offset_memories.h"
+#include "machine_setup/machine/work_offsets.h"
 #include "work_model/stl/stl_import_placement.h"
 
 // Rebuilt by UpdateActiveWorkCoordinate on the UI or the simulation thread (whichever runs the

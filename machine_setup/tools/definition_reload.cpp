@@ -2,7 +2,7 @@
 // fixed order (tool table, arbor file, controller, machine) shows its message and runs the readers it
 // needs; the shell's and the view's parts of a reload (title, sounds, panels, brush, animation) go
 // through g_DefinitionReloadHooks.
-#include "machine_setup/settings/definition_reload.h"
+#include "machine_setup/tools/definition_reload.h"
 
 #include <cctype>
 #include <cstring>

@@ -2,7 +2,7 @@
 // depend on it, one message per changed file in the fixed order; a missing file is reported once; the
 // program's own MEMORY rewrite, another current folder, a pass already running and a run in progress
 // reload nothing. File times are set explicitly, so the tests never wait for the clock.
-#include "machine_setup/settings/definition_reload.h"
+#include "machine_setup/tools/definition_reload.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

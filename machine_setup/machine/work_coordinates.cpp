@@ -1,7 +1,7 @@
 // The active work coordinate system: entry 0 plus the selected entry of the work offset table, turned
 // with the rotary table on TABLE and MIX machines, and the conversions between machine and work
 // coordinates (the interpreter's tilted working plane applied inside them).
-#include "machine_setup/controller/work_coordinates.h"
+#include "machine_setup/machine/work_coordinates.h"
 
 #include <cstring>
 
