@@ -53,10 +53,16 @@ inline void CloseProgramFrame(int times = 1)
 // Waits until the UI thread has handled every message posted before the call (a key the frame handed on
 // to the view, a command a click posted): once the posted queue was seen empty, the UI thread has taken
 // each of them (the queue is first in, first out). A wait for what the program did, never a sleep.
+// A message that ended the program (an abort key in a batch run) ends the wait too: once the message
+// loop has stopped, nothing is left to handle the queue.
 inline void WaitForPostedMessages()
 {
     test_waits::WaitUntil(
-        [] { return RunOnUiThread([](void*) -> intptr_t { return CountQueuedUiMessages() == 0; }, nullptr) != 0; }, 5);
+        [] {
+            // 2: the queue is empty; 1: messages wait; 0: the loop no longer runs.
+            return RunOnUiThread([](void*) -> intptr_t { return CountQueuedUiMessages() == 0 ? 2 : 1; }, nullptr) != 1;
+        },
+        5);
 }
 
 // Writes into the test's output every thread's stack (gdb attached to this process, which runs the
