@@ -33,14 +33,6 @@ int SetCurrentThreadNormalPriority();
 // of range or the system refuses.
 int SetThreadPreferredProcessor(ThreadHandle thread, int processor);
 int SetCurrentThreadPreferredProcessor(int processor);
-// Keeps the calling thread on one of the processors it may run on now (its CPU affinity): the
-// index-th of them (counted from 0, modulo their number). Returns 1, or 0 when the system refuses.
-int KeepCurrentThreadToUsableProcessor(int index);
-// The processors the calling thread may run on, saved to be given back to it with
-// RestoreCurrentThreadProcessors (which frees the record); null when the system does not tell.
-struct SavedProcessors;  // private to thread.cpp
-SavedProcessors* SaveCurrentThreadProcessors();
-void RestoreCurrentThreadProcessors(SavedProcessors* saved);
 
 // 1 with *exitCode = the procedure's result when the thread has ended; 1 with *exitCode =
 // kThreadStillActive while it runs; 0 for a null handle.

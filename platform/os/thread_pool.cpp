@@ -11,18 +11,17 @@
 //
 // On a machine busy with other programs a round waits for any worker the system takes off its
 // processor in the middle of a task. Every worker still takes part: each gets its share of the
-// processors, and the fewer workers a run has, the smaller its share (fewer workers measured
-// slower on such a machine, not faster). The workers take the program's normal scheduling even when
-// the thread that started them runs below it: a round that wakes them must find them a processor
-// at once, also where other programs compute without pause. Each worker keeps to a processor of its
-// own: left to the system, a worker woken for a round is often put beside the thread that woke it,
-// and two of the program's threads then share one processor with another program's thread while
-// a processor elsewhere runs that program alone. Waiting threads spin for a short while and then
-// sleep until the thread they wait for wakes them (a thread that yields or sleeps for a fixed while
-// on a busy machine waits a whole time slice of another program before it runs again; one woken
-// is let back at once). Now and then a round is sampled: its workers measure the processor time
-// they got against the time they were in it, and while they got much less the idle workers sleep at
-// once. Which worker runs a task never changes a result.
+// processors, and the fewer workers a run has, the smaller its share (fewer workers measured slower
+// on such a machine, not faster). The workers take the program's normal scheduling even when the
+// thread that started them runs below it: a round that wakes them must find them a processor at
+// once, also where other programs compute without pause. The workers are not held to processors of
+// their own: where other programs load only some processors, a worker held to a loaded one would
+// hold every round it takes part in (measured slower there than left to the system). Waiting
+// threads spin for a short while and then sleep until the thread they wait for wakes them (a thread
+// that yields or sleeps for a fixed while on a busy machine waits a whole time slice of another
+// program before it runs again; one woken is let back at once). Now and then a round is sampled:
+// its workers measure the processor time they got against the time they were in it, and while they
+// got much less the idle workers sleep at once. Which worker runs a task never changes a result.
 #include "platform/os/thread_pool.h"
 
 #include <algorithm>
@@ -276,9 +275,6 @@ void WakeSleepers(ThreadPool* pool, int workers)
 void RunWorker(ThreadPool* pool, int worker)
 {
     SetCurrentThreadNormalPriority();
-    // Each worker on a processor of its own; the caller (worker 0) takes the first one during its
-    // rounds.
-    KeepCurrentThreadToUsableProcessor(worker);
     uint64_t seen = 0;
     for (;;) {
         seen = WaitForRound(pool, worker, seen);
@@ -406,10 +402,6 @@ int RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure 
         return RunTasksHere(taskCount, procedure, context);
     }
     const int workers = std::min(threads, int(pool->threads.size()) + 1);
-    // The caller takes the processor the workers leave over while the round runs (the workers
-    // were started with the same processors; they keep to the others).
-    SavedProcessors* callerProcessors = SaveCurrentThreadProcessors();
-    if (callerProcessors) KeepCurrentThreadToUsableProcessor(0);
     pool->taskCount = taskCount;
     pool->procedure = procedure;
     pool->context = context;
@@ -436,7 +428,6 @@ int RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure 
     if (pool->sampling) NoteSample(pool);
     const int ran = pool->taskFailed.load() ? 0 : 1;
     GivePoolBack();
-    RestoreCurrentThreadProcessors(callerProcessors);
     return ran;
 }
 

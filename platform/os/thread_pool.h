@@ -18,9 +18,7 @@ typedef void (*PoolTaskProcedure)(int taskIndex, int worker, void* context);
 // The tasks below spreadCount are dealt out in runs of consecutive tasks, one run per worker, so
 // that a worker meets much the same tasks (and their data) round after round; a worker done with
 // its run helps with the others'. The tasks from spreadCount on are drawn in their order once every
-// spread task is drawn. On one worker the tasks run in their order. Worker w keeps to the w-th
-// processor the process may run on, and the caller to the first while the round runs (its own
-// processors given back after it).
+// spread task is drawn. On one worker the tasks run in their order.
 // Returns 1 when every task ran to its end, 0 when an allocation failed in one (std::bad_alloc or
 // another exception left the task, which ended there; the other tasks still ran).
 int RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure procedure, void* context);

@@ -4,9 +4,7 @@
 // ranges cover every index once; a round started inside a task or beside another thread's round runs
 // alone on its caller; the workers of a caller of below-normal priority run with normal scheduling;
 // the thread count follows the processors the process may run on. A task whose allocation fails ends alone: the round's other tasks run and the round says so.
-// Each worker keeps to a processor of its own and the caller takes the first during its rounds,
-// getting its own processors back after them; a thread waiting on a value sleeps until the thread
-// that raises it wakes it.
+// A thread waiting on a value sleeps until the thread that raises it wakes it.
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -270,34 +268,6 @@ TEST(ThreadPool, ThreadCountFollowsTheProcessorsTheProcessMayRunOn)
 
 namespace {
 
-// The processors the calling thread may run on, in their order.
-std::vector<int> UsableProcessors()
-{
-    cpu_set_t set;
-    std::vector<int> processors;
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return processors;
-    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
-        if (CPU_ISSET(cpu, &set)) processors.push_back(cpu);
-    return processors;
-}
-
-struct PlacesSeen {
-    std::vector<int> processors;  // the usable processors when the round started
-    std::atomic<int> tasks{0};
-    std::atomic<int> misplaced{0};
-    std::atomic<int> workersSeen{0};  // bit w: worker w ran a task
-};
-
-void RecordWorkerPlace(int, int worker, void* context)
-{
-    PlacesSeen* seen = static_cast<PlacesSeen*>(context);
-    seen->tasks.fetch_add(1);
-    seen->workersSeen.fetch_or(1 << worker);
-    const int expected = seen->processors[size_t(worker) % seen->processors.size()];
-    if (sched_getcpu() != expected) seen->misplaced.fetch_add(1);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-}
-
 struct ValueWait {
     std::atomic<int> value{0};
     std::atomic<int> sleepers{0};
@@ -305,30 +275,6 @@ struct ValueWait {
 };
 
 }  // namespace
-
-// Every worker runs on a processor of its own: worker w on the w-th the process may run on, the
-// caller (worker 0) on the first while its round runs; afterwards the caller may run on all of its
-// processors again. Two of the program's threads then never share a processor while another one
-// runs someone else's program alone.
-TEST(ThreadPool, EachWorkerKeepsToAProcessorOfItsOwnAndTheCallerGetsItsProcessorsBack)
-{
-    const std::vector<int> processors = UsableProcessors();
-    if (processors.size() < 2) GTEST_SKIP() << "the test process may run on one processor only";
-    StopPoolThreads();
-    const int threads = int(std::min<size_t>(processors.size(), 4));
-    PlacesSeen seen;
-    seen.processors = processors;
-    const int everyWorker = (1 << threads) - 1;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(test_waits::kHangGuardMs);
-    while (seen.workersSeen.load() != everyWorker && std::chrono::steady_clock::now() < limit) {
-        ASSERT_EQ(RunPoolTasks(64, 64, threads, RecordWorkerPlace, &seen), 1);
-        EXPECT_EQ(UsableProcessors(), processors);
-    }
-    EXPECT_EQ(seen.workersSeen.load(), everyWorker);
-    EXPECT_GT(seen.tasks.load(), 0);
-    EXPECT_EQ(seen.misplaced.load(), 0);
-    StopPoolThreads();
-}
 
 // A thread waiting for a value to reach 2 goes on waiting while it is 1 and sleeps (the count of
 // sleepers says so); raised to 2, the value's wake ends the wait. A value already reached returns at once.
