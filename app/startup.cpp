@@ -197,35 +197,35 @@ UiCallbacks ProgramUiCallbacks()
     callbacks.abortKeyDown = IsAbortKeyHeld;
     callbacks.setStatusBarText = SetStatusBarTextOfFrame;
     callbacks.updateStatusBar = UpdateRunStatusBar;
-    callbacks.progressKindTotal = NcProgressKindTotal;
-    callbacks.progressSubprogramTotal = NcProgressSubprogramTotal;
-    callbacks.progressStopPending = IsNcStopPending;
-    callbacks.progressUpdateMainTitle = UpdateMainTitleOfFrame;
-    callbacks.progressCaptionSetting = g_ProgressName;
+    callbacks.progress.kindTotal = NcProgressKindTotal;
+    callbacks.progress.subprogramTotal = NcProgressSubprogramTotal;
+    callbacks.progress.stopPending = IsNcStopPending;
+    callbacks.progress.updateMainTitle = UpdateMainTitleOfFrame;
+    callbacks.progress.captionSetting = g_ProgressName;
 
     callbacks.workDestroyed = ReleaseCuttingDataOfWork;
 
     callbacks.layOutStatusPanelCells = LayOutStatusPanelCellsForMachine;
     callbacks.warnLongRotaryMove = WriteLongRotaryMoveWarning;
     callbacks.allocateMeshCutLists = AllocateMeshCutListsForCurrentWork;
-    callbacks.reloadStopCutAnimation = StopCutAnimation;
-    callbacks.reloadUpdateMainTitle = UpdateMainTitle;
-    callbacks.reloadPlaySound = PlayDefinitionReloadSound;
-    callbacks.reloadRepaintToolPanel = RepaintToolPanelWindow;
-    callbacks.reloadRepaintStatusPanel = RepaintSyncCells;
-    callbacks.reloadTablesInUse = IsDataCheckRunning;
+    callbacks.reload.stopCutAnimation = StopCutAnimation;
+    callbacks.reload.updateMainTitle = UpdateMainTitle;
+    callbacks.reload.playSound = PlayDefinitionReloadSound;
+    callbacks.reload.repaintToolPanel = RepaintToolPanelWindow;
+    callbacks.reload.repaintStatusPanel = RepaintSyncCells;
+    callbacks.reload.tablesInUse = IsDataCheckRunning;
 
-    callbacks.editorFollowRunLine = FollowRunLineInEditor;
-    callbacks.editorJumpToLine = JumpEditorToLine;
-    callbacks.beginPanelDraw = BeginPanelDrawing;
-    callbacks.endPanelDraw = EndPanelDrawing;
-    callbacks.drawAxisLabelColumn = DrawAxisLabelColumnCells;
-    callbacks.drawMeasurePointPanel = DrawMeasurePointCells;
-    callbacks.drawWorkExtentsPanel = DrawWorkExtentsCells;
-    callbacks.updateMenuChecks = UpdateMenuChecksOfFrame;
+    callbacks.interpreter.editorFollowRunLine = FollowRunLineInEditor;
+    callbacks.interpreter.editorJumpToLine = JumpEditorToLine;
+    callbacks.interpreter.beginPanelDraw = BeginPanelDrawing;
+    callbacks.interpreter.endPanelDraw = EndPanelDrawing;
+    callbacks.interpreter.drawAxisLabelColumn = DrawAxisLabelColumnCells;
+    callbacks.interpreter.drawMeasurePointPanel = DrawMeasurePointCells;
+    callbacks.interpreter.drawWorkExtentsPanel = DrawWorkExtentsCells;
+    callbacks.interpreter.updateMenuChecks = UpdateMenuChecksOfFrame;
 
-    callbacks.drawNcBlockRow = DrawNcBlockRow;
-    callbacks.drawAxisValuesPanel = DrawAxisValuesPanel;
+    callbacks.runDisplay.drawNcBlockRow = DrawNcBlockRow;
+    callbacks.runDisplay.drawAxisValuesPanel = DrawAxisValuesPanel;
     callbacks.openRunMovie = OpenMovieRecording;
 
     callbacks.editorJumpsByCharacter = EditorJumpsByCharacter;

@@ -2,7 +2,7 @@
 // hook that a lower layer declares beside its caller and calls when it needs the shell or the view; a
 // hook left null makes its call do nothing, which is what batch runs without a frame and the tests
 // want. The program fills the record once at start-up (app/startup.cpp, when the event core has
-// started) and InstallUiCallbacks writes every slot into its hook, on the UI thread, before any other
+// started) and InstallUiCallbacks writes every slot (a single call or a layer's record of calls) into its hook, on the UI thread, before any other
 // thread exists.
 //
 // The view's calls into the shell (g_ViewShellHooks, app/view_shell_services.cpp) are installed when
@@ -11,7 +11,11 @@
 #pragma once
 #include <cstdint>
 
+#include "machine_setup/tools/definition_reload.h"
+#include "nc/interpreter_state.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/ui_types.h"
+#include "simulation/run_display.h"
 
 struct WorkModel;
 
@@ -30,11 +34,7 @@ struct UiCallbacks {
     // plug-in's blocks (kind 2) or of the program held in memory (kind 1000), 0 when unknown; the
     // length of a sub-program held in memory, 0 to take the file's size; 1 while a run waits at a stop
     // block; the rewrite of the frame title; the "PROGRESS NAME" setting (a text, not a call).
-    uint64_t (*progressKindTotal)(int kind, const char* file);
-    uint64_t (*progressSubprogramTotal)(const char* file);
-    int (*progressStopPending)();
-    void (*progressUpdateMainTitle)();
-    const char* progressCaptionSetting;
+    ProgressHooks progress;
 
     // --- work_model ----------------------------------------------------------------------------------
     // Ends the cutting threads' lists of a work before DestroyWorkModel releases it
@@ -55,31 +55,18 @@ struct UiCallbacks {
     // tools/definition_reload.h): stop the cut animation, rewrite the frame title, play a sound
     // (DefinitionReloadSound), repaint the tool panel and the status panel's sync cells; and whether a
     // run or the NC data check uses the definitions (1: the reload waits).
-    void (*reloadStopCutAnimation)();
-    void (*reloadUpdateMainTitle)(WindowHandle frame);
-    void (*reloadPlaySound)(int sound);
-    void (*reloadRepaintToolPanel)();
-    void (*reloadRepaintStatusPanel)();
-    int (*reloadTablesInUse)();
+    DefinitionReloadHooks reload;
 
     // --- nc ------------------------------------------------------------------------------------------
     // The interpreter's calls (g_InterpreterUiHooks, nc/interpreter_state.h): the external editor
     // follows the executed line, or jumps to a line; the status panel's drawing bracket and its axis
     // label column, measure point and work extents cells; the menu's check marks.
-    void (*editorFollowRunLine)(int editorKind, int lineNumber);
-    void (*editorJumpToLine)(int editorKind, int lineNumber, int third);
-    void (*beginPanelDraw)(WindowHandle window);
-    void (*endPanelDraw)(WindowHandle window);
-    void (*drawAxisLabelColumn)();
-    void (*drawMeasurePointPanel)();
-    void (*drawWorkExtentsPanel)();
-    void (*updateMenuChecks)();
+    InterpreterUiHooks interpreter;
 
     // --- simulation ----------------------------------------------------------------------------------
     // What a run shows while it goes on (g_RunDisplayHooks, simulation/run_display.h): the NC row and
     // the axis values of the status panel.
-    void (*drawNcBlockRow)();
-    void (*drawAxisValuesPanel)(int force);
+    RunDisplayHooks runDisplay;
     // Opens the run's movie at its start, on the simulation thread (g_OpenRunMovieHook).
     void (*openRunMovie)();
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "tests/machine_setup/machine/kinematics_test_support.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/rotation.h"
@@ -15,16 +16,6 @@
 
 namespace {
 
-void SetRotaryAxis(int rotary, int axis)
-{
-    static const int cross[3][2] = {{1, 2}, {2, 0}, {0, 1}};
-    int* a = rotary == 1 ? &g_Rotary1Axis : &g_Rotary2Axis;
-    int* c = rotary == 1 ? g_Rotary1CrossAxes : g_Rotary2CrossAxes;
-    *a = axis;
-    c[0] = cross[axis][0];
-    c[1] = cross[axis][1];
-}
-
 // Machine values restored to plain axes (rotary 1 about X, rotary 2 about Z) around every test.
 class RotationTest : public ::testing::Test {
 protected:
@@ -33,8 +24,8 @@ protected:
     static void ResetPlain()
     {
         g_MachineKind = MACHINE_NONE;
-        SetRotaryAxis(1, 0);
-        SetRotaryAxis(2, 2);
+        SetRotaryAxisForTest(0, 0);
+        SetRotaryAxisForTest(1, 2);
         g_Rotary1Tilted = g_Rotary2Tilted = 0;
         g_Rotary1ByVector = g_Rotary2ByVector = 0;
         g_Rotary1TiltCosSin[0] = g_Rotary2TiltCosSin[0] = 1.0;
@@ -218,7 +209,7 @@ TEST_F(RotationTest, RotaryAxis1FollowsTheMachineForm)
     g_RotaryCosSin[1] = s;
     double g = 20.0 * kPi / 180.0;
 
-    SetRotaryAxis(1, 1);  // about Y, inclined towards Z
+    SetRotaryAxisForTest(0, 1);  // about Y, inclined towards Z
     g_Rotary1Tilted = 1;
     g_Rotary1TiltCosSin[0] = std::cos(g);
     g_Rotary1TiltCosSin[1] = std::sin(g);

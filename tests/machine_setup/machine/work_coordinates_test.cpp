@@ -6,22 +6,13 @@
 #include <cstring>
 
 #include "platform/ui/repaint_requests.h"
+#include "tests/machine_setup/machine/kinematics_test_support.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/machine/work_coordinates.h"
 #include "nc/interpreter_state.h"
 
 namespace {
-
-void SetRotaryAxis(int rotary, int axis)
-{
-    static const int cross[3][2] = {{1, 2}, {2, 0}, {0, 1}};
-    int* a = rotary == 1 ? &g_Rotary1Axis : &g_Rotary2Axis;
-    int* c = rotary == 1 ? g_Rotary1CrossAxes : g_Rotary2CrossAxes;
-    *a = axis;
-    c[0] = cross[axis][0];
-    c[1] = cross[axis][1];
-}
 
 void SetEntry(int entry, double x, double y, double z, double r1, double r2)
 {
@@ -42,8 +33,8 @@ protected:
     {
         ClearOffsetMemories();
         g_MachineKind = MACHINE_NONE;
-        SetRotaryAxis(1, 0);
-        SetRotaryAxis(2, 2);
+        SetRotaryAxisForTest(0, 0);
+        SetRotaryAxisForTest(1, 2);
         g_Rotary1Tilted = g_Rotary2Tilted = 0;
         g_Rotary1ByVector = g_Rotary2ByVector = 0;
         g_Rotary1Direction = g_Rotary2Direction = 1;
@@ -154,8 +145,8 @@ TEST_F(WorkCoordinatesTest, DirectionSignTurnsTheOtherWay)
 TEST_F(WorkCoordinatesTest, MachineToWorkAndBackWithBothTableAxesAndATiltedPlane)
 {
     g_MachineKind = MACHINE_TABLE;
-    SetRotaryAxis(1, 0);
-    SetRotaryAxis(2, 2);
+    SetRotaryAxisForTest(0, 0);
+    SetRotaryAxisForTest(1, 2);
     g_TablePosition[0] = 250.0;
     g_TablePosition[1] = -40.0;
     g_TablePosition[2] = 120.0;
