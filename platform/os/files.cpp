@@ -129,17 +129,6 @@ FILE* OpenFile(const char* path, const char* mode)
     return std::fopen(native.c_str(), mode);
 }
 
-int ExpandLongPath(const char* path, char* out, int outSize)
-{
-    // Names on this system have no short forms: an existing path is already its long form.
-    if (path == nullptr || out == nullptr || path[0] == '\0') return 0;
-    if (!DoesPathExist(path)) return 0;
-    size_t length = std::strlen(path);
-    if (outSize < 1 || length >= static_cast<size_t>(outSize)) return 0;
-    std::memcpy(out, path, length + 1);
-    return 1;
-}
-
 std::string ChooseStartFolder(const char* initialFolder, const char* proposedPath)
 {
     std::string folder;

@@ -34,9 +34,6 @@ int DoesPathExist(const char* path);
 // Opens path (either separator) with a standard stream mode ("rb", "wb+", "r" ...): null when it cannot,
 // and for a folder, or, to be read, for a device or pipe (its reader would block or never end).
 FILE* OpenFile(const char* path, const char* mode);
-// 1 and the path with each existing component under its long name (on this system: the path as given);
-// 0 with out untouched when the path does not exist or the result does not fit in outSize bytes.
-int ExpandLongPath(const char* path, char* out, int outSize);
 // The folder a file dialog starts in: initialFolder when one is given, else the folder of
 // proposedPath when it names one, else the current folder; read from the current folder as a typed path
 // is (ResolveTypedPath, paths.h). One that is gone gives way to the nearest folder above it that exists.

@@ -76,18 +76,3 @@ void SkipBlanksAndEquals(int* position, const char* line)
     if (position == nullptr || line == nullptr || *position < 0) return;
     while (line[*position] == ' ' || line[*position] == '=') (*position)++;
 }
-
-int FormatDouble(char* out, int outSize, const char* format, double value)
-{
-    if (out == nullptr || outSize < 1) return 0;
-    if (format == nullptr) {
-        out[0] = '\0';
-        return 0;
-    }
-    int written = std::snprintf(out, static_cast<size_t>(outSize), format, value);
-    if (written < 0) {
-        out[0] = '\0';
-        return 0;
-    }
-    return written < outSize ? written : outSize - 1;
-}

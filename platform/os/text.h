@@ -24,9 +24,6 @@ inline int SkipBlanks(const char* text, int position)
 // Advances *position past every " " and "=" at that position of line: the separator between a keyword
 // and its value in a definition line (a tab is not skipped).
 void SkipBlanksAndEquals(int* position, const char* line);
-// Formats one double with a printf-style format (one conversion for a double) into out, never writing
-// past outSize bytes (the text is cut and terminated); returns the number of characters written.
-int FormatDouble(char* out, int outSize, const char* format, double value);
 
 // text without the characters of around (blanks and tabs unless told) at its start and at its end.
 std::string TrimText(const std::string& text, const char* around = kBlanksAndTabs);

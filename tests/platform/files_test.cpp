@@ -797,26 +797,3 @@ TEST(Files, OpenFileAcceptsEitherSeparatorAndOnlyFilesToRead)
     unlink(path.c_str());
     rmdir(folder.c_str());
 }
-
-// An existing path is its own long form, given whole or not at all (out untouched); a missing one has none.
-TEST(Files, ExpandLongPathGivesAnExistingPathWhole)
-{
-    const ScopedTempFolder scratch;
-    const std::string path = scratch.File("WORK.DME");
-    ASSERT_EQ(WriteFileThroughTemporary(path.c_str(), "", 0), 1);
-    const int fit = static_cast<int>(path.size()) + 1;  // the path with its terminating zero
-    const std::string missing = scratch.File("NOSUCH.DME");
-    const struct {
-        const std::string* path;
-        int outSize;
-        int expanded;
-    } cases[] = {{&path, 512, 1}, {&path, fit, 1}, {&path, fit - 1, 0}, {&missing, 512, 0}};
-    for (const auto& c : cases) {
-        char out[512] = "untouched";
-        EXPECT_EQ(ExpandLongPath(c.path->c_str(), out, c.outSize), c.expanded) << *c.path << " " << c.outSize;
-        EXPECT_STREQ(out, c.expanded ? c.path->c_str() : "untouched");
-    }
-    char out[8] = "kept";
-    EXPECT_EQ(ExpandLongPath("", out, sizeof out), 0);
-    EXPECT_STREQ(out, "kept");
-}

@@ -144,20 +144,3 @@ TEST(Text, SkipBlanksAndEquals)
         EXPECT_EQ(position, c.second.second) << c.first;
     }
 }
-
-TEST(Text, FormatDouble)
-{
-    char out[32];
-    EXPECT_EQ(FormatDouble(out, sizeof out, "%8.3f", 1.5), 8);
-    EXPECT_STREQ(out, "   1.500");
-    EXPECT_EQ(FormatDouble(out, sizeof out, "X%.1f", -0.25), 5);
-    EXPECT_STREQ(out, "X-0.2");  // round half to even of the binary value
-    char small[5];
-    std::memset(small, 'z', sizeof small);
-    EXPECT_EQ(FormatDouble(small, sizeof small, "%8.3f", 1.5), 4);
-    EXPECT_STREQ(small, "   1");
-    EXPECT_EQ(FormatDouble(small, 0, "%f", 1.0), 0);
-    EXPECT_EQ(small[0], ' ');  // nothing written with no room
-    EXPECT_EQ(FormatDouble(out, sizeof out, "%g", HUGE_VAL), 3);
-    EXPECT_STREQ(out, "inf");
-}
