@@ -197,37 +197,21 @@ UiCallbacks ProgramUiCallbacks()
     callbacks.abortKeyDown = IsAbortKeyHeld;
     callbacks.setStatusBarText = SetStatusBarTextOfFrame;
     callbacks.updateStatusBar = UpdateRunStatusBar;
-    callbacks.progress.kindTotal = NcProgressKindTotal;
-    callbacks.progress.subprogramTotal = NcProgressSubprogramTotal;
-    callbacks.progress.stopPending = IsNcStopPending;
-    callbacks.progress.updateMainTitle = UpdateMainTitleOfFrame;
-    callbacks.progress.captionSetting = g_ProgressName;
-
+    // Each layer's record in the order of its fields (platform/ui/progress.h,
+    // machine_setup/tools/definition_reload.h, nc/interpreter_state.h, simulation/run_display.h).
+    callbacks.progress = {NcProgressKindTotal, NcProgressSubprogramTotal, IsNcStopPending, UpdateMainTitleOfFrame,
+                          g_ProgressName};
     callbacks.workDestroyed = ReleaseCuttingDataOfWork;
-
     callbacks.layOutStatusPanelCells = LayOutStatusPanelCellsForMachine;
     callbacks.warnLongRotaryMove = WriteLongRotaryMoveWarning;
     callbacks.allocateMeshCutLists = AllocateMeshCutListsForCurrentWork;
-    callbacks.reload.stopCutAnimation = StopCutAnimation;
-    callbacks.reload.updateMainTitle = UpdateMainTitle;
-    callbacks.reload.playSound = PlayDefinitionReloadSound;
-    callbacks.reload.repaintToolPanel = RepaintToolPanelWindow;
-    callbacks.reload.repaintStatusPanel = RepaintSyncCells;
-    callbacks.reload.tablesInUse = IsDataCheckRunning;
-
-    callbacks.interpreter.editorFollowRunLine = FollowRunLineInEditor;
-    callbacks.interpreter.editorJumpToLine = JumpEditorToLine;
-    callbacks.interpreter.beginPanelDraw = BeginPanelDrawing;
-    callbacks.interpreter.endPanelDraw = EndPanelDrawing;
-    callbacks.interpreter.drawAxisLabelColumn = DrawAxisLabelColumnCells;
-    callbacks.interpreter.drawMeasurePointPanel = DrawMeasurePointCells;
-    callbacks.interpreter.drawWorkExtentsPanel = DrawWorkExtentsCells;
-    callbacks.interpreter.updateMenuChecks = UpdateMenuChecksOfFrame;
-
-    callbacks.runDisplay.drawNcBlockRow = DrawNcBlockRow;
-    callbacks.runDisplay.drawAxisValuesPanel = DrawAxisValuesPanel;
+    callbacks.reload = {StopCutAnimation,       UpdateMainTitle,  PlayDefinitionReloadSound,
+                        RepaintToolPanelWindow, RepaintSyncCells, IsDataCheckRunning};
+    callbacks.interpreter = {FollowRunLineInEditor, JumpEditorToLine,         BeginPanelDrawing,
+                             EndPanelDrawing,       DrawAxisLabelColumnCells, DrawMeasurePointCells,
+                             DrawWorkExtentsCells,  UpdateMenuChecksOfFrame};
+    callbacks.runDisplay = {DrawNcBlockRow, DrawAxisValuesPanel};
     callbacks.openRunMovie = OpenMovieRecording;
-
     callbacks.editorJumpsByCharacter = EditorJumpsByCharacter;
     return callbacks;
 }
