@@ -268,8 +268,11 @@ TEST(FineWorkOnDisplay, TheWindowAnswersWhileTheWorkIsBuiltAndTheNewerWorkWins)
     EXPECT_EQ(f.newer.nodesX, 201);
     EXPECT_EQ(f.newer.marked, 0);
     EXPECT_GT(f.newer.triangles, 0);
-    // The fine work's rays alone take some 40 MB.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The fine work's rays alone take some 40 MB. (The sanitizers' allocators hold freed memory back,
+    // so the resident size tells nothing there.)
     EXPECT_LT(f.newerMb, f.fineMb - 20.0) << f.fineMb << " MB with the fine work, " << f.newerMb << " MB after";
+#endif
     EXPECT_EQ(f.lastWaits, 1);
 }
 
