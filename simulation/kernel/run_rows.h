@@ -110,6 +110,15 @@ inline double* MakeTermRoom(AcrossRun* run, size_t count)
     return run->terms.data();
 }
 
+// Appends the terms of the run's own cut (ownTerms) to the run's list of terms.
+inline void AppendOwnTerms(AcrossRun* run)
+{
+    const size_t n = run->ownTerms.size();
+    double* terms = MakeTermRoom(run, run->termCount + n);
+    std::copy(run->ownTerms.begin(), run->ownTerms.end(), terms + run->termCount);
+    run->termCount += n;
+}
+
 // The room for terms a member keeps beyond one a ray: four rays cut together store four terms and
 // keep those of the rays that moved an end.
 constexpr size_t kTermSlack = 4;

@@ -217,10 +217,7 @@ void CutRayTheRowsWay(const ToolShape& tool, AcrossRun* run, const RowRays& r, s
     InstallRunPosition(run, r.block, member);
     run->ownTerms.clear();
     CutAcrossRayOfRow(tool, run->ownRow, &run->ownCut, i1);
-    const size_t n = run->ownTerms.size();
-    double* terms = MakeTermRoom(run, run->termCount + n);
-    std::copy(run->ownTerms.begin(), run->ownTerms.end(), terms + run->termCount);
-    run->termCount += n;
+    AppendOwnTerms(run);
 }
 
 // What one member's cut of the row's rays works with, held in registers through its loop: the member,

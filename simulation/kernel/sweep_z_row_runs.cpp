@@ -93,10 +93,7 @@ void CutTopTheRowsWay(const ToolShape& tool, AcrossRun* run, const RowRays& r, s
     InstallRunPosition(run, r.block, run->members[k]);
     run->ownTerms.clear();
     CutZRayUnderBall(tool, r.block, r.i2, r.scratch, &run->ownTerms, &run->endCounts[k], i1);
-    const size_t n = run->ownTerms.size();
-    double* terms = MakeTermRoom(run, run->termCount + n);
-    std::copy(run->ownTerms.begin(), run->ownTerms.end(), terms + run->termCount);
-    run->termCount += n;
+    AppendOwnTerms(run);
 }
 
 // What one member's cut of a Z-row works with, held in registers through its loop (as MemberCut).
