@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -60,13 +61,46 @@ int PinThread(pid_t kernelId, int processor)
     return sched_setaffinity(kernelId, sizeof set, &set) == 0 ? 1 : 0;
 }
 
-// Gives thread kernelId (0: the calling thread) a time-sharing policy (SCHED_OTHER or SCHED_BATCH);
-// its nice value stays. Returns 1 or 0.
-int SetSchedulingPolicy(pid_t kernelId, int policy)
+// The attributes sched_setattr and sched_getattr take (their first version, which every kernel
+// since 3.14 reads); glibc declares neither.
+struct SchedulingAttributes {
+    uint32_t size;
+    uint32_t policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime;  // for the time-sharing policies: the turn length asked for (0: the system's)
+    uint64_t deadline;
+    uint64_t period;
+};
+
+// Gives thread kernelId (0: the calling thread) the normal time sharing at its nice value in short
+// turns. A kernel that does not know turn lengths for time sharing ignores the runtime (before
+// 6.12) or, where it refuses it, the thread gets the normal policy alone. 0 for a thread of another
+// policy than the two time-sharing ones.
+int SetShortTurns(pid_t kernelId)
 {
-    sched_param parameters{};
-    parameters.sched_priority = 0;
-    return sched_setscheduler(kernelId, policy, &parameters) == 0 ? 1 : 0;
+    SchedulingAttributes attributes{};
+    if (syscall(SYS_sched_getattr, kernelId, &attributes, sizeof attributes, 0) != 0) {
+        // No sched_getattr: the policy alone, as sched_setscheduler sets it.
+        const int policy = sched_getscheduler(kernelId);
+        if (policy == SCHED_OTHER) return 1;
+        if (policy != SCHED_BATCH) return 0;
+        sched_param parameters{};
+        return sched_setscheduler(kernelId, SCHED_OTHER, &parameters) == 0 ? 1 : 0;
+    }
+    if (attributes.policy != SCHED_OTHER && attributes.policy != SCHED_BATCH) return 0;
+    if (attributes.policy == SCHED_OTHER && attributes.runtime == uint64_t(kShortTurnNanoseconds)) return 1;
+    attributes.size = sizeof attributes;
+    attributes.policy = SCHED_OTHER;
+    attributes.flags = 0;
+    attributes.priority = 0;
+    attributes.runtime = uint64_t(kShortTurnNanoseconds);
+    attributes.deadline = 0;
+    attributes.period = 0;
+    if (syscall(SYS_sched_setattr, kernelId, &attributes, 0) == 0) return 1;
+    attributes.runtime = 0;
+    return syscall(SYS_sched_setattr, kernelId, &attributes, 0) == 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -102,16 +136,10 @@ int ResumeThread(ThreadHandle thread)
 int SetThreadBelowNormalPriority(ThreadHandle thread)
 {
     if (thread == nullptr) return 0;
-    return SetSchedulingPolicy(thread->kernelId, SCHED_BATCH);
+    return SetShortTurns(thread->kernelId);
 }
 
-int SetCurrentThreadNormalPriority()
-{
-    const int policy = sched_getscheduler(0);
-    if (policy == SCHED_OTHER) return 1;
-    if (policy != SCHED_BATCH) return 0;
-    return SetSchedulingPolicy(0, SCHED_OTHER);
-}
+int SetCurrentThreadNormalPriority() { return SetShortTurns(0); }
 
 int SetThreadPreferredProcessor(ThreadHandle thread, int processor)
 {

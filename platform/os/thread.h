@@ -18,16 +18,26 @@ ThreadHandle StartThread(ThreadProcedure procedure, void* argument, int suspende
 // Lets a suspended thread run. Returns 1, or 0 when it was not suspended (or the handle is null).
 int ResumeThread(ThreadHandle thread);
 
-// Lowers the thread's scheduling priority below the program's: the system takes it for a thread that
-// computes without pause (batch scheduling at the program's nice value), so that a thread that
-// wakes to answer the user (the window's) takes its processor at once; against other programs'
-// threads it keeps an equal share of the processors. Returns 1 or 0.
+// Gives the thread the scheduling of a thread that computes without pause beside the window's: the
+// normal time sharing at the program's nice value, in short turns (kShortTurnNanoseconds, where the
+// system lets a thread ask for its turn length). A thread that wakes to answer the user (the window's)
+// takes a processor the thread shares within one short turn; against other programs' threads the
+// thread keeps an equal share of the processors, and when it wakes from a wait (for the cutting
+// threads) it takes its processor at once, also where other programs compute without pause. (Batch
+// scheduling, which never lets a waking thread in before the running one's time slice ends, left
+// every such wake-up waiting for a whole slice of another program.) Returns 1 or 0.
 int SetThreadBelowNormalPriority(ThreadHandle thread);
 
-// Gives the calling thread the normal scheduling of the program's threads back when it was started
-// by a thread of below-normal priority (it inherited that); nothing for a thread that has it already.
-// Returns 1, or 0 when the thread keeps another scheduling.
+// The calling thread's scheduling as SetThreadBelowNormalPriority gives it: the normal time sharing
+// (also when it was started by a thread of batch scheduling and inherited that) in short turns, so
+// that a thread that waits for the others' work and wakes again does not wait for a whole time
+// slice of another program first, and one taken off its processor mid-work is let back after a short
+// turn of the other program. Nothing for a thread that has it already. Returns 1, or 0 when the
+// thread keeps another scheduling (real-time or idle).
 int SetCurrentThreadNormalPriority();
+
+// The turn length asked for: a third of the system's usual slice on an eight-processor machine.
+constexpr long long kShortTurnNanoseconds = 1000000;
 
 // Keeps the thread on the processor numbered processor (0-based). Returns 1, or 0 when the number is out
 // of range or the system refuses.

@@ -12,16 +12,16 @@
 // On a machine busy with other programs a round waits for any worker the system takes off its
 // processor in the middle of a task. Every worker still takes part: each gets its share of the
 // processors, and the fewer workers a run has, the smaller its share (fewer workers measured slower
-// on such a machine, not faster). The workers take the program's normal scheduling even when the
-// thread that started them runs below it: a round that wakes them must find them a processor at
-// once, also where other programs compute without pause. The workers are not held to processors of
-// their own: where other programs load only some processors, a worker held to a loaded one would
-// hold every round it takes part in (measured slower there than left to the system). Waiting
-// threads spin for a short while and then sleep until the thread they wait for wakes them (a thread
-// that yields or sleeps for a fixed while on a busy machine waits a whole time slice of another
-// program before it runs again; one woken is let back at once). Now and then a round is sampled:
-// its workers measure the processor time they got against the time they were in it, and while they
-// got much less the idle workers sleep at once. Which worker runs a task never changes a result.
+// on such a machine, not faster). The workers take the program's normal scheduling in short turns
+// (SetCurrentThreadNormalPriority), as the run's thread does: a round that wakes them must find them
+// a processor at once, also where other programs compute without pause. The workers are not held
+// to processors of their own: where other programs load only some processors, a worker held to a
+// loaded one would hold every round it takes part in (measured slower there than left to the
+// system). Waiting threads spin for a short while and then sleep until the thread they wait for
+// wakes them (a thread that yields or sleeps for a fixed while on a busy machine waits a whole time
+// slice of another program before it runs again; one woken is let back at once). Now and then a
+// round is sampled: its workers measure the processor time they got against the time they were in
+// it, and while they got much less the idle workers sleep at once. Which worker runs a task never changes a result.
 #include "platform/os/thread_pool.h"
 
 #include <algorithm>

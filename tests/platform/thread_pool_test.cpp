@@ -19,6 +19,7 @@
 
 #include "platform/os/thread.h"
 #include "platform/os/thread_pool.h"
+#include "tests/platform/turn_length.h"
 #include "tests/test_waits.h"
 
 namespace {
@@ -194,6 +195,7 @@ namespace {
 
 struct SchedulingSeen {
     std::atomic<int> callerPolicy{-1};
+    std::atomic<long long> callerTurn{-1};
     std::atomic<int> workerTasks{0};
     std::atomic<int> workersNotNormal{0};
 };
@@ -203,23 +205,29 @@ void RecordWorkerScheduling(int, int worker, void* context)
     SchedulingSeen* seen = static_cast<SchedulingSeen*>(context);
     if (worker > 0) {
         seen->workerTasks.fetch_add(1);
-        if (sched_getscheduler(0) != SCHED_OTHER) seen->workersNotNormal.fetch_add(1);
+        if (sched_getscheduler(0) != SCHED_OTHER ||
+            !test_scheduling::RunsInShortTurns(test_scheduling::ReadCurrentTurnLength()))
+            seen->workersNotNormal.fetch_add(1);
     }
     std::this_thread::sleep_for(std::chrono::microseconds(500));
 }
 
 }  // namespace
 
-// A thread of below-normal priority (the run's) that starts the pool hands its workers the normal
-// scheduling: a round's wake-up must take their processors at once on a machine busy with other
-// programs. Its own scheduling stays below normal.
-TEST(ThreadPool, WorkersStartedByABelowNormalThreadRunWithNormalScheduling)
+// The run's thread (below normal) and the workers it starts take the normal scheduling in short
+// turns, also when the thread that starts the pool runs batch scheduling (which the workers would
+// inherit): a round's wake-up must take their processors at once on a machine busy with other
+// programs.
+TEST(ThreadPool, WorkersRunInShortTurnsOfTheNormalScheduling)
 {
     StopPoolThreads();
     SchedulingSeen seen;
     const ThreadProcedure runRounds = [](void* context) {
         SchedulingSeen* seen = static_cast<SchedulingSeen*>(context);
         seen->callerPolicy = sched_getscheduler(0);
+        seen->callerTurn = test_scheduling::ReadCurrentTurnLength();
+        sched_param parameters{};
+        sched_setscheduler(0, SCHED_BATCH, &parameters);
         const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(test_waits::kHangGuardMs);
         while (seen->workerTasks.load() == 0 && std::chrono::steady_clock::now() < limit) {
             RunPoolTasks(32, 32, 4, RecordWorkerScheduling, context);
@@ -231,7 +239,8 @@ TEST(ThreadPool, WorkersStartedByABelowNormalThreadRunWithNormalScheduling)
     ASSERT_EQ(SetThreadBelowNormalPriority(thread), 1);
     ResumeThread(thread);
     ASSERT_EQ(JoinThread(thread, nullptr), 1);
-    EXPECT_EQ(seen.callerPolicy.load(), SCHED_BATCH);
+    EXPECT_EQ(seen.callerPolicy.load(), SCHED_OTHER);
+    EXPECT_TRUE(test_scheduling::RunsInShortTurns(seen.callerTurn.load())) << seen.callerTurn.load();
     EXPECT_GT(seen.workerTasks.load(), 0);
     EXPECT_EQ(seen.workersNotNormal.load(), 0);
     StopPoolThreads();

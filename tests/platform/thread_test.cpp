@@ -9,6 +9,7 @@
 
 #include "platform/os/clock.h"
 #include "platform/os/thread.h"
+#include "tests/platform/turn_length.h"
 #include "tests/test_waits.h"
 
 namespace {
@@ -18,6 +19,7 @@ struct Probe {
     std::atomic<int> release{0};
     std::atomic<int> nice{-100};
     std::atomic<int> policy{-1};
+    std::atomic<long long> turn{-1};
 };
 
 int RunProbe(void* raw)
@@ -26,6 +28,7 @@ int RunProbe(void* raw)
     probe->ran = 1;
     probe->nice = getpriority(PRIO_PROCESS, 0);  // the calling thread's nice value on Linux
     probe->policy = sched_getscheduler(0);
+    probe->turn = test_scheduling::ReadCurrentTurnLength();
     while (!probe->release) SleepMs(1);
     return 42;
 }
@@ -48,9 +51,10 @@ TEST(Thread, SuspendedThreadRunsAfterResumeAndReportsItsExitCode)
     EXPECT_EQ(ResumeThread(thread), 1);
     EXPECT_EQ(ResumeThread(thread), 0);
     EXPECT_TRUE(test_waits::WaitUntil([&] { return probe.ran.load() == 1; }));
-    // Below normal is batch scheduling at the program's own nice value.
-    EXPECT_EQ(probe.policy.load(), SCHED_BATCH);
+    // Below normal is the normal time sharing at the program's own nice value, in short turns.
+    EXPECT_EQ(probe.policy.load(), SCHED_OTHER);
     EXPECT_EQ(probe.nice.load(), getpriority(PRIO_PROCESS, 0));
+    EXPECT_TRUE(test_scheduling::RunsInShortTurns(probe.turn.load())) << probe.turn.load();
     probe.release = 1;
     test_waits::WaitUntil([&] { return GetThreadExitCode(thread, &code) && code != kThreadStillActive; });
     EXPECT_EQ(code, 42);
