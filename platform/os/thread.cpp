@@ -73,6 +73,7 @@ struct SchedulingAttributes {
     uint64_t deadline;
     uint64_t period;
 };
+const uint64_t kResetOnFork = 1;  // SCHED_FLAG_RESET_ON_FORK
 
 // Gives thread kernelId (0: the calling thread) the normal time sharing at its nice value in short
 // turns. A kernel that does not know turn lengths for time sharing ignores the runtime (before
@@ -93,7 +94,7 @@ int SetShortTurns(pid_t kernelId)
     if (attributes.policy == SCHED_OTHER && attributes.runtime == uint64_t(kShortTurnNanoseconds)) return 1;
     attributes.size = sizeof attributes;
     attributes.policy = SCHED_OTHER;
-    attributes.flags = 0;
+    attributes.flags &= kResetOnFork;  // only a privileged thread may clear it
     attributes.priority = 0;
     attributes.runtime = uint64_t(kShortTurnNanoseconds);
     attributes.deadline = 0;

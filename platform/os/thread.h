@@ -31,12 +31,11 @@ int SetThreadBelowNormalPriority(ThreadHandle thread);
 // The calling thread's scheduling as SetThreadBelowNormalPriority gives it: the normal time sharing
 // (also when it was started by a thread of batch scheduling and inherited that) in short turns, so
 // that a thread that waits for the others' work and wakes again does not wait for a whole time
-// slice of another program first, and one taken off its processor mid-work is let back after a short
-// turn of the other program. Nothing for a thread that has it already. Returns 1, or 0 when the
-// thread keeps another scheduling (real-time or idle).
+// slice of another program first. Nothing for a thread that has it already. Returns 1, or 0 when
+// the thread keeps another scheduling (real-time or idle).
 int SetCurrentThreadNormalPriority();
 
-// The turn length asked for: a third of the system's usual slice on an eight-processor machine.
+// The turn length asked for: about a third of the system's own slice on an eight-processor machine.
 constexpr long long kShortTurnNanoseconds = 1000000;
 
 // Keeps the thread on the processor numbered processor (0-based). Returns 1, or 0 when the number is out
