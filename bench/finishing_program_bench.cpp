@@ -14,7 +14,10 @@
 // move in passes of sub-steps cut together, as the move stepping cuts them.
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +34,7 @@
 #include "machine_setup/settings/work_settings.h"
 #include "machine_setup/tools/tool_table.h"
 #include "platform/os/clock.h"
+#include "platform/os/thread.h"
 #include "simulation/kernel/cutting.h"
 #include "simulation/move_stepping.h"
 #include "simulation/simulation_thread.h"
@@ -79,6 +83,72 @@ void BM_FinishingProgramPitch005(benchmark::State& state) { RunFinishingProgram(
 BENCHMARK(BM_FinishingProgramPitch02)->Apply(OnThreadCounts)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FinishingProgramPitch01)->Apply(OnThreadCounts)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FinishingProgramPitch005)->Apply(OnThreadCounts)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// --- Beside other programs -----------------------------------------------------------------------
+
+// Busy programs: child processes that compute without pause (one per processor the benchmark may
+// run on, times `perProcessor`) until they are ended; the scheduler places them as it places any
+// program's threads.
+struct BusyPrograms {
+    std::vector<pid_t> children;
+
+    explicit BusyPrograms(int count)
+    {
+        for (int k = 0; k < count; ++k) {
+            const pid_t child = fork();
+            if (child == 0) {
+                for (volatile unsigned long spin = 0;; spin = spin + 1) {}
+            }
+            if (child > 0) children.push_back(child);
+        }
+    }
+    ~BusyPrograms()
+    {
+        for (pid_t child : children) kill(child, SIGKILL);
+        for (pid_t child : children) waitpid(child, nullptr, 0);
+    }
+};
+
+// The processor time of the benchmark's own threads (its children not counted), in seconds.
+double OwnProcessorSeconds()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec) +
+           1e-6 * (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec));
+}
+
+// The finishing program at pitch 0.1 on every processor beside as many busy programs as processors
+// (argument 1) or twice as many (2): "CPUs kept" is the processor time the run's threads got over
+// the wall time, which a fair scheduler makes about half (a third) of the processors when the
+// run's threads never wait.
+void BM_FinishingBesideBusyPrograms(benchmark::State& state)
+{
+    const std::string folder = Folder("0.1");
+    const std::string output = folder + "/out";
+    SetCuttingThreadCount(0);
+    FinishingRunReport report{};
+    BusyPrograms busy(int(state.range(0)) * GetUsableProcessorCount());
+    const double processorAtStart = OwnProcessorSeconds();
+    const uint64_t start = GetTickCountMs();
+    for (auto _ : state) {
+        if (RunFinishingFolder(folder.c_str(), output.c_str(), &report) != 1) {
+            state.SkipWithError(report.message);
+            break;
+        }
+    }
+    const double wall = 1e-3 * double(GetTickCountMs() - start);
+    state.counters["CPUs kept"] = wall > 0.0 ? (OwnProcessorSeconds() - processorAtStart) / wall : 0.0;
+    state.counters["run s"] = report.runSeconds;
+}
+
+BENCHMARK(BM_FinishingBesideBusyPrograms)
+    ->ArgName("busyPerCpu")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // --- The kernel alone at the thread's sub-steps ----------------------------------------------------
 
