@@ -125,7 +125,9 @@ inline int RunRetryingXvfbStart(const std::string& command, const std::string& l
 // driver at once when the program said it found no display or has ended: the caller's retry then
 // starts at once, where otherwise every bounded wait of the script would run out first and two
 // attempts outlast the test's own limit. wait_window NAME waits, bounded, for a visible window whose
-// name holds NAME and sets w; wait_file NAME waits, bounded, for the file NAME to hold something.
+// name holds NAME and sets w; wait_file NAME waits, bounded, for the file NAME to hold something;
+// count_windows says how many windows are visible, and wait_new_window N waits, bounded, until more
+// than N are (the menu, box or dialog that the action after the count opened).
 inline std::string DriverStartingTheProgram(const std::string& folder, const std::string& arguments,
                                             const std::string& pathFolder = std::string())
 {
@@ -142,7 +144,10 @@ inline std::string DriverStartingTheProgram(const std::string& folder, const std
            " w=$(xdotool search --onlyvisible --name \"$1\" 2> /dev/null | head -1);"
            " [ -z \"$w\" ] && sleep 0.2; i=$((i+1)); done; }\n"
            "wait_file() { i=0; while [ ! -s \"$1\" ] && [ $i -lt 900 ]; do leave_without_window; sleep 0.2;"
-           " i=$((i+1)); done; }\n";
+           " i=$((i+1)); done; }\n"
+           "count_windows() { xdotool search --onlyvisible --name '' 2> /dev/null | wc -l; }\n"
+           "wait_new_window() { i=0; while [ $(count_windows) -le \"$1\" ] && [ $i -lt 900 ]; do leave_without_window;"
+           " sleep 0.2; i=$((i+1)); done; }\n";
 }
 
 // Writes text into path as a file anyone may run (a driver script, a stand-in for a desktop program);

@@ -30,27 +30,39 @@ TEST(TablesUnderXvfb, OffsetAndWorkCoordinateEditsRewriteOnlyTheirLines)
     // so the cell lies at client 5..70 x 112..127, below the frame's 26-pixel menu bar), a
     // click into D01's field, Ctrl+A and 5 replace its text, a click on OK stores it; Alt+C W opens the
     // work coordinates, where G54's X becomes 25. Window positions are those of the dialogs' templates.
+    // The X server hands the program the clicks and keys in the order they were sent, and a dialog's
+    // fields hold their values before it shows: the driver waits only for what the next step needs to
+    // see, each wait bounded. A dialog is there once its window shows; the OK has been carried out once
+    // the controller file differs from the copy taken before it (the backup is written before the new
+    // file takes the name), and the frame takes keys again once the dialog's window has gone; the Cutting
+    // menu is open once its windows show.
     const std::string driver =
         opening +
         "find_win() { for x in $(xdotool search --onlyvisible --name . 2>/dev/null); do"
         " n=$(xdotool getwindowname $x 2>/dev/null); case \"$n\" in *\"$1\"*) echo $x; return;; esac; done; }\n"
-        "wait_win() { i=0; d=''; while [ -z \"$d\" ] && [ $i -lt 300 ]; do leave_without_window;"
-        " d=$(find_win \"$1\"); sleep 0.2; i=$((i+1)); done; }\n"
+        "wait_win() { i=0; d=''; while [ -z \"$d\" ] && [ $i -lt 900 ]; do leave_without_window;"
+        " d=$(find_win \"$1\"); [ -z \"$d\" ] && sleep 0.2; i=$((i+1)); done; }\n"
+        "wait_gone() { i=0; while xwininfo -id \"$1\" 2> /dev/null | grep -q IsViewable && [ $i -lt 900 ]; do"
+        " leave_without_window; sleep 0.2; i=$((i+1)); done; }\n"
+        "wait_changed() { i=0; while cmp -s \"$1\" \"$2\" && [ $i -lt 900 ]; do leave_without_window; sleep 0.2;"
+        " i=$((i+1)); done; }\n"
+        "cp fanuc_demo.ctl before_d.ctl\n"
         "wait_win machining; w=$d\n"
-        "sleep 2\n"
         "xdotool windowfocus --sync $w\n"
         "xdotool mousemove --window $w 37 145 click 1\n"
-        "wait_win D-CODE; sleep 0.5\n"
-        "xdotool mousemove --window $d 130 77 click 1; sleep 0.3\n"
-        "xdotool key ctrl+a; xdotool type 5; sleep 0.3\n"
-        "xdotool mousemove --window $d 475 341 click 1; sleep 1\n"
+        "wait_win D-CODE\n"
+        "xdotool mousemove --window $d 130 77 click 1\n"
+        "xdotool key ctrl+a; xdotool type 5\n"
+        "xdotool mousemove --window $d 475 341 click 1\n"
+        "wait_changed fanuc_demo.ctl before_d.ctl; wait_gone $d\n"
         "cp fanuc_demo.ctl after_d.ctl; cp fanuc_demo.ctl.bak bak_d.ctl\n"
         "xdotool windowfocus --sync $w\n"
-        "xdotool key alt+c; sleep 1; xdotool key w\n"
-        "wait_win 座標設定; sleep 0.5\n"
-        "xdotool mousemove --window $d 217 93 click 1; sleep 0.3\n"
-        "xdotool key ctrl+a; xdotool type 25; sleep 0.3\n"
-        "xdotool mousemove --window $d 525 401 click 1; sleep 1\n";
+        "n=$(count_windows); xdotool key alt+c; wait_new_window $n; xdotool key w\n"
+        "wait_win 座標設定\n"
+        "xdotool mousemove --window $d 217 93 click 1\n"
+        "xdotool key ctrl+a; xdotool type 25\n"
+        "xdotool mousemove --window $d 525 401 click 1\n"
+        "wait_changed fanuc_demo.ctl after_d.ctl\n";
     std::string output;
     const int status = RunDriverUnderXvfb(folder.path, driver, 300, &output);
     ASSERT_TRUE(WIFEXITED(status)) << output;
