@@ -90,7 +90,11 @@ TEST(ToolPanelUnderXvfb, PanelShowsTheSpindleToolPocketClicksMountAndTheJogStops
     ASSERT_TRUE(WriteExecutable(folder.File("save.mac"), "EXEC sh wait_for_jog.sh\nSAVE_WORK \"cut.stl\"\n"));
     // Panel client coordinates of the 543 x 153 panel: pocket 6 (lower row, column 4) and pocket 5; the
     // frame's Z "-" button below its 26-pixel menu bar. Every wait is for what the step shows, bounded:
-    // the panel, the mounted tool's title, and the alarm box of the jog's first touch.
+    // the panel, its drawing, the mounted tool's title, the alarm box of the jog's first touch and the
+    // saved work. The panel's window shows each of its drawings whole (drawn off the screen, then
+    // copied), and the program takes the two clicks in their order, the second once the magazine's
+    // step for the first is over. The jog's timer ends before the alarm box shows, so the button is
+    // released then.
     const std::string driver =
         opening +
         "i=0; w=''; t=''\n"
@@ -99,23 +103,21 @@ TEST(ToolPanelUnderXvfb, PanelShowsTheSpindleToolPocketClicksMountAndTheJogStops
         " t=$(xdotool search --onlyvisible --name 'end mill' | head -1); sleep 0.2; i=$((i+1)); done\n"
         // The panel is drawn as the X server's exposures arrive, later on a slow or loaded
         // machine: its window is taken again until it shows more than a few colours.
-        "i=0; while [ $i -lt 150 ]; do import -window $t panel.png 2> /dev/null;"
+        "i=0; while [ $i -lt 900 ]; do leave_without_window; import -window $t panel.png 2> /dev/null;"
         " [ \"$(convert panel.png -format %k info: 2> /dev/null || echo 0)\" -gt 8 ] && break;"
         " sleep 0.2; i=$((i+1)); done\n"
-        "sleep 1\n"
         "import -window root shot.png\n"
         "xwininfo -id $w > frame.txt; xwininfo -id $t > panel.txt\n"
-        "xdotool mousemove --window $t 314 118 click 1; sleep 1.5\n"
+        "xdotool mousemove --window $t 314 118 click 1\n"
         "xdotool mousemove --window $t 264 76 click 1\n"
-        "i=0; while ! xwininfo -id $t | grep -q 'R3 ball' && [ $i -lt 100 ]; do sleep 0.2; i=$((i+1)); done\n"
+        "i=0; while ! xwininfo -id $t | grep -q 'R3 ball' && [ $i -lt 900 ]; do leave_without_window; sleep 0.2;"
+        " i=$((i+1)); done\n"
         "xwininfo -id $t > mounted.txt\n"
-        "n=$(xdotool search --onlyvisible --name '' | wc -l)\n"
+        "n=$(count_windows)\n"
         "xdotool mousemove --window $w 27 100 mousedown 1\n"
-        "i=0; while [ $(xdotool search --onlyvisible --name '' | wc -l) -le $n ] && [ $i -lt 200 ]; do"
-        " sleep 0.2; i=$((i+1)); done\n"
-        "sleep 1; xdotool mouseup 1; touch jogged\n"
-        "i=0; while [ ! -f cut.stl ] && [ $i -lt 600 ]; do sleep 0.2; i=$((i+1)); done\n"
-        "sleep 2\n";
+        "wait_new_window $n\n"
+        "xdotool mouseup 1; touch jogged\n"
+        "wait_file cut.stl\n";
     std::string output;
     const int status = RunDriverUnderXvfb(folder.path, driver, 400, &output);
     ASSERT_TRUE(WIFEXITED(status)) << output;
