@@ -34,27 +34,33 @@ TEST(ViewKeysUnderXvfb, ScreenshotKeyWritesTmpPngOrTheNextFreeName)
     const std::string skip = DisplayRunSkipReason(nullptr, {"xdotool"});
     if (!skip.empty()) GTEST_SKIP() << skip;
     ScopedTempFolder folder{"qumbra_view_keys_"};
-    const std::string opening = DriverOnTheDemo(folder.path, {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"},
-                                                "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\"", folder.File("opened.txt"));
+    const std::string opening =
+        DriverOnTheDemo(folder.path, {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"},
+                        "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\" shown.mac", folder.File("opened.txt"));
     ASSERT_FALSE(opening.empty());
-    // The driver: waits for the frame, gives it the keyboard, and after each key waits (bounded) for
-    // the file the key writes; the program is ended at the close.
+    // The work is made after the frame first shows: a macro saves a picture of the view once the work
+    // is there, which tells the driver that the view has drawn it.
+    ASSERT_TRUE(WriteExecutable(folder.File("shown.mac"), "SAVE_IMAGE \"shown.png\"\n"));
+    // The driver: waits for the frame and that picture, gives the frame the keyboard, and after each key
+    // waits (bounded) for the file the key writes. Keys reach the program in the order they were sent,
+    // and "8" draws the view again before the program takes the next key, so Ctrl+P follows it at once.
+    // The program is ended once the opener has been given the second picture.
     const std::string driver =
         opening +
-        "shot() { xdotool keydown ctrl; sleep 0.3; xdotool key p; sleep 0.3; xdotool keyup ctrl; }\n"
         "wait_window machining\n"
-        "sleep 2\n"
+        "wait_file shown.png\n"
         "xdotool windowfocus --sync $w\n"
         "xdotool mousemove --window $w 10 10\n"
         // A loaded machine may give the frame the keyboard late: the first key is sent again
         // while no picture has come within 20 s.
-        "n=0; while [ ! -f tmp.png ] && [ $n -lt 9 ]; do xdotool windowfocus --sync $w; shot;"
-        " i=0; while [ ! -f tmp.png ] && [ $i -lt 100 ]; do sleep 0.2; i=$((i+1)); done; n=$((n+1)); done\n"
+        "n=0; while [ ! -f tmp.png ] && [ $n -lt 9 ]; do leave_without_window; xdotool windowfocus --sync $w;"
+        " xdotool key ctrl+p; i=0; while [ ! -f tmp.png ] && [ $i -lt 100 ]; do sleep 0.2; i=$((i+1)); done;"
+        " n=$((n+1)); done\n"
         "mv tmp.png first.png\n"
         "mkdir tmp.png\n"
-        "xdotool key 8; sleep 1\n"
-        "shot; wait_file tmp1.png\n"
-        "sleep 1\n";
+        "xdotool key 8 ctrl+p; wait_file tmp1.png\n"
+        "i=0; while ! grep -qx tmp1.png opened.txt 2> /dev/null && [ $i -lt 900 ]; do leave_without_window;"
+        " sleep 0.2; i=$((i+1)); done\n";
     std::string output;
     const int status = RunDriverUnderXvfb(folder.path, driver, 300, &output);
     ASSERT_TRUE(WIFEXITED(status)) << output;
@@ -82,14 +88,15 @@ TEST(ViewKeysUnderXvfb, CStepsBackOverARun)
     ASSERT_TRUE(WriteExecutable(folder.File("shots.mac"),
                                 "SELECT_NCDATA pocket.nc\nSAVE_IMAGE \"before.png\"\nCUT(RESULT)\n"
                                 "SLEEP 2000\nSAVE_IMAGE \"cut.png\"\n"));
+    // The macro's last picture is taken with the run over and its level kept, so the keys can follow
+    // it; C draws the view again before the program takes the next key, so Ctrl+P follows it at once.
     const std::string driver = opening +
-                               "wait_file cut.png; sleep 2\n"
-                               "w=$(xdotool search --onlyvisible --name machining | head -1)\n"
+                               "wait_file cut.png\n"
+                               "wait_window machining\n"
                                "xdotool windowfocus --sync $w\n"
                                "xdotool mousemove --window $w 10 10\n"
-                               "xdotool key c; sleep 2\n"
-                               "xdotool keydown ctrl; sleep 0.3; xdotool key p; sleep 0.3; xdotool keyup ctrl\n"
-                               "wait_file tmp.png; sleep 1\n";
+                               "xdotool key c ctrl+p\n"
+                               "wait_file tmp.png\n";
     std::string output;
     const int status = RunDriverUnderXvfb(folder.path, driver, 400, &output);
     ASSERT_TRUE(WIFEXITED(status)) << output;
