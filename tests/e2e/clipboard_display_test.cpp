@@ -58,21 +58,24 @@ TEST(ClipboardUnderXvfb, CopyKeyPutsTheViewOnTheClipboardForOtherPrograms)
     if (!skip.empty()) GTEST_SKIP() << skip;
     ScopedTempFolder folder{"qumbra_clipboard_"};
     const std::string opening = DriverOnTheDemo(folder.path, {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"},
-                                                "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\"");
+                                                "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\" shown.mac");
     ASSERT_FALSE(opening.empty());
-    // The driver: waits for the frame, gives it the keyboard and types Ctrl+C until xclip reads a
-    // picture from the clipboard (a loaded machine may be slow to give the frame the focus), while the
-    // program still owns the clipboard; then saves the view with Ctrl+P for comparison.
+    // The work is made after the frame first shows: a macro saves a picture of the view once the work
+    // is there, which tells the driver that the view has drawn it (both keys then take that view).
+    ASSERT_TRUE(WriteExecutable(folder.File("shown.mac"), "SAVE_IMAGE \"shown.png\"\n"));
+    // The driver: waits for the frame and that picture, gives the frame the keyboard and types Ctrl+C,
+    // then asks the clipboard (bounded) until xclip reads a picture from it while the program still
+    // owns it; the key is typed again while none has come within 20 s (a loaded machine may be slow to
+    // give the frame the focus). Then it saves the view with Ctrl+P for comparison.
     const std::string driver =
         opening +
-        "ctrl() { xdotool keydown ctrl; sleep 0.3; xdotool key $1; sleep 0.3; xdotool keyup ctrl; }\n"
         "wait_window machining\n"
-        "sleep 2\n"
-        "i=0; while [ $i -lt 60 ]; do xdotool windowfocus --sync $w; xdotool mousemove --window $w 10 10;"
-        " ctrl c; sleep 0.5; xclip -selection clipboard -t image/bmp -o > clip.bmp 2> clip.err;"
-        " [ -s clip.bmp ] && break; sleep 1; i=$((i+1)); done\n"
-        "ctrl p; wait_file tmp.png\n"
-        "sleep 1\n";
+        "wait_file shown.png\n"
+        "n=0; while [ ! -s clip.bmp ] && [ $n -lt 9 ]; do leave_without_window; xdotool windowfocus --sync $w;"
+        " xdotool mousemove --window $w 10 10 key ctrl+c;"
+        " i=0; while [ $i -lt 100 ]; do xclip -selection clipboard -t image/bmp -o > clip.bmp 2> clip.err;"
+        " [ -s clip.bmp ] && break; sleep 0.2; i=$((i+1)); done; n=$((n+1)); done\n"
+        "xdotool key ctrl+p; wait_file tmp.png\n";
     std::string output;
     const int status = RunDriverUnderXvfb(folder.path, driver, 300, &output);
     output += ReadTextFile(folder.File("clip.err"));
