@@ -160,6 +160,17 @@ inline int WriteExecutable(const std::string& path, const std::string& text)
     return std::fclose(f) == 0 && written && chmod(path.c_str(), 0755) == 0;
 }
 
+// The macro that a driven program is started with when the driver must wait until the view shows the
+// work the command line defines: its one line saves the view as "shown.png". A macro's lines run once
+// that work is made, and making it draws the view, so a driver that waits for that file (wait_file
+// shown.png) then types into a view that shows the work. WriteViewShownMacro writes it into folder;
+// 0 when it cannot be written.
+constexpr char kViewShownMacro[] = "shown.mac";
+inline int WriteViewShownMacro(const std::string& folder)
+{
+    return WriteExecutable(folder + "/" + kViewShownMacro, "SAVE_IMAGE \"shown.png\"\n");
+}
+
 // Copies the demo's files named (from examples/) into folder: the name of the first that could not be
 // copied, empty when all were.
 inline std::string CopyDemoFiles(const std::string& folder, std::initializer_list<const char*> names)

@@ -57,12 +57,13 @@ TEST(ClipboardUnderXvfb, CopyKeyPutsTheViewOnTheClipboardForOtherPrograms)
     const std::string skip = DisplayRunSkipReason(nullptr, {"xdotool", "xclip"});
     if (!skip.empty()) GTEST_SKIP() << skip;
     ScopedTempFolder folder{"qumbra_clipboard_"};
-    const std::string opening = DriverOnTheDemo(folder.path, {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"},
-                                                "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\" shown.mac");
+    const std::string opening =
+        DriverOnTheDemo(folder.path, {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"},
+                        "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\" " + std::string(kViewShownMacro));
     ASSERT_FALSE(opening.empty());
-    // The work is made after the frame first shows: a macro saves a picture of the view once the work
-    // is there, which tells the driver that the view has drawn it (both keys then take that view).
-    ASSERT_TRUE(WriteExecutable(folder.File("shown.mac"), "SAVE_IMAGE \"shown.png\"\n"));
+    // The work is made after the frame first shows: the driver waits for the picture the macro saves
+    // once the view shows it (both keys then take that view).
+    ASSERT_TRUE(WriteViewShownMacro(folder.path));
     // The driver: waits for the frame and that picture, gives the frame the keyboard and types Ctrl+C,
     // then asks the clipboard (bounded) until xclip reads a picture from it while the program still
     // owns it; the key is typed again while none has come within 20 s (a loaded machine may be slow to
