@@ -54,6 +54,10 @@ int ReadViewPixels(unsigned format, unsigned char* pixels)
 {
     if (pixels == nullptr || g_ViewWidth <= 0 || g_ViewHeight <= 0 || !g_ViewGlContext) return 0;
     FinishWorkListBuild();  // a work still built in shares is read whole
+    // A view waiting for its paint (the end of a run or a command marks it and only asks for one) is
+    // painted first: the picture read is what the view shows now, not its last paint. Inside the
+    // view's own paint it is no longer waiting.
+    if (IsUiThread()) UpdateUiWindow(g_ViewWindow);
     if (!MakeUiGlCurrent(g_ViewWindow)) return 0;
     if (g_ReadBufferChoice != 0) GlReadBuffer(UI_GL_FRONT);
     GlReadPixels(0, 0, g_ViewWidth, g_ViewHeight, format, UI_GL_UNSIGNED_BYTE, pixels);

@@ -6,8 +6,9 @@
 extern int g_ReadBufferChoice;
 
 // Reads the whole view (g_ViewWidth x g_ViewHeight, rows of g_ViewRowBytes, bottom row first) in
-// format (UI_GL_RGB or UI_GL_BGR) into pixels (g_ViewImageBytes). Returns 1, or 0 when the view has no
-// context or no pixels (nothing is read).
+// format (UI_GL_RGB or UI_GL_BGR) into pixels (g_ViewImageBytes), as it shows now: on the UI thread a
+// view waiting for a paint is painted first. Returns 1, or 0 when the view has no context or no pixels
+// (nothing is read).
 int ReadViewPixels(unsigned format, unsigned char* pixels);
 // Writes the picture (rows rowBytes apart, bottom row first) to path as a PNG file. Returns 1 when the
 // file was written, 0 when it could not be (no file is left behind).

@@ -28,7 +28,6 @@ TEST(ImageCommandUnderXvfb, MacroSavesTheViewBeforeAndAfterTheCut)
         "SELECT_NCDATA pocket.nc\n"
         "SAVE_IMAGE \"before.png\"\n"
         "CUT(RESULT)\n"
-        "SLEEP 3000\n"  // time for the view's repaint after the run, on a loaded machine too
         "SAVE_IMAGE $(ncdir)after\n"
         "EXIT\n",
         macro);

@@ -50,18 +50,16 @@ TEST(MacroKeysUnderXvfb, PathUndoKeysAndAMinimisedCut)
     ASSERT_NE(macro, nullptr);
     std::fputs(
         "SELECT_NCDATA pocket.nc\n"
-        "SLEEP 1500\n"
         "SAVE_IMAGE \"plain.png\"\n"
         "KEY F6\n"
-        "SLEEP 1500\n"
+        "SLEEP 1500\n"  // a key reaches the view after the step (the frame passes it on)
         "SAVE_IMAGE \"path.png\"\n"
         "KEY F6\n"
         "SLEEP 1500\n"
         "CUT(RESULT)\n"
-        "SLEEP 2000\n"
         "SAVE_IMAGE \"cut.png\"\n"
         "UNDO\n"
-        "SLEEP 1500\n"
+        "SLEEP 1500\n"  // as KEY
         "SAVE_IMAGE \"undone.png\"\n"
         "KEY M\nKEY 1\nKEY R\n"
         "SLEEP 500\n"

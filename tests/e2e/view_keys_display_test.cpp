@@ -87,7 +87,7 @@ TEST(ViewKeysUnderXvfb, CStepsBackOverARun)
     ASSERT_EQ(std::system(("sed -i 's/^UNDO=0/UNDO=2/' '" + folder.File("qumbra.ini") + "'").c_str()), 0);
     ASSERT_TRUE(WriteExecutable(folder.File("shots.mac"),
                                 "SELECT_NCDATA pocket.nc\nSAVE_IMAGE \"before.png\"\nCUT(RESULT)\n"
-                                "SLEEP 2000\nSAVE_IMAGE \"cut.png\"\n"));
+                                "SAVE_IMAGE \"cut.png\"\n"));
     // The macro's last picture is taken with the run over and its level kept, so the keys can follow
     // it; C draws the view again before the program takes the next key, so Ctrl+P follows it at once.
     const std::string driver = opening +
