@@ -421,21 +421,26 @@ void RunMacroProgram(const char* line, size_t column)
     }
 }
 
-void SendMacroKey(const char* line)
+// The frame hands most keys on to the view by a post: a key a macro line sends takes effect (and a
+// step it refuses counts) before the next line. The posted queue is first in, first out: once it was
+// seen empty, the UI thread has taken what the key posted.
+void WaitForPostedKey()
 {
-    int toView = 0;
-    const int key = MacroKeyCode(line, &toView);
-    if (key <= 0) return;
-    SendUiMessage(toView ? g_ViewWindow : g_MainWindow, WM_KEYDOWN, static_cast<uintptr_t>(key), 0);
-    // The frame hands most keys on to the view by a post: the key takes effect (and a step it refuses
-    // counts) before the next line. The posted queue is first in, first out: once it was seen empty,
-    // the UI thread has taken what the key posted.
     for (;;) {
         int empty = 1;
         OnUiThread([&] { empty = CountQueuedUiMessages() == 0; });
         if (empty) return;
         SleepMs(1);
     }
+}
+
+void SendMacroKey(const char* line)
+{
+    int toView = 0;
+    const int key = MacroKeyCode(line, &toView);
+    if (key <= 0) return;
+    SendUiMessage(toView ? g_ViewWindow : g_MainWindow, WM_KEYDOWN, static_cast<uintptr_t>(key), 0);
+    WaitForPostedKey();
 }
 
 // --- The keywords' handlers: each gets the line and the column after its keyword and returns 0 when
@@ -669,6 +674,7 @@ int RunKey(const char* line, size_t)
 int RunUndo(const char*, size_t)
 {
     SendUiMessage(g_MainWindow, WM_KEYDOWN, 'C', 0);
+    WaitForPostedKey();  // the work is stepped back before the next line (a picture of it, a cut)
     return 1;
 }
 

@@ -52,14 +52,11 @@ TEST(MacroKeysUnderXvfb, PathUndoKeysAndAMinimisedCut)
         "SELECT_NCDATA pocket.nc\n"
         "SAVE_IMAGE \"plain.png\"\n"
         "KEY F6\n"
-        "SLEEP 1500\n"  // a key reaches the view after the step (the frame passes it on)
         "SAVE_IMAGE \"path.png\"\n"
         "KEY F6\n"
-        "SLEEP 1500\n"
         "CUT(RESULT)\n"
         "SAVE_IMAGE \"cut.png\"\n"
         "UNDO\n"
-        "SLEEP 1500\n"  // as KEY
         "SAVE_IMAGE \"undone.png\"\n"
         "KEY M\nKEY 1\nKEY R\n"
         "SLEEP 500\n"
