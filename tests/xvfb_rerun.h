@@ -160,17 +160,6 @@ inline int WriteExecutable(const std::string& path, const std::string& text)
     return std::fclose(f) == 0 && written && chmod(path.c_str(), 0755) == 0;
 }
 
-// The macro that a driven program is started with when the driver must wait until the view shows the
-// work the command line defines: its one line saves the view as "shown.png". A macro's lines run once
-// that work is made, and making it draws the view, so a driver that waits for that file (wait_file
-// shown.png) then types into a view that shows the work. WriteViewShownMacro writes it into folder;
-// 0 when it cannot be written.
-constexpr char kViewShownMacro[] = "shown.mac";
-inline int WriteViewShownMacro(const std::string& folder)
-{
-    return WriteExecutable(folder + "/" + kViewShownMacro, "SAVE_IMAGE \"shown.png\"\n");
-}
-
 // Copies the demo's files named (from examples/) into folder: the name of the first that could not be
 // copied, empty when all were.
 inline std::string CopyDemoFiles(const std::string& folder, std::initializer_list<const char*> names)
@@ -205,6 +194,19 @@ inline std::string DriverOnTheDemo(const std::string& folder, std::initializer_l
     if (!CopyDemoFiles(folder, demoFiles).empty()) return std::string();
     const std::string bin = WriteDesktopOpener(folder, record);
     return bin.empty() ? std::string() : DriverStartingTheProgram(folder, arguments, bin);
+}
+
+// The opening of a driver script that types into the view of the demo's 100 x 80 x 25 box work: the
+// program is started on it (DriverOnTheDemo, record as there) with a start-up macro whose one line
+// saves the view as "shown.png". A macro's lines run once the work the command line defines is made,
+// and making it draws the view, so the opening waits for the frame (which sets w) and for that file:
+// what the driver types next reaches a view that shows the work. Empty when a file could not be made.
+inline std::string DriverOnTheDemoShowingTheWork(const std::string& folder, const std::string& record = std::string())
+{
+    if (!WriteExecutable(folder + "/shown.mac", "SAVE_IMAGE \"shown.png\"\n")) return std::string();
+    const std::string opening = DriverOnTheDemo(folder, {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"},
+                                                "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\" shown.mac", record);
+    return opening.empty() ? opening : opening + "wait_window machining\nwait_file shown.png\n";
 }
 
 // Runs a driver script under xvfb-run, ended after seconds at the latest: script (DriverStartingTheProgram

@@ -57,21 +57,15 @@ TEST(ClipboardUnderXvfb, CopyKeyPutsTheViewOnTheClipboardForOtherPrograms)
     const std::string skip = DisplayRunSkipReason(nullptr, {"xdotool", "xclip"});
     if (!skip.empty()) GTEST_SKIP() << skip;
     ScopedTempFolder folder{"qumbra_clipboard_"};
-    const std::string opening =
-        DriverOnTheDemo(folder.path, {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"},
-                        "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\" " + std::string(kViewShownMacro));
+    // The driver waits until the view shows the work (both keys then take that view).
+    const std::string opening = DriverOnTheDemoShowingTheWork(folder.path);
     ASSERT_FALSE(opening.empty());
-    // The work is made after the frame first shows: the driver waits for the picture the macro saves
-    // once the view shows it (both keys then take that view).
-    ASSERT_TRUE(WriteViewShownMacro(folder.path));
-    // The driver: waits for the frame and that picture, gives the frame the keyboard and types Ctrl+C,
+    // The driver: gives the frame the keyboard and types Ctrl+C,
     // then asks the clipboard (bounded) until xclip reads a picture from it while the program still
     // owns it; the key is typed again while none has come within 20 s (a loaded machine may be slow to
     // give the frame the focus). Then it saves the view with Ctrl+P for comparison.
     const std::string driver =
         opening +
-        "wait_window machining\n"
-        "wait_file shown.png\n"
         "n=0; while [ ! -s clip.bmp ] && [ $n -lt 9 ]; do leave_without_window; xdotool windowfocus --sync $w;"
         " xdotool mousemove --window $w 10 10 key ctrl+c;"
         " i=0; while [ $i -lt 100 ]; do xclip -selection clipboard -t image/bmp -o > clip.bmp 2> clip.err;"

@@ -30,17 +30,11 @@ TEST(HelpUnderXvfb, F1OpensTheShippedHelp)
     const std::string skip = DisplayRunSkipReason(kInnerVariable, {"xdotool"});
     if (!skip.empty()) GTEST_SKIP() << skip;
     ScopedTempFolder folder{"qumbra_help_"};
-    const std::string opening = DriverOnTheDemo(folder.path, {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"},
-                                                "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\" " + std::string(kViewShownMacro),
-                                                folder.File("opened.txt"));
+    // An F1 typed while the work is made could go unheard: the driver waits until the view shows the
+    // work. F1 is typed again while nothing was opened: a frame may take the keyboard late.
+    const std::string opening = DriverOnTheDemoShowingTheWork(folder.path, folder.File("opened.txt"));
     ASSERT_FALSE(opening.empty());
-    ASSERT_TRUE(WriteViewShownMacro(folder.path));
-    // The work is made after the frame first shows, and an F1 typed while it was made could go unheard:
-    // the driver waits for the picture the macro saves once the view shows the work. F1 is typed again
-    // while nothing was opened: a frame may take the keyboard late.
     const std::string driver = opening +
-                               "wait_window machining\n"
-                               "wait_file shown.png\n"
                                "n=0; while [ ! -f opened.txt ] && [ $n -lt 9 ]; do leave_without_window;"
                                " xdotool windowfocus --sync $w; xdotool mousemove --window $w 300 300 key F1;"
                                " i=0; while [ ! -f opened.txt ] && [ $i -lt 100 ]; do sleep 0.2; i=$((i+1)); done;"

@@ -34,21 +34,14 @@ TEST(ViewKeysUnderXvfb, ScreenshotKeyWritesTmpPngOrTheNextFreeName)
     const std::string skip = DisplayRunSkipReason(nullptr, {"xdotool"});
     if (!skip.empty()) GTEST_SKIP() << skip;
     ScopedTempFolder folder{"qumbra_view_keys_"};
-    const std::string opening = DriverOnTheDemo(folder.path, {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"},
-                                                "-Iqumbra.ini \"-D(100,80,0,0,0,-25)\" " + std::string(kViewShownMacro),
-                                                folder.File("opened.txt"));
+    const std::string opening = DriverOnTheDemoShowingTheWork(folder.path, folder.File("opened.txt"));
     ASSERT_FALSE(opening.empty());
-    // The work is made after the frame first shows: the driver waits for the picture the macro saves
-    // once the view shows it.
-    ASSERT_TRUE(WriteViewShownMacro(folder.path));
-    // The driver: waits for the frame and that picture, gives the frame the keyboard, and after each key
+    // The driver: once the view shows the work, gives the frame the keyboard, and after each key
     // waits (bounded) for the file the key writes. Keys reach the program in the order they were sent,
     // and "8" draws the view again before the program takes the next key, so Ctrl+P follows it at once.
     // The program is ended once the opener has been given the second picture.
     const std::string driver =
         opening +
-        "wait_window machining\n"
-        "wait_file shown.png\n"
         "xdotool windowfocus --sync $w\n"
         "xdotool mousemove --window $w 10 10\n"
         // A loaded machine may give the frame the keyboard late: the first key is sent again
