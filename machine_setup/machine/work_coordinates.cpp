@@ -84,14 +84,26 @@ void BuildRotaryTransform(const WorkOffsetEntry* entry, double originOut[3], dou
     for (int k = 0; k < 9; ++k) marksOut[k] = markScale * rotationOut[k];
 }
 
-void UpdateActiveWorkCoordinate()
+namespace {
+
+// Entry 0 plus the selected entry, axis by axis (entry 0 alone for index 0 or an index outside the
+// table).
+WorkOffsetEntry SumSelectedWorkOffset()
 {
     int index = g_WorkOffsetIndex;
     if (index < 0 || index >= WORK_OFFSET_COUNT) index = 0;  // keep within the table
-    g_ActiveWorkCoordEntry = g_WorkOffsets[0];
+    WorkOffsetEntry sum = g_WorkOffsets[0];
     if (index != 0) {
-        for (int k = 0; k < 5; ++k) g_ActiveWorkCoordEntry.axis[k] += g_WorkOffsets[index].axis[k];
+        for (int k = 0; k < 5; ++k) sum.axis[k] += g_WorkOffsets[index].axis[k];
     }
+    return sum;
+}
+
+}  // namespace
+
+void UpdateActiveWorkCoordinate()
+{
+    g_ActiveWorkCoordEntry = SumSelectedWorkOffset();
     g_WorkOriginShifted = 0;
     g_WorkCoordRotated = 0;
     BuildRotaryTransform(&g_ActiveWorkCoordEntry, g_ActiveWorkOrigin, g_ActiveWorkRotation, 0.2, g_WorkAxisMarks);
@@ -133,12 +145,7 @@ ImportFrame GetActiveImportFrame(int inWorkCoordinates)
 
 void ApplyCurrentWorkOffset()
 {
-    int index = g_WorkOffsetIndex;
-    if (index < 0 || index >= WORK_OFFSET_COUNT) index = 0;  // keep within the table
-    g_ActiveWorkOffset = g_WorkOffsets[0];
-    if (index != 0) {
-        for (int k = 0; k < 5; ++k) g_ActiveWorkOffset.axis[k] += g_WorkOffsets[index].axis[k];
-    }
+    g_ActiveWorkOffset = SumSelectedWorkOffset();
     UpdateActiveWorkCoordinate();
 }
 
