@@ -188,7 +188,7 @@ void PlaceStep(const MovePlan& plan, int k)
 // sub-step is cut.
 int CanCutStepsAhead(const MovePlan& plan)
 {
-    if (plan.n < 2 || g_CutStepsAhead < 2 || plan.machineMove || plan.toolAxisFrame) return 0;
+    if (plan.n < 1 || g_CutStepsAhead < 2 || plan.machineMove || plan.toolAxisFrame) return 0;
     const NcMotion& motion = *plan.motion;
     if (motion.toolCentreMode != 0 || motion.referencePhase == 2 || g_RotaryFollowState == 1) return 0;
     if (RotatingWork() || SpindleCutsWithMountedSet() || g_RapidCheckActive) return 0;

@@ -199,7 +199,7 @@ TEST_F(SimulationThread, TwoToolProgramCutsAsTheKernelAtTheSameSubSteps)
 // interpreted ahead of the cut) give every sub-step the volume, cut flag, position, colour and tag
 // of cutting each on its own, the same work and marks, the same stroke stop in the middle of a
 // later move of a pass, on 1, 2 and 8 threads; a rapid, a block without motion and a tool change
-// between the moves end or keep the pass as they must.
+// between the moves end or keep the pass as they must, and a move of one sub-step keeps it.
 TEST_F(SimulationThread, PassesAcrossMovesGiveTheRunOfCuttingEachSubStepAlone)
 {
     std::string program = "%\nG90 G54\nT1 M6\nS8000 M3\nG00 X20. Y20. Z2.\nG01 Z-2. F300.\n";
@@ -210,16 +210,19 @@ TEST_F(SimulationThread, PassesAcrossMovesGiveTheRunOfCuttingEachSubStepAlone)
                    std::to_string(i % 2 ? 26.0 : 14.0) + " R4.\nG01 ";
         if (i == 2) program += "F400.\nS9000\nG00 Z2.\nX60. Y30.\nG01 Z-1.5\n";
     }
+    // X70.02 and Z-2.02 are moves of one sub-step each, between moves that cut.
     program +=
-        "X70. Y40.\nZ-2.5\nG00 Z10.\nT2 M6\nG00 X20. Y40. Z2.\nG01 Z-1. F200.\nX30.\nG02 X40. R5.\nG01 "
-        "Y75.\nX99.\nM30\n%\n";
+        "X70. Y40.\nX70.02\nZ-2.02\nZ-2.5\nG00 Z10.\nT2 M6\nG00 X20. Y40. Z2.\nG01 Z-1. F200.\nX30.\nG02 X40. "
+        "R5.\nG01 Y75.\nX99.\nM30\n%\n";
     UseProgram(program);
     struct Outcome {
         std::vector<RunCutStep> steps;
         uint64_t hash = 0, marks = 0;
+        uint64_t oneStepHash = 0;  // the work when the first move of one sub-step is checked
         int overtravelAxis = -1, line = 0;
         AxisPosition machine{}, saved{};
     };
+    static uint64_t s_OneStepHash;
     auto run = [&](int stepsAhead, int threads, double limitX, Outcome* out) {
         BuildWork();
         std::vector<double> kept;
@@ -231,7 +234,14 @@ TEST_F(SimulationThread, PassesAcrossMovesGiveTheRunOfCuttingEachSubStepAlone)
         SetCuttingThreadCount(threads);
         g_CutRaysPerThread = 16;
         g_Steps.clear();
+        s_OneStepHash = 0;
+        g_RunCutStepHook = [](const RunCutStep* step) {
+            if (step->subStepCount == 1 && step->motionKind != MOTION_RAPID && s_OneStepHash == 0)
+                s_OneStepHash = HashWorkRays(g_WorkModels[0]);
+            RecordStep(step);
+        };
         Run();
+        g_RunCutStepHook = RecordStep;
         for (int s = 0; s < g_StrokeLimitSetCount; ++s) g_StrokeLimits[s].range[2 * AXIS_X + 1] = kept[size_t(s)];
         g_CutStepsAhead = CUT_STEPS_AHEAD;
         SetCuttingThreadCount(0);
@@ -239,6 +249,7 @@ TEST_F(SimulationThread, PassesAcrossMovesGiveTheRunOfCuttingEachSubStepAlone)
         const WorkModel& work = g_WorkModels[0];
         out->steps = g_Steps;
         out->hash = HashWorkRays(work);
+        out->oneStepHash = s_OneStepHash;
         out->marks = 1469598103934665603ull;
         for (int b = 0; b < work.blockCount; ++b) out->marks = (out->marks ^ work.changedBlocks[b]) * 1099511628211ull;
         out->overtravelAxis = g_OvertravelAxis;
@@ -271,6 +282,12 @@ TEST_F(SimulationThread, PassesAcrossMovesGiveTheRunOfCuttingEachSubStepAlone)
             Outcome together;
             run(stepsAhead, threads, limitX, &together);
             EXPECT_EQ(together.hash, alone.hash);
+            // A whole pass holds the moves of one sub-step and the plunge after them: the work at the
+            // first one's check already holds the plunge.
+            ASSERT_NE(alone.oneStepHash, 0u);
+            if (stepsAhead == CUT_STEPS_AHEAD) {
+                EXPECT_NE(together.oneStepHash, alone.oneStepHash);
+            }
             EXPECT_EQ(together.marks, alone.marks);
             EXPECT_EQ(together.overtravelAxis, alone.overtravelAxis);
             EXPECT_EQ(together.line, alone.line);
