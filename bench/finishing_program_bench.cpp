@@ -21,6 +21,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,9 +56,8 @@ double PeakMegabytes()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-void RunFinishingProgram(benchmark::State& state, const char* pitch)
+void RunFinishingFolderCase(benchmark::State& state, const std::string& folder)
 {
-    const std::string folder = Folder(pitch);
     const std::string output = folder + "/out";
     SetCuttingThreadCount(int(state.range(0)));
     FinishingRunReport report{};
@@ -73,6 +75,8 @@ void RunFinishingProgram(benchmark::State& state, const char* pitch)
     state.counters["run s"] = report.runSeconds;
 }
 
+void RunFinishingProgram(benchmark::State& state, const char* pitch) { RunFinishingFolderCase(state, Folder(pitch)); }
+
 // A case runs on 1, 2, 4 and 8 threads, its argument named "threads".
 void OnThreadCounts(benchmark::internal::Benchmark* b) { b->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8); }
 
@@ -83,6 +87,49 @@ void BM_FinishingProgramPitch005(benchmark::State& state) { RunFinishingProgram(
 BENCHMARK(BM_FinishingProgramPitch02)->Apply(OnThreadCounts)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FinishingProgramPitch01)->Apply(OnThreadCounts)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FinishingProgramPitch005)->Apply(OnThreadCounts)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// --- Sub-steps cut one by one ---------------------------------------------------------------------
+
+// Copies the files of folder `from` to folder `to`, the settings with the cutting-length check on
+// (HEIGHT CHECK=YES in [Define]); each file written through a temporary name. False on a failure.
+bool WriteCuttingLengthCheckFolder(const std::string& from, const std::string& to)
+{
+    std::filesystem::create_directories(to);
+    for (const char* name : {"finish.ttl", "finish.ctl", "finish.mtl", "pocket.nc", "qumbra.ini"}) {
+        std::ifstream in(from + "/" + name, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in) return false;
+        if (std::string(name) == "qumbra.ini") {
+            const size_t define = text.find("[Define]\n");
+            if (define == std::string::npos) return false;
+            text.insert(define + 9, "HEIGHT CHECK=YES\n");
+        }
+        const std::string path = to + "/" + name, temporary = path + ".tmp";
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out << text;
+            if (!out.flush()) return false;
+        }
+        std::error_code error;
+        std::filesystem::rename(temporary, path, error);
+        if (error) return false;
+    }
+    return true;
+}
+
+// The finishing program at pitch 0.2 with the cutting-length check on: no sub-step may be cut ahead
+// of its check, so each is cut on its own (a position of the D2 ball at pitch 0.2 reaches up to about
+// 700 rays: cut on the calling thread alone).
+void BM_FinishingOneByOne(benchmark::State& state)
+{
+    const std::string folder = Folder("0.2") + "_length_check";
+    if (!WriteCuttingLengthCheckFolder(Folder("0.2"), folder)) {
+        state.SkipWithError("the folder of the case could not be written");
+        return;
+    }
+    RunFinishingFolderCase(state, folder);
+}
+BENCHMARK(BM_FinishingOneByOne)->Apply(OnThreadCounts)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // --- Beside other programs -----------------------------------------------------------------------
 

@@ -112,6 +112,7 @@ std::atomic<int> s_ThreadSetting{0};
 // The pool's finding that other programs keep its workers off their processors (as the pool's
 // machineBusy), for threads waiting on a value outside the pool's record.
 std::atomic<bool> s_MachineBusy{false};
+alignas(64) std::atomic<uint64_t> s_RoundsOffered{0};  // rounds handed to the pool's threads (a line of its own)
 
 // Takes the pool for the calling thread; false when another round holds it.
 bool TryTakePool()
@@ -417,6 +418,7 @@ int RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure 
     pool->sampling = number % kSampleEvery == 0;
     pool->sampleProcessor.store(0, std::memory_order_relaxed);
     pool->sampleElapsed.store(0, std::memory_order_relaxed);
+    s_RoundsOffered.fetch_add(1, std::memory_order_relaxed);
     pool->entry.store(number << 16);
     pool->round.store(number << 8 | uint64_t(workers));
     WakeSleepers(pool, workers);
@@ -430,6 +432,8 @@ int RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure 
     GivePoolBack();
     return ran;
 }
+
+uint64_t CountPoolRoundsOffered() { return s_RoundsOffered.load(std::memory_order_relaxed); }
 
 void WakePoolThreads()
 {

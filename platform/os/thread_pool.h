@@ -23,6 +23,9 @@ typedef void (*PoolTaskProcedure)(int taskIndex, int worker, void* context);
 // another exception left the task, which ended there; the other tasks still ran).
 int RunPoolTasks(int taskCount, int spreadCount, int threads, PoolTaskProcedure procedure, void* context);
 
+// The rounds handed to the pool's threads so far (a round its caller runs alone is not counted).
+uint64_t CountPoolRoundsOffered();
+
 // Wakes the pool's sleeping workers ahead of a round the caller is about to open (they spin ready
 // for a while, then sleep again); nothing when the pool is busy or none sleeps.
 void WakePoolThreads();

@@ -41,6 +41,7 @@ uint8_t g_SectionPaintColour[2] = {0, 0};
 DexelSweepState g_SweepStateX, g_SweepStateY, g_SweepStateZ;
 int g_CutThreadCount = 0;
 int g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
+int64_t g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
 int64_t g_CutRoundRays = CUT_ROUND_RAYS;
 
 namespace {

@@ -172,6 +172,13 @@ void SetCuttingThreadCount(int count);
 // small cuts on several threads).
 constexpr int CUT_RAYS_PER_THREAD = 256;
 extern int g_CutRaysPerThread;
+// A cut whose positions reach fewer rays than this is cut on the caller's thread alone: waking the
+// other threads, handing them a few tasks each and waiting for the last of them costs more than they
+// save (a position of a D2 ball at pitch 0.1 reaches up to about 2,700 rays, of a D10 ball at 0.2 up to
+// about 5,400; at 0.1 a D10 ball 3 mm deep reaches about 16,500 and is shared).
+// Tests set it to 0 where they lower g_CutRaysPerThread.
+constexpr int64_t CUT_RAYS_FOR_THREADS = 8192;
+extern int64_t g_CutRaysForThreads;
 // The removed volumes of a round of positions cut together wait for their sums in chunks of
 // 2^g_CutTermChunkShift terms (tests lower it so that the sums cross chunks everywhere).
 constexpr int CUT_TERM_CHUNK_SHIFT = 12;

@@ -726,8 +726,9 @@ void SweepToolThroughDexelGridAtPositions(DexelDirectionBlock* const blocks[3], 
     }
     if (rays == 0) return;
     round.resultsToStates = !table;
-    // The search of a radius mill's centre height carries values from ray to ray: one thread.
-    int workers = round.tool.type == TOOL_RADIUS && g_ChipWidthCheck == 1 ? 1 : threads;
+    // The search of a radius mill's centre height carries values from ray to ray, and a small cut is
+    // quicker alone (CUT_RAYS_FOR_THREADS): one thread.
+    int workers = (round.tool.type == TOOL_RADIUS && g_ChipWidthCheck == 1) || rays < g_CutRaysForThreads ? 1 : threads;
     workers = int(std::max<int64_t>(1, std::min<int64_t>(workers, rays / std::max(1, g_CutRaysPerThread))));
     // Tasks of about the same number of rays each (rows far from the path are reached by few
     // positions, rows under it by many): per family the rays its positions reach in each row.

@@ -258,6 +258,7 @@ TEST_F(MoveStepping, SubStepsCutTogetherGiveTheRunOfCuttingThemOneByOne)
         g_CutStepsAhead = stepsAhead;
         SetCuttingThreadCount(threads);
         g_CutRaysPerThread = 16;
+        g_CutRaysForThreads = 0;
         s_FirstStepHash = 0;
         g_RunCutStepHook = [](const RunCutStep* step) {
             if (g_Steps.empty()) s_FirstStepHash = HashWorkRays(g_WorkModels[0]);
@@ -316,6 +317,7 @@ TEST_F(MoveStepping, SubStepsCutTogetherGiveTheRunOfCuttingThemOneByOne)
     g_CutStepsAhead = CUT_STEPS_AHEAD;
     SetCuttingThreadCount(0);
     g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
+    g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
 }
 
 }  // namespace

@@ -233,6 +233,7 @@ TEST_F(SimulationThread, PassesAcrossMovesGiveTheRunOfCuttingEachSubStepAlone)
         g_CutStepsAhead = stepsAhead;
         SetCuttingThreadCount(threads);
         g_CutRaysPerThread = 16;
+        g_CutRaysForThreads = 0;
         g_Steps.clear();
         s_OneStepHash = 0;
         g_RunCutStepHook = [](const RunCutStep* step) {
@@ -246,6 +247,7 @@ TEST_F(SimulationThread, PassesAcrossMovesGiveTheRunOfCuttingEachSubStepAlone)
         g_CutStepsAhead = CUT_STEPS_AHEAD;
         SetCuttingThreadCount(0);
         g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
+        g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
         const WorkModel& work = g_WorkModels[0];
         out->steps = g_Steps;
         out->hash = HashWorkRays(work);
@@ -408,12 +410,14 @@ TEST_F(SimulationThread, ToolFromTheNcToolPlugInCutsOnlyTheSubStepsAfterItsLine)
         g_CutStepsAhead = stepsAhead;
         SetCuttingThreadCount(2);
         g_CutRaysPerThread = 16;
+        g_CutRaysForThreads = 0;
         g_Steps.clear();
         ClearNcToolPluginCallMemory();
         Run();
         g_CutStepsAhead = CUT_STEPS_AHEAD;
         SetCuttingThreadCount(0);
         g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
+        g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
         *steps = g_Steps;
         return HashWorkRays(g_WorkModels[0]);
     };

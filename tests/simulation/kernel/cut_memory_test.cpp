@@ -180,6 +180,7 @@ protected:
         for (double x = 6.0; x <= 24.0; x += 9.0)
             for (double z = 12.0; z >= -2.0; z -= 1.0) tips.push_back({x, 15.0, z});
         g_CutRaysPerThread = 16;
+        g_CutRaysForThreads = 0;
         g_CutTermChunkShift = 4;
         SetCuttingThreadCount(4);
     }
@@ -189,6 +190,7 @@ protected:
         ReleaseCuttingDataOfWork(&work);
         DestroyWorkModel(&work);
         g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
+        g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
         g_CutTermChunkShift = CUT_TERM_CHUNK_SHIFT;
         SetCuttingThreadCount(0);
     }

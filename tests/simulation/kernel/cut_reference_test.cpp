@@ -762,6 +762,7 @@ TEST_P(CutReferenceTest, ResultsDoNotDependOnTheThreadCount)
     for (int k = 0; k < 3; ++k) length += axisCase.axis[k] * axisCase.axis[k];
     for (int k = 0; k < 3; ++k) unitAxis[k] = axisCase.axis[k] / std::sqrt(length);
     g_CutRaysPerThread = 1;
+    g_CutRaysForThreads = 0;
     const CutOutcome one = CutCaseOnThreads(tool, unitAxis, position, 1);
     for (int threads : {3, 8}) {
         const CutOutcome many = CutCaseOnThreads(tool, unitAxis, position, threads);
@@ -773,6 +774,7 @@ TEST_P(CutReferenceTest, ResultsDoNotDependOnTheThreadCount)
         EXPECT_EQ(many.changedBlocks, one.changedBlocks) << threads << " threads";
     }
     g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
+    g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
     SetCuttingThreadCount(0);
 }
 

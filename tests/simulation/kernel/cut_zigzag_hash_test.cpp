@@ -114,6 +114,7 @@ protected:
     {
         SetCuttingThreadCount(0);
         g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
+        g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
     }
 };
 
@@ -123,6 +124,7 @@ void ExpectRecordedCuts(const ZigZagCase& c, std::initializer_list<int> threadCo
                         double (*cut)(WorkModel*, const ZigZagCase&, uint64_t*))
 {
     g_CutRaysPerThread = 16;
+    g_CutRaysForThreads = 0;
     for (int threads : threadCounts) {
         SCOPED_TRACE(threads);
         WorkModel work{};

@@ -14,6 +14,7 @@
 
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
+#include "platform/os/thread_pool.h"
 #include "platform/ui/shell_services.h"
 #include "tests/simulation/cut_test_support.h"
 #include "work_model/work_state.h"
@@ -583,6 +584,36 @@ TEST_F(CutAlongMove, PassLengthFallsWithTheSquareOfTheToolsWidthInRays)
     EXPECT_EQ(ChooseCutPassLength(nullptr, 2048), 512);
 }
 
+// A cut whose positions reach fewer rays than g_CutRaysForThreads is cut on the calling thread
+// alone, without a round of the pool; one that reaches more is shared by the pool's threads.
+TEST_F(CutAlongMove, ASmallCutStaysOnTheCallingThread)
+{
+    if (ResolvePoolThreadCount(0) < 2) GTEST_SKIP() << "one processor";
+    SetCuttingThreadCount(0);
+    g_CutRaysPerThread = 16;
+    g_CutRaysForThreads = 2000;
+    struct Case {
+        double diameter;
+        bool shared;
+    } cases[] = {{2, false}, {20, true}, {2, false}};
+    double x = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "D" << c.diameter);
+        UseTool(TOOL_FLAT, c.diameter, 0, 30);
+        // The first cut of a tool may build the summaries of the rays on the pool: not counted.
+        const double first[3] = {x, 10, 19};
+        CutOnce(&work, first, up);
+        const double tip[3] = {x, 30, 19};
+        const uint64_t before = CountPoolRoundsOffered();
+        EXPECT_GT(CutOnce(&work, tip, up), 0.0);
+        EXPECT_EQ(CountPoolRoundsOffered() > before, c.shared);
+        x += 12;
+    }
+    SetCuttingThreadCount(0);
+    g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
+    g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
+}
+
 TEST(OutputHolderSearch, HolderThatKeepsTouchingStopsAt499)
 {
     WorkModel tall{};
@@ -707,6 +738,7 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
         DestroyWorkModel(&work);
     };
     g_CutRaysPerThread = 16;
+    g_CutRaysForThreads = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Outcome alone;
@@ -737,6 +769,7 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
     }
     SetCuttingThreadCount(0);
     g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
+    g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
     g_CutTermChunkShift = CUT_TERM_CHUNK_SHIFT;
     g_CutRoundRays = CUT_ROUND_RAYS;
     g_CutRunValuesGrain = CUT_RUN_VALUES_GRAIN;

@@ -130,6 +130,7 @@ protected:
     {
         SetCuttingThreadCount(0);
         g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
+        g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
         SetCutSummaryPairsOnlyForTest(false);
         DestroyWorkModel(&work_);
     }
@@ -179,6 +180,7 @@ TEST_F(CutTopSummary, FollowsTheKernelsCutsOnAnyThreadCountAndInPasses)
         BuildBox(&work_, 1);
         SetCuttingThreadCount(c.threads);
         g_CutRaysPerThread = 16;
+        g_CutRaysForThreads = 0;
         // A ball and a flat along Z, then a tilted ball whose cuts reach the Z-rays by the other paths.
         MakeTool(TOOL_BALL, 6, 3);
         EXPECT_GT(CutRow(&work_, 8.0, 8.0, 0.0, c.together), 0.0);
@@ -298,6 +300,7 @@ TEST_F(CutTopSummary, RaysBesideABallAlongZKnowOnlyEmptyStretches)
         BuildBox(&work_, 1);
         SetCuttingThreadCount(threads[c]);
         g_CutRaysPerThread = 16;
+        g_CutRaysForThreads = 0;
         EXPECT_GT(CutRow(&work_, 8.0, 8.0, 0.0, together[c]), 0.0);
         EXPECT_GT(CutRow(&work_, 9.5, 8.5, 0.0, together[c]), 0.0);
         for (int family = 0; family < 2; family++) {
@@ -335,6 +338,7 @@ TEST_F(CutTopSummary, MaterialStoredIntoAGapLeftByTheCutsIsCutByTheNextPass)
         SCOPED_TRACE(threads);
         SetCuttingThreadCount(threads);
         g_CutRaysPerThread = threads > 1 ? 1 : CUT_RAYS_PER_THREAD;
+        g_CutRaysForThreads = threads > 1 ? 0 : CUT_RAYS_FOR_THREADS;
         BuildBox(&work_, 1);
         EXPECT_GT(CutRow(&work_, 8.0, 8.0, 0.0, false), 0.0);
         EXPECT_GT(CutRow(&work_, 9.0, 8.0, 0.0, true), 0.0);
@@ -375,6 +379,7 @@ TEST_F(CutTopSummary, MaterialStoredIntoAGapLeftByATiltedToolIsCutByTheNextPass)
             MakeTool(c.type, 6, c.cornerRadius);
             SetCuttingThreadCount(threads);
             g_CutRaysPerThread = threads > 1 ? 1 : CUT_RAYS_PER_THREAD;
+            g_CutRaysForThreads = threads > 1 ? 0 : CUT_RAYS_FOR_THREADS;
             WorkModel fresh{};
             BuildBox(&fresh, 1);
             EXPECT_GT(CutRow(&fresh, 9.0, 8.0, 30.0, false), 0.0);
