@@ -94,7 +94,9 @@ BENCHMARK(BM_FinishingProgramPitch005)->Apply(OnThreadCounts)->Unit(benchmark::k
 // (HEIGHT CHECK=YES in [Define]); each file written through a temporary name. False on a failure.
 bool WriteCuttingLengthCheckFolder(const std::string& from, const std::string& to)
 {
-    std::filesystem::create_directories(to);
+    std::error_code error;
+    std::filesystem::create_directories(to, error);
+    if (error) return false;
     for (const char* name : {"finish.ttl", "finish.ctl", "finish.mtl", "pocket.nc", "qumbra.ini"}) {
         std::ifstream in(from + "/" + name, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -110,7 +112,6 @@ bool WriteCuttingLengthCheckFolder(const std::string& from, const std::string& t
             out << text;
             if (!out.flush()) return false;
         }
-        std::error_code error;
         std::filesystem::rename(temporary, path, error);
         if (error) return false;
     }
