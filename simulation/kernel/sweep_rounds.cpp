@@ -27,7 +27,10 @@
 #include "simulation/kernel/sweep_scratch.h"
 #include "simulation/kernel/tool_shape.h"
 
-uint64_t g_SweepSerial = 0;
+// Read by every cutting thread at every row and raised by the caller at every sweep: on a cache line
+// of its own, so that where the program's other data happen to lie does not slow the rows (beside
+// other objects, single positions cut on 8 threads took up to 1.2 times as long).
+alignas(64) uint64_t g_SweepSerial = 0;
 int g_CutTermChunkShift = CUT_TERM_CHUNK_SHIFT;
 int g_CutRunValuesGrain = CUT_RUN_VALUES_GRAIN;
 
