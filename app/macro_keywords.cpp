@@ -651,7 +651,8 @@ int RunDifference(const char* line, size_t column)
 }
 
 // F5 starts the cut a CUT(RESULT) starts, when an NC program is selected: the macro waits for it and
-// builds on it as on that line's run. Any other key is pressed.
+// builds on it as on that line's run. M and Z are refused, as is a line that names no key; any other
+// key is pressed.
 int RunKey(const char* line, size_t)
 {
     int toView = 0;
@@ -659,6 +660,12 @@ int RunKey(const char* line, size_t)
     if (key < 0) {
         RefuseMacroLine(line, "The key cannot be used (one character, or F1 to F9).",
                         "キーが使えません(1文字かF1からF9)");
+        return 1;
+    }
+    if (key == 0) {
+        // The view's M and Z wait for clicks of the mouse, which a macro cannot give.
+        RefuseMacroLine(line, "The keys M and Z wait for the mouse in the view: a macro does not press them.",
+                        "MキーとZキーはビューでマウスを待つため、マクロからは押せません");
         return 1;
     }
     // F5 cuts as CUT(RESULT) does: without a program it is a cut not done, and the saves after it are

@@ -85,7 +85,9 @@ int MacroKeyCode(const char* line, int* toView)
         *toView = 1;
         return line[5] + 63;  // VK_F1 is 112
     }
-    if (length != 1) return -1;
+    // One visible character of the ASCII range: a blank, a control character or a byte of a longer
+    // character is no key a macro can press.
+    if (length != 1 || c < 0x21 || c > 0x7E) return -1;
     if (c == 'M' || c == 'Z' || c == 'm' || c == 'z') return 0;
     // The key of a letter is its capital's code: a lower-case code would be a function key's.
     if (c >= 'a' && c <= 'z') return c - 'a' + 'A';

@@ -27,7 +27,8 @@ int ExpandPathMacros(const char* source, char* out, int size);
 // when no letter stands there or one is outside its table (a lower-case letter, a blank between them).
 int ParseInterferenceCheckLetters(const char* text);
 // The key a KEY line presses: "F1" to "F9" (either case) after the blank are the function keys (to the
-// view: *toView 1); "M", "Z", "m" and "z" press nothing (0); a lower-case letter presses its letter's
-// key; any other single character presses the key of its code (to the frame). -1 for a line that names
-// no such key ("KEY", "KEY F10", "KEY AB").
+// view: *toView 1); "M", "Z", "m" and "z" are keys a macro does not press (0: the line is refused); a
+// lower-case letter presses its letter's key; any other visible ASCII character presses the key of its
+// code (to the frame). -1 for a line that names no such key ("KEY", "KEY F10", "KEY AB", a blank, a
+// control character or a byte of a character beyond ASCII).
 int MacroKeyCode(const char* line, int* toView);

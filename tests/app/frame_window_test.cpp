@@ -335,7 +335,7 @@ TEST_F(Frame, DroppedMacroRunsOnItsThreadAndItsExitWaitsForIt)
 {
     WindowHandle frame = CreateFrame();
     g_WorkPitch = 1.0;
-    const std::string macro = folder.Write("job.MAC", "SET_WORK_PITCH 0.25\nKEY M\nUNDO\nEXIT\nSET_WORK_PITCH 2\n");
+    const std::string macro = folder.Write("job.MAC", "SET_WORK_PITCH 0.25\nKEY 1\nUNDO\nEXIT\nSET_WORK_PITCH 2\n");
     const char* names[] = {macro.c_str()};
     HandleDroppedFiles(frame, DropUiFiles(frame, names, 1));
     ASSERT_NE(g_MacroThread, nullptr);

@@ -255,6 +255,22 @@ TEST(MacroFile, KeyLines)
         EXPECT_EQ(MacroKeyCode(c.line, &toView), c.key);
         EXPECT_EQ(toView, c.toView);
     }
+    // Every byte after "KEY ": a visible ASCII character presses its key (a letter its capital's),
+    // M and Z are the keys a macro does not press (0), every other byte names no key (-1).
+    for (int b = 1; b < 256; ++b) {
+        SCOPED_TRACE(b);
+        const char line[] = {'K', 'E', 'Y', ' ', static_cast<char>(b), '\0'};
+        int expected = -1;
+        if (b == 'M' || b == 'Z' || b == 'm' || b == 'z')
+            expected = 0;
+        else if (b >= 'a' && b <= 'z')
+            expected = b - 'a' + 'A';
+        else if (b >= 0x21 && b <= 0x7E)
+            expected = b;
+        int toView = -1;
+        EXPECT_EQ(MacroKeyCode(line, &toView), expected);
+        EXPECT_EQ(toView, 0);
+    }
 }
 
 // Status bar part 9: the running line, then a break or a clean end shown once.

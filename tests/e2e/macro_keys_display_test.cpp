@@ -1,6 +1,6 @@
 // The macro's keys and window commands on a real X display: the program runs under xvfb-run on a copy
 // of the demo with a macro that shows the tool path (KEY F6), cuts, undoes the cut (UNDO), presses keys
-// that must change nothing it checks (KEY R, KEY M, KEY 1), cuts while minimised (the alarm goes to the
+// that must change nothing it checks (KEY R, KEY 1), cuts while minimised (the alarm goes to the
 // macro log, no box waits) and restores and maximises the window, saving the view between the steps.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -58,7 +58,7 @@ TEST(MacroKeysUnderXvfb, PathUndoKeysAndAMinimisedCut)
         "SAVE_IMAGE \"cut.png\"\n"
         "UNDO\n"
         "SAVE_IMAGE \"undone.png\"\n"
-        "KEY M\nKEY 1\nKEY R\n"
+        "KEY 1\nKEY R\n"
         "SLEEP 500\n"
         "SELECT_NCDATA bad.nc\n"
         "MINIMIZE_WINDOW\n"
