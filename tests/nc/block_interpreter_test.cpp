@@ -9,6 +9,7 @@
 #include "block_test_support.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
@@ -208,6 +209,33 @@ TEST_F(BlockInterpreterTest, TableIndicesOutsideTheirTablesAreRefusedWithAnAlarm
         EXPECT_EQ(g_WorkOffsetIndex, 1) << c.text;
         EXPECT_DOUBLE_EQ(g_WorkOffsets[WORK_OFFSET_COUNT - 1].axis[0], offsetsBefore.axis[0]) << c.text;
     }
+}
+
+// Every P of G54.1 from one below the table to one beyond it: P0 to P194 select rows 6 to 200 and
+// the active offset is the external row plus that row; any other P is refused with the word range
+// alarm at the P, the selection and the active offset as they were.
+TEST_F(BlockInterpreterTest, EveryG541PSelectsItsRowOrIsRefused)
+{
+    for (int p = -1; p <= WORK_OFFSET_COUNT - 5; ++p) {
+        ResetBlockTestState();
+        for (int r = 0; r < WORK_OFFSET_COUNT; ++r) g_WorkOffsets[r].axis[AXIS_X] = r == 0 ? 0.5 : double(r);
+        ApplyCurrentWorkOffset();
+        const double before = g_ActiveWorkOffset.axis[AXIS_X];
+        const std::string text = "G54.1 P" + std::to_string(p);
+        RunBlock(text);
+        SCOPED_TRACE(text);
+        if (p >= 0 && p < WORK_OFFSET_COUNT - 6) {
+            EXPECT_EQ(g_NcAlarmCode, 0);
+            EXPECT_EQ(g_WorkOffsetIndex, p + 6);
+            EXPECT_DOUBLE_EQ(g_ActiveWorkOffset.axis[AXIS_X], 0.5 + double(p + 6));
+        } else {
+            EXPECT_EQ(g_NcAlarmCode, NC_ALARM_WORD_OUT_OF_RANGE);
+            EXPECT_EQ(g_NcAlarmColumn, 7);
+            EXPECT_EQ(g_WorkOffsetIndex, 1);
+            EXPECT_DOUBLE_EQ(g_ActiveWorkOffset.axis[AXIS_X], before);
+        }
+    }
+    for (int r = 0; r < WORK_OFFSET_COUNT; ++r) g_WorkOffsets[r] = AxisPosition{};
 }
 
 TEST_F(BlockInterpreterTest, FeedNumberOutsideTheTableIsRefused)
