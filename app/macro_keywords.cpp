@@ -434,15 +434,6 @@ void WaitForPostedKey()
     }
 }
 
-void SendMacroKey(const char* line)
-{
-    int toView = 0;
-    const int key = MacroKeyCode(line, &toView);
-    if (key <= 0) return;
-    SendUiMessage(toView ? g_ViewWindow : g_MainWindow, WM_KEYDOWN, static_cast<uintptr_t>(key), 0);
-    WaitForPostedKey();
-}
-
 // --- The keywords' handlers: each gets the line and the column after its keyword and returns 0 when
 // the macro is to stop (EXIT), else 1. ------------------------------------------------------------
 
@@ -674,7 +665,8 @@ int RunKey(const char* line, size_t)
         Cut(RUN_COMMAND_RESULT, 4);
         return 1;
     }
-    SendMacroKey(line);
+    SendUiMessage(toView ? g_ViewWindow : g_MainWindow, WM_KEYDOWN, static_cast<uintptr_t>(key), 0);
+    WaitForPostedKey();
     return 1;
 }
 
