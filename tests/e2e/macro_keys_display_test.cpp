@@ -59,15 +59,12 @@ TEST(MacroKeysUnderXvfb, PathUndoKeysAndAMinimisedCut)
         "UNDO\n"
         "SAVE_IMAGE \"undone.png\"\n"
         "KEY 1\nKEY R\n"
-        "SLEEP 500\n"
         "SELECT_NCDATA bad.nc\n"
         "MINIMIZE_WINDOW\n"
-        "SLEEP 500\n"
         "CUT(REAL)\n"
         "CONTINUE\n"
         "RESTORE_WINDOW\n"
         "MAXIMIZE_WINDOW\n"
-        "SLEEP 1000\n"
         "SAVE_IMAGE \"maximised.png\"\n"
         "EXIT\n",
         macro);
@@ -93,9 +90,9 @@ TEST(MacroKeysUnderXvfb, PathUndoKeysAndAMinimisedCut)
     // The cut changed the work; UNDO brought back the uncut work.
     EXPECT_GT(ChangedInTheMiddle(plain, cut), middle / 10);
     EXPECT_LT(ChangedInTheMiddle(plain, undone), middle / 100);
-    // The maximised window is at least as large as the first one.
-    EXPECT_GE(maximised.width, plain.width);
-    EXPECT_GE(maximised.height, plain.height);
+    // The line after MAXIMIZE_WINDOW saves the maximised view: larger than the first one.
+    EXPECT_GT(maximised.width, plain.width);
+    EXPECT_GT(maximised.height, plain.height);
 }
 
 }  // namespace
