@@ -14,6 +14,21 @@
 #include "work_model/dexel/dexel_intervals.h"
 #include "work_model/work_model.h"
 
+// Cuts shared by the cutting threads however few rays they reach: one thread more for every
+// raysPerThread rays, so that small test cuts run on several threads.
+inline void ShareSmallCuts(int raysPerThread)
+{
+    g_CutRaysPerThread = raysPerThread;
+    g_CutRaysForThreads = 0;
+}
+
+// Cuts shared between the threads as the program shares them.
+inline void ShareCutsAsTheProgramDoes()
+{
+    g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
+    g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
+}
+
 // A box [lo, hi] on a grid whose node 0 lies at lo (hi - lo a multiple of the pitch); with compactZ the
 // Z-rays take the compact form where the work allows it.
 inline int BuildBoxWork(WorkModel* work, const double lo[3], const double hi[3], double pitch, bool compactZ = false)

@@ -257,8 +257,7 @@ TEST_F(MoveStepping, SubStepsCutTogetherGiveTheRunOfCuttingThemOneByOne)
         ASSERT_EQ(SelectCurrentTool(2, g_WorkPitch), 1);
         g_CutStepsAhead = stepsAhead;
         SetCuttingThreadCount(threads);
-        g_CutRaysPerThread = 16;
-        g_CutRaysForThreads = 0;
+        ShareSmallCuts(16);
         s_FirstStepHash = 0;
         g_RunCutStepHook = [](const RunCutStep* step) {
             if (g_Steps.empty()) s_FirstStepHash = HashWorkRays(g_WorkModels[0]);
@@ -316,8 +315,7 @@ TEST_F(MoveStepping, SubStepsCutTogetherGiveTheRunOfCuttingThemOneByOne)
     }
     g_CutStepsAhead = CUT_STEPS_AHEAD;
     SetCuttingThreadCount(0);
-    g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
-    g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
+    ShareCutsAsTheProgramDoes();
 }
 
 }  // namespace

@@ -232,8 +232,7 @@ TEST_F(SimulationThread, PassesAcrossMovesGiveTheRunOfCuttingEachSubStepAlone)
         }
         g_CutStepsAhead = stepsAhead;
         SetCuttingThreadCount(threads);
-        g_CutRaysPerThread = 16;
-        g_CutRaysForThreads = 0;
+        ShareSmallCuts(16);
         g_Steps.clear();
         s_OneStepHash = 0;
         g_RunCutStepHook = [](const RunCutStep* step) {
@@ -246,8 +245,7 @@ TEST_F(SimulationThread, PassesAcrossMovesGiveTheRunOfCuttingEachSubStepAlone)
         for (int s = 0; s < g_StrokeLimitSetCount; ++s) g_StrokeLimits[s].range[2 * AXIS_X + 1] = kept[size_t(s)];
         g_CutStepsAhead = CUT_STEPS_AHEAD;
         SetCuttingThreadCount(0);
-        g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
-        g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
+        ShareCutsAsTheProgramDoes();
         const WorkModel& work = g_WorkModels[0];
         out->steps = g_Steps;
         out->hash = HashWorkRays(work);
@@ -409,15 +407,13 @@ TEST_F(SimulationThread, ToolFromTheNcToolPlugInCutsOnlyTheSubStepsAfterItsLine)
         BuildWork();
         g_CutStepsAhead = stepsAhead;
         SetCuttingThreadCount(2);
-        g_CutRaysPerThread = 16;
-        g_CutRaysForThreads = 0;
+        ShareSmallCuts(16);
         g_Steps.clear();
         ClearNcToolPluginCallMemory();
         Run();
         g_CutStepsAhead = CUT_STEPS_AHEAD;
         SetCuttingThreadCount(0);
-        g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
-        g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
+        ShareCutsAsTheProgramDoes();
         *steps = g_Steps;
         return HashWorkRays(g_WorkModels[0]);
     };

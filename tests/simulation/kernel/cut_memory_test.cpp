@@ -179,8 +179,7 @@ protected:
             for (int k = 0; k <= 60; k++) tips.push_back({3.0 + 0.4 * k, y, 9.0});
         for (double x = 6.0; x <= 24.0; x += 9.0)
             for (double z = 12.0; z >= -2.0; z -= 1.0) tips.push_back({x, 15.0, z});
-        g_CutRaysPerThread = 16;
-        g_CutRaysForThreads = 0;
+        ShareSmallCuts(16);
         g_CutTermChunkShift = 4;
         SetCuttingThreadCount(4);
     }
@@ -189,8 +188,7 @@ protected:
         Disarm();
         ReleaseCuttingDataOfWork(&work);
         DestroyWorkModel(&work);
-        g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
-        g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
+        ShareCutsAsTheProgramDoes();
         g_CutTermChunkShift = CUT_TERM_CHUNK_SHIFT;
         SetCuttingThreadCount(0);
     }

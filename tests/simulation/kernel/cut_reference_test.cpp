@@ -761,8 +761,7 @@ TEST_P(CutReferenceTest, ResultsDoNotDependOnTheThreadCount)
     double unitAxis[3], length = 0;
     for (int k = 0; k < 3; ++k) length += axisCase.axis[k] * axisCase.axis[k];
     for (int k = 0; k < 3; ++k) unitAxis[k] = axisCase.axis[k] / std::sqrt(length);
-    g_CutRaysPerThread = 1;
-    g_CutRaysForThreads = 0;
+    ShareSmallCuts(1);
     const CutOutcome one = CutCaseOnThreads(tool, unitAxis, position, 1);
     for (int threads : {3, 8}) {
         const CutOutcome many = CutCaseOnThreads(tool, unitAxis, position, threads);
@@ -773,8 +772,7 @@ TEST_P(CutReferenceTest, ResultsDoNotDependOnTheThreadCount)
         EXPECT_EQ(0, std::memcmp(&many.measure, &one.measure, sizeof one.measure)) << threads << " threads";
         EXPECT_EQ(many.changedBlocks, one.changedBlocks) << threads << " threads";
     }
-    g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
-    g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
+    ShareCutsAsTheProgramDoes();
     SetCuttingThreadCount(0);
 }
 

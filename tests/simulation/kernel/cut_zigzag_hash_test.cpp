@@ -113,8 +113,7 @@ protected:
     void TearDown() override
     {
         SetCuttingThreadCount(0);
-        g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
-        g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
+        ShareCutsAsTheProgramDoes();
     }
 };
 
@@ -123,8 +122,7 @@ protected:
 void ExpectRecordedCuts(const ZigZagCase& c, std::initializer_list<int> threadCounts,
                         double (*cut)(WorkModel*, const ZigZagCase&, uint64_t*))
 {
-    g_CutRaysPerThread = 16;
-    g_CutRaysForThreads = 0;
+    ShareSmallCuts(16);
     for (int threads : threadCounts) {
         SCOPED_TRACE(threads);
         WorkModel work{};

@@ -610,8 +610,7 @@ TEST_F(CutAlongMove, ASmallCutStaysOnTheCallingThread)
         x += 12;
     }
     SetCuttingThreadCount(0);
-    g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
-    g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
+    ShareCutsAsTheProgramDoes();
 }
 
 TEST(OutputHolderSearch, HolderThatKeepsTouchingStopsAt499)
@@ -737,8 +736,7 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
         EXPECT_EQ(g_UnstoredRayCount, 0);
         DestroyWorkModel(&work);
     };
-    g_CutRaysPerThread = 16;
-    g_CutRaysForThreads = 0;
+    ShareSmallCuts(16);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Outcome alone;
@@ -768,8 +766,7 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
         }
     }
     SetCuttingThreadCount(0);
-    g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
-    g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
+    ShareCutsAsTheProgramDoes();
     g_CutTermChunkShift = CUT_TERM_CHUNK_SHIFT;
     g_CutRoundRays = CUT_ROUND_RAYS;
     g_CutRunValuesGrain = CUT_RUN_VALUES_GRAIN;

@@ -129,8 +129,7 @@ protected:
     void TearDown() override
     {
         SetCuttingThreadCount(0);
-        g_CutRaysPerThread = CUT_RAYS_PER_THREAD;
-        g_CutRaysForThreads = CUT_RAYS_FOR_THREADS;
+        ShareCutsAsTheProgramDoes();
         SetCutSummaryPairsOnlyForTest(false);
         DestroyWorkModel(&work_);
     }
@@ -179,8 +178,7 @@ TEST_F(CutTopSummary, FollowsTheKernelsCutsOnAnyThreadCountAndInPasses)
         SCOPED_TRACE(c.name);
         BuildBox(&work_, 1);
         SetCuttingThreadCount(c.threads);
-        g_CutRaysPerThread = 16;
-        g_CutRaysForThreads = 0;
+        ShareSmallCuts(16);
         // A ball and a flat along Z, then a tilted ball whose cuts reach the Z-rays by the other paths.
         MakeTool(TOOL_BALL, 6, 3);
         EXPECT_GT(CutRow(&work_, 8.0, 8.0, 0.0, c.together), 0.0);
@@ -299,8 +297,7 @@ TEST_F(CutTopSummary, RaysBesideABallAlongZKnowOnlyEmptyStretches)
         SCOPED_TRACE(c);
         BuildBox(&work_, 1);
         SetCuttingThreadCount(threads[c]);
-        g_CutRaysPerThread = 16;
-        g_CutRaysForThreads = 0;
+        ShareSmallCuts(16);
         EXPECT_GT(CutRow(&work_, 8.0, 8.0, 0.0, together[c]), 0.0);
         EXPECT_GT(CutRow(&work_, 9.5, 8.5, 0.0, together[c]), 0.0);
         for (int family = 0; family < 2; family++) {
@@ -337,8 +334,10 @@ TEST_F(CutTopSummary, MaterialStoredIntoAGapLeftByTheCutsIsCutByTheNextPass)
     for (int threads : {1, 8}) {
         SCOPED_TRACE(threads);
         SetCuttingThreadCount(threads);
-        g_CutRaysPerThread = threads > 1 ? 1 : CUT_RAYS_PER_THREAD;
-        g_CutRaysForThreads = threads > 1 ? 0 : CUT_RAYS_FOR_THREADS;
+        if (threads > 1)
+            ShareSmallCuts(1);
+        else
+            ShareCutsAsTheProgramDoes();
         BuildBox(&work_, 1);
         EXPECT_GT(CutRow(&work_, 8.0, 8.0, 0.0, false), 0.0);
         EXPECT_GT(CutRow(&work_, 9.0, 8.0, 0.0, true), 0.0);
@@ -378,8 +377,10 @@ TEST_F(CutTopSummary, MaterialStoredIntoAGapLeftByATiltedToolIsCutByTheNextPass)
             SCOPED_TRACE(threads);
             MakeTool(c.type, 6, c.cornerRadius);
             SetCuttingThreadCount(threads);
-            g_CutRaysPerThread = threads > 1 ? 1 : CUT_RAYS_PER_THREAD;
-            g_CutRaysForThreads = threads > 1 ? 0 : CUT_RAYS_FOR_THREADS;
+            if (threads > 1)
+                ShareSmallCuts(1);
+            else
+                ShareCutsAsTheProgramDoes();
             WorkModel fresh{};
             BuildBox(&fresh, 1);
             EXPECT_GT(CutRow(&fresh, 9.0, 8.0, 30.0, false), 0.0);
