@@ -262,6 +262,7 @@ TEST_F(BatchAskedFor, MacroStepsWithoutWhatTheyNeedAreNotDoneInSilence)
     const std::string box = kBox;
     const std::string notCut = "：out.dme - The cutting was not carried out: the work is not saved.\n";
     const std::string save = "SAVE_WORK out.dme\n";
+    const std::string mouse = " - The keys M and Z wait for the mouse in the view: a macro does not press them.\n";
     RunCases({
         {"F5 before a program is selected",
          {{"job.mac", "KEY F5\n" + save}},
@@ -279,12 +280,12 @@ TEST_F(BatchAskedFor, MacroStepsWithoutWhatTheyNeedAreNotDoneInSilence)
          {{"job.mac", "SELECT_NCDATA pocket.nc\nKEY M\n" + save}},
          box + " job.mac",
          2,
-         {"：job.mac(2) KEY M - The keys M and Z wait for the mouse in the view: a macro does not press them.\n"}},
+         {"：job.mac(2) KEY M" + mouse}},
         {"z",
          {{"job.mac", "SELECT_NCDATA pocket.nc\nKEY z\n" + save}},
          box + " job.mac",
          2,
-         {"：job.mac(2) KEY z - The keys M and Z wait for the mouse in the view: a macro does not press them.\n"}},
+         {"：job.mac(2) KEY z" + mouse}},
         {"difference without a basic model",
          {{"job.mac", "SELECT_NCDATA pocket.nc\nCUT(RESULT) SILENT\nDIFF +0.1HP\n" + save}},
          box + " job.mac",
