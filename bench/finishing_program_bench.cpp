@@ -14,10 +14,7 @@
 // move in passes of sub-steps cut together, as the move stepping cuts them.
 #include <benchmark/benchmark.h>
 
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/busy_programs.h"
 #include "bench/finishing_run.h"
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/machine/modal_values.h"
@@ -133,38 +131,6 @@ void BM_FinishingOneByOne(benchmark::State& state)
 BENCHMARK(BM_FinishingOneByOne)->Apply(OnThreadCounts)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // --- Beside other programs -----------------------------------------------------------------------
-
-// Busy programs: child processes that compute without pause (one per processor the benchmark may
-// run on, times `perProcessor`) until they are ended; the scheduler places them as it places any
-// program's threads.
-struct BusyPrograms {
-    std::vector<pid_t> children;
-
-    explicit BusyPrograms(int count)
-    {
-        for (int k = 0; k < count; ++k) {
-            const pid_t child = fork();
-            if (child == 0) {
-                for (volatile unsigned long spin = 0;; spin = spin + 1) {}
-            }
-            if (child > 0) children.push_back(child);
-        }
-    }
-    ~BusyPrograms()
-    {
-        for (pid_t child : children) kill(child, SIGKILL);
-        for (pid_t child : children) waitpid(child, nullptr, 0);
-    }
-};
-
-// The processor time of the benchmark's own threads (its children not counted), in seconds.
-double OwnProcessorSeconds()
-{
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec) +
-           1e-6 * (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec));
-}
 
 // The finishing program at pitch 0.1 on every processor beside as many busy programs as processors
 // (argument 1) or twice as many (2): "CPUs kept" is the processor time the run's threads got over
