@@ -524,7 +524,7 @@ inline void CleanList(int capacity, int rayCapacity, int m, const double* ends, 
         EmptyList(capacity, count, slots);
         return;
     }
-    if (m > rayCapacity) std::memcpy(&ends, ends, sizeof ends);
+    if (m > rayCapacity) ends = ReadDexelSlotsAddress<const double>(ends);
     const double first = ends[0], last = ends[m - 1];
     double* values = ListValues(capacity, *count, slots);
     if (*count == 2) {
