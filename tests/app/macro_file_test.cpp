@@ -271,6 +271,17 @@ TEST(MacroFile, KeyLines)
         EXPECT_EQ(MacroKeyCode(line, &toView), expected);
         EXPECT_EQ(toView, 0);
     }
+    // Every function key from F0 to F10 in either case: F1 to F9 go to the view, the others name no key.
+    for (const char* f : {"F", "f"}) {
+        for (int n = 0; n <= 10; ++n) {
+            const std::string line = std::string("KEY ") + f + std::to_string(n);
+            SCOPED_TRACE(line);
+            const bool named = n >= 1 && n <= 9;
+            int toView = -1;
+            EXPECT_EQ(MacroKeyCode(line.c_str(), &toView), named ? 111 + n : -1);
+            EXPECT_EQ(toView, named ? 1 : 0);
+        }
+    }
 }
 
 // Status bar part 9: the running line, then a break or a clean end shown once.
