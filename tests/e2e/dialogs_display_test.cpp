@@ -246,41 +246,12 @@ const TourStop kTour[] = {
     {IDM_COMMAND_MENU, 226, 1, nullptr},
 };
 
-// Radio buttons drawn again keep their pixels: the checked first radio button of the cutting check
-// settings is clicked again and again, and each click shows the whole group again.
-void CheckRadioRedraw(WindowHandle dialog, const std::string& folder)
+// Waits until the dialog's drawing has reached the screen and gives that picture: two pictures in a
+// row are the same and show more than one colour (a window the server has mapped but nobody drew yet
+// is plain). `path` is the file the pictures pass through; it is removed.
+void WaitForDialogDrawn(WindowHandle dialog, const std::string& path, Picture* picture)
 {
-    const ScreenRect where = LocateDialog(dialog);
-    const std::string before = folder + "/radios_before.png", after = folder + "/radios_after.png";
-    ASSERT_TRUE(SaveScreenPart(where, before));
-    RunOnUiThread(
-        [](void* context) -> intptr_t {
-            WindowHandle d = static_cast<WindowHandle>(context);
-            const int checked = IsDialogButtonChecked(d, 1338) == BST_CHECKED ? 1338 : 1339;
-            for (int i = 0; i < 6; ++i) {
-                ClickDialogItem(d, checked);
-                SyncFltkDisplay();
-            }
-            return 0;
-        },
-        dialog);
-    ASSERT_TRUE(SaveScreenPart(where, after));
-    Picture first, second;
-    ASSERT_EQ(ReadPng(before, &first), 1);
-    ASSERT_EQ(ReadPng(after, &second), 1);
-    EXPECT_EQ(CountDifferingPixels(first, second), 0) << "radio buttons drawn again changed their pixels";
-    std::remove(before.c_str());
-    std::remove(after.c_str());
-}
-
-// Every colour swatch of the colour settings stands out of the dialog by its frame, whatever its colour
-// (pen 3's grey is the dialog's own): its top-left edge or its bottom-right edge differs from its middle.
-// The picture is taken once the dialog's drawing has reached the screen: two pictures in a row are the
-// same and show more than one colour (a window the server has mapped but nobody drew yet is plain).
-void CheckSwatchFrames(WindowHandle dialog, const std::string& folder)
-{
-    const std::string path = folder + "/swatches.png";
-    Picture picture, again;
+    Picture again;
     for (int attempt = 0;; ++attempt) {
         ASSERT_LT(attempt, kDrawnGuard) << "the dialog never reached the screen drawn";
         RunOnUiThread(
@@ -295,12 +266,48 @@ void CheckSwatchFrames(WindowHandle dialog, const std::string& folder)
         for (size_t k = 0; k + 2 < plain.rgb.size(); k += 3)
             std::copy(again.rgb.begin(), again.rgb.begin() + 3, plain.rgb.begin() + long(k));
         const int drawn =
-            again.width > 0 && CountDifferingPixels(again, picture) == 0 && CountDifferingPixels(again, plain) > 0;
-        picture = again;
+            again.width > 0 && CountDifferingPixels(again, *picture) == 0 && CountDifferingPixels(again, plain) > 0;
+        *picture = again;
         if (drawn) break;
         SleepMs(50);
     }
     std::remove(path.c_str());
+}
+
+// Radio buttons drawn again keep their pixels: the checked first radio button of the cutting check
+// settings is clicked again and again, and each click shows the whole group again.
+void CheckRadioRedraw(WindowHandle dialog, const std::string& folder)
+{
+    const std::string after = folder + "/radios_after.png";
+    // The first picture once the dialog is drawn: one taken before could show it half drawn.
+    Picture first, second;
+    WaitForDialogDrawn(dialog, folder + "/radios_before.png", &first);
+    if (::testing::Test::HasFatalFailure()) return;
+    RunOnUiThread(
+        [](void* context) -> intptr_t {
+            WindowHandle d = static_cast<WindowHandle>(context);
+            const int checked = IsDialogButtonChecked(d, 1338) == BST_CHECKED ? 1338 : 1339;
+            for (int i = 0; i < 6; ++i) {
+                ClickDialogItem(d, checked);
+                SyncFltkDisplay();
+            }
+            return 0;
+        },
+        dialog);
+    ASSERT_TRUE(SaveScreenPart(LocateDialog(dialog), after));
+    ASSERT_EQ(ReadPng(after, &second), 1);
+    EXPECT_EQ(CountDifferingPixels(first, second), 0) << "radio buttons drawn again changed their pixels";
+    std::remove(after.c_str());
+}
+
+// Every colour swatch of the colour settings stands out of the dialog by its frame, whatever its colour
+// (pen 3's grey is the dialog's own): its top-left edge or its bottom-right edge differs from its middle,
+// in the picture of the dialog once drawn.
+void CheckSwatchFrames(WindowHandle dialog, const std::string& folder)
+{
+    Picture picture;
+    WaitForDialogDrawn(dialog, folder + "/swatches.png", &picture);
+    if (::testing::Test::HasFatalFailure()) return;
     struct Swatches {
         WindowHandle dialog;
         std::vector<UiRect> rects;
