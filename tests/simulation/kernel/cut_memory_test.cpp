@@ -269,18 +269,31 @@ TEST_F(CutMemory, AnAllocationThatFailsLeavesWholeRaysAndIsReported)
 // the simulation thread ends by itself, with the run's out-of-memory mark and the work whole.
 class RunMemory : public RunFixture {
 protected:
-    // Runs the program with the allocations from the n-th on failing (n < 0: none), armed once the
-    // thread runs and released at every display and stop as the frame would; nothing of the test
-    // allocates meanwhile.
-    void RunFailing(long n)
+    // At the run's first cut step: the allocation to fail from there on (s_ArmAt >= 0, counted as
+    // Arm counts), and whether the allocations from there on are counted (s_Allocations).
+    static inline std::atomic<long> s_ArmAt{-1};
+    static inline std::atomic<bool> s_CountFromFirstStep{false};
+    static inline std::atomic<bool> s_FirstStepSeen{false};
+
+    static void AtCutStep(const RunCutStep*)
     {
-        bool armed = false;
-        Run([&](uint64_t) {
-            if (!armed && n >= 0) Arm(n, false);
-            armed = true;
-            if (LoadRunFlag(g_StepDisplayWait)) StoreRunFlag(g_StepDisplayWait, 0);
-            if (LoadRunFlag(g_RunWaitingForGo)) StoreRunFlag(g_RunWaitingForGo, 0);
-        });
+        if (s_FirstStepSeen.exchange(true)) return;
+        if (s_ArmAt >= 0) Arm(s_ArmAt, false);
+        if (s_CountFromFirstStep) s_Counting = true;
+    }
+
+    // Runs the program with the allocations from the n-th on failing (n < 0: none), counted from the
+    // run's first cut step, which the run thread reaches on its own whatever the test thread does
+    // meanwhile (the display waits are released as the frame would; nothing of the test allocates).
+    void RunFailing(long n, bool counting = false)
+    {
+        s_ArmAt = n;
+        s_CountFromFirstStep = counting;
+        s_FirstStepSeen = false;
+        g_RunCutStepHook = AtCutStep;
+        Run();
+        g_RunCutStepHook = nullptr;
+        s_Counting = false;
         Disarm();
     }
 };
@@ -294,9 +307,7 @@ TEST_F(RunMemory, ARunThatRunsOutOfMemoryEndsOnItsOwn)
     ReleaseCuttingDataOfWork(&g_WorkModels[0]);
     BuildWork();
     s_Allocations = 0;
-    s_Counting = true;
-    RunFailing(-1);
-    s_Counting = false;
+    RunFailing(-1, true);
     ASSERT_EQ(g_RunOutOfMemory, 0);
     const long total = s_Allocations.load();
     ASSERT_GT(total, 20);
