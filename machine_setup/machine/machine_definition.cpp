@@ -226,7 +226,10 @@ void ApplyRotaryStrokeLines(const MachineReadState& state)
             axis = AXIS_ROTARY1;
         else if (line.letter == g_Rotary2Letter)
             axis = AXIS_ROTARY2;
-        if (axis < 0) continue;
+        if (axis < 0) {  // no rotary axis of this machine has the letter
+            NoteUnreadDefinitionLine(g_MachineFilePath, line.lineNumber, line.text);
+            continue;
+        }
         g_StrokeLimits[0].range[2 * axis] = line.minimum;
         g_StrokeLimits[0].range[2 * axis + 1] = line.maximum;
         g_StrokeLimits[0].enabled[axis] = 1;

@@ -4,6 +4,7 @@
 // behind the keyword and the one character after it; numbers are read by the token readers.
 #include "machine_setup/machine/machine_definition_lines.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -202,6 +203,10 @@ void RefuseValue(const char* line, int position)
     NoteRefusedValue(g_MachineFilePath, s_LineNumber, key.c_str(), value.c_str());
 }
 
+// A line whose word or letter the keyword does not take: it changes nothing and is named with the
+// lines that match no keyword (refused_values.h), so the run goes on and counts as one with alarms.
+void PassOverLine(const char* line) { NoteUnreadDefinitionLine(g_MachineFilePath, s_LineNumber, line); }
+
 // The numbers of the value at position (blanks and "=" skipped, one "(" before them allowed), each
 // read whole: the count written, those not written 0. -1, with out unchanged and the value named, when
 // one is no number, one is missing before one that is written, more than count are written, or other
@@ -271,20 +276,29 @@ void ReadAtcTypeLine(const char* line, int keywordLength)
     const char* value = WordValue(line, keywordLength);
     if (StartsWithWordNoCase(value, "DIRECT")) {
         g_AtcType = ATC_DIRECT;
-        // "DIRECT", one character, then "T a,b": the T word's last b digits are a separate number.
+        // "DIRECT", one character, then "T a,b": the T word's last b digits are a separate number. b is
+        // taken from 1 to 9 (a tool number keeps at least one digit of an int); any other b, or a
+        // missing one, is refused and the T word stays whole.
         if (value[6] != '\0' && (value[7] == 'T' || value[7] == 't')) {
             const int position = static_cast<int>(value - line) + 8;
             double numbers[2] = {0.0, 0.0};
-            const int digits = ReadNumbers(line, position, numbers, 2) == 2 ? static_cast<int>(numbers[1]) : 0;
-            if (digits > 0 && digits <= 9) {
-                g_ToolWordSplit = 4;
-                g_ToolWordSplitDigits = digits;
+            const int read = ReadNumbers(line, position, numbers, 2);
+            if (read < 0) return;  // named by the reader
+            const double digits = numbers[1];
+            if (read != 2 || !(digits >= 1.0 && digits <= 9.0) ||
+                digits != static_cast<double>(static_cast<int>(digits))) {
+                RefuseValue(line, position);
+                return;
             }
+            g_ToolWordSplit = 4;
+            g_ToolWordSplitDigits = static_cast<int>(digits);
         }
     } else if (StartsWithWordNoCase(value, "WAIT2")) {
         g_AtcType = ATC_WAIT2;
     } else if (StartsWithWordNoCase(value, "WAIT")) {
         g_AtcType = ATC_WAIT;
+    } else {
+        PassOverLine(line);
     }
 }
 
@@ -292,7 +306,7 @@ void ReadAxisDirectionLine(const char* line, int keywordLength)
 {
     const char* value = WordValue(line, keywordLength);
     const int count = static_cast<int>(sizeof kAxisDirectionWords / sizeof kAxisDirectionWords[0]);
-    ReadWordChoice(value, kAxisDirectionWords, count, &g_AxisDirection);
+    if (!ReadWordChoice(value, kAxisDirectionWords, count, &g_AxisDirection)) PassOverLine(line);
 }
 
 void ReadRotaryTypeLine(const char* line, int keywordLength)
@@ -305,7 +319,10 @@ void ReadRotaryTypeLine(const char* line, int keywordLength)
         kind = MACHINE_TABLE;
     else if (StartsWithWordNoCase(value, "MIX"))
         kind = MACHINE_MIX;
-    if (kind < 0) return;
+    if (kind < 0) {
+        PassOverLine(line);
+        return;
+    }
     g_MachineKind = kind;
     if (!g_ToolBasePointFromIni) g_ToolBasePoint = (kind == MACHINE_HEAD) ? TOOL_BASE_ARBOR_TOP : TOOL_BASE_BOTTOM;
 }
@@ -330,6 +347,8 @@ void ReadRotaryAxisLine(const char* line, int keywordLength, int rotary)
         cross[1] = (axis + 2) % 3;
         if (*letter == ' ') *letter = static_cast<char>('A' + axis);
         g_AxisLabelCells[AXIS_ROTARY1 + rotary][1] = *letter;
+    } else {
+        PassOverLine(line);
     }
     for (int k = 0; k < 3; ++k) unitVector[k] = (k == *axisValue) ? 1.0 : 0.0;
 }
@@ -353,7 +372,10 @@ void ReadAngleHeadLine(const char* line, int keywordLength)
         index = 1;
     else if (ch == 'C' || ch == 'Z')
         index = 2;
-    if (index < 0) return;
+    if (index < 0) {
+        PassOverLine(line);
+        return;
+    }
     int position = keywordLength + 1;
     if (line[position] == ')') ++position;
     if (ReadNumbers(line, position, &g_AngleHeadAngles[index], 1) < 0) return;
@@ -365,7 +387,10 @@ void ReadToolDirectionLine(const char* line, int keywordLength)
 {
     double v[3];
     if (!ReadThreeNumbers(line, ValueStart(line, keywordLength), v)) return;
-    if (v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0) return;  // no direction: ignored
+    if (v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0) {  // no direction
+        PassOverLine(line);
+        return;
+    }
     for (int k = 0; k < 3; ++k) g_ToolDirection[k] = v[k];
 }
 
@@ -374,7 +399,10 @@ void ReadAxisVectorLine(const char* line, int keywordLength, int rotary)
     double v[3];
     if (!ReadThreeNumbers(line, ValueStart(line, keywordLength), v)) return;
     double squared = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-    if (!(squared > 0.0)) return;
+    if (!(squared > 0.0)) {  // no direction
+        PassOverLine(line);
+        return;
+    }
     double* target = rotary == 0 ? g_Rotary1Vector : g_Rotary2Vector;
     for (int k = 0; k < 3; ++k) target[k] = v[k] / squared;
     (rotary == 0 ? g_Rotary1ByVector : g_Rotary2ByVector) = 1;
@@ -399,7 +427,10 @@ void SetStrokeRange(int set, int axis, double minimum, double maximum)
 void ReadStrokeSet0Line(const char* line, int keywordLength, MachineReadState* state)
 {
     char letter = line[keywordLength];
-    if (letter == '\0') return;
+    if (letter == '\0') {
+        PassOverLine(line);
+        return;
+    }
     int position = keywordLength + 1;
     if (line[position] == ')') ++position;
     double range[2] = {0.0, 0.0};
@@ -418,6 +449,10 @@ void ReadStrokeSet0Line(const char* line, int keywordLength, MachineReadState* s
         pending.letter = letter;
         pending.minimum = minimum;
         pending.maximum = maximum;
+        pending.lineNumber = s_LineNumber;
+        std::snprintf(pending.text, sizeof pending.text, "%.*s", static_cast<int>(std::strcspn(line, "\r\n")), line);
+    } else {
+        PassOverLine(line);
     }
 }
 
@@ -425,12 +460,18 @@ void ReadStrokeSet0Line(const char* line, int keywordLength, MachineReadState* s
 void ReadStrokeSetLine(const char* line, int keywordLength)
 {
     char digit = line[keywordLength];
-    if (digit < '1' || digit > '5' || line[keywordLength + 1] != '(') return;
+    if (digit < '1' || digit > '5' || line[keywordLength + 1] != '(') {
+        PassOverLine(line);
+        return;
+    }
     int set = digit - '0';
     char letter = line[keywordLength + 2];
     if (g_StrokeLimitSetCount < set + 1) g_StrokeLimitSetCount = set + 1;
     int axis = MachineAxisOfLetter(letter);
-    if (letter == '\0' || axis < 0) return;
+    if (letter == '\0' || axis < 0) {  // a stroke of a rotary axis is kept in set 0 only
+        PassOverLine(line);
+        return;
+    }
     int position = keywordLength + 3;
     if (line[position] == ')') ++position;
     double range[2] = {0.0, 0.0};
@@ -444,7 +485,10 @@ void ReadStrokeSetLine(const char* line, int keywordLength)
 
 void ReadModelListLine(const char* line, int keywordLength, char files[][kPathSize], int* count, int capacity)
 {
-    if (*count >= capacity) return;
+    if (*count >= capacity) {
+        PassOverLine(line);
+        return;
+    }
     if (TakeModelFileName(line, keywordLength, files[*count])) ++*count;
 }
 
@@ -531,6 +575,8 @@ void HandleLine(const KeywordEntry& entry, const char* line, int length, Machine
             // A line that cannot be read still takes its model's place (its offset stays 0).
             ReadThreeNumbers(line, position, g_PartModelOffsets.vice[g_ViceOffsetCount]);
             ++g_ViceOffsetCount;
+        } else {
+            PassOverLine(line);
         }
         break;
     case LINE_PART_OFFSET: ReadThreeNumbers(line, position, g_PartModelOffsets.part[entry.index]); break;

@@ -10,6 +10,8 @@ struct PendingStrokeLine {
     char letter;
     double minimum;
     double maximum;
+    int lineNumber;  // of the line in the file, from 1
+    char text[96];   // the line as written (cut short), to name it when no rotary axis takes it
 };
 
 // Values that exist only during one read.
@@ -24,5 +26,6 @@ struct MachineReadState {
 // Handles one line (NUL-terminated, line end included or not) by the first keyword it starts with.
 // Returns 1 when the line starts with a keyword, 0 when it holds none. Its numbers are read whole: a
 // value that is no number leaves its setting as it was and is named by the file (g_MachineFilePath),
-// state->lineNumber and its key (refused_values.h).
+// state->lineNumber and its key (refused_values.h); a word or letter the keyword does not take sets
+// nothing and the line is noted with the lines that match no keyword.
 int ReadMachineLine(const char* line, MachineReadState* state);

@@ -1,6 +1,8 @@
 // The notes of refused values, in the order the readers met them.
 #include "machine_setup/settings/refused_values.h"
 
+#include <utility>
+
 namespace {
 
 std::vector<RefusedValueNote> s_Notes;
@@ -52,7 +54,11 @@ void NoteUnreadDefinitionLine(const char* file, int lineNumber, const char* line
     const size_t end = text.find_first_of("\r\n");
     if (end != std::string::npos) text.erase(end);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-    s_UnreadLines.push_back({file != nullptr ? file : "", lineNumber, "", text});
+    // Kept in line order within the file: a reader may name a line only once the whole file is read.
+    RefusedValueNote note{file != nullptr ? file : "", lineNumber, "", text};
+    auto at = s_UnreadLines.end();
+    while (at != s_UnreadLines.begin() && (at - 1)->file == note.file && (at - 1)->line > lineNumber) --at;
+    s_UnreadLines.insert(at, std::move(note));
 }
 
 std::vector<RefusedValueNote> GetUnreadDefinitionLines(const char* file)

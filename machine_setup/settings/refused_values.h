@@ -24,8 +24,9 @@ std::vector<RefusedValueNote> GetRefusedValues(const char* file);
 
 // A line of a definition file (at lineNumber) that no keyword took: noted when it reads as a setting,
 // its first character after blanks a letter or a digit ("#", ";", "(" and other marks start comments,
-// and blank lines are none). The text is kept without its line end. ForgetRefusedValues forgets these
-// notes of the file too.
+// and blank lines are none). The text is kept without its line end. The machine reader also notes here
+// the lines of a keyword whose word or letter it does not take: they change nothing. ForgetRefusedValues
+// forgets these notes of the file too.
 void NoteUnreadDefinitionLine(const char* file, int lineNumber, const char* line);
-// The unread lines of file in the order they were noted.
+// The unread lines of file in the order of their line numbers.
 std::vector<RefusedValueNote> GetUnreadDefinitionLines(const char* file);

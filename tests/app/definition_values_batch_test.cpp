@@ -2,8 +2,8 @@
 // ("qumbra -X6" in the demo's folder, English messages): a tool value outside its range refuses the
 // tool's entry with a record that names the line, the keyword and what the value means, and a run
 // that calls the tool is not done (exit code 2); a controller file without one setting (plain text,
-// another kind of file) is refused, and a line of a controller file that reads as a setting but is
-// none is named while the run goes on (exit code 1).
+// another kind of file) is refused, and a line of a controller or machine file that reads as a setting
+// but is none, or whose word the keyword does not take, is named while the run goes on (exit code 1).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -144,6 +144,22 @@ TEST_F(BatchCases, MachineFilesHoldSettings)
               ") RAPID(W) 24000.\n",
           "pocket.nc\n"},
          1},
+        // A word the keyword does not take sets nothing: named with its line, the run cuts with alarms.
+        {"word not taken",
+         {{"case.mtl", demo + "ROTARY TYPE TABEL\n"}},
+         run,
+         1,
+         {"case.mtl - Lines that are no setting were passed over: (" + std::to_string(lines + 1) +
+              ") ROTARY TYPE TABEL.\n",
+          "pocket.nc\n"},
+         1},
+        // A split of the T word's last digits too long for any tool number: the run is not done.
+        {"T word split out of range",
+         {{"case.mtl", demo + "ATC TYPE DIRECT T4,222222222222222222222222222222222\n"}},
+         run,
+         2,
+         {"case.mtl - Line " + std::to_string(lines + 1) +
+          ", ATC TYPE DIRECT T: the value cannot be used: 4,222222222222222222222222222222222\n"}},
     };
     RunCases(cases);
 }

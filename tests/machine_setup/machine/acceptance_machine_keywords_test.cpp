@@ -232,3 +232,60 @@ TEST_F(AcceptanceMachineKeywords, ValuesThatAreNoNumbersAreRefusedByLineAndKey)
         EXPECT_EQ(notes[k].text, expected[k].text) << k;
     }
 }
+
+// A keyword whose word or letter the reader does not take changes nothing and is named with its line,
+// in line order (a rotary stroke line once the rotary letters are known); a split of the T word outside
+// 1 to 9 digits is refused by its key, however long its number.
+TEST_F(AcceptanceMachineKeywords, WordsAndLettersNotTakenAreNamedWithTheirLines)
+{
+    const char* const lines[] = {
+        "ROTARY TYPE HEAD",
+        "ROTARY AXIS1 C",
+        "ROTARY AXIS2 A",
+        "ATC TYPE DIRECT T4,222222222222222222222222222222222",
+        "ATC TYPE DIRECT T4,0",
+        "ATC TYPE DIRECT T4,2.5",
+        "ATC TYPE DIRECT T4",
+        "ATC TYPE SWING",
+        "AXIS DIRECTION RIGHT+Z,BACK+Q",
+        "ROTARY TYPE TABEL",
+        "ROTARY AXIS1 c",
+        "ANGLE HEAD(D) 30",
+        "TOOL DIRECTION 0, 0, 0",
+        "AXIS1 VECTOR 0, 0, 0",
+        "STROKE RANGE6(X) -1, 1",
+        "STROKE RANGE3(C) -1, 1",
+        "STROKE RANGE(Q) -5, 5",
+        "STROKE RANGE(C) -360, 360",
+        "ATC TYPE DIRECT T4,9",
+    };
+    std::string text;
+    for (const char* line : lines) text += std::string(line) + "\r\n";
+    ReadMachineText(text);
+    EXPECT_EQ(g_MachineFileStatus, 1);
+    EXPECT_EQ(g_MachineKind, MACHINE_HEAD);
+    EXPECT_EQ(g_Rotary1Axis, 2);
+    EXPECT_EQ(g_Rotary1ByVector, 0);
+    EXPECT_EQ(g_ToolDirectionTilted, 0);
+    EXPECT_EQ(g_StrokeLimitSetCount, 4);
+    EXPECT_EQ(g_StrokeLimits[3].enabled[AXIS_ROTARY1], 0);
+    EXPECT_EQ(g_StrokeLimits[0].enabled[AXIS_ROTARY1], 1);
+    EXPECT_EQ(g_AtcType, ATC_DIRECT);
+    EXPECT_EQ(g_ToolWordSplit, 4);
+    EXPECT_EQ(g_ToolWordSplitDigits, 9);
+
+    const std::vector<RefusedValueNote> refused = GetRefusedValues(g_MachineFilePath);
+    const char* const refusedValues[] = {"4,222222222222222222222222222222222", "4,0", "4,2.5", "4"};
+    ASSERT_EQ(refused.size(), 4u);
+    for (size_t k = 0; k < refused.size(); ++k) {
+        EXPECT_EQ(refused[k].line, int(k) + 4) << k;
+        EXPECT_EQ(refused[k].key, "ATC TYPE DIRECT T") << k;
+        EXPECT_EQ(refused[k].text, refusedValues[k]) << k;
+    }
+    const std::vector<RefusedValueNote> passedOver = GetUnreadDefinitionLines(g_MachineFilePath);
+    ASSERT_EQ(passedOver.size(), 10u);
+    for (size_t k = 0; k < passedOver.size(); ++k) {
+        EXPECT_EQ(passedOver[k].line, int(k) + 8) << k;
+        EXPECT_EQ(passedOver[k].text, lines[k + 7]) << k;
+    }
+}
