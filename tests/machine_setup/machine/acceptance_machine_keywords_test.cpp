@@ -1,13 +1,17 @@
 // Machine definition keywords one by one: every part-model name and offset keyword lands in its own
 // part slot (both spellings of the paired head parts), the per-axis feed and acceleration forms, the
-// table type spellings and the vector-given rotary axis 2.
+// table type spellings and the vector-given rotary axis 2; every letter, digit and word a keyword does
+// not take is named with its line.
 #include "machine_setup/machine/machine_definition.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -287,5 +291,160 @@ TEST_F(AcceptanceMachineKeywords, WordsAndLettersNotTakenAreNamedWithTheirLines)
     for (size_t k = 0; k < passedOver.size(); ++k) {
         EXPECT_EQ(passedOver[k].line, int(k) + 8) << k;
         EXPECT_EQ(passedOver[k].text, lines[k + 7]) << k;
+    }
+}
+
+namespace {
+
+// The line numbers of the machine file's lines that were named: passed over or refused.
+std::vector<int> NamedLines()
+{
+    std::vector<int> lines;
+    for (const RefusedValueNote& note : GetUnreadDefinitionLines(g_MachineFilePath)) lines.push_back(note.line);
+    for (const RefusedValueNote& note : GetRefusedValues(g_MachineFilePath)) lines.push_back(note.line);
+    return lines;
+}
+
+bool IsNamed(const std::vector<int>& named, int line)
+{
+    return std::find(named.begin(), named.end(), line) != named.end();
+}
+
+// Index 0 to 2 of an axis letter as the rotary-axis and angle-head keywords read it (upper case only).
+int AxisOfLetter(int c)
+{
+    if (c == 'X' || c == 'A') return 0;
+    if (c == 'Y' || c == 'B') return 1;
+    if (c == 'Z' || c == 'C') return 2;
+    return -1;
+}
+
+}  // namespace
+
+// Every byte a line can hold, in every one-character field of the machine file: the rotary axis and
+// angle-head letters, the stroke set digit and the stroke letter. Each line either sets its value or is
+// named with its line number; none is passed over in silence.
+TEST_F(AcceptanceMachineKeywords, EveryByteOfALetterOrDigitFieldIsTakenOrNamed)
+{
+    for (int c = 1; c < 256; ++c) {
+        if (c == '\n' || c == '\r') continue;
+        const std::string b(1, static_cast<char>(c));
+        ReadMachineText(
+            "ROTARY TYPE HEAD\nROTARY AXIS1 C\nROTARY AXIS2 B\n"  // lines 1-3
+            "ROTARY AXIS2 " +
+            b + "\n" +                            // line 4
+            "ANGLE HEAD(" + b + ") 30\n" +        // line 5
+            "STROKE RANGE" + b + "(X) -1, 1\n" +  // line 6
+            "STROKE RANGE(" + b + ") -2, 2\n");   // line 7
+        ASSERT_EQ(g_MachineFileStatus, 1) << c;
+        const std::vector<int> named = NamedLines();
+        const int axis = AxisOfLetter(c);
+        EXPECT_EQ(IsNamed(named, 4), axis < 0) << c;
+        EXPECT_EQ(g_Rotary2Axis, axis >= 0 ? axis : 1) << c;
+        EXPECT_EQ(IsNamed(named, 5), axis < 0) << c;
+        if (axis >= 0) {
+            EXPECT_EQ(g_AngleHeadAngles[axis], 30.0) << c;
+        }
+        const bool set = c >= '1' && c <= '5';
+        EXPECT_EQ(IsNamed(named, 6), !set) << c;
+        if (set) {
+            EXPECT_EQ(g_StrokeLimits[c - '0'].enabled[AXIS_X], 1) << c;
+        }
+        // Machine X, Y, Z, and the rotary letters C and B, which the read gave the two rotary axes.
+        const char* const taken = "XYZCB";
+        const bool stroke = std::strchr(taken, c) != nullptr;
+        EXPECT_EQ(IsNamed(named, 7), !stroke) << c;
+        if (stroke) {
+            const int strokeAxis = c == 'C' ? AXIS_ROTARY1 : c == 'B' ? AXIS_ROTARY2 : c - 'X';
+            EXPECT_EQ(g_StrokeLimits[0].enabled[strokeAxis], 1) << c;
+            EXPECT_EQ(g_StrokeLimits[0].range[2 * strokeAxis + 1], 2.0) << c;
+        }
+        EXPECT_EQ(named.size(), size_t(axis < 0) * 2 + size_t(!set) + size_t(!stroke)) << c;
+    }
+}
+
+// The word keywords with every word one byte away from a word they take, in every place of the word and
+// with every byte: a line is taken when a word of the keyword starts its value (either case, after
+// blanks and "="), and is named otherwise. The T-word split of ATC TYPE DIRECT is taken from 1 to 9
+// digits and refused otherwise.
+TEST_F(AcceptanceMachineKeywords, EveryWordOneByteFromATakenWordIsTakenOrNamed)
+{
+    struct WordKeyword {
+        const char* keyword;
+        std::vector<std::string> words;
+    };
+    std::vector<std::string> directions;
+    for (const char* word : {"RIGHT-Y,BACK+X", "RIGHT-X,BACK-Y", "RIGHT+Y,BACK-X", "RIGHT+Z,BACK+Y", "RIGHT+Z,BACK+X",
+                             "RIGHT+Z,BACK-Y", "RIGHT+Z,BACK-X", "RIGHT-Z,BACK+Y", "RIGHT-Z,BACK+X", "RIGHT-Z,BACK-Y",
+                             "RIGHT-Z,BACK-X", "RIGHT+X,BACK-Z", "RIGHT-Y,BACK-Z", "RIGHT-X,BACK-Z", "RIGHT+Y,BACK-Z",
+                             "RIGHT+X,BACK+Z", "RIGHT-Y,BACK+Z", "RIGHT-X,BACK+Z", "RIGHT+Y,BACK+Z"}) {
+        directions.push_back(word);
+    }
+    const WordKeyword keywords[] = {
+        {"ATC TYPE", {"DIRECT", "WAIT2", "WAIT"}},
+        {"ROTARY TYPE", {"HEAD", "TABLE", "MIX"}},
+        {"AXIS DIRECTION", directions},
+    };
+    for (const WordKeyword& keyword : keywords) {
+        std::string text;
+        std::vector<bool> taken;
+        for (const std::string& word : keyword.words) {
+            for (size_t at = 0; at < word.size(); ++at) {
+                for (int c = 1; c < 256; ++c) {
+                    if (c == '\n' || c == '\r') continue;
+                    std::string value = word;
+                    value[at] = static_cast<char>(c);
+                    text += std::string(keyword.keyword) + " " + value + "\n";
+                    const size_t start = value.find_first_not_of(" =");
+                    const std::string read = start == std::string::npos ? "" : value.substr(start);
+                    bool takes = false;
+                    for (const std::string& other : keyword.words) {
+                        takes = takes || (read.size() >= other.size() &&
+                                          strncasecmp(read.c_str(), other.c_str(), other.size()) == 0);
+                    }
+                    taken.push_back(takes);
+                }
+            }
+        }
+        ReadMachineText(text);
+        ASSERT_EQ(g_MachineFileStatus, 1) << keyword.keyword;
+        const std::vector<int> named = NamedLines();
+        size_t untaken = 0;
+        for (size_t k = 0; k < taken.size(); ++k) {
+            EXPECT_EQ(IsNamed(named, int(k) + 1), !taken[k]) << keyword.keyword << ", line " << k + 1;
+            untaken += !taken[k];
+        }
+        EXPECT_EQ(named.size(), untaken) << keyword.keyword;
+    }
+
+    const struct {
+        const char* split;
+        int digits;  // 0: refused
+    } splits[] = {{"4,-1", 0},
+                  {"4,0", 0},
+                  {"4,1", 1},
+                  {"4,2", 2},
+                  {"4,5", 5},
+                  {"4,9", 9},
+                  {"4,10", 0},
+                  {"4,11", 0},
+                  {"4,2.5", 0},
+                  {"4,8.999", 0},
+                  {"4,1e40", 0},
+                  {"4", 0},
+                  {"4,", 0},
+                  {"4,x", 0},
+                  {"4,2,3", 0},
+                  {"4,2 mm", 0},
+                  {"4,2222222222222222", 0}};
+    for (const auto& split : splits) {
+        ReadMachineText(std::string("ATC TYPE DIRECT T") + split.split + "\n");
+        EXPECT_EQ(g_AtcType, ATC_DIRECT) << split.split;
+        EXPECT_EQ(g_ToolWordSplit, split.digits > 0 ? 4 : 0) << split.split;
+        if (split.digits > 0) {
+            EXPECT_EQ(g_ToolWordSplitDigits, split.digits) << split.split;
+        }
+        EXPECT_EQ(GetRefusedValues(g_MachineFilePath).size(), size_t(split.digits == 0)) << split.split;
+        EXPECT_TRUE(GetUnreadDefinitionLines(g_MachineFilePath).empty()) << split.split;
     }
 }
