@@ -271,28 +271,35 @@ void ReadNameLine(const char* line, int keywordLength)
     }
 }
 
+// What follows "DIRECT" on an ATC TYPE line: one character, then "T a,b", makes the T word's last b
+// digits a separate number. b is taken from 1 to 9 (a tool number keeps at least one digit of an int);
+// any other b, a missing one, or other text after the word is refused and the T word stays whole.
+void ReadToolWordSplit(const char* line, const char* rest)
+{
+    if (rest[0] == '\0' || !(rest[1] == 'T' || rest[1] == 't')) {
+        while (*rest == ' ' || *rest == '\t') ++rest;
+        if (!IsLineEnd(*rest)) RefuseValue(line, static_cast<int>(rest - line));
+        return;
+    }
+    const int position = static_cast<int>(rest - line) + 2;
+    double numbers[2] = {0.0, 0.0};
+    const int read = ReadNumbers(line, position, numbers, 2);
+    if (read < 0) return;  // named by the reader
+    const double digits = numbers[1];
+    if (read != 2 || !(digits >= 1.0 && digits <= 9.0) || digits != static_cast<double>(static_cast<int>(digits))) {
+        RefuseValue(line, position);
+        return;
+    }
+    g_ToolWordSplit = 4;
+    g_ToolWordSplitDigits = static_cast<int>(digits);
+}
+
 void ReadAtcTypeLine(const char* line, int keywordLength)
 {
     const char* value = WordValue(line, keywordLength);
     if (StartsWithWordNoCase(value, "DIRECT")) {
         g_AtcType = ATC_DIRECT;
-        // "DIRECT", one character, then "T a,b": the T word's last b digits are a separate number. b is
-        // taken from 1 to 9 (a tool number keeps at least one digit of an int); any other b, or a
-        // missing one, is refused and the T word stays whole.
-        if (value[6] != '\0' && (value[7] == 'T' || value[7] == 't')) {
-            const int position = static_cast<int>(value - line) + 8;
-            double numbers[2] = {0.0, 0.0};
-            const int read = ReadNumbers(line, position, numbers, 2);
-            if (read < 0) return;  // named by the reader
-            const double digits = numbers[1];
-            if (read != 2 || !(digits >= 1.0 && digits <= 9.0) ||
-                digits != static_cast<double>(static_cast<int>(digits))) {
-                RefuseValue(line, position);
-                return;
-            }
-            g_ToolWordSplit = 4;
-            g_ToolWordSplitDigits = static_cast<int>(digits);
-        }
+        ReadToolWordSplit(line, value + 6);
     } else if (StartsWithWordNoCase(value, "WAIT2")) {
         g_AtcType = ATC_WAIT2;
     } else if (StartsWithWordNoCase(value, "WAIT")) {

@@ -366,7 +366,7 @@ TEST_F(AcceptanceMachineKeywords, EveryByteOfALetterOrDigitFieldIsTakenOrNamed)
 // The word keywords with every word one byte away from a word they take, in every place of the word and
 // with every byte: a line is taken when a word of the keyword starts its value (either case, after
 // blanks and "="), and is named otherwise. The T-word split of ATC TYPE DIRECT is taken from 1 to 9
-// digits and refused otherwise.
+// digits and refused otherwise, as is other text after DIRECT.
 TEST_F(AcceptanceMachineKeywords, EveryWordOneByteFromATakenWordIsTakenOrNamed)
 {
     struct WordKeyword {
@@ -417,34 +417,45 @@ TEST_F(AcceptanceMachineKeywords, EveryWordOneByteFromATakenWordIsTakenOrNamed)
         EXPECT_EQ(named.size(), untaken) << keyword.keyword;
     }
 
+    // What follows DIRECT: nothing, or one character and "T a,b" with b from 1 to 9; other text is refused.
     const struct {
-        const char* split;
-        int digits;  // 0: refused
-    } splits[] = {{"4,-1", 0},
-                  {"4,0", 0},
-                  {"4,1", 1},
-                  {"4,2", 2},
-                  {"4,5", 5},
-                  {"4,9", 9},
-                  {"4,10", 0},
-                  {"4,11", 0},
-                  {"4,2.5", 0},
-                  {"4,8.999", 0},
-                  {"4,1e40", 0},
-                  {"4", 0},
-                  {"4,", 0},
-                  {"4,x", 0},
-                  {"4,2,3", 0},
-                  {"4,2 mm", 0},
-                  {"4,2222222222222222", 0}};
+        const char* rest;
+        int digits;   // of the split taken; 0 none
+        int refused;  // 1 when the line's value is named as refused
+    } splits[] = {{" T4,-1", 0, 1},
+                  {" T4,0", 0, 1},
+                  {" T4,1", 1, 0},
+                  {" T4,2", 2, 0},
+                  {" T4,5", 5, 0},
+                  {" T4,9", 9, 0},
+                  {" T4,10", 0, 1},
+                  {" T4,11", 0, 1},
+                  {" T4,2.5", 0, 1},
+                  {" T4,8.999", 0, 1},
+                  {" T4,1e40", 0, 1},
+                  {" T4", 0, 1},
+                  {" T4,", 0, 1},
+                  {" T4,x", 0, 1},
+                  {" T4,2,3", 0, 1},
+                  {" T4,2 mm", 0, 1},
+                  {" T4,2222222222222222", 0, 1},
+                  {" t4,3", 3, 0},
+                  {"=T4,3", 3, 0},
+                  {"", 0, 0},
+                  {"   \t ", 0, 0},
+                  {"  T4,2", 0, 1},
+                  {"T4,2", 0, 1},
+                  {" X4,2", 0, 1},
+                  {" ; the split", 0, 1},
+                  {" T", 0, 1}};
     for (const auto& split : splits) {
-        ReadMachineText(std::string("ATC TYPE DIRECT T") + split.split + "\n");
-        EXPECT_EQ(g_AtcType, ATC_DIRECT) << split.split;
-        EXPECT_EQ(g_ToolWordSplit, split.digits > 0 ? 4 : 0) << split.split;
+        ReadMachineText(std::string("ATC TYPE DIRECT") + split.rest + "\n");
+        EXPECT_EQ(g_AtcType, ATC_DIRECT) << split.rest;
+        EXPECT_EQ(g_ToolWordSplit, split.digits > 0 ? 4 : 0) << split.rest;
         if (split.digits > 0) {
-            EXPECT_EQ(g_ToolWordSplitDigits, split.digits) << split.split;
+            EXPECT_EQ(g_ToolWordSplitDigits, split.digits) << split.rest;
         }
-        EXPECT_EQ(GetRefusedValues(g_MachineFilePath).size(), size_t(split.digits == 0)) << split.split;
-        EXPECT_TRUE(GetUnreadDefinitionLines(g_MachineFilePath).empty()) << split.split;
+        EXPECT_EQ(GetRefusedValues(g_MachineFilePath).size(), size_t(split.refused)) << split.rest;
+        EXPECT_TRUE(GetUnreadDefinitionLines(g_MachineFilePath).empty()) << split.rest;
     }
 }
