@@ -4,6 +4,7 @@
 // behind the keyword and the one character after it; numbers are read by the token readers.
 #include "machine_setup/machine/machine_definition_lines.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -286,7 +287,7 @@ void ReadToolWordSplit(const char* line, const char* rest)
     const int read = ReadNumbers(line, position, numbers, 2);
     if (read < 0) return;  // named by the reader
     const double digits = numbers[1];
-    if (read != 2 || !(digits >= 1.0 && digits <= 9.0) || digits != static_cast<double>(static_cast<int>(digits))) {
+    if (read != 2 || !(digits >= 1.0 && digits <= 9.0) || digits != std::floor(digits)) {
         RefuseValue(line, position);
         return;
     }
@@ -457,7 +458,7 @@ void ReadStrokeSet0Line(const char* line, int keywordLength, MachineReadState* s
         pending.minimum = minimum;
         pending.maximum = maximum;
         pending.lineNumber = s_LineNumber;
-        std::snprintf(pending.text, sizeof pending.text, "%.*s", static_cast<int>(std::strcspn(line, "\r\n")), line);
+        std::snprintf(pending.text, sizeof pending.text, "%s", line);  // its line end goes when it is named
     } else {
         PassOverLine(line);
     }
