@@ -414,6 +414,7 @@ void ReadControllerFile()
     g_ControllerKeywordLines = 0;
     ReadControllerLines(file);
     std::fclose(file);
+    RefuseSecondValuesOfOneValueMemory();
     DeriveAfterReading();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/controller_line.h"
@@ -27,6 +28,27 @@ int32_t g_ReferencePointGiven[REFERENCE_POINT_COUNT];
 
 namespace {
 
+// A second value (the wear) of a D or H line: its line, key and text, and the offset it went to. Kept
+// until the whole file is read, since a "TOOL OFFSET MEMORY" line after it may make the memory type
+// one that keeps one value per offset.
+struct SecondValueLine {
+    int line;
+    char letter;
+    int number;
+    std::string key;
+    std::string text;
+};
+std::vector<SecondValueLine> s_SecondValueLines;
+
+// The key of a memory line: its text before the "=", "(" or value, without trailing blanks.
+std::string MemoryLineKey(const char* line)
+{
+    int keyEnd = 0;
+    while (line[keyEnd] != '\0' && line[keyEnd] != '=' && line[keyEnd] != '(' && line[keyEnd] != '\n') ++keyEnd;
+    while (keyEnd > 0 && (line[keyEnd - 1] == ' ' || line[keyEnd - 1] == '\t')) --keyEnd;
+    return std::string(line, (size_t)keyEnd);
+}
+
 // Offset number read at the cursor, truncated; -1 when it lies outside 0 to limit - 1.
 int ReadTableNumber(int* cursor, const char* line, int limit)
 {
@@ -41,15 +63,14 @@ int ReadTableNumber(int* cursor, const char* line, int limit)
 // file, its line and the key (the line's text before its "=" or value).
 void RefuseMemoryValue(const char* line)
 {
-    int keyEnd = 0;
-    while (line[keyEnd] != '\0' && line[keyEnd] != '=' && line[keyEnd] != '(' && line[keyEnd] != '\n') ++keyEnd;
-    int valueStart = keyEnd;
+    int valueStart = 0;
+    while (line[valueStart] != '\0' && line[valueStart] != '=' && line[valueStart] != '(' && line[valueStart] != '\n')
+        ++valueStart;
     if (line[valueStart] == '=') ++valueStart;
-    while (keyEnd > 0 && (line[keyEnd - 1] == ' ' || line[keyEnd - 1] == '\t')) --keyEnd;
     while (line[valueStart] == ' ' || line[valueStart] == '\t') ++valueStart;
     int valueEnd = valueStart;
     while (line[valueEnd] != '\0' && line[valueEnd] != '\n' && line[valueEnd] != '\r') ++valueEnd;
-    const std::string key(line, (size_t)keyEnd);
+    const std::string key = MemoryLineKey(line);
     const std::string value(line + valueStart, (size_t)(valueEnd - valueStart));
     NoteRefusedValue(g_ControllerFilePath, g_ControllerLineNumber, key.c_str(), value.c_str());
 }
@@ -73,16 +94,23 @@ int ReadToolMemory(const char* line, int cursor, char letter)
     double secondValue = 0.0;
     while (line[cursor] == ' ' || line[cursor] == '\t') ++cursor;
     if (line[cursor] == ',') ++cursor;
+    while (line[cursor] == ' ' || line[cursor] == '\t') ++cursor;
+    const int secondStart = cursor;
     if (ReadWholeValue(&cursor, line, &secondValue) == WHOLE_VALUE_UNREADABLE) {
         RefuseMemoryValue(line);
         return 1;
     }
+    const int secondEnd = cursor;
     while (line[cursor] == ' ' || line[cursor] == '\t') ++cursor;
     if (line[cursor] != '\0' && line[cursor] != '\n' && line[cursor] != '\r') {
         RefuseMemoryValue(line);
         return 1;
     }
     const float second = ClampToFloat(secondValue);
+    if (letter != 'F' && second != 0.0f) {
+        s_SecondValueLines.push_back({g_ControllerLineNumber, letter, n, MemoryLineKey(line),
+                                      std::string(line + secondStart, (size_t)(secondEnd - secondStart))});
+    }
     if (letter == 'D') {
         g_ToolOffsetD[n] = first;
         g_ToolOffsetD2[n] = second;
@@ -221,6 +249,23 @@ void ClearOffsetMemories()
     std::memset(g_ToolOffsetH2, 0, sizeof g_ToolOffsetH2);
     std::memset(g_WorkOffsets, 0, sizeof g_WorkOffsets);
     std::memset(g_ReferencePointGiven, 0, sizeof g_ReferencePointGiven);
+    s_SecondValueLines.clear();
+}
+
+void RefuseSecondValuesOfOneValueMemory()
+{
+    if (g_ToolOffsetMemoryType == TOOL_OFFSET_MEMORY_A) {
+        for (const SecondValueLine& s : s_SecondValueLines) {
+            const std::string key = s.key + " (memory type A: one value per offset)";
+            NoteRefusedValue(g_ControllerFilePath, s.line, key.c_str(), s.text.c_str());
+            if (s.letter == 'D') {
+                g_ToolOffsetD2[s.number] = 0.0f;
+            } else {
+                g_ToolOffsetH2[s.number] = 0.0f;
+            }
+        }
+    }
+    s_SecondValueLines.clear();
 }
 
 int ReadReplaceRuleLine(const char* line)

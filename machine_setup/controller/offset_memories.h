@@ -56,6 +56,11 @@ void FreeReplaceRules();
 // keep their values).
 void ClearOffsetMemories();
 
+// Once the whole file is read: with the memory type that keeps one value per offset (A), every second
+// value other than 0 that a D or H line wrote is named as a refused value of its line and the offset
+// keeps its first value only. The lines' record is emptied either way.
+void RefuseSecondValuesOfOneValueMemory();
+
 // A "REPLACE" line (the keyword at column 0): adds one rule written with double quotes or with single
 // quotes around both texts. 1 when a rule was added; 0 when the line lacks a quote or a closing quote,
 // the text to find is empty, the table is full or memory ran out.

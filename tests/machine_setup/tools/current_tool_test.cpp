@@ -280,9 +280,14 @@ TEST_F(CurrentToolTest, ToolLengthReferenceByBasePoint)
     g_AutoLengthPosition = 1;
     ComputeToolLengthReference();
     EXPECT_FLOAT_EQ(55, g_ToolOffsetH[7]);
+    // The auto position holds under every base point: from the tip, the ball centre lies 5 above it.
     g_ToolBasePoint = TOOL_BASE_BOTTOM;
     ComputeToolLengthReference();
+    EXPECT_DOUBLE_EQ(-5, g_ToolLengthOffset);
+    g_ToolBasePoint = TOOL_BASE_BALL_CENTER;
+    ComputeToolLengthReference();
     EXPECT_DOUBLE_EQ(0, g_ToolLengthOffset);
+    g_AutoLengthPosition = 0;
     g_SpindleToolNumber = 5000;  // beyond the H memory: nothing stored there
     ComputeToolLengthReference();
     EXPECT_EQ(5000, g_HWordNumber);
