@@ -195,6 +195,13 @@ void FinishCheckMotion(NcMotion* motion, double* previousRadii, double* radii)
     if (motion->kind == MOTION_NURBS_SPAN) TransformNurbsControlPoints();
     if (g_SubprogramDepth == 0) UpdateProgress(0);
     g_ControlPoint = g_NcMoveEnd;
+    // A block in machine coordinates (G53, the tool-axis codes) is a machine move, as the run makes it:
+    // the machine stands where its words put it (an axis it does not name where it stood), and the
+    // control point follows from there.
+    const int code = motion->code;
+    if (motion->machineCoordinates || code == GCODE_TOOL_AXIS_CONTROL || code == GCODE_TOOL_AXIS_CONTROL_TIP_KEPT) {
+        g_MachinePosition = g_MachineAxisWords;
+    }
     // The leg to a reference point is a machine move: the axes it names stand at the reference point.
     if (motion->referencePhase == 2) {
         for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
@@ -202,6 +209,8 @@ void FinishCheckMotion(NcMotion* motion, double* previousRadii, double* radii)
         }
     }
     UpdateCurrentMachinePosition();
+    // The next block's machine words start where the machine stands, as after a move of the run.
+    g_MachineAxisWords = g_MachinePosition;
     previousRadii[0] = radii[0];
     previousRadii[1] = radii[1];
     ComputeToolAxisOfPosition(&g_MachinePosition, radii);

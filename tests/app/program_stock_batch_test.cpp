@@ -2,7 +2,8 @@
 // the verification report of the data check ("qumbra -V6") gives an arc's Z where the tool tip feeds,
 // whatever the length offset, and a cutting run without a stock ("qumbra -X6" without -D) makes a box
 // whose top lies on the grid at or just below the highest feed point, so the program's own rapids to
-// that height (a cycle's R plane, a retract after an arc) raise no alarm.
+// that height (a cycle's R plane, a retract after an arc) raise no alarm. A move in machine coordinates
+// (G53) counts where the machine goes.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -65,6 +66,21 @@ protected:
     }
 };
 
+// The six numbers of the report's rows that follow title: its "max" row, then its "min" row (X, Y, Z).
+std::vector<double> ReportRows(const std::string& report, const std::string& title)
+{
+    std::vector<double> values;
+    const size_t at = report.find(title);
+    if (at == std::string::npos) return values;
+    for (const char* row : {"max", "min"}) {
+        const size_t from = report.find(row, at);
+        double x = 0, y = 0, z = 0;
+        if (from == std::string::npos || std::sscanf(report.c_str() + from + 3, "%lf %lf %lf", &x, &y, &z) != 3) break;
+        values.insert(values.end(), {x, y, z});
+    }
+    return values;
+}
+
 // The Z of the report's line that follows title ("max" row, third number).
 double ReportMaxZ(const std::string& report, const std::string& title)
 {
@@ -117,6 +133,34 @@ TEST_F(ProgramStockBatchRun, ArcsAndCyclesKeepTheStockBelowTheirFeedPoints)
         EXPECT_GT(top, c.cutTopZ - work.pitch);
         DestroyWorkModel(&work);
     }
+}
+
+// A move in machine coordinates is measured where the machine goes, as the run cuts it: G53 takes the
+// tool to machine X60 Y50 and the program plunges and feeds there. The report's extents and the stock a
+// run makes from them hold that place, not the place the tool left.
+TEST_F(ProgramStockBatchRun, MachineCoordinateMovesAreMeasuredWhereTheMachineGoes)
+{
+    const std::string tipTool = "MAGAZINE 1 FLAT 10, 30 \"D10\"\nLENGTH 60\n";
+    Prepare({"G53", "BOTTOM", "0.5", tipTool, "0",
+             "%\nO1\nG90 G17 G21 G40 G49 G80 G54\nT1 M6\nS3000 M3\nG00 X10. Y10. Z50.\nG43 H1 Z20.\n"
+             "G53 G00 X60. Y50.\nG01 Z-5. F200.\nG91 G01 X10.\nG90 G00 Z20.\nM30\n%\n",
+             -5.0});
+    EXPECT_EQ(0, Run("-V6 job.nc")) << ReadText(folder.File("run.txt"));
+    const std::string report = ReadText(folder.File("verify.txt"));
+    // The first move ends at program X10 Y10, machine X30 Y25 (G54 lies at 20, 15).
+    EXPECT_EQ(ReportRows(report, "All moves"), (std::vector<double>{70, 50, 50, 30, 25, -5})) << report;
+    EXPECT_EQ(ReportRows(report, "Cutting moves"), (std::vector<double>{70, 50, -5, 60, 50, -5})) << report;
+    EXPECT_EQ(ReportRows(report, "work coordinates"), (std::vector<double>{50, 35, 50, 10, 10, -5})) << report;
+
+    std::remove(folder.File("qumbra.log").c_str());
+    EXPECT_EQ(0, Run("-X6 -Oout.dme job.nc")) << ReadText(folder.File("run.txt"));
+    const std::string log = ReadText(folder.File("qumbra.log"));
+    EXPECT_EQ(log.find(" - "), std::string::npos) << log;  // no alarm record
+    WorkModel work{};
+    ASSERT_EQ(1, LoadWorkModelDme(&work, folder.File("out.dme").c_str(), nullptr));
+    EXPECT_EQ(60.0, work.originX);
+    EXPECT_EQ(50.0, work.originY);
+    DestroyWorkModel(&work);
 }
 
 }  // namespace
