@@ -90,6 +90,20 @@ int CurrentLineCounter()
     return g_SubprogramLineCount[depth <= MAX_SUBPROGRAM_DEPTH ? depth - 1 : MAX_SUBPROGRAM_DEPTH - 1];
 }
 
+int CurrentPlaceLine()
+{
+    const int depth = g_SubprogramDepth;
+    if (depth <= 0) return g_NcLineNumber;
+    const int level = depth <= MAX_SUBPROGRAM_DEPTH ? depth - 1 : MAX_SUBPROGRAM_DEPTH - 1;
+    const int counter = g_SubprogramLineCount[level];
+    if (!g_SubprogramInMemory[level]) return counter;
+    // A sub-program of the program's own text counts its lines in the file: its own line is the
+    // distance from the line before its O line, which the index keeps.
+    const int index = g_SubprogramIndex[level];
+    if (g_MemorySubprogramLines == nullptr || index < 0 || index >= MEMORY_SUBPROGRAM_SLOTS) return counter;
+    return counter - g_MemorySubprogramLines[index];
+}
+
 void SaveBlockState()
 {
     g_PreviousBlockSnapshot = g_BlockSnapshot;

@@ -70,8 +70,14 @@ void RestoreBlockStateCopy();
 // The state from g_PreviousBlockSnapshot with the positions of g_PreviousCompensationSnapshot, and an
 // arc's directions, radii, sweep and length from it too.
 void RestoreLookaheadState();
-// The line counter of the level being read (the main program's or the sub-program level's).
+// The line counter of the level being read (the main program's or the sub-program level's). A
+// sub-program of the program's own text (RUN TYPE MEMORY) counts the file's lines, as an editor that
+// follows the run shows them.
 int CurrentLineCounter();
+// The line a record names ("O1101:3"): in the main program its line; in a sub-program its own line,
+// counted from the sub-program's first line (its O line in the program's text, the first line of its
+// own file), wherever the sub-program is read from.
+int CurrentPlaceLine();
 // Sets g_CompensationOuterCorner from the end tangent of the previous element and the start tangent of
 // the new one.
 void ClassifyCompensationCorner();

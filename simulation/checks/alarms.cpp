@@ -111,7 +111,7 @@ void FormatRunPlace(char* out, int size)
     for (char& c : name) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     }
-    std::snprintf(out, static_cast<size_t>(size), "%s:%d", name.c_str(), CurrentLineCounter());
+    std::snprintf(out, static_cast<size_t>(size), "%s:%d", name.c_str(), CurrentPlaceLine());
 }
 
 int FormatAlarmTexts(int code, char* english, char* japanese)

@@ -191,13 +191,13 @@ void WriteNcLine(FILE* file)
     if (length == 0 || g_NcLineBuffer[length - 1] != '\n') std::fputc('\n', file);
 }
 
-// "%d:" with the main program's line, or "%s:%d:" with the sub-program level's name and counter;
+// "%d:" with the main program's line, or "%s:%d:" with the sub-program level's name and its own line;
 // returns the line number written.
 int WritePlace(FILE* file)
 {
     if (g_SubprogramDepth > 0) {
         const int level = g_SubprogramDepth - 1;
-        const int line = CurrentLineCounter();
+        const int line = CurrentPlaceLine();
         std::fprintf(file, "%s:%d:", g_SubprogramCallNames[level], line);
         return line;
     }
@@ -236,7 +236,7 @@ void WriteInterference2Entry()
 {
     FILE* file = g_InterferenceReportFile;
     if (file == nullptr || !g_DetailedInterferenceReport) return;
-    const int line = g_SubprogramDepth > 0 ? CurrentLineCounter() : g_NcLineNumber;
+    const int line = CurrentPlaceLine();
     if (line != g_LastInterference2Line) {
         std::fputc('\n', file);
         g_LastInterference2Line = WritePlace(file);

@@ -7,6 +7,7 @@
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/tools/tool_table.h"
 #include "nc/interpreter_state.h"
+#include "nc/motion_delivery.h"
 #include "platform/os/files.h"
 
 FILE* g_LimitLogFile = nullptr;
@@ -42,9 +43,8 @@ void WriteLimitLogLine(double value)
     const double r1 = g_MachinePosition.axis[AXIS_ROTARY1], r2 = g_MachinePosition.axis[AXIS_ROTARY2];
     const int depth = g_SubprogramDepth;
     if (depth > 0 && depth <= 4) {
-        std::fprintf(g_LimitLogFile, "%s:%d:X%fY%fZ%f%c%f%c%f:%f", g_SubprogramCallNames[depth - 1],
-                     g_SubprogramLineCount[depth - 1], tip[0], tip[1], tip[2], g_Rotary1Letter, r1, g_Rotary2Letter, r2,
-                     value);
+        std::fprintf(g_LimitLogFile, "%s:%d:X%fY%fZ%f%c%f%c%f:%f", g_SubprogramCallNames[depth - 1], CurrentPlaceLine(),
+                     tip[0], tip[1], tip[2], g_Rotary1Letter, r1, g_Rotary2Letter, r2, value);
     } else {
         std::fprintf(g_LimitLogFile, "%d:X%fY%fZ%f%c%f%c%f:%f", g_NcLineNumber, tip[0], tip[1], tip[2], g_Rotary1Letter,
                      r1, g_Rotary2Letter, r2, value);

@@ -49,7 +49,7 @@ void WriteLongRotaryMoveWarning(double previous1, double previous2, double new1,
     if (file == nullptr) return;
     g_WarningCount += 1;
     if (g_SubprogramDepth > 0) {
-        std::fprintf(file, "%s:%d:", g_SubprogramCallNames[g_SubprogramDepth - 1], CurrentLineCounter());
+        std::fprintf(file, "%s:%d:", g_SubprogramCallNames[g_SubprogramDepth - 1], CurrentPlaceLine());
     } else {
         std::fprintf(file, "%d:", g_NcLineNumber);
     }

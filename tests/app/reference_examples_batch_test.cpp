@@ -2,8 +2,9 @@
 // through the real program as a reader would run them: their files taken from the reference, the
 // command line the reference shows run in a copy of the demo's folder, the exit code and the saved
 // work probed where the reference says the slots are. Also what the reference says of a call that
-// finds nothing (the alarm names what it looked for and where), of G28 with and without a reference
-// point, and of the blank work file for LOAD_WORK.
+// finds nothing (the alarm names what it looked for and where), of the line an alarm inside a
+// sub-program names, of G28 with and without a reference point, and of the blank work file for
+// LOAD_WORK.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -192,6 +193,40 @@ TEST_F(ReferenceExamples, ACallThatFindsNothingNamesWhatItLookedFor)
     EXPECT_NE(Log().find("other.nc(8) - Subprogram not found: O1102 after the end (M30 or M02) of other.nc"),
               std::string::npos)
         << Log();
+}
+
+// An alarm inside a sub-program names the sub-program and its own line, as the reference says, the same
+// whether the sub-program stands in the program's file after M30 (RUN TYPE= MEMORY) or in a file of its
+// own: a zero feed on the third line of O1101 is "O1101:3" in both.
+TEST_F(ReferenceExamples, AnAlarmInASubprogramNamesItsOwnLine)
+{
+    EXPECT_NE(doc.find("`(O1101:2) - text`, the line counted from the sub-program's first line"), std::string::npos);
+    WriteFromReference("fanuc_sub.ctl");
+    WriteFromReference("slots.nc");
+    const std::string controller = ReadText(folder.File("fanuc_sub.ctl")) + "CHECK F0= YES\n";
+    WriteText(folder.File("memory.ctl"), controller);
+    std::string fromFile = controller;
+    fromFile.erase(fromFile.find("RUN TYPE= MEMORY\n"), 17);
+    WriteText(folder.File("files.ctl"), fromFile);
+    std::string program = ReadText(folder.File("slots.nc"));
+    const std::string feed = "G91 G01 X30. F500.";
+    ASSERT_NE(program.find(feed), std::string::npos);
+    program.replace(program.find(feed), feed.size(), "G91 G01 X30. F0");
+    WriteText(folder.File("memory.nc"), program);
+    // The sub-program's lines from its O line to M99 as the file O1101, called by M198.
+    const size_t sub = program.find("\nO1101") + 1;
+    const size_t end = program.find("M99\n", sub) + 4;
+    WriteText(folder.File("O1101"), program.substr(sub, end - sub));
+    std::string caller = program.substr(0, sub) + "%\n";
+    for (size_t at = caller.find("M98 P1101"); at != std::string::npos; at = caller.find("M98 P1101"))
+        caller.replace(at, 3, "M198");
+    WriteText(folder.File("files.nc"), caller);
+    const std::string box = " -X6 \"-D(100,80,0,0,0,-25)\" ";
+    for (const char* form : {"memory", "files"}) {
+        SCOPED_TRACE(form);
+        EXPECT_EQ(1, Run(std::string("-Iqumbra.ini -C") + form + ".ctl" + box + form + ".nc")) << Log();
+        EXPECT_NE(Log().find(std::string(form) + ".nc(O1101:3) - Zero Feedrate!\n"), std::string::npos) << Log();
+    }
 }
 
 // G28 as the reference says: to the reference point of the controller, the tool hanging its length
