@@ -401,18 +401,15 @@ int MakeDefinedWork(WindowHandle frame)
     PrepareWorkForCutting(work);
     SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch);
 
-    const char* word = "BOX-TOP";
-    if (g_NewControlPoint == 0) {
-        PlaceControlPointOnTop(work);
-    } else if (g_NewControlPoint == 2) {
-        for (int a = 0; a < 3; ++a) g_ControlPoint.axis[a] = g_SpecifiedPoint[a];
-        word = "SPECIFY";
-    } else {
+    // The start point is the one the command line (-S) or the settings (CONTROL POINT) give: the stock
+    // is no move, and a start over its corner (the box dialog's BOX-TOP) may lie where the machine
+    // cannot go, which the first move would take for an over-stroke. A start point of the settings
+    // below the stock's top plus the tool's length is raised to that height, so that the first move
+    // does not start inside the stock.
+    if (!g_CmdStartPositionGiven) {
         const double top = static_cast<double>(g_CurrentToolLength) + work->maxCorner[2];
         if (top > g_ControlPoint.axis[2]) g_ControlPoint.axis[2] = top;
-        word = "CURRENT";
     }
-    WriteIniValueWhenChanged("Define", "NEW CONTROL POINT", "BOX-TOP", word);
     TakeControlPoint();
     FitViewToWork();
     g_WorkDefined = 1;

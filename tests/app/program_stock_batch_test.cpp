@@ -3,7 +3,7 @@
 // whatever the length offset, and a cutting run without a stock ("qumbra -X6" without -D) makes a box
 // whose top lies on the grid at or just below the highest feed point, so the program's own rapids to
 // that height (a cycle's R plane, a retract after an arc) raise no alarm. A move in machine coordinates
-// (G53) counts where the machine goes.
+// (G53) counts where the machine goes; the stock of -D moves no start point.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -16,6 +16,7 @@
 #include "platform/os/files.h"
 #include "tests/scoped_temp_folder.h"
 #include "tests/test_files.h"
+#include "tests/work_top.h"
 #include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
 
@@ -161,6 +162,41 @@ TEST_F(ProgramStockBatchRun, MachineCoordinateMovesAreMeasuredWhereTheMachineGoe
     EXPECT_EQ(60.0, work.originX);
     EXPECT_EQ(50.0, work.originY);
     DestroyWorkModel(&work);
+}
+
+// The stock of -D is no move: the run starts where -S or the settings' CONTROL POINT put the tool
+// (program X0 Y0, machine X20 Y15 here), also when the stock reaches beyond the machine's travel (Y
+// from -50), and the program's first move (a plunge where the tool stands) is cut there.
+TEST_F(ProgramStockBatchRun, TheStockMovesNoStartPoint)
+{
+    const std::string tipTool = "MAGAZINE 1 FLAT 10, 30 \"D10\"\nLENGTH 60\n";
+    Prepare({"plunge", "BOTTOM", "0.5", tipTool, "0",
+             "%\nO1\nG90 G17 G21 G40 G49 G80 G54\nT1 M6\nS3000 M3\nG01 Z-2. F200.\nG00 Z50.\n"
+             "G00 X10. Y10.\nM30\n%\n",
+             -2.0});
+    const struct {
+        const char* arguments;
+        double x, y;  // the plunge (machine)
+    } cases[] = {
+        {"\"-D(100,80,0,0,0,-25)\"", 20, 15},
+        {"\"-D(100,80,0,0,-60,-25)\"", 20, 15},
+        {"\"-D(100,80,0,0,-80,-25)\"", 20, 15},
+        {"\"-D(100,80,0,-80,-80,-25)\" \"-S(30,20,100)\"", 50, 35},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        std::remove(folder.File("qumbra.log").c_str());
+        std::remove(folder.File("out.dme").c_str());
+        EXPECT_EQ(0, Run(std::string("-X6 ") + c.arguments + " -Oout.dme job.nc")) << ReadText(folder.File("run.txt"));
+        const std::string log = ReadText(folder.File("qumbra.log"));
+        EXPECT_EQ(log.find(" - "), std::string::npos) << log;  // no alarm record
+        WorkModel work{};
+        ASSERT_EQ(1, LoadWorkModelDme(&work, folder.File("out.dme").c_str(), nullptr));
+        EXPECT_EQ(-2.0, TopAt(work, c.x, c.y));
+        EXPECT_EQ(-2.0, TopAt(work, c.x + 4.5, c.y));
+        EXPECT_EQ(0.0, TopAt(work, c.x, c.y + 5.5));
+        DestroyWorkModel(&work);
+    }
 }
 
 }  // namespace

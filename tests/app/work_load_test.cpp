@@ -189,8 +189,8 @@ TEST_F(WorkLoad, EveryKindFromEverySenderIsTheWorkTheLibrariesRead)
     EXPECT_EQ(FolderFiles().size(), before.size());  // no "tmp.dme" or "tmp.dmf", nothing deleted
 }
 
-// A cylinder of length -80 from X 0 is the one of length 80 from X -80; the box is the settings' box;
-// a box too large for any grid keeps the work there was.
+// A cylinder of length -80 from X 0 is the one of length 80 from X -80; the box is the settings' box
+// and keeps the start point; a box too large for any grid keeps the work there was.
 TEST_F(WorkLoad, DefinedBoxAndCylinder)
 {
     g_WorkPitch = 2.0;
@@ -211,7 +211,7 @@ TEST_F(WorkLoad, DefinedBoxAndCylinder)
     g_InitialSizeMaxCorner[1] = 50.0;
     g_InitialSizeMaxCorner[2] = 20.0;
     g_FullViewWork = 1;
-    g_ControlPoint = AxisPosition{};
+    g_ControlPoint = AxisPosition{{7, -8, 0, 0, 0}};
     ASSERT_EQ(Define(CMD_WORK_BOX), 1);
     EXPECT_EQ(Current().nodeCountX, 51);
     EXPECT_EQ(g_WorkFilePath[0], '\0');
@@ -219,14 +219,22 @@ TEST_F(WorkLoad, DefinedBoxAndCylinder)
     EXPECT_DOUBLE_EQ(g_SceneScale, 100.0);
     EXPECT_DOUBLE_EQ(g_ViewFitZoom, 2.5);
     EXPECT_DOUBLE_EQ(g_ViewZoom, 2.5);
-    // "NEW CONTROL POINT" = BOX-TOP: over the box's minimum corner, the tool's length above its top, or
-    // higher when the start point was.
-    EXPECT_DOUBLE_EQ(g_ControlPoint.axis[0], 0.0);
+    // The start point stays where the settings put it, whatever "NEW CONTROL POINT" (the box dialog's
+    // choice) says; it is raised to the tool's length above the box's top, or stays higher.
+    EXPECT_EQ(g_NewControlPoint, 0);
+    EXPECT_DOUBLE_EQ(g_ControlPoint.axis[0], 7.0);
+    EXPECT_DOUBLE_EQ(g_ControlPoint.axis[1], -8.0);
     EXPECT_DOUBLE_EQ(g_ControlPoint.axis[2], 20.0 + g_CurrentToolLength);
     g_ControlPoint.axis[2] = 500.0;
     ASSERT_EQ(Define(CMD_WORK_BOX), 1);
     EXPECT_DOUBLE_EQ(g_ControlPoint.axis[2], 500.0);
     for (int a = 0; a < 5; ++a) EXPECT_EQ(g_NcStartPoint.axis[a], g_ControlPoint.axis[a]);
+    // A start point of the command line stands as given, also below the box's top.
+    g_ControlPoint = AxisPosition{{7, -8, 5, 0, 0}};
+    g_CmdStartPositionGiven = 1;
+    ASSERT_EQ(Define(CMD_WORK_BOX), 1);
+    EXPECT_EQ(g_CmdStartPositionGiven, 0);
+    EXPECT_DOUBLE_EQ(g_ControlPoint.axis[2], 5.0);
 
     g_InitialSizeMaxCorner[0] = g_InitialSizeMaxCorner[1] = g_InitialSizeMaxCorner[2] = 1e9;
     PresetMessageBoxAnswer(IDOK);
