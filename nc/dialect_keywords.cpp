@@ -35,6 +35,7 @@
 #include "nc/tilted_planes.h"
 #include "nc/tool_change_route.h"
 #include "nc/unread_text.h"
+#include "nc/word_grammar.h"
 #include "platform/os/text.h"
 #include "platform/ui/repaint_requests.h"
 
@@ -169,6 +170,8 @@ int ReadStraightBlock(int* position, const char* line)
     g_ToolLengthCompOn = 1;
     if (line[*position] == 'P' || line[*position] == 'p') {
         ++*position;
+        static const CodeGrammar* const polar = FindKeywordGrammarOf(GRAMMAR_HEIDENHAIN, "LP");
+        NoteBlockCode(polar);  // its PA and PR
         BeginPolarBlock();
         *position = SkipBlanks(line, *position);
     } else {
@@ -207,6 +210,8 @@ int ReadCircleBlock(int* position, const char* line)
     }
     if (next == 'P' || next == 'p') {
         *position += 2;
+        static const CodeGrammar* const polar = FindKeywordGrammarOf(GRAMMAR_HEIDENHAIN, "CP");
+        NoteBlockCode(polar);  // its PA and PR
         BeginPolarBlock();
         BeginArcBlock();
         *position = SkipBlanks(line, *position);
@@ -235,8 +240,8 @@ void EndProgramBlock()
     EndNcInput();
 }
 
-// The work offset entry n of the datum shift (CYCL DEF 7.1 #n, cycle 247 Q339) at column; outside the
-// table the word range alarm.
+}  // namespace
+
 void SelectDatumEntry(int n, int column)
 {
     if (n < 0 || n >= WORK_OFFSET_COUNT) {
@@ -248,6 +253,8 @@ void SelectDatumEntry(int n, int column)
     g_RebuildAxisTriad = 1;
     UpdateActiveWorkCoordinate();
 }
+
+namespace {
 
 // CYCL DEF 7.1 / 7.2 / 7.3 with an axis value: entry 1 on that axis, the active offset from entry 0.
 void SetDatumShift(int axis, double value)
@@ -403,7 +410,10 @@ void ParseCyclDef(int* position, const char* line)
         *position = SkipBlanks(line, *position);
         StepOverWithinLine(position, line, 7);
         *position = SkipBlanks(line, *position);
-        if (!KeywordAt(line, *position, "Q339")) return;
+        if (!KeywordAt(line, *position, "Q339")) {
+            g_DatumCycleLines = 2;  // its Q339 stands in the next line
+            return;
+        }
         *position += 4;
         *position = SkipBlanks(line, *position);
         StepOverWithinLine(position, line, 1);  // the "="
@@ -835,6 +845,12 @@ int ReadSiemensKeyword(int* position, const char* line)
         }
         return DIALECT_WORD_READ;
     }
+    if (KeywordAt(line, p, "CYCLE832")) {
+        // The smoothing and tolerance of the path (its values in brackets): nothing cut changes.
+        const int close = FindOnLine(line, p + 8, ")");
+        *position = close >= 0 ? close + 1 : p + 8;
+        return DIALECT_WORD_READ;
+    }
     if (KeywordAt(line, p, "ORIEULER")) {
         g_OrientationAngleKind = 0;
         *position = p + 8;
@@ -976,6 +992,22 @@ void ApplyOspTableWorkOffsetCall(int* position, const char* line)
     UpdateActiveWorkCoordinate();
 }
 
+namespace {
+
+// The Q word after an OSP call's name (from position): how many times the sub-program runs, 1 when
+// none is given.
+int ReadCallRepeatCount(const char* line, int position)
+{
+    for (int k = position; !IsLineEnd(line[k]) && line[k] != '('; ++k) {
+        if (line[k] != 'Q' || !(IsBlank(line[k - 1]))) continue;
+        int at = k + 1;
+        return ReadIntegerAt(&at, line);
+    }
+    return 1;
+}
+
+}  // namespace
+
 int ReadOspCallWord(int* position, const char* line)
 {
     const int p = *position;
@@ -994,16 +1026,24 @@ int ReadOspCallWord(int* position, const char* line)
         RefuseNestedCall();
         return DIALECT_WORD_ENDS_SCAN;
     }
-    // The sub-program's name is the call's first word; its arguments follow it.
+    // The sub-program's name is the call's first word; its words follow it: Q the repeat count, any
+    // other (the sub-program's arguments) named.
     int nameEnd = k;
     while (nameEnd < end && line[nameEnd] != ' ' && line[nameEnd] != '\t' && line[nameEnd] != '(') ++nameEnd;
+    const int repeat = ReadCallRepeatCount(line, nameEnd);
+    static const CodeGrammar* const call = FindKeywordGrammarOf(GRAMMAR_OSP, "CALL");
+    JudgeRestOfBlock(call, nameEnd, line);
+    if (repeat <= 0) return DIALECT_WORD_ENDS_SCAN;  // Q0: the sub-program runs no time
+    const int depth = g_SubprogramDepth;
     const int inProgram = (line[k] == 'O' || line[k] == 'o') && g_RunFromMemory;
     if (inProgram && FindSubprogramByName(line + k + 1) >= 0) {
         CallMemorySubprogram(0, line + k + 1);
+        if (g_SubprogramDepth > depth) SetLevelRepeats(depth, repeat);
         return DIALECT_WORD_ENDS_SCAN;
     }
     // Not in the program's own text: the sub-program files.
     if (k < end) CallFileNamed(line, k, nameEnd);
+    if (g_SubprogramDepth > depth) SetLevelRepeats(depth, repeat);
     if (g_NcAlarmCode == NC_ALARM_SUBPROGRAM_NOT_FOUND) {
         if (inProgram)
             std::snprintf(g_SubprogramSearch.program, sizeof g_SubprogramSearch.program, "%s", g_NcFilePath);

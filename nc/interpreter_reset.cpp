@@ -219,6 +219,7 @@ void ResetInterpreterState()
     if (!g_KeepPluginTool) g_PluginToolActive = 0;
     g_DefinedCycleCode = GCODE_CYCLE_CANCEL;
     g_CannedCycleCode = GCODE_CYCLE_CANCEL;
+    g_DatumCycleLines = 0;
     g_DecimalPointMode = g_DecimalPointSetting;
     g_ProgramStarted = (g_EndOfRecordChar == ' ' || g_ActiveReaderPlugin >= 0) ? 1 : 0;
 

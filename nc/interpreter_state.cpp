@@ -145,6 +145,7 @@ double g_CycleDwell;
 int g_CycleRepeatCount;
 double g_CycleReturnLevel = 0.0;
 int g_OspReturnLevelNext = 0;
+int g_DatumCycleLines;
 OspCycleParameters g_OspCycleParameters;
 
 // Rotation, mirror, scaling

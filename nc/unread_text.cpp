@@ -312,7 +312,10 @@ const char* FormatUnreadText(const UnreadTextRecord& record, int english, char* 
         {"text after a semicolon", "セミコロンの後の記述"},
         {"@ code", "@コード"},
         {"character", "文字"},
-        {"G code", "Gコード"}};
+        {"G code", "Gコード"},
+        {"word no code of its block takes", "ブロックのどのコードも取らない語"},
+        {"code without the word it needs", "必要な語のないコード"},
+        {"jump", "ジャンプ"}};
     const int kind = record.kind >= 0 && record.kind < UNREAD_KIND_COUNT ? record.kind : UNREAD_KEYWORD;
     const char* name = kinds[kind][english ? 0 : 1];
     const char* space = record.key[0] != '\0' ? " " : "";
