@@ -281,6 +281,16 @@ int ReadIncrementalLetter(int* position, const char* line, char c)
 
 int FromDialect(int result) { return result == DIALECT_WORD_ENDS_SCAN ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON; }
 
+// A dialect keyword reader at the position (a keyword and its own words: "TRAORI", "RL", "FMAX"):
+// DIALECT_WORD_NONE when no keyword stands there, else a keyword of the block, read.
+int ReadKeyword(int (*reader)(int*, const char*), int* position, const char* line)
+{
+    const int column = *position;
+    const int r = reader(position, line);
+    if (r != DIALECT_WORD_NONE) NoteBlockWord(column, *position, line + column, 1, VERDICT_CODE, MEANS_NONE, nullptr);
+    return r;
+}
+
 // The scan after text that was named unread: it goes on behind it, or the rest of the block is not read.
 int AfterUnread(int step) { return step == UNREAD_TEXT_BLOCK ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON; }
 
@@ -291,6 +301,21 @@ int ReadGeneralWord(int (*reader)(int*, const char*), int* position, const char*
     const int column = *position;
     const int result = reader(position, line);
     NoteBlockWord(column, *position, line + column, 1, VERDICT_GENERAL, MEANS_NONE, nullptr);
+    return result;
+}
+
+// A general letter (an axis, F) that a code of its block gives a meaning of its own (X of G04: the
+// dwell): read with that meaning. -1 when no code of the block does.
+int ReadLetterOfBlockCode(int* position, const char* line)
+{
+    if (g_BlockGrammar.codeCount == 0) return -1;
+    const int column = *position;
+    const CodeGrammar* by = nullptr;
+    const CodeWord* claim = ClaimLetterInBlock(line[column], &by);
+    if (claim == nullptr) return -1;
+    ++*position;
+    const int result = ReadClaimedWord(claim, by, line[column], position, line);
+    NoteBlockWord(column, *position, line + column, 1, VERDICT_CLAIMED, claim->meaning, by);
     return result;
 }
 
@@ -324,7 +349,7 @@ int ReadLeadingWord(int* position, const char* line)
     if (c == 'G') return ReadGWordOrMacroCall(position, line);
     if (c == 'T') {
         if (g_DialectSiemens || g_DialectHeidenhain) {
-            const int r = ReadDialectToolWord(position, line);
+            const int r = ReadKeyword(ReadDialectToolWord, position, line);
             if (r != DIALECT_WORD_NONE) return FromDialect(r);
         }
         const int unread = UnreadWordValue(position, line);
@@ -335,6 +360,8 @@ int ReadLeadingWord(int* position, const char* line)
     if (axis >= 0) {
         const int unread = UnreadWordValue(position, line);
         if (unread >= 0) return unread;
+        const int claimed = ReadLetterOfBlockCode(position, line);
+        if (claimed >= 0) return claimed;
         const int column = *position;
         ReadLinearAxisWord(position, line, axis);
         NoteBlockWord(column, *position, line + column, 1, VERDICT_GENERAL, MEANS_NONE, nullptr);
@@ -358,9 +385,9 @@ int ReadLeadingWord(int* position, const char* line)
         return WORD_SCAN_GOES_ON;
     }
     int r = DIALECT_WORD_NONE;
-    if (g_DialectHeidenhain) r = ReadHeidenhainKeyword(position, line);
-    if (r == DIALECT_WORD_NONE && g_DialectSiemens) r = ReadSiemensKeyword(position, line);
-    if (r == DIALECT_WORD_NONE && g_DialectOsp) r = ReadOspCallWord(position, line);
+    if (g_DialectHeidenhain) r = ReadKeyword(ReadHeidenhainKeyword, position, line);
+    if (r == DIALECT_WORD_NONE && g_DialectSiemens) r = ReadKeyword(ReadSiemensKeyword, position, line);
+    if (r == DIALECT_WORD_NONE && g_DialectOsp) r = ReadKeyword(ReadOspCallWord, position, line);
     if (r != DIALECT_WORD_NONE) return FromDialect(r);
     return ReadIncrementalLetter(position, line, c);
 }
@@ -371,11 +398,11 @@ int ReadTrailingWord(int* position, const char* line)
 {
     const char c = line[*position];
     if (g_DialectHeidenhain && (c == 'R' || c == 'D' || c == 'F' || c == 'P' || c == 'Q')) {
-        const int r = ReadHeidenhainLetterWord(position, line);
+        const int r = ReadKeyword(ReadHeidenhainLetterWord, position, line);
         if (r != DIALECT_WORD_NONE) return FromDialect(r);
     }
     if (g_DialectSiemens && (c == 'O' || c == 'S')) {
-        const int r = ReadSiemensKeyword(position, line);
+        const int r = ReadKeyword(ReadSiemensKeyword, position, line);
         if (r != DIALECT_WORD_NONE) return FromDialect(r);
     }
     int (*reader)(int*, const char*) = nullptr;   // a letter whose codes give it its meaning
@@ -399,7 +426,9 @@ int ReadTrailingWord(int* position, const char* line)
     if (reader != nullptr || general != nullptr) {
         const int unread = UnreadWordValue(position, line);
         if (unread >= 0) return unread;
-        return reader != nullptr ? reader(position, line) : ReadGeneralWord(general, position, line);
+        if (reader != nullptr) return reader(position, line);
+        const int claimed = c == 'F' ? ReadLetterOfBlockCode(position, line) : -1;  // OSP G04 F: the dwell
+        return claimed >= 0 ? claimed : ReadGeneralWord(general, position, line);
     }
     if (c == 'B' && g_DialectOsp) {
         const int unread = UnreadWordValue(position, line);

@@ -127,7 +127,7 @@ void ReadOffsetSettingP(int* position, const char* line)
 // G54 P or G54.1 P: the additional work offset P (row P + 6).
 void SelectAdditionalWorkOffset(int* position, const char* line)
 {
-    const int column = *position + 1;
+    const int column = *position;  // the P's column, from 1
     const int p = ReadInteger(position, line);
     if (p < 0 || p >= WORK_OFFSET_COUNT - 6) {
         RaiseWordRangeAlarm(column);
@@ -350,6 +350,7 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
         break;
     }
     case MEANS_TABLE_OFFSET_ROW: g_WWordNumber = ReadInteger(position, line); break;
+    case MEANS_LATHE_MODE: g_LatheModeOn = ReadInteger(position, line); break;
     case MEANS_POLAR_ANGLE: g_PolarEndAngle = ReadPlain(position, line); break;
     case MEANS_POLAR_RADIUS:
         g_PolarRadius = ReadPlain(position, line);

@@ -99,21 +99,11 @@ void SetMotionKind(int kind, int planeSwap)
     g_CycleRPoint = 0.0;
 }
 
-// G04: the dwell is the first P (X for code 0, F for OSP) in the rest of the line.
-int ReadDwellCode(int* position, const char* line)
+// G04: a dwell block; its P (X of the FANUC family, F of OSP) is the dwell, taken where it stands.
+int ReadDwellCode()
 {
     g_DwellBlock = 1;
-    if (g_DialectCode != DIALECT_DEFAULT && !g_DialectOsp) return WORD_SCAN_GOES_ON;
-    for (int p = *position; line[p] != '\0'; ++p) {
-        const char c = line[p];
-        if (c == 'P' || (c == 'X' && g_DialectCode == DIALECT_DEFAULT) || (c == 'F' && g_DialectOsp)) {
-            int at = p + 1;
-            ReadDwellValue(&at, line, &g_CycleDwell);
-            *position = p + 1;
-            return WORD_SCAN_GOES_ON;
-        }
-    }
-    return WORD_SCAN_ENDS;
+    return WORD_SCAN_GOES_ON;
 }
 
 int StartNurbs(int* position, char knotLetter)
@@ -443,14 +433,14 @@ int ApplyHeidenhainMotionCode(int code)
 
 // The motion, plane, interpolation and compensation codes every dialect reads alike; -1 when the code
 // is none of them.
-int ApplySharedMotionCode(int code, int decimal, int* position, const char* line)
+int ApplySharedMotionCode(int code, int decimal, int* position)
 {
     if (code >= GCODE_RAPID && code <= GCODE_ARC_CCW)
         SetMotionKind(code - GCODE_RAPID + MOTION_RAPID, 1);
     else if (code == GCODE_NURBS_Q)
         return StartNurbs(position, 'Q');
     else if (code == GCODE_DWELL)
-        return ReadDwellCode(position, line);
+        return ReadDwellCode();
     else if (code == GCODE_NURBS && decimal == 2)
         return StartNurbs(position, 'K');
     else if (code == GCODE_CYLINDRICAL_INTERPOLATION) {
@@ -489,7 +479,7 @@ int ApplySharedMotionCode(int code, int decimal, int* position, const char* line
 
 // Motion, plane, interpolation and compensation codes; -1 when the code is none of them. A code the
 // controller's dialect gives its own meaning is taken by that dialect; the rest mean the same in all.
-int ApplyMotionGCode(int code, int decimal, int* position, const char* line)
+int ApplyMotionGCode(int code, int decimal, int* position)
 {
     int result = -1;
     if (g_DialectSiemens) result = ApplySiemensGCode(code, decimal);
@@ -497,7 +487,7 @@ int ApplyMotionGCode(int code, int decimal, int* position, const char* line)
     if (result < 0 && g_DialectCode == DIALECT_DEFAULT) result = ApplyDefaultDialectMotionCode(code, decimal);
     if (result < 0 && g_DialectMazak) result = ApplyMazakMotionCode(code, decimal);
     if (result < 0 && g_DialectHeidenhain) result = ApplyHeidenhainMotionCode(code);
-    return result >= 0 ? result : ApplySharedMotionCode(code, decimal, position, line);
+    return result >= 0 ? result : ApplySharedMotionCode(code, decimal, position);
 }
 
 // The feed modes: how the F word is read until another one (nc/block_completion.cpp turns the feed
@@ -540,7 +530,7 @@ int ReadGWord(int* position, const char* line)
     NoteBlockCode(row);
     NoteBlockWord(letter, *position, line + letter, 1, VERDICT_CODE, MEANS_NONE, row);
     int result = ApplyUnitsCode(code);
-    if (result < 0) result = ApplyMotionGCode(code, decimal, position, line);
+    if (result < 0) result = ApplyMotionGCode(code, decimal, position);
     if (result < 0) result = ApplyCoordinateGCode(code, decimal, position, line);
     if (result < 0) {
         // A code that changes only the feed or a state of the machine: nothing of the path.

@@ -420,9 +420,12 @@ int StepOverUnreadText(int* position, const char* line)
     const int p = *position;
     const char c = line[p];
     if (g_DialectOsp) {
-        // OSP's keywords are its own; a variable ("VC1=40", "V2=VC1*3") is not evaluated.
+        // OSP's keywords are its own; a variable ("VC1=40", "V2=VC1*3") is not evaluated; a letter with a
+        // number that no reader takes ("E5", "A90" on a machine without A) is an address it does not read.
         if (c == 'V' && (IsLetter(line[p + 1]) || IsDigit(line[p + 1]))) return StepOverOspVariable(position, line);
-        return UNREAD_TEXT_NONE;
+        if (!Is(c, CHAR_UPPER) || IsLetter(line[p + 1]) || IsZeroRotaryWord(line, p)) return UNREAD_TEXT_NONE;
+        const char key[2] = {c, '\0'};
+        return StepOver(position, line, WordEnd(line, p), UNREAD_ADDRESS, key);
     }
     // Blanks, numbers without a letter (a HEIDENHAIN block number, the digits a reader left the
     // position on), "/" of block delete, "%" and ":" of a program number.

@@ -302,6 +302,17 @@ void NoteBlockWord(int column, int end, const char* address, int length, int ver
     w.by = by;
 }
 
+const CodeWord* ClaimLetterInBlock(char letter, const CodeGrammar** by)
+{
+    for (int k = g_BlockGrammar.codeCount - 1; k >= 0; --k) {
+        const CodeWord* word = DeclaredWord(g_BlockGrammar.codes[k], &letter, 1);
+        if (word == nullptr) continue;
+        if (by != nullptr) *by = g_BlockGrammar.codes[k];
+        return word;
+    }
+    return nullptr;
+}
+
 const CodeWord* ClaimWord(const char* address, int length, const CodeGrammar** by)
 {
     for (int k = g_BlockGrammar.codeCount - 1; k >= 0; --k) {

@@ -69,6 +69,10 @@ enum WordMeaning {
     MEANS_POLAR_RADIUS,          // HEIDENHAIN PR of LP and CP
     MEANS_TOOL_DELTA,            // HEIDENHAIN DL, DR of TOOL CALL
     MEANS_SPINDLE_SPEED,         // S of a tool call
+    MEANS_LATHE_MODE,            // X of MAZAK G10.9: 1 turning, 0 milling
+    MEANS_NURBS_ORDER,           // P of a NURBS block
+    MEANS_NURBS_KNOT,            // K (G132: Q) of a NURBS block and its lines
+    MEANS_NURBS_WEIGHT,          // R of a NURBS block and its lines
     MEANS_SETTING,  // a mode's own value (G05.1 Q, R; G08 P; stroke limits of G22): taken, changes nothing cut
     MEANS_JUMP,     // P of M99: a jump the reader does not run, named
     MEANS_COUNT
@@ -210,6 +214,9 @@ void NoteBlockWord(int column, int end, const char* address, int length, int ver
 const CodeWord* ClaimWord(const char* address, int length, const CodeGrammar** by);
 // The same for a one-letter address.
 inline const CodeWord* ClaimLetter(char letter, const CodeGrammar** by) { return ClaimWord(&letter, 1, by); }
+// The codes of the block alone (not the modal ones): a general letter that a code of its block gives
+// a meaning of its own (X of G04: the dwell). Null when none does (the letter keeps its own meaning).
+const CodeWord* ClaimLetterInBlock(char letter, const CodeGrammar** by);
 
 // A word that no code of the block takes where it stands: kept for the block's end, where a code read
 // after it may take it (JudgeBlockWords), the position moved behind its value. Returns 1 (the scan

@@ -53,10 +53,10 @@ constexpr CodeWord Lathe(const char* address, int meaning, int unit)
 #define OSP_PECK PECK, W("K", MEANS_PECK_RETURN, UNIT_LENGTH)
 #define OSP_DEPTHS W("I", MEANS_OSP_CYCLE_DEPTHS, UNIT_LENGTH), W("J", MEANS_OSP_CYCLE_DEPTHS, UNIT_LENGTH)
 // A HEIDENHAIN ISO cycle: its parameters P01 to P05, and the words it is called with.
-#define HEIDENHAIN_CYCLE_WORDS                                                            \
-    W("P", MEANS_CYCLE_PARAMETER, UNIT_OWN_FORM), W("Q", MEANS_CYCLE_PECK, UNIT_LENGTH),  \
-        W("R", MEANS_CYCLE_R_LEVEL, UNIT_LENGTH), W("K", MEANS_REPEAT_COUNT, UNIT_WHOLE), \
-        W("L", MEANS_REPEAT_COUNT, UNIT_WHOLE)
+// (Its I, J, K are the pole's and L is the straight block, as in every HEIDENHAIN block.)
+#define HEIDENHAIN_CYCLE_WORDS                                                           \
+    W("P", MEANS_CYCLE_PARAMETER, UNIT_OWN_FORM), W("Q", MEANS_CYCLE_PECK, UNIT_LENGTH), \
+        W("R", MEANS_CYCLE_R_LEVEL, UNIT_LENGTH)
 #define ARC_WORDS                                                                 \
     W("I", MEANS_ARC_CENTRE, UNIT_LENGTH), W("J", MEANS_ARC_CENTRE, UNIT_LENGTH), \
         W("K", MEANS_ARC_CENTRE, UNIT_LENGTH), W("R", MEANS_ARC_RADIUS, UNIT_LENGTH)
@@ -77,9 +77,11 @@ CodeGrammar s_Rows[] = {
     G_ROW(IN_DEFAULT, 1, "linear", CORNER),
     G_ROW(IN_OSP | IN_HEIDENHAIN, 1, "linear"),
     G_ROW(IN_OSP, 2, "arc clockwise", OSP_ARC_WORDS),
-    G_ROW(IN_NOT_OSP, 2, "arc clockwise", ARC_WORDS),
+    G_ROW(IN_DEFAULT, 2, "arc clockwise", ARC_WORDS),
+    G_ROW(IN_HEIDENHAIN, 2, "arc clockwise (I, J, K: the pole)", W("R", MEANS_ARC_RADIUS, UNIT_LENGTH)),
     G_ROW(IN_OSP, 3, "arc counter-clockwise", OSP_ARC_WORDS),
-    G_ROW(IN_NOT_OSP, 3, "arc counter-clockwise", ARC_WORDS),
+    G_ROW(IN_DEFAULT, 3, "arc counter-clockwise", ARC_WORDS),
+    G_ROW(IN_HEIDENHAIN, 3, "arc counter-clockwise (I, J, K: the pole)", W("R", MEANS_ARC_RADIUS, UNIT_LENGTH)),
     G_ROW(IN_OSP, 100, "rapid"),
     G_ROW(IN_OSP, 101, "linear"),
     G_ROW(IN_OSP, 102, "arc clockwise", OSP_ARC_WORDS),
@@ -89,8 +91,12 @@ CodeGrammar s_Rows[] = {
     G_ROW(IN_DEFAULT, 4, "dwell", W("P", MEANS_DWELL, UNIT_DWELL), W("X", MEANS_DWELL, UNIT_DWELL)),
     G_ROW(IN_OSP, 4, "dwell", W("P", MEANS_DWELL, UNIT_DWELL), W("F", MEANS_DWELL, UNIT_DWELL)),
     G_ROW(IN_HEIDENHAIN, 4, "dwell", W("P", MEANS_DWELL, UNIT_DWELL)),
-    G_REST(IN_ALL, 6, 2, REST_OWN_TEXT, "NURBS interpolation (reads its block and the lines after it)"),
-    G_REST(IN_NOT_OSP, 132, -1, REST_OWN_TEXT, "NURBS interpolation, Q the knots"),
+    G_REST(IN_ALL, 6, 2, REST_OWN_TEXT, "NURBS interpolation (its block and the lines after it)",
+           W("P", MEANS_NURBS_ORDER, UNIT_WHOLE), W("K", MEANS_NURBS_KNOT, UNIT_LENGTH),
+           W("R", MEANS_NURBS_WEIGHT, UNIT_LENGTH)),
+    G_REST(IN_NOT_OSP, 132, -1, REST_OWN_TEXT, "NURBS interpolation, Q the knots",
+           W("P", MEANS_NURBS_ORDER, UNIT_WHOLE), W("Q", MEANS_NURBS_KNOT, UNIT_LENGTH),
+           W("R", MEANS_NURBS_WEIGHT, UNIT_LENGTH)),
     G_DECIMAL(IN_ALL, 7, 1, "cylindrical interpolation (C the radius)"),
     G_ROW(IN_ALL, 107, "cylindrical interpolation (C the radius)"),
     G_ROW(IN_ALL, 17, "plane XY"),
@@ -108,8 +114,9 @@ CodeGrammar s_Rows[] = {
     G_ROW(IN_ALL, 28, "reference point return"),
     G_ROW(IN_ALL, 29, "return from the reference point"),
     G_ROW(IN_ALL, 30, "second reference point return", W("P", MEANS_REFERENCE_POINT, UNIT_WHOLE)),
-    G_ROW(IN_ALL, 39, "corner arc", W("I", MEANS_ARC_CENTRE, UNIT_LENGTH), W("J", MEANS_ARC_CENTRE, UNIT_LENGTH),
-          W("K", MEANS_ARC_CENTRE, UNIT_LENGTH)),
+    G_ROW(IN_NOT_HEIDENHAIN, 39, "corner arc", W("I", MEANS_ARC_CENTRE, UNIT_LENGTH),
+          W("J", MEANS_ARC_CENTRE, UNIT_LENGTH), W("K", MEANS_ARC_CENTRE, UNIT_LENGTH)),
+    G_ROW(IN_HEIDENHAIN, 39, "corner arc (I, J, K: the pole)"),
 
     // --- Units --------------------------------------------------------------------------------------
     G_REST(IN_FANUC_OSP, 20, -1, REST_OWN_TEXT, "inch input (refused with its block)"),
@@ -144,7 +151,7 @@ CodeGrammar s_Rows[] = {
     G_ROW(IN_OSP, 138, "Y-axis mode, cylindrical interpolation off"),
     G_DECIMAL(IN_MAZAK, 122, 1, "milling mode"),
     G_DECIMAL(IN_MAZAK, 123, 1, "turning mode"),
-    G_DECIMAL(IN_MAZAK, 10, 9, "turning mode by the X right after it"),
+    G_DECIMAL(IN_MAZAK, 10, 9, "turning mode by X (1 turning, 0 milling)", W("X", MEANS_LATHE_MODE, UNIT_WHOLE)),
 
     // --- Coordinate systems ---------------------------------------------------------------------------
     G_ROW(IN_DEFAULT, 10, "offset setting", W("P", MEANS_OFFSET_ENTRY, UNIT_WHOLE),
@@ -314,10 +321,14 @@ CodeGrammar s_Rows[] = {
     M_ROW(IN_ALL, 29, REST_READ, "rigid tapping (S the speed)"),
     M_ROW(IN_FANUC, 97, REST_READ, "local sub-program call (P the block N)", W("P", MEANS_SEQUENCE_NUMBER, UNIT_WHOLE),
           W("L", MEANS_REPEAT_COUNT, UNIT_WHOLE)),
-    M_ROW(IN_ALL, 98, REST_READ, "sub-program call (P the program number)", W("P", MEANS_PROGRAM_NUMBER, UNIT_WHOLE),
-          W("L", MEANS_REPEAT_COUNT, UNIT_WHOLE)),
-    M_ROW(IN_ALL, 198, REST_READ, "sub-program file call (P the program number)",
+    M_ROW(IN_NOT_HEIDENHAIN, 98, REST_READ, "sub-program call (P the program number, L how many times)",
           W("P", MEANS_PROGRAM_NUMBER, UNIT_WHOLE), W("L", MEANS_REPEAT_COUNT, UNIT_WHOLE)),
+    M_ROW(IN_NOT_HEIDENHAIN, 198, REST_READ, "sub-program file call (P the program number, L how many times)",
+          W("P", MEANS_PROGRAM_NUMBER, UNIT_WHOLE), W("L", MEANS_REPEAT_COUNT, UNIT_WHOLE)),
+    M_ROW(IN_HEIDENHAIN, 98, REST_READ, "sub-program call (P the program number)",
+          W("P", MEANS_PROGRAM_NUMBER, UNIT_WHOLE)),
+    M_ROW(IN_HEIDENHAIN, 198, REST_READ, "sub-program file call (P the program number)",
+          W("P", MEANS_PROGRAM_NUMBER, UNIT_WHOLE)),
     M_ROW(IN_NOT_HEIDENHAIN, 99, REST_READ, "sub-program return (P a jump, not run)", W("P", MEANS_JUMP, UNIT_WHOLE)),
     M_ROW(IN_HEIDENHAIN, 99, REST_READ, "cycle call"),
     M_ROW(IN_OSP, 52, REST_READ, "cycle return to the initial level"),
@@ -386,8 +397,15 @@ CodeGrammar s_VectorModeRow = {CODE_KEYWORD,
                                {W("Q", MEANS_PLANE_ROTATION, UNIT_OWN_FORM), W("I", MEANS_TOOL_AXIS, UNIT_LENGTH),
                                 W("J", MEANS_TOOL_AXIS, UNIT_LENGTH), W("K", MEANS_TOOL_AXIS, UNIT_LENGTH)},
                                0};
-CodeGrammar s_HeidenhainCycleInForce = {
-    CODE_KEYWORD, REST_READ, IN_HEIDENHAIN, -1, 0, "CYCL CALL", "cycle called", {HEIDENHAIN_CYCLE_WORDS}, 0};
+CodeGrammar s_HeidenhainCycleInForce = {CODE_KEYWORD,
+                                        REST_READ,
+                                        IN_HEIDENHAIN,
+                                        -1,
+                                        0,
+                                        "CYCL CALL",
+                                        "cycle called",
+                                        {HEIDENHAIN_CYCLE_WORDS, W("K", MEANS_REPEAT_COUNT, UNIT_WHOLE)},
+                                        0};
 CodeGrammar s_HeidenhainIsoCycleDefined = {CODE_KEYWORD,
                                            REST_READ,
                                            IN_HEIDENHAIN,
