@@ -130,6 +130,12 @@ void BeginTextBlock()
     g_SecondRotationAngle = g_PlaneRotationAngle;
     g_SecondRotationMode = g_PlaneRotationMode;
     if (g_DialectCode == DIALECT_HEIDENHAIN) {
+        if (g_PlaneBeforePole != 0) {
+            // The block before moved in the pole's plane: this one is in the working plane again.
+            g_PlaneCode = g_PlaneBeforePole;
+            g_PlaneBeforePole = 0;
+            SelectPlane();
+        }
         g_DirectionGiven = 0;
         g_PolarBlock = 0;
         g_PolarAngleIncremental = 0;

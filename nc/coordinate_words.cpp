@@ -310,6 +310,7 @@ int ApplyHeidenhainIWord(int* position, const char* line)
         if (g_CircleCentreBlock) {
             // CC IX, IY, IZ: the centre lies that far from the last programmed position; nothing moves.
             g_ArcCentre[axis] = t;
+            g_PoleAxes |= 1 << axis;
             return 1;
         }
         // The commanded value moves on with the word: the next one counts from here.
@@ -391,6 +392,7 @@ void ReadLinearAxisWord(int* position, const char* line, int axis)
         double centre = Signed(axis, value);
         ScaleIfActive(axis, &centre);
         g_ArcCentre[axis] = centre;
+        g_PoleAxes |= 1 << axis;
         return;
     }
     if (g_CylindricalInterpolationOn && ApplyCylindricalLinearWord(axis, value)) return;

@@ -137,9 +137,22 @@ void CallFileNamed(const char* line, int start, int end)
 
 // --- HEIDENHAIN -------------------------------------------------------------------------------------
 
+// A polar move or an arc about the pole takes place in the plane of the pole's two axes (CC Y+30 Z+0:
+// the plane YZ) when that is not the working plane: for this block only (the next one returns to it).
+void UsePolePlane()
+{
+    static const int planes[8] = {0, 0, 0, PLANE_XY, 0, PLANE_ZX, PLANE_YZ, 0};  // by the axes X 1, Y 2, Z 4
+    const int plane = planes[g_PoleAxes & 7];
+    if (plane == 0 || plane == std::abs(g_PlaneCode)) return;
+    if (g_PlaneBeforePole == 0) g_PlaneBeforePole = g_PlaneCode;
+    g_PlaneCode = plane;
+    SelectPlane();
+}
+
 // The start of a polar block (LP, CP): the start point's polar form about the circle centre.
 void BeginPolarBlock()
 {
+    UsePolePlane();
     const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2;
     g_PolarBlock = 1;
     g_NcPreviousPosition.axis[a1] = g_NcTargetPosition.axis[a1];
@@ -190,6 +203,7 @@ int ReadStraightBlock(int* position, const char* line)
 
 void BeginArcBlock()
 {
+    UsePolePlane();
     g_MotionKind = MOTION_ARC_CW;
     g_BlockMotionKind = MOTION_ARC_CW;
     g_ToolLengthCompOn = 1;
@@ -204,6 +218,7 @@ int ReadCircleBlock(int* position, const char* line)
     if (next == 'C' || next == 'c') {
         for (int a = 0; a < 3; ++a) g_ArcCentre[a] = g_NcTargetPosition.axis[a];
         g_CircleCentreBlock = 1;
+        g_PoleAxes = 0;  // the block's axis words give them
         g_PolarAngle = 0.0;
         *position += 2;
         return DIALECT_WORD_READ;

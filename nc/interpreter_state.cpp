@@ -132,6 +132,8 @@ int g_DirectionGiven;
 int g_PolarBlock;
 int g_PolarAngleIncremental;
 int g_CircleCentreBlock;
+int g_PoleAxes;
+int g_PlaneBeforePole;
 int g_OrientationAnglesGiven;
 int g_OffsetSettingBlock;
 int g_OffsetSettingL;
