@@ -5,7 +5,11 @@
 // code or belong to no code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -207,6 +211,38 @@ TEST_F(WordGrammarTest, EachRowDeclaresItsWordsOnceWithAMeaningAndARule)
             EXPECT_FALSE(same && (other.dialects & row.dialects) && !mazakFirst) << other.description;
         }
     }
+}
+
+// The reference's table of the drilling cycles' words (section 13) is the FANUC table's: each cycle's
+// row lists the letters its row declares besides X, Y, Z and F, no more and no fewer.
+TEST_F(WordGrammarTest, TheReferenceListsTheCyclesWords)
+{
+    std::ifstream file(std::string(QUMBRA_SOURCE_DIR) + "/docs/reference.md");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string doc = text.str();
+    const size_t section = doc.find("## 13 Codes and their words");
+    ASSERT_NE(section, std::string::npos);
+    int rows = 0;
+    for (size_t at = doc.find("\n| `G", section); at != std::string::npos; at = doc.find("\n| `G", at + 1)) {
+        const size_t end = doc.find('\n', at + 1);
+        const std::string row = doc.substr(at + 1, end - at - 1);
+        const int code = std::atoi(row.c_str() + 4);
+        const CodeGrammar* grammar = FindGCodeGrammarOf(GRAMMAR_FANUC, code, -1);
+        ASSERT_NE(grammar, nullptr) << row;
+        std::string listed;
+        for (size_t tick = row.find('`', row.find('|', 2)); tick != std::string::npos; tick = row.find('`', tick + 3)) {
+            listed += row[tick + 1];
+        }
+        std::string declared;
+        for (int w = 0; w < CODE_WORDS_MAX && grammar->words[w].address != nullptr; ++w)
+            declared += grammar->words[w].address;
+        std::sort(listed.begin(), listed.end());
+        std::sort(declared.begin(), declared.end());
+        EXPECT_EQ(listed, declared) << row;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 12);  // G73, G74, G76 and G81 to G89
 }
 
 // A word that stands before the code that takes it is read by that code when the block ends (the
