@@ -261,7 +261,7 @@ int ReadIncrementalLetter(int* position, const char* line, char c)
     if (unread != UNREAD_TEXT_NONE) return unread == UNREAD_TEXT_BLOCK ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON;
     const char* axisChars = g_IncrementalAxisChars;    // X, Y, Z, rotary 1
     const char* otherChars = g_IncrementalOtherChars;  // rotary 2, I, J, K
-    NoteBlockWord(*position, *position + 1, line + *position, 1, VERDICT_GENERAL, MEANS_NONE, nullptr);
+    NoteGeneralWord(*position, line[*position]);
     for (int a = 0; a < 3; ++a) {
         if (axisChars[a] == c) {
             ReadIncrementalAxisWord(position, line, a);
@@ -293,7 +293,7 @@ int ReadKeyword(int (*reader)(int*, const char*), int* position, const char* lin
 {
     const int column = *position;
     const int r = reader(position, line);
-    if (r != DIALECT_WORD_NONE) NoteBlockWord(column, *position, line + column, 1, VERDICT_CODE, MEANS_NONE, nullptr);
+    if (r != DIALECT_WORD_NONE) NoteBlockWord(column, line + column, 1, VERDICT_CODE, MEANS_NONE, nullptr);
     return r;
 }
 
@@ -306,7 +306,7 @@ int ReadGeneralWord(int (*reader)(int*, const char*), int* position, const char*
 {
     const int column = *position;
     const int result = reader(position, line);
-    NoteBlockWord(column, *position, line + column, 1, VERDICT_GENERAL, MEANS_NONE, nullptr);
+    NoteGeneralWord(column, line[column]);
     return result;
 }
 
@@ -314,14 +314,14 @@ int ReadGeneralWord(int (*reader)(int*, const char*), int* position, const char*
 // dwell): read with that meaning. -1 when no code of the block does.
 int ReadLetterOfBlockCode(int* position, const char* line)
 {
-    if (g_BlockGrammar.codeCount == 0) return -1;
+    if (!BlockCodesDeclare(line[*position])) return -1;
     const int column = *position;
     const CodeGrammar* by = nullptr;
     const CodeWord* claim = ClaimLetterInBlock(line[column], &by);
     if (claim == nullptr) return -1;
     ++*position;
     const int result = ReadClaimedWord(claim, by, line[column], position, line);
-    NoteBlockWord(column, *position, line + column, 1, VERDICT_CLAIMED, claim->meaning, by);
+    NoteBlockWord(column, line + column, 1, VERDICT_CLAIMED, claim->meaning, by);
     return result;
 }
 
@@ -366,11 +366,11 @@ int ReadLeadingWord(int* position, const char* line)
     if (axis >= 0) {
         const int unread = UnreadWordValue(position, line);
         if (unread >= 0) return unread;
-        const int claimed = ReadLetterOfBlockCode(position, line);
+        const int claimed = BlockCodesDeclare(c) ? ReadLetterOfBlockCode(position, line) : -1;
         if (claimed >= 0) return claimed;
         const int column = *position;
         ReadLinearAxisWord(position, line, axis);
-        NoteBlockWord(column, *position, line + column, 1, VERDICT_GENERAL, MEANS_NONE, nullptr);
+        NoteGeneralWord(column, line[column]);
         return WORD_SCAN_GOES_ON;
     }
     if (g_SpindleControl && c == g_SpindleControlCode) {
@@ -378,7 +378,7 @@ int ReadLeadingWord(int* position, const char* line)
         if (unread >= 0) return unread;
         const int column = *position;
         ReadSpindlePositionWord(position, line);
-        NoteBlockWord(column, *position, line + column, 1, VERDICT_GENERAL, MEANS_NONE, nullptr);
+        NoteGeneralWord(column, line[column]);
         return WORD_SCAN_GOES_ON;
     }
     if (c == 'K' && g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_ToolCentreMode == 0) {
@@ -433,7 +433,7 @@ int ReadTrailingWord(int* position, const char* line)
         const int unread = UnreadWordValue(position, line);
         if (unread >= 0) return unread;
         if (reader != nullptr) return reader(position, line);
-        const int claimed = c == 'F' ? ReadLetterOfBlockCode(position, line) : -1;  // OSP G04 F: the dwell
+        const int claimed = BlockCodesDeclare(c) ? ReadLetterOfBlockCode(position, line) : -1;  // OSP G04 F: the dwell
         return claimed >= 0 ? claimed : ReadGeneralWord(general, position, line);
     }
     if (c == 'B' && g_DialectOsp) {
@@ -448,7 +448,7 @@ int ReadTrailingWord(int* position, const char* line)
         if (unread >= 0) return unread;
         const int column = *position;
         ReadRotaryWord(position, line, c == g_Rotary1Letter ? AXIS_ROTARY1 : AXIS_ROTARY2);
-        NoteBlockWord(column, *position, line + column, 1, VERDICT_GENERAL, MEANS_NONE, nullptr);
+        NoteGeneralWord(column, line[column]);
         return WORD_SCAN_GOES_ON;
     }
     // "/", blanks, digits and every character no reader takes.
@@ -491,8 +491,8 @@ void InterpretNcBlock(const char* line)
     }
     // The words no code took where they stood go to the codes read after them, or are named; then the
     // block's sub-program call or return is made.
-    JudgeBlockWords(line, ReadDeferredWord);
-    MakeBlockCall(line, end);
+    if (g_BlockGrammar.pendingCount > 0) JudgeBlockWords(line, ReadDeferredWord);
+    if (g_BlockCall.kind != BLOCK_CALL_NONE) MakeBlockCall(line, end);
     if (g_RadiusWordColumn >= 0) NoteCornerRounding(line);
     if (g_CompensationSide != 0 && !g_DialectHeidenhain && !g_CylindricalInterpolationOn) NoteUndefinedRadiusOffset();
     CompleteNcBlock();

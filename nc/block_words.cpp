@@ -200,8 +200,8 @@ namespace {
 int ReadClaimed(const CodeWord* claim, const CodeGrammar* by, int column, int* position, const char* line)
 {
     const int result = ReadClaimedWord(claim, by, line[column], position, line);
-    NoteBlockWord(column, *position, line + column, (int)std::strlen(claim->address), VERDICT_CLAIMED, claim->meaning,
-                  by);
+    const int length = claim->address[1] == '\0' ? 1 : (int)std::strlen(claim->address);
+    NoteBlockWord(column, line + column, length, VERDICT_CLAIMED, claim->meaning, by);
     return result;
 }
 

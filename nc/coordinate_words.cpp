@@ -680,7 +680,7 @@ void ReadArcCentreWord(int* position, const char* line, int axis)
         } else {
             SetArcCentreWord(position, line, axis);
         }
-        NoteBlockWord(column, *position, line + column, 1, VERDICT_GENERAL, MEANS_NONE, nullptr);
+        NoteGeneralWord(column, line[column]);
         return;
     }
     const CodeGrammar* by = nullptr;
@@ -691,7 +691,7 @@ void ReadArcCentreWord(int* position, const char* line, int axis)
         return;
     }
     ReadArcLetterMeaning(claim, letter, position, line);
-    NoteBlockWord(column, *position, line + column, 1, VERDICT_CLAIMED, claim->meaning, by);
+    NoteBlockWord(column, line + column, 1, VERDICT_CLAIMED, claim->meaning, by);
 }
 
 void ReadIncrementalArcWord(int* position, const char* line, int axis)

@@ -515,7 +515,7 @@ int ReadGWord(int* position, const char* line)
     int code = g_DialectOsp ? OspCycleCodeRead(written) : written;
     if (g_ReportCheckRunning && code >= 0 && code < USED_CODE_TABLE_SIZE) g_UsedGCodes[code] = 1;
     const int decimal = DecimalOfWord(line, letter, *position);
-    const CodeGrammar* row = FindGCodeGrammar(code, decimal);
+    const CodeGrammar* row = FindGCodeGrammarOf(g_BlockGrammar.dialect, code, decimal);
     code = FoldDecimalCode(code, decimal);
     if (g_DialectOsp && (code == GCODE_ROTATION || code == GCODE_ROTATION_CANCEL)) {
         code = code == GCODE_ROTATION ? GCODE_ROTATION_CANCEL : GCODE_ROTATION;  // OSP G68 drops, G69 sets
@@ -528,7 +528,7 @@ int ReadGWord(int* position, const char* line)
         return WORD_SCAN_ENDS;
     }
     NoteBlockCode(row);
-    NoteBlockWord(letter, *position, line + letter, 1, VERDICT_CODE, MEANS_NONE, row);
+    NoteBlockWord(letter, line + letter, 1, VERDICT_CODE, MEANS_NONE, row);
     int result = ApplyUnitsCode(code);
     if (result < 0) result = ApplyMotionGCode(code, decimal, position);
     if (result < 0) result = ApplyCoordinateGCode(code, decimal, position, line);

@@ -126,7 +126,7 @@ int ApplyMCode(int code, int open, int* position, const char* line)
         return WORD_SCAN_GOES_ON;
     }
     if (g_DialectHeidenhain) return ApplyHeidenhainMCode(code);
-    if (code == MCODE_LOCAL_SUBPROGRAM_CALL && FindMCodeGrammar(code) != nullptr) {
+    if (code == MCODE_LOCAL_SUBPROGRAM_CALL && FindMCodeGrammarOf(g_BlockGrammar.dialect, code) != nullptr) {
         BeginBlockCall(BLOCK_CALL_LOCAL, code);
         return WORD_SCAN_GOES_ON;
     }
@@ -165,9 +165,9 @@ int ReadMWord(int* position, const char* line)
     ReadIntegerWord(position, line, &code);
     if (g_ReportCheckRunning && code >= 0 && code < USED_CODE_TABLE_SIZE) g_UsedMCodes[code] = 1;
     // An M code no row holds is a machine function (coolant, clamps ...) that takes no words.
-    const CodeGrammar* row = FindMCodeGrammar(code);
+    const CodeGrammar* row = FindMCodeGrammarOf(g_BlockGrammar.dialect, code);
     NoteBlockCode(row);
-    NoteBlockWord(letter, *position, line + letter, 1, VERDICT_CODE, MEANS_NONE, row);
+    NoteBlockWord(letter, line + letter, 1, VERDICT_CODE, MEANS_NONE, row);
     if (g_LastGCode == GCODE_TILTED_PLANE) {
         g_TiltedPlaneMWord = code;
         return WORD_SCAN_GOES_ON;

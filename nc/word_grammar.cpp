@@ -15,6 +15,7 @@
 #include "platform/os/text.h"
 
 BlockGrammar g_BlockGrammar = {};
+int g_KeepEveryBlockWord = 0;
 
 namespace {
 
@@ -42,10 +43,12 @@ int DialectBits(int dialect)
 void FillLetterMask(CodeGrammar* row)
 {
     row->letterMask = 0;
-    for (const CodeWord& w : row->words) {
-        if (w.address == nullptr) break;
-        if (w.address[0] >= 'A' && w.address[0] <= 'Z' && w.address[1] == '\0')
-            row->letterMask |= 1u << (w.address[0] - 'A');
+    for (signed char& index : row->letterWord) index = -1;
+    for (int k = 0; k < CODE_WORDS_MAX && row->words[k].address != nullptr; ++k) {
+        const char* address = row->words[k].address;
+        if (address[0] < 'A' || address[0] > 'Z' || address[1] != '\0') continue;
+        row->letterMask |= 1u << (address[0] - 'A');
+        row->letterWord[address[0] - 'A'] = (signed char)k;
     }
 }
 
@@ -102,11 +105,14 @@ int ConditionHolds(int condition) { return condition != WHEN_LATHE || g_MachineL
 const CodeWord* DeclaredWord(const CodeGrammar* row, const char* address, int length)
 {
     if (row == nullptr) return nullptr;
+    const CodeWord* word = nullptr;
     if (length == 1) {
         const char c = address[0];
         if (c < 'A' || c > 'Z' || !(row->letterMask & (1u << (c - 'A')))) return nullptr;
+        word = &row->words[row->letterWord[c - 'A']];
+    } else {
+        word = FindCodeWord(row, address, length);
     }
-    const CodeWord* word = FindCodeWord(row, address, length);
     return word != nullptr && ConditionHolds(word->condition) ? word : nullptr;
 }
 
@@ -115,7 +121,7 @@ const CodeWord* DeclaredWord(const CodeGrammar* row, const char* address, int le
 const CodeWord* ClaimModal(const char* address, int length, const CodeGrammar** by)
 {
     const GrammarIndex& index = Index();
-    const int dialect = GrammarDialectInUse();
+    const int dialect = g_BlockGrammar.dialect;
     const CodeGrammar* candidates[4] = {nullptr, nullptr, nullptr, nullptr};
     int n = 0;
     if (g_ToolCentreMode == 2 && (address[0] == 'Q' || g_MotionKind < MOTION_ARC_CW)) {
@@ -176,14 +182,6 @@ int ValueTextEnd(const char* line, int position, int scanEnd)
 }
 
 }  // namespace
-
-int GrammarDialectInUse()
-{
-    if (g_DialectOsp || g_DialectCode == DIALECT_OSP) return GRAMMAR_OSP;
-    if (g_DialectHeidenhain || g_DialectCode == DIALECT_HEIDENHAIN) return GRAMMAR_HEIDENHAIN;
-    if (g_DialectSiemens) return GRAMMAR_SIEMENS;
-    return g_DialectMazak ? GRAMMAR_MAZAK : GRAMMAR_FANUC;
-}
 
 const CodeGrammar* FindGCodeGrammarOf(int dialect, int code, int decimal)
 {
@@ -276,6 +274,8 @@ int IsGeneralLetter(char letter)
 void BeginBlockGrammar(int scanEnd)
 {
     g_BlockGrammar.scanEnd = scanEnd;
+    g_BlockGrammar.dialect = GrammarDialectInUse();
+    g_BlockGrammar.letterMask = 0;
     g_BlockGrammar.codeCount = 0;
     g_BlockGrammar.wordCount = 0;
     g_BlockGrammar.pendingCount = 0;
@@ -285,25 +285,12 @@ void NoteBlockCode(const CodeGrammar* row)
 {
     if (row == nullptr || g_BlockGrammar.codeCount >= BLOCK_CODES_MAX) return;
     g_BlockGrammar.codes[g_BlockGrammar.codeCount++] = row;
-}
-
-void NoteBlockWord(int column, int end, const char* address, int length, int verdict, int meaning,
-                   const CodeGrammar* by)
-{
-    if (g_BlockGrammar.wordCount >= BLOCK_WORDS_MAX) return;
-    BlockWord& w = g_BlockGrammar.words[g_BlockGrammar.wordCount++];
-    w.column = column;
-    w.end = end;
-    const int n = length < (int)sizeof w.address - 1 ? length : (int)sizeof w.address - 1;
-    std::memcpy(w.address, address, (size_t)n);
-    w.address[n] = '\0';
-    w.verdict = (unsigned char)verdict;
-    w.meaning = (unsigned char)meaning;
-    w.by = by;
+    g_BlockGrammar.letterMask |= row->letterMask;
 }
 
 const CodeWord* ClaimLetterInBlock(char letter, const CodeGrammar** by)
 {
+    if (!BlockCodesDeclare(letter)) return nullptr;
     for (int k = g_BlockGrammar.codeCount - 1; k >= 0; --k) {
         const CodeWord* word = DeclaredWord(g_BlockGrammar.codes[k], &letter, 1);
         if (word == nullptr) continue;
@@ -315,7 +302,8 @@ const CodeWord* ClaimLetterInBlock(char letter, const CodeGrammar** by)
 
 const CodeWord* ClaimWord(const char* address, int length, const CodeGrammar** by)
 {
-    for (int k = g_BlockGrammar.codeCount - 1; k >= 0; --k) {
+    const int inBlock = length != 1 || BlockCodesDeclare(address[0]);
+    for (int k = inBlock ? g_BlockGrammar.codeCount - 1 : -1; k >= 0; --k) {
         const CodeWord* word = DeclaredWord(g_BlockGrammar.codes[k], address, length);
         if (word == nullptr) continue;
         if (by != nullptr) *by = g_BlockGrammar.codes[k];
@@ -333,7 +321,7 @@ int KeepWordForBlockEnd(int* position, const char* line)
         const char key[2] = {line[column], '\0'};
         NoteUnreadText(UNREAD_UNUSED_WORD, key, line + column, end - column);
     } else {
-        NoteBlockWord(column, end, line + column, 1, VERDICT_PENDING, MEANS_NONE, nullptr);
+        NoteBlockWord(column, line + column, 1, VERDICT_PENDING, MEANS_NONE, nullptr);
         ++g_BlockGrammar.pendingCount;
     }
     *position = end;
@@ -385,12 +373,12 @@ void JudgeRestOfBlock(const CodeGrammar* ender, int position, const char* line)
         const int end = ValueTextEnd(line, k + length, scanEnd);
         const CodeWord* word = DeclaredWord(ender, line + k, length);
         if (word != nullptr) {
-            NoteBlockWord(k, end, line + k, length, VERDICT_CLAIMED, word->meaning, ender);
+            NoteBlockWord(k, line + k, length, VERDICT_CLAIMED, word->meaning, ender);
         } else {
             BlockWord named = {};
             std::memcpy(named.address, line + k, (size_t)length);
             NameUnusedWord(&named, line, scanEnd);
-            NoteBlockWord(k, end, line + k, length, VERDICT_NAMED, MEANS_NONE, nullptr);
+            NoteBlockWord(k, line + k, length, VERDICT_NAMED, MEANS_NONE, nullptr);
         }
         k = end > k ? end : k + 1;
     }
@@ -399,7 +387,7 @@ void JudgeRestOfBlock(const CodeGrammar* ender, int position, const char* line)
 int TakeRestAsCodeWords(const CodeGrammar* row, int* position, const char* line)
 {
     const int scanEnd = g_BlockGrammar.scanEnd;
-    int starts[BLOCK_WORDS_MAX], ends[BLOCK_WORDS_MAX], lengths[BLOCK_WORDS_MAX];
+    int starts[BLOCK_WORDS_MAX], lengths[BLOCK_WORDS_MAX];
     int count = 0;
     int k = *position;
     for (;;) {
@@ -418,12 +406,11 @@ int TakeRestAsCodeWords(const CodeGrammar* row, int* position, const char* line)
         }
         if (digits == 0) return 0;
         starts[count] = start;
-        lengths[count] = length;
-        ends[count++] = k;
+        lengths[count++] = length;
     }
     for (int w = 0; w < count; ++w) {
         const CodeWord* word = FindCodeWord(row, line + starts[w], lengths[w]);
-        NoteBlockWord(starts[w], ends[w], line + starts[w], lengths[w], VERDICT_CLAIMED, word->meaning, row);
+        NoteBlockWord(starts[w], line + starts[w], lengths[w], VERDICT_CLAIMED, word->meaning, row);
     }
     *position = scanEnd;
     return 1;

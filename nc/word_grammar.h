@@ -6,6 +6,8 @@
 // the thread that runs the interpreter (one driver at a time, see interpreter_state.h).
 #pragma once
 
+#include "machine_setup/controller/controller_definition.h"  // the dialect flags
+
 // The dialects the tables tell apart (MAZAK reads the FANUC family's codes and some of its own).
 enum GrammarDialect {
     GRAMMAR_FANUC = 0,
@@ -137,10 +139,17 @@ struct CodeGrammar {
     const char* description;         // what the code is, for the reference and the tests
     CodeWord words[CODE_WORDS_MAX];  // ended by a null address
     unsigned int letterMask;         // bit (letter - 'A') for each one-letter address (filled on first use)
+    signed char letterWord[26];      // index in words of each one-letter address, -1 none (filled on first use)
 };
 
 // The dialect of the controller settings in use.
-int GrammarDialectInUse();
+inline int GrammarDialectInUse()
+{
+    if (g_DialectOsp || g_DialectCode == DIALECT_OSP) return GRAMMAR_OSP;
+    if (g_DialectHeidenhain || g_DialectCode == DIALECT_HEIDENHAIN) return GRAMMAR_HEIDENHAIN;
+    if (g_DialectSiemens) return GRAMMAR_SIEMENS;
+    return g_DialectMazak ? GRAMMAR_MAZAK : GRAMMAR_FANUC;
+}
 
 // The rows of a dialect's table for a G code written with the digit decimal after a point (-1 or 0:
 // the plain code), an M code, a keyword, or a general address's own words; null when the dialect does
@@ -180,18 +189,19 @@ constexpr int BLOCK_WORDS_MAX = 64;
 
 // One word of the block: where its address stands, the address, and what became of it.
 struct BlockWord {
-    int column;             // index of the address in the line
-    int end;                // index behind its value text
+    const CodeGrammar* by;  // the code that claimed it, or the code a VERDICT_CODE word reads
+    short column;           // index of the address in the line
     char address[4];        // "R", "PA" ...
     unsigned char verdict;  // WordVerdict
     unsigned char meaning;  // WordMeaning of a claimed word
-    const CodeGrammar* by;  // the code that claimed it, or the code a VERDICT_CODE word reads
 };
 
 // The codes the block has read (the claimants of its words) and its words so far.
 struct BlockGrammar {
     const CodeGrammar* codes[BLOCK_CODES_MAX];
     int codeCount;
+    unsigned int letterMask;  // the one-letter addresses the block's codes declare (bit letter - 'A')
+    int dialect;              // GrammarDialect of the block (the controller's when it began)
     BlockWord words[BLOCK_WORDS_MAX];
     int wordCount;
     int pendingCount;  // words with VERDICT_PENDING
@@ -203,17 +213,63 @@ extern BlockGrammar g_BlockGrammar;
 void BeginBlockGrammar(int scanEnd);
 // Notes a code the block reads (its words may follow it, or stand before it and be judged at the end).
 void NoteBlockCode(const CodeGrammar* row);
-// Notes the verdict of the word at column..end of the block (address: its length characters).
-void NoteBlockWord(int column, int end, const char* address, int length, int verdict, int meaning,
-                   const CodeGrammar* by);
+// The block keeps the words its end judges (VERDICT_PENDING); with g_KeepEveryBlockWord it keeps every
+// word's verdict, which the grammar's tests read (set by them only: a run keeps the pending ones).
+extern int g_KeepEveryBlockWord;
+
+// Notes the verdict of the word at column of the block (address: its length characters, at most three
+// kept). A block of more words than BLOCK_WORDS_MAX keeps the first ones.
+inline void NoteBlockWord(int column, const char* address, int length, int verdict, int meaning, const CodeGrammar* by)
+{
+    if ((verdict != VERDICT_PENDING && !g_KeepEveryBlockWord) || g_BlockGrammar.wordCount >= BLOCK_WORDS_MAX) return;
+    BlockWord& w = g_BlockGrammar.words[g_BlockGrammar.wordCount++];
+    w.by = by;
+    w.column = (short)column;
+    w.address[0] = address[0];
+    w.address[1] = length > 1 ? address[1] : '\0';
+    w.address[2] = length > 2 ? address[2] : '\0';
+    w.address[3] = '\0';
+    w.verdict = (unsigned char)verdict;
+    w.meaning = (unsigned char)meaning;
+}
+// The same for a word of one letter read by its letter's own meaning (an axis, F, S, T ...).
+inline void NoteGeneralWord(int column, char letter)
+{
+    if (!g_KeepEveryBlockWord || g_BlockGrammar.wordCount >= BLOCK_WORDS_MAX) return;
+    BlockWord& w = g_BlockGrammar.words[g_BlockGrammar.wordCount++];
+    w.by = nullptr;
+    w.column = (short)column;
+    w.address[0] = letter;
+    w.address[1] = '\0';
+    w.verdict = VERDICT_GENERAL;
+    w.meaning = MEANS_NONE;
+}
+// 1 when a code of the block declares the one-letter address letter (A to Z).
+inline int BlockCodesDeclare(char letter)
+{
+    return letter >= 'A' && letter <= 'Z' && (g_BlockGrammar.letterMask >> (letter - 'A') & 1u);
+}
 
 // What the word with this address (length characters at address) means in the block: the last code of
 // the block that declares it, then the modal codes that take words in the blocks after them (the
 // canned cycle in force, the HEIDENHAIN cycle defined, the motion in force and the vector mode).
 // Null when no code takes it. *by (when not null) receives the code.
 const CodeWord* ClaimWord(const char* address, int length, const CodeGrammar** by);
-// The same for a one-letter address.
-inline const CodeWord* ClaimLetter(char letter, const CodeGrammar** by) { return ClaimWord(&letter, 1, by); }
+// The same for a one-letter address: the block's codes looked at here, the modal ones by ClaimWord.
+inline const CodeWord* ClaimLetter(char letter, const CodeGrammar** by)
+{
+    if (BlockCodesDeclare(letter)) {
+        for (int k = g_BlockGrammar.codeCount - 1; k >= 0; --k) {
+            const CodeGrammar* row = g_BlockGrammar.codes[k];
+            if (!(row->letterMask >> (letter - 'A') & 1u)) continue;
+            const CodeWord* word = &row->words[row->letterWord[letter - 'A']];
+            if (word->condition != WHEN_ALWAYS) break;  // a condition of the machine: ClaimWord weighs it
+            if (by != nullptr) *by = row;
+            return word;
+        }
+    }
+    return ClaimWord(&letter, 1, by);
+}
 // The codes of the block alone (not the modal ones): a general letter that a code of its block gives
 // a meaning of its own (X of G04: the dwell). Null when none does (the letter keeps its own meaning).
 const CodeWord* ClaimLetterInBlock(char letter, const CodeGrammar** by);

@@ -19,25 +19,25 @@ constexpr CodeWord Lathe(const char* address, int meaning, int unit)
     return {address, (unsigned char)meaning, (unsigned char)unit, WHEN_LATHE};
 }
 
-#define G_ROW(dialects, code, description, ...)                                                        \
-    {                                                                                                  \
-        CODE_G, REST_READ, (unsigned char)(dialects), -1, code, nullptr, description, {__VA_ARGS__}, 0 \
+#define G_ROW(dialects, code, description, ...)                                                            \
+    {                                                                                                      \
+        CODE_G, REST_READ, (unsigned char)(dialects), -1, code, nullptr, description, {__VA_ARGS__}, 0, {} \
     }
-#define G_DECIMAL(dialects, code, decimal, description, ...)                                                \
-    {                                                                                                       \
-        CODE_G, REST_READ, (unsigned char)(dialects), decimal, code, nullptr, description, {__VA_ARGS__}, 0 \
+#define G_DECIMAL(dialects, code, decimal, description, ...)                                                    \
+    {                                                                                                           \
+        CODE_G, REST_READ, (unsigned char)(dialects), decimal, code, nullptr, description, {__VA_ARGS__}, 0, {} \
     }
-#define G_REST(dialects, code, decimal, rest, description, ...)                                        \
-    {                                                                                                  \
-        CODE_G, rest, (unsigned char)(dialects), decimal, code, nullptr, description, {__VA_ARGS__}, 0 \
+#define G_REST(dialects, code, decimal, rest, description, ...)                                            \
+    {                                                                                                      \
+        CODE_G, rest, (unsigned char)(dialects), decimal, code, nullptr, description, {__VA_ARGS__}, 0, {} \
     }
-#define M_ROW(dialects, code, rest, description, ...)                                             \
-    {                                                                                             \
-        CODE_M, rest, (unsigned char)(dialects), -1, code, nullptr, description, {__VA_ARGS__}, 0 \
+#define M_ROW(dialects, code, rest, description, ...)                                                 \
+    {                                                                                                 \
+        CODE_M, rest, (unsigned char)(dialects), -1, code, nullptr, description, {__VA_ARGS__}, 0, {} \
     }
-#define KEYWORD(dialects, keyword, rest, description, ...)                                           \
-    {                                                                                                \
-        CODE_KEYWORD, rest, (unsigned char)(dialects), -1, 0, keyword, description, {__VA_ARGS__}, 0 \
+#define KEYWORD(dialects, keyword, rest, description, ...)                                               \
+    {                                                                                                    \
+        CODE_KEYWORD, rest, (unsigned char)(dialects), -1, 0, keyword, description, {__VA_ARGS__}, 0, {} \
     }
 
 // The words of the drilling cycles of the FANUC family: R level, repeat counts, and per cycle its
@@ -383,7 +383,8 @@ CodeGrammar s_Rows[] = {
      nullptr,
      "tool (P1: head offset mode)",
      {W("P", MEANS_HEAD_OFFSET_MODE, UNIT_WHOLE)},
-     0},
+     0,
+     {}},
 };
 
 // The modal claimants: codes whose words stand in the blocks after them.
@@ -396,7 +397,8 @@ CodeGrammar s_VectorModeRow = {CODE_KEYWORD,
                                "tool centre point by vector",
                                {W("Q", MEANS_PLANE_ROTATION, UNIT_OWN_FORM), W("I", MEANS_TOOL_AXIS, UNIT_LENGTH),
                                 W("J", MEANS_TOOL_AXIS, UNIT_LENGTH), W("K", MEANS_TOOL_AXIS, UNIT_LENGTH)},
-                               0};
+                               0,
+                               {}};
 CodeGrammar s_HeidenhainCycleInForce = {CODE_KEYWORD,
                                         REST_READ,
                                         IN_HEIDENHAIN,
@@ -405,7 +407,8 @@ CodeGrammar s_HeidenhainCycleInForce = {CODE_KEYWORD,
                                         "CYCL CALL",
                                         "cycle called",
                                         {HEIDENHAIN_CYCLE_WORDS, W("K", MEANS_REPEAT_COUNT, UNIT_WHOLE)},
-                                        0};
+                                        0,
+                                        {}};
 CodeGrammar s_HeidenhainIsoCycleDefined = {CODE_KEYWORD,
                                            REST_READ,
                                            IN_HEIDENHAIN,
@@ -414,7 +417,8 @@ CodeGrammar s_HeidenhainIsoCycleDefined = {CODE_KEYWORD,
                                            "G83",
                                            "ISO cycle defined",
                                            {W("P", MEANS_CYCLE_PARAMETER, UNIT_OWN_FORM)},
-                                           0};
+                                           0,
+                                           {}};
 CodeGrammar s_HeidenhainCycleDefined = {CODE_KEYWORD,
                                         REST_READ,
                                         IN_HEIDENHAIN,
@@ -423,7 +427,8 @@ CodeGrammar s_HeidenhainCycleDefined = {CODE_KEYWORD,
                                         "CYCL DEF",
                                         "cycle defined: its Q parameter lines",
                                         {W("Q", MEANS_CYCLE_PARAMETER, UNIT_OWN_FORM)},
-                                        0};
+                                        0,
+                                        {}};
 CodeGrammar s_HeidenhainDatumCycle = {CODE_KEYWORD,
                                       REST_READ,
                                       IN_HEIDENHAIN,
@@ -432,7 +437,8 @@ CodeGrammar s_HeidenhainDatumCycle = {CODE_KEYWORD,
                                       "CYCL DEF 247",
                                       "datum setting: its Q parameter lines",
                                       {W("Q", MEANS_DATUM_NUMBER, UNIT_OWN_FORM)},
-                                      0};
+                                      0,
+                                      {}};
 
 }  // namespace
 

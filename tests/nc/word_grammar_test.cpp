@@ -38,8 +38,16 @@ void ResetWithDialect(int dialect)
 
 class WordGrammarTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetBlockTestState(); }
-    void TearDown() override { ResetWithDialect(GRAMMAR_FANUC); }
+    void SetUp() override
+    {
+        ResetBlockTestState();
+        g_KeepEveryBlockWord = 1;  // the verdict on every word of a block
+    }
+    void TearDown() override
+    {
+        g_KeepEveryBlockWord = 0;
+        ResetWithDialect(GRAMMAR_FANUC);
+    }
 };
 
 // The record of the block's word at column, null when the block noted none there.
