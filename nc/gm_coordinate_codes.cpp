@@ -197,11 +197,7 @@ int ApplyOspCoordinateCode(int code, int* position, const char* line)
         g_LastGCode = GCODE_ROTATION_CANCEL;
         SetRotaryFollow(-1, 0, 0);
         break;
-    default:
-        // OSP selects work offsets by G15 / G16 H: a FANUC work offset code is no selection there.
-        if (code < GCODE_WORK_OFFSET_1 || code > GCODE_WORK_OFFSET_6) return -1;
-        NoteUnreadGCodeWord(code, line, *position);
-        break;
+    default: return -1;  // (OSP selects work offsets by G15 / G16 H: its tables hold no G54 to G59)
     }
     return WORD_SCAN_GOES_ON;
 }

@@ -569,21 +569,6 @@ void NoteUnreadGCode(int written, int decimal, const char* line, int letter)
     StepOverBlock(&at, line, UNREAD_G_CODE, key);
 }
 
-void NoteUnreadGCodeWord(int code, const char* line, int next)
-{
-    char key[16];
-    FormatGCodeKey(code, -1, key, sizeof key);
-    int at = FindGCodeLetter(line, next);
-    StepOver(&at, line, next, UNREAD_G_CODE, key);
-}
-
-int FindGCodeLetter(const char* line, int next)
-{
-    int k = next;
-    while (k > 0 && line[k - 1] != 'G') --k;
-    return k > 0 ? k - 1 : 0;
-}
-
 void NoteSubprogramCall(const char* line, int letter)
 {
     int at = letter;

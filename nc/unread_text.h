@@ -142,11 +142,6 @@ void NoteMacroCall(int code, const char* line, int letter);
 // written (written, and with decimal > 0 the digit after the point: "G154", "G12.2") with the rest of
 // the block, its arguments, which are not read either.
 void NoteUnreadGCode(int written, int decimal, const char* line, int letter);
-// A G code the dialect does not carry out whose word ends at next, the rest of its block being read:
-// named by the code ("G95") with the code word alone.
-void NoteUnreadGCodeWord(int code, const char* line, int next);
-// The index of the G letter of the code word that ends at next (0 when there is none before it).
-int FindGCodeLetter(const char* line, int next);
 // A SIEMENS sub-program call whose L stands at letter: named with its arguments.
 void NoteSubprogramCall(const char* line, int letter);
 

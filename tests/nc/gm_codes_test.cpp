@@ -318,6 +318,33 @@ TEST_F(GmCodesTest, DwellAndReferenceReturn)
     EXPECT_EQ(g_ReturnIntermediateGiven[AXIS_Z], 1);
 }
 
+// The feed modes: G95 takes F per revolution (times the spindle speed), G93 as the inverse of the
+// block's time (times the block's path length), G94 per minute; each stays until another.
+TEST_F(GmCodesTest, FeedModesGiveTheFeedPerMinute)
+{
+    struct Case {
+        const char* block;
+        double feed;  // mm/min
+    };
+    const Case cases[] = {
+        {"S1000 M3", 0.0},
+        {"G95 G01 Z-2. F0.05", 50.0},
+        {"X10.", 50.0},
+        {"S2000 X20.", 100.0},
+        {"G93 X30. F60.", 600.0},                     // 10 mm in 1/60 of a minute
+        {"G02 X40. Y0 R5. F10.", 10.0 * 5.0 * M_PI},  // the half circle's length
+        {"G01 A90. F2.", 180.0},                      // the rotary axis alone: its angle
+        {"G94 G01 X50. F300.", 300.0},
+    };
+    g_MachineKind = 1;  // a rotary axis A
+    g_Rotary1Letter = 'A';
+    for (const Case& c : cases) {
+        RunBlock(c.block);
+        EXPECT_NEAR(g_FeedValues[0], c.feed, 1e-9) << c.block;
+    }
+    g_MachineKind = 0;
+}
+
 // M02 and M30 end the program whether it is read from its file or runs from memory.
 TEST_F(GmCodesTest, ProgramEndInEveryRunType)
 {
