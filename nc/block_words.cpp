@@ -258,9 +258,17 @@ int ReadPWord(int* position, const char* line)
             return ReadClaimed(claim, by, column, position, line);
         }
     }
-    const int unread = UncheckedValue(column, position, line, "");
-    if (unread >= 0) return unread;
-    return ReadLetterByClaim(position, line);
+    // A word of its code's own form (a HEIDENHAIN cycle's "P01 2", OSP's "PAB=30") is read by its
+    // meaning; any other value must be a number.
+    const CodeGrammar* by = nullptr;
+    const CodeWord* claim = ClaimLetter('P', &by);
+    if (claim == nullptr || claim->unit != UNIT_OWN_FORM) {
+        const int unread = UncheckedValue(column, position, line, "");
+        if (unread >= 0) return unread;
+    }
+    if (claim == nullptr) return KeepWordForBlockEnd(position, line);
+    StepOver(position, line);
+    return ReadClaimed(claim, by, column, position, line);
 }
 
 int ReadQWord(int* position, const char* line)

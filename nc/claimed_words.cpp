@@ -280,7 +280,7 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
         if (g_DialectOsp && g_CannedCycleCode == GCODE_DEEP_HOLE_PECK) g_OspCycleParameters.peck = 1;
         break;
     case MEANS_CYCLE_DWELL:
-    case MEANS_DWELL: ReadDwellValue(position, line, &g_CycleDwell); break;
+    case MEANS_DWELL: g_CycleDwell = ReadValueByUnit(unit, position, line); break;
     case MEANS_CYCLE_PARAMETER:
         if (letter == 'P') {
             ReadCycleParameterWord(position, line);

@@ -16,6 +16,7 @@
 #include "block_test_support.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "nc/interpreter_state.h"
+#include "nc/nc_words.h"
 #include "nc/unread_text.h"
 #include "nc/word_grammar.h"
 
@@ -34,6 +35,8 @@ void ResetWithDialect(int dialect)
     g_DialectCode = dialect == GRAMMAR_OSP          ? DIALECT_OSP
                     : dialect == GRAMMAR_HEIDENHAIN ? DIALECT_HEIDENHAIN
                                                     : DIALECT_DEFAULT;
+    // HEIDENHAIN and SIEMENS controls take numbers as written, as the controller's reader makes them.
+    if (dialect == GRAMMAR_HEIDENHAIN || dialect == GRAMMAR_SIEMENS) g_DecimalPointMode = DECIMAL_POINT_NORMAL;
 }
 
 class WordGrammarTest : public ::testing::Test {
@@ -290,10 +293,12 @@ TEST_F(WordGrammarTest, WordsAreTakenByTheirBlocksCodesOrNamedWithTheBlock)
         {GRAMMAR_FANUC, "G31 X10. F100.", UNREAD_G_CODE, "G31", "G31 X10. F100."},
         {GRAMMAR_FANUC, "G45 X10. D1", UNREAD_G_CODE, "G45", "G45 X10. D1"},
         {GRAMMAR_SIEMENS, "CYCLE832(0.01,_ORI_ROUGH,1)", -1, "", ""},
+        {GRAMMAR_SIEMENS, "G4 F2", -1, "", ""},
         {GRAMMAR_OSP, "G11 X50 Y40 R45", -1, "", ""},
         {GRAMMAR_OSP, "G01 X10 R5", UNREAD_UNUSED_WORD, "R", "G01 X10 R5"},
         {GRAMMAR_HEIDENHAIN, "L X+10 R5 F200", UNREAD_UNUSED_WORD, "R", "L X+10 R5 F200"},
         {GRAMMAR_HEIDENHAIN, "M128 F1000", -1, "", ""},
+        {GRAMMAR_HEIDENHAIN, "G83 P01 2 P02 -20 P03 5 P04 500 P05 150", -1, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.block);
@@ -309,6 +314,22 @@ TEST_F(WordGrammarTest, WordsAreTakenByTheirBlocksCodesOrNamedWithTheBlock)
         EXPECT_STREQ(g_UnreadTexts[0].key, c.key);
         for (int k = 0; k < g_UnreadTextCount; ++k) EXPECT_STREQ(g_UnreadTexts[k].text, c.text);
     }
+
+    // A SIEMENS dwell's F is seconds (once the feed 2).
+    ResetWithDialect(GRAMMAR_SIEMENS);
+    RunBlock("G1 F300");
+    RunBlock("G4 F2");
+    EXPECT_DOUBLE_EQ(g_CycleDwell, 2.0);
+    EXPECT_DOUBLE_EQ(g_ModalFeed, 300.0);
+    ResetWithDialect(GRAMMAR_HEIDENHAIN);
+    RunBlock("G83 P01 2 P02 -20 P03 5 P04 500 P05 150");
+
+    // A HEIDENHAIN ISO cycle's parameters in their own form, a blank between the number and its value.
+    EXPECT_DOUBLE_EQ(g_HeidenhainCycleParameters.clearance, 2.0);
+    EXPECT_DOUBLE_EQ(g_HeidenhainCycleParameters.holeBottom, -20.0);
+    EXPECT_DOUBLE_EQ(g_HeidenhainCycleParameters.peckDepth, 5.0);
+    EXPECT_DOUBLE_EQ(g_HeidenhainCycleParameters.dwell, 0.5);
+    EXPECT_DOUBLE_EQ(g_HeidenhainCycleParameters.plungeFeed, 150.0);
 
     // Before its code: the repeat count of a cycle, which no code before it takes.
     ResetWithDialect(GRAMMAR_FANUC);
