@@ -8,6 +8,9 @@
 // is cut where the program says.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -327,4 +330,36 @@ TEST(CodeWordsBatchRun, SettingWordsThatAreNoneAreNamed)
          "",
          ""},
     });
+}
+
+// A word of the settings file is read whole as well: TOOL BASE POINT=ARBORTOP is refused with the line
+// and key that name it, and nothing is cut (once the run cut nothing in silence).
+TEST(CodeWordsBatchRun, ASettingsWordThatIsNoneIsRefused)
+{
+    if (!DoesFileExist(QUMBRA_BINARY)) GTEST_SKIP() << QUMBRA_BINARY << " is not built";
+    ScopedTempFolder folder{"qumbra_words_"};
+    std::string settings = ReadText(program_cases::kDemoFolder + "qumbra.ini");
+    const size_t at = settings.find("TOOL BASE POINT=BOTTOM");
+    ASSERT_NE(at, std::string::npos);
+    settings.replace(at, 22, "TOOL BASE POINT=ARBORTOP");
+    const int line = 1 + (int)std::count(settings.begin(), settings.begin() + (long)at, '\n');
+    for (const char* name : {"demo.ttl", "vmc3.mtl"}) {
+        WriteText(folder.File(name), ReadText(program_cases::kDemoFolder + name));
+    }
+    WriteText(folder.File("qumbra.ini"), settings);
+    WriteText(folder.File("fanuc_demo.ctl"), kFanuc);
+    WriteText(folder.File("slot.nc"), "G90 G54 G17 G0 X10. Y10. Z5.\nT1 M6\nG1 Z-2. F300.\nX25.\nG0 Z50.\nM30\n");
+    const std::string command = "cd '" + folder.path + "' && env -u DISPLAY " + QUMBRA_BINARY +
+                                " -Iqumbra.ini -X6 \"-D(100,80,0,0,0,-25)\" -Ocut.dme slot.nc > console.txt 2>&1";
+    const int status = std::system(command.c_str());
+    program_cases::BatchRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.log = ReadText(folder.File("qumbra.log"));
+    EXPECT_EQ(2, run.exitCode) << run.log;
+    const std::string where = "qumbra.ini - " + std::to_string(line);
+    EXPECT_TRUE(run.log.find("Line " + std::to_string(line) +
+                             ", TOOL BASE POINT: the value cannot be used: ARBORTOP") != std::string::npos ||
+                run.log.find(where + "行目 TOOL BASE POINT: 値が使えません: ARBORTOP") != std::string::npos)
+        << run.log;
+    EXPECT_FALSE(DoesFileExist(folder.File("cut.dme").c_str()));
 }
