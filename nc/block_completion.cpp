@@ -346,6 +346,36 @@ void CheckPlaneOnMachineWithoutRotaryAxes()
 
 // A feed move with feed 0 that goes somewhere. An alarm the block raised before stays (a NURBS block
 // refused for its F text has no feed).
+// The feed of a block in G95 (per revolution) or G93 (inverse time) as the feed per minute the
+// simulation moves by: per revolution times the spindle speed; the block's path length (the arc's, or
+// the straight distance, or for a move of the rotary axes alone their angle) times the inverse time.
+void ConvertFeedToPerMinute()
+{
+    if (g_FeedMode == FEED_PER_MINUTE || g_MotionKind <= MOTION_RAPID) return;
+    if (g_FeedMode == FEED_PER_REVOLUTION) {
+        g_FeedValues[0] *= g_SpindleSpeed;
+        return;
+    }
+    double length = 0.0;
+    if (g_MotionKind == MOTION_ARC_CW || g_MotionKind == MOTION_ARC_CCW) {
+        length = std::hypot(g_ArcLength, g_ArcRise);
+    } else {
+        double squares = 0.0;
+        for (int a = AXIS_X; a <= AXIS_Z; ++a) {
+            const double d = g_NcTargetPosition.axis[a] - g_NcPreviousPosition.axis[a];
+            squares += d * d;
+        }
+        if (squares == 0.0) {
+            for (int a = AXIS_ROTARY1; a <= AXIS_ROTARY2; ++a) {
+                const double d = g_NcTargetPosition.axis[a] - g_NcPreviousPosition.axis[a];
+                squares += d * d;
+            }
+        }
+        length = std::sqrt(squares);
+    }
+    g_FeedValues[0] *= length;
+}
+
 void CheckZeroFeed()
 {
     if (g_NcAlarmCode != NC_ALARM_NONE) return;
@@ -580,5 +610,6 @@ void CompleteNcBlock()
         CompleteDialectCodes();
     }
     CheckPlaneOnMachineWithoutRotaryAxes();
+    ConvertFeedToPerMinute();
     CheckZeroFeed();
 }

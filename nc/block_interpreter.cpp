@@ -23,6 +23,7 @@
 #include "platform/ui/event_core.h"
 #include "nc/block_state.h"
 #include "nc/block_words.h"
+#include "nc/claimed_words.h"
 #include "nc/coordinate_words.h"
 #include "nc/dialect_keywords.h"
 #include "nc/gm_codes.h"
@@ -30,6 +31,7 @@
 #include "nc/reader_plugin.h"
 #include "nc/stop_blocks.h"
 #include "nc/unread_text.h"
+#include "nc/word_grammar.h"
 
 void UpdateStatusWhileRunning()
 {
@@ -128,6 +130,12 @@ void BeginTextBlock()
     g_SecondRotationAngle = g_PlaneRotationAngle;
     g_SecondRotationMode = g_PlaneRotationMode;
     if (g_DialectCode == DIALECT_HEIDENHAIN) {
+        if (g_PlaneBeforePole != 0) {
+            // The block before moved in the pole's plane: this one is in the working plane again.
+            g_PlaneCode = g_PlaneBeforePole;
+            g_PlaneBeforePole = 0;
+            SelectPlane();
+        }
         g_DirectionGiven = 0;
         g_PolarBlock = 0;
         g_PolarAngleIncremental = 0;
@@ -154,6 +162,8 @@ void BeginTextBlock()
     g_LocalCoordinateBlock = 0;
     StoreRunFlag(g_PauseReasonCount, 0);
     StoreRunFlag(g_RadiusOffsetAlarm, 0);
+    g_BlockCall.kind = BLOCK_CALL_NONE;
+    if (g_DatumCycleLines > 0) --g_DatumCycleLines;  // the line after CYCL DEF 247 may hold its Q339
     // The block's G code is its own: a block the compensation look-ahead reads in the same call as the
     // one before it does not take that block's code (a G50.1 before it would read its axis words as
     // mirror words).
@@ -251,6 +261,7 @@ int ReadIncrementalLetter(int* position, const char* line, char c)
     if (unread != UNREAD_TEXT_NONE) return unread == UNREAD_TEXT_BLOCK ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON;
     const char* axisChars = g_IncrementalAxisChars;    // X, Y, Z, rotary 1
     const char* otherChars = g_IncrementalOtherChars;  // rotary 2, I, J, K
+    NoteGeneralWord(*position, line[*position]);
     for (int a = 0; a < 3; ++a) {
         if (axisChars[a] == c) {
             ReadIncrementalAxisWord(position, line, a);
@@ -276,8 +287,43 @@ int ReadIncrementalLetter(int* position, const char* line, char c)
 
 int FromDialect(int result) { return result == DIALECT_WORD_ENDS_SCAN ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON; }
 
+// A dialect keyword reader at the position (a keyword and its own words: "TRAORI", "RL", "FMAX"):
+// DIALECT_WORD_NONE when no keyword stands there, else a keyword of the block, read.
+int ReadKeyword(int (*reader)(int*, const char*), int* position, const char* line)
+{
+    const int column = *position;
+    const int r = reader(position, line);
+    if (r != DIALECT_WORD_NONE) NoteBlockWord(column, line + column, 1, VERDICT_CODE, MEANS_NONE, nullptr);
+    return r;
+}
+
 // The scan after text that was named unread: it goes on behind it, or the rest of the block is not read.
 int AfterUnread(int step) { return step == UNREAD_TEXT_BLOCK ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON; }
+
+// A word read by the general meaning of its letter (reader given the position on the letter): noted as
+// the block's with that verdict.
+int ReadGeneralWord(int (*reader)(int*, const char*), int* position, const char* line)
+{
+    const int column = *position;
+    const int result = reader(position, line);
+    NoteGeneralWord(column, line[column]);
+    return result;
+}
+
+// A general letter (an axis, F) that a code of its block gives a meaning of its own (X of G04: the
+// dwell): read with that meaning. -1 when no code of the block does.
+int ReadLetterOfBlockCode(int* position, const char* line)
+{
+    if (!BlockCodesDeclare(line[*position])) return -1;
+    const int column = *position;
+    const CodeGrammar* by = nullptr;
+    const CodeWord* claim = ClaimLetterInBlock(line[column], &by);
+    if (claim == nullptr) return -1;
+    ++*position;
+    const int result = ReadClaimedWord(claim, by, line[column], position, line);
+    NoteBlockWord(column, line + column, 1, VERDICT_CLAIMED, claim->meaning, by);
+    return result;
+}
 
 // The value after the letter of a plain address word (one whose reader reads only a number): -1 when a
 // number follows and the reader is to read it; otherwise what stands there was named and the scan's
@@ -309,24 +355,30 @@ int ReadLeadingWord(int* position, const char* line)
     if (c == 'G') return ReadGWordOrMacroCall(position, line);
     if (c == 'T') {
         if (g_DialectSiemens || g_DialectHeidenhain) {
-            const int r = ReadDialectToolWord(position, line);
+            const int r = ReadKeyword(ReadDialectToolWord, position, line);
             if (r != DIALECT_WORD_NONE) return FromDialect(r);
         }
         const int unread = UnreadWordValue(position, line);
-        return unread >= 0 ? unread : ReadToolWord(position, line);
+        return unread >= 0 ? unread : ReadGeneralWord(ReadToolWord, position, line);
     }
     if (c == 'M') return ReadMWord(position, line);
     const int axis = FindLetter(g_MachineAxisLetters, c);
     if (axis >= 0) {
         const int unread = UnreadWordValue(position, line);
         if (unread >= 0) return unread;
+        const int claimed = BlockCodesDeclare(c) ? ReadLetterOfBlockCode(position, line) : -1;
+        if (claimed >= 0) return claimed;
+        const int column = *position;
         ReadLinearAxisWord(position, line, axis);
+        NoteGeneralWord(column, line[column]);
         return WORD_SCAN_GOES_ON;
     }
     if (g_SpindleControl && c == g_SpindleControlCode) {
         const int unread = UnreadWordValue(position, line);
         if (unread >= 0) return unread;
+        const int column = *position;
         ReadSpindlePositionWord(position, line);
+        NoteGeneralWord(column, line[column]);
         return WORD_SCAN_GOES_ON;
     }
     if (c == 'K' && g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_ToolCentreMode == 0) {
@@ -339,9 +391,9 @@ int ReadLeadingWord(int* position, const char* line)
         return WORD_SCAN_GOES_ON;
     }
     int r = DIALECT_WORD_NONE;
-    if (g_DialectHeidenhain) r = ReadHeidenhainKeyword(position, line);
-    if (r == DIALECT_WORD_NONE && g_DialectSiemens) r = ReadSiemensKeyword(position, line);
-    if (r == DIALECT_WORD_NONE && g_DialectOsp) r = ReadOspCallWord(position, line);
+    if (g_DialectHeidenhain) r = ReadKeyword(ReadHeidenhainKeyword, position, line);
+    if (r == DIALECT_WORD_NONE && g_DialectSiemens) r = ReadKeyword(ReadSiemensKeyword, position, line);
+    if (r == DIALECT_WORD_NONE && g_DialectOsp) r = ReadKeyword(ReadOspCallWord, position, line);
     if (r != DIALECT_WORD_NONE) return FromDialect(r);
     return ReadIncrementalLetter(position, line, c);
 }
@@ -352,41 +404,51 @@ int ReadTrailingWord(int* position, const char* line)
 {
     const char c = line[*position];
     if (g_DialectHeidenhain && (c == 'R' || c == 'D' || c == 'F' || c == 'P' || c == 'Q')) {
-        const int r = ReadHeidenhainLetterWord(position, line);
+        const int r = ReadKeyword(ReadHeidenhainLetterWord, position, line);
         if (r != DIALECT_WORD_NONE) return FromDialect(r);
     }
     if (g_DialectSiemens && (c == 'O' || c == 'S')) {
-        const int r = ReadSiemensKeyword(position, line);
+        const int r = ReadKeyword(ReadSiemensKeyword, position, line);
         if (r != DIALECT_WORD_NONE) return FromDialect(r);
     }
-    int (*reader)(int*, const char*) = nullptr;
+    int (*reader)(int*, const char*) = nullptr;   // a letter whose codes give it its meaning
+    int (*general)(int*, const char*) = nullptr;  // a letter of its own meaning
     switch (c) {
     case 'P': return ReadPWord(position, line);
     case 'Q': return ReadQWord(position, line);
     case '(': return ReadCommentWord(position, line);
     case 'R': reader = ReadRWord; break;
     case 'L': reader = ReadLWord; break;
-    case 'D': reader = ReadDWord; break;
-    case 'H': reader = ReadHWord; break;
-    case 'F': reader = ReadFWord; break;
+    case 'W': reader = ReadWWord; break;
+    case 'D': general = ReadDWord; break;
+    case 'H': general = ReadHWord; break;
+    case 'F': general = ReadFWord; break;
     case 'O':
-    case 'N':
-    case 'W': reader = ReadNumberWord; break;
-    case 'S': reader = ReadSWord; break;
+    case 'N': general = ReadNumberWord; break;
+    case 'S': general = ReadSWord; break;
     default: break;
     }
-    if (reader == nullptr && c == 'A' && g_MachineWire) reader = ReadWireTaperWord;
-    if (reader == nullptr && c == 'B' && g_DialectOsp && g_LastGCode == GCODE_OSP_ROTATION_ABOUT_Y)
-        reader = ReadOspBWord;
-    if (reader != nullptr) {
+    if (general == nullptr && c == 'A' && g_MachineWire) general = ReadWireTaperWord;
+    if (reader != nullptr || general != nullptr) {
         const int unread = UnreadWordValue(position, line);
-        return unread >= 0 ? unread : reader(position, line);
+        if (unread >= 0) return unread;
+        if (reader != nullptr) return reader(position, line);
+        const int claimed = BlockCodesDeclare(c) ? ReadLetterOfBlockCode(position, line) : -1;  // OSP G04 F: the dwell
+        return claimed >= 0 ? claimed : ReadGeneralWord(general, position, line);
+    }
+    if (c == 'B' && g_DialectOsp) {
+        const int unread = UnreadWordValue(position, line);
+        if (unread >= 0) return unread;
+        const int r = ReadOspBWord(position, line);
+        if (r >= 0) return r;
     }
     if (c == '*' && g_DialectHeidenhain) return WORD_SCAN_ENDS;
     if (g_MachineKind != 0 && ((c == g_Rotary1Letter && c != ' ') || (c == g_Rotary2Letter && c != ' '))) {
         const int unread = UnreadWordValue(position, line);
         if (unread >= 0) return unread;
+        const int column = *position;
         ReadRotaryWord(position, line, c == g_Rotary1Letter ? AXIS_ROTARY1 : AXIS_ROTARY2);
+        NoteGeneralWord(column, line[column]);
         return WORD_SCAN_GOES_ON;
     }
     // "/", blanks, digits and every character no reader takes.
@@ -412,6 +474,7 @@ void InterpretNcBlock(const char* line)
     BeginTextBlock();
     int end = FindScanEnd(line);
     if ((line[0] == '%' || line[0] == ';' || line[0] == ' ') && IsHeaderLine(line)) end = 0;  // no words
+    BeginBlockGrammar(end);
     // The FANUC family's text after ";" is read when it is NC words; other such text is not read.
     char separated[NC_LINE_BUFFER_SIZE];
     if (end > 0 && std::memchr(line, ';', (size_t)end) != nullptr) {
@@ -426,6 +489,10 @@ void InterpretNcBlock(const char* line)
         if (result == WORD_SCAN_ENDS) break;
         if (position <= before) position = before + 1;  // every word handler moves on
     }
+    // The words no code took where they stood go to the codes read after them, or are named; then the
+    // block's sub-program call or return is made.
+    if (g_BlockGrammar.pendingCount > 0) JudgeBlockWords(line, ReadDeferredWord);
+    if (g_BlockCall.kind != BLOCK_CALL_NONE) MakeBlockCall(line, end);
     if (g_RadiusWordColumn >= 0) NoteCornerRounding(line);
     if (g_CompensationSide != 0 && !g_DialectHeidenhain && !g_CylindricalInterpolationOn) NoteUndefinedRadiusOffset();
     CompleteNcBlock();

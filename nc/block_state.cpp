@@ -16,6 +16,7 @@ int g_SequenceNumber;
 int g_WWordNumber;
 int g_SpindleSpeedWord;
 double g_ModalFeed;
+int g_FeedMode;
 int g_CompensationSide;
 double g_CompensationValue;
 double g_CycleInitialLevel;
@@ -43,6 +44,7 @@ void ResetBlockState()
     g_WWordNumber = 0;
     g_SpindleSpeedWord = 0;
     g_ModalFeed = 0.0;
+    g_FeedMode = FEED_PER_MINUTE;
     g_CompensationSide = 0;
     g_CompensationValue = 0.0;
     g_CycleInitialLevel = 0.0;

@@ -7,13 +7,16 @@
 constexpr int USED_CODE_TABLE_SIZE = 200;  // G and M codes 0..199 recorded for the verification report
 constexpr int Q_PARAMETER_COUNT = 1000;    // HEIDENHAIN Q0 to Q999
 
-extern int g_DWordNumber;              // D number in effect (0..999)
-extern int g_FWordNumber;              // F number of a feed-table look-up (0..999)
-extern int g_ProgramNumber;            // O word
-extern int g_SequenceNumber;           // N word
-extern int g_WWordNumber;              // W word
-extern int g_SpindleSpeedWord;         // S word as written (integer)
-extern double g_ModalFeed;             // feed of the last F word; copied into g_FeedValues[0] per block
+extern int g_DWordNumber;       // D number in effect (0..999)
+extern int g_FWordNumber;       // F number of a feed-table look-up (0..999)
+extern int g_ProgramNumber;     // O word
+extern int g_SequenceNumber;    // N word
+extern int g_WWordNumber;       // W word
+extern int g_SpindleSpeedWord;  // S word as written (integer)
+extern double g_ModalFeed;      // feed of the last F word; copied into g_FeedValues[0] per block
+// How the F word is read (G94, G95, G93): the block's completion turns it into a feed per minute.
+enum FeedMode { FEED_PER_MINUTE = 0, FEED_PER_REVOLUTION = 1, FEED_INVERSE_TIME = 2 };
+extern int g_FeedMode;                 // FeedMode, FEED_PER_MINUTE at reset
 extern int g_CompensationSide;         // +1 G41, -1 G42, 0 off (negated by a mirror that reverses arcs)
 extern double g_CompensationValue;     // side x (D + D wear)
 extern double g_CycleInitialLevel;     // previous position along the plane normal at the cycle code

@@ -1,6 +1,7 @@
-// The plain address words of a block that are not coordinates or G/M codes: tool (T), cycle repeat
-// (K, L), R, P and Q by context, D and H offsets, feed (F), O/N/W numbers, spindle speed (S), comments,
-// the wire taper angle and the OSP G127 angle. Table indices taken from a word are range-checked.
+// The plain address words of a block that are not coordinates or G/M codes: tool (T), D and H offsets,
+// feed (F), O and N numbers, spindle speed (S), comments and the wire taper angle; and the letters whose
+// meaning the codes of the block give (K, R, P, Q, L, W, the OSP B), read by the code that claims them
+// (nc/claimed_words.cpp) or kept for the block's end. Table indices taken from a word are range-checked.
 #include "nc/block_words.h"
 #include "nc/interpreter_block_state.h"
 #include "platform/os/angles.h"
@@ -23,6 +24,7 @@
 #include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/settings/work_settings.h"
 #include "nc/block_completion.h"
+#include "nc/claimed_words.h"
 #include "nc/block_interpreter.h"
 #include "nc/block_state.h"
 #include "nc/coordinate_words.h"
@@ -36,6 +38,7 @@
 #include "nc/subprograms.h"
 #include "nc/tool_change_route.h"
 #include "nc/unread_text.h"
+#include "nc/word_grammar.h"
 #include "machine_setup/tools/tool_length_reference.h"
 
 namespace {
@@ -52,13 +55,6 @@ int ReadInteger(int* position, const char* line)
     return value;
 }
 
-double ReadValue(int* position, const char* line)
-{
-    double value = 0.0;
-    ReadWordValue(position, line, &value);
-    return value;
-}
-
 double ReadPlain(int* position, const char* line)
 {
     double value = 0.0;
@@ -68,58 +64,6 @@ double ReadPlain(int* position, const char* line)
 
 // D and H numbers: 0..999; a larger (or negative) number becomes 0.
 int ClampOffsetNumber(int n) { return n < 0 || n >= TOOL_OFFSET_COUNT ? 0 : n; }
-
-int IsArcKind(int kind) { return kind == MOTION_ARC_CW || kind == MOTION_ARC_CCW; }
-
-// The rotation angle of a G68 block (R, OSP P/Q/R): into g_RotationAngles at the count, with the
-// rotation's axis code first for OSP (0 leaves it).
-void ReadRotationAngle(int* position, const char* line, int ospAxisCode)
-{
-    const int k = g_RotationCount;
-    if (k < 0 || k >= 2) return;
-    if (ospAxisCode > 0) g_RotationAxisCodes[k] = ospAxisCode;
-    ReadValueWithDivisor(position, line, &g_RotationAngles[k], g_AngleInputUnit);
-}
-
-// G10 R word: the value goes into tool offset entry P by memory type and L number.
-void SetToolOffsetByG10(int* position, const char* line)
-{
-    const int column = *position;
-    const double read = ReadValue(position, line);
-    const int p = g_BlockPNumber;
-    if (p < 0 || p >= TOOL_OFFSET_COUNT || !(std::fabs(read) <= FLT_MAX)) {
-        RaiseWordRangeAlarm(column);
-        return;
-    }
-    float* first = nullptr;
-    float* second = nullptr;
-    const int l = g_OffsetSettingL;
-    switch (g_ToolOffsetMemoryType) {
-    case TOOL_OFFSET_MEMORY_A: first = g_ToolOffsetH, second = g_ToolOffsetD; break;
-    case TOOL_OFFSET_MEMORY_B:
-        if (l == 10)
-            first = g_ToolOffsetH, second = g_ToolOffsetD;
-        else
-            first = g_ToolOffsetH2, second = g_ToolOffsetD2;
-        break;
-    case TOOL_OFFSET_MEMORY_C:
-        if (l == 10)
-            first = g_ToolOffsetH;
-        else if (l == 11 || l == 1)
-            first = g_ToolOffsetH2;
-        else if (l == 12)
-            first = g_ToolOffsetD;
-        else
-            first = g_ToolOffsetD2;
-        break;
-    default: return;
-    }
-    const float value = (float)read;
-    for (float* memory : {first, second}) {
-        if (memory == nullptr) continue;
-        memory[p] = g_IncrementalMode ? memory[p] + value : value;
-    }
-}
 
 // D number n of the tool in the spindle with "D-CODE VALUE" AUTO: half the tool diameter.
 void SetCompensationFromD(int n)
@@ -212,6 +156,10 @@ int ReadToolWord(int* position, const char* line)
 {
     StepOver(position, line);
     const int n = ReadInteger(position, line);
+    if (g_DialectMazak) {
+        static const CodeGrammar* const mazakTool = FindAddressGrammarOf(GRAMMAR_MAZAK, 'T');
+        NoteBlockCode(mazakTool);  // its P word
+    }
     if (g_ToolWordBlock && g_DialectMazak && n == 0) return WORD_SCAN_GOES_ON;
     g_ToolCallNumber = n;
     g_UnknownToolName[0] = '\0';
@@ -246,308 +194,128 @@ int ReadToolWord(int* position, const char* line)
     return WORD_SCAN_GOES_ON;
 }
 
-int ReadCycleRepeatWord(int* position, const char* line)
+namespace {
+
+// The reading of a claimed word whose letter stood at column: noted as the block's, then carried out.
+int ReadClaimed(const CodeWord* claim, const CodeGrammar* by, int column, int* position, const char* line)
 {
-    StepOver(position, line);
-    if (g_DialectOsp) {
-        const double value = ReadValue(position, line);
-        if (g_CannedCycleCode == GCODE_DEEP_HOLE_PECK) g_PeckReturnG83 = value;
-        if (g_CannedCycleCode == GCODE_HIGH_SPEED_PECK) g_PeckReturnG73 = value;
-        return WORD_SCAN_GOES_ON;
-    }
-    int count = ReadInteger(position, line);
-    if (count == 0 && g_CycleK0Ignore) count = 1;
-    if (g_DialectHeidenhain) count = 1;
-    g_CycleRepeatCount = count;
-    return WORD_SCAN_GOES_ON;
+    const int result = ReadClaimedWord(claim, by, line[column], position, line);
+    const int length = claim->address[1] == '\0' ? 1 : (int)std::strlen(claim->address);
+    NoteBlockWord(column, line + column, length, VERDICT_CLAIMED, claim->meaning, by);
+    return result;
 }
+
+// The letter at *position (a plain number after it, or the reader's own forms, checked by the caller):
+// read with the meaning the code that claims it gives it, or kept for the block's end when no code of
+// the block claims it yet.
+int ReadLetterByClaim(int* position, const char* line)
+{
+    const int column = *position;
+    const CodeGrammar* by = nullptr;
+    const CodeWord* claim = ClaimLetter(line[column], &by);
+    if (claim == nullptr) return KeepWordForBlockEnd(position, line);
+    StepOver(position, line);
+    return ReadClaimed(claim, by, column, position, line);
+}
+
+// The value after the letter at column must be a plain number (followers: the characters that may
+// end it, besides the usual): -1 when it is, else the scan's result after the text was named.
+int UncheckedValue(int column, int* position, const char* line, const char* followers)
+{
+    const int step = CheckWordValue(column, position, line, followers);
+    if (step == UNREAD_TEXT_NONE) return -1;
+    return step == UNREAD_TEXT_BLOCK ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON;
+}
+
+}  // namespace
+
+int ReadCycleRepeatWord(int* position, const char* line) { return ReadLetterByClaim(position, line); }
 
 int ReadRWord(int* position, const char* line)
 {
-    StepOver(position, line);
-    const int g = g_LastGCode;
-    if (g_DialectCode == DIALECT_DEFAULT && g == GCODE_ROTATION) {
-        ReadRotationAngle(position, line, 0);
-        return WORD_SCAN_GOES_ON;
-    }
-    if (g_DialectOsp && g == GCODE_ROTATION) {
-        ReadRotationAngle(position, line, 1);
-        return WORD_SCAN_GOES_ON;
-    }
-    if (g_OffsetSettingBlock) {
-        SetToolOffsetByG10(position, line);
-        return WORD_SCAN_GOES_ON;
-    }
-    if (g_DialectOsp && g_SubprogramDepth > 0 && std::strncmp(line + *position, "TS", 2) == 0) {
-        ReturnFromSubprogram();
+    if (g_DialectOsp && std::strncmp(line + *position + 1, "TS", 2) == 0) {
+        // RTS: the return of an OSP sub-program (at depth 0 it does nothing); the rest of the block is
+        // the return's.
+        *position += 3;
+        if (g_SubprogramDepth > 0) ReturnFromSubprogram();
+        static const CodeGrammar* const rts = FindKeywordGrammarOf(GRAMMAR_OSP, "RTS");
+        JudgeRestOfBlock(rts, *position, line);
         return WORD_SCAN_ENDS;
     }
-    if (g_CannedCycleCode != GCODE_CYCLE_CANCEL) {
-        g_CycleRPoint = ReadValue(position, line);
-        return WORD_SCAN_GOES_ON;
-    }
-    if (g_DialectHeidenhain && g != GCODE_ARC_CW && g != GCODE_ARC_CCW) {
-        ReadValue(position, line);  // read and dropped
-        return WORD_SCAN_GOES_ON;
-    }
-    g_RadiusWordColumn = *position - 1;  // a straight block makes it a corner rounding
-    ReadArcRadiusWord(position, line);
-    return WORD_SCAN_GOES_ON;
+    return ReadLetterByClaim(position, line);
 }
-
-namespace {
-
-// The block's P number of G10 (offset memory entry or work offset row).
-void ReadOffsetSettingP(int* position, const char* line)
-{
-    const int column = *position;
-    int p = ReadInteger(position, line);
-    if (g_OffsetSettingL == 20) {
-        p = p >= 0 && p < WORK_OFFSET_COUNT ? p + 6 : -1;  // extended rows: P + 6
-        g_OffsetSettingL = 2;
-    }
-    if (g_OffsetSettingL == 2 && (p < 0 || p >= WORK_OFFSET_COUNT)) {
-        RaiseWordRangeAlarm(column);
-        p = -1;  // no row is written
-    }
-    g_BlockPNumber = p;
-}
-
-// M98 / M198 P: the call; the scan ends. M98 P calls a sub-program that stands in the
-// program itself, which exists only when the program runs from memory: otherwise the call cannot be
-// carried out and the run stops there rather than go on without the sub-program's moves.
-int ReadCallP(int* position, const char* line)
-{
-    const int number = ReadInteger(position, line);
-    if (g_LastMCode == MCODE_SUBPROGRAM_CALL) {
-        if (g_RunFromMemory) {
-            CallMemorySubprogram(number, nullptr);
-        } else {
-            char name[32];
-            std::snprintf(name, sizeof name, "O%d", number);
-            RefuseSubprogramCall(SUBPROGRAM_SEARCH_NEEDS_MEMORY, name);
-        }
-        return WORD_SCAN_ENDS;
-    }
-    char name[32];
-    std::snprintf(name, sizeof name, "O%d", number);
-    CallSubprogramFile(name, number);
-    return WORD_SCAN_ENDS;
-}
-
-// OSP P words (rules 2 and 3); -1 when none applies.
-int ReadOspPWord(int* position, const char* line)
-{
-    if (g_OspRotationState == 1) {
-        g_OspRotationAngle = ReadPlain(position, line);
-        ExactCosSin(g_OspRotationAngle, &g_OspRotationCos, &g_OspRotationSin);
-        return WORD_SCAN_GOES_ON;
-    }
-    if (!g_DialectOsp) return -1;
-    const int g = g_LastGCode;
-    if (g == GCODE_ROTATION) {
-        ReadRotationAngle(position, line, 3);
-        return WORD_SCAN_GOES_ON;
-    }
-    if (g == GCODE_OSP_HEAD_MODE || g == GCODE_OSP_HEAD_MODE_CANCEL) {
-        const int r = ReadOspHeadAngleWord(position, line);
-        return r == DIALECT_WORD_ENDS_SCAN ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON;
-    }
-    if (g == GCODE_OSP_ROTARY_FOLLOW) {
-        if (ReadInteger(position, line) == 1) {
-            g_OspPlaneOrderCode = 313;
-            g_LastGCode = GCODE_TILTED_PLANE;
-            g_RotaryFollowKind = 0;
-        }
-        return WORD_SCAN_GOES_ON;
-    }
-    return -1;
-}
-
-}  // namespace
 
 int ReadPWord(int* position, const char* line)
 {
+    const int column = *position;
+    // PA and PR of a HEIDENHAIN polar block are words of their own.
+    const char next = line[column + 1];
+    if (g_DialectHeidenhain && (next == 'A' || next == 'R')) {
+        const CodeGrammar* by = nullptr;
+        const CodeWord* claim = ClaimWord(line + column, 2, &by);
+        if (claim != nullptr) {
+            *position = column + 2;
+            return ReadClaimed(claim, by, column, position, line);
+        }
+    }
+    // A word of its code's own form (a HEIDENHAIN cycle's "P01 2", OSP's "PAB=30") is read by its
+    // meaning; any other value must be a number.
+    const CodeGrammar* by = nullptr;
+    const CodeWord* claim = ClaimLetter('P', &by);
+    if (claim == nullptr || claim->unit != UNIT_OWN_FORM) {
+        const int unread = UncheckedValue(column, position, line, "");
+        if (unread >= 0) return unread;
+    }
+    if (claim == nullptr) return KeepWordForBlockEnd(position, line);
     StepOver(position, line);
-    // PA and PR of a HEIDENHAIN polar block are read below; any other value must be a number.
-    const int polarWord = g_DialectHeidenhain && g_PolarBlock && (line[*position] == 'A' || line[*position] == 'R');
-    if (!polarWord) {
-        const int unread = CheckWordValue(*position - 1, position, line, "");
-        if (unread != UNREAD_TEXT_NONE) return unread == UNREAD_TEXT_BLOCK ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON;
-    }
-    const int g = g_LastGCode;
-    if (g == GCODE_SCALING) {
-        if (g_DialectCode == DIALECT_DEFAULT) {
-            ReadValueWithDivisor(position, line, &g_ScaleFactorP, g_ScaleInputUnit);
-        } else if (g_DialectOsp) {
-            ReadValueWithDivisor(position, line, &g_ScaleFactorP, 1);
-        }
-        g_ScalingUniform = 1;
-        return WORD_SCAN_GOES_ON;
-    }
-    const int osp = ReadOspPWord(position, line);
-    if (osp >= 0) return osp;
-    if (g_DialectMazak && (g_LengthOffsetBlock || g_ToolWordBlock)) {
-        if (ReadInteger(position, line) == 1) {
-            g_MazakHeadOffsetMode = 1;
-            if (g_AutomaticToolOffset && g_Rotary1Letter == 'B') {
-                ComputeHeadTipOffset(g_ActiveWorkOffset.axis[AXIS_ROTARY1] + g_NcTargetPosition.axis[AXIS_ROTARY1]);
-            }
-        }
-        return WORD_SCAN_GOES_ON;
-    }
-    if (g_OffsetSettingBlock || g_OffsetSettingL == 2 || g_OffsetSettingL == 20) {
-        ReadOffsetSettingP(position, line);
-        return WORD_SCAN_GOES_ON;
-    }
-    if (g_LastMCode == MCODE_SUBPROGRAM_CALL || g_LastMCode == MCODE_SUBPROGRAM_FILE_CALL)
-        return ReadCallP(position, line);
-    // PA and PR of an LP or CP block are polar coordinates about the circle centre, also while a cycle
-    // is defined: the cycle's parameters stand in its own blocks.
-    if (g_DialectHeidenhain && g_PolarBlock && (line[*position] == 'A' || line[*position] == 'R')) {
-        const char which = line[(*position)++];
-        const double value = ReadPlain(position, line);
-        if (which == 'A') {
-            g_PolarEndAngle = value;
-        } else {
-            g_PolarRadius = value;
-            g_ArcEndRadius = value;
-        }
-        return WORD_SCAN_GOES_ON;
-    }
-    const int planeWord = g_DialectHeidenhain && strncasecmp(line + *position - 1, "PLANE ", 6) == 0;
-    if (g_CannedCycleCode != GCODE_CYCLE_CANCEL || (g_DefinedCycleCode != GCODE_CYCLE_CANCEL && !planeWord)) {
-        if (g_DialectHeidenhain)
-            ReadCycleParameterWord(position, line);
-        else
-            ReadDwellValue(position, line, &g_CycleDwell);
-        return WORD_SCAN_GOES_ON;
-    }
-    if (g_DwellBlock) {
-        ReadDwellValue(position, line, &g_CycleDwell);
-        return WORD_SCAN_GOES_ON;
-    }
-    if (g == GCODE_SECOND_REFERENCE_RETURN) {
-        const int column = *position;
-        const int n = ReadInteger(position, line);
-        if (n < 1 || n > REFERENCE_POINT_COUNT) {
-            RaiseWordRangeAlarm(column);
-        } else {
-            g_ReferencePointIndex = n - 1;
-        }
-        return WORD_SCAN_GOES_ON;
-    }
-    if (planeWord) return WORD_SCAN_GOES_ON;  // HEIDENHAIN PLANE: dialect keywords
-    g_CycleDwell = ReadPlain(position, line);
-    return WORD_SCAN_GOES_ON;
+    return ReadClaimed(claim, by, column, position, line);
 }
-
-namespace {
-
-// HEIDENHAIN Q parameter assignment Qn=value.
-void ReadQParameter(int* position, const char* line)
-{
-    const int column = *position;  // the Q letter's column (1-based)
-    const int digits = *position;
-    const int n = ReadInteger(position, line);
-    const char* equals = std::strchr(line + digits, '=');
-    if (equals == nullptr) return;
-    *position = (int)(equals - line) + 1;
-    // "Q206 = 300": the value begins behind the blanks after the "=".
-    while (line[*position] == ' ' || line[*position] == '\t') ++*position;
-    if ((line[*position] >= 'A' && line[*position] <= 'Z') || (line[*position] >= 'a' && line[*position] <= 'z')) {
-        // Another parameter or a formula as the value ("Q206=Q2"): not read.
-        const int start = column - 1;
-        int stop = *position;
-        while (line[stop] != '\0' && line[stop] != '\n' && line[stop] != ';' && line[stop] != ' ' && line[stop] != '\t')
-            ++stop;
-        NoteUnreadText(UNREAD_VALUE, nullptr, line + start, stop - start);
-        *position = stop;
-        return;
-    }
-    double value = 0.0;
-    ReadDelimitedValue(position, line, &value);
-    if (n < 0 || n >= Q_PARAMETER_COUNT) {
-        RaiseWordRangeAlarm(column);
-        return;
-    }
-    g_QParameters[n] = value;
-    if (n == 202) g_HeidenhainCycleParameters.peckDepth = value;
-    if (n == 206) g_HeidenhainCycleParameters.plungeFeed = value;
-    if (n == 211) g_HeidenhainCycleParameters.dwell = value;
-}
-
-}  // namespace
 
 int ReadQWord(int* position, const char* line)
 {
-    StepOver(position, line);
-    // In the vector mode R, L, B or F may stand before the angle; a HEIDENHAIN Q parameter line of a
-    // defined cycle writes "=" and the value behind the number. Any other value must be a number.
-    const char next = line[*position];
-    const int rotationLetter = g_ToolCentreMode == 2 && next != '\0' && std::strchr("RLBF", next) != nullptr;
-    const int parameterLine =
-        g_DialectHeidenhain && g_DefinedCycleCode >= HEIDENHAIN_CYCLE_FIRST && g_CannedCycleCode == GCODE_CYCLE_CANCEL;
+    const int column = *position;
+    const CodeGrammar* by = nullptr;
+    const CodeWord* claim = ClaimLetter('Q', &by);
+    // In the vector mode R, L, B or F may stand before the angle; a HEIDENHAIN Q parameter line writes
+    // "=" and the value behind the number. Any other value must be a number.
+    const char next = line[column + 1];
+    const int meaning = claim != nullptr ? (int)claim->meaning : (int)MEANS_NONE;
+    const int rotationLetter = meaning == MEANS_PLANE_ROTATION && next != '\0' && std::strchr("RLBF", next) != nullptr;
+    const int parameterLine = meaning == MEANS_CYCLE_PARAMETER || meaning == MEANS_DATUM_NUMBER;
     if (!rotationLetter) {
-        const int unread = CheckWordValue(*position - 1, position, line, parameterLine ? "=" : "");
-        if (unread != UNREAD_TEXT_NONE) return unread == UNREAD_TEXT_BLOCK ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON;
+        const int unread = UncheckedValue(column, position, line, parameterLine ? "=" : "");
+        if (unread >= 0) return unread;
     }
-    const int g = g_LastGCode;
-    if (g == GCODE_TILTED_PLANE) {
-        if (g_DialectOsp && g_OspPlaneOrderCode != 0)
-            g_OspPlaneOrderCode = ReadInteger(position, line);
-        else
-            g_TiltedPlaneQWord = ReadInteger(position, line);
-        return WORD_SCAN_GOES_ON;
-    }
-    if (g_DialectOsp && g == GCODE_ROTATION) {
-        ReadRotationAngle(position, line, 2);
-        return WORD_SCAN_GOES_ON;
-    }
-    if (g_ToolCentreMode == 2) {
-        const char c = line[*position];
-        g_PlaneRotationMode = c == 'R' ? 1 : c == 'L' ? -1 : c == 'B' ? 2 : 0;
-        if (c == 'R' || c == 'L' || c == 'B' || c == 'F') ++*position;
-        g_PlaneRotationAngle = DegreesToRadians(ReadPlain(position, line));
-        return WORD_SCAN_GOES_ON;
-    }
-    if (g_DialectHeidenhain && g_CannedCycleCode != GCODE_CYCLE_CANCEL) {
-        g_CyclePeck = std::fabs(ReadValue(position, line));
-        return WORD_SCAN_GOES_ON;
-    }
-    if (g_DialectHeidenhain && g_DefinedCycleCode >= HEIDENHAIN_CYCLE_FIRST &&
-        g_CannedCycleCode == GCODE_CYCLE_CANCEL) {
-        ReadQParameter(position, line);
-        return WORD_SCAN_GOES_ON;
-    }
-    g_CyclePeck = ReadValue(position, line);
-    if (g_DialectOsp && g_CannedCycleCode == GCODE_DEEP_HOLE_PECK) g_OspCycleParameters.peck = 1;
-    return WORD_SCAN_GOES_ON;
+    if (claim == nullptr) return KeepWordForBlockEnd(position, line);
+    StepOver(position, line);
+    return ReadClaimed(claim, by, column, position, line);
 }
 
 int ReadLWord(int* position, const char* line)
 {
-    StepOver(position, line);
-    if (g_DialectSiemens && !g_OffsetSettingBlock && g_CannedCycleCode == GCODE_CYCLE_CANCEL) {
+    const int column = *position;
+    const CodeGrammar* by = nullptr;
+    const CodeWord* claim = ClaimLetter('L', &by);
+    if (claim == nullptr && g_DialectSiemens) {
         // A SIEMENS L word calls a sub-program ("L100 P2"), which this reader does not run.
-        NoteSubprogramCall(line, *position - 1);
+        NoteSubprogramCall(line, column);
         return WORD_SCAN_ENDS;
     }
-    if (g_DialectOsp && g_MachineLathe && IsArcKind(g_MotionKind)) {
-        ReadArcRadiusWord(position, line);
-        return WORD_SCAN_GOES_ON;
-    }
-    const int n = ReadInteger(position, line);
-    if ((g_DialectCode == DIALECT_DEFAULT && g_LastGCode == GCODE_OFFSET_SETTING && (n == 2 || n == 20)) ||
-        g_OffsetSettingBlock) {
-        g_OffsetSettingL = n;
-        return WORD_SCAN_GOES_ON;
-    }
-    int count = n;
-    if (count == 0 && g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_CycleL0Ignore) count = 1;
-    if (g_DialectHeidenhain) count = 1;
-    g_CycleRepeatCount = count;
-    return WORD_SCAN_GOES_ON;
+    if (claim == nullptr) return KeepWordForBlockEnd(position, line);
+    StepOver(position, line);
+    return ReadClaimed(claim, by, column, position, line);
+}
+
+int ReadWWord(int* position, const char* line) { return ReadLetterByClaim(position, line); }
+
+int ReadOspBWord(int* position, const char* line)
+{
+    const int column = *position;
+    const CodeGrammar* by = nullptr;
+    const CodeWord* claim = ClaimLetter('B', &by);
+    if (claim == nullptr) return -1;
+    StepOver(position, line);
+    return ReadClaimed(claim, by, column, position, line);
 }
 
 int ReadDWord(int* position, const char* line)
@@ -634,10 +402,8 @@ int ReadNumberWord(int* position, const char* line)
     const int n = ReadInteger(position, line);
     if (letter == 'O')
         g_ProgramNumber = n;
-    else if (letter == 'N')
-        g_SequenceNumber = n;
     else
-        g_WWordNumber = n;
+        g_SequenceNumber = n;
     return WORD_SCAN_GOES_ON;
 }
 
@@ -670,13 +436,5 @@ int ReadWireTaperWord(int* position, const char* line)
     g_WireTaperMode = 2;
     g_PlaneRotationAngle = DegreesToRadians(ReadPlain(position, line));
     g_PlaneRotationMode = 1;
-    return WORD_SCAN_GOES_ON;
-}
-
-int ReadOspBWord(int* position, const char* line)
-{
-    StepOver(position, line);
-    const int k = g_RotationCount;
-    if (k >= 0 && k < 2) g_RotationAngles[k] = ReadPlain(position, line);
     return WORD_SCAN_GOES_ON;
 }

@@ -1,6 +1,6 @@
-// Handlers of the block interpreter's plain address words (T, K, R, P, Q, L, D, H, F, O, S, N, W, the
-// comment, the wire taper A and the OSP B). Each is called with the position on the letter and
-// returns a WordScanResult (nc/gm_codes.h).
+// Handlers of the block interpreter's plain address words (T, D, H, F, O, N, S, the comment, the wire
+// taper A) and of the letters the codes of the block give their meaning (K, R, P, Q, L, W, the OSP B).
+// Each is called with the position on the letter and returns a WordScanResult (nc/gm_codes.h).
 #pragma once
 
 int ReadToolWord(int* position, const char* line);
@@ -12,10 +12,12 @@ int ReadLWord(int* position, const char* line);
 int ReadDWord(int* position, const char* line);
 int ReadHWord(int* position, const char* line);
 int ReadFWord(int* position, const char* line);
-int ReadNumberWord(int* position, const char* line);  // O, N, W
+int ReadNumberWord(int* position, const char* line);  // O, N
+int ReadWWord(int* position, const char* line);
 int ReadSWord(int* position, const char* line);
 int ReadCommentWord(int* position, const char* line);
 int ReadWireTaperWord(int* position, const char* line);
+// OSP B: -1 when no code of the block takes it (a rotary B word, or named).
 int ReadOspBWord(int* position, const char* line);
 
 // Tool length offset value of H number n: H[n] + H wear[n] as a double, 0 for a number outside the

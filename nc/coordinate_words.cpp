@@ -21,9 +21,11 @@
 #include "machine_setup/machine/stroke_limits.h"
 #include "machine_setup/machine/mcode_names.h"
 #include "nc/block_state.h"
+#include "nc/claimed_words.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_words.h"
 #include "nc/unread_text.h"
+#include "nc/word_grammar.h"
 #include "machine_setup/tools/tool_length_reference.h"
 
 namespace {
@@ -308,6 +310,7 @@ int ApplyHeidenhainIWord(int* position, const char* line)
         if (g_CircleCentreBlock) {
             // CC IX, IY, IZ: the centre lies that far from the last programmed position; nothing moves.
             g_ArcCentre[axis] = t;
+            g_PoleAxes |= 1 << axis;
             return 1;
         }
         // The commanded value moves on with the word: the next one counts from here.
@@ -389,6 +392,7 @@ void ReadLinearAxisWord(int* position, const char* line, int axis)
         double centre = Signed(axis, value);
         ScaleIfActive(axis, &centre);
         g_ArcCentre[axis] = centre;
+        g_PoleAxes |= 1 << axis;
         return;
     }
     if (g_CylindricalInterpolationOn && ApplyCylindricalLinearWord(axis, value)) return;
@@ -572,63 +576,122 @@ void ReadSpindlePositionWord(int* position, const char* line)
     g_SpindleAxisCommanded = g_SpindleAxisPosition;
 }
 
+namespace {
+
+// The I, J or K word of axis (value at *position) as an arc centre, or in the vector mode as the tool
+// axis: the arc-centre word of the block, kept for the running sums, scaled while scaling is on.
+void SetArcCentreWord(int* position, const char* line, int axis)
+{
+    if (axis < 0 || axis > 2) return;
+    const double value = ReadValue(position, line);
+    if (axis < 2 && g_MachineWire && g_MotionKind > MOTION_LINEAR && g_ToolCentreMode == 2) {
+        g_WireArcWords[axis] = (g_AxisCodeReversed[axis] ? -value : value);
+        g_IjkGiven = 1;
+        g_ArcDefinitionKind = 1;
+        return;
+    }
+    const double word = (g_AxisCodeReversed[axis] ? -value : value);
+    g_ArcCentreWords[axis] = word;
+    if ((axis == AXIS_X && g_IncrementalOtherChars[1]) || (axis == AXIS_Y && g_IncrementalOtherChars[2]) ||
+        (axis == AXIS_Z && g_MachineWire)) {
+        g_IjkAccumulators[axis] = word;
+    }
+    if (g_ScalingOn && g_ScaleEffect[axis] && g_LastGCode != GCODE_SCALING) {
+        g_ArcCentreWords[axis] = word * ScaleFactorOf(axis);
+    }
+    g_IjkGiven = 1;
+    // The FANUC family cuts the R arc of a block that gives both R and I, J, K, whichever stands first.
+    if (!(g_DialectCode == DIALECT_DEFAULT && g_ArcRadiusGiven)) g_ArcDefinitionKind = 1;
+}
+
+// The I, J or K word of G68: the axis the rotation turns about (a value other than 0 names it).
+void SetRotationAxisWord(int* position, const char* line, int axis)
+{
+    if (axis < 0 || axis > 2) return;
+    const double value = ReadValue(position, line);
+    const double word = (g_AxisCodeReversed[axis] ? -value : value);
+    g_ArcCentreWords[axis] = word;
+    if ((axis == AXIS_X && g_IncrementalOtherChars[1]) || (axis == AXIS_Y && g_IncrementalOtherChars[2]) ||
+        (axis == AXIS_Z && g_MachineWire)) {
+        g_IjkAccumulators[axis] = word;
+    }
+    if (g_CoordinateRotationState == 1 && g_RotationCount >= 0 && g_RotationCount < 2 && value != 0.0) {
+        g_RotationAxisCodes[g_RotationCount] = axis + 1;
+    }
+}
+
+}  // namespace
+
+void ReadArcLetterMeaning(const CodeWord* claim, char letter, int* position, const char* line)
+{
+    const int axis = FindArcCentreAxis(letter);
+    if (axis < 0) {
+        double ignored = 0.0;
+        ReadPlainValue(position, line, &ignored);
+        return;
+    }
+    switch (claim->meaning) {
+    case MEANS_TILTED_PLANE_ANGLE: g_TiltedPlaneAngles[axis] = ReadValue(position, line); break;
+    case MEANS_SCALE_FACTOR: g_ScaleFactor[axis] = ReadValueByUnit(claim->unit, position, line); break;
+    case MEANS_OSP_CYCLE_DEPTHS:
+        if (axis < 2) {
+            g_OspCycleParameters.values[axis] = ReadValue(position, line);
+            if (!g_OspCycleParameters.peck) g_OspCycleParameters.iGiven = 1;
+        } else {
+            ReadValue(position, line);
+        }
+        break;
+    case MEANS_ROTATION_AXIS: SetRotationAxisWord(position, line, axis); break;
+    default: SetArcCentreWord(position, line, axis); break;  // an arc centre, or the vector mode's tool axis
+    }
+}
+
+int FindArcCentreAxis(char letter)
+{
+    for (int a = 0; a < 3; ++a) {
+        if (g_ArcCentreLetters[a] == letter && letter != ' ' && letter != '\0') return a;
+    }
+    return -1;
+}
+
 void ReadArcCentreWord(int* position, const char* line, int axis)
 {
     if (axis < 0 || axis > 2) return;
+    const int column = *position;
+    const char letter = line[column];
     StepOverLetter(position, line);
     // HEIDENHAIN's I words (IX, IPA, IA ...) are read below; any other value must be a number.
     const char next = line[*position];
     const int heidenhainIWord =
         axis == AXIS_X && g_DialectHeidenhain && ((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z'));
     if (!heidenhainIWord && CheckWordValue(*position - 1, position, line, "") != UNREAD_TEXT_NONE) return;
-    const int g = g_LastGCode;
-    if (g == GCODE_TILTED_PLANE) {
-        g_TiltedPlaneAngles[axis] = ReadValue(position, line);
-        return;
-    }
-    if (g == GCODE_SCALING) {
-        if (g_DialectCode == DIALECT_DEFAULT) {
-            ReadValueWithDivisor(position, line, &g_ScaleFactor[axis], g_ScaleInputUnit);
-        } else if (g_DialectOsp) {
-            ReadValueWithDivisor(position, line, &g_ScaleFactor[axis], 1);
+    if (g_DialectHeidenhain) {
+        // HEIDENHAIN: I, J, K give the pole (the centre of arcs and polar moves), whatever the block's codes.
+        const int g = g_LastGCode;
+        if (g == GCODE_TILTED_PLANE) {
+            g_TiltedPlaneAngles[axis] = ReadValue(position, line);
+        } else if (g == GCODE_SCALING) {
+            // HEIDENHAIN's G51 reads no per-axis factor.
+        } else if (axis == AXIS_X && ApplyHeidenhainIWord(position, line)) {
+            // IX, IPA, IA ...
+        } else if (heidenhainIWord) {
+            CheckWordValue(*position - 1, position, line, "");  // an I word the dialect does not have: named
+            return;
+        } else {
+            SetArcCentreWord(position, line, axis);
         }
+        NoteGeneralWord(column, line[column]);
         return;
     }
-    if (axis == AXIS_X && g_DialectHeidenhain && ApplyHeidenhainIWord(position, line)) return;
-    if (heidenhainIWord) {
-        CheckWordValue(*position - 1, position, line, "");  // an I word the dialect does not have: named
+    const CodeGrammar* by = nullptr;
+    const CodeWord* claim = ClaimLetter(letter, &by);
+    if (claim == nullptr) {
+        *position = column;
+        KeepWordForBlockEnd(position, line);
         return;
     }
-    const double value = ReadValue(position, line);
-    if (axis < 2 && g_DialectOsp &&
-        (g_CannedCycleCode == GCODE_FINE_BORING || g_CannedCycleCode == GCODE_DEEP_HOLE_PECK ||
-         g_CannedCycleCode == GCODE_BACK_BORING)) {
-        g_OspCycleParameters.values[axis] = value;
-        if (!g_OspCycleParameters.peck) g_OspCycleParameters.iGiven = 1;
-        return;
-    }
-    if (axis < 2 && g_MachineWire && g_MotionKind > MOTION_LINEAR && g_ToolCentreMode == 2) {
-        g_WireArcWords[axis] = Signed(axis, value);
-        g_IjkGiven = 1;
-        g_ArcDefinitionKind = 1;
-        return;
-    }
-    double word = Signed(axis, value);
-    g_ArcCentreWords[axis] = word;
-    if ((axis == AXIS_X && g_IncrementalOtherChars[1]) || (axis == AXIS_Y && g_IncrementalOtherChars[2]) ||
-        (axis == AXIS_Z && g_MachineWire)) {
-        g_IjkAccumulators[axis] = word;
-    }
-    if (g_DialectCode == DIALECT_DEFAULT && g_CoordinateRotationState == 1) {
-        if (g_RotationCount >= 0 && g_RotationCount < 2 && value != 0.0) {
-            g_RotationAxisCodes[g_RotationCount] = axis + 1;
-        }
-        return;
-    }
-    if (g_ScalingOn && g_ScaleEffect[axis] && g != GCODE_SCALING) g_ArcCentreWords[axis] = word * ScaleFactorOf(axis);
-    g_IjkGiven = 1;
-    // The FANUC family cuts the R arc of a block that gives both R and I, J, K, whichever stands first.
-    if (!(g_DialectCode == DIALECT_DEFAULT && g_ArcRadiusGiven)) g_ArcDefinitionKind = 1;
+    ReadArcLetterMeaning(claim, letter, position, line);
+    NoteBlockWord(column, line + column, 1, VERDICT_CLAIMED, claim->meaning, by);
 }
 
 void ReadIncrementalArcWord(int* position, const char* line, int axis)

@@ -15,8 +15,15 @@ void ReadIncrementalRotaryWord(int* position, const char* line, int axis);
 void ReadRotaryWord(int* position, const char* line, int axis);
 // Spindle-position word (the "SPINDLE CONTROL" letter).
 void ReadSpindlePositionWord(int* position, const char* line);
-// Arc-centre word of machine axis 0, 1, 2 (normally I, J, K).
+// Arc-centre word of machine axis 0, 1, 2 (normally I, J, K): read with the meaning the code that
+// claims it gives it (nc/word_grammar.h), or kept for the block's end; HEIDENHAIN's give the pole.
 void ReadArcCentreWord(int* position, const char* line, int axis);
+// An arc-centre letter claimed with claim (value at *position): arc centre, tool axis, rotation
+// axis, scale factor, tilted-plane angle or OSP cycle depth.
+struct CodeWord;
+void ReadArcLetterMeaning(const CodeWord* claim, char letter, int* position, const char* line);
+// The axis 0, 1, 2 whose arc-centre letter is letter, -1 none.
+int FindArcCentreAxis(char letter);
 // Incremental arc letter ("INC-I CHAR", "INC-J CHAR", "INC-K CHAR") of axis 0, 1, 2.
 void ReadIncrementalArcWord(int* position, const char* line, int axis);
 // Arc radius (position after the R or OSP lathe L letter, which the caller stepped over).

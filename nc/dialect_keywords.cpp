@@ -35,6 +35,7 @@
 #include "nc/tilted_planes.h"
 #include "nc/tool_change_route.h"
 #include "nc/unread_text.h"
+#include "nc/word_grammar.h"
 #include "platform/os/text.h"
 #include "platform/ui/repaint_requests.h"
 
@@ -136,9 +137,22 @@ void CallFileNamed(const char* line, int start, int end)
 
 // --- HEIDENHAIN -------------------------------------------------------------------------------------
 
+// A polar move or an arc about the pole takes place in the plane of the pole's two axes (CC Y+30 Z+0:
+// the plane YZ) when that is not the working plane: for this block only (the next one returns to it).
+void UsePolePlane()
+{
+    static const int planes[8] = {0, 0, 0, PLANE_XY, 0, PLANE_ZX, PLANE_YZ, 0};  // by the axes X 1, Y 2, Z 4
+    const int plane = planes[g_PoleAxes & 7];
+    if (plane == 0 || plane == std::abs(g_PlaneCode)) return;
+    if (g_PlaneBeforePole == 0) g_PlaneBeforePole = g_PlaneCode;
+    g_PlaneCode = plane;
+    SelectPlane();
+}
+
 // The start of a polar block (LP, CP): the start point's polar form about the circle centre.
 void BeginPolarBlock()
 {
+    UsePolePlane();
     const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2;
     g_PolarBlock = 1;
     g_NcPreviousPosition.axis[a1] = g_NcTargetPosition.axis[a1];
@@ -169,6 +183,8 @@ int ReadStraightBlock(int* position, const char* line)
     g_ToolLengthCompOn = 1;
     if (line[*position] == 'P' || line[*position] == 'p') {
         ++*position;
+        static const CodeGrammar* const polar = FindKeywordGrammarOf(GRAMMAR_HEIDENHAIN, "LP");
+        NoteBlockCode(polar);  // its PA and PR
         BeginPolarBlock();
         *position = SkipBlanks(line, *position);
     } else {
@@ -187,6 +203,7 @@ int ReadStraightBlock(int* position, const char* line)
 
 void BeginArcBlock()
 {
+    UsePolePlane();
     g_MotionKind = MOTION_ARC_CW;
     g_BlockMotionKind = MOTION_ARC_CW;
     g_ToolLengthCompOn = 1;
@@ -201,12 +218,15 @@ int ReadCircleBlock(int* position, const char* line)
     if (next == 'C' || next == 'c') {
         for (int a = 0; a < 3; ++a) g_ArcCentre[a] = g_NcTargetPosition.axis[a];
         g_CircleCentreBlock = 1;
+        g_PoleAxes = 0;  // the block's axis words give them
         g_PolarAngle = 0.0;
         *position += 2;
         return DIALECT_WORD_READ;
     }
     if (next == 'P' || next == 'p') {
         *position += 2;
+        static const CodeGrammar* const polar = FindKeywordGrammarOf(GRAMMAR_HEIDENHAIN, "CP");
+        NoteBlockCode(polar);  // its PA and PR
         BeginPolarBlock();
         BeginArcBlock();
         *position = SkipBlanks(line, *position);
@@ -235,8 +255,8 @@ void EndProgramBlock()
     EndNcInput();
 }
 
-// The work offset entry n of the datum shift (CYCL DEF 7.1 #n, cycle 247 Q339) at column; outside the
-// table the word range alarm.
+}  // namespace
+
 void SelectDatumEntry(int n, int column)
 {
     if (n < 0 || n >= WORK_OFFSET_COUNT) {
@@ -248,6 +268,8 @@ void SelectDatumEntry(int n, int column)
     g_RebuildAxisTriad = 1;
     UpdateActiveWorkCoordinate();
 }
+
+namespace {
 
 // CYCL DEF 7.1 / 7.2 / 7.3 with an axis value: entry 1 on that axis, the active offset from entry 0.
 void SetDatumShift(int axis, double value)
@@ -403,7 +425,10 @@ void ParseCyclDef(int* position, const char* line)
         *position = SkipBlanks(line, *position);
         StepOverWithinLine(position, line, 7);
         *position = SkipBlanks(line, *position);
-        if (!KeywordAt(line, *position, "Q339")) return;
+        if (!KeywordAt(line, *position, "Q339")) {
+            g_DatumCycleLines = 2;  // its Q339 stands in the next line
+            return;
+        }
         *position += 4;
         *position = SkipBlanks(line, *position);
         StepOverWithinLine(position, line, 1);  // the "="
@@ -835,6 +860,12 @@ int ReadSiemensKeyword(int* position, const char* line)
         }
         return DIALECT_WORD_READ;
     }
+    if (KeywordAt(line, p, "CYCLE832")) {
+        // The smoothing and tolerance of the path (its values in brackets): nothing cut changes.
+        const int close = FindOnLine(line, p + 8, ")");
+        *position = close >= 0 ? close + 1 : p + 8;
+        return DIALECT_WORD_READ;
+    }
     if (KeywordAt(line, p, "ORIEULER")) {
         g_OrientationAngleKind = 0;
         *position = p + 8;
@@ -976,6 +1007,22 @@ void ApplyOspTableWorkOffsetCall(int* position, const char* line)
     UpdateActiveWorkCoordinate();
 }
 
+namespace {
+
+// The Q word after an OSP call's name (from position): how many times the sub-program runs, 1 when
+// none is given.
+int ReadCallRepeatCount(const char* line, int position)
+{
+    for (int k = position; !IsLineEnd(line[k]) && line[k] != '('; ++k) {
+        if (line[k] != 'Q' || !(IsBlank(line[k - 1]))) continue;
+        int at = k + 1;
+        return ReadIntegerAt(&at, line);
+    }
+    return 1;
+}
+
+}  // namespace
+
 int ReadOspCallWord(int* position, const char* line)
 {
     const int p = *position;
@@ -994,16 +1041,24 @@ int ReadOspCallWord(int* position, const char* line)
         RefuseNestedCall();
         return DIALECT_WORD_ENDS_SCAN;
     }
-    // The sub-program's name is the call's first word; its arguments follow it.
+    // The sub-program's name is the call's first word; its words follow it: Q the repeat count, any
+    // other (the sub-program's arguments) named.
     int nameEnd = k;
     while (nameEnd < end && line[nameEnd] != ' ' && line[nameEnd] != '\t' && line[nameEnd] != '(') ++nameEnd;
+    const int repeat = ReadCallRepeatCount(line, nameEnd);
+    static const CodeGrammar* const call = FindKeywordGrammarOf(GRAMMAR_OSP, "CALL");
+    JudgeRestOfBlock(call, nameEnd, line);
+    if (repeat <= 0) return DIALECT_WORD_ENDS_SCAN;  // Q0: the sub-program runs no time
+    const int depth = g_SubprogramDepth;
     const int inProgram = (line[k] == 'O' || line[k] == 'o') && g_RunFromMemory;
     if (inProgram && FindSubprogramByName(line + k + 1) >= 0) {
         CallMemorySubprogram(0, line + k + 1);
+        if (g_SubprogramDepth > depth) SetLevelRepeats(depth, repeat);
         return DIALECT_WORD_ENDS_SCAN;
     }
     // Not in the program's own text: the sub-program files.
     if (k < end) CallFileNamed(line, k, nameEnd);
+    if (g_SubprogramDepth > depth) SetLevelRepeats(depth, repeat);
     if (g_NcAlarmCode == NC_ALARM_SUBPROGRAM_NOT_FOUND) {
         if (inProgram)
             std::snprintf(g_SubprogramSearch.program, sizeof g_SubprogramSearch.program, "%s", g_NcFilePath);

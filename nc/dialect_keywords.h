@@ -19,7 +19,7 @@ int ReadDialectToolWord(int* position, const char* line);
 int ReadHeidenhainKeyword(int* position, const char* line);
 // HEIDENHAIN RL, RR, R0; DR; F MAX; "PLANE ".
 int ReadHeidenhainLetterWord(int* position, const char* line);
-// SIEMENS A2= ... C5=, "CYCLE800", "ORIEULER", "ORIRPY", SUPA.
+// SIEMENS A2= ... C5=, "CYCLE800", "CYCLE832", "ORIEULER", "ORIRPY", SUPA.
 int ReadSiemensKeyword(int* position, const char* line);
 // OSP "PAB=", "PAC=", "PAT=" of a G353 / G354 block (position on the A after the P).
 int ReadOspHeadAngleWord(int* position, const char* line);
@@ -36,6 +36,9 @@ void SetKeywordUnknownForTest(const char* keyword);
 // HEIDENHAIN "CYCL DEF" (position behind the keyword): datum shift 7.x, cycle 247 (Q339), cycles 200
 // to 209. A work offset entry outside the table raises the word range alarm and changes nothing.
 void ParseCyclDef(int* position, const char* line);
+// HEIDENHAIN datum table row n (CYCL DEF 7.1 #n, cycle 247's Q339) with the word at column (1-based):
+// selected and applied; outside the table the word range alarm.
+void SelectDatumEntry(int n, int column);
 // HEIDENHAIN "PLANE " (position behind it): SPATIAL with SPA, SPB, SPC (a missing one is 0) and SEQ,
 // or RESET.
 void ParsePlaneFunction(int* position, const char* line);

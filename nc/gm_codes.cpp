@@ -28,6 +28,7 @@
 #include "nc/nurbs.h"
 #include "nc/tilted_planes.h"
 #include "nc/unread_text.h"
+#include "nc/word_grammar.h"
 #include "machine_setup/tools/tool_length_reference.h"
 
 namespace {
@@ -72,110 +73,6 @@ int FoldDecimalCode(int code, int decimal)
     return code;
 }
 
-// The dialects a G code form belongs to, as bits.
-enum DialectBits {
-    IN_FANUC = 1,       // the default dialect without SIEMENS (FANUC, MAZAK)
-    IN_MAZAK = 2,       // MAZAK alone
-    IN_SIEMENS = 4,     // SIEMENS
-    IN_OSP = 8,         // OSP
-    IN_HEIDENHAIN = 16  // HEIDENHAIN
-};
-constexpr int IN_DEFAULT = IN_FANUC | IN_SIEMENS;
-constexpr int IN_ALL = IN_DEFAULT | IN_OSP | IN_HEIDENHAIN;
-
-// The bit of the controller's dialect (MAZAK also counts as FANUC).
-int ControllerDialectBits()
-{
-    if (g_DialectOsp) return IN_OSP;
-    if (g_DialectHeidenhain) return IN_HEIDENHAIN;
-    if (g_DialectCode != DIALECT_DEFAULT) return 0;
-    if (g_DialectSiemens) return IN_SIEMENS;
-    return g_DialectMazak ? IN_FANUC | IN_MAZAK : IN_FANUC;
-}
-
-// A G code written with a decimal: the whole part, the digit and the dialects that read that form.
-struct DecimalForm {
-    int code;
-    int decimal;
-    int dialects;
-};
-constexpr DecimalForm kDecimalForms[] = {
-    {5, 1, IN_FANUC},     // G5.1: look-ahead contour control, no change to the path
-    {6, 2, IN_ALL},       // G6.2: NURBS
-    {7, 1, IN_ALL},       // G7.1: cylindrical interpolation
-    {10, 9, IN_MAZAK},    // G10.9: turning mode by the X word
-    {12, 1, IN_DEFAULT},  // G12.1: polar interpolation
-    {13, 1, IN_DEFAULT},  // G13.1
-    {43, 4, IN_DEFAULT},  // G43.4: tool centre point
-    {43, 5, IN_DEFAULT},  // G43.5
-    {50, 1, IN_DEFAULT},  // G50.1: mirror cancel
-    {51, 1, IN_DEFAULT},  // G51.1: mirror
-    {53, 1, IN_DEFAULT},  // G53.1: tool axis control
-    {53, 6, IN_DEFAULT},  // G53.6
-    {54, 1, IN_DEFAULT},  // G54.1: the extended work offsets
-    {61, 1, IN_FANUC},    // G61.1: contour control, no change to the path
-    {68, 2, IN_DEFAULT},  // G68.2: tilted working plane
-    {91, 1, IN_FANUC},    // G91.1: arc centres I, J, K incremental, as they always are here
-    {122, 1, IN_MAZAK},   // G122.1: milling mode
-    {123, 1, IN_MAZAK},   // G123.1: turning mode
-};
-
-// 1 when the controller's dialect reads code written with the digit decimal (0 or none: the plain code).
-int IsDecimalFormRead(int code, int decimal)
-{
-    if (decimal <= 0) return 1;
-    for (const DecimalForm& f : kDecimalForms) {
-        if (f.code == code && f.decimal == decimal) return (f.dialects & ControllerDialectBits()) != 0;
-    }
-    return 0;
-}
-
-// The codes a dialect reads that do nothing at the word: G92 and G8110 are done by the block
-// completion, G50.1 and G51.1 by their axis words; the others leave the tool path as programmed
-// (exact stop, corner override, tapping and contour control modes, feed per minute, spindle speed in
-// revolutions, FANUC G11 ending a data setting and G15 ending polar coordinates, which no block here
-// starts, HEIDENHAIN G68 and G69).
-struct CodeWithoutEffect {
-    int code;
-    int dialects;
-};
-constexpr CodeWithoutEffect kCodesWithoutEffect[] = {
-    {GCODE_COORDINATE_SETTING, IN_ALL},
-    {GCODE_ROTATE_WORK_OFFSETS_WITH_TABLE, IN_ALL},
-    {GCODE_MIRROR_CANCEL, IN_DEFAULT},  // G50.1 and G51.1: their axis words set the mirror
-    {GCODE_MIRROR, IN_DEFAULT},
-    {5, IN_FANUC},                    // G05: high-speed contour control
-    {8, IN_FANUC},                    // G08: look-ahead
-    {9, IN_ALL & ~IN_HEIDENHAIN},     // G09: exact stop in this block
-    {11, IN_FANUC},                   // G11: data setting off
-    {15, IN_FANUC},                   // G15: polar coordinates off
-    {60, IN_SIEMENS},                 // G60: exact stop mode
-    {61, IN_FANUC | IN_OSP},          // G61: exact stop mode
-    {62, IN_FANUC},                   // G62: feed override at inner corners, same group as G61 and G64
-    {63, IN_FANUC},                   // G63: tapping mode (overrides held), same group
-    {64, IN_ALL & ~IN_HEIDENHAIN},    // G64: cutting (continuous path) mode
-    {GCODE_ROTATION, IN_HEIDENHAIN},  // no rotation of its own
-    {GCODE_ROTATION_CANCEL, IN_HEIDENHAIN},
-    {94, IN_ALL & ~IN_HEIDENHAIN},  // G94: feed per minute
-    {97, IN_ALL & ~IN_HEIDENHAIN},  // G97: spindle speed in revolutions per minute
-    {601, IN_SIEMENS},              // G601 to G603: exact stop windows
-    {602, IN_SIEMENS},
-    {603, IN_SIEMENS},
-    {641, IN_SIEMENS},  // G641 to G645: continuous path with smoothing
-    {642, IN_SIEMENS},
-    {643, IN_SIEMENS},
-    {644, IN_SIEMENS},
-    {645, IN_SIEMENS},
-};
-
-int IsCodeWithoutEffect(int code)
-{
-    for (const CodeWithoutEffect& c : kCodesWithoutEffect) {
-        if (c.code == code) return (c.dialects & ControllerDialectBits()) != 0;
-    }
-    return 0;
-}
-
 // OSP writes three canned cycles 200 above their codes: G274, G283 and G284 are read as G74, G83, G84.
 int OspCycleCodeRead(int code)
 {
@@ -202,21 +99,11 @@ void SetMotionKind(int kind, int planeSwap)
     g_CycleRPoint = 0.0;
 }
 
-// G04: the dwell is the first P (X for code 0, F for OSP) in the rest of the line.
-int ReadDwellCode(int* position, const char* line)
+// G04: a dwell block; its P (X of the FANUC family, F of OSP) is the dwell, taken where it stands.
+int ReadDwellCode()
 {
     g_DwellBlock = 1;
-    if (g_DialectCode != DIALECT_DEFAULT && !g_DialectOsp) return WORD_SCAN_GOES_ON;
-    for (int p = *position; line[p] != '\0'; ++p) {
-        const char c = line[p];
-        if (c == 'P' || (c == 'X' && g_DialectCode == DIALECT_DEFAULT) || (c == 'F' && g_DialectOsp)) {
-            int at = p + 1;
-            ReadDwellValue(&at, line, &g_CycleDwell);
-            *position = p + 1;
-            return WORD_SCAN_GOES_ON;
-        }
-    }
-    return WORD_SCAN_ENDS;
+    return WORD_SCAN_GOES_ON;
 }
 
 int StartNurbs(int* position, char knotLetter)
@@ -546,14 +433,14 @@ int ApplyHeidenhainMotionCode(int code)
 
 // The motion, plane, interpolation and compensation codes every dialect reads alike; -1 when the code
 // is none of them.
-int ApplySharedMotionCode(int code, int decimal, int* position, const char* line)
+int ApplySharedMotionCode(int code, int decimal, int* position)
 {
     if (code >= GCODE_RAPID && code <= GCODE_ARC_CCW)
         SetMotionKind(code - GCODE_RAPID + MOTION_RAPID, 1);
     else if (code == GCODE_NURBS_Q)
         return StartNurbs(position, 'Q');
     else if (code == GCODE_DWELL)
-        return ReadDwellCode(position, line);
+        return ReadDwellCode();
     else if (code == GCODE_NURBS && decimal == 2)
         return StartNurbs(position, 'K');
     else if (code == GCODE_CYLINDRICAL_INTERPOLATION) {
@@ -592,15 +479,24 @@ int ApplySharedMotionCode(int code, int decimal, int* position, const char* line
 
 // Motion, plane, interpolation and compensation codes; -1 when the code is none of them. A code the
 // controller's dialect gives its own meaning is taken by that dialect; the rest mean the same in all.
-int ApplyMotionGCode(int code, int decimal, int* position, const char* line)
+int ApplyMotionGCode(int code, int decimal, int* position)
 {
     int result = -1;
-    if (g_DialectSiemens) result = ApplySiemensGCode(code, decimal, position, line);
+    if (g_DialectSiemens) result = ApplySiemensGCode(code, decimal);
     if (result < 0 && g_DialectOsp) result = ApplyOspMotionCode(code);
     if (result < 0 && g_DialectCode == DIALECT_DEFAULT) result = ApplyDefaultDialectMotionCode(code, decimal);
     if (result < 0 && g_DialectMazak) result = ApplyMazakMotionCode(code, decimal);
     if (result < 0 && g_DialectHeidenhain) result = ApplyHeidenhainMotionCode(code);
-    return result >= 0 ? result : ApplySharedMotionCode(code, decimal, position, line);
+    return result >= 0 ? result : ApplySharedMotionCode(code, decimal, position);
+}
+
+// The feed modes: how the F word is read until another one (nc/block_completion.cpp turns the feed
+// into one per minute).
+void ApplyFeedModeCode(int code)
+{
+    if (code == GCODE_INVERSE_TIME_FEED) g_FeedMode = FEED_INVERSE_TIME;
+    if (code == GCODE_FEED_PER_MINUTE) g_FeedMode = FEED_PER_MINUTE;
+    if (code == GCODE_FEED_PER_REVOLUTION) g_FeedMode = FEED_PER_REVOLUTION;
 }
 
 }  // namespace
@@ -619,21 +515,35 @@ int ReadGWord(int* position, const char* line)
     int code = g_DialectOsp ? OspCycleCodeRead(written) : written;
     if (g_ReportCheckRunning && code >= 0 && code < USED_CODE_TABLE_SIZE) g_UsedGCodes[code] = 1;
     const int decimal = DecimalOfWord(line, letter, *position);
-    const int formRead = IsDecimalFormRead(code, decimal);
+    const CodeGrammar* row = FindGCodeGrammarOf(g_BlockGrammar.dialect, code, decimal);
     code = FoldDecimalCode(code, decimal);
     if (g_DialectOsp && (code == GCODE_ROTATION || code == GCODE_ROTATION_CANCEL)) {
         code = code == GCODE_ROTATION ? GCODE_ROTATION_CANCEL : GCODE_ROTATION;  // OSP G68 drops, G69 sets
     }
     g_LastGCode = code;
-    if (formRead) {
-        int result = ApplyUnitsCode(code);
-        if (result < 0) result = ApplyMotionGCode(code, decimal, position, line);
-        if (result < 0) result = ApplyCoordinateGCode(code, decimal, position, line);
-        if (result >= 0) return result;
-        if (IsCodeWithoutEffect(code)) return WORD_SCAN_GOES_ON;
+    if (row == nullptr) {
+        // A code the dialect does not read: named with the rest of the block, which is not read either
+        // (its words are the code's arguments).
+        NoteUnreadGCode(written, decimal, line, letter);
+        return WORD_SCAN_ENDS;
     }
-    // A code the dialect does not read: named with the rest of the block, which is not read either
-    // (its words are the code's arguments).
-    NoteUnreadGCode(written, decimal, line, letter);
-    return WORD_SCAN_ENDS;
+    NoteBlockCode(row);
+    NoteBlockWord(letter, line + letter, 1, VERDICT_CODE, MEANS_NONE, row);
+    int result = ApplyUnitsCode(code);
+    if (result < 0) result = ApplyMotionGCode(code, decimal, position);
+    if (result < 0) result = ApplyCoordinateGCode(code, decimal, position, line);
+    if (result < 0) {
+        // A code that changes only the feed or a state of the machine: nothing of the path.
+        ApplyFeedModeCode(code);
+        result = WORD_SCAN_GOES_ON;
+        if (row->rest == REST_OWN_TEXT) {
+            // Its words are its own (G22's limits, SIEMENS G25's speed, G111's pole) and move nothing;
+            // any other word makes the block one the dialect does not read.
+            if (!TakeRestAsCodeWords(row, position, line)) NoteUnreadGCode(written, decimal, line, letter);
+            return WORD_SCAN_ENDS;
+        }
+    }
+    // A code that ends the scan leaves no word of the block unjudged: its own are taken, the others named.
+    if (result == WORD_SCAN_ENDS && row->rest != REST_OWN_TEXT) JudgeRestOfBlock(row, *position, line);
+    return result;
 }

@@ -7,7 +7,6 @@
 int ApplyCoordinateGCode(int code, int decimal, int* position, const char* line);
 // The GOTO jump of a program in memory; position just behind the G. Returns a WordScanResult.
 int ReadGotoWord(int* position, const char* line);
-// A G code with a SIEMENS meaning of its own (nc/siemens_g_codes.cpp): the pole, working area and
-// spindle limits, axial offsets, G153, the settable frames and the feed types. Returns -1 when the
-// code has none, else a WordScanResult.
-int ApplySiemensGCode(int code, int decimal, int* position, const char* line);
+// A G code with a SIEMENS meaning of its own (nc/siemens_g_codes.cpp): G153 and G500. Returns -1 when
+// the code has none, else a WordScanResult.
+int ApplySiemensGCode(int code, int decimal);

@@ -56,22 +56,12 @@ int SelectWorkOffsetEntry(int entry)
 
 namespace {
 
-// G54 to G59 and G54.1 (code 0): the entry by the code, a P word right behind it, or ".1" alone.
+// G54 to G59 and G54.1 (code 0): the entry by the code, G54.1 entry 7 (its ".1" right before the next
+// word or the line end); a P word of G54 and G54.1 then selects an additional work offset.
 void ApplyWorkOffsetCode(int code, int* position, const char* line)
 {
     int entry = code - GCODE_WORK_OFFSET_1 + 1;
-    if (code == GCODE_WORK_OFFSET_1 && line[*position] == 'P') {
-        const int column = *position + 1;
-        ++*position;
-        int p = 0;
-        ReadIntegerWord(position, line, &p);
-        if (p < 0 || p >= WORK_OFFSET_COUNT - 6) {
-            RaiseWordRangeAlarm(column);
-            return;  // the word is refused: the selection stays
-        }
-        entry = p + 6;
-    } else if (code == GCODE_WORK_OFFSET_1 && *position >= 2 && line[*position - 2] == '.' &&
-               line[*position - 1] == '1') {
+    if (code == GCODE_WORK_OFFSET_1 && *position >= 2 && line[*position - 2] == '.' && line[*position - 1] == '1') {
         entry = 7;
     }
     RedrawCoordinatePanels();
@@ -148,18 +138,10 @@ void SetRotaryFollow(int state, int mode, int kind)
     RedrawAxisLabels();
 }
 
-// G10: MAZAK G10.9 (lathe mode by the X after it) or offset setting.
-void ApplyOffsetSettingCode(int decimal, int* position, const char* line)
+// G10: MAZAK G10.9 (the lathe mode by its X word) or offset setting.
+void ApplyOffsetSettingCode(int decimal)
 {
-    if (g_DialectMazak && decimal == 9) {
-        if (line[*position] == 'X') {
-            ++*position;
-            ReadIntegerWord(position, line, &g_LatheModeOn);
-        } else {
-            for (int k = 0; k < 2 && line[*position] != '\0'; ++k) ++*position;
-        }
-        return;
-    }
+    if (g_DialectMazak && decimal == 9) return;
     if (g_ToolOffsetMemoryType > 0) g_OffsetSettingBlock = 1;
 }
 
@@ -215,11 +197,7 @@ int ApplyOspCoordinateCode(int code, int* position, const char* line)
         g_LastGCode = GCODE_ROTATION_CANCEL;
         SetRotaryFollow(-1, 0, 0);
         break;
-    default:
-        // OSP selects work offsets by G15 / G16 H: a FANUC work offset code is no selection there.
-        if (code < GCODE_WORK_OFFSET_1 || code > GCODE_WORK_OFFSET_6) return -1;
-        NoteUnreadGCodeWord(code, line, *position);
-        break;
+    default: return -1;  // (OSP selects work offsets by G15 / G16 H: its tables hold no G54 to G59)
     }
     return WORD_SCAN_GOES_ON;
 }
@@ -242,7 +220,7 @@ int ApplyDefaultDialectCoordinateCode(int code, int decimal, int* position, cons
         break;
     case GCODE_ROTATION: BeginRotationSetting(position, line); break;
     case GCODE_ROTATION_CANCEL: CancelRotation(); break;
-    case GCODE_OFFSET_SETTING: ApplyOffsetSettingCode(decimal, position, line); break;
+    case GCODE_OFFSET_SETTING: ApplyOffsetSettingCode(decimal); break;
     default:
         if (code < GCODE_WORK_OFFSET_1 || code > GCODE_WORK_OFFSET_6) return -1;
         ApplyWorkOffsetCode(code, position, line);

@@ -88,6 +88,7 @@ void ClearWorkingValues()
     g_ToolWordBlock = g_LengthOffsetBlock = g_DwellBlock = g_CycleAxisWordSeen = 0;
     g_HeidenhainMachineM = g_LocalCoordinateBlock = 0;
     g_DirectionGiven = g_PolarBlock = g_PolarAngleIncremental = g_CircleCentreBlock = g_OrientationAnglesGiven = 0;
+    g_PoleAxes = g_PlaneBeforePole = 0;
     g_OffsetSettingBlock = g_OffsetSettingL = g_BlockPNumber = 0;
     // The SIEMENS tool orientation of an earlier run does not carry into this one.
     for (int k = 0; k < 3; ++k) g_OrientationAngles[k] = g_OrientationVector[k] = 0.0;
@@ -219,6 +220,7 @@ void ResetInterpreterState()
     if (!g_KeepPluginTool) g_PluginToolActive = 0;
     g_DefinedCycleCode = GCODE_CYCLE_CANCEL;
     g_CannedCycleCode = GCODE_CYCLE_CANCEL;
+    g_DatumCycleLines = 0;
     g_DecimalPointMode = g_DecimalPointSetting;
     g_ProgramStarted = (g_EndOfRecordChar == ' ' || g_ActiveReaderPlugin >= 0) ? 1 : 0;
 

@@ -132,6 +132,8 @@ int g_DirectionGiven;
 int g_PolarBlock;
 int g_PolarAngleIncremental;
 int g_CircleCentreBlock;
+int g_PoleAxes;
+int g_PlaneBeforePole;
 int g_OrientationAnglesGiven;
 int g_OffsetSettingBlock;
 int g_OffsetSettingL;
@@ -145,6 +147,7 @@ double g_CycleDwell;
 int g_CycleRepeatCount;
 double g_CycleReturnLevel = 0.0;
 int g_OspReturnLevelNext = 0;
+int g_DatumCycleLines;
 OspCycleParameters g_OspCycleParameters;
 
 // Rotation, mirror, scaling

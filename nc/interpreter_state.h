@@ -164,16 +164,21 @@ extern double g_CylinderRadius;  // G07.1 radius
 
 // =====================================================================================================
 // Block values of the block interpreter (cleared at the start of every text block)
-extern int g_ToolWordBlock;           // a T word was read
-extern int g_LengthOffsetBlock;       // G43 or G44 was read
-extern int g_DwellBlock;              // G04 was read
-extern int g_CycleAxisWordSeen;       // an axis word or a cycle depth was read
-extern int g_HeidenhainMachineM;      // 91 / 92 in a HEIDENHAIN M91 / M92 block
-extern int g_LocalCoordinateBlock;    // G52 was read
-extern int g_DirectionGiven;          // HEIDENHAIN DR given
-extern int g_PolarBlock;              // HEIDENHAIN LP / CP block
-extern int g_PolarAngleIncremental;   // HEIDENHAIN IPA given in the polar block
-extern int g_CircleCentreBlock;       // HEIDENHAIN CC block
+extern int g_ToolWordBlock;          // a T word was read
+extern int g_LengthOffsetBlock;      // G43 or G44 was read
+extern int g_DwellBlock;             // G04 was read
+extern int g_CycleAxisWordSeen;      // an axis word or a cycle depth was read
+extern int g_HeidenhainMachineM;     // 91 / 92 in a HEIDENHAIN M91 / M92 block
+extern int g_LocalCoordinateBlock;   // G52 was read
+extern int g_DirectionGiven;         // HEIDENHAIN DR given
+extern int g_PolarBlock;             // HEIDENHAIN LP / CP block
+extern int g_PolarAngleIncremental;  // HEIDENHAIN IPA given in the polar block
+extern int g_CircleCentreBlock;      // HEIDENHAIN CC block
+// HEIDENHAIN: the axes the last CC gave (bits 1 X, 2 Y, 4 Z): two of them are the plane of the polar
+// moves and arcs about it (CC Y+30 Z+0: arcs in YZ), which such a block uses in place of the working
+// plane; the working plane to return to at the next block (0 none).
+extern int g_PoleAxes;
+extern int g_PlaneBeforePole;
 extern int g_OrientationAnglesGiven;  // SIEMENS orientation angles given
 // G10 offset setting: set by the G10, L and P words, cleared when the block completes.
 extern int g_OffsetSettingBlock;  // G10 was read
@@ -190,6 +195,7 @@ extern int g_CycleRepeatCount;     // K / L
 extern double g_CycleReturnLevel;  // OSP return level (Z after G71)
 extern int g_OspReturnLevelNext;   // OSP: the next Z word is the return level
 extern int g_CycleRapidInHole;     // 1 while a canned cycle positions at rapid inside the hole
+extern int g_DatumCycleLines;      // HEIDENHAIN: CYCL DEF 247 was read and its Q line (Q339) may follow
 struct OspCycleParameters {
     double values[3];  // I, J and the peck value of an OSP cycle
     int iGiven;        // the I word was given

@@ -10,6 +10,7 @@
 #include "nc/block_interpreter.h"
 #include "nc/interpreter_state.h"
 #include "nc/block_state.h"
+#include "nc/claimed_words.h"
 #include "nc/gm_codes.h"
 #include "nc/gm_codes_internal.h"
 #include "nc/nc_line_reader.h"
@@ -18,27 +19,26 @@
 #include "nc/subprograms.h"
 #include "nc/tool_change_route.h"
 #include "nc/unread_text.h"
+#include "nc/word_grammar.h"
 #include "machine_setup/tools/tool_length_reference.h"
 
 namespace {
 
-// M98 / M198 directly before "<" (at open): file call with the name between "<" and ">"; the scan
-// ends. 0 when the word has no complete "<name>".
-int ReadFileCallWord(int open, const char* line)
+// M98 / M198 with "<" after the digits (blanks between allowed, at open): the file call with the name
+// between "<" and ">", made when the block's words are read. 0 when the word has no complete "<name>".
+int ReadFileCallName(int open, const char* line)
 {
+    while (line[open] == ' ' || line[open] == '\t') ++open;
     if (open < 0 || line[open] != '<') return 0;
     const char* close = std::strchr(line + open + 1, '>');
     if (close == nullptr) return 0;
-    char name[kPathSize];
     const int length = (int)(close - (line + open + 1));
-    if (length <= 0) return 1;  // no name: no call, the scan ends
-    if (length >= (int)sizeof name) {
-        RefuseSubprogramCall(SUBPROGRAM_SEARCH_NAME_TOO_LONG, "");  // no file can have this name
-        return 1;
+    if (length >= (int)sizeof g_BlockCall.name) {
+        g_BlockCall.nameTooLong = 1;  // no file can have this name
+    } else if (length > 0) {
+        std::memcpy(g_BlockCall.name, line + open + 1, (size_t)length);
+        g_BlockCall.name[length] = '\0';
     }
-    std::memcpy(name, line + open + 1, (size_t)length);
-    name[length] = '\0';
-    CallSubprogramFile(name, -1);
     return 1;
 }
 
@@ -97,7 +97,9 @@ int ApplyOspMCode(int code)
     return WORD_SCAN_GOES_ON;
 }
 
-int ApplyMCode(int code, int open, const char* line)
+// The M code's effect; the calls and the return are made when the block's words are read (their P and
+// L words may follow). Returns a WordScanResult.
+int ApplyMCode(int code, int open, int* position, const char* line)
 {
     if (code >= MCODE_SPINDLE_CW && code <= MCODE_SPINDLE_STOP) {
         static const int states[3] = {1, -1, 0};
@@ -115,16 +117,21 @@ int ApplyMCode(int code, int open, const char* line)
         EndProgram();
         return WORD_SCAN_ENDS;
     }
-    if ((code == MCODE_SUBPROGRAM_CALL || code == MCODE_SUBPROGRAM_FILE_CALL) && g_DialectCode == DIALECT_DEFAULT &&
-        ReadFileCallWord(open, line)) {
-        return WORD_SCAN_ENDS;
+    if (code == MCODE_SUBPROGRAM_CALL || code == MCODE_SUBPROGRAM_FILE_CALL) {
+        BeginBlockCall(code == MCODE_SUBPROGRAM_CALL ? BLOCK_CALL_MEMORY : BLOCK_CALL_FILE, code);
+        if (g_DialectCode == DIALECT_DEFAULT && ReadFileCallName(open, line)) {
+            // The name is the call's: the block's words are read on behind the ">".
+            *position = (int)(std::strchr(line + open, '>') - line) + 1;
+        }
+        return WORD_SCAN_GOES_ON;
     }
     if (g_DialectHeidenhain) return ApplyHeidenhainMCode(code);
+    if (code == MCODE_LOCAL_SUBPROGRAM_CALL && FindMCodeGrammarOf(g_BlockGrammar.dialect, code) != nullptr) {
+        BeginBlockCall(BLOCK_CALL_LOCAL, code);
+        return WORD_SCAN_GOES_ON;
+    }
     if (code == MCODE_SUBPROGRAM_RETURN) {
-        if (g_SubprogramDepth > 0) {
-            ReturnFromSubprogram();
-            return WORD_SCAN_ENDS;
-        }
+        BeginBlockCall(BLOCK_RETURN, code);
         return WORD_SCAN_GOES_ON;
     }
     if (g_DialectOsp) return ApplyOspMCode(code);
@@ -147,21 +154,28 @@ void CallDefinedCycle()
 
 int ReadMWord(int* position, const char* line)
 {
+    const int letter = *position;
     ++*position;
-    // An M with no number reads no code; "<" after the digits begins the file name of a call.
+    // An M with no number reads no code; "<" after the digits (and blanks) begins the file name of a call.
     const int unread = CheckWordValue(*position - 1, position, line, "<");
     if (unread != UNREAD_TEXT_NONE) return unread == UNREAD_TEXT_BLOCK ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON;
-    int open = *position;  // a "<" right behind the digits starts a file name
+    int open = *position;  // a "<" behind the digits starts a file name
     while (line[open] >= '0' && line[open] <= '9') ++open;
     int code = 0;
     ReadIntegerWord(position, line, &code);
     if (g_ReportCheckRunning && code >= 0 && code < USED_CODE_TABLE_SIZE) g_UsedMCodes[code] = 1;
+    // An M code no row holds is a machine function (coolant, clamps ...) that takes no words.
+    const CodeGrammar* row = FindMCodeGrammarOf(g_BlockGrammar.dialect, code);
+    NoteBlockCode(row);
+    NoteBlockWord(letter, line + letter, 1, VERDICT_CODE, MEANS_NONE, row);
     if (g_LastGCode == GCODE_TILTED_PLANE) {
         g_TiltedPlaneMWord = code;
         return WORD_SCAN_GOES_ON;
     }
     g_LastMCode = code;
-    return ApplyMCode(code, open, line);
+    const int result = ApplyMCode(code, open, position, line);
+    if (result == WORD_SCAN_ENDS && row != nullptr) JudgeRestOfBlock(row, *position, line);
+    return result;
 }
 
 int ReadGotoWord(int* position, const char* line)

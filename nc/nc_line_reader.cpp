@@ -87,6 +87,11 @@ void CountBlockLine()
 // Leaves the sub-program file level on top: the depth goes down and its file is closed.
 void LeaveSubprogramFileLevel(int level)
 {
+    if (RefuseUnfoundLocalSubprogram(level)) {
+        // The level is left with the alarm below.
+    } else if (RepeatSubprogramLevel(level)) {
+        return;  // it runs again from its start
+    }
     if (g_SubprogramFiles[level] != nullptr) std::fclose(g_SubprogramFiles[level]);
     g_SubprogramFiles[level] = nullptr;
     ForgetSubprogramFileLines(level);
@@ -102,6 +107,7 @@ int ReadMemoryLevelLine(int level)
     if (g_ProgramText == nullptr || g_MemorySubprogramOffsets == nullptr || index < 0 ||
         index >= MEMORY_SUBPROGRAM_SLOTS ||
         (g_MemorySubprogramLengths != nullptr && g_SubprogramOffset[level] >= g_MemorySubprogramLengths[index])) {
+        if (RepeatSubprogramLevel(level)) return 0;  // it runs again from its start
         g_SubprogramInMemory[level] = 0;
         --g_SubprogramDepth;
         if (g_SubprogramDepth == 0) HideSubProgress();

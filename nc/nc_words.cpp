@@ -142,7 +142,10 @@ void ReadValueWithDivisor(int* position, const char* line, double* value, int di
     if (start < 0) return;
     NumberText number;
     TakeNumberText(line, start, FindValueTextEnd(start, line), &number);
-    if (value) *value = DivideUnlessPoint(number, (double)divisor);
+    // DECIMAL POINT NORMAL takes every number as written, angles and factors as much as lengths.
+    const double result = g_DecimalPointMode == DECIMAL_POINT_NORMAL ? ConvertDouble(number.text)
+                                                                     : DivideUnlessPoint(number, (double)divisor);
+    if (value) *value = result;
     *position = start;
 }
 

@@ -28,7 +28,7 @@ void ReadIntegerWord(int* position, const char* line, int* value);
 void ReadPlainValue(int* position, const char* line, double* value);
 // As written with a "." or in mode 3, else divided by 1000; position unchanged.
 void ReadThousandthsValue(int* position, const char* line, double* value);
-// As written with a ".", else divided by divisor; position unchanged.
+// As written with a "." or in mode 3 (NORMAL), else divided by divisor; position unchanged.
 void ReadValueWithDivisor(int* position, const char* line, double* value, int divisor);
 // Dwell: as written with a ".", else thousandths of a second in every mode; position unchanged.
 void ReadDwellValue(int* position, const char* line, double* value);

@@ -2,6 +2,7 @@
 // curve and evaluates and measures it span by span. The drivers decide how a span is stepped; the
 // block end position of every point is theirs (FinishBlockPosition).
 #include "nc/nurbs.h"
+#include "nc/unread_text.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -120,6 +121,19 @@ int ReadNurbsOrder(int* position, const char* line)
     return 1;
 }
 
+// A word of a NURBS line (its letter at column) that the block does not take: named as a word no code
+// of its block takes, with its line.
+void NameNurbsWord(int column, const char* line)
+{
+    int start = 0;
+    while (line[start] == ' ' || line[start] == '\t') ++start;
+    int end = start;
+    while (line[end] != '\0' && line[end] != '\n' && line[end] != '\r') ++end;
+    while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    const char key[2] = {line[column], '\0'};
+    NoteUnreadText(UNREAD_UNUSED_WORD, key, line + start, end - start);
+}
+
 // Scans line i of the block from position. 0 when the block is refused.
 int ScanNurbsLine(int i, int position, const char* line, NurbsLineWords* words)
 {
@@ -168,6 +182,13 @@ int ScanNurbsLine(int i, int position, const char* line, NurbsLineWords* words)
         }
         if (i == 0 && c == 'F') {
             if (!ReadNurbsFeed(&p, line)) return 0;
+            continue;
+        }
+        if (c >= 'A' && c <= 'Z') {
+            // A word the NURBS block does not take: named with its line, its value not read.
+            NameNurbsWord(p, line);
+            ++p;
+            while (!IsValueTextEnd(line[p])) ++p;
             continue;
         }
         ++p;

@@ -19,7 +19,19 @@ void RefuseSubprogramCall(int kind, const char* name);
 // A call beyond the deepest level (the stack is full): NC alarm 18. The program is not run on without
 // the sub-program it called; a sub-program that calls itself ends here.
 void RefuseNestedCall();
-// Return to the calling level (M99, OSP RTS); nothing at depth 0.
+// Call of the sub-program that begins at block N label of the program's own file (M97 P): the file
+// read as a sub-program level from that block on to its M99. NC alarm 11 when no block of the file
+// has that number (the level's end comes first), 18 when the stack is full.
+void CallLocalSubprogram(int label);
+// The level just called runs repeat times in all (an L word of the call, an OSP CALL's Q).
+void SetLevelRepeats(int level, int repeat);
+// The end of a level (its return or its text's end): 1 when it is to run again and was started anew
+// from its beginning (its repeat count not yet used up), 0 when it is to be left.
+int RepeatSubprogramLevel(int level);
+// A local sub-program level (M97) whose file ended before its block N came: the search ends, and NC
+// alarm 11 names the block. 1 when level was such a level.
+int RefuseUnfoundLocalSubprogram(int level);
+// Return to the calling level (M99, OSP RTS); nothing at depth 0. A level with runs left starts anew.
 void ReturnFromSubprogram();
 // A new level is read from line (its counter's start: a sub-program's start line, 0 for a file, the
 // caller's counter on a return): the run's line marks g_LastRedrawLine and g_LastInterference2Line

@@ -27,6 +27,8 @@
 const char* const kSubprogramNotFoundText[2] = {"サブプログラムが見つかりません", "Subprogram not found"};
 
 int g_MainProgramBytes = 0;
+int g_SubprogramRunsLeft[MAX_SUBPROGRAM_DEPTH] = {};
+int g_SubprogramStartLabel[MAX_SUBPROGRAM_DEPTH] = {};
 char g_SubprogramPath[kPathSize] = {};
 SubprogramSearch g_SubprogramSearch = {};
 
@@ -368,6 +370,8 @@ void CallMemorySubprogram(int number, const char* ospName)
         std::snprintf(callName, sizeof g_SubprogramCallNames[level], number < 1000 ? "O%04d" : "O%d", number);
     }
     g_SubprogramInMemory[level] = 1;
+    g_SubprogramRunsLeft[level] = 0;
+    g_SubprogramStartLabel[level] = -1;
     g_SubprogramIndex[level] = index;
     g_SubprogramOffset[level] = 0;
     g_SubprogramLineCount[level] = g_MemorySubprogramLines[index];
@@ -412,6 +416,8 @@ void CallSubprogramFile(const char* name, int fallbackNumber)
     }
     g_SubprogramSearch = SubprogramSearch{};
     g_SubprogramInMemory[level] = 0;
+    g_SubprogramRunsLeft[level] = 0;
+    g_SubprogramStartLabel[level] = -1;
     g_SubprogramIndex[level] = -1;
     g_SubprogramOffset[level] = 0;
     g_SubprogramLineCount[level] = 0;
@@ -474,6 +480,13 @@ void DescribeSubprogramSearch(std::string* english, std::string* japanese)
             *japanese += std::string("または") + s.folder + s.fallbackName;
         }
         return;
+    case SUBPROGRAM_SEARCH_LABEL: {
+        const std::string number = name.empty() ? name : name.substr(1);  // "N" and the call's P number
+        const std::string program = s.program;
+        *english = "the block " + name + " of " + program + ", where M97 P" + number + " begins";
+        *japanese = program + "のブロック" + name + "(M97 P" + number + "の始まり)";
+        return;
+    }
     case SUBPROGRAM_SEARCH_NAME_TOO_LONG:
         *english = "a file of a name longer than a file name can be";
         *japanese = "ファイル名として長すぎる名前のファイル";
@@ -487,9 +500,58 @@ void RefuseNestedCall()
     if (g_NcAlarmCode == NC_ALARM_NONE) g_NcAlarmCode = NC_ALARM_NESTING_TOO_DEEP;
 }
 
+void CallLocalSubprogram(int label)
+{
+    const int depth = g_SubprogramDepth;
+    CallSubprogramFile(FileNameOf(g_NcFilePath).c_str(), -1);
+    if (g_SubprogramDepth <= depth) return;
+    g_SubprogramStartLabel[depth] = label;
+    g_SequenceSearchNumber = label;  // the level's lines before block N are passed over
+}
+
+void SetLevelRepeats(int level, int repeat)
+{
+    if (level >= 0 && level < MAX_SUBPROGRAM_DEPTH) g_SubprogramRunsLeft[level] = repeat > 1 ? repeat - 1 : 0;
+}
+
+int RepeatSubprogramLevel(int level)
+{
+    if (level < 0 || level >= MAX_SUBPROGRAM_DEPTH || g_SubprogramRunsLeft[level] <= 0) return 0;
+    --g_SubprogramRunsLeft[level];
+    if (g_SubprogramInMemory[level]) {
+        const int index = g_SubprogramIndex[level];
+        if (index < 0 || index >= g_MemorySubprogramCount) return 0;
+        g_SubprogramOffset[level] = 0;
+        g_SubprogramLineCount[level] = g_MemorySubprogramLines[index];
+        SetLevelStartLine(g_SubprogramLineCount[level]);
+        return 1;
+    }
+    FILE* file = g_SubprogramFiles[level];
+    if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) return 0;
+    ForgetSubprogramFileLines(level);  // its lines are read from the start again
+    g_SubprogramLineCount[level] = 0;
+    SetLevelStartLine(0);
+    if (g_SubprogramStartLabel[level] >= 0) g_SequenceSearchNumber = g_SubprogramStartLabel[level];
+    return 1;
+}
+
+int RefuseUnfoundLocalSubprogram(int level)
+{
+    if (level < 0 || level >= MAX_SUBPROGRAM_DEPTH || g_SubprogramStartLabel[level] < 0) return 0;
+    if (g_SequenceSearchNumber != g_SubprogramStartLabel[level]) return 0;
+    g_SequenceSearchNumber = -1;
+    SubprogramSearch search = {};
+    std::snprintf(search.name, sizeof search.name, "N%d", g_SubprogramStartLabel[level]);
+    std::snprintf(search.program, sizeof search.program, "%s", g_NcFilePath);
+    g_SubprogramStartLabel[level] = -1;
+    RaiseSubprogramNotFound(SUBPROGRAM_SEARCH_LABEL, &search);
+    return 1;
+}
+
 void ReturnFromSubprogram()
 {
     if (g_SubprogramDepth <= 0) return;
+    if (RepeatSubprogramLevel(g_SubprogramDepth - 1)) return;
     if (g_SubprogramDepth > MAX_SUBPROGRAM_DEPTH) g_SubprogramDepth = MAX_SUBPROGRAM_DEPTH;
     const int left = --g_SubprogramDepth;
     const int caller = left - 1;

@@ -12,7 +12,11 @@ extern const char* const kSubprogramNotFoundText[2];  // [0] Japanese, [1] Engli
 
 constexpr int MAX_CALL_LEVELS = 4;  // sub-program calls nest at most this deep
 
-extern int g_MainProgramBytes;            // bytes of the lines before the first sub-program (progress)
+extern int g_MainProgramBytes;  // bytes of the lines before the first sub-program (progress)
+// Per call level (depth - 1): how many more times the level runs after this run, and for a local
+// sub-program (M97) the block N it begins at (-1 none). Set by the call, read at the level's end.
+extern int g_SubprogramRunsLeft[MAX_SUBPROGRAM_DEPTH];
+extern int g_SubprogramStartLabel[MAX_SUBPROGRAM_DEPTH];
 extern char g_SubprogramPath[kPathSize];  // path of the sub-program file being opened
 
 // What a refused sub-program call looked for, as the alarm names it.
@@ -23,6 +27,7 @@ enum SubprogramSearchKind {
     SUBPROGRAM_SEARCH_NEEDS_MEMORY,   // M98 P of a sub-program in the program not run from memory
     SUBPROGRAM_SEARCH_FILE,           // the file of the name (and the four-digit name tried after it)
     SUBPROGRAM_SEARCH_NAME_TOO_LONG,  // a file of a name no file can have
+    SUBPROGRAM_SEARCH_LABEL,          // M97: block N of the program's own file
 };
 
 // What the last sub-program call that found nothing looked for, for the alarm that names it: the

@@ -312,7 +312,10 @@ const char* FormatUnreadText(const UnreadTextRecord& record, int english, char* 
         {"text after a semicolon", "セミコロンの後の記述"},
         {"@ code", "@コード"},
         {"character", "文字"},
-        {"G code", "Gコード"}};
+        {"G code", "Gコード"},
+        {"word no code of its block takes", "ブロックのどのコードも取らない語"},
+        {"code without the word it needs", "必要な語のないコード"},
+        {"jump", "ジャンプ"}};
     const int kind = record.kind >= 0 && record.kind < UNREAD_KIND_COUNT ? record.kind : UNREAD_KEYWORD;
     const char* name = kinds[kind][english ? 0 : 1];
     const char* space = record.key[0] != '\0' ? " " : "";
@@ -417,9 +420,12 @@ int StepOverUnreadText(int* position, const char* line)
     const int p = *position;
     const char c = line[p];
     if (g_DialectOsp) {
-        // OSP's keywords are its own; a variable ("VC1=40", "V2=VC1*3") is not evaluated.
+        // OSP's keywords are its own; a variable ("VC1=40", "V2=VC1*3") is not evaluated; a letter with a
+        // number that no reader takes ("E5", "A90" on a machine without A) is an address it does not read.
         if (c == 'V' && (IsLetter(line[p + 1]) || IsDigit(line[p + 1]))) return StepOverOspVariable(position, line);
-        return UNREAD_TEXT_NONE;
+        if (!Is(c, CHAR_UPPER) || IsLetter(line[p + 1]) || IsZeroRotaryWord(line, p)) return UNREAD_TEXT_NONE;
+        const char key[2] = {c, '\0'};
+        return StepOver(position, line, WordEnd(line, p), UNREAD_ADDRESS, key);
     }
     // Blanks, numbers without a letter (a HEIDENHAIN block number, the digits a reader left the
     // position on), "/" of block delete, "%" and ":" of a program number.
@@ -561,21 +567,6 @@ void NoteUnreadGCode(int written, int decimal, const char* line, int letter)
     FormatGCodeKey(written, decimal, key, sizeof key);
     int at = letter;
     StepOverBlock(&at, line, UNREAD_G_CODE, key);
-}
-
-void NoteUnreadGCodeWord(int code, const char* line, int next)
-{
-    char key[16];
-    FormatGCodeKey(code, -1, key, sizeof key);
-    int at = FindGCodeLetter(line, next);
-    StepOver(&at, line, next, UNREAD_G_CODE, key);
-}
-
-int FindGCodeLetter(const char* line, int next)
-{
-    int k = next;
-    while (k > 0 && line[k - 1] != 'G') --k;
-    return k > 0 ? k - 1 : 0;
 }
 
 void NoteSubprogramCall(const char* line, int letter)

@@ -12,24 +12,27 @@
 #pragma once
 
 enum UnreadTextKind {
-    UNREAD_LOWER_CASE = 0,        // a word in lower-case letters ("g20", "x1.5", "ybez")
-    UNREAD_VARIABLE = 1,          // a variable, named parameter or expression ("#1", "#<depth>", "[#1/2]")
-    UNREAD_VALUE = 2,             // a word whose value is not a number ("X[#1/2]", "Z#3", "X10,5", "X=R20")
-    UNREAD_ADDRESS = 3,           // a letter no reader of the dialect or the machine takes ("E5", "A90")
-    UNREAD_KEYWORD = 4,           // a keyword the dialect does not know ("MCALL", "CT", "LBL", "SUPA")
-    UNREAD_CORNER = 5,            // a corner rounding or chamfer ("R10" of a straight block, ",R2.", ", C 8")
-    UNREAD_LABEL = 6,             // a jump label ("ST1:", "_ENDE:")
-    UNREAD_NO_VALUE = 7,          // an address letter with no value after it ("X" of "X Y5.", "M" of "M X10.")
-    UNREAD_SEQUENCE_TEXT = 8,     // text behind a sequence number ("N10 #100=60", "N10 [1]")
-    UNREAD_MACRO_CALL = 9,        // a macro call G65 or G66 with its arguments
-    UNREAD_SUBPROGRAM_CALL = 10,  // a SIEMENS sub-program call ("L100 P2")
-    UNREAD_R_PARAMETER = 11,      // a SIEMENS R parameter ("R11=384.553", "R5")
-    UNREAD_HEADER = 12,           // a program header line ("%MPF 90")
-    UNREAD_SEMICOLON_TEXT = 13,   // FANUC-family text after ";" that is not all NC words ("; Z now safe")
-    UNREAD_AT_CODE = 14,          // a SIEMENS "@" code with its arguments ("@100 K1350")
-    UNREAD_OTHER = 15,            // any other character ("," alone, ")", a byte that is no ASCII)
-    UNREAD_G_CODE = 16,           // a G code the dialect does not read, with its arguments ("G154 P1")
-    UNREAD_KIND_COUNT = 17
+    UNREAD_LOWER_CASE = 0,          // a word in lower-case letters ("g20", "x1.5", "ybez")
+    UNREAD_VARIABLE = 1,            // a variable, named parameter or expression ("#1", "#<depth>", "[#1/2]")
+    UNREAD_VALUE = 2,               // a word whose value is not a number ("X[#1/2]", "Z#3", "X10,5", "X=R20")
+    UNREAD_ADDRESS = 3,             // a letter no reader of the dialect or the machine takes ("E5", "A90")
+    UNREAD_KEYWORD = 4,             // a keyword the dialect does not know ("MCALL", "CT", "LBL", "SUPA")
+    UNREAD_CORNER = 5,              // a corner rounding or chamfer ("R10" of a straight block, ",R2.", ", C 8")
+    UNREAD_LABEL = 6,               // a jump label ("ST1:", "_ENDE:")
+    UNREAD_NO_VALUE = 7,            // an address letter with no value after it ("X" of "X Y5.", "M" of "M X10.")
+    UNREAD_SEQUENCE_TEXT = 8,       // text behind a sequence number ("N10 #100=60", "N10 [1]")
+    UNREAD_MACRO_CALL = 9,          // a macro call G65 or G66 with its arguments
+    UNREAD_SUBPROGRAM_CALL = 10,    // a SIEMENS sub-program call ("L100 P2")
+    UNREAD_R_PARAMETER = 11,        // a SIEMENS R parameter ("R11=384.553", "R5")
+    UNREAD_HEADER = 12,             // a program header line ("%MPF 90")
+    UNREAD_SEMICOLON_TEXT = 13,     // FANUC-family text after ";" that is not all NC words ("; Z now safe")
+    UNREAD_AT_CODE = 14,            // a SIEMENS "@" code with its arguments ("@100 K1350")
+    UNREAD_OTHER = 15,              // any other character ("," alone, ")", a byte that is no ASCII)
+    UNREAD_G_CODE = 16,             // a G code the dialect does not read, with its arguments ("G154 P1")
+    UNREAD_UNUSED_WORD = 17,        // a word no code of its block takes, with its block ("M00 P100", "G40 X5. I0. J1.")
+    UNREAD_CODE_WITHOUT_WORD = 18,  // a code its block gives not the word it needs ("M98 O2201": no P)
+    UNREAD_JUMP = 19,               // a jump the reader does not run ("M99 P100")
+    UNREAD_KIND_COUNT = 20
 };
 
 constexpr int UNREAD_TEXT_RECORDS = 32;   // kinds kept for one run; further kinds are only counted
@@ -139,11 +142,6 @@ void NoteMacroCall(int code, const char* line, int letter);
 // written (written, and with decimal > 0 the digit after the point: "G154", "G12.2") with the rest of
 // the block, its arguments, which are not read either.
 void NoteUnreadGCode(int written, int decimal, const char* line, int letter);
-// A G code the dialect does not carry out whose word ends at next, the rest of its block being read:
-// named by the code ("G95") with the code word alone.
-void NoteUnreadGCodeWord(int code, const char* line, int next);
-// The index of the G letter of the code word that ends at next (0 when there is none before it).
-int FindGCodeLetter(const char* line, int next);
 // A SIEMENS sub-program call whose L stands at letter: named with its arguments.
 void NoteSubprogramCall(const char* line, int letter);
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/controller_line.h"
@@ -23,26 +24,56 @@ typedef int (*KeywordHandler)(const char* line, int cursor);
 // ---------------------------------------------------------------------------------------------------
 // Value forms
 
-// Blanks and "=" skipped, then the index of the first of words (count of them) that the value begins
-// with, compared case-insensitively over the word's length; -1 when none.
+// A line whose value no setting takes: named as the lines that are no setting are (the setting keeps
+// the value it had).
+void PassOverValue(const char* line) { NoteUnreadDefinitionLine(g_ControllerFilePath, g_ControllerLineNumber, line); }
+
+// 1 when the text [start, end) of the line is word, compared whole and without regard to case.
+int IsWholeWord(const char* line, int start, int end, const char* word)
+{
+    return (int)std::strlen(word) == end - start && strncasecmp(line + start, word, (size_t)(end - start)) == 0;
+}
+
+// Blanks and "=" skipped, the value is the text up to the next blank, tab or the line end: the index of
+// the one of words (count of them) it is, compared whole and without regard to case. -1 when it is
+// none of them, or other text follows it on the line: the line is then named.
 int MatchValueWord(const char* line, int cursor, const char* const* words, int count)
 {
     SkipBlanksAndEquals(&cursor, line);
-    for (int k = 0; k < count; ++k) {
-        if (MatchesWordAt(line, cursor, words[k])) return k;
+    int end = cursor;
+    while (!IsLineEnd(line[end]) && line[end] != ' ' && line[end] != '\t') ++end;
+    int rest = end;
+    while (line[rest] == ' ' || line[rest] == '\t') ++rest;
+    if (IsLineEnd(line[rest])) {
+        for (int k = 0; k < count; ++k) {
+            if (IsWholeWord(line, cursor, end, words[k])) return k;
+        }
     }
+    PassOverValue(line);
     return -1;
 }
 
-// 1 when the value word is word.
-int IsValueWord(const char* line, int cursor, const char* word) { return MatchValueWord(line, cursor, &word, 1) == 0; }
+// The value of a switch: its word on (1), or "NO", the setting as it is without the line (0); -1 when
+// it is neither (the line is named).
+int ReadSwitchWord(const char* line, int cursor, const char* on)
+{
+    const char* const words[2] = {on, "NO"};
+    const int k = MatchValueWord(line, cursor, words, 2);
+    return k < 0 ? -1 : k == 0 ? 1 : 0;
+}
 
-// Blanks and "=" skipped, the next character in upper case; 0 when there is no printable one.
+// Blanks and "=" skipped, the letter that stands alone on the rest of the line, in upper case; 0 when
+// the value is none (the line is then named).
 char ReadLetterValue(const char* line, int cursor)
 {
     SkipBlanksAndEquals(&cursor, line);
-    unsigned char c = (unsigned char)line[cursor];
-    if (c <= ' ' || c == 127) return 0;
+    const unsigned char c = (unsigned char)line[cursor];
+    int rest = cursor + 1;
+    while (line[rest] == ' ' || line[rest] == '\t') ++rest;
+    if (!std::isalpha(c) || c > 127 || !IsLineEnd(line[rest])) {
+        PassOverValue(line);
+        return 0;
+    }
     return (char)std::toupper(c);
 }
 
@@ -122,17 +153,21 @@ int ReadCodeWord(const char* line, int cursor, char* out, int size, int* length)
     return 1;
 }
 
-// The text of a UNIT line from its first number character: the divisor of the first matching group,
-// -1 when none matches.
+// The text of a UNIT line from its first number character to the next blank or the line end, read
+// whole: the divisor of the group that holds it; -1 when none does (the line is then named).
 int MatchUnitText(const char* line, int cursor, const char* const groups[][3], const int* values, int groupCount)
 {
-    int start = FindNumberStart(line, cursor);
-    if (start < 0) return -1;
-    for (int g = 0; g < groupCount; ++g) {
+    const int start = FindNumberStart(line, cursor);
+    int end = start;
+    while (end >= 0 && !IsLineEnd(line[end]) && line[end] != ' ' && line[end] != '\t') ++end;
+    int rest = end;
+    while (rest >= 0 && (line[rest] == ' ' || line[rest] == '\t')) ++rest;
+    for (int g = 0; start >= 0 && IsLineEnd(line[rest]) && g < groupCount; ++g) {
         for (int k = 0; k < 3; ++k) {
-            if (MatchesWordAt(line, start, groups[g][k])) return values[g];
+            if (IsWholeWord(line, start, end, groups[g][k])) return values[g];
         }
     }
+    PassOverValue(line);
     return -1;
 }
 
@@ -200,8 +235,8 @@ int ReadDecimalPointLine(const char* line, int cursor)
 {
     static const char* const words[] = {"NORMAL", "NO", "YES"};
     static const int values[] = {DECIMAL_POINT_NORMAL, DECIMAL_POINT_NO, DECIMAL_POINT_YES};
-    int k = MatchValueWord(line, AdvanceCursor(line, cursor, 1), words, 3);
-    g_DecimalPointSetting = k < 0 ? DECIMAL_POINT_OTHER : values[k];
+    const int k = MatchValueWord(line, AdvanceCursor(line, cursor, 1), words, 3);
+    if (k >= 0) g_DecimalPointSetting = values[k];
     return 1;
 }
 
@@ -210,8 +245,9 @@ int ReadDecimalPointLine(const char* line, int cursor)
 
 int ReadProductLine(const char* line, int cursor)
 {
-    static const char* const words[] = {"OSP", "MAZAK", "SIEMENS", "HEIDENHAIN"};
-    switch (MatchValueWord(line, cursor, words, 4)) {
+    // FANUC names the default dialect, which the other words leave.
+    static const char* const words[] = {"OSP", "MAZAK", "SIEMENS", "HEIDENHAIN", "FANUC"};
+    switch (MatchValueWord(line, cursor, words, 5)) {
     case 0:
         g_DialectOsp = 1;
         g_DialectCode = DIALECT_OSP;
@@ -252,13 +288,15 @@ int ReadTypeLine(const char* line, int cursor)
 
 int ReadTclCoordinateLine(const char* line, int cursor)
 {
-    if (IsValueWord(line, cursor, "TABLE")) g_TclTableCoordinate = 0;
+    const int table = ReadSwitchWord(line, cursor, "TABLE");
+    if (table >= 0) g_TclTableCoordinate = !table;
     return 1;
 }
 
 int ReadTclVectorLine(const char* line, int cursor)
 {
-    if (IsValueWord(line, cursor, "VECTOR")) g_TclVectorInterpolation = 1;
+    const int vector = ReadSwitchWord(line, cursor, "VECTOR");
+    if (vector >= 0) g_TclVectorInterpolation = vector;
     return 1;
 }
 
@@ -275,13 +313,15 @@ int ReadToolCentreLine(const char* line, int cursor)
 
 int ReadZCeLine(const char* line, int cursor)
 {
-    if (IsValueWord(line, cursor, "Z-C")) g_ZCeCoordinate = 1;
+    const int zc = ReadSwitchWord(line, cursor, "Z-C");
+    if (zc >= 0) g_ZCeCoordinate = zc;
     return 1;
 }
 
 int ReadAngleDecisionLine(const char* line, int cursor)
 {
-    if (IsValueWord(line, cursor, "FANUC-2")) g_AngleDecisionFanuc2 = 1;
+    const int fanuc2 = ReadSwitchWord(line, cursor, "FANUC-2");
+    if (fanuc2 >= 0) g_AngleDecisionFanuc2 = fanuc2;
     return 1;
 }
 
@@ -309,8 +349,10 @@ int ReadEorLine(const char* line, int cursor)
 
 int ReadRunTypeLine(const char* line, int cursor)
 {
-    if (!IsValueWord(line, cursor, "MEMORY")) return 1;
-    g_RunFromMemory = 1;
+    const int memory = ReadSwitchWord(line, cursor, "MEMORY");
+    if (memory < 0) return 1;
+    g_RunFromMemory = memory;
+    if (!memory) return 1;
     int32_t** arrays[4] = {&g_MemorySubprogramNumbers, &g_MemorySubprogramOffsets, &g_MemorySubprogramLines,
                            &g_MemorySubprogramLengths};
     for (int32_t** array : arrays) {
@@ -352,7 +394,8 @@ int ReadCheckCharLine(const char* line, int cursor)
 
 int ReadCodeCheckLine(const char* line, int cursor)
 {
-    if (IsValueWord(line, cursor, "YES")) g_CodeCheck = 1;
+    const int check = ReadSwitchWord(line, cursor, "YES");
+    if (check >= 0) g_CodeCheck = check;
     return 1;
 }
 
@@ -383,7 +426,8 @@ int ReadOptionalBlockSkipLine(const char* line, int cursor)
 
 int ReadCheckF0Line(const char* line, int cursor)
 {
-    if (IsValueWord(line, cursor, "YES")) g_CheckF0 = 1;
+    const int check = ReadSwitchWord(line, cursor, "YES");
+    if (check >= 0) g_CheckF0 = check;
     return 1;
 }
 
@@ -395,37 +439,37 @@ int ReadRToleranceLine(const char* line, int cursor)
 
 int ReadCheckRadiusOffsetLine(const char* line, int cursor)
 {
+    // Words joined by "+" ("STOP+OPEN"), each read whole; a line with another word sets none of them.
+    static const char* const words[] = {"STOP", "LIST", "OPEN", "PENKI"};
     SkipBlanksAndEquals(&cursor, line);
-    int length = (int)std::strlen(line);
-    int k = cursor;
-    while (k < length) {
-        int found = 1;
-        if (MatchesWordAt(line, k, "STOP")) {
-            g_RadiusCheckStop = 1;
-        } else if (MatchesWordAt(line, k, "LIST")) {
-            g_RadiusCheckList = 1;
-        } else if (MatchesWordAt(line, k, "OPEN")) {
-            g_RadiusCheckList = 2;
-        } else if (MatchesWordAt(line, k, "PENKI")) {
-            g_RadiusCheckPaint = 1;
-        } else {
-            found = 0;
+    int end = cursor;
+    while (!IsLineEnd(line[end])) ++end;
+    while (end > cursor && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    int given[4] = {0, 0, 0, 0};
+    for (int k = cursor; k < end;) {
+        int stop = k;
+        while (stop < end && line[stop] != '+') ++stop;
+        int w = 0;
+        while (w < 4 && !IsWholeWord(line, k, stop, words[w])) ++w;
+        if (w == 4) {
+            PassOverValue(line);
+            return 1;
         }
-        if (!found) {
-            ++k;
-            continue;
-        }
-        int plus = FindCharFrom(line, k, "+");
-        if (plus < 0) break;
-        k = plus + 1;
+        given[w] = 1;
+        k = stop + 1;
     }
+    if (given[0]) g_RadiusCheckStop = 1;
+    if (given[1]) g_RadiusCheckList = 1;
+    if (given[2]) g_RadiusCheckList = 2;
+    if (given[3]) g_RadiusCheckPaint = 1;
     if (g_RadiusCheckStop || g_RadiusCheckList || g_RadiusCheckPaint) g_RadiusCheckEnabled = 1;
     return 1;
 }
 
 int ReadCheckReverseArcLine(const char* line, int cursor)
 {
-    if (IsValueWord(line, cursor, "YES")) g_CheckReverseArc = 1;
+    const int check = ReadSwitchWord(line, cursor, "YES");
+    if (check >= 0) g_CheckReverseArc = check;
     return 1;
 }
 
@@ -459,11 +503,17 @@ int ReadFeedrateLine(const char* line, int cursor)
 }
 
 // The words are recognised, but every one of them leaves the rapid-move mode at 0.
-int ReadG00ModeLine(const char*, int) { return 1; }
+int ReadG00ModeLine(const char* line, int cursor)
+{
+    static const char* const words[] = {"LINE", "ASYNC1", "ASYNC2", "ASYNC", "UNKNOWN"};
+    MatchValueWord(line, cursor, words, 5);
+    return 1;
+}
 
 int ReadG00PathLine(const char* line, int cursor)
 {
-    if (IsValueWord(line, cursor, "LINE")) g_G00PathLine = 1;
+    const int lineMode = ReadSwitchWord(line, cursor, "LINE");
+    if (lineMode >= 0) g_G00PathLine = lineMode;
     return 1;
 }
 
@@ -475,7 +525,8 @@ int ReadSmoothAngleLine(const char* line, int cursor)
 
 int ReadConcaveArcFeedLine(const char* line, int cursor)
 {
-    if (IsValueWord(line, cursor, "KEEP")) g_ConcaveArcFeedAdjust = 0;
+    const int keep = ReadSwitchWord(line, cursor, "KEEP");
+    if (keep >= 0) g_ConcaveArcFeedAdjust = !keep;
     return 1;
 }
 
@@ -513,7 +564,9 @@ int ReadScaleEffectLine(const char* line, int cursor)
 {
     int axis = std::toupper((unsigned char)line[cursor]) - 'X';
     if (axis < 0 || axis > 2) return 1;
-    if (IsValueWord(line, AdvanceCursor(line, cursor, 2), "OFF")) g_ScaleEffect[axis] = 0;
+    static const char* const words[] = {"OFF", "ON"};
+    const int k = MatchValueWord(line, AdvanceCursor(line, cursor, 2), words, 2);
+    if (k >= 0) g_ScaleEffect[axis] = k;
     return 1;
 }
 
@@ -563,13 +616,15 @@ int ReadClearanceLine(const char* line, int)
 
 int ReadCycleL0Line(const char* line, int cursor)
 {
-    if (IsValueWord(line, cursor, "IGNORE")) g_CycleL0Ignore = 1;
+    const int ignore = ReadSwitchWord(line, cursor, "IGNORE");
+    if (ignore >= 0) g_CycleL0Ignore = ignore;
     return 1;
 }
 
 int ReadCycleK0Line(const char* line, int cursor)
 {
-    if (IsValueWord(line, cursor, "IGNORE")) g_CycleK0Ignore = 1;
+    const int ignore = ReadSwitchWord(line, cursor, "IGNORE");
+    if (ignore >= 0) g_CycleK0Ignore = ignore;
     return 1;
 }
 
@@ -588,9 +643,16 @@ int ReadSpindleControlLine(const char* line, int cursor)
 
 int ReadToolOffsetMemoryLine(const char* line, int cursor)
 {
+    // The letter A, B or C, in upper case alone.
     SkipBlanksAndEquals(&cursor, line);
-    char c = line[cursor];
-    if (c >= 'A' && c <= 'C') g_ToolOffsetMemoryType = c - 'A' + 1;
+    const char c = line[cursor];
+    int rest = cursor + 1;
+    while (line[rest] == ' ' || line[rest] == '\t') ++rest;
+    if (c >= 'A' && c <= 'C' && IsLineEnd(line[rest])) {
+        g_ToolOffsetMemoryType = c - 'A' + 1;
+    } else {
+        PassOverValue(line);
+    }
     return 1;
 }
 
@@ -628,25 +690,29 @@ int ReadG49ModeLine(const char* line, int cursor)
 
 int ReadDCodeValueLine(const char* line, int cursor)
 {
-    if (IsValueWord(line, cursor, "AUTO")) g_DCodeValueAuto = 1;
+    const int automatic = ReadSwitchWord(line, cursor, "AUTO");
+    if (automatic >= 0) g_DCodeValueAuto = automatic;
     return 1;
 }
 
 int ReadHCodeValueLine(const char* line, int cursor)
 {
-    if (IsValueWord(line, cursor, "AUTO")) g_HCodeValueAuto = 1;
+    const int automatic = ReadSwitchWord(line, cursor, "AUTO");
+    if (automatic >= 0) g_HCodeValueAuto = automatic;
     return 1;
 }
 
 int ReadAutomaticToolOffsetLine(const char* line, int cursor)
 {
-    if (IsValueWord(line, cursor, "YES")) g_AutomaticToolOffset = 1;
+    const int on = ReadSwitchWord(line, cursor, "YES");
+    if (on >= 0) g_AutomaticToolOffset = on;
     return 1;
 }
 
 int ReadAutoLengthOffsetLine(const char* line, int cursor)
 {
-    if (IsValueWord(line, cursor, "YES")) g_AutoLengthOffset = 1;
+    const int on = ReadSwitchWord(line, cursor, "YES");
+    if (on >= 0) g_AutoLengthOffset = on;
     return 1;
 }
 
@@ -704,8 +770,8 @@ int ReadZCodeLine(const char* line, int cursor) { return ReadAxisCodeLine(line, 
 
 int ReadRotaryCodeLine(const char* line, int cursor, int rotary)
 {
-    static const char* const minusWords[] = {"-A", "-B", "-C"};
-    if (IsValueWord(line, cursor, minusWords[rotary])) g_RotaryCodeReversed[rotary] = 1;
+    static const char* const words[3][2] = {{"-A", "A"}, {"-B", "B"}, {"-C", "C"}};
+    if (MatchValueWord(line, cursor, words[rotary], 2) == 0) g_RotaryCodeReversed[rotary] = 1;
     return 1;
 }
 
@@ -769,31 +835,31 @@ int ReadR2UnlockLine(const char* l, int c)
 
 int ReadR1RouteLine(const char* line, int cursor)
 {
-    if (IsValueWord(line, cursor, "SHORTEST")) {
-        g_Rotary1ShortestSetting = 1;
-        g_Rotary1Shortest = 1;
-    }
+    const int shortest = ReadSwitchWord(line, cursor, "SHORTEST");
+    if (shortest >= 0) g_Rotary1ShortestSetting = g_Rotary1Shortest = shortest;
     return 1;
 }
 
 int ReadR2RouteLine(const char* line, int cursor)
 {
-    if (IsValueWord(line, cursor, "SHORTEST")) {
-        g_Rotary2ShortestSetting = 1;
-        g_Rotary2Shortest = 1;
-    }
+    const int shortest = ReadSwitchWord(line, cursor, "SHORTEST");
+    if (shortest >= 0) g_Rotary2ShortestSetting = g_Rotary2Shortest = shortest;
     return 1;
 }
 
 int ReadR1DirectionLine(const char* line, int cursor)
 {
-    if (IsValueWord(line, cursor, "REVERSE")) g_Rotary1Direction = -1;
+    static const char* const words[] = {"REVERSE", "NORMAL"};
+    const int k = MatchValueWord(line, cursor, words, 2);
+    if (k >= 0) g_Rotary1Direction = k == 0 ? -1 : 1;
     return 1;
 }
 
 int ReadR2DirectionLine(const char* line, int cursor)
 {
-    if (IsValueWord(line, cursor, "REVERSE")) g_Rotary2Direction = -1;
+    static const char* const words[] = {"REVERSE", "NORMAL"};
+    const int k = MatchValueWord(line, cursor, words, 2);
+    if (k >= 0) g_Rotary2Direction = k == 0 ? -1 : 1;
     return 1;
 }
 

@@ -57,6 +57,9 @@ enum GCode {
     GCODE_ABSOLUTE = 90,                          // G90
     GCODE_INCREMENTAL = 91,                       // G91
     GCODE_COORDINATE_SETTING = 92,                // G92
+    GCODE_INVERSE_TIME_FEED = 93,                 // G93: F is the inverse of the block's time (1/min)
+    GCODE_FEED_PER_MINUTE = 94,                   // G94: F in mm/min
+    GCODE_FEED_PER_REVOLUTION = 95,               // G95: F in mm per spindle revolution
     GCODE_RETURN_TO_INITIAL_LEVEL = 98,           // G98
     GCODE_RETURN_TO_R_LEVEL = 99,                 // G99
     GCODE_CYLINDRICAL_INTERPOLATION = 107,        // G107, and G7.1 folded
@@ -124,9 +127,6 @@ enum GCode {
     GCODE_SIEMENS_WORKING_AREA_UPPER = 26,        // G26: upper working area limit, or the highest spindle speed
     GCODE_SIEMENS_AXIAL_OFFSET = 58,              // G58: programmable offset, absolute per axis
     GCODE_SIEMENS_AXIAL_OFFSET_ADDED = 59,        // G59: programmable offset, added per axis
-    GCODE_SIEMENS_INVERSE_TIME_FEED = 93,         // G93
-    GCODE_SIEMENS_FEED_PER_MINUTE = 94,           // G94: the feed the simulation reads
-    GCODE_SIEMENS_FEED_PER_REVOLUTION = 95,       // G95
     GCODE_SIEMENS_POLE_FROM_LAST_POSITION = 110,  // G110
     GCODE_SIEMENS_POLE = 111,                     // G111: the pole in the work coordinates
     GCODE_SIEMENS_POLE_FROM_LAST_POLE = 112,      // G112

@@ -16,6 +16,7 @@ enum MCode {
     MCODE_OSP_CYCLE_RETURN_LAST = 54,           // (g_CycleReturnToInitial 1, 2, 0)
     MCODE_HEIDENHAIN_MACHINE_DATUM = 91,        // HEIDENHAIN M91: the block's words are machine coordinates
     MCODE_HEIDENHAIN_MACHINE_REFERENCE = 92,    // HEIDENHAIN M92: the same from the reference point
+    MCODE_LOCAL_SUBPROGRAM_CALL = 97,           // M97 (FANUC family): the sub-program from block N of the program
     MCODE_SUBPROGRAM_CALL = 98,                 // M98
     MCODE_SUBPROGRAM_RETURN = 99,               // M99 (HEIDENHAIN: calls the defined cycle)
     MCODE_OSP_CYLINDRICAL_END = 109,            // OSP M109: ends the cylindrical interpolation

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 char g_DmeFolder[kPathSize] = "";
 char g_DmeFolderAtStart[kPathSize] = "";
@@ -349,16 +350,27 @@ int ReadSpecifiedPointValue(const char* value)
     return ReadPointNumbers(value, g_SpecifiedPoint, 3) ? 1 : -1;
 }
 
+// One of the words, read whole (blanks around it allowed): -1, the value refused, when it is none.
 int ReadToolBasePointValue(const char* value)
 {
     static const WordChoice kChoices[] = {{"BOTTOM", TOOL_BASE_BOTTOM},         {"BALL-CENTER", TOOL_BASE_BALL_CENTER},
                                           {"F-CENTER", TOOL_BASE_F_CENTER},     {"R-HEIGHT", TOOL_BASE_R_HEIGHT},
                                           {"LENGTH-TOP", TOOL_BASE_LENGTH_TOP}, {"ARBOR-TOP", TOOL_BASE_ARBOR_TOP}};
-    if (!ReadWordChoice(value, kChoices, 6, &g_ToolBasePoint)) {
-        return 0;
+    if (value == nullptr) return 0;
+    int start = 0;
+    while (value[start] == ' ' || value[start] == '\t') ++start;
+    int end = (int)std::strlen(value);
+    while (end > start && (value[end - 1] == ' ' || value[end - 1] == '\t')) --end;
+    if (end == start) return 0;  // not given
+    for (const WordChoice& choice : kChoices) {
+        if ((int)std::strlen(choice.word) == end - start &&
+            strncasecmp(value + start, choice.word, (size_t)(end - start)) == 0) {
+            g_ToolBasePoint = choice.value;
+            g_ToolBasePointFromIni = 1;
+            return 1;
+        }
     }
-    g_ToolBasePointFromIni = 1;
-    return 1;
+    return -1;
 }
 
 // --- "Define": pitches ----------------------------------------------------------------------------

@@ -131,8 +131,7 @@ TEST(DialectCodesBatchRun, OspVariablesAreNamedAndMoveNothing)
 // (once G111 X50 Y50 cut a slot to machine (70, 65) and the programmed slot was missing), a spindle
 // speed limit and G94 change nothing cut, G153 moves in machine coordinates, G500 drops the work
 // offset, and the codes whose values the simulation does not have (working area limits, axial
-// offsets, settable frames beyond G57, inverse time and feed per revolution) are named and their block
-// moves nothing.
+// offsets, settable frames beyond G57) are named and their block moves nothing.
 TEST(DialectCodesBatchRun, SiemensCodesWithoutATargetMoveNothing)
 {
     if (!DoesFileExist(QUMBRA_BINARY)) GTEST_SKIP() << QUMBRA_BINARY << " is not built";
@@ -156,8 +155,6 @@ TEST(DialectCodesBatchRun, SiemensCodesWithoutATargetMoveNothing)
         {"G505 X50 Y50", 1, "G505"},
         {"G599 X50 Y50", 1, "G599"},
         {"G94 F300", 0, ""},
-        {"G95", 1, "G95"},
-        {"G93", 1, "G93"},
     };
     std::vector<NamedCase> cases;
     for (const CodeCase& c : codes) {

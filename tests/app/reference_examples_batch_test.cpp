@@ -148,6 +148,44 @@ TEST_F(ReferenceExamples, SubprogramsOfEveryDialectCutTheirSlots)
     ExpectSlots("main.dme", 20, 50, 20, 40);
 }
 
+// The FANUC call forms of the reference's table run its example's sub-program as it says: from the file
+// named in angle brackets, with or without a blank before them (once "M98 <SLOT1>" was named as not
+// read and no slot was cut); a call that names no sub-program ("M98 O2201", once passed in silence) is
+// named and calls nothing.
+TEST_F(ReferenceExamples, TheCallFormsOfTheTableRunAsItSays)
+{
+    for (const char* form : {"`M98 <name>`, `M198 <name>`", "`M97 P100`", "`M98 P1101 L3`", "`M98 O2201`"}) {
+        EXPECT_NE(doc.find(form), std::string::npos) << form;
+    }
+    WriteFromReference("fanuc_sub.ctl");
+    WriteFromReference("slots.nc");
+    std::string controller = ReadText(folder.File("fanuc_sub.ctl"));
+    controller.erase(controller.find("RUN TYPE= MEMORY\n"), 17);
+    WriteText(folder.File("fanuc_sub.ctl"), controller);
+    const std::string slots = ReadText(folder.File("slots.nc"));
+    const size_t sub = slots.find("O1101"), end = slots.find("M99\n");
+    WriteText(folder.File("SLOT1"), slots.substr(sub, end + 4 - sub));
+    const std::string run = "-Iqumbra.ini -Cfanuc_sub.ctl -X6 \"-D(100,80,0,0,0,-25)\" -Oslots.dme slots.nc";
+    for (const char* call : {"M98 <SLOT1>", "M98<SLOT1>", "M198 <SLOT1>"}) {
+        SCOPED_TRACE(call);
+        std::string main = slots.substr(0, sub) + "%\n";
+        for (size_t at; (at = main.find("M98 P1101")) != std::string::npos;) main.replace(at, 9, call);
+        WriteText(folder.File("slots.nc"), main);
+        std::remove(folder.File("slots.dme").c_str());
+        EXPECT_EQ(0, Run(run)) << Log();
+        EXPECT_EQ(Log().find(" - "), std::string::npos) << Log();
+        ExpectSlots("slots.dme", 40, 70, 35, 55);
+    }
+    std::string noProgram = slots;
+    noProgram.replace(noProgram.find("M98 P1101"), 9, "M98 O2201");
+    WriteText(folder.File("slots.nc"), noProgram);
+    EXPECT_EQ(1, Run(run)) << Log();
+    EXPECT_TRUE(Log().find("slots.nc(8) - Not read (code without the word it needs M98): M98 O2201") !=
+                    std::string::npos ||
+                Log().find("slots.nc(8) - 読めない記述 (必要な語のないコード M98): M98 O2201") != std::string::npos)
+        << Log();
+}
+
 // What the reference says of calls that find nothing: the alarm names what was looked for and where,
 // and the line of a HEIDENHAIN program is the file's line, not its block number.
 TEST_F(ReferenceExamples, ACallThatFindsNothingNamesWhatItLookedFor)

@@ -1,7 +1,7 @@
 // Coordinate words: each context (cycle bottom, G52, G53, G51, mirror, G68, G28/G29, G10 L2, HEIDENHAIN
 // CC, cylindrical and polar interpolation, lathe diameters, incremental letters, rotary words, I/J/K
-// and R) puts the word's value into its own target, set up here through the block's G code and the
-// modal state directly.
+// and R) puts the word's value into its own target, set up here through the block's G code (the code
+// read and noted as the block's, whose words I, J, K are) and the modal state directly.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,9 +17,18 @@
 #include "nc/coordinate_words.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
+#include "nc/word_grammar.h"
 #include "nc_test_support.h"
 
 namespace {
+
+// The block's G code is code: recorded as read last and noted as a code of the block.
+void SetBlockCode(int code)
+{
+    g_LastGCode = code;
+    BeginBlockGrammar(1000);
+    NoteBlockCode(FindGCodeGrammar(code, -1));
+}
 
 class CoordinateWordsTest : public ::testing::Test {
 protected:
@@ -160,7 +169,7 @@ TEST_F(CoordinateWordsTest, HeidenhainM92AddsReferencePointOne)
 
 TEST_F(CoordinateWordsTest, G51WordsSetTheScalingCentre)
 {
-    g_LastGCode = 51;
+    SetBlockCode(51);
     Linear("X0\n", AXIS_X);
     Linear("Y3.\n", AXIS_Y);
     EXPECT_DOUBLE_EQ(0.0, g_ScalingCentre[AXIS_X]);
@@ -199,7 +208,7 @@ TEST_F(CoordinateWordsTest, MirrorWordsSetAndClearAxes)
 
 TEST_F(CoordinateWordsTest, G68WordsSetTheRotationCentreAndAxis)
 {
-    g_LastGCode = 68;
+    SetBlockCode(68);
     g_CoordinateRotationState = 1;
     g_RotationCount = 1;
     Linear("X4.\n", AXIS_X);
@@ -439,6 +448,7 @@ TEST_F(CoordinateWordsTest, PolarAndCylindricalInterpolation)
 
 TEST_F(CoordinateWordsTest, ArcCentreWordsAndRadius)
 {
+    g_MotionKind = MOTION_ARC_CW;  // an arc in force takes I, J, K
     ArcCentre("I5.\n", AXIS_X);
     ArcCentre("J-2.\n", AXIS_Y);
     EXPECT_DOUBLE_EQ(5.0, g_ArcCentreWords[AXIS_X]);
@@ -454,10 +464,10 @@ TEST_F(CoordinateWordsTest, ArcCentreWordsAndRadius)
     EXPECT_DOUBLE_EQ(10.0, g_ArcCentreWords[AXIS_X]);
     g_ScaleFactor[AXIS_X] = 1.0;
     g_ScalingOn = 0;
-    g_LastGCode = 682;
+    SetBlockCode(682);
     ArcCentre("J30.\n", AXIS_Y);
     EXPECT_DOUBLE_EQ(30.0, g_TiltedPlaneAngles[AXIS_Y]);
-    g_LastGCode = 0;
+    SetBlockCode(0);
 
     int position = 0;
     ReadArcRadiusWord(&position, "-25.\n");
@@ -467,6 +477,7 @@ TEST_F(CoordinateWordsTest, ArcCentreWordsAndRadius)
 
 TEST_F(CoordinateWordsTest, IncrementalArcLettersAccumulate)
 {
+    g_MotionKind = MOTION_ARC_CW;
     g_IncrementalOtherChars[1] = 'Q';  // an "INC-I CHAR" is configured
     ArcCentre("I2.\n", AXIS_X);
     EXPECT_DOUBLE_EQ(2.0, g_IjkAccumulators[AXIS_X]);

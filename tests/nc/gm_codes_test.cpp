@@ -318,6 +318,33 @@ TEST_F(GmCodesTest, DwellAndReferenceReturn)
     EXPECT_EQ(g_ReturnIntermediateGiven[AXIS_Z], 1);
 }
 
+// The feed modes: G95 takes F per revolution (times the spindle speed), G93 as the inverse of the
+// block's time (times the block's path length), G94 per minute; each stays until another.
+TEST_F(GmCodesTest, FeedModesGiveTheFeedPerMinute)
+{
+    struct Case {
+        const char* block;
+        double feed;  // mm/min
+    };
+    const Case cases[] = {
+        {"S1000 M3", 0.0},
+        {"G95 G01 Z-2. F0.05", 50.0},
+        {"X10.", 50.0},
+        {"S2000 X20.", 100.0},
+        {"G93 X30. F60.", 600.0},                     // 10 mm in 1/60 of a minute
+        {"G02 X40. Y0 R5. F10.", 10.0 * 5.0 * M_PI},  // the half circle's length
+        {"G01 A90. F2.", 180.0},                      // the rotary axis alone: its angle
+        {"G94 G01 X50. F300.", 300.0},
+    };
+    g_MachineKind = 1;  // a rotary axis A
+    g_Rotary1Letter = 'A';
+    for (const Case& c : cases) {
+        RunBlock(c.block);
+        EXPECT_NEAR(g_FeedValues[0], c.feed, 1e-9) << c.block;
+    }
+    g_MachineKind = 0;
+}
+
 // M02 and M30 end the program whether it is read from its file or runs from memory.
 TEST_F(GmCodesTest, ProgramEndInEveryRunType)
 {
@@ -410,19 +437,19 @@ struct DialectTable {
 };
 const DialectTable kDialectTables[] = {
     {PLAIN,
-     "0-5 8-11 15 17-21 27-30 39-44 49-59 61-71 73 74 76 80-92 94 97-99 107 132 254 255 501 511 531 536 682 700 "
+     "0-5 8-11 15 17-23 25-30 39-44 49-71 73 74 76 80-99 107 132 254 255 501 511 531 536 682 700 "
      "5.1 6.2 7.1 12.1 13.1 43.4 43.5 50.1 51.1 53.1 53.6 54.1 61.1 68.2 91.1",
      "20 70 700"},
     {MAZAK,
-     "0-5 8-11 15 17-21 27-30 39-44 49-59 61-71 73 74 76 80-92 94 97-99 107 132 254 255 501 511 531 536 682 700 "
+     "0-5 8-11 15 17-23 25-30 39-44 49-71 73 74 76 80-99 107 132 254 255 501 511 531 536 682 700 "
      "5.1 6.2 7.1 10.9 12.1 13.1 43.4 43.5 50.1 51.1 53.1 53.6 54.1 61.1 68.2 91.1 122.1 123.1",
      "20 70 700"},
     {SIEMENS,
-     "0-4 9 10 17-19 25-30 39-44 49-57 60 64-71 73 74 76 80-92 94 97-99 107 110-112 132 153 254 255 500 501 "
+     "0-4 9 10 17-19 25-30 39-44 49-57 60 64-71 73 74 76 80-99 107 110-112 132 153 254 255 500 501 "
      "601-603 641-645 682 700 710 6.2 7.1 12.1 13.1 43.4 43.5 50.1 51.1 53.1 53.6 54.1 68.2",
      "70 700"},
     {OSP,
-     "0-4 9-11 15-21 27-30 39-42 50 51 53 56 61 64-92 94 97-103 107 119 126 127 132 133 136-138 169 170 254 255 274 "
+     "0-4 9-11 15-21 27-30 39-42 50 51 53 56 61 64-92 94-103 107 119 126 127 132 133 136-138 169 170 254 255 274 "
      "283 284 "
      "353 354 468 469 6.2 7.1",
      "20"},

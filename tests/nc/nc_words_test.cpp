@@ -129,12 +129,17 @@ TEST_F(NcWordsTest, PositionStayingReadersAndDivisors)
     g_DecimalPointMode = DECIMAL_POINT_NORMAL;
     ReadThousandthsValue(&position, "P2000\n", &value);
     EXPECT_DOUBLE_EQ(2000.0, value);
+    // In mode NORMAL angles and factors are taken as written as well (R30 turns 30 degrees).
+    ReadValueWithDivisor(&position, "I2000\n", &value, 1000);
+    EXPECT_DOUBLE_EQ(2000.0, value);
+    g_DecimalPointMode = DECIMAL_POINT_NO;
     ReadValueWithDivisor(&position, "I2000\n", &value, 1000);
     EXPECT_DOUBLE_EQ(2.0, value);
     ReadValueWithDivisor(&position, "I2.\n", &value, 1000);
     EXPECT_DOUBLE_EQ(2.0, value);
     ReadValueWithDivisor(&position, "I7\n", &value, 1);
     EXPECT_DOUBLE_EQ(7.0, value);
+    g_DecimalPointMode = DECIMAL_POINT_NORMAL;
     EXPECT_EQ(1, position);
     ReadPlainValue(&position, "F300Y1\n", &value);
     EXPECT_DOUBLE_EQ(300.0, value);

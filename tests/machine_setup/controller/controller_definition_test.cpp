@@ -243,7 +243,7 @@ TEST_F(ControllerFileTest, EveryKeywordGivesItsValue)
     EXPECT_EQ(g_AngleInputUnit, 100000);
     EXPECT_EQ(g_InputIncrement, 10000);
     EXPECT_EQ(g_LengthInputTolerance, 0.00005);
-    EXPECT_EQ(g_DecimalPointSetting, 1);
+    EXPECT_EQ(g_DecimalPointSetting, DECIMAL_POINT_NORMAL);  // a SIEMENS control: "YES" gives way to NORMAL
     EXPECT_EQ(g_DialectSiemens, 1);
     EXPECT_EQ(g_DialectCode, 0);
     EXPECT_EQ(g_CompensationCancelMode, 2);
@@ -468,6 +468,56 @@ TEST_F(ControllerFileTest, ValuesThatAreNoNumbersAreRefusedByLineAndKey)
     EXPECT_EQ(GetRefusedValues(g_ControllerFilePath).size(), notes.size());
 }
 
+// A value word is read whole: one that is none of its keyword's words (a misspelling, a word that only
+// begins like one, other text after it) is named with the lines that are no setting, and its setting
+// keeps the value it had; "NO" turns a switch off.
+TEST_F(ControllerFileTest, ValueWordsThatAreNoneOfTheirKeywordsAreNamed)
+{
+    const char* const named[] = {"DECIMAL POINT= NROMAL",
+                                 "DECIMAL POINT= NOT",
+                                 "DECIMAL POINT= NORMAL PLEASE",
+                                 "RUN TYPE= MEMROY",
+                                 "CHECK REVERSE ARC= YSE",
+                                 "PRODUCT= HEIDENHEIN",
+                                 "RETURN LEVEL= RAPID",
+                                 "TOOL OFFSET MEMORY= b",
+                                 "FEEDRATE= SOMETIMES",
+                                 "UNIT= 1/5",
+                                 "UNIT= 1/1000MM",
+                                 "CHECK RADIUS OFFSET= STOP+OPNE",
+                                 "CHAR(X)= XX",
+                                 "ROTARY1 CHAR= 1",
+                                 "SCALE EFFECT(X)= OF",
+                                 "ROTARY1 DIRECTION= REVERSED",
+                                 "G00MODE= FAST",
+                                 "A-CODE= -AA",
+                                 "TYPE= MILLING"};
+    std::string text = "NAME(MAX20)= WORDS\n";
+    for (const char* line : named) text += std::string(line) + "\n";
+    text += "CHECK F0= NO\nCODE CHECK= YES\nPRODUCT= FANUC\nROTARY2 DIRECTION= NORMAL\n";
+    UsePath(WriteFile("words.ctl", text));
+    ReadControllerFile();
+    ASSERT_EQ(g_ControllerFileStatus, 1);
+    const std::vector<RefusedValueNote> lines = GetUnreadDefinitionLines(g_ControllerFilePath);
+    ASSERT_EQ(lines.size(), sizeof named / sizeof named[0]);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        EXPECT_EQ(lines[k].line, (int)k + 2);
+        EXPECT_EQ(lines[k].text, named[k]);
+    }
+    EXPECT_EQ(g_DecimalPointSetting, DECIMAL_POINT_NO);  // once NROMAL read as thousandths
+    EXPECT_EQ(g_RunFromMemory, 0);
+    EXPECT_EQ(g_CheckReverseArc, 0);
+    EXPECT_EQ(g_DialectHeidenhain + g_DialectOsp + g_DialectSiemens + g_DialectMazak, 0);
+    EXPECT_EQ(g_CycleReturnInitial, 1);
+    EXPECT_EQ(g_ToolOffsetMemoryType, 3);
+    EXPECT_EQ(g_InputIncrement, 1000);
+    EXPECT_EQ(g_RadiusCheckEnabled, 0);
+    EXPECT_EQ(g_AxisChars[0], 'X');
+    EXPECT_EQ(g_Rotary1Direction, 1);
+    EXPECT_EQ(g_CheckF0, 0);
+    EXPECT_EQ(g_CodeCheck, 1);
+}
+
 TEST_F(ControllerFileTest, ReadKeepsOnlyTheMarkedValues)
 {
     UsePath(kFixtures + "full.ctl");
@@ -599,12 +649,9 @@ TEST(ControllerLines, ValueWordsAndNumbers)
     };
     const Case cases[] = {
         {"DECIMAL POINT= NORMAL\n", &g_DecimalPointSetting, 3},
-        {"DECIMAL POINT= NOT\n", &g_DecimalPointSetting, 0},
-        {"DECIMAL POINT= MAYBE\n", &g_DecimalPointSetting, 2},
         {"decimal point=yes\n", &g_DecimalPointSetting, 1},
-        {"RETURN LEVEL= RAPID\n", &g_CycleReturnInitial, 0},
+        {"RETURN LEVEL= R\n", &g_CycleReturnInitial, 0},
         {"RETURN LEVEL= G98\n", &g_CycleReturnInitial, 1},
-        {"TOOL OFFSET MEMORY= b\n", &g_ToolOffsetMemoryType, 3},
         {"TOOL OFFSET MEMORY= A\n", &g_ToolOffsetMemoryType, 1},
         {"G10MODE= FANUC-B\n", &g_ToolOffsetMemoryType, 2},
         {"UNIT= 1/10000\n", &g_InputIncrement, 10000},

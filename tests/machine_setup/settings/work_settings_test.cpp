@@ -162,6 +162,14 @@ TEST_F(WorkSettings, ToolBasePoint)
     EXPECT_EQ(0, ReadToolBasePointValue(""));
     EXPECT_EQ(TOOL_BASE_F_CENTER, g_ToolBasePoint);
     EXPECT_EQ(0, g_ToolBasePointFromIni);
+    // A word read whole: a misspelling or more text is refused (the file reader names it), the point
+    // stays (once ARBORTOP was taken in silence and nothing was cut).
+    for (const char* value : {"ARBORTOP", "ARBOR-TOPS", "BOTTOM LINE", "bottomx"}) {
+        EXPECT_EQ(-1, ReadToolBasePointValue(value)) << value;
+        EXPECT_EQ(TOOL_BASE_F_CENTER, g_ToolBasePoint) << value;
+    }
+    EXPECT_EQ(1, ReadToolBasePointValue(" arbor-top "));
+    EXPECT_EQ(TOOL_BASE_ARBOR_TOP, g_ToolBasePoint);
 }
 
 TEST_F(WorkSettings, InitialSizeBox)
