@@ -147,7 +147,8 @@ TEST_F(ToolLengthSettings, TheGrooveLiesWhereTheLengthSettingsSay)
 
 // A hole drilled where program X30 Y10 lies after a G68 turn or a G51 scaling about the origin (the
 // turn or scaling is cancelled before the plunge, which stays where the tool stands), as the unit of a
-// value without a decimal point says (the demo's controller reads lengths with DECIMAL POINT= NORMAL).
+// value without a decimal point says: UNIT(DEG) and UNIT(SCALE) under DECIMAL POINT= NO, the value as
+// written under the demo's DECIMAL POINT= NORMAL.
 TEST_F(ToolLengthSettings, RotationAndScaleValuesTakeTheirUnits)
 {
     struct UnitCase {
@@ -157,20 +158,25 @@ TEST_F(ToolLengthSettings, RotationAndScaleValuesTakeTheirUnits)
         const char* cancel;  // the block after it
         double x, y;         // the hole (machine)
     };
-    // X30 Y10 turned by 90 degrees: (-10, 30); scaled by 2: (60, 20); G54 adds (20, 15).
+    // X30 Y10 turned by 90 degrees: (-10, 30); scaled by 2: (60, 20); G54 adds (20, 15). The units
+    // apply where the controller reads numbers without a point in least increments; under the demo's
+    // NORMAL such a number is taken as written.
+    const std::string kIncrements = "DECIMAL POINT= NO\n";
     const std::vector<UnitCase> cases = {
-        {"angle in thousandths", "", "G68 X0 Y0 R90000", "G69", 10, 45},
+        {"angle in thousandths", kIncrements, "G68 X0 Y0 R90000", "G69", 10, 45},
         {"angle with a point", "", "G68 X0 Y0 R90.", "G69", 10, 45},
-        {"angle in 1/100000", "UNIT(DEG)= 1/100000\n", "G68 X0 Y0 R9000000", "G69", 10, 45},
-        {"angle without a point under NORMAL", "", "G68 X0 Y0 R90", "G69", 50, 25},
-        {"factor in thousandths", "", "G51 X0 Y0 P2000", "G50", 80, 35},
+        {"angle in 1/100000", kIncrements + "UNIT(DEG)= 1/100000\n", "G68 X0 Y0 R9000000", "G69", 10, 45},
+        {"angle without a point under NORMAL", "", "G68 X0 Y0 R90", "G69", 10, 45},
+        {"factor in thousandths", kIncrements, "G51 X0 Y0 P2000", "G50", 80, 35},
         {"factor with a point", "", "G51 X0 Y0 P2.", "G50", 80, 35},
-        {"factor in 1/100000", "UNIT(SCALE)= 1/100000\n", "G51 X0 Y0 P200000", "G50", 80, 35},
-        {"factor without a point under NORMAL", "", "G51 X0 Y0 P2", "G50", 20, 15},
+        {"factor in 1/100000", kIncrements + "UNIT(SCALE)= 1/100000\n", "G51 X0 Y0 P200000", "G50", 80, 35},
+        {"factor without a point under NORMAL", "", "G51 X0 Y0 P2", "G50", 80, 35},
     };
     const std::string doc = ReadText(kSource + "docs/reference.md");
-    for (const char* claim : {"with `1/1000`, `R90000` turns by 90 degrees; `R90.` is 90 degrees with either",
-                              "with `NORMAL` too, `R90` is 0.09 degrees", "with `1/1000`, `P2000` scales by 2"}) {
+    for (const char* claim :
+         {"with `1/1000`, `R90000` turns by 90 degrees; `R90.` is 90 degrees with either",
+          "With `DECIMAL POINT= NORMAL` a number without a point is taken as written, so `R90` is 90 degrees",
+          "with `1/1000`, `P2000` scales by 2"}) {
         EXPECT_NE(doc.find(claim), std::string::npos) << claim;
     }
     for (const UnitCase& c : cases) {
