@@ -4,7 +4,8 @@
 // move, and the tool, the holder and the head clipping a vice's edge, each alarmed at its line at move
 // pitches 1.0, 0.5 and 0.1; the same moves 0.014 and 0.14 mm clear of the edge, and rapids back along
 // the ramps the same tool cut (whose cut leaves steps between its sub-steps), run clean and leave the
-// work as the run with the checks off leaves it.
+// work as the run with the checks off leaves it; and the reference's worked example, with the demo's
+// files.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -180,6 +181,39 @@ TEST_F(SweptChecksBatchRun, PartsClippingTheVicesEdgeBetweenSubStepsAlarm)
          "", 0},
     };
     for (const SweptCase& c : cases) Expect(c);
+}
+
+// The worked example of the reference (section 9) with the demo's own files: the rapid whose corner
+// passes 0.15 mm into the stock's edge between two sub-steps stops the run at its line; 0.014 mm clear,
+// the run is clean and the stock stays whole.
+TEST(SweptChecksReference, TheWorkedExampleStopsAtItsRapid)
+{
+    if (!DoesFileExist(QUMBRA_BINARY)) GTEST_SKIP() << QUMBRA_BINARY << " is not built";
+    const std::string doc = ReadText(std::string(QUMBRA_SOURCE_DIR) + "/docs/reference.md");
+    const std::string program = "T1 M6\nG00 X-14.7 Y25. Z10.\nG00 X-34.7 Z-10.\n";
+    ASSERT_NE(doc.find("    T1 M6\n    G00 X-14.7 Y25. Z10.\n    G00 X-34.7 Z-10.\n"), std::string::npos);
+    ASSERT_NE(doc.find("\"(3) - The tool was dameged. (G00 interference)\""), std::string::npos);
+    ASSERT_NE(doc.find("`G00 X-15.02 Y25. Z10.` to `G00 X-35.02 Z-10.`"), std::string::npos);
+    ScopedTempFolder folder("qumbra_swept_example_");
+    for (const char* name : {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"})
+        WriteText(folder.File(name), ReadText(kDemoFolder + name));
+    WriteText(folder.File("qumbra5000.mes"), ReadText(std::string(QUMBRA_SOURCE_DIR) + "/resources/qumbra5000.mes"));
+    auto run = [&folder](const std::string& text, const char* save) {
+        WriteText(folder.File("example.nc"), text + "M30\n");
+        std::remove(folder.File("qumbra.log").c_str());
+        const std::string command = "cd '" + folder.path + "' && env -u DISPLAY " + QUMBRA_BINARY +
+                                    " -Iqumbra.ini -X6 \"-D(100,80,0,0,0,-25)\" -O" + save +
+                                    " example.nc > run.txt 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+    };
+    EXPECT_EQ(run(program, "stopped.dme"), 1);
+    const std::string log = ReadText(folder.File("qumbra.log"));
+    EXPECT_NE(log.find("example.nc(3) - The tool was dameged. (G00 interference)"), std::string::npos) << log;
+    EXPECT_EQ(run("T1 M6\nG00 X-15.02 Y25. Z10.\nG00 X-35.02 Z-10.\n", "clear.dme"), 0)
+        << ReadText(folder.File("qumbra.log"));
+    ASSERT_EQ(run("T1 M6\n", "box.dme"), 0);
+    EXPECT_EQ(ReadText(folder.File("clear.dme")), ReadText(folder.File("box.dme")));
 }
 
 }  // namespace
