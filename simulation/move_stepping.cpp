@@ -45,6 +45,7 @@
 #include "work_model/work_state.h"
 
 int g_CutStepsAhead = CUT_STEPS_AHEAD;
+int g_PathChecksOn = 1;
 
 namespace {
 
@@ -159,7 +160,8 @@ void RunInterferenceChecks(int ofRun, int holders)
         RunHolderLengthSearch();
         return;
     }
-    if (ofRun && s_StepFrom.valid) CheckPartsAlongPath(s_StepFrom.machinePosition, s_StepFrom.tip, holders);
+    if (ofRun && s_StepFrom.valid && g_PathChecksOn)
+        CheckPartsAlongPath(s_StepFrom.machinePosition, s_StepFrom.tip, holders);
     if (holders && IsToolGroupOn()) {
         CheckHolderInterference(0, g_ToolProfileShankEnd, g_ToolBox.minimum, g_ToolBox.maximum, g_ToolBox.corners,
                                 g_ToolTipPoint);
@@ -834,7 +836,7 @@ void CutAndCheckSubStep(WorkModel* work, int k, int n)
             CallCutStepHook(k, n);
             if (g_CutInMove == 1) MarkStepCut();
             // What the tool passed through on its way from the sub-step's start.
-            if (s_StepFrom.valid) CheckSweptToolAgainstWork(work, s_StepFrom.tip, s_StepFrom.axis);
+            if (s_StepFrom.valid && g_PathChecksOn) CheckSweptToolAgainstWork(work, s_StepFrom.tip, s_StepFrom.axis);
         }
     }
     // A canned cycle's rapid inside the hole cuts nothing a run counts.
