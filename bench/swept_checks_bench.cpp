@@ -5,7 +5,7 @@
 //   BM_SweptChecksFinishing: the finishing program (pitch 0.2 or 0.1) with the rapid check and the
 //     holder check on (its D2 ball 40 out of a D20 holder that never reaches the relief), so that every
 //     sub-step sweeps the holder and every rapid the tool;
-//   BM_SweptChecksRapids: a rapid-heavy program on the same stock and tool: 480 holes in a grid, each
+//   BM_SweptChecksRapids: a rapid-heavy program on the same stock and tool: 1600 holes in a grid, each
 //     reached by rapids 1 mm above the top and a rapid down to it, and rapids at 45 degrees between the
 //     rows down to 0.5 mm above the top, with the rapid check on.
 // Counters: sub-steps per second of each way (the best iteration, the machine may be shared) and the
@@ -40,23 +40,22 @@ bool WriteWhole(const std::string& path, const std::string& text)
     return RenameFileAtPath(temporary.c_str(), path.c_str());
 }
 
-// The rapid-heavy program: holes on a grid of 24 x 20 over the stock, each reached by rapids 1 mm above
-// the top and a rapid down to 0.2 above it, drilled 1 deep; between the rows a rapid at 45 degrees down
-// to 0.5 mm above the top and back up.
+// The rapid-heavy program: holes on a grid of 40 x 40 over the stock, each reached by a rapid 1 mm above
+// the top and a rapid down to 0.2 above it, drilled 1 deep and left by a rapid up; between the rows a
+// rapid at 45 degrees down to 0.5 mm above the top and back up.
 std::string RapidProgram()
 {
-    std::string text =
-        "%\nO2002 (RAPIDS OVER A GRID OF HOLES)\nG90 G17 G21 G40 G49 G80\nG54\nT1 M6\nS12000 M3\n"
-        "G00 X5. Y5.\nG43 H1 Z10.\n";
+    std::string text = "%\nO2002 (RAPIDS OVER A GRID OF HOLES)\nG90 G17 G21 G40 G49 G80\nG54\nT1 M6\nS12000 M3\n"
+                       "G00 X5. Y5.\nG43 H1 Z10.\n";
     char line[128];
-    for (int row = 0; row < 20; ++row) {
-        const double y = 5.0 + row * 10.0;
-        for (int column = 0; column < 24; ++column) {
-            const double x = 5.0 + (row % 2 ? 23 - column : column) * 6.8;
+    for (int row = 0; row < 40; ++row) {
+        const double y = 5.0 + row * 4.6;
+        for (int column = 0; column < 40; ++column) {
+            const double x = 5.0 + (row % 2 ? 39 - column : column) * 3.5;
             std::snprintf(line, sizeof line, "G00 X%.3f Y%.3f Z1.\nZ0.2\nG01 Z-1. F800.\nG00 Z1.\n", x, y);
             text += line;
         }
-        std::snprintf(line, sizeof line, "G00 Y%.3f Z5.5\nG00 Y%.3f Z0.5\nG00 Z1.\n", y + 5.0, y + 10.0);
+        std::snprintf(line, sizeof line, "G00 Y%.3f Z2.8\nG00 Y%.3f Z0.5\nG00 Z1.\n", y + 2.3, y + 4.6);
         text += line;
     }
     return text + "G00 Z20.\nM30\n%\n";
@@ -142,6 +141,6 @@ BENCHMARK(BM_SweptChecksFinishing)
     ->Iterations(3)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
-BENCHMARK(BM_SweptChecksRapids)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_SweptChecksRapids)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

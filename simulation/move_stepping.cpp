@@ -160,19 +160,24 @@ void RunInterferenceChecks(int ofRun, int holders)
         RunHolderLengthSearch();
         return;
     }
+    const int groups = (holders && IsToolGroupOn() ? PATH_CHECK_TOOL : 0) |
+                       (holders && IsArborGroupOn() ? PATH_CHECK_ARBOR : 0) |
+                       (IsHead2GroupOn() ? PATH_CHECK_HEAD2 : 0) | (IsHead1GroupOn() ? PATH_CHECK_HEAD1 : 0) |
+                       (IsHeadGroupOn() ? PATH_CHECK_HEAD : 0);
+    if (groups == 0) return;
     if (ofRun && s_StepFrom.valid && g_PathChecksOn)
-        CheckPartsAlongPath(s_StepFrom.machinePosition, s_StepFrom.tip, holders);
-    if (holders && IsToolGroupOn()) {
+        CheckPartsAlongPath(s_StepFrom.machinePosition, s_StepFrom.tip, groups);
+    if (groups & PATH_CHECK_TOOL) {
         CheckHolderInterference(0, g_ToolProfileShankEnd, g_ToolBox.minimum, g_ToolBox.maximum, g_ToolBox.corners,
                                 g_ToolTipPoint);
     }
-    if (holders && IsArborGroupOn()) {
+    if (groups & PATH_CHECK_ARBOR) {
         CheckHolderInterference(g_ToolProfileShankEnd - 1, g_ToolProfilePointCount, g_ToolHolderBox.minimum,
                                 g_ToolHolderBox.maximum, g_ToolHolderBox.corners, g_ToolTipPoint);
     }
-    if (IsHead2GroupOn()) CheckHead2Interference();
-    if (IsHead1GroupOn()) CheckHead1Interference();
-    if (IsHeadGroupOn()) CheckHeadInterference();
+    if (groups & PATH_CHECK_HEAD2) CheckHead2Interference();
+    if (groups & PATH_CHECK_HEAD1) CheckHead1Interference();
+    if (groups & PATH_CHECK_HEAD) CheckHeadInterference();
 }
 
 int HolderOrCutFlagRaised()

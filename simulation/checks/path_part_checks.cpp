@@ -13,7 +13,6 @@
 #include "simulation/checks/check_flags.h"
 #include "simulation/checks/head_interference.h"
 #include "simulation/checks/holder_interference.h"
-#include "simulation/checks/part_queries.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
 
@@ -55,11 +54,9 @@ int CountPathCheckPositions(const double fromTip[3], const AxisPosition& delta)
 
 }  // namespace
 
-void CheckPartsAlongPath(const AxisPosition& fromMachine, const double fromTip[3], int holders)
+void CheckPartsAlongPath(const AxisPosition& fromMachine, const double fromTip[3], int groups)
 {
-    const int toolGroup = holders && IsToolGroupOn(), arborGroup = holders && IsArborGroupOn();
-    const int head2 = IsHead2GroupOn(), head1 = IsHead1GroupOn(), head = IsHeadGroupOn();
-    if (!(toolGroup || arborGroup || head2 || head1 || head)) return;
+    if (groups == 0) return;
     AxisPosition delta;
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) delta.axis[a] = g_MachinePosition.axis[a] - fromMachine.axis[a];
     // A turn through a whole number of turns (the angles kept in the axis range) is the shorter one.
@@ -71,16 +68,16 @@ void CheckPartsAlongPath(const AxisPosition& fromMachine, const double fromTip[3
         double tip[3];
         for (int a = 0; a < AXIS_POSITION_COUNT; ++a) p.axis[a] = fromMachine.axis[a] + t * delta.axis[a];
         for (int a = 0; a < 3; ++a) tip[a] = fromTip[a] + t * (g_ToolTipPoint[a] - fromTip[a]);
-        if (toolGroup) {
+        if (groups & PATH_CHECK_TOOL) {
             CheckHolderInterferenceAt(0, g_ToolProfileShankEnd, g_ToolBox.minimum, g_ToolBox.maximum, g_ToolBox.corners,
                                       &p, tip);
         }
-        if (arborGroup) {
+        if (groups & PATH_CHECK_ARBOR) {
             CheckHolderInterferenceAt(g_ToolProfileShankEnd - 1, g_ToolProfilePointCount, g_ToolHolderBox.minimum,
                                       g_ToolHolderBox.maximum, g_ToolHolderBox.corners, &p, tip);
         }
-        if (head2) CheckHead2InterferenceAt(&p);
-        if (head1) CheckHead1InterferenceAt(&p);
-        if (head) CheckHeadInterferenceAt(&p);
+        if (groups & PATH_CHECK_HEAD2) CheckHead2InterferenceAt(&p);
+        if (groups & PATH_CHECK_HEAD1) CheckHead1InterferenceAt(&p);
+        if (groups & PATH_CHECK_HEAD) CheckHeadInterferenceAt(&p);
     }
 }

@@ -10,10 +10,19 @@
 constexpr double kPathCheckSpacingPerPitch = 0.5;
 constexpr int kMaxPathCheckPositions = 4096;
 
-// Runs the checks of the groups in use (the tool and holder groups only with holders: a work's rays
+// The check groups of a part (the tool body, the holder, the heads), as bits.
+enum PathCheckGroup {
+    PATH_CHECK_TOOL = 1,
+    PATH_CHECK_ARBOR = 2,
+    PATH_CHECK_HEAD2 = 4,
+    PATH_CHECK_HEAD1 = 8,
+    PATH_CHECK_HEAD = 16
+};
+
+// Runs the checks of `groups` (the groups in use: the tool and holder groups only where a work's rays
 // exist) at the points of the path from fromMachine / fromTip to the current machine position and tool
 // tip (g_MachinePosition, g_ToolTipPoint) before the end, the machine axes and the tool tip moving in
-// straight lines (a rotary axis by the shorter way): the twins at a given position (CheckHolderInterferenceAt,
-// CheckHead2InterferenceAt, ...) raise the flags. Stops at the first point that raises a part-pair flag.
-// Not for the output-length mode, whose search runs at the position only.
-void CheckPartsAlongPath(const AxisPosition& fromMachine, const double fromTip[3], int holders);
+// straight lines (a rotary axis by the shorter way): the twins at a given position
+// (CheckHolderInterferenceAt, CheckHead2InterferenceAt, ...) raise the flags. Stops at the first point
+// that raises a part-pair flag. Not for the output-length mode, whose search runs at the position only.
+void CheckPartsAlongPath(const AxisPosition& fromMachine, const double fromTip[3], int groups);

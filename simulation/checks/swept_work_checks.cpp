@@ -6,6 +6,7 @@
 #include "simulation/checks/swept_work_checks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "machine_setup/machine/machine_position.h"
@@ -285,6 +286,7 @@ struct StretchSolids {
     int part[kMaxPieces];
     int hasCore[kMaxPieces], hasDeep[kMaxPieces];
     SweptSolid core[kMaxPieces], deep[kMaxPieces];
+    double box[kMaxPieces][2][3];  // of each core along the stretch
 };
 
 // Whether a ray within `reach` nodes of ray `index` of block along either cross axis lies open across
@@ -355,15 +357,17 @@ int MaterialEntersPart(const CoreChord& c, const double* material, int n, const 
     return 0;
 }
 
-// The parts of `wanted` whose solids, along the stretch, enter material of one ray family.
-int TestFamily(const DexelDirectionBlock* block, const StretchSolids& solids, const Stretch& stretch,
-               const double box[2][3], int wanted)
+// Whether solid p of the stretch enters material of one ray family: the rays within the solid's box.
+int SolidEntersFamily(const DexelDirectionBlock* block, const StretchSolids& solids, int p, const Stretch& stretch)
 {
     const WorkModel* work = block->work;
     const double origin[3] = {work->originX, work->originY, work->originZ};
     const double pitch = block->pitch;
     const int c1 = block->crossAxis1, c2 = block->crossAxis2, r = block->rayAxis;
     const int n1 = block->crossNodeCount1, n2 = block->crossNodeCount2;
+    const double(*box)[3] = solids.box[p];
+    // Material lies within the grid: a box beyond it along the rays meets none of them.
+    if (box[0][r] > origin[r] + (block->rayNodeCount - 1) * pitch || box[1][r] < origin[r]) return 0;
     const double lo1 = std::ceil((box[0][c1] - origin[c1]) / pitch),
                  hi1 = std::floor((box[1][c1] - origin[c1]) / pitch);
     const double lo2 = std::ceil((box[0][c2] - origin[c2]) / pitch),
@@ -371,7 +375,6 @@ int TestFamily(const DexelDirectionBlock* block, const StretchSolids& solids, co
     if (!(hi1 >= 0.0) || !(lo1 < n1) || !(hi2 >= 0.0) || !(lo2 < n2)) return 0;
     const int first1 = int(std::max(lo1, 0.0)), last1 = int(std::min(hi1, double(n1 - 1)));
     const int first2 = int(std::max(lo2, 0.0)), last2 = int(std::min(hi2, double(n2 - 1)));
-    int found = 0;
     for (int i2 = first2; i2 <= last2; ++i2) {
         for (int i1 = first1; i1 <= last1; ++i1) {
             const int index = i1 + i2 * n1;
@@ -383,21 +386,16 @@ int TestFamily(const DexelDirectionBlock* block, const StretchSolids& solids, co
             double point[3] = {0.0, 0.0, 0.0};
             point[c1] = block->crossCoordinates1[i1];
             point[c2] = block->crossCoordinates2[i2];
-            for (int p = 0; p < solids.count; ++p) {
-                const int part = solids.part[p];
-                if (!(wanted & part) || (found & part) || !solids.hasCore[p]) continue;
-                double low, high;
-                if (!ChordOfSweptSolid(solids.core[p], stretch.tip, stretch.axis, stretch.d, r, point, &low, &high) ||
-                    !(high > low))
-                    continue;
-                CoreChord c{block, index, {point[0], point[1], point[2]}, low, high, nullptr, solids.reach};
-                if (solids.hasDeep[p]) c.deep = &solids.deep[p];
-                if (MaterialEntersPart(c, material, n, stretch)) found |= part;
-            }
-            if ((found & wanted) == wanted) return found;
+            double low, high;
+            if (!ChordOfSweptSolid(solids.core[p], stretch.tip, stretch.axis, stretch.d, r, point, &low, &high) ||
+                !(high > low))
+                continue;
+            CoreChord c{block, index, {point[0], point[1], point[2]}, low, high, nullptr, solids.reach};
+            if (solids.hasDeep[p]) c.deep = &solids.deep[p];
+            if (MaterialEntersPart(c, material, n, stretch)) return 1;
         }
     }
-    return found;
+    return 0;
 }
 
 // The parts of `wanted` whose solids enter material along one straight stretch, tested `slack` inside
@@ -407,7 +405,6 @@ int TestStretch(WorkModel* work, const PieceList& list, const Stretch& stretch, 
 {
     StretchSolids solids;
     solids.count = list.count;
-    double box[2][3] = {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}};
     // Material a cut of the program left lies this deep in the body at most: the steps and ridges
     // between the sub-steps of a move.
     const double ridgeDepth = CutRidgeDepth(ComputeBoundRadius(), g_MovePitch) + 0.5 * g_MovePitch;
@@ -422,16 +419,25 @@ int TestStretch(WorkModel* work, const PieceList& list, const Stretch& stretch, 
         if (!solids.hasCore[p]) continue;
         double end[3];
         for (int k = 0; k < 3; ++k) end[k] = stretch.tip[k] + stretch.d[k];
-        AddSolidToBox(solids.core[p], stretch.tip, stretch.axis, box);
-        AddSolidToBox(solids.core[p], end, stretch.axis, box);
+        double(*pieceBox)[3] = solids.box[p];
+        for (int k = 0; k < 3; ++k) {
+            pieceBox[0][k] = 1e300;
+            pieceBox[1][k] = -1e300;
+        }
+        AddSolidToBox(solids.core[p], stretch.tip, stretch.axis, pieceBox);
+        AddSolidToBox(solids.core[p], end, stretch.axis, pieceBox);
     }
-    if (!(box[0][0] <= box[1][0])) return 0;
     int found = 0;
     DexelDirectionBlock* const blocks[3] = {&g_DexelDirectionZ, &g_DexelDirectionX, &g_DexelDirectionY};
-    for (DexelDirectionBlock* block : blocks) {
-        if (block->work != work || block->counts == nullptr) continue;
-        found |= TestFamily(block, solids, stretch, box, wanted & ~found);
-        if ((found & wanted) == wanted) break;
+    for (int p = 0; p < solids.count; ++p) {
+        if (!solids.hasCore[p] || (found & solids.part[p])) continue;
+        for (const DexelDirectionBlock* block : blocks) {
+            if (block->work != work || block->counts == nullptr) continue;
+            if (SolidEntersFamily(block, solids, p, stretch)) {
+                found |= solids.part[p];
+                break;
+            }
+        }
     }
     return found;
 }
@@ -450,20 +456,18 @@ void ToWorkFrame(const WorkModel* work, const double tip[3], const double axis[3
     NormaliseAxisVector(outAxis);
 }
 
-// How far above the tip along axis the work's grid reaches at most (the open solids' top).
-double GridTopAbove(const WorkModel* work, const double tip[3], const double axis[3])
+// How far above the tip along axis the work's grid reaches (its highest corner; below 0 where the whole
+// grid lies below the tip).
+double GridReachAbove(const WorkModel* work, const double tip[3], const double axis[3])
 {
     const double origin[3] = {work->originX, work->originY, work->originZ};
     const double far[3] = {origin[0] + (work->nodeCountX - 1) * work->pitch,
                            origin[1] + (work->nodeCountY - 1) * work->pitch,
                            origin[2] + (work->nodeCountZ - 1) * work->pitch};
+    // The highest corner takes, along each axis, the end of the grid that lies higher.
     double top = 0.0;
-    for (int c = 0; c < 8; ++c) {
-        double h = 0.0;
-        for (int k = 0; k < 3; ++k) h += (((c >> k) & 1 ? far[k] : origin[k]) - tip[k]) * axis[k];
-        top = std::max(top, h);
-    }
-    return top + 1.0;
+    for (int k = 0; k < 3; ++k) top += std::max((origin[k] - tip[k]) * axis[k], (far[k] - tip[k]) * axis[k]);
+    return top;
 }
 
 // a turned towards b by the share t of the angle between them (unit vectors).
@@ -482,6 +486,66 @@ void TurnTowards(const double a[3], const double b[3], double angle, double t, d
     for (int k = 0; k < 3; ++k) out[k] = a[k] * cosine + ca[k] * sine;
 }
 
+double Distance(const double a[3], const double b[3])
+{
+    return std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+}
+
+// Whether the tool keeps its axis and moves along it.
+bool IsAlongAxis(const double tip0[3], const double axis0[3], const double tip1[3], const double axis1[3])
+{
+    if (!(axis0[0] == axis1[0] && axis0[1] == axis1[1] && axis0[2] == axis1[2])) return false;
+    const double d[3] = {tip1[0] - tip0[0], tip1[1] - tip0[1], tip1[2] - tip0[2]};
+    const double cross[3] = {d[1] * axis0[2] - d[2] * axis0[1], d[2] * axis0[0] - d[0] * axis0[2],
+                             d[0] * axis0[1] - d[1] * axis0[0]};
+    return Distance(cross, std::array<double, 3>{0.0, 0.0, 0.0}.data()) <= 1e-12 * (1.0 + Distance(tip0, tip1));
+}
+
+// The largest radius of the parts of `mask` at height h (0 where none reaches).
+double OutlineRadius(const PieceList& list, int mask, double h)
+{
+    double radius = 0.0;
+    for (int p = 0; p < list.count; ++p) {
+        if (list.pieces[p].part & mask) radius = std::max(radius, RadiusAt(list.pieces[p], h));
+    }
+    return radius;
+}
+
+// Whether the parts of `mask`, moved along their axis by t, sweep nothing that their two end positions do
+// not hold: wherever their outline (the largest radius at each height) narrows upward, it keeps that
+// radius over the stretch t below (a body moved along its axis sweeps at each height the widest of the
+// heights it passes).
+bool DoesAxialMoveStayInEnds(const PieceList& list, int mask, double t)
+{
+    double heights[2 * kMaxPieces + kMaxPieces];
+    int count = 0;
+    for (int p = 0; p < list.count; ++p) {
+        const Piece& piece = list.pieces[p];
+        if (!(piece.part & mask)) continue;
+        heights[count++] = piece.solid.h0;
+        if (piece.solid.sphere) {
+            heights[count++] = piece.solid.h0 - piece.solid.r0;
+            heights[count++] = piece.solid.h0 + piece.solid.r0;
+        } else if (!piece.open) {
+            heights[count++] = piece.solid.h1;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const double b = heights[i], step = 1e-9 * (1.0 + std::fabs(b));
+        const double radius = OutlineRadius(list, mask, b);
+        if (!(OutlineRadius(list, mask, b + step) < radius - 1e-12)) continue;
+        // The outline narrows above b: it must hold its radius from b - t up to b (between the heights of
+        // the list it is straight or convex, so its least lies at one of them).
+        if (OutlineRadius(list, mask, b - t) < radius - 1e-12 || OutlineRadius(list, mask, b - step) < radius - 1e-12)
+            return false;
+        for (int j = 0; j < count; ++j) {
+            if (heights[j] > b - t && heights[j] < b && OutlineRadius(list, mask, heights[j]) < radius - 1e-12)
+                return false;
+        }
+    }
+    return true;
+}
+
 bool MayCutWork(const WorkModel* work)
 {
     return g_CutCodeState && g_WorkDefined && g_WorkState <= 0 && g_CurrentTool.defined && work != nullptr &&
@@ -491,20 +555,34 @@ bool MayCutWork(const WorkModel* work)
 }  // namespace
 
 int FindSweptPartsInWork(WorkModel* work, const double fromTip[3], const double fromAxis[3], const double toTip[3],
-                         const double toAxis[3], int parts)
+                         const double toAxis[3], int parts, int cut)
 {
     if (!MayCutWork(work) || !(work->pitch > 0.0)) return 0;
-    PieceList list;
-    if ((parts & SWEPT_TOOL_BODY) && !AddToolBody(&list, SWEPT_TOOL_BODY)) parts &= ~SWEPT_TOOL_BODY;
-    if (parts & SWEPT_TOOL_NECK) AddNeckSections(&list, SWEPT_TOOL_NECK);
-    if (parts & SWEPT_TOOL_HOLDER) AddHolderSteps(&list, SWEPT_TOOL_HOLDER);
-    if (list.count == 0 || parts == 0) return 0;
-    FindCapSurfaces(&list);
-    AttachSweepStates(work);
     double tip0[3], axis0[3], tip1[3], axis1[3];
     ToWorkFrame(work, fromTip, fromAxis, tip0, axis0);
     ToWorkFrame(work, toTip, toAxis, tip1, axis1);
-    const double openTop = std::max(GridTopAbove(work, tip0, axis0), GridTopAbove(work, tip1, axis1));
+    // No part reaches below its base along the axis (the body the tip, the neck and the holder their
+    // lengths): parts that stay above the grid at both ends, the axis kept, meet no ray.
+    const double reach0 = GridReachAbove(work, tip0, axis0), reach1 = GridReachAbove(work, tip1, axis1);
+    const double L1 = g_CurrentToolLengthRecord.lengths[0], L2 = g_CurrentToolLengthRecord.lengths[1];
+    const double base = (parts & SWEPT_TOOL_BODY) ? 0.0 : (parts & SWEPT_TOOL_NECK) ? std::min(L1, L2) : L1;
+    const bool sameAxis = axis0[0] == axis1[0] && axis0[1] == axis1[1] && axis0[2] == axis1[2];
+    if (sameAxis && reach0 < base && reach1 < base) return 0;
+    PieceList list;
+    const int built = parts | cut;
+    int formed = built;
+    if ((built & SWEPT_TOOL_BODY) && !AddToolBody(&list, SWEPT_TOOL_BODY)) formed &= ~SWEPT_TOOL_BODY;
+    if (built & SWEPT_TOOL_NECK) AddNeckSections(&list, SWEPT_TOOL_NECK);
+    if (built & SWEPT_TOOL_HOLDER) AddHolderSteps(&list, SWEPT_TOOL_HOLDER);
+    parts &= formed;
+    if (list.count == 0 || parts == 0) return 0;
+    FindCapSurfaces(&list);
+    // A move along the axis that the parts the cut removes at both positions cover holds nothing between.
+    if ((formed & cut) == cut && cut != 0 && IsAlongAxis(tip0, axis0, tip1, axis1) &&
+        DoesAxialMoveStayInEnds(list, cut, Distance(tip0, tip1)))
+        return 0;
+    AttachSweepStates(work);
+    const double openTop = std::max(0.0, std::max(reach0, reach1)) + 1.0;
     // The farthest any solid reaches from the tip: what a turn of the axis moves most.
     double reach = openTop;
     for (int p = 0; p < list.count; ++p) {
@@ -512,7 +590,7 @@ int FindSweptPartsInWork(WorkModel* work, const double fromTip[3], const double 
         if (!list.pieces[p].open) reach = std::max(reach, std::max(std::fabs(s.h0), std::fabs(s.h1)) + s.r0 + s.r1);
     }
     const double dot = std::max(-1.0, std::min(1.0, axis0[0] * axis1[0] + axis0[1] * axis1[1] + axis0[2] * axis1[2]));
-    const double angle = (axis0[0] == axis1[0] && axis0[1] == axis1[1] && axis0[2] == axis1[2]) ? 0.0 : std::acos(dot);
+    const double angle = sameAxis ? 0.0 : std::acos(dot);
     const double allowed = kSweptTurnSlackPerPitch * work->pitch;
     int pieces = 1;
     if (angle > 0.0) pieces = int(std::min(double(kSweptTurnPieces), std::ceil(angle * reach / allowed)));
@@ -549,7 +627,9 @@ void CheckSweptToolAgainstWork(WorkModel* work, const double fromTip[3], const d
     if (neckFlag && !g_CheckFlags.taper) wanted |= SWEPT_TOOL_NECK;
     if (holderFlag && !g_CheckFlags.arbor) wanted |= SWEPT_TOOL_HOLDER;
     if (wanted == 0) return;
-    const int found = FindSweptPartsInWork(work, fromTip, fromAxis, g_ToolTipPoint, g_ToolAxisVector, wanted);
+    // The body is always cut at the positions; the neck and the holder where their stamps cut.
+    const int cut = SWEPT_TOOL_BODY | (neckStamped ? SWEPT_TOOL_NECK : 0) | (holderStamped ? SWEPT_TOOL_HOLDER : 0);
+    const int found = FindSweptPartsInWork(work, fromTip, fromAxis, g_ToolTipPoint, g_ToolAxisVector, wanted, cut);
     if (found == 0) return;
     const int taper = neckFlag && (found & SWEPT_TOOL_NECK);
     const int arbor = holderFlag && (found & SWEPT_TOOL_HOLDER);

@@ -24,8 +24,12 @@ enum SweptToolPart { SWEPT_TOOL_BODY = 1, SWEPT_TOOL_NECK = 2, SWEPT_TOOL_HOLDER
 // Nothing is found for a tool whose body has no such form (a T-slot cutter, a radius mill, a hollow
 // corner, an STL body) or while the kernel would cut nothing (cutting off, no work, no tool). Reads the
 // rays only (the caller holds the work).
+// `cut`: the parts whose bodies the cut removes (or spares only where they touch) at both positions: a
+// move along the axis that their two end positions cover, as they do where the tool's outline narrows
+// upward only above a stretch of its own radius longer than the move, sweeps nothing else and is passed
+// over.
 int FindSweptPartsInWork(WorkModel* work, const double fromTip[3], const double fromAxis[3], const double toTip[3],
-                         const double toAxis[3], int parts);
+                         const double toAxis[3], int parts, int cut);
 
 // How close to its outline a rounded solid's inscribed cones come (mm), and how far a turn may move a
 // part within one piece of a turning sub-step (in work pitches).

@@ -107,7 +107,7 @@ TEST_F(SweptWorkChecks, ACornerThroughTheEdgeIsFoundAndOneClearOfItIsNot)
     };
     for (const SweepCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FindSweptPartsInWork(&work, c.from, c.fromAxis, c.to, c.toAxis, c.parts), c.found);
+        EXPECT_EQ(FindSweptPartsInWork(&work, c.from, c.fromAxis, c.to, c.toAxis, c.parts, c.parts), c.found);
     }
 }
 
@@ -123,15 +123,31 @@ TEST_F(SweptWorkChecks, TheStepsACutLeavesAlongARampOnlyTouchTheToolComingBack)
     // Back up along it, sub-step by sub-step: the steps lie in the swept bodies and only touch them.
     for (int k = n; k > 0; --k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(
-            FindSweptPartsInWork(&work, tips[size_t(k)].data(), up, tips[size_t(k - 1)].data(), up, SWEPT_TOOL_BODY),
-            0);
+        EXPECT_EQ(FindSweptPartsInWork(&work, tips[size_t(k)].data(), up, tips[size_t(k - 1)].data(), up,
+                                       SWEPT_TOOL_BODY, SWEPT_TOOL_BODY),
+                  0);
     }
     // A millimetre below the ramp the sweep enters what the ramp left.
     std::vector<double> low0 = tips[10], low1 = tips[11];
     low0[2] -= 1.0;
     low1[2] -= 1.0;
-    EXPECT_EQ(FindSweptPartsInWork(&work, low1.data(), up, low0.data(), up, SWEPT_TOOL_BODY), SWEPT_TOOL_BODY);
+    EXPECT_EQ(FindSweptPartsInWork(&work, low1.data(), up, low0.data(), up, SWEPT_TOOL_BODY, SWEPT_TOOL_BODY),
+              SWEPT_TOOL_BODY);
+}
+
+// A move along the tool's axis: the flat end's column, open upward, sweeps nothing that its two end
+// positions do not hold, so where the cut removes the body at both ends the sweep is passed over; where
+// nothing is cut (a body the cut does not stamp) the sweep is tested and finds the stock.
+TEST_F(SweptWorkChecks, AMoveAlongTheAxisIsCoveredByTheBodiesTheCutRemoves)
+{
+    UseFlatEnd(true);
+    const double up[3] = {0, 0, 1};
+    const double above[3] = {50, 40, -1}, below[3] = {50, 40, -2};
+    EXPECT_EQ(FindSweptPartsInWork(&work, above, up, below, up, SWEPT_TOOL_BODY, SWEPT_TOOL_BODY), 0);
+    EXPECT_EQ(FindSweptPartsInWork(&work, above, up, below, up, SWEPT_TOOL_BODY, 0), SWEPT_TOOL_BODY);
+    // The holder (50 long) moved 60 along its axis leaves a stretch no end position holds.
+    const double high[3] = {50, 40, -20}, low[3] = {50, 40, -80};
+    EXPECT_EQ(FindSweptPartsInWork(&work, high, up, low, up, SWEPT_TOOL_HOLDER, SWEPT_TOOL_HOLDER), SWEPT_TOOL_HOLDER);
 }
 
 }  // namespace
