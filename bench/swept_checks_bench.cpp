@@ -45,8 +45,9 @@ bool WriteWhole(const std::string& path, const std::string& text)
 // rapid at 45 degrees down to 0.5 mm above the top and back up.
 std::string RapidProgram()
 {
-    std::string text = "%\nO2002 (RAPIDS OVER A GRID OF HOLES)\nG90 G17 G21 G40 G49 G80\nG54\nT1 M6\nS12000 M3\n"
-                       "G00 X5. Y5.\nG43 H1 Z10.\n";
+    std::string text =
+        "%\nO2002 (RAPIDS OVER A GRID OF HOLES)\nG90 G17 G21 G40 G49 G80\nG54\nT1 M6\nS12000 M3\n"
+        "G00 X5. Y5.\nG43 H1 Z10.\n";
     char line[128];
     for (int row = 0; row < 40; ++row) {
         const double y = 5.0 + row * 4.6;
