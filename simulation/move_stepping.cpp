@@ -840,8 +840,11 @@ void CutAndCheckSubStep(WorkModel* work, int k, int n)
         if (ofRun) {
             CallCutStepHook(k, n);
             if (g_CutInMove == 1) MarkStepCut();
-            // What the tool passed through on its way from the sub-step's start.
-            if (s_StepFrom.valid && g_PathChecksOn) CheckSweptToolAgainstWork(work, s_StepFrom.tip, s_StepFrom.axis);
+            // What the tool passed through on its way from the sub-step's start (a canned cycle's rapid
+            // inside the hole counts for nothing, below).
+            const int inHole = g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_CycleRapidInHole;
+            if (s_StepFrom.valid && g_PathChecksOn && !inHole)
+                CheckSweptToolAgainstWork(work, s_StepFrom.tip, s_StepFrom.axis);
         }
     }
     // A canned cycle's rapid inside the hole cuts nothing a run counts.
