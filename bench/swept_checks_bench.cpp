@@ -23,6 +23,7 @@
 #include "platform/os/files.h"
 #include "simulation/kernel/cutting.h"
 #include "simulation/move_stepping.h"
+#include "work_model/work_values.h"
 
 namespace {
 
@@ -104,6 +105,9 @@ void CompareWays(benchmark::State& state, const char* pitch, const std::string& 
         for (int way = 0; way < 3; ++way) {
             const std::string& folder = way == 0 ? off : on;
             g_PathChecksOn = way == 2;
+            // The settings give the move pitch only while it is 0 (a command line's -P wins): each run
+            // takes its folder's.
+            g_MovePitch = 0.0;
             FinishingRunReport report{};
             const double cpuStart = ProcessSeconds();
             if (RunFinishingFolder(folder.c_str(), (folder + "/out").c_str(), &report) != 1) {
