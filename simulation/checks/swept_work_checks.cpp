@@ -85,8 +85,9 @@ void AddOvalTip(PieceList* list, int part, double a, double b, double cap)
 {
     if (!(a > 0.0) || !(b > 0.0) || !(cap > 0.0)) return;
     const double end = std::acos(std::max(-1.0, 1.0 - std::min(cap, 2.0 * b) / b));
-    const double curvature = std::max(a * a / b, b * b / a);
-    const int n = CountArcSegments(end, curvature);
+    // Its chords over equal steps of p lie within the tolerance of it as those of a circle of its largest
+    // radius of curvature do (at least both semi-axes).
+    const int n = CountArcSegments(end, std::max(a * a / b, b * b / a));
     for (int i = 0; i < n; ++i) {
         const double p = end * i / n, q = end * (i + 1) / n;
         AddFrustum(list, part, b * (1.0 - std::cos(p)), b * (1.0 - std::cos(q)), a * std::sin(p), a * std::sin(q));
@@ -213,17 +214,19 @@ double RadiusAt(const Piece& p, double h)
     return s.r0 + (s.r1 - s.r0) * (h - s.h0) / (s.h1 - s.h0);
 }
 
-// Which caps are surfaces: a cap whose disc another solid of the part holds is none.
+// Which caps are surfaces: a cap beyond which another solid of the part goes on at least as wide is none.
 void FindCapSurfaces(PieceList* list)
 {
     for (int i = 0; i < list->count; ++i) {
         Piece& p = list->pieces[i];
         if (p.solid.sphere) continue;
+        const double below = p.solid.h0 - 1e-9 * (1.0 + std::fabs(p.solid.h0));
+        const double above = p.solid.h1 + 1e-9 * (1.0 + std::fabs(p.solid.h1));
         for (int j = 0; j < list->count; ++j) {
             const Piece& q = list->pieces[j];
             if (j == i || q.part != p.part) continue;
-            if (RadiusAt(q, p.solid.h0) >= p.solid.r0) p.bottomSurface = 0;
-            if (!p.open && RadiusAt(q, p.solid.h1) >= p.solid.r1) p.topSurface = 0;
+            if (RadiusAt(q, below) >= p.solid.r0 - 1e-9) p.bottomSurface = 0;
+            if (!p.open && RadiusAt(q, above) >= p.solid.r1 - 1e-9) p.topSurface = 0;
         }
     }
 }
