@@ -38,8 +38,10 @@ struct Piece {
     int bottomSurface, topSurface;
 };
 
-constexpr int kMaxPieces = 160;
-constexpr int kMaxArcSegments = 48;
+constexpr int kMaxPieces = 240;
+// Cones one rounded outline is taken as at most: a quarter circle of radius 30 mm keeps within
+// kSweptOutlineTolerance, a larger one within a thirty-thousandth of its radius.
+constexpr int kMaxArcSegments = 96;
 
 struct PieceList {
     int count = 0;

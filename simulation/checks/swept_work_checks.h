@@ -20,7 +20,8 @@ enum SweptToolPart { SWEPT_TOOL_BODY = 1, SWEPT_TOOL_NECK = 2, SWEPT_TOOL_HOLDER
 // solid of the part is the hull of its two end positions. A sub-step that turns the tool is taken in
 // pieces within which the turn moves no point of a part more than kSweptTurnSlackPerPitch work pitches,
 // and tested that much inside the pieces' bodies. Solids with a rounded outline other than a sphere (a
-// corner torus, an oval tip) are taken as cones inscribed in them within kSweptOutlineTolerance.
+// corner torus, an oval tip) are taken as cones inscribed in them within kSweptOutlineTolerance (a
+// rounding of a radius above 30 mm within a thirty-thousandth of it).
 // Nothing is found for a tool whose body has no such form (a T-slot cutter, a radius mill, a hollow
 // corner, an STL body) or while the kernel would cut nothing (cutting off, no work, no tool). Reads the
 // rays only (the caller holds the work).
