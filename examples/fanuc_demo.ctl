@@ -11,3 +11,6 @@ MEMORY G54= (20,15,0,0,0)
 # A cutter too large for a concave arc under G41/G42 (its radius offset above the arc's radius) stops
 # the run with "Over Offset - Reverse Arc!", as the control refuses such a program.
 CHECK REVERSE ARC= YES
+# The gouges of G41/G42 (an inner corner the cutter cannot reach, an arc it is too large for) stop a
+# run in the window and are listed in alarm.txt; a batch run that met one ends with exit code 1.
+CHECK RADIUS OFFSET= STOP+LIST

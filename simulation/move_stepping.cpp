@@ -15,6 +15,7 @@
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/simulation_services.h"
 #include "machine_setup/machine/stroke_limits.h"
+#include "machine_setup/machine/tool_lengths.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_profile.h"
@@ -33,6 +34,8 @@
 #include "simulation/reports/limit_log.h"
 #include "simulation/checks/mounted_tools.h"
 #include "simulation/checks/part_queries.h"
+#include "simulation/checks/path_part_checks.h"
+#include "simulation/checks/swept_work_checks.h"
 #include "simulation/run_display.h"
 #include "simulation/run_state.h"
 #include "simulation/simulation_thread.h"
@@ -42,6 +45,7 @@
 #include "work_model/work_state.h"
 
 int g_CutStepsAhead = CUT_STEPS_AHEAD;
+int g_PathChecksOn = 1;
 
 namespace {
 
@@ -111,26 +115,69 @@ void CutRotatingWork(int subStep, int subStepCount)
     UpdateCurrentMachinePosition();
 }
 
+// Where the tool stood after the sub-step placed last (in a run): the path of the next sub-step starts
+// there. Not valid at the start of a move that does not go on from it: after a block the run does not
+// move through (dropped, or a rapid under IGNORE G00) or with another tool in the spindle.
+struct PlacedPose {
+    int valid;
+    AxisPosition machinePosition;
+    double tip[3], axis[3];
+    int tool;
+    double toolLength;
+};
+
+PlacedPose s_LastPlaced;  // the sub-step placed last
+PlacedPose s_StepFrom;    // the start of the sub-step being cut and checked (valid only meanwhile)
+
+void NotePlacedPose()
+{
+    PlacedPose& p = s_LastPlaced;
+    p.valid = 1;
+    p.machinePosition = g_MachinePosition;
+    for (int a = 0; a < 3; ++a) {
+        p.tip[a] = g_ToolTipPoint[a];
+        p.axis[a] = g_ToolAxisVector[a];
+    }
+    p.tool = g_SpindleToolNumber;
+    p.toolLength = g_CurrentToolLength;
+}
+
+// The pose the next sub-step starts from: the one placed last, with the same tool.
+PlacedPose StartOfNextStep()
+{
+    PlacedPose p = s_LastPlaced;
+    if (p.tool != g_SpindleToolNumber || p.toolLength != double(g_CurrentToolLength)) p.valid = 0;
+    return p;
+}
+
 // The holder and head checks after an ordinary cut, each group only when one of its settings is on
-// (the tool and holder groups only with holders: a work's rays exist); in a run's output-length mode
-// the holder-length search in their place.
+// (the tool and holder groups only with holders: a work's rays exist), at the sub-step's position and,
+// in a run, along its path from the sub-step's start; in a run's output-length mode the holder-length
+// search at the position in their place.
 void RunInterferenceChecks(int ofRun, int holders)
 {
     if (ofRun && LoadRunFlag(g_RunMode) >= RUN_REAL_CUTTING && g_OutputLengthCheckAll && g_ArborCheck == 1) {
         RunHolderLengthSearch();
         return;
     }
-    if (holders && IsToolGroupOn()) {
+    const int groups = (holders && IsToolGroupOn() ? PATH_CHECK_TOOL : 0) |
+                       (holders && IsArborGroupOn() ? PATH_CHECK_ARBOR : 0) |
+                       (IsHead2GroupOn() ? PATH_CHECK_HEAD2 : 0) | (IsHead1GroupOn() ? PATH_CHECK_HEAD1 : 0) |
+                       (IsHeadGroupOn() ? PATH_CHECK_HEAD : 0);
+    if (groups == 0) return;
+    if (ofRun && s_StepFrom.valid && g_PathChecksOn)
+        CheckPartsAlongPath(s_StepFrom.machinePosition, s_StepFrom.tip, groups);
+    if (groups & PATH_CHECK_TOOL) {
         CheckHolderInterference(0, g_ToolProfileShankEnd, g_ToolBox.minimum, g_ToolBox.maximum, g_ToolBox.corners,
                                 g_ToolTipPoint);
     }
-    if (holders && IsArborGroupOn()) {
+    if (groups & PATH_CHECK_ARBOR) {
         CheckHolderInterference(g_ToolProfileShankEnd - 1, g_ToolProfilePointCount, g_ToolHolderBox.minimum,
                                 g_ToolHolderBox.maximum, g_ToolHolderBox.corners, g_ToolTipPoint);
     }
-    if (IsHead2GroupOn()) CheckHead2Interference();
-    if (IsHead1GroupOn()) CheckHead1Interference();
-    if (IsHeadGroupOn()) CheckHeadInterference();
+    if (groups & PATH_CHECK_HEAD2) CheckHead2Interference();
+    if (groups & PATH_CHECK_HEAD1) CheckHead1Interference();
+    if (groups & PATH_CHECK_HEAD) CheckHeadInterference();
 }
 
 int HolderOrCutFlagRaised()
@@ -178,6 +225,7 @@ void PlaceStep(const MovePlan& plan, int k)
 {
     ComputeStepPosition(plan, k);
     SetCutColourAndTag(CutTag());
+    NotePlacedPose();
 }
 
 // Whether the sub-steps of the move may be cut ahead of their checks, several in one pass of the
@@ -533,6 +581,7 @@ void PlaceNurbsStep(int j, int i, int m)
 {
     ComputeNurbsStepPosition(j, i, m);
     SetCutColourAndTag(CutTag());
+    NotePlacedPose();
 }
 
 // A NURBS block, span by span: each knot span of length is cut in max(1, ceil(span length / pitch))
@@ -625,6 +674,8 @@ int RunMoveSteps(const MovePlan& plan, int planned, int carry)
         return MOVE_END_RUN;
     }
     if (planned != BLOCK_STEP_MOVE) {
+        // The run does not move through the block: the next move's path starts where it ends.
+        if (planned == BLOCK_STEP_DROPPED) s_LastPlaced.valid = 0;
         if (!carry) CutAndCheckPass(0);
         return MOVE_NEXT_BLOCK;
     }
@@ -678,6 +729,7 @@ int RunMoveSteps(const MovePlan& plan, int planned, int carry)
         }
     } else {
         for (int k = 1; k <= n; ++k) {
+            const PlacedPose from = StartOfNextStep();
             PlaceStep(plan, k);
             g_AlarmPositionSaved = 0;
             if (g_StrokeLimitSetCount > 0) {
@@ -688,7 +740,10 @@ int RunMoveSteps(const MovePlan& plan, int planned, int carry)
                     break;
                 }
             }
-            if (CheckStep(k, n, nullptr, work, skipView, &displayPending)) {
+            s_StepFrom = from;
+            const int stops = CheckStep(k, n, nullptr, work, skipView, &displayPending);
+            s_StepFrom.valid = 0;
+            if (stops) {
                 stopRun = 1;
                 break;
             }
@@ -765,6 +820,8 @@ int RunMoveInPass(const MovePlan& plan, int planned) { return RunMoveSteps(plan,
 
 void CutWaitingSubSteps() { CutAndCheckPass(0); }
 
+void NoteRunStartPosition() { NotePlacedPose(); }
+
 int SubStepsWaitForCut() { return s_Pass.count > 0; }
 
 int SubStepsWaitWithOtherKernelValues()
@@ -783,6 +840,11 @@ void CutAndCheckSubStep(WorkModel* work, int k, int n)
         if (ofRun) {
             CallCutStepHook(k, n);
             if (g_CutInMove == 1) MarkStepCut();
+            // What the tool passed through on its way from the sub-step's start (a canned cycle's rapid
+            // inside the hole counts for nothing, below).
+            const int inHole = g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_CycleRapidInHole;
+            if (s_StepFrom.valid && g_PathChecksOn && !inHole)
+                CheckSweptToolAgainstWork(work, s_StepFrom.tip, s_StepFrom.axis);
         }
     }
     // A canned cycle's rapid inside the hole cuts nothing a run counts.

@@ -39,6 +39,14 @@ void CutWaitingSubSteps();
 // on, the work, the spindle tool, the machining step, feed or rapid, ...) has changed since.
 int SubStepsWaitForCut();
 int SubStepsWaitWithOtherKernelValues();
+// 1 (the default): a run's checks see the path between two sub-steps (the tool, neck and holder swept
+// against the work, simulation/checks/swept_work_checks.h; the parts along the path,
+// simulation/checks/path_part_checks.h); 0: they look at the sub-step positions only (the benchmarks
+// compare the two).
+extern int g_PathChecksOn;
+// Notes the machine position a run starts from as where its first move's path starts (the run's
+// start, after the machine position is computed).
+void NoteRunStartPosition();
 // Sub-steps of a move cut together at most (1: each on its own; tests lower it to split moves). A
 // larger pass costs the cutting threads fewer rounds (each ends in a wait for the slowest thread and
 // the sums of the volumes) for more memory (the volume terms of a pass): the kernel shortens the

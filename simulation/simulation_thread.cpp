@@ -238,6 +238,7 @@ void BeginRun()
     ResetInterpreterState();
     UpdateCurrentMachinePosition();
     PlanFromMachinePosition();
+    NoteRunStartPosition();
     for (int a = 0; a < 5; ++a) g_RunStartAxes[a] = g_MachinePosition.axis[a];
     g_StepToolNumbers[0] = g_SpindleToolNumber;
 

@@ -149,6 +149,11 @@ TEST_F(BatchRun, ExitCodesAndRecordsOfWhatCouldNotBeDone)
     const std::string rapid =
         "%\nO1\nG90 G17 G21 G40 G49 G80\nG54\nT1 M6\nS8000 M3\nG00 X-10. Y-5.\nG43 H1 Z50.\n"
         "G00 Z-5.\nG01 X-5. F500.\nG00 Z50.\nM30\n%\n";
+    // The demo's controller without its gouge check (which lists the gouges), for the stop setting alone.
+    std::string unchecked = ReadText(kDemoFolder + "fanuc_demo.ctl");
+    const size_t check = unchecked.find("\nCHECK RADIUS OFFSET=");
+    ASSERT_NE(check, std::string::npos);
+    unchecked.erase(check + 1, unchecked.find('\n', check + 1) - check);
     const std::vector<ExitCase> cases = {
         {"clean", {}, "-X6 " + box + " -Oout.dme pocket.nc", 0, {}, 1},
         {"NC alarm",
@@ -184,8 +189,15 @@ TEST_F(BatchRun, ExitCodesAndRecordsOfWhatCouldNotBeDone)
          1,
          {"gouge.nc - 工具径補正の食い込みをalarm.txtに記録しました"},
          1},
+        // The demo's controller lists the gouges itself.
+        {"radius-offset gouges with the demo's controller",
+         {{"auto.ctl", ReadText(kDemoFolder + "fanuc_demo.ctl") + "D-CODE VALUE= AUTO\n"}},
+         "-X6 " + box + " -Cauto.ctl -Oout.dme gouge.nc",
+         1,
+         {"gouge.nc - 工具径補正の食い込みをalarm.txtに記録しました"},
+         1},
         {"radius-offset gouges found by the check in its stop setting alone",
-         {{"stop.ctl", ReadText(kDemoFolder + "fanuc_demo.ctl") + "CHECK RADIUS OFFSET= STOP\nD-CODE VALUE= AUTO\n"}},
+         {{"stop.ctl", unchecked + "CHECK RADIUS OFFSET= STOP\nD-CODE VALUE= AUTO\n"}},
          "-X6 " + box + " -Cstop.ctl -Oout.dme gouge.nc",
          1,
          {"gouge.nc - 工具径補正の食い込みがありました"},

@@ -88,6 +88,8 @@ TEST_F(BatchCases, ToolValuesOutsideTheirRangeAreRefusedWithWhatTheyMean)
 TEST_F(BatchCases, ControllerFilesHoldSettings)
 {
     const std::string demo = ReadText(folder.File("fanuc_demo.ctl"));
+    const std::string next = std::to_string(TextLines(demo).size() + 1);
+    const std::string after = std::to_string(TextLines(demo).size() + 2);
     const std::string run = std::string("-X6 ") + kBox + " -Ccase.ctl -Oout.dme pocket.nc";
     const std::vector<RequestCase> cases = {
         // "H", "D" and "F" are keywords only with their number ("H01= 90"): plain text is no setting.
@@ -111,7 +113,9 @@ TEST_F(BatchCases, ControllerFilesHoldSettings)
          {{"case.ctl", demo + "MEMROY H01= 90\nHello\n"}},
          run,
          1,
-         {"case.ctl - Lines that are no setting were passed over: (14) MEMROY H01= 90, (15) Hello.\n", "pocket.nc\n"},
+         {"case.ctl - Lines that are no setting were passed over: (" + next + ") MEMROY H01= 90, (" + after +
+              ") Hello.\n",
+          "pocket.nc\n"},
          1},
         {"comments, blank lines and short offset forms",
          {{"case.ctl", demo + "\n   \n; note\n(note)\n*note\nD01= 5.0\nH01= 0\nF1= 1500\n"}},
