@@ -18,7 +18,9 @@ void WakeRunFlagWaiters()
 {
     // Taking the lock orders the wake after a waiter's test of its condition: a waiter that tested
     // before the store is asleep by the time the lock is free, and the wake reaches it.
-    { std::lock_guard<std::mutex> guard(s_WaitLock); }
+    {
+        std::lock_guard<std::mutex> guard(s_WaitLock);
+    }
     s_FlagStored.notify_all();
 }
 
