@@ -115,8 +115,9 @@ void SetRunWoundDown(int woundDown)
 }
 
 // Called on the simulation thread when it has raised a step to show or a stop, and as its last step:
-// the poll runs at once instead of at its next tick.
-void WakeRunPoll() { PostUiMessage(g_MainWindow, WM_TIMER, static_cast<uintptr_t>(TIMER_RUN_POLL), 0); }
+// the poll runs at once instead of at its next tick. The poll's timer is made due rather than a message
+// posted: the user's input waiting meanwhile is still read before it, however fast the steps follow.
+void WakeRunPoll() { TriggerUiTimer(g_MainWindow, TIMER_RUN_POLL); }
 
 void StopPollTimer(WindowHandle frame)
 {
