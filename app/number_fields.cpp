@@ -30,10 +30,9 @@ const char* ReadNumber(const char* p, double* value, int* outOfRange)
     const char* start = p;
     if (*p == '+' || *p == '-') ++p;
     int digits = 0;
-    while (IsDigit(*p)) ++p, ++digits;
+    for (; IsDigit(*p); ++p) ++digits;
     if (*p == '.') {
-        ++p;
-        while (IsDigit(*p)) ++p, ++digits;
+        for (++p; IsDigit(*p); ++p) ++digits;
     }
     if (digits == 0) return nullptr;
     if (*p == 'e' || *p == 'E') {
@@ -76,13 +75,17 @@ void ShowRefusal(WindowHandle dialog, const std::string& text, int reading)
     ShowUiMessageBox(dialog, message.c_str(), Choose("Warning", "警告"), MB_TOPMOST);
 }
 
-// The field's whole text (a text longer than the buffer is refused as what it shows).
+// The field's whole text, however long.
 std::string FieldText(WindowHandle dialog, int id)
 {
     char text[256];
     text[0] = '\0';
-    GetDialogItemText(dialog, id, text, sizeof text);
-    return text;
+    const int length = GetDialogItemText(dialog, id, text, sizeof text);
+    if (length < static_cast<int>(sizeof text)) return text;
+    std::string whole(static_cast<size_t>(length) + 1, '\0');
+    GetDialogItemText(dialog, id, &whole[0], length + 1);
+    whole.resize(static_cast<size_t>(length));
+    return whole;
 }
 
 // Reads the field; on a refusal the box is shown and the field gets the keyboard.
@@ -132,6 +135,11 @@ int ReadFieldExpression(const char* text, double* value)
     if (outOfRange || !std::isfinite(result)) return FIELD_OUT_OF_RANGE;
     *value = result;
     return FIELD_READ;
+}
+
+int PeekNumberField(WindowHandle dialog, int id, double* value)
+{
+    return ReadFieldExpression(FieldText(dialog, id).c_str(), value);
 }
 
 int ReadNumberField(WindowHandle dialog, int id, double* value) { return ReadFieldOrRefuse(dialog, id, value, 0); }

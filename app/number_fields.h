@@ -21,6 +21,9 @@ enum FieldReading {
 // The text read whole into *value (left as it was unless FIELD_READ). Returns a FieldReading.
 int ReadFieldExpression(const char* text, double* value);
 
+// The field's whole text read into *value without a word (a field shown again as it is typed, or one a
+// refusal does not concern). Returns a FieldReading.
+int PeekNumberField(WindowHandle dialog, int id, double* value);
 // The field's whole text as a number into *value: 1. Otherwise the refusal is told in a box owned by
 // the dialog, naming the text and what a field takes, the field gets the keyboard, and 0 (*value
 // untouched): the dialog stays open with what the user typed.

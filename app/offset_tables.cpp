@@ -496,10 +496,8 @@ intptr_t WorkCoordinateDialogProc(WindowHandle dialog, unsigned message, uintptr
     if (code == EN_KILLFOCUS && FindWorkField(id, &entry, &axis)) {
         // A field left is shown evaluated; one that does not hold a number keeps what was typed, and
         // the page change or OK refuses it.
-        char text[256];
-        GetDialogItemText(dialog, id, text, sizeof text);
         double value = 0.0;
-        if (ReadFieldExpression(text, &value) == FIELD_READ) {
+        if (PeekNumberField(dialog, id, &value) == FIELD_READ) {
             s_Work.entries[entry].axis[axis] = value;
             ShowDialogNumber(dialog, id, "%10.3f", value);
         }

@@ -157,10 +157,8 @@ int StoreDifferenceSettings(WindowHandle dialog)
     } else {
         // With the paint colour chosen the pen field is not used: a pen it holds whole is kept, the pen
         // stays a valid one otherwise.
-        char text[256];
-        GetDialogItemText(dialog, IDC_DIFF_PEN_NUMBER, text, sizeof text);
         double shown = 0.0;
-        if (ReadFieldExpression(text, &shown) == FIELD_READ && shown >= 1.0 && shown <= 15.0 &&
+        if (PeekNumberField(dialog, IDC_DIFF_PEN_NUMBER, &shown) == FIELD_READ && shown >= 1.0 && shown <= 15.0 &&
             shown == static_cast<int>(shown))
             pen = static_cast<int>(shown);
     }

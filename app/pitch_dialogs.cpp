@@ -42,12 +42,10 @@ void SetCheck(WindowHandle dialog, int id, int on) { CheckDialogButton(dialog, i
 // not hold a number (being typed), field 141 stays as it is.
 void RecomputeMovePitch(WindowHandle dialog)
 {
-    char text[256];
     double workPitch = 0.0, ratio = 0.0;
-    GetDialogItemText(dialog, IDC_WORK_PITCH, text, sizeof text);
-    if (ReadFieldExpression(text, &workPitch) != FIELD_READ) return;
-    GetDialogItemText(dialog, IDC_MOVE_PITCH_RATIO, text, sizeof text);
-    if (ReadFieldExpression(text, &ratio) != FIELD_READ) return;
+    if (PeekNumberField(dialog, IDC_WORK_PITCH, &workPitch) != FIELD_READ ||
+        PeekNumberField(dialog, IDC_MOVE_PITCH_RATIO, &ratio) != FIELD_READ)
+        return;
     ShowDialogNumber(dialog, IDC_MOVE_PITCH, "%5.3f", workPitch * ratio);
 }
 

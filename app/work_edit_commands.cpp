@@ -172,10 +172,8 @@ void TakeWorkExtent(int inWorkCoordinates)
 // The number a field shows as this dialog wrote it ("%8.3f": always read whole).
 double ShownNumber(WindowHandle dialog, int id)
 {
-    char text[64];
-    GetDialogItemText(dialog, id, text, sizeof text);
     double value = 0.0;
-    ReadFieldExpression(text, &value);
+    PeekNumberField(dialog, id, &value);
     return value;
 }
 
