@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/number_fields.h"
 #include "app/request_outcome.h"
 #include "app/settings_dialogs.h"
 #include "app/startup.h"
@@ -39,42 +40,11 @@ const int kOffsetRows = 20;
 const int kOffsetPages = 50;
 const int kWorkRows = 10;
 const int kWorkPages = 20;
-const int kFieldChars = 24;
 
 const char* Choose(const char* english, const char* japanese) { return g_EnglishUi ? english : japanese; }
 
-// strtod over the first 24 characters; infinities and NaN count as no number.
-double ParseNumber(const char* text, const char** end)
-{
-    char buffer[kFieldChars + 1];
-    const size_t length = text != nullptr ? strnlen(text, kFieldChars) : 0;
-    std::memcpy(buffer, text != nullptr ? text : "", length);
-    buffer[length] = '\0';
-    char* stop = buffer;
-    double value = std::strtod(buffer, &stop);
-    if (stop == buffer || !std::isfinite(value)) {
-        value = 0.0;
-        stop = buffer;
-    }
-    if (end != nullptr) *end = text + (stop - buffer);
-    return value;
-}
-
-double ReadFieldNumber(WindowHandle dialog, int id)
-{
-    char text[64];
-    GetDialogItemText(dialog, id, text, sizeof text);
-    return ReadLeadingNumber(text);
-}
-
-double EvaluateField(WindowHandle dialog, int id)
-{
-    char text[64];
-    GetDialogItemText(dialog, id, text, sizeof text);
-    double value = 0.0;
-    EvaluateFieldExpression(text, &value);
-    return value;
-}
+// The field's number into *value, read whole (number_fields.h); on a refusal the box is shown and 0.
+int ReadField(WindowHandle dialog, int id, double* value) { return ReadNumberField(dialog, id, value); }
 
 int ModifyBoxChecked(WindowHandle dialog) { return IsDialogButtonChecked(dialog, IDC_MODIFY_CTL_FILE) == BST_CHECKED; }
 
@@ -124,15 +94,21 @@ void ShowOffsetPage(WindowHandle dialog)
     }
 }
 
-void ReadOffsetPage(WindowHandle dialog)
+// The shown page's fields into the working copy: 1, or 0 at the first field refused (the fields
+// before it are taken; the refused one keeps what was typed).
+int ReadOffsetPage(WindowHandle dialog)
 {
     const int wear = HasWearColumn();
     for (int r = 1; r <= kOffsetRows; ++r) {
         const int n = kOffsetRows * s_Offsets.page + r;
         if (n >= TOOL_OFFSET_COUNT) continue;
-        s_Offsets.offsets[n] = static_cast<float>(ReadFieldNumber(dialog, IDC_OFFSET_VALUE_0 + r));
-        if (wear) s_Offsets.wear[n] = static_cast<float>(ReadFieldNumber(dialog, IDC_OFFSET_WEAR_0 + r));
+        double offset = 0.0, wearValue = 0.0;
+        if (!ReadField(dialog, IDC_OFFSET_VALUE_0 + r, &offset)) return 0;
+        if (wear && !ReadField(dialog, IDC_OFFSET_WEAR_0 + r, &wearValue)) return 0;
+        s_Offsets.offsets[n] = static_cast<float>(offset);
+        if (wear) s_Offsets.wear[n] = static_cast<float>(wearValue);
     }
+    return 1;
 }
 
 void InitOffsetTable(WindowHandle dialog)
@@ -161,9 +137,10 @@ void InitOffsetTable(WindowHandle dialog)
     ShowOffsetPage(dialog);
 }
 
-void StoreOffsetTable(WindowHandle dialog)
+// OK: 1 when the shown page was read whole and the table stored; 0 keeps the dialog open.
+int StoreOffsetTable(WindowHandle dialog)
 {
-    ReadOffsetPage(dialog);
+    if (!ReadOffsetPage(dialog)) return 0;
     const int wear = HasWearColumn();
     float* offsets = KindOffsets();
     float* wearValues = KindWear();
@@ -179,6 +156,7 @@ void StoreOffsetTable(WindowHandle dialog)
         const int kind = g_OffsetTableKind == 0 ? TOOL_OFFSET_KIND_D : TOOL_OFFSET_KIND_H;
         ReportOffsetRewrite(dialog, RewriteCtlToolOffsets(kind));
     }
+    return 1;
 }
 
 // --- Work coordinate table ----------------------------------------------------------------------
@@ -235,15 +213,20 @@ void ShowWorkPage(WindowHandle dialog)
     }
 }
 
-// Every field of the shown page into the working copy, with its operation.
-void ReadWorkPage(WindowHandle dialog)
+// Every field of the shown page into the working copy, with its operation: 1, or 0 at the first field
+// refused (the fields before it are taken).
+int ReadWorkPage(WindowHandle dialog)
 {
-    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) s_Work.entries[0].axis[a] = EvaluateField(dialog, kExternalFields[a]);
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+        if (!ReadField(dialog, kExternalFields[a], &s_Work.entries[0].axis[a])) return 0;
+    }
     for (int k = 1; k <= kWorkRows; ++k) {
         const int e = kWorkRows * s_Work.page + k;
-        for (int a = 0; a < AXIS_POSITION_COUNT; ++a)
-            s_Work.entries[e].axis[a] = EvaluateField(dialog, GridField(k, a));
+        for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+            if (!ReadField(dialog, GridField(k, a), &s_Work.entries[e].axis[a])) return 0;
+        }
     }
+    return 1;
 }
 
 void CheckSelectionBoxes(WindowHandle dialog)
@@ -315,10 +298,11 @@ void TakeMeasuredPoint(WindowHandle dialog, int k)
     }
 }
 
-void StoreWorkTable(WindowHandle dialog, WindowHandle frame)
+// OK: 1 when the shown page was read whole and the table stored; 0 keeps the dialog open.
+int StoreWorkTable(WindowHandle dialog, WindowHandle frame)
 {
     // A field still being typed in when OK is pressed (Return) is taken as leaving it would take it.
-    ReadWorkPage(dialog);
+    if (!ReadWorkPage(dialog)) return 0;
     int changed = 0;
     if (g_ModifyCtlFile == 1) {
         for (int e = 0; e < WORK_OFFSET_COUNT && !changed; ++e) {
@@ -354,6 +338,7 @@ void StoreWorkTable(WindowHandle dialog, WindowHandle frame)
     UpdateActiveWorkCoordinate();
     ResetInterpreterState();
     if (changed) ReportOffsetRewrite(dialog, RewriteCtlWorkOffsets());
+    return 1;
 }
 
 // --- Control point dialog -----------------------------------------------------------------------
@@ -400,13 +385,27 @@ void InitControlPoint(WindowHandle dialog, WindowHandle frame)
     CheckDialogButton(dialog, IDC_CONTROL_POINT_MACHINE, s_Point.machineMode ? BST_CHECKED : BST_UNCHECKED);
 }
 
+// The five fields read whole into values: 1, or 0 after the refusal of the first that is not.
+int ReadControlPointFields(WindowHandle dialog, double values[AXIS_POSITION_COUNT])
+{
+    const int ids[AXIS_POSITION_COUNT] = {IDC_CONTROL_POINT_X, IDC_CONTROL_POINT_X + 1, IDC_CONTROL_POINT_X + 2,
+                                          IDC_CONTROL_POINT_X + 3, IDC_CONTROL_POINT_X + 4};
+    return ReadNumberFields(dialog, ids, AXIS_POSITION_COUNT, values);
+}
+
+// The typed position converted to the other coordinate choice; a field that is refused keeps the
+// choice as it was.
 void SwitchControlPointMode(WindowHandle dialog, int machine)
 {
     if (machine == s_Point.machineMode) return;
-    const double sign = machine ? 1.0 : -1.0;
-    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-        s_Point.values[a] = ReadFieldNumber(dialog, IDC_CONTROL_POINT_X + a) + sign * g_ActiveWorkOffset.axis[a];
+    double typed[AXIS_POSITION_COUNT];
+    if (!ReadControlPointFields(dialog, typed)) {
+        CheckDialogButton(dialog, IDC_CONTROL_POINT_WORK, s_Point.machineMode ? BST_UNCHECKED : BST_CHECKED);
+        CheckDialogButton(dialog, IDC_CONTROL_POINT_MACHINE, s_Point.machineMode ? BST_CHECKED : BST_UNCHECKED);
+        return;
     }
+    const double sign = machine ? 1.0 : -1.0;
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) s_Point.values[a] = typed[a] + sign * g_ActiveWorkOffset.axis[a];
     s_Point.machineMode = machine;
     ShowControlPointFields(dialog);
 }
@@ -415,10 +414,11 @@ void SwitchControlPointMode(WindowHandle dialog, int machine)
 // keeps the dialog open (1 is returned only when it may close).
 int PlaceAtTypedPosition(WindowHandle dialog)
 {
+    double typed[AXIS_POSITION_COUNT];
+    if (!ReadControlPointFields(dialog, typed)) return 0;
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-        const double value = ReadFieldNumber(dialog, IDC_CONTROL_POINT_X + a);
         // The machine position is left to the placement: it moves from where the tool stands now.
-        g_ControlPoint.axis[a] = s_Point.machineMode ? value - g_ActiveWorkOffset.axis[a] : value;
+        g_ControlPoint.axis[a] = s_Point.machineMode ? typed[a] - g_ActiveWorkOffset.axis[a] : typed[a];
     }
     // New cuts carry the current tool's colour with the paint mark.
     g_CutColour[0] = g_CutColour[1] = static_cast<unsigned char>(g_ToolPenAttribute | 1);
@@ -443,28 +443,6 @@ WindowHandle FrameOf(intptr_t lParam) { return reinterpret_cast<WindowHandle>(lP
 
 }  // namespace
 
-double ReadLeadingNumber(const char* text) { return ParseNumber(text, nullptr); }
-
-int EvaluateFieldExpression(const char* text, double* value)
-{
-    if (text == nullptr) text = "";
-    const char* end = text;
-    *value = ParseNumber(text, &end);
-    if (end == text) return 0;
-    const char* op = std::strpbrk(end, "-+*/");
-    if (op == nullptr) return 0;
-    const double second = ParseNumber(op + 1, nullptr);
-    switch (*op) {
-    case '+': *value += second; break;
-    case '-': *value -= second; break;
-    case '*': *value *= second; break;
-    default:
-        if (second != 0.0) *value /= second;
-        break;
-    }
-    return 1;
-}
-
 int ReportOffsetRewrite(WindowHandle owner, int written)
 {
     if (!written) {
@@ -483,8 +461,12 @@ intptr_t OffsetTableDialogProc(WindowHandle dialog, unsigned message, uintptr_t 
     if (message != WM_COMMAND) return 0;
     const int id = static_cast<int>(LowWord(wParam));
     if (id == IDC_TABLE_TABS) {
-        ReadOffsetPage(dialog);
         if (HighWord(wParam) == LBN_SELCHANGE) {
+            // A field of the page left that is refused keeps that page shown.
+            if (!ReadOffsetPage(dialog)) {
+                SetDialogListSelection(dialog, IDC_TABLE_TABS, s_Offsets.page);
+                return 1;
+            }
             const int page = GetDialogListSelection(dialog, IDC_TABLE_TABS);
             if (page >= 0 && page < kOffsetPages) s_Offsets.page = page;
             ShowOffsetPage(dialog);
@@ -492,8 +474,7 @@ intptr_t OffsetTableDialogProc(WindowHandle dialog, unsigned message, uintptr_t 
     } else if (id == IDC_MODIFY_CTL_FILE) {
         g_ModifyCtlFile = ModifyBoxChecked(dialog);
     } else if (id == IDOK) {
-        StoreOffsetTable(dialog);
-        EndUiDialog(dialog, 1);
+        if (StoreOffsetTable(dialog)) EndUiDialog(dialog, 1);
     } else if (id == IDCANCEL) {
         EndUiDialog(dialog, 0);
     }
@@ -513,12 +494,19 @@ intptr_t WorkCoordinateDialogProc(WindowHandle dialog, unsigned message, uintptr
     const unsigned code = HighWord(wParam);
     int entry = 0, axis = 0;
     if (code == EN_KILLFOCUS && FindWorkField(id, &entry, &axis)) {
-        const double value = EvaluateField(dialog, id);
-        s_Work.entries[entry].axis[axis] = value;
-        ShowDialogNumber(dialog, id, "%10.3f", value);
+        // A field left is shown evaluated; one that does not hold a number keeps what was typed, and
+        // the page change or OK refuses it.
+        double value = 0.0;
+        if (PeekNumberField(dialog, id, &value) == FIELD_READ) {
+            s_Work.entries[entry].axis[axis] = value;
+            ShowDialogNumber(dialog, id, "%10.3f", value);
+        }
     } else if (id == IDC_TABLE_TABS) {
         if (code == LBN_SELCHANGE) {
-            ReadWorkPage(dialog);
+            if (!ReadWorkPage(dialog)) {
+                SetDialogListSelection(dialog, IDC_TABLE_TABS, s_Work.page);
+                return 1;
+            }
             const int page = GetDialogListSelection(dialog, IDC_TABLE_TABS);
             if (page >= 0 && page < kWorkPages) s_Work.page = page;
             CheckSelectionBoxes(dialog);
@@ -531,8 +519,7 @@ intptr_t WorkCoordinateDialogProc(WindowHandle dialog, unsigned message, uintptr
     } else if (id == IDC_MODIFY_CTL_FILE) {
         g_ModifyCtlFile = ModifyBoxChecked(dialog);
     } else if (id == IDOK) {
-        StoreWorkTable(dialog, s_Frame);
-        EndUiDialog(dialog, 1);
+        if (StoreWorkTable(dialog, s_Frame)) EndUiDialog(dialog, 1);
     } else if (id == IDCANCEL) {
         EndUiDialog(dialog, 0);
     }

@@ -17,13 +17,6 @@ extern int g_ModifyCtlFile;
 // written.
 int ReportOffsetRewrite(WindowHandle owner, int written);
 
-// A field's text as a number with at most one operation: the leading number, then, after its end, the
-// first of "-+*/" and a second number. Fills *value (0 when the text holds no number) and returns 1
-// when an operation was applied, else 0. Division by 0 keeps the first number.
-int EvaluateFieldExpression(const char* text, double* value);
-// The leading number of at most the first 24 characters of text; 0 when there is none.
-double ReadLeadingNumber(const char* text);
-
 intptr_t OffsetTableDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam);
 intptr_t WorkCoordinateDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam);
 intptr_t ControlPointDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam);

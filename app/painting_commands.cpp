@@ -8,6 +8,7 @@
 #include "app/difference_paint_command.h"
 #include "app/gdi_resources.h"
 #include "app/macro_log.h"
+#include "app/number_fields.h"
 #include "app/request_outcome.h"
 #include "app/sound_effects.h"
 #include "app/work_load.h"
@@ -139,14 +140,35 @@ void SetDifferenceTextsInEnglish(WindowHandle dialog)
     for (const auto& t : texts) SetDialogItemText(dialog, t.id, t.text);
 }
 
-void StoreDifferenceSettings(WindowHandle dialog, int pen)
+// OK of dialog 271: the margin, the width and (with the pen chosen) the pen are read whole first; a
+// refused field keeps the dialog open and stores nothing. Returns 1 when stored.
+int StoreDifferenceSettings(WindowHandle dialog)
 {
+    const int ids[2] = {IDC_DIFF_MARGIN, IDC_DIFF_WIDTH};
+    double values[2];
+    if (!ReadNumberFields(dialog, ids, 2, values)) return 0;
+    int pen = g_DifferencePen;
+    if (s_UsesPenCopy == 1) {
+        if (!ReadWholeNumberField(dialog, IDC_DIFF_PEN_NUMBER, &pen)) return 0;
+        if (pen <= 0 || pen >= 16) {
+            ShowUiMessageBox(dialog, "Pen No = 1-15", "Warning", MB_TOPMOST);
+            return 0;
+        }
+    } else {
+        // With the paint colour chosen the pen field is not used: a pen it holds whole is kept, the pen
+        // stays a valid one otherwise.
+        double shown = 0.0;
+        if (PeekNumberField(dialog, IDC_DIFF_PEN_NUMBER, &shown) == FIELD_READ && shown >= 1.0 && shown <= 15.0 &&
+            shown == static_cast<int>(shown))
+            pen = static_cast<int>(shown);
+    }
     g_DifferencePen = pen;
     g_DifferenceArea = s_AreaCopy;
     g_DifferenceUsesPen = s_UsesPenCopy;
     g_DifferenceKeepSameColour = s_KeepCopy;
-    g_DifferenceMargin = ReadDialogNumber(dialog, IDC_DIFF_MARGIN);
-    g_DifferenceOffset = ReadDialogNumber(dialog, IDC_DIFF_WIDTH);
+    g_DifferenceMargin = values[0];
+    g_DifferenceOffset = values[1];
+    return 1;
 }
 
 }  // namespace
@@ -321,20 +343,9 @@ intptr_t DifferencePaintDialogProc(WindowHandle dialog, unsigned message, uintpt
     case IDC_DIFF_PAINT_COLOUR: s_UsesPenCopy = 0; break;
     case IDC_DIFF_PEN: s_UsesPenCopy = 1; break;
     case IDC_DIFF_KEEP: s_KeepCopy = s_KeepCopy == 0 ? 1 : 0; break;
-    case IDOK: {
-        char text[25];
-        GetDialogItemText(dialog, IDC_DIFF_PEN_NUMBER, text, sizeof text);
-        int pen = std::atoi(text);
-        if (s_UsesPenCopy == 1 && (pen <= 0 || pen >= 16)) {
-            ShowUiMessageBox(dialog, "Pen No = 1-15", "Warning", MB_TOPMOST);
-            return 1;
-        }
-        // With the paint colour chosen the pen field is not used: the pen stays a valid one.
-        if (pen <= 0 || pen >= 16) pen = g_DifferencePen;
-        StoreDifferenceSettings(dialog, pen);
-        EndUiDialog(dialog, 1);
+    case IDOK:
+        if (StoreDifferenceSettings(dialog)) EndUiDialog(dialog, 1);
         return 1;
-    }
     case IDCANCEL: EndUiDialog(dialog, 0); return 1;
     default: return 1;
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/number_fields.h"
 #include "app/settings_dialogs.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/modal_values.h"
@@ -37,11 +38,15 @@ int s_BlockSkipCopy[OPTIONAL_BLOCK_SKIP_COUNT] = {};  // the block skip dialog's
 
 void SetCheck(WindowHandle dialog, int id, int on) { CheckDialogButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
 
-// Field 141 = work pitch x ratio while the move pitch follows the work pitch.
+// Field 141 = work pitch x ratio while the move pitch follows the work pitch; while either field does
+// not hold a number (being typed), field 141 stays as it is.
 void RecomputeMovePitch(WindowHandle dialog)
 {
-    const double pitch = ReadDialogNumber(dialog, IDC_WORK_PITCH) * ReadDialogNumber(dialog, IDC_MOVE_PITCH_RATIO);
-    ShowDialogNumber(dialog, IDC_MOVE_PITCH, "%5.3f", pitch);
+    double workPitch = 0.0, ratio = 0.0;
+    if (PeekNumberField(dialog, IDC_WORK_PITCH, &workPitch) != FIELD_READ ||
+        PeekNumberField(dialog, IDC_MOVE_PITCH_RATIO, &ratio) != FIELD_READ)
+        return;
+    ShowDialogNumber(dialog, IDC_MOVE_PITCH, "%5.3f", workPitch * ratio);
 }
 
 void InitPitchDialog(WindowHandle dialog)
@@ -112,11 +117,12 @@ void SwitchAutoMovePitch(WindowHandle dialog)
 // OK: the five values are stored only when the pitches make sense; else the dialog stays open.
 void StorePitchDialog(WindowHandle dialog)
 {
-    const double cells = ReadDialogNumber(dialog, IDC_AUTO_PITCH_CELLS);
-    const double workPitch = ReadDialogNumber(dialog, IDC_WORK_PITCH);
-    const double minimum = ReadDialogNumber(dialog, IDC_MINIMUM_PITCH);
-    const double movePitch = ReadDialogNumber(dialog, IDC_MOVE_PITCH);
-    const double ratio = ReadDialogNumber(dialog, IDC_MOVE_PITCH_RATIO);
+    int cells = 0;
+    const int ids[4] = {IDC_WORK_PITCH, IDC_MINIMUM_PITCH, IDC_MOVE_PITCH, IDC_MOVE_PITCH_RATIO};
+    double values[4];
+    if (!ReadWholeNumberField(dialog, IDC_AUTO_PITCH_CELLS, &cells) || !ReadNumberFields(dialog, ids, 4, values))
+        return;
+    const double workPitch = values[0], minimum = values[1], movePitch = values[2], ratio = values[3];
     const char* english = nullptr;
     const char* japanese = nullptr;
     if (!IsMovePitchRatioAcceptable(ratio)) {
@@ -127,7 +133,7 @@ void StorePitchDialog(WindowHandle dialog)
         ShowUiMessageBox(dialog, Choose(english, japanese), Choose("Warning", "警告"), MB_TOPMOST);
         return;
     }
-    g_AutoPitchCells = cells >= 2147483647.0 ? 2147483647 : cells <= -2147483647.0 ? -2147483647 : int(cells);
+    g_AutoPitchCells = cells;
     g_WorkPitchSetting = workPitch;
     g_MinimumWorkPitch = minimum;
     g_MovePitch = movePitch;

@@ -114,8 +114,10 @@ void SetRunWoundDown(int woundDown)
     if (woundDown) s_RunEndChanged.notify_all();
 }
 
-// Called on the simulation thread as its last step: the poll runs at once instead of at its next tick.
-void WakeRunPoll() { PostUiMessage(g_MainWindow, WM_TIMER, static_cast<uintptr_t>(TIMER_RUN_POLL), 0); }
+// Called on the simulation thread when it has raised a step to show or a stop, and as its last step:
+// the poll runs at once instead of at its next tick. The poll's timer is made due rather than a message
+// posted: the user's input waiting meanwhile is still read before it, however fast the steps follow.
+void WakeRunPoll() { TriggerUiTimer(g_MainWindow, TIMER_RUN_POLL); }
 
 void StopPollTimer(WindowHandle frame)
 {
@@ -630,6 +632,7 @@ void FinishCuttingRun(WindowHandle frame)
     RestoreStartState();
     ResetInterpreterState();
     UpdateCurrentMachinePosition();
+    MarkWorkStepForRebuild();  // the cuts since the last step shown
     RepaintView();
     WriteMovieFrameOfView(frame);
     DrawCell(frame, CELL_ESC, "\tESC", 0);
@@ -660,8 +663,10 @@ void ShowRunStopped(WindowHandle frame)
     StoreRunFlag(g_StopAtNextBlock, 1);
     g_NcRowState = 2;
     TakeCurrentBlockText();
-    DrawRunCells(frame, 1, 0, 0);
+    // The work and the axis values as the stop finds them (the steps since the last one shown too).
+    DrawRunCells(frame, 1, 1, 0);
     DrawCell(frame, CELL_STOP_GO, "\tSTOP", 0);
+    MarkWorkStepForRebuild();
     if (frame != nullptr) InvalidateUiWindow(frame, 1);
     RepaintView();
     WriteMovieFrameOfView(frame);

@@ -9,6 +9,7 @@
 #include "app/frame_window.h"
 #include "app/gdi_resources.h"
 #include "app/message_file.h"
+#include "app/number_fields.h"
 #include "app/pitch_dialogs.h"
 #include "app/settings_dialogs.h"
 #include "app/sound_effects.h"
@@ -156,10 +157,12 @@ void RunControlPointButton(WindowHandle dialog)
     if (g_IniFilePath[0] != '\0') WriteProfileString("Define", "SPECIFIED POINT", text, g_IniFilePath);
 }
 
-// The pitch field of OK: 1 when it holds a pitch above 0 (stored), else the pitch dialog's refusal and 0.
-int TakePitchField(WindowHandle dialog)
+// The fields of OK, read whole, then the pitch field: 1 when every field was read and the pitch is above
+// 0 (the pitch then stored), else the refusal and 0, with nothing stored.
+int ReadFieldsAndPitch(WindowHandle dialog, const int* ids, int count, double* values)
 {
-    const double pitch = ReadDialogNumber(dialog, IDC_WORK_PITCH);
+    double pitch = 0.0;
+    if (!ReadNumberFields(dialog, ids, count, values) || !ReadNumberField(dialog, IDC_WORK_PITCH, &pitch)) return 0;
     if (!IsWorkPitchAcceptable(pitch)) {
         ShowPitchRefusal(dialog);
         return 0;
@@ -426,10 +429,13 @@ void InitTwoPointDialog(WindowHandle dialog)
 
 void StoreTwoPointDialog(WindowHandle dialog)
 {
-    if (!TakePitchField(dialog)) return;
+    const int ids[6] = {IDC_MIN_CORNER_X, IDC_MIN_CORNER_X + 1, IDC_MIN_CORNER_X + 2,
+                        IDC_MAX_CORNER_X, IDC_MAX_CORNER_X + 1, IDC_MAX_CORNER_X + 2};
+    double corners[6];
+    if (!ReadFieldsAndPitch(dialog, ids, 6, corners)) return;
     for (int a = 0; a < 3; ++a) {
-        g_InitialSizeMinCorner[a] = StoredCoordinate(ReadDialogNumber(dialog, IDC_MIN_CORNER_X + a), a);
-        g_InitialSizeMaxCorner[a] = StoredCoordinate(ReadDialogNumber(dialog, IDC_MAX_CORNER_X + a), a);
+        g_InitialSizeMinCorner[a] = StoredCoordinate(corners[a], a);
+        g_InitialSizeMaxCorner[a] = StoredCoordinate(corners[3 + a], a);
     }
     g_InputInWorkCoordinates = s_Copy.inWorkCoordinates;
     g_NewControlPoint = s_Copy.newControlPoint;
@@ -474,12 +480,17 @@ void InitOriginDialog(WindowHandle dialog)
 
 void StoreOriginDialog(WindowHandle dialog)
 {
-    if (!TakePitchField(dialog)) return;
+    int ids[9];
+    for (int a = 0; a < 3; ++a) {
+        ids[3 * a] = kOriginAxisIds[a] + ORIGIN_SIZE;
+        ids[3 * a + 1] = kOriginAxisIds[a] + ORIGIN_LOW_MARGIN;
+        ids[3 * a + 2] = kOriginAxisIds[a] + ORIGIN_HIGH_MARGIN;
+    }
+    double values[9];
+    if (!ReadFieldsAndPitch(dialog, ids, 9, values)) return;
     for (int a = 0; a < 3; ++a) {
         g_StockAlign[a] = s_Copy.align[a];
-        g_StockValues[a][0] = ReadDialogNumber(dialog, kOriginAxisIds[a] + ORIGIN_SIZE);
-        g_StockValues[a][1] = ReadDialogNumber(dialog, kOriginAxisIds[a] + ORIGIN_LOW_MARGIN);
-        g_StockValues[a][2] = ReadDialogNumber(dialog, kOriginAxisIds[a] + ORIGIN_HIGH_MARGIN);
+        for (int k = 0; k < 3; ++k) g_StockValues[a][k] = values[3 * a + k];
     }
     g_NewControlPoint = s_Copy.newControlPoint;
     EndUiDialog(dialog, 1);
@@ -532,13 +543,12 @@ void InitCylinderDialog(WindowHandle dialog)
 
 void StoreCylinderDialog(WindowHandle dialog)
 {
-    if (!TakePitchField(dialog)) return;
-    for (int a = 0; a < 3; ++a) {
-        g_CylinderValues[a] = StoredCoordinate(ReadDialogNumber(dialog, IDC_CYLINDER_BASE_X + a), a);
-    }
-    g_CylinderValues[3] = ReadDialogNumber(dialog, IDC_CYLINDER_LENGTH);
-    g_CylinderValues[4] = ReadDialogNumber(dialog, IDC_CYLINDER_OUTER);
-    g_CylinderValues[5] = ReadDialogNumber(dialog, IDC_CYLINDER_INNER);
+    const int ids[6] = {IDC_CYLINDER_BASE_X, IDC_CYLINDER_BASE_X + 1, IDC_CYLINDER_BASE_X + 2,
+                        IDC_CYLINDER_LENGTH, IDC_CYLINDER_OUTER,      IDC_CYLINDER_INNER};
+    double values[6];
+    if (!ReadFieldsAndPitch(dialog, ids, 6, values)) return;
+    for (int a = 0; a < 3; ++a) g_CylinderValues[a] = StoredCoordinate(values[a], a);
+    for (int k = 3; k < 6; ++k) g_CylinderValues[k] = values[k];
     g_CylinderAxis = s_Copy.cylinderAxis;
     g_InputInWorkCoordinates = s_Copy.inWorkCoordinates;
     g_NewControlPoint = s_Copy.newControlPoint;

@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/frame_window.h"
 #include "app/gdi_resources.h"
+#include "app/number_fields.h"
 #include "app/pitch_dialogs.h"
 #include "app/request_outcome.h"
 #include "app/work_steps.h"
@@ -168,6 +169,14 @@ void TakeWorkExtent(int inWorkCoordinates)
     }
 }
 
+// The number a field shows as this dialog wrote it ("%8.3f": always read whole).
+double ShownNumber(WindowHandle dialog, int id)
+{
+    double value = 0.0;
+    PeekNumberField(dialog, id, &value);
+    return value;
+}
+
 // Shows the extent; widened, each shown limit is moved out by 0.001 where the shown text lies inside
 // the material, so that the box shown contains the whole work.
 void ShowWorkExtent(WindowHandle dialog, int widen)
@@ -176,16 +185,16 @@ void ShowWorkExtent(WindowHandle dialog, int widen)
         ShowDialogNumber(dialog, kXyzMaxIds[a], "%8.3f", g_WorkExtentMax[a]);
         ShowDialogNumber(dialog, kXyzMinIds[a], "%8.3f", g_WorkExtentMin[a]);
         if (!widen) continue;
-        double shown = ReadDialogNumber(dialog, kXyzMaxIds[a]);
+        double shown = ShownNumber(dialog, kXyzMaxIds[a]);
         if (shown < g_WorkExtentMax[a]) {
             ShowDialogNumber(dialog, kXyzMaxIds[a], "%8.3f", shown + 0.001);
-            shown = ReadDialogNumber(dialog, kXyzMaxIds[a]);
+            shown = ShownNumber(dialog, kXyzMaxIds[a]);
         }
         g_XyzCutMaxCorner[a] = shown;
-        shown = ReadDialogNumber(dialog, kXyzMinIds[a]);
+        shown = ShownNumber(dialog, kXyzMinIds[a]);
         if (shown > g_WorkExtentMin[a]) {
             ShowDialogNumber(dialog, kXyzMinIds[a], "%8.3f", shown - 0.001);
-            shown = ReadDialogNumber(dialog, kXyzMinIds[a]);
+            shown = ShownNumber(dialog, kXyzMinIds[a]);
         }
         g_XyzCutMinCorner[a] = shown;
     }
@@ -213,9 +222,13 @@ void InitXyzCutDialog(WindowHandle dialog)
 
 void StoreXyzCutDialog(WindowHandle dialog)
 {
+    // The six limits are read whole first: a refused one keeps the dialog open and stores nothing.
+    const int ids[6] = {kXyzMaxIds[0], kXyzMaxIds[1], kXyzMaxIds[2], kXyzMinIds[0], kXyzMinIds[1], kXyzMinIds[2]};
+    double limits[6];
+    if (!ReadNumberFields(dialog, ids, 6, limits)) return;
     for (int a = 0; a < 3; ++a) {
-        g_XyzCutMinCorner[a] = ReadDialogNumber(dialog, kXyzMinIds[a]);
-        g_XyzCutMaxCorner[a] = ReadDialogNumber(dialog, kXyzMaxIds[a]);
+        g_XyzCutMaxCorner[a] = limits[a];
+        g_XyzCutMinCorner[a] = limits[3 + a];
         // A face cuts only where its limit lies inside the material's extent.
         g_XyzCutSideFlags[2 * a] = g_XyzCutMinCorner[a] > g_WorkExtentMin[a] ? 1 : 0;
         g_XyzCutSideFlags[2 * a + 1] = g_WorkExtentMax[a] > g_XyzCutMaxCorner[a] ? 1 : 0;
@@ -425,8 +438,10 @@ intptr_t OffsetWorkDialogProc(WindowHandle dialog, unsigned message, uintptr_t w
         if (id == radios[k]) s_Copy.direction = k + 1;
     }
     if (id == IDOK) {
+        double value = 0.0;
+        if (!ReadNumberField(dialog, IDC_OFFSET_VALUE, &value)) return 1;
         g_OffsetDirection = s_Copy.direction;
-        g_OffsetValue = ReadDialogNumber(dialog, IDC_OFFSET_VALUE);
+        g_OffsetValue = value;
         EndUiDialog(dialog, 1);
         return 1;
     }
@@ -469,10 +484,13 @@ intptr_t RotateWorkDialogProc(WindowHandle dialog, unsigned message, uintptr_t w
     } else if (id >= IDC_ROTATE_AXIS_X && id <= IDC_ROTATE_AXIS_X + 2) {
         s_Copy.rotateAxis = id - IDC_ROTATE_AXIS_X;
     } else if (id == IDOK) {
-        g_RotationInWorkCoordinates = s_Copy.rotateInWork;
-        g_RotateAxis = s_Copy.rotateAxis;
-        g_RotateAngle = ReadDialogNumber(dialog, IDC_ROTATE_ANGLE);
-        EndUiDialog(dialog, 1);
+        double angle = 0.0;
+        if (ReadNumberField(dialog, IDC_ROTATE_ANGLE, &angle)) {
+            g_RotationInWorkCoordinates = s_Copy.rotateInWork;
+            g_RotateAxis = s_Copy.rotateAxis;
+            g_RotateAngle = angle;
+            EndUiDialog(dialog, 1);
+        }
         handled = 1;
     } else if (id == IDCANCEL) {
         EndUiDialog(dialog, 0);
@@ -505,7 +523,10 @@ intptr_t MoveWorkDialogProc(WindowHandle dialog, unsigned message, uintptr_t wPa
         return 0;
     }
     if (id == IDOK) {
-        for (int a = 0; a < 3; ++a) g_MoveWorkVector[a] = ReadDialogNumber(dialog, IDC_MOVE_X + a);
+        const int ids[3] = {IDC_MOVE_X, IDC_MOVE_X + 1, IDC_MOVE_X + 2};
+        double move[3];
+        if (!ReadNumberFields(dialog, ids, 3, move)) return 1;
+        for (int a = 0; a < 3; ++a) g_MoveWorkVector[a] = move[a];
         g_InputInWorkCoordinates = s_Copy.inWorkCoordinates;
         EndUiDialog(dialog, 1);
         return 1;

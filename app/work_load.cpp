@@ -13,6 +13,7 @@
 #include "app/gdi_resources.h"
 #include "app/macro_log.h"
 #include "app/message_file.h"
+#include "app/number_fields.h"
 #include "app/plugins.h"
 #include "app/request_outcome.h"
 #include "app/sound_effects.h"
@@ -158,19 +159,30 @@ void InitStlReadDialog(WindowHandle dialog)
     }
 }
 
-void StoreStlReadDialog(WindowHandle dialog)
+// OK: the fields of the rows switched on are read whole first (a refused one keeps the dialog open
+// and stores nothing), then everything is stored. Returns 1 when stored.
+int StoreStlReadDialog(WindowHandle dialog)
 {
+    double factors[3], centres[3], planes[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        if (s_StlCopy.scale[axis] && (!ReadNumberField(dialog, IDC_STL_SCALE_FACTOR_X + axis, &factors[axis]) ||
+                                      !ReadNumberField(dialog, IDC_STL_SCALE_CENTRE_X + axis, &centres[axis]))) {
+            return 0;
+        }
+        if (s_StlCopy.mirror[axis] && !ReadNumberField(dialog, IDC_STL_MIRROR_PLANE_X + axis, &planes[axis])) return 0;
+    }
     g_ImportInWorkCoordinates = s_StlCopy.inWorkCoordinates;
     for (int axis = 0; axis < 3; ++axis) {
         g_StlScaleEnabled[axis] = s_StlCopy.scale[axis];
         g_StlMirrorEnabled[axis] = s_StlCopy.mirror[axis];
         if (s_StlCopy.scale[axis]) {
-            g_StlScaleFactors[axis] = ReadDialogNumber(dialog, IDC_STL_SCALE_FACTOR_X + axis);
-            g_StlScaleCentre[axis] = ReadDialogNumber(dialog, IDC_STL_SCALE_CENTRE_X + axis);
+            g_StlScaleFactors[axis] = factors[axis];
+            g_StlScaleCentre[axis] = centres[axis];
         }
-        if (s_StlCopy.mirror[axis]) g_StlMirrorPlanes[axis] = ReadDialogNumber(dialog, IDC_STL_MIRROR_PLANE_X + axis);
+        if (s_StlCopy.mirror[axis]) g_StlMirrorPlanes[axis] = planes[axis];
     }
     g_StlWorkAxisCode = s_StlCopy.axisCode;
+    return 1;
 }
 
 int s_DmfCopy = 0;  // dialog 288's copy of the coordinate choice
@@ -656,8 +668,7 @@ intptr_t StlReadSettingsDialogProc(WindowHandle dialog, unsigned message, uintpt
         s_StlCopy.mirror[axis] = IsDialogButtonChecked(dialog, id) == BST_CHECKED;
         EnableStlRow(dialog, axis);
     } else if (id == IDOK) {
-        StoreStlReadDialog(dialog);
-        EndUiDialog(dialog, 1);
+        if (StoreStlReadDialog(dialog)) EndUiDialog(dialog, 1);
     } else if (id == IDCANCEL) {
         EndUiDialog(dialog, 0);
     } else {

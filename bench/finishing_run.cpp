@@ -5,15 +5,19 @@
 #include "bench/finishing_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/simulation_services.h"
 #include "machine_setup/settings/command_line_values.h"
+#include "machine_setup/settings/display_settings.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/tools/current_tool.h"
@@ -173,9 +177,64 @@ void CountCutStep(const RunCutStep* step)
     if (step->kernelCheck) ++report->checkSteps;
 }
 
+double NowSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The shown run being driven, and the driver's wake: the run's notice (on the run thread) wakes it
+// when the run hands a step or a stop over and when the thread ends.
+FinishingShownRun* g_ShownRun = nullptr;
+std::mutex s_NoticeLock;
+std::condition_variable s_Noticed;
+int s_NoticeCount = 0;
+// The run thread's schedule statistics at its end (nanoseconds running and waiting for a processor),
+// read by the thread itself; -1 when the system does not give them.
+double s_ThreadRunNs = -1.0, s_ThreadQueueNs = -1.0;
+
+void ReadOwnSchedule()
+{
+    s_ThreadRunNs = s_ThreadQueueNs = -1.0;
+    FILE* f = std::fopen("/proc/thread-self/schedstat", "r");
+    if (f == nullptr) return;
+    double run = 0.0, queue = 0.0;
+    if (std::fscanf(f, "%lf %lf", &run, &queue) == 2) {
+        s_ThreadRunNs = run;
+        s_ThreadQueueNs = queue;
+    }
+    std::fclose(f);
+}
+
+void NoticeDriver()
+{
+    if (LoadRunFlag(g_SimulationThreadEnded)) ReadOwnSchedule();
+    {
+        std::lock_guard<std::mutex> guard(s_NoticeLock);
+        ++s_NoticeCount;
+    }
+    s_Noticed.notify_all();
+}
+
+// The frame's answer to a step (the run held while it draws) or a stop (GO at once), as its run poll
+// gives it.
+void AnswerHandOvers()
+{
+    FinishingShownRun* shown = g_ShownRun;
+    if (LoadRunFlag(g_StepDisplayWait)) {
+        g_RunHold = RUN_HOLD_STEP;
+        const double start = NowSeconds();
+        if (shown->showStep != nullptr) shown->showStep();
+        shown->showSeconds += NowSeconds() - start;
+        ++shown->frames;
+        g_RunHold = RUN_HOLD_CUTTING;
+        StoreRunFlag(g_StepDisplayWait, 0);
+    }
+    if (LoadRunFlag(g_RunWaitingForGo)) GoOnAfterStop();
+}
+
 // The run on the simulation thread, in cut-and-show-result mode with the alarms for the log
 // and no stops (no one is there to press GO); the driver answers the display handshake as the frame's
-// run poll would.
+// run poll would. A shown run (g_ShownRun) runs in real cutting and is answered at the run's notices.
 int RunProgramThread(FinishingRunReport* report)
 {
     if (std::strlen(report->ncPath) >= sizeof g_NcFilePath) {
@@ -190,16 +249,35 @@ int RunProgramThread(FinishingRunReport* report)
     g_AlarmsToMacroLog = 1;
     StoreRunFlag(g_PauseRequest, 0);
     StoreRunFlag(g_AbortRequest, 0);
-    StoreRunFlag(g_RunMode, RUN_CUT_AND_SHOW_RESULT);
+    FinishingShownRun* shown = g_ShownRun;
+    const int skipView = LoadRunFlag(g_SkipView);
+    StoreRunFlag(g_RunMode, shown != nullptr ? RUN_REAL_CUTTING : RUN_CUT_AND_SHOW_RESULT);
+    if (shown != nullptr) StoreRunFlag(g_SkipView, std::max(1, shown->skipView));
     g_CountingReport = report;
     g_LastCountedTool = -1;
     g_OtherStepWatcher = g_RunCutStepHook;
     g_RunCutStepHook = CountCutStep;
-    const uint64_t runStartMs = GetTickCountMs();
-    ThreadHandle thread = StartSimulationThread();
+    s_NoticeCount = 0;
+    const double runStart = NowSeconds();
+    if (shown != nullptr) g_RunHold = RUN_HOLD_CUTTING;
+    ThreadHandle thread = StartSimulationThread(shown != nullptr ? NoticeDriver : nullptr);
     int result = 1;
     if (thread == nullptr) {
         result = Fail(report, FINISHING_RUN_NC_MISSING, "the simulation thread could not be started");
+    } else if (shown != nullptr) {
+        int seen = 0;
+        while (!LoadRunFlag(g_SimulationThreadEnded)) {
+            {
+                std::unique_lock<std::mutex> guard(s_NoticeLock);
+                s_Noticed.wait(guard, [&] { return s_NoticeCount != seen; });
+                seen = s_NoticeCount;
+            }
+            AnswerHandOvers();
+        }
+        JoinThread(thread, nullptr);
+        shown->threadSeconds = NowSeconds() - runStart;
+        shown->threadAsleep =
+            s_ThreadRunNs < 0.0 ? -1.0 : shown->threadSeconds - (s_ThreadRunNs + s_ThreadQueueNs) / 1e9;
     } else {
         int exitCode = kThreadStillActive;
         while (GetThreadExitCode(thread, &exitCode) && exitCode == kThreadStillActive) {
@@ -209,7 +287,9 @@ int RunProgramThread(FinishingRunReport* report)
         }
         JoinThread(thread, nullptr);
     }
-    report->runSeconds = static_cast<double>(GetTickCountMs() - runStartMs) / 1000.0;
+    g_RunHold = RUN_HOLD_NONE;
+    StoreRunFlag(g_SkipView, skipView);
+    report->runSeconds = NowSeconds() - runStart;
     g_RunCutStepHook = g_OtherStepWatcher;
     g_OtherStepWatcher = nullptr;
     g_CountingReport = nullptr;
@@ -262,11 +342,23 @@ int RunSteps(const char* dataFolder, const char* outputFolder, FinishingRunRepor
     JoinFolderAndName(dataFolder, kFinishingNcFileName, report->ncPath, sizeof report->ncPath);
     if (ReadRunDefinitions(dataFolder, report) != 1) return report->result;
     if (CreateRunWork(report) != 1) return report->result;
+    if (g_ShownRun != nullptr && g_ShownRun->beforeRun != nullptr) g_ShownRun->beforeRun();
     if (RunProgramThread(report) != 1) return report->result;
     return SaveRunWork(outputFolder, report);
 }
 
 }  // namespace
+
+int RunFinishingFolderShown(const char* dataFolder, const char* outputFolder, FinishingShownRun* shown,
+                            FinishingRunReport* report)
+{
+    shown->frames = 0;
+    shown->showSeconds = shown->threadSeconds = shown->threadAsleep = 0.0;
+    g_ShownRun = shown;
+    const int result = RunFinishingFolder(dataFolder, outputFolder, report);
+    g_ShownRun = nullptr;
+    return result;
+}
 
 int RunFinishingFolder(const char* dataFolder, const char* outputFolder, FinishingRunReport* report)
 {

@@ -52,3 +52,20 @@ struct FinishingRunReport {
 // Runs the run on the files of dataFolder and saves the cut work as kFinishingWorkFileName in
 // outputFolder (null or "" for the current folder). report may be null. Returns 1 or FINISHING_RUN_*.
 int RunFinishingFolder(const char* dataFolder, const char* outputFolder, FinishingRunReport* report);
+
+// A run shown as the window shows a real cut: the run thread hands every step to be shown over (every
+// skipView-th sub-step) and the driver answers each as the frame's run poll does, woken by the run's
+// notice, calling showStep while the run is held (the frame draws the view there). What it measured:
+struct FinishingShownRun {
+    int skipView;          // SKIP VIEW of the run (at least 1)
+    void (*beforeRun)();   // called once the work is made, before the run (the window shows it then)
+    void (*showStep)();    // the drawing of one step (null: none)
+    int frames;            // steps handed over
+    double showSeconds;    // of the run's time, spent in showStep
+    double threadSeconds;  // the run thread's lifetime
+    double threadAsleep;   // of which it slept (neither running nor waiting for a processor)
+};
+// RunFinishingFolder with the run in real cutting, shown through `shown` (skipView and showStep set by
+// the caller, the rest filled). The settings' work display is not read: the caller sets it up.
+int RunFinishingFolderShown(const char* dataFolder, const char* outputFolder, FinishingShownRun* shown,
+                            FinishingRunReport* report);

@@ -483,8 +483,11 @@ int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int
     g_RunEnded = 0;
     const int shown = LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || LoadRunFlag(g_RealCutDisplayMove) ||
                       LoadRunFlag(g_StepDisplayRequest);
-    if (!nurbs && !IsFrameMinimised() && shown && (skipView == 1 || k == n || k % skipView == 0)) {
-        *displayPending = 1;
+    if (!nurbs && !IsFrameMinimised() && shown) {
+        // Every skipView-th sub-step to be shown is, counted across moves (the run's last step, a
+        // stop and an alarm are shown by the frame when the run reaches them).
+        ++g_StepsSinceShown;
+        if (g_StepsSinceShown >= skipView || (k == n && g_ShowEveryMoveEnd)) *displayPending = 1;
     }
     return 0;
 }

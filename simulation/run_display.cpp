@@ -5,7 +5,6 @@
 #include <cassert>
 
 #include "machine_setup/settings/settings_file.h"
-#include "platform/os/clock.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/panel_cells.h"
 #include "platform/ui/shell_services.h"
@@ -14,6 +13,13 @@
 
 RunDisplayHooks g_RunDisplayHooks = {nullptr, nullptr};
 void (*g_OpenRunMovieHook)() = nullptr;
+void (*g_RunHandOverNotice)() = nullptr;
+
+namespace {
+
+int IsStepDisplayAnswered() { return !LoadRunFlag(g_StepDisplayWait) || LoadRunFlag(g_AbortRequest); }
+
+}  // namespace
 
 void OpenRunMovie()
 {
@@ -49,12 +55,10 @@ void WaitForStepDisplay(int clearStepRequest)
     // The last step's signal was lowered (by the run poll or by this thread at an abort).
     assert(!LoadRunFlag(g_StepDisplayWait));
     StoreRunFlag(g_StepDisplayWait, 1);
-    while (LoadRunFlag(g_StepDisplayWait)) {
-        if (LoadRunFlag(g_AbortRequest)) {
-            StoreRunFlag(g_StepDisplayWait, 0);
-            break;
-        }
-        SleepMs(5);
-    }
+    g_StepsSinceShown = 0;
+    if (g_RunHandOverNotice != nullptr) g_RunHandOverNotice();
+    WaitForRunFlags(IsStepDisplayAnswered);
+    // An abort ends the wait: the thread lowers its own signal, which nobody answers now.
+    if (LoadRunFlag(g_StepDisplayWait)) StoreRunFlag(g_StepDisplayWait, 0);
     BeginRunToolUse();
 }

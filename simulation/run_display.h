@@ -24,7 +24,12 @@ void OpenRunMovie();
 void DrawRunAxisValues(int force);
 // 1 while the frame window exists and is minimised: no panel drawing and no display waits then.
 int IsFrameMinimised();
-// The thread's side of the display handshake: raises g_StepDisplayWait and sleeps 5 ms per look until
-// the frame's run poll cleared it; an abort clears it and ends the wait. clearStepRequest clears
-// g_StepDisplayRequest right after the wait is raised.
+// The thread's side of the display handshake: raises g_StepDisplayWait, wakes the frame's run poll
+// (g_RunHandOverNotice) and sleeps until the poll has drawn the step and cleared the flag; an abort
+// clears it and ends the wait. clearStepRequest clears g_StepDisplayRequest right after the wait is
+// raised.
 void WaitForStepDisplay(int clearStepRequest);
+// Called on the simulation thread right after it raised a signal the frame answers (g_StepDisplayWait,
+// g_RunWaitingForGo) and as its last step: the frame's run poll runs at once instead of at its next
+// tick. Set by StartSimulationThread before the thread starts (null: the poll finds them by itself).
+extern void (*g_RunHandOverNotice)();

@@ -30,6 +30,13 @@ extern double g_RotaryRadii[2];       // distance of the tool point from rotary 
 extern double g_PrevRotaryRadii[2];   // the same before the move
 extern double g_StepLength;           // length of one sub-step of the move (mm)
 extern int g_LastMoveStepCount;       // sub-steps the last move was planned in (0 when not simulated)
+// The sub-steps to be shown (real cutting, a move shown step by step, a step the view asked for) since
+// the last display wait: SKIP VIEW counts them across moves, so that a program of short moves is not
+// shown at the view's frame rate. 0 at the run's start and after each display wait of a sub-step.
+extern int g_StepsSinceShown;
+// 1 for a run whose movie takes a frame per block or per change of the tool axis (moments that fall at
+// the end of a move): then the last sub-step of every move is shown too. Set at the run's start.
+extern int g_ShowEveryMoveEnd;
 // Said when the run ended (empty when there is nothing to say): the rays the cutting kernel could not
 // update over the run, with their count and the NC line of the first.
 extern char g_RunEndMessage[256];

@@ -28,7 +28,6 @@
 #include "nc/subprograms.h"
 #include "nc/tool_change_route.h"
 #include "nc/unread_text.h"
-#include "platform/os/clock.h"
 #include "platform/os/paths.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/repaint_requests.h"
@@ -65,6 +64,8 @@ double g_PrevRotaryRadii[2] = {1.0, 1.0};
 double g_StepLength = 0.0;
 
 int g_LastMoveStepCount = 0;
+int g_StepsSinceShown = 0;
+int g_ShowEveryMoveEnd = 0;
 char g_RunEndMessage[256] = "";
 int g_RunRefusedTool = -1;
 int g_RunOutOfMemory = 0;
@@ -78,8 +79,6 @@ enum PassOutcome {
     PASS_NEXT = 0,    // the next block
     PASS_END_RUN = 1  // the run ends
 };
-
-const int kStopPollMs = 100;
 
 // Per-step snapshots of this run that could not be saved: their count, the first one's name and NC line.
 int s_UnsavedSnapshotCount = 0;
@@ -128,6 +127,9 @@ void ShowCurrentBlock()
     EndPanelDraw(g_MainWindow);
 }
 
+// GO given (g_RunWaitingForGo lowered by the frame) or an abort asked for.
+int IsGoGiven() { return !LoadRunFlag(g_RunWaitingForGo) || LoadRunFlag(g_AbortRequest); }
+
 // Waits at a stop block until GO; 0 when an abort ended the wait (or came before it). The UI thread may
 // read the run's data while the thread waits here (it sees g_RunWaitingForGo and holds on until it
 // clears it). An abort clears g_RunWaitingForGo too, after raising g_AbortRequest: the request is
@@ -141,7 +143,9 @@ int WaitForGo()
     EndRunToolUse();
     StoreRunFlag(g_GoPromptBlink, 1);
     StoreRunFlag(g_RunWaitingForGo, 1);
-    while (LoadRunFlag(g_RunWaitingForGo) && !LoadRunFlag(g_AbortRequest)) SleepMs(kStopPollMs);
+    g_StepsSinceShown = 0;  // the frame shows the work as the stop finds it
+    if (g_RunHandOverNotice != nullptr) g_RunHandOverNotice();
+    WaitForRunFlags(IsGoGiven);
     const int resumed = !LoadRunFlag(g_AbortRequest);
     if (!resumed) {
         StoreRunFlag(g_RunWaitingForGo, 0);
@@ -223,6 +227,8 @@ void BeginRun()
     g_OvertravelAxis = -1;
     g_LastRedrawLine = 0;
     g_LastMoveStepCount = 0;
+    g_StepsSinceShown = 0;
+    g_ShowEveryMoveEnd = g_MovieOptions > 0 && (g_MovieFrameEachBlock || g_MovieFrameOnAxisChange);
     g_RunEndMessage[0] = '\0';
     g_RunRefusedTool = -1;
     g_RunOutOfMemory = 0;
@@ -555,23 +561,21 @@ RunFlag g_SimulationThreadEnded{0};
 
 namespace {
 
-// Set before the thread starts (its start hands it over), read on the thread at its end.
-void (*s_EndNotice)() = nullptr;
-
 int RunThreadToItsEnd(void* argument)
 {
     const int result = RunThreadProcedure(argument);
     StoreRunFlag(g_SimulationThreadEnded, 1);
-    if (s_EndNotice != nullptr) s_EndNotice();
+    if (g_RunHandOverNotice != nullptr) g_RunHandOverNotice();
     return result;
 }
 
 }  // namespace
 
-ThreadHandle StartSimulationThread(void (*endNotice)())
+ThreadHandle StartSimulationThread(void (*notice)())
 {
     StoreRunFlag(g_SimulationThreadEnded, 0);
-    s_EndNotice = endNotice;
+    // Set before the thread starts (its start hands it over), read on the thread.
+    g_RunHandOverNotice = notice;
     ThreadHandle thread = StartThread(RunThreadToItsEnd, nullptr, 1);
     if (thread == nullptr) return nullptr;
     SetThreadBelowNormalPriority(thread);

@@ -2,9 +2,9 @@
 // through the interpreter, with stops, tool changes, per-step snapshots and the move stepping. It
 // meets the frame (UI thread) only through the run flags of platform/ui/run_flags.h, whose comment
 // holds the run's states and the thread rule: the frame sets g_RunMode and starts the thread; the
-// thread raises g_StepDisplayWait after a step to be shown and g_RunWaitingForGo at a stop, and sleeps
-// until the frame clears them; g_PauseRequest forces a stop at the next block and g_AbortRequest ends
-// the run at the next poll.
+// thread raises g_StepDisplayWait after a step to be shown and g_RunWaitingForGo at a stop, wakes the
+// frame and sleeps until the frame clears them; g_PauseRequest forces a stop at the next block and
+// g_AbortRequest ends the run at the next poll.
 #pragma once
 #include "platform/os/thread.h"
 #include "platform/ui/run_flags.h"
@@ -16,10 +16,11 @@ int RunSimulationThread(void* unused);
 
 // Starts RunSimulationThread on a thread of its own at below-normal priority; null when none could be
 // made. The caller set g_RunMode (1 real cutting, 2 skip cutting, 3 cut and show result) and the
-// current work, and joins the handle after the run. endNotice (when not null) is called on the thread
-// as its last step, after g_SimulationThreadEnded was raised: the frame's poll is woken by it rather
-// than finding the end at its next tick.
-ThreadHandle StartSimulationThread(void (*endNotice)() = nullptr);
+// current work, and joins the handle after the run. notice (when not null) is called on the thread
+// whenever it has raised a signal for the frame (a step to show, a stop) and as its last step, after
+// g_SimulationThreadEnded was raised (g_RunHandOverNotice): the frame's poll is woken by it rather
+// than finding them at its next tick.
+ThreadHandle StartSimulationThread(void (*notice)() = nullptr);
 // The per-step snapshots of the last run that could not be saved (the frame reads it once the thread
 // is joined; the run's record or end message names the first).
 int GetUnsavedSnapshotCount();

@@ -57,11 +57,14 @@ const int kTrianglesPerBatch = 10000;  // a primitive of one colour is restarted
 // many at a pitch of about 0.2.
 const int64_t kShareCells = int64_t(32) << 20;
 
-// The face buffers of one rebuild: per face of the grid box (0 x-min .. 5 z-max) the marks of the
+// The face buffers of a rebuild: per face of the grid box (0 x-min .. 5 z-max) the marks of the
 // squares whose lower corner is a ray of the family perpendicular to it (0 not visited, 1 covered
-// by a rectangle, 2 no face there).
+// by a rectangle, 2 no face there), with their sizes. A rebuild of changed blocks keeps them for the
+// next one of a work of the same rays (each block clears its own squares before it covers them), so
+// that a shown step costs what its blocks cost, not a pass over every ray of the work.
 struct FaceBuffers {
     uint8_t* marks[CELL_FACE_COUNT];
+    size_t sizes[CELL_FACE_COUNT];
 };
 FaceBuffers s_Faces = {};
 
@@ -268,27 +271,60 @@ void TransformVertex(int rotate, int shift, double point[3])
     }
 }
 
-int PrepareWorkFaceBuffers(const WorkModel* work)
+namespace {
+
+void SetFaceTransform(const WorkModel* work)
 {
-    FreeWorkFaceBuffers();
     const double* r = work->rotation;
     g_FaceRotate = (r[0] == 1.0 && r[4] == 1.0 && r[8] == 1.0) ? 0 : 1;
     if (g_FaceRotate) InvertMatrix3(r, g_FaceMatrix);
     const double* t = work->translation;
     g_FaceShift = (t[0] != 0.0 || t[1] != 0.0 || t[2] != 0.0) ? 1 : 0;
     std::memcpy(g_FaceShiftVector, t, sizeof g_FaceShiftVector);
-    if (work->nodeCountX < 2 || !work->familyX.counts || !work->familyY.counts || !work->familyZ.counts) return 1;
+}
+
+int HasFaceRays(const WorkModel* work)
+{
+    return work->nodeCountX >= 2 && work->familyX.counts && work->familyY.counts && work->familyZ.counts;
+}
+
+// The face marks of the work zeroed anew. Returns 1, or 0 without memory (none kept).
+int AllocateFaceMarks(const WorkModel* work)
+{
+    FreeWorkFaceBuffers();
     const int rays[3] = {work->rayCountX, work->rayCountY, work->rayCountZ};
-    bool ok = true;
-    for (int face = 0; face < CELL_FACE_COUNT && ok; face++) {
-        s_Faces.marks[face] = static_cast<uint8_t*>(std::calloc(size_t(rays[face / 2]), 1));
-        ok = s_Faces.marks[face] != nullptr;
-    }
-    if (!ok) {
-        FreeWorkFaceBuffers();
-        return 0;
+    for (int face = 0; face < CELL_FACE_COUNT; face++) {
+        s_Faces.sizes[face] = size_t(rays[face / 2]);
+        s_Faces.marks[face] = static_cast<uint8_t*>(std::calloc(s_Faces.sizes[face], 1));
+        if (s_Faces.marks[face] == nullptr) {
+            FreeWorkFaceBuffers();
+            return 0;
+        }
     }
     return 1;
+}
+
+// PrepareWorkFaceBuffers for a rebuild whose blocks clear their own squares: the marks of the last
+// rebuild are kept when they have the work's sizes. Returns 1, or 0 without memory.
+int ReuseWorkFaceBuffers(const WorkModel* work)
+{
+    SetFaceTransform(work);
+    if (!HasFaceRays(work)) return 1;
+    const int rays[3] = {work->rayCountX, work->rayCountY, work->rayCountZ};
+    bool same = true;
+    for (int face = 0; face < CELL_FACE_COUNT && same; face++)
+        same = s_Faces.marks[face] != nullptr && s_Faces.sizes[face] == size_t(rays[face / 2]);
+    return same ? 1 : AllocateFaceMarks(work);
+}
+
+}  // namespace
+
+int PrepareWorkFaceBuffers(const WorkModel* work)
+{
+    FreeWorkFaceBuffers();
+    SetFaceTransform(work);
+    if (!HasFaceRays(work)) return 1;
+    return AllocateFaceMarks(work);
 }
 
 void FreeWorkFaceBuffers()
@@ -558,6 +594,7 @@ void GatherBlockCells(const WorkModel* work, BlockCells* block)
     block->points.clear();
     block->attributes.clear();
     block->rects.clear();
+    ClearBlockFaceMarks(work, block->lo, block->hi);
     CoverBlockFaces(work, 0, block->lo, block->hi, &unused, false);
     block->material =
         HasXMaterial(work, block->lo[0], block->hi[0], block->lo[1], block->hi[1], block->lo[2], block->hi[2]);
@@ -730,7 +767,7 @@ int RebuildChangedBlocks(WorkModel* work, int32_t* idTable, int wire, int shareM
     // The rays are read (here and on the gathering threads) only while no run cuts them: the blocks stay
     // marked until the run hands a step over.
     if (!IsRunDataReadable()) return 0;
-    if (!PrepareWorkFaceBuffers(work)) return 0;  // no memory: the blocks stay marked for the next frame
+    if (!ReuseWorkFaceBuffers(work)) return 0;  // no memory: the blocks stay marked for the next frame
     const uint64_t start = GetTickCountMs();
     const int slot = WorkSlot(work);
     const int level = work->currentLevel;
@@ -866,7 +903,6 @@ int RebuildChangedBlocks(WorkModel* work, int32_t* idTable, int wire, int shareM
         done = gathered;
         if (shareMs > 0 && GetTickCountMs() - start >= uint64_t(shareMs)) timeUp = true;
     }
-    FreeWorkFaceBuffers();
     if (shareMs > 0 && s_ShareBlockAllowance >= 0) s_ShareBlockAllowance -= int(done);
     *left = int(pending.size() - done);
     return int(done);
@@ -923,9 +959,11 @@ void FreeWorkDisplayLists(int slot, const WorkModel* work)
 {
     if (slot < 0 || slot >= WORK_MODEL_SLOTS) return;
     if (slot == g_CurrentWorkIndex) {
-        // The blocks that waited belong to the work discarded: a later work is built afresh.
+        // The blocks that waited belong to the work discarded: a later work is built afresh, with
+        // face marks of its own.
         s_BuildPending = 0;
         EndBuildProgress();
+        FreeWorkFaceBuffers();
     }
     if (g_ListIdBase != 0) {
         const int rows = std::max(work->highestLevel, work->currentLevel) + 1;

@@ -277,14 +277,6 @@ void ShowDialogNumber(WindowHandle dialog, int id, const char* format, double va
     SetDialogItemText(dialog, id, text);
 }
 
-double ReadDialogNumber(WindowHandle dialog, int id)
-{
-    char text[25];
-    text[0] = '\0';
-    GetDialogItemText(dialog, id, text, sizeof text);
-    return std::strtod(text, nullptr);
-}
-
 int CheckDialogButton(WindowHandle dialog, int id, int state)
 {
     return SetItemField(dialog, id, &DialogItemState::checked, state == BST_CHECKED ? BST_CHECKED : BST_UNCHECKED);

@@ -85,10 +85,9 @@ void ClearDialogPresets();
 int SetDialogItemText(WindowHandle dialog, int id, const char* text);
 // Copies at most size - 1 bytes; returns the full length.
 int GetDialogItemText(WindowHandle dialog, int id, char* text, int size);
-// Number fields: a value shown with a printf format; a field read as at most 24 characters taken as a
-// decimal number (text without a number gives 0).
+// Number fields: a value shown with a printf format (the frame's dialogs read them whole,
+// app/number_fields.h).
 void ShowDialogNumber(WindowHandle dialog, int id, const char* format, double value);
-double ReadDialogNumber(WindowHandle dialog, int id);
 int CheckDialogButton(WindowHandle dialog, int id, int state);  // BST_CHECKED / BST_UNCHECKED
 int IsDialogButtonChecked(WindowHandle dialog, int id);
 int EnableDialogItem(WindowHandle dialog, int id, int enable);

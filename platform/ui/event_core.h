@@ -195,6 +195,10 @@ int CountQueuedUiMessages();
 uintptr_t SetUiTimer(WindowHandle window, uintptr_t id, unsigned intervalMs);
 // Stops it. Returns 1 when it existed.
 int KillUiTimer(WindowHandle window, uintptr_t id);
+// Makes the set timer (window, id) due now, from any thread: the loop fires it at its next round, as
+// any due timer, after the input that waits (a post would come before the input and could keep it
+// out). Returns 0 when no such timer is set.
+int TriggerUiTimer(WindowHandle window, uintptr_t id);
 // 1 while the timer exists; *intervalMs gets its period when not null.
 int IsUiTimerSet(WindowHandle window, uintptr_t id, unsigned* intervalMs);
 

@@ -488,6 +488,21 @@ int KillUiTimer(WindowHandle window, uintptr_t id)
     return 0;
 }
 
+int TriggerUiTimer(WindowHandle window, uintptr_t id)
+{
+    {
+        std::lock_guard<std::mutex> guard(g_UiCore.lock);
+        TimerRecord* found = nullptr;
+        for (TimerRecord& t : g_UiCore.timers) {
+            if (t.window == window && t.id == id) found = &t;
+        }
+        if (found == nullptr) return 0;
+        found->dueMs = UiNowMs();
+    }
+    WakeUiThread();
+    return 1;
+}
+
 int IsUiTimerSet(WindowHandle window, uintptr_t id, unsigned* intervalMs)
 {
     std::lock_guard<std::mutex> guard(g_UiCore.lock);

@@ -1,6 +1,8 @@
 // The state of a cutting run, shared by the user-interface thread and the simulation thread. The two
 // threads meet only through the flags below (each a RunFlag, touched only by LoadRunFlag and
-// StoreRunFlag: an acquire load and a release store) and through the hand-overs they carry.
+// StoreRunFlag) and through the hand-overs they carry. Neither side polls a hand-over: the simulation
+// thread sleeps in WaitForRunFlags until a store of a flag ends its wait (every StoreRunFlag wakes it),
+// and it wakes the frame's run poll as soon as it has raised a signal (StartSimulationThread's notice).
 //
 //              RunCuttingCommand (UI)               WaitForStepDisplay (thread)
 //   +------+ ------------------------> +---------+ ----------------------------> +---------------------+
@@ -77,8 +79,23 @@ private:
     friend void StoreRunFlag(RunFlag& flag, int value);
 };
 
-inline int LoadRunFlag(const RunFlag& flag) { return __atomic_load_n(&flag.m_value, __ATOMIC_ACQUIRE); }
-inline void StoreRunFlag(RunFlag& flag, int value) { __atomic_store_n(&flag.m_value, value, __ATOMIC_RELEASE); }
+// Threads asleep in WaitForRunFlags (changed only there, under its lock); a store that finds one wakes
+// it. The store and this count are read and written in one order by both sides (sequentially
+// consistent), so a waiter either sees the new value before it sleeps or is woken by the store.
+extern int g_RunFlagWaiters;
+// Wakes the threads asleep in WaitForRunFlags, which test their condition again.
+void WakeRunFlagWaiters();
+
+inline int LoadRunFlag(const RunFlag& flag) { return __atomic_load_n(&flag.m_value, __ATOMIC_SEQ_CST); }
+inline void StoreRunFlag(RunFlag& flag, int value)
+{
+    __atomic_store_n(&flag.m_value, value, __ATOMIC_SEQ_CST);
+    if (__atomic_load_n(&g_RunFlagWaiters, __ATOMIC_SEQ_CST) != 0) WakeRunFlagWaiters();
+}
+
+// Sleeps until done() returns 1, testing it at once and again after every store of a run flag (the
+// simulation thread's hand-over waits: until the frame lowered a signal or asked for an abort).
+void WaitForRunFlags(int (*done)());
 
 // What a run does; held in g_RunMode.
 enum RunMode { RUN_IDLE = 0, RUN_REAL_CUTTING = 1, RUN_SKIP_CUTTING = 2, RUN_CUT_AND_SHOW_RESULT = 3 };

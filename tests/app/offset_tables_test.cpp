@@ -1,5 +1,5 @@
 // The offset table, the work coordinate table and the control point dialog, driven through the event
-// core as a user's clicks and typing arrive; and the field arithmetic.
+// core as a user's clicks and typing arrive; and the reading of a number field.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/number_fields.h"
 #include "app/offset_tables.h"
 #include "app/settings_dialogs.h"
 #include "machine_setup/controller/controller_definition.h"
@@ -35,22 +36,58 @@
 
 namespace {
 
-TEST(EvaluateFieldExpression, OneOperationAfterTheFirstNumber)
+// A dialog's number field is read whole: a number, or two numbers with one operation between them;
+// anything else is named, never read in part or taken as 0.
+TEST(ReadFieldExpression, ANumberOrOneOperationReadWhole)
 {
     const struct {
         const char* text;
+        int reading;
         double value;
-        int applied;
     } cases[] = {
-        {"12.5+3", 15.5, 1},   {"-4*2", -8.0, 1},  {"10/0", 10.0, 1},     {"7", 7.0, 0},
-        {"no number", 0.0, 0}, {"", 0.0, 0},       {"100+2.5", 102.5, 1}, {"1e-3", 0.001, 0},
-        {" 5 - 3", 2.0, 1},    {"2e1*2", 40.0, 1}, {"nan", 0.0, 0},       {"6/-2", -3.0, 1},
+        {"7", FIELD_READ, 7.0},
+        {" 12.5 ", FIELD_READ, 12.5},
+        {"+5", FIELD_READ, 5.0},
+        {".5", FIELD_READ, 0.5},
+        {"5.", FIELD_READ, 5.0},
+        {"1e-3", FIELD_READ, 0.001},
+        {"12.5+3", FIELD_READ, 15.5},
+        {"100+2.5", FIELD_READ, 102.5},
+        {"10*2", FIELD_READ, 20.0},
+        {"0.5*2", FIELD_READ, 1.0},
+        {"-4*2", FIELD_READ, -8.0},
+        {" 5 - 3", FIELD_READ, 2.0},
+        {"5--3", FIELD_READ, 8.0},
+        {"2e1*2", FIELD_READ, 40.0},
+        {"6/-2", FIELD_READ, -3.0},
+        {"", FIELD_EMPTY, 0.0},
+        {"   ", FIELD_EMPTY, 0.0},
+        {"10*", FIELD_NOT_A_NUMBER, 0.0},
+        {"*2", FIELD_NOT_A_NUMBER, 0.0},
+        {"1+2+3", FIELD_NOT_A_NUMBER, 0.0},
+        {"5 5", FIELD_NOT_A_NUMBER, 0.0},
+        {"1.2.3", FIELD_NOT_A_NUMBER, 0.0},
+        {"12,5", FIELD_NOT_A_NUMBER, 0.0},
+        {"12.5mm", FIELD_NOT_A_NUMBER, 0.0},
+        {"no number", FIELD_NOT_A_NUMBER, 0.0},
+        {".", FIELD_NOT_A_NUMBER, 0.0},
+        {"--3", FIELD_NOT_A_NUMBER, 0.0},
+        {"1e", FIELD_NOT_A_NUMBER, 0.0},
+        {"1e+", FIELD_NOT_A_NUMBER, 0.0},
+        {"e5", FIELD_NOT_A_NUMBER, 0.0},
+        {"nan", FIELD_NOT_A_NUMBER, 0.0},
+        {"inf", FIELD_NOT_A_NUMBER, 0.0},
+        {"0x10", FIELD_NOT_A_NUMBER, 0.0},
+        {"10/0", FIELD_DIVIDES_BY_ZERO, 0.0},
+        {"1/-0", FIELD_DIVIDES_BY_ZERO, 0.0},
+        {"1e400", FIELD_OUT_OF_RANGE, 0.0},
+        {"1e300*1e300", FIELD_OUT_OF_RANGE, 0.0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
         double value = -99.0;
-        EXPECT_EQ(EvaluateFieldExpression(c.text, &value), c.applied);
-        EXPECT_DOUBLE_EQ(value, c.value);
+        EXPECT_EQ(ReadFieldExpression(c.text, &value), c.reading);
+        EXPECT_DOUBLE_EQ(value, c.reading == FIELD_READ ? c.value : -99.0);
     }
 }
 
@@ -274,16 +311,30 @@ TEST_F(TableDialogs, WorkFieldEvaluatesItsArithmeticWhenLeft)
     TypeDialogItemText(dialog, field, "100+2.5");
     FocusDialogItem(dialog, IDC_EXTERNAL_X);
     EXPECT_EQ(Text(field), "   102.500");
+    // A field that holds no number keeps what was typed; OK refuses it, names it and stores nothing.
     FocusDialogItem(dialog, IDC_EXTERNAL_X);
-    TypeDialogItemText(dialog, IDC_EXTERNAL_X, "abc");
+    TypeDialogItemText(dialog, IDC_EXTERNAL_X, "12*");
     FocusDialogItem(dialog, 0);
-    EXPECT_EQ(Text(IDC_EXTERNAL_X), "     0.000");
+    EXPECT_EQ(Text(IDC_EXTERNAL_X), "12*");
+    ClearShownMessageBoxes();
+    const double before = g_WorkOffsets[2].axis[2];
+    PressDialogKey(dialog, VK_RETURN);
+    ASSERT_EQ(CountShownMessageBoxes(), 1);
+    ShownMessageBox box{};
+    GetShownMessageBox(0, &box);
+    EXPECT_STREQ(
+        box.text,
+        "「12*」は数値ではありません。数値、または + - * / のいずれかを間に置いた二つの数値を入力してください。");
+    EXPECT_EQ(g_WorkOffsets[2].axis[2], before);
+    EXPECT_EQ(GetDialogItemFocus(dialog), IDC_EXTERNAL_X);
     // Return in a field not yet left: OK takes its operation as leaving the field would.
+    TypeDialogItemText(dialog, IDC_EXTERNAL_X, "12*2");
     FocusDialogItem(dialog, field - 1);
     TypeDialogItemText(dialog, field - 1, "7*2");
     PressDialogKey(dialog, VK_RETURN);
     EXPECT_EQ(g_WorkOffsets[2].axis[2], 102.5);
     EXPECT_EQ(g_WorkOffsets[2].axis[1], 14.0);
+    EXPECT_EQ(g_WorkOffsets[0].axis[0], 24.0);
 }
 
 TEST_F(TableDialogs, ChangedRotaryOfTheSelectedEntryKeepsTheMachinePosition)

@@ -106,8 +106,12 @@ TEST_F(PitchDialogs, OkStoresOnlyPitchesThatMakeSense)
             ShownMessageBox box{};
             GetShownMessageBox(0, &box);
             const int tooFine = c.move != nullptr && std::atof(c.move) > 0.0 && std::atof(c.move) < 0.001;
-            EXPECT_STREQ(box.text,
-                         tooFine ? "移動ピッチが0.001未満になっています。" : "ピッチが0.0以下になっています。");
+            const std::string unread = "「" + std::string(c.work) +
+                                       "」は数値ではありません。数値、または + - * / のいずれかを間に置いた二つの"
+                                       "数値を入力してください。";
+            EXPECT_STREQ(box.text, std::string(c.work) == "abc" ? unread.c_str()
+                                   : tooFine ? "移動ピッチが0.001未満になっています。"
+                                             : "ピッチが0.0以下になっています。");
             EXPECT_STREQ(box.caption, "警告");
             EXPECT_DOUBLE_EQ(g_WorkPitchSetting, 1.0);
             EXPECT_DOUBLE_EQ(g_MovePitch, 1.0);

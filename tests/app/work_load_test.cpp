@@ -457,6 +457,17 @@ TEST_F(WorkLoad, ReadSettingsDialogsAsTheUserWorksThem)
     TypeDialogItemText(dialog, IDC_STL_MIRROR_PLANE_X + 2, "7.5 mm");
     ClickDialogItem(dialog, 1400);       // -Z
     EXPECT_EQ(g_StlScaleEnabled[1], 0);  // nothing is stored before OK
+    // A field read in part is refused, named, and nothing is stored; the field gets the keyboard.
+    ClearShownMessageBoxes();
+    ClickDialogItem(dialog, IDOK);
+    ASSERT_EQ(CountShownMessageBoxes(), 1);
+    ShownMessageBox box{};
+    GetShownMessageBox(0, &box);
+    EXPECT_STREQ(box.text,
+                 "\"7.5 mm\" is not a number. Enter a number, or two numbers with one of + - * / between them.");
+    EXPECT_EQ(g_StlScaleEnabled[1], 0);
+    EXPECT_EQ(GetDialogItemFocus(dialog), IDC_STL_MIRROR_PLANE_X + 2);
+    TypeDialogItemText(dialog, IDC_STL_MIRROR_PLANE_X + 2, "15/2");
     ClickDialogItem(dialog, IDOK);
     EXPECT_EQ(g_StlScaleEnabled[1], 1);
     EXPECT_EQ(g_StlScaleFactors[1], 2.5);

@@ -184,8 +184,9 @@ TEST_F(WorkSavePainting, ClearPenDialogChoosesThePensToStrip)
     DestroyUiWindow(dialog);
 }
 
-// Dialog 271: a pen outside 1 to 15 is refused with the warning while the pen is chosen; with the
-// paint colour any text passes and the pen stays; the pen field follows the choice.
+// Dialog 271: a pen outside 1 to 15 is refused with the warning while the pen is chosen (a pen field
+// that holds no number with the refusal of number fields); with the paint colour any text passes and
+// the pen stays; the pen field follows the choice.
 TEST_F(WorkSavePainting, DifferenceDialogRefusesPensOutsideOneToFifteen)
 {
     const DialogTemplate* dialogTemplate = GetDialogTemplate(DIALOG_DIFFERENCE_PAINT);
@@ -227,8 +228,12 @@ TEST_F(WorkSavePainting, DifferenceDialogRefusesPensOutsideOneToFifteen)
             ASSERT_EQ(CountShownMessageBoxes(), 1);
             ShownMessageBox box{};
             GetShownMessageBox(0, &box);
-            EXPECT_STREQ(box.text, "Pen No = 1-15");
-            EXPECT_STREQ(box.caption, "Warning");
+            // A pen field that holds no number is named as such.
+            const bool number = std::string(c.pen) != "abc";
+            EXPECT_STREQ(box.text, number ? "Pen No = 1-15"
+                                          : "「abc」は数値ではありません。数値、または + - * / のいずれかを間に置いた"
+                                            "二つの数値を入力してください。");
+            EXPECT_STREQ(box.caption, number ? "Warning" : "警告");
             EXPECT_EQ(g_DifferenceArea, 1);  // nothing stored
             EXPECT_EQ(g_DifferenceMargin, 0.1);
         }

@@ -2,7 +2,9 @@
 // xvfb-run on a copy of the demo whose settings file switches recording on with "TIMING": a macro saves
 // the view (for its size) and cuts the demo program in real cutting; ffprobe must read the movie as raw
 // video of the view's size, with "TOOL" one frame per tool at 1 frame per second, with "BLOCK" one frame
-// per NC line with moves at 5 frames per second.
+// per NC line with moves at 5 frames per second. With "UPDATE" a frame is taken at every step the run
+// shows: SKIP VIEW counts the steps across moves, so a program of 60 moves of two steps each is shown at
+// every SKIP VIEW-th of its 120 steps and at its end, not at every move's end.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -106,6 +108,42 @@ TEST(MovieUnderXvfb, BlockTimingRecordsOneFramePerMovingLineAtFiveFramesPerSecon
     const int lines = CountMovingLines();
     ASSERT_GT(lines, 30);
     EXPECT_EQ(ExpectedProbe(view, "5/1", lines), ProbeMovie(folder, "QUMBRA.AVI")) << output;
+}
+
+TEST(MovieUnderXvfb, UpdateTimingRecordsEverySkipViewthStepCountedAcrossMoves)
+{
+    const std::string skip = DisplayRunSkipReason(nullptr, {"ffprobe"});
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    // 60 moves of 1 mm from the start point, at a move pitch of 0.5: 120 steps, the last one shown by the
+    // end of the run.
+    std::string program = "%\nO1\nG90 G17 G21 G40 G49 G80\nG01 X1. F1000.\n";
+    for (int x = 2; x <= 60; ++x) program += "X" + std::to_string(x) + ".\n";
+    program += "M30\n%\n";
+    const struct {
+        int skipView;
+        int frames;
+    } cases[] = {{1, 121}, {7, 18}, {1000, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("SKIP VIEW " + std::to_string(c.skipView));
+        ScopedTempFolder folder{"qumbra_movie_update_"};
+        ASSERT_FALSE(folder.path.empty());
+        ASSERT_EQ(CopyDemoFiles(folder.path, {"qumbra.ini", "demo.ttl", "fanuc_demo.ctl", "vmc3.mtl"}), "");
+        std::string ini = ReadTextFile(folder.File("qumbra.ini"));
+        const size_t undo = ini.find("UNDO=0");
+        ASSERT_NE(undo, std::string::npos);
+        ini.insert(undo, "SKIP VIEW=" + std::to_string(c.skipView) + "\n");
+        WriteText(folder.File("qumbra.ini"), ini + "\n[Video]\nTIMING=UPDATE\n");
+        WriteText(folder.File("steps.nc"), program);
+        WriteText(folder.File("movie.mac"), "SELECT_NCDATA steps.nc\nSAVE_IMAGE view.png\nCUT(REAL)\nEXIT\n");
+        std::string output;
+        const int status = RunProgramUnderXvfb(
+            folder.path, "-Iqumbra.ini '-D(100,80,0,0,0,-25)' '-S(0,0,10)' '-P(1,0.5)' movie.mac", &output);
+        ASSERT_TRUE(WIFEXITED(status)) << output;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+        Picture view;
+        ASSERT_EQ(ReadPng(folder.File("view.png"), &view), 1) << output;
+        EXPECT_EQ(ExpectedProbe(view, "5/1", c.frames), ProbeMovie(folder, "QUMBRA.AVI")) << output;
+    }
 }
 
 }  // namespace

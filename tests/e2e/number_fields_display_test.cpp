@@ -4,10 +4,12 @@
 // cut, rotation, difference painting, D offsets, work coordinates, pitch, STL read settings, the three
 // work definitions), xdotool clicks into each field and types "12.5", "-0.25", "1e-3" and "100+2.5" in
 // turn: each field must then hold what was typed (the work coordinate table, which evaluates a field
-// when it is left, the result). Then values are typed, OK is clicked, and what the program stored is
-// read back: its settings, the work it built or changed (its extents), the controller file's MEMORY
-// lines. The work offset dialog also takes a paste, with the blanks and line end around it, and
-// refuses a pasted "12,5" and typed letters whole.
+// when it is left, the result). Then values are typed, and each field in turn gets a text that is no
+// number read whole ("10*", an emptied field, "1.2.3", "1/0"): OK keeps the dialog open, a box names the
+// text, and nothing is stored. Then OK is clicked with the values, and what the program stored is read
+// back: its settings, the work it built or changed (its extents), the controller file's MEMORY lines;
+// "100+2.5" is stored as 102.5 everywhere. The work offset dialog also takes a paste, with the blanks
+// and line end around it, and refuses a pasted "12,5" and typed letters whole.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,9 +53,12 @@ TEST(NumberFieldsUnderXvfb, TypedDecimalsReachWhatEachDialogStores)
 // --- The inner run -----------------------------------------------------------------------------------
 
 // The texts typed into every field, and what the work coordinate table, which evaluates the one
-// operation of a field when it is left, shows for each (other dialogs read a field's leading number).
+// operation of a field when it is left, shows for each.
 const char* const kTyped[4] = {"12.5", "-0.25", "1e-3", "100+2.5"};
 const double kEvaluated[4] = {12.5, -0.25, 0.001, 102.5};
+// The texts no field takes, one per field in turn: an operation without its second number, an emptied
+// field, a number with two points, a division by 0.
+const char* const kRefused[4] = {"10*", "", "1.2.3", "1/0"};
 
 // A stored value read back and how near it must be: settings exactly, the work's extents within
 // 0.001 mm.
@@ -140,14 +145,15 @@ std::string KeysOf(const std::string& text)
     return keys;
 }
 
-// xdotool's words for a click into the field, Ctrl+A (its text selected) and the keys of text; a call
-// can chain these for several fields (where "type" would take all the words after it as its text).
+// xdotool's words for a click into the field, Ctrl+A (its text selected) and the keys of text (an empty
+// text deletes the selection); a call can chain these for several fields (where "type" would take all
+// the words after it as its text).
 std::string TypeIntoField(WindowHandle dialog, int id, const std::string& text)
 {
     int x = 0, y = 0;
     ControlMiddle(dialog, id, &x, &y);
     return " mousemove " + std::to_string(x) + " " + std::to_string(y) + " click --delay 1 1 key --delay 1 ctrl+a" +
-           KeysOf(text);
+           (text.empty() ? std::string(" BackSpace") : KeysOf(text));
 }
 
 // What the work coordinate table makes of a typed text when the field is left.
@@ -307,7 +313,7 @@ std::vector<NumberDialog> NumberDialogs(const std::string& folder, std::vector<d
              const double* p = g_ControlPoint.axis;
              return std::vector<double>{p[0], p[1], p[2], p[3], p[4]};
          },
-         {Exact(12.5), Exact(-0.25), Exact(100), Exact(0.001), Exact(0)}},
+         {Exact(12.5), Exact(-0.25), Exact(102.5), Exact(0.001), Exact(0)}},
         // The box 0..100 x 0..80 x -25..0 shrinks by 0.25 on every side.
         {"work offset",
          IDM_OFFSET_WORK,
@@ -337,7 +343,7 @@ std::vector<NumberDialog> NumberDialogs(const std::string& folder, std::vector<d
          },
          {Exact(12.5), Exact(-0.25), Exact(0.001), Near(12.5), Near(-0.25), Near(0.001), Near(12.5), Near(-0.25),
           Near(0.001)}},
-        // After the move: 12.75..112.25 x 0..79.5 x -24.749..-0.249; X above 100, Y outside 0.001..12.5
+        // After the move: 12.75..112.25 x 0..79.5 x -24.749..-0.249; X above 102.5, Y outside 0.001..12.5
         // and Z below -12.5 go.
         {"XYZ cut",
          IDM_XYZ_VALUE_CUT,
@@ -356,8 +362,8 @@ std::vector<NumberDialog> NumberDialogs(const std::string& folder, std::vector<d
              const double* b = g_XyzCutMinCorner;
              return Join({a[0], a[1], a[2], b[0], b[1], b[2]}, Extents());
          },
-         {Exact(100), Exact(12.5), Exact(0.001), Exact(-0.25), Exact(0.001), Exact(-12.5), Near(12.75), Near(0.001),
-          Near(-12.5), Near(100), Near(12.5), Near(-0.249)}},
+         {Exact(102.5), Exact(12.5), Exact(0.001), Exact(-0.25), Exact(0.001), Exact(-12.5), Near(12.75), Near(0.001),
+          Near(-12.5), Near(102.5), Near(12.5), Near(-0.249)}},
         {"rotation",
          IDM_ROTATE_WORK,
          280,
@@ -397,7 +403,8 @@ std::vector<NumberDialog> NumberDialogs(const std::string& folder, std::vector<d
                               MemoryLine(ctl, "D01")),
                          MemoryLine(ctl, "D20"));
          },
-         {Exact(-0.25), Exact(0.001), Exact(100), Exact(12.5), Exact(-0.25), Exact(0.001), Exact(100), Exact(12.5)}},
+         {Exact(-0.25), Exact(0.001), Exact(102.5), Exact(12.5), Exact(-0.25), Exact(0.001), Exact(102.5),
+          Exact(12.5)}},
         // G54 and the external offset; the table evaluates 100+2.5 when the field is left.
         {"work coordinates",
          IDM_WORK_COORDINATE_SYSTEMS,
@@ -455,13 +462,13 @@ std::vector<NumberDialog> NumberDialogs(const std::string& folder, std::vector<d
            {IDC_AUTO_WORK_PITCH, IDC_AUTO_MOVE_PITCH}},
           {{}, {IDC_WORK_PITCH, IDC_MOVE_PITCH}, {}}},
          0,
-         {"100+2.5", "1e-3", "1e-3", "12.5", "100+2.5"},
+         {"100+2", "1e-3", "1e-3", "12.5", "100+2.5"},
          {},
          [] {
              return std::vector<double>{static_cast<double>(g_AutoPitchCells), g_MinimumWorkPitch,
                                         g_AutoMovePitchFactor, g_WorkPitchSetting, g_MovePitch};
          },
-         {Exact(100), Exact(0.001), Exact(0.001), Exact(12.5), Exact(100)}},
+         {Exact(102), Exact(0.001), Exact(0.001), Exact(12.5), Exact(102.5)}},
         // The box the corners give, built at pitch 0.25.
         {"two points",
          IDM_DEFINE_WORK_BY_TWO_POINTS,
@@ -480,8 +487,8 @@ std::vector<NumberDialog> NumberDialogs(const std::string& folder, std::vector<d
              const double* b = g_InitialSizeMaxCorner;
              return Join({a[0], a[1], a[2], b[0], b[1], b[2], g_WorkPitch}, Extents());
          },
-         {Exact(-0.25), Exact(0.001), Exact(-12.5), Exact(100), Exact(12.5), Exact(0.001), Exact(0.25), Near(-0.25),
-          Near(0.001), Near(-12.5), Near(100), Near(12.5), Near(0.001)}},
+         {Exact(-0.25), Exact(0.001), Exact(-12.5), Exact(102.5), Exact(12.5), Exact(0.001), Exact(0.25), Near(-0.25),
+          Near(0.001), Near(-12.5), Near(102.5), Near(12.5), Near(0.001)}},
         {"work origin",
          IDM_DEFINE_WORK_FROM_ORIGIN,
          286,
@@ -500,7 +507,7 @@ std::vector<NumberDialog> NumberDialogs(const std::string& folder, std::vector<d
              v.push_back(g_WorkPitch);
              return v;
          },
-         {Exact(12.5), Exact(0.001), Exact(100), Exact(100), Exact(-0.25), Exact(12.5), Exact(12.5), Exact(-0.25),
+         {Exact(12.5), Exact(0.001), Exact(102.5), Exact(102.5), Exact(-0.25), Exact(12.5), Exact(12.5), Exact(-0.25),
           Exact(0.001), Exact(0.5)}},
         {"cylinder",
          IDM_DEFINE_CYLINDER_WORK,
@@ -518,12 +525,88 @@ std::vector<NumberDialog> NumberDialogs(const std::string& folder, std::vector<d
              const double* c = g_CylinderValues;
              return std::vector<double>{c[0], c[1], c[2], c[3], c[4], c[5], g_WorkPitch};
          },
-         {Exact(-0.25), Exact(0.001), Exact(12.5), Exact(100), Exact(12.5), Exact(0.001), Exact(0.5)}},
+         {Exact(-0.25), Exact(0.001), Exact(12.5), Exact(102.5), Exact(12.5), Exact(0.001), Exact(0.5)}},
     };
 }
 
+// Clicks OK as the user does.
+void ClickOk(WindowHandle dialog)
+{
+    int x = 0, y = 0;
+    ControlMiddle(dialog, IDOK, &x, &y);
+    EXPECT_EQ(Xdotool(" mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"), 0);
+}
+
+// What the box that refused text must say, as the program words it in Japanese.
+std::string RefusalText(const std::string& text)
+{
+    const char* takes = "数値、または + - * / のいずれかを間に置いた二つの数値を入力してください。";
+    if (text.empty()) return std::string("欄が空です。") + takes;
+    if (text == "1/0") return "「1/0」は0で割っています。";
+    return "「" + text + "」は数値ではありません。" + takes;
+}
+
+// Each field of the dialog in turn (its phase's check boxes clicked around it) gets a refused text
+// while the others hold the stored texts: OK must keep the dialog open, a box must name the text, and
+// nothing may be stored; the field then gets its stored text back.
+void CheckRefusals(const NumberDialog& d, WindowHandle dialog, std::vector<std::string>* faults)
+{
+    size_t index = 0, turn = 0;
+    for (const Phase& phase : d.phases) {
+        for (int id : phase.fields) {
+            const std::string refused = kRefused[turn++ % 4];
+            const std::string stored = d.stored[index++];
+            const std::string name = std::string(d.name) + ": field " + std::to_string(id) + " \"" + refused + "\"";
+            OnUiThread([&] {
+                for (int click : phase.clickBefore) ClickDialogItem(dialog, click);
+            });
+            EXPECT_EQ(Xdotool(TypeIntoField(dialog, id, refused)), 0);
+            std::vector<std::string> typing;
+            ExpectFieldsHold(d, dialog, {id}, {refused.c_str()}, &typing);
+            faults->insert(faults->end(), typing.begin(), typing.end());
+            std::vector<double> before, after;
+            int boxes = 0;
+            OnUiThread([&] {
+                before = d.readBack();
+                ClearShownMessageBoxes();
+                PresetMessageBoxAnswer(IDOK);
+            });
+            ClickOk(dialog);
+            // The click is answered by a box, or (a fault) by the dialog closing.
+            int templateId = d.templateId;
+            test_waits::WaitUntil(
+                [&] {
+                    return RunOnUiThread([](void*) -> intptr_t { return CountShownMessageBoxes(); }, nullptr) > 0 ||
+                           RunOnUiThread(FindDialogOnUi, &templateId) == 0;
+                },
+                20);
+            ShownMessageBox box{};
+            const int open = RunOnUiThread(FindDialogOnUi, &templateId) != 0;
+            OnUiThread([&] {
+                boxes = CountShownMessageBoxes();
+                if (boxes > 0) GetShownMessageBox(boxes - 1, &box);
+                after = d.readBack();
+                ClearMessageBoxPresets();
+            });
+            if (!open) {
+                faults->push_back(name + ": OK closed the dialog");
+                return;
+            }
+            if (boxes != 1 || RefusalText(refused) != box.text)
+                faults->push_back(name + ": " + std::to_string(boxes) + " boxes, the last \"" + box.text + "\"");
+            if (before != after) faults->push_back(name + ": a value was stored");
+            EXPECT_EQ(Xdotool(TypeIntoField(dialog, id, stored)), 0);
+            ExpectFieldsHold(d, dialog, {id}, {stored.c_str()}, faults);
+            OnUiThread([&] {
+                for (int click : phase.clickAfter) ClickDialogItem(dialog, click);
+            });
+        }
+    }
+}
+
 // One dialog: opened by its command, the four texts typed into every field in turn, the stored texts
-// typed, OK clicked, and what the program stored read back once the dialog has gone.
+// typed, each field refused in turn, OK clicked, and what the program stored read back once the
+// dialog has gone.
 void RunNumberDialog(const NumberDialog& d, const std::string& folder, std::vector<std::string>* faults)
 {
     ClearMessageBoxPresets();
@@ -543,12 +626,12 @@ void RunNumberDialog(const NumberDialog& d, const std::string& folder, std::vect
     if (d.command == IDM_OFFSET_WORK) CheckPaste(dialog, faults);
     TypePhases(
         d, dialog, [&d](size_t i) { return d.stored[i]; }, faults);
+    CheckRefusals(d, dialog, faults);
     OnUiThread([&] {
+        for (int i = 0; i < 4; ++i) PresetMessageBoxAnswer(IDOK);
         for (int click : d.clickBeforeOk) ClickDialogItem(dialog, click);
     });
-    int x = 0, y = 0;
-    ControlMiddle(dialog, IDOK, &x, &y);
-    EXPECT_EQ(Xdotool(" mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"), 0);
+    ClickOk(dialog);
     const int gone = test_waits::WaitUntil([&] { return RunOnUiThread(FindDialogOnUi, &id) == 0; }, 20);
     if (!gone) {
         faults->push_back(std::string(d.name) + ": OK left the dialog open");

@@ -96,6 +96,7 @@ TEST(PanelsUnderXvfb, DialogsWithoutAWindowManager)
 }
 TEST(PanelsUnderXvfb, PanelsStandApart) { CheckOnDisplay("PanelsOnDisplay.PanelsStandSideBySide"); }
 TEST(PanelsUnderXvfb, ScreenshotKeyDuringARun) { CheckOnDisplay("PanelsOnDisplay.CtrlPDuringARunWritesTmpPng"); }
+TEST(PanelsUnderXvfb, GreyedMenuItemOnReturn) { CheckOnDisplay("PanelsOnDisplay.AGreyedItemDoesNothingOnReturn"); }
 TEST(PanelsUnderXvfb, TheFrameKeepsTheKeyboardWhenThePanelsComeBack)
 {
     CheckWithWindowManager("PanelsOnDisplay.TheAbortKeyReachesTheRunWhateverShowedThePanelsAgain");
@@ -702,6 +703,143 @@ TEST(PanelsOnDisplay, CtrlPDuringARunWritesTmpPng)
     EXPECT_EQ(ReadPng(picture, &shot), 1);
     EXPECT_GT(shot.width, 100);
     EXPECT_EQ(ReadTextFile(demo.folder.File("opened.txt")), "tmp.png\n");
+}
+
+// The screen rectangle (x, y, width, height) of the open menu's list: the tallest window without a
+// name that xwininfo lists on the root (the menu bar's titles and the program's own windows are lower or
+// named). All zero when there is none.
+struct ScreenBox {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+ScreenBox OpenMenuList()
+{
+    ScreenBox best;
+    const std::string tree = ReadCommand("xwininfo -root -children");
+    size_t start = 0;
+    while (start < tree.size()) {
+        size_t end = tree.find('\n', start);
+        if (end == std::string::npos) end = tree.size();
+        const std::string line = tree.substr(start, end - start);
+        start = end + 1;
+        if (line.find("(has no name)") == std::string::npos) continue;
+        const size_t geometry = line.find("  ", line.find("):"));
+        ScreenBox box;
+        if (geometry == std::string::npos ||
+            std::sscanf(line.c_str() + geometry, " %dx%d+%d+%d", &box.w, &box.h, &box.x, &box.y) != 4)
+            continue;
+        if (box.h > best.h) best = box;
+    }
+    return best;
+}
+
+// The Work menu's item of command id as the list shows it: its row and the rows (separators draw no
+// row of their own).
+void WorkMenuRow(int id, int* row, int* rows)
+{
+    *row = -1;
+    *rows = 0;
+    OnUi([&] {
+        MenuHandle work = GetUiSubMenu(GetUiWindowMenu(g_MainWindow), 1);
+        for (int position = 0; position < CountUiMenuItems(work); ++position) {
+            const int state = GetUiMenuItemState(work, position, MF_BYPOSITION);
+            if (state < 0 || (unsigned(state) & MF_SEPARATOR) != 0) continue;
+            if (GetUiMenuItemId(work, position) == id) *row = *rows;
+            ++*rows;
+        }
+        return 1;
+    });
+}
+
+// The shown dialog of the box definition by two points, or null (UI thread).
+WindowHandle TwoPointsDialog()
+{
+    WindowHandle windows[128];
+    const int count = ListUiWindows(windows, 128);
+    for (int i = 0; i < count && i < 128; ++i) {
+        if (GetUiDialogTemplate(windows[i]) != nullptr && GetDialogTemplateId(windows[i]) == 148 &&
+            IsUiWindowVisible(windows[i]))
+            return windows[i];
+    }
+    return nullptr;
+}
+
+// A greyed menu item does nothing on Return, as on a click. While a run cuts, Alt+W opens the Work menu,
+// the pointer goes to "Define by Two Points" (greyed) and clicks it: the menu stays open; Return closes
+// it, and neither the command's dialog nor the box refusing it comes, and the run goes on. Once no run
+// goes on, the same steps on the item, active again, open its dialog: the pointer was on that item.
+TEST(PanelsOnDisplay, AGreyedItemDoesNothingOnReturn)
+{
+    if (!IsUnderXvfb(kInnerVariable)) GTEST_SKIP() << "runs under Xvfb only (PanelsUnderXvfb starts it)";
+    DemoFolder demo;
+    demo.folder.Write("long.nc", MakeZigzagProgram(1004));
+    struct Case {
+        int duringRun;
+        int opened = 0, openAfterClick = 0, closed = 0, boxes = -1, dialog = -1, running = -1;
+    } cases[] = {{1}, {0}};
+    int ready = 0, row = -1, rows = 0;
+    const int exitCode = RunWatched("-Iqumbra.ini -D(100,80,0,0,0,-25) -X2 long.nc", [&] {
+        ready = WaitForProgramReady(
+            [] {
+                ProgressBarState progress{};
+                return IsProgramFrameUp() && LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING &&
+                       GetProgressBarState(g_ProgressBar, &progress) && progress.position > 0;
+            },
+            "frame up, cutting");
+        if (!ready) return;
+        WorkMenuRow(IDM_DEFINE_WORK_BY_TWO_POINTS, &row, &rows);
+        if (row < 0) return;
+        int x = 300, y = 200;
+        ToScreen(&g_ViewWindow, &x, &y);
+        for (Case& c : cases) {
+            if (!c.duringRun) {
+                // Escape ends the run; the item is active again once the run is wound down.
+                Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " key Escape");
+                if (!WaitFor([] { return !IsRunInProgress(); })) return;
+            }
+            OnUi([] {
+                PresetMessageBoxAnswer(IDOK);
+                ClearShownMessageBoxes();
+                return 1;
+            });
+            // The pointer rests in the view, and the keyboard opens the menu.
+            Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " key alt+w");
+            c.opened = WaitFor([] { return IsUiMenuOrDialogOpen(); });
+            ScreenBox list;
+            WaitOutside([&] { return (list = OpenMenuList()).h > 100; });
+            const int itemX = list.x + list.w / 2, itemY = list.y + list.h * (2 * row + 1) / (2 * rows);
+            if (c.duringRun) {
+                ClickAt(itemX, itemY);
+                c.openAfterClick = OnUi([] { return IsUiMenuOrDialogOpen(); });
+            } else {
+                Xdotool("mousemove " + std::to_string(itemX) + " " + std::to_string(itemY));
+            }
+            Xdotool("key Return");
+            c.closed = WaitFor([] { return !IsUiMenuOrDialogOpen() || TwoPointsDialog() != nullptr; });
+            WaitForPostedMessages();
+            c.boxes = OnUi([] { return CountShownMessageBoxes(); });
+            c.dialog = OnUi([] { return TwoPointsDialog() != nullptr; });
+            c.running = OnUi([] { return LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING ? 1 : 0; });
+            OnUi([] {
+                if (WindowHandle dialog = TwoPointsDialog()) ClickDialogItem(dialog, IDCANCEL);
+                return 1;
+            });
+            WaitFor([] { return !IsUiMenuOrDialogOpen(); });
+        }
+    });
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(ready, 1);
+    ASSERT_GE(row, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.duringRun ? "greyed during a run" : "active after the run");
+        EXPECT_EQ(c.opened, 1);
+        EXPECT_EQ(c.closed, 1);
+        EXPECT_EQ(c.boxes, 0) << "a box answered the item";
+        EXPECT_EQ(c.dialog, c.duringRun ? 0 : 1);
+        EXPECT_EQ(c.running, c.duringRun ? 1 : 0);
+        if (c.duringRun) {
+            EXPECT_EQ(c.openAfterClick, 1) << "a click on the greyed item closed the menu";
+        }
+    }
 }
 
 // --- Under a window manager: the keyboard stays with the frame ------------------------------------------

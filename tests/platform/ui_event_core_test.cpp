@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include "platform/ui/cursor_clipboard.h"
 #include "platform/ui/ui_backend.h"
 #include "tests/platform/ui_test_support.h"
@@ -240,6 +241,28 @@ TEST_F(EventCoreTest, SettingATimerAgainReplacesIt)
         << "the first timer was not replaced";
     std::lock_guard<std::mutex> guard(recorder.lock);
     for (uintptr_t id : recorder.timerIds) EXPECT_EQ(id, 1u);
+}
+
+// Another thread makes a set timer due at once (a waiting run wakes the frame's poll so): the timer
+// fires at the loop's next round, as a due timer does (after the input that waits), however long its
+// period; a timer that is not set is not made.
+TEST_F(EventCoreTest, ATimerTriggeredFromAnotherThreadFiresAtOnce)
+{
+    EXPECT_EQ(SetUiTimer(window, 4, 2 * test_waits::kHangGuardMs), 4u);
+    int triggered = -1, unset = -1;
+    std::thread other([&] {
+        triggered = TriggerUiTimer(window, 4);
+        unset = TriggerUiTimer(window, 5);
+    });
+    other.join();
+    EXPECT_EQ(triggered, 1);
+    EXPECT_EQ(unset, 0);
+    EXPECT_EQ(IsUiTimerSet(window, 5, nullptr), 0);
+    EXPECT_TRUE(RunLoopUntil([&] { return CountTimerMessages() >= 1; }, test_waits::kHangGuardMs))
+        << "the triggered timer waited for its period";
+    std::lock_guard<std::mutex> guard(recorder.lock);
+    ASSERT_EQ(recorder.timerIds.size(), 1u);
+    EXPECT_EQ(recorder.timerIds[0], 4u);
 }
 
 TEST_F(EventCoreTest, TimersBelongToWindowAndIdAndStopWhenKilled)

@@ -15,13 +15,25 @@
 
 namespace {
 
+// 1 when the model greys command id of menu (FLTK's own items may not show a state the model took
+// while the menu was open).
+int IsGreyedInModel(MenuHandle menu, int id)
+{
+    const int state = menu != nullptr ? GetUiMenuItemState(menu, id, MF_BYCOMMAND) : -1;
+    return state >= 0 && (static_cast<unsigned>(state) & (MF_GRAYED | MF_DISABLED)) != 0;
+}
+
+// A greyed item does nothing, whether it was clicked (FLTK keeps the menu open then) or taken with
+// Return or the space bar while the pointer rested on it (FLTK closes the menu and picks it).
 void MenuItemCallback(Fl_Widget* widget, void* data)
 {
     int id = static_cast<int>(reinterpret_cast<intptr_t>(data));
     WindowHandle window = GetWidgetUiWindow(widget);
     FltkWindowRecord* record = GetFltkRecord(window);
     if (record != nullptr) record->menuRebuildPending = 1;  // restore the model's check marks
-    if (id > 0 && IsUiWindow(window) && !IsFltkInputBlocked(window)) {
+    const Fl_Menu_Item* picked = static_cast<Fl_Menu_*>(widget)->mvalue();
+    if (picked != nullptr && !picked->active()) return;
+    if (id > 0 && IsUiWindow(window) && !IsFltkInputBlocked(window) && !IsGreyedInModel(GetUiWindowMenu(window), id)) {
         PostUiMessage(window, WM_COMMAND, MakeParam(static_cast<unsigned>(id), 0), 0);
     }
 }
@@ -208,8 +220,9 @@ int TrackFltkPopupMenu(MenuHandle menu, int screenX, int screenY, WindowHandle o
     top->top->remove(anchor);
     Fl::delete_widget(anchor);
     RebuildIfPending(top->window);
-    if (picked == nullptr || picked->callback_ != MenuItemCallback) return 0;
-    return static_cast<int>(reinterpret_cast<intptr_t>(picked->user_data_));
+    if (picked == nullptr || picked->callback_ != MenuItemCallback || !picked->active()) return 0;
+    const int id = static_cast<int>(reinterpret_cast<intptr_t>(picked->user_data_));
+    return IsGreyedInModel(menu, id) ? 0 : id;
 }
 
 int ChooseFltkMenuItem(WindowHandle window, int commandId)
