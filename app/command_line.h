@@ -100,12 +100,14 @@ int ParseWorkFileArgument(const char* line, int* position, char* path, int kind)
 // *position ends behind the argument. Returns 1, 0 when it is malformed or the name does not fit (kept
 // as the refusal; g_CmdSaveWork and path are then left as they were).
 int ParseSaveFileArgument(const char* line, int* position, char* path);
-// Reads a difference argument ("+0.5HP", "-1N3K,0.2") into the difference settings. Returns 1 when
-// more text follows the argument, else 0.
+// Reads a difference argument ("+0.5HP", "-1N3K,0.2") into the difference settings: P or no pen paints
+// with the paint colour, a pen number is read whole ("H20" is pen 20, which the painting refuses).
+// Returns 1 when more text follows the argument, else 0.
 int ParseDifferenceArgument(const char* text);
-// 1 when text is one difference argument whole, blanks after it allowed: [+|-]margin alone, or it, H or N, then
-// P, a pen number or nothing, an optional K and an optional ",offset" (margin and offset plain decimal
-// numbers); 0 for anything else ("abc", "0.1xN3", "+0.1HP,"), which is then refused.
+// 1 when text is one difference argument whole, blanks after it allowed: [+|-]margin, H or N, then P, a
+// pen number or nothing, an optional K and an optional ",offset" (margin and offset plain decimal
+// numbers); 0 for anything else ("abc", "0.1xN3", "+0.1HP,", the margin alone "+0.1"), which is then
+// refused.
 int IsWholeDifferenceArgument(const char* text);
 // The whole target of the shortcut (here: a symbolic link) at path, a relative target joined to the
 // link's own folder; "" when path is no shortcut or it cannot be read. The caller refuses a target

@@ -87,10 +87,10 @@ int ReadSwitchName(const char* line, int position, const char* stops, char* name
 }
 
 // Numbers of "(a,b,...)" at position (blanks before "(" skipped), separated by commas, at most maxCount,
-// each read whole (ReadWholeValueList: "nan", "abc" or "1O" is no number, and none may be missing
-// before a written one). *count gets how many values the commas give (a missing last one reads as 0).
-// Returns the position after ")", or -1 without "(", ")" or a first number, or with a value that cannot
-// be read or text after the values.
+// each read whole (ReadWholeValueList: "nan", "abc" or "1O" is no number) and none missing ("(0,0,)"
+// gives no third number of 0). *count gets how many were written. Returns the position after ")", or
+// -1 without "(", ")" or a first number, or with a value that cannot be read or is missing, or text
+// after the values.
 int ReadNumberList(const char* line, int position, double* values, int maxCount, int* count)
 {
     const int open = SkipBlanks(line, position);
@@ -103,11 +103,12 @@ int ReadNumberList(const char* line, int position, double* values, int maxCount,
     std::memcpy(text, line + open + 1, length);
     text[length] = '\0';
     int p = 0;
-    if (ReadWholeValueList(&p, text, values, maxCount) < 1) return -1;
+    const int written = ReadWholeValueList(&p, text, values, maxCount);
+    if (written < 1) return -1;
     p = SkipBlanks(text, p);
     if (text[p] != '\0') return -1;
-    const int commas = static_cast<int>(std::count(text, text + length, ','));
-    *count = commas + 1 < maxCount ? commas + 1 : maxCount;
+    if (std::count(text, text + length, ',') != written - 1) return -1;
+    *count = written;
     return static_cast<int>(close - line) + 1;
 }
 
@@ -308,15 +309,12 @@ int IsWholeDifferenceArgument(const char* text)
     int p = 0;
     if (text[p] == '+' || text[p] == '-') ++p;
     if (!SkipPlainNumber(text, &p)) return 0;
-    int end = p;
-    while (IsBlank(text[end])) ++end;
-    if (text[end] == '\0') return 1;  // the margin alone
     if (std::strchr("HhNn", text[p]) == nullptr || text[p] == '\0') return 0;
     ++p;
     if (text[p] == 'P' || text[p] == 'p') {
         ++p;
     } else if (std::isdigit(static_cast<unsigned char>(text[p]))) {
-        while (std::isdigit(static_cast<unsigned char>(text[p]))) ++p;
+        while (std::isdigit(static_cast<unsigned char>(text[p]))) ++p;  // the pen number, read whole
     }
     if (text[p] == 'K' || text[p] == 'k') ++p;
     if (text[p] == ',') {
@@ -340,18 +338,18 @@ int ParseDifferenceArgument(const char* text)
     if (text[p] != 'H' && text[p] != 'h' && text[p] != 'N' && text[p] != 'n') return 0;
     ++p;
     g_DifferenceOffset = 0.0;
-    if (text[p] == '\0' || IsBlank(text[p])) {
-        g_DifferenceUsesPen = 0;
-        return 0;
-    }
+    // "P", or no pen: the paint colour; digits: the pen, read whole (whether it exists is the painting's
+    // to say: "H20" is pen 20, not 2).
+    g_DifferenceUsesPen = std::isdigit(static_cast<unsigned char>(text[p])) ? 1 : 0;
     if (text[p] == 'P' || text[p] == 'p') {
-        g_DifferenceUsesPen = 0;
         ++p;
-    } else {
-        g_DifferenceUsesPen = 1;
-        int pen = std::isdigit(static_cast<unsigned char>(text[p])) ? text[p++] - '0' : 0;
-        if (pen == 1 && std::isdigit(static_cast<unsigned char>(text[p]))) pen = 10 + (text[p++] - '0');
-        g_DifferencePen = pen;
+    } else if (g_DifferenceUsesPen) {
+        long pen = 0;
+        while (std::isdigit(static_cast<unsigned char>(text[p]))) {
+            if (pen < 1000) pen = pen * 10 + (text[p] - '0');
+            ++p;
+        }
+        g_DifferencePen = static_cast<int>(pen);
     }
     if (text[p] == 'K' || text[p] == 'k') {
         g_DifferenceKeepSameColour = 0;

@@ -91,6 +91,12 @@ int CheckMacroLine(const std::string& line, int number, std::string* english, st
     *english = text + ShownLineText(line);
     std::snprintf(text, sizeof text, "%d行目はマクロ命令ではありません: ", number);
     *japanese = text + ShownLineText(line);
+    // A line that begins with a keyword's letters says what the keyword takes after it.
+    std::string needsEnglish, needsJapanese;
+    if (ExplainNoMacroCommand(line.c_str(), &needsEnglish, &needsJapanese)) {
+        *english += " (" + needsEnglish + ")";
+        *japanese += " (" + needsJapanese + ")";
+    }
     return 0;
 }
 

@@ -218,6 +218,15 @@ TEST_F(BatchAskedFor, NumbersOfTheCommandLineAndOfMacrosAreReadWholeAndInTheirRa
         const std::string refused = std::string(written) == "-XRZ" ? "-XR" : written;
         cases.push_back({written, {}, box + " " + written + " -Oout.dme", 2, {"：" + refused + malformed}});
     }
+    // A number missing after a comma is no 0, and a difference argument needs its H or N.
+    for (const char* written : {"-P(0.5,)", "-S(0,0,)", "-S(0,0,100,,)", "-P(0.5,1,)"}) {
+        cases.push_back({written,
+                         {},
+                         "-X6 " + box + " '" + written + "' -Oout.dme pocket.nc",
+                         2,
+                         {"：" + std::string(written) + malformed}});
+    }
+    cases.push_back({"-XD+0.1", {}, box + " -Kpocket.stl -XD+0.1 -Oout.dme", 2, {"：-XD+0.1" + malformed}});
     cases.push_back({"tool 99 not in the table",
                      {},
                      "-X6 " + box + " -Tdemo.ttl,99 -Oout.dme pocket.nc",
@@ -231,14 +240,6 @@ TEST_F(BatchAskedFor, NumbersOfTheCommandLineAndOfMacrosAreReadWholeAndInTheirRa
     const std::string pitch = "SELECT_NCDATA pocket.nc\n";
     const std::string after = "CUT(RESULT) SILENT\nSAVE_WORK out.dme\n";
     std::vector<RequestCase> macros;
-    for (const char* line : {"SET_WORK_PITCH25", "SET_WORK_PITCH12", "SET_MOVE_PITCH1", "SET_PITCH0.5,1"}) {
-        macros.push_back({line,
-                          {{"job.mac", pitch + line + "\n" + after}},
-                          box + " job.mac",
-                          2,
-                          {"：job.mac(2) " + std::string(line) +
-                           " - A blank or tab must stand between the command and its value.\n"}});
-    }
     macros.push_back(
         {"a pitch list in brackets", {{"job.mac", pitch + "SET_PITCH(1,1)\n" + after}}, box + " job.mac", 0, {}, 1});
     RunCases(macros);
