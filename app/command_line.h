@@ -59,7 +59,10 @@ enum CmdRefusal {
     CMD_REFUSED_SAVE_WITHOUT_CUT = 9,  // -O without a cutting run, a macro or a work alone: -X1 or the file
     CMD_REFUSED_RUN_MODE = 10,         // -X with a digit that is no run mode: the switch as written
     CMD_REFUSED_UNKNOWN_SWITCH = 11,   // a switch the program does not know: as written
-    CMD_REFUSED_SECOND_EDIT = 12       // a second work edit (-XM, -XR, -XP, -XD): the second as written
+    CMD_REFUSED_SECOND_EDIT = 12,      // a second work edit (-XM, -XR, -XP, -XD): the second as written
+    CMD_REFUSED_GIVEN_TWICE = 13       // a second -I, -IC, -T, -C, -M, -D, -K, -S, -P, -G, -F, -(, -X<n> or -V,
+                                       // or a second file argument of a kind, also beside its switch: the
+                                       // second as written
 };
 extern int g_CmdRefusal;
 // The argument the refusal names, as written (a malformed switch, a name that does not fit, "-X6");

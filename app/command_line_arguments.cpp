@@ -229,8 +229,18 @@ int ParseWorkFileArgument(const char* line, int* position, char* path, int kind)
     }
     if (!IsWorkFileName(name) && !AppendDefaultExtension(name, sizeof name, ".DME")) return 0;
     if (!TakeCommandLinePath(name, path, kPathSize)) return 0;
+    // Each option once: the placement (W or M), the mirror of each axis, the scale.
+    int placed = 0, scaled = 0, mirrored[3] = {0, 0, 0};
     while (line[p] == ',') {
         const int option = std::toupper(static_cast<unsigned char>(line[p + 1]));
+        const int axis = std::toupper(static_cast<unsigned char>(line[p + 2])) - 'X';
+        if (option == 'W' || (option == 'M' && (axis < 0 || axis > 2))) {
+            if (placed++) return 0;
+        } else if (option == 'M') {
+            if (mirrored[axis]++) return 0;
+        } else if (option == 'S' && scaled++) {
+            return 0;
+        }
         if (option == 'W') {
             if (kind == 1)
                 g_WorkPlacementOverride = 1;
@@ -262,15 +272,17 @@ int ParseSaveFileArgument(const char* line, int* position, char* path)
     int kind = stl ? 2 : 1;
     int placement = g_SavePlacementOverride;
     // Only the options "W", "M", "b" and "b2" may follow the name: any other text after a "," would be
-    // the rest of a name the save would not honour ("-Ojob,v2.dme" is not job.DME).
+    // the rest of a name the save would not honour ("-Ojob,v2.dme" is not job.DME). Each choice is made
+    // once: ",W,M" or ",b,b2" would drop one of them.
+    int placed = 0, binary = 0;
     while (line[p] == ',') {
         const int length = static_cast<int>(std::strcspn(line + p + 1, ", \t\""));
         const std::string option(line + p + 1, static_cast<size_t>(length));
-        if (option == "W" || option == "w") {
-            placement = 1;
-        } else if (option == "M" || option == "m") {
-            placement = 0;
+        if (option == "W" || option == "w" || option == "M" || option == "m") {
+            if (placed++) return 0;
+            placement = option == "W" || option == "w" ? 1 : 0;
         } else if (option == "b" || option == "B" || option == "b2" || option == "B2") {
+            if (binary++) return 0;
             if (stl) kind = option.size() == 2 ? 4 : 3;
         } else {
             return 0;

@@ -306,6 +306,8 @@ void CheckCommandLineRefusal(CheckState* state)
          "被切削材の編集が2つ指定されています(1行で実行するのは1つです)"},
         {CMD_REFUSED_SECOND_MACRO, "A second macro is given: a run carries out one.",
          "マクロが2つ指定されています(1回の実行で実行するのは1つです)"},
+        {CMD_REFUSED_GIVEN_TWICE, "This is given a second time: a line gives it once.",
+         "2回目の指定です(1行に1回だけ指定します)"},
     };
     for (const Refusal& r : kRefusals) {
         if (r.refusal != g_CmdRefusal) continue;

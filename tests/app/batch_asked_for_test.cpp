@@ -137,6 +137,62 @@ TEST_F(BatchAskedFor, ASecondProgramOrMacroIsRefusedNeverDropped)
     });
 }
 
+// Every switch that takes one value, and every kind of file argument, is given once: a second (the same
+// again too, or a switch beside a file argument of its kind) would keep one of them in silence, so the
+// line is refused, naming the second as written, and nothing is cut or saved. An option of -O or -D is
+// given once as well.
+TEST_F(BatchAskedFor, ASwitchGivenTwiceIsRefused)
+{
+    const std::string box = kBox;
+    const std::string twice = " - This is given a second time: a line gives it once.\n";
+    const struct {
+        std::string arguments;  // beside -X6, the box (unless they give the work) and pocket.nc
+        std::string second;     // the argument named, as written
+        std::string record;
+    } given[] = {
+        {"'-D(10,10,0,0,0,-5)'", "-D(10,10,0,0,0,-5)", twice},
+        {"-Tdemo.ttl -Tdemo.ttl", "-Tdemo.ttl", twice},
+        {"-Tdemo.ttl demo.ttl", "demo.ttl", twice},
+        {"demo.ttl -Tdemo.ttl", "-Tdemo.ttl", twice},
+        {"demo.ttl demo.ttl", "demo.ttl", twice},
+        {"-Iqumbra.ini", "-Iqumbra.ini", twice},
+        {"qumbra.ini", "qumbra.ini", twice},
+        {"-Cfanuc_demo.ctl fanuc_demo.ctl", "fanuc_demo.ctl", twice},
+        {"-Mvmc3.mtl -Mvmc3.mtl", "-Mvmc3.mtl", twice},
+        {"-Kbasic.stl -Kbasic.stl", "-Kbasic.stl", twice},
+        {"'-S(0,0,100)' '-S(0,0,90)'", "-S(0,0,90)", twice},
+        {"'-P(0.5,1)' '-P(1,1)'", "-P(1,1)", twice},
+        {"-X5", "-X5", twice},
+        {"-V -VA", "-VA", twice},
+        {"-G0 -G1", "-G1", twice},
+        {"-F12 -F14", "-F14", twice},
+        {"'-IC a.ctc' b.ctc", "b.ctc", twice},
+        {"-Oout.dme,W,M", "-Oout.dme,W,M", " - The argument is malformed.\n"},
+        {"-Oout.stl,b,b2", "-Oout.stl,b,b2", " - The argument is malformed.\n"},
+    };
+    std::vector<RequestCase> cases;
+    for (const auto& g : given) {
+        const std::string save = g.arguments.find("-O") == std::string::npos ? " -Oout.dme" : "";
+        cases.push_back({g.second.c_str(),
+                         {{"a.ctc", ""}, {"b.ctc", ""}},
+                         "-X6 " + box + " " + g.arguments + save + " pocket.nc",
+                         2,
+                         {"：" + g.second + g.record}});
+        cases.back().absent = {"pocket.nc\n"};  // no run
+    }
+    cases.push_back({"a work file beside the box",
+                     {{"w.dme", "kept"}},
+                     "-X6 " + box + " w.dme -Oout.dme pocket.nc",
+                     2,
+                     {"：w.dme" + twice}});
+    cases.push_back({"a work option twice",
+                     {{"w.dme", "kept"}},
+                     "-X6 -Dw.dme,W,M -Oout.dme pocket.nc",
+                     2,
+                     {"：-Dw.dme,W,M - The argument is malformed.\n"}});
+    RunCases(cases);
+}
+
 TEST_F(BatchAskedFor, ASaveWithoutACuttingRunAndRunModesThatDoNotExistAreRefused)
 {
     const std::string box = kBox;

@@ -20,13 +20,13 @@ TEST_F(BatchNames, OneArgumentIsOneArgumentWhateverItHolds)
     const std::string box = kBox;
     const std::string pocket = ReadText(kDemoFolder + "pocket.nc");
     RunCases({
-        // A file name that reads like a name and a switch: no switch is read in it, and as a name (of a
-        // work, by its extension, beside the -D work) it leaves the run nothing to cut.
+        // A file name that reads like a name and a switch: no switch is read in it; as a name it is a
+        // work by its extension, a second one beside the -D work.
         {"a name and a switch in one argument",
          {},
          "-X6 " + box + " '\"pocket.nc\" -Ovictim.dme'",
          2,
-         {"：-X6 - There is no NC program to cut.\n"}},
+         {"：\"pocket.nc\" -Ovictim.dme - This is given a second time: a line gives it once.\n"}},
         {"an NC name and a switch in one argument",
          {},
          "-X6 " + box + " '\"pocket.nc\" -Ovictim.dme.nc'",
