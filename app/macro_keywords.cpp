@@ -173,7 +173,9 @@ int RefusedCut()
                             "定義ファイルが読み込まれていないため切削しません");
         return 1;
     }
-    return 0;
+    int unnamed = 0;
+    OnUiThread([&] { unnamed = RefuseRunWithoutDefinitions(); });
+    return unnamed;
 }
 
 // 1 when the last cut of the macro wrote its record and alarms to the macro log (a batch or minimised

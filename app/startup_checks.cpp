@@ -232,6 +232,45 @@ void CheckMachine(CheckState* state)
     CheckPartModels(state);
 }
 
+// The definition files no one named at start-up (by DefinitionFileKind): the program's default names
+// are of files no folder holds, and a run without the controller would cut with no work offset, one
+// without the machine with no stroke check. A macro's load of that kind names one. UI thread.
+int s_Unnamed[3] = {0, 0, 0};
+
+void NoteUnnamedDefinitions()
+{
+    s_Unnamed[DEFINITION_TOOL_TABLE] = !IsNamed(g_CmdToolTableGiven, "TOOL_TABLE");
+    s_Unnamed[DEFINITION_CONTROLLER] = !IsNamed(g_CmdControllerGiven, "CONTROLLER_TABLE");
+    s_Unnamed[DEFINITION_MACHINE] = !IsNamed(g_CmdMachineGiven, "MACHINE_TABLE");
+}
+
+// Each definition a run needs that no one named, reported as not done; the count of them.
+int RefuseUnnamed(CheckState* state)
+{
+    struct Unnamed {
+        const char* key;
+        const char* english;
+        const char* japanese;
+    };
+    static const Unnamed kUnnamed[] = {
+        {"TOOL_TABLE", "No tool table is named (-T, a .ttl argument or TOOL_TABLE of [Table]): a run needs one.",
+         "工具設定ファイルが指定されていません(-T、.ttlの引数か[Table]のTOOL_TABLE): 切削に必要です"},
+        {"CONTROLLER_TABLE",
+         "No controller definition is named (-C, a .ctl argument or CONTROLLER_TABLE of [Table]): a run needs one.",
+         "コントローラー定義ファイルが指定されていません(-C、.ctlの引数か[Table]のCONTROLLER_TABLE): 切削に必要です"},
+        {"MACHINE_TABLE",
+         "No machine definition is named (-M, a .mtl argument or MACHINE_TABLE of [Table]): a run needs one.",
+         "機械定義ファイルが指定されていません(-M、.mtlの引数か[Table]のMACHINE_TABLE): 切削に必要です"},
+    };
+    int count = 0;
+    for (int kind = 0; kind < 3; ++kind) {
+        if (!s_Unnamed[kind]) continue;
+        ++count;
+        Refuse(state, kUnnamed[kind].key, kUnnamed[kind].english, kUnnamed[kind].japanese);
+    }
+    return count;
+}
+
 // A basic model the command line or the settings name: loaded only for the difference painting, but a
 // file that does not open is refused now, before anything is done with it.
 void CheckBasicModel(CheckState* state)
@@ -346,6 +385,9 @@ int CheckStartupInputs()
     CheckToolTable(&state);
     CheckController(&state);
     CheckMachine(&state);
+    NoteUnnamedDefinitions();
+    // A cutting run of the command line needs all three (a macro's cut asks when it comes).
+    if (g_CmdRunMode >= CMD_RUN_REAL && g_CmdNcGiven) RefuseUnnamed(&state);
     CheckBasicModel(&state);
     CheckRefusedValues(&state, nullptr);
     if (state.problems > 0) NoteRequestOutcome(OUTCOME_FAILED);
@@ -360,9 +402,18 @@ int CheckRefusedValuesOf(const char* file)
     return state.problems == 0;
 }
 
+int RefuseRunWithoutDefinitions()
+{
+    CheckState state = {0};
+    if (RefuseUnnamed(&state) == 0) return 0;
+    NoteRequestOutcome(OUTCOME_FAILED);
+    return 1;
+}
+
 int CheckLoadedDefinitionFile(int kind, int missing)
 {
     CheckState state = {0};
+    s_Unnamed[kind] = 0;  // the macro named one, usable or not
     if (missing) {
         // The macro owns this one (the change watch does not name it): said in the window too.
         const DefinitionFile& file = kDefinitionFiles[kind];

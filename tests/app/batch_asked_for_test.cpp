@@ -193,6 +193,77 @@ TEST_F(BatchAskedFor, ASwitchGivenTwiceIsRefused)
     RunCases(cases);
 }
 
+// A run needs the three definitions: settings that name no tool table, controller or machine (a
+// misspelt or empty key, or none) would cut with none (no work offset, no stroke check). The run is not
+// done, the record names the key, and out.dme stays; a macro's cut is refused the same way until a load
+// of the macro names the file. A work converted alone needs none of them.
+TEST_F(BatchAskedFor, ARunWithoutADefinitionIsNotDone)
+{
+    const std::string box = kBox;
+    const std::string demo = ReadText(kDemoFolder + "qumbra.ini");
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string ini = demo;
+        const size_t at = ini.find(from);
+        return at == std::string::npos ? ini : ini.replace(at, from.size(), to);
+    };
+    const std::string controller =
+        "：CONTROLLER_TABLE - No controller definition is named (-C, a .ctl argument or CONTROLLER_TABLE of [Table]): "
+        "a run needs one.\n";
+    const std::string machine =
+        "：MACHINE_TABLE - No machine definition is named (-M, a .mtl argument or MACHINE_TABLE of [Table]): a run "
+        "needs one.\n";
+    const std::string tools =
+        "：TOOL_TABLE - No tool table is named (-T, a .ttl argument or TOOL_TABLE of [Table]): a run needs one.\n";
+    const std::string run = "-X6 " + box + " -Oout.dme pocket.nc";
+    const std::string job = "SELECT_NCDATA pocket.nc\nCUT(RESULT) SILENT\nSAVE_WORK out.dme\n";
+    RunCases({
+        {"misspelt controller key",
+         {{"case.ini", with("CONTROLLER_TABLE=", "CONTROLER_TABLE=")}},
+         run,
+         2,
+         {controller},
+         0,
+         "-Icase.ini"},
+        {"empty controller key",
+         {{"case.ini", with("CONTROLLER_TABLE=fanuc_demo.ctl", "CONTROLLER_TABLE=")}},
+         run,
+         2,
+         {controller},
+         0,
+         "-Icase.ini"},
+        {"no machine key", {{"case.ini", with("MACHINE_TABLE=vmc3.mtl", "")}}, run, 2, {machine}, 0, "-Icase.ini"},
+        {"no tool table key", {{"case.ini", with("TOOL_TABLE=demo.ttl", "")}}, run, 2, {tools}, 0, "-Icase.ini"},
+        {"the machine on the command line",
+         {{"case.ini", with("MACHINE_TABLE=vmc3.mtl", "")}},
+         "-Mvmc3.mtl " + run,
+         0,
+         {},
+         1,
+         "-Icase.ini"},
+        {"a macro's cut without a machine",
+         {{"case.ini", with("MACHINE_TABLE=vmc3.mtl", "")}, {"job.mac", job}},
+         box + " job.mac",
+         2,
+         {machine, "：out.dme - The cutting was not carried out: the work is not saved.\n"},
+         0,
+         "-Icase.ini"},
+        {"a macro that loads the machine",
+         {{"case.ini", with("MACHINE_TABLE=vmc3.mtl", "")}, {"job.mac", "LOAD_MTL vmc3.mtl\n" + job}},
+         box + " job.mac",
+         0,
+         {},
+         1,
+         "-Icase.ini"},
+        {"a box converted alone",
+         {{"case.ini", with("MACHINE_TABLE=vmc3.mtl", "")}},
+         box + " -Oout.dme",
+         0,
+         {},
+         1,
+         "-Icase.ini"},
+    });
+}
+
 TEST_F(BatchAskedFor, ASaveWithoutACuttingRunAndRunModesThatDoNotExistAreRefused)
 {
     const std::string box = kBox;
