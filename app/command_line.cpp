@@ -201,6 +201,7 @@ int TakeFileArgument(int kind, const char* name, int extended)
         return 1;
     }
     std::strcpy(g_NcFilePath, name);
+    UseSlashSeparators(g_NcFilePath);
     s_NcProgramTaken = 1;
     return 1;
 }
@@ -209,7 +210,7 @@ int TakeFileArgument(int kind, const char* name, int extended)
 // the line is refused for it, or when no NC program opened at all).
 void NoteMissingNcName(const char* name)
 {
-    if (g_CmdNcName[0] == '\0') CopyPath(name, g_CmdNcName, sizeof g_CmdNcName);
+    if (g_CmdNcName[0] == '\0' && CopyPath(name, g_CmdNcName, sizeof g_CmdNcName)) UseSlashSeparators(g_CmdNcName);
 }
 
 // The closing quote of the quoted name whose opening quote is at open: inside the quotes two double
@@ -725,7 +726,9 @@ int TakeCommandLinePath(const char* name, char* target, int targetSize)
         RefuseTooLongName(name);
         return 0;
     }
-    return CopyPath(name, target, targetSize);
+    if (!CopyPath(name, target, targetSize)) return 0;
+    UseSlashSeparators(target);
+    return 1;
 }
 
 int ResolveLinkKind(char* name, int size)

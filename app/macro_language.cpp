@@ -126,5 +126,6 @@ const char* ParseMacroFileArgument(const char* text, char* out, int size, int* t
         return nullptr;
     }
     std::memcpy(out, expanded.data(), std::strlen(expanded.data()) + 1);
+    UseSlashSeparators(out);  // "\" is a separator: the file is named as it is taken
     return end;
 }

@@ -10,7 +10,8 @@ const int MACRO_LINE_SIZE = 512;  // a macro line: at most 511 characters
 
 // The argument that text (the line from the argument's column on) holds: it must start with a blank or
 // tab; blanks and tabs are skipped; a double quote starts a quoted argument up to the next double quote,
-// otherwise it runs to the line's end. Copied into out (size bytes) with the path macros expanded.
+// otherwise it runs to the line's end. Copied into out (size bytes) with the path macros expanded and
+// every "\" read as the separator "/".
 // Returns the position after the argument, or null when there is none (no leading blank, an unclosed
 // quote, an empty argument) or it does not fit whole (longer than 255 characters as written, or than
 // out once expanded: *tooLong, when given, becomes 1); out is then unchanged. A name is never cut.
