@@ -120,12 +120,15 @@ int ReadFixedNumberList(const char* line, int position, double* values, int need
     return after >= 0 && count == needed ? after : -1;
 }
 
-// Length of the number text at text (sign, digits, point); 0 when none.
-int MeasureNumberText(const char* text)
+// The number of an option at *p, read whole to the next ",", blank or line end ("S1-2" and "MX5x" are
+// no numbers): 1 with *p behind it, else 0.
+int ReadOptionNumber(const char* line, int* p, double* value)
 {
-    int n = 0;
-    while (text[n] != '\0' && std::strchr("1234567890-+.eE", text[n]) != nullptr) ++n;
-    return n;
+    int end = *p;
+    if (ReadWholeValue(&end, line, value) != WHOLE_VALUE_READ) return 0;
+    if (line[end] != '\0' && line[end] != ',' && !IsBlank(line[end])) return 0;
+    *p = end;
+    return 1;
 }
 
 int StartsNumber(char c) { return c != '\0' && std::strchr("1234567890-.", c) != nullptr; }
@@ -144,45 +147,34 @@ int SetScaleFactors(const double factors[3])
     return 1;
 }
 
-// "S" option of a work argument at position (on the "S"); returns the position after it.
+// "S" option of a work argument at position (on the "S"): a factor, or a centre in parentheses and then
+// a factor or three in parentheses. Returns the position after it, -1 when no factor is written ("S" or
+// "S(x,y,z)" alone would take nothing, and the controller's scale is not read yet when the command line
+// is).
 int ParseScaleOption(const char* line, int position)
 {
     int p = position + 1;
     double values[3] = {0.0, 0.0, 0.0};
+    double f = 0.0;
     if (StartsNumber(line[p])) {
-        const double f = ConvertNumberText(line + p);
-        const double factors[3] = {f, f, f};
         g_StlScaleCentre[0] = g_StlScaleCentre[1] = g_StlScaleCentre[2] = 0.0;
-        if (!SetScaleFactors(factors)) return -1;
-        return p + MeasureNumberText(line + p);
+        if (!ReadOptionNumber(line, &p, &f)) return -1;
+        const double factors[3] = {f, f, f};
+        return SetScaleFactors(factors) ? p : -1;
     }
-    int haveCentre = 0;
+    if (line[p] != '(') return -1;
+    const int after = ReadFixedNumberList(line, p, values, 3);
+    if (after < 0) return -1;
+    for (int axis = 0; axis < 3; axis++) g_StlScaleCentre[axis] = values[axis];
+    p = after;
     if (line[p] == '(') {
-        const int after = ReadFixedNumberList(line, p, values, 3);
-        if (after < 0) return -1;
-        for (int axis = 0; axis < 3; ++axis) g_StlScaleCentre[axis] = values[axis];
-        haveCentre = 1;
-        p = after;
-        if (line[p] == '(') {
-            const int afterFactors = ReadFixedNumberList(line, p, values, 3);
-            if (afterFactors < 0 || !SetScaleFactors(values)) return -1;
-            return afterFactors;
-        }
-        if (StartsNumber(line[p])) {
-            const double f = ConvertNumberText(line + p);
-            const double factors[3] = {f, f, f};
-            if (!SetScaleFactors(factors)) return -1;
-            return p + MeasureNumberText(line + p);
-        }
+        const int afterFactors = ReadFixedNumberList(line, p, values, 3);
+        if (afterFactors < 0 || !SetScaleFactors(values)) return -1;
+        return afterFactors;
     }
-    if (!haveCentre) g_StlScaleCentre[0] = g_StlScaleCentre[1] = g_StlScaleCentre[2] = 0.0;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (g_ScaleEffect[axis] && g_ScaleFactor[axis] != 1.0) {
-            g_StlScaleFactors[axis] = g_ScaleFactor[axis];
-            g_StlScaleEnabled[axis] = 1;
-        }
-    }
-    return p;
+    if (!StartsNumber(line[p]) || !ReadOptionNumber(line, &p, &f)) return -1;
+    const double factors[3] = {f, f, f};
+    return SetScaleFactors(factors) ? p : -1;
 }
 
 // "M", "MX<n>", "MY<n>", "MZ<n>" option at position (on the "M").
@@ -193,8 +185,9 @@ int ParseMirrorOrMachineOption(const char* line, int position, int kind)
         const int axis = axisLetter - 'X';
         int p = position + 2;
         g_StlMirrorEnabled[axis] = 1;
-        g_StlMirrorPlanes[axis] = StartsNumber(line[p]) ? ConvertNumberText(line + p) : 0.0;
-        return p + MeasureNumberText(line + p);
+        g_StlMirrorPlanes[axis] = 0.0;  // without a number: the plane through the origin
+        if (StartsNumber(line[p]) && !ReadOptionNumber(line, &p, &g_StlMirrorPlanes[axis])) return -1;
+        return p;
     }
     if (kind == 1)
         g_WorkPlacementOverride = 0;
@@ -249,6 +242,7 @@ int ParseWorkFileArgument(const char* line, int* position, char* path, int kind)
             p += 2;
         } else if (option == 'M') {
             p = ParseMirrorOrMachineOption(line, p + 1, kind);
+            if (p < 0) return 0;
         } else if (option == 'S') {
             p = ParseScaleOption(line, p + 1);
             if (p < 0) return 0;

@@ -211,7 +211,16 @@ void CheckController(CheckState* state)
 void CheckPartModels(CheckState* state)
 {
     for (int k = 0; k < g_UnusableModelFileCount && k < MAX_UNUSABLE_MODEL_FILES; ++k) {
-        RefuseMissing(state, g_UnusableModelFiles[k], g_UnusableModelEnglish, g_UnusableModelJapanese);
+        // An STL the reader refused names its line (or that it encloses no volume).
+        const char* english = g_UnusableModelFaults[k][0];
+        const char* japanese = g_UnusableModelFaults[k][1];
+        if (english[0] == '\0') {
+            RefuseMissing(state, g_UnusableModelFiles[k], g_UnusableModelEnglish, g_UnusableModelJapanese);
+        } else {
+            RefuseMissing(state, g_UnusableModelFiles[k],
+                          (std::string("The STL cannot be used: ") + english + ".").c_str(),
+                          (std::string("STLが使えません: ") + japanese).c_str());
+        }
     }
 }
 
