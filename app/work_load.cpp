@@ -37,6 +37,7 @@
 #include "platform/os/files.h"
 #include "platform/os/lzms_buffer.h"
 #include "platform/os/paths.h"
+#include "platform/os/termination.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/menu.h"
@@ -648,8 +649,9 @@ int LoadWorkCommand(WindowHandle frame)
         if (g_WorkFilePath[0] != '\0') GetFileNamePart(g_WorkFilePath, 0, g_WorkBaseName, sizeof g_WorkBaseName);
         UpdateMainTitle(frame);
     } else {
-        // Nothing changed: the name is the current work's again.
-        std::memcpy(g_WorkFilePath, g_CurrentWorkName, sizeof g_WorkFilePath);
+        // Nothing changed: the name is the current work's again (unless a request to end the program
+        // ended the load: the abort's record names the file it read).
+        if (GetTerminationSignal() == 0) std::memcpy(g_WorkFilePath, g_CurrentWorkName, sizeof g_WorkFilePath);
         g_WorkFileFound = 0;
     }
     // The items that need a work follow whether one exists.

@@ -78,17 +78,26 @@ bool WordIs(const LineWords& words, int k, const char* keyword)
 bool ReadWordNumber(const LineWords& words, int k, double* out)
 {
     if (k >= words.count) return false;
-    const std::string text(words.start[k], words.length[k]);
-    const char* p = text.c_str();
-    if (*p == '+' || *p == '-') ++p;
-    // Only digits and a point may start the number: "nan", "inf" and hexadecimal forms are none.
-    if (!((*p >= '0' && *p <= '9') || *p == '.')) return false;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end == nullptr || *end != '\0' || !std::isfinite(value)) return false;
-    for (const char* q = text.c_str(); q < end; ++q) {
-        if (*q == 'x' || *q == 'X') return false;
+    const char* word = words.start[k];
+    const size_t length = words.length[k];
+    size_t at = word[0] == '+' || word[0] == '-' ? 1 : 0;
+    // Only digits, one point and an exponent: "nan", "inf" and hexadecimal forms are none.
+    size_t digits = 0;
+    while (at < length && word[at] >= '0' && word[at] <= '9') ++at, ++digits;
+    if (at < length && word[at] == '.') ++at;
+    while (at < length && word[at] >= '0' && word[at] <= '9') ++at, ++digits;
+    if (digits == 0) return false;
+    if (at < length && (word[at] == 'e' || word[at] == 'E')) {
+        ++at;
+        if (at < length && (word[at] == '+' || word[at] == '-')) ++at;
+        size_t exponent = 0;
+        while (at < length && word[at] >= '0' && word[at] <= '9') ++at, ++exponent;
+        if (exponent == 0) return false;
     }
+    if (at != length) return false;
+    // The word ends at a blank or the line's end, where strtod stops too.
+    const double value = std::strtod(word, nullptr);
+    if (!std::isfinite(value)) return false;
     *out = value;
     return true;
 }
