@@ -753,7 +753,8 @@ void ParseCommandLine(const char* commandLine)
         const int start = position;
         if (IsSwitchToken(commandLine, position)) {
             position = ParseSwitch(commandLine, position + 1, &state);
-            if (position < 0) RecordMalformedArgument(commandLine, start);  // unless a name was refused
+            // Unless a name was refused; the program's own arguments name what was typed (below).
+            if (position < 0 && ends == nullptr) RecordMalformedArgument(commandLine, start);
         } else if (commandLine[position] == '"') {
             position = ParseQuotedArgument(commandLine, position);
             if (position < 0) RecordMalformedArgument(commandLine, start);
@@ -763,8 +764,19 @@ void ParseCommandLine(const char* commandLine)
         if (ends != nullptr) {
             // One program argument is one argument, whatever it holds: text of it left after what was read
             // ("-X6 -Ox.dme" or "-O\"a.dme\" b" given as one) is never read as an argument of its own.
-            const int end = ArgumentEndAt(*ends, position < 0 ? start : position, lineLength);
-            if (position >= 0 && position != end) {
+            int end = ArgumentEndAt(*ends, position < 0 ? start : position, lineLength);
+            if (position < 0 && IsSwitchToken(commandLine, start)) {
+                // A file switch standing alone took its name from the next argument: the refusal names
+                // both as typed, and the name is not read again as an argument of its own.
+                size_t nameStart = 0;
+                const std::string written(commandLine + start, static_cast<size_t>(end - start));
+                if (FindFileSwitchName(written, &nameStart) != 0 &&
+                    written.find_first_not_of(" \t", nameStart) == std::string::npos && end < lineLength) {
+                    end = ArgumentEndAt(*ends, end + 1, lineLength);
+                }
+                RefuseLine(CMD_REFUSED_MALFORMED,
+                           std::string(commandLine + start, static_cast<size_t>(end - start)).c_str());
+            } else if (position >= 0 && position != end) {
                 RefuseLine(CMD_REFUSED_MALFORMED,
                            std::string(commandLine + start, static_cast<size_t>(end - start)).c_str());
             } else if (position >= 0 && IsSwitchToken(commandLine, start)) {

@@ -260,6 +260,7 @@ int ParseSaveFileArgument(const char* line, int* position, char* path)
     int quoted = 0;
     int p = ReadSwitchName(line, *position, ",\"", name, sizeof name, &quoted);
     if (p < 0) return 0;
+    if (EndsWithPathSeparator(name)) return 0;  // a folder ("sub/") names no file: no "sub/.DME"
     const int appended = !IsWorkFileName(name) && !IsDevicePath(name);  // a device is taken as given
     if (appended && !AppendDefaultExtension(name, sizeof name, ".DME")) return 0;
     const int stl = EndsWithNoCase(name, ".STL");

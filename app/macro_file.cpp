@@ -115,6 +115,14 @@ int RefuseMacroText(const MacroText& text)
                             "マクロファイルがテキストではありません(BOMのないUTF-16またはバイナリ)");
         return 1;
     }
+    // A macro of no command (an empty file, comments only) would end as a clean run that did nothing.
+    int commands = 0;
+    for (const std::string& line : text.lines) commands += !line.empty() && line[0] != '#';
+    if (commands == 0) {
+        ReportFailedRequest(g_MainWindow, g_MacroFilePath, "The macro holds no command.",
+                            "マクロにコマンドがありません");
+        return 1;
+    }
     FirstNamedRestCounted refused;
     for (size_t k = 0; k < text.lines.size(); ++k) {
         std::string english, japanese;

@@ -527,6 +527,34 @@ TEST_F(BatchAskedFor, SmallerRequestsThatCannotBeDone)
          "-Iqumbra.ini",
          {},
          {"x.stl"}},
+        // A macro that asks for nothing is no clean run that did nothing.
+        {"an empty macro",
+         {{"empty.mac", ""}},
+         "-X6 " + box + " empty.mac",
+         2,
+         {"：empty.mac - The macro holds no command.\n"}},
+        {"a macro of comments",
+         {{"notes.mac", "# a note\n\n#another\n"}},
+         "-X6 " + box + " notes.mac",
+         2,
+         {"：notes.mac - The macro holds no command.\n"}},
+        // A folder names no file to save: no hidden "sub/.DME" is made.
+        {"a save into a folder",
+         {{"sub/note.txt", ""}},
+         "-X6 " + box + " -Osub/ pocket.nc",
+         2,
+         {"：-Osub/" + malformed}},
+        // A switch whose list is the next argument is named as typed, both of them.
+        {"a list as an argument of its own",
+         {},
+         "-X6 -D '(100,80,0,0,0)' -Oout.dme pocket.nc",
+         2,
+         {"：-D (100,80,0,0,0)" + malformed}},
+        {"a tool table as an argument of its own",
+         {},
+         "-X6 " + box + " -T 'demo.ttl,x' -Oout.dme pocket.nc",
+         2,
+         {"：-T demo.ttl,x" + malformed}},
     });
     // An answer that cannot be written is no answer.
     for (const char* request : {"--help", "--version"}) {
@@ -646,9 +674,12 @@ TEST_F(BatchAskedFor, TooFewFileDescriptorsNeverMakeAProgramMissing)
         if (child == 0) {
             const int quiet = open("/dev/null", O_WRONLY);
             if (quiet < 0 || chdir(folder.path.c_str()) != 0) _exit(120);
+            const int errors = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (errors < 0) _exit(120);
             dup2(quiet, 1);
-            dup2(quiet, 2);
+            dup2(errors, 2);
             close(quiet);
+            close(errors);
             const rlimit files = {rlim_t(limit), rlim_t(limit)};
             if (setrlimit(RLIMIT_NOFILE, &files) != 0) _exit(121);
             unsetenv("DISPLAY");
@@ -663,7 +694,12 @@ TEST_F(BatchAskedFor, TooFewFileDescriptorsNeverMakeAProgramMissing)
         EXPECT_NE(WEXITSTATUS(status), 122);  // the program itself started
         done = WEXITSTATUS(status) == 0;
         EXPECT_EQ(LogSince(before).find("does not exist"), std::string::npos) << LogSince(before);
+        // The message file lies in the folder: what standard error says is English, also when no
+        // descriptor is left to read the file with.
+        const std::string errors = ReadText(folder.File("err.txt"));
+        for (const char c : errors) ASSERT_EQ(static_cast<unsigned char>(c) & 0x80, 0) << errors;
     }
+    std::remove(folder.File("err.txt").c_str());
     EXPECT_TRUE(done);
 }
 
