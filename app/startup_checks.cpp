@@ -44,20 +44,19 @@ const DefinitionFile kDefinitionFiles[] = {
     {g_MachineFilePath, "The machine file cannot be read.", "機械定義ファイルが読めません"},
 };
 
-void Report(const char* path, const char* english, const char* japanese)
+// 0 when the macro log could not take the record (it went to standard error instead).
+int Report(const char* path, const char* english, const char* japanese)
 {
-    if (IsRunUnattended()) {
-        WriteMacroLogMessage(path, english, japanese);
-    } else {
-        ShowUiMessageBox(nullptr, path, g_EnglishUi ? english : japanese, MB_TOPMOST);
-    }
+    if (IsRunUnattended()) return WriteMacroLogMessage(path, english, japanese);
+    ShowUiMessageBox(nullptr, path, g_EnglishUi ? english : japanese, MB_TOPMOST);
+    return 1;
 }
 
-// A problem that stops the requests.
-void Refuse(CheckState* state, const char* path, const char* english, const char* japanese)
+// A problem that stops the requests; as Report.
+int Refuse(CheckState* state, const char* path, const char* english, const char* japanese)
 {
     ++state->problems;
-    Report(path, english, japanese);
+    return Report(path, english, japanese);
 }
 
 // A definition file that cannot be read: reported here only in unattended runs (the change watch names
@@ -363,8 +362,8 @@ void CheckCommandLineRefusal(CheckState* state)
         char named[kPathSize] = "";
         if (r.refusal == CMD_REFUSED_NC_MISSING) GetFullPathOfName(g_CmdMalformedArgument, named, sizeof named);
         const char* argument = named[0] != '\0' ? named : g_CmdMalformedArgument;
-        Refuse(state, argument, r.english, r.japanese);
-        if (IsRunUnattended()) {
+        // Standard error gets the line once: the record went there already when the log could not take it.
+        if (Refuse(state, argument, r.english, r.japanese) && IsRunUnattended()) {
             std::fprintf(stderr, "qumbra: %s - %s\n", argument, g_EnglishUi ? r.english : r.japanese);
         }
     }

@@ -31,6 +31,8 @@ const char kRapid[] =
 const char kRapidIntoStock[] =
     "%\nO1\nG90 G54 G00 X0. Y0. Z50.\nT1 M6\nS8000 M3\nG43 H1 Z50.\nG01 Z-2. F500.\nX20.\nY10.\nG00 Z50.\n"
     "X10. Y5.\nG00 Z-8.\nG00 Z50.\nM30\n%\n";
+// A variable the dialect does not read (line 5): the run names it in its warning file.
+const char kUnread[] = "%\nO1\nG90 G54 G00 X10. Y10. Z5.\nT1 M6\n#1=5\nG00 Z50.\nM30\n%\n";
 // A contour whose radius offset gouges the corner at line 8.
 const char kGouge[] =
     "%\nO1\nG90 G54 G00 X30. Y25. Z5.\nT1 M6\nG01 Z-2. F300\nG41 D1 X20. Y20.\nX40.\nY22.\nX20.\nY40.\n"
@@ -63,6 +65,12 @@ TEST_F(BatchAskedFor, ListsThatCannotBeWrittenAreNamedAndWhatTheRunFoundStays)
          {"pocket.nc - length.txt: The list cannot be written.\n"},
          1,
          "-Iarbor.ini"},
+        {"warning file that is a folder",
+         {{"unread.nc", kUnread}, {"unread_warning.txt/x", ""}},
+         "-X6 " + box + " -Oout.dme unread.nc",
+         1,
+         {"unread_warning.txt: The list cannot be written.\n"},
+         1},
         {"gouge list that is a folder",
          {{"gouge.ctl", ctl + "CHECK RADIUS OFFSET= LIST\nD-CODE VALUE= AUTO\n"},
           {"gouge.nc", kGouge},
@@ -581,16 +589,56 @@ TEST_F(BatchAskedFor, ADevicePathIsTakenAsGiven)
     for (const char* added : {"/dev/null.DME", "/dev/full.DME"}) EXPECT_FALSE(DoesFileExist(added)) << added;
 }
 
+// A report that cannot be written says why; the save it came before is named as not done, before or
+// after the cut, in a batch or a silent run.
 TEST_F(BatchAskedFor, AReportThatCannotBeWrittenSaysWhy)
 {
-    RunCases({{"a folder of the report's name",
-               {{"verify.txt/x", ""}},
-               "-X6 -VA " + std::string(kBox) + " pocket.nc",
-               2,
-               {"：verify.txt - A folder has the report's name: the report cannot be written.\n"},
-               0,
-               "-Iqumbra.ini",
-               {"Write protect"}}});
+    const std::string folderReport = "：verify.txt - A folder has the report's name: the report cannot be written.\n";
+    const std::string notSaved = "：out.dme - The work is not saved: a step before the save was not done.\n";
+    std::vector<RequestCase> cases = {{"a folder of the report's name",
+                                       {{"verify.txt/x", ""}},
+                                       "-X6 -VA " + std::string(kBox) + " pocket.nc",
+                                       2,
+                                       {folderReport},
+                                       0,
+                                       "-Iqumbra.ini",
+                                       {"Write protect"}}};
+    for (const char* switches : {"-X6 -VA", "-X5 -VA", "-X6 -V", "-X5 -V", "-X6 -V6", "-X4 -VA"}) {
+        cases.push_back({switches,
+                         {{"verify.txt/x", ""}},
+                         std::string(switches) + " " + kBox + " -Oout.dme pocket.nc",
+                         2,
+                         {folderReport, notSaved}});
+    }
+    RunCases(cases);
+}
+
+// Lists the run writes on a full disk (a link to the full device stands for it): the record says that
+// the list cannot be written, never that it holds what it does not.
+TEST_F(BatchAskedFor, ListsOnAFullDiskAreNamed)
+{
+    const std::string box = kBox;
+    const std::string ctl = ReadText(kDemoFolder + "fanuc_demo.ctl");
+    ASSERT_EQ(symlink("/dev/full", folder.File("alarm.txt").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/full", folder.File("unread_warning.txt").c_str()), 0);
+    RunCases({
+        {"gouge list",
+         {{"gouge.ctl", ctl + "CHECK RADIUS OFFSET= LIST\nD-CODE VALUE= AUTO\n"}, {"gouge.nc", kGouge}},
+         "-X6 " + box + " -Cgouge.ctl -Oout.dme gouge.nc",
+         1,
+         {"gouge.nc - Radius offset gouges were found; alarm.txt cannot be written.\n"},
+         1,
+         "-Iqumbra.ini",
+         {"are listed in alarm.txt"}},
+        {"warning file",
+         {{"unread.nc", kUnread}},
+         "-X6 " + box + " -Oout.dme unread.nc",
+         1,
+         {"unread_warning.txt: The list cannot be written.\n"},
+         1},
+    });
+    std::remove(folder.File("alarm.txt").c_str());
+    std::remove(folder.File("unread_warning.txt").c_str());
 }
 
 // A work file is a basic model as the STL of its surface is: the difference painting against either
