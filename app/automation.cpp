@@ -274,6 +274,13 @@ int RunStartupAutomation(void*)
         return 0;
     }
     const int endProgram = CarryOutRequests();
+    // A save the line asked for that a step before it left undone (a report that could not be written,
+    // a load or a run that failed) is named: no -O file may go missing without a word.
+    if (g_CmdSaveWork > 0 && Failed() && GetTerminationSignal() == 0 && g_ExitCodeOverride != -1) {
+        g_CmdSaveWork = 0;
+        ReportFailedRequest(g_MainWindow, g_WorkSavePath, "The work is not saved: a step before the save was not done.",
+                            "保存の前の手順が行えなかったため被切削材を保存しません");
+    }
     EndRequests();
     Finish(endProgram);
     return 0;

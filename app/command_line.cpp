@@ -14,6 +14,7 @@
 #include "app/command_line_internal.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
+#include "platform/os/text.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
@@ -96,21 +97,57 @@ std::string s_SecondMacro;
 std::string s_WorkEditSwitch;
 std::string s_SecondWorkEdit;
 
-// Sets a path and its given flag unless the flag is already set (the first argument of a kind wins).
-// Returns 1, or -1 when the name does not fit (refused).
-int TakeFirstPath(int* given, char* target, int targetSize, const char* name)
+// What a line gives once, by a switch or a file argument of its kind: the first as written. A second
+// (also the same again, or a switch beside a file argument of its kind) refuses the line: one of them
+// would be dropped in silence.
+enum GivenOnce {
+    GIVEN_SETTINGS,     // -I, ".ini"
+    GIVEN_COLOURS,      // -IC, ".ctc"
+    GIVEN_TOOL_TABLE,   // -T, ".ttl"
+    GIVEN_CONTROLLER,   // -C, ".ctl"
+    GIVEN_MACHINE,      // -M, ".mtl"
+    GIVEN_WORK,         // -D (box, cylinder or file), a work file argument
+    GIVEN_BASIC_MODEL,  // -K
+    GIVEN_START,        // -S
+    GIVEN_PITCHES,      // -P
+    GIVEN_PROCESSOR,    // -G
+    GIVEN_FONT,         // -F
+    GIVEN_WINDOW,       // -(
+    GIVEN_RUN_MODE,     // -X with a digit
+    GIVEN_REPORT,       // -V
+    GIVEN_KIND_COUNT
+};
+std::string s_GivenOnce[GIVEN_KIND_COUNT];
+
+void RefuseLine(int refusal, const char* argument);
+
+// Notes the request of kind given as written: 1, or 0 when the line gave one before (refused).
+int NoteGivenOnce(int kind, const std::string& written)
 {
-    if (*given) return 1;
+    if (s_GivenOnce[kind].empty()) {
+        s_GivenOnce[kind] = written.empty() ? " " : written;
+        return 1;
+    }
+    RefuseLine(CMD_REFUSED_GIVEN_TWICE, written.c_str());
+    return 0;
+}
+
+// Sets a path and its given flag for a file argument of kind: 1, or -1 when the name does not fit or the
+// line gave one of the kind before (refused).
+int TakeOncePath(int kind, int* given, char* target, int targetSize, const char* name)
+{
+    if (!NoteGivenOnce(kind, name)) return -1;
     if (!TakeCommandLinePath(name, target, targetSize)) return -1;
     *given = 1;
     return 1;
 }
 
 // The name of a work argument: an unquoted ".STL" name with a two-character suffix loses it, and a
-// "+"/"-" suffix sets the STL axis code. Returns 1, or -1 when the name does not fit (refused).
+// "+"/"-" suffix sets the STL axis code. Returns 1, or -1 when the name does not fit or a work was given
+// before (refused).
 int TakeWorkArgument(const char* name)
 {
-    if (g_CmdWorkGiven) return 1;
+    if (!NoteGivenOnce(GIVEN_WORK, name)) return -1;
     char path[kPathSize];
     if (!TakeCommandLinePath(name, path, sizeof path)) return -1;
     const int length = static_cast<int>(std::strlen(path));
@@ -130,15 +167,25 @@ int TakeWorkArgument(const char* name)
 int TakeFileArgument(int kind, const char* name, int extended)
 {
     switch (kind) {
-    case ARG_INI: return TakeFirstPath(&g_CmdIniGiven, g_CmdIniFile, sizeof g_CmdIniFile, name);
-    case ARG_CTC: return TakeFirstPath(&g_CmdCtcGiven, g_CmdCtcFile, sizeof g_CmdCtcFile, name);
-    case ARG_TTL: return TakeFirstPath(&g_CmdToolTableGiven, g_ToolTableFilePath, sizeof g_ToolTableFilePath, name);
-    case ARG_CTL: return TakeFirstPath(&g_CmdControllerGiven, g_ControllerFilePath, sizeof g_ControllerFilePath, name);
-    case ARG_MTL: return TakeFirstPath(&g_CmdMachineGiven, g_MachineFilePath, sizeof g_MachineFilePath, name);
+    case ARG_INI: return TakeOncePath(GIVEN_SETTINGS, &g_CmdIniGiven, g_CmdIniFile, sizeof g_CmdIniFile, name);
+    case ARG_CTC: return TakeOncePath(GIVEN_COLOURS, &g_CmdCtcGiven, g_CmdCtcFile, sizeof g_CmdCtcFile, name);
+    case ARG_TTL:
+        return TakeOncePath(GIVEN_TOOL_TABLE, &g_CmdToolTableGiven, g_ToolTableFilePath, sizeof g_ToolTableFilePath,
+                            name);
+    case ARG_CTL:
+        return TakeOncePath(GIVEN_CONTROLLER, &g_CmdControllerGiven, g_ControllerFilePath, sizeof g_ControllerFilePath,
+                            name);
+    case ARG_MTL:
+        return TakeOncePath(GIVEN_MACHINE, &g_CmdMachineGiven, g_MachineFilePath, sizeof g_MachineFilePath, name);
     case ARG_MAC:
-        if (g_CmdMacroGiven && s_SecondMacro.empty()) s_SecondMacro = name;
-        if (!g_CmdMacroGiven) g_AutomationPending = 1;
-        return TakeFirstPath(&g_CmdMacroGiven, g_MacroFilePath, sizeof g_MacroFilePath, name);
+        if (g_CmdMacroGiven) {
+            if (s_SecondMacro.empty()) s_SecondMacro = name;
+            return 1;
+        }
+        g_AutomationPending = 1;
+        if (!TakeCommandLinePath(name, g_MacroFilePath, sizeof g_MacroFilePath)) return -1;
+        g_CmdMacroGiven = 1;
+        return 1;
     case ARG_WORK: return TakeWorkArgument(name);
     default: break;
     }
@@ -154,6 +201,7 @@ int TakeFileArgument(int kind, const char* name, int extended)
         return 1;
     }
     std::strcpy(g_NcFilePath, name);
+    UseSlashSeparators(g_NcFilePath);
     s_NcProgramTaken = 1;
     return 1;
 }
@@ -162,7 +210,7 @@ int TakeFileArgument(int kind, const char* name, int extended)
 // the line is refused for it, or when no NC program opened at all).
 void NoteMissingNcName(const char* name)
 {
-    if (g_CmdNcName[0] == '\0') CopyPath(name, g_CmdNcName, sizeof g_CmdNcName);
+    if (g_CmdNcName[0] == '\0' && CopyPath(name, g_CmdNcName, sizeof g_CmdNcName)) UseSlashSeparators(g_CmdNcName);
 }
 
 // The closing quote of the quoted name whose opening quote is at open: inside the quotes two double
@@ -207,7 +255,7 @@ int ParseQuotedArgument(const char* line, int position)
     // The kind is the name's, not the quotes' ("my job.mac" is a macro, "my work.dme" a work).
     int kind = ClassifyArgument(classified.c_str(), static_cast<int>(classified.size()));
     if (kind == ARG_WORK) {
-        if (g_CmdWorkGiven) return end;
+        if (!NoteGivenOnce(GIVEN_WORK, quoted)) return end;
         if (!TakeCommandLinePath(name, g_WorkFilePath, sizeof g_WorkFilePath)) return -1;
         g_CmdWorkGiven = 1;
         return end;
@@ -347,12 +395,48 @@ int ParseReportSwitch(const char* line, int position)
 
 namespace {
 
+// The kind of request the switch whose letter is at position gives once (GivenOnce), or -1 for a switch
+// whose repetition has a check of its own (-O, a work edit) or that takes no value (-N).
+int GivenOnceKindOf(const char* line, int position)
+{
+    switch (std::toupper(static_cast<unsigned char>(line[position]))) {
+    case 'I':
+        return (line[position + 1] == 'C' || line[position + 1] == 'c') && IsBlank(line[position + 2]) ? GIVEN_COLOURS
+                                                                                                       : GIVEN_SETTINGS;
+    case 'T': return GIVEN_TOOL_TABLE;
+    case 'C': return GIVEN_CONTROLLER;
+    case 'M': return GIVEN_MACHINE;
+    case 'D': return GIVEN_WORK;
+    case 'K': return GIVEN_BASIC_MODEL;
+    case 'S': return GIVEN_START;
+    case 'P': return GIVEN_PITCHES;
+    case 'G': return GIVEN_PROCESSOR;
+    case 'F': return GIVEN_FONT;
+    case '(': return GIVEN_WINDOW;
+    case 'V': return GIVEN_REPORT;
+    case 'X':
+        return std::isdigit(static_cast<unsigned char>(line[SkipBlanks(line, position + 1)])) ? GIVEN_RUN_MODE : -1;
+    default: return -1;
+    }
+}
+
 // One switch; position is on its letter. Returns the position to go on from, -1 when it is refused. A
 // letter that is no switch refuses the line, naming it.
 int ParseSwitch(const char* line, int position, ParseState* state)
 {
     const SwitchBody body = FindSwitchBody(line[position]);
     return body != nullptr ? body(line, position + 1, state) : RefuseUnknownSwitch(line, position - 1);
+}
+
+// A switch read whole from start (its "-" or "/") to end: a switch of a request the line gave before
+// refuses the line, naming the second as written.
+void NoteSwitchGiven(const char* line, int start, int end)
+{
+    const int kind = GivenOnceKindOf(line, start + 1);
+    if (kind < 0) return;
+    std::string written(line + start, static_cast<size_t>(end - start));
+    written.erase(written.find_last_not_of(" \t") + 1);
+    NoteGivenOnce(kind, written);
 }
 
 void DropSilentState(int wanted)
@@ -642,7 +726,9 @@ int TakeCommandLinePath(const char* name, char* target, int targetSize)
         RefuseTooLongName(name);
         return 0;
     }
-    return CopyPath(name, target, targetSize);
+    if (!CopyPath(name, target, targetSize)) return 0;
+    UseSlashSeparators(target);
+    return 1;
 }
 
 int ResolveLinkKind(char* name, int size)
@@ -667,7 +753,8 @@ void ParseCommandLine(const char* commandLine)
         const int start = position;
         if (IsSwitchToken(commandLine, position)) {
             position = ParseSwitch(commandLine, position + 1, &state);
-            if (position < 0) RecordMalformedArgument(commandLine, start);  // unless a name was refused
+            // Unless a name was refused; the program's own arguments name what was typed (below).
+            if (position < 0 && ends == nullptr) RecordMalformedArgument(commandLine, start);
         } else if (commandLine[position] == '"') {
             position = ParseQuotedArgument(commandLine, position);
             if (position < 0) RecordMalformedArgument(commandLine, start);
@@ -677,14 +764,28 @@ void ParseCommandLine(const char* commandLine)
         if (ends != nullptr) {
             // One program argument is one argument, whatever it holds: text of it left after what was read
             // ("-X6 -Ox.dme" or "-O\"a.dme\" b" given as one) is never read as an argument of its own.
-            const int end = ArgumentEndAt(*ends, position < 0 ? start : position, lineLength);
-            if (position >= 0 && position != end) {
+            int end = ArgumentEndAt(*ends, position < 0 ? start : position, lineLength);
+            if (position < 0 && IsSwitchToken(commandLine, start)) {
+                // A file switch standing alone took its name from the next argument: the refusal names
+                // both as typed, and the name is not read again as an argument of its own.
+                size_t nameStart = 0;
+                const std::string written(commandLine + start, static_cast<size_t>(end - start));
+                if (FindFileSwitchName(written, &nameStart) != 0 &&
+                    written.find_first_not_of(" \t", nameStart) == std::string::npos && end < lineLength) {
+                    end = ArgumentEndAt(*ends, end + 1, lineLength);
+                }
                 RefuseLine(CMD_REFUSED_MALFORMED,
                            std::string(commandLine + start, static_cast<size_t>(end - start)).c_str());
+            } else if (position >= 0 && position != end) {
+                RefuseLine(CMD_REFUSED_MALFORMED,
+                           std::string(commandLine + start, static_cast<size_t>(end - start)).c_str());
+            } else if (position >= 0 && IsSwitchToken(commandLine, start)) {
+                NoteSwitchGiven(commandLine, start, position);
             }
             position = end;
             continue;
         }
+        if (position >= 0 && IsSwitchToken(commandLine, start)) NoteSwitchGiven(commandLine, start, position);
         // A refused argument does not end the parse: every switch after it is still read, so that a
         // batch run (-X5, -X6) is known as one and reports the refusal rather than waiting for a user.
         if (position < 0) position = SkipArgument(commandLine, start);
@@ -733,6 +834,7 @@ void ResetCommandLineRequests()
     s_SecondMacro.clear();
     s_WorkEditSwitch.clear();
     s_SecondWorkEdit.clear();
+    for (std::string& given : s_GivenOnce) given.clear();
     g_MoveWorkVector[0] = g_MoveWorkVector[1] = g_MoveWorkVector[2] = 0.0;
     g_RotateAxis = 0;
     g_RotateAngle = 90.0;

@@ -59,7 +59,10 @@ enum CmdRefusal {
     CMD_REFUSED_SAVE_WITHOUT_CUT = 9,  // -O without a cutting run, a macro or a work alone: -X1 or the file
     CMD_REFUSED_RUN_MODE = 10,         // -X with a digit that is no run mode: the switch as written
     CMD_REFUSED_UNKNOWN_SWITCH = 11,   // a switch the program does not know: as written
-    CMD_REFUSED_SECOND_EDIT = 12       // a second work edit (-XM, -XR, -XP, -XD): the second as written
+    CMD_REFUSED_SECOND_EDIT = 12,      // a second work edit (-XM, -XR, -XP, -XD): the second as written
+    CMD_REFUSED_GIVEN_TWICE = 13       // a second -I, -IC, -T, -C, -M, -D, -K, -S, -P, -G, -F, -(, -X<n> or -V,
+                                       // or a second file argument of a kind, also beside its switch: the
+                                       // second as written
 };
 extern int g_CmdRefusal;
 // The argument the refusal names, as written (a malformed switch, a name that does not fit, "-X6");
@@ -100,12 +103,14 @@ int ParseWorkFileArgument(const char* line, int* position, char* path, int kind)
 // *position ends behind the argument. Returns 1, 0 when it is malformed or the name does not fit (kept
 // as the refusal; g_CmdSaveWork and path are then left as they were).
 int ParseSaveFileArgument(const char* line, int* position, char* path);
-// Reads a difference argument ("+0.5HP", "-1N3K,0.2") into the difference settings. Returns 1 when
-// more text follows the argument, else 0.
+// Reads a difference argument ("+0.5HP", "-1N3K,0.2") into the difference settings: P or no pen paints
+// with the paint colour, a pen number is read whole ("H20" is pen 20, which the painting refuses).
+// Returns 1 when more text follows the argument, else 0.
 int ParseDifferenceArgument(const char* text);
-// 1 when text is one difference argument whole, blanks after it allowed: [+|-]margin alone, or it, H or N, then
-// P, a pen number or nothing, an optional K and an optional ",offset" (margin and offset plain decimal
-// numbers); 0 for anything else ("abc", "0.1xN3", "+0.1HP,"), which is then refused.
+// 1 when text is one difference argument whole, blanks after it allowed: [+|-]margin, H or N, then P, a
+// pen number or nothing, an optional K and an optional ",offset" (margin and offset plain decimal
+// numbers); 0 for anything else ("abc", "0.1xN3", "+0.1HP,", the margin alone "+0.1"), which is then
+// refused.
 int IsWholeDifferenceArgument(const char* text);
 // The whole target of the shortcut (here: a symbolic link) at path, a relative target joined to the
 // link's own folder; "" when path is no shortcut or it cannot be read. The caller refuses a target

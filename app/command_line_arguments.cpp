@@ -87,10 +87,10 @@ int ReadSwitchName(const char* line, int position, const char* stops, char* name
 }
 
 // Numbers of "(a,b,...)" at position (blanks before "(" skipped), separated by commas, at most maxCount,
-// each read whole (ReadWholeValueList: "nan", "abc" or "1O" is no number, and none may be missing
-// before a written one). *count gets how many values the commas give (a missing last one reads as 0).
-// Returns the position after ")", or -1 without "(", ")" or a first number, or with a value that cannot
-// be read or text after the values.
+// each read whole (ReadWholeValueList: "nan", "abc" or "1O" is no number) and none missing ("(0,0,)"
+// gives no third number of 0). *count gets how many were written. Returns the position after ")", or
+// -1 without "(", ")" or a first number, or with a value that cannot be read or is missing, or text
+// after the values.
 int ReadNumberList(const char* line, int position, double* values, int maxCount, int* count)
 {
     const int open = SkipBlanks(line, position);
@@ -103,11 +103,12 @@ int ReadNumberList(const char* line, int position, double* values, int maxCount,
     std::memcpy(text, line + open + 1, length);
     text[length] = '\0';
     int p = 0;
-    if (ReadWholeValueList(&p, text, values, maxCount) < 1) return -1;
+    const int written = ReadWholeValueList(&p, text, values, maxCount);
+    if (written < 1) return -1;
     p = SkipBlanks(text, p);
     if (text[p] != '\0') return -1;
-    const int commas = static_cast<int>(std::count(text, text + length, ','));
-    *count = commas + 1 < maxCount ? commas + 1 : maxCount;
+    if (std::count(text, text + length, ',') != written - 1) return -1;
+    *count = written;
     return static_cast<int>(close - line) + 1;
 }
 
@@ -119,12 +120,15 @@ int ReadFixedNumberList(const char* line, int position, double* values, int need
     return after >= 0 && count == needed ? after : -1;
 }
 
-// Length of the number text at text (sign, digits, point); 0 when none.
-int MeasureNumberText(const char* text)
+// The number of an option at *p, read whole to the next ",", blank or line end ("S1-2" and "MX5x" are
+// no numbers): 1 with *p behind it, else 0.
+int ReadOptionNumber(const char* line, int* p, double* value)
 {
-    int n = 0;
-    while (text[n] != '\0' && std::strchr("1234567890-+.eE", text[n]) != nullptr) ++n;
-    return n;
+    int end = *p;
+    if (ReadWholeValue(&end, line, value) != WHOLE_VALUE_READ) return 0;
+    if (line[end] != '\0' && line[end] != ',' && !IsBlank(line[end])) return 0;
+    *p = end;
+    return 1;
 }
 
 int StartsNumber(char c) { return c != '\0' && std::strchr("1234567890-.", c) != nullptr; }
@@ -143,45 +147,34 @@ int SetScaleFactors(const double factors[3])
     return 1;
 }
 
-// "S" option of a work argument at position (on the "S"); returns the position after it.
+// "S" option of a work argument at position (on the "S"): a factor, or a centre in parentheses and then
+// a factor or three in parentheses. Returns the position after it, -1 when no factor is written ("S" or
+// "S(x,y,z)" alone would take nothing, and the controller's scale is not read yet when the command line
+// is).
 int ParseScaleOption(const char* line, int position)
 {
     int p = position + 1;
     double values[3] = {0.0, 0.0, 0.0};
+    double f = 0.0;
     if (StartsNumber(line[p])) {
-        const double f = ConvertNumberText(line + p);
-        const double factors[3] = {f, f, f};
         g_StlScaleCentre[0] = g_StlScaleCentre[1] = g_StlScaleCentre[2] = 0.0;
-        if (!SetScaleFactors(factors)) return -1;
-        return p + MeasureNumberText(line + p);
+        if (!ReadOptionNumber(line, &p, &f)) return -1;
+        const double factors[3] = {f, f, f};
+        return SetScaleFactors(factors) ? p : -1;
     }
-    int haveCentre = 0;
+    if (line[p] != '(') return -1;
+    const int after = ReadFixedNumberList(line, p, values, 3);
+    if (after < 0) return -1;
+    for (int axis = 0; axis < 3; axis++) g_StlScaleCentre[axis] = values[axis];
+    p = after;
     if (line[p] == '(') {
-        const int after = ReadFixedNumberList(line, p, values, 3);
-        if (after < 0) return -1;
-        for (int axis = 0; axis < 3; ++axis) g_StlScaleCentre[axis] = values[axis];
-        haveCentre = 1;
-        p = after;
-        if (line[p] == '(') {
-            const int afterFactors = ReadFixedNumberList(line, p, values, 3);
-            if (afterFactors < 0 || !SetScaleFactors(values)) return -1;
-            return afterFactors;
-        }
-        if (StartsNumber(line[p])) {
-            const double f = ConvertNumberText(line + p);
-            const double factors[3] = {f, f, f};
-            if (!SetScaleFactors(factors)) return -1;
-            return p + MeasureNumberText(line + p);
-        }
+        const int afterFactors = ReadFixedNumberList(line, p, values, 3);
+        if (afterFactors < 0 || !SetScaleFactors(values)) return -1;
+        return afterFactors;
     }
-    if (!haveCentre) g_StlScaleCentre[0] = g_StlScaleCentre[1] = g_StlScaleCentre[2] = 0.0;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (g_ScaleEffect[axis] && g_ScaleFactor[axis] != 1.0) {
-            g_StlScaleFactors[axis] = g_ScaleFactor[axis];
-            g_StlScaleEnabled[axis] = 1;
-        }
-    }
-    return p;
+    if (!StartsNumber(line[p]) || !ReadOptionNumber(line, &p, &f)) return -1;
+    const double factors[3] = {f, f, f};
+    return SetScaleFactors(factors) ? p : -1;
 }
 
 // "M", "MX<n>", "MY<n>", "MZ<n>" option at position (on the "M").
@@ -192,8 +185,9 @@ int ParseMirrorOrMachineOption(const char* line, int position, int kind)
         const int axis = axisLetter - 'X';
         int p = position + 2;
         g_StlMirrorEnabled[axis] = 1;
-        g_StlMirrorPlanes[axis] = StartsNumber(line[p]) ? ConvertNumberText(line + p) : 0.0;
-        return p + MeasureNumberText(line + p);
+        g_StlMirrorPlanes[axis] = 0.0;  // without a number: the plane through the origin
+        if (StartsNumber(line[p]) && !ReadOptionNumber(line, &p, &g_StlMirrorPlanes[axis])) return -1;
+        return p;
     }
     if (kind == 1)
         g_WorkPlacementOverride = 0;
@@ -228,8 +222,18 @@ int ParseWorkFileArgument(const char* line, int* position, char* path, int kind)
     }
     if (!IsWorkFileName(name) && !AppendDefaultExtension(name, sizeof name, ".DME")) return 0;
     if (!TakeCommandLinePath(name, path, kPathSize)) return 0;
+    // Each option once: the placement (W or M), the mirror of each axis, the scale.
+    int placed = 0, scaled = 0, mirrored[3] = {0, 0, 0};
     while (line[p] == ',') {
         const int option = std::toupper(static_cast<unsigned char>(line[p + 1]));
+        const int axis = std::toupper(static_cast<unsigned char>(line[p + 2])) - 'X';
+        if (option == 'W' || (option == 'M' && (axis < 0 || axis > 2))) {
+            if (placed++) return 0;
+        } else if (option == 'M') {
+            if (mirrored[axis]++) return 0;
+        } else if (option == 'S' && scaled++) {
+            return 0;
+        }
         if (option == 'W') {
             if (kind == 1)
                 g_WorkPlacementOverride = 1;
@@ -238,6 +242,7 @@ int ParseWorkFileArgument(const char* line, int* position, char* path, int kind)
             p += 2;
         } else if (option == 'M') {
             p = ParseMirrorOrMachineOption(line, p + 1, kind);
+            if (p < 0) return 0;
         } else if (option == 'S') {
             p = ParseScaleOption(line, p + 1);
             if (p < 0) return 0;
@@ -255,21 +260,24 @@ int ParseSaveFileArgument(const char* line, int* position, char* path)
     int quoted = 0;
     int p = ReadSwitchName(line, *position, ",\"", name, sizeof name, &quoted);
     if (p < 0) return 0;
+    if (EndsWithPathSeparator(name)) return 0;  // a folder ("sub/") names no file: no "sub/.DME"
     const int appended = !IsWorkFileName(name) && !IsDevicePath(name);  // a device is taken as given
     if (appended && !AppendDefaultExtension(name, sizeof name, ".DME")) return 0;
     const int stl = EndsWithNoCase(name, ".STL");
     int kind = stl ? 2 : 1;
     int placement = g_SavePlacementOverride;
     // Only the options "W", "M", "b" and "b2" may follow the name: any other text after a "," would be
-    // the rest of a name the save would not honour ("-Ojob,v2.dme" is not job.DME).
+    // the rest of a name the save would not honour ("-Ojob,v2.dme" is not job.DME). Each choice is made
+    // once: ",W,M" or ",b,b2" would drop one of them.
+    int placed = 0, binary = 0;
     while (line[p] == ',') {
         const int length = static_cast<int>(std::strcspn(line + p + 1, ", \t\""));
         const std::string option(line + p + 1, static_cast<size_t>(length));
-        if (option == "W" || option == "w") {
-            placement = 1;
-        } else if (option == "M" || option == "m") {
-            placement = 0;
+        if (option == "W" || option == "w" || option == "M" || option == "m") {
+            if (placed++) return 0;
+            placement = option == "W" || option == "w" ? 1 : 0;
         } else if (option == "b" || option == "B" || option == "b2" || option == "B2") {
+            if (binary++) return 0;
             if (stl) kind = option.size() == 2 ? 4 : 3;
         } else {
             return 0;
@@ -308,15 +316,12 @@ int IsWholeDifferenceArgument(const char* text)
     int p = 0;
     if (text[p] == '+' || text[p] == '-') ++p;
     if (!SkipPlainNumber(text, &p)) return 0;
-    int end = p;
-    while (IsBlank(text[end])) ++end;
-    if (text[end] == '\0') return 1;  // the margin alone
     if (std::strchr("HhNn", text[p]) == nullptr || text[p] == '\0') return 0;
     ++p;
     if (text[p] == 'P' || text[p] == 'p') {
         ++p;
     } else if (std::isdigit(static_cast<unsigned char>(text[p]))) {
-        while (std::isdigit(static_cast<unsigned char>(text[p]))) ++p;
+        while (std::isdigit(static_cast<unsigned char>(text[p]))) ++p;  // the pen number, read whole
     }
     if (text[p] == 'K' || text[p] == 'k') ++p;
     if (text[p] == ',') {
@@ -340,18 +345,18 @@ int ParseDifferenceArgument(const char* text)
     if (text[p] != 'H' && text[p] != 'h' && text[p] != 'N' && text[p] != 'n') return 0;
     ++p;
     g_DifferenceOffset = 0.0;
-    if (text[p] == '\0' || IsBlank(text[p])) {
-        g_DifferenceUsesPen = 0;
-        return 0;
-    }
+    // "P", or no pen: the paint colour; digits: the pen, read whole (whether it exists is the painting's
+    // to say: "H20" is pen 20, not 2).
+    g_DifferenceUsesPen = std::isdigit(static_cast<unsigned char>(text[p])) ? 1 : 0;
     if (text[p] == 'P' || text[p] == 'p') {
-        g_DifferenceUsesPen = 0;
         ++p;
-    } else {
-        g_DifferenceUsesPen = 1;
-        int pen = std::isdigit(static_cast<unsigned char>(text[p])) ? text[p++] - '0' : 0;
-        if (pen == 1 && std::isdigit(static_cast<unsigned char>(text[p]))) pen = 10 + (text[p++] - '0');
-        g_DifferencePen = pen;
+    } else if (g_DifferenceUsesPen) {
+        long pen = 0;
+        while (std::isdigit(static_cast<unsigned char>(text[p]))) {
+            if (pen < 1000) pen = pen * 10 + (text[p] - '0');
+            ++p;
+        }
+        g_DifferencePen = static_cast<int>(pen);
     }
     if (text[p] == 'K' || text[p] == 'k') {
         g_DifferenceKeepSameColour = 0;

@@ -35,8 +35,8 @@ int ReadWholeCount(const char* line, int position, int* value);
 // A switch the program does not know, as written from its "-" (or "/") to the next blank: kept as the
 // line's refusal (the first refusal stands). Returns the position of that blank.
 int RefuseUnknownSwitch(const char* line, int start);
-// Copies name into target (targetSize bytes) when it fits: 1; else target is kept, the name refused
-// (RefuseTooLongName) and 0.
+// Copies name into target (targetSize bytes) when it fits, every "\" read as the separator "/": 1; else
+// target is kept, the name refused (RefuseTooLongName) and 0.
 int TakeCommandLinePath(const char* name, char* target, int targetSize);
 // Resolves a ".lnk" argument in name (size bytes) and classifies the target; -1 when it cannot be
 // resolved, is a link again or does not fit name (refused, RefuseTooLongName naming it whole).

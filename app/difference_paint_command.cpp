@@ -2,6 +2,7 @@
 #include "app/difference_paint_command.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/macro_log.h"
@@ -20,6 +21,7 @@
 #include "work_model/dexel/direction_blocks.h"
 #include "work_model/dexel/undo_levels.h"
 #include "work_model/edits/difference_painting.h"
+#include "work_model/stl/stl_text_check.h"
 #include "work_model/work_values.h"
 #include "work_model/work_state.h"
 
@@ -65,7 +67,16 @@ int PaintDifferenceForCommand(WindowHandle frame)
     if (!DoesModelFitWorkGrid(work, &g_BasicModel)) {
         if (g_BasicModelPath[0] == '\0') return 0;
         const ImportFrame importFrame = GetActiveImportFrame(g_ImportInWorkCoordinates);
-        if (PrepareBasicModelForWork(frame, &g_BasicModel, g_BasicModelPath, work, &importFrame) != 1) return 0;
+        ClearStlFault();
+        if (PrepareBasicModelForWork(frame, &g_BasicModel, g_BasicModelPath, work, &importFrame) != 1) {
+            // A model the STL reader refused (its line) or that encloses no volume paints nothing.
+            const std::string english = GetStlFault(1), japanese = GetStlFault(0);
+            ReportFailedRequest(
+                frame, g_BasicModelPath,
+                ("The basic model cannot be used" + (english.empty() ? "" : ": " + english) + ".").c_str(),
+                ("基準形状が使えません" + (japanese.empty() ? "" : ": " + japanese)).c_str());
+            return 0;
+        }
         g_RebuildBasicModelList = 1;
     }
     if (g_UndoRingSize > 1 && !PushLevelBeforePainting(frame, work)) return 0;
@@ -84,6 +95,10 @@ int RunCommandLineDifference()
     SendUiMessage(g_MainWindow, WM_COMMAND, IDM_DIFFERENCE_PAINTING, 0);
     g_CmdDifference = 0;
     if (g_DifferencePaintResult == 1) return 1;
-    WriteMacroLogRecord(g_BasicModelPath, "failed");
+    // A step that reported itself (a pen or a basic model it refused) is not named twice.
+    if (GetRequestOutcome() < OUTCOME_FAILED) {
+        ReportFailedRequest(g_MainWindow, g_BasicModelPath, "The difference is not painted.",
+                            "差分塗りを行いませんでした");
+    }
     return 0;
 }

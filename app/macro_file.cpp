@@ -91,6 +91,12 @@ int CheckMacroLine(const std::string& line, int number, std::string* english, st
     *english = text + ShownLineText(line);
     std::snprintf(text, sizeof text, "%d行目はマクロ命令ではありません: ", number);
     *japanese = text + ShownLineText(line);
+    // A line that begins with a keyword's letters says what the keyword takes after it.
+    std::string needsEnglish, needsJapanese;
+    if (ExplainNoMacroCommand(line.c_str(), &needsEnglish, &needsJapanese)) {
+        *english += " (" + needsEnglish + ")";
+        *japanese += " (" + needsJapanese + ")";
+    }
     return 0;
 }
 
@@ -107,6 +113,14 @@ int RefuseMacroText(const MacroText& text)
         ReportFailedRequest(g_MainWindow, g_MacroFilePath,
                             "The macro file is no text (UTF-16 without its byte-order mark, or binary data).",
                             "マクロファイルがテキストではありません(BOMのないUTF-16またはバイナリ)");
+        return 1;
+    }
+    // A macro of no command (an empty file, comments only) would end as a clean run that did nothing.
+    int commands = 0;
+    for (const std::string& line : text.lines) commands += !line.empty() && line[0] != '#';
+    if (commands == 0) {
+        ReportFailedRequest(g_MainWindow, g_MacroFilePath, "The macro holds no command.",
+                            "マクロにコマンドがありません");
         return 1;
     }
     FirstNamedRestCounted refused;

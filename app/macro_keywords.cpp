@@ -173,7 +173,9 @@ int RefusedCut()
                             "定義ファイルが読み込まれていないため切削しません");
         return 1;
     }
-    return 0;
+    int unnamed = 0;
+    OnUiThread([&] { unnamed = RefuseRunWithoutDefinitions(); });
+    return unnamed;
 }
 
 // 1 when the last cut of the macro wrote its record and alarms to the macro log (a batch or minimised
@@ -290,24 +292,19 @@ int TakeSaveKind(char* name, int size, const char* after)
     return 1;
 }
 
-// The numbers a pitch line gives from the column after its keyword's separator (column + 1): blanks
-// skipped, then count numbers (at least one) separated by ",", each read whole. Returns how many were
-// written, or 0 when there is none, one cannot be read or other text follows; that line is a step not
-// done (reported).
+// The numbers a pitch line gives after its keyword (at column the line's end, a blank, a tab or the
+// list's "(": the keyword is a whole word, so "SET_WORK_PITCH25" is no pitch line): blanks skipped, then
+// count numbers (at least one) separated by ",", each read whole and none missing. Returns how many
+// were written, or 0 when there is none, one cannot be read or is missing ("0.5,") or other text
+// follows; that line is a step not done (reported).
 int TakePitchNumbers(const char* line, size_t column, double* values, int count)
 {
-    // The keyword ends where a blank, a tab or the list's "(" follows it: "SET_WORK_PITCH25" is no pitch
-    // of 5 (nor of 25).
-    const size_t length = std::strlen(line);
-    if (column < length && line[column] != ' ' && line[column] != '\t' && line[column] != '(') {
-        RefuseMacroLine(line, "A blank or tab must stand between the command and its value.",
-                        "コマンドと値の間には空白かタブが必要です");
-        return 0;
-    }
-    int position = static_cast<int>(std::min(length, column));
+    int position = static_cast<int>(column);
     int written = ReadWholeValueList(&position, line, values, count);
     while (line[position] == ' ' || line[position] == '\t') ++position;
-    if (written > 0 && line[position] == '\0') return written;
+    // Every "," stands before a number: "SET_PITCH 0.5," gives no move pitch of 0.
+    const long commas = written > 0 ? std::count(line + column, line + position, ',') : 0;
+    if (written > 0 && line[position] == '\0' && commas == written - 1) return written;
     RefuseMacroLine(line, "The value cannot be used.", "値が使えません");
     return 0;
 }
@@ -350,14 +347,9 @@ void SelectBasicModel(const char* path)
 // or after column.
 void Difference(const char* line, size_t column)
 {
-    // The argument after a blank, read whole; none paints with the settings as they are.
-    const size_t length = std::strlen(line);
-    if (column < length && line[column] != ' ' && line[column] != '\t') {
-        RefuseMacroLine(line, "A blank or tab must stand between the command and its value.",
-                        "コマンドと値の間には空白かタブが必要です");
-        return;
-    }
-    const char* argument = line + std::min(length, column);
+    // The argument after a blank (the keyword is a whole word), read whole; none paints with the
+    // settings as they are.
+    const char* argument = line + column;
     argument += std::strspn(argument, " \t");
     if (*argument != '\0' && !IsWholeDifferenceArgument(argument)) {
         RefuseMacroLine(line, "The difference argument cannot be read.", "差分塗りの引数が読めません");
@@ -627,11 +619,11 @@ int RunCutSkip(const char*, size_t)
     return 1;
 }
 
-// "SILENT" after a blank: the five letters "SILEN" decide.
+// The line is the keyword alone or with the word SILENT after it (its keyword says so): SILENT makes
+// the cut a batch run.
 int RunCutResult(const char* line, size_t column)
 {
-    const char* word = std::strlen(line) > column ? line + column + 1 : "";
-    Cut(RUN_COMMAND_RESULT, StartsWithWordNoCase(word, "SILEN") ? 5 : 4);
+    Cut(RUN_COMMAND_RESULT, line[column] != '\0' ? 5 : 4);
     return 1;
 }
 
@@ -738,63 +730,64 @@ enum MacroKeywordThread {
     UI_THREAD      // the UI thread: the handler only sets values the frame owns
 };
 
-// A macro keyword: a line that begins with its text (compared without regard to case over the text's
-// own length, or over compared characters when given) is carried out by its handler on its thread.
+// What may follow a keyword's text on its line: the keyword is a whole word, so that a line whose start
+// only spells a keyword ("EXITING", "UNDOALL", "VERIFYX") is no command.
+enum MacroKeywordFollower {
+    FOLLOWED_BY_NOTHING,   // the line's end: the keyword takes no argument ("UNDO 3" is no command)
+    FOLLOWED_BY_ARGUMENT,  // the line's end, or a blank or tab before the argument its handler reads
+    FOLLOWED_BY_LIST,      // as FOLLOWED_BY_ARGUMENT, or the "(" of a number list right after the keyword
+    FOLLOWED_BY_SILENT,    // the line's end, or blanks and the word SILENT (either case) to the line's end
+    FOLLOWED_BY_ANYTHING   // any text (a comment)
+};
+
+// A macro keyword: a line that begins with its text (compared without regard to case), followed by what
+// the keyword declares, is carried out by its handler on its thread.
 struct MacroKeyword {
     const char* text;
     int (*run)(const char* line, size_t column);
-    int thread;       // MacroKeywordThread
-    size_t compared;  // 0: the text's length
+    int thread;   // MacroKeywordThread
+    int follows;  // MacroKeywordFollower
 };
 
-// The keywords in the order they are tried: a keyword stands before any keyword it begins with. The
-// window commands compare 14 characters, as they always have ("MINIMIZE_WINDO" minimises).
+// The keywords in the order they are tried: a keyword stands before any keyword it begins with.
 constexpr MacroKeyword kMacroKeywords[] = {
-    {"#", RunComment, MACRO_THREAD, 0},
-    {"LOAD_WORK", RunLoadWork, MACRO_THREAD, 0},
-    {"SAVE_WORK", RunSaveWork, MACRO_THREAD, 0},
-    {"SELECT_NCDATA", RunSelectNcData, MACRO_THREAD, 0},
-    {"SELECT_BASIC_MODEL", RunSelectBasicModel, MACRO_THREAD, 0},
-    {"LOAD_TTL", RunLoadToolTable, MACRO_THREAD, 0},
-    {"LOAD_CTL", RunLoadController, MACRO_THREAD, 0},
-    {"LOAD_MTL", RunLoadMachine, MACRO_THREAD, 0},
-    {"VERIFY SILENT", RunVerifySilent, MACRO_THREAD, 0},
-    {"VERIFY", RunVerify, MACRO_THREAD, 0},
-    {"SET_INTERFERENCE_CHECK", RunSetInterferenceCheck, UI_THREAD, 0},
-    {"SET_MACHINE_CHECK", RunSetMachineCheck, MACRO_THREAD, 0},
-    {"SET_WORK_PITCH", RunSetWorkPitch, MACRO_THREAD, 0},
-    {"SET_MOVE_PITCH", RunSetMovePitch, MACRO_THREAD, 0},
-    {"SET_PITCH", RunSetPitch, MACRO_THREAD, 0},
-    {"CUT(REAL)", RunCutReal, MACRO_THREAD, 0},
-    {"CUT(SKIP)", RunCutSkip, MACRO_THREAD, 0},
-    {"CUT(RESULT)", RunCutResult, MACRO_THREAD, 0},
-    {"DIFF", RunDifference, MACRO_THREAD, 0},
-    {"KEY", RunKey, MACRO_THREAD, 0},
-    {"UNDO", RunUndo, MACRO_THREAD, 0},
-    {"MINIMIZE_WINDOW", RunMinimizeWindow, MACRO_THREAD, 14},
-    {"MAXIMIZE_WINDOW", RunMaximizeWindow, MACRO_THREAD, 14},
-    {"RESTORE_WINDOW", RunRestoreWindow, MACRO_THREAD, 14},
-    {"SLEEP", RunSleep, MACRO_THREAD, 0},
-    {"SAVE_IMAGE", RunSaveImage, MACRO_THREAD, 0},
-    {"EXEC", RunExec, MACRO_THREAD, 0},
-    {"EXIT", RunExit, MACRO_THREAD, 0},
+    {"#", RunComment, MACRO_THREAD, FOLLOWED_BY_ANYTHING},
+    {"LOAD_WORK", RunLoadWork, MACRO_THREAD, FOLLOWED_BY_ARGUMENT},
+    {"SAVE_WORK", RunSaveWork, MACRO_THREAD, FOLLOWED_BY_ARGUMENT},
+    {"SELECT_NCDATA", RunSelectNcData, MACRO_THREAD, FOLLOWED_BY_ARGUMENT},
+    {"SELECT_BASIC_MODEL", RunSelectBasicModel, MACRO_THREAD, FOLLOWED_BY_ARGUMENT},
+    {"LOAD_TTL", RunLoadToolTable, MACRO_THREAD, FOLLOWED_BY_ARGUMENT},
+    {"LOAD_CTL", RunLoadController, MACRO_THREAD, FOLLOWED_BY_ARGUMENT},
+    {"LOAD_MTL", RunLoadMachine, MACRO_THREAD, FOLLOWED_BY_ARGUMENT},
+    {"VERIFY SILENT", RunVerifySilent, MACRO_THREAD, FOLLOWED_BY_NOTHING},
+    {"VERIFY", RunVerify, MACRO_THREAD, FOLLOWED_BY_NOTHING},
+    {"SET_INTERFERENCE_CHECK", RunSetInterferenceCheck, UI_THREAD, FOLLOWED_BY_ARGUMENT},
+    {"SET_MACHINE_CHECK", RunSetMachineCheck, MACRO_THREAD, FOLLOWED_BY_NOTHING},
+    {"SET_WORK_PITCH", RunSetWorkPitch, MACRO_THREAD, FOLLOWED_BY_LIST},
+    {"SET_MOVE_PITCH", RunSetMovePitch, MACRO_THREAD, FOLLOWED_BY_LIST},
+    {"SET_PITCH", RunSetPitch, MACRO_THREAD, FOLLOWED_BY_LIST},
+    {"CUT(REAL)", RunCutReal, MACRO_THREAD, FOLLOWED_BY_NOTHING},
+    {"CUT(SKIP)", RunCutSkip, MACRO_THREAD, FOLLOWED_BY_NOTHING},
+    {"CUT(RESULT)", RunCutResult, MACRO_THREAD, FOLLOWED_BY_SILENT},
+    {"DIFF", RunDifference, MACRO_THREAD, FOLLOWED_BY_ARGUMENT},
+    {"KEY", RunKey, MACRO_THREAD, FOLLOWED_BY_ARGUMENT},
+    {"UNDO", RunUndo, MACRO_THREAD, FOLLOWED_BY_NOTHING},
+    {"MINIMIZE_WINDOW", RunMinimizeWindow, MACRO_THREAD, FOLLOWED_BY_NOTHING},
+    {"MAXIMIZE_WINDOW", RunMaximizeWindow, MACRO_THREAD, FOLLOWED_BY_NOTHING},
+    {"RESTORE_WINDOW", RunRestoreWindow, MACRO_THREAD, FOLLOWED_BY_NOTHING},
+    {"SLEEP", RunSleep, MACRO_THREAD, FOLLOWED_BY_ARGUMENT},
+    {"SAVE_IMAGE", RunSaveImage, MACRO_THREAD, FOLLOWED_BY_ARGUMENT},
+    {"EXEC", RunExec, MACRO_THREAD, FOLLOWED_BY_ARGUMENT},
+    {"EXIT", RunExit, MACRO_THREAD, FOLLOWED_BY_NOTHING},
 };
 
 constexpr char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-constexpr size_t ComparedLength(const MacroKeyword& k)
-{
-    size_t n = 0;
-    while (k.text[n] != '\0') ++n;
-    return k.compared != 0 ? k.compared : n;
-}
-
-// 1 when a line that begins with keyword later would be taken by keyword earlier: earlier's compared
-// characters begin later's text.
+// 1 when a line that begins with keyword later would be tried for keyword earlier first: earlier's text
+// begins later's.
 constexpr bool IsHiddenBy(const MacroKeyword& later, const MacroKeyword& earlier)
 {
-    const size_t n = ComparedLength(earlier);
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; earlier.text[i] != '\0'; ++i) {
         if (later.text[i] == '\0' || UpperCase(later.text[i]) != UpperCase(earlier.text[i])) return false;
     }
     return true;
@@ -812,13 +805,49 @@ constexpr bool EveryKeywordCanBeReached()
 }
 static_assert(EveryKeywordCanBeReached(), "a macro keyword stands after a keyword it begins with");
 
-// The keyword line begins with, or null.
+int IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// 1 when rest (the line after a keyword's text) is what the keyword declares may follow it.
+int IsFollowerOf(const MacroKeyword& k, const char* rest)
+{
+    switch (k.follows) {
+    case FOLLOWED_BY_NOTHING: return rest[0] == '\0';
+    case FOLLOWED_BY_ARGUMENT: return rest[0] == '\0' || IsBlankOrTab(rest[0]);
+    case FOLLOWED_BY_LIST: return rest[0] == '\0' || IsBlankOrTab(rest[0]) || rest[0] == '(';
+    case FOLLOWED_BY_SILENT: {
+        if (rest[0] == '\0') return 1;
+        if (!IsBlankOrTab(rest[0])) return 0;
+        const char* word = rest + std::strspn(rest, " \t");
+        return StartsOverNoCase(word, "SILENT", 6) && word[6 + std::strspn(word + 6, " \t")] == '\0';
+    }
+    default: return 1;
+    }
+}
+
+// The keyword whose text begins line (null when none does); *whole 1 when what follows it is what it
+// declares, so that the line is that keyword's command.
+const MacroKeyword* MatchMacroKeyword(const char* line, int* whole)
+{
+    const MacroKeyword* first = nullptr;
+    *whole = 0;
+    for (const MacroKeyword& k : kMacroKeywords) {
+        const size_t length = std::strlen(k.text);
+        if (!StartsOverNoCase(line, k.text, length)) continue;
+        if (IsFollowerOf(k, line + length)) {
+            *whole = 1;
+            return &k;
+        }
+        if (first == nullptr) first = &k;
+    }
+    return first;
+}
+
+// The keyword line is the command of, or null.
 const MacroKeyword* FindMacroKeyword(const char* line)
 {
-    for (const MacroKeyword& k : kMacroKeywords) {
-        if (StartsOverNoCase(line, k.text, ComparedLength(k))) return &k;
-    }
-    return nullptr;
+    int whole = 0;
+    const MacroKeyword* keyword = MatchMacroKeyword(line, &whole);
+    return whole ? keyword : nullptr;
 }
 
 }  // namespace
@@ -842,7 +871,34 @@ const char* GetMacroKeyword(int index)
 
 int IsMacroCommandLine(const char* line) { return FindMacroKeyword(line) != nullptr || IsContinueLine(line); }
 
-int IsContinueLine(const char* line) { return StartsWithWordNoCase(line, "CONTINUE"); }
+int IsContinueLine(const char* line)
+{
+    return std::strlen(line) == std::strlen("CONTINUE") && StartsOverNoCase(line, "CONTINUE", std::strlen(line));
+}
+
+int ExplainNoMacroCommand(const char* line, std::string* english, std::string* japanese)
+{
+    int whole = 0;
+    const MacroKeyword* k = MatchMacroKeyword(line, &whole);
+    const int continued = StartsOverNoCase(line, "CONTINUE", std::strlen("CONTINUE")) && !IsContinueLine(line);
+    if ((k == nullptr || whole) && !continued) return 0;
+    const std::string text = continued ? "CONTINUE" : k->text;
+    const int follows = continued ? FOLLOWED_BY_NOTHING : k->follows;
+    if (follows == FOLLOWED_BY_NOTHING) {
+        *english = text + " takes nothing after it";
+        *japanese = text + "の後には何も書けません";
+    } else if (follows == FOLLOWED_BY_SILENT) {
+        *english = text + " takes nothing after it but SILENT";
+        *japanese = text + "の後に書けるのはSILENTだけです";
+    } else if (follows == FOLLOWED_BY_LIST) {
+        *english = "a blank, a tab or \"(\" stands between " + text + " and its value";
+        *japanese = text + "と値の間には空白、タブか「(」が必要です";
+    } else {
+        *english = "a blank or tab stands between " + text + " and its argument";
+        *japanese = text + "と引数の間には空白かタブが必要です";
+    }
+    return 1;
+}
 
 void BeginMacroSteps()
 {

@@ -3,6 +3,7 @@
 // only sets values the frame owns runs on the UI thread while the macro thread waits for it.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // The text of the index-th macro keyword, in the order they are tried ("#" first); null past the last.
 const char* GetMacroKeyword(int index);
@@ -10,10 +11,17 @@ const char* GetMacroKeyword(int index);
 // line refused for its argument or value is a step not done (macro_arguments.h), after which the macro
 // thread carries out no further line.
 int CarryOutMacroLine(const char* line);
-// 1 when a macro line can be carried out as written: it begins with a keyword or is CONTINUE.
+// 1 when a macro line can be carried out as written: it is CONTINUE, or it begins with a keyword as a
+// whole word followed by what the keyword takes (the line's end, a blank or tab before its argument, "("
+// before a pitch list, SILENT after CUT(RESULT)). A line that only begins with a keyword's letters
+// ("EXITING", "UNDOALL", "CUT(RESULT)x") or holds text after a keyword that takes none ("UNDO 3") is no
+// command.
 int IsMacroCommandLine(const char* line);
-// 1 when the line is CONTINUE (compared without regard to case): a macro goes on after a run that
-// ended on an alarm or was aborted.
+// For a line that begins with a keyword's letters but is no command: 1, and what the keyword needs
+// after it, in English and Japanese ("UNDO takes nothing after it"); 0 for any other line.
+int ExplainNoMacroCommand(const char* line, std::string* english, std::string* japanese);
+// 1 when the line is CONTINUE, the word alone (compared without regard to case): a macro goes on after
+// a run that ended on an alarm or was aborted.
 int IsContinueLine(const char* line);
 // A macro starts afresh: what the steps of an earlier macro could not do, and where its last cut wrote,
 // are forgotten.

@@ -35,12 +35,11 @@ int ExpandPathMacros(const char* source, char* out, int size)
         if (close == nullptr) break;  // an unclosed macro ends the text
         const size_t length = static_cast<size_t>(close - (p + 2));
         const char* folder = nullptr;
-        if (length <= 15) {
-            if (length >= 5 && StartsWithWordNoCase(p + 2, "ncdir"))
-                folder = g_NcFolder;
-            else if (length >= 7 && StartsWithWordNoCase(p + 2, "workdir"))
-                folder = g_DmeFolder;
-        }
+        // The name is read whole: "$(ncdirs)" is no "$(ncdir)".
+        if (length == 5 && StartsWithWordNoCase(p + 2, "ncdir"))
+            folder = g_NcFolder;
+        else if (length == 7 && StartsWithWordNoCase(p + 2, "workdir"))
+            folder = g_DmeFolder;
         p = close + 1;
         if (folder != nullptr && folder[0] != '\0') {
             // A folder setting without its closing separator still joins the name after the macro.
@@ -65,6 +64,7 @@ int ParseInterferenceCheckLetters(const char* text)
         if (at == nullptr) return 0;
         values[k] = static_cast<int>(at - tables[k]);
     }
+    if (*p != '\0') return 0;  // a fifth letter, or text after the four
     g_InterferenceCheck = values[0];
     g_ArborCheck = values[1];
     g_HeightCheck = values[2];
@@ -126,5 +126,6 @@ const char* ParseMacroFileArgument(const char* text, char* out, int size, int* t
         return nullptr;
     }
     std::memcpy(out, expanded.data(), std::strlen(expanded.data()) + 1);
+    UseSlashSeparators(out);  // "\" is a separator: the file is named as it is taken
     return end;
 }

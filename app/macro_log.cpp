@@ -23,12 +23,15 @@ namespace {
 std::atomic<int> s_RecordOpen{0};
 // 1 once the user was told that the log is lost.
 std::atomic<int> s_LossTold{0};
+// How often the log could not be opened or written: a record during which it grew did not reach it.
+std::atomic<int> s_Losses{0};
 
 // A log that cannot be opened or written (a read-only or full folder, the file-size limit, a lock
 // another program keeps) would lose the records without a word: one line on standard error says so,
 // and why when the system said it, once per program run. The run goes on.
 void TellLogLost(int error)
 {
+    ++s_Losses;
     if (s_LossTold.exchange(1)) return;
     const char* english = error == ENOSPC                                       ? " (the disk is full)"
                           : error == EFBIG                                      ? " (the file-size limit, ulimit -f)"
@@ -99,20 +102,27 @@ void EndMacroLogRecord()
     FlushLog();
 }
 
-void WriteMacroLogRecord(const char* text, const char* message)
+int WriteMacroLogRecord(const char* text, const char* message)
 {
+    const int losses = s_Losses;
     const int wasOpen = g_MacroLog != nullptr;
     OpenMacroLog();
-    if (g_MacroLog == nullptr) return;
-    WriteMacroLogLine(text);
-    std::fprintf(g_MacroLog, " - %s", OneLine(message).c_str());
-    EndMacroLogRecord();
-    if (!wasOpen) CloseMacroLog();
+    if (g_MacroLog != nullptr) {
+        WriteMacroLogLine(text);
+        std::fprintf(g_MacroLog, " - %s", OneLine(message).c_str());
+        EndMacroLogRecord();
+        if (!wasOpen) CloseMacroLog();
+    }
+    if (s_Losses == losses) return 1;
+    // A log that could not take the record: what failed is said where the user looks, on standard
+    // error, after the line that says the log is lost.
+    std::fprintf(stderr, "qumbra: %s - %s\n", OneLine(text).c_str(), OneLine(message).c_str());
+    return 0;
 }
 
-void WriteMacroLogMessage(const char* text, const char* english, const char* japanese)
+int WriteMacroLogMessage(const char* text, const char* english, const char* japanese)
 {
-    WriteMacroLogRecord(text, g_EnglishUi ? english : japanese);
+    return WriteMacroLogRecord(text, g_EnglishUi ? english : japanese);
 }
 
 void CloseMacroLog()

@@ -15,9 +15,11 @@ void WriteMacroLogLine(const char* text);
 // Ends the record that is open with its line end; nothing when none is open (so no blank lines).
 void EndMacroLogRecord();
 // Opens the log, writes a whole record "time：text - message" with its line end (ending an open record
-// first) and closes the log again unless it was open before.
-void WriteMacroLogRecord(const char* text, const char* message);
+// first) and closes the log again unless it was open before. Returns 1; 0 when the log could not take
+// the record, which is then written to standard error as "qumbra: text - message" (after the one line
+// that says the log is lost), so that the step it tells of is not lost with it.
+int WriteMacroLogRecord(const char* text, const char* message);
 // The same with the message in the interface's language.
-void WriteMacroLogMessage(const char* text, const char* english, const char* japanese);
+int WriteMacroLogMessage(const char* text, const char* english, const char* japanese);
 // Ends an open record and closes the log (g_MacroLog none).
 void CloseMacroLog();

@@ -9,6 +9,7 @@
 #include "machine_setup/settings/settings_file.h"
 #include "platform/ui/menu.h"
 #include "platform/os/text.h"
+#include "platform/os/files.h"
 #include "platform/os/paths.h"
 
 FILE* g_MessageFile = nullptr;
@@ -141,7 +142,14 @@ FILE* OpenMessageFile()
         JoinPath(g_ProgramFolder, kMessageFileName, path, sizeof path);
         file = std::fopen(path, "r");
     }
-    if (file == nullptr) return nullptr;
+    if (file == nullptr) {
+        // A message file that is there but cannot be opened now (no file descriptor left) still makes
+        // the interface English: the program's own texts follow it; its menu captions cannot be read.
+        char path[kPathSize] = "";
+        if (g_ProgramFolder[0] != '\0') JoinPath(g_ProgramFolder, kMessageFileName, path, sizeof path);
+        if (DoesFileExist(kMessageFileName) || (path[0] != '\0' && DoesFileExist(path))) g_EnglishUi = 1;
+        return nullptr;
+    }
     if (g_MessageFile != nullptr) std::fclose(g_MessageFile);
     g_MessageFile = file;
     g_EnglishUi = 1;

@@ -17,7 +17,8 @@ extern char g_CommandPanelTexts[COMMAND_PANEL_TEXT_COUNT][COMMAND_PANEL_TEXT_SIZ
 extern char g_ToolDimensionLabels[TOOL_DIMENSION_LABEL_COUNT][TOOL_DIMENSION_LABEL_SIZE];
 
 // Opens "qumbra5000.mes" from the current folder, else from g_ProgramFolder; sets g_EnglishUi = 1 when
-// found. Returns the open file or null.
+// found (also when it is there but cannot be opened, as when no file descriptor is left). Returns the
+// open file or null.
 FILE* OpenMessageFile();
 // The next entry of g_MessageFile into buffer (MESSAGE_ENTRY_SIZE bytes): 1 "[caption]", 2 one blank,
 // 3 two blanks; 0 at the end of the file (buffer keeps its previous text).

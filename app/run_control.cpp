@@ -207,13 +207,19 @@ void CloseRunLists()
         }
     }
     if (g_WarningFile != nullptr) {
-        std::fclose(g_WarningFile);
+        // A write that failed (a full disk) leaves a list without what the run meant for it.
+        const int clean = std::ferror(g_WarningFile) == 0;
+        if (std::fclose(g_WarningFile) != 0 || !clean) g_WarningFileLost = 1;
         g_WarningFile = nullptr;
-        if (g_WarningCount > 0 && OpensListsAtRunEnd()) {
+        if (g_WarningCount > 0 && !g_WarningFileLost && OpensListsAtRunEnd()) {
             OpenWithDefaultApplication(g_WarningFilePath);
             SleepMs(100);
         }
     }
+    // Named in the run's record (a window: a box), unless the run was aborted: the abort's record tells it.
+    const int aborted = LoadRunFlag(g_AbortRequest) || GetTerminationSignal() != 0;
+    if (g_WarningFileLost && !aborted) ReportUnwrittenRunList(g_MainWindow, g_WarningFilePath);
+    g_WarningFileLost = 0;
     CloseAlarmFile();
     CloseInterferenceFile();
 }

@@ -44,20 +44,19 @@ const DefinitionFile kDefinitionFiles[] = {
     {g_MachineFilePath, "The machine file cannot be read.", "機械定義ファイルが読めません"},
 };
 
-void Report(const char* path, const char* english, const char* japanese)
+// 0 when the macro log could not take the record (it went to standard error instead).
+int Report(const char* path, const char* english, const char* japanese)
 {
-    if (IsRunUnattended()) {
-        WriteMacroLogMessage(path, english, japanese);
-    } else {
-        ShowUiMessageBox(nullptr, path, g_EnglishUi ? english : japanese, MB_TOPMOST);
-    }
+    if (IsRunUnattended()) return WriteMacroLogMessage(path, english, japanese);
+    ShowUiMessageBox(nullptr, path, g_EnglishUi ? english : japanese, MB_TOPMOST);
+    return 1;
 }
 
-// A problem that stops the requests.
-void Refuse(CheckState* state, const char* path, const char* english, const char* japanese)
+// A problem that stops the requests; as Report.
+int Refuse(CheckState* state, const char* path, const char* english, const char* japanese)
 {
     ++state->problems;
-    Report(path, english, japanese);
+    return Report(path, english, japanese);
 }
 
 // A definition file that cannot be read: reported here only in unattended runs (the change watch names
@@ -211,7 +210,16 @@ void CheckController(CheckState* state)
 void CheckPartModels(CheckState* state)
 {
     for (int k = 0; k < g_UnusableModelFileCount && k < MAX_UNUSABLE_MODEL_FILES; ++k) {
-        RefuseMissing(state, g_UnusableModelFiles[k], g_UnusableModelEnglish, g_UnusableModelJapanese);
+        // An STL the reader refused names its line (or that it encloses no volume).
+        const char* english = g_UnusableModelFaults[k][0];
+        const char* japanese = g_UnusableModelFaults[k][1];
+        if (english[0] == '\0') {
+            RefuseMissing(state, g_UnusableModelFiles[k], g_UnusableModelEnglish, g_UnusableModelJapanese);
+        } else {
+            RefuseMissing(state, g_UnusableModelFiles[k],
+                          (std::string("The STL cannot be used: ") + english + ".").c_str(),
+                          (std::string("STLが使えません: ") + japanese).c_str());
+        }
     }
 }
 
@@ -230,6 +238,45 @@ void CheckMachine(CheckState* state)
     }
     if (named) CheckMachineContent(state);
     CheckPartModels(state);
+}
+
+// The definition files no one named at start-up (by DefinitionFileKind): the program's default names
+// are of files no folder holds, and a run without the controller would cut with no work offset, one
+// without the machine with no stroke check. A macro's load of that kind names one. UI thread.
+int s_Unnamed[3] = {0, 0, 0};
+
+void NoteUnnamedDefinitions()
+{
+    s_Unnamed[DEFINITION_TOOL_TABLE] = !IsNamed(g_CmdToolTableGiven, "TOOL_TABLE");
+    s_Unnamed[DEFINITION_CONTROLLER] = !IsNamed(g_CmdControllerGiven, "CONTROLLER_TABLE");
+    s_Unnamed[DEFINITION_MACHINE] = !IsNamed(g_CmdMachineGiven, "MACHINE_TABLE");
+}
+
+// Each definition a run needs that no one named, reported as not done; the count of them.
+int RefuseUnnamed(CheckState* state)
+{
+    struct Unnamed {
+        const char* key;
+        const char* english;
+        const char* japanese;
+    };
+    static const Unnamed kUnnamed[] = {
+        {"TOOL_TABLE", "No tool table is named (-T, a .ttl argument or TOOL_TABLE of [Table]): a run needs one.",
+         "工具設定ファイルが指定されていません(-T、.ttlの引数か[Table]のTOOL_TABLE): 切削に必要です"},
+        {"CONTROLLER_TABLE",
+         "No controller definition is named (-C, a .ctl argument or CONTROLLER_TABLE of [Table]): a run needs one.",
+         "コントローラー定義ファイルが指定されていません(-C、.ctlの引数か[Table]のCONTROLLER_TABLE): 切削に必要です"},
+        {"MACHINE_TABLE",
+         "No machine definition is named (-M, a .mtl argument or MACHINE_TABLE of [Table]): a run needs one.",
+         "機械定義ファイルが指定されていません(-M、.mtlの引数か[Table]のMACHINE_TABLE): 切削に必要です"},
+    };
+    int count = 0;
+    for (int kind = 0; kind < 3; ++kind) {
+        if (!s_Unnamed[kind]) continue;
+        ++count;
+        Refuse(state, kUnnamed[kind].key, kUnnamed[kind].english, kUnnamed[kind].japanese);
+    }
+    return count;
 }
 
 // A basic model the command line or the settings name: loaded only for the difference painting, but a
@@ -306,6 +353,8 @@ void CheckCommandLineRefusal(CheckState* state)
          "被切削材の編集が2つ指定されています(1行で実行するのは1つです)"},
         {CMD_REFUSED_SECOND_MACRO, "A second macro is given: a run carries out one.",
          "マクロが2つ指定されています(1回の実行で実行するのは1つです)"},
+        {CMD_REFUSED_GIVEN_TWICE, "This is given a second time: a line gives it once.",
+         "2回目の指定です(1行に1回だけ指定します)"},
     };
     for (const Refusal& r : kRefusals) {
         if (r.refusal != g_CmdRefusal) continue;
@@ -313,8 +362,8 @@ void CheckCommandLineRefusal(CheckState* state)
         char named[kPathSize] = "";
         if (r.refusal == CMD_REFUSED_NC_MISSING) GetFullPathOfName(g_CmdMalformedArgument, named, sizeof named);
         const char* argument = named[0] != '\0' ? named : g_CmdMalformedArgument;
-        Refuse(state, argument, r.english, r.japanese);
-        if (IsRunUnattended()) {
+        // Standard error gets the line once: the record went there already when the log could not take it.
+        if (Refuse(state, argument, r.english, r.japanese) && IsRunUnattended()) {
             std::fprintf(stderr, "qumbra: %s - %s\n", argument, g_EnglishUi ? r.english : r.japanese);
         }
     }
@@ -344,6 +393,9 @@ int CheckStartupInputs()
     CheckToolTable(&state);
     CheckController(&state);
     CheckMachine(&state);
+    NoteUnnamedDefinitions();
+    // A cutting run of the command line needs all three (a macro's cut asks when it comes).
+    if (g_CmdRunMode >= CMD_RUN_REAL && g_CmdNcGiven) RefuseUnnamed(&state);
     CheckBasicModel(&state);
     CheckRefusedValues(&state, nullptr);
     if (state.problems > 0) NoteRequestOutcome(OUTCOME_FAILED);
@@ -358,9 +410,18 @@ int CheckRefusedValuesOf(const char* file)
     return state.problems == 0;
 }
 
+int RefuseRunWithoutDefinitions()
+{
+    CheckState state = {0};
+    if (RefuseUnnamed(&state) == 0) return 0;
+    NoteRequestOutcome(OUTCOME_FAILED);
+    return 1;
+}
+
 int CheckLoadedDefinitionFile(int kind, int missing)
 {
     CheckState state = {0};
+    s_Unnamed[kind] = 0;  // the macro named one, usable or not
     if (missing) {
         // The macro owns this one (the change watch does not name it): said in the window too.
         const DefinitionFile& file = kDefinitionFiles[kind];

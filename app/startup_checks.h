@@ -23,6 +23,11 @@ enum DefinitionFileKind { DEFINITION_TOOL_TABLE = 0, DEFINITION_CONTROLLER = 1, 
 // not done (noted as such).
 int CheckLoadedDefinitionFile(int kind, int missing);
 
+// A cut (of a macro) that needs a tool table, controller or machine definition no one named (not on the
+// command line, in the settings or by a macro's load): each is reported as not done, and 1 is returned;
+// 0 when all three are named. The command line's own cutting run is refused so at start-up.
+int RefuseRunWithoutDefinitions();
+
 // The values of file that its reader refused (a colour file dropped on the frame), each named by its
 // line and key as at start-up. Returns 1 when there were none.
 int CheckRefusedValuesOf(const char* file);

@@ -38,6 +38,7 @@
 #include "platform/os/files.h"
 #include "platform/os/lzms_buffer.h"
 #include "platform/os/paths.h"
+#include "platform/os/termination.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/menu.h"
@@ -52,6 +53,8 @@
 #include "view/work_display.h"
 #include "work_model/files/compressed_work_files.h"
 #include "work_model/files/work_files.h"
+#include "work_model/stl/stl_files.h"
+#include "work_model/stl/stl_text_check.h"
 #include "work_model/work_creation.h"
 #include "work_model/work_model.h"
 #include "work_model/work_values.h"
@@ -240,10 +243,24 @@ void ReportReadFailure(WindowHandle frame, const char* failedPath, int result)
     const std::string name = failedPath;
     const char* path = name.c_str();
     if (!IsRunUnattended()) ForgetFailedWorkName(frame);
-    if (result == WORK_FILE_NOT_COMPRESSED) {
+    const std::string fault = GetStlFault(g_EnglishUi);
+    if (result == STL_ABORTED) {
+        // A request to end the program ended the read: the abort's record names the work.
+        NoteRequestOutcome(OUTCOME_FAILED);
+    } else if (!fault.empty()) {
+        // An STL the reader refused (its line and why) or whose facets enclose no volume.
+        ReportFailedRequest(frame, path, ("The STL cannot be used: " + GetStlFault(1) + ".").c_str(),
+                            ("STLが使えません: " + GetStlFault(0)).c_str());
+    } else if (result == WORK_FILE_NOT_COMPRESSED) {
         ReportLoadWarning(frame, path, "Broken Data?", "Warning");
     } else if (IsSizeError(result)) {
         ReportSizeError(frame, path);
+    } else if (result == WORK_FILE_GRID_OUT_OF_RANGE) {
+        ReportFailedRequest(
+            frame, path,
+            "The work's grid is outside what a work can hold (a pitch of at least 0.000001 mm, every "
+            "node within 1000000 mm of the origin).",
+            "被切削材のグリッドが扱える範囲外です(ピッチ0.000001mm以上、全節点が原点から1000000mm以内)");
     } else if (result == WORK_FILE_DATA_ERROR && !IsRunUnattended()) {
         // Data that cannot be the named kind (negative node counts, a file cut short, not an STL): the
         // box says so in the program's words (they have no Japanese twin), the file under them.
@@ -459,6 +476,7 @@ int MakeFileWork(WindowHandle frame, const char* path, int kind, int headerKind,
     SetStatus("Reading WORK", "WORK読み込み中");
     WorkModel made{};
     made.undoLevels = g_UndoRingSize > 0 ? g_UndoRingSize : 1;
+    ClearStlFault();
     const int result = ReadWorkFile(frame, &made, path, kind, headerKind, content);
     if (result != 1 || made.nodeCountX <= 0) {
         DestroyWorkModel(&made);
@@ -640,8 +658,9 @@ int LoadWorkCommand(WindowHandle frame)
         if (g_WorkFilePath[0] != '\0') GetFileNamePart(g_WorkFilePath, 0, g_WorkBaseName, sizeof g_WorkBaseName);
         UpdateMainTitle(frame);
     } else {
-        // Nothing changed: the name is the current work's again.
-        std::memcpy(g_WorkFilePath, g_CurrentWorkName, sizeof g_WorkFilePath);
+        // Nothing changed: the name is the current work's again (unless a request to end the program
+        // ended the load: the abort's record names the file it read).
+        if (GetTerminationSignal() == 0) std::memcpy(g_WorkFilePath, g_CurrentWorkName, sizeof g_WorkFilePath);
         g_WorkFileFound = 0;
     }
     // The items that need a work follow whether one exists.

@@ -115,7 +115,8 @@ int SavePresetName(WindowHandle frame, int kind)
         std::memcpy(g_WorkSavePath, joined, sizeof joined);
     }
     std::string inAnyCase;
-    if (g_WorkSaveExtensionAdded && FindFileWithExtensionInAnyCase(g_WorkSavePath, &inAnyCase))
+    // Whatever the entry of that name is (a pipe, a device, a folder): the save acts on it as named.
+    if (g_WorkSaveExtensionAdded && FindFileWithExtensionInAnyCase(g_WorkSavePath, &inAnyCase, 1))
         CopyPath(inAnyCase.c_str(), g_WorkSavePath, kPathSize);  // as long: only the case differs
     g_WorkSaveExtensionAdded = 0;
     g_WorkSaveKind = kind;

@@ -1,6 +1,7 @@
 // Reading a 250,000-facet binary STL, and reading a 200,000-facet sphere as a work at pitch 0.2
 // (all three families cast and cleaned), beside the same read with twice the facets and with twice
-// the rays: the time must grow with rays plus facets, not with their product.
+// the rays: the time must grow with rays plus facets, not with their product. Reading copies of one
+// box on top of each other as a work: the time must grow with the copies, not with their square.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -75,12 +76,48 @@ void BM_ReadStlWork(benchmark::State& state)
     state.counters["rays"] = double(rays);
 }
 
+// A binary STL of copies of one 50 x 50 x 20 box on top of each other, written once per run.
+const std::string& GetCopiesPath(int copies)
+{
+    static std::map<int, std::string> paths;
+    std::string& path = paths[copies];
+    if (path.empty()) {
+        std::vector<TestFacet> box, facets;
+        const double lo[3] = {0, 0, -20}, hi[3] = {50, 50, 0};
+        AddTestBox(&box, lo, hi);
+        for (int k = 0; k < copies; k++) facets.insert(facets.end(), box.begin(), box.end());
+        path = "/tmp/qumbra_bench_copies_" + std::to_string(getpid()) + "_" + std::to_string(copies) + ".stl";
+        if (!WriteTestFile(path, MakeTestStlBinary(facets, false))) std::abort();
+    }
+    return path;
+}
+
+// The box's copies read as a work at pitch 0.5 (argument: the copies). Every ray meets each face as
+// often as there are copies: the time must grow with the copies (the facets to cast), not with their
+// square (the crossings a ray keeps).
+void BM_ReadCoincidentCopiesWork(benchmark::State& state)
+{
+    const std::string& path = GetCopiesPath(int(state.range(0)));
+    WorkModel work{};
+    for (auto _ : state) {
+        work.undoLevels = 1;
+        if (LoadWorkModelIdentity(nullptr, &work, path.c_str(), 0.5, 0) != 1) state.SkipWithError("load");
+        state.PauseTiming();
+        DestroyWorkModel(&work);
+        work.nodeCountX = 0;
+        state.ResumeTiming();
+    }
+    state.counters["copies"] = double(state.range(0));
+}
+
 // Removes the generated files at exit.
 struct BenchFiles {
     ~BenchFiles()
     {
         const std::string prefix = "/tmp/qumbra_bench_sphere_" + std::to_string(getpid()) + "_";
         for (const char* n : {"250000", "200000", "400000"}) std::remove((prefix + n + ".stl").c_str());
+        const std::string copies = "/tmp/qumbra_bench_copies_" + std::to_string(getpid()) + "_";
+        for (const char* n : {"80", "320", "1280"}) std::remove((copies + n + ".stl").c_str());
     }
 } g_benchFiles;
 
@@ -93,3 +130,4 @@ BENCHMARK(BM_ReadStlWork)
     ->Args({500, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+BENCHMARK(BM_ReadCoincidentCopiesWork)->Arg(80)->Arg(320)->Arg(1280)->Unit(benchmark::kMillisecond)->Iterations(2);

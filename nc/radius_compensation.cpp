@@ -458,8 +458,9 @@ void ListGouge(const char* title, const char* line)
     if (g_RadiusCheckList > 0 && g_AlarmListFile != nullptr) {
         std::fprintf(g_AlarmListFile, "\n%s IN RADIUS(%.3f) OFFSET\n", title, g_CompensationValue);
         std::fprintf(g_AlarmListFile, "%d:%s", g_NcLineNumber, line != nullptr ? line : "");
-        std::fflush(g_AlarmListFile);
-        ++g_AlarmListGouges;
+        // Counted as listed only once it is in the file (a full disk takes nothing): the run's record
+        // then says that the list cannot be written.
+        if (std::fflush(g_AlarmListFile) == 0 && !std::ferror(g_AlarmListFile)) ++g_AlarmListGouges;
     }
     ++g_RadiusOffsetGouges;
     StoreRunFlag(g_RadiusOffsetAlarm, 1);

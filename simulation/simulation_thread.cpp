@@ -263,8 +263,9 @@ FILE* OpenRunWarningFile()
         char path[WARNING_FILE_PATH_SIZE];
         MakeWarningFilePath(g_NcFilePath, path);
         g_WarningFile = OpenFile(path, "w");
-        if (g_WarningFile == nullptr) return nullptr;
         std::memcpy(g_WarningFilePath, path, sizeof path);
+        g_WarningFileLost = g_WarningFile == nullptr;  // the frame names the list at the run's end
+        if (g_WarningFile == nullptr) return nullptr;
         g_WarningCount = 0;
         std::fputs("<<< WARNING INFORMATION >>>\n-----------\n", g_WarningFile);
     }

@@ -16,6 +16,7 @@
 #include "work_model/stl/stl_conversion.h"
 #include "work_model/stl/stl_files.h"
 #include "work_model/stl/stl_load_reports.h"
+#include "work_model/stl/stl_text_check.h"
 
 int g_BasicModelMarginX = 5;
 int g_BasicModelMarginY = 5;
@@ -54,6 +55,11 @@ int BuildBasicModel(WindowHandle owner, WorkModel* basicModel, const char* path,
     double gridMin[3], gridMax[3];
     DeriveMarginGrid(work, basicModel, gridMin, gridMax, &g_BasicModelMarginX, &g_BasicModelMarginY,
                      &g_BasicModelMarginZ);
+    // A text file is checked whole against its grammar before any facet of it is cast.
+    if (kind == STL_ASCII) {
+        const int checked = CheckStlText(path, 0, nullptr, nullptr);
+        if (checked < 0) return checked;
+    }
     int result = SetUpWorkGridSingleBlock(basicModel);
     if (result == 1) result = AllocateWorkModelArrays(basicModel);
     if (result != 1) return result;
@@ -71,7 +77,10 @@ int BuildBasicModel(WindowHandle owner, WorkModel* basicModel, const char* path,
     EndStlProgress();
     if (result != 1) return result;
     ShowStlStatusText("データ整合中");
-    return CleanConvertedWork(basicModel, 1);
+    result = CleanConvertedWork(basicModel, 1);
+    // A basic model without material would paint every cell of the work as a difference.
+    if (result == 1 && !CheckCastEnclosesVolume(basicModel)) return STL_DATA_ERROR;
+    return result;
 }
 
 int IsWorkFileOfDexels(const char* path)

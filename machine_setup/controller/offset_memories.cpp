@@ -76,8 +76,9 @@ void RefuseMemoryValue(const char* line)
 }
 
 // D, H or F memory: number, then the first value two (three above 99) characters on, then for D and
-// H a second value after a blank, tab or comma that follows the first value. Both values are read
-// whole: one that is no number, or text after them, refuses the line.
+// H a second value after a blank or tab that follows the first value. Both values are read whole: one
+// that is no number, a comma after the first ("2,5" is no decimal number, nor radius 2 and wear 5), a
+// second value of F, or text after them, refuses the line.
 int ReadToolMemory(const char* line, int cursor, char letter)
 {
     cursor = AdvanceCursor(line, cursor, 1);
@@ -92,11 +93,13 @@ int ReadToolMemory(const char* line, int cursor, char letter)
     }
     const float first = ClampToFloat(value);
     double secondValue = 0.0;
-    while (line[cursor] == ' ' || line[cursor] == '\t') ++cursor;
-    if (line[cursor] == ',') ++cursor;
+    if (line[cursor] == ',') {
+        RefuseMemoryValue(line);
+        return 1;
+    }
     while (line[cursor] == ' ' || line[cursor] == '\t') ++cursor;
     const int secondStart = cursor;
-    if (ReadWholeValue(&cursor, line, &secondValue) == WHOLE_VALUE_UNREADABLE) {
+    if (letter != 'F' && ReadWholeValue(&cursor, line, &secondValue) == WHOLE_VALUE_UNREADABLE) {
         RefuseMemoryValue(line);
         return 1;
     }

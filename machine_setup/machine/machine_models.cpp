@@ -14,8 +14,10 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_constants.h"
 #include "platform/os/files.h"
+#include "work_model/stl/stl_text_check.h"
 
 char g_UnusableModelFiles[MAX_UNUSABLE_MODEL_FILES][kPathSize];
+char g_UnusableModelFaults[MAX_UNUSABLE_MODEL_FILES][2][200];
 int g_UnusableModelFileCount = 0;
 const char g_UnusableModelEnglish[] = "The file does not exist or cannot be read!";
 const char g_UnusableModelJapanese[] = "ファイルが存在しないか読めない状態です!";
@@ -42,6 +44,7 @@ int CheckModelFileReadable(const char* path)
         std::fclose(file);
         return 1;
     }
+    ClearStlFault();  // the file does not open: no read found a fault in it
     NoteUnusableModelFile(path != nullptr ? path : "");
     return 0;
 }
@@ -53,6 +56,10 @@ void NoteUnusableModelFile(const char* path)
     }
     if (g_UnusableModelFileCount < MAX_UNUSABLE_MODEL_FILES) {
         std::snprintf(g_UnusableModelFiles[g_UnusableModelFileCount], kPathSize, "%s", path);
+        for (int english = 0; english < 2; ++english) {
+            std::snprintf(g_UnusableModelFaults[g_UnusableModelFileCount][1 - english], 200, "%s",
+                          GetStlFault(english).c_str());
+        }
     }
     ++g_UnusableModelFileCount;
     ShowUiMessageBox(g_MainWindow, path, g_EnglishUi ? g_UnusableModelEnglish : g_UnusableModelJapanese,

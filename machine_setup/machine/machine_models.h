@@ -70,11 +70,15 @@ int CheckModelFileReadable(const char* path);
 constexpr int MAX_UNUSABLE_MODEL_FILES = MAX_BASIC_MODEL_FILES + MAX_VICE_MODEL_FILES + PART_MODEL_COUNT;
 extern char g_UnusableModelFiles[MAX_UNUSABLE_MODEL_FILES][kPathSize];
 extern int g_UnusableModelFileCount;
+// What the STL reader found at fault in each (its line, or no volume), English then Japanese; "" when
+// the file did not open.
+extern char g_UnusableModelFaults[MAX_UNUSABLE_MODEL_FILES][2][200];
 // The message about such a file, in English and Japanese.
 extern const char g_UnusableModelEnglish[];
 extern const char g_UnusableModelJapanese[];
-// Adds path to the list above (once) and shows the message: a topmost box owned by the frame with the
-// path as its text (answered at once in unattended runs).
+// Adds path to the list above (once, with the fault the STL read of this thread noted last) and shows
+// the message: a topmost box owned by the frame with the path as its text (answered at once in
+// unattended runs).
 void NoteUnusableModelFile(const char* path);
 
 // Unit spindle direction of an angle head with angles A, B, C (degrees).

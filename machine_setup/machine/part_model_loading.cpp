@@ -11,6 +11,7 @@
 #include "machine_setup/settings/part_pair_checks.h"
 #include "work_model/stl/facet_tables.h"
 #include "work_model/stl/stl_files.h"
+#include "work_model/stl/stl_text_check.h"
 
 MachinePartMesh g_TableMesh = {};
 MachinePartMesh g_Table1Pieces[TABLE1_PIECE_COUNT] = {};
@@ -45,11 +46,15 @@ int ReadFacetArray(const char* path, const double offset[3], FacetVertices** fac
 {
     *facetsOut = nullptr;
     if (path == nullptr || path[0] == '\0') return 0;
+    ClearStlFault();
     const int kind = DetectStlKind(path);
     const int count = kind == STL_NONE ? 0 : CountStlFacets(kind, path);
     FacetVertices* facets =
         count > 0 ? static_cast<FacetVertices*>(std::calloc(static_cast<size_t>(count), sizeof *facets)) : nullptr;
-    if (facets == nullptr || ReadStlFacets(kind, count, path, offset, boxMin, boxMax, facets) != 1) {
+    // A text file with no facet, or facets that enclose no volume, gives nothing to check against.
+    if (count == 0 && kind == STL_ASCII) NoteStlFault("the file holds no facet", "面がありません");
+    if (facets == nullptr || ReadStlFacets(kind, count, path, offset, boxMin, boxMax, facets) != 1 ||
+        !CheckFacetsEncloseVolume(count, facets, boxMin, boxMax, 0)) {
         std::free(facets);
         NoteUnusableModelFile(path);
         return 0;

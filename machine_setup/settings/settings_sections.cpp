@@ -106,7 +106,10 @@ int ReadIniPath(const char* section, const char* key, const char* defaultText, c
 {
     char value[SETTINGS_VALUE_SIZE];
     ReadIniValue(section, key, defaultText, value, sizeof value);
-    if (CopyPath(value, out, outSize)) return 1;
+    if (CopyPath(value, out, outSize)) {
+        UseSlashSeparators(out);  // named in records as it is taken
+        return 1;
+    }
     NoteSettingsPathTooLong(key);
     CopyPath(defaultText, out, outSize);
     return 0;

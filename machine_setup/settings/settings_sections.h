@@ -12,8 +12,9 @@ void ReadIniValue(const char* section, const char* key, const char* defaultText,
 // key is missing; compared without regard to case): a choice that stands as it was leaves the file as
 // it is. Returns 1 when the file reads value afterwards.
 int WriteIniValueWhenChanged(const char* section, const char* key, const char* defaultText, const char* value);
-// The same for a path, which is never cut: a value that does not fit outSize is not taken (out gets
-// defaultText, the key is noted with NoteSettingsPathTooLong). Returns 1 when the value fit.
+// The same for a path, which is never cut (every "\" read as the separator "/"): a value that does not
+// fit outSize is not taken (out gets defaultText, the key is noted with NoteSettingsPathTooLong).
+// Returns 1 when the value fit.
 int ReadIniPath(const char* section, const char* key, const char* defaultText, char* out, int outSize);
 
 void ReadOutputDataSection();

@@ -11,6 +11,7 @@
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
 #include "work_model/stl/stl_files.h"
+#include "work_model/stl/stl_text_check.h"
 
 double* g_ToolBodyFacets = nullptr;
 double g_ToolBodyBox[2][3];
@@ -60,14 +61,17 @@ int ReadToolBody(ToolRecord* tool)
 {
     FreeToolBody(tool);
     char path[512];
+    ClearStlFault();
     if (!tool->name || !LocateToolBodyFile(tool->name, path, sizeof path)) return 0;
     const int kind = DetectStlKind(path);
     const int count = CountStlFacets(kind, path);
-    if (kind == STL_NONE || count <= 0) return 0;
+    if (kind == STL_NONE || count < 0) return 0;
     ToolBody* body = static_cast<ToolBody*>(std::calloc(1, sizeof(ToolBody)));
-    FacetVertices* facets = static_cast<FacetVertices*>(std::malloc(size_t(count) * sizeof(FacetVertices)));
+    FacetVertices* facets =
+        static_cast<FacetVertices*>(std::malloc(size_t(count > 0 ? count : 1) * sizeof(FacetVertices)));
     if (body == nullptr || facets == nullptr ||
-        ReadStlToolShape(kind, count, path, tool->bodyPlacement, body->box[0], body->box[1], facets, nullptr) != 1) {
+        ReadStlToolShape(kind, count, path, tool->bodyPlacement, body->box[0], body->box[1], facets, nullptr) != 1 ||
+        !CheckFacetsEncloseVolume(count, facets, body->box[0], body->box[1], 1)) {
         std::free(facets);
         std::free(body);
         return 0;

@@ -18,6 +18,7 @@
 #include "machine_setup/tools/tool_body.h"
 #include "platform/os/paths.h"
 #include "platform/os/text.h"
+#include "work_model/stl/stl_text_check.h"
 
 namespace {
 
@@ -372,7 +373,10 @@ void ApplyImport(LineScan* s)
     if (!ReadToolBody(t)) {
         t->refused = 1;  // a body that cannot be read cuts nothing
         char text[400];
-        std::snprintf(text, sizeof(text), "tool %d: STL file %.200s cannot be read", s->n, t->name ? t->name : "");
+        // What the reader found at fault follows (a line of a text STL, no volume).
+        const std::string fault = GetStlFault(1);
+        std::snprintf(text, sizeof(text), "tool %d: STL file %.200s cannot be read%s%.120s%s", s->n,
+                      t->name ? t->name : "", fault.empty() ? "" : " (", fault.c_str(), fault.empty() ? "" : ")");
         AddToolTableMessage(text);
         return;
     }

@@ -533,7 +533,7 @@ void AbortFileRewrite(FileRewrite* rewrite)
     unlink(rewrite->tempPath.c_str());
 }
 
-int FindFileWithExtensionInAnyCase(const char* path, std::string* found)
+int FindFileWithExtensionInAnyCase(const char* path, std::string* found, int anyEntry)
 {
     if (path == nullptr || path[0] == '\0' || DoesPathExist(path)) return 0;
     const std::string native = MakeNativePath(path);
@@ -555,7 +555,7 @@ int FindFileWithExtensionInAnyCase(const char* path, std::string* found)
     closedir(directory);
     if (best.empty()) return 0;
     const std::string result = (slash == std::string::npos ? std::string() : folder) + best;
-    if (!DoesFileExist(result.c_str())) return 0;
+    if (!(anyEntry ? DoesPathExist(result.c_str()) : DoesFileExist(result.c_str()))) return 0;
     if (found != nullptr) *found = result;
     return 1;
 }

@@ -108,7 +108,9 @@ unsigned GetRewriteHostTag();
 // Extensions compare without regard to case: when path names nothing, but its folder holds a file whose
 // name differs from path's only in the letter case of the extension ("demo.ttl" for "demo.TTL"), 1
 // with *found (may be null) set to that file's path (of several, the first in byte order); else 0.
-int FindFileWithExtensionInAnyCase(const char* path, std::string* found);
+// With anyEntry 1 the entry found may be of any kind (a named pipe, a device or a link to one, a
+// folder): a save writes into it, or refuses it, as under the name itself, and makes no second file.
+int FindFileWithExtensionInAnyCase(const char* path, std::string* found, int anyEntry = 0);
 // The existing file that path, a name given without its extension, stands for: path with the first of
 // extensions (each with its dot, ".DME") that names an existing file, whatever the letter case of the
 // file's extension ("solo" with ".DME", ".STL" finds "solo.stl"). 1 with *found (may be null) set to

@@ -79,6 +79,13 @@ std::string MakeNativePath(const char* path)
     return native;
 }
 
+void UseSlashSeparators(char* path)
+{
+    for (char* p = path; p != nullptr && *p != '\0'; ++p) {
+        if (*p == '\\') *p = '/';
+    }
+}
+
 int ConvertToNativePath(const char* path, char* out, int outSize)
 {
     if (out == nullptr || outSize < 1) return 0;

@@ -39,6 +39,9 @@ int IsAbsolutePath(const char* path);
 
 // The path with every "\" turned into "/", ready for the operating system.
 std::string MakeNativePath(const char* path);
+// Turns every "\" of path into "/" in place: a name a user gave (on the command line, in a macro, in the
+// settings) is kept, used and named in its records as the program takes it ("a\b.dme" is a/b.dme).
+void UseSlashSeparators(char* path);
 // The same into a fixed buffer: 1, or 0 with out set to "" when it does not fit (or outSize < 1).
 int ConvertToNativePath(const char* path, char* out, int outSize);
 // Copies path whole into out (outSize bytes, terminating zero included; out may be path itself): 1, or 0

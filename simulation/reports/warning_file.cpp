@@ -9,6 +9,7 @@
 
 FILE* g_WarningFile = nullptr;
 char g_WarningFilePath[WARNING_FILE_PATH_SIZE] = "";
+int g_WarningFileLost = 0;
 
 void MakeWarningFilePath(const char* ncPath, char* out)
 {
@@ -35,6 +36,7 @@ void OpenWarningFile()
     MakeWarningFilePath(g_NcFilePath, g_WarningFilePath);
     g_WarningFile = std::fopen(g_WarningFilePath, "w");
     if (g_WarningFile != nullptr) std::fputs("<<< WARNING INFORMATION >>>\n-----------\n", g_WarningFile);
+    g_WarningFileLost = g_WarningFile == nullptr;
 }
 
 void WriteLongRotaryMoveWarning(double previous1, double previous2, double new1, double new2)

@@ -12,6 +12,11 @@ constexpr int WARNING_FILE_PATH_SIZE = 272;  // the NC path (255) and the "_warn
 
 extern FILE* g_WarningFile;                             // open warning file, or none
 extern char g_WarningFilePath[WARNING_FILE_PATH_SIZE];  // its name (the frame opens it by this name)
+// 1 when an entry was meant for the warning file and the file could not be created (a folder the user
+// may not write in): written by the run's thread, read and cleared by the frame once it has joined the
+// thread, which names the list as one that cannot be written (as it does for a file that failed while
+// it was written).
+extern int g_WarningFileLost;
 
 // The warning file's name for an NC path: the path up to the last "." of its file name, then
 // "_warning.txt"; a file name without "." keeps the whole path. out holds WARNING_FILE_PATH_SIZE bytes.

@@ -31,6 +31,8 @@ const char kRapid[] =
 const char kRapidIntoStock[] =
     "%\nO1\nG90 G54 G00 X0. Y0. Z50.\nT1 M6\nS8000 M3\nG43 H1 Z50.\nG01 Z-2. F500.\nX20.\nY10.\nG00 Z50.\n"
     "X10. Y5.\nG00 Z-8.\nG00 Z50.\nM30\n%\n";
+// A variable the dialect does not read (line 5): the run names it in its warning file.
+const char kUnread[] = "%\nO1\nG90 G54 G00 X10. Y10. Z5.\nT1 M6\n#1=5\nG00 Z50.\nM30\n%\n";
 // A contour whose radius offset gouges the corner at line 8.
 const char kGouge[] =
     "%\nO1\nG90 G54 G00 X30. Y25. Z5.\nT1 M6\nG01 Z-2. F300\nG41 D1 X20. Y20.\nX40.\nY22.\nX20.\nY40.\n"
@@ -63,6 +65,12 @@ TEST_F(BatchAskedFor, ListsThatCannotBeWrittenAreNamedAndWhatTheRunFoundStays)
          {"pocket.nc - length.txt: The list cannot be written.\n"},
          1,
          "-Iarbor.ini"},
+        {"warning file that is a folder",
+         {{"unread.nc", kUnread}, {"unread_warning.txt/x", ""}},
+         "-X6 " + box + " -Oout.dme unread.nc",
+         1,
+         {"unread_warning.txt: The list cannot be written.\n"},
+         1},
         {"gouge list that is a folder",
          {{"gouge.ctl", ctl + "CHECK RADIUS OFFSET= LIST\nD-CODE VALUE= AUTO\n"},
           {"gouge.nc", kGouge},
@@ -134,6 +142,133 @@ TEST_F(BatchAskedFor, ASecondProgramOrMacroIsRefusedNeverDropped)
          "-X6 " + box + " one.mac two.mac",
          2,
          {"：two.mac - A second macro is given: a run carries out one.\n"}},
+    });
+}
+
+// Every switch that takes one value, and every kind of file argument, is given once: a second (the same
+// again too, or a switch beside a file argument of its kind) would keep one of them in silence, so the
+// line is refused, naming the second as written, and nothing is cut or saved. An option of -O or -D is
+// given once as well.
+TEST_F(BatchAskedFor, ASwitchGivenTwiceIsRefused)
+{
+    const std::string box = kBox;
+    const std::string twice = " - This is given a second time: a line gives it once.\n";
+    const struct {
+        std::string arguments;  // beside -X6, the box (unless they give the work) and pocket.nc
+        std::string second;     // the argument named, as written
+        std::string record;
+    } given[] = {
+        {"'-D(10,10,0,0,0,-5)'", "-D(10,10,0,0,0,-5)", twice},
+        {"-Tdemo.ttl -Tdemo.ttl", "-Tdemo.ttl", twice},
+        {"-Tdemo.ttl demo.ttl", "demo.ttl", twice},
+        {"demo.ttl -Tdemo.ttl", "-Tdemo.ttl", twice},
+        {"demo.ttl demo.ttl", "demo.ttl", twice},
+        {"-Iqumbra.ini", "-Iqumbra.ini", twice},
+        {"qumbra.ini", "qumbra.ini", twice},
+        {"-Cfanuc_demo.ctl fanuc_demo.ctl", "fanuc_demo.ctl", twice},
+        {"-Mvmc3.mtl -Mvmc3.mtl", "-Mvmc3.mtl", twice},
+        {"-Kbasic.stl -Kbasic.stl", "-Kbasic.stl", twice},
+        {"'-S(0,0,100)' '-S(0,0,90)'", "-S(0,0,90)", twice},
+        {"'-P(0.5,1)' '-P(1,1)'", "-P(1,1)", twice},
+        {"-X5", "-X5", twice},
+        {"-V -VA", "-VA", twice},
+        {"-G0 -G1", "-G1", twice},
+        {"-F12 -F14", "-F14", twice},
+        {"'-IC a.ctc' b.ctc", "b.ctc", twice},
+        {"-Oout.dme,W,M", "-Oout.dme,W,M", " - The argument is malformed.\n"},
+        {"-Oout.stl,b,b2", "-Oout.stl,b,b2", " - The argument is malformed.\n"},
+    };
+    std::vector<RequestCase> cases;
+    for (const auto& g : given) {
+        const std::string save = g.arguments.find("-O") == std::string::npos ? " -Oout.dme" : "";
+        cases.push_back({g.second.c_str(),
+                         {{"a.ctc", ""}, {"b.ctc", ""}},
+                         "-X6 " + box + " " + g.arguments + save + " pocket.nc",
+                         2,
+                         {"：" + g.second + g.record}});
+        cases.back().absent = {"pocket.nc\n"};  // no run
+    }
+    cases.push_back({"a work file beside the box",
+                     {{"w.dme", "kept"}},
+                     "-X6 " + box + " w.dme -Oout.dme pocket.nc",
+                     2,
+                     {"：w.dme" + twice}});
+    cases.push_back({"a work option twice",
+                     {{"w.dme", "kept"}},
+                     "-X6 -Dw.dme,W,M -Oout.dme pocket.nc",
+                     2,
+                     {"：-Dw.dme,W,M - The argument is malformed.\n"}});
+    RunCases(cases);
+}
+
+// A run needs the three definitions: settings that name no tool table, controller or machine (a
+// misspelt or empty key, or none) would cut with none (no work offset, no stroke check). The run is not
+// done, the record names the key, and out.dme stays; a macro's cut is refused the same way until a load
+// of the macro names the file. A work converted alone needs none of them.
+TEST_F(BatchAskedFor, ARunWithoutADefinitionIsNotDone)
+{
+    const std::string box = kBox;
+    const std::string demo = ReadText(kDemoFolder + "qumbra.ini");
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string ini = demo;
+        const size_t at = ini.find(from);
+        return at == std::string::npos ? ini : ini.replace(at, from.size(), to);
+    };
+    const std::string controller =
+        "：CONTROLLER_TABLE - No controller definition is named (-C, a .ctl argument or CONTROLLER_TABLE of [Table]): "
+        "a run needs one.\n";
+    const std::string machine =
+        "：MACHINE_TABLE - No machine definition is named (-M, a .mtl argument or MACHINE_TABLE of [Table]): a run "
+        "needs one.\n";
+    const std::string tools =
+        "：TOOL_TABLE - No tool table is named (-T, a .ttl argument or TOOL_TABLE of [Table]): a run needs one.\n";
+    const std::string run = "-X6 " + box + " -Oout.dme pocket.nc";
+    const std::string job = "SELECT_NCDATA pocket.nc\nCUT(RESULT) SILENT\nSAVE_WORK out.dme\n";
+    RunCases({
+        {"misspelt controller key",
+         {{"case.ini", with("CONTROLLER_TABLE=", "CONTROLER_TABLE=")}},
+         run,
+         2,
+         {controller},
+         0,
+         "-Icase.ini"},
+        {"empty controller key",
+         {{"case.ini", with("CONTROLLER_TABLE=fanuc_demo.ctl", "CONTROLLER_TABLE=")}},
+         run,
+         2,
+         {controller},
+         0,
+         "-Icase.ini"},
+        {"no machine key", {{"case.ini", with("MACHINE_TABLE=vmc3.mtl", "")}}, run, 2, {machine}, 0, "-Icase.ini"},
+        {"no tool table key", {{"case.ini", with("TOOL_TABLE=demo.ttl", "")}}, run, 2, {tools}, 0, "-Icase.ini"},
+        {"the machine on the command line",
+         {{"case.ini", with("MACHINE_TABLE=vmc3.mtl", "")}},
+         "-Mvmc3.mtl " + run,
+         0,
+         {},
+         1,
+         "-Icase.ini"},
+        {"a macro's cut without a machine",
+         {{"case.ini", with("MACHINE_TABLE=vmc3.mtl", "")}, {"job.mac", job}},
+         box + " job.mac",
+         2,
+         {machine, "：out.dme - The cutting was not carried out: the work is not saved.\n"},
+         0,
+         "-Icase.ini"},
+        {"a macro that loads the machine",
+         {{"case.ini", with("MACHINE_TABLE=vmc3.mtl", "")}, {"job.mac", "LOAD_MTL vmc3.mtl\n" + job}},
+         box + " job.mac",
+         0,
+         {},
+         1,
+         "-Icase.ini"},
+        {"a box converted alone",
+         {{"case.ini", with("MACHINE_TABLE=vmc3.mtl", "")}},
+         box + " -Oout.dme",
+         0,
+         {},
+         1,
+         "-Icase.ini"},
     });
 }
 
@@ -218,6 +353,15 @@ TEST_F(BatchAskedFor, NumbersOfTheCommandLineAndOfMacrosAreReadWholeAndInTheirRa
         const std::string refused = std::string(written) == "-XRZ" ? "-XR" : written;
         cases.push_back({written, {}, box + " " + written + " -Oout.dme", 2, {"：" + refused + malformed}});
     }
+    // A number missing after a comma is no 0, and a difference argument needs its H or N.
+    for (const char* written : {"-P(0.5,)", "-S(0,0,)", "-S(0,0,100,,)", "-P(0.5,1,)"}) {
+        cases.push_back({written,
+                         {},
+                         "-X6 " + box + " '" + written + "' -Oout.dme pocket.nc",
+                         2,
+                         {"：" + std::string(written) + malformed}});
+    }
+    cases.push_back({"-XD+0.1", {}, box + " -Kpocket.stl -XD+0.1 -Oout.dme", 2, {"：-XD+0.1" + malformed}});
     cases.push_back({"tool 99 not in the table",
                      {},
                      "-X6 " + box + " -Tdemo.ttl,99 -Oout.dme pocket.nc",
@@ -231,14 +375,6 @@ TEST_F(BatchAskedFor, NumbersOfTheCommandLineAndOfMacrosAreReadWholeAndInTheirRa
     const std::string pitch = "SELECT_NCDATA pocket.nc\n";
     const std::string after = "CUT(RESULT) SILENT\nSAVE_WORK out.dme\n";
     std::vector<RequestCase> macros;
-    for (const char* line : {"SET_WORK_PITCH25", "SET_WORK_PITCH12", "SET_MOVE_PITCH1", "SET_PITCH0.5,1"}) {
-        macros.push_back({line,
-                          {{"job.mac", pitch + line + "\n" + after}},
-                          box + " job.mac",
-                          2,
-                          {"：job.mac(2) " + std::string(line) +
-                           " - A blank or tab must stand between the command and its value.\n"}});
-    }
     macros.push_back(
         {"a pitch list in brackets", {{"job.mac", pitch + "SET_PITCH(1,1)\n" + after}}, box + " job.mac", 0, {}, 1});
     RunCases(macros);
@@ -399,6 +535,34 @@ TEST_F(BatchAskedFor, SmallerRequestsThatCannotBeDone)
          "-Iqumbra.ini",
          {},
          {"x.stl"}},
+        // A macro that asks for nothing is no clean run that did nothing.
+        {"an empty macro",
+         {{"empty.mac", ""}},
+         "-X6 " + box + " empty.mac",
+         2,
+         {"：empty.mac - The macro holds no command.\n"}},
+        {"a macro of comments",
+         {{"notes.mac", "# a note\n\n#another\n"}},
+         "-X6 " + box + " notes.mac",
+         2,
+         {"：notes.mac - The macro holds no command.\n"}},
+        // A folder names no file to save: no hidden "sub/.DME" is made.
+        {"a save into a folder",
+         {{"sub/note.txt", ""}},
+         "-X6 " + box + " -Osub/ pocket.nc",
+         2,
+         {"：-Osub/" + malformed}},
+        // A switch whose list is the next argument is named as typed, both of them.
+        {"a list as an argument of its own",
+         {},
+         "-X6 -D '(100,80,0,0,0)' -Oout.dme pocket.nc",
+         2,
+         {"：-D (100,80,0,0,0)" + malformed}},
+        {"a tool table as an argument of its own",
+         {},
+         "-X6 " + box + " -T 'demo.ttl,x' -Oout.dme pocket.nc",
+         2,
+         {"：-T demo.ttl,x" + malformed}},
     });
     // An answer that cannot be written is no answer.
     for (const char* request : {"--help", "--version"}) {
@@ -425,16 +589,56 @@ TEST_F(BatchAskedFor, ADevicePathIsTakenAsGiven)
     for (const char* added : {"/dev/null.DME", "/dev/full.DME"}) EXPECT_FALSE(DoesFileExist(added)) << added;
 }
 
+// A report that cannot be written says why; the save it came before is named as not done, before or
+// after the cut, in a batch or a silent run.
 TEST_F(BatchAskedFor, AReportThatCannotBeWrittenSaysWhy)
 {
-    RunCases({{"a folder of the report's name",
-               {{"verify.txt/x", ""}},
-               "-X6 -VA " + std::string(kBox) + " pocket.nc",
-               2,
-               {"：verify.txt - A folder has the report's name: the report cannot be written.\n"},
-               0,
-               "-Iqumbra.ini",
-               {"Write protect"}}});
+    const std::string folderReport = "：verify.txt - A folder has the report's name: the report cannot be written.\n";
+    const std::string notSaved = "：out.dme - The work is not saved: a step before the save was not done.\n";
+    std::vector<RequestCase> cases = {{"a folder of the report's name",
+                                       {{"verify.txt/x", ""}},
+                                       "-X6 -VA " + std::string(kBox) + " pocket.nc",
+                                       2,
+                                       {folderReport},
+                                       0,
+                                       "-Iqumbra.ini",
+                                       {"Write protect"}}};
+    for (const char* switches : {"-X6 -VA", "-X5 -VA", "-X6 -V", "-X5 -V", "-X6 -V6", "-X4 -VA"}) {
+        cases.push_back({switches,
+                         {{"verify.txt/x", ""}},
+                         std::string(switches) + " " + kBox + " -Oout.dme pocket.nc",
+                         2,
+                         {folderReport, notSaved}});
+    }
+    RunCases(cases);
+}
+
+// Lists the run writes on a full disk (a link to the full device stands for it): the record says that
+// the list cannot be written, never that it holds what it does not.
+TEST_F(BatchAskedFor, ListsOnAFullDiskAreNamed)
+{
+    const std::string box = kBox;
+    const std::string ctl = ReadText(kDemoFolder + "fanuc_demo.ctl");
+    ASSERT_EQ(symlink("/dev/full", folder.File("alarm.txt").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/full", folder.File("unread_warning.txt").c_str()), 0);
+    RunCases({
+        {"gouge list",
+         {{"gouge.ctl", ctl + "CHECK RADIUS OFFSET= LIST\nD-CODE VALUE= AUTO\n"}, {"gouge.nc", kGouge}},
+         "-X6 " + box + " -Cgouge.ctl -Oout.dme gouge.nc",
+         1,
+         {"gouge.nc - Radius offset gouges were found; alarm.txt cannot be written.\n"},
+         1,
+         "-Iqumbra.ini",
+         {"are listed in alarm.txt"}},
+        {"warning file",
+         {{"unread.nc", kUnread}},
+         "-X6 " + box + " -Oout.dme unread.nc",
+         1,
+         {"unread_warning.txt: The list cannot be written.\n"},
+         1},
+    });
+    std::remove(folder.File("alarm.txt").c_str());
+    std::remove(folder.File("unread_warning.txt").c_str());
 }
 
 // A work file is a basic model as the STL of its surface is: the difference painting against either
@@ -518,9 +722,12 @@ TEST_F(BatchAskedFor, TooFewFileDescriptorsNeverMakeAProgramMissing)
         if (child == 0) {
             const int quiet = open("/dev/null", O_WRONLY);
             if (quiet < 0 || chdir(folder.path.c_str()) != 0) _exit(120);
+            const int errors = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (errors < 0) _exit(120);
             dup2(quiet, 1);
-            dup2(quiet, 2);
+            dup2(errors, 2);
             close(quiet);
+            close(errors);
             const rlimit files = {rlim_t(limit), rlim_t(limit)};
             if (setrlimit(RLIMIT_NOFILE, &files) != 0) _exit(121);
             unsetenv("DISPLAY");
@@ -535,7 +742,12 @@ TEST_F(BatchAskedFor, TooFewFileDescriptorsNeverMakeAProgramMissing)
         EXPECT_NE(WEXITSTATUS(status), 122);  // the program itself started
         done = WEXITSTATUS(status) == 0;
         EXPECT_EQ(LogSince(before).find("does not exist"), std::string::npos) << LogSince(before);
+        // The message file lies in the folder: what standard error says is English, also when no
+        // descriptor is left to read the file with.
+        const std::string errors = ReadText(folder.File("err.txt"));
+        for (const char c : errors) ASSERT_EQ(static_cast<unsigned char>(c) & 0x80, 0) << errors;
     }
+    std::remove(folder.File("err.txt").c_str());
     EXPECT_TRUE(done);
 }
 

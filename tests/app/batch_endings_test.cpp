@@ -26,6 +26,7 @@
 #include "tests/app/batch_run_support.h"
 #include "tests/scoped_temp_folder.h"
 #include "tests/test_files.h"
+#include "tests/work_model/stl/stl_test_support.h"
 #include "work_model/dexel/dexel_intervals.h"
 #include "work_model/files/work_files.h"
 #include "work_model/work_model.h"
@@ -300,6 +301,38 @@ TEST_F(BatchEndings, RequestsToEndDuringACutAbortTheRun)
         EXPECT_FALSE(DoesFileExist(folder.File("length.txt").c_str()));
         DeleteFileAtPath(folder.File("qumbra.log").c_str());
     }
+}
+
+// A request to end while a work is read from STL ends the load (it looks at the request while it reads
+// and casts the facets): exit -1, the record names the work, nothing saved. 640 copies of one box on
+// top of each other: every face met 640 times.
+TEST_F(BatchEndings, ARequestToEndDuringAnStlLoadAbortsIt)
+{
+    std::vector<TestFacet> box, copies;
+    const double lo[3] = {0, 0, -20}, hi[3] = {50, 50, 0};
+    AddTestBox(&box, lo, hi);
+    for (int k = 0; k < 640; k++) copies.insert(copies.end(), box.begin(), box.end());
+    ASSERT_TRUE(WriteTestFile(folder.File("copies.stl"), MakeTestStlBinary(copies, false)));
+    WriteText(folder.File("cut.dme"), "the user's old work");
+    const pid_t child = Start({"-Iqumbra.ini", "-Dcopies.stl", "-Ocut.dme"});
+    // The program has the STL open: the load has begun.
+    const std::string fds = "/proc/" + std::to_string(child) + "/fd";
+    int open = 0;
+    while (!open && waitpid(child, nullptr, WNOHANG) == 0) {
+        for (const std::string& fd : batch_run_support::FilesIn(fds)) {
+            char target[4096] = "";
+            const ssize_t n = readlink((fds + "/" + fd).c_str(), target, sizeof target - 1);
+            if (n > 0 && std::string(target, size_t(n)) == folder.File("copies.stl")) open = 1;
+        }
+    }
+    ASSERT_EQ(open, 1) << "the program ended before it read the STL";
+    kill(child, SIGTERM);
+    EXPECT_EQ(WaitGuarded(child), 255);
+    const std::vector<std::string> records = ReadRecords(folder.File("qumbra.log"));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(EndsWith(records[0], "copies.stl - Aborted by SIGTERM.")) << records[0];
+    EXPECT_EQ(ReadText(folder.File("cut.dme")), "the user's old work");
+    EXPECT_TRUE(TemporaryFiles(folder.path).empty());
 }
 
 // A request to end in the program's first moments, as soon as it catches the signal (before it has

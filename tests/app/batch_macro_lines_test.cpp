@@ -39,7 +39,6 @@ TEST_F(BatchMacroLines, FileArgumentsThatCannotBeUsed)
     RunCases({
         RefusedLine("an unclosed quote", "SELECT_NCDATA \"b.nc",
                     "The closing double quote of the file name is missing."),
-        RefusedLine("no blank", "SELECT_NCDATAb.nc", "A blank or tab must stand between the command and its file."),
         RefusedLine("work unclosed", "LOAD_WORK \"w2.dme", "The closing double quote of the file name is missing."),
         RefusedLine("tool table unclosed", "LOAD_TTL \"missing.ttl",
                     "The closing double quote of the file name is missing."),
@@ -70,6 +69,9 @@ TEST_F(BatchMacroLines, NumbersAndLettersAreReadWhole)
         RefusedLine("checks without letters", "SET_INTERFERENCE_CHECK", "The check letters cannot be used."),
         RefusedLine("a check letter outside its table", "SET_INTERFERENCE_CHECK NOXS",
                     "The check letters cannot be used."),
+        RefusedLine("a fifth check letter", "SET_INTERFERENCE_CHECK NNNNN", "The check letters cannot be used."),
+        RefusedLine("a pitch list that ends in a comma", "SET_PITCH 0.5,", value),
+        RefusedLine("a difference of a margin alone", "DIFF +0.1", "The difference argument cannot be read."),
     });
     // Read whole, a number with its exponent is a number: the sleep is 1000 ms, not 1.
     RunCases({
@@ -87,6 +89,54 @@ TEST_F(BatchMacroLines, NumbersAndLettersAreReadWhole)
          {},
          1},
     });
+}
+
+// A keyword is a whole word followed by what it takes: the line's end, a blank before its argument,
+// "(" before a pitch list, SILENT after CUT(RESULT). A line that only begins with a keyword's letters, or
+// holds text after a keyword that takes none, is no command: the macro, read whole first, is refused
+// and none of its lines runs (no cut record, out.dme as it was). Letters of either case are a keyword's.
+TEST_F(BatchMacroLines, LinesThatOnlyBeginWithAKeywordAreNoCommands)
+{
+    const struct {
+        const char* line;
+        const char* needs;  // what the record says the keyword takes ("" for a line no keyword begins)
+    } lines[] = {
+        {"EXITING", "EXIT takes nothing after it"},
+        {"EXIT_IF_ALARM", "EXIT takes nothing after it"},
+        {"EXIT now", "EXIT takes nothing after it"},
+        {"UNDOALL", "UNDO takes nothing after it"},
+        {"UNDO 3", "UNDO takes nothing after it"},
+        {"CONTINUED", "CONTINUE takes nothing after it"},
+        {"VERIFYX", "VERIFY takes nothing after it"},
+        {"VERIFY SILENTLY", "VERIFY SILENT takes nothing after it"},
+        {"SET_MACHINE_CHECK yes", "SET_MACHINE_CHECK takes nothing after it"},
+        {"CUT(RESULT)x", "CUT(RESULT) takes nothing after it but SILENT"},
+        {"CUT(RESULT) SILENTLY", "CUT(RESULT) takes nothing after it but SILENT"},
+        {"MINIMIZE_WINDO", ""},
+        {"CUT(RESULTS)", ""},
+        {"SAVE_WROK out.dme", ""},
+        {"SELECT_NCDATAb.nc", "a blank or tab stands between SELECT_NCDATA and its argument"},
+        {"SET_WORK_PITCH25", "a blank, a tab or \"(\" stands between SET_WORK_PITCH and its value"},
+        {"SET_PITCH0.5,1", "a blank, a tab or \"(\" stands between SET_PITCH and its value"},
+    };
+    std::vector<RequestCase> cases;
+    for (const auto& l : lines) {
+        const std::string needs = l.needs[0] != '\0' ? std::string(" (") + l.needs + ")" : "";
+        RequestCase c = {l.line,
+                         {{"job.mac", kBefore + std::string(l.line) + "\n" + kAfter}},
+                         std::string(kBox) + " job.mac",
+                         2,
+                         {"：job.mac - Line 2 is no macro command: " + std::string(l.line) + needs + "\n"}};
+        c.absent = {"pocket.nc"};  // nothing was selected or cut
+        cases.push_back(c);
+    }
+    cases.push_back({"a keyword in small letters",
+                     {{"job.mac", std::string(kBefore) + "cut(result) silent\nSAVE_WORK out.dme\nexit\n"}},
+                     std::string(kBox) + " job.mac",
+                     0,
+                     {},
+                     1});
+    RunCases(cases);
 }
 
 // Of many refused lines the first five are named one by one and the rest counted in one record.

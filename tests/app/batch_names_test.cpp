@@ -20,13 +20,13 @@ TEST_F(BatchNames, OneArgumentIsOneArgumentWhateverItHolds)
     const std::string box = kBox;
     const std::string pocket = ReadText(kDemoFolder + "pocket.nc");
     RunCases({
-        // A file name that reads like a name and a switch: no switch is read in it, and as a name (of a
-        // work, by its extension, beside the -D work) it leaves the run nothing to cut.
+        // A file name that reads like a name and a switch: no switch is read in it; as a name it is a
+        // work by its extension, a second one beside the -D work.
         {"a name and a switch in one argument",
          {},
          "-X6 " + box + " '\"pocket.nc\" -Ovictim.dme'",
          2,
-         {"：-X6 - There is no NC program to cut.\n"}},
+         {"：\"pocket.nc\" -Ovictim.dme - This is given a second time: a line gives it once.\n"}},
         {"an NC name and a switch in one argument",
          {},
          "-X6 " + box + " '\"pocket.nc\" -Ovictim.dme.nc'",
@@ -81,6 +81,50 @@ TEST_F(BatchNames, OneArgumentIsOneArgumentWhateverItHolds)
          2,
          {"：picture - The image cannot be saved: a silent run has no view.\n"}},
     });
+}
+
+// A backslash in a name is read as a folder separator (as files written for another system name them), and
+// every record names the file as the program took it, with "/": the user sees which file was read or
+// written, and no record names a file the program did not touch.
+TEST_F(BatchNames, ABackslashIsAFolderSeparatorAndRecordsNameThePathAsTaken)
+{
+    const std::string box = kBox;
+    const std::string pocket = ReadText(kDemoFolder + "pocket.nc");
+    RunCases({
+        {"a save into a folder",
+         {{"a/note.txt", ""}},
+         "-X6 " + box + " '-Oa\\b.dme' pocket.nc",
+         0,
+         {},
+         0,
+         "-Iqumbra.ini",
+         {"\\"}},
+        {"a program in a folder",
+         {{"c/d.nc", pocket}},
+         "-X6 " + box + " -Oout.dme 'c\\d.nc'",
+         0,
+         {"：" + folder.File("c/d.nc") + "\n"},
+         1},
+        {"a missing program in a folder",
+         {},
+         "-X6 " + box + " -Oout.dme 'c\\e.nc'",
+         2,
+         {"：" + folder.File("c/e.nc") + " - The NC data does not exist.\n"}},
+        {"a missing work of a macro",
+         {{"job.mac", "LOAD_WORK c\\w.dme\nEXIT\n"}},
+         "-X6 job.mac",
+         2,
+         {"：" + folder.File("c/w.dme") + " - The Work data does not exist.\n"}},
+        {"a missing tool table of the settings",
+         {{"case.ini", DemoSettingsWith("Table", "TOOL_TABLE", "c\\none.ttl")}},
+         "-X6 " + box + " -Oout.dme pocket.nc",
+         2,
+         {"：" + folder.File("c/none.ttl") + " - The tool table cannot be read.\n"},
+         0,
+         "-Icase.ini"},
+    });
+    // The work went into the folder (the folder's own names, compared above, hold no "a\\b.dme").
+    EXPECT_NE(ReadText(folder.File("a/b.dme")), "");
 }
 
 }  // namespace

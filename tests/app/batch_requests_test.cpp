@@ -203,7 +203,10 @@ TEST_F(BatchRequests, ALostLogIsToldOnStandardError)
     std::remove(folder.File("qumbra.log").c_str());
     ASSERT_EQ(mkdir(folder.File("qumbra.log").c_str(), 0700), 0);
     EXPECT_EQ(Run("-X6 " + std::string(kBox) + " -Oout.dme missing.nc"), 2);
-    EXPECT_EQ(ReadText(folder.File("run.txt")), told);
+    // What failed follows the line about the log: it is said nowhere else.
+    EXPECT_EQ(ReadText(folder.File("run.txt")),
+              told + "qumbra: " + folder.File("missing.nc") + " - The NC data does not exist.\n" +
+                  "qumbra: out.dme - The work is not saved: a step before the save was not done.\n");
 }
 
 }  // namespace

@@ -462,7 +462,7 @@ TEST_F(BatchRun, StepsAfterAFailedMacroLoadAreRefused)
     WriteText(folder.File("basic.stl"), "solid b\nendsolid b\n");
     WriteText(folder.File("job.mac"),
               "LOAD_WORK good.dme\nLOAD_WORK truncated.dme\nSAVE_WORK kept.dme\n"
-              "SELECT_NCDATA pocket.nc\nCUT(RESULT)\nSELECT_BASIC_MODEL basic.stl\nDIFF +0.1\n"
+              "SELECT_NCDATA pocket.nc\nCUT(RESULT)\nSELECT_BASIC_MODEL basic.stl\nDIFF +0.1HP\n"
               "LOAD_WORK plain.dmez\nSAVE_WORK kept.dme\nLOAD_WORK good.dme\nSAVE_WORK again.dme\nEXIT\n");
     const size_t before = LogSize();
     EXPECT_EQ(Run("job.mac"), 2) << ReadText(folder.File("run.txt"));

@@ -132,6 +132,38 @@ TEST_F(BatchSaveTargets, APipeIsWrittenIntoOrRefused)
     close(listening);
 }
 
+// A save name given without its extension (-Oout) takes the entry that has the name with the extension
+// in any case, whatever kind it is: a link to the null device is written into, a pipe nobody reads and a
+// folder are refused; none of them gets a regular out.DME beside it.
+TEST_F(BatchSaveTargets, ANameWithoutItsExtensionTakesTheEntryOfAnyKind)
+{
+    const std::string box = kBox;
+    const std::string run = "-X6 " + box + " -Oout pocket.nc";
+    const auto noDme = [&] { return !IsNode("out.DME", S_IFREG); };
+    ASSERT_EQ(symlink("/dev/null", folder.File("out.dme").c_str()), 0);
+    EXPECT_EQ(Run(run), 0) << ReadText(folder.File("run.txt"));
+    EXPECT_TRUE(IsNode("out.dme", S_IFLNK));
+    EXPECT_TRUE(noDme());
+    ASSERT_EQ(unlink(folder.File("out.dme").c_str()), 0);
+
+    ASSERT_EQ(mkfifo(folder.File("out.dme").c_str(), 0644), 0);
+    size_t before = LogSize();
+    EXPECT_EQ(Run(run), 2);
+    EXPECT_NE(LogSince(before).find("out.dme - The Work data cannot be written.\n"), std::string::npos)
+        << LogSince(before);
+    EXPECT_TRUE(IsNode("out.dme", S_IFIFO));
+    EXPECT_TRUE(noDme());
+    ASSERT_EQ(unlink(folder.File("out.dme").c_str()), 0);
+
+    ASSERT_EQ(mkdir(folder.File("out.dme").c_str(), 0755), 0);
+    before = LogSize();
+    EXPECT_EQ(Run(run), 2);
+    EXPECT_NE(LogSince(before).find("out.dme - The Work data cannot be written.\n"), std::string::npos)
+        << LogSince(before);
+    EXPECT_TRUE(noDme());
+    ASSERT_EQ(rmdir(folder.File("out.dme").c_str()), 0);
+}
+
 // A program that saves its steps (the directive of the per-step save) saves each under its own name,
 // and the -O or SAVE_WORK target still gets the final work.
 TEST_F(BatchSaveTargets, StepSavesKeepTheSaveTarget)

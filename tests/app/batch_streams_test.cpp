@@ -173,4 +173,55 @@ TEST_F(BatchStreams, ALogBeyondTheFileSizeLimitEndsNothing)
     EXPECT_EQ(info.st_size, off_t(limit) + 4096);
 }
 
+// With the log unwritable (a folder of its name, a full disk), each step that fails is said on standard
+// error after the line about the log, whatever step it is: the user never learns only that the log is
+// lost.
+TEST_F(BatchStreams, AStepThatFailsIsToldOnStandardErrorWhenTheLogIsLost)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string said;
+    } cases[] = {
+        {"a missing program",
+         {"-X6", "-D(100,80,0,0,0,-25)", "-Oout.dme", "none.nc"},
+         "qumbra: " + folder.File("none.nc") + " - The NC data does not exist.\n"},
+        {"a missing work",
+         {"-X6", "-Dnone.dme", "-Oout.dme", "pocket.nc"},
+         "qumbra: " + folder.File("none.dme") + " - The Work data does not exist.\n"},
+        {"a report that cannot be written",
+         {"-X6", "-VA", "-D(100,80,0,0,0,-25)", "-Oout.dme", "pocket.nc"},
+         "qumbra: verify.txt - A folder has the report's name: the report cannot be written.\n"
+         "qumbra: out.dme - The work is not saved: a step before the save was not done.\n"},
+        {"a malformed switch", {"-X6", "-P(0.5,)", "pocket.nc"}, "qumbra: -P(0.5,) - The argument is malformed.\n"},
+        {"a macro line that is no command",
+         {"-X6", "-D(100,80,0,0,0,-25)", "job.mac"},
+         "qumbra: job.mac - Line 1 is no macro command: EXITING (EXIT takes nothing after it)\n"},
+    };
+    WriteText(folder.File("job.mac"), "EXITING\n");
+    ASSERT_EQ(mkdir(folder.File("verify.txt").c_str(), 0755), 0);
+    for (const char* log : {"folder", "full"}) {
+        if (std::string(log) == "folder") {
+            ASSERT_EQ(mkdir(folder.File("qumbra.log").c_str(), 0755), 0);
+        } else {
+            ASSERT_EQ(symlink("/dev/full", folder.File("qumbra.log").c_str()), 0);
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(log) + ": " + c.name);
+            const int quiet = open("/dev/null", O_RDWR);
+            const int errors = open(folder.File("errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int streams[3] = {quiet, quiet, errors};
+            EXPECT_EQ(WaitGuarded(Start(c.arguments, streams)), 2);
+            close(quiet);
+            close(errors);
+            const std::string said = ReadText(folder.File("errors.txt"));
+            EXPECT_EQ(said.find("qumbra: the macro log "), 0u) << said;
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+        std::remove(folder.File("qumbra.log").c_str());
+    }
+    std::remove(folder.File("errors.txt").c_str());
+    rmdir(folder.File("verify.txt").c_str());
+}
+
 }  // namespace

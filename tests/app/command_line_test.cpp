@@ -578,13 +578,12 @@ TEST_F(CommandLine, ArgumentsWithBlanksStayWhole)
              EXPECT_STREQ(g_WorkSavePath, "出力 1.stl");
              EXPECT_EQ(g_CmdSaveWork, 3);
          }},
+        // Each stays one argument; a second work refuses the line, named as written.
         {{"-Dpart one.stl+Z", "-D(100, 80, 0, 0, 0, -25)"},
          [] {
-             EXPECT_STREQ(g_WorkFilePath, "");  // the later box replaces the STL work
-             EXPECT_EQ(g_InitialSizeMaxCorner[1], 80.0);
-             EXPECT_EQ(g_InitialSizeMinCorner[2], -25.0);
              EXPECT_EQ(g_StlWorkAxisCode, 3);
-             EXPECT_STREQ(g_CmdMalformedArgument, "");
+             EXPECT_EQ(g_CmdRefusal, CMD_REFUSED_GIVEN_TWICE);
+             EXPECT_STREQ(g_CmdMalformedArgument, "-D(100, 80, 0, 0, 0, -25)");
          }},
         {{"part one.stl+Y"},
          [] {

@@ -96,7 +96,7 @@ TEST_F(DifferenceBatch, BasicModelThatCannotBeLoadedIsLoggedAndNothingSaved)
         const char* name;
         std::string record;
     } cases[] = {{"missing.stl", folder.File("missing.stl") + " - 基準形状を読み込めません"},
-                 {"garbage.stl", "garbage.stl - failed"}};
+                 {"garbage.stl", "garbage.stl - 基準形状が使えません"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::remove(folder.File("qumbra.log").c_str());

@@ -189,8 +189,8 @@ TEST_F(MacroSettings, Pitches)
     ResetRequestOutcome();
 }
 
-// A keyword is found at the line's start in either case over its own length, whatever follows it; a
-// line that begins with no keyword (a keyword cut short, a blank before it, CONTINUE) does nothing.
+// A keyword is found at the line's start in either case, as a whole word: a line that begins with no
+// keyword (a keyword cut short or run on into other text, a blank before it, CONTINUE) does nothing.
 TEST_F(MacroSettings, KeywordsMatchAtTheStartInEitherCase)
 {
     struct Case {
@@ -201,14 +201,15 @@ TEST_F(MacroSettings, KeywordsMatchAtTheStartInEitherCase)
     const Case cases[] = {
         {"set_work_pitch 0.25", 0.25, 1.0, 1},
         {"Set_Move_Pitch 0.3", 0.5, 0.3, 1},
-        {"SET_PITCHES 0.2,0.4", 0.5, 1.0, 1},  // the keyword's own length decides: "S 0.2" is no number
+        {"SET_PITCHES 0.2,0.4", 0.5, 1.0, 1},
         {"set_pitch\t0.2", 0.2, 1.0, 1},
         {"SET_WORK_PITC 0.25", 0.5, 1.0, 1},
         {" SET_WORK_PITCH 0.25", 0.5, 1.0, 1},
         {"#SET_WORK_PITCH 0.25", 0.5, 1.0, 1},
         {"CONTINUE", 0.5, 1.0, 1},
         {"exit", 0.5, 1.0, 0},
-        {"EXITING", 0.5, 1.0, 0},
+        {"EXITING", 0.5, 1.0, 1},
+        {"EXIT now", 0.5, 1.0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -164,7 +164,10 @@ TEST_F(PaintBatch, MissingWorkOrRefusedPenIsLoggedAndNothingSaved)
     } cases[] = {{"w.dme -XP17C -Oout.dme", "(ペン17)"},
                  {"w.dme -XP19C -Oout.dme", "(ペン19)"},
                  {"none.dme -XPP -Oout.dme", "none.dme - "},
-                 {"w.dme -Kbasic.stl -XD+0.1N17 -Oout.dme", "(ペン17)"}};
+                 {"w.dme -Kbasic.stl -XD+0.1N17 -Oout.dme", "(ペン17)"},
+                 // The pen number is read whole: H20 is pen 20 (no pen 2), H99 pen 99 (no pen 9).
+                 {"w.dme -Kbasic.stl -XD+0.1H20 -Oout.dme", "(ペン20)"},
+                 {"w.dme -Kbasic.stl -XD+0.1H99 -Oout.dme", "(ペン99)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         std::remove(folder.File("qumbra.log").c_str());

@@ -170,6 +170,7 @@ void WriteCubeStlAt(const std::string& path, double x, double y)
         }
         text += "  endloop\n endfacet\n";
     }
+    text += "endsolid cube\n";
     WriteFileThroughTemporary(path.c_str(), text.data(), text.size());
 }
 

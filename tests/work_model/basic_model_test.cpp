@@ -6,6 +6,8 @@
 #include "tests/work_model/stl/stl_test_support.h"
 #include "tests/work_model/files/work_file_test_support.h"
 #include "work_model/work_creation.h"
+#include "work_model/stl/stl_files.h"
+#include "work_model/stl/stl_text_check.h"
 #include "work_model/stl/stl_work.h"
 #include "work_model/files/work_files.h"
 
@@ -66,11 +68,14 @@ TEST(BasicModel, LoadsOnTheWidenedGridClippedAndPlaced)
     EXPECT_EQ(basic.work.minCorner[0], 102);
     EXPECT_EQ(basic.work.maxCorner[2], 15);
     // Read in work coordinates by the one-load override: the part is taken as given in the work
-    // coordinate system at x 50, so it lies 50 further along x, beyond the grid.
+    // coordinate system at x 50, so it lies 50 further along x, beyond the grid: no model to paint
+    // against, refused with why.
     g_BasicModelPlacementOverride = 1;
-    ASSERT_EQ(LoadBasicModelStl(nullptr, &basic.work, path.c_str(), &work.work, &frame), 1);
+    ClearStlFault();
+    ASSERT_EQ(LoadBasicModelStl(nullptr, &basic.work, path.c_str(), &work.work, &frame), STL_DATA_ERROR);
     EXPECT_EQ(g_BasicModelPlacementOverride, -1);
-    EXPECT_EQ(basic.work.familyZ.counts[9 + 10 * 21], 0);
+    EXPECT_EQ(GetStlFault(1), "the facets enclose no volume within the grid of pitch 1");
+    EXPECT_EQ(basic.work.nodeCountX, 0);
 }
 
 TEST(BasicModel, FailuresLeaveNoModel)

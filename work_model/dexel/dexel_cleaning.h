@@ -16,8 +16,10 @@ struct DexelCleaningState {
 void TidyDexelEnds(WorkModel* work);
 // The same, and clips each ray to its axis's first and last node coordinate.
 void TidyAndClipDexels(WorkModel* work);
-// Sorts count ends ascending, each attribute byte moving with its end; a single end is copied into
-// the second place as well.
+// A list of more ends than this is sorted keeping equal ends in their order (SortDexelEnds).
+constexpr int DEXEL_STABLE_SORT_ABOVE = 64;
+// Sorts count ends ascending, each attribute byte moving with its end (equal ends in their order when
+// count is above DEXEL_STABLE_SORT_ABOVE); a single end is copied into the second place as well.
 void SortDexelEnds(int count, double* ends, uint8_t* attributes);
 // Clips a ray's list to [lo, hi] in place; the ends kept still pair into entries and exits (a
 // zero-length interval touching a bound from outside is dropped).

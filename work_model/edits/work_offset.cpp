@@ -237,7 +237,9 @@ const OffsetSourceReach& GetSourceReach(OffsetPasses* passes, const OffsetRays* 
         double endPair[2];
         const double* ends = SourceEnds(source, d, endPair);
         const int n = f->counts[d];
-        int32_t* item = &reach.items[size_t(reach.first[size_t(d)]) * 2];
+        // From the array's start: a ray without intervals may stand at its end (an empty array of a
+        // model without any has no element to take the address of).
+        int32_t* item = reach.items.data() + size_t(reach.first[size_t(d)]) * 2;
         int32_t lowest = INT32_MAX, highest = -1;
         for (int k = 0; k + 1 < n; k += 2, item += 2) {
             const double low = std::max(0.0, std::trunc((ends[k] - r - w0) / p));

@@ -103,17 +103,22 @@ int SetUpDmfGrid(WorkModel* work, const DmfHead* head, double largest, double ba
     // Heights that do not rise a pitch above the base give no grid (fewer than two Z nodes).
     const double nodesZ = std::ceil((largest - base) / head->pitch) + 1.0;
     if (!(nodesZ >= 2.0) || nodesZ > 2147483647.0) return WORK_FILE_DATA_ERROR;
+    static const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const bool plain = std::equal(identity, identity + 9, head->matrix);
+    const double origin[3] = {plain ? head->matrix[9] : head->matrix[3], plain ? head->matrix[10] : head->matrix[7],
+                              baseExact};
+    const int32_t nodes[3] = {head->cellsX, head->rows, int32_t(nodesZ)};
+    if (nodes[0] >= 2 && nodes[1] >= 2 && !IsWorkFileGridHoldable(head->pitch, origin, nodes))
+        return WORK_FILE_GRID_OUT_OF_RANGE;
     work->nodeCountX = head->cellsX;
     work->nodeCountY = head->rows;
     work->nodeCountZ = int32_t(nodesZ);
     work->pitch = head->pitch;
     int result = SetUpWorkGrid(work);
     if (result != 1) return MapGridCodeForLoad(result);
-    static const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    const bool plain = std::equal(identity, identity + 9, head->matrix);
-    work->originX = plain ? head->matrix[9] : head->matrix[3];
-    work->originY = plain ? head->matrix[10] : head->matrix[7];
-    work->originZ = baseExact;
+    work->originX = origin[0];
+    work->originY = origin[1];
+    work->originZ = origin[2];
     result = AllocateWorkModelArrays(work);
     if (result != 1) return result;
     work->minCorner[0] = work->originX;

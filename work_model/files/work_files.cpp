@@ -308,6 +308,17 @@ int ReadDexelFamily(WorkFileSource* source, int capacity, int rayCount, int32_t*
     return 1;
 }
 
+int IsWorkFileGridHoldable(double pitch, const double origin[3], const int32_t nodes[3])
+{
+    if (!(pitch >= WORK_FILE_MIN_PITCH)) return 0;
+    for (int axis = 0; axis < 3; axis++) {
+        const double last = origin[axis] + double(nodes[axis] - 1) * pitch;
+        if (!(std::fabs(origin[axis]) <= WORK_FILE_MAX_COORDINATE && std::fabs(last) <= WORK_FILE_MAX_COORDINATE))
+            return 0;
+    }
+    return 1;
+}
+
 namespace {
 
 // Reads the grid numbers, sets up and allocates the grid. Returns 1 or a negative code.
@@ -322,6 +333,8 @@ int ReadDmeGrid(WorkModel* work, WorkFileSource* source)
     if (GetSourceRemaining(source) < 32 || (GetSourceRemaining(source) - 32) / 4 < rays) return WORK_FILE_DATA_ERROR;
     double numbers[4];  // pitch, origin x, y, z
     if (!ReadSourceDoubles(source, numbers, 4) || !AreFinite(numbers, 4)) return WORK_FILE_DATA_ERROR;
+    if (nodes[0] >= 2 && nodes[1] >= 2 && nodes[2] >= 2 && !IsWorkFileGridHoldable(numbers[0], numbers + 1, nodes))
+        return WORK_FILE_GRID_OUT_OF_RANGE;
     work->nodeCountX = nodes[0];
     work->nodeCountY = nodes[1];
     work->nodeCountZ = nodes[2];

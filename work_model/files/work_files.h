@@ -16,14 +16,25 @@
 // fit in memory; the loader then shows a message naming the memory needed). The shell shows
 // "Data Destroyed!" for WORK_FILE_DATA_ERROR.
 enum {
-    WORK_FILE_DATA_ERROR = -20,      // data that cannot be used: bad header numbers, odd, negative
-                                     // grid or oversized counts, ends out of order, a file shorter than
-                                     // its counts, a corrupt compressed file, an unknown path ending
-    WORK_FILE_OPEN_FAILED = -21,     // the file cannot be opened or read
-    WORK_FILE_NOT_COMPRESSED = -22,  // named ".DMEZ" / ".DMFZ" but not compressed ("Broken Data?")
-    WORK_FILE_NO_COMPRESSION = -23,  // compressed but no codec ("Please run on Windows 8 or later.")
-    WORK_FILE_WRITE_FAILED = -24,    // the file could not be written; an earlier file is kept
+    WORK_FILE_DATA_ERROR = -20,         // data that cannot be used: bad header numbers, odd, negative
+                                        // grid or oversized counts, ends out of order, a file shorter than
+                                        // its counts, a corrupt compressed file, an unknown path ending
+    WORK_FILE_OPEN_FAILED = -21,        // the file cannot be opened or read
+    WORK_FILE_NOT_COMPRESSED = -22,     // named ".DMEZ" / ".DMFZ" but not compressed ("Broken Data?")
+    WORK_FILE_NO_COMPRESSION = -23,     // compressed but no codec ("Please run on Windows 8 or later.")
+    WORK_FILE_WRITE_FAILED = -24,       // the file could not be written; an earlier file is kept
+    WORK_FILE_GRID_OUT_OF_RANGE = -25,  // a grid no work can hold (IsWorkFileGridHoldable)
 };
+
+// The grid a work file may give. A pitch below a nanometre has nodes the six decimals of a saved or
+// exported STL cannot tell apart (and no machine cuts at it); a node beyond a kilometre from the origin
+// lies beyond any machine's travel, where the grid's sums and the STL export overflow or lose the pitch.
+constexpr double WORK_FILE_MIN_PITCH = 1e-6;
+constexpr double WORK_FILE_MAX_COORDINATE = 1e6;
+// 1 when pitch is at least WORK_FILE_MIN_PITCH and every node of a grid of nodes from origin (x, y, z)
+// lies within WORK_FILE_MAX_COORDINATE of the machine origin; 0 for any other grid (and for numbers
+// that are not finite).
+int IsWorkFileGridHoldable(double pitch, const double origin[3], const int32_t nodes[3]);
 
 // Kind of content a buffer holds (LoadWorkModelFromBuffer).
 enum { WORK_CONTENT_DME = 1, WORK_CONTENT_DMF = 2 };

@@ -9,15 +9,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
+#include "platform/os/termination.h"
 #include "platform/os/thread_pool.h"
+#include "work_model/dexel/dexel_cleaning.h"
 #include "work_model/dexel/dexel_intervals.h"
 #include "work_model/geometry.h"
 #include "work_model/dexel/ray_axes.h"
 #include "work_model/stl/stl_files.h"
 #include "work_model/stl/stl_import_placement.h"
 #include "work_model/stl/stl_load_reports.h"
+#include "work_model/stl/stl_text_check.h"
 
 namespace {
 
@@ -75,10 +79,46 @@ void EmptyFamily(const StlRayFamily* f)
     }
 }
 
+// A crossing equal to one of the last kMergeWindow crossings of a ray that holds at least kMergeFrom
+// ends is merged into it (its border bits or-ed in) rather than appended: coincident faces (a solid
+// copied onto itself many times) then cost nothing more than one face. The cleaning merges equal ends
+// of a ray of more than four ends anyway, keeping the first in sorted order with the bits of all, so
+// the cleaned work is the same: a ray that merges already holds five ends, and equal ends other than
+// 0 are one number bit for bit. 0 and -0 are equal but not the same: a 0 is merged only into a ray of
+// more than DEXEL_STABLE_SORT_ABOVE ends, whose sort keeps equal ends in order, so that the first of
+// them, which a merge never removes, stays the one kept.
+const int kMergeFrom = 5;
+const int kMergeWindow = 16;
+
+int MergeCrossing(const StlRayFamily* f, int d, double z, uint8_t attribute)
+{
+    const int n = f->counts[d];
+    if (n < kMergeFrom || (z == 0.0 && n <= DEXEL_STABLE_SORT_ABOVE)) return 0;
+    const double* ends = GetDexelEndsPointer(d, f->capacity, f->counts, f->ends);
+    uint8_t* attributes = GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes);
+    for (int k = n - 1; k >= 0 && k >= n - kMergeWindow; k--) {
+        if (ends[k] != z) continue;
+        attributes[k] |= attribute;
+        return 1;
+    }
+    return 0;
+}
+
 int AppendCrossing(const StlRayFamily* f, int d, double z, uint8_t attribute, RayScratch* scratch)
 {
+    if (MergeCrossing(f, d, z, attribute)) return 1;
     int n = f->counts[d];
     if (n >= DEXEL_MAX_ENDS) return STL_DATA_ERROR;
+    if (n > f->capacity && IsDexelRaySeparate(d, f->capacity, f->counts, f->ends) &&
+        GetDexelSeparateCapacity(n + 1) == GetDexelSeparateCapacity(n)) {
+        // The ray's separate arrays have room for one more: appended in place (a ray is read and
+        // stored whole only when it outgrows its arrays, which grow by half).
+        GetDexelEndsPointer(d, f->capacity, f->counts, f->ends)[n] = z;
+        GetDexelAttributesPointer(d, f->capacity, f->counts, f->ends, f->attributes)[n] = attribute;
+        GetDexelValuesPointer(d, f->capacity, f->counts, f->ends, f->values)[n] = 0;
+        f->counts[d] = n + 1;
+        return 1;
+    }
     if (n < f->capacity) {
         const size_t slot = size_t(d) * size_t(f->capacity) + size_t(n);
         f->ends[slot] = z;
@@ -326,7 +366,9 @@ int CastFacetBatch(const StlRayFamily* f, std::vector<PlacedFacet>* batch, const
         for (int64_t i = first; i < end; i++) {
             RowRange* rows = &ranges[size_t(i)];
             for (const uint32_t k : lists[size_t(i)]) {
-                const int result = cast((*batch)[k], rows, &scratch);
+                // A request to end the program ends the cast at its next facet: a batch of large facets
+                // may take long.
+                const int result = GetTerminationSignal() != 0 ? STL_ABORTED : cast((*batch)[k], rows, &scratch);
                 if (result == 1) continue;
                 rows->failedFacet = k;
                 rows->failCode = result;
@@ -394,6 +436,10 @@ int ConvertStlToDexels(int kind, const char* path, const StlRayFamily* family)
     int castResult = 1;
     MarkDexelStorageChanged();
     while ((result = ReadNextStlFacet(&reader, facet.normal, facet.v)) == 1) {
+        if (GetTerminationSignal() != 0) {
+            result = STL_ABORTED;
+            break;
+        }
         PlaceFacet(kind, facet.normal, facet.v);
         batch.push_back(facet);
         if (batch.size() == kFacetsPerBatch) castResult = CastFacetBatch(family, &batch, cast);
@@ -402,7 +448,7 @@ int ConvertStlToDexels(int kind, const char* path, const StlRayFamily* family)
     }
     // The facets read before the end of the file (or a read error) are cast all the same; a facet
     // that cannot be cast comes before the read's end and decides the result.
-    if (castResult == 1) castResult = CastFacetBatch(family, &batch, cast);
+    if (castResult == 1 && result != STL_ABORTED) castResult = CastFacetBatch(family, &batch, cast);
     if (castResult != 1) result = castResult;
     MarkDexelStorageChanged();
     CloseStlFacetReader(&reader);
@@ -439,14 +485,35 @@ int ConvertStlToDexelsOneDirection(int kind, const char* path, int sign, const S
     };
     PlacedFacet facet;
     while ((result = ReadNextStlFacet(&reader, facet.normal, facet.v)) == 1) {
+        if (GetTerminationSignal() != 0) {
+            result = STL_ABORTED;
+            break;
+        }
         if (scaled)
             for (int i = 0; i < 3; i++) ApplyImportScaleMirror(facet.v + 3 * i);
         MirrorImportNormal(facet.normal);
         batch.push_back(facet);
         if (batch.size() == kFacetsPerBatch) CastFacetBatch(family, &batch, cast);
     }
-    CastFacetBatch(family, &batch, cast);
+    if (result != STL_ABORTED) CastFacetBatch(family, &batch, cast);
     MarkDexelStorageChanged();
     CloseStlFacetReader(&reader);
     return result == 0 ? 1 : result;
+}
+
+int CheckCastEnclosesVolume(const WorkModel* work)
+{
+    const DexelFamily* f = &work->familyZ;
+    for (int d = 0; d < f->rayCount; d++) {
+        double pair[2];
+        const double* ends = GetDexelEndsForReading(d, f->capacity, f->counts, f->ends, pair);
+        for (int k = 0; k + 1 < f->counts[d]; k += 2) {
+            if (ends[k + 1] > ends[k]) return 1;
+        }
+    }
+    char english[160], japanese[160];
+    std::snprintf(english, sizeof english, "the facets enclose no volume within the grid of pitch %g", work->pitch);
+    std::snprintf(japanese, sizeof japanese, "ピッチ%gのグリッドの中に面が囲む体積がありません", work->pitch);
+    NoteStlFault(english, japanese);
+    return 0;
 }

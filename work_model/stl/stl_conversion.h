@@ -30,15 +30,21 @@ void DescribeRayFamily(WorkModel* work, int ax0, int ax1, int axR, StlRayFamily*
 
 // Casts every facet of the file into the family: each crossing is appended to its ray, unsorted,
 // with attribute bits 1/2 (the ray lies on the facet box's smallest/largest ax0) and 4/8 (the same
-// for ax1) and value 0; the corners along axR become the extent of the crossings. Vertices are
-// placed by the armed import transform (basic models) or else by the scale and mirror options.
-// Returns 1; STL_DATA_ERROR (-20) when the file cannot be read or a ray would collect more than
-// DEXEL_MAX_ENDS crossings; WORK_GRID_NO_MEMORY when a long ray's arrays cannot be obtained.
+// for ax1) and value 0 (a crossing equal to a recent one of a ray of five ends or more is merged into
+// it, as the cleaning would: coincident faces add nothing); the corners along axR become the extent
+// of the crossings. Vertices are placed by the armed import transform (basic models) or else by the
+// scale and mirror options. Returns 1; STL_DATA_ERROR (-20) when the file cannot be read or a ray
+// would collect more than DEXEL_MAX_ENDS crossings; WORK_GRID_NO_MEMORY when a long ray's arrays
+// cannot be obtained; STL_ABORTED when a request to end the program came (looked at every facet).
 int ConvertStlToDexels(int kind, const char* path, const StlRayFamily* family);
 // Gives every ray one interval: for sign +1 from minCorner[axR] up to the highest crossing, for
 // sign -1 from the lowest crossing up to maxCorner[axR] (an empty interval where nothing is met).
-// Returns 1 or STL_DATA_ERROR.
+// Returns 1, STL_DATA_ERROR or STL_ABORTED (a request to end the program came).
 int ConvertStlToDexelsOneDirection(int kind, const char* path, int sign, const StlRayFamily* family);
+// After a cast and its cleaning: 1 when some Z-ray of the work's current level holds an interval of
+// positive length; 0 when the facets enclosed no volume the grid holds (degenerate or flat facets, a
+// solid smaller than the pitch), which is then noted as the read's fault (NoteStlFault).
+int CheckCastEnclosesVolume(const WorkModel* work);
 
 // Exact test of point (its ax0, ax1 coordinates) against the projected triangle (9 doubles): 0
 // outside, 1-3 on vertex 0-2, 4-6 strictly inside edge v0v1, v1v2, v2v0 lying on the point's

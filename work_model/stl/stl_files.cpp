@@ -6,9 +6,11 @@
 
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
+#include "platform/os/termination.h"
 #include "work_model/geometry.h"
 #include "work_model/stl/stl_import_placement.h"
 #include "work_model/stl/stl_load_reports.h"
+#include "work_model/stl/stl_text_check.h"
 
 namespace {
 
@@ -169,17 +171,8 @@ int CountStlFacets(int kind, const char* path)
         return n > uint32_t(INT32_MAX) ? STL_DATA_ERROR : int(n);
     }
     if (kind != STL_ASCII) return 0;
-    FILE* stream = OpenFile(path, "rb");
-    if (!stream) return STL_DATA_ERROR;
-    char line[STL_LINE_BYTES];
-    int count = 0, position;
-    while (ReadStlLine(stream, line) >= 0) {
-        const int keyword = ClassifyStlLine(line, &position);
-        if (keyword == STL_LINE_ENDSOLID) break;
-        if (keyword == STL_LINE_ENDFACET && count < INT32_MAX) count++;
-    }
-    std::fclose(stream);
-    return count;
+    // The text is checked whole here, before any facet of it is read.
+    return CheckStlText(path, 0, nullptr, nullptr);
 }
 
 int ReadStlFacets(int kind, int count, const char* path, const double offset[3], double minOut[3], double maxOut[3],
@@ -217,9 +210,36 @@ void TurnFacetsForAngleHead(int count, FacetVertices* facets, const double angle
     }
 }
 
+int CheckFacetsEncloseVolume(int count, const FacetVertices* facets, const double boxMin[3], const double boxMax[3],
+                             int solid)
+{
+    bool deep = count > 0;
+    for (int k = 0; k < 3 && deep && solid; k++) deep = boxMax[k] > boxMin[k];
+    for (int f = 0; f < count && deep; f++) {
+        const double* v = facets[f].vertices;
+        double a[3], b[3], cross[3];
+        SubtractVectors(v + 3, v, a);
+        SubtractVectors(v + 6, v, b);
+        ComputeCrossProduct(a, b, cross);
+        if (cross[0] != 0.0 || cross[1] != 0.0 || cross[2] != 0.0) return 1;
+    }
+    NoteStlFault(count == 0 ? "the file holds no facet"
+                 : solid    ? "the facets enclose no volume"
+                            : "no facet has an area",
+                 count == 0 ? "面がありません"
+                 : solid    ? "面が体積を囲んでいません"
+                            : "面積のある面がありません");
+    return 0;
+}
+
 int ReadStlVertices(int kind, const char* path, double maxOut[3], double minOut[3])
 {
     if (kind != STL_ASCII && !IsBinaryKind(kind)) return 1;
+    if (kind == STL_ASCII) {
+        // The text is checked whole, its box taken on the way.
+        const int checked = CheckStlText(path, 1, minOut, maxOut);
+        return checked >= 0 ? 1 : checked;
+    }
     StartBox(minOut, maxOut, 9999999.0);
     StlFacetReader reader;
     if (OpenStlFacetReader(&reader, kind, path) != 1) return STL_DATA_ERROR;
@@ -227,6 +247,10 @@ int ReadStlVertices(int kind, const char* path, double maxOut[3], double minOut[
     int result;
     double normal[3], vertices[9];
     while ((result = ReadNextStlFacet(&reader, normal, vertices)) == 1) {
+        if (GetTerminationSignal() != 0) {
+            result = STL_ABORTED;
+            break;
+        }
         for (int v = 0; v < 3; v++) {
             if (scaled) ApplyImportScaleMirror(vertices + 3 * v);
             TakeIntoBox(vertices + 3 * v, minOut, maxOut);

@@ -12,6 +12,7 @@ enum StlKind { STL_NONE = 0, STL_ASCII = 2, STL_BINARY_LE = 3, STL_BINARY_BE = 4
 
 enum {
     STL_DATA_ERROR = -20,   // the file cannot be read as the STL it was detected as
+    STL_ABORTED = -30,      // a request to end the program (platform/os/termination.h) came during the read
     STL_LINE_BYTES = 256,   // a text line is read with this buffer (longer lines come in pieces)
     STL_HEADER_BYTES = 84,  // 80 header bytes and the 32-bit facet count
     STL_RECORD_BYTES = 50,  // one binary facet: 12 floats and the 16-bit attribute word
@@ -31,9 +32,10 @@ enum StlLineKeyword {
 // The kind of the file at path (STL_NONE when it cannot be opened or is no STL). Looks only at the
 // bytes it could read and the file's size.
 int DetectStlKind(const char* path);
-// The facet count: "endfacet" lines of a text file before its end, the count at byte 80 of a binary
-// one; 0 for STL_NONE; STL_DATA_ERROR when the file cannot be opened, or is binary and shorter than
-// 84 + 50 x its count.
+// The facet count: the facets of a text file, checked whole against its grammar first (CheckStlText:
+// a line it refuses gives STL_DATA_ERROR, with the line noted as the read's fault), the count at byte 80
+// of a binary one; 0 for STL_NONE; STL_DATA_ERROR when the file cannot be opened, or is binary and
+// shorter than 84 + 50 x its count; STL_ABORTED when a request to end the program came.
 int CountStlFacets(int kind, const char* path);
 // Reads up to count facets (the array's size, from CountStlFacets) into facets, each vertex moved by
 // offset, and the box of all vertices (starting at 1e11 / -1e11). Returns 1, or STL_DATA_ERROR when
@@ -50,8 +52,14 @@ int ReadStlToolShape(int kind, int count, const char* path, const double offset[
 void TurnFacetsForAngleHead(int count, FacetVertices* facets, const double angleHeadAngles[3], double minOut[3],
                             double maxOut[3]);
 // The box of all vertices after the import scale and mirror options (starting at 9999999 /
-// -9999999, so a file without vertices leaves min above max). Returns 1 or STL_DATA_ERROR.
+// -9999999, so a file without vertices leaves min above max); a text file is checked whole against its
+// grammar on the way (CheckStlText). Returns 1, STL_DATA_ERROR or STL_ABORTED.
 int ReadStlVertices(int kind, const char* path, double maxOut[3], double minOut[3]);
+// 1 when count facets (with their vertices' box) give a mesh: some facet has an area, and with solid 1
+// the box has a depth along every axis (a body to cut with); else 0, noted as the read's fault
+// (NoteStlFault): facets that are points or lines are no surface to check against, flat ones no body.
+int CheckFacetsEncloseVolume(int count, const FacetVertices* facets, const double boxMin[3], const double boxMax[3],
+                             int solid);
 // Reverses the byte order of n 32-bit words in place (n of 0 or less: nothing).
 void SwapBytes32Array(void* words, int n);
 

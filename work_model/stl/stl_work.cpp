@@ -12,6 +12,7 @@
 #include "work_model/stl/stl_conversion.h"
 #include "work_model/stl/stl_files.h"
 #include "work_model/stl/stl_load_reports.h"
+#include "work_model/stl/stl_text_check.h"
 #include "work_model/files/work_files_internal.h"
 
 namespace {
@@ -121,10 +122,16 @@ int LoadStlWorkModel(WindowHandle owner, WorkModel* work, const char* path, doub
     double boxMin[3], boxMax[3];
     int result = ReadStlVertices(kind, path, boxMax, boxMin);
     if (result != 1) return result;
-    if (boxMin[0] > boxMax[0]) return STL_DATA_ERROR;  // no vertices: nothing to lay a grid around
+    if (boxMin[0] > boxMax[0]) {  // no vertices: nothing to lay a grid around
+        NoteStlFault("the file holds no facet", "面がありません");
+        return STL_DATA_ERROR;
+    }
     result = LayGridAroundBox(work, boxMin, boxMax, axisCode);
     if (result != 1) return result;
     BeginStlProgress(owner, path, axisCode == 0 ? 4 : 2);
-    if (axisCode == 0) return CastWholeSolid(work, kind, path);
-    return CastOneDirection(work, kind, path, axisCode, boxMin, boxMax, options->stlFilter);
+    result = axisCode == 0 ? CastWholeSolid(work, kind, path)
+                           : CastOneDirection(work, kind, path, axisCode, boxMin, boxMax, options->stlFilter);
+    // A work without material (degenerate or flat facets, a solid below the pitch) is no work to cut.
+    if (result == 1 && !CheckCastEnclosesVolume(work)) return STL_DATA_ERROR;
+    return result;
 }

@@ -16,8 +16,10 @@ struct StlWorkLoadOptions {
 // coordinate system when the file is in work coordinates, else the given one, possibly replaced
 // by the placement file (the array is then overwritten). axisCode 0 casts the whole solid; +-1,
 // +-2, +-3 cast one family of X, Y, Z seen from the positive or negative side and build the others
-// from its heights. Returns 1, -20 (no STL, no vertices, a file that cannot be read or a ray with
-// too many crossings), or a grid or allocation code (nodeCountX 0 then, the caller empties).
+// from its heights. Returns 1, -20 (no STL, no vertices, a file that cannot be read or is refused by
+// its grammar, no volume enclosed, or a ray with too many crossings: the fault noted, NoteStlFault),
+// STL_ABORTED (a request to end the program came), or a grid or allocation code (nodeCountX 0 then,
+// the caller empties).
 int LoadStlWorkModel(WindowHandle owner, WorkModel* work, const char* path, double placement[12], double pitch,
                      int axisCode, const StlWorkLoadOptions* options);
 // Writes the work's surface as STL in format (0 ASCII, 1 binary, 2 binary byte-swapped), in work

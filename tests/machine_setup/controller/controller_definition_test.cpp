@@ -427,7 +427,8 @@ TEST_F(ControllerFileTest, ValuesThatAreNoNumbersAreRefusedByLineAndKey)
                                        "MEMORY D2= 4.0, abc\n"
                                        "G83_D= 0,5\n"
                                        "SCALE(X)= 2 3\n"
-                                       "MEMORY D3= 3.0, 0.02\n"
+                                       "MEMORY D3= 3.0 0.02\n"
+                                       "MEMORY D4= 2,5\n"
                                        "ROTATION ANGLE= 15\n");
     UsePath(path);
     g_ArcRadiusTolerance = 0.5f;  // a read keeps these two when the file does not give them
@@ -443,6 +444,8 @@ TEST_F(ControllerFileTest, ValuesThatAreNoNumbersAreRefusedByLineAndKey)
     EXPECT_EQ(g_ScaleFactor[0], 1.0);
     EXPECT_EQ(g_ToolOffsetD[3], 3.0f);  // the values that are numbers are read
     EXPECT_EQ(g_ToolOffsetD2[3], 0.02f);
+    EXPECT_EQ(g_ToolOffsetD[4], 0.0f);  // a decimal comma is no radius 2 and wear 5
+    EXPECT_EQ(g_ToolOffsetD2[4], 0.0f);
     EXPECT_EQ(g_RotationAngleSetting, 15.0);
     const std::vector<RefusedValueNote> notes = GetRefusedValues(g_ControllerFilePath);
     const struct {
@@ -456,7 +459,8 @@ TEST_F(ControllerFileTest, ValuesThatAreNoNumbersAreRefusedByLineAndKey)
                     {6, "MEMORY D1", "5.0 (tool 1)"},
                     {7, "MEMORY D2", "4.0, abc"},
                     {8, "G83_D", "0,5"},
-                    {9, "SCALE(X)", "2 3"}};
+                    {9, "SCALE(X)", "2 3"},
+                    {11, "MEMORY D4", "2,5"}};
     ASSERT_EQ(notes.size(), sizeof expected / sizeof expected[0]);
     for (size_t k = 0; k < notes.size(); ++k) {
         EXPECT_EQ(notes[k].line, expected[k].line) << k;

@@ -90,7 +90,7 @@ TEST_F(OffsetMemoriesTest, ToolOffsetMemoryLines)
     EXPECT_EQ(ReadMemoryLine("MEMORY D105= 2.5\n"), 1);
     EXPECT_EQ(ReadMemoryLine("MEMORY D07= 1.5 0.25\n"), 1);
     EXPECT_EQ(ReadMemoryLine("MEMORY D08= -1.5\t-0.125\n"), 1);
-    EXPECT_EQ(ReadMemoryLine("MEMORY D09= 3,0.5\n"), 1);
+    EXPECT_EQ(ReadMemoryLine("MEMORY D09= 3\t 0.5\n"), 1);
     EXPECT_EQ(ReadMemoryLine("memory h12= 150.125 -0.5\n"), 1);
     EXPECT_EQ(ReadMemoryLine("MEMORY   =F3= 1500\n"), 1);
     EXPECT_EQ(ReadMemoryLine("MEMORY D999= 9"), 1);  // last line without a line end

@@ -128,9 +128,10 @@ TEST_F(SettingsTest, EveryKeyOfTheFullFile)
     EXPECT_STREQ("/data/ttl/", g_TtlFolder);
     EXPECT_STREQ("/data/ctl", g_CtlFolder);
     EXPECT_STREQ("/data/mtl/", g_MtlFolder);
-    EXPECT_STREQ("/data/tools/my.ttl", g_ToolTableFilePath);    // a path is kept even when missing
-    EXPECT_STREQ("/data/ctl/my.ctl", g_ControllerFilePath);     // found nowhere: in the folder looked in
-    EXPECT_EQ(folder.path + "sub\\my.mtl", g_MachineFilePath);  // relative path: from the current folder
+    EXPECT_STREQ("/data/tools/my.ttl", g_ToolTableFilePath);  // a path is kept even when missing
+    EXPECT_STREQ("/data/ctl/my.ctl", g_ControllerFilePath);   // found nowhere: in the folder looked in
+    EXPECT_EQ(folder.path + "sub/my.mtl",
+              g_MachineFilePath);  // relative path: from the current folder, "\\" read as "/"
     // "DMEdata"
     EXPECT_STREQ("/data/dme/", g_DmeFolder);
     EXPECT_STREQ("/data/dme/", g_DmeFolderAtStart);

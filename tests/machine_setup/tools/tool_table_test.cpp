@@ -566,10 +566,11 @@ TEST_F(ToolTableTest, ImportReadsTheStlBodyAndSelectionTurnsItForTheAngleHead)
 
 TEST_F(ToolTableTest, EachImportToolKeepsTheBodyReadWithTheTable)
 {
+    // A body of one facet at z 0 and one at z 3 (a single flat facet encloses no volume and is refused).
     const std::string one = WriteToolTestFile(
         "one_body.stl",
         "solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 4 0 0\nvertex 0 6 0\nendloop\nendfacet\n"
-        "endsolid\n");
+        "facet normal 0 0 1\nouter loop\nvertex 0 0 3\nvertex 4 0 3\nvertex 0 6 3\nendloop\nendfacet\nendsolid\n");
     const std::string two = WriteToolTestFile(
         "two_body.stl",
         "solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 2 0 0\nvertex 0 2 0\nendloop\nendfacet\n"
@@ -581,7 +582,7 @@ TEST_F(ToolTableTest, EachImportToolKeepsTheBodyReadWithTheTable)
     std::remove(one.c_str());
     std::remove(two.c_str());
     SelectCurrentTool(2, 0);
-    EXPECT_EQ(1, g_ToolBodyFacetCount);
+    EXPECT_EQ(2, g_ToolBodyFacetCount);
     EXPECT_DOUBLE_EQ(6, g_ToolBodyBox[1][1]);
     SelectCurrentTool(3, 0);
     EXPECT_EQ(2, g_ToolBodyFacetCount);

@@ -260,8 +260,9 @@ TEST(StlConversion, FacetsParallelToTheRaysAndSharedVertices)
     StlRayFamily family;
     DescribeRayFamily(&h.work, 0, 1, 2, &family);
     ASSERT_EQ(ConvertStlToDexels(STL_ASCII, path.c_str(), &family), 1);
-    // The ray through the fan's centre: one crossing per facet, all at 1; the wall adds nothing.
-    EXPECT_EQ(RayEnds(h.work.familyZ, 2 + 2 * 5), std::vector<double>(6, 1.0));
+    // The ray through the fan's centre: one crossing per facet, all at 1, up to the fifth; the sixth,
+    // equal to one the ray holds, is merged into it (the cleaning would merge it); the wall adds nothing.
+    EXPECT_EQ(RayEnds(h.work.familyZ, 2 + 2 * 5), std::vector<double>(5, 1.0));
     EXPECT_EQ(h.work.familyZ.counts[1 + 1 * 5], 0);
     EXPECT_EQ(h.work.minCorner[2], 1.0);
     EXPECT_GT(h.work.maxCorner[2], 1.0);

@@ -1,6 +1,7 @@
 // STL files: kind detection, facet counts, the facet, tool-body and vertex-box readers, the facet
 // writers, and files that promise more than they hold.
 #include "work_model/stl/stl_files.h"
+#include "work_model/stl/stl_text_check.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,11 @@ TEST(StlFiles, MalformedFilesNeverOverrunTheirArrays)
                               "vertex 0 1 1\nendfacet\nfacet normal 0 0 1\nvertex 5 5 5\n"));
     const int kind = DetectStlKind(path.c_str());
     ASSERT_EQ(kind, STL_ASCII);
-    ASSERT_EQ(CountStlFacets(kind, path.c_str()), 2);
+    // The count checks the text whole first: the fourth vertex (line 7) refuses it, by its line.
+    ClearStlFault();
+    EXPECT_EQ(CountStlFacets(kind, path.c_str()), STL_DATA_ERROR);
+    EXPECT_EQ(GetStlFault(1), "line 7, vertex 9 9 9: endloop stands here, after three vertices");
+    // The facet reader given a count never writes past it, whatever the text holds.
     std::vector<FacetVertices> facets(2);
     const double offset[3] = {0, 0, 0};
     double lo[3], hi[3];
@@ -218,7 +223,7 @@ TEST(StlFiles, VertexBoxHonoursScaleAndMirror)
     EXPECT_EQ(hi[0], 13.0);
     // An STL without vertices leaves the box inverted.
     const std::string empty = folder.File("e.stl");
-    ASSERT_TRUE(WriteTestFile(empty, "solid x\n facet\nendsolid\n"));
+    ASSERT_TRUE(WriteTestFile(empty, "solid x\n\nendsolid\n"));
     ASSERT_EQ(ReadStlVertices(STL_ASCII, empty.c_str(), hi, lo), 1);
     EXPECT_GT(lo[0], hi[0]);
 }
