@@ -226,7 +226,8 @@ int ParseWorkFileArgument(const char* line, int* position, char* path, int kind)
     int placed = 0, scaled = 0, mirrored[3] = {0, 0, 0};
     while (line[p] == ',') {
         const int option = std::toupper(static_cast<unsigned char>(line[p + 1]));
-        const int axis = std::toupper(static_cast<unsigned char>(line[p + 2])) - 'X';
+        // The letter after M names a mirror's axis; a line that ends at the option has none.
+        const int axis = option == '\0' ? -1 : std::toupper(static_cast<unsigned char>(line[p + 2])) - 'X';
         if (option == 'W' || (option == 'M' && (axis < 0 || axis > 2))) {
             if (placed++) return 0;
         } else if (option == 'M') {

@@ -167,6 +167,9 @@ TEST_F(BatchModelFiles, AScaleOptionGivesItsFactor)
         cases.push_back(
             {option, {{"w.stl", BoxText()}}, "'" + written + "' -Oout.dme", 2, {"：" + written + malformed}});
     }
+    // A comma that ends the line names no option either (the option's letters lie past the line).
+    cases.push_back(
+        {"comma at the line's end", {{"w.stl", BoxText()}}, "-Oout.dme -Dw.stl,", 2, {"：-Dw.stl," + malformed}});
     for (const char* option : {"S0.5", "S(0,0,0)2", "MX5"})
         cases.push_back({option, {{"w.stl", BoxText()}}, std::string("'-Dw.stl,") + option + "' -Oout.dme", 0, {}, 1});
     RunCases(cases);
