@@ -134,7 +134,7 @@ void StorePitchDialog(WindowHandle dialog)
         return;
     }
     g_AutoPitchCells = cells;
-    g_WorkPitchSetting = workPitch;
+    SetRequestedWorkPitch(workPitch);  // CheckPitches took it
     g_MinimumWorkPitch = minimum;
     g_MovePitch = movePitch;
     g_AutoMovePitchFactor = ratio;

@@ -163,11 +163,10 @@ int ReadFieldsAndPitch(WindowHandle dialog, const int* ids, int count, double* v
 {
     double pitch = 0.0;
     if (!ReadNumberFields(dialog, ids, count, values) || !ReadNumberField(dialog, IDC_WORK_PITCH, &pitch)) return 0;
-    if (!IsWorkPitchAcceptable(pitch)) {
+    if (!SetRequestedWorkPitch(pitch)) {
         ShowPitchRefusal(dialog);
         return 0;
     }
-    g_WorkPitchSetting = pitch;
     return 1;
 }
 

@@ -18,6 +18,7 @@
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/work_settings.h"
 #include "machine_setup/tools/tool_table.h"
+#include "platform/os/angles.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/event_core.h"
 #include "platform/ui/message_box.h"
@@ -242,7 +243,9 @@ void StoreXyzCutDialog(WindowHandle dialog)
 
 void RotatePlacement(const double placement[12], int axis, double angle, int inWorkCoordinates, double result[12])
 {
-    const double theta = angle * 0.017453292519943295;
+    // By the factor, not DegreesToRadians: the placement a turned work is saved and cut with was made
+    // with it, to its last bit.
+    const double theta = angle * kRadiansPerDegree;
     const double c = std::cos(theta);
     const double s = std::sin(theta);
     const int a = axis >= 0 && axis <= 2 ? axis : 0;

@@ -231,7 +231,7 @@ void BuildEulerPlane()
     double c[3], s[3];
     for (int k = 0; k < 3; ++k) {
         ExactCosSin(g_TiltedPlaneAngles[k], &c[k], &s[k]);
-        if (!IsSpecialAngle(g_TiltedPlaneAngles[k])) g_TiltedPlaneAngles[k] *= M_PI / 180.0;
+        if (!IsSpecialAngle(g_TiltedPlaneAngles[k])) g_TiltedPlaneAngles[k] = DegreesToRadians(g_TiltedPlaneAngles[k]);
     }
     double m[9] = {c[2], s[2], 0.0, -s[2], c[2], 0.0, 0.0, 0.0, 1.0};
     const int order323 = g_DialectOsp && g_OspPlaneOrderCode == 323;

@@ -48,20 +48,6 @@ void StepOver(int* position, const char* line)
     if (line[*position] != '\0') ++*position;
 }
 
-int ReadInteger(int* position, const char* line)
-{
-    int value = 0;
-    ReadIntegerWord(position, line, &value);
-    return value;
-}
-
-double ReadPlain(int* position, const char* line)
-{
-    double value = 0.0;
-    ReadPlainValue(position, line, &value);
-    return value;
-}
-
 // D and H numbers: 0..999; a larger (or negative) number becomes 0.
 int ClampOffsetNumber(int n) { return n < 0 || n >= TOOL_OFFSET_COUNT ? 0 : n; }
 
@@ -90,7 +76,7 @@ void ApplyOspHeadOffset(int n)
 int ReadOspWorkOffsetH(int* position, const char* line)
 {
     const int column = *position;
-    const int n = ReadInteger(position, line);
+    const int n = ReadIntegerNumber(position, line);
     if (n < 0 || n >= WORK_OFFSET_COUNT) {
         RaiseWordRangeAlarm(column);
         return WORD_SCAN_GOES_ON;
@@ -155,7 +141,7 @@ void SetToolAxisByLengthOffsetType(int fanucCAxis)
 int ReadToolWord(int* position, const char* line)
 {
     StepOver(position, line);
-    const int n = ReadInteger(position, line);
+    const int n = ReadIntegerNumber(position, line);
     if (g_DialectMazak) {
         static const CodeGrammar* const mazakTool = FindAddressGrammarOf(GRAMMAR_MAZAK, 'T');
         NoteBlockCode(mazakTool);  // its P word
@@ -205,6 +191,15 @@ int ReadClaimed(const CodeWord* claim, const CodeGrammar* by, int column, int* p
     return result;
 }
 
+// The letter at column (*position): read with the meaning claim gives it, or kept for the block's end
+// when no code of the block claims it yet (claim null).
+int ReadClaimedOrKeep(const CodeWord* claim, const CodeGrammar* by, int column, int* position, const char* line)
+{
+    if (claim == nullptr) return KeepWordForBlockEnd(position, line);
+    StepOver(position, line);
+    return ReadClaimed(claim, by, column, position, line);
+}
+
 // The letter at *position (a plain number after it, or the reader's own forms, checked by the caller):
 // read with the meaning the code that claims it gives it, or kept for the block's end when no code of
 // the block claims it yet.
@@ -213,9 +208,7 @@ int ReadLetterByClaim(int* position, const char* line)
     const int column = *position;
     const CodeGrammar* by = nullptr;
     const CodeWord* claim = ClaimLetter(line[column], &by);
-    if (claim == nullptr) return KeepWordForBlockEnd(position, line);
-    StepOver(position, line);
-    return ReadClaimed(claim, by, column, position, line);
+    return ReadClaimedOrKeep(claim, by, column, position, line);
 }
 
 // The value after the letter at column must be a plain number (followers: the characters that may
@@ -266,9 +259,7 @@ int ReadPWord(int* position, const char* line)
         const int unread = UncheckedValue(column, position, line, "");
         if (unread >= 0) return unread;
     }
-    if (claim == nullptr) return KeepWordForBlockEnd(position, line);
-    StepOver(position, line);
-    return ReadClaimed(claim, by, column, position, line);
+    return ReadClaimedOrKeep(claim, by, column, position, line);
 }
 
 int ReadQWord(int* position, const char* line)
@@ -286,9 +277,7 @@ int ReadQWord(int* position, const char* line)
         const int unread = UncheckedValue(column, position, line, parameterLine ? "=" : "");
         if (unread >= 0) return unread;
     }
-    if (claim == nullptr) return KeepWordForBlockEnd(position, line);
-    StepOver(position, line);
-    return ReadClaimed(claim, by, column, position, line);
+    return ReadClaimedOrKeep(claim, by, column, position, line);
 }
 
 int ReadLWord(int* position, const char* line)
@@ -301,9 +290,7 @@ int ReadLWord(int* position, const char* line)
         NoteSubprogramCall(line, column);
         return WORD_SCAN_ENDS;
     }
-    if (claim == nullptr) return KeepWordForBlockEnd(position, line);
-    StepOver(position, line);
-    return ReadClaimed(claim, by, column, position, line);
+    return ReadClaimedOrKeep(claim, by, column, position, line);
 }
 
 int ReadWWord(int* position, const char* line) { return ReadLetterByClaim(position, line); }
@@ -328,7 +315,7 @@ int ReadDWord(int* position, const char* line)
         RedrawAxisLabels();
         return WORD_SCAN_GOES_ON;
     }
-    g_DWordNumber = ClampOffsetNumber(ReadInteger(position, line));
+    g_DWordNumber = ClampOffsetNumber(ReadIntegerNumber(position, line));
     SetCompensationFromD(g_DWordNumber);
     return WORD_SCAN_GOES_ON;
 }
@@ -345,7 +332,7 @@ int ReadHWord(int* position, const char* line)
         ReadOspSpindleToolH(position);
         return WORD_SCAN_GOES_ON;
     }
-    const int n = ClampOffsetNumber(ReadInteger(position, line));
+    const int n = ClampOffsetNumber(ReadIntegerNumber(position, line));
     g_HWordNumber = n;
     if (n == 0) {
         if (!g_AutoLengthOffset) {
@@ -368,12 +355,12 @@ int ReadFWord(int* position, const char* line)
 {
     StepOver(position, line);
     if (g_RigidTapBlock && (g_CannedCycleCode == GCODE_LEFT_TAPPING || g_CannedCycleCode == GCODE_TAPPING)) {
-        g_RigidTapFeed = ReadPlain(position, line);
+        g_RigidTapFeed = ReadPlainNumber(position, line);
         return WORD_SCAN_GOES_ON;
     }
     const int column = *position;
     const int textLength = NumberTextLength(line, *position);
-    double feed = ReadPlain(position, line);
+    double feed = ReadPlainNumber(position, line);
     if (g_DialectHeidenhain && g_MotionKind == MOTION_RAPID) g_MotionKind = MOTION_LINEAR;
     const int mode = g_FeedrateMode;
     if (mode == FEEDRATE_INDIRECT || (mode == FEEDRATE_AUTO1 && textLength <= 1) ||
@@ -399,7 +386,7 @@ int ReadNumberWord(int* position, const char* line)
         *position += 3;
         return WORD_SCAN_GOES_ON;
     }
-    const int n = ReadInteger(position, line);
+    const int n = ReadIntegerNumber(position, line);
     if (letter == 'O')
         g_ProgramNumber = n;
     else
@@ -412,10 +399,10 @@ int ReadSWord(int* position, const char* line)
     StepOver(position, line);
     if (g_LastMCode == MCODE_RIGID_TAPPING) {
         g_RigidTapBlock = 1;
-        g_RigidTapSpeed = ReadPlain(position, line);
+        g_RigidTapSpeed = ReadPlainNumber(position, line);
         return WORD_SCAN_GOES_ON;
     }
-    g_SpindleSpeedWord = ReadInteger(position, line);
+    g_SpindleSpeedWord = ReadIntegerNumber(position, line);
     g_SpindleSpeed = g_SpindleSpeedWord;
     return WORD_SCAN_GOES_ON;
 }
@@ -434,7 +421,7 @@ int ReadWireTaperWord(int* position, const char* line)
 {
     StepOver(position, line);
     g_WireTaperMode = 2;
-    g_PlaneRotationAngle = DegreesToRadians(ReadPlain(position, line));
+    g_PlaneRotationAngle = DegreesToRadians(ReadPlainNumber(position, line));
     g_PlaneRotationMode = 1;
     return WORD_SCAN_GOES_ON;
 }

@@ -33,27 +33,6 @@ BlockCall g_BlockCall = {};
 
 namespace {
 
-int ReadInteger(int* position, const char* line)
-{
-    int value = 0;
-    ReadIntegerWord(position, line, &value);
-    return value;
-}
-
-double ReadValue(int* position, const char* line)
-{
-    double value = 0.0;
-    ReadWordValue(position, line, &value);
-    return value;
-}
-
-double ReadPlain(int* position, const char* line)
-{
-    double value = 0.0;
-    ReadPlainValue(position, line, &value);
-    return value;
-}
-
 // The rotation angle of a G68 block (OSP G69: P about Z, Q about Y, R about X): into g_RotationAngles
 // at the count, with the rotation's axis code first for OSP.
 void ReadRotationAngle(int unit, int* position, const char* line, int ospAxisCode)
@@ -71,7 +50,7 @@ void ReadRotationAngle(int unit, int* position, const char* line, int ospAxisCod
 void SetToolOffsetByG10(int* position, const char* line)
 {
     const int column = *position;
-    const double read = ReadValue(position, line);
+    const double read = ReadWordNumber(position, line);
     if (!g_OffsetSettingBlock) return;  // no offset memory type: nothing is set
     const int p = g_BlockPNumber;
     if (p < 0 || p >= TOOL_OFFSET_COUNT || !(std::fabs(read) <= FLT_MAX)) {
@@ -112,7 +91,7 @@ void SetToolOffsetByG10(int* position, const char* line)
 void ReadOffsetSettingP(int* position, const char* line)
 {
     const int column = *position;
-    int p = ReadInteger(position, line);
+    int p = ReadIntegerNumber(position, line);
     if (g_OffsetSettingL == 20) {
         p = p >= 0 && p < WORK_OFFSET_COUNT ? p + 6 : -1;  // extended rows: P + 6
         g_OffsetSettingL = 2;
@@ -128,7 +107,7 @@ void ReadOffsetSettingP(int* position, const char* line)
 void SelectAdditionalWorkOffset(int* position, const char* line)
 {
     const int column = *position;  // the P's column, from 1
-    const int p = ReadInteger(position, line);
+    const int p = ReadIntegerNumber(position, line);
     if (p < 0 || p >= WORK_OFFSET_COUNT - 6) {
         RaiseWordRangeAlarm(column);
         return;  // the word is refused: the selection stays
@@ -140,7 +119,7 @@ void SelectAdditionalWorkOffset(int* position, const char* line)
 // MAZAK P of G43, G44 or a T word: P1 is the head offset mode.
 void ReadHeadOffsetMode(int* position, const char* line)
 {
-    if (ReadInteger(position, line) != 1) return;
+    if (ReadIntegerNumber(position, line) != 1) return;
     g_MazakHeadOffsetMode = 1;
     if (g_AutomaticToolOffset && g_Rotary1Letter == 'B') {
         ComputeHeadTipOffset(g_ActiveWorkOffset.axis[AXIS_ROTARY1] + g_NcTargetPosition.axis[AXIS_ROTARY1]);
@@ -152,7 +131,7 @@ void ReadHeadOffsetMode(int* position, const char* line)
 void ReadQParameterLine(int* position, const char* line, int datum)
 {
     const int column = *position;  // the Q letter's column (1-based)
-    const int n = ReadInteger(position, line);
+    const int n = ReadIntegerNumber(position, line);
     const char* equals = std::strchr(line + column, '=');
     if (equals == nullptr) return;
     *position = (int)(equals - line) + 1;
@@ -195,14 +174,14 @@ void ReadPlaneRotation(int* position, const char* line)
     const char c = line[*position];
     g_PlaneRotationMode = c == 'R' ? 1 : c == 'L' ? -1 : c == 'B' ? 2 : 0;
     if (c == 'R' || c == 'L' || c == 'B' || c == 'F') ++*position;
-    g_PlaneRotationAngle = DegreesToRadians(ReadPlain(position, line));
+    g_PlaneRotationAngle = DegreesToRadians(ReadPlainNumber(position, line));
 }
 
 // The repeat count of a canned cycle (K or L): 0 means positioning only, unless "CYCLE(K0)" or
 // "CYCLE(L0)" IGNORE makes it 1; HEIDENHAIN always 1.
 void ReadCycleRepeatCount(char letter, int* position, const char* line)
 {
-    int count = ReadInteger(position, line);
+    int count = ReadIntegerNumber(position, line);
     if (count == 0 && g_CannedCycleCode != GCODE_CYCLE_CANCEL) {
         if ((letter == 'K' && g_CycleK0Ignore) || (letter == 'L' && g_CycleL0Ignore)) count = 1;
     }
@@ -272,10 +251,10 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
         g_RadiusWordColumn = *position - 1;  // named as a corner rounding when the block ends
         ReadArcRadiusWord(position, line);
         break;
-    case MEANS_CYCLE_R_LEVEL: g_CycleRPoint = ReadValue(position, line); break;
+    case MEANS_CYCLE_R_LEVEL: g_CycleRPoint = ReadWordNumber(position, line); break;
     case MEANS_CYCLE_PECK:
     case MEANS_CYCLE_SHIFT:
-        g_CyclePeck = ReadValue(position, line);
+        g_CyclePeck = ReadWordNumber(position, line);
         if (g_DialectHeidenhain) g_CyclePeck = std::fabs(g_CyclePeck);
         if (g_DialectOsp && g_CannedCycleCode == GCODE_DEEP_HOLE_PECK) g_OspCycleParameters.peck = 1;
         break;
@@ -291,13 +270,13 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
     case MEANS_DATUM_NUMBER: ReadQParameterLine(position, line, 1); break;
     case MEANS_REPEAT_COUNT:
         if (by != nullptr && by->kind == CODE_M) {
-            g_BlockCall.repeat = ReadInteger(position, line);
+            g_BlockCall.repeat = ReadIntegerNumber(position, line);
         } else {
             ReadCycleRepeatCount(letter, position, line);
         }
         break;
     case MEANS_PECK_RETURN: {
-        const double value = ReadValue(position, line);
+        const double value = ReadWordNumber(position, line);
         if (g_CannedCycleCode == GCODE_DEEP_HOLE_PECK) g_PeckReturnG83 = value;
         if (g_CannedCycleCode == GCODE_HIGH_SPEED_PECK) g_PeckReturnG73 = value;
         break;
@@ -312,18 +291,18 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
         break;
     case MEANS_TILTED_PLANE_ROW:
         if (g_DialectOsp && g_OspPlaneOrderCode != 0)
-            g_OspPlaneOrderCode = ReadInteger(position, line);
+            g_OspPlaneOrderCode = ReadIntegerNumber(position, line);
         else
-            g_TiltedPlaneQWord = ReadInteger(position, line);
+            g_TiltedPlaneQWord = ReadIntegerNumber(position, line);
         break;
     case MEANS_PLANE_ROTATION: ReadPlaneRotation(position, line); break;
     case MEANS_OFFSET_ENTRY: ReadOffsetSettingP(position, line); break;
-    case MEANS_OFFSET_KIND: g_OffsetSettingL = ReadInteger(position, line); break;
+    case MEANS_OFFSET_KIND: g_OffsetSettingL = ReadIntegerNumber(position, line); break;
     case MEANS_OFFSET_VALUE: SetToolOffsetByG10(position, line); break;
     case MEANS_WORK_OFFSET_ENTRY: SelectAdditionalWorkOffset(position, line); break;
     case MEANS_REFERENCE_POINT: {
         const int column = *position;
-        const int n = ReadInteger(position, line);
+        const int n = ReadIntegerNumber(position, line);
         if (n < 1 || n > REFERENCE_POINT_COUNT) {
             RaiseWordRangeAlarm(column);
         } else {
@@ -331,11 +310,11 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
         }
         break;
     }
-    case MEANS_PROGRAM_NUMBER: g_BlockCall.program = ReadInteger(position, line); break;
-    case MEANS_SEQUENCE_NUMBER: g_BlockCall.sequence = ReadInteger(position, line); break;
+    case MEANS_PROGRAM_NUMBER: g_BlockCall.program = ReadIntegerNumber(position, line); break;
+    case MEANS_SEQUENCE_NUMBER: g_BlockCall.sequence = ReadIntegerNumber(position, line); break;
     case MEANS_HEAD_OFFSET_MODE: ReadHeadOffsetMode(position, line); break;
     case MEANS_OSP_PLANE_CODE:
-        if (ReadInteger(position, line) == 1) {
+        if (ReadIntegerNumber(position, line) == 1) {
             g_OspPlaneOrderCode = 313;
             g_LastGCode = GCODE_TILTED_PLANE;
             g_RotaryFollowKind = 0;
@@ -345,15 +324,15 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
         return ReadOspHeadAngleWord(position, line) == DIALECT_WORD_ENDS_SCAN ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON;
     case MEANS_OSP_ROTATION_B: {
         const int k = g_RotationCount;
-        const double value = ReadPlain(position, line);
+        const double value = ReadPlainNumber(position, line);
         if (k >= 0 && k < 2) g_RotationAngles[k] = value;
         break;
     }
-    case MEANS_TABLE_OFFSET_ROW: g_WWordNumber = ReadInteger(position, line); break;
-    case MEANS_LATHE_MODE: g_LatheModeOn = ReadInteger(position, line); break;
-    case MEANS_POLAR_ANGLE: g_PolarEndAngle = ReadPlain(position, line); break;
+    case MEANS_TABLE_OFFSET_ROW: g_WWordNumber = ReadIntegerNumber(position, line); break;
+    case MEANS_LATHE_MODE: g_LatheModeOn = ReadIntegerNumber(position, line); break;
+    case MEANS_POLAR_ANGLE: g_PolarEndAngle = ReadPlainNumber(position, line); break;
     case MEANS_POLAR_RADIUS:
-        g_PolarRadius = ReadPlain(position, line);
+        g_PolarRadius = ReadPlainNumber(position, line);
         g_ArcEndRadius = g_PolarRadius;
         break;
     case MEANS_JUMP:

@@ -30,13 +30,6 @@
 
 namespace {
 
-double ReadValue(int* position, const char* line)
-{
-    double value = 0.0;
-    ReadWordValue(position, line, &value);
-    return value;
-}
-
 // Steps over the word's letter (never past the line's end).
 void StepOverLetter(int* position, const char* line)
 {
@@ -208,7 +201,7 @@ int ApplyHighCodeWord(int* position, const char* line, int axis)
 {
     const int g = g_LastGCode;
     if (g != GCODE_MIRROR_CANCEL && g != GCODE_MIRROR && g != GCODE_TILTED_PLANE) return 0;
-    const double value = ReadValue(position, line);
+    const double value = ReadWordNumber(position, line);
     if (g == GCODE_TILTED_PLANE) {
         g_TiltedPlaneOrigin[axis] = value;
         return 1;
@@ -305,7 +298,7 @@ int ApplyHeidenhainIWord(int* position, const char* line)
     if (rest[0] == 'X' || rest[0] == 'Y' || rest[0] == 'Z') {
         const int axis = rest[0] - 'X';
         ++*position;
-        const double value = ReadValue(position, line);
+        const double value = ReadWordNumber(position, line);
         const double t = value + g_NcCommandedPosition.axis[axis];
         if (g_CircleCentreBlock) {
             // CC IX, IY, IZ: the centre lies that far from the last programmed position; nothing moves.
@@ -325,7 +318,7 @@ int ApplyHeidenhainIWord(int* position, const char* line)
                                                             : -1;
     if (rotary >= 0) {
         ++*position;
-        const double value = ReadValue(position, line);
+        const double value = ReadWordNumber(position, line);
         g_HeidenhainRotaryWord = 1;
         if (value == 0.0) return 1;
         MarkAxisGiven(rotary);
@@ -345,7 +338,7 @@ void ReadLinearAxisWord(int* position, const char* line, int axis)
     BeginCoordinateWord(position, line);
     const int g = g_LastGCode;
     if (g == GCODE_LOCAL_COORDINATES && g_DialectCode == DIALECT_DEFAULT) {
-        const double value = ReadValue(position, line);
+        const double value = ReadWordNumber(position, line);
         const int entry = CurrentEntry();
         if (entry < 0) return;
         double& shift = g_LocalCoordinateShifts[entry].axis[axis];
@@ -353,15 +346,15 @@ void ReadLinearAxisWord(int* position, const char* line, int axis)
         return;
     }
     if (g_OspRotationState == 1) {
-        g_OspRotationShift[axis] = ReadValue(position, line);  // the origin of the rotated system
+        g_OspRotationShift[axis] = ReadWordNumber(position, line);  // the origin of the rotated system
         return;
     }
     if (g_MachineCoordinateBlock) {
-        SetMachineLinearWord(axis, ReadValue(position, line));
+        SetMachineLinearWord(axis, ReadWordNumber(position, line));
         return;
     }
     if (g == GCODE_SCALING) {
-        g_ScalingCentre[axis] = ReadValue(position, line);
+        g_ScalingCentre[axis] = ReadWordNumber(position, line);
         return;
     }
     if (g >= GCODE_FOLDED_HIGH_FIRST && (axis != AXIS_Z || g <= GCODE_FOLDED_HIGH_LAST)) {
@@ -370,24 +363,24 @@ void ReadLinearAxisWord(int* position, const char* line, int axis)
     }
     if (g_CoordinateRotationState == 1) {
         if (g_RotationCount < 0 || g_RotationCount >= 2) return;  // a third centre is not read
-        double value = ReadValue(position, line);
+        double value = ReadWordNumber(position, line);
         if (axis == AXIS_X && g_LatheModeOn) value /= 2.0;
         g_RotationCentres[g_RotationCount][axis] = value;
         return;
     }
     if (g_ReferenceReturnKind == 1 || g_ReferenceReturnKind == 2) {
-        SetReturnPointWord(axis, ReadValue(position, line), g_IncrementalMode);
+        SetReturnPointWord(axis, ReadWordNumber(position, line), g_IncrementalMode);
         return;
     }
     if (g_OffsetSettingL == 2) {
-        SetWorkOffsetWord(axis, ReadValue(position, line), g_IncrementalMode, 1);
+        SetWorkOffsetWord(axis, ReadWordNumber(position, line), g_IncrementalMode, 1);
         return;
     }
     if (g != GCODE_COORDINATE_SETTING && NoteHoleWord(axis)) {
-        g_CycleBottom = ReadValue(position, line);
+        g_CycleBottom = ReadWordNumber(position, line);
         return;
     }
-    const double value = ReadValue(position, line);
+    const double value = ReadWordNumber(position, line);
     if (g_DialectHeidenhain && g_CircleCentreBlock) {
         double centre = Signed(axis, value);
         ScaleIfActive(axis, &centre);
@@ -403,7 +396,7 @@ void ReadIncrementalAxisWord(int* position, const char* line, int axis)
 {
     if (axis < 0 || axis > 2) return;
     BeginCoordinateWord(position, line);
-    const double value = ReadValue(position, line);
+    const double value = ReadWordNumber(position, line);
     if (g_DialectCode == DIALECT_DEFAULT && g_LastGCode == GCODE_LOCAL_COORDINATES) {
         const int entry = CurrentEntry();
         if (entry >= 0) g_LocalCoordinateShifts[entry].axis[axis] += value;
@@ -435,7 +428,7 @@ void ReadIncrementalRotaryWord(int* position, const char* line, int axis)
     if (axis != AXIS_ROTARY1 && axis != AXIS_ROTARY2) return;
     const int column = *position + 1;
     BeginCoordinateWord(position, line);
-    const double value = ReadValue(position, line);
+    const double value = ReadWordNumber(position, line);
     if (!IsSaneAxisValue(value)) {
         RaiseWordRangeAlarm(column);
         return;
@@ -521,7 +514,7 @@ void ReadRotaryWord(int* position, const char* line, int axis)
     if (axis != AXIS_ROTARY1 && axis != AXIS_ROTARY2) return;
     const int column = *position + 1;
     BeginCoordinateWord(position, line);
-    const double value = ReadValue(position, line);
+    const double value = ReadWordNumber(position, line);
     if (!IsSaneAxisValue(value)) {  // an angle of absurd magnitude is refused
         RaiseWordRangeAlarm(column);
         return;
@@ -568,7 +561,7 @@ void ReadRotaryWord(int* position, const char* line, int axis)
 void ReadSpindlePositionWord(int* position, const char* line)
 {
     StepOverLetter(position, line);
-    const double value = ReadValue(position, line);
+    const double value = ReadWordNumber(position, line);
     g_SpindleAxisPosition = value;
     if (g_IncrementalMode && g_LastGCode != GCODE_COORDINATE_SETTING) {
         g_SpindleAxisPosition += g_SpindleAxisCommanded;
@@ -583,7 +576,7 @@ namespace {
 void SetArcCentreWord(int* position, const char* line, int axis)
 {
     if (axis < 0 || axis > 2) return;
-    const double value = ReadValue(position, line);
+    const double value = ReadWordNumber(position, line);
     if (axis < 2 && g_MachineWire && g_MotionKind > MOTION_LINEAR && g_ToolCentreMode == 2) {
         g_WireArcWords[axis] = (g_AxisCodeReversed[axis] ? -value : value);
         g_IjkGiven = 1;
@@ -608,7 +601,7 @@ void SetArcCentreWord(int* position, const char* line, int axis)
 void SetRotationAxisWord(int* position, const char* line, int axis)
 {
     if (axis < 0 || axis > 2) return;
-    const double value = ReadValue(position, line);
+    const double value = ReadWordNumber(position, line);
     const double word = (g_AxisCodeReversed[axis] ? -value : value);
     g_ArcCentreWords[axis] = word;
     if ((axis == AXIS_X && g_IncrementalOtherChars[1]) || (axis == AXIS_Y && g_IncrementalOtherChars[2]) ||
@@ -631,14 +624,14 @@ void ReadArcLetterMeaning(const CodeWord* claim, char letter, int* position, con
         return;
     }
     switch (claim->meaning) {
-    case MEANS_TILTED_PLANE_ANGLE: g_TiltedPlaneAngles[axis] = ReadValue(position, line); break;
+    case MEANS_TILTED_PLANE_ANGLE: g_TiltedPlaneAngles[axis] = ReadWordNumber(position, line); break;
     case MEANS_SCALE_FACTOR: g_ScaleFactor[axis] = ReadValueByUnit(claim->unit, position, line); break;
     case MEANS_OSP_CYCLE_DEPTHS:
         if (axis < 2) {
-            g_OspCycleParameters.values[axis] = ReadValue(position, line);
+            g_OspCycleParameters.values[axis] = ReadWordNumber(position, line);
             if (!g_OspCycleParameters.peck) g_OspCycleParameters.iGiven = 1;
         } else {
-            ReadValue(position, line);
+            ReadWordNumber(position, line);
         }
         break;
     case MEANS_ROTATION_AXIS: SetRotationAxisWord(position, line, axis); break;
@@ -669,7 +662,7 @@ void ReadArcCentreWord(int* position, const char* line, int axis)
         // HEIDENHAIN: I, J, K give the pole (the centre of arcs and polar moves), whatever the block's codes.
         const int g = g_LastGCode;
         if (g == GCODE_TILTED_PLANE) {
-            g_TiltedPlaneAngles[axis] = ReadValue(position, line);
+            g_TiltedPlaneAngles[axis] = ReadWordNumber(position, line);
         } else if (g == GCODE_SCALING) {
             // HEIDENHAIN's G51 reads no per-axis factor.
         } else if (axis == AXIS_X && ApplyHeidenhainIWord(position, line)) {
@@ -698,7 +691,7 @@ void ReadIncrementalArcWord(int* position, const char* line, int axis)
 {
     if (axis < 0 || axis > 2) return;
     StepOverLetter(position, line);
-    const double value = ReadValue(position, line);
+    const double value = ReadWordNumber(position, line);
     if (g_MachineWire && axis < 2) g_WireTaperMode = 1;
     g_IjkAccumulators[axis] += Signed(axis, value);
     g_ArcCentreWords[axis] = g_IjkAccumulators[axis];
@@ -713,7 +706,7 @@ void ReadIncrementalArcWord(int* position, const char* line, int axis)
 
 void ReadArcRadiusWord(int* position, const char* line)
 {
-    g_ArcStartRadius = ReadValue(position, line);
+    g_ArcStartRadius = ReadWordNumber(position, line);
     g_ArcDefinitionKind = 2;
     g_ArcRadiusGiven = 1;
 }

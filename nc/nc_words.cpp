@@ -124,6 +124,27 @@ void ReadPlainValue(int* position, const char* line, double* value)
     *position = number.end;
 }
 
+double ReadWordNumber(int* position, const char* line)
+{
+    double value = 0.0;
+    ReadWordValue(position, line, &value);
+    return value;
+}
+
+int ReadIntegerNumber(int* position, const char* line)
+{
+    int value = 0;
+    ReadIntegerWord(position, line, &value);
+    return value;
+}
+
+double ReadPlainNumber(int* position, const char* line)
+{
+    double value = 0.0;
+    ReadPlainValue(position, line, &value);
+    return value;
+}
+
 void ReadThousandthsValue(int* position, const char* line, double* value)
 {
     const int start = SafePosition(position, line);

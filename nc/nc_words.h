@@ -26,6 +26,10 @@ void ReadWordValue(int* position, const char* line, double* value);
 void ReadIntegerWord(int* position, const char* line, int* value);
 // F and others: as written whatever the mode; position moves past the number text.
 void ReadPlainValue(int* position, const char* line, double* value);
+// The three readers above returning the number they read (0 when the position lies outside the line).
+double ReadWordNumber(int* position, const char* line);
+int ReadIntegerNumber(int* position, const char* line);
+double ReadPlainNumber(int* position, const char* line);
 // As written with a "." or in mode 3, else divided by 1000; position unchanged.
 void ReadThousandthsValue(int* position, const char* line, double* value);
 // As written with a "." or in mode 3 (NORMAL), else divided by divisor; position unchanged.

@@ -97,7 +97,9 @@ void PairModeCosSin(double* angle, double* c, double* s)
     } else if (*angle == 180.0 || *angle == -180.0) {
         *c = -1.0, *s = 0.0;
     } else {
-        *angle *= kPi / 180.0;
+        // By the factor, not DegreesToRadians: the plane's matrix, which turns every move in the plane,
+        // was made with it and the cut follows its last bit.
+        *angle *= kRadiansPerDegree;
         *c = std::cos(*angle);
         *s = std::sin(*angle);
     }

@@ -25,6 +25,7 @@
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
 #include "nc/nurbs.h"
+#include "platform/os/angles.h"
 #include "platform/ui/repaint_requests.h"
 #include "platform/ui/shell_services.h"
 #include "simulation/checks/check_flags.h"
@@ -337,7 +338,9 @@ int IsPlainMoveBlock(const NcMotion& motion)
 
 void ConvertPolarOrCylindricalSwitch()
 {
-    const double degree = 3.14159265358979323846 / 180.0;
+    // By the factor, not DegreesToRadians: the positions of the switch, where the moves after it start,
+    // were made with it and the cut follows their last bit.
+    const double degree = kRadiansPerDegree;
     const double a = g_OspPolarC, f = g_CylinderLengthPerDegree;
     AxisPosition& prev = g_NcPreviousPosition;
     AxisPosition& target = g_NcTargetPosition;

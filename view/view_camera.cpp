@@ -26,6 +26,8 @@
 #include "work_model/work_state.h"
 
 namespace {
+// Half the field of view in radians as degrees / 360 * pi, not DegreesToRadians: the focal length of
+// the view and its picking (a measured point) follow the tangent's last bit.
 const double kStartTanHalfFov = std::tan(30.0 / 360.0 * kPi);
 }  // namespace
 
@@ -98,7 +100,7 @@ void SetProjection()
     } else {
         GlOrtho(-aspect, aspect, -1.0, 1.0, 0.01, 15.0);
     }
-    g_TanHalfFov = std::tan(g_FieldOfView / 360.0 * kPi);
+    g_TanHalfFov = std::tan(g_FieldOfView / 360.0 * kPi);  // as kStartTanHalfFov is made
 }
 
 void RotateSceneForAxisDirection()

@@ -162,8 +162,15 @@ int IsWorkPitchAcceptable(double pitch) { return pitch > 0.0 && std::isfinite(pi
 
 int SetWorkPitch(double pitch)
 {
+    if (!SetRequestedWorkPitch(pitch)) return 0;
+    g_WorkPitch = pitch;
+    return 1;
+}
+
+int SetRequestedWorkPitch(double pitch)
+{
     if (!IsWorkPitchAcceptable(pitch)) return 0;
-    g_WorkPitch = g_WorkPitchSetting = pitch;
+    g_WorkPitchSetting = pitch;
     return 1;
 }
 

@@ -26,6 +26,9 @@ int IsWorkPitchAcceptable(double pitch);
 // the one requested (g_WorkPitchSetting); 1 then. 0 for any other pitch, both left as they were, so
 // that the caller refuses it in its own words.
 int SetWorkPitch(double pitch);
+// The same for the requested pitch alone (a dialog's pitch, which the next work takes): the pitch in
+// effect stays the current work's.
+int SetRequestedWorkPitch(double pitch);
 // Puts back the pair a caller saved before trying a new work (also a pitch of 0: none set yet), so
 // that a refused definition leaves the pitches as they were.
 void RestoreWorkPitch(double pitch, double setting);

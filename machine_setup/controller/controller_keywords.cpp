@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <strings.h>
 
 #include "machine_setup/controller/controller_definition.h"
@@ -81,34 +80,14 @@ char ReadLetterValue(const char* line, int cursor)
 // by the controller file, its line and its key (the text before the value, cursor).
 void RefuseValue(const char* line, int cursor)
 {
-    int keyEnd = cursor;
-    while (keyEnd > 0 && (line[keyEnd - 1] == ' ' || line[keyEnd - 1] == '\t' || line[keyEnd - 1] == '=')) --keyEnd;
-    SkipBlanksAndEquals(&cursor, line);
-    int end = cursor;
-    while (!IsLineEnd(line[end])) ++end;
-    while (end > cursor && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
-    const std::string key(line, (size_t)keyEnd);
-    const std::string value(line + cursor, (size_t)(end - cursor));
-    NoteRefusedValue(g_ControllerFilePath, g_ControllerLineNumber, key.c_str(), value.c_str());
+    RefuseKeyValue(g_ControllerFilePath, g_ControllerLineNumber, line, cursor);
 }
 
-// The numbers of the value at cursor (blanks and "=" skipped, one "(" before them allowed), each read
-// whole: the count written, those not written 0. -1, with out unchanged and the value named, when one
-// is no number, one is missing before one that is written, more than count are written, or other text
-// follows them.
+// The numbers of the value at cursor, read whole (ReadKeyNumbers): the count written; -1, with out
+// unchanged and the value named, when they cannot be read.
 int ReadNumbers(const char* line, int cursor, double* out, int count)
 {
-    int p = cursor;
-    SkipBlanksAndEquals(&p, line);
-    double read[12] = {};
-    const int written = count <= 12 ? ReadWholeValueList(&p, line, read, count) : -1;
-    while (line[p] == ' ' || line[p] == '\t') ++p;
-    if (written < 0 || !IsLineEnd(line[p])) {
-        RefuseValue(line, cursor);
-        return -1;
-    }
-    for (int k = 0; k < count; ++k) out[k] = read[k];
-    return written;
+    return ReadKeyNumbers(g_ControllerFilePath, g_ControllerLineNumber, line, cursor, out, count);
 }
 
 // One number of the value at cursor, read whole: 1 when it could be read (a value not written reads

@@ -19,8 +19,6 @@ int g_RotarySolutionMemory = 0;
 
 namespace {
 
-const double kDegrees = 180.0 / kPi;
-
 int AxisOf(int rotary) { return rotary == 0 ? g_Rotary1Axis : g_Rotary2Axis; }
 const int* CrossOf(int rotary) { return rotary == 0 ? g_Rotary1CrossAxes : g_Rotary2CrossAxes; }
 int SignOf(int rotary) { return rotary == 0 ? g_Rotary1Direction : g_Rotary2Direction; }
@@ -54,9 +52,11 @@ double KeptFirstAngle(int first, const double* previousDeg)
     int sign = SignOf(first);
     double base = sign * previousDeg[first];
     if (first == 1 && g_Rotary1Axis == 1) base = 0.0;
-    double kept = base / kDegrees;
-    if (g_DialectHeidenhain && g_RotaryFollowMode) kept = g_SpatialAngleC / kDegrees;
-    if (g_DialectSiemens && g_RotaryFollowMode) kept = SelectRotationAngle(base) / kDegrees;
+    // By the factors, not DegreesToRadians: the kept angle and the survivors below are the rotary
+    // targets the machine moves to and the cut follows, to their last bit.
+    double kept = base / kDegreesPerRadian;
+    if (g_DialectHeidenhain && g_RotaryFollowMode) kept = g_SpatialAngleC / kDegreesPerRadian;
+    if (g_DialectSiemens && g_RotaryFollowMode) kept = SelectRotationAngle(base) / kDegreesPerRadian;
     return kept;
 }
 
@@ -295,8 +295,8 @@ int FinishRotarySolve(RotaryCandidates* list, const double* previousDeg, const i
         if (g_DialectHeidenhain && !CheckRotaryDirectionRestriction(a1, a2)) continue;
         if (!NormaliseRotaryAngle(previousDeg[0], rangeEnabled[0], range1[0], range1[1], &a1)) continue;
         if (!NormaliseRotaryAngle(previousDeg[1], rangeEnabled[1], range2[0], range2[1], &a2)) continue;
-        survivors[n][0] = a1 * kDegrees;
-        survivors[n][1] = a2 * kDegrees;
+        survivors[n][0] = a1 * kDegreesPerRadian;
+        survivors[n][1] = a2 * kDegreesPerRadian;
         ++n;
     }
     int chosen = 0;
@@ -379,8 +379,8 @@ int ChooseRotarySolution(const double* v, double* resultDeg)
         double total = std::fabs(a1) + std::fabs(a2);
         if (total < best) {
             best = total;
-            resultDeg[0] = a1 * kDegrees;
-            resultDeg[1] = a2 * kDegrees;
+            resultDeg[0] = a1 * kDegreesPerRadian;  // the rotary targets: the factor, as above
+            resultDeg[1] = a2 * kDegreesPerRadian;
             found = 1;
         }
     }

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "machine_setup/machine/controller_values.h"
 #include "machine_setup/machine/machine_definition.h"
@@ -190,41 +189,17 @@ int s_LineNumber = 0;
 
 // A value that cannot be used: the setting keeps the value it had, and the value is named by the
 // machine file, the line and its key (the text before the value at position).
-void RefuseValue(const char* line, int position)
-{
-    int keyEnd = position;
-    while (keyEnd > 0 && (line[keyEnd - 1] == ' ' || line[keyEnd - 1] == '\t' || line[keyEnd - 1] == '=')) --keyEnd;
-    int start = position;
-    SkipBlanksAndEquals(&start, line);
-    int end = start;
-    while (!IsLineEnd(line[end])) ++end;
-    while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
-    const std::string key(line, (size_t)keyEnd);
-    const std::string value(line + start, (size_t)(end - start));
-    NoteRefusedValue(g_MachineFilePath, s_LineNumber, key.c_str(), value.c_str());
-}
+void RefuseValue(const char* line, int position) { RefuseKeyValue(g_MachineFilePath, s_LineNumber, line, position); }
 
 // A line whose word or letter the keyword does not take: it changes nothing and is named with the
 // lines that match no keyword (refused_values.h), so the run goes on and counts as one with alarms.
 void PassOverLine(const char* line) { NoteUnreadDefinitionLine(g_MachineFilePath, s_LineNumber, line); }
 
-// The numbers of the value at position (blanks and "=" skipped, one "(" before them allowed), each
-// read whole: the count written, those not written 0. -1, with out unchanged and the value named, when
-// one is no number, one is missing before one that is written, more than count are written, or other
-// text follows them.
+// The numbers of the value at position, read whole (ReadKeyNumbers): the count written; -1, with out
+// unchanged and the value named, when they cannot be read.
 int ReadNumbers(const char* line, int position, double* out, int count)
 {
-    int p = position;
-    SkipBlanksAndEquals(&p, line);
-    double read[AXIS_POSITION_COUNT] = {};
-    const int written = count <= AXIS_POSITION_COUNT ? ReadWholeValueList(&p, line, read, count) : -1;
-    while (line[p] == ' ' || line[p] == '\t') ++p;
-    if (written < 0 || !IsLineEnd(line[p])) {
-        RefuseValue(line, position);
-        return -1;
-    }
-    for (int k = 0; k < count; ++k) out[k] = read[k];
-    return written;
+    return ReadKeyNumbers(g_MachineFilePath, s_LineNumber, line, position, out, count);
 }
 
 // The three numbers of a point value ("x, y, z"); out is unchanged when they cannot be read.

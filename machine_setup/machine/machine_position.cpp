@@ -303,7 +303,6 @@ void ComputePolarAngle(const AxisPosition* source, int headOffsetFlag, AxisPosit
 {
     double x = source->axis[AXIS_X], y = source->axis[AXIS_Y];
     double radius = 0.0, angle = 0.0;
-    const double degrees = 180.0 / kPi;
     if (y == 0.0) {
         radius = x >= 0.0 ? x : -x;
         angle = x >= 0.0 ? 0.0 : 180.0;
@@ -313,14 +312,16 @@ void ComputePolarAngle(const AxisPosition* source, int headOffsetFlag, AxisPosit
     } else {
         radius = std::sqrt(x * x + y * y);
         double q = y / x;
+        // By the factor, not RadiansToDegrees: the angle is the rotary target of polar interpolation,
+        // which the cut follows to its last bit.
         if (x > 0.0 && y > 0.0)
-            angle = std::atan(q) * degrees;
+            angle = std::atan(q) * kDegreesPerRadian;
         else if (x > 0.0)
-            angle = 360.0 - std::atan(-q) * degrees;
+            angle = 360.0 - std::atan(-q) * kDegreesPerRadian;
         else if (y > 0.0)
-            angle = 180.0 - std::atan(-q) * degrees;
+            angle = 180.0 - std::atan(-q) * kDegreesPerRadian;
         else
-            angle = std::atan(q) * degrees + 180.0;
+            angle = std::atan(q) * kDegreesPerRadian + 180.0;
     }
     double z = source->axis[AXIS_Z], r1 = source->axis[AXIS_ROTARY1];
     out->axis[AXIS_X] = radius;

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "platform/os/text.h"
+
 namespace {
 
 std::vector<RefusedValueNote> s_Notes;
@@ -22,6 +24,20 @@ void ForgetNotesOf(std::vector<RefusedValueNote>* notes, const std::string& path
 void NoteRefusedValue(const char* file, int line, const char* key, const char* text)
 {
     s_Notes.push_back({file != nullptr ? file : "", line, key != nullptr ? key : "", text != nullptr ? text : ""});
+}
+
+void RefuseKeyValue(const char* file, int lineNumber, const char* line, int position)
+{
+    int keyEnd = position;
+    while (keyEnd > 0 && (line[keyEnd - 1] == ' ' || line[keyEnd - 1] == '\t' || line[keyEnd - 1] == '=')) --keyEnd;
+    int start = position;
+    SkipBlanksAndEquals(&start, line);
+    int end = start;
+    while (!IsLineEnd(line[end])) ++end;
+    while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    const std::string key(line, (size_t)keyEnd);
+    const std::string value(line + start, (size_t)(end - start));
+    NoteRefusedValue(file, lineNumber, key.c_str(), value.c_str());
 }
 
 void ForgetRefusedValues(const char* file)

@@ -17,6 +17,10 @@ struct RefusedValueNote {
 
 // Notes a value of file (at line, under key) that was refused.
 void NoteRefusedValue(const char* file, int line, const char* key, const char* text);
+// Notes the value of a keyword line of a definition file (file, at lineNumber) that starts at position:
+// its key is the text before position without the blanks, tabs and "=" that end it; its text runs from
+// position, blanks and "=" skipped, to the line end, without the blanks and tabs that end it.
+void RefuseKeyValue(const char* file, int lineNumber, const char* line, int position);
 // Forgets the notes of file: it is being read again.
 void ForgetRefusedValues(const char* file);
 // The notes of file in the order they were made (of every file when file is null).

@@ -3,6 +3,7 @@
 // decimal conversions behind them.
 // What a value means is left to the file readers that call these.
 #include "machine_setup/settings/token_readers.h"
+#include "machine_setup/settings/refused_values.h"
 #include "platform/os/text.h"
 
 #include <cfloat>
@@ -454,5 +455,20 @@ int ReadWholeValueList(int* position, const char* line, double* values, int coun
     }
     if (line[p] == ')') ++p;
     *position = p;
+    return written;
+}
+
+int ReadKeyNumbers(const char* file, int lineNumber, const char* line, int position, double* out, int count)
+{
+    int p = position;
+    SkipBlanksAndEquals(&p, line);
+    double read[KEY_NUMBERS_MOST] = {};
+    const int written = count <= KEY_NUMBERS_MOST ? ReadWholeValueList(&p, line, read, count) : -1;
+    while (line[p] == ' ' || line[p] == '\t') ++p;
+    if (written < 0 || !IsLineEnd(line[p])) {
+        RefuseKeyValue(file, lineNumber, line, position);
+        return -1;
+    }
+    for (int k = 0; k < count; ++k) out[k] = read[k];
     return written;
 }

@@ -91,6 +91,14 @@ int ReadWholeValue(int* position, const char* line, double* out);
 // value at fault.
 int ReadWholeValueList(int* position, const char* line, double* values, int count);
 
+// The numbers of a keyword line's value at position in a definition file (file, at lineNumber): blanks
+// and "=" skipped, a list as ReadWholeValueList reads it (count at most KEY_NUMBERS_MOST) with nothing
+// but blanks and tabs after it. The count written, those not written 0; -1, with out unchanged and the
+// value refused by RefuseKeyValue (refused_values.h), when one is no number, one is missing before one
+// that is written, more than count are written, or other text follows them.
+constexpr int KEY_NUMBERS_MOST = 12;
+int ReadKeyNumbers(const char* file, int lineNumber, const char* line, int position, double* out, int count);
+
 // Low-level helpers used by the readers above and by file readers that scan values inline.
 // Index of the first number character at or after position, or -1 (also for an invalid position).
 int FindNumberStart(const char* line, int position);

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "machine_setup/settings/refused_values.h"
 #include "machine_setup/settings/token_readers.h"
@@ -143,14 +142,7 @@ int ParseArborValues(const char* line, int valuesStart, int kind, ArborRecord* r
 
 void NoteRefusedArborLine(const char* file, int lineNumber, const char* line, int keywordLength)
 {
-    int start = keywordLength;
-    SkipBlanksAndEquals(&start, line);
-    int end = start;
-    while (line[end] != '\0' && line[end] != '\n' && line[end] != '\r') ++end;
-    while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
-    const std::string key(line, (size_t)keywordLength);
-    const std::string value(line + start, (size_t)(end - start));
-    NoteRefusedValue(file, lineNumber, key.c_str(), value.c_str());
+    RefuseKeyValue(file, lineNumber, line, keywordLength);
 }
 
 int ReadArborFile(char* name, ArborRecord* record)

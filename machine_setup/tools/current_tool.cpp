@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/os/angles.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/tools/tool_profile.h"
@@ -40,10 +41,9 @@ namespace {
 
 int s_ToolProfileStatus = 0;  // result of the last BuildToolProfile (1 ok, -1 refused)
 
-constexpr double DEG = M_PI / 180.0;
-
-// tan of an angle in degrees, exactly 1 at 45 degrees.
-double TanDeg(double degrees) { return degrees == 45.0 ? 1.0 : std::tan(degrees * DEG); }
+// Angles become radians here by kRadiansPerDegree and TanDegrees (platform/os/angles.h), not
+// DegreesToRadians: the cutting geometry was derived with the factor, and the rays the tool cuts follow
+// its last bit.
 
 double Square(double v) { return v * v; }
 double SafeSqrt(double v) { return v > 0 ? std::sqrt(v) : 0.0; }
@@ -59,10 +59,11 @@ void DeriveCornerAndSide(const ToolRecord& t, double D, double R, double tipRadi
     else if (alpha == 0 && beta == 0)
         g->cornerCentreOffset = D - R;
     else
-        g->cornerCentreOffset = D - std::cos(alpha * DEG) * R / TanDeg(halfAngle);
-    g->bottomEdgeRadius = g->cornerCentreOffset - std::sin(alpha * DEG) * R;
+        g->cornerCentreOffset = D - std::cos(alpha * kRadiansPerDegree) * R / TanDegrees(halfAngle);
+    g->bottomEdgeRadius = g->cornerCentreOffset - std::sin(alpha * kRadiansPerDegree) * R;
     if (ballLike) g->bottomEdgeRadius = g->cornerCentreOffset = 0;
-    g->cornerCentreHeight = std::cos(alpha * DEG) * R + (g->cornerCentreOffset - tipRadius) * g->bottomConeTangent;
+    g->cornerCentreHeight =
+        std::cos(alpha * kRadiansPerDegree) * R + (g->cornerCentreOffset - tipRadius) * g->bottomConeTangent;
     if (t.cornerRadius < 0) g->cornerCentreHeight = t.cornerCentreHeight;
     if (beta == 0) {
         g->sideCotangent = 0;
@@ -71,13 +72,13 @@ void DeriveCornerAndSide(const ToolRecord& t, double D, double R, double tipRadi
         g->maxCuttingRadius = D;
         return;
     }
-    g->sideStartRadius = std::sin(beta * DEG) * R / TanDeg(halfAngle) + D;
+    g->sideStartRadius = std::sin(beta * kRadiansPerDegree) * R / TanDegrees(halfAngle) + D;
     if (t.topDiameter > 0) {
         g->maxCuttingRadius = t.topDiameter / 2.0;
     } else {
         const double top =
             (t.type == TOOL_GENERAL || t.type == TOOL_TAPER_BALL) ? t.readCuttingLength : t.cuttingLength;
-        g->maxCuttingRadius = D + TanDeg(beta) * (top - TanDeg(alpha) * D);
+        g->maxCuttingRadius = D + TanDegrees(beta) * (top - TanDegrees(alpha) * D);
     }
 }
 
@@ -146,12 +147,12 @@ void DeriveCuttingShape(const ToolRecord& t, const ToolLengthRecord& l, ToolCutG
     }
     g->cornerRadius = (oval && t.cornerCentreRadius == D) ? 0.0 : R;
     g->tipFlatRadius = tipRadius;
-    const double tanAlpha = TanDeg(shape.bottomAngle);
+    const double tanAlpha = TanDegrees(shape.bottomAngle);
     g->bottomConeTangent = oval ? -1.0 : tanAlpha;
     g->bottomLineOffset = t.tipFlatDiameter > 0 ? -tipRadius * tanAlpha : 0.0;
     g->cornerRadiusSquared = Square(g->cornerRadius);
     if (shape.sideAngle > 0) {
-        g->sideCotangent = 1.0 / TanDeg(shape.sideAngle);
+        g->sideCotangent = 1.0 / TanDegrees(shape.sideAngle);
         g->sideLineOffset = (tanAlpha - g->sideCotangent) * D - g->bottomConeTangent * tipRadius;
     }
     if (oval)
@@ -194,10 +195,10 @@ double DeriveLengthSections(int n, ToolRecord* t, ToolLengthRecord* l, ToolCutGe
         g->fluteLength = L2;
         if (halfL6 > g->maxCuttingRadius) {
             g->neckRadius = halfL6;
-            g->neckCotangent2 = L5 != 0 ? 1.0 / TanDeg(L5) : 0.0;
+            g->neckCotangent2 = L5 != 0 ? 1.0 / TanDegrees(L5) : 0.0;
             if (L4 != 0) {
-                g->neckCotangent1 = 1.0 / TanDeg(L4);
-                g->neckConeTopRadius = g->maxCuttingRadius + L3 * TanDeg(L4);
+                g->neckCotangent1 = 1.0 / TanDegrees(L4);
+                g->neckConeTopRadius = g->maxCuttingRadius + L3 * TanDegrees(L4);
             } else {
                 g->neckCotangent1 = DBL_MAX;
                 g->neckConeTopRadius = g->maxCuttingRadius;

@@ -68,6 +68,21 @@ extern int g_CurrentToolPenIndex;
 extern unsigned char g_ToolPenAttribute;  // pen x 16: attribute byte of new interval ends
 extern unsigned char g_CutColour[2];      // pen x 16, both bytes
 
+// The radius at the bottom and at the top of step i of the current holder, as the cut and the checks
+// stamp it: a step of a tapered holder widens from the step below it (from the neck for the first),
+// a step of a section holder whose code is set goes to the diameter of the next, any other step is a
+// cylinder.
+inline void GetHolderStepRadii(int i, double* bottom, double* top)
+{
+    const ArborRecord& a = g_CurrentArbor;
+    *bottom = *top = a.diameters[i] / 2.0;
+    if (a.kind == ARBOR_KIND_TAPERS) {
+        *bottom = i == 0 ? g_ToolCut.neckRadius : a.diameters[i - 1] / 2.0;
+    } else if (a.kind == ARBOR_KIND_SECTIONS && a.sectionCodes[i] != 0) {
+        *top = a.diameters[i + 1] / 2.0;
+    }
+}
+
 // Makes tool n current and derives its geometry. pitch: the work pitch the holder clearance of "ARBOR
 // CLEARANCE" is derived from (callers pass g_WorkPitch), or 0 for no holder clearance (the tool table's
 // reads and the view's tool lists keep the table's diameters).

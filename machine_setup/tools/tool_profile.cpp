@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/os/angles.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/machine/machine_definition.h"
@@ -35,7 +36,9 @@ double g_HolderHeightAboveTool = 0;
 
 namespace {
 
-constexpr double DEG = M_PI / 180.0;
+// Angles become radians here by kRadiansPerDegree (platform/os/angles.h), not DegreesToRadians: the
+// outline and the revolved solid of the tool were made with the factor, and the holder, head and
+// swept-body checks follow their last bit.
 
 // The outline being built; full is set when a point did not fit.
 struct Outline {
@@ -298,8 +301,8 @@ struct StepTable {
                 cosine[i] = quarter[i / 9][0];
                 sine[i] = quarter[i / 9][1];
             } else {
-                cosine[i] = std::cos(10.0 * i * DEG);
-                sine[i] = std::sin(10.0 * i * DEG);
+                cosine[i] = std::cos(10.0 * i * kRadiansPerDegree);
+                sine[i] = std::sin(10.0 * i * kRadiansPerDegree);
             }
         }
     }
@@ -320,8 +323,8 @@ void RevolveProfile()
     const double* angles = g_AngleHeadAngles;
     const int turned = g_ToolDirectionTilted && (angles[0] != 0 || angles[1] != 0);
     const double first = angles[0] != 0 ? angles[0] : angles[1];
-    const double c1 = std::cos(first * DEG), s1 = std::sin(first * DEG);
-    const double c3 = std::cos(angles[2] * DEG), s3 = std::sin(angles[2] * DEG);
+    const double c1 = std::cos(first * kRadiansPerDegree), s1 = std::sin(first * kRadiansPerDegree);
+    const double c3 = std::cos(angles[2] * kRadiansPerDegree), s3 = std::sin(angles[2] * kRadiansPerDegree);
     for (int j = 0; j < g_ToolProfilePointCount; j++) {
         const double radius = g_ToolProfileRadius[j], height = g_ToolProfileHeight[j];
         double* plain = g_ToolSolidBuffers[0] + j * TOOL_SURFACE_STEPS * 3;
@@ -407,7 +410,7 @@ void AddDxfSegment(const DxfProfileSegment& s, int* end, int* full)
                 *full = 1;
                 return;
             }
-            const double a = (s.startAngle + k * sweep / 10.0) * DEG;
+            const double a = (s.startAngle + k * sweep / 10.0) * kRadiansPerDegree;
             g_ToolProfileRadius[*end] = s.centreX + s.radius * std::cos(a);
             g_ToolProfileHeight[*end] = s.centreY + s.radius * std::sin(a);
             (*end)++;

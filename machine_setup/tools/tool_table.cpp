@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "machine_setup/tools/current_tool.h"
+#include "platform/os/angles.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/settings/token_readers.h"
 #include "machine_setup/tools/tool_arrays.h"
@@ -350,16 +351,17 @@ int HasPercentBeforeComma(const char* text)
 
 void ComputeGeneralToolDimensions(float d, float r, float alpha, float beta, float h, float* topDiameter)
 {
-    const double rad = M_PI / 180.0;
+    // By kRadiansPerDegree and TanDegrees (platform/os/angles.h), not DegreesToRadians: the top diameter
+    // bounds the tool's shape, which follows its last bit.
     double lower, upper;
     const double half = (alpha + beta) / 2.0 + 45.0;
-    const double tanHalf = half == 45.0 ? 1.0 : std::tan(half * rad);
-    lower = 2.0 * (std::sin(beta * rad) * r / tanHalf + d / 2.0);
+    const double tanHalf = TanDegrees(half);
+    lower = 2.0 * (std::sin(beta * kRadiansPerDegree) * r / tanHalf + d / 2.0);
     if (alpha == 45.0f && beta == 45.0f) {
         upper = 2.0 * h;
     } else {
-        const double tanAlpha = alpha == 45.0f ? 1.0 : std::tan(alpha * rad);
-        const double tanBeta = beta == 45.0f ? 1.0 : std::tan(beta * rad);
+        const double tanAlpha = TanDegrees(alpha);
+        const double tanBeta = TanDegrees(beta);
         upper = 2.0 * ((h - tanAlpha * d / 2.0) * tanBeta + d / 2.0);
     }
     double top = *topDiameter;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/os/angles.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/settings/token_readers.h"
@@ -22,10 +23,9 @@
 
 namespace {
 
-constexpr double DEG = M_PI / 180.0;
-
-// tan of an angle in degrees, exactly 1 at 45 degrees.
-double TanDeg(double degrees) { return degrees == 45.0 ? 1.0 : std::tan(degrees * DEG); }
+// Angles become radians here by kRadiansPerDegree and TanDegrees (platform/os/angles.h), not
+// DegreesToRadians: the dimensions a tool line leaves out are derived with the factor, and the tool's
+// shape follows their last bit.
 
 // The scan position of a line and the tool it applies to.
 struct LineScan {
@@ -94,7 +94,7 @@ int ClassifyCutter(const ToolRecord* t)
         if (r <= 0) return TOOL_GENERAL;
     }
     if (r > 0 && r == t->cornerCentreHeight && t->cornerCentreRadius == 0 && alpha == 0 && beta > 0) {
-        if (std::fabs(d - TaperBallDiameter(r, beta * DEG)) < 1e-5) return TOOL_TAPER_BALL;
+        if (std::fabs(d - TaperBallDiameter(r, beta * kRadiansPerDegree)) < 1e-5) return TOOL_TAPER_BALL;
     }
     return TOOL_GENERAL;
 }
@@ -139,7 +139,7 @@ void ApplyDrill(LineScan* s)
     t->bottomAngle = alpha;
     t->cornerRadius = 0;
     t->cornerCentreRadius = t->diameter / 2;
-    t->cornerCentreHeight = (float)(TanDeg(alpha) * t->diameter / 2);
+    t->cornerCentreHeight = (float)(TanDegrees(alpha) * t->diameter / 2);
     t->type = TOOL_GENERAL;
     if (!t->name) {
         const char* text = g_EnglishUi ? "Drill" : "\xE3\x83\x89\xE3\x83\xAA\xE3\x83\xAB";
@@ -159,7 +159,7 @@ void ApplyDiameterLength(LineScan* s, int type)
     t->cornerRadius = t->cornerCentreRadius = t->cornerCentreHeight = 0;
     if (type == TOOL_FLAT && NameBeginsWith(t->name, "KEGAKI")) type = TOOL_SCRIBING;
     t->type = type;
-    DeriveToolDimensions(t, DEG);  // a ball's corner radius and centre height
+    DeriveToolDimensions(t, kRadiansPerDegree);  // a ball's corner radius and centre height
 }
 
 void ApplyBull(LineScan* s)
@@ -173,7 +173,7 @@ void ApplyBull(LineScan* s)
     const float r = t->cornerRadius;
     if (r > 0) {
         t->type = TOOL_BULL;
-        DeriveToolDimensions(t, DEG);  // its corner centre
+        DeriveToolDimensions(t, kRadiansPerDegree);  // its corner centre
     } else if (r == 0) {
         t->type = TOOL_FLAT;
         t->cornerCentreRadius = t->cornerCentreHeight = 0;
@@ -193,7 +193,7 @@ void ApplyTaperBall(LineScan* s)
     t->cuttingLength = CommaFloat(s);
     ReadName(s);
     t->type = TOOL_TAPER_BALL;
-    DeriveToolDimensions(t, DEG);  // its diameter
+    DeriveToolDimensions(t, kRadiansPerDegree);  // its diameter
     t->cornerCentreRadius = t->cornerCentreHeight = t->bottomAngle = 0;
     t->tipFlatDiameter = 0;
     t->verticalInset = 0;
@@ -269,7 +269,7 @@ void ApplyRadius(LineScan* s)
     t->cornerCentreHeight = CommaFloat(s);
     ReadName(s);
     t->type = TOOL_RADIUS;
-    DeriveToolDimensions(t, DEG);  // its corner centre radius
+    DeriveToolDimensions(t, kRadiansPerDegree);  // its corner centre radius
     t->cuttingLength = t->cornerRadius;
     ClearAngles(t);
 }

@@ -19,6 +19,8 @@ void ComputeAxisAngleSinCos(double angleDeg, int directionSign, double* sine, do
         *sine = 0.0;
         *cosine = -1.0;
     } else {
+        // As angle / 180 * pi, not DegreesToRadians: the rotary axes turn the tool and the work by these
+        // values, and the cut follows their last bit.
         double t = directionSign * angleDeg / 180.0 * kPi;
         *sine = std::sin(t);
         *cosine = std::cos(t);

@@ -411,9 +411,11 @@ int IsRewriteTemporaryName(const char* name, long* pid, unsigned* host)
     return 1;
 }
 
-int RemoveStaleRewriteFiles(const char* folder)
+namespace {
+
+// RemoveStaleRewriteFiles of a folder in native form.
+int RemoveStaleRewriteFilesOfNativeFolder(const std::string& native)
 {
-    const std::string native = folder != nullptr && folder[0] != '\0' ? MakeNativePath(folder) : std::string(".");
     DIR* directory = opendir(native.c_str());
     if (directory == nullptr) return 0;
     const unsigned host = GetRewriteHostTag();
@@ -434,6 +436,14 @@ int RemoveStaleRewriteFiles(const char* folder)
     return removed;
 }
 
+}  // namespace
+
+int RemoveStaleRewriteFiles(const char* folder)
+{
+    return RemoveStaleRewriteFilesOfNativeFolder(folder != nullptr && folder[0] != '\0' ? MakeNativePath(folder)
+                                                                                        : std::string("."));
+}
+
 int IsDevicePath(const char* path)
 {
     if (path == nullptr || path[0] == '\0') return 0;
@@ -450,19 +460,18 @@ int BeginFileRewrite(const char* path, FileRewrite* rewrite)
     rewrite->tempPath.clear();
     rewrite->deviceFd = -1;
     if (path == nullptr || path[0] == '\0') return 0;
+    const std::string native = MakeNativePath(path);  // the target and its folder are native from here on
     // A target that is no regular file (through any links) is never replaced: written into, or refused.
     struct stat info;
-    if (stat(MakeNativePath(path).c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        return BeginDeviceWrite(MakeNativePath(path), info, rewrite);
-    }
-    std::string target = ResolveRewriteTarget(MakeNativePath(path));
-    if (target.empty() || DoesFolderExist(target.c_str())) return 0;
+    if (stat(native.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return BeginDeviceWrite(native, info, rewrite);
+    std::string target = ResolveRewriteTarget(native);
+    if (target.empty() || (stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) return 0;
     // A file the user made read-only is never replaced (the rename would not ask for its permission).
     if (IsNativeFileWriteProtected(target)) {
         errno = EACCES;
         return 0;
     }
-    RemoveStaleRewriteFiles(GetFolderOfNativePath(target).c_str());
+    RemoveStaleRewriteFilesOfNativeFolder(GetFolderOfNativePath(target));
     static unsigned s_counter = 0;
     char hostTag[16];
     std::snprintf(hostTag, sizeof hostTag, "-%08x", GetRewriteHostTag());

@@ -191,13 +191,8 @@ void AddHolderSteps(PieceList* list, int part)
     const int steps = std::min(std::max(a.stepCount, 0), ARBOR_MAX_STEPS);
     for (int i = 0; i < steps; ++i) {
         const double len = a.lengths[i];
-        double R0 = a.diameters[i] / 2.0, R1 = R0;
-        if (a.kind == ARBOR_KIND_TAPERS) {
-            R0 = i == 0 ? g_ToolCut.neckRadius : a.diameters[i - 1] / 2.0;
-            R1 = a.diameters[i] / 2.0;
-        } else if (a.kind == ARBOR_KIND_SECTIONS && a.sectionCodes[i] != 0) {
-            R1 = a.diameters[i + 1] / 2.0;
-        }
+        double R0, R1;
+        GetHolderStepRadii(i, &R0, &R1);
         if (len > 0.0) AddFrustum(list, part, offset, offset + len, R0, R1);
         offset += len;
     }
@@ -293,34 +288,6 @@ struct StretchSolids {
     SweptSolid core[kMaxPieces], deep[kMaxPieces];
     double box[kMaxPieces][2][3];  // of each core along the stretch
 };
-
-// Whether a ray within `reach` nodes of ray `index` of block along either cross axis lies open across
-// [low, high], the opening bounded by ends that a cut made (at least one end, each one with a tag): the
-// ray stands near the edge of a cut.
-int IsNearCutOpening(const DexelDirectionBlock* b, int index, double low, double high, int reach)
-{
-    const int n1 = b->crossNodeCount1, n2 = b->crossNodeCount2;
-    if (n1 <= 0) return 0;
-    const int i1 = index % n1, i2 = index / n1;
-    for (int step = 1; step <= reach; ++step) {
-        const int near[4][2] = {{i1 - step, i2}, {i1 + step, i2}, {i1, i2 - step}, {i1, i2 + step}};
-        for (const auto& j : near) {
-            if (j[0] < 0 || j[0] >= n1 || j[1] < 0 || j[1] >= n2) continue;
-            const int d = j[0] + j[1] * n1;
-            const int n = b->counts[d];
-            if (n <= 0) continue;  // no material: the work ends there, no cut opened it
-            double endPair[2];
-            int32_t tagPair[2];
-            const double* ends = GetDexelEndsForReading(d, b->capacity, b->counts, b->ends, endPair);
-            const int32_t* tags = GetDexelValuesForReading(d, b->capacity, b->counts, b->ends, b->values, tagPair);
-            int k = 0;
-            while (k + 1 < n && !(ends[k + 1] > low)) k += 2;
-            if (k + 1 < n && ends[k] < high) continue;  // material in the stretch
-            if ((k == 0 || tags[k - 1] != 0) && (k >= n || tags[k] != 0)) return 1;
-        }
-    }
-    return 0;
-}
 
 // How a ray's material meets one solid of a part along a stretch: the chord of its core [low, high]
 // (shrunk by the touch depth) and, where the material a cut left may lie in the part, of its deep core

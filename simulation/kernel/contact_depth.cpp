@@ -57,35 +57,6 @@ int ChordCore(const ContactSolid& solid, double c1, double c2, double t0, double
 
 }  // namespace
 
-namespace {
-
-// Whether a ray beside ray `index` of block (one node away along either cross axis) lies open across
-// [low, high], the opening bounded by ends that a cut made (at least one end, each one with a tag).
-int BesideCutOpening(const DexelDirectionBlock* b, int index, double low, double high)
-{
-    const int n1 = b->crossNodeCount1, n2 = b->crossNodeCount2;
-    if (n1 <= 0) return 0;
-    const int i1 = index % n1, i2 = index / n1;
-    const int beside[4][2] = {{i1 - 1, i2}, {i1 + 1, i2}, {i1, i2 - 1}, {i1, i2 + 1}};
-    for (const auto& j : beside) {
-        if (j[0] < 0 || j[0] >= n1 || j[1] < 0 || j[1] >= n2) continue;
-        const int d = j[0] + j[1] * n1;
-        const int n = b->counts[d];
-        if (n <= 0) continue;  // no material: the work ends there, no cut opened it
-        double endPair[2];
-        int32_t tagPair[2];
-        const double* ends = GetDexelEndsForReading(d, b->capacity, b->counts, b->ends, endPair);
-        const int32_t* tags = GetDexelValuesForReading(d, b->capacity, b->counts, b->ends, b->values, tagPair);
-        int k = 0;
-        while (k + 1 < n && !(ends[k + 1] > low)) k += 2;
-        if (k + 1 < n && ends[k] < high) continue;  // material in the stretch
-        if ((k == 0 || tags[k - 1] != 0) && (k >= n || tags[k] != 0)) return 1;
-    }
-    return 0;
-}
-
-}  // namespace
-
 int ClassifyChordContact(const ContactSolid& solid, double c1, double c2, double t0, double t1, const double* material,
                          int n, double widen, const CutRidges* ridges)
 {
@@ -112,11 +83,36 @@ int ClassifyChordContact(const ContactSolid& solid, double c1, double c2, double
         if (!beside && (entryInside || exitInside)) {
             const int32_t* tags = ridges->tags;
             if ((entryInside && tags[k] == 0) || (exitInside && tags[k + 1] == 0)) return CONTACT_ENTERS;
-        } else if (ridges->block == nullptr || !BesideCutOpening(ridges->block, ridges->index, low, high)) {
+        } else if (ridges->block == nullptr || !IsNearCutOpening(ridges->block, ridges->index, low, high, 1)) {
             return CONTACT_ENTERS;
         }
     }
     return CONTACT_TOUCHES;
+}
+
+int IsNearCutOpening(const DexelDirectionBlock* b, int index, double low, double high, int reach)
+{
+    const int n1 = b->crossNodeCount1, n2 = b->crossNodeCount2;
+    if (n1 <= 0) return 0;
+    const int i1 = index % n1, i2 = index / n1;
+    for (int step = 1; step <= reach; ++step) {
+        const int near[4][2] = {{i1 - step, i2}, {i1 + step, i2}, {i1, i2 - step}, {i1, i2 + step}};
+        for (const auto& j : near) {
+            if (j[0] < 0 || j[0] >= n1 || j[1] < 0 || j[1] >= n2) continue;
+            const int d = j[0] + j[1] * n1;
+            const int n = b->counts[d];
+            if (n <= 0) continue;  // no material: the work ends there, no cut opened it
+            double endPair[2];
+            int32_t tagPair[2];
+            const double* ends = GetDexelEndsForReading(d, b->capacity, b->counts, b->ends, endPair);
+            const int32_t* tags = GetDexelValuesForReading(d, b->capacity, b->counts, b->ends, b->values, tagPair);
+            int k = 0;
+            while (k + 1 < n && !(ends[k + 1] > low)) k += 2;
+            if (k + 1 < n && ends[k] < high) continue;  // material in the stretch
+            if ((k == 0 || tags[k - 1] != 0) && (k >= n || tags[k] != 0)) return 1;
+        }
+    }
+    return 0;
 }
 
 double CutRidgeDepth(double radius, double pitch)

@@ -60,6 +60,11 @@ struct CutRidges {
 int ClassifyChordContact(const ContactSolid& solid, double c1, double c2, double t0, double t1, const double* material,
                          int n, double widen, const CutRidges* ridges = nullptr);
 
+// Whether a ray within `reach` nodes of ray `index` of block along either cross axis lies open across
+// [low, high], the opening bounded by ends that a cut made (at least one end, each one with a tag): the
+// ray stands near the edge of a cut (with reach 1, beside it).
+int IsNearCutOpening(const DexelDirectionBlock* b, int index, double low, double high, int reach);
+
 // The depth of the ridges that the cut of a body of `radius` leaves between sub-steps `pitch` apart
 // (the depth of CutRidges), with kContactDepth: twice the height of the chord of one sub-step on a
 // circle of that radius, once for the round of the body across its path and once for a path that

@@ -63,13 +63,8 @@ int IntersectHolderStep(const RayContext& ray, double t[2])
     if (!(len > 0.0)) return 0;  // a step of no height holds nothing
     const double* n = st->axisVector;
     double s[2];
-    double R0 = a.diameters[i] / 2.0, R1 = R0;
-    if (a.kind == ARBOR_KIND_TAPERS) {
-        R0 = i == 0 ? g_ToolCut.neckRadius : a.diameters[i - 1] / 2.0;
-        R1 = a.diameters[i] / 2.0;
-    } else if (a.kind == ARBOR_KIND_SECTIONS && a.sectionCodes[i] != 0) {
-        R1 = a.diameters[i + 1] / 2.0;
-    }
+    double R0, R1;
+    GetHolderStepRadii(i, &R0, &R1);
     if (R0 == R1) return IntersectLineWithToolCylinder(st->basePoint, n, R0, len, ray.c1, ray.c2, t, s);
     // A step narrowing upwards is the shrinking frustum it is.
     if (R1 > R0) return IntersectLineWithToolCone(st->basePoint, n, R0, (R1 - R0) / len, len, ray.c1, ray.c2, t, s);

@@ -7,8 +7,11 @@
 
 #include "machine_setup/controller/controller_definition.h"  // g_WarningLevel
 #include "machine_setup/machine/simulation_services.h"       // g_WarningCount, WarnLongRotaryMove
+#include "platform/os/paths.h"                               // kPathSize
 
-constexpr int WARNING_FILE_PATH_SIZE = 272;  // the NC path (255) and the "_warning.txt" ending
+// The warning file's name: the NC path (kPathSize - 1 bytes at most) and the "_warning.txt" ending with
+// its terminating zero.
+constexpr int WARNING_FILE_PATH_SIZE = kPathSize - 1 + int(sizeof "_warning.txt");
 
 extern FILE* g_WarningFile;                             // open warning file, or none
 extern char g_WarningFilePath[WARNING_FILE_PATH_SIZE];  // its name (the frame opens it by this name)

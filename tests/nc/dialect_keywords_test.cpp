@@ -43,22 +43,6 @@ struct SpindleTool {
     }
 };
 
-void ExpectMotions(const std::vector<GoldenMotion>& golden, const std::vector<NcMotion>& motions)
-{
-    ASSERT_EQ(golden.size(), motions.size());
-    for (size_t k = 0; k < golden.size(); ++k) {
-        SCOPED_TRACE("motion " + std::to_string(k + 1));
-        EXPECT_EQ(golden[k].kind, motions[k].kind);
-        for (int a = 0; a < 3; ++a) {
-            EXPECT_NEAR(golden[k].start[a], motions[k].start[a], 1e-9) << "start axis " << a;
-            EXPECT_NEAR(golden[k].end[a], motions[k].end[a], 1e-9) << "end axis " << a;
-            if (golden[k].kind == 2 || golden[k].kind == 3) {
-                EXPECT_NEAR(golden[k].centre[a], motions[k].centre[a], 1e-9) << "centre axis " << a;
-            }
-        }
-    }
-}
-
 // Runs every program of the table and checks its motion list and its alarm.
 void RunPrograms(const std::vector<MotionProgram>& programs)
 {
@@ -104,12 +88,12 @@ TEST_F(DialectKeywordTest, HeidenhainBlocksHandOutTheirMotions)
          "4 CC X+0 Y+0\n5 C X+0 Y+10 DR+\n6 C X+10 Y+0 DR-\n7 L X+20 F100\n8 L Z+100 M91\n9 END PGM P MM\n"
          "10 L X+99 FMAX\n",
          0,
-         {{0, {0, 0, 0}, {10, 0, 5}},
-          {1, {10, 0, 5}, {10, 0, -1}},
-          {3, {10, 0, -1}, {0, 10, -1}, {0, 0, -1}},
-          {2, {0, 10, -1}, {10, 0, -1}, {0, 0, -1}},
-          {1, {10, 0, -1}, {20, 0, -1}},
-          {1, {20, 0, -1}, {20, 0, 100}}}},
+         {{3, 0, 0, 1, {0, 0, 0}, {10, 0, 5}},
+          {4, 1, 200, 1, {10, 0, 5}, {10, 0, -1}},
+          {6, 3, 200, 1, {10, 0, -1}, {0, 10, -1}, {0, 0, -1}},
+          {7, 2, 200, 1, {0, 10, -1}, {10, 0, -1}, {0, 0, -1}},
+          {8, 1, 100, 1, {10, 0, -1}, {20, 0, -1}},
+          {9, 1, 100, 1, {20, 0, -1}, {20, 0, 100}}}},
         // RL with a tool of diameter 10: the contour runs 5 to the left; R0 leaves it.
         {"radius compensation on and off",
          {kHeidenhain, kNormal},
@@ -117,10 +101,10 @@ TEST_F(DialectKeywordTest, HeidenhainBlocksHandOutTheirMotions)
          {},
          "L X-10 Y+10 R0 FMAX\nL X+0 Y+0 RL F100\nL X+50\nL X+60 Y-10 R0\n",
          0,
-         {{0, {0, 0, 0}, {-10, 10, 0}},
-          {1, {-10, 10, 0}, {0, 5, 0}},
-          {1, {0, 5, 0}, {50, 5, 0}},
-          {1, {50, 5, 0}, {60, -10, 0}}}},
+         {{1, 0, 0, 1, {0, 0, 0}, {-10, 10, 0}},
+          {2, 1, 100, 1, {-10, 10, 0}, {0, 5, 0}},
+          {3, 1, 100, 1, {0, 5, 0}, {50, 5, 0}},
+          {4, 1, 100, 1, {50, 5, 0}, {60, -10, 0}}}},
         // The tool stays in the machine when the datum moves: X+10 shifts by entry 1, #5 selects G58.
         {"datum shifts",
          {kHeidenhain, kNormal, "MEMORY G58= (30,40,0,0,0)"},
@@ -128,14 +112,14 @@ TEST_F(DialectKeywordTest, HeidenhainBlocksHandOutTheirMotions)
          {},
          "CYCL DEF 7.0 DATUM SHIFT\nCYCL DEF 7.1 X+10\nL X+0 F100\nCYCL DEF 7.1 #5\nL X+0 Y+0\n",
          0,
-         {{1, {-10, 0, 0}, {0, 0, 0}}, {1, {-20, -40, 0}, {0, 0, 0}}}},
+         {{3, 1, 100, 1, {-10, 0, 0}, {0, 0, 0}}, {5, 1, 100, 1, {-20, -40, 0}, {0, 0, 0}}}},
         {"datum entry outside the table",
          {kHeidenhain, kNormal},
          nullptr,
          {},
          "L X+5 F100\nCYCL DEF 7.1 #201\nL X+9\n",
          NC_ALARM_WORD_OUT_OF_RANGE,
-         {{1, {0, 0, 0}, {5, 0, 0}}}},
+         {{1, 1, 100, 1, {0, 0, 0}, {5, 0, 0}}}},
         // Cycle 200 at M99: to the hole at the old height, to the set-up clearance 2 above the surface,
         // one plunge of 10 to the depth, out to the second clearance 50.
         {"drilling cycle called by M99",
@@ -146,16 +130,16 @@ TEST_F(DialectKeywordTest, HeidenhainBlocksHandOutTheirMotions)
          "Q206=150 ;FEED\nQ202=10 ;PLUNGING DEPTH\nQ210=0\nQ203=+0 ;SURFACE\nQ204=50 ;2ND SET-UP CLEARANCE\n"
          "Q211=0\nL X+10 Y+10 R0 FMAX M99\nL Z+100 FMAX\nL X+20 FMAX\nCYCL CALL\n",
          0,
-         {{0, {0, 0, 0}, {0, 0, 100}},
-          {0, {0, 0, 100}, {10, 10, 100}},
-          {0, {10, 10, 100}, {10, 10, 2}},
-          {1, {10, 10, 2}, {10, 10, -10}},
-          {0, {10, 10, -10}, {10, 10, 50}},
-          {0, {10, 10, 50}, {10, 10, 100}},
-          {0, {10, 10, 100}, {20, 10, 100}},  // CYCL CALL drills where the tool stands
-          {0, {20, 10, 100}, {20, 10, 2}},
-          {1, {20, 10, 2}, {20, 10, -10}},
-          {0, {20, 10, -10}, {20, 10, 50}}}},
+         {{1, 0, 0, 1, {0, 0, 0}, {0, 0, 100}},
+          {11, 0, 150, 1, {0, 0, 100}, {10, 10, 100}},
+          {11, 0, 150, 1, {10, 10, 100}, {10, 10, 2}},
+          {11, 1, 150, 1, {10, 10, 2}, {10, 10, -10}},
+          {11, 0, 150, 1, {10, 10, -10}, {10, 10, 50}},
+          {12, 0, 0, 1, {10, 10, 50}, {10, 10, 100}},
+          {13, 0, 0, 1, {10, 10, 100}, {20, 10, 100}},  // CYCL CALL drills where the tool stands
+          {14, 0, 150, 1, {20, 10, 100}, {20, 10, 2}},
+          {14, 1, 150, 1, {20, 10, 2}, {20, 10, -10}},
+          {14, 0, 150, 1, {20, 10, -10}, {20, 10, 50}}}},
         // CALL PGM runs the file beside the program; its END PGM returns to the caller.
         {"program call",
          {kHeidenhain, kNormal},
@@ -163,7 +147,7 @@ TEST_F(DialectKeywordTest, HeidenhainBlocksHandOutTheirMotions)
          {{"SUB.H", "BEGIN PGM SUB MM\nL X+7 F100\nEND PGM SUB MM\n"}},
          "CALL PGM SUB.H\nL Y+3 FMAX\nEND PGM P MM\nL Y+9 FMAX\n",
          0,
-         {{1, {0, 0, 0}, {7, 0, 0}}, {0, {7, 0, 0}, {7, 3, 0}}}},
+         {{2, 1, 100, 1, {0, 0, 0}, {7, 0, 0}}, {2, 0, 100, 1, {7, 0, 0}, {7, 3, 0}}}},
     };
     RunPrograms(programs);
 }
@@ -180,7 +164,9 @@ TEST_F(DialectKeywordTest, HeidenhainPolarBlocksHandOutTheirMotions)
          {},
          "L X+10 Y+0 Z+0 R0 FMAX\nCC X+0 Y+0\nCP PA+90 DR+ F100\nLP PR+5 PA+180\n",
          0,
-         {{0, {0, 0, 0}, {10, 0, 0}}, {3, {10, 0, 0}, {0, 10, 0}, {0, 0, 0}}, {1, {0, 10, 0}, {-5, 0, 0}}}},
+         {{1, 0, 0, 1, {0, 0, 0}, {10, 0, 0}},
+          {3, 3, 100, 1, {10, 0, 0}, {0, 10, 0}, {0, 0, 0}},
+          {4, 1, 100, 1, {0, 10, 0}, {-5, 0, 0}}}},
         // IX counts from the polar end (0, 10), and the next IX from the last one's end (once both from
         // the X+10 written before them).
         {"incremental words after a polar block",
@@ -189,10 +175,10 @@ TEST_F(DialectKeywordTest, HeidenhainPolarBlocksHandOutTheirMotions)
          {},
          "L X+10 Y+0 Z+0 R0 FMAX\nCC X+0 Y+0\nLP PR+10 PA+90 F100\nL IX+5\nL IX+5\n",
          0,
-         {{0, {0, 0, 0}, {10, 0, 0}},
-          {1, {10, 0, 0}, {0, 10, 0}},
-          {1, {0, 10, 0}, {5, 10, 0}},
-          {1, {5, 10, 0}, {10, 10, 0}}}},
+         {{1, 0, 0, 1, {0, 0, 0}, {10, 0, 0}},
+          {3, 1, 100, 1, {10, 0, 0}, {0, 10, 0}},
+          {4, 1, 100, 1, {0, 10, 0}, {5, 10, 0}},
+          {5, 1, 100, 1, {5, 10, 0}, {10, 10, 0}}}},
     };
     RunPrograms(programs);
 }
@@ -274,7 +260,9 @@ TEST_F(DialectKeywordTest, SiemensKeywordsHandOutTheirMotions)
          {},
          "G54 G00 X10 Y0 Z5\nT=\"DRILL10\" X50\nT=5\nM6\nG01 Z-1 F100 ;X70\nSUPA G00 X0 Y0\nM30\n",
          0,
-         {{0, {0, 0, 0}, {10, 0, 5}}, {1, {10, 0, 5}, {10, 0, -1}}, {0, {10, 0, -1}, {-20, 0, -1}}}},
+         {{1, 0, 0, 1, {0, 0, 0}, {10, 0, 5}},
+          {5, 1, 100, 1, {10, 0, 5}, {10, 0, -1}},
+          {6, 0, 100, 1, {10, 0, -1}, {-20, 0, -1}}}},
     };
     RunPrograms(programs);
 }
@@ -378,14 +366,14 @@ TEST_F(DialectKeywordTest, OspCallsHandOutTheirMotions)
          {},
          "G15 H1\nG00 X0 Y0 Z0\nCALL OO88 PH=1 PP=2 PX=10\nG01 X0 F100\nM02\n",
          0,
-         {{0, {-10, -20, 0}, {0, 0, 0}}, {1, {-10, 0, 0}, {0, 0, 0}}}},
+         {{2, 0, 0, 1, {-10, -20, 0}, {0, 0, 0}}, {4, 1, 100, 1, {-10, 0, 0}, {0, 0, 0}}}},
         {"table work offset entry outside the table",
          {kOsp, kNormal},
          nullptr,
          {},
          "G00 X5\nCALL OO88 PH=1 PP=300\nG00 X9\n",
          NC_ALARM_WORD_OUT_OF_RANGE,
-         {{0, {0, 0, 0}, {5, 0, 0}}}},
+         {{1, 0, 0, 1, {0, 0, 0}, {5, 0, 0}}}},
         // CALL O with the program in memory and RTS back; NCYL keeps the cycle from drilling its block.
         {"in-memory call and return",
          {kOsp, kNormal, "RUN TYPE MEMORY"},
@@ -393,21 +381,21 @@ TEST_F(DialectKeywordTest, OspCallsHandOutTheirMotions)
          {},
          "G00 X0 Y0 Z10\nCALL OSUB1\nG00 X5\nG81 X20 Z-5 R2 F100\nNCYL X30\nG80\nM02\nOSUB1\nG01 X10 F100\nRTS\n",
          0,
-         {{0, {0, 0, 0}, {0, 0, 10}},
-          {1, {0, 0, 10}, {10, 0, 10}},
-          {0, {10, 0, 10}, {5, 0, 10}},
-          {0, {5, 0, 10}, {20, 0, 10}},
-          {0, {20, 0, 10}, {20, 0, 2}},
-          {1, {20, 0, 2}, {20, 0, -5}},
-          {0, {20, 0, -5}, {20, 0, 10}},  // back to the initial level, the OSP default
-          {0, {20, 0, 10}, {30, 0, 10}}}},
+         {{1, 0, 0, 1, {0, 0, 0}, {0, 0, 10}},
+          {9, 1, 100, 1, {0, 0, 10}, {10, 0, 10}},
+          {3, 0, 100, 1, {10, 0, 10}, {5, 0, 10}},
+          {4, 0, 100, 1, {5, 0, 10}, {20, 0, 10}},
+          {4, 0, 100, 1, {20, 0, 10}, {20, 0, 2}},
+          {4, 1, 100, 1, {20, 0, 2}, {20, 0, -5}},
+          {4, 0, 100, 1, {20, 0, -5}, {20, 0, 10}},  // back to the initial level, the OSP default
+          {5, 0, 100, 1, {20, 0, 10}, {30, 0, 10}}}},
         {"file call",
          {kOsp, kNormal},
          nullptr,
          {{"SUB2.SSB", "G01 X7 F100\nRTS\n"}},
          "CALL SUB2.SSB\nG00 Y3\nM02\n",
          0,
-         {{1, {0, 0, 0}, {7, 0, 0}}, {0, {7, 0, 0}, {7, 3, 0}}}},
+         {{1, 1, 100, 1, {0, 0, 0}, {7, 0, 0}}, {2, 0, 100, 1, {7, 0, 0}, {7, 3, 0}}}},
     };
     RunPrograms(programs);
 }

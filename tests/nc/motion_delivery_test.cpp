@@ -22,22 +22,6 @@ namespace {
 
 using MotionDeliveryTest = ProgramTest;
 
-void ExpectMotions(const std::vector<GoldenMotion>& golden, const std::vector<NcMotion>& motions)
-{
-    ASSERT_EQ(golden.size(), motions.size());
-    for (size_t k = 0; k < golden.size(); ++k) {
-        SCOPED_TRACE("motion " + std::to_string(k + 1));
-        EXPECT_EQ(golden[k].kind, motions[k].kind);
-        for (int a = 0; a < 3; ++a) {
-            EXPECT_NEAR(golden[k].start[a], motions[k].start[a], 1e-9) << "start axis " << a;
-            EXPECT_NEAR(golden[k].end[a], motions[k].end[a], 1e-9) << "end axis " << a;
-            if (golden[k].kind == 2 || golden[k].kind == 3) {
-                EXPECT_NEAR(golden[k].centre[a], motions[k].centre[a], 1e-9) << "centre axis " << a;
-            }
-        }
-    }
-}
-
 TEST_F(MotionDeliveryTest, EveryProgramHandsOutItsMotionList)
 {
     for (const MotionProgram& p : MotionPrograms()) {

@@ -24,3 +24,17 @@ TEST(Angles, ConversionsKeepTheOrderOfTheirArithmetic)
         EXPECT_DOUBLE_EQ(RadiansToDegrees(c.radians), c.degrees) << c.degrees;
     }
 }
+
+// The factors are pi / 180 and 180 / pi rounded once, and for some angles they give another last bit
+// than the two-step conversions: the code that keeps a factor keeps the results it made.
+TEST(Angles, FactorsRoundOnceAndDifferFromTheTwoStepForms)
+{
+    EXPECT_EQ(kRadiansPerDegree, M_PI / 180.0);
+    EXPECT_EQ(kDegreesPerRadian, 180.0 / M_PI);
+    EXPECT_NE(250.0 * kRadiansPerDegree, DegreesToRadians(250.0));
+    EXPECT_NE(2.75 * kDegreesPerRadian, RadiansToDegrees(2.75));
+    EXPECT_EQ(TanDegrees(45.0), 1.0);
+    for (const double degrees : {0.0, 10.0, 30.0, 44.9, 60.0, 250.0}) {
+        EXPECT_EQ(TanDegrees(degrees), std::tan(degrees * (M_PI / 180.0))) << degrees;
+    }
+}

@@ -418,7 +418,8 @@ TEST_F(AutoPitchTest, EndlessMinimumIsReturnedUnset)
 }
 
 // Every write of the work pitch goes through SetWorkPitch: a pitch above 0 and finite becomes the pitch
-// in effect and the one requested, anything else leaves both as they were.
+// in effect and the one requested, anything else leaves both as they were. SetRequestedWorkPitch takes
+// the same pitches as the requested one alone.
 TEST_F(AutoPitchTest, SetWorkPitchTakesOnlyPitchesAboveZeroAndFinite)
 {
     const double inf = std::numeric_limits<double>::infinity();
@@ -433,6 +434,11 @@ TEST_F(AutoPitchTest, SetWorkPitchTakesOnlyPitchesAboveZeroAndFinite)
         EXPECT_EQ(IsWorkPitchAcceptable(c.pitch), c.taken);
         EXPECT_EQ(SetWorkPitch(c.pitch), c.taken);
         EXPECT_EQ(g_WorkPitch, c.taken ? c.pitch : 2.0);
+        EXPECT_EQ(g_WorkPitchSetting, c.taken ? c.pitch : 3.0);
+        g_WorkPitch = 2.0;
+        g_WorkPitchSetting = 3.0;
+        EXPECT_EQ(SetRequestedWorkPitch(c.pitch), c.taken);
+        EXPECT_EQ(g_WorkPitch, 2.0);
         EXPECT_EQ(g_WorkPitchSetting, c.taken ? c.pitch : 3.0);
     }
     // A saved pair comes back as it was, also the 0 of a pitch not set yet.

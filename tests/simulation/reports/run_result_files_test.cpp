@@ -44,6 +44,15 @@ TEST(WarningFileName, ExtensionIsReplacedOrTheEndingAppended)
         MakeWarningFilePath(c[0], out);
         EXPECT_STREQ(out, c[1]);
     }
+    // The longest NC path a run opens keeps every byte, with or without an extension.
+    const std::string folder = "/" + std::string(kPathSize - 10, 'd') + "/";
+    for (const std::string& name : {std::string("PART.NC"), std::string("PARTNCX")}) {
+        const std::string path = folder + name;
+        ASSERT_EQ(size_t(kPathSize - 1), path.size());
+        char out[WARNING_FILE_PATH_SIZE];
+        MakeWarningFilePath(path.c_str(), out);
+        EXPECT_EQ(folder + (name == "PART.NC" ? "PART" : "PARTNCX") + "_warning.txt", out);
+    }
 }
 
 class WarningFileTest : public ::testing::Test {
