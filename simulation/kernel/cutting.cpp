@@ -20,6 +20,7 @@
 #include "platform/ui/shell_services.h"
 #include "simulation/checks/check_flags.h"
 #include "simulation/kernel/contact_depth.h"
+#include "simulation/kernel/cut_checks.h"
 #include "simulation/kernel/cut_position.h"
 #include "simulation/kernel/cut_sections.h"
 #include "simulation/kernel/cut_sweeps.h"
@@ -331,7 +332,9 @@ int CanCutPositionsTogether()
     if (!MayCut()) return 0;
     const int type = g_CurrentTool.type;
     if (type == TOOL_STL || (type == TOOL_RADIUS && g_ChipWidthCheck == 1)) return 0;
-    if (g_HeightCheck != 0 || g_ChipWidthCheck != 0) return 0;
+    // The LENGTH measure needs every removed end; the stopping LENGTH check is left out only where
+    // it cannot be raised (CutWorkAtPositions).
+    if (g_HeightCheck == 1 || g_ChipWidthCheck != 0) return 0;
     // The neck and the holder are checked move by move.
     if (ChecksNeck() || ChecksHolder()) return 0;
     // Its positions are each swept for their contact before they are cut.
@@ -374,6 +377,15 @@ void HoldPositions(PositionLists* lists, int count)
         lists->endCounts[f].resize(size_t(count));
     }
     lists->rays.resize(size_t(count));
+}
+
+// Whether no position can raise the LENGTH check (always, when it is off).
+bool PositionsClearCuttingLength(WorkModel* work, int count, const double (*tips)[3], const double (*axes)[3])
+{
+    if (g_HeightCheck == 0) return true;
+    for (int j = 0; j < count; j++)
+        if (!CutClearsCuttingLength(work, tips[j], axes[j])) return false;
+    return true;
 }
 
 // The positions cut one by one by CutWorkAlongMove's own cut, each with its colour and tag; the
@@ -484,10 +496,15 @@ void CutWorkAtPositionsUnguarded(WorkModel* work, int count, const double (*tips
     if (count <= 0) return;
     for (int j = 0; j < count; j++) results[j] = CutPositionResult{0, 0, 0.0};
     if (!HasRays(work)) return;
-    if (!CanCutPositionsTogether()) {
+    if (!CanCutPositionsTogether() || !PositionsClearCuttingLength(work, count, tips, axes)) {
         CutPositionsOneByOne(work, count, tips, axes, results, colours, lineTags);
         return;
     }
+    // With the LENGTH check on, no position removes an end it could be raised by.
+    struct ClearedLengthCheck {
+        explicit ClearedLengthCheck(int on) { g_CutLengthCheckCleared = on; }
+        ~ClearedLengthCheck() { g_CutLengthCheckCleared = 0; }
+    } cleared(g_HeightCheck != 0);
     // The workers wake while the positions are prepared.
     WakeCutThreads();
     AttachSweepStates(work);
