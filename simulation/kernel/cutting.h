@@ -5,7 +5,9 @@
 // The call chain of a cut, from the move stepping (simulation/move_stepping.cpp) down to one ray:
 //   CutWorkAlongMove (one position) or CutWorkAtPositions (consecutive positions of a move), cutting.cpp
 //   -> PreparePosition, ComputeColumnRanges, NarrowRangesToGrid (cut_position.cpp): the tip and axis in
-//      the work frame, the points on the axis, the node ranges of the rays each family can lose
+//      the work frame, the points on the axis, the node ranges of the rays each family can lose; for
+//      the positions cut together, the rows narrowed to those their body may change before any is cut
+//      (open_rays.h: NarrowRangesToOpenRays, on the summaries and the rays' ends)
 //   -> SweepToolThroughDexelGrid / SweepToolThroughDexelGridAtPositions (sweep_rounds.cpp): the rows
 //      of the three families dealt out in runs to the cutting threads (RunCutTasks, cut_thread_pool.h);
 //      a rapid's position is swept first without cutting, to learn whether it enters the material or

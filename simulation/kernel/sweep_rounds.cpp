@@ -727,7 +727,15 @@ void SweepToolThroughDexelGridAtPositions(DexelDirectionBlock* const blocks[3], 
         rowHigh[f] = high;
         rays += familyRays;
     }
-    if (rays == 0) return;
+    if (rays == 0) {
+        // Nothing to cut (the positions may have been narrowed to the rays they change): the caller's
+        // thread keeps the working values of the last position all the same.
+        InstallPositionValues(positions[count - 1], count - 1);
+        t_CutColour = g_CutColour;
+        t_CutLineTag = g_CutLineTag;
+        t_PositionIndex = 0;
+        return;
+    }
     round.resultsToStates = !table;
     // The search of a radius mill's centre height carries values from ray to ray, and a small cut is
     // quicker alone (CUT_RAYS_FOR_THREADS): one thread.
