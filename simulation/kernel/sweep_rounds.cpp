@@ -594,14 +594,27 @@ void RunSweepTask(int taskIndex, int worker, void* context)
 }
 
 // Finds the values of family f's rows cut at runs at positions first .. last - 1 the way `kind`
-// cuts them: false where one of them cannot be cut so.
+// cuts them: false where one of them cannot be cut so. A position that reaches no row of the family
+// is never cut there: its values are not found (most positions of a pass over cut material reach none).
 bool FindRunValues(SweepRound& round, int f, SweepRound::RowsAtRuns kind, int first, int last)
 {
-    if (kind == SweepRound::kAcrossAtRuns)
-        return FindAcrossRunValues(round.tool, *round.blocks[f], round.positions, first, last, f,
-                                   round.acrossValues[f].data());
-    return FindUnderBallRunValues(round.tool, *round.blocks[f], round.positions, first, last, f,
-                                  round.underBallValues.data());
+    const int32_t* rows = round.rowRanges[f];
+    for (int j = first; j < last;) {
+        if (rows[2 * j] > rows[2 * j + 1]) {
+            j++;
+            continue;
+        }
+        int end = j + 1;
+        while (end < last && rows[2 * end] <= rows[2 * end + 1]) end++;
+        const bool found = kind == SweepRound::kAcrossAtRuns
+                               ? FindAcrossRunValues(round.tool, *round.blocks[f], round.positions, j, end, f,
+                                                     round.acrossValues[f].data())
+                               : FindUnderBallRunValues(round.tool, *round.blocks[f], round.positions, j, end, f,
+                                                        round.underBallValues.data());
+        if (!found) return false;
+        j = end;
+    }
+    return true;
 }
 
 // Per family, whether its rows are cut at runs of the round's positions (across the tool's axis, or
