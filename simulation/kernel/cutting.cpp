@@ -525,6 +525,12 @@ void CutWorkAtPositionsUnguarded(WorkModel* work, int count, const double (*tips
         explicit ClearedLengthCheck(int on) { g_CutLengthCheckCleared = on; }
         ~ClearedLengthCheck() { g_CutLengthCheckCleared = 0; }
     } cleared(g_HeightCheck != 0);
+    // The threads, scratches and summaries serve this work from here on (those of another are let go
+    // before the summaries below are made).
+    if (s_ThreadsWork != work) {
+        StopThreadsWithWork(s_ThreadsWork);
+        s_ThreadsWork = work;
+    }
     // The workers wake while the positions are prepared.
     WakeCutThreads();
     AttachSweepStates(work);
@@ -563,7 +569,8 @@ void CutWorkAtPositionsUnguarded(WorkModel* work, int count, const double (*tips
     const OpenRayTests open = FindOpenRayTests(ReadToolShape(), v);
     run.open = &open;
     const int threads = ResolveCutThreadCount(g_CutThreadCount);
-    HoldOpenRayWindows(threads);
+    // The stretches kept for neighbouring positions serve passes over cut material alone.
+    if (open.active && open.keep) HoldOpenRayWindows(threads);
     // Ranges of consecutive positions, a run of them per worker (as RunPoolRanges deals them), so that
     // a worker prepares neighbouring positions one after the other.
     struct Ranges {
@@ -593,10 +600,6 @@ void CutWorkAtPositionsUnguarded(WorkModel* work, int count, const double (*tips
     KeepLastPositionStates(lists, count, lastSwept);
     if (lastSwept >= 0) {
         g_CutBoundRadiusSquared = v * v;
-        if (s_ThreadsWork != work) {
-            StopThreadsWithWork(s_ThreadsWork);
-            s_ThreadsWork = work;
-        }
         SweepPositionsInRounds(&lists, count, threads);
     }
     TakePositionResults(lists, count, results);

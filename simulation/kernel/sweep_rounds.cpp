@@ -631,15 +631,19 @@ void ChooseRowsAtRuns(SweepRound& round, int workers)
         SweepRound::RowsAtRuns& kind = round.rowsAtRuns[f];
         kind = SweepRound::kNotAtRuns;
         if (count < 2 || !CutsRowsAtRuns(round.tool, round.positions[0].states[f])) continue;
-        // The first position tells the way: the values of every position are made room for only in
-        // the way taken.
-        if (round.acrossValues[f].empty()) round.acrossValues[f].resize(1);
-        if (FindRunValues(round, f, SweepRound::kAcrossAtRuns, 0, 1)) {
+        // The first position that reaches a row of the family tells the way (none: the family is not
+        // cut): the values of every position are made room for only in the way taken.
+        const int32_t* rows = round.rowRanges[f];
+        int first = 0;
+        while (first < count && rows[2 * first] > rows[2 * first + 1]) first++;
+        if (first == count) continue;
+        if (round.acrossValues[f].size() <= size_t(first)) round.acrossValues[f].resize(size_t(first) + 1);
+        if (FindRunValues(round, f, SweepRound::kAcrossAtRuns, first, first + 1)) {
             kind = SweepRound::kAcrossAtRuns;
             if (round.acrossValues[f].size() < size_t(count)) round.acrossValues[f].resize(size_t(count));
         } else if (round.blocks[f]->rayAxis == 2) {
-            if (round.underBallValues.empty()) round.underBallValues.resize(1);
-            if (FindRunValues(round, f, SweepRound::kUnderBallAtRuns, 0, 1)) {
+            if (round.underBallValues.size() <= size_t(first)) round.underBallValues.resize(size_t(first) + 1);
+            if (FindRunValues(round, f, SweepRound::kUnderBallAtRuns, first, first + 1)) {
                 kind = SweepRound::kUnderBallAtRuns;
                 if (round.underBallValues.size() < size_t(count)) round.underBallValues.resize(size_t(count));
             }
