@@ -2,8 +2,9 @@
 // 167 x 208 x 7 stock (written by make_finishing_program.py at build time), run by the driver of finishing_run.h on
 // the simulation thread: line reader, interpreter, move stepping, machine position, the run's checks
 // and the cutting kernel at every sub-step. Work pitch and move pitch 0.2, 0.1 and 0.05, on 1, 2, 4 and 8
-// cutting threads. Reported: seconds per run, sub-steps per second and the process's peak resident
-// memory (run one case per process for a peak that belongs to that case alone).
+// cutting threads, and the same finish run twice in one program (the second pass over cut material).
+// Reported: seconds per run, sub-steps per second and the process's peak resident memory (run one case
+// per process for a peak that belongs to that case alone).
 //
 // The thread against the kernel alone: BM_FinishingThreadAndKernel runs the whole program on the
 // thread and then the kernel alone at the very sub-steps the thread cut (tip, axis, colour, tag and
@@ -85,6 +86,17 @@ void BM_FinishingProgramPitch005(benchmark::State& state) { RunFinishingProgram(
 BENCHMARK(BM_FinishingProgramPitch02)->Apply(OnThreadCounts)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FinishingProgramPitch01)->Apply(OnThreadCounts)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FinishingProgramPitch005)->Apply(OnThreadCounts)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// --- A pass over material already cut -------------------------------------------------------------
+
+// The finishing program's finish run twice in one program, a retract between (make_finishing_program.py
+// --passes 2): the second pass removes nothing, and the saved work is the first pass's. Its time beside
+// BM_FinishingProgramPitch02 / 01 on as many threads is what a pass over cut material costs.
+void BM_FinishingTwicePitch02(benchmark::State& state) { RunFinishingFolderCase(state, Folder("0.2") + "_twice"); }
+void BM_FinishingTwicePitch01(benchmark::State& state) { RunFinishingFolderCase(state, Folder("0.1") + "_twice"); }
+
+BENCHMARK(BM_FinishingTwicePitch02)->Apply(OnThreadCounts)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FinishingTwicePitch01)->Apply(OnThreadCounts)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // --- Sub-steps cut one by one ---------------------------------------------------------------------
 

@@ -3,11 +3,12 @@
 end mill over a 167 x 208 x 7 stock (raster moves along X, then waterline contours), about 35,000
 NC lines, with the settings, tool table, controller and machine that the batch run reads.
 
-    make_finishing_program.py OUTPUT_FOLDER [--work-pitch P] [--move-pitch P] [--size X,Y]
+    make_finishing_program.py OUTPUT_FOLDER [--work-pitch P] [--move-pitch P] [--size X,Y] [--passes N]
 
 The program is the same for every pitch; only the settings file changes. A smaller stock (--size,
 167,208 by default) gives a shorter program of the same moves: the relief and the contours scale with
-it. Files are written through a temporary name and renamed, so a folder is never left with a
+it. With --passes N the finish is run N times, a retract between (a pass over material already cut).
+Files are written through a temporary name and renamed, so a folder is never left with a
 half-written file."""
 import argparse
 import math
@@ -79,7 +80,9 @@ def contour_lines():
     return lines
 
 
-def program_text():
+def program_text(passes=1):
+    """The program; with passes above 1 its finish is run that many times, a retract between (the
+    later passes cut nothing: the work they leave is the first pass's)."""
     head = [
         "%",
         "O2001 (RELIEF FINISH WITH A D2 BALL: RASTER ALONG X, THEN WATERLINE CONTOURS)",
@@ -87,12 +90,15 @@ def program_text():
         "G54",
         "T1 M6",
         "S12000 M3",
+    ]
+    finish = [
         "G00 X%s Y0." % fmt(-BALL_RADIUS),
         "G43 H1 Z10.",
         "G01 Z%s F2000." % fmt(tip_height(-BALL_RADIUS, 0.0)),
-    ]
-    tail = ["G00 Z20.", "M30", "%"]
-    return "\n".join(head + raster_lines() + contour_lines() + tail) + "\n"
+    ] + raster_lines() + contour_lines()
+    retract = ["G00 Z20."]
+    tail = retract + ["M30", "%"]
+    return "\n".join(head + finish + (retract + finish) * (passes - 1) + tail) + "\n"
 
 
 SETTINGS = """; Settings of the finishing benchmark: a 167 x 208 x 7 box work, the pitches of this run.
@@ -147,7 +153,10 @@ def main():
     parser.add_argument("--move-pitch", default="0.2")
     parser.add_argument("--size", default="167,208", help="the stock's X and Y size (mm)")
     parser.add_argument("--controller", required=True, help="controller definition to copy")
+    parser.add_argument("--passes", type=int, default=1, help="times the finish is run (1 or more)")
     args = parser.parse_args()
+    if args.passes < 1:
+        parser.error("--passes takes a count of 1 or more")
     size = [float(v) for v in args.size.split(",")]
     if len(size) != 2 or not all(v > 0.0 for v in size):
         parser.error("--size takes two sizes above 0: X,Y")
@@ -159,7 +168,7 @@ def main():
     write_file(args.folder, "finish.ttl", TOOLS)
     write_file(args.folder, "finish.ctl", controller)
     write_file(args.folder, "finish.mtl", MACHINE)
-    write_file(args.folder, "pocket.nc", program_text())
+    write_file(args.folder, "pocket.nc", program_text(args.passes))
 
 
 if __name__ == "__main__":

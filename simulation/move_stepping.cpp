@@ -233,7 +233,8 @@ void PlaceStep(const MovePlan& plan, int k)
 // last sub-step of a pass (no check that reads the cut, no holder or head check, no display of
 // every step), and when a sub-step's position is all that computing it changes (a plain
 // program-coordinate move). The stroke test still stops the move at its own sub-step, before that
-// sub-step is cut.
+// sub-step is cut; under the LENGTH check (YES, STOP) a sub-step joins the pass only where its tool
+// holds no material at its cutting length (CutClearsCuttingLength), so that its cut cannot raise it.
 int CanCutStepsAhead(const MovePlan& plan)
 {
     if (plan.n < 1 || g_CutStepsAhead < 2 || plan.machineMove || plan.toolAxisFrame) return 0;
@@ -568,6 +569,8 @@ int CanCutNurbsAhead(const NcMotion& motion)
     if (g_CutStepsAhead < 2 || motion.toolCentreMode != 0 || motion.referencePhase == 2 || g_RotaryFollowState == 1) {
         return 0;
     }
+    // Its sub-steps are not tested against the LENGTH check one by one.
+    if (g_HeightCheck != 0) return 0;
     if (g_RapidCheckActive || LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || LoadRunFlag(g_StopMode) == 2) return 0;
     if (g_SpindleCheck > CHECK_IGNORE && IsSpindleOutOfRange()) return 0;
     const int s = g_SpindleToolNumber;
@@ -689,17 +692,31 @@ int RunMoveSteps(const MovePlan& plan, int planned, int carry)
     int stopRun = 0;
     int aborted = 0;
     g_OvertravelAxis = -1;
-    const int cutAhead = CanCutStepsAhead(plan);
+    int cutAhead = CanCutStepsAhead(plan);
     if (!cutAhead || !PassTakesMove()) CutAndCheckPass(0);
     int displayPending = 0;
+    int firstOneByOne = 1;   // the sub-steps from here on are cut and checked one by one,
+    int firstPlaced = 0;     // the first of them placed already
+    PlacedPose firstFrom{};  // and then the start of its sub-step
     if (cutAhead) {
         // The sub-steps join the pass; a full pass is cut and checked. The stroke test stops the
-        // move at its own sub-step before that sub-step is cut.
+        // move at its own sub-step before that sub-step is cut. Under the LENGTH check a sub-step
+        // whose body may reach material at its cutting length ends the pass: it and the rest of
+        // the move are cut and checked one by one.
         CutPass& p = s_Pass;
         if (p.count == 0) StartPass();
         p.moves.push_back(CapturePassMove(n));
         for (int k = 1; k <= n; ++k) {
+            const PlacedPose from = StartOfNextStep();
             PlaceStep(plan, k);
+            if (g_HeightCheck != 0 && !CutClearsCuttingLength(work, g_ToolTipPoint, g_ToolAxisVector)) {
+                firstFrom = from;
+                if (CutAndCheckPass(1)) aborted = 1;
+                cutAhead = 0;
+                firstOneByOne = k;
+                firstPlaced = 1;
+                break;
+            }
             if (g_StrokeLimitSetCount > 0) {
                 const int axis = FindNearestAxisOvertravel(g_MachinePosition.axis);
                 if (axis >= 0) {
@@ -730,10 +747,11 @@ int RunMoveSteps(const MovePlan& plan, int planned, int carry)
                              !LoadRunFlag(g_PauseReasonCount) && !LoadRunFlag(g_RadiusOffsetAlarm);
             if (!keep && CutAndCheckPass(1)) aborted = 1;
         }
-    } else {
-        for (int k = 1; k <= n; ++k) {
-            const PlacedPose from = StartOfNextStep();
-            PlaceStep(plan, k);
+    }
+    if (!cutAhead && !aborted) {
+        for (int k = firstOneByOne; k <= n; ++k) {
+            const PlacedPose from = k > firstOneByOne || !firstPlaced ? StartOfNextStep() : firstFrom;
+            if (k > firstOneByOne || !firstPlaced) PlaceStep(plan, k);
             g_AlarmPositionSaved = 0;
             if (g_StrokeLimitSetCount > 0) {
                 g_OvertravelAxis = FindNearestAxisOvertravel(g_MachinePosition.axis);

@@ -38,14 +38,15 @@ void TestPointsAgainstCylinder(int cross1, int cross2, int rayAxis, double c1, d
 
 void CheckAxialDepth(int rayAxis, double rayPlane, const double* pieces, int pieceEndCount, CutCheckResults* results)
 {
-    if (g_HeightCheck == 1) {
+    const int check = CutLengthCheck();
+    if (check == 1) {
         for (int k = 0; k < pieceEndCount; k++) {
             const double height = HeightAboveTip(rayAxis, rayPlane, pieces[k]) / t_ToolAxisPlane[4];
             if (height > results->height) results->height = height;
         }
         return;
     }
-    if (g_HeightCheck == 2 || g_HeightCheck == 3) {
+    if (check == 2 || check == 3) {
         for (int k = 0; k < pieceEndCount; k++) {
             if (HeightAboveTip(rayAxis, rayPlane, pieces[k]) > t_ToolAxisPlane[5]) {
                 results->length = 1;

@@ -5,7 +5,15 @@
 #pragma once
 #include <cmath>
 
+#include "machine_setup/settings/display_settings.h"
 #include "simulation/kernel/thread_position.h"
+
+// 1 while the kernel cuts positions at which the part of the body at and above the cutting length
+// holds no material (CutClearsCuttingLength): no end they remove can raise the LENGTH check (YES,
+// STOP), so it is not made. Set on the calling thread between sweeps; the cutting threads read it.
+extern int g_CutLengthCheckCleared;
+// The LENGTH check the cut makes: g_HeightCheck, or 0 while it is cleared.
+inline int CutLengthCheck() { return g_CutLengthCheckCleared ? 0 : g_HeightCheck; }
 
 // Check results of one thread that cuts: flags raised and largest values measured, merged into
 // g_CheckFlags and g_ToolMeasure after a sweep.
@@ -33,7 +41,7 @@ inline void TestPointsAgainstPlaneBand(int rayAxis, double rayPlane, double t0, 
 // Bit 0 of a byte whose end lies nearer the axis (through the corner centre) than the inner radius.
 void TestPointsAgainstCylinder(int cross1, int cross2, int rayAxis, double c1, double c2, double t0, double t1,
                                unsigned char colour[2]);
-// LENGTH check on removed piece ends (by g_HeightCheck) into results.
+// LENGTH check on removed piece ends (by CutLengthCheck) into results.
 void CheckAxialDepth(int rayAxis, double rayPlane, const double* pieces, int pieceEndCount, CutCheckResults* results);
 // CHIP check on removed piece ends (by g_ChipWidthCheck) into results.
 void CheckRadialEngagement(int cross1, int cross2, int rayAxis, double c1, double c2, const double* pieces,

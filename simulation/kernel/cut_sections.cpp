@@ -88,7 +88,7 @@ void StampInterval(const RayContext& ray, double t0, double t1, const uint8_t co
     edit.changed = true;
     FinishRayEdit(ray, &edit);
     MarkRayBlocks(ray, pieces, pieceEnds);
-    if (lengthCheck && g_HeightCheck > 0)
+    if (lengthCheck && CutLengthCheck() > 0)
         CheckAxialDepth(b->rayAxis, ray.plane, pieces, pieceEnds, &ray.scratch->checks);
 }
 

@@ -20,11 +20,15 @@
 #include "platform/ui/shell_services.h"
 #include "simulation/checks/check_flags.h"
 #include "simulation/kernel/contact_depth.h"
+#include "simulation/kernel/cut_checks.h"
 #include "simulation/kernel/cut_position.h"
 #include "simulation/kernel/cut_sections.h"
 #include "simulation/kernel/cut_sweeps.h"
 #include "simulation/kernel/cut_thread_pool.h"
 #include "simulation/kernel/mesh_tool_cut.h"
+#include "simulation/kernel/open_rays.h"
+#include "simulation/kernel/ray_summaries.h"
+#include "simulation/kernel/tool_shape.h"
 #include "simulation/run_state.h"
 #include "work_model/dexel/dexel_intervals.h"
 #include "work_model/work_values.h"
@@ -139,6 +143,8 @@ struct PreparedRun {
     int32_t* rows[3];  // per family, per position: its rows and rays (SweepPositionTable)
     int32_t* widths[3];
     int64_t* rays;             // per position: the rays it reaches in the three families
+    int32_t* fullRanges;       // per position: each family's ranges before they were narrowed to its open rays
+    const OpenRayTests* open;  // the narrowing to the rays a position may change (null: none)
     DexelSweepState start[3];  // the blocks' states before the run: what preparing leaves alone
     double L1, reach;
     bool fromTip;  // the column ranges around the tip (a hollow corner), else the corner centre
@@ -147,9 +153,9 @@ struct PreparedRun {
 // Positions a cutting thread prepares in one go (a fraction of a microsecond each).
 const int64_t kPreparedPerTask = 16;
 
-// Prepares positions begin .. end - 1 of the run: their states, working values and whether the body
-// reaches the grid, each as CutWorkAlongMove would find them.
-void PrepareRunOfPositions(int64_t begin, int64_t end, void* context)
+// Prepares positions begin .. end - 1 of the run on pool worker `worker`: their states, working values
+// and whether the body reaches the grid, each as CutWorkAlongMove would find them.
+void PrepareRunOfPositions(int64_t begin, int64_t end, int worker, void* context)
 {
     const PreparedRun& run = *static_cast<const PreparedRun*>(context);
     CutFrame frame;
@@ -165,6 +171,15 @@ void PrepareRunOfPositions(int64_t begin, int64_t end, void* context)
         const double* q = run.fromTip ? frame.tip : frame.cutPoints[0];
         const bool swept = ComputeColumnRanges(run.work, frame, q, run.reach, run.L1, states) != 0;
         if (swept) NarrowRangesToGrid(run.work, frame, run.reach, LowestBodyHeight(frame), states);
+        int32_t* full = run.fullRanges + 12 * j;
+        for (int f = 0; f < 3; f++) {
+            full[4 * f] = states[f]->rangeLow1;
+            full[4 * f + 1] = states[f]->rangeHigh1;
+            full[4 * f + 2] = states[f]->rangeLow2;
+            full[4 * f + 3] = states[f]->rangeHigh2;
+        }
+        // Rays the body cannot change are not visited: nothing is cut from them at this position.
+        if (swept && run.open) NarrowRangesToOpenRays(*run.open, worker, states);
         int64_t rays = 0;
         for (int f = 0; f < 3; f++) {
             DexelSweepState* st = states[f];
@@ -194,7 +209,11 @@ void ReleaseCuttingDataOfWork(const WorkModel* work)
     ReleaseMeshCutListsOfWork(work);
 }
 
-void ReleaseCutWorkingLists() { ReleaseCutScratches(); }
+void ReleaseCutWorkingLists()
+{
+    ReleaseCutScratches();
+    ReleaseOpenRayWindows();
+}
 
 void BlendThreeValues(double volumeX, int endsX, double volumeY, int endsY, double volumeZ, int endsZ, double* out)
 {
@@ -331,7 +350,9 @@ int CanCutPositionsTogether()
     if (!MayCut()) return 0;
     const int type = g_CurrentTool.type;
     if (type == TOOL_STL || (type == TOOL_RADIUS && g_ChipWidthCheck == 1)) return 0;
-    if (g_HeightCheck != 0 || g_ChipWidthCheck != 0) return 0;
+    // The LENGTH measure needs every removed end; the stopping LENGTH check is left out only where
+    // it cannot be raised (CutWorkAtPositions).
+    if (g_HeightCheck == 1 || g_ChipWidthCheck != 0) return 0;
     // The neck and the holder are checked move by move.
     if (ChecksNeck() || ChecksHolder()) return 0;
     // Its positions are each swept for their contact before they are cut.
@@ -358,6 +379,7 @@ struct PositionLists {
     std::vector<int32_t> rows[3], widths[3], endCounts[3];
     std::vector<double> volumes[3];
     std::vector<int64_t> rays;
+    std::vector<int32_t> fullRanges;  // 12 per position: low1, high1, low2, high2 of each family
 };
 PositionLists s_PositionLists;
 
@@ -374,6 +396,16 @@ void HoldPositions(PositionLists* lists, int count)
         lists->endCounts[f].resize(size_t(count));
     }
     lists->rays.resize(size_t(count));
+    lists->fullRanges.resize(12 * size_t(count));
+}
+
+// Whether no position can raise the LENGTH check (always, when it is off).
+bool PositionsClearCuttingLength(WorkModel* work, int count, const double (*tips)[3], const double (*axes)[3])
+{
+    if (g_HeightCheck == 0) return true;
+    for (int j = 0; j < count; j++)
+        if (!CutClearsCuttingLength(work, tips[j], axes[j])) return false;
+    return true;
 }
 
 // The positions cut one by one by CutWorkAlongMove's own cut, each with its colour and tag; the
@@ -402,8 +434,8 @@ void CutPositionsOneByOne(WorkModel* work, int count, const double (*tips)[3], c
 }
 
 // The blocks' states end as after preparing the positions one by one: the points of the last
-// position, the ranges of the last one that reached the grid (lastSwept, -1 none) and its cleared
-// results.
+// position, the ranges of the last one that reached the grid (lastSwept, -1 none; as found before
+// they were narrowed to its open rays) and its cleared results.
 void KeepLastPositionStates(const PositionLists& lists, int count, int lastSwept)
 {
     for (int f = 0; f < 3; f++) {
@@ -417,11 +449,11 @@ void KeepLastPositionStates(const PositionLists& lists, int count, int lastSwept
         std::memcpy(st->shankBasePoint, last.shankBasePoint, sizeof st->shankBasePoint);
         std::memcpy(st->axisVector, last.axisVector, sizeof st->axisVector);
         if (lastSwept < 0) continue;
-        const DexelSweepState& swept = lists.positions[size_t(lastSwept)].states[f];
-        st->rangeLow1 = swept.rangeLow1;
-        st->rangeHigh1 = swept.rangeHigh1;
-        st->rangeLow2 = swept.rangeLow2;
-        st->rangeHigh2 = swept.rangeHigh2;
+        const int32_t* full = lists.fullRanges.data() + 12 * size_t(lastSwept) + 4 * size_t(f);
+        st->rangeLow1 = full[0];
+        st->rangeHigh1 = full[1];
+        st->rangeLow2 = full[2];
+        st->rangeHigh2 = full[3];
         st->removedVolume = 0.0;
         st->removedEndCount = 0;
     }
@@ -484,9 +516,20 @@ void CutWorkAtPositionsUnguarded(WorkModel* work, int count, const double (*tips
     if (count <= 0) return;
     for (int j = 0; j < count; j++) results[j] = CutPositionResult{0, 0, 0.0};
     if (!HasRays(work)) return;
-    if (!CanCutPositionsTogether()) {
+    if (!CanCutPositionsTogether() || !PositionsClearCuttingLength(work, count, tips, axes)) {
         CutPositionsOneByOne(work, count, tips, axes, results, colours, lineTags);
         return;
+    }
+    // With the LENGTH check on, no position removes an end it could be raised by.
+    struct ClearedLengthCheck {
+        explicit ClearedLengthCheck(int on) { g_CutLengthCheckCleared = on; }
+        ~ClearedLengthCheck() { g_CutLengthCheckCleared = 0; }
+    } cleared(g_HeightCheck != 0);
+    // The threads, scratches and summaries serve this work from here on (those of another are let go
+    // before the summaries below are made).
+    if (s_ThreadsWork != work) {
+        StopThreadsWithWork(s_ThreadsWork);
+        s_ThreadsWork = work;
     }
     // The workers wake while the positions are prepared.
     WakeCutThreads();
@@ -509,29 +552,54 @@ void CutWorkAtPositionsUnguarded(WorkModel* work, int count, const double (*tips
         run.widths[f] = lists.widths[f].data();
     }
     run.rays = lists.rays.data();
+    run.fullRanges = lists.fullRanges.data();
     for (int f = 0; f < 3; f++) run.start[f] = *kCutBlocks[f]->sweep;
     run.L1 = g_CurrentToolLengthRecord.lengths[0];
     run.reach = g_ToolCut.hasShank ? std::max(v, g_ToolCut.shankRadius) : v;
     run.fromTip = g_CurrentTool.cornerRadius < 0.0;
+    // The narrowing reads the summaries the sweeps will read, made to describe the rays now.
+    for (DexelDirectionBlock* block : kCutBlocks) {
+        if (block->rayAxis == 2)
+            AttachTopSummary(block);
+        else
+            AttachGapSummary(block);
+    }
+    const double keptBoundRadius = g_CutBoundRadius;
+    g_CutBoundRadius = v;
+    const OpenRayTests open = FindOpenRayTests(ReadToolShape(), v);
+    run.open = &open;
     const int threads = ResolveCutThreadCount(g_CutThreadCount);
-    if (!RunPoolRanges(count, kPreparedPerTask, threads, PrepareRunOfPositions, &run)) {
+    // The stretches kept for neighbouring positions serve passes over cut material alone.
+    if (open.active && open.keep) HoldOpenRayWindows(threads);
+    // Ranges of consecutive positions, a run of them per worker (as RunPoolRanges deals them), so that
+    // a worker prepares neighbouring positions one after the other.
+    struct Ranges {
+        int64_t count, ranges;
+        PreparedRun* run;
+    } ranges{count, std::max<int64_t>(1, std::min<int64_t>(count / kPreparedPerTask, int64_t(threads) * 16)), &run};
+    const auto prepare = [](int task, int worker, void* context) {
+        const Ranges& r = *static_cast<const Ranges*>(context);
+        PrepareRunOfPositions(r.count * task / r.ranges, r.count * (task + 1) / r.ranges, worker, r.run);
+    };
+    if (!RunPoolTasks(int(ranges.ranges), int(ranges.ranges), threads, prepare, &ranges)) {
         // Positions left unprepared have no ranges to cut: nothing is cut.
+        g_CutBoundRadius = keptBoundRadius;
         NoteCutOutOfMemory();
         return;
     }
-    g_CutBoundRadius = v;
-    int lastSwept = -1;
+    int lastSwept = -1, swept = 0, narrowedToNothing = 0;
     for (int j = 0; j < count; j++) {
         results[j].swept = lists.swept[size_t(j)];
-        if (results[j].swept) lastSwept = j;
+        if (results[j].swept) {
+            lastSwept = j;
+            swept++;
+            narrowedToNothing += lists.rays[size_t(j)] == 0;
+        }
     }
+    NoteNarrowedPositions(swept, narrowedToNothing);
     KeepLastPositionStates(lists, count, lastSwept);
     if (lastSwept >= 0) {
         g_CutBoundRadiusSquared = v * v;
-        if (s_ThreadsWork != work) {
-            StopThreadsWithWork(s_ThreadsWork);
-            s_ThreadsWork = work;
-        }
         SweepPositionsInRounds(&lists, count, threads);
     }
     TakePositionResults(lists, count, results);

@@ -5,7 +5,9 @@
 // The call chain of a cut, from the move stepping (simulation/move_stepping.cpp) down to one ray:
 //   CutWorkAlongMove (one position) or CutWorkAtPositions (consecutive positions of a move), cutting.cpp
 //   -> PreparePosition, ComputeColumnRanges, NarrowRangesToGrid (cut_position.cpp): the tip and axis in
-//      the work frame, the points on the axis, the node ranges of the rays each family can lose
+//      the work frame, the points on the axis, the node ranges of the rays each family can lose; for
+//      the positions cut together, the rows narrowed to those their body may change before any is cut
+//      (open_rays.h: NarrowRangesToOpenRays, on the summaries and the rays' ends)
 //   -> SweepToolThroughDexelGrid / SweepToolThroughDexelGridAtPositions (sweep_rounds.cpp): the rows
 //      of the three families dealt out in runs to the cutting threads (RunCutTasks, cut_thread_pool.h);
 //      a rapid's position is swept first without cutting, to learn whether it enters the material or
@@ -123,12 +125,21 @@ void CutWorkAlongMove(WorkModel* work, const double tip[3], const double axis[3]
 // a run.
 int DoesToolBodyEnterWork(WorkModel* work, const double tip[3], const double axis[3]);
 
+// 1 when the current tool's body at tip / axis (machine coordinates) holds none of work's material
+// at or above its cutting length: no end its cut removes there can raise the LENGTH check. 0
+// otherwise, and for a body the sweeps do not bound or an axis that does not point up. Compares the
+// body's lowest point at that height with the highest material of the work, kept from call to call
+// while only the kernel's cuts change the rays. On the thread that cuts.
+int CutClearsCuttingLength(WorkModel* work, const double tip[3], const double axis[3]);
+
 // Several consecutive positions of one move cut in one pass (the threads cut their rays at every
 // position in turn), with what each position alone would have left in g_MoveRemovedVolume and
 // g_CutInMove. Possible when CanCutPositionsTogether(): the tool body alone cuts (no mesh tool, no
-// neck section or holder step to cut or test, no LENGTH or CHIP check, no radius-mill search, not a
-// rapid whose positions are probed for their contact first), so that no position yields a result
-// beyond its removed volume.
+// neck section or holder step to cut or test, no CHIP check nor LENGTH measure, no radius-mill
+// search, not a rapid whose positions are probed for their contact first), so that no position
+// yields a result beyond its removed volume. A LENGTH check that stops or pauses the run (YES,
+// STOP) allows it where every position clears its cutting length (CutClearsCuttingLength), which
+// CutWorkAtPositions tests: a position that does not makes it cut them one by one.
 struct CutPositionResult {
     int swept;             // the body reached the work's grid: removedVolume is the position's result
     int cut;               // some family lost material (the position sets g_CutInMove to 1)

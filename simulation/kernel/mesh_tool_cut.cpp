@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <vector>
 
 #include "machine_setup/machine/machine_definition.h"
@@ -102,16 +103,6 @@ void ShrinkList(int capacity, int32_t* count, double* slots, int newCount)
     *count = newCount;
 }
 
-// The body's vertices placed at one position: a vertex shared by several facets is placed once.
-// Vertices are told apart by their bits, so the placement of each is the one it would get alone.
-struct PlacedVertices {
-    static constexpr int SIZE = 256;
-    double source[SIZE][3];
-    double placed[SIZE][3];
-    bool used[SIZE];
-    void Clear() { std::memset(used, 0, sizeof used); }
-};
-
 void PlaceVertex(const WorkModel* work, const double* source, double placed[3])
 {
     double vertex[3] = {source[0], source[1], source[2]};
@@ -125,30 +116,6 @@ void PlaceVertex(const WorkModel* work, const double* source, double placed[3])
     else
         TransformHead1ModelPoint(position, vertex, placed);
     ToWorkModelFrame(work, placed);
-}
-
-// The tool triangle of facet f at the current position, in the work's frame.
-void PlaceFacet(const WorkModel* work, const double* facet, double triangle[9], PlacedVertices& known)
-{
-    for (int k = 0; k < 3; k++) {
-        const double* source = facet + 3 + 3 * k;
-        uint64_t bits[3];
-        std::memcpy(bits, source, sizeof bits);
-        // The bits mixed until every bit of the three coordinates reaches the slot's.
-        uint64_t hash = bits[0] ^ ((bits[1] << 21) | (bits[1] >> 43)) ^ ((bits[2] << 42) | (bits[2] >> 22));
-        hash = (hash ^ (hash >> 33)) * 0xFF51AFD7ED558CCDull;
-        hash = (hash ^ (hash >> 33)) * 0xC4CEB9FE1A85EC53ull;
-        const int slot = int((hash ^ (hash >> 33)) % PlacedVertices::SIZE);
-        double* placed = triangle + 3 * k;
-        if (known.used[slot] && std::memcmp(known.source[slot], source, sizeof known.source[slot]) == 0) {
-            std::memcpy(placed, known.placed[slot], sizeof known.placed[slot]);
-            continue;
-        }
-        PlaceVertex(work, source, placed);
-        known.used[slot] = true;
-        std::memcpy(known.source[slot], source, sizeof known.source[slot]);
-        std::memcpy(known.placed[slot], placed, sizeof known.placed[slot]);
-    }
 }
 
 // The node index range of the triangle along one axis; false when it lies outside the grid there.
@@ -335,15 +302,27 @@ int LastColumnAtMost(const double* coordinates, int first, int last, double step
 
 }  // namespace
 
-int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r, int u, int v, int firstColumn,
-                                int lastColumn, int firstRow, int lastRow, int stride, const double* columnCoordinates,
-                                const double* rowCoordinates, int capacity, const int32_t* workRayCounts,
-                                int32_t* listCounts, double* listSlots)
+namespace {
+
+// RasteriseTriangleIntoDexels with the crossings of a plane parallel to the rows kept in the caller's
+// columnCrossings (each thread that rasterises keeps its own).
+int RasteriseTriangleWith(const double triangle[9], double plane[4], int r, int u, int v, int firstColumn,
+                          int lastColumn, int firstRow, int lastRow, int stride, const double* columnCoordinates,
+                          const double* rowCoordinates, int capacity, const int32_t* workRayCounts, int32_t* listCounts,
+                          double* listSlots, std::vector<double>& columnCrossings)
 {
     if (firstColumn > lastColumn || firstRow > lastRow) return 0;
     if (plane[0] == 0.0 && plane[1] == 0.0 && plane[2] == 0.0) ComputeTrianglePlane(triangle, plane);
     // A triangle parallel to the rays crosses none of them.
     if (plane[r] == 0.0) return 0;
+    // A rectangle of one or two rays: each ray classified on its own answers as the rows' spans below
+    // would (the spans only spare the classification of the rays they decide), at a fraction of the
+    // cost of finding them; most facets of a finely meshed body reach so few.
+    if (int64_t(lastColumn - firstColumn + 1) * int64_t(lastRow - firstRow + 1) <= 2) {
+        ClassifyRaysOfRectangle(triangle, plane, r, u, v, firstColumn, lastColumn, firstRow, lastRow, stride,
+                                columnCoordinates, rowCoordinates, capacity, workRayCounts, listCounts, listSlots);
+        return 0;
+    }
 
     // The triangle in the cross plane as three half-planes f_k(x, y) = nu x + nv y + c >= 0, each f_k the
     // distance from edge k's line, positive inside. A ray farther than margin_k inside every edge's
@@ -418,7 +397,6 @@ int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r
     // a product with a zero plane term is a zero, and x + 0 is x for every x other than a zero, so
     // wherever the other terms' sum is not a zero the crossing is computed once for its row (or column),
     // with the very value the full expression gives. Zero sums keep the full expression (their sign).
-    static std::vector<double> columnCrossings;
     const bool byColumn = planeV == 0.0 && planeU != 0.0 && lastRow > firstRow;
     if (byColumn) {
         columnCrossings.resize(size_t(lastColumn - firstColumn + 1));
@@ -487,6 +465,19 @@ int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r
         }
     }
     return 0;
+}
+
+}  // namespace
+
+int RasteriseTriangleIntoDexels(const double triangle[9], double plane[4], int r, int u, int v, int firstColumn,
+                                int lastColumn, int firstRow, int lastRow, int stride, const double* columnCoordinates,
+                                const double* rowCoordinates, int capacity, const int32_t* workRayCounts,
+                                int32_t* listCounts, double* listSlots)
+{
+    std::vector<double> columnCrossings;
+    return RasteriseTriangleWith(triangle, plane, r, u, v, firstColumn, lastColumn, firstRow, lastRow, stride,
+                                 columnCoordinates, rowCoordinates, capacity, workRayCounts, listCounts, listSlots,
+                                 columnCrossings);
 }
 
 void SortBoundaryValues(int count, double* values)
@@ -930,6 +921,121 @@ void ReleaseMeshCutListsOfWork(const WorkModel* work)
 
 int AllocateMeshCutListsForCurrentWork() { return AllocateMeshCutLists(&g_WorkModels[g_CurrentWorkIndex]); }
 
+namespace {
+
+// A tool facet placed at the current position, with its node ranges and (where a family crosses it)
+// its plane.
+struct PlacedFacet {
+    double triangle[9];
+    double plane[4];
+    int range[3][2];
+    bool inside[3];
+};
+
+// What one position's cut works with: the work's grid and the placed facets.
+struct MeshCutRound {
+    const WorkModel* work;
+    const double* coordinates[3];
+    int lastNode[3], nodeCount[3];
+    PlacedFacet* facets;
+    int facetCount;
+};
+
+// The body's distinct vertices, told apart by their bits once per body: per facet the index of each
+// of its vertices among them, so that each is placed once per position (its placement is the one it
+// would get alone). Made anew when the body's facets differ from those it was made for.
+struct BodyVertexIndex {
+    const double* facets = nullptr;
+    int count = 0;
+    std::vector<double> source;     // the facets' vertices it was made for, 9 per facet
+    std::vector<int32_t> vertexOf;  // per facet, its three vertices' indices
+    std::vector<double> distinct;   // 3 per distinct vertex
+    std::vector<double> placed;     // the distinct vertices placed at the current position
+};
+BodyVertexIndex s_BodyVertices;
+
+void IndexBodyVertices(BodyVertexIndex* index)
+{
+    const int count = g_ToolBodyFacetCount;
+    bool same = index->facets == g_ToolBodyFacets && index->count == count;
+    for (int f = 0; same && f < count; f++)
+        same =
+            std::memcmp(&index->source[9 * size_t(f)], g_ToolBodyFacets + 12 * size_t(f) + 3, 9 * sizeof(double)) == 0;
+    if (same) return;
+    index->facets = g_ToolBodyFacets;
+    index->count = count;
+    index->source.resize(9 * size_t(count));
+    index->vertexOf.resize(3 * size_t(count));
+    index->distinct.clear();
+    struct Key {
+        uint64_t bits[3];
+        bool operator<(const Key& o) const { return std::memcmp(bits, o.bits, sizeof bits) < 0; }
+    };
+    std::map<Key, int32_t> seen;
+    for (int f = 0; f < count; f++) {
+        const double* vertices = g_ToolBodyFacets + 12 * size_t(f) + 3;
+        std::memcpy(&index->source[9 * size_t(f)], vertices, 9 * sizeof(double));
+        for (int k = 0; k < 3; k++) {
+            Key key;
+            std::memcpy(key.bits, vertices + 3 * k, sizeof key.bits);
+            const auto found = seen.emplace(key, int32_t(index->distinct.size() / 3));
+            if (found.second) index->distinct.insert(index->distinct.end(), vertices + 3 * k, vertices + 3 * k + 3);
+            index->vertexOf[3 * size_t(f) + size_t(k)] = found.first->second;
+        }
+    }
+    index->placed.resize(index->distinct.size());
+}
+
+// The facets placed, bounded and given their planes (where some family crosses them).
+void PlaceFacets(const MeshCutRound& round)
+{
+    BodyVertexIndex& index = s_BodyVertices;
+    IndexBodyVertices(&index);
+    for (size_t k = 0; k < index.distinct.size(); k += 3) PlaceVertex(round.work, &index.distinct[k], &index.placed[k]);
+    for (int f = 0; f < round.facetCount; f++) {
+        PlacedFacet& facet = round.facets[f];
+        for (int k = 0; k < 3; k++)
+            std::memcpy(facet.triangle + 3 * k, &index.placed[3 * size_t(index.vertexOf[3 * size_t(f) + size_t(k)])],
+                        3 * sizeof(double));
+        // GetTriangleBounds' comparisons.
+        double low[3] = {1e12, 1e12, 1e12}, high[3] = {-1e12, -1e12, -1e12};
+        for (int k = 0; k < 3; k++)
+            for (int a = 0; a < 3; a++) {
+                const double value = facet.triangle[3 * k + a];
+                if (value < low[a]) low[a] = value;
+                if (value > high[a]) high[a] = value;
+            }
+        for (int a = 0; a < 3; a++)
+            facet.inside[a] = NodeRangeOfAxis(round.coordinates[a], round.lastNode[a], round.work->pitch, low[a],
+                                              high[a], facet.range[a]);
+        for (double& p : facet.plane) p = 0.0;
+    }
+}
+
+// Rasterises the facets into the lists of family r, facet after facet in their order; *t the rows and
+// columns they reach.
+void RasteriseFamily(const MeshCutRound& round, int r, RayRectangle* t, std::vector<double>& scratch)
+{
+    const int u = (r + 1) % 3, v = (r + 2) % 3;
+    const DexelFamily& family = FamilyOfAxis(round.work, r);
+    for (int f = 0; f < round.facetCount; f++) {
+        PlacedFacet& facet = round.facets[f];
+        if (!facet.inside[u] || !facet.inside[v]) continue;
+        const int(&range)[3][2] = facet.range;
+        RasteriseTriangleWith(facet.triangle, facet.plane, r, u, v, range[u][0], range[u][1], range[v][0], range[v][1],
+                              round.nodeCount[u], round.coordinates[u], round.coordinates[v], s_ListCapacity[r],
+                              family.counts, g_MeshCutCounts[r], g_MeshCutSlots[r], scratch);
+        t->firstColumn = std::min(t->firstColumn, range[u][0]);
+        t->lastColumn = std::max(t->lastColumn, range[u][1]);
+        t->firstRow = std::min(t->firstRow, range[v][0]);
+        t->lastRow = std::max(t->lastRow, range[v][1]);
+    }
+}
+
+std::vector<PlacedFacet> s_PlacedFacets;
+
+}  // namespace
+
 int CutWorkWithMeshTool()
 {
     if (g_ToolBodyFacetCount == 0 || !g_ToolBodyFacets || !g_WorkDefined || g_WorkState != 0) return 0;
@@ -942,31 +1048,21 @@ int CutWorkWithMeshTool()
         return 0;
     }
     s_ListWork = work;
-    const double* coordinates[3] = {work->coordinatesX, work->coordinatesY, work->coordinatesZ};
-    const int lastNode[3] = {work->nodeCountX - 1, work->nodeCountY - 1, work->nodeCountZ - 1};
-    const int nodeCount[3] = {work->nodeCountX, work->nodeCountY, work->nodeCountZ};
+    MeshCutRound round;
+    round.work = work;
+    round.coordinates[0] = work->coordinatesX;
+    round.coordinates[1] = work->coordinatesY;
+    round.coordinates[2] = work->coordinatesZ;
+    round.nodeCount[0] = work->nodeCountX;
+    round.nodeCount[1] = work->nodeCountY;
+    round.nodeCount[2] = work->nodeCountZ;
+    for (int a = 0; a < 3; a++) round.lastNode[a] = round.nodeCount[a] - 1;
     // The facets placed once, with their node ranges and (computed by the first family that needs
     // it) their plane.
-    struct PlacedFacet {
-        double triangle[9];
-        double plane[4];
-        int range[3][2];
-        bool inside[3];
-    };
-    static std::vector<PlacedFacet> placed;
-    placed.resize(size_t(g_ToolBodyFacetCount));
-    PlacedVertices known;
-    known.Clear();
-    for (int f = 0; f < g_ToolBodyFacetCount; f++) {
-        PlacedFacet& facet = placed[size_t(f)];
-        PlaceFacet(work, g_ToolBodyFacets + size_t(f) * 12, facet.triangle, known);
-        double low[3], high[3];
-        GetTriangleBounds(facet.triangle, low, high);
-        for (int a = 0; a < 3; a++)
-            facet.inside[a] =
-                NodeRangeOfAxis(coordinates[a], lastNode[a], work->pitch, low[a], high[a], facet.range[a]);
-        for (double& p : facet.plane) p = 0.0;
-    }
+    s_PlacedFacets.resize(size_t(g_ToolBodyFacetCount));
+    round.facets = s_PlacedFacets.data();
+    round.facetCount = g_ToolBodyFacetCount;
+    PlaceFacets(round);
     // Family by family: every facet's crossings added to its lists, then, while they are still at hand,
     // the lists cleaned against the rays, applied and emptied. A family's cut changes only its own rays,
     // which no other family's lists are added or cleaned against. Only the rays the family's facets
@@ -974,22 +1070,10 @@ int CutWorkWithMeshTool()
     DexelDirectionBlock* blocks[3] = {&g_DexelDirectionX, &g_DexelDirectionY, &g_DexelDirectionZ};
     // The working arrays stay from one position to the next, grown to the longest ray.
     static ApplyScratch scratch;
-    // Each family: ray axis r, columns along u, rows along v (the family's ray numbering).
+    static std::vector<double> columnCrossings;
     for (int r = 0; r < 3; r++) {
-        const int u = (r + 1) % 3, v = (r + 2) % 3;
-        const DexelFamily& family = FamilyOfAxis(work, r);
         RayRectangle t;
-        for (PlacedFacet& facet : placed) {
-            if (!facet.inside[u] || !facet.inside[v]) continue;
-            const int(&range)[3][2] = facet.range;
-            RasteriseTriangleIntoDexels(facet.triangle, facet.plane, r, u, v, range[u][0], range[u][1], range[v][0],
-                                        range[v][1], nodeCount[u], coordinates[u], coordinates[v], s_ListCapacity[r],
-                                        family.counts, g_MeshCutCounts[r], g_MeshCutSlots[r]);
-            t.firstColumn = std::min(t.firstColumn, range[u][0]);
-            t.lastColumn = std::max(t.lastColumn, range[u][1]);
-            t.firstRow = std::min(t.firstRow, range[v][0]);
-            t.lastRow = std::max(t.lastRow, range[v][1]);
-        }
+        RasteriseFamily(round, r, &t, columnCrossings);
         scratch.marked = false;
         for (int row = t.firstRow; row <= t.lastRow; row++)
             CleanApplyAndEmptyRow(blocks[r], g_MeshCutCounts[r], g_MeshCutSlots[r], t.firstColumn, t.lastColumn, row,

@@ -228,7 +228,7 @@ inline void ReadBodyCutConstants(int rayAxis, BodyCutConstants* c)
     c->penAttribute = g_ToolPenAttribute;
     c->feed = g_MotionKind > 0;
     c->bandTest = !g_CycleRapidInHole;
-    c->heightCheck = g_HeightCheck > 0;
+    c->heightCheck = CutLengthCheck() > 0;
     c->chipCheck = g_ChipWidthCheck > 0;
     c->lineTag[0] = t_CutLineTag[0];
     c->lineTag[1] = t_CutLineTag[1];
@@ -295,7 +295,7 @@ inline void NoteRemovedPiecesAt(DexelDirectionBlock* b, CutScratch* scratch, int
 inline void NoteRemovedPieces(const RayContext& ray, BodyCutOptions options, const double* pieces, int pieceEnds)
 {
     NoteRemovedPiecesAt(ray.block, ray.scratch, ray.endCount, ray.i1, ray.i2, ray.c1, ray.c2, ray.plane, options,
-                        pieces, pieceEnds, g_HeightCheck > 0, g_ChipWidthCheck > 0);
+                        pieces, pieceEnds, CutLengthCheck() > 0, g_ChipWidthCheck > 0);
 }
 
 // NoteRemovedPieces with the check switches read before.

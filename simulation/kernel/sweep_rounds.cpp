@@ -594,14 +594,27 @@ void RunSweepTask(int taskIndex, int worker, void* context)
 }
 
 // Finds the values of family f's rows cut at runs at positions first .. last - 1 the way `kind`
-// cuts them: false where one of them cannot be cut so.
+// cuts them: false where one of them cannot be cut so. A position that reaches no row of the family
+// is never cut there: its values are not found (most positions of a pass over cut material reach none).
 bool FindRunValues(SweepRound& round, int f, SweepRound::RowsAtRuns kind, int first, int last)
 {
-    if (kind == SweepRound::kAcrossAtRuns)
-        return FindAcrossRunValues(round.tool, *round.blocks[f], round.positions, first, last, f,
-                                   round.acrossValues[f].data());
-    return FindUnderBallRunValues(round.tool, *round.blocks[f], round.positions, first, last, f,
-                                  round.underBallValues.data());
+    const int32_t* rows = round.rowRanges[f];
+    for (int j = first; j < last;) {
+        if (rows[2 * j] > rows[2 * j + 1]) {
+            j++;
+            continue;
+        }
+        int end = j + 1;
+        while (end < last && rows[2 * end] <= rows[2 * end + 1]) end++;
+        const bool found = kind == SweepRound::kAcrossAtRuns
+                               ? FindAcrossRunValues(round.tool, *round.blocks[f], round.positions, j, end, f,
+                                                     round.acrossValues[f].data())
+                               : FindUnderBallRunValues(round.tool, *round.blocks[f], round.positions, j, end, f,
+                                                        round.underBallValues.data());
+        if (!found) return false;
+        j = end;
+    }
+    return true;
 }
 
 // Per family, whether its rows are cut at runs of the round's positions (across the tool's axis, or
@@ -618,15 +631,19 @@ void ChooseRowsAtRuns(SweepRound& round, int workers)
         SweepRound::RowsAtRuns& kind = round.rowsAtRuns[f];
         kind = SweepRound::kNotAtRuns;
         if (count < 2 || !CutsRowsAtRuns(round.tool, round.positions[0].states[f])) continue;
-        // The first position tells the way: the values of every position are made room for only in
-        // the way taken.
-        if (round.acrossValues[f].empty()) round.acrossValues[f].resize(1);
-        if (FindRunValues(round, f, SweepRound::kAcrossAtRuns, 0, 1)) {
+        // The first position that reaches a row of the family tells the way (none: the family is not
+        // cut): the values of every position are made room for only in the way taken.
+        const int32_t* rows = round.rowRanges[f];
+        int first = 0;
+        while (first < count && rows[2 * first] > rows[2 * first + 1]) first++;
+        if (first == count) continue;
+        if (round.acrossValues[f].size() <= size_t(first)) round.acrossValues[f].resize(size_t(first) + 1);
+        if (FindRunValues(round, f, SweepRound::kAcrossAtRuns, first, first + 1)) {
             kind = SweepRound::kAcrossAtRuns;
             if (round.acrossValues[f].size() < size_t(count)) round.acrossValues[f].resize(size_t(count));
         } else if (round.blocks[f]->rayAxis == 2) {
-            if (round.underBallValues.empty()) round.underBallValues.resize(1);
-            if (FindRunValues(round, f, SweepRound::kUnderBallAtRuns, 0, 1)) {
+            if (round.underBallValues.size() <= size_t(first)) round.underBallValues.resize(size_t(first) + 1);
+            if (FindRunValues(round, f, SweepRound::kUnderBallAtRuns, first, first + 1)) {
                 kind = SweepRound::kUnderBallAtRuns;
                 if (round.underBallValues.size() < size_t(count)) round.underBallValues.resize(size_t(count));
             }
@@ -727,7 +744,15 @@ void SweepToolThroughDexelGridAtPositions(DexelDirectionBlock* const blocks[3], 
         rowHigh[f] = high;
         rays += familyRays;
     }
-    if (rays == 0) return;
+    if (rays == 0) {
+        // Nothing to cut (the positions may have been narrowed to the rays they change): the caller's
+        // thread keeps the working values of the last position all the same.
+        InstallPositionValues(positions[count - 1], count - 1);
+        t_CutColour = g_CutColour;
+        t_CutLineTag = g_CutLineTag;
+        t_PositionIndex = 0;
+        return;
+    }
     round.resultsToStates = !table;
     // The search of a radius mill's centre height carries values from ray to ray, and a small cut is
     // quicker alone (CUT_RAYS_FOR_THREADS): one thread.

@@ -256,7 +256,7 @@ void SetUpAcrossPosition(const ToolShape& tool, DexelDirectionBlock* block, Acro
     row->band = t_ToolAxisPlane[5];
     row->tag[0] = t_CutLineTag[0];
     row->tag[1] = t_CutLineTag[1];
-    row->heightCheck = g_HeightCheck > 0;
+    row->heightCheck = CutLengthCheck() > 0;
     row->chipCheck = g_ChipWidthCheck > 0;
 }
 

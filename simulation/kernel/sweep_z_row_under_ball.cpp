@@ -96,7 +96,7 @@ __attribute__((always_inline)) inline void SetUpUnderBallRow(const ToolShape& to
     row->bandTest = feedColour && !g_CycleRapidInHole;
     row->baseColour = feedColour ? g_ToolPenAttribute : t_CutColour[0];
     row->tag = t_CutLineTag[0];
-    row->heightCheck = g_HeightCheck > 0;
+    row->heightCheck = CutLengthCheck() > 0;
     row->lower1 = block->crossLowerBlock1;
     row->upper1 = block->crossUpperBlock1;
     row->lower2 = block->crossLowerBlock2[i2];

@@ -312,6 +312,84 @@ TEST_F(SimulationThread, PassesAcrossMovesGiveTheRunOfCuttingEachSubStepAlone)
     }
 }
 
+// Under the cutting-length check (HEIGHT CHECK YES) the sub-steps whose tool holds no material at or
+// above its cutting length join passes of the cutting threads, and the first that may reach some is cut
+// alone: the run stops at the same sub-step with the LENGTH flag, after the same sub-steps with the same
+// volumes, colours and tags, and leaves the same work as when every sub-step is cut on its own, on 1 and
+// 8 threads.
+TEST_F(SimulationThread, CuttingLengthCheckCutsTheSubStepsClearOfItInPasses)
+{
+    // The D6 ball of 18 cutting length: a raster 3 deep, where its cutting length ends above the box,
+    // then a ramp down to 24 deep whose part above the cutting length enters the box.
+    UseProgram(
+        "%\nG90 G54\nT2 M6\nS8000 M3\nG00 X10. Y10. Z2.\nG01 Z-3. F500.\nX60.\nY15.\nX10.\nY20.\nX60.\n"
+        "X70. Z-24.\nX75.\nM30\n%\n");
+    const int keptCheck = g_HeightCheck;
+    g_HeightCheck = 2;
+    struct Outcome {
+        std::vector<RunCutStep> steps;
+        uint64_t hash = 0;
+        uint64_t firstHash = 0;  // the work when the first cutting sub-step is checked
+        int line = 0, length = 0;
+    };
+    static uint64_t s_FirstHash;
+    auto run = [&](int stepsAhead, int threads, Outcome* out) {
+        BuildWork();
+        g_CutStepsAhead = stepsAhead;
+        SetCuttingThreadCount(threads);
+        ShareSmallCuts(16);
+        g_Steps.clear();
+        s_FirstHash = 0;
+        g_RunCutStepHook = [](const RunCutStep* step) {
+            if (step->cut && s_FirstHash == 0) s_FirstHash = HashWorkRays(g_WorkModels[0]);
+            RecordStep(step);
+        };
+        Run();
+        g_RunCutStepHook = RecordStep;
+        g_CutStepsAhead = CUT_STEPS_AHEAD;
+        SetCuttingThreadCount(0);
+        ShareCutsAsTheProgramDoes();
+        out->steps = g_Steps;
+        out->hash = HashWorkRays(g_WorkModels[0]);
+        out->firstHash = s_FirstHash;
+        out->line = g_NcLineNumber;
+        out->length = g_CheckFlags.length;
+    };
+    Outcome alone;
+    run(1, 1, &alone);
+    g_HeightCheck = keptCheck;
+    // The run stops on the ramp (line 12) with the LENGTH flag of its last sub-step.
+    ASSERT_GT(alone.steps.size(), 100u);
+    EXPECT_EQ(alone.line, 12);
+    EXPECT_EQ(alone.length, 1);
+    EXPECT_EQ(alone.steps.back().kernelCheck, 1);
+    EXPECT_EQ(alone.steps.back().tag, 12);
+    for (size_t k = 0; k + 1 < alone.steps.size(); ++k) ASSERT_EQ(alone.steps[k].kernelCheck, 0) << k;
+    for (int threads : {1, 8}) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads");
+        g_HeightCheck = 2;
+        Outcome together;
+        run(CUT_STEPS_AHEAD, threads, &together);
+        g_HeightCheck = keptCheck;
+        EXPECT_EQ(together.hash, alone.hash);
+        // The raster's sub-steps were cut in passes: the work at the first one's check holds the later ones.
+        EXPECT_NE(together.firstHash, alone.firstHash);
+        EXPECT_EQ(together.line, alone.line);
+        EXPECT_EQ(together.length, 1);
+        ASSERT_EQ(together.steps.size(), alone.steps.size());
+        for (size_t k = 0; k < alone.steps.size(); ++k) {
+            const RunCutStep &a = alone.steps[k], &b = together.steps[k];
+            ASSERT_EQ(b.subStep, a.subStep) << k;
+            ASSERT_EQ(b.cut, a.cut) << k;
+            ASSERT_EQ(b.removedVolume, a.removedVolume) << k;
+            ASSERT_EQ(b.kernelCheck, a.kernelCheck) << k;
+            ASSERT_EQ(b.tag, a.tag) << k;
+            ASSERT_EQ(b.colour, a.colour) << k;
+            for (int i = 0; i < 3; ++i) ASSERT_EQ(b.tip[i], a.tip[i]) << k;
+        }
+    }
+}
+
 // A finish of a relief with the demo's D6 ball (raster rows along X, then a circle) at a move pitch of 0.25, cut as a run cuts it: the removed volume and cut
 // flag of every sub-step and the cut work are the recorded ones, to the bit, whether the sub-steps
 // are cut one by one or in passes, on 1 or 8 threads, so that a change of the kernel that alters

@@ -68,6 +68,9 @@ void SwapBytes32Array(void* words, int n);
 int ClassifyStlLine(const char* line, int* position);
 // The three numbers of a "facet" or "vertex" line whose keyword is at position.
 void ScanStlLineNumbers(const char* line, int position, double out[3]);
+// The number at p as atof reads it, to the bit: plain decimals of up to 19 digits without atof's
+// arithmetic where one exact multiplication or division gives it.
+double ReadStlNumber(const char* p);
 // Reads the next line (at most 255 characters) into buffer: its length, or -1 at the end of the file.
 int ReadStlLine(FILE* stream, char buffer[STL_LINE_BYTES]);
 // Opens a binary STL past its header: *count is the facet count (byte-reversed for

@@ -65,13 +65,63 @@ int ClassifyStlLine(const char* line, int* position)
     return STL_LINE_OTHER;
 }
 
+double ReadStlNumber(const char* p)
+{
+    // [-]digits[.digits][(e|E)[+-]digits] with at most 19 significant digits: their integer m and the
+    // power of ten scale. Where m is below 2^53 and the power within 22, both are doubles exactly and
+    // one multiplication or division rounds correctly, as atof does. Anything else is atof's.
+    const char* q = p;
+    const bool negative = *q == '-';
+    if (negative) q++;
+    uint64_t m = 0;
+    int digits = 0, scale = 0;
+    bool any = false;
+    for (; *q >= '0' && *q <= '9'; q++, any = true) {
+        if (m == 0 && *q == '0') continue;
+        if (++digits > 19) return std::atof(p);
+        m = 10 * m + uint64_t(*q - '0');
+    }
+    // A hexadecimal number (0x...) is atof's.
+    if (*q == 'x' || *q == 'X') return std::atof(p);
+    if (*q == '.') {
+        for (q++; *q >= '0' && *q <= '9'; q++, any = true) {
+            if (m == 0 && *q == '0') {
+                scale--;
+                continue;
+            }
+            if (++digits > 19) return std::atof(p);
+            m = 10 * m + uint64_t(*q - '0');
+            scale--;
+        }
+    }
+    if (!any) return std::atof(p);
+    if (*q == 'e' || *q == 'E') {
+        const char* e = q + 1;
+        const bool down = *e == '-';
+        if (*e == '-' || *e == '+') e++;
+        if (*e >= '0' && *e <= '9') {
+            int exponent = 0;
+            for (; *e >= '0' && *e <= '9'; e++) {
+                if (exponent > 1000) return std::atof(p);
+                exponent = 10 * exponent + (*e - '0');
+            }
+            scale += down ? -exponent : exponent;
+        }
+    }
+    static const double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (m >= (uint64_t(1) << 53) || scale < -22 || scale > 22) return std::atof(p);
+    const double value = scale < 0 ? double(m) / kPowers[-scale] : double(m) * kPowers[scale];
+    return negative ? -value : value;
+}
+
 void ScanStlLineNumbers(const char* line, int position, double out[3])
 {
     const size_t length = std::strlen(line);
     const char* p = line + std::min(length, size_t(position) + 6);
     for (int i = 0; i < 3; i++) {
         p += std::strcspn(p, "1234567890-.\n");
-        out[i] = std::atof(p);
+        out[i] = ReadStlNumber(p);
         // The next number starts after the first blank or tab behind this one's start.
         p += std::strcspn(p, " \t");
     }

@@ -356,6 +356,55 @@ TEST_F(CutAlongMove, LengthCheckRaisesTheFlagOrMeasuresTheHeight)
     EXPECT_NEAR(g_ToolMeasure.height, 5, 1e-9);
 }
 
+// A position clears its cutting length where the tool's part at and above it lies above all the
+// work's material (the box's top at 20): upright, tilted (the reach's rim reaching lower), not with the
+// axis down or across, not for a body the sweeps do not bound; and the material raised by a store of a
+// ray is seen at once.
+TEST_F(CutAlongMove, CuttingLengthIsClearOnlyAboveAllTheMaterial)
+{
+    struct Case {
+        const char* name;
+        int type;
+        double tipZ, tiltDegrees;
+        int clear;
+    };
+    // A D10 ball of 12 cutting length: its cutting length ends at tip + 12 upright, tip + 12 cos t -
+    // (5 + 1e-4) sin t tilted by t about Y.
+    const Case cases[] = {
+        {"AboveTheTop", TOOL_BALL, 8.001, 0, 1},
+        {"AtTheTop", TOOL_BALL, 8.0, 0, 0},
+        {"Below", TOOL_BALL, 5.0, 0, 0},
+        {"TiltedRimAbove", TOOL_BALL, 20.0 - 12.0 * std::cos(kPi / 6) + 5.0 * std::sin(kPi / 6) + 0.01, 30, 1},
+        {"TiltedRimBelow", TOOL_BALL, 20.0 - 12.0 * std::cos(kPi / 6) + 5.0 * std::sin(kPi / 6) - 0.01, 30, 0},
+        {"AxisAcross", TOOL_BALL, 30.0, 90, 0},
+        {"AxisDown", TOOL_BALL, 50.0, 180, 0},
+        {"TSlotCutter", TOOL_T_SLOT, 30.0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.type == TOOL_T_SLOT) {
+            ToolRecord tool = MakeToolRecord(TOOL_T_SLOT, 10, 0, 12);
+            tool.headLength = 3.0f;
+            ASSERT_EQ(MakeCuttingToolCurrent(1, &tool, nullptr, nullptr, 3), 1);
+        } else {
+            UseTool(c.type, 10, 5, 12);
+        }
+        const double t = c.tiltDegrees * kPi / 180.0;
+        const double tip[3] = {20, 20, c.tipZ};
+        const double axis[3] = {std::sin(t), 0.0, std::cos(t)};
+        EXPECT_EQ(CutClearsCuttingLength(&work, tip, axis), c.clear);
+    }
+    // A Z-ray raised to 25 by a store: the upright ball 8.001 low no longer clears it.
+    UseTool(TOOL_BALL, 10, 5, 12);
+    const double tip[3] = {20, 20, 8.001};
+    ASSERT_EQ(CutClearsCuttingLength(&work, tip, up), 1);
+    const double raised[2] = {0.0, 25.0};
+    const uint8_t attributes[2] = {0, 0};
+    const int32_t values[2] = {0, 0};
+    ASSERT_EQ(StoreDexelOfFamily(&work, 2, 3, 3, raised, attributes, values, 2), 1);
+    EXPECT_EQ(CutClearsCuttingLength(&work, tip, up), 0);
+}
+
 TEST_F(CutAlongMove, VerticalToolChipCheckAndInnerPaint)
 {
     ToolRecord tool = MakeToolRecord(TOOL_VERTICAL, 10, 0, 30);

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
 #include "tests/work_model/stl/stl_test_support.h"
 #include "tests/work_model/files/work_file_test_support.h"
 #include "work_model/stl/stl_import_placement.h"
@@ -312,3 +318,70 @@ TEST(StlFiles, SwapBytes32Array)
 }
 
 }  // namespace
+
+// A text file's numbers are read as atof reads them, to the bit, whether the plain decimal takes the
+// short way or not: signs, zeros, missing parts, exponents at and beyond the exact powers of ten, long
+// and short mantissas, hexadecimal, infinities, and a million numbers written as the writers and other
+// programs write them.
+TEST(StlFiles, NumbersReadAsAtofReadsThem)
+{
+    auto same = [](const char* text) {
+        const double expected = std::atof(text), read = ReadStlNumber(text);
+        return std::memcmp(&expected, &read, sizeof read) == 0 || (expected != expected && read != read);
+    };
+    const char* const cases[] = {"0",
+                                 "-0",
+                                 "-0.000000",
+                                 ".5",
+                                 "-.5",
+                                 "5.",
+                                 "-",
+                                 ".",
+                                 "-.",
+                                 "",
+                                 "\n",
+                                 "1e",
+                                 "1e+",
+                                 "1e-",
+                                 "2.5e3",
+                                 "2.5E-3",
+                                 "-7.25e+22",
+                                 "1e22",
+                                 "1e23",
+                                 "1e-22",
+                                 "1e-23",
+                                 "9e-400",
+                                 "1e400",
+                                 "123456789012345678",
+                                 "1234567890123456789",
+                                 "12345678901234567890",
+                                 "9007199254740993",
+                                 "9007199254740992",
+                                 "0.1000000000000000055511151231257827",
+                                 "00000000000000000000000001.5",
+                                 "0.0000000000000000000000000012",
+                                 "0x1p3",
+                                 "-0X1A",
+                                 "-inf",
+                                 "-nan",
+                                 "12.5abc",
+                                 "3.25 4.5",
+                                 "1.000000000000000000000",
+                                 "4e-0",
+                                 "1e1001"};
+    for (const char* text : cases) EXPECT_TRUE(same(text)) << "\"" << text << "\"";
+    std::mt19937_64 random(1234);
+    std::uniform_real_distribution<double> uniform(-1000.0, 1000.0);
+    std::uniform_int_distribution<int> exponent(-40, 40), precision(0, 20);
+    char text[64];
+    for (int k = 0; k < 1000000; k++) {
+        const double value = uniform(random) * std::pow(10.0, exponent(random) / 4);
+        switch (k % 4) {
+        case 0: std::snprintf(text, sizeof text, "%.6f", value); break;
+        case 1: std::snprintf(text, sizeof text, "%.*e", precision(random), value); break;
+        case 2: std::snprintf(text, sizeof text, "%.17g", value); break;
+        default: std::snprintf(text, sizeof text, "%.*f", precision(random), value); break;
+        }
+        ASSERT_TRUE(same(text)) << "\"" << text << "\"";
+    }
+}
