@@ -152,6 +152,18 @@ void SetToolAxisByLengthOffsetType(int fanucCAxis)
     }
 }
 
+void ActivateToolEdge(int n)
+{
+    n = ClampOffsetNumber(n);
+    g_DWordNumber = n;
+    SetCompensationFromD(n);
+    g_HWordNumber = n;
+    g_ToolLengthCompOn = n > 0 ? 1 : 0;
+    g_ToolLengthOffset = n > 0 ? WithHolderOffset(ToolLengthOffsetOf(n)) : 0.0;
+    g_PendingToolLengthShift = g_ToolLengthOffset;
+    SetToolAxisByLengthOffsetType(-1);
+}
+
 int ReadToolWord(int* position, const char* line)
 {
     StepOver(position, line);
@@ -329,7 +341,13 @@ int ReadDWord(int* position, const char* line)
         return WORD_SCAN_GOES_ON;
     }
     g_DWordNumber = ClampOffsetNumber(ReadInteger(position, line));
-    SetCompensationFromD(g_DWordNumber);
+    g_EdgeWordBlock = 1;
+    // A SIEMENS D is the tool's edge, its length with its radius.
+    if (g_DialectSiemens) {
+        ActivateToolEdge(g_DWordNumber);
+    } else {
+        SetCompensationFromD(g_DWordNumber);
+    }
     return WORD_SCAN_GOES_ON;
 }
 

@@ -172,7 +172,7 @@ void ReadQParameterLine(int* position, const char* line, int datum)
     if (datum) {
         g_DatumCycleLines = 0;
         if (n == 339) {
-            SelectDatumEntry((int)value, column);
+            SelectDatumPreset((int)value, column);
         } else {
             const char key[2] = {'Q', '\0'};
             NoteUnreadText(UNREAD_UNUSED_WORD, key, line + column - 1, *position - column + 1);

@@ -255,28 +255,46 @@ void EndProgramBlock()
     EndNcInput();
 }
 
-}  // namespace
-
-void SelectDatumEntry(int n, int column)
+// The datum table's row n (entry 0 plus row n) made the active work offset, the machine staying
+// where it is: 1, or 0 and the word range alarm for a row outside the table.
+int ApplyDatumRow(int n, int column)
 {
     if (n < 0 || n >= WORK_OFFSET_COUNT) {
         RaiseWordRangeAlarm(column + 1);
-        return;
+        return 0;
     }
     g_WorkOffsetIndex = n;
     ChangeActiveWorkOffset(ComposeWorkOffset(n));
     g_RebuildAxisTriad = 1;
     UpdateActiveWorkCoordinate();
+    return 1;
+}
+
+}  // namespace
+
+void SelectDatumEntry(int n, int column)
+{
+    if (!ApplyDatumRow(n, column)) return;
+    for (int a = 0; a < 3; ++a) g_DatumShift[a] = g_ActiveWorkOffset.axis[a] - g_DatumBase.axis[a];
+}
+
+void SelectDatumPreset(int n, int column)
+{
+    if (!ApplyDatumRow(n, column)) return;
+    g_DatumBase = g_ActiveWorkOffset;
+    for (double& shift : g_DatumShift) shift = 0.0;
 }
 
 namespace {
 
-// CYCL DEF 7.1 / 7.2 / 7.3 with an axis value: entry 1 on that axis, the active offset from entry 0.
+// CYCL DEF 7.1 / 7.2 / 7.3 with an axis value: the datum shifted by value from the base datum (the
+// datum the run started with, or the preset of cycle 247) on that axis. The work offset table is left
+// as it is.
 void SetDatumShift(int axis, double value)
 {
-    g_WorkOffsets[1].axis[axis] = value;
+    g_DatumShift[axis] = value;
     AxisPosition next = g_ActiveWorkOffset;
-    next.axis[axis] = g_WorkOffsets[0].axis[axis] + value;
+    next.axis[axis] = g_DatumBase.axis[axis] + value;
     ChangeActiveWorkOffset(next);
     g_RebuildAxisTriad = 1;
 }
@@ -345,7 +363,7 @@ void ReadDatumShiftWords(const char* code, int* position, const char* line)
         }
         *position += incremental + 1;
         const double value = ReadValueAt(position, line);
-        SetDatumShift(axis, incremental ? g_WorkOffsets[1].axis[axis] + value : value);
+        SetDatumShift(axis, incremental ? g_DatumShift[axis] + value : value);
         shifted = 1;
     }
     if (!shifted) NoteUnreadKeywordBlock(keyword, line, *position);
@@ -433,7 +451,7 @@ void ParseCyclDef(int* position, const char* line)
         *position = SkipBlanks(line, *position);
         StepOverWithinLine(position, line, 1);  // the "="
         const int column = *position;
-        SelectDatumEntry(ReadIntegerAt(position, line), column);
+        SelectDatumPreset(ReadIntegerAt(position, line), column);
         return;
     }
     const int cycle = ReadDefinedCycleNumber(line, *position);

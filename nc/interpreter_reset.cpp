@@ -85,7 +85,7 @@ void ClearWorkingValues()
     g_QueueReadIndex = 0;
 
     // Block values (every block clears them too; a pass cut short must not leave them set).
-    g_ToolWordBlock = g_LengthOffsetBlock = g_DwellBlock = g_CycleAxisWordSeen = 0;
+    g_ToolWordBlock = g_LengthOffsetBlock = g_EdgeWordBlock = g_DwellBlock = g_CycleAxisWordSeen = 0;
     g_HeidenhainMachineM = g_LocalCoordinateBlock = 0;
     g_DirectionGiven = g_PolarBlock = g_PolarAngleIncremental = g_CircleCentreBlock = g_OrientationAnglesGiven = 0;
     g_PoleAxes = g_PlaneBeforePole = 0;
@@ -215,6 +215,8 @@ void ResetInterpreterState()
     g_StartWorkOffset = g_WorkOffsetIndex;
     std::memcpy(g_RunStartWorkOffsets, g_WorkOffsets, sizeof g_RunStartWorkOffsets);
     g_RunStartActiveWorkOffset = g_ActiveWorkOffset;
+    g_DatumBase = g_ActiveWorkOffset;
+    for (double& shift : g_DatumShift) shift = 0.0;
     g_SnapshotPerStep = 0;
     if (!g_FileToolsFromPlugin) ClearPluginToolSlot();
     if (!g_KeepPluginTool) g_PluginToolActive = 0;

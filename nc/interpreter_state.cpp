@@ -44,6 +44,8 @@ AxisPosition g_RunStartActiveWorkOffset;
 AxisPosition g_CoordinateSetShift;
 AxisPosition g_SavedActiveWorkOffset = {};
 AxisPosition g_LocalActiveWorkOffset = {};
+AxisPosition g_DatumBase;
+double g_DatumShift[3];
 int g_G92StartTaken = 0;
 int g_CoordinateShiftState;
 
@@ -124,6 +126,7 @@ double g_PolarRadius = 0.0;
 // Block values
 int g_ToolWordBlock;
 int g_LengthOffsetBlock;
+int g_EdgeWordBlock;
 int g_DwellBlock;
 int g_CycleAxisWordSeen;
 int g_HeidenhainMachineM;

@@ -99,6 +99,10 @@ extern AxisPosition g_RunStartActiveWorkOffset;                     // copy of g
 extern AxisPosition g_CoordinateSetShift;                           // common shift set by G92
 extern AxisPosition g_SavedActiveWorkOffset;                        // active offset before a G52 block
 extern AxisPosition g_LocalActiveWorkOffset;                        // active offset after a G52 block
+// HEIDENHAIN datum shift (CYCL DEF 7): the datum its values count from (the run's start datum, or the
+// preset cycle 247 made active) and the shift from it in X, Y, Z; X+0 Y+0 Z+0 brings the base back.
+extern AxisPosition g_DatumBase;
+extern double g_DatumShift[3];
 extern int g_G92StartTaken;
 extern int g_CoordinateShiftState;  // coordinate-setting block state (1 pending, 2 applied ...)
 
@@ -166,6 +170,7 @@ extern double g_CylinderRadius;  // G07.1 radius
 // Block values of the block interpreter (cleared at the start of every text block)
 extern int g_ToolWordBlock;          // a T word was read
 extern int g_LengthOffsetBlock;      // G43 or G44 was read
+extern int g_EdgeWordBlock;          // a D word was read (a SIEMENS tool change then keeps its edge)
 extern int g_DwellBlock;             // G04 was read
 extern int g_CycleAxisWordSeen;      // an axis word or a cycle depth was read
 extern int g_HeidenhainMachineM;     // 91 / 92 in a HEIDENHAIN M91 / M92 block
