@@ -32,6 +32,7 @@
 #include "nc/gm_codes.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_words.h"
+#include "nc/pass_memories.h"
 #include "nc/reader_plugin.h"
 #include "nc/stop_blocks.h"
 #include "nc/subprogram_calls.h"
@@ -68,7 +69,10 @@ int ClampOffsetNumber(int n) { return n < 0 || n >= TOOL_OFFSET_COUNT ? 0 : n; }
 // D number n of the tool in the spindle with "D-CODE VALUE" AUTO: half the tool diameter.
 void SetCompensationFromD(int n)
 {
-    if (n > 0 && g_DCodeValueAuto) SetRadiusOffsetFromDiameter(n, g_CurrentTool.diameter);
+    if (n > 0 && g_DCodeValueAuto) {
+        NoteToolOffsetWrite();
+        SetRadiusOffsetFromDiameter(n, g_CurrentTool.diameter);
+    }
     if (n < 0 || n >= TOOL_OFFSET_COUNT) return;
     g_CompensationValue = g_CompensationSide * ((double)g_ToolOffsetD[n] + (double)g_ToolOffsetD2[n]);
 }
@@ -111,7 +115,10 @@ void ReadOspSpindleToolH(int* position)
     const int n = g_SpindleToolNumber;
     if (n < 0 || n >= TOOL_OFFSET_COUNT) return;
     g_HWordNumber = n;
-    if (g_HCodeValueAuto) g_ToolOffsetH[n] = (float)g_ToolProfileTop;
+    if (g_HCodeValueAuto) {
+        NoteToolOffsetWrite();
+        g_ToolOffsetH[n] = (float)g_ToolProfileTop;
+    }
     if (g_LastGCode == GCODE_OSP_HEAD_MODE) {
         ApplyOspHeadOffset(n);
         return;
@@ -372,7 +379,10 @@ int ReadHWord(int* position, const char* line)
         }
         return WORD_SCAN_GOES_ON;
     }
-    if (g_HCodeValueAuto) g_ToolOffsetH[n] = (float)g_ToolProfileTop;
+    if (g_HCodeValueAuto) {
+        NoteToolOffsetWrite();
+        g_ToolOffsetH[n] = (float)g_ToolProfileTop;
+    }
     if (g_DialectOsp && g == GCODE_OSP_HEAD_MODE) {
         ApplyOspHeadOffset(n);
         return WORD_SCAN_GOES_ON;

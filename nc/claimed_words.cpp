@@ -22,6 +22,7 @@
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_words.h"
+#include "nc/pass_memories.h"
 #include "nc/subprogram_calls.h"
 #include "nc/subprograms.h"
 #include "nc/unread_text.h"
@@ -102,6 +103,7 @@ void SetToolOffsetByG10(int* position, const char* line)
     default: return;
     }
     const float value = (float)read;
+    NoteToolOffsetWrite();
     for (float* memory : {first, second}) {
         if (memory == nullptr) continue;
         memory[p] = g_IncrementalMode ? memory[p] + value : value;
@@ -298,8 +300,8 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
         break;
     case MEANS_PECK_RETURN: {
         const double value = ReadValue(position, line);
-        if (g_CannedCycleCode == GCODE_DEEP_HOLE_PECK) g_PeckReturnG83 = value;
-        if (g_CannedCycleCode == GCODE_HIGH_SPEED_PECK) g_PeckReturnG73 = value;
+        if (g_CannedCycleCode == GCODE_DEEP_HOLE_PECK) g_CyclePeckReturnG83 = value;
+        if (g_CannedCycleCode == GCODE_HIGH_SPEED_PECK) g_CyclePeckReturnG73 = value;
         break;
     }
     case MEANS_ROTATION_ANGLE:

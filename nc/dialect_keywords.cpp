@@ -30,6 +30,7 @@
 #include "nc/interpreter_state.h"
 #include "nc/nc_line_reader.h"
 #include "nc/nc_words.h"
+#include "nc/pass_memories.h"
 #include "nc/subprogram_calls.h"
 #include "nc/subprograms.h"
 #include "nc/tilted_planes.h"
@@ -593,6 +594,7 @@ void StartHeidenhainCompensation(int side)
     const int t = g_SpindleToolNumber;
     double radius = g_CurrentTool.diameter * 0.5 + g_HeidenhainRadiusDelta;
     if (t >= 0 && t < TOOL_OFFSET_COUNT) {
+        NoteToolOffsetWrite();
         g_ToolOffsetD2[t] = (float)g_HeidenhainRadiusDelta;
         SetRadiusOffsetFromDiameter(t, g_CurrentTool.diameter);
         radius = (double)g_ToolOffsetD[t] + (double)g_ToolOffsetD2[t];
@@ -1013,6 +1015,7 @@ void ApplyOspTableWorkOffsetCall(int* position, const char* line)
     turn(r1a, r1b, c1, s1);
     point[r1a] += t[r1a];
     point[r1b] += t[r1b];
+    NoteWorkOffsetWrite();
     AxisPosition& row = g_WorkOffsets[target];
     const AxisPosition from = g_WorkOffsets[source];
     for (int a = 0; a < 3; ++a) row.axis[a] = point[a];

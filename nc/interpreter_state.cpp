@@ -151,6 +151,8 @@ int g_CycleRepeatCount;
 double g_CycleReturnLevel = 0.0;
 int g_OspReturnLevelNext = 0;
 int g_DatumCycleLines;
+double g_CyclePeckReturnG73;
+double g_CyclePeckReturnG83;
 OspCycleParameters g_OspCycleParameters;
 
 // Rotation, mirror, scaling
@@ -173,6 +175,7 @@ double g_MirrorCentre[3] = {};
 int g_ScalingOn;
 int g_ScalingUniform;
 double g_ScaleFactorP = 1.0;
+double g_AxisScaleFactors[3];
 
 // Reference-point return
 double g_ReturnIntermediatePoint[AXIS_POSITION_COUNT] = {};

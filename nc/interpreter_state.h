@@ -201,6 +201,11 @@ extern double g_CycleReturnLevel;  // OSP return level (Z after G71)
 extern int g_OspReturnLevelNext;   // OSP: the next Z word is the return level
 extern int g_CycleRapidInHole;     // 1 while a canned cycle positions at rapid inside the hole
 extern int g_DatumCycleLines;      // HEIDENHAIN: CYCL DEF 247 was read and its Q line (Q339) may follow
+// The retract between the pecks of G73 and of G83 in this pass: the controller's "G73_D" and
+// "CYCLE(D)" / "G83_D" at the reset; an OSP K word and a HEIDENHAIN cycle's Q200 change them for the
+// rest of the pass, never the controller's settings.
+extern double g_CyclePeckReturnG73;
+extern double g_CyclePeckReturnG83;
 struct OspCycleParameters {
     double values[3];  // I, J and the peck value of an OSP cycle
     int iGiven;        // the I word was given
@@ -229,6 +234,9 @@ extern double g_MirrorCentre[3];
 extern int g_ScalingOn;       // G51 in force
 extern int g_ScalingUniform;  // 1: one factor (g_ScaleFactorP) for all axes
 extern double g_ScaleFactorP;
+// The per-axis factors of the scaling in force: the controller's "SCALE(X)", "SCALE(Y)", "SCALE(Z)" at
+// every G51, replaced by the I, J, K words of its block; the settings themselves never change.
+extern double g_AxisScaleFactors[3];
 
 // =====================================================================================================
 // Reference-point return
