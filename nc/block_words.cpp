@@ -232,7 +232,7 @@ int ReadLetterByClaim(int* position, const char* line)
     const int column = *position;
     const CodeGrammar* by = nullptr;
     const CodeWord* claim = ClaimLetter(line[column], &by);
-    if (claim == nullptr) return KeepWordForBlockEnd(position, line);
+    if (claim == nullptr || WaitsForLaterCode(line[column], column, line)) return KeepWordForBlockEnd(position, line);
     StepOver(position, line);
     return ReadClaimed(claim, by, column, position, line);
 }
@@ -285,7 +285,7 @@ int ReadPWord(int* position, const char* line)
         const int unread = UncheckedValue(column, position, line, "");
         if (unread >= 0) return unread;
     }
-    if (claim == nullptr) return KeepWordForBlockEnd(position, line);
+    if (claim == nullptr || WaitsForLaterCode('P', column, line)) return KeepWordForBlockEnd(position, line);
     StepOver(position, line);
     return ReadClaimed(claim, by, column, position, line);
 }
@@ -305,7 +305,10 @@ int ReadQWord(int* position, const char* line)
         const int unread = UncheckedValue(column, position, line, parameterLine ? "=" : "");
         if (unread >= 0) return unread;
     }
-    if (claim == nullptr) return KeepWordForBlockEnd(position, line);
+    // (A vector-mode angle with its letter is read where it stands: the letter would end its value.)
+    if (claim == nullptr || (!rotationLetter && WaitsForLaterCode('Q', column, line))) {
+        return KeepWordForBlockEnd(position, line);
+    }
     StepOver(position, line);
     return ReadClaimed(claim, by, column, position, line);
 }
@@ -320,7 +323,7 @@ int ReadLWord(int* position, const char* line)
         NoteSubprogramCall(line, column);
         return WORD_SCAN_ENDS;
     }
-    if (claim == nullptr) return KeepWordForBlockEnd(position, line);
+    if (claim == nullptr || WaitsForLaterCode('L', column, line)) return KeepWordForBlockEnd(position, line);
     StepOver(position, line);
     return ReadClaimed(claim, by, column, position, line);
 }

@@ -212,6 +212,22 @@ void ReadCycleRepeatCount(char letter, int* position, const char* line)
     g_CycleRepeatCount = count;
 }
 
+// P of a FANUC-family call: with more than four digits the last four are the program number and the
+// ones before them the repeat count ("P00021101": O1101 twice; all zeros there: once).
+void ReadProgramAndCount(int* position, const char* line)
+{
+    const int start = *position;
+    const int value = ReadInteger(position, line);
+    int digits = 0;
+    for (int k = start; k < *position; ++k) digits += line[k] >= '0' && line[k] <= '9';
+    if (digits <= 4 || value < 0) {
+        g_BlockCall.program = value;
+        return;
+    }
+    g_BlockCall.program = value % 10000;
+    g_BlockCall.programCount = value / 10000 > 0 ? value / 10000 : 1;
+}
+
 // The OSP rotation axis of a G69 angle word: P about Z, Q about Y, R about X.
 int OspRotationAxisCode(char letter) { return letter == 'P' ? 3 : letter == 'Q' ? 2 : letter == 'R' ? 1 : 0; }
 
@@ -294,6 +310,7 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
     case MEANS_REPEAT_COUNT:
         if (by != nullptr && by->kind == CODE_M) {
             g_BlockCall.repeat = ReadInteger(position, line);
+            g_BlockCall.repeatGiven = 1;
         } else {
             ReadCycleRepeatCount(letter, position, line);
         }
@@ -334,6 +351,7 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
         break;
     }
     case MEANS_PROGRAM_NUMBER: g_BlockCall.program = ReadInteger(position, line); break;
+    case MEANS_PROGRAM_AND_COUNT: ReadProgramAndCount(position, line); break;
     case MEANS_SEQUENCE_NUMBER: g_BlockCall.sequence = ReadInteger(position, line); break;
     case MEANS_HEAD_OFFSET_MODE: ReadHeadOffsetMode(position, line); break;
     case MEANS_OSP_PLANE_CODE:
@@ -381,6 +399,8 @@ void BeginBlockCall(int kind, int code)
     g_BlockCall.program = -1;
     g_BlockCall.sequence = -1;
     g_BlockCall.repeat = 1;
+    g_BlockCall.repeatGiven = 0;
+    g_BlockCall.programCount = 0;
     g_BlockCall.name[0] = '\0';
     g_BlockCall.nameTooLong = 0;
 }
@@ -407,6 +427,8 @@ void MakeBlockCall(const char* line, int scanEnd)
         NoteUnreadText(UNREAD_CODE_WITHOUT_WORD, key, line + start, end - start);
         return;
     }
+    // The count written in P, unless an L gives one.
+    if (call.programCount > 0 && !call.repeatGiven) call.repeat = call.programCount;
     if (call.repeat <= 0) return;  // L0: the sub-program runs no time
     const int depth = g_SubprogramDepth;
     if (call.nameTooLong) {

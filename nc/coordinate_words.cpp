@@ -687,7 +687,7 @@ void ReadArcCentreWord(int* position, const char* line, int axis)
     }
     const CodeGrammar* by = nullptr;
     const CodeWord* claim = ClaimLetter(letter, &by);
-    if (claim == nullptr) {
+    if (claim == nullptr || WaitsForLaterCode(letter, column, line)) {
         *position = column;
         KeepWordForBlockEnd(position, line);
         return;

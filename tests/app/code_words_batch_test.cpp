@@ -105,8 +105,9 @@ const std::vector<Probe> kTwice = {{30, 25, -2}, {45, 25, -2}, {58, 25, -2}, {64
 
 }  // namespace
 
-// A call runs its sub-program as many times as its L (OSP: Q) says, whichever order its words stand
-// in (once the G91 slot was cut once and 15 mm stayed uncut).
+// A call runs its sub-program as many times as its L (OSP: Q), or the digits before the program number
+// of a P of more than four, say, whichever order its words stand in (once the G91 slot was cut once and
+// 15 mm stayed uncut).
 TEST(CodeWordsBatchRun, CallsRunTheirSubprogramAsOftenAsTheyAsk)
 {
     if (!DoesFileExist(QUMBRA_BINARY)) GTEST_SKIP() << QUMBRA_BINARY << " is not built";
@@ -121,6 +122,12 @@ TEST(CodeWordsBatchRun, CallsRunTheirSubprogramAsOftenAsTheyAsk)
         {{"M98 P1101", kFanucMemory, "", "call.nc", FanucCall("M98 P1101"), kOnce}, 0, {}, "", ""},
         {{"M98 P1101 L1", kFanucMemory, "", "call.nc", FanucCall("M98 P1101 L1"), kOnce}, 0, {}, "", ""},
         {{"M198 P1101 L2", kFanuc, "", "call.nc", FanucCall("M198 P1101 L2"), kTwice}, 0, {}, "O1101", sub},
+        // More than four digits in P: the repeat count before the program number (once O21101 was looked
+        // for). An L counts before them.
+        {{"M98 P00021101", kFanucMemory, "", "call.nc", FanucCall("M98 P00021101"), kTwice}, 0, {}, "", ""},
+        {{"M98 P21101", kFanucMemory, "", "call.nc", FanucCall("M98 P21101"), kTwice}, 0, {}, "", ""},
+        {{"M98 P21101 L1", kFanucMemory, "", "call.nc", FanucCall("M98 P21101 L1"), kOnce}, 0, {}, "", ""},
+        {{"M198 P21101", kFanuc, "", "call.nc", FanucCall("M198 P21101"), kTwice}, 0, {}, "O1101", sub},
         {{"CALL OSUB1 Q2", kOspMemory, "", "MAIN.MIN", osp, kTwice}, 0, {}, "", ""},
     });
 }
@@ -175,7 +182,8 @@ TEST(CodeWordsBatchRun, CodesTakeTheirWordsOrNameThem)
 
 // Words read with another meaning once: the HEIDENHAIN pole in Y and Z puts the arc about it in the
 // plane YZ (a groove down to Z-12 along Y, once nothing was cut); G05.1's Q and R and G61.1's R are the
-// modes' own (once named as a corner rounding); cycle 247 takes its Q339 from the line after it (once
+// modes' own (once named as a corner rounding), and so is a cycle's R written before its code; cycle 247
+// takes its Q339 from the line after it (once
 // named as a value that is no number, and the datum stayed); CYCLE832 sets a tolerance, no cycle.
 TEST(CodeWordsBatchRun, WordsAreReadWithTheMeaningOfTheirCode)
 {
@@ -200,6 +208,18 @@ TEST(CodeWordsBatchRun, WordsAreReadWithTheMeaningOfTheirCode)
     std::vector<WordCase> cases = {
         {{"G05.1 Q1 R1", kFanuc, "", "g051.nc", slotWith("G05.1 Q1 R1"), kOnce}, 0, {}, "", ""},
         {{"G61.1 R5", kFanuc, "", "g611.nc", slotWith("G61.1 R5"), kOnce}, 0, {}, "", ""},
+        // An R before the cycle code is its R level, not the corner rounding of the motion in force: two
+        // holes 5 deep (once named as a corner rounding).
+        {{"R2. before G81",
+          kFanuc,
+          "",
+          "r81.nc",
+          "G90 G54 G17 G0 X10. Y10. Z20.\nT1 M6\nG98 R2. G81 X10. Y10. Z-5. F100.\nX25.\nG80\nG0 Z50.\nM30\n",
+          {{30, 25, -5}, {45, 25, -5}, {38, 25, 0}}},
+         0,
+         {},
+         "",
+         ""},
         {{"CYCL DEF 247, Q339 on the next line",
           heidenhainDatum,
           "",
