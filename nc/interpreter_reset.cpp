@@ -104,6 +104,8 @@ void ClearWorkingValues()
     g_UnknownToolName[0] = '\0';
     g_SequenceSearchNumber = -1;
     g_SequenceSearchName[0] = '\0';
+    g_JumpSearchPending = 0;
+    g_JumpLabel[0] = '\0';
     std::memset(g_LocalCoordinateShifts, 0, sizeof g_LocalCoordinateShifts);
     g_CoordinateSetShift = AxisPosition{};
     g_MoveDelta = AxisPosition{};

@@ -27,6 +27,9 @@ char g_InchInputWord[8] = "G20";
 int g_NcAlarmColumn;
 int g_SequenceSearchNumber = -1;
 char g_SequenceSearchName[6];
+int g_JumpSearchPending;
+int g_JumpLine;
+char g_JumpLabel[16];
 int g_DecimalPointMode;
 RunFlag g_StopBlockPending{0};
 

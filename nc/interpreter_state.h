@@ -57,9 +57,11 @@ enum NcAlarmCodeValue {
     NC_ALARM_EMPTY_PROGRAM = 16,           // the main program holds nothing but blanks and line ends
     NC_ALARM_FILE_SHORTENED = 17,          // a file ended before the size it had when its reading began
                                            // (cut while the run read it)
-    NC_ALARM_NESTING_TOO_DEEP = 18         // a sub-program call beyond the deepest level (a sub-program
+    NC_ALARM_NESTING_TOO_DEEP = 18,        // a sub-program call beyond the deepest level (a sub-program
                                            // that calls itself ends here)
-    // Further alarm codes follow here, numbered on from 19.
+    NC_ALARM_JUMP_TARGET_NOT_FOUND = 19    // a jump (GOTO) whose label its program does not hold after it
+                                           // (g_JumpLabel; the alarm names the jump's line)
+    // Further alarm codes follow here, numbered on from 20.
 };
 // Texts of alarm 113 (NC_ALARM_INCH_INPUT), English and Japanese; "%s" is the dialect's word that asked
 // for inches (g_InchInputWord).
@@ -82,6 +84,11 @@ extern int g_SequenceSearchNumber;    // N number searched for (GOTO), -1 no sea
 extern char g_SequenceSearchName[6];  // OSP sequence name searched for (at most 5 letters and digits)
 extern int g_DecimalPointMode;        // DecimalPointMode in force; 1 / 2 record the form of the last word
 extern RunFlag g_StopBlockPending;    // 1: the line read ahead for the stop test is delivered next
+// A jump (GOTO) whose label is searched for: 1 while the search goes on, the jump's line in its level
+// and the label as the alarm names it when the level ends first ("N200").
+extern int g_JumpSearchPending;
+extern int g_JumpLine;
+extern char g_JumpLabel[16];
 
 // =====================================================================================================
 // Positions (program coordinates unless noted)
