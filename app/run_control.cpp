@@ -28,6 +28,7 @@
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/simulation_services.h"
+#include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/editor_plugin_services.h"
@@ -36,6 +37,7 @@
 #include "machine_setup/settings/work_settings.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_line_reader.h"
+#include "nc/pass_memories.h"
 #include "nc/stop_blocks.h"
 #include "nc/subprogram_calls.h"
 #include "platform/os/clock.h"
@@ -304,12 +306,29 @@ void ResetRunTimeModes()
 // Back to the run's start so that the program can be run again.
 void RestoreStartState()
 {
+    RestorePassMemories();
     g_ControlPoint = g_NcStartPoint;
     std::memcpy(g_WorkOffsets, g_RunStartWorkOffsets, sizeof g_RunStartWorkOffsets);
     g_ActiveWorkOffset = g_RunStartActiveWorkOffset;
     g_WorkOffsetIndex = g_StartWorkOffset;
     UpdateCurrentMachinePosition();
     for (int a = 0; a < 5; ++a) g_RunStartAxes[a] = g_MachinePosition.axis[a];
+}
+
+// After a clean run the tool stays where it stands; what the program changed of the work offsets goes
+// back to the run's start: the table, the selection and the active offset (the control point counted
+// in it again, so that the machine does not move), and the memories the program wrote.
+void RestoreOffsetsKeepingPosition()
+{
+    const AxisPosition atEnd = g_ActiveWorkOffset;
+    RestorePassMemories();
+    std::memcpy(g_WorkOffsets, g_RunStartWorkOffsets, sizeof g_RunStartWorkOffsets);
+    g_ActiveWorkOffset = g_RunStartActiveWorkOffset;
+    g_WorkOffsetIndex = g_StartWorkOffset;
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
+        g_ControlPoint.axis[a] += atEnd.axis[a] - g_ActiveWorkOffset.axis[a];
+    }
+    UpdateActiveWorkCoordinate();
 }
 
 // A movie frame of the view as it is now drawn, when the run records one (the view is repainted first).
@@ -611,6 +630,8 @@ void FinishEndedRun(WindowHandle frame)
         CloseSubprogramLevels();
         RestoreStartState();
         if (frame != nullptr) InvalidateUiWindow(frame, 1);
+    } else {
+        RestoreOffsetsKeepingPosition();
     }
     CloseSubprogramLevels();
     ReportRunEnd(frame, alarm);

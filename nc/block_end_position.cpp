@@ -335,7 +335,7 @@ namespace {
 double ScaleFactorOfAxis(int axis)
 {
     if (!g_ScaleEffect[axis]) return 1.0;
-    return g_ScalingUniform ? g_ScaleFactorP : g_ScaleFactor[axis];
+    return g_ScalingUniform ? g_ScaleFactorP : g_AxisScaleFactors[axis];
 }
 
 }  // namespace
@@ -351,7 +351,7 @@ double ScaleArcRadius(double radius)
 void ScaleAxisValue(int axis, double* value)
 {
     if (value == nullptr || axis < 0 || axis > 2 || !g_ScaleEffect[axis]) return;
-    const double factor = g_ScalingUniform ? g_ScaleFactorP : g_ScaleFactor[axis];
+    const double factor = g_ScalingUniform ? g_ScaleFactorP : g_AxisScaleFactors[axis];
     const double centre = g_ScalingCentre[axis];
     *value = centre + (*value - centre) * factor;
 }

@@ -154,6 +154,7 @@ void BeginTextBlock()
     g_FeedValues[0] = g_ModalFeed;
     g_ToolWordBlock = 0;
     g_LengthOffsetBlock = 0;
+    g_EdgeWordBlock = 0;
     g_ReferenceReturnKind = 0;
     g_DwellBlock = 0;
     g_CycleAxisWordSeen = 0;

@@ -10,6 +10,8 @@
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_length_reference.h"
 #include "machine_setup/tools/tool_table.h"
+#include "nc/block_state.h"
+#include "nc/block_words.h"
 #include "nc/interpreter_state.h"
 
 int BlockToolChangeKind()
@@ -40,7 +42,9 @@ int MountBlockTool(int kind)
     const int selected = SelectCurrentTool(g_SpindleToolNumber, g_WorkPitch);
     if (kind == TOOL_CHANGE_DIRECT) {
         g_CommandedToolNumber = -1;
-        if (g_DialectHeidenhain || g_DialectSiemens) ComputeToolLengthReference();
+        if (g_DialectHeidenhain) ComputeToolLengthReference();
     }
+    // A SIEMENS tool comes into the spindle with an edge active: the block's D, else D1.
+    if (g_DialectSiemens) ActivateToolEdge(g_EdgeWordBlock ? g_DWordNumber : 1);
     return selected;
 }

@@ -24,7 +24,8 @@ int BlockIncomingTool(int kind);
 // Sets the tool numbers after a change of that kind: the commanded tool becomes the selected one; a
 // swap or direct change first puts the incoming tool into the spindle and makes it current
 // (SelectCurrentTool with the work pitch), and a direct change then ends the command
-// (g_CommandedToolNumber -1) and, in the HEIDENHAIN and SIEMENS dialects, renews the tool length
-// reference. Returns SelectCurrentTool's result (1: the tool table defines the tool), 0 for a
+// (g_CommandedToolNumber -1) and, in the HEIDENHAIN dialect, renews the tool length reference; in the
+// SIEMENS dialect a swap or direct change makes an edge of the new tool active (the block's D, else
+// D1: ActivateToolEdge). Returns SelectCurrentTool's result (1: the tool table defines the tool), 0 for a
 // pre-selection. The driver does what it adds to a change (times, reports, the view) around it.
 int MountBlockTool(int kind);

@@ -32,6 +32,7 @@
 #include "nc/gm_codes.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_words.h"
+#include "nc/pass_memories.h"
 #include "nc/reader_plugin.h"
 #include "nc/stop_blocks.h"
 #include "nc/subprogram_calls.h"
@@ -54,7 +55,10 @@ int ClampOffsetNumber(int n) { return n < 0 || n >= TOOL_OFFSET_COUNT ? 0 : n; }
 // D number n of the tool in the spindle with "D-CODE VALUE" AUTO: half the tool diameter.
 void SetCompensationFromD(int n)
 {
-    if (n > 0 && g_DCodeValueAuto) SetRadiusOffsetFromDiameter(n, g_CurrentTool.diameter);
+    if (n > 0 && g_DCodeValueAuto) {
+        NoteToolOffsetWrite();
+        SetRadiusOffsetFromDiameter(n, g_CurrentTool.diameter);
+    }
     if (n < 0 || n >= TOOL_OFFSET_COUNT) return;
     g_CompensationValue = g_CompensationSide * ((double)g_ToolOffsetD[n] + (double)g_ToolOffsetD2[n]);
 }
@@ -97,7 +101,10 @@ void ReadOspSpindleToolH(int* position)
     const int n = g_SpindleToolNumber;
     if (n < 0 || n >= TOOL_OFFSET_COUNT) return;
     g_HWordNumber = n;
-    if (g_HCodeValueAuto) g_ToolOffsetH[n] = (float)g_ToolProfileTop;
+    if (g_HCodeValueAuto) {
+        NoteToolOffsetWrite();
+        g_ToolOffsetH[n] = (float)g_ToolProfileTop;
+    }
     if (g_LastGCode == GCODE_OSP_HEAD_MODE) {
         ApplyOspHeadOffset(n);
         return;
@@ -136,6 +143,18 @@ void SetToolAxisByLengthOffsetType(int fanucCAxis)
     } else if (fanucCAxis >= 0) {
         g_ToolAxisIndex = fanucCAxis;
     }
+}
+
+void ActivateToolEdge(int n)
+{
+    n = ClampOffsetNumber(n);
+    g_DWordNumber = n;
+    SetCompensationFromD(n);
+    g_HWordNumber = n;
+    g_ToolLengthCompOn = n > 0 ? 1 : 0;
+    g_ToolLengthOffset = n > 0 ? WithHolderOffset(ToolLengthOffsetOf(n)) : 0.0;
+    g_PendingToolLengthShift = g_ToolLengthOffset;
+    SetToolAxisByLengthOffsetType(-1);
 }
 
 int ReadToolWord(int* position, const char* line)
@@ -192,10 +211,14 @@ int ReadClaimed(const CodeWord* claim, const CodeGrammar* by, int column, int* p
 }
 
 // The letter at column (*position): read with the meaning claim gives it, or kept for the block's end
-// when no code of the block claims it yet (claim null).
-int ReadClaimedOrKeep(const CodeWord* claim, const CodeGrammar* by, int column, int* position, const char* line)
+// when no code of the block claims it yet (claim null) or a code later in the block may claim it
+// (unless mayWait is 0).
+int ReadClaimedOrKeep(const CodeWord* claim, const CodeGrammar* by, int column, int* position, const char* line,
+                      int mayWait = 1)
 {
-    if (claim == nullptr) return KeepWordForBlockEnd(position, line);
+    if (claim == nullptr || (mayWait && WaitsForLaterCode(line[column], column, line))) {
+        return KeepWordForBlockEnd(position, line);
+    }
     StepOver(position, line);
     return ReadClaimed(claim, by, column, position, line);
 }
@@ -277,7 +300,8 @@ int ReadQWord(int* position, const char* line)
         const int unread = UncheckedValue(column, position, line, parameterLine ? "=" : "");
         if (unread >= 0) return unread;
     }
-    return ReadClaimedOrKeep(claim, by, column, position, line);
+    // (A vector-mode angle with its letter is read where it stands: the letter would end its value.)
+    return ReadClaimedOrKeep(claim, by, column, position, line, !rotationLetter);
 }
 
 int ReadLWord(int* position, const char* line)
@@ -316,7 +340,13 @@ int ReadDWord(int* position, const char* line)
         return WORD_SCAN_GOES_ON;
     }
     g_DWordNumber = ClampOffsetNumber(ReadIntegerNumber(position, line));
-    SetCompensationFromD(g_DWordNumber);
+    g_EdgeWordBlock = 1;
+    // A SIEMENS D is the tool's edge, its length with its radius.
+    if (g_DialectSiemens) {
+        ActivateToolEdge(g_DWordNumber);
+    } else {
+        SetCompensationFromD(g_DWordNumber);
+    }
     return WORD_SCAN_GOES_ON;
 }
 
@@ -341,7 +371,10 @@ int ReadHWord(int* position, const char* line)
         }
         return WORD_SCAN_GOES_ON;
     }
-    if (g_HCodeValueAuto) g_ToolOffsetH[n] = (float)g_ToolProfileTop;
+    if (g_HCodeValueAuto) {
+        NoteToolOffsetWrite();
+        g_ToolOffsetH[n] = (float)g_ToolProfileTop;
+    }
     if (g_DialectOsp && g == GCODE_OSP_HEAD_MODE) {
         ApplyOspHeadOffset(n);
         return WORD_SCAN_GOES_ON;

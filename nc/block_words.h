@@ -28,3 +28,8 @@ double WithHolderOffset(double offset);
 // g_ToolAxisIndex by "LENGTH OFFSET TYPE": FANUC-A the length axis, FANUC-B the plane normal,
 // FANUC-C keepOrZ (2 for G43, unchanged for a T word).
 void SetToolAxisByLengthOffsetType(int fanucCAxis);
+// SIEMENS: edge n (0 to 999) of the tool in the spindle becomes active (a D word, or D1 at a tool
+// change whose block gives no D): its radius is D memory n (with its wear) for the radius
+// compensation and its length H memory n (with its wear, plus the holder offset with ARBOR-TOP) along
+// the tool axis, the length compensation on; D0 takes both away.
+void ActivateToolEdge(int n);

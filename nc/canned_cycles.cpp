@@ -105,7 +105,7 @@ void AppendPeckStroke(CycleExpansion* e, int code)
     }
     const int heidenhain = g_DialectHeidenhain;
     const double top = code >= HEIDENHAIN_CYCLE_FIRST ? g_QParameters[203] : e->g;
-    double d = code == GCODE_HIGH_SPEED_PECK ? g_PeckReturnG73 : g_PeckReturnG83;
+    double d = code == GCODE_HIGH_SPEED_PECK ? g_CyclePeckReturnG73 : g_CyclePeckReturnG83;
     if (heidenhain && code < HEIDENHAIN_CYCLE_FIRST) d = HeidenhainPeckReturn(e->peck);
     for (int w = 1;; ++w) {
         const double depth = top - w * e->peck;
@@ -142,11 +142,11 @@ void AppendOspPeckStroke(CycleExpansion* e)
                 retract = 1;
                 break;
             }
-            Append(e, MOTION_RAPID, depth + g_PeckReturnG73);
+            Append(e, MOTION_RAPID, depth + g_CyclePeckReturnG73);
         }
         if (!retract) return;
         Append(e, MOTION_RAPID, e->g);
-        Append(e, MOTION_RAPID, top + g_PeckReturnG83);
+        Append(e, MOTION_RAPID, top + g_CyclePeckReturnG83);
     }
 }
 
@@ -312,8 +312,8 @@ void ComputeCycleLevels(CycleExpansion* e, int code)
         e->g = g_QParameters[200] + surface;
         e->f = g_QParameters[201] + surface;
         e->m = g_QParameters[204] + surface;
-        g_PeckReturnG83 = g_QParameters[200];
-        g_PeckReturnG73 = g_QParameters[200];
+        g_CyclePeckReturnG83 = g_QParameters[200];
+        g_CyclePeckReturnG73 = g_QParameters[200];
     } else {
         if (heidenhain) {
             e->g = initial;
@@ -411,15 +411,15 @@ int QueueCannedCyclePoints()
     const AxisPosition previous = g_NcPreviousPosition;
     const AxisPosition target = g_NcTargetPosition;
     const AxisPosition commanded = g_NcCommandedPosition;
-    const double peckReturns[2] = {g_PeckReturnG73, g_PeckReturnG83};
+    const double peckReturns[2] = {g_CyclePeckReturnG73, g_CyclePeckReturnG83};
     if (!ExpandCannedCycle(0)) {
         // More points than the arrays can hold (a cycle of many holes): the block is refused whole
         // rather than cut short.
         g_NcPreviousPosition = previous;
         g_NcTargetPosition = target;
         g_NcCommandedPosition = commanded;
-        g_PeckReturnG73 = peckReturns[0];
-        g_PeckReturnG83 = peckReturns[1];
+        g_CyclePeckReturnG73 = peckReturns[0];
+        g_CyclePeckReturnG83 = peckReturns[1];
         g_LookaheadCount = 0;
         RaiseWordRangeAlarm(0);
         return 0;
@@ -438,8 +438,8 @@ int QueueCannedCyclePoints()
     g_NcPreviousPosition = previous;
     g_NcTargetPosition = target;
     g_NcCommandedPosition = commanded;
-    g_PeckReturnG73 = peckReturns[0];
-    g_PeckReturnG83 = peckReturns[1];
+    g_CyclePeckReturnG73 = peckReturns[0];
+    g_CyclePeckReturnG83 = peckReturns[1];
     ExpandCannedCycle(1);
     return g_LookaheadCount;
 }

@@ -22,6 +22,7 @@
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_words.h"
+#include "nc/pass_memories.h"
 #include "nc/subprogram_calls.h"
 #include "nc/subprograms.h"
 #include "nc/unread_text.h"
@@ -81,6 +82,7 @@ void SetToolOffsetByG10(int* position, const char* line)
     default: return;
     }
     const float value = (float)read;
+    NoteToolOffsetWrite();
     for (float* memory : {first, second}) {
         if (memory == nullptr) continue;
         memory[p] = g_IncrementalMode ? memory[p] + value : value;
@@ -151,7 +153,7 @@ void ReadQParameterLine(int* position, const char* line, int datum)
     if (datum) {
         g_DatumCycleLines = 0;
         if (n == 339) {
-            SelectDatumEntry((int)value, column);
+            SelectDatumPreset((int)value, column);
         } else {
             const char key[2] = {'Q', '\0'};
             NoteUnreadText(UNREAD_UNUSED_WORD, key, line + column - 1, *position - column + 1);
@@ -187,6 +189,22 @@ void ReadCycleRepeatCount(char letter, int* position, const char* line)
     }
     if (g_DialectHeidenhain) count = 1;
     g_CycleRepeatCount = count;
+}
+
+// P of a FANUC-family call: with more than four digits the last four are the program number and the
+// ones before them the repeat count ("P00021101": O1101 twice; all zeros there: once).
+void ReadProgramAndCount(int* position, const char* line)
+{
+    const int start = *position;
+    const int value = ReadIntegerNumber(position, line);
+    int digits = 0;
+    for (int k = start; k < *position; ++k) digits += line[k] >= '0' && line[k] <= '9';
+    if (digits <= 4 || value < 0) {
+        g_BlockCall.program = value;
+        return;
+    }
+    g_BlockCall.program = value % 10000;
+    g_BlockCall.programCount = value / 10000 > 0 ? value / 10000 : 1;
 }
 
 // The OSP rotation axis of a G69 angle word: P about Z, Q about Y, R about X.
@@ -271,14 +289,15 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
     case MEANS_REPEAT_COUNT:
         if (by != nullptr && by->kind == CODE_M) {
             g_BlockCall.repeat = ReadIntegerNumber(position, line);
+            g_BlockCall.repeatGiven = 1;
         } else {
             ReadCycleRepeatCount(letter, position, line);
         }
         break;
     case MEANS_PECK_RETURN: {
         const double value = ReadWordNumber(position, line);
-        if (g_CannedCycleCode == GCODE_DEEP_HOLE_PECK) g_PeckReturnG83 = value;
-        if (g_CannedCycleCode == GCODE_HIGH_SPEED_PECK) g_PeckReturnG73 = value;
+        if (g_CannedCycleCode == GCODE_DEEP_HOLE_PECK) g_CyclePeckReturnG83 = value;
+        if (g_CannedCycleCode == GCODE_HIGH_SPEED_PECK) g_CyclePeckReturnG73 = value;
         break;
     }
     case MEANS_ROTATION_ANGLE:
@@ -311,6 +330,7 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
         break;
     }
     case MEANS_PROGRAM_NUMBER: g_BlockCall.program = ReadIntegerNumber(position, line); break;
+    case MEANS_PROGRAM_AND_COUNT: ReadProgramAndCount(position, line); break;
     case MEANS_SEQUENCE_NUMBER: g_BlockCall.sequence = ReadIntegerNumber(position, line); break;
     case MEANS_HEAD_OFFSET_MODE: ReadHeadOffsetMode(position, line); break;
     case MEANS_OSP_PLANE_CODE:
@@ -358,6 +378,8 @@ void BeginBlockCall(int kind, int code)
     g_BlockCall.program = -1;
     g_BlockCall.sequence = -1;
     g_BlockCall.repeat = 1;
+    g_BlockCall.repeatGiven = 0;
+    g_BlockCall.programCount = 0;
     g_BlockCall.name[0] = '\0';
     g_BlockCall.nameTooLong = 0;
 }
@@ -384,6 +406,8 @@ void MakeBlockCall(const char* line, int scanEnd)
         NoteUnreadText(UNREAD_CODE_WITHOUT_WORD, key, line + start, end - start);
         return;
     }
+    // The count written in P, unless an L gives one.
+    if (call.programCount > 0 && !call.repeatGiven) call.repeat = call.programCount;
     if (call.repeat <= 0) return;  // L0: the sub-program runs no time
     const int depth = g_SubprogramDepth;
     if (call.nameTooLong) {

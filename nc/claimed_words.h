@@ -30,6 +30,8 @@ struct BlockCall {
     int program;           // P of M98, M198 (-1 none)
     int sequence;          // P of M97 (-1 none)
     int repeat;            // L: how many times the sub-program runs (1 when not given)
+    int repeatGiven;       // an L gave the repeat count
+    int programCount;      // the repeat count written before the program number in P (0 none)
     char name[kPathSize];  // the file name between "<" and ">" ("" none)
     int nameTooLong;       // 1: the name between "<" and ">" is longer than any file name
 };

@@ -17,6 +17,7 @@
 #include "machine_setup/machine/work_coordinates.h"
 #include "machine_setup/tools/tool_profile.h"
 #include "nc/block_end_position.h"
+#include "nc/pass_memories.h"
 #include "nc/gm_codes.h"
 #include "machine_setup/machine/stroke_limits.h"
 #include "machine_setup/machine/mcode_names.h"
@@ -71,7 +72,7 @@ void ScaleIfActive(int axis, double* value)
     if (g_ScalingOn && g_LastGCode != GCODE_COORDINATE_SETTING) ScaleAxisValue(axis, value);
 }
 
-double ScaleFactorOf(int axis) { return g_ScalingUniform ? g_ScaleFactorP : g_ScaleFactor[axis]; }
+double ScaleFactorOf(int axis) { return g_ScalingUniform ? g_ScaleFactorP : g_AxisScaleFactors[axis]; }
 
 void MarkAxisGiven(int axis)
 {
@@ -104,6 +105,7 @@ void SetWorkOffsetWord(int axis, double value, int add, int rebuildTriad)
 {
     const int entry = OffsetSettingEntry();
     if (entry < 0) return;
+    NoteWorkOffsetWrite();
     double& slot = g_WorkOffsets[entry].axis[axis];
     slot = add ? slot + value : value;
     const int inUse = CurrentEntry();
@@ -625,7 +627,7 @@ void ReadArcLetterMeaning(const CodeWord* claim, char letter, int* position, con
     }
     switch (claim->meaning) {
     case MEANS_TILTED_PLANE_ANGLE: g_TiltedPlaneAngles[axis] = ReadWordNumber(position, line); break;
-    case MEANS_SCALE_FACTOR: g_ScaleFactor[axis] = ReadValueByUnit(claim->unit, position, line); break;
+    case MEANS_SCALE_FACTOR: g_AxisScaleFactors[axis] = ReadValueByUnit(claim->unit, position, line); break;
     case MEANS_OSP_CYCLE_DEPTHS:
         if (axis < 2) {
             g_OspCycleParameters.values[axis] = ReadWordNumber(position, line);
@@ -678,7 +680,7 @@ void ReadArcCentreWord(int* position, const char* line, int axis)
     }
     const CodeGrammar* by = nullptr;
     const CodeWord* claim = ClaimLetter(letter, &by);
-    if (claim == nullptr) {
+    if (claim == nullptr || WaitsForLaterCode(letter, column, line)) {
         *position = column;
         KeepWordForBlockEnd(position, line);
         return;

@@ -30,6 +30,7 @@
 #include "nc/interpreter_state.h"
 #include "nc/nc_line_reader.h"
 #include "nc/nc_words.h"
+#include "nc/pass_memories.h"
 #include "nc/subprogram_calls.h"
 #include "nc/subprograms.h"
 #include "nc/tilted_planes.h"
@@ -255,28 +256,46 @@ void EndProgramBlock()
     EndNcInput();
 }
 
-}  // namespace
-
-void SelectDatumEntry(int n, int column)
+// The datum table's row n (entry 0 plus row n) made the active work offset, the machine staying
+// where it is: 1, or 0 and the word range alarm for a row outside the table.
+int ApplyDatumRow(int n, int column)
 {
     if (n < 0 || n >= WORK_OFFSET_COUNT) {
         RaiseWordRangeAlarm(column + 1);
-        return;
+        return 0;
     }
     g_WorkOffsetIndex = n;
     ChangeActiveWorkOffset(ComposeWorkOffset(n));
     g_RebuildAxisTriad = 1;
     UpdateActiveWorkCoordinate();
+    return 1;
+}
+
+}  // namespace
+
+void SelectDatumEntry(int n, int column)
+{
+    if (!ApplyDatumRow(n, column)) return;
+    for (int a = 0; a < 3; ++a) g_DatumShift[a] = g_ActiveWorkOffset.axis[a] - g_DatumBase.axis[a];
+}
+
+void SelectDatumPreset(int n, int column)
+{
+    if (!ApplyDatumRow(n, column)) return;
+    g_DatumBase = g_ActiveWorkOffset;
+    for (double& shift : g_DatumShift) shift = 0.0;
 }
 
 namespace {
 
-// CYCL DEF 7.1 / 7.2 / 7.3 with an axis value: entry 1 on that axis, the active offset from entry 0.
+// CYCL DEF 7.1 / 7.2 / 7.3 with an axis value: the datum shifted by value from the base datum (the
+// datum the run started with, or the preset of cycle 247) on that axis. The work offset table is left
+// as it is.
 void SetDatumShift(int axis, double value)
 {
-    g_WorkOffsets[1].axis[axis] = value;
+    g_DatumShift[axis] = value;
     AxisPosition next = g_ActiveWorkOffset;
-    next.axis[axis] = g_WorkOffsets[0].axis[axis] + value;
+    next.axis[axis] = g_DatumBase.axis[axis] + value;
     ChangeActiveWorkOffset(next);
     g_RebuildAxisTriad = 1;
 }
@@ -345,7 +364,7 @@ void ReadDatumShiftWords(const char* code, int* position, const char* line)
         }
         *position += incremental + 1;
         const double value = ReadValueAt(position, line);
-        SetDatumShift(axis, incremental ? g_WorkOffsets[1].axis[axis] + value : value);
+        SetDatumShift(axis, incremental ? g_DatumShift[axis] + value : value);
         shifted = 1;
     }
     if (!shifted) NoteUnreadKeywordBlock(keyword, line, *position);
@@ -433,7 +452,7 @@ void ParseCyclDef(int* position, const char* line)
         *position = SkipBlanks(line, *position);
         StepOverWithinLine(position, line, 1);  // the "="
         const int column = *position;
-        SelectDatumEntry(ReadIntegerAt(position, line), column);
+        SelectDatumPreset(ReadIntegerAt(position, line), column);
         return;
     }
     const int cycle = ReadDefinedCycleNumber(line, *position);
@@ -575,6 +594,7 @@ void StartHeidenhainCompensation(int side)
     const int t = g_SpindleToolNumber;
     double radius = g_CurrentTool.diameter * 0.5 + g_HeidenhainRadiusDelta;
     if (t >= 0 && t < TOOL_OFFSET_COUNT) {
+        NoteToolOffsetWrite();
         g_ToolOffsetD2[t] = (float)g_HeidenhainRadiusDelta;
         SetRadiusOffsetFromDiameter(t, g_CurrentTool.diameter);
         radius = (double)g_ToolOffsetD[t] + (double)g_ToolOffsetD2[t];
@@ -995,6 +1015,7 @@ void ApplyOspTableWorkOffsetCall(int* position, const char* line)
     turn(r1a, r1b, c1, s1);
     point[r1a] += t[r1a];
     point[r1b] += t[r1b];
+    NoteWorkOffsetWrite();
     AxisPosition& row = g_WorkOffsets[target];
     const AxisPosition from = g_WorkOffsets[source];
     for (int a = 0; a < 3; ++a) row.axis[a] = point[a];

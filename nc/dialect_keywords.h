@@ -36,9 +36,13 @@ void SetKeywordUnknownForTest(const char* keyword);
 // HEIDENHAIN "CYCL DEF" (position behind the keyword): datum shift 7.x, cycle 247 (Q339), cycles 200
 // to 209. A work offset entry outside the table raises the word range alarm and changes nothing.
 void ParseCyclDef(int* position, const char* line);
-// HEIDENHAIN datum table row n (CYCL DEF 7.1 #n, cycle 247's Q339) with the word at column (1-based):
-// selected and applied; outside the table the word range alarm.
+// HEIDENHAIN datum table row n (CYCL DEF 7.1 #n) with the word at column (1-based): selected and
+// applied as a datum shift (a later X+0 brings the base datum back); outside the table the word range
+// alarm.
 void SelectDatumEntry(int n, int column);
+// HEIDENHAIN preset n (cycle 247's Q339) with the word at column (1-based): selected and applied as
+// the datum that later datum shifts count from; outside the table the word range alarm.
+void SelectDatumPreset(int n, int column);
 // HEIDENHAIN "PLANE " (position behind it): SPATIAL with SPA, SPB, SPC (a missing one is 0) and SEQ,
 // or RESET.
 void ParsePlaneFunction(int* position, const char* line);

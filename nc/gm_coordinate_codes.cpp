@@ -126,7 +126,10 @@ void StartScaling()
         g_ScaleFactorP = 1.0;
         g_ScalingUniform = 1;
     }
-    for (int a = 0; a < 3; ++a) g_ScalingCentre[a] = g_NcTargetPosition.axis[a];
+    for (int a = 0; a < 3; ++a) {
+        g_ScalingCentre[a] = g_NcTargetPosition.axis[a];
+        g_AxisScaleFactors[a] = g_ScaleFactor[a];  // unless the block's I, J, K give its own
+    }
 }
 
 void SetRotaryFollow(int state, int mode, int kind)

@@ -23,11 +23,14 @@
 #include "nc/block_state.h"
 #include "nc/dialect_keywords.h"
 #include "nc/nc_line_reader.h"
+#include "nc/pass_memories.h"
 #include "nc/radius_compensation.h"
 #include "nc/reader_plugin.h"
 #include "nc/subprogram_calls.h"
 #include "nc/unread_text.h"
 #include "machine_setup/tools/tool_length_reference.h"
+#include "machine_setup/machine/inverse_kinematics.h"
+#include "nc/nc_words.h"
 
 namespace {
 
@@ -51,6 +54,7 @@ void ClearWorkingValues()
     g_ScalingOn = 0;
     g_ScalingUniform = 0;
     g_ScaleFactorP = 1.0;
+    for (int k = 0; k < 3; ++k) g_AxisScaleFactors[k] = g_ScaleFactor[k];
     g_MirrorOn = 0;
     for (int k = 0; k < 3; ++k) g_MirrorAxes[k] = 0;
     g_OspRotationState = 0;
@@ -85,7 +89,7 @@ void ClearWorkingValues()
     g_QueueReadIndex = 0;
 
     // Block values (every block clears them too; a pass cut short must not leave them set).
-    g_ToolWordBlock = g_LengthOffsetBlock = g_DwellBlock = g_CycleAxisWordSeen = 0;
+    g_ToolWordBlock = g_LengthOffsetBlock = g_EdgeWordBlock = g_DwellBlock = g_CycleAxisWordSeen = 0;
     g_HeidenhainMachineM = g_LocalCoordinateBlock = 0;
     g_DirectionGiven = g_PolarBlock = g_PolarAngleIncremental = g_CircleCentreBlock = g_OrientationAnglesGiven = 0;
     g_PoleAxes = g_PlaneBeforePole = 0;
@@ -100,9 +104,40 @@ void ClearWorkingValues()
     g_UnknownToolName[0] = '\0';
     g_SequenceSearchNumber = -1;
     g_SequenceSearchName[0] = '\0';
+    g_JumpSearchPending = 0;
+    g_JumpLabel[0] = '\0';
     std::memset(g_LocalCoordinateShifts, 0, sizeof g_LocalCoordinateShifts);
     g_CoordinateSetShift = AxisPosition{};
     g_MoveDelta = AxisPosition{};
+}
+
+// The values a pass changes that would otherwise carry into the next one: each starts from the
+// controller's setting or the machine's state at rest, so that a program cuts the same whatever ran
+// before it.
+void ResetValuesOfLastPass()
+{
+    g_CyclePeckReturnG73 = g_PeckReturnG73;
+    g_CyclePeckReturnG83 = g_PeckReturnG83;
+    g_CycleReturnLevel = 0.0;
+    g_OspReturnLevelNext = 0;
+    g_HeidenhainCycleParameters = HeidenhainCycleParameters{};
+    g_Rotary1Locked = g_Rotary2Locked = 0;
+    g_LatheModeOn = g_MachineLathe ? 1 : 0;
+    g_MazakHeadOffsetMode = 0;
+    g_HWordNumber = 0;
+    g_PendingToolLengthShift = 0.0;
+    g_HeidenhainLengthDelta = g_HeidenhainRadiusDelta = 0.0;
+    g_G92StartTaken = 0;
+    g_OspG138Active = 0;
+    g_OspPolarC = g_CylinderRadius = 0.0;
+    g_SpindleAxisPosition = g_SpindleAxisCommanded = g_SpindleAxisPrevious = 0.0;
+    // No tilted plane is in force at a program's start (a CYCLE800 that adds to the plane in force adds
+    // to none).
+    for (int k = 0; k < 9; ++k) g_TiltedPlaneMatrix[k] = g_TiltedPlaneInverse[k] = k % 4 == 0 ? 1.0 : 0.0;
+    g_SpatialAngleC = 0.0;
+    g_PlaneSpatialSequence = 0;
+    g_OrientationByAngles = 0;
+    g_RotarySolutionMemory = 0;
 }
 
 // Tool 0 of the tool table becomes undefined (unless the NC tool plug-in gave it).
@@ -193,8 +228,9 @@ void AllocateLookaheadArrays()
 
 void ResetInterpreterState()
 {
-    ResetBlockState();   // word memories (modal feed, compensation side ...) start clean in every run
-    ClearUnreadTexts();  // what a run steps over unread is that run's
+    RestorePassMemories();  // what the last pass wrote into the controller's memories, unless put back
+    ResetBlockState();      // word memories (modal feed, compensation side ...) start clean in every run
+    ClearUnreadTexts();     // what a run steps over unread is that run's
     g_HeadTipOffset[0] = g_HeadTipOffset[1] = g_HeadTipOffset[2] = 0.0;
     ClearNcToolPluginCallMemory();
     g_PlaneCode = g_InitialPlane;
@@ -205,16 +241,18 @@ void ResetInterpreterState()
     SelectPlane();
     g_OspPlaneOrderCode = 313;
     g_ToolCentreMode = g_ToolCentreModeAtStart;
-    if (g_MachineLathe) g_LatheModeOn = 1;
     g_CutCodeState = g_CuttingOnAtStart;
     ResetReadingAndModes();
     ClearWorkingValues();
+    ResetValuesOfLastPass();
     g_RebuildAxisTriad = 1;
 
     ApplyCurrentWorkOffset();
     g_StartWorkOffset = g_WorkOffsetIndex;
     std::memcpy(g_RunStartWorkOffsets, g_WorkOffsets, sizeof g_RunStartWorkOffsets);
     g_RunStartActiveWorkOffset = g_ActiveWorkOffset;
+    g_DatumBase = g_ActiveWorkOffset;
+    for (double& shift : g_DatumShift) shift = 0.0;
     g_SnapshotPerStep = 0;
     if (!g_FileToolsFromPlugin) ClearPluginToolSlot();
     if (!g_KeepPluginTool) g_PluginToolActive = 0;

@@ -27,6 +27,9 @@ char g_InchInputWord[8] = "G20";
 int g_NcAlarmColumn;
 int g_SequenceSearchNumber = -1;
 char g_SequenceSearchName[6];
+int g_JumpSearchPending;
+int g_JumpLine;
+char g_JumpLabel[16];
 int g_DecimalPointMode;
 RunFlag g_StopBlockPending{0};
 
@@ -44,6 +47,8 @@ AxisPosition g_RunStartActiveWorkOffset;
 AxisPosition g_CoordinateSetShift;
 AxisPosition g_SavedActiveWorkOffset = {};
 AxisPosition g_LocalActiveWorkOffset = {};
+AxisPosition g_DatumBase;
+double g_DatumShift[3];
 int g_G92StartTaken = 0;
 int g_CoordinateShiftState;
 
@@ -124,6 +129,7 @@ double g_PolarRadius = 0.0;
 // Block values
 int g_ToolWordBlock;
 int g_LengthOffsetBlock;
+int g_EdgeWordBlock;
 int g_DwellBlock;
 int g_CycleAxisWordSeen;
 int g_HeidenhainMachineM;
@@ -148,6 +154,8 @@ int g_CycleRepeatCount;
 double g_CycleReturnLevel = 0.0;
 int g_OspReturnLevelNext = 0;
 int g_DatumCycleLines;
+double g_CyclePeckReturnG73;
+double g_CyclePeckReturnG83;
 OspCycleParameters g_OspCycleParameters;
 
 // Rotation, mirror, scaling
@@ -170,6 +178,7 @@ double g_MirrorCentre[3] = {};
 int g_ScalingOn;
 int g_ScalingUniform;
 double g_ScaleFactorP = 1.0;
+double g_AxisScaleFactors[3];
 
 // Reference-point return
 double g_ReturnIntermediatePoint[AXIS_POSITION_COUNT] = {};

@@ -57,9 +57,11 @@ enum NcAlarmCodeValue {
     NC_ALARM_EMPTY_PROGRAM = 16,           // the main program holds nothing but blanks and line ends
     NC_ALARM_FILE_SHORTENED = 17,          // a file ended before the size it had when its reading began
                                            // (cut while the run read it)
-    NC_ALARM_NESTING_TOO_DEEP = 18         // a sub-program call beyond the deepest level (a sub-program
+    NC_ALARM_NESTING_TOO_DEEP = 18,        // a sub-program call beyond the deepest level (a sub-program
                                            // that calls itself ends here)
-    // Further alarm codes follow here, numbered on from 19.
+    NC_ALARM_JUMP_TARGET_NOT_FOUND = 19    // a jump (GOTO) whose label its program does not hold after it
+                                           // (g_JumpLabel; the alarm names the jump's line)
+    // Further alarm codes follow here, numbered on from 20.
 };
 // Texts of alarm 113 (NC_ALARM_INCH_INPUT), English and Japanese; "%s" is the dialect's word that asked
 // for inches (g_InchInputWord).
@@ -82,6 +84,11 @@ extern int g_SequenceSearchNumber;    // N number searched for (GOTO), -1 no sea
 extern char g_SequenceSearchName[6];  // OSP sequence name searched for (at most 5 letters and digits)
 extern int g_DecimalPointMode;        // DecimalPointMode in force; 1 / 2 record the form of the last word
 extern RunFlag g_StopBlockPending;    // 1: the line read ahead for the stop test is delivered next
+// A jump (GOTO) whose label is searched for: 1 while the search goes on, the jump's line in its level
+// and the label as the alarm names it when the level ends first ("N200").
+extern int g_JumpSearchPending;
+extern int g_JumpLine;
+extern char g_JumpLabel[16];
 
 // =====================================================================================================
 // Positions (program coordinates unless noted)
@@ -99,6 +106,10 @@ extern AxisPosition g_RunStartActiveWorkOffset;                     // copy of g
 extern AxisPosition g_CoordinateSetShift;                           // common shift set by G92
 extern AxisPosition g_SavedActiveWorkOffset;                        // active offset before a G52 block
 extern AxisPosition g_LocalActiveWorkOffset;                        // active offset after a G52 block
+// HEIDENHAIN datum shift (CYCL DEF 7): the datum its values count from (the run's start datum, or the
+// preset cycle 247 made active) and the shift from it in X, Y, Z; X+0 Y+0 Z+0 brings the base back.
+extern AxisPosition g_DatumBase;
+extern double g_DatumShift[3];
 extern int g_G92StartTaken;
 extern int g_CoordinateShiftState;  // coordinate-setting block state (1 pending, 2 applied ...)
 
@@ -166,6 +177,7 @@ extern double g_CylinderRadius;  // G07.1 radius
 // Block values of the block interpreter (cleared at the start of every text block)
 extern int g_ToolWordBlock;          // a T word was read
 extern int g_LengthOffsetBlock;      // G43 or G44 was read
+extern int g_EdgeWordBlock;          // a D word was read (a SIEMENS tool change then keeps its edge)
 extern int g_DwellBlock;             // G04 was read
 extern int g_CycleAxisWordSeen;      // an axis word or a cycle depth was read
 extern int g_HeidenhainMachineM;     // 91 / 92 in a HEIDENHAIN M91 / M92 block
@@ -196,6 +208,11 @@ extern double g_CycleReturnLevel;  // OSP return level (Z after G71)
 extern int g_OspReturnLevelNext;   // OSP: the next Z word is the return level
 extern int g_CycleRapidInHole;     // 1 while a canned cycle positions at rapid inside the hole
 extern int g_DatumCycleLines;      // HEIDENHAIN: CYCL DEF 247 was read and its Q line (Q339) may follow
+// The retract between the pecks of G73 and of G83 in this pass: the controller's "G73_D" and
+// "CYCLE(D)" / "G83_D" at the reset; an OSP K word and a HEIDENHAIN cycle's Q200 change them for the
+// rest of the pass, never the controller's settings.
+extern double g_CyclePeckReturnG73;
+extern double g_CyclePeckReturnG83;
 struct OspCycleParameters {
     double values[3];  // I, J and the peck value of an OSP cycle
     int iGiven;        // the I word was given
@@ -224,6 +241,9 @@ extern double g_MirrorCentre[3];
 extern int g_ScalingOn;       // G51 in force
 extern int g_ScalingUniform;  // 1: one factor (g_ScaleFactorP) for all axes
 extern double g_ScaleFactorP;
+// The per-axis factors of the scaling in force: the controller's "SCALE(X)", "SCALE(Y)", "SCALE(Z)" at
+// every G51, replaced by the I, J, K words of its block; the settings themselves never change.
+extern double g_AxisScaleFactors[3];
 
 // =====================================================================================================
 // Reference-point return

@@ -9,6 +9,7 @@
 #include "machine_setup/machine/mcode_names.h"
 #include "nc/block_interpreter.h"
 #include "nc/interpreter_state.h"
+#include "nc/motion_delivery.h"
 #include "nc/block_state.h"
 #include "nc/claimed_words.h"
 #include "nc/gm_codes.h"
@@ -23,6 +24,15 @@
 #include "machine_setup/tools/tool_length_reference.h"
 
 namespace {
+
+// A jump searches its label from the line after it; the search ends at the label, or at the end of the
+// jump's level with the alarm that names the label and the jump's line.
+void BeginJumpSearch(const char* label)
+{
+    g_JumpSearchPending = 1;
+    g_JumpLine = CurrentLineCounter();
+    std::snprintf(g_JumpLabel, sizeof g_JumpLabel, "%s", label);
+}
 
 // M98 / M198 with "<" after the digits (blanks between allowed, at open): the file call with the name
 // between "<" and ">", made when the block's words are read. 0 when the word has no complete "<name>".
@@ -193,6 +203,11 @@ int ReadGotoWord(int* position, const char* line)
         int number = -1;
         ReadIntegerWord(position, line, &number);
         g_SequenceSearchNumber = number < 0 ? -1 : number;
+        if (number >= 0) {
+            char label[sizeof g_JumpLabel];
+            std::snprintf(label, sizeof label, "N%d", number);
+            BeginJumpSearch(label);
+        }
         return WORD_SCAN_ENDS;
     }
     if (g_DialectOsp) {
@@ -202,7 +217,12 @@ int ReadGotoWord(int* position, const char* line)
         std::strncpy(name, n + 1, 5);
         CutAtNonAlphanumeric(name, 5);
         std::memcpy(g_SequenceSearchName, name, sizeof name);
-        if (name[0] != '\0') g_SequenceSearchNumber = 1;
+        if (name[0] != '\0') {
+            g_SequenceSearchNumber = 1;
+            char label[sizeof g_JumpLabel];
+            std::snprintf(label, sizeof label, "N%s", name);
+            BeginJumpSearch(label);
+        }
     }
     return WORD_SCAN_ENDS;
 }

@@ -100,6 +100,22 @@ void LeaveSubprogramFileLevel(int level)
     SetLevelStartLine(CurrentLineCounter());
 }
 
+// A jump whose label the level (-1: the main program) does not hold after it: the alarm, named at the
+// jump's line (the level is not left, so the alarm names its place); 1 when it was raised.
+int RefuseUnfoundJumpTarget(int level)
+{
+    if (!g_JumpSearchPending) return 0;
+    g_JumpSearchPending = 0;
+    g_SequenceSearchNumber = -1;
+    if (level < 0) {
+        g_NcLineNumber = g_JumpLine;
+    } else {
+        g_SubprogramLineCount[level] = g_JumpLine;
+    }
+    RaiseNcInputAlarm(NC_ALARM_JUMP_TARGET_NOT_FOUND);
+    return 1;
+}
+
 // One line of an in-memory sub-program level; 0 when the level has no text left (it is then left).
 int ReadMemoryLevelLine(int level)
 {
@@ -107,6 +123,7 @@ int ReadMemoryLevelLine(int level)
     if (g_ProgramText == nullptr || g_MemorySubprogramOffsets == nullptr || index < 0 ||
         index >= MEMORY_SUBPROGRAM_SLOTS ||
         (g_MemorySubprogramLengths != nullptr && g_SubprogramOffset[level] >= g_MemorySubprogramLengths[index])) {
+        if (RefuseUnfoundJumpTarget(level)) return 0;
         if (RepeatSubprogramLevel(level)) return 0;  // it runs again from its start
         g_SubprogramInMemory[level] = 0;
         --g_SubprogramDepth;
@@ -161,6 +178,8 @@ int ReadMainProgramLine()
         // taken for a whole program.
         if (result == NC_FILE_SHORTENED) {
             RaiseNcInputAlarm(NC_ALARM_FILE_SHORTENED);
+        } else if (RefuseUnfoundJumpTarget(-1)) {
+            // the jump's alarm
         } else if (g_NcFile != nullptr && !s_MainLines.textSeen) {
             RaiseNcInputAlarm(NC_ALARM_EMPTY_PROGRAM);
         }
@@ -187,6 +206,7 @@ int ReadRawLine()
     if (g_SubprogramInMemory[level]) return ReadMemoryLevelLine(level);
     NcFileLines* source = &s_LevelLines[level];
     const int result = ReadNcFileLine(source, g_SubprogramFiles[level], g_NcLineBuffer);
+    if (result == NC_FILE_END && RefuseUnfoundJumpTarget(level)) return 0;
     if (result == NC_FILE_END || result == NC_FILE_SHORTENED) {
         LeaveSubprogramFileLevel(level);
         if (result == NC_FILE_SHORTENED) RaiseNcInputAlarm(NC_ALARM_FILE_SHORTENED);
@@ -564,6 +584,7 @@ int SequenceNumberSearch()
     }
     if (!match) return 1;
     g_SequenceSearchNumber = -1;
+    g_JumpSearchPending = 0;
     return 0;
 }
 

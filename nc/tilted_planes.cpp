@@ -27,6 +27,7 @@
 #include "nc/block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
+#include "nc/pass_memories.h"
 #include "platform/ui/repaint_requests.h"
 #include "work_model/matrix.h"
 
@@ -244,6 +245,7 @@ void RotateWorkOffsetsWithTable(const double* target, int wNumber)
     const double x = s.axis[0] + target[0] - (tp[0] + to[0]);
     const double x2 = ch * x + sh * z1 + tp[0] + to[0];
     const double z2 = ch * z1 - sh * x + to[2];
+    NoteWorkOffsetWrite();
     AxisPosition& d = g_WorkOffsets[destination];
     d.axis[0] = x2;
     d.axis[1] = ck * y1 + sk * z2 + tp[1];
@@ -259,6 +261,7 @@ void RotateWorkOffsetByRotaryAngles(int sourceNumber, double shiftX, double shif
     const int source = WorkOffsetRowOfNumber(sourceNumber);
     const int destination = WorkOffsetRowOfNumber(destinationNumber);
     if (source < 0 || destination < 0) return;
+    NoteWorkOffsetWrite();
     const AxisPosition s = g_WorkOffsets[source];
     AxisPosition& d = g_WorkOffsets[destination];
     d.axis[AXIS_ROTARY1] = s.axis[AXIS_ROTARY1];

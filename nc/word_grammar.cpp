@@ -279,6 +279,7 @@ void BeginBlockGrammar(int scanEnd)
     g_BlockGrammar.codeCount = 0;
     g_BlockGrammar.wordCount = 0;
     g_BlockGrammar.pendingCount = 0;
+    g_BlockGrammar.lastCode = -2;
 }
 
 void NoteBlockCode(const CodeGrammar* row)
@@ -310,6 +311,24 @@ const CodeWord* ClaimWord(const char* address, int length, const CodeGrammar** b
         return word;
     }
     return ClaimModal(address, length, by);
+}
+
+int WaitsForLaterCode(char letter, int column, const char* line)
+{
+    if (BlockCodesDeclare(letter)) return 0;
+    if (g_BlockGrammar.lastCode == -2) {
+        // Looked for once per block, from its end: a G or M letter with the number of a code after it,
+        // outside comments.
+        int last = -1, depth = 0;
+        for (int k = 0; k < g_BlockGrammar.scanEnd; ++k) {
+            const char c = line[k];
+            if (c == '(') ++depth;
+            if (c == ')' && depth > 0) --depth;
+            if (depth == 0 && (c == 'G' || c == 'M') && line[k + 1] >= '0' && line[k + 1] <= '9') last = k;
+        }
+        g_BlockGrammar.lastCode = last;
+    }
+    return g_BlockGrammar.lastCode > column;
 }
 
 int KeepWordForBlockEnd(int* position, const char* line)

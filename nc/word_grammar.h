@@ -59,6 +59,8 @@ enum WordMeaning {
     MEANS_WORK_OFFSET_ENTRY,     // P of G54 and G54.1: the additional work offsets
     MEANS_REFERENCE_POINT,       // P of G30
     MEANS_PROGRAM_NUMBER,        // P of M98 and M198
+    MEANS_PROGRAM_AND_COUNT,     // P of M98 and M198 in the FANUC family: of more than four digits, the
+                                 // program number in the last four and the repeat count before them
     MEANS_SEQUENCE_NUMBER,       // P of M97: the block N where the local sub-program begins
     MEANS_HEAD_OFFSET_MODE,      // MAZAK P of G43, G44 and of a T word
     MEANS_OSP_PLANE_CODE,        // P of OSP G469
@@ -206,6 +208,7 @@ struct BlockGrammar {
     int wordCount;
     int pendingCount;  // words with VERDICT_PENDING
     int scanEnd;       // index where the scan of the block's line ends
+    int lastCode;      // index of the block's last G or M letter of a code, -1 none, -2 not yet looked for
 };
 extern BlockGrammar g_BlockGrammar;
 
@@ -273,6 +276,12 @@ inline const CodeWord* ClaimLetter(char letter, const CodeGrammar** by)
 // The codes of the block alone (not the modal ones): a general letter that a code of its block gives
 // a meaning of its own (X of G04: the dwell). Null when none does (the letter keeps its own meaning).
 const CodeWord* ClaimLetterInBlock(char letter, const CodeGrammar** by);
+
+// 1 when the one-letter word at column, which where it stands only a modal code claims (no code of its
+// block read so far declares the letter), must wait for the block's end because a G or M code still
+// follows in its block: that code may take it ("R2. G81": the R level, not the corner rounding of the
+// motion in force). A block's words are judged once all its codes are known.
+int WaitsForLaterCode(char letter, int column, const char* line);
 
 // A word that no code of the block takes where it stands: kept for the block's end, where a code read
 // after it may take it (JudgeBlockWords), the position moved behind its value. Returns 1 (the scan

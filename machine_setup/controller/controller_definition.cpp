@@ -351,7 +351,8 @@ void DeriveAfterReading()
     }
     if (g_DialectHeidenhain) g_EndOfRecordChar = ' ';
     // HEIDENHAIN and SIEMENS controls take a number without a point as written (X10 is 10 mm), whatever
-    // the file says.
+    // the file says; a line that says otherwise is named.
+    NameDecimalPointTheDialectOverrides();
     if (g_DialectHeidenhain || g_DialectSiemens) g_DecimalPointSetting = DECIMAL_POINT_NORMAL;
     if (g_RunFromMemory && g_DialectOsp && g_MemorySubprogramNames == nullptr) {
         g_MemorySubprogramNames = (char*)std::calloc(MEMORY_SUBPROGRAM_NAMES_SIZE, 1);

@@ -177,6 +177,10 @@ void ResetControllerSettings();
 
 // Handles one line of a controller file (keyword at column 0); 1 when a keyword matched.
 int ApplyControllerLine(const char* line);
+// Once the whole file is read: a DECIMAL POINT line whose value is not NORMAL, under a SIEMENS or
+// HEIDENHAIN control (which reads every number without a point as written, so NORMAL holds there), is
+// named with the lines that are no setting. The line's record is emptied either way.
+void NameDecimalPointTheDialectOverrides();
 
 // Derives g_PlaneCodes and the axis order from the axis letters.
 void ComputePlaneCodesFromAxisChars();

@@ -210,12 +210,20 @@ int ReadScaleUnit(const char* line, int cursor, int* out)
 int ReadUnitScaleLine(const char* line, int cursor) { return ReadScaleUnit(line, cursor, &g_ScaleInputUnit); }
 int ReadUnitDegLine(const char* line, int cursor) { return ReadScaleUnit(line, cursor, &g_AngleInputUnit); }
 
+// The last DECIMAL POINT line of the file that asked for another mode than NORMAL (number 0: none), for
+// the dialects that read NORMAL whatever the file says.
+int s_DecimalPointLineNumber = 0;
+std::string s_DecimalPointLine;
+
 int ReadDecimalPointLine(const char* line, int cursor)
 {
     static const char* const words[] = {"NORMAL", "NO", "YES"};
     static const int values[] = {DECIMAL_POINT_NORMAL, DECIMAL_POINT_NO, DECIMAL_POINT_YES};
     const int k = MatchValueWord(line, AdvanceCursor(line, cursor, 1), words, 3);
-    if (k >= 0) g_DecimalPointSetting = values[k];
+    if (k < 0) return 1;
+    g_DecimalPointSetting = values[k];
+    s_DecimalPointLineNumber = values[k] == DECIMAL_POINT_NORMAL ? 0 : g_ControllerLineNumber;
+    s_DecimalPointLine = line;
     return 1;
 }
 
@@ -1082,6 +1090,15 @@ const KeywordEntry kKeywords[] = {
 };
 
 }  // namespace
+
+void NameDecimalPointTheDialectOverrides()
+{
+    if (s_DecimalPointLineNumber > 0 && (g_DialectHeidenhain || g_DialectSiemens)) {
+        NoteUnreadDefinitionLine(g_ControllerFilePath, s_DecimalPointLineNumber, s_DecimalPointLine.c_str());
+    }
+    s_DecimalPointLineNumber = 0;
+    s_DecimalPointLine.clear();
+}
 
 int ApplyControllerLine(const char* line)
 {

@@ -4,8 +4,8 @@
 // the table's length shifts (ApplyToolBasePoint, tool_table.cpp) and to an NC tool library's length
 // (CorrectedPositioningLength, nc/nc_tool_plugin.cpp); this reference differs from both: it reads the
 // tool in use (already selected), takes the arbor top from the tool's profile and subtracts the AUTO
-// LENGTH POSITION's height (under every base point), and it writes the H memory rather than a length
-// shift.
+// LENGTH POSITION's height (under every base point), adds a HEIDENHAIN tool call's DL (under every base
+// point), and it writes the H memory rather than a length shift.
 #include "machine_setup/tools/tool_length_reference.h"
 #include "platform/os/angles.h"
 
@@ -55,11 +55,11 @@ void ComputeToolLengthReference()
     }
     // The length reaches from the base point down to the point AUTO LENGTH POSITION names (the tip for
     // BOTTOM), under every base point: with the length applied, that point goes to the programmed point.
-    if (g_AutoLengthPosition != 0) {
-        h = (float)(h - ShapeReference(g_AutoLengthPosition));
-    } else if (g_ToolBasePoint == TOOL_BASE_LENGTH_TOP || g_ToolBasePoint == TOOL_BASE_ARBOR_TOP) {
-        h2 = (float)g_HeidenhainLengthDelta;
-    }
+    if (g_AutoLengthPosition != 0) h = (float)(h - ShapeReference(g_AutoLengthPosition));
+    // The delta length of a HEIDENHAIN tool call (DL) is the second value, whatever the base point: the
+    // control takes the tool as that much longer, so the tip stops that much higher (DL+0.5: 0.5 above
+    // the programmed point).
+    h2 = (float)g_HeidenhainLengthDelta;
     if (stored) {
         g_ToolOffsetH[t] = h;
         g_ToolOffsetH2[t] = h2;

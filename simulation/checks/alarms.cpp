@@ -49,6 +49,7 @@ const AlarmTextPair kPlainAlarms[] = {
     {116, "The NC program is empty", "NCデータが空です"},
     {117, "The NC file was shortened while it was read", "読み込み中にNCファイルが短くなりました"},
     {118, "Subprograms nested deeper than 4 levels", "サブプログラムの呼び出しが4重を超えています"},
+    {119, "Jump target not found", "ジャンプ先が見つかりません"},
 };
 
 const char kJapaneseJumpHint[] = " --- Jキーで干渉位置と往復";
@@ -125,6 +126,11 @@ int FormatAlarmTexts(int code, char* english, char* japanese)
             std::string searchEnglish, searchJapanese;
             if (code == ALARM_NC_BASE + NC_ALARM_SUBPROGRAM_NOT_FOUND)
                 DescribeSubprogramSearch(&searchEnglish, &searchJapanese);
+            // A jump whose label is not found: the label, searched from the jump to its program's end.
+            if (code == ALARM_NC_BASE + NC_ALARM_JUMP_TARGET_NOT_FOUND) {
+                searchEnglish = std::string(g_JumpLabel) + " (looked for after the jump, to the program's end)";
+                searchJapanese = std::string(g_JumpLabel) + " (ジャンプの後からプログラムの終わりまで探しました)";
+            }
             if (!searchEnglish.empty()) {
                 std::snprintf(english, ALARM_TEXT_SIZE, "%s: %s", a.english, searchEnglish.c_str());
                 std::snprintf(japanese, ALARM_TEXT_SIZE, "%s: %s", a.japanese, searchJapanese.c_str());

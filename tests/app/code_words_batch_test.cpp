@@ -105,8 +105,9 @@ const std::vector<Probe> kTwice = {{30, 25, -2}, {45, 25, -2}, {58, 25, -2}, {64
 
 }  // namespace
 
-// A call runs its sub-program as many times as its L (OSP: Q) says, whichever order its words stand
-// in (once the G91 slot was cut once and 15 mm stayed uncut).
+// A call runs its sub-program as many times as its L (OSP: Q), or the digits before the program number
+// of a P of more than four, say, whichever order its words stand in (once the G91 slot was cut once and
+// 15 mm stayed uncut).
 TEST(CodeWordsBatchRun, CallsRunTheirSubprogramAsOftenAsTheyAsk)
 {
     if (!DoesFileExist(QUMBRA_BINARY)) GTEST_SKIP() << QUMBRA_BINARY << " is not built";
@@ -121,13 +122,20 @@ TEST(CodeWordsBatchRun, CallsRunTheirSubprogramAsOftenAsTheyAsk)
         {{"M98 P1101", kFanucMemory, "", "call.nc", FanucCall("M98 P1101"), kOnce}, 0, {}, "", ""},
         {{"M98 P1101 L1", kFanucMemory, "", "call.nc", FanucCall("M98 P1101 L1"), kOnce}, 0, {}, "", ""},
         {{"M198 P1101 L2", kFanuc, "", "call.nc", FanucCall("M198 P1101 L2"), kTwice}, 0, {}, "O1101", sub},
+        // More than four digits in P: the repeat count before the program number (once O21101 was looked
+        // for). An L counts before them.
+        {{"M98 P00021101", kFanucMemory, "", "call.nc", FanucCall("M98 P00021101"), kTwice}, 0, {}, "", ""},
+        {{"M98 P21101", kFanucMemory, "", "call.nc", FanucCall("M98 P21101"), kTwice}, 0, {}, "", ""},
+        {{"M98 P21101 L1", kFanucMemory, "", "call.nc", FanucCall("M98 P21101 L1"), kOnce}, 0, {}, "", ""},
+        {{"M198 P21101", kFanuc, "", "call.nc", FanucCall("M198 P21101"), kTwice}, 0, {}, "O1101", sub},
         {{"CALL OSUB1 Q2", kOspMemory, "", "MAIN.MIN", osp, kTwice}, 0, {}, "", ""},
     });
 }
 
 // Codes whose words were passed over: M97 runs the program's own blocks from its N to M99, as often as
-// its L says, and names the N no block has; M99 P, a jump, is named; OSP G11 turns by R as by P; I and
-// J of a G40 block are named (the control would end the offset perpendicular to them).
+// its L says, and names the N no block has; M99 P, a jump, is named; OSP G11 turns by R as by P; GOTO
+// jumps to its label after it and stops the run where it finds none; I and J of a G40 block are named
+// (the control would end the offset perpendicular to them).
 TEST(CodeWordsBatchRun, CodesTakeTheirWordsOrNameThem)
 {
     if (!DoesFileExist(QUMBRA_BINARY)) GTEST_SKIP() << QUMBRA_BINARY << " is not built";
@@ -145,6 +153,10 @@ TEST(CodeWordsBatchRun, CodesTakeTheirWordsOrNameThem)
         "G15 H1\nG0 X10 Y10 Z50\nT1 M6\nG11 X40 Y20 R90\nG0 X0 Y0 Z5\nG1 Z-2 F300\nX20\n"
         "G0 Z50\nM02\n";
     const std::vector<Probe> turned = {{60, 35, -2}, {60, 45, -2}, {60, 55, -2}, {70, 45, 0}, {70, 35, 0}};
+    // The plunge at machine (30, 25), a jump over the slot's cut and the block labelled label.
+    const auto jump = [](const std::string& go, const std::string& label) {
+        return "G90 G54 G17 G0 X10. Y10. Z5.\nT1 M6\nG1 Z-2. F300.\n" + go + "\nX25.\n" + label + "G0 Z50.\nM30\n";
+    };
     ExpectRuns({
         {{"M97 P100", kFanuc, "", "local.nc", withCall(""), kOnce}, 0, {}, "", ""},
         {{"M97 P100 L2", kFanuc, "", "local.nc", withCall(" L2"), kTwice}, 0, {}, "", ""},
@@ -164,6 +176,40 @@ TEST(CodeWordsBatchRun, CodesTakeTheirWordsOrNameThem)
          "",
          ""},
         {{"OSP G11 R", kOspMemory, "", "g11.min", ospSlot, turned}, 0, {}, "", ""},
+        // GOTO jumps to its label after it; a label it does not find there stops the run at the jump
+        // (once the input ended in silence, and the run was clean).
+        {{"GOTO to a label after it",
+          kFanucMemory,
+          "",
+          "goto.nc",
+          jump("GOTO 100", "N100 "),
+          {{30, 25, -2}, {40, 25, 0}}},
+         0,
+         {},
+         "",
+         ""},
+        {{"GOTO to a label no block has",
+          kFanucMemory,
+          "",
+          "goto.nc",
+          jump("GOTO 200", "N100 "),
+          {{30, 25, -2}, {40, 25, 0}}},
+         1,
+         {"(4) - Jump target not found: N200 (looked for after the jump, to the program's end)",
+          "(4) - ジャンプ先が見つかりません: N200"},
+         "",
+         ""},
+        {{"GOTO back to a label before it",
+          kFanucMemory,
+          "",
+          "goto.nc",
+          "N100 G90 G54 G17 G0 X10. Y10. Z5.\nT1 M6\nG1 Z-2. F300.\nGOTO 100\nX25.\nG0 Z50.\nM30\n",
+          {{30, 25, -2}, {40, 25, 0}}},
+         1,
+         {"(4) - Jump target not found: N100 (looked for after the jump, to the program's end)",
+          "(4) - ジャンプ先が見つかりません: N100"},
+         "",
+         ""},
         {{"G40 with I and J", kFanuc, "", "g40.nc",
           "G90 G54 G17 G0 X10. Y10. Z5.\nT1 M6\nG1 Z-2. F300.\nG40 G01 X25. Y10. I0. J1.\nG0 Z50.\nM30\n", kOnce},
          1,
@@ -175,7 +221,8 @@ TEST(CodeWordsBatchRun, CodesTakeTheirWordsOrNameThem)
 
 // Words read with another meaning once: the HEIDENHAIN pole in Y and Z puts the arc about it in the
 // plane YZ (a groove down to Z-12 along Y, once nothing was cut); G05.1's Q and R and G61.1's R are the
-// modes' own (once named as a corner rounding); cycle 247 takes its Q339 from the line after it (once
+// modes' own (once named as a corner rounding), and so is a cycle's R written before its code; cycle 247
+// takes its Q339 from the line after it (once
 // named as a value that is no number, and the datum stayed); CYCLE832 sets a tolerance, no cycle.
 TEST(CodeWordsBatchRun, WordsAreReadWithTheMeaningOfTheirCode)
 {
@@ -200,6 +247,18 @@ TEST(CodeWordsBatchRun, WordsAreReadWithTheMeaningOfTheirCode)
     std::vector<WordCase> cases = {
         {{"G05.1 Q1 R1", kFanuc, "", "g051.nc", slotWith("G05.1 Q1 R1"), kOnce}, 0, {}, "", ""},
         {{"G61.1 R5", kFanuc, "", "g611.nc", slotWith("G61.1 R5"), kOnce}, 0, {}, "", ""},
+        // An R before the cycle code is its R level, not the corner rounding of the motion in force: two
+        // holes 5 deep (once named as a corner rounding).
+        {{"R2. before G81",
+          kFanuc,
+          "",
+          "r81.nc",
+          "G90 G54 G17 G0 X10. Y10. Z20.\nT1 M6\nG98 R2. G81 X10. Y10. Z-5. F100.\nX25.\nG80\nG0 Z50.\nM30\n",
+          {{30, 25, -5}, {45, 25, -5}, {38, 25, 0}}},
+         0,
+         {},
+         "",
+         ""},
         {{"CYCL DEF 247, Q339 on the next line",
           heidenhainDatum,
           "",
@@ -308,7 +367,7 @@ TEST(CodeWordsBatchRun, FeedAndStateCodesKeepTheirBlocks)
 
 // A value word of the controller that is none of its keyword's words is named with the lines that
 // are no setting and the run counts as one with alarms (once DECIMAL POINT= NROMAL read the program in
-// thousandths in silence).
+// thousandths in silence), and so is a DECIMAL POINT the dialect does not take.
 TEST(CodeWordsBatchRun, SettingWordsThatAreNoneAreNamed)
 {
     if (!DoesFileExist(QUMBRA_BINARY)) GTEST_SKIP() << QUMBRA_BINARY << " is not built";
@@ -327,6 +386,26 @@ TEST(CodeWordsBatchRun, SettingWordsThatAreNoneAreNamed)
          {"fanuc_demo.ctl - Lines that are no setting were passed over: (5) RUN TYPE= MEMROY, (6) CHECK REVERSE "
           "ARC= YSE.",
           "fanuc_demo.ctl - 定義でない行を読み飛ばしました: (5) RUN TYPE= MEMROY, (6) CHECK REVERSE ARC= YSE"},
+         "",
+         ""},
+        // A SIEMENS or HEIDENHAIN control reads numbers without a point as written: a DECIMAL POINT other
+        // than NORMAL is named (once passed over in silence), before PRODUCT or after it.
+        {{"SIEMENS with DECIMAL POINT= NO",
+          "NAME(MAX20)= WORDS\nPRODUCT= SIEMENS\nDECIMAL POINT= NO\nMEMORY G54= (20,15,0,0,0)\n", "", "slot.mpf",
+          "G90 G54 G17 G0 X10 Y10 Z5\nT1 M6\nG1 Z-2 F300\nX25\nG0 Z50\nM30\n", kOnce},
+         1,
+         {"fanuc_demo.ctl - Lines that are no setting were passed over: (3) DECIMAL POINT= NO.",
+          "fanuc_demo.ctl - 定義でない行を読み飛ばしました: (3) DECIMAL POINT= NO"},
+         "",
+         ""},
+        {{"HEIDENHAIN with DECIMAL POINT= YES",
+          "NAME(MAX20)= WORDS\nDECIMAL POINT= YES\nPRODUCT= HEIDENHAIN\nMEMORY G54= (20,15,0,0,0)\n", "", "slot.h",
+          "0 BEGIN PGM S MM\n1 TOOL CALL 1 Z S8000\n2 L X+10 Y+10 Z+5 R0 FMAX\n3 L Z-2 F300\n4 L X+25\n"
+          "5 L Z+50 FMAX\n6 END PGM S MM\n",
+          kOnce},
+         1,
+         {"fanuc_demo.ctl - Lines that are no setting were passed over: (2) DECIMAL POINT= YES.",
+          "fanuc_demo.ctl - 定義でない行を読み飛ばしました: (2) DECIMAL POINT= YES"},
          "",
          ""},
     });

@@ -275,4 +275,46 @@ TEST(DialectPositionBatch, HeidenhainCentresShiftsHelicesAndRapids)
     for (const PositionCase& c : cases) ExpectCutWhereWritten(c);
 }
 
+// A datum shift counts from the datum the program started with (the controller's G54 here, no
+// external offset), and X+0 Y+0 brings that datum back; after cycle 247 it counts from the preset the
+// cycle made active. The table keeps its rows.
+TEST(DialectPositionBatch, HeidenhainDatumShiftsCountFromTheDatumTheProgramStartedWith)
+{
+    if (!DoesFileExist(QUMBRA_BINARY)) GTEST_SKIP() << QUMBRA_BINARY << " is not built";
+    const std::string datum = "NAME(MAX20)= TNC PLATE\nPRODUCT= HEIDENHAIN\nUNIT= 1/1000\nINITIAL PLANE= XY\n";
+    const std::string shift = "CYCL DEF 7.0 DATUM SHIFT\n";
+    const std::string hole = "L X+0 Y+0 R0 FMAX\nL Z+5 FMAX\nL Z-2 F200\nL Z+50 FMAX\n";
+    const std::vector<PositionCase> cases = {
+        // X+20 Y-10 from the datum (50, 40): the hole at machine (70, 30); X+0 Y+0 brings the datum back
+        // and the second hole, 3 deep, is at (50, 40). (Once machine (20, -10), outside the stock, and
+        // (10, 10).)
+        {"absolute shift and its reset",
+         datum + "MEMORY G54= (50,40,0,0,0)\n",
+         "",
+         "absolute.h",
+         HeidenhainProgram(shift + "CYCL DEF 7.1 X+20\nCYCL DEF 7.2 Y-10\n" + hole + shift +
+                           "CYCL DEF 7.1 X+0\nCYCL DEF 7.2 Y+0\nL X+0 Y+0 R0 FMAX\nL Z+5 FMAX\nL Z-3 F200\n"),
+         {{70, 30, -2}, {50, 40, -3}, {10, 10, 0}, {60, 35, 0}}},
+        // The datum at Z-5: Z+0 keeps it there, so the hole's Z-2 is machine Z -7. (Once Z+0 made it
+        // machine Z 0 and the hole 2 deep.)
+        {"Z+0 keeps the datum's Z",
+         datum + "MEMORY G54= (50,40,-5,0,0)\n",
+         "",
+         "zero.h",
+         HeidenhainProgram(shift + "CYCL DEF 7.3 Z+0\n" + hole),
+         {{50, 40, -7}}},
+        // Cycle 247 makes preset 3 (machine (20, 20)) the datum: X+10 is machine (30, 20), IX+10 then (40,
+        // 20), and X+0 brings the preset back: holes 2 deep at (40, 20) and, 3 deep, at (20, 20).
+        {"shifts after a preset",
+         datum + "MEMORY G54= (50,40,0,0,0)\nMEMORY G56= (20,20,0,0,0)\n",
+         "",
+         "preset.h",
+         HeidenhainProgram("CYCL DEF 247 DATUM SETTING Q339=+3 ;DATUM NUMBER\n" + shift + "CYCL DEF 7.1 X+10\n" +
+                           shift + "CYCL DEF 7.1 IX+10\n" + hole + shift +
+                           "CYCL DEF 7.1 X+0\nL X+0 Y+0 R0 FMAX\nL Z+5 FMAX\nL Z-3 F200\n"),
+         {{40, 20, -2}, {20, 20, -3}, {30, 20, 0}, {50, 40, 0}}},
+    };
+    for (const PositionCase& c : cases) ExpectCutWhereWritten(c);
+}
+
 }  // namespace

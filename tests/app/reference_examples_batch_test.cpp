@@ -4,7 +4,8 @@
 // work probed where the reference says the slots are. Also what the reference says of a call that
 // finds nothing (the alarm names what it looked for and where), of the line an alarm inside a
 // sub-program names, of G28 with and without a reference point, and of the blank work file for
-// LOAD_WORK.
+// LOAD_WORK. The examples of what each dialect runs (section 14: the HEIDENHAIN datum shift and tool
+// deltas, the SIEMENS edge, the OSP turn, the FANUC-family table of codes) and section 8's vice.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -311,6 +312,137 @@ TEST_F(ReferenceExamples, ABlankWorkFileStartsAMacroJob)
     EXPECT_EQ(-6.0, TopAt(cut, 50, 40));  // the demo's pocket, in the middle of the blank
     EXPECT_EQ(0.0, TopAt(cut, 120, 80));
     DestroyWorkModel(&cut);
+}
+
+// The holes of the worked examples of section 14 (x, y, bottom; machine), and where the top face stands.
+struct Hole {
+    double x, y, bottom;
+};
+
+// The work saved as name holds the holes and slots' points at their bottoms, and the top face at the
+// points given.
+void ExpectPoints(const std::string& path, const std::vector<Hole>& points)
+{
+    WorkModel model{};
+    ASSERT_EQ(1, LoadWorkModelDme(&model, path.c_str(), nullptr));
+    for (const Hole& h : points) EXPECT_EQ(h.bottom, TopAt(model, h.x, h.y)) << h.x << ", " << h.y;
+    DestroyWorkModel(&model);
+}
+
+// Section 14: the examples of the HEIDENHAIN datum shift and tool deltas, the SIEMENS edge and the OSP
+// turn run as the reference shows them and cut where it says.
+TEST_F(ReferenceExamples, TheDialectExamplesCutWhereTheReferenceSays)
+{
+    WriteFromReference("heidenhain.ctl");
+    struct Example {
+        const char* controller;  // the reference's file ("" when written already)
+        const char* program;
+        const char* work;
+        std::vector<Hole> points;
+    };
+    const std::vector<Example> examples = {
+        // Holes 2 deep at (70, 30) and 3 deep at (50, 40).
+        {"", "shift.h", "shift.dme", {{70, 30, -2}, {50, 40, -3}, {60, 35, 0}}},
+        // Slots from X 20 to 40: 1.5 deep at Y 20, 2.5 deep at Y 50.
+        {"", "delta.h", "delta.dme", {{20, 20, -1.5}, {40, 20, -1.5}, {20, 50, -2.5}, {40, 50, -2.5}, {30, 35, 0}}},
+        // The ring from the square's lines to 10 inside them.
+        {"siemens_edge.ctl",
+         "square.mpf",
+         "square.dme",
+         {{40, 15.5, -2}, {40, 24.5, -2}, {40, 14.5, 0}, {40, 25.5, 0}, {59.5, 30, -2}, {60.5, 30, 0}, {40, 30, 0}}},
+        // The slot along the machine's Y at X 60.
+        {"osp_turn.ctl", "turn.min", "turn.dme", {{60, 35, -2}, {60, 45, -2}, {60, 55, -2}, {70, 45, 0}, {50, 25, 0}}},
+    };
+    for (const Example& e : examples) {
+        SCOPED_TRACE(e.program);
+        if (e.controller[0] != '\0') WriteFromReference(e.controller);
+        WriteFromReference(e.program);
+        const std::string controller = e.controller[0] != '\0' ? e.controller : "heidenhain.ctl";
+        const std::string shown =
+            "-Iqumbra.ini -C" + controller + " -X6 \"-D(100,80,0,0,0,-25)\" -O" + e.work + " " + e.program;
+        EXPECT_NE(doc.find("    qumbra " + shown + "\n"), std::string::npos) << "the reference shows " << shown;
+        EXPECT_EQ(0, Run(shown)) << Log();
+        EXPECT_EQ(Log().find(" - "), std::string::npos) << Log();
+        ExpectPoints(folder.File(e.work), e.points);
+    }
+}
+
+// Section 14's table of FANUC-family codes: each row's code before the demo's hole puts the hole where
+// the row says.
+TEST_F(ReferenceExamples, TheFanucCodesPutTheHoleWhereTheTableSays)
+{
+    const std::string head = "| code before the hole | hole at machine X, Y | bottom |\n|---|---|---|\n";
+    size_t at = doc.find(head);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(doc.find("The program head: `%`, `G90 G54 G17 G00 X0. Y0. Z20.`, `T1 M6`; after the plunge `G00 Z50.`,\n"
+                       "`M30`, `%`."),
+              std::string::npos);
+    int rows = 0;
+    for (at += head.size(); at < doc.size() && doc[at] == '|'; ++rows) {
+        const size_t end = doc.find('\n', at);
+        const std::string row = doc.substr(at, end - at);
+        at = end + 1;
+        SCOPED_TRACE(row);
+        const size_t second = row.find(" | ");
+        const std::string codeCell = row.substr(1, second - 1);
+        std::string blocks;
+        for (size_t open = codeCell.find('`'); open != std::string::npos; open = codeCell.find('`', open)) {
+            const size_t close = codeCell.find('`', open + 1);
+            blocks += codeCell.substr(open + 1, close - open - 1) + "\n";
+            open = close + 1;
+        }
+        double x = 0, y = 0, bottom = 0;
+        ASSERT_EQ(3, std::sscanf(row.c_str() + second + 3, "%lf, %lf | %lf", &x, &y, &bottom));
+        WriteText(folder.File("hole.nc"), "%\nG90 G54 G17 G00 X0. Y0. Z20.\nT1 M6\n" + blocks +
+                                              "G00 X30. Y10.\nG01 Z-2. F200.\nG00 Z50.\nM30\n%\n");
+        std::remove(folder.File("hole.dme").c_str());
+        EXPECT_EQ(0, Run("-Iqumbra.ini -X6 \"-D(100,80,0,0,0,-25)\" -Ohole.dme hole.nc")) << Log();
+        // The D10 end mill's hole: its bottom within 4 of its centre, the top face 6 away.
+        ExpectPoints(folder.File("hole.dme"), {{x, y, bottom}, {x + 4, y, bottom}, {x + 6, y, 0}, {x, y - 6, 0}});
+    }
+    EXPECT_GT(rows, 0) << "the table has no rows";
+}
+
+// Section 8's vice: the STL of a box 100 x 20 x 35 with a corner at its origin, moved by the offset to
+// machine X 0 to 100, Y -20 to 0, Z -25 to 10; a plunge whose tool reaches into it stops, one beside it
+// is clean.
+TEST_F(ReferenceExamples, TheViceStandsWhereItsOffsetPutsIt)
+{
+    WriteText(folder.File("vmc3.mtl"), ReadText(kSource + "examples/vmc3.mtl"));
+    WriteFromReference("vice.mtl", "vice_lines.txt");
+    WriteText(folder.File("vice.mtl"),
+              ReadText(kSource + "examples/vmc3.mtl") + ReadText(folder.File("vice_lines.txt")));
+    std::string stl = "solid vice\n";
+    const double corner[8][3] = {{0, 0, 0},  {100, 0, 0},  {100, 20, 0},  {0, 20, 0},
+                                 {0, 0, 35}, {100, 0, 35}, {100, 20, 35}, {0, 20, 35}};
+    const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                              {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    for (const auto& f : faces) {
+        stl += " facet normal 0 0 0\n  outer loop\n";
+        for (int k : f) {
+            stl += "   vertex " + std::to_string(corner[k][0]) + " " + std::to_string(corner[k][1]) + " " +
+                   std::to_string(corner[k][2]) + "\n";
+        }
+        stl += "  endloop\n endfacet\n";
+    }
+    WriteText(folder.File("vice.stl"), stl + "endsolid vice\n");
+    std::string ini = ReadText(kSource + "examples/qumbra.ini");
+    ini.replace(ini.find("MACHINE_TABLE=vmc3.mtl"), 22, "MACHINE_TABLE=vice.mtl");
+    WriteText(folder.File("qumbra.ini"), ini + "TOOL-VICE CHECK=YES\n");
+    for (const char* claim :
+         {"With `MACHINE_TABLE=vice.mtl` and\n`TOOL-VICE CHECK=YES` in the settings",
+          "stops with \"TOOLvsVICE\ninterfered.\"; at Y-9. (its edge at machine Y 1) the run is clean."}) {
+        EXPECT_NE(doc.find(claim), std::string::npos) << claim;
+    }
+    const auto plunge = [](const char* y) {
+        return std::string("%\nG90 G54 G17 G00 X10. Y") + y + " Z20.\nT1 M6\nG01 Z-2. F300.\nG00 Z50.\nM30\n%\n";
+    };
+    WriteText(folder.File("jaw.nc"), plunge("-22."));
+    EXPECT_EQ(1, Run("-Iqumbra.ini -X6 \"-D(100,80,0,0,0,-25)\" -Ojaw.dme jaw.nc")) << Log();
+    EXPECT_NE(Log().find("jaw.nc(4) - TOOLvsVICE interfered."), std::string::npos) << Log();
+    WriteText(folder.File("beside.nc"), plunge("-9."));
+    EXPECT_EQ(0, Run("-Iqumbra.ini -X6 \"-D(100,80,0,0,0,-25)\" -Obeside.dme beside.nc")) << Log();
+    EXPECT_EQ(Log().find(" - "), std::string::npos) << Log();
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // adds, refused and named under the memory type that keeps one value per offset; the H value
 // AUTO LENGTH OFFSET writes and the point AUTO LENGTH POSITION brings to the programmed point, under
 // the base points BALL-CENTER and BOTTOM; the units of a G68 angle and a G51 factor written without a
-// decimal point (UNIT(DEG), UNIT(SCALE)).
+// decimal point (UNIT(DEG), UNIT(SCALE)); the DL of a HEIDENHAIN tool call under every base point; the
+// radius and length of a SIEMENS tool edge (D).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -40,12 +41,15 @@ protected:
         demoController = ReadText(kSource + "examples/fanuc_demo.ctl");
     }
 
-    // Runs the program with the demo's settings (TOOL BASE POINT as given) and its controller with the
-    // lines added, on the demo's box, saving cut.dme; the exit code.
-    int Run(const std::string& basePoint, const std::string& controllerLines, const std::string& program)
+    // Runs the program with the demo's settings (TOOL BASE POINT as given, CONTROL POINT when given) and
+    // its controller with the lines added, on the demo's box, saving cut.dme; the exit code.
+    int Run(const std::string& basePoint, const std::string& controllerLines, const std::string& program,
+            const std::string& controlPoint = "")
     {
         std::string ini = ReadText(kSource + "examples/qumbra.ini");
         ini.replace(ini.find("TOOL BASE POINT=BOTTOM"), 22, "TOOL BASE POINT=" + basePoint);
+        if (!controlPoint.empty())
+            ini.replace(ini.find("CONTROL POINT=(0,0,100,0,0)"), 27, "CONTROL POINT=" + controlPoint);
         WriteText(folder.File("qumbra.ini"), ini);
         WriteText(folder.File("fanuc_demo.ctl"), demoController + controllerLines);
         WriteText(folder.File("job.nc"), program);
@@ -188,6 +192,78 @@ TEST_F(ToolLengthSettings, RotationAndScaleValuesTakeTheirUnits)
         // The hole is the D10 end mill's: cut within 4 of its centre, the top face 6 away.
         ExpectTops({{c.x, c.y, -2.0}, {c.x + 4, c.y, -2.0}, {c.x, c.y + 6, 0.0}, {c.x - 6, c.y, 0.0}});
     }
+}
+
+// The slots after TOOL CALL ... DL+0.5 and DL-0.5, programmed 2 deep, are 1.5 and 2.5 deep under every
+// base point: the control takes the tool as that much longer or shorter. (Once 2 deep under BOTTOM,
+// BALL-CENTER and F-CENTER.)
+TEST_F(ToolLengthSettings, TheToolCallsDeltaLengthHoldsUnderEveryBasePoint)
+{
+    const auto slot = [](const std::string& call, int y) {
+        return call + "L Z+50 R0 FMAX M3\nL X+10 Y+" + std::to_string(y) + " R0 FMAX\nL Z+5 FMAX\nL Z-2 F200\n" +
+               "L IX+20 F500\nL Z+50 FMAX\n";
+    };
+    const std::string program = "0 BEGIN PGM DL MM\n" + slot("TOOL CALL 1 Z S8000 DL+0.5\n", 10) +
+                                slot("TOOL CALL 1 Z S8000 DL-0.5\n", 40) + "END PGM DL MM\n";
+    for (const char* basePoint : {"BOTTOM", "BALL-CENTER", "F-CENTER", "LENGTH-TOP", "ARBOR-TOP"}) {
+        SCOPED_TRACE(basePoint);
+        EXPECT_EQ(0, Run(basePoint, "PRODUCT= HEIDENHAIN\n", program)) << Log();
+        // G54 at (20, 15): the slots along machine Y 25 and 55 from X 30 to 50.
+        ExpectTops({{40, 25, -1.5}, {30, 25, -1.5}, {40, 55, -2.5}, {50, 55, -2.5}, {40, 40, 0.0}});
+    }
+}
+
+// A SIEMENS D is the tool's edge: its radius from MEMORY D and its length from MEMORY H of its number. A
+// tool change whose block gives no D makes D1 active, D0 takes both away. The square X0 to X40, Y0 to
+// Y30 (machine X 20 to 60, Y 15 to 45) is milled inside with G41 after T1 M6: the D10 end mill's
+// centre runs the edge's radius r inside, so it cuts from 5 - r outside the line to 5 + r inside it
+// (with radius 0 it would straddle the line).
+TEST_F(ToolLengthSettings, TheSiemensEdgeCarriesRadiusAndLength)
+{
+    const auto square = [](const std::string& change) {
+        return change +
+               "\nG90 G54 G17 G0 X-10 Y-10 Z50\nG0 Z5\nG1 Z-2 F300\nG41 X0 Y0\nX40\nY30\nX0\nY0\n"
+               "G40 X-10 Y-10\nG0 Z50\nM30\n";
+    };
+    struct EdgeCase {
+        const char* name;
+        const char* basePoint;
+        std::string controller;
+        std::string program;
+        double radius;  // of the edge
+        std::string controlPoint;
+    };
+    const std::string siemens = "PRODUCT= SIEMENS\nMEMORY D01= 5\nMEMORY D02= 3\n";
+    const std::vector<EdgeCase> cases = {
+        // (Once radius 0: the contour 5 too small on every side.)
+        {"D1 after a tool change without D", "BOTTOM", siemens, square("T1 M6"), 5, ""},
+        {"the block's D2 kept at the change", "BOTTOM", siemens, square("T1 M6 D2"), 3, ""},
+        // H01 is the gauge length, 60 of LENGTH and 30 of ARBOR. (Once no length: the first rapid
+        // alarmed.)
+        {"the length of D1 with ARBOR-TOP", "ARBOR-TOP", siemens + "MEMORY H01= 90\n", square("T1 M6"), 5,
+         "(0,0,250,0,0)"},
+    };
+    std::string ttl = ReadText(kSource + "examples/demo.ttl");
+    ttl.insert(ttl.find("LENGTH 60\n") + 10, "ARBOR 40, 30\n");
+    WriteText(folder.File("demo.ttl"), ttl);
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(0, Run(c.basePoint, c.controller, c.program, c.controlPoint)) << Log();
+        const double outside = 5 - c.radius, inside = 5 + c.radius;
+        ExpectTops({{40, 15 - outside + 0.5, -2.0},
+                    {40, 15 - outside - 0.5, 0.0},
+                    {40, 15 + inside - 0.5, -2.0},
+                    {40, 15 + inside + 0.5, 0.0},
+                    {60 + outside - 0.5, 30, -2.0},
+                    {60 + outside + 0.5, 30, 0.0},
+                    {60 - inside - 0.5, 30, 0.0}});
+    }
+    // MEMORY H01= 2 lifts the slot after T1 M6 (D1) 2; after D0 the next slot is cut as programmed.
+    const std::string slots =
+        "T1 M6\nG90 G54 G17 G0 X10 Y10 Z50\nG0 Z5\nG1 Z-3 F300\nX30\nG0 Z50\nD0\n"
+        "G0 X10 Y30 Z5\nG1 Z-3 F300\nX30\nG0 Z50\nM30\n";
+    EXPECT_EQ(0, Run("BOTTOM", siemens + "MEMORY H01= 2\n", slots)) << Log();
+    ExpectTops({{40, 25, -1.0}, {50, 25, -1.0}, {40, 45, -3.0}, {50, 45, -3.0}});
 }
 
 }  // namespace

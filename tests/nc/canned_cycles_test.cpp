@@ -75,7 +75,7 @@ TEST_F(CannedCyclesTest, DrillingCycleWithRLevelReturn)
 
 TEST_F(CannedCyclesTest, PeckCyclesRetractAndEndExactlyAtTheBottom)
 {
-    g_PeckReturnG73 = 0.1;
+    g_CyclePeckReturnG73 = 0.1;
     SetCycle(73, 0, 2.0, -10.0, 3.0, 10.0, 0.0, 10.0, 0.0, 50.0);
     QueueCannedCyclePoints();
     ExpectPoints({{0, 2.0},
@@ -87,7 +87,7 @@ TEST_F(CannedCyclesTest, PeckCyclesRetractAndEndExactlyAtTheBottom)
                   {0, -7.0 + 0.1},
                   {1, -10.0},
                   {0, 2.0}});
-    g_PeckReturnG83 = 0.5;
+    g_CyclePeckReturnG83 = 0.5;
     SetCycle(83, 1, 2.0, -5.0, 4.0, 10.0, 0.0, 10.0, 0.0, 50.0);  // G98: back to the initial level
     QueueCannedCyclePoints();
     ExpectPoints({{0, 2.0}, {1, -2.0}, {0, 2.0}, {0, -2.0 + 0.5}, {1, -5.0}, {0, 50.0}});
@@ -211,8 +211,8 @@ TEST_F(CannedCyclesTest, HeidenhainCycle200SetsThePeckReturns)
     SetCycle(200, 0, 0.0, 0.0, 0.0, 10.0, 0.0, 10.0, 0.0, 50.0);
     QueueCannedCyclePoints();
     ExpectPoints({{0, 2.0}, {1, -5.0}, {0, 2.0}, {0, -5.0 + 2.0}, {1, -9.0}, {0, 20.0}});
-    EXPECT_EQ(2.0, g_PeckReturnG73);
-    EXPECT_EQ(2.0, g_PeckReturnG83);
+    EXPECT_EQ(2.0, g_CyclePeckReturnG73);
+    EXPECT_EQ(2.0, g_CyclePeckReturnG83);
     g_DialectHeidenhain = 0;
     g_HeidenhainCycleParameters = HeidenhainCycleParameters{};
 }

@@ -176,7 +176,7 @@ TEST_F(CoordinateWordsTest, G51WordsSetTheScalingCentre)
     EXPECT_DOUBLE_EQ(3.0, g_ScalingCentre[AXIS_Y]);
     EXPECT_EQ(0, g_AxisWordGiven[AXIS_X]);
     ArcCentre("I2000\n", AXIS_X);  // G51 I: scale factor, divided by "UNIT(SCALE)"
-    EXPECT_DOUBLE_EQ(2.0, g_ScaleFactor[AXIS_X]);
+    EXPECT_DOUBLE_EQ(2.0, g_AxisScaleFactors[AXIS_X]);
 }
 
 TEST_F(CoordinateWordsTest, MirrorWordsSetAndClearAxes)
@@ -282,9 +282,9 @@ TEST_F(CoordinateWordsTest, HeidenhainCircleCentreIsScaledPerAxis)
     g_DecimalPointMode = DECIMAL_POINT_NORMAL;
     g_CircleCentreBlock = 1;
     g_ScalingOn = 1;
-    g_ScaleFactor[0] = 2.0;
-    g_ScaleFactor[1] = 3.0;
-    g_ScaleFactor[2] = 1.0;
+    g_AxisScaleFactors[0] = 2.0;
+    g_AxisScaleFactors[1] = 3.0;
+    g_AxisScaleFactors[2] = 1.0;
     g_ScalingCentre[0] = g_ScalingCentre[1] = g_ScalingCentre[2] = 0.0;
     Linear("X1\n", AXIS_X);
     Linear("Y1\n", AXIS_Y);
@@ -305,7 +305,7 @@ TEST_F(CoordinateWordsTest, HeidenhainCircleCentreIsScaledPerAxis)
     EXPECT_DOUBLE_EQ(45.0, g_PolarEndAngle);
     EXPECT_DOUBLE_EQ(6.0, g_PolarRadius);
     EXPECT_DOUBLE_EQ(6.0, g_ArcEndRadius);
-    for (double& f : g_ScaleFactor) f = 1.0;
+    for (double& f : g_AxisScaleFactors) f = 1.0;
 }
 
 TEST_F(CoordinateWordsTest, ScalingAppliesToTargetsButNotToG92)
@@ -459,10 +459,10 @@ TEST_F(CoordinateWordsTest, ArcCentreWordsAndRadius)
     ArcCentre("K3.\n", AXIS_Z);
     EXPECT_DOUBLE_EQ(-3.0, g_ArcCentreWords[AXIS_Z]);
     g_ScalingOn = 1;
-    g_ScaleFactor[AXIS_X] = 2.0;
+    g_AxisScaleFactors[AXIS_X] = 2.0;
     ArcCentre("I5.\n", AXIS_X);
     EXPECT_DOUBLE_EQ(10.0, g_ArcCentreWords[AXIS_X]);
-    g_ScaleFactor[AXIS_X] = 1.0;
+    g_AxisScaleFactors[AXIS_X] = 1.0;
     g_ScalingOn = 0;
     SetBlockCode(682);
     ArcCentre("J30.\n", AXIS_Y);

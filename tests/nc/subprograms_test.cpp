@@ -114,7 +114,10 @@ TEST_F(SubprogramsTest, CallThatFindsNothingRaisesAlarm11)
         {0, "M98 P100\nX1\n", NC_ALARM_SUBPROGRAM_NOT_FOUND,
          "O100 in this program, which M98 P runs only with RUN TYPE= MEMORY in the controller (M198 P100 calls the "
          "file O100)"},
-        {1, "M98 P12345\nM30\nO12345\nM99\n", 0, ""},  // five digits name the program
+        // More than four digits: the repeat count before the last four, the program number.
+        {1, "M98 P12345\nM30\nO2345\nM99\n", 0, ""},
+        {1, "M98 P12345\nM30\nO12345\nM99\n", NC_ALARM_SUBPROGRAM_NOT_FOUND,
+         "O2345 after the end (M30 or M02) of MAIN.NC, from its O2345 line to its M99"},
     };
     const std::string longName = "M98<" + std::string(300, 'A') + ">\nX1\n";         // longer than any path
     const std::string longFolderName = "M198<" + std::string(250, 'B') + ">\nX1\n";  // folder + name too long

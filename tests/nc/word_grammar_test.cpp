@@ -234,8 +234,9 @@ TEST_F(WordGrammarTest, TheReferenceListsTheCyclesWords)
     const std::string doc = text.str();
     const size_t section = doc.find("## 13 Codes and their words");
     ASSERT_NE(section, std::string::npos);
+    const size_t sectionEnd = doc.find("\n## ", section);  // the table of this section only
     int rows = 0;
-    for (size_t at = doc.find("\n| `G", section); at != std::string::npos; at = doc.find("\n| `G", at + 1)) {
+    for (size_t at = doc.find("\n| `G", section); at < sectionEnd; at = doc.find("\n| `G", at + 1)) {
         const size_t end = doc.find('\n', at + 1);
         const std::string row = doc.substr(at + 1, end - at - 1);
         const int code = std::atoi(row.c_str() + 4);

@@ -280,13 +280,15 @@ TEST_F(CurrentToolTest, ToolLengthReferenceByBasePoint)
     g_AutoLengthPosition = 1;
     ComputeToolLengthReference();
     EXPECT_FLOAT_EQ(55, g_ToolOffsetH[7]);
-    // The auto position holds under every base point: from the tip, the ball centre lies 5 above it.
+    // The auto position holds under every base point: from the tip, the ball centre lies 5 above it;
+    // and so does the tool call's DL, the second value.
     g_ToolBasePoint = TOOL_BASE_BOTTOM;
     ComputeToolLengthReference();
-    EXPECT_DOUBLE_EQ(-5, g_ToolLengthOffset);
+    EXPECT_DOUBLE_EQ(-5 + 0.25, g_ToolLengthOffset);
+    EXPECT_FLOAT_EQ(0.25f, g_ToolOffsetH2[7]);
     g_ToolBasePoint = TOOL_BASE_BALL_CENTER;
     ComputeToolLengthReference();
-    EXPECT_DOUBLE_EQ(0, g_ToolLengthOffset);
+    EXPECT_DOUBLE_EQ(0.25, g_ToolLengthOffset);
     g_AutoLengthPosition = 0;
     g_SpindleToolNumber = 5000;  // beyond the H memory: nothing stored there
     ComputeToolLengthReference();

@@ -80,9 +80,10 @@ protected:
 
 TEST_F(Alarms, EveryAlarmOfTheCatalogueHasBothTexts)
 {
-    const int withText[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  17,  18,  19,  20,
-                            21,  24,  25,  26,  27,  30,  31,  32,  33,  34,  37,  38,  39,  40,  41,  42,  45,  91,
-                            101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118};
+    const int withText[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,
+                            17,  18,  19,  20,  21,  24,  25,  26,  27,  30,  31,  32,  33,  34,
+                            37,  38,  39,  40,  41,  42,  45,  91,  101, 102, 103, 104, 105, 106,
+                            107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119};
     char english[ALARM_TEXT_SIZE], japanese[ALARM_TEXT_SIZE];
     g_NcAlarmChar = '#';
     for (int code : withText) {
@@ -91,7 +92,7 @@ TEST_F(Alarms, EveryAlarmOfTheCatalogueHasBothTexts)
         EXPECT_GT(std::strlen(english), 5u);
         EXPECT_GT(std::strlen(japanese), 5u);
     }
-    for (int code : {0, 15, 16, 22, 23, 28, 29, 35, 36, 43, 44, 46, 90, 100, 119}) {
+    for (int code : {0, 15, 16, 22, 23, 28, 29, 35, 36, 43, 44, 46, 90, 100, 120}) {
         EXPECT_EQ(FormatAlarmTexts(code, english, japanese), 0) << code;
         ShowAlarm(nullptr, 0, "x", code);
     }
