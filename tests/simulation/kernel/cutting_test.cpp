@@ -748,7 +748,7 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
         SetCuttingThreadCount(threads);
         ToolRecord tool = MakeToolRecord(c.type, c.diameter, c.cornerRadius, 20);
         ASSERT_EQ(MakeCuttingToolCurrent(1, &tool, nullptr, nullptr, 3), 1);
-        ASSERT_EQ(CanCutPositionsTogether(), 1);
+        ASSERT_EQ(CanCutPositionsTogether(CurrentCutContext()), 1);
         auto axisAt = [&](int index) {
             const bool secondHalf = index % rowLength > rowLength / 2;
             const double tilt = (secondHalf ? c.secondHalfTiltDegrees : c.tiltDegrees) * kPi / 180.0;
@@ -769,7 +769,8 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
                     std::vector<std::array<double, 3>> axes;
                     for (int k = first; k < first + count; k++) axes.push_back(axisAt(k));
                     std::vector<CutPositionResult> results(static_cast<size_t>(count));
-                    CutWorkAtPositions(&work, count, reinterpret_cast<const double(*)[3]>(&tips[size_t(first)]),
+                    CutWorkAtPositions(&work, CurrentCutContext(), count,
+                                       reinterpret_cast<const double(*)[3]>(&tips[size_t(first)]),
                                        reinterpret_cast<const double(*)[3]>(axes.data()), results.data());
                     for (const CutPositionResult& r : results) {
                         out->volumes.push_back(r.swept ? r.removedVolume : 0.0);
