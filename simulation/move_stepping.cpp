@@ -254,7 +254,7 @@ int CanCutStepsAhead(const MovePlan& plan, const CutContext& context)
     const NcMotion& motion = *plan.motion;
     if (motion.toolCentreMode != 0 || motion.referencePhase == 2 || g_RotaryFollowState == 1) return 0;
     if (RotatingWork() || SpindleCutsWithMountedSet() || context.rapidCheckActive) return 0;
-    if (LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || LoadRunFlag(g_RealCutDisplayMove)) return 0;
+    if (LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || context.realCutDisplayMove) return 0;
     if (context.spindleCheck > CHECK_IGNORE && IsSpindleOutOfRange(context)) return 0;
     const int s = context.spindleTool;
     if (g_ToolLimitTable != nullptr && s >= 0 && s < g_ToolArrayCapacity) {
@@ -400,8 +400,8 @@ int CheckStep(const CutContext& context, int k, int n, const CutPositionResult* 
         if (RecordStopReasons(context) != 0) return 1;
     }
     g_RunEnded = 0;
-    const int shown = LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || LoadRunFlag(g_RealCutDisplayMove) ||
-                      LoadRunFlag(g_StepDisplayRequest);
+    const int shown =
+        LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || context.realCutDisplayMove || LoadRunFlag(g_StepDisplayRequest);
     if (!nurbs && !IsFrameMinimised() && shown) {
         // Every skipView-th sub-step to be shown is, counted across moves (the run's last step, a
         // stop and an alarm are shown by the frame when the run reaches them).
@@ -696,7 +696,7 @@ int RunMoveSteps(const MovePlan& plan, int planned, int carry)
     }
     PlanFromMachinePosition();
     if (g_RunEnded == 1 || stopRun || aborted || g_OvertravelAxis >= 0) return MOVE_END_RUN;
-    if (LoadRunFlag(g_RunMode) == RUN_SKIP_CUTTING && !LoadRunFlag(g_RealCutDisplayMove) && !IsFrameMinimised()) {
+    if (LoadRunFlag(g_RunMode) == RUN_SKIP_CUTTING && !context.realCutDisplayMove && !IsFrameMinimised()) {
         const int counter = CurrentLineCounter();
         if (counter - g_LastRedrawLine >= LoadRunFlag(g_SkipBlock)) {
             WaitForStepDisplay(0);

@@ -35,6 +35,7 @@ CutContext CurrentCutContext()
     c.chipWidthCheck = g_ChipWidthCheck;
     c.heightCheck = g_HeightCheck;
     c.cannedCycleCode = g_CannedCycleCode;
+    c.realCutDisplayMove = LoadRunFlag(g_RealCutDisplayMove);
     c.spindleState = g_SpindleState;
     c.spindleCheck = g_SpindleCheck;
     c.spindleSpeed = g_SpindleSpeed;

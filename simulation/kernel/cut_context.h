@@ -23,12 +23,13 @@ struct CutContext {
     int chipWidthCheck;       // CHIP-W CHECK
     int heightCheck;          // HEIGHT (LENGTH) CHECK
     // What the checks of its sub-steps read of the move.
-    int cannedCycleCode;  // the active canned cycle's G code, GCODE_CYCLE_CANCEL none
-    int spindleState;     // 0 stopped, 1 turning
-    int spindleCheck;     // SPINDLE CHECK's action
-    double spindleSpeed;  // S of the move
-    double stepLength;    // the length of one sub-step (mm)
-    double feed;          // F of the move (mm/min)
+    int cannedCycleCode;     // the active canned cycle's G code, GCODE_CYCLE_CANCEL none
+    int realCutDisplayMove;  // 1 when the move is shown step by step whatever the run mode
+    int spindleState;        // 1 M3, -1 M4, 0 M5
+    int spindleCheck;        // SPINDLE CHECK's action
+    double spindleSpeed;     // S of the move
+    double stepLength;       // the length of one sub-step (mm)
+    double feed;             // F of the move (mm/min)
 };
 
 // The context of a cut made now: the current block's values, the tool's, the work's and the check
