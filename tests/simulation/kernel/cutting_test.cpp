@@ -120,6 +120,34 @@ TEST_F(CutAlongMove, NewEndsCarryThePenAndLineTagAndThePaintBitAboveTheCuttingLe
     EXPECT_EQ(work.familyZ.values[d2 * work.familyZ.capacity + 1], -55);
 }
 
+// A cut reads its move's values from the context it is given, whatever the block read since left in
+// the interpreter: the same cut of a feed move with the interpreter at a rapid, in a canned cycle's
+// hole, another pen and another tag leaves the ends a feed move of pen 3 and tag 1234 leaves.
+TEST_F(CutAlongMove, TheCutTakesItsMoveFromItsContextNotFromTheInterpreter)
+{
+    UseTool(TOOL_FLAT, 10, 0, 2, nullptr, nullptr, 3);
+    g_MotionKind = MOTION_LINEAR;
+    SetCutColourAndTag(1234);
+    const CutContext feed = CurrentCutContext();
+    g_MotionKind = MOTION_RAPID;
+    g_CycleRapidInHole = 1;
+    g_ToolPenAttribute = 0x50;
+    SetCutColourAndTag(-9);
+    const double tip[3] = {20, 20, 15};
+    g_MoveRemovedVolume = 0.0;
+    ClearCheckFlags();
+    CutWorkAlongMove(&work, feed, tip, up);
+    g_CycleRapidInHole = 0;
+    EXPECT_GT(g_MoveRemovedVolume, 0.0);
+    const int d = ZIndex(40, 40);
+    EXPECT_EQ(work.familyZ.attributes[d * work.familyZ.capacity + 1], 0x30);  // the pen, no paint bit
+    EXPECT_EQ(work.familyZ.values[d * work.familyZ.capacity + 1], 1234);
+    const int x = 40 + 36 * work.nodeCountY;  // above the cutting length: the band's paint bit
+    ASSERT_EQ(work.familyX.counts[x], 4);
+    EXPECT_EQ(RayAttributes(work.familyX, x)[1], 0x31);
+    EXPECT_EQ(RayValues(work.familyX, x)[1], 1234);
+}
+
 // A ball along Z moved on by a step trims the tops of the Z-rays it newly reaches down to its
 // sphere: the new end takes the pen, the paint bit where it lies above the cutting length (2.5),
 // the line tag, and a rapid move keeps the caller's colour.
