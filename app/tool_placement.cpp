@@ -62,7 +62,7 @@ int CurrentWorkHasArrays()
 int CutAndCheckHere()
 {
     g_CutInMove = 0;
-    CutAndCheckSubStep(CurrentWorkHasArrays() ? &g_WorkModels[g_CurrentWorkIndex] : nullptr, 0, 0);
+    CutAndCheckSubStep(CurrentCutContext(), CurrentWorkHasArrays() ? &g_WorkModels[g_CurrentWorkIndex] : nullptr, 0, 0);
     return g_CutInMove >= 1;
 }
 

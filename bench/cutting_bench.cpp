@@ -231,7 +231,7 @@ void CutZigZag(benchmark::State& state, int type, double diameter, double corner
             }
             ClearCheckFlags();
             SetCutColourAndTag(10);
-            CutWorkAtPositions(&work, runLength, reinterpret_cast<const double(*)[3]>(tips.data()),
+            CutWorkAtPositions(&work, CurrentCutContext(), runLength, reinterpret_cast<const double(*)[3]>(tips.data()),
                                reinterpret_cast<const double(*)[3]>(axes.data()), results.data());
             continue;
         }

@@ -265,7 +265,7 @@ double ReplayStepsInPasses(const std::vector<SavedStep>& steps)
             }
         g_CutColour[0] = g_CutColour[1] = s.colour;
         g_CutLineTag[0] = g_CutLineTag[1] = s.tag;
-        CutWorkAtPositions(work, count, reinterpret_cast<const double(*)[3]>(tips.data()),
+        CutWorkAtPositions(work, CurrentCutContext(), count, reinterpret_cast<const double(*)[3]>(tips.data()),
                            reinterpret_cast<const double(*)[3]>(axes.data()), results.data());
         for (const CutPositionResult& r : results)
             if (r.swept) removed += r.removedVolume;

@@ -62,22 +62,35 @@ int CutTag()
 
 int HasCut() { return g_CutInMove >= 1; }
 
+// The context of the move about to be stepped, filled at its start: the current block's values, with
+// the colour and tag its sub-steps cut with (as SetCutColourAndTag gives them at each sub-step).
+CutContext StartMoveContext()
+{
+    CutContext c = CurrentCutContext();
+    unsigned char colour = c.toolPen;
+    if (c.motionKind == MOTION_RAPID && !c.cycleRapidInHole) colour = static_cast<unsigned char>(colour | 1);
+    c.colour[0] = c.colour[1] = colour;
+    c.lineTag[0] = c.lineTag[1] = CutTag();
+    return c;
+}
+
 int RotatingWork()
 {
     return g_TableType == TABLE_TYPE_LATHE || g_Table2Type == TABLE_TYPE_LATHE || g_LatheCodeState[0] ||
            g_LatheCodeState[1];
 }
 
-void MarkStepCut()
+void MarkStepCut(const CutContext& context)
 {
-    if (g_MachineStepCount >= 0 && g_MachineStepCount < MACHINING_STEP_SLOTS) g_StepCutMarks[g_MachineStepCount] = 1;
+    const int step = context.machineStep;
+    if (step >= 0 && step < MACHINING_STEP_SLOTS) g_StepCutMarks[step] = 1;
 }
 
-void CallCutStepHook(int subStep, int subStepCount)
+void CallCutStepHook(const CutContext& context, int subStep, int subStepCount)
 {
     if (g_RunCutStepHook == nullptr) return;
     RunCutStep step;
-    step.motionKind = g_MotionKind;
+    step.motionKind = context.motionKind;
     step.subStep = subStep;
     step.subStepCount = subStepCount;
     step.cut = g_CutInMove;
@@ -88,14 +101,14 @@ void CallCutStepHook(int subStep, int subStepCount)
         step.tip[a] = g_ToolTipPoint[a];
         step.axis[a] = g_ToolAxisVector[a];
     }
-    step.colour = g_CutColour[0];
-    step.tag = g_CutLineTag[0];
-    step.tool = g_SpindleToolNumber;
+    step.colour = context.colour[0];
+    step.tag = context.lineTag[0];
+    step.tool = context.spindleTool;
     g_RunCutStepHook(&step);
 }
 
 // Cuts a work that turns about a rotary axis at every angular position of one turn.
-void CutRotatingWork(int subStep, int subStepCount)
+void CutRotatingWork(const CutContext& context, int subStep, int subStepCount)
 {
     double radii[2];
     ComputeToolAxisOfPosition(&g_MachinePosition, radii);
@@ -108,8 +121,8 @@ void CutRotatingWork(int subStep, int subStepCount)
     for (int i = 0; i < m; ++i) {
         g_ControlPoint.axis[axis] = g_MachinePosition.axis[axis] = i * 360.0 / m;
         ApplyForwardKinematics(&g_MachinePosition, g_ToolTipPoint, g_ToolAxisVector);
-        CutWorkAlongMove(work, g_ToolTipPoint, g_ToolAxisVector);
-        CallCutStepHook(subStep, subStepCount);
+        CutWorkAlongMove(work, context, g_ToolTipPoint, g_ToolAxisVector);
+        CallCutStepHook(context, subStep, subStepCount);
     }
     g_ControlPoint.axis[axis] = keep;
     UpdateCurrentMachinePosition();
@@ -235,21 +248,21 @@ void PlaceStep(const MovePlan& plan, int k)
 // program-coordinate move). The stroke test still stops the move at its own sub-step, before that
 // sub-step is cut; under the LENGTH check (YES, STOP) a sub-step joins the pass only where its tool
 // holds no material at its cutting length (CutClearsCuttingLength), so that its cut cannot raise it.
-int CanCutStepsAhead(const MovePlan& plan)
+int CanCutStepsAhead(const MovePlan& plan, const CutContext& context)
 {
     if (plan.n < 1 || g_CutStepsAhead < 2 || plan.machineMove || plan.toolAxisFrame) return 0;
     const NcMotion& motion = *plan.motion;
     if (motion.toolCentreMode != 0 || motion.referencePhase == 2 || g_RotaryFollowState == 1) return 0;
-    if (RotatingWork() || SpindleCutsWithMountedSet() || g_RapidCheckActive) return 0;
-    if (LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || LoadRunFlag(g_RealCutDisplayMove)) return 0;
-    if (g_SpindleCheck > CHECK_IGNORE && IsSpindleOutOfRange()) return 0;
-    const int s = g_SpindleToolNumber;
+    if (RotatingWork() || SpindleCutsWithMountedSet() || context.rapidCheckActive) return 0;
+    if (LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || context.realCutDisplayMove) return 0;
+    if (context.spindleCheck > CHECK_IGNORE && IsSpindleOutOfRange(context)) return 0;
+    const int s = context.spindleTool;
     if (g_ToolLimitTable != nullptr && s >= 0 && s < g_ToolArrayCapacity) {
         const ToolLimitRecord& limit = g_ToolLimitTable[s];
         if ((limit.kind == LIMIT_PLAIN || limit.kind == LIMIT_S) && limit.limits[0] > 0.0) return 0;
     }
     if (IsToolGroupOn() || IsArborGroupOn() || IsHead2GroupOn() || IsHead1GroupOn() || IsHeadGroupOn()) return 0;
-    return CanCutPositionsTogether();
+    return CanCutPositionsTogether(context);
 }
 
 // --- Passes of the cutting threads ---------------------------------------------------------------
@@ -261,33 +274,15 @@ int CanCutStepsAhead(const MovePlan& plan)
 // its own. In the block loop a pass may span several moves: the blocks between them run ahead of
 // the cut when nothing they do can change what is cut or reach what the user sees.
 
-// What a sub-step's checks read of its block.
+// A move of the pass: its sub-steps and the context they are cut and checked with.
 struct PassMove {
     int n;
-    int motionKind;
-    int cannedCycleCode;
-    int cycleRapidInHole;
-    int rapidCheckActive;
-    int realCutDisplayMove;
-    int spindleState;
-    int spindleCheck;
-    double spindleSpeed;
-    double stepLength;
-    double feed;
-};
-
-// The values the kernel reads that blocks can change: a pass holds positions of equal values only.
-struct PassKernelState {
-    int cutCodeState, workDefined, workState, workIndex;
-    int spindleTool, machineStep, toolPen;
-    int feedMove, cycleRapidInHole;
-    int arborCheck, chipWidthCheck, heightCheck;
+    CutContext context;
 };
 
 struct CutPass {
     int count = 0;
     int length = 0;  // the positions it holds when full (ChooseCutPassLength at its first move)
-    PassKernelState kernel{};
     std::vector<PassMove> moves;
     std::vector<int> moveOf, stepOf;
     std::vector<StepPosition> positions;
@@ -299,84 +294,6 @@ struct CutPass {
 
 CutPass s_Pass;
 
-PassKernelState CaptureKernelState()
-{
-    PassKernelState k;
-    k.cutCodeState = g_CutCodeState;
-    k.workDefined = g_WorkDefined;
-    k.workState = g_WorkState;
-    k.workIndex = g_CurrentWorkIndex;
-    k.spindleTool = g_SpindleToolNumber;
-    k.machineStep = g_MachineStepCount;
-    k.toolPen = g_ToolPenAttribute;
-    k.feedMove = g_MotionKind > MOTION_RAPID;
-    k.cycleRapidInHole = g_CycleRapidInHole;
-    k.arborCheck = g_ArborCheck;
-    k.chipWidthCheck = g_ChipWidthCheck;
-    k.heightCheck = g_HeightCheck;
-    return k;
-}
-
-int SameKernelState(const PassKernelState& a, const PassKernelState& b)
-{
-    return a.cutCodeState == b.cutCodeState && a.workDefined == b.workDefined && a.workState == b.workState &&
-           a.workIndex == b.workIndex && a.spindleTool == b.spindleTool && a.machineStep == b.machineStep &&
-           a.toolPen == b.toolPen && a.feedMove == b.feedMove && a.cycleRapidInHole == b.cycleRapidInHole &&
-           a.arborCheck == b.arborCheck && a.chipWidthCheck == b.chipWidthCheck && a.heightCheck == b.heightCheck;
-}
-
-PassMove CapturePassMove(int n)
-{
-    PassMove m;
-    m.n = n;
-    m.motionKind = g_MotionKind;
-    m.cannedCycleCode = g_CannedCycleCode;
-    m.cycleRapidInHole = g_CycleRapidInHole;
-    m.rapidCheckActive = g_RapidCheckActive;
-    m.realCutDisplayMove = LoadRunFlag(g_RealCutDisplayMove);
-    m.spindleState = g_SpindleState;
-    m.spindleCheck = g_SpindleCheck;
-    m.spindleSpeed = g_SpindleSpeed;
-    m.stepLength = g_StepLength;
-    m.feed = g_FeedValues[0];
-    return m;
-}
-
-void InstallPassMove(const PassMove& m)
-{
-    g_MotionKind = m.motionKind;
-    g_CannedCycleCode = m.cannedCycleCode;
-    g_CycleRapidInHole = m.cycleRapidInHole;
-    g_RapidCheckActive = m.rapidCheckActive;
-    StoreRunFlag(g_RealCutDisplayMove, m.realCutDisplayMove);
-    g_SpindleState = m.spindleState;
-    g_SpindleCheck = m.spindleCheck;
-    g_SpindleSpeed = m.spindleSpeed;
-    g_StepLength = m.stepLength;
-    g_FeedValues[0] = m.feed;
-}
-
-// The kernel values of a pass put in place for its cut (and back).
-void InstallKernelState(const PassKernelState& k)
-{
-    g_CutCodeState = k.cutCodeState;
-    // Which work is cut and whether there is one belong to the frame too (its view keys and panels read
-    // them during a run); a run never changes them, so they are written only where a pass's differ.
-    if (g_WorkDefined != k.workDefined) g_WorkDefined = k.workDefined;
-    if (g_WorkState != k.workState) g_WorkState = k.workState;
-    if (g_CurrentWorkIndex != k.workIndex) g_CurrentWorkIndex = k.workIndex;
-    g_SpindleToolNumber = k.spindleTool;
-    g_MachineStepCount = k.machineStep;
-    g_ToolPenAttribute = static_cast<unsigned char>(k.toolPen);
-    g_CycleRapidInHole = k.cycleRapidInHole;
-    // The check settings belong to the frame, whose title shows them whenever it is drawn, also during
-    // a run: they are written only where a pass's differ, which they do not while the run leaves
-    // them alone.
-    if (g_ArborCheck != k.arborCheck) g_ArborCheck = k.arborCheck;
-    if (g_ChipWidthCheck != k.chipWidthCheck) g_ChipWidthCheck = k.chipWidthCheck;
-    if (g_HeightCheck != k.heightCheck) g_HeightCheck = k.heightCheck;
-}
-
 // Whether the spindle tool has a cutting-condition limit (its log names the block being read).
 int ToolHasCuttingLimit()
 {
@@ -386,12 +303,11 @@ int ToolHasCuttingLimit()
     return limit.kind != LIMIT_NONE && limit.limits[0] > 0.0;
 }
 
-// An empty pass takes the kernel values of the move that opens it, and its length for their tool.
+// An empty pass, of the length for the tool of the move that opens it.
 void StartPass()
 {
     CutPass& p = s_Pass;
     p.moves.clear();
-    p.kernel = CaptureKernelState();
     p.length = ChooseCutPassLength(&g_WorkModels[g_CurrentWorkIndex], g_CutStepsAhead);
 }
 
@@ -430,9 +346,10 @@ void AddToPass(int k)
 // A NURBS sub-step only cuts the work with the tool body: no turning work, no mounted set, no holder or
 // head check, no step mark, no limit log line and no detailed interference line; nor does it wait
 // for the display.
-int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int skipView, int* displayPending)
+int CheckStep(const CutContext& context, int k, int n, const CutPositionResult* ahead, WorkModel* work, int skipView,
+              int* displayPending)
 {
-    const int nurbs = g_MotionKind == MOTION_NURBS_SPAN;
+    const int nurbs = context.motionKind == MOTION_NURBS_SPAN;
     g_MoveRemovedVolume = 0.0;
     ClearCheckFlags();
     if (ahead != nullptr) {
@@ -440,23 +357,23 @@ int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int
         // was on when its move was planned (a later block read meanwhile does not change that).
         if (ahead->swept) g_MoveRemovedVolume = ahead->removedVolume;
         if (ahead->cut) g_CutInMove = 1;
-        CallCutStepHook(k, n);
-        if (g_CutInMove == 1 && !nurbs) MarkStepCut();
-        if (g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_CycleRapidInHole) g_CutInMove = 0;
+        CallCutStepHook(context, k, n);
+        if (g_CutInMove == 1 && !nurbs) MarkStepCut(context);
+        if (context.cannedCycleCode != GCODE_CYCLE_CANCEL && context.cycleRapidInHole) g_CutInMove = 0;
     } else if (nurbs) {
-        CutWorkAlongMove(work, g_ToolTipPoint, g_ToolAxisVector);
-        CallCutStepHook(k, n);
+        CutWorkAlongMove(work, context, g_ToolTipPoint, g_ToolAxisVector);
+        CallCutStepHook(context, k, n);
     } else if (RotatingWork()) {
-        CutRotatingWork(k, n);
+        CutRotatingWork(context, k, n);
     } else {
-        CutAndCheckSubStep(work, k, n);
+        CutAndCheckSubStep(context, work, k, n);
     }
     // A cut that ran out of memory ends the run at this sub-step.
     if (ahead == nullptr && CutRanOutOfMemory()) return 1;
 
-    CheckCuttingLimit();
-    const int spindleFails = g_SpindleCheck > CHECK_IGNORE && HasCut() && IsSpindleOutOfRange();
-    if ((HasCut() && g_RapidCheckActive) || spindleFails || HolderOrCutFlagRaised() || AnyCheckFlagRaised()) {
+    CheckCuttingLimit(context);
+    const int spindleFails = context.spindleCheck > CHECK_IGNORE && HasCut() && IsSpindleOutOfRange(context);
+    if ((HasCut() && context.rapidCheckActive) || spindleFails || HolderOrCutFlagRaised() || AnyCheckFlagRaised()) {
         g_AlarmPositionSaved = 1;
         SaveCurrentPositions();
     }
@@ -465,25 +382,26 @@ int CheckStep(int k, int n, const CutPositionResult* ahead, WorkModel* work, int
         if (AnyCheckFlagRaised()) {
             g_ToolContactState = CONTACT_CHECK_FIRED;
         } else {
-            g_ToolContactState = g_MotionKind == MOTION_RAPID ? CONTACT_RAPID_OR_TOOL_CHANGE : CONTACT_FEED_WITHOUT_CUT;
+            g_ToolContactState =
+                context.motionKind == MOTION_RAPID ? CONTACT_RAPID_OR_TOOL_CHANGE : CONTACT_FEED_WITHOUT_CUT;
         }
-    } else if (g_RapidCheckActive || spindleFails || HolderOrCutFlagRaised() || g_AlarmPositionSaved) {
+    } else if (context.rapidCheckActive || spindleFails || HolderOrCutFlagRaised() || g_AlarmPositionSaved) {
         g_ToolContactState = CONTACT_CHECK_FIRED;
     } else {
         g_ToolContactState = CONTACT_CUTTING;
     }
     if (g_ToolContactState == CONTACT_CHECK_FIRED) {
-        if (g_InterferenceReportFile == nullptr) OpenInterference2Report();
+        if (g_InterferenceReportFile == nullptr) OpenInterference2Report(context);
         if (g_DetailedInterferenceReport && g_InterferenceReportFile != nullptr && !nurbs) {
-            WriteInterference2Entry();
+            WriteInterference2Entry(context);
             WriteInterference2Position(k, n, g_ToolTipPoint, g_Rotary1Letter, g_MachinePosition.axis[AXIS_ROTARY1],
                                        g_Rotary2Letter, g_MachinePosition.axis[AXIS_ROTARY2]);
         }
-        if (RecordStopReasons() != 0) return 1;
+        if (RecordStopReasons(context) != 0) return 1;
     }
     g_RunEnded = 0;
-    const int shown = LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || LoadRunFlag(g_RealCutDisplayMove) ||
-                      LoadRunFlag(g_StepDisplayRequest);
+    const int shown =
+        LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || context.realCutDisplayMove || LoadRunFlag(g_StepDisplayRequest);
     if (!nurbs && !IsFrameMinimised() && shown) {
         // Every skipView-th sub-step to be shown is, counted across moves (the run's last step, a
         // stop and an alarm are shown by the frame when the run reaches them).
@@ -510,17 +428,15 @@ int CutAndCheckPass(int serveAbort)
     }
     const int count = p.count;
     p.count = 0;
-    const PassKernelState kernelNow = CaptureKernelState();
-    const PassMove moveNow = CapturePassMove(0);
     StepPosition positionNow;
     SaveStepPosition(&positionNow);
     const unsigned char colourNow[2] = {g_CutColour[0], g_CutColour[1]};
     const int32_t tagNow[2] = {g_CutLineTag[0], g_CutLineTag[1]};
 
-    InstallKernelState(p.kernel);
-    InstallPassMove(p.moves[size_t(p.moveOf[0])]);
-    WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
-    CutWorkAtPositions(work, count, reinterpret_cast<const double(*)[3]>(p.tips.data()),
+    // The positions share the kernel values of their first move's context.
+    const CutContext& first = p.moves[size_t(p.moveOf[0])].context;
+    WorkModel* work = &g_WorkModels[first.workIndex];
+    CutWorkAtPositions(work, first, count, reinterpret_cast<const double(*)[3]>(p.tips.data()),
                        reinterpret_cast<const double(*)[3]>(p.axes.data()), p.results.data(),
                        reinterpret_cast<const unsigned char(*)[2]>(p.colours.data()),
                        reinterpret_cast<const int32_t(*)[2]>(p.tags.data()));
@@ -529,7 +445,6 @@ int CutAndCheckPass(int serveAbort)
     int aborted = 0;
     for (int j = 0; j < count; ++j) {
         const PassMove& move = p.moves[size_t(p.moveOf[size_t(j)])];
-        InstallPassMove(move);
         RestoreStepPosition(p.positions[size_t(j)]);
         for (int i = 0; i < 2; ++i) {
             g_CutColour[i] = p.colours[2 * size_t(j) + size_t(i)];
@@ -538,15 +453,13 @@ int CutAndCheckPass(int serveAbort)
         g_AlarmPositionSaved = 0;
         if (g_StrokeLimitSetCount > 0) g_OvertravelAxis = -1;
         // A check that stops the run keeps its move out of a pass, so none stops here.
-        CheckStep(p.stepOf[size_t(j)], move.n, &p.results[size_t(j)], work, skipView, &displayPending);
+        CheckStep(move.context, p.stepOf[size_t(j)], move.n, &p.results[size_t(j)], work, skipView, &displayPending);
     }
     if (displayPending && !IsFrameMinimised()) WaitForStepDisplay(1);
     if (serveAbort && LoadRunFlag(g_AbortRequest)) aborted = 1;
     if (CutRanOutOfMemory()) aborted = 1;
 
     p.moves.erase(p.moves.begin(), p.moves.begin() + p.moveOf[size_t(count - 1)]);
-    InstallKernelState(kernelNow);
-    InstallPassMove(moveNow);
     if (aborted) return 1;
     RestoreStepPosition(positionNow);
     g_CutColour[0] = colourNow[0];
@@ -557,28 +470,30 @@ int CutAndCheckPass(int serveAbort)
 }
 
 // Whether a move whose sub-steps may be cut ahead can join the positions waiting in the pass.
-int PassTakesMove()
+int PassTakesMove(const CutContext& context)
 {
-    return s_Pass.count == 0 || (SameKernelState(s_Pass.kernel, CaptureKernelState()) && !ToolHasCuttingLimit());
+    const CutPass& p = s_Pass;
+    return p.count == 0 || (SameKernelValues(p.moves.back().context, context) && !ToolHasCuttingLimit());
 }
 
 // Whether the sub-steps of the NURBS block in motion may be cut ahead of their checks (as
 // CanCutStepsAhead for a plain move; the holder and head checks do not run in a NURBS block).
-int CanCutNurbsAhead(const NcMotion& motion)
+int CanCutNurbsAhead(const NcMotion& motion, const CutContext& context)
 {
     if (g_CutStepsAhead < 2 || motion.toolCentreMode != 0 || motion.referencePhase == 2 || g_RotaryFollowState == 1) {
         return 0;
     }
     // Its sub-steps are not tested against the LENGTH check one by one.
-    if (g_HeightCheck != 0) return 0;
-    if (g_RapidCheckActive || LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || LoadRunFlag(g_StopMode) == 2) return 0;
-    if (g_SpindleCheck > CHECK_IGNORE && IsSpindleOutOfRange()) return 0;
-    const int s = g_SpindleToolNumber;
+    if (context.heightCheck != 0) return 0;
+    if (context.rapidCheckActive || LoadRunFlag(g_RunMode) == RUN_REAL_CUTTING || LoadRunFlag(g_StopMode) == 2)
+        return 0;
+    if (context.spindleCheck > CHECK_IGNORE && IsSpindleOutOfRange(context)) return 0;
+    const int s = context.spindleTool;
     if (g_ToolLimitTable != nullptr && s >= 0 && s < g_ToolArrayCapacity) {
         const ToolLimitRecord& limit = g_ToolLimitTable[s];
         if ((limit.kind == LIMIT_PLAIN || limit.kind == LIMIT_S) && limit.limits[0] > 0.0) return 0;
     }
-    return CanCutPositionsTogether();
+    return CanCutPositionsTogether(context);
 }
 
 // Sub-step i of m of NURBS span j (ComputeNurbsStepPosition) with the cut's colour (never the rapid
@@ -597,8 +512,9 @@ int RunNurbsBlock(const NcMotion& motion)
 {
     StoreRunFlag(g_RealCutDisplayMove, 0);
     StoreRunFlag(g_StopBlockPending, 0);
-    const int cutAhead = CanCutNurbsAhead(motion);
-    if (!cutAhead || !PassTakesMove()) CutAndCheckPass(0);
+    CutContext context = StartMoveContext();
+    const int cutAhead = CanCutNurbsAhead(motion, context);
+    if (!cutAhead || !PassTakesMove(context)) CutAndCheckPass(0);
     WorkModel* work = &g_WorkModels[g_CurrentWorkIndex];
     const int skipView = 1;
     int displayPending = 0;
@@ -611,11 +527,12 @@ int RunNurbsBlock(const NcMotion& motion)
         const int m = CountNurbsSpanSteps(j, &length);
         if (m == 0) continue;
         g_StepLength = length / m;
+        context.stepLength = g_StepLength;
         g_LastMoveStepCount += m;
         CutPass& p = s_Pass;
         if (cutAhead) {
             if (p.count == 0) StartPass();
-            p.moves.push_back(CapturePassMove(m));
+            p.moves.push_back(PassMove{m, context});
         }
         for (int i = 1; i <= m; ++i) {
             PlaceNurbsStep(j, i, m);
@@ -641,7 +558,7 @@ int RunNurbsBlock(const NcMotion& motion)
                 }
                 continue;
             }
-            if (CheckStep(i, m, nullptr, work, skipView, &displayPending)) {
+            if (CheckStep(context, i, m, nullptr, work, skipView, &displayPending)) {
                 stopRun = 1;
                 break;
             }
@@ -692,8 +609,9 @@ int RunMoveSteps(const MovePlan& plan, int planned, int carry)
     int stopRun = 0;
     int aborted = 0;
     g_OvertravelAxis = -1;
-    int cutAhead = CanCutStepsAhead(plan);
-    if (!cutAhead || !PassTakesMove()) CutAndCheckPass(0);
+    const CutContext context = StartMoveContext();
+    int cutAhead = CanCutStepsAhead(plan, context);
+    if (!cutAhead || !PassTakesMove(context)) CutAndCheckPass(0);
     int displayPending = 0;
     int firstOneByOne = 1;   // the sub-steps from here on are cut and checked one by one,
     int firstPlaced = 0;     // the first of them placed already
@@ -705,11 +623,11 @@ int RunMoveSteps(const MovePlan& plan, int planned, int carry)
         // the move are cut and checked one by one.
         CutPass& p = s_Pass;
         if (p.count == 0) StartPass();
-        p.moves.push_back(CapturePassMove(n));
+        p.moves.push_back(PassMove{n, context});
         for (int k = 1; k <= n; ++k) {
             const PlacedPose from = StartOfNextStep();
             PlaceStep(plan, k);
-            if (g_HeightCheck != 0 && !CutClearsCuttingLength(work, g_ToolTipPoint, g_ToolAxisVector)) {
+            if (context.heightCheck != 0 && !CutClearsCuttingLength(work, g_ToolTipPoint, g_ToolAxisVector)) {
                 firstFrom = from;
                 if (CutAndCheckPass(1)) aborted = 1;
                 cutAhead = 0;
@@ -762,7 +680,7 @@ int RunMoveSteps(const MovePlan& plan, int planned, int carry)
                 }
             }
             s_StepFrom = from;
-            const int stops = CheckStep(k, n, nullptr, work, skipView, &displayPending);
+            const int stops = CheckStep(context, k, n, nullptr, work, skipView, &displayPending);
             s_StepFrom.valid = 0;
             if (stops) {
                 stopRun = 1;
@@ -778,7 +696,7 @@ int RunMoveSteps(const MovePlan& plan, int planned, int carry)
     }
     PlanFromMachinePosition();
     if (g_RunEnded == 1 || stopRun || aborted || g_OvertravelAxis >= 0) return MOVE_END_RUN;
-    if (LoadRunFlag(g_RunMode) == RUN_SKIP_CUTTING && !LoadRunFlag(g_RealCutDisplayMove) && !IsFrameMinimised()) {
+    if (LoadRunFlag(g_RunMode) == RUN_SKIP_CUTTING && !context.realCutDisplayMove && !IsFrameMinimised()) {
         const int counter = CurrentLineCounter();
         if (counter - g_LastRedrawLine >= LoadRunFlag(g_SkipBlock)) {
             WaitForStepDisplay(0);
@@ -804,18 +722,18 @@ int CountTurningPositions(double radius, double pitch)
     return m < 1.0 ? 1 : static_cast<int>(m);
 }
 
-void CheckCuttingLimit()
+void CheckCuttingLimit(const CutContext& context)
 {
-    if (g_MotionKind == MOTION_RAPID || !HasCut()) return;
-    const int s = g_SpindleToolNumber;
+    if (context.motionKind == MOTION_RAPID || !HasCut()) return;
+    const int s = context.spindleTool;
     if (g_ToolLimitTable == nullptr || s < 0 || s >= g_ToolArrayCapacity) return;
     const ToolLimitRecord& limit = g_ToolLimitTable[s];
     const double v = limit.limits[0];
     // A step of no length (the first after a tool change can be one) has no cross-section.
-    if (limit.kind == LIMIT_NONE || !(v > 0.0) || !(g_StepLength > 0.0)) return;
-    const double area = g_MoveRemovedVolume / g_StepLength;
+    if (limit.kind == LIMIT_NONE || !(v > 0.0) || !(context.stepLength > 0.0)) return;
+    const double area = g_MoveRemovedVolume / context.stepLength;
     double value = area;
-    if (limit.kind != LIMIT_PLAIN && limit.kind != LIMIT_PLAIN_LOG) value = g_FeedValues[0] * area / 60.0;
+    if (limit.kind != LIMIT_PLAIN && limit.kind != LIMIT_PLAIN_LOG) value = context.feed * area / 60.0;
     if (!(value > v)) return;
     if (limit.kind == LIMIT_PLAIN || limit.kind == LIMIT_S) {
         g_CheckFlags.limit = 1;
@@ -823,7 +741,7 @@ void CheckCuttingLimit()
         SaveCurrentPositions();
         return;
     }
-    if (g_MotionKind == MOTION_NURBS_SPAN) return;  // a NURBS block writes no limit log line
+    if (context.motionKind == MOTION_NURBS_SPAN) return;  // a NURBS block writes no limit log line
     if (g_LimitLogFile == nullptr) OpenToolLimitLog(s);
     WriteLimitLogLine(value);
 }
@@ -847,28 +765,28 @@ int SubStepsWaitForCut() { return s_Pass.count > 0; }
 
 int SubStepsWaitWithOtherKernelValues()
 {
-    return s_Pass.count > 0 && !SameKernelState(s_Pass.kernel, CaptureKernelState());
+    return s_Pass.count > 0 && !SameKernelValues(s_Pass.moves.back().context, CurrentCutContext());
 }
 
-void CutAndCheckSubStep(WorkModel* work, int k, int n)
+void CutAndCheckSubStep(const CutContext& context, WorkModel* work, int k, int n)
 {
     const int ofRun = n > 0;
     const int mountedSet = SpindleCutsWithMountedSet();
     if (work != nullptr && mountedSet) {
         CutAndCheckMountedTools();
     } else if (work != nullptr) {
-        CutWorkAlongMove(work, g_ToolTipPoint, g_ToolAxisVector);
+        CutWorkAlongMove(work, context, g_ToolTipPoint, g_ToolAxisVector);
         if (ofRun) {
-            CallCutStepHook(k, n);
-            if (g_CutInMove == 1) MarkStepCut();
+            CallCutStepHook(context, k, n);
+            if (g_CutInMove == 1) MarkStepCut(context);
             // What the tool passed through on its way from the sub-step's start (a canned cycle's rapid
             // inside the hole counts for nothing, below).
-            const int inHole = g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_CycleRapidInHole;
+            const int inHole = context.cannedCycleCode != GCODE_CYCLE_CANCEL && context.cycleRapidInHole;
             if (s_StepFrom.valid && g_PathChecksOn && !inHole)
                 CheckSweptToolAgainstWork(work, s_StepFrom.tip, s_StepFrom.axis);
         }
     }
     // A canned cycle's rapid inside the hole cuts nothing a run counts.
-    if (ofRun && g_CannedCycleCode != GCODE_CYCLE_CANCEL && g_CycleRapidInHole) g_CutInMove = 0;
+    if (ofRun && context.cannedCycleCode != GCODE_CYCLE_CANCEL && context.cycleRapidInHole) g_CutInMove = 0;
     if (work == nullptr || !mountedSet) RunInterferenceChecks(ofRun, work != nullptr);
 }

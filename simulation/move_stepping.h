@@ -3,6 +3,7 @@
 // the interference checks and judged by the stop rules; the steps that must be shown go to the frame
 // through the display handshake. Runs on the simulation thread.
 #pragma once
+#include "simulation/kernel/cut_context.h"
 
 // Outcomes of RunMove.
 enum MoveOutcome { MOVE_NEXT_BLOCK = 0, MOVE_END_RUN = 1 };
@@ -10,7 +11,8 @@ enum MoveOutcome { MOVE_NEXT_BLOCK = 0, MOVE_END_RUN = 1 };
 struct MovePlan;
 struct WorkModel;
 
-// The cut and the checks of one sub-step with the tool at g_ToolTipPoint / g_ToolAxisVector, the one
+// The cut and the checks of one sub-step of the move of context (cut_context.h) with the tool at
+// g_ToolTipPoint / g_ToolAxisVector, the one
 // sequence of a run's sub-steps and of the jog's (app/tool_placement.cpp): the mounted set's
 // (CutAndCheckMountedTools) when the spindle cuts with it, else the cut of work followed by the tool,
 // holder and head checks of the groups in use. Sub-step k of n of a run (n above 0) also goes to the
@@ -18,7 +20,7 @@ struct WorkModel;
 // cycle's rapid inside the hole and, in the output-length mode, searches the holder length in place of
 // the checks; a jog passes n 0. work null: no work's rays exist (a jog before a work is made): nothing
 // is cut and only the heads are checked.
-void CutAndCheckSubStep(WorkModel* work, int k, int n);
+void CutAndCheckSubStep(const CutContext& context, WorkModel* work, int k, int n);
 
 // Plans (PlanBlockMove, simulation/block_step.h) and carries out the move of the block the interpreter
 // holds (read by ReadBlockMotion: the move tests put it in place themselves), from g_NcMoveStart to
@@ -57,9 +59,9 @@ extern int g_CutStepsAhead;
 // Angular positions at which a lathe-type work turning about the tool point at radius is cut per
 // sub-step: max(1, ceil(2 pi radius / pitch)); a pitch of 0 gives 1.
 int CountTurningPositions(double radius, double pitch);
-// The cutting-condition limit of the spindle tool at a sub-step that cut in a feed move: the removed
-// cross-section g_MoveRemovedVolume / g_StepLength (or, for the rate kinds, feed x section / 60)
+// The cutting-condition limit of the spindle tool at a sub-step that cut in a feed move of context: the
+// removed cross-section g_MoveRemovedVolume / its step length (or, for the rate kinds, feed x section / 60)
 // against the first limit value. A stopping kind raises the LIMIT flag and saves the position; a
 // logging kind writes a line of the limit log (opening it at the first). Skipped for a step of no
 // length, which has no cross-section.
-void CheckCuttingLimit();
+void CheckCuttingLimit(const CutContext& context);

@@ -42,10 +42,10 @@ constexpr bool PairReasonsFit()
 static_assert(PairReasonsFit(), "a part pair's pause reason falls outside g_StopReasonFlags");
 
 // The sub-step cut the work that takes part in the run.
-int HoldsCutCondition() { return g_WorkDefined && g_WorkState == 0 && g_CutInMove >= 1; }
+int HoldsCutCondition(const CutContext& c) { return c.workDefined && c.workState == 0 && g_CutInMove >= 1; }
 
 // The move is a rapid, or its feed reaches the rapid feed rate.
-int IsRapidOrTooFast() { return g_MotionKind == MOTION_RAPID || g_FeedValues[0] >= g_RapidFeedrate; }
+int IsRapidOrTooFast(const CutContext& c) { return c.motionKind == MOTION_RAPID || c.feed >= g_RapidFeedrate; }
 
 void RecordReason(int index)
 {
@@ -56,11 +56,11 @@ void RecordReason(int index)
 
 }  // namespace
 
-int IsSpindleOutOfRange()
+int IsSpindleOutOfRange(const CutContext& c)
 {
-    if (g_SpindleState == 0) return 1;
-    if (g_SpindleState != 1 || !g_SpindleCheckLimitsGiven) return 0;
-    return g_SpindleSpeed < g_SpindleCheckLimit1 || g_SpindleSpeed > g_SpindleCheckLimit2;
+    if (c.spindleState == 0) return 1;
+    if (c.spindleState != 1 || !g_SpindleCheckLimitsGiven) return 0;
+    return c.spindleSpeed < g_SpindleCheckLimit1 || c.spindleSpeed > g_SpindleCheckLimit2;
 }
 
 int AnyCheckFlagRaised()
@@ -71,15 +71,15 @@ int AnyCheckFlagRaised()
     return 0;
 }
 
-int IsStopRequiredByChecks()
+int IsStopRequiredByChecks(const CutContext& c)
 {
     const CheckFlags& f = g_CheckFlags;
-    if (HoldsCutCondition()) {
-        if (g_InterferenceCheck == 1 && IsRapidOrTooFast()) return 1;
-        if (g_ArborCheck == 3 && (f.taper || f.attachment || f.arbor)) return 1;
-        if (g_HeightCheck == 2 && f.length) return 1;
-        if (g_ChipWidthCheck == 2 && f.chip) return 1;
-        if (g_SpindleCheck == CHECK_ALARM && IsSpindleOutOfRange()) return 1;
+    if (HoldsCutCondition(c)) {
+        if (g_InterferenceCheck == 1 && IsRapidOrTooFast(c)) return 1;
+        if (c.arborCheck == 3 && (f.taper || f.attachment || f.arbor)) return 1;
+        if (c.heightCheck == 2 && f.length) return 1;
+        if (c.chipWidthCheck == 2 && f.chip) return 1;
+        if (c.spindleCheck == CHECK_ALARM && IsSpindleOutOfRange(c)) return 1;
         return 0;
     }
     for (int i = 0; i < PART_PAIR_CHECK_COUNT; ++i) {
@@ -88,7 +88,7 @@ int IsStopRequiredByChecks()
     return 0;
 }
 
-int RecordStopReasons()
+int RecordStopReasons(const CutContext& c)
 {
     if (!g_StopOnCheck) return 1;
     const CheckFlags& f = g_CheckFlags;
@@ -97,8 +97,8 @@ int RecordStopReasons()
         RecordReason(index);
         recorded = 1;
     };
-    if (HoldsCutCondition()) {
-        if (g_ArborCheck == 4) {
+    if (HoldsCutCondition(c)) {
+        if (c.arborCheck == 4) {
             if (f.taper) {
                 record(4);
             } else if (f.attachment) {
@@ -107,23 +107,23 @@ int RecordStopReasons()
                 record(1);
             }
         }
-        if (g_HeightCheck == 3 && f.length) record(2);
-        if (g_ChipWidthCheck == 3 && f.chip) record(3);
-        if (g_SpindleCheck == CHECK_PAUSE) {
-            if (g_SpindleState == 0) {
+        if (c.heightCheck == 3 && f.length) record(2);
+        if (c.chipWidthCheck == 3 && f.chip) record(3);
+        if (c.spindleCheck == CHECK_PAUSE) {
+            if (c.spindleState == 0) {
                 record(7);
-            } else if (g_SpindleState == 1 && g_SpindleCheckLimitsGiven) {
-                if (g_SpindleSpeed < g_SpindleCheckLimit1) {
+            } else if (c.spindleState == 1 && g_SpindleCheckLimitsGiven) {
+                if (c.spindleSpeed < g_SpindleCheckLimit1) {
                     record(8);
-                } else if (g_SpindleSpeed > g_SpindleCheckLimit2) {
+                } else if (c.spindleSpeed > g_SpindleCheckLimit2) {
                     record(9);
                 }
             }
         }
         if (g_InterferenceCheck == 2) {
-            if (g_MotionKind == MOTION_RAPID) {
+            if (c.motionKind == MOTION_RAPID) {
                 record(0);
-            } else if (g_FeedValues[0] >= g_RapidFeedrate) {
+            } else if (c.feed >= g_RapidFeedrate) {
                 record(5);
             }
         }
@@ -131,7 +131,7 @@ int RecordStopReasons()
     for (int i = 0; i < PART_PAIR_CHECK_COUNT; ++i) {
         if (*kPartPairChecks[i].setting == CHECK_PAUSE && f.pairs[i]) record(PairStopReason(kPartPairChecks[i]));
     }
-    return recorded && !IsStopRequiredByChecks() ? 0 : 1;
+    return recorded && !IsStopRequiredByChecks(c) ? 0 : 1;
 }
 
 void ShowAlarmForRaisedFlag(WindowHandle window)

@@ -4,6 +4,7 @@
 #pragma once
 #include "machine_setup/settings/part_pair_checks.h"
 #include "platform/ui/ui_types.h"
+#include "simulation/kernel/cut_context.h"
 
 // One int per check: 1 when the check fired in the current sub-step. Written by the thread that
 // moves the tool (simulation thread in a run, UI thread for jogs); the frame reads it after the run.
@@ -65,12 +66,15 @@ constexpr int PairStopReason(const PartPairCheck& check) { return check.alarm + 
 
 // 1 when any part-pair flag is raised (ARBOR, TAPER, LENGTH, CHIP, ATTACHMENT and LIMIT are not pairs).
 int AnyCheckFlagRaised();
-// 1 when a raised check is in its stop setting.
-int IsStopRequiredByChecks();
-// Records the pause reasons of the sub-step; 0 the run may go on (pause), 1 it must stop.
-int RecordStopReasons();
+// 1 when a raised check is in its stop setting (the move's switches, kind, feed and spindle from
+// context, cut_context.h).
+int IsStopRequiredByChecks(const CutContext& context);
+// Records the pause reasons of the sub-step of the move of context; 0 the run may go on (pause), 1 it
+// must stop.
+int RecordStopReasons(const CutContext& context);
 // Shows the alarm of the first raised part-pair flag (in the order of kPartPairChecks), or alarm 1
 // when none is raised, in a message box owned by window.
 void ShowAlarmForRaisedFlag(WindowHandle window);
-// 1 when the spindle fails the spindle check: stopped, or turning forward outside the given limits.
-int IsSpindleOutOfRange();
+// 1 when the spindle of the move of context fails the spindle check: stopped, or turning forward
+// outside the given limits.
+int IsSpindleOutOfRange(const CutContext& context);

@@ -61,10 +61,11 @@ void CheckRadialEngagement(int cross1, int cross2, int rayAxis, double c1, doubl
 {
     for (int k = 0; k < pieceEndCount; k++) {
         const double q = SquaredDistanceFromAxis(cross1, cross2, rayAxis, c1, c2, pieces[k]);
-        if (g_ChipWidthCheck == 1) {
+        if (g_HeldCutContext.chipWidthCheck == 1) {
             const double width = g_ToolCut.maxCuttingRadius - std::sqrt(q > 0.0 ? q : 0.0);
             if (width > results->tipW) results->tipW = width;
-        } else if ((g_ChipWidthCheck == 2 || g_ChipWidthCheck == 3) && q < g_ToolCut.innerRadiusSquared) {
+        } else if ((g_HeldCutContext.chipWidthCheck == 2 || g_HeldCutContext.chipWidthCheck == 3) &&
+                   q < g_ToolCut.innerRadiusSquared) {
             results->chip = 1;
         }
     }

@@ -12,8 +12,8 @@
 // holds no material (CutClearsCuttingLength): no end they remove can raise the LENGTH check (YES,
 // STOP), so it is not made. Set on the calling thread between sweeps; the cutting threads read it.
 extern int g_CutLengthCheckCleared;
-// The LENGTH check the cut makes: g_HeightCheck, or 0 while it is cleared.
-inline int CutLengthCheck() { return g_CutLengthCheckCleared ? 0 : g_HeightCheck; }
+// The LENGTH check the cut makes: its context's, or 0 while it is cleared.
+inline int CutLengthCheck() { return g_CutLengthCheckCleared ? 0 : g_HeldCutContext.heightCheck; }
 
 // Check results of one thread that cuts: flags raised and largest values measured, merged into
 // g_CheckFlags and g_ToolMeasure after a sweep.
@@ -43,6 +43,6 @@ void TestPointsAgainstCylinder(int cross1, int cross2, int rayAxis, double c1, d
                                unsigned char colour[2]);
 // LENGTH check on removed piece ends (by CutLengthCheck) into results.
 void CheckAxialDepth(int rayAxis, double rayPlane, const double* pieces, int pieceEndCount, CutCheckResults* results);
-// CHIP check on removed piece ends (by g_ChipWidthCheck) into results.
+// CHIP check on removed piece ends (by the CHIP-W check of the cut's context) into results.
 void CheckRadialEngagement(int cross1, int cross2, int rayAxis, double c1, double c2, const double* pieces,
                            int pieceEndCount, CutCheckResults* results);

@@ -84,7 +84,8 @@ void ComputePointHeights(double heights[5])
     if (type == TOOL_T_SLOT)
         heights[1] = T1 - 2.0 * c2;
     else if (type == TOOL_RADIUS)
-        heights[1] = g_ChipWidthCheck == 1 ? g_ToolMeasure.centerH : double(g_CurrentTool.cornerCentreHeight);
+        heights[1] =
+            g_HeldCutContext.chipWidthCheck == 1 ? g_ToolMeasure.centerH : double(g_CurrentTool.cornerCentreHeight);
     else
         heights[1] = g.cornerCentreHeight - g.cornerRadius;
     if (type == TOOL_T_SLOT)
@@ -343,5 +344,6 @@ double BlendBlocks()
 
 void SetStepMark()
 {
-    if (g_MachineStepCount >= 0 && g_MachineStepCount < MACHINING_STEP_SLOTS) g_StepCutMarks[g_MachineStepCount] = 1;
+    if (g_HeldCutContext.machineStep >= 0 && g_HeldCutContext.machineStep < MACHINING_STEP_SLOTS)
+        g_StepCutMarks[g_HeldCutContext.machineStep] = 1;
 }

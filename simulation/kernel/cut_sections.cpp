@@ -287,7 +287,7 @@ void CutNeckSections(const WorkModel* work, CutFrame* frame)
     const double L3 = g_CurrentToolLengthRecord.lengths[2];
     const bool two = kind == LENGTH_TWO || kind == LENGTH_TWO_A;
     const double top0 = two ? g_ToolCut.neckRadius : g_ToolCut.neckConeTopRadius;
-    g_SectionPaintColour[0] = g_SectionPaintColour[1] = uint8_t(g_ToolPenAttribute | 1);
+    g_SectionPaintColour[0] = g_SectionPaintColour[1] = uint8_t(g_HeldCutContext.toolPen | 1);
     Section sections[3];
     const int count = BuildNeckSections(L2, L3, top0, sections);
     for (int i = 0; i < count; i++) {
@@ -296,7 +296,7 @@ void CutNeckSections(const WorkModel* work, CutFrame* frame)
         if (!PrepareSection(work, sections[i], frame) || !TestStamp(StampToolSection)) continue;
         for (DexelDirectionBlock* block : kCutBlocks) StampToolSection(block, STAMP_CUT);
         const double blend = BlendBlocks();
-        if (g_ArborCheck >= 3 && kind < 10 && AnyBlockVolume()) g_CheckFlags.taper = 1;
+        if (g_HeldCutContext.arborCheck >= 3 && kind < 10 && AnyBlockVolume()) g_CheckFlags.taper = 1;
         AddSectionVolume(blend);
     }
 }
@@ -323,7 +323,7 @@ void SearchHolderLength(const WorkModel* work, CutFrame* frame)
 
 void CutHolderSteps(const WorkModel* work, CutFrame* frame)
 {
-    g_SectionPaintColour[0] = g_SectionPaintColour[1] = uint8_t(g_ToolPenAttribute | 1);
+    g_SectionPaintColour[0] = g_SectionPaintColour[1] = uint8_t(g_HeldCutContext.toolPen | 1);
     double offset = g_CurrentToolLengthRecord.lengths[0];
     for (int i = 0; i < HolderStepCount(); i++) {
         const Section step = MakeHolderStep(i, offset);
@@ -331,7 +331,7 @@ void CutHolderSteps(const WorkModel* work, CutFrame* frame)
         if (!PrepareSection(work, step, frame) || !TestStamp(StampToolSectionFromTable)) continue;
         for (DexelDirectionBlock* block : kCutBlocks) StampToolSectionFromTable(block, STAMP_CUT);
         const double blend = BlendBlocks();
-        if (g_ArborCheck >= 3 && AnyBlockVolume()) g_CheckFlags.arbor = 1;
+        if (g_HeldCutContext.arborCheck >= 3 && AnyBlockVolume()) g_CheckFlags.arbor = 1;
         AddSectionVolume(blend);
     }
 }

@@ -21,6 +21,7 @@
 #include "simulation/checks/check_flags.h"
 #include "simulation/kernel/contact_depth.h"
 #include "simulation/kernel/cut_checks.h"
+#include "simulation/kernel/cut_context.h"
 #include "simulation/kernel/cut_position.h"
 #include "simulation/kernel/cut_sections.h"
 #include "simulation/kernel/cut_sweeps.h"
@@ -70,10 +71,10 @@ void StopThreadsWithWork(const WorkModel* work)
 // Whether a position of the current move spares what it only touches (contact_depth.h): a rapid, or a
 // move the rapid check judges, whose cut is an interference. A radius mill measuring its centre
 // height searches while it cuts and is cut as it is.
-bool SparesContact()
+bool SparesContact(const CutContext& c)
 {
-    if (g_MotionKind != MOTION_RAPID && !g_RapidCheckActive) return false;
-    return !(g_CurrentTool.type == TOOL_RADIUS && g_ChipWidthCheck == 1);
+    if (c.motionKind != MOTION_RAPID && !c.rapidCheckActive) return false;
+    return !(g_CurrentTool.type == TOOL_RADIUS && c.chipWidthCheck == 1);
 }
 
 // Sweeps the body at the position prepared for the sweeps without cutting: CONTACT_NONE when no
@@ -110,7 +111,8 @@ void CutWithMeshTool()
     } else if (g_CutInMove == 1) {
         SetStepMark();
     }
-    if (g_MotionKind == MOTION_RAPID && vx < 0.001 && vy < 0.001 && vz < 0.001 && (vx == 0.0 || vy == 0.0 || vz == 0.0))
+    if (g_HeldCutContext.motionKind == MOTION_RAPID && vx < 0.001 && vy < 0.001 && vz < 0.001 &&
+        (vx == 0.0 || vy == 0.0 || vz == 0.0))
         g_CutInMove = 0;
 }
 
@@ -196,8 +198,9 @@ void PrepareRunOfPositions(int64_t begin, int64_t end, int worker, void* context
         run.swept[j] = swept ? 1 : 0;
         std::memcpy(position.toolAxisPlane, frame.toolAxisPlane, sizeof position.toolAxisPlane);
         std::memcpy(position.cutPoints, frame.cutPoints, sizeof position.cutPoints);
-        std::memcpy(position.colour, run.colours ? run.colours[j] : g_CutColour, sizeof position.colour);
-        std::memcpy(position.lineTag, run.lineTags ? run.lineTags[j] : g_CutLineTag, sizeof position.lineTag);
+        std::memcpy(position.colour, run.colours ? run.colours[j] : g_HeldCutContext.colour, sizeof position.colour);
+        std::memcpy(position.lineTag, run.lineTags ? run.lineTags[j] : g_HeldCutContext.lineTag,
+                    sizeof position.lineTag);
     }
 }
 
@@ -239,20 +242,23 @@ void BlendThreeValues(double volumeX, int endsX, double volumeY, int endsY, doub
 namespace {
 
 // The cut is on: cutting switched on, a work defined and not being made, a tool defined.
-bool MayCut() { return g_CutCodeState && g_WorkDefined && g_WorkState <= 0 && g_CurrentTool.defined; }
+bool MayCut(const CutContext& c)
+{
+    return c.cutCodeState && c.workDefined && c.workState <= 0 && g_CurrentTool.defined;
+}
 
 // The work has rays to cut.
 bool HasRays(const WorkModel* work) { return work && work->nodeCountX >= 2 && work->familyZ.counts; }
 
 // The tool's neck is checked along each move: its overhang searched or its sections cut.
-bool ChecksNeck()
+bool ChecksNeck(const CutContext& c)
 {
     const int kind = g_CurrentToolLengthRecord.kind;
-    return (g_ArborCheck > 0 && kind > 1) || kind > 10;
+    return (c.arborCheck > 0 && kind > 1) || kind > 10;
 }
 
 // The tool's holder is checked along each move: its length searched or its steps cut.
-bool ChecksHolder() { return g_ArborCheck > 0 && g_CurrentArbor.used; }
+bool ChecksHolder(const CutContext& c) { return c.arborCheck > 0 && g_CurrentArbor.used; }
 
 // Prepares the sweeps of the body at one position (the frame, the bound radius v, the rays' column
 // ranges); false when the body reaches no ray of the work. *reach: how far from the axis it reaches.
@@ -273,7 +279,7 @@ bool PrepareBodySweeps(WorkModel* work, const double tip[3], const double axis[3
 
 void CutWorkAlongMoveUnguarded(WorkModel* work, const double tip[3], const double axis[3])
 {
-    if (!MayCut() || !HasRays(work)) return;
+    if (!MayCut(g_HeldCutContext) || !HasRays(work)) return;
     double v = 0.0, reach = 0.0;
     if (PrepareBodySweeps(work, tip, axis, &v, &reach)) {
         ClearBlockResults();
@@ -289,20 +295,21 @@ void CutWorkAlongMoveUnguarded(WorkModel* work, const double tip[3], const doubl
             const int threads = ResolveCutThreadCount(g_CutThreadCount);
             // A position that only touches the material removes nothing: it is swept first without
             // cutting, and cut only when it enters the material.
-            if (!SparesContact() || ProbeBodyContact(threads, LowestBodyHeight(s_Frame), reach) == CONTACT_ENTERS)
+            if (!SparesContact(g_HeldCutContext) ||
+                ProbeBodyContact(threads, LowestBodyHeight(s_Frame), reach) == CONTACT_ENTERS)
                 SweepToolThroughDexelGrid(kCutBlocks, threads);
             g_MoveRemovedVolume = BlendBlocks();
             if (AnyBlockVolume()) g_CutInMove = 1;
         }
     }
-    if (ChecksNeck()) {
-        if (g_ArborCheck == 1 && g_CurrentToolLengthRecord.kind < 10)
+    if (ChecksNeck(g_HeldCutContext)) {
+        if (g_HeldCutContext.arborCheck == 1 && g_CurrentToolLengthRecord.kind < 10)
             SearchNeckOverhang(work, &s_Frame);
         else
             CutNeckSections(work, &s_Frame);
     }
-    if (ChecksHolder()) {
-        if (g_ArborCheck == 1)
+    if (ChecksHolder(g_HeldCutContext)) {
+        if (g_HeldCutContext.arborCheck == 1)
             SearchHolderLength(work, &s_Frame);
         else
             CutHolderSteps(work, &s_Frame);
@@ -313,7 +320,13 @@ void CutWorkAlongMoveUnguarded(WorkModel* work, const double tip[3], const doubl
 
 void CutWorkAlongMove(WorkModel* work, const double tip[3], const double axis[3])
 {
+    CutWorkAlongMove(work, CurrentCutContext(), tip, axis);
+}
+
+void CutWorkAlongMove(WorkModel* work, const CutContext& context, const double tip[3], const double axis[3])
+{
     assert(MayWriteWorks());
+    g_HeldCutContext = context;
     // An allocation that fails on this thread (the kernel's working arrays, the summaries, a mesh
     // tool's lists) ends the cut there; the rays stay whole (the cutting threads' own failures come
     // back from their rounds).
@@ -326,7 +339,8 @@ void CutWorkAlongMove(WorkModel* work, const double tip[3], const double axis[3]
 
 int DoesToolBodyEnterWork(WorkModel* work, const double tip[3], const double axis[3])
 {
-    if (!MayCut() || !HasRays(work) || g_CurrentTool.type == TOOL_STL) return 0;
+    g_HeldCutContext = CurrentCutContext();
+    if (!MayCut(g_HeldCutContext) || !HasRays(work) || g_CurrentTool.type == TOOL_STL) return 0;
     try {
         double v = 0.0, reach = 0.0;
         if (!PrepareBodySweeps(work, tip, axis, &v, &reach)) return 0;
@@ -345,18 +359,18 @@ int DoesToolBodyEnterWork(WorkModel* work, const double tip[3], const double axi
     }
 }
 
-int CanCutPositionsTogether()
+int CanCutPositionsTogether(const CutContext& context)
 {
-    if (!MayCut()) return 0;
+    if (!MayCut(context)) return 0;
     const int type = g_CurrentTool.type;
-    if (type == TOOL_STL || (type == TOOL_RADIUS && g_ChipWidthCheck == 1)) return 0;
+    if (type == TOOL_STL || (type == TOOL_RADIUS && context.chipWidthCheck == 1)) return 0;
     // The LENGTH measure needs every removed end; the stopping LENGTH check is left out only where
     // it cannot be raised (CutWorkAtPositions).
-    if (g_HeightCheck == 1 || g_ChipWidthCheck != 0) return 0;
+    if (context.heightCheck == 1 || context.chipWidthCheck != 0) return 0;
     // The neck and the holder are checked move by move.
-    if (ChecksNeck() || ChecksHolder()) return 0;
+    if (ChecksNeck(context) || ChecksHolder(context)) return 0;
     // Its positions are each swept for their contact before they are cut.
-    if (SparesContact()) return 0;
+    if (SparesContact(context)) return 0;
     return 1;
 }
 
@@ -402,7 +416,7 @@ void HoldPositions(PositionLists* lists, int count)
 // Whether no position can raise the LENGTH check (always, when it is off).
 bool PositionsClearCuttingLength(WorkModel* work, int count, const double (*tips)[3], const double (*axes)[3])
 {
-    if (g_HeightCheck == 0) return true;
+    if (g_HeldCutContext.heightCheck == 0) return true;
     for (int j = 0; j < count; j++)
         if (!CutClearsCuttingLength(work, tips[j], axes[j])) return false;
     return true;
@@ -415,13 +429,13 @@ void CutPositionsOneByOne(WorkModel* work, int count, const double (*tips)[3], c
 {
     const double keptVolume = g_MoveRemovedVolume;
     const int keptCut = g_CutInMove;
-    unsigned char keptColour[2] = {g_CutColour[0], g_CutColour[1]};
-    const int32_t keptTag[2] = {g_CutLineTag[0], g_CutLineTag[1]};
+    unsigned char keptColour[2] = {g_HeldCutContext.colour[0], g_HeldCutContext.colour[1]};
+    const int32_t keptTag[2] = {g_HeldCutContext.lineTag[0], g_HeldCutContext.lineTag[1]};
     for (int j = 0; j < count; j++) {
         g_MoveRemovedVolume = 0.0;
         g_CutInMove = 0;
-        if (colours) std::memcpy(g_CutColour, colours[j], sizeof g_CutColour);
-        if (lineTags) std::memcpy(g_CutLineTag, lineTags[j], sizeof g_CutLineTag);
+        if (colours) std::memcpy(g_HeldCutContext.colour, colours[j], sizeof g_HeldCutContext.colour);
+        if (lineTags) std::memcpy(g_HeldCutContext.lineTag, lineTags[j], sizeof g_HeldCutContext.lineTag);
         CutWorkAlongMoveUnguarded(work, tips[j], axes[j]);
         results[j].swept = 1;
         results[j].cut = g_CutInMove;
@@ -429,8 +443,8 @@ void CutPositionsOneByOne(WorkModel* work, int count, const double (*tips)[3], c
     }
     g_MoveRemovedVolume = keptVolume;
     g_CutInMove = keptCut;
-    std::memcpy(g_CutColour, keptColour, sizeof g_CutColour);
-    std::memcpy(g_CutLineTag, keptTag, sizeof g_CutLineTag);
+    std::memcpy(g_HeldCutContext.colour, keptColour, sizeof g_HeldCutContext.colour);
+    std::memcpy(g_HeldCutContext.lineTag, keptTag, sizeof g_HeldCutContext.lineTag);
 }
 
 // The blocks' states end as after preparing the positions one by one: the points of the last
@@ -516,7 +530,7 @@ void CutWorkAtPositionsUnguarded(WorkModel* work, int count, const double (*tips
     if (count <= 0) return;
     for (int j = 0; j < count; j++) results[j] = CutPositionResult{0, 0, 0.0};
     if (!HasRays(work)) return;
-    if (!CanCutPositionsTogether() || !PositionsClearCuttingLength(work, count, tips, axes)) {
+    if (!CanCutPositionsTogether(g_HeldCutContext) || !PositionsClearCuttingLength(work, count, tips, axes)) {
         CutPositionsOneByOne(work, count, tips, axes, results, colours, lineTags);
         return;
     }
@@ -524,7 +538,7 @@ void CutWorkAtPositionsUnguarded(WorkModel* work, int count, const double (*tips
     struct ClearedLengthCheck {
         explicit ClearedLengthCheck(int on) { g_CutLengthCheckCleared = on; }
         ~ClearedLengthCheck() { g_CutLengthCheckCleared = 0; }
-    } cleared(g_HeightCheck != 0);
+    } cleared(g_HeldCutContext.heightCheck != 0);
     // The threads, scratches and summaries serve this work from here on (those of another are let go
     // before the summaries below are made).
     if (s_ThreadsWork != work) {
@@ -613,10 +627,12 @@ void CutWorkAtPositionsUnguarded(WorkModel* work, int count, const double (*tips
 
 }  // namespace
 
-void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], const double (*axes)[3],
-                        CutPositionResult* results, const unsigned char (*colours)[2], const int32_t (*lineTags)[2])
+void CutWorkAtPositions(WorkModel* work, const CutContext& context, int count, const double (*tips)[3],
+                        const double (*axes)[3], CutPositionResult* results, const unsigned char (*colours)[2],
+                        const int32_t (*lineTags)[2])
 {
     assert(MayWriteWorks());
+    g_HeldCutContext = context;
     try {
         CutWorkAtPositionsUnguarded(work, count, tips, axes, results, colours, lineTags);
     } catch (const std::exception&) {

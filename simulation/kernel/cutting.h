@@ -41,6 +41,7 @@
 #include <cstdint>
 
 #include "machine_setup/tools/tool_table.h"
+#include "simulation/kernel/cut_context.h"
 #include "work_model/dexel/direction_blocks.h"
 #include "work_model/work_model.h"
 
@@ -80,8 +81,9 @@ struct DexelSweepState {
     int32_t contactProbe = 0;
 };
 
-// Inputs the caller sets before CutWorkAlongMove, while stepping through a move (see SetCutColourAndTag).
-// g_CutColour (both bytes, current_tool.h) is the attribute of new ends; g_CutLineTag their value.
+// Inputs the caller sets while stepping through a move (see SetCutColourAndTag), which
+// CurrentCutContext() takes as the cut's colour and tag: g_CutColour (both bytes, current_tool.h) is
+// the attribute of new ends, g_CutLineTag their value.
 extern int32_t g_CutLineTag[2];  // NC line number (negated for compensation corners), twice
 
 // Results of one call; the caller zeroes g_MoveRemovedVolume and clears the flags first.
@@ -112,12 +114,14 @@ extern DexelSweepState g_SweepStateX, g_SweepStateY, g_SweepStateZ;  // hung on 
 
 // Removes from work (normally &g_WorkModels[g_CurrentWorkIndex]) the material that the current tool
 // occupies with its tip at `tip` and its unit axis (tip towards holder) `axis`, both in machine
-// coordinates. Does nothing unless g_CutCodeState, g_WorkDefined, g_WorkState <= 0 and a defined
-// current tool. An STL-body tool goes to the mesh-tool cut. Also cuts or tests neck sections and
+// coordinates, with the move's values of context (cut_context.h; without it, CurrentCutContext()):
+// its motion kind, colour and tag, pen and check switches. Does nothing unless its cut code is on,
+// its work defined and taking part (work state <= 0) and the current tool defined. An STL-body tool goes to the mesh-tool cut. Also cuts or tests neck sections and
 // holder steps by ARBOR CHECK. In a rapid (or a move the rapid check judges) a body that only
 // touches the material, and in every move a neck section or holder step that only touches it, removes
 // nothing (contact_depth.h). The direction blocks are published for `work` when they describe another
 // work or level.
+void CutWorkAlongMove(WorkModel* work, const CutContext& context, const double tip[3], const double axis[3]);
 void CutWorkAlongMove(WorkModel* work, const double tip[3], const double axis[3]);
 // 1 when the current tool's body at `tip` / `axis` enters work's material deeper than a touch
 // (contact_depth.h), swept without cutting anything: a rapid from there would cut. 0 otherwise, and
@@ -134,7 +138,7 @@ int CutClearsCuttingLength(WorkModel* work, const double tip[3], const double ax
 
 // Several consecutive positions of one move cut in one pass (the threads cut their rays at every
 // position in turn), with what each position alone would have left in g_MoveRemovedVolume and
-// g_CutInMove. Possible when CanCutPositionsTogether(): the tool body alone cuts (no mesh tool, no
+// g_CutInMove. Possible when CanCutPositionsTogether(context): the tool body alone cuts (no mesh tool, no
 // neck section or holder step to cut or test, no CHIP check nor LENGTH measure, no radius-mill
 // search, not a rapid whose positions are probed for their contact first), so that no position
 // yields a result beyond its removed volume. A LENGTH check that stops or pauses the run (YES,
@@ -145,7 +149,7 @@ struct CutPositionResult {
     int cut;               // some family lost material (the position sets g_CutInMove to 1)
     double removedVolume;  // the blend of the families' volumes
 };
-int CanCutPositionsTogether();
+int CanCutPositionsTogether(const CutContext& context);
 // The positions a pass of CutWorkAtPositions may hold with the current tool on work, at most `most`.
 // Until a pass is summed its volume terms wait in memory, about one per ray a position cuts, and a
 // position reaches about as many rays as the square of the tool's width in rays: a tool up to
@@ -163,12 +167,12 @@ extern int64_t g_CutRoundRays;
 // Cuts work at tips[0 .. count-1] / axes[...] (as CutWorkAlongMove each, in that order) and fills
 // results[0 .. count-1]. The work, its marks, the run values and the sweep states end as after
 // count calls of CutWorkAlongMove; g_MoveRemovedVolume and g_CutInMove are left to the caller, who
-// applies each result at its own step. Without CanCutPositionsTogether() the positions are cut
-// one by one. New ends take colours[j] and lineTags[j] at position j when given (the positions
-// of several NC blocks), else g_CutColour and g_CutLineTag.
-void CutWorkAtPositions(WorkModel* work, int count, const double (*tips)[3], const double (*axes)[3],
-                        CutPositionResult* results, const unsigned char (*colours)[2] = nullptr,
-                        const int32_t (*lineTags)[2] = nullptr);
+// applies each result at its own step. Without CanCutPositionsTogether(context) the positions are
+// cut one by one. The positions share context's kernel values; new ends take colours[j] and
+// lineTags[j] at position j when given (the positions of several NC blocks), else context's.
+void CutWorkAtPositions(WorkModel* work, const CutContext& context, int count, const double (*tips)[3],
+                        const double (*axes)[3], CutPositionResult* results,
+                        const unsigned char (*colours)[2] = nullptr, const int32_t (*lineTags)[2] = nullptr);
 
 // The blend of the three families' volumes: the family with the most removed ends wins (ties: Z,
 // then X before Y); the result is the mean of the winner's volume and every strictly smaller one.

@@ -50,7 +50,7 @@ const WorkModel* s_ListWork = nullptr;
 // which the run reports once.
 void CountUnstoredRay()
 {
-    if (g_UnstoredRayCount++ == 0) g_FirstUnstoredRayLine = g_CutLineTag[0];
+    if (g_UnstoredRayCount++ == 0) g_FirstUnstoredRayLine = g_HeldCutContext.lineTag[0];
 }
 
 const DexelFamily& FamilyOfAxis(const WorkModel* work, int axis)
@@ -663,8 +663,8 @@ void ApplyListToRay(DexelDirectionBlock* block, int e, int i1, int i2, int listC
         if (pieces.size() < size_t(m) + 2) pieces.resize(size_t(m) + 2);
         pieceEnds = 0;
         SubtractDexelIntervalWithVolume(rayEnds, rayAttributes, rayValues, &m, block->pitch, block->rayCoordinates,
-                                        area, &state->removedVolume, pieces.data(), &pieceEnds, a, b, g_CutColour,
-                                        g_CutLineTag);
+                                        area, &state->removedVolume, pieces.data(), &pieceEnds, a, b,
+                                        g_HeldCutContext.colour, g_HeldCutContext.lineTag);
         if (inPlace) block->counts[e] = m;
         if (pairCount > 1) rayPieces.insert(rayPieces.end(), pieces.begin(), pieces.begin() + pieceEnds);
         // In place the ray must keep room for the next pair's two ends.
@@ -1038,7 +1038,9 @@ std::vector<PlacedFacet> s_PlacedFacets;
 
 int CutWorkWithMeshTool()
 {
-    if (g_ToolBodyFacetCount == 0 || !g_ToolBodyFacets || !g_WorkDefined || g_WorkState != 0) return 0;
+    if (g_ToolBodyFacetCount == 0 || !g_ToolBodyFacets || !g_HeldCutContext.workDefined ||
+        g_HeldCutContext.workState != 0)
+        return 0;
     WorkModel* work = g_DexelDirectionZ.work;
     if (!work || work->nodeCountX == 0 || !g_DexelDirectionZ.sweep) return 0;
     // Lists made for another grid (a work replaced while no mesh tool was current, or a tool

@@ -196,9 +196,9 @@ inline void ChooseBodyColourOnRay(const DexelDirectionBlock* b, double plane, do
 {
     colour[0] = t_CutColour[0];
     colour[1] = t_CutColour[1];
-    if (g_MotionKind <= 0) return;
-    colour[0] = colour[1] = g_ToolPenAttribute;
-    if (!g_CycleRapidInHole) TestPointsAgainstPlaneBand(b->rayAxis, plane, t0, t1, colour);
+    if (g_HeldCutContext.motionKind <= 0) return;
+    colour[0] = colour[1] = g_HeldCutContext.toolPen;
+    if (!g_HeldCutContext.cycleRapidInHole) TestPointsAgainstPlaneBand(b->rayAxis, plane, t0, t1, colour);
     if (verticalSingle) TestPointsAgainstCylinder(b->crossAxis1, b->crossAxis2, b->rayAxis, c1, c2, t0, t1, colour);
 }
 
@@ -225,11 +225,11 @@ inline void ReadBodyCutConstants(int rayAxis, BodyCutConstants* c)
 {
     c->cutColour[0] = t_CutColour[0];
     c->cutColour[1] = t_CutColour[1];
-    c->penAttribute = g_ToolPenAttribute;
-    c->feed = g_MotionKind > 0;
-    c->bandTest = !g_CycleRapidInHole;
+    c->penAttribute = g_HeldCutContext.toolPen;
+    c->feed = g_HeldCutContext.motionKind > 0;
+    c->bandTest = !g_HeldCutContext.cycleRapidInHole;
     c->heightCheck = CutLengthCheck() > 0;
-    c->chipCheck = g_ChipWidthCheck > 0;
+    c->chipCheck = g_HeldCutContext.chipWidthCheck > 0;
     c->lineTag[0] = t_CutLineTag[0];
     c->lineTag[1] = t_CutLineTag[1];
     c->band = t_ToolAxisPlane[5];
@@ -295,7 +295,7 @@ inline void NoteRemovedPiecesAt(DexelDirectionBlock* b, CutScratch* scratch, int
 inline void NoteRemovedPieces(const RayContext& ray, BodyCutOptions options, const double* pieces, int pieceEnds)
 {
     NoteRemovedPiecesAt(ray.block, ray.scratch, ray.endCount, ray.i1, ray.i2, ray.c1, ray.c2, ray.plane, options,
-                        pieces, pieceEnds, CutLengthCheck() > 0, g_ChipWidthCheck > 0);
+                        pieces, pieceEnds, CutLengthCheck() > 0, g_HeldCutContext.chipWidthCheck > 0);
 }
 
 // NoteRemovedPieces with the check switches read before.

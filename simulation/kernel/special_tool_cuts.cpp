@@ -257,7 +257,7 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
     const double* axis = state->axisVector;
     double hit[2], heights[2];
     // The hole in the tool's face, cut on its own so that its result can be told apart.
-    if (g_ChipWidthCheck == 1) {
+    if (g_HeldCutContext.chipWidthCheck == 1) {
         if (flags->radiusMill != 1) RaiseCentreHeightUntilClear(tool, ray, flags);
         g_CheckFlags.chip = 0;
     } else if (flags->radiusMill != 1) {
@@ -267,7 +267,8 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
         if (count == 2) {
             IntervalList bore;
             AddInterval(&bore, hit[0], hit[1]);
-            if (SubtractBodyIntervals(ray, bore, BodyCutOptions{false, false}) > 0 && g_ChipWidthCheck > 0)
+            if (SubtractBodyIntervals(ray, bore, BodyCutOptions{false, false}) > 0 &&
+                g_HeldCutContext.chipWidthCheck > 0)
                 ray.scratch->checks.chip = 1;
         }
     }
@@ -283,7 +284,7 @@ void CutRadiusMill(const ToolShape& tool, const RayContext& ray, RowFlags* flags
     if (columnCount == 2) {
         double coreHeight = 0.0;
         bool hasCore;
-        if (g_ChipWidthCheck == 1) {
+        if (g_HeldCutContext.chipWidthCheck == 1) {
             hasCore = g_ToolMeasure.centerH > tool.cornerRadius;
             coreHeight = g_ToolMeasure.centerH - tool.cornerRadius;
         } else {

@@ -748,15 +748,17 @@ void SweepToolThroughDexelGridAtPositions(DexelDirectionBlock* const blocks[3], 
         // Nothing to cut (the positions may have been narrowed to the rays they change): the caller's
         // thread keeps the working values of the last position all the same.
         InstallPositionValues(positions[count - 1], count - 1);
-        t_CutColour = g_CutColour;
-        t_CutLineTag = g_CutLineTag;
+        t_CutColour = g_HeldCutContext.colour;
+        t_CutLineTag = g_HeldCutContext.lineTag;
         t_PositionIndex = 0;
         return;
     }
     round.resultsToStates = !table;
     // The search of a radius mill's centre height carries values from ray to ray, and a small cut is
     // quicker alone (CUT_RAYS_FOR_THREADS): one thread.
-    int workers = (round.tool.type == TOOL_RADIUS && g_ChipWidthCheck == 1) || rays < g_CutRaysForThreads ? 1 : threads;
+    int workers = (round.tool.type == TOOL_RADIUS && g_HeldCutContext.chipWidthCheck == 1) || rays < g_CutRaysForThreads
+                      ? 1
+                      : threads;
     workers = int(std::max<int64_t>(1, std::min<int64_t>(workers, rays / std::max(1, g_CutRaysPerThread))));
     // Tasks of about the same number of rays each (rows far from the path are reached by few
     // positions, rows under it by many): per family the rays its positions reach in each row.
@@ -828,8 +830,8 @@ void SweepToolThroughDexelGridAtPositions(DexelDirectionBlock* const blocks[3], 
     InstallPositionValues(positions[count - 1], count - 1);
     MergeScratches(workers, work);
     // Cuts on this thread outside a sweep (sections, holder steps) take the run's colour and tag.
-    t_CutColour = g_CutColour;
-    t_CutLineTag = g_CutLineTag;
+    t_CutColour = g_HeldCutContext.colour;
+    t_CutLineTag = g_HeldCutContext.lineTag;
     t_PositionIndex = 0;
 }
 
@@ -839,8 +841,8 @@ void SweepToolThroughDexelGrid(DexelDirectionBlock* const blocks[3], int threads
     for (int f = 0; f < 3; f++) position.states[f] = *blocks[f]->sweep;
     std::memcpy(position.toolAxisPlane, t_ToolAxisPlane, sizeof position.toolAxisPlane);
     std::memcpy(position.cutPoints, t_CutPoints, sizeof position.cutPoints);
-    std::memcpy(position.colour, g_CutColour, sizeof position.colour);
-    std::memcpy(position.lineTag, g_CutLineTag, sizeof position.lineTag);
+    std::memcpy(position.colour, g_HeldCutContext.colour, sizeof position.colour);
+    std::memcpy(position.lineTag, g_HeldCutContext.lineTag, sizeof position.lineTag);
     SweepToolThroughDexelGridAtPositions(blocks, &position, 1, threads);
     // The states with their results (and whatever the sweep moved, as the radius mill's search does).
     for (int f = 0; f < 3; f++) *blocks[f]->sweep = position.states[f];

@@ -247,17 +247,17 @@ void SetUpAcrossPosition(const ToolShape& tool, DexelDirectionBlock* block, Acro
     row->lastCell1 = block->crossCellCount1;
     row->plane1 = t_ToolAxisPlane[block->crossAxis1];
     row->plane3 = t_ToolAxisPlane[3];
-    const bool feed = g_MotionKind > MOTION_RAPID;
-    row->colour[0] = feed ? g_ToolPenAttribute : t_CutColour[0];
-    row->colour[1] = feed ? g_ToolPenAttribute : t_CutColour[1];
-    row->bandTest = feed && !g_CycleRapidInHole;
+    const bool feed = g_HeldCutContext.motionKind > MOTION_RAPID;
+    row->colour[0] = feed ? g_HeldCutContext.toolPen : t_CutColour[0];
+    row->colour[1] = feed ? g_HeldCutContext.toolPen : t_CutColour[1];
+    row->bandTest = feed && !g_HeldCutContext.cycleRapidInHole;
     row->heightFactor = t_ToolAxisPlane[block->rayAxis];
     row->levelRays = row->heightFactor == 0.0;
     row->band = t_ToolAxisPlane[5];
     row->tag[0] = t_CutLineTag[0];
     row->tag[1] = t_CutLineTag[1];
     row->heightCheck = CutLengthCheck() > 0;
-    row->chipCheck = g_ChipWidthCheck > 0;
+    row->chipCheck = g_HeldCutContext.chipWidthCheck > 0;
 }
 
 // Set up at the row's first chunk with a ray left open (some rows have none): the position's values

@@ -498,7 +498,8 @@ void CutMemberRays(const ToolShape& tool, AcrossRun* run, const RowRays& r, size
 bool CutsRowsAtRuns(const ToolShape& tool, const DexelSweepState& state)
 {
     return (tool.rayCut == TOOL_CUT_BALL || tool.rayCut == TOOL_CUT_FLAT) && tool.type != TOOL_VERTICAL &&
-           tool.cornerRadius >= 0.0 && CutLengthCheck() <= 0 && g_ChipWidthCheck <= 0 && !state.contactProbe;
+           tool.cornerRadius >= 0.0 && CutLengthCheck() <= 0 && g_HeldCutContext.chipWidthCheck <= 0 &&
+           !state.contactProbe;
 }
 
 bool FindAcrossRunValues(const ToolShape& tool, const DexelDirectionBlock& block, SweepPosition* positions, int first,

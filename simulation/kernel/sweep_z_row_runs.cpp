@@ -329,7 +329,7 @@ bool FindUnderBallRunValues(const ToolShape& tool, const DexelDirectionBlock& bl
     const ToolCutGeometry& g = *tool.g;
     const double R = g_CutBoundRadius;
     const double reach = g.hasShank ? std::max(R, g.shankRadius) : R;
-    const bool feed = g_MotionKind > MOTION_RAPID;
+    const bool feed = g_HeldCutContext.motionKind > MOTION_RAPID;
     for (int j = first; j < last; j++) {
         SweepPosition& position = positions[j];
         const DexelSweepState* st = &position.states[family];
@@ -350,8 +350,8 @@ bool FindUnderBallRunValues(const ToolShape& tool, const DexelDirectionBlock& bl
         u.hasShank = g.hasShank;
         FindAxialUpperParts(tool, &positionBlock, &u.parts);
         u.tops = g_RaySummaries.tops;
-        u.baseColour = feed ? g_ToolPenAttribute : t_CutColour[0];
-        u.bandTest = feed && !g_CycleRapidInHole;
+        u.baseColour = feed ? g_HeldCutContext.toolPen : t_CutColour[0];
+        u.bandTest = feed && !g_HeldCutContext.cycleRapidInHole;
         u.tag = t_CutLineTag[0];
         u.planeFactor1 = t_ToolAxisPlane[block.crossAxis1];
         u.planeFactor2 = t_ToolAxisPlane[block.crossAxis2];

@@ -92,9 +92,9 @@ __attribute__((always_inline)) inline void SetUpUnderBallRow(const ToolShape& to
     row->planeOffset = t_ToolAxisPlane[3];
     row->planeFactorRay = t_ToolAxisPlane[block->rayAxis];
     row->bandHeight = t_ToolAxisPlane[5];
-    const bool feedColour = g_MotionKind > MOTION_RAPID;
-    row->bandTest = feedColour && !g_CycleRapidInHole;
-    row->baseColour = feedColour ? g_ToolPenAttribute : t_CutColour[0];
+    const bool feedColour = g_HeldCutContext.motionKind > MOTION_RAPID;
+    row->bandTest = feedColour && !g_HeldCutContext.cycleRapidInHole;
+    row->baseColour = feedColour ? g_HeldCutContext.toolPen : t_CutColour[0];
     row->tag = t_CutLineTag[0];
     row->heightCheck = CutLengthCheck() > 0;
     row->lower1 = block->crossLowerBlock1;

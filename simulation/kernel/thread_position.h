@@ -11,9 +11,9 @@
 inline thread_local double t_ToolAxisPlane[11];
 // corner-centre, corner-base, side-start, side-end, shank-base (a section's base in point 0).
 inline thread_local double t_CutPoints[5][3];
-// The colour and line tag that new ends of the position being cut take: the run's g_CutColour and
-// g_CutLineTag, or during a sweep of several positions those of the position a thread cuts (the
+// The colour and line tag that new ends of the position being cut take: those of the cut's context
+// (g_HeldCutContext), or during a sweep of several positions those of the position a thread cuts (the
 // positions of one sweep may belong to several NC blocks); and that position's index in the sweep.
-inline thread_local const unsigned char* t_CutColour = g_CutColour;
-inline thread_local const int32_t* t_CutLineTag = g_CutLineTag;
+inline thread_local const unsigned char* t_CutColour = g_HeldCutContext.colour;
+inline thread_local const int32_t* t_CutLineTag = g_HeldCutContext.lineTag;
 inline thread_local int t_PositionIndex = 0;

@@ -99,22 +99,22 @@ std::string SummaryKindList()
     return list;
 }
 
-int CutCondition() { return g_WorkDefined && g_WorkState == 0 && g_CutInMove >= 1; }
+int CutCondition(const CutContext& c) { return c.workDefined && c.workState == 0 && g_CutInMove >= 1; }
 
 // 1 when the spindle is out of the SPINDLE CHECK rules (stopped, or M3 outside the limits); *word
 // names the failure.
-int SpindleFails(const char** word)
+int SpindleFails(const CutContext& c, const char** word)
 {
-    if (g_SpindleState == 0) {
+    if (c.spindleState == 0) {
         *word = "SPINDLE";
         return 1;
     }
-    if (g_SpindleState == 1 && g_SpindleCheckLimitsGiven) {
-        if (g_SpindleSpeed < g_SpindleCheckLimit1) {
+    if (c.spindleState == 1 && g_SpindleCheckLimitsGiven) {
+        if (c.spindleSpeed < g_SpindleCheckLimit1) {
             *word = "LOW SPINDLE";
             return 1;
         }
-        if (g_SpindleSpeed > g_SpindleCheckLimit2) {
+        if (c.spindleSpeed > g_SpindleCheckLimit2) {
             *word = "OVER SPINDLE";
             return 1;
         }
@@ -122,21 +122,21 @@ int SpindleFails(const char** word)
     return 0;
 }
 
-int IsFastMove() { return g_MotionKind == MOTION_RAPID || g_FeedValues[0] >= g_RapidFeedrate; }
+int IsFastMove(const CutContext& c) { return c.motionKind == MOTION_RAPID || c.feed >= g_RapidFeedrate; }
 
 // The detailed list's kind list from the sub-step's flags and the check settings.
-std::string DetailedKindList()
+std::string DetailedKindList(const CutContext& c)
 {
     std::string list;
     auto add = [&list](const char* word) {
         if (!list.empty()) list += "+";
         list += word;
     };
-    const int cut = CutCondition();
-    if (g_InterferenceCheck == 2 && cut && IsFastMove()) add(g_MotionKind == MOTION_RAPID ? "RAPID(G00)" : "TOO FAST");
-    if (g_HeightCheck == 3 && g_CheckFlags.length) add("LENGTH");
-    if (g_ChipWidthCheck == 3 && g_CheckFlags.chip) add("CHIP");
-    if (g_ArborCheck == 4) {
+    const int cut = CutCondition(c);
+    if (g_InterferenceCheck == 2 && cut && IsFastMove(c)) add(c.motionKind == MOTION_RAPID ? "RAPID(G00)" : "TOO FAST");
+    if (c.heightCheck == 3 && g_CheckFlags.length) add("LENGTH");
+    if (c.chipWidthCheck == 3 && g_CheckFlags.chip) add("CHIP");
+    if (c.arborCheck == 4) {
         if (g_CheckFlags.taper) {
             add("TAPER");
         } else if (g_CheckFlags.attachment) {
@@ -146,25 +146,25 @@ std::string DetailedKindList()
         }
     }
     const char* spindleWord = nullptr;
-    if (g_SpindleCheck == CHECK_PAUSE && cut && SpindleFails(&spindleWord)) add(spindleWord);
+    if (c.spindleCheck == CHECK_PAUSE && cut && SpindleFails(c, &spindleWord)) add(spindleWord);
     AppendPairItems(&list, kDetailedOrder.rows, "+",
                     [](int k) { return *kPartPairChecks[k].setting == CHECK_PAUSE && g_CheckFlags.pairs[k] != 0; });
     return list;
 }
 
 // 1 when the sub-step has a reason in pause setting (the conditions of the stop rules).
-int HasPauseReason()
+int HasPauseReason(const CutContext& c)
 {
-    const int cut = CutCondition();
+    const int cut = CutCondition(c);
     const char* word = nullptr;
-    if (g_InterferenceCheck == 2 && cut && IsFastMove()) return 1;
-    if (g_ArborCheck == 4 && (g_CheckFlags.arbor || g_CheckFlags.taper || g_CheckFlags.attachment)) return 1;
-    if (g_HeightCheck == 3 && g_CheckFlags.length) return 1;
-    if (g_ChipWidthCheck == 3 && g_CheckFlags.chip) return 1;
+    if (g_InterferenceCheck == 2 && cut && IsFastMove(c)) return 1;
+    if (c.arborCheck == 4 && (g_CheckFlags.arbor || g_CheckFlags.taper || g_CheckFlags.attachment)) return 1;
+    if (c.heightCheck == 3 && g_CheckFlags.length) return 1;
+    if (c.chipWidthCheck == 3 && g_CheckFlags.chip) return 1;
     for (int k = 0; k < PART_PAIR_CHECK_COUNT; ++k) {
         if (*kPartPairChecks[k].setting == CHECK_PAUSE && g_CheckFlags.pairs[k] != 0) return 1;
     }
-    return g_SpindleCheck == CHECK_PAUSE && cut && SpindleFails(&word);
+    return c.spindleCheck == CHECK_PAUSE && cut && SpindleFails(c, &word);
 }
 
 // The NC file's name and extension (no folder).
@@ -213,9 +213,9 @@ void AppendLimited(char* text, const char* more)
 
 }  // namespace
 
-void OpenInterference2Report()
+void OpenInterference2Report(const CutContext& context)
 {
-    if (!HasPauseReason()) return;
+    if (!HasPauseReason(context)) return;
     FILE* probe = std::fopen(kInterference2ReportName, "r");
     if (probe == nullptr) {
         g_DetailedInterferenceReport = 0;
@@ -232,7 +232,7 @@ void OpenInterference2Report()
     g_LastInterference2Line = 0;
 }
 
-void WriteInterference2Entry()
+void WriteInterference2Entry(const CutContext& context)
 {
     FILE* file = g_InterferenceReportFile;
     if (file == nullptr || !g_DetailedInterferenceReport) return;
@@ -242,7 +242,7 @@ void WriteInterference2Entry()
         g_LastInterference2Line = WritePlace(file);
         WriteNcLine(file);
     }
-    std::fprintf(file, "%s:", DetailedKindList().c_str());
+    std::fprintf(file, "%s:", DetailedKindList(context).c_str());
 }
 
 void WriteInterference2Position(int step, int steps, const double* tip, char rotary1Letter, double angle1,

@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdio>
 
+#include "simulation/kernel/cut_context.h"
+
 constexpr char kInterferenceReportName[] = "interference.txt";
 constexpr char kInterference2ReportName[] = "interference2.txt";
 constexpr int INTERFERENCE_KINDS_TEXT_SIZE = 128;
@@ -21,11 +23,12 @@ extern int g_InterferenceEntries;
 extern int g_InterferenceReportLost;
 
 // At the first sub-step that fired a check in its pause setting while no report is open: when
-// "interference2.txt" exists, rewrites it with its head and switches the detailed mode on.
-void OpenInterference2Report();
-// Detailed mode: the entry head when the NC line changed, then the sub-step's kind list and ":"; the
-// thread completes the line with WriteInterference2Position.
-void WriteInterference2Entry();
+// "interference2.txt" exists, rewrites it with its head and switches the detailed mode on (the pause
+// settings judged with the switches, kind, feed and spindle of the move of context, cut_context.h).
+void OpenInterference2Report(const CutContext& context);
+// Detailed mode: the entry head when the NC line changed, then the kind list of the sub-step of the move
+// of context and ":"; the thread completes the line with WriteInterference2Position.
+void WriteInterference2Entry(const CutContext& context);
 // The rest of a detailed line: "step/steps:X..Y..Z..", the rotary letters with their angles, "\n".
 void WriteInterference2Position(int step, int steps, const double* tip, char rotary1Letter, double angle1,
                                 char rotary2Letter, double angle2);

@@ -56,7 +56,7 @@ TEST_F(CheckRules, PauseSettingsRecordReasonsAndStopSettingsStop)
     UpdateCheckStopFlag();
     PairFlag(PAIR_PART_TOOL, TARGET_VICE) = 1;
     EXPECT_EQ(AnyCheckFlagRaised(), 1);
-    EXPECT_EQ(RecordStopReasons(), 0);
+    EXPECT_EQ(RecordStopReasons(CurrentCutContext()), 0);
     EXPECT_EQ(g_StopReasonFlags[18], 1);
     EXPECT_EQ(LoadRunFlag(g_PauseReasonCount), 1);
     EXPECT_EQ(RecordedReasons(), 1);
@@ -64,8 +64,8 @@ TEST_F(CheckRules, PauseSettingsRecordReasonsAndStopSettingsStop)
     // The same with TOOL-BASIC YES raised too: the run stops.
     g_CheckToolBasic = 1;
     PairFlag(PAIR_PART_TOOL, TARGET_BASIC) = 1;
-    EXPECT_EQ(IsStopRequiredByChecks(), 1);
-    EXPECT_EQ(RecordStopReasons(), 1);
+    EXPECT_EQ(IsStopRequiredByChecks(CurrentCutContext()), 1);
+    EXPECT_EQ(RecordStopReasons(CurrentCutContext()), 1);
 
     // Only TOOL-BASIC YES, nothing in pause setting: stop at once, nothing recorded.
     SetUp();
@@ -73,7 +73,7 @@ TEST_F(CheckRules, PauseSettingsRecordReasonsAndStopSettingsStop)
     UpdateCheckStopFlag();
     EXPECT_EQ(g_StopOnCheck, 0);
     PairFlag(PAIR_PART_TOOL, TARGET_BASIC) = 1;
-    EXPECT_EQ(RecordStopReasons(), 1);
+    EXPECT_EQ(RecordStopReasons(CurrentCutContext()), 1);
     EXPECT_EQ(RecordedReasons(), 0);
 
     // A raised check in neither setting stops the run when another check is in pause setting.
@@ -81,7 +81,7 @@ TEST_F(CheckRules, PauseSettingsRecordReasonsAndStopSettingsStop)
     g_CheckHeadVice = 2;
     UpdateCheckStopFlag();
     PairFlag(PAIR_PART_TOOL, TARGET_TABLE) = 1;
-    EXPECT_EQ(RecordStopReasons(), 1);
+    EXPECT_EQ(RecordStopReasons(CurrentCutContext()), 1);
 }
 
 TEST_F(CheckRules, CuttingConditionsRecordTheirReasons)
@@ -114,7 +114,7 @@ TEST_F(CheckRules, CuttingConditionsRecordTheirReasons)
         g_MotionKind = c.motionKind;
         g_FeedValues[0] = c.feed;
         g_CutInMove = 1;
-        const int result = RecordStopReasons();
+        const int result = RecordStopReasons(CurrentCutContext());
         if (c.reason < 0) {
             EXPECT_EQ(RecordedReasons(), 0);
             EXPECT_EQ(result, 1);
@@ -130,7 +130,7 @@ TEST_F(CheckRules, CuttingConditionsRecordTheirReasons)
         UpdateCheckStopFlag();
         g_SpindleState = c.spindleState;
         g_MotionKind = c.motionKind;
-        RecordStopReasons();
+        RecordStopReasons(CurrentCutContext());
         EXPECT_EQ(RecordedReasons(), 0);
     }
 }
@@ -140,14 +140,14 @@ TEST_F(CheckRules, HolderChecksInStopSettingStopTheRun)
     g_ArborCheck = 3;
     g_CutInMove = 1;
     g_CheckFlags.taper = 1;
-    EXPECT_EQ(IsStopRequiredByChecks(), 1);
+    EXPECT_EQ(IsStopRequiredByChecks(CurrentCutContext()), 1);
     g_ArborCheck = 4;
     UpdateCheckStopFlag();
-    EXPECT_EQ(RecordStopReasons(), 0);
+    EXPECT_EQ(RecordStopReasons(CurrentCutContext()), 0);
     EXPECT_EQ(g_StopReasonFlags[4], 1);  // TAPER comes before ARBOR
     g_CheckFlags.arbor = 1;
     std::memset(g_StopReasonFlags, 0, sizeof g_StopReasonFlags);
-    RecordStopReasons();
+    RecordStopReasons(CurrentCutContext());
     EXPECT_EQ(g_StopReasonFlags[1], 0);
     EXPECT_EQ(g_StopReasonFlags[4], 1);
 }

@@ -214,7 +214,8 @@ protected:
         const int together = int(tips.size()) - 8;
         for (int first = 0; first < together; first += 40) {
             const int count = std::min(40, together - first);
-            CutWorkAtPositions(&work, count, reinterpret_cast<const double(*)[3]>(&tips[size_t(first)]),
+            CutWorkAtPositions(&work, CurrentCutContext(), count,
+                               reinterpret_cast<const double(*)[3]>(&tips[size_t(first)]),
                                reinterpret_cast<const double(*)[3]>(axes.data()), results.data());
         }
         for (size_t j = size_t(together); j < tips.size(); j++) CutOnce(&work, tips[j].data(), axis, 6);

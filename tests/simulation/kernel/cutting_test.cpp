@@ -120,6 +120,34 @@ TEST_F(CutAlongMove, NewEndsCarryThePenAndLineTagAndThePaintBitAboveTheCuttingLe
     EXPECT_EQ(work.familyZ.values[d2 * work.familyZ.capacity + 1], -55);
 }
 
+// A cut reads its move's values from the context it is given, whatever the block read since left in
+// the interpreter: the same cut of a feed move with the interpreter at a rapid, in a canned cycle's
+// hole, another pen and another tag leaves the ends a feed move of pen 3 and tag 1234 leaves.
+TEST_F(CutAlongMove, TheCutTakesItsMoveFromItsContextNotFromTheInterpreter)
+{
+    UseTool(TOOL_FLAT, 10, 0, 2, nullptr, nullptr, 3);
+    g_MotionKind = MOTION_LINEAR;
+    SetCutColourAndTag(1234);
+    const CutContext feed = CurrentCutContext();
+    g_MotionKind = MOTION_RAPID;
+    g_CycleRapidInHole = 1;
+    g_ToolPenAttribute = 0x50;
+    SetCutColourAndTag(-9);
+    const double tip[3] = {20, 20, 15};
+    g_MoveRemovedVolume = 0.0;
+    ClearCheckFlags();
+    CutWorkAlongMove(&work, feed, tip, up);
+    g_CycleRapidInHole = 0;
+    EXPECT_GT(g_MoveRemovedVolume, 0.0);
+    const int d = ZIndex(40, 40);
+    EXPECT_EQ(work.familyZ.attributes[d * work.familyZ.capacity + 1], 0x30);  // the pen, no paint bit
+    EXPECT_EQ(work.familyZ.values[d * work.familyZ.capacity + 1], 1234);
+    const int x = 40 + 36 * work.nodeCountY;  // above the cutting length: the band's paint bit
+    ASSERT_EQ(work.familyX.counts[x], 4);
+    EXPECT_EQ(RayAttributes(work.familyX, x)[1], 0x31);
+    EXPECT_EQ(RayValues(work.familyX, x)[1], 1234);
+}
+
 // A ball along Z moved on by a step trims the tops of the Z-rays it newly reaches down to its
 // sphere: the new end takes the pen, the paint bit where it lies above the cutting length (2.5),
 // the line tag, and a rapid move keeps the caller's colour.
@@ -748,7 +776,7 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
         SetCuttingThreadCount(threads);
         ToolRecord tool = MakeToolRecord(c.type, c.diameter, c.cornerRadius, 20);
         ASSERT_EQ(MakeCuttingToolCurrent(1, &tool, nullptr, nullptr, 3), 1);
-        ASSERT_EQ(CanCutPositionsTogether(), 1);
+        ASSERT_EQ(CanCutPositionsTogether(CurrentCutContext()), 1);
         auto axisAt = [&](int index) {
             const bool secondHalf = index % rowLength > rowLength / 2;
             const double tilt = (secondHalf ? c.secondHalfTiltDegrees : c.tiltDegrees) * kPi / 180.0;
@@ -769,7 +797,8 @@ TEST(CutAtPositions, RunsOfPositionsGiveTheResultsOfCuttingThemOneByOne)
                     std::vector<std::array<double, 3>> axes;
                     for (int k = first; k < first + count; k++) axes.push_back(axisAt(k));
                     std::vector<CutPositionResult> results(static_cast<size_t>(count));
-                    CutWorkAtPositions(&work, count, reinterpret_cast<const double(*)[3]>(&tips[size_t(first)]),
+                    CutWorkAtPositions(&work, CurrentCutContext(), count,
+                                       reinterpret_cast<const double(*)[3]>(&tips[size_t(first)]),
                                        reinterpret_cast<const double(*)[3]>(axes.data()), results.data());
                     for (const CutPositionResult& r : results) {
                         out->volumes.push_back(r.swept ? r.removedVolume : 0.0);

@@ -66,7 +66,7 @@ TEST(OpenRays, PassesOverCutMaterialGiveTheResultsOfCuttingThePositionsOneByOne)
             ToolLengthRecord length = MakeLengthRecord(LENGTH_ONE, {30, 0, 0, 0, 0, c.shankDiameter});
             if (c.shankDiameter > 0) length.semicolonValue = float(c.shankDiameter);
             ASSERT_EQ(MakeCuttingToolCurrent(1, &tool, &length, nullptr, 3), 1);
-            ASSERT_EQ(CanCutPositionsTogether(), 1);
+            ASSERT_EQ(CanCutPositionsTogether(CurrentCutContext()), 1);
             std::fill(work.changedBlocks, work.changedBlocks + work.blockCount, uint8_t(0));
             const std::vector<std::array<double, 3>> axes(path.size(), {c.axis[0], c.axis[1], c.axis[2]});
             int32_t tag = 10;
@@ -85,7 +85,8 @@ TEST(OpenRays, PassesOverCutMaterialGiveTheResultsOfCuttingThePositionsOneByOne)
                         out->cuts.push_back(g_CutInMove);
                     } else {
                         std::vector<CutPositionResult> results(count);
-                        CutWorkAtPositions(&work, int(count), reinterpret_cast<const double(*)[3]>(&tips[first]),
+                        CutWorkAtPositions(&work, CurrentCutContext(), int(count),
+                                           reinterpret_cast<const double(*)[3]>(&tips[first]),
                                            reinterpret_cast<const double(*)[3]>(&axes[first]), results.data());
                         for (const CutPositionResult& r : results) {
                             out->volumes.push_back(r.swept ? r.removedVolume : 0.0);

@@ -71,7 +71,8 @@ double CutRow(WorkModel* work, double y, double z, double tilt, bool together)
     if (together) {
         std::vector<CutPositionResult> results(tips.size());
         SetCutColourAndTag(9);
-        CutWorkAtPositions(work, int(tips.size()), reinterpret_cast<const double(*)[3]>(tips.data()),
+        CutWorkAtPositions(work, CurrentCutContext(), int(tips.size()),
+                           reinterpret_cast<const double(*)[3]>(tips.data()),
                            reinterpret_cast<const double(*)[3]>(axes.data()), results.data());
         for (const CutPositionResult& r : results) volume += r.removedVolume;
     } else {

@@ -122,7 +122,7 @@ TEST(RowsCutAtRuns, GiveTheResultsOfCuttingThePositionsOneByOne)
             if (c.shankDiameter > 0) length.semicolonValue = float(c.shankDiameter);
             ASSERT_EQ(MakeCuttingToolCurrent(1, &tool, &length, nullptr, 3), 1);
             ASSERT_EQ(g_ToolCut.hasShank, c.shankDiameter > 0 ? 1 : 0);
-            ASSERT_EQ(CanCutPositionsTogether(), 1);
+            ASSERT_EQ(CanCutPositionsTogether(CurrentCutContext()), 1);
             std::fill(work.changedBlocks, work.changedBlocks + work.blockCount, uint8_t(0));
             for (size_t pass = 0; pass + 1 < passStarts.size(); pass++) {
                 for (int first = passStarts[pass]; first < passStarts[pass + 1];) {
@@ -142,7 +142,8 @@ TEST(RowsCutAtRuns, GiveTheResultsOfCuttingThePositionsOneByOne)
                         for (int j = first; j < first + count; j++)
                             lineTags.push_back({tags[size_t(j)], tags[size_t(j)]});
                         std::vector<CutPositionResult> results(static_cast<size_t>(count));
-                        CutWorkAtPositions(&work, count, reinterpret_cast<const double(*)[3]>(&tips[size_t(first)]),
+                        CutWorkAtPositions(&work, CurrentCutContext(), count,
+                                           reinterpret_cast<const double(*)[3]>(&tips[size_t(first)]),
                                            reinterpret_cast<const double(*)[3]>(&axes[size_t(first)]), results.data(),
                                            reinterpret_cast<const unsigned char(*)[2]>(colours.data()),
                                            reinterpret_cast<const int32_t(*)[2]>(lineTags.data()));

@@ -98,12 +98,12 @@ TEST_F(InterferenceReportTest, DetailedListWhenTheUserCreatedIt)
     g_CheckToolVice = 2;
     PairFlag(PAIR_PART_TOOL, TARGET_VICE) = 1;
     SetLine(12, "G01 X5.\n");
-    OpenInterference2Report();
+    OpenInterference2Report(CurrentCutContext());
     ASSERT_EQ(g_DetailedInterferenceReport, 1);
     const double tip1[3] = {1.0, 2.0, 3.0}, tip2[3] = {1.5, 2.0, 3.0};
-    WriteInterference2Entry();
+    WriteInterference2Entry(CurrentCutContext());
     WriteInterference2Position(1, 2, tip1, 'A', 0.0, 'C', 90.0);
-    WriteInterference2Entry();
+    WriteInterference2Entry(CurrentCutContext());
     WriteInterference2Position(2, 2, tip2, 'A', 0.0, 'C', 90.0);
     g_StopReasonFlags[18] = 1;
     StoreRunFlag(g_PauseReasonCount, 1);
@@ -115,7 +115,7 @@ TEST_F(InterferenceReportTest, DetailedListWhenTheUserCreatedIt)
     g_CheckHeadTable1 = 2;
     PairFlag(PAIR_PART_HEAD, TARGET_TABLE1) = 1;
     const double tip3[3] = {-4.25, 0.0, 12.0};
-    WriteInterference2Entry();
+    WriteInterference2Entry(CurrentCutContext());
     WriteInterference2Position(1, 1, tip3, 'A', -30.5, 'C', 0.0);
     CloseInterferenceFile();
     EXPECT_EQ(g_DetailedInterferenceReport, 0);
@@ -134,11 +134,11 @@ TEST_F(InterferenceReportTest, EveryLevelsFirstLinesGetTheirEntryHead)
     PairFlag(PAIR_PART_TOOL, TARGET_VICE) = 1;
     const double tip[3] = {1.0, 2.0, 3.0};
     auto fire = [&tip] {
-        WriteInterference2Entry();
+        WriteInterference2Entry(CurrentCutContext());
         WriteInterference2Position(1, 1, tip, 'A', 0.0, 'C', 0.0);
     };
     SetLine(1, "G01 X5.\n");
-    OpenInterference2Report();
+    OpenInterference2Report(CurrentCutContext());
     ASSERT_EQ(g_DetailedInterferenceReport, 1);
     fire();
     CallSubprogramFile("O7", -1);
@@ -162,12 +162,12 @@ TEST_F(InterferenceReportTest, NoDetailedListWithoutTheFileOrWithoutAPauseReason
     g_CheckToolVice = 1;  // stop setting: no pause reason
     PairFlag(PAIR_PART_TOOL, TARGET_VICE) = 1;
     WriteText(folder.File("interference2.txt"), "keep");
-    OpenInterference2Report();
+    OpenInterference2Report(CurrentCutContext());
     EXPECT_EQ(g_InterferenceReportFile, nullptr);
     EXPECT_EQ(ReadText(folder.File("interference2.txt")), "keep");
     std::remove(folder.File("interference2.txt").c_str());
     g_CheckToolVice = 2;
-    OpenInterference2Report();
+    OpenInterference2Report(CurrentCutContext());
     EXPECT_EQ(g_DetailedInterferenceReport, 0);
     EXPECT_EQ(g_InterferenceReportFile, nullptr);
 }

@@ -85,7 +85,7 @@ protected:
         g_MoveRemovedVolume = s.volume;
         g_StepLength = s.length;
         g_FeedValues[0] = s.feed;
-        CheckCuttingLimit();
+        CheckCuttingLimit(CurrentCutContext());
     }
 };
 
