@@ -24,7 +24,8 @@
 #include "nc/subprogram_calls.h"
 #include "platform/os/files.h"
 
-const char* const kSubprogramNotFoundText[2] = {"サブプログラムが見つかりません", "Subprogram not found"};
+const char* const kSubprogramNotFoundText[2] = {kNcAlarmTexts[NC_ALARM_SUBPROGRAM_NOT_FOUND].japanese,
+                                                kNcAlarmTexts[NC_ALARM_SUBPROGRAM_NOT_FOUND].english};
 
 int g_MainProgramBytes = 0;
 int g_SubprogramRunsLeft[MAX_SUBPROGRAM_DEPTH] = {};

@@ -29,7 +29,7 @@ struct AlarmTextPair {
     const char* japanese;
 };
 
-// Texts without a variant or place holder, by code.
+// Texts of the run alarms without a variant or place holder, by code.
 const AlarmTextPair kPlainAlarms[] = {
     {2, "Arbor interfered.", "工具保持具が干渉しました"},
     {3, "Cut in an invalid part of tool length.", "有効刃長を越えて切削しました"},
@@ -39,17 +39,6 @@ const AlarmTextPair kPlainAlarms[] = {
     {7, "Too heavy Cutting. Tool was dameged.", "工具が過負荷で破損しました"},
     {8, "Attachment interfered", "アタッチメントが干渉しました"},
     {9, "Spindle Stop", "主軸回転停止中に干渉しました"},
-    {102, "Zero Feedrate!", "送り速度が0です!"},
-    {101, "G02/G03 IJK Error - Invalid IJK Value.", "G02/G03 IJK Error - 始点の半径と終点の半径が大きく異なる"},
-    {110, "Word value out of range", "ワードの値が範囲外です"},
-    {111, "Subprogram not found", "サブプログラムが見つかりません"},
-    {112, "Tool axis out of reach of the rotary axes", "回転軸で工具軸方向に届きません"},
-    {114, "Line too long - over 1022 characters", "1行が1022文字を超えています"},
-    {115, "Not a text file (UTF-16 or binary data)", "テキストファイルではありません(UTF-16またはバイナリ)"},
-    {116, "The NC program is empty", "NCデータが空です"},
-    {117, "The NC file was shortened while it was read", "読み込み中にNCファイルが短くなりました"},
-    {118, "Subprograms nested deeper than 4 levels", "サブプログラムの呼び出しが4重を超えています"},
-    {119, "Jump target not found", "ジャンプ先が見つかりません"},
 };
 
 const char kJapaneseJumpHint[] = " --- Jキーで干渉位置と往復";
@@ -85,6 +74,60 @@ int IsMountedSetAlarm(int code)
     return SpindleReportsAsMountedSet() && !g_MountedToolSharesPosition;
 }
 
+// The texts of NC alarm code (1 to NC_ALARM_COUNT - 1): the table's, with the run's values in their
+// place holders, and for a call or a jump that found nothing what it looked for.
+void FormatNcAlarmTexts(int code, char* english, char* japanese)
+{
+    const NcAlarmTexts& t = kNcAlarmTexts[code];
+    const char eor[2] = {g_EndOfRecordChar, '\0'};
+    switch (code) {
+    case NC_ALARM_NO_START_CODE:
+        std::snprintf(english, ALARM_TEXT_SIZE, t.english, eor);
+        std::snprintf(japanese, ALARM_TEXT_SIZE, t.japanese, eor);
+        return;
+    case NC_ALARM_BAD_CHARACTER:
+        std::snprintf(english, ALARM_TEXT_SIZE, t.english, g_NcAlarmColumn, g_NcAlarmChar);
+        std::snprintf(japanese, ALARM_TEXT_SIZE, t.japanese, g_NcAlarmColumn, g_NcAlarmChar);
+        return;
+    case NC_ALARM_DOUBLE_POINT:
+        std::snprintf(english, ALARM_TEXT_SIZE, t.english, g_NcAlarmColumn);
+        std::snprintf(japanese, ALARM_TEXT_SIZE, t.japanese, g_NcAlarmColumn);
+        return;
+    case NC_ALARM_RADIUS_OFFSET:
+    case NC_ALARM_OVER_OFFSET:
+        std::snprintf(english, ALARM_TEXT_SIZE, t.english, g_NcLineNumber);
+        std::snprintf(japanese, ALARM_TEXT_SIZE, t.japanese, g_NcLineNumber);
+        return;
+    case NC_ALARM_ROTARY1_LOCKED:
+    case NC_ALARM_ROTARY2_LOCKED: {
+        const char letter = code == NC_ALARM_ROTARY1_LOCKED ? g_Rotary1Letter : g_Rotary2Letter;
+        std::snprintf(english, ALARM_TEXT_SIZE, t.english, letter, g_NcLineNumber);
+        std::snprintf(japanese, ALARM_TEXT_SIZE, t.japanese, letter, g_NcLineNumber);
+        return;
+    }
+    case NC_ALARM_INCH_INPUT:
+        std::snprintf(english, ALARM_TEXT_SIZE, t.english, g_InchInputWord);
+        std::snprintf(japanese, ALARM_TEXT_SIZE, t.japanese, g_InchInputWord);
+        return;
+    default: break;
+    }
+    // A sub-program that was not found is named with what the call looked for and where.
+    std::string searchEnglish, searchJapanese;
+    if (code == NC_ALARM_SUBPROGRAM_NOT_FOUND) DescribeSubprogramSearch(&searchEnglish, &searchJapanese);
+    // A jump whose label is not found: the label, searched from the jump to its program's end.
+    if (code == NC_ALARM_JUMP_TARGET_NOT_FOUND) {
+        searchEnglish = std::string(g_JumpLabel) + " (looked for after the jump, to the program's end)";
+        searchJapanese = std::string(g_JumpLabel) + " (ジャンプの後からプログラムの終わりまで探しました)";
+    }
+    if (searchEnglish.empty()) {
+        Copy(english, t.english);
+        Copy(japanese, t.japanese);
+    } else {
+        std::snprintf(english, ALARM_TEXT_SIZE, "%s: %s", t.english, searchEnglish.c_str());
+        std::snprintf(japanese, ALARM_TEXT_SIZE, "%s: %s", t.japanese, searchJapanese.c_str());
+    }
+}
+
 void WriteMacroLogLine(const char* text)
 {
     if (g_MacroLog == nullptr) return;
@@ -118,23 +161,14 @@ void FormatRunPlace(char* out, int size)
 int FormatAlarmTexts(int code, char* english, char* japanese)
 {
     english[0] = japanese[0] = '\0';
+    if (code > ALARM_NC_BASE && code < ALARM_NC_BASE + NC_ALARM_COUNT) {
+        FormatNcAlarmTexts(code - ALARM_NC_BASE, english, japanese);
+        return 1;
+    }
     for (const AlarmTextPair& a : kPlainAlarms) {
         if (a.code == code) {
             Copy(english, a.english);
             Copy(japanese, a.japanese);
-            // A sub-program that was not found is named with what the call looked for and where.
-            std::string searchEnglish, searchJapanese;
-            if (code == ALARM_NC_BASE + NC_ALARM_SUBPROGRAM_NOT_FOUND)
-                DescribeSubprogramSearch(&searchEnglish, &searchJapanese);
-            // A jump whose label is not found: the label, searched from the jump to its program's end.
-            if (code == ALARM_NC_BASE + NC_ALARM_JUMP_TARGET_NOT_FOUND) {
-                searchEnglish = std::string(g_JumpLabel) + " (looked for after the jump, to the program's end)";
-                searchJapanese = std::string(g_JumpLabel) + " (ジャンプの後からプログラムの終わりまで探しました)";
-            }
-            if (!searchEnglish.empty()) {
-                std::snprintf(english, ALARM_TEXT_SIZE, "%s: %s", a.english, searchEnglish.c_str());
-                std::snprintf(japanese, ALARM_TEXT_SIZE, "%s: %s", a.japanese, searchJapanese.c_str());
-            }
             return 1;
         }
     }
@@ -144,8 +178,6 @@ int FormatAlarmTexts(int code, char* english, char* japanese)
         Copy(japanese, kPartPairChecks[pair].alarmJapanese);
         return 1;
     }
-    const char r1 = g_Rotary1Letter, r2 = g_Rotary2Letter;
-    char eor[2] = {g_EndOfRecordChar, '\0'};
     switch (code) {
     case ALARM_TOOL_DAMAGED:
         if (LoadRunFlag(g_RunMode) == RUN_IDLE) {
@@ -172,37 +204,6 @@ int FormatAlarmTexts(int code, char* english, char* japanese)
         std::snprintf(english, ALARM_TEXT_SIZE, "Over Stroke of %c-axis!", g_OvertravelAxisLetter);
         std::snprintf(japanese, ALARM_TEXT_SIZE, "%c軸の可動範囲を越えました!", g_OvertravelAxisLetter);
         return 1;
-    case ALARM_NC_BASE + NC_ALARM_NO_START_CODE:
-        std::snprintf(english, ALARM_TEXT_SIZE, "Start Code(%s) is not Fonud !", eor);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, "開始コード(%s)が見つかりません!", eor);
-        return 1;
-    case ALARM_NC_BASE + NC_ALARM_BAD_CHARACTER:
-        std::snprintf(english, ALARM_TEXT_SIZE, "%d\"%c\" - Invalid Character!", g_NcAlarmColumn, g_NcAlarmChar);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, "%d文字目\"%c\" - 不正文字検出!", g_NcAlarmColumn, g_NcAlarmChar);
-        return 1;
-    case ALARM_NC_BASE + NC_ALARM_DOUBLE_POINT:
-        std::snprintf(english, ALARM_TEXT_SIZE, "%dth - Double decimal points!", g_NcAlarmColumn);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, "%d文字目 - 小数点重複!", g_NcAlarmColumn);
-        return 1;
-    case ALARM_NC_BASE + NC_ALARM_RADIUS_OFFSET:
-        std::snprintf(english, ALARM_TEXT_SIZE, "Over Offset - Reverse Arc!(%dLine)", g_NcLineNumber);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, "過剰オフセット - 円弧が反転!(%d行目)", g_NcLineNumber);
-        return 1;
-    case ALARM_NC_BASE + NC_ALARM_OVER_OFFSET:
-        std::snprintf(english, ALARM_TEXT_SIZE, "Over Offset - Alarm(%dLine)", g_NcLineNumber);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, "過剰オフセット - アラーム(%d行目)", g_NcLineNumber);
-        return 1;
-    case ALARM_NC_BASE + NC_ALARM_ROTARY1_LOCKED:
-    case ALARM_NC_BASE + NC_ALARM_ROTARY2_LOCKED: {
-        const char letter = code == ALARM_NC_BASE + NC_ALARM_ROTARY1_LOCKED ? r1 : r2;
-        std::snprintf(english, ALARM_TEXT_SIZE, "%c-Axis Lock(%d行目)", letter, g_NcLineNumber);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, "%c軸Lock中!(%dLine)", letter, g_NcLineNumber);
-        return 1;
-    }
-    case ALARM_NC_BASE + NC_ALARM_INCH_INPUT:
-        std::snprintf(english, ALARM_TEXT_SIZE, kInchInputAlarmTexts[0], g_InchInputWord);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, kInchInputAlarmTexts[1], g_InchInputWord);
-        return 1;
     default: return 0;
     }
 }
@@ -227,9 +228,9 @@ void ShowAlarm(WindowHandle owner, int toMacroLog, const char* body, int code)
     char english[ALARM_TEXT_SIZE], japanese[ALARM_TEXT_SIZE];
     if (!FormatAlarmTexts(code, english, japanese)) return;
     if (code == ALARM_NC_BASE + NC_ALARM_NO_START_CODE && toMacroLog) {
+        // The macro log spells the English text of a missing start code its own way.
         char eor[2] = {g_EndOfRecordChar, '\0'};
         std::snprintf(english, sizeof english, "Start Code(%s) is Not Found !", eor);
-        std::snprintf(japanese, sizeof japanese, "開始コード(%s)が見つかりません!", eor);
     }
     const char* toolChange =
         g_ToolChangeInProgress && (code != ALARM_TOOL_DAMAGED || LoadRunFlag(g_RunMode) != RUN_IDLE)
