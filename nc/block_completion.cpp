@@ -25,6 +25,7 @@
 #include "nc/tilted_planes.h"
 #include "machine_setup/tools/tool_length_reference.h"
 #include "machine_setup/machine/work_coordinates.h"
+#include "nc/nc_alarms.h"
 #include "work_model/geometry.h"
 #include "work_model/matrix.h"
 

@@ -8,6 +8,7 @@
 #include "machine_setup/machine/modal_values.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
+#include "nc/nc_alarms.h"
 
 int g_DWordNumber;
 int g_FWordNumber;

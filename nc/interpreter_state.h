@@ -14,7 +14,7 @@
 
 #include "machine_setup/machine/axis_position.h"
 #include "machine_setup/machine/modal_values.h"
-#include "nc/nc_alarms.h"
+#include "nc/nc_alarm_record.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
 #include "platform/ui/run_flags.h"
@@ -27,9 +27,6 @@ enum NcRunState {
     NC_RUN_FINISHED = 2
 };
 
-// The word that asked for inches, which the text of NC_ALARM_INCH_INPUT names.
-extern char g_InchInputWord[8];  // "G20", SIEMENS "G70" or "G700", HEIDENHAIN "INCH"
-
 // =====================================================================================================
 // Reading and run control
 extern int g_NcRunState;              // NcRunState
@@ -38,9 +35,6 @@ extern int g_NcLineNumber;            // line counter of the main program (alarm
 extern int g_BlockLineNumber;         // block being executed, counted in every level; still during look-ahead
 extern int g_LevelLineNumber;         // line number of the level being read (in-memory sub-programs)
 extern int g_PickedBlockNumber;       // block number of a path point picked in the view
-extern int g_NcAlarmCode;             // NcAlarmCode, 0 none; drivers stop reading when it is set
-extern char g_NcAlarmChar;            // character of alarm 4
-extern int g_NcAlarmColumn;           // 1-based column of alarm 4 or 5
 extern int g_SequenceSearchNumber;    // N number searched for (GOTO), -1 no search
 extern char g_SequenceSearchName[6];  // OSP sequence name searched for (at most 5 letters and digits)
 extern int g_DecimalPointMode;        // DecimalPointMode in force; 1 / 2 record the form of the last word

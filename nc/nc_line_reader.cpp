@@ -12,6 +12,7 @@
 #include "machine_setup/controller/offset_memories.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
+#include "nc/nc_alarms.h"
 #include "nc/reader_plugin.h"
 #include "nc/subprogram_calls.h"
 #include "platform/ui/progress.h"

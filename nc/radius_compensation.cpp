@@ -10,6 +10,7 @@
 #include "nc/block_state.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
+#include "nc/nc_alarms.h"
 #include "nc/nc_line_reader.h"
 #include "nc/stop_blocks.h"
 

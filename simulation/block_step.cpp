@@ -24,6 +24,7 @@
 #include "nc/block_tool_change.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
+#include "nc/nc_alarms.h"
 #include "nc/nurbs.h"
 #include "platform/os/angles.h"
 #include "platform/ui/repaint_requests.h"

@@ -15,6 +15,7 @@
 #include "machine_setup/tools/tool_table.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
+#include "nc/nc_alarms.h"
 #include "nc/subprograms.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/shell_services.h"

@@ -14,6 +14,7 @@
 #include "machine_setup/tools/tool_table.h"
 #include "motion_test_support.h"
 #include "nc/motion_delivery.h"
+#include "nc/nc_alarms.h"
 #include "nc/nc_data_check.h"
 
 using namespace motion_test;
