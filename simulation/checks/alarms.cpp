@@ -75,6 +75,14 @@ int IsMountedSetAlarm(int code)
     return SpindleReportsAsMountedSet() && !g_MountedToolSharesPosition;
 }
 
+// The English and Japanese texts of an NC alarm row with its place holders filled by values.
+template <typename... Values>
+void FillBothTexts(const NcAlarmTexts& t, char* english, char* japanese, Values... values)
+{
+    std::snprintf(english, ALARM_TEXT_SIZE, t.english, values...);
+    std::snprintf(japanese, ALARM_TEXT_SIZE, t.japanese, values...);
+}
+
 // The texts of NC alarm code (1 to NC_ALARM_COUNT - 1): the table's, with the run's values in their
 // place holders, and for a call or a jump that found nothing what it looked for.
 void FormatNcAlarmTexts(int code, char* english, char* japanese)
@@ -82,34 +90,14 @@ void FormatNcAlarmTexts(int code, char* english, char* japanese)
     const NcAlarmTexts& t = kNcAlarmTexts[code];
     const char eor[2] = {g_EndOfRecordChar, '\0'};
     switch (code) {
-    case NC_ALARM_NO_START_CODE:
-        std::snprintf(english, ALARM_TEXT_SIZE, t.english, eor);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, t.japanese, eor);
-        return;
-    case NC_ALARM_BAD_CHARACTER:
-        std::snprintf(english, ALARM_TEXT_SIZE, t.english, g_NcAlarmColumn, g_NcAlarmChar);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, t.japanese, g_NcAlarmColumn, g_NcAlarmChar);
-        return;
-    case NC_ALARM_DOUBLE_POINT:
-        std::snprintf(english, ALARM_TEXT_SIZE, t.english, g_NcAlarmColumn);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, t.japanese, g_NcAlarmColumn);
-        return;
+    case NC_ALARM_NO_START_CODE: return FillBothTexts(t, english, japanese, eor);
+    case NC_ALARM_BAD_CHARACTER: return FillBothTexts(t, english, japanese, g_NcAlarmColumn, g_NcAlarmChar);
+    case NC_ALARM_DOUBLE_POINT: return FillBothTexts(t, english, japanese, g_NcAlarmColumn);
     case NC_ALARM_RADIUS_OFFSET:
-    case NC_ALARM_OVER_OFFSET:
-        std::snprintf(english, ALARM_TEXT_SIZE, t.english, g_NcLineNumber);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, t.japanese, g_NcLineNumber);
-        return;
-    case NC_ALARM_ROTARY1_LOCKED:
-    case NC_ALARM_ROTARY2_LOCKED: {
-        const char letter = code == NC_ALARM_ROTARY1_LOCKED ? g_Rotary1Letter : g_Rotary2Letter;
-        std::snprintf(english, ALARM_TEXT_SIZE, t.english, letter, g_NcLineNumber);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, t.japanese, letter, g_NcLineNumber);
-        return;
-    }
-    case NC_ALARM_INCH_INPUT:
-        std::snprintf(english, ALARM_TEXT_SIZE, t.english, g_InchInputWord);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, t.japanese, g_InchInputWord);
-        return;
+    case NC_ALARM_OVER_OFFSET: return FillBothTexts(t, english, japanese, g_NcLineNumber);
+    case NC_ALARM_ROTARY1_LOCKED: return FillBothTexts(t, english, japanese, g_Rotary1Letter, g_NcLineNumber);
+    case NC_ALARM_ROTARY2_LOCKED: return FillBothTexts(t, english, japanese, g_Rotary2Letter, g_NcLineNumber);
+    case NC_ALARM_INCH_INPUT: return FillBothTexts(t, english, japanese, g_InchInputWord);
     default: break;
     }
     // A sub-program that was not found is named with what the call looked for and where.
