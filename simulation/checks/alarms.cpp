@@ -42,9 +42,26 @@ const AlarmTextPair kPlainAlarms[] = {
     {9, "Spindle Stop", "主軸回転停止中に干渉しました"},
 };
 
+// The variants of alarm 1: in no run (a jog or a placement), with G00 mode 9, else in a run.
+const AlarmTextPair kToolDamagedTexts[3] = {
+    {ALARM_TOOL_DAMAGED, "The tool was dameged.", "工具が干渉しました"},
+    {ALARM_TOOL_DAMAGED, "G00 interference or it's possible", "G00干渉、もしくはその可能性あり"},
+    {ALARM_TOOL_DAMAGED, "The tool was dameged. (G00 interference)", "工具が破損しました(G00干渉)"},
+};
+// The variants of alarm 10: the speed below the checked range, or above it.
+const AlarmTextPair kSpindleSpeedTexts[2] = {
+    {ALARM_SPINDLE_SPEED, "Low Spindle Speed", "主軸回転数が指定範囲より少ないです"},
+    {ALARM_SPINDLE_SPEED, "Over Spindle Speed", "主軸回転数が指定範囲を超えています"},
+};
+
 const char kJapaneseJumpHint[] = " --- Jキーで干渉位置と往復";
 
 void Copy(char* out, const char* text) { std::snprintf(out, ALARM_TEXT_SIZE, "%s", text); }
+void CopyPair(const AlarmTextPair& texts, char* english, char* japanese)
+{
+    Copy(english, texts.english);
+    Copy(japanese, texts.japanese);
+}
 
 // Japanese tool-change texts of alarms 1, 2, 4 and 5 while a mounted set changes tools (null: none).
 const char* ToolChangeJapaneseFormat(int code)
@@ -156,8 +173,7 @@ int FormatAlarmTexts(int code, char* english, char* japanese)
     }
     for (const AlarmTextPair& a : kPlainAlarms) {
         if (a.code == code) {
-            Copy(english, a.english);
-            Copy(japanese, a.japanese);
+            CopyPair(a, english, japanese);
             return 1;
         }
     }
@@ -168,26 +184,13 @@ int FormatAlarmTexts(int code, char* english, char* japanese)
         return 1;
     }
     switch (code) {
-    case ALARM_TOOL_DAMAGED:
-        if (LoadRunFlag(g_RunMode) == RUN_IDLE) {
-            Copy(english, "The tool was dameged.");
-            Copy(japanese, "工具が干渉しました");
-        } else if (g_G00Mode == 9) {
-            Copy(english, "G00 interference or it's possible");
-            Copy(japanese, "G00干渉、もしくはその可能性あり");
-        } else {
-            Copy(english, "The tool was dameged. (G00 interference)");
-            Copy(japanese, "工具が破損しました(G00干渉)");
-        }
+    case ALARM_TOOL_DAMAGED: {
+        const int variant = LoadRunFlag(g_RunMode) == RUN_IDLE ? 0 : g_G00Mode == 9 ? 1 : 2;
+        CopyPair(kToolDamagedTexts[variant], english, japanese);
         return 1;
+    }
     case ALARM_SPINDLE_SPEED:
-        if (g_SpindleSpeed < g_SpindleCheckLimit1) {
-            Copy(english, "Low Spindle Speed");
-            Copy(japanese, "主軸回転数が指定範囲より少ないです");
-        } else {
-            Copy(english, "Over Spindle Speed");
-            Copy(japanese, "主軸回転数が指定範囲を超えています");
-        }
+        CopyPair(kSpindleSpeedTexts[g_SpindleSpeed < g_SpindleCheckLimit1 ? 0 : 1], english, japanese);
         return 1;
     case ALARM_OVER_STROKE:
         std::snprintf(english, ALARM_TEXT_SIZE, "Over Stroke of %c-axis!", g_OvertravelAxisLetter);
