@@ -36,6 +36,8 @@
 #include "machine_setup/settings/view_settings_services.h"
 #include "machine_setup/settings/work_settings.h"
 #include "nc/interpreter_state.h"
+#include "nc/nc_alarm_record.h"
+#include "nc/nc_alarms.h"
 #include "nc/nc_line_reader.h"
 #include "nc/pass_memories.h"
 #include "nc/stop_blocks.h"
@@ -557,7 +559,7 @@ void OnRunPollTimer(WindowHandle frame)
 
 int ChooseRunAlarm()
 {
-    if (!g_ProgramStarted && g_NcAlarmCode == 0) g_NcAlarmCode = 3;
+    if (!g_ProgramStarted) RAISE_NC_ALARM(NC_ALARM_NO_START_CODE, 0);
     const CheckFlags& f = g_CheckFlags;
     if (!(g_ToolContactState == CONTACT_CHECK_FIRED || g_NcAlarmCode > 0 || g_OvertravelAxis >= 0 || f.limit)) return 0;
     if (f.taper && g_ArborCheck == 3) return 5;

@@ -25,6 +25,8 @@
 #include "nc/tilted_planes.h"
 #include "machine_setup/tools/tool_length_reference.h"
 #include "machine_setup/machine/work_coordinates.h"
+#include "nc/nc_alarm_record.h"
+#include "nc/nc_alarms.h"
 #include "work_model/geometry.h"
 #include "work_model/matrix.h"
 
@@ -382,7 +384,7 @@ void CheckZeroFeed()
     if (!g_CheckF0 || g_MotionKind <= MOTION_RAPID || g_FeedValues[0] != 0.0) return;
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
         if (g_NcTargetPosition.axis[a] != g_NcPreviousPosition.axis[a]) {
-            g_NcAlarmCode = NC_ALARM_ZERO_FEED;
+            RAISE_NC_ALARM(NC_ALARM_ZERO_FEED, 0);
             return;
         }
     }
@@ -404,7 +406,7 @@ void FinishArcGeometry(int sense, int wireCase)
         u[a2] /= g_ArcStartRadius;
     }
     if (std::fabs(g_ArcStartRadius - g_ArcEndRadius) >= (double)g_ArcRadiusTolerance) {
-        g_NcAlarmCode = NC_ALARM_ARC_RADIUS;
+        REPLACE_NC_ALARM(NC_ALARM_ARC_RADIUS, 0);
     }
     if (g_ArcEndRadius > 0.0) {
         e[a1] /= g_ArcEndRadius;

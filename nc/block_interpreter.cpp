@@ -27,6 +27,7 @@
 #include "nc/coordinate_words.h"
 #include "nc/dialect_keywords.h"
 #include "nc/gm_codes.h"
+#include "nc/nc_alarms.h"
 #include "nc/nc_line_reader.h"
 #include "nc/reader_plugin.h"
 #include "nc/stop_blocks.h"

@@ -8,6 +8,8 @@
 #include "machine_setup/machine/modal_values.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
+#include "nc/nc_alarm_record.h"
+#include "nc/nc_alarms.h"
 
 int g_DWordNumber;
 int g_FWordNumber;
@@ -64,17 +66,11 @@ void ResetBlockState()
     }
 }
 
-void RaiseWordRangeAlarm(int column)
-{
-    if (g_NcAlarmCode != NC_ALARM_NONE) return;
-    g_NcAlarmCode = NC_ALARM_WORD_OUT_OF_RANGE;
-    g_NcAlarmColumn = column;
-}
+void RaiseWordRangeAlarm(int column) { RAISE_NC_ALARM(NC_ALARM_WORD_OUT_OF_RANGE, column); }
 
 void RaiseInchInputAlarm()
 {
-    if (g_NcAlarmCode != NC_ALARM_NONE) return;
-    g_NcAlarmCode = NC_ALARM_INCH_INPUT;
+    if (!RAISE_NC_ALARM(NC_ALARM_INCH_INPUT, 0)) return;
     // The word that asked for inches, as the dialect writes it: its G code, or HEIDENHAIN's unit INCH.
     if (g_DialectHeidenhain) {
         std::snprintf(g_InchInputWord, sizeof g_InchInputWord, "INCH");
@@ -83,12 +79,7 @@ void RaiseInchInputAlarm()
     }
 }
 
-void RaiseToolAxisReachAlarm()
-{
-    if (g_NcAlarmCode != NC_ALARM_NONE) return;
-    g_NcAlarmCode = NC_ALARM_TOOL_AXIS_OUT_OF_REACH;
-    g_NcAlarmColumn = 0;
-}
+void RaiseToolAxisReachAlarm() { RAISE_NC_ALARM(NC_ALARM_TOOL_AXIS_OUT_OF_REACH, 0); }
 
 void ClearPerBlockFields()
 {

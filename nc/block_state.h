@@ -2,7 +2,6 @@
 // side, cycle and rigid-tap values, the used-code tables) and the tool-axis values of the vector mode.
 // Written by the thread that runs the interpreter (one driver at a time, see interpreter_state.h).
 #pragma once
-#include "nc/interpreter_state.h"  // NcAlarmCode
 
 constexpr int USED_CODE_TABLE_SIZE = 200;  // G and M codes 0..199 recorded for the verification report
 constexpr int Q_PARAMETER_COUNT = 1000;    // HEIDENHAIN Q0 to Q999

@@ -28,6 +28,7 @@
 #include "nc/gm_codes.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
+#include "nc/nc_alarms.h"
 #include "nc/nc_line_reader.h"
 #include "nc/nc_words.h"
 #include "nc/pass_memories.h"

@@ -30,6 +30,7 @@
 #include "nc/unread_text.h"
 #include "nc/word_grammar.h"
 #include "machine_setup/tools/tool_length_reference.h"
+#include "nc/nc_alarms.h"
 
 namespace {
 

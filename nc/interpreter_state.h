@@ -14,6 +14,7 @@
 
 #include "machine_setup/machine/axis_position.h"
 #include "machine_setup/machine/modal_values.h"
+#include "nc/nc_alarm_record.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
 #include "platform/ui/run_flags.h"
@@ -26,49 +27,6 @@ enum NcRunState {
     NC_RUN_FINISHED = 2
 };
 
-// NcAlarmCode: NC data alarms (shown to the user as alarm 100 + code).
-enum NcAlarmCodeValue {
-    NC_ALARM_NONE = 0,
-    NC_ALARM_ARC_RADIUS = 1,               // arc start and end radius differ by R-TOLERANCE or more
-    NC_ALARM_ZERO_FEED = 2,                // feed move with feed 0
-    NC_ALARM_NO_START_CODE = 3,            // no line starts with the end-of-record character
-    NC_ALARM_BAD_CHARACTER = 4,            // character outside the allowed set (g_NcAlarmChar, g_NcAlarmColumn)
-    NC_ALARM_DOUBLE_POINT = 5,             // second decimal point in one word (g_NcAlarmColumn)
-    NC_ALARM_RADIUS_OFFSET = 6,            // cutter compensation: over offset, reversed arc
-    NC_ALARM_OVER_OFFSET = 7,              // catalogue text only
-    NC_ALARM_ROTARY1_LOCKED = 8,           // rotary 1 moves while locked
-    NC_ALARM_ROTARY2_LOCKED = 9,           // rotary 2 moves while locked
-    NC_ALARM_WORD_OUT_OF_RANGE = 10,       // a word's number indexes a table (work offset row, Q parameter,
-                                           // tool offset, feed table, reference point) outside the table,
-                                           // or a rotary angle of absurd magnitude. Texts: "Word value out
-                                           // of range" / "ワードの値が範囲外です"
-    NC_ALARM_SUBPROGRAM_NOT_FOUND = 11,    // a called sub-program file cannot be opened, or the called
-                                           // number or name is not indexed. Texts: "Subprogram not
-                                           // found" / "サブプログラムが見つかりません"
-    NC_ALARM_TOOL_AXIS_OUT_OF_REACH = 12,  // no rotary solution reaches the commanded tool axis (vector
-                                           // mode, tool-axis path records); the rotary axes keep their
-                                           // angles. Texts: "Tool axis out of reach of the rotary axes"
-                                           // / "回転軸で工具軸方向に届きません"
-    NC_ALARM_INCH_INPUT = 13,              // G20: inch input is not simulated (an inch program would come
-                                           // out 25.4 times too small); the run stops at the block
-    NC_ALARM_LINE_TOO_LONG = 14,           // a line of a file holds more characters than the line buffer:
-                                           // refused whole (no part of it runs)
-    NC_ALARM_NOT_TEXT = 15,                // a file that is no single-byte text (UTF-16, a NUL byte)
-    NC_ALARM_EMPTY_PROGRAM = 16,           // the main program holds nothing but blanks and line ends
-    NC_ALARM_FILE_SHORTENED = 17,          // a file ended before the size it had when its reading began
-                                           // (cut while the run read it)
-    NC_ALARM_NESTING_TOO_DEEP = 18,        // a sub-program call beyond the deepest level (a sub-program
-                                           // that calls itself ends here)
-    NC_ALARM_JUMP_TARGET_NOT_FOUND = 19    // a jump (GOTO) whose label its program does not hold after it
-                                           // (g_JumpLabel; the alarm names the jump's line)
-    // Further alarm codes follow here, numbered on from 20.
-};
-// Texts of alarm 113 (NC_ALARM_INCH_INPUT), English and Japanese; "%s" is the dialect's word that asked
-// for inches (g_InchInputWord).
-constexpr const char* kInchInputAlarmTexts[2] = {"Inch input (%s) is not supported",
-                                                 "インチ入力 (%s) には対応していません"};
-extern char g_InchInputWord[8];  // "G20", SIEMENS "G70" or "G700", HEIDENHAIN "INCH"
-
 // =====================================================================================================
 // Reading and run control
 extern int g_NcRunState;              // NcRunState
@@ -77,9 +35,6 @@ extern int g_NcLineNumber;            // line counter of the main program (alarm
 extern int g_BlockLineNumber;         // block being executed, counted in every level; still during look-ahead
 extern int g_LevelLineNumber;         // line number of the level being read (in-memory sub-programs)
 extern int g_PickedBlockNumber;       // block number of a path point picked in the view
-extern int g_NcAlarmCode;             // NcAlarmCode, 0 none; drivers stop reading when it is set
-extern char g_NcAlarmChar;            // character of alarm 4
-extern int g_NcAlarmColumn;           // 1-based column of alarm 4 or 5
 extern int g_SequenceSearchNumber;    // N number searched for (GOTO), -1 no search
 extern char g_SequenceSearchName[6];  // OSP sequence name searched for (at most 5 letters and digits)
 extern int g_DecimalPointMode;        // DecimalPointMode in force; 1 / 2 record the form of the last word

@@ -24,6 +24,8 @@
 #include "nc/block_tool_change.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
+#include "nc/nc_alarm_record.h"
+#include "nc/nc_alarms.h"
 #include "nc/nc_line_reader.h"
 #include "nc/nurbs.h"
 #include "nc/reader_plugin.h"
@@ -394,7 +396,7 @@ void RunNcDataCheckCaptioned(WindowHandle window, const char* japaneseCaption, c
     if (OpenNcInput()) RunCheckLoop();
     // A program that never started names the missing start code, unless reading it raised an alarm of
     // its own (as the run decides).
-    if (!g_ProgramStarted && g_NcAlarmCode == 0) g_NcAlarmCode = NC_ALARM_NO_START_CODE;
+    if (!g_ProgramStarted) RAISE_NC_ALARM(NC_ALARM_NO_START_CODE, 0);
     CloseSubprogramFiles();
     CloseNcInput(1);
     if (!g_PluginToolActive) {

@@ -12,6 +12,8 @@
 #include "machine_setup/controller/offset_memories.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
+#include "nc/nc_alarm_record.h"
+#include "nc/nc_alarms.h"
 #include "nc/reader_plugin.h"
 #include "nc/subprogram_calls.h"
 #include "platform/ui/progress.h"
@@ -63,12 +65,7 @@ void MeasureFileAtStart(NcFileLines* source, FILE* file)
 }
 
 // An NC alarm of the reading, unless the pass has one already.
-void RaiseNcInputAlarm(int code)
-{
-    if (g_NcAlarmCode != NC_ALARM_NONE) return;
-    g_NcAlarmCode = code;
-    g_NcAlarmColumn = 0;
-}
+void RaiseNcInputAlarm(int code) { RAISE_NC_ALARM(code, 0); }
 
 int IsBlankText(const char* text, int length)
 {
@@ -533,9 +530,8 @@ int CheckNcLineSyntax(const char* line, int* column)
             inComment = 0;
         }
         if (setLength > 0 && !(c >= '0' && c <= '9') && std::memchr(g_CheckChars, c, (size_t)setLength) == nullptr) {
-            g_NcAlarmCode = NC_ALARM_BAD_CHARACTER;
+            REPLACE_NC_ALARM(NC_ALARM_BAD_CHARACTER, k + 1);
             g_NcAlarmChar = c;
-            g_NcAlarmColumn = k + 1;
             if (column) *column = k + 1;
             return 1;
         }
@@ -543,8 +539,7 @@ int CheckNcLineSyntax(const char* line, int* column)
             inComment = 1;
         } else if (c == '.') {
             if (++points >= 2) {
-                g_NcAlarmCode = NC_ALARM_DOUBLE_POINT;
-                g_NcAlarmColumn = k + 1;
+                REPLACE_NC_ALARM(NC_ALARM_DOUBLE_POINT, k + 1);
                 if (column) *column = k + 1;
                 return 1;
             }

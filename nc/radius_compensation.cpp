@@ -10,6 +10,8 @@
 #include "nc/block_state.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
+#include "nc/nc_alarm_record.h"
+#include "nc/nc_alarms.h"
 #include "nc/nc_line_reader.h"
 #include "nc/stop_blocks.h"
 
@@ -105,7 +107,7 @@ void CompensateArc(int mode, double v)
     r.values[9] = rs + re != 0.0 ? g_ArcLength * (std::fabs(endRadius + startRadius) / (rs + re)) : 0.0;
     if (ToIntegerUnits(startRadius) < 0 || ToIntegerUnits(endRadius) < 0) {
         if (g_CheckReverseArc == 1) {
-            g_NcAlarmCode = NC_ALARM_RADIUS_OFFSET;
+            REPLACE_NC_ALARM(NC_ALARM_RADIUS_OFFSET, 0);
         } else if (!g_DataCheckRunning) {
             NoteReversedArc(std::fabs(offset), std::fmin(std::fabs(rs), std::fabs(re)));
         }

@@ -18,13 +18,16 @@
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/controller/offset_memories.h"
 #include "nc/interpreter_state.h"
+#include "nc/nc_alarm_record.h"
+#include "nc/nc_alarms.h"
 #include "nc/nc_line_reader.h"
 #include "nc/nc_words.h"
 #include "platform/ui/progress.h"
 #include "nc/subprogram_calls.h"
 #include "platform/os/files.h"
 
-const char* const kSubprogramNotFoundText[2] = {"サブプログラムが見つかりません", "Subprogram not found"};
+const char* const kSubprogramNotFoundText[2] = {kNcAlarmTexts[NC_ALARM_SUBPROGRAM_NOT_FOUND].japanese,
+                                                kNcAlarmTexts[NC_ALARM_SUBPROGRAM_NOT_FOUND].english};
 
 int g_MainProgramBytes = 0;
 int g_SubprogramRunsLeft[MAX_SUBPROGRAM_DEPTH] = {};
@@ -212,8 +215,7 @@ void RaiseSubprogramNotFound(int kind, const SubprogramSearch* search)
 {
     if (g_SubprogramDepth >= MAX_CALL_LEVELS) {
         RefuseNestedCall();
-    } else if (g_NcAlarmCode == NC_ALARM_NONE) {
-        g_NcAlarmCode = NC_ALARM_SUBPROGRAM_NOT_FOUND;
+    } else if (RAISE_NC_ALARM(NC_ALARM_SUBPROGRAM_NOT_FOUND, 0)) {
         if (search != nullptr) g_SubprogramSearch = *search;
         g_SubprogramSearch.kind = kind;
     }
@@ -495,10 +497,7 @@ void DescribeSubprogramSearch(std::string* english, std::string* japanese)
     }
 }
 
-void RefuseNestedCall()
-{
-    if (g_NcAlarmCode == NC_ALARM_NONE) g_NcAlarmCode = NC_ALARM_NESTING_TOO_DEEP;
-}
+void RefuseNestedCall() { RAISE_NC_ALARM(NC_ALARM_NESTING_TOO_DEEP, 0); }
 
 void CallLocalSubprogram(int label)
 {

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "nc/interpreter_state.h"  // NC_ALARM_SUBPROGRAM_NOT_FOUND
+#include "machine_setup/machine/modal_values.h"  // MAX_SUBPROGRAM_DEPTH
+#include "platform/os/paths.h"                   // kPathSize
 
 // Texts of NC_ALARM_SUBPROGRAM_NOT_FOUND (shown as alarm 111).
 extern const char* const kSubprogramNotFoundText[2];  // [0] Japanese, [1] English

@@ -24,6 +24,8 @@
 #include "nc/block_tool_change.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
+#include "nc/nc_alarm_record.h"
+#include "nc/nc_alarms.h"
 #include "nc/nurbs.h"
 #include "platform/os/angles.h"
 #include "platform/ui/repaint_requests.h"
@@ -541,8 +543,8 @@ int PlanBlockMove(int driver, NcMotion* motion, MovePlan* p)
 
     // Locked rotary axes commanded to turn.
     if (m.routeSteps <= 0) {
-        if (m.rotaryLocked[0] && delta.axis[AXIS_ROTARY1] != 0.0) g_NcAlarmCode = NC_ALARM_ROTARY1_LOCKED;
-        if (m.rotaryLocked[1] && delta.axis[AXIS_ROTARY2] != 0.0) g_NcAlarmCode = NC_ALARM_ROTARY2_LOCKED;
+        if (m.rotaryLocked[0] && delta.axis[AXIS_ROTARY1] != 0.0) REPLACE_NC_ALARM(NC_ALARM_ROTARY1_LOCKED, 0);
+        if (m.rotaryLocked[1] && delta.axis[AXIS_ROTARY2] != 0.0) REPLACE_NC_ALARM(NC_ALARM_ROTARY2_LOCKED, 0);
     }
     if (g_NcAlarmCode > 0) {
         g_RunEnded = 1;

@@ -15,6 +15,7 @@
 #include "machine_setup/tools/tool_table.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
+#include "nc/nc_alarms.h"
 #include "nc/subprograms.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/shell_services.h"
@@ -29,7 +30,7 @@ struct AlarmTextPair {
     const char* japanese;
 };
 
-// Texts without a variant or place holder, by code.
+// Texts of the run alarms without a variant or place holder, by code.
 const AlarmTextPair kPlainAlarms[] = {
     {2, "Arbor interfered.", "工具保持具が干渉しました"},
     {3, "Cut in an invalid part of tool length.", "有効刃長を越えて切削しました"},
@@ -39,22 +40,28 @@ const AlarmTextPair kPlainAlarms[] = {
     {7, "Too heavy Cutting. Tool was dameged.", "工具が過負荷で破損しました"},
     {8, "Attachment interfered", "アタッチメントが干渉しました"},
     {9, "Spindle Stop", "主軸回転停止中に干渉しました"},
-    {102, "Zero Feedrate!", "送り速度が0です!"},
-    {101, "G02/G03 IJK Error - Invalid IJK Value.", "G02/G03 IJK Error - 始点の半径と終点の半径が大きく異なる"},
-    {110, "Word value out of range", "ワードの値が範囲外です"},
-    {111, "Subprogram not found", "サブプログラムが見つかりません"},
-    {112, "Tool axis out of reach of the rotary axes", "回転軸で工具軸方向に届きません"},
-    {114, "Line too long - over 1022 characters", "1行が1022文字を超えています"},
-    {115, "Not a text file (UTF-16 or binary data)", "テキストファイルではありません(UTF-16またはバイナリ)"},
-    {116, "The NC program is empty", "NCデータが空です"},
-    {117, "The NC file was shortened while it was read", "読み込み中にNCファイルが短くなりました"},
-    {118, "Subprograms nested deeper than 4 levels", "サブプログラムの呼び出しが4重を超えています"},
-    {119, "Jump target not found", "ジャンプ先が見つかりません"},
+};
+
+// The variants of alarm 1: in no run (a jog or a placement), with G00 mode 9, else in a run.
+const AlarmTextPair kToolDamagedTexts[3] = {
+    {ALARM_TOOL_DAMAGED, "The tool was dameged.", "工具が干渉しました"},
+    {ALARM_TOOL_DAMAGED, "G00 interference or it's possible", "G00干渉、もしくはその可能性あり"},
+    {ALARM_TOOL_DAMAGED, "The tool was dameged. (G00 interference)", "工具が破損しました(G00干渉)"},
+};
+// The variants of alarm 10: the speed below the checked range, or above it.
+const AlarmTextPair kSpindleSpeedTexts[2] = {
+    {ALARM_SPINDLE_SPEED, "Low Spindle Speed", "主軸回転数が指定範囲より少ないです"},
+    {ALARM_SPINDLE_SPEED, "Over Spindle Speed", "主軸回転数が指定範囲を超えています"},
 };
 
 const char kJapaneseJumpHint[] = " --- Jキーで干渉位置と往復";
 
 void Copy(char* out, const char* text) { std::snprintf(out, ALARM_TEXT_SIZE, "%s", text); }
+void CopyPair(const AlarmTextPair& texts, char* english, char* japanese)
+{
+    Copy(english, texts.english);
+    Copy(japanese, texts.japanese);
+}
 
 // Japanese tool-change texts of alarms 1, 2, 4 and 5 while a mounted set changes tools (null: none).
 const char* ToolChangeJapaneseFormat(int code)
@@ -83,6 +90,48 @@ int IsMountedSetAlarm(int code)
 {
     if (code != ALARM_ATTACHMENT && FindMountedSetPair(code) < 0) return 0;
     return SpindleReportsAsMountedSet() && !g_MountedToolSharesPosition;
+}
+
+// The English and Japanese texts of an NC alarm row with its place holders filled by values.
+template <typename... Values>
+void FillBothTexts(const NcAlarmTexts& t, char* english, char* japanese, Values... values)
+{
+    std::snprintf(english, ALARM_TEXT_SIZE, t.english, values...);
+    std::snprintf(japanese, ALARM_TEXT_SIZE, t.japanese, values...);
+}
+
+// The texts of NC alarm code (1 to NC_ALARM_COUNT - 1): the table's, with the run's values in their
+// place holders, and for a call or a jump that found nothing what it looked for.
+void FormatNcAlarmTexts(int code, char* english, char* japanese)
+{
+    const NcAlarmTexts& t = kNcAlarmTexts[code];
+    const char eor[2] = {g_EndOfRecordChar, '\0'};
+    switch (code) {
+    case NC_ALARM_NO_START_CODE: return FillBothTexts(t, english, japanese, eor);
+    case NC_ALARM_BAD_CHARACTER: return FillBothTexts(t, english, japanese, g_NcAlarmColumn, g_NcAlarmChar);
+    case NC_ALARM_DOUBLE_POINT: return FillBothTexts(t, english, japanese, g_NcAlarmColumn);
+    case NC_ALARM_RADIUS_OFFSET:
+    case NC_ALARM_OVER_OFFSET: return FillBothTexts(t, english, japanese, g_NcLineNumber);
+    case NC_ALARM_ROTARY1_LOCKED: return FillBothTexts(t, english, japanese, g_Rotary1Letter, g_NcLineNumber);
+    case NC_ALARM_ROTARY2_LOCKED: return FillBothTexts(t, english, japanese, g_Rotary2Letter, g_NcLineNumber);
+    case NC_ALARM_INCH_INPUT: return FillBothTexts(t, english, japanese, g_InchInputWord);
+    default: break;
+    }
+    // A sub-program that was not found is named with what the call looked for and where.
+    std::string searchEnglish, searchJapanese;
+    if (code == NC_ALARM_SUBPROGRAM_NOT_FOUND) DescribeSubprogramSearch(&searchEnglish, &searchJapanese);
+    // A jump whose label is not found: the label, searched from the jump to its program's end.
+    if (code == NC_ALARM_JUMP_TARGET_NOT_FOUND) {
+        searchEnglish = std::string(g_JumpLabel) + " (looked for after the jump, to the program's end)";
+        searchJapanese = std::string(g_JumpLabel) + " (ジャンプの後からプログラムの終わりまで探しました)";
+    }
+    if (searchEnglish.empty()) {
+        Copy(english, t.english);
+        Copy(japanese, t.japanese);
+    } else {
+        std::snprintf(english, ALARM_TEXT_SIZE, "%s: %s", t.english, searchEnglish.c_str());
+        std::snprintf(japanese, ALARM_TEXT_SIZE, "%s: %s", t.japanese, searchJapanese.c_str());
+    }
 }
 
 void WriteMacroLogLine(const char* text)
@@ -118,23 +167,13 @@ void FormatRunPlace(char* out, int size)
 int FormatAlarmTexts(int code, char* english, char* japanese)
 {
     english[0] = japanese[0] = '\0';
+    if (code > ALARM_NC_BASE && code < ALARM_NC_BASE + NC_ALARM_COUNT) {
+        FormatNcAlarmTexts(code - ALARM_NC_BASE, english, japanese);
+        return 1;
+    }
     for (const AlarmTextPair& a : kPlainAlarms) {
         if (a.code == code) {
-            Copy(english, a.english);
-            Copy(japanese, a.japanese);
-            // A sub-program that was not found is named with what the call looked for and where.
-            std::string searchEnglish, searchJapanese;
-            if (code == ALARM_NC_BASE + NC_ALARM_SUBPROGRAM_NOT_FOUND)
-                DescribeSubprogramSearch(&searchEnglish, &searchJapanese);
-            // A jump whose label is not found: the label, searched from the jump to its program's end.
-            if (code == ALARM_NC_BASE + NC_ALARM_JUMP_TARGET_NOT_FOUND) {
-                searchEnglish = std::string(g_JumpLabel) + " (looked for after the jump, to the program's end)";
-                searchJapanese = std::string(g_JumpLabel) + " (ジャンプの後からプログラムの終わりまで探しました)";
-            }
-            if (!searchEnglish.empty()) {
-                std::snprintf(english, ALARM_TEXT_SIZE, "%s: %s", a.english, searchEnglish.c_str());
-                std::snprintf(japanese, ALARM_TEXT_SIZE, "%s: %s", a.japanese, searchJapanese.c_str());
-            }
+            CopyPair(a, english, japanese);
             return 1;
         }
     }
@@ -144,64 +183,18 @@ int FormatAlarmTexts(int code, char* english, char* japanese)
         Copy(japanese, kPartPairChecks[pair].alarmJapanese);
         return 1;
     }
-    const char r1 = g_Rotary1Letter, r2 = g_Rotary2Letter;
-    char eor[2] = {g_EndOfRecordChar, '\0'};
     switch (code) {
-    case ALARM_TOOL_DAMAGED:
-        if (LoadRunFlag(g_RunMode) == RUN_IDLE) {
-            Copy(english, "The tool was dameged.");
-            Copy(japanese, "工具が干渉しました");
-        } else if (g_G00Mode == 9) {
-            Copy(english, "G00 interference or it's possible");
-            Copy(japanese, "G00干渉、もしくはその可能性あり");
-        } else {
-            Copy(english, "The tool was dameged. (G00 interference)");
-            Copy(japanese, "工具が破損しました(G00干渉)");
-        }
+    case ALARM_TOOL_DAMAGED: {
+        const int variant = LoadRunFlag(g_RunMode) == RUN_IDLE ? 0 : g_G00Mode == 9 ? 1 : 2;
+        CopyPair(kToolDamagedTexts[variant], english, japanese);
         return 1;
+    }
     case ALARM_SPINDLE_SPEED:
-        if (g_SpindleSpeed < g_SpindleCheckLimit1) {
-            Copy(english, "Low Spindle Speed");
-            Copy(japanese, "主軸回転数が指定範囲より少ないです");
-        } else {
-            Copy(english, "Over Spindle Speed");
-            Copy(japanese, "主軸回転数が指定範囲を超えています");
-        }
+        CopyPair(kSpindleSpeedTexts[g_SpindleSpeed < g_SpindleCheckLimit1 ? 0 : 1], english, japanese);
         return 1;
     case ALARM_OVER_STROKE:
         std::snprintf(english, ALARM_TEXT_SIZE, "Over Stroke of %c-axis!", g_OvertravelAxisLetter);
         std::snprintf(japanese, ALARM_TEXT_SIZE, "%c軸の可動範囲を越えました!", g_OvertravelAxisLetter);
-        return 1;
-    case ALARM_NC_BASE + NC_ALARM_NO_START_CODE:
-        std::snprintf(english, ALARM_TEXT_SIZE, "Start Code(%s) is not Fonud !", eor);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, "開始コード(%s)が見つかりません!", eor);
-        return 1;
-    case ALARM_NC_BASE + NC_ALARM_BAD_CHARACTER:
-        std::snprintf(english, ALARM_TEXT_SIZE, "%d\"%c\" - Invalid Character!", g_NcAlarmColumn, g_NcAlarmChar);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, "%d文字目\"%c\" - 不正文字検出!", g_NcAlarmColumn, g_NcAlarmChar);
-        return 1;
-    case ALARM_NC_BASE + NC_ALARM_DOUBLE_POINT:
-        std::snprintf(english, ALARM_TEXT_SIZE, "%dth - Double decimal points!", g_NcAlarmColumn);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, "%d文字目 - 小数点重複!", g_NcAlarmColumn);
-        return 1;
-    case ALARM_NC_BASE + NC_ALARM_RADIUS_OFFSET:
-        std::snprintf(english, ALARM_TEXT_SIZE, "Over Offset - Reverse Arc!(%dLine)", g_NcLineNumber);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, "過剰オフセット - 円弧が反転!(%d行目)", g_NcLineNumber);
-        return 1;
-    case ALARM_NC_BASE + NC_ALARM_OVER_OFFSET:
-        std::snprintf(english, ALARM_TEXT_SIZE, "Over Offset - Alarm(%dLine)", g_NcLineNumber);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, "過剰オフセット - アラーム(%d行目)", g_NcLineNumber);
-        return 1;
-    case ALARM_NC_BASE + NC_ALARM_ROTARY1_LOCKED:
-    case ALARM_NC_BASE + NC_ALARM_ROTARY2_LOCKED: {
-        const char letter = code == ALARM_NC_BASE + NC_ALARM_ROTARY1_LOCKED ? r1 : r2;
-        std::snprintf(english, ALARM_TEXT_SIZE, "%c-Axis Lock(%d行目)", letter, g_NcLineNumber);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, "%c軸Lock中!(%dLine)", letter, g_NcLineNumber);
-        return 1;
-    }
-    case ALARM_NC_BASE + NC_ALARM_INCH_INPUT:
-        std::snprintf(english, ALARM_TEXT_SIZE, kInchInputAlarmTexts[0], g_InchInputWord);
-        std::snprintf(japanese, ALARM_TEXT_SIZE, kInchInputAlarmTexts[1], g_InchInputWord);
         return 1;
     default: return 0;
     }
@@ -227,9 +220,9 @@ void ShowAlarm(WindowHandle owner, int toMacroLog, const char* body, int code)
     char english[ALARM_TEXT_SIZE], japanese[ALARM_TEXT_SIZE];
     if (!FormatAlarmTexts(code, english, japanese)) return;
     if (code == ALARM_NC_BASE + NC_ALARM_NO_START_CODE && toMacroLog) {
+        // The macro log spells the English text of a missing start code its own way.
         char eor[2] = {g_EndOfRecordChar, '\0'};
         std::snprintf(english, sizeof english, "Start Code(%s) is Not Found !", eor);
-        std::snprintf(japanese, sizeof japanese, "開始コード(%s)が見つかりません!", eor);
     }
     const char* toolChange =
         g_ToolChangeInProgress && (code != ALARM_TOOL_DAMAGED || LoadRunFlag(g_RunMode) != RUN_IDLE)

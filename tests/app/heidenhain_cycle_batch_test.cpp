@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "nc/interpreter_state.h"
+#include "nc/nc_alarms.h"
 #include "nc/unread_text.h"
 #include "platform/os/files.h"
 #include "tests/app/program_batch_cases.h"

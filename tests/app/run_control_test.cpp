@@ -31,6 +31,7 @@
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/settings_file.h"
 #include "machine_setup/settings/work_settings.h"
+#include "nc/nc_alarms.h"
 #include "platform/ui/cursor_clipboard.h"
 #include "platform/ui/event_core.h"
 #include "resources/menu_resources.h"

@@ -14,6 +14,7 @@
 #include "nc/block_state.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
+#include "nc/nc_alarms.h"
 #include "nc/reader_plugin.h"
 #include "tests/machine_setup/machine/kinematics_test_support.h"
 

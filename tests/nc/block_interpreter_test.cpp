@@ -17,6 +17,7 @@
 #include "nc/interpreter_block_state.h"
 #include "nc/nc_words.h"
 #include "nc/interpreter_state.h"
+#include "nc/nc_alarms.h"
 
 namespace {
 

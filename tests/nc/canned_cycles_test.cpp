@@ -10,6 +10,7 @@
 #include "nc/block_state.h"
 #include "nc/canned_cycles.h"
 #include "nc/interpreter_state.h"
+#include "nc/nc_alarms.h"
 #include "nc/nc_words.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "motion_programs.h"
 #include "nc/dialect_keywords.h"
 #include "nc/interpreter_block_state.h"
+#include "nc/nc_alarms.h"
 #include "nc/nc_words.h"
 #include "nc/tilted_planes.h"
 

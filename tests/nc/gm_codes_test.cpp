@@ -19,6 +19,7 @@
 #include "nc/gm_codes.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
+#include "nc/nc_alarms.h"
 #include "nc/unread_text.h"
 
 namespace {

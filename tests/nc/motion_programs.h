@@ -18,6 +18,7 @@
 #include "machine_setup/settings/command_line_values.h"
 #include "machine_setup/settings/work_settings.h"
 #include "motion_test_support.h"
+#include "nc/nc_alarms.h"
 #include "nc/nc_motion.h"
 #include "nc/rapid_planning.h"
 

@@ -1,9 +1,10 @@
 // The NC data check on programs written for the test: extents of the tool tip, lengths, times by the
 // acceleration model, steps of tool changes, used numbers, the missing start line alarm; the move time
-// formula and the arc box on their own.
+// formula and the arc box on their own; where an alarm was raised.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "machine_setup/machine/machine_definition.h"
@@ -14,6 +15,8 @@
 #include "machine_setup/tools/tool_table.h"
 #include "motion_test_support.h"
 #include "nc/motion_delivery.h"
+#include "nc/nc_alarm_record.h"
+#include "nc/nc_alarms.h"
 #include "nc/nc_data_check.h"
 
 using namespace motion_test;
@@ -313,6 +316,55 @@ TEST_F(DataCheckTest, FirstNcAlarmStopsTheCheck)
     Check("%\nG90 G01 X10. F100.\nG01 X20. F0\nX30. F100.\nM30\n%\n");
     EXPECT_EQ(g_NcAlarmCode, NC_ALARM_ZERO_FEED);
     EXPECT_DOUBLE_EQ(g_CheckExtentsWork.max[0], 10.0);
+}
+
+// Each alarm records where it was raised: the program, its line and column, and the check behind it.
+TEST_F(DataCheckTest, AlarmRecordsThePlaceInTheProgramAndTheCheckThatRaisedIt)
+{
+    g_CheckF0 = 1;
+    struct Case {
+        const char* program;
+        int alarm;
+        int line;
+        const char* raisedIn;
+    } cases[] = {
+        {"%\nG90 G01 X10. F100.\nG01 X20. F0\nM30\n%\n", NC_ALARM_ZERO_FEED, 3, "nc/block_completion.cpp"},
+        {"G01 X10. F100.\nM30\n", NC_ALARM_NO_START_CODE, 2, "nc/nc_data_check.cpp"},
+        {"%\nG90\nG54.1 P999 X0\nM30\n%\n", NC_ALARM_WORD_OUT_OF_RANGE, 3, "nc/block_state.cpp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        g_NcAlarmPlace = NcAlarmPlace{};
+        Check(c.program);
+        ASSERT_EQ(g_NcAlarmCode, c.alarm);
+        EXPECT_STREQ(g_NcAlarmPlace.file, g_NcFilePath);
+        EXPECT_EQ(g_NcAlarmPlace.level, 0);
+        EXPECT_EQ(g_NcAlarmPlace.line, c.line);
+        EXPECT_EQ(g_NcAlarmPlace.column, g_NcAlarmColumn);
+        ASSERT_NE(g_NcAlarmPlace.sourceFile, nullptr);
+        EXPECT_NE(std::strstr(g_NcAlarmPlace.sourceFile, c.raisedIn), nullptr) << g_NcAlarmPlace.sourceFile;
+        EXPECT_GT(g_NcAlarmPlace.sourceLine, 0);
+    }
+}
+
+// The first alarm of a pass stays; a replacing check takes its place with its own record.
+TEST(NcAlarmRaise, FirstStaysUnlessTheCheckReplacesIt)
+{
+    g_NcAlarmCode = NC_ALARM_NONE;
+    EXPECT_EQ(RAISE_NC_ALARM(NC_ALARM_WORD_OUT_OF_RANGE, 7), 1);
+    const int raisedAt = __LINE__ - 1;
+    EXPECT_EQ(RAISE_NC_ALARM(NC_ALARM_ZERO_FEED, 0), 0);
+    EXPECT_EQ(g_NcAlarmCode, NC_ALARM_WORD_OUT_OF_RANGE);
+    EXPECT_EQ(g_NcAlarmColumn, 7);
+    EXPECT_EQ(g_NcAlarmPlace.column, 7);
+    EXPECT_EQ(g_NcAlarmPlace.sourceLine, raisedAt);
+    EXPECT_STREQ(g_NcAlarmPlace.sourceFile, __FILE__);
+    EXPECT_EQ(REPLACE_NC_ALARM(NC_ALARM_DOUBLE_POINT, 4), 1);
+    EXPECT_EQ(g_NcAlarmCode, NC_ALARM_DOUBLE_POINT);
+    EXPECT_EQ(g_NcAlarmPlace.column, 4);
+    EXPECT_EQ(g_NcAlarmPlace.sourceLine, __LINE__ - 3);
+    g_NcAlarmCode = NC_ALARM_NONE;
+    g_NcAlarmColumn = 0;
 }
 
 }  // namespace

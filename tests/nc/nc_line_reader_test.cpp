@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nc/interpreter_state.h"
+#include "nc/nc_alarms.h"
 #include "nc/nc_line_reader.h"
 #include "nc_test_support.h"
 

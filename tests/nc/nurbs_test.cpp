@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "motion_test_support.h"
+#include "nc/nc_alarms.h"
 #include "nc/nc_motion.h"
 #include "nc/nurbs.h"
 

@@ -9,6 +9,7 @@
 #include "motion_test_support.h"
 #include "nc/block_state.h"
 #include "nc/interpreter_state.h"
+#include "nc/nc_alarms.h"
 #include "nc/radius_compensation.h"
 #include "nc/stop_blocks.h"
 

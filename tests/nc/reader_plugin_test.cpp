@@ -16,6 +16,7 @@
 #include "machine_setup/tools/current_tool.h"
 #include "motion_test_support.h"
 #include "nc/interpreter_state.h"
+#include "nc/nc_alarms.h"
 #include "nc/nc_motion.h"
 #include "nc/reader_plugin.h"
 #include "platform/os/dynamic_library.h"

@@ -13,6 +13,7 @@
 
 #include "motion_test_support.h"
 #include "nc/block_interpreter.h"
+#include "nc/nc_alarms.h"
 #include "nc/subprogram_calls.h"
 
 using namespace motion_test;

@@ -15,6 +15,7 @@
 #include "nc/dialect_keywords.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
+#include "nc/nc_alarms.h"
 #include "nc/unread_text.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "block_test_support.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "nc/interpreter_state.h"
+#include "nc/nc_alarms.h"
 #include "nc/nc_words.h"
 #include "nc/unread_text.h"
 #include "nc/word_grammar.h"

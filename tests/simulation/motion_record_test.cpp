@@ -10,7 +10,7 @@
 
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/settings/work_settings.h"
-#include "nc/interpreter_state.h"
+#include "nc/nc_alarm_record.h"
 #include "nc/stop_blocks.h"
 #include "platform/os/clock.h"
 #include "platform/os/thread.h"

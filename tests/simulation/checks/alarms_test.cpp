@@ -14,8 +14,10 @@
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/stroke_limits.h"
 #include "machine_setup/settings/display_settings.h"
+#include "machine_setup/settings/part_pair_checks.h"
 #include "machine_setup/tools/tool_table.h"
 #include "nc/interpreter_state.h"
+#include "nc/nc_alarms.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/shell_services.h"
 #include "simulation/checks/mounted_tools.h"
@@ -80,22 +82,47 @@ protected:
 
 TEST_F(Alarms, EveryAlarmOfTheCatalogueHasBothTexts)
 {
-    const int withText[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,
-                            17,  18,  19,  20,  21,  24,  25,  26,  27,  30,  31,  32,  33,  34,
-                            37,  38,  39,  40,  41,  42,  45,  91,  101, 102, 103, 104, 105, 106,
-                            107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119};
+    // A code has its texts when it is a run alarm, a part pair's alarm or 100 + a row of the NC alarm
+    // table; every other code shows nothing.
     char english[ALARM_TEXT_SIZE], japanese[ALARM_TEXT_SIZE];
     g_NcAlarmChar = '#';
-    for (int code : withText) {
+    int pairCodes = 0;
+    for (int code = 0; code <= ALARM_NC_BASE + NC_ALARM_COUNT; ++code) {
         SCOPED_TRACE(code);
+        const int pair = FindPartPairCheckByAlarm(code);
+        if (pair >= 0) ++pairCodes;
+        const int run = (code >= ALARM_TOOL_DAMAGED && code <= ALARM_SPINDLE_SPEED) || code == ALARM_OVER_STROKE;
+        const int nc = code > ALARM_NC_BASE && code < ALARM_NC_BASE + NC_ALARM_COUNT;
+        if (!run && !nc && pair < 0) {
+            EXPECT_EQ(FormatAlarmTexts(code, english, japanese), 0);
+            ShowAlarm(nullptr, 0, "x", code);
+            continue;
+        }
         EXPECT_EQ(FormatAlarmTexts(code, english, japanese), 1);
         EXPECT_GT(std::strlen(english), 5u);
         EXPECT_GT(std::strlen(japanese), 5u);
+        if (!nc) continue;
+        // A text without place holders is shown as the table writes it.
+        const NcAlarmTexts& t = kNcAlarmTexts[code - ALARM_NC_BASE];
+        ASSERT_NE(t.english, nullptr);
+        ASSERT_NE(t.japanese, nullptr);
+        if (std::strchr(t.english, '%') == nullptr) {
+            EXPECT_EQ(std::string(english).rfind(t.english, 0), 0u);
+        }
+        if (std::strchr(t.japanese, '%') == nullptr) {
+            EXPECT_EQ(std::string(japanese).rfind(t.japanese, 0), 0u);
+        }
     }
-    for (int code : {0, 15, 16, 22, 23, 28, 29, 35, 36, 43, 44, 46, 90, 100, 120}) {
-        EXPECT_EQ(FormatAlarmTexts(code, english, japanese), 0) << code;
-        ShowAlarm(nullptr, 0, "x", code);
-    }
+    EXPECT_EQ(pairCodes, PART_PAIR_CHECK_COUNT);  // each pair raises an alarm of its own
+    // The table numbers its rows from 1, in order, as the shown codes 101 on have always been.
+    const int rows[] = {
+#define NC_ALARM_ROW_CODE(name, english, japanese) name,
+        NC_ALARM_TABLE(NC_ALARM_ROW_CODE)
+#undef NC_ALARM_ROW_CODE
+    };
+    for (int k = 0; k < static_cast<int>(sizeof rows / sizeof rows[0]); ++k) EXPECT_EQ(rows[k], k + 1);
+    EXPECT_EQ(NC_ALARM_JUMP_TARGET_NOT_FOUND, 19);
+    EXPECT_EQ(kNcAlarmTexts[NC_ALARM_NONE].english, nullptr);
     EXPECT_EQ(CountShownMessageBoxes(), 0);
 
     struct Text {
