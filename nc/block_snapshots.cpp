@@ -87,14 +87,14 @@ int CurrentLineCounter()
 {
     const int depth = g_SubprogramDepth;
     if (depth <= 0) return g_NcLineNumber;
-    return g_SubprogramLineCount[depth <= MAX_SUBPROGRAM_DEPTH ? depth - 1 : MAX_SUBPROGRAM_DEPTH - 1];
+    return g_SubprogramLineCount[depth <= MAX_CALL_LEVELS ? depth - 1 : MAX_CALL_LEVELS - 1];
 }
 
 int CurrentPlaceLine()
 {
     const int depth = g_SubprogramDepth;
     if (depth <= 0) return g_NcLineNumber;
-    const int level = depth <= MAX_SUBPROGRAM_DEPTH ? depth - 1 : MAX_SUBPROGRAM_DEPTH - 1;
+    const int level = depth <= MAX_CALL_LEVELS ? depth - 1 : MAX_CALL_LEVELS - 1;
     const int counter = g_SubprogramLineCount[level];
     if (!g_SubprogramInMemory[level]) return counter;
     // A sub-program of the program's own text counts its lines in the file: its own line is the

@@ -210,7 +210,7 @@ double g_LookaheadArcCentre[3] = {};
 int g_QueueReadIndex;
 
 // In-memory program and call stack
-FILE* g_SubprogramFiles[MAX_SUBPROGRAM_DEPTH] = {};
+FILE* g_SubprogramFiles[MAX_CALL_LEVELS] = {};
 
 namespace {
 

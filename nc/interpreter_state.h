@@ -284,7 +284,7 @@ extern int g_QueueReadIndex;
 
 // =====================================================================================================
 // In-memory program and sub-program call stack (the program index fills them; the reader reads them)
-extern FILE* g_SubprogramFiles[MAX_SUBPROGRAM_DEPTH];  // per level: open sub-program file or none
+extern FILE* g_SubprogramFiles[MAX_CALL_LEVELS];  // per level: open sub-program file or none
 
 // =====================================================================================================
 // Operations

@@ -38,7 +38,7 @@ int MatchesIgnoringCase(const char* line, int available, const char* text, int l
 
 // The main program's file and each sub-program file level, with what has been read of them.
 NcFileLines s_MainLines = {};
-NcFileLines s_LevelLines[MAX_SUBPROGRAM_DEPTH] = {};
+NcFileLines s_LevelLines[MAX_CALL_LEVELS] = {};
 
 void StartFileLines(NcFileLines* source, FILE* file)
 {
@@ -202,7 +202,7 @@ int ReadMainProgramLine()
 int ReadRawLine()
 {
     if (g_SubprogramDepth <= 0) return ReadMainProgramLine();
-    const int level = g_SubprogramDepth > MAX_SUBPROGRAM_DEPTH ? MAX_SUBPROGRAM_DEPTH - 1 : g_SubprogramDepth - 1;
+    const int level = g_SubprogramDepth > MAX_CALL_LEVELS ? MAX_CALL_LEVELS - 1 : g_SubprogramDepth - 1;
     if (g_SubprogramInMemory[level]) return ReadMemoryLevelLine(level);
     NcFileLines* source = &s_LevelLines[level];
     const int result = ReadNcFileLine(source, g_SubprogramFiles[level], g_NcLineBuffer);
@@ -427,7 +427,7 @@ void ResetNcFileLines()
 
 void ForgetSubprogramFileLines(int level)
 {
-    if (level >= 0 && level < MAX_SUBPROGRAM_DEPTH) s_LevelLines[level].file = nullptr;
+    if (level >= 0 && level < MAX_CALL_LEVELS) s_LevelLines[level].file = nullptr;
 }
 
 void ApplyReplaceRules(int* length, char* line)

@@ -27,8 +27,8 @@
 const char* const kSubprogramNotFoundText[2] = {"サブプログラムが見つかりません", "Subprogram not found"};
 
 int g_MainProgramBytes = 0;
-int g_SubprogramRunsLeft[MAX_SUBPROGRAM_DEPTH] = {};
-int g_SubprogramStartLabel[MAX_SUBPROGRAM_DEPTH] = {};
+int g_SubprogramRunsLeft[MAX_CALL_LEVELS] = {};
+int g_SubprogramStartLabel[MAX_CALL_LEVELS] = {};
 char g_SubprogramPath[kPathSize] = {};
 SubprogramSearch g_SubprogramSearch = {};
 
@@ -511,12 +511,12 @@ void CallLocalSubprogram(int label)
 
 void SetLevelRepeats(int level, int repeat)
 {
-    if (level >= 0 && level < MAX_SUBPROGRAM_DEPTH) g_SubprogramRunsLeft[level] = repeat > 1 ? repeat - 1 : 0;
+    if (level >= 0 && level < MAX_CALL_LEVELS) g_SubprogramRunsLeft[level] = repeat > 1 ? repeat - 1 : 0;
 }
 
 int RepeatSubprogramLevel(int level)
 {
-    if (level < 0 || level >= MAX_SUBPROGRAM_DEPTH || g_SubprogramRunsLeft[level] <= 0) return 0;
+    if (level < 0 || level >= MAX_CALL_LEVELS || g_SubprogramRunsLeft[level] <= 0) return 0;
     --g_SubprogramRunsLeft[level];
     if (g_SubprogramInMemory[level]) {
         const int index = g_SubprogramIndex[level];
@@ -537,7 +537,7 @@ int RepeatSubprogramLevel(int level)
 
 int RefuseUnfoundLocalSubprogram(int level)
 {
-    if (level < 0 || level >= MAX_SUBPROGRAM_DEPTH || g_SubprogramStartLabel[level] < 0) return 0;
+    if (level < 0 || level >= MAX_CALL_LEVELS || g_SubprogramStartLabel[level] < 0) return 0;
     if (g_SequenceSearchNumber != g_SubprogramStartLabel[level]) return 0;
     g_SequenceSearchNumber = -1;
     SubprogramSearch search = {};
@@ -552,7 +552,7 @@ void ReturnFromSubprogram()
 {
     if (g_SubprogramDepth <= 0) return;
     if (RepeatSubprogramLevel(g_SubprogramDepth - 1)) return;
-    if (g_SubprogramDepth > MAX_SUBPROGRAM_DEPTH) g_SubprogramDepth = MAX_SUBPROGRAM_DEPTH;
+    if (g_SubprogramDepth > MAX_CALL_LEVELS) g_SubprogramDepth = MAX_CALL_LEVELS;
     const int left = --g_SubprogramDepth;
     const int caller = left - 1;
     g_LevelLineNumber = caller >= 0 ? g_SubprogramLineCount[caller] : g_NcLineNumber;
@@ -576,7 +576,7 @@ void SetLevelStartLine(int line)
 
 void CloseSubprogramFiles()
 {
-    for (int level = 0; level < MAX_SUBPROGRAM_DEPTH; ++level) {
+    for (int level = 0; level < MAX_CALL_LEVELS; ++level) {
         if (g_SubprogramFiles[level] != nullptr) std::fclose(g_SubprogramFiles[level]);
         g_SubprogramFiles[level] = nullptr;
         ForgetSubprogramFileLines(level);

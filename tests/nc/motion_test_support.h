@@ -54,7 +54,7 @@ inline void ResetWithController(const char* const* lines, int count)
         std::fclose(g_NcFile);
         g_NcFile = nullptr;
     }
-    for (int level = 0; level < MAX_SUBPROGRAM_DEPTH; ++level) {
+    for (int level = 0; level < MAX_CALL_LEVELS; ++level) {
         if (g_SubprogramFiles[level] != nullptr) std::fclose(g_SubprogramFiles[level]);
         g_SubprogramFiles[level] = nullptr;
     }
@@ -86,7 +86,7 @@ inline void CloseProgram()
 {
     if (g_NcFile != nullptr) std::fclose(g_NcFile);
     g_NcFile = nullptr;
-    for (int level = 0; level < MAX_SUBPROGRAM_DEPTH; ++level) {
+    for (int level = 0; level < MAX_CALL_LEVELS; ++level) {
         if (g_SubprogramFiles[level] != nullptr) std::fclose(g_SubprogramFiles[level]);
         g_SubprogramFiles[level] = nullptr;
     }
