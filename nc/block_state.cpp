@@ -6,6 +6,7 @@
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/modal_values.h"
+#include "nc/heidenhain_cycle.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 
@@ -58,6 +59,7 @@ void ResetBlockState()
     g_TiltedPlaneMWord = 0;
     g_TiltedPlaneQWord = 0;
     std::memset(g_QParameters, 0, sizeof g_QParameters);
+    ResetHeidenhainCycle();  // the cycle record the Q lines fill with the table
     for (int k = 0; k < 3; ++k) {
         g_ToolAxisEnd[k] = k == 2 ? 1.0 : 0.0;
         g_ToolAxisAtSwitchOn[k] = k == 2 ? 1.0 : 0.0;

@@ -10,6 +10,7 @@
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/tools/current_tool.h"
 #include "nc/block_state.h"
+#include "nc/heidenhain_cycle.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_words.h"
 
@@ -104,7 +105,7 @@ void AppendPeckStroke(CycleExpansion* e, int code)
         return;
     }
     const int heidenhain = g_DialectHeidenhain;
-    const double top = code >= HEIDENHAIN_CYCLE_FIRST ? g_QParameters[203] : e->g;
+    const double top = code >= HEIDENHAIN_CYCLE_FIRST ? g_HeidenhainCycleParameters.surface : e->g;
     double d = code == GCODE_HIGH_SPEED_PECK ? g_CyclePeckReturnG73 : g_CyclePeckReturnG83;
     if (heidenhain && code < HEIDENHAIN_CYCLE_FIRST) d = HeidenhainPeckReturn(e->peck);
     for (int w = 1;; ++w) {
@@ -155,10 +156,10 @@ void AppendOspPeckStroke(CycleExpansion* e)
 // goes to the bottom, as does one of Q202 0 or less.
 double UniversalPeckEnd(const CycleExpansion* e, int j, double from)
 {
-    const double* q = g_QParameters;
-    double step = q[202] - (j - 1) * q[212];
-    if (step < q[205]) step = q[205];
-    if (q[202] <= 0.0 || step <= 0.0) return e->f;
+    const HeidenhainCycleParameters& h = g_HeidenhainCycleParameters;
+    double step = h.peckDepth - (j - 1) * h.peckDecrement;
+    if (step < h.leastPeckDepth) step = h.leastPeckDepth;
+    if (h.peckDepth <= 0.0 || step <= 0.0) return e->f;
     const double end = from - step;
     return end < e->f ? e->f : end;
 }
@@ -171,11 +172,11 @@ double UniversalPeckEnd(const CycleExpansion* e, int j, double from)
 // second peck, going over evenly to Q259 before the last.
 void AppendUniversalPeckStroke(CycleExpansion* e)
 {
-    const double* q = g_QParameters;
-    double top = q[203];
-    if (q[379] > 0.0) {
-        top = q[203] - q[379];
-        Append(e, MOTION_LINEAR, top + q[200]);
+    const HeidenhainCycleParameters& h = g_HeidenhainCycleParameters;
+    double top = h.surface;
+    if (h.deepenedStart > 0.0) {
+        top = h.surface - h.deepenedStart;
+        Append(e, MOTION_LINEAR, top + h.setUpClearance);
     }
     int pecks = 1;
     for (double depth = UniversalPeckEnd(e, 1, top); depth > e->f && pecks < PECK_POINT_BOUND; ++pecks)
@@ -184,18 +185,19 @@ void AppendUniversalPeckStroke(CycleExpansion* e)
     for (int j = 1;; ++j) {
         double depth = UniversalPeckEnd(e, j, from);
         if (j > 1) {
-            const double stop = pecks > 2 ? q[258] + (q[259] - q[258]) * (j - 2) / (pecks - 2) : q[258];
+            const double upper = h.upperStopDistance;
+            const double stop = pecks > 2 ? upper + (h.lowerStopDistance - upper) * (j - 2) / (pecks - 2) : upper;
             Append(e, MOTION_RAPID, e->g);
             Append(e, MOTION_RAPID, from + stop);
         }
-        if (q[257] > 0.0) {
-            for (double chip = from - q[257]; chip > depth; chip -= q[257]) {
+        if (h.chipBreakDepth > 0.0) {
+            for (double chip = from - h.chipBreakDepth; chip > depth; chip -= h.chipBreakDepth) {
                 if (e->full || g_LookaheadCount + 2 > PECK_POINT_BOUND) {
                     depth = e->f;  // the arrays' bound: on to the bottom
                     break;
                 }
                 Append(e, MOTION_LINEAR, chip);
-                Append(e, MOTION_RAPID, chip + q[256]);
+                Append(e, MOTION_RAPID, chip + h.chipBreakRetract);
             }
         }
         Append(e, MOTION_LINEAR, depth);
@@ -214,12 +216,13 @@ void AppendUniversalPeckStroke(CycleExpansion* e)
 // drilled before), for a bore more than twice the tool's diameter (its core would stand).
 void AppendBoreMillingStroke(CycleExpansion* e)
 {
-    const double* q = g_QParameters;
+    const HeidenhainCycleParameters& h = g_HeidenhainCycleParameters;
     const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2;
     const double c1 = g_NcTargetPosition.axis[a1], c2 = g_NcTargetPosition.axis[a2];
     const double toolRadius = g_CurrentTool.diameter * 0.5 + g_HeidenhainRadiusDelta;
-    const double radius = q[335] * 0.5 - toolRadius;
-    if (radius < 0.0 || (radius > 0.0 && !(q[334] > 0.0)) || (!(q[342] > 0.0) && q[335] > 4.0 * toolRadius)) {
+    const double radius = h.boreDiameter * 0.5 - toolRadius;
+    if (radius < 0.0 || (radius > 0.0 && !(h.helixPitch > 0.0)) ||
+        (!(h.roughingDiameter > 0.0) && h.boreDiameter > 4.0 * toolRadius)) {
         e->refused = 1;
         return;
     }
@@ -227,7 +230,7 @@ void AppendBoreMillingStroke(CycleExpansion* e)
         Append(e, MOTION_LINEAR, e->f);
         return;
     }
-    const int kind = q[351] < 0.0 ? MOTION_ARC_CW : MOTION_ARC_CCW;
+    const int kind = h.millingDirection < 0.0 ? MOTION_ARC_CW : MOTION_ARC_CCW;
     const double sense = kind == MOTION_ARC_CW ? -1.0 : 1.0;
     if (e->fill) {
         g_LookaheadArcCentre[a1] = c1;
@@ -236,7 +239,7 @@ void AppendBoreMillingStroke(CycleExpansion* e)
     }
     AppendAt(e, MOTION_LINEAR, c1 + radius, c2, e->g);
     const double drop = e->g - e->f;
-    const double turns = drop > 0.0 ? drop / q[334] : 0.0;
+    const double turns = drop > 0.0 ? drop / h.helixPitch : 0.0;
     const double bound = (double)(PECK_POINT_BOUND - g_LookaheadCount - 8) / 4.0;  // the arrays' bound
     if (turns > bound) {
         e->full = 1;
@@ -308,12 +311,11 @@ void ComputeCycleLevels(CycleExpansion* e, int code)
     const HeidenhainCycleParameters& h = g_HeidenhainCycleParameters;
     e->peck = heidenhain ? h.peckDepth : g_CyclePeck;
     if (heidenhain && code >= HEIDENHAIN_CYCLE_FIRST) {
-        const double surface = g_QParameters[203];
-        e->g = g_QParameters[200] + surface;
-        e->f = g_QParameters[201] + surface;
-        e->m = g_QParameters[204] + surface;
-        g_CyclePeckReturnG83 = g_QParameters[200];
-        g_CyclePeckReturnG73 = g_QParameters[200];
+        e->g = h.setUpClearance + h.surface;
+        e->f = h.depth + h.surface;
+        e->m = h.secondSetUpClearance + h.surface;
+        g_CyclePeckReturnG83 = h.setUpClearance;
+        g_CyclePeckReturnG73 = h.setUpClearance;
     } else {
         if (heidenhain) {
             e->g = initial;

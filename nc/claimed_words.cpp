@@ -19,6 +19,7 @@
 #include "nc/coordinate_words.h"
 #include "nc/dialect_keywords.h"
 #include "nc/gm_codes.h"
+#include "nc/heidenhain_cycle.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_words.h"
@@ -165,9 +166,7 @@ void ReadQParameterLine(int* position, const char* line, int datum)
         return;
     }
     g_QParameters[n] = value;
-    if (n == 202) g_HeidenhainCycleParameters.peckDepth = value;
-    if (n == 206) g_HeidenhainCycleParameters.plungeFeed = value;
-    if (n == 211) g_HeidenhainCycleParameters.dwell = value;
+    SetHeidenhainCycleQ(n, value);
 }
 
 // Q in the vector mode: R, L, B (or F) before the angle choose the in-plane rotation mode.

@@ -120,7 +120,6 @@ void ResetValuesOfLastPass()
     g_CyclePeckReturnG83 = g_PeckReturnG83;
     g_CycleReturnLevel = 0.0;
     g_OspReturnLevelNext = 0;
-    g_HeidenhainCycleParameters = HeidenhainCycleParameters{};
     g_Rotary1Locked = g_Rotary2Locked = 0;
     g_LatheModeOn = g_MachineLathe ? 1 : 0;
     g_MazakHeadOffsetMode = 0;

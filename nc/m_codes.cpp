@@ -14,6 +14,7 @@
 #include "nc/claimed_words.h"
 #include "nc/gm_codes.h"
 #include "nc/gm_codes_internal.h"
+#include "nc/heidenhain_cycle.h"
 #include "nc/nc_line_reader.h"
 #include "nc/nc_words.h"
 #include "nc/subprogram_calls.h"

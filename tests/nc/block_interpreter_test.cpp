@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "block_test_support.h"
 #include "machine_setup/controller/controller_definition.h"
@@ -14,6 +15,7 @@
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
 #include "nc/block_state.h"
+#include "nc/heidenhain_cycle.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/nc_words.h"
 #include "nc/interpreter_state.h"
@@ -274,6 +276,51 @@ TEST_F(BlockInterpreterTest, HeidenhainQParameterNumbersAreRangeChecked)
     EXPECT_DOUBLE_EQ(g_HeidenhainCycleParameters.peckDepth, -2.5);
     RunBlock("Q1000=5");
     EXPECT_EQ(g_NcAlarmCode, NC_ALARM_WORD_OUT_OF_RANGE);
+    g_DialectHeidenhain = 0;
+}
+
+// The Q lines after a CYCL DEF fill the cycle's parameters by name (and the parameter table); a Q
+// number no cycle reads fills the table alone, and the record's reset clears every parameter.
+TEST_F(BlockInterpreterTest, HeidenhainCycleQLinesFillTheCycleByName)
+{
+    using H = HeidenhainCycleParameters;
+    static const struct {
+        int q;
+        double H::*field;
+    } fields[] = {{200, &H::setUpClearance},
+                  {201, &H::depth},
+                  {202, &H::peckDepth},
+                  {203, &H::surface},
+                  {204, &H::secondSetUpClearance},
+                  {205, &H::leastPeckDepth},
+                  {206, &H::plungeFeed},
+                  {211, &H::dwell},
+                  {212, &H::peckDecrement},
+                  {256, &H::chipBreakRetract},
+                  {257, &H::chipBreakDepth},
+                  {258, &H::upperStopDistance},
+                  {259, &H::lowerStopDistance},
+                  {334, &H::helixPitch},
+                  {335, &H::boreDiameter},
+                  {342, &H::roughingDiameter},
+                  {351, &H::millingDirection},
+                  {379, &H::deepenedStart}};
+    g_DialectHeidenhain = 1;
+    g_DialectCode = DIALECT_HEIDENHAIN;
+    RunBlock("CYCL DEF 205 UNIVERSAL PECKING");
+    for (const auto& f : fields) RunBlock(("Q" + std::to_string(f.q) + "=+" + std::to_string(f.q - 190)).c_str());
+    RunBlock("Q210=+7");
+    EXPECT_EQ(g_NcAlarmCode, 0);
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.q);
+        EXPECT_EQ(g_HeidenhainCycleParameters.*f.field, f.q - 190.0);
+        EXPECT_EQ(g_QParameters[f.q], f.q - 190.0);
+    }
+    EXPECT_EQ(g_QParameters[210], 7.0);
+    EXPECT_EQ(g_HeidenhainCycleParameters.clearance, 0.0);
+    EXPECT_EQ(g_HeidenhainCycleParameters.holeBottom, 0.0);
+    ResetHeidenhainCycle();
+    for (const auto& f : fields) EXPECT_EQ(g_HeidenhainCycleParameters.*f.field, 0.0);
     g_DialectHeidenhain = 0;
 }
 

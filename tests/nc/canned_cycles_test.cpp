@@ -9,6 +9,7 @@
 #include "block_test_support.h"
 #include "nc/block_state.h"
 #include "nc/canned_cycles.h"
+#include "nc/heidenhain_cycle.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_words.h"
 
@@ -203,18 +204,19 @@ TEST_F(CannedCyclesTest, LargeExpansionsGrowAndStayBoundedAndDeepPecksStopAtTheB
 TEST_F(CannedCyclesTest, HeidenhainCycle200SetsThePeckReturns)
 {
     g_DialectHeidenhain = 1;
-    g_QParameters[200] = 2.0;
-    g_QParameters[201] = -9.0;
-    g_QParameters[203] = 0.0;
-    g_QParameters[204] = 20.0;
-    g_HeidenhainCycleParameters.peckDepth = 5.0;
+    HeidenhainCycleParameters& h = g_HeidenhainCycleParameters;
+    h.setUpClearance = 2.0;
+    h.depth = -9.0;
+    h.surface = 0.0;
+    h.secondSetUpClearance = 20.0;
+    h.peckDepth = 5.0;
     SetCycle(200, 0, 0.0, 0.0, 0.0, 10.0, 0.0, 10.0, 0.0, 50.0);
     QueueCannedCyclePoints();
     ExpectPoints({{0, 2.0}, {1, -5.0}, {0, 2.0}, {0, -5.0 + 2.0}, {1, -9.0}, {0, 20.0}});
     EXPECT_EQ(2.0, g_CyclePeckReturnG73);
     EXPECT_EQ(2.0, g_CyclePeckReturnG83);
     g_DialectHeidenhain = 0;
-    g_HeidenhainCycleParameters = HeidenhainCycleParameters{};
+    ResetHeidenhainCycle();
 }
 
 // Cycle 205 from Z+50 above the hole, the surface at Z0, set-up clearance 2, the second one 50: the
@@ -305,16 +307,17 @@ TEST_F(CannedCyclesTest, HeidenhainCycle205PecksAsItsParametersSay)
     g_DialectHeidenhain = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        double* q = g_QParameters;
-        q[200] = 2, q[201] = c.depth, q[202] = c.plunge, q[203] = 0, q[204] = 50, q[205] = c.least;
-        q[212] = c.decrement, q[256] = c.back, q[257] = c.chip, q[258] = c.upper, q[259] = c.lower;
-        q[379] = c.deepened;
+        HeidenhainCycleParameters& h = g_HeidenhainCycleParameters;
+        h.setUpClearance = 2, h.depth = c.depth, h.peckDepth = c.plunge, h.surface = 0;
+        h.secondSetUpClearance = 50, h.leastPeckDepth = c.least, h.peckDecrement = c.decrement;
+        h.chipBreakRetract = c.back, h.chipBreakDepth = c.chip, h.upperStopDistance = c.upper;
+        h.lowerStopDistance = c.lower, h.deepenedStart = c.deepened;
         SetCycle(205, 0, 0.0, 0.0, 0.0, 10.0, 0.0, 10.0, 0.0, 50.0);
         QueueCannedCyclePoints();
         ExpectPoints(c.points);
     }
     g_DialectHeidenhain = 0;
-    for (int n : {200, 201, 202, 203, 204, 205, 212, 256, 257, 258, 259, 379}) g_QParameters[n] = 0.0;
+    ResetHeidenhainCycle();
 }
 
 }  // namespace
