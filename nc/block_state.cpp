@@ -6,6 +6,7 @@
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/modal_values.h"
+#include "nc/cycle_state.h"
 #include "nc/heidenhain_cycle.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
@@ -20,8 +21,6 @@ double g_ModalFeed;
 int g_FeedMode;
 int g_CompensationSide;
 double g_CompensationValue;
-double g_CycleInitialLevel;
-int g_CycleIncrementalMode;
 int g_RigidTapBlock;
 double g_RigidTapFeed;
 double g_RigidTapSpeed;
@@ -48,8 +47,6 @@ void ResetBlockState()
     g_FeedMode = FEED_PER_MINUTE;
     g_CompensationSide = 0;
     g_CompensationValue = 0.0;
-    g_CycleInitialLevel = 0.0;
-    g_CycleIncrementalMode = 0;
     g_RigidTapBlock = 0;
     g_RigidTapFeed = 0.0;
     g_RigidTapSpeed = 0.0;
@@ -96,7 +93,7 @@ void ClearPerBlockFields()
 {
     g_FeedValues[1] = 0.0;
     g_ArcLength = 0.0;
-    g_CycleRepeatCount = 1;
+    g_CannedCycle.repeatCount = 1;
     g_ToolChangeInProgress = 0;
     g_EorBlock = 0;
     g_SequenceNumber = 0;

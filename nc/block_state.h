@@ -19,8 +19,6 @@ enum FeedMode { FEED_PER_MINUTE = 0, FEED_PER_REVOLUTION = 1, FEED_INVERSE_TIME 
 extern int g_FeedMode;                 // FeedMode, FEED_PER_MINUTE at reset
 extern int g_CompensationSide;         // +1 G41, -1 G42, 0 off (negated by a mirror that reverses arcs)
 extern double g_CompensationValue;     // side x (D + D wear)
-extern double g_CycleInitialLevel;     // previous position along the plane normal at the cycle code
-extern int g_CycleIncrementalMode;     // g_IncrementalMode when the cycle code was given
 extern int g_RigidTapBlock;            // M29 with an S word in this block
 extern double g_RigidTapFeed;          // F of a rigid-tap cycle
 extern double g_RigidTapSpeed;         // S of the M29 block

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "nc/cycle_state.h"
 #include "nc/interpreter_block_state.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/modal_values.h"
@@ -106,7 +107,7 @@ void AppendPeckStroke(CycleExpansion* e, int code)
     }
     const int heidenhain = g_DialectHeidenhain;
     const double top = code >= HEIDENHAIN_CYCLE_FIRST ? g_HeidenhainCycleParameters.surface : e->g;
-    double d = code == GCODE_HIGH_SPEED_PECK ? g_CyclePeckReturnG73 : g_CyclePeckReturnG83;
+    double d = code == GCODE_HIGH_SPEED_PECK ? g_CannedCycle.peckReturnG73 : g_CannedCycle.peckReturnG83;
     if (heidenhain && code < HEIDENHAIN_CYCLE_FIRST) d = HeidenhainPeckReturn(e->peck);
     for (int w = 1;; ++w) {
         const double depth = top - w * e->peck;
@@ -125,8 +126,8 @@ void AppendPeckStroke(CycleExpansion* e, int code)
 // G83 in the OSP form: I per cut, a full retract after every J of depth.
 void AppendOspPeckStroke(CycleExpansion* e)
 {
-    const double i = g_OspCycleParameters.values[0];
-    const double j = g_OspCycleParameters.values[1];
+    const double i = g_CannedCycle.osp.values[0];
+    const double j = g_CannedCycle.osp.values[1];
     if (i <= 0.0) return;
     double top = e->g;
     for (;;) {
@@ -143,11 +144,11 @@ void AppendOspPeckStroke(CycleExpansion* e)
                 retract = 1;
                 break;
             }
-            Append(e, MOTION_RAPID, depth + g_CyclePeckReturnG73);
+            Append(e, MOTION_RAPID, depth + g_CannedCycle.peckReturnG73);
         }
         if (!retract) return;
         Append(e, MOTION_RAPID, e->g);
-        Append(e, MOTION_RAPID, top + g_CyclePeckReturnG83);
+        Append(e, MOTION_RAPID, top + g_CannedCycle.peckReturnG83);
     }
 }
 
@@ -273,7 +274,7 @@ void AppendStroke(CycleExpansion* e, int code)
     }
     if (code == GCODE_HIGH_SPEED_PECK || code == GCODE_DEEP_HOLE_PECK || code == HEIDENHAIN_CYCLE_DRILLING ||
         code == HEIDENHAIN_CYCLE_UNIVERSAL_DRILLING) {
-        if (code == GCODE_DEEP_HOLE_PECK && g_DialectOsp && g_OspCycleParameters.iGiven && !g_OspCycleParameters.peck) {
+        if (code == GCODE_DEEP_HOLE_PECK && g_DialectOsp && g_CannedCycle.osp.iGiven && !g_CannedCycle.osp.peck) {
             AppendOspPeckStroke(e);
         } else if (code < HEIDENHAIN_CYCLE_FIRST || g_DialectHeidenhain) {
             AppendPeckStroke(e, code);
@@ -306,31 +307,31 @@ void AppendReturn(CycleExpansion* e, int code)
 // The R level, bottom, return level and peck depth of the active cycle.
 void ComputeCycleLevels(CycleExpansion* e, int code)
 {
-    const double initial = g_CycleInitialLevel;
+    const double initial = g_CannedCycle.initialLevel;
     const int heidenhain = g_DialectHeidenhain;
     const HeidenhainCycleParameters& h = g_HeidenhainCycleParameters;
-    e->peck = heidenhain ? h.peckDepth : g_CyclePeck;
+    e->peck = heidenhain ? h.peckDepth : g_CannedCycle.peck;
     if (heidenhain && code >= HEIDENHAIN_CYCLE_FIRST) {
         e->g = h.setUpClearance + h.surface;
         e->f = h.depth + h.surface;
         e->m = h.secondSetUpClearance + h.surface;
-        g_CyclePeckReturnG83 = h.setUpClearance;
-        g_CyclePeckReturnG73 = h.setUpClearance;
+        g_CannedCycle.peckReturnG83 = h.setUpClearance;
+        g_CannedCycle.peckReturnG73 = h.setUpClearance;
     } else {
         if (heidenhain) {
             e->g = initial;
             e->f = e->g - h.clearance + h.holeBottom;
-        } else if (g_CycleIncrementalMode) {
-            e->g = initial + g_CycleRPoint;
-            e->f = e->g + g_CycleBottom;
+        } else if (g_CannedCycle.incrementalMode) {
+            e->g = initial + g_CannedCycle.rPoint;
+            e->f = e->g + g_CannedCycle.bottom;
         } else {
-            e->g = g_CycleRPoint;
-            e->f = g_CycleBottom;
+            e->g = g_CannedCycle.rPoint;
+            e->f = g_CannedCycle.bottom;
         }
         const int r = g_CycleReturnToInitial;
-        e->m = r == 1 ? initial : r == 2 ? g_CycleReturnLevel : e->g;
+        e->m = r == 1 ? initial : r == 2 ? g_CannedCycle.returnLevel : e->g;
     }
-    if (g_CycleRepeatCount >= 2) e->m = initial;
+    if (g_CannedCycle.repeatCount >= 2) e->m = initial;
 }
 
 // The points of one hole at g_NcTargetPosition, coming from g_NcPreviousPosition.
@@ -342,7 +343,7 @@ void AppendHole(CycleExpansion* e, int code)
         g_NcPreviousPosition.axis[a2] != g_NcTargetPosition.axis[a2]) {
         Append(e, MOTION_RAPID, previousNormal);
     }
-    if (g_CycleRepeatCount == 0) return;
+    if (g_CannedCycle.repeatCount == 0) return;
     if (previousNormal != e->g) Append(e, MOTION_RAPID, e->g);
     if (!g_DialectHeidenhain && code >= GCODE_CYCLE_FIRST && code <= GCODE_CYCLE_LAST &&
         g_CycleClearance[code - GCODE_CYCLE_FIRST] > 0.0) {
@@ -389,7 +390,7 @@ int ExpandCannedCycle(int fill)
     }
     ComputeCycleLevels(&e, code);
     const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2;
-    const int holes = g_CycleRepeatCount > 1 ? g_CycleRepeatCount : 1;
+    const int holes = g_CannedCycle.repeatCount > 1 ? g_CannedCycle.repeatCount : 1;
     for (int hole = 1;; ++hole) {
         e.lastFeed = -1;
         AppendHole(&e, code);
@@ -413,15 +414,15 @@ int QueueCannedCyclePoints()
     const AxisPosition previous = g_NcPreviousPosition;
     const AxisPosition target = g_NcTargetPosition;
     const AxisPosition commanded = g_NcCommandedPosition;
-    const double peckReturns[2] = {g_CyclePeckReturnG73, g_CyclePeckReturnG83};
+    const double peckReturns[2] = {g_CannedCycle.peckReturnG73, g_CannedCycle.peckReturnG83};
     if (!ExpandCannedCycle(0)) {
         // More points than the arrays can hold (a cycle of many holes): the block is refused whole
         // rather than cut short.
         g_NcPreviousPosition = previous;
         g_NcTargetPosition = target;
         g_NcCommandedPosition = commanded;
-        g_CyclePeckReturnG73 = peckReturns[0];
-        g_CyclePeckReturnG83 = peckReturns[1];
+        g_CannedCycle.peckReturnG73 = peckReturns[0];
+        g_CannedCycle.peckReturnG83 = peckReturns[1];
         g_LookaheadCount = 0;
         RaiseWordRangeAlarm(0);
         return 0;
@@ -440,8 +441,8 @@ int QueueCannedCyclePoints()
     g_NcPreviousPosition = previous;
     g_NcTargetPosition = target;
     g_NcCommandedPosition = commanded;
-    g_CyclePeckReturnG73 = peckReturns[0];
-    g_CyclePeckReturnG83 = peckReturns[1];
+    g_CannedCycle.peckReturnG73 = peckReturns[0];
+    g_CannedCycle.peckReturnG83 = peckReturns[1];
     ExpandCannedCycle(1);
     return g_LookaheadCount;
 }

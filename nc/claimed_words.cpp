@@ -13,6 +13,7 @@
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/mcode_names.h"
+#include "nc/cycle_state.h"
 #include "nc/block_completion.h"
 #include "nc/block_interpreter.h"
 #include "nc/block_state.h"
@@ -187,7 +188,7 @@ void ReadCycleRepeatCount(char letter, int* position, const char* line)
         if ((letter == 'K' && g_CycleK0Ignore) || (letter == 'L' && g_CycleL0Ignore)) count = 1;
     }
     if (g_DialectHeidenhain) count = 1;
-    g_CycleRepeatCount = count;
+    g_CannedCycle.repeatCount = count;
 }
 
 // P of a FANUC-family call: with more than four digits the last four are the program number and the
@@ -268,15 +269,15 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
         g_RadiusWordColumn = *position - 1;  // named as a corner rounding when the block ends
         ReadArcRadiusWord(position, line);
         break;
-    case MEANS_CYCLE_R_LEVEL: g_CycleRPoint = ReadWordNumber(position, line); break;
+    case MEANS_CYCLE_R_LEVEL: g_CannedCycle.rPoint = ReadWordNumber(position, line); break;
     case MEANS_CYCLE_PECK:
     case MEANS_CYCLE_SHIFT:
-        g_CyclePeck = ReadWordNumber(position, line);
-        if (g_DialectHeidenhain) g_CyclePeck = std::fabs(g_CyclePeck);
-        if (g_DialectOsp && g_CannedCycleCode == GCODE_DEEP_HOLE_PECK) g_OspCycleParameters.peck = 1;
+        g_CannedCycle.peck = ReadWordNumber(position, line);
+        if (g_DialectHeidenhain) g_CannedCycle.peck = std::fabs(g_CannedCycle.peck);
+        if (g_DialectOsp && g_CannedCycleCode == GCODE_DEEP_HOLE_PECK) g_CannedCycle.osp.peck = 1;
         break;
     case MEANS_CYCLE_DWELL:
-    case MEANS_DWELL: g_CycleDwell = ReadValueByUnit(unit, position, line); break;
+    case MEANS_DWELL: g_CannedCycle.dwell = ReadValueByUnit(unit, position, line); break;
     case MEANS_CYCLE_PARAMETER:
         if (letter == 'P') {
             ReadCycleParameterWord(position, line);
@@ -295,8 +296,8 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
         break;
     case MEANS_PECK_RETURN: {
         const double value = ReadWordNumber(position, line);
-        if (g_CannedCycleCode == GCODE_DEEP_HOLE_PECK) g_CyclePeckReturnG83 = value;
-        if (g_CannedCycleCode == GCODE_HIGH_SPEED_PECK) g_CyclePeckReturnG73 = value;
+        if (g_CannedCycleCode == GCODE_DEEP_HOLE_PECK) g_CannedCycle.peckReturnG83 = value;
+        if (g_CannedCycleCode == GCODE_HIGH_SPEED_PECK) g_CannedCycle.peckReturnG73 = value;
         break;
     }
     case MEANS_ROTATION_ANGLE:

@@ -1,6 +1,7 @@
 // Coordinate words: where the value of each axis, rotary, spindle-position, arc-centre and radius word
 // goes, by the block's G code and the modal state. The first context that applies takes the value.
 #include "nc/coordinate_words.h"
+#include "nc/cycle_state.h"
 #include "nc/interpreter_block_state.h"
 #include "platform/os/angles.h"
 
@@ -261,11 +262,11 @@ int IsDiameterX()
 // A linear word that moves the tool, when no case before it took the word.
 void ApplyOrdinaryLinearWord(int axis, double value)
 {
-    if (axis == AXIS_Z && g_DialectOsp && g_OspReturnLevelNext) {
+    if (axis == AXIS_Z && g_DialectOsp && g_CannedCycle.ospReturnLevelNext) {
         double level = value;
         ScaleIfActive(AXIS_Z, &level);
-        g_CycleReturnLevel = level;
-        g_OspReturnLevelNext = 0;
+        g_CannedCycle.returnLevel = level;
+        g_CannedCycle.ospReturnLevelNext = 0;
         MarkAxisGiven(AXIS_Z);
         return;
     }
@@ -379,7 +380,7 @@ void ReadLinearAxisWord(int* position, const char* line, int axis)
         return;
     }
     if (g != GCODE_COORDINATE_SETTING && NoteHoleWord(axis)) {
-        g_CycleBottom = ReadWordNumber(position, line);
+        g_CannedCycle.bottom = ReadWordNumber(position, line);
         return;
     }
     const double value = ReadWordNumber(position, line);
@@ -413,7 +414,7 @@ void ReadIncrementalAxisWord(int* position, const char* line, int axis)
         return;
     }
     if (g_LastGCode != GCODE_COORDINATE_SETTING && NoteHoleWord(axis)) {
-        g_CycleBottom = value;
+        g_CannedCycle.bottom = value;
         return;
     }
     if (value == 0.0) return;  // U0 is no axis word at all
@@ -630,8 +631,8 @@ void ReadArcLetterMeaning(const CodeWord* claim, char letter, int* position, con
     case MEANS_SCALE_FACTOR: g_AxisScaleFactors[axis] = ReadValueByUnit(claim->unit, position, line); break;
     case MEANS_OSP_CYCLE_DEPTHS:
         if (axis < 2) {
-            g_OspCycleParameters.values[axis] = ReadWordNumber(position, line);
-            if (!g_OspCycleParameters.peck) g_OspCycleParameters.iGiven = 1;
+            g_CannedCycle.osp.values[axis] = ReadWordNumber(position, line);
+            if (!g_CannedCycle.osp.peck) g_CannedCycle.osp.iGiven = 1;
         } else {
             ReadWordNumber(position, line);
         }

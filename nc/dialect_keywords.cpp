@@ -23,6 +23,7 @@
 #include "machine_setup/settings/token_readers.h"
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_length_reference.h"
+#include "nc/cycle_state.h"
 #include "nc/block_interpreter.h"
 #include "nc/block_state.h"
 #include "nc/gm_codes.h"
@@ -171,7 +172,7 @@ void BeginPolarBlock()
 void EndCannedCycle()
 {
     g_CannedCycleCode = GCODE_CYCLE_CANCEL;
-    g_CycleRPoint = 0.0;
+    g_CannedCycle.rPoint = 0.0;
 }
 
 // L: a straight block; LP a polar one; M91 / M92 on the line give machine coordinates.

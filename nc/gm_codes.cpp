@@ -15,6 +15,7 @@
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
+#include "nc/cycle_state.h"
 #include "nc/block_interpreter.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
@@ -96,7 +97,7 @@ void SetMotionKind(int kind, int planeSwap)
     g_BlockMotionKind = kind;
     if (kind >= MOTION_ARC_CW) g_ArcMirrorPending = 1;
     g_CannedCycleCode = GCODE_CYCLE_CANCEL;
-    g_CycleRPoint = 0.0;
+    g_CannedCycle.rPoint = 0.0;
 }
 
 // G04: a dwell block; its P (X of the FANUC family, F of OSP) is the dwell, taken where it stands.
@@ -271,9 +272,9 @@ int IsCycleCodeOfDialect(int code)
 void ApplyCycleCode(int code)
 {
     if (g_DialectOsp) {
-        g_OspCycleParameters = OspCycleParameters{};
+        g_CannedCycle.osp = OspCycleParameters{};
         if (code == GCODE_OSP_RETURN_LEVEL) {
-            g_OspReturnLevelNext = 1;
+            g_CannedCycle.ospReturnLevelNext = 1;
             return;
         }
     }
@@ -281,19 +282,19 @@ void ApplyCycleCode(int code)
         g_DefinedCycleCode = code;
         return;
     }
-    g_CycleIncrementalMode = g_IncrementalMode;
+    g_CannedCycle.incrementalMode = g_IncrementalMode;
     g_CannedCycleCode = code;
     const int n = g_PlaneNormalAxis;
     if (code == GCODE_HIGH_SPEED_PECK || code == GCODE_LEFT_TAPPING || code == GCODE_FINE_BORING ||
         (code >= GCODE_DRILLING && code <= GCODE_CYCLE_LAST)) {
-        g_CycleRepeatCount = 1;
-        g_CycleInitialLevel = g_NcPreviousPosition.axis[n];
+        g_CannedCycle.repeatCount = 1;
+        g_CannedCycle.initialLevel = g_NcPreviousPosition.axis[n];
     } else if (code == GCODE_CYCLE_CANCEL) {
-        g_CycleRPoint = 0.0;
+        g_CannedCycle.rPoint = 0.0;
         if (g_CycleReturnToInitial == 0) g_NcCommandedPosition.axis[n] = g_NcPreviousPosition.axis[n];
     } else {
         g_CannedCycleCode = GCODE_CYCLE_CANCEL;
-        g_CycleRPoint = 0.0;
+        g_CannedCycle.rPoint = 0.0;
     }
 }
 

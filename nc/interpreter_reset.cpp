@@ -21,6 +21,7 @@
 #include "machine_setup/machine/work_coordinates.h"
 #include "nc/interpreter_state.h"
 #include "nc/block_state.h"
+#include "nc/cycle_state.h"
 #include "nc/dialect_keywords.h"
 #include "nc/nc_line_reader.h"
 #include "nc/pass_memories.h"
@@ -76,10 +77,6 @@ void ClearWorkingValues()
     g_RotaryFollowAngles[0] = g_RotaryFollowAngles[1] = 0.0;
     g_CutterCompensationState = 0;
 
-    g_CycleBottom = g_CycleRPoint = g_CyclePeck = g_CycleDwell = 0.0;
-    g_CycleRepeatCount = 0;
-    g_OspCycleParameters = OspCycleParameters{};
-
     g_ToolChangeRouteSteps = 0;
     g_ToolChangeRouteCurrentStep = 0;
     g_StepQueueCount = 0;
@@ -116,10 +113,6 @@ void ClearWorkingValues()
 // before it.
 void ResetValuesOfLastPass()
 {
-    g_CyclePeckReturnG73 = g_PeckReturnG73;
-    g_CyclePeckReturnG83 = g_PeckReturnG83;
-    g_CycleReturnLevel = 0.0;
-    g_OspReturnLevelNext = 0;
     g_Rotary1Locked = g_Rotary2Locked = 0;
     g_LatheModeOn = g_MachineLathe ? 1 : 0;
     g_MazakHeadOffsetMode = 0;
@@ -244,6 +237,7 @@ void ResetInterpreterState()
     ResetReadingAndModes();
     ClearWorkingValues();
     ResetValuesOfLastPass();
+    ResetCannedCycle();  // levels and words of the last run's cycle, the peck returns the controller's
     g_RebuildAxisTriad = 1;
 
     ApplyCurrentWorkOffset();

@@ -146,17 +146,7 @@ int g_OffsetSettingL;
 int g_BlockPNumber;
 
 // Canned cycles
-double g_CycleBottom;
-double g_CycleRPoint;
-double g_CyclePeck;
-double g_CycleDwell;
-int g_CycleRepeatCount;
-double g_CycleReturnLevel = 0.0;
-int g_OspReturnLevelNext = 0;
 int g_DatumCycleLines;
-double g_CyclePeckReturnG73;
-double g_CyclePeckReturnG83;
-OspCycleParameters g_OspCycleParameters;
 
 // Rotation, mirror, scaling
 int g_RotationCount;

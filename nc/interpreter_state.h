@@ -199,26 +199,9 @@ extern int g_BlockPNumber;        // the block's P number (G10 entry)
 
 // =====================================================================================================
 // Canned cycles
-extern double g_CycleBottom;       // hole bottom (normal-axis word in a cycle)
-extern double g_CycleRPoint;       // R level
-extern double g_CyclePeck;         // Q
-extern double g_CycleDwell;        // P (seconds)
-extern int g_CycleRepeatCount;     // K / L
-extern double g_CycleReturnLevel;  // OSP return level (Z after G71)
-extern int g_OspReturnLevelNext;   // OSP: the next Z word is the return level
-extern int g_CycleRapidInHole;     // 1 while a canned cycle positions at rapid inside the hole
-extern int g_DatumCycleLines;      // HEIDENHAIN: CYCL DEF 247 was read and its Q line (Q339) may follow
-// The retract between the pecks of G73 and of G83 in this pass: the controller's "G73_D" and
-// "CYCLE(D)" / "G83_D" at the reset; an OSP K word and a HEIDENHAIN cycle's Q200 change them for the
-// rest of the pass, never the controller's settings.
-extern double g_CyclePeckReturnG73;
-extern double g_CyclePeckReturnG83;
-struct OspCycleParameters {
-    double values[3];  // I, J and the peck value of an OSP cycle
-    int iGiven;        // the I word was given
-    int peck;          // OSP peck flag (Q in cycle 83)
-};
-extern OspCycleParameters g_OspCycleParameters;
+extern int g_CycleRapidInHole;  // 1 while a canned cycle positions at rapid inside the hole
+extern int g_DatumCycleLines;   // HEIDENHAIN: CYCL DEF 247 was read and its Q line (Q339) may follow
+// The cycle in force itself: g_CannedCycle (nc/cycle_state.h).
 
 // =====================================================================================================
 // Coordinate rotation (up to two stacked levels), OSP rotation, mirror image, scaling

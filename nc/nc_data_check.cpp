@@ -2,6 +2,7 @@
 // about the same direction are timed as one motion with trapezoidal speed ramps; rapids are timed on
 // their dominant axis. The interpreter itself is driven through motion delivery and the block end.
 #include "nc/nc_data_check.h"
+#include "nc/cycle_state.h"
 #include "nc/interpreter_block_state.h"
 #include "platform/os/angles.h"
 
@@ -274,9 +275,9 @@ void MeasureFeedMotion()
         (cycle == GCODE_FINE_BORING || cycle == GCODE_DRILLING_DWELL || cycle == GCODE_BORING_DWELL_MANUAL_OUT ||
          cycle == GCODE_BORING_DWELL) &&
         g_NcMoveEnd.axis[AXIS_Z] < g_NcMoveStart.axis[AXIS_Z]) {
-        g_CheckFeedTime += g_CycleDwell;
-        g_CheckCutTime += g_CycleDwell;
-        AddStepTime(g_CycleDwell);
+        g_CheckFeedTime += g_CannedCycle.dwell;
+        g_CheckCutTime += g_CannedCycle.dwell;
+        AddStepTime(g_CannedCycle.dwell);
     }
 }
 
@@ -345,7 +346,7 @@ void RunCheckLoop()
         FinishCheckMotion(&motion, previousRadii, radii);
         if (g_NcAlarmCode != 0) break;
         if (g_DwellBlock) {
-            AddDwell(g_CycleDwell);
+            AddDwell(g_CannedCycle.dwell);
             continue;
         }
         MarkUsage();

@@ -14,6 +14,7 @@
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
+#include "nc/cycle_state.h"
 #include "nc/block_state.h"
 #include "nc/heidenhain_cycle.h"
 #include "nc/interpreter_block_state.h"
@@ -136,13 +137,13 @@ TEST_F(BlockInterpreterTest, CycleRepeatZeroFollowsTheIgnoreSetting)
 {
     RunBlock("G81 X10. Z-5. R1. K0");
     EXPECT_EQ(g_CannedCycleCode, 81);
-    EXPECT_EQ(g_CycleRepeatCount, 0);
-    EXPECT_DOUBLE_EQ(g_CycleBottom, -5.0);
-    EXPECT_DOUBLE_EQ(g_CycleRPoint, 1.0);
+    EXPECT_EQ(g_CannedCycle.repeatCount, 0);
+    EXPECT_DOUBLE_EQ(g_CannedCycle.bottom, -5.0);
+    EXPECT_DOUBLE_EQ(g_CannedCycle.rPoint, 1.0);
     EXPECT_DOUBLE_EQ(g_NcTargetPosition.axis[AXIS_Z], 0.0);
     g_CycleK0Ignore = 1;
     RunBlock("X20. K0");
-    EXPECT_EQ(g_CycleRepeatCount, 1);
+    EXPECT_EQ(g_CannedCycle.repeatCount, 1);
 }
 
 TEST_F(BlockInterpreterTest, CommentSelectsNothing)

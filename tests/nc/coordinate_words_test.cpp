@@ -13,6 +13,7 @@
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/tools/tool_profile.h"
+#include "nc/cycle_state.h"
 #include "nc/block_end_position.h"
 #include "nc/coordinate_words.h"
 #include "nc/interpreter_block_state.h"
@@ -103,13 +104,13 @@ TEST_F(CoordinateWordsTest, CycleNormalWordIsTheHoleBottom)
     g_CannedCycleCode = 81;
     g_NcTargetPosition.axis[AXIS_Z] = 50.0;
     Linear("Z-20.\n", AXIS_Z);
-    EXPECT_DOUBLE_EQ(-20.0, g_CycleBottom);
+    EXPECT_DOUBLE_EQ(-20.0, g_CannedCycle.bottom);
     EXPECT_DOUBLE_EQ(50.0, g_NcTargetPosition.axis[AXIS_Z]);
     Linear("X10.\n", AXIS_X);
     EXPECT_DOUBLE_EQ(10.0, g_NcTargetPosition.axis[AXIS_X]);
     int position = 0;
     ReadIncrementalAxisWord(&position, "W-3.\n", AXIS_Z);
-    EXPECT_DOUBLE_EQ(-3.0, g_CycleBottom);
+    EXPECT_DOUBLE_EQ(-3.0, g_CannedCycle.bottom);
 }
 
 TEST_F(CoordinateWordsTest, G52SetsOrAddsTheLocalShiftOfTheSelectedEntry)
@@ -341,10 +342,10 @@ TEST_F(CoordinateWordsTest, LatheDiameterAndOspReturnLevel)
     g_OspG138Active = 1;  // OSP G138: X is not halved
     Linear("X40.\n", AXIS_X);
     EXPECT_DOUBLE_EQ(40.0, g_NcTargetPosition.axis[AXIS_X]);
-    g_OspReturnLevelNext = 1;
+    g_CannedCycle.ospReturnLevelNext = 1;
     Linear("Z12.\n", AXIS_Z);
-    EXPECT_DOUBLE_EQ(12.0, g_CycleReturnLevel);
-    EXPECT_EQ(0, g_OspReturnLevelNext);
+    EXPECT_DOUBLE_EQ(12.0, g_CannedCycle.returnLevel);
+    EXPECT_EQ(0, g_CannedCycle.ospReturnLevelNext);
     EXPECT_DOUBLE_EQ(0.0, g_NcTargetPosition.axis[AXIS_Z]);
 }
 

@@ -15,6 +15,7 @@
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
+#include "nc/cycle_state.h"
 #include "nc/block_state.h"
 #include "nc/gm_codes.h"
 #include "nc/interpreter_block_state.h"
@@ -299,7 +300,7 @@ TEST_F(GmCodesTest, CannedCyclesStartAndEnd)
         RunBlock("G00 Z10.");
         RunBlock("G81 Z-5. R2.");
         EXPECT_EQ(g_CannedCycleCode, 81);
-        EXPECT_DOUBLE_EQ(g_CycleInitialLevel, 10.0);
+        EXPECT_DOUBLE_EQ(g_CannedCycle.initialLevel, 10.0);
         RunBlock(c.second);
         EXPECT_EQ(g_CannedCycleCode, c.cycle) << c.second;
     }
@@ -309,9 +310,9 @@ TEST_F(GmCodesTest, DwellAndReferenceReturn)
 {
     RunBlock("G04 P500");
     EXPECT_EQ(g_DwellBlock, 1);
-    EXPECT_DOUBLE_EQ(g_CycleDwell, 0.5);
+    EXPECT_DOUBLE_EQ(g_CannedCycle.dwell, 0.5);
     RunBlock("G04 X1.5");
-    EXPECT_DOUBLE_EQ(g_CycleDwell, 1.5);
+    EXPECT_DOUBLE_EQ(g_CannedCycle.dwell, 1.5);
     RunBlock("G30 P3 Z0.");
     EXPECT_EQ(g_ReferenceReturnKind, 1);
     EXPECT_EQ(g_ReferencePointIndex, 2);

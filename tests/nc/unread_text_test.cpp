@@ -11,6 +11,7 @@
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/modal_values.h"
+#include "nc/cycle_state.h"
 #include "nc/block_state.h"
 #include "nc/dialect_keywords.h"
 #include "nc/interpreter_block_state.h"
@@ -186,9 +187,9 @@ TEST_F(UnreadTextTest, NothingOfTheNamedTextIsRead)
 
     ResetBlockTestState();
     SelectDialect(SIEMENS);
-    g_CycleRepeatCount = 1;
+    g_CannedCycle.repeatCount = 1;
     RunBlock("L100 P3");  // a sub-program call: no repeat count
-    EXPECT_EQ(g_CycleRepeatCount, 1);
+    EXPECT_EQ(g_CannedCycle.repeatCount, 1);
     RunBlock("SUPA G00 X0 Y0");
     EXPECT_EQ(g_LastGCode, GCODE_RAPID);
     EXPECT_EQ(g_MachineCoordinateBlock, 1);
