@@ -13,6 +13,7 @@
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/mcode_names.h"
+#include "nc/coordinate_transforms.h"
 #include "nc/cycle_state.h"
 #include "nc/block_completion.h"
 #include "nc/block_interpreter.h"
@@ -36,17 +37,17 @@ BlockCall g_BlockCall = {};
 
 namespace {
 
-// The rotation angle of a G68 block (OSP G69: P about Z, Q about Y, R about X): into g_RotationAngles
+// The rotation angle of a G68 block (OSP G69: P about Z, Q about Y, R about X): into g_Transforms.rotationAngles
 // at the count, with the rotation's axis code first for OSP.
 void ReadRotationAngle(int unit, int* position, const char* line, int ospAxisCode)
 {
-    const int k = g_RotationCount;
+    const int k = g_Transforms.rotationCount;
     if (k < 0 || k >= 2) {
         ReadValueByUnit(unit, position, line);  // a third rotation is not set
         return;
     }
-    if (ospAxisCode > 0) g_RotationAxisCodes[k] = ospAxisCode;
-    g_RotationAngles[k] = ReadValueByUnit(unit, position, line);
+    if (ospAxisCode > 0) g_Transforms.rotationAxisCodes[k] = ospAxisCode;
+    g_Transforms.rotationAngles[k] = ReadValueByUnit(unit, position, line);
 }
 
 // G10 R word: the value goes into tool offset entry P by memory type and L number.
@@ -255,8 +256,8 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
     case MEANS_OSP_CYCLE_DEPTHS: ReadArcLetterMeaning(claim, letter, position, line); break;
     case MEANS_SCALE_FACTOR:
         if (letter == 'P') {
-            g_ScaleFactorP = ReadValueByUnit(unit, position, line);
-            g_ScalingUniform = 1;
+            g_Transforms.scaleFactorP = ReadValueByUnit(unit, position, line);
+            g_Transforms.scalingUniform = 1;
         } else {
             ReadArcLetterMeaning(claim, letter, position, line);
         }
@@ -305,8 +306,8 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
                           by != nullptr && by->dialects == IN_OSP ? OspRotationAxisCode(letter) : 0);
         break;
     case MEANS_LOCAL_ROTATION_ANGLE:
-        g_OspRotationAngle = ReadValueByUnit(unit, position, line);
-        ExactCosSin(g_OspRotationAngle, &g_OspRotationCos, &g_OspRotationSin);
+        g_Transforms.ospRotationAngle = ReadValueByUnit(unit, position, line);
+        ExactCosSin(g_Transforms.ospRotationAngle, &g_Transforms.ospRotationCos, &g_Transforms.ospRotationSin);
         break;
     case MEANS_TILTED_PLANE_ROW:
         if (g_DialectOsp && g_OspPlaneOrderCode != 0)
@@ -343,9 +344,9 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
     case MEANS_OSP_HEAD_ANGLE:
         return ReadOspHeadAngleWord(position, line) == DIALECT_WORD_ENDS_SCAN ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON;
     case MEANS_OSP_ROTATION_B: {
-        const int k = g_RotationCount;
+        const int k = g_Transforms.rotationCount;
         const double value = ReadPlainNumber(position, line);
-        if (k >= 0 && k < 2) g_RotationAngles[k] = value;
+        if (k >= 0 && k < 2) g_Transforms.rotationAngles[k] = value;
         break;
     }
     case MEANS_TABLE_OFFSET_ROW: g_WWordNumber = ReadIntegerNumber(position, line); break;

@@ -21,6 +21,7 @@
 #include "machine_setup/machine/work_coordinates.h"
 #include "nc/interpreter_state.h"
 #include "nc/block_state.h"
+#include "nc/coordinate_transforms.h"
 #include "nc/cycle_state.h"
 #include "nc/dialect_keywords.h"
 #include "nc/nc_line_reader.h"
@@ -42,27 +43,7 @@ void ClearWorkingValues()
     g_PlaneRotationAngle = 0.0;
     g_SecondRotationMode = 0;
     g_SecondRotationAngle = 0.0;
-    g_RotationCount = 0;
-    std::memset(g_RotationCentres, 0, sizeof g_RotationCentres);
-    std::memset(g_RotationAngles, 0, sizeof g_RotationAngles);
-    std::memset(g_RotationAxisCodes, 0, sizeof g_RotationAxisCodes);
-    for (int k = 0; k < 2; ++k) {
-        g_RotationSin[k] = 0.0;
-        g_RotationCos[k] = 1.0;
-    }
     g_CoordinateRotationState = 0;
-    // Scaling and the programmable mirror of a previous pass must not carry into a new one.
-    g_ScalingOn = 0;
-    g_ScalingUniform = 0;
-    g_ScaleFactorP = 1.0;
-    for (int k = 0; k < 3; ++k) g_AxisScaleFactors[k] = g_ScaleFactor[k];
-    g_MirrorOn = 0;
-    for (int k = 0; k < 3; ++k) g_MirrorAxes[k] = 0;
-    g_OspRotationState = 0;
-    g_OspRotationAngle = 0.0;
-    g_OspRotationCos = 1.0;
-    g_OspRotationSin = 0.0;
-    for (double& shift : g_OspRotationShift) shift = 0.0;
 
     for (int k = 0; k < 3; ++k) {
         g_ArcCentre[k] = g_ArcStartDirection[k] = g_ArcEndDirection[k] = 0.0;
@@ -237,7 +218,8 @@ void ResetInterpreterState()
     ResetReadingAndModes();
     ClearWorkingValues();
     ResetValuesOfLastPass();
-    ResetCannedCycle();  // levels and words of the last run's cycle, the peck returns the controller's
+    ResetCannedCycle();
+    ResetCoordinateTransforms();  // no rotation, mirror or scaling of the last run  // levels and words of the last run's cycle, the peck returns the controller's
     g_RebuildAxisTriad = 1;
 
     ApplyCurrentWorkOffset();

@@ -149,26 +149,6 @@ int g_BlockPNumber;
 int g_DatumCycleLines;
 
 // Rotation, mirror, scaling
-int g_RotationCount;
-double g_RotationCentres[2][3];
-double g_RotationAngles[2];
-int g_RotationAxisCodes[2];
-int g_RotationPlaneAxes[2][3] = {};
-double g_RotationSin[2];
-double g_RotationCos[2] = {1.0, 1.0};
-int g_OspRotationState;
-int g_OspRotationAxes[3] = {0, 1, 2};
-double g_OspRotationAngle;
-double g_OspRotationCos = 1.0;
-double g_OspRotationSin;
-double g_OspRotationShift[3];
-int g_MirrorOn;
-int g_MirrorAxes[3];
-double g_MirrorCentre[3] = {};
-int g_ScalingOn;
-int g_ScalingUniform;
-double g_ScaleFactorP = 1.0;
-double g_AxisScaleFactors[3];
 
 // Reference-point return
 double g_ReturnIntermediatePoint[AXIS_POSITION_COUNT] = {};

@@ -204,29 +204,7 @@ extern int g_DatumCycleLines;   // HEIDENHAIN: CYCL DEF 247 was read and its Q l
 // The cycle in force itself: g_CannedCycle (nc/cycle_state.h).
 
 // =====================================================================================================
-// Coordinate rotation (up to two stacked levels), OSP rotation, mirror image, scaling
-extern int g_RotationCount;             // 0 to 2
-extern double g_RotationCentres[2][3];  // per level, by axis index as the words give them
-extern double g_RotationAngles[2];      // degrees
-extern int g_RotationAxisCodes[2];      // 0 about the plane normal, 1 X, 2 Y, 3 Z
-extern int g_RotationPlaneAxes[2][3];   // first, second, normal axis of each level
-extern double g_RotationSin[2];
-extern double g_RotationCos[2];
-extern int g_OspRotationState;  // 0 off, 1 just commanded, 2 active, 3 cancel pending
-extern int g_OspRotationAxes[3];
-extern double g_OspRotationAngle;  // degrees
-extern double g_OspRotationCos;
-extern double g_OspRotationSin;
-extern double g_OspRotationShift[3];  // X, Y, Z of OSP G11: the rotated system's origin in the program
-extern int g_MirrorOn;
-extern int g_MirrorAxes[3];  // 1 when X, Y, Z is mirrored
-extern double g_MirrorCentre[3];
-extern int g_ScalingOn;       // G51 in force
-extern int g_ScalingUniform;  // 1: one factor (g_ScaleFactorP) for all axes
-extern double g_ScaleFactorP;
-// The per-axis factors of the scaling in force: the controller's "SCALE(X)", "SCALE(Y)", "SCALE(Z)" at
-// every G51, replaced by the I, J, K words of its block; the settings themselves never change.
-extern double g_AxisScaleFactors[3];
+// Coordinate rotation, OSP rotation, mirror image, scaling: g_Transforms (nc/coordinate_transforms.h).
 
 // =====================================================================================================
 // Reference-point return

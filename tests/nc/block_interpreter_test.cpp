@@ -14,6 +14,7 @@
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
+#include "nc/coordinate_transforms.h"
 #include "nc/cycle_state.h"
 #include "nc/block_state.h"
 #include "nc/heidenhain_cycle.h"
@@ -405,7 +406,7 @@ TEST_F(BlockInterpreterTest, RandomBlocksInEveryDialectStayInsideTheirTables)
             RunBlock(text);
             ASSERT_GE(g_WorkOffsetIndex, 0) << text;
             ASSERT_LT(g_WorkOffsetIndex, WORK_OFFSET_COUNT) << text;
-            ASSERT_LE(g_RotationCount, 2) << text;
+            ASSERT_LE(g_Transforms.rotationCount, 2) << text;
         }
     }
     g_DialectOsp = g_DialectMazak = g_DialectSiemens = g_DialectHeidenhain = 0;

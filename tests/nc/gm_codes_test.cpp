@@ -15,6 +15,7 @@
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
+#include "nc/coordinate_transforms.h"
 #include "nc/cycle_state.h"
 #include "nc/block_state.h"
 #include "nc/gm_codes.h"
@@ -255,27 +256,27 @@ TEST_F(GmCodesTest, G52SetsTheLocalShiftOfTheSelectedEntry)
 TEST_F(GmCodesTest, RotationSettingAndStacking)
 {
     RunBlock("G68 R0");  // no angle, "ROTATION ANGLE" 0: no rotation
-    EXPECT_EQ(g_RotationCount, 0);
+    EXPECT_EQ(g_Transforms.rotationCount, 0);
     EXPECT_EQ(g_CoordinateRotationState, 0);
 
     RunBlock("G68 X0 Y0 R90.");
-    EXPECT_EQ(g_RotationCount, 1);
-    EXPECT_EQ(g_RotationCos[0], 0.0);
-    EXPECT_EQ(g_RotationSin[0], 1.0);
+    EXPECT_EQ(g_Transforms.rotationCount, 1);
+    EXPECT_EQ(g_Transforms.rotationCos[0], 0.0);
+    EXPECT_EQ(g_Transforms.rotationSin[0], 1.0);
     RunBlock("G68 X1. Y1. R30.");  // a plane rotation replaces the plane rotation
-    EXPECT_EQ(g_RotationCount, 1);
-    EXPECT_DOUBLE_EQ(g_RotationAngles[0], 30.0);
+    EXPECT_EQ(g_Transforms.rotationCount, 1);
+    EXPECT_DOUBLE_EQ(g_Transforms.rotationAngles[0], 30.0);
     RunBlock("G69");
     RunBlock("G00");  // the cancel block
     EXPECT_EQ(g_CoordinateRotationState, 0);
 
     RunBlock("G68 I1. R90.");  // about X
     RunBlock("G68 J1. R45.");  // about Y: stacks
-    EXPECT_EQ(g_RotationCount, 2);
-    EXPECT_EQ(g_RotationAxisCodes[0], 1);
-    EXPECT_EQ(g_RotationAxisCodes[1], 2);
+    EXPECT_EQ(g_Transforms.rotationCount, 2);
+    EXPECT_EQ(g_Transforms.rotationAxisCodes[0], 1);
+    EXPECT_EQ(g_Transforms.rotationAxisCodes[1], 2);
     RunBlock("G68 R10.");  // a third one is not taken
-    EXPECT_EQ(g_RotationCount, 2);
+    EXPECT_EQ(g_Transforms.rotationCount, 2);
     EXPECT_EQ(g_CoordinateRotationState, 2);
 }
 
@@ -283,10 +284,10 @@ TEST_F(GmCodesTest, PlaneRotationTakesThePlaceOfAnAxisRotation)
 {
     RunBlock("G68 I1. R90.");
     RunBlock("G68 R30.");
-    EXPECT_EQ(g_RotationCount, 1);
-    EXPECT_EQ(g_RotationAxisCodes[0], 0);
-    EXPECT_DOUBLE_EQ(g_RotationAngles[0], 30.0);
-    EXPECT_EQ(g_RotationPlaneAxes[0][0], g_PlaneAxis1);
+    EXPECT_EQ(g_Transforms.rotationCount, 1);
+    EXPECT_EQ(g_Transforms.rotationAxisCodes[0], 0);
+    EXPECT_DOUBLE_EQ(g_Transforms.rotationAngles[0], 30.0);
+    EXPECT_EQ(g_Transforms.rotationPlaneAxes[0][0], g_PlaneAxis1);
 }
 
 TEST_F(GmCodesTest, CannedCyclesStartAndEnd)
@@ -378,12 +379,12 @@ TEST_F(GmCodesTest, SpindleAndScaling)
     EXPECT_EQ(g_SpindleState, 1);
     EXPECT_DOUBLE_EQ(g_SpindleSpeed, 1200.0);
     RunBlock("G51 X0 Y0 P2.");
-    EXPECT_EQ(g_ScalingOn, 1);
-    EXPECT_EQ(g_ScalingUniform, 1);
+    EXPECT_EQ(g_Transforms.scalingOn, 1);
+    EXPECT_EQ(g_Transforms.scalingUniform, 1);
     RunBlock("G01 X10. F100.");
     EXPECT_DOUBLE_EQ(g_NcMoveEnd.axis[AXIS_X], 20.0);
     RunBlock("G50");
-    EXPECT_EQ(g_ScalingOn, 0);
+    EXPECT_EQ(g_Transforms.scalingOn, 0);
 }
 
 TEST_F(GmCodesTest, InchInputStopsTheBlockWithAlarm13)

@@ -14,6 +14,7 @@
 #include "machine_setup/tools/tool_profile.h"
 #include "machine_setup/tools/tool_table.h"
 #include "machine_setup/settings/work_settings.h"
+#include "nc/coordinate_transforms.h"
 #include "nc/interpreter_state.h"
 #include "nc/reader_plugin.h"
 #include "nc_test_support.h"
@@ -59,7 +60,7 @@ TEST_F(InterpreterResetTest, StartValuesComeFromTheControllerAndTheControlPoint)
     g_SequenceSearchNumber = 30;
     g_CannedCycleCode = 81;
     g_LookaheadCount = 3;
-    g_ScalingOn = 1;
+    g_Transforms.scalingOn = 1;
     g_LocalCoordinateShifts[2].axis[AXIS_X] = 5.0;
 
     ResetInterpreterState();
@@ -74,7 +75,7 @@ TEST_F(InterpreterResetTest, StartValuesComeFromTheControllerAndTheControlPoint)
     EXPECT_EQ(-1, g_CommandedToolNumber);
     EXPECT_EQ(80, g_CannedCycleCode);
     EXPECT_EQ(0, g_LookaheadCount);
-    EXPECT_EQ(0, g_ScalingOn);
+    EXPECT_EQ(0, g_Transforms.scalingOn);
     EXPECT_EQ(0.0, g_LocalCoordinateShifts[2].axis[AXIS_X]);
     EXPECT_EQ(NC_RUN_READING, g_NcRunState);
     EXPECT_EQ(2, g_StartWorkOffset);
