@@ -24,6 +24,7 @@
 #include "nc/dialect_keywords.h"
 #include "nc/gm_codes.h"
 #include "nc/tilted_planes.h"
+#include "nc/work_shifts.h"
 #include "machine_setup/tools/tool_length_reference.h"
 #include "machine_setup/machine/work_coordinates.h"
 #include "work_model/geometry.h"
@@ -207,13 +208,13 @@ void CompleteOffsetSetting()
 // the move end the block end gives the target (with the length offset it adds).
 void CompleteCoordinateSetting()
 {
-    const int moveMode = g_G92Mode == 1 && !g_G92StartTaken;
+    const int moveMode = g_G92Mode == 1 && !g_WorkShifts.g92StartTaken;
     AxisPosition end = g_NcTargetPosition;
     AddMoveEndOffsets(end.axis);
     if (!moveMode) {
         for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
             const double d = g_NcMoveEnd.axis[a] - end.axis[a];
-            if (g_DialectCode == DIALECT_DEFAULT) g_CoordinateSetShift.axis[a] += d;
+            if (g_DialectCode == DIALECT_DEFAULT) g_WorkShifts.coordinateSetShift.axis[a] += d;
             g_ActiveWorkOffset.axis[a] += d;
         }
     }
@@ -224,7 +225,7 @@ void CompleteCoordinateSetting()
     g_NcPreviousPosition = g_NcTargetPosition;
     if (moveMode) {
         g_NcStartPoint = g_NcTargetPosition;
-        g_G92StartTaken = 1;
+        g_WorkShifts.g92StartTaken = 1;
     }
 }
 
@@ -305,12 +306,12 @@ void CompleteDialectCodes()
 {
     const int g = g_LastGCode;
     if (g_DialectCode == DIALECT_DEFAULT && g == GCODE_LOCAL_COORDINATES) {
-        g_SavedActiveWorkOffset = g_ActiveWorkOffset;
+        g_WorkShifts.savedActiveWorkOffset = g_ActiveWorkOffset;
         const int entry = g_WorkOffsetIndex;
         if (entry < 0 || entry >= WORK_OFFSET_COUNT) return;
         // The tool stays where it is: the program position is taken again in the shifted frame.
         ChangeActiveWorkOffset(ComposeWorkOffset(entry));
-        g_LocalActiveWorkOffset = g_ActiveWorkOffset;
+        g_WorkShifts.localActiveWorkOffset = g_ActiveWorkOffset;
     } else if (g_DialectCode == DIALECT_DEFAULT && (g == GCODE_TILTED_PLANE || g == GCODE_ROTARY_FOLLOW)) {
         CompleteTiltedPlane();
     } else if (g_DialectOsp && g == GCODE_TILTED_PLANE && (g_OspPlaneOrderCode == 313 || g_OspPlaneOrderCode == 323)) {

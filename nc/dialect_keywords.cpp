@@ -38,6 +38,7 @@
 #include "nc/tool_change_route.h"
 #include "nc/unread_text.h"
 #include "nc/word_grammar.h"
+#include "nc/work_shifts.h"
 #include "platform/os/text.h"
 #include "platform/ui/repaint_requests.h"
 
@@ -277,14 +278,15 @@ int ApplyDatumRow(int n, int column)
 void SelectDatumEntry(int n, int column)
 {
     if (!ApplyDatumRow(n, column)) return;
-    for (int a = 0; a < 3; ++a) g_DatumShift[a] = g_ActiveWorkOffset.axis[a] - g_DatumBase.axis[a];
+    for (int a = 0; a < 3; ++a)
+        g_WorkShifts.datumShift[a] = g_ActiveWorkOffset.axis[a] - g_WorkShifts.datumBase.axis[a];
 }
 
 void SelectDatumPreset(int n, int column)
 {
     if (!ApplyDatumRow(n, column)) return;
-    g_DatumBase = g_ActiveWorkOffset;
-    for (double& shift : g_DatumShift) shift = 0.0;
+    g_WorkShifts.datumBase = g_ActiveWorkOffset;
+    for (double& shift : g_WorkShifts.datumShift) shift = 0.0;
 }
 
 namespace {
@@ -294,9 +296,9 @@ namespace {
 // as it is.
 void SetDatumShift(int axis, double value)
 {
-    g_DatumShift[axis] = value;
+    g_WorkShifts.datumShift[axis] = value;
     AxisPosition next = g_ActiveWorkOffset;
-    next.axis[axis] = g_DatumBase.axis[axis] + value;
+    next.axis[axis] = g_WorkShifts.datumBase.axis[axis] + value;
     ChangeActiveWorkOffset(next);
     g_RebuildAxisTriad = 1;
 }
@@ -365,7 +367,7 @@ void ReadDatumShiftWords(const char* code, int* position, const char* line)
         }
         *position += incremental + 1;
         const double value = ReadValueAt(position, line);
-        SetDatumShift(axis, incremental ? g_DatumShift[axis] + value : value);
+        SetDatumShift(axis, incremental ? g_WorkShifts.datumShift[axis] + value : value);
         shifted = 1;
     }
     if (!shifted) NoteUnreadKeywordBlock(keyword, line, *position);

@@ -19,6 +19,7 @@
 #include "nc/gm_codes_internal.h"
 #include "nc/nc_words.h"
 #include "nc/unread_text.h"
+#include "nc/work_shifts.h"
 
 AxisPosition ComposeWorkOffset(int entry)
 {
@@ -26,8 +27,8 @@ AxisPosition ComposeWorkOffset(int entry)
     AxisPosition offset;
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
         const double selected = entry != 0 ? g_WorkOffsets[entry].axis[a] : 0.0;  // 0: the external one alone
-        offset.axis[a] =
-            g_CoordinateSetShift.axis[a] + g_WorkOffsets[0].axis[a] + selected + g_LocalCoordinateShifts[entry].axis[a];
+        offset.axis[a] = g_WorkShifts.coordinateSetShift.axis[a] + g_WorkOffsets[0].axis[a] + selected +
+                         g_LocalCoordinateShifts[entry].axis[a];
     }
     return offset;
 }

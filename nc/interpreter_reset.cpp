@@ -30,6 +30,7 @@
 #include "nc/reader_plugin.h"
 #include "nc/subprogram_calls.h"
 #include "nc/unread_text.h"
+#include "nc/work_shifts.h"
 #include "machine_setup/tools/tool_length_reference.h"
 #include "machine_setup/machine/inverse_kinematics.h"
 #include "nc/nc_words.h"
@@ -85,7 +86,6 @@ void ClearWorkingValues()
     g_JumpSearchPending = 0;
     g_JumpLabel[0] = '\0';
     std::memset(g_LocalCoordinateShifts, 0, sizeof g_LocalCoordinateShifts);
-    g_CoordinateSetShift = AxisPosition{};
     g_MoveDelta = AxisPosition{};
 }
 
@@ -100,7 +100,6 @@ void ResetValuesOfLastPass()
     g_HWordNumber = 0;
     g_PendingToolLengthShift = 0.0;
     g_HeidenhainLengthDelta = g_HeidenhainRadiusDelta = 0.0;
-    g_G92StartTaken = 0;
     g_OspG138Active = 0;
     g_OspPolarC = g_CylinderRadius = 0.0;
     g_SpindleAxisPosition = g_SpindleAxisCommanded = g_SpindleAxisPrevious = 0.0;
@@ -226,8 +225,7 @@ void ResetInterpreterState()
     g_StartWorkOffset = g_WorkOffsetIndex;
     std::memcpy(g_RunStartWorkOffsets, g_WorkOffsets, sizeof g_RunStartWorkOffsets);
     g_RunStartActiveWorkOffset = g_ActiveWorkOffset;
-    g_DatumBase = g_ActiveWorkOffset;
-    for (double& shift : g_DatumShift) shift = 0.0;
+    ResetWorkShifts();  // after the run's work offset is applied: the datum base
     g_SnapshotPerStep = 0;
     if (!g_FileToolsFromPlugin) ClearPluginToolSlot();
     if (!g_KeepPluginTool) g_PluginToolActive = 0;

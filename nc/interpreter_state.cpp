@@ -44,12 +44,6 @@ AxisPosition g_MoveDelta;
 // Work offsets and coordinate shifts
 AxisPosition g_RunStartWorkOffsets[NC_WORK_OFFSET_ENTRIES] = {};
 AxisPosition g_RunStartActiveWorkOffset;
-AxisPosition g_CoordinateSetShift;
-AxisPosition g_SavedActiveWorkOffset = {};
-AxisPosition g_LocalActiveWorkOffset = {};
-AxisPosition g_DatumBase;
-double g_DatumShift[3];
-int g_G92StartTaken = 0;
 int g_CoordinateShiftState;
 
 // Plane
@@ -180,7 +174,6 @@ double g_LookaheadArcCentre[3] = {};
 int g_QueueReadIndex;
 
 // In-memory program and call stack
-FILE* g_SubprogramFiles[MAX_CALL_LEVELS] = {};
 
 namespace {
 

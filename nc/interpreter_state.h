@@ -103,14 +103,7 @@ extern AxisPosition g_MoveDelta;            // per-axis end minus start of the c
 // Work offsets and coordinate shifts
 extern AxisPosition g_RunStartWorkOffsets[NC_WORK_OFFSET_ENTRIES];  // copy of g_WorkOffsets at reset
 extern AxisPosition g_RunStartActiveWorkOffset;                     // copy of g_ActiveWorkOffset at reset
-extern AxisPosition g_CoordinateSetShift;                           // common shift set by G92
-extern AxisPosition g_SavedActiveWorkOffset;                        // active offset before a G52 block
-extern AxisPosition g_LocalActiveWorkOffset;                        // active offset after a G52 block
-// HEIDENHAIN datum shift (CYCL DEF 7): the datum its values count from (the run's start datum, or the
-// preset cycle 247 made active) and the shift from it in X, Y, Z; X+0 Y+0 Z+0 brings the base back.
-extern AxisPosition g_DatumBase;
-extern double g_DatumShift[3];
-extern int g_G92StartTaken;
+// The G92, G52 and datum shifts: g_WorkShifts (nc/work_shifts.h).
 extern int g_CoordinateShiftState;  // coordinate-setting block state (1 pending, 2 applied ...)
 
 // =====================================================================================================
@@ -245,7 +238,7 @@ extern int g_QueueReadIndex;
 
 // =====================================================================================================
 // In-memory program and sub-program call stack (the program index fills them; the reader reads them)
-extern FILE* g_SubprogramFiles[MAX_CALL_LEVELS];  // per level: open sub-program file or none
+// Per call level: g_CallLevels (nc/subprograms.h).
 
 // =====================================================================================================
 // Operations

@@ -25,6 +25,7 @@
 #include "nc/rapid_planning.h"
 #include "nc/reader_plugin.h"
 #include "nc/tool_change_route.h"
+#include "nc/work_shifts.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
 
@@ -66,12 +67,13 @@ void ApplyLocalOffsetToQueueEntry(int last)
     if (!g_LocalCoordinateBlock) return;
     if (last) {
         for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-            const double shift = g_SavedActiveWorkOffset.axis[a] - g_LocalActiveWorkOffset.axis[a];
+            const double shift =
+                g_WorkShifts.savedActiveWorkOffset.axis[a] - g_WorkShifts.localActiveWorkOffset.axis[a];
             g_NcMoveEnd.axis[a] += shift;
             g_NcTargetPosition.axis[a] += shift;
         }
     }
-    g_ActiveWorkOffset = last ? g_LocalActiveWorkOffset : g_SavedActiveWorkOffset;
+    g_ActiveWorkOffset = last ? g_WorkShifts.localActiveWorkOffset : g_WorkShifts.savedActiveWorkOffset;
 }
 
 // The next rapid-path step.
@@ -597,7 +599,7 @@ void ContinueCompensation()
         if (g_NcAlarmCode != 0) return;
         if (g_LocalCoordinateBlock) {
             FinishLookaheadWithCancel(g_CutterCompensationState == 2 ? 2 : 1);
-            g_ActiveWorkOffset = g_SavedActiveWorkOffset;
+            g_ActiveWorkOffset = g_WorkShifts.savedActiveWorkOffset;
             return;
         }
     }

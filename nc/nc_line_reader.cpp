@@ -14,6 +14,7 @@
 #include "nc/motion_delivery.h"
 #include "nc/reader_plugin.h"
 #include "nc/subprogram_calls.h"
+#include "nc/subprograms.h"
 #include "platform/ui/progress.h"
 
 char g_NcLineBuffer[NC_LINE_BUFFER_SIZE] = {};
@@ -92,8 +93,8 @@ void LeaveSubprogramFileLevel(int level)
     } else if (RepeatSubprogramLevel(level)) {
         return;  // it runs again from its start
     }
-    if (g_SubprogramFiles[level] != nullptr) std::fclose(g_SubprogramFiles[level]);
-    g_SubprogramFiles[level] = nullptr;
+    if (g_CallLevels[level].file != nullptr) std::fclose(g_CallLevels[level].file);
+    g_CallLevels[level].file = nullptr;
     ForgetSubprogramFileLines(level);
     --g_SubprogramDepth;
     if (g_SubprogramDepth == 0) HideSubProgress();
@@ -205,7 +206,7 @@ int ReadRawLine()
     const int level = g_SubprogramDepth > MAX_CALL_LEVELS ? MAX_CALL_LEVELS - 1 : g_SubprogramDepth - 1;
     if (g_SubprogramInMemory[level]) return ReadMemoryLevelLine(level);
     NcFileLines* source = &s_LevelLines[level];
-    const int result = ReadNcFileLine(source, g_SubprogramFiles[level], g_NcLineBuffer);
+    const int result = ReadNcFileLine(source, g_CallLevels[level].file, g_NcLineBuffer);
     if (result == NC_FILE_END && RefuseUnfoundJumpTarget(level)) return 0;
     if (result == NC_FILE_END || result == NC_FILE_SHORTENED) {
         LeaveSubprogramFileLevel(level);

@@ -22,6 +22,7 @@
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/unread_text.h"
+#include "nc/work_shifts.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ TEST_F(GmCodesTest, G92ShiftsTheActiveOffset)
     RunBlock("G92 X0 Y0");
     EXPECT_DOUBLE_EQ(g_ActiveWorkOffset.axis[AXIS_X], 100.0);
     EXPECT_DOUBLE_EQ(g_ActiveWorkOffset.axis[AXIS_Y], 50.0);
-    EXPECT_DOUBLE_EQ(g_CoordinateSetShift.axis[AXIS_X], 100.0);
+    EXPECT_DOUBLE_EQ(g_WorkShifts.coordinateSetShift.axis[AXIS_X], 100.0);
     for (const AxisPosition* p : {&g_NcCommandedPosition, &g_ControlPoint, &g_NcMoveEnd, &g_NcPreviousPosition}) {
         EXPECT_DOUBLE_EQ(p->axis[AXIS_X], 0.0);
         EXPECT_DOUBLE_EQ(p->axis[AXIS_Y], 0.0);
@@ -233,7 +234,7 @@ TEST_F(GmCodesTest, G92MoveModeTakesTheStartPointFirst)
     RunBlock("G92 X10.");
     EXPECT_DOUBLE_EQ(g_ActiveWorkOffset.axis[AXIS_X], 0.0);
     EXPECT_DOUBLE_EQ(g_NcStartPoint.axis[AXIS_X], 10.0);
-    EXPECT_EQ(g_G92StartTaken, 1);
+    EXPECT_EQ(g_WorkShifts.g92StartTaken, 1);
     RunBlock("G92 X0");
     EXPECT_DOUBLE_EQ(g_ActiveWorkOffset.axis[AXIS_X], 10.0);
 }
@@ -245,9 +246,9 @@ TEST_F(GmCodesTest, G52SetsTheLocalShiftOfTheSelectedEntry)
     const double targetX = g_NcTargetPosition.axis[AXIS_X];
     RunBlock("G52 X10.");
     EXPECT_DOUBLE_EQ(g_LocalCoordinateShifts[1].axis[AXIS_X], 10.0);
-    EXPECT_DOUBLE_EQ(g_SavedActiveWorkOffset.axis[AXIS_X], 100.0);
+    EXPECT_DOUBLE_EQ(g_WorkShifts.savedActiveWorkOffset.axis[AXIS_X], 100.0);
     EXPECT_DOUBLE_EQ(g_ActiveWorkOffset.axis[AXIS_X], 110.0);
-    EXPECT_DOUBLE_EQ(g_LocalActiveWorkOffset.axis[AXIS_X], 110.0);
+    EXPECT_DOUBLE_EQ(g_WorkShifts.localActiveWorkOffset.axis[AXIS_X], 110.0);
     EXPECT_DOUBLE_EQ(g_NcTargetPosition.axis[AXIS_X], targetX - 10.0);  // the tool stays in the machine
     RunBlock("G91 G52 X5.");
     EXPECT_DOUBLE_EQ(g_LocalCoordinateShifts[1].axis[AXIS_X], 15.0);
