@@ -12,6 +12,7 @@
 #include "nc/interpreter_state.h"
 #include "platform/ui/event_core.h"
 #include "nc/block_state.h"
+#include "nc/compensation_state.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ void FinishMirror()
     }
     if (arc && MirrorReversesArcs() && g_ArcMirrorPending) {
         g_ArcMirrorPending = 0;
-        g_CompensationSide = -g_CompensationSide;
+        g_Compensation.side = -g_Compensation.side;
         g_MotionKind = 5 - g_MotionKind;
     }
 }
@@ -211,7 +212,7 @@ int IsFrameSettingBlock()
 {
     // While the compensation look-ahead runs, the motion handed out is an earlier element, and the
     // code may be left from a block read ahead of it.
-    if (g_CutterCompensationState != 0) return 0;
+    if (g_Compensation.state != 0) return 0;
     return IsFrameSettingCode(g_LastGCode);
 }
 

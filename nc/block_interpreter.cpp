@@ -33,6 +33,7 @@
 #include "nc/stop_blocks.h"
 #include "nc/unread_text.h"
 #include "nc/word_grammar.h"
+#include "nc/compensation_state.h"
 
 void UpdateStatusWhileRunning()
 {
@@ -496,6 +497,6 @@ void InterpretNcBlock(const char* line)
     if (g_BlockGrammar.pendingCount > 0) JudgeBlockWords(line, ReadDeferredWord);
     if (g_BlockCall.kind != BLOCK_CALL_NONE) MakeBlockCall(line, end);
     if (g_RadiusWordColumn >= 0) NoteCornerRounding(line);
-    if (g_CompensationSide != 0 && !g_DialectHeidenhain && !g_CylindricalInterpolationOn) NoteUndefinedRadiusOffset();
+    if (g_Compensation.side != 0 && !g_DialectHeidenhain && !g_CylindricalInterpolationOn) NoteUndefinedRadiusOffset();
     CompleteNcBlock();
 }

@@ -19,8 +19,6 @@ int g_WWordNumber;
 int g_SpindleSpeedWord;
 double g_ModalFeed;
 int g_FeedMode;
-int g_CompensationSide;
-double g_CompensationValue;
 int g_RigidTapBlock;
 double g_RigidTapFeed;
 double g_RigidTapSpeed;
@@ -45,8 +43,6 @@ void ResetBlockState()
     g_SpindleSpeedWord = 0;
     g_ModalFeed = 0.0;
     g_FeedMode = FEED_PER_MINUTE;
-    g_CompensationSide = 0;
-    g_CompensationValue = 0.0;
     g_RigidTapBlock = 0;
     g_RigidTapFeed = 0.0;
     g_RigidTapSpeed = 0.0;

@@ -29,6 +29,7 @@
 #include "nc/nc_words.h"
 #include "nc/unread_text.h"
 #include "nc/word_grammar.h"
+#include "nc/compensation_state.h"
 #include "machine_setup/tools/tool_length_reference.h"
 
 namespace {
@@ -705,7 +706,7 @@ void ReadIncrementalArcWord(int* position, const char* line, int axis)
     if (g_MachineWire && axis < 2) g_WireTaperMode = 1;
     g_IjkAccumulators[axis] += Signed(axis, value);
     g_ArcCentreWords[axis] = g_IjkAccumulators[axis];
-    if (g_MachineWire && axis < 2 && g_CutterCompensationState == 2) {
+    if (g_MachineWire && axis < 2 && g_Compensation.state == 2) {
         g_IjkAccumulators[axis] = 0.0;
         g_ArcCentreWords[axis] = 0.0;
     }

@@ -39,6 +39,7 @@
 #include "nc/unread_text.h"
 #include "nc/word_grammar.h"
 #include "nc/work_shifts.h"
+#include "nc/compensation_state.h"
 #include "platform/os/text.h"
 #include "platform/ui/repaint_requests.h"
 
@@ -593,7 +594,7 @@ namespace {
 void StartHeidenhainCompensation(int side)
 {
     if (g_PlaneCode < 0) side = -side;
-    g_CompensationSide = side;
+    g_Compensation.side = side;
     const int t = g_SpindleToolNumber;
     double radius = g_CurrentTool.diameter * 0.5 + g_HeidenhainRadiusDelta;
     if (t >= 0 && t < TOOL_OFFSET_COUNT) {
@@ -602,8 +603,8 @@ void StartHeidenhainCompensation(int side)
         SetRadiusOffsetFromDiameter(t, g_CurrentTool.diameter);
         radius = (double)g_ToolOffsetD[t] + (double)g_ToolOffsetD2[t];
     }
-    g_CompensationValue = side * radius;
-    if (g_CutterCompensationState == 0) g_CutterCompensationState = 1;
+    g_Compensation.value = side * radius;
+    if (g_Compensation.state == 0) g_Compensation.state = 1;
 }
 
 int IsDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
@@ -622,8 +623,8 @@ int ReadHeidenhainLetterWord(int* position, const char* line)
             return DIALECT_WORD_READ;
         }
         if (next == '0' && !IsDigitOrPoint(line[p + 2])) {
-            g_CompensationSide = 0;
-            if (g_CutterCompensationState == 1) g_CutterCompensationState = 2;
+            g_Compensation.side = 0;
+            if (g_Compensation.state == 1) g_Compensation.state = 2;
             *position = p + 2;
             return DIALECT_WORD_READ;
         }

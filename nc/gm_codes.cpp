@@ -30,6 +30,7 @@
 #include "nc/tilted_planes.h"
 #include "nc/unread_text.h"
 #include "nc/word_grammar.h"
+#include "nc/compensation_state.h"
 #include "machine_setup/tools/tool_length_reference.h"
 
 namespace {
@@ -159,7 +160,7 @@ void EndOspInterpolation(int code)
 void CancelCompensation()
 {
     if (g_MachineWire) {
-        const int mode = g_CompensationSide == 1 ? 2 : 0;
+        const int mode = g_Compensation.side == 1 ? 2 : 0;
         g_PlaneRotationMode = mode;
         g_SecondRotationMode = mode;
         g_SecondRotationAngle = g_BlockSnapshot.secondRotationAngle;
@@ -167,8 +168,8 @@ void CancelCompensation()
         g_IjkAccumulators[0] = 0.0;
         g_IjkAccumulators[1] = 0.0;
     }
-    g_CompensationSide = 0;
-    if (g_CutterCompensationState == 1) g_CutterCompensationState = 2;
+    g_Compensation.side = 0;
+    if (g_Compensation.state == 1) g_Compensation.state = 2;
 }
 
 // G41 / G42: compensation side and radius.
@@ -187,9 +188,9 @@ void StartCompensation(int side)
         const int n = g_DWordNumber;
         if (n >= 0 && n < TOOL_OFFSET_COUNT) radius = (double)g_ToolOffsetD[n] + (double)g_ToolOffsetD2[n];
     }
-    g_CompensationSide = side;
-    g_CompensationValue = side * radius;
-    if (g_CutterCompensationState == 0) g_CutterCompensationState = 1;
+    g_Compensation.side = side;
+    g_Compensation.value = side * radius;
+    if (g_Compensation.state == 0) g_Compensation.state = 1;
 }
 
 // The length offset of the block's H number for G43 (sign +1) or G44 (-1).

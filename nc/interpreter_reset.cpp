@@ -21,6 +21,7 @@
 #include "machine_setup/machine/work_coordinates.h"
 #include "nc/interpreter_state.h"
 #include "nc/block_state.h"
+#include "nc/compensation_state.h"
 #include "nc/coordinate_transforms.h"
 #include "nc/cycle_state.h"
 #include "nc/dialect_keywords.h"
@@ -57,7 +58,6 @@ void ClearWorkingValues()
     g_IjkGiven = g_ArcRadiusGiven = 0;
     g_ArcDefinitionKind = 0;
     g_RotaryFollowAngles[0] = g_RotaryFollowAngles[1] = 0.0;
-    g_CutterCompensationState = 0;
 
     g_ToolChangeRouteSteps = 0;
     g_ToolChangeRouteCurrentStep = 0;
@@ -217,8 +217,11 @@ void ResetInterpreterState()
     ResetReadingAndModes();
     ClearWorkingValues();
     ResetValuesOfLastPass();
+    // The records of the last run's state: its cycle (the peck returns the controller's), its rotation,
+    // mirror and scaling, its cutter compensation.
     ResetCannedCycle();
-    ResetCoordinateTransforms();  // no rotation, mirror or scaling of the last run  // levels and words of the last run's cycle, the peck returns the controller's
+    ResetCoordinateTransforms();
+    ResetCutterCompensation();
     g_RebuildAxisTriad = 1;
 
     ApplyCurrentWorkOffset();

@@ -61,7 +61,6 @@ int g_CannedCycleCode = GCODE_CYCLE_CANCEL;
 int g_DefinedCycleCode = GCODE_CYCLE_CANCEL;
 int g_CycleReturnToInitial = 1;
 int g_ToolCentreOn;
-int g_CutterCompensationState;
 int g_CoordinateRotationState;
 int g_SecondRotationMode;
 int g_PolarInterpolationState;

@@ -127,7 +127,6 @@ extern int g_CannedCycleCode;          // active canned cycle GCode, GCODE_CYCLE
 extern int g_DefinedCycleCode;         // HEIDENHAIN "CYCL DEF" cycle for a later call, GCODE_CYCLE_CANCEL none
 extern int g_CycleReturnToInitial;     // 1 G98 (initial level), 0 G99 (R level)
 extern int g_ToolCentreOn;             // 1 after tool centre control was switched on
-extern int g_CutterCompensationState;  // cutter compensation look-ahead state (0 off)
 extern int g_CoordinateRotationState;  // 0 off, 1 being set in this block, 2 on, 3 cancel requested
 extern int g_SecondRotationMode;       // the previous block's values of the two above
 extern int g_PolarInterpolationState;

@@ -26,6 +26,7 @@
 #include "nc/reader_plugin.h"
 #include "nc/tool_change_route.h"
 #include "nc/work_shifts.h"
+#include "nc/compensation_state.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
 
@@ -216,7 +217,7 @@ void HandOutLookaheadEntry(int i)
 // feed and counts as a corner move.
 void HandOutNextLookaheadEntry()
 {
-    if (g_CutterCompensationState != 0) {
+    if (g_Compensation.state != 0) {
         g_FeedValues[0] = g_ModalFeed;
         g_CornerMotion = 1;
     }
@@ -365,7 +366,7 @@ int QueueNonPlaneBlock()
 void EndLookaheadAtFullQueue()
 {
     if (!g_DataCheckRunning) ListLookaheadEnd(g_NcLineBuffer);
-    ComputeRadiusCompensation(g_CutterCompensationState == 2 ? 2 : 1);
+    ComputeRadiusCompensation(g_Compensation.state == 2 ? 2 : 1);
     for (int a : {g_PlaneAxis1, g_PlaneAxis2}) {
         const double end = g_CompensationSnapshot.target.axis[a];
         g_CompensationRecord.previous.axis[a] = end;
@@ -392,9 +393,9 @@ void AppendLookaheadPoint(int kind, const double* point)
 // compensated positions instead of being dropped, and the queued normal-axis moves follow it.
 void EndInputInLookahead()
 {
-    if (g_CutterCompensationState == 1) {
+    if (g_Compensation.state == 1) {
         RestoreBlockStateCopy();
-        g_CutterCompensationState = 0;
+        g_Compensation.state = 0;
         g_MoveChanged = 1;
         if (IsArcKind(g_MotionKind)) g_ArcMirrorPending = 1;
     }
@@ -454,7 +455,7 @@ void StartCompensation()
         g_SecondRotationAngle = 0.0;
         g_PlaneRotationAngle = angle;
         g_BlockSnapshot.secondRotationAngle = angle;
-        g_PlaneRotationMode = g_SecondRotationMode = g_CompensationSide == 1 ? 0 : 2;
+        g_PlaneRotationMode = g_SecondRotationMode = g_Compensation.side == 1 ? 0 : 2;
     }
 }
 
@@ -537,7 +538,7 @@ void HandleInnerCorner()
 
 void HandleOuterCorner()
 {
-    const double value = g_CompensationValue;
+    const double value = g_Compensation.value;
     const int kind = value > 0.0 ? MOTION_ARC_CW : MOTION_ARC_CCW;
     const double* start = g_PreviousCompensationSnapshot.target.axis;
     const double* end = g_CompensationSnapshot.previous.axis;
@@ -573,7 +574,7 @@ int ReadLookaheadLine()
             g_EorBlock = 1;
             continue;
         }
-        if (g_CutterCompensationState == 2 && g_CompensationCancelMode == 1) {
+        if (g_Compensation.state == 2 && g_CompensationCancelMode == 1) {
             FinishLookaheadWithCancel(2);
         } else {
             EndInputInLookahead();
@@ -590,7 +591,7 @@ void ContinueCompensation()
             EndLookaheadAtFullQueue();
             return;
         }
-        if (g_CutterCompensationState == 2 && g_CompensationCancelMode == 2) {
+        if (g_Compensation.state == 2 && g_CompensationCancelMode == 2) {
             FinishLookaheadWithCancel(2);
             return;
         }
@@ -598,14 +599,14 @@ void ContinueCompensation()
         InterpretNcBlock(g_NcLineBuffer);
         if (g_NcAlarmCode != 0) return;
         if (g_LocalCoordinateBlock) {
-            FinishLookaheadWithCancel(g_CutterCompensationState == 2 ? 2 : 1);
+            FinishLookaheadWithCancel(g_Compensation.state == 2 ? 2 : 1);
             g_ActiveWorkOffset = g_WorkShifts.savedActiveWorkOffset;
             return;
         }
     }
-    ComputeRadiusCompensation(g_CutterCompensationState == 2 ? 2 : 1);
+    ComputeRadiusCompensation(g_Compensation.state == 2 ? 2 : 1);
     SaveBlockState();
-    if (g_CutterCompensationState == 1) {
+    if (g_Compensation.state == 1) {
         ClassifyCompensationCorner();
         if (g_CompensationOuterCorner)
             HandleOuterCorner();
@@ -640,7 +641,7 @@ namespace {
 void ReadAndDeliverLine()
 {
     ClearReturnAxisFlags();
-    const int state = g_CutterCompensationState;
+    const int state = g_Compensation.state;
     if (state != 2 && !ReadNextNcLine()) return;
     if (state != 2) {
         if (!g_ProgramStarted) {
@@ -663,7 +664,7 @@ void ReadAndDeliverLine()
         InterpretNcBlock(g_NcLineBuffer);
         g_BlockLineNumber = CurrentLineCounter();
         if (g_NcAlarmCode != 0) return;
-        if (g_CutterCompensationState == 1) {
+        if (g_Compensation.state == 1) {
             StartCompensation();
         } else if (g_CannedCycleCode == GCODE_CYCLE_CANCEL || !g_CycleAxisWordSeen) {
             if (g_ReferenceReturnKind == 1 || g_ReferenceReturnKind == 2) {
@@ -684,7 +685,7 @@ void ReadAndDeliverLine()
         return;
     }
     RestoreBlockStateCopy();
-    g_CutterCompensationState = 0;
+    g_Compensation.state = 0;
     if (IsArcKind(g_MotionKind)) g_ArcMirrorPending = 1;
     int moves = IsArcKind(g_MotionKind) ? g_ArcLength != 0.0 : 0;
     for (int a = 0; a < 3; ++a) moves |= g_NcPreviousPosition.axis[a] != g_NcTargetPosition.axis[a];

@@ -15,6 +15,7 @@
 #include "nc/reader_plugin.h"
 #include "nc/subprogram_calls.h"
 #include "nc/subprograms.h"
+#include "nc/compensation_state.h"
 #include "platform/ui/progress.h"
 
 char g_NcLineBuffer[NC_LINE_BUFFER_SIZE] = {};
@@ -82,7 +83,7 @@ int IsBlankText(const char* text, int length)
 // Counts a line of any level in the block counter, unless the cutter compensation reads ahead.
 void CountBlockLine()
 {
-    if (g_CutterCompensationState == 0) ++g_BlockLineNumber;
+    if (g_Compensation.state == 0) ++g_BlockLineNumber;
 }
 
 // Leaves the sub-program file level on top: the depth goes down and its file is closed.
@@ -231,7 +232,7 @@ int ReadPluginRecord()
     if (ReaderPluginHasTotalBlock()) AddProgress(1);
     if (g_ReaderPath.blockNumber != 0) {
         g_NcLineNumber = g_ReaderPath.blockNumber;
-        if (g_CutterCompensationState == 0) g_BlockLineNumber = g_ReaderPath.blockNumber;
+        if (g_Compensation.state == 0) g_BlockLineNumber = g_ReaderPath.blockNumber;
     } else {
         ++g_NcLineNumber;
         CountBlockLine();

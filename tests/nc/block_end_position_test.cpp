@@ -12,6 +12,7 @@
 #include "nc/block_state.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
+#include "nc/compensation_state.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_F(BlockEndPositionTest, MirrorOfOneInPlaneAxisReversesArcsAndCompensation)
     EXPECT_EQ(g_Transforms.mirrorOn, 1);
     RunBlock("G41 G02 X10 Y0 R5 F100");
     EXPECT_EQ(g_MotionKind, MOTION_ARC_CCW);
-    EXPECT_EQ(g_CompensationSide, -1);
+    EXPECT_EQ(g_Compensation.side, -1);
     EXPECT_DOUBLE_EQ(g_NcMoveEnd.axis[AXIS_X], -10.0);
     EXPECT_DOUBLE_EQ(g_ArcCentre[AXIS_X], -5.0);
     EXPECT_DOUBLE_EQ(g_MoveArcCentre[AXIS_X], -5.0);
@@ -90,7 +91,7 @@ TEST_F(BlockEndPositionTest, MirrorOfBothInPlaneAxesKeepsTheDirection)
     RunBlock("G51.1 X0 Y0");
     RunBlock("G42 G02 X10 Y0 I5 J0 F100");
     EXPECT_EQ(g_MotionKind, MOTION_ARC_CW);
-    EXPECT_EQ(g_CompensationSide, -1);
+    EXPECT_EQ(g_Compensation.side, -1);
     EXPECT_DOUBLE_EQ(g_NcMoveEnd.axis[AXIS_X], -10.0);
     EXPECT_DOUBLE_EQ(g_ArcCentreWords[AXIS_X], -5.0);
     RunBlock("G50.1 X0");

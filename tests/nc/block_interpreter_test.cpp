@@ -21,6 +21,7 @@
 #include "nc/interpreter_block_state.h"
 #include "nc/nc_words.h"
 #include "nc/interpreter_state.h"
+#include "nc/compensation_state.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST_F(BlockInterpreterTest, DAndHWordsReadTheOffsetMemories)
     g_ToolOffsetD[5] = 3.0f;
     g_ToolOffsetD2[5] = 0.25f;
     RunBlock("G41 D5");
-    EXPECT_DOUBLE_EQ(g_CompensationValue, 3.25);
+    EXPECT_DOUBLE_EQ(g_Compensation.value, 3.25);
     RunBlock("D1500");  // beyond the memory: becomes 0
     EXPECT_EQ(g_DWordNumber, 0);
     g_ToolOffsetH[7] = 100.0f;

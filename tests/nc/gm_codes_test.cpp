@@ -23,6 +23,7 @@
 #include "nc/interpreter_state.h"
 #include "nc/unread_text.h"
 #include "nc/work_shifts.h"
+#include "nc/compensation_state.h"
 
 namespace {
 
@@ -132,16 +133,16 @@ TEST_F(GmCodesTest, CompensationValueFromTheDMemory)
     g_ToolOffsetD[5] = 3.0f;
     g_ToolOffsetD2[5] = 0.1f;
     RunBlock("G41 D05");
-    EXPECT_NEAR(g_CompensationValue, 3.1, 1e-6);
-    EXPECT_EQ(g_CutterCompensationState, 1);
+    EXPECT_NEAR(g_Compensation.value, 3.1, 1e-6);
+    EXPECT_EQ(g_Compensation.state, 1);
     RunBlock("G42");
-    EXPECT_NEAR(g_CompensationValue, -3.1, 1e-6);
+    EXPECT_NEAR(g_Compensation.value, -3.1, 1e-6);
     g_PlaneCode = -17;
     RunBlock("G41");
-    EXPECT_NEAR(g_CompensationValue, -3.1, 1e-6);
+    EXPECT_NEAR(g_Compensation.value, -3.1, 1e-6);
     RunBlock("G40");
-    EXPECT_EQ(g_CompensationSide, 0);
-    EXPECT_EQ(g_CutterCompensationState, 2);
+    EXPECT_EQ(g_Compensation.side, 0);
+    EXPECT_EQ(g_Compensation.state, 2);
 }
 
 TEST_F(GmCodesTest, WorkOffsetChangeMovesTheTargetNotTheMachine)

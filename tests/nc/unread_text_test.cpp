@@ -17,6 +17,7 @@
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/unread_text.h"
+#include "nc/compensation_state.h"
 
 namespace {
 
@@ -300,7 +301,7 @@ TEST_F(UnreadTextTest, UndefinedRadiusOffsetIsNamedOnce)
 {
     g_NcLineNumber = 4;
     RunBlock("G41 D21 X10. Y10. F100.");
-    EXPECT_DOUBLE_EQ(g_CompensationValue, 0.0);
+    EXPECT_DOUBLE_EQ(g_Compensation.value, 0.0);
     ASSERT_EQ(g_UndefinedRadiusOffsetCount, 1);
     EXPECT_EQ(g_UndefinedRadiusOffsets[0].number, 21);
     EXPECT_EQ(g_UndefinedRadiusOffsets[0].line, 4);
