@@ -29,6 +29,7 @@
 #include "nc/subprogram_calls.h"
 #include "nc/subprograms.h"
 #include "nc/unread_text.h"
+#include "nc/reference_return.h"
 #include "platform/os/angles.h"
 #include "platform/os/text.h"
 #include "machine_setup/tools/tool_length_reference.h"
@@ -326,7 +327,7 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
         if (n < 1 || n > REFERENCE_POINT_COUNT) {
             RaiseWordRangeAlarm(column);
         } else {
-            g_ReferencePointIndex = n - 1;
+            g_ReferenceReturn.pointIndex = n - 1;
         }
         break;
     }

@@ -30,6 +30,7 @@
 #include "nc/unread_text.h"
 #include "nc/word_grammar.h"
 #include "nc/compensation_state.h"
+#include "nc/reference_return.h"
 #include "machine_setup/tools/tool_length_reference.h"
 
 namespace {
@@ -128,11 +129,12 @@ void SetReturnPointWord(int axis, double value, int incremental)
 {
     const double single = (double)(float)value;
     if (g_ReferenceReturnKind == 1) {
-        g_ReturnIntermediatePoint[axis] = single + (incremental ? g_NcMoveEnd.axis[axis] : 0.0);
-        g_ReturnIntermediateGiven[axis] = 1;
+        g_ReferenceReturn.intermediatePoint[axis] = single + (incremental ? g_NcMoveEnd.axis[axis] : 0.0);
+        g_ReferenceReturn.intermediateGiven[axis] = 1;
     } else {
-        g_ReturnFromReferencePoint[axis] = single + (incremental ? g_ReturnIntermediatePoint[axis] : 0.0);
-        g_ReturnFromReferenceGiven[axis] = 1;
+        g_ReferenceReturn.fromReferencePoint[axis] =
+            single + (incremental ? g_ReferenceReturn.intermediatePoint[axis] : 0.0);
+        g_ReferenceReturn.fromReferenceGiven[axis] = 1;
     }
 }
 

@@ -31,6 +31,7 @@
 #include "nc/unread_text.h"
 #include "nc/word_grammar.h"
 #include "nc/compensation_state.h"
+#include "nc/reference_return.h"
 #include "machine_setup/tools/tool_length_reference.h"
 
 namespace {
@@ -464,8 +465,8 @@ int ApplySharedMotionCode(int code, int decimal, int* position)
     else if (code >= GCODE_REFERENCE_CHECK && code <= GCODE_SECOND_REFERENCE_RETURN) {
         static const int kinds[4] = {3, 1, 2, 1};  // G27 to G30
         g_ReferenceReturnKind = kinds[code - GCODE_REFERENCE_CHECK];
-        if (code == GCODE_REFERENCE_RETURN) g_ReferencePointIndex = 0;
-        if (code == GCODE_SECOND_REFERENCE_RETURN) g_ReferencePointIndex = 1;
+        if (code == GCODE_REFERENCE_RETURN) g_ReferenceReturn.pointIndex = 0;
+        if (code == GCODE_SECOND_REFERENCE_RETURN) g_ReferenceReturn.pointIndex = 1;
     } else if (code == GCODE_CORNER_ARC)
         g_CornerArcBlock = 1;
     else if (code == GCODE_COMPENSATION_CANCEL)

@@ -29,6 +29,7 @@
 #include "nc/pass_memories.h"
 #include "nc/radius_compensation.h"
 #include "nc/reader_plugin.h"
+#include "nc/reference_return.h"
 #include "nc/subprogram_calls.h"
 #include "nc/unread_text.h"
 #include "nc/work_shifts.h"
@@ -218,10 +219,11 @@ void ResetInterpreterState()
     ClearWorkingValues();
     ResetValuesOfLastPass();
     // The records of the last run's state: its cycle (the peck returns the controller's), its rotation,
-    // mirror and scaling, its cutter compensation.
+    // mirror and scaling, its cutter compensation, its reference-point return words.
     ResetCannedCycle();
     ResetCoordinateTransforms();
     ResetCutterCompensation();
+    ResetReferenceReturn();
     g_RebuildAxisTriad = 1;
 
     ApplyCurrentWorkOffset();

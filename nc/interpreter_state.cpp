@@ -144,11 +144,6 @@ int g_DatumCycleLines;
 // Rotation, mirror, scaling
 
 // Reference-point return
-double g_ReturnIntermediatePoint[AXIS_POSITION_COUNT] = {};
-int g_ReturnIntermediateGiven[AXIS_POSITION_COUNT] = {};
-double g_ReturnFromReferencePoint[AXIS_POSITION_COUNT] = {};
-int g_ReturnFromReferenceGiven[AXIS_POSITION_COUNT] = {};
-int g_ReferencePointIndex = 0;
 
 // Spindle-position axis
 double g_SpindleAxisPosition = 0.0;

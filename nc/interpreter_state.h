@@ -199,12 +199,7 @@ extern int g_DatumCycleLines;   // HEIDENHAIN: CYCL DEF 247 was read and its Q l
 // Coordinate rotation, OSP rotation, mirror image, scaling: g_Transforms (nc/coordinate_transforms.h).
 
 // =====================================================================================================
-// Reference-point return
-extern double g_ReturnIntermediatePoint[AXIS_POSITION_COUNT];  // G28 / G30 words (single precision)
-extern int g_ReturnIntermediateGiven[AXIS_POSITION_COUNT];
-extern double g_ReturnFromReferencePoint[AXIS_POSITION_COUNT];  // G29 words
-extern int g_ReturnFromReferenceGiven[AXIS_POSITION_COUNT];
-extern int g_ReferencePointIndex;  // P of G30, minus 1
+// Reference-point return: the words in g_ReferenceReturn (nc/reference_return.h).
 
 // =====================================================================================================
 // Spindle-position axis ("SPINDLE CONTROL")

@@ -27,6 +27,7 @@
 #include "nc/tool_change_route.h"
 #include "nc/work_shifts.h"
 #include "nc/compensation_state.h"
+#include "nc/reference_return.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
 
@@ -53,7 +54,7 @@ void ClearPerCallFields()
         g_NcTargetPosition = g_NcMoveEnd;
         RemoveMoveEndOffsets(&g_NcTargetPosition);
         for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-            if (g_ReturnIntermediateGiven[a]) g_NcCommandedPosition.axis[a] = g_NcTargetPosition.axis[a];
+            if (g_ReferenceReturn.intermediateGiven[a]) g_NcCommandedPosition.axis[a] = g_NcTargetPosition.axis[a];
         }
     }
     ClearPerBlockFields();
@@ -243,11 +244,11 @@ void HandOutReferenceSecondLeg()
     g_MotionKind = MOTION_RAPID;
     g_NcPreviousPosition = g_NcTargetPosition;
     if (g_ReferenceReturnKind == 1) {
-        const int p = g_ReferencePointIndex;
+        const int p = g_ReferenceReturn.pointIndex;
         if (p >= 0 && p < REFERENCE_POINT_COUNT && g_ReferencePointGiven[p]) {
             g_ReferenceReturnPhase = 2;
             for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-                if (!g_ReturnIntermediateGiven[a]) continue;
+                if (!g_ReferenceReturn.intermediateGiven[a]) continue;
                 g_MachineAxisWords.axis[a] = g_ReferencePoints[p][a];
                 g_NcCommandedPosition.axis[a] = g_ReferencePoints[p][a] - g_ActiveWorkOffset.axis[a];
                 g_NcTargetPosition.axis[a] = g_NcCommandedPosition.axis[a] - LengthDifferenceOnAxis(a);
@@ -256,7 +257,7 @@ void HandOutReferenceSecondLeg()
         }
         g_ReferenceReturnPhase = 0;
         for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-            if (!g_ReturnIntermediateGiven[a]) continue;
+            if (!g_ReferenceReturn.intermediateGiven[a]) continue;
             double value = g_NcStartPoint.axis[a];
             if (a == g_ToolAxisIndex && g_ToolLengthCompOn && g_ToolCentreMode == 0) value -= g_ToolLengthOffset;
             g_NcTargetPosition.axis[a] = g_NcCommandedPosition.axis[a] = value;
@@ -265,8 +266,8 @@ void HandOutReferenceSecondLeg()
     }
     g_ReferenceReturnPhase = 0;
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-        if (!g_ReturnFromReferenceGiven[a]) continue;
-        g_NcTargetPosition.axis[a] = g_NcCommandedPosition.axis[a] = g_ReturnFromReferencePoint[a];
+        if (!g_ReferenceReturn.fromReferenceGiven[a]) continue;
+        g_NcTargetPosition.axis[a] = g_NcCommandedPosition.axis[a] = g_ReferenceReturn.fromReferencePoint[a];
     }
 }
 
@@ -275,9 +276,10 @@ void StartReferenceReturn()
 {
     g_ReferenceReturnPhase = 1;
     g_MotionKind = MOTION_RAPID;
-    const int* given = g_ReferenceReturnKind == 1 ? g_ReturnIntermediateGiven : g_ReturnFromReferenceGiven;
+    const int* given =
+        g_ReferenceReturnKind == 1 ? g_ReferenceReturn.intermediateGiven : g_ReferenceReturn.fromReferenceGiven;
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-        if (given[a]) g_NcTargetPosition.axis[a] = g_ReturnIntermediatePoint[a];
+        if (given[a]) g_NcTargetPosition.axis[a] = g_ReferenceReturn.intermediatePoint[a];
     }
     if (g_AutomaticToolOffset) {
         for (int a = 0; a < 3; ++a) {
@@ -297,7 +299,8 @@ int IsEorLine()
 
 void ClearReturnAxisFlags()
 {
-    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) g_ReturnIntermediateGiven[a] = g_ReturnFromReferenceGiven[a] = 0;
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a)
+        g_ReferenceReturn.intermediateGiven[a] = g_ReferenceReturn.fromReferenceGiven[a] = 0;
 }
 
 // A canned cycle block with a hole position: its points queued and the first one handed out.

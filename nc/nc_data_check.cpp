@@ -30,6 +30,7 @@
 #include "nc/reader_plugin.h"
 #include "nc/subprogram_calls.h"
 #include "nc/subprograms.h"
+#include "nc/reference_return.h"
 #include "platform/ui/progress.h"
 #include "work_model/work_values.h"
 
@@ -206,7 +207,7 @@ void FinishCheckMotion(NcMotion* motion, double* previousRadii, double* radii)
     // The leg to a reference point is a machine move: the axes it names stand at the reference point.
     if (motion->referencePhase == 2) {
         for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-            if (g_ReturnIntermediateGiven[a]) g_MachinePosition.axis[a] = g_MachineAxisWords.axis[a];
+            if (g_ReferenceReturn.intermediateGiven[a]) g_MachinePosition.axis[a] = g_MachineAxisWords.axis[a];
         }
     }
     UpdateCurrentMachinePosition();

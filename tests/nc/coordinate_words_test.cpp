@@ -20,6 +20,7 @@
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/word_grammar.h"
+#include "nc/reference_return.h"
 #include "nc_test_support.h"
 
 namespace {
@@ -234,22 +235,22 @@ TEST_F(CoordinateWordsTest, ReferenceReturnWordsAreSinglePrecisionPoints)
     g_NcMoveEnd.axis[AXIS_Z] = 37.5;
     g_NcTargetPosition.axis[AXIS_Z] = 10.0;
     Linear("Z0.\n", AXIS_Z);
-    EXPECT_DOUBLE_EQ(37.5, g_ReturnIntermediatePoint[AXIS_Z]);
-    EXPECT_EQ(1, g_ReturnIntermediateGiven[AXIS_Z]);
+    EXPECT_DOUBLE_EQ(37.5, g_ReferenceReturn.intermediatePoint[AXIS_Z]);
+    EXPECT_EQ(1, g_ReferenceReturn.intermediateGiven[AXIS_Z]);
     EXPECT_DOUBLE_EQ(10.0, g_NcTargetPosition.axis[AXIS_Z]);
     g_IncrementalMode = 0;
     Linear("X0.1\n", AXIS_X);
-    EXPECT_DOUBLE_EQ((double)0.1f, g_ReturnIntermediatePoint[AXIS_X]);
+    EXPECT_DOUBLE_EQ((double)0.1f, g_ReferenceReturn.intermediatePoint[AXIS_X]);
     g_ReferenceReturnKind = 2;
     g_IncrementalMode = 1;
     Linear("Z1.\n", AXIS_Z);
-    EXPECT_DOUBLE_EQ(38.5, g_ReturnFromReferencePoint[AXIS_Z]);
-    EXPECT_EQ(1, g_ReturnFromReferenceGiven[AXIS_Z]);
+    EXPECT_DOUBLE_EQ(38.5, g_ReferenceReturn.fromReferencePoint[AXIS_Z]);
+    EXPECT_EQ(1, g_ReferenceReturn.fromReferenceGiven[AXIS_Z]);
     g_Rotary1Letter = 'A';
     g_ReferenceReturnKind = 1;
     g_IncrementalMode = 0;
     Rotary("A90.\n", AXIS_ROTARY1);
-    EXPECT_DOUBLE_EQ(90.0, g_ReturnIntermediatePoint[AXIS_ROTARY1]);
+    EXPECT_DOUBLE_EQ(90.0, g_ReferenceReturn.intermediatePoint[AXIS_ROTARY1]);
 }
 
 TEST_F(CoordinateWordsTest, G10L2WritesTheWorkOffsetEntry)

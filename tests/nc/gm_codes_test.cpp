@@ -24,6 +24,7 @@
 #include "nc/unread_text.h"
 #include "nc/work_shifts.h"
 #include "nc/compensation_state.h"
+#include "nc/reference_return.h"
 
 namespace {
 
@@ -318,8 +319,8 @@ TEST_F(GmCodesTest, DwellAndReferenceReturn)
     EXPECT_DOUBLE_EQ(g_CannedCycle.dwell, 1.5);
     RunBlock("G30 P3 Z0.");
     EXPECT_EQ(g_ReferenceReturnKind, 1);
-    EXPECT_EQ(g_ReferencePointIndex, 2);
-    EXPECT_EQ(g_ReturnIntermediateGiven[AXIS_Z], 1);
+    EXPECT_EQ(g_ReferenceReturn.pointIndex, 2);
+    EXPECT_EQ(g_ReferenceReturn.intermediateGiven[AXIS_Z], 1);
 }
 
 // The feed modes: G95 takes F per revolution (times the spindle speed), G93 as the inverse of the
@@ -408,7 +409,7 @@ TEST_F(GmCodesTest, CoordinateWordContextsFromNcText)
     RunBlock("G00 X1. Y2. Z30.");
     RunBlock("G28 G91 Z0.");  // the intermediate Z is the current move end Z
     EXPECT_EQ(g_ReferenceReturnKind, 1);
-    EXPECT_DOUBLE_EQ(g_ReturnIntermediatePoint[AXIS_Z], 30.0);
+    EXPECT_DOUBLE_EQ(g_ReferenceReturn.intermediatePoint[AXIS_Z], 30.0);
     EXPECT_DOUBLE_EQ(g_NcTargetPosition.axis[AXIS_Z], 30.0);
 
     RunBlock("G90 G53 X-50.");  // machine coordinates less the active offset
