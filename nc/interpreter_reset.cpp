@@ -39,7 +39,7 @@
 
 namespace {
 
-// Rotations, arc geometry, compensation working values, coordinate shifts and queues.
+// Plane rotation modes, motion queues, arc geometry, block values and searches.
 void ClearWorkingValues()
 {
     g_PlaneRotationMode = 0;
@@ -47,6 +47,15 @@ void ClearWorkingValues()
     g_SecondRotationMode = 0;
     g_SecondRotationAngle = 0.0;
     g_CoordinateRotationState = 0;
+
+    // The motion queues and the tool change route: empty.
+    g_ToolChangeRouteSteps = 0;
+    g_ToolChangeRouteCurrentStep = 0;
+    g_StepQueueCount = 0;
+    g_NormalAxisQueueCount = 0;
+    g_WireTaperQueueCount = 0;
+    g_LookaheadCount = 0;
+    g_QueueReadIndex = 0;
 
     for (int k = 0; k < 3; ++k) {
         g_ArcCentre[k] = g_ArcStartDirection[k] = g_ArcEndDirection[k] = 0.0;
@@ -59,14 +68,6 @@ void ClearWorkingValues()
     g_IjkGiven = g_ArcRadiusGiven = 0;
     g_ArcDefinitionKind = 0;
     g_RotaryFollowAngles[0] = g_RotaryFollowAngles[1] = 0.0;
-
-    g_ToolChangeRouteSteps = 0;
-    g_ToolChangeRouteCurrentStep = 0;
-    g_StepQueueCount = 0;
-    g_NormalAxisQueueCount = 0;
-    g_WireTaperQueueCount = 0;
-    g_LookaheadCount = 0;
-    g_QueueReadIndex = 0;
 
     // Block values (every block clears them too; a pass cut short must not leave them set).
     g_ToolWordBlock = g_LengthOffsetBlock = g_EdgeWordBlock = g_DwellBlock = g_CycleAxisWordSeen = 0;
