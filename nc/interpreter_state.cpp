@@ -138,17 +138,13 @@ int g_OffsetSettingBlock;
 int g_OffsetSettingL;
 int g_BlockPNumber;
 
-// Canned cycles
+// Canned cycles (the cycle in force: nc/cycle_state.cpp)
 int g_DatumCycleLines;
 
-// Rotation, mirror, scaling
-
-// Reference-point return
-
 // Spindle-position axis
-double g_SpindleAxisPosition = 0.0;
-double g_SpindleAxisCommanded = 0.0;
-double g_SpindleAxisPrevious = 0.0;
+double g_SpindleAxisPosition;
+double g_SpindleAxisCommanded;
+double g_SpindleAxisPrevious;
 
 // Motion queues
 int g_StepQueueCount;
