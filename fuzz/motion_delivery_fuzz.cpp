@@ -18,6 +18,7 @@
 #include "nc/nc_line_reader.h"
 #include "nc/nc_motion.h"
 #include "platform/ui/progress.h"
+#include "nc/subprogram_calls.h"
 #include "nc/subprograms.h"
 
 namespace {
@@ -78,11 +79,7 @@ void CloseFiles()
 {
     if (g_NcFile != nullptr) std::fclose(g_NcFile);
     g_NcFile = nullptr;
-    for (FILE*& file : g_SubprogramFiles) {
-        if (file != nullptr) std::fclose(file);
-        file = nullptr;
-    }
-    g_SubprogramDepth = 0;
+    CloseSubprogramFiles();  // the call levels, depth 0
     if (g_AlarmListFile != nullptr) std::fclose(g_AlarmListFile);
     g_AlarmListFile = nullptr;
 }

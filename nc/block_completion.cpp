@@ -2,6 +2,7 @@
 // table-rotated offsets, coordinate rotation, vector-mode tool axis, arc geometry, coordinate setting
 // (G92, G52, OSP G16), the tilted working plane and the zero-feed alarm.
 #include "nc/block_completion.h"
+#include "nc/coordinate_transforms.h"
 #include "nc/interpreter_block_state.h"
 #include "platform/os/angles.h"
 
@@ -23,6 +24,7 @@
 #include "nc/dialect_keywords.h"
 #include "nc/gm_codes.h"
 #include "nc/tilted_planes.h"
+#include "nc/work_shifts.h"
 #include "machine_setup/tools/tool_length_reference.h"
 #include "machine_setup/machine/work_coordinates.h"
 #include "nc/nc_alarm_record.h"
@@ -58,45 +60,47 @@ int IsSpecialAngle(double a)
 // The rotation set up by G68 (OSP G69) or OSP G127 in this block.
 void CompleteRotation()
 {
-    const int k = g_RotationCount;
+    const int k = g_Transforms.rotationCount;
     if (k < 0 || k >= 2) {
         g_CoordinateRotationState = 2;  // a third rotation is not taken; the ones in force stay
         return;
     }
-    if (g_RotationAngles[k] == 0.0 && g_RotationAxisCodes[k] == 0) g_RotationAngles[k] = g_RotationAngleSetting;
-    int* axes = g_RotationPlaneAxes[k];
-    switch (g_RotationAxisCodes[k]) {
+    if (g_Transforms.rotationAngles[k] == 0.0 && g_Transforms.rotationAxisCodes[k] == 0)
+        g_Transforms.rotationAngles[k] = g_RotationAngleSetting;
+    int* axes = g_Transforms.rotationPlaneAxes[k];
+    switch (g_Transforms.rotationAxisCodes[k]) {
     case 1: axes[0] = 1, axes[1] = 2, axes[2] = 0; break;
     case 2: axes[0] = 2, axes[1] = 0, axes[2] = 1; break;
     case 3: axes[0] = 0, axes[1] = 1, axes[2] = 2; break;
     default: axes[0] = g_PlaneAxis1, axes[1] = g_PlaneAxis2, axes[2] = g_PlaneNormalAxis; break;
     }
-    ExactCosSin(g_RotationAngles[k], &g_RotationCos[k], &g_RotationSin[k]);
-    g_RotationCount = k + 1;
+    ExactCosSin(g_Transforms.rotationAngles[k], &g_Transforms.rotationCos[k], &g_Transforms.rotationSin[k]);
+    g_Transforms.rotationCount = k + 1;
     g_CoordinateRotationState = 2;
-    if (g_RotationCount == 2 && g_RotationAxisCodes[0] != 0 && g_RotationAxisCodes[1] == 0) {
+    if (g_Transforms.rotationCount == 2 && g_Transforms.rotationAxisCodes[0] != 0 &&
+        g_Transforms.rotationAxisCodes[1] == 0) {
         for (int a = 0; a < 3; ++a) {
-            g_RotationPlaneAxes[0][a] = g_RotationPlaneAxes[1][a];
-            g_RotationCentres[0][a] = g_RotationCentres[1][a];
+            g_Transforms.rotationPlaneAxes[0][a] = g_Transforms.rotationPlaneAxes[1][a];
+            g_Transforms.rotationCentres[0][a] = g_Transforms.rotationCentres[1][a];
         }
-        g_RotationAngles[0] = g_RotationAngles[1];
-        g_RotationSin[0] = g_RotationSin[1];
-        g_RotationCos[0] = g_RotationCos[1];
-        g_RotationAxisCodes[0] = 0;
-        g_RotationCount = 1;
+        g_Transforms.rotationAngles[0] = g_Transforms.rotationAngles[1];
+        g_Transforms.rotationSin[0] = g_Transforms.rotationSin[1];
+        g_Transforms.rotationCos[0] = g_Transforms.rotationCos[1];
+        g_Transforms.rotationAxisCodes[0] = 0;
+        g_Transforms.rotationCount = 1;
     }
-    if (g_RotationAxisCodes[0] == 0 && g_RotationAngles[0] == 0.0) {
-        g_RotationCount = 0;
+    if (g_Transforms.rotationAxisCodes[0] == 0 && g_Transforms.rotationAngles[0] == 0.0) {
+        g_Transforms.rotationCount = 0;
         g_CoordinateRotationState = 0;
     }
-    if (g_No60Bit2 == 1 && g_RotationCount > 0) {
+    if (g_No60Bit2 == 1 && g_Transforms.rotationCount > 0) {
         const double* tip = LoadRunFlag(g_RunMode) > RUN_IDLE ? g_ToolTipPoint : g_PathToolTipPoint;
         for (int a = 0; a < 3; ++a) g_NcTargetPosition.axis[a] = tip[a];
-        for (int i = 0; i < g_RotationCount; ++i) {
+        for (int i = 0; i < g_Transforms.rotationCount; ++i) {
             double centre[3];
-            GetScaledPlaneCoordinates(g_RotationPlaneAxes[i], g_RotationCentres[i], centre);
-            RotatePointInPlaneInverse(g_NcTargetPosition.axis, g_RotationPlaneAxes[i], g_RotationCos[i],
-                                      g_RotationSin[i], centre);
+            GetScaledPlaneCoordinates(g_Transforms.rotationPlaneAxes[i], g_Transforms.rotationCentres[i], centre);
+            RotatePointInPlaneInverse(g_NcTargetPosition.axis, g_Transforms.rotationPlaneAxes[i],
+                                      g_Transforms.rotationCos[i], g_Transforms.rotationSin[i], centre);
         }
     }
     UpdateStatusWhileRunning();
@@ -206,13 +210,13 @@ void CompleteOffsetSetting()
 // the move end the block end gives the target (with the length offset it adds).
 void CompleteCoordinateSetting()
 {
-    const int moveMode = g_G92Mode == 1 && !g_G92StartTaken;
+    const int moveMode = g_G92Mode == 1 && !g_WorkShifts.g92StartTaken;
     AxisPosition end = g_NcTargetPosition;
     AddMoveEndOffsets(end.axis);
     if (!moveMode) {
         for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
             const double d = g_NcMoveEnd.axis[a] - end.axis[a];
-            if (g_DialectCode == DIALECT_DEFAULT) g_CoordinateSetShift.axis[a] += d;
+            if (g_DialectCode == DIALECT_DEFAULT) g_WorkShifts.coordinateSetShift.axis[a] += d;
             g_ActiveWorkOffset.axis[a] += d;
         }
     }
@@ -223,7 +227,7 @@ void CompleteCoordinateSetting()
     g_NcPreviousPosition = g_NcTargetPosition;
     if (moveMode) {
         g_NcStartPoint = g_NcTargetPosition;
-        g_G92StartTaken = 1;
+        g_WorkShifts.g92StartTaken = 1;
     }
 }
 
@@ -304,12 +308,12 @@ void CompleteDialectCodes()
 {
     const int g = g_LastGCode;
     if (g_DialectCode == DIALECT_DEFAULT && g == GCODE_LOCAL_COORDINATES) {
-        g_SavedActiveWorkOffset = g_ActiveWorkOffset;
+        g_WorkShifts.savedActiveWorkOffset = g_ActiveWorkOffset;
         const int entry = g_WorkOffsetIndex;
         if (entry < 0 || entry >= WORK_OFFSET_COUNT) return;
         // The tool stays where it is: the program position is taken again in the shifted frame.
         ChangeActiveWorkOffset(ComposeWorkOffset(entry));
-        g_LocalActiveWorkOffset = g_ActiveWorkOffset;
+        g_WorkShifts.localActiveWorkOffset = g_ActiveWorkOffset;
     } else if (g_DialectCode == DIALECT_DEFAULT && (g == GCODE_TILTED_PLANE || g == GCODE_ROTARY_FOLLOW)) {
         CompleteTiltedPlane();
     } else if (g_DialectOsp && g == GCODE_TILTED_PLANE && (g_OspPlaneOrderCode == 313 || g_OspPlaneOrderCode == 323)) {
@@ -580,8 +584,8 @@ void CompleteNcBlock()
         g_NcCommandedPosition = g_NcPreviousPosition;
         return;
     }
-    if (g_CoordinateRotationState == 1) CompleteRotation();  // set by G68 (OSP G69) or OSP G127
-    if (g_OspRotationState == 1) BeginOspRotation();         // set by OSP G11
+    if (g_CoordinateRotationState == 1) CompleteRotation();      // set by G68 (OSP G69) or OSP G127
+    if (g_Transforms.ospRotationState == 1) BeginOspRotation();  // set by OSP G11
     if (g_ToolCentreMode == 2) {
         CompleteToolAxisVector();
         CompleteToolAxisInterpolation();

@@ -3,6 +3,7 @@
 // the rotation and scaling routines shared with the block interpreter.
 #include "nc/block_end_position.h"
 
+#include "nc/coordinate_transforms.h"
 #include "nc/interpreter_block_state.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
@@ -11,6 +12,7 @@
 #include "nc/interpreter_state.h"
 #include "platform/ui/event_core.h"
 #include "nc/block_state.h"
+#include "nc/compensation_state.h"
 
 namespace {
 
@@ -30,9 +32,9 @@ void AddToolLengthOffset(double* point)
 void FinishRotationCancel()
 {
     int taken[3] = {1, 1, 1};
-    if (g_RotationAxisCodes[0] == 0) {
+    if (g_Transforms.rotationAxisCodes[0] == 0) {
         taken[0] = taken[1] = taken[2] = 0;
-        for (int k = 0; k < 2; ++k) taken[g_RotationPlaneAxes[0][k]] = 1;
+        for (int k = 0; k < 2; ++k) taken[g_Transforms.rotationPlaneAxes[0][k]] = 1;
     }
     for (int a = 0; a < 3; ++a) {
         if (taken[a]) g_NcTargetPosition.axis[a] = g_NcMoveEnd.axis[a];
@@ -49,10 +51,10 @@ void FinishRotationCancel()
     // Incremental words add to the commanded values: they follow the rewritten target, so that the next
     // incremental move starts where the tool is.
     for (int a = 0; a < 3; ++a) g_NcCommandedPosition.axis[a] = g_NcTargetPosition.axis[a];
-    g_RotationCount = 0;
+    g_Transforms.rotationCount = 0;
     g_CoordinateRotationState = 0;
-    g_RotationAxisCodes[0] = 0;
-    g_RotationAxisCodes[1] = 0;
+    g_Transforms.rotationAxisCodes[0] = 0;
+    g_Transforms.rotationAxisCodes[1] = 0;
     if (LoadRunFlag(g_RunMode) > RUN_IDLE && !IsUiWindowMinimised(g_MainWindow)) {
         BeginPanelDraw(g_MainWindow);
         DrawAxisLabelColumn();
@@ -80,31 +82,31 @@ void RotateArcVectors(const int* axes, double c, double s)
 // rotated system into the program's.
 void FinishOspRotation()
 {
-    if (g_OspRotationState != 2) return;
-    const double* origin = g_OspRotationShift;
-    const int* axes = g_OspRotationAxes;
-    const double c = g_OspRotationCos, s = g_OspRotationSin;
+    if (g_Transforms.ospRotationState != 2) return;
+    const double* origin = g_Transforms.ospRotationShift;
+    const int* axes = g_Transforms.ospRotationAxes;
+    const double c = g_Transforms.ospRotationCos, s = g_Transforms.ospRotationSin;
     RotatePointAboutWorkOrigin(g_NcMoveEnd.axis, axes, c, s, origin);
     if (IsArc()) {
         RotatePointAboutWorkOrigin(g_ArcCentre, axes, c, s, origin);
         RotatePointAboutWorkOrigin(g_MoveArcCentre, axes, c, s, origin);
-        if (g_OspRotationAngle != 0.0) RotateArcVectors(axes, c, s);
+        if (g_Transforms.ospRotationAngle != 0.0) RotateArcVectors(axes, c, s);
     }
 }
 
 // The coordinate rotations, last level first.
 void FinishCoordinateRotation()
 {
-    for (int i = g_RotationCount - 1; i >= 0; --i) {
+    for (int i = g_Transforms.rotationCount - 1; i >= 0; --i) {
         if (i >= 2) continue;
         double centre[3];
-        GetScaledPlaneCoordinates(g_RotationPlaneAxes[i], g_RotationCentres[i], centre);
-        const double c = g_RotationCos[i], s = g_RotationSin[i];
-        RotatePointInPlane(g_NcMoveEnd.axis, g_RotationPlaneAxes[i], c, s, centre);
+        GetScaledPlaneCoordinates(g_Transforms.rotationPlaneAxes[i], g_Transforms.rotationCentres[i], centre);
+        const double c = g_Transforms.rotationCos[i], s = g_Transforms.rotationSin[i];
+        RotatePointInPlane(g_NcMoveEnd.axis, g_Transforms.rotationPlaneAxes[i], c, s, centre);
         if (IsArc()) {
-            RotatePointInPlane(g_ArcCentre, g_RotationPlaneAxes[i], c, s, centre);
-            RotatePointInPlane(g_MoveArcCentre, g_RotationPlaneAxes[i], c, s, centre);
-            RotateArcVectors(g_RotationPlaneAxes[i], c, s);
+            RotatePointInPlane(g_ArcCentre, g_Transforms.rotationPlaneAxes[i], c, s, centre);
+            RotatePointInPlane(g_MoveArcCentre, g_Transforms.rotationPlaneAxes[i], c, s, centre);
+            RotateArcVectors(g_Transforms.rotationPlaneAxes[i], c, s);
         }
     }
 }
@@ -135,7 +137,7 @@ int MirrorReversesArcs()
         first = 0, second = 2;
     else if (plane == PLANE_YZ)
         first = 1, second = 2;
-    return (g_MirrorAxes[first] != 0) != (g_MirrorAxes[second] != 0);
+    return (g_Transforms.mirrorAxes[first] != 0) != (g_Transforms.mirrorAxes[second] != 0);
 }
 
 // The programmable mirror image.
@@ -143,8 +145,8 @@ void FinishMirror()
 {
     const int arc = IsArc();
     for (int a = 0; a < 3; ++a) {
-        if (!g_MirrorAxes[a]) continue;
-        const double m = g_MirrorCentre[a];
+        if (!g_Transforms.mirrorAxes[a]) continue;
+        const double m = g_Transforms.mirrorCentre[a];
         g_NcMoveEnd.axis[a] = 2.0 * m - g_NcMoveEnd.axis[a];
         if (arc) {
             g_ArcStartDirection[a] = -g_ArcStartDirection[a];
@@ -155,7 +157,7 @@ void FinishMirror()
     }
     if (arc && MirrorReversesArcs() && g_ArcMirrorPending) {
         g_ArcMirrorPending = 0;
-        g_CompensationSide = -g_CompensationSide;
+        g_Compensation.side = -g_Compensation.side;
         g_MotionKind = 5 - g_MotionKind;
     }
 }
@@ -187,7 +189,7 @@ void FinishBlockPosition()
     if (g_DialectOsp) FinishOspRotation();
     if (g_CoordinateRotationState == 2 && g_LastGCode != GCODE_ROTATION) FinishCoordinateRotation();
     if (g_DialectOsp) FinishOspHeadMode();
-    if (g_MirrorOn) FinishMirror();
+    if (g_Transforms.mirrorOn) FinishMirror();
 }
 
 void AddMoveEndOffsets(double* point)
@@ -210,7 +212,7 @@ int IsFrameSettingBlock()
 {
     // While the compensation look-ahead runs, the motion handed out is an earlier element, and the
     // code may be left from a block read ahead of it.
-    if (g_CutterCompensationState != 0) return 0;
+    if (g_Compensation.state != 0) return 0;
     return IsFrameSettingCode(g_LastGCode);
 }
 
@@ -246,7 +248,7 @@ void RotatePointInPlane(double* point, const int* axes, double c, double s, cons
 {
     const int a = axes[0], b = axes[1], n = axes[2];
     const double pa = point[a], pb = point[b];
-    if (g_RotationAxisCodes[0] == 0) {
+    if (g_Transforms.rotationAxisCodes[0] == 0) {
         point[a] = (pa - centre[0]) * c - (pb - centre[1]) * s + centre[0];
         point[b] = (pb - centre[1]) * c + (pa - centre[0]) * s + centre[1];
     } else {
@@ -260,7 +262,7 @@ void RotatePointInPlaneInverse(double* point, const int* axes, double c, double 
 {
     const int a = axes[0], b = axes[1], n = axes[2];
     const double pa = point[a], pb = point[b];
-    if (g_RotationAxisCodes[0] == 0) {
+    if (g_Transforms.rotationAxisCodes[0] == 0) {
         point[a] = (pa - centre[0]) * c + (pb - centre[1]) * s + centre[0];
         point[b] = (pb - centre[1]) * c - (pa - centre[0]) * s + centre[1];
     } else {
@@ -272,32 +274,32 @@ void RotatePointInPlaneInverse(double* point, const int* axes, double c, double 
 
 void BeginOspRotation()
 {
-    const int* axes = g_OspRotationAxes;
-    const double c = g_OspRotationCos, s = g_OspRotationSin;
-    RotatePointAboutWorkOriginInverse(g_NcTargetPosition.axis, axes, c, s, g_OspRotationShift);
-    RotatePointAboutWorkOriginInverse(g_NcCommandedPosition.axis, axes, c, s, g_OspRotationShift);
-    g_OspRotationState = 2;
+    const int* axes = g_Transforms.ospRotationAxes;
+    const double c = g_Transforms.ospRotationCos, s = g_Transforms.ospRotationSin;
+    RotatePointAboutWorkOriginInverse(g_NcTargetPosition.axis, axes, c, s, g_Transforms.ospRotationShift);
+    RotatePointAboutWorkOriginInverse(g_NcCommandedPosition.axis, axes, c, s, g_Transforms.ospRotationShift);
+    g_Transforms.ospRotationState = 2;
 }
 
 void EndOspRotation()
 {
-    if (g_OspRotationState == 2) {
-        const int* axes = g_OspRotationAxes;
-        const double c = g_OspRotationCos, s = g_OspRotationSin;
-        RotatePointAboutWorkOrigin(g_NcTargetPosition.axis, axes, c, s, g_OspRotationShift);
-        RotatePointAboutWorkOrigin(g_NcCommandedPosition.axis, axes, c, s, g_OspRotationShift);
+    if (g_Transforms.ospRotationState == 2) {
+        const int* axes = g_Transforms.ospRotationAxes;
+        const double c = g_Transforms.ospRotationCos, s = g_Transforms.ospRotationSin;
+        RotatePointAboutWorkOrigin(g_NcTargetPosition.axis, axes, c, s, g_Transforms.ospRotationShift);
+        RotatePointAboutWorkOrigin(g_NcCommandedPosition.axis, axes, c, s, g_Transforms.ospRotationShift);
     }
-    g_OspRotationAngle = 0.0;
-    g_OspRotationCos = 1.0;
-    g_OspRotationSin = 0.0;
-    for (double& shift : g_OspRotationShift) shift = 0.0;
-    g_OspRotationState = 0;
+    g_Transforms.ospRotationAngle = 0.0;
+    g_Transforms.ospRotationCos = 1.0;
+    g_Transforms.ospRotationSin = 0.0;
+    for (double& shift : g_Transforms.ospRotationShift) shift = 0.0;
+    g_Transforms.ospRotationState = 0;
 }
 
 void RotatePointAboutWorkOrigin(double* point, const int* axes, double c, double s, const double* origin)
 {
     const int a = axes[0], b = axes[1], n = axes[2];
-    if (g_OspRotationAngle == 0.0) {
+    if (g_Transforms.ospRotationAngle == 0.0) {
         for (int k = 0; k < 3; ++k) point[k] += origin[k];
         return;
     }
@@ -310,7 +312,7 @@ void RotatePointAboutWorkOrigin(double* point, const int* axes, double c, double
 void RotatePointAboutWorkOriginInverse(double* point, const int* axes, double c, double s, const double* origin)
 {
     const int a = axes[0], b = axes[1], n = axes[2];
-    if (g_OspRotationAngle == 0.0) {
+    if (g_Transforms.ospRotationAngle == 0.0) {
         for (int k = 0; k < 3; ++k) point[k] -= origin[k];
         return;
     }
@@ -325,7 +327,7 @@ void GetScaledPlaneCoordinates(const int* axes, const double* point, double* out
     for (int k = 0; k < 3; ++k) {
         const int axis = axes[k];
         double v = point[axis];
-        if (k < 2 && g_ScalingOn && g_LastGCode != GCODE_COORDINATE_SETTING) ScaleAxisValue(axis, &v);
+        if (k < 2 && g_Transforms.scalingOn && g_LastGCode != GCODE_COORDINATE_SETTING) ScaleAxisValue(axis, &v);
         out[k] = v;
     }
 }
@@ -335,14 +337,14 @@ namespace {
 double ScaleFactorOfAxis(int axis)
 {
     if (!g_ScaleEffect[axis]) return 1.0;
-    return g_ScalingUniform ? g_ScaleFactorP : g_AxisScaleFactors[axis];
+    return g_Transforms.scalingUniform ? g_Transforms.scaleFactorP : g_Transforms.axisScaleFactors[axis];
 }
 
 }  // namespace
 
 double ScaleArcRadius(double radius)
 {
-    if (!g_ScalingOn || g_LastGCode == GCODE_COORDINATE_SETTING) return radius;
+    if (!g_Transforms.scalingOn || g_LastGCode == GCODE_COORDINATE_SETTING) return radius;
     const double f1 = ScaleFactorOfAxis(g_PlaneAxis1), f2 = ScaleFactorOfAxis(g_PlaneAxis2);
     if (f1 != f2) return radius;
     return radius * (f1 < 0.0 ? -f1 : f1);
@@ -351,7 +353,7 @@ double ScaleArcRadius(double radius)
 void ScaleAxisValue(int axis, double* value)
 {
     if (value == nullptr || axis < 0 || axis > 2 || !g_ScaleEffect[axis]) return;
-    const double factor = g_ScalingUniform ? g_ScaleFactorP : g_AxisScaleFactors[axis];
+    const double factor = g_Transforms.scalingUniform ? g_Transforms.scaleFactorP : g_Transforms.axisScaleFactors[axis];
     const double centre = g_ScalingCentre[axis];
     *value = centre + (*value - centre) * factor;
 }

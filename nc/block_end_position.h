@@ -4,8 +4,8 @@
 // with the block interpreter (rotations, scaled plane coordinates, per-axis scaling).
 #pragma once
 
-// Scales value (in/out) of axis 0, 1, 2 about g_ScalingCentre by g_ScaleFactorP (uniform scaling) or
-// g_AxisScaleFactors[axis], when the axis's "SCALE EFFECT" is on. The caller applies it only while scaling
+// Scales value (in/out) of axis 0, 1, 2 about g_ScalingCentre by g_Transforms.scaleFactorP (uniform scaling) or
+// g_Transforms.axisScaleFactors[axis], when the axis's "SCALE EFFECT" is on. The caller applies it only while scaling
 // is on. Other axis indices leave the value unchanged.
 void ScaleAxisValue(int axis, double* value);
 
@@ -50,14 +50,14 @@ void AddMoveEndOffsets(double* point);
 void RotatePointInPlane(double* point, const int* axes, double c, double s, const double* centre);
 void RotatePointInPlaneInverse(double* point, const int* axes, double c, double s, const double* centre);
 
-// OSP G11 (g_OspRotationState 1, at the end of its block): the rotated system in force; the target and
+// OSP G11 (g_Transforms.ospRotationState 1, at the end of its block): the rotated system in force; the target and
 // the commanded values are taken in it, so the tool stays where it is.
 void BeginOspRotation();
 // OSP G10 (and a new G11): the rotated system ends; the target and the commanded values are taken in
 // the program's system again, the angle and the origin return to 0.
 void EndOspRotation();
 
-// OSP rotation (g_OspRotationAngle) about an origin (three doubles, by axis index: the G11 shift).
+// OSP rotation (g_Transforms.ospRotationAngle) about an origin (three doubles, by axis index: the G11 shift).
 void RotatePointAboutWorkOrigin(double* point, const int* axes, double c, double s, const double* origin);
 void RotatePointAboutWorkOriginInverse(double* point, const int* axes, double c, double s, const double* origin);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "nc/coordinate_transforms.h"
 #include "nc/interpreter_block_state.h"
 #include "platform/ui/shell_services.h"
 #include "machine_setup/controller/controller_definition.h"
@@ -33,6 +34,7 @@
 #include "nc/stop_blocks.h"
 #include "nc/unread_text.h"
 #include "nc/word_grammar.h"
+#include "nc/compensation_state.h"
 
 void UpdateStatusWhileRunning()
 {
@@ -144,14 +146,14 @@ void BeginTextBlock()
         // Incremental words count from the position the block before reached, whatever gave it: a
         // polar or arc end, a cycle call, a tool change route, a datum shift. (A scaled target is no
         // commanded value: while scaling is on the commanded values go on by themselves.)
-        if (!g_ScalingOn) g_NcCommandedPosition = g_NcTargetPosition;
+        if (!g_Transforms.scalingOn) g_NcCommandedPosition = g_NcTargetPosition;
     } else {
         for (int k = 0; k < 3; ++k) g_ArcCentreWords[k] = 0.0;
         g_IjkGiven = 0;
         g_ArcRadiusGiven = 0;
         g_OrientationAnglesGiven = 0;
     }
-    if (g_OspRotationState == 1) g_OspRotationState = 2;
+    if (g_Transforms.ospRotationState == 1) g_Transforms.ospRotationState = 2;
     g_FeedValues[0] = g_ModalFeed;
     g_ToolWordBlock = 0;
     g_LengthOffsetBlock = 0;
@@ -496,6 +498,6 @@ void InterpretNcBlock(const char* line)
     if (g_BlockGrammar.pendingCount > 0) JudgeBlockWords(line, ReadDeferredWord);
     if (g_BlockCall.kind != BLOCK_CALL_NONE) MakeBlockCall(line, end);
     if (g_RadiusWordColumn >= 0) NoteCornerRounding(line);
-    if (g_CompensationSide != 0 && !g_DialectHeidenhain && !g_CylindricalInterpolationOn) NoteUndefinedRadiusOffset();
+    if (g_Compensation.side != 0 && !g_DialectHeidenhain && !g_CylindricalInterpolationOn) NoteUndefinedRadiusOffset();
     CompleteNcBlock();
 }

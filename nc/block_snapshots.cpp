@@ -8,6 +8,7 @@
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
 #include "nc/radius_compensation.h"
+#include "nc/compensation_state.h"
 
 NcBlockSnapshot g_BlockSnapshot = {};
 NcBlockSnapshot g_PreviousBlockSnapshot = {};
@@ -87,14 +88,14 @@ int CurrentLineCounter()
 {
     const int depth = g_SubprogramDepth;
     if (depth <= 0) return g_NcLineNumber;
-    return g_SubprogramLineCount[depth <= MAX_SUBPROGRAM_DEPTH ? depth - 1 : MAX_SUBPROGRAM_DEPTH - 1];
+    return g_SubprogramLineCount[depth <= MAX_CALL_LEVELS ? depth - 1 : MAX_CALL_LEVELS - 1];
 }
 
 int CurrentPlaceLine()
 {
     const int depth = g_SubprogramDepth;
     if (depth <= 0) return g_NcLineNumber;
-    const int level = depth <= MAX_SUBPROGRAM_DEPTH ? depth - 1 : MAX_SUBPROGRAM_DEPTH - 1;
+    const int level = depth <= MAX_CALL_LEVELS ? depth - 1 : MAX_CALL_LEVELS - 1;
     const int counter = g_SubprogramLineCount[level];
     if (!g_SubprogramInMemory[level]) return counter;
     // A sub-program of the program's own text counts its lines in the file: its own line is the
@@ -121,7 +122,7 @@ void SaveBlockState()
     s.values[7] = g_ArcEndRadius;
     s.values[8] = g_FeedValues[1];
     s.values[9] = g_ArcLength;
-    s.values[10] = g_CutterCompensationState != 0 ? g_CompensationRecord.values[10] : g_FeedValues[0];
+    s.values[10] = g_Compensation.state != 0 ? g_CompensationRecord.values[10] : g_FeedValues[0];
     if (SavesArcVectors()) {
         CopyVector(s.values + 11, g_ArcNormal);
         CopyVector(s.values + 14, g_ArcSideDirection);
@@ -149,18 +150,18 @@ void ClassifyCompensationCorner()
 {
     double p1 = 0.0, p2 = 0.0, n1 = 0.0, n2 = 0.0;
     ElementTangent(g_PreviousBlockSnapshot, 1, &p1, &p2);
-    if (p1 == 0.0 && p2 == 0.0 && g_CompensationValue != 0.0) {
+    if (p1 == 0.0 && p2 == 0.0 && g_Compensation.value != 0.0) {
         // A block that moves nothing in the plane (one that ended the look-ahead) stands at the end
         // of the element before it, offset to its left by the compensation value: the tangent is that
         // offset turned back by a quarter turn.
         const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2;
         const double o1 = g_PreviousCompensationSnapshot.target.axis[a1] - g_PreviousBlockSnapshot.target.axis[a1];
         const double o2 = g_PreviousCompensationSnapshot.target.axis[a2] - g_PreviousBlockSnapshot.target.axis[a2];
-        p1 = o2 / g_CompensationValue;
-        p2 = -o1 / g_CompensationValue;
+        p1 = o2 / g_Compensation.value;
+        p2 = -o1 / g_Compensation.value;
     }
     ElementTangent(g_BlockSnapshot, 0, &n1, &n2);
     const double cross = p1 * n2 - p2 * n1;
     g_CompensationOuterCorner =
-        (cross > 0.0 && g_CompensationValue < 0.0) || (cross < 0.0 && g_CompensationValue > 0.0);
+        (cross > 0.0 && g_Compensation.value < 0.0) || (cross < 0.0 && g_Compensation.value > 0.0);
 }

@@ -6,6 +6,8 @@
 
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/modal_values.h"
+#include "nc/cycle_state.h"
+#include "nc/heidenhain_cycle.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_alarm_record.h"
@@ -19,10 +21,6 @@ int g_WWordNumber;
 int g_SpindleSpeedWord;
 double g_ModalFeed;
 int g_FeedMode;
-int g_CompensationSide;
-double g_CompensationValue;
-double g_CycleInitialLevel;
-int g_CycleIncrementalMode;
 int g_RigidTapBlock;
 double g_RigidTapFeed;
 double g_RigidTapSpeed;
@@ -47,10 +45,6 @@ void ResetBlockState()
     g_SpindleSpeedWord = 0;
     g_ModalFeed = 0.0;
     g_FeedMode = FEED_PER_MINUTE;
-    g_CompensationSide = 0;
-    g_CompensationValue = 0.0;
-    g_CycleInitialLevel = 0.0;
-    g_CycleIncrementalMode = 0;
     g_RigidTapBlock = 0;
     g_RigidTapFeed = 0.0;
     g_RigidTapSpeed = 0.0;
@@ -60,6 +54,7 @@ void ResetBlockState()
     g_TiltedPlaneMWord = 0;
     g_TiltedPlaneQWord = 0;
     std::memset(g_QParameters, 0, sizeof g_QParameters);
+    ResetHeidenhainCycle();  // the cycle record the Q lines fill with the table
     for (int k = 0; k < 3; ++k) {
         g_ToolAxisEnd[k] = k == 2 ? 1.0 : 0.0;
         g_ToolAxisAtSwitchOn[k] = k == 2 ? 1.0 : 0.0;
@@ -85,7 +80,7 @@ void ClearPerBlockFields()
 {
     g_FeedValues[1] = 0.0;
     g_ArcLength = 0.0;
-    g_CycleRepeatCount = 1;
+    g_CannedCycle.repeatCount = 1;
     g_ToolChangeInProgress = 0;
     g_EorBlock = 0;
     g_SequenceNumber = 0;

@@ -15,19 +15,15 @@ extern int g_SpindleSpeedWord;  // S word as written (integer)
 extern double g_ModalFeed;      // feed of the last F word; copied into g_FeedValues[0] per block
 // How the F word is read (G94, G95, G93): the block's completion turns it into a feed per minute.
 enum FeedMode { FEED_PER_MINUTE = 0, FEED_PER_REVOLUTION = 1, FEED_INVERSE_TIME = 2 };
-extern int g_FeedMode;                 // FeedMode, FEED_PER_MINUTE at reset
-extern int g_CompensationSide;         // +1 G41, -1 G42, 0 off (negated by a mirror that reverses arcs)
-extern double g_CompensationValue;     // side x (D + D wear)
-extern double g_CycleInitialLevel;     // previous position along the plane normal at the cycle code
-extern int g_CycleIncrementalMode;     // g_IncrementalMode when the cycle code was given
-extern int g_RigidTapBlock;            // M29 with an S word in this block
-extern double g_RigidTapFeed;          // F of a rigid-tap cycle
-extern double g_RigidTapSpeed;         // S of the M29 block
-extern int g_NoCycleBlock;             // OSP NCYL
-extern int g_CornerArcBlock;           // G39
-extern int g_OspCoordinateSelectMode;  // OSP G15 (2) / G16 (1): the H word selects a work offset
-extern int g_TiltedPlaneMWord;         // M number of a G68.2 block (source row of a rotary plane)
-extern int g_TiltedPlaneQWord;         // Q number of a G68.2 block (destination row)
+extern int g_FeedMode;                                    // FeedMode, FEED_PER_MINUTE at reset
+extern int g_RigidTapBlock;                               // M29 with an S word in this block
+extern double g_RigidTapFeed;                             // F of a rigid-tap cycle
+extern double g_RigidTapSpeed;                            // S of the M29 block
+extern int g_NoCycleBlock;                                // OSP NCYL
+extern int g_CornerArcBlock;                              // G39
+extern int g_OspCoordinateSelectMode;                     // OSP G15 (2) / G16 (1): the H word selects a work offset
+extern int g_TiltedPlaneMWord;                            // M number of a G68.2 block (source row of a rotary plane)
+extern int g_TiltedPlaneQWord;                            // Q number of a G68.2 block (destination row)
 extern unsigned char g_UsedGCodes[USED_CODE_TABLE_SIZE];  // marked while the report's data check runs
 extern unsigned char g_UsedMCodes[USED_CODE_TABLE_SIZE];
 extern double g_QParameters[Q_PARAMETER_COUNT];  // HEIDENHAIN Q parameters

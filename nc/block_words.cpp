@@ -40,6 +40,7 @@
 #include "nc/tool_change_route.h"
 #include "nc/unread_text.h"
 #include "nc/word_grammar.h"
+#include "nc/compensation_state.h"
 #include "machine_setup/tools/tool_length_reference.h"
 
 namespace {
@@ -60,7 +61,7 @@ void SetCompensationFromD(int n)
         SetRadiusOffsetFromDiameter(n, g_CurrentTool.diameter);
     }
     if (n < 0 || n >= TOOL_OFFSET_COUNT) return;
-    g_CompensationValue = g_CompensationSide * ((double)g_ToolOffsetD[n] + (double)g_ToolOffsetD2[n]);
+    g_Compensation.value = g_Compensation.side * ((double)g_ToolOffsetD[n] + (double)g_ToolOffsetD2[n]);
 }
 
 // OSP G353 with an H number: head mode on, the tip offset of the head angle.

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "nc/cycle_state.h"
 #include "nc/interpreter_block_state.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/tools/current_tool.h"
 #include "nc/block_state.h"
+#include "nc/heidenhain_cycle.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_words.h"
 
@@ -104,8 +106,8 @@ void AppendPeckStroke(CycleExpansion* e, int code)
         return;
     }
     const int heidenhain = g_DialectHeidenhain;
-    const double top = code >= HEIDENHAIN_CYCLE_FIRST ? g_QParameters[203] : e->g;
-    double d = code == GCODE_HIGH_SPEED_PECK ? g_CyclePeckReturnG73 : g_CyclePeckReturnG83;
+    const double top = code >= HEIDENHAIN_CYCLE_FIRST ? g_HeidenhainCycleParameters.surface : e->g;
+    double d = code == GCODE_HIGH_SPEED_PECK ? g_CannedCycle.peckReturnG73 : g_CannedCycle.peckReturnG83;
     if (heidenhain && code < HEIDENHAIN_CYCLE_FIRST) d = HeidenhainPeckReturn(e->peck);
     for (int w = 1;; ++w) {
         const double depth = top - w * e->peck;
@@ -124,8 +126,8 @@ void AppendPeckStroke(CycleExpansion* e, int code)
 // G83 in the OSP form: I per cut, a full retract after every J of depth.
 void AppendOspPeckStroke(CycleExpansion* e)
 {
-    const double i = g_OspCycleParameters.values[0];
-    const double j = g_OspCycleParameters.values[1];
+    const double i = g_CannedCycle.osp.values[0];
+    const double j = g_CannedCycle.osp.values[1];
     if (i <= 0.0) return;
     double top = e->g;
     for (;;) {
@@ -142,11 +144,11 @@ void AppendOspPeckStroke(CycleExpansion* e)
                 retract = 1;
                 break;
             }
-            Append(e, MOTION_RAPID, depth + g_CyclePeckReturnG73);
+            Append(e, MOTION_RAPID, depth + g_CannedCycle.peckReturnG73);
         }
         if (!retract) return;
         Append(e, MOTION_RAPID, e->g);
-        Append(e, MOTION_RAPID, top + g_CyclePeckReturnG83);
+        Append(e, MOTION_RAPID, top + g_CannedCycle.peckReturnG83);
     }
 }
 
@@ -155,10 +157,10 @@ void AppendOspPeckStroke(CycleExpansion* e)
 // goes to the bottom, as does one of Q202 0 or less.
 double UniversalPeckEnd(const CycleExpansion* e, int j, double from)
 {
-    const double* q = g_QParameters;
-    double step = q[202] - (j - 1) * q[212];
-    if (step < q[205]) step = q[205];
-    if (q[202] <= 0.0 || step <= 0.0) return e->f;
+    const HeidenhainCycleParameters& h = g_HeidenhainCycleParameters;
+    double step = h.peckDepth - (j - 1) * h.peckDecrement;
+    if (step < h.leastPeckDepth) step = h.leastPeckDepth;
+    if (h.peckDepth <= 0.0 || step <= 0.0) return e->f;
     const double end = from - step;
     return end < e->f ? e->f : end;
 }
@@ -171,11 +173,11 @@ double UniversalPeckEnd(const CycleExpansion* e, int j, double from)
 // second peck, going over evenly to Q259 before the last.
 void AppendUniversalPeckStroke(CycleExpansion* e)
 {
-    const double* q = g_QParameters;
-    double top = q[203];
-    if (q[379] > 0.0) {
-        top = q[203] - q[379];
-        Append(e, MOTION_LINEAR, top + q[200]);
+    const HeidenhainCycleParameters& h = g_HeidenhainCycleParameters;
+    double top = h.surface;
+    if (h.deepenedStart > 0.0) {
+        top = h.surface - h.deepenedStart;
+        Append(e, MOTION_LINEAR, top + h.setUpClearance);
     }
     int pecks = 1;
     for (double depth = UniversalPeckEnd(e, 1, top); depth > e->f && pecks < PECK_POINT_BOUND; ++pecks)
@@ -184,18 +186,19 @@ void AppendUniversalPeckStroke(CycleExpansion* e)
     for (int j = 1;; ++j) {
         double depth = UniversalPeckEnd(e, j, from);
         if (j > 1) {
-            const double stop = pecks > 2 ? q[258] + (q[259] - q[258]) * (j - 2) / (pecks - 2) : q[258];
+            const double upper = h.upperStopDistance;
+            const double stop = pecks > 2 ? upper + (h.lowerStopDistance - upper) * (j - 2) / (pecks - 2) : upper;
             Append(e, MOTION_RAPID, e->g);
             Append(e, MOTION_RAPID, from + stop);
         }
-        if (q[257] > 0.0) {
-            for (double chip = from - q[257]; chip > depth; chip -= q[257]) {
+        if (h.chipBreakDepth > 0.0) {
+            for (double chip = from - h.chipBreakDepth; chip > depth; chip -= h.chipBreakDepth) {
                 if (e->full || g_LookaheadCount + 2 > PECK_POINT_BOUND) {
                     depth = e->f;  // the arrays' bound: on to the bottom
                     break;
                 }
                 Append(e, MOTION_LINEAR, chip);
-                Append(e, MOTION_RAPID, chip + q[256]);
+                Append(e, MOTION_RAPID, chip + h.chipBreakRetract);
             }
         }
         Append(e, MOTION_LINEAR, depth);
@@ -214,12 +217,13 @@ void AppendUniversalPeckStroke(CycleExpansion* e)
 // drilled before), for a bore more than twice the tool's diameter (its core would stand).
 void AppendBoreMillingStroke(CycleExpansion* e)
 {
-    const double* q = g_QParameters;
+    const HeidenhainCycleParameters& h = g_HeidenhainCycleParameters;
     const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2;
     const double c1 = g_NcTargetPosition.axis[a1], c2 = g_NcTargetPosition.axis[a2];
     const double toolRadius = g_CurrentTool.diameter * 0.5 + g_HeidenhainRadiusDelta;
-    const double radius = q[335] * 0.5 - toolRadius;
-    if (radius < 0.0 || (radius > 0.0 && !(q[334] > 0.0)) || (!(q[342] > 0.0) && q[335] > 4.0 * toolRadius)) {
+    const double radius = h.boreDiameter * 0.5 - toolRadius;
+    if (radius < 0.0 || (radius > 0.0 && !(h.helixPitch > 0.0)) ||
+        (!(h.roughingDiameter > 0.0) && h.boreDiameter > 4.0 * toolRadius)) {
         e->refused = 1;
         return;
     }
@@ -227,7 +231,7 @@ void AppendBoreMillingStroke(CycleExpansion* e)
         Append(e, MOTION_LINEAR, e->f);
         return;
     }
-    const int kind = q[351] < 0.0 ? MOTION_ARC_CW : MOTION_ARC_CCW;
+    const int kind = h.millingDirection < 0.0 ? MOTION_ARC_CW : MOTION_ARC_CCW;
     const double sense = kind == MOTION_ARC_CW ? -1.0 : 1.0;
     if (e->fill) {
         g_LookaheadArcCentre[a1] = c1;
@@ -236,7 +240,7 @@ void AppendBoreMillingStroke(CycleExpansion* e)
     }
     AppendAt(e, MOTION_LINEAR, c1 + radius, c2, e->g);
     const double drop = e->g - e->f;
-    const double turns = drop > 0.0 ? drop / q[334] : 0.0;
+    const double turns = drop > 0.0 ? drop / h.helixPitch : 0.0;
     const double bound = (double)(PECK_POINT_BOUND - g_LookaheadCount - 8) / 4.0;  // the arrays' bound
     if (turns > bound) {
         e->full = 1;
@@ -270,7 +274,7 @@ void AppendStroke(CycleExpansion* e, int code)
     }
     if (code == GCODE_HIGH_SPEED_PECK || code == GCODE_DEEP_HOLE_PECK || code == HEIDENHAIN_CYCLE_DRILLING ||
         code == HEIDENHAIN_CYCLE_UNIVERSAL_DRILLING) {
-        if (code == GCODE_DEEP_HOLE_PECK && g_DialectOsp && g_OspCycleParameters.iGiven && !g_OspCycleParameters.peck) {
+        if (code == GCODE_DEEP_HOLE_PECK && g_DialectOsp && g_CannedCycle.osp.iGiven && !g_CannedCycle.osp.peck) {
             AppendOspPeckStroke(e);
         } else if (code < HEIDENHAIN_CYCLE_FIRST || g_DialectHeidenhain) {
             AppendPeckStroke(e, code);
@@ -303,32 +307,31 @@ void AppendReturn(CycleExpansion* e, int code)
 // The R level, bottom, return level and peck depth of the active cycle.
 void ComputeCycleLevels(CycleExpansion* e, int code)
 {
-    const double initial = g_CycleInitialLevel;
+    const double initial = g_CannedCycle.initialLevel;
     const int heidenhain = g_DialectHeidenhain;
     const HeidenhainCycleParameters& h = g_HeidenhainCycleParameters;
-    e->peck = heidenhain ? h.peckDepth : g_CyclePeck;
+    e->peck = heidenhain ? h.peckDepth : g_CannedCycle.peck;
     if (heidenhain && code >= HEIDENHAIN_CYCLE_FIRST) {
-        const double surface = g_QParameters[203];
-        e->g = g_QParameters[200] + surface;
-        e->f = g_QParameters[201] + surface;
-        e->m = g_QParameters[204] + surface;
-        g_CyclePeckReturnG83 = g_QParameters[200];
-        g_CyclePeckReturnG73 = g_QParameters[200];
+        e->g = h.setUpClearance + h.surface;
+        e->f = h.depth + h.surface;
+        e->m = h.secondSetUpClearance + h.surface;
+        g_CannedCycle.peckReturnG83 = h.setUpClearance;
+        g_CannedCycle.peckReturnG73 = h.setUpClearance;
     } else {
         if (heidenhain) {
             e->g = initial;
             e->f = e->g - h.clearance + h.holeBottom;
-        } else if (g_CycleIncrementalMode) {
-            e->g = initial + g_CycleRPoint;
-            e->f = e->g + g_CycleBottom;
+        } else if (g_CannedCycle.incrementalMode) {
+            e->g = initial + g_CannedCycle.rPoint;
+            e->f = e->g + g_CannedCycle.bottom;
         } else {
-            e->g = g_CycleRPoint;
-            e->f = g_CycleBottom;
+            e->g = g_CannedCycle.rPoint;
+            e->f = g_CannedCycle.bottom;
         }
         const int r = g_CycleReturnToInitial;
-        e->m = r == 1 ? initial : r == 2 ? g_CycleReturnLevel : e->g;
+        e->m = r == 1 ? initial : r == 2 ? g_CannedCycle.returnLevel : e->g;
     }
-    if (g_CycleRepeatCount >= 2) e->m = initial;
+    if (g_CannedCycle.repeatCount >= 2) e->m = initial;
 }
 
 // The points of one hole at g_NcTargetPosition, coming from g_NcPreviousPosition.
@@ -340,7 +343,7 @@ void AppendHole(CycleExpansion* e, int code)
         g_NcPreviousPosition.axis[a2] != g_NcTargetPosition.axis[a2]) {
         Append(e, MOTION_RAPID, previousNormal);
     }
-    if (g_CycleRepeatCount == 0) return;
+    if (g_CannedCycle.repeatCount == 0) return;
     if (previousNormal != e->g) Append(e, MOTION_RAPID, e->g);
     if (!g_DialectHeidenhain && code >= GCODE_CYCLE_FIRST && code <= GCODE_CYCLE_LAST &&
         g_CycleClearance[code - GCODE_CYCLE_FIRST] > 0.0) {
@@ -387,7 +390,7 @@ int ExpandCannedCycle(int fill)
     }
     ComputeCycleLevels(&e, code);
     const int a1 = g_PlaneAxis1, a2 = g_PlaneAxis2;
-    const int holes = g_CycleRepeatCount > 1 ? g_CycleRepeatCount : 1;
+    const int holes = g_CannedCycle.repeatCount > 1 ? g_CannedCycle.repeatCount : 1;
     for (int hole = 1;; ++hole) {
         e.lastFeed = -1;
         AppendHole(&e, code);
@@ -411,15 +414,15 @@ int QueueCannedCyclePoints()
     const AxisPosition previous = g_NcPreviousPosition;
     const AxisPosition target = g_NcTargetPosition;
     const AxisPosition commanded = g_NcCommandedPosition;
-    const double peckReturns[2] = {g_CyclePeckReturnG73, g_CyclePeckReturnG83};
+    const double peckReturns[2] = {g_CannedCycle.peckReturnG73, g_CannedCycle.peckReturnG83};
     if (!ExpandCannedCycle(0)) {
         // More points than the arrays can hold (a cycle of many holes): the block is refused whole
         // rather than cut short.
         g_NcPreviousPosition = previous;
         g_NcTargetPosition = target;
         g_NcCommandedPosition = commanded;
-        g_CyclePeckReturnG73 = peckReturns[0];
-        g_CyclePeckReturnG83 = peckReturns[1];
+        g_CannedCycle.peckReturnG73 = peckReturns[0];
+        g_CannedCycle.peckReturnG83 = peckReturns[1];
         g_LookaheadCount = 0;
         RaiseWordRangeAlarm(0);
         return 0;
@@ -438,8 +441,8 @@ int QueueCannedCyclePoints()
     g_NcPreviousPosition = previous;
     g_NcTargetPosition = target;
     g_NcCommandedPosition = commanded;
-    g_CyclePeckReturnG73 = peckReturns[0];
-    g_CyclePeckReturnG83 = peckReturns[1];
+    g_CannedCycle.peckReturnG73 = peckReturns[0];
+    g_CannedCycle.peckReturnG83 = peckReturns[1];
     ExpandCannedCycle(1);
     return g_LookaheadCount;
 }

@@ -13,12 +13,15 @@
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/mcode_names.h"
+#include "nc/coordinate_transforms.h"
+#include "nc/cycle_state.h"
 #include "nc/block_completion.h"
 #include "nc/block_interpreter.h"
 #include "nc/block_state.h"
 #include "nc/coordinate_words.h"
 #include "nc/dialect_keywords.h"
 #include "nc/gm_codes.h"
+#include "nc/heidenhain_cycle.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_words.h"
@@ -26,6 +29,7 @@
 #include "nc/subprogram_calls.h"
 #include "nc/subprograms.h"
 #include "nc/unread_text.h"
+#include "nc/reference_return.h"
 #include "platform/os/angles.h"
 #include "platform/os/text.h"
 #include "machine_setup/tools/tool_length_reference.h"
@@ -34,17 +38,17 @@ BlockCall g_BlockCall = {};
 
 namespace {
 
-// The rotation angle of a G68 block (OSP G69: P about Z, Q about Y, R about X): into g_RotationAngles
+// The rotation angle of a G68 block (OSP G69: P about Z, Q about Y, R about X): into g_Transforms.rotationAngles
 // at the count, with the rotation's axis code first for OSP.
 void ReadRotationAngle(int unit, int* position, const char* line, int ospAxisCode)
 {
-    const int k = g_RotationCount;
+    const int k = g_Transforms.rotationCount;
     if (k < 0 || k >= 2) {
         ReadValueByUnit(unit, position, line);  // a third rotation is not set
         return;
     }
-    if (ospAxisCode > 0) g_RotationAxisCodes[k] = ospAxisCode;
-    g_RotationAngles[k] = ReadValueByUnit(unit, position, line);
+    if (ospAxisCode > 0) g_Transforms.rotationAxisCodes[k] = ospAxisCode;
+    g_Transforms.rotationAngles[k] = ReadValueByUnit(unit, position, line);
 }
 
 // G10 R word: the value goes into tool offset entry P by memory type and L number.
@@ -165,9 +169,7 @@ void ReadQParameterLine(int* position, const char* line, int datum)
         return;
     }
     g_QParameters[n] = value;
-    if (n == 202) g_HeidenhainCycleParameters.peckDepth = value;
-    if (n == 206) g_HeidenhainCycleParameters.plungeFeed = value;
-    if (n == 211) g_HeidenhainCycleParameters.dwell = value;
+    SetHeidenhainCycleQ(n, value);
 }
 
 // Q in the vector mode: R, L, B (or F) before the angle choose the in-plane rotation mode.
@@ -188,7 +190,7 @@ void ReadCycleRepeatCount(char letter, int* position, const char* line)
         if ((letter == 'K' && g_CycleK0Ignore) || (letter == 'L' && g_CycleL0Ignore)) count = 1;
     }
     if (g_DialectHeidenhain) count = 1;
-    g_CycleRepeatCount = count;
+    g_CannedCycle.repeatCount = count;
 }
 
 // P of a FANUC-family call: with more than four digits the last four are the program number and the
@@ -255,8 +257,8 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
     case MEANS_OSP_CYCLE_DEPTHS: ReadArcLetterMeaning(claim, letter, position, line); break;
     case MEANS_SCALE_FACTOR:
         if (letter == 'P') {
-            g_ScaleFactorP = ReadValueByUnit(unit, position, line);
-            g_ScalingUniform = 1;
+            g_Transforms.scaleFactorP = ReadValueByUnit(unit, position, line);
+            g_Transforms.scalingUniform = 1;
         } else {
             ReadArcLetterMeaning(claim, letter, position, line);
         }
@@ -269,15 +271,15 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
         g_RadiusWordColumn = *position - 1;  // named as a corner rounding when the block ends
         ReadArcRadiusWord(position, line);
         break;
-    case MEANS_CYCLE_R_LEVEL: g_CycleRPoint = ReadWordNumber(position, line); break;
+    case MEANS_CYCLE_R_LEVEL: g_CannedCycle.rPoint = ReadWordNumber(position, line); break;
     case MEANS_CYCLE_PECK:
     case MEANS_CYCLE_SHIFT:
-        g_CyclePeck = ReadWordNumber(position, line);
-        if (g_DialectHeidenhain) g_CyclePeck = std::fabs(g_CyclePeck);
-        if (g_DialectOsp && g_CannedCycleCode == GCODE_DEEP_HOLE_PECK) g_OspCycleParameters.peck = 1;
+        g_CannedCycle.peck = ReadWordNumber(position, line);
+        if (g_DialectHeidenhain) g_CannedCycle.peck = std::fabs(g_CannedCycle.peck);
+        if (g_DialectOsp && g_CannedCycleCode == GCODE_DEEP_HOLE_PECK) g_CannedCycle.osp.peck = 1;
         break;
     case MEANS_CYCLE_DWELL:
-    case MEANS_DWELL: g_CycleDwell = ReadValueByUnit(unit, position, line); break;
+    case MEANS_DWELL: g_CannedCycle.dwell = ReadValueByUnit(unit, position, line); break;
     case MEANS_CYCLE_PARAMETER:
         if (letter == 'P') {
             ReadCycleParameterWord(position, line);
@@ -296,8 +298,8 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
         break;
     case MEANS_PECK_RETURN: {
         const double value = ReadWordNumber(position, line);
-        if (g_CannedCycleCode == GCODE_DEEP_HOLE_PECK) g_CyclePeckReturnG83 = value;
-        if (g_CannedCycleCode == GCODE_HIGH_SPEED_PECK) g_CyclePeckReturnG73 = value;
+        if (g_CannedCycleCode == GCODE_DEEP_HOLE_PECK) g_CannedCycle.peckReturnG83 = value;
+        if (g_CannedCycleCode == GCODE_HIGH_SPEED_PECK) g_CannedCycle.peckReturnG73 = value;
         break;
     }
     case MEANS_ROTATION_ANGLE:
@@ -305,8 +307,8 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
                           by != nullptr && by->dialects == IN_OSP ? OspRotationAxisCode(letter) : 0);
         break;
     case MEANS_LOCAL_ROTATION_ANGLE:
-        g_OspRotationAngle = ReadValueByUnit(unit, position, line);
-        ExactCosSin(g_OspRotationAngle, &g_OspRotationCos, &g_OspRotationSin);
+        g_Transforms.ospRotationAngle = ReadValueByUnit(unit, position, line);
+        ExactCosSin(g_Transforms.ospRotationAngle, &g_Transforms.ospRotationCos, &g_Transforms.ospRotationSin);
         break;
     case MEANS_TILTED_PLANE_ROW:
         if (g_DialectOsp && g_OspPlaneOrderCode != 0)
@@ -325,7 +327,7 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
         if (n < 1 || n > REFERENCE_POINT_COUNT) {
             RaiseWordRangeAlarm(column);
         } else {
-            g_ReferencePointIndex = n - 1;
+            g_ReferenceReturn.pointIndex = n - 1;
         }
         break;
     }
@@ -343,9 +345,9 @@ int ReadClaimedWord(const CodeWord* claim, const CodeGrammar* by, char letter, i
     case MEANS_OSP_HEAD_ANGLE:
         return ReadOspHeadAngleWord(position, line) == DIALECT_WORD_ENDS_SCAN ? WORD_SCAN_ENDS : WORD_SCAN_GOES_ON;
     case MEANS_OSP_ROTATION_B: {
-        const int k = g_RotationCount;
+        const int k = g_Transforms.rotationCount;
         const double value = ReadPlainNumber(position, line);
-        if (k >= 0 && k < 2) g_RotationAngles[k] = value;
+        if (k >= 0 && k < 2) g_Transforms.rotationAngles[k] = value;
         break;
     }
     case MEANS_TABLE_OFFSET_ROW: g_WWordNumber = ReadIntegerNumber(position, line); break;

@@ -1,6 +1,8 @@
 // Coordinate words: where the value of each axis, rotary, spindle-position, arc-centre and radius word
 // goes, by the block's G code and the modal state. The first context that applies takes the value.
 #include "nc/coordinate_words.h"
+#include "nc/coordinate_transforms.h"
+#include "nc/cycle_state.h"
 #include "nc/interpreter_block_state.h"
 #include "platform/os/angles.h"
 
@@ -27,6 +29,8 @@
 #include "nc/nc_words.h"
 #include "nc/unread_text.h"
 #include "nc/word_grammar.h"
+#include "nc/compensation_state.h"
+#include "nc/reference_return.h"
 #include "machine_setup/tools/tool_length_reference.h"
 
 namespace {
@@ -69,10 +73,13 @@ double Signed(int axis, double value) { return IsAxisReversed(axis) ? -value : v
 // The "scaled" step: only while scaling is on and the block is not a G92 block.
 void ScaleIfActive(int axis, double* value)
 {
-    if (g_ScalingOn && g_LastGCode != GCODE_COORDINATE_SETTING) ScaleAxisValue(axis, value);
+    if (g_Transforms.scalingOn && g_LastGCode != GCODE_COORDINATE_SETTING) ScaleAxisValue(axis, value);
 }
 
-double ScaleFactorOf(int axis) { return g_ScalingUniform ? g_ScaleFactorP : g_AxisScaleFactors[axis]; }
+double ScaleFactorOf(int axis)
+{
+    return g_Transforms.scalingUniform ? g_Transforms.scaleFactorP : g_Transforms.axisScaleFactors[axis];
+}
 
 void MarkAxisGiven(int axis)
 {
@@ -122,11 +129,12 @@ void SetReturnPointWord(int axis, double value, int incremental)
 {
     const double single = (double)(float)value;
     if (g_ReferenceReturnKind == 1) {
-        g_ReturnIntermediatePoint[axis] = single + (incremental ? g_NcMoveEnd.axis[axis] : 0.0);
-        g_ReturnIntermediateGiven[axis] = 1;
+        g_ReferenceReturn.intermediatePoint[axis] = single + (incremental ? g_NcMoveEnd.axis[axis] : 0.0);
+        g_ReferenceReturn.intermediateGiven[axis] = 1;
     } else {
-        g_ReturnFromReferencePoint[axis] = single + (incremental ? g_ReturnIntermediatePoint[axis] : 0.0);
-        g_ReturnFromReferenceGiven[axis] = 1;
+        g_ReferenceReturn.fromReferencePoint[axis] =
+            single + (incremental ? g_ReferenceReturn.intermediatePoint[axis] : 0.0);
+        g_ReferenceReturn.fromReferenceGiven[axis] = 1;
     }
 }
 
@@ -168,7 +176,8 @@ void SetMachineLinearWord(int axis, double value)
 void ReflectByMirror(const double* point, double* image)
 {
     for (int a = 0; a < 3; ++a) {
-        image[a] = g_MirrorOn && g_MirrorAxes[a] ? 2.0 * g_MirrorCentre[a] - point[a] : point[a];
+        image[a] = g_Transforms.mirrorOn && g_Transforms.mirrorAxes[a] ? 2.0 * g_Transforms.mirrorCentre[a] - point[a]
+                                                                       : point[a];
     }
 }
 
@@ -184,9 +193,9 @@ void KeepToolThroughMirrorChange(const double* before)
     double d[3] = {after[0] - before[0], after[1] - before[1], after[2] - before[2]};
     if (g_CoordinateRotationState == 2) {
         // The block end turns the last level first, so the levels are undone from the first on.
-        for (int i = 0; i < g_RotationCount && i < 2; ++i) {
-            const int a = g_RotationPlaneAxes[i][0], b = g_RotationPlaneAxes[i][1];
-            const double c = g_RotationCos[i], s = g_RotationSin[i];
+        for (int i = 0; i < g_Transforms.rotationCount && i < 2; ++i) {
+            const int a = g_Transforms.rotationPlaneAxes[i][0], b = g_Transforms.rotationPlaneAxes[i][1];
+            const double c = g_Transforms.rotationCos[i], s = g_Transforms.rotationSin[i];
             const double da = d[a], db = d[b];
             d[a] = da * c + db * s;
             d[b] = db * c - da * s;
@@ -211,13 +220,14 @@ int ApplyHighCodeWord(int* position, const char* line, int axis)
     double before[3];
     ReflectByMirror(g_NcMoveEnd.axis, before);
     if (g == GCODE_MIRROR) {
-        g_MirrorCentre[axis] = value;
-        g_MirrorAxes[axis] = 1;
-        g_MirrorOn = 1;
+        g_Transforms.mirrorCentre[axis] = value;
+        g_Transforms.mirrorAxes[axis] = 1;
+        g_Transforms.mirrorOn = 1;
     } else {
-        g_MirrorCentre[axis] = value;
-        g_MirrorAxes[axis] = 0;
-        if (!(g_MirrorAxes[(axis + 1) % 3] && g_MirrorAxes[(axis + 2) % 3])) g_MirrorOn = 0;
+        g_Transforms.mirrorCentre[axis] = value;
+        g_Transforms.mirrorAxes[axis] = 0;
+        if (!(g_Transforms.mirrorAxes[(axis + 1) % 3] && g_Transforms.mirrorAxes[(axis + 2) % 3]))
+            g_Transforms.mirrorOn = 0;
     }
     KeepToolThroughMirrorChange(before);
     return 1;
@@ -240,7 +250,7 @@ int ApplyCylindricalLinearWord(int axis, double value)
         double t = g_AxisCodeReversed[AXIS_Z] ? -value : value;
         if (g_IncrementalMode) t += g_NcCommandedPosition.axis[AXIS_Z];
         g_NcCommandedPosition.axis[AXIS_Z] = t;
-        if (g_ScalingOn) ScaleAxisValue(AXIS_Z, &t);  // here also in a G92 block
+        if (g_Transforms.scalingOn) ScaleAxisValue(AXIS_Z, &t);  // here also in a G92 block
         g_NcTargetPosition.axis[AXIS_Z] = t;
         MarkAxisGiven(AXIS_Z);
         return 1;
@@ -261,11 +271,11 @@ int IsDiameterX()
 // A linear word that moves the tool, when no case before it took the word.
 void ApplyOrdinaryLinearWord(int axis, double value)
 {
-    if (axis == AXIS_Z && g_DialectOsp && g_OspReturnLevelNext) {
+    if (axis == AXIS_Z && g_DialectOsp && g_CannedCycle.ospReturnLevelNext) {
         double level = value;
         ScaleIfActive(AXIS_Z, &level);
-        g_CycleReturnLevel = level;
-        g_OspReturnLevelNext = 0;
+        g_CannedCycle.returnLevel = level;
+        g_CannedCycle.ospReturnLevelNext = 0;
         MarkAxisGiven(AXIS_Z);
         return;
     }
@@ -347,8 +357,8 @@ void ReadLinearAxisWord(int* position, const char* line, int axis)
         shift = g_IncrementalMode ? shift + value : value;
         return;
     }
-    if (g_OspRotationState == 1) {
-        g_OspRotationShift[axis] = ReadWordNumber(position, line);  // the origin of the rotated system
+    if (g_Transforms.ospRotationState == 1) {
+        g_Transforms.ospRotationShift[axis] = ReadWordNumber(position, line);  // the origin of the rotated system
         return;
     }
     if (g_MachineCoordinateBlock) {
@@ -364,10 +374,10 @@ void ReadLinearAxisWord(int* position, const char* line, int axis)
         return;
     }
     if (g_CoordinateRotationState == 1) {
-        if (g_RotationCount < 0 || g_RotationCount >= 2) return;  // a third centre is not read
+        if (g_Transforms.rotationCount < 0 || g_Transforms.rotationCount >= 2) return;  // a third centre is not read
         double value = ReadWordNumber(position, line);
         if (axis == AXIS_X && g_LatheModeOn) value /= 2.0;
-        g_RotationCentres[g_RotationCount][axis] = value;
+        g_Transforms.rotationCentres[g_Transforms.rotationCount][axis] = value;
         return;
     }
     if (g_ReferenceReturnKind == 1 || g_ReferenceReturnKind == 2) {
@@ -379,7 +389,7 @@ void ReadLinearAxisWord(int* position, const char* line, int axis)
         return;
     }
     if (g != GCODE_COORDINATE_SETTING && NoteHoleWord(axis)) {
-        g_CycleBottom = ReadWordNumber(position, line);
+        g_CannedCycle.bottom = ReadWordNumber(position, line);
         return;
     }
     const double value = ReadWordNumber(position, line);
@@ -413,14 +423,14 @@ void ReadIncrementalAxisWord(int* position, const char* line, int axis)
         return;
     }
     if (g_LastGCode != GCODE_COORDINATE_SETTING && NoteHoleWord(axis)) {
-        g_CycleBottom = value;
+        g_CannedCycle.bottom = value;
         return;
     }
     if (value == 0.0) return;  // U0 is no axis word at all
     MarkAxisGiven(axis);
     double t = g_NcCommandedPosition.axis[axis] + Signed(axis, value);
     g_NcCommandedPosition.axis[axis] = t;
-    if (g_ScalingOn) ScaleAxisValue(axis, &t);  // also in a G92 block
+    if (g_Transforms.scalingOn) ScaleAxisValue(axis, &t);  // also in a G92 block
     g_NcTargetPosition.axis[axis] = t;
     if (g_LengthOffsetBlock && g_LengthOffsetType == 2) g_ToolAxisIndex = axis;
 }
@@ -591,7 +601,7 @@ void SetArcCentreWord(int* position, const char* line, int axis)
         (axis == AXIS_Z && g_MachineWire)) {
         g_IjkAccumulators[axis] = word;
     }
-    if (g_ScalingOn && g_ScaleEffect[axis] && g_LastGCode != GCODE_SCALING) {
+    if (g_Transforms.scalingOn && g_ScaleEffect[axis] && g_LastGCode != GCODE_SCALING) {
         g_ArcCentreWords[axis] = word * ScaleFactorOf(axis);
     }
     g_IjkGiven = 1;
@@ -610,8 +620,9 @@ void SetRotationAxisWord(int* position, const char* line, int axis)
         (axis == AXIS_Z && g_MachineWire)) {
         g_IjkAccumulators[axis] = word;
     }
-    if (g_CoordinateRotationState == 1 && g_RotationCount >= 0 && g_RotationCount < 2 && value != 0.0) {
-        g_RotationAxisCodes[g_RotationCount] = axis + 1;
+    if (g_CoordinateRotationState == 1 && g_Transforms.rotationCount >= 0 && g_Transforms.rotationCount < 2 &&
+        value != 0.0) {
+        g_Transforms.rotationAxisCodes[g_Transforms.rotationCount] = axis + 1;
     }
 }
 
@@ -627,11 +638,11 @@ void ReadArcLetterMeaning(const CodeWord* claim, char letter, int* position, con
     }
     switch (claim->meaning) {
     case MEANS_TILTED_PLANE_ANGLE: g_TiltedPlaneAngles[axis] = ReadWordNumber(position, line); break;
-    case MEANS_SCALE_FACTOR: g_AxisScaleFactors[axis] = ReadValueByUnit(claim->unit, position, line); break;
+    case MEANS_SCALE_FACTOR: g_Transforms.axisScaleFactors[axis] = ReadValueByUnit(claim->unit, position, line); break;
     case MEANS_OSP_CYCLE_DEPTHS:
         if (axis < 2) {
-            g_OspCycleParameters.values[axis] = ReadWordNumber(position, line);
-            if (!g_OspCycleParameters.peck) g_OspCycleParameters.iGiven = 1;
+            g_CannedCycle.osp.values[axis] = ReadWordNumber(position, line);
+            if (!g_CannedCycle.osp.peck) g_CannedCycle.osp.iGiven = 1;
         } else {
             ReadWordNumber(position, line);
         }
@@ -697,11 +708,11 @@ void ReadIncrementalArcWord(int* position, const char* line, int axis)
     if (g_MachineWire && axis < 2) g_WireTaperMode = 1;
     g_IjkAccumulators[axis] += Signed(axis, value);
     g_ArcCentreWords[axis] = g_IjkAccumulators[axis];
-    if (g_MachineWire && axis < 2 && g_CutterCompensationState == 2) {
+    if (g_MachineWire && axis < 2 && g_Compensation.state == 2) {
         g_IjkAccumulators[axis] = 0.0;
         g_ArcCentreWords[axis] = 0.0;
     }
-    if (g_ScalingOn && g_ScaleEffect[axis] && g_LastGCode != GCODE_SCALING) {
+    if (g_Transforms.scalingOn && g_ScaleEffect[axis] && g_LastGCode != GCODE_SCALING) {
         g_ArcCentreWords[axis] *= ScaleFactorOf(axis);
     }
 }

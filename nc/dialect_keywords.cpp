@@ -23,6 +23,7 @@
 #include "machine_setup/settings/token_readers.h"
 #include "machine_setup/tools/current_tool.h"
 #include "machine_setup/tools/tool_length_reference.h"
+#include "nc/cycle_state.h"
 #include "nc/block_interpreter.h"
 #include "nc/block_state.h"
 #include "nc/gm_codes.h"
@@ -38,6 +39,8 @@
 #include "nc/tool_change_route.h"
 #include "nc/unread_text.h"
 #include "nc/word_grammar.h"
+#include "nc/work_shifts.h"
+#include "nc/compensation_state.h"
 #include "platform/os/text.h"
 #include "platform/ui/repaint_requests.h"
 
@@ -172,7 +175,7 @@ void BeginPolarBlock()
 void EndCannedCycle()
 {
     g_CannedCycleCode = GCODE_CYCLE_CANCEL;
-    g_CycleRPoint = 0.0;
+    g_CannedCycle.rPoint = 0.0;
 }
 
 // L: a straight block; LP a polar one; M91 / M92 on the line give machine coordinates.
@@ -277,14 +280,15 @@ int ApplyDatumRow(int n, int column)
 void SelectDatumEntry(int n, int column)
 {
     if (!ApplyDatumRow(n, column)) return;
-    for (int a = 0; a < 3; ++a) g_DatumShift[a] = g_ActiveWorkOffset.axis[a] - g_DatumBase.axis[a];
+    for (int a = 0; a < 3; ++a)
+        g_WorkShifts.datumShift[a] = g_ActiveWorkOffset.axis[a] - g_WorkShifts.datumBase.axis[a];
 }
 
 void SelectDatumPreset(int n, int column)
 {
     if (!ApplyDatumRow(n, column)) return;
-    g_DatumBase = g_ActiveWorkOffset;
-    for (double& shift : g_DatumShift) shift = 0.0;
+    g_WorkShifts.datumBase = g_ActiveWorkOffset;
+    for (double& shift : g_WorkShifts.datumShift) shift = 0.0;
 }
 
 namespace {
@@ -294,9 +298,9 @@ namespace {
 // as it is.
 void SetDatumShift(int axis, double value)
 {
-    g_DatumShift[axis] = value;
+    g_WorkShifts.datumShift[axis] = value;
     AxisPosition next = g_ActiveWorkOffset;
-    next.axis[axis] = g_DatumBase.axis[axis] + value;
+    next.axis[axis] = g_WorkShifts.datumBase.axis[axis] + value;
     ChangeActiveWorkOffset(next);
     g_RebuildAxisTriad = 1;
 }
@@ -365,7 +369,7 @@ void ReadDatumShiftWords(const char* code, int* position, const char* line)
         }
         *position += incremental + 1;
         const double value = ReadValueAt(position, line);
-        SetDatumShift(axis, incremental ? g_DatumShift[axis] + value : value);
+        SetDatumShift(axis, incremental ? g_WorkShifts.datumShift[axis] + value : value);
         shifted = 1;
     }
     if (!shifted) NoteUnreadKeywordBlock(keyword, line, *position);
@@ -591,7 +595,7 @@ namespace {
 void StartHeidenhainCompensation(int side)
 {
     if (g_PlaneCode < 0) side = -side;
-    g_CompensationSide = side;
+    g_Compensation.side = side;
     const int t = g_SpindleToolNumber;
     double radius = g_CurrentTool.diameter * 0.5 + g_HeidenhainRadiusDelta;
     if (t >= 0 && t < TOOL_OFFSET_COUNT) {
@@ -600,8 +604,8 @@ void StartHeidenhainCompensation(int side)
         SetRadiusOffsetFromDiameter(t, g_CurrentTool.diameter);
         radius = (double)g_ToolOffsetD[t] + (double)g_ToolOffsetD2[t];
     }
-    g_CompensationValue = side * radius;
-    if (g_CutterCompensationState == 0) g_CutterCompensationState = 1;
+    g_Compensation.value = side * radius;
+    if (g_Compensation.state == 0) g_Compensation.state = 1;
 }
 
 int IsDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
@@ -620,8 +624,8 @@ int ReadHeidenhainLetterWord(int* position, const char* line)
             return DIALECT_WORD_READ;
         }
         if (next == '0' && !IsDigitOrPoint(line[p + 2])) {
-            g_CompensationSide = 0;
-            if (g_CutterCompensationState == 1) g_CutterCompensationState = 2;
+            g_Compensation.side = 0;
+            if (g_Compensation.state == 1) g_Compensation.state = 2;
             *position = p + 2;
             return DIALECT_WORD_READ;
         }

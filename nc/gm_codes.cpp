@@ -15,6 +15,7 @@
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
+#include "nc/cycle_state.h"
 #include "nc/block_interpreter.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
@@ -29,6 +30,8 @@
 #include "nc/tilted_planes.h"
 #include "nc/unread_text.h"
 #include "nc/word_grammar.h"
+#include "nc/compensation_state.h"
+#include "nc/reference_return.h"
 #include "machine_setup/tools/tool_length_reference.h"
 #include "nc/nc_alarms.h"
 
@@ -97,7 +100,7 @@ void SetMotionKind(int kind, int planeSwap)
     g_BlockMotionKind = kind;
     if (kind >= MOTION_ARC_CW) g_ArcMirrorPending = 1;
     g_CannedCycleCode = GCODE_CYCLE_CANCEL;
-    g_CycleRPoint = 0.0;
+    g_CannedCycle.rPoint = 0.0;
 }
 
 // G04: a dwell block; its P (X of the FANUC family, F of OSP) is the dwell, taken where it stands.
@@ -159,7 +162,7 @@ void EndOspInterpolation(int code)
 void CancelCompensation()
 {
     if (g_MachineWire) {
-        const int mode = g_CompensationSide == 1 ? 2 : 0;
+        const int mode = g_Compensation.side == 1 ? 2 : 0;
         g_PlaneRotationMode = mode;
         g_SecondRotationMode = mode;
         g_SecondRotationAngle = g_BlockSnapshot.secondRotationAngle;
@@ -167,8 +170,8 @@ void CancelCompensation()
         g_IjkAccumulators[0] = 0.0;
         g_IjkAccumulators[1] = 0.0;
     }
-    g_CompensationSide = 0;
-    if (g_CutterCompensationState == 1) g_CutterCompensationState = 2;
+    g_Compensation.side = 0;
+    if (g_Compensation.state == 1) g_Compensation.state = 2;
 }
 
 // G41 / G42: compensation side and radius.
@@ -187,9 +190,9 @@ void StartCompensation(int side)
         const int n = g_DWordNumber;
         if (n >= 0 && n < TOOL_OFFSET_COUNT) radius = (double)g_ToolOffsetD[n] + (double)g_ToolOffsetD2[n];
     }
-    g_CompensationSide = side;
-    g_CompensationValue = side * radius;
-    if (g_CutterCompensationState == 0) g_CutterCompensationState = 1;
+    g_Compensation.side = side;
+    g_Compensation.value = side * radius;
+    if (g_Compensation.state == 0) g_Compensation.state = 1;
 }
 
 // The length offset of the block's H number for G43 (sign +1) or G44 (-1).
@@ -272,9 +275,9 @@ int IsCycleCodeOfDialect(int code)
 void ApplyCycleCode(int code)
 {
     if (g_DialectOsp) {
-        g_OspCycleParameters = OspCycleParameters{};
+        g_CannedCycle.osp = OspCycleParameters{};
         if (code == GCODE_OSP_RETURN_LEVEL) {
-            g_OspReturnLevelNext = 1;
+            g_CannedCycle.ospReturnLevelNext = 1;
             return;
         }
     }
@@ -282,19 +285,19 @@ void ApplyCycleCode(int code)
         g_DefinedCycleCode = code;
         return;
     }
-    g_CycleIncrementalMode = g_IncrementalMode;
+    g_CannedCycle.incrementalMode = g_IncrementalMode;
     g_CannedCycleCode = code;
     const int n = g_PlaneNormalAxis;
     if (code == GCODE_HIGH_SPEED_PECK || code == GCODE_LEFT_TAPPING || code == GCODE_FINE_BORING ||
         (code >= GCODE_DRILLING && code <= GCODE_CYCLE_LAST)) {
-        g_CycleRepeatCount = 1;
-        g_CycleInitialLevel = g_NcPreviousPosition.axis[n];
+        g_CannedCycle.repeatCount = 1;
+        g_CannedCycle.initialLevel = g_NcPreviousPosition.axis[n];
     } else if (code == GCODE_CYCLE_CANCEL) {
-        g_CycleRPoint = 0.0;
+        g_CannedCycle.rPoint = 0.0;
         if (g_CycleReturnToInitial == 0) g_NcCommandedPosition.axis[n] = g_NcPreviousPosition.axis[n];
     } else {
         g_CannedCycleCode = GCODE_CYCLE_CANCEL;
-        g_CycleRPoint = 0.0;
+        g_CannedCycle.rPoint = 0.0;
     }
 }
 
@@ -463,8 +466,8 @@ int ApplySharedMotionCode(int code, int decimal, int* position)
     else if (code >= GCODE_REFERENCE_CHECK && code <= GCODE_SECOND_REFERENCE_RETURN) {
         static const int kinds[4] = {3, 1, 2, 1};  // G27 to G30
         g_ReferenceReturnKind = kinds[code - GCODE_REFERENCE_CHECK];
-        if (code == GCODE_REFERENCE_RETURN) g_ReferencePointIndex = 0;
-        if (code == GCODE_SECOND_REFERENCE_RETURN) g_ReferencePointIndex = 1;
+        if (code == GCODE_REFERENCE_RETURN) g_ReferenceReturn.pointIndex = 0;
+        if (code == GCODE_SECOND_REFERENCE_RETURN) g_ReferenceReturn.pointIndex = 1;
     } else if (code == GCODE_CORNER_ARC)
         g_CornerArcBlock = 1;
     else if (code == GCODE_COMPENSATION_CANCEL)

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "machine_setup/controller/controller_definition.h"
+#include "nc/coordinate_transforms.h"
 #include "nc/interpreter_block_state.h"
 #include "platform/ui/repaint_requests.h"
 #include "machine_setup/machine/machine_position.h"
@@ -18,6 +19,7 @@
 #include "nc/gm_codes_internal.h"
 #include "nc/nc_words.h"
 #include "nc/unread_text.h"
+#include "nc/work_shifts.h"
 
 AxisPosition ComposeWorkOffset(int entry)
 {
@@ -25,8 +27,8 @@ AxisPosition ComposeWorkOffset(int entry)
     AxisPosition offset;
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
         const double selected = entry != 0 ? g_WorkOffsets[entry].axis[a] : 0.0;  // 0: the external one alone
-        offset.axis[a] =
-            g_CoordinateSetShift.axis[a] + g_WorkOffsets[0].axis[a] + selected + g_LocalCoordinateShifts[entry].axis[a];
+        offset.axis[a] = g_WorkShifts.coordinateSetShift.axis[a] + g_WorkOffsets[0].axis[a] + selected +
+                         g_LocalCoordinateShifts[entry].axis[a];
     }
     return offset;
 }
@@ -84,15 +86,15 @@ int ArcCentreLetterFollows(const char* line, int position)
 void BeginRotationSetting(int* position, const char* line)
 {
     g_CoordinateRotationState = 1;
-    if (g_RotationCount > 0 && g_RotationAxisCodes[0] == 0) g_RotationCount = 0;
-    const int k = g_RotationCount;
+    if (g_Transforms.rotationCount > 0 && g_Transforms.rotationAxisCodes[0] == 0) g_Transforms.rotationCount = 0;
+    const int k = g_Transforms.rotationCount;
     if (k >= 0 && k < 2) {
-        g_RotationAngles[k] = 0.0;  // a G68 without an angle word uses "ROTATION ANGLE"
-        g_RotationAxisCodes[k] = 0;
+        g_Transforms.rotationAngles[k] = 0.0;  // a G68 without an angle word uses "ROTATION ANGLE"
+        g_Transforms.rotationAxisCodes[k] = 0;
         const int aboutOrigin = g_DialectOsp || ArcCentreLetterFollows(line, *position);
         for (int a = 0; a < 3; ++a) {
             if (aboutOrigin) g_NcTargetPosition.axis[a] = 0.0;
-            g_RotationCentres[k][a] = g_NcTargetPosition.axis[a];
+            g_Transforms.rotationCentres[k][a] = g_NcTargetPosition.axis[a];
         }
     }
     RedrawAxisLabels();
@@ -109,9 +111,9 @@ void CancelRotation()
 // OSP G68 text (recorded 69): drops the second rotation, or cancels the only one.
 void DropOspRotation()
 {
-    if (g_RotationCount >= 2) {
-        g_RotationCount = 1;
-        g_RotationAxisCodes[1] = 0;
+    if (g_Transforms.rotationCount >= 2) {
+        g_Transforms.rotationCount = 1;
+        g_Transforms.rotationAxisCodes[1] = 0;
         return;
     }
     CancelRotation();
@@ -119,16 +121,16 @@ void DropOspRotation()
 
 void StartScaling()
 {
-    g_ScalingOn = 1;
+    g_Transforms.scalingOn = 1;
     if (g_DialectCode == DIALECT_DEFAULT) {
-        g_ScalingUniform = 0;
+        g_Transforms.scalingUniform = 0;
     } else {
-        g_ScaleFactorP = 1.0;
-        g_ScalingUniform = 1;
+        g_Transforms.scaleFactorP = 1.0;
+        g_Transforms.scalingUniform = 1;
     }
     for (int a = 0; a < 3; ++a) {
         g_ScalingCentre[a] = g_NcTargetPosition.axis[a];
-        g_AxisScaleFactors[a] = g_ScaleFactor[a];  // unless the block's I, J, K give its own
+        g_Transforms.axisScaleFactors[a] = g_ScaleFactor[a];  // unless the block's I, J, K give its own
     }
 }
 
@@ -155,11 +157,11 @@ void StartOspG127()
     for (int a = 0; a < 3; ++a) {
         g_ArcCentreWords[a] = 0.0;
         g_NcTargetPosition.axis[a] = 0.0;
-        g_RotationCentres[0][a] = 0.0;
+        g_Transforms.rotationCentres[0][a] = 0.0;
     }
     g_CoordinateRotationState = 1;
-    g_RotationCount = 0;
-    g_RotationAxisCodes[0] = 2;
+    g_Transforms.rotationCount = 0;
+    g_Transforms.rotationAxisCodes[0] = 2;
     RedrawAxisLabels();
 }
 
@@ -172,10 +174,10 @@ int ApplyOspCoordinateCode(int code, int* position, const char* line)
         // A new shift and rotation replaces the one in force; X, Y, Z and P of the block give it, and
         // the end of the block takes the position in the new system (BeginOspRotation).
         EndOspRotation();
-        g_OspRotationAxes[0] = g_PlaneAxis1;
-        g_OspRotationAxes[1] = g_PlaneAxis2;
-        g_OspRotationAxes[2] = g_PlaneNormalAxis;
-        g_OspRotationState = 1;
+        g_Transforms.ospRotationAxes[0] = g_PlaneAxis1;
+        g_Transforms.ospRotationAxes[1] = g_PlaneAxis2;
+        g_Transforms.ospRotationAxes[2] = g_PlaneNormalAxis;
+        g_Transforms.ospRotationState = 1;
         break;
     case GCODE_OSP_LOCAL_ROTATION_CANCEL: EndOspRotation(); break;  // the block's words are in the program's system
     case GCODE_OSP_WORK_OFFSET_APPLY: g_OspCoordinateSelectMode = 2; break;
@@ -236,7 +238,7 @@ int ApplyDefaultDialectCoordinateCode(int code, int decimal, int* position, cons
 int ApplySharedCoordinateCode(int code)
 {
     switch (code) {
-    case GCODE_SCALING_CANCEL: g_ScalingOn = 0; break;
+    case GCODE_SCALING_CANCEL: g_Transforms.scalingOn = 0; break;
     case GCODE_SCALING: StartScaling(); break;
     case GCODE_ROTARY_FOLLOW:
         g_RotaryFollowAngles[0] = g_MachinePosition.axis[AXIS_ROTARY1];

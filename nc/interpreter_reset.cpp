@@ -21,47 +21,41 @@
 #include "machine_setup/machine/work_coordinates.h"
 #include "nc/interpreter_state.h"
 #include "nc/block_state.h"
+#include "nc/compensation_state.h"
+#include "nc/coordinate_transforms.h"
+#include "nc/cycle_state.h"
 #include "nc/dialect_keywords.h"
 #include "nc/nc_line_reader.h"
 #include "nc/pass_memories.h"
 #include "nc/radius_compensation.h"
 #include "nc/reader_plugin.h"
+#include "nc/reference_return.h"
 #include "nc/subprogram_calls.h"
 #include "nc/unread_text.h"
+#include "nc/work_shifts.h"
 #include "machine_setup/tools/tool_length_reference.h"
 #include "machine_setup/machine/inverse_kinematics.h"
 #include "nc/nc_words.h"
 
 namespace {
 
-// Rotations, arc geometry, compensation working values, coordinate shifts and queues.
+// Plane rotation modes, motion queues, arc geometry, block values and searches.
 void ClearWorkingValues()
 {
     g_PlaneRotationMode = 0;
     g_PlaneRotationAngle = 0.0;
     g_SecondRotationMode = 0;
     g_SecondRotationAngle = 0.0;
-    g_RotationCount = 0;
-    std::memset(g_RotationCentres, 0, sizeof g_RotationCentres);
-    std::memset(g_RotationAngles, 0, sizeof g_RotationAngles);
-    std::memset(g_RotationAxisCodes, 0, sizeof g_RotationAxisCodes);
-    for (int k = 0; k < 2; ++k) {
-        g_RotationSin[k] = 0.0;
-        g_RotationCos[k] = 1.0;
-    }
     g_CoordinateRotationState = 0;
-    // Scaling and the programmable mirror of a previous pass must not carry into a new one.
-    g_ScalingOn = 0;
-    g_ScalingUniform = 0;
-    g_ScaleFactorP = 1.0;
-    for (int k = 0; k < 3; ++k) g_AxisScaleFactors[k] = g_ScaleFactor[k];
-    g_MirrorOn = 0;
-    for (int k = 0; k < 3; ++k) g_MirrorAxes[k] = 0;
-    g_OspRotationState = 0;
-    g_OspRotationAngle = 0.0;
-    g_OspRotationCos = 1.0;
-    g_OspRotationSin = 0.0;
-    for (double& shift : g_OspRotationShift) shift = 0.0;
+
+    // The motion queues and the tool change route: empty.
+    g_ToolChangeRouteSteps = 0;
+    g_ToolChangeRouteCurrentStep = 0;
+    g_StepQueueCount = 0;
+    g_NormalAxisQueueCount = 0;
+    g_WireTaperQueueCount = 0;
+    g_LookaheadCount = 0;
+    g_QueueReadIndex = 0;
 
     for (int k = 0; k < 3; ++k) {
         g_ArcCentre[k] = g_ArcStartDirection[k] = g_ArcEndDirection[k] = 0.0;
@@ -74,19 +68,6 @@ void ClearWorkingValues()
     g_IjkGiven = g_ArcRadiusGiven = 0;
     g_ArcDefinitionKind = 0;
     g_RotaryFollowAngles[0] = g_RotaryFollowAngles[1] = 0.0;
-    g_CutterCompensationState = 0;
-
-    g_CycleBottom = g_CycleRPoint = g_CyclePeck = g_CycleDwell = 0.0;
-    g_CycleRepeatCount = 0;
-    g_OspCycleParameters = OspCycleParameters{};
-
-    g_ToolChangeRouteSteps = 0;
-    g_ToolChangeRouteCurrentStep = 0;
-    g_StepQueueCount = 0;
-    g_NormalAxisQueueCount = 0;
-    g_WireTaperQueueCount = 0;
-    g_LookaheadCount = 0;
-    g_QueueReadIndex = 0;
 
     // Block values (every block clears them too; a pass cut short must not leave them set).
     g_ToolWordBlock = g_LengthOffsetBlock = g_EdgeWordBlock = g_DwellBlock = g_CycleAxisWordSeen = 0;
@@ -107,7 +88,6 @@ void ClearWorkingValues()
     g_JumpSearchPending = 0;
     g_JumpLabel[0] = '\0';
     std::memset(g_LocalCoordinateShifts, 0, sizeof g_LocalCoordinateShifts);
-    g_CoordinateSetShift = AxisPosition{};
     g_MoveDelta = AxisPosition{};
 }
 
@@ -116,18 +96,12 @@ void ClearWorkingValues()
 // before it.
 void ResetValuesOfLastPass()
 {
-    g_CyclePeckReturnG73 = g_PeckReturnG73;
-    g_CyclePeckReturnG83 = g_PeckReturnG83;
-    g_CycleReturnLevel = 0.0;
-    g_OspReturnLevelNext = 0;
-    g_HeidenhainCycleParameters = HeidenhainCycleParameters{};
     g_Rotary1Locked = g_Rotary2Locked = 0;
     g_LatheModeOn = g_MachineLathe ? 1 : 0;
     g_MazakHeadOffsetMode = 0;
     g_HWordNumber = 0;
     g_PendingToolLengthShift = 0.0;
     g_HeidenhainLengthDelta = g_HeidenhainRadiusDelta = 0.0;
-    g_G92StartTaken = 0;
     g_OspG138Active = 0;
     g_OspPolarC = g_CylinderRadius = 0.0;
     g_SpindleAxisPosition = g_SpindleAxisCommanded = g_SpindleAxisPrevious = 0.0;
@@ -245,14 +219,19 @@ void ResetInterpreterState()
     ResetReadingAndModes();
     ClearWorkingValues();
     ResetValuesOfLastPass();
+    // The records of the last run's state: its cycle (the peck returns the controller's), its rotation,
+    // mirror and scaling, its cutter compensation, its reference-point return words.
+    ResetCannedCycle();
+    ResetCoordinateTransforms();
+    ResetCutterCompensation();
+    ResetReferenceReturn();
     g_RebuildAxisTriad = 1;
 
     ApplyCurrentWorkOffset();
     g_StartWorkOffset = g_WorkOffsetIndex;
     std::memcpy(g_RunStartWorkOffsets, g_WorkOffsets, sizeof g_RunStartWorkOffsets);
     g_RunStartActiveWorkOffset = g_ActiveWorkOffset;
-    g_DatumBase = g_ActiveWorkOffset;
-    for (double& shift : g_DatumShift) shift = 0.0;
+    ResetWorkShifts();  // after the run's work offset is applied: the datum base
     g_SnapshotPerStep = 0;
     if (!g_FileToolsFromPlugin) ClearPluginToolSlot();
     if (!g_KeepPluginTool) g_PluginToolActive = 0;

@@ -40,12 +40,6 @@ AxisPosition g_MoveDelta;
 // Work offsets and coordinate shifts
 AxisPosition g_RunStartWorkOffsets[NC_WORK_OFFSET_ENTRIES] = {};
 AxisPosition g_RunStartActiveWorkOffset;
-AxisPosition g_CoordinateSetShift;
-AxisPosition g_SavedActiveWorkOffset = {};
-AxisPosition g_LocalActiveWorkOffset = {};
-AxisPosition g_DatumBase;
-double g_DatumShift[3];
-int g_G92StartTaken = 0;
 int g_CoordinateShiftState;
 
 // Plane
@@ -63,7 +57,6 @@ int g_CannedCycleCode = GCODE_CYCLE_CANCEL;
 int g_DefinedCycleCode = GCODE_CYCLE_CANCEL;
 int g_CycleReturnToInitial = 1;
 int g_ToolCentreOn;
-int g_CutterCompensationState;
 int g_CoordinateRotationState;
 int g_SecondRotationMode;
 int g_PolarInterpolationState;
@@ -141,52 +134,13 @@ int g_OffsetSettingBlock;
 int g_OffsetSettingL;
 int g_BlockPNumber;
 
-// Canned cycles
-double g_CycleBottom;
-double g_CycleRPoint;
-double g_CyclePeck;
-double g_CycleDwell;
-int g_CycleRepeatCount;
-double g_CycleReturnLevel = 0.0;
-int g_OspReturnLevelNext = 0;
+// Canned cycles (the cycle in force: nc/cycle_state.cpp)
 int g_DatumCycleLines;
-double g_CyclePeckReturnG73;
-double g_CyclePeckReturnG83;
-OspCycleParameters g_OspCycleParameters;
-
-// Rotation, mirror, scaling
-int g_RotationCount;
-double g_RotationCentres[2][3];
-double g_RotationAngles[2];
-int g_RotationAxisCodes[2];
-int g_RotationPlaneAxes[2][3] = {};
-double g_RotationSin[2];
-double g_RotationCos[2] = {1.0, 1.0};
-int g_OspRotationState;
-int g_OspRotationAxes[3] = {0, 1, 2};
-double g_OspRotationAngle;
-double g_OspRotationCos = 1.0;
-double g_OspRotationSin;
-double g_OspRotationShift[3];
-int g_MirrorOn;
-int g_MirrorAxes[3];
-double g_MirrorCentre[3] = {};
-int g_ScalingOn;
-int g_ScalingUniform;
-double g_ScaleFactorP = 1.0;
-double g_AxisScaleFactors[3];
-
-// Reference-point return
-double g_ReturnIntermediatePoint[AXIS_POSITION_COUNT] = {};
-int g_ReturnIntermediateGiven[AXIS_POSITION_COUNT] = {};
-double g_ReturnFromReferencePoint[AXIS_POSITION_COUNT] = {};
-int g_ReturnFromReferenceGiven[AXIS_POSITION_COUNT] = {};
-int g_ReferencePointIndex = 0;
 
 // Spindle-position axis
-double g_SpindleAxisPosition = 0.0;
-double g_SpindleAxisCommanded = 0.0;
-double g_SpindleAxisPrevious = 0.0;
+double g_SpindleAxisPosition;
+double g_SpindleAxisCommanded;
+double g_SpindleAxisPrevious;
 
 // Motion queues
 int g_StepQueueCount;
@@ -206,7 +160,6 @@ double g_LookaheadArcCentre[3] = {};
 int g_QueueReadIndex;
 
 // In-memory program and call stack
-FILE* g_SubprogramFiles[MAX_SUBPROGRAM_DEPTH] = {};
 
 namespace {
 

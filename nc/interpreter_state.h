@@ -58,14 +58,7 @@ extern AxisPosition g_MoveDelta;            // per-axis end minus start of the c
 // Work offsets and coordinate shifts
 extern AxisPosition g_RunStartWorkOffsets[NC_WORK_OFFSET_ENTRIES];  // copy of g_WorkOffsets at reset
 extern AxisPosition g_RunStartActiveWorkOffset;                     // copy of g_ActiveWorkOffset at reset
-extern AxisPosition g_CoordinateSetShift;                           // common shift set by G92
-extern AxisPosition g_SavedActiveWorkOffset;                        // active offset before a G52 block
-extern AxisPosition g_LocalActiveWorkOffset;                        // active offset after a G52 block
-// HEIDENHAIN datum shift (CYCL DEF 7): the datum its values count from (the run's start datum, or the
-// preset cycle 247 made active) and the shift from it in X, Y, Z; X+0 Y+0 Z+0 brings the base back.
-extern AxisPosition g_DatumBase;
-extern double g_DatumShift[3];
-extern int g_G92StartTaken;
+// The G92, G52 and datum shifts: g_WorkShifts (nc/work_shifts.h).
 extern int g_CoordinateShiftState;  // coordinate-setting block state (1 pending, 2 applied ...)
 
 // =====================================================================================================
@@ -89,7 +82,6 @@ extern int g_CannedCycleCode;          // active canned cycle GCode, GCODE_CYCLE
 extern int g_DefinedCycleCode;         // HEIDENHAIN "CYCL DEF" cycle for a later call, GCODE_CYCLE_CANCEL none
 extern int g_CycleReturnToInitial;     // 1 G98 (initial level), 0 G99 (R level)
 extern int g_ToolCentreOn;             // 1 after tool centre control was switched on
-extern int g_CutterCompensationState;  // cutter compensation look-ahead state (0 off)
 extern int g_CoordinateRotationState;  // 0 off, 1 being set in this block, 2 on, 3 cancel requested
 extern int g_SecondRotationMode;       // the previous block's values of the two above
 extern int g_PolarInterpolationState;
@@ -154,59 +146,15 @@ extern int g_BlockPNumber;        // the block's P number (G10 entry)
 
 // =====================================================================================================
 // Canned cycles
-extern double g_CycleBottom;       // hole bottom (normal-axis word in a cycle)
-extern double g_CycleRPoint;       // R level
-extern double g_CyclePeck;         // Q
-extern double g_CycleDwell;        // P (seconds)
-extern int g_CycleRepeatCount;     // K / L
-extern double g_CycleReturnLevel;  // OSP return level (Z after G71)
-extern int g_OspReturnLevelNext;   // OSP: the next Z word is the return level
-extern int g_CycleRapidInHole;     // 1 while a canned cycle positions at rapid inside the hole
-extern int g_DatumCycleLines;      // HEIDENHAIN: CYCL DEF 247 was read and its Q line (Q339) may follow
-// The retract between the pecks of G73 and of G83 in this pass: the controller's "G73_D" and
-// "CYCLE(D)" / "G83_D" at the reset; an OSP K word and a HEIDENHAIN cycle's Q200 change them for the
-// rest of the pass, never the controller's settings.
-extern double g_CyclePeckReturnG73;
-extern double g_CyclePeckReturnG83;
-struct OspCycleParameters {
-    double values[3];  // I, J and the peck value of an OSP cycle
-    int iGiven;        // the I word was given
-    int peck;          // OSP peck flag (Q in cycle 83)
-};
-extern OspCycleParameters g_OspCycleParameters;
+extern int g_CycleRapidInHole;  // 1 while a canned cycle positions at rapid inside the hole
+extern int g_DatumCycleLines;   // HEIDENHAIN: CYCL DEF 247 was read and its Q line (Q339) may follow
+// The cycle in force itself: g_CannedCycle (nc/cycle_state.h).
 
 // =====================================================================================================
-// Coordinate rotation (up to two stacked levels), OSP rotation, mirror image, scaling
-extern int g_RotationCount;             // 0 to 2
-extern double g_RotationCentres[2][3];  // per level, by axis index as the words give them
-extern double g_RotationAngles[2];      // degrees
-extern int g_RotationAxisCodes[2];      // 0 about the plane normal, 1 X, 2 Y, 3 Z
-extern int g_RotationPlaneAxes[2][3];   // first, second, normal axis of each level
-extern double g_RotationSin[2];
-extern double g_RotationCos[2];
-extern int g_OspRotationState;  // 0 off, 1 just commanded, 2 active, 3 cancel pending
-extern int g_OspRotationAxes[3];
-extern double g_OspRotationAngle;  // degrees
-extern double g_OspRotationCos;
-extern double g_OspRotationSin;
-extern double g_OspRotationShift[3];  // X, Y, Z of OSP G11: the rotated system's origin in the program
-extern int g_MirrorOn;
-extern int g_MirrorAxes[3];  // 1 when X, Y, Z is mirrored
-extern double g_MirrorCentre[3];
-extern int g_ScalingOn;       // G51 in force
-extern int g_ScalingUniform;  // 1: one factor (g_ScaleFactorP) for all axes
-extern double g_ScaleFactorP;
-// The per-axis factors of the scaling in force: the controller's "SCALE(X)", "SCALE(Y)", "SCALE(Z)" at
-// every G51, replaced by the I, J, K words of its block; the settings themselves never change.
-extern double g_AxisScaleFactors[3];
+// Coordinate rotation, OSP rotation, mirror image, scaling: g_Transforms (nc/coordinate_transforms.h).
 
 // =====================================================================================================
-// Reference-point return
-extern double g_ReturnIntermediatePoint[AXIS_POSITION_COUNT];  // G28 / G30 words (single precision)
-extern int g_ReturnIntermediateGiven[AXIS_POSITION_COUNT];
-extern double g_ReturnFromReferencePoint[AXIS_POSITION_COUNT];  // G29 words
-extern int g_ReturnFromReferenceGiven[AXIS_POSITION_COUNT];
-extern int g_ReferencePointIndex;  // P of G30, minus 1
+// Reference-point return: the words in g_ReferenceReturn (nc/reference_return.h).
 
 // =====================================================================================================
 // Spindle-position axis ("SPINDLE CONTROL")
@@ -239,7 +187,7 @@ extern int g_QueueReadIndex;
 
 // =====================================================================================================
 // In-memory program and sub-program call stack (the program index fills them; the reader reads them)
-extern FILE* g_SubprogramFiles[MAX_SUBPROGRAM_DEPTH];  // per level: open sub-program file or none
+// Per call level: g_CallLevels (nc/subprograms.h).
 
 // =====================================================================================================
 // Operations

@@ -7,6 +7,7 @@
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/machine/mcode_names.h"
+#include "nc/cycle_state.h"
 #include "nc/block_interpreter.h"
 #include "nc/interpreter_state.h"
 #include "nc/motion_delivery.h"
@@ -14,6 +15,7 @@
 #include "nc/claimed_words.h"
 #include "nc/gm_codes.h"
 #include "nc/gm_codes_internal.h"
+#include "nc/heidenhain_cycle.h"
 #include "nc/nc_line_reader.h"
 #include "nc/nc_words.h"
 #include "nc/subprogram_calls.h"
@@ -155,10 +157,10 @@ void CallDefinedCycle()
     // The definition of a cycle that was not read (named where it stood) gives no cycle to call.
     if (g_DefinedCycleCode == HEIDENHAIN_CYCLE_NOT_READ) return;
     g_CannedCycleCode = g_DefinedCycleCode;
-    g_CycleRepeatCount = 1;
+    g_CannedCycle.repeatCount = 1;
     g_CycleAxisWordSeen = 1;
     g_LastMCode = 0;
-    g_CycleInitialLevel = g_NcPreviousPosition.axis[g_PlaneNormalAxis];
+    g_CannedCycle.initialLevel = g_NcPreviousPosition.axis[g_PlaneNormalAxis];
     g_FeedValues[0] = g_HeidenhainCycleParameters.plungeFeed;
 }
 

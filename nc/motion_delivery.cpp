@@ -25,6 +25,9 @@
 #include "nc/rapid_planning.h"
 #include "nc/reader_plugin.h"
 #include "nc/tool_change_route.h"
+#include "nc/work_shifts.h"
+#include "nc/compensation_state.h"
+#include "nc/reference_return.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
 
@@ -51,7 +54,7 @@ void ClearPerCallFields()
         g_NcTargetPosition = g_NcMoveEnd;
         RemoveMoveEndOffsets(&g_NcTargetPosition);
         for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-            if (g_ReturnIntermediateGiven[a]) g_NcCommandedPosition.axis[a] = g_NcTargetPosition.axis[a];
+            if (g_ReferenceReturn.intermediateGiven[a]) g_NcCommandedPosition.axis[a] = g_NcTargetPosition.axis[a];
         }
     }
     ClearPerBlockFields();
@@ -66,12 +69,13 @@ void ApplyLocalOffsetToQueueEntry(int last)
     if (!g_LocalCoordinateBlock) return;
     if (last) {
         for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-            const double shift = g_SavedActiveWorkOffset.axis[a] - g_LocalActiveWorkOffset.axis[a];
+            const double shift =
+                g_WorkShifts.savedActiveWorkOffset.axis[a] - g_WorkShifts.localActiveWorkOffset.axis[a];
             g_NcMoveEnd.axis[a] += shift;
             g_NcTargetPosition.axis[a] += shift;
         }
     }
-    g_ActiveWorkOffset = last ? g_LocalActiveWorkOffset : g_SavedActiveWorkOffset;
+    g_ActiveWorkOffset = last ? g_WorkShifts.localActiveWorkOffset : g_WorkShifts.savedActiveWorkOffset;
 }
 
 // The next rapid-path step.
@@ -214,7 +218,7 @@ void HandOutLookaheadEntry(int i)
 // feed and counts as a corner move.
 void HandOutNextLookaheadEntry()
 {
-    if (g_CutterCompensationState != 0) {
+    if (g_Compensation.state != 0) {
         g_FeedValues[0] = g_ModalFeed;
         g_CornerMotion = 1;
     }
@@ -240,11 +244,11 @@ void HandOutReferenceSecondLeg()
     g_MotionKind = MOTION_RAPID;
     g_NcPreviousPosition = g_NcTargetPosition;
     if (g_ReferenceReturnKind == 1) {
-        const int p = g_ReferencePointIndex;
+        const int p = g_ReferenceReturn.pointIndex;
         if (p >= 0 && p < REFERENCE_POINT_COUNT && g_ReferencePointGiven[p]) {
             g_ReferenceReturnPhase = 2;
             for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-                if (!g_ReturnIntermediateGiven[a]) continue;
+                if (!g_ReferenceReturn.intermediateGiven[a]) continue;
                 g_MachineAxisWords.axis[a] = g_ReferencePoints[p][a];
                 g_NcCommandedPosition.axis[a] = g_ReferencePoints[p][a] - g_ActiveWorkOffset.axis[a];
                 g_NcTargetPosition.axis[a] = g_NcCommandedPosition.axis[a] - LengthDifferenceOnAxis(a);
@@ -253,7 +257,7 @@ void HandOutReferenceSecondLeg()
         }
         g_ReferenceReturnPhase = 0;
         for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-            if (!g_ReturnIntermediateGiven[a]) continue;
+            if (!g_ReferenceReturn.intermediateGiven[a]) continue;
             double value = g_NcStartPoint.axis[a];
             if (a == g_ToolAxisIndex && g_ToolLengthCompOn && g_ToolCentreMode == 0) value -= g_ToolLengthOffset;
             g_NcTargetPosition.axis[a] = g_NcCommandedPosition.axis[a] = value;
@@ -262,8 +266,8 @@ void HandOutReferenceSecondLeg()
     }
     g_ReferenceReturnPhase = 0;
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-        if (!g_ReturnFromReferenceGiven[a]) continue;
-        g_NcTargetPosition.axis[a] = g_NcCommandedPosition.axis[a] = g_ReturnFromReferencePoint[a];
+        if (!g_ReferenceReturn.fromReferenceGiven[a]) continue;
+        g_NcTargetPosition.axis[a] = g_NcCommandedPosition.axis[a] = g_ReferenceReturn.fromReferencePoint[a];
     }
 }
 
@@ -272,9 +276,10 @@ void StartReferenceReturn()
 {
     g_ReferenceReturnPhase = 1;
     g_MotionKind = MOTION_RAPID;
-    const int* given = g_ReferenceReturnKind == 1 ? g_ReturnIntermediateGiven : g_ReturnFromReferenceGiven;
+    const int* given =
+        g_ReferenceReturnKind == 1 ? g_ReferenceReturn.intermediateGiven : g_ReferenceReturn.fromReferenceGiven;
     for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-        if (given[a]) g_NcTargetPosition.axis[a] = g_ReturnIntermediatePoint[a];
+        if (given[a]) g_NcTargetPosition.axis[a] = g_ReferenceReturn.intermediatePoint[a];
     }
     if (g_AutomaticToolOffset) {
         for (int a = 0; a < 3; ++a) {
@@ -294,7 +299,8 @@ int IsEorLine()
 
 void ClearReturnAxisFlags()
 {
-    for (int a = 0; a < AXIS_POSITION_COUNT; ++a) g_ReturnIntermediateGiven[a] = g_ReturnFromReferenceGiven[a] = 0;
+    for (int a = 0; a < AXIS_POSITION_COUNT; ++a)
+        g_ReferenceReturn.intermediateGiven[a] = g_ReferenceReturn.fromReferenceGiven[a] = 0;
 }
 
 // A canned cycle block with a hole position: its points queued and the first one handed out.
@@ -363,7 +369,7 @@ int QueueNonPlaneBlock()
 void EndLookaheadAtFullQueue()
 {
     if (!g_DataCheckRunning) ListLookaheadEnd(g_NcLineBuffer);
-    ComputeRadiusCompensation(g_CutterCompensationState == 2 ? 2 : 1);
+    ComputeRadiusCompensation(g_Compensation.state == 2 ? 2 : 1);
     for (int a : {g_PlaneAxis1, g_PlaneAxis2}) {
         const double end = g_CompensationSnapshot.target.axis[a];
         g_CompensationRecord.previous.axis[a] = end;
@@ -390,9 +396,9 @@ void AppendLookaheadPoint(int kind, const double* point)
 // compensated positions instead of being dropped, and the queued normal-axis moves follow it.
 void EndInputInLookahead()
 {
-    if (g_CutterCompensationState == 1) {
+    if (g_Compensation.state == 1) {
         RestoreBlockStateCopy();
-        g_CutterCompensationState = 0;
+        g_Compensation.state = 0;
         g_MoveChanged = 1;
         if (IsArcKind(g_MotionKind)) g_ArcMirrorPending = 1;
     }
@@ -452,7 +458,7 @@ void StartCompensation()
         g_SecondRotationAngle = 0.0;
         g_PlaneRotationAngle = angle;
         g_BlockSnapshot.secondRotationAngle = angle;
-        g_PlaneRotationMode = g_SecondRotationMode = g_CompensationSide == 1 ? 0 : 2;
+        g_PlaneRotationMode = g_SecondRotationMode = g_Compensation.side == 1 ? 0 : 2;
     }
 }
 
@@ -535,7 +541,7 @@ void HandleInnerCorner()
 
 void HandleOuterCorner()
 {
-    const double value = g_CompensationValue;
+    const double value = g_Compensation.value;
     const int kind = value > 0.0 ? MOTION_ARC_CW : MOTION_ARC_CCW;
     const double* start = g_PreviousCompensationSnapshot.target.axis;
     const double* end = g_CompensationSnapshot.previous.axis;
@@ -571,7 +577,7 @@ int ReadLookaheadLine()
             g_EorBlock = 1;
             continue;
         }
-        if (g_CutterCompensationState == 2 && g_CompensationCancelMode == 1) {
+        if (g_Compensation.state == 2 && g_CompensationCancelMode == 1) {
             FinishLookaheadWithCancel(2);
         } else {
             EndInputInLookahead();
@@ -588,7 +594,7 @@ void ContinueCompensation()
             EndLookaheadAtFullQueue();
             return;
         }
-        if (g_CutterCompensationState == 2 && g_CompensationCancelMode == 2) {
+        if (g_Compensation.state == 2 && g_CompensationCancelMode == 2) {
             FinishLookaheadWithCancel(2);
             return;
         }
@@ -596,14 +602,14 @@ void ContinueCompensation()
         InterpretNcBlock(g_NcLineBuffer);
         if (g_NcAlarmCode != 0) return;
         if (g_LocalCoordinateBlock) {
-            FinishLookaheadWithCancel(g_CutterCompensationState == 2 ? 2 : 1);
-            g_ActiveWorkOffset = g_SavedActiveWorkOffset;
+            FinishLookaheadWithCancel(g_Compensation.state == 2 ? 2 : 1);
+            g_ActiveWorkOffset = g_WorkShifts.savedActiveWorkOffset;
             return;
         }
     }
-    ComputeRadiusCompensation(g_CutterCompensationState == 2 ? 2 : 1);
+    ComputeRadiusCompensation(g_Compensation.state == 2 ? 2 : 1);
     SaveBlockState();
-    if (g_CutterCompensationState == 1) {
+    if (g_Compensation.state == 1) {
         ClassifyCompensationCorner();
         if (g_CompensationOuterCorner)
             HandleOuterCorner();
@@ -638,7 +644,7 @@ namespace {
 void ReadAndDeliverLine()
 {
     ClearReturnAxisFlags();
-    const int state = g_CutterCompensationState;
+    const int state = g_Compensation.state;
     if (state != 2 && !ReadNextNcLine()) return;
     if (state != 2) {
         if (!g_ProgramStarted) {
@@ -661,7 +667,7 @@ void ReadAndDeliverLine()
         InterpretNcBlock(g_NcLineBuffer);
         g_BlockLineNumber = CurrentLineCounter();
         if (g_NcAlarmCode != 0) return;
-        if (g_CutterCompensationState == 1) {
+        if (g_Compensation.state == 1) {
             StartCompensation();
         } else if (g_CannedCycleCode == GCODE_CYCLE_CANCEL || !g_CycleAxisWordSeen) {
             if (g_ReferenceReturnKind == 1 || g_ReferenceReturnKind == 2) {
@@ -682,7 +688,7 @@ void ReadAndDeliverLine()
         return;
     }
     RestoreBlockStateCopy();
-    g_CutterCompensationState = 0;
+    g_Compensation.state = 0;
     if (IsArcKind(g_MotionKind)) g_ArcMirrorPending = 1;
     int moves = IsArcKind(g_MotionKind) ? g_ArcLength != 0.0 : 0;
     for (int a = 0; a < 3; ++a) moves |= g_NcPreviousPosition.axis[a] != g_NcTargetPosition.axis[a];

@@ -2,6 +2,7 @@
 // about the same direction are timed as one motion with trapezoidal speed ramps; rapids are timed on
 // their dominant axis. The interpreter itself is driven through motion delivery and the block end.
 #include "nc/nc_data_check.h"
+#include "nc/cycle_state.h"
 #include "nc/interpreter_block_state.h"
 #include "platform/os/angles.h"
 
@@ -31,6 +32,7 @@
 #include "nc/reader_plugin.h"
 #include "nc/subprogram_calls.h"
 #include "nc/subprograms.h"
+#include "nc/reference_return.h"
 #include "platform/ui/progress.h"
 #include "work_model/work_values.h"
 
@@ -207,7 +209,7 @@ void FinishCheckMotion(NcMotion* motion, double* previousRadii, double* radii)
     // The leg to a reference point is a machine move: the axes it names stand at the reference point.
     if (motion->referencePhase == 2) {
         for (int a = 0; a < AXIS_POSITION_COUNT; ++a) {
-            if (g_ReturnIntermediateGiven[a]) g_MachinePosition.axis[a] = g_MachineAxisWords.axis[a];
+            if (g_ReferenceReturn.intermediateGiven[a]) g_MachinePosition.axis[a] = g_MachineAxisWords.axis[a];
         }
     }
     UpdateCurrentMachinePosition();
@@ -276,9 +278,9 @@ void MeasureFeedMotion()
         (cycle == GCODE_FINE_BORING || cycle == GCODE_DRILLING_DWELL || cycle == GCODE_BORING_DWELL_MANUAL_OUT ||
          cycle == GCODE_BORING_DWELL) &&
         g_NcMoveEnd.axis[AXIS_Z] < g_NcMoveStart.axis[AXIS_Z]) {
-        g_CheckFeedTime += g_CycleDwell;
-        g_CheckCutTime += g_CycleDwell;
-        AddStepTime(g_CycleDwell);
+        g_CheckFeedTime += g_CannedCycle.dwell;
+        g_CheckCutTime += g_CannedCycle.dwell;
+        AddStepTime(g_CannedCycle.dwell);
     }
 }
 
@@ -347,7 +349,7 @@ void RunCheckLoop()
         FinishCheckMotion(&motion, previousRadii, radii);
         if (g_NcAlarmCode != 0) break;
         if (g_DwellBlock) {
-            AddDwell(g_CycleDwell);
+            AddDwell(g_CannedCycle.dwell);
             continue;
         }
         MarkUsage();

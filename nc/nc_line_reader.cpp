@@ -16,6 +16,8 @@
 #include "nc/nc_alarms.h"
 #include "nc/reader_plugin.h"
 #include "nc/subprogram_calls.h"
+#include "nc/subprograms.h"
+#include "nc/compensation_state.h"
 #include "platform/ui/progress.h"
 
 char g_NcLineBuffer[NC_LINE_BUFFER_SIZE] = {};
@@ -40,7 +42,7 @@ int MatchesIgnoringCase(const char* line, int available, const char* text, int l
 
 // The main program's file and each sub-program file level, with what has been read of them.
 NcFileLines s_MainLines = {};
-NcFileLines s_LevelLines[MAX_SUBPROGRAM_DEPTH] = {};
+NcFileLines s_LevelLines[MAX_CALL_LEVELS] = {};
 
 void StartFileLines(NcFileLines* source, FILE* file)
 {
@@ -78,7 +80,7 @@ int IsBlankText(const char* text, int length)
 // Counts a line of any level in the block counter, unless the cutter compensation reads ahead.
 void CountBlockLine()
 {
-    if (g_CutterCompensationState == 0) ++g_BlockLineNumber;
+    if (g_Compensation.state == 0) ++g_BlockLineNumber;
 }
 
 // Leaves the sub-program file level on top: the depth goes down and its file is closed.
@@ -89,8 +91,8 @@ void LeaveSubprogramFileLevel(int level)
     } else if (RepeatSubprogramLevel(level)) {
         return;  // it runs again from its start
     }
-    if (g_SubprogramFiles[level] != nullptr) std::fclose(g_SubprogramFiles[level]);
-    g_SubprogramFiles[level] = nullptr;
+    if (g_CallLevels[level].file != nullptr) std::fclose(g_CallLevels[level].file);
+    g_CallLevels[level].file = nullptr;
     ForgetSubprogramFileLines(level);
     --g_SubprogramDepth;
     if (g_SubprogramDepth == 0) HideSubProgress();
@@ -199,10 +201,10 @@ int ReadMainProgramLine()
 int ReadRawLine()
 {
     if (g_SubprogramDepth <= 0) return ReadMainProgramLine();
-    const int level = g_SubprogramDepth > MAX_SUBPROGRAM_DEPTH ? MAX_SUBPROGRAM_DEPTH - 1 : g_SubprogramDepth - 1;
+    const int level = g_SubprogramDepth > MAX_CALL_LEVELS ? MAX_CALL_LEVELS - 1 : g_SubprogramDepth - 1;
     if (g_SubprogramInMemory[level]) return ReadMemoryLevelLine(level);
     NcFileLines* source = &s_LevelLines[level];
-    const int result = ReadNcFileLine(source, g_SubprogramFiles[level], g_NcLineBuffer);
+    const int result = ReadNcFileLine(source, g_CallLevels[level].file, g_NcLineBuffer);
     if (result == NC_FILE_END && RefuseUnfoundJumpTarget(level)) return 0;
     if (result == NC_FILE_END || result == NC_FILE_SHORTENED) {
         LeaveSubprogramFileLevel(level);
@@ -227,7 +229,7 @@ int ReadPluginRecord()
     if (ReaderPluginHasTotalBlock()) AddProgress(1);
     if (g_ReaderPath.blockNumber != 0) {
         g_NcLineNumber = g_ReaderPath.blockNumber;
-        if (g_CutterCompensationState == 0) g_BlockLineNumber = g_ReaderPath.blockNumber;
+        if (g_Compensation.state == 0) g_BlockLineNumber = g_ReaderPath.blockNumber;
     } else {
         ++g_NcLineNumber;
         CountBlockLine();
@@ -424,7 +426,7 @@ void ResetNcFileLines()
 
 void ForgetSubprogramFileLines(int level)
 {
-    if (level >= 0 && level < MAX_SUBPROGRAM_DEPTH) s_LevelLines[level].file = nullptr;
+    if (level >= 0 && level < MAX_CALL_LEVELS) s_LevelLines[level].file = nullptr;
 }
 
 void ApplyReplaceRules(int* length, char* line)

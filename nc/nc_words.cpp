@@ -11,8 +11,6 @@
 #include "nc/interpreter_state.h"
 #include "platform/os/text.h"
 
-HeidenhainCycleParameters g_HeidenhainCycleParameters = {};
-
 namespace {
 
 // One number text copied out of the line.

@@ -3,17 +3,9 @@
 // position moves past it. Every reader takes the scan position (in/out), the line and the result.
 #pragma once
 
-constexpr int NC_WORD_TEXT_MAX = 79;  // longest number text converted; a longer one raises NC alarm 10
+#include "nc/heidenhain_cycle.h"  // HeidenhainCycleParameters, filled by ReadCycleParameterWord
 
-// HEIDENHAIN ISO cycle parameters P01 to P05 (and Q202, Q206, Q211 of the dialect keywords).
-struct HeidenhainCycleParameters {
-    double dwell;  // dwell at the bottom (seconds)
-    double peckDepth;
-    double clearance;  // R-level clearance
-    double holeBottom;
-    double plungeFeed;
-};
-extern HeidenhainCycleParameters g_HeidenhainCycleParameters;
+constexpr int NC_WORD_TEXT_MAX = 79;  // longest number text converted; a longer one raises NC alarm 10
 
 // 1 for a character that ends a number text: an ASCII letter, "(" or the line feed (and the NUL).
 int IsValueTextEnd(char c);

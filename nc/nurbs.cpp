@@ -2,6 +2,7 @@
 // curve and evaluates and measures it span by span. The drivers decide how a span is stepped; the
 // block end position of every point is theirs (FinishBlockPosition).
 #include "nc/nurbs.h"
+#include "nc/coordinate_transforms.h"
 #include "nc/unread_text.h"
 
 #include <cmath>
@@ -64,7 +65,7 @@ void ReadAxisWord(int a, int i, int* position, const char* line)
     if (g_AxisCodeReversed[a]) v = -v;
     if (g_IncrementalMode) v += g_NcCommandedPosition.axis[a];
     g_NcCommandedPosition.axis[a] = v;
-    if (g_ScalingOn && g_LastGCode != GCODE_COORDINATE_SETTING) ScaleAxisValue(a, &v);
+    if (g_Transforms.scalingOn && g_LastGCode != GCODE_COORDINATE_SETTING) ScaleAxisValue(a, &v);
     g_NcTargetPosition.axis[a] = v;
     double* point[3] = {g_NurbsCurve.x, g_NurbsCurve.y, g_NurbsCurve.z};
     point[a][i] = v;
@@ -379,17 +380,18 @@ void TransformNurbsControlPoints()
     for (int i = 0; i < g_NurbsPointCount; ++i) {
         double point[AXIS_POSITION_COUNT] = {g_NurbsCurve.x[i], g_NurbsCurve.y[i], g_NurbsCurve.z[i], 0.0, 0.0};
         if (g_CoordinateRotationState == 2) {
-            for (int level = g_RotationCount - 1; level >= 0; --level) {
+            for (int level = g_Transforms.rotationCount - 1; level >= 0; --level) {
                 if (level >= 2) continue;
                 double centre[3];
-                GetScaledPlaneCoordinates(g_RotationPlaneAxes[level], g_RotationCentres[level], centre);
-                RotatePointInPlane(point, g_RotationPlaneAxes[level], g_RotationCos[level], g_RotationSin[level],
-                                   centre);
+                GetScaledPlaneCoordinates(g_Transforms.rotationPlaneAxes[level], g_Transforms.rotationCentres[level],
+                                          centre);
+                RotatePointInPlane(point, g_Transforms.rotationPlaneAxes[level], g_Transforms.rotationCos[level],
+                                   g_Transforms.rotationSin[level], centre);
             }
         }
-        if (g_MirrorOn) {
+        if (g_Transforms.mirrorOn) {
             for (int a = 0; a < 3; ++a) {
-                if (g_MirrorAxes[a]) point[a] = 2.0 * g_MirrorCentre[a] - point[a];
+                if (g_Transforms.mirrorAxes[a]) point[a] = 2.0 * g_Transforms.mirrorCentre[a] - point[a];
             }
         }
         g_NurbsCurve.x[i] = point[0];

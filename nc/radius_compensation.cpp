@@ -14,6 +14,7 @@
 #include "nc/nc_alarms.h"
 #include "nc/nc_line_reader.h"
 #include "nc/stop_blocks.h"
+#include "nc/compensation_state.h"
 
 NcBlockSnapshot g_CompensationRecord = {};
 ReversedArc g_ReversedArcs[REVERSED_ARC_RECORDS];
@@ -189,9 +190,9 @@ void ComputeRadiusCompensation(int mode)
     r.kind = g_MotionKind;
     for (int k = 0; k < 3; ++k) r.centre[k] = g_ArcCentre[k];
     if (g_MotionKind == MOTION_ARC_CW || g_MotionKind == MOTION_ARC_CCW) {
-        CompensateArc(mode, g_CompensationValue);
+        CompensateArc(mode, g_Compensation.value);
     } else {
-        CompensateLine(mode, g_CompensationValue);
+        CompensateLine(mode, g_Compensation.value);
     }
     r.cutState = g_CutCodeState;
 }
@@ -458,7 +459,7 @@ void ListGouge(const char* title, const char* line)
 {
     if (g_RadiusCheckList > 0) OpenAlarmList();
     if (g_RadiusCheckList > 0 && g_AlarmListFile != nullptr) {
-        std::fprintf(g_AlarmListFile, "\n%s IN RADIUS(%.3f) OFFSET\n", title, g_CompensationValue);
+        std::fprintf(g_AlarmListFile, "\n%s IN RADIUS(%.3f) OFFSET\n", title, g_Compensation.value);
         std::fprintf(g_AlarmListFile, "%d:%s", g_NcLineNumber, line != nullptr ? line : "");
         // Counted as listed only once it is in the file (a full disk takes nothing): the run's record
         // then says that the list cannot be written.

@@ -30,8 +30,7 @@ const char* const kSubprogramNotFoundText[2] = {kNcAlarmTexts[NC_ALARM_SUBPROGRA
                                                 kNcAlarmTexts[NC_ALARM_SUBPROGRAM_NOT_FOUND].english};
 
 int g_MainProgramBytes = 0;
-int g_SubprogramRunsLeft[MAX_SUBPROGRAM_DEPTH] = {};
-int g_SubprogramStartLabel[MAX_SUBPROGRAM_DEPTH] = {};
+CallLevel g_CallLevels[MAX_CALL_LEVELS];
 char g_SubprogramPath[kPathSize] = {};
 SubprogramSearch g_SubprogramSearch = {};
 
@@ -372,12 +371,12 @@ void CallMemorySubprogram(int number, const char* ospName)
         std::snprintf(callName, sizeof g_SubprogramCallNames[level], number < 1000 ? "O%04d" : "O%d", number);
     }
     g_SubprogramInMemory[level] = 1;
-    g_SubprogramRunsLeft[level] = 0;
-    g_SubprogramStartLabel[level] = -1;
+    g_CallLevels[level].runsLeft = 0;
+    g_CallLevels[level].startLabel = -1;
     g_SubprogramIndex[level] = index;
     g_SubprogramOffset[level] = 0;
     g_SubprogramLineCount[level] = g_MemorySubprogramLines[index];
-    g_SubprogramFiles[level] = nullptr;
+    g_CallLevels[level].file = nullptr;
     ++g_SubprogramDepth;
     SetLevelStartLine(g_MemorySubprogramLines[index]);
     BeginSubprogramProgress(g_MainWindow, callName);
@@ -418,12 +417,12 @@ void CallSubprogramFile(const char* name, int fallbackNumber)
     }
     g_SubprogramSearch = SubprogramSearch{};
     g_SubprogramInMemory[level] = 0;
-    g_SubprogramRunsLeft[level] = 0;
-    g_SubprogramStartLabel[level] = -1;
+    g_CallLevels[level].runsLeft = 0;
+    g_CallLevels[level].startLabel = -1;
     g_SubprogramIndex[level] = -1;
     g_SubprogramOffset[level] = 0;
     g_SubprogramLineCount[level] = 0;
-    g_SubprogramFiles[level] = file;
+    g_CallLevels[level].file = file;
     ++g_SubprogramDepth;
     SetLevelStartLine(0);
     std::snprintf(g_LastSubprogramPath, sizeof g_LastSubprogramPath, "%s", g_SubprogramPath);
@@ -504,19 +503,19 @@ void CallLocalSubprogram(int label)
     const int depth = g_SubprogramDepth;
     CallSubprogramFile(FileNameOf(g_NcFilePath).c_str(), -1);
     if (g_SubprogramDepth <= depth) return;
-    g_SubprogramStartLabel[depth] = label;
+    g_CallLevels[depth].startLabel = label;
     g_SequenceSearchNumber = label;  // the level's lines before block N are passed over
 }
 
 void SetLevelRepeats(int level, int repeat)
 {
-    if (level >= 0 && level < MAX_SUBPROGRAM_DEPTH) g_SubprogramRunsLeft[level] = repeat > 1 ? repeat - 1 : 0;
+    if (level >= 0 && level < MAX_CALL_LEVELS) g_CallLevels[level].runsLeft = repeat > 1 ? repeat - 1 : 0;
 }
 
 int RepeatSubprogramLevel(int level)
 {
-    if (level < 0 || level >= MAX_SUBPROGRAM_DEPTH || g_SubprogramRunsLeft[level] <= 0) return 0;
-    --g_SubprogramRunsLeft[level];
+    if (level < 0 || level >= MAX_CALL_LEVELS || g_CallLevels[level].runsLeft <= 0) return 0;
+    --g_CallLevels[level].runsLeft;
     if (g_SubprogramInMemory[level]) {
         const int index = g_SubprogramIndex[level];
         if (index < 0 || index >= g_MemorySubprogramCount) return 0;
@@ -525,24 +524,24 @@ int RepeatSubprogramLevel(int level)
         SetLevelStartLine(g_SubprogramLineCount[level]);
         return 1;
     }
-    FILE* file = g_SubprogramFiles[level];
+    FILE* file = g_CallLevels[level].file;
     if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) return 0;
     ForgetSubprogramFileLines(level);  // its lines are read from the start again
     g_SubprogramLineCount[level] = 0;
     SetLevelStartLine(0);
-    if (g_SubprogramStartLabel[level] >= 0) g_SequenceSearchNumber = g_SubprogramStartLabel[level];
+    if (g_CallLevels[level].startLabel >= 0) g_SequenceSearchNumber = g_CallLevels[level].startLabel;
     return 1;
 }
 
 int RefuseUnfoundLocalSubprogram(int level)
 {
-    if (level < 0 || level >= MAX_SUBPROGRAM_DEPTH || g_SubprogramStartLabel[level] < 0) return 0;
-    if (g_SequenceSearchNumber != g_SubprogramStartLabel[level]) return 0;
+    if (level < 0 || level >= MAX_CALL_LEVELS || g_CallLevels[level].startLabel < 0) return 0;
+    if (g_SequenceSearchNumber != g_CallLevels[level].startLabel) return 0;
     g_SequenceSearchNumber = -1;
     SubprogramSearch search = {};
-    std::snprintf(search.name, sizeof search.name, "N%d", g_SubprogramStartLabel[level]);
+    std::snprintf(search.name, sizeof search.name, "N%d", g_CallLevels[level].startLabel);
     std::snprintf(search.program, sizeof search.program, "%s", g_NcFilePath);
-    g_SubprogramStartLabel[level] = -1;
+    g_CallLevels[level].startLabel = -1;
     RaiseSubprogramNotFound(SUBPROGRAM_SEARCH_LABEL, &search);
     return 1;
 }
@@ -551,7 +550,7 @@ void ReturnFromSubprogram()
 {
     if (g_SubprogramDepth <= 0) return;
     if (RepeatSubprogramLevel(g_SubprogramDepth - 1)) return;
-    if (g_SubprogramDepth > MAX_SUBPROGRAM_DEPTH) g_SubprogramDepth = MAX_SUBPROGRAM_DEPTH;
+    if (g_SubprogramDepth > MAX_CALL_LEVELS) g_SubprogramDepth = MAX_CALL_LEVELS;
     const int left = --g_SubprogramDepth;
     const int caller = left - 1;
     g_LevelLineNumber = caller >= 0 ? g_SubprogramLineCount[caller] : g_NcLineNumber;
@@ -559,8 +558,8 @@ void ReturnFromSubprogram()
     if (LoadRunFlag(g_RunMode) > RUN_IDLE && g_EditorOpen && g_EditorFollowsRun && callerInMemory) {
         EditorJumpToLine(g_EditorKind, g_LevelLineNumber, 0);
     }
-    if (g_SubprogramFiles[left] != nullptr) std::fclose(g_SubprogramFiles[left]);
-    g_SubprogramFiles[left] = nullptr;
+    if (g_CallLevels[left].file != nullptr) std::fclose(g_CallLevels[left].file);
+    g_CallLevels[left].file = nullptr;
     ForgetSubprogramFileLines(left);
     g_SubprogramInMemory[left] = 0;
     if (g_SubprogramDepth == 0) HideSubProgress();
@@ -575,9 +574,9 @@ void SetLevelStartLine(int line)
 
 void CloseSubprogramFiles()
 {
-    for (int level = 0; level < MAX_SUBPROGRAM_DEPTH; ++level) {
-        if (g_SubprogramFiles[level] != nullptr) std::fclose(g_SubprogramFiles[level]);
-        g_SubprogramFiles[level] = nullptr;
+    for (int level = 0; level < MAX_CALL_LEVELS; ++level) {
+        if (g_CallLevels[level].file != nullptr) std::fclose(g_CallLevels[level].file);
+        g_CallLevels[level] = CallLevel{nullptr, 0, -1};
         ForgetSubprogramFileLines(level);
         g_SubprogramInMemory[level] = 0;
     }

@@ -3,6 +3,7 @@
 // per-level values); this header holds the index and call operations.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "machine_setup/machine/modal_values.h"  // MAX_SUBPROGRAM_DEPTH
@@ -11,13 +12,16 @@
 // Texts of NC_ALARM_SUBPROGRAM_NOT_FOUND (shown as alarm 111).
 extern const char* const kSubprogramNotFoundText[2];  // [0] Japanese, [1] English
 
-constexpr int MAX_CALL_LEVELS = 4;  // sub-program calls nest at most this deep
-
 extern int g_MainProgramBytes;  // bytes of the lines before the first sub-program (progress)
-// Per call level (depth - 1): how many more times the level runs after this run, and for a local
-// sub-program (M97) the block N it begins at (-1 none). Set by the call, read at the level's end.
-extern int g_SubprogramRunsLeft[MAX_SUBPROGRAM_DEPTH];
-extern int g_SubprogramStartLabel[MAX_SUBPROGRAM_DEPTH];
+// What the interpreter keeps of a call level (depth - 1) besides the program index's values
+// (machine_setup/machine/modal_values.h). Set by the call, read while the level runs and at its end;
+// CloseSubprogramFiles (nc/subprogram_calls.h) empties every level.
+struct CallLevel {
+    FILE* file;      // open sub-program file, or none (a level run from memory)
+    int runsLeft;    // how many more times the level runs after this run
+    int startLabel;  // for a local sub-program (M97) the block N it begins at (-1 none)
+};
+extern CallLevel g_CallLevels[MAX_CALL_LEVELS];
 extern char g_SubprogramPath[kPathSize];  // path of the sub-program file being opened
 
 // What a refused sub-program call looked for, as the alarm names it.

@@ -27,7 +27,7 @@ uint64_t NcProgressKindTotal(int kind, const char* file)
 uint64_t NcProgressSubprogramTotal(const char*)
 {
     const int level = g_SubprogramDepth - 1;
-    if (level < 0 || level >= MAX_SUBPROGRAM_DEPTH || !g_SubprogramInMemory[level]) return 0;
+    if (level < 0 || level >= MAX_CALL_LEVELS || !g_SubprogramInMemory[level]) return 0;
     const int index = g_SubprogramIndex[level];
     if (g_MemorySubprogramLengths == nullptr || index < 0 || index >= g_MemorySubprogramCount) return 0;
     const int32_t length = g_MemorySubprogramLengths[index];

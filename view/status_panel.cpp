@@ -154,7 +154,7 @@ void DrawCurrentBlockRow()
         SetNcRowEdge(kNcEdgeDefault);
         std::snprintf(s_PanelText, sizeof s_PanelText, "\t\t%ld:", static_cast<long>(g_CurrentBlockLine));
     } else {
-        const char* name = g_SubprogramCallNames[depth - 1 < 4 ? depth - 1 : 3];
+        const char* name = g_SubprogramCallNames[depth - 1 < MAX_CALL_LEVELS ? depth - 1 : MAX_CALL_LEVELS - 1];
         int edge = MeasurePanelTextWidth(name) + 150;
         SetNcRowEdge(edge < kNcEdgeDefault ? kNcEdgeDefault : edge);
         std::snprintf(s_PanelText, sizeof s_PanelText, "\t\t%s", name);

@@ -13,7 +13,7 @@
 #include "platform/ui/run_flags.h"
 
 constexpr int NC_WORK_OFFSET_ENTRIES = 201;     // entries of the work offset table (0 external, 1 = G54 ...)
-const int MAX_SUBPROGRAM_DEPTH = 8;             // room per level array; calls nest at most 4 deep
+constexpr int MAX_CALL_LEVELS = 4;              // sub-program calls nest at most this deep: one entry per level
 const int MEMORY_SUBPROGRAM_SLOTS = 1000;       // entries of each index array
 const int MEMORY_SUBPROGRAM_NAMES_SIZE = 5000;  // bytes of the OSP name table
 
@@ -110,12 +110,12 @@ extern int32_t* g_MemorySubprogramOffsets;
 extern int32_t* g_MemorySubprogramLines;
 extern int32_t* g_MemorySubprogramLengths;
 extern int g_MemorySubprogramCount;
-extern int g_SubprogramDepth;                             // 0 the main program
-extern int g_SubprogramInMemory[MAX_SUBPROGRAM_DEPTH];    // per level (depth - 1): in-memory sub-program
-extern int g_SubprogramIndex[MAX_SUBPROGRAM_DEPTH];       // per level: index entry
-extern int64_t g_SubprogramOffset[MAX_SUBPROGRAM_DEPTH];  // per level: read offset from the start
-extern int g_SubprogramLineCount[MAX_SUBPROGRAM_DEPTH];   // per level: lines read
-extern char g_SubprogramCallNames[4][256];
+extern int g_SubprogramDepth;                        // 0 the main program
+extern int g_SubprogramInMemory[MAX_CALL_LEVELS];    // per level (depth - 1): in-memory sub-program
+extern int g_SubprogramIndex[MAX_CALL_LEVELS];       // per level: index entry
+extern int64_t g_SubprogramOffset[MAX_CALL_LEVELS];  // per level: read offset from the start
+extern int g_SubprogramLineCount[MAX_CALL_LEVELS];   // per level: lines read
+extern char g_SubprogramCallNames[MAX_CALL_LEVELS][256];
 extern char g_SubprogramFolder[kPathSize];
 extern char g_LastSubprogramPath[kPathSize];
 extern FileTime g_NcExtentsFileTime;  // NC file time last indexed; cleared forces a new index

@@ -150,7 +150,7 @@ void WriteMacroLogLine(const char* text)
 void FormatRunPlace(char* out, int size)
 {
     if (size <= 0) return;
-    const int levels = static_cast<int>(sizeof g_SubprogramCallNames / sizeof g_SubprogramCallNames[0]);
+    const int levels = MAX_CALL_LEVELS;
     const int depth = g_SubprogramDepth;
     if (depth <= 0 || depth > levels) {
         std::snprintf(out, static_cast<size_t>(size), "%d", g_NcLineNumber);

@@ -11,6 +11,7 @@
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/forward_kinematics.h"
 #include "nc/block_completion.h"
+#include "nc/coordinate_transforms.h"
 #include "nc/block_state.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
@@ -71,7 +72,7 @@ TEST_F(BlockCompletionTest, NegativeRadiusGivesTheLongArc)
 TEST_F(BlockCompletionTest, ScalingScalesTheRadiusWhenThePlaneFactorsAreEqual)
 {
     RunBlock("G51 X0 Y0 P2");  // factor 2 (the decimal point mode NORMAL takes it as written)
-    ASSERT_DOUBLE_EQ(g_ScaleFactorP, 2.0);
+    ASSERT_DOUBLE_EQ(g_Transforms.scaleFactorP, 2.0);
     RunBlock("G02 X5 Y5 R5");  // the quarter circle about (5, 0), doubled: end (10, 10), centre (10, 0)
     EXPECT_EQ(g_NcAlarmCode, 0);
     EXPECT_NEAR(g_ArcCentre[0], 10.0, 1e-12);

@@ -8,9 +8,11 @@
 #include "block_test_support.h"
 #include "machine_setup/controller/controller_definition.h"
 #include "nc/block_end_position.h"
+#include "nc/coordinate_transforms.h"
 #include "nc/block_state.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
+#include "nc/compensation_state.h"
 
 namespace {
 
@@ -62,7 +64,7 @@ TEST_F(BlockEndPositionTest, SecondRotationLevelIsAppliedFirst)
 {
     RunBlock("G68 I1 R90.");  // about X
     RunBlock("G68 J1 R90.");  // about Y
-    ASSERT_EQ(g_RotationCount, 2);
+    ASSERT_EQ(g_Transforms.rotationCount, 2);
     RunBlock("G01 X1 Y0 Z0 F100");
     EXPECT_NEAR(g_NcMoveEnd.axis[AXIS_X], 0.0, 1e-15);
     EXPECT_NEAR(g_NcMoveEnd.axis[AXIS_Y], 1.0, 1e-15);
@@ -72,10 +74,10 @@ TEST_F(BlockEndPositionTest, SecondRotationLevelIsAppliedFirst)
 TEST_F(BlockEndPositionTest, MirrorOfOneInPlaneAxisReversesArcsAndCompensation)
 {
     RunBlock("G51.1 X0");
-    EXPECT_EQ(g_MirrorOn, 1);
+    EXPECT_EQ(g_Transforms.mirrorOn, 1);
     RunBlock("G41 G02 X10 Y0 R5 F100");
     EXPECT_EQ(g_MotionKind, MOTION_ARC_CCW);
-    EXPECT_EQ(g_CompensationSide, -1);
+    EXPECT_EQ(g_Compensation.side, -1);
     EXPECT_DOUBLE_EQ(g_NcMoveEnd.axis[AXIS_X], -10.0);
     EXPECT_DOUBLE_EQ(g_ArcCentre[AXIS_X], -5.0);
     EXPECT_DOUBLE_EQ(g_MoveArcCentre[AXIS_X], -5.0);
@@ -89,12 +91,12 @@ TEST_F(BlockEndPositionTest, MirrorOfBothInPlaneAxesKeepsTheDirection)
     RunBlock("G51.1 X0 Y0");
     RunBlock("G42 G02 X10 Y0 I5 J0 F100");
     EXPECT_EQ(g_MotionKind, MOTION_ARC_CW);
-    EXPECT_EQ(g_CompensationSide, -1);
+    EXPECT_EQ(g_Compensation.side, -1);
     EXPECT_DOUBLE_EQ(g_NcMoveEnd.axis[AXIS_X], -10.0);
     EXPECT_DOUBLE_EQ(g_ArcCentreWords[AXIS_X], -5.0);
     RunBlock("G50.1 X0");
-    EXPECT_EQ(g_MirrorAxes[AXIS_X], 0);
-    EXPECT_EQ(g_MirrorAxes[AXIS_Y], 1);
+    EXPECT_EQ(g_Transforms.mirrorAxes[AXIS_X], 0);
+    EXPECT_EQ(g_Transforms.mirrorAxes[AXIS_Y], 1);
 }
 
 TEST_F(BlockEndPositionTest, MirrorInAnotherPlane)
@@ -127,7 +129,7 @@ TEST_F(BlockEndPositionTest, RotationRoutinesInvertEachOther)
     EXPECT_NEAR(p[1], 3.0, 1e-12);
     EXPECT_EQ(p[2], 1.0);
 
-    g_OspRotationAngle = 30.0;
+    g_Transforms.ospRotationAngle = 30.0;
     const double origin[5] = {1.0, 2.0, 3.0, 0.0, 0.0};
     RotatePointAboutWorkOrigin(p, axes, c, s, origin);
     RotatePointAboutWorkOriginInverse(p, axes, c, s, origin);
@@ -145,9 +147,9 @@ TEST_F(BlockEndPositionTest, ScaledPlaneCoordinates)
     EXPECT_EQ(out[0], 6.0);
     EXPECT_EQ(out[1], 4.0);
     EXPECT_EQ(out[2], 5.0);
-    g_ScalingOn = 1;
-    g_ScalingUniform = 1;
-    g_ScaleFactorP = 2.0;
+    g_Transforms.scalingOn = 1;
+    g_Transforms.scalingUniform = 1;
+    g_Transforms.scaleFactorP = 2.0;
     g_ScalingCentre[0] = g_ScalingCentre[1] = g_ScalingCentre[2] = 1.0;
     GetScaledPlaneCoordinates(axes, point, out);
     EXPECT_EQ(out[0], 11.0);

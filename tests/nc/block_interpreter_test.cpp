@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "block_test_support.h"
 #include "machine_setup/controller/controller_definition.h"
@@ -13,11 +14,15 @@
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
+#include "nc/coordinate_transforms.h"
+#include "nc/cycle_state.h"
 #include "nc/block_state.h"
+#include "nc/heidenhain_cycle.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/nc_words.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_alarms.h"
+#include "nc/compensation_state.h"
 
 namespace {
 
@@ -135,13 +140,13 @@ TEST_F(BlockInterpreterTest, CycleRepeatZeroFollowsTheIgnoreSetting)
 {
     RunBlock("G81 X10. Z-5. R1. K0");
     EXPECT_EQ(g_CannedCycleCode, 81);
-    EXPECT_EQ(g_CycleRepeatCount, 0);
-    EXPECT_DOUBLE_EQ(g_CycleBottom, -5.0);
-    EXPECT_DOUBLE_EQ(g_CycleRPoint, 1.0);
+    EXPECT_EQ(g_CannedCycle.repeatCount, 0);
+    EXPECT_DOUBLE_EQ(g_CannedCycle.bottom, -5.0);
+    EXPECT_DOUBLE_EQ(g_CannedCycle.rPoint, 1.0);
     EXPECT_DOUBLE_EQ(g_NcTargetPosition.axis[AXIS_Z], 0.0);
     g_CycleK0Ignore = 1;
     RunBlock("X20. K0");
-    EXPECT_EQ(g_CycleRepeatCount, 1);
+    EXPECT_EQ(g_CannedCycle.repeatCount, 1);
 }
 
 TEST_F(BlockInterpreterTest, CommentSelectsNothing)
@@ -161,7 +166,7 @@ TEST_F(BlockInterpreterTest, DAndHWordsReadTheOffsetMemories)
     g_ToolOffsetD[5] = 3.0f;
     g_ToolOffsetD2[5] = 0.25f;
     RunBlock("G41 D5");
-    EXPECT_DOUBLE_EQ(g_CompensationValue, 3.25);
+    EXPECT_DOUBLE_EQ(g_Compensation.value, 3.25);
     RunBlock("D1500");  // beyond the memory: becomes 0
     EXPECT_EQ(g_DWordNumber, 0);
     g_ToolOffsetH[7] = 100.0f;
@@ -278,6 +283,51 @@ TEST_F(BlockInterpreterTest, HeidenhainQParameterNumbersAreRangeChecked)
     g_DialectHeidenhain = 0;
 }
 
+// The Q lines after a CYCL DEF fill the cycle's parameters by name (and the parameter table); a Q
+// number no cycle reads fills the table alone, and the record's reset clears every parameter.
+TEST_F(BlockInterpreterTest, HeidenhainCycleQLinesFillTheCycleByName)
+{
+    using H = HeidenhainCycleParameters;
+    static const struct {
+        int q;
+        double H::*field;
+    } fields[] = {{200, &H::setUpClearance},
+                  {201, &H::depth},
+                  {202, &H::peckDepth},
+                  {203, &H::surface},
+                  {204, &H::secondSetUpClearance},
+                  {205, &H::leastPeckDepth},
+                  {206, &H::plungeFeed},
+                  {211, &H::dwell},
+                  {212, &H::peckDecrement},
+                  {256, &H::chipBreakRetract},
+                  {257, &H::chipBreakDepth},
+                  {258, &H::upperStopDistance},
+                  {259, &H::lowerStopDistance},
+                  {334, &H::helixPitch},
+                  {335, &H::boreDiameter},
+                  {342, &H::roughingDiameter},
+                  {351, &H::millingDirection},
+                  {379, &H::deepenedStart}};
+    g_DialectHeidenhain = 1;
+    g_DialectCode = DIALECT_HEIDENHAIN;
+    RunBlock("CYCL DEF 205 UNIVERSAL PECKING");
+    for (const auto& f : fields) RunBlock(("Q" + std::to_string(f.q) + "=+" + std::to_string(f.q - 190)).c_str());
+    RunBlock("Q210=+7");
+    EXPECT_EQ(g_NcAlarmCode, 0);
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.q);
+        EXPECT_EQ(g_HeidenhainCycleParameters.*f.field, f.q - 190.0);
+        EXPECT_EQ(g_QParameters[f.q], f.q - 190.0);
+    }
+    EXPECT_EQ(g_QParameters[210], 7.0);
+    EXPECT_EQ(g_HeidenhainCycleParameters.clearance, 0.0);
+    EXPECT_EQ(g_HeidenhainCycleParameters.holeBottom, 0.0);
+    ResetHeidenhainCycle();
+    for (const auto& f : fields) EXPECT_EQ(g_HeidenhainCycleParameters.*f.field, 0.0);
+    g_DialectHeidenhain = 0;
+}
+
 TEST_F(BlockInterpreterTest, RotaryAnglesOfAbsurdMagnitudeAreRefused)
 {
     auto reset = [] {
@@ -358,7 +408,7 @@ TEST_F(BlockInterpreterTest, RandomBlocksInEveryDialectStayInsideTheirTables)
             RunBlock(text);
             ASSERT_GE(g_WorkOffsetIndex, 0) << text;
             ASSERT_LT(g_WorkOffsetIndex, WORK_OFFSET_COUNT) << text;
-            ASSERT_LE(g_RotationCount, 2) << text;
+            ASSERT_LE(g_Transforms.rotationCount, 2) << text;
         }
     }
     g_DialectOsp = g_DialectMazak = g_DialectSiemens = g_DialectHeidenhain = 0;

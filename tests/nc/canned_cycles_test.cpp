@@ -7,8 +7,10 @@
 
 #include "platform/ui/shell_services.h"
 #include "block_test_support.h"
+#include "nc/cycle_state.h"
 #include "nc/block_state.h"
 #include "nc/canned_cycles.h"
+#include "nc/heidenhain_cycle.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_alarms.h"
 #include "nc/nc_words.h"
@@ -35,11 +37,11 @@ protected:
     {
         g_CannedCycleCode = code;
         g_CycleReturnToInitial = returnToInitial;
-        g_CycleRPoint = r;
-        g_CycleBottom = bottom;
-        g_CyclePeck = q;
-        g_CycleRepeatCount = 1;
-        g_CycleInitialLevel = pz;
+        g_CannedCycle.rPoint = r;
+        g_CannedCycle.bottom = bottom;
+        g_CannedCycle.peck = q;
+        g_CannedCycle.repeatCount = 1;
+        g_CannedCycle.initialLevel = pz;
         g_NcPreviousPosition = AxisPosition{{px, py, pz, 0, 0}};
         g_NcTargetPosition = AxisPosition{{x, y, pz, 0, 0}};
     }
@@ -76,7 +78,7 @@ TEST_F(CannedCyclesTest, DrillingCycleWithRLevelReturn)
 
 TEST_F(CannedCyclesTest, PeckCyclesRetractAndEndExactlyAtTheBottom)
 {
-    g_CyclePeckReturnG73 = 0.1;
+    g_CannedCycle.peckReturnG73 = 0.1;
     SetCycle(73, 0, 2.0, -10.0, 3.0, 10.0, 0.0, 10.0, 0.0, 50.0);
     QueueCannedCyclePoints();
     ExpectPoints({{0, 2.0},
@@ -88,7 +90,7 @@ TEST_F(CannedCyclesTest, PeckCyclesRetractAndEndExactlyAtTheBottom)
                   {0, -7.0 + 0.1},
                   {1, -10.0},
                   {0, 2.0}});
-    g_CyclePeckReturnG83 = 0.5;
+    g_CannedCycle.peckReturnG83 = 0.5;
     SetCycle(83, 1, 2.0, -5.0, 4.0, 10.0, 0.0, 10.0, 0.0, 50.0);  // G98: back to the initial level
     QueueCannedCyclePoints();
     ExpectPoints({{0, 2.0}, {1, -2.0}, {0, 2.0}, {0, -2.0 + 0.5}, {1, -5.0}, {0, 50.0}});
@@ -112,14 +114,14 @@ TEST_F(CannedCyclesTest, PeckCycleWithoutPeckDepthFeedsToTheBottomOnce)
 TEST_F(CannedCyclesTest, RepeatsAndTapping)
 {
     SetCycle(81, 0, 2.0, -10.0, 0.0, 10.0, 0.0, 0.0, 0.0, 50.0);
-    g_CycleRepeatCount = 0;  // K0: positioning only
+    g_CannedCycle.repeatCount = 0;  // K0: positioning only
     QueueCannedCyclePoints();
     ExpectPoints({{0, 50.0}});
 
     // K3 in incremental mode: three holes 10 apart, each returning to the initial level.
     SetCycle(81, 0, -48.0, -12.0, 0.0, 10.0, 0.0, 0.0, 0.0, 50.0);
-    g_CycleIncrementalMode = 1;
-    g_CycleRepeatCount = 3;
+    g_CannedCycle.incrementalMode = 1;
+    g_CannedCycle.repeatCount = 3;
     QueueCannedCyclePoints();
     ExpectPoints({{0, 50.0},
                   {0, 2.0},
@@ -138,7 +140,7 @@ TEST_F(CannedCyclesTest, RepeatsAndTapping)
     EXPECT_EQ(30.0, g_NcTargetPosition.axis[AXIS_X]);
     EXPECT_EQ(20.0, g_NcPreviousPosition.axis[AXIS_X]);
 
-    g_CycleIncrementalMode = 0;
+    g_CannedCycle.incrementalMode = 0;
     SetCycle(84, 1, 2.0, -10.0, 0.0, 10.0, 0.0, 10.0, 0.0, 50.0);  // G84 G98
     QueueCannedCyclePoints();
     ExpectPoints({{0, 2.0}, {1, -10.0}, {1, 2.0}, {0, 50.0}});
@@ -147,7 +149,7 @@ TEST_F(CannedCyclesTest, RepeatsAndTapping)
 TEST_F(CannedCyclesTest, EveryPointKeepsItsOwnHolePosition)
 {
     SetCycle(81, 0, 2.0, -10.0, 0.0, 10.0, 5.0, 0.0, 5.0, 50.0);
-    g_CycleRepeatCount = 5;
+    g_CannedCycle.repeatCount = 5;
     ASSERT_EQ(20, QueueCannedCyclePoints());
     for (int k = 0; k < 20; ++k) {
         EXPECT_EQ(10.0 * (k / 4 + 1), g_LookaheadPlaneValues[2 * k]) << k;
@@ -165,7 +167,7 @@ TEST_F(CannedCyclesTest, LargeExpansionsGrowAndStayBoundedAndDeepPecksStopAtTheB
     // Four points a hole: 12497 holes fit the arrays with their margin, 12498 do not, and such a block is
     // refused whole with the word-range alarm, its positions as they were.
     SetCycle(81, 0, 2.0, -10.0, 0.0, 10.0, 0.0, 0.0, 0.0, 50.0);
-    g_CycleRepeatCount = 12497;
+    g_CannedCycle.repeatCount = 12497;
     ASSERT_EQ(4 * 12497, QueueCannedCyclePoints());
     EXPECT_EQ(LOOKAHEAD_MAX_CAPACITY - 2, g_LookaheadCapacity);
     EXPECT_EQ(10.0 * 12497, g_LookaheadPlaneValues[2 * (4 * 12497 - 1)]);
@@ -173,7 +175,7 @@ TEST_F(CannedCyclesTest, LargeExpansionsGrowAndStayBoundedAndDeepPecksStopAtTheB
     for (int holes : {12498, 100000}) {
         SetCycle(81, 0, 2.0, -10.0, 0.0, 10.0, 0.0, 0.0, 0.0, 50.0);
         g_NcCommandedPosition = g_NcTargetPosition;
-        g_CycleRepeatCount = holes;
+        g_CannedCycle.repeatCount = holes;
         g_NcAlarmCode = 0;
         EXPECT_EQ(0, QueueCannedCyclePoints()) << holes;
         EXPECT_EQ(0, g_LookaheadCount);
@@ -204,18 +206,19 @@ TEST_F(CannedCyclesTest, LargeExpansionsGrowAndStayBoundedAndDeepPecksStopAtTheB
 TEST_F(CannedCyclesTest, HeidenhainCycle200SetsThePeckReturns)
 {
     g_DialectHeidenhain = 1;
-    g_QParameters[200] = 2.0;
-    g_QParameters[201] = -9.0;
-    g_QParameters[203] = 0.0;
-    g_QParameters[204] = 20.0;
-    g_HeidenhainCycleParameters.peckDepth = 5.0;
+    HeidenhainCycleParameters& h = g_HeidenhainCycleParameters;
+    h.setUpClearance = 2.0;
+    h.depth = -9.0;
+    h.surface = 0.0;
+    h.secondSetUpClearance = 20.0;
+    h.peckDepth = 5.0;
     SetCycle(200, 0, 0.0, 0.0, 0.0, 10.0, 0.0, 10.0, 0.0, 50.0);
     QueueCannedCyclePoints();
     ExpectPoints({{0, 2.0}, {1, -5.0}, {0, 2.0}, {0, -5.0 + 2.0}, {1, -9.0}, {0, 20.0}});
-    EXPECT_EQ(2.0, g_CyclePeckReturnG73);
-    EXPECT_EQ(2.0, g_CyclePeckReturnG83);
+    EXPECT_EQ(2.0, g_CannedCycle.peckReturnG73);
+    EXPECT_EQ(2.0, g_CannedCycle.peckReturnG83);
     g_DialectHeidenhain = 0;
-    g_HeidenhainCycleParameters = HeidenhainCycleParameters{};
+    ResetHeidenhainCycle();
 }
 
 // Cycle 205 from Z+50 above the hole, the surface at Z0, set-up clearance 2, the second one 50: the
@@ -306,16 +309,17 @@ TEST_F(CannedCyclesTest, HeidenhainCycle205PecksAsItsParametersSay)
     g_DialectHeidenhain = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        double* q = g_QParameters;
-        q[200] = 2, q[201] = c.depth, q[202] = c.plunge, q[203] = 0, q[204] = 50, q[205] = c.least;
-        q[212] = c.decrement, q[256] = c.back, q[257] = c.chip, q[258] = c.upper, q[259] = c.lower;
-        q[379] = c.deepened;
+        HeidenhainCycleParameters& h = g_HeidenhainCycleParameters;
+        h.setUpClearance = 2, h.depth = c.depth, h.peckDepth = c.plunge, h.surface = 0;
+        h.secondSetUpClearance = 50, h.leastPeckDepth = c.least, h.peckDecrement = c.decrement;
+        h.chipBreakRetract = c.back, h.chipBreakDepth = c.chip, h.upperStopDistance = c.upper;
+        h.lowerStopDistance = c.lower, h.deepenedStart = c.deepened;
         SetCycle(205, 0, 0.0, 0.0, 0.0, 10.0, 0.0, 10.0, 0.0, 50.0);
         QueueCannedCyclePoints();
         ExpectPoints(c.points);
     }
     g_DialectHeidenhain = 0;
-    for (int n : {200, 201, 202, 203, 204, 205, 212, 256, 257, 258, 259, 379}) g_QParameters[n] = 0.0;
+    ResetHeidenhainCycle();
 }
 
 }  // namespace

@@ -13,11 +13,14 @@
 #include "machine_setup/machine/machine_position.h"
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/tools/tool_profile.h"
+#include "nc/coordinate_transforms.h"
+#include "nc/cycle_state.h"
 #include "nc/block_end_position.h"
 #include "nc/coordinate_words.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/word_grammar.h"
+#include "nc/reference_return.h"
 #include "nc_test_support.h"
 
 namespace {
@@ -103,13 +106,13 @@ TEST_F(CoordinateWordsTest, CycleNormalWordIsTheHoleBottom)
     g_CannedCycleCode = 81;
     g_NcTargetPosition.axis[AXIS_Z] = 50.0;
     Linear("Z-20.\n", AXIS_Z);
-    EXPECT_DOUBLE_EQ(-20.0, g_CycleBottom);
+    EXPECT_DOUBLE_EQ(-20.0, g_CannedCycle.bottom);
     EXPECT_DOUBLE_EQ(50.0, g_NcTargetPosition.axis[AXIS_Z]);
     Linear("X10.\n", AXIS_X);
     EXPECT_DOUBLE_EQ(10.0, g_NcTargetPosition.axis[AXIS_X]);
     int position = 0;
     ReadIncrementalAxisWord(&position, "W-3.\n", AXIS_Z);
-    EXPECT_DOUBLE_EQ(-3.0, g_CycleBottom);
+    EXPECT_DOUBLE_EQ(-3.0, g_CannedCycle.bottom);
 }
 
 TEST_F(CoordinateWordsTest, G52SetsOrAddsTheLocalShiftOfTheSelectedEntry)
@@ -176,7 +179,7 @@ TEST_F(CoordinateWordsTest, G51WordsSetTheScalingCentre)
     EXPECT_DOUBLE_EQ(3.0, g_ScalingCentre[AXIS_Y]);
     EXPECT_EQ(0, g_AxisWordGiven[AXIS_X]);
     ArcCentre("I2000\n", AXIS_X);  // G51 I: scale factor, divided by "UNIT(SCALE)"
-    EXPECT_DOUBLE_EQ(2.0, g_AxisScaleFactors[AXIS_X]);
+    EXPECT_DOUBLE_EQ(2.0, g_Transforms.axisScaleFactors[AXIS_X]);
 }
 
 TEST_F(CoordinateWordsTest, MirrorWordsSetAndClearAxes)
@@ -184,15 +187,15 @@ TEST_F(CoordinateWordsTest, MirrorWordsSetAndClearAxes)
     g_LastGCode = 511;
     Linear("X0.\n", AXIS_X);
     Linear("Y0.\n", AXIS_Y);
-    EXPECT_EQ(1, g_MirrorOn);
-    EXPECT_EQ(1, g_MirrorAxes[AXIS_X]);
+    EXPECT_EQ(1, g_Transforms.mirrorOn);
+    EXPECT_EQ(1, g_Transforms.mirrorAxes[AXIS_X]);
     g_LastGCode = 501;
     Linear("X0.\n", AXIS_X);  // Z is not mirrored: the mirror goes off, the Y axis stays marked
-    EXPECT_EQ(0, g_MirrorAxes[AXIS_X]);
-    EXPECT_EQ(1, g_MirrorAxes[AXIS_Y]);
-    EXPECT_EQ(0, g_MirrorOn);
+    EXPECT_EQ(0, g_Transforms.mirrorAxes[AXIS_X]);
+    EXPECT_EQ(1, g_Transforms.mirrorAxes[AXIS_Y]);
+    EXPECT_EQ(0, g_Transforms.mirrorOn);
     Linear("Y0.\n", AXIS_Y);
-    EXPECT_EQ(0, g_MirrorAxes[AXIS_Y]);
+    EXPECT_EQ(0, g_Transforms.mirrorAxes[AXIS_Y]);
     g_LastGCode = 682;
     Linear("Z5.\n", AXIS_Z);
     EXPECT_DOUBLE_EQ(5.0, g_TiltedPlaneOrigin[AXIS_Z]);
@@ -210,16 +213,16 @@ TEST_F(CoordinateWordsTest, G68WordsSetTheRotationCentreAndAxis)
 {
     SetBlockCode(68);
     g_CoordinateRotationState = 1;
-    g_RotationCount = 1;
+    g_Transforms.rotationCount = 1;
     Linear("X4.\n", AXIS_X);
     Linear("Y6.\n", AXIS_Y);
-    EXPECT_DOUBLE_EQ(4.0, g_RotationCentres[1][AXIS_X]);
-    EXPECT_DOUBLE_EQ(6.0, g_RotationCentres[1][AXIS_Y]);
+    EXPECT_DOUBLE_EQ(4.0, g_Transforms.rotationCentres[1][AXIS_X]);
+    EXPECT_DOUBLE_EQ(6.0, g_Transforms.rotationCentres[1][AXIS_Y]);
     EXPECT_DOUBLE_EQ(0.0, g_NcTargetPosition.axis[AXIS_X]);
     ArcCentre("K1\n", AXIS_Z);
-    EXPECT_EQ(3, g_RotationAxisCodes[1]);
+    EXPECT_EQ(3, g_Transforms.rotationAxisCodes[1]);
     EXPECT_EQ(0, g_IjkGiven);
-    g_RotationCount = 2;  // a third level reads nothing
+    g_Transforms.rotationCount = 2;  // a third level reads nothing
     int position = 0;
     ReadLinearAxisWord(&position, "X4.\n", AXIS_X);
     EXPECT_EQ(1, position);
@@ -232,22 +235,22 @@ TEST_F(CoordinateWordsTest, ReferenceReturnWordsAreSinglePrecisionPoints)
     g_NcMoveEnd.axis[AXIS_Z] = 37.5;
     g_NcTargetPosition.axis[AXIS_Z] = 10.0;
     Linear("Z0.\n", AXIS_Z);
-    EXPECT_DOUBLE_EQ(37.5, g_ReturnIntermediatePoint[AXIS_Z]);
-    EXPECT_EQ(1, g_ReturnIntermediateGiven[AXIS_Z]);
+    EXPECT_DOUBLE_EQ(37.5, g_ReferenceReturn.intermediatePoint[AXIS_Z]);
+    EXPECT_EQ(1, g_ReferenceReturn.intermediateGiven[AXIS_Z]);
     EXPECT_DOUBLE_EQ(10.0, g_NcTargetPosition.axis[AXIS_Z]);
     g_IncrementalMode = 0;
     Linear("X0.1\n", AXIS_X);
-    EXPECT_DOUBLE_EQ((double)0.1f, g_ReturnIntermediatePoint[AXIS_X]);
+    EXPECT_DOUBLE_EQ((double)0.1f, g_ReferenceReturn.intermediatePoint[AXIS_X]);
     g_ReferenceReturnKind = 2;
     g_IncrementalMode = 1;
     Linear("Z1.\n", AXIS_Z);
-    EXPECT_DOUBLE_EQ(38.5, g_ReturnFromReferencePoint[AXIS_Z]);
-    EXPECT_EQ(1, g_ReturnFromReferenceGiven[AXIS_Z]);
+    EXPECT_DOUBLE_EQ(38.5, g_ReferenceReturn.fromReferencePoint[AXIS_Z]);
+    EXPECT_EQ(1, g_ReferenceReturn.fromReferenceGiven[AXIS_Z]);
     g_Rotary1Letter = 'A';
     g_ReferenceReturnKind = 1;
     g_IncrementalMode = 0;
     Rotary("A90.\n", AXIS_ROTARY1);
-    EXPECT_DOUBLE_EQ(90.0, g_ReturnIntermediatePoint[AXIS_ROTARY1]);
+    EXPECT_DOUBLE_EQ(90.0, g_ReferenceReturn.intermediatePoint[AXIS_ROTARY1]);
 }
 
 TEST_F(CoordinateWordsTest, G10L2WritesTheWorkOffsetEntry)
@@ -281,10 +284,10 @@ TEST_F(CoordinateWordsTest, HeidenhainCircleCentreIsScaledPerAxis)
     g_DialectCode = DIALECT_HEIDENHAIN;
     g_DecimalPointMode = DECIMAL_POINT_NORMAL;
     g_CircleCentreBlock = 1;
-    g_ScalingOn = 1;
-    g_AxisScaleFactors[0] = 2.0;
-    g_AxisScaleFactors[1] = 3.0;
-    g_AxisScaleFactors[2] = 1.0;
+    g_Transforms.scalingOn = 1;
+    g_Transforms.axisScaleFactors[0] = 2.0;
+    g_Transforms.axisScaleFactors[1] = 3.0;
+    g_Transforms.axisScaleFactors[2] = 1.0;
     g_ScalingCentre[0] = g_ScalingCentre[1] = g_ScalingCentre[2] = 0.0;
     Linear("X1\n", AXIS_X);
     Linear("Y1\n", AXIS_Y);
@@ -305,14 +308,14 @@ TEST_F(CoordinateWordsTest, HeidenhainCircleCentreIsScaledPerAxis)
     EXPECT_DOUBLE_EQ(45.0, g_PolarEndAngle);
     EXPECT_DOUBLE_EQ(6.0, g_PolarRadius);
     EXPECT_DOUBLE_EQ(6.0, g_ArcEndRadius);
-    for (double& f : g_AxisScaleFactors) f = 1.0;
+    for (double& f : g_Transforms.axisScaleFactors) f = 1.0;
 }
 
 TEST_F(CoordinateWordsTest, ScalingAppliesToTargetsButNotToG92)
 {
-    g_ScalingOn = 1;
-    g_ScalingUniform = 1;
-    g_ScaleFactorP = 2.0;
+    g_Transforms.scalingOn = 1;
+    g_Transforms.scalingUniform = 1;
+    g_Transforms.scaleFactorP = 2.0;
     g_ScalingCentre[AXIS_X] = 10.0;
     Linear("X20.\n", AXIS_X);
     EXPECT_DOUBLE_EQ(30.0, g_NcTargetPosition.axis[AXIS_X]);
@@ -341,10 +344,10 @@ TEST_F(CoordinateWordsTest, LatheDiameterAndOspReturnLevel)
     g_OspG138Active = 1;  // OSP G138: X is not halved
     Linear("X40.\n", AXIS_X);
     EXPECT_DOUBLE_EQ(40.0, g_NcTargetPosition.axis[AXIS_X]);
-    g_OspReturnLevelNext = 1;
+    g_CannedCycle.ospReturnLevelNext = 1;
     Linear("Z12.\n", AXIS_Z);
-    EXPECT_DOUBLE_EQ(12.0, g_CycleReturnLevel);
-    EXPECT_EQ(0, g_OspReturnLevelNext);
+    EXPECT_DOUBLE_EQ(12.0, g_CannedCycle.returnLevel);
+    EXPECT_EQ(0, g_CannedCycle.ospReturnLevelNext);
     EXPECT_DOUBLE_EQ(0.0, g_NcTargetPosition.axis[AXIS_Z]);
 }
 
@@ -458,12 +461,12 @@ TEST_F(CoordinateWordsTest, ArcCentreWordsAndRadius)
     g_AxisCodeReversed[AXIS_Z] = 1;
     ArcCentre("K3.\n", AXIS_Z);
     EXPECT_DOUBLE_EQ(-3.0, g_ArcCentreWords[AXIS_Z]);
-    g_ScalingOn = 1;
-    g_AxisScaleFactors[AXIS_X] = 2.0;
+    g_Transforms.scalingOn = 1;
+    g_Transforms.axisScaleFactors[AXIS_X] = 2.0;
     ArcCentre("I5.\n", AXIS_X);
     EXPECT_DOUBLE_EQ(10.0, g_ArcCentreWords[AXIS_X]);
-    g_AxisScaleFactors[AXIS_X] = 1.0;
-    g_ScalingOn = 0;
+    g_Transforms.axisScaleFactors[AXIS_X] = 1.0;
+    g_Transforms.scalingOn = 0;
     SetBlockCode(682);
     ArcCentre("J30.\n", AXIS_Y);
     EXPECT_DOUBLE_EQ(30.0, g_TiltedPlaneAngles[AXIS_Y]);

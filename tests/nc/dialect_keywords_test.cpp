@@ -19,6 +19,7 @@
 #include "nc/nc_alarms.h"
 #include "nc/nc_words.h"
 #include "nc/tilted_planes.h"
+#include "nc/work_shifts.h"
 
 using namespace motion_test;
 
@@ -207,9 +208,9 @@ TEST_F(DialectKeywordTest, HeidenhainToolCallAndDatumValues)
     EXPECT_EQ(speed, g_SpindleSpeedWord);
     RecordMotions();
     EXPECT_EQ(0, g_NcAlarmCode);
-    EXPECT_EQ(7, g_CommandedToolNumber);       // TOOL DEF selects nothing
-    EXPECT_EQ(0.0, g_WorkOffsets[1].axis[0]);  // a datum shift writes no row of the table
-    EXPECT_EQ(0.0, g_DatumShift[0]);           // cycle 247's preset is the datum later shifts count from
+    EXPECT_EQ(7, g_CommandedToolNumber);         // TOOL DEF selects nothing
+    EXPECT_EQ(0.0, g_WorkOffsets[1].axis[0]);    // a datum shift writes no row of the table
+    EXPECT_EQ(0.0, g_WorkShifts.datumShift[0]);  // cycle 247's preset is the datum later shifts count from
     EXPECT_EQ(4, g_WorkOffsetIndex);
     g_HeidenhainLengthDelta = g_HeidenhainRadiusDelta = 0.0;
 }

@@ -15,12 +15,17 @@
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/settings/display_settings.h"
 #include "machine_setup/settings/settings_file.h"
+#include "nc/coordinate_transforms.h"
+#include "nc/cycle_state.h"
 #include "nc/block_state.h"
 #include "nc/gm_codes.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_alarms.h"
 #include "nc/unread_text.h"
+#include "nc/work_shifts.h"
+#include "nc/compensation_state.h"
+#include "nc/reference_return.h"
 
 namespace {
 
@@ -130,16 +135,16 @@ TEST_F(GmCodesTest, CompensationValueFromTheDMemory)
     g_ToolOffsetD[5] = 3.0f;
     g_ToolOffsetD2[5] = 0.1f;
     RunBlock("G41 D05");
-    EXPECT_NEAR(g_CompensationValue, 3.1, 1e-6);
-    EXPECT_EQ(g_CutterCompensationState, 1);
+    EXPECT_NEAR(g_Compensation.value, 3.1, 1e-6);
+    EXPECT_EQ(g_Compensation.state, 1);
     RunBlock("G42");
-    EXPECT_NEAR(g_CompensationValue, -3.1, 1e-6);
+    EXPECT_NEAR(g_Compensation.value, -3.1, 1e-6);
     g_PlaneCode = -17;
     RunBlock("G41");
-    EXPECT_NEAR(g_CompensationValue, -3.1, 1e-6);
+    EXPECT_NEAR(g_Compensation.value, -3.1, 1e-6);
     RunBlock("G40");
-    EXPECT_EQ(g_CompensationSide, 0);
-    EXPECT_EQ(g_CutterCompensationState, 2);
+    EXPECT_EQ(g_Compensation.side, 0);
+    EXPECT_EQ(g_Compensation.state, 2);
 }
 
 TEST_F(GmCodesTest, WorkOffsetChangeMovesTheTargetNotTheMachine)
@@ -215,7 +220,7 @@ TEST_F(GmCodesTest, G92ShiftsTheActiveOffset)
     RunBlock("G92 X0 Y0");
     EXPECT_DOUBLE_EQ(g_ActiveWorkOffset.axis[AXIS_X], 100.0);
     EXPECT_DOUBLE_EQ(g_ActiveWorkOffset.axis[AXIS_Y], 50.0);
-    EXPECT_DOUBLE_EQ(g_CoordinateSetShift.axis[AXIS_X], 100.0);
+    EXPECT_DOUBLE_EQ(g_WorkShifts.coordinateSetShift.axis[AXIS_X], 100.0);
     for (const AxisPosition* p : {&g_NcCommandedPosition, &g_ControlPoint, &g_NcMoveEnd, &g_NcPreviousPosition}) {
         EXPECT_DOUBLE_EQ(p->axis[AXIS_X], 0.0);
         EXPECT_DOUBLE_EQ(p->axis[AXIS_Y], 0.0);
@@ -232,7 +237,7 @@ TEST_F(GmCodesTest, G92MoveModeTakesTheStartPointFirst)
     RunBlock("G92 X10.");
     EXPECT_DOUBLE_EQ(g_ActiveWorkOffset.axis[AXIS_X], 0.0);
     EXPECT_DOUBLE_EQ(g_NcStartPoint.axis[AXIS_X], 10.0);
-    EXPECT_EQ(g_G92StartTaken, 1);
+    EXPECT_EQ(g_WorkShifts.g92StartTaken, 1);
     RunBlock("G92 X0");
     EXPECT_DOUBLE_EQ(g_ActiveWorkOffset.axis[AXIS_X], 10.0);
 }
@@ -244,9 +249,9 @@ TEST_F(GmCodesTest, G52SetsTheLocalShiftOfTheSelectedEntry)
     const double targetX = g_NcTargetPosition.axis[AXIS_X];
     RunBlock("G52 X10.");
     EXPECT_DOUBLE_EQ(g_LocalCoordinateShifts[1].axis[AXIS_X], 10.0);
-    EXPECT_DOUBLE_EQ(g_SavedActiveWorkOffset.axis[AXIS_X], 100.0);
+    EXPECT_DOUBLE_EQ(g_WorkShifts.savedActiveWorkOffset.axis[AXIS_X], 100.0);
     EXPECT_DOUBLE_EQ(g_ActiveWorkOffset.axis[AXIS_X], 110.0);
-    EXPECT_DOUBLE_EQ(g_LocalActiveWorkOffset.axis[AXIS_X], 110.0);
+    EXPECT_DOUBLE_EQ(g_WorkShifts.localActiveWorkOffset.axis[AXIS_X], 110.0);
     EXPECT_DOUBLE_EQ(g_NcTargetPosition.axis[AXIS_X], targetX - 10.0);  // the tool stays in the machine
     RunBlock("G91 G52 X5.");
     EXPECT_DOUBLE_EQ(g_LocalCoordinateShifts[1].axis[AXIS_X], 15.0);
@@ -255,27 +260,27 @@ TEST_F(GmCodesTest, G52SetsTheLocalShiftOfTheSelectedEntry)
 TEST_F(GmCodesTest, RotationSettingAndStacking)
 {
     RunBlock("G68 R0");  // no angle, "ROTATION ANGLE" 0: no rotation
-    EXPECT_EQ(g_RotationCount, 0);
+    EXPECT_EQ(g_Transforms.rotationCount, 0);
     EXPECT_EQ(g_CoordinateRotationState, 0);
 
     RunBlock("G68 X0 Y0 R90.");
-    EXPECT_EQ(g_RotationCount, 1);
-    EXPECT_EQ(g_RotationCos[0], 0.0);
-    EXPECT_EQ(g_RotationSin[0], 1.0);
+    EXPECT_EQ(g_Transforms.rotationCount, 1);
+    EXPECT_EQ(g_Transforms.rotationCos[0], 0.0);
+    EXPECT_EQ(g_Transforms.rotationSin[0], 1.0);
     RunBlock("G68 X1. Y1. R30.");  // a plane rotation replaces the plane rotation
-    EXPECT_EQ(g_RotationCount, 1);
-    EXPECT_DOUBLE_EQ(g_RotationAngles[0], 30.0);
+    EXPECT_EQ(g_Transforms.rotationCount, 1);
+    EXPECT_DOUBLE_EQ(g_Transforms.rotationAngles[0], 30.0);
     RunBlock("G69");
     RunBlock("G00");  // the cancel block
     EXPECT_EQ(g_CoordinateRotationState, 0);
 
     RunBlock("G68 I1. R90.");  // about X
     RunBlock("G68 J1. R45.");  // about Y: stacks
-    EXPECT_EQ(g_RotationCount, 2);
-    EXPECT_EQ(g_RotationAxisCodes[0], 1);
-    EXPECT_EQ(g_RotationAxisCodes[1], 2);
+    EXPECT_EQ(g_Transforms.rotationCount, 2);
+    EXPECT_EQ(g_Transforms.rotationAxisCodes[0], 1);
+    EXPECT_EQ(g_Transforms.rotationAxisCodes[1], 2);
     RunBlock("G68 R10.");  // a third one is not taken
-    EXPECT_EQ(g_RotationCount, 2);
+    EXPECT_EQ(g_Transforms.rotationCount, 2);
     EXPECT_EQ(g_CoordinateRotationState, 2);
 }
 
@@ -283,10 +288,10 @@ TEST_F(GmCodesTest, PlaneRotationTakesThePlaceOfAnAxisRotation)
 {
     RunBlock("G68 I1. R90.");
     RunBlock("G68 R30.");
-    EXPECT_EQ(g_RotationCount, 1);
-    EXPECT_EQ(g_RotationAxisCodes[0], 0);
-    EXPECT_DOUBLE_EQ(g_RotationAngles[0], 30.0);
-    EXPECT_EQ(g_RotationPlaneAxes[0][0], g_PlaneAxis1);
+    EXPECT_EQ(g_Transforms.rotationCount, 1);
+    EXPECT_EQ(g_Transforms.rotationAxisCodes[0], 0);
+    EXPECT_DOUBLE_EQ(g_Transforms.rotationAngles[0], 30.0);
+    EXPECT_EQ(g_Transforms.rotationPlaneAxes[0][0], g_PlaneAxis1);
 }
 
 TEST_F(GmCodesTest, CannedCyclesStartAndEnd)
@@ -300,7 +305,7 @@ TEST_F(GmCodesTest, CannedCyclesStartAndEnd)
         RunBlock("G00 Z10.");
         RunBlock("G81 Z-5. R2.");
         EXPECT_EQ(g_CannedCycleCode, 81);
-        EXPECT_DOUBLE_EQ(g_CycleInitialLevel, 10.0);
+        EXPECT_DOUBLE_EQ(g_CannedCycle.initialLevel, 10.0);
         RunBlock(c.second);
         EXPECT_EQ(g_CannedCycleCode, c.cycle) << c.second;
     }
@@ -310,13 +315,13 @@ TEST_F(GmCodesTest, DwellAndReferenceReturn)
 {
     RunBlock("G04 P500");
     EXPECT_EQ(g_DwellBlock, 1);
-    EXPECT_DOUBLE_EQ(g_CycleDwell, 0.5);
+    EXPECT_DOUBLE_EQ(g_CannedCycle.dwell, 0.5);
     RunBlock("G04 X1.5");
-    EXPECT_DOUBLE_EQ(g_CycleDwell, 1.5);
+    EXPECT_DOUBLE_EQ(g_CannedCycle.dwell, 1.5);
     RunBlock("G30 P3 Z0.");
     EXPECT_EQ(g_ReferenceReturnKind, 1);
-    EXPECT_EQ(g_ReferencePointIndex, 2);
-    EXPECT_EQ(g_ReturnIntermediateGiven[AXIS_Z], 1);
+    EXPECT_EQ(g_ReferenceReturn.pointIndex, 2);
+    EXPECT_EQ(g_ReferenceReturn.intermediateGiven[AXIS_Z], 1);
 }
 
 // The feed modes: G95 takes F per revolution (times the spindle speed), G93 as the inverse of the
@@ -378,12 +383,12 @@ TEST_F(GmCodesTest, SpindleAndScaling)
     EXPECT_EQ(g_SpindleState, 1);
     EXPECT_DOUBLE_EQ(g_SpindleSpeed, 1200.0);
     RunBlock("G51 X0 Y0 P2.");
-    EXPECT_EQ(g_ScalingOn, 1);
-    EXPECT_EQ(g_ScalingUniform, 1);
+    EXPECT_EQ(g_Transforms.scalingOn, 1);
+    EXPECT_EQ(g_Transforms.scalingUniform, 1);
     RunBlock("G01 X10. F100.");
     EXPECT_DOUBLE_EQ(g_NcMoveEnd.axis[AXIS_X], 20.0);
     RunBlock("G50");
-    EXPECT_EQ(g_ScalingOn, 0);
+    EXPECT_EQ(g_Transforms.scalingOn, 0);
 }
 
 TEST_F(GmCodesTest, InchInputStopsTheBlockWithAlarm13)
@@ -405,7 +410,7 @@ TEST_F(GmCodesTest, CoordinateWordContextsFromNcText)
     RunBlock("G00 X1. Y2. Z30.");
     RunBlock("G28 G91 Z0.");  // the intermediate Z is the current move end Z
     EXPECT_EQ(g_ReferenceReturnKind, 1);
-    EXPECT_DOUBLE_EQ(g_ReturnIntermediatePoint[AXIS_Z], 30.0);
+    EXPECT_DOUBLE_EQ(g_ReferenceReturn.intermediatePoint[AXIS_Z], 30.0);
     EXPECT_DOUBLE_EQ(g_NcTargetPosition.axis[AXIS_Z], 30.0);
 
     RunBlock("G90 G53 X-50.");  // machine coordinates less the active offset

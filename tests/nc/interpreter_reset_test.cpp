@@ -14,6 +14,12 @@
 #include "machine_setup/tools/tool_profile.h"
 #include "machine_setup/tools/tool_table.h"
 #include "machine_setup/settings/work_settings.h"
+#include "nc/compensation_state.h"
+#include "nc/coordinate_transforms.h"
+#include "nc/cycle_state.h"
+#include "nc/heidenhain_cycle.h"
+#include "nc/reference_return.h"
+#include "nc/work_shifts.h"
 #include "nc/interpreter_state.h"
 #include "nc/reader_plugin.h"
 #include "nc_test_support.h"
@@ -59,8 +65,16 @@ TEST_F(InterpreterResetTest, StartValuesComeFromTheControllerAndTheControlPoint)
     g_SequenceSearchNumber = 30;
     g_CannedCycleCode = 81;
     g_LookaheadCount = 3;
-    g_ScalingOn = 1;
+    g_Transforms.scalingOn = 1;
+    g_Transforms.mirrorCentre[AXIS_X] = 7.0;
     g_LocalCoordinateShifts[2].axis[AXIS_X] = 5.0;
+    g_CannedCycle.peck = 3.0;
+    g_CannedCycle.peckReturnG83 = 9.0;
+    g_HeidenhainCycleParameters.surface = 5.0;
+    g_Compensation.side = 1;
+    g_ReferenceReturn.intermediatePoint[AXIS_X] = 40.0;
+    g_WorkShifts.g92StartTaken = 1;
+    g_WorkShifts.datumShift[AXIS_X] = 2.0;
 
     ResetInterpreterState();
     EXPECT_EQ(18, g_PlaneCode);
@@ -74,7 +88,17 @@ TEST_F(InterpreterResetTest, StartValuesComeFromTheControllerAndTheControlPoint)
     EXPECT_EQ(-1, g_CommandedToolNumber);
     EXPECT_EQ(80, g_CannedCycleCode);
     EXPECT_EQ(0, g_LookaheadCount);
-    EXPECT_EQ(0, g_ScalingOn);
+    EXPECT_EQ(0, g_Transforms.scalingOn);
+    // Every record of the run's state is put back by its reset.
+    EXPECT_EQ(0.0, g_Transforms.mirrorCentre[AXIS_X]);
+    EXPECT_EQ(0.0, g_CannedCycle.peck);
+    EXPECT_EQ(g_PeckReturnG83, g_CannedCycle.peckReturnG83);
+    EXPECT_EQ(0.0, g_HeidenhainCycleParameters.surface);
+    EXPECT_EQ(0, g_Compensation.side);
+    EXPECT_EQ(0.0, g_ReferenceReturn.intermediatePoint[AXIS_X]);
+    EXPECT_EQ(0, g_WorkShifts.g92StartTaken);
+    EXPECT_EQ(0.0, g_WorkShifts.datumShift[AXIS_X]);
+    EXPECT_DOUBLE_EQ(101.0, g_WorkShifts.datumBase.axis[AXIS_X]);  // the run's active work offset
     EXPECT_EQ(0.0, g_LocalCoordinateShifts[2].axis[AXIS_X]);
     EXPECT_EQ(NC_RUN_READING, g_NcRunState);
     EXPECT_EQ(2, g_StartWorkOffset);

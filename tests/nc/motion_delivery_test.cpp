@@ -14,6 +14,7 @@
 #include "nc/motion_delivery.h"
 #include "nc/nc_motion.h"
 #include "nc/stop_blocks.h"
+#include "nc/compensation_state.h"
 #include "platform/os/files.h"
 
 using namespace motion_test;
@@ -39,7 +40,7 @@ TEST_F(MotionDeliveryTest, EveryProgramHandsOutItsMotionList)
         if (p.alarm == 0) {
             EXPECT_EQ(NC_RUN_FINISHED, g_NcRunState);
         }
-        EXPECT_EQ(0, g_CutterCompensationState);
+        EXPECT_EQ(0, g_Compensation.state);
         CloseProgram();
     }
 }

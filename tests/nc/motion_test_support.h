@@ -20,6 +20,7 @@
 #include "nc/interpreter_state.h"
 #include "nc/nc_line_reader.h"
 #include "platform/ui/progress.h"
+#include "nc/subprogram_calls.h"
 #include "nc/subprograms.h"
 #include "tests/scoped_temp_folder.h"
 #include "tests/test_files.h"
@@ -54,10 +55,7 @@ inline void ResetWithController(const char* const* lines, int count)
         std::fclose(g_NcFile);
         g_NcFile = nullptr;
     }
-    for (int level = 0; level < MAX_SUBPROGRAM_DEPTH; ++level) {
-        if (g_SubprogramFiles[level] != nullptr) std::fclose(g_SubprogramFiles[level]);
-        g_SubprogramFiles[level] = nullptr;
-    }
+    CloseSubprogramFiles();
     FreeInMemoryProgramBuffers();
     ResetControllerSettings();
     for (int k = 0; k < count; ++k) ApplyControllerLine(lines[k]);
@@ -86,11 +84,7 @@ inline void CloseProgram()
 {
     if (g_NcFile != nullptr) std::fclose(g_NcFile);
     g_NcFile = nullptr;
-    for (int level = 0; level < MAX_SUBPROGRAM_DEPTH; ++level) {
-        if (g_SubprogramFiles[level] != nullptr) std::fclose(g_SubprogramFiles[level]);
-        g_SubprogramFiles[level] = nullptr;
-    }
-    g_SubprogramDepth = 0;
+    CloseSubprogramFiles();  // the call levels, depth 0
 }
 
 // A test with its own current folder; the program, the index and the controller settings go at the end.

@@ -11,6 +11,7 @@
 #include "nc/interpreter_state.h"
 #include "nc/nc_alarms.h"
 #include "nc/nc_line_reader.h"
+#include "nc/subprograms.h"
 #include "nc_test_support.h"
 
 namespace {
@@ -391,7 +392,7 @@ TEST_F(NcLineReaderTest, SubprogramFileLevelReturnsToTheCaller)
     std::rewind(sub);
     g_SubprogramDepth = 1;
     g_SubprogramInMemory[0] = 0;
-    g_SubprogramFiles[0] = sub;
+    g_CallLevels[0].file = sub;
     g_SubprogramLineCount[0] = 0;
     ASSERT_EQ(1, ReadNextNcLine());
     EXPECT_STREQ("G1X2\n", g_NcLineBuffer);
@@ -400,7 +401,7 @@ TEST_F(NcLineReaderTest, SubprogramFileLevelReturnsToTheCaller)
     EXPECT_EQ(2, g_SubprogramLineCount[0]);
     EXPECT_EQ(0, ReadNextNcLine());  // the file ended: back to the main program
     EXPECT_EQ(0, g_SubprogramDepth);
-    EXPECT_EQ(nullptr, g_SubprogramFiles[0]);
+    EXPECT_EQ(nullptr, g_CallLevels[0].file);
     EXPECT_EQ(NC_RUN_READING, g_NcRunState);
     ASSERT_EQ(1, ReadNextNcLine());
     EXPECT_STREQ("G1X3\n", g_NcLineBuffer);

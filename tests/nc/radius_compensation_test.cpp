@@ -12,6 +12,7 @@
 #include "nc/nc_alarms.h"
 #include "nc/radius_compensation.h"
 #include "nc/stop_blocks.h"
+#include "nc/compensation_state.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(RadiusCompensationTest, LineIsOffsetToTheSideOfTravel)
         g_NcPreviousPosition = AxisPosition{{0, 0, 0, 0, 0}};
         g_NcTargetPosition = AxisPosition{{100, 0, 0, 0, 0}};
         g_MotionKind = MOTION_LINEAR;
-        g_CompensationValue = side;
+        g_Compensation.value = side;
         ComputeRadiusCompensation(1);
         EXPECT_EQ(0.0, g_CompensationRecord.previous.axis[AXIS_X]);
         EXPECT_EQ(side, g_CompensationRecord.previous.axis[AXIS_Y]);
@@ -70,7 +71,7 @@ TEST_F(RadiusCompensationTest, ArcRadiusFeedAndReversedArc)
     for (const Case& c : cases) {
         RunBlock("G90 G00 X20. Y0");
         RunBlock(c.kind == MOTION_ARC_CW ? "G02 X0 Y-20. I-20. J0 F1000." : "G03 X0 Y20. I-20. J0 F1000.");
-        g_CompensationValue = c.value;
+        g_Compensation.value = c.value;
         ComputeRadiusCompensation(1);
         EXPECT_NEAR(c.radius, g_CompensationRecord.values[6], 1e-9);
         EXPECT_NEAR(c.radius, g_CompensationRecord.values[7], 1e-9);
@@ -81,7 +82,7 @@ TEST_F(RadiusCompensationTest, ArcRadiusFeedAndReversedArc)
     ComputeRadiusCompensation(1);
     EXPECT_EQ(1000.0, g_CompensationRecord.values[10]);
     g_CheckReverseArc = 1;
-    g_CompensationValue = 24.0;  // tool radius beyond the arc radius
+    g_Compensation.value = 24.0;  // tool radius beyond the arc radius
     ComputeRadiusCompensation(1);
     EXPECT_EQ(NC_ALARM_RADIUS_OFFSET, g_NcAlarmCode);
 }
@@ -191,7 +192,7 @@ TEST_F(RadiusCompensationTest, GougeListFormat)
 {
     motion_test::TempWorkFolder folder;
     g_RadiusCheckList = 1;
-    g_CompensationValue = -5.0;
+    g_Compensation.value = -5.0;
     g_NcLineNumber = 12;
     ListRadiusOffsetGouge("G01 X10 Y10\n");
     g_NcLineNumber = 14;

@@ -11,12 +11,14 @@
 #include "machine_setup/controller/offset_memories.h"
 #include "machine_setup/machine/machine_definition.h"
 #include "machine_setup/machine/modal_values.h"
+#include "nc/cycle_state.h"
 #include "nc/block_state.h"
 #include "nc/dialect_keywords.h"
 #include "nc/interpreter_block_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_alarms.h"
 #include "nc/unread_text.h"
+#include "nc/compensation_state.h"
 
 namespace {
 
@@ -187,9 +189,9 @@ TEST_F(UnreadTextTest, NothingOfTheNamedTextIsRead)
 
     ResetBlockTestState();
     SelectDialect(SIEMENS);
-    g_CycleRepeatCount = 1;
+    g_CannedCycle.repeatCount = 1;
     RunBlock("L100 P3");  // a sub-program call: no repeat count
-    EXPECT_EQ(g_CycleRepeatCount, 1);
+    EXPECT_EQ(g_CannedCycle.repeatCount, 1);
     RunBlock("SUPA G00 X0 Y0");
     EXPECT_EQ(g_LastGCode, GCODE_RAPID);
     EXPECT_EQ(g_MachineCoordinateBlock, 1);
@@ -300,7 +302,7 @@ TEST_F(UnreadTextTest, UndefinedRadiusOffsetIsNamedOnce)
 {
     g_NcLineNumber = 4;
     RunBlock("G41 D21 X10. Y10. F100.");
-    EXPECT_DOUBLE_EQ(g_CompensationValue, 0.0);
+    EXPECT_DOUBLE_EQ(g_Compensation.value, 0.0);
     ASSERT_EQ(g_UndefinedRadiusOffsetCount, 1);
     EXPECT_EQ(g_UndefinedRadiusOffsets[0].number, 21);
     EXPECT_EQ(g_UndefinedRadiusOffsets[0].line, 4);

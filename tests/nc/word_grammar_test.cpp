@@ -15,6 +15,7 @@
 
 #include "block_test_support.h"
 #include "machine_setup/controller/controller_definition.h"
+#include "nc/cycle_state.h"
 #include "nc/interpreter_state.h"
 #include "nc/nc_alarms.h"
 #include "nc/nc_words.h"
@@ -321,7 +322,7 @@ TEST_F(WordGrammarTest, WordsAreTakenByTheirBlocksCodesOrNamedWithTheBlock)
     ResetWithDialect(GRAMMAR_SIEMENS);
     RunBlock("G1 F300");
     RunBlock("G4 F2");
-    EXPECT_DOUBLE_EQ(g_CycleDwell, 2.0);
+    EXPECT_DOUBLE_EQ(g_CannedCycle.dwell, 2.0);
     EXPECT_DOUBLE_EQ(g_ModalFeed, 300.0);
     ResetWithDialect(GRAMMAR_HEIDENHAIN);
     RunBlock("G83 P01 2 P02 -20 P03 5 P04 500 P05 150");
@@ -337,8 +338,8 @@ TEST_F(WordGrammarTest, WordsAreTakenByTheirBlocksCodesOrNamedWithTheBlock)
     ResetWithDialect(GRAMMAR_FANUC);
     RunBlock("G00 Z10.");
     RunBlock("K3 G81 X10. Y10. Z-5. R2. F100.");
-    EXPECT_DOUBLE_EQ(g_CycleRPoint, 2.0);
-    EXPECT_EQ(g_CycleRepeatCount, 3);
+    EXPECT_DOUBLE_EQ(g_CannedCycle.rPoint, 2.0);
+    EXPECT_EQ(g_CannedCycle.repeatCount, 3);
     EXPECT_EQ(g_UnreadTextCount, 0) << g_UnreadTexts[0].text;
 
     // The message says what was not read.
