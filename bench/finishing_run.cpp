@@ -114,6 +114,10 @@ int ReadRunDefinitions(const char* dataFolder, FinishingRunReport* report)
     if (!GetProgramFilePath(programPath, sizeof programPath)) programPath[0] = '\0';
     LocateIniFile(dataFolder, programPath);
     std::memcpy(g_CmdIniFile, savedIniName, sizeof savedIniName);
+    // The pitches are read from the settings only while none is set (a command line's pitch wins):
+    // each run of a benchmark process takes its own folder's pitches, not those of the case before.
+    g_WorkPitch = 0.0;
+    g_MovePitch = 0.0;
     ReadIniSettingsFile();
     if (ReadToolTableFile() != 1) {
         return Fail(report, FINISHING_RUN_DEFINITION_MISSING, "tool table %s cannot be read", g_ToolTableFilePath);
