@@ -95,8 +95,9 @@ bool ReadWordNumber(const LineWords& words, int k, double* out)
         if (exponent == 0) return false;
     }
     if (at != length) return false;
-    // The word ends at a blank or the line's end, where strtod stops too.
-    const double value = std::strtod(word, nullptr);
+    // The word ends at a blank or the line's end, where the number reader stops too; it gives the
+    // double atof gives, as the facets' reader does.
+    const double value = ReadStlNumber(word[0] == '+' ? word + 1 : word);
     if (!std::isfinite(value)) return false;
     *out = value;
     return true;
