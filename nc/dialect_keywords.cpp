@@ -95,20 +95,6 @@ int FindOnLine(const char* line, int position, const char* text)
     return -1;
 }
 
-double ReadValueAt(int* position, const char* line)
-{
-    double value = 0.0;
-    ReadWordValue(position, line, &value);
-    return value;
-}
-
-int ReadIntegerAt(int* position, const char* line)
-{
-    int value = 0;
-    ReadIntegerWord(position, line, &value);
-    return value;
-}
-
 // The tool of a tool call (number or name): the called and commanded tool, and the route to the tool
 // change position when the machine has one.
 void CallTool(int tool)
@@ -352,7 +338,7 @@ void ReadDatumShiftWords(const char* code, int* position, const char* line)
     if (line[*position] == '#') {
         ++*position;
         const int column = *position;
-        SelectDatumEntry(ReadIntegerAt(position, line), column);
+        SelectDatumEntry(ReadIntegerNumber(position, line), column);
         return;
     }
     int shifted = 0;
@@ -368,7 +354,7 @@ void ReadDatumShiftWords(const char* code, int* position, const char* line)
             return;
         }
         *position += incremental + 1;
-        const double value = ReadValueAt(position, line);
+        const double value = ReadWordNumber(position, line);
         SetDatumShift(axis, incremental ? g_WorkShifts.datumShift[axis] + value : value);
         shifted = 1;
     }
@@ -457,7 +443,7 @@ void ParseCyclDef(int* position, const char* line)
         *position = SkipBlanks(line, *position);
         StepOverWithinLine(position, line, 1);  // the "="
         const int column = *position;
-        SelectDatumPreset(ReadIntegerAt(position, line), column);
+        SelectDatumPreset(ReadIntegerNumber(position, line), column);
         return;
     }
     const int cycle = ReadDefinedCycleNumber(line, *position);
@@ -720,7 +706,7 @@ int ReadToolAssignment(int* position, const char* line)
         return DIALECT_WORD_ENDS_SCAN;
     }
     if (!((line[k] >= '0' && line[k] <= '9') || line[k] == '+' || line[k] == '-')) return DIALECT_WORD_NONE;
-    CallTool(ReadIntegerAt(&k, line));
+    CallTool(ReadIntegerNumber(&k, line));
     *position = LineEnd(line);
     return DIALECT_WORD_ENDS_SCAN;
 }
@@ -743,7 +729,7 @@ int ReadDialectToolWord(int* position, const char* line)
                 CallTool(tool);
                 if (tool == 0) KeepUnknownToolName(line + k + 1, close - k - 1);
             } else {
-                CallTool(ReadIntegerAt(&k, line));
+                CallTool(ReadIntegerNumber(&k, line));
             }
             *position = LineEnd(line);
             return DIALECT_WORD_ENDS_SCAN;
@@ -836,7 +822,7 @@ int ReadOrientationWord(int* position, const char* line)
     const int k = letter - 'A';
     *position = p + 3;
     if (digit == '2') {
-        g_OrientationAngles[k] = ReadValueAt(position, line);
+        g_OrientationAngles[k] = ReadWordNumber(position, line);
         g_OrientationAnglesGiven = 1;
         if (!(g_OrientationByAngles && g_ToolCentreMode == 2)) {
             g_OrientationByAngles = 1;
@@ -844,7 +830,7 @@ int ReadOrientationWord(int* position, const char* line)
             UpdateStatusWhileRunning();
         }
     } else if (digit == '3') {
-        const double value = ReadValueAt(position, line);
+        const double value = ReadWordNumber(position, line);
         g_OrientationVector[k] = g_AxisCodeReversed[k] ? -value : value;
         if (!(!g_OrientationByAngles && g_ToolCentreMode == 2)) {
             g_OrientationByAngles = 0;
@@ -852,7 +838,7 @@ int ReadOrientationWord(int* position, const char* line)
             UpdateStatusWhileRunning();
         }
     } else if (digit == '4' || digit == '5') {
-        g_OrientationNormalValue = ReadValueAt(position, line);
+        g_OrientationNormalValue = ReadWordNumber(position, line);
     }
     return DIALECT_WORD_READ;
 }
@@ -1042,7 +1028,7 @@ int ReadCallRepeatCount(const char* line, int position)
     for (int k = position; !IsLineEnd(line[k]) && line[k] != '('; ++k) {
         if (line[k] != 'Q' || !(IsBlank(line[k - 1]))) continue;
         int at = k + 1;
-        return ReadIntegerAt(&at, line);
+        return ReadIntegerNumber(&at, line);
     }
     return 1;
 }
