@@ -205,6 +205,12 @@ void ReadProgramAndCount(int* position, const char* line)
         g_BlockCall.program = value;
         return;
     }
+    // At most four digits of repeat count before the program's four: a longer P is out of range, never
+    // a count of tens of thousands of runs.
+    if (digits > 8) {
+        RaiseWordRangeAlarm(start);
+        return;
+    }
     g_BlockCall.program = value % 10000;
     g_BlockCall.programCount = value / 10000 > 0 ? value / 10000 : 1;
 }

@@ -128,6 +128,12 @@ TEST(CodeWordsBatchRun, CallsRunTheirSubprogramAsOftenAsTheyAsk)
         {{"M98 P21101", kFanucMemory, "", "call.nc", FanucCall("M98 P21101"), kTwice}, 0, {}, "", ""},
         {{"M98 P21101 L1", kFanucMemory, "", "call.nc", FanucCall("M98 P21101 L1"), kOnce}, 0, {}, "", ""},
         {{"M198 P21101", kFanuc, "", "call.nc", FanucCall("M198 P21101"), kTwice}, 0, {}, "O1101", sub},
+        // Four digits of count at the most: a ninth digit is out of range, and the run stops before the call.
+        {{"M98 P100001101", kFanucMemory, "", "call.nc", FanucCall("M98 P100001101"), {{30, 25, -2}, {40, 25, 0}}},
+         1,
+         {"(4) - Word value out of range", "(4) - ワードの値が範囲外です"},
+         "",
+         ""},
         {{"CALL OSUB1 Q2", kOspMemory, "", "MAIN.MIN", osp, kTwice}, 0, {}, "", ""},
     });
 }
