@@ -14,6 +14,8 @@
 #include <cstring>
 #include <mutex>
 
+#include <sys/resource.h>
+
 #include "machine_setup/machine/modal_values.h"
 #include "machine_setup/machine/simulation_services.h"
 #include "machine_setup/settings/command_line_values.h"
@@ -337,6 +339,15 @@ int PrepareOutputFolder(const char* outputFolder, FinishingRunReport* report)
     return Fail(report, FINISHING_RUN_BAD_FOLDER, "output folder %s cannot be created", outputFolder);
 }
 
+// Processor time of the whole process so far, user and system, every thread.
+double ProcessCpuSeconds()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 int RunSteps(const char* dataFolder, const char* outputFolder, FinishingRunReport* report)
 {
     if (dataFolder == nullptr || !DoesFolderExist(dataFolder)) {
@@ -372,11 +383,13 @@ int RunFinishingFolder(const char* dataFolder, const char* outputFolder, Finishi
     report->overtravelAxis = -1;
     report->result = 1;
     const uint64_t startMs = GetTickCountMs();
+    const double cpuStart = ProcessCpuSeconds();
     const int silent = g_SilentMode;
     g_SilentMode = 1;  // batch: no dialogs, no panels
     const int result = RunSteps(dataFolder, outputFolder != nullptr ? outputFolder : "", report);
     g_SilentMode = silent;
     report->result = result;
     report->seconds = static_cast<double>(GetTickCountMs() - startMs) / 1000.0;
+    report->cpuSeconds = ProcessCpuSeconds() - cpuStart;
     return result;
 }

@@ -44,6 +44,7 @@ struct FinishingRunReport {
     int firstUnstoredRayLine;  // left where the tool passed; NC line of the first (0 none)
     double seconds;            // wall-clock time of the whole run
     double runSeconds;         // of which the run on the simulation thread
+    double cpuSeconds;         // processor time of the whole process over the whole run, every thread
     char ncPath[FINISHING_RUN_PATH_SIZE];
     char outputPath[FINISHING_RUN_PATH_SIZE];  // the saved ".DME"
     char message[256];                         // what went wrong when result is not 1

@@ -11,8 +11,6 @@
 // the processor time the process used (steadier while other work loads the machine).
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -157,14 +155,6 @@ std::string PrepareFolder(const char* name, int frameVice, int checks)
     return folder;
 }
 
-double ProcessSeconds()
-{
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // Runs the plain and the checked folder by turns, once each per iteration.
 void CompareRuns(benchmark::State& state, int frameVice)
 {
@@ -183,12 +173,11 @@ void CompareRuns(benchmark::State& state, int frameVice)
         for (int turn = 0; turn < 2; ++turn) {
             FinishingRunReport report{};
             const std::string& folder = turn == 0 ? plain : checked;
-            const double cpuStart = ProcessSeconds();
             if (RunFinishingFolder(folder.c_str(), (folder + "/out").c_str(), &report) != 1) {
                 state.SkipWithError(report.message);
                 break;
             }
-            const double cpu = ProcessSeconds() - cpuStart;
+            const double cpu = report.cpuSeconds;
             if (report.runSeconds > 0) best[turn] = std::max(best[turn], report.steps / report.runSeconds);
             if (cpu > 0) bestCpu[turn] = std::max(bestCpu[turn], report.steps / cpu);
             steps[turn] = report.steps;

@@ -13,8 +13,6 @@
 // processor time the process used.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -81,14 +79,6 @@ std::string PrepareFolder(const char* pitch, const char* name, int checks, const
     return folder;
 }
 
-double ProcessSeconds()
-{
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // Runs the program off, at the positions and along the path by turns, once each per iteration.
 void CompareWays(benchmark::State& state, const char* pitch, const std::string& program, const char* name)
 {
@@ -105,16 +95,12 @@ void CompareWays(benchmark::State& state, const char* pitch, const std::string& 
         for (int way = 0; way < 3; ++way) {
             const std::string& folder = way == 0 ? off : on;
             g_PathChecksOn = way == 2;
-            // The settings give the move pitch only while it is 0 (a command line's -P wins): each run
-            // takes its folder's.
-            g_MovePitch = 0.0;
             FinishingRunReport report{};
-            const double cpuStart = ProcessSeconds();
             if (RunFinishingFolder(folder.c_str(), (folder + "/out").c_str(), &report) != 1) {
                 state.SkipWithError(report.message);
                 break;
             }
-            const double cpu = ProcessSeconds() - cpuStart;
+            const double cpu = report.cpuSeconds;
             if (report.runSeconds > 0) best[way] = std::max(best[way], report.steps / report.runSeconds);
             if (cpu > 0) bestCpu[way] = std::max(bestCpu[way], report.steps / cpu);
             steps[way] = report.steps;
